@@ -1,0 +1,178 @@
+// What a user waits for in the window, measured on the real editor without a window: the prediction
+// benchmark's venue (24 cabinets of 3 sources over 3 zones, 0.1 m pixels, full band) with continuous
+// rendering on.
+//
+//  - CabinetMoveToRepaint: one cabinet moved (as its panel commits a position), to the colour maps
+//    repainted on every zone: that cabinet's maps, one summation, the colouring, and every pause the
+//    calculation threads take on the way. Goal: under 100 ms on 8 cores.
+//  - RangeChangeRepaint: the colour range changed, to every zone repainted (no calculation). Goal:
+//    under 20 ms.
+//
+// Run: build/bench/bench_render (all cores; the worker threads at normal priority so that the figure
+// is not the machine's other load).
+
+#include "acoustics/cab_model.h"
+#include "acoustics/cabinet.h"
+#include "acoustics/mapping_bands.h"
+#include "acoustics/mapping_zone.h"
+#include "acoustics/memory_budget.h"
+#include "acoustics/physical_space.h"
+#include "acoustics/project.h"
+#include "acoustics/source_point.h"
+#include "editor/editor.h"
+#include "platform/core/dispatcher.h"
+#include "platform/core/worker_thread.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+using namespace vendrel;
+
+namespace {
+
+constexpr int32_t kSources = 3;
+
+// The venue of the prediction benchmark, with the editor on it and every map calculated and coloured.
+struct Venue {
+    TScopedMemoryFiguresSource memory{[](double& installed, double& available, double& used) {
+        installed = 65536.0;
+        available = 49152.0;
+        used = installed - available;
+        return true;
+    }};
+    TPhysicalSpace medium;
+    ManualDispatcher ui;
+    std::unique_ptr<TAcousticProject> project;
+    std::unique_ptr<TCabModel> model;
+    std::unique_ptr<TEditor> editor;
+    std::vector<TCabinet*> cabinets;
+
+    Venue() {
+        project = std::make_unique<TAcousticProject>(&medium, &ui);
+        editor = std::make_unique<TEditor>(*project, medium);
+        editor->Initialize();
+        TAcousticProject& p = *project;
+        p.SetContinuousRender(false);
+        medium.StorePixelToMeters(0.1);
+        medium.SetAirLoss(true);
+        p.FreqsAverage = FullBandFrequencies();
+        p.NFreqsAverage = static_cast<int32_t>(p.FreqsAverage.size());
+        editor->Colors.PaletteItemClick(0);
+
+        // A 3-source model of 5-degree polar data, the sources 0.3 m apart.
+        model = std::make_unique<TCabModel>(&medium, &p);
+        model->SetPolarResolutionDegrees(5);
+        model->SetNPolarSets(1);
+        model->SetNSourcePoints(kSources);
+        for (int32_t i = 0; i < kSources; ++i) {
+            model->SourcePoint[static_cast<size_t>(i)]->SetYmRel(-0.3 * i);
+        }
+        const int32_t points = model->DSPSpace->NRealFreqPoints();
+        for (int32_t e = 0; e < model->NPolarElevSlices(); ++e) {
+            for (int32_t a = 0; a < model->NPolarAzMeasures(); ++a) {
+                rPolarData& d = model->PolarData[0][e][a];
+                for (int32_t n = 0; n < points; ++n) {
+                    d.MagnitudePerFreq[n] = static_cast<float>(1e5 / (1.0 + 0.02 * a) + 0.001 * e);
+                    d.PhasePerFreq[n] = static_cast<float>(0.01 * a - 0.02 * e + 0.001 * n);
+                }
+            }
+        }
+
+        // A floor, a second floor beside it and a balcony band: about 160 000 pixels.
+        const auto zone = [&](float x, float z, float width, float depth) {
+            p.AddMappingZone("Zone", TPoint3D(x, 0, z), TPoint3D(), width, depth, 0.1f, false,
+                             TSurfaceType::qzaRectangle, true);
+        };
+        zone(0, 0, 30, 20);
+        zone(32, 0, 30, 20);
+        zone(0, 22, 62, 6);
+        for (int i = 0; i < 24; ++i) {
+            const TPoint3D at(static_cast<float>(-3 + (i % 6) * 12.0),
+                              static_cast<float>(-(6 + (i / 6) * 0.5)),
+                              static_cast<float>(-4 + (i % 4) * 1.0));
+            cabinets.push_back(
+                p.AddCabinet(model.get(), at, TPoint3D(), false, TCabPlacement::qzaVertical, 0, true));
+        }
+        editor->Render.RenderBClick();
+        waitRepainted();
+        editor->Render.ContinuousRenderItem.SetChecked(true);
+        editor->Render.ContinuousRenderItemClick();
+        waitRepainted();
+        if (!p.ContinuousRender()) {
+            throw std::runtime_error("continuous rendering did not start");
+        }
+    }
+
+    ~Venue() {
+        project->AllMapsThread().CancelAndWait();
+        project->ForEachCabinet([](TCabinet& c) { c.FreeMapThread(); });
+        editor.reset();
+        project.reset();
+    }
+
+    // Runs the queued calls until the Render button shows the maps calculated and coloured.
+    void waitRepainted() {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (editor->Render.RenderB.ImageIndex() != 41 || editor->Render.RenderB.IndicatorVisible()) {
+            if (std::chrono::steady_clock::now() > limit) {
+                throw std::runtime_error("the maps were not repainted within two minutes");
+            }
+            ui.Pump();
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+    }
+};
+
+Venue& venue() {
+    static Venue v;
+    return v;
+}
+
+void CabinetMoveToRepaint(benchmark::State& state) {
+    Venue& v = venue();
+    TCabinet& cab = *v.cabinets[7];
+    const TPoint3D home = cab.Position();
+    bool away = false;
+    for (auto _ : state) {
+        away = !away;
+        const auto start = std::chrono::steady_clock::now();
+        cab.SetPosition({home.X + (away ? 0.5f : 0.0f), home.Y, home.Z});
+        v.editor->Render.RenderButtonNeedsCalc(); // what the panel's commit does after the move
+        v.waitRepainted();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.SetLabel(std::to_string(std::thread::hardware_concurrency()) + " cores");
+}
+BENCHMARK(CabinetMoveToRepaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+void RangeChangeRepaint(benchmark::State& state) {
+    Venue& v = venue();
+    TUIRange& range = v.editor->Colors.SPLRangeBox;
+    bool narrow = false;
+    for (auto _ : state) {
+        narrow = !narrow;
+        range.SetValue(narrow ? 30 : 36); // recolours every zone before it returns
+    }
+    if (v.editor->Render.RenderB.ImageIndex() != 41) {
+        state.SkipWithError("the range change left the maps needing calculation");
+    }
+}
+BENCHMARK(RangeChangeRepaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Measured at normal priority: the idle class would measure the other load on the machine.
+    SetIdlePriorityEnabled(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
