@@ -1,6 +1,8 @@
 #include "app/about_form.h"
 
 #include "app/main_form.h"
+#include "editor/library_updates.h"
+#include "editor/preferences.h"
 #include "platform/core/base64.h"
 #include "platform/core/mem_ini_file.h"
 #include "platform/core/message_box.h"
@@ -118,7 +120,17 @@ TAboutForm::TAboutForm(TStartData Data)
     updateProgress_ = new QProgressBar(this);
     updateProgress_->setObjectName(QStringLiteral("UpdateProgress"));
     updateProgress_->setGeometry(8, 236, 537, 20);
-    updateProgress_->setFormat(QStringLiteral("Downloading..."));
+    updateProgress_->setTextVisible(false);
+    updateLabel_ = new QLabel(QStringLiteral("Downloading..."), updateProgress_);
+    updateLabel_->setObjectName(QStringLiteral("UpdateLabel"));
+    updateLabel_->setGeometry(6, 0, 300, 8);
+    updateProgress2_ = new QProgressBar(updateProgress_);
+    updateProgress2_->setObjectName(QStringLiteral("UpdateProgress2"));
+    updateProgress2_->setTextVisible(false);
+    updateProgress2_->setGeometry(0, 8, 537, 12);
+    updateLabel2_ = new QLabel(updateProgress2_);
+    updateLabel2_->setObjectName(QStringLiteral("UpdateLabel2"));
+    updateLabel2_->setGeometry(6, 0, 300, 12);
 
     updateProgress_->hide();
     softName_->hide();
@@ -154,34 +166,30 @@ void TAboutForm::FormActivate() {
     if (InitiatingSystem) {
         // The version shows while the library is read.
         repaint();
-        const bool listRead = ActualizaSoftware();
-        if (!IsInstallingNewVersion) {
-            StartConfiguration(listRead);
-        }
+        // A newer program is announced, never installed: the start always goes on.
+        StartConfiguration(ActualizaSoftware());
     }
 }
 
 bool TAboutForm::ActualizaSoftware() {
     InitialLogString = "AboutForm.ActualizaSoftware";
     TempDir = (fs::temp_directory_path() / "").string();
-    IsInstallingNewVersion = false;
-    if (AppInfo.UrlDescarga.empty() || AppInfo.NameFileVersion.empty()) {
-        if (MainForm != nullptr) {
-            MainForm->CheckLibButtonVisible = false;
-        }
+    if (MainForm == nullptr) {
         return false;
     }
-    // The download of the update list comes with the update service; until then there is no update.
-    return false;
+    // The check runs beside the start: its answer comes when the service gives it.
+    const bool started = MainForm->Updates->ActualizaSoftware(true);
+    if (!started) {
+        MainForm->Preferences->CheckLibButton.SetVisible(false);
+    }
+    return started;
 }
 
-void TAboutForm::StartConfiguration(bool CheckModels) {
+void TAboutForm::StartConfiguration(bool) {
     InitialLogString = "AboutForm.StartConfiguration";
     if (MainForm != nullptr) {
+        // The update list, when it comes, is compared with what this reading found.
         MainForm->ReadLibraryFiles();
-        if (CheckModels) {
-            MainForm->CheckNewModelsOnInternet();
-        }
         MainForm->OrganizeCabinetModels();
     }
     status_->clear();

@@ -57,7 +57,6 @@ public:
     std::string ArchivoAsociado;
     TAppVersion Version;
     TApplicationInfo AppInfo;
-    bool IsInstallingNewVersion = false;
     std::string TempDir;
 
     TMainForm* MainForm = nullptr; // not owned
@@ -65,9 +64,11 @@ public:
     // First activation: settings, units, update check, library, main window; later ones refresh the
     // labels only.
     void FormActivate();
-    // The update check. No update service is reachable from here: without a list address it hides
-    // the preferences' update button and answers false; otherwise it answers "no update" too.
+    // Starts the update check, which runs beside the start and never holds it; without the service's
+    // address it hides the preferences' update button and answers false.
     bool ActualizaSoftware();
+    // The library read and organised, the main window shown. The update list is compared with the
+    // library when it arrives, whether or not it has by now.
     void StartConfiguration(bool CheckModels);
     void SplashClick();
 
@@ -75,6 +76,8 @@ public:
     QLabel* VersionLabel() const { return version_; }
     QLabel* CopyRightLabel() const { return copyright_; }
     QLabel* StatusLabel() const { return status_; }
+    QProgressBar* UpdateProgress() const { return updateProgress_; }
+    QProgressBar* UpdateProgress2() const { return updateProgress2_; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -87,7 +90,12 @@ private:
     QLabel* version_;
     QLabel* copyright_;
     QLabel* status_;
+    // The downloads' bars: the files' bar inside the bytes' bar, each with its label. Downloads run
+    // after the start, with their progress in the main window.
     QProgressBar* updateProgress_;
+    QLabel* updateLabel_;
+    QProgressBar* updateProgress2_;
+    QLabel* updateLabel2_;
 };
 
 } // namespace vendrel

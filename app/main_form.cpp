@@ -6,8 +6,14 @@
 #include "app/about_form.h"
 #include "app/crash_log.h"
 #include "app/fatal_signal_log.h"
+#include "app/options_form.h"
+#include "app/update_client.h"
+#include "editor/developer_tools.h"
 #include "editor/documents.h"
 #include "editor/editor.h"
+#include "editor/library_updates.h"
+#include "editor/preferences.h"
+#include "editor/qt/developer_tab.h"
 #include "editor/qt/object_pages.h"
 #include "editor/qt/tool_controls.h"
 #include "editor/qt/ui_bindings.h"
@@ -17,6 +23,7 @@
 #include "platform/core/mem_ini_file.h"
 #include "platform/core/message_box.h"
 #include "platform/core/system_helpers.h"
+#include "platform/qt/color_pick_form.h"
 #include "platform/qt/unhandled_exception.h"
 #include "scene/color_helpers.h"
 #include "scene/scene_object.h"
@@ -126,8 +133,9 @@ std::string classNameOf(const QObject* o) {
 
 } // namespace
 
-TMainForm::TMainForm(TAboutForm& About, const std::vector<uint8_t>& MainLogo, IDispatcher* Dispatcher)
-    : about_(About), dispatcher_(Dispatcher) {
+TMainForm::TMainForm(TAboutForm& About, const std::vector<uint8_t>& MainLogo, IDispatcher* Dispatcher,
+                     std::string UpdateCAFile)
+    : about_(About), dispatcher_(Dispatcher), updateCAFile_(std::move(UpdateCAFile)) {
     setObjectName(QStringLiteral("MainForm"));
     about_.MainForm = this;
     FormCreate(MainLogo);
@@ -148,6 +156,12 @@ TMainForm::~TMainForm() {
     }
     delete centralWidget();
     viewportPanel_ = nullptr;
+    // The dialog mirrors the preferences, the update check reports into the library.
+    optionsForm_.reset();
+    Updates.reset();
+    UpdateClient.reset();
+    DeveloperTools.reset();
+    Preferences.reset();
     // The library's 3D objects hang in the editor's viewport: they go with it, before the library.
     Documents.reset();
     Library.reset();
@@ -186,6 +200,7 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
     DefaultProjectFileName = info.DefaultProjectFileName();
 
     Editor->Initialize();
+    DeveloperTools = std::make_unique<TDeveloperTools>(*Editor);
     actions_ = std::make_unique<TActionTable>(this);
     buildCentralArea();
     buildStatusBar();
@@ -208,6 +223,7 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
         status->repaint();
     };
     createDocuments();
+    createPreferences();
     buildMenus();
 
     PreCaption =
@@ -284,6 +300,52 @@ void TMainForm::createDocuments() {
     Documents->CreateMRUItems = [this] { CreateMRUItems(); };
     Documents->ProcessMessages = [this] { ProcessMessages(); };
     Editor->Points.AttachDocuments(*Documents);
+}
+
+void TMainForm::createPreferences() {
+    const TApplicationInfo& info = about_.AppInfo;
+    Preferences = std::make_unique<TPreferences>(*Editor);
+    THttpsSettings https;
+    https.CAFile = updateCAFile_;
+    UpdateClient = std::make_unique<TUpdateClient>(*dispatcher_, https);
+    Updates = std::make_unique<TLibraryUpdates>(
+        *Library, *UpdateClient,
+        TLibraryUpdates::TService{
+            info.UrlDescarga,
+            info.NameFileVersion,
+            {about_.Version.Major_Version, about_.Version.Minor_Version, about_.Version.Release_Version}});
+    Updates->LibraryBusy = [this] { return readingLibrary_; };
+    Updates->ImportFiles = [this](const std::vector<fs::path>& Files) {
+        std::vector<std::string> paths;
+        for (const fs::path& file : Files) {
+            paths.push_back(file.string());
+        }
+        ImportFilesToLibrary(paths);
+    };
+    // The start window is gone by the time models download: their progress is the main window's.
+    Updates->ShowProgress = [this](const std::string& Text, double Value, double Max) {
+        statusLabel_->setText(qs(Text));
+        projectProgress_->SetMax(Max);
+        projectProgress_->SetValue(Value);
+    };
+    Updates->HideProgress = [this] {
+        projectProgress_->SetMax(0);
+        statusLabel_->setText(QStringLiteral(" "));
+    };
+
+    colorPickForm_ = new TColorPickForm(this);
+    Preferences->PickColor = [this](TAlphaColor Current) { return colorPickForm_->Pick(Current); };
+    Preferences->UpdateSystemUnits = [this] { UpdateSystemUnits(); };
+    Preferences->RefreshMemory = [this] { ShowMemoryInfo(); };
+    Preferences->CheckForUpdates = [this] { CheckForUpdates(); };
+    Preferences->LibraryChanged = [this] { libraryRead(); };
+    optionsForm_ = std::make_unique<TOptionsForm>(*Preferences, this);
+
+    Documents->ProjectCleared = [this] { Preferences->ProjectCleared(); };
+    Documents->ProjectOpened = [this] { Preferences->ProjectOpened(); };
+
+    developerTabWidget_->AddTools(*DeveloperTools,
+                                  [this] { DeveloperTools->CalcMemUsedButtonClick(memoryFigures()); });
 }
 
 void TMainForm::applyAppearance() {
@@ -434,6 +496,19 @@ void TMainForm::FormClose() {
         }
         Prefs.ColorSteps = std::max(ed.Colors.ColorStepsComboBox.ItemIndex(), 0);
         WriteClosingSettings(*SettingsIni, Prefs, Documents->ActualFolder);
+        // The preferences' values as the dialog leaves them, not as they were read at start.
+        const TPreferences::TStored shown = Preferences->Current();
+        Prefs.SPLSummationType = shown.SPLSummationType;
+        Prefs.MinAllowedOnMaxSPL = shown.MinAllowedOnMaxSPL;
+        Prefs.BackSceneColor = shown.BackSceneColor;
+        Prefs.ZoneCreationColor = shown.ZoneCreationColor;
+        Prefs.OpacityGrid = shown.OpacityGrid;
+        Prefs.HidePhaseLowThreshold = shown.HidePhaseLowThreshold;
+        Prefs.PhaseLowThreshold = shown.PhaseLowThreshold;
+        Prefs.MagResoPoints = shown.MagResoPoints;
+        Prefs.CoverageLinesLength = shown.CoverageLinesLength;
+        Prefs.MetricSystem = shown.MetricSystem;
+        Prefs.CalcMicOnMouseMove = shown.CalcMicOnMouseMove;
         WriteBackPlainValues(*SettingsIni, Prefs);
         // Freeing the settings object writes the file.
         ed.SettingsIni = nullptr;
@@ -550,8 +625,22 @@ void TMainForm::ReadSettingsIni() {
     ed.Scene.Viewport3D1->Color = Prefs.BackSceneColor;
     ed.Repaint();
     project.SetZoneCreationColor(Prefs.ZoneCreationColor);
-    ed.State.OpacityGrid = Prefs.OpacityGrid;
+    TPreferences::TStored stored;
+    stored.SPLSummationType = Prefs.SPLSummationType;
+    stored.MinAllowedOnMaxSPL = Prefs.MinAllowedOnMaxSPL;
+    stored.InterferencesUpTo = Prefs.InterferencesUpTo;
+    stored.BackSceneColor = Prefs.BackSceneColor;
+    stored.ZoneCreationColor = Prefs.ZoneCreationColor;
+    stored.OpacityGrid = Prefs.OpacityGrid;
+    stored.HidePhaseLowThreshold = Prefs.HidePhaseLowThreshold;
+    stored.PhaseLowThreshold = Prefs.PhaseLowThreshold;
+    stored.MagResoPoints = Prefs.MagResoPoints;
+    stored.CoverageLinesLength = Prefs.CoverageLinesLength;
+    stored.MetricSystem = Prefs.MetricSystem;
+    stored.CalcMicOnMouseMove = Prefs.CalcMicOnMouseMove;
+    Preferences->ReadSettings(stored);
     ed.Grid.DrawGrid();
+    DeveloperTools->SelectLanguage(Prefs.Language);
     ed.State.IsMagneticObjects = Prefs.MagneticObjects;
     ed.Moving.ShowMagnetic();
     ed.Points.Responses.HidePhase = Prefs.HidePhaseLowThreshold;
@@ -568,13 +657,66 @@ void TMainForm::ReadSettingsIni() {
 
 void TMainForm::ReadLibraryFiles() {
     Library->SelectedLayerColor = Editor->Layers.SelectedLayer->Color;
+    readingLibrary_ = true;
     Library->ReadLibraryFiles();
-    Editor->Picker.OpenLibOrnamentAction.SetEnabled(Library->OpenLibOrnamentEnabled);
+    readingLibrary_ = false;
+    libraryRead();
 }
 
-void TMainForm::CheckNewModelsOnInternet() {
-    AcousticProject->SetLastLogString("MainForm.CheckNewModelsOnInternet");
-    NewInternetModels.clear();
+void TMainForm::libraryRead() {
+    Editor->Picker.OpenLibOrnamentAction.SetEnabled(Library->OpenLibOrnamentEnabled);
+    Preferences->ShowLibrary(*Library);
+    optionsForm_->ShowLibrary(Library.get());
+    // A list that arrived during the reading is compared with it now.
+    Updates->LibraryRead();
+}
+
+void TMainForm::ImportFilesToLibrary(const std::vector<std::string>& Files) {
+    std::vector<fs::path> paths(Files.begin(), Files.end());
+    statusLabel_->setText(QStringLiteral("Importing Files..."));
+    Library->SelectedLayerColor = Editor->Layers.SelectedLayer->Color;
+    readingLibrary_ = true;
+    Library->ImportFilesToLibrary(paths);
+    readingLibrary_ = false;
+    statusLabel_->setText(QStringLiteral(" "));
+    libraryRead();
+    showOptions(TOptionsTab::Library);
+}
+
+void TMainForm::CheckForUpdates() {
+    Updates->ActualizaSoftware(false);
+    ReadLibraryFiles();
+    OrganizeCabinetModels();
+}
+
+void TMainForm::showOptions(TOptionsTab Tab) {
+    optionsForm_->ShowOnTab(Tab);
+}
+
+void TMainForm::PreferMenuItemClick() {
+    showOptions(TOptionsTab::Preferences);
+}
+
+void TMainForm::ProjectInfoItemClick() {
+    showOptions(TOptionsTab::ProjectInfo);
+}
+
+void TMainForm::EnvironmentItemClick() {
+    showOptions(TOptionsTab::Preferences);
+}
+
+void TMainForm::OptionsButtonClick() {
+    optionsForm_->show();
+    optionsForm_->raise();
+    optionsForm_->activateWindow();
+}
+
+void TMainForm::LibraryReportItemClick() {
+    showOptions(TOptionsTab::Library);
+}
+
+void TMainForm::ShowMappingConfig() {
+    showOptions(TOptionsTab::MapConfig);
 }
 
 void TMainForm::OrganizeCabinetModels() {

@@ -57,13 +57,23 @@ class TViewTools;
 class TDocuments;
 class IProgressBar;
 class IStatusLabel;
+class TPreferences;
+class TDeveloperTools;
+class TUpdateClient;
+class TLibraryUpdates;
+class TOptionsForm;
+class TColorPickForm;
+enum class TOptionsTab : uint8_t;
+struct TMemoryFigures;
 
 class TMainForm : public QMainWindow, private IEditorView, private IReportPictures {
     Q_OBJECT
 public:
     // About: the start window (not owned), whose application information the window reads. MainLogo:
-    // the decoded picture of LgMn.dat.
-    TMainForm(TAboutForm& About, const std::vector<uint8_t>& MainLogo, IDispatcher* Dispatcher);
+    // the decoded picture of LgMn.dat. UpdateCAFile: the certificates the update service's answers are
+    // checked against (empty: the system's).
+    TMainForm(TAboutForm& About, const std::vector<uint8_t>& MainLogo, IDispatcher* Dispatcher,
+              std::string UpdateCAFile = {});
     ~TMainForm() override;
 
     // ---- Model and editor ----
@@ -89,8 +99,11 @@ public:
     // ---- The project as a document: open, save, new, recent files, the file name and folder ----
     std::unique_ptr<TDocuments> Documents;
 
-    // ---- Lists the update check and the document commands fill ----
-    std::vector<std::string> NewInternetModels;
+    // ---- Preferences, developer tools and model updates ----
+    std::unique_ptr<TPreferences> Preferences;
+    std::unique_ptr<TDeveloperTools> DeveloperTools;
+    std::unique_ptr<TUpdateClient> UpdateClient;
+    std::unique_ptr<TLibraryUpdates> Updates;
 
     // ---- Colour tables ----
     TColorArray DefaultMicColors{};
@@ -102,7 +115,6 @@ public:
     // ---- Flags ----
     bool ClosingApplication = false;
     bool ShowPhase = true;
-    bool CheckLibButtonVisible = true; // the preferences' "Check for Updates" button
 
     // ---- Creation, activation, closing ----
     void FormActivate();
@@ -122,8 +134,20 @@ public:
 
     // ---- Library ----
     void ReadLibraryFiles();
-    void CheckNewModelsOnInternet();
     void OrganizeCabinetModels();
+    // Copies files into the library folders, reads the library again and shows the library tab.
+    void ImportFilesToLibrary(const std::vector<std::string>& Files);
+    // The preferences' "Check for Updates": the update check, the library read again and organised.
+    void CheckForUpdates();
+
+    // ---- The preferences dialog ----
+    void PreferMenuItemClick();
+    void ProjectInfoItemClick();
+    void EnvironmentItemClick();
+    void OptionsButtonClick();
+    void LibraryReportItemClick();
+    TOptionsForm* OptionsForm() const { return optionsForm_.get(); }
+    TColorPickForm* ColorPickForm() const { return colorPickForm_; }
 
     // ---- Layout, navigation, status ----
     void UpdateSystemUnits();
@@ -175,6 +199,7 @@ public:
     QCheckBox* ShowHideControlsCB() const { return showHideControlsCB_; }
     QLabel* MemoryStatusLabel() const { return memoryLabel_; }
     QWidget* DeveloperTabItem() const { return developerTab_; }
+    QWidget* OptionsButton() const { return optionsButton_; }
     TObjectPages* ObjectPages() const { return objectPages_; }
     TDistributionPanel* DistributionPanel() const { return distribution_; }
     TDetachedWindow* ResponseWindow() const { return responseWindow_; }
@@ -201,6 +226,7 @@ private:
     void FocusViewport() override;
     void ShowOffsetsDialog(TOffsetsMode Mode) override;
     void ObjectRemoved(TObject* Obj) override;
+    void ShowMappingConfig() override;
 
     // IReportPictures: the pictures this window can make; the others are not in the window yet.
     TBitmap SceneView(TViewType View) override;
@@ -218,6 +244,12 @@ private:
     void buildShortCutsMemo();
     // The distribution tab's panel, and the windows the response and distribution panels detach into.
     void buildResultPanels();
+    void createPreferences();
+    void showOptions(TOptionsTab Tab);
+    // The library's rows and counts in the preferences after a reading.
+    void libraryRead();
+    // The memory figures as they are now (the project's refreshed, the process's own, the maps').
+    TMemoryFigures memoryFigures() const;
     // The choices of the map bar and the render menus as the settings file holds them.
     void applyRenderSettings();
     void applyAppearance();
@@ -255,6 +287,11 @@ private:
     TDistributionPanel* distribution_ = nullptr;
     TDetachedWindow* responseWindow_ = nullptr;
     TDetachedWindow* distributionWindow_ = nullptr;
+    std::unique_ptr<TOptionsForm> optionsForm_;
+    TColorPickForm* colorPickForm_ = nullptr;
+    QWidget* optionsButton_ = nullptr;
+    bool readingLibrary_ = false;
+    std::string updateCAFile_;
     // The progress bar and status label as the project's queued progress reports use them.
     std::unique_ptr<IProgressBar> projectProgress_;
     std::unique_ptr<IStatusLabel> projectStatus_;

@@ -7,8 +7,10 @@
 #include "app/crash_log.h"
 #include "app/main_form.h"
 #include "app/main_menus.h"
+#include "editor/developer_tools.h"
 #include "editor/documents.h"
 #include "editor/editor.h"
+#include "editor/preferences.h"
 #include "editor/qt/detached_window.h"
 #include "editor/qt/developer_tab.h"
 #include "editor/qt/distribution_panel.h"
@@ -102,8 +104,10 @@ void TMainForm::buildMenus() {
     w.ShowArraysPage.OnExecute = page(TMainPage::LineArrayTabItem);
     w.ShowCabinetsPage.OnExecute = page(TMainPage::CabinetsTabItem);
     w.ShowResponsePage.OnExecute = page(TMainPage::FreqRespTabItem);
-    // The preferences' mapping page comes with the preferences window.
-    ed.Render.RenderConfigItem.SetVisible(false);
+    w.PreferMenuItem.OnExecute = [this] { PreferMenuItemClick(); };
+    w.ProjectInfoItem.OnExecute = [this] { ProjectInfoItemClick(); };
+    w.EnvironmentItem.OnExecute = [this] { EnvironmentItemClick(); };
+    w.LibraryReportItem.OnExecute = [this] { LibraryReportItemClick(); };
 
     std::vector<std::pair<std::string, QMenu*>> named;
     BuildMenus(menuBar(), nullptr, MainMenuTable(ed, *Documents, w), *actions_, &named);
@@ -245,6 +249,13 @@ void TMainForm::buildStatusBar() {
     showHideControlsCB_->setObjectName(QStringLiteral("ShowHideControlsCB"));
     bar->addWidget(showHideControlsCB_, 1);
     connect(showHideControlsCB_, &QCheckBox::clicked, this, [this] { ShowHideControlsCBClick(); });
+    auto* options = new QToolButton(bar);
+    options->setObjectName(QStringLiteral("OptionsButton"));
+    options->setText(QStringLiteral("Options"));
+    options->setAutoRaise(true);
+    connect(options, &QToolButton::clicked, this, [this] { OptionsButtonClick(); });
+    optionsButton_ = options;
+    bar->addPermanentWidget(options);
     rectModified_ = new QLabel(QStringLiteral("\u25CF"), bar);
     rectModified_->setObjectName(QStringLiteral("RectModified"));
     rectModified_->setToolTip(QStringLiteral("The project has changes that are not saved"));
@@ -405,8 +416,19 @@ void TMainForm::FormResize() {
 // Units and status
 
 void TMainForm::UpdateSystemUnits() {
+    Prefs.MetricSystem = Preferences->IsMetric();
     Editor->State.Units = UnitSystemOf(Prefs.MetricSystem);
+    // The preferences' temperature, venue fields, unit label and grid title.
+    Preferences->ShowUnits();
     UpdatePosStepsUnits();
+    // Every panel shows its values in the units now in force.
+    for (TObjectKind* kind : Editor->Kinds.All()) {
+        kind->ForEachObject([](TQzControl3D& Obj) {
+            if (IObjectPanel* panel = PanelOf<IObjectPanel>(Obj)) {
+                panel->UpdateValues();
+            }
+        });
+    }
     Editor->Grid.DrawVenueLength();
 }
 
@@ -416,12 +438,28 @@ void TMainForm::UpdatePosStepsUnits() {
     }
 }
 
+TMemoryFigures TMainForm::memoryFigures() const {
+    TAcousticProject& p = *AcousticProject;
+    p.RefreshMemoryFigures();
+    TMemoryFigures f;
+    f.ProcessMB = static_cast<double>(GetProcessWorkingSet(static_cast<uint32_t>(getpid()))) / 1048576.0;
+    f.MemInitialMB = p.MemInitial();
+    f.InstalledMB = p.MemInstalled();
+    f.MaxMemoryToUseMB = p.MaxMemoryToUse();
+    f.UsedMB = p.MemUsed();
+    f.MapsMB = p.CalcMemoryInAllMaps(PhysicalSpace->PixelToMeters());
+    return f;
+}
+
 void TMainForm::ShowMemoryInfo() {
     TAcousticProject& p = *AcousticProject;
     if (p.IsCheckingMemory()) {
         return;
     }
-    p.RefreshMemoryFigures();
+    const TMemoryFigures figures = memoryFigures();
+    if (Preferences) {
+        Preferences->ShowMemoryInfo(figures);
+    }
     const char separator = QLocale().decimalPoint().at(0).toLatin1();
     memoryLabel_->setText(QString::fromStdString(MemoryStatusText(
         p.MemUsed(), p.MemInstalled(), PhysicalSpace->PixelToMeters(), separator ? separator : '.')));

@@ -76,7 +76,12 @@ std::vector<TMenuItem> MainMenuTable(TEditor& Ed, TDocuments& Docs, TWindowComma
         {"&View", "Show Panel", &Win.ShowResponsePage, "ShowResponsePage"},
         {"&View", nullptr, &Win.ShortCutsItem, "ShortCutsItem"},
 
+        {"&Options", nullptr, &Win.PreferMenuItem, "PreferMenuItem"},
+        {"&Options", nullptr, &Win.ProjectInfoItem, "ProjectInfoItem"},
+        {"&Options", nullptr, &Win.EnvironmentItem, "EnvironmentItem"},
         {"&Options", nullptr, &r.RenderConfigItem, "RenderConfigItem"},
+        {"&Options", nullptr, &Win.LibraryReportItem, "LibraryReportItem"},
+        {"&Options", nullptr, nullptr, nullptr},
         {"&Options", nullptr, &r.ContinuousRenderItem, "ContinuousRenderItem"},
     };
     for (TUIAction* item : r.RenderQualityItems()) {

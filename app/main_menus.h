@@ -28,6 +28,11 @@ struct TWindowCommands {
     TUIAction ShortCutsItem{"Show Short Cuts"};
     TUIAction DumpLogMenuItem{"Show DumpLog"};
     TUIAction AboutItem{"About"};
+    // The preferences dialog on its tabs.
+    TUIAction PreferMenuItem{"Preferences"};
+    TUIAction ProjectInfoItem{"Project Info"};
+    TUIAction EnvironmentItem{"Environment Data"};
+    TUIAction LibraryReportItem{"Manage Library"};
     // "Show Panel": the pages of the main tab control.
     TUIAction ShowVenuePage{"Venue and Zones"};
     TUIAction ShowArraysPage{"Line Arrays"};

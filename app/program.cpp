@@ -59,7 +59,7 @@ bool TProgram::Create() {
     }
     const std::vector<uint8_t> mainLogo = data.MainLogo;
     about_ = std::make_unique<TAboutForm>(std::move(data));
-    main_ = std::make_unique<TMainForm>(*about_, mainLogo, &dispatcher_);
+    main_ = std::make_unique<TMainForm>(*about_, mainLogo, &dispatcher_, options_.UpdateCAFile);
     boxes_.SetParent(main_.get());
     dialogs_.SetParent(main_.get());
     main_->InstallExceptionHandler(crash_);

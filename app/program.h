@@ -23,6 +23,8 @@ struct TStartOptions {
     std::vector<std::string> Arguments; // the command line without the program
     // false: the caller installed its own message-box and file-dialog services
     bool QtMessageBoxes = true;
+    // Certificates the update service's answers are checked against; empty: the system's.
+    std::string UpdateCAFile;
 };
 
 class TProgram {

@@ -121,6 +121,9 @@ bool TDocuments::LoadProjectFile(const std::string& FileName) {
     OpeningGuard guard(ed_.Project, st);
     loadRecord(FileName, file);
     guard.Done();
+    if (ProjectOpened) {
+        ProjectOpened();
+    }
     if (const std::string note = ModelOnlyObjectsNote(); !note.empty() && SetStatusText) {
         SetStatusText(note);
     }

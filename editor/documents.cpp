@@ -414,6 +414,9 @@ void TDocuments::NewActionExecute() {
         p.SetIsProjectModified(false);
         p.SetContinuousRender(continuous);
     }
+    if (ProjectCleared) {
+        ProjectCleared();
+    }
     if (SetStatusText) {
         SetStatusText(" ");
     }

@@ -88,6 +88,9 @@ public:
     std::function<void()> CloseSecondaryWindows;
     // Runs the pending queued calls with user input excluded.
     std::function<void()> ProcessMessages;
+    // A new project was started / a project file was opened: the preferences show its values.
+    std::function<void()> ProjectCleared;
+    std::function<void()> ProjectOpened;
     // The settings file the recent files are written to (not owned; may be null).
     TMemIniFile* SettingsIni = nullptr;
     // The file system saves write through (not owned; null: the machine's own).

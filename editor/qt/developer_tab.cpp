@@ -1,5 +1,6 @@
 #include "editor/qt/developer_tab.h"
 
+#include "editor/developer_tools.h"
 #include "editor/editor.h"
 #include "editor/qt/ui_bindings.h"
 
@@ -12,8 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace vendrel {
 
@@ -113,6 +116,42 @@ QWidget* TDeveloperTab::buildRenderKnobs(QWidget* Parent) {
     }
     form->addRow(QStringLiteral("Show"), show);
     return group;
+}
+
+void TDeveloperTab::AddTools(TDeveloperTools& d, std::function<void()> CalcMemUsed) {
+    auto* group = new QGroupBox(QStringLiteral("TOOLS"), this);
+    group->setObjectName(QStringLiteral("DeveloperTools"));
+    auto* column = new QVBoxLayout(group);
+    const auto button = [&](const char* text, const char* name, std::function<void()> run) {
+        auto* b = new QPushButton(QString::fromLatin1(text), group);
+        b->setObjectName(QString::fromLatin1(name));
+        QObject::connect(b, &QPushButton::clicked, this, std::move(run));
+        column->addWidget(b);
+    };
+    button("Remove", "RemoveDevButton", [&d] { d.RemoveButtonClick(); });
+    button("Optimizar memoria", "TrimMemoryButton", [&d] { d.TrimMemoryButtonClick(); });
+    button("ExecuteAllMapsThread", "ExecuteAllMapsThreadButton",
+           [&d] { d.ExecuteAllMapsThreadButtonClick(); });
+    button("Get Mapping Flags", "GetMappingFlagsButton", [&d] { d.GetMappingFlagsButtonClick(); });
+    button("Calc Mem Used", "CalcMemUsedButton", std::move(CalcMemUsed));
+    button("Read", "ReadCameraButton", [&d] { d.ReadButtonClick(); });
+    button("Show Ligth Pos", "SetLightPosButton", [] {});
+    auto* memo = new QPlainTextEdit(group);
+    memo->setObjectName(QStringLiteral("DeveloperMemo"));
+    memo->setReadOnly(true);
+    BindText(memo, d.Memo);
+    column->addWidget(memo);
+    auto* language = new QComboBox(group);
+    language->setObjectName(QStringLiteral("LanguageCombo"));
+    BindChoice(language, d.LanguageCombo);
+    column->addWidget(language);
+    // The language window has no content of its own: its button stays hidden.
+    auto* languageButton = new QPushButton(QStringLiteral("Language"), group);
+    languageButton->setObjectName(QStringLiteral("LanguageB"));
+    languageButton->hide();
+    column->addWidget(languageButton);
+    auto* line = static_cast<QHBoxLayout*>(layout());
+    line->insertWidget(line->count() - 1, group);
 }
 
 void TDeveloperTab::ShowInputHitTest() {

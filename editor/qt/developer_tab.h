@@ -4,11 +4,14 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 
 namespace vendrel {
 
 class TEditor;
+class TDeveloperTools;
 
 class TDeveloperTab : public QWidget {
     Q_OBJECT
@@ -16,6 +19,9 @@ public:
     TDeveloperTab(TEditor& Editor, QWidget* Parent);
     // Shows whether the top input plane takes the mouse.
     void ShowInputHitTest();
+    // Adds the tools' buttons, their report and the language selector; CalcMemUsed runs "Calc Mem
+    // Used" with the figures of the moment.
+    void AddTools(TDeveloperTools& Tools, std::function<void()> CalcMemUsed);
 
 private:
     QWidget* buildRenderKnobs(QWidget* Parent);

@@ -1,0 +1,493 @@
+#include "app/options_form.h"
+
+#include "editor/preferences.h"
+#include "editor/qt/ui_bindings.h"
+#include "files/library_scan.h"
+#include "platform/qt/edit_helpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace vendrel {
+
+namespace {
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QLabel* label(QWidget* parent, const char* text, const char* name = nullptr) {
+    auto* l = new QLabel(QString::fromUtf8(text), parent);
+    if (name != nullptr) {
+        l->setObjectName(QString::fromLatin1(name));
+    }
+    return l;
+}
+
+// An edit of free text mirrored both ways as the user types (the project information, which reaches
+// the project when the dialog loses the focus).
+void bindFreeText(QLineEdit* edit, TUIText& text) {
+    QPointer<QLineEdit> w(edit);
+    text.OnMirror = [w, &text] {
+        if (w && w->text() != qs(text.Text())) {
+            const QSignalBlocker block(w);
+            w->setText(qs(text.Text()));
+        }
+    };
+    text.OnMirror();
+    QObject::connect(edit, &QLineEdit::textEdited, edit,
+                     [&text](const QString& s) { text.SetText(s.toStdString()); });
+}
+
+void bindFreeText(QPlainTextEdit* edit, TUIText& text) {
+    QPointer<QPlainTextEdit> w(edit);
+    text.OnMirror = [w, &text] {
+        if (w && w->toPlainText() != qs(text.Text())) {
+            const QSignalBlocker block(w);
+            w->setPlainText(qs(text.Text()));
+        }
+    };
+    text.OnMirror();
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit,
+                     [w, &text] { text.SetText(w->toPlainText().toStdString()); });
+}
+
+QRadioButton* radio(QWidget* parent, TUIAction& action, const char* name) {
+    auto* r = new QRadioButton(qs(action.Caption()), parent);
+    r->setObjectName(QString::fromLatin1(name));
+    // The preferences keep each pair exclusive.
+    r->setAutoExclusive(false);
+    BindAction(r, action);
+    return r;
+}
+
+QCheckBox* check(QWidget* parent, TUIAction& action, const char* name) {
+    auto* c = new QCheckBox(qs(action.Caption()), parent);
+    c->setObjectName(QString::fromLatin1(name));
+    BindAction(c, action);
+    return c;
+}
+
+QComboBox* combo(QWidget* parent, TUIChoice& choice, const char* name) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    BindChoice(c, choice);
+    return c;
+}
+
+} // namespace
+
+TOptionsForm::TOptionsForm(TPreferences& Preferences, QWidget* Parent)
+    : QDialog(Parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
+      prefs_(Preferences) {
+    setObjectName(QStringLiteral("OptionsForm"));
+    setWindowTitle(QStringLiteral("Preferences"));
+    setModal(false);
+    setFixedSize(914, 538);
+    auto* column = new QVBoxLayout(this);
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("OptionsTabControl"));
+    column->addWidget(tabs_);
+    tabs_->addTab(buildPreferencesTab(), QStringLiteral("Preferences"));
+    tabs_->addTab(buildProjectInfoTab(), QStringLiteral("Project Info"));
+    auto* visual = new QWidget(tabs_);
+    visual->setObjectName(QStringLiteral("TabItem2"));
+    tabs_->addTab(visual, QStringLiteral("Visual Options"));
+    auto* metric = new QWidget(tabs_);
+    metric->setObjectName(QStringLiteral("TabItem3"));
+    tabs_->addTab(metric, QStringLiteral("Metric Units"));
+    tabs_->addTab(buildMappingTab(), QStringLiteral("Mapping Configuration"));
+    tabs_->addTab(buildLibraryTab(), QStringLiteral("Library"));
+    tabs_->setTabVisible(static_cast<int>(TOptionsTab::VisualOptions), false);
+    tabs_->setTabVisible(static_cast<int>(TOptionsTab::MetricUnits), false);
+    // Enter commits the field it is typed in; it never presses one of the dialog's buttons.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    showColors();
+}
+
+TOptionsForm::~TOptionsForm() = default;
+
+QWidget* TOptionsForm::Tab(TOptionsTab Which) const {
+    return tabs_->widget(static_cast<int>(Which));
+}
+
+QLineEdit* TOptionsForm::numberEdit(QWidget* Parent, const char* Name) {
+    auto* e = new QLineEdit(Parent);
+    e->setObjectName(QString::fromLatin1(Name));
+    e->setMaximumWidth(90);
+    e->installEventFilter(this);
+    numberEdits_.push_back(e);
+    return e;
+}
+
+QDoubleSpinBox* TOptionsForm::numberBox(QWidget* Parent, const char* Name, int Decimals) {
+    auto* b = new QDoubleSpinBox(Parent);
+    b->setObjectName(QString::fromLatin1(Name));
+    b->setKeyboardTracking(false);
+    b->setDecimals(Decimals);
+    b->installEventFilter(this);
+    return b;
+}
+
+QWidget* TOptionsForm::buildPreferencesTab() {
+    TPreferences& p = prefs_;
+    auto* tab = new QWidget(tabs_);
+    tab->setObjectName(QStringLiteral("PreferencesTabItem"));
+    auto* grid = new QGridLayout(tab);
+
+    auto* colors = new QGroupBox(QStringLiteral("Colors"), tab);
+    auto* colorForm = new QFormLayout(colors);
+    sceneColor_ = new QPushButton(colors);
+    sceneColor_->setObjectName(QStringLiteral("SceneBackgroundColorB"));
+    sceneColor_->setFixedSize(60, 22);
+    connect(sceneColor_, &QPushButton::clicked, this, [this] {
+        prefs_.SceneBackgroundColorBClick();
+        showColors();
+    });
+    surfaceColor_ = new QPushButton(colors);
+    surfaceColor_->setObjectName(QStringLiteral("SurfaceColorB"));
+    surfaceColor_->setFixedSize(60, 22);
+    connect(surfaceColor_, &QPushButton::clicked, this, [this] {
+        prefs_.SurfaceColorBClick();
+        showColors();
+    });
+    auto* opacity = new QSlider(Qt::Horizontal, colors);
+    opacity->setObjectName(QStringLiteral("OpacityBar"));
+    BindRange(opacity, p.OpacityBar, 100);
+    colorForm->addRow(QStringLiteral("3D Scene Color"), sceneColor_);
+    colorForm->addRow(QStringLiteral("Surface Color"), surfaceColor_);
+    colorForm->addRow(QStringLiteral("Grid Opacity"), opacity);
+    grid->addWidget(colors, 0, 0);
+
+    auto* mics = new QGroupBox(QStringLiteral("Measurements (Mics)"), tab);
+    auto* micForm = new QGridLayout(mics);
+    micForm->addWidget(check(mics, p.HidePhaseCheckBox, "HidePhaseCheckBox"), 0, 0);
+    QDoubleSpinBox* threshold = numberBox(mics, "PhaseThresholdNB", 0);
+    threshold->setSuffix(QStringLiteral(" dB"));
+    threshold->setToolTip(
+        QStringLiteral("Set the magnitude Threshold. If it falls below this amount it will hide the phase"));
+    BindRange(threshold, p.PhaseThresholdNB, 0);
+    micForm->addWidget(threshold, 0, 1);
+    QLabel* resoLabel = label(mics, "Magnitude Resolution:");
+    QComboBox* reso = combo(mics, p.MagResoComboBox, "MagResoComboBox");
+    resoLabel->setVisible(p.MagResoComboBox.Visible());
+    micForm->addWidget(resoLabel, 1, 0);
+    micForm->addWidget(reso, 1, 1);
+    micForm->addWidget(check(mics, p.CalcMicOnMouseMoveCB, "CalcMicOnMouseMoveCB"), 2, 0, 1, 2);
+    grid->addWidget(mics, 1, 0);
+
+    auto* memory = new QGroupBox(QStringLiteral("Memory Resources"), tab);
+    auto* memForm = new QGridLayout(memory);
+    QLabel* maxMemLabel = label(memory, "Max System RAM to use:");
+    QDoubleSpinBox* maxMem = numberBox(memory, "MaxMemPercntNB", 0);
+    maxMem->setSuffix(QStringLiteral(" %"));
+    maxMem->setToolTip(QStringLiteral("Percentage of the system memory that can be used by the application. "
+                                      "High values may produce instability"));
+    BindRange(maxMem, p.MaxMemPercntNB, 0);
+    maxMemLabel->hide();
+    maxMem->hide();
+    memForm->addWidget(maxMemLabel, 0, 0);
+    memForm->addWidget(maxMem, 0, 1);
+    const auto memLine = [&](int row, const char* caption, TUIText& text, const char* name) {
+        memForm->addWidget(label(memory, caption), row, 0);
+        QLabel* value = label(memory, "", name);
+        BindText(value, text);
+        memForm->addWidget(value, row, 1);
+        return value;
+    };
+    memLine(1, "Installed:", p.MemInstalledLabel, "MemInstalledLabel");
+    memAvailable_ = memLine(2, "Available to use:", p.MemAvailableLabel, "MemAvailableLabel");
+    p.MemAvailableLabel.OnMirror = [w = QPointer<QLabel>(memAvailable_), &p] {
+        if (w) {
+            w->setText(qs(p.MemAvailableLabel.Text()));
+            w->setStyleSheet(QStringLiteral("color: %1").arg(QColor::fromRgba(p.MemAvailableColor).name()));
+        }
+    };
+    memLine(3, "Total mem used:", p.MemUsedLabel, "MemUsedLabel");
+    memLine(4, "Allocated to mapping:", p.MemMapsLabel, "MemMapsLabel");
+    memLine(5, "Mem used by Vendrel:", p.MemUsedAppLabel, "MemUsedAppLabel");
+    QLabel* realMaps = label(memory, "", "RealMapsMemLabel");
+    BindText(realMaps, p.RealMapsMemLabel);
+    memForm->addWidget(realMaps, 6, 0, 1, 2);
+    auto* refresh = new QPushButton(QStringLiteral("Refresh"), memory);
+    refresh->setObjectName(QStringLiteral("MemRefreshB"));
+    connect(refresh, &QPushButton::clicked, this, [this] { prefs_.MemRefreshBClick(); });
+    memForm->addWidget(refresh, 7, 1);
+    grid->addWidget(memory, 0, 1, 2, 1);
+
+    auto* views = new QGroupBox(QStringLiteral("Views"), tab);
+    auto* viewForm = new QFormLayout(views);
+    QDoubleSpinBox* coverage = numberBox(views, "CoverageLinesLengthNB", 1);
+    coverage->setSuffix(QStringLiteral(" meters"));
+    BindRange(coverage, p.CoverageLinesLengthNB, 1);
+    viewForm->addRow(QStringLiteral("Coverage Lines Length:"), coverage);
+    grid->addWidget(views, 2, 0);
+
+    auto* environment = new QGroupBox(QStringLiteral("Environment Data"), tab);
+    auto* envForm = new QGridLayout(environment);
+    envForm->addWidget(check(environment, p.AirCompBox, "AirCompBox"), 0, 0, 1, 3);
+    QLineEdit* humidity = numberEdit(environment, "HumidityBox");
+    BindText(humidity, p.HumidityBox, [this] { prefs_.HumidityBoxExit(); });
+    envForm->addWidget(label(environment, "Rel. Humidity"), 1, 0);
+    envForm->addWidget(humidity, 1, 1);
+    envForm->addWidget(label(environment, "%"), 1, 2);
+    QLineEdit* temp = numberEdit(environment, "TempBox");
+    BindText(temp, p.TempBox, [this] { prefs_.TempBoxExit(); });
+    QLabel* tempUnit = label(environment, "", "TempUnitLabel");
+    BindText(tempUnit, p.TempUnitLabel);
+    envForm->addWidget(label(environment, "Temperature"), 2, 0);
+    envForm->addWidget(temp, 2, 1);
+    envForm->addWidget(tempUnit, 2, 2);
+    grid->addWidget(environment, 2, 1);
+
+    gridLimits_ = new QGroupBox(qs(p.GridLimitsTitle.Text()), tab);
+    gridLimits_->setObjectName(QStringLiteral("GridLimitsGroup"));
+    p.GridLimitsTitle.OnMirror = [w = QPointer<QGroupBox>(gridLimits_), &p] {
+        if (w) {
+            w->setTitle(qs(p.GridLimitsTitle.Text()));
+        }
+    };
+    auto* limitForm = new QFormLayout(gridLimits_);
+    QLineEdit* length = numberEdit(gridLimits_, "MaxLengthEdit");
+    BindText(length, p.MaxLengthEdit, [this] { prefs_.MaxLengthEditExit(); });
+    QLineEdit* width = numberEdit(gridLimits_, "MaxWidthHEdit");
+    BindText(width, p.MaxWidthHEdit, [this] { prefs_.MaxWidthHEditExit(); });
+    QLineEdit* height = numberEdit(gridLimits_, "MaxHeightVEdit");
+    BindText(height, p.MaxHeightVEdit, [this] { prefs_.MaxHeightVEditExit(); });
+    limitForm->addRow(QStringLiteral("Lenght (x)"), length);
+    limitForm->addRow(QStringLiteral("Width (y)"), width);
+    limitForm->addRow(QStringLiteral("Height (z)"), height);
+    grid->addWidget(gridLimits_, 0, 2);
+
+    auto* units = new QGroupBox(QStringLiteral("Units"), tab);
+    auto* unitColumn = new QVBoxLayout(units);
+    unitColumn->addWidget(radio(units, p.MetricRadioButton, "MetricRadioButton"));
+    unitColumn->addWidget(radio(units, p.ImperialRadioButton, "ImperialRadioButton"));
+    grid->addWidget(units, 1, 2);
+    grid->setRowStretch(3, 1);
+    return tab;
+}
+
+QWidget* TOptionsForm::buildProjectInfoTab() {
+    TPreferences& p = prefs_;
+    auto* tab = new QWidget(tabs_);
+    tab->setObjectName(QStringLiteral("ProjectInfoTabItem"));
+    auto* form = new QFormLayout(tab);
+    const auto edit = [&](const char* caption, const char* name, TUIText& text) {
+        auto* e = new QLineEdit(tab);
+        e->setObjectName(QString::fromLatin1(name));
+        e->installEventFilter(this);
+        bindFreeText(e, text);
+        form->addRow(QString::fromUtf8(caption), e);
+    };
+    edit("Project Name:", "InstallNameEdit", p.InstallNameEdit);
+    edit("Location Coordinates:", "CoordinatesEdit", p.CoordinatesEdit);
+    edit("Created by:", "CreatedEdit", p.CreatedEdit);
+    auto* memo = new QPlainTextEdit(tab);
+    memo->setObjectName(QStringLiteral("DescriptionMemo"));
+    memo->installEventFilter(this);
+    bindFreeText(memo, p.DescriptionMemo);
+    form->addRow(QStringLiteral("Description:"), memo);
+    return tab;
+}
+
+QWidget* TOptionsForm::buildMappingTab() {
+    TPreferences& p = prefs_;
+    auto* tab = new QWidget(tabs_);
+    tab->setObjectName(QStringLiteral("MapConfigTabItem"));
+    auto* row = new QHBoxLayout(tab);
+
+    auto* sum = new QGroupBox(QStringLiteral("SPL Summation"), tab);
+    auto* sumColumn = new QVBoxLayout(sum);
+    sumColumn->addWidget(radio(sum, p.ComplexSumRB, "ComplexSumRB"));
+    QLabel* freqsLabel = label(sum, "Show Interferences up to Freq:");
+    QComboBox* freqs = combo(sum, p.FreqsCombo, "FreqsCombo");
+    freqsLabel->setVisible(p.FreqsCombo.Visible());
+    sumColumn->addWidget(freqsLabel);
+    sumColumn->addWidget(freqs);
+    QCheckBox* alias = check(sum, p.AvoidAliasCheckBox, "AvoidAliasCheckBox");
+    alias->setToolTip(QStringLiteral("If resolution is not enough to represet correctly"));
+    sumColumn->addWidget(alias);
+    QLabel* aliasText =
+        label(sum, "(Active Recommended). Avoid complex sum for wavelengths that don't have enough "
+                   "mapping resolution to represent. These frequencies will sum in energy, obtaining "
+                   "a more accurate and realistic simulation.");
+    aliasText->setWordWrap(true);
+    sumColumn->addWidget(aliasText);
+    sumColumn->addWidget(radio(sum, p.EnergyRB, "EnergyRB"));
+    sumColumn->addWidget(label(sum, "(display overall pressure without interferences)"));
+    sumColumn->addStretch(1);
+    row->addWidget(sum);
+
+    auto* scale = new QGroupBox(QStringLiteral("Map Scale"), tab);
+    auto* scaleForm = new QFormLayout(scale);
+    QCheckBox* autoScale = check(scale, p.AutoScaleCheckBox, "AutoScaleCheckBox");
+    autoScale->setToolTip(QStringLiteral("Sets maximum dB SPL of the simulation as the max for the graph"));
+    scaleForm->addRow(autoScale);
+    QComboBox* steps = combo(scale, p.ColorStepsComboBox, "ColorStepsComboBox");
+    steps->setToolTip(QStringLiteral("Color Steps: Every 3 dB, 6 dB... None = Continuous"));
+    scaleForm->addRow(QStringLiteral("Color Steps:"), steps);
+    QComboBox* map = combo(scale, p.ColorMapComboBox, "ColorMapComboBox");
+    map->setToolTip(QStringLiteral("Color Map used to match colors with SPL"));
+    scaleForm->addRow(QStringLiteral("Color Map:"), map);
+    QDoubleSpinBox* range = numberBox(scale, "SPLRangeBox", 0);
+    range->setSuffix(QStringLiteral(" dB"));
+    range->setToolTip(QStringLiteral("Quantity of dB to represent all Mapping, from minimum to maximum"));
+    BindRange(range, p.SPLRangeBox, 0);
+    scaleForm->addRow(QStringLiteral("Range:"), range);
+    QDoubleSpinBox* maxdB = numberBox(scale, "MaxdBuEdit", 0);
+    maxdB->setSuffix(QStringLiteral(" dB"));
+    maxdB->setToolTip(QStringLiteral("Set the dB value for the maximum color"));
+    BindRange(maxdB, p.MaxdBuEdit, 0);
+    scaleForm->addRow(QStringLiteral("Maximum (manual):"), maxdB);
+    QDoubleSpinBox* minimum = numberBox(scale, "NormalizedMinNB", 0);
+    minimum->setSuffix(QStringLiteral(" dB"));
+    minimum->setToolTip(QStringLiteral("Sets the minimum allowable value for the highest SPL value"));
+    BindRange(minimum, p.NormalizedMinNB, 0);
+    scaleForm->addRow(QStringLiteral("Normalized Minimum:"), minimum);
+    row->addWidget(scale);
+
+    auto* rendering = new QGroupBox(QStringLiteral("Rendereing"), tab);
+    rendering->setObjectName(QStringLiteral("RenderingGroup"));
+    auto* renderColumn = new QVBoxLayout(rendering);
+    renderColumn->addWidget(radio(rendering, p.ContRenderRadioButton, "ContRenderRadioButton"));
+    renderColumn->addWidget(radio(rendering, p.ManualRenderRadioButton, "ManualRenderRadioButton"));
+    QComboBox* quality = combo(rendering, p.RenderResComboBox, "RenderResComboBox");
+    quality->setToolTip(QStringLiteral("Rendering Resolution"));
+    renderColumn->addWidget(label(rendering, "Resolution"));
+    renderColumn->addWidget(quality);
+    rendering->hide();
+    row->addWidget(rendering);
+    return tab;
+}
+
+QWidget* TOptionsForm::buildLibraryTab() {
+    TPreferences& p = prefs_;
+    auto* tab = new QWidget(tabs_);
+    tab->setObjectName(QStringLiteral("LibReportTabItem"));
+    auto* column = new QVBoxLayout(tab);
+    grid_ = new QTableWidget(0, 8, tab);
+    grid_->setObjectName(QStringLiteral("LibraryStringGrid"));
+    grid_->setHorizontalHeaderLabels({QStringLiteral("Model Name"), QStringLiteral("Model Version"),
+                                      QStringLiteral("Manufacturer"), QStringLiteral("File Name"),
+                                      QStringLiteral("Type"), QStringLiteral("State"),
+                                      QStringLiteral("File Version"), QString()});
+    grid_->setColumnHidden(6, true);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->verticalHeader()->hide();
+    grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    grid_->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
+    connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int col) {
+        if (col == kRemoveColumn && row >= 0) {
+            prefs_.LibraryRemoveClick(static_cast<size_t>(row));
+        }
+    });
+    column->addWidget(grid_, 1);
+    auto* bottom = new QHBoxLayout();
+    bottom->addWidget(label(tab, "Items in Library:"));
+    labelLib_ = label(tab, "", "LabelLib");
+    BindText(labelLib_, p.LabelLib);
+    bottom->addWidget(labelLib_, 1);
+    checkLib_ = new QPushButton(qs(p.CheckLibButton.Caption()), tab);
+    checkLib_->setObjectName(QStringLiteral("CheckLibButton"));
+    BindAction(checkLib_, p.CheckLibButton);
+    bottom->addWidget(checkLib_);
+    column->addLayout(bottom);
+    return tab;
+}
+
+void TOptionsForm::showColors() {
+    const auto paint = [](QPushButton* button, TAlphaColor color) {
+        button->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #606060;")
+                                  .arg(QColor::fromRgba(color).name()));
+    };
+    paint(sceneColor_, prefs_.SceneBackgroundColor);
+    paint(surfaceColor_, prefs_.SurfaceColor);
+}
+
+void TOptionsForm::ShowOnTab(TOptionsTab Which) {
+    tabs_->setCurrentIndex(static_cast<int>(Which));
+    showColors();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TOptionsForm::ShowLibrary(const TModelLibrary* Library) {
+    grid_->setRowCount(0);
+    if (Library == nullptr) {
+        return;
+    }
+    const std::vector<TLibraryGridRow>& rows = Library->LibraryGrid;
+    grid_->setRowCount(static_cast<int>(rows.size()));
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const TLibraryGridRow& row = rows[r];
+        const std::string cells[] = {row.ModelName, row.UpdateVersion, row.Manufacturer, row.FileName,
+                                     row.Type,      row.State,         row.FileVersion,  row.Remove};
+        for (int c = 0; c < 8; ++c) {
+            auto* item = new QTableWidgetItem(qs(cells[c]));
+            if (c == kRemoveColumn) {
+                item->setForeground(QColor(0xE0, 0x60, 0x60));
+            }
+            grid_->setItem(static_cast<int>(r), c, item);
+        }
+    }
+}
+
+void TOptionsForm::changeEvent(QEvent* Event) {
+    QDialog::changeEvent(Event);
+    if (Event->type() != QEvent::ActivationChange) {
+        return;
+    }
+    if (isActiveWindow() && !active_) {
+        active_ = true;
+        prefs_.FormActivate();
+        showColors();
+    } else if (!isActiveWindow() && active_) {
+        active_ = false;
+        prefs_.FormDeactivate();
+    }
+}
+
+bool TOptionsForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(Event);
+        prefs_.FieldKeyTyped();
+        // The number fields take positive whole numbers only.
+        auto* edit = qobject_cast<QLineEdit*>(Watched);
+        if (edit != nullptr && numberEdits_.contains(edit) && !key->text().isEmpty()) {
+            QChar ch = key->text().at(0);
+            if (ch.unicode() >= 0x20 && ch.unicode() != 0x7F) {
+                FilterNumericKey(edit, ch, true, true);
+                if (ch.isNull()) {
+                    return true;
+                }
+            }
+        }
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+} // namespace vendrel

@@ -1,0 +1,82 @@
+#pragma once
+// The preferences dialog ("Preferences"): one modeless, stay-on-top window with the tabs "Preferences",
+// "Project Info", "Mapping Configuration" and "Library" (two more tabs exist and stay hidden). Its
+// controls mirror the editor's preferences (editor/preferences.h) and forward the user's changes;
+// controls the program keeps hidden are built hidden and behave as shown ones would.
+
+#include <QDialog>
+#include <QList>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTabWidget;
+class QTableWidget;
+
+namespace vendrel {
+
+class TPreferences;
+class TModelLibrary;
+enum class TOptionsTab : uint8_t;
+
+class TOptionsForm : public QDialog {
+    Q_OBJECT
+public:
+    // The preferences are not owned and outlive the dialog; Library may be null (no rows).
+    TOptionsForm(TPreferences& Preferences, QWidget* Parent = nullptr);
+    ~TOptionsForm() override;
+
+    // Selects the tab and shows the dialog (not modal), raised.
+    void ShowOnTab(TOptionsTab Tab);
+    // The library's rows, as its last reading left them.
+    void ShowLibrary(const TModelLibrary* Library);
+
+    // ---- Widgets (read by tests) ----
+    QTabWidget* OptionsTabControl() const { return tabs_; }
+    QWidget* Tab(TOptionsTab Tab) const;
+    QTableWidget* LibraryStringGrid() const { return grid_; }
+    QPushButton* CheckLibButton() const { return checkLib_; }
+    QPushButton* SceneBackgroundColorB() const { return sceneColor_; }
+    QPushButton* SurfaceColorB() const { return surfaceColor_; }
+    QLabel* MemAvailableLabel() const { return memAvailable_; }
+    QLabel* LabelLib() const { return labelLib_; }
+
+    // Column of the library grid's remove buttons.
+    static constexpr int kRemoveColumn = 7;
+
+protected:
+    void changeEvent(QEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    QWidget* buildPreferencesTab();
+    QWidget* buildProjectInfoTab();
+    QWidget* buildMappingTab();
+    QWidget* buildLibraryTab();
+    QLineEdit* numberEdit(QWidget* Parent, const char* Name);
+    QDoubleSpinBox* numberBox(QWidget* Parent, const char* Name, int Decimals);
+    void showColors();
+
+    TPreferences& prefs_;
+    QTabWidget* tabs_ = nullptr;
+    QTableWidget* grid_ = nullptr;
+    QPushButton* checkLib_ = nullptr;
+    QPushButton* sceneColor_ = nullptr;
+    QPushButton* surfaceColor_ = nullptr;
+    QLabel* memAvailable_ = nullptr;
+    QLabel* labelLib_ = nullptr;
+    QGroupBox* gridLimits_ = nullptr;
+    QList<QObject*> numberEdits_; // the fields of positive whole numbers
+    bool active_ = false;
+};
+
+} // namespace vendrel

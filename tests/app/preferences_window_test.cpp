@@ -1,0 +1,297 @@
+// The preferences dialog in the real program: opened from the menus on its tabs, fields typed and left
+// as a user does, units switched, a project saved and opened again, the library's rows removed, the
+// memory figures and the developer tools.
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "acoustics/cab_model.h"
+#include "acoustics/cabinet.h"
+#include "acoustics/memory_budget.h"
+#include "acoustics/physical_space.h"
+#include "acoustics/project.h"
+#include "app/options_form.h"
+#include "editor/documents.h"
+#include "editor/editor.h"
+#include "editor/preferences.h"
+#include "editor/qt/viewport_panel.h"
+#include "panels/cabinet_panel.h"
+#include "platform/core/mem_ini_file.h"
+#include "window_fixture.h"
+
+namespace vendrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PreferencesWindow : public testing::ProgramWindow {
+protected:
+    bool startWithLibrary(const std::string& settings = "") {
+        const fs::path sample =
+            fs::path(TEST_DATA_DIR) / ".." / ".." / "tools" / "sample_library" / "library";
+        for (const char* kind : {"Cabinets", "Textures"}) {
+            fs::create_directories(appData() / kind);
+        }
+        fs::copy_file(sample / "Cabinets" / "SP12.cabinet", appData() / "Cabinets" / "SP12.cabinet");
+        fs::copy_file(sample / "Textures" / "Checker.png", appData() / "Textures" / "Checker.png");
+        if (!settings.empty()) {
+            std::ofstream(appData() / "Pref.ini") << settings;
+        }
+        return start();
+    }
+    TOptionsForm* form() const { return main()->OptionsForm(); }
+    TPreferences& prefs() const { return *main()->Preferences; }
+    TAcousticProject& project() const { return *main()->AcousticProject; }
+    TPhysicalSpace& medium() const { return *main()->PhysicalSpace; }
+    template <typename T> T* field(const char* name) const {
+        T* w = form()->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void trigger(const char* name) {
+        QAction* a = main()->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        a->trigger();
+        QCoreApplication::processEvents();
+        if (form()->isVisible()) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(form()));
+        }
+    }
+    // Characters typed one by one, also those no key of the keyboard names.
+    static void typeText(QWidget* w, const QString& text) {
+        for (const QChar c : text) {
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+    // A user's edit: the old text cleared, the new one typed, Enter.
+    void enter(const char* name, const QString& text) {
+        QLineEdit* e = field<QLineEdit>(name);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    // A click on the button's mark (a radio button takes no click beside its text).
+    void clickRadio(const char* name) {
+        QRadioButton* r = field<QRadioButton>(name);
+        QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(6, r->height() / 2));
+    }
+    QString text(const char* name) const { return field<QLineEdit>(name)->text(); }
+};
+
+TEST_F(PreferencesWindow, TheDialogOpensOnItsTabsAndReadsFieldsInTheUnitsShown) {
+    ASSERT_TRUE(startWithLibrary());
+    for (const auto& [item, tab] :
+         std::vector<std::pair<const char*, TOptionsTab>>{{"ProjectInfoItem", TOptionsTab::ProjectInfo},
+                                                          {"RenderConfigItem", TOptionsTab::MapConfig},
+                                                          {"LibraryReportItem", TOptionsTab::Library},
+                                                          {"EnvironmentItem", TOptionsTab::Preferences},
+                                                          {"PreferMenuItem", TOptionsTab::Preferences}}) {
+        trigger(item);
+        EXPECT_TRUE(form()->isVisible()) << item;
+        EXPECT_FALSE(form()->isModal());
+        EXPECT_TRUE(form()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_EQ(form()->OptionsTabControl()->currentIndex(), static_cast<int>(tab)) << item;
+    }
+    EXPECT_FALSE(form()->OptionsTabControl()->isTabVisible(static_cast<int>(TOptionsTab::VisualOptions)));
+    EXPECT_FALSE(field<QWidget>("MagResoComboBox")->isVisible());
+    EXPECT_FALSE(field<QWidget>("FreqsCombo")->isVisible());
+
+    enter("TempBox", "21");
+    EXPECT_EQ(medium().TempCelsius(), 21.0);
+    enter("MaxLengthEdit", "50");
+    EXPECT_EQ(medium().VenueLength(), 50);
+    clickRadio("ImperialRadioButton");
+    EXPECT_FALSE(prefs().IsMetric());
+    EXPECT_EQ(text("MaxLengthEdit"), QStringLiteral("164"));
+    EXPECT_EQ(text("TempBox"), QStringLiteral("70"));
+    EXPECT_EQ(field<QLabel>("TempUnitLabel")->text(), QString::fromUtf8("\u00BAF"));
+    enter("MaxLengthEdit", "abc");
+    EXPECT_EQ(text("MaxLengthEdit"), QStringLiteral("164"));
+    EXPECT_EQ(medium().VenueLength(), 50);
+    enter("MaxLengthEdit", "100");
+    EXPECT_EQ(medium().VenueLength(), 30);
+    EXPECT_EQ(text("MaxLengthEdit"), QStringLiteral("98"));
+    enter("MaxLengthEdit", "0");
+    EXPECT_EQ(medium().VenueLength(), 30);
+    EXPECT_EQ(text("MaxLengthEdit"), QStringLiteral("98"));
+
+    // Saved and opened again in imperial: the fields show feet, and leaving each one changes nothing.
+    const fs::path saved = root / "units.V3DPrj";
+    ASSERT_TRUE(main()->Documents->SaveProjectFile(saved.string()));
+    medium().SetVenueLength(300);
+    ASSERT_TRUE(main()->Documents->LoadProjectFile(saved.string()));
+    EXPECT_EQ(medium().VenueLength(), 30);
+    EXPECT_EQ(text("MaxLengthEdit"), QStringLiteral("98"));
+    const int width = medium().VenueWidthHor();
+    const int height = medium().VenueHeightVer();
+    for (const char* name : {"MaxLengthEdit", "MaxWidthHEdit", "MaxHeightVEdit", "TempBox", "HumidityBox"}) {
+        QLineEdit* e = field<QLineEdit>(name);
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    EXPECT_EQ(medium().TempCelsius(), 21.0);
+    EXPECT_EQ(medium().VenueLength(), 30);
+    EXPECT_EQ(medium().VenueWidthHor(), width);
+    EXPECT_EQ(medium().VenueHeightVer(), height);
+
+    // Energy summation, kept when the program closes.
+    trigger("RenderConfigItem");
+    clickRadio("EnergyRB");
+    EXPECT_EQ(project().PressureSumType(), TPressureSumType::qzaEnergySum);
+    EXPECT_TRUE(field<QRadioButton>("EnergyRB")->isChecked());
+    EXPECT_FALSE(field<QRadioButton>("ComplexSumRB")->isChecked());
+
+    // Project information reaches the project when the dialog loses the focus.
+    trigger("ProjectInfoItem");
+    QLineEdit* name = field<QLineEdit>("InstallNameEdit");
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("A thirty character long name!"));
+    QLineEdit* place = field<QLineEdit>("CoordinatesEdit");
+    typeText(place, QString::fromUtf8("Jos\u00E9"));
+    QLineEdit* author = field<QLineEdit>("CreatedEdit");
+    typeText(author, QString::fromUtf8("\u65E5\u672C"));
+    EXPECT_TRUE(project().IsProjectModified()); // a key in a field marks the project
+    QApplication::setActiveWindow(form());
+    QApplication::setActiveWindow(main());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(project().InstallationName(), "A thirty character long n");
+    EXPECT_EQ(project().GPSCoordinates(), "Jos\u00E9");
+    EXPECT_EQ(project().PRJCreatedBy(), "??");
+
+    project().SetIsProjectModified(false);
+    stop();
+    TMemIniFile ini((appData() / "Pref.ini").string());
+    EXPECT_EQ(ini.ReadInteger("Options", "SPLSummationType", -1), 1);
+    EXPECT_FALSE(ini.ReadBool("Options", "MetricSystem", true));
+}
+
+TEST_F(PreferencesWindow, TheLibraryTabListsTheFilesAndRemovesOneAfterItsQuestion) {
+    ASSERT_TRUE(startWithLibrary());
+    TEditor& ed = *main()->Editor;
+    TCabinet* placed =
+        ed.Adding.AddNewCabinet("SP12", "", "", {0, 0, 0}, {}, false, TCabPlacement::qzaVertical, 0, true,
+                                false, ed.Layers.SelectedLayer, 0, 0);
+    ASSERT_NE(placed, nullptr);
+    trigger("LibraryReportItem");
+    QTableWidget* grid = form()->LibraryStringGrid();
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Model Name"));
+    EXPECT_TRUE(grid->isColumnHidden(6));
+    EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("SP12"));
+    EXPECT_EQ(grid->item(0, 5)->text(), QStringLiteral("Available"));
+    EXPECT_EQ(grid->item(0, TOptionsForm::kRemoveColumn)->text(), QStringLiteral("Remove"));
+    EXPECT_EQ(grid->item(1, 0)->text(), QStringLiteral("-"));
+    EXPECT_EQ(grid->item(1, 3)->text(), QStringLiteral("Checker.png"));
+    EXPECT_EQ(grid->item(1, 4)->text(), QStringLiteral(".png"));
+    EXPECT_NE(form()->LabelLib()->text().indexOf(QStringLiteral("Cabinets Available: 1")), -1);
+
+    const auto clickRemove = [&](int row) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, TOptionsForm::kRemoveColumn));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    boxes.answers = {TModalResult::mrYes};
+    clickRemove(1);
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back().text, "Do you want to remove \"Checker.png\" from Library?");
+    EXPECT_FALSE(fs::exists(appData() / "Textures" / "Checker.png"));
+    EXPECT_EQ(grid->rowCount(), 1);
+
+    // The placed cabinet's file goes: the cabinet keeps its model and is still drawn.
+    boxes.answers = {TModalResult::mrYes};
+    clickRemove(0);
+    EXPECT_FALSE(fs::exists(appData() / "Cabinets" / "SP12.cabinet"));
+    EXPECT_EQ(grid->rowCount(), 0);
+    ASSERT_NE(placed->Model(), nullptr);
+    EXPECT_EQ(placed->Model()->ModelName(), "SP12");
+    main()->ViewportPanel()->repaint();
+    QCoreApplication::processEvents();
+
+    // A deletion the system refuses: a message, and the program goes on.
+    // (the file read, then replaced by a folder that is not empty, which no removal of a file takes)
+    const fs::path held = appData() / "Textures" / "Held.png";
+    fs::copy_file(fs::path(TEST_DATA_DIR) / ".." / ".." / "tools" / "sample_library" / "library" /
+                      "Textures" / "Checker.png",
+                  held);
+    main()->ReadLibraryFiles();
+    ASSERT_EQ(grid->rowCount(), 1);
+    fs::remove(held);
+    fs::create_directories(held / "inside");
+    boxes.answers = {TModalResult::mrYes};
+    const size_t before = boxes.shown.size();
+    clickRemove(0);
+    ASSERT_EQ(boxes.shown.size(), before + 2);
+    EXPECT_EQ(boxes.shown.back().text.rfind("\"Held.png\" could not be removed from the Library: ", 0), 0u);
+    EXPECT_TRUE(main()->isVisible());
+}
+
+TEST_F(PreferencesWindow, UnitsMemoryAndTheDeveloperTools) {
+    SetMemoryFiguresSource([](double& installed, double& available, double& used) {
+        installed = 16384.0;
+        available = 8192.0;
+        used = 8192.0;
+        return true;
+    });
+    ASSERT_TRUE(startWithLibrary("[Options]\nMode=Developer\n"));
+    TEditor& ed = *main()->Editor;
+    TCabinet* cabinet =
+        ed.Adding.AddNewCabinet("SP12", "", "", {12, 0, 0}, {}, false, TCabPlacement::qzaVertical, 0, true,
+                                false, ed.Layers.SelectedLayer, 0, 0);
+    ASSERT_NE(cabinet, nullptr);
+    auto* row = dynamic_cast<TCabinetsFr*>(PanelOf<IObjectPanel>(*cabinet));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->XCabBox->text(), QStringLiteral("12.000"));
+    trigger("PreferMenuItem");
+    clickRadio("ImperialRadioButton");
+    EXPECT_EQ(row->XCabBox->text(), QStringLiteral("39.370"));
+    EXPECT_EQ(field<QWidget>("GridLimitsGroup")->property("title").toString(),
+              QStringLiteral("Grid Limits [ ft ]"));
+
+    // 0.15 GB left for the maps.
+    project().SetMemMinGuaranteed(8192.0 - 0.15 * 1024.0);
+    main()->ShowMemoryInfo();
+    EXPECT_EQ(form()->MemAvailableLabel()->text(), QStringLiteral("0.150 Gb"));
+    EXPECT_NE(form()->MemAvailableLabel()->styleSheet().indexOf(QStringLiteral("#ff6060")), -1);
+    EXPECT_EQ(field<QLabel>("MemInstalledLabel")->text(), QStringLiteral("16.0 Gb"));
+
+    ASSERT_TRUE(main()->DeveloperTabItem()->isVisibleTo(main()) ||
+                main()->MainTabControl()->isTabVisible(main()->DeveloperTabIndex()));
+    auto* flags = main()->findChild<QPushButton*>(QStringLiteral("GetMappingFlagsButton"));
+    auto* memory = main()->findChild<QPushButton*>(QStringLiteral("CalcMemUsedButton"));
+    auto* memo = main()->findChild<QPlainTextEdit*>(QStringLiteral("DeveloperMemo"));
+    ASSERT_TRUE(flags && memory && memo);
+    QTest::mouseClick(flags, Qt::LeftButton);
+    const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("ContinuousRender: ")));
+    EXPECT_EQ(lines[1], QStringLiteral("EventsEnabled: True"));
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("FAllMapsThread.Active: ")));
+    QTest::mouseClick(memory, Qt::LeftButton);
+    const QStringList mem = memo->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(mem.size(), 8);
+    EXPECT_TRUE(mem[0].startsWith(QStringLiteral("Calculo de maps: ")));
+    EXPECT_TRUE(mem[0].endsWith(QStringLiteral(" MB")));
+    EXPECT_EQ(mem[1], QString());
+    EXPECT_TRUE(mem[3].startsWith(QStringLiteral("PixelToMeters : ")));
+    EXPECT_EQ(mem[5], QStringLiteral("Memory install: 16384"));
+    EXPECT_EQ(mem[6], QStringLiteral("Total Available: 8192"));
+    EXPECT_EQ(mem[7], QStringLiteral("Available to Use: 153.6"));
+    SetMemoryFiguresSource({});
+}
+
+} // namespace
+} // namespace vendrel
