@@ -323,10 +323,11 @@ void TMainForm::createPreferences() {
         ImportFilesToLibrary(paths);
     };
     // The start window is gone by the time models download: their progress is the main window's.
+    // Value counts files with the part of the current one: the bar's steps are thousandths of a file.
     Updates->ShowProgress = [this](const std::string& Text, double Value, double Max) {
         statusLabel_->setText(qs(Text));
-        projectProgress_->SetMax(Max);
-        projectProgress_->SetValue(Value);
+        projectProgress_->SetMax(Max * 1000.0);
+        projectProgress_->SetValue(Value * 1000.0);
     };
     Updates->HideProgress = [this] {
         projectProgress_->SetMax(0);

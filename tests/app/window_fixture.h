@@ -63,6 +63,7 @@ protected:
         TStartOptions options;
         options.ProgramFolder = programFolder;
         options.QtMessageBoxes = false;
+        options.UpdateCAFile = updateCAFile;
         program = std::make_unique<TProgram>(options);
         if (!program->Create()) {
             return false;
@@ -85,6 +86,7 @@ protected:
 
     std::filesystem::path root;
     RecordingMessageBox boxes;
+    std::string updateCAFile; // the update service's certificates for the next start
     std::unique_ptr<TProgram> program;
 };
 
