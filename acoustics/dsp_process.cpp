@@ -62,12 +62,16 @@ void TGenericDSPProcess::Reset() {
 void TGenericDSPProcess::CalculateProcess() {
     // The map kernel of every cabinet using the process reads the combined response.
     const TWorkersPause pause(FMyAcousticProject);
+    ResponseInto(FAllProcessResponseMg, FAllProcessResponsePh);
+}
+
+void TGenericDSPProcess::ResponseInto(std::vector<double>& Mg, std::vector<double>& Ph) const {
     const size_t n = FDSPSpace->FreqDraw.size();
+    Mg.resize(n);
+    Ph.resize(n);
     if (!FActive) {
-        for (size_t i = 0; i < n; ++i) {
-            At(FAllProcessResponseMg, i) = 1.0;
-            At(FAllProcessResponsePh, i) = 0.0;
-        }
+        std::fill(Mg.begin(), Mg.end(), 1.0);
+        std::fill(Ph.begin(), Ph.end(), 0.0);
         return;
     }
     const double polarity = FGain->Polarity == TGainPolarity::qzgmtInverted ? kPi : 0.0;
@@ -76,8 +80,8 @@ void TGenericDSPProcess::CalculateProcess() {
     for (size_t i = 0; i < n; ++i) {
         const double dB = FGain->dB() + At(FFIRResponseMg, i) + At(FPEQSResponseMg, i);
         const double phase = polarity + At(FFIRResponsePh, i) + At(FPEQSResponsePh, i);
-        At(FAllProcessResponseMg, i) = std::exp(dB / 20.0 * kLn10);
-        At(FAllProcessResponsePh, i) = phase - kTwoPi * FDSPSpace->FreqDraw[i] / sampleRate * delaySamples;
+        Mg[i] = std::exp(dB / 20.0 * kLn10);
+        Ph[i] = phase - kTwoPi * FDSPSpace->FreqDraw[i] / sampleRate * delaySamples;
     }
 }
 

@@ -32,6 +32,9 @@ public:
     void Reset();
     // Combined response of gain, polarity, delay, PEQ bank and FIR slot on every grid point.
     void CalculateProcess();
+    // The same response into buffers of the caller's (linear magnitude, radians), sized to the grid;
+    // a switched-off process passes everything unchanged. Touches nothing a worker reads.
+    void ResponseInto(std::vector<double>& Mg, std::vector<double>& Ph) const;
     // Recalculates every zone and measurement point when a cabinet uses the process.
     void CalculateMaps();
     // The grid took other points: the responses are sized to it and computed again, the FIR slot

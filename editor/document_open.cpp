@@ -185,6 +185,7 @@ void TDocuments::loadRecord(const std::string& FileName, const rProjectFile& Fil
     for (size_t i = 0; i < File.DSPProcess.size(); ++i) {
         TGenericDSPProcess* process = p.AddDSPProcess();
         LoadDSPProcessFromRecord(File.DSPProcess[i], *process, File.ProcessActive[i]);
+        ed_.Processes.ProcessLoaded(*process);
     }
 
     // Line arrays; an array with a missing cabinet model is removed whole.
@@ -314,6 +315,8 @@ void TDocuments::loadRecord(const std::string& FileName, const rProjectFile& Fil
             }
         }
     }
+    // Every process choice lists the file's processes and shows its cabinet's.
+    ed_.Processes.UpdateProcessItems();
 
     st.LockedList.Clear();
     for (TQzLayer* layer : ed_.Layers.LayerList) {

@@ -476,11 +476,7 @@ void TDocuments::ClearProject() {
         ed_.ModelOnly.RemoveBeamSteering(p.Beams().back().get());
     }
 
-    std::vector<TGenericDSPProcess*> processes;
-    for (const auto& process : p.DSPProcessList()) {
-        processes.push_back(process.get());
-    }
-    p.RemoveDSPProcess(processes, static_cast<int32_t>(processes.size()));
+    ed_.Processes.RemoveAllProcesses();
 
     while (!p.Ornaments().empty()) {
         ed_.Kinds.Get<TOrnamentKind>()->RemoveOrnament(p.Ornaments().back().get());

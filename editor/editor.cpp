@@ -179,7 +179,7 @@ void TEditor::Initialize() {
     Selection.ApplyOfssetAction.ShortCut = "Ctrl+M";
     Selection.ApplyOfssetAction.Hint = "Apply an offset to selected objects";
     Selection.ApplyOfssetAction.OnExecute = [this] { Moving.ApplyOfssetActionExecute(); };
-    GetAllProcessNames(ExtDSPProcessNames);
+    Processes.UpdateProcessItems();
     Views.BindControls();
     Colors.BindControls();
     Render.BindControls();

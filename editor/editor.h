@@ -8,6 +8,7 @@
 
 #include "editor/adding.h"
 #include "editor/color_mapping.h"
+#include "editor/dsp_processes.h"
 #include "editor/dxf_outline.h"
 #include "editor/editor_scene.h"
 #include "editor/editor_state.h"
@@ -138,6 +139,7 @@ public:
     TDxfOutline DxfOutline{*Scene.Viewport3D1};
     TLibraryPicker Picker{*this};
     TMeasurePoints Points{*this};
+    TDSPProcesses Processes{*this};
     TEditorPanelHost PanelHost{*this};
 };
 

@@ -197,6 +197,8 @@ TCabinetsFr::TCabinetsFr(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host,
     IntProcessComboBox->setMinimumWidth(120);
     row->addWidget(IntProcessComboBox);
     TChoiceField process;
+    // Refilled with every fill, so renamed, added and deleted processes show at once.
+    process.Items = [this] { return this->Host().ExtDSPProcessNames(); };
     process.Get = [this] {
         const TGenericDSPProcess* p = AsignedCabinet->ExternalDSPProcess();
         return p != nullptr ? static_cast<int>(p->NumberID()) : 0;

@@ -132,6 +132,8 @@ TCabArrayFr::TCabArrayFr(IPanelHost& Host, ILineArrayCommands& Commands, QWidget
     IntProcessComboBox->setMinimumWidth(110);
     row->addWidget(IntProcessComboBox);
     TChoiceField process;
+    // Refilled with every fill, so renamed, added and deleted processes show at once.
+    process.Items = [this] { return this->Host().ExtDSPProcessNames(); };
     process.Get = [this] {
         const TGenericDSPProcess* p = AsignedCabinet->ExternalDSPProcess();
         const int index = p != nullptr ? static_cast<int>(p->NumberID()) : 0;
