@@ -1,24 +1,18 @@
 #pragma once
-// A local HTTPS server for the update-service tests (tests/app/https_server.py, run by /usr/bin/python3)
-// with a self-signed certificate for 127.0.0.1 that openssl makes when the tests start. The server
-// listens on a port of its own choosing and serves the files of a folder, with their response code,
-// type, redirect, announced length and hold given by files beside them.
+// A local HTTPS server for the update-service tests, on a thread of the test program, with a
+// self-signed certificate for 127.0.0.1 that openssl makes when the tests start. The server listens
+// on a loopback port of its own choosing and serves the bodies put into it, each with its response
+// code, type, redirect, announced length and hold.
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
-#include <thread>
-
-extern char** environ;
 
 namespace vendrel::testing {
 
@@ -70,53 +64,18 @@ struct TestCertificates {
 struct FileOptions {
     int Status = 200;
     std::string Type = "text/plain";
-    std::string Location;
-    std::string Length; // announced Content-Length, empty: the real one
-    bool Hold = false;  // the answer waits until Release
+    std::string Location; // a redirect target; "{port}" becomes the server's port
+    std::string Length;   // announced Content-Length, empty: the real one; more than the body cuts it short
+    bool Hold = false;    // the answer waits until Release
 };
 
+// Answers each connection with one response and closes it. A name never put answers 404 with an
+// HTML error page. The server stops, and lets every held answer go, when the object is destroyed.
 class HttpsServer {
 public:
-    explicit HttpsServer(bool Tls13Only = false) {
-        const TestCertificates& certs = TestCertificates::Get();
-        if (!certs.Made) {
-            return;
-        }
-        std::filesystem::create_directories(root_.path / "www");
-        const std::string script = std::string(TEST_DATA_DIR) + "/https_server.py";
-        const std::string portFile = (root_.path / "port").string();
-        std::vector<std::string> args = {"/usr/bin/python3",
-                                         script,
-                                         certs.Cert.string(),
-                                         certs.Key.string(),
-                                         (root_.path / "www").string(),
-                                         portFile};
-        if (Tls13Only) {
-            args.push_back("tls13");
-        }
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-            pid_ = 0;
-            return;
-        }
-        // The server writes its port once it listens.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!std::filesystem::exists(portFile) && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        std::ifstream(portFile) >> port_;
-    }
-    ~HttpsServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            int status = 0;
-            waitpid(pid_, &status, 0);
-        }
-    }
+    // Tls13Only: handshakes below TLS 1.3 are refused.
+    explicit HttpsServer(bool Tls13Only = false);
+    ~HttpsServer();
     HttpsServer(const HttpsServer&) = delete;
     HttpsServer& operator=(const HttpsServer&) = delete;
 
@@ -125,30 +84,14 @@ public:
     std::string Url(const std::string& Path = "") const {
         return "https://127.0.0.1:" + std::to_string(port_) + "/" + Path;
     }
-    void Put(const std::string& Name, const std::string& Body, const FileOptions& Options = {}) {
-        const std::filesystem::path file = root_.path / "www" / Name;
-        std::filesystem::create_directories(file.parent_path());
-        if (Options.Hold) {
-            WriteText(file.string() + ".hold", "");
-        }
-        WriteText(file, Body);
-        WriteText(file.string() + ".status", std::to_string(Options.Status));
-        WriteText(file.string() + ".type", Options.Type);
-        if (!Options.Location.empty()) {
-            WriteText(file.string() + ".location", Options.Location);
-        }
-        if (!Options.Length.empty()) {
-            WriteText(file.string() + ".length", Options.Length);
-        }
-    }
-    void Release(const std::string& Name) {
-        std::error_code ec;
-        std::filesystem::remove(root_.path / "www" / (Name + ".hold"), ec);
-    }
+    // Name is the request path without its leading '/'. A hold stays until Release, also when the
+    // name is put again without one.
+    void Put(const std::string& Name, const std::string& Body, const FileOptions& Options = {});
+    void Release(const std::string& Name);
 
 private:
-    HttpsTempDir root_{"server"};
-    pid_t pid_ = 0;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
     int port_ = 0;
 };
 
