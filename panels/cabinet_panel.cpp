@@ -22,15 +22,67 @@ namespace {
 constexpr TAlphaColor kNormal = 0xFF454B55;
 constexpr TAlphaColor kSelected = 0xFF87949F;
 
-QString modelText(const TCabModel* m) {
-    if (m == nullptr) {
+} // namespace
+
+QString CabinetModelText(const TCabModel* Model) {
+    if (Model == nullptr) {
         return {};
     }
-    return m->VariantName().empty() ? QStr(m->ModelName())
-                                    : QStr(m->ModelName() + " (" + m->VariantName() + ")");
+    return Model->VariantName().empty() ? QStr(Model->ModelName())
+                                        : QStr(Model->ModelName() + " (" + Model->VariantName() + ")");
 }
 
-} // namespace
+TChoiceField CabinetDirectivityChoice(std::function<TCabinet*()> Cabinet, IPanelHost& Host) {
+    TChoiceField directivity;
+    directivity.Items = [Cabinet] {
+        const TCabModel* m = Cabinet()->Model();
+        if (m == nullptr || !m->AllowHornRotation()) {
+            return std::vector<std::string>{};
+        }
+        return std::vector<std::string>{m->DefaultCoverageText(), m->SecondCoverageText()};
+    };
+    directivity.Get = [Cabinet] { return static_cast<int>(Cabinet()->HornRotationIndex()); };
+    directivity.Set = [Cabinet](int index) { Cabinet()->SetHornRotationIndex(index); };
+    directivity.FollowUps = [&Host] { Host.RenderButtonNeedsCalc(); };
+    return directivity;
+}
+
+TChoiceField CabinetPresetChoice(std::function<TCabinet*()> Cabinet, IPanelHost& Host,
+                                 std::function<void(const TUserPreset&)> Chosen) {
+    TChoiceField preset;
+    preset.Items = [Cabinet] {
+        const TCabModel* m = Cabinet()->Model();
+        return m != nullptr ? m->GetInternalPresetNames() : std::vector<std::string>{};
+    };
+    preset.Get = [Cabinet] {
+        const TUserPreset* p = Cabinet()->InternalDSPPreset();
+        return p != nullptr ? static_cast<int>(p->NumberID() - 1) : -1;
+    };
+    preset.Set = [Cabinet, Chosen = std::move(Chosen)](int index) {
+        TCabinet* cabinet = Cabinet();
+        TCabModel* m = cabinet->Model();
+        if (m == nullptr || index < 0 || index >= m->NDSPPresets()) {
+            return;
+        }
+        TUserPreset* p = m->DSPPresets()[static_cast<size_t>(index)];
+        cabinet->SetInternalDSPPreset(p);
+        Chosen(*p);
+    };
+    preset.FollowUps = [&Host] { Host.RenderButtonNeedsCalc(); };
+    return preset;
+}
+
+void ChooseExternalProcess(TCabinet& Cabinet, int Index) {
+    TAcousticProject* project = Cabinet.MyAcousticProject();
+    if (project == nullptr || Index < 0) {
+        return;
+    }
+    if (Index == 0) {
+        Cabinet.SetExternalDSPProcess(project->BypassProcess());
+    } else if (Index <= project->NDSPProcess()) {
+        Cabinet.SetExternalDSPProcess(project->DSPProcessList()[static_cast<size_t>(Index - 1)].get());
+    }
+}
 
 TCabinetsFr::TCabinetsFr(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host, Parent) {
     setObjectName(QStringLiteral("CabinetFrame"));
@@ -168,30 +220,13 @@ TCabinetsFr::TCabinetsFr(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host,
     MountingCabCheckBox =
         CheckBox(QStringLiteral("MountingCabCheckBox"), QStringLiteral("Horiz."), mounting, this);
     row->addWidget(MountingCabCheckBox);
-    TChoiceField directivity;
-    directivity.Items = [this] {
-        const TCabModel* m = AsignedCabinet->Model();
-        if (m == nullptr || !m->AllowHornRotation()) {
-            return std::vector<std::string>{};
-        }
-        return std::vector<std::string>{m->DefaultCoverageText(), m->SecondCoverageText()};
-    };
-    directivity.Get = [this] { return static_cast<int>(AsignedCabinet->HornRotationIndex()); };
-    directivity.Set = [this](int index) { AsignedCabinet->SetHornRotationIndex(index); };
-    directivity.FollowUps = [this] { this->Host().RenderButtonNeedsCalc(); };
+    const auto cabinet = [this] { return AsignedCabinet; };
+    const TChoiceField directivity = CabinetDirectivityChoice(cabinet, Host);
     DirectivityCB =
         Choice(QStringLiteral("DirectivityCB"), QStringLiteral("Directivity Pattern"), directivity, this);
     row->addWidget(DirectivityCB);
-    TChoiceField preset;
-    preset.Items = [this] {
-        const TCabModel* m = AsignedCabinet->Model();
-        return m != nullptr ? m->GetInternalPresetNames() : std::vector<std::string>{};
-    };
-    preset.Get = [this] {
-        const TUserPreset* p = AsignedCabinet->InternalDSPPreset();
-        return p != nullptr ? static_cast<int>(p->NumberID() - 1) : -1;
-    };
-    preset.Set = [this](int index) { intProcessChosen(index); };
+    const TChoiceField preset = CabinetPresetChoice(
+        cabinet, Host, [this](const TUserPreset& p) { IntProcessComboBox->setToolTip(QStr(p.Name())); });
     IntProcessComboBox = Choice(QStringLiteral("IntProcessComboBox"),
                                 QStringLiteral("Internal DSP Preset of the Cabinet"), preset, this);
     IntProcessComboBox->setMinimumWidth(120);
@@ -250,7 +285,7 @@ void TCabinetsFr::UpdateValues() {
     const TFillScope fill(*this);
     const TCabModel* model = cabinet->Model();
     ShowLayer(*cabinet);
-    ModelCabEdit->setText(modelText(model));
+    ModelCabEdit->setText(CabinetModelText(model));
     ShowFields();
     const bool ceiling = model != nullptr && (model->CabinetType() == TCabinetType::qzaCeiling ||
                                               model->CabinetType() == TCabinetType::qzaCeilingSub);
@@ -313,27 +348,9 @@ void TCabinetsFr::activeCabCheckBoxClick(bool Checked) {
     }
 }
 
-void TCabinetsFr::intProcessChosen(int Index) {
-    TCabinet* cabinet = AsignedCabinet;
-    if (cabinet == nullptr || cabinet->Model() == nullptr || Index < 0 ||
-        Index >= cabinet->Model()->NDSPPresets()) {
-        return;
-    }
-    TUserPreset* preset = cabinet->Model()->DSPPresets()[static_cast<size_t>(Index)];
-    cabinet->SetInternalDSPPreset(preset);
-    IntProcessComboBox->setToolTip(QStr(preset->Name()));
-    Host().RenderButtonNeedsCalc();
-}
-
 void TCabinetsFr::extProcessChosen(int Index) {
-    TCabinet* cabinet = AsignedCabinet;
-    TAcousticProject* project = cabinet != nullptr ? cabinet->MyAcousticProject() : nullptr;
-    if (project != nullptr && Index >= 0) {
-        if (Index == 0) {
-            cabinet->SetExternalDSPProcess(project->BypassProcess());
-        } else if (Index <= project->NDSPProcess()) {
-            cabinet->SetExternalDSPProcess(project->DSPProcessList()[static_cast<size_t>(Index - 1)].get());
-        }
+    if (AsignedCabinet != nullptr) {
+        ChooseExternalProcess(*AsignedCabinet, Index);
     }
     Host().RenderButtonNeedsCalc();
 }

@@ -15,6 +15,20 @@ class QLineEdit;
 namespace vendrel {
 
 class TCabinet;
+class TCabModel;
+class TUserPreset;
+
+// What a cabinet's row shows, shared by the loose cabinets' rows and the rows of an array's elements.
+// The model's name with its variant in brackets; empty without a model.
+QString CabinetModelText(const TCabModel* Model);
+// The horn's two coverages when the model lets the horn turn (else the list keeps what it holds).
+TChoiceField CabinetDirectivityChoice(std::function<TCabinet*()> Cabinet, IPanelHost& Host);
+// The model's internal presets; a choice sets the preset and hands it to Chosen.
+TChoiceField CabinetPresetChoice(std::function<TCabinet*()> Cabinet, IPanelHost& Host,
+                                 std::function<void(const TUserPreset&)> Chosen);
+// The external process list: index 0 is the bypass, then the project's processes in order; an index
+// past the list changes nothing.
+void ChooseExternalProcess(TCabinet& Cabinet, int Index);
 
 class TCabinetsFr : public TObjectPanel {
     Q_OBJECT
@@ -58,7 +72,6 @@ protected:
 private:
     void paintBackground(bool Selected);
     void activeCabCheckBoxClick(bool Checked);
-    void intProcessChosen(int Index);
     void extProcessChosen(int Index);
 };
 

@@ -9,6 +9,7 @@
 #include "editor/kinds/line_array_kind.h"
 #include "editor/line_array_edits.h"
 #include "editor/units.h"
+#include "panels/cabinet_panel.h"
 #include "panels/row_list.h"
 
 #include <QCheckBox>
@@ -27,17 +28,6 @@
 namespace vendrel {
 
 namespace {
-
-QString modelText(const TCabModel* model) {
-    if (model == nullptr) {
-        return {};
-    }
-    std::string text = model->ModelName();
-    if (!model->VariantName().empty()) {
-        text += " (" + model->VariantName() + ")";
-    }
-    return QStr(text);
-}
 
 QString degreesText(double Degrees) {
     char buf[32];
@@ -95,38 +85,13 @@ TCabArrayFr::TCabArrayFr(IPanelHost& Host, ILineArrayCommands& Commands, QWidget
     AbsLabel->setToolTip(QStringLiteral("Absolute Angle"));
     AbsLabel->setFixedWidth(56);
     row->addWidget(AbsLabel);
-    TChoiceField directivity;
-    directivity.Items = [this] {
-        const TCabModel* m = AsignedCabinet->Model();
-        if (m == nullptr || !m->AllowHornRotation()) {
-            return std::vector<std::string>{};
-        }
-        return std::vector<std::string>{m->DefaultCoverageText(), m->SecondCoverageText()};
-    };
-    directivity.Get = [this] { return static_cast<int>(AsignedCabinet->HornRotationIndex()); };
-    directivity.Set = [this](int index) { AsignedCabinet->SetHornRotationIndex(index); };
-    directivity.FollowUps = [this] { this->Host().RenderButtonNeedsCalc(); };
+    const auto cabinet = [this] { return AsignedCabinet; };
+    const TChoiceField directivity = CabinetDirectivityChoice(cabinet, Host);
     DirectivityCB =
         Choice(QStringLiteral("DirectivityCB"), QStringLiteral("Directivity Pattern"), directivity, this);
     row->addWidget(DirectivityCB);
-    TChoiceField preset;
-    preset.Items = [this] {
-        const TCabModel* m = AsignedCabinet->Model();
-        return m != nullptr ? m->GetInternalPresetNames() : std::vector<std::string>{};
-    };
-    preset.Get = [this] {
-        const TUserPreset* p = AsignedCabinet->InternalDSPPreset();
-        return p != nullptr ? static_cast<int>(p->NumberID() - 1) : -1;
-    };
-    preset.Set = [this](int index) {
-        TCabModel* m = AsignedCabinet->Model();
-        if (m == nullptr || index < 0 || index >= m->NDSPPresets()) {
-            return;
-        }
-        AsignedCabinet->SetInternalDSPPreset(m->DSPPresets()[static_cast<size_t>(index)]);
-        IntProcessComboBox->setToolTip(QStr(AsignedCabinet->InternalDSPPreset()->Name()));
-    };
-    preset.FollowUps = [this] { this->Host().RenderButtonNeedsCalc(); };
+    const TChoiceField preset = CabinetPresetChoice(
+        cabinet, Host, [this](const TUserPreset& p) { IntProcessComboBox->setToolTip(QStr(p.Name())); });
     IntProcessComboBox =
         Choice(QStringLiteral("IntProcessComboBox"), QStringLiteral("Cabinet Preset"), preset, this);
     IntProcessComboBox->setMinimumWidth(110);
@@ -139,18 +104,7 @@ TCabArrayFr::TCabArrayFr(IPanelHost& Host, ILineArrayCommands& Commands, QWidget
         const int index = p != nullptr ? static_cast<int>(p->NumberID()) : 0;
         return index < ExtProcessComboBox->count() ? index : 0;
     };
-    process.Set = [this](int index) {
-        TAcousticProject* project = AsignedCabinet->MyAcousticProject();
-        if (project == nullptr || index < 0) {
-            return;
-        }
-        if (index == 0) {
-            AsignedCabinet->SetExternalDSPProcess(project->BypassProcess());
-        } else if (index <= project->NDSPProcess()) {
-            AsignedCabinet->SetExternalDSPProcess(
-                project->DSPProcessList()[static_cast<size_t>(index - 1)].get());
-        }
-    };
+    process.Set = [this](int index) { ChooseExternalProcess(*AsignedCabinet, index); };
     process.FollowUps = [this] { this->Host().RenderButtonNeedsCalc(); };
     ExtProcessComboBox =
         Choice(QStringLiteral("ExtProcessComboBox"), QStringLiteral("External DSP Process"), process, this);
@@ -194,7 +148,7 @@ void TCabArrayFr::UpdateValues() {
     const TCabModel* model = cabinet->Model();
     const TArrayMounting mounting = AsignedArray->MountingType();
     NCabLabel->setText(QString::number(cabinet->ArrayCabinetPosID()));
-    ModelCabEdit->setText(modelText(model));
+    ModelCabEdit->setText(CabinetModelText(model));
     choices_ = SplayChoices(*cabinet, mounting);
     RotCabComboB->clear();
     const char separator = Host().FormatSettings().DecimalSeparator;

@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace vendrel {
 
@@ -382,6 +384,38 @@ std::string TObjectPanel::FocusedField() const {
 
 // ---------------------------------------------------------------------------------------------------
 // Lock and layer
+
+TObjectPanel::THeaderColumn TObjectPanel::BuildHeaderColumn(const QString& RemoveHint) {
+    THeaderColumn frame;
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    frame.WorkArea = new QWidget(this);
+    frame.WorkArea->setObjectName(QStringLiteral("Panel1"));
+    outer->addWidget(frame.WorkArea);
+    frame.Row = new QHBoxLayout(frame.WorkArea);
+    frame.Row->setContentsMargins(0, 0, 0, 0);
+
+    frame.Header = new QWidget(frame.WorkArea);
+    frame.Column = new QVBoxLayout(frame.Header);
+    frame.Column->setContentsMargins(0, 0, 0, 0);
+    auto* top = new QHBoxLayout();
+    top->addWidget(LockButton());
+    top->addWidget(LayerColorRect());
+    top->addWidget(LayerNameLabel());
+    frame.Remove = new QToolButton(frame.Header);
+    frame.Remove->setObjectName(QStringLiteral("RemoveButton"));
+    frame.Remove->setText(QStringLiteral("x"));
+    frame.Remove->setToolTip(RemoveHint);
+    connect(frame.Remove, &QToolButton::clicked, this, [this] {
+        if (TQzControl3D* shown = ShownObject(); shown != nullptr) {
+            host_.RemoveRequested(*shown);
+        }
+    });
+    top->addWidget(frame.Remove);
+    frame.Column->addLayout(top);
+    frame.Row->addWidget(frame.Header);
+    return frame;
+}
 
 void TObjectPanel::ShowLockState(bool Locked, const QString& LockedHint, QWidget* WorkArea) {
     if (WorkArea != nullptr) {

@@ -32,9 +32,11 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class QVBoxLayout;
 
 namespace vendrel {
 
@@ -121,6 +123,18 @@ public:
     std::string FocusedField() const override;
 
 protected:
+    // The frame of a panel laid out in group boxes: a working area across the panel holding one row,
+    // whose first column is the header (lock button, layer swatch and name, and the removal button,
+    // which asks for the object's removal through the host: nothing of the panel is touched after).
+    struct THeaderColumn {
+        QWidget* WorkArea = nullptr; // the lock overlay covers it
+        QHBoxLayout* Row = nullptr;  // the header column, then the panel's group boxes
+        QWidget* Header = nullptr;
+        QVBoxLayout* Column = nullptr; // below the lock and layer line
+        QToolButton* Remove = nullptr;
+    };
+    THeaderColumn BuildHeaderColumn(const QString& RemoveHint);
+
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
 

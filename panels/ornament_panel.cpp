@@ -17,34 +17,13 @@ namespace vendrel {
 TOrnamentFr::TOrnamentFr(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host, Parent) {
     setObjectName(QStringLiteral("OrnamentFrame"));
     StepFormat = "0.00";
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(4, 4, 4, 4);
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    outer->addWidget(Panel1);
-    auto* row = new QHBoxLayout(Panel1);
-    row->setContentsMargins(0, 0, 0, 0);
-
     // Header: lock, layer, removal, type and name.
-    auto* header = new QWidget(Panel1);
-    auto* column = new QVBoxLayout(header);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* top = new QHBoxLayout();
-    top->addWidget(LockButton());
-    top->addWidget(LayerColorRect());
-    top->addWidget(LayerNameLabel());
-    RemoveButton = new QToolButton(header);
-    RemoveButton->setObjectName(QStringLiteral("RemoveButton"));
-    RemoveButton->setText(QStringLiteral("x"));
-    RemoveButton->setToolTip(QStringLiteral("Remove Ornament"));
-    connect(RemoveButton, &QToolButton::clicked, this, [this] {
-        if (AsignedOrna != nullptr) {
-            // The panel goes with its ornament: nothing of the panel is touched afterwards.
-            this->Host().RemoveRequested(*AsignedOrna);
-        }
-    });
-    top->addWidget(RemoveButton);
-    column->addLayout(top);
+    const THeaderColumn frame = BuildHeaderColumn(QStringLiteral("Remove Ornament"));
+    Panel1 = frame.WorkArea;
+    RemoveButton = frame.Remove;
+    QHBoxLayout* row = frame.Row;
+    QWidget* header = frame.Header;
+    QVBoxLayout* column = frame.Column;
     TypeLabel = new QLabel(QStringLiteral("Ornament"), header);
     TypeLabel->setObjectName(QStringLiteral("TypeLabel"));
     column->addWidget(TypeLabel);
@@ -56,7 +35,6 @@ TOrnamentFr::TOrnamentFr(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host,
     ZoneNameEdit = TextField(QStringLiteral("ZoneNameEdit"), QString(), name, header);
     form->addRow(QStringLiteral("Name"), ZoneNameEdit);
     column->addLayout(form);
-    row->addWidget(header);
 
     const auto guard = [this] { return !this->Host().EventsEnabled(); };
     const auto placed = [this] { this->Host().PlacementChanged(*AsignedOrna); };

@@ -45,34 +45,13 @@ TZoneFr::TZoneFr(IPanelHost& Host, IZoneCommands& Commands, QWidget* Parent)
     : TObjectPanel(Host, Parent), commands_(Commands) {
     setObjectName(QStringLiteral("ZoneFrame"));
     StepFormat = "0.00";
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(4, 4, 4, 4);
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    outer->addWidget(Panel1);
-    auto* row = new QHBoxLayout(Panel1);
-    row->setContentsMargins(0, 0, 0, 0);
-
     // Header: lock, layer, removal, surface type, name, mapping and listening height.
-    auto* header = new QWidget(Panel1);
-    auto* column = new QVBoxLayout(header);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* top = new QHBoxLayout();
-    top->addWidget(LockButton());
-    top->addWidget(LayerColorRect());
-    top->addWidget(LayerNameLabel());
-    RemoveButton = new QToolButton(header);
-    RemoveButton->setObjectName(QStringLiteral("RemoveButton"));
-    RemoveButton->setText(QStringLiteral("x"));
-    RemoveButton->setToolTip(QStringLiteral("Remove Surface"));
-    connect(RemoveButton, &QToolButton::clicked, this, [this] {
-        if (AsignedZone != nullptr) {
-            // The panel goes with its zone: nothing of the panel is touched afterwards.
-            this->Host().RemoveRequested(*AsignedZone);
-        }
-    });
-    top->addWidget(RemoveButton);
-    column->addLayout(top);
+    const THeaderColumn frame = BuildHeaderColumn(QStringLiteral("Remove Surface"));
+    Panel1 = frame.WorkArea;
+    RemoveButton = frame.Remove;
+    QHBoxLayout* row = frame.Row;
+    QWidget* header = frame.Header;
+    QVBoxLayout* column = frame.Column;
     auto* type = new QHBoxLayout();
     type->addWidget(label(QStringLiteral("Surface:"), header));
     TypeLabel = label(QString(), header);
@@ -115,7 +94,6 @@ TZoneFr::TZoneFr(IPanelHost& Host, IZoneCommands& Commands, QWidget* Parent)
     level->addWidget(Label32);
     form->addRow(Label13, level);
     column->addLayout(form);
-    row->addWidget(header);
 
     // Geometry fields: each commit is one call of the zone's kind.
     const auto guard = [this] { return !eventsEnabled(); };
