@@ -39,24 +39,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> bytesOf(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The program with the sample library and recorded file dialogs.
 class DocumentsWindow : public testing::ProgramWindow {
 protected:
     void SetUp() override {
         ProgramWindow::SetUp();
-        const fs::path sample =
-            fs::path(TEST_DATA_DIR) / ".." / ".." / "tools" / "sample_library" / "library";
-        for (const char* kind : {"Cabinets", "Riggings", "Ornaments", "Textures"}) {
-            fs::create_directories(appData() / kind);
-            for (const auto& e : fs::directory_iterator(sample / kind)) {
-                fs::copy_file(e.path(), appData() / kind / e.path().filename());
-            }
-        }
+        installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
         SetFileDialogService(&dialogs);
     }
     void TearDown() override {
@@ -133,7 +121,7 @@ TEST_F(DocumentsWindow, AVenueMadeInTheWindowIsSavedReopenedFromTheRecentFilesAn
     EXPECT_NE(title().back(), '*');
     EXPECT_EQ(TMemIniFile((appData() / "Pref.ini").string()).ReadString("MainForm", "MRUPath1", ""),
               hall.string());
-    const std::vector<uint8_t> saved = bytesOf(hall);
+    const std::vector<uint8_t> saved = testing::BytesOf(hall);
 
     command("NewAction")->trigger();
     EXPECT_EQ(p.NCabinets() + p.NMappingZones(), 0);
@@ -162,7 +150,7 @@ TEST_F(DocumentsWindow, AVenueMadeInTheWindowIsSavedReopenedFromTheRecentFilesAn
 
     command("SaveAction")->trigger();
     EXPECT_TRUE(dialogs.requests.size() == 1u);
-    EXPECT_EQ(bytesOf(hall), saved);
+    EXPECT_EQ(testing::BytesOf(hall), saved);
 }
 
 // Whether a node (compared by address only) hangs in the scene under Root.
@@ -352,7 +340,7 @@ TEST_F(DocumentsWindow, AFailedSaveIsReportedAndKeepsTheOldFileTheNameAndTheMark
     ::chmod(locked.c_str(), 0755);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_NE(boxes.shown[0].text.find("could not be saved"), std::string::npos);
-    EXPECT_EQ(bytesOf(old), std::vector<uint8_t>({'o', 'l', 'd', ' ', 'b', 'y', 't', 'e', 's'}));
+    EXPECT_EQ(testing::BytesOf(old), std::vector<uint8_t>({'o', 'l', 'd', ' ', 'b', 'y', 't', 'e', 's'}));
     EXPECT_EQ(title(), before);
     EXPECT_EQ(docs().ActiveProjectFileName, hall.string());
     EXPECT_TRUE(main()->AcousticProject->IsProjectModified());
@@ -367,13 +355,13 @@ TEST_F(DocumentsWindow, AFailedSaveIsReportedAndKeepsTheOldFileTheNameAndTheMark
         }
         void Remove(const fs::path& p) noexcept override { LocalFileSystem().Remove(p); }
     } failing;
-    const std::vector<uint8_t> hallBytes = bytesOf(hall);
+    const std::vector<uint8_t> hallBytes = testing::BytesOf(hall);
     docs().FileSystem = &failing;
     boxes.shown.clear();
     command("SaveAction")->trigger();
     docs().FileSystem = nullptr;
     EXPECT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(bytesOf(hall), hallBytes);
+    EXPECT_EQ(testing::BytesOf(hall), hallBytes);
     EXPECT_EQ(title(), before);
     EXPECT_TRUE(main()->isVisible());
 }

@@ -37,16 +37,7 @@ using testing::ProgramWindow;
 class LineArrayWindow : public ProgramWindow {
 protected:
     bool startWithSeries() {
-        const fs::path sample =
-            fs::path(TEST_DATA_DIR) / ".." / ".." / "tools" / "sample_library" / "library";
-        for (const char* kind : {"Cabinets", "Riggings"}) {
-            fs::create_directories(appData() / kind);
-            for (const auto& e : fs::directory_iterator(sample / kind)) {
-                if (e.path().filename().string().rfind("W", 0) == 0) {
-                    fs::copy_file(e.path(), appData() / kind / e.path().filename());
-                }
-            }
-        }
+        installSamples({"Cabinets", "Riggings"}, "W");
         if (!start()) {
             return false;
         }

@@ -41,10 +41,7 @@ using testing::ProgramWindow;
 class ObjectsWindow : public ProgramWindow {
 protected:
     bool startWithCabinet() {
-        const fs::path sample =
-            fs::path(TEST_DATA_DIR) / ".." / ".." / "tools" / "sample_library" / "library";
-        fs::create_directories(appData() / "Cabinets");
-        fs::copy_file(sample / "Cabinets" / "SP12.cabinet", appData() / "Cabinets" / "SP12.cabinet");
+        installSample("Cabinets/SP12.cabinet");
         if (!start()) {
             return false;
         }

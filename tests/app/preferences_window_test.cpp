@@ -40,13 +40,8 @@ namespace fs = std::filesystem;
 class PreferencesWindow : public testing::ProgramWindow {
 protected:
     bool startWithLibrary(const std::string& settings = "") {
-        const fs::path sample =
-            fs::path(TEST_DATA_DIR) / ".." / ".." / "tools" / "sample_library" / "library";
-        for (const char* kind : {"Cabinets", "Textures"}) {
-            fs::create_directories(appData() / kind);
-        }
-        fs::copy_file(sample / "Cabinets" / "SP12.cabinet", appData() / "Cabinets" / "SP12.cabinet");
-        fs::copy_file(sample / "Textures" / "Checker.png", appData() / "Textures" / "Checker.png");
+        installSample("Cabinets/SP12.cabinet");
+        installSample("Textures/Checker.png");
         if (!settings.empty()) {
             std::ofstream(appData() / "Pref.ini") << settings;
         }
@@ -224,9 +219,7 @@ TEST_F(PreferencesWindow, TheLibraryTabListsTheFilesAndRemovesOneAfterItsQuestio
     // A deletion the system refuses: a message, and the program goes on.
     // (the file read, then replaced by a folder that is not empty, which no removal of a file takes)
     const fs::path held = appData() / "Textures" / "Held.png";
-    fs::copy_file(fs::path(TEST_DATA_DIR) / ".." / ".." / "tools" / "sample_library" / "library" /
-                      "Textures" / "Checker.png",
-                  held);
+    fs::copy_file(sampleLibrary() / "Textures" / "Checker.png", held);
     main()->ReadLibraryFiles();
     ASSERT_EQ(grid->rowCount(), 1);
     fs::remove(held);

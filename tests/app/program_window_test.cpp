@@ -71,13 +71,7 @@ TEST_F(ProgramWindow, FirstStartCreatesTheSettingsAndARestartLimitsTheStoredWidt
 }
 
 TEST_F(ProgramWindow, StartReadsTheModelLibraryOfTheApplicationDataFolder) {
-    const fs::path sample = fs::path(TEST_DATA_DIR) / ".." / ".." / "tools" / "sample_library" / "library";
-    for (const char* kind : {"Cabinets", "Riggings", "Ornaments", "Textures"}) {
-        fs::create_directories(appData() / kind);
-        for (const auto& e : fs::directory_iterator(sample / kind)) {
-            fs::copy_file(e.path(), appData() / kind / e.path().filename());
-        }
-    }
+    installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
     ASSERT_TRUE(start());
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(main()->AcousticProject->ModelsDetected()->NModelsDetected(), 8);

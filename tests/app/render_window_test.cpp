@@ -347,10 +347,7 @@ TEST_F(RenderWindow, AMaximumOf30dBOrANaNLevelPaintsTheLastEntry) {
 }
 
 TEST_F(RenderWindow, AVenueBuiltInTheWindowWithALibraryCabinetRenders) {
-    namespace fs = std::filesystem;
-    const fs::path sample = fs::path(TEST_DATA_DIR) / ".." / ".." / "tools" / "sample_library" / "library";
-    fs::create_directories(appData() / "Cabinets");
-    fs::copy_file(sample / "Cabinets" / "SP12.cabinet", appData() / "Cabinets" / "SP12.cabinet");
+    installSample("Cabinets/SP12.cabinet");
     ASSERT_TRUE(start());
     QToolButton* add = main()->findChild<QToolButton*>(QStringLiteral("AddSurfaceButton"));
     ASSERT_NE(add, nullptr);
@@ -467,9 +464,7 @@ std::vector<std::vector<float>> levelMaps(const TAcousticProject& p) {
 // switching continuous rendering on paints what Render paints, never the sum of empty maps.
 TEST_F(RenderWindow, SwitchingContinuousRenderOnAfterAnOpenPaintsWhatRenderPaints) {
     namespace fs = std::filesystem;
-    const fs::path sample = fs::path(TEST_DATA_DIR) / ".." / ".." / "tools" / "sample_library" / "library";
-    fs::create_directories(appData() / "Cabinets");
-    fs::copy_file(sample / "Cabinets" / "SP12.cabinet", appData() / "Cabinets" / "SP12.cabinet");
+    installSample("Cabinets/SP12.cabinet");
     ASSERT_TRUE(start());
     editor().Render.VeryLowItem.Click();
     QToolButton* add = main()->findChild<QToolButton*>(QStringLiteral("AddSurfaceButton"));

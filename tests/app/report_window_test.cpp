@@ -38,24 +38,12 @@ std::string Output(const std::string& command) {
     return out;
 }
 
-std::vector<uint8_t> BytesOf(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The program with the sample library, the every-kind project open in the side view.
 class ReportWindow : public testing::ProgramWindow {
 protected:
     void SetUp() override {
         ProgramWindow::SetUp();
-        const fs::path sample =
-            fs::path(TEST_DATA_DIR) / ".." / ".." / "tools" / "sample_library" / "library";
-        for (const char* kind : {"Cabinets", "Riggings", "Ornaments", "Textures"}) {
-            fs::create_directories(appData() / kind);
-            for (const auto& e : fs::directory_iterator(sample / kind)) {
-                fs::copy_file(e.path(), appData() / kind / e.path().filename());
-            }
-        }
+        installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
         SetFileDialogService(&dialogs);
     }
     void TearDown() override {
@@ -139,7 +127,7 @@ TEST_F(ReportWindow, AFailedPictureIsNamedAndTheOlderFileTheViewAndTheStatusStay
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text,
               "The PDF report could not be written.\nFailed at: Top View\nno picture today");
-    EXPECT_EQ(BytesOf(file), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(testing::BytesOf(file), (std::vector<uint8_t>{'o', 'l', 'd'}));
     EXPECT_EQ(viewState(), before);
     EXPECT_EQ(main()->StatusLabel()->text(), QString());
     // No temporary file is left beside it.

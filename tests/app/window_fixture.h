@@ -9,9 +9,14 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/about_form.h"
 #include "app/main_form.h"
@@ -21,6 +26,12 @@
 #include "platform/qt/unhandled_exception.h"
 
 namespace vendrel::testing {
+
+// The bytes of a file (empty when it cannot be read).
+inline std::vector<uint8_t> BytesOf(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 inline void EnsureGuardedApplication() {
     if (QCoreApplication::instance() == nullptr) {
@@ -83,6 +94,29 @@ protected:
 
     TMainForm* main() const { return program->Main(); }
     std::filesystem::path appData() const { return root / "appdata" / "Vendrel"; }
+
+    // The sample library our generator writes (tools/sample_library).
+    static std::filesystem::path sampleLibrary() {
+        return std::filesystem::path(TEST_DATA_DIR) / ".." / ".." / "tools" / "sample_library" / "library";
+    }
+    // Copies into the user's library every sample file of each kind (folder) whose name starts with
+    // Prefix.
+    void installSamples(std::initializer_list<const char*> kinds, const std::string& Prefix = "") {
+        for (const char* kind : kinds) {
+            std::filesystem::create_directories(appData() / kind);
+            for (const auto& e : std::filesystem::directory_iterator(sampleLibrary() / kind)) {
+                if (e.path().filename().string().rfind(Prefix, 0) == 0) {
+                    std::filesystem::copy_file(e.path(), appData() / kind / e.path().filename());
+                }
+            }
+        }
+    }
+    // Copies one sample file ("Cabinets/SP12.cabinet") into the user's library.
+    void installSample(const std::string& kindAndFile) {
+        const std::filesystem::path to = appData() / kindAndFile;
+        std::filesystem::create_directories(to.parent_path());
+        std::filesystem::copy_file(sampleLibrary() / kindAndFile, to);
+    }
 
     std::filesystem::path root;
     RecordingMessageBox boxes;
