@@ -15,9 +15,11 @@
 #include "editor/preferences.h"
 #include "editor/qt/developer_tab.h"
 #include "editor/qt/object_pages.h"
+#include "editor/qt/response_chart_widget.h"
 #include "editor/qt/tool_controls.h"
 #include "editor/qt/ui_bindings.h"
 #include "editor/qt/viewport_panel.h"
+#include "editor/response_curves.h"
 #include "files/library_scan.h"
 #include "platform/core/dispatcher.h"
 #include "platform/core/mem_ini_file.h"
@@ -487,6 +489,10 @@ void TMainForm::FormClose() {
         Prefs.RenderQuality = static_cast<int32_t>(AcousticProject->RenderQuality());
         Prefs.InstersecObjListening = AcousticProject->UseSPLMeshforRaycast();
         Prefs.MagneticObjects = ed.State.IsMagneticObjects;
+        Prefs.MicSize = ed.Points.MicSize();
+        if (const int32_t smoothing = ItemOfSmoothing(AcousticProject->MicSmoothing()); smoothing >= 0) {
+            Prefs.SmoothMag = smoothing;
+        }
         // The palette and the colour steps as chosen: their controls wrote them, the write-back keeps them.
         const std::vector<TUIAction*> palettes = ed.Colors.PaletteItems();
         for (size_t i = 0; i < palettes.size(); ++i) {
@@ -647,6 +653,10 @@ void TMainForm::ReadSettingsIni() {
     ed.Points.Responses.HidePhase = Prefs.HidePhaseLowThreshold;
     ed.Points.Responses.PhaseThreshold = Prefs.PhaseLowThreshold;
     ed.Points.RecalculateOnMouseMove = Prefs.CalcMicOnMouseMove;
+    ed.Points.Responses.SetSmoothMag(Prefs.SmoothMag);
+    if (auto* chart = findChild<TResponseChartWidget*>(QStringLiteral("ResponseChart"))) {
+        chart->Refresh();
+    }
     ed.Points.SetMicSize(Prefs.MicSize);
     ed.Keys.GlobalPosStepsCB.SetValue(Prefs.GlobalMoveInc);
     ed.Keys.GlobalRotStepsCB.SetValue(Prefs.GlobalRotInc);

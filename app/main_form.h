@@ -28,6 +28,7 @@
 
 class QAction;
 class QImage;
+class QSize;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -171,6 +172,12 @@ public:
     // window's size), the colour bar beside it, the logos, the frame and the caption band. A null
     // image when the scene cannot be drawn.
     QImage GetSceneBMP();
+    // The screenshot button of the 3D view: the picture of the view as it is on screen (its own size),
+    // with the colour bar and the caption band, saved as a JPEG file under a name the user confirms.
+    // A name without ".jpeg" or ".jpg" gets ".jpeg" appended; a failed write is reported.
+    void ImageScreenShotClick();
+    // The screenshot's picture: as GetSceneBMP, the view drawn at the size of its framebuffer.
+    QImage ScreenShotPicture();
     // Tests: runs before each report picture is made, with the picture's kind ("view", "model").
     std::function<void(const std::string& Kind)> ReportPictureHook;
 
@@ -254,6 +261,8 @@ private:
     void applyRenderSettings();
     void applyAppearance();
     void FormResize();
+    // The scene picture with the view drawn off screen at ViewSize (device pixels).
+    QImage sceneBMP(QSize ViewSize);
     void setPanelVisible(QWidget* Panel, const TUIAction& Item, const char* Key);
     bool isShortcutOfAnAction(const QKeySequence& Keys) const;
 

@@ -162,6 +162,8 @@ void TMainForm::buildCentralArea() {
     row->addWidget(panelViewTools_);
     viewportPanel_ = new TViewportPanel(ed, top);
     row->addWidget(viewportPanel_, 1);
+    connect(viewportPanel_->GLView()->ScreenShotButton(), &QToolButton::clicked, this,
+            [this] { ImageScreenShotClick(); });
     buildShortCutsMemo();
 
     // The level bar scrolls, too, in a window too low for it.

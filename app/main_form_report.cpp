@@ -8,10 +8,14 @@
 #include "app/main_form.h"
 #include "editor/documents.h"
 #include "editor/editor.h"
+#include "editor/qt/response_chart_widget.h"
 #include "editor/qt/scene_picture.h"
 #include "editor/qt/viewport_panel.h"
+#include "editor/screenshot_names.h"
 #include "files/library_scan.h"
 #include "platform/core/edit_helpers.h"
+#include "platform/core/file_dialog.h"
+#include "platform/core/message_box.h"
 #include "platform/qt/gl_renderer.h"
 #include "platform/qt/gl_view.h"
 #include "platform/qt/pdf_writer.h"
@@ -23,6 +27,9 @@
 #include <QProgressBar>
 #include <QStatusBar>
 
+#include <cmath>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 namespace vendrel {
@@ -107,11 +114,50 @@ void TMainForm::SaveReportActionExecute() {
 }
 
 QImage TMainForm::GetSceneBMP() {
+    return sceneBMP(QSize(kSceneWidth, kSceneHeight));
+}
+
+QImage TMainForm::ScreenShotPicture() {
+    const TEditorGLView* view = viewportPanel_->GLView();
+    const qreal ratio = view->devicePixelRatioF();
+    return sceneBMP(QSize(static_cast<int>(std::lround(view->width() * ratio)),
+                          static_cast<int>(std::lround(view->height() * ratio))));
+}
+
+void TMainForm::ImageScreenShotClick() {
+    const TRenderControl& render = Editor->Render;
+    const TViewType view = AcousticProject->ViewType();
+    TFileDialogRequest request;
+    request.Kind = TFileDialogKind::fdSave;
+    request.Filter = "JPEG |*.jpeg";
+    request.InitialDir = Documents->ActualFolder;
+    request.FileName =
+        ScreenshotProposedName(AcousticProject->InstallationName(), render.FreqsCombo.Selected(),
+                               render.FreqBandsCombo.Selected(), view);
+    const std::optional<std::string> chosen = FileDialogService().Execute(request);
+    if (!chosen) {
+        return;
+    }
+    const std::filesystem::path file = ScreenshotFileName(std::filesystem::path(*chosen));
+    const QImage picture = ScreenShotPicture();
+    std::string failure;
+    if (picture.isNull()) {
+        failure = "The 3D view could not be drawn off screen (OpenGL 3.3 is needed).";
+    } else {
+        failure = SaveScenePicture(picture, file);
+    }
+    if (!failure.empty()) {
+        MessageBoxService().ShowMessage("The screenshot was not saved to \"" + file.string() +
+                                        "\": " + failure);
+    }
+}
+
+QImage TMainForm::sceneBMP(QSize ViewSize) {
     TEditorGLView* view = viewportPanel_->GLView();
-    if (view->Viewport() == nullptr) {
+    if (view->Viewport() == nullptr || ViewSize.isEmpty()) {
         return {};
     }
-    const QImage scene = view->Renderer().RenderToImage(*view->Viewport(), QSize(kSceneWidth, kSceneHeight));
+    const QImage scene = view->Renderer().RenderToImage(*view->Viewport(), ViewSize);
     if (scene.isNull()) {
         return {};
     }
@@ -211,7 +257,19 @@ TBitmap TMainForm::DspProcessChart(TGenericDSPProcess&) {
 }
 
 TBitmap TMainForm::ResponseChart() {
-    return {};
+    if (ReportPictureHook) {
+        ReportPictureHook("chart");
+    }
+    auto* chart = findChild<TResponseChartWidget*>(QStringLiteral("ResponseChart"));
+    if (chart == nullptr) {
+        return {};
+    }
+    // The report's fixed size, whatever the panel's.
+    const QImage image = chart->PointsPicture(1200, 500);
+    if (image.isNull()) {
+        throw std::runtime_error("The response chart could not be drawn.");
+    }
+    return bitmapOf(image);
 }
 
 } // namespace vendrel

@@ -38,6 +38,9 @@ std::vector<TMenuItem> MainMenuTable(TEditor& Ed, TDocuments& Docs, TWindowComma
         {"&File", nullptr, &Docs.SaveAsAction, "SaveAsAction"},
         {"&File", nullptr, &Win.SaveReportAction, "SaveReportAction"},
         {"&File", nullptr, nullptr, nullptr},
+        {"&File", nullptr, &Ed.Points.ImportOverlayAction, "ImportOverlayAction"},
+        {"&File", nullptr, &Ed.Points.SaveOverlayAction, "SaveOverlayAction"},
+        {"&File", nullptr, nullptr, nullptr},
         {"&File", nullptr, &Win.ExitAction, "ExitAction"},
 
         {"&Edit", nullptr, &Ed.Selection.DeleteAction, "DeleteAction"},

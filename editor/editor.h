@@ -28,6 +28,7 @@
 #include "editor/panel_switching.h"
 #include "editor/removal.h"
 #include "editor/render_control.h"
+#include "editor/ruler.h"
 #include "editor/scene_objects.h"
 #include "editor/selection.h"
 #include "editor/views_cameras.h"
@@ -140,6 +141,7 @@ public:
     TLibraryPicker Picker{*this};
     TMeasurePoints Points{*this};
     TDSPProcesses Processes{*this};
+    TRuler Ruler{*this};
     TEditorPanelHost PanelHost{*this};
 };
 

@@ -78,7 +78,13 @@ bool TKeyCommands::keyDown(uint16_t Key, char16_t KeyChar) {
         // A pending insertion by mouse ends, then a running calculation is aborted.
         const bool inserting = ed_.Adding.IsInsertigInViewPort3D();
         ed_.Adding.EndInsertionInViewPort3D();
-        return ed_.Render.AbortRendering() || inserting;
+        const bool aborted = ed_.Render.AbortRendering();
+        // Then the ruler's mode ends.
+        const bool ruler = ed_.Views.RulerB.Checked();
+        if (ruler) {
+            ed_.Views.DefaultMouseActionExecute();
+        }
+        return aborted || inserting || ruler;
     }
     switch (KeyChar) {
     case u'R':

@@ -24,6 +24,12 @@ TMeasurePoints::TMeasurePoints(TEditor& Editor)
         }
         ed_.Repaint();
     };
+    MicSizeNB.OnChange = [this] {
+        if (ed_.Project.EventsEnabled() && MicSizeNB.Value() != micSize_) {
+            SetMicSize(MicSizeNB.Value());
+        }
+    };
+    SaveOverlayAction.Hint = "Save Selected Overlays";
     Responses.OnMicColorChanged = [this](TMicPoint& Mic) {
         ColorMarker(Mic);
         ed_.Objects.RefreshPanel(Mic);
@@ -136,6 +142,7 @@ void TMeasurePoints::SetMicSize(double Size) {
     ed_.Scene.MeasCone3D->SetWidth(static_cast<float>(micSize_));
     ed_.Scene.MeasCone3D->SetHeight(static_cast<float>(micSize_));
     ed_.Scene.MeasCone3D->SetDepth(static_cast<float>(micSize_));
+    MicSizeNB.SetValue(micSize_);
     ed_.Repaint();
 }
 

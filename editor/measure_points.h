@@ -54,9 +54,11 @@ public:
     TUIAction ImportOverlayAction{"Import Overlay"};
 
     // ---- Commands ----
-    // The marker size ("MicSizeNB"): one decimal, 0.1 .. 1.0. Every marker follows a change.
+    // The marker size: one decimal, 0.1 .. 1.0. Every marker follows a change, and so does the panel's
+    // size box, whose changes set the size while the project's events are on.
     double MicSize() const { return micSize_; }
     void SetMicSize(double Size);
+    TUIRange MicSizeNB{0.0, 1.0, 0.5, 0.1};
 
     // ---- Adding and removing ----
     // A point at Position: drawn in Color, or in the next preset colour with NextColor (which then

@@ -82,6 +82,15 @@ std::optional<TFreqBands> SmoothingOfItem(int32_t Index) {
     }
 }
 
+int32_t ItemOfSmoothing(TFreqBands Bands) {
+    for (int32_t i = 0; i < 7; ++i) {
+        if (SmoothingOfItem(i) == Bands) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 std::vector<TAlphaColor> SpectrumColors(int32_t N, float Luminance) {
     std::vector<TAlphaColor> colors;
     if (N <= 0) {

@@ -59,6 +59,8 @@ TLevelAxis LevelAxisAfterResponse(double HighestLevel);
 
 // The smoothing of the panel's list ("None", "1/24th Oct" ... "2 Octave"); nothing for another index.
 std::optional<TFreqBands> SmoothingOfItem(int32_t Index);
+// The list's index of a smoothing; -1 for one the list does not hold.
+int32_t ItemOfSmoothing(TFreqBands Bands);
 
 // N colours spread over the hue circle at full saturation and the given luminance: colour i has hue
 // i x (1 / N) with the step in single precision. None for N = 0.

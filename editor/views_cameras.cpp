@@ -772,6 +772,8 @@ void TViewsCameras::CamRotBClick() {
     CamRotB.SetChecked(true);
     DefaultMouseB.SetChecked(false);
     CamPanB.SetChecked(false);
+    RulerB.SetChecked(false);
+    ed_.Scene.RulerCube->SetVisible(false);
     ed_.Selection.SetZonesHitTest(true);
     ed_.Selection.SetCabinetsHitTest(true);
     ed_.Mouse.SetArraysHitTest(true);
@@ -782,6 +784,8 @@ void TViewsCameras::CamPanBClick() {
     CamPanB.SetChecked(true);
     DefaultMouseB.SetChecked(false);
     CamRotB.SetChecked(false);
+    RulerB.SetChecked(false);
+    ed_.Scene.RulerCube->SetVisible(false);
     ed_.Selection.SetZonesHitTest(true);
     ed_.Selection.SetCabinetsHitTest(true);
     ed_.Mouse.SetArraysHitTest(true);
@@ -792,6 +796,7 @@ void TViewsCameras::DefaultMouseActionExecute() {
     DefaultMouseB.SetChecked(true);
     CamRotB.SetChecked(false);
     CamPanB.SetChecked(false);
+    RulerB.SetChecked(false);
     ed_.Scene.RulerCube->SetVisible(false);
     ed_.Adding.EndInsertionInViewPort3D();
     ed_.Selection.SetZonesHitTest(true);

@@ -52,6 +52,8 @@ public:
     TUIAction DefaultMouseB{"Default Mouse"};
     TUIAction CamRotB{"Rotate View"};
     TUIAction CamPanB{"Panning View"};
+    // The distance ruler's mode button (bound by the ruler).
+    TUIAction RulerB{"Ruler"};
     // The insert-offset fields with their labels; only the field of the current view is shown.
     TUIText LengthOffset{"Length"};
     TUIText DepthOffset{"Depth"};

@@ -72,15 +72,7 @@ public:
         auto* size = new QDoubleSpinBox(commands);
         size->setObjectName(QStringLiteral("MicSizeNB"));
         size->setToolTip(QStringLiteral("Mic Size"));
-        size->setDecimals(1);
-        size->setRange(0.0, 1.0);
-        size->setSingleStep(0.1);
-        size->setValue(points.MicSize());
-        QObject::connect(size, &QDoubleSpinBox::valueChanged, size, [&ed](double v) {
-            if (ed.Project.EventsEnabled()) {
-                ed.Points.SetMicSize(v);
-            }
-        });
+        BindRange(size, points.MicSizeNB, 1);
         column->addWidget(size);
         column->addStretch(1);
         line->addWidget(commands);

@@ -1,5 +1,7 @@
 #include "editor/qt/response_chart_widget.h"
 
+#include "acoustics/overlay.h"
+
 #include "acoustics/project.h"
 #include "editor/measure_responses.h"
 #include "editor/response_chart.h"
@@ -8,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -30,15 +33,6 @@ const char* const kShortCuts =
 
 int weightingIndex(const TAcousticProject& p) {
     return static_cast<int>(p.MicWeightening());
-}
-
-int smoothingIndex(TFreqBands bands) {
-    for (int i = 0; i < 7; ++i) {
-        if (SmoothingOfItem(i) == bands) {
-            return i;
-        }
-    }
-    return -1;
 }
 
 } // namespace
@@ -129,7 +123,7 @@ TResponseChartWidget::~TResponseChartWidget() {
 
 void TResponseChartWidget::Refresh() {
     const QSignalBlocker a(smooth_), b(weight_), c(showPhase_);
-    smooth_->setCurrentIndex(smoothingIndex(project_.MicSmoothing()));
+    smooth_->setCurrentIndex(ItemOfSmoothing(project_.MicSmoothing()));
     weight_->setCurrentIndex(weightingIndex(project_));
     showPhase_->setChecked(responses_.ShowPhase);
 }
@@ -148,6 +142,32 @@ void TResponseChartWidget::SyncAll() {
         seriesChanged(s.get());
     }
     applyLeftAxis();
+}
+
+QImage TResponseChartWidget::PointsPicture(int Width, int Height) {
+    SyncAll();
+    std::vector<int32_t> hidden;
+    for (const auto& overlay : project_.Overlays()) {
+        for (const TObject* series : {overlay->MagFLSerie(), overlay->PhaseFLSerie()}) {
+            const auto found = ids_.find(dynamic_cast<const TChartSeries*>(series));
+            if (found != ids_.end() && view_->IsVisible(found->second)) {
+                hidden.push_back(found->second);
+            }
+        }
+    }
+    struct Restore {
+        TChartView* View;
+        const std::vector<int32_t>& Ids;
+        ~Restore() {
+            for (const int32_t id : Ids) {
+                View->SetVisible(id, true);
+            }
+        }
+    } restore{view_, hidden};
+    for (const int32_t id : hidden) {
+        view_->SetVisible(id, false);
+    }
+    return view_->ToImage(Width, Height);
 }
 
 void TResponseChartWidget::seriesChanged(const TChartSeries* Series) {

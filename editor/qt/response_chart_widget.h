@@ -10,6 +10,7 @@
 #include <map>
 
 class QCheckBox;
+class QImage;
 class QComboBox;
 class QLabel;
 class QSpinBox;
@@ -44,6 +45,9 @@ public:
     void Refresh();
     // The chart follows the editor's chart at once (otherwise on its change events).
     void SyncAll();
+    // The chart drawn at Width x Height without the overlays' curves, as the report shows it; the chart on
+    // screen is left as it was.
+    QImage PointsPicture(int Width, int Height);
 
 signals:
     void ExpandClicked();

@@ -65,6 +65,7 @@ TViewTools::TViewTools(TEditor& Editor, TActionTable& Actions, QWidget* Parent)
     for (TUIAction* a : {&v.DefaultMouseB, &v.CamRotB, &v.CamPanB}) {
         tools->addWidget(toolButton(column, Actions.Of(*a)));
     }
+    tools->addWidget(toolButton(column, Actions.Of(v.RulerB), "RulerB"));
     tools->addSpacing(4);
     tools->addWidget(toolButton(column, Actions.Of(v.ZoomToObjectB)));
     tools->addWidget(toolButton(column, Actions.Of(v.CameraOnSelectionB)));

@@ -8,18 +8,103 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDoubleSpinBox>
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
+#include <QToolButton>
 
 namespace vendrel {
+
+namespace {
+
+// The screenshot button's picture: a small camera, 28 x 24.
+QIcon cameraIcon() {
+    QPixmap pixmap(28, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 1.5));
+    p.setBrush(QColor(40, 40, 40));
+    p.drawRoundedRect(QRectF(2.5, 6.5, 23, 15), 2, 2);
+    p.drawRect(QRectF(9.5, 3.5, 8, 3));
+    p.drawEllipse(QPointF(14, 14), 4.5, 4.5);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+TRulerReadOutWidget::TRulerReadOutWidget(TEditor& Editor, QWidget* Parent) : QWidget(Parent), ed_(Editor) {
+    setObjectName(QStringLiteral("RulerReadOut"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    QFont f = font();
+    f.setPointSize(12);
+    setFont(f);
+}
+
+QStringList TRulerReadOutWidget::Texts() const {
+    const TRuler::TReadOut r = ed_.Ruler.ReadOut();
+    if (!r.Visible) {
+        return {};
+    }
+    return {QString::fromStdString(r.Texts.Dist), QString::fromStdString(r.Texts.DX),
+            QString::fromStdString(r.Texts.DY), QString::fromStdString(r.Texts.DZ)};
+}
+
+void TRulerReadOutWidget::paintEvent(QPaintEvent*) {
+    const TRuler::TReadOut r = ed_.Ruler.ReadOut();
+    if (!r.Visible) {
+        return;
+    }
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QFontMetricsF metrics(font());
+    const QString dist = QString::fromStdString(r.Texts.Dist);
+    const QSizeF box(metrics.horizontalAdvance(dist), metrics.height());
+    // Boxes from the top: dX red, dY green, dZ blue, the distance black at the mouse.
+    struct Line {
+        QString Text;
+        QColor Color;
+        qreal Up;
+    };
+    const Line lines[] = {{QString::fromStdString(r.Texts.DX), QColor(0xFF, 0, 0), 64},
+                          {QString::fromStdString(r.Texts.DY), QColor(0, 0x80, 0), 48},
+                          {QString::fromStdString(r.Texts.DZ), QColor(0, 0, 0xFF), 32},
+                          {dist, QColor(0, 0, 0), 16}};
+    for (const Line& line : lines) {
+        const QRectF rect(QPointF(r.X, r.Y - line.Up), box);
+        p.setOpacity(0.8);
+        QPainterPath path;
+        path.addRoundedRect(rect, 2, 2);
+        p.fillPath(path, line.Color);
+        p.setOpacity(1.0);
+        p.setPen(Qt::white);
+        p.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line.Text);
+    }
+}
 
 TEditorGLView::TEditorGLView(TEditor& Editor, QWidget* Parent) : TGLView(Parent), ed_(Editor) {
     setObjectName(QStringLiteral("Viewport3D1"));
     setFocusPolicy(Qt::StrongFocus);
     SetViewport(Editor.Scene.Viewport3D1.get());
+    readOut_ = new TRulerReadOutWidget(Editor, this);
+    screenShot_ = new QToolButton(this);
+    screenShot_->setObjectName(QStringLiteral("ImageScreenShot"));
+    screenShot_->setToolTip(QStringLiteral("Screenshot"));
+    screenShot_->setIcon(cameraIcon());
+    screenShot_->setIconSize(QSize(28, 24));
+    screenShot_->setFixedSize(28, 24);
+    screenShot_->setAutoRaise(true);
+    screenShot_->setCursor(Qt::PointingHandCursor);
+    screenShot_->setFocusPolicy(Qt::NoFocus);
+    auto* opacity = new QGraphicsOpacityEffect(screenShot_);
+    opacity->setOpacity(0.6);
+    screenShot_->setGraphicsEffect(opacity);
 }
 
 void TEditorGLView::paintGL() {
@@ -28,10 +113,14 @@ void TEditorGLView::paintGL() {
     } catch (...) {
         ReportUnhandledException(this);
     }
+    // The read-out follows each frame of the view.
+    readOut_->update();
 }
 
 void TEditorGLView::resizeGL(int w, int h) {
     TGLView::resizeGL(w, h);
+    readOut_->setGeometry(rect());
+    screenShot_->move(width() - screenShot_->width() - 8, 8);
     ed_.Views.Viewport3D1Resized(static_cast<float>(w), static_cast<float>(h));
 }
 

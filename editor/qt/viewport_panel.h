@@ -10,16 +10,37 @@
 
 class QDoubleSpinBox;
 class QScrollBar;
+class QToolButton;
 
 namespace vendrel {
 
 class TEditor;
 
-// The OpenGL view: an exception while drawing goes to the crash handler instead of through Qt.
+// The ruler's read-out over the view: the distance and its three components in coloured boxes beside
+// the mouse, as the ruler gives them (editor/ruler.h). It lets every mouse event through.
+class TRulerReadOutWidget : public QWidget {
+    Q_OBJECT
+public:
+    TRulerReadOutWidget(TEditor& Editor, QWidget* Parent);
+    // The four lines shown (distance, dX, dY, dZ); empty while nothing is shown.
+    QStringList Texts() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TEditor& ed_;
+};
+
+// The OpenGL view: an exception while drawing goes to the crash handler instead of through Qt. Over it
+// lie the ruler's read-out and the screenshot button.
 class TEditorGLView : public TGLView {
     Q_OBJECT
 public:
     TEditorGLView(TEditor& Editor, QWidget* Parent);
+
+    TRulerReadOutWidget* RulerReadOut() const { return readOut_; }
+    QToolButton* ScreenShotButton() const { return screenShot_; }
 
 protected:
     void paintGL() override;
@@ -27,6 +48,8 @@ protected:
 
 private:
     TEditor& ed_;
+    TRulerReadOutWidget* readOut_;
+    QToolButton* screenShot_;
 };
 
 class TViewportPanel : public QWidget {

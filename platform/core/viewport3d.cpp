@@ -167,6 +167,11 @@ void TViewport3D::MouseDown(TMouseButton Button, TShiftState Shift, float X, flo
         localRay(target, X, Y, pos, dir);
         target->OnMouseDown(target, Button, Shift, X, Y, pos, dir);
     }
+    // A press handler that switched the capture off lets the following moves reach the object under
+    // the mouse (a target freed meanwhile has already left FCaptured).
+    if (FCaptured == target && !target->AutoCapture) {
+        FCaptured = nullptr;
+    }
 }
 
 void TViewport3D::MouseMove(TShiftState Shift, float X, float Y) {

@@ -69,10 +69,10 @@ public:
     TControl3D* ObjectAtRay(const TPoint3D& RayPos, const TPoint3D& RayDir, TPoint3D* Hit = nullptr);
 
     // Mouse routing. A press goes to the node under the mouse (which keeps the mouse until the
-    // release when its AutoCapture is set), else to the viewport's own event; moves go to the
-    // capturing node, else to the node under the mouse (the node left before gets OnMouseLeave),
-    // else to the viewport; the wheel goes to the node under the mouse and, unless it handles it, to
-    // the viewport. Node events receive the mouse ray in the node's local frame.
+    // release when its AutoCapture is set, also after its press handler), else to the viewport's own
+    // event; moves go to the capturing node, else to the node under the mouse (the node left before
+    // gets OnMouseLeave), else to the viewport; the wheel goes to the node under the mouse and, unless it
+    // handles it, to the viewport. Node events receive the mouse ray in the node's local frame.
     void MouseDown(TMouseButton Button, TShiftState Shift, float X, float Y);
     void MouseMove(TShiftState Shift, float X, float Y);
     void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y);

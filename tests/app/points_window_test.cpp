@@ -1,4 +1,7 @@
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -8,15 +11,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
+#include "acoustics/cabinet.h"
+#include "acoustics/mapping_zone.h"
 #include "acoustics/mic_point.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
 #include "editor/kinds/mic_kind.h"
+#include "editor/preferences.h"
 #include "editor/qt/detached_window.h"
 #include "editor/qt/viewport_panel.h"
 #include "panels/mic_panel.h"
 #include "platform/core/camera.h"
+#include "platform/core/file_dialog.h"
+#include "platform/core/mem_ini_file.h"
 #include "window_fixture.h"
 
 namespace vendrel {
@@ -63,6 +74,23 @@ protected:
     }
     TSingleMicFr* rowOf(const TMicPoint& m) const {
         return dynamic_cast<TSingleMicFr*>(PanelOf<IObjectPanel>(m));
+    }
+    // The sample library's point-source cabinet in the library of the next start.
+    void withSampleCabinet() {
+        namespace fs = std::filesystem;
+        const fs::path sample =
+            fs::path(TEST_DATA_DIR) / ".." / ".." / "tools" / "sample_library" / "library";
+        fs::create_directories(appData() / "Cabinets");
+        fs::copy_file(sample / "Cabinets" / "SP12.cabinet", appData() / "Cabinets" / "SP12.cabinet");
+    }
+    // A 20 x 10 m zone on the floor and a cabinet at At, added as the window adds them.
+    TCabinet* addZoneAndCabinet(const TPoint3D& At) {
+        TEditor& ed = editor();
+        EXPECT_NE(ed.Adding.AddNewMappingZone("Zone", TPoint3D(-10, 0, 0), TPoint3D(), 20, 10, 0.1f, false,
+                                              TSurfaceType::qzaRectangle, true, ed.Layers.SelectedLayer, {}),
+                  nullptr);
+        return ed.Adding.AddNewCabinet("SP12", "", "", At, {}, false, TCabPlacement::qzaVertical, 0, true,
+                                       false, ed.Layers.SelectedLayer, 0, 0);
     }
     // Places points by clicking on the floor after "Add Measure Point".
     void placePoints(const std::vector<TPoint3D>& At) {
@@ -156,6 +184,7 @@ TEST_F(PointsWindow, AShiftDragInTheTopViewMovesALockedPointAndItsRowFollows) {
 }
 
 TEST_F(PointsWindow, ABadHeightRestoresItsValueAndTheDetachedPanelReturnsToItsTab) {
+    withSampleCabinet();
     ASSERT_TRUE(startInTopView());
     placePoints({{0, 0, 0}});
     TMicPoint& mic = *project().Mics()[0];
@@ -183,12 +212,219 @@ TEST_F(PointsWindow, ABadHeightRestoresItsValueAndTheDetachedPanelReturnsToItsTa
     EXPECT_TRUE(editor().Points.ResponseDetached);
     QWidget* window = main()->ResponseWindow();
     ASSERT_TRUE(window->isVisible());
+    // The main window's keys work in the detached window: R renders.
+    project().SetContinuousRender(false);
+    ASSERT_NE(addZoneAndCabinet({0, -2, 0}), nullptr);
+    QCoreApplication::processEvents();
+    project().SetForceCalculation(false);
+    QTest::keyClick(window, Qt::Key_R);
+    EXPECT_TRUE(project().ForceCalculation());
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return project().AllMapsState() == TCalcState::qzaCalculated; }, 30000));
     window->close();
     QCoreApplication::processEvents();
     EXPECT_TRUE(tabs->isTabVisible(tab));
     EXPECT_EQ(tabs->currentIndex(), tab);
     EXPECT_FALSE(editor().Points.ResponseDetached);
     EXPECT_TRUE(main()->findChild<QWidget*>(QStringLiteral("MicResponseFrame"))->isVisibleTo(tabs));
+}
+
+// The value of a read-out line (" Dist:  12.34 m  " gives 12.34) and its unit.
+std::pair<double, std::string> readOutValue(const QString& Line) {
+    std::istringstream in(Line.section(QLatin1Char(':'), 1).toStdString());
+    double v = NAN;
+    std::string unit;
+    in >> v >> unit;
+    return {v, unit};
+}
+
+TEST_F(PointsWindow, TheRulerMeasuresFromAPressOnAZoneToTheObjectUnderTheMouse) {
+    withSampleCabinet();
+    ASSERT_TRUE(startInTopView());
+    TEditor& ed = editor();
+    ASSERT_NE(addZoneAndCabinet({3, -2, 2}), nullptr);
+    TMicPoint* mic =
+        ed.Points.AddNewMeasurePoint({-4, -1.5f, -3}, 0, false, "", true, 0, true, ed.Layers.SelectedLayer);
+    ASSERT_NE(mic, nullptr);
+    QCoreApplication::processEvents();
+    TRulerReadOutWidget* readOut = gl()->RulerReadOut();
+    const TCube& bar = *ed.Scene.RulerCube;
+
+    QToolButton* rulerB = child<QToolButton>("RulerB");
+    QTest::mouseClick(rulerB, Qt::LeftButton);
+    EXPECT_TRUE(rulerB->isChecked());
+    EXPECT_EQ(ed.State.LeftMouseMode, TLeftMouseMode::lmmRuler);
+
+    // The press fixes the first point on the zone; nothing is shown until the mouse moves on.
+    const QPoint first = screenOf({-2, 0, 1});
+    moveTo(first);
+    QTest::mousePress(gl(), Qt::LeftButton, Qt::NoModifier, first);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ed.State.IsRulerPoint1Set);
+    const TPoint3D p1 = ed.State.RulerPoint1_3D;
+    EXPECT_NEAR(p1.X, -2, 0.05);
+    EXPECT_NEAR(p1.Z, 1, 0.05);
+    EXPECT_TRUE(readOut->Texts().isEmpty());
+    EXPECT_FALSE(bar.Visible());
+
+    // Over the cabinet: 5 m along X, 1 m along the user's Y (the scene's Z), the height difference as dZ.
+    const QPoint overCabinet = screenOf({3, -2, 2});
+    moveTo(overCabinet, Qt::LeftButton);
+    QStringList texts = readOut->Texts();
+    ASSERT_EQ(texts.size(), 4);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral(" Dist:  ")));
+    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("   dX:  ")));
+    EXPECT_NEAR(readOutValue(texts[1]).first, 5.0, 0.06);
+    EXPECT_NEAR(readOutValue(texts[2]).first, 1.0, 0.06);
+    const double dz = readOutValue(texts[3]).first;
+    EXPECT_NEAR(dz, std::fabs(ed.State.RulerPointMove_3D.Y - p1.Y), 0.006);
+    EXPECT_GT(dz, 1.0); // the cabinet's top is hit, above the floor
+    const double dist = readOutValue(texts[0]).first;
+    EXPECT_NEAR(dist, std::sqrt(25.0 + 1.0 + dz * dz), 0.03);
+    EXPECT_EQ(readOutValue(texts[0]).second, "m");
+    EXPECT_TRUE(bar.Visible());
+    EXPECT_NEAR(bar.Width(), dist, 0.01);
+
+    // In feet.
+    main()->Preferences->ImperialRadioButton.Click();
+    texts = readOut->Texts();
+    ASSERT_EQ(texts.size(), 4);
+    EXPECT_EQ(readOutValue(texts[0]).second, "ft");
+    EXPECT_NEAR(readOutValue(texts[0]).first, dist * 3.2808398950131235, 0.04);
+    main()->Preferences->MetricRadioButton.Click();
+
+    // Onto the measurement point's marker: its own position, not the spot hit on the cone.
+    moveTo(screenOf(mic->GraphicalObject->Position()), Qt::LeftButton);
+    EXPECT_EQ(ed.State.RulerPointMove_3D, mic->Position());
+
+    // Back over the first point: zeros, no NaN and no bar.
+    moveTo(first, Qt::LeftButton);
+    texts = readOut->Texts();
+    ASSERT_EQ(texts.size(), 4);
+    for (const QString& t : texts) {
+        EXPECT_FALSE(t.contains(QStringLiteral("nan"), Qt::CaseInsensitive)) << t.toStdString();
+        EXPECT_NEAR(readOutValue(t).first, 0.0, 0.06) << t.toStdString();
+    }
+    EXPECT_FALSE(bar.Visible());
+
+    // The release hides the bar; later moves measure from the same first point again.
+    QTest::mouseRelease(gl(), Qt::LeftButton, Qt::NoModifier, first);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar.Visible());
+    moveTo(overCabinet);
+    EXPECT_EQ(ed.State.RulerPoint1_3D, p1);
+    EXPECT_NEAR(readOutValue(readOut->Texts().value(1)).first, 5.0, 0.06);
+    EXPECT_TRUE(bar.Visible());
+
+    // Esc leaves the ruler: default mouse, no read-out, no bar.
+    QTest::keyClick(gl(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ed.State.LeftMouseMode, TLeftMouseMode::lmmDefault);
+    EXPECT_FALSE(rulerB->isChecked());
+    EXPECT_TRUE(readOut->Texts().isEmpty());
+    EXPECT_FALSE(bar.Visible());
+}
+
+TEST_F(PointsWindow, AScreenshotIsTheViewWithTheBarAndCaptionSavedUnderTheConfirmedName) {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+    TEditor& ed = editor();
+    project().SetInstallationName("Hall");
+    ed.Render.FreqBandsCombo.SetItemIndex(ed.Render.FreqBandsCombo.IndexOf("1/3 Octave"));
+    ed.Render.FreqBandsComboChange();
+    ed.Render.FreqsCombo.SetItemIndex(ed.Render.FreqsCombo.IndexOf("1000 Hz"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ed.Render.FreqsCombo.Selected(), "1000 Hz");
+
+    const fs::path folder = root / "shots";
+    fs::create_directories(folder);
+    // A file the dotted name must not replace.
+    const fs::path existing = folder / "Hall 2.jpeg";
+    { std::ofstream(existing, std::ios::binary) << "keep me"; }
+
+    RecordingFileDialog dialogs;
+    SetFileDialogService(&dialogs);
+    dialogs.answers = {(folder / "Hall 2.0 @ 1000 Hz 1-3 Octave 3D").string()};
+    QTest::mouseClick(gl()->ScreenShotButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    SetFileDialogService(nullptr);
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].FileName, "Hall @ 1000 Hz 1-3 Octave 3D");
+    EXPECT_EQ(dialogs.requests[0].Kind, TFileDialogKind::fdSave);
+    EXPECT_TRUE(boxes.shown.empty());
+
+    const fs::path written = folder / "Hall 2.0 @ 1000 Hz 1-3 Octave 3D.jpeg";
+    ASSERT_TRUE(fs::exists(written));
+    std::ifstream kept(existing, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep me");
+
+    // The picture: the view's framebuffer, the bar beside it, a 20-pixel grey band under both.
+    const QImage frame = gl()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    const QImage shot(QString::fromStdString(written.string()));
+    ASSERT_FALSE(shot.isNull());
+    const int barWidth = main()->PanelMapBar()->width();
+    EXPECT_EQ(shot.width(), frame.width() + barWidth);
+    EXPECT_EQ(shot.height(), frame.height() + 20);
+    const QColor band = shot.pixelColor(shot.width() / 2, frame.height() + 10);
+    EXPECT_NEAR(band.red(), 0x80, 24);
+    // The view's part away from the logos and the frame equals the framebuffer (within JPEG's error).
+    double error = 0;
+    int n = 0;
+    for (int y = 10; y < frame.height() / 2; y += 3) {
+        for (int x = frame.width() / 2; x < frame.width() - 10; x += 3) {
+            const QColor a = frame.pixelColor(x, y);
+            const QColor b = shot.pixelColor(x, y);
+            error +=
+                std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+            ++n;
+        }
+    }
+    EXPECT_LT(error / (3.0 * n), 6.0);
+
+    // A folder that cannot be written: the user is told, nothing is left behind.
+    const fs::path locked = root / "locked";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    dialogs.requests.clear();
+    dialogs.answers = {(locked / "shot.jpg").string()};
+    SetFileDialogService(&dialogs);
+    QTest::mouseClick(gl()->ScreenShotButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    SetFileDialogService(nullptr);
+    fs::permissions(locked, fs::perms::owner_all);
+    if (::geteuid() != 0) {
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_NE(boxes.shown[0].text.find("not saved"), std::string::npos) << boxes.shown[0].text;
+        EXPECT_FALSE(fs::exists(locked / "shot.jpg"));
+    }
+}
+
+TEST_F(PointsWindow, TheMarkerSizeAndTheSmoothingAreKeptForTheNextStart) {
+    ASSERT_TRUE(startInTopView());
+    placePoints({{0, 0, 0}});
+    main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
+    QCoreApplication::processEvents();
+    auto* size = child<QDoubleSpinBox>("MicSizeNB");
+    size->setValue(0.8);
+    EXPECT_DOUBLE_EQ(editor().Points.MicSize(), 0.8);
+    EXPECT_FLOAT_EQ(project().Mics()[0]->GraphicalObject->Width(), 0.64f);
+    auto* smoothing = child<QComboBox>("SmoothMagComboBox");
+    smoothing->setCurrentIndex(4);
+    emit smoothing->activated(4);
+    EXPECT_EQ(project().MicSmoothing(), TFreqBands::fbOneThirdOctave);
+    project().SetIsProjectModified(false);
+    stop();
+    {
+        TMemIniFile ini((appData() / "Pref.ini").string());
+        EXPECT_DOUBLE_EQ(ini.ReadFloat("Options", "MicSize", 0), 0.8);
+        EXPECT_EQ(ini.ReadInteger("Options", "SmoothMag", -1), 4);
+    }
+    ASSERT_TRUE(start());
+    EXPECT_DOUBLE_EQ(editor().Points.MicSize(), 0.8);
+    EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>("MicSizeNB")->value(), 0.8);
+    EXPECT_EQ(child<QComboBox>("SmoothMagComboBox")->currentIndex(), 4);
+    EXPECT_EQ(project().MicSmoothing(), TFreqBands::fbOneThirdOctave);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -105,6 +107,42 @@ TEST_F(ResultWidgets, TheResponseChartMirrorsTheCurvesZoomsWithoutPhaseAndReadsO
     responses.RemoveOverlay(overlay);
     EXPECT_FALSE(view.HasSeries(1));
     EXPECT_FALSE(view.HasSeries(2));
+}
+
+// Pixels whose red stands out by more than 120 over green and blue.
+int redPixels(const QImage& Image) {
+    int n = 0;
+    for (int y = 0; y < Image.height(); ++y) {
+        for (int x = 0; x < Image.width(); ++x) {
+            const QColor c = Image.pixelColor(x, y);
+            n += c.red() - std::max(c.green(), c.blue()) > 120 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+TEST_F(ResultWidgets, TheReportsChartPictureLeavesTheOverlaysOutAndTheScreenAsItWas) {
+    TResponseChart chart;
+    uint8_t color = 5;
+    TMeasureResponses responses(*project, chart, color);
+    TResponseChartWidget widget(chart, responses, *project);
+    widget.resize(600, 300);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    std::vector<double> curve(static_cast<size_t>(project->NFreqPointsMicGraph()), 70.0);
+    TOverlay* overlay = responses.AddOverlay(curve, curve, 0xFFFF0000, false, "A", true, false);
+    responses.ShowOverlay(overlay);
+    chart.LeftAxis = LevelAxisAfterResponse(70.0);
+    chart.Changed(nullptr);
+    TChartView& view = *widget.Chart();
+    ASSERT_GT(redPixels(view.ToImage(1200, 500)), 500);
+
+    const QImage picture = widget.PointsPicture(1200, 500);
+    EXPECT_EQ(picture.size(), QSize(1200, 500));
+    EXPECT_EQ(redPixels(picture), 0);
+    EXPECT_TRUE(view.IsVisible(1));
+    EXPECT_TRUE(view.IsVisible(2));
+    EXPECT_EQ(widget.size(), QSize(600, 300));
 }
 
 TEST_F(ResultWidgets, TheDistributionPanelDrawsTheBandsAndHidesWithoutData) {
