@@ -15,6 +15,7 @@
 #include "editor/preferences.h"
 #include "editor/qt/developer_tab.h"
 #include "editor/qt/object_pages.h"
+#include "editor/qt/offsets_window.h"
 #include "editor/qt/response_chart_widget.h"
 #include "editor/qt/tool_controls.h"
 #include "editor/qt/ui_bindings.h"
@@ -206,6 +207,7 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
     actions_ = std::make_unique<TActionTable>(this);
     buildCentralArea();
     buildStatusBar();
+    offsetsWindow_ = new TOffsetsWindow(Editor->OffsetsDialog, this);
 
     projectProgress_ = std::make_unique<ProgressBarLink>(progressBar_);
     projectStatus_ = std::make_unique<StatusLabelLink>(Editor->PanelSwitching.StatusLabel);
@@ -798,7 +800,7 @@ void TMainForm::PopupModels() {
 }
 
 void TMainForm::ShowOffsetsDialog(TOffsetsMode) {
-    // The offsets dialog comes with its own change.
+    offsetsWindow_->ShowAt(QCursor::pos());
 }
 
 QAction* TMainForm::ActionOf(TUIAction& Action) const {

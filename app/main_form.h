@@ -55,6 +55,7 @@ class TDetachedWindow;
 class TActionTable;
 class TDeveloperTab;
 class TViewTools;
+class TOffsetsWindow;
 class TDocuments;
 class IProgressBar;
 class IStatusLabel;
@@ -213,6 +214,8 @@ public:
     TDetachedWindow* DistributionWindow() const { return distributionWindow_; }
     QMenu* PopupGlobalMenuWidget() const { return popupGlobalMenu_; }
     QLabel* RectModified() const { return rectModified_; }
+    // The offsets dialog ("Move / Rotate", duplication), created with the window.
+    TOffsetsWindow* OffsetsWindow() const { return offsetsWindow_; }
 
     // Index of the developer tab in the main tab control.
     int DeveloperTabIndex() const;
@@ -281,6 +284,7 @@ private:
     QWidget* developerTab_ = nullptr;
     TDeveloperTab* developerTabWidget_ = nullptr;
     TViewTools* viewTools_ = nullptr;
+    TOffsetsWindow* offsetsWindow_ = nullptr;
     std::unique_ptr<TActionTable> actions_; // one QAction per command
     QPlainTextEdit* shortCutsMemo_ = nullptr;
     QLabel* logo_ = nullptr;

@@ -17,6 +17,7 @@
 #include "editor/qt/kind_pages.h"
 #include "editor/qt/map_bar.h"
 #include "editor/qt/object_pages.h"
+#include "editor/qt/offsets_window.h"
 #include "editor/qt/response_chart_widget.h"
 #include "editor/qt/tool_controls.h"
 #include "editor/qt/ui_bindings.h"
@@ -419,7 +420,12 @@ void TMainForm::FormResize() {
 
 void TMainForm::UpdateSystemUnits() {
     Prefs.MetricSystem = Preferences->IsMetric();
+    const bool changed = Editor->State.Units.Metric != Prefs.MetricSystem;
     Editor->State.Units = UnitSystemOf(Prefs.MetricSystem);
+    if (changed && offsetsWindow_ != nullptr) {
+        Editor->OffsetsDialog.UnitsChanged();
+        offsetsWindow_->Refill();
+    }
     // The preferences' temperature, venue fields, unit label and grid title.
     Preferences->ShowUnits();
     UpdatePosStepsUnits();

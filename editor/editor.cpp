@@ -17,8 +17,8 @@ namespace vendrel {
 TEditor::TEditor(TAcousticProject& AProject, TPhysicalSpace& APhysicalSpace, IEditorView* AView)
     : Project(AProject), PhysicalSpace(APhysicalSpace), View(AView), Layers(*this), Selection(*this),
       Mouse(*this), Views(*this), Grid(*this), Keys(*this), Colors(*this), Render(*this), Objects(*this),
-      ObjectMouse(*this), Moving(*this), Adding(*this), Removal(*this), PanelSwitching(*this),
-      ModelOnly(*this) {
+      ObjectMouse(*this), Moving(*this), OffsetsDialog(*this), Adding(*this), Removal(*this),
+      PanelSwitching(*this), ModelOnly(*this) {
     RegisterBuiltInKinds(*this);
     Appearance.OnShowMemoryInfo = [this] { ShowMemoryInfo(); };
 }

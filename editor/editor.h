@@ -24,6 +24,7 @@
 #include "editor/moving.h"
 #include "editor/object_mouse.h"
 #include "editor/object_panels.h"
+#include "editor/offsets_dialog.h"
 #include "editor/panel_host.h"
 #include "editor/panel_switching.h"
 #include "editor/removal.h"
@@ -131,6 +132,8 @@ public:
     TSceneObjects Objects;
     TObjectMouse ObjectMouse;
     TMoving Moving;
+    // The offsets dialog's texts and commands (the window shows them).
+    TOffsetsDialog OffsetsDialog;
     TAddObjects Adding;
     TRemoval Removal;
     TPanelSwitching PanelSwitching;

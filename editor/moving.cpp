@@ -277,6 +277,7 @@ void TMoving::MoveAndRotate(const std::vector<TObject*>& Objects, const TPoint3D
 }
 
 void TMoving::ApplyOfssetActionExecute() {
+    ed_.OffsetsDialog.Open(TOffsetsMode::MoveAndRotate);
     if (ed_.View != nullptr) {
         ed_.View->ShowOffsetsDialog(TOffsetsMode::MoveAndRotate);
     }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -25,10 +26,12 @@
 #include "acoustics/user_preset.h"
 #include "editor/editor.h"
 #include "editor/qt/object_pages.h"
+#include "editor/qt/offsets_window.h"
 #include "editor/qt/viewport_panel.h"
 #include "panels/cabinet_panel.h"
 #include "panels/zone_panel.h"
 #include "platform/core/camera.h"
+#include "platform/core/edit_helpers.h"
 #include "window_fixture.h"
 
 namespace vendrel {
@@ -253,7 +256,7 @@ TEST_F(ObjectsWindow, TheColumnTitlesStandOverTheRowsFieldsOnceTheCabinetsPageOp
     ASSERT_NE(row, nullptr);
     for (int i = 0; i <= cabinetsPage; ++i) {
         tabs->setCurrentIndex(i);
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
     }
 
     const QList<QLabel*> titles = child<QWidget>("CabinetListHeader")->findChildren<QLabel*>();
@@ -269,14 +272,25 @@ TEST_F(ObjectsWindow, TheColumnTitlesStandOverTheRowsFieldsOnceTheCabinetsPageOp
             EXPECT_NEAR(titleCentre, fieldCentre, 1) << title;
         }
     };
+    // The layout settles through posted events: await it rather than a fixed time.
+    const auto aligned = [&] {
+        for (int k = 0; k < 6; ++k) {
+            if (!titles[k]->isVisible() ||
+                std::abs(titles[k]->mapToGlobal(titles[k]->rect().center()).x() -
+                         fields[k]->mapToGlobal(fields[k]->rect().center()).x()) > 1) {
+                return false;
+            }
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(aligned(), 2000);
     expectOverFields("opened");
     // A window too narrow for the row: the row scrolled sideways takes its titles along.
     main()->resize(900, main()->height());
-    QTest::qWait(50);
     QScrollBar* sideways = child<QScrollArea>("CabinetScroll")->horizontalScrollBar();
-    ASSERT_GT(sideways->maximum(), 40);
+    QTRY_VERIFY_WITH_TIMEOUT(sideways->maximum() > 40, 2000);
     sideways->setValue(40);
-    QTest::qWait(50);
+    QTRY_VERIFY_WITH_TIMEOUT(aligned(), 2000);
     expectOverFields("scrolled");
 }
 
@@ -479,6 +493,101 @@ TEST_F(ObjectsWindow, DeleteAsksWithTheCountAndRemovesBothObjectsAndTheirPanels)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(own.isNull());
     EXPECT_EQ(editor().PanelSwitching.ZonesTabControl.Count(), 0);
+}
+
+TEST_F(ObjectsWindow, CtrlMOpensTheOffsetsAtTheMouseAndItsOkTurnsTheSelectionAboutItsCentre) {
+    ASSERT_TRUE(startWithCabinet());
+    TCabinet* a = addCabinet({-5, 0, 0});
+    TCabinet* b = addCabinet({5, 0, 0});
+    click(a->Position());
+    click(b->Position(), Qt::ControlModifier);
+    ASSERT_EQ(selection().size(), 2U);
+    const QPoint mouse = gl()->mapToGlobal(QPoint(100, 80));
+    QCursor::setPos(mouse);
+    QTest::keyClick(gl(), Qt::Key_M, Qt::ControlModifier);
+    auto* dialog = main()->findChild<TOffsetsWindow*>(QStringLiteral("DuplicationForm"));
+    ASSERT_NE(dialog, nullptr);
+    QTRY_VERIFY(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Move and Rotate selection"));
+    EXPECT_EQ(dialog->size(), QSize(235, 280));
+    EXPECT_EQ(dialog->pos(), QCursor::pos());
+    EXPECT_TRUE(dialog->findChild<QWidget*>(QStringLiteral("RotationGroupBox"))->isVisible());
+    EXPECT_EQ(dialog->Field(TOffsetField::ZCabOffset)->text(), QStringLiteral("0.000"));
+
+    // Up steps the field, Enter confirms it; a half turn of direction swaps the pair.
+    QLineEdit* direction = dialog->Field(TOffsetField::RotYOffset);
+    direction->setText(QStringLiteral("179"));
+    QTest::keyClick(direction, Qt::Key_Up);
+    EXPECT_EQ(direction->text(), QStringLiteral("180.000"));
+    QTest::keyClick(direction, Qt::Key_Return);
+    EXPECT_EQ(direction->text(), QStringLiteral("180"));
+    EXPECT_EQ(a->Position(), TPoint3D(-5, 0, 0));
+    const TPoint3D rc = a->RotationCenter();
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_NEAR(a->Position().X, 5 - 2 * rc.X, 1e-4);
+    EXPECT_NEAR(b->Position().X, -5 - 2 * rc.X, 1e-4);
+    EXPECT_EQ(rowOf(*a)->XCabBox->text().toStdString(),
+              FormatFloatPattern("0.000", a->Position().X, editor().State.FormatSettings));
+}
+
+TEST_F(ObjectsWindow, AShiftDragInTheTopViewMovesCabinetAndZoneAlikeAndTheReleaseWritesThemBackAsShown) {
+    ASSERT_TRUE(startWithCabinet());
+    QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
+    ASSERT_EQ(project().NMappingZones(), 1);
+    TMappingZone& zone = *project().MappingZones()[0];
+    const TPoint3D onZone = TSceneObjects::ZoneSolid(zone)->LocalToAbsolute3D({0, 0, 0});
+    TCabinet* a = addCabinet(onZone + TPoint3D(2, -1, 0));
+    TCabinet* locked = addCabinet(onZone + TPoint3D(-2, -1, 0));
+    click(a->Position());
+    click(locked->Position(), Qt::ControlModifier);
+    click(onZone + TPoint3D(0, 0, 1.5f), Qt::ControlModifier);
+    ASSERT_EQ(selection(), (std::vector<TObject*>{a, locked, &zone}));
+    locked->SetIsLocked(true);
+    const TPoint3D a0 = a->Position();
+    const TPoint3D locked0 = locked->Position();
+    const TPoint3D zone0 = zone.XYZBegin();
+    ASSERT_TRUE(gl()->IsReady());
+    const QImage before = gl()->grabFramebuffer();
+    const QColor cabinetColour = before.pixelColor(screenOf(a0) * before.devicePixelRatio());
+
+    const QPoint from = screenOf(a0);
+    const QPoint to = from + QPoint(43, 27);
+    QTest::mousePress(gl(), Qt::LeftButton, Qt::ShiftModifier, from);
+    QMouseEvent move(QEvent::MouseMove, to, gl()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::ShiftModifier);
+    QCoreApplication::sendEvent(gl(), &move);
+    // Until the release only the drawings move.
+    const TPoint3D drawn = a->GraphicalObject->Position();
+    EXPECT_EQ(a->Position(), a0);
+    QTest::mouseRelease(gl(), Qt::LeftButton, Qt::ShiftModifier, to);
+    QCoreApplication::processEvents();
+
+    const TPoint3D d = drawn - a0;
+    EXPECT_GT(std::fabs(d.X), 0.1f);
+    EXPECT_GT(std::fabs(d.Z), 0.1f);
+    EXPECT_FLOAT_EQ(drawn.Y, a0.Y) << "the top view keeps heights";
+    // The model ends as the row shows the drawing, three decimals; the drawing keeps its own.
+    const std::string shownX = FormatFloatPattern("0.000", drawn.X, editor().State.FormatSettings);
+    EXPECT_EQ(rowOf(*a)->XCabBox->text().toStdString(), shownX);
+    EXPECT_FLOAT_EQ(a->Position().X, static_cast<float>(std::nearbyint(drawn.X * 1000.0) / 1000.0));
+    EXPECT_EQ(a->GraphicalObject->Position(), drawn);
+    // The zone moved by the same distance, its height kept (its begin point holds the height second).
+    EXPECT_NEAR(zone.XBegin() - zone0.X, d.X, 2e-3);
+    EXPECT_NEAR(zone.ZBegin() - zone0.Z, d.Z, 2e-3);
+    EXPECT_NEAR(zone.YBegin(), zone0.Y, 1e-4);
+    // The locked member stays (the release writes it back as shown too: rounded, not moved).
+    EXPECT_EQ(locked->GraphicalObject->Position(), locked0);
+    EXPECT_NEAR(locked->Position().X, locked0.X, 1e-3);
+    EXPECT_NEAR(locked->Position().Y, locked0.Y, 1e-3);
+    EXPECT_NEAR(locked->Position().Z, locked0.Z, 1e-3);
+
+    // The view shows the cabinet where it went.
+    const QImage after = gl()->grabFramebuffer();
+    const QColor moved = after.pixelColor(screenOf(a->Position()) * after.devicePixelRatio());
+    EXPECT_NEAR(moved.red(), cabinetColour.red(), 3);
+    EXPECT_NEAR(moved.green(), cabinetColour.green(), 3);
+    EXPECT_NEAR(moved.blue(), cabinetColour.blue(), 3);
 }
 
 } // namespace

@@ -1,0 +1,131 @@
+#include "editor/qt/offsets_window.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vendrel {
+
+namespace {
+
+struct TFieldRow {
+    TOffsetField Field;
+    const char* Name;
+    const char* Caption;
+    const char* Hint;
+};
+
+constexpr std::array<TFieldRow, OffsetFieldCount> FieldRows{{
+    {TOffsetField::XCabOffset, "XCabOffset", "X", "Duplication Offset on axis X (Length)"},
+    {TOffsetField::ZCabOffset, "ZCabOffset", "Y", "Duplication Offset on axis Y (Depth)"},
+    {TOffsetField::YCabOffset, "YCabOffset", "Z", "Duplication Offset on axis Z (Height)"},
+    {TOffsetField::RotXOffset, "RotXOffset", "X", "Rotation Offset angle (X axis) in Degrees"},
+    {TOffsetField::RotZOffset, "RotZOffset", "Y (Tilt)", "Rotation Offset angle (Y axis) in Degrees"},
+    {TOffsetField::RotYOffset, "RotYOffset", "Z (Direction)", "Rotation Offset angle (Z axis) in Degrees"},
+}};
+
+} // namespace
+
+TOffsetsWindow::TOffsetsWindow(TOffsetsDialog& Dialog, QWidget* Parent)
+    : QDialog(Parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      dialog_(Dialog) {
+    setObjectName(QStringLiteral("DuplicationForm"));
+    setModal(false);
+    auto* layout = new QVBoxLayout(this);
+    positionGroup_ = new QGroupBox(this);
+    rotationGroup_ = new QGroupBox(QStringLiteral("Rotation  Offset"), this);
+    rotationGroup_->setObjectName(QStringLiteral("RotationGroupBox"));
+    auto* positionForm = new QFormLayout(positionGroup_);
+    auto* rotationForm = new QFormLayout(rotationGroup_);
+    for (size_t i = 0; i < FieldRows.size(); ++i) {
+        const TFieldRow& row = FieldRows[i];
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(row.Name));
+        edit->setToolTip(QString::fromLatin1(row.Hint));
+        edit->installEventFilter(this);
+        fields_[static_cast<size_t>(row.Field)] = edit;
+        (i < 3 ? positionForm : rotationForm)->addRow(QString::fromLatin1(row.Caption), edit);
+    }
+    Field(TOffsetField::RotXOffset)->setEnabled(false);
+    layout->addWidget(positionGroup_);
+    layout->addWidget(rotationGroup_);
+    layout->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("Button1"));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("Button2"));
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        takeTexts();
+        // Hidden first: the command it applies may open messages of its own.
+        hide();
+        dialog_.Ok();
+        Refill();
+    });
+    connect(cancel, &QPushButton::clicked, this, [this] { hide(); });
+    Refill();
+}
+
+void TOffsetsWindow::Refill() {
+    setWindowTitle(QString::fromStdString(dialog_.Caption));
+    positionGroup_->setTitle(QString::fromStdString(dialog_.PositionCaption));
+    rotationGroup_->setVisible(dialog_.RotationVisible);
+    for (const TFieldRow& row : FieldRows) {
+        Field(row.Field)->setText(QString::fromStdString(dialog_.Text(row.Field)));
+    }
+    Field(TOffsetField::RotZOffset)->setEnabled(true);
+}
+
+void TOffsetsWindow::takeTexts() {
+    for (const TFieldRow& row : FieldRows) {
+        dialog_.Text(row.Field) = Field(row.Field)->text().toStdString();
+    }
+}
+
+void TOffsetsWindow::ShowAt(const QPoint& ScreenPos) {
+    Refill();
+    setFixedSize(dialog_.Width, dialog_.Height);
+    move(ScreenPos);
+    show();
+    raise();
+    activateWindow();
+}
+
+bool TOffsetsWindow::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::KeyPress) {
+        const auto it = std::find(fields_.begin(), fields_.end(), Watched);
+        if (it != fields_.end()) {
+            const auto field = static_cast<TOffsetField>(it - fields_.begin());
+            auto* keyEvent = static_cast<QKeyEvent*>(Event);
+            const int key = keyEvent->key();
+            if (keyEvent->text() == QStringLiteral(".") || keyEvent->text() == QStringLiteral(",")) {
+                // Either separator types the locale's.
+                (*it)->insert(QLocale().decimalPoint());
+                return true;
+            }
+            if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter) {
+                takeTexts();
+                dialog_.KeyDown(field, key == Qt::Key_Up     ? TOffsetKey::Up
+                                       : key == Qt::Key_Down ? TOffsetKey::Down
+                                                             : TOffsetKey::Enter);
+                Refill();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+} // namespace vendrel

@@ -1,0 +1,40 @@
+#pragma once
+// The offsets dialog's window: a tool window on top of the main window, shown without being modal,
+// mirroring the editor's TOffsetsDialog (its six texts, caption, size and rotation group). Its fields
+// step with Up and Down and are rewritten with Enter; OK applies the command that opened it.
+
+#include "editor/offsets_dialog.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QGroupBox;
+class QLineEdit;
+
+namespace vendrel {
+
+class TOffsetsWindow : public QDialog {
+public:
+    TOffsetsWindow(TOffsetsDialog& Dialog, QWidget* Parent);
+
+    // Shows the dialog as the editor prepared it, its top left corner at the screen point.
+    void ShowAt(const QPoint& ScreenPos);
+    // The fields and captions follow the editor's texts.
+    void Refill();
+
+    QLineEdit* Field(TOffsetField F) const { return fields_[static_cast<size_t>(F)]; }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void takeTexts();
+
+    TOffsetsDialog& dialog_;
+    std::array<QLineEdit*, OffsetFieldCount> fields_{};
+    QGroupBox* positionGroup_ = nullptr;
+    QGroupBox* rotationGroup_ = nullptr;
+};
+
+} // namespace vendrel
