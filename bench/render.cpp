@@ -7,6 +7,11 @@
 //    summation, the colouring. Goal: under 50 ms on 8 cores, under 150 ms on 2.
 //  - RangeChangeRepaint: the colour range changed, to every zone repainted (no calculation). Goal:
 //    under 20 ms.
+//  - DragWhileComputing: the 24 cabinets selected and dragged in the top view, ten mouse steps and a
+//    release, each timed on the user-interface thread while the workers compute the maps of the last
+//    release. Goals: no step or release over 16 ms, a step under 2 ms on average.
+//  - DragReleaseToRepaint: the release of such a drag to the maps repainted, and the summation runs
+//    each release takes (goal: one).
 //
 // Beside each figure the benchmark prints its goal and where a move waits: requested work not yet
 // begun (a pass or run asked for, until its thread starts it; calls queued for the user-interface
@@ -27,6 +32,7 @@
 #include "acoustics/project.h"
 #include "acoustics/source_point.h"
 #include "editor/editor.h"
+#include "editor/kinds/cabinet_kind.h"
 #include "platform/core/dispatcher.h"
 #include "platform/core/worker_thread.h"
 
@@ -37,6 +43,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -80,6 +87,7 @@ struct Venue {
     std::unique_ptr<TCabModel> model;
     std::unique_ptr<TEditor> editor;
     std::vector<TCabinet*> cabinets;
+    int summations = 0; // summation runs delivered
 
     Venue() {
         project = std::make_unique<TAcousticProject>(&medium, &ui);
@@ -126,7 +134,13 @@ struct Venue {
                               static_cast<float>(-4 + (i % 4) * 1.0));
             cabinets.push_back(
                 p.AddCabinet(model.get(), at, TPoint3D(), false, TCabPlacement::qzaVertical, 0, true));
+            // Drawn as a box of the model's size, as the editor draws a model without a mesh.
+            editor->Kinds.Get<TCabinetKind>()->AddInterfaceAndObjectsToCabinet(cabinets.back(), nullptr);
         }
+        p.SetOnReceiveAllMaps([this](TAcousticProject&) {
+            ++summations;
+            editor->Render.AllMapsReceived();
+        });
         editor->Render.RenderBClick();
         waitRepainted();
         editor->Render.ContinuousRenderItem.SetChecked(true);
@@ -200,6 +214,102 @@ void RangeChangeRepaint(benchmark::State& state) {
 }
 BENCHMARK(RangeChangeRepaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
 
+// A drag of the whole selection in the top view, as the mouse handler runs it: the mouse-down ray, the
+// moves, the release writing the drawn positions back. The rays come from a fixed eye above the venue
+// towards points on the floor; Shift is the offset of the target along X (metres).
+struct Drag {
+    Venue& v;
+    TVector3D ray(float x, float z) const {
+        const TPoint3D eye(27, -60, 8);
+        TPoint3D d = TPoint3D(x, 0, z) - eye;
+        const float l = std::sqrt(d.X * d.X + d.Y * d.Y + d.Z * d.Z);
+        d = d / l;
+        return {d.X, d.Y, d.Z, 0};
+    }
+    TVector3D eye() const { return {27, -60, 8, 1}; }
+    void begin(float x) { v.editor->Moving.BeginDragSelection(eye(), ray(x, 8)); }
+    void step(float x) { v.editor->Moving.MoveSelectionOnPlane(eye(), ray(x, 8)); }
+    void release() {
+        v.editor->Moving.UpdateFramesAfterMove(true);
+        // The model starts the maps itself; the Render button is marked so that the wait sees them come.
+        v.editor->Render.RenderButtonNeedsCalc();
+    }
+};
+
+void selectAllInTopView(Venue& v) {
+    v.editor->Views.TopViewActionExecute();
+    if (v.editor->State.SelectedObjList.Count() == static_cast<int>(v.cabinets.size())) {
+        return;
+    }
+    v.editor->Selection.UnSelectAllObjects();
+    for (TCabinet* c : v.cabinets) {
+        v.editor->State.SelectedObjList.Add(c);
+    }
+}
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+void DragWhileComputing(benchmark::State& state) {
+    Venue& v = venue();
+    selectAllInTopView(v);
+    Drag drag{v};
+    double worstStep = 0;
+    double stepSum = 0;
+    int steps = 0;
+    double worstRelease = 0;
+    bool away = false;
+    for (auto _ : state) {
+        away = !away;
+        const float from = 27;
+        const float to = away ? 27.5f : 26.5f;
+        drag.begin(from);
+        for (int i = 1; i <= 10; ++i) {
+            v.ui.Pump(); // the results of the last release arrive between the moves
+            const auto t = Clock::now();
+            drag.step(from + (to - from) * static_cast<float>(i) / 10);
+            const double ms = msSince(t);
+            worstStep = std::max(worstStep, ms);
+            stepSum += ms;
+            ++steps;
+        }
+        const auto t = Clock::now();
+        drag.release();
+        worstRelease = std::max(worstRelease, msSince(t));
+    }
+    v.waitRepainted();
+    state.counters["step_mean_ms"] = stepSum / steps;
+    state.counters["step_max_ms"] = worstStep;
+    state.counters["release_max_ms"] = worstRelease;
+}
+BENCHMARK(DragWhileComputing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+void DragReleaseToRepaint(benchmark::State& state) {
+    Venue& v = venue();
+    selectAllInTopView(v);
+    v.waitRepainted();
+    Drag drag{v};
+    bool away = false;
+    int releases = 0;
+    const int sumsBefore = v.summations;
+    for (auto _ : state) {
+        away = !away;
+        drag.begin(27);
+        for (int i = 1; i <= 10; ++i) {
+            drag.step(27 + (away ? 0.05f : -0.05f) * static_cast<float>(i));
+        }
+        const auto start = Clock::now();
+        drag.release();
+        v.waitRepainted();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        ++releases;
+    }
+    state.counters["summations_per_release"] = static_cast<double>(v.summations - sumsBefore) / releases;
+}
+BENCHMARK(DragReleaseToRepaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
 // Prints each figure's goal and, for the move, where it waited.
 class GoalReporter : public benchmark::ConsoleReporter {
 public:
@@ -230,6 +340,21 @@ public:
                             per(TPredictionWait::CabinetMaps), 1e3 * moveIdleCoreSeconds / n);
             } else if (name.rfind("RangeChangeRepaint", 0) == 0) {
                 std::printf("RangeChangeRepaint: %.2f ms (goal < 20 ms)\n", ms);
+            } else if (name.rfind("DragWhileComputing", 0) == 0) {
+                const auto counter = [&](const char* key) {
+                    const auto it = r.counters.find(key);
+                    return it == r.counters.end() ? 0.0 : static_cast<double>(it->second);
+                };
+                std::printf(
+                    "DragWhileComputing: step %.3f ms on average (goal < 2 ms), worst step %.3f ms, worst "
+                    "release %.3f ms (goal: none over 16 ms)\n",
+                    counter("step_mean_ms"), counter("step_max_ms"), counter("release_max_ms"));
+            } else if (name.rfind("DragReleaseToRepaint", 0) == 0) {
+                const auto it = r.counters.find("summations_per_release");
+                std::printf(
+                    "DragReleaseToRepaint: %.1f ms to the maps repainted (goal < 100 ms), %.2f summation "
+                    "runs per release (goal: 1)\n",
+                    ms, it == r.counters.end() ? 0.0 : static_cast<double>(it->second));
             }
         }
     }

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -206,10 +207,19 @@ TEST_F(KernelFixture, MapMatchesTheIndependentEvaluation) {
     section.SetFrequency(800);
     section.SetQ(2.0);
     section.SetGain(9.0);
+    section.CalcFilter();
     proc.Gain()->SetdB(-6.0);
     proc.Delay()->SetSamples(5);
     proc.CalculatePEQSResponse();
     proc.CalculateProcess();
+    {
+        // The bell is designed: 9 dB at its centre, 6 dB taken off by the gain.
+        const std::vector<int32_t>& grid = proc.DSPSpace()->FreqDraw;
+        const auto at800 =
+            static_cast<size_t>(std::lower_bound(grid.begin(), grid.end(), 800) - grid.begin());
+        ASSERT_LT(at800, grid.size());
+        EXPECT_NEAR(20 * std::log10(proc.AllProcessResponseMg()[at800]), 3.0, 0.1) << grid[at800] << " Hz";
+    }
     TCabinet& cab = addCabinet();
     // Just above the zone (pixels within 1 m get the clamp and the phase lead), turned about all axes.
     placeSource(cab, 4.0, 1.5, 5.0, 0.3, -0.8, 0.5);
@@ -475,7 +485,9 @@ TEST_F(PredictionThreads, RemovingACabinetWhileItsMapIsComputedStopsItFirst) {
     const auto cabs = threeCabinets();
     project->SetContinuousRender(true);
     render();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // The cabinet goes while its worker computes (or has just computed) its map.
+    ASSERT_TRUE(pumpUntil(
+        [&] { return cabs[0]->MapThreadActive() || cabs[0]->MapState() == TCalcState::qzaCalculated; }));
     project->RemoveCabinet(cabs[0]);
     EXPECT_EQ(project->NCabinets(), 2);
     const auto settled = [&] {

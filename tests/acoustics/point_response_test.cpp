@@ -20,6 +20,7 @@
 #include "acoustics/zone_data.h"
 #include "column_fixture.h"
 #include "dsp/biquad.h"
+#include "dsp/dsp_space.h"
 #include "dsp/gain_delay.h"
 #include "dsp/peqs.h"
 #include "platform/core/numeric.h"
@@ -91,10 +92,19 @@ TEST_F(PointFixture, OneSourceAgreesWithTheMapKernelAtThePixelCentres) {
     section.SetFrequency(800);
     section.SetQ(2.0);
     section.SetGain(9.0);
+    section.CalcFilter();
     proc.Gain()->SetdB(-6.0);
     proc.Delay()->SetSamples(5);
     proc.CalculatePEQSResponse();
     proc.CalculateProcess();
+    {
+        // The bell is designed: 9 dB at its centre, 6 dB taken off by the gain.
+        const std::vector<int32_t>& grid = proc.DSPSpace()->FreqDraw;
+        const auto at800 =
+            static_cast<size_t>(std::lower_bound(grid.begin(), grid.end(), 800) - grid.begin());
+        ASSERT_LT(at800, grid.size());
+        EXPECT_NEAR(20 * std::log10(proc.AllProcessResponseMg()[at800]), 3.0, 0.1) << grid[at800] << " Hz";
+    }
     const int32_t k = gridPointNear(630); // below the real-phase limit of 1 kHz
     const int32_t f = project->DSPSpaceForMicGraphs()->FreqDraw[static_cast<size_t>(k)];
     project->SetFreqsAverage({f});

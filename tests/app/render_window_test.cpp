@@ -248,7 +248,14 @@ TEST_F(RenderWindow, RenderWithoutAZoneDoesNothingAndEscAbortsARunningRender) {
     EXPECT_TRUE(project().AbortCalculation());
     EXPECT_FALSE(bar().RenderingIndicator()->isVisible());
     EXPECT_EQ(bar().RenderB()->property("imageIndex").toInt(), 42);
-    QTest::qWait(300);
+    // Once every worker has stopped, whatever they queued has been posted: deliver it.
+    const auto stopped = [&] {
+        bool done = project().AllMapsThread().Stopped();
+        project().ForEachCabinet([&](TCabinet& c) { done = done && !c.MapThreadActive(); });
+        return done;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(stopped(), 30000);
+    QCoreApplication::processEvents();
     EXPECT_EQ(zone.MapMaterial()->Material().Texture, texture) << "an aborted run paints nothing";
 
     ASSERT_TRUE(clickRenderAndWait());

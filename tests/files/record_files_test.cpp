@@ -157,14 +157,39 @@ std::vector<FixtureCase> FixtureCases() {
             throw;
         }
     };
-    auto readOverlay = [](std::span<const uint8_t> b) {
-        rOverlayFile r;
-        ReadOverlayFile(b, kSoftware, r);
+    // Records already holding something other than what the bytes hold, so that a partial read shows.
+    auto filledOverlay = [] {
+        rOverlayFile f = OverlayFile();
+        f.Overlays.resize(1);
+        f.NOverlays = 1;
+        f.NewDataSize = 77;
+        return f;
     };
-    auto readBlob = [](std::span<const uint8_t> b) {
+    auto readOverlay = [filledOverlay](std::span<const uint8_t> b) {
+        rOverlayFile r = filledOverlay();
+        try {
+            ReadOverlayFile(b, kSoftware, r);
+        } catch (...) {
+            EXPECT_TRUE(r == filledOverlay()) << "a refused read changed the record";
+            throw;
+        }
+    };
+    auto filledBlob = [] {
+        TDspCabinet f = RichBlob();
+        f.isEmpty = !f.isEmpty;
+        f.HasUsesDelay = true;
+        f.UsesDelay = {7, 8, 9};
+        return f;
+    };
+    auto readBlob = [filledBlob](std::span<const uint8_t> b) {
         ByteReader rd(b);
-        TDspCabinet r;
-        ReadDspCabinet(rd, r, "");
+        TDspCabinet r = filledBlob();
+        try {
+            ReadDspCabinet(rd, r, "");
+        } catch (...) {
+            EXPECT_TRUE(r == filledBlob()) << "a refused read changed the record";
+            throw;
+        }
     };
     return {
         {"project_every_kind.V3DPrj", project(Project()), [] { return WriteProjectFile(Project()); },

@@ -115,18 +115,21 @@ TEST(WorkerThread, StopBeforeTheThreadPicksUpTheStartLeavesItStopped) {
 }
 
 TEST(WorkerThread, LoopingRunsUntilStopped) {
-    TWorkerThread t("Loop");
-    t.Loop = true;
     std::atomic<int> runs{0};
-    t.OnRun = [&](TWorkerThread&) {
-        ++runs;
-        std::this_thread::sleep_for(100us);
-    };
-    t.Start();
-    ASSERT_TRUE(eventually([&] { return runs >= 5; }));
-    t.StopAndWait();
-    const int after = runs;
-    std::this_thread::sleep_for(5ms);
+    int after = 0;
+    {
+        TWorkerThread t("Loop");
+        t.Loop = true;
+        t.OnRun = [&](TWorkerThread&) {
+            ++runs;
+            std::this_thread::sleep_for(100us);
+        };
+        t.Start();
+        ASSERT_TRUE(eventually([&] { return runs >= 5; }));
+        t.StopAndWait();
+        EXPECT_TRUE(t.Stopped());
+        after = runs;
+    } // the thread is joined here: a pass begun after the stop would have counted by now
     EXPECT_EQ(runs, after);
 }
 
@@ -134,20 +137,22 @@ TEST(WorkerThread, CancelMakesTheRunningPassLeaveAndSuspendHoldsIt) {
     TWorkerThread t("Cancel");
     std::atomic<int> checkpoints{0};
     std::atomic<bool> leftEarly{false};
+    std::atomic<int> entered{0}; // CheckPoint calls begun
     t.OnRun = [&](TWorkerThread& self) {
-        while (self.CheckPoint()) {
+        while ((++entered, self.CheckPoint())) {
             ++checkpoints;
             std::this_thread::sleep_for(100us);
         }
         leftEarly = true;
     };
-    t.Start();
-    ASSERT_TRUE(eventually([&] { return checkpoints > 3; }));
+    // Suspended before it starts, the pass is held at its first CheckPoint: it has begun it and passed
+    // none, however long the test looks.
     t.Suspend();
-    std::this_thread::sleep_for(5ms);
+    t.Start();
+    ASSERT_TRUE(eventually([&] { return entered == 1; }));
+    EXPECT_TRUE(t.Active());
+    EXPECT_EQ(checkpoints, 0) << "a suspended pass keeps running";
     const int held = checkpoints;
-    std::this_thread::sleep_for(10ms);
-    EXPECT_LE(checkpoints - held, 1) << "a suspended pass keeps running";
     t.Resume();
     ASSERT_TRUE(eventually([&] { return checkpoints > held + 3; }));
     t.CancelAndWait();
