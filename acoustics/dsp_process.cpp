@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "acoustics/cabinet.h"
 #include "acoustics/project.h"
 #include "dsp/biquad.h"
 #include "dsp/dsp_space.h"
@@ -89,7 +90,11 @@ void TGenericDSPProcess::CalculateMaps() {
     if (FAppliedOn.empty() || FMyAcousticProject == nullptr) {
         return;
     }
-    FMyAcousticProject->ReCalculateZones(-1);
+    // Only the maps of the cabinets using the process depend on it; the others stay as they are.
+    const TWorkersPause pause(FMyAcousticProject);
+    for (TCabinet* cabinet : FAppliedOn) {
+        cabinet->NeedsReCalculateMapInZone(-1);
+    }
     FMyAcousticProject->ReCalculateAllMics();
 }
 

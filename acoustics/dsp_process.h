@@ -35,7 +35,8 @@ public:
     // The same response into buffers of the caller's (linear magnitude, radians), sized to the grid;
     // a switched-off process passes everything unchanged. Touches nothing a worker reads.
     void ResponseInto(std::vector<double>& Mg, std::vector<double>& Ph) const;
-    // Recalculates every zone and measurement point when a cabinet uses the process.
+    // Recalculates the maps of the cabinets using the process, and every measurement point; nothing
+    // when no cabinet uses it.
     void CalculateMaps();
     // The grid took other points: the responses are sized to it and computed again, the FIR slot
     // follows. For the project, with its workers paused.

@@ -157,6 +157,9 @@ TMainForm::~TMainForm() {
     if (objectPages_ != nullptr) {
         objectPages_->DetachAll();
     }
+    if (Editor) {
+        Editor->Processes.OnAssignMenuChanged = nullptr;
+    }
     delete centralWidget();
     viewportPanel_ = nullptr;
     // The dialog mirrors the preferences, the update check reports into the library.

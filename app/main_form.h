@@ -165,6 +165,8 @@ public:
     void DumpLogMenuItemClick();
     // The recent-files menu from the document's list.
     void CreateMRUItems();
+    // The assign menu's items: the bypass process, then every user process.
+    void RebuildAssignMenu();
     void AboutItemClick();
     void ExitActionExecute();
     // File > Save Report: the project's PDF report, with the window's pictures.
@@ -295,6 +297,7 @@ private:
     QCheckBox* showHideControlsCB_ = nullptr;
     QMenu* reOpenItem_ = nullptr;
     QMenu* popupGlobalMenu_ = nullptr;
+    QMenu* assignMenu_ = nullptr;
     TObject* popupGlobalTarget_ = nullptr; // the object the scene menu acts on; not owned
     TObjectPages* objectPages_ = nullptr;
     TDistributionPanel* distribution_ = nullptr;

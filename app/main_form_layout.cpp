@@ -143,7 +143,35 @@ void TMainForm::buildMenus() {
 
     popupGlobalMenu_ = new QMenu(this);
     popupGlobalMenu_->setObjectName(QStringLiteral("PopupGlobalMenu"));
-    BuildMenus(nullptr, popupGlobalMenu_, SceneMenuTable(ed), *actions_);
+    std::vector<std::pair<std::string, QMenu*>> popupNamed;
+    BuildMenus(nullptr, popupGlobalMenu_, SceneMenuTable(ed), *actions_, &popupNamed);
+    for (const auto& [name, menu] : popupNamed) {
+        if (name == "AssignDSPProcessMenuItem") {
+            assignMenu_ = menu;
+        }
+    }
+    ed.Processes.OnAssignMenuChanged = [this] { RebuildAssignMenu(); };
+    RebuildAssignMenu();
+    connect(popupGlobalMenu_, &QMenu::aboutToShow, this, [this, &ed] {
+        if (assignMenu_ != nullptr) {
+            assignMenu_->setEnabled(ed.Processes.AssignDSPProcessAction.Enabled());
+        }
+    });
+}
+
+void TMainForm::RebuildAssignMenu() {
+    if (assignMenu_ == nullptr) {
+        return;
+    }
+    assignMenu_->clear();
+    for (const TProcessMenuItem& item : Editor->Processes.AssignMenuItems()) {
+        QAction* a = assignMenu_->addAction(QString::fromStdString(item.Text));
+        if (item.Tag == 0) {
+            a->setObjectName(QStringLiteral("ProcessPopUp0"));
+        }
+        const int32_t tag = item.Tag;
+        connect(a, &QAction::triggered, this, [this, tag] { Editor->Processes.AssignDSPProcessItem(tag); });
+    }
 }
 
 void TMainForm::buildCentralArea() {

@@ -8,6 +8,7 @@
 #include "app/main_form.h"
 #include "editor/documents.h"
 #include "editor/editor.h"
+#include "editor/qt/dsp_process_form.h"
 #include "editor/qt/response_chart_widget.h"
 #include "editor/qt/scene_picture.h"
 #include "editor/qt/viewport_panel.h"
@@ -252,8 +253,18 @@ TBitmap TMainForm::ArrayPicture(TCabArray&) {
     return {};
 }
 
-TBitmap TMainForm::DspProcessChart(TGenericDSPProcess&) {
-    return {};
+TBitmap TMainForm::DspProcessChart(TGenericDSPProcess& Process) {
+    auto* form = findChild<TDSPProcessForm*>(QStringLiteral("DSPProcessForm"));
+    if (form == nullptr) {
+        return {};
+    }
+    // The editor takes the process, draws it in the print style and goes back to its own.
+    Editor->Processes.CreateProcessForm(Process);
+    Editor->Processes.Editor.RecalAllPEQS();
+    form->SetResponseChartWhiteStyle();
+    const QImage picture = form->ChartPicture(1100, 360);
+    form->SetResponseChartGrayStyle();
+    return bitmapOf(picture);
 }
 
 TBitmap TMainForm::ResponseChart() {

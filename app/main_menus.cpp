@@ -52,6 +52,11 @@ std::vector<TMenuItem> MainMenuTable(TEditor& Ed, TDocuments& Docs, TWindowComma
         {"&Project", nullptr, &Ed.Adding.AddSurfaceButton, "AddSurfaceItem"},
         {"&Project", nullptr, &Ed.Adding.AddTrapeziumButton, "AddTrapeziumItem"},
         {"&Project", nullptr, &Ed.Adding.DrawSurfaceAction, "DrawSurfaceItem"},
+        {"&Project", nullptr, nullptr, nullptr},
+        {"&Project", nullptr, &Ed.Processes.NewDSPProcessAction, "NewDSPProcessAction"},
+        {"&Project", nullptr, &Ed.Processes.CreateAndAssigNewDSPProcessAction,
+         "CreateAndAssigNewDSPProcessAction"},
+        {"&Project", nullptr, &Ed.Processes.ShowExtDSPItem, "ShowExtDSPItem"},
 
         {"&View", nullptr, &v.ThreeDviewAction, "ThreeDviewAction"},
         {"&View", nullptr, &v.SideViewAction, "SideViewAction"},
@@ -112,6 +117,14 @@ std::vector<TMenuItem> SceneMenuTable(TEditor& Ed) {
         {"", nullptr, &Ed.Selection.DeleteAction, nullptr},
         {"", nullptr, &Ed.Selection.ApplyOfssetAction, nullptr},
         {"", nullptr, &Ed.PanelSwitching.ListAllZonesAction, nullptr},
+        {"", nullptr, nullptr, nullptr},
+        {"", nullptr, &Ed.Processes.NewDSPProcessAction, "NewDSPProcessMenuItem"},
+        {"", "Assign DSP Process", nullptr, "AssignDSPProcessMenuItem"},
+        {"", nullptr, &Ed.Processes.CreateAndAssigNewDSPProcessAction, "CreateAndAssignNewProcessMenuItem"},
+        {"", "Array Processing : Create DSP Process", &Ed.Processes.ArrayPerCabinetItem, nullptr},
+        {"", "Array Processing : Create DSP Process", &Ed.Processes.ArrayGroup2Item, nullptr},
+        {"", "Array Processing : Create DSP Process", &Ed.Processes.ArrayGroup3Item, nullptr},
+        {"", "Array Processing : Create DSP Process", &Ed.Processes.ArrayGroup4Item, nullptr},
     };
 }
 

@@ -152,6 +152,8 @@ public:
     void MouseUp(double X, double Y, const IDSPChartAxes& Axes);
     void MouseLeave();
     bool Dragging() const { return drag_; }
+    // The press under way started on a section handle or a Q triangle.
+    bool DraggingHandle() const { return drag_ && (dragCenter_ || dragLeft_ || dragRight_); }
     // Hit radius of handles, pixels.
     static constexpr double kHitRadius = 7.0;
 

@@ -36,6 +36,8 @@ struct TFieldDescriptor {
     bool ReadAsAngle = false;
     // The text is handed on even when it equals the object's value.
     bool AlwaysCommit = false;
+    // What Up and Down add (0: the unit kind's step).
+    double Step = 0.0;
 
     std::function<double()> Get;     // the object's value in model units
     std::function<void(double)> Set; // to the object, in model units

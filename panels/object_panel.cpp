@@ -60,7 +60,7 @@ TObjectPanel::TObjectPanel(IPanelHost& Host, QWidget* Parent) : QFrame(Parent), 
 TObjectPanel::~TObjectPanel() = default;
 
 bool TObjectPanel::MayCommit(const std::function<bool()>& Guard) const {
-    return ShownObject() != nullptr && !host_.DisableOnChange() && !(Guard && Guard());
+    return ShowsObject() && !host_.DisableOnChange() && !(Guard && Guard());
 }
 
 TObjectPanel::Binding* TObjectPanel::bindingOf(const QObject* Edit) {
@@ -139,7 +139,7 @@ void TObjectPanel::runExit(Binding& B, const std::string& Text) {
     // After a commit every field shows the object again: a setter may have adjusted the value, and one
     // value may imply others (a trapezium's height and slope). A field that hands its text on keeps the
     // text; a commit may have removed the panel's object.
-    if (r.Committed && ShownObject() != nullptr) {
+    if (r.Committed && ShowsObject()) {
         const TFillScope fill(*this);
         for (Binding& other : fields_) {
             if (other.Edit != edit || !B.Field.AlwaysCommit) {
@@ -151,7 +151,7 @@ void TObjectPanel::runExit(Binding& B, const std::string& Text) {
 
 void TObjectPanel::ShowField(QLineEdit* Edit) {
     Binding* b = bindingOf(Edit);
-    if (b == nullptr || !b->Field.Get || ShownObject() == nullptr) {
+    if (b == nullptr || !b->Field.Get || !ShowsObject()) {
         return;
     }
     b->Edited = false;
@@ -160,6 +160,9 @@ void TObjectPanel::ShowField(QLineEdit* Edit) {
 }
 
 double TObjectPanel::stepOf(const Binding& B) const {
+    if (B.Field.Step != 0.0) {
+        return B.Field.Step;
+    }
     switch (B.Field.Unit) {
     case TUnitKind::Length:
         return host_.GlobalPosSteps();
@@ -253,7 +256,7 @@ QCheckBox* TObjectPanel::CheckBox(const QString& Name, const QString& Text, TChe
             }
             if (!MayCommit(b.Field.Guard)) {
                 // Nothing was committed: the box shows the object's state again.
-                if (b.Field.Get && ShownObject() != nullptr) {
+                if (b.Field.Get && ShowsObject()) {
                     const QSignalBlocker block(box);
                     box->setChecked(b.Field.Get());
                 }
@@ -279,7 +282,7 @@ QCheckBox* TObjectPanel::CheckBox(const QString& Name, const QString& Text,
 }
 
 void TObjectPanel::ShowFields() {
-    if (ShownObject() == nullptr) {
+    if (!ShowsObject()) {
         return;
     }
     for (Binding& b : fields_) {

@@ -118,6 +118,9 @@ public:
     QLabel* LayerNameLabel() const { return layerNameLabel_; }
     // The object the panel shows (null: none); the layer menu acts on it.
     virtual TQzControl3D* ShownObject() const = 0;
+    // The panel shows an object and may fill and commit (panels of objects that are not placed in the
+    // scene, such as DSP processes and their EQ sections, answer here).
+    virtual bool ShowsObject() const { return ShownObject() != nullptr; }
 
     // IObjectPanel
     std::string FocusedField() const override;

@@ -12,6 +12,7 @@ std::unique_ptr<TKindPage> MakeZonePage(TObjectPages& Pages);
 std::unique_ptr<TKindPage> MakeOrnamentPage(TObjectPages& Pages);
 std::unique_ptr<TKindPage> MakeMicPage(TObjectPages& Pages);
 std::unique_ptr<TKindPage> MakeLineArrayPage(TObjectPages& Pages);
+std::unique_ptr<TKindPage> MakeDSPPage(TObjectPages& Pages);
 
 void RegisterBuiltInPages(TObjectPages& Pages) {
     Pages.Register(MakeZonePage(Pages));
@@ -19,6 +20,7 @@ void RegisterBuiltInPages(TObjectPages& Pages) {
     Pages.Register(MakeCabinetPage(Pages));
     Pages.Register(MakeMicPage(Pages));
     Pages.Register(MakeLineArrayPage(Pages));
+    Pages.Register(MakeDSPPage(Pages));
 }
 
 } // namespace vendrel

@@ -276,6 +276,26 @@ void TChartView::clearLabels(Series& S) {
     S.Labels.clear();
 }
 
+void TChartView::SetMarker(TSeriesId Id, TMarker Marker, double Size) {
+    auto* g = static_cast<QCPGraph*>(series(Id).Plottable);
+    QCPScatterStyle style = g->scatterStyle();
+    if (Marker == TMarker::Circle) {
+        style.setShape(QCPScatterStyle::ssCircle);
+    } else {
+        // A custom path is drawn scaled so that a unit of it is one pixel of Size.
+        const double d = Marker == TMarker::TriangleLeft ? -1.0 : 1.0;
+        QPainterPath path;
+        path.moveTo(d * 0.5, 0.0);
+        path.lineTo(-d * 0.5, -0.5);
+        path.lineTo(-d * 0.5, 0.5);
+        path.closeSubpath();
+        style.setCustomPath(path);
+    }
+    style.setSize(Size);
+    g->setScatterStyle(style);
+    queueReplot();
+}
+
 void TChartView::SetColor(TSeriesId Id, QColor Color) {
     Series& s = const_cast<Series&>(series(Id));
     if (s.Color == Color) {

@@ -101,6 +101,9 @@ public:
     void SetLabelledData(TSeriesId Id, std::span<const double> X, std::span<const double> Y,
                          const std::vector<QString>& Labels);
     void SetColor(TSeriesId Id, QColor Color);
+    // The markers of labelled points: circles, or triangles pointing left or right.
+    enum class TMarker : uint8_t { Circle, TriangleLeft, TriangleRight };
+    void SetMarker(TSeriesId Id, TMarker Marker, double Size);
     void SetVisible(TSeriesId Id, bool Visible);
     bool IsVisible(TSeriesId Id) const;
     // The number of points a series holds, and its points (for checks).

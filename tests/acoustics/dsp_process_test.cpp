@@ -4,6 +4,9 @@
 
 #include <complex>
 
+#include "acoustics/cabinet.h"
+#include "acoustics/project.h"
+#include "acoustics/zone_data.h"
 #include "dsp/biquad.h"
 #include "dsp/dsp_space.h"
 #include "dsp/fir.h"
@@ -110,15 +113,23 @@ TEST(DSPProcess, SelectingABandPointsAtItAndABandOutsideTheBankRaises) {
     EXPECT_THROW(process.Reset(), ERangeError); // only ten bands have a place
 }
 
-TEST(DSPProcess, ProcessUsedByNoCabinetAsksForNoRecalculation) {
+TEST(DSPProcess, OnlyTheProcesssUsersAreRecalculated) {
     ModelFixture f;
-    TGenericDSPProcess process(f.project->DSPSpace48k(), f.project.get());
+    f.project->SetContinuousRender(false);
+    TGenericDSPProcess& process = *f.project->AddDSPProcess();
+    TCabinet& user = f.addCabinet();
+    TCabinet& other = f.addCabinet();
     f.project->SetIsProjectModified(false);
     process.CalculateMaps();
-    EXPECT_FALSE(f.project->IsProjectModified());
-    process.AddUser(nullptr); // any user: all zones and measurement points are recalculated
+    EXPECT_FALSE(f.project->IsProjectModified()); // no user: nothing to recompute
+    user.SetExternalDSPProcess(&process);
+    user.SetMapState(TCalcState::qzaCalculated);
+    other.SetMapState(TCalcState::qzaCalculated);
+    f.project->SetIsProjectModified(false);
     process.CalculateMaps();
     EXPECT_TRUE(f.project->IsProjectModified());
+    EXPECT_EQ(other.MapState(), TCalcState::qzaCalculated);
+    f.project->ForEachCabinet([](TCabinet& c) { c.FreeMapThread(); });
 }
 
 } // namespace

@@ -1,0 +1,151 @@
+// The DSP page: "Add" and "Duplicate" on the left; on the right the list of process rows under the
+// column titles, with the delete button and the spacer that keeps the titles over the fields once
+// the list scrolls. The page also makes the process editor window, hidden until a row opens it.
+
+#include "acoustics/dsp_process.h"
+#include "acoustics/project.h"
+#include "editor/editor.h"
+#include "editor/qt/dsp_process_form.h"
+#include "editor/qt/object_pages.h"
+#include "editor/qt/ui_bindings.h"
+#include "panels/dsp_process_panel.h"
+#include "panels/row_list.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace vendrel {
+
+namespace {
+
+QToolButton* commandButton(const QString& Name, QAction* Action, QWidget* Parent) {
+    auto* b = new QToolButton(Parent);
+    b->setObjectName(Name);
+    b->setDefaultAction(Action);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return b;
+}
+
+class TDSPPage : public TKindPage {
+public:
+    explicit TDSPPage(TObjectPages& Pages) : pages_(Pages) {}
+    ~TDSPPage() override {
+        TDSPProcesses& procs = pages_.Editor().Processes;
+        procs.OnAddRow = nullptr;
+        procs.OnRemoveRow = nullptr;
+        procs.OnRowsChanged = nullptr;
+        procs.OnShowDSPTab = nullptr;
+    }
+
+    std::string KindName() const override { return "TGenericDSPProcess"; }
+    TMainPage Page() const override { return TMainPage::DSPTabItem; }
+
+    void Build(TPageParts& Parts) override {
+        TEditor& ed = pages_.Editor();
+        TDSPProcesses& procs = ed.Processes;
+        auto* frame = new QWidget(Parts.Widget);
+        frame->setObjectName(QStringLiteral("DSPFrame"));
+        Parts.Widget->layout()->addWidget(frame);
+        auto* line = new QHBoxLayout(frame);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(2);
+
+        auto* commands = new QWidget(frame);
+        commands->setObjectName(QStringLiteral("LayoutDSPMenu"));
+        commands->setFixedWidth(90);
+        auto* column = new QVBoxLayout(commands);
+        column->setContentsMargins(2, 2, 2, 2);
+        column->addWidget(commandButton(QStringLiteral("AddProcessB"),
+                                        pages_.Actions().Of(procs.NewDSPProcessAction, "NewDSPProcessAction"),
+                                        commands));
+        column->addWidget(commandButton(QStringLiteral("DupProcessB"),
+                                        pages_.Actions().Of(procs.DupDSPProcessAction, "DupDSPProcessAction"),
+                                        commands));
+        column->addStretch(1);
+        line->addWidget(commands);
+
+        auto* list = new QWidget(frame);
+        auto* listColumn = new QVBoxLayout(list);
+        listColumn->setContentsMargins(0, 0, 0, 0);
+        listColumn->setSpacing(0);
+        auto* header = new QWidget(list);
+        header->setObjectName(QStringLiteral("DSPHeader"));
+        auto* headerLine = new QHBoxLayout(header);
+        headerLine->setContentsMargins(2, 0, 2, 0);
+        headerLine->addStretch(1);
+        headerLine->addWidget(commandButton(
+            QStringLiteral("RemoveProcessB"),
+            pages_.Actions().Of(procs.DeleteDSPProcessAction, "DeleteDSPProcessAction"), header));
+        spacer_ = new QWidget(header);
+        spacer_->setObjectName(QStringLiteral("LayoutScrollDSP"));
+        spacer_->setFixedWidth(16);
+        spacer_->hide();
+        headerLine->addWidget(spacer_);
+        listColumn->addWidget(header);
+        Parts.Rows =
+            new TRowList({QStringLiteral("N."), QStringLiteral("Process Name"), QStringLiteral("Gain"),
+                          QStringLiteral("Delay"), QStringLiteral("Frequency Response")},
+                         list);
+        Parts.Rows->Scroll()->setObjectName(QStringLiteral("ListDSPScroll"));
+        Parts.Rows->Rows()->setObjectName(QStringLiteral("ListDSPScrollBox"));
+        listColumn->addWidget(Parts.Rows, 1);
+        line->addWidget(list, 1);
+        rows_ = Parts.Rows;
+
+        // The editor window: one for the whole run, hidden until a row opens it.
+        form_ = new TDSPProcessForm(ed, Parts.Widget);
+        form_->hide();
+
+        procs.OnAddRow = [this, &ed](TGenericDSPProcess& Process) {
+            auto* row = new TDSPFr(ed.PanelHost, ed.Processes, rows_->Rows());
+            row->setObjectName(QStringLiteral("DSPFrame%1").arg(ed.Project.UniqueID()));
+            row->AsignedProcess = &Process;
+            Process.GraphicalInterface().Attach(row);
+            rows_->AddRow(row, row->TitledFields());
+        };
+        procs.OnRemoveRow = [this](TGenericDSPProcess& Process) {
+            if (auto* row = Process.GraphicalInterface().ViewAs<TDSPFr>()) {
+                Process.GraphicalInterface().Detach();
+                rows_->RemoveRow(row);
+            }
+        };
+        procs.OnRowsChanged = [this, &ed] {
+            spacer_->setVisible(ed.Processes.LayoutScrollDSPVisible());
+            std::vector<QWidget*> order;
+            for (const auto& p : ed.Project.DSPProcessList()) {
+                if (auto* row = p->GraphicalInterface().ViewAs<TDSPFr>()) {
+                    order.push_back(row);
+                }
+            }
+            rows_->SortRows(order);
+            if (!order.empty()) {
+                rows_->Scroll()->verticalScrollBar()->setValue(
+                    rows_->Scroll()->verticalScrollBar()->maximum());
+            }
+        };
+        procs.OnShowDSPTab = [&ed] { ed.PanelSwitching.ShowPage(TMainPage::DSPTabItem); };
+    }
+
+    IObjectPanel* NewPanel(TQzControl3D&, const TPanelRequest&, TPageParts&) override { return nullptr; }
+
+private:
+    TObjectPages& pages_;
+    TRowList* rows_ = nullptr;
+    QWidget* spacer_ = nullptr;
+    TDSPProcessForm* form_ = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<TKindPage> MakeDSPPage(TObjectPages& Pages) {
+    return std::make_unique<TDSPPage>(Pages);
+}
+
+} // namespace vendrel

@@ -1,0 +1,73 @@
+#pragma once
+// The DSP process editor window: the chart of the process's response with its draggable handles, the
+// pointer read-out and "Show Phase" above; the process's fields and a strip of band rows, one per EQ
+// section, below. It is made once at start and hidden; it mirrors the editor's process editor
+// (editor/dsp_process_editor.h) and forwards the chart's mouse events to it.
+
+#include <QImage>
+#include <QWidget>
+
+#include <vector>
+
+class QCheckBox;
+class QHBoxLayout;
+class QLabel;
+class QMouseEvent;
+
+namespace vendrel {
+
+class TEditor;
+class TChartView;
+class TDSPProcessFields;
+class TOnePeqFr;
+
+class TDSPProcessForm : public QWidget {
+    Q_OBJECT
+public:
+    TDSPProcessForm(TEditor& Editor, QWidget* Parent);
+    ~TDSPProcessForm() override;
+
+    // The chart styles: the window's grey one and the white one of printed pages.
+    void SetResponseChartGrayStyle();
+    void SetResponseChartWhiteStyle();
+    // The chart of the process held, drawn at a size (the report's picture).
+    QImage ChartPicture(int Width, int Height);
+
+    TChartView* ResponseChart = nullptr;
+    QLabel* CoordLabel = nullptr;
+    QCheckBox* ShowPhaseCheckBox = nullptr;
+    TDSPProcessFields* Fields = nullptr;
+    const std::vector<TOnePeqFr*>& BandRows() const { return rows_; }
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    class TAxes;
+    void rebuild();
+    void freeRows();
+    void mirror();
+    void fillControls();
+    void showWindow(bool Visible);
+    void createResponseThumbnail();
+    void restyleSum();
+    void pressed(QMouseEvent* Event);
+    void released(QMouseEvent* Event);
+
+    TEditor& ed_;
+    std::vector<TOnePeqFr*> rows_;
+    QWidget* strip_ = nullptr;
+    QHBoxLayout* stripLayout_ = nullptr;
+    // Series of the chart (handles of TChartView).
+    int32_t phase_ = 0;
+    int32_t sum_ = 0;
+    int32_t qLeft_ = 0;
+    int32_t qRight_ = 0;
+    std::vector<int32_t> curves_;
+    std::vector<int32_t> handles_;
+    bool white_ = false;
+    // A plain left press on the chart is held (a move drags).
+    bool leftDown_ = false;
+};
+
+} // namespace vendrel

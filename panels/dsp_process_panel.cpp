@@ -1,0 +1,552 @@
+#include "panels/dsp_process_panel.h"
+
+#include "acoustics/dsp_process.h"
+#include "dsp/biquad.h"
+#include "dsp/gain_delay.h"
+#include "dsp/peqs.h"
+#include "editor/dsp_processes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace vendrel {
+
+namespace {
+
+constexpr TAlphaColor kNormal = 0xFF454B55;
+constexpr TAlphaColor kTicked = 0xFF87949F;
+// The band rows offer the first nine section types of the editor's list.
+constexpr int kOfferedTypes = 9;
+constexpr int kNameLength = 22;
+
+void paint(QWidget& Row, TAlphaColor Color) {
+    QPalette pal = Row.palette();
+    pal.setColor(QPalette::Window, QColor::fromRgba(Color));
+    Row.setPalette(pal);
+}
+
+// Gain and delay of a process, as the row and the editor window show them.
+TFieldDescriptor gainField(const std::function<TGenericDSPProcess*()>& Process,
+                           const std::function<void(TGenericDSPProcess&, double)>& Set) {
+    TFieldDescriptor f;
+    f.Unit = TUnitKind::Count;
+    f.Format = "0.0";
+    f.Min = -18.0;
+    f.Max = 18.0;
+    f.Get = [Process] { return Process()->Gain()->dB(); };
+    f.Set = [Process, Set](double v) { Set(*Process(), v); };
+    return f;
+}
+
+TFieldDescriptor delayField(const std::function<TGenericDSPProcess*()>& Process,
+                            const std::function<void(TGenericDSPProcess&, double)>& Set) {
+    TFieldDescriptor f;
+    f.Unit = TUnitKind::Count;
+    f.Format = "0.00";
+    f.Min = 0.0;
+    f.Max = 9000.0;
+    f.Get = [Process] { return Process()->Delay()->ms(); };
+    f.Set = [Process, Set](double v) { Set(*Process(), v); };
+    return f;
+}
+
+// A typed '-' in a delay field becomes a blank (a delay is never negative).
+bool minusToBlank(QObject* Watched, QEvent* Event, const QLineEdit* Delay) {
+    if (Watched != Delay || Event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    auto* key = static_cast<QKeyEvent*>(Event);
+    if (key->text() != QLatin1String("-")) {
+        return false;
+    }
+    const_cast<QLineEdit*>(Delay)->insert(QStringLiteral(" "));
+    return true;
+}
+
+QLabel* unitLabel(const QString& Text, QWidget* Parent) {
+    auto* l = new QLabel(Text, Parent);
+    l->setStyleSheet(QStringLiteral("color: #DDDDDD;"));
+    return l;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// A process's row
+
+TDSPFr::TDSPFr(IPanelHost& Host, TDSPProcesses& Processes, QWidget* Parent)
+    : TObjectPanel(Host, Parent), processes_(Processes) {
+    setObjectName(QStringLiteral("DSPFrame"));
+    setFixedHeight(27);
+    setMinimumWidth(815);
+    setAutoFillBackground(true);
+    StepFormat = "0.00";
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(2, 1, 2, 1);
+    row->setSpacing(4);
+    const auto process = [this] { return AsignedProcess; };
+
+    TCheckField active;
+    active.Get = [this] { return AsignedProcess->Active(); };
+    active.Set = [this](bool on) {
+        this->Host().MarkProjectModified();
+        processes_.SetProcessActive(*AsignedProcess, on);
+    };
+    ActiveProcessCheckBox = CheckBox(QStringLiteral("ActiveProcessCheckBox"), {}, active, this);
+    ActiveProcessCheckBox->setToolTip(QStringLiteral("On / Off Process"));
+    row->addWidget(ActiveProcessCheckBox);
+
+    NProcessLabel = new QLabel(this);
+    NProcessLabel->setObjectName(QStringLiteral("NProcessLabel"));
+    NProcessLabel->setToolTip(QStringLiteral("Edit Process"));
+    NProcessLabel->setCursor(Qt::PointingHandCursor);
+    NProcessLabel->setFixedWidth(24);
+    NProcessLabel->setAlignment(Qt::AlignCenter);
+    NProcessLabel->installEventFilter(this);
+    row->addWidget(NProcessLabel);
+
+    TTextField name;
+    name.Get = [this] { return AsignedProcess->Name(); };
+    name.Set = [this](const std::string& text) { processes_.SetProcessName(*AsignedProcess, text); };
+    NameProcessEdit = TextField(QStringLiteral("NameProcessEdit"), {}, name, this);
+    NameProcessEdit->setMaxLength(kNameLength);
+    NameProcessEdit->setMinimumWidth(200);
+    row->addWidget(NameProcessEdit, 1);
+
+    TCheckField polarity;
+    polarity.Get = [this] { return AsignedProcess->Gain()->Polarity == TGainPolarity::qzgmtInverted; };
+    polarity.Set = [this](bool inverted) {
+        this->Host().MarkProjectModified();
+        processes_.SetProcessPolarity(*AsignedProcess, inverted);
+    };
+    PolarityCheckBox = CheckBox(QStringLiteral("PolarityCheckBox"), QStringLiteral("Pol"), polarity, this);
+    PolarityCheckBox->setToolTip(QStringLiteral("Polarity Inversion"));
+    row->addWidget(PolarityCheckBox);
+
+    GainNB = NumericField(
+        QStringLiteral("GainNB"), {},
+        gainField(process, [this](TGenericDSPProcess& p, double v) { processes_.SetProcessGain(p, v); }),
+        this);
+    GainNB->setFixedWidth(50);
+    GainNB->setAlignment(Qt::AlignCenter);
+    row->addWidget(GainNB);
+    row->addWidget(unitLabel(QStringLiteral("dB"), this));
+    DelayNB = NumericField(
+        QStringLiteral("DelayNB"), {},
+        delayField(process, [this](TGenericDSPProcess& p, double v) { processes_.SetProcessDelayMs(p, v); }),
+        this);
+    DelayNB->setFixedWidth(60);
+    DelayNB->setAlignment(Qt::AlignCenter);
+    row->addWidget(DelayNB);
+    row->addWidget(unitLabel(QStringLiteral("msec"), this));
+
+    PEQImage = new QLabel(this);
+    PEQImage->setObjectName(QStringLiteral("PEQImage"));
+    PEQImage->setFixedSize(65, 24);
+    PEQImage->setScaledContents(true);
+    PEQImage->setCursor(Qt::PointingHandCursor);
+    PEQImage->installEventFilter(this);
+    thumbnail_ = QImage(65, 24, QImage::Format_ARGB32);
+    thumbnail_.fill(QColor(0x20, 0x20, 0x20));
+    PEQImage->setPixmap(QPixmap::fromImage(thumbnail_));
+    row->addWidget(PEQImage);
+
+    SelCheckBox = CheckBox(
+        QStringLiteral("SelCheckBox"), {},
+        [this](bool ticked) {
+            if (AsignedProcess != nullptr) {
+                processes_.SetProcessTicked(*AsignedProcess, ticked);
+                paintBackground();
+            }
+        },
+        this);
+    row->addWidget(SelCheckBox);
+
+    // Entering a value field loads the process into the editor without showing it.
+    for (QWidget* w : std::initializer_list<QWidget*>{NameProcessEdit, PolarityCheckBox, GainNB, DelayNB}) {
+        w->installEventFilter(this);
+    }
+    paintBackground();
+}
+
+std::vector<QWidget*> TDSPFr::TitledFields() const {
+    return {NProcessLabel, NameProcessEdit, GainNB, DelayNB, PEQImage};
+}
+
+void TDSPFr::paintBackground() {
+    paint(*this, AsignedProcess != nullptr && AsignedProcess->IsSelected() ? kTicked : kNormal);
+}
+
+void TDSPFr::UpdateValues() {
+    if (AsignedProcess == nullptr) {
+        return;
+    }
+    const TFillScope fill(*this);
+    ShowFields();
+    NProcessLabel->setText(QString::number(AsignedProcess->NumberID()));
+    SelCheckBox->setChecked(AsignedProcess->IsSelected());
+    paintBackground();
+}
+
+void TDSPFr::ObjectDetached() {
+    AsignedProcess = nullptr;
+}
+
+void TDSPFr::SetThumbnail(const QImage& Picture) {
+    thumbnail_ = Picture;
+    PEQImage->setPixmap(QPixmap::fromImage(Picture));
+}
+
+bool TDSPFr::eventFilter(QObject* Watched, QEvent* Event) {
+    if (AsignedProcess != nullptr) {
+        if ((Watched == NProcessLabel || Watched == PEQImage) && Event->type() == QEvent::MouseButtonPress) {
+            processes_.ShowProcessEditor(*AsignedProcess);
+            return true;
+        }
+        if (Event->type() == QEvent::FocusIn && (Watched == NameProcessEdit || Watched == PolarityCheckBox ||
+                                                 Watched == GainNB || Watched == DelayNB)) {
+            processes_.CreateProcessForm(*AsignedProcess);
+            processes_.Editor.RecalAllPEQS();
+        }
+    }
+    if (minusToBlank(Watched, Event, DelayNB)) {
+        return true;
+    }
+    return TObjectPanel::eventFilter(Watched, Event);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The editor window's process fields
+
+TDSPProcessFields::TDSPProcessFields(IPanelHost& Host, TDSPProcesses& Processes, QWidget* Parent)
+    : TObjectPanel(Host, Parent), processes_(Processes) {
+    setObjectName(QStringLiteral("GroupBox1"));
+    setFixedWidth(129);
+    StepFormat = "0.00";
+    const auto process = [this] { return processes_.Editor.AsignedProcess(); };
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->addWidget(unitLabel(QStringLiteral("Process"), this));
+    auto* top = new QHBoxLayout;
+    TCheckField active;
+    active.Get = [process] { return process()->Active(); };
+    active.Set = [this](bool on) {
+        this->Host().MarkProjectModified();
+        this->Host().RenderButtonNeedsCalc();
+        processes_.Editor.SetActive(on);
+    };
+    ActiveProcessCheckBox = CheckBox(QStringLiteral("ActiveProcessCheckBox"), {}, active, this);
+    top->addWidget(ActiveProcessCheckBox);
+    NProcessLabel = new QLabel(this);
+    NProcessLabel->setObjectName(QStringLiteral("NProcessLabel"));
+    top->addWidget(NProcessLabel);
+    column->addLayout(top);
+
+    column->addWidget(unitLabel(QStringLiteral("Name"), this));
+    TTextField name;
+    name.Get = [process] { return process()->Name(); };
+    name.Set = [this, process](const std::string& text) { processes_.SetProcessName(*process(), text); };
+    NameProcessEdit = TextField(QStringLiteral("NameProcessEdit"), {}, name, this);
+    NameProcessEdit->setMaxLength(kNameLength);
+    column->addWidget(NameProcessEdit);
+
+    auto* gainLine = new QHBoxLayout;
+    gainLine->addWidget(unitLabel(QStringLiteral("Gain"), this));
+    TCheckField polarity;
+    polarity.Get = [process] { return process()->Gain()->Polarity == TGainPolarity::qzgmtInverted; };
+    polarity.Set = [this](bool inverted) {
+        this->Host().MarkProjectModified();
+        if (!this->Host().EventsEnabled()) {
+            return;
+        }
+        this->Host().RenderButtonNeedsCalc();
+        processes_.Editor.SetPolarityInverted(inverted);
+    };
+    PolarityCheckBox = CheckBox(QStringLiteral("PolarityCheckBox"), QStringLiteral("Pol"), polarity, this);
+    PolarityCheckBox->setToolTip(QStringLiteral("Polarity Inversion"));
+    gainLine->addWidget(PolarityCheckBox);
+    column->addLayout(gainLine);
+    auto* gainRow = new QHBoxLayout;
+    GainNB = NumericField(
+        QStringLiteral("GainNB"), {},
+        gainField(process, [this](TGenericDSPProcess&, double v) { processes_.Editor.SetGain(v); }), this);
+    gainRow->addWidget(GainNB);
+    gainRow->addWidget(unitLabel(QStringLiteral("dB"), this));
+    column->addLayout(gainRow);
+    column->addWidget(unitLabel(QStringLiteral("Delay"), this));
+    auto* delayRow = new QHBoxLayout;
+    DelayNB = NumericField(
+        QStringLiteral("DelayNB"), {},
+        delayField(process, [this](TGenericDSPProcess&, double v) { processes_.Editor.SetDelayMs(v); }),
+        this);
+    delayRow->addWidget(DelayNB);
+    delayRow->addWidget(unitLabel(QStringLiteral("msec"), this));
+    column->addLayout(delayRow);
+    column->addStretch(1);
+}
+
+bool TDSPProcessFields::ShowsObject() const {
+    return processes_.Editor.AsignedProcess() != nullptr;
+}
+
+void TDSPProcessFields::UpdateValues() {
+    if (!ShowsObject()) {
+        return;
+    }
+    const TFillScope fill(*this);
+    ShowFields();
+    NProcessLabel->setText(QString::number(processes_.Editor.AsignedProcess()->NumberID()));
+}
+
+bool TDSPProcessFields::eventFilter(QObject* Watched, QEvent* Event) {
+    if (minusToBlank(Watched, Event, DelayNB)) {
+        return true;
+    }
+    return TObjectPanel::eventFilter(Watched, Event);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// A section's band row
+
+TOnePeqFr::TOnePeqFr(IPanelHost& Host, TDSPProcessEditor& Editor, int Index, QWidget* Parent)
+    : TObjectPanel(Host, Parent), Tag(Index), editor_(Editor) {
+    setObjectName(QStringLiteral("OnePeqFrame%1").arg(Index));
+    setFixedSize(94, 255);
+    setFrameShape(QFrame::Box);
+    StepFormat = "0.00";
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 4, 4, 4);
+    auto* top = new QHBoxLayout;
+    TCheckField active;
+    active.Get = [this] { return AsignedPEQ->Active; };
+    active.Set = [this](bool on) {
+        this->Host().MarkProjectModified();
+        editor_.SetSectionActive(Tag, on);
+    };
+    ActiveProcessCheckBox = CheckBox(QStringLiteral("ActiveProcessCheckBox"), {}, active, this);
+    top->addWidget(ActiveProcessCheckBox);
+    NPeqLabel = new QLabel(QString::number(Index + 1), this);
+    NPeqLabel->setObjectName(QStringLiteral("NPeqLabel"));
+    top->addWidget(NPeqLabel);
+    top->addStretch(1);
+    IconPath = new QLabel(this);
+    IconPath->setObjectName(QStringLiteral("IconPath"));
+    IconPath->setFixedSize(25, 25);
+    top->addWidget(IconPath);
+    column->addLayout(top);
+
+    TChoiceField type;
+    type.Get = [this] {
+        const auto& types = TDSPProcessEditor::PeqFilterTypes();
+        for (int i = 0; i < kOfferedTypes; ++i) {
+            if (types[static_cast<size_t>(i)] == AsignedPEQ->FilterType) {
+                return i;
+            }
+        }
+        return -1;
+    };
+    type.Set = [this](int item) {
+        if (item < 0) {
+            return;
+        }
+        this->Host().MarkProjectModified();
+        if (editor_.SetSectionType(Tag, item)) {
+            UpdateIcon();
+        }
+    };
+    FiltertypeCombo = Choice(QStringLiteral("FiltertypeCombo"), {}, type, this);
+    FiltertypeCombo->setFixedWidth(81);
+    for (int i = 0; i < kOfferedTypes; ++i) {
+        const auto t = static_cast<size_t>(TDSPProcessEditor::PeqFilterTypes()[static_cast<size_t>(i)]);
+        FiltertypeCombo->addItem(QString::fromLatin1(PeqTypeNames[t]));
+    }
+    column->addWidget(FiltertypeCombo);
+
+    TFieldDescriptor freq;
+    freq.Unit = TUnitKind::Count;
+    freq.Format = "0";
+    freq.Min = 1.0;
+    freq.Max = 20000.0;
+    freq.Step = 100.0;
+    freq.Get = [this] { return static_cast<double>(AsignedPEQ->Frequency()); };
+    freq.Set = [this](double v) { editor_.SetSectionFrequency(Tag, static_cast<int32_t>(v)); };
+    TFieldDescriptor q;
+    q.Unit = TUnitKind::Count;
+    q.Format = "0.0";
+    q.Min = 0.1;
+    q.Max = 20.0;
+    q.Step = 0.1;
+    q.Get = [this] { return AsignedPEQ->Q(); };
+    q.Set = [this](double v) { editor_.SetSectionQ(Tag, v); };
+    TFieldDescriptor gain;
+    gain.Unit = TUnitKind::Count;
+    gain.Format = "0.0";
+    gain.Min = -18.0;
+    gain.Max = 18.0;
+    gain.Get = [this] { return AsignedPEQ->Gain(); };
+    gain.Set = [this](double v) { editor_.SetSectionGain(Tag, v); };
+    auto* grid = new QGridLayout;
+    grid->addWidget(unitLabel(QStringLiteral("Freq"), this), 0, 0);
+    FreqNB = NumericField(QStringLiteral("FreqNB"), {}, freq, this);
+    // Whole hertz: only digits can be typed.
+    FreqNB->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), FreqNB));
+    grid->addWidget(FreqNB, 0, 1);
+    grid->addWidget(unitLabel(QStringLiteral("Hz"), this), 0, 2);
+    grid->addWidget(unitLabel(QStringLiteral("Q"), this), 1, 0);
+    QNB = NumericField(QStringLiteral("QNB"), {}, q, this);
+    grid->addWidget(QNB, 1, 1);
+    grid->addWidget(unitLabel(QStringLiteral("Gain"), this), 2, 0);
+    GainNB = NumericField(QStringLiteral("GainNB"), {}, gain, this);
+    grid->addWidget(GainNB, 2, 1);
+    grid->addWidget(unitLabel(QStringLiteral("dB"), this), 2, 2);
+    column->addLayout(grid);
+    column->addStretch(1);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{FiltertypeCombo, NPeqLabel, ActiveProcessCheckBox,
+                                                      FreqNB, QNB, GainNB}) {
+        w->installEventFilter(this);
+        w->setAttribute(Qt::WA_Hover);
+    }
+    icon_ = QImage(25, 25, QImage::Format_ARGB32);
+    icon_.fill(Qt::transparent);
+}
+
+void TOnePeqFr::ObjectDetached() {
+    AsignedPEQ = nullptr;
+    AsignedProcess = nullptr;
+}
+
+void TOnePeqFr::UpdatePEQControls() {
+    if (AsignedPEQ == nullptr) {
+        return;
+    }
+    const TFillScope fill(*this);
+    NPeqLabel->setText(QString::number(Tag + 1));
+    ShowFields();
+    UpdateIcon();
+}
+
+void TOnePeqFr::UpdatePEQControlsFromGraph() {
+    if (AsignedPEQ == nullptr) {
+        return;
+    }
+    for (QLineEdit* e : {FreqNB, QNB, GainNB}) {
+        ShowField(e);
+    }
+}
+
+void TOnePeqFr::SetIconColor(uint32_t Argb) {
+    iconColor_ = Argb;
+    UpdateIcon();
+}
+
+void TOnePeqFr::UpdateIcon() {
+    icon_.fill(Qt::transparent);
+    if (AsignedPEQ != nullptr) {
+        // Outlines in a 64 x 64 square, the level axis pointing down.
+        QPainterPath path;
+        switch (AsignedPEQ->FilterType) {
+        case TPeqType::FPARAMETRICOQA:
+        case TPeqType::FPARAMETRICOQC:
+            path.moveTo(0, 32);
+            path.cubicTo(20, 32, 24, 4, 32, 4);
+            path.cubicTo(40, 4, 44, 32, 64, 32);
+            path.moveTo(0, 32);
+            path.cubicTo(20, 32, 24, 60, 32, 60);
+            path.cubicTo(40, 60, 44, 32, 64, 32);
+            break;
+        case TPeqType::FSHELVINGPB6:
+        case TPeqType::FSHELVINGPB12:
+        case TPeqType::FSHELVINGPB12Q:
+            path.moveTo(64, 32);
+            path.lineTo(36, 32);
+            path.cubicTo(24, 32, 20, 8, 0, 8);
+            path.moveTo(36, 32);
+            path.cubicTo(24, 32, 20, 56, 0, 56);
+            break;
+        case TPeqType::FSHELVINGPA6:
+        case TPeqType::FSHELVINGPA12:
+        case TPeqType::FSHELVINGPA12Q:
+            path.moveTo(0, 32);
+            path.lineTo(28, 32);
+            path.cubicTo(40, 32, 44, 8, 64, 8);
+            path.moveTo(28, 32);
+            path.cubicTo(40, 32, 44, 56, 64, 56);
+            break;
+        case TPeqType::FPASOBAJO:
+        case TPeqType::FPASOBAJOQ:
+            path.moveTo(0, 16);
+            path.lineTo(32, 16);
+            path.cubicTo(48, 16, 52, 40, 64, 64);
+            break;
+        case TPeqType::FPASOALTO:
+        case TPeqType::FPASOALTOQ:
+            path.moveTo(64, 16);
+            path.lineTo(32, 16);
+            path.cubicTo(16, 16, 12, 40, 0, 64);
+            break;
+        case TPeqType::FPASOBANDA:
+            path.moveTo(0, 64);
+            path.cubicTo(20, 64, 24, 4, 32, 4);
+            path.cubicTo(40, 4, 44, 64, 64, 64);
+            break;
+        case TPeqType::FELIMINABANDA:
+            path.moveTo(0, 8);
+            path.cubicTo(24, 8, 28, 64, 32, 64);
+            path.cubicTo(36, 64, 40, 8, 64, 8);
+            break;
+        case TPeqType::FBYPASS180:
+        case TPeqType::FBYPASS360: {
+            QFont font;
+            font.setPixelSize(26);
+            path.addText(10, 26, font, QStringLiteral("All"));
+            path.moveTo(0, 44);
+            path.lineTo(64, 44);
+            break;
+        }
+        default:
+            break;
+        }
+        if (!path.isEmpty()) {
+            QPainter p(&icon_);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(25.0 / 64.0, 25.0 / 64.0);
+            p.setPen(QPen(QColor::fromRgba(iconColor_), 2.0 * 64.0 / 25.0));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(path);
+        }
+    }
+    IconPath->setPixmap(QPixmap::fromImage(icon_));
+}
+
+bool TOnePeqFr::eventFilter(QObject* Watched, QEvent* Event) {
+    if (AsignedPEQ != nullptr && Watched != this) {
+        if (Event->type() == QEvent::FocusIn || Event->type() == QEvent::MouseButtonPress) {
+            // Entering any control of the row makes its section current.
+            if (editor_.AsignedProcess() != nullptr && editor_.AsignedProcess()->CurrentPeqNumber() != Tag) {
+                editor_.MakeCurrent(Tag);
+            }
+        } else if (Event->type() == QEvent::HoverLeave) {
+            if (editor_.AsignedProcess() != nullptr) {
+                editor_.ShowSinglePeqs(false, editor_.AsignedProcess()->CurrentPeqNumber());
+                if (editor_.OnChanged) {
+                    editor_.OnChanged();
+                }
+            }
+        }
+    }
+    return TObjectPanel::eventFilter(Watched, Event);
+}
+
+} // namespace vendrel
