@@ -158,7 +158,13 @@ TMainForm::~TMainForm() {
         objectPages_->DetachAll();
     }
     if (Editor) {
-        Editor->Processes.OnAssignMenuChanged = nullptr;
+        // The process list's hooks reach the DSP page's rows, which go with the widgets.
+        TDSPProcesses& processes = Editor->Processes;
+        processes.OnAssignMenuChanged = nullptr;
+        processes.OnAddRow = nullptr;
+        processes.OnRemoveRow = nullptr;
+        processes.OnRowsChanged = nullptr;
+        processes.OnShowDSPTab = nullptr;
     }
     delete centralWidget();
     viewportPanel_ = nullptr;

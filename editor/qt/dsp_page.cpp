@@ -36,13 +36,6 @@ QToolButton* commandButton(const QString& Name, QAction* Action, QWidget* Parent
 class TDSPPage : public TKindPage {
 public:
     explicit TDSPPage(TObjectPages& Pages) : pages_(Pages) {}
-    ~TDSPPage() override {
-        TDSPProcesses& procs = pages_.Editor().Processes;
-        procs.OnAddRow = nullptr;
-        procs.OnRemoveRow = nullptr;
-        procs.OnRowsChanged = nullptr;
-        procs.OnShowDSPTab = nullptr;
-    }
 
     std::string KindName() const override { return "TGenericDSPProcess"; }
     TMainPage Page() const override { return TMainPage::DSPTabItem; }
