@@ -196,22 +196,6 @@ TBitmap TMainForm::SceneView(TViewType View) {
         ReportPictureHook("view");
     }
     TViewsCameras& views = Editor->Views;
-    const auto show = [&views](TViewType v) {
-        switch (v) {
-        case TViewType::qzaSideView:
-            views.SideViewActionExecute();
-            break;
-        case TViewType::qzaTopView:
-            views.TopViewActionExecute();
-            break;
-        case TViewType::qzaThreeDView:
-            views.ThreeDviewActionExecute();
-            break;
-        case TViewType::qzaFrontView:
-            views.FrontViewActionExecute();
-            break;
-        }
-    };
     // The view is shown for the picture and the user's view shown again afterwards, on every path.
     // A view already shown is not chosen again: choosing a 2D view again turns it round.
     const TViewType shown = AcousticProject->ViewType();
@@ -224,8 +208,8 @@ TBitmap TMainForm::SceneView(TViewType View) {
         }
     } restore;
     if (View != shown) {
-        show(View);
-        restore.back = [&show, shown] { show(shown); };
+        views.ShowView(View);
+        restore.back = [&views, shown] { views.ShowView(shown); };
     }
     const QImage image = GetSceneBMP();
     if (image.isNull()) {

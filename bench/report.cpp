@@ -187,21 +187,7 @@ struct Venue {
 struct BenchPictures : IReportPictures {
     explicit BenchPictures(Venue& v) : venue(v) {}
     TBitmap SceneView(TViewType View) override {
-        TViewsCameras& views = venue.editor->Views;
-        switch (View) {
-        case TViewType::qzaSideView:
-            views.SideViewActionExecute();
-            break;
-        case TViewType::qzaTopView:
-            views.TopViewActionExecute();
-            break;
-        case TViewType::qzaThreeDView:
-            views.ThreeDviewActionExecute();
-            break;
-        case TViewType::qzaFrontView:
-            views.FrontViewActionExecute();
-            break;
-        }
+        venue.editor->Views.ShowView(View);
         return bitmapOf(renderer.RenderToImage(*venue.editor->Scene.Viewport3D1, QSize(1600, 1000)));
     }
     TBitmap ModelPicture(const TCabModel&) override { return {}; }

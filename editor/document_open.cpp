@@ -230,21 +230,8 @@ void TDocuments::loadRecord(const std::string& FileName, const rProjectFile& Fil
     render.FreqsCombo.SetItemIndex(s.SelectedFreqPoint);
 
     // The view stored with the project.
-    switch (static_cast<int>(s.ViewType)) {
-    case 0:
-        ed_.Views.SideViewActionExecute();
-        break;
-    case 1:
-        ed_.Views.TopViewActionExecute();
-        break;
-    case 2:
-        ed_.Views.ThreeDviewActionExecute();
-        break;
-    case 3:
-        ed_.Views.FrontViewActionExecute();
-        break;
-    default:
-        break;
+    if (const int stored = static_cast<int>(s.ViewType); stored >= 0 && stored <= 3) {
+        ed_.Views.ShowView(s.ViewType);
     }
 
     ed_.Colors.ShowPhaseRB.SetChecked(p.OnlyPhase());

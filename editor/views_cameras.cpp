@@ -208,22 +208,22 @@ void TViewsCameras::setViewCursor(int16_t Cursor) {
 // Standard views
 
 void TViewsCameras::ThreeDviewActionExecute() {
-    switchView(TViewType::qzaThreeDView);
+    ShowView(TViewType::qzaThreeDView);
 }
 
 void TViewsCameras::SideViewActionExecute() {
-    switchView(TViewType::qzaSideView);
+    ShowView(TViewType::qzaSideView);
 }
 
 void TViewsCameras::TopViewActionExecute() {
-    switchView(TViewType::qzaTopView);
+    ShowView(TViewType::qzaTopView);
 }
 
 void TViewsCameras::FrontViewActionExecute() {
-    switchView(TViewType::qzaFrontView);
+    ShowView(TViewType::qzaFrontView);
 }
 
-void TViewsCameras::switchView(TViewType View) {
+void TViewsCameras::ShowView(TViewType View) {
     TEditorState& st = ed_.State;
     TEditorScene& sc = ed_.Scene;
     ed_.Project.SetViewType(View);

@@ -95,6 +95,8 @@ public:
     void SideViewActionExecute();
     void TopViewActionExecute();
     void FrontViewActionExecute();
+    // The command of the given view, as its button runs it.
+    void ShowView(TViewType View);
 
     // ---- Angle of view and distance ----
     void CheckValidAngleOfView();
@@ -150,7 +152,6 @@ public:
     void BindControls();
 
 private:
-    void switchView(TViewType View);
     // Sets a camera's distance from the zoom of its own view's range (for a camera that is not active).
     void frameCamera(TCamera* Camera, double Zoom);
     TUIAction& actionOf(TViewType View);
