@@ -11,6 +11,7 @@
 #include "editor/developer_tools.h"
 #include "editor/documents.h"
 #include "editor/editor.h"
+#include "editor/kinds/line_array_kind.h"
 #include "editor/library_updates.h"
 #include "editor/preferences.h"
 #include "editor/qt/developer_tab.h"
@@ -593,6 +594,7 @@ void TMainForm::ReadSettingsIni() {
     ConfigPanelItemClick();
 
     mainTabs_->setTabVisible(DeveloperTabIndex(), Prefs.IsDeveloperMode());
+    ed.Kinds.Get<TLineArrayKind>()->DeveloperMode = Prefs.IsDeveloperMode();
 
     if (const int32_t tag = Prefs.RenderQualityTag(); tag != 0) {
         ed.Render.RenderItemClick(tag);

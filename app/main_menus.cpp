@@ -49,6 +49,7 @@ std::vector<TMenuItem> MainMenuTable(TEditor& Ed, TDocuments& Docs, TWindowComma
 
         {"&Project", nullptr, &Ed.Adding.AddCabinetAction, "AddCabinetItem"},
         {"&Project", nullptr, &Ed.Kinds.Get<TLineArrayKind>()->AddLineArrayAction, "AddLineArrayAction"},
+        {"&Project", nullptr, &Ed.Kinds.Get<TLineArrayKind>()->ArrayAutoSplayAction, "ArrayAutoSplayAction"},
         {"&Project", nullptr, &Ed.Adding.AddSurfaceButton, "AddSurfaceItem"},
         {"&Project", nullptr, &Ed.Adding.AddTrapeziumButton, "AddTrapeziumItem"},
         {"&Project", nullptr, &Ed.Adding.DrawSurfaceAction, "DrawSurfaceItem"},
@@ -113,6 +114,8 @@ std::vector<TMenuItem> SceneMenuTable(TEditor& Ed) {
         {"", nullptr, &Ed.Adding.AddCabinetAction, nullptr},
         {"", nullptr, &Ed.Kinds.Get<TLineArrayKind>()->AddLineArrayAction, nullptr},
         {"", nullptr, &Ed.Adding.AddZoneAction, "AddZoneMenuItem"},
+        {"", nullptr, nullptr, nullptr},
+        {"", nullptr, &Ed.Kinds.Get<TLineArrayKind>()->AutoSplashMenuItem, "AutoSplashMenuItem"},
         {"", nullptr, nullptr, nullptr},
         {"", nullptr, &Ed.Selection.DeleteAction, nullptr},
         {"", nullptr, &Ed.Selection.ApplyOfssetAction, nullptr},

@@ -149,6 +149,9 @@ public:
     virtual TPoint3D AreaPoint(const TQzControl3D& Obj) const;
     // A band just selected the object.
     virtual void AreaSelected(TQzControl3D&) {}
+    // The selection was counted (State.NSelected is current): commands that need a selected object
+    // of the kind follow.
+    virtual void SelectionCounted() {}
 
     // ---- Panels ----
     // The caption of the object's tab (tabbed kinds).

@@ -11,6 +11,7 @@ namespace vendrel {
 TPanelSwitching::TPanelSwitching(TEditor& Editor) : ed_(Editor) {
     ListAllZonesAction.Hint = "List All Venue Objects";
     ListAllZonesAction.OnExecute = [this] { ListAllZonesActionExecute(); };
+    LineArrayTabControl.OnClick = [this] { ArrayTabClick(); };
 }
 
 TUITabs* TPanelSwitching::TabsOf(TMainPage Page) {
@@ -92,6 +93,9 @@ void TPanelSwitching::ShowSelectionForEdition(int StartID) {
 void TPanelSwitching::ShowSelectionOptionsMenu(int StartID) {
     TEditorState& st = ed_.State;
     ed_.Selection.CountSelectedByKind(StartID);
+    for (TObjectKind* kind : ed_.Kinds.All()) {
+        kind->SelectionCounted();
+    }
     const int count = st.SelectedObjList.Count();
     ed_.Selection.EnableSelectionActions(count > 0);
     ed_.Layers.SelectionChanged();
@@ -189,16 +193,34 @@ void TPanelSwitching::ZonesListBoxKeyUp() {
     ZonesListBoxClick();
 }
 
-void TPanelSwitching::SortVenueTabs() {
-    for (TUITabs* tabs : {&ZonesTabControl, &LineArrayTabControl, &BeamStTabControl}) {
-        for (int i = 0; i < tabs->Count(); ++i) {
-            auto* obj = dynamic_cast<TQzControl3D*>(tabs->Items(i).TagObject);
-            if (const TObjectKind* kind = ed_.Kinds.KindOf(obj)) {
-                tabs->SetText(i, kind->TabText(*obj));
-                obj->Tag = i;
-            }
+void TPanelSwitching::sortTabs(TUITabs& Tabs) {
+    for (int i = 0; i < Tabs.Count(); ++i) {
+        auto* obj = dynamic_cast<TQzControl3D*>(Tabs.Items(i).TagObject);
+        if (const TObjectKind* kind = ed_.Kinds.KindOf(obj)) {
+            Tabs.SetText(i, kind->TabText(*obj));
+            obj->Tag = i;
         }
     }
+}
+
+void TPanelSwitching::SortVenueTabs() {
+    for (TUITabs* tabs : {&ZonesTabControl, &LineArrayTabControl, &BeamStTabControl}) {
+        sortTabs(*tabs);
+    }
+}
+
+void TPanelSwitching::SortArrayTabs() {
+    sortTabs(LineArrayTabControl);
+}
+
+void TPanelSwitching::ArrayTabClick() {
+    auto* obj = dynamic_cast<TQzControl3D*>(LineArrayTabControl.ActiveObject());
+    const TObjectKind* kind = ed_.Kinds.KindOf(obj);
+    if (kind == nullptr || !kind->Placement.Tabbed || kind->Placement.Page != TMainPage::LineArrayTabItem) {
+        return;
+    }
+    ed_.SetInEdition(obj);
+    ed_.State.AcousticPrjItemClicked = obj;
 }
 
 } // namespace vendrel

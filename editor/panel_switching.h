@@ -52,10 +52,17 @@ public:
     // The tabs' captions after a removal or a rename, as each kind writes them; each object's Tag
     // becomes its tab's index.
     void SortVenueTabs();
+    // The same for the tabs of the line-array page alone ("Array 2", "Cluster 1").
+    void SortArrayTabs();
+    // A click on a tab of the line-array page: the object of the active tab is put in edition and
+    // becomes the object clicked last, whatever kind keeps its tab there; nothing for a tab without one.
+    void ArrayTabClick();
     void ShowPage(TMainPage Page);
     TMainPage CurrentPage() const { return static_cast<TMainPage>(static_cast<int>(MainTabControl.Value())); }
 
 private:
+    void sortTabs(TUITabs& Tabs);
+
     TEditor& ed_;
 };
 

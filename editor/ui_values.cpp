@@ -279,6 +279,13 @@ TObject* TUITabs::ActiveObject() const {
     return FTabIndex < 0 ? nullptr : FItems[static_cast<size_t>(FTabIndex)].TagObject;
 }
 
+void TUITabs::Click(int Index) {
+    SetTabIndex(Index);
+    if (OnClick) {
+        OnClick();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // List box
 

@@ -172,7 +172,10 @@ public:
     void SetTabIndex(int Value);
     // The object of the active tab, or null.
     TObject* ActiveObject() const;
+    // The user clicked the tab at Index of the shown strip: it becomes the active tab, then OnClick.
+    void Click(int Index);
 
+    std::function<void()> OnClick;
     std::function<void(int Index)> OnAdded;
     std::function<void(int Index)> OnDeleted;
     std::function<void()> OnMirror;

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -124,6 +125,20 @@ TCabArrayFr::TCabArrayFr(IPanelHost& Host, ILineArrayCommands& Commands, QWidget
     InvDirectionCB = CheckBox(QStringLiteral("InvDirectionCB"), QString(), inverted, this);
     InvDirectionCB->setToolTip(QStringLiteral("Invert Cabinet direction"));
     row->addWidget(InvDirectionCB);
+    SelCheckBox = CheckBox(
+        QStringLiteral("SelCheckBox"), QString(),
+        [this](bool checked) {
+            if (AsignedCabinet != nullptr) {
+                AsignedCabinet->SetIsObjectSelected(checked);
+            }
+        },
+        this);
+    SelCheckBox->hide();
+}
+
+void TCabArrayFr::ShowSelected(bool Selected) {
+    const QSignalBlocker block(SelCheckBox);
+    SelCheckBox->setChecked(Selected);
 }
 
 std::vector<QWidget*> TCabArrayFr::TitledFields() const {
@@ -166,6 +181,7 @@ void TCabArrayFr::UpdateValues() {
     } else if (model != nullptr && mounting == TArrayMounting::qzaStacked) {
         InvDirectionCB->setVisible(model->CanChangeDirectionStack());
     }
+    ShowSelected(cabinet->IsObjectSelected());
 }
 
 void TCabArrayFr::splayChosen(int Index) {
@@ -219,6 +235,13 @@ TLineArrayConfigFr::TLineArrayConfigFr(IPanelHost& Host, ILineArrayCommands& Com
             commands_.RemoveArrayAsked(*AsignedArray);
         }
     });
+    ArrayReportB = button(QStringLiteral("ArrayReportB"), QStringLiteral("Save Report"), left);
+    connect(ArrayReportB, &QToolButton::clicked, this, [this] {
+        if (AsignedArray != nullptr) {
+            commands_.SaveArrayReport(*AsignedArray);
+        }
+    });
+    column->addWidget(ArrayReportB);
     column->addWidget(RemoveButton);
 
     const auto guard = [this] { return AsignedArray == nullptr || this->Host().ClosingApplication(); };
@@ -329,6 +352,14 @@ TLineArrayConfigFr::TLineArrayConfigFr(IPanelHost& Host, ILineArrayCommands& Com
         }
     });
     commands->addWidget(AutoSplayArrayB);
+    MechanicalViewB =
+        button(QStringLiteral("MechanicalViewB"), QStringLiteral("Show Mechanical Data"), middle);
+    connect(MechanicalViewB, &QToolButton::clicked, this, [this] {
+        if (AsignedArray != nullptr) {
+            commands_.ShowMechanicalData(*AsignedArray);
+        }
+    });
+    commands->addWidget(MechanicalViewB);
     RemoveArrayCabB =
         button(QStringLiteral("RemoveArrayCabB"), QStringLiteral("Remove Last Cabinet"), middle);
     connect(RemoveArrayCabB, &QToolButton::clicked, this, [this] {
@@ -377,6 +408,16 @@ TLineArrayConfigFr::TLineArrayConfigFr(IPanelHost& Host, ILineArrayCommands& Com
                          QStringLiteral("DSP Preset"), QStringLiteral("External DSP Process")},
                         this);
     Rows->Rows()->setObjectName(QStringLiteral("FramedScrollBox"));
+    // The header's titles stand over the first row's fields; the spacer only holds the header's right
+    // end clear where the rows' scroll bar stands.
+    auto* header = new QHBoxLayout(Rows->Header());
+    header->setContentsMargins(0, 0, 0, 0);
+    header->addStretch(1);
+    LayoutScroll = new QWidget(Rows->Header());
+    LayoutScroll->setObjectName(QStringLiteral("LayoutScroll"));
+    LayoutScroll->setFixedWidth(16);
+    header->addWidget(LayoutScroll);
+    LayoutScroll->hide();
     outer->addWidget(Rows, 1);
 }
 
@@ -398,33 +439,54 @@ void TLineArrayConfigFr::ObjectDetached() {
 }
 
 void TLineArrayConfigFr::syncRows() {
+    // Rows stay with their cabinets: those of cabinets gone go, a new cabinet gets a new row.
     const auto& cabinets = AsignedArray->CabinetList();
-    bool same = cabinets.size() == rows_.size();
-    for (size_t i = 0; same && i < cabinets.size(); ++i) {
-        same = rows_[i]->AsignedCabinet == cabinets[i];
-    }
-    if (!same) {
-        for (TCabArrayFr* row : rows_) {
-            if (row->AsignedCabinet != nullptr) {
-                DetachPanel(*row->AsignedCabinet);
-            }
-            Rows->RemoveRow(row);
-        }
-        rows_.clear();
-        for (TCabinet* cabinet : cabinets) {
-            auto* row = new TCabArrayFr(Host(), commands_, Rows->Rows());
-            row->setObjectName(QStringLiteral("CabArrayFrame%1").arg(rows_.size() + 1));
-            row->AsignedArray = AsignedArray;
-            row->AsignedCabinet = cabinet;
-            row->WarningText = [this] { return WarningLabel->text(); };
-            row->SetWarningText = [this](const QString& text) { WarningLabel->setText(text); };
-            AttachPanel(*cabinet, row);
-            Rows->AddRow(row, row->TitledFields());
-            rows_.push_back(row);
-        }
-    }
+    std::vector<TCabArrayFr*> kept;
     for (TCabArrayFr* row : rows_) {
-        row->UpdateValues();
+        if (row->AsignedCabinet != nullptr &&
+            std::find(cabinets.begin(), cabinets.end(), row->AsignedCabinet) != cabinets.end()) {
+            kept.push_back(row);
+            continue;
+        }
+        if (row->AsignedCabinet != nullptr) {
+            DetachPanel(*row->AsignedCabinet);
+        }
+        Rows->RemoveRow(row);
+    }
+    rows_.clear();
+    bool added = false;
+    for (TCabinet* cabinet : cabinets) {
+        const auto it = std::find_if(kept.begin(), kept.end(), [cabinet](const TCabArrayFr* r) {
+            return r->AsignedCabinet == cabinet;
+        });
+        if (it != kept.end()) {
+            rows_.push_back(*it);
+            continue;
+        }
+        auto* row = new TCabArrayFr(Host(), commands_, Rows->Rows());
+        row->setObjectName(QStr(commands_.NextRowName()));
+        row->AsignedArray = AsignedArray;
+        row->AsignedCabinet = cabinet;
+        row->WarningText = [this] { return WarningLabel->text(); };
+        row->SetWarningText = [this](const QString& text) { WarningLabel->setText(text); };
+        AttachPanel(*cabinet, row);
+        Rows->AddRow(row, row->TitledFields());
+        rows_.push_back(row);
+        added = true;
+    }
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        rows_[i]->setProperty("Tag", static_cast<int>(i + 1));
+        rows_[i]->UpdateValues();
+    }
+    if (added) {
+        SortArrayCabinetsFrames();
+    }
+}
+
+void TLineArrayConfigFr::SortArrayCabinetsFrames() {
+    Rows->SortRows(std::vector<QWidget*>(rows_.begin(), rows_.end()));
+    if (!rows_.empty()) {
+        Rows->ScrollTo(rows_.back());
     }
 }
 
@@ -437,6 +499,9 @@ void TLineArrayConfigFr::UpdateValues() {
     ShowLayer(*AsignedArray);
     ShowFields();
     FlownPointsGroupBox->setVisible(AsignedArray->MountingType() == TArrayMounting::qzaFlown);
+    ArrayReportB->setVisible(commands_.ArrayReportShown());
+    MechanicalViewB->setVisible(commands_.MechanicalDataShown());
+    LayoutScroll->setVisible(AsignedArray->NCabinets() > 8);
     CheckArrayWarnings(false);
     syncRows();
     UpdateLockUnlock();

@@ -42,6 +42,7 @@ public:
     void UpdateLockUnlock() override {}
     void ObjectDetached() override;
     TQzControl3D* ShownObject() const override;
+    void ShowSelected(bool Selected) override;
 
     std::vector<QWidget*> TitledFields() const;
 
@@ -54,6 +55,8 @@ public:
     QComboBox* IntProcessComboBox = nullptr;
     QComboBox* ExtProcessComboBox = nullptr;
     QCheckBox* InvDirectionCB = nullptr;
+    // The cabinet's selected flag; never shown (the array is selected as a whole).
+    QCheckBox* SelCheckBox = nullptr;
 
 private:
     void splayChosen(int Index);
@@ -93,9 +96,16 @@ public:
     QToolButton* AutoSplayArrayB = nullptr;
     QToolButton* RemoveArrayCabB = nullptr;
     QToolButton* EditArrayCabB = nullptr;
+    QToolButton* MechanicalViewB = nullptr; // "Show Mechanical Data"
+    QToolButton* ArrayReportB = nullptr;    // "Save Report" (developer mode)
     QLabel* WarningLabel = nullptr;
     TRowList* Rows = nullptr;
+    // The spacer at the right end of the rows' header, shown with more than eight cabinets.
+    QWidget* LayoutScroll = nullptr;
     const std::vector<TCabArrayFr*>& CabinetRows() const { return rows_; }
+
+    // Stacks the cabinet rows in array order and scrolls to the last one.
+    void SortArrayCabinetsFrames();
 
 private:
     void syncRows();

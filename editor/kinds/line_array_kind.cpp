@@ -8,10 +8,13 @@
 #include "editor/line_array_edits.h"
 #include "editor/object_panels.h"
 #include "editor/units.h"
+#include "platform/core/atomic_file.h"
 #include "platform/core/context3d.h"
 #include "platform/core/cursor_service.h"
+#include "platform/core/file_dialog.h"
 #include "platform/core/message_box.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace vendrel {
@@ -38,12 +41,15 @@ TLineArrayKind::TLineArrayKind(TEditor& Editor)
     Mouse.InsertionOnMove = false;
     AddLineArrayAction.Hint = "Add Line Array";
     AddLineArrayAction.OnExecute = [this] { AddLineArrayWithWizard(); };
-    ArrayAutoSplayAction.Hint = "AutoSplay Array";
-    ArrayAutoSplayAction.OnExecute = [this] {
-        AutoSplayer.ArrayAutoSplayActionExecute(false);
-        ed_.Repaint();
-    };
-    ArrayAutoSplayAction.SetEnabled(false);
+    for (TUIAction* action : {&ArrayAutoSplayAction, &AutoSplashMenuItem}) {
+        const bool fromSelection = action == &AutoSplashMenuItem;
+        action->Hint = "AutoSplay Array over selected zones";
+        action->OnExecute = [this, fromSelection] {
+            AutoSplayer.ArrayAutoSplayActionExecute(fromSelection);
+            ed_.Repaint();
+        };
+        action->SetEnabled(false);
+    }
     AutoSplayer.ArrayInEdition = [this] { return ArrayInEdition(); };
     AutoSplayer.OnArrayAimed = [this](TCabArray& a) {
         CheckArrayWarnings(a, {}, false);
@@ -109,6 +115,11 @@ void TLineArrayKind::InsertNewArray(TCabArray* theArray, TQzLayer* theLayer, boo
     }
     if (ed_.Project.ProgressBar() != nullptr) {
         ed_.Project.ProgressBar()->SetMax(ed_.Project.TotalCabinets());
+    }
+    // The chain is placed again from the first cabinet down, direction joints included: an array read
+    // from a file comes with its elements' turns only.
+    if (!array.CabinetList().empty()) {
+        UpdateDirections(array, *array.CabinetList().front());
     }
     TViewport3D* view = ed_.Scene.Viewport3D1.get();
     auto* container = new TDummy(view);
@@ -186,9 +197,7 @@ void TLineArrayKind::RemoveArray(TCabArray* theArray) {
     const auto cursor = TSmartCursor::HourGlass();
     TAcousticProject& p = ed_.Project;
     ed_.Removal.ForgetObject(theArray);
-    if (State.Current == theArray) {
-        State.Current = nullptr;
-    }
+    State.Current = nullptr;
     delete theArray->GraphicalObject;
     theArray->GraphicalObject = nullptr;
     ed_.Objects.FreePanel(*theArray);
@@ -200,7 +209,8 @@ void TLineArrayKind::RemoveArray(TCabArray* theArray) {
     for (size_t i = 0; i < p.CabArrays().size(); ++i) {
         p.CabArrays()[i]->SetNumberID(static_cast<int32_t>(i) + 1);
     }
-    ed_.PanelSwitching.SortVenueTabs();
+    ed_.PanelSwitching.SortArrayTabs();
+    State.Current = TKindOf<TCabArray>::Cast(ed_.PanelSwitching.LineArrayTabControl.ActiveObject());
     if (p.ProgressBar() != nullptr) {
         p.ProgressBar()->SetMax(p.TotalCabinets());
     }
@@ -216,6 +226,10 @@ void TLineArrayKind::Remove(TQzControl3D& Obj) {
 
 void TLineArrayKind::enableAutoSplay() {
     ArrayAutoSplayAction.SetEnabled(ed_.Project.NCabArrays() > 0);
+}
+
+void TLineArrayKind::SelectionCounted() {
+    AutoSplashMenuItem.SetEnabled(State.NSelected > 0);
 }
 
 void TLineArrayKind::AddLineArrayWithWizard() {
@@ -379,6 +393,42 @@ void TLineArrayKind::RemoveArrayAsked(TCabArray& Array) {
                                        {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) == TModalResult::mrYes) {
         RemoveArray(&Array);
         ed_.RenderButtonNeedsCalc();
+    }
+}
+
+std::string TLineArrayKind::NextRowName() {
+    return "CabArrayFrame" + std::to_string(ed_.State.NameID++);
+}
+
+void TLineArrayKind::ShowMechanicalData(TCabArray& Array) {
+    if (!OnShowMechanicalData) {
+        return;
+    }
+    ed_.SetInEdition(&Array);
+    OnShowMechanicalData(Array);
+}
+
+void TLineArrayKind::SaveArrayReport(TCabArray& Array) {
+    TFileDialogRequest request;
+    request.Kind = TFileDialogKind::fdSave;
+    request.Filter = "txt |*.txt";
+    request.FileName = "Array " + std::to_string(Array.NumberID()) + " report.txt";
+    const std::optional<std::string> chosen = FileDialogService().Execute(request);
+    if (!chosen) {
+        return;
+    }
+    const std::filesystem::path file = std::filesystem::path(*chosen).replace_extension(".txt");
+    std::string text;
+    for (const std::string& line : ArrayReportLines(Array)) {
+        text += line;
+        text += '\n';
+    }
+    try {
+        WriteFileAtomically(file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    } catch (const std::exception& e) {
+        MessageBoxService().MessageDlg("The array report could not be saved as \"" + file.string() +
+                                           "\".\n\n" + e.what(),
+                                       TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     }
 }
 

@@ -36,6 +36,14 @@ public:
     virtual void AutoSplay(TCabArray& Array) = 0;
     // The remove button: asks, then removes the array (the panel with it).
     virtual void RemoveArrayAsked(TCabArray& Array) = 0;
+    // The name of a new cabinet row: "CabArrayFrame" and the window's running number, which grows.
+    virtual std::string NextRowName() = 0;
+    // The developer's text report: its button is shown in developer mode only.
+    virtual bool ArrayReportShown() const = 0;
+    virtual void SaveArrayReport(TCabArray& Array) = 0;
+    // The mechanical data of the array; its button is shown only while the window has the dialog.
+    virtual bool MechanicalDataShown() const = 0;
+    virtual void ShowMechanicalData(TCabArray& Array) = 0;
 };
 
 class TLineArrayKind : public TKindOf<TCabArray>, public ILineArrayCommands {
@@ -50,8 +58,15 @@ public:
 
     // "Add Line Array": the wizard builds a new array; inserted on OK, taken out again on Cancel.
     TUIAction AddLineArrayAction{"Add Line Array"};
-    // "AutoSplay Array": the flown array in edition aimed at the zones.
-    TUIAction ArrayAutoSplayAction{"AutoSplay Array"};
+    // The flown array in edition aimed at the zones (the Project menu, the page and the panels).
+    TUIAction ArrayAutoSplayAction{"AutoSplay Array in Selection"};
+    // The scene menu's item: every selected flown array aimed at the zones; enabled while an array is
+    // selected.
+    TUIAction AutoSplashMenuItem{"AutoSplay Array in Selection"};
+    // The window's mechanical dialog for the array (unset: no dialog, the panels show no button).
+    std::function<void(TCabArray&)> OnShowMechanicalData;
+    // The developer tab is shown: the panels offer the text report.
+    bool DeveloperMode = false;
     // The window's wizard: runs it modally on the new, empty array; true for OK. Unset: no wizard, the
     // command does nothing.
     std::function<bool(TCabArray&)> RunWizard;
@@ -91,6 +106,14 @@ public:
     void ArrayGeometryChanged(TCabArray& Array) override;
     void AutoSplay(TCabArray& Array) override;
     void RemoveArrayAsked(TCabArray& Array) override;
+    std::string NextRowName() override;
+    bool ArrayReportShown() const override { return DeveloperMode; }
+    void SaveArrayReport(TCabArray& Array) override;
+    bool MechanicalDataShown() const override { return static_cast<bool>(OnShowMechanicalData); }
+    void ShowMechanicalData(TCabArray& Array) override;
+
+    // TObjectKind
+    void SelectionCounted() override;
 
 private:
     void enableAutoSplay();

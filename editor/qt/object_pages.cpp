@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -130,6 +132,24 @@ void TObjectPages::buildTabStack(TPageParts& Parts, TUITabs& Tabs) {
     }
     TPageParts* parts = &Parts;
     TUITabs* tabs = &Tabs;
+    // The venue page lists its objects instead; the other pages show a strip of their shown tabs, each
+    // carrying the index of its tab.
+    QTabBar* strip = nullptr;
+    if (Parts.Page != TMainPage::VenueAndZonesTabItem) {
+        strip = new QTabBar(Parts.Area);
+        strip->setObjectName(Parts.Page == TMainPage::LineArrayTabItem ? QStringLiteral("LineArrayTabControl")
+                                                                       : QStringLiteral("BeamStTabControl"));
+        strip->setExpanding(false);
+        strip->setDrawBase(false);
+        strip->setUsesScrollButtons(true);
+        strip->hide();
+        Parts.AreaLayout->insertWidget(Parts.AreaLayout->indexOf(scroll), strip);
+        connect(strip, &QTabBar::tabBarClicked, this, [strip, tabs](int shown) {
+            if (shown >= 0) {
+                tabs->Click(strip->tabData(shown).toInt());
+            }
+        });
+    }
     Tabs.OnAdded = [parts](int index) {
         auto* page = new QWidget(parts->Tabs);
         auto* layout = new QVBoxLayout(page);
@@ -143,8 +163,34 @@ void TObjectPages::buildTabStack(TPageParts& Parts, TUITabs& Tabs) {
         parts->Tabs->removeWidget(page);
         page->deleteLater();
     };
-    Tabs.OnMirror = [parts, tabs, blank] {
+    Tabs.OnMirror = [parts, tabs, blank, strip] {
         const int index = tabs->TabIndex();
+        if (strip != nullptr) {
+            const QSignalBlocker block(strip);
+            int shown = 0;
+            int current = -1;
+            for (int i = 0; i < tabs->Count(); ++i) {
+                if (!tabs->Items(i).Visible) {
+                    continue;
+                }
+                const QString text = QString::fromStdString(tabs->Items(i).Text);
+                if (shown < strip->count()) {
+                    strip->setTabText(shown, text);
+                } else {
+                    strip->addTab(text);
+                }
+                strip->setTabData(shown, i);
+                current = i == index ? shown : current;
+                ++shown;
+            }
+            while (strip->count() > shown) {
+                strip->removeTab(strip->count() - 1);
+            }
+            strip->setVisible(shown > 0);
+            if (current >= 0) {
+                strip->setCurrentIndex(current);
+            }
+        }
         if (index >= 0 && index < static_cast<int>(parts->TabPages.size()) && tabs->Items(index).Visible) {
             parts->Tabs->setCurrentWidget(parts->TabPages[static_cast<size_t>(index)]);
         } else {

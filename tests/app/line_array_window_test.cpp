@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -24,6 +25,7 @@
 #include "panels/array_wizard_dialog.h"
 #include "panels/line_array_panel.h"
 #include "platform/core/camera.h"
+#include "platform/core/file_dialog.h"
 #include "window_fixture.h"
 
 namespace vendrel {
@@ -36,7 +38,13 @@ using testing::ProgramWindow;
 // WA-Frame, at most 8 of it.
 class LineArrayWindow : public ProgramWindow {
 protected:
+    void TearDown() override {
+        program.reset();
+        SetFileDialogService(nullptr);
+        ProgramWindow::TearDown();
+    }
     bool startWithSeries() {
+        SetFileDialogService(&dialogs);
         installSamples({"Cabinets", "Riggings"}, "W");
         if (!start()) {
             return false;
@@ -124,6 +132,67 @@ protected:
         EXPECT_TRUE(driven);
         return project().CabArrays().empty() ? nullptr : project().CabArrays().back().get();
     }
+    QAction* command(const char* name) const {
+        return main()->findChild<QAction*>(QString::fromLatin1(name));
+    }
+    // Types into a field and leaves it with Tab, as a user does.
+    static void type(QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        if (!text.isEmpty()) {
+            QTest::keyClicks(field, text);
+        }
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    // Where each element of each array stands and how it is turned, with its class and model.
+    struct TElementSeen {
+        std::string what;
+        TPoint3D at, x, y;
+    };
+    std::vector<std::vector<TElementSeen>> arraysSeen() const {
+        std::vector<std::vector<TElementSeen>> seen;
+        for (const auto& a : project().CabArrays()) {
+            seen.emplace_back();
+            for (size_t i = 1; i < a->ArrayList().size(); ++i) {
+                const TControl3D* e = a->ArrayList()[i];
+                std::string what = typeid(*e).name();
+                if (const auto* c = dynamic_cast<const TCabinet*>(e)) {
+                    what += c->Model()->ModelName();
+                }
+                seen.back().push_back({what, e->LocalToAbsolute3D({0, 0, 0}),
+                                       e->LocalToAbsoluteDirection({1, 0, 0}),
+                                       e->LocalToAbsoluteDirection({0, 1, 0})});
+            }
+        }
+        return seen;
+    }
+    static void expectNear(const TPoint3D& a, const TPoint3D& b, double tolerance) {
+        EXPECT_NEAR(a.X, b.X, tolerance);
+        EXPECT_NEAR(a.Y, b.Y, tolerance);
+        EXPECT_NEAR(a.Z, b.Z, tolerance);
+    }
+    // The framebuffer's pixels differing between two grabs inside the screen box of the given points
+    // (grown by a few pixels).
+    int changedPixels(const QImage& before, const QImage& after, const std::vector<TPoint3D>& points,
+                      int grow = 4) const {
+        QRect box;
+        for (const TPoint3D& p : points) {
+            const QPoint s = screenOf(p) * before.devicePixelRatio();
+            box = box.united(QRect(s, QSize(1, 1)));
+        }
+        box = box.adjusted(-grow, -grow, grow, grow).intersected(before.rect());
+        int changed = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                changed += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
+            }
+        }
+        return changed;
+    }
+
+    RecordingFileDialog dialogs;
+
     static TLineArrayConfigFr* panelOf(const TCabArray& a) { return PanelOf<TLineArrayConfigFr>(a); }
     static void chooseSplay(TCabArrayFr& row, const QString& angle) {
         const int index = row.RotCabComboB->findText(angle);
@@ -181,12 +250,19 @@ TEST_F(LineArrayWindow, TheWizardInsertsAnArrayWithItsTabPanelRowsAndDrawingThat
     EXPECT_TRUE(panel->WarningLabel->text().isEmpty());
     expectDrawnAsPlaced(*a);
 
-    // A splay chosen in row 2 turns the cabinets below it, not those above.
+    // A splay chosen in row 2 turns the cabinets below it, not those above, in the model and on the
+    // screen.
     std::vector<TPoint3D> before;
     for (TCabinet* c : a->CabinetList()) {
         before.push_back(middleOf(*c));
     }
+    ASSERT_TRUE(gl()->IsReady());
+    const QImage shownBefore = gl()->grabFramebuffer();
     chooseSplay(*panel->CabinetRows()[1], QStringLiteral("5"));
+    const QImage shownAfter = gl()->grabFramebuffer();
+    EXPECT_EQ(changedPixels(shownBefore, shownAfter, {before[0]}, 1), 0);
+    EXPECT_GT(changedPixels(shownBefore, shownAfter, {before[2], before[5], middleOf(*a->CabinetList()[5])}),
+              0);
     EXPECT_FLOAT_EQ(a->CabinetList()[1]->RotationAngle().Z, 5.0f);
     for (size_t i = 0; i < 6; ++i) {
         const TPoint3D now = middleOf(*a->CabinetList()[i]);
@@ -261,6 +337,88 @@ TEST_F(LineArrayWindow, AClickOnAnElementSelectsTheArrayAndShiftDragMovesIt) {
     EXPECT_TRUE(project().CabArrays().empty());
     EXPECT_EQ(editor().PanelSwitching.LineArrayTabControl.Count(), 0);
     EXPECT_FALSE(kind().ArrayAutoSplayAction.Enabled());
+}
+
+// Two arrays selected show two tabs; a click on a tab puts its array in edition. The tilt and the
+// direction fields take what the user typed (the tilt within 90 degrees, the direction with its
+// decimals, also when the field is left again untouched). Saved and opened again, both arrays stand
+// as they stood, with their tabs, rows and drawing, and take clicks.
+TEST_F(LineArrayWindow, TabsFieldsAndAReopenedProject) {
+    ASSERT_TRUE(startWithSeries());
+    TCabArray* a = addWithWizard(6);
+    TCabArray* b = addWithWizard(4);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, a);
+    click(middleOf(*a->CabinetList()[2]), Qt::ControlModifier);
+    ASSERT_EQ(selection().size(), 2u);
+    auto* strip = child<QTabBar>(main(), "LineArrayTabControl");
+    ASSERT_EQ(strip->count(), 2);
+    EXPECT_EQ(strip->tabText(0), QStringLiteral("Array 1"));
+    EXPECT_EQ(strip->tabText(1), QStringLiteral("Array 2"));
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->tabRect(1).center());
+    EXPECT_EQ(kind().ArrayInEdition(), b);
+    EXPECT_TRUE(panelOf(*b)->isVisible());
+    EXPECT_FALSE(panelOf(*a)->isVisible());
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->tabRect(0).center());
+    EXPECT_EQ(kind().ArrayInEdition(), a);
+    TLineArrayConfigFr* panel = panelOf(*a);
+    ASSERT_TRUE(panel->isVisible());
+
+    const TPoint3D lowest = middleOf(*a->CabinetList()[5]);
+    type(panel->RotZNumberBox, QStringLiteral("95"));
+    EXPECT_EQ(panel->RotZNumberBox->text(), QStringLiteral("90.00"));
+    EXPECT_DOUBLE_EQ(a->Tilt(), 90.0);
+    type(panel->RotZNumberBox, QStringLiteral("-2"));
+    EXPECT_DOUBLE_EQ(a->Tilt(), -2.0);
+    const TPoint3D tilted = middleOf(*a->CabinetList()[5]);
+    EXPECT_GT(std::hypot(tilted.X - lowest.X, tilted.Y - lowest.Y, tilted.Z - lowest.Z), 1e-2);
+    expectDrawnAsPlaced(*a);
+    type(panel->RotYNumberBox, QStringLiteral("45.3"));
+    EXPECT_FLOAT_EQ(a->RotationAngle().Y, -45.3f);
+    type(panel->RotYNumberBox, QString());
+    EXPECT_FLOAT_EQ(a->RotationAngle().Y, -45.3f);
+    expectDrawnAsPlaced(*a);
+    chooseSplay(*panel->CabinetRows()[3], QStringLiteral("8"));
+
+    const auto seen = arraysSeen();
+    dialogs.answers = {(root / "arrays").string()};
+    command("SaveAsAction")->trigger();
+    const fs::path file = root / "arrays.V3DPrj";
+    ASSERT_TRUE(fs::exists(file));
+    command("NewAction")->trigger();
+    ASSERT_TRUE(project().CabArrays().empty());
+    EXPECT_EQ(editor().PanelSwitching.LineArrayTabControl.Count(), 0);
+    const size_t messages = boxes.shown.size();
+    dialogs.answers = {file.string()};
+    command("OpenAction")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.shown.size(), messages);
+
+    ASSERT_EQ(project().CabArrays().size(), 2u);
+    const auto reopened = arraysSeen();
+    ASSERT_EQ(reopened.size(), seen.size());
+    for (size_t k = 0; k < seen.size(); ++k) {
+        ASSERT_EQ(reopened[k].size(), seen[k].size()) << k;
+        for (size_t i = 0; i < seen[k].size(); ++i) {
+            EXPECT_EQ(reopened[k][i].what, seen[k][i].what);
+            expectNear(reopened[k][i].at, seen[k][i].at, 1e-4);
+            expectNear(reopened[k][i].x, seen[k][i].x, 1e-4);
+            expectNear(reopened[k][i].y, seen[k][i].y, 1e-4);
+        }
+    }
+    TUITabs& tabs = editor().PanelSwitching.LineArrayTabControl;
+    ASSERT_EQ(tabs.Count(), 2);
+    EXPECT_EQ(tabs.Items(1).Text, "Array 2");
+    TCabArray* again = project().CabArrays()[0].get();
+    EXPECT_DOUBLE_EQ(again->Tilt(), -2.0);
+    ASSERT_NE(panelOf(*again), nullptr);
+    EXPECT_EQ(panelOf(*again)->CabinetRows().size(), 6u);
+    EXPECT_EQ(panelOf(*again)->CabinetRows()[3]->RotCabComboB->currentText(), QStringLiteral("8"));
+    expectDrawnAsPlaced(*again);
+    expectDrawnAsPlaced(*project().CabArrays()[1]);
+    click(middleOf(*again->CabinetList()[1]));
+    EXPECT_EQ(selection(), std::vector<TObject*>{again});
+    EXPECT_EQ(kind().ArrayInEdition(), again);
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,8 @@
 #include "acoustics/line_array.h"
 #include "acoustics/rigging_frame.h"
 #include "documents_fixture.h"
+#include "editor/kinds/line_array_kind.h"
+#include "editor/selection.h"
 
 namespace vendrel {
 namespace {
@@ -141,6 +146,69 @@ TEST_F(ArrayEditsFixture, WarningsComeUpOnce) {
     EXPECT_EQ(lines[2], std::string(51, '-'));
     EXPECT_EQ(lines[3], "1: TRiggingFrame");
     EXPECT_EQ(lines[8], "2: TCabinet");
+}
+
+// The line-array page's tabs: a click puts the tab's object in edition (a tab without one changes
+// nothing); a removal renumbers the tabs, their objects' tags and the array in edition; the scene
+// menu's automatic splay follows the selection.
+TEST_F(ArrayEditsFixture, TabsOfTheLineArrayPage) {
+    TLineArrayKind& kind = *f.editor->Kinds.Get<TLineArrayKind>();
+    TPanelSwitching& switching = f.editor->PanelSwitching;
+    TUITabs& tabs = switching.LineArrayTabControl;
+    TCabArray* one = array("WA-Frame", "WA8", 3);
+    kind.InsertNewArray(one, nullptr, true);
+    TCabArray* two = array("WA-Frame", "WA8", 3);
+    kind.InsertNewArray(two, nullptr, true);
+    ASSERT_EQ(tabs.Count(), 2);
+    EXPECT_EQ(tabs.Items(1).Text, "Array 2");
+
+    tabs.Click(0);
+    EXPECT_EQ(kind.ArrayInEdition(), one);
+    EXPECT_EQ(f.state().AcousticPrjItemClicked, one);
+    tabs.Add("Loose", nullptr);
+    tabs.Click(2);
+    EXPECT_EQ(kind.ArrayInEdition(), one);
+    tabs.Delete(2);
+
+    tabs.Click(1);
+    kind.RemoveArray(one);
+    ASSERT_EQ(tabs.Count(), 1);
+    EXPECT_EQ(tabs.Items(0).Text, "Array 1");
+    EXPECT_EQ(two->Tag, 0);
+    EXPECT_EQ(kind.ArrayInEdition(), two);
+
+    EXPECT_FALSE(kind.AutoSplashMenuItem.Enabled());
+    f.state().SelectedObjList.Add(two);
+    switching.ShowSelectionOptionsMenu(0);
+    EXPECT_TRUE(kind.AutoSplashMenuItem.Enabled());
+    f.editor->Selection.UnSelectAllObjects();
+    switching.ShowSelectionOptionsMenu(0);
+    EXPECT_FALSE(kind.AutoSplashMenuItem.Enabled());
+}
+
+// The developer's report is saved where the user says, as a text file; a save that fails says so.
+TEST_F(ArrayEditsFixture, TheArrayReportIsSavedOrTheFailureShown) {
+    TLineArrayKind& kind = *f.editor->Kinds.Get<TLineArrayKind>();
+    TCabArray* a = array("WA-Frame", "WA8", 2);
+    const std::filesystem::path file = dir.path / "report.dat";
+    dialogs.answers = {file.string(), (dir.path / "missing" / "report").string()};
+    kind.SaveArrayReport(*a);
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].FileName, "Array 1 report.txt");
+    std::ifstream in(dir.path / "report.txt");
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string want;
+    for (const std::string& line : ArrayReportLines(*a)) {
+        want += line + "\n";
+    }
+    EXPECT_EQ(text.str(), want);
+    EXPECT_TRUE(f.boxes.shown.empty());
+
+    kind.SaveArrayReport(*a);
+    ASSERT_EQ(f.boxes.shown.size(), 1u);
+    EXPECT_EQ(f.boxes.shown[0].type, TMsgDlgType::mtError);
+    EXPECT_NE(f.boxes.shown[0].text.find("report.txt"), std::string::npos);
 }
 
 } // namespace

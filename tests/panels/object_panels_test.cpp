@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,15 @@
 #include <vector>
 
 #include "../acoustics/model_fixture.h"
+#include "acoustics/cab_model.h"
+#include "acoustics/cabinet.h"
+#include "acoustics/line_array.h"
 #include "acoustics/ornament.h"
+#include "editor/kinds/line_array_kind.h"
 #include "editor/kinds/zone_kind.h"
 #include "editor/units.h"
 #include "panels/cabinet_panel.h"
+#include "panels/line_array_panel.h"
 #include "panels/ornament_panel.h"
 #include "panels/zone_panel.h"
 
@@ -267,6 +273,79 @@ TEST(ObjectPanels, FillingReadsOnlyAndTheProgramChangingObjectsBlocksEveryCommit
     panel.ZoneNameEdit->clearFocus();
     EXPECT_EQ(zone.Name(), "Stalls");
     EXPECT_EQ(f.host.followUps(), std::vector<std::string>{"NameChanged"});
+}
+
+// The line array's commands as its panel calls them.
+struct FakeArrayCommands : ILineArrayCommands {
+    void AddAnotherCabinet(TCabArray&) override {}
+    void RemoveLastCabinet(TCabArray&) override {}
+    void ArrayGeometryChanged(TCabArray&) override {}
+    void AutoSplay(TCabArray&) override {}
+    void RemoveArrayAsked(TCabArray&) override {}
+    std::string NextRowName() override { return "CabArrayFrame" + std::to_string(nameID++); }
+    bool ArrayReportShown() const override { return developer; }
+    void SaveArrayReport(TCabArray&) override { calls.push_back("SaveArrayReport"); }
+    bool MechanicalDataShown() const override { return mechanical; }
+    void ShowMechanicalData(TCabArray&) override { calls.push_back("ShowMechanicalData"); }
+    int nameID = 7;
+    bool developer = false;
+    bool mechanical = false;
+    std::vector<std::string> calls;
+};
+
+// A cabinet's row lives as long as its cabinet: a cabinet added gets a new row named by the window's
+// running number and tagged with the new count, the others keep theirs; the header spacer stands
+// beside more than eight rows; the report and mechanical buttons are offered only where the window
+// has them; the hidden selection box sets the cabinet's flag.
+TEST(ObjectPanels, TheLineArrayPanelKeepsARowPerCabinet) {
+    PanelFixture f;
+    TCabModel model(&f.medium, f.project.get());
+    model.SetAllowedAnglesFirstCabFlown({0, 1});
+    model.SetNAnglesOnFirstCabFlown(2);
+    model.SetAllowedAnglesFlown({0, 2});
+    model.SetNAnglesFlown(2);
+    f.project->AddArray(std::make_unique<TCabArray>(&f.medium, f.project.get()));
+    TCabArray& array = *f.project->CabArrays().back();
+    for (int i = 0; i < 8; ++i) {
+        array.AddCabinet(&model, true);
+    }
+    array.SetPositionsInsideArray();
+    FakeArrayCommands commands;
+    TLineArrayConfigFr panel(f.host, commands, nullptr);
+    panel.Assign(array);
+    ASSERT_EQ(panel.CabinetRows().size(), 8u);
+    EXPECT_EQ(panel.CabinetRows()[0]->objectName(), QStringLiteral("CabArrayFrame7"));
+    EXPECT_FALSE(panel.LayoutScroll->isVisibleTo(&panel));
+    EXPECT_FALSE(panel.ArrayReportB->isVisibleTo(&panel));
+    EXPECT_FALSE(panel.MechanicalViewB->isVisibleTo(&panel));
+    const std::vector<TCabArrayFr*> rows = panel.CabinetRows();
+
+    array.AddCabinet(&model, true);
+    array.SetPositionsInsideArray();
+    commands.developer = commands.mechanical = true;
+    panel.UpdateValues();
+    ASSERT_EQ(panel.CabinetRows().size(), 9u);
+    EXPECT_TRUE(std::equal(rows.begin(), rows.end(), panel.CabinetRows().begin()));
+    TCabArrayFr* added = panel.CabinetRows().back();
+    EXPECT_EQ(added->AsignedCabinet, array.CabinetList().back());
+    EXPECT_EQ(added->objectName(), QStringLiteral("CabArrayFrame15"));
+    EXPECT_EQ(added->property("Tag").toInt(), 9);
+    EXPECT_TRUE(panel.LayoutScroll->isVisibleTo(&panel));
+    EXPECT_TRUE(panel.ArrayReportB->isVisibleTo(&panel));
+    EXPECT_TRUE(panel.MechanicalViewB->isVisibleTo(&panel));
+    panel.ArrayReportB->click();
+    panel.MechanicalViewB->click();
+    EXPECT_EQ(commands.calls, (std::vector<std::string>{"SaveArrayReport", "ShowMechanicalData"}));
+
+    EXPECT_FALSE(added->SelCheckBox->isVisibleTo(added));
+    added->SelCheckBox->click();
+    EXPECT_TRUE(array.CabinetList().back()->IsObjectSelected());
+
+    f.project->RemoveCabinetFromArray(array.CabinetList().back(), &array);
+    panel.UpdateValues();
+    ASSERT_EQ(panel.CabinetRows().size(), 8u);
+    EXPECT_TRUE(std::equal(rows.begin(), rows.end(), panel.CabinetRows().begin()));
+    EXPECT_FALSE(panel.LayoutScroll->isVisibleTo(&panel));
 }
 
 } // namespace
