@@ -421,5 +421,30 @@ TEST_F(LineArrayWindow, TabsFieldsAndAReopenedProject) {
     EXPECT_EQ(kind().ArrayInEdition(), again);
 }
 
+// Ten asked of a model flown eight at most: the wizard says so and builds eight, which hang within
+// the frame's rating without a warning; the panel adds none beyond the maximum either.
+TEST_F(LineArrayWindow, TheWizardAndThePanelKeepTheModelsMaximum) {
+    ASSERT_TRUE(startWithSeries());
+    TCabArray* a = addWithWizard(10);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->NCabinets(), 8);
+    const std::string maximum = "The maximum quantity allowed for this Model is 8";
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.front().text, maximum);
+    TLineArrayConfigFr* panel = panelOf(*a);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->WarningLabel->text().isEmpty());
+    EXPECT_FALSE(a->MechanicalData().WeightExceded);
+
+    boxes.shown.clear();
+    QTest::mouseClick(panel->EditArrayCabB, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, maximum);
+    EXPECT_EQ(a->NCabinets(), 8);
+    EXPECT_EQ(panel->CabinetRows().size(), 8u);
+    expectDrawnAsPlaced(*a);
+}
+
 } // namespace
 } // namespace vendrel
