@@ -14,9 +14,6 @@ ASAN_DIR ?= build-asan
 TSAN_DIR ?= build-tsan
 FUZZ_DIR ?= build-fuzz
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-# The sanitizer trees compile at -O1 with line tables only: they are built for their checks, and their
-# reports still name file and line.
-SANITIZER_FLAGS := -DCMAKE_CXX_FLAGS_RELWITHDEBINFO='-O1 -g1 -DNDEBUG' -DCMAKE_C_FLAGS_RELWITHDEBINFO='-O1 -g1 -DNDEBUG'
 # Developers who rebuild several checkouts set VENDREL_CCACHE=1 to share compiled objects between them.
 ifneq ($(VENDREL_CCACHE),)
 CMAKE_FLAGS += -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
@@ -39,18 +36,18 @@ build: install
 
 # The core libraries and their tests again, with AddressSanitizer and UBSan.
 build-asan: install
-	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) -DSANITIZE=address,undefined -DCORE_ONLY=ON $(SANITIZER_FLAGS)
+	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) -DSANITIZE=address,undefined -DCORE_ONLY=ON
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
 # The threaded tests of the prediction with ThreadSanitizer.
 build-tsan: install
-	cmake -S . -B $(TSAN_DIR) $(CMAKE_FLAGS) -DSANITIZE=thread -DCORE_ONLY=ON $(SANITIZER_FLAGS)
+	cmake -S . -B $(TSAN_DIR) $(CMAKE_FLAGS) -DSANITIZE=thread -DCORE_ONLY=ON
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target tsan_tests
 
 # The libFuzzer targets of the binary readers, built with clang, AddressSanitizer and UBSan.
 build-fuzz: install
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) $(CMAKE_FLAGS) -DCORE_ONLY=ON -DVENDREL_FUZZ=ON \
-		-DVENDREL_BENCH=OFF -DSANITIZE=address,undefined $(SANITIZER_FLAGS)
+		-DVENDREL_BENCH=OFF -DSANITIZE=address,undefined
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
 
 # The sample model library, copied into the application data folder's library while that is empty.
