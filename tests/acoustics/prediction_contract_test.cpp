@@ -453,7 +453,9 @@ TEST_F(PredictionContract, EditsDuringRendersEndEqualToARenderFromScratch) {
                                    TMappingBands::mbOneOctave, TMappingBands::mbTwoOctave};
     bool aborted = false;
     int midRender = 0; // edits made while a worker was computing
-    for (int step = 0; step < 60; ++step) {
+    // Sixty edits, and more while too few of them met a running worker (a loaded machine starts the
+    // workers late), so that the check below never depends on the machine's speed.
+    for (int step = 0; step < 60 || (midRender < 20 && step < 400); ++step) {
         // Into the middle of a render: wait (briefly) for a worker to be running.
         s.pumpUntil([&s] { return s.anyWorkerActive(); }, 0.05);
         std::this_thread::sleep_for(std::chrono::microseconds(200 * pick(5)));

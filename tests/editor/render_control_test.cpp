@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "editor/palettes.h"
 #include "platform/core/mem_ini_file.h"
@@ -243,10 +245,20 @@ TEST(RenderControl, ContinuousRenderRepaintsAMovedCabinetByItself) {
     const int w = zone.WidthPixels(), y = zone.DepthPixels() / 2;
     const float leftBefore = zone.MapSum()->MapRealFreq().At(0, 0, y);
 
+    // The background run may finish inside the button's own message pump, so the looks it went
+    // through are recorded rather than read once afterwards.
+    std::vector<int> images;
+    r.RenderB.OnMirror = [&] {
+        if (images.empty() || images.back() != r.RenderB.ImageIndex()) {
+            images.push_back(r.RenderB.ImageIndex());
+        }
+    };
     cab.SetPosition({8, -6, 0});
     r.RenderButtonNeedsCalc();
-    EXPECT_EQ(r.RenderB.ImageIndex(), 42);
     ASSERT_TRUE(f.waitCalculated());
+    r.RenderB.OnMirror = nullptr;
+    EXPECT_NE(std::find(images.begin(), images.end(), 42), images.end());
+    EXPECT_EQ(r.RenderB.ImageIndex(), 41);
     // The loud side moved from the left edge to the right one, and the bitmap follows.
     const auto& levels = zone.MapSum()->MapRealFreq();
     EXPECT_LT(levels.At(0, 0, y), leftBefore - 6);
