@@ -685,6 +685,10 @@ bool TCabArray::SetArrayOrigin() {
             return false;
         }
     }
+    // A frame without pick points (a stacking frame) gives the array no flying origin.
+    if (static_cast<size_t>(number) > model.PickPoints().size()) {
+        return false;
+    }
     const TPoint3D p = At(model.PickPoints(), number - 1);
     if (std::abs(p.X - FOriginPoint.X) <= 1e-4 && std::abs(p.Y - FOriginPoint.Y) <= 1e-4 &&
         std::abs(p.Z - FOriginPoint.Z) <= 1e-4) {
