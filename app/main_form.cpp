@@ -23,6 +23,7 @@
 #include "editor/qt/viewport_panel.h"
 #include "editor/response_curves.h"
 #include "files/library_scan.h"
+#include "panels/mechanical_form.h"
 #include "platform/core/dispatcher.h"
 #include "platform/core/mem_ini_file.h"
 #include "platform/core/message_box.h"
@@ -169,6 +170,8 @@ TMainForm::~TMainForm() {
     }
     delete centralWidget();
     viewportPanel_ = nullptr;
+    delete mechanicalForm_;
+    mechanicalForm_ = nullptr;
     // The dialog mirrors the preferences, the update check reports into the library.
     optionsForm_.reset();
     Updates.reset();

@@ -47,6 +47,7 @@ class TMemIniFile;
 class TEditor;
 class TViewportPanel;
 class TMapBarPanel;
+class TMechanicalForm;
 class IDispatcher;
 class TModelLibrary;
 class TObjectPages;
@@ -214,6 +215,7 @@ public:
     TDistributionPanel* DistributionPanel() const { return distribution_; }
     TDetachedWindow* ResponseWindow() const { return responseWindow_; }
     TDetachedWindow* DistributionWindow() const { return distributionWindow_; }
+    TMechanicalForm* MechanicalForm() const { return mechanicalForm_; }
     QMenu* PopupGlobalMenuWidget() const { return popupGlobalMenu_; }
     QLabel* RectModified() const { return rectModified_; }
     // The offsets dialog ("Move / Rotate", duplication), created with the window.
@@ -256,6 +258,8 @@ private:
     void buildShortCutsMemo();
     // The distribution tab's panel, and the windows the response and distribution panels detach into.
     void buildResultPanels();
+    // The mechanical data dialog, made once, and its openers.
+    void buildMechanicalForm();
     void createPreferences();
     void showOptions(TOptionsTab Tab);
     // The library's rows and counts in the preferences after a reading.
@@ -303,6 +307,7 @@ private:
     TDistributionPanel* distribution_ = nullptr;
     TDetachedWindow* responseWindow_ = nullptr;
     TDetachedWindow* distributionWindow_ = nullptr;
+    TMechanicalForm* mechanicalForm_ = nullptr;
     std::unique_ptr<TOptionsForm> optionsForm_;
     TColorPickForm* colorPickForm_ = nullptr;
     QWidget* optionsButton_ = nullptr;

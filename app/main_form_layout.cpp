@@ -23,6 +23,7 @@
 #include "editor/qt/ui_bindings.h"
 #include "editor/qt/view_tools.h"
 #include "editor/qt/viewport_panel.h"
+#include "panels/mechanical_form.h"
 #include "platform/core/mem_ini_file.h"
 #include "platform/core/system_helpers.h"
 
@@ -233,6 +234,7 @@ void TMainForm::buildCentralArea() {
             [this](int index) { MainTabItemClick(index); });
     BindPages(mainTabs_, ed.PanelSwitching.MainTabControl);
     buildResultPanels();
+    buildMechanicalForm();
 
     splitter->addWidget(top);
     splitter->addWidget(panelControls_);
@@ -395,6 +397,25 @@ void TMainForm::buildResultPanels() {
     connect(distribution_, &TDistributionPanel::ExpandClicked, this,
             [window, this, home] { window->Detach(distribution_, home); });
     distributionWindow_ = window;
+}
+
+void TMainForm::buildMechanicalForm() {
+    TMechanicalDialog& dialog = Editor->Mechanical;
+    mechanicalForm_ = new TMechanicalForm(dialog, this);
+    // The windows that stay on top give way to the modal dialog and stay on top again afterwards.
+    mechanicalForm_->OnModal = [this](bool Modal) {
+        for (QWidget* w : {static_cast<QWidget*>(responseWindow_)}) {
+            if (w == nullptr) {
+                continue;
+            }
+            const bool shown = w->isVisible();
+            w->setWindowFlag(Qt::WindowStaysOnTopHint, !Modal);
+            if (shown) {
+                w->show();
+            }
+        }
+    };
+    dialog.ShowModal = [this](TCabArray& Array) { mechanicalForm_->ShowModalOn(Array); };
 }
 
 void TMainForm::MainTabItemClick(int Index) {

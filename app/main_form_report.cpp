@@ -1,6 +1,7 @@
 // The Save Report command and the pictures the main window makes for the report.
 
 #include "acoustics/cab_model.h"
+#include "acoustics/line_array.h"
 #include "acoustics/model_registry.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
@@ -8,6 +9,7 @@
 #include "app/main_form.h"
 #include "editor/documents.h"
 #include "editor/editor.h"
+#include "editor/mechanical_dialog.h"
 #include "editor/qt/dsp_process_form.h"
 #include "editor/qt/response_chart_widget.h"
 #include "editor/qt/scene_picture.h"
@@ -28,6 +30,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -40,6 +43,10 @@ namespace {
 // The scene's views are drawn off screen at one size, whatever the window's size.
 constexpr int kSceneWidth = 1600;
 constexpr int kSceneHeight = 1000;
+// An array's mechanical view: 125 by 187 pixels a cabinet, up to eight cabinets' worth.
+constexpr int kArrayPictureWidth = 125;
+constexpr int kArrayPictureHeight = 187;
+constexpr int kArrayPictureMaxScale = 8;
 
 TBitmap bitmapOf(const QImage& Image) {
     const QImage argb = Image.convertToFormat(QImage::Format_ARGB32);
@@ -233,8 +240,31 @@ TBitmap TMainForm::ModelPicture(const TCabModel& Model) {
     return *Library->FCabImagesImported[id];
 }
 
-TBitmap TMainForm::ArrayPicture(TCabArray&) {
-    return {};
+TBitmap TMainForm::ArrayPicture(TCabArray& Array) {
+    if (ReportPictureHook) {
+        ReportPictureHook("array");
+    }
+    // The mechanical view of the array without its window: built for a report (no warning boxes), drawn
+    // off screen, and ended on every path.
+    TEditor& ed = *Editor;
+    TMechanicalDialog& dialog = ed.Mechanical;
+    ed.SetInEdition(&Array);
+    struct Ending {
+        TMechanicalDialog& dialog;
+        ~Ending() { dialog.CloseAndRestoreArray(); }
+    } ending{dialog};
+    dialog.UpdateMechanicsForm();
+    dialog.ShowArray(false, true);
+    ed.State.MechanicalView = true;
+    // Every array's picture has one shape, 125 by 187; its size grows with the cabinets up to eight.
+    const int scale = std::clamp(Array.NCabinets(), 1, kArrayPictureMaxScale);
+    const QImage image = viewportPanel_->GLView()->Renderer().RenderToImage(
+        dialog.View(), QSize(kArrayPictureWidth * scale, kArrayPictureHeight * scale));
+    if (image.isNull()) {
+        throw std::runtime_error(
+            "The array's mechanical view could not be drawn off screen (OpenGL 3.3 is needed).");
+    }
+    return bitmapOf(image);
 }
 
 TBitmap TMainForm::DspProcessChart(TGenericDSPProcess& Process) {

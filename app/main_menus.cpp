@@ -84,6 +84,7 @@ std::vector<TMenuItem> MainMenuTable(TEditor& Ed, TDocuments& Docs, TWindowComma
         {"&View", "Show Panel", &Win.ShowCabinetsPage, "ShowCabinetsPage"},
         {"&View", "Show Panel", &Win.ShowResponsePage, "ShowResponsePage"},
         {"&View", nullptr, &Win.ShortCutsItem, "ShortCutsItem"},
+        {"&View", nullptr, &Ed.Mechanical.ShowMechanicalItem, "ShowMechanicalItem"},
 
         {"&Options", nullptr, &Win.PreferMenuItem, "PreferMenuItem"},
         {"&Options", nullptr, &Win.ProjectInfoItem, "ProjectInfoItem"},

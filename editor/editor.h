@@ -19,6 +19,7 @@
 #include "editor/layers.h"
 #include "editor/library_picker.h"
 #include "editor/measure_points.h"
+#include "editor/mechanical_dialog.h"
 #include "editor/model_only_objects.h"
 #include "editor/mouse_routing.h"
 #include "editor/moving.h"
@@ -146,6 +147,8 @@ public:
     TDSPProcesses Processes{*this};
     TRuler Ruler{*this};
     TEditorPanelHost PanelHost{*this};
+    // The mechanical data dialog of a line array, with its "Mechanical Data" command.
+    TMechanicalDialog Mechanical{*this};
 };
 
 } // namespace vendrel

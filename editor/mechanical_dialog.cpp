@@ -160,6 +160,13 @@ TMechanicalDialog::TMechanicalDialog(TEditor& Editor) : ed_(Editor), FView(std::
         Handled = true;
     };
     updateCamera();
+
+    ShowMechanicalItem.SetEnabled(false);
+    ShowMechanicalItem.OnExecute = [this] {
+        if (TCabArray* array = ArrayOfActiveTab(); array != nullptr && ShowModal) {
+            ShowModal(*array);
+        }
+    };
 }
 
 TMechanicalDialog::~TMechanicalDialog() {
@@ -185,6 +192,16 @@ double TMechanicalDialog::theta() const {
 
 // ---------------------------------------------------------------------------------------------------
 // Opening and closing
+
+TCabArray* TMechanicalDialog::ArrayOfActiveTab() const {
+    // The tab control holds clusters too: the tab's own object, and only a line array.
+    const TUITabs& tabs = ed_.PanelSwitching.LineArrayTabControl;
+    const int tab = tabs.TabIndex();
+    if (tab < 0 || tab >= tabs.Count()) {
+        return nullptr;
+    }
+    return dynamic_cast<TCabArray*>(tabs.Items(tab).TagObject);
+}
 
 void TMechanicalDialog::UpdateMechanicsForm() {
     const TCabArray* array = ed_.Kinds.Get<TLineArrayKind>()->ArrayInEdition();
@@ -467,6 +484,18 @@ std::string TMechanicalDialog::CableWeightStep(const std::string& Text, double D
     CableWeightText = text;
     CableWeightExit(text);
     return text;
+}
+
+std::string TMechanicalDialog::FilterCableWeightText(const std::string& Text) const {
+    std::string out = Text;
+    for (char& c : out) {
+        if (c == '.' || c == ',') {
+            c = ed_.State.FormatSettings.DecimalSeparator;
+        } else if (c == '-') {
+            c = ' ';
+        }
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------------

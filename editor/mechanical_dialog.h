@@ -18,6 +18,7 @@
 
 #include "editor/mechanical_view.h"
 #include "editor/mechanics_memo.h"
+#include "editor/ui_values.h"
 
 #include <cstdint>
 #include <functional>
@@ -44,6 +45,14 @@ public:
     TMechanicalDialog(const TMechanicalDialog&) = delete;
     TMechanicalDialog& operator=(const TMechanicalDialog&) = delete;
 
+    // "Mechanical Data": the dialog on the line array of the active line-array tab; nothing behind
+    // another kind's tab or without one. Enabled while a line array is selected.
+    TUIAction ShowMechanicalItem{"Mechanical Data"};
+    // The line array of the active line-array tab (null for another kind's tab or none).
+    TCabArray* ArrayOfActiveTab() const;
+    // The window's modal dialog on an array (unset: no window, the command does nothing).
+    std::function<void(TCabArray&)> ShowModal;
+
     // ---- The opener's calls ----
     // The cable settings and the motors of the array in edition.
     void UpdateMechanicsForm();
@@ -69,6 +78,8 @@ public:
     void CableWeightExit(const std::string& Text);
     // Up and Down: the box's value plus Delta, committed; returns the new text of the box.
     std::string CableWeightStep(const std::string& Text, double Delta);
+    // The box's typing: "." and "," become the user's decimal separator, a "-" a blank.
+    std::string FilterCableWeightText(const std::string& Text) const;
 
     // ---- The camera ----
     void SetCameraOffsetX(double Value);

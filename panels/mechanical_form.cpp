@@ -1,0 +1,236 @@
+#include "panels/mechanical_form.h"
+
+#include "editor/mechanical_dialog.h"
+#include "platform/core/viewport3d.h"
+#include "platform/qt/gl_view.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace vendrel {
+
+namespace {
+
+// The scroll bars' values are thousandths of a metre of pan.
+constexpr double kScroll = 1000.0;
+
+int scrollValue(double Metres) {
+    return static_cast<int>(std::lround(Metres * kScroll));
+}
+
+} // namespace
+
+TMechanicalForm::TMechanicalForm(TMechanicalDialog& Dialog, QWidget* Parent)
+    : QDialog(Parent), dialog_(Dialog) {
+    setObjectName("MechanicalForm");
+    setWindowTitle("Mechanical Info");
+    resize(982, 629);
+    auto* outer = new QHBoxLayout(this);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    outer->addWidget(splitter);
+
+    // The left column: heading, the notice on the cables, the memo.
+    auto* left = new QWidget(splitter);
+    left->setMinimumWidth(300);
+    auto* lv = new QVBoxLayout(left);
+    auto* heading = new QLabel("Mechanical Data", left);
+    QFont headingFont = heading->font();
+    headingFont.setBold(true);
+    headingFont.setPointSize(14);
+    heading->setFont(headingFont);
+    lv->addWidget(heading);
+    auto* notice = new QHBoxLayout;
+    auto* icon = new QLabel(left);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(24, 24));
+    auto* noticeText = new QLabel(
+        "The weight of the cables are not included in calculation. The real results will differ slightly.",
+        left);
+    noticeText->setWordWrap(true);
+    notice->addWidget(icon, 0, Qt::AlignTop);
+    notice->addWidget(noticeText, 1);
+    lv->addLayout(notice);
+    memo_ = new QPlainTextEdit(left);
+    memo_->setObjectName("Memo");
+    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    lv->addWidget(memo_, 1);
+
+    // The right side: motors and cable, the warning line, the view with its scroll bars.
+    auto* right = new QWidget(splitter);
+    auto* rv = new QVBoxLayout(right);
+    auto* band = new QHBoxLayout;
+    flying_ = new QGroupBox("Flying with", right);
+    flying_->setObjectName("FlyingMotors");
+    auto* fv = new QVBoxLayout(flying_);
+    oneMotor_ = new QRadioButton("One Motor", flying_);
+    twoMotors_ = new QRadioButton("Two motors", flying_);
+    // They show the choice made in the array's panel.
+    oneMotor_->setEnabled(false);
+    twoMotors_->setEnabled(false);
+    fv->addWidget(oneMotor_);
+    fv->addWidget(twoMotors_);
+    band->addWidget(flying_);
+    auto* cable = new QGroupBox("Cable Data", right);
+    auto* cg = new QGridLayout(cable);
+    cableCheck_ = new QCheckBox("Include Cable data in the calculation", cable);
+    cableCheck_->setObjectName("CableCheckBox");
+    cg->addWidget(cableCheck_, 0, 0, 1, 3);
+    cg->addWidget(new QLabel("Weigth per meter", cable), 1, 0);
+    cableWeight_ = new QLineEdit(cable);
+    cableWeight_->setObjectName("CableWeight");
+    cableWeight_->setToolTip("Weigth of one meter of cable");
+    cableWeight_->setMaximumWidth(90);
+    cableWeight_->installEventFilter(this);
+    cg->addWidget(cableWeight_, 1, 1);
+    cableUnit_ = new QLabel(cable);
+    cableUnit_->setObjectName("Label34");
+    cg->addWidget(cableUnit_, 1, 2);
+    band->addWidget(cable, 1);
+    rv->addLayout(band);
+    warning_ = new QLabel(right);
+    warning_->setObjectName("WarningLabel");
+    QFont warningFont = warning_->font();
+    warningFont.setPointSize(14);
+    warning_->setFont(warningFont);
+    warning_->setStyleSheet("color: #FF6347;");
+    warning_->setWordWrap(true);
+    rv->addWidget(warning_);
+
+    auto* area = new QWidget(right);
+    auto* grid = new QGridLayout(area);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    view_ = new TGLView(area);
+    view_->setObjectName("MechanicalViewport");
+    view_->setCursor(Qt::PointingHandCursor);
+    view_->SetViewport(&dialog_.View());
+    camY_ = new QScrollBar(Qt::Vertical, area);
+    camY_->setObjectName("CamYScrollBar");
+    camY_->setRange(scrollValue(TMechanicalDialog::kCamYMin), scrollValue(TMechanicalDialog::kCamYMax));
+    camX_ = new QScrollBar(Qt::Horizontal, area);
+    camX_->setObjectName("CamXScrollBar");
+    camX_->setRange(scrollValue(TMechanicalDialog::kCamXMin), scrollValue(TMechanicalDialog::kCamXMax));
+    grid->addWidget(view_, 0, 0);
+    grid->addWidget(camY_, 0, 1);
+    grid->addWidget(camX_, 1, 0);
+    rv->addWidget(area, 1);
+    splitter->addWidget(left);
+    splitter->addWidget(right);
+    splitter->setSizes({400, 582});
+
+    connect(cableCheck_, &QCheckBox::clicked, this,
+            [this](bool Checked) { dialog_.CableCheckBoxClick(Checked); });
+    connect(cableWeight_, &QLineEdit::textEdited, this, [this](const QString& Text) {
+        const QString filtered = QString::fromStdString(dialog_.FilterCableWeightText(Text.toStdString()));
+        if (filtered != Text) {
+            const int cursor = cableWeight_->cursorPosition();
+            cableWeight_->setText(filtered);
+            cableWeight_->setCursorPosition(cursor);
+        }
+    });
+    connect(cableWeight_, &QLineEdit::editingFinished, this,
+            [this] { dialog_.CableWeightExit(cableWeight_->text().toStdString()); });
+    connect(camX_, &QScrollBar::valueChanged, this, [this](int V) {
+        if (!refreshing_) {
+            dialog_.SetCameraOffsetX(V / kScroll);
+        }
+    });
+    connect(camY_, &QScrollBar::valueChanged, this, [this](int V) {
+        if (!refreshing_) {
+            dialog_.SetCameraOffsetY(V / kScroll);
+        }
+    });
+    dialog_.OnChanged = [this] { Refresh(); };
+}
+
+TMechanicalForm::~TMechanicalForm() {
+    dialog_.OnChanged = nullptr;
+    view_->SetViewport(nullptr);
+}
+
+bool TMechanicalForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == cableWeight_ && Event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(Event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            const std::string text =
+                dialog_.CableWeightStep(cableWeight_->text().toStdString(), key == Qt::Key_Up ? 0.1 : -0.1);
+            cableWeight_->setText(QString::fromStdString(text));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+void TMechanicalForm::Refresh() {
+    refreshing_ = true;
+    const QSignalBlocker b1(cableCheck_), b2(camX_), b3(camY_), b4(oneMotor_), b5(twoMotors_);
+    QStringList lines;
+    for (const std::string& line : dialog_.MemoLines()) {
+        lines << QString::fromStdString(line);
+    }
+    const QString memo = lines.join('\n');
+    if (memo_->toPlainText() != memo) {
+        memo_->setPlainText(memo);
+    }
+    QFont font = memo_->font();
+    font.setPointSize(12);
+    memo_->setFont(font);
+    flying_->setVisible(dialog_.FlyingGroupVisible);
+    oneMotor_->setChecked(!dialog_.TwoMotors);
+    twoMotors_->setChecked(dialog_.TwoMotors);
+    cableCheck_->setChecked(dialog_.CableChecked);
+    cableUnit_->setText(QString::fromStdString(dialog_.CableUnitText));
+    warning_->setText(QString::fromStdString(dialog_.WarningText));
+    camX_->setValue(scrollValue(dialog_.CameraOffsetX()));
+    camY_->setValue(scrollValue(dialog_.CameraOffsetY()));
+    refreshing_ = false;
+}
+
+void TMechanicalForm::ShowModalOn(TCabArray& Array) {
+    if (!dialog_.Open(Array)) {
+        return;
+    }
+    // The box is written when the view is built; afterwards only the user writes it.
+    cableWeight_->setText(QString::fromStdString(dialog_.CableWeightText));
+    Refresh();
+    if (OnModal) {
+        OnModal(true);
+    }
+    exec();
+    dialog_.FormClose();
+    if (OnModal) {
+        OnModal(false);
+    }
+}
+
+void TMechanicalForm::showEvent(QShowEvent* Event) {
+    QDialog::showEvent(Event);
+    if (dialog_.IsShown()) {
+        dialog_.FormActivate();
+    }
+    Refresh();
+}
+
+void TMechanicalForm::closeEvent(QCloseEvent* Event) {
+    // A pending edit of the cable box counts as the user leaves the window.
+    if (cableWeight_->hasFocus()) {
+        dialog_.CableWeightExit(cableWeight_->text().toStdString());
+    }
+    QDialog::closeEvent(Event);
+}
+
+} // namespace vendrel

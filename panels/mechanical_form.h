@@ -1,0 +1,71 @@
+#pragma once
+// The mechanical data dialog's window ("Mechanical Info"): the memo of the array's mechanics beside its
+// 3D view, the motors the array flies with, the cable settings and the array's warning line. It
+// mirrors the dialog's logic (editor/mechanical_dialog.h) and forwards the user's actions to it.
+
+#include <QDialog>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QScrollBar;
+class QGroupBox;
+
+namespace vendrel {
+
+class TCabArray;
+class TGLView;
+class TMechanicalDialog;
+
+class TMechanicalForm : public QDialog {
+    Q_OBJECT
+public:
+    // The dialog's logic is not owned and outlives the window.
+    explicit TMechanicalForm(TMechanicalDialog& Dialog, QWidget* Parent = nullptr);
+    ~TMechanicalForm() override;
+
+    // Opens the dialog modally on Array; nothing when the view cannot be built (the user is told).
+    void ShowModalOn(TCabArray& Array);
+    // Shows the logic's values again.
+    void Refresh();
+    // Runs before the modal loop and after it (the windows that stay on top give way meanwhile).
+    std::function<void(bool Modal)> OnModal;
+
+    QPlainTextEdit* Memo() const { return memo_; }
+    QRadioButton* OneMotorButton() const { return oneMotor_; }
+    QRadioButton* TwoMotorsButton() const { return twoMotors_; }
+    QGroupBox* FlyingMotors() const { return flying_; }
+    QCheckBox* CableCheckBox() const { return cableCheck_; }
+    QLineEdit* CableWeight() const { return cableWeight_; }
+    QLabel* CableUnitLabel() const { return cableUnit_; }
+    QLabel* WarningLabel() const { return warning_; }
+    TGLView* View() const { return view_; }
+    QScrollBar* CamXScrollBar() const { return camX_; }
+    QScrollBar* CamYScrollBar() const { return camY_; }
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    TMechanicalDialog& dialog_;
+    bool refreshing_ = false;
+    QPlainTextEdit* memo_ = nullptr;
+    QGroupBox* flying_ = nullptr;
+    QRadioButton* oneMotor_ = nullptr;
+    QRadioButton* twoMotors_ = nullptr;
+    QCheckBox* cableCheck_ = nullptr;
+    QLineEdit* cableWeight_ = nullptr;
+    QLabel* cableUnit_ = nullptr;
+    QLabel* warning_ = nullptr;
+    TGLView* view_ = nullptr;
+    QScrollBar* camX_ = nullptr;
+    QScrollBar* camY_ = nullptr;
+};
+
+} // namespace vendrel
