@@ -10,6 +10,7 @@
 #include "editor/developer_tools.h"
 #include "editor/documents.h"
 #include "editor/editor.h"
+#include "editor/kinds/line_array_kind.h"
 #include "editor/preferences.h"
 #include "editor/qt/detached_window.h"
 #include "editor/qt/developer_tab.h"
@@ -404,7 +405,8 @@ void TMainForm::buildMechanicalForm() {
     mechanicalForm_ = new TMechanicalForm(dialog, this);
     // The windows that stay on top give way to the modal dialog and stay on top again afterwards.
     mechanicalForm_->OnModal = [this](bool Modal) {
-        for (QWidget* w : {static_cast<QWidget*>(responseWindow_)}) {
+        QWidget* dspForm = findChild<QWidget*>(QStringLiteral("DSPProcessForm"));
+        for (QWidget* w : {static_cast<QWidget*>(responseWindow_), dspForm}) {
             if (w == nullptr) {
                 continue;
             }
@@ -416,6 +418,8 @@ void TMainForm::buildMechanicalForm() {
         }
     };
     dialog.ShowModal = [this](TCabArray& Array) { mechanicalForm_->ShowModalOn(Array); };
+    // The line-array panel's "Show Mechanical Data" button opens the same dialog.
+    Editor->Kinds.Get<TLineArrayKind>()->OnShowMechanicalData = dialog.ShowModal;
 }
 
 void TMainForm::MainTabItemClick(int Index) {

@@ -230,6 +230,7 @@ void TLineArrayKind::enableAutoSplay() {
 
 void TLineArrayKind::SelectionCounted() {
     AutoSplashMenuItem.SetEnabled(State.NSelected > 0);
+    ed_.Mechanical.ShowMechanicalItem.SetEnabled(State.NSelected > 0);
 }
 
 void TLineArrayKind::AddLineArrayWithWizard() {

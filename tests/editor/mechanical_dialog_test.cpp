@@ -8,9 +8,11 @@
 
 #include "acoustics/array_mechanics.h"
 #include "acoustics/cab_model.h"
+#include "acoustics/cluster.h"
 #include "acoustics/line_array.h"
 #include "acoustics/project.h"
 #include "documents_fixture.h"
+#include "editor/editor.h"
 #include "editor/kinds/line_array_kind.h"
 #include "platform/core/context3d.h"
 #include "platform/core/shapes3d.h"
@@ -199,6 +201,60 @@ TEST_F(DialogFixture, CableSettingsStayWithTheArray) {
     EXPECT_TRUE(dialog.CableChecked);
     EXPECT_EQ(dialog.CableUnitText, "kg (5.51 lbs)");
     dialog.FormClose();
+}
+
+// The "Mechanical Data" command opens on the object of the active tab, and only on a line array: the
+// tab control holds clusters too, so the tab's index is no array's index. It is enabled while a line
+// array is selected. The panel's button opens the same dialog on its own array.
+TEST_F(DialogFixture, TheOpenersTakeTheArrayOfTheTabOrThePanel) {
+    TMechanicalDialog& menu = f.editor->Mechanical;
+    TUITabs& tabs = f.editor->PanelSwitching.LineArrayTabControl;
+    TCluster cluster(&f.medium, f.project.get(), nullptr, TCabPlacement::qzaVertical);
+    tabs.Add("Cluster 1", &cluster);
+    TCabArray* a = array("WA-Frame", 3);
+    TCabArray* b = array("WA-Frame", 5);
+    ASSERT_EQ(tabs.Count(), 3);
+    std::vector<TCabArray*> opened;
+    menu.ShowModal = [&opened](TCabArray& Array) { opened.push_back(&Array); };
+
+    const auto selectOnly = [&](std::vector<TCabArray*> arrays) {
+        f.editor->Selection.UnSelectAllObjects();
+        for (TCabArray* x : arrays) {
+            kind().SetSelected(*x, true);
+            f.editor->State.SelectedObjList.Add(x);
+        }
+        f.editor->PanelSwitching.ShowSelectionOptionsMenu(0);
+    };
+    selectOnly({});
+    EXPECT_FALSE(menu.ShowMechanicalItem.Enabled());
+    tabs.SetTabIndex(2);
+    menu.ShowMechanicalItem.Execute();
+    EXPECT_TRUE(opened.empty());
+
+    selectOnly({a, b});
+    ASSERT_TRUE(menu.ShowMechanicalItem.Enabled());
+    const struct {
+        int tab;
+        TCabArray* opens;
+    } cases[] = {{2, b}, {1, a}, {0, nullptr}, {-1, nullptr}};
+    for (const auto& c : cases) {
+        opened.clear();
+        tabs.SetTabIndex(c.tab);
+        menu.ShowMechanicalItem.Execute();
+        EXPECT_EQ(opened, c.opens != nullptr ? std::vector<TCabArray*>{c.opens} : std::vector<TCabArray*>{})
+            << c.tab;
+    }
+
+    // The panel's button: shown once the window has the dialog, it takes its array into edition.
+    EXPECT_FALSE(kind().MechanicalDataShown());
+    kind().OnShowMechanicalData = menu.ShowModal;
+    EXPECT_TRUE(kind().MechanicalDataShown());
+    opened.clear();
+    f.editor->SetInEdition(b);
+    kind().ShowMechanicalData(*a);
+    EXPECT_EQ(opened, std::vector<TCabArray*>{a});
+    EXPECT_EQ(kind().ArrayInEdition(), a);
+    tabs.Delete(0);
 }
 
 } // namespace
