@@ -3,6 +3,11 @@
 if(SANITIZE)
     add_compile_options(-fsanitize=${SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
     add_link_options(-fsanitize=${SANITIZE})
+    # Line tables are all a sanitizer's report needs. Full debug information makes GCC track every
+    # variable through the instrumented code, which multiplies the compile time of the large test
+    # functions several times over; the optimisation level stays that of the main tree, so the
+    # warnings are the same.
+    add_compile_options(-g1)
 endif()
 
 # Warnings as errors on our own code only; third-party headers come in as system headers.
@@ -44,6 +49,9 @@ function(vendrel_test folder)
     endif()
     target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${exe} PRIVATE TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/${folder}")
+    # Test code needs no more debug information than line tables (a failure names its line); full
+    # variable tracking through the long test bodies costs a quarter of their compile time.
+    target_compile_options(${exe} PRIVATE -g1)
     vendrel_warnings(${exe})
     # The ThreadSanitizer build registers only the threaded tests (tests/CMakeLists.txt).
     if(SANITIZE STREQUAL "thread")
