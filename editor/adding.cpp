@@ -2,6 +2,7 @@
 
 #include "acoustics/cab_model.h"
 #include "acoustics/cabinet.h"
+#include "acoustics/cluster.h"
 #include "acoustics/dsp_process.h"
 #include "acoustics/mapping_zone.h"
 #include "acoustics/model_registry.h"
@@ -9,6 +10,7 @@
 #include "acoustics/project.h"
 #include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
+#include "editor/kinds/cluster_kind.h"
 #include "editor/kinds/ornament_kind.h"
 #include "editor/kinds/zone_kind.h"
 #include "editor/object_panels.h"
@@ -347,6 +349,26 @@ TPoint3D TAddObjects::DefaultZoneInsertPosition() const {
     return {p.X + c.X + 1.0f, -p.Y, p.Z};
 }
 
+TPoint3D TAddObjects::DefaultClusterInsertPosition() const {
+    const TAcousticProject& project = ed_.Project;
+    const TObject* last = ed_.State.SelectedObjList.Last();
+    if (const auto* object = dynamic_cast<const TQzControl3D*>(last)) {
+        const TPoint3D p = object->Position();
+        const TPoint3D c = object->RotationCenter();
+        const bool zone = dynamic_cast<const TMappingZone*>(object) != nullptr;
+        return {p.X + c.X + 1.0f, zone ? -p.Y : p.Y, p.Z};
+    }
+    // The cluster before the last one (the new one may already be in the list); read for a new
+    // steered column too.
+    if (project.NClusters() >= 2) {
+        const TCluster& before = *project.Clusters()[project.Clusters().size() - 2];
+        const TPoint3D p = before.Position();
+        const TPoint3D c = before.RotationCenter();
+        return {p.X + c.X + 1.0f, p.Y, p.Z};
+    }
+    return {0, 0, 0};
+}
+
 TMappingZone* TAddObjects::AddNewZoneButtonClick(TNewZoneKind Kind) {
     TAcousticProject& project = ed_.Project;
     ed_.Selection.HighLightOFF();
@@ -423,6 +445,11 @@ void TAddObjects::ModelMenuItemClick(int32_t ModelTag) {
                 ChangeCabinetModel(*cabinet, ModelTag);
             }
         }
+    } else if (isExactly<TCluster>(target)) {
+        ed_.Kinds.Get<TClusterKind>()->ChangeClusterModel(*static_cast<TCluster*>(target), ModelTag);
+    } else if (TClusterKind* clusters = ed_.Kinds.Get<TClusterKind>();
+               clusters != nullptr && target == &clusters->NewClusterTarget) {
+        clusters->AddNewCluster(ModelTag);
     } else {
         // Any other target starts the insertion of a loose cabinet by mouse.
         const TModelsDetected* models = ed_.Project.ModelsDetected();

@@ -98,10 +98,13 @@ public:
     // A default zone of the kind, beside the last selected object, selected alone.
     TMappingZone* AddNewZoneButtonClick(TNewZoneKind Kind);
     TPoint3D DefaultZoneInsertPosition() const;
+    // Where a new cluster or steered column goes: beside the last selected object, else beside the
+    // last cluster but one, else the origin.
+    TPoint3D DefaultClusterInsertPosition() const;
 
     // ---- The model menu ----
-    // Opens the model menu at the mouse for Target (a loose cabinet changes its model; null inserts a
-    // cabinet by mouse).
+    // Opens the model menu at the mouse for Target (a loose cabinet or a cluster changes its model, the
+    // cluster kind's NewClusterTarget makes a new cluster; null inserts a cabinet by mouse).
     void AddCabinetActionExecute();
     void PopupModelsFor(TObject* Target);
     // A model of the menu was chosen (ModelTag: its index in the project's detected models).

@@ -19,6 +19,7 @@
 #include "acoustics/rigging_frame.h"
 #include "acoustics/user_preset.h"
 #include "editor/editor.h"
+#include "editor/kinds/cluster_kind.h"
 #include "editor/kinds/line_array_kind.h"
 #include "editor/kinds/zone_kind.h"
 #include "editor/object_panels.h"
@@ -654,7 +655,7 @@ TCluster* TDocuments::LoadClusterFromRecord(const rPRJCluster& Record, const TPo
         cab.SetCabDirection(item.CabDirection);
         cab.SetHornRotationIndex(item.CoverageIndex);
     }
-    ed_.ModelOnly.InsertNewCluster(cluster, layerAt(Record.LayerID), cluster->Active());
+    ed_.Kinds.Get<TClusterKind>()->InsertNewCluster(cluster, layerAt(Record.LayerID), cluster->Active());
     return cluster;
 }
 

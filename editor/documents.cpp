@@ -13,6 +13,7 @@
 #include "acoustics/project.h"
 #include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
+#include "editor/kinds/cluster_kind.h"
 #include "editor/kinds/line_array_kind.h"
 #include "editor/kinds/ornament_kind.h"
 #include "editor/kinds/zone_kind.h"
@@ -470,7 +471,7 @@ void TDocuments::ClearProject() {
         ed_.Kinds.Get<TLineArrayKind>()->RemoveArray(p.CabArrays().back().get());
     }
     while (!p.Clusters().empty()) {
-        ed_.ModelOnly.RemoveCluster(p.Clusters().back().get());
+        ed_.Kinds.Get<TClusterKind>()->RemoveCluster(p.Clusters().back().get());
     }
     while (!p.Beams().empty()) {
         ed_.ModelOnly.RemoveBeamSteering(p.Beams().back().get());

@@ -2,6 +2,7 @@
 
 #include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
+#include "editor/kinds/cluster_kind.h"
 #include "editor/kinds/line_array_kind.h"
 #include "editor/kinds/mic_kind.h"
 #include "editor/kinds/model_only_kinds.h"
@@ -18,6 +19,7 @@ void RegisterBuiltInKinds(TEditor& Editor) {
     kinds.Register(std::make_unique<TZoneKind>(Editor));
     kinds.Register(std::make_unique<TLineArrayKind>(Editor));
     kinds.Register(std::make_unique<TOrnamentKind>(Editor));
+    kinds.Register(std::make_unique<TClusterKind>(Editor));
     RegisterModelOnlyKinds(Editor, kinds);
     kinds.Register(std::make_unique<TMicKind>(Editor));
 }

@@ -90,9 +90,6 @@ private:
 
 void RegisterModelOnlyKinds(TEditor& Editor, TKindRegistry& Kinds) {
     TModelOnlyObjects& m = Editor.ModelOnly;
-    Kinds.Register(std::make_unique<TModelOnlyKind<TCluster>>(
-        Editor, "TCluster", " Clusters", TKindRanks{4, 4, 4}, &TAcousticProject::Clusters,
-        [&m](TCluster* o) { m.RemoveCluster(o); }, "0.000", TTurnRule::Group));
     Kinds.Register(std::make_unique<TModelOnlyKind<TBeamContainer>>(
         Editor, "TBeamContainer", " Beam Steerings", TKindRanks{5, 5, 5}, &TAcousticProject::Beams,
         [&m](TBeamContainer* o) { m.RemoveBeamSteering(o); }, "0.000", TTurnRule::Group));

@@ -1,0 +1,463 @@
+#include "editor/kinds/cluster_kind.h"
+
+#include "acoustics/cab_model.h"
+#include "acoustics/cabinet.h"
+#include "acoustics/cluster.h"
+#include "acoustics/dsp_process.h"
+#include "acoustics/model_registry.h"
+#include "acoustics/project.h"
+#include "acoustics/user_preset.h"
+#include "editor/array_drawing.h"
+#include "editor/editor.h"
+#include "editor/kinds/cabinet_kind.h"
+#include "editor/units.h"
+#include "files/library_scan.h"
+#include "platform/core/context3d.h"
+#include "platform/core/cursor_service.h"
+#include "platform/core/message_box.h"
+#include "platform/core/numeric.h"
+
+#include <numbers>
+
+namespace vendrel {
+
+namespace {
+
+constexpr TAlphaColor kWhite = 0xFFFFFFFF;
+
+TCluster& groupRef(TQzControl3D& Obj) {
+    return static_cast<TCluster&>(Obj);
+}
+const TCluster& groupRef(const TQzControl3D& Obj) {
+    return static_cast<const TCluster&>(Obj);
+}
+
+// The library 3D model of the model at ModelTag (null: none).
+const TModel3D* libraryModel(const TEditor& Ed, int32_t ModelTag) {
+    if (Ed.Library == nullptr || ModelTag < 0 ||
+        static_cast<size_t>(ModelTag) >= Ed.Library->FModels3DImported.size()) {
+        return nullptr;
+    }
+    return Ed.Library->FModels3DImported[static_cast<size_t>(ModelTag)].get();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// What clusters and steered columns share
+
+TGroupKind::TGroupKind(TEditor& Editor, const std::type_info& Class, std::string ClassName,
+                       std::string StatusWord)
+    : TObjectKind(Editor, Class, std::move(ClassName), std::move(StatusWord)) {
+    Placement.Tabbed = true;
+    Mouse.Insertion = TInsertionStep::None;
+    Mouse.InsertionOnMove = false;
+    Mouse.Popup = TPopupStep::AfterAreaSelection;
+    // The release works on the group pressed last (a release without a press still ends in the
+    // viewport's routing), and the view draws again.
+    Mouse.ReleaseOnPressedObject = true;
+    Mouse.RepaintAfterRelease = true;
+}
+
+TCluster* TGroupKind::groupOf(TQzControl3D* Obj) const {
+    return IsKindOf(Obj) ? static_cast<TCluster*>(Obj) : nullptr;
+}
+
+TQzControl3D* TGroupKind::ObjectOf3D(const TObject* Drawn) const {
+    const auto* component = dynamic_cast<const TComponent*>(Drawn);
+    if (component == nullptr) {
+        return nullptr;
+    }
+    auto* obj = dynamic_cast<TQzControl3D*>(component->TagObject);
+    return IsKindOf(obj) ? obj : nullptr;
+}
+
+TBoundingBox TGroupKind::Bounds(const TQzControl3D& Obj) const {
+    return groupRef(Obj).GlobalBounds();
+}
+
+void TGroupKind::BuildObj3D(TCluster& Group) {
+    TControl3D* container = Group.GraphicalObject;
+    if (container == nullptr) {
+        return;
+    }
+    FreeObj3D(Group);
+    for (TCabinet* cab : Group.CabinetList()) {
+        auto* drawn = new TArrayElementModel3D(container, *cab, &Group);
+        drawn->SetParent(container);
+        drawn->TagObject = &Group;
+        const TCabModel* model = cab->Model();
+        const TModel3D* library = model != nullptr ? libraryModel(ed_, model->ModelID()) : nullptr;
+        if (library != nullptr && library->MeshCount() > 0) {
+            drawn->AssignMeshes(*library);
+            drawn->SetWrapMode(library->WrapMode());
+            cab->SetWidth(library->Width());
+            cab->SetHeight(library->Height());
+            cab->SetDepth(library->Depth());
+        } else {
+            // Without a library mesh the cabinet shows as a box of its model's size.
+            drawn->AddMesh(UnitCubeMesh());
+            drawn->SetWrapMode(TMeshWrapMode::wmStretch);
+            if (model != nullptr) {
+                cab->SetWidth(static_cast<float>(model->Width()));
+                cab->SetHeight(static_cast<float>(model->Height()));
+                cab->SetDepth(static_cast<float>(model->Depth()));
+            }
+        }
+        drawn->SetWidth(cab->Width());
+        drawn->SetHeight(cab->Height());
+        drawn->SetDepth(cab->Depth());
+        drawn->SetAllMaterials(cab->Active() ? ed_.Objects.BoxMaterial.get()
+                                             : ed_.Objects.UnactiveMaterial.get());
+        drawn->HitTest = true;
+        drawn->AutoCapture = true;
+        ed_.ObjectMouse.Bind(*drawn, *this);
+    }
+    Place(Group);
+}
+
+void TGroupKind::FreeObj3D(TCluster& Group) {
+    if (TControl3D* container = Group.GraphicalObject) {
+        while (container->ChildrenCount() > 0) {
+            delete container->Children(container->ChildrenCount() - 1);
+        }
+    }
+}
+
+void TGroupKind::DrawClusterObjects(TCluster& Group) {
+    Place(Group);
+    ed_.Repaint();
+}
+
+void TGroupKind::Place(TQzControl3D& Obj) {
+    TCluster& group = groupRef(Obj);
+    if (TControl3D* container = group.GraphicalObject) {
+        container->SetRotationCenter(group.RotationCenter());
+        container->SetRotationAngle({0, 0, 0});
+        container->SetRotationAngle(group.RotationAngle());
+        container->SetPosition(group.Position());
+    }
+}
+
+void TGroupKind::Appearance(TQzControl3D& Obj) {
+    TControl3D* container = groupRef(Obj).GraphicalObject;
+    if (container == nullptr) {
+        return;
+    }
+    for (int i = 0; i < container->ChildrenCount(); ++i) {
+        auto* drawn = dynamic_cast<TArrayElementModel3D*>(container->Children(i));
+        const auto* cab = drawn != nullptr ? dynamic_cast<const TCabinet*>(&drawn->Element()) : nullptr;
+        if (cab != nullptr) {
+            drawn->SetAllMaterials(cab->Active() ? ed_.Objects.BoxMaterial.get()
+                                                 : ed_.Objects.UnactiveMaterial.get());
+        }
+    }
+    ed_.Repaint();
+}
+
+bool TGroupKind::IsMoving(const TQzControl3D& Obj) const {
+    return IsKindOf(&Obj) && groupRef(Obj).IsMovingOBJ3D();
+}
+
+void TGroupKind::SetMoving(TQzControl3D& Obj, bool Moving) {
+    if (IsKindOf(&Obj)) {
+        groupRef(Obj).SetIsMovingOBJ3D(Moving);
+    }
+}
+
+void TGroupKind::Render(TControl3D* Sender, TContext3D& Context) {
+    auto* drawn = dynamic_cast<TArrayElementModel3D*>(Sender);
+    TQzControl3D* obj = ObjectOf3D(Sender);
+    if (drawn == nullptr || obj == nullptr || !obj->IsObjectSelected() || drawn->MeshCount() == 0) {
+        return;
+    }
+    // The selection box around each cabinet, in the layer's colour.
+    const TAlphaColor color = obj->MyLayer() != nullptr ? obj->MyLayer()->Color : kWhite;
+    const TMatrix3D saved = Context.CurrentMatrix();
+    Context.SetMatrix(drawn->DrawMatrix());
+    Context.DrawCube({0, 0, 0}, TPoint3D(drawn->Width(), drawn->Height(), drawn->Depth()) * 1.01f, 1.0f,
+                     color);
+    Context.SetMatrix(saved);
+}
+
+void TGroupKind::WriteBack(TQzControl3D& Obj) {
+    TCluster& group = groupRef(Obj);
+    const TControl3D* drawn = group.GraphicalObject;
+    if (drawn == nullptr) {
+        return;
+    }
+    // The position as the panel shows it ("0.000", the height negated) and reads it back.
+    const double u = ed_.State.Units.LengthUnits;
+    const TPoint3D p = drawn->Position();
+    group.SetPosition({static_cast<float>(ShownAndReadBack(p.X, u, "0.000")),
+                       static_cast<float>(-ShownAndReadBack(-p.Y, u, "0.000")),
+                       static_cast<float>(ShownAndReadBack(p.Z, u, "0.000"))});
+    Place(group);
+    ed_.Objects.RefreshPanel(group);
+}
+
+void TGroupKind::MoveBy(TQzControl3D& Obj, const TPoint3D& D) {
+    TCluster& group = groupRef(Obj);
+    group.SetPosition(group.Position() + D);
+    Place(group);
+    ed_.Objects.RefreshPanel(group);
+}
+
+void TGroupKind::MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) {
+    TCluster& group = groupRef(Obj);
+    const TPoint3D r = group.RotationAngle();
+    const TPoint3D a = M.Turned(group.Position() - M.Centre);
+    group.SetPosition(a + M.Offset + M.Centre);
+    group.SetRotationAngle(r + M.Rotation);
+    Place(group);
+    ed_.Objects.RefreshPanel(group);
+}
+
+void TGroupKind::insertGroup(TCluster& Group, TQzLayer* Layer, bool EnableCalc,
+                             const std::string& PanelName) {
+    const auto cursor = TSmartCursor::HourGlass();
+    Group.SetMyLayer(Layer);
+    for (TCabinet* cab : Group.CabinetList()) {
+        cab->SetMyLayer(Layer);
+    }
+    if (Layer != nullptr) {
+        Layer->ObjListInLayer.push_back(&Group);
+    }
+    if (Group.IsLocked()) {
+        ed_.State.LockedList.Add(&Group);
+    }
+    TUITabs& tabs = Tabs();
+    const int tab = tabs.Add(TabText(Group), &Group);
+    tabs.SetTabIndex(tab);
+    Group.Tag = tab;
+    if (!ed_.State.IsOpeningProject && EnableCalc) {
+        for (TCabinet* cab : Group.CabinetList()) {
+            cab->SetActive(true);
+        }
+    }
+    if (ed_.Project.ProgressBar() != nullptr) {
+        ed_.Project.ProgressBar()->SetMax(ed_.Project.TotalCabinets());
+    }
+    TViewport3D* view = ed_.Scene.Viewport3D1.get();
+    auto* container = new TDummy(view);
+    container->SetParent(view);
+    container->HitTest = false;
+    container->TagObject = &Group;
+    Group.GraphicalObject = container;
+    // The container draws the group's overlays (a steered column's throw lines).
+    container->OnRender = [this](TControl3D* s, TContext3D& c) { ed_.ObjectMouse.ObjectRender(*this, s, c); };
+    BuildObj3D(Group);
+    container->SetVisible(Layer == nullptr || Layer->Visible());
+    ed_.Objects.AttachPanel(*this, Group, PanelName, tab);
+    ed_.State.AcousticPrjItemClicked = &Group;
+    ed_.Repaint();
+}
+
+void TGroupKind::removeGroup(TCluster& Group, const std::function<void(TCluster&)>& Remover) {
+    const auto cursor = TSmartCursor::HourGlass();
+    TAcousticProject& p = ed_.Project;
+    ed_.Removal.ForgetObject(&Group);
+    if (State.Current == &Group) {
+        State.Current = nullptr;
+    }
+    delete Group.GraphicalObject;
+    Group.GraphicalObject = nullptr;
+    ed_.Objects.FreePanel(Group);
+    TUITabs& tabs = Tabs();
+    if (const int tab = tabs.IndexOfObject(&Group); tab >= 0) {
+        tabs.Delete(tab);
+    }
+    Remover(Group);
+    ed_.PanelSwitching.SortVenueTabs();
+    if (State.Current == nullptr) {
+        State.Current = dynamic_cast<TQzControl3D*>(tabs.ActiveObject());
+        if (!IsKindOf(State.Current)) {
+            State.Current = nullptr;
+        }
+    }
+    if (p.ProgressBar() != nullptr) {
+        p.ProgressBar()->SetMax(p.TotalCabinets());
+    }
+    p.ClearAllMaps();
+    ed_.Render.RenderButtonNeedsCalc();
+    ed_.Repaint();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Clusters
+
+TClusterKind::TClusterKind(TEditor& Editor) : TGroupKind(Editor, typeid(TCluster), "TCluster", " Clusters") {
+    Placement.Page = TMainPage::LineArrayTabItem;
+    Ranks = {4, 4, 4};
+    NewClusterAction.Hint = "Add a new Cluster";
+    NewClusterAction.OnExecute = [this] { NewClusterBClick(); };
+    ExplodeClusterAction.Hint = "Explode Cluster as Single Cabinets";
+    ExplodeClusterAction.OnExecute = [this] { ExplodeClusterActionExecute(); };
+    ExplodeClusterAction.SetEnabled(false);
+}
+
+TUITabs& TClusterKind::Tabs() const {
+    return ed_.PanelSwitching.LineArrayTabControl;
+}
+
+TCluster* TClusterKind::ClusterInEdition() const {
+    return IsKindOf(State.Current) ? static_cast<TCluster*>(State.Current) : nullptr;
+}
+
+void TClusterKind::ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const {
+    for (const auto& c : ed_.Project.Clusters()) {
+        Visit(*c);
+    }
+}
+
+std::string TClusterKind::TabText(const TQzControl3D& Obj) const {
+    return "Cluster " + std::to_string(groupRef(Obj).NumberID());
+}
+
+void TClusterKind::BeforeButtonStep(TQzControl3D& Obj) {
+    ed_.SetInEdition(&Obj);
+    ed_.State.AcousticPrjItemClicked = &Obj;
+    if (ed_.View != nullptr) {
+        ed_.View->FocusViewport();
+    }
+}
+
+void TClusterKind::SelectionCounted() {
+    ExplodeClusterAction.SetEnabled(State.NSelected > 0);
+}
+
+std::string TClusterKind::NextRowName() {
+    return "CabClusterFrame" + std::to_string(ed_.State.NameID++);
+}
+
+void TClusterKind::NewClusterBClick() {
+    ed_.Adding.EndInsertionInViewPort3D();
+    ed_.Adding.PopupModelsFor(&NewClusterTarget);
+}
+
+void TClusterKind::InsertNewCluster(TCluster* theCluster, TQzLayer* theLayer, bool EnableCalc) {
+    if (theCluster == nullptr) {
+        return;
+    }
+    insertGroup(*theCluster, theLayer, EnableCalc, "ClusterFrame" + std::to_string(theCluster->NumberID()));
+}
+
+TCluster* TClusterKind::AddNewCluster(int32_t ModelTag) {
+    TAcousticProject& p = ed_.Project;
+    TCabModel* m = At(p.ModelsDetected()->CabModel(), ModelTag).get();
+    p.AddCluster(std::make_unique<TCluster>(&ed_.PhysicalSpace, &p, m, m->DefaultPlacement()));
+    TCluster* cluster = p.Clusters().back().get();
+    cluster->SetNumberID(p.NClusters());
+    cluster->SetQuantityH(2);
+    State.Current = cluster;
+    cluster->SetPosition(ed_.Adding.DefaultClusterInsertPosition());
+    InsertNewCluster(cluster, ed_.Layers.SelectedLayer, true);
+    ed_.Selection.UnSelectAllObjects();
+    SetSelected(*cluster, true);
+    ed_.State.SelectedObjList.Add(cluster);
+    ed_.Selection.UpdateLastSelection();
+    return cluster;
+}
+
+void TClusterKind::ChangeClusterModel(TCluster& theCluster, int32_t ModelTag) {
+    TCabModel* m = At(ed_.Project.ModelsDetected()->CabModel(), ModelTag).get();
+    // The drawn models go before the cabinets change under them.
+    FreeObj3D(theCluster);
+    theCluster.SetModel(m);
+    for (TCabinet* cab : theCluster.CabinetList()) {
+        cab->SetModel(m);
+        if (m->NDSPPresets() >= 1) {
+            const int32_t number =
+                m->DefaultPreset() >= 1 && m->DefaultPreset() <= m->NDSPPresets() ? m->DefaultPreset() : 1;
+            cab->SetInternalDSPPreset(m->DSPPresets()[static_cast<size_t>(number - 1)]);
+        } else {
+            cab->SetInternalDSPPreset(nullptr);
+        }
+        cab->SetPlacementType(theCluster.Orientation());
+        cab->SetHornRotationIndex(0);
+    }
+    theCluster.SetPositionsInsideCluster();
+    BuildObj3D(theCluster);
+    ed_.Objects.ObjectChanged(theCluster);
+    DrawClusterObjects(theCluster);
+}
+
+void TClusterKind::ExplodeClusterActionExecute() {
+    TEditorState& st = ed_.State;
+    if (st.SelectedObjList.Count() == 0) {
+        return;
+    }
+    if (MessageBoxService().MessageDlg("Explode selected Clusters as Single Cabinets?",
+                                       TMsgDlgType::mtConfirmation,
+                                       {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != TModalResult::mrYes) {
+        return;
+    }
+    TAcousticProject& p = ed_.Project;
+    const bool events = p.EventsEnabled();
+    p.SetEventsEnabled(false);
+    // From the end: the cabinets made are appended and each cluster leaves the list.
+    for (int i = st.SelectedObjList.Count() - 1; i >= 0; --i) {
+        if (i >= st.SelectedObjList.Count()) {
+            continue;
+        }
+        TObject* o = st.SelectedObjList.Items(i);
+        if (o != nullptr && typeid(*o) == typeid(TCluster)) {
+            ExplodeClusterToCabinets(static_cast<TCluster*>(o));
+        }
+    }
+    p.SetEventsEnabled(events);
+}
+
+void TClusterKind::ExplodeClusterToCabinets(TCluster* theCluster) {
+    if (theCluster == nullptr) {
+        return;
+    }
+    constexpr double kDegrees = 180.0 / std::numbers::pi;
+    const TCabModel* m = theCluster->Model();
+    for (TCabinet* c : std::vector<TCabinet*>(theCluster->CabinetList())) {
+        const TCabModel* model = c->Model() != nullptr ? c->Model() : m;
+        if (model == nullptr) {
+            continue;
+        }
+        const TPoint3D at = c->AbsolutePosition();
+        const TPoint3D r(static_cast<float>(c->AbsoluteRotationRadX() * kDegrees),
+                         static_cast<float>(c->AbsoluteRotationRadY() * kDegrees),
+                         static_cast<float>(c->AbsoluteRotationRadZ() * kDegrees));
+        const int32_t preset = c->InternalDSPPreset() != nullptr ? c->InternalDSPPreset()->NumberID() : 0;
+        const int32_t process = c->ExternalDSPProcess() != nullptr ? c->ExternalDSPProcess()->NumberID() : 0;
+        TCabinet* loose =
+            ed_.Adding.AddNewCabinet(model->ModelName(), model->VariantName(), model->Manufacturer(), at, r,
+                                     false, theCluster->Orientation(), c->HornRotationIndex(), c->Active(),
+                                     c->IsLocked(), c->MyLayer(), preset, process);
+        if (loose == nullptr) {
+            continue;
+        }
+        ed_.Kinds.KindOf(loose)->SetSelected(*loose, true);
+        ed_.State.SelectedObjList.Add(loose);
+        ed_.Selection.UpdateLastSelection();
+    }
+    if (TObjectKind* cabinets = ed_.Kinds.Get<TCabinetKind>()) {
+        ed_.Objects.SortRows(*cabinets);
+    }
+    ed_.State.SelectedObjList.Remove(theCluster);
+    RemoveCluster(theCluster);
+}
+
+void TClusterKind::RemoveCluster(TCluster* theCluster) {
+    if (theCluster == nullptr) {
+        return;
+    }
+    removeGroup(*theCluster, [this](TCluster& c) {
+        TAcousticProject& p = ed_.Project;
+        p.RemoveCluster(&c);
+        for (size_t i = 0; i < p.Clusters().size(); ++i) {
+            p.Clusters()[i]->SetNumberID(static_cast<int32_t>(i) + 1);
+        }
+    });
+}
+
+void TClusterKind::Remove(TQzControl3D& Obj) {
+    RemoveCluster(groupOf(&Obj));
+}
+
+} // namespace vendrel

@@ -1,0 +1,105 @@
+#pragma once
+// Clusters (a grid of cabinets of one model) and what steered columns share with them. A group is drawn
+// by a container that stands where the group stands and turns as it turns, holding one drawn model
+// per cabinet; each model draws its cabinet where the group places it against the group, so a change of
+// spacing, angle or count shows at once and a drag that moves the container carries the whole group.
+// A press on any cabinet is a press on its group. A cluster's panel fills a tab of the line-array page
+// ("Cluster n"), with one row per cabinet.
+//
+// "Add Cabinet Cluster" opens the model menu; the model chosen there makes a cluster of two. A cluster's
+// model can be chosen again, and "Explode Cluster" turns the selected clusters into loose cabinets.
+
+#include "editor/object_kind.h"
+#include "editor/ui_values.h"
+
+#include <cstdint>
+#include <string>
+#include <typeinfo>
+
+namespace vendrel {
+
+class TCluster;
+class TCabinet;
+class TQzLayer;
+class TUITabs;
+
+// The hooks clusters and steered columns share; a kind of its own for each exact class.
+class TGroupKind : public TObjectKind {
+public:
+    TGroupKind(TEditor& Editor, const std::type_info& Class, std::string ClassName, std::string StatusWord);
+
+    // The group's cabinets drawn again from its cabinet list, taking presses (after a change of model
+    // or of the counts); FreeObj3D drops them first, before the cabinets they follow go.
+    void BuildObj3D(TCluster& Group);
+    void FreeObj3D(TCluster& Group);
+    // The container follows the group's placement (the cabinets follow theirs by themselves).
+    void DrawClusterObjects(TCluster& Group);
+
+    // TObjectKind
+    TQzControl3D* ObjectOf3D(const TObject* Drawn) const override;
+    TBoundingBox Bounds(const TQzControl3D& Obj) const override;
+    void Place(TQzControl3D& Obj) override;
+    void Appearance(TQzControl3D& Obj) override;
+    bool IsMoving(const TQzControl3D& Obj) const override;
+    void SetMoving(TQzControl3D& Obj, bool Moving) override;
+    void Render(TControl3D* Sender, TContext3D& Context) override;
+    void WriteBack(TQzControl3D& Obj) override;
+    void MoveBy(TQzControl3D& Obj, const TPoint3D& D) override;
+    void MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) override;
+
+protected:
+    // The tabs of the group's page.
+    virtual TUITabs& Tabs() const = 0;
+    // Enters the group the project has just appended in its layer, gives it its tab (made active) and
+    // panel, switches its cabinets on (EnableCalc, unless a project is being opened) and draws it.
+    void insertGroup(TCluster& Group, TQzLayer* Layer, bool EnableCalc, const std::string& PanelName);
+    // Out of the selection and every editor reference, its drawing, tab and panel freed, then the
+    // project's removal (Remover); the tabs are captioned again and the maps cleared.
+    void removeGroup(TCluster& Group, const std::function<void(TCluster&)>& Remover);
+    TCluster* groupOf(TQzControl3D* Obj) const;
+};
+
+class TClusterKind : public TGroupKind {
+public:
+    explicit TClusterKind(TEditor& Editor);
+
+    // The design's names of the kind's state.
+    bool IsClusterClicked() const { return State.Clicked; }
+    int32_t NClustersSelected() const { return State.NSelected; }
+    TCluster* ClusterInEdition() const;
+
+    // The page's button and the scene menu's item: the model menu, whose choice makes a new cluster.
+    TUIAction NewClusterAction{"Add Cabinet Cluster"};
+    // The selected clusters become loose cabinets (enabled while a cluster is selected).
+    TUIAction ExplodeClusterAction{"Explode Cluster"};
+    // The model menu's target that asks for a new cluster.
+    TObject NewClusterTarget;
+
+    void NewClusterBClick();
+    // A new cluster of two cabinets of the model (its index in the detected models), beside the last
+    // selected object, selected alone and in edition.
+    TCluster* AddNewCluster(int32_t ModelTag);
+    void InsertNewCluster(TCluster* theCluster, TQzLayer* theLayer, bool EnableCalc);
+    // Every cabinet takes the model (its default preset, the cluster's orientation, the library sizes,
+    // no horn rotation); counts, distribution, spacings and placement stay.
+    void ChangeClusterModel(TCluster& theCluster, int32_t ModelTag);
+    void ExplodeClusterActionExecute();
+    // Each cabinet becomes a loose cabinet where it stands and as it is turned, selected; the cluster
+    // goes.
+    void ExplodeClusterToCabinets(TCluster* theCluster);
+    void RemoveCluster(TCluster* theCluster);
+    // The name of a new cabinet row: "CabClusterFrame" and the window's running number, which grows.
+    std::string NextRowName();
+
+    // TObjectKind
+    void ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const override;
+    std::string TabText(const TQzControl3D& Obj) const override;
+    void BeforeButtonStep(TQzControl3D& Obj) override;
+    void SelectionCounted() override;
+    void Remove(TQzControl3D& Obj) override;
+
+protected:
+    TUITabs& Tabs() const override;
+};
+
+} // namespace vendrel

@@ -1,0 +1,240 @@
+#include "editor/kinds/cluster_kind.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "acoustics/beam_steering.h"
+#include "acoustics/cluster.h"
+#include "editor/array_drawing.h"
+#include "objects_fixture.h"
+
+namespace vendrel {
+namespace {
+
+using testing::ObjectsFixture;
+
+TClusterKind& clusters(ObjectsFixture& f) {
+    return *f.editor->Kinds.Get<TClusterKind>();
+}
+
+// "Add Cabinet Cluster" and the model chosen in the menu.
+TCluster* newCluster(ObjectsFixture& f, int32_t model = 0) {
+    clusters(f).NewClusterAction.Execute();
+    f.editor->Adding.ModelMenuItemClick(model);
+    return f.project->Clusters().back().get();
+}
+
+TCabinet* addCabinet(ObjectsFixture& f, const TPoint3D& at) {
+    return f.editor->Adding.AddNewCabinet("Box", "", "", at, {}, false, TCabPlacement::qzaVertical, 0, true,
+                                          false, f.editor->Layers.SelectedLayer, 0, 0);
+}
+
+void expectNear(const TPoint3D& a, const TPoint3D& b, float tolerance) {
+    EXPECT_NEAR(a.X, b.X, tolerance);
+    EXPECT_NEAR(a.Y, b.Y, tolerance);
+    EXPECT_NEAR(a.Z, b.Z, tolerance);
+}
+
+// A new cluster has two cabinets of the chosen model, stands beside the last selected object (else
+// beside the cluster before it), is selected alone, in edition and on the active tab "Cluster n"; each
+// cabinet is drawn where the cluster places it.
+TEST(Clusters, ANewClusterStandsBesideTheSelectionAndIsSelectedAloneInEdition) {
+    ObjectsFixture f;
+    TCabinet* loose = addCabinet(f, {2, -1, 3});
+    f.state().SelectedObjList.Add(loose);
+    const TPoint3D centre = loose->RotationCenter();
+
+    TCluster* one = newCluster(f);
+    ASSERT_EQ(f.project->NClusters(), 1);
+    EXPECT_EQ(one->NCabinets(), 2);
+    EXPECT_EQ(one->Model()->ModelName(), "Box");
+    expectNear(one->Position(), {2 + centre.X + 1, -1, 3}, 1e-6f);
+    EXPECT_EQ(f.selection(), std::vector<TObject*>{one});
+    EXPECT_FALSE(loose->IsObjectSelected());
+    EXPECT_EQ(clusters(f).ClusterInEdition(), one);
+    TUITabs& tabs = f.editor->PanelSwitching.LineArrayTabControl;
+    ASSERT_EQ(tabs.Count(), 1);
+    EXPECT_EQ(tabs.Items(0).Text, "Cluster 1");
+    EXPECT_EQ(tabs.TabIndex(), 0);
+    EXPECT_EQ(f.editor->Adding.PopupModelsTarget, nullptr);
+    for (TCabinet* cab : one->CabinetList()) {
+        EXPECT_TRUE(cab->Active());
+    }
+
+    // Each drawn cabinet stands where its cabinet stands in the scene (the group's turn included).
+    one->SetRotationAngle({0, 30, 0});
+    clusters(f).Place(*one);
+    TControl3D* container = one->GraphicalObject;
+    ASSERT_EQ(container->ChildrenCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        auto* drawn = dynamic_cast<TArrayElementModel3D*>(container->Children(i));
+        ASSERT_NE(drawn, nullptr);
+        const TPoint3D origin = TPoint3D(0, 0, 0) * drawn->DrawMatrix();
+        expectNear(origin, drawn->Followed().AbsolutePosition(), 1e-5f);
+    }
+
+    f.editor->Selection.UnSelectAllObjects();
+    one->SetPosition({4, -2, 1});
+    TCluster* two = newCluster(f);
+    expectNear(two->Position(), {4 + one->RotationCenter().X + 1, -2, 1}, 1e-6f);
+    EXPECT_EQ(tabs.Items(1).Text, "Cluster 2");
+    EXPECT_EQ(tabs.TabIndex(), 1);
+
+    // Its removal takes its tab; the others are renumbered.
+    clusters(f).RemoveCluster(one);
+    ASSERT_EQ(tabs.Count(), 1);
+    EXPECT_EQ(tabs.Items(0).Text, "Cluster 1");
+    EXPECT_EQ(two->Tag, 0);
+}
+
+// Choosing the model again changes every cabinet (no preset, no horn rotation, the library sizes) and
+// draws them again; counts and placement stay.
+TEST(Clusters, AModelChosenAgainChangesEveryCabinetAndKeepsTheGrid) {
+    ObjectsFixture f;
+    TCluster* c = newCluster(f);
+    c->SetQuantityV(2);
+    clusters(f).BuildObj3D(*c);
+    c->SetPosition({1, 2, 3});
+    for (TCabinet* cab : c->CabinetList()) {
+        cab->SetHornRotationIndex(1);
+    }
+    f.editor->Adding.PopupModelsFor(c);
+    f.editor->Adding.ModelMenuItemClick(1);
+    EXPECT_EQ(c->Model()->ModelName(), "NoMesh");
+    ASSERT_EQ(c->NCabinets(), 4);
+    EXPECT_EQ(c->GraphicalObject->ChildrenCount(), 4);
+    for (TCabinet* cab : c->CabinetList()) {
+        EXPECT_EQ(cab->Model(), c->Model());
+        EXPECT_EQ(cab->HornRotationIndex(), 0);
+        EXPECT_EQ(cab->InternalDSPPreset(), nullptr);
+    }
+    EXPECT_EQ(c->QuantityH(), 2);
+    EXPECT_EQ(c->QuantityV(), 2);
+    EXPECT_EQ(c->Position(), TPoint3D(1, 2, 3));
+    EXPECT_EQ(f.project->NCabinets(), 0);
+}
+
+// Explode: every selected cluster (a steered column is no cluster) gives loose cabinets where its
+// cabinets stood and as they were turned, selected; the clusters go.
+TEST(Clusters, ExplodeGivesSelectedLooseCabinetsInPlaceAndLeavesColumnsAlone) {
+    ObjectsFixture f;
+    TCluster* c = newCluster(f);
+    c->SetQuantityV(2);
+    c->SetClusterDistribution(TClusterDistribution::qzaAngular);
+    c->SetPosition({3, -2, 1});
+    c->SetRotationAngle({0, 25, -10});
+    clusters(f).BuildObj3D(*c);
+    c->CabinetList()[1]->SetActive(false);
+    // Where each cabinet stands and how it is turned (degrees; a loose cabinet keeps its X turn on
+    // its source pivot).
+    std::vector<std::pair<TPoint3D, TPoint3D>> before;
+    for (TCabinet* cab : c->CabinetList()) {
+        before.emplace_back(cab->AbsolutePosition(),
+                            TPoint3D(static_cast<float>(cab->AbsoluteRotationRadX() * 180 / M_PI),
+                                     static_cast<float>(cab->AbsoluteRotationY()),
+                                     static_cast<float>(cab->AbsoluteRotationZ())));
+    }
+    EXPECT_GT(std::abs(before[0].second.X), 1.0f);
+    TCabModel* model = f.project->ModelsDetected()->CabModel()[0].get();
+    f.project->AddBeamSteering(
+        std::make_unique<TBeamContainer>(&f.medium, f.project.get(), model, TCabPlacement::qzaVertical));
+    TBeamContainer* column = f.project->Beams().back().get();
+    f.editor->ModelOnly.InsertNewBeamSteeringInterface(column, nullptr, true);
+    f.state().SelectedObjList.Add(column);
+    column->SetIsObjectSelected(true);
+    f.editor->PanelSwitching.ShowSelectionOptionsMenu(0);
+    EXPECT_TRUE(clusters(f).ExplodeClusterAction.Enabled());
+
+    // Anything but Yes keeps the cluster.
+    f.boxes.answers = {TModalResult::mrNo};
+    clusters(f).ExplodeClusterAction.Execute();
+    EXPECT_EQ(f.project->NClusters(), 1);
+    EXPECT_EQ(f.boxes.shown.back().text, "Explode selected Clusters as Single Cabinets?");
+
+    f.boxes.answers = {TModalResult::mrYes};
+    clusters(f).ExplodeClusterAction.Execute();
+    EXPECT_EQ(f.project->NClusters(), 0);
+    EXPECT_EQ(f.project->NBeamSteerings(), 1);
+    EXPECT_EQ(f.editor->PanelSwitching.LineArrayTabControl.Count(), 0);
+    EXPECT_TRUE(f.project->EventsEnabled());
+    ASSERT_EQ(f.project->NCabinets(), 4);
+    const std::vector<TObject*> selected = f.selection();
+    ASSERT_EQ(selected.size(), 5u);
+    EXPECT_EQ(selected[0], column);
+    for (size_t i = 0; i < 4; ++i) {
+        TCabinet& loose = *f.project->Cabinets()[i];
+        EXPECT_EQ(selected[i + 1], &loose);
+        EXPECT_TRUE(loose.IsObjectSelected());
+        EXPECT_FALSE(loose.IsCluster());
+        EXPECT_EQ(loose.Active(), i != 1);
+        expectNear(loose.AbsolutePosition(), before[i].first, 1e-5f);
+        expectNear({static_cast<float>(loose.RotX()), static_cast<float>(loose.AbsoluteRotationY()),
+                    static_cast<float>(loose.AbsoluteRotationZ())},
+                   before[i].second, 1e-4f);
+    }
+}
+
+// A press on a cluster's cabinet selects the cluster and puts it in edition; Ctrl toggles it; Shift
+// with the left button drags it, and the release writes the position back as the panel shows it.
+TEST(Clusters, APressOnACabinetSelectsItsClusterAndShiftDragsIt) {
+    ObjectsFixture f;
+    f.topView();
+    TCluster* c = newCluster(f);
+    f.editor->Selection.UnSelectAllObjects();
+    clusters(f).State.Current = nullptr;
+    TCabinet* other = addCabinet(f, {6, 0, 0});
+    const TPoint3D at = c->CabinetList()[0]->AbsolutePosition();
+    TShiftState ctrl;
+    ctrl.Ctrl = true;
+
+    f.click(at);
+    EXPECT_EQ(f.selection(), std::vector<TObject*>{c});
+    EXPECT_EQ(clusters(f).ClusterInEdition(), c);
+    EXPECT_EQ(f.state().AcousticPrjItemClicked, c);
+    EXPECT_EQ(f.editor->PanelSwitching.StatusLabel.Text(), "1 Objects Selected, 1 Clusters");
+    f.click(other->Position(), ctrl);
+    f.click(at, ctrl);
+    EXPECT_EQ(f.selection(), std::vector<TObject*>{other});
+    EXPECT_FALSE(c->IsObjectSelected());
+    // The right button opens the scene menu for it.
+    const int popups = f.view.popups;
+    f.click(at, {}, TMouseButton::mbRight);
+    EXPECT_EQ(f.view.popups, popups + 1);
+    EXPECT_EQ(f.selection(), std::vector<TObject*>{c});
+
+    const TPoint3D start = c->Position();
+    const TPointF from = f.screenOf(at);
+    const TPointF to = f.screenOf(at + TPoint3D(2.34567f, 0, 1.5f));
+    TShiftState drag;
+    drag.Shift = true;
+    drag.Left = true;
+    f.viewport().MouseDown(TMouseButton::mbLeft, drag, from.X, from.Y);
+    f.viewport().MouseMove(drag, to.X, to.Y);
+    EXPECT_TRUE(c->IsMovingOBJ3D());
+    EXPECT_EQ(c->Position(), start);
+    const TPoint3D drawn = c->GraphicalObject->Position();
+    // The cluster's origin follows the mouse, as a loose cabinet's does.
+    EXPECT_NEAR(drawn.X, at.X + 2.34567f, 0.02f);
+    EXPECT_NEAR(drawn.Z, at.Z + 1.5f, 0.02f);
+    EXPECT_FLOAT_EQ(drawn.Y, start.Y);
+    f.viewport().MouseUp(TMouseButton::mbLeft, {}, to.X, to.Y);
+    EXPECT_FALSE(c->IsMovingOBJ3D());
+    EXPECT_FLOAT_EQ(c->Position().X, static_cast<float>(std::nearbyint(drawn.X * 1000.0) / 1000.0));
+    expectNear(c->CabinetList()[0]->AbsolutePosition(), at + (c->Position() - start), 1e-5f);
+    EXPECT_EQ(other->Position(), TPoint3D(6, 0, 0));
+}
+
+// A click on a tab of the line-array page puts its cluster in edition.
+TEST(Clusters, ATabClickPutsItsClusterInEdition) {
+    ObjectsFixture f;
+    TCluster* one = newCluster(f);
+    TCluster* two = newCluster(f);
+    EXPECT_EQ(clusters(f).ClusterInEdition(), two);
+    f.editor->PanelSwitching.LineArrayTabControl.Click(0);
+    EXPECT_EQ(clusters(f).ClusterInEdition(), one);
+    EXPECT_EQ(f.state().AcousticPrjItemClicked, one);
+}
+
+} // namespace
+} // namespace vendrel
