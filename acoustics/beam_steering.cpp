@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "acoustics/beam_design.h"
 #include "acoustics/cabinet.h"
@@ -132,6 +134,7 @@ void TSingleBeam::SetAngle(float Value) {
         return;
     }
     CheckSteeringAngle(Value);
+    checkDelaysFit(Value, FCurvatureAngle);
     FAngle = Value;
     CalcBeamProcess();
     CalcHitPoint();
@@ -142,6 +145,7 @@ void TSingleBeam::SetCurvatureAngle(float Value) {
         return;
     }
     CheckCurvatureAngle(Value);
+    checkDelaysFit(FAngle, Value);
     FCurvatureAngle = Value;
     CalcBeamProcess();
     CalcHitPoint();
@@ -187,6 +191,34 @@ void TSingleBeam::invalidateMaps() {
     if (FMyAcousticProject != nullptr) {
         FMyAcousticProject->ReCalculateAllMics();
         FMyAcousticProject->ClearAllMaps();
+    }
+}
+
+void TSingleBeam::checkDelaysFit(float Angle, float Curvature) const {
+    if (FBeamProcessType != TBeamProcessType::qzaFIRProcess || FNSources <= 0 || FDSPSpace == nullptr ||
+        FPhysicalSpace == nullptr || FFIRprocess.empty()) {
+        return;
+    }
+    const double c = FPhysicalSpace->SpeedOfSound();
+    const double Ts = FDSPSpace->SecondsPerSample();
+    const std::vector<int32_t> S = SteeringDelays(Angle, FNSources, FSourceSeparation, c, Ts);
+    const std::vector<int32_t> C = CurvatureDelays(Curvature, FNSources, FSourceSeparation, c, Ts);
+    int64_t need = 0;
+    for (size_t i = 0; i < S.size(); ++i) {
+        need = std::max<int64_t>(need, std::abs(static_cast<int64_t>(S[i]) + C[i]));
+    }
+    const auto hold = static_cast<int64_t>(FBeamFIRSampleLatency);
+    if (need > hold) {
+        const auto degrees = [](float v) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.1f", static_cast<double>(v));
+            return std::string(text);
+        };
+        throw EBeamSteeringError(
+            "The beam cannot be steered to " + degrees(Angle) + " deg with a spread of " +
+            degrees(Curvature) + " deg: its sources would need delays of up to " + std::to_string(need) +
+            " samples, and its filters of " + std::to_string(FFIRprocess.front()->UseNTaps()) +
+            " taps give at most " + std::to_string(hold) + ".");
     }
 }
 

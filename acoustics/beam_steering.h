@@ -53,8 +53,8 @@ public:
     // Where the beam's axis, from its emission point, meets the mapped zones (the farthest hit ahead).
     void CalcHitPoint();
 
-    // Degrees. A changed value is checked (EBeamSteeringError, nothing stored), stored, and the beam
-    // redesigned and aimed again.
+    // Degrees. A changed value is checked (EBeamSteeringError, nothing stored: also when the delays it
+    // asks of the sources do not fit the filters), stored, and the beam redesigned and aimed again.
     float Angle() const { return FAngle; }
     void SetAngle(float Value);
     float CurvatureAngle() const { return FCurvatureAngle; }
@@ -111,6 +111,10 @@ public:
 private:
     void redesign();
     void invalidateMaps();
+    // Raises EBeamSteeringError, before anything changes, when a steering of Angle with a curvature of
+    // Curvature asks some source for a delay beyond what its filters can give (their latency): such a
+    // beam would come out broader than its geometry.
+    void checkDelaysFit(float Angle, float Curvature) const;
 
     TPhysicalSpace* FPhysicalSpace = nullptr; // not owned
     float FAngle = 0.0f;

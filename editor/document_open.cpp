@@ -2,6 +2,7 @@
 
 #include "editor/documents.h"
 
+#include "acoustics/beam_design.h"
 #include "acoustics/beam_steering.h"
 #include "acoustics/cab_model.h"
 #include "acoustics/cabinet.h"
@@ -707,8 +708,16 @@ TBeamContainer* TDocuments::LoadBeamSteeringFromRecord(const rPRJBeamSteering& R
             break;
         }
         single->SetName(stored.Name);
-        single->SetAngle(stored.Angle);
-        single->SetCurvatureAngle(stored.CurvatureAngle);
+        // A steering its filters cannot give (a file of another program) opens unsteered, and says so.
+        try {
+            single->SetAngle(stored.Angle);
+            single->SetCurvatureAngle(stored.CurvatureAngle);
+        } catch (const EBeamSteeringError& e) {
+            MessageBoxService().MessageDlg("Beam Steering " + std::to_string(beam->NumberID()) + ", beam \"" +
+                                               stored.Name + "\": " + e.what() +
+                                               " It opens as it could be steered.",
+                                           TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+        }
         single->SetLobesOptimize(stored.LobesOptimize);
         single->SetActive(stored.Active);
     }

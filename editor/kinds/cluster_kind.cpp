@@ -5,6 +5,8 @@
 #include "acoustics/cluster.h"
 #include "acoustics/dsp_process.h"
 #include "acoustics/model_registry.h"
+#include "acoustics/physical_space.h"
+#include "acoustics/polar.h"
 #include "acoustics/project.h"
 #include "acoustics/user_preset.h"
 #include "editor/array_drawing.h"
@@ -17,7 +19,9 @@
 #include "platform/core/message_box.h"
 #include "platform/core/numeric.h"
 
+#include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace vendrel {
 
@@ -286,6 +290,24 @@ void TGroupKind::removeGroup(TCluster& Group, const std::function<void(TCluster&
 // ---------------------------------------------------------------------------------------------------
 // Clusters
 
+float NonOverlappingAngle(float Angle, float Radius, double Size) {
+    // The search runs on the magnitude: a negative spacing spreads the other way just as far.
+    float m = std::abs(Angle);
+    const TVec3f a = SphericalToVector(Radius, 0, 0);
+    const float size = static_cast<float>(Size);
+    for (;;) {
+        const TVec3f b = SphericalToVector(Radius, -static_cast<double>(m) * std::numbers::pi / 180.0, 0);
+        const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+        const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (d >= size || m > 89.0f) {
+            break;
+        }
+        m += 0.01f;
+    }
+    const double shown = std::nearbyint(static_cast<double>(m) * 100.0) / 100.0;
+    return static_cast<float>(std::signbit(Angle) ? -shown : shown);
+}
+
 TClusterKind::TClusterKind(TEditor& Editor) : TGroupKind(Editor, typeid(TCluster), "TCluster", " Clusters") {
     Placement.Page = TMainPage::LineArrayTabItem;
     Ranks = {4, 4, 4};
@@ -441,6 +463,81 @@ void TClusterKind::ExplodeClusterToCabinets(TCluster* theCluster) {
     }
     ed_.State.SelectedObjList.Remove(theCluster);
     RemoveCluster(theCluster);
+}
+
+void TClusterKind::CheckAngle(TCluster& Cluster, float H, float V) {
+    const TCabModel* m = Cluster.Model();
+    if (m == nullptr) {
+        return;
+    }
+    double w = m->Depth();
+    double t = m->Height();
+    if (Cluster.Orientation() != m->DefaultPlacement()) {
+        std::swap(w, t);
+    }
+    const float r = Cluster.AngularRadius();
+    const double b = 0.04 - 0.005 * r;
+    if (w <= t) {
+        w -= b;
+    } else {
+        t -= b;
+    }
+    const TClusterDistribution d = Cluster.ClusterDistribution();
+    if (d == TClusterDistribution::qzaAngular || d == TClusterDistribution::qzaAngHLinV) {
+        Cluster.SetAngularHAngle(NonOverlappingAngle(H, r, w));
+    }
+    if (d == TClusterDistribution::qzaAngular || d == TClusterDistribution::qzaAngVLinH) {
+        Cluster.SetAngularVAngle(NonOverlappingAngle(V, r, t));
+    }
+    ed_.RenderButtonNeedsCalc();
+}
+
+void TClusterKind::SetClusterQuantity(TCluster& Cluster, int32_t H, int32_t V) {
+    if (H == Cluster.QuantityH() && V == Cluster.QuantityV()) {
+        return;
+    }
+    TAcousticProject& p = ed_.Project;
+    const int32_t added = H * V - Cluster.NCabinets();
+    if (added > 0 && p.CheckMemoryForNCabinets(ed_.PhysicalSpace.PixelToMeters(), added)) {
+        ed_.UpdateRenderControls();
+    }
+    FreeObj3D(Cluster);
+    const bool rows = V != Cluster.QuantityV();
+    Cluster.SetQuantityH(H);
+    Cluster.SetQuantityV(V);
+    for (TCabinet* cab : Cluster.CabinetList()) {
+        cab->SetMyLayer(Cluster.MyLayer());
+    }
+    BuildObj3D(Cluster);
+    if (p.ProgressBar() != nullptr) {
+        p.ProgressBar()->SetMax(p.TotalCabinets());
+    }
+    if (rows) {
+        p.ClearAllMaps();
+    }
+    ed_.RenderButtonNeedsCalc();
+    ed_.Objects.RefreshPanel(Cluster);
+    ed_.ShowMemoryInfo();
+    ed_.Repaint();
+}
+
+void TClusterKind::SetClusterActive(TCluster& Cluster, bool Active) {
+    Cluster.SetActive(Active);
+    for (TCabinet* cab : Cluster.CabinetList()) {
+        cab->SetActive(Active);
+    }
+    Appearance(Cluster);
+    ed_.Project.ClearAllMaps();
+    ed_.RenderButtonNeedsCalc();
+}
+
+void TClusterKind::SetClusterCabinetActive(TCluster& Cluster, TCabinet& Cabinet, bool Active) {
+    Cabinet.SetActive(Active);
+    if (Active && !Cluster.Active()) {
+        Cluster.SetActive(true);
+    }
+    Appearance(Cluster);
+    ed_.RenderButtonNeedsCalc();
 }
 
 void TClusterKind::RemoveCluster(TCluster* theCluster) {

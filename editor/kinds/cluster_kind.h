@@ -59,6 +59,12 @@ protected:
     TCluster* groupOf(TQzControl3D* Obj) const;
 };
 
+// The smallest angle spacing (degrees), from Angle on, at which two neighbouring cabinets of Size
+// (metres) on a circle of Radius stop overlapping: the spacing's magnitude grows by 0.01 degree until
+// the chord between the two reaches Size, or stops at the first step above 89 degrees; its sign stays.
+// The result is rounded to two decimals, as the panel shows it. A spacing wide enough stays.
+float NonOverlappingAngle(float Angle, float Radius, double Size);
+
 class TClusterKind : public TGroupKind {
 public:
     explicit TClusterKind(TEditor& Editor);
@@ -88,6 +94,21 @@ public:
     // goes.
     void ExplodeClusterToCabinets(TCluster* theCluster);
     void RemoveCluster(TCluster* theCluster);
+
+    // ---- The panel's edits ----
+    // The typed angle spacings searched up to the first that leaves the cabinets apart (the smaller of
+    // the cabinet's two sizes less a tolerance of 0.04 - 0.005 R metres) and stored, for the directions
+    // the distribution spreads angularly; the sizes follow the cabinets' orientation.
+    void CheckAngle(TCluster& Cluster, float H, float V);
+    // New counts of columns and rows: the memory budget is checked for the cabinets added first (its
+    // message, and a coarser pixel size where it falls short), then the cabinets are made and drawn
+    // again. Unchanged counts rebuild nothing.
+    void SetClusterQuantity(TCluster& Cluster, int32_t H, int32_t V);
+    // The cluster and every cabinet switched on or off.
+    void SetClusterActive(TCluster& Cluster, bool Active);
+    // One cabinet switched on or off; switching one on in a switched-off cluster switches the cluster
+    // on (its other cabinets keep their state).
+    void SetClusterCabinetActive(TCluster& Cluster, TCabinet& Cabinet, bool Active);
     // The name of a new cabinet row: "CabClusterFrame" and the window's running number, which grows.
     std::string NextRowName();
 

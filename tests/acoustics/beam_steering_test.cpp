@@ -226,6 +226,32 @@ TEST_F(ColumnFixture, AModelThatCannotBeSteeredIsRefusedBeforeAnythingChanges) {
     EXPECT_EQ(beam.CurvatureAngle(), 0.0f);
 }
 
+// A steering or spread whose delays the filters cannot give is refused with the beam as it was: a
+// 16-source column 0.1 m apart needs about 148 samples at 45 degrees, and 255 taps hold 127; 30
+// degrees (about 105) fits.
+TEST_F(ColumnFixture, ASteeringBeyondTheFiltersDelaysIsRefusedAndTheBeamKept) {
+    TSingleBeam& beam = *column->AddSingleBeam();
+    ASSERT_EQ(beam.NSources(), 16);
+    ASSERT_DOUBLE_EQ(beam.BeamFIRSampleLatency(), 127.0);
+    beam.SetAngle(30.0f);
+    const std::vector<double> before = beam.pSourcePoints().back()->BeamFIRResponsePh();
+    try {
+        beam.SetAngle(45.0f);
+        ADD_FAILURE() << "45 degrees accepted";
+    } catch (const EBeamSteeringError& e) {
+        EXPECT_NE(std::string(e.what()).find("filters of 255 taps give at most 127"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(beam.Angle(), 30.0f);
+    EXPECT_EQ(beam.pSourcePoints().back()->BeamFIRResponsePh(), before);
+    // The spread adds to the delays that steering downwards asks of the last sources (137 here).
+    beam.SetAngle(-30.0f);
+    EXPECT_THROW(beam.SetCurvatureAngle(60.0f), EBeamSteeringError);
+    EXPECT_EQ(beam.CurvatureAngle(), 0.0f);
+    beam.SetCurvatureAngle(10.0f);
+    EXPECT_EQ(beam.CurvatureAngle(), 10.0f);
+}
+
 TEST_F(ColumnFixture, AnUnsteeredBeamIsFlatAndInPhase) {
     TSingleBeam& beam = *column->AddSingleBeam();
     EXPECT_DOUBLE_EQ(beam.BeamFIRSampleLatency(), 127.0);
@@ -368,7 +394,8 @@ TEST_F(ColumnFixture, ASteeredColumnsPointLevelFollowsItsTapsBetweenGridPoints) 
     ASSERT_EQ(beam.NSources(), 16);
     const auto& f = project->DSPSpaceForMicGraphs()->FreqDraw;
     ASSERT_NE(std::find(f.begin(), f.end(), 7551), f.end());
-    for (float angle : {15.0f, 30.0f, 45.0f}) {
+    // (45 degrees asks more delay than 255 taps give and is refused: the other side instead.)
+    for (float angle : {15.0f, 30.0f, -30.0f}) {
         beam.SetAngle(angle);
         const TPoint3D centre = column->CabinetList()[0]->SourcePoints()[7]->AbsolutePosition();
         for (double elevation : {0.0, double(angle)}) {

@@ -236,5 +236,102 @@ TEST(Clusters, ATabClickPutsItsClusterInEdition) {
     EXPECT_EQ(f.state().AcousticPrjItemClicked, one);
 }
 
+// The angle search: a spacing that leaves 0.47 m cabinets on a 2 m circle overlapping grows by 0.01
+// degree until they stand apart, on its magnitude (a negative spacing keeps its sign); a wide one
+// stays; on a radius too small for any spacing the search ends above 89 degrees.
+TEST(Clusters, TheAngleSearchGrowsTheMagnitudeUntilTheCabinetsStandApart) {
+    const struct {
+        float typed, radius, expected;
+    } cases[] = {{10, 2, 13.50f}, {20, 2, 20.00f}, {-10, 2, -13.50f}, {-20, 2, -20.00f}, {0, 2, 13.50f}};
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(NonOverlappingAngle(c.typed, c.radius, 0.47), c.expected) << c.typed;
+    }
+    const float stopped = NonOverlappingAngle(10, 0.1f, 0.47);
+    EXPECT_GE(stopped, 89.0f);
+    EXPECT_LT(stopped, 89.02f);
+}
+
+// The chord between two cabinets Angle apart on a circle of Radius.
+double chord(double radius, double angle) {
+    return 2 * radius * std::sin(angle * M_PI / 360);
+}
+
+// The cluster's spacings: its sizes (the smaller less the tolerance) follow the orientation; only the
+// directions the distribution spreads angularly are searched and stored.
+TEST(Clusters, CheckAngleUsesTheSizesOfTheOrientationAndTheDistribution) {
+    ObjectsFixture f;
+    TCluster* c = newCluster(f);
+    c->SetAngularRadius(2);
+    c->SetClusterDistribution(TClusterDistribution::qzaAngular);
+    // The model is 0.4 m high and 0.5 m deep: upright, 0.5 across the columns, 0.37 along the rows.
+    const auto expectApart = [](float angle, double size) {
+        EXPECT_GE(chord(2, angle) + 1e-4, size) << angle;
+        EXPECT_LT(chord(2, angle - 0.02), size) << angle;
+    };
+    clusters(f).CheckAngle(*c, 5, 5);
+    expectApart(c->AngularHAngle(), 0.5);
+    expectApart(c->AngularVAngle(), 0.37);
+    const TCabPlacement other = c->Orientation() == TCabPlacement::qzaVertical ? TCabPlacement::qzaHorizontal
+                                                                               : TCabPlacement::qzaVertical;
+    c->SetOrientation(other);
+    clusters(f).CheckAngle(*c, 5, 5);
+    expectApart(c->AngularHAngle(), 0.37);
+    expectApart(c->AngularVAngle(), 0.5);
+
+    c->SetClusterDistribution(TClusterDistribution::qzaAngHLinV);
+    const float v = c->AngularVAngle();
+    clusters(f).CheckAngle(*c, 40, 1);
+    EXPECT_FLOAT_EQ(c->AngularHAngle(), 40);
+    EXPECT_FLOAT_EQ(c->AngularVAngle(), v);
+}
+
+// New counts make and draw the cabinets; unchanged ones rebuild nothing; a cabinet switched on in a
+// switched-off cluster switches the cluster on.
+TEST(Clusters, CountsRebuildTheDrawingAndOnOffFollowsTheCabinets) {
+    ObjectsFixture f;
+    TCluster* c = newCluster(f);
+    clusters(f).SetClusterQuantity(*c, 3, 2);
+    ASSERT_EQ(c->NCabinets(), 6);
+    TControl3D* container = c->GraphicalObject;
+    ASSERT_EQ(container->ChildrenCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        auto* drawn = dynamic_cast<TArrayElementModel3D*>(container->Children(i));
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(&drawn->Element(), c->CabinetList()[static_cast<size_t>(i)]);
+        expectNear(TPoint3D(0, 0, 0) * drawn->DrawMatrix(), drawn->Followed().AbsolutePosition(), 1e-5f);
+    }
+    const TControl3D* first = container->Children(0);
+    clusters(f).SetClusterQuantity(*c, 3, 2);
+    EXPECT_EQ(container->Children(0), first);
+
+    clusters(f).SetClusterActive(*c, false);
+    for (TCabinet* cab : c->CabinetList()) {
+        EXPECT_FALSE(cab->Active());
+    }
+    clusters(f).SetClusterCabinetActive(*c, *c->CabinetList()[2], true);
+    EXPECT_TRUE(c->Active());
+    EXPECT_TRUE(c->CabinetList()[2]->Active());
+    EXPECT_FALSE(c->CabinetList()[1]->Active());
+}
+
+// A count far beyond the memory budget gives the budget's message and a coarser pixel size.
+TEST(Clusters, ALargeCountRunsTheMemoryBudgetFirst) {
+    ObjectsFixture f;
+    f.editor->Adding.AddNewZoneButtonClick(TNewZoneKind::Rectangle);
+    TCluster* c = newCluster(f);
+    const double pixel = f.medium.PixelToMeters();
+    TScopedMemoryFiguresSource small([](double& installed, double& available, double& used) {
+        installed = 1024;
+        available = 8;
+        used = installed - available;
+        return true;
+    });
+    const size_t boxes = f.boxes.shown.size();
+    clusters(f).SetClusterQuantity(*c, 100, 100);
+    EXPECT_EQ(c->NCabinets(), 10000);
+    EXPECT_GT(f.boxes.shown.size(), boxes);
+    EXPECT_GT(f.medium.PixelToMeters(), pixel);
+}
+
 } // namespace
 } // namespace vendrel

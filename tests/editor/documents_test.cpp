@@ -67,6 +67,29 @@ rPRJOverlay OverlayRecord(int32_t points, int32_t id) {
     return o;
 }
 
+// A beam stored steered further than its filters' delays reach opens unsteered, with a message, and
+// the rest of the project opens as stored.
+TEST_F(DocumentsFixture, ABeamStoredBeyondItsFiltersOpensUnsteeredAndSaysSo) {
+    rProjectFile fixture = EveryKind();
+    fixture.Beams[0].SingleBeams[0].Angle = 89.0f;
+    const fs::path file = path("Show/Steep.V3DPrj");
+    fs::create_directories(file.parent_path());
+    testing::WritePicture(path("Show/Steep/floor.png"), 4, 2, 0xFF112233);
+    SaveProjectRecord(file, fixture);
+    ASSERT_TRUE(docs->LoadProjectFile(file.string()));
+    ASSERT_EQ(f.boxes.shown.size(), 1u);
+    EXPECT_EQ(
+        f.boxes.shown[0].text.rfind("Beam Steering 1, beam \"Upper\": The beam cannot be steered to 89.0", 0),
+        0u)
+        << f.boxes.shown[0].text;
+    ASSERT_EQ(f.project->NBeamSteerings(), 1);
+    const TBeamContainer& column = *f.project->Beams()[0];
+    ASSERT_EQ(column.NSingleBeams(), 2);
+    EXPECT_EQ(column.SingleBeams()[0]->Angle(), 0.0f);
+    EXPECT_EQ(column.SingleBeams()[1]->Angle(), -10.0f);
+    EXPECT_EQ(f.project->NClusters(), 1);
+}
+
 TEST_F(DocumentsFixture, AProjectOfEveryKindOpensAndSavesBackFieldByField) {
     rProjectFile fixture = EveryKind();
     fixture.Overlays = {OverlayRecord(f.project->NFreqPointsMicGraph(), 7)};
