@@ -1,8 +1,12 @@
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -13,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "acoustics/cabinet.h"
 #include "acoustics/line_array.h"
@@ -21,11 +26,15 @@
 #include "editor/array_drawing.h"
 #include "editor/editor.h"
 #include "editor/kinds/line_array_kind.h"
+#include "editor/mechanical_dialog.h"
 #include "editor/qt/viewport_panel.h"
 #include "panels/array_wizard_dialog.h"
 #include "panels/line_array_panel.h"
+#include "panels/mechanical_form.h"
 #include "platform/core/camera.h"
 #include "platform/core/file_dialog.h"
+#include "platform/core/viewport3d.h"
+#include "platform/qt/gl_view.h"
 #include "window_fixture.h"
 
 namespace vendrel {
@@ -444,6 +453,175 @@ TEST_F(LineArrayWindow, TheWizardAndThePanelKeepTheModelsMaximum) {
     EXPECT_EQ(a->NCabinets(), 8);
     EXPECT_EQ(panel->CabinetRows().size(), 8u);
     expectDrawnAsPlaced(*a);
+}
+
+// The mechanical data window as a rigger meets it: "Mechanical Data" is enabled with an array selected
+// and opens on the array of the active tab, the panel's button on its own array. The memo and the
+// motors show the array's record; the view shows the plumb line above the centre of gravity, the pick
+// points and a motor line where each motor hangs. The cable settings typed there change the totals and
+// are there again next time; the main view is as it was after closing.
+class MechanicalWindow : public LineArrayWindow {
+protected:
+    TMechanicalDialog& dialog() const { return editor().Mechanical; }
+    TMechanicalForm& form() const { return *main()->MechanicalForm(); }
+    // Opens the window with Open and runs Inspect while it is shown, then closes it as the title bar
+    // does. The modal loop starts after Open returns: the check waits for the window in its loop.
+    void whileOpen(const std::function<void()>& Open, const std::function<void()>& Inspect) {
+        bool inspected = false;
+        int tries = 0;
+        std::function<void()> poll = [&] {
+            if (!form().isVisible() || !form().View()->IsReady()) {
+                if (++tries < 2000) {
+                    QTimer::singleShot(10, main(), poll);
+                }
+                return;
+            }
+            struct Closer {
+                TMechanicalForm& f;
+                ~Closer() { f.close(); }
+            } closer{form()};
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+            Inspect();
+            inspected = true;
+        };
+        QTimer::singleShot(0, main(), poll);
+        Open();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(inspected);
+        EXPECT_FALSE(form().isVisible());
+    }
+    // A point of the dialog's scene on the dialog's view, in the grabbed image's pixels.
+    QPoint viewPixel(const TPoint3D& p, const QImage& image) const {
+        const TControl3D* marks = dialog().ViewContainer()->Parent();
+        TPoint3D s;
+        EXPECT_TRUE(dialog().Camera()->WorldToScreen(marks->LocalToAbsolute3D(p), form().View()->width(),
+                                                     form().View()->height(), s));
+        return QPoint(static_cast<int>(std::lround(s.X)), static_cast<int>(std::lround(s.Y))) *
+               image.devicePixelRatio();
+    }
+    // Pixels of a colour class in the strip of ±2 pixels from 15 to 80 pixels above a point.
+    template <typename Is> static int above(const QImage& image, QPoint p, Is is) {
+        int n = 0;
+        for (int y = std::max(0, p.y() - 80); y <= p.y() - 15; ++y) {
+            for (int x = std::max(0, p.x() - 2); x <= std::min(image.width() - 1, p.x() + 2); ++x) {
+                n += is(image.pixel(x, y)) ? 1 : 0;
+            }
+        }
+        return n;
+    }
+    static bool isBlack(QRgb c) { return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40; }
+    static bool isBlue(QRgb c) { return qBlue(c) > 180 && qRed(c) < 80 && qGreen(c) < 80; }
+    static bool isMagenta(QRgb c) { return qRed(c) > 180 && qBlue(c) > 180 && qGreen(c) < 80; }
+    static int count(const QImage& image, bool (*is)(QRgb)) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                n += is(image.pixel(x, y)) ? 1 : 0;
+            }
+        }
+        return n;
+    }
+    // The memo's line that starts with Key.
+    QString memoLine(const QString& Key) const {
+        for (const QString& line : form().Memo()->toPlainText().split('\n')) {
+            if (line.startsWith(Key)) {
+                return line;
+            }
+        }
+        return QStringLiteral("<none: ") + Key + QStringLiteral(">");
+    }
+    static QString kg(double Value) { return QString::number(Value, 'f', 1) + QStringLiteral(" kg"); }
+};
+
+TEST_F(MechanicalWindow, OpenedFromTheMenuAndThePanelItShowsTheArraysRecordAndMarks) {
+    ASSERT_TRUE(startWithSeries());
+    QAction* menu = command("ShowMechanicalItem");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->isEnabled());
+    TCabArray* a = addWithWizard(6);
+    TCabArray* b = addWithWizard(4);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, a);
+    click(middleOf(*a->CabinetList()[2]), Qt::ControlModifier);
+    ASSERT_EQ(selection().size(), 2u);
+    EXPECT_TRUE(menu->isEnabled());
+
+    // The menu on the second tab: array B, flown from one point.
+    auto* strip = child<QTabBar>(main(), "LineArrayTabControl");
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->tabRect(1).center());
+    ASSERT_EQ(b->OriginType(), TOriginType::qzaFlyOnePoint);
+    whileOpen([&] { menu->trigger(); },
+              [&] {
+                  EXPECT_EQ(dialog().Array(), b);
+                  EXPECT_EQ(memoLine(QStringLiteral("  Total Weight")),
+                            QStringLiteral("  Total Weight\t\t= ") + kg(b->MechanicalData().TotalWeight));
+                  EXPECT_TRUE(form().OneMotorButton()->isChecked());
+                  EXPECT_TRUE(form().FlyingMotors()->isVisible());
+                  EXPECT_EQ(form().WarningLabel()->text(), panelOf(*b)->WarningLabel->text());
+                  const QImage shown = form().View()->grabFramebuffer();
+                  const TMechanicalMarks& m = dialog().Marks();
+                  ASSERT_EQ(m.NMotors, 1);
+                  EXPECT_GT(above(shown, viewPixel(m.Gravity, shown), isBlue), 0);
+                  EXPECT_GT(above(shown, viewPixel(m.Motors[0], shown), isBlack), 0);
+                  EXPECT_GT(count(shown, isMagenta), 0);
+              });
+    EXPECT_EQ(project().CabArrays().size(), 2u);
+    EXPECT_FALSE(editor().State.MechanicalView);
+
+    // The panel's button on array A, switched to two points: a motor line at each end, none between.
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->tabRect(0).center());
+    TLineArrayConfigFr* panel = panelOf(*a);
+    ASSERT_TRUE(panel->isVisible());
+    panel->FlownFromCB->setCurrentIndex(0);
+    emit panel->FlownFromCB->activated(0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(a->OriginType(), TOriginType::qzaFlyTwoPoints);
+    ASSERT_TRUE(panel->MechanicalViewB->isVisible());
+    ASSERT_TRUE(gl()->IsReady());
+    const QImage mainBefore = gl()->grabFramebuffer();
+    double total = 0;
+    whileOpen([&] { QTest::mouseClick(panel->MechanicalViewB, Qt::LeftButton); },
+              [&] {
+                  EXPECT_EQ(dialog().Array(), a);
+                  EXPECT_TRUE(form().TwoMotorsButton()->isChecked());
+                  total = a->MechanicalData().TotalWeight;
+                  EXPECT_EQ(memoLine(QStringLiteral("  Total Weight")),
+                            QStringLiteral("  Total Weight\t\t= ") + kg(total));
+                  const QImage shown = form().View()->grabFramebuffer();
+                  const TMechanicalMarks& m = dialog().Marks();
+                  ASSERT_EQ(m.NMotors, 2);
+                  const QPoint front = viewPixel(m.Motors[0], shown), rear = viewPixel(m.Motors[1], shown);
+                  ASSERT_GT(std::abs(front.x() - rear.x()), 12);
+                  EXPECT_GT(above(shown, front, isBlack), 0);
+                  EXPECT_GT(above(shown, rear, isBlack), 0);
+                  EXPECT_EQ(above(shown, (front + rear) / 2, isBlack), 0);
+                  EXPECT_GT(above(shown, viewPixel(m.Gravity, shown), isBlue), 0);
+
+                  // 2.5 kg of cable a metre, included.
+                  QTest::mouseClick(form().CableCheckBox(), Qt::LeftButton);
+                  type(form().CableWeight(), QStringLiteral("2.5"));
+                  EXPECT_EQ(form().CableUnitLabel()->text(), QStringLiteral("kg (5.51 lbs)"));
+                  const TMechanicalData& d = a->MechanicalData();
+                  EXPECT_TRUE(d.IncludeCableInCalculation);
+                  EXPECT_DOUBLE_EQ(d.CableWeightPerMeter, 2.5);
+                  EXPECT_GT(d.CableWeight, 0.0);
+                  EXPECT_NEAR(d.TotalWeight, total + d.CableWeight, 1e-9);
+                  EXPECT_EQ(memoLine(QStringLiteral("  Total Weight")),
+                            QStringLiteral("  Total Weight\t\t= ") + kg(d.TotalWeight));
+              });
+    EXPECT_EQ(a->MechanicalData().CableWeightPerMeter, 2.5);
+    EXPECT_EQ(project().CabArrays().size(), 2u);
+
+    // Opened again: the cable settings are there.
+    whileOpen([&] { menu->trigger(); },
+              [&] {
+                  EXPECT_EQ(dialog().Array(), a);
+                  EXPECT_TRUE(form().CableCheckBox()->isChecked());
+                  EXPECT_EQ(form().CableWeight()->text(), QStringLiteral("2.50"));
+                  EXPECT_EQ(form().CableUnitLabel()->text(), QStringLiteral("kg (5.51 lbs)"));
+              });
+    const QImage mainAfter = gl()->grabFramebuffer();
+    EXPECT_EQ(changedPixels(mainBefore, mainAfter, {a->Position(), b->Position()}, 200), 0);
 }
 
 } // namespace

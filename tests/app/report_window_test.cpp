@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -10,10 +11,12 @@
 #include <stdexcept>
 
 #include "../editor/every_kind_project.h"
+#include "acoustics/line_array.h"
 #include "acoustics/project.h"
 #include "editor/documents.h"
 #include "editor/editor.h"
 #include "editor/editor_scene.h"
+#include "editor/mechanical_dialog.h"
 #include "platform/core/file_dialog.h"
 #include "platform/core/node3d.h"
 #include "window_fixture.h"
@@ -103,6 +106,25 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
         }
     }
     EXPECT_EQ(views, 4u) << images;
+    // The line array's mechanical view, 125 by 187 pixels a cabinet, and the array's drawing back in the
+    // main scene afterwards.
+    const TCabArray& array = *main()->AcousticProject->CabArrays().at(0);
+    const int scale = std::clamp(array.NCabinets(), 1, 8);
+    size_t arrayPictures = 0;
+    std::istringstream listed(images);
+    for (std::string line; std::getline(listed, line);) {
+        std::istringstream fields(line);
+        std::string page, num, type;
+        int width = 0, height = 0;
+        if (fields >> page >> num >> type >> width >> height && type == "image" && width == 125 * scale &&
+            height == 187 * scale) {
+            ++arrayPictures;
+        }
+    }
+    EXPECT_EQ(arrayPictures, 1u) << images;
+    EXPECT_EQ(array.GraphicalObject->Parent(), main()->Editor->Scene.Viewport3D1.get());
+    EXPECT_EQ(main()->Editor->Mechanical.ViewContainer(), nullptr);
+    EXPECT_FALSE(main()->Editor->State.MechanicalView);
     const std::string text = Output("pdftotext -layout '" + file.string() + "' -");
     for (const char* t :
          {"3D view", "Top view", "Side view", "Front view", "Line Array 1 : Main L", "Zones List"}) {
