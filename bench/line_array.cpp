@@ -7,6 +7,9 @@
 //    taken out again between iterations). Goal: under 50 ms.
 //  - SplayEditRepaint: the splay of the second cabinet chosen, then a frame of the view built with
 //    the drawn array (every cabinet below it moves). Goal: under 16 ms.
+//  - OpenMechanicalData24: the mechanical data dialog opened on the array (its drawing in the dialog's
+//    scene, the labels, the memo) and a first frame of its view built; closing is not timed. Goal:
+//    under 300 ms.
 //
 // Run: build/bench/bench_line_array; one core: taskset -c 0 build/bench/bench_line_array.
 
@@ -22,6 +25,7 @@
 #include "editor/auto_splay.h"
 #include "editor/editor.h"
 #include "editor/line_array_edits.h"
+#include "editor/mechanical_dialog.h"
 #include "platform/core/context3d.h"
 #include "platform/core/dispatcher.h"
 #include "platform/core/mesh.h"
@@ -178,6 +182,26 @@ void SplayEditRepaint(benchmark::State& state) {
     }
 }
 BENCHMARK(SplayEditRepaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
+
+void OpenMechanicalData24(benchmark::State& state) {
+    Scene& s = scene();
+    TMechanicalDialog& dialog = s.editor->Mechanical;
+    for (auto _ : state) {
+        s.editor->SetInEdition(s.array);
+        dialog.UpdateMechanicsForm();
+        dialog.ShowArray(true, false);
+        TContext3D context;
+        dialog.View().BuildFrame(context);
+        benchmark::DoNotOptimize(context);
+        state.PauseTiming();
+        if (dialog.CabinetNumberLabels().size() != 24) {
+            state.SkipWithError("the dialog did not number 24 cabinets");
+        }
+        dialog.FormClose();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(OpenMechanicalData24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 } // namespace
 
