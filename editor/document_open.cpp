@@ -20,6 +20,7 @@
 #include "acoustics/rigging_frame.h"
 #include "acoustics/user_preset.h"
 #include "editor/editor.h"
+#include "editor/kinds/beam_steering_kind.h"
 #include "editor/kinds/cluster_kind.h"
 #include "editor/kinds/line_array_kind.h"
 #include "editor/kinds/zone_kind.h"
@@ -722,7 +723,8 @@ TBeamContainer* TDocuments::LoadBeamSteeringFromRecord(const rPRJBeamSteering& R
         single->SetActive(stored.Active);
     }
     // A beam-steering array joins the layer selected while it is read.
-    ed_.ModelOnly.InsertNewBeamSteeringInterface(beam, ed_.Layers.SelectedLayer, beam->Active());
+    ed_.Kinds.Get<TBeamSteeringKind>()->InsertNewBeamSteeringInterface(beam, ed_.Layers.SelectedLayer,
+                                                                       beam->Active());
     return beam;
 }
 

@@ -12,6 +12,7 @@
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
+#include "editor/kinds/beam_steering_kind.h"
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/cluster_kind.h"
 #include "editor/kinds/line_array_kind.h"
@@ -474,7 +475,7 @@ void TDocuments::ClearProject() {
         ed_.Kinds.Get<TClusterKind>()->RemoveCluster(p.Clusters().back().get());
     }
     while (!p.Beams().empty()) {
-        ed_.ModelOnly.RemoveBeamSteering(p.Beams().back().get());
+        ed_.Kinds.Get<TBeamSteeringKind>()->RemoveBeamSteering(p.Beams().back().get());
     }
 
     ed_.Processes.RemoveAllProcesses();

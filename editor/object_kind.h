@@ -16,9 +16,7 @@
 //     draws (Render) and its removal (Remove). Its builder binds the generic mouse handler to its drawn
 //     objects with TObjectMouse::Bind(Drawn, Kind) and asks the window for a panel with
 //     TSceneObjects::AttachPanel (its removal frees it with TSceneObjects::FreePanel). Design names of
-//     its per-kind state are accessors on the kind (NCabinetsSelected(), IsZoneClicked() ...). Kinds
-//     still without a panel of their own are in kinds/model_only_kinds.cpp: a new kind replaces its
-//     entry there.
+//     its per-kind state are accessors on the kind (NCabinetsSelected(), IsZoneClicked() ...).
 //  2. editor/kinds/builtin_kinds.cpp: one line registers it.
 //  3. panels/<kind>_panel.{h,cpp}: the panel as field declarations on TObjectPanel (and a TRowList for
 //     its elements, if it has any), implementing IObjectPanel; tested against a fake IPanelHost.

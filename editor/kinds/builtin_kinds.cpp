@@ -1,11 +1,11 @@
 #include "editor/kinds/builtin_kinds.h"
 
 #include "editor/editor.h"
+#include "editor/kinds/beam_steering_kind.h"
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/cluster_kind.h"
 #include "editor/kinds/line_array_kind.h"
 #include "editor/kinds/mic_kind.h"
-#include "editor/kinds/model_only_kinds.h"
 #include "editor/kinds/ornament_kind.h"
 #include "editor/kinds/zone_kind.h"
 
@@ -20,7 +20,7 @@ void RegisterBuiltInKinds(TEditor& Editor) {
     kinds.Register(std::make_unique<TLineArrayKind>(Editor));
     kinds.Register(std::make_unique<TOrnamentKind>(Editor));
     kinds.Register(std::make_unique<TClusterKind>(Editor));
-    RegisterModelOnlyKinds(Editor, kinds);
+    kinds.Register(std::make_unique<TBeamSteeringKind>(Editor));
     kinds.Register(std::make_unique<TMicKind>(Editor));
 }
 

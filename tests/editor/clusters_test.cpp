@@ -1,13 +1,16 @@
+#include "editor/kinds/beam_steering_kind.h"
 #include "editor/kinds/cluster_kind.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "../acoustics/column_fixture.h"
 #include "acoustics/beam_steering.h"
 #include "acoustics/cluster.h"
 #include "editor/array_drawing.h"
 #include "objects_fixture.h"
+#include "platform/core/context3d.h"
 
 namespace vendrel {
 namespace {
@@ -140,7 +143,7 @@ TEST(Clusters, ExplodeGivesSelectedLooseCabinetsInPlaceAndLeavesColumnsAlone) {
     f.project->AddBeamSteering(
         std::make_unique<TBeamContainer>(&f.medium, f.project.get(), model, TCabPlacement::qzaVertical));
     TBeamContainer* column = f.project->Beams().back().get();
-    f.editor->ModelOnly.InsertNewBeamSteeringInterface(column, nullptr, true);
+    f.editor->Kinds.Get<TBeamSteeringKind>()->InsertNewBeamSteeringInterface(column, nullptr, true);
     f.state().SelectedObjList.Add(column);
     column->SetIsObjectSelected(true);
     f.editor->PanelSwitching.ShowSelectionOptionsMenu(0);
@@ -331,6 +334,62 @@ TEST(Clusters, ALargeCountRunsTheMemoryBudgetFirst) {
     EXPECT_EQ(c->NCabinets(), 10000);
     EXPECT_GT(f.boxes.shown.size(), boxes);
     EXPECT_GT(f.medium.PixelToMeters(), pixel);
+}
+
+// A steered column is pressed, dragged and tabbed like a cluster, on its own page; its container draws
+// a yellow throw line for each active beam while "Show Throw Lines" is checked.
+TEST(Clusters, AColumnIsSelectedOnItsOwnTabAndDrawsItsBeamsThrowLines) {
+    ObjectsFixture f;
+    f.topView();
+    auto model = testing::ColumnModel(f.medium, *f.project, 8, 0.1);
+    f.project->AddBeamSteering(std::make_unique<TBeamContainer>(&f.medium, f.project.get(), model.get(),
+                                                                TCabPlacement::qzaVertical));
+    TBeamContainer* column = f.project->Beams().back().get();
+    column->SetNumberID(1);
+    column->SetQuantityV(2);
+    TSingleBeam* upper = column->AddSingleBeam();
+    TSingleBeam* lower = column->AddSingleBeam();
+    ASSERT_NE(lower, nullptr);
+    upper->SetAngle(10.0f);
+    lower->SetActive(false);
+    TBeamSteeringKind& kind = *f.editor->Kinds.Get<TBeamSteeringKind>();
+    kind.InsertNewBeamSteeringInterface(column, nullptr, true);
+    TUITabs& tabs = f.editor->PanelSwitching.BeamStTabControl;
+    ASSERT_EQ(tabs.Count(), 1);
+    EXPECT_EQ(tabs.Items(0).Text, "Beam Steering 1");
+    EXPECT_EQ(column->GraphicalObject->ChildrenCount(), 2);
+
+    f.click(column->CabinetList()[0]->AbsolutePosition());
+    EXPECT_EQ(f.selection(), std::vector<TObject*>{column});
+    EXPECT_EQ(kind.BeamInEdition(), column);
+    EXPECT_EQ(f.editor->PanelSwitching.StatusLabel.Text(), "1 Objects Selected, 1 Beam Steerings");
+
+    const auto yellowLines = [&] {
+        TContext3D context;
+        kind.Render(column->GraphicalObject, context);
+        std::vector<TDrawCommand> lines;
+        for (const TDrawCommand& c : context.Commands()) {
+            if (c.Kind == TDrawKind::dkLine && c.Color == 0xFFFFFF00) {
+                lines.push_back(c);
+            }
+        }
+        return lines;
+    };
+    f.editor->Grid.ShowThrowItem.SetChecked(false);
+    EXPECT_TRUE(yellowLines().empty());
+    f.editor->Grid.ShowThrowItem.SetChecked(true);
+    const std::vector<TDrawCommand> lines = yellowLines();
+    ASSERT_EQ(lines.size(), 1u);
+    const TPoint3D e = upper->EmisionPoint();
+    expectNear(lines[0].P1, {e.X, -e.Y, e.Z}, 1e-6f);
+    // Steered 10 degrees up: the line rises as it goes (the scene's Y points down).
+    const TPoint3D d = lines[0].P2 - lines[0].P1;
+    EXPECT_NEAR(std::atan2(-d.Y, d.X) * 180 / M_PI, 10.0, 0.5);
+
+    kind.RemoveBeamSteering(column);
+    EXPECT_EQ(tabs.Count(), 0);
+    EXPECT_EQ(f.project->NBeamSteerings(), 0);
+    EXPECT_TRUE(f.selection().empty());
 }
 
 } // namespace
