@@ -145,11 +145,19 @@ int32_t TAcousticProject::TotalCabinets() const {
 
 TMappingZone* TAcousticProject::appendMappingZone(std::unique_ptr<TMappingZone> zone) {
     FMappingZones.push_back(std::move(zone));
+    mappingZonesChanged();
     return FMappingZones.back().get();
 }
 
 void TAcousticProject::dropLastMappingZone() {
     FMappingZones.pop_back();
+    mappingZonesChanged();
+}
+
+void TAcousticProject::mappingZonesChanged() const {
+    if (FOnMappingZonesChanged) {
+        FOnMappingZonesChanged();
+    }
 }
 
 void TAcousticProject::ForEachCabinet(const std::function<void(TCabinet&)>& fn) const {

@@ -162,6 +162,8 @@ public:
     const std::vector<std::unique_ptr<TBeamContainer>>& Beams() const { return FBeams; }
     // A zone's index here is its ZoneIndexID.
     const std::vector<std::unique_ptr<TMappingZone>>& MappingZones() const { return FMappingZones; }
+    // Runs after every change of the zone list: a zone entered or taken out, by whatever path.
+    void SetOnMappingZonesChanged(std::function<void()> Value) { FOnMappingZonesChanged = std::move(Value); }
     const std::vector<std::unique_ptr<TCluster>>& SubArrangements() const { return FSubArrangements; }
     const std::vector<std::unique_ptr<TSystem>>& SoundSystems() const { return FSoundSystems; }
     const std::vector<std::unique_ptr<TOrnament>>& Ornaments() const { return FOrnaments; }
@@ -595,6 +597,7 @@ private:
     std::unique_ptr<TWorkerThread> FAllMapsThread;
     TOnReceibeAllMaps FOnReceibeAllMaps;
     TOnProjectModified FOnProjectModified;
+    std::function<void()> FOnMappingZonesChanged;
     TPhysicalSpace* FPhysicalSpace = nullptr; // not owned
     IDispatcher* FDispatcher = nullptr;       // not owned
     TPressureSumType FPressureSumType = TPressureSumType::qzaComplexSum;
@@ -629,6 +632,7 @@ private:
     // when its construction fails.
     TMappingZone* appendMappingZone(std::unique_ptr<TMappingZone> zone);
     void dropLastMappingZone();
+    void mappingZonesChanged() const;
     // Every zone's bitmap and sum and every cabinet's buffers sized for NFreqsAverage layers.
     void sizeBuffersForFreqsAverage();
     void fillMicMagReadIndex();

@@ -337,6 +337,7 @@ void TAcousticProject::RemoveMappingZone(TMappingZone* theMappingZone) {
             cab.EraseZoneData(static_cast<size_t>(index));
         });
         TakeOut(FMappingZones, theMappingZone).reset();
+        mappingZonesChanged();
         ForEachCabinet([](TCabinet& cab) { cab.CalcHitPoint(); });
         for (auto& beam : FBeams) {
             for (auto& single : beam->SingleBeams()) {

@@ -167,6 +167,10 @@ TMainForm::~TMainForm() {
         processes.OnRemoveRow = nullptr;
         processes.OnRowsChanged = nullptr;
         processes.OnShowDSPTab = nullptr;
+        // The layers' hooks reach the layer rows and menus.
+        Editor->Layers.OnLayersChanged = nullptr;
+        Editor->Layers.AskLayerName = nullptr;
+        Editor->Layers.MoveToLayerMenuMain.OnMirror = nullptr;
     }
     delete centralWidget();
     viewportPanel_ = nullptr;
@@ -845,6 +849,9 @@ void TMainForm::FocusViewport() {
 void TMainForm::ObjectRemoved(TObject* Obj) {
     if (popupGlobalTarget_ == Obj) {
         popupGlobalTarget_ = nullptr;
+    }
+    if (changeLayerTarget_ == Obj) {
+        changeLayerTarget_ = nullptr;
     }
 }
 

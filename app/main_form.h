@@ -51,6 +51,7 @@ class TMechanicalForm;
 class IDispatcher;
 class TModelLibrary;
 class TObjectPages;
+class TLayerList;
 class TDistributionPanel;
 class TDetachedWindow;
 class TActionTable;
@@ -168,6 +169,9 @@ public:
     void CreateMRUItems();
     // The assign menu's items: the bypass process, then every user process.
     void RebuildAssignMenu();
+    // The layer rows and heading, and the menus that move objects into a layer, follow the layers.
+    void LayersChanged();
+    TLayerList* LayerListWidget() const { return layerList_; }
     void AboutItemClick();
     void ExitActionExecute();
     // File > Save Report: the project's PDF report, with the window's pictures.
@@ -241,6 +245,7 @@ private:
     void ShowOffsetsDialog(TOffsetsMode Mode) override;
     void ObjectRemoved(TObject* Obj) override;
     void ShowMappingConfig() override;
+    void PopupChangeLayer(TObject* Target) override;
 
     // IReportPictures: the pictures this window can make; the others are not in the window yet.
     TBitmap SceneView(TViewType View) override;
@@ -302,6 +307,10 @@ private:
     QMenu* reOpenItem_ = nullptr;
     QMenu* popupGlobalMenu_ = nullptr;
     QMenu* assignMenu_ = nullptr;
+    TLayerList* layerList_ = nullptr;
+    QMenu* moveToLayerMain_ = nullptr;     // "Change Selection to Layer" of the "Layers" menu
+    QMenu* moveToLayerScene_ = nullptr;    // "Change selection to Layer" of the scene menu
+    TObject* changeLayerTarget_ = nullptr; // the object "Change to Layer" moves; not owned
     TObject* popupGlobalTarget_ = nullptr; // the object the scene menu acts on; not owned
     TObjectPages* objectPages_ = nullptr;
     TDistributionPanel* distribution_ = nullptr;

@@ -24,6 +24,7 @@
 #include "editor/qt/ui_bindings.h"
 #include "editor/qt/view_tools.h"
 #include "editor/qt/viewport_panel.h"
+#include "panels/layer_list.h"
 #include "panels/mechanical_form.h"
 #include "platform/core/mem_ini_file.h"
 #include "platform/core/system_helpers.h"
@@ -31,6 +32,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDoubleSpinBox>
 #include <QFontMetrics>
@@ -39,12 +41,14 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -117,6 +121,8 @@ void TMainForm::buildMenus() {
     for (const auto& [name, menu] : named) {
         if (name == "ReOpenItem") {
             reOpenItem_ = menu;
+        } else if (name == "MoveToLayerMenuMain") {
+            moveToLayerMain_ = menu;
         }
     }
     for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
@@ -150,6 +156,8 @@ void TMainForm::buildMenus() {
     for (const auto& [name, menu] : popupNamed) {
         if (name == "AssignDSPProcessMenuItem") {
             assignMenu_ = menu;
+        } else if (name == "MoveToLayerMenuItem") {
+            moveToLayerScene_ = menu;
         }
     }
     ed.Processes.OnAssignMenuChanged = [this] { RebuildAssignMenu(); };
@@ -158,7 +166,71 @@ void TMainForm::buildMenus() {
         if (assignMenu_ != nullptr) {
             assignMenu_->setEnabled(ed.Processes.AssignDSPProcessAction.Enabled());
         }
+        if (moveToLayerScene_ != nullptr) {
+            moveToLayerScene_->setEnabled(ed.Layers.MoveToLayerMenuItem.Enabled());
+        }
     });
+    if (moveToLayerMain_ != nullptr) {
+        connect(moveToLayerMain_, &QMenu::aboutToShow, this,
+                [this, &ed] { moveToLayerMain_->setEnabled(ed.Layers.MoveToLayerMenuMain.Enabled()); });
+        ed.Layers.MoveToLayerMenuMain.OnMirror = [this, &ed] {
+            moveToLayerMain_->menuAction()->setEnabled(ed.Layers.MoveToLayerMenuMain.Enabled());
+        };
+    }
+    LayersChanged();
+    ed.Layers.AskLayerName = [this](std::string& Name) {
+        bool ok = false;
+        const QString text =
+            QInputDialog::getText(this, QStringLiteral("Change Layer Name"), QStringLiteral("New Name:"),
+                                  QLineEdit::Normal, QString(), &ok);
+        Name = text.toStdString();
+        return ok;
+    };
+}
+
+void TMainForm::LayersChanged() {
+    TLayers& layers = Editor->Layers;
+    if (layerList_ != nullptr) {
+        layerList_->Refresh();
+    }
+    const auto fill = [this, &layers](QMenu* menu) {
+        if (menu == nullptr) {
+            return;
+        }
+        menu->clear();
+        for (size_t i = 0; i < layers.LayerItems.size(); ++i) {
+            const auto& item = layers.LayerItems[i];
+            QPixmap swatch(15, 10);
+            swatch.fill(QColor::fromRgba(item.Color));
+            QAction* a = menu->addAction(QIcon(swatch), QString::fromStdString(item.Text));
+            const int index = static_cast<int>(i);
+            connect(a, &QAction::triggered, this,
+                    [this, index] { Editor->Layers.MoveToLayerActionExecute(index); });
+        }
+    };
+    fill(moveToLayerMain_);
+    fill(moveToLayerScene_);
+}
+
+void TMainForm::PopupChangeLayer(TObject* Target) {
+    changeLayerTarget_ = Target;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("PopupChangeLayer"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QMenu* items = menu->addMenu(QStringLiteral("Change to Layer"));
+    items->setObjectName(QStringLiteral("ChangeLayerMenuItem"));
+    const auto& list = Editor->Layers.LayerItems;
+    for (size_t i = 0; i < list.size(); ++i) {
+        QPixmap swatch(15, 10);
+        swatch.fill(QColor::fromRgba(list[i].Color));
+        QAction* a = items->addAction(QIcon(swatch), QString::fromStdString(list[i].Text));
+        a->setObjectName(QStringLiteral("ChangeLayersPopUp%1").arg(i + 1));
+        const int index = static_cast<int>(i);
+        connect(a, &QAction::triggered, this, [this, index] {
+            Editor->Layers.ChangeToLayer(dynamic_cast<TQzControl3D*>(changeLayerTarget_), index);
+        });
+    }
+    menu->popup(QCursor::pos());
 }
 
 void TMainForm::RebuildAssignMenu() {
@@ -234,6 +306,9 @@ void TMainForm::buildCentralArea() {
     connect(mainTabs_->tabBar(), &QTabBar::tabBarClicked, this,
             [this](int index) { MainTabItemClick(index); });
     BindPages(mainTabs_, ed.PanelSwitching.MainTabControl);
+    // The layer list stands over the right end of the page tabs and drops down over the pages.
+    layerList_ = new TLayerList(ed.Layers, panelControls_, panelControls_);
+    ed.Layers.OnLayersChanged = [this] { LayersChanged(); };
     buildResultPanels();
     buildMechanicalForm();
 

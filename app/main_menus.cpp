@@ -28,6 +28,8 @@ std::vector<TMenuItem> MainMenuTable(TEditor& Ed, TDocuments& Docs, TWindowComma
     TGridAxes& g = Ed.Grid;
     TRenderControl& r = Ed.Render;
     TColorMapping& c = Ed.Colors;
+    TLocking& k = Ed.Locking;
+    TLayers& l = Ed.Layers;
     std::vector<TMenuItem> t = {
         {"&File", nullptr, &Docs.NewAction, "NewAction"},
         {"&File", nullptr, &Docs.OpenAction, "OpenAction"},
@@ -46,6 +48,22 @@ std::vector<TMenuItem> MainMenuTable(TEditor& Ed, TDocuments& Docs, TWindowComma
         {"&Edit", nullptr, &Ed.Selection.DeleteAction, "DeleteAction"},
         {"&Edit", nullptr, &Ed.Selection.ApplyOfssetAction, "ApplyOfssetAction"},
         {"&Edit", nullptr, &Ed.PanelSwitching.ListAllZonesAction, "ListAllZonesAction"},
+        {"&Edit", nullptr, nullptr, nullptr},
+        {"&Edit", nullptr, &k.SelectAllAction, "SelectAllAction"},
+        {"&Edit", "Select Sound Sources", &k.SelectLineArrayAction, "SelectLineArrayAction"},
+        {"&Edit", "Select Sound Sources", &k.SelectSingleCabsAction, "SelectSingleCabsAction"},
+        {"&Edit", "Select Sound Sources", &k.SelectAllCabsAction, "SelectAllCabsAction"},
+        {"&Edit", "Select Venue Objects", &k.SelectZonesAction, "SelectZonesAction"},
+        {"&Edit", "Select Venue Objects", &k.SelectOrnasAction, "SelectOrnasAction"},
+        {"&Edit", "Select Venue Objects", &k.SelectVenueAction, "SelectVenueAction"},
+        {"&Edit", nullptr, &k.SelectAllHiddenAction, "SelectAllHiddenAction"},
+        {"&Edit", nullptr, &k.SelectAllLockedAction, "SelectAllLockedAction"},
+        {"&Edit", nullptr, &k.SelectCurrentLayerAction, "SelectCurrentLayerAction"},
+        {"&Edit", nullptr, nullptr, nullptr},
+        {"&Edit", nullptr, &k.LockSelAction, "LockSelAction"},
+        {"&Edit", nullptr, &k.UnlockSelAction, "UnlockSelAction"},
+        {"&Edit", nullptr, &k.UnlockAllAction, "UnlockAllAction"},
+        {"&Edit", nullptr, &k.LockAllZonesAction, "LockAllZonesAction"},
 
         {"&Project", nullptr, &Ed.Adding.AddCabinetAction, "AddCabinetItem"},
         {"&Project", nullptr, &Ed.Kinds.Get<TLineArrayKind>()->AddLineArrayAction, "AddLineArrayAction"},
@@ -58,6 +76,16 @@ std::vector<TMenuItem> MainMenuTable(TEditor& Ed, TDocuments& Docs, TWindowComma
         {"&Project", nullptr, &Ed.Processes.CreateAndAssigNewDSPProcessAction,
          "CreateAndAssigNewDSPProcessAction"},
         {"&Project", nullptr, &Ed.Processes.ShowExtDSPItem, "ShowExtDSPItem"},
+        {"&Project", nullptr, nullptr, nullptr},
+        {"&Project", nullptr, &Ed.Selection.OnCabinetsAction, "OnCabinetsAction"},
+        {"&Project", nullptr, &Ed.Selection.OffCabinetsAction, "OffCabinetsAction"},
+
+        {"&Layers", nullptr, &l.NewLayerAction, "NewLayerAction"},
+        {"&Layers", nullptr, &l.CreateAndAssignLayerAction, "CreateAndAssignLayerAction"},
+        {"&Layers", "Change Selection to Layer", nullptr, "MoveToLayerMenuMain"},
+        {"&Layers", nullptr, &l.MainMenuChangeLayerName, "MainMenuChangeLayerName"},
+        {"&Layers", nullptr, &l.DeleteLayerAction, "DeleteLayerAction"},
+        {"&Layers", nullptr, &k.SelectCurrentLayerAction, nullptr},
 
         {"&View", nullptr, &v.ThreeDviewAction, "ThreeDviewAction"},
         {"&View", nullptr, &v.SideViewAction, "SideViewAction"},
@@ -121,6 +149,12 @@ std::vector<TMenuItem> SceneMenuTable(TEditor& Ed) {
         {"", nullptr, &Ed.Selection.DeleteAction, nullptr},
         {"", nullptr, &Ed.Selection.ApplyOfssetAction, nullptr},
         {"", nullptr, &Ed.PanelSwitching.ListAllZonesAction, nullptr},
+        {"", nullptr, nullptr, nullptr},
+        {"", nullptr, &Ed.Locking.SelectAllAction, nullptr},
+        {"", nullptr, &Ed.Locking.SelectAllHiddenAction, nullptr},
+        {"", nullptr, &Ed.Locking.SelectAllLockedAction, nullptr},
+        {"", nullptr, &Ed.Locking.SelectCurrentLayerAction, nullptr},
+        {"", "Change selection to Layer", nullptr, "MoveToLayerMenuItem"},
         {"", nullptr, nullptr, nullptr},
         {"", nullptr, &Ed.Processes.NewDSPProcessAction, "NewDSPProcessMenuItem"},
         {"", "Assign DSP Process", nullptr, "AssignDSPProcessMenuItem"},

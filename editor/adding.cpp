@@ -512,13 +512,8 @@ void TAddObjects::CheckIfAddingOnInvisibleLayer() {
         MessageBoxService().MessageDlg("Active Layer is not visible.\r\n\r\nDo you want to do it visible?",
                                        TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo});
     if (answer == TModalResult::mrYes) {
-        layer->SetVisible(true);
-        for (TQzControl3D* member : layer->ObjListInLayer) {
-            if (member->GraphicalObject != nullptr) {
-                member->GraphicalObject->SetVisible(true);
-            }
-        }
-        ed_.Repaint();
+        // As the layer's row shows it: its zones take part in the calculation again.
+        ed_.Layers.SetLayerVisible();
     }
 }
 

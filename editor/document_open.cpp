@@ -308,14 +308,16 @@ void TDocuments::loadRecord(const std::string& FileName, const rProjectFile& Fil
     // Every process choice lists the file's processes and shows its cabinet's.
     ed_.Processes.UpdateProcessItems();
 
+    // Every locked object is listed, by its own lock or its layer's.
     st.LockedList.Clear();
-    for (TQzLayer* layer : ed_.Layers.LayerList) {
-        if (layer->IsLocked()) {
-            for (TQzControl3D* member : layer->ObjListInLayer) {
-                st.LockedList.Add(member);
+    for (TObjectKind* kind : ed_.Kinds.InOrder(TKindOrder::Select)) {
+        kind->ForEachObject([&st](TQzControl3D& obj) {
+            if (obj.IsLocked() || (obj.MyLayer() != nullptr && obj.MyLayer()->IsLocked())) {
+                st.LockedList.Add(&obj);
             }
-        }
+        });
     }
+    ed_.Layers.UpdateLayersItems();
 
     pause.reset();
     p.SetEventsEnabled(true);

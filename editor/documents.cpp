@@ -494,8 +494,10 @@ void TDocuments::ClearProject() {
     base->ObjListInLayer.clear();
     base->SetVisible(true);
     base->SetIsLocked(false);
+    base->Active = true;
     layers.SelectedLayer = base;
     layers.LastEditedLayer = base;
+    layers.UpdateLayersItems();
 
     st.SelectedObjList.Clear();
     st.AcousticPrjItemClicked = nullptr;

@@ -16,8 +16,8 @@ namespace vendrel {
 
 TEditor::TEditor(TAcousticProject& AProject, TPhysicalSpace& APhysicalSpace, IEditorView* AView)
     : Project(AProject), PhysicalSpace(APhysicalSpace), View(AView), Layers(*this), Selection(*this),
-      Mouse(*this), Views(*this), Grid(*this), Keys(*this), Colors(*this), Render(*this), Objects(*this),
-      ObjectMouse(*this), Moving(*this), OffsetsDialog(*this), Adding(*this), Removal(*this),
+      Locking(*this), Mouse(*this), Views(*this), Grid(*this), Keys(*this), Colors(*this), Render(*this),
+      Objects(*this), ObjectMouse(*this), Moving(*this), OffsetsDialog(*this), Adding(*this), Removal(*this),
       PanelSwitching(*this), ModelOnly(*this) {
     RegisterBuiltInKinds(*this);
     Appearance.OnShowMemoryInfo = [this] { ShowMemoryInfo(); };
@@ -26,6 +26,7 @@ TEditor::TEditor(TAcousticProject& AProject, TPhysicalSpace& APhysicalSpace, IEd
 TEditor::~TEditor() {
     // The project may outlive the editor for a moment: its all-maps event no longer reaches it.
     Project.SetOnReceiveAllMaps(nullptr);
+    Project.SetOnMappingZonesChanged(nullptr);
 }
 
 void TEditor::SetViewCursor(TCursor Cursor) {
@@ -179,6 +180,13 @@ void TEditor::Initialize() {
     Selection.ApplyOfssetAction.ShortCut = "Ctrl+M";
     Selection.ApplyOfssetAction.Hint = "Apply an offset to selected objects";
     Selection.ApplyOfssetAction.OnExecute = [this] { Moving.ApplyOfssetActionExecute(); };
+    Selection.OnCabinetsAction.ShortCut = "Ctrl+E";
+    Selection.OnCabinetsAction.Hint = "Switch ON All selected cabinets";
+    Selection.OnCabinetsAction.OnExecute = [this] { Locking.SwitchSelectedSources(true); };
+    Selection.OffCabinetsAction.ShortCut = "Ctrl+W";
+    Selection.OffCabinetsAction.Hint = "Switch OFF all selected cabinets";
+    Selection.OffCabinetsAction.OnExecute = [this] { Locking.SwitchSelectedSources(false); };
+    Layers.BindActions();
     Processes.UpdateProcessItems();
     Views.BindControls();
     Colors.BindControls();
@@ -187,6 +195,7 @@ void TEditor::Initialize() {
     Mouse.SetInputPlanesHitTest(false);
 
     Layers.CreateBaseLayer();
+    Layers.UpdateLayersItems();
 
     // Axis labels of the initial venue (the project starts in the side view).
     State.CreateTextGridSpaceMeters = 10;

@@ -18,6 +18,7 @@
 #include "editor/kind_registry.h"
 #include "editor/layers.h"
 #include "editor/library_picker.h"
+#include "editor/locking.h"
 #include "editor/measure_points.h"
 #include "editor/mechanical_dialog.h"
 #include "editor/model_only_objects.h"
@@ -124,6 +125,7 @@ public:
     TEditorScene Scene;
     TLayers Layers;
     TSelection Selection;
+    TLocking Locking;
     TMouseRouting Mouse;
     TViewsCameras Views;
     TGridAxes Grid;

@@ -107,6 +107,19 @@ bool TKeyCommands::keyDown(uint16_t Key, char16_t KeyChar) {
     case u'o':
         ed_.Views.ZoomItemOutClick();
         return true;
+    case u'S':
+    case u's':
+        ed_.Locking.SelectCurrentLayerActionExecute();
+        return true;
+    // The second shortcuts of switching the selected sources on and off.
+    case u'E':
+    case u'e':
+        ed_.Selection.OnCabinetsAction.Execute();
+        return true;
+    case u'D':
+    case u'd':
+        ed_.Selection.OffCabinetsAction.Execute();
+        return true;
     default:
         return false;
     }

@@ -1,6 +1,7 @@
 #include "editor/object_kind.h"
 
 #include "editor/editor.h"
+#include "editor/object_panels.h"
 #include "platform/core/node3d.h"
 #include "scene/scene_object.h"
 
@@ -35,12 +36,47 @@ int TObjectKind::Rank(TKindOrder Order) const {
         return Ranks.Area;
     case TKindOrder::Snap:
         return Ranks.Snap;
+    case TKindOrder::Select:
+        return Ranks.Select;
     }
     return Ranks.Status;
 }
 
 void TObjectKind::SetSelected(TQzControl3D& Obj, bool Selected) const {
     Obj.SetIsObjectSelected(Selected);
+}
+
+void TObjectKind::ApplyLayer(TQzControl3D& Obj) {
+    const TQzLayer* layer = Obj.MyLayer();
+    if (layer == nullptr) {
+        return;
+    }
+    Obj.SetVisible(layer->Visible());
+    if (Obj.GraphicalObject != nullptr) {
+        Obj.GraphicalObject->SetVisible(layer->Visible());
+    }
+    Obj.SetIsLocked(layer->IsLocked());
+    if (auto* panel = PanelOf<IObjectPanel>(Obj)) {
+        panel->UpdateValues();
+    }
+}
+
+void TObjectKind::LayerShown(TQzControl3D& Obj, bool Visible) {
+    Obj.SetVisible(Visible);
+    if (Obj.GraphicalObject != nullptr) {
+        Obj.GraphicalObject->SetVisible(Visible);
+    }
+    SetSelected(Obj, false);
+}
+
+bool TObjectKind::IsHidden(const TQzControl3D& Obj) const {
+    return Obj.GraphicalObject != nullptr ? !Obj.GraphicalObject->Visible() : !Obj.Visible();
+}
+
+void TObjectKind::ShowLock(TQzControl3D& Obj) {
+    if (auto* panel = PanelOf<IObjectPanel>(Obj)) {
+        panel->UpdateLockUnlock();
+    }
 }
 
 TBoundingBox TObjectKind::Bounds(const TQzControl3D&) const {

@@ -94,12 +94,17 @@ struct TPanelPlacement {
 };
 
 // Operations that visit the kinds in an order of their own.
-enum class TKindOrder : uint8_t { Status, Area, Snap };
+enum class TKindOrder : uint8_t { Status, Area, Snap, Select };
 struct TKindRanks {
     int Status = 100; // the status line's per-kind counts
     int Area = 100;   // band selection appends in this order
     int Snap = 100;   // magnetic snapping: the first of equally near hits wins
+    int Select = 100; // the select commands (Select All, by kind, hidden) append in this order
 };
+
+// Which select-by-kind commands take a kind's objects: sound sources ("Select All Cabinets") or venue
+// objects ("Select All venue Objects"); Select All takes every kind.
+enum class TKindFamily : uint8_t { Other, Source, Venue };
 
 // Typed offsets applied to a group of objects: every object's point turns by Rotation about the
 // group's centre C and moves by Offset (see TObjectKind::MoveAndRotate).
@@ -128,6 +133,7 @@ public:
     TDrawnFrame Frame = TDrawnFrame::Scene;
     TPanelPlacement Placement;
     TKindRanks Ranks;
+    TKindFamily Family = TKindFamily::Other;
     int Rank(TKindOrder Order) const;
 
     // ---- Identity and lists ----
@@ -208,6 +214,21 @@ public:
     // Visits the drawn objects that may be snapped onto: Visit(drawn object, object cast against);
     // Visit returns false to end the whole search.
     virtual void ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>&) const {}
+
+    // ---- Layers, locks, switching on and off ----
+    // The object takes its layer's switches (the object moved into it): shown or hidden with its drawn
+    // objects, locked or not; its panel is filled again.
+    virtual void ApplyLayer(TQzControl3D& Obj);
+    // The object's layer was shown or hidden: its drawn objects follow and it is no longer selected (it
+    // has already left the selection list).
+    virtual void LayerShown(TQzControl3D& Obj, bool Visible);
+    // Hidden: its drawn object is not shown.
+    virtual bool IsHidden(const TQzControl3D& Obj) const;
+    // Its panel shows the lock of the object and of its layer again.
+    virtual void ShowLock(TQzControl3D& Obj);
+    // A sound source is switched on or off, its cabinets, look and panel with it; false for kinds that
+    // are no sources (nothing changes).
+    virtual bool SwitchSource(TQzControl3D&, bool) { return false; }
 
     // ---- Removal ----
     // Undoes what building the object made and has the project free it.

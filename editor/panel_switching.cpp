@@ -99,6 +99,7 @@ void TPanelSwitching::ShowSelectionOptionsMenu(int StartID) {
     const int count = st.SelectedObjList.Count();
     ed_.Selection.EnableSelectionActions(count > 0);
     ed_.Layers.SelectionChanged();
+    ed_.Locking.SelectionChanged();
     ed_.Processes.SelectionChanged();
     StatusLabel.SetText(SelectionSummary());
     st.IsSelectionChanged = false;

@@ -121,7 +121,7 @@ void TSelection::EnableSelectionActions(bool Enabled) {
     for (TUIAction* a : {&DeleteAction, &DuplicateOffsetAction, &DuplicateSymXAction, &DuplicateSymYAction}) {
         a->SetEnabled(Enabled);
     }
-    ed_.Layers.CreateAndAssignLayerAction.SetEnabled(Enabled);
+    ed_.Layers.CreateAndAssignLayerAction.SetEnabled(Enabled && ed_.Layers.LayerList.size() >= 2);
     for (TUIAction* a : {&ApplyOfssetAction, &OnCabinetsAction, &OffCabinetsAction}) {
         a->SetEnabled(Enabled);
     }

@@ -43,7 +43,8 @@ const TCabinet& cabinetOf(const TQzControl3D& Obj) {
 
 TCabinetKind::TCabinetKind(TEditor& Editor) : TKindOf<TCabinet>(Editor, "TCabinet", " Cabinets") {
     Placement.Page = TMainPage::CabinetsTabItem;
-    Ranks = {0, 0, 1};
+    Ranks = {0, 0, 1, 0};
+    Family = TKindFamily::Source;
 }
 
 void TCabinetKind::ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const {
@@ -183,6 +184,16 @@ void TCabinetKind::Place(TQzControl3D& Obj) {
 
 void TCabinetKind::Appearance(TQzControl3D& Obj) {
     SetMaterialInCabinet(cabinetOf(Obj));
+}
+
+bool TCabinetKind::SwitchSource(TQzControl3D& Obj, bool On) {
+    TCabinet& cabinet = cabinetOf(Obj);
+    cabinet.SetActive(On);
+    SetMaterialInCabinet(cabinet);
+    if (auto* panel = PanelOf<IObjectPanel>(Obj)) {
+        panel->UpdateValues();
+    }
+    return true;
 }
 
 void TCabinetKind::RemoveCabinet(TCabinet* Cabinet) {

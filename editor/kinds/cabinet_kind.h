@@ -44,6 +44,7 @@ public:
     void ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const override;
     TQzControl3D* ObjectOf3D(const TObject* Drawn) const override;
     void SetSelected(TQzControl3D& Obj, bool Selected) const override;
+    bool SwitchSource(TQzControl3D& Obj, bool On) override;
     TBoundingBox Bounds(const TQzControl3D& Obj) const override;
     void AreaSelected(TQzControl3D& Obj) override;
     void ApplyModelRules(TQzControl3D& Obj) override;

@@ -12,6 +12,7 @@
 #include "editor/array_drawing.h"
 #include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
+#include "editor/object_panels.h"
 #include "editor/units.h"
 #include "files/library_scan.h"
 #include "platform/core/context3d.h"
@@ -54,6 +55,7 @@ TGroupKind::TGroupKind(TEditor& Editor, const std::type_info& Class, std::string
                        std::string StatusWord)
     : TObjectKind(Editor, Class, std::move(ClassName), std::move(StatusWord)) {
     Placement.Tabbed = true;
+    Family = TKindFamily::Source;
     Mouse.Insertion = TInsertionStep::None;
     Mouse.InsertionOnMove = false;
     Mouse.Popup = TPopupStep::AfterAreaSelection;
@@ -61,6 +63,41 @@ TGroupKind::TGroupKind(TEditor& Editor, const std::type_info& Class, std::string
     // viewport's routing), and the view draws again.
     Mouse.ReleaseOnPressedObject = true;
     Mouse.RepaintAfterRelease = true;
+}
+
+void TGroupKind::SetSelected(TQzControl3D& Obj, bool Selected) const {
+    if (TCluster* group = groupOf(&Obj)) {
+        group->SetIsObjectSelected(Selected); // its cabinets with it
+    }
+}
+
+void TGroupKind::ApplyLayer(TQzControl3D& Obj) {
+    if (TCluster* group = groupOf(&Obj)) {
+        for (TCabinet* cabinet : group->CabinetList()) {
+            cabinet->SetMyLayer(Obj.MyLayer());
+        }
+    }
+    TObjectKind::ApplyLayer(Obj);
+}
+
+bool TGroupKind::SwitchSource(TQzControl3D& Obj, bool On) {
+    TCluster* group = groupOf(&Obj);
+    if (group == nullptr) {
+        return false;
+    }
+    // What the group's panel does on its On/Off: the group and every cabinet take the state, the maps
+    // are cleared and the Render button asks for a calculation.
+    group->SetActive(On);
+    for (TCabinet* cabinet : group->CabinetList()) {
+        cabinet->SetActive(On);
+    }
+    Appearance(Obj);
+    ed_.Project.ClearAllMaps();
+    ed_.RenderButtonNeedsCalc();
+    if (auto* panel = PanelOf<IObjectPanel>(Obj)) {
+        panel->UpdateValues();
+    }
+    return true;
 }
 
 TCluster* TGroupKind::groupOf(TQzControl3D* Obj) const {
@@ -310,7 +347,7 @@ float NonOverlappingAngle(float Angle, float Radius, double Size) {
 
 TClusterKind::TClusterKind(TEditor& Editor) : TGroupKind(Editor, typeid(TCluster), "TCluster", " Clusters") {
     Placement.Page = TMainPage::LineArrayTabItem;
-    Ranks = {4, 4, 4};
+    Ranks = {4, 4, 4, 4};
     NewClusterAction.Hint = "Add a new Cluster";
     NewClusterAction.OnExecute = [this] { NewClusterBClick(); };
     ExplodeClusterAction.Hint = "Explode Cluster as Single Cabinets";

@@ -38,6 +38,9 @@ public:
     // TObjectKind
     TQzControl3D* ObjectOf3D(const TObject* Drawn) const override;
     TBoundingBox Bounds(const TQzControl3D& Obj) const override;
+    void SetSelected(TQzControl3D& Obj, bool Selected) const override;
+    void ApplyLayer(TQzControl3D& Obj) override;
+    bool SwitchSource(TQzControl3D& Obj, bool On) override;
     void Place(TQzControl3D& Obj) override;
     void Appearance(TQzControl3D& Obj) override;
     bool IsMoving(const TQzControl3D& Obj) const override;

@@ -36,7 +36,8 @@ TLineArrayKind::TLineArrayKind(TEditor& Editor)
     : TKindOf<TCabArray>(Editor, "TCabArray", " Arrays"), AutoSplayer(Editor.Project, Editor.State) {
     Placement.Page = TMainPage::LineArrayTabItem;
     Placement.Tabbed = true;
-    Ranks = {2, 1, 3};
+    Ranks = {2, 1, 3, 1};
+    Family = TKindFamily::Source;
     Mouse.Insertion = TInsertionStep::None;
     Mouse.InsertionOnMove = false;
     AddLineArrayAction.Hint = "Add Line Array";
@@ -188,6 +189,32 @@ void TLineArrayKind::Appearance(TQzControl3D& Obj) {
         }
     }
     ed_.Repaint();
+}
+
+void TLineArrayKind::SetSelected(TQzControl3D& Obj, bool Selected) const {
+    arrayOf(Obj).SetIsObjectSelected(Selected); // its cabinets with it
+}
+
+void TLineArrayKind::ApplyLayer(TQzControl3D& Obj) {
+    TCabArray& array = arrayOf(Obj);
+    for (TCabinet* cabinet : array.CabinetList()) {
+        cabinet->SetMyLayer(array.MyLayer());
+    }
+    TObjectKind::ApplyLayer(Obj);
+}
+
+bool TLineArrayKind::SwitchSource(TQzControl3D& Obj, bool On) {
+    TCabArray& array = arrayOf(Obj);
+    // The panel's On/Off: the array takes the other state, then every cabinet the array's.
+    array.SetActive(!On);
+    ToggleArrayActive(array);
+    Appearance(array);
+    ed_.Project.ClearAllMaps();
+    ed_.RenderButtonNeedsCalc();
+    if (auto* panel = PanelOf<IObjectPanel>(Obj)) {
+        panel->UpdateValues();
+    }
+    return true;
 }
 
 void TLineArrayKind::RemoveArray(TCabArray* theArray) {

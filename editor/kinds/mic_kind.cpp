@@ -21,7 +21,7 @@ const TMicPoint& micOf(const TQzControl3D& Obj) {
 } // namespace
 
 TMicKind::TMicKind(TEditor& Editor) : TKindOf<TMicPoint>(Editor, "TMicPoint", " Mics") {
-    Ranks = {6, 6, 6};
+    Ranks = {6, 6, 6, 6};
     Placement.Page = TMainPage::FreqRespTabItem;
     Mouse.StopWhilePasting = false;
     Mouse.ClickedOnEveryPress = true;

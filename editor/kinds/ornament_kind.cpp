@@ -45,7 +45,8 @@ TOrnamentKind::TOrnamentKind(TEditor& Editor) : TKindOf<TOrnament>(Editor, "TOrn
     Placement.Page = TMainPage::VenueAndZonesTabItem;
     Placement.Tabbed = true;
     Placement.InVenueList = true;
-    Ranks = {3, 3, 2};
+    Ranks = {3, 3, 2, 3};
+    Family = TKindFamily::Venue;
     Mouse.Popup = TPopupStep::BeforeInsertion;
     Mouse.Insertion = TInsertionStep::AfterPopup;
     Mouse.MovingFlagBeforeMove = true;

@@ -57,7 +57,8 @@ TZoneKind::TZoneKind(TEditor& Editor) : TKindOf<TMappingZone>(Editor, "TMappingZ
     Placement.Page = TMainPage::VenueAndZonesTabItem;
     Placement.Tabbed = true;
     Placement.InVenueList = true;
-    Ranks = {1, 2, 0};
+    Ranks = {1, 2, 0, 2};
+    Family = TKindFamily::Venue;
     Mouse.SetsRotationCenter = false;
     Mouse.Popup = TPopupStep::BeforeInsertion;
     Mouse.Insertion = TInsertionStep::AfterPopup;
@@ -82,6 +83,26 @@ void TZoneKind::SetSelected(TQzControl3D& Obj, bool Selected) const {
     Obj.SetIsObjectSelected(Selected);
     if (TQzExtrudedShape3D* solid = ZoneSolid(zoneOf(Obj))) {
         solid->SetIsSelected(Selected);
+    }
+}
+
+void TZoneKind::ApplyLayer(TQzControl3D& Obj) {
+    if (const TQzLayer* layer = Obj.MyLayer()) {
+        // Through the setter: a running calculation sees the zone leave or join it.
+        zoneOf(Obj).SetActive(layer->Visible());
+    }
+    TObjectKind::ApplyLayer(Obj);
+}
+
+void TZoneKind::LayerShown(TQzControl3D& Obj, bool Visible) {
+    TMappingZone& zone = zoneOf(Obj);
+    zone.SetActive(Visible);
+    if (Visible) {
+        zone.SetMapState(TCalcState::qzaNeedsCalculate);
+    }
+    TObjectKind::LayerShown(Obj, Visible);
+    if (auto* panel = PanelOf<IObjectPanel>(Obj)) {
+        panel->UpdateValues();
     }
 }
 

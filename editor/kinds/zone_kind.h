@@ -75,6 +75,8 @@ public:
     void ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const override;
     TQzControl3D* ObjectOf3D(const TObject* Drawn) const override;
     void SetSelected(TQzControl3D& Obj, bool Selected) const override;
+    void ApplyLayer(TQzControl3D& Obj) override;
+    void LayerShown(TQzControl3D& Obj, bool Visible) override;
     TBoundingBox Bounds(const TQzControl3D& Obj) const override;
     TPoint3D AreaPoint(const TQzControl3D& Obj) const override;
     std::string TabText(const TQzControl3D& Obj) const override;

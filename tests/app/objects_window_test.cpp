@@ -29,6 +29,7 @@
 #include "editor/qt/offsets_window.h"
 #include "editor/qt/viewport_panel.h"
 #include "panels/cabinet_panel.h"
+#include "panels/layer_list.h"
 #include "panels/zone_panel.h"
 #include "platform/core/camera.h"
 #include "platform/core/edit_helpers.h"
@@ -590,5 +591,86 @@ TEST_F(ObjectsWindow, AShiftDragInTheTopViewMovesCabinetAndZoneAlikeAndTheReleas
     EXPECT_NEAR(moved.blue(), cabinetColour.blue(), 3);
 }
 
+TEST_F(ObjectsWindow, ALayerHiddenFromItsRowLeavesTheViewAndTheCalculationAndALockedOneRefusesDrags) {
+    ASSERT_TRUE(startWithCabinet());
+    TLayers& layers = editor().Layers;
+    TLayerList* list = main()->LayerListWidget();
+    ASSERT_NE(list, nullptr);
+    // Ctrl+L adds a layer, active at once and shown in the heading.
+    QTest::keyClick(main(), Qt::Key_L, Qt::ControlModifier);
+    QTRY_COMPARE(layers.LayerList.size(), size_t{2});
+    TQzLayer* layer = layers.LayerList[1];
+    EXPECT_EQ(layers.SelectedLayer, layer);
+    QTRY_COMPARE(list->TopFrame()->LayerNameLabel->text(), QStringLiteral("Layer 1"));
+
+    QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
+    ASSERT_EQ(project().NMappingZones(), 1);
+    TMappingZone& zone = *project().MappingZones()[0];
+    ASSERT_EQ(zone.MyLayer(), layer);
+    ASSERT_EQ(selection(), std::vector<TObject*>{&zone});
+    const TPoint3D centre = TSceneObjects::ZoneSolid(zone)->LocalToAbsolute3D({0, 0, 0});
+    // A cabinet beside it (a zone is calculated only with sources), rendering on demand.
+    project().SetContinuousRender(false);
+    ASSERT_NE(addCabinet(centre + TPoint3D(6, -1, 0)), nullptr);
+    const QColor noMap = QColor::fromRgba(zone.NoMapColor());
+    const auto shownAtCentre = [&] {
+        const QImage frame = gl()->grabFramebuffer();
+        const QColor c = frame.pixelColor(screenOf(centre) * frame.devicePixelRatio());
+        return std::abs(c.red() - noMap.red()) <= 2 && std::abs(c.green() - noMap.green()) <= 2 &&
+               std::abs(c.blue() - noMap.blue()) <= 2;
+    };
+    ASSERT_TRUE(gl()->IsReady());
+    QTRY_VERIFY(shownAtCentre());
+
+    // The heading drops the rows down; the layer's row hides it.
+    QWidget* heading = main()->findChild<QWidget*>(QStringLiteral("LayerTopPanel"));
+    ASSERT_NE(heading, nullptr);
+    QTest::mouseClick(heading, Qt::LeftButton);
+    QTRY_VERIFY(list->IsDropped());
+    TLayerRow* row = list->RowOf(layer);
+    ASSERT_NE(row, nullptr);
+    QTRY_VERIFY(row->isVisible());
+    QTest::mouseClick(row->ViewCheckBox, Qt::LeftButton);
+    EXPECT_FALSE(layer->Visible());
+    EXPECT_FALSE(zone.Active());
+    EXPECT_TRUE(selection().empty());
+    QTRY_VERIFY(!shownAtCentre());
+    // Shown again: to be calculated, nothing selected.
+    QTest::mouseClick(row->ViewCheckBox, Qt::LeftButton);
+    EXPECT_TRUE(zone.Active());
+    EXPECT_EQ(zone.MapState(), TCalcState::qzaNeedsCalculate);
+    EXPECT_TRUE(selection().empty());
+    QTRY_VERIFY(shownAtCentre());
+
+    // Locked from its row, the zone is listed and a drag leaves it where it is.
+    QTest::mouseClick(row->LockButton, Qt::LeftButton);
+    EXPECT_TRUE(layer->IsLocked());
+    EXPECT_TRUE(editor().State.LockedList.Contains(&zone));
+    EXPECT_TRUE(editor().Locking.UnlockAllAction.Enabled());
+    // A click on the row's background makes the layer active and folds the list.
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() - 40, row->height() / 2));
+    QTRY_VERIFY(!list->IsDropped());
+    const TPoint3D begin = zone.XYZBegin();
+    click(centre + TPoint3D(0, 0, 1.5f));
+    ASSERT_EQ(selection(), std::vector<TObject*>{&zone});
+    const QPoint from = screenOf(centre + TPoint3D(0, 0, 1.5f));
+    const QPoint to = from + QPoint(43, 27);
+    QTest::mousePress(gl(), Qt::LeftButton, Qt::ShiftModifier, from);
+    QMouseEvent move(QEvent::MouseMove, to, gl()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::ShiftModifier);
+    QCoreApplication::sendEvent(gl(), &move);
+    QTest::mouseRelease(gl(), Qt::LeftButton, Qt::ShiftModifier, to);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(zone.XBegin(), begin.X, 1e-3);
+    EXPECT_NEAR(zone.ZBegin(), begin.Z, 1e-3);
+
+    // Select by kind from the Edit menu: Ctrl+A takes everything, "Select Surfaces" the zone alone.
+    QTest::keyClick(main(), Qt::Key_A, Qt::ControlModifier);
+    QTRY_COMPARE(selection().size(), size_t{2});
+    QAction* surfaces = main()->findChild<QAction*>(QStringLiteral("SelectZonesAction"));
+    ASSERT_NE(surfaces, nullptr);
+    surfaces->trigger();
+    EXPECT_EQ(selection(), std::vector<TObject*>{&zone});
+}
 } // namespace
 } // namespace vendrel

@@ -6,7 +6,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -14,6 +17,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,11 +28,15 @@
 #include "acoustics/ornament.h"
 #include "editor/kinds/line_array_kind.h"
 #include "editor/kinds/zone_kind.h"
+#include "editor/layers.h"
 #include "editor/units.h"
 #include "panels/cabinet_panel.h"
+#include "panels/layer_list.h"
 #include "panels/line_array_panel.h"
 #include "panels/ornament_panel.h"
+#include "panels/row_list.h"
 #include "panels/zone_panel.h"
+#include "scene/scene_object.h"
 
 namespace vendrel {
 namespace {
@@ -346,6 +354,116 @@ TEST(ObjectPanels, TheLineArrayPanelKeepsARowPerCabinet) {
     ASSERT_EQ(panel.CabinetRows().size(), 8u);
     EXPECT_TRUE(std::equal(rows.begin(), rows.end(), panel.CabinetRows().begin()));
     EXPECT_FALSE(panel.LayoutScroll->isVisibleTo(&panel));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The layer list against a fake window's layers.
+
+struct FakeLayerHost : ILayerHost {
+    FakeLayerHost() {
+        for (int i = 0; i < 3; ++i) {
+            auto layer = std::make_unique<TQzLayer>();
+            layer->SetNumID(i);
+            layer->SetName(i == 0 ? "Layer 0 (Global)" : "Layer " + std::to_string(i));
+            list.push_back(layer.get());
+            owned.push_back(std::move(layer));
+        }
+        active = list[0];
+    }
+    const std::vector<TQzLayer*>& Layers() const override { return list; }
+    TQzLayer* ActiveLayer() const override { return active; }
+    void ToggleLayerVisible(TQzLayer& l) override { calls.push_back("view " + l.Name()); }
+    void ToggleLayerLock(TQzLayer& l) override { calls.push_back("lock " + l.Name()); }
+    void ToggleLayerSources(TQzLayer& l) override { calls.push_back("sources " + l.Name()); }
+    void SelectLayer(TQzLayer* l) override { calls.push_back("select " + l->Name()); }
+    void SetLayerColor(TQzLayer& l, TAlphaColor c) override {
+        l.Color = c;
+        calls.push_back("colour " + l.Name());
+    }
+    void ActivateLayer(TQzLayer& l) override {
+        active = &l;
+        calls.push_back("activate " + l.Name());
+    }
+    void RemoveLayer(TQzLayer* l) override {
+        // As the window's layers do: the layer goes at once and the list is told.
+        calls.push_back("remove " + l->Name());
+        std::erase(list, l);
+        if (active == l) {
+            active = list[0];
+        }
+        std::erase_if(owned, [l](const auto& o) { return o.get() == l; });
+        if (changed) {
+            changed();
+        }
+    }
+    void ChangeLayerName(TQzLayer* l) override { calls.push_back("rename " + l->Name()); }
+    void NewLayer() override { calls.push_back("new"); }
+
+    std::vector<std::unique_ptr<TQzLayer>> owned;
+    std::vector<TQzLayer*> list;
+    TQzLayer* active = nullptr;
+    std::vector<std::string> calls;
+    std::function<void()> changed;
+};
+
+TEST(LayerList, RowsFollowTheLayersAndActOnTheirOwnLayer) {
+    ensureApplication();
+    FakeLayerHost host;
+    QWidget window;
+    window.resize(600, 400);
+    auto* heading = new QWidget(&window);
+    TLayerList list(host, heading, &window);
+    host.changed = [&list] { list.Refresh(); };
+    ASSERT_EQ(list.Rows()->RowCount(), 3);
+    TLayerRow* base = list.RowOf(host.list[0]);
+    TLayerRow* two = list.RowOf(host.list[2]);
+    ASSERT_NE(base, nullptr);
+    ASSERT_NE(two, nullptr);
+    // The base row: greyed name, no remove button; the heading shows the active layer and is a copy.
+    EXPECT_FALSE(base->RemoveB->isVisibleTo(base));
+    EXPECT_FALSE(base->LayerNameLabel->isEnabled());
+    EXPECT_TRUE(two->RemoveB->isVisibleTo(two));
+    EXPECT_EQ(list.TopFrame()->LayerNameLabel->text(), QStringLiteral("Layer 0 (Global)"));
+    EXPECT_TRUE(list.TopFrame()->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    two->ViewCheckBox->click();
+    two->LockButton->click();
+    two->SelectButton->click();
+    two->ActiveCabCheckBox->click();
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"view Layer 2", "lock Layer 2", "select Layer 2",
+                                                    "sources Layer 2"}));
+
+    // A left click activates the row's layer and the heading follows once the layers say so.
+    host.calls.clear();
+    QTest::mouseClick(two, Qt::LeftButton, {}, QPoint(two->width() / 2, 5));
+    EXPECT_EQ(host.calls, std::vector<std::string>{"activate Layer 2"});
+    list.Refresh();
+    EXPECT_EQ(list.TopFrame()->LayerNameLabel->text(), QStringLiteral("Layer 2"));
+
+    // The row removes its own layer from its handler: it leaves the list at once and goes later.
+    QPointer<TLayerRow> gone(two);
+    two->RemoveB->click();
+    EXPECT_EQ(list.Rows()->RowCount(), 2);
+    EXPECT_EQ(list.RowOf(nullptr), nullptr);
+    EXPECT_EQ(list.TopFrame()->LayerNameLabel->text(), QStringLiteral("Layer 0 (Global)"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull());
+
+    // The layers' menu offers the rename only on a row of a layer other than the base layer.
+    const auto renameShown = [&list] {
+        for (QAction* a : list.PopupLayers()->actions()) {
+            if (a->objectName() == QStringLiteral("ChangeNameMenuItem")) {
+                return a->isVisible();
+            }
+        }
+        return false;
+    };
+    emit list.RowOf(host.list[1])->MenuAsked(list.RowOf(host.list[1]), QPoint(10, 10));
+    EXPECT_TRUE(renameShown());
+    list.PopupLayers()->hide();
+    emit base->MenuAsked(base, QPoint(10, 10));
+    EXPECT_FALSE(renameShown());
+    list.PopupLayers()->hide();
 }
 
 } // namespace

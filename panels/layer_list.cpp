@@ -1,0 +1,374 @@
+#include "panels/layer_list.h"
+
+#include "editor/layers.h"
+#include "panels/row_list.h"
+#include "scene/scene_object.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPointer>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace vendrel {
+
+namespace {
+
+constexpr int kRowHeight = 26;
+
+QColor qcolor(TAlphaColor c) {
+    return QColor::fromRgba(c);
+}
+
+QIcon swatch(TAlphaColor c) {
+    QPixmap p(15, 10);
+    p.fill(qcolor(c));
+    return QIcon(p);
+}
+
+void paintBackground(QWidget* w, TAlphaColor c) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, qcolor(c));
+    w->setPalette(pal);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// A row
+
+TLayerRow::TLayerRow(ILayerHost& Host, TQzLayer* Layer, bool IsTop, QWidget* Parent)
+    : QFrame(Parent), AsignedLayer(Layer), IsTopFrame(IsTop), host_(Host) {
+    setObjectName(IsTop ? QStringLiteral("SelLayerCopyFrame") : QStringLiteral("LayerFrame"));
+    setAutoFillBackground(true);
+    setFixedHeight(kRowHeight);
+    paintBackground(this, 0xFF333333);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(2, 1, 2, 1);
+    row->setSpacing(3);
+
+    ViewCheckBox = new QCheckBox(this);
+    ViewCheckBox->setObjectName(QStringLiteral("ViewCheckBox"));
+    ViewCheckBox->setToolTip(QStringLiteral("View"));
+    LockButton = new QToolButton(this);
+    LockButton->setObjectName(QStringLiteral("LockButton"));
+    LockButton->setCheckable(true);
+    LockButton->setAutoRaise(true);
+    SelectButton = new QToolButton(this);
+    SelectButton->setObjectName(QStringLiteral("SelectButton"));
+    SelectButton->setText(QStringLiteral("Sel"));
+    SelectButton->setToolTip(QStringLiteral("Select All objects in Layer"));
+    SelectButton->setAutoRaise(true);
+    ActiveCabCheckBox = new QCheckBox(this);
+    ActiveCabCheckBox->setObjectName(QStringLiteral("ActiveCabCheckBox"));
+    ActiveCabCheckBox->setToolTip(QStringLiteral("On / Off  all cabinets in Layer"));
+    ComboColorBox = new QToolButton(this);
+    ComboColorBox->setObjectName(QStringLiteral("ComboColorBox"));
+    ComboColorBox->setPopupMode(QToolButton::InstantPopup);
+    ComboColorBox->setAutoRaise(true);
+    auto* colors = new QMenu(ComboColorBox);
+    colors->setObjectName(QStringLiteral("LayerColorMenu"));
+    TColorArray defaults{};
+    CreateColors(10, 0.5f, defaults);
+    std::vector<TAlphaColor> choices(defaults.begin(), defaults.end());
+    choices.push_back(0xFFFF00FF);
+    for (TAlphaColor c : choices) {
+        QAction* a = colors->addAction(swatch(c), QColor::fromRgba(c).name());
+        connect(a, &QAction::triggered, this, [this, c] { pickColor(c); });
+    }
+    ComboColorBox->setMenu(colors);
+    LayerNameLabel = new QLabel(this);
+    LayerNameLabel->setObjectName(QStringLiteral("LayerNameLabel"));
+    RemoveB = new QToolButton(this);
+    RemoveB->setObjectName(QStringLiteral("RemoveB"));
+    RemoveB->setText(QStringLiteral("x"));
+    RemoveB->setToolTip(QStringLiteral("Delete Layer"));
+    RemoveB->setAutoRaise(true);
+    row->addWidget(ViewCheckBox);
+    row->addWidget(LockButton);
+    row->addWidget(SelectButton);
+    row->addWidget(ActiveCabCheckBox);
+    row->addWidget(ComboColorBox);
+    row->addWidget(LayerNameLabel, 1);
+    row->addWidget(RemoveB);
+
+    // Each command acts on the layer's state, not on the box's, and the layers refill the rows.
+    const auto act = [this](auto Command) {
+        return [this, Command] {
+            if (AsignedLayer != nullptr) {
+                Command(*AsignedLayer);
+            }
+        };
+    };
+    connect(ViewCheckBox, &QCheckBox::clicked, this,
+            act([this](TQzLayer& l) { host_.ToggleLayerVisible(l); }));
+    connect(LockButton, &QToolButton::clicked, this, act([this](TQzLayer& l) { host_.ToggleLayerLock(l); }));
+    connect(SelectButton, &QToolButton::clicked, this, act([this](TQzLayer& l) { host_.SelectLayer(&l); }));
+    connect(ActiveCabCheckBox, &QCheckBox::clicked, this,
+            act([this](TQzLayer& l) { host_.ToggleLayerSources(l); }));
+    // The layer may go with this row: nothing of the row is touched after the call.
+    connect(RemoveB, &QToolButton::clicked, this, act([this](TQzLayer& l) { host_.RemoveLayer(&l); }));
+
+    if (IsTopFrame) {
+        // The heading's copy: a click on its frame, swatch or name goes to the heading.
+        for (QWidget* w : std::initializer_list<QWidget*>{this, ComboColorBox, LayerNameLabel}) {
+            w->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+        RemoveB->setVisible(false);
+    }
+    UpdateControls();
+}
+
+void TLayerRow::UpdateControls() {
+    if (AsignedLayer == nullptr) {
+        return;
+    }
+    const TQzLayer& l = *AsignedLayer;
+    const QSignalBlocker b1(ViewCheckBox);
+    const QSignalBlocker b2(ActiveCabCheckBox);
+    ViewCheckBox->setChecked(l.Visible());
+    LockButton->setChecked(l.IsLocked());
+    ComboColorBox->setIcon(swatch(l.Color));
+    LayerNameLabel->setText(QString::fromStdString(l.Name()));
+    ActiveCabCheckBox->setChecked(l.Active);
+    const bool base = l.NumID() == 0;
+    LayerNameLabel->setEnabled(!base);
+    RemoveB->setVisible(!base && !IsTopFrame);
+    UpdateLockUnlock();
+}
+
+void TLayerRow::UpdateLockUnlock() {
+    if (AsignedLayer == nullptr) {
+        return;
+    }
+    const bool locked = AsignedLayer->IsLocked();
+    LockButton->setText(locked ? QStringLiteral("L") : QStringLiteral("U"));
+    LockButton->setToolTip(locked ? QStringLiteral("Layer Locked - Press to Unlock")
+                                  : QStringLiteral("Press to lock"));
+}
+
+void TLayerRow::pickColor(TAlphaColor Color) {
+    if (AsignedLayer == nullptr) {
+        return;
+    }
+    ComboColorBox->setIcon(swatch(Color));
+    host_.SetLayerColor(*AsignedLayer, Color);
+}
+
+void TLayerRow::mousePressEvent(QMouseEvent* Event) {
+    if (Event->button() == Qt::RightButton) {
+        emit MenuAsked(this, Event->globalPosition().toPoint());
+    } else if (Event->button() == Qt::LeftButton) {
+        emit Activated(this);
+    }
+    Event->accept();
+}
+
+void TLayerRow::enterEvent(QEnterEvent* Event) {
+    setHover(true);
+    QFrame::enterEvent(Event);
+}
+
+void TLayerRow::leaveEvent(QEvent* Event) {
+    setHover(false);
+    QFrame::leaveEvent(Event);
+}
+
+void TLayerRow::setHover(bool Hover) {
+    if (!IsTopFrame) {
+        paintBackground(this, Hover ? 0xFF87949F : 0xFF333333);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The list
+
+TLayerList::TLayerList(ILayerHost& Host, QWidget* HeadingParent, QWidget* DropParent)
+    : QObject(HeadingParent), host_(Host), dropParent_(DropParent) {
+    heading_ = new QWidget(HeadingParent);
+    heading_->setObjectName(QStringLiteral("PanelLayers"));
+    auto* line = new QHBoxLayout(heading_);
+    line->setContentsMargins(4, 0, 4, 0);
+    line->addWidget(new QLabel(QStringLiteral("Layers:"), heading_));
+    topPanel_ = new QFrame(heading_);
+    topPanel_->setObjectName(QStringLiteral("LayerTopPanel"));
+    topPanel_->setFrameShape(QFrame::StyledPanel);
+    topPanel_->setFixedHeight(kRowHeight + 2);
+    topPanel_->setMinimumWidth(260);
+    topPanel_->setFocusPolicy(Qt::ClickFocus);
+    topPanel_->installEventFilter(this);
+    // The heading stands over the top right corner of its parent, out of its layout.
+    HeadingParent->installEventFilter(this);
+    auto* topLine = new QHBoxLayout(topPanel_);
+    topLine->setContentsMargins(1, 0, 1, 0);
+    topLine->setSpacing(0);
+    top_ = new TLayerRow(host_, host_.ActiveLayer(), true, topPanel_);
+    topLine->addWidget(top_, 1);
+    auto* arrow = new QLabel(QStringLiteral("\u25BE"), topPanel_);
+    arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    topLine->addWidget(arrow);
+    line->addWidget(topPanel_, 1);
+
+    drop_ = new QFrame(DropParent);
+    drop_->setObjectName(QStringLiteral("LayerFramedSB"));
+    drop_->setFrameShape(QFrame::StyledPanel);
+    drop_->setAutoFillBackground(true);
+    auto* dropLayout = new QHBoxLayout(drop_);
+    dropLayout->setContentsMargins(1, 1, 1, 1);
+    rows_ = new TRowList({}, drop_);
+    dropLayout->addWidget(rows_);
+    drop_->hide();
+
+    popup_ = new QMenu(heading_);
+    popup_->setObjectName(QStringLiteral("PopupLayers"));
+    newItem_ = popup_->addAction(QStringLiteral("Add New Layer"));
+    renameItem_ = popup_->addAction(QStringLiteral("Change Layer Name"));
+    renameItem_->setObjectName(QStringLiteral("ChangeNameMenuItem"));
+    connect(newItem_, &QAction::triggered, this, [this] { host_.NewLayer(); });
+    connect(renameItem_, &QAction::triggered, this, [this] {
+        if (menuRow_ != nullptr && menuRow_->AsignedLayer != nullptr) {
+            host_.ChangeLayerName(menuRow_->AsignedLayer);
+        }
+    });
+    connect(top_, &TLayerRow::MenuAsked, this,
+            [this](TLayerRow*, const QPoint& at) { openMenu(nullptr, at); });
+
+    // The list folds when the focus goes anywhere outside it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!IsDropped() || now == nullptr) {
+            return;
+        }
+        if (!drop_->isAncestorOf(now) && !heading_->isAncestorOf(now) && now != drop_) {
+            DropUp();
+        }
+    });
+    Refresh();
+    placeHeading();
+}
+
+TLayerRow* TLayerList::RowOf(const TQzLayer* Layer) const {
+    for (TLayerRow* row : rowList_) {
+        if (row->AsignedLayer == Layer) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
+bool TLayerList::IsDropped() const {
+    return drop_->isVisible();
+}
+
+void TLayerList::place() {
+    const int count = static_cast<int>(host_.Layers().size());
+    int height = kRowHeight * count + 8;
+    const int room = dropParent_->height() - 10;
+    if (height >= room) {
+        height = std::max(room, kRowHeight + 8);
+    }
+    const int width = topPanel_->width();
+    const QPoint under = topPanel_->mapTo(dropParent_->window(), QPoint(0, topPanel_->height()));
+    const QPoint at = dropParent_->mapFrom(dropParent_->window(), under);
+    drop_->setGeometry(std::max(0, std::min(at.x(), dropParent_->width() - width)), std::max(0, at.y()),
+                       width, height);
+}
+
+void TLayerList::placeHeading() {
+    QWidget* parent = heading_->parentWidget();
+    const QSize size = heading_->sizeHint();
+    heading_->setGeometry(std::max(0, parent->width() - size.width() - 4), 1, size.width(), size.height());
+    heading_->raise();
+    if (IsDropped()) {
+        place();
+    }
+}
+
+void TLayerList::DropDown() {
+    place();
+    drop_->show();
+    drop_->raise();
+    topPanel_->setFocus();
+}
+
+void TLayerList::DropUp() {
+    drop_->hide();
+    if (QWidget* w = QApplication::focusWidget();
+        w != nullptr && (drop_->isAncestorOf(w) || heading_->isAncestorOf(w))) {
+        w->clearFocus();
+    }
+}
+
+void TLayerList::Refresh() {
+    const std::vector<TQzLayer*>& layers = host_.Layers();
+    // Rows of layers that are gone: out of the list now, freed later.
+    for (auto it = rowList_.begin(); it != rowList_.end();) {
+        if (std::find(layers.begin(), layers.end(), (*it)->AsignedLayer) == layers.end()) {
+            (*it)->AsignedLayer = nullptr;
+            rows_->RemoveRow(*it);
+            it = rowList_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (TQzLayer* layer : layers) {
+        if (RowOf(layer) == nullptr) {
+            auto* row = new TLayerRow(host_, layer, false, rows_->Rows());
+            rows_->AddRow(row, {});
+            rowList_.push_back(row);
+            connect(row, &TLayerRow::Activated, this, [this](TLayerRow* r) {
+                if (r->AsignedLayer != nullptr) {
+                    host_.ActivateLayer(*r->AsignedLayer);
+                }
+                DropUp();
+            });
+            connect(row, &TLayerRow::MenuAsked, this,
+                    [this](TLayerRow* r, const QPoint& at) { openMenu(r, at); });
+        }
+    }
+    std::vector<QWidget*> order;
+    for (TQzLayer* layer : layers) {
+        order.push_back(RowOf(layer));
+    }
+    rows_->SortRows(order);
+    for (TLayerRow* row : rowList_) {
+        row->UpdateControls();
+    }
+    top_->AsignedLayer = host_.ActiveLayer();
+    top_->UpdateControls();
+    if (IsDropped()) {
+        place();
+    }
+}
+
+void TLayerList::openMenu(TLayerRow* Row, const QPoint& Global) {
+    menuRow_ = Row;
+    renameItem_->setVisible(Row != nullptr && Row->AsignedLayer != nullptr && Row->AsignedLayer->NumID() > 0);
+    popup_->popup(Global);
+}
+
+bool TLayerList::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == heading_->parentWidget() && Event->type() == QEvent::Resize) {
+        placeHeading();
+    }
+    if (Watched == topPanel_ && Event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(Event);
+        if (mouse->button() == Qt::RightButton) {
+            openMenu(nullptr, mouse->globalPosition().toPoint());
+        } else if (IsDropped()) {
+            DropUp();
+        } else {
+            DropDown();
+        }
+        return true;
+    }
+    return QObject::eventFilter(Watched, Event);
+}
+
+} // namespace vendrel

@@ -1,0 +1,114 @@
+#pragma once
+// The layer list: a heading that shows the active layer and, dropped down under it, one row per layer
+// (a row list). A row shows or hides its layer, locks it, switches its sound sources on or off, selects
+// its objects, recolours, activates or removes it; a click on a row makes its layer the active one and
+// folds the list, a right click opens the layers' menu. The heading is a row of the same class
+// (IsTopFrame) whose frame, background, swatch and name take no clicks: a click there goes to the
+// heading, which drops the list down or folds it. The list folds when the focus leaves it.
+//
+// The rows act through ILayerHost and never free a layer themselves; a row whose layer is gone is
+// freed once control is back in the event loop, so a row may remove its own layer from its handler.
+
+#include "platform/core/bitmap.h"
+
+#include <QFrame>
+
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QToolButton;
+class QAction;
+
+namespace vendrel {
+
+class ILayerHost;
+class TQzLayer;
+class TRowList;
+
+class TLayerRow : public QFrame {
+    Q_OBJECT
+public:
+    TLayerRow(ILayerHost& Host, TQzLayer* Layer, bool IsTop, QWidget* Parent);
+
+    TQzLayer* AsignedLayer = nullptr; // not owned
+    const bool IsTopFrame;
+
+    QCheckBox* ViewCheckBox = nullptr;
+    QToolButton* LockButton = nullptr;
+    QToolButton* SelectButton = nullptr;
+    QCheckBox* ActiveCabCheckBox = nullptr;
+    QToolButton* ComboColorBox = nullptr;
+    QLabel* LayerNameLabel = nullptr;
+    QToolButton* RemoveB = nullptr;
+
+    // Fills the row from its layer.
+    void UpdateControls();
+    // The lock button's look: "Layer Locked - Press to Unlock" or "Press to lock".
+    void UpdateLockUnlock();
+
+signals:
+    // A left click on the row's background or name.
+    void Activated(TLayerRow* Row);
+    // A right click: the layers' menu for this row.
+    void MenuAsked(TLayerRow* Row, const QPoint& Global);
+
+protected:
+    void mousePressEvent(QMouseEvent* Event) override;
+    void enterEvent(QEnterEvent* Event) override;
+    void leaveEvent(QEvent* Event) override;
+
+private:
+    void setHover(bool Hover);
+    void pickColor(TAlphaColor Color);
+
+    ILayerHost& host_;
+};
+
+class TLayerList : public QObject {
+    Q_OBJECT
+public:
+    // The heading stands over the top right corner of HeadingParent (out of its layout), the
+    // dropped-down rows over DropParent.
+    TLayerList(ILayerHost& Host, QWidget* HeadingParent, QWidget* DropParent);
+
+    // "Layers:" and the heading (LayerTopPanel) that shows the active layer.
+    QWidget* Heading() const { return heading_; }
+    TLayerRow* TopFrame() const { return top_; }
+    TRowList* Rows() const { return rows_; }
+    QWidget* DropPanel() const { return drop_; }
+    QMenu* PopupLayers() const { return popup_; }
+    // The row of a layer, or null.
+    TLayerRow* RowOf(const TQzLayer* Layer) const;
+    bool IsDropped() const;
+
+    void DropDown();
+    void DropUp();
+    // The rows follow the host's layers (new rows, rows of removed layers freed later, every row
+    // filled again) and the heading shows the active layer.
+    void Refresh();
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void openMenu(TLayerRow* Row, const QPoint& Global);
+    void place();
+    void placeHeading();
+
+    ILayerHost& host_;
+    QWidget* heading_ = nullptr;
+    QFrame* topPanel_ = nullptr;
+    TLayerRow* top_ = nullptr;
+    QWidget* dropParent_ = nullptr;
+    QFrame* drop_ = nullptr;
+    TRowList* rows_ = nullptr;
+    std::vector<TLayerRow*> rowList_;
+    QMenu* popup_ = nullptr;
+    QAction* newItem_ = nullptr;
+    QAction* renameItem_ = nullptr;
+    TLayerRow* menuRow_ = nullptr;
+};
+
+} // namespace vendrel
