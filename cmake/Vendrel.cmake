@@ -1,13 +1,22 @@
 # Shared build settings: warnings, sanitizers and the one-library-per-folder rule.
 
+# GCC's flow-based warnings depend on the optimisation level and the instrumentation: below -O2, or
+# with the sanitizers, they report overflows and uninitialised reads that cannot happen. Code built
+# that way keeps them as warnings; the main tree's libraries check them as errors at -O2.
+set(VENDREL_FLOW_WARNINGS_NOT_ERRORS "")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(VENDREL_FLOW_WARNINGS_NOT_ERRORS
+        -Wno-error=stringop-overflow -Wno-error=stringop-overread -Wno-error=array-bounds
+        -Wno-error=maybe-uninitialized -Wno-error=restrict -Wno-error=null-dereference)
+endif()
+
 if(SANITIZE)
     add_compile_options(-fsanitize=${SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
     add_link_options(-fsanitize=${SANITIZE})
     # Line tables are all a sanitizer's report needs. Full debug information makes GCC track every
     # variable through the instrumented code, which multiplies the compile time of the large test
-    # functions several times over; the optimisation level stays that of the main tree, so the
-    # warnings are the same.
-    add_compile_options(-g1)
+    # functions several times over; -O1 takes another third off and still runs the tests briskly.
+    add_compile_options(-O1 -g1 ${VENDREL_FLOW_WARNINGS_NOT_ERRORS})
 endif()
 
 # Warnings as errors on our own code only; third-party headers come in as system headers.
@@ -49,9 +58,10 @@ function(vendrel_test folder)
     endif()
     target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${exe} PRIVATE TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/${folder}")
-    # Test code needs no more debug information than line tables (a failure names its line); full
-    # variable tracking through the long test bodies costs a quarter of their compile time.
-    target_compile_options(${exe} PRIVATE -g1)
+    # Test code needs neither full optimisation nor more debug information than line tables (a
+    # failure names its line): variable tracking and -O2 through the long test bodies cost a third
+    # of their compile time. The code under test keeps its own flags.
+    target_compile_options(${exe} PRIVATE -O1 -g1 ${VENDREL_FLOW_WARNINGS_NOT_ERRORS})
     vendrel_warnings(${exe})
     # The ThreadSanitizer build registers only the threaded tests (tests/CMakeLists.txt).
     if(SANITIZE STREQUAL "thread")
