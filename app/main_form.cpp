@@ -15,8 +15,10 @@
 #include "editor/library_updates.h"
 #include "editor/preferences.h"
 #include "editor/qt/developer_tab.h"
+#include "editor/qt/library_picker_window.h"
 #include "editor/qt/object_pages.h"
 #include "editor/qt/offsets_window.h"
+#include "editor/qt/picture_reference_window.h"
 #include "editor/qt/response_chart_widget.h"
 #include "editor/qt/tool_controls.h"
 #include "editor/qt/ui_bindings.h"
@@ -171,7 +173,15 @@ TMainForm::~TMainForm() {
         Editor->Layers.OnLayersChanged = nullptr;
         Editor->Layers.AskLayerName = nullptr;
         Editor->Layers.MoveToLayerMenuMain.OnMirror = nullptr;
+        Editor->Picker.OnShowWindow = nullptr;
+        Editor->Picker.OnShowModal = nullptr;
+        Editor->Adding.OnBringOrnamentPickerToFront = nullptr;
+        Editor->PictureFlow.RunReferenceDialog = nullptr;
+        Editor->PictureFlow.PickColor = nullptr;
     }
+    // The picker's window holds the editor's picker.
+    delete libraryPickerForm_;
+    libraryPickerForm_ = nullptr;
     delete centralWidget();
     viewportPanel_ = nullptr;
     delete mechanicalForm_;
@@ -357,6 +367,22 @@ void TMainForm::createPreferences() {
 
     colorPickForm_ = new TColorPickForm(this);
     Preferences->PickColor = [this](TAlphaColor Current) { return colorPickForm_->Pick(Current); };
+    // The library picker's window (textures, ornaments, sound systems, beam-steering models).
+    libraryPickerForm_ = new TLibraryPickerWindow(Editor->Picker, this);
+    Editor->Picker.OnShowWindow = [this] { libraryPickerForm_->ShowItems(); };
+    Editor->Picker.OnShowModal = [this] { return libraryPickerForm_->RunModal(); };
+    libraryPickerForm_->OnKey = [this](QKeyEvent* Event) { keyOfOtherWindow(Event); };
+    // The zone panels' colour and the reference dialog of their pictures.
+    auto* reference = new TPictureReferenceWindow(this);
+    Editor->PictureFlow.RunReferenceDialog = [reference](TPictureReference& Reference) {
+        return reference->Run(Reference);
+    };
+    Editor->PictureFlow.PickColor = [this](TAlphaColor Current) { return colorPickForm_->Pick(Current); };
+    Editor->Adding.OnBringOrnamentPickerToFront = [this] {
+        if (libraryPickerForm_->isVisible()) {
+            libraryPickerForm_->raise();
+        }
+    };
     Preferences->UpdateSystemUnits = [this] { UpdateSystemUnits(); };
     Preferences->RefreshMemory = [this] { ShowMemoryInfo(); };
     Preferences->CheckForUpdates = [this] { CheckForUpdates(); };
@@ -866,6 +892,18 @@ bool TMainForm::isShortcutOfAnAction(const QKeySequence& Keys) const {
         }
     }
     return false;
+}
+
+void TMainForm::keyOfOtherWindow(QKeyEvent* Event) {
+    const QKeySequence keys(Event->keyCombination());
+    for (QAction* a : findChildren<QAction*>()) {
+        if (a->isEnabled() && !a->shortcut().isEmpty() &&
+            a->shortcut().matches(keys) == QKeySequence::ExactMatch) {
+            a->trigger();
+            return;
+        }
+    }
+    keyPressEvent(Event);
 }
 
 void TMainForm::keyPressEvent(QKeyEvent* event) {

@@ -67,6 +67,7 @@ class TUpdateClient;
 class TLibraryUpdates;
 class TOptionsForm;
 class TColorPickForm;
+class TLibraryPickerWindow;
 enum class TOptionsTab : uint8_t;
 struct TMemoryFigures;
 
@@ -152,6 +153,7 @@ public:
     void LibraryReportItemClick();
     TOptionsForm* OptionsForm() const { return optionsForm_.get(); }
     TColorPickForm* ColorPickForm() const { return colorPickForm_; }
+    TLibraryPickerWindow* LibraryPickerForm() const { return libraryPickerForm_; }
 
     // ---- Layout, navigation, status ----
     void UpdateSystemUnits();
@@ -279,6 +281,9 @@ private:
     QImage sceneBMP(QSize ViewSize);
     void setPanelVisible(QWidget* Panel, const TUIAction& Item, const char* Key);
     bool isShortcutOfAnAction(const QKeySequence& Keys) const;
+    // A key pressed in one of the program's other windows (the detached pages, the library picker):
+    // the main window's commands' shortcuts run them, other keys are the main window's.
+    void keyOfOtherWindow(QKeyEvent* Event);
 
     TAboutForm& about_;
     IDispatcher* dispatcher_;
@@ -319,6 +324,7 @@ private:
     TMechanicalForm* mechanicalForm_ = nullptr;
     std::unique_ptr<TOptionsForm> optionsForm_;
     TColorPickForm* colorPickForm_ = nullptr;
+    TLibraryPickerWindow* libraryPickerForm_ = nullptr;
     QWidget* optionsButton_ = nullptr;
     bool readingLibrary_ = false;
     std::string updateCAFile_;

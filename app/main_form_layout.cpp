@@ -440,18 +440,7 @@ void TMainForm::buildResultPanels() {
             mainTabs_->setCurrentIndex(tab);
             Detached(false);
         };
-        window->OnKey = [this](QKeyEvent* Event) {
-            // The window's keys are the main window's: its commands' shortcuts run them here too.
-            const QKeySequence keys(Event->keyCombination());
-            for (QAction* a : findChildren<QAction*>()) {
-                if (a->isEnabled() && !a->shortcut().isEmpty() &&
-                    a->shortcut().matches(keys) == QKeySequence::ExactMatch) {
-                    a->trigger();
-                    return;
-                }
-            }
-            keyPressEvent(Event);
-        };
+        window->OnKey = [this](QKeyEvent* Event) { keyOfOtherWindow(Event); };
         return std::make_pair(window, home);
     };
     auto* response = objectPages_->Parts(TMainPage::FreqRespTabItem)

@@ -121,6 +121,7 @@ double doubleArea(const std::vector<TPoint3D>& pts) {
 TAddObjects::TAddObjects(TEditor& Editor) : ed_(Editor) {
     AddSurfaceButton.Hint = "Add Surface with Corners";
     AddTrapeziumButton.Hint = "Add Trapezium";
+    AddPictureButton.Hint = "Add Picture Surface";
     AddCabinetAction.Hint = "Add Cabinets";
     DrawSurfaceAction.Hint = "Draw Surface  Points";
     AbsOffRB.Hint = "Will apply same values for each Insertion";
@@ -129,6 +130,7 @@ TAddObjects::TAddObjects(TEditor& Editor) : ed_(Editor) {
     AbsOffRB.SetChecked(true);
     AddSurfaceButton.OnExecute = [this] { AddNewZoneButtonClick(TNewZoneKind::Rectangle); };
     AddTrapeziumButton.OnExecute = [this] { AddNewZoneButtonClick(TNewZoneKind::Trapezium); };
+    AddPictureButton.OnExecute = [this] { AddNewZoneButtonClick(TNewZoneKind::Picture); };
     AddCabinetAction.OnExecute = [this] { AddCabinetActionExecute(); };
     AddZoneAction.OnExecute = [this] { AddNewZoneButtonClick(TNewZoneKind::Rectangle); };
     DrawSurfaceAction.OnExecute = [this] { DrawSurfaceActionExecute(); };
@@ -400,6 +402,10 @@ TMappingZone* TAddObjects::AddNewZoneButtonClick(TNewZoneKind Kind) {
             break;
         }
         selectAlone(zone);
+        // A picture surface asks for its picture; without one it goes again.
+        if (Kind == TNewZoneKind::Picture && zone != nullptr && !ed_.PictureFlow.AddPictureDialog(*zone)) {
+            zone = nullptr;
+        }
     }
     project.RecalcHitPoints();
     ed_.ShowMemoryInfo();

@@ -61,6 +61,7 @@ public:
     // ---- Commands ----
     TUIAction AddSurfaceButton{"Add"};             // "Add Surface with Corners"
     TUIAction AddTrapeziumButton{"Trapezium"};     // "Add Trapezium"
+    TUIAction AddPictureButton{"Pic"};             // "Add Picture Surface": asks for its picture
     TUIAction AddCabinetAction{"Add New Cabinet"}; // "Add Cabinets": the model menu
     TUIAction AddZoneAction{"Add Zone"};           // the scene menu's default zone
     TUIAction DrawSurfaceAction{"Draw Surface"};   // "Draw Surface  Points"

@@ -37,6 +37,7 @@
 #include "editor/views_cameras.h"
 #include "editor/zone_appearance.h"
 #include "editor/zone_editing.h"
+#include "editor/zone_picture_flow.h"
 
 #include <functional>
 #include <string>
@@ -145,6 +146,7 @@ public:
     TZoneEditing ZoneEditing{Project, Kinds};
     TDxfOutline DxfOutline{*Scene.Viewport3D1};
     TLibraryPicker Picker{*this};
+    TZonePictureFlow PictureFlow{*this};
     TMeasurePoints Points{*this};
     TDSPProcesses Processes{*this};
     TRuler Ruler{*this};

@@ -42,6 +42,18 @@ void TLibraryPicker::OpenLibOrnamentActionExecute() {
     ed_.State.LeftMouseMode = TLeftMouseMode::lmmDefault;
 }
 
+bool TLibraryPicker::ShowModal(TLibraryPickerMode ShowMode) {
+    if (ShowMode != TLibraryPickerMode::Texture && ed_.Adding.IsInsertigInViewPort3D()) {
+        ed_.Adding.EndInsertionInViewPort3D();
+    }
+    Mode = ShowMode;
+    FormShow();
+    if (!OnShowModal) {
+        return false;
+    }
+    return OnShowModal();
+}
+
 void TLibraryPicker::FormShow() {
     OkButtonEnabled = false;
     Items.clear();

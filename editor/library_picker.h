@@ -49,6 +49,13 @@ public:
     void OpenLibOrnamentActionExecute();
     // Shows the picker's window (set by the window; it returns at once).
     std::function<void()> OnShowWindow;
+    // Shows the picker's window modally (set by the window): true when its button closed it (OK).
+    std::function<bool()> OnShowModal;
+
+    // The picker in Mode, shown modally: a pending insertion ends (texture mode leaves it), the list is
+    // filled and the window shown; true when its button closed it. The caller then reads Name,
+    // ItemIndex or SelectedBeamStModelID. Without a window it shows nothing and answers false.
+    bool ShowModal(TLibraryPickerMode Mode);
 
     // What opened the picker (its tag object).
     TLibraryPickerMode Mode = TLibraryPickerMode::SoundSystem;

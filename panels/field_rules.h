@@ -38,6 +38,8 @@ struct TFieldDescriptor {
     bool AlwaysCommit = false;
     // What Up and Down add (0: the unit kind's step).
     double Step = 0.0;
+    // Typing into the field asks for a new calculation (the Render button shows it).
+    bool MarksRender = true;
 
     std::function<double()> Get;     // the object's value in model units
     std::function<void(double)> Set; // to the object, in model units

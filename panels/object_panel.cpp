@@ -101,10 +101,13 @@ QLineEdit* TObjectPanel::NumericField(const QString& Name, const QString& Hint, 
     edit->installEventFilter(this);
     fields_.push_back({edit, std::move(Field), false});
     connect(edit, &QLineEdit::textEdited, this, [this, edit] {
-        if (Binding* b = bindingOf(edit)) {
+        Binding* b = bindingOf(edit);
+        if (b != nullptr) {
             b->Edited = true;
         }
-        host_.RenderButtonNeedsCalc();
+        if (b == nullptr || b->Field.MarksRender) {
+            host_.RenderButtonNeedsCalc();
+        }
     });
     connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
         if (Binding* b = bindingOf(edit)) {
@@ -344,7 +347,9 @@ bool TObjectPanel::eventFilter(QObject* Watched, QEvent* Event) {
     if ((text == QLatin1String(".") || text == QLatin1String(",")) && text.at(0) != separator) {
         b->Edit->insert(separator);
         b->Edited = true;
-        host_.RenderButtonNeedsCalc();
+        if (b->Field.MarksRender) {
+            host_.RenderButtonNeedsCalc();
+        }
         return true;
     }
     if (key->key() == kKeyUp || key->key() == kKeyDown) {

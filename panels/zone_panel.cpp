@@ -4,14 +4,19 @@
 #include "acoustics/project.h"
 #include "editor/kinds/zone_kind.h"
 #include "editor/units.h"
+#include "editor/zone_editing.h"
+#include "scene/zone_shapes.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -38,6 +43,36 @@ QString surfaceTypeName(TSurfaceType t) {
 QLabel* label(const QString& text, QWidget* parent) {
     return new QLabel(text, parent);
 }
+
+// A corner of a rectangle zone by its group: 0 top left, 1 bottom left, 2 bottom right, 3 top right.
+struct TCornerAccess {
+    bool (TMappingZone::*Flag)() const;
+    void (TMappingZone::*SetFlag)(bool);
+    double (TMappingZone::*X)() const;
+    void (TMappingZone::*SetX)(double);
+    double (TMappingZone::*Y)() const;
+    void (TMappingZone::*SetY)(double);
+    TCornerType (TMappingZone::*Type)() const;
+    void (TMappingZone::*SetType)(TCornerType);
+};
+const TCornerAccess kCorners[4] = {
+    {&TMappingZone::CornerTopLeft, &TMappingZone::SetCornerTopLeft, &TMappingZone::TLXRadius,
+     &TMappingZone::SetTLXRadius, &TMappingZone::TLYRadius, &TMappingZone::SetTLYRadius,
+     &TMappingZone::TLCornerType, &TMappingZone::SetTLCornerType},
+    {&TMappingZone::CornerBotLeft, &TMappingZone::SetCornerBotLeft, &TMappingZone::BLXRadius,
+     &TMappingZone::SetBLXRadius, &TMappingZone::BLYRadius, &TMappingZone::SetBLYRadius,
+     &TMappingZone::BLCornerType, &TMappingZone::SetBLCornerType},
+    {&TMappingZone::CornerBotRight, &TMappingZone::SetCornerBotRight, &TMappingZone::BRXRadius,
+     &TMappingZone::SetBRXRadius, &TMappingZone::BRYRadius, &TMappingZone::SetBRYRadius,
+     &TMappingZone::BRCornerType, &TMappingZone::SetBRCornerType},
+    {&TMappingZone::CornerTopRight, &TMappingZone::SetCornerTopRight, &TMappingZone::TRXRadius,
+     &TMappingZone::SetTRXRadius, &TMappingZone::TRYRadius, &TMappingZone::SetTRYRadius,
+     &TMappingZone::TRCornerType, &TMappingZone::SetTRCornerType},
+};
+// The corner sharing an edge: along the length (X radii) top left with top right and bottom left with
+// bottom right; along the width (Y radii) top left with bottom left and top right with bottom right.
+constexpr int kXPartner[4] = {3, 2, 1, 0};
+constexpr int kYPartner[4] = {1, 0, 3, 2};
 
 } // namespace
 
@@ -228,6 +263,10 @@ TZoneFr::TZoneFr(IPanelHost& Host, IZoneCommands& Commands, QWidget* Parent)
     RotAngleYEdit = NumericField(QStringLiteral("RotAngleYEdit"), QString(), ry, RotGroupBox);
     rotations->addRow(QStringLiteral("Z axis"), RotAngleYEdit);
     row->addWidget(RotGroupBox);
+    buildTexture();
+    row->addWidget(ImageGroupBox);
+    buildCorners();
+    row->addWidget(LayoutCorners);
     row->addStretch(1);
 
     for (QWidget* w : findChildren<QWidget*>()) {
@@ -267,6 +306,7 @@ void TZoneFr::UpdateSurfaceType() {
     const bool trapezium = AsignedZone->SurfaceType() == TSurfaceType::qzaTrapezium;
     DimmenGroupBox->setVisible(!trapezium);
     DimmenTrapezGroupBox->setVisible(trapezium);
+    LayoutCorners->setVisible(AsignedZone->SurfaceType() == TSurfaceType::qzaRectangle);
     // A picture carries no map and no listening height (the zone's kind keeps them off).
     const bool picture = AsignedZone->SurfaceType() == TSurfaceType::qzaPicture;
     for (QWidget* w : {static_cast<QWidget*>(MappingSidesCB), static_cast<QWidget*>(AudienceLevelNB),
@@ -290,8 +330,17 @@ void TZoneFr::UpdateValues() {
     DimmenTrapezGroupBox->setTitle(QStringLiteral("Dimensions [ ") + unit + QStringLiteral(" ]"));
     RotGroupBox->setTitle(QStringLiteral("Rotation [ deg ]"));
     Label32->setText(unit);
+    static const char* const captions[4] = {"Corner 1 [ ", "Corner 2  [ ", "Corner 3  [ ", "Corner 4  [ "};
+    for (int i = 0; i < 4; ++i) {
+        const TCornerAccess& a = kCorners[i];
+        Corners[i].Group->setTitle(QString::fromLatin1(captions[i]) + unit + QStringLiteral(" ]"));
+        Corners[i].Enabled->setChecked((zone->*a.Flag)());
+        Corners[i].Type->setCurrentIndex(std::min(static_cast<int>((zone->*a.Type)()), 2));
+    }
+    showTexture();
     HeightEdit->setEnabled(true);
     AudienceLevelNB->setEnabled(zone->MappingSides() != TMappingSides::qzaNoSPLMap);
+    SetColorButton->setEnabled(zone->MappingSides() == TMappingSides::qzaNoSPLMap);
     UpdateLockUnlock();
 }
 
@@ -302,6 +351,211 @@ void TZoneFr::UpdateLockUnlock() {
     const bool locked =
         AsignedZone->IsLocked() || (AsignedZone->MyLayer() != nullptr && AsignedZone->MyLayer()->IsLocked());
     ShowLockState(locked, QStringLiteral("Zone Locked - Press to Unlock"), Panel1);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Corners
+
+void TZoneFr::buildCorners() {
+    LayoutCorners = new QWidget(Panel1);
+    LayoutCorners->setObjectName(QStringLiteral("LayoutCorners"));
+    auto* grid = new QGridLayout(LayoutCorners);
+    grid->setContentsMargins(0, 0, 0, 0);
+    static const char* const names[4] = {"TL", "BL", "BR", "TR"};
+    for (int i = 0; i < 4; ++i) {
+        TCornerControls& c = Corners[i];
+        const QString n = QString::fromLatin1(names[i]);
+        c.Group = new QGroupBox(LayoutCorners);
+        c.Group->setObjectName(QStringLiteral("Corner%1GroupBox").arg(i + 1));
+        auto* form = new QFormLayout(c.Group);
+        c.Enabled = CheckBox(
+            n + QStringLiteral("CheckBox"), QStringLiteral("Enabled"), [this](bool) { cornerTypeChange(); },
+            c.Group);
+        form->addRow(c.Enabled);
+        // A radius is at most its side; the partner on the same edge is cut to fit.
+        const auto radius = [this, i](bool X) {
+            TFieldDescriptor r;
+            r.Format = "0.00";
+            r.Min = 0.1;
+            r.Max = 250;
+            r.MarksRender = false;
+            r.Guard = [this] { return !eventsEnabled(); };
+            const TCornerAccess& a = kCorners[i];
+            // A side cut below the radius shows the side until the box commits or a corner changes.
+            r.Get = [this, &a, X] {
+                return std::min((AsignedZone->*(X ? a.X : a.Y))(),
+                                static_cast<double>(X ? AsignedZone->Width() : AsignedZone->Depth()));
+            };
+            r.Set = [this, i, X](double v) {
+                TMappingZone& z = *AsignedZone;
+                const TCornerAccess& a = kCorners[i];
+                const int partner = X ? kXPartner[i] : kYPartner[i];
+                const TCornerAccess& p = kCorners[partner];
+                const double side = X ? z.Width() : z.Depth();
+                const TCornerRadii cut = CutCornerRadius(v, side, (z.*(X ? p.X : p.Y))());
+                (z.*(X ? a.SetX : a.SetY))(cut.Radius);
+                if (cut.PartnerCut) {
+                    (z.*(X ? p.SetX : p.SetY))(cut.Partner);
+                }
+            };
+            r.FollowUps = [this, i, X] {
+                const int partner = X ? kXPartner[i] : kYPartner[i];
+                ShowField(X ? Corners[i].XRadius : Corners[i].YRadius);
+                ShowField(X ? Corners[partner].XRadius : Corners[partner].YRadius);
+                cornerTypeChange();
+            };
+            return r;
+        };
+        c.XRadius = NumericField(QStringLiteral("X") + n + QStringLiteral("NumberBox"), QString(),
+                                 radius(true), c.Group);
+        form->addRow(QStringLiteral("X radius"), c.XRadius);
+        c.YRadius = NumericField(QStringLiteral("Y") + n + QStringLiteral("NumberBox"), QString(),
+                                 radius(false), c.Group);
+        form->addRow(QStringLiteral("Y radius"), c.YRadius);
+        c.Type = Choice(
+            n + QStringLiteral("CornerTypeCB"), QString(), [this](int) { cornerTypeChange(); }, c.Group);
+        c.Type->addItems({QStringLiteral("Round"), QStringLiteral("Bevel"), QStringLiteral("Inner Round")});
+        form->addRow(c.Type);
+        grid->addWidget(c.Group, 0, i);
+    }
+}
+
+void TZoneFr::cornerTypeChange() {
+    if (AsignedZone == nullptr || !eventsEnabled() || !MayCommit(nullptr)) {
+        return;
+    }
+    Host().MarkProjectModified();
+    TMappingZone& z = *AsignedZone;
+    if (z.SurfaceType() != TSurfaceType::qzaRectangle) {
+        return;
+    }
+    const double units = Host().Units().LengthUnits;
+    for (int i = 0; i < 4; ++i) {
+        const TCornerAccess& a = kCorners[i];
+        (z.*a.SetFlag)(Corners[i].Enabled->isChecked());
+        (z.*a.SetType)(static_cast<TCornerType>(std::max(Corners[i].Type->currentIndex(), 0)));
+        // The radii as their boxes show them (a side cut below a radius shows there first).
+        double v = 0.0;
+        if (TryTextToFloat(StdStr(Corners[i].XRadius->text()), v, Host().FormatSettings())) {
+            (z.*a.SetX)(v / units);
+        }
+        if (TryTextToFloat(StdStr(Corners[i].YRadius->text()), v, Host().FormatSettings())) {
+            (z.*a.SetY)(v / units);
+        }
+    }
+    commands_.CornersChanged(z);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Texture
+
+void TZoneFr::buildTexture() {
+    ImageGroupBox = new QGroupBox(QStringLiteral("Texture"), Panel1);
+    ImageGroupBox->setObjectName(QStringLiteral("ImageGroupBox"));
+    auto* column = new QVBoxLayout(ImageGroupBox);
+    const auto button = [this](const char* name, const QString& text, const QString& hint) {
+        auto* b = new QPushButton(text, ImageGroupBox);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(hint);
+        return b;
+    };
+    AddPictureButton =
+        button("AddPictureButton", QStringLiteral("Load"), QStringLiteral("Load Image as Surface texture"));
+    TransparentButton = button("TransparentButton", QStringLiteral("..."),
+                               QStringLiteral("Options: Ref points, Transparent Color"));
+    SetTextureButton = button("SetTextureButton", QStringLiteral("Lib Texture"),
+                              QStringLiteral("Apply a Texture from Library"));
+    CleartextureButton =
+        button("CleartextureButton", QStringLiteral("Clear"), QStringLiteral("Clear Image / texture"));
+    SetColorButton =
+        button("SetColorButton", QStringLiteral("Set Color"), QStringLiteral("Set Color as Texture"));
+    auto* load = new QHBoxLayout();
+    load->addWidget(AddPictureButton, 1);
+    load->addWidget(TransparentButton);
+    column->addLayout(load);
+    column->addWidget(SetTextureButton);
+    auto* colour = new QHBoxLayout();
+    colour->addWidget(CleartextureButton);
+    colour->addWidget(SetColorButton);
+    column->addLayout(colour);
+    // The buttons ask the user first; each acts only when the program is not changing objects.
+    const auto act = [this](QPushButton* b, const std::function<void(TMappingZone&)>& f) {
+        connect(b, &QPushButton::clicked, this, [this, f] {
+            if (AsignedZone != nullptr && MayCommit(nullptr)) {
+                f(*AsignedZone);
+            }
+        });
+    };
+    act(AddPictureButton, [this](TMappingZone& z) { commands_.LoadPictureClick(z); });
+    act(TransparentButton, [this](TMappingZone& z) { commands_.PictureOptionsClick(z); });
+    act(SetTextureButton, [this](TMappingZone&) { commands_.LibTextureClick(); });
+    act(CleartextureButton, [this](TMappingZone&) { commands_.SetZoneClearTextureOnSelection(); });
+    act(SetColorButton, [this](TMappingZone& z) { commands_.SetColorClick(z); });
+
+    auto* sides = new QHBoxLayout();
+    TexTopCB = CheckBox(
+        QStringLiteral("TexTopCB"), QStringLiteral("Front"), [this](bool) { textureSideClicked(TexTopCB); },
+        ImageGroupBox);
+    TexShaftCB = CheckBox(
+        QStringLiteral("TexShaftCB"), QStringLiteral("Shaft"),
+        [this](bool) { textureSideClicked(TexShaftCB); }, ImageGroupBox);
+    TexBotCB = CheckBox(
+        QStringLiteral("TexBotCB"), QStringLiteral("Back"), [this](bool) { textureSideClicked(TexBotCB); },
+        ImageGroupBox);
+    sides->addWidget(TexTopCB);
+    sides->addWidget(TexShaftCB);
+    sides->addWidget(TexBotCB);
+    column->addLayout(sides);
+    auto* form = new QFormLayout();
+    RotTextureCB = Choice(
+        QStringLiteral("RotTextureCB"), QString(),
+        [this](int index) {
+            if (index >= 0) {
+                commands_.SetZoneRotateTextureOnSelection(StdStr(RotTextureCB->itemText(index)));
+            }
+        },
+        ImageGroupBox);
+    RotTextureCB->addItems(
+        {QStringLiteral("0"), QStringLiteral("90"), QStringLiteral("-90"), QStringLiteral("180")});
+    form->addRow(QStringLiteral("Rotation"), RotTextureCB);
+    // Opacity in percent: an unreadable text is 100, not the stored opacity.
+    OpacityImageNumberBox = new QLineEdit(ImageGroupBox);
+    OpacityImageNumberBox->setObjectName(QStringLiteral("OpacityImageNumberBox"));
+    connect(OpacityImageNumberBox, &QLineEdit::textEdited, this, [this] { opacityEdited_ = true; });
+    connect(OpacityImageNumberBox, &QLineEdit::editingFinished, this, [this] {
+        if (!opacityEdited_ || AsignedZone == nullptr || !eventsEnabled() || !MayCommit(nullptr)) {
+            return;
+        }
+        opacityEdited_ = false;
+        const TEditRead read =
+            ReadFloatEdit(StdStr(OpacityImageNumberBox->text()), 0, 100, "0", 100, Host().FormatSettings());
+        OpacityImageNumberBox->setText(QStr(read.Text));
+        commands_.SetOpacityTextureOnSelection(read.Text);
+    });
+    form->addRow(QStringLiteral("Opacity"), OpacityImageNumberBox);
+    column->addLayout(form);
+}
+
+void TZoneFr::textureSideClicked(QCheckBox*) {
+    // A click has already turned the clicked box to its new state.
+    if (AsignedZone == nullptr || !MayCommit(nullptr)) {
+        return;
+    }
+    commands_.SetTextureSideOnSelection(TexTopCB->isChecked(), TexShaftCB->isChecked(),
+                                        TexBotCB->isChecked());
+}
+
+void TZoneFr::showTexture() {
+    const TMappingZone& z = *AsignedZone;
+    TexTopCB->setChecked(z.TextureSides().Front);
+    TexShaftCB->setChecked(z.TextureSides().Shaft);
+    TexBotCB->setChecked(z.TextureSides().Back);
+    // The rotation's own item, or none for a turn the list does not hold.
+    RotTextureCB->setCurrentIndex(
+        RotTextureCB->findText(QStr(PlainNumberText(z.ImgTextureRot(), Host().FormatSettings()))));
+    OpacityImageNumberBox->setText(
+        QStr(PlainNumberText(z.ImgTextureOpacity() * 100, Host().FormatSettings())));
+    opacityEdited_ = false;
 }
 
 bool TZoneFr::eventFilter(QObject* Watched, QEvent* Event) {

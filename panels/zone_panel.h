@@ -1,6 +1,7 @@
 #pragma once
 // The panel of a mapping zone: its name, whether its level map is shown, its listening height, its
-// begin corner, size, thickness, trapezium sizes and rotation.
+// begin corner, size, thickness, trapezium sizes and rotation, a rectangle's rounded or bevelled
+// corners, and the texture of the selected zones.
 //
 // The panel shows the zone's values as the zone stores them, without negation: its "Y" row edits the
 // zone's Z coordinate (ZBegin) and its "Z" row the height (YBegin); its "Y axis" row edits the zone's
@@ -11,10 +12,17 @@
 // Numeric commits run only while the project's events are enabled. What a field's commit implies (a
 // polygon following its begin corner, a trapezium's slope and height, the listening height and the
 // mapping choice of every selected zone) is a named call of the zone's kind (IZoneCommands).
+//
+// Corners: an X radius lies along the length, a Y radius along the width. A radius is at most its side,
+// and the partner on the same edge is cut so that both fit; a side cut below a radius shows the side in
+// that radius box until the box commits or a corner's box or type changes. Radius edits ask for no new
+// calculation. The texture controls act on every selected unlocked zone.
 
 #include "panels/object_panel.h"
 
+class QCheckBox;
 class QComboBox;
+class QPushButton;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -71,13 +79,44 @@ public:
     QLineEdit* RotAngleYEdit = nullptr; // "Z axis"
     QWidget* Panel1 = nullptr;          // the editing area
 
+    // Corners 1..4: top left, bottom left, bottom right, top right.
+    struct TCornerControls {
+        QGroupBox* Group = nullptr;
+        QCheckBox* Enabled = nullptr;
+        QLineEdit* XRadius = nullptr;
+        QLineEdit* YRadius = nullptr;
+        QComboBox* Type = nullptr; // "Round", "Bevel", "Inner Round"
+    };
+    TCornerControls Corners[4];
+    QWidget* LayoutCorners = nullptr;
+
+    QGroupBox* ImageGroupBox = nullptr;        // "Texture"
+    QPushButton* AddPictureButton = nullptr;   // "Load"
+    QPushButton* TransparentButton = nullptr;  // reference points and transparent colour
+    QPushButton* SetTextureButton = nullptr;   // "Lib Texture"
+    QPushButton* CleartextureButton = nullptr; // "Clear"
+    QPushButton* SetColorButton = nullptr;     // "Set Color"
+    QCheckBox* TexTopCB = nullptr;             // "Front"
+    QCheckBox* TexShaftCB = nullptr;           // "Shaft"
+    QCheckBox* TexBotCB = nullptr;             // "Back"
+    QComboBox* RotTextureCB = nullptr;         // "0", "90", "-90", "180"
+    QLineEdit* OpacityImageNumberBox = nullptr;
+
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     bool eventsEnabled() const;
+    void buildCorners();
+    void buildTexture();
+    // The corners' boxes and types stored in the zone (radii as their boxes show them) and drawn.
+    void cornerTypeChange();
+    // The texture-side boxes with the clicked one taken in its new state.
+    void textureSideClicked(QCheckBox* Clicked);
+    void showTexture();
 
     IZoneCommands& commands_;
+    bool opacityEdited_ = false;
 };
 
 } // namespace vendrel

@@ -753,4 +753,41 @@ void TZoneKind::Renamed(TQzControl3D& Obj) {
     }
 }
 
+void TZoneKind::CornersChanged(TMappingZone& Zone) {
+    ed_.Project.SetIsProjectModified(true);
+    PlaceZoneObjects(Zone);
+}
+
+void TZoneKind::SetTextureSideOnSelection(bool Front, bool Shaft, bool Back) {
+    ed_.Appearance.SetTextureSideOnSelection(Front, Shaft, Back);
+}
+
+void TZoneKind::SetZoneRotateTextureOnSelection(const std::string& Text) {
+    ed_.Appearance.SetZoneRotateTextureOnSelection(Text);
+}
+
+void TZoneKind::SetOpacityTextureOnSelection(const std::string& Text) {
+    ed_.Appearance.SetOpacityTextureOnSelection(Text);
+}
+
+void TZoneKind::SetZoneClearTextureOnSelection() {
+    ed_.Appearance.SetZoneClearTextureOnSelection();
+}
+
+void TZoneKind::LoadPictureClick(TMappingZone& Zone) {
+    ed_.PictureFlow.LoadClick(Zone);
+}
+
+void TZoneKind::PictureOptionsClick(TMappingZone& Zone) {
+    ed_.PictureFlow.OptionsClick(Zone);
+}
+
+void TZoneKind::LibTextureClick() {
+    ed_.PictureFlow.LibTextureClick();
+}
+
+void TZoneKind::SetColorClick(TMappingZone& Zone) {
+    ed_.PictureFlow.SetColorClick(Zone);
+}
+
 } // namespace vendrel

@@ -42,6 +42,19 @@ public:
     virtual void SetTrapeziumHeight(TMappingZone& Zone, double Value) = 0;
     // The zone's turns (degrees, as the zone stores them).
     virtual void SetZoneRotation(TMappingZone& Zone, const TPoint3D& Value) = 0;
+    // The corners the panel stored in a rectangle zone reach its drawing; the project is modified.
+    virtual void CornersChanged(TMappingZone& Zone) = 0;
+
+    // ---- The texture of every selected unlocked zone ----
+    virtual void SetTextureSideOnSelection(bool Front, bool Shaft, bool Back) = 0;
+    virtual void SetZoneRotateTextureOnSelection(const std::string& Text) = 0;
+    virtual void SetOpacityTextureOnSelection(const std::string& Text) = 0;
+    virtual void SetZoneClearTextureOnSelection() = 0;
+    // The buttons that ask the user first: "Load", the options button, "Lib Texture", "Set Color".
+    virtual void LoadPictureClick(TMappingZone& Zone) = 0;
+    virtual void PictureOptionsClick(TMappingZone& Zone) = 0;
+    virtual void LibTextureClick() = 0;
+    virtual void SetColorClick(TMappingZone& Zone) = 0;
 };
 
 class TZoneKind : public TKindOf<TMappingZone>, public IZoneCommands {
@@ -109,6 +122,15 @@ public:
     void SetTrapeziumWidth(TMappingZone& Zone, bool Front, double Value) override;
     void SetTrapeziumHeight(TMappingZone& Zone, double Value) override;
     void SetZoneRotation(TMappingZone& Zone, const TPoint3D& Value) override;
+    void CornersChanged(TMappingZone& Zone) override;
+    void SetTextureSideOnSelection(bool Front, bool Shaft, bool Back) override;
+    void SetZoneRotateTextureOnSelection(const std::string& Text) override;
+    void SetOpacityTextureOnSelection(const std::string& Text) override;
+    void SetZoneClearTextureOnSelection() override;
+    void LoadPictureClick(TMappingZone& Zone) override;
+    void PictureOptionsClick(TMappingZone& Zone) override;
+    void LibTextureClick() override;
+    void SetColorClick(TMappingZone& Zone) override;
 
 private:
     // The slope of a trapezium as its Z-turn field shows it: the arcsine of height / length (the ratio

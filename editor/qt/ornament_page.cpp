@@ -1,14 +1,12 @@
-// Ornaments on the venue page: the command that opens the library picker of ornaments, and each
-// ornament's panel on its tab.
+// Ornaments on the venue page: the command that opens the library picker of ornaments (its window is
+// the main window's), and each ornament's panel on its tab.
 
 #include "acoustics/ornament.h"
 #include "editor/editor.h"
-#include "editor/qt/library_picker_window.h"
 #include "editor/qt/object_pages.h"
 #include "editor/qt/ui_bindings.h"
 #include "panels/ornament_panel.h"
 
-#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -33,18 +31,6 @@ public:
         add->setToolButtonStyle(Qt::ToolButtonTextOnly);
         add->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         Parts.AddCommand(add);
-        // The picker's window goes with the page; the editor's calls find it gone then.
-        QPointer<TLibraryPickerWindow> window = new TLibraryPickerWindow(ed.Picker, Parts.Widget);
-        ed.Picker.OnShowWindow = [window] {
-            if (window != nullptr) {
-                window->ShowItems();
-            }
-        };
-        ed.Adding.OnBringOrnamentPickerToFront = [window] {
-            if (window != nullptr && window->isVisible()) {
-                window->raise();
-            }
-        };
     }
 
     IObjectPanel* NewPanel(TQzControl3D& Obj, const TPanelRequest& Request, TPageParts& Parts) override {

@@ -35,6 +35,7 @@ public:
         };
         command(add.AddSurfaceButton, "AddSurfaceButton");
         command(add.AddTrapeziumButton, "AddTrapeziumButton");
+        command(add.AddPictureButton, "AddPictureSurfaceButton");
         command(add.DrawSurfaceAction, "DrawSurfaceButton");
     }
 

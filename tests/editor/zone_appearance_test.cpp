@@ -7,8 +7,10 @@
 #include <sstream>
 
 #include "../files/library_fixture.h"
+#include "editor/editor.h"
 #include "editor/zone_pictures.h"
 #include "objects_fixture.h"
+#include "platform/core/file_dialog.h"
 
 namespace vendrel {
 namespace {
@@ -237,6 +239,135 @@ TEST_F(ZoneAppearance, OpacityColourSidesAndClearing) {
     EXPECT_EQ(zones[0]->ImageTexture(), nullptr);
     EXPECT_EQ(zones[0]->ImageTexturePath(), "");
     EXPECT_EQ(zones[0]->ImageTextureType(), TTextureType::qzaColor);
+}
+
+// A new picture zone and the reference dialog, with the dialog driven as a user drives it: the picture
+// shown at twice its size, two points clicked, a length typed.
+struct PictureZones : ZoneAppearance {
+    RecordingFileDialog files;
+    TZonePictureFlow& flow = f.editor->PictureFlow;
+    std::function<void(TPictureReference&)> user;
+    int dialogs = 0;
+
+    PictureZones() {
+        SetFileDialogService(&files);
+        flow.RunReferenceDialog = [this](TPictureReference& r) {
+            ++dialogs;
+            r.FormActivate(2.0 * r.Picture().Width(), 2.0 * r.Picture().Height());
+            if (user) {
+                user(r);
+            }
+            return true;
+        };
+    }
+    ~PictureZones() override { SetFileDialogService(nullptr); }
+    // Clicks the two points (picture pixels) and types the length.
+    static void points(TPictureReference& r, TPointF a, TPointF b, const std::string& length) {
+        r.MouseDown(2 * a.X, 2 * a.Y, false);
+        r.MouseUp(2 * a.X, 2 * a.Y, false);
+        r.MouseMove(2 * b.X, 2 * b.Y, false);
+        r.MouseDown(2 * b.X, 2 * b.Y, false);
+        r.MouseUp(2 * b.X, 2 * b.Y, false);
+        r.LengthExit(length);
+    }
+    TMappingZone* addPictureZone() { return f.editor->Adding.AddNewZoneButtonClick(TNewZoneKind::Picture); }
+};
+
+TEST_F(PictureZones, TwoPointsAndTheirLengthSizeANewZone) {
+    files.answers = {picture("plan.png", TBitmap(100, 50, 0xFF808080)).string()};
+    user = [](TPictureReference& r) {
+        // The new picture starts at 0.1 m a pixel: 10 m over its width.
+        EXPECT_DOUBLE_EQ(r.MetersPerPixel, 0.1);
+        EXPECT_TRUE(r.IsSettingBeginpoint);
+        points(r, {0, 0}, {100, 0}, "20");
+    };
+    const size_t before = f.project->NMappingZones();
+    TMappingZone* zone = addPictureZone();
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(f.project->NMappingZones(), before + 1);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_FLOAT_EQ(zone->Width(), 20.0f);
+    EXPECT_FLOAT_EQ(zone->Depth(), 10.0f);
+    EXPECT_FLOAT_EQ(zone->RefLength(), 20.0f);
+    EXPECT_DOUBLE_EQ(zone->RefEndX(), 100.0);
+    EXPECT_EQ(zone->ImageTexture()->Width(), 100);
+    ASSERT_EQ(files.requests.size(), 1u);
+    EXPECT_EQ(files.requests[0].Filter, "Images |*.png;*.jpg;*.jpeg;*.bmp");
+    EXPECT_TRUE(f.boxes.shown.empty());
+
+    // The options button: the stored points come back; a length alone rescales.
+    user = [](TPictureReference& r) {
+        EXPECT_FALSE(r.NeedSetNewPoints);
+        EXPECT_FLOAT_EQ(r.Endpoint.X, 100.0f);
+        EXPECT_DOUBLE_EQ(r.MetersPerPixel, 0.2);
+        r.LengthExit("5");
+    };
+    flow.OptionsClick(*zone);
+    EXPECT_FLOAT_EQ(zone->Width(), 5.0f);
+    EXPECT_FLOAT_EQ(zone->Depth(), 2.5f);
+}
+
+TEST_F(PictureZones, WhatGivesNoSizeChangesNothing) {
+    struct Case {
+        const char* what;
+        bool cancel;     // the file dialog is cancelled
+        bool unreadable; // the file does not decode
+        TPointF a, b;    // the points the user clicks
+        const char* length;
+        bool zoneStays;
+        size_t messages;
+    };
+    const Case cases[] = {
+        {"cancelled", true, false, {}, {}, "", false, 0},
+        {"unreadable", false, true, {}, {}, "", false, 1},
+        {"coincident points", false, false, {40, 20}, {40, 20}, "10", true, 0},
+        {"above 250 m", false, false, {0, 0}, {1, 0}, "3", true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.boxes.shown.clear();
+        files.answers.clear();
+        if (!c.cancel) {
+            files.answers.push_back(c.unreadable
+                                        ? broken("bad.png").string()
+                                        : picture("plan.png", TBitmap(100, 50, 0xFF808080)).string());
+        }
+        user = [&](TPictureReference& r) { points(r, c.a, c.b, c.length); };
+        const size_t before = f.project->NMappingZones();
+        TMappingZone* zone = addPictureZone();
+        EXPECT_EQ(zone != nullptr, c.zoneStays);
+        EXPECT_EQ(f.project->NMappingZones(), before + (c.zoneStays ? 1 : 0));
+        EXPECT_EQ(f.boxes.shown.size(), c.messages);
+        if (zone != nullptr) {
+            EXPECT_FLOAT_EQ(zone->Width(), 10.0f); // the new zone's own size
+            EXPECT_FLOAT_EQ(zone->Depth(), 10.0f);
+            EXPECT_TRUE(std::isfinite(zone->RefLength()));
+        }
+        if (c.messages == 1 && c.zoneStays) {
+            EXPECT_EQ(f.boxes.shown[0].text, MaxZoneSizeMessage());
+        }
+    }
+}
+
+TEST_F(PictureZones, LibTextureTakesThePickersChoiceOnOk) {
+    picture("Textures/Wood.png");
+    int shown = 0;
+    f.editor->Picker.OnShowModal = [&] {
+        ++shown;
+        EXPECT_EQ(f.editor->Picker.Mode, TLibraryPickerMode::Texture);
+        f.editor->Picker.Name = "Wood.png";
+        return true;
+    };
+    flow.LibTextureClick();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(zones[0]->ImageTextureLibName(), "Wood.png");
+    EXPECT_EQ(zones[0]->ImageTextureType(), TTextureType::qzaLibTexture);
+    EXPECT_EQ(zones[2]->ImageTextureLibName(), ""); // locked
+    // Cancelled: nothing.
+    f.editor->Picker.OnShowModal = [] { return false; };
+    looks.SetZoneClearTextureOnSelection();
+    flow.LibTextureClick();
+    EXPECT_EQ(zones[0]->ImageTextureLibName(), "");
 }
 
 } // namespace

@@ -114,6 +114,22 @@ struct FakeZoneCommands : IZoneCommands {
     }
     void SetTrapeziumHeight(TMappingZone&, double Value) override { record("TrapeziumHeight", 0, Value); }
     void SetZoneRotation(TMappingZone&, const TPoint3D& Value) override { record("Rotation", 0, Value.Z); }
+    void CornersChanged(TMappingZone&) override { calls.push_back("Corners"); }
+    void SetTextureSideOnSelection(bool Front, bool Shaft, bool Back) override {
+        calls.push_back(std::string("Sides ") + (Front ? "1" : "0") + (Shaft ? "1" : "0") +
+                        (Back ? "1" : "0"));
+    }
+    void SetZoneRotateTextureOnSelection(const std::string& Text) override {
+        calls.push_back("TextureRotation " + Text);
+    }
+    void SetOpacityTextureOnSelection(const std::string& Text) override {
+        calls.push_back("Opacity " + Text);
+    }
+    void SetZoneClearTextureOnSelection() override { calls.push_back("Clear"); }
+    void LoadPictureClick(TMappingZone&) override { calls.push_back("Load"); }
+    void PictureOptionsClick(TMappingZone&) override { calls.push_back("Options"); }
+    void LibTextureClick() override { calls.push_back("LibTexture"); }
+    void SetColorClick(TMappingZone&) override { calls.push_back("SetColor"); }
     void record(const char* what, int axis, double value) {
         char text[96];
         std::snprintf(text, sizeof text, "%s %d %.4f", what, axis, value);

@@ -1,0 +1,329 @@
+#include "editor/qt/picture_reference_window.h"
+
+#include "editor/picture_reference.h"
+#include "platform/qt/floating_windows.h"
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace vendrel {
+
+namespace {
+
+const QColor kCoral = QColor::fromRgba(0xFFFF7F50);
+const QColor kSpringGreen = QColor::fromRgba(0xFF00FF7F);
+
+// A bitmap as an image sharing its pixels: our ARGB words are Qt's ARGB32 pixels.
+QImage wrap(const TBitmap& b) {
+    return QImage(reinterpret_cast<const uchar*>(b.Pixels().data()), b.Width(), b.Height(),
+                  static_cast<qsizetype>(b.Width()) * 4, QImage::Format_ARGB32);
+}
+
+QPointF display(const TPictureReference& r, const TPointF& p) {
+    return {p.X * r.XRatio, p.Y * r.YRatio};
+}
+
+// A black 5-pixel stroke under a spring-green 3-pixel one.
+void twoStrokes(QPainter& Painter, const QPainterPath& Path) {
+    Painter.strokePath(Path, QPen(Qt::black, 5));
+    Painter.strokePath(Path, QPen(kSpringGreen, 3));
+}
+
+} // namespace
+
+TReferencePicture::TReferencePicture(QWidget* Parent) : QWidget(Parent) {
+    setObjectName(QStringLiteral("Image1"));
+    setMouseTracking(true);
+    setMinimumSize(320, 240);
+}
+
+void TReferencePicture::SetReference(TPictureReference* Reference) {
+    ref_ = Reference;
+    scaledPreview_ = -1;
+}
+
+void TReferencePicture::rescale() {
+    if (ref_ == nullptr || ref_->Shown().IsEmpty()) {
+        scaled_ = QPixmap();
+        return;
+    }
+    // Made once per shown picture and size; a point's move only draws over it.
+    scaled_ = QPixmap::fromImage(
+        wrap(ref_->Shown()).scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    scaledPreview_ = ref_->PreviewCount();
+}
+
+void TReferencePicture::Changed() {
+    if (ref_ != nullptr && (ref_->PreviewCount() != scaledPreview_ || scaled_.size() != size())) {
+        rescale();
+    }
+    switch (ref_ != nullptr ? ref_->Cursor : crDefault) {
+    case crCross:
+        setCursor(Qt::CrossCursor);
+        break;
+    case crHandPoint:
+        setCursor(Qt::PointingHandCursor);
+        break;
+    default:
+        unsetCursor();
+        break;
+    }
+    update();
+}
+
+QImage TReferencePicture::Grab() {
+    QImage frame(size(), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(palette().window().color());
+    QPainter painter(&frame);
+    paintOn(painter);
+    return frame;
+}
+
+void TReferencePicture::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintOn(painter);
+}
+
+void TReferencePicture::paintOn(QPainter& Painter) {
+    if (ref_ == nullptr) {
+        return;
+    }
+    if (ref_->PreviewCount() != scaledPreview_ || scaled_.size() != size()) {
+        rescale();
+    }
+    Painter.drawPixmap(0, 0, scaled_);
+    Painter.setRenderHint(QPainter::Antialiasing);
+    const TPictureReference& r = *ref_;
+    // The cross through the mouse while picking or placing.
+    if (r.IsSettingTransparent || r.IsSettingBeginpoint || r.IsSettingEndpoint || r.MovingBeginPoint ||
+        r.MovingEndPoint) {
+        Painter.setPen(QPen(kCoral, 2));
+        Painter.drawLine(QPointF(r.MovePoint.X, 0), QPointF(r.MovePoint.X, height()));
+        Painter.drawLine(QPointF(0, r.MovePoint.Y), QPointF(width(), r.MovePoint.Y));
+    }
+    const QPointF a = display(r, r.Beginpoint);
+    const QPointF b = display(r, r.Endpoint);
+    QPainterPath path;
+    if (r.IsSettingBeginpoint) {
+        path.addEllipse(a, 5, 5);
+        twoStrokes(Painter, path);
+        return;
+    }
+    path.moveTo(a);
+    path.lineTo(b);
+    path.addEllipse(b, 5, 5);
+    if (r.IsSettingEndpoint) {
+        twoStrokes(Painter, path);
+        return;
+    }
+    path.addEllipse(a, 5, 5);
+    twoStrokes(Painter, path);
+    const TRectF box = r.LabelRect();
+    const QRectF rect(box.Left, box.Top, box.Right - box.Left, box.Bottom - box.Top);
+    const QString text = QString::fromStdString(r.LabelText());
+    QFont font = Painter.font();
+    font.setPointSizeF(21);
+    Painter.setFont(font);
+    Painter.setPen(Qt::black);
+    Painter.drawText(rect, Qt::AlignCenter, text);
+    font.setPointSizeF(19.2);
+    Painter.setFont(font);
+    Painter.setPen(kSpringGreen);
+    Painter.drawText(rect, Qt::AlignCenter, text);
+}
+
+void TReferencePicture::resizeEvent(QResizeEvent* Event) {
+    QWidget::resizeEvent(Event);
+    if (ref_ != nullptr) {
+        ref_->RecalcFitRatio(width(), height());
+    }
+}
+
+void TReferencePicture::mousePressEvent(QMouseEvent* Event) {
+    if (ref_ == nullptr || Event->button() != Qt::LeftButton) {
+        return;
+    }
+    ref_->MouseDown(Event->position().x(), Event->position().y(),
+                    Event->modifiers().testFlag(Qt::ShiftModifier));
+    Changed();
+    if (OnChanged) {
+        OnChanged();
+    }
+}
+
+void TReferencePicture::mouseMoveEvent(QMouseEvent* Event) {
+    if (ref_ == nullptr) {
+        return;
+    }
+    ref_->MouseMove(Event->position().x(), Event->position().y(),
+                    Event->modifiers().testFlag(Qt::ShiftModifier));
+    Changed();
+    if (OnChanged) {
+        OnChanged();
+    }
+}
+
+void TReferencePicture::mouseReleaseEvent(QMouseEvent* Event) {
+    if (ref_ == nullptr || Event->button() != Qt::LeftButton) {
+        return;
+    }
+    ref_->MouseUp(Event->position().x(), Event->position().y(),
+                  Event->modifiers().testFlag(Qt::ShiftModifier));
+    Changed();
+    if (OnChanged) {
+        OnChanged();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+TPictureReferenceWindow::TPictureReferenceWindow(QWidget* Parent) : QDialog(Parent) {
+    setObjectName(QStringLiteral("ImageColorPickForm"));
+    setWindowTitle(QStringLiteral("Reference Length and Transparent Color"));
+    resize(820, 640);
+    auto* column = new QVBoxLayout(this);
+    Image1 = new TReferencePicture(this);
+    column->addWidget(Image1, 1);
+    auto* controls = new QHBoxLayout();
+    SetABPointsB = new QPushButton(QStringLiteral("Set Two Ref Points"), this);
+    SetABPointsB->setObjectName(QStringLiteral("SetABPointsB"));
+    controls->addWidget(SetABPointsB);
+    ABLengthNB = new QLineEdit(this);
+    ABLengthNB->setObjectName(QStringLiteral("ABLengthNB"));
+    ABLengthNB->installEventFilter(this);
+    controls->addWidget(ABLengthNB);
+    LengthUnitLabel = new QLabel(QStringLiteral("m"), this);
+    controls->addWidget(LengthUnitLabel);
+    controls->addSpacing(16);
+    SetColorB = new QPushButton(QStringLiteral("Set Color"), this);
+    SetColorB->setObjectName(QStringLiteral("SetColorB"));
+    controls->addWidget(SetColorB);
+    ColorBox = new QLabel(this);
+    ColorBox->setObjectName(QStringLiteral("ColorBox"));
+    ColorBox->setFixedSize(24, 24);
+    ColorBox->setAutoFillBackground(true);
+    controls->addWidget(ColorBox);
+    ToleranceNB = new QSpinBox(this);
+    ToleranceNB->setObjectName(QStringLiteral("ToleranceNB"));
+    ToleranceNB->setRange(0, 200);
+    controls->addWidget(ToleranceNB);
+    Label1 = new QLabel(this);
+    controls->addWidget(Label1);
+    ClearB = new QPushButton(QStringLiteral("Clear"), this);
+    ClearB->setObjectName(QStringLiteral("ClearB"));
+    controls->addWidget(ClearB);
+    controls->addStretch(1);
+    column->addLayout(controls);
+    auto* bottom = new QHBoxLayout();
+    bottom->addWidget(new QLabel(QStringLiteral("Press Shift for orthogonal magnetism"), this));
+    bottom->addStretch(1);
+    OkButton = new QPushButton(QStringLiteral("OK"), this);
+    OkButton->setObjectName(QStringLiteral("OkButton"));
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    bottom->addWidget(OkButton);
+    bottom->addWidget(CancelButton);
+    column->addLayout(bottom);
+
+    Image1->OnChanged = [this] { mirror(); };
+    connect(SetABPointsB, &QPushButton::clicked, this, [this] {
+        ref_->SetABPointsBClick();
+        mirror();
+    });
+    connect(SetColorB, &QPushButton::clicked, this, [this] {
+        ref_->SetColorClick();
+        mirror();
+    });
+    connect(ClearB, &QPushButton::clicked, this, [this] {
+        ref_->ClearClick();
+        mirror();
+    });
+    connect(ToleranceNB, &QSpinBox::valueChanged, this, [this](int Value) {
+        if (ref_ != nullptr && Value != ref_->Tolerance) {
+            ref_->ToleranceChanged(Value);
+            mirror();
+        }
+    });
+    connect(ABLengthNB, &QLineEdit::editingFinished, this, [this] { lengthExit(); });
+    connect(OkButton, &QPushButton::clicked, this, [this] {
+        lengthExit();
+        accept();
+    });
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TPictureReferenceWindow::Run(TPictureReference& Reference) {
+    ref_ = &Reference;
+    Image1->SetReference(ref_);
+    const TFloatingWindowsNormal normal(this);
+    const bool ok = exec() == QDialog::Accepted;
+    Image1->SetReference(nullptr);
+    ref_ = nullptr;
+    return ok;
+}
+
+void TPictureReferenceWindow::showEvent(QShowEvent* Event) {
+    QDialog::showEvent(Event);
+    if (ref_ == nullptr) {
+        return;
+    }
+    ToleranceNB->blockSignals(true);
+    ToleranceNB->setValue(ref_->Tolerance);
+    ToleranceNB->blockSignals(false);
+    ABLengthNB->setText(QString::fromStdString(ref_->ABLengthText));
+    LengthUnitLabel->setText(QString::fromStdString(ref_->LengthUnitText));
+    ref_->FormActivate(Image1->width(), Image1->height());
+    mirror();
+}
+
+void TPictureReferenceWindow::mirror() {
+    if (ref_ == nullptr) {
+        return;
+    }
+    ColorBox->setVisible(ref_->ColorBoxVisible);
+    QPalette pal = ColorBox->palette();
+    pal.setColor(QPalette::Window, QColor::fromRgba(ref_->ColorBox));
+    ColorBox->setPalette(pal);
+    Label1->setText(QString::number(ref_->SnapAngle, 'f', 1) + QStringLiteral(" deg"));
+    Image1->Changed();
+}
+
+void TPictureReferenceWindow::lengthExit() {
+    if (ref_ == nullptr) {
+        return;
+    }
+    ref_->LengthExit(ABLengthNB->text().toStdString());
+    ABLengthNB->setText(QString::fromStdString(ref_->ABLengthText));
+    mirror();
+}
+
+bool TPictureReferenceWindow::eventFilter(QObject* Watched, QEvent* Event) {
+    // Up and Down in the length field add or take 1 and leave it; a typed "-" is no sign.
+    if (Watched == ABLengthNB && Event->type() == QEvent::KeyPress && ref_ != nullptr) {
+        auto* key = static_cast<QKeyEvent*>(Event);
+        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+            bool ok = false;
+            const double v = ABLengthNB->text().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+            if (ok) {
+                ABLengthNB->setText(QString::number(v + (key->key() == Qt::Key_Up ? 1.0 : -1.0), 'f', 2));
+            }
+            lengthExit();
+            return true;
+        }
+        if (key->text() == QLatin1String("-")) {
+            return true;
+        }
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+} // namespace vendrel

@@ -1,0 +1,38 @@
+#include "platform/qt/floating_windows.h"
+
+#include <QApplication>
+
+namespace vendrel {
+
+namespace {
+
+// Changing a window's flags hides it: a shown window is shown again.
+void setOnTop(QWidget& Window, bool OnTop, bool Visible) {
+    Window.setWindowFlag(Qt::WindowStaysOnTopHint, OnTop);
+    if (Visible) {
+        Window.show();
+    }
+}
+
+} // namespace
+
+TFloatingWindowsNormal::TFloatingWindowsNormal(const QWidget* Modal) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == Modal || !w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            continue;
+        }
+        const bool visible = w->isVisible();
+        switched_.push_back({w, visible});
+        setOnTop(*w, false, visible);
+    }
+}
+
+TFloatingWindowsNormal::~TFloatingWindowsNormal() {
+    for (const TSwitched& s : switched_) {
+        if (s.Window != nullptr) {
+            setOnTop(*s.Window, true, s.Visible);
+        }
+    }
+}
+
+} // namespace vendrel
