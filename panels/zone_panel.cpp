@@ -367,11 +367,12 @@ void TZoneFr::buildCorners() {
         const QString n = QString::fromLatin1(names[i]);
         c.Group = new QGroupBox(LayoutCorners);
         c.Group->setObjectName(QStringLiteral("Corner%1GroupBox").arg(i + 1));
-        auto* form = new QFormLayout(c.Group);
+        // Three rows: enable and type, X radius, Y radius.
+        auto* form = new QGridLayout(c.Group);
         c.Enabled = CheckBox(
             n + QStringLiteral("CheckBox"), QStringLiteral("Enabled"), [this](bool) { cornerTypeChange(); },
             c.Group);
-        form->addRow(c.Enabled);
+        form->addWidget(c.Enabled, 0, 0);
         // A radius is at most its side; the partner on the same edge is cut to fit.
         const auto radius = [this, i](bool X) {
             TFieldDescriptor r;
@@ -408,14 +409,16 @@ void TZoneFr::buildCorners() {
         };
         c.XRadius = NumericField(QStringLiteral("X") + n + QStringLiteral("NumberBox"), QString(),
                                  radius(true), c.Group);
-        form->addRow(QStringLiteral("X radius"), c.XRadius);
+        form->addWidget(new QLabel(QStringLiteral("X radius"), c.Group), 1, 0);
+        form->addWidget(c.XRadius, 1, 1);
         c.YRadius = NumericField(QStringLiteral("Y") + n + QStringLiteral("NumberBox"), QString(),
                                  radius(false), c.Group);
-        form->addRow(QStringLiteral("Y radius"), c.YRadius);
+        form->addWidget(new QLabel(QStringLiteral("Y radius"), c.Group), 2, 0);
+        form->addWidget(c.YRadius, 2, 1);
         c.Type = Choice(
             n + QStringLiteral("CornerTypeCB"), QString(), [this](int) { cornerTypeChange(); }, c.Group);
         c.Type->addItems({QStringLiteral("Round"), QStringLiteral("Bevel"), QStringLiteral("Inner Round")});
-        form->addRow(c.Type);
+        form->addWidget(c.Type, 0, 1);
         grid->addWidget(c.Group, 0, i);
     }
 }
@@ -452,7 +455,8 @@ void TZoneFr::cornerTypeChange() {
 void TZoneFr::buildTexture() {
     ImageGroupBox = new QGroupBox(QStringLiteral("Texture"), Panel1);
     ImageGroupBox->setObjectName(QStringLiteral("ImageGroupBox"));
-    auto* column = new QVBoxLayout(ImageGroupBox);
+    // Three rows, as high as the panel's other groups.
+    auto* grid = new QGridLayout(ImageGroupBox);
     const auto button = [this](const char* name, const QString& text, const QString& hint) {
         auto* b = new QPushButton(text, ImageGroupBox);
         b->setObjectName(QString::fromLatin1(name));
@@ -472,12 +476,10 @@ void TZoneFr::buildTexture() {
     auto* load = new QHBoxLayout();
     load->addWidget(AddPictureButton, 1);
     load->addWidget(TransparentButton);
-    column->addLayout(load);
-    column->addWidget(SetTextureButton);
-    auto* colour = new QHBoxLayout();
-    colour->addWidget(CleartextureButton);
-    colour->addWidget(SetColorButton);
-    column->addLayout(colour);
+    grid->addLayout(load, 0, 0);
+    grid->addWidget(SetTextureButton, 0, 1);
+    grid->addWidget(CleartextureButton, 1, 0);
+    grid->addWidget(SetColorButton, 1, 1);
     // The buttons ask the user first; each acts only when the program is not changing objects.
     const auto act = [this](QPushButton* b, const std::function<void(TMappingZone&)>& f) {
         connect(b, &QPushButton::clicked, this, [this, f] {
@@ -505,8 +507,8 @@ void TZoneFr::buildTexture() {
     sides->addWidget(TexTopCB);
     sides->addWidget(TexShaftCB);
     sides->addWidget(TexBotCB);
-    column->addLayout(sides);
-    auto* form = new QFormLayout();
+    grid->addLayout(sides, 2, 0);
+    auto* rotation = new QHBoxLayout();
     RotTextureCB = Choice(
         QStringLiteral("RotTextureCB"), QString(),
         [this](int index) {
@@ -517,7 +519,9 @@ void TZoneFr::buildTexture() {
         ImageGroupBox);
     RotTextureCB->addItems(
         {QStringLiteral("0"), QStringLiteral("90"), QStringLiteral("-90"), QStringLiteral("180")});
-    form->addRow(QStringLiteral("Rotation"), RotTextureCB);
+    rotation->addWidget(new QLabel(QStringLiteral("Rotation"), ImageGroupBox));
+    rotation->addWidget(RotTextureCB);
+    grid->addLayout(rotation, 0, 2);
     // Opacity in percent: an unreadable text is 100, not the stored opacity.
     OpacityImageNumberBox = new QLineEdit(ImageGroupBox);
     OpacityImageNumberBox->setObjectName(QStringLiteral("OpacityImageNumberBox"));
@@ -532,8 +536,10 @@ void TZoneFr::buildTexture() {
         OpacityImageNumberBox->setText(QStr(read.Text));
         commands_.SetOpacityTextureOnSelection(read.Text);
     });
-    form->addRow(QStringLiteral("Opacity"), OpacityImageNumberBox);
-    column->addLayout(form);
+    auto* opacity = new QHBoxLayout();
+    opacity->addWidget(new QLabel(QStringLiteral("Opacity"), ImageGroupBox));
+    opacity->addWidget(OpacityImageNumberBox);
+    grid->addLayout(opacity, 1, 2);
 }
 
 void TZoneFr::textureSideClicked(QCheckBox*) {

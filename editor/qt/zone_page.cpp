@@ -7,6 +7,7 @@
 #include "editor/qt/ui_bindings.h"
 #include "panels/zone_panel.h"
 
+#include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,18 +26,24 @@ public:
 
     void Build(TPageParts& Parts) override {
         TAddObjects& add = pages_.Editor().Adding;
-        const auto command = [&](TUIAction& action, const char* name) {
-            auto* b = new QToolButton(Parts.Commands);
+        const auto button = [&](TUIAction& action, const char* name, QWidget* parent) {
+            auto* b = new QToolButton(parent);
             b->setObjectName(QString::fromLatin1(name));
             b->setDefaultAction(pages_.Actions().Of(action));
             b->setToolButtonStyle(Qt::ToolButtonTextOnly);
             b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            Parts.AddCommand(b);
+            return b;
         };
-        command(add.AddSurfaceButton, "AddSurfaceButton");
-        command(add.AddTrapeziumButton, "AddTrapeziumButton");
-        command(add.AddPictureButton, "AddPictureSurfaceButton");
-        command(add.DrawSurfaceAction, "DrawSurfaceButton");
+        Parts.AddCommand(button(add.AddSurfaceButton, "AddSurfaceButton", Parts.Commands));
+        // Trapezium and picture surfaces share a line, so the column keeps its height.
+        auto* shapes = new QWidget(Parts.Commands);
+        auto* line = new QHBoxLayout(shapes);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(2);
+        line->addWidget(button(add.AddTrapeziumButton, "AddTrapeziumButton", shapes));
+        line->addWidget(button(add.AddPictureButton, "AddPictureSurfaceButton", shapes));
+        Parts.AddCommand(shapes);
+        Parts.AddCommand(button(add.DrawSurfaceAction, "DrawSurfaceButton", Parts.Commands));
     }
 
     IObjectPanel* NewPanel(TQzControl3D& Obj, const TPanelRequest& Request, TPageParts& Parts) override {
