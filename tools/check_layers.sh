@@ -30,31 +30,31 @@ for folder in platform/core platform/qt dsp scene acoustics files editor editor/
     else
         files=$(find "$folder" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \))
     fi
-    for f in $files; do
-        while IFS= read -r line; do
-            inc=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/' <<<"$line")
-            target=$(dirname "$inc")
-            case "$target" in
-                editor/qt/* | editor/qt) target=editor/qt ;;
-                platform/*) target=$(cut -d/ -f1-2 <<<"$target") ;;
-                */*) target=$(cut -d/ -f1 <<<"$target") ;;
-            esac
-            # Includes without a folder are files beside the includer.
-            [ "$target" = . ] && continue
-            ok=0
-            for a in $allowed; do [ "$a" = "$target" ] && ok=1; done
-            if [ $ok = 0 ]; then
-                echo "$f: includes \"$inc\", a layer above $folder/"
-                status=1
-            fi
-        done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$f")
-        for nq in $no_qt; do
-            if [ "$folder" = "$nq" ] && grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(Q[A-Za-z]|qcustomplot)' "$f"; then
-                echo "$f: includes Qt, which $folder/ must not"
-                status=1
-            fi
-        done
-    done
+    [ -n "$files" ] || continue
+    noqt=0
+    for nq in $no_qt; do [ "$folder" = "$nq" ] && noqt=1; done
+    # One pass over the folder's files: each quoted include's folder (editor/qt and platform/x keep
+    # two levels, others one; a bare file name is the includer's neighbour) must be allowed.
+    awk -v allowed="$allowed" -v folder="$folder" -v noqt="$noqt" '
+        BEGIN { n = split(allowed, a, " "); for (i = 1; i <= n; i++) ok[a[i]] = 1 }
+        /^[[:space:]]*#[[:space:]]*include[[:space:]]*"/ {
+            inc = $0
+            sub(/^[[:space:]]*#[[:space:]]*include[[:space:]]*"/, "", inc)
+            sub(/".*/, "", inc)
+            if (index(inc, "/") == 0) next
+            target = inc
+            sub(/\/[^\/]*$/, "", target)
+            if (target == ".") next
+            if (target ~ /^editor\/qt(\/|$)/) target = "editor/qt"
+            else if (target ~ /^platform\//) { split(target, p, "/"); target = p[1] "/" p[2] }
+            else if (target ~ /\//) { split(target, p, "/"); target = p[1] }
+            if (!(target in ok)) { print FILENAME ": includes \"" inc "\", a layer above " folder "/"; bad = 1 }
+            next
+        }
+        noqt == 1 && /^[[:space:]]*#[[:space:]]*include[[:space:]]*<(Q[A-Za-z]|qcustomplot)/ {
+            if (!(FILENAME in qt)) { qt[FILENAME] = 1; print FILENAME ": includes Qt, which " folder "/ must not"; bad = 1 }
+        }
+        END { exit bad }' $files || status=1
 done
 [ $status = 0 ] && echo "Layers: every include points down."
 
