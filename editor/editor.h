@@ -9,6 +9,7 @@
 #include "editor/adding.h"
 #include "editor/color_mapping.h"
 #include "editor/dsp_processes.h"
+#include "editor/duplication.h"
 #include "editor/dxf_outline.h"
 #include "editor/editor_scene.h"
 #include "editor/editor_state.h"
@@ -153,6 +154,8 @@ public:
     TEditorPanelHost PanelHost{*this};
     // The mechanical data dialog of a line array, with its "Mechanical Data" command.
     TMechanicalDialog Mechanical{*this};
+    // Duplication, mirror, copy and paste, the Alt-drag and the removals of many at once.
+    TDuplication Duplication{*this};
 };
 
 } // namespace vendrel

@@ -75,6 +75,10 @@ bool TKeyCommands::keyDown(uint16_t Key, char16_t KeyChar) {
         return true;
     }
     if (Key == kKeyEscape) {
+        // A paste under way ends with its copies gone.
+        if (ed_.Duplication.CancelPaste()) {
+            return true;
+        }
         // A pending insertion by mouse ends, then a running calculation is aborted.
         const bool inserting = ed_.Adding.IsInsertigInViewPort3D();
         ed_.Adding.EndInsertionInViewPort3D();
@@ -87,6 +91,14 @@ bool TKeyCommands::keyDown(uint16_t Key, char16_t KeyChar) {
         return aborted || inserting || ruler;
     }
     switch (KeyChar) {
+    case u'Y':
+    case u'y':
+        // The plain key mirrors the selection about the plan's Y axis (never while a field is typed in).
+        if (ed_.Selection.DuplicateSymYAction.Enabled() && !ed_.State.SelectedObjList.IsEmpty()) {
+            ed_.Selection.DuplicateSymYAction.Execute();
+            return true;
+        }
+        return false;
     case u'R':
     case u'r':
         ed_.Render.RenderBClick();

@@ -189,6 +189,8 @@ void TMouseRouting::ViewportMouseMove(TObject* Sender, TShiftState Shift, float 
 
 void TMouseRouting::ViewportMouseUp(TObject*, TMouseButton, TShiftState Shift, float, float) {
     TEditorState& st = ed_.State;
+    // A paste or an Alt-drag ends with the release, wherever it happens.
+    ed_.Duplication.EndAltDragDuplicate();
     if (st.LeftMouseMode == TLeftMouseMode::lmmRuler) {
         ed_.Scene.RulerCube->SetVisible(false);
         ed_.Scene.LayoutDraw3D->Repaint();
@@ -249,6 +251,9 @@ void TMouseRouting::InputMouseMove(TControl3D* Sender, TShiftState Shift, float 
     add.InsertingOrnamentOnMouseMove(target, Shift, targetPos, targetDir);
     add.InsertingMicOnMouseMove(target, Shift, targetPos, targetDir);
     add.InsertingSurfacePointOnMouseMove(target, Shift, targetPos, targetDir);
+    if (ed_.ObjectMouse.PasteOnMouseMove) {
+        ed_.ObjectMouse.PasteOnMouseMove(Sender, Shift, X, Y, RayPos, RayDir);
+    }
     ViewportMouseMove(target, Shift, X, Y);
 }
 

@@ -38,6 +38,8 @@ int TObjectKind::Rank(TKindOrder Order) const {
         return Ranks.Snap;
     case TKindOrder::Select:
         return Ranks.Select;
+    case TKindOrder::Duplicate:
+        return Ranks.Duplicate;
     }
     return Ranks.Status;
 }

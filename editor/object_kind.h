@@ -94,12 +94,27 @@ struct TPanelPlacement {
 };
 
 // Operations that visit the kinds in an order of their own.
-enum class TKindOrder : uint8_t { Status, Area, Snap, Select };
+enum class TKindOrder : uint8_t { Status, Area, Snap, Select, Duplicate };
 struct TKindRanks {
-    int Status = 100; // the status line's per-kind counts
-    int Area = 100;   // band selection appends in this order
-    int Snap = 100;   // magnetic snapping: the first of equally near hits wins
-    int Select = 100; // the select commands (Select All, by kind, hidden) append in this order
+    int Status = 100;    // the status line's per-kind counts
+    int Area = 100;      // band selection appends in this order
+    int Snap = 100;      // magnetic snapping: the first of equally near hits wins
+    int Select = 100;    // the select commands (Select All, by kind, hidden) append in this order
+    int Duplicate = 100; // a duplication copies the kinds in this order
+};
+
+enum class TDuplicationType : uint8_t;
+
+// How a copy is placed. Offset types move the copy by Offset (metres: X, Y the height, positive up,
+// Z the depth) and turn it by Direction and Tilt (degrees, the dialog's "Z (Direction)" and
+// "Y (Tilt)"), each kind with its own signs; the mirror types reflect it about the plan's X axis
+// (depth negated) or Y axis (X negated). InPlace: a copy exactly where its source is (paste, Alt-drag).
+struct TCopyPlacement {
+    TDuplicationType Type{};
+    TPoint3D Offset{0, 0, 0};
+    float Direction = 0;
+    float Tilt = 0;
+    bool InPlace = false;
 };
 
 // Which select-by-kind commands take a kind's objects: sound sources ("Select All Cabinets") or venue
@@ -229,6 +244,11 @@ public:
     // A sound source is switched on or off, its cabinets, look and panel with it; false for kinds that
     // are no sources (nothing changes).
     virtual bool SwitchSource(TQzControl3D&, bool) { return false; }
+    // ---- Copies ----
+    // A copy of the object made and built as the kind's add routine builds one by hand (drawn objects,
+    // panel, tab), in the active layer, placed as How says, not selected; null when the kind makes no
+    // copies. Locked and hidden sources are copied too.
+    virtual TQzControl3D* Duplicate(TQzControl3D&, const TCopyPlacement&) { return nullptr; }
 
     // ---- Removal ----
     // Undoes what building the object made and has the project free it.

@@ -236,11 +236,8 @@ void TObjectMouse::ObjectMouseUp(TObjectKind& Kind, TControl3D* Sender, TMouseBu
         return;
     }
     Kind.Released(obj);
-    if (st.IsPasting) {
-        ed_.Moving.UpdateFramesAfterMove(true);
-        st.IsPasting = false;
-        ed_.Mouse.SetInputPlanesHitTest(false);
-    } else {
+    // A paste or an Alt-drag writes its copies back when the release routing ends it.
+    if (!st.IsPasting && !st.isALT_Duplication) {
         ed_.Moving.UpdateFramesAfterMove(obj != nullptr && Kind.IsMoving(*obj));
     }
     Kind.State.Clicked = false;

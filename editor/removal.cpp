@@ -10,7 +10,11 @@
 
 namespace vendrel {
 
-TRemoval::TRemoval(TEditor& Editor) : ed_(Editor) {}
+TRemoval::TRemoval(TEditor& Editor) : ed_(Editor) {
+    DeleteCabsAction.SetEnabled(false);
+    DeleteCabsAction.OnExecute = [this] { DeleteCabsActionExecute(); };
+    DeleteVenueAction.OnExecute = [this] { DeleteVenueActionExecute(); };
+}
 
 bool TRemoval::IsProtected(const TQzControl3D& Obj) {
     return Obj.IsLocked() || (Obj.MyLayer() != nullptr && Obj.MyLayer()->IsLocked());
@@ -104,6 +108,64 @@ void TRemoval::RemoveObjectByClass(const std::vector<TObject*>& Objects) {
         }
         kind->Remove(*object);
     }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Delete Cabinets, Clear Venue
+
+void TRemoval::DeleteCabsActionExecute() {
+    if (MessageBoxService().MessageDlg("Delete selected Cabinets?", TMsgDlgType::mtConfirmation,
+                                       {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != TModalResult::mrYes) {
+        return;
+    }
+    TEditorState& st = ed_.State;
+    TObjectKind* cabinets = ed_.Kinds.Find("TCabinet");
+    TAcousticProject& project = ed_.Project;
+    {
+        const TFlagScope removing(st.DisableOnChange);
+        const EventsHeldBack events(project);
+        std::vector<TQzControl3D*> ticked;
+        if (cabinets != nullptr) {
+            cabinets->ForEachObject([&](TQzControl3D& c) {
+                if (c.IsObjectSelected() && !IsProtected(c)) {
+                    ticked.push_back(&c);
+                }
+            });
+        }
+        for (auto it = ticked.rbegin(); it != ticked.rend(); ++it) {
+            cabinets->Remove(**it);
+        }
+    }
+    project.ReCalculateAllMics();
+    project.SumAllCalculatedMaps();
+    ed_.Selection.UpdateAllSelection();
+    ed_.ShowMemoryInfo();
+}
+
+void TRemoval::DeleteVenueActionExecute() {
+    if (MessageBoxService().MessageDlg("Do you want to remove all Zones?", TMsgDlgType::mtWarning,
+                                       {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != TModalResult::mrYes) {
+        return;
+    }
+    ClearVenue();
+}
+
+void TRemoval::ClearVenue() {
+    TEditorState& st = ed_.State;
+    TObjectKind* zones = ed_.Kinds.Find("TMappingZone");
+    if (zones == nullptr) {
+        return;
+    }
+    {
+        const TFlagScope removing(st.DisableOnChange);
+        std::vector<TQzControl3D*> all;
+        zones->ForEachObject([&](TQzControl3D& z) { all.push_back(&z); });
+        for (auto it = all.rbegin(); it != all.rend(); ++it) {
+            zones->Remove(**it);
+        }
+    }
+    ed_.Selection.UpdateAllSelection();
+    ed_.ShowMemoryInfo();
 }
 
 } // namespace vendrel

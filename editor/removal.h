@@ -11,6 +11,8 @@
 // (they leave the selection, and their selected flag with it). The per-kind routines do not look at
 // locks.
 
+#include "editor/ui_values.h"
+
 #include <vector>
 
 namespace vendrel {
@@ -28,6 +30,17 @@ public:
     void DeleteActionExecute();
     // The same without the question.
     void RemoveSelectedObjects();
+
+    // "Delete Cabinets": asks "Delete selected Cabinets?" and removes the loose cabinets whose rows are
+    // ticked (a row's box shows its cabinet selected), sparing protected ones; the maps are summed and
+    // the points recalculated once, also when no row was ticked.
+    TUIAction DeleteCabsAction{"Delete Cabinets"};
+    void DeleteCabsActionExecute();
+    // "Clear Venue": asks "Do you want to remove all Zones?" and removes every zone, locks or not;
+    // ornaments and their tabs stay.
+    TUIAction DeleteVenueAction{"Clear Venue"};
+    void DeleteVenueActionExecute();
+    void ClearVenue();
     // Removes every unprotected object of the list by its kind, the last first.
     void RemoveObjectByClass(const std::vector<TObject*>& Objects);
 

@@ -118,10 +118,18 @@ void TSelection::CountSelectedByKind(int StartIndex) {
 }
 
 void TSelection::EnableSelectionActions(bool Enabled) {
-    for (TUIAction* a : {&DeleteAction, &DuplicateOffsetAction, &DuplicateSymXAction, &DuplicateSymYAction}) {
+    for (TUIAction* a : {&DeleteAction, &DuplicateOffsetAction, &DuplicateSymXAction, &DuplicateSymYAction,
+                         &ed_.Duplication.CopyAction, &ed_.Removal.DeleteCabsAction}) {
         a->SetEnabled(Enabled);
     }
     ed_.Layers.CreateAndAssignLayerAction.SetEnabled(Enabled && ed_.Layers.LayerList.size() >= 2);
+    // An emptied selection: the next Ctrl+D asks for its offsets again.
+    if (!Enabled) {
+        ed_.Duplication.DuplicateOffsetTag = 1;
+    }
+    const TObjectKind* arrays = ed_.Kinds.Find("TCabArray");
+    ed_.Duplication.DuplicateArraySymYB.SetEnabled(Enabled && arrays != nullptr &&
+                                                   arrays->State.NSelected > 0);
     for (TUIAction* a : {&ApplyOfssetAction, &OnCabinetsAction, &OffCabinetsAction}) {
         a->SetEnabled(Enabled);
     }

@@ -22,7 +22,7 @@ constexpr TAlphaColor kLightGreen = 0xFF55FF55;
 TBeamSteeringKind::TBeamSteeringKind(TEditor& Editor)
     : TGroupKind(Editor, typeid(TBeamContainer), "TBeamContainer", " Beam Steerings") {
     Placement.Page = TMainPage::BeamSteeringTabItem;
-    Ranks = {5, 5, 5, 5};
+    Ranks = {5, 5, 5, 5, 5};
 }
 
 TUITabs& TBeamSteeringKind::Tabs() const {

@@ -4,6 +4,7 @@
 #include "acoustics/cabinet.h"
 #include "acoustics/project.h"
 #include "acoustics/rigging_frame.h"
+#include "editor/duplication.h"
 #include "editor/editor.h"
 #include "editor/object_panels.h"
 #include "editor/units.h"
@@ -43,7 +44,7 @@ const TCabinet& cabinetOf(const TQzControl3D& Obj) {
 
 TCabinetKind::TCabinetKind(TEditor& Editor) : TKindOf<TCabinet>(Editor, "TCabinet", " Cabinets") {
     Placement.Page = TMainPage::CabinetsTabItem;
-    Ranks = {0, 0, 1, 0};
+    Ranks = {0, 0, 1, 0, 1};
     Family = TKindFamily::Source;
 }
 
@@ -368,6 +369,29 @@ void TCabinetKind::MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) {
     cabinet.SetPlacementType(cabinet.PlacementType());
     Place(cabinet);
     ed_.Objects.RefreshPanel(cabinet);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Copies
+
+TQzControl3D* TCabinetKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) {
+    const TCabinet& source = cabinetOf(Obj);
+    TAcousticProject& project = ed_.Project;
+    TCabinet* copy =
+        How.InPlace ? project.DuplicateCabinet(source, {0, 0, 0}, {0, 0, 0}, TDuplicationType::qzaDupOffset)
+                    : project.DuplicateCabinet(source, How.Offset, {0, How.Direction, How.Tilt}, How.Type);
+    // The copy gets a drawing of its own (a box when its model has no mesh), never its source's.
+    copy->GraphicalObject = nullptr;
+    if (project.ProgressBar() != nullptr) {
+        project.ProgressBar()->SetMax(project.TotalCabinets() + 1);
+    }
+    AddInterfaceAndObjectsToCabinet(copy, CabinetLibraryModel(ed_, source.Model()));
+    EnterActiveLayer(ed_, *copy);
+    if (!How.InPlace) {
+        ed_.RenderButtonNeedsCalc();
+        ed_.State.AcousticPrjItemClicked = copy;
+    }
+    return copy;
 }
 
 } // namespace vendrel

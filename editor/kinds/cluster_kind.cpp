@@ -347,7 +347,7 @@ float NonOverlappingAngle(float Angle, float Radius, double Size) {
 
 TClusterKind::TClusterKind(TEditor& Editor) : TGroupKind(Editor, typeid(TCluster), "TCluster", " Clusters") {
     Placement.Page = TMainPage::LineArrayTabItem;
-    Ranks = {4, 4, 4, 4};
+    Ranks = {4, 4, 4, 4, 4};
     NewClusterAction.Hint = "Add a new Cluster";
     NewClusterAction.OnExecute = [this] { NewClusterBClick(); };
     ExplodeClusterAction.Hint = "Explode Cluster as Single Cabinets";
@@ -592,6 +592,47 @@ void TClusterKind::RemoveCluster(TCluster* theCluster) {
 
 void TClusterKind::Remove(TQzControl3D& Obj) {
     RemoveCluster(groupOf(&Obj));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Copies
+
+TQzControl3D* TClusterKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) {
+    const auto& source = static_cast<const TCluster&>(Obj);
+    const TPoint3D p = source.Position();
+    const TPoint3D c = source.RotationCenter();
+    TPoint3D offset{0, 0, 0};
+    TPoint3D turn{0, 0, 0};
+    TDuplicationType type = TDuplicationType::qzaDupOffset;
+    if (!How.InPlace) {
+        type = How.Type;
+        switch (How.Type) {
+        case TDuplicationType::qzaDupXsym:
+            offset = {0, 0, -2 * (p.Z + c.Z)};
+            break;
+        case TDuplicationType::qzaDupYsym:
+            offset = {-2 * (p.X + c.X), 0, 0};
+            break;
+        default:
+            offset = How.Offset;
+            turn = {0, How.Direction, How.Tilt};
+            break;
+        }
+        ed_.RenderButtonNeedsCalc();
+    }
+    TCluster* copy = ed_.Project.DuplicateCluster(source, offset, turn, type);
+    // A copy of a locked or selected cluster starts free and unselected, in the active layer.
+    copy->SetIsLocked(false);
+    copy->SetIsObjectSelected(false);
+    TQzLayer* layer = ed_.Layers.SelectedLayer;
+    InsertNewCluster(copy, layer, true);
+    if (layer != nullptr && layer->IsLocked()) {
+        copy->SetIsLocked(true);
+        if (!ed_.State.LockedList.Contains(copy)) {
+            ed_.State.LockedList.Add(copy);
+        }
+    }
+    return copy;
 }
 
 } // namespace vendrel

@@ -120,6 +120,7 @@ public:
     std::string TabText(const TQzControl3D& Obj) const override;
     void BeforeButtonStep(TQzControl3D& Obj) override;
     void SelectionCounted() override;
+    TQzControl3D* Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) override;
     void Remove(TQzControl3D& Obj) override;
 
 protected:

@@ -4,6 +4,7 @@
 #include "acoustics/line_array.h"
 #include "acoustics/project.h"
 #include "editor/array_drawing.h"
+#include "editor/duplication.h"
 #include "editor/editor.h"
 #include "editor/line_array_edits.h"
 #include "editor/object_panels.h"
@@ -36,7 +37,7 @@ TLineArrayKind::TLineArrayKind(TEditor& Editor)
     : TKindOf<TCabArray>(Editor, "TCabArray", " Arrays"), AutoSplayer(Editor.Project, Editor.State) {
     Placement.Page = TMainPage::LineArrayTabItem;
     Placement.Tabbed = true;
-    Ranks = {2, 1, 3, 1};
+    Ranks = {2, 1, 3, 1, 0};
     Family = TKindFamily::Source;
     Mouse.Insertion = TInsertionStep::None;
     Mouse.InsertionOnMove = false;
@@ -458,6 +459,50 @@ void TLineArrayKind::SaveArrayReport(TCabArray& Array) {
                                            "\".\n\n" + e.what(),
                                        TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Copies
+
+TQzControl3D* TLineArrayKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) {
+    const auto& source = static_cast<const TCabArray&>(Obj);
+    const TPoint3D p = source.Position();
+    const TPoint3D c = source.RotationCenter();
+    TPoint3D offset{0, 0, 0};
+    TPoint3D turn{0, 0, 0};
+    if (!How.InPlace) {
+        switch (How.Type) {
+        case TDuplicationType::qzaDupXsym:
+            offset = {0, 0, -2 * (p.Z + c.Z)};
+            break;
+        case TDuplicationType::qzaDupYsym:
+            offset = {-2 * (p.X + c.X), 0, 0};
+            break;
+        default:
+            offset = How.Offset;
+            turn = {0, How.Direction, How.Tilt};
+            break;
+        }
+    }
+    TCabArray* copy = ed_.Project.DuplicateArray(source, offset, turn);
+    if (!How.InPlace) {
+        const TPoint3D r = copy->RotationAngle();
+        if (How.Type == TDuplicationType::qzaDupXsym) {
+            copy->SetRotationAngle({r.X, -source.RotationAngle().Y, r.Z});
+        } else if (How.Type == TDuplicationType::qzaDupYsym) {
+            copy->SetRotationAngle({r.X, 180 - r.Y, r.Z});
+        }
+        ed_.RenderButtonNeedsCalc();
+    }
+    copy->GraphicalObject = nullptr;
+    InsertNewArray(copy, ed_.Layers.SelectedLayer, true);
+    if (TQzLayer* layer = ed_.Layers.SelectedLayer; layer != nullptr && layer->IsLocked()) {
+        copy->SetIsLocked(true);
+        if (!ed_.State.LockedList.Contains(copy)) {
+            ed_.State.LockedList.Add(copy);
+        }
+    }
+    return copy;
 }
 
 } // namespace vendrel

@@ -2,6 +2,7 @@
 
 #include "acoustics/mic_point.h"
 #include "acoustics/project.h"
+#include "editor/duplication.h"
 #include "editor/editor.h"
 #include "editor/object_panels.h"
 #include "editor/units.h"
@@ -21,7 +22,7 @@ const TMicPoint& micOf(const TQzControl3D& Obj) {
 } // namespace
 
 TMicKind::TMicKind(TEditor& Editor) : TKindOf<TMicPoint>(Editor, "TMicPoint", " Mics") {
-    Ranks = {6, 6, 6, 6};
+    Ranks = {6, 6, 6, 6, 6};
     Placement.Page = TMainPage::FreqRespTabItem;
     Mouse.StopWhilePasting = false;
     Mouse.ClickedOnEveryPress = true;
@@ -163,6 +164,32 @@ void TMicKind::Remove(TQzControl3D& Obj) {
         ClickedMic = nullptr;
     }
     ed_.Points.RemoveMic(mic);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Copies
+
+TQzControl3D* TMicKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) {
+    const auto& source = static_cast<const TMicPoint&>(Obj);
+    const TPoint3D p = source.Position();
+    const TPoint3D c = source.RotationCenter();
+    TPoint3D at = p;
+    if (!How.InPlace) {
+        switch (How.Type) {
+        case TDuplicationType::qzaDupXsym:
+            at = {p.X, p.Y, -p.Z - 2 * c.Z};
+            break;
+        case TDuplicationType::qzaDupYsym:
+            at = {-p.X - 2 * c.X, p.Y, p.Z};
+            break;
+        default:
+            at = {p.X + How.Offset.X, p.Y - How.Offset.Y, p.Z + How.Offset.Z};
+            break;
+        }
+    }
+    // A new point: the next automatic colour and the name the project gives it.
+    return ed_.Points.AddNewMeasurePoint(at, source.Color(), true, "", true, source.MicDelay_ms(), true,
+                                         ed_.Layers.SelectedLayer);
 }
 
 } // namespace vendrel

@@ -43,6 +43,7 @@ public:
     void WriteBack(TQzControl3D& Obj) override;
     void MoveBy(TQzControl3D& Obj, const TPoint3D& D) override;
     void MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) override;
+    TQzControl3D* Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) override;
     void Remove(TQzControl3D& Obj) override;
 };
 

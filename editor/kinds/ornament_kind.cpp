@@ -2,6 +2,7 @@
 
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
+#include "editor/duplication.h"
 #include "editor/editor.h"
 #include "editor/object_panels.h"
 #include "editor/units.h"
@@ -45,7 +46,7 @@ TOrnamentKind::TOrnamentKind(TEditor& Editor) : TKindOf<TOrnament>(Editor, "TOrn
     Placement.Page = TMainPage::VenueAndZonesTabItem;
     Placement.Tabbed = true;
     Placement.InVenueList = true;
-    Ranks = {3, 3, 2, 3};
+    Ranks = {3, 3, 2, 3, 3};
     Family = TKindFamily::Venue;
     Mouse.Popup = TPopupStep::BeforeInsertion;
     Mouse.Insertion = TInsertionStep::AfterPopup;
@@ -275,6 +276,49 @@ void TOrnamentKind::MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) {
     Obj.SetRotationAngle({r.X + M.Rotation.X, r.Y - M.Rotation.Y, r.Z + M.Rotation.Z});
     Place(Obj);
     ed_.Objects.RefreshPanel(Obj);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Copies
+
+TQzControl3D* TOrnamentKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) {
+    auto& source = static_cast<TOrnament&>(Obj);
+    const TPoint3D p = source.Position();
+    const TPoint3D c = source.RotationCenter();
+    const TPoint3D r = source.RotationAngle();
+    TPoint3D offset{0, 0, 0};
+    TPoint3D turn{0, 0, 0};
+    if (!How.InPlace) {
+        switch (How.Type) {
+        case TDuplicationType::qzaDupXsym:
+            offset = {0, 0, -2 * (p.Z + c.Z)};
+            break;
+        case TDuplicationType::qzaDupYsym:
+            offset = {-2 * (p.X + c.X), 0, 0};
+            break;
+        default:
+            // The project moves ornaments down the scene's Y axis: a height offset raises them.
+            offset = {How.Offset.X, -How.Offset.Y, How.Offset.Z};
+            turn = {0, -How.Direction, How.Tilt};
+            break;
+        }
+    }
+    TOrnament* copy = ed_.Project.DuplicateOrnament(source, offset, turn);
+    if (!How.InPlace) {
+        if (How.Type == TDuplicationType::qzaDupXsym) {
+            copy->SetRotationAngle({-r.X, -r.Y, r.Z});
+        } else if (How.Type == TDuplicationType::qzaDupYsym) {
+            copy->SetRotationAngle({r.X, 180 - r.Y, r.Z});
+        }
+    }
+    copy->SetRotationCenter(c);
+    copy->GraphicalObject = nullptr;
+    AddInterfaceAndObjectsToOrna(copy, OrnamentLibraryModel(ed_, source.Model()));
+    EnterActiveLayer(ed_, *copy);
+    if (!How.InPlace) {
+        ed_.State.AcousticPrjItemClicked = copy;
+    }
+    return copy;
 }
 
 } // namespace vendrel

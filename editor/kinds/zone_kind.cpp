@@ -3,6 +3,7 @@
 #include "acoustics/mapping_zone.h"
 #include "acoustics/project.h"
 #include "dsp/complex.h"
+#include "editor/duplication.h"
 #include "editor/editor.h"
 #include "editor/object_panels.h"
 #include "editor/scopes.h"
@@ -57,7 +58,7 @@ TZoneKind::TZoneKind(TEditor& Editor) : TKindOf<TMappingZone>(Editor, "TMappingZ
     Placement.Page = TMainPage::VenueAndZonesTabItem;
     Placement.Tabbed = true;
     Placement.InVenueList = true;
-    Ranks = {1, 2, 0, 2};
+    Ranks = {1, 2, 0, 2, 2};
     Family = TKindFamily::Venue;
     Mouse.SetsRotationCenter = false;
     Mouse.Popup = TPopupStep::BeforeInsertion;
@@ -788,6 +789,159 @@ void TZoneKind::LibTextureClick() {
 
 void TZoneKind::SetColorClick(TMappingZone& Zone) {
     ed_.PictureFlow.SetColorClick(Zone);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Copies
+
+namespace {
+
+struct TCorner {
+    bool Rounded;
+    TCornerType Type;
+    double XRadius;
+    double YRadius;
+};
+
+TCorner topLeft(const TMappingZone& z) {
+    return {z.CornerTopLeft(), z.TLCornerType(), z.TLXRadius(), z.TLYRadius()};
+}
+TCorner topRight(const TMappingZone& z) {
+    return {z.CornerTopRight(), z.TRCornerType(), z.TRXRadius(), z.TRYRadius()};
+}
+TCorner botLeft(const TMappingZone& z) {
+    return {z.CornerBotLeft(), z.BLCornerType(), z.BLXRadius(), z.BLYRadius()};
+}
+TCorner botRight(const TMappingZone& z) {
+    return {z.CornerBotRight(), z.BRCornerType(), z.BRXRadius(), z.BRYRadius()};
+}
+void setTopLeft(TMappingZone& z, const TCorner& c) {
+    z.SetCornerTopLeft(c.Rounded);
+    z.SetTLCornerType(c.Type);
+    z.SetTLXRadius(c.XRadius);
+    z.SetTLYRadius(c.YRadius);
+}
+void setTopRight(TMappingZone& z, const TCorner& c) {
+    z.SetCornerTopRight(c.Rounded);
+    z.SetTRCornerType(c.Type);
+    z.SetTRXRadius(c.XRadius);
+    z.SetTRYRadius(c.YRadius);
+}
+void setBotLeft(TMappingZone& z, const TCorner& c) {
+    z.SetCornerBotLeft(c.Rounded);
+    z.SetBLCornerType(c.Type);
+    z.SetBLXRadius(c.XRadius);
+    z.SetBLYRadius(c.YRadius);
+}
+void setBotRight(TMappingZone& z, const TCorner& c) {
+    z.SetCornerBotRight(c.Rounded);
+    z.SetBRCornerType(c.Type);
+    z.SetBRXRadius(c.XRadius);
+    z.SetBRYRadius(c.YRadius);
+}
+
+} // namespace
+
+TQzControl3D* TZoneKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) {
+    const TMappingZone& source = zoneOf(Obj);
+    TAcousticProject& project = ed_.Project;
+    const TPoint3D p = source.Position();
+    const TPoint3D r = source.RotationAngle();
+    const float halfWidth = source.Width() / 2;
+    const bool mirrored = !How.InPlace && (How.Type == TDuplicationType::qzaDupXsym ||
+                                           How.Type == TDuplicationType::qzaDupYsym);
+    TPoint3D begin = source.XYZBegin();
+    TPoint3D rotation = r;
+    std::vector<TPoint3D> outline = source.PolygonPoints();
+    if (!How.InPlace) {
+        switch (How.Type) {
+        case TDuplicationType::qzaDupXsym:
+            begin = {p.X - halfWidth, p.Y, -p.Z};
+            rotation = {-r.X, -r.Y, r.Z};
+            break;
+        case TDuplicationType::qzaDupYsym:
+            begin = {-(p.X - halfWidth), p.Y, p.Z};
+            rotation = {-r.X, (90 - r.Y) * 2 + r.Y, r.Z};
+            break;
+        default:
+            // A zone's height offset enters with the zone's own sign: a positive one lowers it.
+            begin = {p.X - halfWidth + How.Offset.X, p.Y + How.Offset.Y, p.Z + How.Offset.Z};
+            rotation = {r.X, r.Y + How.Direction, r.Z + How.Tilt};
+            break;
+        }
+        if (mirrored && outline.size() > 1) {
+            // The outline runs the other way round from its first point, its second coordinate negated.
+            std::reverse(outline.begin() + 1, outline.end());
+            for (TPoint3D& q : outline) {
+                q.Y = -q.Y;
+            }
+        }
+        ed_.RenderButtonNeedsCalc();
+    }
+    ed_.State.SurfacePoints = outline;
+    project.SetAllowRendering(false);
+    TMappingZone* copy = ed_.Adding.AddNewMappingZone(
+        source.Name(), begin, rotation, source.Width(), source.Depth(), source.Height(), false,
+        source.SurfaceType(), source.Active(), ed_.Layers.SelectedLayer, outline);
+    copy->SetRotationCenter(source.RotationCenter());
+    copy->SetTextureSides(source.TextureSides());
+    switch (source.SurfaceType()) {
+    case TSurfaceType::qzaRectangle:
+        if (mirrored) {
+            // Top and bottom change places; left and right stay.
+            setTopLeft(*copy, botLeft(source));
+            setTopRight(*copy, botRight(source));
+            setBotLeft(*copy, topLeft(source));
+            setBotRight(*copy, topRight(source));
+        } else {
+            setTopLeft(*copy, topLeft(source));
+            setTopRight(*copy, topRight(source));
+            setBotLeft(*copy, botLeft(source));
+            setBotRight(*copy, botRight(source));
+        }
+        break;
+    case TSurfaceType::qzaTrapezium:
+        copy->SetTrapezWidth1(source.TrapezWidth1());
+        copy->SetTrapezWidth2(source.TrapezWidth2());
+        copy->SetTrapezHeight(source.TrapezHeight());
+        break;
+    default:
+        break;
+    }
+    copy->SetListenLevel(source.ListenLevel());
+    copy->SetMappingSides(source.MappingSides());
+    copy->SetImageTextureType(source.ImageTextureType());
+    copy->SetImgTextureOpacity(source.ImgTextureOpacity());
+    copy->SetImgTextureRot(source.ImgTextureRot());
+    copy->SetImgTextureColor(source.ImgTextureColor());
+    copy->SetImageTextureHasTransparecy(source.ImageTextureHasTransparecy());
+    copy->SetImgTransparentColor(source.ImgTransparentColor());
+    copy->SetImgTranspTolerance(source.ImgTranspTolerance());
+    copy->SetImageTextureLibName(source.ImageTextureLibName());
+    copy->SetImageTexturePath(source.ImageTexturePath());
+    if (source.ImageTexture() != nullptr) {
+        // The source's picture as it shows it (turned and made transparent already): the copy looks the
+        // same even when the picture's file is gone.
+        copy->SetImageTexture(std::make_unique<TBitmap>(*source.ImageTexture()));
+        copy->SetTextureSize();
+    }
+    copy->SetXYZBegin(begin);
+    copy->SetRotationAngle(rotation);
+    if (TQzExtrudedShape3D* solid = ZoneSolid(*copy)) {
+        solid->SetListeningOffset(copy->ListenLevel());
+    }
+    copy->ApplyTexture();
+    changed(*copy);
+    if (!How.InPlace) {
+        project.SetAllowRendering(true);
+        if (project.ContinuousRender()) {
+            const bool force = project.ForceCalculation();
+            project.SetForceCalculation(true);
+            project.SetAllCabsNeedsCalculateMapsInZone(copy->ZoneIndexID());
+            project.SetForceCalculation(force);
+        }
+    }
+    return copy;
 }
 
 } // namespace vendrel

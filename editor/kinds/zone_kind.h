@@ -109,6 +109,7 @@ public:
     void MoveBy(TQzControl3D& Obj, const TPoint3D& D) override;
     void MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) override;
     void ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const override;
+    TQzControl3D* Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) override;
     void Remove(TQzControl3D& Obj) override;
 
     // IZoneCommands

@@ -32,6 +32,12 @@ public:
         add->setToolButtonStyle(Qt::ToolButtonTextOnly);
         add->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         Parts.AddCommand(add);
+        auto* remove = new QToolButton(Parts.Commands);
+        remove->setObjectName(QStringLiteral("RemoveCabsB"));
+        remove->setDefaultAction(pages_.Actions().Of(ed.Removal.DeleteCabsAction));
+        remove->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        remove->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        Parts.AddCommand(remove);
         Parts.Rows = new TRowList({QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"),
                                    QStringLiteral("Rot X"), QStringLiteral("Rot Y"), QStringLiteral("Rot Z")},
                                   Parts.Area);

@@ -39,6 +39,7 @@ public:
         };
         command(kind.AddLineArrayAction, "NewArrayB");
         command(kind.ArrayAutoSplayAction, "ArrayAutoSplayB");
+        command(ed.Duplication.DuplicateArraySymYB, "DuplicateArraySymYB");
         QWidget* window = Parts.Widget;
         kind.RunWizard = [this, &ed, window](TCabArray& Array) {
             // One wizard and its window for the program's life, made at the first use.

@@ -44,6 +44,7 @@ public:
         line->addWidget(button(add.AddPictureButton, "AddPictureSurfaceButton", shapes));
         Parts.AddCommand(shapes);
         Parts.AddCommand(button(add.DrawSurfaceAction, "DrawSurfaceButton", Parts.Commands));
+        Parts.AddCommand(button(pages_.Editor().Removal.DeleteVenueAction, "ClearVenueB", Parts.Commands));
     }
 
     IObjectPanel* NewPanel(TQzControl3D& Obj, const TPanelRequest& Request, TPageParts& Parts) override {

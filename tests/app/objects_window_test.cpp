@@ -672,5 +672,88 @@ TEST_F(ObjectsWindow, ALayerHiddenFromItsRowLeavesTheViewAndTheCalculationAndALo
     surfaces->trigger();
     EXPECT_EQ(selection(), std::vector<TObject*>{&zone});
 }
+TEST_F(ObjectsWindow, CtrlDAsksForTheOffsetsOnceAndThenRepeatsThem) {
+    ASSERT_TRUE(startWithCabinet());
+    TCabinet* a = addCabinet({0, 0, 0});
+    click(a->Position());
+    ASSERT_EQ(selection(), std::vector<TObject*>{a});
+    QCursor::setPos(gl()->mapToGlobal(QPoint(120, 90)));
+    QTest::keyClick(gl(), Qt::Key_D, Qt::ControlModifier);
+    auto* dialog = main()->findChild<TOffsetsWindow*>(QStringLiteral("DuplicationForm"));
+    ASSERT_NE(dialog, nullptr);
+    QTRY_VERIFY(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Duplicate selection"));
+    EXPECT_FALSE(dialog->findChild<QWidget*>(QStringLiteral("RotationGroupBox"))->isVisible());
+    EXPECT_EQ(project().NCabinets(), 1);
+    for (TOffsetField f : {TOffsetField::XCabOffset, TOffsetField::YCabOffset}) {
+        dialog->Field(f)->setText(QStringLiteral("0.000"));
+    }
+    dialog->Field(TOffsetField::ZCabOffset)->setText(QStringLiteral("1.000"));
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    QTRY_COMPARE(project().NCabinets(), 2);
+    EXPECT_FALSE(dialog->isVisible());
+    // The second Ctrl+D repeats the offsets on the copy without asking.
+    QTest::keyClick(gl(), Qt::Key_D, Qt::ControlModifier);
+    QTRY_COMPARE(project().NCabinets(), 3);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_NEAR(project().Cabinets()[1]->Position().Z, 1, 1e-4);
+    EXPECT_NEAR(project().Cabinets()[2]->Position().Z, 2, 1e-4);
+    EXPECT_EQ(selection(), std::vector<TObject*>{project().Cabinets()[2].get()});
+    EXPECT_EQ(a->Position(), TPoint3D(0, 0, 0));
+}
+
+TEST_F(ObjectsWindow, CtrlCAndCtrlVDropACopyWhereTheMouseIsReleased) {
+    ASSERT_TRUE(startWithCabinet());
+    TCabinet* a = addCabinet({-3, 0, 0});
+    click(a->Position());
+    QTest::keyClick(gl(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(editor().PanelSwitching.StatusLabel.Text(), "1 Objects Copied.");
+    moveTo(screenOf({0, 0, 0}));
+    QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE(project().NCabinets(), 2);
+    TCabinet* copy = project().Cabinets()[1].get();
+    const TPoint3D drop{4, 0, 3};
+    moveTo(screenOf(drop));
+    const TPoint3D before = copy->GraphicalObject->Position();
+    click(drop);
+    QTRY_VERIFY(!editor().State.IsPasting);
+    // The copy went under the mouse, kept its height, and its row shows where it lies.
+    EXPECT_NEAR(copy->Position().X, before.X, 1e-3);
+    EXPECT_GT(copy->Position().X, 2);
+    EXPECT_GT(copy->Position().Z, 1.5f);
+    EXPECT_NEAR(copy->Position().Y, 0, 1e-3);
+    EXPECT_EQ(rowOf(*copy)->XCabBox->text().toStdString(),
+              FormatFloatPattern("0.000", copy->Position().X, editor().State.FormatSettings));
+    EXPECT_EQ(a->Position(), TPoint3D(-3, 0, 0));
+    EXPECT_TRUE(project().CalcHitPointEnabled());
+    EXPECT_TRUE(project().AllowRendering());
+    EXPECT_FALSE(editor().State.DisableOnChange);
+}
+
+TEST_F(ObjectsWindow, AnAltDragLeavesTheSourceAndDropsItsCopy) {
+    ASSERT_TRUE(startWithCabinet());
+    TCabinet* a = addCabinet({0, 0, 0});
+    const TPoint3D a0 = a->Position();
+    const QPoint from = screenOf(a0);
+    const QPoint to = from + QPoint(60, 40);
+    QTest::mousePress(gl(), Qt::LeftButton, Qt::AltModifier, from);
+    for (const QPoint& p : {from + QPoint(3, 2), to}) {
+        QMouseEvent move(QEvent::MouseMove, p, gl()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                         Qt::AltModifier);
+        QCoreApplication::sendEvent(gl(), &move);
+    }
+    QTest::mouseRelease(gl(), Qt::LeftButton, Qt::AltModifier, to);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(project().NCabinets(), 2);
+    TCabinet* copy = project().Cabinets()[1].get();
+    EXPECT_EQ(a->Position(), a0);
+    EXPECT_EQ(selection(), std::vector<TObject*>{copy});
+    EXPECT_GT(std::fabs(copy->Position().X - a0.X), 0.5f);
+    EXPECT_GT(std::fabs(copy->Position().Z - a0.Z), 0.3f);
+    EXPECT_NEAR(copy->Position().Y, a0.Y, 1e-3);
+    EXPECT_FALSE(editor().State.isALT_Duplication);
+    EXPECT_TRUE(project().CalcHitPointEnabled());
+}
+
 } // namespace
 } // namespace vendrel

@@ -1,0 +1,419 @@
+#include "editor/duplication.h"
+
+#include <gtest/gtest.h>
+
+#include "acoustics/cab_model.h"
+#include "acoustics/cabinet.h"
+#include "acoustics/line_array.h"
+#include "acoustics/mapping_zone.h"
+#include "acoustics/mic_point.h"
+#include "acoustics/ornament.h"
+#include "documents_fixture.h"
+#include "editor/kinds/line_array_kind.h"
+#include "platform/core/camera.h"
+#include "scene/scene_object.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vendrel {
+namespace {
+
+// The sample library's models placed in the top view, with the offsets dialog at X 1, depth 2,
+// height 3, direction 10 and tilt 5.
+struct Copies : testing::DocumentsFixture {
+    TEditor& ed = *f.editor;
+    TEditorState& st = ed.State;
+    TAcousticProject& project = *f.project;
+
+    Copies() {
+        ed.Views.TopViewActionExecute();
+        ed.Views.ZoomSpinBox.SetValue(-40);
+        st.IsMagneticObjects = false;
+        st.DisableOnChange = false;
+        TOffsetsDialog& d = ed.OffsetsDialog;
+        d.Text(TOffsetField::XCabOffset) = "1.000";
+        d.Text(TOffsetField::ZCabOffset) = "2.000";
+        d.Text(TOffsetField::YCabOffset) = "3.000";
+        d.Text(TOffsetField::RotYOffset) = "10";
+        d.Text(TOffsetField::RotZOffset) = "5";
+    }
+
+    TCabinet* cabinet(const TPoint3D& at, const TPoint3D& turn = {0, 0, 0}) {
+        TCabinet* c = ed.Adding.AddNewCabinet("WA8", "", "", at, turn, false, TCabPlacement::qzaVertical, 0,
+                                              true, false, ed.Layers.SelectedLayer, 0, 0);
+        EXPECT_NE(c, nullptr);
+        return c;
+    }
+    TMappingZone* zone(TSurfaceType type, const TPoint3D& begin, const TPoint3D& turn,
+                       const std::vector<TPoint3D>& outline = {}) {
+        return ed.Adding.AddNewMappingZone("Stalls", begin, turn, 10, 6, 0.1f, false, type, true,
+                                           ed.Layers.SelectedLayer, outline);
+    }
+    TOrnament* ornament(const TPoint3D& at, const TPoint3D& turn) {
+        return ed.Adding.AddNewOrnament("Post", "Truss Block", at, turn, false, ed.Layers.SelectedLayer, 1, 1,
+                                        2, true);
+    }
+    TMicPoint* point(const TPoint3D& at) {
+        return ed.Points.AddNewMeasurePoint(at, 0xFF00FF00, false, "", true, 2.5f, false,
+                                            ed.Layers.SelectedLayer);
+    }
+    TCabArray* array(const TPoint3D& at, float direction) {
+        project.AddArray(std::make_unique<TCabArray>(&f.medium, &project));
+        TCabArray* a = project.CabArrays().back().get();
+        a->SetNumberID(project.NCabArrays());
+        a->AddFrame(library->GetFrameModelByName("WA-Frame", false));
+        for (int i = 0; i < 3; ++i) {
+            a->AddCabinet(library->GetCabModelByName("WA8", "", "", false), true);
+        }
+        a->SetPositionsInsideArray();
+        a->SetPosition(at);
+        a->SetRotationAngle({0, direction, 0});
+        ed.Kinds.Get<TLineArrayKind>()->InsertNewArray(a, ed.Layers.SelectedLayer, true);
+        return a;
+    }
+
+    void selectOnly(const std::vector<TObject*>& objects) {
+        ed.Selection.UnSelectAllObjects();
+        for (TObject* o : objects) {
+            auto* obj = dynamic_cast<TQzControl3D*>(o);
+            ed.Kinds.KindOf(o)->SetSelected(*obj, true);
+            st.SelectedObjList.Add(o);
+        }
+        ed.Selection.UpdateAllSelection();
+    }
+    std::vector<TObject*> selection() const { return st.SelectedObjList.Raw(); }
+
+    TPointF screenOf(const TPoint3D& p) {
+        TPoint3D s;
+        f.viewport().Camera()->WorldToScreen(p, f.viewport().ViewWidth(), f.viewport().ViewHeight(), s);
+        return {s.X, s.Y};
+    }
+    void press(const TPoint3D& at, TShiftState shift) {
+        const TPointF s = screenOf(at);
+        shift.Left = true;
+        f.viewport().MouseMove({}, s.X, s.Y);
+        f.viewport().MouseDown(TMouseButton::mbLeft, shift, s.X, s.Y);
+    }
+    void move(const TPoint3D& at, TShiftState shift = {}) {
+        const TPointF s = screenOf(at);
+        f.viewport().MouseMove(shift, s.X, s.Y);
+    }
+    void release(const TPoint3D& at) {
+        const TPointF s = screenOf(at);
+        f.viewport().MouseUp(TMouseButton::mbLeft, {}, s.X, s.Y);
+    }
+    // Every switch a paste or a duplication holds is given back.
+    void expectReleased() {
+        EXPECT_FALSE(project.DontSumAllMaps());
+        EXPECT_FALSE(project.DontCalcMICS());
+        EXPECT_TRUE(project.CalcHitPointEnabled());
+        EXPECT_TRUE(project.AllowRendering());
+        EXPECT_FALSE(st.DisableOnChange);
+        EXPECT_FALSE(st.IsPasting);
+        EXPECT_FALSE(st.isALT_Duplication);
+        EXPECT_FALSE(st.DuplicationCreated);
+        for (TAxis3D* plane : {f.scene().InputSide, f.scene().InputTop, f.scene().InputFront}) {
+            EXPECT_FALSE(plane->HitTest);
+        }
+    }
+};
+
+void expectNear(const TPoint3D& actual, const TPoint3D& expected, const std::string& what) {
+    EXPECT_NEAR(actual.X, expected.X, 1e-3) << what;
+    EXPECT_NEAR(actual.Y, expected.Y, 1e-3) << what;
+    EXPECT_NEAR(actual.Z, expected.Z, 1e-3) << what;
+}
+
+TShiftState alt() {
+    TShiftState s;
+    s.Alt = true;
+    return s;
+}
+
+// Each kind's copy by the offsets and by both mirrors: its place, turn and outline, with the signs each
+// kind gives the offsets; the copies go to the active layer, share processing and take new numbers.
+TEST_F(Copies, EachKindIsCopiedByTheOffsetsAndMirrored) {
+    struct Case {
+        TDuplicationType type;
+        const char* name;
+    };
+    for (const Case c : {Case{TDuplicationType::qzaDupOffset, "offset"},
+                         Case{TDuplicationType::qzaDupXsym, "X"}, Case{TDuplicationType::qzaDupYsym, "Y"}}) {
+        SCOPED_TRACE(c.name);
+        TQzLayer* other = ed.Layers.SelectedLayer;
+        TCabinet* cab = cabinet({4, -1, 6}, {0, 30, 0});
+        cab->SetExternalDSPProcess(project.AddDSPProcess());
+        TCabArray* arr = array({3, -8, 5}, 15);
+        TMappingZone* rect = zone(TSurfaceType::qzaRectangle, {2, 0, 10}, {0, 20, 0});
+        rect->SetCornerTopLeft(true);
+        rect->SetTLXRadius(1.5);
+        TMappingZone* trap = zone(TSurfaceType::qzaTrapezium, {2, 0, 20}, {0, 0, 0});
+        trap->SetTrapezWidth1(4);
+        trap->SetTrapezWidth2(8);
+        const std::vector<TPoint3D> outline{{0, 0, 0}, {4, 1, 0}, {5, 3, 0}, {2, 5, 0}, {-1, 2, 0}};
+        TMappingZone* poly = zone(TSurfaceType::qzaPolygon, {2, 0, 30}, {0, 0, 0}, outline);
+        TOrnament* orn = ornament({1, -1, 2}, {0, 10, 0});
+        ASSERT_NE(orn, nullptr);
+        TMicPoint* mic = point({1, -2, 3});
+        // The copies go to the active layer, whatever the sources' layer, lock and visibility.
+        cab->SetIsLocked(true);
+        TQzLayer* active = ed.Layers.AddLayer();
+        ed.Layers.SelectedLayer = active;
+        const int cabinets = project.NCabinets();
+        const int arrays = project.NCabArrays();
+
+        selectOnly({mic, poly, orn, trap, rect, cab, arr});
+        ed.Duplication.DuplicateSelected(c.type);
+        const std::vector<TObject*> copies = selection();
+        ASSERT_EQ(copies.size(), 7u);
+        // Selected in the kinds' order, whatever the order of the selection.
+        auto* arrCopy = dynamic_cast<TCabArray*>(copies[0]);
+        auto* cabCopy = dynamic_cast<TCabinet*>(copies[1]);
+        auto* rectCopy = dynamic_cast<TMappingZone*>(copies[2]);
+        auto* trapCopy = dynamic_cast<TMappingZone*>(copies[3]);
+        auto* polyCopy = dynamic_cast<TMappingZone*>(copies[4]);
+        auto* ornCopy = dynamic_cast<TOrnament*>(copies[5]);
+        auto* micCopy = dynamic_cast<TMicPoint*>(copies[6]);
+        ASSERT_TRUE(arrCopy && cabCopy && rectCopy && trapCopy && polyCopy && ornCopy && micCopy);
+        for (TObject* o : copies) {
+            auto* obj = dynamic_cast<TQzControl3D*>(o);
+            EXPECT_EQ(obj->MyLayer(), active);
+            EXPECT_TRUE(obj->IsObjectSelected());
+            EXPECT_FALSE(obj->IsLocked());
+            EXPECT_NE(obj->GraphicalObject, nullptr);
+        }
+        EXPECT_NE(cabCopy->GraphicalObject, cab->GraphicalObject);
+        EXPECT_NE(ornCopy->GraphicalObject, orn->GraphicalObject);
+        EXPECT_EQ(cabCopy->ExternalDSPProcess(), cab->ExternalDSPProcess());
+        EXPECT_EQ(cabCopy->InternalDSPPreset(), cab->InternalDSPPreset());
+        EXPECT_EQ(project.NCabinets(), cabinets + 1);
+        EXPECT_EQ(cabCopy->NumberID(), cabinets + 1);
+        EXPECT_EQ(arrCopy->NumberID(), arrays + 1);
+        EXPECT_EQ(arrCopy->NCabinets(), 3);
+        EXPECT_EQ(rectCopy->Name(), "Stalls");
+        EXPECT_EQ(ornCopy->Name(), "Post");
+        EXPECT_NE(micCopy->Name(), mic->Name());
+        EXPECT_NE(micCopy->Color(), mic->Color());
+        EXPECT_FLOAT_EQ(micCopy->MicDelay_ms(), 2.5f);
+        // Trapezium widths stay, also mirrored.
+        EXPECT_DOUBLE_EQ(trapCopy->TrapezWidth1(), 4);
+        EXPECT_DOUBLE_EQ(trapCopy->TrapezWidth2(), 8);
+
+        const TPoint3D cc = cab->RotationCenter();
+        const TPoint3D ac = arr->RotationCenter();
+        const TPoint3D oc = orn->RotationCenter();
+        const float rotX = static_cast<float>(cab->RotX());
+        switch (c.type) {
+        case TDuplicationType::qzaDupOffset:
+            // Height 3 raises every kind but zones, which it lowers.
+            expectNear(cabCopy->Position(), {5, -4, 8}, "cabinet");
+            expectNear(cabCopy->RotationAngle(), {rotX, 20, -5}, "cabinet turn");
+            expectNear(arrCopy->Position(), {4, -11, 7}, "array");
+            EXPECT_NEAR(arrCopy->RotationAngle().Y, 5, 1e-3);
+            EXPECT_NEAR(arrCopy->Tilt(), arr->Tilt() + 5, 1e-3);
+            expectNear(rectCopy->XYZBegin(), {3, 3, 12}, "zone");
+            expectNear(rectCopy->RotationAngle(), {0, 30, 5}, "zone turn");
+            expectNear(ornCopy->Position(), {2, -4, 4}, "ornament");
+            expectNear(ornCopy->RotationAngle(), {0, 20, 5}, "ornament turn");
+            expectNear(micCopy->Position(), {2, -5, 5}, "point");
+            EXPECT_TRUE(rectCopy->CornerTopLeft());
+            EXPECT_FALSE(rectCopy->CornerBotLeft());
+            EXPECT_EQ(polyCopy->PolygonPoints(), outline);
+            break;
+        case TDuplicationType::qzaDupXsym:
+            expectNear(cabCopy->Position(), {4, -1, -6 - 2 * cc.Z}, "cabinet");
+            expectNear(cabCopy->RotationAngle(), {rotX, -30, 0}, "cabinet turn");
+            expectNear(arrCopy->Position(), {3, -8, -5 - 2 * ac.Z}, "array");
+            EXPECT_NEAR(arrCopy->RotationAngle().Y, -15, 1e-3);
+            expectNear(rectCopy->XYZBegin(), {2, 0, -10}, "zone");
+            expectNear(rectCopy->RotationAngle(), {0, -20, 0}, "zone turn");
+            expectNear(ornCopy->Position(), {1, -1, -2 - 2 * oc.Z}, "ornament");
+            expectNear(ornCopy->RotationAngle(), {0, -10, 0}, "ornament turn");
+            expectNear(micCopy->Position(), {1, -2, -3 - 2 * mic->RotationCenter().Z}, "point");
+            break;
+        default:
+            expectNear(cabCopy->Position(), {-4 - 2 * cc.X, -1, 6}, "cabinet");
+            expectNear(cabCopy->RotationAngle(), {rotX, 150, 0}, "cabinet turn");
+            expectNear(arrCopy->Position(), {-3 - 2 * ac.X, -8, 5}, "array");
+            EXPECT_NEAR(arrCopy->RotationAngle().Y, 165, 1e-3);
+            expectNear(rectCopy->XYZBegin(), {-2, 0, 10}, "zone");
+            expectNear(rectCopy->RotationAngle(), {0, 160, 0}, "zone turn");
+            expectNear(ornCopy->Position(), {-1 - 2 * oc.X, -1, 2}, "ornament");
+            expectNear(ornCopy->RotationAngle(), {0, 170, 0}, "ornament turn");
+            expectNear(micCopy->Position(), {-1 - 2 * mic->RotationCenter().X, -2, 3}, "point");
+            break;
+        }
+        if (c.type != TDuplicationType::qzaDupOffset) {
+            // Top and bottom change places; the outline runs back from its first point, mirrored.
+            EXPECT_FALSE(rectCopy->CornerTopLeft());
+            EXPECT_TRUE(rectCopy->CornerBotLeft());
+            EXPECT_DOUBLE_EQ(rectCopy->BLXRadius(), 1.5);
+            EXPECT_EQ(polyCopy->PolygonPoints(),
+                      (std::vector<TPoint3D>{{0, 0, 0}, {-1, -2, 0}, {2, -5, 0}, {5, -3, 0}, {4, -1, 0}}));
+        }
+        // The sources stay where they were and leave the selection.
+        expectNear(cab->Position(), {4, -1, 6}, "source");
+        EXPECT_FALSE(cab->IsObjectSelected());
+        expectReleased();
+        ed.Layers.SelectedLayer = other;
+    }
+}
+
+// Ctrl+D asks for the offsets once, then repeats them on the copies until the selection empties; a
+// mirror never asks and makes the next Ctrl+D ask; offsets all zero copy nothing.
+TEST_F(Copies, CtrlDAsksOnceThenRepeatsUntilTheSelectionEmpties) {
+    TOffsetsDialog& d = ed.OffsetsDialog;
+    for (TOffsetField field : {TOffsetField::XCabOffset, TOffsetField::YCabOffset}) {
+        d.Text(field) = "0.000";
+    }
+    d.Text(TOffsetField::ZCabOffset) = "1.000";
+    d.Text(TOffsetField::RotYOffset) = "0";
+    d.Text(TOffsetField::RotZOffset) = "0";
+    TCabinet* source = cabinet({0, -1, 0});
+    selectOnly({source});
+    TUIAction& ctrlD = ed.Selection.DuplicateOffsetAction;
+    ASSERT_TRUE(ctrlD.Enabled());
+    ctrlD.Execute();
+    EXPECT_EQ(project.NCabinets(), 1);
+    EXPECT_EQ(d.Caption, "Duplicate selection");
+    EXPECT_FALSE(d.RotationVisible);
+    d.Ok();
+    ASSERT_EQ(project.NCabinets(), 2);
+    ctrlD.Execute();
+    ASSERT_EQ(project.NCabinets(), 3);
+    EXPECT_FLOAT_EQ(project.Cabinets()[2]->Position().Z, 2);
+    EXPECT_EQ(selection(), std::vector<TObject*>{project.Cabinets()[2].get()});
+
+    // A click into empty floor empties the selection: the next Ctrl+D asks again.
+    press({8, 0, -8}, {});
+    release({8, 0, -8});
+    ASSERT_TRUE(selection().empty());
+    selectOnly({source});
+    ctrlD.Execute();
+    EXPECT_EQ(project.NCabinets(), 3);
+    // A mirror never asks, and the next Ctrl+D asks.
+    ed.Selection.DuplicateSymXAction.Execute();
+    EXPECT_EQ(project.NCabinets(), 4);
+    ctrlD.Execute();
+    EXPECT_EQ(project.NCabinets(), 4);
+    d.Text(TOffsetField::ZCabOffset) = "0.000";
+    d.Ok();
+    EXPECT_EQ(project.NCabinets(), 4);
+    expectReleased();
+}
+
+// The plain key Y mirrors the selection, except while a field is typed in.
+TEST_F(Copies, KeyYMirrorsOnlyWhenNoFieldHasTheFocus) {
+    selectOnly({cabinet({2, -1, 0})});
+    EXPECT_FALSE(ed.Keys.MainFormKeyDown('Y', u'y', {}, true));
+    EXPECT_EQ(project.NCabinets(), 1);
+    EXPECT_TRUE(ed.Keys.MainFormKeyDown('Y', u'y', {}, false));
+    ASSERT_EQ(project.NCabinets(), 2);
+    EXPECT_LT(project.Cabinets()[1]->Position().X, 0);
+}
+
+// Copy takes the objects themselves: a paste copies them as they are then, the copies follow the mouse
+// until the release drops them, and two pastes make two sets.
+TEST_F(Copies, PastedCopiesFollowTheMouseUntilTheRelease) {
+    TCabinet* cab = cabinet({0, -1, 0});
+    TMappingZone* z = zone(TSurfaceType::qzaRectangle, {-5, 0, -3}, {0, 0, 0});
+    selectOnly({cab, z});
+    ed.Duplication.CopyAction.Execute();
+    EXPECT_EQ(ed.PanelSwitching.StatusLabel.Text(), "2 Objects Copied.");
+    ASSERT_TRUE(ed.Duplication.PasteAction.Enabled());
+    cab->SetPosition({2, -1, 0});
+
+    move({6, 0, 6});
+    ed.Duplication.PasteAction.Execute();
+    ASSERT_TRUE(st.IsPasting);
+    ASSERT_EQ(project.NCabinets(), 2);
+    ASSERT_EQ(project.NMappingZones(), 2);
+    TCabinet* copy = project.Cabinets()[1].get();
+    EXPECT_EQ(selection(), (std::vector<TObject*>{copy, project.MappingZones()[1].get()}));
+    // Calculations are held while the copies move.
+    EXPECT_TRUE(project.DontSumAllMaps());
+    EXPECT_FALSE(project.CalcHitPointEnabled());
+    move({10, 0, 12});
+    release({10, 0, 12});
+    expectReleased();
+    // Dropped where the mouse was, at its source's height; the offset between the copies kept.
+    EXPECT_NEAR(copy->Position().X - project.MappingZones()[1]->Position().X, 2 - z->Position().X, 1e-2);
+    EXPECT_NEAR(copy->Position().Y, -1, 1e-3);
+    EXPECT_GT(copy->Position().X, 5);
+    expectNear(cab->Position(), {2, -1, 0}, "source");
+
+    ed.Duplication.PasteAction.Execute();
+    release({0, 0, 0});
+    EXPECT_EQ(project.NCabinets(), 3);
+    EXPECT_EQ(project.NMappingZones(), 3);
+}
+
+// Esc during a paste takes its copies away and gives every held switch back; the removal of every copied
+// source leaves a paste that makes nothing.
+TEST_F(Copies, EscCancelsAPasteAndAPasteOfRemovedSourcesMakesNothing) {
+    TCabinet* cab = cabinet({0, -1, 0});
+    TMappingZone* z = zone(TSurfaceType::qzaRectangle, {-5, 0, -3}, {0, 0, 0});
+    selectOnly({cab, z});
+    ed.Duplication.CopyAction.Execute();
+    ed.Duplication.PasteAction.Execute();
+    ASSERT_EQ(project.NCabinets(), 2);
+    EXPECT_TRUE(ed.Keys.MainFormKeyDown(27, 0, {}, false));
+    EXPECT_EQ(project.NCabinets(), 1);
+    EXPECT_EQ(project.NMappingZones(), 1);
+    expectReleased();
+    // A later release does nothing more.
+    release({0, 0, 0});
+    EXPECT_EQ(project.NCabinets(), 1);
+
+    f.boxes.answers.push_back(TModalResult::mrYes);
+    ed.Removal.DeleteVenueActionExecute();
+    selectOnly({cab});
+    f.boxes.answers.push_back(TModalResult::mrYes);
+    ed.Removal.DeleteCabsActionExecute();
+    EXPECT_EQ(project.NCabinets(), 0);
+    EXPECT_EQ(project.NMappingZones(), 0);
+    EXPECT_TRUE(st.CopyObjList.IsEmpty());
+    ASSERT_TRUE(ed.Duplication.PasteAction.Enabled());
+    ed.Duplication.PasteAction.Execute();
+    move({3, 0, 3});
+    release({3, 0, 3});
+    EXPECT_EQ(project.NCabinets(), 0);
+    expectReleased();
+}
+
+// Alt and a drag leave the source where it is and drag its copy; a press without a move copies nothing.
+TEST_F(Copies, AltDragLeavesTheSourceAndDropsTheCopy) {
+    TCabinet* cab = cabinet({0, -1, 0});
+    TCabinet* other = cabinet({3, -1, 0});
+    selectOnly({other});
+    const TPoint3D on = cab->GraphicalObject->LocalToAbsolute3D({0, 0, 0});
+    press(on, alt());
+    release(on);
+    EXPECT_EQ(project.NCabinets(), 2);
+
+    TShiftState held = alt();
+    held.Left = true;
+    press(on, alt());
+    ASSERT_EQ(selection(), (std::vector<TObject*>{other, cab}));
+    move(on + TPoint3D(1, 0, 0), held);
+    ASSERT_EQ(project.NCabinets(), 4);
+    move(on + TPoint3D(4, 0, 5), held);
+    release(on + TPoint3D(4, 0, 5));
+    expectReleased();
+    expectNear(cab->Position(), {0, -1, 0}, "source");
+    TCabinet* copy = project.Cabinets()[3].get();
+    TCabinet* otherCopy = project.Cabinets()[2].get();
+    EXPECT_EQ(selection(), (std::vector<TObject*>{otherCopy, copy}));
+    // The pressed copy's anchor (its model's origin point) lands under the mouse.
+    const TPoint3D a = ed.Kinds.Find("TCabinet")->DragAnchor(*cab).Scale(st.MoveMask);
+    EXPECT_NEAR(copy->Position().X, on.X + 4 - a.X, 0.05);
+    EXPECT_NEAR(copy->Position().Z, on.Z + 5 - a.Z, 0.05);
+    EXPECT_NEAR(copy->Position().Y, -1, 1e-3);
+    // The other copy keeps its offset to the pressed one.
+    EXPECT_NEAR(otherCopy->Position().X - copy->Position().X, 3, 0.05);
+}
+
+} // namespace
+} // namespace vendrel
