@@ -240,6 +240,7 @@ void TDuplication::PasteActionExecute() {
         return;
     }
     st.IsPasting = true;
+    pastePlaneValid_ = false;
     ed_.Adding.CheckIfAddingOnInvisibleLayer();
     ed_.Mouse.SetInputPlanesHitTest(true);
     TAcousticProject& project = ed_.Project;
@@ -261,7 +262,29 @@ void TDuplication::PasteActionExecute() {
     }
     towards = towards / length;
     st.MouseMoveRayDirAbs = {towards.X, towards.Y, towards.Z, 0};
-    ed_.Moving.MoveSelectionOnPlane(st.MouseMoveRayPosAbs, st.MouseMoveRayDirAbs);
+    // The copies jump under the mouse: the centre of the selection onto the point of the view's input
+    // plane under it, on the plane's own axes.
+    const TPoint3D none(NAN, NAN, NAN);
+    const TPoint3D q = ed_.Mouse.AbsoluteRayToInputPlane({eye, 1}, {towards, 0}, none);
+    if (std::isnan(q.X)) {
+        return;
+    }
+    pastePlanePoint_ = q;
+    pastePlaneValid_ = true;
+    movePasted(q - st.SelectionBounding.Center());
+}
+
+void TDuplication::movePasted(const TPoint3D& D) {
+    const TEditorState& st = ed_.State;
+    TPoint3D d = D.Scale(st.MoveMask);
+    if (ed_.Project.ViewType() == TViewType::qzaThreeDView) {
+        // The 3D view moves on the floor's plane: heights stay.
+        d.Y = 0;
+    }
+    if (!std::isfinite(d.X) || !std::isfinite(d.Y) || !std::isfinite(d.Z)) {
+        return;
+    }
+    ed_.Moving.MoveSelectionByDelta(d);
     ed_.Repaint();
 }
 
@@ -283,8 +306,17 @@ void TDuplication::PasteOnMouseMove(TControl3D* Sender, TShiftState, float, floa
     ed_.Project.SetDontSumAllMaps(true);
     st.DisableOnChange = true;
     ed_.SetViewCursor(crMultiDrag);
-    ed_.Moving.MoveSelectionOnPlane(st.MouseMoveRayPosAbs, st.MouseMoveRayDirAbs);
-    ed_.Repaint();
+    // The copies follow the mouse's point on the view's input plane (any view, orthographic or not).
+    const TPoint3D none(NAN, NAN, NAN);
+    const TPoint3D q = ed_.Mouse.AbsoluteRayToInputPlane(st.MouseMoveRayPosAbs, st.MouseMoveRayDirAbs, none);
+    if (std::isnan(q.X)) {
+        return;
+    }
+    if (pastePlaneValid_) {
+        movePasted(q - pastePlanePoint_);
+    }
+    pastePlanePoint_ = q;
+    pastePlaneValid_ = true;
 }
 
 bool TDuplication::CancelPaste() {
@@ -429,6 +461,7 @@ void TDuplication::endGesture() {
     st.isALT_Duplication = false;
     st.DuplicationCreated = false;
     created_.clear();
+    pastePlaneValid_ = false;
     if (st.IsPasting) {
         st.IsPasting = false;
         ed_.Mouse.SetInputPlanesHitTest(false);

@@ -77,10 +77,15 @@ private:
     void releaseCalculations(bool Recalculate);
     void copyList(const std::vector<TObject*>& Sources, TDuplicationType DupType, bool InPlace);
     void endGesture();
+    // The pasted copies moved by D (scene axes), kept on the view's input plane.
+    void movePasted(const TPoint3D& D);
 
     TEditor& ed_;
     // The copies the last paste or Alt-drag made (compared, never followed: some may be gone).
     std::vector<TObject*> created_;
+    // The mouse's last point on the view's input plane during a paste.
+    TPoint3D pastePlanePoint_{0, 0, 0};
+    bool pastePlaneValid_ = false;
 };
 
 // Helpers the kinds' copies share: the library's 3D model of a cabinet or ornament model (null when

@@ -4,11 +4,13 @@
 
 #include "acoustics/cab_model.h"
 #include "acoustics/cabinet.h"
+#include "acoustics/cluster.h"
 #include "acoustics/line_array.h"
 #include "acoustics/mapping_zone.h"
 #include "acoustics/mic_point.h"
 #include "acoustics/ornament.h"
 #include "documents_fixture.h"
+#include "editor/kinds/cluster_kind.h"
 #include "editor/kinds/line_array_kind.h"
 #include "platform/core/camera.h"
 #include "scene/scene_object.h"
@@ -171,9 +173,10 @@ TEST_F(Copies, EachKindIsCopiedByTheOffsetsAndMirrored) {
         // Selected in the kinds' order, whatever the order of the selection.
         auto* arrCopy = dynamic_cast<TCabArray*>(copies[0]);
         auto* cabCopy = dynamic_cast<TCabinet*>(copies[1]);
-        auto* rectCopy = dynamic_cast<TMappingZone*>(copies[2]);
+        // A kind's copies come in the order of the selection.
+        auto* polyCopy = dynamic_cast<TMappingZone*>(copies[2]);
         auto* trapCopy = dynamic_cast<TMappingZone*>(copies[3]);
-        auto* polyCopy = dynamic_cast<TMappingZone*>(copies[4]);
+        auto* rectCopy = dynamic_cast<TMappingZone*>(copies[4]);
         auto* ornCopy = dynamic_cast<TOrnament*>(copies[5]);
         auto* micCopy = dynamic_cast<TMicPoint*>(copies[6]);
         ASSERT_TRUE(arrCopy && cabCopy && rectCopy && trapCopy && polyCopy && ornCopy && micCopy);
@@ -259,6 +262,45 @@ TEST_F(Copies, EachKindIsCopiedByTheOffsetsAndMirrored) {
         expectReleased();
         ed.Layers.SelectedLayer = other;
     }
+}
+
+// A cluster's copy: moved by the offsets with its own signs, or mirrored with its horizontal spread
+// negated; it keeps its name and takes the next number.
+TEST_F(Copies, ClustersAreCopiedAndMirrored) {
+    TCabModel* model = library->GetCabModelByName("WA8", "", "", false);
+    ASSERT_NE(model, nullptr);
+    project.AddCluster(std::make_unique<TCluster>(&f.medium, &project, model, model->DefaultPlacement()));
+    TCluster* c = project.Clusters().back().get();
+    c->SetNumberID(project.NClusters());
+    c->SetQuantityH(2);
+    c->SetAngularHAngle(10);
+    c->SetAngularVAngle(4);
+    c->SetPosition({2, -3, 5});
+    c->SetRotationAngle({0, 20, 0});
+    ed.Kinds.Get<TClusterKind>()->InsertNewCluster(c, ed.Layers.SelectedLayer, true);
+    const TPoint3D rc = c->RotationCenter();
+
+    selectOnly({c});
+    ed.Duplication.DuplicateSelected(TDuplicationType::qzaDupYsym);
+    ASSERT_EQ(project.NClusters(), 2);
+    TCluster* mirror = project.Clusters()[1].get();
+    EXPECT_EQ(selection(), std::vector<TObject*>{mirror});
+    EXPECT_FLOAT_EQ(mirror->AngularHAngle(), -10);
+    EXPECT_FLOAT_EQ(mirror->AngularVAngle(), 4);
+    EXPECT_NEAR(mirror->RotationAngle().Y, 160, 1e-3);
+    expectNear(mirror->Position(), {-2 - 2 * rc.X, -3, 5}, "mirrored cluster");
+    EXPECT_EQ(mirror->NumberID(), 2);
+    EXPECT_EQ(mirror->Name(), c->Name());
+    EXPECT_NE(mirror->GraphicalObject, nullptr);
+
+    selectOnly({c});
+    ed.Duplication.DuplicateSelected(TDuplicationType::qzaDupOffset);
+    ASSERT_EQ(project.NClusters(), 3);
+    TCluster* moved = project.Clusters()[2].get();
+    expectNear(moved->Position(), {3, -6, 7}, "cluster");
+    expectNear(moved->RotationAngle(), {0, 30, -5}, "cluster turn");
+    EXPECT_FLOAT_EQ(moved->AngularHAngle(), 10);
+    expectReleased();
 }
 
 // Ctrl+D asks for the offsets once, then repeats them on the copies until the selection empties; a
