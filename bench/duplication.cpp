@@ -15,6 +15,7 @@
 #include "acoustics/cabinet.h"
 #include "acoustics/mapping_zone.h"
 #include "acoustics/memory_budget.h"
+#include "acoustics/model_registry.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
