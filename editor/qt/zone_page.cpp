@@ -43,8 +43,14 @@ public:
         line->addWidget(button(add.AddTrapeziumButton, "AddTrapeziumButton", shapes));
         line->addWidget(button(add.AddPictureButton, "AddPictureSurfaceButton", shapes));
         Parts.AddCommand(shapes);
-        Parts.AddCommand(button(add.DrawSurfaceAction, "DrawSurfaceButton", Parts.Commands));
-        Parts.AddCommand(button(pages_.Editor().Removal.DeleteVenueAction, "ClearVenueB", Parts.Commands));
+        // Drawing a surface and clearing the venue share the last line for the same reason.
+        auto* ends = new QWidget(Parts.Commands);
+        auto* last = new QHBoxLayout(ends);
+        last->setContentsMargins(0, 0, 0, 0);
+        last->setSpacing(2);
+        last->addWidget(button(add.DrawSurfaceAction, "DrawSurfaceButton", ends));
+        last->addWidget(button(pages_.Editor().Removal.DeleteVenueAction, "ClearVenueB", ends));
+        Parts.AddCommand(ends);
     }
 
     IObjectPanel* NewPanel(TQzControl3D& Obj, const TPanelRequest& Request, TPageParts& Parts) override {

@@ -51,7 +51,12 @@ protected:
 
     TZoneFr* panelOf(const TMappingZone& z) const { return dynamic_cast<TZoneFr*>(PanelOf<IObjectPanel>(z)); }
     static void type(QLineEdit* Edit, const QString& Text) {
+        // The field commits when the focus leaves it, so it must hold the focus first: a modal window
+        // closed just before gives the activation back to the main window only later.
+        Edit->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Edit->window()));
         Edit->setFocus();
+        QTRY_VERIFY(Edit->hasFocus());
         Edit->selectAll();
         QTest::keyClicks(Edit, Text);
         QTest::keyClick(Edit, Qt::Key_Tab);
