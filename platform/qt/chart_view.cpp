@@ -3,6 +3,7 @@
 #include <qcustomplot.h>
 
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QRubberBand>
 #include <QVBoxLayout>
 
@@ -54,6 +55,15 @@ protected:
     void leaveEvent(QEvent* Event) override {
         QCustomPlot::leaveEvent(Event);
         owner_.plotLeft();
+    }
+    // A plot laid out at no size (a hidden page, a window being built) is not drawn: its paint buffers
+    // would have no pixels. The resize that gives it a size draws it.
+    void resizeEvent(QResizeEvent* Event) override {
+        if (Event->size().isEmpty()) {
+            QWidget::resizeEvent(Event);
+            return;
+        }
+        QCustomPlot::resizeEvent(Event);
     }
 
 private:
@@ -569,11 +579,15 @@ void TChartView::plotLeft() {
 }
 
 void TChartView::queueReplot() {
-    plot_->replot(QCustomPlot::rpQueuedReplot);
+    if (!plot_->size().isEmpty()) {
+        plot_->replot(QCustomPlot::rpQueuedReplot);
+    }
 }
 
 void TChartView::Replot() {
-    plot_->replot(QCustomPlot::rpImmediateRefresh);
+    if (!plot_->size().isEmpty()) {
+        plot_->replot(QCustomPlot::rpImmediateRefresh);
+    }
 }
 
 QImage TChartView::ToImage(int Width, int Height) {

@@ -162,5 +162,44 @@ TEST_F(ChartFixture, BarsHaveTheirOwnColoursAndEveryStepthLabel) {
     EXPECT_EQ(at(73.5, 9), QColor(Qt::black));
 }
 
+// Qt's warnings while a chart is drawn, collected instead of printed.
+QStringList chartViewWarnings;
+void chartViewCollectWarning(QtMsgType Type, const QMessageLogContext&, const QString& Text) {
+    if (Type == QtWarningMsg) {
+        chartViewWarnings << Text;
+    }
+}
+
+TEST(ChartView, APlotLaidOutWithoutSizeIsDrawnOnceItHasOne) {
+    testing::EnsureQApplication();
+    QWidget host;
+    host.resize(600, 300);
+    auto* chart = new TChartView(&host);
+    chart->setGeometry(0, 0, 600, 0);
+    chart->SetFrequencyAxis();
+    chart->SetAxisRange(TChartAxis::Left, -20, 20);
+    chart->SetPlotBackground(Qt::black, Qt::black);
+    const auto area = chart->AddArea(TChartAxis::Left, Qt::yellow, 1, QColor(0, 0, 255));
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+
+    chartViewWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(chartViewCollectWarning);
+    chart->SetData(area, std::vector<double>{20, 20000}, std::vector<double>{10, 10});
+    chart->Replot();
+    QCoreApplication::processEvents();
+    (void)host.grab();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(chartViewWarnings.isEmpty()) << chartViewWarnings.join('\n').toStdString();
+
+    // The resize that gives it a size draws what it was given meanwhile.
+    chart->setGeometry(0, 0, 600, 300);
+    QCoreApplication::processEvents();
+    const QImage image = chart->grab().toImage();
+    EXPECT_EQ(
+        QColor(image.pixel(int(chart->BottomToPixel(1000)), int(chart->ValueToPixel(TChartAxis::Left, 5)))),
+        QColor(0, 0, 255));
+}
+
 } // namespace
 } // namespace vendrel
