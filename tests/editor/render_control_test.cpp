@@ -5,8 +5,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
+#include "acoustics/dsp_process.h"
+#include "acoustics/mic_point.h"
+#include "dsp/biquad.h"
+#include "dsp/gain_delay.h"
+#include "dsp/peqs.h"
+#include "editor/dsp_processes.h"
 #include "editor/palettes.h"
 #include "platform/core/mem_ini_file.h"
 #include "render_fixture.h"
@@ -300,6 +307,157 @@ TEST(RenderControl, RenderQualityItemsSetTheProjectAndCheckOneItem) {
     EXPECT_FALSE(r.MidItem.Checked());
     EXPECT_EQ(r.RenderB.ImageIndex(), 42);
     EXPECT_FALSE(r.RenderB.IndicatorVisible());
+}
+
+// The process chart's pixels: frequency logarithmic over 0 .. 1000 from 20 to 20000 Hz, level 0 .. 360
+// from 18 to -18 dB.
+struct ProcessStressAxes : IDSPChartAxes {
+    double PixelToFrequency(double X) const override { return 20.0 * std::pow(1000.0, X / 1000.0); }
+    double FrequencyToPixel(double F) const override { return 1000.0 * std::log10(F / 20.0) / 3.0; }
+    double PixelToLevel(double Y) const override { return 18.0 - Y / 10.0; }
+    double LevelToPixel(double G) const override { return (18.0 - G) * 10.0; }
+    double PixelToPhase(double Y) const override { return 180.0 - Y; }
+    double BottomMin() const override { return 20.0; }
+    double BottomMax() const override { return 20000.0; }
+    double LeftMin() const override { return -18.0; }
+};
+
+// Handle drags, gain changes, new processes assigned and deleted again, all while the maps and a
+// measurement point compute continuously: the workers never read a process being written or freed
+// (the ThreadSanitizer build runs this), and once everything has settled the maps are those a render
+// from scratch gives.
+TEST(ProcessEditsWhileRendering, EndWithTheMapsOfARenderFromScratch) {
+    RenderFixture f;
+    TMemIniFile ini;
+    f.editor->SettingsIni = &ini;
+    TMappingZone& zone = f.addZone();
+    std::vector<TCabinet*> cabs;
+    for (const TPoint3D at :
+         {TPoint3D(-8, -6, 0), TPoint3D(-3, -5, 2), TPoint3D(3, -6, 1), TPoint3D(8, -4, 0)}) {
+        cabs.push_back(&f.addCabinet(at));
+    }
+    f.project->AddMeasurePoint(TPoint3D(0, -1, 5), 0xFF00FF00, true, 0)->ExecuteMicThread();
+    TDSPProcesses& procs = f.editor->Processes;
+    TDSPProcessEditor& ed = procs.Editor;
+    const auto select = [&](std::initializer_list<TCabinet*> which) {
+        f.state().SelectedObjList.Clear();
+        for (TCabinet* c : which) {
+            f.state().SelectedObjList.Add(c);
+        }
+    };
+    procs.NewDSPProcessAction.Execute();
+    procs.NewDSPProcessAction.Execute();
+    TGenericDSPProcess& dragged = *f.project->DSPProcessList()[0];
+    TGenericDSPProcess& gained = *f.project->DSPProcessList()[1];
+    select({cabs[0], cabs[1]});
+    procs.AssignDSPProcessItem(1);
+    select({cabs[2]});
+    procs.AssignDSPProcessItem(2);
+    procs.ShowProcessEditor(dragged);
+    dragged.PEQS()->Peqs[5]->SetGain(3.0);
+    ed.RecalAllPEQS();
+
+    TRenderControl& r = f.editor->Render;
+    r.ContinuousRenderItem.SetChecked(false);
+    r.ContinuousRenderItem.Click();
+    ASSERT_TRUE(f.project->ContinuousRender());
+    const auto workerActive = [&] {
+        bool active = f.project->AllMapsThread().Active();
+        f.project->ForEachCabinet([&](TCabinet& c) { active = active || c.MapThreadActive(); });
+        return active;
+    };
+    // Pumps queued calls until Done holds or Seconds pass.
+    const auto pumpUntil = [&](const auto& Done, double Seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
+        while (!Done()) {
+            f.ui.Pump();
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    };
+
+    ProcessStressAxes axes;
+    // Band 6's handle dragged in a few moves to (Hz, dB) and released.
+    const auto drag = [&](double Hz, double dB) {
+        const TSOS& s = *dragged.PEQS()->Peqs[5];
+        const double x0 = axes.FrequencyToPixel(s.Frequency());
+        const double y0 = axes.LevelToPixel(s.Gain());
+        const double x1 = axes.FrequencyToPixel(Hz);
+        const double y1 = axes.LevelToPixel(dB);
+        ed.MouseMove(x0, y0, false, axes);
+        ed.MouseDown(x0, y0, true, axes);
+        for (int k = 1; k <= 4; ++k) {
+            ed.MouseMove(x0 + (x1 - x0) * k / 4, y0 + (y1 - y0) * k / 4, true, axes);
+            f.ui.Pump();
+        }
+        ed.MouseUp(x1, y1, axes);
+    };
+    std::mt19937 random(20261212u);
+    const auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    int midRender = 0;
+    // Forty edits, and more while too few met a running worker (a loaded machine starts them late).
+    for (int step = 0; step < 40 || (midRender < 15 && step < 300); ++step) {
+        pumpUntil(workerActive, 0.05);
+        midRender += workerActive() ? 1 : 0;
+        switch (pick(4)) {
+        case 0:
+            drag(300.0 + 100.0 * pick(40), pick(25) - 12.0);
+            break;
+        case 1:
+            procs.SetProcessGain(gained, pick(37) - 18.0);
+            break;
+        case 2: // a process made for the fourth cabinet, then deleted after its question
+            if (f.project->NDSPProcess() == 2) {
+                select({cabs[3]});
+                procs.CreateAndAssigNewDSPProcessAction.Execute();
+                f.project->DSPProcessList().back()->Gain()->SetdB(-6.0);
+            } else {
+                procs.SetProcessTicked(*f.project->DSPProcessList().back(), true);
+                f.boxes.answers = {TModalResult::mrYes};
+                procs.DeleteDSPProcessAction.Execute();
+            }
+            break;
+        case 3: // the second cabinet between the two processes
+            select({cabs[1]});
+            procs.AssignDSPProcessItem(1 + pick(2));
+            break;
+        }
+        f.ui.Pump();
+    }
+    EXPECT_GE(midRender, 15) << "too few edits met a running worker to test anything";
+    const auto settled = [&] {
+        return !workerActive() && f.ui.PendingCount() == 0 && r.RenderB.ImageIndex() == 41 &&
+               !r.RenderB.IndicatorVisible() && zone.MapState() == TCalcState::qzaIsSumed &&
+               std::all_of(cabs.begin(), cabs.end(),
+                           [](const TCabinet* c) { return c->MapState() == TCalcState::qzaCalculated; });
+    };
+    // With the workers idle, the last edits change only what the processes' own cabinets hear: their
+    // maps must be computed again.
+    ASSERT_TRUE(pumpUntil(settled, 120));
+    drag(1000.0, -12.0);
+    procs.SetProcessGain(gained, gained.Gain()->dB() > 0 ? -15.0 : 15.0);
+    ASSERT_TRUE(pumpUntil(settled, 120));
+    const auto levels = [&] {
+        const TMapLayers& m = zone.MapSum()->MapRealFreq();
+        return std::vector<float>(m.data(), m.data() + m.size());
+    };
+    const std::vector<float> edited = levels();
+
+    // Every cabinet's maps computed again from the processes as they ended.
+    f.project->ForEachCabinet([](TCabinet& c) { c.NeedsReCalculateMapInZone(-1); });
+    r.RenderButtonNeedsCalc();
+    f.project->ReCalculateZones(-1);
+    ASSERT_TRUE(pumpUntil(settled, 120));
+    const std::vector<float> fresh = levels();
+    ASSERT_EQ(edited.size(), fresh.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        differing += std::abs(edited[i] - fresh[i]) > 1e-3f ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0u) << "of " << fresh.size() << " pixels";
 }
 
 } // namespace
