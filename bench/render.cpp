@@ -31,6 +31,7 @@
 #include "acoustics/prediction_waits.h"
 #include "acoustics/project.h"
 #include "acoustics/source_point.h"
+#include "bench_venue.h"
 #include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
 #include "platform/core/dispatcher.h"
@@ -38,7 +39,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sched.h>
 #include <time.h>
 
 #include <algorithm>
@@ -53,15 +53,6 @@
 using namespace vendrel;
 
 namespace {
-
-constexpr int32_t kSources = 3;
-
-// The cores this process may run on (taskset narrows them).
-int coresAvailable() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-}
 
 double processCpuSeconds() {
     timespec t{};
@@ -95,45 +86,12 @@ struct Venue {
         editor->Initialize();
         TAcousticProject& p = *project;
         p.SetContinuousRender(false);
-        medium.StorePixelToMeters(0.1);
-        medium.SetAirLoss(true);
-        p.SetMappingBandsType(TMappingBands::mbFullBand);
+        bench::SetUpVenue(medium, p);
         editor->Colors.PaletteItemClick(0);
-
-        // A 3-source model of 5-degree polar data, the sources 0.3 m apart.
-        model = std::make_unique<TCabModel>(&medium, &p);
-        model->SetPolarResolutionDegrees(5);
-        model->SetNPolarSets(1);
-        model->SetNSourcePoints(kSources);
-        for (int32_t i = 0; i < kSources; ++i) {
-            model->SourcePoint()[static_cast<size_t>(i)]->SetYmRel(-0.3 * i);
-        }
-        const int32_t points = model->DSPSpace()->NRealFreqPoints();
-        for (int32_t e = 0; e < model->NPolarElevSlices(); ++e) {
-            for (int32_t a = 0; a < model->NPolarAzMeasures(); ++a) {
-                rPolarData d = model->PolarData()[0][e][a];
-                for (int32_t n = 0; n < points; ++n) {
-                    d.MagnitudePerFreq[n] = static_cast<float>(1e5 / (1.0 + 0.02 * a) + 0.001 * e);
-                    d.PhasePerFreq[n] = static_cast<float>(0.01 * a - 0.02 * e + 0.001 * n);
-                }
-                model->SetPolarPoint(0, static_cast<size_t>(e), static_cast<size_t>(a), std::move(d));
-            }
-        }
-
-        // A floor, a second floor beside it and a balcony band: about 160 000 pixels.
-        const auto zone = [&](float x, float z, float width, float depth) {
-            p.AddMappingZone("Zone", TPoint3D(x, 0, z), TPoint3D(), width, depth, 0.1f, false,
-                             TSurfaceType::qzaRectangle, true);
-        };
-        zone(0, 0, 30, 20);
-        zone(32, 0, 30, 20);
-        zone(0, 22, 62, 6);
-        for (int i = 0; i < 24; ++i) {
-            const TPoint3D at(static_cast<float>(-3 + (i % 6) * 12.0),
-                              static_cast<float>(-(6 + (i / 6) * 0.5)),
-                              static_cast<float>(-4 + (i % 4) * 1.0));
-            cabinets.push_back(
-                p.AddCabinet(model.get(), at, TPoint3D(), false, TCabPlacement::qzaVertical, 0, true));
+        model = bench::MakeVenueModel(medium, p);
+        for (int i = 0; i < bench::kVenueCabinets; ++i) {
+            cabinets.push_back(p.AddCabinet(model.get(), bench::VenueCabinetPosition(i), TPoint3D(), false,
+                                            TCabPlacement::qzaVertical, 0, true));
             // Drawn as a box of the model's size, as the editor draws a model without a mesh.
             editor->Kinds.Get<TCabinetKind>()->AddInterfaceAndObjectsToCabinet(cabinets.back(), nullptr);
         }
@@ -181,7 +139,7 @@ void CabinetMoveToRepaint(benchmark::State& state) {
     TCabinet& cab = *v.cabinets[7];
     const TPoint3D home = cab.Position();
     bool away = false;
-    const int cores = coresAvailable();
+    const int cores = bench::CoresAvailable();
     moveWaits.Clear();
     moveIdleCoreSeconds = 0;
     const TScopedPredictionWaitHook hook(&moveWaits);
@@ -323,7 +281,7 @@ public:
             const double ms = r.GetAdjustedRealTime();
             const double n = static_cast<double>(r.iterations);
             if (name.rfind("CabinetMoveToRepaint", 0) == 0) {
-                const int cores = coresAvailable();
+                const int cores = bench::CoresAvailable();
                 const double goal = cores >= 8 ? 50.0 : 150.0;
                 const auto per = [&](TPredictionWait kind) { return 1e3 * moveWaits.Seconds(kind) / n; };
                 std::printf("CabinetMoveToRepaint: %.1f ms on %d cores (goal < %.0f ms on %s)\n", ms, cores,

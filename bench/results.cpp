@@ -20,6 +20,7 @@
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "acoustics/source_point.h"
+#include "bench_venue.h"
 #include "editor/editor.h"
 #include "editor/level_distribution.h"
 #include "editor/measure_responses.h"
@@ -43,8 +44,6 @@ using namespace vendrel;
 
 namespace {
 
-constexpr int32_t kSources = 3;
-
 struct Venue {
     TScopedMemoryFiguresSource memory{[](double& installed, double& available, double& used) {
         installed = 65536.0;
@@ -64,41 +63,12 @@ struct Venue {
         editor->Initialize();
         TAcousticProject& p = *project;
         p.SetContinuousRender(false);
-        medium.StorePixelToMeters(0.1);
-        medium.SetAirLoss(true);
-        p.SetMappingBandsType(TMappingBands::mbFullBand);
+        bench::SetUpVenue(medium, p);
         editor->Colors.PaletteItemClick(0);
-
-        model = std::make_unique<TCabModel>(&medium, &p);
-        model->SetPolarResolutionDegrees(5);
-        model->SetNPolarSets(1);
-        model->SetNSourcePoints(kSources);
-        for (int32_t i = 0; i < kSources; ++i) {
-            model->SourcePoint()[static_cast<size_t>(i)]->SetYmRel(-0.3 * i);
-        }
-        const int32_t points = model->DSPSpace()->NRealFreqPoints();
-        for (int32_t e = 0; e < model->NPolarElevSlices(); ++e) {
-            for (int32_t a = 0; a < model->NPolarAzMeasures(); ++a) {
-                rPolarData d = model->PolarData()[0][e][a];
-                for (int32_t n = 0; n < points; ++n) {
-                    d.MagnitudePerFreq[n] = static_cast<float>(1e5 / (1.0 + 0.02 * a) + 0.001 * e);
-                    d.PhasePerFreq[n] = static_cast<float>(0.01 * a - 0.02 * e + 0.001 * n);
-                }
-                model->SetPolarPoint(0, static_cast<size_t>(e), static_cast<size_t>(a), std::move(d));
-            }
-        }
-        const auto zone = [&](float x, float z, float width, float depth) {
-            p.AddMappingZone("Zone", TPoint3D(x, 0, z), TPoint3D(), width, depth, 0.1f, false,
-                             TSurfaceType::qzaRectangle, true);
-        };
-        zone(0, 0, 30, 20);
-        zone(32, 0, 30, 20);
-        zone(0, 22, 62, 6);
-        for (int i = 0; i < 24; ++i) {
-            const TPoint3D at(static_cast<float>(-3 + (i % 6) * 12.0),
-                              static_cast<float>(-(6 + (i / 6) * 0.5)),
-                              static_cast<float>(-4 + (i % 4) * 1.0));
-            p.AddCabinet(model.get(), at, TPoint3D(), false, TCabPlacement::qzaVertical, 0, true);
+        model = bench::MakeVenueModel(medium, p);
+        for (int i = 0; i < bench::kVenueCabinets; ++i) {
+            p.AddCabinet(model.get(), bench::VenueCabinetPosition(i), TPoint3D(), false,
+                         TCabPlacement::qzaVertical, 0, true);
         }
         editor->Render.RenderBClick();
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);

@@ -1,0 +1,72 @@
+#pragma once
+// The prediction benchmark's venue, for the benchmarks that time the editor on it: a 3-source model of
+// 5-degree polar data (the sources 0.3 m apart), a floor, a second floor beside it and a balcony band
+// (about 160 000 pixels of 0.1 m, full band, air loss on), and 24 cabinets above them.
+
+#include "acoustics/cab_model.h"
+#include "acoustics/mapping_bands.h"
+#include "acoustics/mapping_zone.h"
+#include "acoustics/physical_space.h"
+#include "acoustics/project.h"
+#include "acoustics/source_point.h"
+
+#include <sched.h>
+
+#include <memory>
+
+namespace vendrel::bench {
+
+constexpr int kVenueCabinets = 24;
+
+// The cores this process may run on (taskset narrows them).
+inline int CoresAvailable() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
+// The medium and the project as the venue renders them, its zones added.
+inline void SetUpVenue(TPhysicalSpace& Medium, TAcousticProject& Project) {
+    Medium.StorePixelToMeters(0.1);
+    Medium.SetAirLoss(true);
+    Project.SetMappingBandsType(TMappingBands::mbFullBand);
+    const auto zone = [&](float x, float z, float width, float depth) {
+        Project.AddMappingZone("Zone", TPoint3D(x, 0, z), TPoint3D(), width, depth, 0.1f, false,
+                               TSurfaceType::qzaRectangle, true);
+    };
+    zone(0, 0, 30, 20);
+    zone(32, 0, 30, 20);
+    zone(0, 22, 62, 6);
+}
+
+// The venue's model, of the project's medium.
+inline std::unique_ptr<TCabModel> MakeVenueModel(TPhysicalSpace& Medium, TAcousticProject& Project) {
+    constexpr int32_t sources = 3;
+    auto model = std::make_unique<TCabModel>(&Medium, &Project);
+    model->SetPolarResolutionDegrees(5);
+    model->SetNPolarSets(1);
+    model->SetNSourcePoints(sources);
+    for (int32_t i = 0; i < sources; ++i) {
+        model->SourcePoint()[static_cast<size_t>(i)]->SetYmRel(-0.3 * i);
+    }
+    const int32_t points = model->DSPSpace()->NRealFreqPoints();
+    for (int32_t e = 0; e < model->NPolarElevSlices(); ++e) {
+        for (int32_t a = 0; a < model->NPolarAzMeasures(); ++a) {
+            rPolarData d = model->PolarData()[0][e][a];
+            for (int32_t n = 0; n < points; ++n) {
+                d.MagnitudePerFreq[n] = static_cast<float>(1e5 / (1.0 + 0.02 * a) + 0.001 * e);
+                d.PhasePerFreq[n] = static_cast<float>(0.01 * a - 0.02 * e + 0.001 * n);
+            }
+            model->SetPolarPoint(0, static_cast<size_t>(e), static_cast<size_t>(a), std::move(d));
+        }
+    }
+    return model;
+}
+
+// Where cabinet i (0 .. kVenueCabinets - 1) stands: six across, four rows, 6 to 7.5 m up.
+inline TPoint3D VenueCabinetPosition(int i) {
+    return {static_cast<float>(-3 + (i % 6) * 12.0), static_cast<float>(-(6 + (i / 6) * 0.5)),
+            static_cast<float>(-4 + (i % 4) * 1.0)};
+}
+
+} // namespace vendrel::bench
