@@ -188,7 +188,8 @@ public:
     void ImageScreenShotClick();
     // The screenshot's picture: as GetSceneBMP, the view drawn at the size of its framebuffer.
     QImage ScreenShotPicture();
-    // Tests: runs before each report picture is made, with the picture's kind ("view", "model").
+    // Tests: runs right before each report picture is drawn, its window set up for it, with the
+    // picture's kind ("view", "model", "array", "dsp", "chart"); may throw.
     std::function<void(const std::string& Kind)> ReportPictureHook;
 
     // The crash handler's view of the window.
@@ -249,7 +250,8 @@ private:
     void ShowMappingConfig() override;
     void PopupChangeLayer(TObject* Target) override;
 
-    // IReportPictures: the pictures this window can make; the others are not in the window yet.
+    // IReportPictures: the pictures drawn off screen at fixed sizes (views 1600 x 1000 with their colour
+    // bar and caption band, arrays 742 x 1110, charts 1200 x 500).
     TBitmap SceneView(TViewType View) override;
     TBitmap ModelPicture(const TCabModel& Model) override;
     TBitmap ArrayPicture(TCabArray& Array) override;

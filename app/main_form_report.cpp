@@ -9,6 +9,7 @@
 #include "app/main_form.h"
 #include "editor/documents.h"
 #include "editor/editor.h"
+#include "editor/kinds/line_array_kind.h"
 #include "editor/mechanical_dialog.h"
 #include "editor/qt/dsp_process_form.h"
 #include "editor/qt/response_chart_widget.h"
@@ -19,6 +20,8 @@
 #include "platform/core/edit_helpers.h"
 #include "platform/core/file_dialog.h"
 #include "platform/core/message_box.h"
+#include "platform/qt/chart_view.h"
+#include "platform/qt/floating_windows.h"
 #include "platform/qt/gl_renderer.h"
 #include "platform/qt/gl_view.h"
 #include "platform/qt/pdf_writer.h"
@@ -43,10 +46,13 @@ namespace {
 // The scene's views are drawn off screen at one size, whatever the window's size.
 constexpr int kSceneWidth = 1600;
 constexpr int kSceneHeight = 1000;
-// An array's mechanical view: 125 by 187 pixels a cabinet, up to eight cabinets' worth.
-constexpr int kArrayPictureWidth = 125;
-constexpr int kArrayPictureHeight = 187;
-constexpr int kArrayPictureMaxScale = 8;
+// An array's mechanical view has one size whatever its cabinets: the shape of the dialog's view
+// (125 by 187), large enough for the half page it fills.
+constexpr int kArrayPictureWidth = 742;
+constexpr int kArrayPictureHeight = 1110;
+// The process editor's chart and the measurement points' chart.
+constexpr int kChartPictureWidth = 1200;
+constexpr int kChartPictureHeight = 500;
 
 TBitmap bitmapOf(const QImage& Image) {
     const QImage argb = Image.convertToFormat(QImage::Format_ARGB32);
@@ -88,6 +94,79 @@ private:
     QStatusBar* widgets_;
 };
 
+// What the report's pictures change in the window, taken when the guard is made and given back when it
+// goes, on every path: the mechanical view and the array drawn in it, the line array in edition, the
+// view shown, and the process editor's chart style and axes. (The response chart gives its overlays
+// back itself; the report's progress gives back the status line and the bar.) Only what differs is
+// set again: choosing a 2D view again would turn it round.
+class TReportRestore {
+public:
+    TReportRestore(TEditor& Ed, TAcousticProject& Project, TDSPProcessForm* Form)
+        : ed_(Ed), project_(Project), form_(Form), view_(Project.ViewType()),
+          arrayInEdition_(Ed.Kinds.Get<TLineArrayKind>()->State.Current),
+          mechanicalView_(Ed.State.MechanicalView), mechanicalShown_(Ed.Mechanical.IsShown()) {
+        if (form_ != nullptr) {
+            white_ = form_->WhiteStyleShown();
+            const TChartView& chart = *form_->ResponseChart;
+            bottom_ = chart.BottomRange();
+            left_ = chart.AxisRange(TChartAxis::Left);
+            right_ = chart.AxisRange(TChartAxis::Right);
+        }
+    }
+    ~TReportRestore() {
+        restoring([this] {
+            if (!mechanicalShown_ && ed_.Mechanical.IsShown()) {
+                ed_.Mechanical.CloseAndRestoreArray();
+            }
+        });
+        ed_.State.MechanicalView = mechanicalView_;
+        ed_.Kinds.Get<TLineArrayKind>()->State.Current = arrayInEdition_;
+        restoring([this] {
+            if (project_.ViewType() != view_) {
+                ed_.Views.ShowView(view_);
+            }
+        });
+        restoring([this] {
+            if (form_ == nullptr) {
+                return;
+            }
+            if (form_->WhiteStyleShown() != white_) {
+                if (white_) {
+                    form_->SetResponseChartWhiteStyle();
+                } else {
+                    form_->SetResponseChartGrayStyle();
+                }
+            }
+            TChartView& chart = *form_->ResponseChart;
+            chart.SetBottomRange(bottom_.Min, bottom_.Max);
+            chart.SetAxisRange(TChartAxis::Left, left_.Min, left_.Max);
+            chart.SetAxisRange(TChartAxis::Right, right_.Min, right_.Max);
+            chart.Replot();
+        });
+    }
+    TReportRestore(const TReportRestore&) = delete;
+    TReportRestore& operator=(const TReportRestore&) = delete;
+
+private:
+    // A step that fails gives way to the next one: the report's own outcome has been told already.
+    template <typename F> static void restoring(F&& Step) noexcept {
+        try {
+            Step();
+        } catch (...) {
+        }
+    }
+
+    TEditor& ed_;
+    TAcousticProject& project_;
+    TDSPProcessForm* form_;
+    TViewType view_;
+    TQzControl3D* arrayInEdition_;
+    bool mechanicalView_;
+    bool mechanicalShown_;
+    bool white_ = false;
+    TChartRange bottom_, left_, right_;
+};
+
 } // namespace
 
 void TMainForm::SaveReportActionExecute() {
@@ -117,6 +196,11 @@ void TMainForm::SaveReportActionExecute() {
     context.ProgressBar = &progress;
     context.StatusLabel = &progress;
 
+    // The floating windows give way to the file dialog and the messages, and the report's pictures give
+    // back what they change, whatever happens.
+    const TFloatingWindowsNormal normal(nullptr);
+    const TReportRestore restore(*Editor, project,
+                                 findChild<TDSPProcessForm*>(QStringLiteral("DSPProcessForm")));
     TPdfWriter writer;
     GeneratePdfReport(context, *this, writer);
 }
@@ -199,24 +283,13 @@ QImage TMainForm::sceneBMP(QSize ViewSize) {
 }
 
 TBitmap TMainForm::SceneView(TViewType View) {
+    const TReportRestore restore(*Editor, *AcousticProject, nullptr);
+    // A view already shown is not chosen again: choosing a 2D view again turns it round.
+    if (View != AcousticProject->ViewType()) {
+        Editor->Views.ShowView(View);
+    }
     if (ReportPictureHook) {
         ReportPictureHook("view");
-    }
-    TViewsCameras& views = Editor->Views;
-    // The view is shown for the picture and the user's view shown again afterwards, on every path.
-    // A view already shown is not chosen again: choosing a 2D view again turns it round.
-    const TViewType shown = AcousticProject->ViewType();
-    struct Restore {
-        std::function<void()> back;
-        ~Restore() {
-            if (back) {
-                back();
-            }
-        }
-    } restore;
-    if (View != shown) {
-        views.ShowView(View);
-        restore.back = [&views, shown] { views.ShowView(shown); };
     }
     const QImage image = GetSceneBMP();
     if (image.isNull()) {
@@ -241,25 +314,20 @@ TBitmap TMainForm::ModelPicture(const TCabModel& Model) {
 }
 
 TBitmap TMainForm::ArrayPicture(TCabArray& Array) {
-    if (ReportPictureHook) {
-        ReportPictureHook("array");
-    }
-    // The mechanical view of the array without its window: built for a report (no warning boxes), drawn
-    // off screen, and ended on every path.
+    // The mechanical view of the array without its window: built for a report (no warning boxes) and
+    // drawn off screen; the guard ends it on every path.
     TEditor& ed = *Editor;
     TMechanicalDialog& dialog = ed.Mechanical;
+    const TReportRestore restore(ed, *AcousticProject, nullptr);
     ed.SetInEdition(&Array);
-    struct Ending {
-        TMechanicalDialog& dialog;
-        ~Ending() { dialog.CloseAndRestoreArray(); }
-    } ending{dialog};
     dialog.UpdateMechanicsForm();
     dialog.ShowArray(false, true);
     ed.State.MechanicalView = true;
-    // Every array's picture has one shape, 125 by 187; its size grows with the cabinets up to eight.
-    const int scale = std::clamp(Array.NCabinets(), 1, kArrayPictureMaxScale);
+    if (ReportPictureHook) {
+        ReportPictureHook("array");
+    }
     const QImage image = viewportPanel_->GLView()->Renderer().RenderToImage(
-        dialog.View(), QSize(kArrayPictureWidth * scale, kArrayPictureHeight * scale));
+        dialog.View(), QSize(kArrayPictureWidth, kArrayPictureHeight));
     if (image.isNull()) {
         throw std::runtime_error(
             "The array's mechanical view could not be drawn off screen (OpenGL 3.3 is needed).");
@@ -272,12 +340,19 @@ TBitmap TMainForm::DspProcessChart(TGenericDSPProcess& Process) {
     if (form == nullptr) {
         return {};
     }
-    // The editor takes the process, draws it in the print style and goes back to its own.
+    // The editor takes the process (and keeps it) and draws it in the print style; the guard gives
+    // the chart its style and axes back.
+    const TReportRestore restore(*Editor, *AcousticProject, form);
     Editor->Processes.CreateProcessForm(Process);
     Editor->Processes.Editor.RecalAllPEQS();
     form->SetResponseChartWhiteStyle();
-    const QImage picture = form->ChartPicture(1100, 360);
-    form->SetResponseChartGrayStyle();
+    if (ReportPictureHook) {
+        ReportPictureHook("dsp");
+    }
+    const QImage picture = form->ChartPicture(kChartPictureWidth, kChartPictureHeight);
+    if (picture.isNull()) {
+        throw std::runtime_error("The process's response chart could not be drawn.");
+    }
     return bitmapOf(picture);
 }
 
@@ -290,7 +365,7 @@ TBitmap TMainForm::ResponseChart() {
         return {};
     }
     // The report's fixed size, whatever the panel's.
-    const QImage image = chart->PointsPicture(1200, 500);
+    const QImage image = chart->PointsPicture(kChartPictureWidth, kChartPictureHeight);
     if (image.isNull()) {
         throw std::runtime_error("The response chart could not be drawn.");
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The pictures a report places, made by the windows that draw them (the main window implements
-// this). Each call leaves the windows as it found them, also when it fails. An empty bitmap means
+// this). Each call leaves the windows as it found them, also when it fails (the process editor
+// keeps the last process it drew). An empty bitmap means
 // there is no picture to place; a picture that should exist and cannot be made is a failure, raised
 // as an exception derived from std::runtime_error that says why.
 

@@ -366,6 +366,10 @@ void TDSPProcessForm::SetResponseChartGrayStyle() {
 
 void TDSPProcessForm::SetResponseChartWhiteStyle() {
     white_ = true;
+    // A printed chart shows the whole range, whatever the window's zoom.
+    ResponseChart->SetBottomRange(20.0, 20000.0);
+    ResponseChart->SetAxisRange(TChartAxis::Left, -18.0, 18.0);
+    ResponseChart->SetAxisRange(TChartAxis::Right, -180.0, 180.0);
     ResponseChart->SetPlotBackground(Qt::white, Qt::white);
     QCustomPlot* plot = ResponseChart->Plot();
     for (QCPAxis* a : {plot->xAxis, plot->yAxis}) {

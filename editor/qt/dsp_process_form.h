@@ -27,9 +27,11 @@ public:
     TDSPProcessForm(TEditor& Editor, QWidget* Parent);
     ~TDSPProcessForm() override;
 
-    // The chart styles: the window's grey one and the white one of printed pages.
+    // The chart styles: the window's grey one and the white one of printed pages, which also puts the
+    // axes at their full ranges (20 to 20000 Hz, -18 to 18 dB, -180 to 180 degrees).
     void SetResponseChartGrayStyle();
     void SetResponseChartWhiteStyle();
+    bool WhiteStyleShown() const { return white_; }
     // The chart of the process held, drawn at a size (the report's picture).
     QImage ChartPicture(int Width, int Height);
 

@@ -1,5 +1,7 @@
 #include <QAction>
+#include <QImage>
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -16,9 +18,12 @@
 #include "editor/documents.h"
 #include "editor/editor.h"
 #include "editor/editor_scene.h"
+#include "editor/kinds/line_array_kind.h"
 #include "editor/mechanical_dialog.h"
+#include "editor/qt/dsp_process_form.h"
 #include "platform/core/file_dialog.h"
 #include "platform/core/node3d.h"
+#include "platform/qt/chart_view.h"
 #include "window_fixture.h"
 
 namespace vendrel {
@@ -39,6 +44,34 @@ std::string Output(const std::string& command) {
     }
     ::pclose(pipe);
     return out;
+}
+
+// The file dialog of the report, which also notes whether the process editor stays on top while the
+// user chooses the file.
+class ReportWindowDialog : public RecordingFileDialog {
+public:
+    std::optional<std::string> Execute(const TFileDialogRequest& Request) override {
+        if (onExecute) {
+            onExecute();
+        }
+        return RecordingFileDialog::Execute(Request);
+    }
+    std::function<void()> onExecute;
+};
+
+// The pictures of a report's file of one size.
+std::vector<std::string> ReportWindowPicturesOf(const std::string& list, int width, int height) {
+    std::vector<std::string> found;
+    std::istringstream lines(list);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string page, num, type;
+        int w = 0, h = 0;
+        if (fields >> page >> num >> type >> w >> h && type == "image" && w == width && h == height) {
+            found.push_back(num);
+        }
+    }
+    return found;
 }
 
 // The program with the sample library, the every-kind project open in the side view.
@@ -76,14 +109,62 @@ protected:
                 sc.CamTopDummy->RotationAngle().X, sc.CamFrontDummy->RotationAngle().Y};
     }
 
-    RecordingFileDialog dialogs;
+    TDSPProcessForm* processForm() const {
+        return main()->findChild<TDSPProcessForm*>(QStringLiteral("DSPProcessForm"));
+    }
+    // What the report's pictures change besides the views: the array in edition and the mechanical
+    // view, the array's drawing, the process editor's style and zoom.
+    struct Changed {
+        TQzControl3D* arrayInEdition = nullptr;
+        bool mechanicalView = false;
+        bool arrayInMainScene = false;
+        bool mechanicalShown = false;
+        bool white = false;
+        TChartRange bottom, left;
+        bool operator==(const Changed& o) const {
+            return arrayInEdition == o.arrayInEdition && mechanicalView == o.mechanicalView &&
+                   arrayInMainScene == o.arrayInMainScene && mechanicalShown == o.mechanicalShown &&
+                   white == o.white && bottom.Min == o.bottom.Min && bottom.Max == o.bottom.Max &&
+                   left.Min == o.left.Min && left.Max == o.left.Max;
+        }
+    };
+    Changed changed() const {
+        Changed c;
+        TEditor& ed = *main()->Editor;
+        c.arrayInEdition = ed.Kinds.Get<TLineArrayKind>()->State.Current;
+        c.mechanicalView = ed.State.MechanicalView;
+        c.arrayInMainScene = main()->AcousticProject->CabArrays().at(0)->GraphicalObject->Parent() ==
+                             ed.Scene.Viewport3D1.get();
+        c.mechanicalShown = ed.Mechanical.ViewContainer() != nullptr;
+        const TDSPProcessForm& f = *processForm();
+        c.white = f.WhiteStyleShown();
+        c.bottom = f.ResponseChart->BottomRange();
+        c.left = f.ResponseChart->AxisRange(TChartAxis::Left);
+        return c;
+    }
+    // The process editor shown on the first process, zoomed in.
+    void showZoomedProcessEditor() {
+        TEditor& ed = *main()->Editor;
+        ed.Processes.ShowProcessEditor(*main()->AcousticProject->DSPProcessList().at(0));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(processForm()));
+        processForm()->ResponseChart->SetBottomRange(100.0, 1000.0);
+        processForm()->ResponseChart->SetAxisRange(TChartAxis::Left, -6.0, 6.0);
+    }
+
+    ReportWindowDialog dialogs;
 };
 
 TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(openHall());
+    showZoomedProcessEditor();
+    std::vector<bool> onTopWhileAsked;
+    dialogs.onExecute = [&] {
+        onTopWhileAsked.push_back(processForm()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    };
     boxes.shown.clear();
     const std::vector<float> before = viewState();
+    const Changed before2 = changed();
     saveReport(root / "Hall report");
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
     const fs::path file = root / "Hall report.pdf";
@@ -106,25 +187,35 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
         }
     }
     EXPECT_EQ(views, 4u) << images;
-    // The line array's mechanical view, 125 by 187 pixels a cabinet, and the array's drawing back in the
-    // main scene afterwards.
-    const TCabArray& array = *main()->AcousticProject->CabArrays().at(0);
-    const int scale = std::clamp(array.NCabinets(), 1, 8);
-    size_t arrayPictures = 0;
-    std::istringstream listed(images);
-    for (std::string line; std::getline(listed, line);) {
-        std::istringstream fields(line);
-        std::string page, num, type;
-        int width = 0, height = 0;
-        if (fields >> page >> num >> type >> width >> height && type == "image" && width == 125 * scale &&
-            height == 187 * scale) {
-            ++arrayPictures;
+    // The line array's mechanical view at its one size, the charts of both processes and of the points.
+    EXPECT_EQ(ReportWindowPicturesOf(images, 742, 1110).size(), 1u) << images;
+    const std::vector<std::string> charts = ReportWindowPicturesOf(images, 1200, 500);
+    ASSERT_EQ(charts.size(), 3u) << images;
+    // The processes' charts in the print style: a white plot.
+    const fs::path extracted = root / "pictures";
+    fs::create_directories(extracted);
+    Output("pdfimages -png '" + file.string() + "' '" + (extracted / "p").string() + "'");
+    for (size_t i = 0; i < 2; ++i) {
+        const QImage chart(QString::fromStdString(
+            (extracted / ("p-" + std::string(3 - charts[i].size(), '0') + charts[i] + ".png")).string()));
+        ASSERT_EQ(chart.size(), QSize(1200, 500)) << charts[i];
+        int white = 0, all = 0;
+        for (int y = 0; y < chart.height(); y += 10) {
+            for (int x = 0; x < chart.width(); x += 10) {
+                ++all;
+                white += chart.pixel(x, y) == 0xFFFFFFFFu ? 1 : 0;
+            }
         }
+        EXPECT_GT(white, all / 2) << "process chart " << i + 1;
     }
-    EXPECT_EQ(arrayPictures, 1u) << images;
-    EXPECT_EQ(array.GraphicalObject->Parent(), main()->Editor->Scene.Viewport3D1.get());
-    EXPECT_EQ(main()->Editor->Mechanical.ViewContainer(), nullptr);
-    EXPECT_FALSE(main()->Editor->State.MechanicalView);
+    // The array's drawing back in the main scene, the editor's style and zoom as they were; the editor
+    // stayed on top but for the file dialog.
+    EXPECT_EQ(changed(), before2);
+    EXPECT_TRUE(changed().arrayInMainScene);
+    EXPECT_FALSE(changed().mechanicalView);
+    EXPECT_EQ(onTopWhileAsked, std::vector<bool>{false});
+    EXPECT_TRUE(processForm()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(processForm()->isVisible());
     const std::string text = Output("pdftotext -layout '" + file.string() + "' -");
     for (const char* t :
          {"3D view", "Top view", "Side view", "Front view", "Line Array 1 : Main L", "Zones List"}) {
@@ -156,6 +247,45 @@ TEST_F(ReportWindow, AFailedPictureIsNamedAndTheOlderFileTheViewAndTheStatusStay
     for (const auto& e : fs::directory_iterator(root)) {
         EXPECT_NE(e.path().extension(), ".tmp") << e.path();
     }
+}
+
+// A picture that fails inside the mechanical view, the process editor or the points' chart: the
+// message names the step, and everything the pictures change is as before.
+TEST_F(ReportWindow, AFailedArrayOrChartPictureGivesTheWindowBackAsItWas) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openHall());
+    showZoomedProcessEditor();
+    const fs::path file = root / "Plan.pdf";
+    std::ofstream(file) << "old";
+    const std::pair<const char*, const char*> cases[] = {
+        {"array", "Arrays"}, {"dsp", "DSPs"}, {"chart", "Mics"}};
+    for (const auto& [kind, step] : cases) {
+        SCOPED_TRACE(kind);
+        boxes.shown.clear();
+        const std::vector<float> before = viewState();
+        const Changed before2 = changed();
+        // The hook throws with the window set up for the picture: the mechanical view built, the
+        // editor in its print style.
+        main()->ReportPictureHook = [kind = std::string(kind)](const std::string& k) {
+            if (k == kind) {
+                throw std::runtime_error("no picture today");
+            }
+        };
+        saveReport(file);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, std::string("The PDF report could not be written.\nFailed at: ") +
+                                           step + "\nno picture today");
+        EXPECT_EQ(testing::BytesOf(file), (std::vector<uint8_t>{'o', 'l', 'd'}));
+        EXPECT_EQ(viewState(), before);
+        EXPECT_EQ(changed(), before2);
+        EXPECT_EQ(main()->StatusLabel()->text(), QString());
+        for (const auto& e : fs::directory_iterator(root)) {
+            EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+        }
+    }
+    EXPECT_TRUE(changed().arrayInMainScene);
+    EXPECT_TRUE(processForm()->isVisible());
+    EXPECT_TRUE(processForm()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 } // namespace

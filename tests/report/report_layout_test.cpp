@@ -11,6 +11,8 @@
 #include "dsp/biquad.h"
 #include "dsp/gain_delay.h"
 #include "dsp/peqs.h"
+#include "editor/mechanics_memo.h"
+#include "editor/units.h"
 #include "platform/core/edit_helpers.h"
 #include "report_fixture.h"
 
@@ -421,6 +423,29 @@ TEST_F(ReportFixture, TheMechanicsColumnPrintsTheArraysRecord) {
                   mass(m.CableWeight) + " (" + mass(1.5) + " per meter)");
         EXPECT_NEAR(m.CableWeight, 1.5 * m.MostTopPoint, 1e-9);
         EXPECT_NE(writer.Find("Included Cable in calc:  No"), nullptr);
+
+        // The mechanical data dialog's memo prints the same figures (its lengths with two decimals).
+        const TUnits units = UnitSystemOf(!c.imperial);
+        const TMechanicsMemo memo = MechanicsMemo(MechanicsMemoInputOf(a), units, dot);
+        const auto memoEndsWith = [&memo](const std::string& Label, const std::string& Value) {
+            return std::any_of(memo.Lines.begin(), memo.Lines.end(), [&](const std::string& l) {
+                return l.find(Label) != std::string::npos && l.size() >= Value.size() &&
+                       l.compare(l.size() - Value.size(), Value.size(), Value) == 0;
+            });
+        };
+        EXPECT_TRUE(memoEndsWith("Total Weight", ValueAfter(writer, "Total Weight:")));
+        EXPECT_TRUE(memoEndsWith("Cluster Top Origin", ValueAfter(writer, "Top Origin:")));
+        if (writer.Find("Load on Front Pickup:") != nullptr) {
+            EXPECT_TRUE(memoEndsWith("Load on Front Pickup", ValueAfter(writer, "Load on Front Pickup:")));
+            EXPECT_TRUE(memoEndsWith("Load on Rear Pickup", ValueAfter(writer, "Load on Rear Pickup:")));
+        }
+        if (writer.Find("Load on Rigging Point:") != nullptr) {
+            EXPECT_TRUE(memoEndsWith("Load on Rigging Point", ValueAfter(writer, "Load on Rigging Point:")));
+        }
+        if (writer.Find("Adapter fixed at Rigging Points:") != nullptr) {
+            EXPECT_TRUE(memoEndsWith("Adapter fixed at Rigging Points",
+                                     ValueAfter(writer, "Adapter fixed at Rigging Points:")));
+        }
 
         if (c.pickPoints == 0) {
             // 100 kg and 10 m in imperial units.
