@@ -298,6 +298,30 @@ TEST_F(ReportFixture, TheArrayTableStartsFortyBelowAPictureTheColumnEndsAbove) {
     EXPECT_NE(writer.Find("Cabinet 2"), nullptr);
 }
 
+// An array of a frame alone has no picture to show: none is asked for, and its table follows its
+// mechanics column.
+TEST_F(ReportFixture, AnArrayWithoutCabinetsHasNoPicture) {
+    TCabModel& model = cabinetModel("LA");
+    TRigFrameModel& frame = frameModel("Frame", 5);
+    flownArray("Empty", model, 0, &frame);
+    flownArray("Full", model, 2, &frame);
+    run();
+    EXPECT_EQ(std::count(pictures.calls.begin(), pictures.calls.end(), testing::FakePictures::Array), 1);
+    const RecordedOp* title = writer.Find("Line Array 1 : Empty");
+    ASSERT_NE(title, nullptr);
+    const RecordedOp* second = writer.Find("Line Array 2 : Full");
+    ASSERT_NE(second, nullptr);
+    for (int i = writer.IndexOf(title); i < writer.IndexOf(second); ++i) {
+        EXPECT_NE(writer.ops[static_cast<size_t>(i)].kind, RecordedOp::Picture);
+    }
+    const RecordedOp* header = writer.Find("    ID    ", writer.IndexOf(title));
+    ASSERT_NE(header, nullptr);
+    EXPECT_LT(writer.IndexOf(header), writer.IndexOf(second));
+    const RecordedOp* row = writer.Find("Rig. Frame", writer.IndexOf(header));
+    ASSERT_NE(row, nullptr);
+    EXPECT_LT(writer.IndexOf(row), writer.IndexOf(second));
+}
+
 TEST_F(ReportFixture, OnlyWebAddressesBecomeLinksAndLibraryTextsPrintAsTyped) {
     TCabModel& model = cabinetModel("A<B & \"C\"");
     model.SetLinkToDataSheet("javascript:alert(1)");
