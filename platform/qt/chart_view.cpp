@@ -292,12 +292,12 @@ void TChartView::SetMarker(TSeriesId Id, TMarker Marker, double Size) {
     if (Marker == TMarker::Circle) {
         style.setShape(QCPScatterStyle::ssCircle);
     } else {
-        // A custom path is drawn scaled so that a unit of it is one pixel of Size.
-        const double d = Marker == TMarker::TriangleLeft ? -1.0 : 1.0;
+        // QCustomPlot draws a custom path scaled by Size / 6: a path 6 units across is Size pixels.
+        const double d = Marker == TMarker::TriangleLeft ? -3.0 : 3.0;
         QPainterPath path;
-        path.moveTo(d * 0.5, 0.0);
-        path.lineTo(-d * 0.5, -0.5);
-        path.lineTo(-d * 0.5, 0.5);
+        path.moveTo(d, 0.0);
+        path.lineTo(-d, -3.0);
+        path.lineTo(-d, 3.0);
         path.closeSubpath();
         style.setCustomPath(path);
     }

@@ -40,6 +40,21 @@ protected:
     TDSPFr* rowOf(const TGenericDSPProcess& p) const { return p.GraphicalInterface().ViewAs<TDSPFr>(); }
     TDSPProcessForm* form() const { return child<TDSPProcessForm>("DSPProcessForm"); }
     // Mouse events on the chart's plot at a point in the chart's coordinates.
+    // Adds n processes with the page's Add button.
+    void addProcesses(int n) {
+        QToolButton* add = child<QToolButton>("AddProcessB");
+        for (int i = 0; i < n; ++i) {
+            QTest::mouseClick(add, Qt::LeftButton);
+        }
+    }
+    // Opens the editor window on process n by its row's number.
+    TDSPProcessForm* openEditor(int n) {
+        QTest::mouseClick(rowOf(process(n))->NProcessLabel, Qt::LeftButton);
+        TDSPProcessForm* f = form();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
+        f->ResponseChart->Replot();
+        return f;
+    }
     void chartMouse(QEvent::Type Type, QPointF At, Qt::MouseButtons Buttons) {
         QWidget* plot = form()->ResponseChart->Plot();
         const QPointF p = At - QPointF(plot->pos());
@@ -133,6 +148,108 @@ TEST_F(DSPWindow, DeletingAskedProcessRenumbersRowsAndChoices) {
               (std::vector<std::string>{"0 : Bypass", "1 : No Name 1", "2 : No Name 3"}));
     EXPECT_FALSE(remove->isEnabled());
     EXPECT_TRUE(project().IsProjectModified());
+    stop();
+}
+
+// Pixels of Image within Radius of At whose every channel is above 200.
+int dspWindowWhitePixels(const QImage& Image, QPoint At, int Radius) {
+    int n = 0;
+    for (int dy = -Radius; dy <= Radius; ++dy) {
+        for (int dx = -Radius; dx <= Radius; ++dx) {
+            const QColor c = Image.pixelColor(At + QPoint(dx, dy));
+            n += std::min({c.red(), c.green(), c.blue()}) > 200 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+TEST_F(DSPWindow, TheHeaderSpacerStandsBesideNineProcessesAndGoesWithTheNinth) {
+    ASSERT_TRUE(start());
+    QWidget* spacer = child<QWidget>("LayoutScrollDSP");
+    addProcesses(8);
+    EXPECT_TRUE(spacer->isHidden());
+    addProcesses(1);
+    EXPECT_FALSE(spacer->isHidden());
+    rowOf(process(4))->SelCheckBox->click();
+    boxes.answers = {TModalResult::mrYes};
+    QTest::mouseClick(child<QToolButton>("RemoveProcessB"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(project().NDSPProcess(), 8);
+    EXPECT_TRUE(spacer->isHidden());
+    stop();
+}
+
+TEST_F(DSPWindow, QTrianglesAreDrawnBesideABoostedSectionAndDraggingOneWidensItsBand) {
+    ASSERT_TRUE(start());
+    addProcesses(1);
+    TDSPProcessForm* f = openEditor(1);
+    TDSPProcessEditor& ed = editor().Processes.Editor;
+    TChartView& chart = *f->ResponseChart;
+    const auto pixelOf = [&](const TDSPHandle& h) {
+        return QPointF(chart.BottomToPixel(h.Frequency), chart.ValueToPixel(TChartAxis::Left, h.Gain));
+    };
+    // A flat peaking section shows none; boosted, both stand where its Q puts them.
+    ed.SetSectionQ(5, 2.0);
+    ASSERT_EQ(process(1).CurrentPeqNumber(), 5);
+    chart.Replot();
+    EXPECT_FALSE(ed.QLeft().Visible);
+    ed.SetSectionGain(5, 3.0);
+    ASSERT_TRUE(ed.QRight().Visible);
+    const TQHandleSpan span = QHandleSpan(1000.0, 2.0, 1.0 / 24.0);
+    EXPECT_NEAR(ed.QLeft().Frequency, span.Left, span.Left * 0.03);
+    EXPECT_NEAR(ed.QRight().Frequency, span.Right, span.Right * 0.03);
+    chart.Replot();
+    const QImage shot = chart.grab().toImage();
+    const QPoint left = pixelOf(ed.QLeft()).toPoint();
+    const QPoint right = pixelOf(ed.QRight()).toPoint();
+    EXPECT_GT(dspWindowWhitePixels(shot, left, 5), 8) << "no left triangle drawn";
+    EXPECT_GT(dspWindowWhitePixels(shot, right, 5), 8) << "no right triangle drawn";
+
+    // Ten pixels to the right on the right triangle: a band wider by 0.5 of Q, in the band row too.
+    const QPointF from = pixelOf(ed.QRight());
+    chartMouse(QEvent::MouseMove, from, Qt::NoButton);
+    chartMouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    chartMouse(QEvent::MouseMove, from + QPointF(10, 0), Qt::LeftButton);
+    chartMouse(QEvent::MouseButtonRelease, from + QPointF(10, 0), Qt::NoButton);
+    const TSOS& s = *process(1).PEQS()->Peqs[5];
+    EXPECT_NEAR(s.Q(), 1.5, 1e-9);
+    EXPECT_EQ(s.Frequency(), 1000);
+    EXPECT_EQ(f->BandRows()[5]->QNB->text(), QStringLiteral("1.5"));
+    const TQHandleSpan wider = QHandleSpan(1000.0, 1.5, 1.0 / 24.0);
+    EXPECT_NEAR(ed.QRight().Frequency, wider.Right, wider.Right * 0.03);
+    stop();
+}
+
+TEST_F(DSPWindow, TheReportsPictureIsDrawnInPrintColoursAndTheWindowKeepsItsGrey) {
+    ASSERT_TRUE(start());
+    addProcesses(1);
+    TDSPProcessForm* f = openEditor(1);
+    editor().Processes.Editor.SetSectionGain(5, 12.0);
+    TChartView& chart = *f->ResponseChart;
+
+    // As the report draws it: on white, the sum area dark grey, the axis numbers black.
+    f->SetResponseChartWhiteStyle();
+    const QImage print = f->ChartPicture(1100, 360);
+    f->SetResponseChartGrayStyle();
+    ASSERT_EQ(print.size(), QSize(1100, 360));
+    int white = 0, grey = 0, black = 0;
+    for (int px = 0; px < print.width(); ++px) {
+        for (int py = 0; py < print.height(); ++py) {
+            const QColor c = print.pixelColor(px, py);
+            white += c == QColor(Qt::white) ? 1 : 0;
+            grey += c.lightness() > 100 && c.lightness() < 200 && c.hslSaturation() < 20 ? 1 : 0;
+            black += c.lightness() < 40 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, print.width() * print.height() / 2);
+    EXPECT_GT(grey, 2000) << "no dark sum area";
+    EXPECT_GT(black, 100) << "no black axis numbers";
+
+    // The window's own chart is grey again.
+    chart.Replot();
+    const QImage screen = chart.grab().toImage();
+    const QRect area = chart.PlotArea();
+    EXPECT_EQ(screen.pixelColor(area.left() + 5, area.top() + 5), QColor(0x20, 0x20, 0x20));
     stop();
 }
 

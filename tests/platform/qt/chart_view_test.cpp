@@ -162,6 +162,37 @@ TEST_F(ChartFixture, BarsHaveTheirOwnColoursAndEveryStepthLabel) {
     EXPECT_EQ(at(73.5, 9), QColor(Qt::black));
 }
 
+TEST_F(ChartFixture, TriangleMarkersAreTheirSizeAndPointTheirWay) {
+    chart->SetPlotBackground(Qt::black, Qt::black);
+    const std::vector<double> x{1250}, y{63}; // off the grid lines
+    for (const TChartView::TMarker marker :
+         {TChartView::TMarker::TriangleLeft, TChartView::TMarker::TriangleRight}) {
+        const auto id = chart->AddLabelledPoints(TChartAxis::Left, Qt::white, 9);
+        chart->SetMarker(id, marker, 12);
+        chart->SetData(id, x, y);
+        chart->Replot();
+        const QImage image = chart->grab().toImage();
+        const QPoint at(int(std::lround(chart->BottomToPixel(x[0]))),
+                        int(std::lround(chart->ValueToPixel(TChartAxis::Left, y[0]))));
+        int left = 0, right = 0, beyond = 0;
+        for (int dy = -9; dy <= 9; ++dy) {
+            for (int dx = -9; dx <= 9; ++dx) {
+                const bool lit = QColor(image.pixel(at + QPoint(dx, dy))).lightness() > 128;
+                const bool inside = std::abs(dx) <= 7 && std::abs(dy) <= 7;
+                left += lit && inside && dx < 0 ? 1 : 0;
+                right += lit && inside && dx > 0 ? 1 : 0;
+                beyond += lit && !inside ? 1 : 0;
+            }
+        }
+        // About 72 pixels for a 12-pixel triangle, its base on the side it points away from.
+        const bool pointsLeft = marker == TChartView::TMarker::TriangleLeft;
+        EXPECT_GT(left + right, 50) << pointsLeft;
+        EXPECT_GT(pointsLeft ? right : left, 2 * (pointsLeft ? left : right)) << pointsLeft;
+        EXPECT_EQ(beyond, 0) << pointsLeft;
+        chart->RemoveSeries(id);
+    }
+}
+
 // Qt's warnings while a chart is drawn, collected instead of printed.
 QStringList chartViewWarnings;
 void chartViewCollectWarning(QtMsgType Type, const QMessageLogContext&, const QString& Text) {
