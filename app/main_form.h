@@ -17,6 +17,7 @@
 #include "report/report_pictures.h"
 
 #include <QMainWindow>
+#include <QSize>
 
 #include <map>
 
@@ -28,7 +29,6 @@
 
 class QAction;
 class QImage;
-class QSize;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -182,6 +182,9 @@ public:
     // window's size), the colour bar beside it, the logos, the frame and the caption band. A null
     // image when the scene cannot be drawn.
     QImage GetSceneBMP();
+    // The size GetSceneBMP draws the scene at, whatever the window's size (tests choose one the card
+    // cannot draw).
+    QSize SceneBMPSize{1600, 1000};
     // The screenshot button of the 3D view: the picture of the view as it is on screen (its own size),
     // with the colour bar and the caption band, saved as a JPEG file under a name the user confirms.
     // A name without ".jpeg" or ".jpg" gets ".jpeg" appended; a failed write is reported.

@@ -43,9 +43,6 @@ namespace vendrel {
 
 namespace {
 
-// The scene's views are drawn off screen at one size, whatever the window's size.
-constexpr int kSceneWidth = 1600;
-constexpr int kSceneHeight = 1000;
 // An array's mechanical view has one size whatever its cabinets: the shape of the dialog's view
 // (125 by 187), large enough for the half page it fills.
 constexpr int kArrayPictureWidth = 742;
@@ -206,7 +203,7 @@ void TMainForm::SaveReportActionExecute() {
 }
 
 QImage TMainForm::GetSceneBMP() {
-    return sceneBMP(QSize(kSceneWidth, kSceneHeight));
+    return sceneBMP(SceneBMPSize);
 }
 
 QImage TMainForm::ScreenShotPicture() {

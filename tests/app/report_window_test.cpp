@@ -288,5 +288,24 @@ TEST_F(ReportWindow, AFailedArrayOrChartPictureGivesTheWindowBackAsItWas) {
     EXPECT_TRUE(processForm()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
+// A view the card cannot draw gives no picture: the report stops there and says so.
+TEST_F(ReportWindow, AViewTheCardCannotDrawIsNamed) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openHall());
+    boxes.shown.clear();
+    const fs::path file = root / "Plan.pdf";
+    std::ofstream(file) << "old";
+    const std::vector<float> before = viewState();
+    main()->SceneBMPSize = QSize(1 << 20, 16);
+    saveReport(file);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text,
+              "The PDF report could not be written.\nFailed at: 3D View\nThe 3D view could not be "
+              "drawn off screen (OpenGL 3.3 is needed).");
+    EXPECT_EQ(testing::BytesOf(file), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(viewState(), before);
+    EXPECT_EQ(main()->StatusLabel()->text(), QString());
+}
+
 } // namespace
 } // namespace vendrel
