@@ -46,8 +46,7 @@ std::string Output(const std::string& command) {
     return out;
 }
 
-// The file dialog of the report, which also notes whether the process editor stays on top while the
-// user chooses the file.
+// The file dialog of the report, which can look at the windows while the user chooses the file.
 class ReportWindowDialog : public RecordingFileDialog {
 public:
     std::optional<std::string> Execute(const TFileDialogRequest& Request) override {
@@ -157,11 +156,9 @@ protected:
 TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(openHall());
-    showZoomedProcessEditor();
-    std::vector<bool> onTopWhileAsked;
-    dialogs.onExecute = [&] {
-        onTopWhileAsked.push_back(processForm()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    };
+    // The process editor never shown (its chart has no size of its own), zoomed in.
+    processForm()->ResponseChart->SetBottomRange(100.0, 1000.0);
+    processForm()->ResponseChart->SetAxisRange(TChartAxis::Left, -6.0, 6.0);
     boxes.shown.clear();
     const std::vector<float> before = viewState();
     const Changed before2 = changed();
@@ -199,23 +196,23 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
         const QImage chart(QString::fromStdString(
             (extracted / ("p-" + std::string(3 - charts[i].size(), '0') + charts[i] + ".png")).string()));
         ASSERT_EQ(chart.size(), QSize(1200, 500)) << charts[i];
-        int white = 0, all = 0;
-        for (int y = 0; y < chart.height(); y += 10) {
-            for (int x = 0; x < chart.width(); x += 10) {
-                ++all;
-                white += chart.pixel(x, y) == 0xFFFFFFFFu ? 1 : 0;
+        // On white, with the axes' numbers and the sum's curve dark.
+        int white = 0, dark = 0;
+        for (int y = 0; y < chart.height(); ++y) {
+            for (int x = 0; x < chart.width(); ++x) {
+                const QRgb c = chart.pixel(x, y);
+                white += c == 0xFFFFFFFFu ? 1 : 0;
+                dark += qRed(c) < 96 && qGreen(c) < 96 && qBlue(c) < 96 ? 1 : 0;
             }
         }
-        EXPECT_GT(white, all / 2) << "process chart " << i + 1;
+        EXPECT_GT(white, chart.width() * chart.height() / 2) << "process chart " << i + 1;
+        EXPECT_GT(dark, 2000) << "process chart " << i + 1;
     }
-    // The array's drawing back in the main scene, the editor's style and zoom as they were; the editor
-    // stayed on top but for the file dialog.
+    // The array's drawing back in the main scene, the editor's style and zoom as they were.
     EXPECT_EQ(changed(), before2);
     EXPECT_TRUE(changed().arrayInMainScene);
     EXPECT_FALSE(changed().mechanicalView);
-    EXPECT_EQ(onTopWhileAsked, std::vector<bool>{false});
-    EXPECT_TRUE(processForm()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(processForm()->isVisible());
+    EXPECT_FALSE(processForm()->isVisible());
     const std::string text = Output("pdftotext -layout '" + file.string() + "' -");
     for (const char* t :
          {"3D view", "Top view", "Side view", "Front view", "Line Array 1 : Main L", "Zones List"}) {
@@ -255,6 +252,10 @@ TEST_F(ReportWindow, AFailedArrayOrChartPictureGivesTheWindowBackAsItWas) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(openHall());
     showZoomedProcessEditor();
+    std::vector<bool> onTopWhileAsked;
+    dialogs.onExecute = [&] {
+        onTopWhileAsked.push_back(processForm()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    };
     const fs::path file = root / "Plan.pdf";
     std::ofstream(file) << "old";
     const std::pair<const char*, const char*> cases[] = {
@@ -284,6 +285,8 @@ TEST_F(ReportWindow, AFailedArrayOrChartPictureGivesTheWindowBackAsItWas) {
         }
     }
     EXPECT_TRUE(changed().arrayInMainScene);
+    // The editor gave way to the file dialog only, and stays on top again.
+    EXPECT_EQ(onTopWhileAsked, std::vector<bool>(3, false));
     EXPECT_TRUE(processForm()->isVisible());
     EXPECT_TRUE(processForm()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
