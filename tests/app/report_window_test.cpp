@@ -285,6 +285,8 @@ TEST_F(ReportWindow, AFailedArrayOrChartPictureGivesTheWindowBackAsItWas) {
         }
     }
     EXPECT_TRUE(changed().arrayInMainScene);
+    // The editor holds the last process drawn, and its caption and fields show that one.
+    EXPECT_EQ(processForm()->windowTitle(), QStringLiteral("DSP Configuration   -   Process 2: Delay"));
     // The editor gave way to the file dialog only, and stays on top again.
     EXPECT_EQ(onTopWhileAsked, std::vector<bool>(3, false));
     EXPECT_TRUE(processForm()->isVisible());
