@@ -7,6 +7,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <qcustomplot.h>
 
 #include <gtest/gtest.h>
 
@@ -23,11 +25,15 @@
 #include "editor/kinds/mic_kind.h"
 #include "editor/preferences.h"
 #include "editor/qt/detached_window.h"
+#include "editor/qt/distribution_panel.h"
+#include "editor/qt/response_chart_widget.h"
 #include "editor/qt/viewport_panel.h"
+#include "editor/response_curves.h"
 #include "panels/mic_panel.h"
 #include "platform/core/camera.h"
 #include "platform/core/file_dialog.h"
 #include "platform/core/mem_ini_file.h"
+#include "platform/qt/chart_view.h"
 #include "window_fixture.h"
 
 namespace vendrel {
@@ -425,6 +431,143 @@ TEST_F(PointsWindow, TheMarkerSizeAndTheSmoothingAreKeptForTheNextStart) {
     EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>("MicSizeNB")->value(), 0.8);
     EXPECT_EQ(child<QComboBox>("SmoothMagComboBox")->currentIndex(), 4);
     EXPECT_EQ(project().MicSmoothing(), TFreqBands::fbOneThirdOctave);
+}
+
+TEST_F(PointsWindow, TheResponsePageZoomsAndPansTheLevelsAndReadsOutWithinTheAxes) {
+    withSampleCabinet();
+    ASSERT_TRUE(startInTopView());
+    TEditor& ed = editor();
+    ASSERT_NE(addZoneAndCabinet({0, -3, 2}), nullptr);
+    TMicPoint* mic =
+        ed.Points.AddNewMeasurePoint({2, -1.2f, 3}, 0, false, "", true, 0, true, ed.Layers.SelectedLayer);
+    ASSERT_NE(mic, nullptr);
+    QTabWidget* tabs = main()->MainTabControl();
+    tabs->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
+    auto* widget = child<TResponseChartWidget>("ResponseChart");
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mic->ResponseReceived() && !mic->MicThreadActive(); }, 30000));
+    QCoreApplication::processEvents();
+    // The level axis 80 dB deep, its top 10 dB above the curve.
+    double highest = 0;
+    ASSERT_TRUE(ed.Points.Chart.HighestLevel(highest));
+    TChartView& view = *widget->Chart();
+    EXPECT_DOUBLE_EQ(view.AxisRange(TChartAxis::Left).Max, LevelAxisAfterResponse(highest).Max);
+    EXPECT_DOUBLE_EQ(view.AxisRange(TChartAxis::Left).Max - view.AxisRange(TChartAxis::Left).Min, 80.0);
+    view.Replot();
+    QWidget* plot = view.Plot();
+    const auto pixel = [&](double Hz, double dB) {
+        return QPoint(int(view.BottomToPixel(Hz)), int(view.ValueToPixel(TChartAxis::Left, dB)));
+    };
+    const auto phaseAxisKept = [&] {
+        return view.AxisRange(TChartAxis::Right).Min == -181 && view.AxisRange(TChartAxis::Right).Max == 181;
+    };
+
+    // The read-out names the frequency and level under the mouse, and nothing beyond 20 kHz.
+    const double top = view.AxisRange(TChartAxis::Left).Max;
+    QTest::mouseMove(plot, pixel(1000, top - 30));
+    const QStringList parts = widget->CoordLabel()->text().split("  |  ");
+    ASSERT_EQ(parts.size(), 2) << widget->CoordLabel()->text().toStdString();
+    EXPECT_TRUE(parts[0].endsWith(" Hz"));
+    EXPECT_NEAR(parts[0].chopped(3).toDouble(), 1000, 15);
+    EXPECT_NEAR(parts[1].chopped(3).toDouble(), top - 30, 0.5);
+    QTest::mouseMove(plot, pixel(20000, top - 30) + QPoint(12, 0));
+    EXPECT_TRUE(widget->CoordLabel()->text().isEmpty());
+
+    // A right-button drag down and right zooms frequency and level; the phase axis stays.
+    QTest::mousePress(plot, Qt::RightButton, {}, pixel(200, top - 20));
+    QTest::mouseMove(plot, pixel(5000, top - 50));
+    QTest::mouseRelease(plot, Qt::RightButton, {}, pixel(5000, top - 50));
+    EXPECT_NEAR(view.BottomRange().Min, 200, 5);
+    EXPECT_NEAR(view.BottomRange().Max, 5000, 100);
+    EXPECT_NEAR(view.AxisRange(TChartAxis::Left).Max, top - 20, 0.5);
+    EXPECT_NEAR(view.AxisRange(TChartAxis::Left).Min, top - 50, 0.5);
+    EXPECT_TRUE(phaseAxisKept());
+
+    // A left drag pans and the wheel zooms the levels; the phase axis is where it was after each.
+    const double zoomedTop = view.AxisRange(TChartAxis::Left).Max;
+    const QPoint from = pixel(1000, top - 35);
+    QTest::mousePress(plot, Qt::LeftButton, {}, from);
+    QTest::mouseMove(plot, from + QPoint(0, 40));
+    QTest::mouseRelease(plot, Qt::LeftButton, {}, from + QPoint(0, 40));
+    EXPECT_GT(view.AxisRange(TChartAxis::Left).Max, zoomedTop + 1);
+    EXPECT_TRUE(phaseAxisKept());
+    QWheelEvent wheel(QPointF(from), plot->mapToGlobal(QPointF(from)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(plot, &wheel);
+    EXPECT_TRUE(phaseAxisKept());
+
+    // Up and to the left: the ranges the program set.
+    QTest::mousePress(plot, Qt::RightButton, {}, from);
+    QTest::mouseMove(plot, from - QPoint(60, 60));
+    QTest::mouseRelease(plot, Qt::RightButton, {}, from - QPoint(60, 60));
+    EXPECT_DOUBLE_EQ(view.BottomRange().Min, 20);
+    EXPECT_DOUBLE_EQ(view.BottomRange().Max, 20000);
+    EXPECT_DOUBLE_EQ(view.AxisRange(TChartAxis::Left).Max, top);
+}
+
+// The mean of the zones' computed levels, as the distribution prints it.
+QString pointsWindowAverage(const std::vector<const TMappingZone*>& Zones) {
+    double sum = 0;
+    int64_t n = 0;
+    for (const TMappingZone* z : Zones) {
+        const TMapLayers& m = z->MapSum()->MapRealFreq();
+        for (size_t i = 0; i < m.size(); ++i) {
+            if (std::isfinite(m.data()[i])) {
+                sum += m.data()[i];
+                ++n;
+            }
+        }
+    }
+    return n == 0 ? QString() : QStringLiteral("Average: %1 dB").arg(sum / double(n), 0, 'f', 1);
+}
+
+TEST_F(PointsWindow, TheDistributionTabCountsTheSelectedZoneOrElseEveryZone) {
+    withSampleCabinet();
+    ASSERT_TRUE(startInTopView());
+    TEditor& ed = editor();
+    project().SetContinuousRender(false);
+    ASSERT_NE(addZoneAndCabinet({0, -3, 2}), nullptr);
+    TMappingZone* far =
+        ed.Adding.AddNewMappingZone("Far", TPoint3D(14, 0, 0), TPoint3D(), 6, 4, 0.1f, false,
+                                    TSurfaceType::qzaRectangle, true, ed.Layers.SelectedLayer, {});
+    ASSERT_NE(far, nullptr);
+    const TMappingZone* near = project().MappingZones()[0].get();
+    QTabWidget* tabs = main()->MainTabControl();
+    tabs->setCurrentIndex(static_cast<int>(TMainPage::DistributionTabItem));
+    TDistributionPanel* panel = main()->DistributionPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->NoDataLabel()->isVisible());
+
+    QTest::keyClick(gl(), Qt::Key_R);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return project().AllMapsState() == TCalcState::qzaCalculated; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->NoDataLabel()->isVisible(); }, 10000));
+    EXPECT_TRUE(panel->Chart()->isVisible());
+    EXPECT_EQ(panel->AvLabel()->text(), pointsWindowAverage({near, far}));
+    const int bars = panel->Chart()->BarCount();
+    EXPECT_GT(bars, 0);
+
+    // A click on the far zone counts it alone; a click beside the zones counts every zone again.
+    const QPoint onFar = screenOf({17, 0, 0.5f});
+    moveTo(onFar);
+    QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, onFar);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(far->IsObjectSelected());
+    EXPECT_EQ(panel->AvLabel()->text(), pointsWindowAverage({far}));
+    EXPECT_NE(pointsWindowAverage({far}), pointsWindowAverage({near, far}));
+    const QPoint offZones = screenOf({0, 0, -8});
+    moveTo(offZones);
+    QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, offZones);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(far->IsObjectSelected());
+    EXPECT_EQ(panel->AvLabel()->text(), pointsWindowAverage({near, far}));
+
+    // Wider bands, fewer bars.
+    QComboBox* steps = panel->DistributionComboBox();
+    steps->setFocus();
+    QTest::keyClick(steps, Qt::Key_End);
+    EXPECT_EQ(steps->currentText(), QStringLiteral("6 dB"));
+    EXPECT_LT(panel->Chart()->BarCount(), bars);
 }
 
 } // namespace
