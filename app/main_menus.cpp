@@ -2,6 +2,8 @@
 
 #include "editor/documents.h"
 #include "editor/editor.h"
+#include "editor/kinds/beam_steering_kind.h"
+#include "editor/kinds/cluster_kind.h"
 #include "editor/kinds/line_array_kind.h"
 #include "editor/qt/ui_bindings.h"
 
@@ -74,6 +76,10 @@ std::vector<TMenuItem> MainMenuTable(TEditor& Ed, TDocuments& Docs, TWindowComma
         {"&Project", nullptr, &Ed.Adding.AddCabinetAction, "AddCabinetItem"},
         {"&Project", nullptr, &Ed.Kinds.Get<TLineArrayKind>()->AddLineArrayAction, "AddLineArrayAction"},
         {"&Project", nullptr, &Ed.Kinds.Get<TLineArrayKind>()->ArrayAutoSplayAction, "ArrayAutoSplayAction"},
+        {"&Project", nullptr, &Ed.Kinds.Get<TClusterKind>()->NewClusterAction, "NewClusterAction"},
+        {"&Project", nullptr, &Ed.Kinds.Get<TClusterKind>()->ExplodeClusterAction, "ExplodeClusterAction"},
+        {"&Project", nullptr, &Ed.Kinds.Get<TBeamSteeringKind>()->AddBeamSteeringAction,
+         "AddBeamSteeringAction"},
         {"&Project", nullptr, &Ed.Adding.AddSurfaceButton, "AddSurfaceItem"},
         {"&Project", nullptr, &Ed.Adding.AddTrapeziumButton, "AddTrapeziumItem"},
         {"&Project", nullptr, &Ed.Adding.DrawSurfaceAction, "DrawSurfaceItem"},
@@ -148,9 +154,11 @@ std::vector<TMenuItem> SceneMenuTable(TEditor& Ed) {
     return {
         {"", nullptr, &Ed.Adding.AddCabinetAction, nullptr},
         {"", nullptr, &Ed.Kinds.Get<TLineArrayKind>()->AddLineArrayAction, nullptr},
+        {"", nullptr, &Ed.Kinds.Get<TClusterKind>()->NewClusterAction, "AddClusterMenuItem"},
         {"", nullptr, &Ed.Adding.AddZoneAction, "AddZoneMenuItem"},
         {"", nullptr, nullptr, nullptr},
         {"", nullptr, &Ed.Kinds.Get<TLineArrayKind>()->AutoSplashMenuItem, "AutoSplashMenuItem"},
+        {"", nullptr, &Ed.Kinds.Get<TClusterKind>()->ExplodeClusterAction, "ExplodeClusterMenuItem"},
         {"", nullptr, nullptr, nullptr},
         {"", nullptr, &Ed.Duplication.CopyAction, nullptr},
         {"", nullptr, &Ed.Duplication.PasteAction, nullptr},

@@ -34,8 +34,9 @@ TExitResult ExitField(const TFieldDescriptor& Field, const std::string& Text, do
     }
     const double factor = factorOf(Field, LengthUnits);
     const double current = ShownValue(Field, LengthUnits);
-    const double min = Field.Min * factor;
-    const double max = Field.Max * factor;
+    const double limits = Field.LimitsInShownUnit ? 1.0 : factor;
+    const double min = Field.Min * limits;
+    const double max = Field.Max * limits;
     const TEditRead read = Field.ReadAsAngle ? ReadAngleEdit(Text, min, max, Field.Format, current, Settings)
                                              : ReadFloatEdit(Text, min, max, Field.Format, current, Settings);
     if (!Field.AlwaysCommit && read.Text == FormatFloatPattern(Field.Format, current, Settings)) {

@@ -28,6 +28,8 @@ struct TFieldDescriptor {
     // Limits of the shown value, in metres or degrees (lengths are multiplied by the length unit).
     double Min = -2000.0;
     double Max = 2000.0;
+    // The limits hold in the unit shown, whatever it is (a spacing of 0 .. 200 metres or feet).
+    bool LimitsInShownUnit = false;
     // The field shows the negated value (heights, the cabinets' turns).
     bool Negated = false;
     // The shown value is wrapped into (-180, 180].

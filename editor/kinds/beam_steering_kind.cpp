@@ -1,12 +1,19 @@
 #include "editor/kinds/beam_steering_kind.h"
 
+#include "acoustics/beam_design.h"
 #include "acoustics/beam_steering.h"
 #include "acoustics/cab_model.h"
 #include "acoustics/cabinet.h"
+#include "acoustics/model_registry.h"
+#include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
+#include "editor/library_picker.h"
 #include "platform/core/context3d.h"
+#include "platform/core/message_box.h"
+#include "platform/core/numeric.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -19,10 +26,164 @@ constexpr TAlphaColor kLightGreen = 0xFF55FF55;
 
 } // namespace
 
+int32_t MinColumnCabinets(int32_t Sources) {
+    return Sources <= 0 ? 1 : std::max<int32_t>(1, (4 + Sources - 1) / Sources);
+}
+
 TBeamSteeringKind::TBeamSteeringKind(TEditor& Editor)
     : TGroupKind(Editor, typeid(TBeamContainer), "TBeamContainer", " Beam Steerings") {
     Placement.Page = TMainPage::BeamSteeringTabItem;
     Ranks = {5, 5, 5, 5, 5};
+    AddBeamSteeringAction.Hint = "Add Beam Steering Columns";
+    AddBeamSteeringAction.OnExecute = [this] { AddBeamSteeringActionExecute(); };
+}
+
+void TBeamSteeringKind::AddBeamSteeringActionExecute() {
+    TLibraryPicker& picker = ed_.Picker;
+    picker.SelectedBeamStModelID = -1;
+    if (!picker.ShowModal(TLibraryPickerMode::BeamSteering) || picker.SelectedBeamStModelID < 0) {
+        return;
+    }
+    ed_.Views.DefaultMouseActionExecute();
+    AddNewBeamSteering(picker.SelectedBeamStModelID);
+}
+
+TBeamContainer* TBeamSteeringKind::AddNewBeamSteering(int32_t ModelTag) {
+    TAcousticProject& p = ed_.Project;
+    TCabModel* m = At(p.ModelsDetected()->CabModel(), ModelTag).get();
+    p.AddBeamSteering(std::make_unique<TBeamContainer>(&ed_.PhysicalSpace, &p, m, m->DefaultPlacement()));
+    TBeamContainer* column = p.Beams().back().get();
+    // A column starts tall enough for the four sources of its one beam.
+    column->SetQuantityV(MinColumnCabinets(m->NSourcePoints()));
+    try {
+        column->AddSingleBeam();
+    } catch (const EBeamSteeringError& e) {
+        p.RemoveBeamSteering(column);
+        MessageBoxService().MessageDlg(e.what(), TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+        return nullptr;
+    }
+    column->SetNumberID(p.NBeamSteerings());
+    State.Current = column;
+    column->SetPosition(ed_.Adding.DefaultClusterInsertPosition());
+    InsertNewBeamSteeringInterface(column, ed_.Layers.SelectedLayer, true);
+    ed_.Selection.UnSelectAllObjects();
+    SetSelected(*column, true);
+    ed_.State.SelectedObjList.Add(column);
+    ed_.Selection.UpdateLastSelection();
+    ed_.UpdateRenderControls();
+    ed_.ShowMemoryInfo();
+    return column;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The panel's edits
+
+bool TBeamSteeringKind::SetColumnQuantity(TBeamContainer& Column, int32_t Count) {
+    if (Count == Column.QuantityV()) {
+        return true;
+    }
+    const TCabModel* m = Column.Model();
+    const int32_t sources = m != nullptr ? m->NSourcePoints() : 0;
+    const int32_t least = MinColumnCabinets(sources);
+    if (Count < least) {
+        MessageBoxService().MessageDlg(
+            "A steered column needs at least 4 sources for its beam: " + std::to_string(Count) +
+                " cabinets of this model give " + std::to_string(static_cast<int64_t>(Count) * sources) +
+                ". The column keeps its " + std::to_string(Column.QuantityV()) +
+                " cabinets; choose at least " + std::to_string(least) + ".",
+            TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+        return false;
+    }
+    TAcousticProject& p = ed_.Project;
+    const int32_t added = Count - Column.NCabinets();
+    if (added > 0 && p.CheckMemoryForNCabinets(ed_.PhysicalSpace.PixelToMeters(), added)) {
+        ed_.UpdateRenderControls();
+    }
+    FreeObj3D(Column);
+    // The beams the new count cannot feed go first, last first, as their rows' remove commands do.
+    const int32_t most = static_cast<int32_t>(static_cast<int64_t>(Count) * sources / 4);
+    while (Column.NSingleBeams() > std::max(most, 1)) {
+        p.RemoveSingleBeam(Column.SingleBeams().back().get());
+    }
+    Column.SetQuantityV(Count);
+    for (TCabinet* cab : Column.CabinetList()) {
+        cab->SetMyLayer(Column.MyLayer());
+    }
+    BuildObj3D(Column);
+    if (p.ProgressBar() != nullptr) {
+        p.ProgressBar()->SetMax(p.TotalCabinets());
+    }
+    p.ClearAllMaps();
+    ed_.RenderButtonNeedsCalc();
+    ed_.Objects.RefreshPanel(Column);
+    ed_.ShowMemoryInfo();
+    ed_.Repaint();
+    return true;
+}
+
+void TBeamSteeringKind::AddBeam(TBeamContainer& Column) {
+    try {
+        if (Column.AddSingleBeam() != nullptr) {
+            ed_.RenderButtonNeedsCalc();
+        }
+    } catch (const EBeamSteeringError& e) {
+        MessageBoxService().MessageDlg(e.what(), TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+    }
+    ed_.Objects.RefreshPanel(Column);
+    ed_.Repaint();
+}
+
+void TBeamSteeringKind::RemoveBeam(TSingleBeam& Beam) {
+    TBeamContainer* column = Beam.MyBeamContainer();
+    if (column == nullptr || Beam.NumberID() == 0) {
+        return;
+    }
+    ed_.Project.RemoveSingleBeam(&Beam);
+    // Beam has gone: only the column is touched from here on.
+    for (size_t k = 0; k < column->SingleBeams().size(); ++k) {
+        column->SingleBeams()[k]->SetNumberID(static_cast<int32_t>(k));
+    }
+    ed_.RenderButtonNeedsCalc();
+    ed_.Objects.RefreshPanel(*column);
+    ed_.Repaint();
+}
+
+namespace {
+
+// Runs a change of a beam's delays; a change the filters cannot give is refused with its message.
+template <typename Change> bool tryBeamChange(TEditor& Ed, Change&& Run) {
+    try {
+        Run();
+    } catch (const EBeamSteeringError& e) {
+        MessageBoxService().MessageDlg(e.what(), TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+        return false;
+    }
+    Ed.RenderButtonNeedsCalc();
+    Ed.Repaint();
+    return true;
+}
+
+} // namespace
+
+bool TBeamSteeringKind::SteerBeam(TSingleBeam& Beam, float Angle) {
+    return tryBeamChange(ed_, [&] { Beam.SetAngle(Angle); });
+}
+
+bool TBeamSteeringKind::SpreadBeam(TSingleBeam& Beam, float Curvature) {
+    return tryBeamChange(ed_, [&] { Beam.SetCurvatureAngle(Curvature); });
+}
+
+void TBeamSteeringKind::SetBeamLobesOptimize(TSingleBeam& Beam, bool Optimize) {
+    tryBeamChange(ed_, [&] { Beam.SetLobesOptimize(Optimize); });
+}
+
+void TBeamSteeringKind::SetBeamActive(TSingleBeam& Beam, bool Active) {
+    Beam.SetActive(Active);
+    if (TBeamContainer* column = Beam.MyBeamContainer()) {
+        column->CalcBeamEmisionPoints();
+    }
+    ed_.RenderButtonNeedsCalc();
+    ed_.Repaint();
 }
 
 TUITabs& TBeamSteeringKind::Tabs() const {

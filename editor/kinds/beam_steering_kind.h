@@ -9,8 +9,31 @@
 namespace vendrel {
 
 class TBeamContainer;
+class TSingleBeam;
 
-class TBeamSteeringKind : public TGroupKind {
+// What a steered column's panel and its beam rows start besides the group's commands. A refused edit
+// says why in a message and leaves the column as it was.
+class IBeamSteeringCommands : public virtual IGroupCommands {
+public:
+    // A new count of cabinets: refused when it leaves fewer sources than one beam needs (four), so
+    // that one beam always stays; beams beyond the new maximum go first, last first. The memory budget
+    // is checked for the cabinets added, and the column is drawn again. False when refused.
+    virtual bool SetColumnQuantity(TBeamContainer& Column, int32_t Count) = 0;
+    // One more beam, while the column has fewer than its maximum.
+    virtual void AddBeam(TBeamContainer& Column) = 0;
+    // The beam goes (never the first); the beams after it are numbered again and the panel refilled.
+    virtual void RemoveBeam(TSingleBeam& Beam) = 0;
+    // Steering and spread (degrees); false, with the message, when the filters cannot give the delays.
+    virtual bool SteerBeam(TSingleBeam& Beam, float Angle) = 0;
+    virtual bool SpreadBeam(TSingleBeam& Beam, float Curvature) = 0;
+    virtual void SetBeamLobesOptimize(TSingleBeam& Beam, bool Optimize) = 0;
+    virtual void SetBeamActive(TSingleBeam& Beam, bool Active) = 0;
+};
+
+// The fewest cabinets of a model with Sources sources each that give one beam its four sources.
+int32_t MinColumnCabinets(int32_t Sources);
+
+class TBeamSteeringKind : public TGroupKind, public IBeamSteeringCommands {
 public:
     explicit TBeamSteeringKind(TEditor& Editor);
 
@@ -19,10 +42,27 @@ public:
     int32_t NBeamsSelected() const { return State.NSelected; }
     TBeamContainer* BeamInEdition() const;
 
+    // The beam-steering page's button: the library picker lists the models that can be steered; the
+    // one chosen makes a new column.
+    TUIAction AddBeamSteeringAction{"Add Beam Steering"};
+    void AddBeamSteeringActionExecute();
+    // A new column of the model (its index in the detected models) with one beam, tall enough for the
+    // beam's four sources, beside the last selected object, selected alone and in edition.
+    TBeamContainer* AddNewBeamSteering(int32_t ModelTag);
+
     // Enters the column the project has just appended in its layer and draws it, with its tab (made
     // active) and panel; EnableCalc switches its cabinets on unless a project is being opened.
     void InsertNewBeamSteeringInterface(TBeamContainer* theBeamSteering, TQzLayer* theLayer, bool EnableCalc);
     void RemoveBeamSteering(TBeamContainer* theBeamSteering);
+
+    // IBeamSteeringCommands
+    bool SetColumnQuantity(TBeamContainer& Column, int32_t Count) override;
+    void AddBeam(TBeamContainer& Column) override;
+    void RemoveBeam(TSingleBeam& Beam) override;
+    bool SteerBeam(TSingleBeam& Beam, float Angle) override;
+    bool SpreadBeam(TSingleBeam& Beam, float Curvature) override;
+    void SetBeamLobesOptimize(TSingleBeam& Beam, bool Optimize) override;
+    void SetBeamActive(TSingleBeam& Beam, bool Active) override;
 
     // TObjectKind
     void ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const override;

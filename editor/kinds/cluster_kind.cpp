@@ -13,6 +13,7 @@
 #include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/object_panels.h"
+#include "editor/scopes.h"
 #include "editor/units.h"
 #include "files/library_scan.h"
 #include "platform/core/context3d.h"
@@ -254,6 +255,38 @@ void TGroupKind::MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) {
     ed_.Objects.RefreshPanel(group);
 }
 
+void TGroupKind::SetClusterActive(TCluster& Group, bool Active) {
+    Group.SetActive(Active);
+    for (TCabinet* cab : Group.CabinetList()) {
+        cab->SetActive(Active);
+    }
+    Appearance(Group);
+    ed_.Project.ClearAllMaps();
+    ed_.RenderButtonNeedsCalc();
+}
+
+void TGroupKind::SetClusterCabinetActive(TCluster& Group, TCabinet& Cabinet, bool Active) {
+    Cabinet.SetActive(Active);
+    if (Active && !Group.Active()) {
+        Group.SetActive(true);
+    }
+    Appearance(Group);
+    ed_.RenderButtonNeedsCalc();
+}
+
+void TGroupKind::SetClusterOrientation(TCluster& Group, TCabPlacement Orientation) {
+    Group.SetOrientation(Orientation);
+    for (TCabinet* cab : Group.CabinetList()) {
+        cab->SetPlacementType(Orientation);
+    }
+    ed_.RenderButtonNeedsCalc();
+    DrawClusterObjects(Group);
+}
+
+std::string TGroupKind::NextRowName() {
+    return "CabClusterFrame" + std::to_string(ed_.State.NameID++);
+}
+
 void TGroupKind::insertGroup(TCluster& Group, TQzLayer* Layer, bool EnableCalc,
                              const std::string& PanelName) {
     const auto cursor = TSmartCursor::HourGlass();
@@ -383,10 +416,6 @@ void TClusterKind::BeforeButtonStep(TQzControl3D& Obj) {
 
 void TClusterKind::SelectionCounted() {
     ExplodeClusterAction.SetEnabled(State.NSelected > 0);
-}
-
-std::string TClusterKind::NextRowName() {
-    return "CabClusterFrame" + std::to_string(ed_.State.NameID++);
 }
 
 void TClusterKind::NewClusterBClick() {
@@ -558,22 +587,17 @@ void TClusterKind::SetClusterQuantity(TCluster& Cluster, int32_t H, int32_t V) {
     ed_.Repaint();
 }
 
-void TClusterKind::SetClusterActive(TCluster& Cluster, bool Active) {
-    Cluster.SetActive(Active);
-    for (TCabinet* cab : Cluster.CabinetList()) {
-        cab->SetActive(Active);
+void TClusterKind::RemoveClusterAsked(TCluster& Cluster) {
+    ed_.SetInEdition(&Cluster);
+    const std::string text = "Remove Cluster " + std::to_string(Cluster.NumberID()) + "?";
+    if (MessageBoxService().MessageDlg(text, TMsgDlgType::mtConfirmation,
+                                       {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != TModalResult::mrYes) {
+        return;
     }
-    Appearance(Cluster);
-    ed_.Project.ClearAllMaps();
-    ed_.RenderButtonNeedsCalc();
-}
-
-void TClusterKind::SetClusterCabinetActive(TCluster& Cluster, TCabinet& Cabinet, bool Active) {
-    Cabinet.SetActive(Active);
-    if (Active && !Cluster.Active()) {
-        Cluster.SetActive(true);
+    {
+        const TFlagScope removing(ed_.State.DisableOnChange);
+        RemoveCluster(&Cluster);
     }
-    Appearance(Cluster);
     ed_.RenderButtonNeedsCalc();
 }
 

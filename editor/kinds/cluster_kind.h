@@ -18,13 +18,43 @@
 
 namespace vendrel {
 
+enum class TCabPlacement : uint8_t;
 class TCluster;
 class TCabinet;
 class TQzLayer;
 class TUITabs;
 
+// What the panels of clusters and steered columns, and their cabinet rows, start besides the generic
+// follow-ups of IPanelHost.
+class IGroupCommands {
+public:
+    virtual ~IGroupCommands() = default;
+    // The group and every cabinet switched on or off.
+    virtual void SetClusterActive(TCluster& Group, bool Active) = 0;
+    // One cabinet switched on or off; switching one on in a switched-off group switches the group on
+    // (its other cabinets keep their state).
+    virtual void SetClusterCabinetActive(TCluster& Group, TCabinet& Cabinet, bool Active) = 0;
+    // The cabinets' orientation follows the group's (their placement and maps with it).
+    virtual void SetClusterOrientation(TCluster& Group, TCabPlacement Orientation) = 0;
+    // The cabinets changed place within the group (spacing, angle, direction): the drawing follows.
+    virtual void GroupLayoutChanged(TCluster& Group) = 0;
+    // The name of a new cabinet row: "CabClusterFrame" and the window's running number, which grows.
+    virtual std::string NextRowName() = 0;
+};
+
+// What a cluster's panel starts besides the group's commands.
+class IClusterCommands : public virtual IGroupCommands {
+public:
+    // The typed angle spacings searched up to the first that leaves the cabinets apart, and stored.
+    virtual void CheckAngle(TCluster& Cluster, float H, float V) = 0;
+    // New counts of columns and rows (the panel is filled again).
+    virtual void SetClusterQuantity(TCluster& Cluster, int32_t H, int32_t V) = 0;
+    // The remove button: asks, then removes the cluster (the panel with it).
+    virtual void RemoveClusterAsked(TCluster& Cluster) = 0;
+};
+
 // The hooks clusters and steered columns share; a kind of its own for each exact class.
-class TGroupKind : public TObjectKind {
+class TGroupKind : public TObjectKind, public virtual IGroupCommands {
 public:
     TGroupKind(TEditor& Editor, const std::type_info& Class, std::string ClassName, std::string StatusWord);
 
@@ -34,6 +64,13 @@ public:
     void FreeObj3D(TCluster& Group);
     // The container follows the group's placement (the cabinets follow theirs by themselves).
     void DrawClusterObjects(TCluster& Group);
+
+    // IGroupCommands
+    void SetClusterActive(TCluster& Group, bool Active) override;
+    void SetClusterCabinetActive(TCluster& Group, TCabinet& Cabinet, bool Active) override;
+    void SetClusterOrientation(TCluster& Group, TCabPlacement Orientation) override;
+    void GroupLayoutChanged(TCluster& Group) override { DrawClusterObjects(Group); }
+    std::string NextRowName() override;
 
     // TObjectKind
     TQzControl3D* ObjectOf3D(const TObject* Drawn) const override;
@@ -68,7 +105,7 @@ protected:
 // The result is rounded to two decimals, as the panel shows it. A spacing wide enough stays.
 float NonOverlappingAngle(float Angle, float Radius, double Size);
 
-class TClusterKind : public TGroupKind {
+class TClusterKind : public TGroupKind, public IClusterCommands {
 public:
     explicit TClusterKind(TEditor& Editor);
 
@@ -102,18 +139,13 @@ public:
     // The typed angle spacings searched up to the first that leaves the cabinets apart (the smaller of
     // the cabinet's two sizes less a tolerance of 0.04 - 0.005 R metres) and stored, for the directions
     // the distribution spreads angularly; the sizes follow the cabinets' orientation.
-    void CheckAngle(TCluster& Cluster, float H, float V);
+    void CheckAngle(TCluster& Cluster, float H, float V) override;
     // New counts of columns and rows: the memory budget is checked for the cabinets added first (its
     // message, and a coarser pixel size where it falls short), then the cabinets are made and drawn
     // again. Unchanged counts rebuild nothing.
-    void SetClusterQuantity(TCluster& Cluster, int32_t H, int32_t V);
-    // The cluster and every cabinet switched on or off.
-    void SetClusterActive(TCluster& Cluster, bool Active);
-    // One cabinet switched on or off; switching one on in a switched-off cluster switches the cluster
-    // on (its other cabinets keep their state).
-    void SetClusterCabinetActive(TCluster& Cluster, TCabinet& Cabinet, bool Active);
-    // The name of a new cabinet row: "CabClusterFrame" and the window's running number, which grows.
-    std::string NextRowName();
+    void SetClusterQuantity(TCluster& Cluster, int32_t H, int32_t V) override;
+    // Asks "Remove Cluster n?"; on Yes the cluster goes, with no panel committing meanwhile.
+    void RemoveClusterAsked(TCluster& Cluster) override;
 
     // TObjectKind
     void ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const override;

@@ -13,6 +13,8 @@ std::unique_ptr<TKindPage> MakeOrnamentPage(TObjectPages& Pages);
 std::unique_ptr<TKindPage> MakeMicPage(TObjectPages& Pages);
 std::unique_ptr<TKindPage> MakeLineArrayPage(TObjectPages& Pages);
 std::unique_ptr<TKindPage> MakeDSPPage(TObjectPages& Pages);
+std::unique_ptr<TKindPage> MakeClusterPage(TObjectPages& Pages);
+std::unique_ptr<TKindPage> MakeBeamSteeringPage(TObjectPages& Pages);
 
 void RegisterBuiltInPages(TObjectPages& Pages) {
     Pages.Register(MakeZonePage(Pages));
@@ -20,6 +22,8 @@ void RegisterBuiltInPages(TObjectPages& Pages) {
     Pages.Register(MakeCabinetPage(Pages));
     Pages.Register(MakeMicPage(Pages));
     Pages.Register(MakeLineArrayPage(Pages));
+    Pages.Register(MakeClusterPage(Pages));
+    Pages.Register(MakeBeamSteeringPage(Pages));
     Pages.Register(MakeDSPPage(Pages));
 }
 

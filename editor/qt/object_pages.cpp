@@ -32,7 +32,7 @@ constexpr TPageRow kPages[] = {
     {TMainPage::LineArrayTabItem, "Line Arrays", "LineArrayTabItem", 150},
     {TMainPage::VenueAndZonesTabItem, "Venue and Zones", "VenueAndZonesTabItem", 150},
     {TMainPage::CabinetsTabItem, "Cabinets", "CabinetsTabItem", 150},
-    {TMainPage::BeamSteeringTabItem, "Beam Steering", "BeamSteeringTabItem", 0},
+    {TMainPage::BeamSteeringTabItem, "Beam Steering", "BeamSteeringTabItem", 150},
     {TMainPage::SoundSystemTabItem, "Sound Systems", "SoundSystemTabItem", 0},
     {TMainPage::DSPTabItem, "DSP", "DSPTabItem", 150},
     {TMainPage::FreqRespTabItem, "Frequency Response", "FreqRespTabItem", 0},

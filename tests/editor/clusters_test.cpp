@@ -392,5 +392,94 @@ TEST(Clusters, AColumnIsSelectedOnItsOwnTabAndDrawsItsBeamsThrowLines) {
     EXPECT_TRUE(f.selection().empty());
 }
 
+// "Add Beam Steering": the picker's choice makes a column tall enough for its beam's four sources, with
+// its tab, selected alone; a count that would leave fewer than four sources is refused with a message
+// and the beam stays; a smaller count removes the beams it cannot feed, last first; a beam row removes
+// its beam and the beams after it are numbered again; a steering the filters cannot delay is refused.
+TEST(Clusters, ColumnsKeepABeamForEveryFourSources) {
+    ObjectsFixture f;
+    std::vector<std::unique_ptr<TCabModel>> models;
+    models.push_back(testing::ColumnModel(f.medium, *f.project, 2, 0.1));
+    models.back()->SetModelID(0);
+    f.project->ModelsDetected()->ReplaceModels(std::move(models));
+    TBeamSteeringKind& kind = *f.editor->Kinds.Get<TBeamSteeringKind>();
+    f.editor->Picker.OnShowModal = [&f] {
+        f.editor->Picker.LibListViewItemClick(0);
+        return true;
+    };
+    kind.AddBeamSteeringAction.Execute();
+    ASSERT_EQ(f.project->NBeamSteerings(), 1);
+    TBeamContainer& column = *f.project->Beams().back();
+    EXPECT_EQ(column.QuantityV(), 2); // two cabinets of two sources
+    EXPECT_EQ(column.NSingleBeams(), 1);
+    EXPECT_EQ(f.selection(), std::vector<TObject*>{&column});
+    EXPECT_EQ(kind.BeamInEdition(), &column);
+    EXPECT_EQ(f.editor->PanelSwitching.BeamStTabControl.Items(0).Text, "Beam Steering 1");
+
+    // Eight cabinets, sixteen sources: four beams at most.
+    ASSERT_TRUE(kind.SetColumnQuantity(column, 8));
+    for (int i = 0; i < 3; ++i) {
+        kind.AddBeam(column);
+    }
+    kind.AddBeam(column);
+    ASSERT_EQ(column.NSingleBeams(), 4);
+    EXPECT_EQ(column.GraphicalObject->ChildrenCount(), 8);
+    std::vector<TSingleBeam*> beams;
+    for (const auto& b : column.SingleBeams()) {
+        beams.push_back(b.get());
+    }
+
+    // Four cabinets leave eight sources: beams 4 and 3 go, the first two stay.
+    ASSERT_TRUE(kind.SetColumnQuantity(column, 4));
+    ASSERT_EQ(column.NSingleBeams(), 2);
+    EXPECT_EQ(column.SingleBeams()[0].get(), beams[0]);
+    EXPECT_EQ(column.SingleBeams()[1].get(), beams[1]);
+    EXPECT_EQ(column.GraphicalObject->ChildrenCount(), 4);
+
+    // One cabinet would leave two sources: refused, nothing changes.
+    const size_t warnings = f.boxes.shown.size();
+    EXPECT_FALSE(kind.SetColumnQuantity(column, 1));
+    EXPECT_EQ(f.boxes.shown.size(), warnings + 1);
+    EXPECT_EQ(column.QuantityV(), 4);
+    EXPECT_EQ(column.NSingleBeams(), 2);
+    // Two cabinets keep one beam.
+    ASSERT_TRUE(kind.SetColumnQuantity(column, 2));
+    ASSERT_EQ(column.NSingleBeams(), 1);
+    EXPECT_EQ(column.SingleBeams()[0].get(), beams[0]);
+
+    // Three beams; removing the second makes the third the second; the first cannot be removed.
+    ASSERT_TRUE(kind.SetColumnQuantity(column, 6));
+    kind.AddBeam(column);
+    kind.AddBeam(column);
+    ASSERT_EQ(column.NSingleBeams(), 3);
+    TSingleBeam* third = column.SingleBeams()[2].get();
+    kind.RemoveBeam(*column.SingleBeams()[1]);
+    ASSERT_EQ(column.NSingleBeams(), 2);
+    EXPECT_EQ(column.SingleBeams()[1].get(), third);
+    EXPECT_EQ(third->NumberID(), 1);
+    kind.RemoveBeam(*column.SingleBeams()[0]);
+    EXPECT_EQ(column.NSingleBeams(), 2);
+}
+
+TEST(Clusters, ASteeringTheFiltersCannotDelayIsRefusedAndKeepsTheBeam) {
+    ObjectsFixture f;
+    auto model = testing::ColumnModel(f.medium, *f.project, 16, 0.1, 255);
+    f.project->AddBeamSteering(std::make_unique<TBeamContainer>(&f.medium, f.project.get(), model.get(),
+                                                                TCabPlacement::qzaVertical));
+    TBeamContainer* column = f.project->Beams().back().get();
+    column->SetNumberID(1);
+    TSingleBeam* beam = column->AddSingleBeam();
+    ASSERT_NE(beam, nullptr);
+    TBeamSteeringKind& kind = *f.editor->Kinds.Get<TBeamSteeringKind>();
+    kind.InsertNewBeamSteeringInterface(column, nullptr, true);
+    const size_t warnings = f.boxes.shown.size();
+    EXPECT_TRUE(kind.SteerBeam(*beam, 30.0f));
+    EXPECT_FALSE(kind.SteerBeam(*beam, 45.0f));
+    EXPECT_EQ(f.boxes.shown.size(), warnings + 1);
+    EXPECT_FLOAT_EQ(beam->Angle(), 30.0f);
+    EXPECT_TRUE(kind.SpreadBeam(*beam, 0.0f));
+    kind.RemoveBeamSteering(column);
+}
+
 } // namespace
 } // namespace vendrel

@@ -21,16 +21,23 @@
 #include <string>
 #include <vector>
 
+#include "../acoustics/column_fixture.h"
 #include "../acoustics/model_fixture.h"
+#include "acoustics/beam_steering.h"
 #include "acoustics/cab_model.h"
 #include "acoustics/cabinet.h"
+#include "acoustics/cluster.h"
 #include "acoustics/line_array.h"
 #include "acoustics/ornament.h"
+#include "editor/kinds/beam_steering_kind.h"
+#include "editor/kinds/cluster_kind.h"
 #include "editor/kinds/line_array_kind.h"
 #include "editor/kinds/zone_kind.h"
 #include "editor/layers.h"
 #include "editor/units.h"
+#include "panels/beam_steering_panel.h"
 #include "panels/cabinet_panel.h"
+#include "panels/cluster_panel.h"
 #include "panels/layer_list.h"
 #include "panels/line_array_panel.h"
 #include "panels/ornament_panel.h"
@@ -370,6 +377,285 @@ TEST(ObjectPanels, TheLineArrayPanelKeepsARowPerCabinet) {
     ASSERT_EQ(panel.CabinetRows().size(), 8u);
     EXPECT_TRUE(std::equal(rows.begin(), rows.end(), panel.CabinetRows().begin()));
     EXPECT_FALSE(panel.LayoutScroll->isVisibleTo(&panel));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Clusters and steered columns against fake commands that record what the panels ask for.
+
+struct FakeGroupCommands : virtual IGroupCommands {
+    void SetClusterActive(TCluster& Group, bool Active) override {
+        Group.SetActive(Active);
+        for (TCabinet* c : Group.CabinetList()) {
+            c->SetActive(Active);
+        }
+        calls.push_back(Active ? "On" : "Off");
+    }
+    void SetClusterCabinetActive(TCluster&, TCabinet& Cabinet, bool Active) override {
+        Cabinet.SetActive(Active);
+        calls.push_back(Active ? "CabinetOn" : "CabinetOff");
+    }
+    void SetClusterOrientation(TCluster& Group, TCabPlacement Orientation) override {
+        Group.SetOrientation(Orientation);
+        calls.push_back("Orientation");
+    }
+    void GroupLayoutChanged(TCluster&) override { calls.push_back("Layout"); }
+    std::string NextRowName() override { return "CabClusterFrame" + std::to_string(nameID++); }
+    int nameID = 7;
+    std::vector<std::string> calls;
+    std::function<void()> refresh; // the window refills the panel
+};
+
+struct FakeClusterCommands : FakeGroupCommands, IClusterCommands {
+    void CheckAngle(TCluster& Cluster, float H, float V) override {
+        char text[64];
+        std::snprintf(text, sizeof text, "CheckAngle %.2f %.2f", static_cast<double>(H),
+                      static_cast<double>(V));
+        calls.push_back(text);
+        Cluster.SetAngularHAngle(H);
+        Cluster.SetAngularVAngle(V);
+    }
+    void SetClusterQuantity(TCluster& Cluster, int32_t H, int32_t V) override {
+        calls.push_back("Quantity " + std::to_string(H) + " " + std::to_string(V));
+        Cluster.SetQuantityH(H);
+        Cluster.SetQuantityV(V);
+        if (refresh) {
+            refresh();
+        }
+    }
+    void RemoveClusterAsked(TCluster&) override { calls.push_back("Remove"); }
+};
+
+struct ClusterPanelFixture : PanelFixture {
+    ClusterPanelFixture() {
+        model.SetWidth(0.6);
+        model.SetHeight(0.47 + 0.03);
+        model.SetDepth(1.0);
+        project->AddCluster(
+            std::make_unique<TCluster>(&medium, project.get(), &model, TCabPlacement::qzaVertical));
+        cluster = project->Clusters().back().get();
+    }
+    // The project and its cluster go before the model they use.
+    ~ClusterPanelFixture() { project.reset(); }
+    TCabModel model{&medium, project.get()};
+    TCluster* cluster = nullptr;
+    FakeClusterCommands commands;
+};
+
+// Which count, spacing, angle and radius controls each distribution and mounting shows; a control its
+// case does not name keeps its visibility.
+TEST(ObjectPanels, TheClusterPanelShowsTheControlsOfItsDistribution) {
+    ClusterPanelFixture f;
+    TClusterFr panel(f.host, f.commands, nullptr);
+    panel.Assign(*f.cluster);
+    const std::vector<std::pair<const char*, QWidget*>> controls = {
+        {"LabelH", panel.LabelH},     {"LabelV", panel.LabelV},         {"HQtyNB", panel.HQtyNB},
+        {"VQtyNB", panel.VQtyNB},     {"HSpaceNB", panel.HSpaceNB},     {"VSpaceNB", panel.VSpaceNB},
+        {"HAngleNB", panel.HAngleNB}, {"VAngleNB", panel.VAngleNB},     {"RadiusNB", panel.RadiusNB},
+        {"LabelSep", panel.LabelSep}, {"LabelAngle", panel.LabelAngle}, {"LabelRadius", panel.LabelRadius},
+    };
+    struct Case {
+        TClusterDistribution distribution;
+        TArrayMounting mounting;
+        std::vector<std::string> hidden;
+    };
+    using D = TClusterDistribution;
+    using M = TArrayMounting;
+    const std::vector<Case> cases = {
+        {D::qzaAngular,
+         M::qzaHorizCluster,
+         {"LabelV", "VQtyNB", "VAngleNB", "LabelSep", "HSpaceNB", "VSpaceNB"}},
+        {D::qzaAngular,
+         M::qzaVertCluster,
+         {"LabelH", "HAngleNB", "HQtyNB", "LabelSep", "HSpaceNB", "VSpaceNB"}},
+        {D::qzaAngular, M::qzaMatrix, {"LabelSep", "HSpaceNB", "VSpaceNB"}},
+        {D::qzaLinear,
+         M::qzaVertCluster,
+         {"LabelH", "HSpaceNB", "HQtyNB", "HAngleNB", "VAngleNB", "RadiusNB", "LabelAngle", "LabelRadius"}},
+        {D::qzaLinear, M::qzaMatrix, {"HAngleNB", "VAngleNB", "RadiusNB", "LabelAngle", "LabelRadius"}},
+        // The mixed distributions leave the column captions as they were.
+        {D::qzaAngHLinV, M::qzaHorizCluster, {"VAngleNB", "HSpaceNB"}},
+        {D::qzaAngVLinH, M::qzaVertCluster, {"HAngleNB", "VSpaceNB"}},
+    };
+    for (const Case& k : cases) {
+        for (const auto& [name, w] : controls) {
+            w->setVisible(true);
+        }
+        f.cluster->SetClusterDistribution(k.distribution);
+        f.cluster->SetClusterMounting(k.mounting);
+        panel.UpdateDistributionControls();
+        std::vector<std::string> hidden;
+        for (const auto& [name, w] : controls) {
+            if (!w->isVisibleTo(&panel)) {
+                hidden.push_back(name);
+            }
+        }
+        std::vector<std::string> expected = k.hidden;
+        std::sort(expected.begin(), expected.end());
+        std::sort(hidden.begin(), hidden.end());
+        EXPECT_EQ(hidden, expected) << static_cast<int>(k.distribution) << " "
+                                    << static_cast<int>(k.mounting);
+    }
+}
+
+// Counts rebuild the rows (one per cabinet, named by the window's running number, tagged in order);
+// an unchanged count asks for nothing; a typed angle spacing goes to the search with the other one
+// shown; in feet the spacings take feet up to 200 of them and the radius still takes metres.
+TEST(ObjectPanels, TheClusterPanelHandsItsFieldsToTheClusterCommands) {
+    ClusterPanelFixture f;
+    f.cluster->SetClusterMounting(TArrayMounting::qzaMatrix);
+    TClusterFr panel(f.host, f.commands, nullptr);
+    f.commands.refresh = [&panel] { panel.UpdateValues(); };
+    panel.Assign(*f.cluster);
+    ASSERT_EQ(panel.CabinetRows().size(), 1u);
+    PanelFixture::type(panel.HQtyNB, QStringLiteral("3"));
+    PanelFixture::type(panel.VQtyNB, QStringLiteral("2"));
+    PanelFixture::type(panel.VQtyNB, QStringLiteral("2"));
+    EXPECT_EQ(f.commands.calls, (std::vector<std::string>{"Quantity 3 1", "Quantity 3 2"}));
+    ASSERT_EQ(panel.CabinetRows().size(), 6u);
+    std::vector<int> numbers;
+    for (size_t i = 0; i < 6; ++i) {
+        TCabClusterFr* row = panel.CabinetRows()[i];
+        EXPECT_EQ(row->property("Tag").toInt(), static_cast<int>(i + 1));
+        EXPECT_EQ(row->AsignedCabinet, f.cluster->CabinetList()[i]);
+        ASSERT_TRUE(row->objectName().startsWith(QStringLiteral("CabClusterFrame")));
+        numbers.push_back(row->objectName().mid(15).toInt());
+    }
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, (std::vector<int>{7, 8, 9, 10, 11, 12}));
+
+    f.commands.calls.clear();
+    f.cluster->SetAngularVAngle(20);
+    panel.UpdateValues();
+    PanelFixture::type(panel.HAngleNB, QStringLiteral("12"));
+    PanelFixture::type(panel.HAngleNB, QStringLiteral("120"));
+    EXPECT_EQ(f.commands.calls, (std::vector<std::string>{"CheckAngle 12.00 20.00", "Layout",
+                                                          "CheckAngle 90.00 20.00", "Layout"}));
+
+    f.host.units = UnitSystemOf(false);
+    f.cluster->SetClusterDistribution(TClusterDistribution::qzaLinear);
+    f.cluster->SetAngularRadius(2);
+    panel.UpdateValues();
+    EXPECT_EQ(panel.LabelSep->text(), QStringLiteral("Separation [ ft ]"));
+    EXPECT_EQ(panel.RadiusNB->text(), QStringLiteral("2.00"));
+    PanelFixture::type(panel.HSpaceNB, QStringLiteral("10"));
+    EXPECT_NEAR(f.cluster->LinearHSpace(), 3.048, 1e-5);
+    PanelFixture::type(panel.VSpaceNB, QStringLiteral("300"));
+    EXPECT_EQ(panel.VSpaceNB->text(), QStringLiteral("200.00"));
+    EXPECT_NEAR(f.cluster->LinearVSpace(), 60.96, 1e-4);
+    PanelFixture::type(panel.RadiusNB, QStringLiteral("3"));
+    EXPECT_NEAR(f.cluster->AngularRadius(), 3.0, 1e-6);
+    // A refill in feet stores nothing new.
+    const float h = f.cluster->LinearHSpace();
+    panel.UpdateValues();
+    EXPECT_EQ(f.cluster->LinearHSpace(), h);
+
+    // On/Off of the whole cluster and of one cabinet's row.
+    f.commands.calls.clear();
+    panel.Button4->click();
+    EXPECT_FALSE(f.cluster->CabinetList()[2]->Active());
+    EXPECT_FALSE(panel.CabinetRows()[2]->ActiveCabCheckBox->isChecked());
+    panel.CabinetRows()[2]->ActiveCabCheckBox->click();
+    EXPECT_EQ(f.commands.calls, (std::vector<std::string>{"Off", "CabinetOn"}));
+    panel.RemoveButton->click();
+    EXPECT_EQ(f.commands.calls.back(), "Remove");
+}
+
+struct FakeBeamCommands : FakeGroupCommands, IBeamSteeringCommands {
+    bool SetColumnQuantity(TBeamContainer&, int32_t Count) override {
+        calls.push_back("Quantity " + std::to_string(Count));
+        return true;
+    }
+    void AddBeam(TBeamContainer& Column) override {
+        Column.AddSingleBeam();
+        calls.push_back("AddBeam");
+    }
+    void RemoveBeam(TSingleBeam& Beam) override {
+        TBeamContainer* column = Beam.MyBeamContainer();
+        column->MyAcousticProject()->RemoveSingleBeam(&Beam);
+        for (size_t k = 0; k < column->SingleBeams().size(); ++k) {
+            column->SingleBeams()[k]->SetNumberID(static_cast<int32_t>(k));
+        }
+        calls.push_back("RemoveBeam");
+        if (refresh) {
+            refresh();
+        }
+    }
+    bool SteerBeam(TSingleBeam& Beam, float Angle) override {
+        Beam.SetAngle(Angle);
+        calls.push_back("Steer " + std::to_string(static_cast<int>(Angle)));
+        return true;
+    }
+    bool SpreadBeam(TSingleBeam& Beam, float Curvature) override {
+        Beam.SetCurvatureAngle(Curvature);
+        calls.push_back("Spread " + std::to_string(static_cast<int>(Curvature)));
+        return true;
+    }
+    void SetBeamLobesOptimize(TSingleBeam&, bool) override { calls.push_back("Lobes"); }
+    void SetBeamActive(TSingleBeam& Beam, bool Active) override {
+        Beam.SetActive(Active);
+        calls.push_back(Active ? "BeamOn" : "BeamOff");
+    }
+};
+
+// A column's panel: a row per beam in order (the first without a remove button), steering and spread
+// held to their limits, the coverage label, "Add beam" offered below the column's maximum, a row that
+// removes its beam goes once control is back in the event loop, and every fill sets the spacing to 0.
+TEST(ObjectPanels, TheBeamSteeringPanelKeepsARowPerBeam) {
+    PanelFixture f;
+    f.project->SetEventsEnabled(false);
+    auto model = testing::ColumnModel(f.medium, *f.project, 4, 0.1, 511);
+    model->SetCoverageV(10);
+    f.project->AddBeamSteering(std::make_unique<TBeamContainer>(&f.medium, f.project.get(), model.get(),
+                                                                TCabPlacement::qzaVertical));
+    TBeamContainer& column = *f.project->Beams().back();
+    column.SetQuantityV(3);
+    column.SetLinearVSpace(0.2f);
+    column.AddSingleBeam();
+    column.AddSingleBeam();
+    column.AddSingleBeam();
+    FakeBeamCommands commands;
+    TBeamSteeringFr panel(f.host, commands, nullptr);
+    commands.refresh = [&panel] { panel.UpdateValues(); };
+    panel.Assign(column);
+    EXPECT_EQ(column.LinearVSpace(), 0.0f);
+    ASSERT_EQ(panel.BeamRows().size(), 3u);
+    EXPECT_EQ(panel.CabinetRows().size(), 3u);
+    EXPECT_FALSE(panel.AddbeamButton->isVisibleTo(&panel)); // twelve sources: three beams
+    EXPECT_FALSE(panel.BeamRows()[0]->RemoveB->isVisibleTo(panel.BeamRows()[0]));
+    EXPECT_TRUE(panel.BeamRows()[1]->RemoveB->isVisibleTo(panel.BeamRows()[1]));
+
+    TSingleBeamFr* first = panel.BeamRows()[0];
+    PanelFixture::type(first->AngleBox, QStringLiteral("40"));
+    EXPECT_EQ(first->AngleBox->text(), QStringLiteral("30.0"));
+    PanelFixture::type(first->CoverageBox, QStringLiteral("5"));
+    EXPECT_EQ(first->ABSCoverageLabel->text(), QStringLiteral("15.0"));
+    PanelFixture::type(first->CoverageBox, QStringLiteral("-20"));
+    EXPECT_EQ(first->CoverageBox->text(), QStringLiteral("-15.0"));
+    EXPECT_FLOAT_EQ(column.SingleBeams()[0]->CurvatureAngle(), -15.0f);
+    EXPECT_EQ(commands.calls, (std::vector<std::string>{"Steer 30", "Spread 5", "Spread -15"}));
+    // Typing in a beam's fields leaves the Render button to the commands.
+    EXPECT_TRUE(f.host.calls.empty());
+
+    first->ActiveCheckBox->click();
+    EXPECT_FALSE(column.SingleBeams()[0]->Active());
+    EXPECT_FALSE(first->BackRectangle->isEnabled());
+
+    TSingleBeam* third = column.SingleBeams()[2].get();
+    QPointer<TSingleBeamFr> second(panel.BeamRows()[1]);
+    second->RemoveB->click();
+    ASSERT_EQ(panel.BeamRows().size(), 2u);
+    EXPECT_EQ(panel.BeamRows()[1]->AsignedBeam, third);
+    EXPECT_EQ(panel.BeamRows()[1]->NBeamLabel->text(), QStringLiteral("Beam 2"));
+    EXPECT_TRUE(panel.AddbeamButton->isVisibleTo(&panel));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(second.isNull());
+
+    panel.AddbeamButton->click();
+    EXPECT_EQ(panel.BeamRows().size(), 3u);
+    PanelFixture::type(panel.VQtyNB, QStringLiteral("5"));
+    EXPECT_EQ(commands.calls.back(), "Quantity 5");
+    f.project->RemoveBeamSteering(&column);
+    EXPECT_EQ(panel.AsignedBeamContainer, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------

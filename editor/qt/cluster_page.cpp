@@ -1,0 +1,58 @@
+// Clusters on the line-array page: the command that adds one through the model menu, and each
+// cluster's panel on its tab.
+
+#include "acoustics/cluster.h"
+#include "editor/editor.h"
+#include "editor/kinds/cluster_kind.h"
+#include "editor/qt/object_pages.h"
+#include "editor/qt/ui_bindings.h"
+#include "panels/cluster_panel.h"
+
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace vendrel {
+
+namespace {
+
+class TClusterPage : public TKindPage {
+public:
+    explicit TClusterPage(TObjectPages& Pages) : pages_(Pages) {}
+
+    std::string KindName() const override { return "TCluster"; }
+    TMainPage Page() const override { return TMainPage::LineArrayTabItem; }
+
+    void Build(TPageParts& Parts) override {
+        TClusterKind& kind = *pages_.Editor().Kinds.Get<TClusterKind>();
+        auto* b = new QToolButton(Parts.Commands);
+        b->setObjectName(QStringLiteral("NewClusterB"));
+        b->setDefaultAction(pages_.Actions().Of(kind.NewClusterAction));
+        b->setToolTip(QString::fromStdString(kind.NewClusterAction.Hint));
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        Parts.AddCommand(b);
+    }
+
+    IObjectPanel* NewPanel(TQzControl3D& Obj, const TPanelRequest& Request, TPageParts& Parts) override {
+        TEditor& ed = pages_.Editor();
+        QWidget* page = Parts.TabPages.at(static_cast<size_t>(Request.TabIndex));
+        auto* panel = new TClusterFr(ed.PanelHost, *ed.Kinds.Get<TClusterKind>(), page);
+        panel->setObjectName(QString::fromStdString(Request.Name));
+        static_cast<QVBoxLayout*>(page->layout())->addWidget(panel, 1);
+        panel->Assign(static_cast<TCluster&>(Obj));
+        return panel;
+    }
+
+private:
+    TObjectPages& pages_;
+};
+
+} // namespace
+
+std::unique_ptr<TKindPage> MakeClusterPage(TObjectPages& Pages) {
+    return std::make_unique<TClusterPage>(Pages);
+}
+
+} // namespace vendrel

@@ -1,0 +1,667 @@
+#include "panels/cluster_panel.h"
+
+#include "acoustics/cab_model.h"
+#include "acoustics/cabinet.h"
+#include "acoustics/cluster.h"
+#include "acoustics/dsp_process.h"
+#include "acoustics/project.h"
+#include "acoustics/user_preset.h"
+#include "editor/kinds/cluster_kind.h"
+#include "editor/units.h"
+#include "panels/cabinet_panel.h"
+#include "panels/row_list.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vendrel {
+
+namespace {
+
+QToolButton* clusterButton(const QString& name, const QString& text, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+bool linearH(TClusterDistribution d) {
+    return d == TClusterDistribution::qzaLinear || d == TClusterDistribution::qzaAngVLinH;
+}
+bool linearV(TClusterDistribution d) {
+    return d == TClusterDistribution::qzaLinear || d == TClusterDistribution::qzaAngHLinV;
+}
+
+} // namespace
+
+std::vector<QString> GroupCabinetTitles() {
+    return {QStringLiteral("On / Off"), QStringLiteral("Item Number"), QStringLiteral("Horn Directivity"),
+            QStringLiteral("Internal DSP Preset"), QStringLiteral("External DSP Process")};
+}
+
+// ---------------------------------------------------------------------------------------------------
+// A cabinet's row
+
+TCabClusterFr::TCabClusterFr(IPanelHost& Host, IGroupCommands& Commands, QWidget* Parent)
+    : TObjectPanel(Host, Parent), commands_(Commands) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(2, 1, 2, 1);
+    TCheckField active;
+    active.Get = [this] { return AsignedCabinet->Active(); };
+    active.Set = [this](bool checked) {
+        if (checked == AsignedCabinet->Active()) {
+            return;
+        }
+        commands_.SetClusterCabinetActive(*AsignedCluster, *AsignedCabinet, checked);
+        if (TAcousticProject* p = AsignedCluster->MyAcousticProject()) {
+            p->ClearAllMaps();
+        }
+    };
+    active.Guard = [this] { return AsignedCluster == nullptr; };
+    ActiveCabCheckBox = CheckBox(QStringLiteral("ActiveCabCheckBox"), QString(), active, this);
+    ActiveCabCheckBox->setToolTip(QStringLiteral("On / Off"));
+    row->addWidget(ActiveCabCheckBox);
+    NCabLabel = new QLabel(this);
+    NCabLabel->setObjectName(QStringLiteral("NCabLabel"));
+    NCabLabel->setFixedWidth(30);
+    row->addWidget(NCabLabel);
+    const auto cabinet = [this] { return AsignedCabinet; };
+    DirectivityCB = Choice(QStringLiteral("DirectivityCB"), QStringLiteral("Directivity Pattern"),
+                           CabinetDirectivityChoice(cabinet, Host), this);
+    row->addWidget(DirectivityCB);
+    IntProcessComboBox =
+        Choice(QStringLiteral("IntProcessComboBox"), QStringLiteral("Internat Cabinet Preset"),
+               CabinetPresetChoice(cabinet, Host, [](const TUserPreset&) {}), this);
+    IntProcessComboBox->setMinimumWidth(110);
+    row->addWidget(IntProcessComboBox);
+    TChoiceField process;
+    process.Items = [this] { return this->Host().ExtDSPProcessNames(); };
+    process.Get = [this] {
+        const TGenericDSPProcess* p = AsignedCabinet->ExternalDSPProcess();
+        const int index = p != nullptr ? static_cast<int>(p->NumberID()) : 0;
+        return index < ExtProcessComboBox->count() ? index : 0;
+    };
+    process.Set = [this](int index) { ChooseExternalProcess(*AsignedCabinet, index); };
+    process.FollowUps = [this] { this->Host().RenderButtonNeedsCalc(); };
+    ExtProcessComboBox =
+        Choice(QStringLiteral("ExtProcessComboBox"), QStringLiteral("External DSP Process"), process, this);
+    ExtProcessComboBox->setMinimumWidth(110);
+    for (const std::string& name : Host.ExtDSPProcessNames()) {
+        ExtProcessComboBox->addItem(QStr(name));
+    }
+    row->addWidget(ExtProcessComboBox);
+    TCheckField inverted;
+    inverted.Get = [this] { return AsignedCabinet->CabDirection() == TCabDirection::qzaInvertedDir; };
+    inverted.Set = [this](bool checked) {
+        // The cabinet's setter turns it and marks it for a new calculation.
+        AsignedCabinet->SetCabDirection(checked ? TCabDirection::qzaInvertedDir
+                                                : TCabDirection::qzaNormalDir);
+        this->Host().RenderButtonNeedsCalc();
+        this->Host().RepaintView();
+    };
+    inverted.Guard = [this] { return AsignedCluster == nullptr; };
+    InvDirectionCB = CheckBox(QStringLiteral("InvDirectionCB"), QString(), inverted, this);
+    InvDirectionCB->setToolTip(QStringLiteral("Invert Cabinet direction"));
+    row->addWidget(InvDirectionCB);
+    row->addStretch(1);
+    SelCheckBox = CheckBox(
+        QStringLiteral("SelCheckBox"), QString(),
+        [this](bool checked) {
+            if (AsignedCabinet != nullptr) {
+                AsignedCabinet->SetIsObjectSelected(checked);
+            }
+        },
+        this);
+    SelCheckBox->hide();
+}
+
+void TCabClusterFr::ShowSelected(bool Selected) {
+    const QSignalBlocker block(SelCheckBox);
+    SelCheckBox->setChecked(Selected);
+}
+
+std::vector<QWidget*> TCabClusterFr::TitledFields() const {
+    return {ActiveCabCheckBox, NCabLabel, DirectivityCB, IntProcessComboBox, ExtProcessComboBox};
+}
+
+TQzControl3D* TCabClusterFr::ShownObject() const {
+    return AsignedCabinet;
+}
+
+void TCabClusterFr::ObjectDetached() {
+    AsignedCabinet = nullptr;
+}
+
+void TCabClusterFr::UpdateValues() {
+    TCabinet* cabinet = AsignedCabinet;
+    if (cabinet == nullptr || AsignedCluster == nullptr) {
+        return;
+    }
+    const TFillScope fill(*this);
+    const TCabModel* model = cabinet->Model();
+    NCabLabel->setText(QString::number(cabinet->ArrayCabinetPosID()));
+    ShowFields();
+    DirectivityCB->setVisible(model != nullptr && model->AllowHornRotation());
+    IntProcessComboBox->setVisible(model != nullptr && model->NDSPPresets() > 0);
+    if (model == nullptr || model->NDSPPresets() == 0) {
+        cabinet->SetInternalDSPPreset(nullptr);
+    }
+    // A group's cabinet may turn over when the model allows it stacked, whatever the group's mounting.
+    InvDirectionCB->setVisible(model != nullptr && model->CanChangeDirectionStack());
+    ShowSelected(cabinet->IsObjectSelected());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The rows of a group
+
+TGroupCabinetRows::TGroupCabinetRows(IPanelHost& Host, IGroupCommands& Commands, TRowList& Rows)
+    : host_(Host), commands_(Commands), list_(Rows) {}
+
+void TGroupCabinetRows::Sync(TCluster& Group) {
+    const auto& cabinets = Group.CabinetList();
+    std::vector<TCabClusterFr*> kept;
+    for (TCabClusterFr* row : rows_) {
+        if (row->AsignedCabinet != nullptr &&
+            std::find(cabinets.begin(), cabinets.end(), row->AsignedCabinet) != cabinets.end()) {
+            kept.push_back(row);
+            continue;
+        }
+        if (row->AsignedCabinet != nullptr) {
+            DetachPanel(*row->AsignedCabinet);
+        }
+        list_.RemoveRow(row);
+    }
+    rows_.clear();
+    bool added = false;
+    for (TCabinet* cabinet : cabinets) {
+        const auto it = std::find_if(kept.begin(), kept.end(), [cabinet](const TCabClusterFr* r) {
+            return r->AsignedCabinet == cabinet;
+        });
+        if (it != kept.end()) {
+            rows_.push_back(*it);
+            continue;
+        }
+        auto* row = new TCabClusterFr(host_, commands_, list_.Rows());
+        row->setObjectName(QStr(commands_.NextRowName()));
+        row->AsignedCluster = &Group;
+        row->AsignedCabinet = cabinet;
+        AttachPanel(*cabinet, row);
+        list_.AddRow(row, row->TitledFields());
+        rows_.push_back(row);
+        added = true;
+    }
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        rows_[i]->setProperty("Tag", static_cast<int>(i + 1));
+        rows_[i]->UpdateValues();
+    }
+    if (added) {
+        list_.SortRows(std::vector<QWidget*>(rows_.begin(), rows_.end()));
+    }
+}
+
+void TGroupCabinetRows::Detach() {
+    for (TCabClusterFr* row : rows_) {
+        row->AsignedCluster = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The cluster's panel
+
+TClusterFr::TClusterFr(IPanelHost& Host, IClusterCommands& Commands, QWidget* Parent)
+    : TObjectPanel(Host, Parent), commands_(Commands) {
+    setObjectName(QStringLiteral("ClusterFr"));
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    ArrayPanel = new QWidget(this);
+    ArrayPanel->setObjectName(QStringLiteral("ArrayPanel"));
+    outer->addWidget(ArrayPanel, 1);
+    auto* line = new QHBoxLayout(ArrayPanel);
+    line->setContentsMargins(0, 0, 0, 0);
+
+    // Left column: lock, layer, name and removal, model, orientation and direction, position, turns.
+    auto* left = new QWidget(ArrayPanel);
+    auto* column = new QVBoxLayout(left);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* top = new QHBoxLayout();
+    top->addWidget(LockButton());
+    top->addWidget(LayerColorRect());
+    top->addWidget(LayerNameLabel());
+    top->addStretch(1);
+    column->addLayout(top);
+    auto* form = new QFormLayout();
+    TTextField name;
+    name.Get = [this] { return AsignedCluster->Name(); };
+    name.Set = [this](const std::string& text) { AsignedCluster->SetName(text); };
+    name.FollowUps = [this] { this->Host().NameChanged(*AsignedCluster); };
+    ArrayNameEdit = TextField(QStringLiteral("ArrayNameEdit"), QString(), name, left);
+    ArrayNameEdit->setMaxLength(22);
+    RemoveButton = clusterButton(QStringLiteral("RemoveButton"), QStringLiteral("x"), left);
+    RemoveButton->setToolTip(QStringLiteral("Remove Cluster"));
+    connect(RemoveButton, &QToolButton::clicked, this, [this] {
+        if (AsignedCluster != nullptr && !this->Host().DisableOnChange()) {
+            // The panel goes with its cluster: nothing of the panel is touched afterwards.
+            commands_.RemoveClusterAsked(*AsignedCluster);
+        }
+    });
+    auto* nameLine = new QHBoxLayout();
+    nameLine->addWidget(ArrayNameEdit, 1);
+    nameLine->addWidget(RemoveButton);
+    form->addRow(QStringLiteral("Name"), nameLine);
+    ModelCabEdit = new QLineEdit(left);
+    ModelCabEdit->setObjectName(QStringLiteral("ModelCabEdit"));
+    ModelCabEdit->setReadOnly(true);
+    ModelCabEdit->setToolTip(QStringLiteral("Model Name"));
+    ModelCabEdit->installEventFilter(this);
+    form->addRow(QStringLiteral("Model"), ModelCabEdit);
+    column->addLayout(form);
+    TCheckField mounting;
+    mounting.Get = [this] { return AsignedCluster->Orientation() == TCabPlacement::qzaHorizontal; };
+    mounting.Set = [this](bool checked) {
+        commands_.SetClusterOrientation(*AsignedCluster,
+                                        checked ? TCabPlacement::qzaHorizontal : TCabPlacement::qzaVertical);
+        CheckHspace();
+        CheckVspace();
+        CheckAngle();
+        commands_.GroupLayoutChanged(*AsignedCluster);
+    };
+    MountingCabCheckBox = CheckBox(QStringLiteral("MountingCabCheckBox"),
+                                   QStringLiteral("Horizontal Cabinets"), mounting, left);
+    column->addWidget(MountingCabCheckBox);
+    TCheckField direction;
+    direction.Get = [this] { return AsignedCluster->IsInvDirection(); };
+    direction.Set = [this](bool checked) {
+        AsignedCluster->SetIsInvDirection(checked);
+        this->Host().RenderButtonNeedsCalc();
+        commands_.GroupLayoutChanged(*AsignedCluster);
+    };
+    InvertDirectionCB =
+        CheckBox(QStringLiteral("InvertDirectionCB"), QStringLiteral("Invert Direction"), direction, left);
+    InvertDirectionCB->setToolTip(QStringLiteral("Invert Cabinet direction"));
+    column->addWidget(InvertDirectionCB);
+
+    const auto guard = [this] { return AsignedCluster == nullptr || this->Host().ClosingApplication(); };
+    const auto placed = [this] { this->Host().PlacementChanged(*AsignedCluster); };
+    auto* position = new QGroupBox(QStringLiteral("Position"), left);
+    position->setObjectName(QStringLiteral("GroupBox7"));
+    GroupBox7 = position;
+    auto* positionForm = new QFormLayout(position);
+    TFieldDescriptor x;
+    x.Get = [this] { return AsignedCluster->Position().X; };
+    x.Set = [this](double v) {
+        const TPoint3D p = AsignedCluster->Position();
+        AsignedCluster->SetPosition({static_cast<float>(v), p.Y, p.Z});
+    };
+    x.FollowUps = placed;
+    x.Guard = guard;
+    ArraySelX = NumericField(QStringLiteral("ArraySelX"), QStringLiteral("Position X"), x, position);
+    positionForm->addRow(QStringLiteral("X"), ArraySelX);
+    TFieldDescriptor y = x;
+    y.Get = [this] { return AsignedCluster->Position().Z; };
+    y.Set = [this](double v) {
+        const TPoint3D p = AsignedCluster->Position();
+        AsignedCluster->SetPosition({p.X, p.Y, static_cast<float>(v)});
+    };
+    ArraySelZ = NumericField(QStringLiteral("ArraySelZ"), QStringLiteral("Position Y"), y, position);
+    positionForm->addRow(QStringLiteral("Y"), ArraySelZ);
+    TFieldDescriptor z = x;
+    z.Negated = true;
+    z.Get = [this] { return AsignedCluster->Position().Y; };
+    z.Set = [this](double v) {
+        const TPoint3D p = AsignedCluster->Position();
+        AsignedCluster->SetPosition({p.X, static_cast<float>(v), p.Z});
+    };
+    ArraySelY = NumericField(QStringLiteral("ArraySelY"), QStringLiteral("Position Z"), z, position);
+    positionForm->addRow(QStringLiteral("Z"), ArraySelY);
+    column->addWidget(position);
+
+    auto* rotation = new QGroupBox(QStringLiteral("Rotation [ deg ]"), left);
+    rotation->setObjectName(QStringLiteral("GroupBox3"));
+    auto* rotationForm = new QFormLayout(rotation);
+    TFieldDescriptor turnZ;
+    turnZ.Unit = TUnitKind::Angle;
+    turnZ.Format = "0.00";
+    turnZ.Min = -180;
+    turnZ.Max = 180;
+    turnZ.Negated = true;
+    turnZ.WrapShown = true;
+    turnZ.ReadAsAngle = true;
+    turnZ.Get = [this] { return AsignedCluster->RotationAngle().Z; };
+    turnZ.Set = [this](double v) {
+        const TPoint3D r = AsignedCluster->RotationAngle();
+        AsignedCluster->SetRotationAngle({r.X, r.Y, static_cast<float>(v)});
+    };
+    turnZ.FollowUps = placed;
+    turnZ.Guard = guard;
+    RotZNumberBox = NumericField(QStringLiteral("RotZNumberBox"), QString(), turnZ, rotation);
+    rotationForm->addRow(QStringLiteral("Y"), RotZNumberBox);
+    TFieldDescriptor turnY = turnZ;
+    turnY.Get = [this] { return AsignedCluster->RotationAngle().Y; };
+    turnY.Set = [this](double v) {
+        // The turns are set afresh: none about X, then Y, then Z.
+        const TPoint3D r = AsignedCluster->RotationAngle();
+        AsignedCluster->SetRotationAngle({0, 0, 0});
+        AsignedCluster->SetRotationAngle({0, static_cast<float>(v), r.Z});
+    };
+    RotYNumberBox = NumericField(QStringLiteral("RotYNumberBox"), QString(), turnY, rotation);
+    rotationForm->addRow(QStringLiteral("Z"), RotYNumberBox);
+    column->addWidget(rotation);
+    column->addStretch(1);
+    line->addWidget(left);
+
+    // Middle: the distribution, counts, spacings, angle spacings and radius.
+    auto* distribution = new QGroupBox(QStringLiteral("Distribution"), ArrayPanel);
+    distribution->setObjectName(QStringLiteral("DistributionGroup"));
+    auto* grid = new QGridLayout(distribution);
+    TChoiceField spread;
+    spread.Get = [this] { return static_cast<int>(AsignedCluster->ClusterDistribution()); };
+    spread.Set = [this](int index) {
+        if (index < 0 || index == static_cast<int>(AsignedCluster->ClusterDistribution())) {
+            return;
+        }
+        AsignedCluster->SetClusterDistribution(static_cast<TClusterDistribution>(index));
+        UpdateDistributionControls();
+        CheckAngle();
+        commands_.GroupLayoutChanged(*AsignedCluster);
+        this->Host().RenderButtonNeedsCalc();
+    };
+    DistributionCB = Choice(QStringLiteral("DistributionCB"), QString(), spread, distribution);
+    DistributionCB->addItems({QStringLiteral("Angular"), QStringLiteral("Linear"),
+                              QStringLiteral("AngH LinV"), QStringLiteral("AngV LinH")});
+    grid->addWidget(DistributionCB, 0, 0, 1, 3);
+    LabelH = new QLabel(QStringLiteral("Horz."), distribution);
+    LabelH->setObjectName(QStringLiteral("LabelH"));
+    LabelV = new QLabel(QStringLiteral("Vert."), distribution);
+    LabelV->setObjectName(QStringLiteral("LabelV"));
+    grid->addWidget(LabelH, 1, 1);
+    grid->addWidget(LabelV, 1, 2);
+
+    TFieldDescriptor count;
+    count.Unit = TUnitKind::Count;
+    count.Format = "0";
+    count.Min = 1;
+    count.Max = 100;
+    count.Get = [this] { return AsignedCluster->QuantityH(); };
+    count.Set = [this](double v) {
+        commands_.SetClusterQuantity(*AsignedCluster, static_cast<int32_t>(v), AsignedCluster->QuantityV());
+    };
+    HQtyNB = NumericField(QStringLiteral("HQtyNB"), QString(), count, distribution);
+    count.Get = [this] { return AsignedCluster->QuantityV(); };
+    count.Set = [this](double v) {
+        commands_.SetClusterQuantity(*AsignedCluster, AsignedCluster->QuantityH(), static_cast<int32_t>(v));
+    };
+    VQtyNB = NumericField(QStringLiteral("VQtyNB"), QString(), count, distribution);
+    grid->addWidget(new QLabel(QStringLiteral("Qty"), distribution), 2, 0);
+    grid->addWidget(HQtyNB, 2, 1);
+    grid->addWidget(VQtyNB, 2, 2);
+
+    TFieldDescriptor space;
+    space.Format = "0.00";
+    space.Min = 0;
+    space.Max = 200;
+    space.LimitsInShownUnit = true;
+    space.Get = [this] { return AsignedCluster->LinearHSpace(); };
+    space.Set = [this](double v) {
+        if (linearH(AsignedCluster->ClusterDistribution())) {
+            AsignedCluster->SetLinearHSpace(static_cast<float>(v));
+        }
+    };
+    space.FollowUps = [this] {
+        commands_.GroupLayoutChanged(*AsignedCluster);
+        if (TAcousticProject* p = AsignedCluster->MyAcousticProject()) {
+            p->ClearAllMaps();
+        }
+    };
+    HSpaceNB = NumericField(QStringLiteral("HSpaceNB"), QString(), space, distribution);
+    space.Get = [this] { return AsignedCluster->LinearVSpace(); };
+    space.Set = [this](double v) {
+        if (linearV(AsignedCluster->ClusterDistribution())) {
+            AsignedCluster->SetLinearVSpace(static_cast<float>(v));
+        }
+    };
+    space.FollowUps = [this] { commands_.GroupLayoutChanged(*AsignedCluster); };
+    VSpaceNB = NumericField(QStringLiteral("VSpaceNB"), QString(), space, distribution);
+    LabelSep = new QLabel(distribution);
+    LabelSep->setObjectName(QStringLiteral("LabelSep"));
+    grid->addWidget(LabelSep, 3, 0);
+    grid->addWidget(HSpaceNB, 3, 1);
+    grid->addWidget(VSpaceNB, 3, 2);
+
+    // The angle fields store nothing themselves: the search stores what it finds.
+    TFieldDescriptor angle;
+    angle.Unit = TUnitKind::Angle;
+    angle.Format = "0.00";
+    angle.Min = -90;
+    angle.Max = 90;
+    angle.Get = [this] { return AsignedCluster->AngularHAngle(); };
+    angle.Set = [this](double v) { checkAngle(v, shownNumber(VAngleNB, AsignedCluster->AngularVAngle())); };
+    angle.FollowUps = [this] { commands_.GroupLayoutChanged(*AsignedCluster); };
+    HAngleNB = NumericField(QStringLiteral("HAngleNB"), QString(), angle, distribution);
+    angle.Get = [this] { return AsignedCluster->AngularVAngle(); };
+    angle.Set = [this](double v) { checkAngle(shownNumber(HAngleNB, AsignedCluster->AngularHAngle()), v); };
+    VAngleNB = NumericField(QStringLiteral("VAngleNB"), QString(), angle, distribution);
+    LabelAngle = new QLabel(QStringLiteral("Angle Spacing"), distribution);
+    LabelAngle->setObjectName(QStringLiteral("LabelAngle"));
+    grid->addWidget(LabelAngle, 4, 0);
+    grid->addWidget(HAngleNB, 4, 1);
+    grid->addWidget(VAngleNB, 4, 2);
+
+    // The radius is metres whatever the unit shown: the field undoes the unit's factor.
+    TFieldDescriptor radius;
+    radius.Format = "0.00";
+    radius.Min = 0.1;
+    radius.Max = 500;
+    radius.LimitsInShownUnit = true;
+    radius.Get = [this] { return AsignedCluster->AngularRadius() / this->Host().Units().LengthUnits; };
+    radius.Set = [this](double v) {
+        AsignedCluster->SetAngularRadius(static_cast<float>(v * this->Host().Units().LengthUnits));
+        CheckAngle();
+    };
+    radius.FollowUps = [this] { commands_.GroupLayoutChanged(*AsignedCluster); };
+    RadiusNB = NumericField(QStringLiteral("RadiusNB"), QString(), radius, distribution);
+    LabelRadius = new QLabel(QStringLiteral("Radius"), distribution);
+    LabelRadius->setObjectName(QStringLiteral("LabelRadius"));
+    grid->addWidget(LabelRadius, 5, 0);
+    grid->addWidget(RadiusNB, 5, 1);
+    grid->setRowStretch(6, 1);
+    line->addWidget(distribution);
+
+    // Right: On/Off of the whole cluster over a row per cabinet.
+    auto* right = new QWidget(ArrayPanel);
+    auto* rightColumn = new QVBoxLayout(right);
+    rightColumn->setContentsMargins(0, 0, 0, 0);
+    Button4 = clusterButton(QStringLiteral("Button4"), QStringLiteral("On / Off"), right);
+    connect(Button4, &QToolButton::clicked, this, [this] {
+        if (AsignedCluster == nullptr || this->Host().DisableOnChange()) {
+            return;
+        }
+        commands_.SetClusterActive(*AsignedCluster, !AsignedCluster->Active());
+        UpdateValues();
+    });
+    auto* header = new QHBoxLayout();
+    header->addWidget(Button4);
+    header->addStretch(1);
+    rightColumn->addLayout(header);
+    Rows = new TRowList(GroupCabinetTitles(), right);
+    Rows->Rows()->setObjectName(QStringLiteral("FramedScrollBox"));
+    auto* titles = new QHBoxLayout(Rows->Header());
+    titles->setContentsMargins(0, 0, 0, 0);
+    titles->addStretch(1);
+    LayoutScroll = new QWidget(Rows->Header());
+    LayoutScroll->setObjectName(QStringLiteral("LayoutScroll"));
+    LayoutScroll->setFixedWidth(16);
+    titles->addWidget(LayoutScroll);
+    LayoutScroll->hide();
+    rightColumn->addWidget(Rows, 1);
+    line->addWidget(right, 1);
+    rows_ = std::make_unique<TGroupCabinetRows>(Host, Commands, *Rows);
+}
+
+TClusterFr::~TClusterFr() = default;
+
+const std::vector<TCabClusterFr*>& TClusterFr::CabinetRows() const {
+    return rows_->Rows();
+}
+
+void TClusterFr::Assign(TCluster& Cluster) {
+    AsignedCluster = &Cluster;
+    AttachPanel(Cluster, this);
+    UpdateValues();
+}
+
+TQzControl3D* TClusterFr::ShownObject() const {
+    return AsignedCluster;
+}
+
+void TClusterFr::ObjectDetached() {
+    AsignedCluster = nullptr;
+    rows_->Detach();
+}
+
+double TClusterFr::shownNumber(const QLineEdit* Edit, double Fallback) const {
+    double v = 0.0;
+    return TryTextToFloat(StdStr(Edit->text()), v, Host().FormatSettings()) ? v : Fallback;
+}
+
+void TClusterFr::CheckAngle() {
+    if (AsignedCluster != nullptr) {
+        checkAngle(shownNumber(HAngleNB, AsignedCluster->AngularHAngle()),
+                   shownNumber(VAngleNB, AsignedCluster->AngularVAngle()));
+    }
+}
+
+void TClusterFr::checkAngle(double H, double V) {
+    commands_.CheckAngle(*AsignedCluster, static_cast<float>(H), static_cast<float>(V));
+    const TFillScope fill(*this);
+    ShowField(HAngleNB);
+    ShowField(VAngleNB);
+}
+
+void TClusterFr::storeSpacing(QLineEdit* Edit, bool Horizontal) {
+    TCluster& c = *AsignedCluster;
+    const double u = Host().Units().LengthUnits;
+    const double stored = Horizontal ? c.LinearHSpace() : c.LinearVSpace();
+    const std::string text = StdStr(Edit->text());
+    if (text == FormatFloatPattern("0.00", stored * u, Host().FormatSettings())) {
+        return;
+    }
+    const auto metres = static_cast<float>(shownNumber(Edit, stored * u) / u);
+    if (Horizontal) {
+        c.SetLinearHSpace(metres);
+    } else {
+        c.SetLinearVSpace(metres);
+    }
+}
+
+void TClusterFr::CheckHspace() {
+    if (AsignedCluster != nullptr && linearH(AsignedCluster->ClusterDistribution())) {
+        storeSpacing(HSpaceNB, true);
+    }
+}
+
+void TClusterFr::CheckVspace() {
+    if (AsignedCluster != nullptr && linearV(AsignedCluster->ClusterDistribution())) {
+        storeSpacing(VSpaceNB, false);
+    }
+}
+
+void TClusterFr::UpdateDistributionControls() {
+    if (AsignedCluster == nullptr) {
+        return;
+    }
+    const auto show = [](std::initializer_list<QWidget*> shown, std::initializer_list<QWidget*> hidden) {
+        for (QWidget* w : shown) {
+            w->setVisible(true);
+        }
+        for (QWidget* w : hidden) {
+            w->setVisible(false);
+        }
+    };
+    const TArrayMounting m = AsignedCluster->ClusterMounting();
+    switch (AsignedCluster->ClusterDistribution()) {
+    case TClusterDistribution::qzaAngular:
+        if (m == TArrayMounting::qzaHorizCluster) {
+            show({HQtyNB, HAngleNB, LabelH}, {LabelV, VQtyNB, VAngleNB});
+        } else if (m == TArrayMounting::qzaVertCluster) {
+            show({VAngleNB, VQtyNB, LabelV}, {LabelH, HAngleNB, HQtyNB});
+        } else if (m == TArrayMounting::qzaMatrix) {
+            show({HAngleNB, VAngleNB, LabelH, LabelV, HQtyNB, VQtyNB}, {});
+        }
+        show({RadiusNB, LabelAngle, LabelRadius}, {LabelSep, HSpaceNB, VSpaceNB});
+        break;
+    case TClusterDistribution::qzaLinear:
+        if (m == TArrayMounting::qzaHorizCluster) {
+            show({HSpaceNB, HQtyNB, LabelH}, {LabelV, VSpaceNB, VQtyNB});
+        } else if (m == TArrayMounting::qzaVertCluster) {
+            show({VSpaceNB, VQtyNB, LabelV}, {LabelH, HSpaceNB, HQtyNB});
+        } else if (m == TArrayMounting::qzaMatrix) {
+            show({HSpaceNB, VSpaceNB, LabelH, LabelV, HQtyNB, VQtyNB}, {});
+        }
+        show({LabelSep}, {HAngleNB, VAngleNB, RadiusNB, LabelAngle, LabelRadius});
+        break;
+    case TClusterDistribution::qzaAngHLinV:
+        show({HAngleNB, RadiusNB, VSpaceNB, HQtyNB, VQtyNB, LabelAngle, LabelRadius, LabelSep},
+             {VAngleNB, HSpaceNB});
+        break;
+    case TClusterDistribution::qzaAngVLinH:
+        show({VAngleNB, RadiusNB, HSpaceNB, HQtyNB, VQtyNB, LabelAngle, LabelRadius, LabelSep},
+             {HAngleNB, VSpaceNB});
+        break;
+    }
+}
+
+void TClusterFr::UpdateValues() {
+    TCluster* c = AsignedCluster;
+    if (c == nullptr) {
+        return;
+    }
+    {
+        const TFillScope fill(*this);
+        ShowLayer(*c);
+        const TUnits& units = Host().Units();
+        GroupBox7->setTitle(QStr("Position [ " + units.LengthUnitText + " ]"));
+        LabelSep->setText(QStr("Separation [ " + units.LengthUnitText + " ]"));
+        ModelCabEdit->setText(CabinetModelText(c->Model()));
+        ShowFields();
+    }
+    CheckHspace();
+    CheckVspace();
+    UpdateDistributionControls();
+    LayoutScroll->setVisible(c->NCabinets() > 8);
+    rows_->Sync(*c);
+    UpdateLockUnlock();
+}
+
+void TClusterFr::UpdateLockUnlock() {
+    if (AsignedCluster == nullptr) {
+        return;
+    }
+    const bool locked = AsignedCluster->IsLocked() ||
+                        (AsignedCluster->MyLayer() != nullptr && AsignedCluster->MyLayer()->IsLocked());
+    ShowLockState(locked, QStringLiteral("Array Locked - Press to Unlock"), ArrayPanel);
+}
+
+bool TClusterFr::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == ModelCabEdit && Event->type() == QEvent::MouseButtonPress) {
+        if (AsignedCluster != nullptr) {
+            Host().PopupModels(AsignedCluster);
+        }
+        return true;
+    }
+    return TObjectPanel::eventFilter(Watched, Event);
+}
+
+} // namespace vendrel

@@ -1,0 +1,155 @@
+#pragma once
+// The panel of a cluster, on the cluster's tab of the line-array page: its name, model, position and
+// turns, the cabinets' orientation and direction, how the grid spreads (angular on a sphere, linear on
+// a plane, or one of each), the counts, spacings, angle spacings and radius, On/Off and removal; below,
+// one row per cabinet (TCabClusterFr) with its horn, preset, external process, direction and on/off
+// state. The same rows serve the steered columns' panel.
+//
+// Shown axes: X is the scene's X, Y the scene's Z and Z (the height) the scene's negated Y; the turn
+// captioned "Y" is the negated Z turn and the one captioned "Z" the negated Y turn. The radius is
+// always metres; spacings are in the unit shown, 0 .. 200 of it.
+
+#include "panels/object_panel.h"
+
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QWidget;
+
+namespace vendrel {
+
+class IClusterCommands;
+class IGroupCommands;
+class TCabinet;
+class TCluster;
+class TRowList;
+
+// A cabinet's row in a cluster's or a steered column's panel.
+class TCabClusterFr : public TObjectPanel {
+    Q_OBJECT
+public:
+    TCabClusterFr(IPanelHost& Host, IGroupCommands& Commands, QWidget* Parent);
+
+    TCabinet* AsignedCabinet = nullptr; // not owned
+    TCluster* AsignedCluster = nullptr; // not owned
+
+    // IObjectPanel
+    void UpdateValues() override;
+    void UpdateLockUnlock() override {}
+    void ObjectDetached() override;
+    TQzControl3D* ShownObject() const override;
+    void ShowSelected(bool Selected) override;
+
+    std::vector<QWidget*> TitledFields() const;
+
+    QCheckBox* ActiveCabCheckBox = nullptr;
+    QLabel* NCabLabel = nullptr;
+    QComboBox* DirectivityCB = nullptr;
+    QComboBox* IntProcessComboBox = nullptr;
+    QComboBox* ExtProcessComboBox = nullptr;
+    QCheckBox* InvDirectionCB = nullptr;
+    // The cabinet's selected flag; never shown (the group is selected as a whole).
+    QCheckBox* SelCheckBox = nullptr;
+
+private:
+    IGroupCommands& commands_;
+};
+
+// The cabinet rows of a group's panel, kept with their cabinets: rows of cabinets gone go, a new
+// cabinet gets a new row named by the window's running number; every row is tagged with its place
+// (from 1) and filled.
+class TGroupCabinetRows {
+public:
+    TGroupCabinetRows(IPanelHost& Host, IGroupCommands& Commands, TRowList& Rows);
+
+    void Sync(TCluster& Group);
+    // The group is gone: the rows forget it.
+    void Detach();
+    const std::vector<TCabClusterFr*>& Rows() const { return rows_; }
+
+private:
+    IPanelHost& host_;
+    IGroupCommands& commands_;
+    TRowList& list_;
+    std::vector<TCabClusterFr*> rows_;
+};
+
+// The titles over the cabinet rows.
+std::vector<QString> GroupCabinetTitles();
+
+class TClusterFr : public TObjectPanel {
+    Q_OBJECT
+public:
+    TClusterFr(IPanelHost& Host, IClusterCommands& Commands, QWidget* Parent);
+    ~TClusterFr() override;
+
+    void Assign(TCluster& Cluster);
+    TCluster* AsignedCluster = nullptr; // not owned
+
+    // IObjectPanel
+    void UpdateValues() override;
+    void UpdateLockUnlock() override;
+    void ObjectDetached() override;
+    TQzControl3D* ShownObject() const override;
+
+    // Shows the controls the distribution and the mounting use; a control a case does not name keeps
+    // its visibility.
+    void UpdateDistributionControls();
+    // The shown angle spacings searched and stored (CheckAngle of the commands).
+    void CheckAngle();
+    // The shown spacing stored, in metres, where that direction is linear.
+    void CheckHspace();
+    void CheckVspace();
+
+    QLineEdit* ArrayNameEdit = nullptr;
+    QToolButton* RemoveButton = nullptr;
+    QLineEdit* ModelCabEdit = nullptr;
+    QCheckBox* MountingCabCheckBox = nullptr; // ticked: horizontal cabinets
+    QCheckBox* InvertDirectionCB = nullptr;
+    QGroupBox* GroupBox7 = nullptr; // position
+    QLineEdit* ArraySelX = nullptr;
+    QLineEdit* ArraySelZ = nullptr;
+    QLineEdit* ArraySelY = nullptr;
+    QLineEdit* RotZNumberBox = nullptr; // "Y"
+    QLineEdit* RotYNumberBox = nullptr; // "Z"
+    QComboBox* DistributionCB = nullptr;
+    QLabel* LabelH = nullptr;
+    QLabel* LabelV = nullptr;
+    QLineEdit* HQtyNB = nullptr;
+    QLineEdit* VQtyNB = nullptr;
+    QLabel* LabelSep = nullptr;
+    QLineEdit* HSpaceNB = nullptr;
+    QLineEdit* VSpaceNB = nullptr;
+    QLabel* LabelAngle = nullptr;
+    QLineEdit* HAngleNB = nullptr;
+    QLineEdit* VAngleNB = nullptr;
+    QLabel* LabelRadius = nullptr;
+    QLineEdit* RadiusNB = nullptr;
+    QToolButton* Button4 = nullptr; // On / Off
+    QWidget* ArrayPanel = nullptr;
+    TRowList* Rows = nullptr;
+    // The spacer at the right end of the rows' header, shown with more than eight cabinets.
+    QWidget* LayoutScroll = nullptr;
+    const std::vector<TCabClusterFr*>& CabinetRows() const;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    double shownNumber(const QLineEdit* Edit, double Fallback) const;
+    void checkAngle(double H, double V);
+    // Stores a shown spacing unless the field still shows the stored one (a refill in another unit
+    // would round it).
+    void storeSpacing(QLineEdit* Edit, bool Horizontal);
+
+    IClusterCommands& commands_;
+    std::unique_ptr<TGroupCabinetRows> rows_;
+};
+
+} // namespace vendrel
