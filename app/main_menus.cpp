@@ -154,11 +154,11 @@ std::vector<TMenuItem> SceneMenuTable(TEditor& Ed) {
     return {
         {"", nullptr, &Ed.Adding.AddCabinetAction, nullptr},
         {"", nullptr, &Ed.Kinds.Get<TLineArrayKind>()->AddLineArrayAction, nullptr},
-        {"", nullptr, &Ed.Kinds.Get<TClusterKind>()->NewClusterAction, "AddClusterMenuItem"},
+        {"", nullptr, &Ed.Kinds.Get<TClusterKind>()->NewClusterAction, nullptr},
         {"", nullptr, &Ed.Adding.AddZoneAction, "AddZoneMenuItem"},
         {"", nullptr, nullptr, nullptr},
         {"", nullptr, &Ed.Kinds.Get<TLineArrayKind>()->AutoSplashMenuItem, "AutoSplashMenuItem"},
-        {"", nullptr, &Ed.Kinds.Get<TClusterKind>()->ExplodeClusterAction, "ExplodeClusterMenuItem"},
+        {"", nullptr, &Ed.Kinds.Get<TClusterKind>()->ExplodeClusterAction, nullptr},
         {"", nullptr, nullptr, nullptr},
         {"", nullptr, &Ed.Duplication.CopyAction, nullptr},
         {"", nullptr, &Ed.Duplication.PasteAction, nullptr},

@@ -1,34 +1,45 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "acoustics/beam_steering.h"
 #include "acoustics/cab_model.h"
 #include "acoustics/cabinet.h"
+#include "acoustics/cluster.h"
 #include "acoustics/dsp_process.h"
 #include "acoustics/mapping_zone.h"
 #include "acoustics/model_registry.h"
 #include "acoustics/project.h"
 #include "acoustics/user_preset.h"
 #include "editor/editor.h"
+#include "editor/kinds/beam_steering_kind.h"
+#include "editor/kinds/cluster_kind.h"
+#include "editor/qt/library_picker_window.h"
 #include "editor/qt/object_pages.h"
 #include "editor/qt/offsets_window.h"
 #include "editor/qt/viewport_panel.h"
+#include "panels/beam_steering_panel.h"
 #include "panels/cabinet_panel.h"
+#include "panels/cluster_panel.h"
 #include "panels/layer_list.h"
 #include "panels/zone_panel.h"
 #include "platform/core/camera.h"
@@ -106,6 +117,37 @@ protected:
                                              true, false, editor().Layers.SelectedLayer, 0, 0);
     }
     std::vector<TObject*> selection() const { return editor().State.SelectedObjList.Raw(); }
+    // Types Text into a panel's field and presses Enter, as a user does.
+    static void typeInto(QLineEdit* Edit, const QString& Text) {
+        Edit->setFocus();
+        Edit->selectAll();
+        QTest::keyClicks(Edit, Text);
+        QTest::keyClick(Edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    void showPage(const char* Name) {
+        main()->MainTabControl()->setCurrentWidget(child<QWidget>(Name));
+        QCoreApplication::processEvents();
+    }
+    // Runs Act on the library picker once it shows modally (awaited, not timed); a picker Act leaves
+    // open is cancelled, so a failed step ends the test instead of holding it.
+    void whenPickerShownModally(std::function<void(TLibraryPickerWindow&)> Act) {
+        auto* timer = new QTimer(main());
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, Act] {
+            auto* window = qobject_cast<TLibraryPickerWindow*>(QApplication::activeModalWidget());
+            if (window == nullptr || !window->isVisible()) {
+                return;
+            }
+            timer->stop();
+            timer->deleteLater();
+            Act(*window);
+            if (window->isVisible()) {
+                window->reject();
+            }
+        });
+        timer->start();
+    }
 };
 
 TEST_F(ObjectsWindow, AddPutsTwoZonesWithTheirTabsAndTheFirstShowsTheColourOfAnUnpaintedMap) {
@@ -753,6 +795,97 @@ TEST_F(ObjectsWindow, AnAltDragLeavesTheSourceAndDropsItsCopy) {
     EXPECT_NEAR(copy->Position().Y, a0.Y, 1e-3);
     EXPECT_FALSE(editor().State.isALT_Duplication);
     EXPECT_TRUE(project().CalcHitPointEnabled());
+}
+
+// "Add Cabinet Cluster" on the line-array page: the model chosen in the menu makes a cluster of two
+// with its tab and panel in front; a count typed in the panel rebuilds the cabinets and their rows;
+// "Explode Cluster" leaves the cabinets loose and selected where they stood, and the panel goes.
+TEST_F(ObjectsWindow, ANewClusterIsEditedInItsPanelAndExplodesIntoLooseCabinets) {
+    ASSERT_TRUE(startWithCabinet());
+    showPage("LineArrayTabItem");
+    QTest::mouseClick(child<QToolButton>("NewClusterB"), Qt::LeftButton);
+    QMenu* menu = main()->findChild<QMenu*>(QStringLiteral("PopupModels"));
+    ASSERT_NE(menu, nullptr);
+    QAction* model = nullptr;
+    for (QAction* a : menu->findChildren<QAction*>()) {
+        model = a->text() == QStringLiteral("SP12") ? a : model;
+    }
+    ASSERT_NE(model, nullptr);
+    model->trigger();
+    menu->close();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(project().NClusters(), 1);
+    TCluster& cluster = *project().Clusters()[0];
+    EXPECT_EQ(cluster.NCabinets(), 2);
+    EXPECT_EQ(editor().PanelSwitching.LineArrayTabControl.Items(0).Text, "Cluster 1");
+    EXPECT_EQ(selection(), std::vector<TObject*>{&cluster});
+    QPointer<TClusterFr> panel(dynamic_cast<TClusterFr*>(PanelOf<IObjectPanel>(cluster)));
+    ASSERT_FALSE(panel.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 10000);
+    EXPECT_EQ(panel->CabinetRows().size(), 2u);
+
+    typeInto(panel->HQtyNB, QStringLiteral("3"));
+    ASSERT_EQ(cluster.NCabinets(), 3);
+    EXPECT_EQ(panel->CabinetRows().size(), 3u);
+    EXPECT_EQ(cluster.GraphicalObject->ChildrenCount(), 3);
+    std::vector<TPoint3D> places;
+    for (const TCabinet* c : cluster.CabinetList()) {
+        places.push_back(c->AbsolutePosition());
+    }
+
+    QAction* explode = main()->findChild<QAction*>(QStringLiteral("ExplodeClusterAction"));
+    ASSERT_NE(explode, nullptr);
+    ASSERT_TRUE(explode->isEnabled());
+    explode->trigger(); // the question's first answer is Yes
+    QCoreApplication::processEvents();
+    EXPECT_EQ(project().NClusters(), 0);
+    ASSERT_EQ(project().NCabinets(), 3);
+    EXPECT_EQ(selection().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const TPoint3D at = project().Cabinets()[i]->AbsolutePosition();
+        EXPECT_NEAR(at.X, places[i].X, 1e-5);
+        EXPECT_NEAR(at.Y, places[i].Y, 1e-5);
+        EXPECT_NEAR(at.Z, places[i].Z, 1e-5);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(panel.isNull(), 10000);
+}
+
+// "Add Beam Steering" on the beam-steering page: the model chosen in the picker makes a column with
+// one beam, whose panel shows a row per beam and per cabinet; "Add beam" adds a row, and a steering
+// typed beyond the row's limit stores the limit.
+TEST_F(ObjectsWindow, AddBeamSteeringShowsTheColumnWithItsBeamAndCabinetRows) {
+    installSample("Cabinets/CL8.cabinet");
+    ASSERT_TRUE(start());
+    showPage("BeamSteeringTabItem");
+    whenPickerShownModally([](TLibraryPickerWindow& w) {
+        ASSERT_GT(w.LibListView->count(), 0);
+        QListWidgetItem* item = w.LibListView->item(0);
+        QTest::mouseClick(w.LibListView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          w.LibListView->visualItemRect(item).center());
+        QTest::mouseClick(w.OkButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(child<QToolButton>("AddBeamSteeringB"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(project().NBeamSteerings(), 1, 10000);
+    TBeamContainer& column = *project().Beams()[0];
+    EXPECT_EQ(column.NSingleBeams(), 1);
+    EXPECT_EQ(editor().PanelSwitching.BeamStTabControl.Items(0).Text, "Beam Steering 1");
+    EXPECT_EQ(selection(), std::vector<TObject*>{&column});
+    auto* panel = dynamic_cast<TBeamSteeringFr*>(PanelOf<IObjectPanel>(column));
+    ASSERT_NE(panel, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 10000);
+    EXPECT_EQ(panel->BeamRows().size(), 1u);
+    EXPECT_EQ(panel->CabinetRows().size(), static_cast<size_t>(column.NCabinets()));
+    ASSERT_TRUE(panel->AddbeamButton->isVisible());
+
+    QTest::mouseClick(panel->AddbeamButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(column.NSingleBeams(), 2);
+    ASSERT_EQ(panel->BeamRows().size(), 2u);
+    TSingleBeamFr* second = panel->BeamRows()[1];
+    EXPECT_EQ(second->NBeamLabel->text(), QStringLiteral("Beam 2"));
+    typeInto(second->AngleBox, QStringLiteral("40"));
+    EXPECT_FLOAT_EQ(column.SingleBeams()[1]->Angle(), 30.0f);
+    EXPECT_EQ(second->AngleBox->text(), QStringLiteral("30.0"));
 }
 
 } // namespace
