@@ -6,6 +6,7 @@
 #include "app/about_form.h"
 #include "app/crash_log.h"
 #include "app/fatal_signal_log.h"
+#include "app/input_query_form.h"
 #include "app/options_form.h"
 #include "app/update_client.h"
 #include "editor/developer_tools.h"
@@ -24,6 +25,7 @@
 #include "editor/qt/ui_bindings.h"
 #include "editor/qt/viewport_panel.h"
 #include "editor/response_curves.h"
+#include "editor/sound_systems.h"
 #include "files/library_scan.h"
 #include "panels/mechanical_form.h"
 #include "platform/core/dispatcher.h"
@@ -330,6 +332,10 @@ void TMainForm::createDocuments() {
     Documents->ShowMemoryInfo = [this] { ShowMemoryInfo(); };
     Documents->CreateMRUItems = [this] { CreateMRUItems(); };
     Documents->ProcessMessages = [this] { ProcessMessages(); };
+    inputQueryForm_ = new TQZInputQueryForm(this);
+    Documents->Systems->AskSystemInfo = [this](const TSystemInfo& Initial) {
+        return inputQueryForm_->Ask(QStringLiteral("Set Sound System Info"), Initial);
+    };
     Editor->Points.AttachDocuments(*Documents);
 }
 
@@ -722,6 +728,7 @@ void TMainForm::ReadLibraryFiles() {
 
 void TMainForm::libraryRead() {
     Editor->Picker.OpenLibOrnamentAction.SetEnabled(Library->OpenLibOrnamentEnabled);
+    Documents->Systems->OpenLibSoundSystemAction.SetEnabled(Library->OpenLibSoundSystemEnabled);
     Preferences->ShowLibrary(*Library);
     optionsForm_->ShowLibrary(Library.get());
     // A list that arrived during the reading is compared with it now.

@@ -66,6 +66,7 @@ class TDeveloperTools;
 class TUpdateClient;
 class TLibraryUpdates;
 class TOptionsForm;
+class TQZInputQueryForm;
 class TColorPickForm;
 class TLibraryPickerWindow;
 enum class TOptionsTab : uint8_t;
@@ -328,6 +329,7 @@ private:
     TDetachedWindow* distributionWindow_ = nullptr;
     TMechanicalForm* mechanicalForm_ = nullptr;
     std::unique_ptr<TOptionsForm> optionsForm_;
+    TQZInputQueryForm* inputQueryForm_ = nullptr;
     TColorPickForm* colorPickForm_ = nullptr;
     TLibraryPickerWindow* libraryPickerForm_ = nullptr;
     QWidget* optionsButton_ = nullptr;

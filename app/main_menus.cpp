@@ -6,6 +6,7 @@
 #include "editor/kinds/cluster_kind.h"
 #include "editor/kinds/line_array_kind.h"
 #include "editor/qt/ui_bindings.h"
+#include "editor/sound_systems.h"
 
 #include <QAction>
 #include <QMenu>
@@ -45,6 +46,9 @@ std::vector<TMenuItem> MainMenuTable(TEditor& Ed, TDocuments& Docs, TWindowComma
         {"&File", nullptr, &Ed.Points.ImportOverlayAction, "ImportOverlayAction"},
         {"&File", nullptr, &Ed.Points.SaveOverlayAction, "SaveOverlayAction"},
         {"&File", nullptr, nullptr, nullptr},
+        {"&File", nullptr, &Docs.Systems->OpenFileSoundSystemAction, "OpenFileSoundSystemAction"},
+        {"&File", nullptr, &Docs.Systems->SaveSoundSystemAction, "SaveSoundSystemAction"},
+        {"&File", nullptr, nullptr, nullptr},
         {"&File", nullptr, &Win.ExitAction, "ExitAction"},
 
         {"&Edit", nullptr, &Ed.Duplication.CopyAction, "CopyMenuItem"},
@@ -80,6 +84,7 @@ std::vector<TMenuItem> MainMenuTable(TEditor& Ed, TDocuments& Docs, TWindowComma
         {"&Project", nullptr, &Ed.Kinds.Get<TClusterKind>()->ExplodeClusterAction, "ExplodeClusterAction"},
         {"&Project", nullptr, &Ed.Kinds.Get<TBeamSteeringKind>()->AddBeamSteeringAction,
          "AddBeamSteeringAction"},
+        {"&Project", nullptr, &Docs.Systems->OpenLibSoundSystemAction, "OpenLibSoundSystemAction"},
         {"&Project", nullptr, &Ed.Adding.AddSurfaceButton, "AddSurfaceItem"},
         {"&Project", nullptr, &Ed.Adding.AddTrapeziumButton, "AddTrapeziumItem"},
         {"&Project", nullptr, &Ed.Adding.DrawSurfaceAction, "DrawSurfaceItem"},

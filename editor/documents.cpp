@@ -18,6 +18,7 @@
 #include "editor/kinds/line_array_kind.h"
 #include "editor/kinds/ornament_kind.h"
 #include "editor/kinds/zone_kind.h"
+#include "editor/sound_systems.h"
 #include "files/library_scan.h"
 #include "files/scene_records.h"
 #include "platform/core/camera.h"
@@ -96,6 +97,7 @@ TDocuments::TDocuments(TEditor& Editor, TDocumentInfo Info) : ed_(Editor), FInfo
     OpenTemplateItem.OnExecute = [this] { OpenTemplateItemClick(); };
     SaveAction.OnExecute = [this] { SaveActionExecute(); };
     SaveAsAction.OnExecute = [this] { SaveAsActionExecute(); };
+    Systems = std::make_unique<TSoundSystems>(*this);
 }
 
 TDocuments::~TDocuments() = default;

@@ -39,6 +39,7 @@ class TOrnament;
 class TMappingZone;
 class TTextureCopies;
 class IFileSystem;
+class TSoundSystems;
 enum class TModalResult : uint8_t;
 
 // What the documents read of the application information.
@@ -95,6 +96,10 @@ public:
     TMemIniFile* SettingsIni = nullptr;
     // The file system saves write through (not owned; null: the machine's own).
     IFileSystem* FileSystem = nullptr;
+
+    // ---- Files of parts of a project ----
+    // Sound-system files: save, load from a file or the library, insert.
+    std::unique_ptr<TSoundSystems> Systems;
 
     // ---- Document state ----
     std::string ActiveProjectFileName;

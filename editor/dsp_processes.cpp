@@ -364,6 +364,20 @@ void TDSPProcesses::RemoveAllProcesses() {
     UpdateProcessItems();
 }
 
+void TDSPProcesses::RemoveProcesses(const std::vector<TGenericDSPProcess*>& Processes) {
+    if (Processes.empty()) {
+        return;
+    }
+    Editor.Close();
+    for (TGenericDSPProcess* process : Processes) {
+        releaseProcess(*process);
+    }
+    ed_.Project.RemoveDSPProcess(Processes, static_cast<int32_t>(Processes.size()));
+    UpdateDSPLayoutScroll();
+    renumber();
+    UpdateProcessItems();
+}
+
 void TDSPProcesses::SelectionChanged() {
     bool sources = false;
     bool arrays = false;

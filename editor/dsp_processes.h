@@ -82,6 +82,8 @@ public:
     // Clearing the project: every row and the editor let go, the ticked list emptied, every process
     // removed, the spacer and every choice renewed.
     void RemoveAllProcesses();
+    // Removes the given processes (with their rows) and numbers the others again.
+    void RemoveProcesses(const std::vector<TGenericDSPProcess*>& Processes);
     // The selection changed: assigning and array processing follow it.
     void SelectionChanged();
 

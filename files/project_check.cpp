@@ -2,6 +2,8 @@
 
 #include "acoustics/mapping_bands.h"
 #include "files/project_file.h"
+#include "files/system_file.h"
+#include "files/venue_file.h"
 
 #include <cmath>
 #include <cstdint>
@@ -131,7 +133,8 @@ void checkCluster(Checker& c, const rPRJCluster& r, int32_t layers, int32_t proc
     checkItems(c, r.CabinetList, processes, what, true);
 }
 
-void checkZone(Checker& c, const rPRJMappingZone& z, int32_t layers, const std::string& what) {
+void checkZone(Checker& c, const rPRJMappingZone& z, int32_t layers, const std::string& what,
+               bool checkLayer = true) {
     c.point(z.Position, kMaxStoredLength, what);
     c.point(z.Rotation, kMaxStoredAngle, what);
     for (double v : {z.Width, z.Depth, z.Height, z.TLXRadius, z.TLYRadius, z.TRXRadius, z.TRYRadius,
@@ -148,7 +151,41 @@ void checkZone(Checker& c, const rPRJMappingZone& z, int32_t layers, const std::
     for (const TPoint3D& p : z.PolygonPoints) {
         c.point(p, kMaxStoredLength, what);
     }
-    c.layer(z.LayerID, layers, what);
+    if (checkLayer) {
+        c.layer(z.LayerID, layers, what);
+    }
+}
+
+void checkOrnament(Checker& c, const rPRJOrnament& r, const std::string& what) {
+    c.point(r.Position, kMaxStoredLength, what);
+    c.point(r.Rotation, kMaxStoredAngle, what);
+    for (float v : {r.Width, r.Height, r.Depth}) {
+        c.finite(v, kMaxStoredLength, what);
+    }
+}
+
+void checkCabinet(Checker& c, const rPRJCabinet& r, int32_t processes, const std::string& what) {
+    c.point(r.Position, kMaxStoredLength, what);
+    c.point(r.Rotation, kMaxStoredAngle, what);
+    c.process(r.ExtDSPid, processes, what);
+}
+
+void checkArray(Checker& c, const rPRJCabArray& r, int32_t processes, const std::string& what) {
+    c.point(r.Position, kMaxStoredLength, what);
+    c.point(r.Rotation, kMaxStoredAngle, what);
+    c.finite(r.Tilt, kMaxStoredAngle, what);
+    c.finite(r.CableWeightPerMeter, kMaxStoredLength, what);
+    checkItems(c, r.ItemList, processes, what, false);
+}
+
+void checkBeams(Checker& c, const rPRJBeamSteering& r, int32_t layers, int32_t processes,
+                const std::string& what) {
+    // A beam-steering array joins the layer selected when it is read: its stored layer is not used.
+    checkCluster(c, r.Main, layers, processes, what, false);
+    for (const rPRJSingleBeam& beam : r.SingleBeams) {
+        c.finite(beam.Angle, kMaxStoredAngle, what);
+        c.finite(beam.CurvatureAngle, kMaxStoredAngle, what);
+    }
 }
 
 } // namespace
@@ -206,33 +243,20 @@ std::string CheckProjectRecord(const rProjectFile& File) {
     for (size_t i = 0; i < File.Cabinets.size() && c.ok(); ++i) {
         const rPRJCabinet& r = File.Cabinets[i];
         const std::string what = nth("cabinet", i);
-        c.point(r.Position, kMaxStoredLength, what);
-        c.point(r.Rotation, kMaxStoredAngle, what);
+        checkCabinet(c, r, processes, what);
         c.layer(r.LayerID, layers, what);
-        c.process(r.ExtDSPid, processes, what);
     }
     for (size_t i = 0; i < File.CabArrays.size() && c.ok(); ++i) {
         const rPRJCabArray& r = File.CabArrays[i];
         const std::string what = nth("line array", i);
-        c.point(r.Position, kMaxStoredLength, what);
-        c.point(r.Rotation, kMaxStoredAngle, what);
-        c.finite(r.Tilt, kMaxStoredAngle, what);
-        c.finite(r.CableWeightPerMeter, kMaxStoredLength, what);
+        checkArray(c, r, processes, what);
         c.layer(r.LayerID, layers, what);
-        checkItems(c, r.ItemList, processes, what, false);
     }
     for (size_t i = 0; i < File.Clusters.size() && c.ok(); ++i) {
         checkCluster(c, File.Clusters[i], layers, processes, nth("cluster", i), true);
     }
     for (size_t i = 0; i < File.Beams.size() && c.ok(); ++i) {
-        const rPRJBeamSteering& r = File.Beams[i];
-        const std::string what = nth("beam-steering array", i);
-        // A beam-steering array joins the layer selected when it is read: its stored layer is not used.
-        checkCluster(c, r.Main, layers, processes, what, false);
-        for (const rPRJSingleBeam& beam : r.SingleBeams) {
-            c.finite(beam.Angle, kMaxStoredAngle, what);
-            c.finite(beam.CurvatureAngle, kMaxStoredAngle, what);
-        }
+        checkBeams(c, File.Beams[i], layers, processes, nth("beam-steering array", i));
     }
     for (size_t i = 0; i < File.MappingZones.size() && c.ok(); ++i) {
         checkZone(c, File.MappingZones[i], layers, nth("zone", i));
@@ -247,12 +271,75 @@ std::string CheckProjectRecord(const rProjectFile& File) {
     for (size_t i = 0; i < File.Ornaments.size() && c.ok(); ++i) {
         const rPRJOrnament& r = File.Ornaments[i];
         const std::string what = nth("ornament", i);
-        c.point(r.Position, kMaxStoredLength, what);
-        c.point(r.Rotation, kMaxStoredAngle, what);
-        for (float v : {r.Width, r.Height, r.Depth}) {
-            c.finite(v, kMaxStoredLength, what);
-        }
+        checkOrnament(c, r, what);
         c.layer(r.LayerID, layers, what);
+    }
+    return c.fault();
+}
+
+std::string CheckSystemRecord(const rSystemFile& File) {
+    Checker c;
+    const rSystemStaticDataFile& s = File.GlobalStaticData;
+    c.point(s.CenterPoint, kMaxStoredLength, "its centre");
+    const int32_t processes = s.NDSPs;
+    if (File.DSPProcess.size() != static_cast<size_t>(processes) ||
+        File.ProcessActive.size() != static_cast<size_t>(processes)) {
+        c.fail("it lists " + std::to_string(File.DSPProcess.size()) + " DSP processes, but counts " +
+               std::to_string(processes));
+    }
+    for (size_t i = 0; i < File.DSPProcess.size() && c.ok(); ++i) {
+        if (const std::string fault = CheckProcessRecord(File.DSPProcess[i]); !fault.empty()) {
+            c.fail(nth("DSP process", i) + " " + fault);
+        }
+    }
+    // Every member joins the active layer: stored layers are not followed.
+    for (size_t i = 0; i < File.Cabinets.size() && c.ok(); ++i) {
+        checkCabinet(c, File.Cabinets[i], processes, nth("cabinet", i));
+    }
+    for (size_t i = 0; i < File.CabArrays.size() && c.ok(); ++i) {
+        checkArray(c, File.CabArrays[i], processes, nth("line array", i));
+    }
+    for (size_t i = 0; i < File.Clusters.size() && c.ok(); ++i) {
+        checkCluster(c, File.Clusters[i], 0, processes, nth("cluster", i), false);
+    }
+    for (size_t i = 0; i < File.Beams.size() && c.ok(); ++i) {
+        checkBeams(c, File.Beams[i], 0, processes, nth("beam-steering array", i));
+    }
+    for (size_t i = 0; i < File.Ornaments.size() && c.ok(); ++i) {
+        checkOrnament(c, File.Ornaments[i], nth("ornament", i));
+    }
+    return c.fault();
+}
+
+std::string CheckVenueRecord(const rVenueFile& File) {
+    Checker c;
+    std::vector<bool> named(kVenueLayerNumbers, false);
+    for (size_t i = 0; i < File.Layers.size() && c.ok(); ++i) {
+        const int32_t id = File.Layers[i].NumID;
+        if (id < 0 || id >= static_cast<int32_t>(kVenueLayerNumbers)) {
+            c.fail(nth("layer", i) + " is numbered " + std::to_string(id) + ", outside 0 to " +
+                   std::to_string(kVenueLayerNumbers - 1));
+        } else {
+            named[static_cast<size_t>(id)] = true;
+        }
+    }
+    // A venue without layers puts everything into one new layer: stored layers are not followed then.
+    const bool layered = !File.Layers.empty();
+    const auto layer = [&](int32_t id, const std::string& what) {
+        if (layered &&
+            (id < 0 || id >= static_cast<int32_t>(kVenueLayerNumbers) || !named[static_cast<size_t>(id)])) {
+            c.fail(what + " names layer " + std::to_string(id) + ", which the file does not have");
+        }
+    };
+    for (size_t i = 0; i < File.MappingZones.size() && c.ok(); ++i) {
+        const std::string what = nth("zone", i);
+        checkZone(c, File.MappingZones[i], 0, what, false);
+        layer(File.MappingZones[i].LayerID, what);
+    }
+    for (size_t i = 0; i < File.Ornaments.size() && c.ok(); ++i) {
+        const std::string what = nth("ornament", i);
+        checkOrnament(c, File.Ornaments[i], what);
+        layer(File.Ornaments[i].LayerID, what);
     }
     return c.fault();
 }

@@ -13,10 +13,23 @@
 namespace vendrel {
 
 struct rProjectFile;
+struct rSystemFile;
+struct rVenueFile;
 struct TDspCabinet;
 
 // Empty when the record can be opened; otherwise the reason, for the user.
 std::string CheckProjectRecord(const rProjectFile& File);
+
+// Empty when a sound system can be inserted as a whole: its process lists hold their count, every
+// cabinet (loose, in a line array, a cluster or a beam-steering array) names one of the file's
+// processes or none, and every number is usable.
+std::string CheckSystemRecord(const rSystemFile& File);
+
+// Empty when a venue can be imported as a whole: every layer is numbered within the layer map and every
+// zone and ornament names a layer of the file (a file without layers names none).
+std::string CheckVenueRecord(const rVenueFile& File);
+// The layer numbers a venue can hold.
+inline constexpr size_t kVenueLayerNumbers = 256;
 
 // Empty when a stored process can be loaded (its gain, delay and PEQ bank, as far as present).
 std::string CheckProcessRecord(const TDspCabinet& Stored);

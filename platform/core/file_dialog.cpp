@@ -25,6 +25,21 @@ void SetFileDialogService(IFileDialog* dialog) {
     current.store(dialog ? dialog : &cancelling);
 }
 
+std::vector<std::string> IFileDialog::ExecuteMany(const TFileDialogRequest& Request) {
+    std::optional<std::string> one = Execute(Request);
+    return one ? std::vector<std::string>{*one} : std::vector<std::string>{};
+}
+
+std::vector<std::string> RecordingFileDialog::ExecuteMany(const TFileDialogRequest& Request) {
+    requests.push_back(Request);
+    if (manyAnswers.empty()) {
+        return {};
+    }
+    std::vector<std::string> answer = manyAnswers.front();
+    manyAnswers.erase(manyAnswers.begin());
+    return answer;
+}
+
 std::optional<std::string> RecordingFileDialog::Execute(const TFileDialogRequest& Request) {
     requests.push_back(Request);
     if (answers.empty()) {

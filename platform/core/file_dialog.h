@@ -17,6 +17,10 @@ struct TFileDialogRequest {
     std::string InitialDir;
     // The proposed name (a save dialog); empty for none.
     std::string FileName;
+    // The dialog's title; empty: the platform's own.
+    std::string Title;
+    // An open dialog that lets the user choose several files (ExecuteMany).
+    bool Multiple = false;
 };
 
 class IFileDialog {
@@ -25,6 +29,8 @@ public:
     // The chosen file's full path; nothing when the user cancelled. A save dialog asks before it names
     // a file that exists.
     virtual std::optional<std::string> Execute(const TFileDialogRequest& Request) = 0;
+    // The chosen files' full paths (an open dialog with Multiple set); empty when the user cancelled.
+    virtual std::vector<std::string> ExecuteMany(const TFileDialogRequest& Request);
 };
 
 // The dialogs the program uses; set once at start (Qt dialogs) or by a test (RecordingFileDialog).
@@ -35,9 +41,11 @@ void SetFileDialogService(IFileDialog* dialog); // not owned; nullptr restores t
 class RecordingFileDialog : public IFileDialog {
 public:
     std::optional<std::string> Execute(const TFileDialogRequest& Request) override;
+    std::vector<std::string> ExecuteMany(const TFileDialogRequest& Request) override;
 
     std::vector<TFileDialogRequest> requests;
-    std::vector<std::optional<std::string>> answers; // consumed front to back
+    std::vector<std::optional<std::string>> answers;   // consumed front to back
+    std::vector<std::vector<std::string>> manyAnswers; // ExecuteMany's, consumed front to back
 };
 
 } // namespace vendrel

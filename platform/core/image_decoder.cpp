@@ -37,6 +37,10 @@ bool DecodeImage(std::span<const uint8_t> Bytes, TBitmap& Image) {
     return ImageDecoderService().DecodeImage(Bytes, Image);
 }
 
+bool EncodePng(const TBitmap& Image, std::vector<uint8_t>& Bytes) {
+    return ImageDecoderService().EncodePng(Image, Bytes);
+}
+
 bool FileDecodesAsImage(const std::filesystem::path& FileName) {
     std::vector<uint8_t> bytes;
     try {

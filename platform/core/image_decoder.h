@@ -1,11 +1,12 @@
 #pragma once
-// Decoding pictures (PNG, JPEG and whatever else the platform reads) from bytes in memory, reached
-// through an interface: the Qt side installs its decoder at start, core tests install their own.
-// Without one nothing decodes.
+// Decoding pictures (PNG, JPEG and whatever else the platform reads) from bytes in memory, and encoding
+// them as PNG, reached through an interface: the Qt side installs its decoder at start, core tests
+// install their own. Without one nothing decodes or encodes.
 
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <vector>
 
 #include "platform/core/bitmap.h"
 
@@ -16,6 +17,8 @@ public:
     virtual ~IImageDecoder() = default;
     // Fills Image and returns true when the bytes hold a picture; leaves Image alone otherwise.
     virtual bool DecodeImage(std::span<const uint8_t> Bytes, TBitmap& Image) = 0;
+    // Fills Bytes with the picture as PNG and returns true; false (Bytes untouched) when it cannot.
+    virtual bool EncodePng(const TBitmap& /*Image*/, std::vector<uint8_t>& /*Bytes*/) { return false; }
 };
 
 IImageDecoder& ImageDecoderService();
@@ -35,6 +38,8 @@ private:
 
 // Decodes bytes with the installed decoder.
 bool DecodeImage(std::span<const uint8_t> Bytes, TBitmap& Image);
+// Encodes a picture as PNG with the installed decoder's encoder.
+bool EncodePng(const TBitmap& Image, std::vector<uint8_t>& Bytes);
 // Whether the file exists, can be read and decodes as a picture.
 bool FileDecodesAsImage(const std::filesystem::path& FileName);
 

@@ -1,5 +1,6 @@
 #include "platform/qt/image_decoder.h"
 
+#include <QBuffer>
 #include <QImage>
 
 #include <limits>
@@ -24,6 +25,26 @@ bool QtImageDecoder::DecodeImage(std::span<const uint8_t> Bytes, TBitmap& Image)
         }
     }
     Image = std::move(bitmap);
+    return true;
+}
+
+bool QtImageDecoder::EncodePng(const TBitmap& Image, std::vector<uint8_t>& Bytes) {
+    if (Image.Width() <= 0 || Image.Height() <= 0) {
+        return false;
+    }
+    QImage image(Image.Width(), Image.Height(), QImage::Format_ARGB32);
+    for (int y = 0; y < Image.Height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < Image.Width(); ++x) {
+            row[x] = Image.Pixel(x, y);
+        }
+    }
+    QByteArray data;
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        return false;
+    }
+    Bytes.assign(data.begin(), data.end());
     return true;
 }
 

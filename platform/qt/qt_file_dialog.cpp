@@ -40,13 +40,28 @@ std::optional<std::string> QtFileDialog::Execute(const TFileDialogRequest& Reque
     if (!Request.FileName.empty()) {
         start = QDir(start).filePath(QString::fromStdString(Request.FileName));
     }
+    const QString title = QString::fromStdString(Request.Title);
     const QString chosen = Request.Kind == TFileDialogKind::fdSave
-                               ? QFileDialog::getSaveFileName(parent_, QString(), start, filter)
-                               : QFileDialog::getOpenFileName(parent_, QString(), start, filter);
+                               ? QFileDialog::getSaveFileName(parent_, title, start, filter)
+                               : QFileDialog::getOpenFileName(parent_, title, start, filter);
     if (chosen.isEmpty()) {
         return std::nullopt;
     }
     return chosen.toStdString();
+}
+
+std::vector<std::string> QtFileDialog::ExecuteMany(const TFileDialogRequest& Request) {
+    if (!Request.Multiple || Request.Kind != TFileDialogKind::fdOpen) {
+        return IFileDialog::ExecuteMany(Request);
+    }
+    const QStringList chosen = QFileDialog::getOpenFileNames(
+        parent_, QString::fromStdString(Request.Title), QString::fromStdString(Request.InitialDir),
+        QString::fromStdString(QtFilter(Request.Filter)));
+    std::vector<std::string> files;
+    for (const QString& file : chosen) {
+        files.push_back(file.toStdString());
+    }
+    return files;
 }
 
 } // namespace vendrel

@@ -13,6 +13,7 @@ public:
     void SetParent(QWidget* Parent) { parent_ = Parent; }
 
     std::optional<std::string> Execute(const TFileDialogRequest& Request) override;
+    std::vector<std::string> ExecuteMany(const TFileDialogRequest& Request) override;
 
     // "Caption|*.a|All|*.*" as Qt's filter list "Caption (*.a);;All (*.*)".
     static std::string QtFilter(const std::string& Filter);

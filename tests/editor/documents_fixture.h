@@ -32,6 +32,17 @@ struct TextPictureDecoder : IImageDecoder {
         image = TBitmap(w, h, color);
         return true;
     }
+    // The same text, with the colour of the first pixel.
+    bool EncodePng(const TBitmap& image, std::vector<uint8_t>& bytes) override {
+        if (image.Width() <= 0 || image.Height() <= 0) {
+            return false;
+        }
+        std::ostringstream text;
+        text << "PIC " << image.Width() << " " << image.Height() << " " << std::hex << image.Pixel(0, 0);
+        const std::string s = text.str();
+        bytes.assign(s.begin(), s.end());
+        return true;
+    }
 };
 
 inline void WritePicture(const std::filesystem::path& file, int w, int h, uint32_t color) {

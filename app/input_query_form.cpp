@@ -1,0 +1,66 @@
+#include "app/input_query_form.h"
+
+#include "editor/sound_systems.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vendrel {
+
+TQZInputQueryForm::TQZInputQueryForm(QWidget* Parent) : QDialog(Parent) {
+    setObjectName(QStringLiteral("QZInputQueryForm"));
+    setWindowTitle(QStringLiteral("Offsets"));
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    resize(473, 210);
+    auto* grid = new QGridLayout;
+    const auto row = [&](int at, const char* label, QLineEdit*& edit, int width, const char* name) {
+        auto* text = new QLabel(QString::fromUtf8(label), this);
+        text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromUtf8(name));
+        edit->setFixedWidth(width);
+        grid->addWidget(text, at, 0);
+        grid->addWidget(edit, at, 1, Qt::AlignLeft);
+    };
+    row(0, "System Name:", Edit1, 190, "Edit1");
+    row(1, "Description:", Edit2, 349, "Edit2");
+    row(2, "System version:", Edit3, 53, "Edit3");
+    Button1 = new QPushButton(QStringLiteral("Save"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    auto* bar = new QHBoxLayout;
+    bar->addStretch();
+    bar->addWidget(Button1);
+    bar->addWidget(Button2);
+    bar->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addStretch();
+    layout->addLayout(bar);
+    setTabOrder(Edit3, Edit2);
+    setTabOrder(Edit2, Edit1);
+}
+
+std::optional<TSystemInfo> TQZInputQueryForm::Ask(const QString& Caption, const TSystemInfo& Initial) {
+    setWindowTitle(Caption);
+    Edit1->setText(QString::fromStdString(Initial.Name));
+    Edit2->setText(QString::fromStdString(Initial.Description));
+    Edit3->setText(QString::fromStdString(Initial.Version));
+    // A result of an earlier showing never answers this one.
+    setResult(QDialog::Rejected);
+    if (exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return TSystemInfo{Edit1->text().toStdString(), Edit2->text().toStdString(), Edit3->text().toStdString()};
+}
+
+} // namespace vendrel

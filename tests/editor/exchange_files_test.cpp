@@ -1,0 +1,349 @@
+// Sound systems and venues carried between projects: saved from one, inserted or imported into another.
+
+#include "documents_fixture.h"
+#include "every_kind_project.h"
+
+#include "acoustics/beam_steering.h"
+#include "acoustics/cabinet.h"
+#include "acoustics/cluster.h"
+#include "acoustics/dsp_process.h"
+#include "acoustics/line_array.h"
+#include "acoustics/ornament.h"
+#include "acoustics/project.h"
+#include "editor/sound_systems.h"
+#include "files/system_file.h"
+#include "platform/core/atomic_file.h"
+#include "scene/scene_object.h"
+
+#include <cmath>
+
+namespace vendrel {
+namespace exchange_files_test {
+
+namespace fs = std::filesystem;
+using testing::DocumentsFixture;
+
+// Every kind, on unlocked layers, with a third process used by the first cabinet of the cluster only
+// and the steered column's first cabinet on the loose cabinet's process.
+rProjectFile ExchangeSourceProject() {
+    rProjectFile p = testing::EveryKind();
+    for (rPRJLayer& layer : p.Layers) {
+        layer.IsLocked = false;
+    }
+    p.DSPProcess.push_back(
+        testing::ProcessBlob("Subs", 1.0, 0, {{true, testing::Ord<TPeqType>(0), 80, 2.0, 1.0}}));
+    p.ProcessActive.push_back(true);
+    p.GlobalStaticData.NDSPProcess = 3;
+    p.Clusters[0].CabinetList[0].ExtDSPid = 3;
+    p.Beams[0].Main.CabinetList[0].ExtDSPid = 1;
+    return p;
+}
+
+std::string ProcessNameOf(const TAcousticProject& p, const TCabinet& cab) {
+    const TGenericDSPProcess* process = cab.ExternalDSPProcess();
+    return process == nullptr || process == p.BypassProcess() ? "bypass" : process->Name();
+}
+
+// A sound system of one loose cabinet on its own process, centred at (5, 2, 8).
+rSystemFile ExchangeSmallSystem() {
+    rSystemFile s;
+    s.Header.SoftType = "Vendrel";
+    s.Header.FileMajorVer = 1;
+    s.Header.MajorVersion = 3;
+    s.Header.MinorVersion = 1;
+    s.Header.BuildVersion = 123;
+    s.Header.Name = "Small";
+    s.GlobalStaticData.CenterPoint = {5, 2, 8};
+    rPRJCabinet cab;
+    cab.ModelName = "SP12";
+    cab.BrandName = "Sample Acoustics";
+    cab.Position = {6, -3, 9};
+    cab.Active = true;
+    cab.ExtDSPid = 1;
+    s.Cabinets = {cab};
+    s.GlobalStaticData.NCabinets = 1;
+    s.DSPProcess = {testing::ProcessBlob("Small fill", 0.0, 0, {})};
+    s.ProcessActive = {true};
+    s.GlobalStaticData.NDSPs = 1;
+    return s;
+}
+
+TEST_F(DocumentsFixture, ASavedSystemInsertsWithItsProcessesRenumberedCentredAndSelected) {
+    TEditor& ed = *f.editor;
+    TAcousticProject& p = *f.project;
+    const fs::path source = path("Show/Source.V3DPrj");
+    fs::create_directories(source.parent_path());
+    SaveProjectRecord(source, ExchangeSourceProject());
+    ASSERT_TRUE(docs->LoadProjectFile(source.string()));
+    f.boxes.shown.clear();
+    ed.Locking.SelectAllActionExecute(); // zones and points come along and are left out
+    const TCabinet* looseCab = p.Cabinets().front().get();
+    const std::string looseProcessBefore = ProcessNameOf(p, *looseCab);
+
+    testing::WritePicture(path("stage.png"), 3, 2, 0xFF336699);
+    f.boxes.answers = {TModalResult::mrYes};
+    dialogs.answers = {path("stage.png").string(), path("Stage").string()};
+    TSoundSystems& systems = *docs->Systems;
+    TSystemInfo offered;
+    systems.AskSystemInfo = [&](const TSystemInfo& initial) -> std::optional<TSystemInfo> {
+        offered = initial;
+        return TSystemInfo{"Stage", "Main system", "3"};
+    };
+    ASSERT_TRUE(systems.SaveSoundSystemActionExecute());
+    EXPECT_EQ(offered.Name, "NewSystem");
+    EXPECT_EQ(offered.Version, "1");
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(dialogs.requests[0].Title, "Select the Sound System image");
+    EXPECT_EQ(dialogs.requests[1].FileName, "Stage.system");
+
+    rSystemFile stored;
+    OpenSystemRecord(path("Stage.system"), stored);
+    EXPECT_EQ(stored.Header.Name, "Stage");
+    EXPECT_EQ(stored.Header.Description, "Main system");
+    EXPECT_EQ(stored.Header.UpdateVersion, 3);
+    const rSystemStaticDataFile& s = stored.GlobalStaticData;
+    EXPECT_EQ(s.NCabinets, 1);
+    EXPECT_EQ(s.NCabArrays, 1);
+    EXPECT_EQ(s.NClusters, 1); // the steered column counts as a beam-steering array only
+    EXPECT_EQ(s.NBeams, 1);
+    EXPECT_EQ(s.NOrnaments, 1);
+    EXPECT_EQ(s.NMappingZones, 0);
+    ASSERT_TRUE(s.HasSystemImage);
+    TBitmap picture;
+    ASSERT_TRUE(DecodeImage(stored.SystemImage, picture));
+    EXPECT_EQ(picture.Width(), 3);
+    // Every cabinet, of every kind, names its process by its number in the file.
+    ASSERT_EQ(s.NDSPs, 3);
+    const auto storedName = [&](int32_t id) {
+        return id == 0 ? std::string("bypass")
+                       : stored.DSPProcess.at(static_cast<size_t>(id - 1)).Header.ProjectName;
+    };
+    EXPECT_EQ(storedName(stored.Cabinets[0].ExtDSPid), "Front fill");
+    std::vector<std::string> arrayNames;
+    for (const rPRJArrayItem& item : stored.CabArrays[0].ItemList) {
+        if (item.ClassName == "TCabinet") {
+            arrayNames.push_back(storedName(item.ExtDSPid));
+        }
+    }
+    EXPECT_EQ(arrayNames, (std::vector<std::string>{"Delay", "bypass", "Delay"}));
+    EXPECT_EQ(storedName(stored.Clusters[0].CabinetList[0].ExtDSPid), "Subs");
+    EXPECT_EQ(storedName(stored.Clusters[0].CabinetList[1].ExtDSPid), "bypass");
+    EXPECT_EQ(storedName(stored.Beams[0].Main.CabinetList[0].ExtDSPid), "Front fill");
+    // The saving project keeps its numbers, and no member keeps a link to the group.
+    EXPECT_EQ(ProcessNameOf(p, *looseCab), looseProcessBefore);
+    EXPECT_EQ(p.DSPProcessList()[2]->NumberID(), 3);
+    EXPECT_EQ(looseCab->MySystem(), nullptr);
+    EXPECT_EQ(p.CabArrays().front()->MySystem(), nullptr);
+
+    // Into a new project with two processes of its own and a second layer active.
+    p.SetIsProjectModified(false);
+    docs->NewActionExecute();
+    ed.Processes.NewDSPProcessAction.Execute();
+    ed.Processes.NewDSPProcessAction.Execute();
+    ASSERT_EQ(p.NDSPProcess(), 2);
+    TQzLayer* layer = ed.Layers.AddLayer();
+    ed.Layers.SelectedLayer = layer;
+    f.boxes.shown.clear();
+    ASSERT_TRUE(systems.OpenSoundSystemFile(path("Stage.system").string()));
+    for (const auto& box : f.boxes.shown) {
+        ADD_FAILURE() << box.text;
+    }
+    ASSERT_EQ(p.NDSPProcess(), 5);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(p.DSPProcessList()[static_cast<size_t>(2 + i)]->Name(),
+                  stored.DSPProcess[static_cast<size_t>(i)].Header.ProjectName);
+    }
+    ASSERT_EQ(p.NCabinets(), 1);
+    ASSERT_EQ(p.NCabArrays(), 1);
+    ASSERT_EQ(p.NClusters(), 1);
+    ASSERT_EQ(p.NBeamSteerings(), 1);
+    ASSERT_EQ(p.NOrnaments(), 1);
+    const TCabinet& cab = *p.Cabinets().front();
+    EXPECT_EQ(ProcessNameOf(p, cab), "Front fill");
+    EXPECT_GE(cab.ExternalDSPProcess()->NumberID(), 3);
+    std::vector<std::string> insertedArray;
+    for (const TCabinet* c : p.CabArrays().front()->CabinetList()) {
+        insertedArray.push_back(ProcessNameOf(p, *c));
+    }
+    EXPECT_EQ(insertedArray, (std::vector<std::string>{"Delay", "bypass", "Delay"}));
+    EXPECT_EQ(ProcessNameOf(p, *p.Clusters().front()->CabinetList()[0]), "Subs");
+    EXPECT_EQ(ProcessNameOf(p, *p.Beams().front()->CabinetList()[0]), "Front fill");
+    // Centred in X and Z, heights kept.
+    const TPoint3D& c = s.CenterPoint;
+    const TPoint3D& at = stored.Cabinets[0].Position;
+    EXPECT_NEAR(cab.Position().X, at.X - c.X, 1e-4);
+    EXPECT_NEAR(cab.Position().Y, at.Y, 1e-4);
+    EXPECT_NEAR(cab.Position().Z, at.Z - c.Z, 1e-4);
+    // Everything selected, in the active layer.
+    const std::vector<TQzControl3D*> members = {p.Cabinets().front().get(), p.CabArrays().front().get(),
+                                                p.Clusters().front().get(), p.Beams().front().get(),
+                                                p.Ornaments().front().get()};
+    EXPECT_EQ(f.state().SelectedObjList.Count(), 5);
+    for (TQzControl3D* member : members) {
+        EXPECT_TRUE(f.state().SelectedObjList.Contains(member));
+        EXPECT_TRUE(member->IsObjectSelected());
+        EXPECT_EQ(member->MyLayer(), layer);
+    }
+    EXPECT_TRUE(p.EventsEnabled());
+    EXPECT_TRUE(p.CalcHitPointEnabled());
+}
+
+// Whatever refuses a file refuses it before the project is touched: a message, and nothing added.
+TEST_F(DocumentsFixture, ASystemThatCannotBeInsertedIsReportedAndAddsNothing) {
+    TEditor& ed = *f.editor;
+    TAcousticProject& p = *f.project;
+    struct Case {
+        const char* what;
+        std::function<void(rSystemFile&)> change;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        std::string message; // the start of the message, or its whole text
+        bool whole = false;
+    };
+    const std::vector<Case> cases = {
+        {"missing models",
+         [](rSystemFile& s) {
+             rPRJCabinet gone = s.Cabinets[0];
+             gone.ModelName = "Nope";
+             gone.BrandName.clear();
+             s.Cabinets.push_back(gone);
+             s.GlobalStaticData.NCabinets = 2;
+             rPRJOrnament orna;
+             orna.ModelName = "Gone";
+             orna.Name = "Gone";
+             s.Ornaments = {orna};
+             s.GlobalStaticData.NOrnaments = 1;
+         },
+         nullptr,
+         "2 models are not available:\r\n\r\nCab: Nope\r\nOrna: Gone\r\n\r\nThe Sound System cannot be "
+         "inserted.",
+         true},
+        {"a process beyond the file's", [](rSystemFile& s) { s.Cabinets[0].ExtDSPid = 2; }, nullptr,
+         "Small.system is not a Vendrel sound system"},
+        {"a cut file", nullptr, [](std::vector<uint8_t>& b) { b.resize(b.size() - 40); }, "Small.system"},
+        {"a picture named .system", nullptr,
+         [](std::vector<uint8_t>& b) { b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13}; },
+         "Small.system"},
+        {"version 1.3.5", nullptr,
+         [](std::vector<uint8_t>& b) {
+             b[36] = 1;
+             b[37] = 3;
+             b[38] = 5;
+         },
+         "Small.system"},
+    };
+    ed.Processes.NewDSPProcessAction.Execute();
+    ed.Processes.NewDSPProcessAction.Execute();
+    for (const Case& c : cases) {
+        rSystemFile system = ExchangeSmallSystem();
+        if (c.change) {
+            c.change(system);
+        }
+        std::vector<uint8_t> bytes = WriteSystemFile(system);
+        if (c.damage) {
+            c.damage(bytes);
+        }
+        const fs::path file = path("Small.system");
+        testing::WriteBytes(file, bytes);
+        f.boxes.shown.clear();
+        EXPECT_FALSE(docs->Systems->OpenSoundSystemFile(file.string())) << c.what;
+        ASSERT_EQ(f.boxes.shown.size(), 1u) << c.what;
+        const std::string& text = f.boxes.shown[0].text;
+        if (c.whole) {
+            EXPECT_EQ(text, c.message) << c.what;
+        } else {
+            EXPECT_EQ(text.rfind(c.message, 0), 0u) << c.what << ": " << text;
+        }
+        EXPECT_EQ(p.NDSPProcess(), 2) << c.what;
+        EXPECT_EQ(p.NCabinets(), 0) << c.what;
+        EXPECT_EQ(p.NOrnaments(), 0) << c.what;
+        EXPECT_TRUE(p.EventsEnabled()) << c.what;
+        EXPECT_TRUE(p.CalcHitPointEnabled()) << c.what;
+    }
+
+    // A picture that does not decode is announced; the system goes in without it.
+    rSystemFile system = ExchangeSmallSystem();
+    system.GlobalStaticData.HasSystemImage = true;
+    system.SystemImage = {'n', 'o', 'p', 'e'};
+    system.GlobalStaticData.SizeSystemImage = 4;
+    std::optional<TBitmap> picture;
+    f.boxes.shown.clear();
+    ASSERT_TRUE(docs->Systems->InsertSoundSystem(system, picture));
+    ASSERT_EQ(f.boxes.shown.size(), 1u);
+    EXPECT_EQ(f.boxes.shown[0].text, "Invalid Image format");
+    EXPECT_FALSE(picture.has_value());
+    ASSERT_EQ(p.NCabinets(), 1);
+    const TCabinet& cab = *p.Cabinets().front();
+    // (6, -3, 9) around (5, 2, 8) lands on (1, -3, 1), on the process after the project's two.
+    EXPECT_NEAR(cab.Position().X, 1.0f, 1e-5);
+    EXPECT_NEAR(cab.Position().Y, -3.0f, 1e-5);
+    EXPECT_NEAR(cab.Position().Z, 1.0f, 1e-5);
+    EXPECT_EQ(cab.ExternalDSPProcess(), p.DSPProcessList()[2].get());
+    EXPECT_EQ(cab.ExternalDSPProcess()->Name(), "Small fill");
+}
+
+// The version typed: a number that fits its byte, anything else 1; a number beyond 255 cannot be
+// stored and nothing is written. Cancelling the input dialog writes nothing and asks for no file.
+TEST_F(DocumentsFixture, TheTypedSystemVersionIsStoredOrRefusedAndCancelWritesNothing) {
+    struct Case {
+        std::optional<std::string> version; // none: the dialog is cancelled
+        int stored;                         // -1: no file
+    };
+    const std::vector<Case> cases = {{"7", 7},    {"abc", 1}, {"", 1},
+                                     {"300", -1}, {"-1", -1}, {std::nullopt, -1}};
+    TSoundSystems& systems = *docs->Systems;
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path file = path("v" + std::to_string(n++) + ".system");
+        f.boxes.shown.clear();
+        f.boxes.answers = {TModalResult::mrNo}; // no picture
+        dialogs.requests.clear();
+        dialogs.answers = {file.string()};
+        systems.AskSystemInfo = [&](const TSystemInfo&) -> std::optional<TSystemInfo> {
+            if (!c.version) {
+                return std::nullopt;
+            }
+            return TSystemInfo{"Empty", "", *c.version};
+        };
+        const bool saved = systems.SaveSoundSystemActionExecute();
+        const std::string what = c.version.value_or("(cancelled)");
+        EXPECT_EQ(saved, c.stored >= 0) << what;
+        EXPECT_EQ(fs::exists(file), c.stored >= 0) << what;
+        if (c.stored >= 0) {
+            rSystemFile stored;
+            OpenSystemRecord(file, stored);
+            EXPECT_EQ(stored.Header.UpdateVersion, c.stored) << what;
+            EXPECT_EQ(stored.GlobalStaticData.NCabinets, 0)
+                << what; // an empty selection makes an empty system
+            EXPECT_FALSE(stored.GlobalStaticData.HasSystemImage) << what;
+        } else {
+            EXPECT_EQ(dialogs.requests.size(), 0u) << what;
+            EXPECT_EQ(f.boxes.shown.size(), c.version ? 2u : 1u) << what;
+        }
+    }
+}
+
+// A chosen name the extension rule changes is asked about when the file it lands on exists.
+TEST_F(DocumentsFixture, TheOverwriteQuestionCoversTheNameTheSystemIsWrittenUnder) {
+    const fs::path existing = path("Stage.system");
+    testing::WriteBytes(existing, {1, 2, 3});
+    docs->Systems->AskSystemInfo = [](const TSystemInfo&) -> std::optional<TSystemInfo> {
+        return TSystemInfo{"Stage", "", "1"};
+    };
+    f.boxes.answers = {TModalResult::mrNo, TModalResult::mrNo}; // no picture; keep the file
+    dialogs.answers = {path("Stage").string()};
+    EXPECT_FALSE(docs->Systems->SaveSoundSystemActionExecute());
+    ASSERT_EQ(f.boxes.shown.size(), 2u);
+    EXPECT_EQ(f.boxes.shown[1].text, "Stage.system already exists.\r\nDo you want to replace it?");
+    EXPECT_EQ(ReadWholeFile(existing), (std::vector<uint8_t>{1, 2, 3}));
+
+    f.boxes.shown.clear();
+    f.boxes.answers = {TModalResult::mrNo, TModalResult::mrYes};
+    dialogs.answers = {path("Stage.txt").string()};
+    EXPECT_TRUE(docs->Systems->SaveSoundSystemActionExecute());
+    rSystemFile stored;
+    OpenSystemRecord(existing, stored);
+    EXPECT_EQ(stored.Header.Name, "Stage");
+}
+
+} // namespace exchange_files_test
+} // namespace vendrel
