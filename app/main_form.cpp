@@ -26,6 +26,7 @@
 #include "editor/qt/viewport_panel.h"
 #include "editor/response_curves.h"
 #include "editor/sound_systems.h"
+#include "editor/venue_files.h"
 #include "files/library_scan.h"
 #include "panels/mechanical_form.h"
 #include "platform/core/dispatcher.h"
@@ -321,6 +322,7 @@ void TMainForm::createDocuments() {
     d.SoftwareName = info.SoftwareName;
     d.ProjectFileExt = info.ProjectFileExt;
     d.AppDataPath = AppDataPath;
+    d.ImportVenueOtherVersions = info.ImportVenueOtherVersions;
     d.ProjectFolder = ProjectFolder;
     d.Version = {about_.Version.AppMajorVersion, about_.Version.AppMinorVersion,
                  about_.Version.AppReleaseVersion, about_.Version.AppBuildVersion};

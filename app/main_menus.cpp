@@ -7,6 +7,7 @@
 #include "editor/kinds/line_array_kind.h"
 #include "editor/qt/ui_bindings.h"
 #include "editor/sound_systems.h"
+#include "editor/venue_files.h"
 
 #include <QAction>
 #include <QMenu>
@@ -45,6 +46,9 @@ std::vector<TMenuItem> MainMenuTable(TEditor& Ed, TDocuments& Docs, TWindowComma
         {"&File", nullptr, nullptr, nullptr},
         {"&File", nullptr, &Ed.Points.ImportOverlayAction, "ImportOverlayAction"},
         {"&File", nullptr, &Ed.Points.SaveOverlayAction, "SaveOverlayAction"},
+        {"&File", nullptr, nullptr, nullptr},
+        {"&File", nullptr, &Docs.Venues->VenueImportAction, "VenueImportAction"},
+        {"&File", nullptr, &Docs.Venues->VenueExportAction, "VenueExportAction"},
         {"&File", nullptr, nullptr, nullptr},
         {"&File", nullptr, &Docs.Systems->OpenFileSoundSystemAction, "OpenFileSoundSystemAction"},
         {"&File", nullptr, &Docs.Systems->SaveSoundSystemAction, "SaveSoundSystemAction"},

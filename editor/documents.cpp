@@ -19,6 +19,7 @@
 #include "editor/kinds/ornament_kind.h"
 #include "editor/kinds/zone_kind.h"
 #include "editor/sound_systems.h"
+#include "editor/venue_files.h"
 #include "files/library_scan.h"
 #include "files/scene_records.h"
 #include "platform/core/camera.h"
@@ -98,6 +99,7 @@ TDocuments::TDocuments(TEditor& Editor, TDocumentInfo Info) : ed_(Editor), FInfo
     SaveAction.OnExecute = [this] { SaveActionExecute(); };
     SaveAsAction.OnExecute = [this] { SaveAsActionExecute(); };
     Systems = std::make_unique<TSoundSystems>(*this);
+    Venues = std::make_unique<TVenueFiles>(*this);
 }
 
 TDocuments::~TDocuments() = default;

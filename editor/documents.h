@@ -40,6 +40,7 @@ class TMappingZone;
 class TTextureCopies;
 class IFileSystem;
 class TSoundSystems;
+class TVenueFiles;
 enum class TModalResult : uint8_t;
 
 // What the documents read of the application information.
@@ -50,6 +51,8 @@ struct TDocumentInfo {
     std::string ProjectFolder;  // the projects folder under the user's documents
     // The running program's version parts as decimal texts (major, minor, release, build).
     std::array<std::string, 4> Version;
+    // Whether venue files this program writes may be imported by programs of another software name.
+    bool ImportVenueOtherVersions = false;
 
     std::string DefaultProjectFileName() const { return "NewProject" + ProjectFileExt; }
     // "<software name> Project File|*<ext>|All|*.*".
@@ -100,6 +103,8 @@ public:
     // ---- Files of parts of a project ----
     // Sound-system files: save, load from a file or the library, insert.
     std::unique_ptr<TSoundSystems> Systems;
+    // Venue files: export and import.
+    std::unique_ptr<TVenueFiles> Venues;
 
     // ---- Document state ----
     std::string ActiveProjectFileName;

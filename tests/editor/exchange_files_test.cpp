@@ -8,10 +8,13 @@
 #include "acoustics/cluster.h"
 #include "acoustics/dsp_process.h"
 #include "acoustics/line_array.h"
+#include "acoustics/mapping_zone.h"
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
 #include "editor/sound_systems.h"
+#include "editor/venue_files.h"
 #include "files/system_file.h"
+#include "files/venue_file.h"
 #include "platform/core/atomic_file.h"
 #include "scene/scene_object.h"
 
@@ -343,6 +346,239 @@ TEST_F(DocumentsFixture, TheOverwriteQuestionCoversTheNameTheSystemIsWrittenUnde
     rSystemFile stored;
     OpenSystemRecord(existing, stored);
     EXPECT_EQ(stored.Header.Name, "Stage");
+}
+
+struct ExchangeFailingReplace : IFileSystem {
+    std::unique_ptr<IWritableFile> CreateNew(const fs::path& p) override {
+        return LocalFileSystem().CreateNew(p);
+    }
+    void Replace(const fs::path&, const fs::path& to) override {
+        throw EFileError("Cannot replace the file \"" + to.string() + "\": Read-only file system");
+    }
+    void Remove(const fs::path& p) noexcept override { LocalFileSystem().Remove(p); }
+};
+
+std::vector<std::string> ExchangeLayerNames(const TEditor& ed) {
+    std::vector<std::string> names;
+    for (const TQzLayer* layer : ed.Layers.LayerList) {
+        names.push_back(layer->Name());
+    }
+    return names;
+}
+
+TEST_F(DocumentsFixture, AnExportedVenueHoldsTheLayersOfItsZonesAndOrnamentsAndCopiesPictures) {
+    TEditor& ed = *f.editor;
+    TAcousticProject& p = *f.project;
+    rProjectFile project = testing::EveryKind();
+    project.Ornaments[0].LayerID = 2; // layer 1 keeps only sources and points
+    const fs::path source = path("Show/Hall.V3DPrj");
+    fs::create_directories(source.parent_path());
+    testing::WritePicture(path("Show/Hall/floor.png"), 4, 2, 0xFF112233);
+    SaveProjectRecord(source, project);
+    ASSERT_TRUE(docs->LoadProjectFile(source.string()));
+    f.boxes.shown.clear();
+    const std::string folderBefore = docs->ActualFolder;
+    fs::create_directories(path("Out"));
+
+    dialogs.answers = {path("Out/Arena").string()};
+    ASSERT_TRUE(docs->Venues->VenueExportActionExecute());
+    rVenueFile stored;
+    ASSERT_TRUE(OpenVenueRecord(path("Out/Arena.venue"), stored, "Vendrel"));
+    ASSERT_EQ(stored.Layers.size(), 2u);
+    EXPECT_EQ(stored.Layers[0].Name, "Layer 0 (Global)");
+    EXPECT_EQ(stored.Layers[1].Name, "Hall");
+    EXPECT_EQ(stored.GlobalStaticData.NLayers, 2);
+    EXPECT_EQ(stored.MappingZones.size(), 2u);
+    EXPECT_EQ(stored.Ornaments.size(), 1u);
+    EXPECT_EQ(stored.GlobalStaticData.VenueLength, 40);
+    EXPECT_TRUE(fs::exists(path("Out/Arena/floor.png")));
+    // The export is no document: nothing of the project changes.
+    EXPECT_FALSE(p.IsProjectModified());
+    EXPECT_EQ(docs->ActiveProjectFileName, source.string());
+    EXPECT_EQ(docs->ActualFolder, folderBefore);
+    EXPECT_TRUE(f.boxes.shown.empty());
+
+    dialogs.answers = {path("Out/plan.txt").string()};
+    ASSERT_TRUE(docs->Venues->VenueExportActionExecute());
+    EXPECT_TRUE(fs::exists(path("Out/plan.venue")));
+    EXPECT_FALSE(fs::exists(path("Out/plan.txt")));
+
+    // A file that cannot be written is reported; the earlier one stays as it was.
+    const std::vector<uint8_t> before = ReadWholeFile(path("Out/Arena.venue"));
+    ExchangeFailingReplace failing;
+    docs->FileSystem = &failing;
+    ed.Selection.UnSelectAllObjects();
+    dialogs.answers = {path("Out/Arena.venue").string()};
+    EXPECT_FALSE(docs->Venues->VenueExportActionExecute());
+    docs->FileSystem = nullptr;
+    ASSERT_EQ(f.boxes.shown.size(), 1u);
+    EXPECT_NE(f.boxes.shown[0].text.find("Read-only"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(path("Out/Arena.venue")), before);
+}
+
+rVenueFile ExchangeVenue(std::vector<std::string> layerNames) {
+    rVenueFile v;
+    v.Header.SoftType = "Vendrel";
+    v.Header.FileMajorVer = kVenueFileMajorVer;
+    v.Header.MajorVersion = 3;
+    v.Header.MinorVersion = 1;
+    v.GlobalStaticData.VenueLength = 60;
+    v.GlobalStaticData.VenueHeightVer = 20;
+    v.GlobalStaticData.VenueWidthHor = 40;
+    for (size_t i = 0; i < layerNames.size(); ++i) {
+        v.Layers.push_back({layerNames[i], static_cast<int32_t>(i) * 3, 0xFF00FF00, false, true, true});
+    }
+    const rProjectFile every = testing::EveryKind();
+    for (size_t i = 0; i < std::max<size_t>(layerNames.size(), 1); ++i) {
+        rPRJMappingZone zone = every.MappingZones[1];
+        zone.ZoneName = "Zone " + std::to_string(i);
+        zone.IsSelected = true;
+        zone.IsLocked = true;
+        zone.LayerID = static_cast<int32_t>(i) * 3;
+        v.MappingZones.push_back(zone);
+    }
+    rPRJOrnament orna = every.Ornaments[0];
+    orna.IsSelected = true;
+    orna.LayerID = layerNames.size() > 1 ? 3 : 0;
+    v.Ornaments = {orna};
+    v.GlobalStaticData.NLayers = static_cast<uint8_t>(v.Layers.size());
+    v.GlobalStaticData.NMappingZones = static_cast<int32_t>(v.MappingZones.size());
+    v.GlobalStaticData.NOrnaments = 1;
+    return v;
+}
+
+TEST_F(DocumentsFixture, AnImportedVenueMergesSameNamedLayersOnlyWhenTheUserSaysSo) {
+    TEditor& ed = *f.editor;
+    TAcousticProject& p = *f.project;
+    struct Case {
+        const char* what;
+        std::vector<std::string> layers; // of the file
+        const char* fileName;
+        std::vector<TModalResult> answers;
+        bool asked;
+        std::vector<std::string> after; // the project's layers; the zones on the file's first layer's
+        std::string firstZoneLayer;
+        std::string ornamentLayer;
+    };
+    const std::string global = "Layer 0 (Global)";
+    const std::vector<Case> cases = {
+        {"merged",
+         {global, "Balcony"},
+         "Venue.venue",
+         {TModalResult::mrYes},
+         true,
+         {global, "Stage", "Balcony"},
+         global,
+         "Balcony"},
+        {"not merged",
+         {global, "Balcony"},
+         "Venue.venue",
+         {TModalResult::mrNo},
+         true,
+         {global, "Stage", "Layer 0 ", "Balcony"},
+         "Layer 0 ",
+         "Balcony"},
+        {"box closed",
+         {global, "Balcony"},
+         "Venue.venue",
+         {TModalResult::mrCancel},
+         true,
+         {global, "Stage"},
+         "",
+         ""},
+        {"no clash",
+         {"Hall A", "Hall B"},
+         "Venue.venue",
+         {},
+         false,
+         {global, "Stage", "Hall A", "Hall B"},
+         "Hall A",
+         "Hall B"},
+        {"no layers", {}, "Hall.venue", {}, false, {global, "Stage", "Hall"}, "Hall", "Hall"},
+    };
+    for (const Case& c : cases) {
+        p.SetIsProjectModified(false);
+        docs->NewActionExecute();
+        ed.Layers.AddLayer()->SetName("Stage");
+        const fs::path file = path(c.fileName);
+        SaveVenueRecord(file, ExchangeVenue(c.layers));
+        f.boxes.shown.clear();
+        f.boxes.answers = c.answers;
+        const bool imported = docs->Venues->ImportVenue(file.string());
+        EXPECT_EQ(imported, !c.firstZoneLayer.empty()) << c.what;
+        ASSERT_EQ(f.boxes.shown.size(), c.asked ? 1u : 0u) << c.what;
+        if (c.asked) {
+            EXPECT_EQ(f.boxes.shown[0].text,
+                      "There are  1 layers with the same name.\r\n\r\nDo you want to merge them?");
+        }
+        EXPECT_EQ(ExchangeLayerNames(ed), c.after) << c.what;
+        EXPECT_TRUE(p.EventsEnabled()) << c.what;
+        if (c.firstZoneLayer.empty()) {
+            EXPECT_EQ(p.NMappingZones(), 0) << c.what;
+            EXPECT_EQ(p.NOrnaments(), 0) << c.what;
+            continue;
+        }
+        ASSERT_EQ(p.NMappingZones(), static_cast<int32_t>(std::max<size_t>(c.layers.size(), 1))) << c.what;
+        const TMappingZone& first = *p.MappingZones().front();
+        ASSERT_NE(first.MyLayer(), nullptr);
+        EXPECT_EQ(first.MyLayer()->Name(), c.firstZoneLayer) << c.what;
+        for (const auto& zone : p.MappingZones()) {
+            EXPECT_FALSE(zone->IsObjectSelected()) << c.what;
+        }
+        if (c.layers.empty()) {
+            EXPECT_FALSE(first.IsLocked()) << c.what;
+        }
+        ASSERT_EQ(p.NOrnaments(), 1) << c.what;
+        ASSERT_NE(p.Ornaments().front()->MyLayer(), nullptr);
+        EXPECT_EQ(p.Ornaments().front()->MyLayer()->Name(), c.ornamentLayer) << c.what;
+        EXPECT_TRUE(p.Ornaments().front()->IsObjectSelected()) << c.what;
+    }
+}
+
+TEST_F(DocumentsFixture, AVenueThatCannotBeImportedIsReportedAndTheProjectStays) {
+    TEditor& ed = *f.editor;
+    TAcousticProject& p = *f.project;
+    struct Case {
+        const char* what;
+        std::function<void(rVenueFile&)> change;
+        bool cut;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"a layer numbered 300", [](rVenueFile& v) { v.Layers[1].NumID = 300; }, false, "300"},
+        {"a zone on no layer of the file", [](rVenueFile& v) { v.MappingZones[0].LayerID = 7; }, false,
+         "layer 7"},
+        {"an ornament on no layer of the file", [](rVenueFile& v) { v.Ornaments[0].LayerID = 5; }, false,
+         "layer 5"},
+        {"a cut file", nullptr, true, "Bad.venue"},
+        {"another program's, not allowed",
+         [](rVenueFile& v) {
+             v.Header.SoftType = "Other";
+             v.Header.AllowToUSeInOtherVersions = false;
+         },
+         false, "another program"},
+    };
+    for (const Case& c : cases) {
+        rVenueFile venue = ExchangeVenue({"Front", "Balcony"});
+        if (c.change) {
+            c.change(venue);
+        }
+        const fs::path file = path("Bad.venue");
+        std::vector<uint8_t> bytes = WriteVenueFile(venue);
+        if (c.cut) {
+            bytes.resize(bytes.size() / 2);
+        }
+        testing::WriteBytes(file, bytes);
+        f.boxes.shown.clear();
+        EXPECT_FALSE(docs->Venues->ImportVenue(file.string())) << c.what;
+        ASSERT_EQ(f.boxes.shown.size(), 1u) << c.what;
+        EXPECT_NE(f.boxes.shown[0].text.find(c.says), std::string::npos)
+            << c.what << ": " << f.boxes.shown[0].text;
+        EXPECT_EQ(ed.Layers.LayerList.size(), 1u) << c.what;
+        EXPECT_EQ(p.NMappingZones(), 0) << c.what;
+        EXPECT_EQ(p.NOrnaments(), 0) << c.what;
+        EXPECT_TRUE(p.EventsEnabled()) << c.what;
+    }
 }
 
 } // namespace exchange_files_test

@@ -1,0 +1,332 @@
+#include "editor/venue_files.h"
+
+#include "acoustics/mapping_zone.h"
+#include "acoustics/ornament.h"
+#include "acoustics/physical_space.h"
+#include "acoustics/project.h"
+#include "editor/documents.h"
+#include "editor/editor.h"
+#include "files/project_check.h"
+#include "files/read_refusal.h"
+#include "files/scene_records.h"
+#include "files/venue_file.h"
+#include "platform/core/cursor_service.h"
+#include "platform/core/file_dialog.h"
+#include "platform/core/message_box.h"
+#include "platform/core/numeric.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+
+namespace vendrel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kVenueFilter = "Venue File|*.venue";
+
+uint8_t venueVersionByte(const std::string& Text) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(Text.data(), Text.data() + Text.size(), value);
+    if (ec != std::errc() || end != Text.data() + Text.size() || value < 0 || value > 255) {
+        throw ERangeError("The program version part \"" + Text + "\" does not fit a venue file");
+    }
+    return static_cast<uint8_t>(value);
+}
+
+// The name with every "(Global)" taken out, whatever its case; the blanks around it stay.
+std::string withoutGlobalMark(const std::string& Name) {
+    static const std::string mark = "(global)";
+    std::string lower = Name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string out;
+    size_t at = 0;
+    for (size_t found = lower.find(mark); found != std::string::npos; found = lower.find(mark, at)) {
+        out += Name.substr(at, found - at);
+        at = found + mark.size();
+    }
+    return out + Name.substr(at);
+}
+
+void warn(const std::string& Text) {
+    MessageBoxService().MessageDlg(Text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+}
+
+} // namespace
+
+TVenueFiles::TVenueFiles(TDocuments& Documents) : docs_(Documents) {
+    VenueImportAction.OnExecute = [this] { VenueImportActionExecute(); };
+    VenueExportAction.OnExecute = [this] { VenueExportActionExecute(); };
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Export
+
+std::string TVenueFiles::WithVenueExtension(const std::string& Chosen) {
+    fs::path p(Chosen);
+    if (p.extension().string() == ".venue") {
+        return Chosen;
+    }
+    p.replace_extension(".venue");
+    return p.string();
+}
+
+rVenueFile TVenueFiles::BuildVenueRecord() const {
+    TEditor& ed = docs_.Editor();
+    const TAcousticProject& p = ed.Project;
+    const TDocumentInfo& info = docs_.Info();
+    rVenueFile r;
+    rPRJHeaderFile& h = r.Header;
+    h.SoftType = info.SoftwareName;
+    h.FileMajorVer = kVenueFileMajorVer;
+    h.FileMinorVer = 0;
+    h.MajorVersion = venueVersionByte(info.Version[0]);
+    h.MinorVersion = venueVersionByte(info.Version[1]);
+    h.ReleaseVersion = venueVersionByte(info.Version[2]);
+    h.BuildVersion = venueVersionByte(info.Version[3]);
+    h.AllowToUSeInOtherVersions = info.ImportVenueOtherVersions;
+
+    // The layers holding a zone or an ornament, in the order they are first met.
+    std::vector<const TQzLayer*> layers;
+    for (const TQzLayer* layer : ed.Layers.LayerList) {
+        for (const TQzControl3D* member : layer->ObjListInLayer) {
+            if (dynamic_cast<const TMappingZone*>(member) == nullptr &&
+                dynamic_cast<const TOrnament*>(member) == nullptr) {
+                continue;
+            }
+            const TQzLayer* own = member->MyLayer();
+            if (own != nullptr && std::find(layers.begin(), layers.end(), own) == layers.end()) {
+                layers.push_back(own);
+            }
+        }
+    }
+    if (layers.size() > 255) {
+        throw ERangeError("A venue file stores at most 255 layers, and the venue's objects lie on " +
+                          std::to_string(layers.size()));
+    }
+    rVenueStaticDataFile& s = r.GlobalStaticData;
+    s.VenueLength = ed.PhysicalSpace.VenueLength();
+    s.VenueHeightVer = ed.PhysicalSpace.VenueHeightVer();
+    s.VenueWidthHor = ed.PhysicalSpace.VenueWidthHor();
+    s.NMappingZones = p.NMappingZones();
+    s.NLayers = static_cast<uint8_t>(layers.size());
+    s.NOrnaments = p.NOrnaments();
+    for (const TQzLayer* layer : layers) {
+        LayerToRecord(r.Layers.emplace_back(), *layer);
+    }
+    return r;
+}
+
+void TVenueFiles::ExportVenueFile(const std::string& FileName) {
+    TEditor& ed = docs_.Editor();
+    const TAcousticProject& p = ed.Project;
+    if (docs_.SetStatusText) {
+        docs_.SetStatusText("Exporting Venue: " + FileName);
+    }
+    rVenueFile r = BuildVenueRecord();
+    {
+        const auto cursor = TSmartCursor::HourGlass();
+        std::vector<const TMappingZone*> zones;
+        for (const auto& zone : p.MappingZones()) {
+            zones.push_back(zone.get());
+        }
+        const TTextureCopies copies(TextureFolderOf(FileName), zones);
+        for (const TMappingZone* zone : zones) {
+            MappingZoneToRecord(r.MappingZones.emplace_back(), *zone, copies);
+        }
+        for (const auto& ornament : p.Ornaments()) {
+            OrnamentToRecord(r.Ornaments.emplace_back(), *ornament);
+        }
+        r.NewDataSize = 0;
+        // The file is complete before the pictures are copied: a file that cannot be stored copies none.
+        WriteVenueFile(r);
+        copies.Copy();
+        if (docs_.FileSystem != nullptr) {
+            SaveVenueRecord(FileName, r, *docs_.FileSystem);
+        } else {
+            SaveVenueRecord(FileName, r);
+        }
+    }
+    if (docs_.SetStatusText) {
+        docs_.SetStatusText("Exported Venue: " + FileName);
+    }
+}
+
+bool TVenueFiles::VenueExportActionExecute() {
+    TFileDialogRequest request;
+    request.Kind = TFileDialogKind::fdSave;
+    request.Filter = kVenueFilter;
+    request.InitialDir = docs_.ActualFolder;
+    const std::optional<std::string> chosen = FileDialogService().Execute(request);
+    if (!chosen) {
+        return false;
+    }
+    const std::string fileName = WithVenueExtension(*chosen);
+    std::error_code ec;
+    if (fileName != *chosen && fs::exists(fileName, ec) &&
+        MessageBoxService().MessageDlg(
+            fs::path(fileName).filename().string() + " already exists.\r\nDo you want to replace it?",
+            TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != TModalResult::mrYes) {
+        return false;
+    }
+    try {
+        ExportVenueFile(fileName);
+    } catch (const std::exception& e) {
+        warn("The venue could not be exported as \"" + fileName + "\".\r\n\r\n" + e.what());
+        if (docs_.SetStatusText) {
+            docs_.SetStatusText(" ");
+        }
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Import
+
+void TVenueFiles::VenueImportActionExecute() {
+    TFileDialogRequest request;
+    request.Kind = TFileDialogKind::fdOpen;
+    request.Filter = kVenueFilter;
+    request.InitialDir = docs_.ActualFolder;
+    const std::optional<std::string> chosen = FileDialogService().Execute(request);
+    std::error_code ec;
+    if (!chosen || !fs::exists(*chosen, ec)) {
+        return;
+    }
+    TEditor& ed = docs_.Editor();
+    if (ed.Adding.IsInsertigInViewPort3D()) {
+        ed.Adding.EndInsertionInViewPort3D();
+    }
+    ImportVenue(*chosen, true);
+}
+
+bool TVenueFiles::ImportVenue(const std::string& FileName, bool Ask) {
+    TEditor& ed = docs_.Editor();
+    const std::string& software = docs_.Info().SoftwareName;
+    rVenueFile file;
+    bool allowed = false;
+    try {
+        allowed = OpenVenueRecord(FileName, file, software);
+    } catch (const std::exception&) {
+        warn(ReadRefusalMessage(FileName, "venue", software, std::current_exception()));
+        return false;
+    }
+    if (!allowed) {
+        warn(NotOurFileSentence(FileName, "venue", software) +
+             "\r\nIts header names another program, which did not allow its venues to be imported.");
+        return false;
+    }
+    if (const std::string fault = CheckVenueRecord(file); !fault.empty()) {
+        warn(NotOurFileSentence(FileName, "venue", software) + "\r\n" + fault + ".");
+        return false;
+    }
+    bool merge = false;
+    if (Ask) {
+        int clashes = 0;
+        for (const rPRJLayer& stored : file.Layers) {
+            for (const TQzLayer* layer : ed.Layers.LayerList) {
+                if (layer->Name() == stored.Name) {
+                    ++clashes;
+                }
+            }
+        }
+        if (clashes > 0) {
+            const TModalResult answer = MessageBoxService().MessageDlg(
+                "There are  " + std::to_string(clashes) + " layers with the same name.\r\n\r\n" +
+                    "Do you want to merge them?",
+                TMsgDlgType::mtInformation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo});
+            if (answer == TModalResult::mrYes) {
+                merge = true;
+            } else if (answer != TModalResult::mrNo) {
+                ed.UpdateRenderControls();
+                ed.ShowMemoryInfo();
+                return false;
+            }
+        }
+    }
+    ImportVenueFile(FileName, file, merge);
+    ed.UpdateRenderControls();
+    ed.ShowMemoryInfo();
+    return true;
+}
+
+void TVenueFiles::ImportVenueFile(const std::string& FileName, rVenueFile& File, bool Merge) {
+    TEditor& ed = docs_.Editor();
+    TAcousticProject& p = ed.Project;
+    TLayers& layers = ed.Layers;
+    p.SetEventsEnabled(false);
+    p.SetCalcHitPointEnabled(false);
+    if (docs_.SetStatusText) {
+        docs_.SetStatusText("Importing Venue: " + FileName);
+    }
+    const fs::path textureFolder = TextureFolderOf(FileName);
+    {
+        // One edit of what the workers read: none runs until the venue is complete.
+        const TWorkersPause pause(p);
+        // The position in the layer list that receives each file layer's objects.
+        std::array<int32_t, kVenueLayerNumbers> map{};
+        const auto newLayer = [&](const rPRJLayer& stored) {
+            TQzLayer* layer = layers.AddLayer();
+            layer->SetName(withoutGlobalMark(stored.Name));
+            layer->Color = stored.Color;
+            layer->SetIsLocked(stored.IsLocked);
+            layer->SetVisible(stored.Visible);
+            layer->Active = stored.Active;
+            return layer->NumID();
+        };
+        if (File.Layers.empty()) {
+            // Everything of a layerless venue goes into one new layer named after the file.
+            TQzLayer* layer = layers.AddLayer();
+            layer->SetName(fs::path(FileName).stem().string());
+            map.fill(layer->NumID());
+            for (rPRJMappingZone& zone : File.MappingZones) {
+                zone.IsLocked = false;
+            }
+        } else {
+            for (const rPRJLayer& stored : File.Layers) {
+                int32_t target = -1;
+                if (Merge) {
+                    for (const TQzLayer* layer : layers.LayerList) {
+                        if (layer->Name() == stored.Name) {
+                            target = layer->NumID();
+                            break;
+                        }
+                    }
+                }
+                map[static_cast<size_t>(stored.NumID)] = target >= 0 ? target : newLayer(stored);
+            }
+        }
+        for (rPRJMappingZone& zone : File.MappingZones) {
+            zone.LayerID = map[static_cast<size_t>(zone.LayerID < 0 ? 0 : zone.LayerID) % kVenueLayerNumbers];
+            zone.IsSelected = false;
+            docs_.LoadZoneFromRecord(zone, FileName, textureFolder, File.Header);
+        }
+        for (const rPRJOrnament& ornament : File.Ornaments) {
+            const auto cursor = TSmartCursor::HourGlass();
+            const int32_t at =
+                map[static_cast<size_t>(ornament.LayerID < 0 ? 0 : ornament.LayerID) % kVenueLayerNumbers];
+            docs_.LoadOrnamentFromRecord(ornament, {0, 0, 0}, layers.LayerList.at(static_cast<size_t>(at)));
+        }
+        layers.UpdateLayersItems();
+        p.CheckMemoryOnImportZones(ed.PhysicalSpace.PixelToMeters());
+        for (const auto& zone : p.MappingZones()) {
+            zone->SetIsMapCleared(false);
+            zone->ClearMap();
+        }
+        ed.UpdateRenderControls();
+    }
+    if (docs_.SetStatusText) {
+        docs_.SetStatusText("Imported Venue: " + FileName);
+    }
+    p.SetEventsEnabled(true);
+    p.SetCalcHitPointEnabled(true);
+    p.RecalcHitPoints();
+}
+
+} // namespace vendrel
