@@ -42,6 +42,8 @@ function(vendrel_library name)
     endif()
 endfunction()
 
+set(VENDREL_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together as one translation unit")
+
 # vendrel_test(<folder> [QT] LIBS <targets...> [LABELS <labels...>] [ENV <VAR=value...>])
 # One GoogleTest executable per test folder from its *_test.cpp files; TEST_DATA_DIR points at the
 # folder so tests find their committed tables and fixtures.
@@ -53,6 +55,11 @@ function(vendrel_test folder)
         return()
     endif()
     add_executable(${exe} ${sources})
+    # Test files are compiled a few at a time as one translation unit (half the compile time: each
+    # of them alone spends most of it in the same GoogleTest, Qt and model headers). So the helpers
+    # in a file's anonymous namespace need names no other file of its folder uses.
+    set_target_properties(${exe} PROPERTIES
+        UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VENDREL_TEST_UNITY_BATCH})
     if(ARG_QT)
         set_target_properties(${exe} PROPERTIES AUTOMOC ON)
     endif()
@@ -61,7 +68,10 @@ function(vendrel_test folder)
     # Test code needs neither full optimisation nor more debug information than line tables (a
     # failure names its line): variable tracking and -O2 through the long test bodies cost a third
     # of their compile time. The code under test keeps its own flags.
-    target_compile_options(${exe} PRIVATE -O1 -g1 ${VENDREL_FLOW_WARNINGS_NOT_ERRORS})
+    # A fixture in a file's anonymous namespace stays that file's own when the unity build includes
+    # the file into a batch; GCC's subobject-linkage warning takes the included file for a header.
+    target_compile_options(${exe} PRIVATE -O1 -g1 ${VENDREL_FLOW_WARNINGS_NOT_ERRORS}
+        $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     vendrel_warnings(${exe})
     # The ThreadSanitizer build registers only the threaded tests (tests/CMakeLists.txt).
     if(SANITIZE STREQUAL "thread")

@@ -28,7 +28,7 @@ using testing::ColumnModel;
 using testing::OmniModel;
 using testing::QuietProject;
 
-constexpr double kPiD = 3.141592653589793;
+constexpr double kSteerPi = 3.141592653589793;
 constexpr double kC = 343.0;
 constexpr double kTs = 1.0 / 48000;
 
@@ -45,7 +45,7 @@ TEST(BeamDesign, SteeringDelaysFollowThePathDifferenceTowardsTheAngle) {
         for (int32_t i = 0; i < c.n; ++i) {
             // A plane wave leaving the column at the angle travels i Sep sin(angle) further from source
             // i than from source 0: source i starts that much earlier, to the nearest sample.
-            const double path = i * c.sep * std::sin(c.angle * kPiD / 180);
+            const double path = i * c.sep * std::sin(c.angle * kSteerPi / 180);
             const double delayed = S[static_cast<size_t>(i)] * kTs * kC;
             EXPECT_NEAR(delayed, -path, 0.5 * kTs * kC + 1e-9) << c.angle << " deg, source " << i;
         }
@@ -54,7 +54,7 @@ TEST(BeamDesign, SteeringDelaysFollowThePathDifferenceTowardsTheAngle) {
 }
 
 TEST(BeamDesign, CurvatureDelaysTheOuterQuarterAtEachEnd) {
-    const double y = 0.1 * std::tan(5 * kPiD / 180) / (kC * kTs); // samples per step for 10 degrees
+    const double y = 0.1 * std::tan(5 * kSteerPi / 180) / (kC * kTs); // samples per step for 10 degrees
     const std::vector<int32_t> C = CurvatureDelays(10, 16, 0.1f, kC, kTs);
     const std::vector<int32_t> ends = {
         static_cast<int32_t>(std::nearbyint(4 * y)), static_cast<int32_t>(std::nearbyint(3 * y)),
@@ -149,7 +149,7 @@ struct ColumnFixture : ::testing::Test, QuietProject {
         std::vector<double> levels;
         std::vector<double> mag, phase;
         for (double e : elevations) {
-            const double r = 40.0, a = e * kPiD / 180;
+            const double r = 40.0, a = e * kSteerPi / 180;
             const TPoint3D at(static_cast<float>(centre.X + r * std::cos(a)),
                               static_cast<float>(centre.Y - r * std::sin(a)), centre.Z);
             EXPECT_TRUE(response.Compute(at, 0.0, mag, phase));
@@ -258,7 +258,7 @@ TEST_F(ColumnFixture, AnUnsteeredBeamIsFlatAndInPhase) {
     for (TSourcePoint* s : beam.pSourcePoints()) {
         for (size_t k = 0; k < s->BeamFIRResponseMg().size(); ++k) {
             EXPECT_NEAR(s->BeamFIRResponseMg()[k], 1.0, 0.02);
-            EXPECT_NEAR(std::remainder(s->BeamFIRResponsePh()[k], 2 * kPiD), 0.0, 0.02);
+            EXPECT_NEAR(std::remainder(s->BeamFIRResponsePh()[k], 2 * kSteerPi), 0.0, 0.02);
         }
     }
 }
@@ -330,7 +330,7 @@ TEST_F(ColumnFixture, TheBeamIsAimedFromItsSourcesAlongItsAngle) {
     TSingleBeam& beam = *column->AddSingleBeam();
     beam.SetAngle(-20.0f);
     ASSERT_EQ(beam.HitPointZoneThrow(), zone);
-    EXPECT_NEAR(beam.HitPointAbsThrow().X, 5.0 / std::tan(20 * kPiD / 180), 1e-3);
+    EXPECT_NEAR(beam.HitPointAbsThrow().X, 5.0 / std::tan(20 * kSteerPi / 180), 1e-3);
     EXPECT_NEAR(beam.HitPointAbsThrow().Y, 0.0, 1e-3);
     // Aimed up, it meets nothing; switched off, it has no hit point.
     beam.SetAngle(10.0f);
@@ -372,7 +372,7 @@ double TapsField(const TSingleBeam& beam, const TPhysicalSpace& medium, const TP
     std::complex<double> sum{0.0, 0.0};
     for (size_t i = 0; i < beam.pSourcePoints().size(); ++i) {
         const TFIR& fir = *beam.FIRprocess()[i];
-        const double w = 2 * kPiD * hz / fir.SampleRate();
+        const double w = 2 * kSteerPi * hz / fir.SampleRate();
         std::complex<double> h{0.0, 0.0};
         for (int32_t t = 0; t < fir.UseNTaps(); ++t) {
             h += fir.Coef(t) * std::polar(1.0, -w * t);
@@ -399,7 +399,7 @@ TEST_F(ColumnFixture, ASteeredColumnsPointLevelFollowsItsTapsBetweenGridPoints) 
         beam.SetAngle(angle);
         const TPoint3D centre = column->CabinetList()[0]->SourcePoints()[7]->AbsolutePosition();
         for (double elevation : {0.0, double(angle)}) {
-            const double r = 12.0, a = elevation * kPiD / 180;
+            const double r = 12.0, a = elevation * kSteerPi / 180;
             const TPoint3D at(static_cast<float>(centre.X + r * std::cos(a)),
                               static_cast<float>(centre.Y - r * std::sin(a)), centre.Z);
             TPointResponse response(*project);
@@ -443,7 +443,7 @@ TEST_F(ColumnFixture, AColumnSteeredByDelaysFollowsItsDelaysBetweenGridPoints) {
         beam.SetAngle(angle);
         const std::vector<int32_t> D = SteeringDelays(angle, 16, 0.1f, medium.SpeedOfSound(), 1.0 / rate);
         const TPoint3D centre = delays->CabinetList()[0]->SourcePoints()[7]->AbsolutePosition();
-        const double a = angle * kPiD / 180;
+        const double a = angle * kSteerPi / 180;
         const TPoint3D at(static_cast<float>(centre.X + 12 * std::cos(a)),
                           static_cast<float>(centre.Y - 12 * std::sin(a)), centre.Z);
         TPointResponse response(*project);
@@ -459,7 +459,7 @@ TEST_F(ColumnFixture, AColumnSteeredByDelaysFollowsItsDelaysBetweenGridPoints) {
                 const TPoint3D s = beam.pSourcePoints()[i]->AbsolutePosition();
                 const double d = std::hypot(double(at.X - s.X), double(at.Y - s.Y), double(at.Z - s.Z));
                 const double kw = medium.GetFreqConstants(f[k]).RadiansPerMeter;
-                sum += std::polar(1.0 / std::max(d, 1.0), -2 * kPiD * f[k] * D[i] / rate - (d - 1) * kw);
+                sum += std::polar(1.0 / std::max(d, 1.0), -2 * kSteerPi * f[k] * D[i] / rate - (d - 1) * kw);
             }
             worst = std::max(worst, std::abs(mag[k] - 20 * std::log10(std::abs(sum))));
         }

@@ -35,11 +35,11 @@ using namespace vendrel;
 
 namespace {
 
-constexpr double kPiD = 3.141592653589793;
+constexpr double kMapPi = 3.141592653589793;
 
 double wrap2Pi(double x) {
-    x = std::fmod(x, 2 * kPiD);
-    return x < 0 ? x + 2 * kPiD : x;
+    x = std::fmod(x, 2 * kMapPi);
+    return x < 0 ? x + 2 * kMapPi : x;
 }
 
 // A project with one zone, a one-source model with 5-degree polar data that differs in every cell
@@ -68,7 +68,7 @@ struct KernelFixture : ::testing::Test {
             for (int32_t a = 0; a < model->NPolarAzMeasures(); ++a) {
                 rPolarData d = model->PolarData()[0][e][a];
                 for (int32_t n = 0; n < points; ++n) {
-                    const double az = a * 5 * kPiD / 180, el = e * 5 * kPiD / 180;
+                    const double az = a * 5 * kMapPi / 180, el = e * 5 * kMapPi / 180;
                     d.MagnitudePerFreq[n] = static_cast<float>(1.0 + 0.3 * std::sin(az) * std::cos(2 * el) +
                                                                0.1 * std::cos(az) + 0.001 * n);
                     d.PhasePerFreq[n] = static_cast<float>(0.7 * std::sin(az + el) + 0.02 * n - 3.0);
@@ -111,10 +111,10 @@ struct KernelFixture : ::testing::Test {
         m = mg[i] * (1 - w) + mg[j] * w;
         double g = wrap2Pi(ph[i]);
         const double h = wrap2Pi(ph[j]);
-        if (h - g < -kPiD) {
-            g -= 2 * kPiD;
-        } else if (h - g > kPiD) {
-            g += 2 * kPiD;
+        if (h - g < -kMapPi) {
+            g -= 2 * kMapPi;
+        } else if (h - g > kMapPi) {
+            g += 2 * kMapPi;
         }
         p = wrap2Pi(g * (1 - w) + h * w);
     }
@@ -131,7 +131,7 @@ struct KernelFixture : ::testing::Test {
         const auto rz = [](V p, double a) {
             return V{p[0] * std::cos(a) - p[1] * std::sin(a), p[0] * std::sin(a) + p[1] * std::cos(a), p[2]};
         };
-        const double deg = kPiD / 180;
+        const double deg = kMapPi / 180;
         const TPoint3D r = zone->RotationAngle();
         // M = RotY(-ry) RotX(rx) RotZ(rz) as row vectors; its inverse undoes them in reverse order.
         const auto toFrame = [&](V p) { return rz(rx(ry(p, -r.Y * deg), r.X * deg), r.Z * deg); };
@@ -145,8 +145,8 @@ struct KernelFixture : ::testing::Test {
         const V t =
             rx(rz(ry(dv, s.AbsoluteRotationRadY()), s.AbsoluteRotationRadZ()), s.AbsoluteRotationRadX());
         const double dist = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
-        double az = std::atan2(std::sqrt(t[2] * t[2] + t[1] * t[1]), t[0]) * 180 / kPiD;
-        double el = std::fmod((2 * kPiD - std::atan2(t[1], -t[2])) * 180 / kPiD, 360.0);
+        double az = std::atan2(std::sqrt(t[2] * t[2] + t[1] * t[1]), t[0]) * 180 / kMapPi;
+        double el = std::fmod((2 * kMapPi - std::atan2(t[1], -t[2])) * 180 / kMapPi, 360.0);
         az = std::fmod(az, 360.0);
         const int r5 = 5, nAz = 72, nEl = 36, L = 50;
         int a1 = static_cast<int>(az / r5), a2 = (a1 + 1) % nAz;
@@ -174,10 +174,10 @@ struct KernelFixture : ::testing::Test {
         const auto M = [&](int e, int a) { return double(model->PolarData()[0][e][a].MagnitudePerFreq[n]); };
         const auto P = [&](int e, int a) { return wrap2Pi(model->PolarData()[0][e][a].PhasePerFreq[n]); };
         const auto inc = [&](double d) {
-            if (std::fabs(d) <= kPiD) {
+            if (std::fabs(d) <= kMapPi) {
                 return d / L;
             }
-            return d < -kPiD ? (d + 2 * kPiD) / L : (d - 2 * kPiD) / L;
+            return d < -kMapPi ? (d + 2 * kMapPi) / L : (d - 2 * kMapPi) / L;
         };
         const double m1 = M(e1, b11) + dAz * (M(e1, b21) - M(e1, b11)) / L;
         const double m2 = M(e2, b12) + dAz * (M(e2, b22) - M(e2, b12)) / L;

@@ -19,7 +19,7 @@
 namespace vendrel {
 namespace {
 
-constexpr double kDeg = 3.141592653589793 / 180.0;
+constexpr double kClusterDeg = 3.141592653589793 / 180.0;
 
 struct ClusterFixture : ::testing::Test {
     TPhysicalSpace medium;
@@ -55,8 +55,8 @@ TEST(ClusterPlacement, GridsOfEveryDistribution) {
         TClusterLayout layout;
         std::vector<Expect> cabinets;
     };
-    const double c10 = std::cos(10 * kDeg), s10 = std::sin(10 * kDeg);
-    const double c5 = std::cos(5 * kDeg), s5 = std::sin(5 * kDeg);
+    const double c10 = std::cos(10 * kClusterDeg), s10 = std::sin(10 * kClusterDeg);
+    const double c5 = std::cos(5 * kClusterDeg), s5 = std::sin(5 * kClusterDeg);
     const auto pt = [](double x, double y, double z) {
         return TPoint3D(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
     };
@@ -193,7 +193,7 @@ TEST_F(ClusterFixture, CabinetsAddedToATurnedClusterTakeItsTurn) {
     for (size_t k = 0; k < 6; ++k) {
         const TCabinet& got = *grownAfter->CabinetList()[k];
         const TCabinet& want = *turnedAfter->CabinetList()[k];
-        EXPECT_NEAR(got.AbsoluteRotationRadY(), 60 * kDeg, 1e-6) << "cabinet " << k;
+        EXPECT_NEAR(got.AbsoluteRotationRadY(), 60 * kClusterDeg, 1e-6) << "cabinet " << k;
         EXPECT_NEAR(got.AbsoluteRotationRadX(), want.AbsoluteRotationRadX(), 1e-9) << "cabinet " << k;
         EXPECT_NEAR(got.AbsoluteRotationRadZ(), want.AbsoluteRotationRadZ(), 1e-9) << "cabinet " << k;
         EXPECT_EQ(got.AbsolutePosition(), want.AbsolutePosition()) << "cabinet " << k;

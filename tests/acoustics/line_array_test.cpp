@@ -19,7 +19,7 @@
 namespace vendrel {
 namespace {
 
-constexpr double kDeg = 3.141592653589793 / 180.0;
+constexpr double kArrayDeg = 3.141592653589793 / 180.0;
 
 // A cabinet 0.4 m high hinged at the back, 0.3 m behind its origin; a frame whose anchors are 0.1 m
 // apart, 0.4 m behind its origin.
@@ -106,11 +106,11 @@ TEST_F(ArrayFixture, FlownChainHangsEachCabinetFromTheOneAbove) {
     a->SetPositionsInsideArray();
 
     const double theta[] = {-3.0 + 1.0, -3.0 + 1.0 + 4.0, -3.0 + 1.0 + 4.0 + 6.0};
-    double hx = -0.1 * std::sin(-3.0 * kDeg), hy = 0.1 * std::cos(-3.0 * kDeg); // below the frame
+    double hx = -0.1 * std::sin(-3.0 * kArrayDeg), hy = 0.1 * std::cos(-3.0 * kArrayDeg); // below the frame
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
         const TCabinet& c = *a->CabinetList()[static_cast<size_t>(k)];
-        const double t = theta[k] * kDeg;
+        const double t = theta[k] * kArrayDeg;
         expectPoint(c.AbsolutePosition(), hx + 0.3 * std::cos(t) - 0.2 * std::sin(t),
                     hy + 0.3 * std::sin(t) + 0.2 * std::cos(t), 0.0);
         expectPoint(c.LocalToAbsolute3D({-0.3f, -0.2f, 0.0f}), hx, hy, 0.0); // its upper back hinge
@@ -133,7 +133,7 @@ TEST_F(ArrayFixture, StackedChainStandsEachCabinetOnTheOneBelow) {
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
         const TCabinet& c = *a->CabinetList()[static_cast<size_t>(k)];
-        const double t = theta[k] * kDeg;
+        const double t = theta[k] * kArrayDeg;
         EXPECT_NEAR(c.AbsoluteRotationZ(), theta[k], 1e-4);
         expectPoint(c.LocalToAbsolute3D({-0.3f, 0.2f, 0.05f}), hx, hy, 0.0); // its lower back hinge
         expectPoint(c.AbsolutePosition(), hx + 0.3 * std::cos(t) + 0.2 * std::sin(t),
@@ -176,7 +176,7 @@ TEST_F(ArrayFixture, CabinetsAddedBelowATurnedElementCarryItsTurn) {
     for (size_t k = 0; k < 3; ++k) {
         const TCabinet* c = a->CabinetList()[k];
         EXPECT_NEAR(c->AbsoluteRotationZ(), theta[k], 1e-4);
-        const double t = theta[k] * kDeg;
+        const double t = theta[k] * kArrayDeg;
         expectPoint(c->LocalToAbsoluteDirection({1, 0, 0}), std::cos(t), std::sin(t), 0.0, 1e-6);
     }
 }
@@ -187,7 +187,7 @@ TEST_F(ArrayFixture, TiltIsClampedToAHalfTurn) {
     for (const auto& c : cases) {
         a->SetTilt(c[0]);
         EXPECT_EQ(a->Tilt(), c[1]);
-        const double t = -c[1] * kDeg;
+        const double t = -c[1] * kArrayDeg;
         expectPoint(a->ArrayList()[1]->LocalToAbsoluteDirection({1, 0, 0}), std::cos(t), std::sin(t), 0.0,
                     1e-6);
     }
@@ -213,14 +213,15 @@ TEST_F(ArrayFixture, TiltTurnsTheArrayAboutTheHorizontalAxisAcrossItsFront) {
             pos0.push_back(c->AbsolutePosition());
         }
         // Cabinet 1 faces the array's direction: 30 degrees off the scene's X axis.
-        expectPoint(aim0[0], std::cos(30 * kDeg), 0.0, -std::sin(30 * kDeg), 1e-6);
-        const TMatrix3D direction = TMatrix3D::CreateRotationY(static_cast<float>(30 * kDeg));
+        expectPoint(aim0[0], std::cos(30 * kArrayDeg), 0.0, -std::sin(30 * kArrayDeg), 1e-6);
+        const TMatrix3D direction = TMatrix3D::CreateRotationY(static_cast<float>(30 * kArrayDeg));
         for (const double tilt : {-2.0, 5.0}) {
             SCOPED_TRACE(tilt);
             a->SetTilt(tilt);
             // About the scene axis the array's Z axis points along, which stays horizontal.
             const TMatrix3D turn = direction.Inverse() *
-                                   TMatrix3D::CreateRotationZ(static_cast<float>(-tilt * kDeg)) * direction;
+                                   TMatrix3D::CreateRotationZ(static_cast<float>(-tilt * kArrayDeg)) *
+                                   direction;
             for (size_t k = 0; k < aim0.size(); ++k) {
                 SCOPED_TRACE(k);
                 const TCabinet& c = *a->CabinetList()[k];

@@ -31,7 +31,7 @@ namespace {
 using testing::OmniModel;
 using testing::QuietProject;
 
-constexpr double kPiD = 3.141592653589793;
+constexpr double kResponsePi = 3.141592653589793;
 
 struct PointFixture : ::testing::Test, QuietProject {
     std::unique_ptr<TCabModel> model;
@@ -58,7 +58,7 @@ struct PointFixture : ::testing::Test, QuietProject {
     static std::complex<double> pressure(const std::vector<double>& mag, const std::vector<double>& ph,
                                          int32_t k) {
         const size_t i = static_cast<size_t>(k);
-        return std::polar(std::pow(10.0, mag[i] / 20), ph[i] * kPiD / 180);
+        return std::polar(std::pow(10.0, mag[i] / 20), ph[i] * kResponsePi / 180);
     }
 
     std::complex<double> at(const TPoint3D& point, int32_t k, double delay = 0.0) {
@@ -77,7 +77,7 @@ TEST_F(PointFixture, OneSourceAgreesWithTheMapKernelAtThePixelCentres) {
     for (int32_t e = 0; e < model->NPolarElevSlices(); ++e) {
         for (int32_t a = 0; a < model->NPolarAzMeasures(); ++a) {
             rPolarData d = model->PolarData()[0][e][a];
-            const double az = a * 5 * kPiD / 180, el = e * 5 * kPiD / 180;
+            const double az = a * 5 * kResponsePi / 180, el = e * 5 * kResponsePi / 180;
             for (int32_t n = 0; n < points; ++n) {
                 d.MagnitudePerFreq[n] = static_cast<float>(1.0 + 0.3 * std::sin(az) * std::cos(2 * el));
                 d.PhasePerFreq[n] = static_cast<float>(0.7 * std::sin(az + el) - 3.0);
@@ -132,7 +132,7 @@ TEST_F(PointFixture, OneSourceAgreesWithTheMapKernelAtThePixelCentres) {
     const auto rz = [](V p, double a) {
         return V{p[0] * std::cos(a) - p[1] * std::sin(a), p[0] * std::sin(a) + p[1] * std::cos(a), p[2]};
     };
-    const double deg = kPiD / 180, px = medium.PixelToMeters();
+    const double deg = kResponsePi / 180, px = medium.PixelToMeters();
     const TPoint3D r = zone->RotationAngle();
     const auto toFrame = [&](V p) { return rz(rx(ry(p, -r.Y * deg), r.X * deg), r.Z * deg); };
     const auto fromFrame = [&](V p) { return ry(rx(rz(p, -r.Z * deg), -r.X * deg), r.Y * deg); };
@@ -218,7 +218,9 @@ TEST_F(PointFixture, ADelayLeadsThePhaseByItsTimeAtEveryFrequency) {
         const double f = project->DSPSpaceForMicGraphs()->FreqDraw[static_cast<size_t>(k)];
         const std::complex<double> plain = at(point, k), advanced = at(point, k, 0.25);
         EXPECT_NEAR(std::abs(advanced), std::abs(plain), 1e-9 * std::abs(plain));
-        EXPECT_NEAR(std::remainder(std::arg(advanced / plain) - 2 * kPiD * f * 0.25e-3, 2 * kPiD), 0.0, 1e-4)
+        EXPECT_NEAR(
+            std::remainder(std::arg(advanced / plain) - 2 * kResponsePi * f * 0.25e-3, 2 * kResponsePi), 0.0,
+            1e-4)
             << hz;
     }
 }

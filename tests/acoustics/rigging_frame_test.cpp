@@ -10,8 +10,8 @@
 namespace vendrel {
 namespace {
 
-constexpr double kDeg = 3.141592653589793 / 180.0;
-constexpr double kTol = 1e-6;
+constexpr double kFrameDeg = 3.141592653589793 / 180.0;
+constexpr double kFrameTol = 1e-6;
 
 class RiggingFrameTest : public ::testing::Test {
 protected:
@@ -23,7 +23,7 @@ protected:
 TEST_F(RiggingFrameTest, RelativeTurnIsWrappedAndAddedToTheParents) {
     TRiggingFrame frame(&space, &frameModel, nullptr);
     frame.SetRotationAngleZ(190.0f);
-    EXPECT_NEAR(frame.RelativeRotationRadZ(), -170.0 * kDeg, kTol);
+    EXPECT_NEAR(frame.RelativeRotationRadZ(), -170.0 * kFrameDeg, kFrameTol);
 
     TQzDummy joint(&space, nullptr);
     joint.SetAbsoluteRotationRadZ(0.3);
@@ -31,24 +31,24 @@ TEST_F(RiggingFrameTest, RelativeTurnIsWrappedAndAddedToTheParents) {
     TQzDummy spacer(&space, nullptr);
     spacer.SetParent(&joint);
     spacer.SetRotationAngle({0.0f, 10.0f, 20.0f});
-    EXPECT_NEAR(spacer.AbsoluteRotationRadZ(), 20.0 * kDeg + 0.3, kTol);
-    EXPECT_NEAR(spacer.AbsoluteRotationRadY(), 10.0 * kDeg - 0.2, kTol);
-    EXPECT_NEAR(spacer.AbsoluteRotationZ(), 20.0 + 0.3 / kDeg, 1e-4);
+    EXPECT_NEAR(spacer.AbsoluteRotationRadZ(), 20.0 * kFrameDeg + 0.3, kFrameTol);
+    EXPECT_NEAR(spacer.AbsoluteRotationRadY(), 10.0 * kFrameDeg - 0.2, kFrameTol);
+    EXPECT_NEAR(spacer.AbsoluteRotationZ(), 20.0 + 0.3 / kFrameDeg, 1e-4);
 
     // The first element of an array takes its own rotation even below a turned joint.
     TRiggingFrame first(&space, &frameModel, nullptr);
     first.SetArrayElementID(1);
     first.SetParent(&joint);
     first.SetRotationAngleZ(-5.0f);
-    EXPECT_NEAR(first.AbsoluteRotationRadZ(), -5.0 * kDeg, kTol);
+    EXPECT_NEAR(first.AbsoluteRotationRadZ(), -5.0 * kFrameDeg, kFrameTol);
 
     // A change of the parent's absolute rotation travels down the chain.
     TQzDummy grandChild(&space, nullptr);
     grandChild.SetParent(&spacer);
     joint.SetAbsoluteRotationRadZ(0.5);
-    EXPECT_NEAR(spacer.AbsoluteRotationRadZ(), 20.0 * kDeg + 0.5, kTol);
-    EXPECT_NEAR(grandChild.AbsoluteRotationRadZ(), 20.0 * kDeg + 0.5, kTol);
-    EXPECT_NEAR(first.AbsoluteRotationRadZ(), -5.0 * kDeg + 0.5, kTol);
+    EXPECT_NEAR(spacer.AbsoluteRotationRadZ(), 20.0 * kFrameDeg + 0.5, kFrameTol);
+    EXPECT_NEAR(grandChild.AbsoluteRotationRadZ(), 20.0 * kFrameDeg + 0.5, kFrameTol);
+    EXPECT_NEAR(first.AbsoluteRotationRadZ(), -5.0 * kFrameDeg + 0.5, kFrameTol);
 }
 
 // Pixels counted from the top of the venue: 20 m high at 0.5 m per pixel, a joint 2 m up (scene
@@ -103,7 +103,7 @@ TEST_F(RiggingFrameTest, ClosestPickPointIsMeasuredHorizontally) {
 
     // Pick points follow the frame's turn about Y: turned 90 degrees, x turns into -z.
     frame.SetRotationAngleY(90.0f);
-    ASSERT_NEAR(frame.AbsoluteRotationY(), 0.0, kTol); // a loose frame keeps its absolute rotation
+    ASSERT_NEAR(frame.AbsoluteRotationY(), 0.0, kFrameTol); // a loose frame keeps its absolute rotation
     frame.SetArrayElementID(1);
     frame.SetRotationAngleY(89.0f);
     frame.SetRotationAngleY(90.0f);

@@ -12,9 +12,9 @@
 namespace vendrel {
 namespace {
 
-constexpr double kDeg = 3.141592653589793 / 180.0;
+constexpr double kSourceDeg = 3.141592653589793 / 180.0;
 // Rotations go through single precision on their way.
-constexpr double kTol = 1e-6;
+constexpr double kSourceTol = 1e-6;
 
 class SourcePointTest : public ::testing::Test {
 protected:
@@ -33,12 +33,12 @@ TEST_F(SourcePointTest, TurnWithoutParentIsWrappedIntoHalfTurns) {
         SCOPED_TRACE(c.degrees);
         TSourcePoint sp(nullptr, &space, nullptr, nullptr);
         sp.SetRotationAngleZ(c.degrees);
-        EXPECT_NEAR(sp.RotationRadRelZ(), c.expected * kDeg, kTol);
-        EXPECT_NEAR(sp.AbsoluteRotationRadZ(), c.expected * kDeg, kTol);
+        EXPECT_NEAR(sp.RotationRadRelZ(), c.expected * kSourceDeg, kSourceTol);
+        EXPECT_NEAR(sp.AbsoluteRotationRadZ(), c.expected * kSourceDeg, kSourceTol);
         sp.SetRotationAngle({c.degrees, c.degrees, 0.0f});
-        EXPECT_NEAR(sp.AbsoluteRotationRadX(), c.expected * kDeg, kTol);
-        EXPECT_NEAR(sp.AbsoluteRotationRadY(), c.expected * kDeg, kTol);
-        EXPECT_NEAR(sp.AbsoluteRotationRadZ(), 0.0, kTol);
+        EXPECT_NEAR(sp.AbsoluteRotationRadX(), c.expected * kSourceDeg, kSourceTol);
+        EXPECT_NEAR(sp.AbsoluteRotationRadY(), c.expected * kSourceDeg, kSourceTol);
+        EXPECT_NEAR(sp.AbsoluteRotationRadZ(), 0.0, kSourceTol);
     }
 }
 
@@ -74,9 +74,9 @@ void expectSourceBelow(const TSourcePoint& sp, double aX, double aY, double aZ) 
     const double rX = sp.RotationRadRelX(), rY = sp.RotationRadRelY(), rZ = sp.RotationRadRelZ();
     const double vy = rY * std::cos(aX) + rZ * std::sin(aX);
     const double vz = -rY * std::sin(aX) + rZ * std::cos(aX);
-    EXPECT_NEAR(sp.AbsoluteRotationRadX(), aX + rX, kTol);
-    EXPECT_NEAR(sp.AbsoluteRotationRadY(), aY - vy, kTol);
-    EXPECT_NEAR(sp.AbsoluteRotationRadZ(), -aZ - vz, kTol);
+    EXPECT_NEAR(sp.AbsoluteRotationRadX(), aX + rX, kSourceTol);
+    EXPECT_NEAR(sp.AbsoluteRotationRadY(), aY - vy, kSourceTol);
+    EXPECT_NEAR(sp.AbsoluteRotationRadZ(), -aZ - vz, kSourceTol);
 }
 
 TEST_F(SourcePointTest, PivotRotationReachesItsSourcePoints) {
@@ -104,16 +104,16 @@ TEST_F(SourcePointTest, OwnTurnBelowAPivotCombinesWithThePivot) {
     const double aX = 0.5, aY = 0.25, aZ = -0.125;
     const double wy = aY * std::cos(aX) - (-aZ) * std::sin(aX);
     const double wz = aY * std::sin(aX) + (-aZ) * std::cos(aX);
-    EXPECT_NEAR(sp.AbsoluteRotationRadX(), aX + 20.0 * kDeg, kTol);
-    EXPECT_NEAR(sp.AbsoluteRotationRadY(), wy - 30.0 * kDeg, kTol);
-    EXPECT_NEAR(sp.AbsoluteRotationRadZ(), wz + 40.0 * kDeg, kTol);
+    EXPECT_NEAR(sp.AbsoluteRotationRadX(), aX + 20.0 * kSourceDeg, kSourceTol);
+    EXPECT_NEAR(sp.AbsoluteRotationRadY(), wy - 30.0 * kSourceDeg, kSourceTol);
+    EXPECT_NEAR(sp.AbsoluteRotationRadZ(), wz + 40.0 * kSourceDeg, kSourceTol);
 
     // Below any other parent the absolute rotations stay as they were.
     TQzDummy other(&space, nullptr);
     TSourcePoint loose(nullptr, &space, nullptr, nullptr);
     loose.SetParent(&other);
     loose.SetRotationAngleZ(50.0f);
-    EXPECT_NEAR(loose.RotationRadRelZ(), 50.0 * kDeg, kTol);
+    EXPECT_NEAR(loose.RotationRadRelZ(), 50.0 * kSourceDeg, kSourceTol);
     EXPECT_EQ(loose.AbsoluteRotationRadZ(), 0.0);
 }
 
@@ -131,13 +131,13 @@ TEST_F(SourcePointTest, PropagationSkipsOtherKindsAndTurnsPivotsOnlyBelowCabinet
     PropagateRotationZ(&joint, 0.5);
     EXPECT_EQ(plain.RotationAngle(), TPoint3D(5.0f, 6.0f, 7.0f));
     EXPECT_EQ(pivot.AbsoluteRotationRadZ(), 0.0); // a pivot follows Z only below a cabinet
-    EXPECT_NEAR(child.AbsoluteRotationRadZ(), 10.0 * kDeg + 0.5, kTol);
+    EXPECT_NEAR(child.AbsoluteRotationRadZ(), 10.0 * kSourceDeg + 0.5, kSourceTol);
 
     PropagateRotationX(&joint, 0.25);
-    EXPECT_NEAR(pivot.AbsoluteRotationRadX(), 0.25, kTol);
+    EXPECT_NEAR(pivot.AbsoluteRotationRadX(), 0.25, kSourceTol);
     PropagateClusterRotation(&joint, 0.1, 0.2, 0.3);
-    EXPECT_NEAR(pivot.AbsoluteRotationRadY(), 0.2, kTol);
-    EXPECT_NEAR(pivot.AbsoluteRotationRadX(), 0.25, kTol); // the cluster rule moves only Y of joints
+    EXPECT_NEAR(pivot.AbsoluteRotationRadY(), 0.2, kSourceTol);
+    EXPECT_NEAR(pivot.AbsoluteRotationRadX(), 0.25, kSourceTol); // the cluster rule moves only Y of joints
     EXPECT_EQ(plain.RotationAngle(), TPoint3D(5.0f, 6.0f, 7.0f));
 }
 

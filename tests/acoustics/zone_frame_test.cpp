@@ -26,8 +26,8 @@ using testing::ModelFixture;
 // a holder at the zone's position turned by minus its Y angle, a rotation holder, and the rectangle
 // solid turned by its X and Z angles; the solid is as thick as the slab plus the listening height
 // and carries the SPL surface that height beyond its front face.
-struct DrawnZone {
-    explicit DrawnZone(const TMappingZone& zone, bool growsUpwards) {
+struct FrameDrawnZone {
+    explicit FrameDrawnZone(const TMappingZone& zone, bool growsUpwards) {
         zonesFrame.SetRotationAngle({-90, 0, 0});
         holder.SetParent(&zonesFrame);
         rotationHolder.SetParent(&holder);
@@ -94,7 +94,7 @@ TEST(ZoneFrame, KernelDistancesMatchTheDrawnSplSurfaceOfATurnedZone) {
             ASSERT_TRUE(cab->GetMap3D(-1, z));
             const TZoneData& map = *cab->MapData().at(static_cast<size_t>(z));
 
-            const DrawnZone drawn(zone, upwards);
+            const FrameDrawnZone drawn(zone, upwards);
             for (const auto& [w, l] : {std::pair{0, 0}, {11, 0}, {0, 7}, {11, 7}, {6, 4}}) {
                 const TPoint3D p = drawn.pixelCentre(w, l, pixel);
                 const double dx = p.X - source.X, dy = p.Y - source.Y, dz = p.Z - source.Z;

@@ -33,7 +33,7 @@ struct XoverCase {
 // operations differ from the oracle's).
 constexpr double kTol = 1e-9;
 
-TSampleRate rateOf(int32_t hz) {
+TSampleRate oracleRateOf(int32_t hz) {
     switch (hz) {
     case 44100:
         return TSampleRate::sr44k1;
@@ -48,7 +48,7 @@ TSampleRate rateOf(int32_t hz) {
 
 TDSPSpace thirdOctaveGrid(int32_t rate) {
     TDSPSpace s;
-    s.SetSampleRate(rateOf(rate));
+    s.SetSampleRate(oracleRateOf(rate));
     s.LogspacePerBand(20, 20000, TFreqBands::fbOneThirdOctave);
     return s;
 }

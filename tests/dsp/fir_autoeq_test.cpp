@@ -13,7 +13,7 @@
 namespace vendrel {
 namespace {
 
-std::vector<double> gridFrequencies(const TDSPSpace& grid) {
+std::vector<double> autoEqGridFrequencies(const TDSPSpace& grid) {
     return std::vector<double>(grid.FreqDraw.begin(), grid.FreqDraw.end());
 }
 
@@ -43,7 +43,7 @@ void measure(TDSPSpace& grid, TMeasureSystem& m, const std::vector<Section>& sec
             mg[i] += dB[i];
         }
     }
-    m.Capture(gridFrequencies(grid), mg, std::move(phaseDeg), true, true);
+    m.Capture(autoEqGridFrequencies(grid), mg, std::move(phaseDeg), true, true);
 }
 
 TEST(FirAutoEq, MagnitudePassRecoversTheSectionsOfTheMeasurement) {

@@ -22,7 +22,7 @@ namespace {
 
 using B = TMeasureSystemBrand;
 
-std::string fixture(const std::string& name) {
+std::string measureFixture(const std::string& name) {
     return std::string(TEST_DATA_DIR) + "/measure/" + name;
 }
 
@@ -77,7 +77,7 @@ TDSPSpace exportGrid() {
 
 constexpr double kDeg = 3.141592653589793 / 180.0;
 
-// Every fixture holds the points (100 Hz, 90 dB, 10 deg), (200, 92, -20), (400, 94, -170),
+// Every fixture file holds the points (100 Hz, 90 dB, 10 deg), (200, 92, -20), (400, 94, -170),
 // (800, 93, 170), (1600, 91, 30) in its own layout; radian kinds carry the phase in radians.
 struct ExportCase {
     B kind;
@@ -116,8 +116,8 @@ TEST(MeasureTextExports, EachAnalysersExportIsParsedAndPlacedOnTheGridWithItsHol
         TDSPSpace grid = exportGrid();
         TMeasureSystem m(&grid);
         m.SetMeaSystem(c.kind);
-        const std::string phaseFile = *c.phaseFile ? fixture(c.phaseFile) : std::string();
-        ASSERT_EQ(m.SetMeasureFile(fixture(c.file), phaseFile), TQzDspResult::qzdOK);
+        const std::string phaseFile = *c.phaseFile ? measureFixture(c.phaseFile) : std::string();
+        ASSERT_EQ(m.SetMeasureFile(measureFixture(c.file), phaseFile), TQzDspResult::qzdOK);
 
         ASSERT_EQ(m.Frecm().size(), c.leadingZeros + freq.size());
         for (size_t i = 0; i < freq.size(); ++i) {
@@ -240,7 +240,7 @@ TEST(MeasureTextExports, WithoutUnwrappingTheUnwrappedCurvesStayEmpty) {
     TMeasureSystem m(&grid);
     m.SetUseUnrollAproximation(false);
     m.SetMeaSystem(B::msbCalsod);
-    ASSERT_EQ(m.SetMeasureFile(fixture("calsod.txt"), ""), TQzDspResult::qzdOK);
+    ASSERT_EQ(m.SetMeasureFile(measureFixture("calsod.txt"), ""), TQzDspResult::qzdOK);
     EXPECT_TRUE(m.FResponsePhDegreesUnRoll.empty());
     EXPECT_TRUE(m.ResponsePhRadUnWrap.empty());
     EXPECT_NEAR(m.FResponsePhDegrees[4], 30.0, 1e-9);
@@ -265,19 +265,19 @@ TEST(MeasureFileRouting, FailedImportsKeepTheCurvesAndNames) {
     TDSPSpace grid = exportGrid();
     TMeasureSystem m(&grid);
     m.SetMeaSystem(B::msbCalsod);
-    ASSERT_EQ(m.SetMeasureFile(fixture("calsod.txt"), ""), TQzDspResult::qzdOK);
+    ASSERT_EQ(m.SetMeasureFile(measureFixture("calsod.txt"), ""), TQzDspResult::qzdOK);
     const auto curve = m.FResponseMgdB;
     for (const B kind :
          {B::msbMLS, B::msbSPK, B::msbQZTF, B::msbClioIR, B::msbRitaIR, B::msbWavIR, B::msbREW}) {
         m.SetMeaSystem(kind);
         m.FResponseMgdB = curve;
-        EXPECT_EQ(m.SetMeasureFile(fixture("missing.file"), ""), TQzDspResult::qzdReadFileError);
+        EXPECT_EQ(m.SetMeasureFile(measureFixture("missing.file"), ""), TQzDspResult::qzdReadFileError);
         EXPECT_EQ(m.MeasureName, "calsod");
         EXPECT_EQ(m.FResponseMgdB, curve);
     }
     // A rejected text still names the measurement; kinds without a text export are rejected.
     m.SetMeaSystem(B::msbMultiQZTF);
-    EXPECT_EQ(m.SetMeasureFile(fixture("rew.txt"), ""), TQzDspResult::qzdError);
+    EXPECT_EQ(m.SetMeasureFile(measureFixture("rew.txt"), ""), TQzDspResult::qzdError);
     EXPECT_EQ(m.MeasureName, "rew");
 }
 
@@ -285,7 +285,7 @@ TEST(MeasureBinaryFiles, MlsImpulseIsReadFromItsOffsets) {
     TDSPSpace grid;
     TMeasureSystem m(&grid);
     m.SetMeaSystem(B::msbMLS);
-    ASSERT_EQ(m.SetMeasureFile(fixture("impulse.mls"), ""), TQzDspResult::qzdOK);
+    ASSERT_EQ(m.SetMeasureFile(measureFixture("impulse.mls"), ""), TQzDspResult::qzdOK);
     // The 32-bit rate 47999 is no standard rate: the 16-bit one counts.
     EXPECT_EQ(m.ImpulseSampleRate, 48000);
     EXPECT_EQ(m.ImpulseSize, 64);
@@ -300,7 +300,7 @@ TEST(MeasureBinaryFiles, MlsImpulseIsReadFromItsOffsets) {
 }
 
 TEST(MeasureBinaryFiles, MlsWithoutASampleRateIsRefused) {
-    std::vector<uint8_t> bytes = bytesOf(fixture("impulse.mls"));
+    std::vector<uint8_t> bytes = bytesOf(measureFixture("impulse.mls"));
     bytes[812] = bytes[813] = 0; // OldSampleRate
     putU32(bytes, 816, 0);       // SampleRate
     TempDir dir;
@@ -312,9 +312,9 @@ TEST(MeasureBinaryFiles, MlsWithoutASampleRateIsRefused) {
 }
 
 TEST(MeasureBinaryFiles, CountsAreCheckedAgainstTheBytesPresent) {
-    const std::vector<uint8_t> mls = bytesOf(fixture("impulse.mls"));
-    const std::vector<uint8_t> spk = bytesOf(fixture("spectrum.spk"));
-    const std::vector<uint8_t> stf = bytesOf(fixture("transfer.stf"));
+    const std::vector<uint8_t> mls = bytesOf(measureFixture("impulse.mls"));
+    const std::vector<uint8_t> spk = bytesOf(measureFixture("spectrum.spk"));
+    const std::vector<uint8_t> stf = bytesOf(measureFixture("transfer.stf"));
     const auto mlsWith = [&](uint32_t n, size_t cut) {
         std::vector<uint8_t> b = mls;
         putU32(b, 808, n);
@@ -358,7 +358,7 @@ TEST(MeasureBinaryFiles, CountsAreCheckedAgainstTheBytesPresent) {
 
 TEST(MeasureBinaryFiles, SpkHeaderFieldsAndSpectrum) {
     rWinmfSpkFile f;
-    ASSERT_TRUE(ReadWinMFspkBytes(bytesOf(fixture("spectrum.spk")), f));
+    ASSERT_TRUE(ReadWinMFspkBytes(bytesOf(measureFixture("spectrum.spk")), f));
     EXPECT_EQ(f.numberOfChannels, 2);
     EXPECT_EQ(f.voltageRange, 2.5);
     EXPECT_EQ(f.yearOrigin, 2024);
@@ -375,7 +375,7 @@ TEST(MeasureBinaryFiles, SpkHeaderFieldsAndSpectrum) {
     // Left from an earlier measurement: the import replaces the unwrapped phase too.
     m.FResponsePhDegreesUnRoll.assign(m.FResponsePhDegreesUnRoll.size(), 7.0);
     m.ResponsePhRadUnWrap.assign(m.ResponsePhRadUnWrap.size(), 7.0);
-    ASSERT_EQ(m.SetMeasureFile(fixture("spectrum.spk"), ""), TQzDspResult::qzdOK);
+    ASSERT_EQ(m.SetMeasureFile(measureFixture("spectrum.spk"), ""), TQzDspResult::qzdOK);
     EXPECT_EQ(m.ImpulseSampleRate, 48000);
     EXPECT_EQ(m.ImpulseSize, 32);
     EXPECT_EQ(m.ImpulseEnd, 7);
@@ -389,7 +389,7 @@ TEST(MeasureBinaryFiles, SpkHeaderFieldsAndSpectrum) {
     }
     // A rate that places no bin is refused.
     TempDir dir;
-    std::vector<uint8_t> bytes = bytesOf(fixture("spectrum.spk"));
+    std::vector<uint8_t> bytes = bytesOf(measureFixture("spectrum.spk"));
     std::fill(bytes.begin() + 4, bytes.begin() + 12, uint8_t{0}); // SampleRate 0.0
     EXPECT_EQ(m.SetMeasureFile(dir.write("zero.spk", std::string(bytes.begin(), bytes.end())), ""),
               TQzDspResult::qzdReadFileError);
@@ -397,7 +397,7 @@ TEST(MeasureBinaryFiles, SpkHeaderFieldsAndSpectrum) {
 
 TEST(MeasureBinaryFiles, QztfPresetsInFileOrderAndTheFirstImported) {
     rQZTFFile f;
-    ASSERT_TRUE(ReadQZTFBytes(bytesOf(fixture("transfer.stf")), f));
+    ASSERT_TRUE(ReadQZTFBytes(bytesOf(measureFixture("transfer.stf")), f));
     EXPECT_EQ(f.Header.SampleRate, 48000);
     EXPECT_EQ(f.Header.NFrequencyPoints, 8);
     EXPECT_TRUE(f.Header.isDelayIncludedInPhase);
@@ -410,7 +410,7 @@ TEST(MeasureBinaryFiles, QztfPresetsInFileOrderAndTheFirstImported) {
     EXPECT_EQ(p.Fr, (std::vector<double>{100, 200, 400, 800, 1600, 3200, 0, 0}));
     EXPECT_EQ(f.Presets[2].PresetName, ""); // NUL bytes only
     // Each byte of a text field is the character of the same code.
-    std::vector<uint8_t> bytes = bytesOf(fixture("transfer.stf"));
+    std::vector<uint8_t> bytes = bytesOf(measureFixture("transfer.stf"));
     bytes[kQZTFHeaderSize] = 0x80;
     bytes[kQZTFHeaderSize + 1] = 0xE9;
     rQZTFFile g;
@@ -425,7 +425,7 @@ TEST(MeasureBinaryFiles, QztfPresetsInFileOrderAndTheFirstImported) {
     TMeasureSystem m(&grid);
     m.SetMeaSystem(B::msbQZTF);
     m.FResponsePhDegreesUnRoll.assign(m.FResponsePhDegreesUnRoll.size(), 7.0);
-    ASSERT_EQ(m.SetMeasureFile(fixture("transfer.stf"), ""), TQzDspResult::qzdOK);
+    ASSERT_EQ(m.SetMeasureFile(measureFixture("transfer.stf"), ""), TQzDspResult::qzdOK);
     EXPECT_EQ(m.MeasureName, "transfer");
     EXPECT_EQ(m.PresetName, "Preset 0");
     EXPECT_EQ(m.ProcessDelaySamples, 10);

@@ -16,11 +16,11 @@
 namespace vendrel {
 namespace {
 
-constexpr double kPiValue = 3.141592653589793;
+constexpr double kMeasurePi = 3.141592653589793;
 
 // Difference of two angles in radians, folded into (-pi, pi].
 double angleDiff(double a, double b) {
-    return std::remainder(a - b, 2.0 * kPiValue);
+    return std::remainder(a - b, 2.0 * kMeasurePi);
 }
 
 TEST(MeasureSystem, ReferenceLevelSettersAndRounding) {
@@ -76,7 +76,7 @@ TEST(MeasureSystem, UnwrapOfAStepOfManyTurnsEnds) {
         double half;
     };
     for (const Case& c : {Case{&TMeasureSystem::UnwrapPhaseDegrees, 180.0},
-                          Case{&TMeasureSystem::UnwrapPhaseRadians, kPiValue}}) {
+                          Case{&TMeasureSystem::UnwrapPhaseRadians, kMeasurePi}}) {
         for (const double far : {1e300, -1e300, 1e18}) {
             SCOPED_TRACE(far);
             std::vector<double> out(3);
@@ -132,7 +132,7 @@ TEST(MeasureImpulseTransform, DelayedImpulseHasTheLinearPhaseOfItsDelay) {
     for (int32_t i = 0; i < grid.NRealFreqPoints(); ++i) {
         const auto u = static_cast<size_t>(i);
         const double f = grid.FreqDraw[u];
-        const double delay = -2.0 * kPiValue * f * 10.0 / 48000.0;
+        const double delay = -2.0 * kMeasurePi * f * 10.0 / 48000.0;
         ASSERT_NEAR(m.FResponseMgdB[u], 0.0, 1e-9) << f;
         // Between the fine grid's points the unwrapped phase is a straight line, as the delay's is.
         ASSERT_NEAR(m.FResponsePhRad[u], delay, 1e-9) << f;
@@ -224,7 +224,7 @@ TEST(MeasureCapture, GridLengthArraysAreCopiedAndUnitsConverted) {
     m.Capture({1, 2, 3, 4}, {1.0, 10.0, 1.0, 1.0}, {180, 190, -170, 0}, false, true);
     EXPECT_EQ(m.MeaSystem(), TMeasureSystemBrand::msbInternalCapture);
     EXPECT_EQ(m.FResponseMgdB, (std::vector<double>{0, 20, 0, 0}));
-    EXPECT_DOUBLE_EQ(m.FResponsePhRad[0], kPiValue);
+    EXPECT_DOUBLE_EQ(m.FResponsePhRad[0], kMeasurePi);
     EXPECT_EQ(m.FResponsePhDegreesUnRoll, (std::vector<double>{180, 190, 190, 360}));
     // The reference is the mean of the span within 10 dB of the peak: the single 20 dB point.
     EXPECT_EQ(m.FloatReferenceSpl(), 20.0);
@@ -297,7 +297,7 @@ TEST(MeasureSynthesis, ImpulseOfTheResponseAndPhaseInversion) {
     // Inverting twice raises the object's own phase by 2 pi.
     m.ConvertFreqResponseToImpulse(20.0, 256, 64, 48000, 1.0, true);
     m.ConvertFreqResponseToImpulse(20.0, 256, 64, 48000, 1.0, true);
-    EXPECT_NEAR(m.ResponsePhRad[5], 2.0 * kPiValue, 1e-15);
+    EXPECT_NEAR(m.ResponsePhRad[5], 2.0 * kMeasurePi, 1e-15);
 }
 
 } // namespace

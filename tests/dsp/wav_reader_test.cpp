@@ -77,9 +77,9 @@ Bytes riff(const std::vector<Bytes>& chunks) {
 }
 
 // A file in the test's temporary folder, removed when the test ends.
-class TempFile {
+class WavTempFile {
 public:
-    explicit TempFile(const Bytes& content) {
+    explicit WavTempFile(const Bytes& content) {
         path_ = (std::filesystem::temp_directory_path() / ("wav_reader_test_" + std::to_string(::getpid()) +
                                                            "_" + std::to_string(counter_++) + ".wav"))
                     .string();
@@ -87,7 +87,7 @@ public:
             .write(reinterpret_cast<const char*>(content.data()),
                    static_cast<std::streamsize>(content.size()));
     }
-    ~TempFile() { std::filesystem::remove(path_); }
+    ~WavTempFile() { std::filesystem::remove(path_); }
     const std::string& path() const { return path_; }
 
 private:
@@ -214,12 +214,12 @@ TEST(WavReader, DamagedFilesAreReadErrors) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFile file(c.file);
+        WavTempFile file(c.file);
         rWAVFile wav;
         EXPECT_FALSE(ReadWavFile(file.path(), wav));
         EXPECT_TRUE(wav.DataBuffer.empty());
     }
-    TempFile file(good);
+    WavTempFile file(good);
     rWAVFile wav;
     EXPECT_TRUE(ReadWavFile(file.path(), wav));
     EXPECT_EQ(wav.DataBuffer, samples);

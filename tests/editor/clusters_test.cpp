@@ -33,7 +33,7 @@ TCabinet* addCabinet(ObjectsFixture& f, const TPoint3D& at) {
                                           false, f.editor->Layers.SelectedLayer, 0, 0);
 }
 
-void expectNear(const TPoint3D& a, const TPoint3D& b, float tolerance) {
+void expectClusterNear(const TPoint3D& a, const TPoint3D& b, float tolerance) {
     EXPECT_NEAR(a.X, b.X, tolerance);
     EXPECT_NEAR(a.Y, b.Y, tolerance);
     EXPECT_NEAR(a.Z, b.Z, tolerance);
@@ -52,7 +52,7 @@ TEST(Clusters, ANewClusterStandsBesideTheSelectionAndIsSelectedAloneInEdition) {
     ASSERT_EQ(f.project->NClusters(), 1);
     EXPECT_EQ(one->NCabinets(), 2);
     EXPECT_EQ(one->Model()->ModelName(), "Box");
-    expectNear(one->Position(), {2 + centre.X + 1, -1, 3}, 1e-6f);
+    expectClusterNear(one->Position(), {2 + centre.X + 1, -1, 3}, 1e-6f);
     EXPECT_EQ(f.selection(), std::vector<TObject*>{one});
     EXPECT_FALSE(loose->IsObjectSelected());
     EXPECT_EQ(clusters(f).ClusterInEdition(), one);
@@ -74,13 +74,13 @@ TEST(Clusters, ANewClusterStandsBesideTheSelectionAndIsSelectedAloneInEdition) {
         auto* drawn = dynamic_cast<TArrayElementModel3D*>(container->Children(i));
         ASSERT_NE(drawn, nullptr);
         const TPoint3D origin = TPoint3D(0, 0, 0) * drawn->DrawMatrix();
-        expectNear(origin, drawn->Followed().AbsolutePosition(), 1e-5f);
+        expectClusterNear(origin, drawn->Followed().AbsolutePosition(), 1e-5f);
     }
 
     f.editor->Selection.UnSelectAllObjects();
     one->SetPosition({4, -2, 1});
     TCluster* two = newCluster(f);
-    expectNear(two->Position(), {4 + one->RotationCenter().X + 1, -2, 1}, 1e-6f);
+    expectClusterNear(two->Position(), {4 + one->RotationCenter().X + 1, -2, 1}, 1e-6f);
     EXPECT_EQ(tabs.Items(1).Text, "Cluster 2");
     EXPECT_EQ(tabs.TabIndex(), 1);
 
@@ -171,10 +171,10 @@ TEST(Clusters, ExplodeGivesSelectedLooseCabinetsInPlaceAndLeavesColumnsAlone) {
         EXPECT_TRUE(loose.IsObjectSelected());
         EXPECT_FALSE(loose.IsCluster());
         EXPECT_EQ(loose.Active(), i != 1);
-        expectNear(loose.AbsolutePosition(), before[i].first, 1e-5f);
-        expectNear({static_cast<float>(loose.RotX()), static_cast<float>(loose.AbsoluteRotationY()),
-                    static_cast<float>(loose.AbsoluteRotationZ())},
-                   before[i].second, 1e-4f);
+        expectClusterNear(loose.AbsolutePosition(), before[i].first, 1e-5f);
+        expectClusterNear({static_cast<float>(loose.RotX()), static_cast<float>(loose.AbsoluteRotationY()),
+                           static_cast<float>(loose.AbsoluteRotationZ())},
+                          before[i].second, 1e-4f);
     }
 }
 
@@ -224,7 +224,7 @@ TEST(Clusters, APressOnACabinetSelectsItsClusterAndShiftDragsIt) {
     f.viewport().MouseUp(TMouseButton::mbLeft, {}, to.X, to.Y);
     EXPECT_FALSE(c->IsMovingOBJ3D());
     EXPECT_FLOAT_EQ(c->Position().X, static_cast<float>(std::nearbyint(drawn.X * 1000.0) / 1000.0));
-    expectNear(c->CabinetList()[0]->AbsolutePosition(), at + (c->Position() - start), 1e-5f);
+    expectClusterNear(c->CabinetList()[0]->AbsolutePosition(), at + (c->Position() - start), 1e-5f);
     EXPECT_EQ(other->Position(), TPoint3D(6, 0, 0));
 }
 
@@ -301,7 +301,8 @@ TEST(Clusters, CountsRebuildTheDrawingAndOnOffFollowsTheCabinets) {
         auto* drawn = dynamic_cast<TArrayElementModel3D*>(container->Children(i));
         ASSERT_NE(drawn, nullptr);
         EXPECT_EQ(&drawn->Element(), c->CabinetList()[static_cast<size_t>(i)]);
-        expectNear(TPoint3D(0, 0, 0) * drawn->DrawMatrix(), drawn->Followed().AbsolutePosition(), 1e-5f);
+        expectClusterNear(TPoint3D(0, 0, 0) * drawn->DrawMatrix(), drawn->Followed().AbsolutePosition(),
+                          1e-5f);
     }
     const TControl3D* first = container->Children(0);
     clusters(f).SetClusterQuantity(*c, 3, 2);
@@ -381,7 +382,7 @@ TEST(Clusters, AColumnIsSelectedOnItsOwnTabAndDrawsItsBeamsThrowLines) {
     const std::vector<TDrawCommand> lines = yellowLines();
     ASSERT_EQ(lines.size(), 1u);
     const TPoint3D e = upper->EmisionPoint();
-    expectNear(lines[0].P1, {e.X, -e.Y, e.Z}, 1e-6f);
+    expectClusterNear(lines[0].P1, {e.X, -e.Y, e.Z}, 1e-6f);
     // Steered 10 degrees up: the line rises as it goes (the scene's Y points down).
     const TPoint3D d = lines[0].P2 - lines[0].P1;
     EXPECT_NEAR(std::atan2(-d.Y, d.X) * 180 / M_PI, 10.0, 0.5);

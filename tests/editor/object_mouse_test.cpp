@@ -10,7 +10,7 @@ namespace {
 
 using testing::ObjectsFixture;
 
-TCabinet* addCabinet(ObjectsFixture& f, const TPoint3D& at) {
+TCabinet* addMouseCabinet(ObjectsFixture& f, const TPoint3D& at) {
     return f.editor->Adding.AddNewCabinet("Box", "", "", at, {}, false, TCabPlacement::qzaVertical, 0, true,
                                           false, f.editor->Layers.SelectedLayer, 0, 0);
 }
@@ -18,8 +18,8 @@ TCabinet* addCabinet(ObjectsFixture& f, const TPoint3D& at) {
 TEST(ObjectMouse, PressesSelectToggleAndEmptyTheSelection) {
     ObjectsFixture f;
     f.topView();
-    TCabinet* a = addCabinet(f, {-3, 0, 0});
-    TCabinet* b = addCabinet(f, {3, 0, 0});
+    TCabinet* a = addMouseCabinet(f, {-3, 0, 0});
+    TCabinet* b = addMouseCabinet(f, {3, 0, 0});
     TShiftState ctrl;
     ctrl.Ctrl = true;
 
@@ -55,9 +55,9 @@ TEST(ObjectMouse, PressesSelectToggleAndEmptyTheSelection) {
 TEST(ObjectMouse, ABandInTheTopViewSelectsExactlyTheVisibleObjectsInside) {
     ObjectsFixture f;
     f.topView();
-    TCabinet* a = addCabinet(f, {-3, 0, 0});
-    TCabinet* b = addCabinet(f, {3, 0, 0});
-    TCabinet* far = addCabinet(f, {8, 0, 0});
+    TCabinet* a = addMouseCabinet(f, {-3, 0, 0});
+    TCabinet* b = addMouseCabinet(f, {3, 0, 0});
+    TCabinet* far = addMouseCabinet(f, {8, 0, 0});
     b->GraphicalObject->SetVisible(false);
     b->SetVisible(false);
     TShiftState band;
@@ -91,8 +91,8 @@ TEST(ObjectMouse, AZonePressSelectsItAndItsSolidWhileAPressDuringAnInsertionDoes
 
 TEST(ObjectMouse, MagneticSnapFindsTheNearestUnselectedObjectOnly) {
     ObjectsFixture f;
-    TCabinet* low = addCabinet(f, {0, 0, 0});
-    TCabinet* high = addCabinet(f, {0, -1, 0});
+    TCabinet* low = addMouseCabinet(f, {0, 0, 0});
+    TCabinet* high = addMouseCabinet(f, {0, -1, 0});
     const TPoint3D from(0, -10, 0);
     const TPoint3D down(0, 1, 0);
     TMagneticHit hit;
@@ -117,7 +117,7 @@ TEST(ObjectMouse, MagneticSnapFindsTheNearestUnselectedObjectOnly) {
 
 TEST(ObjectMouse, ASelectedCabinetDrawsItsBoxRotationPointAndThrowLine) {
     ObjectsFixture f;
-    TCabinet* cabinet = addCabinet(f, {0, 0, 0});
+    TCabinet* cabinet = addMouseCabinet(f, {0, 0, 0});
     f.editor->Grid.ShowThrowItem.SetChecked(true);
     f.editor->Grid.ShowCoverageItem.SetChecked(false);
     TModel3D* model = TSceneObjects::CabinetModel3D(*cabinet);

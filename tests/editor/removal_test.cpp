@@ -10,7 +10,7 @@ namespace {
 
 using testing::ObjectsFixture;
 
-TCabinet* addCabinet(ObjectsFixture& f, const TPoint3D& at) {
+TCabinet* addRemovalCabinet(ObjectsFixture& f, const TPoint3D& at) {
     return f.editor->Adding.AddNewCabinet("Box", "", "", at, {}, false, TCabPlacement::qzaVertical, 0, true,
                                           false, f.editor->Layers.SelectedLayer, 0, 0);
 }
@@ -20,8 +20,8 @@ TEST(Removal, DeleteAsksWithTheCountAndRemovesCabinetsAndZonesWithTheirPanels) {
     TEditor& ed = *f.editor;
     f.topView();
     TMappingZone* zone = ed.Adding.AddNewZoneButtonClick(TNewZoneKind::Rectangle);
-    TCabinet* cabinet = addCabinet(f, {3, -1, 60});
-    TCabinet* kept = addCabinet(f, {-3, -1, 60});
+    TCabinet* cabinet = addRemovalCabinet(f, {3, -1, 60});
+    TCabinet* kept = addRemovalCabinet(f, {-3, -1, 60});
     f.click(cabinet->Position());
     f.click(TSceneObjects::ZoneSolid(*zone)->LocalToAbsolute3D({0, 0, 0}), [] {
         TShiftState s;
@@ -69,9 +69,9 @@ TEST(Removal, DeleteAsksWithTheCountAndRemovesCabinetsAndZonesWithTheirPanels) {
 TEST(Removal, LockedObjectsAreSparedAndLeaveTheSelectionWithTheirFlag) {
     ObjectsFixture f;
     TEditor& ed = *f.editor;
-    TCabinet* own = addCabinet(f, {0, 0, 0});
-    TCabinet* layered = addCabinet(f, {2, 0, 0});
-    TCabinet* free = addCabinet(f, {4, 0, 0});
+    TCabinet* own = addRemovalCabinet(f, {0, 0, 0});
+    TCabinet* layered = addRemovalCabinet(f, {2, 0, 0});
+    TCabinet* free = addRemovalCabinet(f, {4, 0, 0});
     own->SetIsLocked(true);
     TQzLayer* layer = ed.Layers.AddLayer();
     layered->SetMyLayer(layer);

@@ -30,8 +30,8 @@ void PutI32(std::vector<uint8_t>& b, size_t at, int32_t v) {
 }
 
 // Offsets of the sample project's sections.
-constexpr size_t kStatic = kPRJHeaderSize;
-constexpr size_t kCabinet = kStatic + kPRJStaticDataSize;
+constexpr size_t kRefusalStatic = kPRJHeaderSize;
+constexpr size_t kCabinet = kRefusalStatic + kPRJStaticDataSize;
 constexpr size_t kCabArray = kCabinet + kPRJCabinetSize;
 constexpr size_t kCluster = kCabArray + kPRJCabArraySize + 2 * kPRJArrayItemSize;
 constexpr size_t kBeam = kCluster + kPRJClusterSize + kPRJArrayItemSize;
@@ -51,13 +51,13 @@ TEST(RecordRefusals, DamagedValuesAreRefusedNamingThemAndLeaveTheRecordUntouched
         {"a boolean of 2", kCabinet + 106, 2, true, "Active"},
         {"an enumeration out of range", kCabinet + 109, 2, true, "PlacementType"},
         {"a string longer than its field", kCabinet, 41, true, "ModelName"},
-        {"a negative count", kStatic + 400, -1, false, "negative"},
-        {"a count beyond the file", kStatic + 400, 0x7FFFFFFF, false, "cabinets"},
+        {"a negative count", kRefusalStatic + 400, -1, false, "negative"},
+        {"a count beyond the file", kRefusalStatic + 400, 0x7FFFFFFF, false, "cabinets"},
         {"a nested count beyond the file", kCabArray + 103, 1000000, false, "line-array items"},
         {"a corner shape out of range", kZone + 111, 4, false, "TLCornerType"},
-        {"a map band out of range", kStatic + 296, 6, true, "MappingBandsType"},
-        {"a weighting out of range", kStatic + 1137, 3, true, "Weighting"},
-        {"a process count beyond the file", kStatic + 424, 0x40000000, false, "DSP processes"},
+        {"a map band out of range", kRefusalStatic + 296, 6, true, "MappingBandsType"},
+        {"a weighting out of range", kRefusalStatic + 1137, 3, true, "Weighting"},
+        {"a process count beyond the file", kRefusalStatic + 424, 0x40000000, false, "DSP processes"},
         {"an active byte of 7", kProcess, 7, true, "ProcessActive"},
         {"a processor blob of some hardware", kProcess + 1, 3, true, "hardware"},
     };

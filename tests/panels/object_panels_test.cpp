@@ -48,7 +48,7 @@
 namespace vendrel {
 namespace {
 
-void ensureApplication() {
+void ensurePanelsApplication() {
     if (QApplication::instance() == nullptr) {
         static int argc = 1;
         static char name[] = "test_panels";
@@ -147,7 +147,7 @@ struct FakeZoneCommands : IZoneCommands {
 
 struct PanelFixture : testing::ModelFixture {
     PanelFixture() {
-        ensureApplication();
+        ensurePanelsApplication();
         project->SetContinuousRender(false);
     }
     // The user types Text into the field and leaves it.
@@ -709,7 +709,7 @@ struct FakeLayerHost : ILayerHost {
 };
 
 TEST(LayerList, RowsFollowTheLayersAndActOnTheirOwnLayer) {
-    ensureApplication();
+    ensurePanelsApplication();
     FakeLayerHost host;
     QWidget window;
     window.resize(600, 400);

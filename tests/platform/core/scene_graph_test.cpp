@@ -18,7 +18,7 @@
 namespace vendrel {
 namespace {
 
-void expectNear(const TPoint3D& a, const TPoint3D& b, float tol = 1e-4f) {
+void expectSceneNear(const TPoint3D& a, const TPoint3D& b, float tol = 1e-4f) {
     EXPECT_NEAR(a.X, b.X, tol);
     EXPECT_NEAR(a.Y, b.Y, tol);
     EXPECT_NEAR(a.Z, b.Z, tol);
@@ -44,13 +44,13 @@ TEST(MeshData, FaceNormalsBoundsAndVoidTriangles) {
     m.CalcFaceNormals();
     // (V1 - V0) x (V1 - V2) for (0, 1, 2): (2, 0, 0) x (0, -2, 0) = (0, 0, -4).
     for (const auto& v : m.VertexBuffer) {
-        expectNear(v.Normal, {0, 0, -1});
+        expectSceneNear(v.Normal, {0, 0, -1});
     }
     EXPECT_TRUE(m.IsValidTriangle(1));
     EXPECT_FALSE(m.IsValidTriangle(2));
     const TBoundingBox b = m.BoundingBox();
-    expectNear(b.Min, {-1, -1, 0});
-    expectNear(b.Max, {1, 1, 0});
+    expectSceneNear(b.Min, {-1, -1, 0});
+    expectSceneNear(b.Max, {1, 1, 0});
     EXPECT_EQ(TMeshData().BoundingBox().Max, TPoint3D());
 }
 
@@ -133,10 +133,10 @@ TEST(MeshData, RayCastGivesTheNearestTriangleFromEitherSide) {
     TPoint3D hit;
     float distance = 0;
     ASSERT_TRUE(RayCastMeshTriangles(both, {0.5f, 0.25f, -5}, {0, 0, 2}, hit, distance));
-    expectNear(hit, {0.5f, 0.25f, 0});
+    expectSceneNear(hit, {0.5f, 0.25f, 0});
     EXPECT_FLOAT_EQ(distance, 2.5f);
     ASSERT_TRUE(RayCastMeshTriangles(both, {0.5f, 0.25f, 10}, {0, 0, -1}, hit, distance)); // back side
-    expectNear(hit, {0.5f, 0.25f, 3});
+    expectSceneNear(hit, {0.5f, 0.25f, 3});
     ASSERT_TRUE(RayCastMeshTriangles(m, {1, 1, -1}, {0, 0, 1}, hit, distance)); // corner counts
     hit = {7, 7, 7};
     EXPECT_FALSE(RayCastMeshTriangles(m, {1.5f, 0, -1}, {0, 0, 1}, hit, distance)); // beside it
@@ -165,7 +165,7 @@ TEST(CustomMesh, WrapModesFitTheDataToTheSize) {
     };
     for (const Case& c : cases) {
         mesh.SetWrapMode(c.mode);
-        expectNear(TPoint3D(0.5f, 0.5f, 0.5f) * mesh.MeshMatrix(), c.corner);
+        expectSceneNear(TPoint3D(0.5f, 0.5f, 0.5f) * mesh.MeshMatrix(), c.corner);
     }
     // Hit testing follows the drawn (stretched) triangles.
     mesh.SetWrapMode(TMeshWrapMode::wmStretch);
@@ -194,7 +194,7 @@ TEST(Cube, FillsItsSizeWithOutwardFaces) {
     cube.SetDepth(0.05f);
     TPoint3D hit;
     ASSERT_TRUE(cube.RayCastIntersectAbsolute({-10, 0, 0}, {1, 0, 0}, hit));
-    expectNear(hit, {-2, 0, 0});
+    expectSceneNear(hit, {-2, 0, 0});
     EXPECT_FALSE(cube.RayCastIntersectAbsolute({0, 0.1f, -10}, {0, 0, 1}, hit));
 }
 
@@ -212,10 +212,10 @@ TEST(Model3D, FitsAllMeshesTogetherAndHitsAnyOfThem) {
     model.SetDepth(3);
     ASSERT_EQ(model.WrapMode(), TMeshWrapMode::wmFit);
     // Fitted: half size, centred on the origin.
-    expectNear(TPoint3D(5, 1, 0) * model.ModelMatrix(), {1.5f, 0.5f, 0});
+    expectSceneNear(TPoint3D(5, 1, 0) * model.ModelMatrix(), {1.5f, 0.5f, 0});
     TPoint3D hit;
     ASSERT_TRUE(model.RayCastIntersectAbsolute({1.25f, 0, -5}, {0, 0, 1}, hit)); // the right square
-    expectNear(hit, {1.25f, 0, 0});
+    expectSceneNear(hit, {1.25f, 0, 0});
     EXPECT_FALSE(model.RayCastIntersectAbsolute({0, 0, -5}, {0, 0, 1}, hit)); // the gap between them
     EXPECT_THROW(model.MeshData(2), ERangeError);
 
@@ -235,7 +235,7 @@ TEST(Model3D, FitsAllMeshesTogetherAndHitsAnyOfThem) {
     ctx.SetMatrix(model.AbsoluteMatrix());
     model.Render(ctx);
     ASSERT_EQ(ctx.Commands().size(), 2u);
-    expectNear(TPoint3D(5, 1, 0) * ctx.Commands()[1].Matrix, {1.5f, 0.5f, 0});
+    expectSceneNear(TPoint3D(5, 1, 0) * ctx.Commands()[1].Matrix, {1.5f, 0.5f, 0});
 }
 
 struct Client : IMaterialClient {
@@ -291,10 +291,10 @@ TEST(Camera, CentreRayFollowsTheViewDirection) {
     TPoint3D pos;
     TPoint3D dir;
     camera.ScreenToRay(400, 300, 800, 600, pos, dir);
-    expectNear(pos, camera.AbsolutePosition());
-    expectNear(dir, camera.LocalToAbsoluteDirection({0, 0, 1}).Normalize());
+    expectSceneNear(pos, camera.AbsolutePosition());
+    expectSceneNear(dir, camera.LocalToAbsoluteDirection({0, 0, 1}).Normalize());
     // Turned about the pivot at the origin, the camera still looks at the origin.
-    expectNear(pos + dir * 12, {0, 0, 0}, 1e-4f);
+    expectSceneNear(pos + dir * 12, {0, 0, 0}, 1e-4f);
     // The angle of view stays within 1..179 degrees.
     camera.SetAngleOfView(0.2f);
     EXPECT_EQ(camera.AngleOfView(), 1.0f);
@@ -323,18 +323,18 @@ TEST(Camera, RayThroughAPixelHitsAMeshWhereHandComputationSays) {
 
     TPoint3D hit;
     EXPECT_EQ(view.ObjectAtPoint(100, 75, &hit), &wall);
-    expectNear(hit, {5, 7.5f, 0});
+    expectSceneNear(hit, {5, 7.5f, 0});
     TVector3D o;
     TVector3D d;
     view.Pick(100, 75, o, d);
-    expectNear(d.ToPoint3D(), TPoint3D(1, 0.5f, 0).Normalize());
+    expectSceneNear(d.ToPoint3D(), TPoint3D(1, 0.5f, 0).Normalize());
     EXPECT_EQ(o.W, 1.0f);
     EXPECT_EQ(d.W, 0.0f);
 
     // Back to the pixel, both through the camera and through the drawing matrices.
     TPoint3D screen;
     ASSERT_TRUE(camera.WorldToScreen(hit, 200, 100, screen));
-    expectNear(screen, {100, 75, 15}, 1e-3f);
+    expectSceneNear(screen, {100, 75, 15}, 1e-3f);
     const TVector3D clip = TVector3D(hit) * camera.ViewProjectionMatrix(200, 100);
     EXPECT_NEAR((clip.X / clip.W + 1) / 2 * 200, 100, 1e-3);
     EXPECT_NEAR((1 - clip.Y / clip.W) / 2 * 100, 75, 1e-3);
@@ -387,7 +387,7 @@ TEST(Viewport3D, FrameListsVisibleNodesInTreeOrderWithTheirMatrices) {
     EXPECT_EQ(cmds[0].Kind, TDrawKind::dkTriangles);
     EXPECT_EQ(cmds[0].Source, &a);
     EXPECT_FLOAT_EQ(cmds[0].Opacity, 0.5f);
-    expectNear(TPoint3D() * cmds[0].Matrix, {1, 2, 3});
+    expectSceneNear(TPoint3D() * cmds[0].Matrix, {1, 2, 3});
     for (const auto& c : cmds) {
         EXPECT_NE(c.Source, &hidden);
         EXPECT_NE(c.Source, &label);
@@ -430,9 +430,9 @@ TEST(Camera, AnOrthographicCameraShowsEveryDepthAtThePivotsScale) {
     // The ray through a screen point runs along the view and meets the floor at that point.
     TPoint3D pos, dir;
     camera.ScreenToRay(floor.X, floor.Y, 800, 600, pos, dir);
-    expectNear(dir, camera.LocalToAbsoluteDirection({0, 0, 1}).Normalize());
+    expectSceneNear(dir, camera.LocalToAbsoluteDirection({0, 0, 1}).Normalize());
     const float t = -pos.Y / dir.Y;
-    expectNear(pos + dir * t, {40, 0, 5}, 1e-3f);
+    expectSceneNear(pos + dir * t, {40, 0, 5}, 1e-3f);
     // The drawing matrix puts the point where WorldToScreen does.
     const TVector3D clip = TVector3D(TPoint3D(40, -1.7f, 5)) * camera.ViewProjectionMatrix(800, 600);
     EXPECT_NEAR((clip.X / clip.W + 1) / 2 * 800, floor.X, 1e-2);
@@ -469,7 +469,7 @@ TEST(Viewport3D, LightsInSceneCoordinates) {
     off.SetEnabled(false);
     const auto lights = view.Lights();
     ASSERT_EQ(lights.size(), 1u);
-    expectNear(lights[0].Direction, {0, 1, 0}); // RotX(-90) takes (0, 0, 1) to (0, 1, 0)
+    expectSceneNear(lights[0].Direction, {0, 1, 0}); // RotX(-90) takes (0, 0, 1) to (0, 1, 0)
 }
 
 TEST(Viewport3D, MouseGoesToTheObjectUnderItWithCaptureAndLeave) {
@@ -488,8 +488,8 @@ TEST(Viewport3D, MouseGoesToTheObjectUnderItWithCaptureAndLeave) {
     box->OnMouseDown = [&](TControl3D*, TMouseButton, TShiftState, float, float, const TPoint3D& pos,
                            const TPoint3D& dir) {
         log.push_back("down");
-        expectNear(pos, {0, 0, -10});
-        expectNear(dir, {0, 0, 1});
+        expectSceneNear(pos, {0, 0, -10});
+        expectSceneNear(dir, {0, 0, 1});
     };
     box->OnMouseMove = [&](TControl3D*, TShiftState, float X, float, const TPoint3D&, const TPoint3D&) {
         log.push_back("move " + std::to_string(static_cast<int>(X)));
@@ -533,7 +533,7 @@ TEST(Viewport3D, FreedCameraFallsBackToTheDesignCamera) {
     camera->SetParent(&view);
     delete camera;
     EXPECT_EQ(view.Camera(), view.DesignCamera());
-    expectNear(view.Camera()->AbsolutePosition(), {0, 0, -20});
+    expectSceneNear(view.Camera()->AbsolutePosition(), {0, 0, -20});
 }
 
 } // namespace
