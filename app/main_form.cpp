@@ -6,11 +6,13 @@
 #include "app/about_form.h"
 #include "app/crash_log.h"
 #include "app/fatal_signal_log.h"
+#include "app/file_drops.h"
 #include "app/input_query_form.h"
 #include "app/options_form.h"
 #include "app/update_client.h"
 #include "editor/developer_tools.h"
 #include "editor/documents.h"
+#include "editor/dropped_files.h"
 #include "editor/editor.h"
 #include "editor/kinds/line_array_kind.h"
 #include "editor/library_updates.h"
@@ -56,6 +58,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -399,6 +402,18 @@ void TMainForm::createPreferences() {
 
     Documents->ProjectCleared = [this] { Preferences->ProjectCleared(); };
     Documents->ProjectOpened = [this] { Preferences->ProjectOpened(); };
+
+    // Files dropped on the 3D view or the library grid; "Import To Library".
+    TDroppedFiles& drops = *Documents->Drops;
+    drops.ImportFilesToLibrary = [this](const std::vector<std::string>& Files) {
+        ImportFilesToLibrary(Files);
+    };
+    drops.ClosePreferences = [this] { optionsForm_->hide(); };
+    auto* dropFilter = new TFileDropFilter(
+        [this](const std::vector<std::string>& Files) { return Documents->Drops->FilesDragOver(Files); },
+        [this](const std::vector<std::string>& Files) { Documents->Drops->FilesDragDrop(Files); }, this);
+    dropFilter->Watch(viewportPanel_->GLView());
+    dropFilter->Watch(optionsForm_->LibraryStringGrid());
 
     developerTabWidget_->AddTools(*DeveloperTools,
                                   [this] { DeveloperTools->CalcMemUsedButtonClick(memoryFigures()); });

@@ -1,6 +1,7 @@
 #include "app/main_menus.h"
 
 #include "editor/documents.h"
+#include "editor/dropped_files.h"
 #include "editor/editor.h"
 #include "editor/kinds/beam_steering_kind.h"
 #include "editor/kinds/cluster_kind.h"
@@ -49,6 +50,8 @@ std::vector<TMenuItem> MainMenuTable(TEditor& Ed, TDocuments& Docs, TWindowComma
         {"&File", nullptr, nullptr, nullptr},
         {"&File", nullptr, &Docs.Venues->VenueImportAction, "VenueImportAction"},
         {"&File", nullptr, &Docs.Venues->VenueExportAction, "VenueExportAction"},
+        {"&File", nullptr, nullptr, nullptr},
+        {"&File", nullptr, &Docs.Drops->ImportToLibAction, "ImportToLibAction"},
         {"&File", nullptr, nullptr, nullptr},
         {"&File", nullptr, &Docs.Systems->OpenFileSoundSystemAction, "OpenFileSoundSystemAction"},
         {"&File", nullptr, &Docs.Systems->SaveSoundSystemAction, "SaveSoundSystemAction"},

@@ -11,6 +11,7 @@
 #include "acoustics/overlay.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
+#include "editor/dropped_files.h"
 #include "editor/editor.h"
 #include "editor/kinds/beam_steering_kind.h"
 #include "editor/kinds/cabinet_kind.h"
@@ -100,6 +101,7 @@ TDocuments::TDocuments(TEditor& Editor, TDocumentInfo Info) : ed_(Editor), FInfo
     SaveAsAction.OnExecute = [this] { SaveAsActionExecute(); };
     Systems = std::make_unique<TSoundSystems>(*this);
     Venues = std::make_unique<TVenueFiles>(*this);
+    Drops = std::make_unique<TDroppedFiles>(*this);
 }
 
 TDocuments::~TDocuments() = default;

@@ -41,6 +41,7 @@ class TTextureCopies;
 class IFileSystem;
 class TSoundSystems;
 class TVenueFiles;
+class TDroppedFiles;
 enum class TModalResult : uint8_t;
 
 // What the documents read of the application information.
@@ -105,6 +106,8 @@ public:
     std::unique_ptr<TSoundSystems> Systems;
     // Venue files: export and import.
     std::unique_ptr<TVenueFiles> Venues;
+    // Dropped files and the import into the library.
+    std::unique_ptr<TDroppedFiles> Drops;
 
     // ---- Document state ----
     std::string ActiveProjectFileName;

@@ -11,6 +11,7 @@
 #include "acoustics/mapping_zone.h"
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
+#include "editor/dropped_files.h"
 #include "editor/sound_systems.h"
 #include "editor/venue_files.h"
 #include "files/system_file.h"
@@ -578,6 +579,108 @@ TEST_F(DocumentsFixture, AVenueThatCannotBeImportedIsReportedAndTheProjectStays)
         EXPECT_EQ(p.NMappingZones(), 0) << c.what;
         EXPECT_EQ(p.NOrnaments(), 0) << c.what;
         EXPECT_TRUE(p.EventsEnabled()) << c.what;
+    }
+}
+
+TEST_F(DocumentsFixture, DroppedFilesAreSortedByTheirEndingsAndOnlyFilesCount) {
+    TAcousticProject& p = *f.project;
+    TDroppedFiles& drops = *docs->Drops;
+    std::vector<std::vector<std::string>> imported;
+    drops.ImportFilesToLibrary = [&](const std::vector<std::string>& files) { imported.push_back(files); };
+    const auto file = [&](const std::string& name) {
+        testing::WriteBytes(path(name), {1});
+        return path(name).string();
+    };
+    // What is usable while dragging.
+    EXPECT_FALSE(drops.FilesDragOver({}));
+    EXPECT_FALSE(drops.FilesDragOver({"/a/notes.txt", "/a/Show.v3dprj"}));
+    EXPECT_TRUE(drops.FilesDragOver({"/a/notes.txt", "/a/Wall.PNG"}));
+    EXPECT_TRUE(drops.FilesDragOver({"/a/Wall.Png"}));
+    EXPECT_EQ(drops.KindOf("/a/Box.CABINET"), TDroppedKind::None);
+
+    // One sound system is inserted into the open project.
+    SaveSystemRecord(path("One.system"), ExchangeSmallSystem());
+    drops.FilesDragDrop({path("One.system").string()});
+    EXPECT_EQ(p.NCabinets(), 1);
+    EXPECT_TRUE(imported.empty());
+    // Two go to the library, unasked; an unknown file is ignored.
+    SaveSystemRecord(path("Two.system"), ExchangeSmallSystem());
+    f.boxes.shown.clear();
+    drops.FilesDragDrop({path("One.system").string(), path("Two.system").string(), file("readme.txt")});
+    ASSERT_EQ(imported.size(), 1u);
+    EXPECT_EQ(imported[0],
+              (std::vector<std::string>{path("One.system").string(), path("Two.system").string()}));
+    EXPECT_EQ(p.NCabinets(), 1);
+    EXPECT_TRUE(f.boxes.shown.empty());
+
+    // Model files and pictures, in any case of picture ending, after a new project; Cancel imports none.
+    imported.clear();
+    f.boxes.answers = {TModalResult::mrCancel};
+    drops.FilesDragDrop({file("Box.cabinet"), file("Wall.PNG"), file("Floor.Png")});
+    ASSERT_EQ(f.boxes.shown.size(), 1u);
+    EXPECT_EQ(f.boxes.shown[0].text,
+              "Importing library files: \r\n\r\n1 Cabinets\r\n0 Riggings\r\n0 "
+              "Ornaments\r\n2 Textures\r\n\r\nIt is necessary to close all projects before");
+    EXPECT_TRUE(imported.empty());
+    EXPECT_EQ(p.NCabinets(), 1);
+    f.boxes.shown.clear();
+    p.SetIsProjectModified(false);
+    f.boxes.answers = {TModalResult::mrOk};
+    drops.FilesDragDrop({file("Box.cabinet"), file("Wall.PNG")});
+    ASSERT_EQ(imported.size(), 1u);
+    EXPECT_EQ(imported[0],
+              (std::vector<std::string>{path("Box.cabinet").string(), path("Wall.PNG").string()}));
+    EXPECT_EQ(p.NCabinets(), 0); // the new project came first
+
+    // A folder named like a sound system never reaches the reader.
+    fs::create_directories(path("Folder.system"));
+    f.boxes.shown.clear();
+    drops.FilesDragDrop({path("Folder.system").string()});
+    ASSERT_EQ(f.boxes.shown.size(), 1u);
+    EXPECT_NE(f.boxes.shown[0].text.find("Folder.system"), std::string::npos);
+    EXPECT_NE(f.boxes.shown[0].text.find("not files"), std::string::npos);
+    EXPECT_EQ(p.NCabinets(), 0);
+}
+
+TEST_F(DocumentsFixture, ADroppedProjectOpensBeforeItsVenuesAndACancelledSaveDropsBoth) {
+    TAcousticProject& p = *f.project;
+    TDroppedFiles& drops = *docs->Drops;
+    const fs::path project = path("Show/Hall.V3DPrj");
+    fs::create_directories(project.parent_path());
+    rProjectFile record = testing::EveryKind();
+    record.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
+    SaveProjectRecord(project, record);
+    SaveVenueRecord(path("Extra.venue"), ExchangeVenue({"Layer 0 (Global)", "Hall"}));
+    const std::vector<std::string> dropped = {path("Extra.venue").string(), project.string()};
+
+    struct Case {
+        const char* what;
+        std::vector<TModalResult> answers; // the save question, then what a save asks
+        const char* saveAs;                // the save dialog's answer; null: cancelled
+        bool opened;
+    };
+    const std::vector<Case> cases = {
+        {"Cancel", {TModalResult::mrCancel}, nullptr, false},
+        {"Yes with a cancelled save", {TModalResult::mrYes}, nullptr, false},
+        {"No", {TModalResult::mrNo}, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        docs->ClearProject();
+        docs->ActiveProjectFileName = docs->Info().DefaultProjectFileName();
+        docs->Drops->ImportFilesToLibrary = nullptr;
+        f.editor->Processes.NewDSPProcessAction.Execute(); // something to save
+        p.SetIsProjectModified(true);
+        f.boxes.shown.clear();
+        f.boxes.answers = c.answers;
+        dialogs.answers.clear();
+        if (c.saveAs != nullptr) {
+            dialogs.answers = {std::string(c.saveAs)};
+        }
+        drops.FilesDragDrop(dropped);
+        EXPECT_EQ(docs->ActiveProjectFileName == project.string(), c.opened) << c.what;
+        // The venue came after the project, into it, without the merge question.
+        EXPECT_EQ(p.NMappingZones(), c.opened ? 2 + 2 : 0) << c.what;
+        EXPECT_EQ(f.boxes.shown.size(), 1u) << c.what;
     }
 }
 
