@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <QToolButton>
 
@@ -18,6 +19,7 @@
 
 #include "../editor/every_kind_project.h"
 #include "acoustics/cabinet.h"
+#include "acoustics/dsp_process.h"
 #include "acoustics/line_array.h"
 #include "acoustics/mapping_zone.h"
 #include "acoustics/project.h"
@@ -26,6 +28,7 @@
 #include "editor/editor.h"
 #include "editor/qt/map_bar.h"
 #include "editor/qt/viewport_panel.h"
+#include "files/system_file.h"
 #include "panels/cabinet_panel.h"
 #include "panels/zone_panel.h"
 #include "platform/core/atomic_file.h"
@@ -394,6 +397,80 @@ TEST_F(DocumentsWindow, ACancelledSaveKeepsTheProjectOnNewAndTheWindowOnClose) {
     EXPECT_EQ(main()->AcousticProject->NCabArrays(), 0);
     EXPECT_NE(title().back(), '*');
     EXPECT_NE(title().find("NewProject.V3DPrj"), std::string::npos);
+}
+
+TEST_F(DocumentsWindow, ADroppedSoundSystemIsInsertedCentredDrawnAndSelected) {
+    ASSERT_TRUE(start());
+    TEditor& ed = *main()->Editor;
+    TAcousticProject& p = *main()->AcousticProject;
+    rSystemFile system;
+    system.Header.SoftType = "Vendrel";
+    system.Header.FileMajorVer = 1;
+    system.Header.MajorVersion = 3;
+    system.Header.MinorVersion = 1;
+    system.Header.Name = "Stage";
+    system.GlobalStaticData.CenterPoint = {5, 2, 8};
+    rPRJCabinet cab;
+    cab.ModelName = "SP12";
+    cab.BrandName = "Sample Acoustics";
+    cab.Position = {6, -3, 9};
+    cab.Active = true;
+    cab.ExtDSPid = 1;
+    system.Cabinets = {cab};
+    system.GlobalStaticData.NCabinets = 1;
+    system.DSPProcess = {testing::ProcessBlob("Stage fill", 0.0, 0, {})};
+    system.ProcessActive = {true};
+    system.GlobalStaticData.NDSPs = 1;
+    const fs::path file = root / "Stage.system";
+    SaveSystemRecord(file, system);
+
+    TEditorGLView* gl = main()->ViewportPanel()->GLView();
+    const QPoint at(gl->width() / 2, gl->height() / 2);
+    const auto mimeOf = [](const fs::path& f) {
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(QString::fromStdString(f.string()))});
+        return data;
+    };
+    // Dragging a file the program does not take offers nothing; a sound system offers a copy.
+    std::ofstream(root / "notes.txt") << "text";
+    std::unique_ptr<QMimeData> text(mimeOf(root / "notes.txt"));
+    QDragEnterEvent enterText(at, Qt::CopyAction, text.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(gl, &enterText);
+    EXPECT_FALSE(enterText.isAccepted());
+    std::unique_ptr<QMimeData> data(mimeOf(file));
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(gl, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+
+    // The drop is answered first; the insert follows from the event loop.
+    QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(gl, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    QTRY_COMPARE(p.NCabinets(), 1);
+    EXPECT_TRUE(boxes.shown.empty());
+    const TCabinet& inserted = *p.Cabinets().front();
+    EXPECT_NEAR(inserted.Position().X, 1.0f, 1e-5);
+    EXPECT_NEAR(inserted.Position().Y, -3.0f, 1e-5);
+    EXPECT_NEAR(inserted.Position().Z, 1.0f, 1e-5);
+    ASSERT_EQ(p.NDSPProcess(), 1);
+    EXPECT_EQ(inserted.ExternalDSPProcess(), p.DSPProcessList()[0].get());
+    EXPECT_TRUE(inserted.IsObjectSelected());
+    EXPECT_TRUE(ed.State.SelectedObjList.Contains(&inserted));
+    EXPECT_EQ(inserted.MyLayer(), ed.Layers.SelectedLayer);
+
+    // Drawn where it stands: its pixel differs from the empty background.
+    QTRY_VERIFY(gl->IsReady());
+    TPoint3D s;
+    ASSERT_TRUE(ed.Scene.Viewport3D1->Camera()->WorldToScreen(inserted.AbsolutePosition(), gl->width(),
+                                                              gl->height(), s));
+    const QImage frame = gl->grabFramebuffer();
+    ASSERT_TRUE(frame.rect().contains(static_cast<int>(s.X), static_cast<int>(s.Y)));
+    const QColor drawn = frame.pixelColor(static_cast<int>(s.X), static_cast<int>(s.Y));
+    const QColor background = QColor::fromRgba(ed.Scene.Viewport3D1->Color);
+    EXPECT_GT(std::abs(drawn.red() - background.red()) + std::abs(drawn.green() - background.green()) +
+                  std::abs(drawn.blue() - background.blue()),
+              30);
 }
 
 } // namespace
