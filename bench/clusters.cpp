@@ -1,0 +1,233 @@
+// Editing clusters and steered columns, measured on the real editor without a window (the panels
+// offscreen): the prediction benchmark's venue (three floors, 0.1 m pixels, full band) with one
+// steered column of 16 sources 0.1 m apart above it, continuous rendering on.
+//
+//  - SteerBeamToRepaint: the column's beam steered to another angle (as its row commits "Steering"),
+//    to the colour maps repainted on every zone: the beam's filters designed again, the column's maps,
+//    one summation, the colouring. Goal: under 150 ms on 8 cores.
+//  - ClusterCountTo10x10: a cluster of 2 x 1 cabinets given the counts 10 x 10 in its panel: the
+//    memory budget checked, 100 cabinets made and drawn, and the panel filled with its 100 rows, on an
+//    empty project with continuous rendering off (the maps are not part of it). Goal: under 300 ms.
+//    (The cluster goes back to 2 x 1 between iterations, untimed.)
+//
+// Run: build/bench/bench_clusters (QT_QPA_PLATFORM=offscreen is set when no display is given).
+
+#include "acoustics/beam_steering.h"
+#include "acoustics/cab_model.h"
+#include "acoustics/cabinet.h"
+#include "acoustics/cluster.h"
+#include "acoustics/memory_budget.h"
+#include "acoustics/physical_space.h"
+#include "acoustics/project.h"
+#include "acoustics/source_point.h"
+#include "bench_venue.h"
+#include "editor/editor.h"
+#include "editor/kinds/beam_steering_kind.h"
+#include "editor/kinds/cluster_kind.h"
+#include "panels/cluster_panel.h"
+#include "platform/core/dispatcher.h"
+#include "platform/core/worker_thread.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+using namespace vendrel;
+
+namespace {
+
+// A column element of n sources Spacing apart, of the venue model's polar data, steered through FIR
+// filters of 255 taps.
+std::unique_ptr<TCabModel> makeColumnModel(TPhysicalSpace& Medium, TAcousticProject& Project, int32_t n,
+                                           double Spacing) {
+    auto model = bench::MakeVenueModel(Medium, Project);
+    model->SetModelName("Column");
+    model->SetNSourcePoints(n);
+    for (int32_t i = 0; i < n; ++i) {
+        model->SourcePoint()[static_cast<size_t>(i)]->SetYmRel((n - 1) * Spacing / 2 - i * Spacing);
+    }
+    model->SetWidth(0.12);
+    model->SetHeight(n * Spacing);
+    model->SetDepth(0.14);
+    model->SetAllowsBeamSteering(true);
+    model->SetBeamProcessType(TBeamProcessType::qzaFIRProcess);
+    model->SetFIRTapsPerSource(255);
+    return model;
+}
+
+struct Venue {
+    TScopedMemoryFiguresSource memory{[](double& installed, double& available, double& used) {
+        installed = 65536.0;
+        available = 49152.0;
+        used = installed - available;
+        return true;
+    }};
+    TPhysicalSpace medium;
+    ManualDispatcher ui;
+    std::unique_ptr<TAcousticProject> project;
+    std::unique_ptr<TCabModel> column;
+    std::unique_ptr<TCabModel> box;
+    std::unique_ptr<TEditor> editor;
+    TBeamContainer* steered = nullptr;
+
+    Venue() {
+        project = std::make_unique<TAcousticProject>(&medium, &ui);
+        editor = std::make_unique<TEditor>(*project, medium);
+        editor->Initialize();
+        TAcousticProject& p = *project;
+        p.SetContinuousRender(false);
+        bench::SetUpVenue(medium, p);
+        editor->Colors.PaletteItemClick(0);
+        column = makeColumnModel(medium, p, 16, 0.1);
+        box = bench::MakeVenueModel(medium, p);
+        box->SetWidth(0.5);
+        box->SetHeight(0.4);
+        box->SetDepth(0.5);
+        p.AddBeamSteering(
+            std::make_unique<TBeamContainer>(&medium, &p, column.get(), TCabPlacement::qzaVertical));
+        steered = p.Beams().back().get();
+        steered->SetNumberID(1);
+        steered->SetPosition({30, -8, -3});
+        steered->AddSingleBeam();
+        editor->Kinds.Get<TBeamSteeringKind>()->InsertNewBeamSteeringInterface(steered, nullptr, true);
+        p.SetOnReceiveAllMaps([this](TAcousticProject&) { editor->Render.AllMapsReceived(); });
+        editor->Render.RenderBClick();
+        waitRepainted();
+        editor->Render.ContinuousRenderItem.SetChecked(true);
+        editor->Render.ContinuousRenderItemClick();
+        waitRepainted();
+        if (!p.ContinuousRender()) {
+            throw std::runtime_error("continuous rendering did not start");
+        }
+    }
+
+    ~Venue() {
+        project->AllMapsThread().CancelAndWait();
+        project->ForEachCabinet([](TCabinet& c) { c.FreeMapThread(); });
+        editor.reset();
+        project.reset();
+    }
+
+    // Runs the queued calls until the Render button shows the maps calculated and coloured.
+    void waitRepainted() {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (editor->Render.RenderB.ImageIndex() != 41 || editor->Render.RenderB.IndicatorVisible()) {
+            if (std::chrono::steady_clock::now() > limit) {
+                throw std::runtime_error("the maps were not repainted within two minutes");
+            }
+            ui.Pump();
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+    }
+};
+
+std::unique_ptr<Venue> theVenue;
+
+Venue& venue() {
+    if (!theVenue) {
+        theVenue = std::make_unique<Venue>();
+    }
+    return *theVenue;
+}
+
+void SteerBeamToRepaint(benchmark::State& state) {
+    Venue& v = venue();
+    TBeamSteeringKind& kind = *v.editor->Kinds.Get<TBeamSteeringKind>();
+    TSingleBeam& beam = *v.steered->SingleBeams().front();
+    bool up = false;
+    for (auto _ : state) {
+        up = !up;
+        const auto start = std::chrono::steady_clock::now();
+        if (!kind.SteerBeam(beam, up ? 15.0f : 5.0f)) {
+            state.SkipWithError("the steering was refused");
+            break;
+        }
+        v.waitRepainted();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.SetLabel(std::to_string(bench::CoresAvailable()) + " cores");
+}
+BENCHMARK(SteerBeamToRepaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// The editor on an empty project with continuous rendering off: what the count change itself costs.
+struct Editing {
+    TScopedMemoryFiguresSource memory{[](double& installed, double& available, double& used) {
+        installed = 65536.0;
+        available = 49152.0;
+        used = installed - available;
+        return true;
+    }};
+    TPhysicalSpace medium;
+    ManualDispatcher ui;
+    std::unique_ptr<TAcousticProject> project;
+    std::unique_ptr<TCabModel> box;
+    std::unique_ptr<TEditor> editor;
+
+    Editing() {
+        project = std::make_unique<TAcousticProject>(&medium, &ui);
+        project->SetContinuousRender(false);
+        editor = std::make_unique<TEditor>(*project, medium);
+        editor->Initialize();
+        medium.StorePixelToMeters(0.1);
+        box = bench::MakeVenueModel(medium, *project);
+        box->SetWidth(0.5);
+        box->SetHeight(0.4);
+        box->SetDepth(0.5);
+    }
+    ~Editing() {
+        project->ForEachCabinet([](TCabinet& c) { c.FreeMapThread(); });
+        editor.reset();
+        project.reset();
+    }
+};
+
+void ClusterCountTo10x10(benchmark::State& state) {
+    Editing e;
+    TEditor& ed = *e.editor;
+    TAcousticProject& p = *e.project;
+    TClusterKind& kind = *ed.Kinds.Get<TClusterKind>();
+    p.AddCluster(std::make_unique<TCluster>(&e.medium, &p, e.box.get(), TCabPlacement::qzaVertical));
+    TCluster& cluster = *p.Clusters().back();
+    cluster.SetNumberID(p.NClusters());
+    cluster.SetQuantityH(2);
+    kind.InsertNewCluster(&cluster, nullptr, true);
+    TClusterFr panel(ed.PanelHost, kind, nullptr);
+    panel.Assign(cluster);
+    for (auto _ : state) {
+        kind.SetClusterQuantity(cluster, 10, 10);
+        if (panel.CabinetRows().size() != 100 || cluster.GraphicalObject->ChildrenCount() != 100) {
+            state.SkipWithError("the cluster was not rebuilt with 100 cabinets and rows");
+            break;
+        }
+        state.PauseTiming();
+        kind.SetClusterQuantity(cluster, 2, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    panel.ObjectDetached();
+    kind.RemoveCluster(&cluster);
+}
+BENCHMARK(ClusterCountTo10x10)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    // Measured at normal priority: the idle class would measure the other load on the machine.
+    SetIdlePriorityEnabled(false);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    theVenue.reset();
+    return 0;
+}
