@@ -194,19 +194,28 @@ void TSingleBeam::invalidateMaps() {
     }
 }
 
-void TSingleBeam::checkDelaysFit(float Angle, float Curvature) const {
-    if (FBeamProcessType != TBeamProcessType::qzaFIRProcess || FNSources <= 0 || FDSPSpace == nullptr ||
+int64_t TSingleBeam::delaysNeeded(float Angle, float Curvature, int32_t NSources) const {
+    if (FBeamProcessType != TBeamProcessType::qzaFIRProcess || NSources <= 0 || FDSPSpace == nullptr ||
         FPhysicalSpace == nullptr || FFIRprocess.empty()) {
-        return;
+        return 0;
     }
     const double c = FPhysicalSpace->SpeedOfSound();
     const double Ts = FDSPSpace->SecondsPerSample();
-    const std::vector<int32_t> S = SteeringDelays(Angle, FNSources, FSourceSeparation, c, Ts);
-    const std::vector<int32_t> C = CurvatureDelays(Curvature, FNSources, FSourceSeparation, c, Ts);
+    const std::vector<int32_t> S = SteeringDelays(Angle, NSources, FSourceSeparation, c, Ts);
+    const std::vector<int32_t> C = CurvatureDelays(Curvature, NSources, FSourceSeparation, c, Ts);
     int64_t need = 0;
     for (size_t i = 0; i < S.size(); ++i) {
         need = std::max<int64_t>(need, std::abs(static_cast<int64_t>(S[i]) + C[i]));
     }
+    return need;
+}
+
+bool TSingleBeam::DelaysFitWith(int32_t NSources) const {
+    return delaysNeeded(FAngle, FCurvatureAngle, NSources) <= static_cast<int64_t>(FBeamFIRSampleLatency);
+}
+
+void TSingleBeam::checkDelaysFit(float Angle, float Curvature) const {
+    const int64_t need = delaysNeeded(Angle, Curvature, FNSources);
     const auto hold = static_cast<int64_t>(FBeamFIRSampleLatency);
     if (need > hold) {
         const auto degrees = [](float v) {

@@ -55,6 +55,10 @@ public:
 
     // Degrees. A changed value is checked (EBeamSteeringError, nothing stored: also when the delays it
     // asks of the sources do not fit the filters), stored, and the beam redesigned and aimed again.
+    // Whether the beam's steering and spread would still fit its filters' latency with NSources
+    // sources (a share of the column's sources to come: a new count, a beam fewer).
+    bool DelaysFitWith(int32_t NSources) const;
+
     float Angle() const { return FAngle; }
     void SetAngle(float Value);
     float CurvatureAngle() const { return FCurvatureAngle; }
@@ -115,6 +119,9 @@ private:
     // Curvature asks some source for a delay beyond what its filters can give (their latency): such a
     // beam would come out broader than its geometry.
     void checkDelaysFit(float Angle, float Curvature) const;
+    // The largest advance, in samples, that a steering and spread ask of N sources (0 when the beam is
+    // not steered through filters).
+    int64_t delaysNeeded(float Angle, float Curvature, int32_t NSources) const;
 
     TPhysicalSpace* FPhysicalSpace = nullptr; // not owned
     float FAngle = 0.0f;

@@ -587,8 +587,6 @@ std::string TDocuments::ModelOnlyObjectsNote() const {
         }
     };
     add(p.NCabArrays(), "line array", "line arrays");
-    add(p.NClusters(), "cluster", "clusters");
-    add(p.NBeamSteerings(), "beam-steering array", "beam-steering arrays");
     add(p.NOrnaments(), "ornament", "ornaments");
     add(p.NMics(), "measurement point", "measurement points");
     add(p.NOverlays(), "overlay", "overlays");

@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
+#include <vector>
 
 namespace vendrel {
 
@@ -29,6 +31,39 @@ constexpr TAlphaColor kLightGreen = 0xFF55FF55;
 int32_t MinColumnCabinets(int32_t Sources) {
     return Sources <= 0 ? 1 : std::max<int32_t>(1, (4 + Sources - 1) / Sources);
 }
+
+namespace {
+
+// The sources the column's beams would get from TotalSources shared among Beams (in order), checked
+// against each beam's steering: false, with a message naming the first beam that could not be
+// delayed, when one would come out broader than its geometry.
+bool sharesFit(const std::vector<TSingleBeam*>& Beams, int32_t TotalSources) {
+    const std::vector<int32_t> counts = BeamSourceCounts(TotalSources, static_cast<int32_t>(Beams.size()));
+    for (size_t k = 0; k < Beams.size() && k < counts.size(); ++k) {
+        if (!Beams[k]->DelaysFitWith(counts[k])) {
+            char text[320];
+            std::snprintf(text, sizeof text,
+                          "Beam %d is steered to %.1f deg with a spread of %.1f deg: with %d sources its "
+                          "filters could not give the delays, and it would come out broader than its "
+                          "column. Steer it less first.",
+                          static_cast<int>(k) + 1, static_cast<double>(Beams[k]->Angle()),
+                          static_cast<double>(Beams[k]->CurvatureAngle()), counts[k]);
+            MessageBoxService().MessageDlg(text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<TSingleBeam*> beamsOf(const TBeamContainer& Column, size_t Count) {
+    std::vector<TSingleBeam*> beams;
+    for (size_t k = 0; k < Column.SingleBeams().size() && k < Count; ++k) {
+        beams.push_back(Column.SingleBeams()[k].get());
+    }
+    return beams;
+}
+
+} // namespace
 
 TBeamSteeringKind::TBeamSteeringKind(TEditor& Editor)
     : TGroupKind(Editor, typeid(TBeamContainer), "TBeamContainer", " Beam Steerings") {
@@ -94,14 +129,19 @@ bool TBeamSteeringKind::SetColumnQuantity(TBeamContainer& Column, int32_t Count)
             TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
         return false;
     }
+    // The beams the new count cannot feed go, last first, as their rows' remove commands do; the
+    // others share the sources anew, and none may be steered beyond what its filters can delay then.
+    const int32_t most = static_cast<int32_t>(static_cast<int64_t>(Count) * sources / 4);
+    const auto kept = static_cast<size_t>(std::max(most, 1));
+    if (!sharesFit(beamsOf(Column, kept), Count * sources)) {
+        return false;
+    }
     TAcousticProject& p = ed_.Project;
     const int32_t added = Count - Column.NCabinets();
     if (added > 0 && p.CheckMemoryForNCabinets(ed_.PhysicalSpace.PixelToMeters(), added)) {
         ed_.UpdateRenderControls();
     }
     FreeObj3D(Column);
-    // The beams the new count cannot feed go first, last first, as their rows' remove commands do.
-    const int32_t most = static_cast<int32_t>(static_cast<int64_t>(Count) * sources / 4);
     while (Column.NSingleBeams() > std::max(most, 1)) {
         p.RemoveSingleBeam(Column.SingleBeams().back().get());
     }
@@ -136,6 +176,11 @@ void TBeamSteeringKind::AddBeam(TBeamContainer& Column) {
 void TBeamSteeringKind::RemoveBeam(TSingleBeam& Beam) {
     TBeamContainer* column = Beam.MyBeamContainer();
     if (column == nullptr || Beam.NumberID() == 0) {
+        return;
+    }
+    std::vector<TSingleBeam*> rest = beamsOf(*column, column->SingleBeams().size());
+    std::erase(rest, &Beam);
+    if (!sharesFit(rest, column->TotalSources())) {
         return;
     }
     ed_.Project.RemoveSingleBeam(&Beam);

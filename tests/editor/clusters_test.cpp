@@ -482,5 +482,39 @@ TEST(Clusters, ASteeringTheFiltersCannotDelayIsRefusedAndKeepsTheBeam) {
     kind.RemoveBeamSteering(column);
 }
 
+// A count or a removed beam that gives a steered beam more sources than its filters can delay is
+// refused with a message, the column as it was: 24 sources 0.1 m apart at 30 degrees need about 160
+// samples of advance, 255 taps give 127.
+TEST(Clusters, ACountOrARemovedBeamThatWouldBroadenASteeredBeamIsRefused) {
+    ObjectsFixture f;
+    auto model = testing::ColumnModel(f.medium, *f.project, 8, 0.1, 255);
+    f.project->AddBeamSteering(std::make_unique<TBeamContainer>(&f.medium, f.project.get(), model.get(),
+                                                                TCabPlacement::qzaVertical));
+    TBeamContainer* column = f.project->Beams().back().get();
+    column->SetNumberID(1);
+    column->SetQuantityV(2);
+    TSingleBeam* beam = column->AddSingleBeam();
+    ASSERT_NE(beam, nullptr);
+    TBeamSteeringKind& kind = *f.editor->Kinds.Get<TBeamSteeringKind>();
+    kind.InsertNewBeamSteeringInterface(column, nullptr, true);
+    ASSERT_TRUE(kind.SteerBeam(*beam, 30.0f));
+    const size_t boxes = f.boxes.shown.size();
+    EXPECT_FALSE(kind.SetColumnQuantity(*column, 3));
+    EXPECT_EQ(f.boxes.shown.size(), boxes + 1);
+    EXPECT_EQ(column->QuantityV(), 2);
+    EXPECT_FLOAT_EQ(beam->Angle(), 30.0f);
+
+    // Two beams of twelve sources each: the first may stay at 30 degrees, but not take all 24.
+    ASSERT_TRUE(kind.SteerBeam(*beam, 0.0f));
+    ASSERT_TRUE(kind.SetColumnQuantity(*column, 3));
+    kind.AddBeam(*column);
+    ASSERT_EQ(column->NSingleBeams(), 2);
+    ASSERT_TRUE(kind.SteerBeam(*beam, 30.0f));
+    kind.RemoveBeam(*column->SingleBeams()[1]);
+    EXPECT_EQ(column->NSingleBeams(), 2);
+    EXPECT_EQ(f.boxes.shown.size(), boxes + 2);
+    kind.RemoveBeamSteering(column);
+}
+
 } // namespace
 } // namespace vendrel
