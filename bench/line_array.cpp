@@ -10,6 +10,12 @@
 //  - OpenMechanicalData24: the mechanical data dialog opened on the array (its drawing in the dialog's
 //    scene, the labels, the memo) and a first frame of its view built; closing is not timed. Goal:
 //    under 300 ms.
+//  - OpenMechanicalData24FirstGLFrame: the same opening, then its first frame drawn by the OpenGL
+//    renderer off screen at 800 x 600 (the cabinets' meshes and the label pictures written to the
+//    card, the image read back); the renderer's context exists already. Goal: under 300 ms.
+//  - MechanicalDragGLFrame: a drag step of the open dialog's view and the frame drawn again. Goal: a
+//    display's frame, under 16 ms.
+// The two GL figures need an X server (run under Xvfb); without one they are skipped.
 //
 // Run: build/bench/bench_line_array; one core: taskset -c 0 build/bench/bench_line_array.
 
@@ -30,6 +36,10 @@
 #include "platform/core/dispatcher.h"
 #include "platform/core/mesh.h"
 #include "platform/core/worker_thread.h"
+#include "platform/qt/gl_renderer.h"
+
+#include <QGuiApplication>
+#include <QImage>
 
 #include <benchmark/benchmark.h>
 
@@ -203,9 +213,82 @@ void OpenMechanicalData24(benchmark::State& state) {
 }
 BENCHMARK(OpenMechanicalData24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
+constexpr QSize kMechanicalViewSize{800, 600};
+
+bool canDrawGL(benchmark::State& state) {
+    if (QGuiApplication::instance() == nullptr) {
+        state.SkipWithError("no X server: run under Xvfb");
+        return false;
+    }
+    return true;
+}
+
+void OpenMechanicalData24FirstGLFrame(benchmark::State& state) {
+    if (!canDrawGL(state)) {
+        return;
+    }
+    Scene& s = scene();
+    TMechanicalDialog& dialog = s.editor->Mechanical;
+    TGLRenderer renderer;
+    // The renderer's context is made once, as a window's view has its own before the dialog opens.
+    if (renderer.RenderToImage(*s.editor->Scene.Viewport3D1, QSize(16, 16)).isNull()) {
+        state.SkipWithError("no OpenGL 3.3 core context");
+        return;
+    }
+    int64_t uploads = 0;
+    for (auto _ : state) {
+        const TGLRenderStats before = renderer.Stats();
+        s.editor->SetInEdition(s.array);
+        dialog.UpdateMechanicsForm();
+        dialog.ShowArray(true, false);
+        const QImage frame = renderer.RenderToImage(dialog.View(), kMechanicalViewSize);
+        state.PauseTiming();
+        uploads = renderer.Stats().TextureUploads + renderer.Stats().MeshUploads - before.TextureUploads -
+                  before.MeshUploads;
+        if (frame.isNull() || dialog.CabinetNumberLabels().size() != 24) {
+            state.SkipWithError("the dialog's first frame was not drawn");
+        }
+        dialog.FormClose();
+        state.ResumeTiming();
+    }
+    state.SetLabel(std::to_string(uploads) + " meshes and pictures written to the card");
+}
+BENCHMARK(OpenMechanicalData24FirstGLFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+void MechanicalDragGLFrame(benchmark::State& state) {
+    if (!canDrawGL(state)) {
+        return;
+    }
+    Scene& s = scene();
+    TMechanicalDialog& dialog = s.editor->Mechanical;
+    TGLRenderer renderer;
+    s.editor->SetInEdition(s.array);
+    dialog.UpdateMechanicsForm();
+    dialog.ShowArray(true, false);
+    if (renderer.RenderToImage(dialog.View(), kMechanicalViewSize).isNull()) {
+        state.SkipWithError("no OpenGL 3.3 core context");
+        dialog.FormClose();
+        return;
+    }
+    float step = 3;
+    for (auto _ : state) {
+        dialog.Drag(step, -step);
+        step = -step;
+        benchmark::DoNotOptimize(renderer.RenderToImage(dialog.View(), kMechanicalViewSize));
+    }
+    dialog.FormClose();
+}
+BENCHMARK(MechanicalDragGLFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // The GL figures draw off screen through the X server when there is one.
+    std::unique_ptr<QGuiApplication> app;
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    }
     SetIdlePriorityEnabled(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

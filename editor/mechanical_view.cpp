@@ -116,8 +116,10 @@ void MechanicalMarks(const TMechanicalMarksInput& In, TMechanicalMarks& Out) {
     const TPoint3D beside = TurnedByViewAngle({0.05f, 0.05f, 0.0f}, theta);
     const TPoint3D bottom{b.Max.X, b.Max.Y, cz};
     const TPoint3D top{b.Max.X, b.Min.Y, cz};
-    Out.BottomLabel = bottom + beside;
-    Out.TopLabel = top + beside;
+    // In front of the array like the other marks: a frame wider than the cabinets stands beside the
+    // top and would hide the part of the label that lies over it.
+    Out.BottomLabel = bottom + beside - Out.Front;
+    Out.TopLabel = top + beside - Out.Front;
     Out.BottomLineStart = bottom;
     Out.BottomLineEnd = bottom - TurnedByViewAngle({5.0f, 0.0f, 0.0f}, theta);
 }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -16,17 +17,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
 #include "acoustics/cabinet.h"
 #include "acoustics/line_array.h"
+#include "acoustics/mapping_zone.h"
 #include "acoustics/project.h"
 #include "acoustics/rigging_frame.h"
+#include "acoustics/zone_data.h"
 #include "editor/array_drawing.h"
 #include "editor/editor.h"
 #include "editor/kinds/line_array_kind.h"
 #include "editor/mechanical_dialog.h"
+#include "editor/qt/map_bar.h"
 #include "editor/qt/viewport_panel.h"
 #include "panels/array_wizard_dialog.h"
 #include "panels/line_array_panel.h"
@@ -34,6 +39,7 @@
 #include "platform/core/camera.h"
 #include "platform/core/file_dialog.h"
 #include "platform/core/viewport3d.h"
+#include "platform/core/worker_thread.h"
 #include "platform/qt/gl_view.h"
 #include "window_fixture.h"
 
@@ -622,6 +628,56 @@ TEST_F(MechanicalWindow, OpenedFromTheMenuAndThePanelItShowsTheArraysRecordAndMa
               });
     const QImage mainAfter = gl()->grabFramebuffer();
     EXPECT_EQ(changedPixels(mainBefore, mainAfter, {a->Position(), b->Position()}, 200), 0);
+}
+
+// The window draws the array in a scene of its own: the maps rendered before opening it are there,
+// untouched, after closing it (the cable settings changed meanwhile), and a render then computes the
+// same levels again.
+TEST_F(MechanicalWindow, MapsRenderedBeforeOpeningAreThereAndRenderAlikeAfterClosing) {
+    SetIdlePriorityEnabled(false);
+    struct IdleBack {
+        ~IdleBack() { SetIdlePriorityEnabled(true); }
+    } idleBack;
+    ASSERT_TRUE(startWithSeries());
+    editor().Render.VeryLowItem.Click();
+    project().SetContinuousRender(false);
+    TCabArray* a = addWithWizard(4);
+    ASSERT_NE(a, nullptr);
+    TMappingZone* zone = editor().Adding.AddNewMappingZone("Zone", TPoint3D(-10, 0, 0), TPoint3D(), 20, 10,
+                                                           0.1f, false, TSurfaceType::qzaRectangle, true,
+                                                           editor().Layers.SelectedLayer, {});
+    ASSERT_NE(zone, nullptr);
+    TMapBarPanel& bar = *main()->MapBar();
+    const auto calculated = [&] {
+        return bar.RenderB()->property("imageIndex").toInt() == 41 && !bar.RenderingIndicator()->isVisible();
+    };
+    const auto levels = [&] {
+        const TMapLayers& m = zone->MapSum()->MapRealFreq();
+        return std::vector<float>(m.data(), m.data() + m.size());
+    };
+    QTest::mouseClick(bar.RenderB(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(calculated, 60000));
+    const std::vector<float> before = levels();
+    ASSERT_FALSE(before.empty());
+    ASSERT_TRUE(std::any_of(before.begin(), before.end(), [](float v) { return v != 0; }));
+
+    click(middleOf(*a->CabinetList()[1]));
+    QAction* menu = command("ShowMechanicalItem");
+    ASSERT_TRUE(menu->isEnabled());
+    whileOpen([&] { menu->trigger(); },
+              [&] {
+                  EXPECT_EQ(dialog().Array(), a);
+                  QTest::mouseClick(form().CableCheckBox(), Qt::LeftButton);
+                  type(form().CableWeight(), QStringLiteral("2.5"));
+                  EXPECT_TRUE(a->MechanicalData().IncludeCableInCalculation);
+              });
+    EXPECT_EQ(project().CabArrays().size(), 1u);
+    EXPECT_TRUE(calculated());
+    EXPECT_EQ(levels(), before);
+
+    QTest::mouseClick(bar.RenderB(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(calculated, 60000));
+    EXPECT_EQ(levels(), before);
 }
 
 } // namespace

@@ -121,8 +121,10 @@ TEST(MechanicalView, BottomLineAndLabelsTurnWithTheArray) {
     MechanicalMarks(in, m);
     expectNear(m.BottomLineStart, {0.3f, -6.0f, 0.0f}, "start");
     expectNear(m.BottomLineEnd, {-4.7f, -6.0f, 0.0f}, "end");
-    expectNear(m.BottomLabel, {0.35f, -5.95f, 0.0f}, "bottom label");
-    expectNear(m.TopLabel, {0.35f, -7.95f, 0.0f}, "top label");
+    // The labels stand in front of the array's front face, where no frame wider than the cabinets
+    // hides them.
+    expectNear(m.BottomLabel, {0.35f, -5.95f, -0.5f}, "bottom label");
+    expectNear(m.TopLabel, {0.35f, -7.95f, -0.5f}, "top label");
 
     in.ThetaDegrees = 90.0;
     MechanicalMarks(in, m);
