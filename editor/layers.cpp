@@ -321,6 +321,12 @@ void TLayers::UpdateLayerFrame(TQzLayer* Layer) {
     }
 }
 
+void TLayers::UpdateAllLayerFrames() {
+    for (TQzLayer* layer : LayerList) {
+        UpdateLayerFrame(layer);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // A layer's row
 
@@ -354,6 +360,7 @@ void TLayers::ToggleLayerLock(TQzLayer& Layer) {
     ed_.Project.SetIsProjectModified(true);
     LastEditedLayer = &Layer;
     ed_.Locking.UpdateLockViews();
+    ed_.Locking.UpdateUnlistedLockViews(Layer.ObjListInLayer);
     if (!lock) {
         for (TQzControl3D* member : Layer.ObjListInLayer) {
             while (locked.Remove(member)) {

@@ -124,6 +124,8 @@ public:
     void SetLayerVisible();
     // The panels of the layer's objects are filled again.
     void UpdateLayerFrame(TQzLayer* Layer);
+    // The same for every layer, in list order.
+    void UpdateAllLayerFrames();
 
     // ---- What a layer's row does ----
     // Shows a hidden layer or hides a shown one; shown zones are to be calculated again.

@@ -91,7 +91,11 @@ void TLocking::UnLockSelected() {
 
 void TLocking::UnLockAll() {
     TEditorState& st = ed_.State;
+    std::vector<TQzControl3D*> layered;
     for (TQzLayer* layer : ed_.Layers.LayerList) {
+        if (layer->IsLocked()) {
+            layered.insert(layered.end(), layer->ObjListInLayer.begin(), layer->ObjListInLayer.end());
+        }
         layer->SetIsLocked(false);
     }
     for (TObject* entry : st.LockedList.Raw()) {
@@ -100,6 +104,7 @@ void TLocking::UnLockAll() {
         }
     }
     UpdateLockViews();
+    UpdateUnlistedLockViews(layered);
     st.LockedList.Clear();
     ed_.Layers.LayersChanged();
 }
@@ -109,6 +114,15 @@ void TLocking::UpdateLockViews() {
         auto* obj = dynamic_cast<TQzControl3D*>(entry);
         if (TObjectKind* kind = ed_.Kinds.KindOf(entry); kind != nullptr && obj != nullptr) {
             kind->ShowLock(*obj);
+        }
+    }
+}
+
+void TLocking::UpdateUnlistedLockViews(const std::vector<TQzControl3D*>& Members) {
+    for (TQzControl3D* member : Members) {
+        if (TObjectKind* kind = ed_.Kinds.KindOf(member);
+            kind != nullptr && !ed_.State.LockedList.Contains(member)) {
+            kind->ShowLock(*member);
         }
     }
 }
@@ -165,7 +179,7 @@ void TLocking::SelectAllHiddenActionExecute() {
     for (TObjectKind* kind : ed_.Kinds.InOrder(TKindOrder::Select)) {
         kind->ForEachObject([kind, &st](TQzControl3D& obj) {
             if (kind->IsHidden(obj)) {
-                kind->SetSelected(obj, true);
+                kind->SelectHidden(obj);
                 st.SelectedObjList.Add(&obj);
             }
         });

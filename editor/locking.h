@@ -11,11 +11,13 @@
 #include "editor/ui_values.h"
 
 #include <functional>
+#include <vector>
 
 namespace vendrel {
 
 class TEditor;
 class TObjectKind;
+class TQzControl3D;
 
 class TLocking {
 public:
@@ -47,6 +49,9 @@ public:
     void UnLockAll();
     // Every listed object's panel shows its lock look again.
     void UpdateLockViews();
+    // The lock look of a layer's members that have left LockedList while the layer kept them locked
+    // (an Unlock of a layer-locked object): the layer's change reaches their panels too.
+    void UpdateUnlistedLockViews(const std::vector<TQzControl3D*>& Members);
 
     // The select commands: the selection becomes exactly the objects of the kinds Pick takes, kind by
     // kind in the select order. Locks and visibility are not consulted.

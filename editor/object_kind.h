@@ -162,6 +162,9 @@ public:
     // ---- Selection ----
     // The selected flag and whatever shows it (a solid's look, a row's selection box).
     virtual void SetSelected(TQzControl3D& Obj, bool Selected) const;
+    // Select Hidden Objects selects the object: as SetSelected, but a kind may leave a row's box as it
+    // is.
+    virtual void SelectHidden(TQzControl3D& Obj) const { SetSelected(Obj, true); }
     // The object's bounds in the scene (the selection's bounds); empty for none.
     virtual TBoundingBox Bounds(const TQzControl3D& Obj) const;
     // The point band selection tests; the object's position.

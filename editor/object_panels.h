@@ -29,6 +29,12 @@ public:
     // The object's selected state as the panel shows it (a row's selection box); set by the program,
     // it commits nothing.
     virtual void ShowSelected(bool) {}
+    // A row's selection box ticked or cleared by its list's header box: the object's selection and the
+    // row's colour stay as they are. The box is set from the selection again at the next fill.
+    virtual void ShowTicked(bool) {}
+    // Whether the row's selection box is ticked now (what the list's commands on ticked rows read);
+    // panels without one answer false.
+    virtual bool IsRowTicked() const { return false; }
     // A row of a row list is shown or hidden.
     virtual void SetRowVisible(bool) {}
     // Scrolls the row list so that the row stands in its middle.

@@ -1,8 +1,10 @@
 #include "editor/removal.h"
 
+#include "acoustics/cabinet.h"
 #include "acoustics/events_held_back.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
+#include "editor/kinds/cabinet_kind.h"
 #include "editor/scopes.h"
 #include "platform/core/message_box.h"
 
@@ -119,7 +121,7 @@ void TRemoval::DeleteCabsActionExecute() {
         return;
     }
     TEditorState& st = ed_.State;
-    TObjectKind* cabinets = ed_.Kinds.Find("TCabinet");
+    TCabinetKind* cabinets = ed_.Kinds.Get<TCabinetKind>();
     TAcousticProject& project = ed_.Project;
     {
         const TFlagScope removing(st.DisableOnChange);
@@ -127,7 +129,7 @@ void TRemoval::DeleteCabsActionExecute() {
         std::vector<TQzControl3D*> ticked;
         if (cabinets != nullptr) {
             cabinets->ForEachObject([&](TQzControl3D& c) {
-                if (c.IsObjectSelected() && !IsProtected(c)) {
+                if (cabinets->IsRowTicked(static_cast<TCabinet&>(c)) && !IsProtected(c)) {
                     ticked.push_back(&c);
                 }
             });

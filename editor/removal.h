@@ -32,8 +32,9 @@ public:
     void RemoveSelectedObjects();
 
     // "Delete Cabinets": asks "Delete selected Cabinets?" and removes the loose cabinets whose rows are
-    // ticked (a row's box shows its cabinet selected), sparing protected ones; the maps are summed and
-    // the points recalculated once, also when no row was ticked.
+    // ticked (a row's box shows its cabinet selected, or the list's header box ticked it), sparing
+    // protected ones; the maps are summed and the points recalculated once, also when no row was
+    // ticked.
     TUIAction DeleteCabsAction{"Delete Cabinets"};
     void DeleteCabsActionExecute();
     // "Clear Venue": asks "Do you want to remove all Zones?" and removes every zone, locks or not;

@@ -264,7 +264,7 @@ TQzControl3D* TCabinetsFr::ShownObject() const {
 }
 
 std::vector<QWidget*> TCabinetsFr::TitledFields() const {
-    return {XCabBox, ZCabBox, YCabBox, RotXCabBox, RotZCabBox, RotYCabBox};
+    return {XCabBox, ZCabBox, YCabBox, RotXCabBox, RotZCabBox, RotYCabBox, SelCheckBox};
 }
 
 void TCabinetsFr::paintBackground(bool Selected) {
@@ -317,6 +317,15 @@ void TCabinetsFr::ShowSelected(bool Checked) {
     const QSignalBlocker block(SelCheckBox);
     SelCheckBox->setChecked(Checked);
     paintBackground(Checked);
+}
+
+void TCabinetsFr::ShowTicked(bool Ticked) {
+    const QSignalBlocker block(SelCheckBox);
+    SelCheckBox->setChecked(Ticked);
+}
+
+bool TCabinetsFr::IsRowTicked() const {
+    return SelCheckBox->isChecked();
 }
 
 void TCabinetsFr::SetRowVisible(bool Visible) {

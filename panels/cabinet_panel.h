@@ -43,11 +43,14 @@ public:
     void UpdateLockUnlock() override;
     void ObjectDetached() override;
     void ShowSelected(bool Selected) override;
+    void ShowTicked(bool Ticked) override;
+    bool IsRowTicked() const override;
     void SetRowVisible(bool Visible) override;
     void ScrollIntoView() override;
     TQzControl3D* ShownObject() const override;
 
-    // The fields under the cabinet list's column titles, in the titles' order.
+    // The fields under the cabinet list's column titles, in the titles' order: the positions, the
+    // turns and the selection box (under the list's header box).
     std::vector<QWidget*> TitledFields() const;
 
     QCheckBox* ActiveCabCheckBox = nullptr;

@@ -295,9 +295,13 @@ void TLayerList::DropDown() {
     drop_->show();
     drop_->raise();
     topPanel_->setFocus();
+    // A press outside folds the list also where it leaves the focus as it is (a label, an empty
+    // area, a view that had the focus already).
+    qApp->installEventFilter(this);
 }
 
 void TLayerList::DropUp() {
+    qApp->removeEventFilter(this);
     drop_->hide();
     if (QWidget* w = QApplication::focusWidget();
         w != nullptr && (drop_->isAncestorOf(w) || heading_->isAncestorOf(w))) {
@@ -354,6 +358,18 @@ void TLayerList::openMenu(TLayerRow* Row, const QPoint& Global) {
 }
 
 bool TLayerList::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::MouseButtonPress && Watched->isWidgetType() && IsDropped()) {
+        // The widget under the mouse, not the receiver: a press a widget ignores goes on to its parents.
+        QWidget* w = QApplication::widgetAt(static_cast<QMouseEvent*>(Event)->globalPosition().toPoint());
+        // Presses in the list, its heading or a menu opened from them (colours, the layers' menu) keep
+        // it dropped.
+        const bool inside = w == nullptr || w == drop_ || drop_->isAncestorOf(w) || w == heading_ ||
+                            heading_->isAncestorOf(w) ||
+                            (w->window()->windowFlags() & Qt::Popup) == Qt::Popup;
+        if (!inside) {
+            DropUp();
+        }
+    }
     if (Watched == heading_->parentWidget() && Event->type() == QEvent::Resize) {
         placeHeading();
     }

@@ -4,7 +4,8 @@
 // its objects, recolours, activates or removes it; a click on a row makes its layer the active one and
 // folds the list, a right click opens the layers' menu. The heading is a row of the same class
 // (IsTopFrame) whose frame, background, swatch and name take no clicks: a click there goes to the
-// heading, which drops the list down or folds it. The list folds when the focus leaves it.
+// heading, which drops the list down or folds it. The list folds when the focus leaves it or a
+// press lands outside it.
 //
 // The rows act through ILayerHost and never free a layer themselves; a row whose layer is gone is
 // freed once control is back in the event loop, so a row may remove its own layer from its handler.

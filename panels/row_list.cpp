@@ -70,6 +70,17 @@ void TRowList::ScrollTo(QWidget* Row) {
     scroll_->ensureWidgetVisible(Row, 0, scroll_->viewport()->height() / 2);
 }
 
+void TRowList::SetColumnHeader(size_t Column, QWidget* Widget) {
+    if (Column >= titles_.size()) {
+        return;
+    }
+    Widget->setParent(header_);
+    Widget->setVisible(titles_[Column]->isVisible());
+    delete titles_[Column];
+    titles_[Column] = Widget;
+    placeHeader();
+}
+
 bool TRowList::eventFilter(QObject* Watched, QEvent* Event) {
     // The titles follow the rows: laid out again, resized, scrolled sideways, shown or hidden.
     const QEvent::Type t = Event->type();
@@ -101,8 +112,8 @@ void TRowList::placeHeader() {
         }
         return;
     }
-    for (QLabel* label : titles_) {
-        label->hide();
+    for (QWidget* title : titles_) {
+        title->hide();
     }
 }
 

@@ -29,6 +29,9 @@ public:
     void SortRows(const std::vector<QWidget*>& Order);
     // Scrolls the list so that the row stands in its middle.
     void ScrollTo(QWidget* Row);
+    // A widget of the header (a box that ticks every row) takes the place of a column's title; the
+    // list takes it as a child and places it over that column like a title.
+    void SetColumnHeader(size_t Column, QWidget* Widget);
 
     // The widget holding the rows (the rows' parent) and the scroll area around it.
     QWidget* Rows() const { return rows_; }
@@ -47,7 +50,7 @@ private:
     void placeHeader();
 
     QWidget* header_ = nullptr;
-    std::vector<QLabel*> titles_;
+    std::vector<QWidget*> titles_;
     QScrollArea* scroll_ = nullptr;
     QWidget* rows_ = nullptr;
     QVBoxLayout* layout_ = nullptr;

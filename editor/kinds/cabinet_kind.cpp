@@ -223,6 +223,20 @@ void TCabinetKind::RemoveCabinet(TCabinet* Cabinet) {
     ed_.Objects.SortRows(*this);
 }
 
+void TCabinetKind::SelCabCheckBoxClick(bool Ticked) {
+    const auto& cabinets = ed_.Project.Cabinets();
+    for (auto it = cabinets.rbegin(); it != cabinets.rend(); ++it) {
+        if (auto* panel = PanelOf<IObjectPanel>(**it)) {
+            panel->ShowTicked(Ticked);
+        }
+    }
+}
+
+bool TCabinetKind::IsRowTicked(const TCabinet& Cabinet) const {
+    const auto* panel = PanelOf<IObjectPanel>(Cabinet);
+    return panel != nullptr ? panel->IsRowTicked() : Cabinet.IsObjectSelected();
+}
+
 void TCabinetKind::Remove(TQzControl3D& Obj) {
     RemoveCabinet(&cabinetOf(Obj));
 }

@@ -39,6 +39,12 @@ public:
     // The drawn model takes a new library model (a change of model).
     void AssignLibraryModel(TCabinet& Cabinet, const TModel3D* LibraryModel);
     void RemoveCabinet(TCabinet* Cabinet);
+    // The cabinet list's header box was clicked to Ticked: every row's selection box, from the last
+    // row to the first, is ticked or cleared with it; no cabinet is selected or unselected.
+    void SelCabCheckBoxClick(bool Ticked);
+    // Whether the cabinet's row box is ticked (Delete Cabinets removes those); a cabinet without a
+    // row counts when it is selected.
+    bool IsRowTicked(const TCabinet& Cabinet) const;
 
     // TObjectKind
     void ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const override;

@@ -63,6 +63,10 @@ void TMicKind::SetSelected(TQzControl3D& Obj, bool Selected) const {
     }
 }
 
+void TMicKind::SelectHidden(TQzControl3D& Obj) const {
+    Obj.SetIsObjectSelected(true);
+}
+
 TBoundingBox TMicKind::Bounds(const TQzControl3D& Obj) const {
     return Obj.GraphicalObject != nullptr ? Obj.GraphicalObject->GlobalBounds() : TBoundingBox{};
 }

@@ -27,6 +27,8 @@ public:
     void ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const override;
     TQzControl3D* ObjectOf3D(const TObject* Drawn) const override;
     void SetSelected(TQzControl3D& Obj, bool Selected) const override;
+    // A hidden point is selected without ticking its row (the row's Remove does not take it).
+    void SelectHidden(TQzControl3D& Obj) const override;
     TBoundingBox Bounds(const TQzControl3D& Obj) const override;
     void Place(TQzControl3D& Obj) override;
     void Appearance(TQzControl3D& Obj) override;

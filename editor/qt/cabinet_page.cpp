@@ -2,11 +2,13 @@
 
 #include "acoustics/cabinet.h"
 #include "editor/editor.h"
+#include "editor/kinds/cabinet_kind.h"
 #include "editor/qt/object_pages.h"
 #include "editor/qt/ui_bindings.h"
 #include "panels/cabinet_panel.h"
 #include "panels/row_list.h"
 
+#include <QCheckBox>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,9 +41,17 @@ public:
         remove->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         Parts.AddCommand(remove);
         Parts.Rows = new TRowList({QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"),
-                                   QStringLiteral("Rot X"), QStringLiteral("Rot Y"), QStringLiteral("Rot Z")},
+                                   QStringLiteral("Rot X"), QStringLiteral("Rot Y"), QStringLiteral("Rot Z"),
+                                   QString()},
                                   Parts.Area);
         Parts.Rows->Header()->setObjectName(QStringLiteral("CabinetListHeader"));
+        // Over the rows' selection boxes: ticks or clears them all, selecting nothing.
+        auto* tickAll = new QCheckBox(Parts.Rows->Header());
+        tickAll->setObjectName(QStringLiteral("SelCabCheckBox"));
+        TCabinetKind* kind = ed.Kinds.Get<TCabinetKind>();
+        QObject::connect(tickAll, &QCheckBox::clicked, tickAll,
+                         [kind](bool Ticked) { kind->SelCabCheckBoxClick(Ticked); });
+        Parts.Rows->SetColumnHeader(6, tickAll);
         Parts.Rows->Scroll()->setObjectName(QStringLiteral("CabinetScroll"));
         Parts.Rows->Rows()->setObjectName(QStringLiteral("CabinetScrollBox"));
         Parts.AreaLayout->addWidget(Parts.Rows);

@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "acoustics/beam_steering.h"
 #include "acoustics/cab_model.h"
@@ -30,6 +32,7 @@
 #include "acoustics/model_registry.h"
 #include "acoustics/project.h"
 #include "acoustics/user_preset.h"
+#include "editor/documents.h"
 #include "editor/editor.h"
 #include "editor/kinds/beam_steering_kind.h"
 #include "editor/kinds/cluster_kind.h"
@@ -41,6 +44,8 @@
 #include "panels/cabinet_panel.h"
 #include "panels/cluster_panel.h"
 #include "panels/layer_list.h"
+#include "panels/object_panel.h"
+#include "panels/row_list.h"
 #include "panels/zone_panel.h"
 #include "platform/core/camera.h"
 #include "platform/core/edit_helpers.h"
@@ -714,6 +719,215 @@ TEST_F(ObjectsWindow, ALayerHiddenFromItsRowLeavesTheViewAndTheCalculationAndALo
     surfaces->trigger();
     EXPECT_EQ(selection(), std::vector<TObject*>{&zone});
 }
+// The lock commands step by step: after each, the locked list, the commands that follow it and the
+// lock overlay of the cabinet's row and of the zone's panel (each panel reads its object's lock and its
+// layer's); an own-locked cabinet saved and reopened shows its overlay again.
+TEST_F(ObjectsWindow, EachLockStepShowsTheLockOverlayOfExactlyTheProtectedPanels) {
+    ASSERT_TRUE(startWithCabinet());
+    TLayers& layers = editor().Layers;
+    TLocking& k = editor().Locking;
+    TCabinet* cab = addCabinet({2, -1, 0});
+    ASSERT_NE(cab, nullptr);
+    ASSERT_EQ(cab->MyLayer(), layers.GlobalLayer);
+    QTest::keyClick(main(), Qt::Key_L, Qt::ControlModifier);
+    QTRY_COMPARE(layers.LayerList.size(), size_t{2});
+    QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
+    ASSERT_EQ(project().NMappingZones(), 1);
+    TMappingZone* zone = project().MappingZones()[0].get();
+    TQzLayer* stage = layers.LayerList[1];
+    ASSERT_EQ(zone->MyLayer(), stage);
+    QTest::keyClick(main(), Qt::Key_L, Qt::ControlModifier);
+    QTRY_COMPARE(layers.LayerList.size(), size_t{3});
+    TLayerList* list = main()->LayerListWidget();
+    const auto select = [&](TQzControl3D* obj) {
+        editor().Selection.UnSelectAllObjects();
+        editor().Kinds.KindOf(obj)->SetSelected(*obj, true);
+        editor().State.SelectedObjList.Add(obj);
+        editor().Selection.UpdateAllSelection();
+    };
+    const auto trigger = [&](const char* name) {
+        auto* a = main()->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        ASSERT_TRUE(a->isEnabled()) << name;
+        a->trigger();
+        QCoreApplication::processEvents();
+    };
+    const auto overlay = [](IObjectPanel* panel) {
+        auto* p = dynamic_cast<TObjectPanel*>(panel);
+        return p != nullptr && p->LockOverlay()->isVisibleTo(p);
+    };
+
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        std::vector<TObject*> listed;
+        bool cabinetOverlay, zoneOverlay;
+    };
+    const std::vector<Step> steps = {
+        {"Lock the cabinet",
+         [&] {
+             select(cab);
+             trigger("LockSelAction");
+         },
+         {cab},
+         true,
+         false},
+        {"lock the zone's layer from its row",
+         [&] {
+             list->DropDown();
+             QTRY_VERIFY(list->RowOf(stage)->isVisible());
+             QTest::mouseClick(list->RowOf(stage)->LockButton, Qt::LeftButton);
+         },
+         {cab, zone},
+         true,
+         true},
+        {"move the own-locked cabinet into the unlocked layer",
+         [&] {
+             select(cab);
+             layers.MoveToLayerActionExecute(2);
+         },
+         {zone},
+         false,
+         true},
+        {"Unlock the zone, still locked by its layer",
+         [&] {
+             select(zone);
+             trigger("UnlockSelAction");
+         },
+         {},
+         false,
+         true},
+        {"unlock the zone's layer from its row, the zone no longer listed",
+         [&] {
+             list->DropDown();
+             QTRY_VERIFY(list->RowOf(stage)->isVisible());
+             QTest::mouseClick(list->RowOf(stage)->LockButton, Qt::LeftButton);
+         },
+         {},
+         false,
+         false},
+        {"lock the cabinet and the layer, Unlock the zone, then Unlock All",
+         [&] {
+             select(cab);
+             trigger("LockSelAction");
+             layers.ToggleLayerLock(*stage);
+             select(zone);
+             trigger("UnlockSelAction");
+             trigger("UnlockAllAction");
+         },
+         {},
+         false,
+         false},
+    };
+    for (const Step& s : steps) {
+        s.run();
+        std::vector<TObject*> listed = editor().State.LockedList.Raw();
+        std::vector<TObject*> expected = s.listed;
+        std::sort(listed.begin(), listed.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(listed, expected) << s.what;
+        const bool any = !s.listed.empty();
+        EXPECT_EQ(k.UnlockAllAction.Enabled(), any) << s.what;
+        EXPECT_EQ(k.SelectAllLockedAction.Enabled(), any) << s.what;
+        EXPECT_EQ(k.UnlockSelAction.Enabled(), any && !selection().empty()) << s.what;
+        EXPECT_EQ(overlay(rowOf(*cab)), s.cabinetOverlay) << s.what;
+        EXPECT_EQ(overlay(panelOf(*zone)), s.zoneOverlay) << s.what;
+    }
+    EXPECT_FALSE(stage->IsLocked());
+
+    // Saved with its own lock and opened again: listed, its row behind the overlay.
+    select(cab);
+    trigger("LockSelAction");
+    const fs::path file = root / "Locked.V3DPrj";
+    ASSERT_TRUE(main()->Documents->SaveProjectFile(file.string()));
+    ASSERT_TRUE(main()->Documents->LoadProjectFile(file.string()));
+    ASSERT_EQ(project().NCabinets(), 1);
+    TCabinet* reopened = project().Cabinets()[0].get();
+    EXPECT_TRUE(reopened->IsLocked());
+    EXPECT_EQ(editor().State.LockedList.Raw(), std::vector<TObject*>{reopened});
+    EXPECT_TRUE(overlay(rowOf(*reopened)));
+    EXPECT_FALSE(overlay(panelOf(*project().MappingZones()[0])));
+    EXPECT_TRUE(k.UnlockAllAction.Enabled());
+}
+
+// The layer list as a user meets it: the base row greyed without a remove button and without a rename
+// in its menu, a colour picked in a row reaching the layer and the heading, and New leaving the base
+// layer alone, shown, unlocked and active.
+TEST_F(ObjectsWindow, TheLayerListsRowsMenuAndColourAndNewLeavingTheBaseLayer) {
+    ASSERT_TRUE(startWithCabinet());
+    TLayers& layers = editor().Layers;
+    TLayerList* list = main()->LayerListWidget();
+    QTest::keyClick(main(), Qt::Key_L, Qt::ControlModifier);
+    QTRY_COMPARE(layers.LayerList.size(), size_t{2});
+    TQzLayer* layer = layers.LayerList[1];
+    list->DropDown();
+    TLayerRow* base = list->RowOf(layers.GlobalLayer);
+    TLayerRow* row = list->RowOf(layer);
+    ASSERT_NE(base, nullptr);
+    ASSERT_NE(row, nullptr);
+    QTRY_VERIFY(row->isVisible());
+    EXPECT_FALSE(base->LayerNameLabel->isEnabled());
+    EXPECT_FALSE(base->RemoveB->isVisibleTo(base));
+    EXPECT_TRUE(row->LayerNameLabel->isEnabled());
+    EXPECT_TRUE(row->RemoveB->isVisibleTo(row));
+
+    // A right press on the base row opens the layers' menu without its rename.
+    QAction* rename = list->PopupLayers()->findChild<QAction*>(QStringLiteral("ChangeNameMenuItem"));
+    ASSERT_NE(rename, nullptr);
+    QTest::mousePress(base, Qt::RightButton, {}, QPoint(base->width() - 40, base->height() / 2));
+    QTRY_VERIFY(list->PopupLayers()->isVisible());
+    EXPECT_FALSE(rename->isVisible());
+    list->PopupLayers()->close();
+    QTest::mousePress(row, Qt::RightButton, {}, QPoint(row->width() - 40, row->height() / 2));
+    QTRY_VERIFY(list->PopupLayers()->isVisible());
+    EXPECT_TRUE(rename->isVisible());
+    list->PopupLayers()->close();
+    QTRY_VERIFY(!list->PopupLayers()->isVisible());
+
+    // A colour picked in the row: the layer and the heading show it.
+    const auto swatchOf = [](const TLayerRow* r) {
+        return r->ComboColorBox->icon().pixmap(QSize(15, 10)).toImage().pixel(7, 5);
+    };
+    QMenu* colours = row->ComboColorBox->menu();
+    ASSERT_NE(colours, nullptr);
+    ASSERT_GE(colours->actions().size(), 3);
+    QAction* pick = colours->actions()[2];
+    const QRgb picked = pick->icon().pixmap(QSize(15, 10)).toImage().pixel(7, 5);
+    ASSERT_NE(picked, layer->Color);
+    pick->trigger();
+    EXPECT_EQ(layer->Color, picked);
+    QTRY_COMPARE(swatchOf(list->TopFrame()), picked);
+    EXPECT_EQ(swatchOf(row), picked);
+
+    // The heading folds the list; the colour stays.
+    QWidget* heading = main()->findChild<QWidget*>(QStringLiteral("LayerTopPanel"));
+    ASSERT_NE(heading, nullptr);
+    QTest::mouseClick(heading, Qt::LeftButton);
+    QTRY_VERIFY(!list->IsDropped());
+    EXPECT_EQ(swatchOf(list->TopFrame()), picked);
+    EXPECT_EQ(layer->Color, picked);
+
+    // New: the base layer alone, shown, unlocked and active, in the rows and the heading.
+    layers.ToggleLayerVisible(*layers.GlobalLayer);
+    layers.ToggleLayerLock(*layers.GlobalLayer);
+    boxes.answers.push_back(TModalResult::mrNo);
+    main()->Documents->NewActionExecute();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(layers.LayerList.size(), 1u);
+    TQzLayer* only = layers.LayerList[0];
+    EXPECT_TRUE(only->Visible());
+    EXPECT_FALSE(only->IsLocked());
+    EXPECT_EQ(layers.SelectedLayer, only);
+    list->DropDown();
+    QTRY_VERIFY(list->RowOf(only) != nullptr && list->RowOf(only)->isVisible());
+    EXPECT_EQ(list->Rows()->RowCount(), 1);
+    EXPECT_TRUE(list->RowOf(only)->ViewCheckBox->isChecked());
+    EXPECT_FALSE(list->RowOf(only)->LockButton->isChecked());
+    EXPECT_EQ(list->TopFrame()->AsignedLayer, only);
+    EXPECT_EQ(list->TopFrame()->LayerNameLabel->text(), QStringLiteral("Layer 0 (Global)"));
+    list->DropUp();
+}
+
 TEST_F(ObjectsWindow, CtrlDAsksForTheOffsetsOnceAndThenRepeatsThem) {
     ASSERT_TRUE(startWithCabinet());
     TCabinet* a = addCabinet({0, 0, 0});

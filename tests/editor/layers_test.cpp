@@ -13,6 +13,7 @@
 #include "acoustics/ornament.h"
 #include "documents_fixture.h"
 #include "editor/kinds/zone_kind.h"
+#include "editor/moving.h"
 #include "editor_fixture.h"
 #include "every_kind_project.h"
 #include "objects_fixture.h"
@@ -329,6 +330,48 @@ TEST_F(EveryKindFixture, TheLockCommandsKeepTheLockedListAndTheirStatesInStep) {
     EXPECT_EQ(st.SelectedObjList.Raw(), std::vector<TObject*>{reopened});
     k.UnlockAllAction.Execute();
     EXPECT_FALSE(reopened->IsLocked());
+}
+
+// The layer's own-locked cabinet outlives its layer on the base layer: it is selected, moved by the
+// keys (its lock keeps it), drawn, saved and opened again as any other object (a sanitized build
+// checks that nothing reaches the freed layer or the removed objects).
+TEST_F(EveryKindFixture, AnOwnLockedSurvivorOfARemovedLayerIsUsedSavedAndReopenedCleanly) {
+    TEditorState& st = f.state();
+    TCabinet* cab = p().Cabinets()[0].get();
+    TQzLayer* stage = &layer(1);
+    ASSERT_EQ(cab->MyLayer(), stage);
+    select({cab});
+    ed().Locking.LockSelected();
+    select({p().Ornaments()[0].get()});
+
+    f.boxes.answers = {TModalResult::mrYes};
+    ed().Layers.RemoveLayer(stage);
+    ASSERT_EQ(f.boxes.shown.size(), 1u);
+    EXPECT_EQ(f.boxes.shown[0].text, "Layer 1 (Stage) contains Locked objects.\r\nDelete Layer Anyway?");
+    ASSERT_EQ(ed().Layers.LayerList.size(), 2u);
+    ASSERT_EQ(p().NCabinets(), 1);
+    EXPECT_EQ(p().Cabinets()[0].get(), cab);
+    EXPECT_TRUE(p().Ornaments().empty());
+    EXPECT_TRUE(p().Clusters().empty());
+    EXPECT_EQ(cab->MyLayer(), ed().Layers.GlobalLayer);
+    EXPECT_EQ(cab->LayerName(), ed().Layers.GlobalLayer->Name());
+    EXPECT_TRUE(st.SelectedObjList.IsEmpty());
+
+    ed().Locking.SelectAllLockedAction.Execute();
+    ASSERT_TRUE(st.SelectedObjList.Contains(cab));
+    const TPoint3D at = cab->Position();
+    ed().Moving.ArrowKeyMove(TArrowKey::Right);
+    EXPECT_EQ(cab->Position().X, at.X);
+    ed().Repaint();
+
+    ASSERT_TRUE(docs->SaveProjectFile(file.string()));
+    ASSERT_TRUE(docs->LoadProjectFile(file.string()));
+    ASSERT_EQ(p().NCabinets(), 1);
+    TCabinet* reopened = p().Cabinets()[0].get();
+    EXPECT_EQ(reopened->MyLayer(), ed().Layers.LayerList[0]);
+    EXPECT_TRUE(reopened->IsLocked());
+    EXPECT_TRUE(st.LockedList.Contains(reopened));
+    EXPECT_EQ(ed().Layers.LayerList.size(), 2u);
 }
 
 TEST_F(EveryKindFixture, SelectCommandsTakeExactlyTheirKindsInOrder) {

@@ -25,6 +25,8 @@ struct FakeCabinetPanel : IObjectPanel {
     void UpdateLockUnlock() override {}
     void ObjectDetached() override { cabinet = nullptr; }
     void ShowSelected(bool c) override { checked = c; }
+    void ShowTicked(bool t) override { checked = t; }
+    bool IsRowTicked() const override { return checked; }
     void SetRowVisible(bool v) override { visible = v; }
     TCabinet* cabinet;
     std::string name;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/kinds/cabinet_kind.h"
 #include "objects_fixture.h"
 #include "scene/scene_object.h"
 
@@ -89,6 +90,48 @@ TEST(Removal, LockedObjectsAreSparedAndLeaveTheSelectionWithTheirFlag) {
     // Selected exactly when listed: the spared ones are unselected.
     EXPECT_FALSE(own->IsObjectSelected());
     EXPECT_FALSE(layered->IsObjectSelected());
+}
+
+// The cabinet list's header box ticks every row without selecting a cabinet, and Delete Cabinets takes
+// the ticked rows: cleared again, a selected cabinet's row no longer counts.
+TEST(Removal, TheHeaderBoxTicksEveryCabinetRowAndDeleteCabinetsTakesTheTickedOnes) {
+    ObjectsFixture f;
+    TEditor& ed = *f.editor;
+    TCabinetKind& kind = *ed.Kinds.Get<TCabinetKind>();
+    f.topView();
+    TCabinet* locked = addRemovalCabinet(f, {0, 0, 0});
+    TCabinet* a = addRemovalCabinet(f, {2, 0, 0});
+    TCabinet* b = addRemovalCabinet(f, {4, 0, 0});
+    locked->SetIsLocked(true);
+    ed.Selection.UnSelectAllObjects();
+    ed.Selection.UpdateAllSelection();
+    ASSERT_EQ(f.panels.cabinets.size(), 3u);
+
+    kind.SelCabCheckBoxClick(true);
+    for (TCabinet* c : {locked, a, b}) {
+        EXPECT_TRUE(kind.IsRowTicked(*c));
+        EXPECT_FALSE(c->IsObjectSelected());
+    }
+    EXPECT_TRUE(f.selection().empty());
+
+    // Cleared: a row that the selection ticked is cleared too, so nothing is removed.
+    f.click(a->Position());
+    ASSERT_EQ(f.selection(), std::vector<TObject*>{a});
+    kind.SelCabCheckBoxClick(false);
+    EXPECT_FALSE(kind.IsRowTicked(*a));
+    EXPECT_TRUE(a->IsObjectSelected());
+    f.boxes.answers.push_back(TModalResult::mrYes);
+    ed.Removal.DeleteCabsActionExecute();
+    EXPECT_EQ(f.boxes.shown.back().text, "Delete selected Cabinets?");
+    EXPECT_EQ(f.project->NCabinets(), 3);
+
+    // Ticked: every unprotected cabinet goes, the selected one and the unselected one alike.
+    kind.SelCabCheckBoxClick(true);
+    f.boxes.answers.push_back(TModalResult::mrYes);
+    ed.Removal.DeleteCabsActionExecute();
+    ASSERT_EQ(f.project->NCabinets(), 1);
+    EXPECT_EQ(f.project->Cabinets()[0].get(), locked);
+    EXPECT_TRUE(f.selection().empty());
 }
 
 } // namespace

@@ -708,6 +708,30 @@ struct FakeLayerHost : ILayerHost {
     std::function<void()> changed;
 };
 
+// The list folds on a press outside it, also on a widget that takes no focus (the focus stays in the
+// heading); presses in the rows keep it dropped.
+TEST(LayerList, APressOutsideFoldsTheListWhereTheFocusDoesNotMove) {
+    ensureApplication();
+    FakeLayerHost host;
+    QWidget window;
+    window.resize(600, 400);
+    auto* heading = new QWidget(&window);
+    heading->setGeometry(0, 0, 600, 40);
+    auto* label = new QLabel(QStringLiteral("Objects:"), &window);
+    label->setGeometry(10, 340, 100, 30);
+    TLayerList list(host, heading, &window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    list.DropDown();
+    ASSERT_TRUE(list.IsDropped());
+    QTest::mouseClick(list.DropPanel(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_TRUE(list.IsDropped());
+    QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
+    EXPECT_FALSE(list.IsDropped());
+    EXPECT_TRUE(host.calls.empty());
+}
+
 TEST(LayerList, RowsFollowTheLayersAndActOnTheirOwnLayer) {
     ensurePanelsApplication();
     FakeLayerHost host;
