@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -1062,6 +1063,97 @@ TEST_F(ObjectsWindow, ANewClusterIsEditedInItsPanelAndExplodesIntoLooseCabinets)
         EXPECT_NEAR(at.Z, places[i].Z, 1e-5);
     }
     QTRY_VERIFY_WITH_TIMEOUT(panel.isNull(), 10000);
+}
+
+// A new cluster's cabinets are drawn where they stand in the top view; a Shift-drag of one of them
+// moves the whole cluster and its panel's position fields follow; a click on the "Cluster 1" tab of a
+// second cluster's page brings the first cluster back into edition.
+TEST_F(ObjectsWindow, AClusterIsDrawnDraggedIntoItsPositionFieldsAndEditedFromItsTab) {
+    ASSERT_TRUE(startWithCabinet());
+    showPage("LineArrayTabItem");
+    const auto newCluster = [this] {
+        QTest::mouseClick(child<QToolButton>("NewClusterB"), Qt::LeftButton);
+        QMenu* menu = main()->findChild<QMenu*>(QStringLiteral("PopupModels"));
+        ASSERT_NE(menu, nullptr);
+        QAction* model = nullptr;
+        for (QAction* a : menu->findChildren<QAction*>()) {
+            model = a->text() == QStringLiteral("SP12") ? a : model;
+        }
+        ASSERT_NE(model, nullptr);
+        model->trigger();
+        menu->close();
+        QCoreApplication::processEvents();
+    };
+    ASSERT_TRUE(gl()->IsReady());
+    const QImage before = gl()->grabFramebuffer();
+    newCluster();
+    ASSERT_EQ(project().NClusters(), 1);
+    TCluster& first = *project().Clusters()[0];
+    ASSERT_EQ(first.NCabinets(), 2);
+    // Each cabinet's place changes colour once it is drawn.
+    const auto drawnAt = [this, &before](const TPoint3D& At) {
+        const QImage frame = gl()->grabFramebuffer();
+        const QPoint p = screenOf(At) * frame.devicePixelRatio();
+        if (!frame.rect().contains(p) || before.size() != frame.size()) {
+            return false;
+        }
+        const QColor a = before.pixelColor(p);
+        const QColor b = frame.pixelColor(p);
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) >
+               30;
+    };
+    for (const TCabinet* c : first.CabinetList()) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return drawnAt(c->AbsolutePosition()); }, 10000));
+    }
+
+    auto* panel = dynamic_cast<TClusterFr*>(PanelOf<IObjectPanel>(first));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible(); }, 10000));
+    const TPoint3D p0 = first.Position();
+    const QPoint from = screenOf(first.CabinetList().front()->AbsolutePosition());
+    const QPoint to = from + QPoint(47, 31);
+    moveTo(from);
+    QTest::mousePress(gl(), Qt::LeftButton, Qt::ShiftModifier, from);
+    for (const QPoint& p : {from + QPoint(3, 2), to}) {
+        QMouseEvent move(QEvent::MouseMove, p, gl()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                         Qt::ShiftModifier);
+        QCoreApplication::sendEvent(gl(), &move);
+    }
+    QTest::mouseRelease(gl(), Qt::LeftButton, Qt::ShiftModifier, to);
+    QCoreApplication::processEvents();
+    const TPoint3D p1 = first.Position();
+    EXPECT_GT(std::fabs(p1.X - p0.X), 0.1f);
+    EXPECT_GT(std::fabs(p1.Z - p0.Z), 0.1f);
+    EXPECT_NEAR(p1.Y, p0.Y, 1e-3) << "the top view keeps heights";
+    EXPECT_NEAR(panel->ArraySelX->text().toDouble(), p1.X, 1e-3);
+    EXPECT_NEAR(panel->ArraySelZ->text().toDouble(), p1.Z, 1e-3);
+    for (const TCabinet* c : first.CabinetList()) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return drawnAt(c->AbsolutePosition()); }, 10000));
+    }
+
+    newCluster();
+    ASSERT_EQ(project().NClusters(), 2);
+    TCluster& second = *project().Clusters()[1];
+    auto* secondPanel = dynamic_cast<TClusterFr*>(PanelOf<IObjectPanel>(second));
+    ASSERT_NE(secondPanel, nullptr);
+    // Both selected, the second last: both tabs show, the second's in front.
+    click(first.CabinetList().front()->AbsolutePosition());
+    click(second.CabinetList().front()->AbsolutePosition(), Qt::ControlModifier);
+    ASSERT_EQ(selection(), (std::vector<TObject*>{&first, &second}));
+    auto* strip = child<QTabBar>("LineArrayTabControl");
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->isVisible() && strip->count() == 2; }, 10000));
+    ASSERT_EQ(strip->tabText(0), QStringLiteral("Cluster 1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return secondPanel->isVisible(); }, 10000));
+    TObjectKind* kind = editor().Kinds.KindOf(&first);
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(kind->State.Current, &second);
+
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->tabRect(0).center());
+    EXPECT_EQ(kind->State.Current, &first);
+    EXPECT_EQ(editor().PanelSwitching.LineArrayTabControl.TabIndex(), 0);
+    EXPECT_EQ(selection(), (std::vector<TObject*>{&first, &second}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->isVisible() && !secondPanel->isVisible(); }, 10000));
 }
 
 // "Add Beam Steering" on the beam-steering page: the model chosen in the picker makes a column with
