@@ -1194,5 +1194,49 @@ TEST_F(ObjectsWindow, AddBeamSteeringShowsTheColumnWithItsBeamAndCabinetRows) {
     EXPECT_EQ(second->AngleBox->text(), QStringLiteral("30.0"));
 }
 
+// A steered column draws a yellow throw line per active beam, seen from above; the View menu's throw
+// item takes them away.
+TEST_F(ObjectsWindow, ASteeredColumnDrawsItsYellowThrowLinesUntilTheThrowItemHidesThem) {
+    installSample("Cabinets/CL8.cabinet");
+    ASSERT_TRUE(start());
+    QTest::keyClick(main(), Qt::Key_F3);
+    editor().Views.ZoomSpinBox.SetValue(-20);
+    showPage("BeamSteeringTabItem");
+    whenPickerShownModally([](TLibraryPickerWindow& w) {
+        ASSERT_GT(w.LibListView->count(), 0);
+        QListWidgetItem* item = w.LibListView->item(0);
+        QTest::mouseClick(w.LibListView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          w.LibListView->visualItemRect(item).center());
+        QTest::mouseClick(w.OkButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(child<QToolButton>("AddBeamSteeringB"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return project().NBeamSteerings() == 1; }, 10000));
+    TBeamContainer& column = *project().Beams()[0];
+    ASSERT_GT(column.NCabinets(), 0);
+    ASSERT_TRUE(editor().Grid.ShowThrowItem.Checked());
+    // Yellow pixels of the view.
+    const auto yellow = [this] {
+        const QImage frame = gl()->grabFramebuffer();
+        int n = 0;
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x) {
+                const QColor p = frame.pixelColor(x, y);
+                n += p.red() > 180 && p.green() > 180 && p.blue() < 90 ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    ASSERT_TRUE(gl()->IsReady());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return yellow() > 100; }, 10000)) << yellow() << " yellow pixels";
+    const int shown = yellow();
+
+    QAction* throwItem = main()->findChild<QAction*>(QStringLiteral("ShowThrowItem"));
+    ASSERT_NE(throwItem, nullptr);
+    throwItem->trigger();
+    ASSERT_FALSE(editor().Grid.ShowThrowItem.Checked());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return yellow() < shown / 10; }, 10000))
+        << yellow() << " yellow pixels left of " << shown;
+}
+
 } // namespace
 } // namespace vendrel
