@@ -358,6 +358,9 @@ public:
     // process are recalculated (their processing is read off the grid); measurement points are left
     // to the caller.
     void SetMagResolution(int32_t Index);
+    // The sample rate of the mic-graph grid, which every user process shares; what is sized from
+    // the grid follows as for SetMagResolution (the grid may take another number of points).
+    void SetMicGraphSampleRate(TSampleRate Rate);
     // Per mic-graph point i, the position that the grid's bisection search returns for the point's
     // own frequency (FreqDraw[i]): where the response chart reads a smoothed curve.
     const std::vector<int32_t>& MicMagReadIndex() const { return FMicMagReadIndex; }
@@ -636,6 +639,8 @@ private:
     // Every zone's bitmap and sum and every cabinet's buffers sized for NFreqsAverage layers.
     void sizeBuffersForFreqsAverage();
     void fillMicMagReadIndex();
+    // Everything sized from the mic-graph grid follows its points; the caller pauses the workers.
+    void followMicGraphGrid();
     // The summing thread should run: continuous or forced rendering, events on, sums not held back,
     // sources and a zone present, and the summed maps not current (or a forced run).
     bool summingWanted() const;

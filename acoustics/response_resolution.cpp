@@ -52,22 +52,37 @@ void TAcousticProject::SetMagResolution(int32_t Index) {
         // sized from it: none runs while it changes.
         const TWorkersPause pause(*this);
         FDSPSpaceForMicGraphs->SetBandPerOctave(bands);
-        FNFreqPointsMicGraph = FDSPSpaceForMicGraphs->NRealFreqPoints();
-        FWeighteningTable = WeighteningCurve(FMicWeightening, *FDSPSpaceForMicGraphs);
-        for (const auto& process : FDSPProcessList) {
-            process->FollowGrid();
-        }
-        for (TMicPoint* point : pointsOfProject_) {
-            point->FollowGrid(static_cast<size_t>(FNFreqPointsMicGraph));
-        }
-        const bool processUsed =
-            std::any_of(FDSPProcessList.begin(), FDSPProcessList.end(),
-                        [](const auto& process) { return !process->AppliedOn().empty(); });
-        if (processUsed) {
-            ReCalculateZones(-1);
-        }
+        followMicGraphGrid();
     }
     fillMicMagReadIndex();
+}
+
+void TAcousticProject::SetMicGraphSampleRate(TSampleRate Rate) {
+    if (Rate == FDSPSpaceForMicGraphs->SampleRate()) {
+        return;
+    }
+    const TWorkersPause pause(*this);
+    // The fractional-octave bands end below the rate's half, so another rate can give the grid
+    // another number of points.
+    FDSPSpaceForMicGraphs->SetSampleRate(Rate);
+    followMicGraphGrid();
+    fillMicMagReadIndex();
+}
+
+void TAcousticProject::followMicGraphGrid() {
+    FNFreqPointsMicGraph = FDSPSpaceForMicGraphs->NRealFreqPoints();
+    FWeighteningTable = WeighteningCurve(FMicWeightening, *FDSPSpaceForMicGraphs);
+    for (const auto& process : FDSPProcessList) {
+        process->FollowGrid();
+    }
+    for (TMicPoint* point : pointsOfProject_) {
+        point->FollowGrid(static_cast<size_t>(FNFreqPointsMicGraph));
+    }
+    const bool processUsed = std::any_of(FDSPProcessList.begin(), FDSPProcessList.end(),
+                                         [](const auto& process) { return !process->AppliedOn().empty(); });
+    if (processUsed) {
+        ReCalculateZones(-1);
+    }
 }
 
 } // namespace vendrel

@@ -9,6 +9,7 @@
 #include "acoustics/mic_point.h"
 #include "acoustics/ornament.h"
 #include "acoustics/overlay.h"
+#include "acoustics/project.h"
 #include "acoustics/response_grids.h"
 #include "acoustics/rigging_frame.h"
 #include "acoustics/user_preset.h"
@@ -448,7 +449,15 @@ TDspCabinet DSPProcessToRecord(const TGenericDSPProcess& Process, const std::str
 void LoadDSPProcessFromRecord(const TDspCabinet& Stored, TGenericDSPProcess& Process, bool Active) {
     Process.SetActive(Active);
     Process.SetName(Stored.Header.ProjectName);
-    Process.DSPSpace()->SetSampleRate(Stored.Header.SampleRate);
+    // Another rate can give the shared grid another number of points: everything sized from it
+    // follows, this process's and every other holder's buffers alike.
+    TAcousticProject* project = Process.MyAcousticProject();
+    if (project != nullptr && Process.DSPSpace() == project->DSPSpaceForMicGraphs()) {
+        project->SetMicGraphSampleRate(Stored.Header.SampleRate);
+    } else if (Stored.Header.SampleRate != Process.DSPSpace()->SampleRate()) {
+        Process.DSPSpace()->SetSampleRate(Stored.Header.SampleRate);
+        Process.FollowGrid();
+    }
     if (Stored.HasOutputGain) {
         const rGain& g = Stored.OutputGain.at(0);
         Process.Gain()->Polarity = static_cast<TGainPolarity>(g.Pol);

@@ -9,8 +9,11 @@
 #include "acoustics/dsp_process.h"
 #include "acoustics/line_array.h"
 #include "acoustics/mapping_zone.h"
+#include "acoustics/mic_point.h"
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
+#include "dsp/dsp_space.h"
+#include "dsp/peqs.h"
 #include "editor/dropped_files.h"
 #include "editor/sound_systems.h"
 #include "editor/venue_files.h"
@@ -190,6 +193,57 @@ TEST_F(DocumentsFixture, ASavedSystemInsertsWithItsProcessesRenumberedCentredAnd
     }
     EXPECT_TRUE(p.EventsEnabled());
     EXPECT_TRUE(p.CalcHitPointEnabled());
+}
+
+// The user processes share one grid, whose rate is the last loaded process's: a project stored at
+// any rate opens with its processes whole, and a sound system at 44.1 kHz inserted into it brings
+// the grid to its rate; every process and measurement point follows the grid's points.
+TEST_F(DocumentsFixture, ProjectsAndSystemsWithProcessesOpenAtEveryRate) {
+    TAcousticProject& p = *f.project;
+    for (const TSampleRate rate :
+         {TSampleRate::sr44k1, TSampleRate::sr48k, TSampleRate::sr96k, TSampleRate::sr192k}) {
+        SCOPED_TRACE(SampleRateHz(rate));
+        rProjectFile stored = testing::EveryKind();
+        for (TDspCabinet& blob : stored.DSPProcess) {
+            blob.Header.SampleRate = rate;
+        }
+        const fs::path file = path("Rates.V3DPrj");
+        SaveProjectRecord(file, stored);
+        rSystemFile system = ExchangeSmallSystem();
+        system.DSPProcess[0].Header.SampleRate = TSampleRate::sr44k1;
+        SaveSystemRecord(path("Fill.system"), system);
+        f.boxes.shown.clear();
+        f.boxes.answers = {TModalResult::mrNo, TModalResult::mrNo};
+
+        const auto holdersFollow = [&](TSampleRate expected) {
+            const TDSPSpace& grid = *p.DSPSpaceForMicGraphs();
+            EXPECT_EQ(grid.SampleRate(), expected);
+            const auto n = static_cast<size_t>(grid.NRealFreqPoints());
+            EXPECT_EQ(static_cast<size_t>(p.NFreqPointsMicGraph()), n);
+            EXPECT_EQ(p.WeighteningTable().size(), n);
+            for (const auto& process : p.DSPProcessList()) {
+                EXPECT_EQ(process->AllProcessResponseMg().size(), n) << process->Name();
+                EXPECT_EQ(process->PEQSResponseMg().size(), n) << process->Name();
+            }
+            for (const auto& mic : p.Mics()) {
+                const size_t points = mic->MagnitudePointAllFreqs().size();
+                EXPECT_TRUE(points == 0 || points == n) << points; // empty until computed
+            }
+        };
+        ASSERT_TRUE(docs->LoadProjectFile(file.string()));
+        ASSERT_EQ(p.NDSPProcess(), 2);
+        EXPECT_EQ(p.DSPProcessList()[0]->Name(), "Front fill");
+        EXPECT_EQ(p.DSPProcessList()[0]->PEQS()->NPeqs(), 3);
+        holdersFollow(rate);
+
+        ASSERT_TRUE(docs->Systems->OpenSoundSystemFile(path("Fill.system").string()));
+        ASSERT_EQ(p.NDSPProcess(), 3);
+        EXPECT_EQ(p.DSPProcessList()[2]->Name(), "Small fill");
+        holdersFollow(TSampleRate::sr44k1);
+        for (const auto& box : f.boxes.shown) {
+            EXPECT_EQ(box.text.find("range"), std::string::npos) << box.text;
+        }
+    }
 }
 
 // Whatever refuses a file refuses it before the project is touched: a message, and nothing added.

@@ -66,6 +66,47 @@ TEST(SceneRecords, AUserProcessGoesThroughItsRecordWithEveryValueItStores) {
     EXPECT_EQ(DSPProcessToRecord(loaded, "Vendrel"), blob);
 }
 
+// Every rate a stored process may carry. The processes share the measurement-point grid, whose
+// number of points depends on the rate (44.1 kHz ends the bands lower): a process stored at any rate
+// loads whole, and every buffer sized from the grid follows it, an earlier process's too.
+TEST(SceneRecords, AStoredProcessLoadsAtEveryRateAndTheSharedGridsHoldersFollow) {
+    for (const TSampleRate rate :
+         {TSampleRate::sr44k1, TSampleRate::sr48k, TSampleRate::sr96k, TSampleRate::sr192k}) {
+        SCOPED_TRACE(SampleRateHz(rate));
+        testing::ModelFixture f;
+        TGenericDSPProcess& earlier = *f.project->AddDSPProcess();
+        earlier.Gain()->SetdB(-3.0);
+        earlier.CalculateProcess();
+
+        TGenericDSPProcess source(f.project->DSPSpace48k(), nullptr);
+        source.SetName("Delay line");
+        source.Gain()->SetdB(-6.0);
+        source.PEQS()->SetNPeqs(2);
+        TDspCabinet blob = DSPProcessToRecord(source, "Vendrel");
+        blob.Header.SampleRate = rate;
+
+        TGenericDSPProcess& loaded = *f.project->AddDSPProcess();
+        ASSERT_NO_THROW(LoadDSPProcessFromRecord(blob, loaded, true));
+        const TDSPSpace& grid = *f.project->DSPSpaceForMicGraphs();
+        EXPECT_EQ(grid.SampleRate(), rate);
+        const auto n = static_cast<size_t>(grid.NRealFreqPoints());
+        EXPECT_EQ(static_cast<size_t>(f.project->NFreqPointsMicGraph()), n);
+        EXPECT_EQ(f.project->WeighteningTable().size(), n);
+        EXPECT_EQ(f.project->MicMagReadIndex().size(), n);
+        for (const TGenericDSPProcess* p : {&earlier, &loaded}) {
+            EXPECT_EQ(p->AllProcessResponseMg().size(), n);
+            EXPECT_EQ(p->AllProcessResponsePh().size(), n);
+            EXPECT_EQ(p->PEQSResponseMg().size(), n);
+            EXPECT_EQ(p->FIRResponseMg().size(), n);
+        }
+        // The gains are still applied on the new grid.
+        EXPECT_NEAR(earlier.AllProcessResponseMg().front(), TDSPSpace::dBToLin(-3.0), 1e-9);
+        EXPECT_NEAR(loaded.AllProcessResponseMg().back(), TDSPSpace::dBToLin(-6.0), 1e-9);
+        EXPECT_EQ(loaded.Name(), "Delay line");
+        EXPECT_EQ(loaded.PEQS()->NPeqs(), 2);
+    }
+}
+
 TEST(SceneRecords, ZonePicturesTakeNamesNoOtherPictureOfTheDocumentHas) {
     testing::ModelFixture f;
     testing::TempDir dir;
