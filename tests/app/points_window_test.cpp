@@ -51,7 +51,9 @@ protected:
         QTest::keyClick(main(), Qt::Key_F3);
         editor().Views.ZoomSpinBox.SetValue(-20);
         QCoreApplication::processEvents();
-        return true;
+        // The clicks below are measured in the top view's scale.
+        EXPECT_EQ(project().ViewType(), TViewType::qzaTopView);
+        return project().ViewType() == TViewType::qzaTopView;
     }
     TEditor& editor() const { return *main()->Editor; }
     TAcousticProject& project() const { return *main()->AcousticProject; }

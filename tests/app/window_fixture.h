@@ -82,6 +82,9 @@ protected:
         program->Start();
         main()->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(main()));
+        // Shortcuts (F1 to F4 for the views, ...) reach only the active window: on a loaded machine the
+        // activation can come after the first key a test sends, and that key would be lost.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main()));
         return true;
     }
     // Closes the main window as the title bar does and ends the program.
