@@ -79,6 +79,53 @@ QLabel* unitLabel(const QString& Text, QWidget* Parent) {
     return l;
 }
 
+// The fields both views of a process show: the list's row and the editor window build them alike and
+// differ in their layout and in how a change is committed.
+struct TProcessWidgets {
+    QCheckBox* Active = nullptr;
+    QLabel* Number = nullptr;
+    QLineEdit* Name = nullptr;
+    QCheckBox* Polarity = nullptr;
+    QLineEdit* Gain = nullptr;
+    QLineEdit* Delay = nullptr;
+};
+
+struct TProcessCommits {
+    std::function<void(bool)> Active;
+    std::function<void(TGenericDSPProcess&, const std::string&)> Name;
+    std::function<void(bool)> Polarity;
+    std::function<void(TGenericDSPProcess&, double)> Gain;
+    std::function<void(TGenericDSPProcess&, double)> Delay;
+};
+
+TProcessWidgets processWidgets(TObjectPanel& Panel, const std::function<TGenericDSPProcess*()>& Process,
+                               const TProcessCommits& Commit) {
+    TProcessWidgets w;
+    TCheckField active;
+    active.Get = [Process] { return Process()->Active(); };
+    active.Set = Commit.Active;
+    w.Active = Panel.CheckBox(QStringLiteral("ActiveProcessCheckBox"), {}, active, &Panel);
+
+    w.Number = new QLabel(&Panel);
+    w.Number->setObjectName(QStringLiteral("NProcessLabel"));
+
+    TTextField name;
+    name.Get = [Process] { return Process()->Name(); };
+    name.Set = [Process, set = Commit.Name](const std::string& text) { set(*Process(), text); };
+    w.Name = Panel.TextField(QStringLiteral("NameProcessEdit"), {}, name, &Panel);
+    w.Name->setMaxLength(kNameLength);
+
+    TCheckField polarity;
+    polarity.Get = [Process] { return Process()->Gain()->Polarity == TGainPolarity::qzgmtInverted; };
+    polarity.Set = Commit.Polarity;
+    w.Polarity = Panel.CheckBox(QStringLiteral("PolarityCheckBox"), QStringLiteral("Pol"), polarity, &Panel);
+    w.Polarity->setToolTip(QStringLiteral("Polarity Inversion"));
+
+    w.Gain = Panel.NumericField(QStringLiteral("GainNB"), {}, gainField(Process, Commit.Gain), &Panel);
+    w.Delay = Panel.NumericField(QStringLiteral("DelayNB"), {}, delayField(Process, Commit.Delay), &Panel);
+    return w;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -94,20 +141,28 @@ TDSPFr::TDSPFr(IPanelHost& Host, TDSPProcesses& Processes, QWidget* Parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 1, 2, 1);
     row->setSpacing(4);
-    const auto process = [this] { return AsignedProcess; };
-
-    TCheckField active;
-    active.Get = [this] { return AsignedProcess->Active(); };
-    active.Set = [this](bool on) {
+    TProcessCommits commit;
+    commit.Active = [this](bool on) {
         this->Host().MarkProjectModified();
         processes_.SetProcessActive(*AsignedProcess, on);
     };
-    ActiveProcessCheckBox = CheckBox(QStringLiteral("ActiveProcessCheckBox"), {}, active, this);
+    commit.Name = [this](TGenericDSPProcess& p, const std::string& text) {
+        processes_.SetProcessName(p, text);
+    };
+    commit.Polarity = [this](bool inverted) {
+        this->Host().MarkProjectModified();
+        processes_.SetProcessPolarity(*AsignedProcess, inverted);
+    };
+    commit.Gain = [this](TGenericDSPProcess& p, double v) { processes_.SetProcessGain(p, v); };
+    commit.Delay = [this](TGenericDSPProcess& p, double v) { processes_.SetProcessDelayMs(p, v); };
+    const TProcessWidgets w = processWidgets(
+        *this, [this] { return AsignedProcess; }, commit);
+
+    ActiveProcessCheckBox = w.Active;
     ActiveProcessCheckBox->setToolTip(QStringLiteral("On / Off Process"));
     row->addWidget(ActiveProcessCheckBox);
 
-    NProcessLabel = new QLabel(this);
-    NProcessLabel->setObjectName(QStringLiteral("NProcessLabel"));
+    NProcessLabel = w.Number;
     NProcessLabel->setToolTip(QStringLiteral("Edit Process"));
     NProcessLabel->setCursor(Qt::PointingHandCursor);
     NProcessLabel->setFixedWidth(24);
@@ -115,36 +170,19 @@ TDSPFr::TDSPFr(IPanelHost& Host, TDSPProcesses& Processes, QWidget* Parent)
     NProcessLabel->installEventFilter(this);
     row->addWidget(NProcessLabel);
 
-    TTextField name;
-    name.Get = [this] { return AsignedProcess->Name(); };
-    name.Set = [this](const std::string& text) { processes_.SetProcessName(*AsignedProcess, text); };
-    NameProcessEdit = TextField(QStringLiteral("NameProcessEdit"), {}, name, this);
-    NameProcessEdit->setMaxLength(kNameLength);
+    NameProcessEdit = w.Name;
     NameProcessEdit->setMinimumWidth(200);
     row->addWidget(NameProcessEdit, 1);
 
-    TCheckField polarity;
-    polarity.Get = [this] { return AsignedProcess->Gain()->Polarity == TGainPolarity::qzgmtInverted; };
-    polarity.Set = [this](bool inverted) {
-        this->Host().MarkProjectModified();
-        processes_.SetProcessPolarity(*AsignedProcess, inverted);
-    };
-    PolarityCheckBox = CheckBox(QStringLiteral("PolarityCheckBox"), QStringLiteral("Pol"), polarity, this);
-    PolarityCheckBox->setToolTip(QStringLiteral("Polarity Inversion"));
+    PolarityCheckBox = w.Polarity;
     row->addWidget(PolarityCheckBox);
 
-    GainNB = NumericField(
-        QStringLiteral("GainNB"), {},
-        gainField(process, [this](TGenericDSPProcess& p, double v) { processes_.SetProcessGain(p, v); }),
-        this);
+    GainNB = w.Gain;
     GainNB->setFixedWidth(50);
     GainNB->setAlignment(Qt::AlignCenter);
     row->addWidget(GainNB);
     row->addWidget(unitLabel(QStringLiteral("dB"), this));
-    DelayNB = NumericField(
-        QStringLiteral("DelayNB"), {},
-        delayField(process, [this](TGenericDSPProcess& p, double v) { processes_.SetProcessDelayMs(p, v); }),
-        this);
+    DelayNB = w.Delay;
     DelayNB->setFixedWidth(60);
     DelayNB->setAlignment(Qt::AlignCenter);
     row->addWidget(DelayNB);
@@ -233,38 +271,16 @@ TDSPProcessFields::TDSPProcessFields(IPanelHost& Host, TDSPProcesses& Processes,
     setObjectName(QStringLiteral("GroupBox1"));
     setFixedWidth(129);
     StepFormat = "0.00";
-    const auto process = [this] { return processes_.Editor.AsignedProcess(); };
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(4, 4, 4, 4);
-    column->addWidget(unitLabel(QStringLiteral("Process"), this));
-    auto* top = new QHBoxLayout;
-    TCheckField active;
-    active.Get = [process] { return process()->Active(); };
-    active.Set = [this](bool on) {
+    TProcessCommits commit;
+    commit.Active = [this](bool on) {
         this->Host().MarkProjectModified();
         this->Host().RenderButtonNeedsCalc();
         processes_.Editor.SetActive(on);
     };
-    ActiveProcessCheckBox = CheckBox(QStringLiteral("ActiveProcessCheckBox"), {}, active, this);
-    top->addWidget(ActiveProcessCheckBox);
-    NProcessLabel = new QLabel(this);
-    NProcessLabel->setObjectName(QStringLiteral("NProcessLabel"));
-    top->addWidget(NProcessLabel);
-    column->addLayout(top);
-
-    column->addWidget(unitLabel(QStringLiteral("Name"), this));
-    TTextField name;
-    name.Get = [process] { return process()->Name(); };
-    name.Set = [this, process](const std::string& text) { processes_.SetProcessName(*process(), text); };
-    NameProcessEdit = TextField(QStringLiteral("NameProcessEdit"), {}, name, this);
-    NameProcessEdit->setMaxLength(kNameLength);
-    column->addWidget(NameProcessEdit);
-
-    auto* gainLine = new QHBoxLayout;
-    gainLine->addWidget(unitLabel(QStringLiteral("Gain"), this));
-    TCheckField polarity;
-    polarity.Get = [process] { return process()->Gain()->Polarity == TGainPolarity::qzgmtInverted; };
-    polarity.Set = [this](bool inverted) {
+    commit.Name = [this](TGenericDSPProcess& p, const std::string& text) {
+        processes_.SetProcessName(p, text);
+    };
+    commit.Polarity = [this](bool inverted) {
         this->Host().MarkProjectModified();
         if (!this->Host().EventsEnabled()) {
             return;
@@ -272,23 +288,38 @@ TDSPProcessFields::TDSPProcessFields(IPanelHost& Host, TDSPProcesses& Processes,
         this->Host().RenderButtonNeedsCalc();
         processes_.Editor.SetPolarityInverted(inverted);
     };
-    PolarityCheckBox = CheckBox(QStringLiteral("PolarityCheckBox"), QStringLiteral("Pol"), polarity, this);
-    PolarityCheckBox->setToolTip(QStringLiteral("Polarity Inversion"));
+    commit.Gain = [this](TGenericDSPProcess&, double v) { processes_.Editor.SetGain(v); };
+    commit.Delay = [this](TGenericDSPProcess&, double v) { processes_.Editor.SetDelayMs(v); };
+    const TProcessWidgets w = processWidgets(
+        *this, [this] { return processes_.Editor.AsignedProcess(); }, commit);
+    ActiveProcessCheckBox = w.Active;
+    NProcessLabel = w.Number;
+    NameProcessEdit = w.Name;
+    PolarityCheckBox = w.Polarity;
+    GainNB = w.Gain;
+    DelayNB = w.Delay;
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->addWidget(unitLabel(QStringLiteral("Process"), this));
+    auto* top = new QHBoxLayout;
+    top->addWidget(ActiveProcessCheckBox);
+    top->addWidget(NProcessLabel);
+    column->addLayout(top);
+
+    column->addWidget(unitLabel(QStringLiteral("Name"), this));
+    column->addWidget(NameProcessEdit);
+
+    auto* gainLine = new QHBoxLayout;
+    gainLine->addWidget(unitLabel(QStringLiteral("Gain"), this));
     gainLine->addWidget(PolarityCheckBox);
     column->addLayout(gainLine);
     auto* gainRow = new QHBoxLayout;
-    GainNB = NumericField(
-        QStringLiteral("GainNB"), {},
-        gainField(process, [this](TGenericDSPProcess&, double v) { processes_.Editor.SetGain(v); }), this);
     gainRow->addWidget(GainNB);
     gainRow->addWidget(unitLabel(QStringLiteral("dB"), this));
     column->addLayout(gainRow);
     column->addWidget(unitLabel(QStringLiteral("Delay"), this));
     auto* delayRow = new QHBoxLayout;
-    DelayNB = NumericField(
-        QStringLiteral("DelayNB"), {},
-        delayField(process, [this](TGenericDSPProcess&, double v) { processes_.Editor.SetDelayMs(v); }),
-        this);
     delayRow->addWidget(DelayNB);
     delayRow->addWidget(unitLabel(QStringLiteral("msec"), this));
     column->addLayout(delayRow);
