@@ -359,12 +359,15 @@ void TLayerList::openMenu(TLayerRow* Row, const QPoint& Global) {
 
 bool TLayerList::eventFilter(QObject* Watched, QEvent* Event) {
     if (Event->type() == QEvent::MouseButtonPress && Watched->isWidgetType() && IsDropped()) {
-        // The widget under the mouse, not the receiver: a press a widget ignores goes on to its parents.
+        // The widget under the mouse as well as the receiver: a press a widget ignores goes on to its
+        // parents, and a press sent to the heading folds it by its own toggle below.
         QWidget* w = QApplication::widgetAt(static_cast<QMouseEvent*>(Event)->globalPosition().toPoint());
+        const auto ours = [this](const QWidget* x) {
+            return x == drop_ || drop_->isAncestorOf(x) || x == heading_ || heading_->isAncestorOf(x);
+        };
         // Presses in the list, its heading or a menu opened from them (colours, the layers' menu) keep
         // it dropped.
-        const bool inside = w == nullptr || w == drop_ || drop_->isAncestorOf(w) || w == heading_ ||
-                            heading_->isAncestorOf(w) ||
+        const bool inside = w == nullptr || ours(w) || ours(static_cast<QWidget*>(Watched)) ||
                             (w->window()->windowFlags() & Qt::Popup) == Qt::Popup;
         if (!inside) {
             DropUp();

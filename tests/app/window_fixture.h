@@ -25,6 +25,25 @@
 #include "platform/core/system_helpers.h"
 #include "platform/qt/unhandled_exception.h"
 
+// QtTest's waiting checks report to QtTest's own log, which GoogleTest never reads: a failed one
+// would only end the test early, counted as passed. In these tests they wait the same way and fail
+// through GoogleTest.
+#undef QTRY_VERIFY_WITH_TIMEOUT
+#undef QTRY_VERIFY
+#undef QTRY_COMPARE_WITH_TIMEOUT
+#undef QTRY_COMPARE
+#define QTRY_VERIFY_WITH_TIMEOUT(expr, timeout)                                                              \
+    ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(expr); }, timeout))                           \
+        << "still false after " << (timeout) << " ms: " #expr
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 10000)
+#define QTRY_COMPARE_WITH_TIMEOUT(actual, expected, timeout)                                                 \
+    do {                                                                                                     \
+        if (!QTest::qWaitFor([&] { return (actual) == (expected); }, timeout)) {                             \
+            ASSERT_EQ(actual, expected) << "after " << (timeout) << " ms";                                   \
+        }                                                                                                    \
+    } while (false)
+#define QTRY_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 10000)
+
 namespace vendrel::testing {
 
 // The bytes of a file (empty when it cannot be read).
