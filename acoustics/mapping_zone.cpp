@@ -440,6 +440,38 @@ TBitmap allocateTexture(int32_t& w, int32_t& h, TAlphaColor fill) {
     }
 }
 
+// Whether every pixel of a picture is opaque. Zones showing one picture share it, so the last picture
+// asked about is remembered.
+bool isOpaque(const std::shared_ptr<const TBitmap>& image) {
+    thread_local std::weak_ptr<const TBitmap> last;
+    thread_local bool lastOpaque = false;
+    if (last.lock() != image) {
+        const auto& pixels = image->Pixels();
+        lastOpaque =
+            std::all_of(pixels.begin(), pixels.end(), [](TAlphaColor c) { return (c >> 24) == 0xFF; });
+        last = image;
+    }
+    return lastOpaque;
+}
+
+// An opaque picture stretched to w x h: it depends on nothing else, so zones showing one picture at one
+// size share the last one made while a zone still shows it.
+std::shared_ptr<const TBitmap> stretchedPicture(const std::shared_ptr<const TBitmap>& image, int32_t& w,
+                                                int32_t& h) {
+    thread_local std::weak_ptr<const TBitmap> lastImage;
+    thread_local std::weak_ptr<const TBitmap> lastMade;
+    if (std::shared_ptr<const TBitmap> made = lastMade.lock();
+        made != nullptr && lastImage.lock() == image && made->Width() == w && made->Height() == h) {
+        return made;
+    }
+    TBitmap texture = allocateTexture(w, h, TAlphaColors::Null);
+    drawStretched(texture, *image, 1.0);
+    auto made = std::make_shared<const TBitmap>(std::move(texture));
+    lastImage = image;
+    lastMade = made;
+    return made;
+}
+
 } // namespace
 
 void TMappingZone::ApplyTexture() {
@@ -449,23 +481,42 @@ void TMappingZone::ApplyTexture() {
         return;
     }
     const bool mapped = HasLevelMap();
-    if (FisTextureOverSPL) {
-        TBitmap map = allocateTexture(FMapTextureWidth, FMapTextureHeight, FImgTextureColor);
-        if (mapped) {
-            drawStretched(map, FMapBMP, 1.0);
+    // An opaque picture at full strength hides whatever lies under it: its texture is the picture
+    // stretched, or the picture itself where the sizes agree (one image, uploaded once, for every zone
+    // showing it).
+    const bool covering = FImageTexture != nullptr && FImgTextureOpacity == 1.0 && isOpaque(FImageTexture);
+    std::shared_ptr<const TBitmap> made; // the last texture composed, and whether the levels are in it
+    bool madeWithMap = false;
+    const auto composed = [&](int32_t& w, int32_t& h, bool withMap) {
+        if (covering) {
+            return w == FImageTexture->Width() && h == FImageTexture->Height()
+                       ? FImageTexture
+                       : stretchedPicture(FImageTexture, w, h);
         }
-        drawStretched(map, *FImageTexture, FImgTextureOpacity);
-        FMapMaterial->SetTexture(std::move(map));
+        if (made == nullptr || made->Width() != w || made->Height() != h || madeWithMap != withMap) {
+            TBitmap texture = allocateTexture(w, h, FImgTextureColor);
+            if (withMap) {
+                drawStretched(texture, FMapBMP, 1.0);
+            }
+            drawStretched(texture, *FImageTexture, FImgTextureOpacity);
+            made = std::make_shared<const TBitmap>(std::move(texture));
+            madeWithMap = withMap;
+        }
+        return made;
+    };
+    if (FisTextureOverSPL) {
+        FMapMaterial->SetSharedTexture(composed(FMapTextureWidth, FMapTextureHeight, mapped));
     } else if (mapped) {
         FMapMaterial->SetTexture(FMapBMP);
     } else {
         FMapMaterial->SetTexture(allocateTexture(FMapTextureWidth, FMapTextureHeight, FImgTextureColor));
     }
-    TBitmap floor = allocateTexture(FTopFloorTextureWidth, FTopFloorTextureHeight, FImgTextureColor);
     if (FisTextureOnTopFloor) {
-        drawStretched(floor, *FImageTexture, FImgTextureOpacity);
+        FTopFloorMaterial->SetSharedTexture(composed(FTopFloorTextureWidth, FTopFloorTextureHeight, false));
+    } else {
+        FTopFloorMaterial->SetTexture(
+            allocateTexture(FTopFloorTextureWidth, FTopFloorTextureHeight, FImgTextureColor));
     }
-    FTopFloorMaterial->SetTexture(std::move(floor));
 }
 
 void TMappingZone::SetTextureSides(const TExtrudedShapeSides& Value) {
@@ -481,7 +532,9 @@ void TMappingZone::ClearCADImage() {
     if (FImageTexture == nullptr) {
         return;
     }
-    FImageTexture->Clear(0x00FFFFFF); // fully transparent white
+    // fully transparent white
+    FImageTexture =
+        std::make_shared<const TBitmap>(FImageTexture->Width(), FImageTexture->Height(), 0x00FFFFFF);
     ApplyTexture();
 }
 

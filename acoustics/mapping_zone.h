@@ -154,10 +154,12 @@ public:
     const TExtrudedShapeSides& TextureSides() const { return FTextureSides; }
     void SetTextureSides(const TExtrudedShapeSides& Value);
 
-    // The image shown on the zone (owned, null when none) and how it is shown; ApplyTexture composes
-    // it with the levels.
-    TBitmap* ImageTexture() const { return FImageTexture.get(); }
-    void SetImageTexture(std::unique_ptr<TBitmap> Value) { FImageTexture = std::move(Value); }
+    // The image shown on the zone (null when none) and how it is shown; ApplyTexture composes it with
+    // the levels. The image is never changed in place: zones showing the same picture the same way
+    // share it, and so may their textures; a changed picture is set as a new one.
+    const TBitmap* ImageTexture() const { return FImageTexture.get(); }
+    const std::shared_ptr<const TBitmap>& SharedImageTexture() const { return FImageTexture; }
+    void SetImageTexture(std::shared_ptr<const TBitmap> Value) { FImageTexture = std::move(Value); }
     TTextureType ImageTextureType() const { return FImageTextureType; }
     void SetImageTextureType(TTextureType Value) { FImageTextureType = Value; }
     const std::string& ImageTextureLibName() const { return FImageTextureLibName; }
@@ -260,7 +262,7 @@ private:
     TCornerType FTRCornerType = TCornerType::Bevel;
     TCornerType FBLCornerType = TCornerType::Bevel;
     TCornerType FBRCornerType = TCornerType::Bevel;
-    std::unique_ptr<TBitmap> FImageTexture;
+    std::shared_ptr<const TBitmap> FImageTexture;
     TTextureType FImageTextureType = TTextureType::qzaColor;
     std::string FImageTextureLibName;
     std::string FImageTexturePath;

@@ -536,12 +536,12 @@ void TDocuments::LoadZoneFromRecord(const rPRJMappingZone& Record, const std::st
     // The zone's picture: a library texture, or the user's picture from the texture folder or, failing
     // that, from beside the file.
     std::error_code ec;
+    std::optional<TBitmap> picture;
     if (Record.ImageTextureType == TTextureType::qzaLibTexture && !Record.ImageTextureLibName.empty()) {
         const fs::path file = LibraryTextureFile(FInfo.AppDataPath, Record.ImageTextureLibName);
         if (fs::is_regular_file(file, ec)) {
-            if (std::optional<TBitmap> image = ReadPicture(file)) {
-                zone->SetImageTexture(std::make_unique<TBitmap>(std::move(*image)));
-            } else {
+            picture = ReadPicture(file);
+            if (!picture) {
                 // A texture that does not decode is announced; the zone keeps its name of it and opens
                 // without the picture.
                 MessageBoxService().ShowMessage("Invalid Image format");
@@ -563,19 +563,18 @@ void TDocuments::LoadZoneFromRecord(const rPRJMappingZone& Record, const std::st
             }
         }
         if (!source.empty()) {
-            if (std::optional<TBitmap> image = ReadPicture(source)) {
-                zone->SetImageTexture(std::make_unique<TBitmap>(std::move(*image)));
-            } else {
+            picture = ReadPicture(source);
+            if (!picture) {
                 zone->SetImageTextureLibName("");
             }
         }
     }
-    if (zone->ImageTexture() != nullptr) {
-        RotatePicture(*zone->ImageTexture(), zone->ImgTextureRot());
+    if (picture) {
+        RotatePicture(*picture, zone->ImgTextureRot());
         if (zone->ImageTextureHasTransparecy()) {
-            MakeColorTransparent(*zone->ImageTexture(), zone->ImgTransparentColor(),
-                                 zone->ImgTranspTolerance());
+            MakeColorTransparent(*picture, zone->ImgTransparentColor(), zone->ImgTranspTolerance());
         }
+        zone->SetImageTexture(std::make_shared<const TBitmap>(std::move(*picture)));
     }
     if (Record.ImageTextureType != TTextureType::qzaColor) {
         zone->SetTextureSize();

@@ -12,10 +12,60 @@
 #include "scene/color_helpers.h"
 
 #include <memory>
+#include <tuple>
 
 namespace vendrel {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The pictures of one command as the zones show them, each made once: zones that show a picture the
+// same way share the image.
+class TShownPictures {
+public:
+    // Made transparent (when Transparent) then turned, or turned first when TurnFirst.
+    struct TWay {
+        double Rotation = 0.0;
+        bool Transparent = false;
+        TAlphaColor Color = 0;
+        int32_t Tolerance = 0;
+        bool TurnFirst = false;
+        auto Key() const { return std::tuple(Rotation, Transparent, Color, Tolerance, TurnFirst); }
+    };
+
+    explicit TShownPictures(const std::map<fs::path, std::shared_ptr<const TBitmap>>& Sources)
+        : sources_(Sources) {}
+
+    std::shared_ptr<const TBitmap> Get(const fs::path& Source, const TWay& Way) {
+        const std::shared_ptr<const TBitmap>& source = sources_.at(Source);
+        if (Way.Rotation == 0.0 && !Way.Transparent) {
+            return source; // the picture as read
+        }
+        std::shared_ptr<const TBitmap>& shown = made_[std::tuple_cat(std::tuple(Source), Way.Key())];
+        if (shown == nullptr) {
+            TBitmap picture = *source;
+            if (Way.TurnFirst) {
+                RotatePicture(picture, Way.Rotation);
+            }
+            if (Way.Transparent) {
+                MakeColorTransparent(picture, Way.Color, Way.Tolerance);
+            }
+            if (!Way.TurnFirst) {
+                RotatePicture(picture, Way.Rotation);
+            }
+            shown = std::make_shared<const TBitmap>(std::move(picture));
+        }
+        return shown;
+    }
+
+private:
+    const std::map<fs::path, std::shared_ptr<const TBitmap>>& sources_;
+    std::map<std::tuple<fs::path, double, bool, TAlphaColor, int32_t, bool>, std::shared_ptr<const TBitmap>>
+        made_;
+};
+
+} // namespace
 
 TZoneAppearance::TZoneAppearance(TEditorState& State, TKindRegistry& Kinds) : st_(State), kinds_(Kinds) {}
 
@@ -35,8 +85,7 @@ std::string TZoneAppearance::PictureErrorText(const fs::path& File) {
            "\" cannot be used: the file cannot be read or is not a picture.";
 }
 
-bool TZoneAppearance::readAll(const std::vector<fs::path>& Files,
-                              std::map<fs::path, TBitmap>& Pictures) const {
+bool TZoneAppearance::readAll(const std::vector<fs::path>& Files, TPictures& Pictures) const {
     for (const fs::path& file : Files) {
         if (Pictures.contains(file)) {
             continue;
@@ -46,7 +95,7 @@ bool TZoneAppearance::readAll(const std::vector<fs::path>& Files,
             MessageBoxService().ShowMessage(PictureErrorText(file));
             return false;
         }
-        Pictures.emplace(file, std::move(*picture));
+        Pictures.emplace(file, std::make_shared<const TBitmap>(std::move(*picture)));
     }
     return true;
 }
@@ -72,15 +121,6 @@ bool TZoneAppearance::LoadPicture(TMappingZone& Zone, const fs::path& Source, TT
     Zone.SetImageTexturePath(Source.string());
     Zone.SetImageTextureType(Type);
     return true;
-}
-
-void TZoneAppearance::reload(TMappingZone& Zone, const std::map<fs::path, TBitmap>& Pictures) const {
-    const std::optional<fs::path> source = PictureSource(Zone);
-    if (!source) {
-        return;
-    }
-    Zone.SetImageTexture(std::make_unique<TBitmap>(Pictures.at(*source)));
-    Zone.SetImageTexturePath(source->string());
 }
 
 void TZoneAppearance::refreshPanel(TMappingZone& Zone, bool Values) const {
@@ -134,23 +174,20 @@ bool TZoneAppearance::SetZonePictureOnSelection(const std::string& FileName) {
             zones.push_back(zone);
         }
     }
-    std::map<fs::path, TBitmap> pictures;
+    TPictures pictures;
     if (!zones.empty() && !readAll({fs::path(FileName)}, pictures)) {
         return false;
     }
+    TShownPictures shown(pictures);
     for (TMappingZone* zone : zones) {
-        auto image = std::make_unique<TBitmap>(pictures.begin()->second);
-        TBitmap& picture = *image;
-        zone->SetImageTexture(std::move(image));
-        zone->SetImageTexturePath(FileName);
-        zone->SetImageTextureType(TTextureType::qzaLoadedImage);
         // The texture is sized for the picture as read, then the picture is made transparent and
         // turned, and the texture composed once.
+        zone->SetImageTexture(shown.Get(FileName, {}));
+        zone->SetImageTexturePath(FileName);
+        zone->SetImageTextureType(TTextureType::qzaLoadedImage);
         zone->FitTextureSize();
-        if (zone->ImageTextureHasTransparecy()) {
-            MakeColorTransparent(picture, zone->ImgTransparentColor(), zone->ImgTranspTolerance());
-        }
-        RotatePicture(picture, zone->ImgTextureRot());
+        zone->SetImageTexture(shown.Get(FileName, {zone->ImgTextureRot(), zone->ImageTextureHasTransparecy(),
+                                                   zone->ImgTransparentColor(), zone->ImgTranspTolerance()}));
         zone->ApplyTexture();
         refreshPanel(*zone, false);
     }
@@ -162,7 +199,7 @@ bool TZoneAppearance::SetZonePictureOnSelection(const std::string& FileName) {
 bool TZoneAppearance::SetZoneTextureOnSelection(const std::string& FileName, const std::string& Name) {
     auto cursor = TSmartCursor::HourGlass();
     const std::vector<TMappingZone*> zones = selectedZones();
-    std::map<fs::path, TBitmap> pictures;
+    TPictures pictures;
     for (TMappingZone* zone : zones) {
         if (zone->ImageTextureLibName() != Name) {
             if (!readAll({fs::path(FileName)}, pictures)) {
@@ -171,17 +208,16 @@ bool TZoneAppearance::SetZoneTextureOnSelection(const std::string& FileName, con
             break;
         }
     }
+    TShownPictures shown(pictures);
     for (TMappingZone* zone : zones) {
         zone->SetImageTextureType(TTextureType::qzaLibTexture);
         if (zone->ImageTextureLibName() == Name) {
             continue;
         }
-        auto image = std::make_unique<TBitmap>(pictures.begin()->second);
-        TBitmap& picture = *image;
-        zone->SetImageTexture(std::move(image));
+        zone->SetImageTexture(shown.Get(FileName, {}));
         zone->SetImageTextureLibName(Name);
         zone->FitTextureSize();
-        RotatePicture(picture, zone->ImgTextureRot());
+        zone->SetImageTexture(shown.Get(FileName, {.Rotation = zone->ImgTextureRot()}));
         zone->ApplyTexture();
         refreshPanel(*zone, false);
     }
@@ -208,21 +244,22 @@ bool TZoneAppearance::SetZoneRotateTextureOnSelection(const std::string& Text) {
             }
         }
     }
-    std::map<fs::path, TBitmap> pictures;
+    TPictures pictures;
     if (!readAll(sources, pictures)) {
         return false;
     }
+    TShownPictures shown(pictures);
     for (TMappingZone* zone : zones) {
         zone->SetImgTextureRot(rotation);
-        if (zone->ImageTexture() != nullptr && PictureSource(*zone)) {
-            // Turned first, then made transparent again.
-            reload(*zone, pictures);
-            RotatePicture(*zone->ImageTexture(), zone->ImgTextureRot());
-            if (zone->ImageTextureHasTransparecy()) {
-                MakeColorTransparent(*zone->ImageTexture(), zone->ImgTransparentColor(),
-                                     zone->ImgTranspTolerance());
+        if (zone->ImageTexture() != nullptr) {
+            if (const std::optional<fs::path> source = PictureSource(*zone)) {
+                // Turned first, then made transparent again.
+                zone->SetImageTexture(
+                    shown.Get(*source, {zone->ImgTextureRot(), zone->ImageTextureHasTransparecy(),
+                                        zone->ImgTransparentColor(), zone->ImgTranspTolerance(), true}));
+                zone->SetImageTexturePath(source->string());
+                zone->ApplyTexture();
             }
-            zone->ApplyTexture();
         }
         refreshPanel(*zone, true);
     }
@@ -260,21 +297,23 @@ bool TZoneAppearance::SetZoneTransparentOnSelection(TAlphaColor Color, int32_t T
             sources.push_back(*source);
         }
     }
-    std::map<fs::path, TBitmap> pictures;
+    TPictures pictures;
     if (!readAll(sources, pictures)) {
         return false;
     }
+    TShownPictures shown(pictures);
     for (TMappingZone* zone : zones) {
         zone->SetImgTransparentColor(Color);
         zone->SetImgTranspTolerance(Tolerance);
         zone->SetImageTextureHasTransparecy(!Clear);
-        if (!PictureSource(*zone)) {
+        const std::optional<fs::path> source = PictureSource(*zone);
+        if (!source) {
             continue; // nothing to read the unturned picture from
         }
         // Made transparent first, then turned.
-        reload(*zone, pictures);
-        MakeColorTransparent(*zone->ImageTexture(), Color, Clear ? 0 : Tolerance);
-        RotatePicture(*zone->ImageTexture(), zone->ImgTextureRot());
+        zone->SetImageTexture(
+            shown.Get(*source, {zone->ImgTextureRot(), true, Color, Clear ? 0 : Tolerance}));
+        zone->SetImageTexturePath(source->string());
         zone->ApplyTexture();
     }
     TSmartCursor::Default();

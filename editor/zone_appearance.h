@@ -4,7 +4,8 @@
 // colour, and clearing it. Every command walks the selection in order and acts on each zone that is
 // not locked by its own lock; most leave a zone that already has the value alone.
 //
-// A picture is read and decoded once, before any zone is touched, and every zone gets its own copy.
+// A picture is read and decoded once, before any zone is touched; zones that show it the same way
+// (turned and made transparent alike) share one image, and so one texture.
 // A file that cannot be read or does not decode is reported and no zone changes: neither its picture
 // nor its names. The commands that take a zone's picture back to its unturned form (rotation,
 // transparent colour) read every file they need first, with the same rule.
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,13 +64,12 @@ public:
     static std::string PictureErrorText(const std::filesystem::path& File);
 
 private:
+    // Pictures as read, by file.
+    using TPictures = std::map<std::filesystem::path, std::shared_ptr<const TBitmap>>;
     // The unlocked zones of the selection, in order.
     std::vector<TMappingZone*> selectedZones() const;
     // Reads each distinct file once; false (after telling the user) when one fails.
-    bool readAll(const std::vector<std::filesystem::path>& Files,
-                 std::map<std::filesystem::path, TBitmap>& Pictures) const;
-    // The zone's picture back from its source, unturned.
-    void reload(TMappingZone& Zone, const std::map<std::filesystem::path, TBitmap>& Pictures) const;
+    bool readAll(const std::vector<std::filesystem::path>& Files, TPictures& Pictures) const;
     void refreshPanel(TMappingZone& Zone, bool Values) const;
     void showMemoryInfo() const;
 

@@ -145,10 +145,12 @@ bool TZonePictureFlow::AddPictureDialog(TMappingZone& Zone) {
     Reference.ColorBoxVisible = false;
     Zone.SetTextureSize();
     if (Zone.ImageTexture() != nullptr) {
+        TBitmap picture = *Zone.ImageTexture();
         if (Zone.ImageTextureHasTransparecy()) {
-            MakeColorTransparent(*Zone.ImageTexture(), Zone.ImgTransparentColor(), Zone.ImgTranspTolerance());
+            MakeColorTransparent(picture, Zone.ImgTransparentColor(), Zone.ImgTranspTolerance());
         }
-        RotatePicture(*Zone.ImageTexture(), Zone.ImgTextureRot());
+        RotatePicture(picture, Zone.ImgTextureRot());
+        Zone.SetImageTexture(std::make_shared<const TBitmap>(std::move(picture)));
     }
     Zone.ApplyTexture();
     ed_.ShowMemoryInfo();

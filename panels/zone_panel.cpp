@@ -5,6 +5,7 @@
 #include "editor/kinds/zone_kind.h"
 #include "editor/units.h"
 #include "editor/zone_editing.h"
+#include "panels/row_list.h"
 #include "scene/zone_shapes.h"
 
 #include <QCheckBox>
@@ -268,6 +269,11 @@ TZoneFr::TZoneFr(IPanelHost& Host, IZoneCommands& Commands, QWidget* Parent)
     buildCorners();
     row->addWidget(LayoutCorners);
     row->addStretch(1);
+    // The point rows stay off screen for every surface type.
+    PointList =
+        new TRowList({QString(), QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")}, Panel1);
+    PointList->setObjectName(QStringLiteral("PointList"));
+    PointList->hide();
 
     for (QWidget* w : findChildren<QWidget*>()) {
         if (qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<QComboBox*>(w) != nullptr) {
@@ -338,6 +344,7 @@ void TZoneFr::UpdateValues() {
         Corners[i].Type->setCurrentIndex(std::min(static_cast<int>((zone->*a.Type)()), 2));
     }
     showTexture();
+    UpdatePolygonPoints();
     HeightEdit->setEnabled(true);
     AudienceLevelNB->setEnabled(zone->MappingSides() != TMappingSides::qzaNoSPLMap);
     SetColorButton->setEnabled(zone->MappingSides() == TMappingSides::qzaNoSPLMap);
@@ -351,6 +358,87 @@ void TZoneFr::UpdateLockUnlock() {
     const bool locked =
         AsignedZone->IsLocked() || (AsignedZone->MyLayer() != nullptr && AsignedZone->MyLayer()->IsLocked());
     ShowLockState(locked, QStringLiteral("Zone Locked - Press to Unlock"), Panel1);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Point rows
+
+void TZoneFr::addVertexRow() {
+    const int i = static_cast<int>(vertexRows_.size());
+    TVertexRow r;
+    r.Row = new QWidget(PointList->Rows());
+    r.Row->setObjectName(QStringLiteral("Point3DFrame%1").arg(i + 1));
+    auto* line = new QHBoxLayout(r.Row);
+    line->setContentsMargins(0, 0, 0, 2);
+    r.NCabLabel = new QLabel(r.Row);
+    r.NCabLabel->setObjectName(QStringLiteral("NCabLabel"));
+    line->addWidget(r.NCabLabel);
+    // The point's coordinate (0 X, 1 Y, 2 Z); a point the zone no longer has reads 0 and moves nothing.
+    const auto coordinate = [this, i](int axis) {
+        TFieldDescriptor f;
+        f.Format = "0.00";
+        f.Min = -1000;
+        f.Max = 1000;
+        f.Negated = axis == 1;
+        f.Guard = [this] { return !eventsEnabled(); };
+        f.Get = [this, i, axis] {
+            if (AsignedZone == nullptr || i >= AsignedZone->NPolygonPoints()) {
+                return 0.0;
+            }
+            const TPoint3D& p = AsignedZone->PolygonPoints()[static_cast<size_t>(i)];
+            return static_cast<double>(axis == 0 ? p.X : axis == 1 ? p.Y : p.Z);
+        };
+        f.Set = [this, i, axis](double v) {
+            if (AsignedZone == nullptr || i >= AsignedZone->NPolygonPoints()) {
+                return;
+            }
+            const TPoint3D p = AsignedZone->PolygonPoints()[static_cast<size_t>(i)];
+            commands_.ChangePolygonPoint(*AsignedZone, i + 1, axis == 0 ? v : p.X, axis == 1 ? v : p.Y,
+                                         axis == 2 ? v : p.Z);
+        };
+        return f;
+    };
+    r.XBox = NumericField(QStringLiteral("XBox"), QStringLiteral("Position X"), coordinate(0), r.Row);
+    r.YBox = NumericField(QStringLiteral("YBox"), QStringLiteral("Position Z"), coordinate(1), r.Row);
+    r.ZBox = NumericField(QStringLiteral("ZBox"), QStringLiteral("Position Y"), coordinate(2), r.Row);
+    r.ZBox->setEnabled(false);
+    for (QLineEdit* box : {r.XBox, r.YBox, r.ZBox}) {
+        line->addWidget(box);
+        box->installEventFilter(this);
+    }
+    PointList->AddRow(r.Row, {r.NCabLabel, r.XBox, r.YBox, r.ZBox});
+    vertexRows_.push_back(r);
+}
+
+int TZoneFr::vertexRowOf(const QObject* Box) const {
+    for (size_t i = 0; i < vertexRows_.size(); ++i) {
+        const TVertexRow& r = vertexRows_[i];
+        if (Box == r.XBox || Box == r.YBox || Box == r.ZBox) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void TZoneFr::UpdatePolygonPoints() {
+    if (AsignedZone == nullptr) {
+        return;
+    }
+    const int n = AsignedZone->SurfaceType() == TSurfaceType::qzaPolygon ? AsignedZone->NPolygonPoints() : 0;
+    while (static_cast<int>(vertexRows_.size()) < n) {
+        addVertexRow();
+    }
+    const TFillScope fill(*this);
+    for (int i = 0; i < static_cast<int>(vertexRows_.size()); ++i) {
+        const TVertexRow& r = vertexRows_[static_cast<size_t>(i)];
+        r.Row->setVisible(i < n);
+        if (i < n) {
+            r.NCabLabel->setText(QString::number(i + 1));
+            for (QLineEdit* box : {r.XBox, r.YBox, r.ZBox}) {
+                ShowField(box);
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -565,8 +653,15 @@ void TZoneFr::showTexture() {
 }
 
 bool TZoneFr::eventFilter(QObject* Watched, QEvent* Event) {
-    // Entering or leaving a field draws the zone again (its guide lines follow the focus).
+    // Entering or leaving a field draws the zone again (its guide lines follow the focus); a point
+    // row's X or Y box marks its point while it has the focus.
     if (Event->type() == QEvent::FocusIn || Event->type() == QEvent::FocusOut) {
+        const int vertex = vertexRowOf(Watched);
+        if (vertex >= 0 && AsignedZone != nullptr) {
+            const bool marks =
+                Event->type() == QEvent::FocusIn && Watched != vertexRows_[static_cast<size_t>(vertex)].ZBox;
+            AsignedZone->SetEditingPointID(marks ? vertex : -1);
+        }
         Host().RepaintView();
     }
     return TObjectPanel::eventFilter(Watched, Event);

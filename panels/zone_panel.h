@@ -17,8 +17,14 @@
 // and the partner on the same edge is cut so that both fit; a side cut below a radius shows the side in
 // that radius box until the box commits or a corner's box or type changes. Radius edits ask for no new
 // calculation. The texture controls act on every selected unlocked zone.
+//
+// A drawn polygon has a row per point of its outline (number, X, Y shown negated, Z read only), in a
+// point list the panel keeps hidden; the rows follow every change of the points. A row's box that
+// takes the focus marks its point in the drawing; a typed value moves that point.
 
 #include "panels/object_panel.h"
+
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -32,6 +38,7 @@ namespace vendrel {
 
 class TMappingZone;
 class IZoneCommands;
+class TRowList;
 
 class TZoneFr : public TObjectPanel {
     Q_OBJECT
@@ -102,6 +109,19 @@ public:
     QComboBox* RotTextureCB = nullptr;         // "0", "90", "-90", "180"
     QLineEdit* OpacityImageNumberBox = nullptr;
 
+    // The point rows of a drawn polygon (hidden), their list, and their refill from the zone's points:
+    // a row per point, rows beyond the points hidden.
+    struct TVertexRow {
+        QWidget* Row = nullptr;
+        QLabel* NCabLabel = nullptr; // the point's number, from 1
+        QLineEdit* XBox = nullptr;
+        QLineEdit* YBox = nullptr; // minus the point's Y
+        QLineEdit* ZBox = nullptr; // disabled
+    };
+    TRowList* PointList = nullptr;
+    const std::vector<TVertexRow>& VertexRows() const { return vertexRows_; }
+    void UpdatePolygonPoints();
+
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
@@ -114,9 +134,13 @@ private:
     // The texture-side boxes with the clicked one taken in its new state.
     void textureSideClicked(QCheckBox* Clicked);
     void showTexture();
+    void addVertexRow();
+    // The row (and box) a field belongs to, or -1.
+    int vertexRowOf(const QObject* Box) const;
 
     IZoneCommands& commands_;
     bool opacityEdited_ = false;
+    std::vector<TVertexRow> vertexRows_;
 };
 
 } // namespace vendrel

@@ -759,6 +759,10 @@ void TZoneKind::CornersChanged(TMappingZone& Zone) {
     PlaceZoneObjects(Zone);
 }
 
+void TZoneKind::ChangePolygonPoint(TMappingZone& Zone, int32_t PointNumber, double X, double Y, double Z) {
+    ed_.ZoneEditing.ChangePolygonPoints(Zone, PointNumber, X, Y, Z);
+}
+
 void TZoneKind::SetTextureSideOnSelection(bool Front, bool Shaft, bool Back) {
     ed_.Appearance.SetTextureSideOnSelection(Front, Shaft, Back);
 }
@@ -922,7 +926,7 @@ TQzControl3D* TZoneKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How)
     if (source.ImageTexture() != nullptr) {
         // The source's picture as it shows it (turned and made transparent already): the copy looks the
         // same even when the picture's file is gone.
-        copy->SetImageTexture(std::make_unique<TBitmap>(*source.ImageTexture()));
+        copy->SetImageTexture(source.SharedImageTexture());
         copy->SetTextureSize();
     }
     copy->SetXYZBegin(begin);

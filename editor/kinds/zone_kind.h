@@ -44,6 +44,9 @@ public:
     virtual void SetZoneRotation(TMappingZone& Zone, const TPoint3D& Value) = 0;
     // The corners the panel stored in a rectangle zone reach its drawing; the project is modified.
     virtual void CornersChanged(TMappingZone& Zone) = 0;
+    // Point PointNumber (from 1) of a drawn polygon moved to (X, Y, Z), metres in the zone's plane.
+    virtual void ChangePolygonPoint(TMappingZone& Zone, int32_t PointNumber, double X, double Y,
+                                    double Z) = 0;
 
     // ---- The texture of every selected unlocked zone ----
     virtual void SetTextureSideOnSelection(bool Front, bool Shaft, bool Back) = 0;
@@ -124,6 +127,7 @@ public:
     void SetTrapeziumHeight(TMappingZone& Zone, double Value) override;
     void SetZoneRotation(TMappingZone& Zone, const TPoint3D& Value) override;
     void CornersChanged(TMappingZone& Zone) override;
+    void ChangePolygonPoint(TMappingZone& Zone, int32_t PointNumber, double X, double Y, double Z) override;
     void SetTextureSideOnSelection(bool Front, bool Shaft, bool Back) override;
     void SetZoneRotateTextureOnSelection(const std::string& Text) override;
     void SetOpacityTextureOnSelection(const std::string& Text) override;

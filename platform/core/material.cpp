@@ -101,6 +101,12 @@ void TLightMaterialSource::SetTexture(TBitmap&& Value) {
     SetMaterial(m);
 }
 
+void TLightMaterialSource::SetSharedTexture(std::shared_ptr<const TBitmap> Value) {
+    TMaterial m = Material();
+    m.Texture = Value && !Value->IsEmpty() ? std::move(Value) : nullptr;
+    SetMaterial(m);
+}
+
 TTextureMaterialSource::TTextureMaterialSource(TComponent* AOwner) : TMaterialSource(AOwner) {
     TMaterial m;
     m.Kind = TMaterialKind::mkTexture;
@@ -120,6 +126,12 @@ void TTextureMaterialSource::SetTexture(const TBitmap& Value) {
 void TTextureMaterialSource::SetTexture(TBitmap&& Value) {
     TMaterial m = Material();
     m.Texture = shareTexture(std::move(Value));
+    SetMaterial(m);
+}
+
+void TTextureMaterialSource::SetSharedTexture(std::shared_ptr<const TBitmap> Value) {
+    TMaterial m = Material();
+    m.Texture = Value && !Value->IsEmpty() ? std::move(Value) : nullptr;
     SetMaterial(m);
 }
 

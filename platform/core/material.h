@@ -94,6 +94,8 @@ public:
     const TBitmap& Texture() const;
     void SetTexture(const TBitmap& Value);
     void SetTexture(TBitmap&& Value);
+    // Shows an image held elsewhere, without a copy (the image must not change afterwards).
+    void SetSharedTexture(std::shared_ptr<const TBitmap> Value);
 };
 
 // An unlit image.
@@ -103,6 +105,8 @@ public:
     const TBitmap& Texture() const;
     void SetTexture(const TBitmap& Value);
     void SetTexture(TBitmap&& Value);
+    // Shows an image held elsewhere, without a copy (the image must not change afterwards).
+    void SetSharedTexture(std::shared_ptr<const TBitmap> Value);
 };
 
 } // namespace vendrel

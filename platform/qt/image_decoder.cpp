@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -18,11 +19,11 @@ bool QtImageDecoder::DecodeImage(std::span<const uint8_t> Bytes, TBitmap& Image)
     }
     decoded = decoded.convertToFormat(QImage::Format_ARGB32);
     TBitmap bitmap(decoded.width(), decoded.height());
+    // A QRgb is our $AARRGGBB word: the rows copy as they are.
+    const auto width = static_cast<size_t>(decoded.width());
     for (int y = 0; y < decoded.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(decoded.constScanLine(y));
-        for (int x = 0; x < decoded.width(); ++x) {
-            bitmap.SetPixel(x, y, row[x]);
-        }
+        std::copy(row, row + width, bitmap.Pixels().begin() + static_cast<std::ptrdiff_t>(y * width));
     }
     Image = std::move(bitmap);
     return true;

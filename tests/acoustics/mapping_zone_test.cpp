@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "acoustics/cabinet.h"
 #include "model_fixture.h"
 #include "platform/core/numeric.h"
@@ -187,6 +189,60 @@ TEST(MappingZone, ImageTextureLiesOverTheMapOnlyBelowFiveCentimetres) {
     zone.SetListenLevel(0.0f);
     EXPECT_FALSE(zone.isTextureOverSPL());
     EXPECT_FALSE(zone.isTextureOnTopFloor());
+}
+
+// An opaque picture at full strength hides the levels: the picture itself is the texture of both faces
+// of every zone showing it (one image to upload), or one stretched copy they share. A picture with a
+// clear pixel, or at half strength, is composed over the levels (the map) and over the zone's colour
+// (the top floor).
+TEST(MappingZone, AnOpaquePictureIsItsOwnTextureAndAnyOtherIsComposed) {
+    ModelFixture f;
+    TMappingZone& a = f.addZone(4.0f, 4.0f);
+    TMappingZone& b = f.addZone(4.0f, 4.0f);
+    const int n = 2 * std::max(a.MapBMPWidth(), a.MapBMPHeight()); // larger than the level bitmap
+    const auto show = [&](TMappingZone& z, TBitmap picture) {
+        z.SetImageTexture(std::make_shared<const TBitmap>(std::move(picture)));
+        z.SetTextureSize();
+    };
+    const auto texture = [](const TMaterialSource* m) { return m->Material().Texture; };
+    for (TMappingZone* z : {&a, &b}) {
+        z->SetListenLevel(0.0f); // the picture lies over the map
+        z->SetImgTextureColor(0xFF0000FF);
+    }
+    show(a, TBitmap(n, n, 0xFF336699));
+    b.SetImageTexture(a.SharedImageTexture());
+    b.SetTextureSize();
+    EXPECT_EQ(texture(a.MapMaterial()), a.SharedImageTexture());
+    EXPECT_EQ(texture(a.TopFloorMaterial()), a.SharedImageTexture());
+    EXPECT_EQ(texture(b.MapMaterial()), a.SharedImageTexture());
+
+    // One row short of square: both zones stretch it to n x n, once.
+    show(a, TBitmap(n, n - 1, 0xFF336699));
+    b.SetImageTexture(a.SharedImageTexture());
+    b.SetTextureSize();
+    ASSERT_NE(texture(a.TopFloorMaterial()), nullptr);
+    EXPECT_EQ(texture(a.TopFloorMaterial())->Width(), n);
+    EXPECT_EQ(texture(a.TopFloorMaterial())->Height(), n);
+    EXPECT_EQ(texture(a.TopFloorMaterial())->Pixel(n - 1, n - 1), 0xFF336699u);
+    EXPECT_EQ(texture(a.MapMaterial()), texture(a.TopFloorMaterial()));
+    EXPECT_EQ(texture(b.TopFloorMaterial()), texture(a.TopFloorMaterial()));
+
+    a.MapBMP().Clear(0xFF00FF00);
+    TBitmap holed(n, n, 0xFF336699);
+    holed.SetPixel(0, 0, 0x00FFFFFF);
+    show(a, holed);
+    EXPECT_NE(texture(a.MapMaterial()), a.SharedImageTexture());
+    EXPECT_EQ(a.MapMaterial()->Texture().Pixel(0, 0), 0xFF00FF00u);
+    EXPECT_EQ(a.TopFloorMaterial()->Texture().Pixel(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(a.TopFloorMaterial()->Texture().Pixel(1, 1), 0xFF336699u);
+
+    a.SetImgTextureOpacity(0.5);
+    show(a, TBitmap(n, n, 0xFF0000FE));
+    EXPECT_EQ(a.TopFloorMaterial()->Texture().Pixel(1, 1), 0xFF0000FEu); // blue over blue, rounded
+    show(a, TBitmap(n, n, 0xFFFF0000));
+    EXPECT_EQ(a.TopFloorMaterial()->Texture().Pixel(1, 1), 0xFF800080u);
+    // The picture is never changed in place: the zone's image still reads as it was set.
+    EXPECT_EQ(a.ImageTexture()->Pixel(1, 1), 0xFFFF0000u);
 }
 
 TEST(MappingZone, ClearMapPaintsTheNoMapColourAndUndoesTheSum) {

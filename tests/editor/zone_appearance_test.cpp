@@ -132,6 +132,31 @@ TEST_F(ZoneAppearance, APictureGoesOnEveryUnlockedZoneMadeTransparentThenTurned)
     EXPECT_EQ(zones[2]->ImageTextureType(), TTextureType::qzaColor);
 }
 
+// Zones that show a picture alike share one image and the texture made of it (one upload); a zone
+// turned its own way has its own, and a later change of one zone leaves the others' pictures alone.
+TEST_F(ZoneAppearance, ZonesShowingAPictureAlikeShareItAndAChangeOfOneLeavesTheOthers) {
+    zones[2]->SetIsLocked(false);
+    zones[2]->SetImgTextureRot(90);
+    ASSERT_TRUE(looks.SetZonePictureOnSelection(picture("floor.png").string()));
+    ASSERT_NE(zones[0]->ImageTexture(), nullptr);
+    EXPECT_EQ(zones[0]->SharedImageTexture(), zones[1]->SharedImageTexture());
+    EXPECT_EQ(zones[0]->TopFloorMaterial()->Material().Texture,
+              zones[1]->TopFloorMaterial()->Material().Texture);
+    EXPECT_NE(zones[2]->SharedImageTexture(), zones[0]->SharedImageTexture());
+    EXPECT_EQ(*zones[2]->ImageTexture(), turned(sample(), 90));
+
+    const TBitmap floor0 = zones[0]->TopFloorMaterial()->Texture();
+    zones[0]->SetIsLocked(true);
+    zones[2]->SetIsLocked(true);
+    ASSERT_TRUE(looks.SetZoneRotateTextureOnSelection("180"));
+    EXPECT_EQ(*zones[1]->ImageTexture(), turned(sample(), 180));
+    EXPECT_EQ(*zones[0]->ImageTexture(), sample());
+    EXPECT_EQ(zones[0]->TopFloorMaterial()->Texture(), floor0);
+    ASSERT_TRUE(looks.SetZoneTransparentOnSelection(kKey, 1, false));
+    EXPECT_EQ(*zones[0]->ImageTexture(), sample());
+    EXPECT_EQ(*zones[2]->ImageTexture(), turned(sample(), 90));
+}
+
 TEST_F(ZoneAppearance, AFileThatDoesNotDecodeIsReportedOnceAndChangesNoZone) {
     const fs::path good = picture("good.png");
     ASSERT_TRUE(looks.SetZonePictureOnSelection(good.string()));

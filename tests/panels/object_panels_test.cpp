@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,6 +123,11 @@ struct FakeZoneCommands : IZoneCommands {
     void SetTrapeziumHeight(TMappingZone&, double Value) override { record("TrapeziumHeight", 0, Value); }
     void SetZoneRotation(TMappingZone&, const TPoint3D& Value) override { record("Rotation", 0, Value.Z); }
     void CornersChanged(TMappingZone&) override { calls.push_back("Corners"); }
+    void ChangePolygonPoint(TMappingZone&, int32_t PointNumber, double X, double Y, double Z) override {
+        char text[96];
+        std::snprintf(text, sizeof text, "Point %d %.4f %.4f %.4f", PointNumber, X, Y, Z);
+        calls.push_back(text);
+    }
     void SetTextureSideOnSelection(bool Front, bool Shaft, bool Back) override {
         calls.push_back(std::string("Sides ") + (Front ? "1" : "0") + (Shaft ? "1" : "0") +
                         (Back ? "1" : "0"));
@@ -225,6 +231,52 @@ TEST(ObjectPanels, TypedZoneFieldsCallTheZonesCommandsWithTheValueAsStored) {
         PanelFixture::type(edit, QString::fromLatin1(k.typed));
         EXPECT_EQ(commands.calls, std::vector<std::string>{k.call}) << k.field;
     }
+}
+
+// A drawn polygon has a hidden row per point: numbered from 1, Y shown negated, Z read only. A typed X
+// or Y moves that point (its other coordinates as stored); a row's X or Y box with the focus marks its
+// point in the drawing. Rows beyond the points are hidden; other surfaces have none.
+TEST(ObjectPanels, APolygonsPointRowsShowItsPointsAndMoveTheOneTypedIn) {
+    PanelFixture f;
+    TMappingZone& zone = f.addZone(4, 3, TSurfaceType::qzaPolygon);
+    zone.SetPolygonPoints({{0, 0, 0.5f}, {4, 0, 0.5f}, {4, -3, 0.5f}});
+    FakeZoneCommands commands;
+    TZoneFr panel(f.host, commands, nullptr);
+    panel.Assign(zone);
+    panel.UpdateValues();
+    EXPECT_TRUE(panel.PointList->isHidden());
+    ASSERT_EQ(panel.VertexRows().size(), 3u);
+    const TZoneFr::TVertexRow& third = panel.VertexRows()[2];
+    EXPECT_EQ(third.NCabLabel->text(), QStringLiteral("3"));
+    EXPECT_EQ(third.XBox->text(), QStringLiteral("4.00"));
+    EXPECT_EQ(third.YBox->text(), QStringLiteral("3.00"));
+    EXPECT_EQ(third.ZBox->text(), QStringLiteral("0.50"));
+    EXPECT_FALSE(third.ZBox->isEnabled());
+
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(third.YBox, &in);
+    EXPECT_EQ(zone.EditingPointID(), 2);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(third.YBox, &out);
+    EXPECT_EQ(zone.EditingPointID(), -1);
+
+    PanelFixture::type(third.YBox, QStringLiteral("5"));
+    PanelFixture::type(panel.VertexRows()[0].XBox, QStringLiteral("0")); // unchanged: no call
+    PanelFixture::type(panel.VertexRows()[1].XBox, QStringLiteral("4,25"));
+    EXPECT_EQ(commands.calls,
+              (std::vector<std::string>{"Point 3 4.0000 -5.0000 0.5000", "Point 2 4.2500 0.0000 0.5000"}));
+
+    zone.SetPolygonPoints({{1, -1, 0}, {2, -2, 0}});
+    panel.UpdateValues();
+    EXPECT_EQ(panel.VertexRows()[1].XBox->text(), QStringLiteral("2.00"));
+    EXPECT_EQ(panel.VertexRows()[1].YBox->text(), QStringLiteral("2.00"));
+    EXPECT_TRUE(panel.VertexRows()[2].Row->isHidden());
+
+    TMappingZone& rectangle = f.addZone(4, 3);
+    TZoneFr other(f.host, commands, nullptr);
+    other.Assign(rectangle);
+    other.UpdateValues();
+    EXPECT_TRUE(other.VertexRows().empty());
 }
 
 TEST(ObjectPanels, TheOrnamentPanelShowsItsHeightUpAndItsTurnsWrappedAndCommitsOnlyWhatIsTyped) {
