@@ -456,6 +456,10 @@ public:
     // The summing thread, created on first use (the constructor creates it; FreeClass releases it).
     TWorkerThread& AllMapsThread();
     const TWorkerThread& AllMapsThread() const { return *FAllMapsThread; }
+    // Summing runs started, and recalculations of the points asked (each a pass over every point),
+    // since the project was made: what an edit costs, for tests and benchmarks.
+    uint64_t SummationsStarted() const { return sumGeneration_.load(); }
+    uint64_t PointRecalculations() const { return pointRecalculations_.load(); }
     void FAllMapsThreadRun(TWorkerThread& Sender);
     void AllMapsThreadStopped(TWorkerThread& Sender);
     void RescaleObjectsToPixelSize();
@@ -677,6 +681,7 @@ private:
     std::atomic<bool> sumSkippedForEvents_{false};
     // Runs of the summing thread started so far: a run's result is delivered only while current.
     std::atomic<uint64_t> sumGeneration_{0};
+    std::atomic<uint64_t> pointRecalculations_{0};
     // When the summing run now pending was asked for (the wait clock's seconds; 0: not measured).
     std::atomic<double> sumRequestedAt_{0.0};
     bool sumRanPass_ = false; // the summing thread's run summed something (summing thread only)

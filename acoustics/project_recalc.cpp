@@ -130,6 +130,7 @@ void TAcousticProject::ReCalculateAllMics() {
     if (!FEventsEnabled || FDontCalcMICS) {
         return;
     }
+    ++pointRecalculations_;
     for (const auto& mic : FMics) {
         mic->StopMicThread();
         mic->SetMicState(TCalcState::qzaNeedsCalculate);

@@ -428,9 +428,9 @@ void TDuplication::EndAltDragDuplicate() {
 void TDuplication::endGesture() {
     TEditorState& st = ed_.State;
     TAcousticProject& project = ed_.Project;
-    project.SetDontSumAllMaps(false);
     st.DisableOnChange = false;
-    project.SetDontCalcMICS(false);
+    // The copies' positions are written back while the summation and the points stay held: the release
+    // starts one of each, not one per copy.
     ed_.Moving.UpdateFramesAfterMove(true);
     for (TObject* o : st.SelectedObjList) {
         auto* object = dynamic_cast<TQzControl3D*>(o);
@@ -450,6 +450,8 @@ void TDuplication::endGesture() {
     project.RecalcHitPoints();
     project.SetAllowRendering(true);
     ed_.Selection.UpdateAllSelection();
+    project.SetDontSumAllMaps(false);
+    project.SetDontCalcMICS(false);
     if (project.ContinuousRender()) {
         project.ExecuteAllMapsThread();
     } else {

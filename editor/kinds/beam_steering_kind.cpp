@@ -282,6 +282,15 @@ void TBeamSteeringKind::Remove(TQzControl3D& Obj) {
     RemoveBeamSteering(static_cast<TBeamContainer*>(groupOf(&Obj)));
 }
 
+TCluster* TBeamSteeringKind::copyGroup(const TCluster& Source, const TPoint3D& Offset, const TPoint3D& Turn,
+                                       TDuplicationType Type) {
+    return ed_.Project.DuplicateBeam(static_cast<const TBeamContainer&>(Source), Offset, Turn, Type);
+}
+
+void TBeamSteeringKind::insertCopy(TCluster& Copy, TQzLayer* Layer) {
+    InsertNewBeamSteeringInterface(static_cast<TBeamContainer*>(&Copy), Layer, true);
+}
+
 void TBeamSteeringKind::Render(TControl3D* Sender, TContext3D& Context) {
     auto* column = Sender != nullptr ? dynamic_cast<TBeamContainer*>(Sender->TagObject) : nullptr;
     if (column == nullptr || Sender != column->GraphicalObject) {

@@ -73,6 +73,9 @@ public:
 
 protected:
     TUITabs& Tabs() const override;
+    TCluster* copyGroup(const TCluster& Source, const TPoint3D& Offset, const TPoint3D& Turn,
+                        TDuplicationType Type) override;
+    void insertCopy(TCluster& Copy, TQzLayer* Layer) override;
 };
 
 } // namespace vendrel

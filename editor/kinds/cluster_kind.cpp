@@ -621,7 +621,7 @@ void TClusterKind::Remove(TQzControl3D& Obj) {
 // ---------------------------------------------------------------------------------------------------
 // Copies
 
-TQzControl3D* TClusterKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) {
+TQzControl3D* TGroupKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) {
     const auto& source = static_cast<const TCluster&>(Obj);
     const TPoint3D p = source.Position();
     const TPoint3D c = source.RotationCenter();
@@ -644,12 +644,12 @@ TQzControl3D* TClusterKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& H
         }
         ed_.RenderButtonNeedsCalc();
     }
-    TCluster* copy = ed_.Project.DuplicateCluster(source, offset, turn, type);
-    // A copy of a locked or selected cluster starts free and unselected, in the active layer.
+    TCluster* copy = copyGroup(source, offset, turn, type);
+    // A copy of a locked or selected group starts free and unselected, in the active layer.
     copy->SetIsLocked(false);
     copy->SetIsObjectSelected(false);
     TQzLayer* layer = ed_.Layers.SelectedLayer;
-    InsertNewCluster(copy, layer, true);
+    insertCopy(*copy, layer);
     if (layer != nullptr && layer->IsLocked()) {
         copy->SetIsLocked(true);
         if (!ed_.State.LockedList.Contains(copy)) {
@@ -657,6 +657,15 @@ TQzControl3D* TClusterKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& H
         }
     }
     return copy;
+}
+
+TCluster* TClusterKind::copyGroup(const TCluster& Source, const TPoint3D& Offset, const TPoint3D& Turn,
+                                  TDuplicationType Type) {
+    return ed_.Project.DuplicateCluster(Source, Offset, Turn, Type);
+}
+
+void TClusterKind::insertCopy(TCluster& Copy, TQzLayer* Layer) {
+    InsertNewCluster(&Copy, Layer, true);
 }
 
 } // namespace vendrel

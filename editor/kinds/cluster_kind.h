@@ -86,10 +86,18 @@ public:
     void WriteBack(TQzControl3D& Obj) override;
     void MoveBy(TQzControl3D& Obj, const TPoint3D& D) override;
     void MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) override;
+    // A copy of the group by the project's copy of its class (placed, or mirrored across the plane of
+    // the view's axis), entered as a new one of the kind in the active layer, free and unselected
+    // (locked when that layer is).
+    TQzControl3D* Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) override;
 
 protected:
     // The tabs of the group's page.
     virtual TUITabs& Tabs() const = 0;
+    // The project's copy of the group and the kind's entry of it (Duplicate's two steps).
+    virtual TCluster* copyGroup(const TCluster& Source, const TPoint3D& Offset, const TPoint3D& Turn,
+                                TDuplicationType Type) = 0;
+    virtual void insertCopy(TCluster& Copy, TQzLayer* Layer) = 0;
     // Enters the group the project has just appended in its layer, gives it its tab (made active) and
     // panel, switches its cabinets on (EnableCalc, unless a project is being opened) and draws it.
     void insertGroup(TCluster& Group, TQzLayer* Layer, bool EnableCalc, const std::string& PanelName);
@@ -152,11 +160,13 @@ public:
     std::string TabText(const TQzControl3D& Obj) const override;
     void BeforeButtonStep(TQzControl3D& Obj) override;
     void SelectionCounted() override;
-    TQzControl3D* Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) override;
     void Remove(TQzControl3D& Obj) override;
 
 protected:
     TUITabs& Tabs() const override;
+    TCluster* copyGroup(const TCluster& Source, const TPoint3D& Offset, const TPoint3D& Turn,
+                        TDuplicationType Type) override;
+    void insertCopy(TCluster& Copy, TQzLayer* Layer) override;
 };
 
 } // namespace vendrel

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../acoustics/column_fixture.h"
+#include "acoustics/beam_steering.h"
 #include "acoustics/cab_model.h"
 #include "acoustics/cabinet.h"
 #include "acoustics/cluster.h"
@@ -10,6 +12,7 @@
 #include "acoustics/mic_point.h"
 #include "acoustics/ornament.h"
 #include "documents_fixture.h"
+#include "editor/kinds/beam_steering_kind.h"
 #include "editor/kinds/cluster_kind.h"
 #include "editor/kinds/line_array_kind.h"
 #include "platform/core/camera.h"
@@ -303,6 +306,56 @@ TEST_F(Copies, ClustersAreCopiedAndMirrored) {
     expectReleased();
 }
 
+// A steered column is copied as a cluster is, with beams of its own holding its own cabinets, its tab
+// and drawing.
+TEST_F(Copies, SteeredColumnsAreCopiedWithTheirBeams) {
+    auto model = testing::ColumnModel(f.medium, project, 8, 0.1);
+    project.AddBeamSteering(
+        std::make_unique<TBeamContainer>(&f.medium, &project, model.get(), TCabPlacement::qzaVertical));
+    TBeamContainer* column = project.Beams().back().get();
+    column->SetNumberID(1);
+    column->SetQuantityV(2);
+    column->AddSingleBeam()->SetAngle(10.0f);
+    column->SetPosition({2, -3, 5});
+    column->SetRotationAngle({0, 20, 0});
+    TBeamSteeringKind& kind = *ed.Kinds.Get<TBeamSteeringKind>();
+    kind.InsertNewBeamSteeringInterface(column, ed.Layers.SelectedLayer, true);
+    const TPoint3D rc = column->RotationCenter();
+
+    selectOnly({column});
+    ed.Duplication.DuplicateSelected(TDuplicationType::qzaDupOffset);
+    ASSERT_EQ(project.NBeamSteerings(), 2);
+    TBeamContainer* moved = project.Beams()[1].get();
+    EXPECT_EQ(selection(), std::vector<TObject*>{moved});
+    expectNear(moved->Position(), {3, -6, 7}, "column");
+    expectNear(moved->RotationAngle(), {0, 30, -5}, "column turn");
+    EXPECT_EQ(moved->NumberID(), 2);
+    EXPECT_EQ(moved->NCabinets(), column->NCabinets());
+    ASSERT_EQ(moved->NSingleBeams(), 1);
+    const TSingleBeam& beam = *moved->SingleBeams()[0];
+    EXPECT_FLOAT_EQ(beam.Angle(), 10.0f);
+    ASSERT_EQ(beam.CabinetList().size(), static_cast<size_t>(moved->NCabinets()));
+    EXPECT_EQ(beam.CabinetList()[0], moved->CabinetList()[0]);
+    ASSERT_NE(moved->GraphicalObject, nullptr);
+    EXPECT_NE(moved->GraphicalObject, column->GraphicalObject);
+    TUITabs& tabs = ed.PanelSwitching.BeamStTabControl;
+    ASSERT_EQ(tabs.Count(), 2);
+    EXPECT_EQ(tabs.Items(1).Text, "Beam Steering 2");
+
+    selectOnly({column});
+    ed.Duplication.DuplicateSelected(TDuplicationType::qzaDupYsym);
+    ASSERT_EQ(project.NBeamSteerings(), 3);
+    TBeamContainer* mirror = project.Beams()[2].get();
+    expectNear(mirror->Position(), {-2 - 2 * rc.X, -3, 5}, "mirrored column");
+    EXPECT_NEAR(mirror->RotationAngle().Y, 160, 1e-3);
+    expectReleased();
+
+    // The columns go before the model they were made of.
+    while (project.NBeamSteerings() > 0) {
+        kind.RemoveBeamSteering(project.Beams().back().get());
+    }
+}
+
 // Ctrl+D asks for the offsets once, then repeats them on the copies until the selection empties; a
 // mirror never asks and makes the next Ctrl+D ask; offsets all zero copy nothing.
 TEST_F(Copies, CtrlDAsksOnceThenRepeatsUntilTheSelectionEmpties) {
@@ -423,6 +476,65 @@ TEST_F(Copies, EscCancelsAPasteAndAPasteOfRemovedSourcesMakesNothing) {
     release({3, 0, 3});
     EXPECT_EQ(project.NCabinets(), 0);
     expectReleased();
+}
+
+// A duplication, a paste and an Alt-drag each start one summation (continuous render on) and one
+// recalculation of the points, however many objects they copy; with continuous render off, none, and
+// the Render button asks for a calculation.
+TEST_F(Copies, EachCopyingStartsOneSummationAndOnePointRecalculation) {
+    TCabinet* a = cabinet({0, -4, 0});
+    TCabinet* b = cabinet({2, -4, 0});
+    TMappingZone* z = zone(TSurfaceType::qzaRectangle, {-5, 0, -3}, {0, 0, 0});
+    point({1, -1.5f, 3});
+    project.SetContinuousRender(true);
+    ASSERT_TRUE(project.EventsEnabled());
+    struct Counts {
+        uint64_t sums, points;
+        bool operator==(const Counts&) const = default;
+    };
+    const auto counts = [&] { return Counts{project.SummationsStarted(), project.PointRecalculations()}; };
+    const auto expectOneEach = [&](const Counts& before, const char* what) {
+        const Counts after = counts();
+        EXPECT_EQ(after.sums - before.sums, 1u) << what;
+        EXPECT_EQ(after.points - before.points, 1u) << what;
+    };
+
+    selectOnly({a, b, z});
+    Counts before = counts();
+    ed.Duplication.DuplicateSelected(TDuplicationType::qzaDupOffset);
+    expectOneEach(before, "duplication");
+
+    selectOnly({a, b, z});
+    ed.Duplication.CopyAction.Execute();
+    before = counts();
+    move({6, 0, 6});
+    ed.Duplication.PasteAction.Execute();
+    move({8, 0, 9});
+    move({10, 0, 12});
+    release({10, 0, 12});
+    expectOneEach(before, "paste");
+
+    selectOnly({a, b});
+    const TPoint3D on = a->GraphicalObject->LocalToAbsolute3D({0, 0, 0});
+    TShiftState held = alt();
+    held.Left = true;
+    before = counts();
+    press(on, alt());
+    move(on + TPoint3D(1, 0, 0), held);
+    move(on + TPoint3D(3, 0, 2), held);
+    release(on + TPoint3D(3, 0, 2));
+    expectOneEach(before, "Alt-drag");
+    expectReleased();
+
+    project.SetContinuousRender(false);
+    ed.Render.RenderB.SetImageIndex(0);
+    selectOnly({a});
+    before = counts();
+    ed.Duplication.DuplicateSelected(TDuplicationType::qzaDupXsym);
+    EXPECT_EQ(counts().sums, before.sums);
+    EXPECT_EQ(ed.Render.RenderB.StyleLookup(), "CornerButtonRenderRedStyle");
+    project.AllMapsThread().CancelAndWait();
+    project.ForEachCabinet([](TCabinet& c) { c.FreeMapThread(); });
 }
 
 // Alt and a drag leave the source where it is and drag its copy; a press without a move copies nothing.
