@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 
@@ -27,7 +30,9 @@
 #include "editor/qt/library_picker_window.h"
 #include "editor/qt/map_bar.h"
 #include "editor/qt/picture_reference_window.h"
+#include "editor/qt/viewport_panel.h"
 #include "panels/zone_panel.h"
+#include "platform/core/camera.h"
 #include "platform/core/file_dialog.h"
 #include "window_fixture.h"
 
@@ -307,6 +312,78 @@ TEST_F(VenueWindow, APictureZoneIsDrawnToTheScaleOfTwoClickedPointsOrGoesOnCance
     EXPECT_FLOAT_EQ(zone.Width(), static_cast<float>(metersPerPixel * 1000));
     EXPECT_FLOAT_EQ(zone.Depth(), static_cast<float>(metersPerPixel * 500));
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A picture loaded on a zone lying at the floor shows in the view, its two halves where they lie; a
+// rounded corner leaves the floor behind it showing.
+TEST_F(VenueWindow, ThePictureShowsOnTheZoneAndARoundedCornerShowsWhatLiesBehind) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+    TEditor& ed = editor();
+    // X from -10 to 10, Z from -5 to 5.
+    TMappingZone& zone = *addZone(-10, 20, 10);
+    zone.SetIsObjectSelected(true);
+    ed.State.SelectedObjList.Add(&zone);
+    ed.Selection.UpdateAllSelection();
+    TZoneFr* panel = panelOf(zone);
+    ASSERT_NE(panel, nullptr);
+    QTRY_VERIFY(panel->AudienceLevelNB->isVisible());
+    type(panel->AudienceLevelNB, QStringLiteral("0")); // the picture lies over the map
+    ASSERT_EQ(zone.ListenLevel(), 0.0f);
+    files.answers = {png("floor.png", 64, 32)};
+    whenReferenceModal([](TPictureReferenceWindow& w) { QTest::mouseClick(w.CancelButton, Qt::LeftButton); });
+    QTest::mouseClick(panel->AddPictureButton, Qt::LeftButton);
+    ASSERT_NE(zone.ImageTexture(), nullptr);
+    ed.Selection.UnSelectAllObjects();
+    QTest::keyClick(main(), Qt::Key_F3);
+    ed.Views.ZoomSpinBox.SetValue(-30);
+
+    TEditorGLView* gl = main()->ViewportPanel()->GLView();
+    const auto frame = [gl] {
+        gl->update();
+        QCoreApplication::processEvents();
+        return gl->grabFramebuffer();
+    };
+    const auto at = [&](const QImage& image, TPoint3D p) {
+        TPoint3D s;
+        EXPECT_TRUE(ed.Scene.Viewport3D1->Camera()->WorldToScreen(p, gl->width(), gl->height(), s));
+        return image.pixelColor(static_cast<int>(std::floor(s.X)), static_cast<int>(std::floor(s.Y)));
+    };
+    const auto near = [](QColor c, QColor want) {
+        return std::max({std::abs(c.red() - want.red()), std::abs(c.green() - want.green()),
+                         std::abs(c.blue() - want.blue())}) < 40;
+    };
+    const auto isPicture = [&](QColor c) { return near(c, Qt::red) || near(c, Qt::blue); };
+    const TPoint3D corners[4] = {{-9.6f, 0, -4.6f}, {9.6f, 0, -4.6f}, {-9.6f, 0, 4.6f}, {9.6f, 0, 4.6f}};
+    QTRY_VERIFY(gl->IsReady());
+    QImage image = frame();
+    const QColor left = at(image, {-5, 0, 0});
+    const QColor right = at(image, {5, 0, 0});
+    EXPECT_TRUE((near(left, Qt::red) && near(right, Qt::blue)) ||
+                (near(left, Qt::blue) && near(right, Qt::red)))
+        << left.name().toStdString() << " " << right.name().toStdString();
+    for (const TPoint3D& c : corners) {
+        EXPECT_TRUE(isPicture(at(image, c))) << c.X << ", " << c.Z;
+    }
+
+    // One corner rounded with a 5 m radius: exactly one of the four shows the floor behind the zone.
+    QTRY_VERIFY(panel->LayoutCorners->isVisible());
+    panel->UpdateValues();
+    type(panel->Corners[0].XRadius, QStringLiteral("5"));
+    type(panel->Corners[0].YRadius, QStringLiteral("5"));
+    panel->Corners[0].Type->setFocus();
+    QTest::keyClick(panel->Corners[0].Type, Qt::Key_Home);
+    QTest::mouseClick(panel->Corners[0].Enabled, Qt::LeftButton);
+    ASSERT_TRUE(zone.CornerTopLeft());
+    ASSERT_EQ(zone.TLCornerType(), TCornerType::Round);
+    image = frame();
+    int cut = 0;
+    for (const TPoint3D& c : corners) {
+        cut += isPicture(at(image, c)) ? 0 : 1;
+    }
+    EXPECT_EQ(cut, 1);
+    EXPECT_TRUE(isPicture(at(image, {-5, 0, 0})));
+    EXPECT_TRUE(isPicture(at(image, {5, 0, 0})));
 }
 
 TEST_F(VenueWindow, TheOrnamentPickerShowsEachOrnamentWithItsPictureAndSizesWithoutWaiting) {
