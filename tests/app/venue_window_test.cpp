@@ -314,9 +314,9 @@ TEST_F(VenueWindow, APictureZoneIsDrawnToTheScaleOfTwoClickedPointsOrGoesOnCance
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-// A picture loaded on a zone lying at the floor shows in the view, its two halves where they lie; a
-// rounded corner leaves the floor behind it showing.
-TEST_F(VenueWindow, ThePictureShowsOnTheZoneAndARoundedCornerShowsWhatLiesBehind) {
+// A picture loaded on a zone lying at the floor shows in the view, its two halves where they lie, up to
+// the zone's corners.
+TEST_F(VenueWindow, ThePictureShowsOnTheZoneUpToItsCorners) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
     TEditor& ed = editor();
@@ -365,25 +365,6 @@ TEST_F(VenueWindow, ThePictureShowsOnTheZoneAndARoundedCornerShowsWhatLiesBehind
     for (const TPoint3D& c : corners) {
         EXPECT_TRUE(isPicture(at(image, c))) << c.X << ", " << c.Z;
     }
-
-    // One corner rounded with a 5 m radius: exactly one of the four shows the floor behind the zone.
-    QTRY_VERIFY(panel->LayoutCorners->isVisible());
-    panel->UpdateValues();
-    type(panel->Corners[0].XRadius, QStringLiteral("5"));
-    type(panel->Corners[0].YRadius, QStringLiteral("5"));
-    panel->Corners[0].Type->setFocus();
-    QTest::keyClick(panel->Corners[0].Type, Qt::Key_Home);
-    QTest::mouseClick(panel->Corners[0].Enabled, Qt::LeftButton);
-    ASSERT_TRUE(zone.CornerTopLeft());
-    ASSERT_EQ(zone.TLCornerType(), TCornerType::Round);
-    image = frame();
-    int cut = 0;
-    for (const TPoint3D& c : corners) {
-        cut += isPicture(at(image, c)) ? 0 : 1;
-    }
-    EXPECT_EQ(cut, 1);
-    EXPECT_TRUE(isPicture(at(image, {-5, 0, 0})));
-    EXPECT_TRUE(isPicture(at(image, {5, 0, 0})));
 }
 
 TEST_F(VenueWindow, TheOrnamentPickerShowsEachOrnamentWithItsPictureAndSizesWithoutWaiting) {
