@@ -177,6 +177,9 @@ public:
     // The two ends of a TWorkersPause (user-interface thread). The first cancels a running pass and
     // waits for it; an interrupted pass leaves every zone to compute again. The second asks again for
     // the maps of an interrupted pass, or starts a pass requested while the workers were paused.
+    // CancelForEdit only asks a running pass to leave, so that a pause asks every worker before it
+    // waits for any; the PauseForEdit that follows waits for it.
+    void CancelForEdit();
     void PauseForEdit();
     void ResumeAfterEdit();
     // The cabinet's life as its queued calls see it; it ends with the cabinet.
@@ -263,6 +266,7 @@ private:
     bool FIsMovingOBJ3D = false;
     TLifetime lifetime_;
     bool resumeAfterPause_ = false; // a pass was interrupted by a pause (user-interface thread)
+    bool cancelledForEdit_ = false; // a pause asked the running pass to leave (user-interface thread)
     bool startAfterPause_ = false;  // a start was requested during a pause (user-interface thread)
     // When the pass now pending was asked for (the wait clock's seconds; 0: not measured).
     std::atomic<double> passRequestedAt_{0.0};

@@ -1,6 +1,7 @@
 #include "acoustics/mic_point.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "acoustics/point_response.h"
 #include "acoustics/project.h"
@@ -94,8 +95,16 @@ uint64_t TMicPoint::MicThreadPasses() const {
     return FMicThread ? FMicThread->PassCount() : 0;
 }
 
-void TMicPoint::PauseForEdit() {
+void TMicPoint::CancelForEdit() {
     if (FMicThread && FMicThread->Active()) {
+        FMicThread->Cancel();
+        cancelledForEdit_ = true;
+    }
+}
+
+void TMicPoint::PauseForEdit() {
+    const bool asked = std::exchange(cancelledForEdit_, false);
+    if (FMicThread && (asked || FMicThread->Active())) {
         FMicThread->CancelAndWait();
         resumeAfterPause_ = true;
     }

@@ -120,6 +120,9 @@ public:
     void CancelMicThreadAndWait();
     // The two ends of the project's edit guard: the first cancels a running pass and waits for it,
     // the second starts again what the first interrupted or what was asked for meanwhile.
+    // CancelForEdit only asks a running pass to leave (the pause asks every worker before it waits
+    // for any); the PauseForEdit that follows waits for it.
+    void CancelForEdit();
     void PauseForEdit();
     void ResumeAfterEdit();
     // The project's grid took Points points: curves held are zeroed at that length, a response still
@@ -176,6 +179,7 @@ private:
     uint64_t generation_ = 0;
     bool constructed_ = false;
     bool resumeAfterPause_ = false;
+    bool cancelledForEdit_ = false;
     bool startAfterPause_ = false;
     TLifetime lifetime_;
 };

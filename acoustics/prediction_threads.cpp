@@ -135,8 +135,17 @@ void TCabinet::startPass() {
     MapThread().Start();
 }
 
+void TCabinet::CancelForEdit() {
+    if (FMapThread != nullptr && FMapThread->Active()) {
+        FMapThread->Cancel();
+        cancelledForEdit_ = true;
+    }
+}
+
 void TCabinet::PauseForEdit() {
-    if (!CancelMapThreadAndWait() || FMapState.load() == TCalcState::qzaCalculated) {
+    const bool asked = std::exchange(cancelledForEdit_, false);
+    const bool running = CancelMapThreadAndWait();
+    if (!(asked || running) || FMapState.load() == TCalcState::qzaCalculated) {
         return;
     }
     // The pass read inputs the edit may change: none of its zones counts as done.

@@ -73,7 +73,19 @@ void TAcousticProject::beginPause() {
     }
     pauseDepth_ = 1;
     const double since = PredictionWaitClock();
-    if (FAllMapsThread != nullptr && FAllMapsThread->Active()) {
+    // Every worker is asked to leave before any is waited for: they reach their next check point
+    // side by side, so the pause lasts one pass's check interval, not one per worker.
+    const bool summing = FAllMapsThread != nullptr && FAllMapsThread->Active();
+    if (summing) {
+        FAllMapsThread->Cancel();
+    }
+    for (TCabinet* cab : cabinetsOfProject_) {
+        cab->CancelForEdit();
+    }
+    for (TMicPoint* mic : pointsOfProject_) {
+        mic->CancelForEdit();
+    }
+    if (summing) {
         FAllMapsThread->CancelAndWait();
         sumStartPending_ = true;
     }
