@@ -146,11 +146,16 @@ void TMoving::UpdateFramesAfterMove(bool Moved) {
     if (!Moved) {
         return;
     }
-    for (TObject* o : std::vector<TObject*>(ed_.State.SelectedObjList.Raw())) {
-        auto* obj = dynamic_cast<TQzControl3D*>(o);
-        TObjectKind* kind = ed_.Kinds.KindOf(o);
-        if (obj != nullptr && kind != nullptr && kind->DrawnObject(*obj) != nullptr) {
-            kind->WriteBack(*obj);
+    {
+        // One pause for the whole selection: each write-back would otherwise stop every worker and
+        // start them again, once per object.
+        const TWorkersPause pause(&ed_.Project);
+        for (TObject* o : std::vector<TObject*>(ed_.State.SelectedObjList.Raw())) {
+            auto* obj = dynamic_cast<TQzControl3D*>(o);
+            TObjectKind* kind = ed_.Kinds.KindOf(o);
+            if (obj != nullptr && kind != nullptr && kind->DrawnObject(*obj) != nullptr) {
+                kind->WriteBack(*obj);
+            }
         }
     }
     ed_.Project.RecalcHitPoints();
