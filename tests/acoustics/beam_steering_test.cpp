@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -464,6 +465,106 @@ TEST_F(ColumnFixture, AColumnSteeredByDelaysFollowsItsDelaysBetweenGridPoints) {
             worst = std::max(worst, std::abs(mag[k] - 20 * std::log10(std::abs(sum))));
         }
         EXPECT_LT(worst, 0.05) << "steered " << angle;
+    }
+}
+
+// The -6 dB width (degrees) of the main lobe near Aim of a pattern given as a level (dB) per elevation:
+// the peak found on a 0.1 degree scan, each edge where the level crosses 6 dB below it by bisection.
+double SteerLobeWidth(const std::function<double(double)>& Level, double Aim) {
+    double peakAt = Aim, peak = -1e300;
+    for (double e = Aim - 5; e <= Aim + 5; e += 0.1) {
+        const double l = Level(e);
+        if (l > peak) {
+            peak = l;
+            peakAt = e;
+        }
+    }
+    const double edge = peak - 6;
+    const auto crossing = [&](double step) {
+        double in = peakAt, out = peakAt;
+        while (Level(out) > edge && std::fabs(out) < 89) {
+            in = out;
+            out += step;
+        }
+        for (int i = 0; i < 30; ++i) {
+            const double mid = (in + out) / 2;
+            (Level(mid) > edge ? in : out) = mid;
+        }
+        return (in + out) / 2;
+    };
+    return crossing(0.5) - crossing(-0.5);
+}
+
+// What the column's geometry gives: its sources where the beam's sources stand, each delayed exactly
+// (no whole samples, no filter) so that a plane wave leaves them towards Angle, summed with their own
+// distance and spreading at Point.
+double SteerGeometryLevel(const TSingleBeam& Beam, double SpeedOfSound, double Angle, const TPoint3D& Point,
+                          double Hz) {
+    const double a = Angle * kSteerPi / 180;
+    const double ux = std::cos(a), uy = -std::sin(a); // the scene's Y axis points down
+    const double w = 2 * kSteerPi * Hz;
+    std::complex<double> sum{0.0, 0.0};
+    for (const TSourcePoint* s : Beam.pSourcePoints()) {
+        const TPoint3D p = s->AbsolutePosition();
+        const double tau = (p.X * ux + p.Y * uy) / SpeedOfSound;
+        const double d = std::hypot(double(Point.X - p.X), double(Point.Y - p.Y), double(Point.Z - p.Z));
+        sum += std::polar(1.0 / d, -w * (tau + d / SpeedOfSound));
+    }
+    return 20 * std::log10(std::abs(sum));
+}
+
+// A beam steered through its filters is as wide as its geometry allows, as long as the filters can
+// give its delays: 16 sources 0.1 m apart, steered within what 255 and 511 taps hold (45 degrees at
+// 255 taps is refused above), measured 40 m from the sources' centre. (Had it been accepted, it would
+// measure 25.2 degrees at 1 kHz against the geometry's 21.7, and 65 against 49 at 500 Hz.)
+TEST_F(ColumnFixture, ASteeredBeamIsAsWideAsItsGeometry) {
+    struct Case {
+        float Angle;
+        int32_t Taps;
+        int32_t Hz;
+    };
+    const Case cases[] = {
+        {30, 255, 1000}, {-30, 255, 1000}, {30, 511, 1000}, {45, 511, 1000}, {45, 511, 500}};
+    for (const Case& c : cases) {
+        auto model = ColumnModel(medium, *project, 8, 0.1, c.Taps);
+        auto owned =
+            std::make_unique<TBeamContainer>(&medium, project.get(), model.get(), TCabPlacement::qzaVertical);
+        TBeamContainer* steered = owned.get();
+        project->AddBeamSteering(std::move(owned));
+        steered->SetPosition(TPoint3D(0, -5, 0));
+        steered->SetQuantityV(2);
+        TSingleBeam& beam = *steered->AddSingleBeam();
+        ASSERT_EQ(beam.NSources(), 16);
+        beam.SetAngle(c.Angle);
+        ASSERT_EQ(beam.Angle(), c.Angle);
+        for (const auto& other : project->Beams()) {
+            other->SetActive(other.get() == steered);
+        }
+        const size_t k = static_cast<size_t>(gridPointNear(c.Hz));
+        const double hz = project->DSPSpaceForMicGraphs()->FreqDraw[k];
+        const TPoint3D centre = TBoundingBox::FromPoints(beam.pSourcePoints().front()->AbsolutePosition(),
+                                                         beam.pSourcePoints().back()->AbsolutePosition())
+                                    .Center();
+        const auto at = [&](double elevation) {
+            const double a = elevation * kSteerPi / 180;
+            return TPoint3D(static_cast<float>(centre.X + 40 * std::cos(a)),
+                            static_cast<float>(centre.Y - 40 * std::sin(a)), centre.Z);
+        };
+        TPointResponse response(*project);
+        std::vector<double> mag, phase;
+        const double width = SteerLobeWidth(
+            [&](double elevation) {
+                EXPECT_TRUE(response.Compute(at(elevation), 0.0, mag, phase));
+                return mag[k];
+            },
+            c.Angle);
+        const double expected = SteerLobeWidth(
+            [&](double elevation) {
+                return SteerGeometryLevel(beam, medium.SpeedOfSound(), c.Angle, at(elevation), hz);
+            },
+            c.Angle);
+        EXPECT_NEAR(width, expected, 0.3) << c.Angle << " deg, " << c.Taps << " taps, " << hz << " Hz";
+        project->RemoveBeamSteering(steered);
     }
 }
 
