@@ -39,6 +39,12 @@ float steerableSeparation(const TCabModel& model) {
     return sep;
 }
 
+// The latency, in samples, that a steering filter of Taps taps is designed with (half its taps,
+// rounded down; a filter always has a tap).
+int64_t tapsLatency(int32_t Taps) {
+    return std::max<int32_t>(Taps, 1) / 2;
+}
+
 // A floating value counts as changed when it differs or is a NaN.
 template <typename Float> bool changed(Float stored, Float value) {
     return !(stored == value);
@@ -110,23 +116,55 @@ void TSingleBeam::SetNSources(int32_t Value) {
     if (Value < 0) {
         throw ERangeError();
     }
-    FFIRprocess.clear();
     FNSources = Value;
     FSourcePoints.resize(static_cast<size_t>(Value), nullptr);
+    makeFilters();
+}
+
+void TSingleBeam::makeFilters() {
+    FFIRprocess.clear();
     FBeamFIRSampleLatency = 0.0;
     if (FBeamProcessType != TBeamProcessType::qzaFIRProcess || FDSPSpace == nullptr) {
         return;
     }
-    for (int32_t i = 0; i < Value; ++i) {
+    for (int32_t i = 0; i < FNSources; ++i) {
         auto fir = std::make_unique<TFIR>(FDSPSpace);
         fir->SetMaxTaps(FFIRTapsPerSource);
         FFIRprocess.push_back(std::move(fir));
     }
-    if (Value > 0) {
+    if (FNSources > 0) {
         // The latency the design gives the taps (half their count, rounded down), so that taking it
         // off the stored phase leaves exactly the steering.
-        FBeamFIRSampleLatency = FFIRprocess.front()->UseNTaps() / 2;
+        FBeamFIRSampleLatency = static_cast<double>(tapsLatency(FFIRprocess.front()->UseNTaps()));
     }
+}
+
+void TSingleBeam::SetFIRTapsPerSource(int32_t Value) {
+    if (Value == FFIRTapsPerSource) {
+        return;
+    }
+    if (FNSources == 0 || FBeamProcessType != TBeamProcessType::qzaFIRProcess || FDSPSpace == nullptr) {
+        // Nothing designed yet: the filters take the taps when the beam gets its sources.
+        FFIRTapsPerSource = Value;
+        return;
+    }
+    CheckFIRTapsPerSource(Value);
+    // The workers read the filters' responses and the latency.
+    const TWorkersPause pause(FMyAcousticProject);
+    FFIRTapsPerSource = Value;
+    makeFilters();
+    CalcBeamProcess();
+}
+
+void TSingleBeam::CheckFIRTapsPerSource(int32_t Taps) const {
+    if (FNSources == 0 || FBeamProcessType != TBeamProcessType::qzaFIRProcess || FDSPSpace == nullptr) {
+        return;
+    }
+    if (Taps < kMinSteeringTaps) {
+        throw EBeamSteeringError("A steered beam's filters need at least " +
+                                 std::to_string(kMinSteeringTaps) + " taps.");
+    }
+    checkDelaysFit(FAngle, FCurvatureAngle, FNSources, Taps);
 }
 
 void TSingleBeam::SetAngle(float Value) {
@@ -134,7 +172,7 @@ void TSingleBeam::SetAngle(float Value) {
         return;
     }
     CheckSteeringAngle(Value);
-    checkDelaysFit(Value, FCurvatureAngle);
+    checkDelaysFit(Value, FCurvatureAngle, FNSources, FFIRTapsPerSource);
     FAngle = Value;
     CalcBeamProcess();
     CalcHitPoint();
@@ -145,7 +183,7 @@ void TSingleBeam::SetCurvatureAngle(float Value) {
         return;
     }
     CheckCurvatureAngle(Value);
-    checkDelaysFit(FAngle, Value);
+    checkDelaysFit(FAngle, Value, FNSources, FFIRTapsPerSource);
     FCurvatureAngle = Value;
     CalcBeamProcess();
     CalcHitPoint();
@@ -196,7 +234,7 @@ void TSingleBeam::invalidateMaps() {
 
 int64_t TSingleBeam::delaysNeeded(float Angle, float Curvature, int32_t NSources) const {
     if (FBeamProcessType != TBeamProcessType::qzaFIRProcess || NSources <= 0 || FDSPSpace == nullptr ||
-        FPhysicalSpace == nullptr || FFIRprocess.empty()) {
+        FPhysicalSpace == nullptr) {
         return 0;
     }
     const double c = FPhysicalSpace->SpeedOfSound();
@@ -211,23 +249,23 @@ int64_t TSingleBeam::delaysNeeded(float Angle, float Curvature, int32_t NSources
 }
 
 bool TSingleBeam::DelaysFitWith(int32_t NSources) const {
-    return delaysNeeded(FAngle, FCurvatureAngle, NSources) <= static_cast<int64_t>(FBeamFIRSampleLatency);
+    return delaysNeeded(FAngle, FCurvatureAngle, NSources) <= tapsLatency(FFIRTapsPerSource);
 }
 
-void TSingleBeam::checkDelaysFit(float Angle, float Curvature) const {
-    const int64_t need = delaysNeeded(Angle, Curvature, FNSources);
-    const auto hold = static_cast<int64_t>(FBeamFIRSampleLatency);
+void TSingleBeam::checkDelaysFit(float Angle, float Curvature, int32_t NSources, int32_t Taps) const {
+    const int64_t need = delaysNeeded(Angle, Curvature, NSources);
+    const int64_t hold = tapsLatency(Taps);
     if (need > hold) {
         const auto degrees = [](float v) {
             char text[32];
             std::snprintf(text, sizeof text, "%.1f", static_cast<double>(v));
             return std::string(text);
         };
-        throw EBeamSteeringError(
-            "The beam cannot be steered to " + degrees(Angle) + " deg with a spread of " +
-            degrees(Curvature) + " deg: its sources would need delays of up to " + std::to_string(need) +
-            " samples, and its filters of " + std::to_string(FFIRprocess.front()->UseNTaps()) +
-            " taps give at most " + std::to_string(hold) + ".");
+        throw EBeamSteeringError("The beam cannot be steered to " + degrees(Angle) +
+                                 " deg with a spread of " + degrees(Curvature) +
+                                 " deg: its sources would need delays of up to " + std::to_string(need) +
+                                 " samples, and its filters of " + std::to_string(Taps) +
+                                 " taps give at most " + std::to_string(hold) + ".");
     }
 }
 
@@ -419,7 +457,8 @@ TSingleBeam* TBeamContainer::AddSingleBeam() {
     beam->SetNumberID(NSingleBeams() - 1);
     for (TCabinet* cab : CabinetList()) {
         cab->AddSingleBeam(beam);
-        beam->SetFIRTapsPerSource(cab->Model()->FIRTapsPerSource());
+        // The column's taps: its model's, unless the column was given others.
+        beam->SetFIRTapsPerSource(FFIRTapsPerSource);
         beam->SetBeamProcessType(cab->Model()->BeamProcessType());
         beam->AddCabinetToBeam(cab);
     }
@@ -506,6 +545,17 @@ void TBeamContainer::SetQuantityV(int32_t Value) {
 }
 
 void TBeamContainer::SetFIRTapsPerSource(int32_t Value) {
+    // Every beam is checked before any changes.
+    for (size_t k = 0; k < FSingleBeams.size(); ++k) {
+        try {
+            FSingleBeams[k]->CheckFIRTapsPerSource(Value);
+        } catch (const EBeamSteeringError& e) {
+            throw EBeamSteeringError("Beam " + std::to_string(k + 1) + ": " + e.what() +
+                                     " The column keeps its filters of " + std::to_string(FFIRTapsPerSource) +
+                                     " taps.");
+        }
+    }
+    const TWorkersPause pause(MyAcousticProject());
     FFIRTapsPerSource = Value;
     for (const auto& beam : FSingleBeams) {
         beam->SetFIRTapsPerSource(Value);

@@ -53,11 +53,16 @@ public:
     // Where the beam's axis, from its emission point, meets the mapped zones (the farthest hit ahead).
     void CalcHitPoint();
 
-    // Degrees. A changed value is checked (EBeamSteeringError, nothing stored: also when the delays it
-    // asks of the sources do not fit the filters), stored, and the beam redesigned and aimed again.
     // Whether the beam's steering and spread would still fit its filters' latency with NSources
     // sources (a share of the column's sources to come: a new count, a beam fewer).
     bool DelaysFitWith(int32_t NSources) const;
+    // Raises EBeamSteeringError, naming what the delays would need, when a beam holding its sources
+    // could not be steered as it is through filters of Taps taps (fewer than 4, or a latency shorter
+    // than its delays).
+    void CheckFIRTapsPerSource(int32_t Taps) const;
+
+    // Degrees. A changed value is checked (EBeamSteeringError, nothing stored: also when the delays it
+    // asks of the sources do not fit the filters), stored, and the beam redesigned and aimed again.
 
     float Angle() const { return FAngle; }
     void SetAngle(float Value);
@@ -76,7 +81,9 @@ public:
 
     float SourceSeparation() const { return FSourceSeparation; }
     int32_t FIRTapsPerSource() const { return FFIRTapsPerSource; }
-    void SetFIRTapsPerSource(int32_t Value) { FFIRTapsPerSource = Value; }
+    // Stored; a beam that holds its sources checks the new count (CheckFIRTapsPerSource, nothing
+    // changed on a refusal), makes its filters anew with it and is designed again.
+    void SetFIRTapsPerSource(int32_t Value);
     TBeamProcessType BeamProcessType() const { return FBeamProcessType; }
     void SetBeamProcessType(TBeamProcessType Value) { FBeamProcessType = Value; }
     TDSPSpace* DSPSpace() const { return FDSPSpace; }
@@ -116,12 +123,14 @@ private:
     void redesign();
     void invalidateMaps();
     // Raises EBeamSteeringError, before anything changes, when a steering of Angle with a curvature of
-    // Curvature asks some source for a delay beyond what its filters can give (their latency): such a
-    // beam would come out broader than its geometry.
-    void checkDelaysFit(float Angle, float Curvature) const;
+    // Curvature asks some of NSources sources for a delay beyond what filters of Taps taps can give
+    // (their latency): such a beam would come out broader than its geometry.
+    void checkDelaysFit(float Angle, float Curvature, int32_t NSources, int32_t Taps) const;
     // The largest advance, in samples, that a steering and spread ask of N sources (0 when the beam is
     // not steered through filters).
     int64_t delaysNeeded(float Angle, float Curvature, int32_t NSources) const;
+    // The filters, one per source, made anew with the stored taps.
+    void makeFilters();
 
     TPhysicalSpace* FPhysicalSpace = nullptr; // not owned
     float FAngle = 0.0f;
@@ -175,7 +184,8 @@ public:
     void CalcBeamEmisionPoints();
     // Rows: the cluster's, then every new cabinet joins every beam, and the sources are shared again.
     void SetQuantityV(int32_t Value) override;
-    // Stored and copied into every beam (no redesign).
+    // Checked against every beam first (CheckFIRTapsPerSource: EBeamSteeringError naming the beam,
+    // the column unchanged), then stored and copied into every beam, whose filters are made anew.
     int32_t FIRTapsPerSource() const { return FFIRTapsPerSource; }
     void SetFIRTapsPerSource(int32_t Value);
     TBeamProcessType BeamProcessType() const { return FBeamProcessType; }

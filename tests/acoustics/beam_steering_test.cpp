@@ -253,6 +253,50 @@ TEST_F(ColumnFixture, ASteeringBeyondTheFiltersDelaysIsRefusedAndTheBeamKept) {
     EXPECT_EQ(beam.CurvatureAngle(), 10.0f);
 }
 
+// New taps for the column's filters are checked as a steering is: taps whose latency is shorter than
+// the delays a beam asks for are refused with the column as it was (taps, filters, responses); taps
+// that fit make every filter anew, and later steerings and counts are checked against them.
+TEST_F(ColumnFixture, NewTapsThatCannotGiveABeamsDelaysAreRefused) {
+    TSingleBeam& beam = *column->AddSingleBeam();
+    beam.SetAngle(30.0f); // about 105 samples
+    const std::vector<double> before = beam.pSourcePoints().back()->BeamFIRResponsePh();
+    for (int32_t taps : {127, 2}) {
+        try {
+            column->SetFIRTapsPerSource(taps);
+            ADD_FAILURE() << taps << " taps accepted";
+        } catch (const EBeamSteeringError& e) {
+            const std::string text = e.what();
+            EXPECT_EQ(text.rfind("Beam 1: ", 0), 0u) << text;
+            EXPECT_NE(text.find("The column keeps its filters of 255 taps."), std::string::npos) << text;
+            if (taps == 127) {
+                EXPECT_NE(text.find("filters of 127 taps give at most 63"), std::string::npos) << text;
+            }
+        }
+        EXPECT_EQ(column->FIRTapsPerSource(), 255);
+        EXPECT_EQ(beam.FIRTapsPerSource(), 255);
+        EXPECT_EQ(beam.FIRprocess().front()->UseNTaps(), 255);
+        EXPECT_DOUBLE_EQ(beam.BeamFIRSampleLatency(), 127.0);
+        EXPECT_EQ(beam.pSourcePoints().back()->BeamFIRResponsePh(), before);
+    }
+    EXPECT_THROW(beam.SetAngle(45.0f), EBeamSteeringError); // about 148 samples
+
+    column->SetFIRTapsPerSource(511);
+    EXPECT_EQ(beam.FIRprocess().front()->UseNTaps(), 511);
+    EXPECT_DOUBLE_EQ(beam.BeamFIRSampleLatency(), 255.0);
+    beam.SetAngle(45.0f);
+    EXPECT_EQ(beam.Angle(), 45.0f);
+    const std::vector<double> e = elevations();
+    const std::vector<double> levels = pattern(e, gridPointNear(1000));
+    EXPECT_NEAR(e[static_cast<size_t>(std::max_element(levels.begin(), levels.end()) - levels.begin())], 45.0,
+                1.0);
+    // A count is checked against the new taps: 24 sources at 45 degrees need about 228 samples, 32
+    // about 306.
+    EXPECT_TRUE(beam.DelaysFitWith(24));
+    EXPECT_FALSE(beam.DelaysFitWith(32));
+    EXPECT_THROW(column->SetFIRTapsPerSource(255), EBeamSteeringError);
+    EXPECT_EQ(beam.FIRprocess().front()->UseNTaps(), 511);
+}
+
 TEST_F(ColumnFixture, AnUnsteeredBeamIsFlatAndInPhase) {
     TSingleBeam& beam = *column->AddSingleBeam();
     EXPECT_DOUBLE_EQ(beam.BeamFIRSampleLatency(), 127.0);
