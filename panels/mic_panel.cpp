@@ -217,7 +217,8 @@ void TSingleMicFr::ShowTick() {
         return;
     }
     const QSignalBlocker block(SelCheckBox);
-    SelCheckBox->setChecked(responses_.IsTicked(AsignedMic) || AsignedMic->IsObjectSelected());
+    // Exactly what Remove takes: a point selected by Select Hidden is not ticked.
+    SelCheckBox->setChecked(responses_.IsTicked(AsignedMic));
 }
 
 void TSingleMicFr::ShowSelected(bool Selected) {

@@ -58,12 +58,15 @@ TQzControl3D* TMicKind::ObjectOf3D(const TObject* Drawn) const {
 
 void TMicKind::SetSelected(TQzControl3D& Obj, bool Selected) const {
     Obj.SetIsObjectSelected(Selected);
+    // The row's box is the list Remove takes: it follows the selection whether or not a row exists.
+    ed_.Points.Responses.SetTicked(&Obj, Selected);
     if (auto* panel = PanelOf<IObjectPanel>(Obj)) {
         panel->ShowSelected(Selected);
     }
 }
 
 void TMicKind::SelectHidden(TQzControl3D& Obj) const {
+    // Selected, but its row stays unticked: Remove leaves it.
     Obj.SetIsObjectSelected(true);
 }
 

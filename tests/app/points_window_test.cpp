@@ -572,5 +572,79 @@ TEST_F(PointsWindow, TheDistributionTabCountsTheSelectedZoneOrElseEveryZone) {
     EXPECT_LT(panel->Chart()->BarCount(), bars);
 }
 
+TEST_F(PointsWindow, SelectHiddenTakesAHiddenLayersObjectsAndAPointsRowBoxShowsWhatRemoveTakes) {
+    withSampleCabinet();
+    ASSERT_TRUE(startInTopView());
+    TEditor& ed = editor();
+    placePoints({{0, 0, -6}, {3, 0, -6}});
+    // A second layer, active at once, takes a point, a zone and a cabinet, and is hidden.
+    QTest::keyClick(main(), Qt::Key_L, Qt::ControlModifier);
+    QTRY_COMPARE(ed.Layers.LayerList.size(), size_t{2});
+    TQzLayer* layer = ed.Layers.LayerList[1];
+    placePoints({{-3, 0, -6}});
+    TCabinet* cabinet = addZoneAndCabinet({0, -3, 2});
+    ASSERT_NE(cabinet, nullptr);
+    ASSERT_EQ(project().NMics(), 3);
+    TMicPoint* a = project().Mics()[0].get();
+    TMicPoint* b = project().Mics()[1].get();
+    TMicPoint* hidden = project().Mics()[2].get();
+    TMappingZone* zone = project().MappingZones()[0].get();
+    ASSERT_EQ(hidden->MyLayer(), layer);
+    ed.Layers.ToggleLayerVisible(*layer);
+    ASSERT_FALSE(hidden->GraphicalObject->Visible());
+    main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
+    QCoreApplication::processEvents();
+    QCheckBox* tickAll = child<QToolButton>("RemoveB")->parentWidget()->findChild<QCheckBox*>(
+        QStringLiteral("SelCheckBox"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(tickAll, nullptr);
+    // Each point's row box, and whether Remove takes the point.
+    const auto rows = [&] {
+        std::vector<std::pair<bool, bool>> out;
+        for (const auto& m : project().Mics()) {
+            out.emplace_back(rowOf(*m)->SelCheckBox->isChecked(), ed.Points.Responses.IsTicked(m.get()));
+        }
+        return out;
+    };
+    using Rows = std::vector<std::pair<bool, bool>>;
+
+    // The hidden layer's objects kind by kind, the point selected with its row left unticked.
+    QAction* selectHidden = main()->findChild<QAction*>(QStringLiteral("SelectAllHiddenAction"));
+    ASSERT_NE(selectHidden, nullptr);
+    selectHidden->trigger();
+    EXPECT_EQ(ed.State.SelectedObjList.Raw(), (std::vector<TObject*>{cabinet, zone, hidden}));
+    for (const TQzControl3D* o : std::vector<const TQzControl3D*>{cabinet, zone, hidden}) {
+        EXPECT_TRUE(o->IsObjectSelected());
+    }
+    EXPECT_FALSE(a->IsObjectSelected());
+    EXPECT_EQ(rows(), (Rows{{false, false}, {false, false}, {false, false}}));
+
+    // Ticking a row, then every row and none from the header, refills every row: a box shows exactly
+    // what Remove takes, although the hidden point and the first stay selected.
+    QTest::mouseClick(rowOf(*a)->SelCheckBox, Qt::LeftButton);
+    EXPECT_EQ(rows(), (Rows{{true, true}, {false, false}, {false, false}}));
+    QTest::mouseClick(tickAll, Qt::LeftButton);
+    EXPECT_EQ(rows(), (Rows{{true, true}, {true, true}, {true, true}}));
+    QTest::mouseClick(tickAll, Qt::LeftButton);
+    EXPECT_EQ(rows(), (Rows{{false, false}, {false, false}, {false, false}}));
+    EXPECT_TRUE(a->IsObjectSelected());
+    EXPECT_TRUE(hidden->IsObjectSelected());
+
+    // Remove takes the one ticked row.
+    QTest::mouseClick(rowOf(*b)->SelCheckBox, Qt::LeftButton);
+    boxes.answers = {TModalResult::mrYes};
+    QTest::mouseClick(child<QToolButton>("RemoveB"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(project().NMics(), 2);
+    EXPECT_EQ(project().Mics()[0].get(), a);
+    EXPECT_EQ(project().Mics()[1].get(), hidden);
+    EXPECT_EQ(rows(), (Rows{{false, false}, {false, false}}));
+
+    // With every layer shown, Select Hidden selects nothing.
+    ed.Layers.ToggleLayerVisible(*layer);
+    selectHidden->trigger();
+    EXPECT_TRUE(ed.State.SelectedObjList.IsEmpty());
+    EXPECT_FALSE(hidden->IsObjectSelected());
+}
+
 } // namespace
 } // namespace vendrel

@@ -25,12 +25,16 @@
 #include "acoustics/cab_model.h"
 #include "acoustics/mapping_zone.h"
 #include "acoustics/model_registry.h"
+#include "acoustics/ornament.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
+#include "editor/kinds/ornament_kind.h"
 #include "editor/qt/library_picker_window.h"
 #include "editor/qt/map_bar.h"
 #include "editor/qt/picture_reference_window.h"
 #include "editor/qt/viewport_panel.h"
+#include "editor/scene_objects.h"
+#include "panels/ornament_panel.h"
 #include "panels/zone_panel.h"
 #include "platform/core/camera.h"
 #include "platform/core/file_dialog.h"
@@ -123,6 +127,40 @@ protected:
             }
         });
         timer->start();
+    }
+    TEditorGLView* gl() const { return main()->ViewportPanel()->GLView(); }
+    // The top view, zoomed to Zoom.
+    void topView(int Zoom) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+        QTest::keyClick(main(), Qt::Key_F3);
+        editor().Views.ZoomSpinBox.SetValue(Zoom);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(project().ViewType(), TViewType::qzaTopView);
+    }
+    QPoint screenOf(const TPoint3D& p) const {
+        TPoint3D s;
+        editor().Scene.Viewport3D1->Camera()->WorldToScreen(p, gl()->width(), gl()->height(), s);
+        return {static_cast<int>(std::floor(s.X)), static_cast<int>(std::floor(s.Y))};
+    }
+    // The view drawn again and grabbed.
+    QImage frame() const {
+        gl()->update();
+        QCoreApplication::processEvents();
+        return gl()->grabFramebuffer();
+    }
+    QColor pixelAt(const QImage& Image, const TPoint3D& p) const {
+        return Image.pixelColor(screenOf(p) * Image.devicePixelRatio());
+    }
+    static bool near(QColor c, QColor want, int Tolerance = 12) {
+        return std::max({std::abs(c.red() - want.red()), std::abs(c.green() - want.green()),
+                         std::abs(c.blue() - want.blue())}) <= Tolerance;
+    }
+    void viewClick(const TPoint3D& At, Qt::KeyboardModifiers Mods = Qt::NoModifier) {
+        const QPoint p = screenOf(At);
+        QMouseEvent move(QEvent::MouseMove, p, gl()->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Mods);
+        QCoreApplication::sendEvent(gl(), &move);
+        QTest::mouseClick(gl(), Qt::LeftButton, Mods, p);
+        QCoreApplication::processEvents();
     }
     static QStringList itemNames(const QListWidget& List) {
         QStringList names;
@@ -398,6 +436,241 @@ TEST_F(VenueWindow, TheOrnamentPickerShowsEachOrnamentWithItsPictureAndSizesWith
     EXPECT_TRUE(editor().State.InsertInMousePos_Ornament);
     w->close();
     EXPECT_FALSE(editor().State.InsertInMousePos_Ornament);
+}
+
+// Rounded and bevelled corners of a zone on the floor, seen from above: behind the cut the floor shows,
+// just beyond it the zone's own colour.
+TEST_F(VenueWindow, RoundedAndBevelledCornersShowTheFloorBehindTheirCut) {
+    ASSERT_TRUE(start());
+    TEditor& ed = editor();
+    // X from -10 to 10, Z from -5 to 5; the first corner (top left) at (-10, 5), the others following.
+    TMappingZone& zone = *addZone(-10, 20, 10);
+    QCoreApplication::processEvents();
+    TZoneFr* panel = panelOf(zone);
+    ASSERT_NE(panel, nullptr);
+    QTRY_VERIFY(panel->LayoutCorners->isVisible());
+    // Radii 3 m; the first and third corners round, the others keep the bevel.
+    for (int i = 0; i < 4; ++i) {
+        TZoneFr::TCornerControls& c = panel->Corners[i];
+        QTest::mouseClick(c.Enabled, Qt::LeftButton);
+        type(c.XRadius, QStringLiteral("3"));
+        type(c.YRadius, QStringLiteral("3"));
+        if (i % 2 == 0) {
+            c.Type->setFocus();
+            QTest::keyClick(c.Type, Qt::Key_Home);
+        }
+    }
+    ASSERT_EQ(zone.TLCornerType(), TCornerType::Round);
+    ASSERT_EQ(zone.BRCornerType(), TCornerType::Round);
+    ASSERT_EQ(zone.BLCornerType(), TCornerType::Bevel);
+    ed.Selection.UnSelectAllObjects();
+    topView(-30);
+    QTRY_VERIFY(gl()->IsReady());
+
+    // A point A metres in from the corner along both sides: an arc of radius 3 passes 0.88 m in, the
+    // bevel's straight cut 1.5 m.
+    struct Corner {
+        float x, z;
+        bool round;
+    };
+    const Corner corners[4] = {{-10, 5, true}, {-10, -5, false}, {10, -5, true}, {10, 5, false}};
+    const QColor zoneColour = QColor::fromRgba(zone.NoMapColor());
+    QImage image = frame();
+    const QColor floor = pixelAt(image, {0.37f, 0, -8.37f});
+    ASSERT_FALSE(near(floor, zoneColour)) << floor.name().toStdString();
+    EXPECT_TRUE(near(pixelAt(image, {0.37f, 0, 0.37f}), zoneColour));
+    for (const Corner& c : corners) {
+        const auto in = [&](float A) {
+            return pixelAt(image, {c.x - std::copysign(A, c.x), 0, c.z - std::copysign(A, c.z)});
+        };
+        const float cut = c.round ? 0.3f : 1.2f;
+        const float kept = c.round ? 1.2f : 2.0f;
+        EXPECT_TRUE(near(in(cut), floor)) << c.x << ", " << c.z << ": " << in(cut).name().toStdString();
+        EXPECT_TRUE(near(in(kept), zoneColour))
+            << c.x << ", " << c.z << ": " << in(kept).name().toStdString();
+    }
+}
+
+// Ornaments from the picker, selected by a click, Shift-dragged unless locked, edited in their tab and
+// removed from it or by Delete.
+TEST_F(VenueWindow, OrnamentsArePlacedFromThePickerDraggedEditedInTheirTabAndRemoved) {
+    installSamples({"Ornaments", "Textures"});
+    ASSERT_TRUE(start());
+    TEditor& ed = editor();
+    topView(-20);
+    QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("AddOrnamentButton")), Qt::LeftButton);
+    TLibraryPickerWindow* picker = main()->LibraryPickerForm();
+    QTRY_VERIFY(picker->isVisible());
+    ASSERT_EQ(picker->LibListView->count(), 1);
+    QTest::mouseClick(picker->LibListView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      picker->LibListView->visualItemRect(picker->LibListView->item(0)).center());
+    ASSERT_TRUE(ed.State.InsertInMousePos_Ornament);
+    viewClick({2, 0, 3});
+    viewClick({-4, 0, -2});
+    picker->close();
+    EXPECT_FALSE(ed.State.InsertInMousePos_Ornament);
+    viewClick({0, 0, 6});
+    ASSERT_EQ(project().NOrnaments(), 2);
+    TOrnament& first = *project().Ornaments()[0];
+    TOrnament& second = *project().Ornaments()[1];
+    // Each at the floor's hit point less the model's origin centre (within a pixel of the view).
+    const TPoint3D origin = first.Model()->OriginCenter();
+    EXPECT_NEAR(first.Position().X, 2 - origin.X, 0.05);
+    EXPECT_NEAR(first.Position().Z, 3 - origin.Z, 0.05);
+    EXPECT_NEAR(first.Position().Y, -origin.Y, 1e-4);
+    EXPECT_NEAR(second.Position().X, -4 - origin.X, 0.05);
+    EXPECT_NEAR(second.Position().Z, -2 - origin.Z, 0.05);
+    const TUITabs& tabs = ed.PanelSwitching.ZonesTabControl;
+    const auto tabTexts = [&tabs] {
+        std::vector<std::string> texts;
+        for (int i = 0; i < tabs.Count(); ++i) {
+            texts.push_back(tabs.Items(i).Text);
+        }
+        return texts;
+    };
+    EXPECT_EQ(tabTexts(), (std::vector<std::string>{"Orna 1: Truss Block", "Orna 2: Truss Block"}));
+
+    // A click selects the first and brings its tab; a Shift-drag moves it in the floor's plane.
+    viewClick(first.Position() + origin);
+    ASSERT_EQ(ed.State.SelectedObjList.Raw(), std::vector<TObject*>{&first});
+    auto* panel = dynamic_cast<TOrnamentFr*>(PanelOf<IObjectPanel>(first));
+    ASSERT_NE(panel, nullptr);
+    QTRY_VERIFY(panel->isVisible());
+    const auto shiftDrag = [this](const TPoint3D& From, const TPoint3D& To) {
+        const QPoint a = screenOf(From);
+        const QPoint b = screenOf(To);
+        QTest::mousePress(gl(), Qt::LeftButton, Qt::ShiftModifier, a);
+        for (int k = 1; k <= 3; ++k) {
+            const QPoint p = a + (b - a) * k / 3;
+            QMouseEvent move(QEvent::MouseMove, p, gl()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                             Qt::ShiftModifier);
+            QCoreApplication::sendEvent(gl(), &move);
+        }
+        QTest::mouseRelease(gl(), Qt::LeftButton, Qt::ShiftModifier, b);
+        QCoreApplication::processEvents();
+    };
+    const TPoint3D before = first.Position();
+    shiftDrag(before + origin, before + origin + TPoint3D(3, 0, 1));
+    EXPECT_NEAR(first.Position().X, before.X + 3, 0.05);
+    EXPECT_NEAR(first.Position().Z, before.Z + 1, 0.05);
+    EXPECT_FLOAT_EQ(first.Position().Y, before.Y);
+    EXPECT_EQ(panel->PosX->text(), QString::number(first.Position().X, 'f', 3));
+    // Locked, the same drag leaves it where it is.
+    const TPoint3D moved = first.Position();
+    main()->findChild<QAction*>(QStringLiteral("LockSelAction"))->trigger();
+    ASSERT_TRUE(first.IsLocked());
+    shiftDrag(moved + origin, moved + origin + TPoint3D(-3, 0, 2));
+    EXPECT_EQ(first.Position(), moved);
+    main()->findChild<QAction*>(QStringLiteral("UnlockSelAction"))->trigger();
+    ASSERT_FALSE(first.IsLocked());
+
+    // Edited in its tab: the name (the tab shows the bare name), X, the height in the "Z" row, the turn
+    // about the vertical axis ("Y axis"), which the drawing takes negated, and the width of this model,
+    // which may be resized.
+    type(panel->ZoneNameEdit, QStringLiteral("Stage left"));
+    EXPECT_EQ(first.Name(), "Stage left");
+    EXPECT_EQ(tabs.Items(0).Text, "Stage left");
+    type(panel->PosX, QStringLiteral("4"));
+    type(panel->PosY, QStringLiteral("3"));
+    type(panel->RotAngleZEdit, QStringLiteral("30"));
+    EXPECT_FLOAT_EQ(first.Position().X, 4);
+    EXPECT_FLOAT_EQ(first.Position().Y, -3);
+    EXPECT_FLOAT_EQ(first.RotationAngle().Z, 30);
+    EXPECT_EQ(panel->PosY->text(), QStringLiteral("3.000"));
+    EXPECT_FLOAT_EQ(first.GraphicalObject->Position().X, 4);
+    EXPECT_FLOAT_EQ(first.GraphicalObject->Position().Y, -3);
+    const TModel3D* drawn = TOrnamentKind::OrnamentModel3D(first);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_FLOAT_EQ(drawn->RotationAngle().Z, -30);
+    ASSERT_TRUE(first.Model()->IsSizeable());
+    ASSERT_TRUE(panel->DimmenGroupBox->isEnabled());
+    type(panel->LengthEdit, QStringLiteral("2"));
+    EXPECT_FLOAT_EQ(first.Width(), 2);
+    EXPECT_FLOAT_EQ(drawn->Width(), 2);
+
+    // Remove in the tab: no question, the other is "Orna 1" now.
+    QTest::mouseClick(panel->RemoveButton, Qt::LeftButton);
+    ASSERT_EQ(project().NOrnaments(), 1);
+    EXPECT_EQ(project().Ornaments()[0].get(), &second);
+    EXPECT_EQ(tabTexts(), std::vector<std::string>{"Orna 1: Truss Block"});
+    EXPECT_TRUE(boxes.shown.empty());
+
+    // Delete takes the other; later clicks and drags where they were meet empty floor.
+    const TPoint3D last = second.Position() + origin;
+    viewClick(last);
+    ASSERT_EQ(ed.State.SelectedObjList.Raw(), std::vector<TObject*>{&second});
+    boxes.answers.push_back(TModalResult::mrYes);
+    gl()->setFocus();
+    QTest::keyClick(gl(), Qt::Key_Delete);
+    ASSERT_EQ(project().NOrnaments(), 0);
+    EXPECT_EQ(tabs.Count(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    viewClick(last);
+    shiftDrag(last, last + TPoint3D(1, 0, 1));
+    viewClick(moved + origin);
+    EXPECT_TRUE(ed.State.SelectedObjList.IsEmpty());
+    EXPECT_EQ(ed.Kinds.Get<TOrnamentKind>()->Obj3DOrnaContainer.size(), 0u);
+}
+
+// A DXF outline read in the window: its three lines drawn in red on the floor, its circle not; a file
+// that cannot be read is reported and the outline stays.
+TEST_F(VenueWindow, ADxfOutlineDrawsItsLinesInRedAndAnUnreadableFileKeepsIt) {
+    ASSERT_TRUE(start());
+    TEditor& ed = editor();
+    topView(-20);
+    // Metres; the drawing's y is the scene's Z: a square's three sides from (-6, -3) to (6, 3), and a circle.
+    const std::string file = (root / "hall.dxf").string();
+    {
+        std::ofstream d(file);
+        d << "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n6\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+        const float lines[3][4] = {{-6, -3, 6, -3}, {6, -3, 6, 3}, {6, 3, -6, 3}};
+        for (const auto& l : lines) {
+            d << "0\nLINE\n8\n0\n10\n"
+              << l[0] << "\n20\n"
+              << l[1] << "\n30\n0\n11\n"
+              << l[2] << "\n21\n"
+              << l[3] << "\n31\n0\n";
+        }
+        d << "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n30\n0\n40\n2\n0\nENDSEC\n0\nEOF\n";
+    }
+    const std::vector<TPoint3D> midpoints = {{0, 0, -3}, {6, 0, 0}, {0, 0, 3}};
+    const std::vector<TPoint3D> blank = {{-6, 0, 0}, {2, 0, 0}, {0, 0, 2}}; // the open side, the circle
+    const auto redAround = [&](const QImage& Image, const TPoint3D& p) {
+        const QPoint c = screenOf(p) * Image.devicePixelRatio();
+        for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx) {
+                if (near(Image.pixelColor(c + QPoint(dx, dy)), Qt::red, 40)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    const auto outlineShown = [&] {
+        const QImage image = frame();
+        bool all = true;
+        for (const TPoint3D& p : midpoints) {
+            all = all && redAround(image, p);
+        }
+        for (const TPoint3D& p : blank) {
+            all = all && !redAround(image, p);
+        }
+        return all;
+    };
+    QTRY_VERIFY(gl()->IsReady());
+    EXPECT_FALSE(redAround(frame(), midpoints[0]));
+    files.answers = {file};
+    ed.DxfOutline.dxfButtonClick();
+    ASSERT_EQ(ed.DxfOutline.Lines3DList.size(), 3u);
+    QTRY_VERIFY(outlineShown());
+
+    // A folder in place of the file: one message, the outline drawn as before.
+    std::filesystem::create_directories(root / "folder.dxf");
+    files.answers = {(root / "folder.dxf").string()};
+    ed.DxfOutline.dxfButtonClick();
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(ed.DxfOutline.Lines3DList.size(), 3u);
+    QTRY_VERIFY(outlineShown());
 }
 
 } // namespace

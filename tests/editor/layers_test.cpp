@@ -417,8 +417,11 @@ TEST_F(EveryKindFixture, SelectCommandsTakeExactlyTheirKindsInOrder) {
     std::vector<std::string> hidden = selectedKinds();
     std::erase(hidden, "TMicPoint");
     EXPECT_EQ(hidden, (std::vector<std::string>{"TCabinet", "TOrnament", "TCluster", "TBeamContainer"}));
+    // Hidden points are selected but not ticked for Remove; Select All ticks every point, row or not.
+    EXPECT_TRUE(ed().Points.Responses.TickedMics().empty());
     k.SelectAllAction.Execute();
     EXPECT_EQ(selectedKinds(), all);
+    EXPECT_EQ(ed().Points.Responses.TickedMics().size(), 2u);
     ed().Layers.ToggleLayerVisible(layer(1));
     k.SelectAllHiddenAction.Execute();
     hidden = selectedKinds();
