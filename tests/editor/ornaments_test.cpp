@@ -151,6 +151,42 @@ TEST_F(Ornaments, AnOrnamentIsPressedAndShiftDraggedInThePlaneOfTheViewUnlessLoc
     EXPECT_EQ(o.Position(), moved);
 }
 
+// One ornament removed from its tab, the other by Delete: later clicks, drags and selections where they
+// stood meet nothing freed.
+TEST_F(Ornaments, ClicksAfterAnOrnamentIsRemovedOrDeletedMeetNothingFreed) {
+    ed.Adding.ArmOrnamentInsertion("Truss Block");
+    click({2, 0, 3});
+    click({-4, 0, 1});
+    ed.Adding.EndInsertionInViewPort3D();
+    ASSERT_EQ(f.project->NOrnaments(), 2);
+    TOrnament* first = f.project->Ornaments()[0].get();
+    TOrnament* second = f.project->Ornaments()[1].get();
+    f.editor->PanelHost.RemoveRequested(*first);
+    ASSERT_EQ(f.project->NOrnaments(), 1);
+    click({2, 0, 3});
+    EXPECT_TRUE(ed.State.SelectedObjList.IsEmpty());
+    click({-4, 0, 1});
+    ASSERT_EQ(ed.State.SelectedObjList.Raw(), std::vector<TObject*>{second});
+    f.boxes.answers = {TModalResult::mrYes};
+    ed.Removal.DeleteActionExecute();
+    ASSERT_EQ(f.project->NOrnaments(), 0);
+    EXPECT_TRUE(tabTexts().empty());
+
+    TShiftState drag;
+    drag.Shift = drag.Left = true;
+    for (const TPoint3D& at : {TPoint3D(2, 0, 3), TPoint3D(-4, 0, 1)}) {
+        click(at);
+        const TPointF a = screenOf(at);
+        const TPointF b = screenOf(at + TPoint3D(1, 0, 1));
+        f.viewport().MouseDown(TMouseButton::mbLeft, drag, a.X, a.Y);
+        f.viewport().MouseMove(drag, b.X, b.Y);
+        f.viewport().MouseUp(TMouseButton::mbLeft, {}, b.X, b.Y);
+    }
+    ed.Locking.SelectAllAction.Execute();
+    EXPECT_TRUE(ed.State.SelectedObjList.IsEmpty());
+    EXPECT_TRUE(ed.Kinds.Get<TOrnamentKind>()->Obj3DOrnaContainer.empty());
+}
+
 TEST_F(Ornaments, InsertOrnamentalObjectEndsAPendingInsertionAndShowsThePickerOfOrnaments) {
     int shown = 0;
     picker.OnShowWindow = [&shown] { ++shown; };

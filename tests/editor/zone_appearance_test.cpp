@@ -8,6 +8,7 @@
 
 #include "../files/library_fixture.h"
 #include "editor/editor.h"
+#include "editor/kinds/zone_kind.h"
 #include "editor/zone_pictures.h"
 #include "objects_fixture.h"
 #include "platform/core/file_dialog.h"
@@ -264,6 +265,29 @@ TEST_F(ZoneAppearance, OpacityColourSidesAndClearing) {
     EXPECT_EQ(zones[0]->ImageTexture(), nullptr);
     EXPECT_EQ(zones[0]->ImageTexturePath(), "");
     EXPECT_EQ(zones[0]->ImageTextureType(), TTextureType::qzaColor);
+}
+
+// With the back texture side on, a picture lying over the map shows on the back face from a thickness of
+// 0.11 m (as the float stores it) and the map below that; the face follows a later thickness change.
+TEST_F(ZoneAppearance, TheBackFaceShowsThePictureFromElevenCentimetresAndTheMapBelow) {
+    TZoneKind& kinds = *f.editor->Kinds.Get<TZoneKind>();
+    for (TMappingZone* z : zones) {
+        z->SetListenLevel(0);
+    }
+    ASSERT_TRUE(looks.SetZonePictureOnSelection(picture("floor.png").string()));
+    TMappingZone& zone = *zones[0];
+    ASSERT_TRUE(zone.isTextureOverSPL());
+    const auto back = [&] { return TSceneObjects::ZoneSolid(zone)->MaterialBackSource(); };
+    kinds.SetZoneThickness(zone, 0.10);
+    looks.SetTextureSideOnSelection(true, false, true); // front, shaft, back
+    EXPECT_EQ(back(), zone.MapMaterial());
+    kinds.SetZoneThickness(zone, 0.11);
+    EXPECT_EQ(back(), zone.TopFloorMaterial());
+    kinds.SetZoneThickness(zone, 0.10);
+    EXPECT_EQ(back(), zone.MapMaterial());
+    // Without the back side: the zone floor's material whatever the thickness.
+    looks.SetTextureSideOnSelection(true, false, false);
+    EXPECT_EQ(back(), f.editor->Objects.ZoneFloorMaterial.get());
 }
 
 // A new picture zone and the reference dialog, with the dialog driven as a user drives it: the picture
