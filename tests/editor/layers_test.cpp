@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "acoustics/beam_steering.h"
 #include "acoustics/cabinet.h"
@@ -501,6 +502,41 @@ TEST_F(EveryKindFixture, SwitchingOffTakesLooseCabinetsAndWholeGroupsAndLeavesOt
         EXPECT_FALSE(c->Active());
     }
     EXPECT_FALSE(cab->Active());
+}
+
+TEST_F(EveryKindFixture, SwitchingOnlyZonesRepaintsNothingAndALayerOfZonesClearsNoMap) {
+    // Counted in a share of its own: the view is asked to repaint while the fixture ends too.
+    const auto repaints = std::make_shared<int>(0);
+    f.viewport().OnInvalidate = [repaints] { ++*repaints; };
+    const auto mapsCleared = [this] {
+        std::vector<bool> cleared;
+        for (const auto& z : p().MappingZones()) {
+            cleared.push_back(z->IsMapCleared());
+        }
+        return cleared;
+    };
+    const std::vector<bool> none(p().MappingZones().size(), false);
+    const std::vector<bool> all(p().MappingZones().size(), true);
+    TMappingZone* outline = p().MappingZones()[1].get();
+    ASSERT_FALSE(outline->MyLayer()->IsLocked());
+    select({outline});
+    *repaints = 0;
+    EXPECT_TRUE(ed().Keys.MainFormKeyDown('D', u'd', {}, false));
+    EXPECT_TRUE(ed().Keys.MainFormKeyDown('E', u'e', {}, false));
+    EXPECT_EQ(*repaints, 0);
+
+    // A layer holding the zone alone: its row's all-off leaves every map painted; a layer with sources
+    // clears them all.
+    ed().Layers.CreateAndAssignLayerActionExecute();
+    TQzLayer& zonesOnly = *ed().Layers.LayerList.back();
+    ASSERT_EQ(zonesOnly.ObjListInLayer, std::vector<TQzControl3D*>{outline});
+    for (const auto& z : p().MappingZones()) {
+        z->SetIsMapCleared(false);
+    }
+    ed().Layers.ToggleLayerSources(zonesOnly);
+    EXPECT_EQ(mapsCleared(), none);
+    ed().Layers.ToggleLayerSources(layer(1));
+    EXPECT_EQ(mapsCleared(), all);
 }
 
 } // namespace
