@@ -352,6 +352,64 @@ TEST_F(VenueWindow, APictureZoneIsDrawnToTheScaleOfTwoClickedPointsOrGoesOnCance
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+// "Lib Texture" through the library picker dresses the unlocked selected zones: the view shows the
+// library's checker on both, the locked one keeps the colour of an unpainted map.
+TEST_F(VenueWindow, ALibraryTextureFromThePickerShowsOnTheUnlockedSelectedZones) {
+    installSamples({"Textures"});
+    ASSERT_TRUE(start());
+    TEditor& ed = editor();
+    // X from -10 to -4, 4 to 10 and -3 to 3 (the locked one); Z from -3 to 3.
+    std::vector<TMappingZone*> zones{addZone(-10, 6, 6), addZone(4, 6, 6), addZone(-3, 6, 6)};
+    for (TMappingZone* z : zones) {
+        z->SetIsObjectSelected(true);
+        ed.State.SelectedObjList.Add(z);
+    }
+    ed.Selection.UpdateAllSelection();
+    TZoneFr* panel = panelOf(*zones[2]);
+    ASSERT_NE(panel, nullptr);
+    QTRY_VERIFY(panel->SetTextureButton->isVisible());
+    type(panel->AudienceLevelNB, QStringLiteral("0")); // the texture lies over the map
+    ASSERT_EQ(zones[0]->ListenLevel(), 0.0f);
+    zones[2]->SetIsLocked(true);
+
+    QString listed;
+    whenPickerModal([&](TLibraryPickerWindow& w) {
+        ASSERT_EQ(w.LibListView->count(), 1);
+        QListWidgetItem* item = w.LibListView->item(0);
+        listed = item->text();
+        QTest::mouseClick(w.LibListView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          w.LibListView->visualItemRect(item).center());
+        QTest::mouseClick(w.OkButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(panel->SetTextureButton, Qt::LeftButton);
+    EXPECT_TRUE(listed.startsWith(QStringLiteral("Checker"))) << listed.toStdString();
+    for (TMappingZone* z : {zones[0], zones[1]}) {
+        EXPECT_EQ(z->ImageTextureType(), TTextureType::qzaLibTexture);
+        EXPECT_EQ(z->ImageTextureLibName(), "Checker.png");
+    }
+    EXPECT_EQ(zones[2]->ImageTextureType(), TTextureType::qzaColor);
+
+    ed.Selection.UnSelectAllObjects();
+    topView(-30);
+    QTRY_VERIFY(gl()->IsReady());
+    const QColor unpainted = QColor::fromRgba(zones[2]->NoMapColor());
+    const QImage image = frame();
+    EXPECT_TRUE(near(pixelAt(image, {0.1f, 0, 0.1f}), unpainted));
+    for (const float x0 : {-10.0f, 4.0f}) {
+        std::vector<QRgb> seen;
+        for (int i = 1; i < 8; ++i) {
+            for (int k = 1; k < 8; ++k) {
+                const QColor c = pixelAt(image, {x0 + 0.75f * static_cast<float>(i), 0, -3 + 0.75f * k});
+                EXPECT_FALSE(near(c, unpainted, 4)) << x0 << " " << c.name().toStdString();
+                if (std::find(seen.begin(), seen.end(), c.rgb()) == seen.end()) {
+                    seen.push_back(c.rgb());
+                }
+            }
+        }
+        EXPECT_GE(seen.size(), 2u) << x0; // the checker's squares, not one colour
+    }
+}
+
 // A picture loaded on a zone lying at the floor shows in the view, its two halves where they lie, up to
 // the zone's corners.
 TEST_F(VenueWindow, ThePictureShowsOnTheZoneUpToItsCorners) {
