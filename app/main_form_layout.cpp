@@ -10,6 +10,7 @@
 #include "editor/developer_tools.h"
 #include "editor/documents.h"
 #include "editor/editor.h"
+#include "editor/kinds/cluster_kind.h"
 #include "editor/kinds/line_array_kind.h"
 #include "editor/preferences.h"
 #include "editor/qt/detached_window.h"
@@ -24,6 +25,7 @@
 #include "editor/qt/ui_bindings.h"
 #include "editor/qt/view_tools.h"
 #include "editor/qt/viewport_panel.h"
+#include "editor/sound_systems.h"
 #include "panels/layer_list.h"
 #include "panels/mechanical_form.h"
 #include "platform/core/mem_ini_file.h"
@@ -165,6 +167,22 @@ void TMainForm::buildMenus() {
     }
     ed.Processes.OnAssignMenuChanged = [this] { RebuildAssignMenu(); };
     RebuildAssignMenu();
+    {
+        // Sound systems come from the library through the scene menu, after the new cluster, and from
+        // the line-array page too.
+        QAction* addSystem = actions_->Of(Documents->Systems->OpenLibSoundSystemAction);
+        const QList<QAction*> items = popupGlobalMenu_->actions();
+        const qsizetype cluster = items.indexOf(actions_->Of(ed.Kinds.Get<TClusterKind>()->NewClusterAction));
+        popupGlobalMenu_->insertAction(
+            cluster >= 0 && cluster + 1 < items.size() ? items[cluster + 1] : nullptr, addSystem);
+        auto* b = new QToolButton(objectPages_->Parts(TMainPage::LineArrayTabItem).Commands);
+        b->setObjectName(QStringLiteral("InsertSoundSystemB"));
+        b->setDefaultAction(addSystem);
+        b->setToolTip(QString::fromStdString(Documents->Systems->OpenLibSoundSystemAction.Hint));
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        objectPages_->Parts(TMainPage::LineArrayTabItem).AddCommand(b);
+    }
     connect(popupGlobalMenu_, &QMenu::aboutToShow, this, [this, &ed] {
         if (assignMenu_ != nullptr) {
             assignMenu_->setEnabled(ed.Processes.AssignDSPProcessAction.Enabled());

@@ -117,6 +117,7 @@ TSoundSystems::TSoundSystems(TDocuments& Documents) : docs_(Documents) {
     SaveSoundSystemAction.OnExecute = [this] { SaveSoundSystemActionExecute(); };
     OpenFileSoundSystemAction.OnExecute = [this] { OpenFileSoundSystemActionExecute(); };
     OpenLibSoundSystemAction.OnExecute = [this] { OpenLibSoundSystemActionExecute(); };
+    OpenLibSoundSystemAction.Hint = "Insert custom Sound System from Lib";
     OpenLibSoundSystemAction.SetEnabled(false);
 }
 
@@ -570,6 +571,8 @@ bool TSoundSystems::InsertSoundSystem(const rSystemFile& File, std::optional<TBi
     p.CheckMemoryOnImportZones(ed.PhysicalSpace.PixelToMeters());
     p.SetEventsEnabled(true);
     p.ReCalculateZones(-1);
+    // Every measurement point hears the inserted sources, on a grid the processes may have changed.
+    p.ReCalculateAllMics();
     p.SetCalcHitPointEnabled(true);
     p.RecalcHitPoints();
     p.SetIsProjectModified(true);

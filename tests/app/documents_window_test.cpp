@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QImage>
@@ -7,7 +8,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -22,10 +25,12 @@
 #include "acoustics/dsp_process.h"
 #include "acoustics/line_array.h"
 #include "acoustics/mapping_zone.h"
+#include "acoustics/ornament.h"
 #include "acoustics/project.h"
 #include "app/program.h"
 #include "editor/documents.h"
 #include "editor/editor.h"
+#include "editor/qt/library_picker_window.h"
 #include "editor/qt/map_bar.h"
 #include "editor/qt/viewport_panel.h"
 #include "files/system_file.h"
@@ -71,6 +76,54 @@ protected:
         fs::create_directories(file.parent_path());
         SaveProjectRecord(file, r);
         return file;
+    }
+
+    // Runs Act on the library picker once it shows modally (awaited, not timed); a picker Act leaves
+    // open is cancelled, so a failed step ends the test instead of holding it.
+    void whenPickerModal(std::function<void(TLibraryPickerWindow&)> Act) {
+        auto* timer = new QTimer(main());
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, Act] {
+            auto* window = qobject_cast<TLibraryPickerWindow*>(QApplication::activeModalWidget());
+            if (window == nullptr || !window->isVisible()) {
+                return;
+            }
+            timer->stop();
+            timer->deleteLater();
+            Act(*window);
+            if (window->isVisible()) {
+                window->reject();
+            }
+        });
+        timer->start();
+    }
+
+    // How far the view's pixels at Obj's place (within a few pixels, inside the view: a view framed on
+    // the objects may put an origin on its edge) are from the empty background, the sum of the channel
+    // differences at the farthest: an object drawn there stands out.
+    int standsOut(const TQzControl3D& Obj) const {
+        TEditor& ed = *main()->Editor;
+        TEditorGLView* gl = main()->ViewportPanel()->GLView();
+        TPoint3D s;
+        if (!ed.Scene.Viewport3D1->Camera()->WorldToScreen(Obj.AbsolutePosition(), gl->width(), gl->height(),
+                                                           s)) {
+            return -1;
+        }
+        const QImage frame = gl->grabFramebuffer();
+        const QColor background = QColor::fromRgba(ed.Scene.Viewport3D1->Color);
+        int most = -1;
+        for (int dy = -6; dy <= 6; ++dy) {
+            for (int dx = -6; dx <= 6; ++dx) {
+                const QPoint at(static_cast<int>(s.X) + dx, static_cast<int>(s.Y) + dy);
+                if (frame.rect().contains(at)) {
+                    const QColor drawn = frame.pixelColor(at);
+                    most = std::max(most, std::abs(drawn.red() - background.red()) +
+                                              std::abs(drawn.green() - background.green()) +
+                                              std::abs(drawn.blue() - background.blue()));
+                }
+            }
+        }
+        return most;
     }
 
     RecordingFileDialog dialogs;
@@ -471,6 +524,90 @@ TEST_F(DocumentsWindow, ADroppedSoundSystemIsInsertedCentredDrawnAndSelected) {
     EXPECT_GT(std::abs(drawn.red() - background.red()) + std::abs(drawn.green() - background.green()) +
                   std::abs(drawn.blue() - background.blue()),
               30);
+}
+
+// "Add Sound System" stands in the Project menu, the scene menu and on the line-array page, all
+// enabled once the library holds a sound system; the library's sample stage is listed with its
+// picture and inserted centred, selected, on its own processes and drawn.
+TEST_F(DocumentsWindow, TheLibrarysSampleStageIsListedAndInsertedFromTheSceneMenu) {
+    ASSERT_TRUE(start());
+    TEditor& ed = *main()->Editor;
+    TAcousticProject& p = *main()->AcousticProject;
+    QAction* add = command("OpenLibSoundSystemAction");
+    ASSERT_NE(add, nullptr);
+    QMenu* scene = main()->PopupGlobalMenuWidget();
+    EXPECT_TRUE(scene->actions().contains(add));
+    auto* button = main()->findChild<QToolButton*>(QStringLiteral("InsertSoundSystemB"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->defaultAction(), add);
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Insert custom Sound System from Lib"));
+    EXPECT_FALSE(add->isEnabled()); // no sound system in the library yet
+    EXPECT_FALSE(button->isEnabled());
+
+    installSamples({"SoundSystems"});
+    main()->ReadLibraryFiles();
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_TRUE(button->isEnabled());
+
+    // The scene menu by a right click on empty space; its item opens the picker.
+    TEditorGLView* gl = main()->ViewportPanel()->GLView();
+    QTest::mouseClick(gl, Qt::RightButton, Qt::NoModifier, QPoint(gl->width() / 2, gl->height() / 2));
+    QTRY_VERIFY(scene->isVisible());
+    ASSERT_TRUE(add->isEnabled());
+    QStringList listed;
+    bool pictured = false;
+    whenPickerModal([&](TLibraryPickerWindow& w) {
+        for (int i = 0; i < w.LibListView->count(); ++i) {
+            listed << w.LibListView->item(i)->text().section(QLatin1Char('\n'), 0, 0);
+        }
+        ASSERT_EQ(listed.size(), 1);
+        pictured = !w.LibListView->item(0)->icon().isNull();
+        QTest::mouseClick(w.LibListView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          w.LibListView->visualItemRect(w.LibListView->item(0)).center());
+        QTest::mouseClick(w.OkButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(scene, Qt::LeftButton, Qt::NoModifier, scene->actionGeometry(add).center());
+    QTRY_COMPARE(p.NCabArrays(), 1);
+    EXPECT_EQ(listed, QStringList{QStringLiteral("Sample Stage")});
+    EXPECT_TRUE(pictured);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+
+    // Centred: the stage stood at X 3, Z 10.5 in the project it was saved from; heights kept.
+    ASSERT_EQ(p.NCabinets(), 2);
+    ASSERT_EQ(p.NOrnaments(), 1);
+    const TCabinet& left = *p.Cabinets()[0];
+    const TCabinet& right = *p.Cabinets()[1];
+    EXPECT_NEAR(left.Position().X, -4.5f, 1e-5);
+    EXPECT_NEAR(left.Position().Y, -1.5f, 1e-5);
+    EXPECT_NEAR(left.Position().Z, 0.5f, 1e-5);
+    EXPECT_NEAR(right.Position().X, 4.5f, 1e-5);
+    const TCabArray& array = *p.CabArrays()[0];
+    EXPECT_NEAR(array.Position().X, 0.0f, 1e-5);
+    EXPECT_NEAR(array.Position().Z, -0.5f, 1e-5);
+    ASSERT_EQ(array.CabinetList().size(), 6u);
+    // The processes come after the project's (none here), shared as they were saved.
+    ASSERT_EQ(p.NDSPProcess(), 2);
+    EXPECT_EQ(p.DSPProcessList()[0]->Name(), "Fill");
+    EXPECT_EQ(p.DSPProcessList()[1]->Name(), "Main");
+    EXPECT_EQ(left.ExternalDSPProcess(), p.DSPProcessList()[0].get());
+    EXPECT_EQ(right.ExternalDSPProcess(), p.DSPProcessList()[0].get());
+    for (const TCabinet* cab : array.CabinetList()) {
+        EXPECT_EQ(cab->ExternalDSPProcess(), p.DSPProcessList()[1].get());
+    }
+    // Everything selected, in the active layer.
+    const TOrnament& truss = *p.Ornaments()[0];
+    for (const TQzControl3D* obj :
+         std::initializer_list<const TQzControl3D*>{&left, &right, &array, &truss}) {
+        EXPECT_TRUE(ed.State.SelectedObjList.Contains(obj));
+        EXPECT_EQ(obj->MyLayer(), ed.Layers.SelectedLayer);
+    }
+    EXPECT_EQ(ed.State.SelectedObjList.Count(), 4);
+
+    // Drawn where they stand.
+    QTRY_VERIFY(gl->IsReady());
+    EXPECT_GT(standsOut(left), 30);
+    EXPECT_GT(standsOut(right), 30);
+    EXPECT_GT(standsOut(*array.CabinetList()[3]), 30);
 }
 
 } // namespace

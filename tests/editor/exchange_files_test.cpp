@@ -11,6 +11,7 @@
 #include "acoustics/mapping_zone.h"
 #include "acoustics/mic_point.h"
 #include "acoustics/ornament.h"
+#include "acoustics/point_response.h"
 #include "acoustics/project.h"
 #include "dsp/dsp_space.h"
 #include "dsp/peqs.h"
@@ -22,7 +23,9 @@
 #include "platform/core/atomic_file.h"
 #include "scene/scene_object.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace vendrel {
 namespace exchange_files_test {
@@ -244,6 +247,48 @@ TEST_F(DocumentsFixture, ProjectsAndSystemsWithProcessesOpenAtEveryRate) {
             EXPECT_EQ(box.text.find("range"), std::string::npos) << box.text;
         }
     }
+}
+
+// Runs the user-interface calls the point's worker queues until the point holds a response computed
+// for the project as it is now; false after a while without one.
+bool ExchangePointComputed(testing::EditorFixture& f, TMicPoint& Mic) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+        f.ui.Pump();
+        if (Mic.MicState() == TCalcState::qzaCalculated && !Mic.MicThreadActive() && f.ui.Pump() == 0) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// An insert changes what every measurement point hears, and a system at another rate changes the
+// points' grid too: each point is computed again, on the new grid, with the inserted sources.
+TEST_F(DocumentsFixture, MeasurementPointsAreComputedAgainAfterAnInsertAtAnotherRate) {
+    TEditor& ed = *f.editor;
+    TAcousticProject& p = *f.project;
+    ASSERT_EQ(p.DSPSpaceForMicGraphs()->SampleRate(), TSampleRate::sr48k);
+    ed.Adding.AddNewCabinet("SP12", "", "", {0, -1, -6}, {}, false, TCabPlacement::qzaVertical, 0, true,
+                            false, ed.Layers.SelectedLayer, 0, 0);
+    TMicPoint* mic = ed.Points.AddNewMeasurePoint({0, -1.5f, 4}, 0xFFFF0000, false, "FOH", true, 0, false,
+                                                  ed.Layers.SelectedLayer);
+    ASSERT_NE(mic, nullptr);
+    ASSERT_TRUE(ExchangePointComputed(f, *mic));
+    const std::vector<double> before = mic->MagnitudePointAllFreqs();
+    ASSERT_EQ(before.size(), static_cast<size_t>(p.NFreqPointsMicGraph()));
+
+    rSystemFile system = ExchangeSmallSystem();
+    system.DSPProcess[0].Header.SampleRate = TSampleRate::sr44k1;
+    SaveSystemRecord(path("Fill.system"), system);
+    ASSERT_TRUE(docs->Systems->OpenSoundSystemFile(path("Fill.system").string()));
+    ASSERT_EQ(p.DSPSpaceForMicGraphs()->SampleRate(), TSampleRate::sr44k1);
+    ASSERT_EQ(p.NCabinets(), 2);
+    ASSERT_TRUE(ExchangePointComputed(f, *mic));
+    std::vector<double> expected, phase;
+    ASSERT_TRUE(TPointResponse(p).Compute(mic->Position(), mic->MicDelay_ms(), expected, phase));
+    EXPECT_NE(expected.size(), before.size());
+    EXPECT_EQ(mic->MagnitudePointAllFreqs(), expected);
 }
 
 // Whatever refuses a file refuses it before the project is touched: a message, and nothing added.

@@ -276,7 +276,10 @@ TEST_F(Ornaments, ThePickerListsTexturesBeamModelsAndSoundSystemsByMode) {
     openPicker(TLibraryPickerMode::SoundSystem);
     EXPECT_EQ(picker.Caption, "Select Sound System from Library");
     EXPECT_EQ(picker.ButtonText, "Insert");
-    EXPECT_TRUE(picker.Items.empty());
+    ASSERT_EQ(picker.Items.size(), 1u); // the sample library's
+    EXPECT_EQ(picker.Items[0].Text, "Sample Stage");
+    EXPECT_EQ(picker.Items[0].Detail, "Description: Two point sources, a flown LA10 array and a truss");
+    EXPECT_EQ(picker.Items[0].Tag, 0);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "files/cabinet_file.h"
 #include "files/ornament_file.h"
 #include "files/rigging_file.h"
+#include "files/system_file.h"
 #include "library_fixture.h"
 #include "platform/core/message_box.h"
 
@@ -125,6 +126,72 @@ TEST(LibraryReaders, RiggingAndOrnamentFiles) {
     EXPECT_EQ(orna.GlobalStaticData.Weight, 9.5f);
     EXPECT_TRUE(orna.GlobalStaticData.IsSizeable);
     EXPECT_FALSE(orna.Model3D.empty());
+}
+
+// The library's sound system: every section the generator wrote, at the place the program reads it.
+TEST(LibraryReaders, SoundSystemFileHoldsWhatTheGeneratorWrote) {
+    const auto expected = testing::SampleExpectations();
+    const auto path = SampleLibraryDir() / "SoundSystems" / "Sample Stage.system";
+    rSystemFile header;
+    ASSERT_TRUE(CheckSystemRecordFile(path, header, "Vendrel"));
+    EXPECT_EQ(header.Header.Name, expected.at("SampleStage.name"));
+    rSystemFile r;
+    ASSERT_NO_THROW(OpenSystemRecord(path, r));
+    EXPECT_EQ(r.Header.Name, "Sample Stage");
+    EXPECT_EQ(r.Header.UpdateVersion, 1);
+    const rSystemStaticDataFile& s = r.GlobalStaticData;
+    const std::vector<double> centre = Numbers(expected.at("SampleStage.center"));
+    EXPECT_EQ(s.CenterPoint.X, centre[0]);
+    EXPECT_EQ(s.CenterPoint.Y, centre[1]);
+    EXPECT_EQ(s.CenterPoint.Z, centre[2]);
+    EXPECT_EQ(
+        Numbers(expected.at("SampleStage.counts")),
+        (std::vector<double>{static_cast<double>(r.Cabinets.size()), static_cast<double>(r.CabArrays.size()),
+                             static_cast<double>(r.Ornaments.size())}));
+    EXPECT_TRUE(r.Clusters.empty() && r.MappingZones.empty() && r.Beams.empty());
+
+    // Both loose cabinets on the first process, every array cabinet on the second, the frame on none.
+    for (size_t i = 0; i < r.Cabinets.size(); ++i) {
+        const rPRJCabinet& c = r.Cabinets[i];
+        const std::vector<double> at =
+            Numbers(expected.at("SampleStage.cabinet" + std::to_string(i) + ".position"));
+        EXPECT_EQ(c.ModelName, "SP12");
+        EXPECT_EQ((std::vector<double>{c.Position.X, c.Position.Y, c.Position.Z}), at);
+        EXPECT_EQ(c.ExtDSPid, 1);
+        EXPECT_EQ(c.IntPresetid, 1);
+        EXPECT_EQ(c.BrandName, "Sample Acoustics");
+    }
+    const rPRJCabArray& array = r.CabArrays.at(0);
+    ASSERT_EQ(array.ItemList.size(), std::stoul(expected.at("SampleStage.array0.items")));
+    EXPECT_EQ(array.ItemList[0].ClassName, "TRiggingFrame");
+    EXPECT_EQ(array.ItemList[0].ModelName, "LA10-Frame");
+    std::vector<double> splays;
+    for (size_t i = 1; i < array.ItemList.size(); ++i) {
+        const rPRJArrayItem& item = array.ItemList[i];
+        EXPECT_EQ(item.ClassName, "TCabinet");
+        EXPECT_EQ(item.ModelName + " " + item.VariantName, "LA10 90");
+        EXPECT_EQ(item.ExtDSPid, 2);
+        splays.push_back(item.Rotation.Z);
+    }
+    EXPECT_EQ(splays, Numbers(expected.at("SampleStage.array0.splays")));
+    EXPECT_EQ(r.Ornaments.at(0).ModelName, "Truss Block");
+
+    // The picture is a PNG of its stated size; the two processes follow it, at 48 kHz.
+    ASSERT_TRUE(s.HasSystemImage);
+    EXPECT_EQ(r.SystemImage.size(), std::stoul(expected.at("SampleStage.picture")));
+    EXPECT_EQ(r.SystemImage.at(1), 'P');
+    ASSERT_EQ(r.DSPProcess.size(), 2u);
+    EXPECT_EQ(r.DSPProcess[0].Header.ProjectName + " " + r.DSPProcess[1].Header.ProjectName,
+              expected.at("SampleStage.processes"));
+    EXPECT_EQ(r.ProcessActive, (std::vector<bool>{true, true}));
+    EXPECT_EQ(static_cast<int>(r.DSPProcess[0].Header.SampleRate), 1);
+    EXPECT_EQ(r.DSPProcess[0].OutputDelay, std::vector<int32_t>{48});
+    ASSERT_EQ(r.DSPProcess[0].OutputPeq.size(), 1u);
+    EXPECT_EQ(r.DSPProcess[0].OutputPeq[0].Peqs.size(), 2u);
+    EXPECT_EQ(r.DSPProcess[0].OutputPeq[0].Peqs[1].Freq, 4000);
+    // Written back, the record is the generator's file byte for byte.
+    EXPECT_EQ(WriteSystemFile(r), FileBytes(path));
+    EXPECT_EQ(FileBytes(path).size(), std::stoul(expected.at("SampleStage.size")));
 }
 
 void putI32(std::vector<uint8_t>& b, size_t at, int32_t v) {

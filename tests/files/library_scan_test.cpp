@@ -85,12 +85,12 @@ TEST_F(ScanFixture, GoodRefusedAndForeignFiles) {
                             [](const TLibraryGridRow& r) { return r.State.empty(); }),
               1);
     EXPECT_EQ(row("notes.txt")->State, "Invalid Image format");
-    EXPECT_FALSE(library.OpenLibSoundSystemEnabled);
+    EXPECT_TRUE(library.OpenLibSoundSystemEnabled); // the sample "Sample Stage"
     EXPECT_TRUE(library.OpenLibOrnamentEnabled);
     EXPECT_EQ(library.FModels3DImported.size(), 13u);
     EXPECT_EQ(f.project->FramesDetected()->FrameModel()[0]->ModelID(), 8);
     EXPECT_EQ(library.LabelLib, "Cabinets Available: 8      Riggings Available: 5      Textures Available: 0"
-                                "      Sound Systems: 0      Ornaments: 1");
+                                "      Sound Systems: 1      Ornaments: 1");
 }
 
 TEST(LibraryScan, EmptyOrMissingFoldersGiveZeroCountsAndDisabledActions) {
@@ -324,19 +324,21 @@ TEST_F(ScanFixture, SoundSystemsAreCheckedListedAndShownWithTheirPictures) {
     library.ReadLibraryFiles();
 
     EXPECT_EQ(library.SoundSystemsList,
-              (std::vector<std::string>{"A Full.system", "B Newer.system", "E Bad picture.system"}));
+              (std::vector<std::string>{"A Full.system", "B Newer.system", "E Bad picture.system",
+                                        "Sample Stage.system"}));
     EXPECT_EQ(library.FSystemNameImported,
-              (std::vector<std::string>{"Full system", "Club system", "Bad picture"}));
+              (std::vector<std::string>{"Full system", "Club system", "Bad picture", "Sample Stage"}));
     EXPECT_EQ(library.FSystemDescripImported[0], "Every section");
-    ASSERT_EQ(library.FSystemImgImported.size(), 3u);
+    ASSERT_EQ(library.FSystemImgImported.size(), 4u);
     EXPECT_TRUE(library.FSystemImgImported[0].has_value());
     EXPECT_FALSE(library.FSystemImgImported[1].has_value());
     EXPECT_FALSE(library.FSystemImgImported[2].has_value());
+    EXPECT_TRUE(library.FSystemImgImported[3].has_value());
     EXPECT_EQ(std::count_if(f.boxes.shown.begin(), f.boxes.shown.end(),
                             [](const auto& b) { return b.text == "Invalid Image format"; }),
               1);
     EXPECT_TRUE(library.OpenLibSoundSystemEnabled);
-    EXPECT_NE(library.LabelLib.find("Sound Systems: 3"), std::string::npos);
+    EXPECT_NE(library.LabelLib.find("Sound Systems: 4"), std::string::npos);
     // An update is noted before the version rule, also for a file that is not used.
     EXPECT_EQ(library.NewUpdateInModels, (std::vector<std::string>{"Club system", "Old system"}));
 
@@ -351,7 +353,8 @@ TEST_F(ScanFixture, SoundSystemsAreCheckedListedAndShownWithTheirPictures) {
                               Expected{"B Newer.system", "Club system", "Invalid, Higher Ver", "3", "2.0"},
                               Expected{"C Old.system", "Old system", "Invalid Version", "3", "0.0"},
                               Expected{"E Bad picture.system", "Bad picture", "Available", "3", "1.0"},
-                              Expected{"F Damaged.system", "Full system", "Invalid File", "1", "1.0"}}) {
+                              Expected{"F Damaged.system", "Full system", "Invalid File", "1", "1.0"},
+                              Expected{"Sample Stage.system", "Sample Stage", "Available", "1", "1.0"}}) {
         SCOPED_TRACE(e.file);
         const TLibraryGridRow* r = row(e.file);
         ASSERT_NE(r, nullptr);

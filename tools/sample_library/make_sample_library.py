@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Writes the program's sample model library: four cabinet models, a rigging frame, an ornament and a
-texture, with synthetic but physically plausible directivity.
+"""Writes the program's sample model library: cabinet models, rigging frames, an ornament, a texture and
+a sound system built of them, with synthetic but physically plausible directivity.
 
 Standard library only; it writes the library file layouts from their byte tables and knows nothing
 of the program's own readers, so the readers' tests can check them against it. Run it from anywhere:
@@ -534,10 +534,140 @@ def ornament(path, texture):
     expect("Truss Block.weight", 9.5)
 
 
+# ---------------------------------------------------------------- the sound system
+
+def point3(x, y, z):
+    return struct.pack("<3f", x, y, z)
+
+
+def sys_header(name, description, update, program=(3, 2, 1, 0)):
+    """The 292-byte header of a sound-system file."""
+    h = (sstr("Vendrel", 25) + bytes(2) + struct.pack("<ii", 1, 0) + bytes(program) + sstr(name, 22) +
+         sstr(description, 100) + bytes([update]) + bytes(127))
+    assert len(h) == 292
+    return h
+
+
+def sys_static(num_id, size, center, counts, image_size, n_dsps, n_beams=0):
+    """The 208-byte static block: counts are (cabinets, arrays, clusters, zones, ornaments)."""
+    depth, height, width = size
+    s = (struct.pack("<i3f", num_id, depth, height, width) + point3(*center) + point3(0, 0, 0) +
+         point3(0, 0, 0) + struct.pack("<5i", *counts) + bytes([1 if image_size else 0]) + bytes(3) +
+         struct.pack("<i", image_size) + bytes([n_dsps, n_beams]) + bytes(126))
+    assert len(s) == 208
+    return s
+
+
+def loose_cabinet(model, position, rotation, preset, process, brand="Sample Acoustics"):
+    """A stored loose cabinet (231 bytes): active, unselected, unlocked, vertical, first coverage."""
+    c = (sstr(model, 40) + sstr("", 40) + point3(*position) + point3(*rotation) + bytes([1, 0, 0, 0]) +
+         struct.pack("<4i", 0, preset, process, 0) + sstr("", 40) + sstr(brand, 22) + bytes(41))
+    assert len(c) == 231
+    return c
+
+
+def array_item(class_name, model, variant, splay, preset, process, coverage, brand):
+    """One element of a line array (244 bytes), turned about Z by its splay angle."""
+    i = (sstr(class_name, 30) + sstr(model, 40) + sstr(variant, 40) + point3(0, 0, splay) + bytes([1]) +
+         struct.pack("<ii", preset, process) + bytes([0]) + struct.pack("<i", coverage) + sstr("", 40) +
+         sstr(brand, 22) + bytes(41))
+    assert len(i) == 244
+    return i
+
+
+def line_array(name, position, items):
+    """A flown line array (175 bytes and its items): two motors, hung from two points."""
+    a = (sstr(name, 40) + point3(*position) + point3(0, 0, 0) + struct.pack("<d", 0.0) +
+         bytes([0, 1, 0, 0]) + struct.pack("<d", 1.5) + bytes([1]) + struct.pack("<i", 2) + bytes([0]) +
+         point3(0, 0, 0) + struct.pack("<i", len(items)) + b"".join(items) + struct.pack("<i", 0) + bytes(64))
+    assert len(a) == 175 + 244 * len(items)
+    return a
+
+
+def ornament_record(name, model, position, size):
+    """A visible ornament of the first type (231 bytes)."""
+    o = (sstr(name, 40) + sstr(model, 40) + point3(*position) + point3(0, 0, 0) + struct.pack("<3f", *size) +
+         bytes([0, 1, 0, 0]) + struct.pack("<i", 0) + sstr("", 40) + bytes(64))
+    assert len(o) == 231
+    return o
+
+
+def process_blob(name, gain_db, delay, peqs, sample_rate=SR_48K):
+    """A DSP process as the program stores one: no inputs, one output carrying a gain, a delay in
+    samples and a bank of parametric sections (active, type, frequency, gain, Q); every other list
+    absent."""
+    head = bytearray(364)
+    head[55:78] = sstr("Vendrel", 22)
+    head[78:101] = sstr(name, 22)
+    struct.pack_into("<5i", head, 332, 0, 0, 1, 0, sample_rate)
+    blob = bytes(head) + bytes([0])                       # not empty
+    blob += bytes(9)                                      # no input lists
+    blob += bytes([0])                                    # output names
+    blob += bytes([1]) + struct.pack("<iid", 0, 0, gain_db)  # normal polarity
+    blob += bytes([1]) + struct.pack("<i", delay)
+    blob += bytes([0])                                    # graphic equaliser
+    blob += bytes([1]) + struct.pack("<i", len(peqs))
+    for active, kind, freq, gain, q in peqs:
+        blob += struct.pack("<BBxxidd", active, kind, freq, gain, q)
+    blob += bytes(8)                                      # the remaining output lists
+    blob += struct.pack("<i", 0) + bytes([0]) + bytes(6) + struct.pack("<ii", 0, 0) + bytes(128)
+    assert len(blob) == 534 + 16 + 4 + 4 + 24 * len(peqs)
+    return blob
+
+
+def stage_picture(x, y):
+    """A stage seen from the audience: two boxes on the floor, an array hanging between them."""
+    if y >= 20:
+        return (90, 60, 40)                               # the stage floor
+    if 4 <= x <= 8 and 12 <= y < 20 or 23 <= x <= 27 and 12 <= y < 20:
+        return (30, 30, 30)                               # the two loose cabinets
+    if 14 <= x <= 17 and 2 <= y < 11:
+        return (50, 50, 55) if y % 2 else (20, 20, 25)    # the array's cabinets
+    if 12 <= x <= 19 and y == 1:
+        return (160, 160, 170)                            # its frame
+    return (20, 40, 90)
+
+
+def sound_system(path):
+    """"Sample Stage": two SP12 sharing the first process, a flown LA10 array below its frame on the
+    second, a truss block above the array and a picture. The stage stood at X 3 and Z 10 in the project
+    it was saved from; the vertical axis points down, so heights are negative Y."""
+    center = (3.0, -5.0, 10.5)
+    cabinets = [loose_cabinet("SP12", (-1.5, -1.5, 11.0), (0, 10, 0), 1, 1),
+                loose_cabinet("SP12", (7.5, -1.5, 11.0), (0, -10, 0), 1, 1)]
+    splays = [0, 1, 2, 3, 4, 6]
+    items = [array_item("TRiggingFrame", "LA10-Frame", "", 0, -1, -1, -1, "")]
+    items += [array_item("TCabinet", "LA10", "90", a, 1, 2, 0, "Sample Acoustics") for a in splays]
+    arrays = [line_array("Main", (3.0, -9.0, 10.0), items)]
+    ornaments = [ornament_record("Truss", "Truss Block", (3.0, -9.8, 10.0), (2.0, 0.3, 0.3))]
+    processes = [process_blob("Fill", -3.0, 48, [(1, 1, 125, -3.0, 1.0), (1, 1, 4000, 2.0, 2.0)]),
+                 process_blob("Main", 0.0, 0, [(1, 1, 250, -2.0, 1.4)])]
+    picture = png(32, 24, stage_picture)
+    out = sys_header("Sample Stage", "Two point sources, a flown LA10 array and a truss", 1)
+    out += sys_static(3, (2.0, 9.9, 9.4), center, (len(cabinets), len(arrays), 0, 0, len(ornaments)),
+                      len(picture), len(processes))
+    out += b"".join(cabinets) + b"".join(arrays) + b"".join(ornaments)
+    out += bytes([1]) + picture
+    out += b"".join(bytes([1]) + blob for blob in processes)
+    out += struct.pack("<i", 0)
+    with open(path, "wb") as f:
+        f.write(out)
+    expect("SampleStage.name", "Sample Stage")
+    expect("SampleStage.center", "%.9g %.9g %.9g" % center)
+    expect("SampleStage.counts", "%d %d %d" % (len(cabinets), len(arrays), len(ornaments)))
+    expect("SampleStage.processes", "Fill Main")
+    expect("SampleStage.cabinet0.position", "-1.5 -1.5 11")
+    expect("SampleStage.cabinet1.position", "7.5 -1.5 11")
+    expect("SampleStage.array0.items", len(items))
+    expect("SampleStage.array0.splays", " ".join(str(a) for a in splays))
+    expect("SampleStage.picture", len(picture))
+    expect("SampleStage.size", len(out))
+
+
 def main():
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
-    for folder in ("Cabinets", "Riggings", "Ornaments", "Textures"):
+    for folder in ("Cabinets", "Riggings", "Ornaments", "Textures", "SoundSystems"):
         os.makedirs(os.path.join(OUT, folder))
     expect("freqs", " ".join(str(f) for f in THIRD_OCTAVE))
     for m in models():
@@ -548,6 +678,7 @@ def main():
     ornament(os.path.join(OUT, "Ornaments", "Truss Block.ornament"), texture)
     with open(os.path.join(OUT, "Textures", "Checker.png"), "wb") as f:
         f.write(texture)
+    sound_system(os.path.join(OUT, "SoundSystems", "Sample Stage.system"))
     with open(os.path.join(HERE, "expected.txt"), "w") as f:
         f.write("\n".join(expected) + "\n")
 
