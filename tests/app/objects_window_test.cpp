@@ -683,12 +683,23 @@ TEST_F(ObjectsWindow, ALayerHiddenFromItsRowLeavesTheViewAndTheCalculationAndALo
     EXPECT_FALSE(zone.Active());
     EXPECT_TRUE(selection().empty());
     QTRY_VERIFY(!shownAtCentre());
-    // Shown again: to be calculated, nothing selected.
+    // A render while hidden computes no map for the zone.
+    const auto rendered = [this] {
+        const TRenderButton& b = editor().Render.RenderB;
+        return b.ImageIndex() == 41 && !b.IndicatorVisible();
+    };
+    QTest::keyClick(gl(), Qt::Key_R);
+    QTRY_VERIFY_WITH_TIMEOUT(rendered(), 30000);
+    EXPECT_EQ(zone.MaxdBSPL(), 0.0);
+    // Shown again: to be calculated, nothing selected; the next render paints its map.
     QTest::mouseClick(row->ViewCheckBox, Qt::LeftButton);
     EXPECT_TRUE(zone.Active());
     EXPECT_EQ(zone.MapState(), TCalcState::qzaNeedsCalculate);
     EXPECT_TRUE(selection().empty());
     QTRY_VERIFY(shownAtCentre());
+    QTest::keyClick(gl(), Qt::Key_R);
+    QTRY_VERIFY_WITH_TIMEOUT(rendered() && zone.MaxdBSPL() > 0, 30000);
+    QTRY_VERIFY(!shownAtCentre());
 
     // Locked from its row, the zone is listed and a drag leaves it where it is.
     QTest::mouseClick(row->LockButton, Qt::LeftButton);
