@@ -1249,5 +1249,50 @@ TEST_F(ObjectsWindow, ASteeredColumnDrawsItsYellowThrowLinesUntilTheThrowItemHid
         << yellow() << " yellow pixels left of " << shown;
 }
 
+// Sources switched off by Ctrl+W or D and on by Ctrl+E or E, with the view in focus; the letters typed
+// into a name are text and switch nothing.
+TEST_F(ObjectsWindow, CtrlWOrDSwitchesSourcesOffAndCtrlEOrEOnButLettersTypedIntoANameAreText) {
+    ASSERT_TRUE(startWithCabinet());
+    QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
+    ASSERT_EQ(project().NMappingZones(), 1);
+    TZoneFr* panel = panelOf(*project().MappingZones()[0]);
+    ASSERT_NE(panel, nullptr);
+    TCabinet* cab = addCabinet({2, -1, 0});
+    ASSERT_NE(cab, nullptr);
+    // The zone and the cabinet selected: the zone is no source, its panel stays on show.
+    TMappingZone* zone = project().MappingZones()[0].get();
+    editor().Selection.UnSelectAllObjects();
+    for (TQzControl3D* o : std::vector<TQzControl3D*>{zone, cab}) {
+        editor().Kinds.KindOf(o)->SetSelected(*o, true);
+        editor().State.SelectedObjList.Add(o);
+    }
+    editor().Selection.UpdateAllSelection();
+
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool active;
+    } presses[] = {{Qt::Key_W, Qt::ControlModifier, false},
+                   {Qt::Key_E, Qt::NoModifier, true},
+                   {Qt::Key_D, Qt::NoModifier, false},
+                   {Qt::Key_E, Qt::ControlModifier, true}};
+    gl()->setFocus();
+    QTRY_VERIFY(gl()->hasFocus());
+    for (const auto& p : presses) {
+        QTest::keyClick(gl(), p.key, p.mods);
+        EXPECT_EQ(cab->Active(), p.active) << QKeySequence(p.key | p.mods).toString().toStdString();
+    }
+
+    showPage("VenueAndZonesTabItem");
+    QTRY_VERIFY(panel->ZoneNameEdit->isVisible());
+    panel->ZoneNameEdit->setFocus();
+    QTRY_VERIFY(panel->ZoneNameEdit->hasFocus());
+    panel->ZoneNameEdit->selectAll();
+    QTest::keyClicks(panel->ZoneNameEdit, QStringLiteral("Esd"));
+    EXPECT_EQ(panel->ZoneNameEdit->text(), QStringLiteral("Esd"));
+    EXPECT_TRUE(cab->Active());
+    EXPECT_TRUE(editor().State.SelectedObjList.Contains(cab));
+}
+
 } // namespace
 } // namespace vendrel
