@@ -187,6 +187,36 @@ TEST_F(Ornaments, ClicksAfterAnOrnamentIsRemovedOrDeletedMeetNothingFreed) {
     EXPECT_TRUE(ed.Kinds.Get<TOrnamentKind>()->Obj3DOrnaContainer.empty());
 }
 
+// Placing ornaments on a hidden active layer asks on every click; No places it hidden, Yes shows the
+// layer with every ornament on it.
+TEST_F(Ornaments, EachClickOnAHiddenActiveLayerAsksWhetherToShowIt) {
+    TQzLayer* layer = ed.Layers.NewLayerActionExecute();
+    ed.Layers.ToggleLayerVisible(*layer);
+    ASSERT_FALSE(layer->Visible());
+    ed.Adding.ArmOrnamentInsertion("Truss Block");
+    f.boxes.shown.clear();
+    f.boxes.answers = {TModalResult::mrNo};
+    click({2, 0, 3});
+    ASSERT_EQ(f.project->NOrnaments(), 1);
+    ASSERT_EQ(f.boxes.shown.size(), 1u);
+    EXPECT_EQ(f.boxes.shown[0].text, "Active Layer is not visible.\r\n\r\nDo you want to do it visible?");
+    const TOrnament& first = *f.project->Ornaments()[0];
+    EXPECT_EQ(first.MyLayer(), layer);
+    EXPECT_FALSE(first.GraphicalObject->Visible());
+    EXPECT_EQ(broughtToFront, 1);
+
+    f.boxes.answers = {TModalResult::mrYes};
+    click({-4, 0, 1});
+    ASSERT_EQ(f.project->NOrnaments(), 2);
+    EXPECT_EQ(f.boxes.shown.size(), 2u);
+    EXPECT_TRUE(layer->Visible());
+    for (const auto& o : f.project->Ornaments()) {
+        EXPECT_TRUE(o->GraphicalObject->Visible());
+    }
+    EXPECT_EQ(broughtToFront, 2);
+    ed.Adding.EndInsertionInViewPort3D();
+}
+
 TEST_F(Ornaments, InsertOrnamentalObjectEndsAPendingInsertionAndShowsThePickerOfOrnaments) {
     int shown = 0;
     picker.OnShowWindow = [&shown] { ++shown; };
