@@ -1,7 +1,10 @@
 #include "editor/object_kind.h"
 
+#include "editor/array_drawing.h"
 #include "editor/editor.h"
 #include "editor/object_panels.h"
+#include "editor/units.h"
+#include "platform/core/context3d.h"
 #include "platform/core/node3d.h"
 #include "scene/scene_object.h"
 
@@ -124,6 +127,51 @@ void TObjectKind::Renamed(TQzControl3D& Obj) {
 
 TControl3D* TObjectKind::DrawnObject(const TQzControl3D& Obj) const {
     return Obj.GraphicalObject;
+}
+
+void TObjectKind::RenderElementSelection(TControl3D* Sender, TContext3D& Context) {
+    auto* drawn = dynamic_cast<TArrayElementModel3D*>(Sender);
+    TQzControl3D* obj = ObjectOf3D(Sender);
+    if (drawn == nullptr || obj == nullptr || !obj->IsObjectSelected() || drawn->MeshCount() == 0) {
+        return;
+    }
+    constexpr TAlphaColor kWhite = 0xFFFFFFFF;
+    const TAlphaColor color = obj->MyLayer() != nullptr ? obj->MyLayer()->Color : kWhite;
+    const TMatrix3D saved = Context.CurrentMatrix();
+    Context.SetMatrix(drawn->DrawMatrix());
+    Context.DrawCube({0, 0, 0}, TPoint3D(drawn->Width(), drawn->Height(), drawn->Depth()) * 1.01f, 1.0f,
+                     color);
+    Context.SetMatrix(saved);
+}
+
+void TObjectKind::WriteBackContainer(TQzControl3D& Obj) {
+    const TControl3D* drawn = Obj.GraphicalObject;
+    if (drawn == nullptr) {
+        return;
+    }
+    // The position as the panel shows it ("0.000", the height negated) and reads it back.
+    const double u = ed_.State.Units.LengthUnits;
+    const TPoint3D p = drawn->Position();
+    Obj.SetPosition({static_cast<float>(ShownAndReadBack(p.X, u, "0.000")),
+                     static_cast<float>(-ShownAndReadBack(-p.Y, u, "0.000")),
+                     static_cast<float>(ShownAndReadBack(p.Z, u, "0.000"))});
+    Place(Obj);
+    ed_.Objects.RefreshPanel(Obj);
+}
+
+void TObjectKind::MoveContainerBy(TQzControl3D& Obj, const TPoint3D& D) {
+    Obj.SetPosition(Obj.Position() + D);
+    Place(Obj);
+    ed_.Objects.RefreshPanel(Obj);
+}
+
+void TObjectKind::MoveAndRotateContainer(TQzControl3D& Obj, const TMoveAndRotate& M) {
+    const TPoint3D r = Obj.RotationAngle();
+    const TPoint3D a = M.Turned(Obj.Position() - M.Centre);
+    Obj.SetPosition(a + M.Offset + M.Centre);
+    Obj.SetRotationAngle(r + M.Rotation);
+    Place(Obj);
+    ed_.Objects.RefreshPanel(Obj);
 }
 
 } // namespace vendrel

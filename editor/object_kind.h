@@ -258,6 +258,17 @@ public:
     virtual void Remove(TQzControl3D&) {}
 
 protected:
+    // ---- Kinds whose object is drawn by one container of element models (GraphicalObject: line
+    // arrays, clusters, steered columns) ----
+    // The selection box around Sender, an element's model, in its layer's colour while the object is
+    // selected.
+    void RenderElementSelection(TControl3D* Sender, TContext3D& Context);
+    // WriteBack, MoveBy and MoveAndRotate of such an object: its container is placed again (Place) and
+    // its panel refilled.
+    void WriteBackContainer(TQzControl3D& Obj);
+    void MoveContainerBy(TQzControl3D& Obj, const TPoint3D& D);
+    void MoveAndRotateContainer(TQzControl3D& Obj, const TMoveAndRotate& M);
+
     TEditor& ed_;
 
 private:

@@ -24,18 +24,6 @@
 
 namespace vendrel {
 
-namespace {
-
-QToolButton* beamButton(const QString& name, const QString& text, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------------------------------
 // A beam's row
 
@@ -59,7 +47,7 @@ TSingleBeamFr::TSingleBeamFr(IPanelHost& Host, IBeamSteeringCommands& Commands, 
     NBeamLabel = new QLabel(this);
     NBeamLabel->setObjectName(QStringLiteral("NBeamLabel"));
     head->addWidget(NBeamLabel, 1);
-    RemoveB = beamButton(QStringLiteral("RemoveB"), QStringLiteral("x"), this);
+    RemoveB = GroupButton(QStringLiteral("RemoveB"), QStringLiteral("x"), this);
     RemoveB->setToolTip(QStringLiteral("Remove beam"));
     connect(RemoveB, &QToolButton::clicked, this, [this] {
         if (AsignedBeam != nullptr && !this->Host().DisableOnChange()) {
@@ -140,146 +128,28 @@ void TSingleBeamFr::UpdateValues() {
 // The column's panel
 
 TBeamSteeringFr::TBeamSteeringFr(IPanelHost& Host, IBeamSteeringCommands& Commands, QWidget* Parent)
-    : TObjectPanel(Host, Parent), commands_(Commands) {
+    : TGroupFr(Host, Commands, Parent), commands_(Commands) {
     setObjectName(QStringLiteral("BeamSteeringFr"));
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(4, 4, 4, 4);
-    ArrayPanel = new QWidget(this);
-    ArrayPanel->setObjectName(QStringLiteral("ArrayPanel"));
-    outer->addWidget(ArrayPanel, 1);
     auto* line = new QHBoxLayout(ArrayPanel);
     line->setContentsMargins(0, 0, 0, 0);
     // The panel has no lock button: the lock state only disables the working area.
     LockButton()->hide();
-
-    auto* left = new QWidget(ArrayPanel);
-    auto* column = new QVBoxLayout(left);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* top = new QHBoxLayout();
-    top->addWidget(LayerColorRect());
-    top->addWidget(LayerNameLabel());
-    top->addStretch(1);
     for (QWidget* w : {static_cast<QWidget*>(LayerColorRect()), static_cast<QWidget*>(LayerNameLabel())}) {
         w->setCursor(Qt::ArrowCursor);
     }
-    column->addLayout(top);
-    auto* form = new QFormLayout();
-    TTextField name;
-    name.Get = [this] { return AsignedBeamContainer->Name(); };
-    name.Set = [this](const std::string& text) { AsignedBeamContainer->SetName(text); };
-    name.FollowUps = [this] { this->Host().NameChanged(*AsignedBeamContainer); };
-    ArrayNameEdit = TextField(QStringLiteral("ArrayNameEdit"), QString(), name, left);
-    ArrayNameEdit->setMaxLength(22);
-    form->addRow(QStringLiteral("Name"), ArrayNameEdit);
-    ModelCabEdit = new QLineEdit(left);
-    ModelCabEdit->setObjectName(QStringLiteral("ModelCabEdit"));
-    ModelCabEdit->setReadOnly(true);
-    ModelCabEdit->setToolTip(QStringLiteral("Model Name"));
-    form->addRow(QStringLiteral("Model"), ModelCabEdit);
-    TFieldDescriptor count;
-    count.Unit = TUnitKind::Count;
-    count.Format = "0";
-    count.Min = 1;
-    count.Max = 100;
-    count.Get = [this] { return AsignedBeamContainer->QuantityV(); };
-    count.Set = [this](double v) {
-        commands_.SetColumnQuantity(*AsignedBeamContainer, static_cast<int32_t>(v));
-    };
-    VQtyNB = NumericField(QStringLiteral("VQtyNB"), QString(), count, left);
-    RemoveButton = beamButton(QStringLiteral("RemoveButton"), QStringLiteral("x"), left);
-    RemoveButton->setToolTip(QStringLiteral("Remove Cluster"));
-    auto* countLine = new QHBoxLayout();
-    countLine->addWidget(VQtyNB, 1);
-    countLine->addWidget(RemoveButton);
-    form->addRow(QStringLiteral("Qty"), countLine);
-    column->addLayout(form);
-    TCheckField mounting;
-    mounting.Get = [this] { return AsignedBeamContainer->Orientation() == TCabPlacement::qzaHorizontal; };
-    mounting.Set = [this](bool checked) {
-        commands_.SetClusterOrientation(*AsignedBeamContainer,
-                                        checked ? TCabPlacement::qzaHorizontal : TCabPlacement::qzaVertical);
-    };
-    MountingCabCheckBox = CheckBox(QStringLiteral("MountingCabCheckBox"),
-                                   QStringLiteral("Horizontal Cabinets"), mounting, left);
-    column->addWidget(MountingCabCheckBox);
-    TCheckField direction;
-    direction.Get = [this] { return AsignedBeamContainer->IsInvDirection(); };
-    direction.Set = [this](bool checked) {
-        AsignedBeamContainer->SetIsInvDirection(checked);
-        this->Host().RenderButtonNeedsCalc();
-        commands_.GroupLayoutChanged(*AsignedBeamContainer);
-    };
-    InvertDirectionCB =
-        CheckBox(QStringLiteral("InvertDirectionCB"), QStringLiteral("Invert Direction"), direction, left);
-    InvertDirectionCB->setToolTip(QStringLiteral("Invert Cabinet direction"));
-    column->addWidget(InvertDirectionCB);
-
-    const auto guard = [this] {
-        return AsignedBeamContainer == nullptr || this->Host().ClosingApplication();
-    };
-    const auto placed = [this] { this->Host().PlacementChanged(*AsignedBeamContainer); };
-    PositionGroup = new QGroupBox(QStringLiteral("Position"), left);
-    PositionGroup->setObjectName(QStringLiteral("PositionGroup"));
-    auto* positionForm = new QFormLayout(PositionGroup);
-    TFieldDescriptor x;
-    x.Get = [this] { return AsignedBeamContainer->Position().X; };
-    x.Set = [this](double v) {
-        const TPoint3D p = AsignedBeamContainer->Position();
-        AsignedBeamContainer->SetPosition({static_cast<float>(v), p.Y, p.Z});
-    };
-    x.FollowUps = placed;
-    x.Guard = guard;
-    ArraySelX = NumericField(QStringLiteral("ArraySelX"), QStringLiteral("Position X"), x, PositionGroup);
-    positionForm->addRow(QStringLiteral("X"), ArraySelX);
-    TFieldDescriptor y = x;
-    y.Get = [this] { return AsignedBeamContainer->Position().Z; };
-    y.Set = [this](double v) {
-        const TPoint3D p = AsignedBeamContainer->Position();
-        AsignedBeamContainer->SetPosition({p.X, p.Y, static_cast<float>(v)});
-    };
-    ArraySelZ = NumericField(QStringLiteral("ArraySelZ"), QStringLiteral("Position Y"), y, PositionGroup);
-    positionForm->addRow(QStringLiteral("Y"), ArraySelZ);
-    TFieldDescriptor z = x;
-    z.Negated = true;
-    z.Get = [this] { return AsignedBeamContainer->Position().Y; };
-    z.Set = [this](double v) {
-        const TPoint3D p = AsignedBeamContainer->Position();
-        AsignedBeamContainer->SetPosition({p.X, static_cast<float>(v), p.Z});
-    };
-    ArraySelY = NumericField(QStringLiteral("ArraySelY"), QStringLiteral("Position Z"), z, PositionGroup);
-    positionForm->addRow(QStringLiteral("Z"), ArraySelY);
-    column->addWidget(PositionGroup);
-    auto* rotation = new QGroupBox(QStringLiteral("Rotation [ deg ]"), left);
-    auto* rotationForm = new QFormLayout(rotation);
-    TFieldDescriptor turnZ;
-    turnZ.Unit = TUnitKind::Angle;
-    turnZ.Format = "0.00";
-    turnZ.Min = -180;
-    turnZ.Max = 180;
-    turnZ.Negated = true;
-    turnZ.WrapShown = true;
-    turnZ.ReadAsAngle = true;
-    turnZ.Get = [this] { return AsignedBeamContainer->RotationAngle().Z; };
-    turnZ.Set = [this](double v) {
-        const TPoint3D r = AsignedBeamContainer->RotationAngle();
-        AsignedBeamContainer->SetRotationAngle({r.X, r.Y, static_cast<float>(v)});
-    };
-    turnZ.FollowUps = placed;
-    turnZ.Guard = guard;
-    RotZNumberBox = NumericField(QStringLiteral("RotZNumberBox"), QString(), turnZ, rotation);
-    rotationForm->addRow(QStringLiteral("Y"), RotZNumberBox);
-    TFieldDescriptor turnY = turnZ;
-    turnY.Get = [this] { return AsignedBeamContainer->RotationAngle().Y; };
-    turnY.Set = [this](double v) {
-        const TPoint3D r = AsignedBeamContainer->RotationAngle();
-        AsignedBeamContainer->SetRotationAngle({0, 0, 0});
-        AsignedBeamContainer->SetRotationAngle({0, static_cast<float>(v), r.Z});
-    };
-    RotYNumberBox = NumericField(QStringLiteral("RotYNumberBox"), QString(), turnY, rotation);
-    rotationForm->addRow(QStringLiteral("Z"), RotYNumberBox);
-    column->addWidget(rotation);
-    column->addStretch(1);
-    line->addWidget(left);
+    PositionGroup = AddPlacementColumn(*line, false, QStringLiteral("PositionGroup"), [this](QWidget* left) {
+        TFieldDescriptor count;
+        count.Unit = TUnitKind::Count;
+        count.Format = "0";
+        count.Min = 1;
+        count.Max = 100;
+        count.Get = [this] { return AsignedBeamContainer->QuantityV(); };
+        count.Set = [this](double v) {
+            commands_.SetColumnQuantity(*AsignedBeamContainer, static_cast<int32_t>(v));
+        };
+        VQtyNB = NumericField(QStringLiteral("VQtyNB"), QString(), count, left);
+        return VQtyNB;
+    });
 
     // The beams.
     auto* beams = new QWidget(ArrayPanel);
@@ -287,7 +157,7 @@ TBeamSteeringFr::TBeamSteeringFr(IPanelHost& Host, IBeamSteeringCommands& Comman
     beamColumn->setContentsMargins(0, 0, 0, 0);
     auto* beamHeader = new QHBoxLayout();
     beamHeader->addWidget(new QLabel(QStringLiteral("Beam Config"), beams), 1);
-    AddbeamButton = beamButton(QStringLiteral("AddbeamButton"), QStringLiteral("Add beam"), beams);
+    AddbeamButton = GroupButton(QStringLiteral("AddbeamButton"), QStringLiteral("Add beam"), beams);
     connect(AddbeamButton, &QToolButton::clicked, this, [this] {
         if (AsignedBeamContainer != nullptr && !this->Host().DisableOnChange()) {
             commands_.AddBeam(*AsignedBeamContainer);
@@ -303,40 +173,7 @@ TBeamSteeringFr::TBeamSteeringFr(IPanelHost& Host, IBeamSteeringCommands& Comman
     line->addWidget(beams);
 
     // The cabinets, under the column's On/Off.
-    auto* right = new QWidget(ArrayPanel);
-    auto* rightColumn = new QVBoxLayout(right);
-    rightColumn->setContentsMargins(0, 0, 0, 0);
-    Button4 = beamButton(QStringLiteral("Button4"), QStringLiteral("On / Off"), right);
-    connect(Button4, &QToolButton::clicked, this, [this] {
-        if (AsignedBeamContainer == nullptr || this->Host().DisableOnChange()) {
-            return;
-        }
-        commands_.SetClusterActive(*AsignedBeamContainer, !AsignedBeamContainer->Active());
-        UpdateValues();
-    });
-    auto* header = new QHBoxLayout();
-    header->addWidget(Button4);
-    header->addStretch(1);
-    rightColumn->addLayout(header);
-    Rows = new TRowList(GroupCabinetTitles(), right);
-    Rows->Rows()->setObjectName(QStringLiteral("FramedScrollBox"));
-    auto* titles = new QHBoxLayout(Rows->Header());
-    titles->setContentsMargins(0, 0, 0, 0);
-    titles->addStretch(1);
-    LayoutScroll = new QWidget(Rows->Header());
-    LayoutScroll->setObjectName(QStringLiteral("LayoutScroll"));
-    LayoutScroll->setFixedWidth(16);
-    titles->addWidget(LayoutScroll);
-    LayoutScroll->hide();
-    rightColumn->addWidget(Rows, 1);
-    line->addWidget(right, 1);
-    rows_ = std::make_unique<TGroupCabinetRows>(Host, Commands, *Rows);
-}
-
-TBeamSteeringFr::~TBeamSteeringFr() = default;
-
-const std::vector<TCabClusterFr*>& TBeamSteeringFr::CabinetRows() const {
-    return rows_->Rows();
+    AddCabinetColumn(*line);
 }
 
 void TBeamSteeringFr::Assign(TBeamContainer& Column) {
@@ -346,13 +183,8 @@ void TBeamSteeringFr::Assign(TBeamContainer& Column) {
     UpdateValues();
 }
 
-TQzControl3D* TBeamSteeringFr::ShownObject() const {
+TCluster* TBeamSteeringFr::Group() const {
     return AsignedBeamContainer;
-}
-
-void TBeamSteeringFr::ObjectDetached() {
-    AsignedBeamContainer = nullptr;
-    rows_->Detach();
 }
 
 void TBeamSteeringFr::UpdateSingleBeamFrames() {
@@ -403,36 +235,22 @@ void TBeamSteeringFr::UpdateSingleBeamFrames() {
     }
 }
 
-void TBeamSteeringFr::UpdateValues() {
+void TBeamSteeringFr::FillKind() {
     TBeamContainer* c = AsignedBeamContainer;
-    if (c == nullptr) {
-        return;
-    }
-    {
-        const TFillScope fill(*this);
-        ShowLayer(*c);
-        PositionGroup->setTitle(QStr("Position [ " + Host().Units().LengthUnitText + " ]"));
-        ModelCabEdit->setText(CabinetModelText(c->Model()));
-        ShowFields();
-    }
     // The column stacks its cabinets without gaps; a column already so is left alone, so that a
     // refill clears no maps.
     if (c->LinearVSpace() != 0.0f) {
         c->SetLinearVSpace(0.0f);
     }
-    LayoutScroll->setVisible(c->NCabinets() >= 9);
     AddbeamButton->setVisible(c->NSingleBeams() < c->MaxSingleBeams());
     UpdateSingleBeamFrames();
-    rows_->Sync(*c);
-    UpdateLockUnlock();
 }
 
 void TBeamSteeringFr::UpdateLockUnlock() {
     if (AsignedBeamContainer == nullptr) {
         return;
     }
-    const bool locked = AsignedBeamContainer->IsLocked() || (AsignedBeamContainer->MyLayer() != nullptr &&
-                                                             AsignedBeamContainer->MyLayer()->IsLocked());
+    const bool locked = GroupLocked();
     ArrayPanel->setEnabled(!locked);
     ArrayPanel->setCursor(locked ? Qt::ForbiddenCursor : Qt::ArrowCursor);
 }

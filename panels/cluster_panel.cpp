@@ -30,14 +30,6 @@ namespace vendrel {
 
 namespace {
 
-QToolButton* clusterButton(const QString& name, const QString& text, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
-
 bool linearH(TClusterDistribution d) {
     return d == TClusterDistribution::qzaLinear || d == TClusterDistribution::qzaAngVLinH;
 }
@@ -56,7 +48,7 @@ std::vector<QString> GroupCabinetTitles() {
 // A cabinet's row
 
 TCabClusterFr::TCabClusterFr(IPanelHost& Host, IGroupCommands& Commands, QWidget* Parent)
-    : TObjectPanel(Host, Parent), commands_(Commands) {
+    : TGroupCabinetRow(Host, Parent), commands_(Commands) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 1, 2, 1);
     TCheckField active;
@@ -87,22 +79,7 @@ TCabClusterFr::TCabClusterFr(IPanelHost& Host, IGroupCommands& Commands, QWidget
                CabinetPresetChoice(cabinet, Host, [](const TUserPreset&) {}), this);
     IntProcessComboBox->setMinimumWidth(110);
     row->addWidget(IntProcessComboBox);
-    TChoiceField process;
-    process.Items = [this] { return this->Host().ExtDSPProcessNames(); };
-    process.Get = [this] {
-        const TGenericDSPProcess* p = AsignedCabinet->ExternalDSPProcess();
-        const int index = p != nullptr ? static_cast<int>(p->NumberID()) : 0;
-        return index < ExtProcessComboBox->count() ? index : 0;
-    };
-    process.Set = [this](int index) { ChooseExternalProcess(*AsignedCabinet, index); };
-    process.FollowUps = [this] { this->Host().RenderButtonNeedsCalc(); };
-    ExtProcessComboBox =
-        Choice(QStringLiteral("ExtProcessComboBox"), QStringLiteral("External DSP Process"), process, this);
-    ExtProcessComboBox->setMinimumWidth(110);
-    for (const std::string& name : Host.ExtDSPProcessNames()) {
-        ExtProcessComboBox->addItem(QStr(name));
-    }
-    row->addWidget(ExtProcessComboBox);
+    AddProcessChoice(*row);
     TCheckField inverted;
     inverted.Get = [this] { return AsignedCabinet->CabDirection() == TCabDirection::qzaInvertedDir; };
     inverted.Set = [this](bool checked) {
@@ -117,32 +94,11 @@ TCabClusterFr::TCabClusterFr(IPanelHost& Host, IGroupCommands& Commands, QWidget
     InvDirectionCB->setToolTip(QStringLiteral("Invert Cabinet direction"));
     row->addWidget(InvDirectionCB);
     row->addStretch(1);
-    SelCheckBox = CheckBox(
-        QStringLiteral("SelCheckBox"), QString(),
-        [this](bool checked) {
-            if (AsignedCabinet != nullptr) {
-                AsignedCabinet->SetIsObjectSelected(checked);
-            }
-        },
-        this);
-    SelCheckBox->hide();
-}
-
-void TCabClusterFr::ShowSelected(bool Selected) {
-    const QSignalBlocker block(SelCheckBox);
-    SelCheckBox->setChecked(Selected);
+    AddSelectionBox();
 }
 
 std::vector<QWidget*> TCabClusterFr::TitledFields() const {
     return {ActiveCabCheckBox, NCabLabel, DirectivityCB, IntProcessComboBox, ExtProcessComboBox};
-}
-
-TQzControl3D* TCabClusterFr::ShownObject() const {
-    return AsignedCabinet;
-}
-
-void TCabClusterFr::ObjectDetached() {
-    AsignedCabinet = nullptr;
 }
 
 void TCabClusterFr::UpdateValues() {
@@ -219,114 +175,86 @@ void TGroupCabinetRows::Detach() {
 }
 
 // ---------------------------------------------------------------------------------------------------
-// The cluster's panel
+// The shared part of a cluster's and a steered column's panel
 
-TClusterFr::TClusterFr(IPanelHost& Host, IClusterCommands& Commands, QWidget* Parent)
-    : TObjectPanel(Host, Parent), commands_(Commands) {
-    setObjectName(QStringLiteral("ClusterFr"));
+TGroupFr::TGroupFr(IPanelHost& Host, IGroupCommands& Commands, QWidget* Parent)
+    : TGroupPanel(Host, Parent), groupCommands_(Commands) {
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
     ArrayPanel = new QWidget(this);
     ArrayPanel->setObjectName(QStringLiteral("ArrayPanel"));
     outer->addWidget(ArrayPanel, 1);
-    auto* line = new QHBoxLayout(ArrayPanel);
-    line->setContentsMargins(0, 0, 0, 0);
+}
 
-    // Left column: lock, layer, name and removal, model, orientation and direction, position, turns.
+TGroupFr::~TGroupFr() = default;
+
+QGroupBox* TGroupFr::AddPlacementColumn(QHBoxLayout& Line, bool WithLock, const QString& PositionName,
+                                        const std::function<QLineEdit*(QWidget*)>& Count) {
     auto* left = new QWidget(ArrayPanel);
     auto* column = new QVBoxLayout(left);
     column->setContentsMargins(0, 0, 0, 0);
     auto* top = new QHBoxLayout();
-    top->addWidget(LockButton());
+    if (WithLock) {
+        top->addWidget(LockButton());
+    }
     top->addWidget(LayerColorRect());
     top->addWidget(LayerNameLabel());
     top->addStretch(1);
     column->addLayout(top);
     auto* form = new QFormLayout();
-    TTextField name;
-    name.Get = [this] { return AsignedCluster->Name(); };
-    name.Set = [this](const std::string& text) { AsignedCluster->SetName(text); };
-    name.FollowUps = [this] { this->Host().NameChanged(*AsignedCluster); };
-    ArrayNameEdit = TextField(QStringLiteral("ArrayNameEdit"), QString(), name, left);
-    ArrayNameEdit->setMaxLength(22);
-    RemoveButton = clusterButton(QStringLiteral("RemoveButton"), QStringLiteral("x"), left);
-    RemoveButton->setToolTip(QStringLiteral("Remove Cluster"));
-    connect(RemoveButton, &QToolButton::clicked, this, [this] {
-        if (AsignedCluster != nullptr && !this->Host().DisableOnChange()) {
-            // The panel goes with its cluster: nothing of the panel is touched afterwards.
-            commands_.RemoveClusterAsked(*AsignedCluster);
-        }
-    });
-    auto* nameLine = new QHBoxLayout();
-    nameLine->addWidget(ArrayNameEdit, 1);
-    nameLine->addWidget(RemoveButton);
-    form->addRow(QStringLiteral("Name"), nameLine);
+    AddNameField([this] { return Group()->Name(); },
+                 [this](const std::string& text) { Group()->SetName(text); }, left);
+    const auto removeButton = [this, left] {
+        RemoveButton = GroupButton(QStringLiteral("RemoveButton"), QStringLiteral("x"), left);
+        RemoveButton->setToolTip(QStringLiteral("Remove Cluster"));
+        return RemoveButton;
+    };
+    if (Count) {
+        form->addRow(QStringLiteral("Name"), ArrayNameEdit);
+    } else {
+        auto* nameLine = new QHBoxLayout();
+        nameLine->addWidget(ArrayNameEdit, 1);
+        nameLine->addWidget(removeButton());
+        form->addRow(QStringLiteral("Name"), nameLine);
+    }
     ModelCabEdit = new QLineEdit(left);
     ModelCabEdit->setObjectName(QStringLiteral("ModelCabEdit"));
     ModelCabEdit->setReadOnly(true);
     ModelCabEdit->setToolTip(QStringLiteral("Model Name"));
-    ModelCabEdit->installEventFilter(this);
     form->addRow(QStringLiteral("Model"), ModelCabEdit);
+    if (Count) {
+        QLineEdit* count = Count(left);
+        auto* countLine = new QHBoxLayout();
+        countLine->addWidget(count, 1);
+        countLine->addWidget(removeButton());
+        form->addRow(QStringLiteral("Qty"), countLine);
+    }
     column->addLayout(form);
     TCheckField mounting;
-    mounting.Get = [this] { return AsignedCluster->Orientation() == TCabPlacement::qzaHorizontal; };
+    mounting.Get = [this] { return Group()->Orientation() == TCabPlacement::qzaHorizontal; };
     mounting.Set = [this](bool checked) {
-        commands_.SetClusterOrientation(*AsignedCluster,
-                                        checked ? TCabPlacement::qzaHorizontal : TCabPlacement::qzaVertical);
-        CheckHspace();
-        CheckVspace();
-        CheckAngle();
-        commands_.GroupLayoutChanged(*AsignedCluster);
+        groupCommands_.SetClusterOrientation(*Group(), checked ? TCabPlacement::qzaHorizontal
+                                                               : TCabPlacement::qzaVertical);
+        OrientationChanged();
     };
     MountingCabCheckBox = CheckBox(QStringLiteral("MountingCabCheckBox"),
                                    QStringLiteral("Horizontal Cabinets"), mounting, left);
     column->addWidget(MountingCabCheckBox);
     TCheckField direction;
-    direction.Get = [this] { return AsignedCluster->IsInvDirection(); };
+    direction.Get = [this] { return Group()->IsInvDirection(); };
     direction.Set = [this](bool checked) {
-        AsignedCluster->SetIsInvDirection(checked);
+        Group()->SetIsInvDirection(checked);
         this->Host().RenderButtonNeedsCalc();
-        commands_.GroupLayoutChanged(*AsignedCluster);
+        groupCommands_.GroupLayoutChanged(*Group());
     };
     InvertDirectionCB =
         CheckBox(QStringLiteral("InvertDirectionCB"), QStringLiteral("Invert Direction"), direction, left);
     InvertDirectionCB->setToolTip(QStringLiteral("Invert Cabinet direction"));
     column->addWidget(InvertDirectionCB);
 
-    const auto guard = [this] { return AsignedCluster == nullptr || this->Host().ClosingApplication(); };
-    const auto placed = [this] { this->Host().PlacementChanged(*AsignedCluster); };
-    auto* position = new QGroupBox(QStringLiteral("Position"), left);
-    position->setObjectName(QStringLiteral("GroupBox7"));
-    GroupBox7 = position;
-    auto* positionForm = new QFormLayout(position);
-    TFieldDescriptor x;
-    x.Get = [this] { return AsignedCluster->Position().X; };
-    x.Set = [this](double v) {
-        const TPoint3D p = AsignedCluster->Position();
-        AsignedCluster->SetPosition({static_cast<float>(v), p.Y, p.Z});
-    };
-    x.FollowUps = placed;
-    x.Guard = guard;
-    ArraySelX = NumericField(QStringLiteral("ArraySelX"), QStringLiteral("Position X"), x, position);
-    positionForm->addRow(QStringLiteral("X"), ArraySelX);
-    TFieldDescriptor y = x;
-    y.Get = [this] { return AsignedCluster->Position().Z; };
-    y.Set = [this](double v) {
-        const TPoint3D p = AsignedCluster->Position();
-        AsignedCluster->SetPosition({p.X, p.Y, static_cast<float>(v)});
-    };
-    ArraySelZ = NumericField(QStringLiteral("ArraySelZ"), QStringLiteral("Position Y"), y, position);
-    positionForm->addRow(QStringLiteral("Y"), ArraySelZ);
-    TFieldDescriptor z = x;
-    z.Negated = true;
-    z.Get = [this] { return AsignedCluster->Position().Y; };
-    z.Set = [this](double v) {
-        const TPoint3D p = AsignedCluster->Position();
-        AsignedCluster->SetPosition({p.X, static_cast<float>(v), p.Z});
-    };
-    ArraySelY = NumericField(QStringLiteral("ArraySelY"), QStringLiteral("Position Z"), z, position);
-    positionForm->addRow(QStringLiteral("Z"), ArraySelY);
-    column->addWidget(position);
+    const auto placed = [this] { this->Host().PlacementChanged(*Group()); };
+    positionBox_ = AddPositionBox(PositionName, placed, left);
+    column->addWidget(positionBox_);
 
     auto* rotation = new QGroupBox(QStringLiteral("Rotation [ deg ]"), left);
     rotation->setObjectName(QStringLiteral("GroupBox3"));
@@ -339,28 +267,102 @@ TClusterFr::TClusterFr(IPanelHost& Host, IClusterCommands& Commands, QWidget* Pa
     turnZ.Negated = true;
     turnZ.WrapShown = true;
     turnZ.ReadAsAngle = true;
-    turnZ.Get = [this] { return AsignedCluster->RotationAngle().Z; };
+    turnZ.Get = [this] { return Group()->RotationAngle().Z; };
     turnZ.Set = [this](double v) {
-        const TPoint3D r = AsignedCluster->RotationAngle();
-        AsignedCluster->SetRotationAngle({r.X, r.Y, static_cast<float>(v)});
+        const TPoint3D r = Group()->RotationAngle();
+        Group()->SetRotationAngle({r.X, r.Y, static_cast<float>(v)});
     };
     turnZ.FollowUps = placed;
-    turnZ.Guard = guard;
+    turnZ.Guard = [this] { return PlacementGuard(); };
     RotZNumberBox = NumericField(QStringLiteral("RotZNumberBox"), QString(), turnZ, rotation);
     rotationForm->addRow(QStringLiteral("Y"), RotZNumberBox);
     TFieldDescriptor turnY = turnZ;
-    turnY.Get = [this] { return AsignedCluster->RotationAngle().Y; };
+    turnY.Get = [this] { return Group()->RotationAngle().Y; };
     turnY.Set = [this](double v) {
         // The turns are set afresh: none about X, then Y, then Z.
-        const TPoint3D r = AsignedCluster->RotationAngle();
-        AsignedCluster->SetRotationAngle({0, 0, 0});
-        AsignedCluster->SetRotationAngle({0, static_cast<float>(v), r.Z});
+        const TPoint3D r = Group()->RotationAngle();
+        Group()->SetRotationAngle({0, 0, 0});
+        Group()->SetRotationAngle({0, static_cast<float>(v), r.Z});
     };
     RotYNumberBox = NumericField(QStringLiteral("RotYNumberBox"), QString(), turnY, rotation);
     rotationForm->addRow(QStringLiteral("Z"), RotYNumberBox);
     column->addWidget(rotation);
     column->addStretch(1);
-    line->addWidget(left);
+    Line.addWidget(left);
+    return positionBox_;
+}
+
+void TGroupFr::AddCabinetColumn(QHBoxLayout& Line) {
+    auto* right = new QWidget(ArrayPanel);
+    auto* rightColumn = new QVBoxLayout(right);
+    rightColumn->setContentsMargins(0, 0, 0, 0);
+    Button4 = GroupButton(QStringLiteral("Button4"), QStringLiteral("On / Off"), right);
+    connect(Button4, &QToolButton::clicked, this, [this] {
+        if (Group() == nullptr || this->Host().DisableOnChange()) {
+            return;
+        }
+        groupCommands_.SetClusterActive(*Group(), !Group()->Active());
+        UpdateValues();
+    });
+    auto* header = new QHBoxLayout();
+    header->addWidget(Button4);
+    header->addStretch(1);
+    rightColumn->addLayout(header);
+    AddCabinetList(GroupCabinetTitles(), right);
+    rightColumn->addWidget(Rows, 1);
+    Line.addWidget(right, 1);
+    rows_ = std::make_unique<TGroupCabinetRows>(Host(), groupCommands_, *Rows);
+}
+
+const std::vector<TCabClusterFr*>& TGroupFr::CabinetRows() const {
+    return rows_->Rows();
+}
+
+TQzControl3D* TGroupFr::ShownObject() const {
+    return Group();
+}
+
+void TGroupFr::ObjectDetached() {
+    ForgetGroup();
+    rows_->Detach();
+}
+
+void TGroupFr::UpdateValues() {
+    TCluster* g = Group();
+    if (g == nullptr) {
+        return;
+    }
+    {
+        const TFillScope fill(*this);
+        ShowLayer(*g);
+        positionBox_->setTitle(QStr("Position [ " + Host().Units().LengthUnitText + " ]"));
+        ModelCabEdit->setText(CabinetModelText(g->Model()));
+        ShowFields();
+    }
+    FillKind();
+    LayoutScroll->setVisible(g->NCabinets() > 8);
+    rows_->Sync(*g);
+    UpdateLockUnlock();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The cluster's panel
+
+TClusterFr::TClusterFr(IPanelHost& Host, IClusterCommands& Commands, QWidget* Parent)
+    : TGroupFr(Host, Commands, Parent), commands_(Commands) {
+    setObjectName(QStringLiteral("ClusterFr"));
+    auto* line = new QHBoxLayout(ArrayPanel);
+    line->setContentsMargins(0, 0, 0, 0);
+
+    // Left column: lock, layer, name and removal, model, orientation and direction, position, turns.
+    GroupBox7 = AddPlacementColumn(*line, true, QStringLiteral("GroupBox7"), {});
+    connect(RemoveButton, &QToolButton::clicked, this, [this] {
+        if (AsignedCluster != nullptr && !this->Host().DisableOnChange()) {
+            // The panel goes with its cluster: nothing of the panel is touched afterwards.
+            commands_.RemoveClusterAsked(*AsignedCluster);
+        }
+    });
+    ModelCabEdit->installEventFilter(this);
 
     // Middle: the distribution, counts, spacings, angle spacings and radius.
     auto* distribution = new QGroupBox(QStringLiteral("Distribution"), ArrayPanel);
@@ -480,40 +482,7 @@ TClusterFr::TClusterFr(IPanelHost& Host, IClusterCommands& Commands, QWidget* Pa
     line->addWidget(distribution);
 
     // Right: On/Off of the whole cluster over a row per cabinet.
-    auto* right = new QWidget(ArrayPanel);
-    auto* rightColumn = new QVBoxLayout(right);
-    rightColumn->setContentsMargins(0, 0, 0, 0);
-    Button4 = clusterButton(QStringLiteral("Button4"), QStringLiteral("On / Off"), right);
-    connect(Button4, &QToolButton::clicked, this, [this] {
-        if (AsignedCluster == nullptr || this->Host().DisableOnChange()) {
-            return;
-        }
-        commands_.SetClusterActive(*AsignedCluster, !AsignedCluster->Active());
-        UpdateValues();
-    });
-    auto* header = new QHBoxLayout();
-    header->addWidget(Button4);
-    header->addStretch(1);
-    rightColumn->addLayout(header);
-    Rows = new TRowList(GroupCabinetTitles(), right);
-    Rows->Rows()->setObjectName(QStringLiteral("FramedScrollBox"));
-    auto* titles = new QHBoxLayout(Rows->Header());
-    titles->setContentsMargins(0, 0, 0, 0);
-    titles->addStretch(1);
-    LayoutScroll = new QWidget(Rows->Header());
-    LayoutScroll->setObjectName(QStringLiteral("LayoutScroll"));
-    LayoutScroll->setFixedWidth(16);
-    titles->addWidget(LayoutScroll);
-    LayoutScroll->hide();
-    rightColumn->addWidget(Rows, 1);
-    line->addWidget(right, 1);
-    rows_ = std::make_unique<TGroupCabinetRows>(Host, Commands, *Rows);
-}
-
-TClusterFr::~TClusterFr() = default;
-
-const std::vector<TCabClusterFr*>& TClusterFr::CabinetRows() const {
-    return rows_->Rows();
+    AddCabinetColumn(*line);
 }
 
 void TClusterFr::Assign(TCluster& Cluster) {
@@ -522,13 +491,11 @@ void TClusterFr::Assign(TCluster& Cluster) {
     UpdateValues();
 }
 
-TQzControl3D* TClusterFr::ShownObject() const {
-    return AsignedCluster;
-}
-
-void TClusterFr::ObjectDetached() {
-    AsignedCluster = nullptr;
-    rows_->Detach();
+void TClusterFr::OrientationChanged() {
+    CheckHspace();
+    CheckVspace();
+    CheckAngle();
+    commands_.GroupLayoutChanged(*AsignedCluster);
 }
 
 double TClusterFr::shownNumber(const QLineEdit* Edit, double Fallback) const {
@@ -623,35 +590,17 @@ void TClusterFr::UpdateDistributionControls() {
     }
 }
 
-void TClusterFr::UpdateValues() {
-    TCluster* c = AsignedCluster;
-    if (c == nullptr) {
-        return;
-    }
-    {
-        const TFillScope fill(*this);
-        ShowLayer(*c);
-        const TUnits& units = Host().Units();
-        GroupBox7->setTitle(QStr("Position [ " + units.LengthUnitText + " ]"));
-        LabelSep->setText(QStr("Separation [ " + units.LengthUnitText + " ]"));
-        ModelCabEdit->setText(CabinetModelText(c->Model()));
-        ShowFields();
-    }
+void TClusterFr::FillKind() {
+    LabelSep->setText(QStr("Separation [ " + Host().Units().LengthUnitText + " ]"));
     CheckHspace();
     CheckVspace();
     UpdateDistributionControls();
-    LayoutScroll->setVisible(c->NCabinets() > 8);
-    rows_->Sync(*c);
-    UpdateLockUnlock();
 }
 
 void TClusterFr::UpdateLockUnlock() {
-    if (AsignedCluster == nullptr) {
-        return;
+    if (AsignedCluster != nullptr) {
+        ShowLockState(GroupLocked(), QStringLiteral("Array Locked - Press to Unlock"), ArrayPanel);
     }
-    const bool locked = AsignedCluster->IsLocked() ||
-                        (AsignedCluster->MyLayer() != nullptr && AsignedCluster->MyLayer()->IsLocked());
-    ShowLockState(locked, QStringLiteral("Array Locked - Press to Unlock"), ArrayPanel);
 }
 
 bool TClusterFr::eventFilter(QObject* Watched, QEvent* Event) {

@@ -9,14 +9,16 @@
 // captioned "Y" is the negated Z turn and the one captioned "Z" the negated Y turn. The radius is
 // always metres; spacings are in the unit shown, 0 .. 200 of it.
 
-#include "panels/object_panel.h"
+#include "panels/group_panel.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -31,20 +33,15 @@ class TCluster;
 class TRowList;
 
 // A cabinet's row in a cluster's or a steered column's panel.
-class TCabClusterFr : public TObjectPanel {
+class TCabClusterFr : public TGroupCabinetRow {
     Q_OBJECT
 public:
     TCabClusterFr(IPanelHost& Host, IGroupCommands& Commands, QWidget* Parent);
 
-    TCabinet* AsignedCabinet = nullptr; // not owned
     TCluster* AsignedCluster = nullptr; // not owned
 
     // IObjectPanel
     void UpdateValues() override;
-    void UpdateLockUnlock() override {}
-    void ObjectDetached() override;
-    TQzControl3D* ShownObject() const override;
-    void ShowSelected(bool Selected) override;
 
     std::vector<QWidget*> TitledFields() const;
 
@@ -52,10 +49,7 @@ public:
     QLabel* NCabLabel = nullptr;
     QComboBox* DirectivityCB = nullptr;
     QComboBox* IntProcessComboBox = nullptr;
-    QComboBox* ExtProcessComboBox = nullptr;
     QCheckBox* InvDirectionCB = nullptr;
-    // The cabinet's selected flag; never shown (the group is selected as a whole).
-    QCheckBox* SelCheckBox = nullptr;
 
 private:
     IGroupCommands& commands_;
@@ -83,20 +77,63 @@ private:
 // The titles over the cabinet rows.
 std::vector<QString> GroupCabinetTitles();
 
-class TClusterFr : public TObjectPanel {
+// The base of the panels of a cluster and of a steered column: on the left the layer, name, model,
+// the cabinets' orientation and direction, position and turns; on the right the group's On/Off over
+// a row per cabinet. Each panel adds the controls of its kind between the two and fills them.
+class TGroupFr : public TGroupPanel {
+    Q_OBJECT
+public:
+    ~TGroupFr() override;
+
+    // IObjectPanel
+    void UpdateValues() override;
+    void ObjectDetached() override;
+    TQzControl3D* ShownObject() const override;
+
+    QWidget* ArrayPanel = nullptr;
+    QLineEdit* ModelCabEdit = nullptr;
+    QCheckBox* MountingCabCheckBox = nullptr; // ticked: horizontal cabinets
+    QCheckBox* InvertDirectionCB = nullptr;
+    QLineEdit* RotZNumberBox = nullptr; // "Y"
+    QLineEdit* RotYNumberBox = nullptr; // "Z"
+    const std::vector<TCabClusterFr*>& CabinetRows() const;
+
+protected:
+    TGroupFr(IPanelHost& Host, IGroupCommands& Commands, QWidget* Parent);
+
+    // The group shown (null: none).
+    virtual TCluster* Group() const = 0;
+    // The group is gone: the panel forgets it.
+    virtual void ForgetGroup() = 0;
+    // The controls of the kind, filled after the shared ones.
+    virtual void FillKind() {}
+    // After the orientation of the cabinets changed.
+    virtual void OrientationChanged() {}
+
+    // The left column, laid into Line: with WithLock the lock button heads it; PositionName names the
+    // position box. Without a count the remove button stands beside the name, else beside the count
+    // field Count makes (in the column it is given) on a "Qty" line.
+    QGroupBox* AddPlacementColumn(QHBoxLayout& Line, bool WithLock, const QString& PositionName,
+                                  const std::function<QLineEdit*(QWidget*)>& Count);
+    // The right column: On/Off of the whole group over the cabinet rows.
+    void AddCabinetColumn(QHBoxLayout& Line);
+
+private:
+    IGroupCommands& groupCommands_;
+    QGroupBox* positionBox_ = nullptr;
+    std::unique_ptr<TGroupCabinetRows> rows_;
+};
+
+class TClusterFr : public TGroupFr {
     Q_OBJECT
 public:
     TClusterFr(IPanelHost& Host, IClusterCommands& Commands, QWidget* Parent);
-    ~TClusterFr() override;
 
     void Assign(TCluster& Cluster);
     TCluster* AsignedCluster = nullptr; // not owned
 
     // IObjectPanel
-    void UpdateValues() override;
     void UpdateLockUnlock() override;
-    void ObjectDetached() override;
-    TQzControl3D* ShownObject() const override;
 
     // Shows the controls the distribution and the mounting use; a control a case does not name keeps
     // its visibility.
@@ -107,17 +144,7 @@ public:
     void CheckHspace();
     void CheckVspace();
 
-    QLineEdit* ArrayNameEdit = nullptr;
-    QToolButton* RemoveButton = nullptr;
-    QLineEdit* ModelCabEdit = nullptr;
-    QCheckBox* MountingCabCheckBox = nullptr; // ticked: horizontal cabinets
-    QCheckBox* InvertDirectionCB = nullptr;
     QGroupBox* GroupBox7 = nullptr; // position
-    QLineEdit* ArraySelX = nullptr;
-    QLineEdit* ArraySelZ = nullptr;
-    QLineEdit* ArraySelY = nullptr;
-    QLineEdit* RotZNumberBox = nullptr; // "Y"
-    QLineEdit* RotYNumberBox = nullptr; // "Z"
     QComboBox* DistributionCB = nullptr;
     QLabel* LabelH = nullptr;
     QLabel* LabelV = nullptr;
@@ -131,14 +158,12 @@ public:
     QLineEdit* VAngleNB = nullptr;
     QLabel* LabelRadius = nullptr;
     QLineEdit* RadiusNB = nullptr;
-    QToolButton* Button4 = nullptr; // On / Off
-    QWidget* ArrayPanel = nullptr;
-    TRowList* Rows = nullptr;
-    // The spacer at the right end of the rows' header, shown with more than eight cabinets.
-    QWidget* LayoutScroll = nullptr;
-    const std::vector<TCabClusterFr*>& CabinetRows() const;
 
 protected:
+    TCluster* Group() const override { return AsignedCluster; }
+    void ForgetGroup() override { AsignedCluster = nullptr; }
+    void FillKind() override;
+    void OrientationChanged() override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
@@ -149,7 +174,6 @@ private:
     void storeSpacing(QLineEdit* Edit, bool Horizontal);
 
     IClusterCommands& commands_;
-    std::unique_ptr<TGroupCabinetRows> rows_;
 };
 
 } // namespace vendrel

@@ -36,21 +36,13 @@ QString degreesText(double Degrees) {
     return QString::fromUtf8(buf);
 }
 
-QToolButton* button(const QString& name, const QString& text, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
 // A cabinet's row
 
 TCabArrayFr::TCabArrayFr(IPanelHost& Host, ILineArrayCommands& Commands, QWidget* Parent)
-    : TObjectPanel(Host, Parent), commands_(Commands) {
+    : TGroupCabinetRow(Host, Parent), commands_(Commands) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 1, 2, 1);
     TCheckField active;
@@ -97,23 +89,7 @@ TCabArrayFr::TCabArrayFr(IPanelHost& Host, ILineArrayCommands& Commands, QWidget
         Choice(QStringLiteral("IntProcessComboBox"), QStringLiteral("Cabinet Preset"), preset, this);
     IntProcessComboBox->setMinimumWidth(110);
     row->addWidget(IntProcessComboBox);
-    TChoiceField process;
-    // Refilled with every fill, so renamed, added and deleted processes show at once.
-    process.Items = [this] { return this->Host().ExtDSPProcessNames(); };
-    process.Get = [this] {
-        const TGenericDSPProcess* p = AsignedCabinet->ExternalDSPProcess();
-        const int index = p != nullptr ? static_cast<int>(p->NumberID()) : 0;
-        return index < ExtProcessComboBox->count() ? index : 0;
-    };
-    process.Set = [this](int index) { ChooseExternalProcess(*AsignedCabinet, index); };
-    process.FollowUps = [this] { this->Host().RenderButtonNeedsCalc(); };
-    ExtProcessComboBox =
-        Choice(QStringLiteral("ExtProcessComboBox"), QStringLiteral("External DSP Process"), process, this);
-    ExtProcessComboBox->setMinimumWidth(110);
-    for (const std::string& name : Host.ExtDSPProcessNames()) {
-        ExtProcessComboBox->addItem(QStr(name));
-    }
-    row->addWidget(ExtProcessComboBox);
+    AddProcessChoice(*row);
     TCheckField inverted;
     inverted.Get = [this] { return AsignedCabinet->CabDirection() == TCabDirection::qzaInvertedDir; };
     inverted.Set = [this](bool checked) {
@@ -125,33 +101,12 @@ TCabArrayFr::TCabArrayFr(IPanelHost& Host, ILineArrayCommands& Commands, QWidget
     InvDirectionCB = CheckBox(QStringLiteral("InvDirectionCB"), QString(), inverted, this);
     InvDirectionCB->setToolTip(QStringLiteral("Invert Cabinet direction"));
     row->addWidget(InvDirectionCB);
-    SelCheckBox = CheckBox(
-        QStringLiteral("SelCheckBox"), QString(),
-        [this](bool checked) {
-            if (AsignedCabinet != nullptr) {
-                AsignedCabinet->SetIsObjectSelected(checked);
-            }
-        },
-        this);
-    SelCheckBox->hide();
-}
-
-void TCabArrayFr::ShowSelected(bool Selected) {
-    const QSignalBlocker block(SelCheckBox);
-    SelCheckBox->setChecked(Selected);
+    AddSelectionBox();
 }
 
 std::vector<QWidget*> TCabArrayFr::TitledFields() const {
     return {ActiveCabCheckBox, NCabLabel,     ModelCabEdit,       RotCabComboB,
             AbsLabel,          DirectivityCB, IntProcessComboBox, ExtProcessComboBox};
-}
-
-TQzControl3D* TCabArrayFr::ShownObject() const {
-    return AsignedCabinet;
-}
-
-void TCabArrayFr::ObjectDetached() {
-    AsignedCabinet = nullptr;
 }
 
 void TCabArrayFr::UpdateValues() {
@@ -205,7 +160,7 @@ void TCabArrayFr::splayChosen(int Index) {
 // The array's panel
 
 TLineArrayConfigFr::TLineArrayConfigFr(IPanelHost& Host, ILineArrayCommands& Commands, QWidget* Parent)
-    : TObjectPanel(Host, Parent), commands_(Commands) {
+    : TGroupPanel(Host, Parent), commands_(Commands) {
     setObjectName(QStringLiteral("LineArrayConfigFr"));
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
@@ -220,22 +175,18 @@ TLineArrayConfigFr::TLineArrayConfigFr(IPanelHost& Host, ILineArrayCommands& Com
     top->addWidget(LayerNameLabel());
     column->addLayout(top);
     auto* form = new QFormLayout();
-    TTextField name;
-    name.Get = [this] { return AsignedArray->Name(); };
-    name.Set = [this](const std::string& text) { AsignedArray->SetName(text); };
-    name.FollowUps = [this] { this->Host().NameChanged(*AsignedArray); };
-    ArrayNameEdit = TextField(QStringLiteral("ArrayNameEdit"), QString(), name, left);
-    ArrayNameEdit->setMaxLength(22);
+    AddNameField([this] { return AsignedArray->Name(); },
+                 [this](const std::string& text) { AsignedArray->SetName(text); }, left);
     form->addRow(QStringLiteral("Name"), ArrayNameEdit);
     column->addLayout(form);
-    RemoveButton = button(QStringLiteral("RemoveButton"), QStringLiteral("Remove Array"), left);
+    RemoveButton = GroupButton(QStringLiteral("RemoveButton"), QStringLiteral("Remove Array"), left);
     connect(RemoveButton, &QToolButton::clicked, this, [this] {
         if (AsignedArray != nullptr) {
             // The panel goes with its array: nothing of the panel is touched afterwards.
             commands_.RemoveArrayAsked(*AsignedArray);
         }
     });
-    ArrayReportB = button(QStringLiteral("ArrayReportB"), QStringLiteral("Save Report"), left);
+    ArrayReportB = GroupButton(QStringLiteral("ArrayReportB"), QStringLiteral("Save Report"), left);
     connect(ArrayReportB, &QToolButton::clicked, this, [this] {
         if (AsignedArray != nullptr) {
             commands_.SaveArrayReport(*AsignedArray);
@@ -244,42 +195,12 @@ TLineArrayConfigFr::TLineArrayConfigFr(IPanelHost& Host, ILineArrayCommands& Com
     column->addWidget(ArrayReportB);
     column->addWidget(RemoveButton);
 
-    const auto guard = [this] { return AsignedArray == nullptr || this->Host().ClosingApplication(); };
+    const auto guard = [this] { return PlacementGuard(); };
     const auto placed = [this] {
         this->Host().PlacementChanged(*AsignedArray);
         this->Host().RenderButtonNeedsCalc();
     };
-    auto* position = new QGroupBox(QStringLiteral("Position"), left);
-    position->setObjectName(QStringLiteral("GroupBox7"));
-    auto* positionForm = new QFormLayout(position);
-    TFieldDescriptor x;
-    x.Get = [this] { return AsignedArray->Position().X; };
-    x.Set = [this](double v) {
-        const TPoint3D p = AsignedArray->Position();
-        AsignedArray->SetPosition({static_cast<float>(v), p.Y, p.Z});
-    };
-    x.FollowUps = placed;
-    x.Guard = guard;
-    ArraySelX = NumericField(QStringLiteral("ArraySelX"), QStringLiteral("Position X"), x, position);
-    positionForm->addRow(QStringLiteral("X"), ArraySelX);
-    TFieldDescriptor y = x;
-    y.Get = [this] { return AsignedArray->Position().Z; };
-    y.Set = [this](double v) {
-        const TPoint3D p = AsignedArray->Position();
-        AsignedArray->SetPosition({p.X, p.Y, static_cast<float>(v)});
-    };
-    ArraySelZ = NumericField(QStringLiteral("ArraySelZ"), QStringLiteral("Position Y"), y, position);
-    positionForm->addRow(QStringLiteral("Y"), ArraySelZ);
-    TFieldDescriptor z = x;
-    z.Negated = true;
-    z.Get = [this] { return AsignedArray->Position().Y; };
-    z.Set = [this](double v) {
-        const TPoint3D p = AsignedArray->Position();
-        AsignedArray->SetPosition({p.X, static_cast<float>(v), p.Z});
-    };
-    ArraySelY = NumericField(QStringLiteral("ArraySelY"), QStringLiteral("Position Z"), z, position);
-    positionForm->addRow(QStringLiteral("Z"), ArraySelY);
-    column->addWidget(position);
+    column->addWidget(AddPositionBox(QStringLiteral("GroupBox7"), placed, left));
 
     FlownPointsGroupBox = new QGroupBox(QStringLiteral("Flown from"), left);
     FlownPointsGroupBox->setObjectName(QStringLiteral("FlownPointsGroupBox"));
@@ -345,7 +266,8 @@ TLineArrayConfigFr::TLineArrayConfigFr(IPanelHost& Host, ILineArrayCommands& Com
     auto* middle = new QWidget(this);
     auto* commands = new QVBoxLayout(middle);
     commands->setContentsMargins(0, 0, 0, 0);
-    AutoSplayArrayB = button(QStringLiteral("AutoSplayArrayB"), QStringLiteral("AutoSplay Array"), middle);
+    AutoSplayArrayB =
+        GroupButton(QStringLiteral("AutoSplayArrayB"), QStringLiteral("AutoSplay Array"), middle);
     connect(AutoSplayArrayB, &QToolButton::clicked, this, [this] {
         if (AsignedArray != nullptr) {
             commands_.AutoSplay(*AsignedArray);
@@ -353,7 +275,7 @@ TLineArrayConfigFr::TLineArrayConfigFr(IPanelHost& Host, ILineArrayCommands& Com
     });
     commands->addWidget(AutoSplayArrayB);
     MechanicalViewB =
-        button(QStringLiteral("MechanicalViewB"), QStringLiteral("Show Mechanical Data"), middle);
+        GroupButton(QStringLiteral("MechanicalViewB"), QStringLiteral("Show Mechanical Data"), middle);
     connect(MechanicalViewB, &QToolButton::clicked, this, [this] {
         if (AsignedArray != nullptr) {
             commands_.ShowMechanicalData(*AsignedArray);
@@ -361,7 +283,7 @@ TLineArrayConfigFr::TLineArrayConfigFr(IPanelHost& Host, ILineArrayCommands& Com
     });
     commands->addWidget(MechanicalViewB);
     RemoveArrayCabB =
-        button(QStringLiteral("RemoveArrayCabB"), QStringLiteral("Remove Last Cabinet"), middle);
+        GroupButton(QStringLiteral("RemoveArrayCabB"), QStringLiteral("Remove Last Cabinet"), middle);
     connect(RemoveArrayCabB, &QToolButton::clicked, this, [this] {
         if (AsignedArray != nullptr) {
             const std::string before = StdStr(WarningLabel->text());
@@ -372,8 +294,8 @@ TLineArrayConfigFr::TLineArrayConfigFr(IPanelHost& Host, ILineArrayCommands& Com
         }
     });
     commands->addWidget(RemoveArrayCabB);
-    EditArrayCabB =
-        button(QStringLiteral("EditArrayCabB"), QStringLiteral("Add one more cabinet to the Array"), middle);
+    EditArrayCabB = GroupButton(QStringLiteral("EditArrayCabB"),
+                                QStringLiteral("Add one more cabinet to the Array"), middle);
     connect(EditArrayCabB, &QToolButton::clicked, this, [this] {
         if (AsignedArray != nullptr) {
             const std::string before = StdStr(WarningLabel->text());
@@ -384,7 +306,7 @@ TLineArrayConfigFr::TLineArrayConfigFr(IPanelHost& Host, ILineArrayCommands& Com
         }
     });
     commands->addWidget(EditArrayCabB);
-    Button4 = button(QStringLiteral("Button4"), QStringLiteral("On / Off"), middle);
+    Button4 = GroupButton(QStringLiteral("Button4"), QStringLiteral("On / Off"), middle);
     connect(Button4, &QToolButton::clicked, this, [this] {
         if (AsignedArray == nullptr) {
             return;
@@ -402,22 +324,11 @@ TLineArrayConfigFr::TLineArrayConfigFr(IPanelHost& Host, ILineArrayCommands& Com
     outer->addWidget(middle);
 
     // Right: a row per cabinet.
-    Rows = new TRowList({QStringLiteral("On / Off"), QStringLiteral("Item Number"),
-                         QStringLiteral("Model Name"), QStringLiteral("Splay Angle"),
-                         QStringLiteral("Absolute Angle"), QStringLiteral("Horn Directivity"),
-                         QStringLiteral("DSP Preset"), QStringLiteral("External DSP Process")},
-                        this);
-    Rows->Rows()->setObjectName(QStringLiteral("FramedScrollBox"));
-    // The header's titles stand over the first row's fields; the spacer only holds the header's right
-    // end clear where the rows' scroll bar stands.
-    auto* header = new QHBoxLayout(Rows->Header());
-    header->setContentsMargins(0, 0, 0, 0);
-    header->addStretch(1);
-    LayoutScroll = new QWidget(Rows->Header());
-    LayoutScroll->setObjectName(QStringLiteral("LayoutScroll"));
-    LayoutScroll->setFixedWidth(16);
-    header->addWidget(LayoutScroll);
-    LayoutScroll->hide();
+    AddCabinetList({QStringLiteral("On / Off"), QStringLiteral("Item Number"), QStringLiteral("Model Name"),
+                    QStringLiteral("Splay Angle"), QStringLiteral("Absolute Angle"),
+                    QStringLiteral("Horn Directivity"), QStringLiteral("DSP Preset"),
+                    QStringLiteral("External DSP Process")},
+                   this);
     outer->addWidget(Rows, 1);
 }
 
@@ -518,8 +429,7 @@ void TLineArrayConfigFr::UpdateLockUnlock() {
     if (AsignedArray == nullptr) {
         return;
     }
-    const bool locked = AsignedArray->IsLocked() ||
-                        (AsignedArray->MyLayer() != nullptr && AsignedArray->MyLayer()->IsLocked());
+    const bool locked = GroupLocked();
     ShowLockState(locked, QStringLiteral("Array Locked - Press to Unlock"), nullptr);
     for (QWidget* w : findChildren<QWidget*>()) {
         if (w != LockButton() && w != LockOverlay()) {

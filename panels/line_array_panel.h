@@ -8,7 +8,7 @@
 // Shown axes: X is the scene's X, Y the scene's Z and Z (the height) the scene's negated Y; the
 // direction is the negated Y turn. The rows follow the array's cabinet list at every fill.
 
-#include "panels/object_panel.h"
+#include "panels/group_panel.h"
 
 #include <vector>
 
@@ -26,23 +26,18 @@ class TCabArray;
 class TCabinet;
 class TRowList;
 
-class TCabArrayFr : public TObjectPanel {
+class TCabArrayFr : public TGroupCabinetRow {
     Q_OBJECT
 public:
     TCabArrayFr(IPanelHost& Host, ILineArrayCommands& Commands, QWidget* Parent);
 
-    TCabinet* AsignedCabinet = nullptr; // not owned
-    TCabArray* AsignedArray = nullptr;  // not owned
+    TCabArray* AsignedArray = nullptr; // not owned
     // The array panel's warning text (the splay's warning is announced once).
     std::function<QString()> WarningText;
     std::function<void(const QString&)> SetWarningText;
 
     // IObjectPanel
     void UpdateValues() override;
-    void UpdateLockUnlock() override {}
-    void ObjectDetached() override;
-    TQzControl3D* ShownObject() const override;
-    void ShowSelected(bool Selected) override;
 
     std::vector<QWidget*> TitledFields() const;
 
@@ -53,10 +48,7 @@ public:
     QLabel* AbsLabel = nullptr;
     QComboBox* DirectivityCB = nullptr;
     QComboBox* IntProcessComboBox = nullptr;
-    QComboBox* ExtProcessComboBox = nullptr;
     QCheckBox* InvDirectionCB = nullptr;
-    // The cabinet's selected flag; never shown (the array is selected as a whole).
-    QCheckBox* SelCheckBox = nullptr;
 
 private:
     void splayChosen(int Index);
@@ -65,7 +57,7 @@ private:
     std::vector<double> choices_;
 };
 
-class TLineArrayConfigFr : public TObjectPanel {
+class TLineArrayConfigFr : public TGroupPanel {
     Q_OBJECT
 public:
     TLineArrayConfigFr(IPanelHost& Host, ILineArrayCommands& Commands, QWidget* Parent);
@@ -83,25 +75,16 @@ public:
     // once in a box.
     void CheckArrayWarnings(bool ShowMsg);
 
-    QLineEdit* ArrayNameEdit = nullptr;
-    QLineEdit* ArraySelX = nullptr;
-    QLineEdit* ArraySelZ = nullptr;
-    QLineEdit* ArraySelY = nullptr;
     QLineEdit* RotYNumberBox = nullptr; // direction
     QLineEdit* RotZNumberBox = nullptr; // tilt
     QWidget* FlownPointsGroupBox = nullptr;
     QComboBox* FlownFromCB = nullptr;
-    QToolButton* Button4 = nullptr; // On / Off
-    QToolButton* RemoveButton = nullptr;
     QToolButton* AutoSplayArrayB = nullptr;
     QToolButton* RemoveArrayCabB = nullptr;
     QToolButton* EditArrayCabB = nullptr;
     QToolButton* MechanicalViewB = nullptr; // "Show Mechanical Data"
     QToolButton* ArrayReportB = nullptr;    // "Save Report" (developer mode)
     QLabel* WarningLabel = nullptr;
-    TRowList* Rows = nullptr;
-    // The spacer at the right end of the rows' header, shown with more than eight cabinets.
-    QWidget* LayoutScroll = nullptr;
     const std::vector<TCabArrayFr*>& CabinetRows() const { return rows_; }
 
     // Stacks the cabinet rows in array order and scrolls to the last one.

@@ -29,8 +29,6 @@ namespace vendrel {
 
 namespace {
 
-constexpr TAlphaColor kWhite = 0xFFFFFFFF;
-
 TCluster& groupRef(TQzControl3D& Obj) {
     return static_cast<TCluster&>(Obj);
 }
@@ -208,51 +206,19 @@ void TGroupKind::SetMoving(TQzControl3D& Obj, bool Moving) {
 }
 
 void TGroupKind::Render(TControl3D* Sender, TContext3D& Context) {
-    auto* drawn = dynamic_cast<TArrayElementModel3D*>(Sender);
-    TQzControl3D* obj = ObjectOf3D(Sender);
-    if (drawn == nullptr || obj == nullptr || !obj->IsObjectSelected() || drawn->MeshCount() == 0) {
-        return;
-    }
-    // The selection box around each cabinet, in the layer's colour.
-    const TAlphaColor color = obj->MyLayer() != nullptr ? obj->MyLayer()->Color : kWhite;
-    const TMatrix3D saved = Context.CurrentMatrix();
-    Context.SetMatrix(drawn->DrawMatrix());
-    Context.DrawCube({0, 0, 0}, TPoint3D(drawn->Width(), drawn->Height(), drawn->Depth()) * 1.01f, 1.0f,
-                     color);
-    Context.SetMatrix(saved);
+    RenderElementSelection(Sender, Context);
 }
 
 void TGroupKind::WriteBack(TQzControl3D& Obj) {
-    TCluster& group = groupRef(Obj);
-    const TControl3D* drawn = group.GraphicalObject;
-    if (drawn == nullptr) {
-        return;
-    }
-    // The position as the panel shows it ("0.000", the height negated) and reads it back.
-    const double u = ed_.State.Units.LengthUnits;
-    const TPoint3D p = drawn->Position();
-    group.SetPosition({static_cast<float>(ShownAndReadBack(p.X, u, "0.000")),
-                       static_cast<float>(-ShownAndReadBack(-p.Y, u, "0.000")),
-                       static_cast<float>(ShownAndReadBack(p.Z, u, "0.000"))});
-    Place(group);
-    ed_.Objects.RefreshPanel(group);
+    WriteBackContainer(groupRef(Obj));
 }
 
 void TGroupKind::MoveBy(TQzControl3D& Obj, const TPoint3D& D) {
-    TCluster& group = groupRef(Obj);
-    group.SetPosition(group.Position() + D);
-    Place(group);
-    ed_.Objects.RefreshPanel(group);
+    MoveContainerBy(groupRef(Obj), D);
 }
 
 void TGroupKind::MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) {
-    TCluster& group = groupRef(Obj);
-    const TPoint3D r = group.RotationAngle();
-    const TPoint3D a = M.Turned(group.Position() - M.Centre);
-    group.SetPosition(a + M.Offset + M.Centre);
-    group.SetRotationAngle(r + M.Rotation);
-    Place(group);
-    ed_.Objects.RefreshPanel(group);
+    MoveAndRotateContainer(groupRef(Obj), M);
 }
 
 void TGroupKind::SetClusterActive(TCluster& Group, bool Active) {

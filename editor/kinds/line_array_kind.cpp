@@ -22,8 +22,6 @@ namespace vendrel {
 
 namespace {
 
-constexpr TAlphaColor kWhite = 0xFFFFFFFF;
-
 TCabArray& arrayOf(TQzControl3D& Obj) {
     return static_cast<TCabArray&>(Obj);
 }
@@ -313,55 +311,25 @@ void TLineArrayKind::SetMoving(TQzControl3D& Obj, bool Moving) {
 }
 
 void TLineArrayKind::Render(TControl3D* Sender, TContext3D& Context) {
-    auto* drawn = dynamic_cast<TArrayElementModel3D*>(Sender);
-    TQzControl3D* obj = ObjectOf3D(Sender);
-    if (drawn == nullptr || obj == nullptr || !obj->IsObjectSelected() || drawn->MeshCount() == 0 ||
-        ed_.State.MechanicalView) {
-        return;
+    // The mechanical view shows no selection boxes.
+    if (!ed_.State.MechanicalView) {
+        RenderElementSelection(Sender, Context);
     }
-    // The selection box around each element, in the layer's colour.
-    const TAlphaColor color = obj->MyLayer() != nullptr ? obj->MyLayer()->Color : kWhite;
-    const TMatrix3D saved = Context.CurrentMatrix();
-    Context.SetMatrix(drawn->DrawMatrix());
-    Context.DrawCube({0, 0, 0}, TPoint3D(drawn->Width(), drawn->Height(), drawn->Depth()) * 1.01f, 1.0f,
-                     color);
-    Context.SetMatrix(saved);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Moves
 
 void TLineArrayKind::WriteBack(TQzControl3D& Obj) {
-    TCabArray& array = arrayOf(Obj);
-    const TControl3D* drawn = array.GraphicalObject;
-    if (drawn == nullptr) {
-        return;
-    }
-    // The position as the panel shows it ("0.000", the height negated) and reads it back.
-    const double u = ed_.State.Units.LengthUnits;
-    const TPoint3D p = drawn->Position();
-    array.SetPosition({static_cast<float>(ShownAndReadBack(p.X, u, "0.000")),
-                       static_cast<float>(-ShownAndReadBack(-p.Y, u, "0.000")),
-                       static_cast<float>(ShownAndReadBack(p.Z, u, "0.000"))});
-    Place(array);
-    ed_.Objects.RefreshPanel(array);
+    WriteBackContainer(arrayOf(Obj));
 }
 
 void TLineArrayKind::MoveBy(TQzControl3D& Obj, const TPoint3D& D) {
-    TCabArray& array = arrayOf(Obj);
-    array.SetPosition(array.Position() + D);
-    Place(array);
-    ed_.Objects.RefreshPanel(array);
+    MoveContainerBy(arrayOf(Obj), D);
 }
 
 void TLineArrayKind::MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) {
-    TCabArray& array = arrayOf(Obj);
-    const TPoint3D r = array.RotationAngle();
-    const TPoint3D a = M.Turned(array.Position() - M.Centre);
-    array.SetPosition(a + M.Offset + M.Centre);
-    array.SetRotationAngle(r + M.Rotation);
-    Place(array);
-    ed_.Objects.RefreshPanel(array);
+    MoveAndRotateContainer(arrayOf(Obj), M);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -8,9 +8,6 @@
 #include "editor/qt/ui_bindings.h"
 #include "panels/beam_steering_panel.h"
 
-#include <QToolButton>
-#include <QVBoxLayout>
-
 #include <memory>
 
 namespace vendrel {
@@ -26,20 +23,16 @@ public:
 
     void Build(TPageParts& Parts) override {
         TBeamSteeringKind& kind = *pages_.Editor().Kinds.Get<TBeamSteeringKind>();
-        auto* b = new QToolButton(Parts.Commands);
-        b->setObjectName(QStringLiteral("AddBeamSteeringB"));
-        b->setDefaultAction(pages_.Actions().Of(kind.AddBeamSteeringAction));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        Parts.AddCommand(b);
+        Parts.AddActionCommand(pages_.Actions().Of(kind.AddBeamSteeringAction),
+                               QStringLiteral("AddBeamSteeringB"));
     }
 
     IObjectPanel* NewPanel(TQzControl3D& Obj, const TPanelRequest& Request, TPageParts& Parts) override {
         TEditor& ed = pages_.Editor();
-        QWidget* page = Parts.TabPages.at(static_cast<size_t>(Request.TabIndex));
-        auto* panel = new TBeamSteeringFr(ed.PanelHost, *ed.Kinds.Get<TBeamSteeringKind>(), page);
+        auto* panel =
+            new TBeamSteeringFr(ed.PanelHost, *ed.Kinds.Get<TBeamSteeringKind>(), Parts.TabPage(Request));
         panel->setObjectName(QString::fromStdString(Request.Name));
-        static_cast<QVBoxLayout*>(page->layout())->addWidget(panel, 1);
+        TPageParts::PlaceOnTab(*panel);
         panel->Assign(static_cast<TBeamContainer&>(Obj));
         return panel;
     }

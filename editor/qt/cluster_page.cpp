@@ -9,7 +9,6 @@
 #include "panels/cluster_panel.h"
 
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -26,21 +25,16 @@ public:
 
     void Build(TPageParts& Parts) override {
         TClusterKind& kind = *pages_.Editor().Kinds.Get<TClusterKind>();
-        auto* b = new QToolButton(Parts.Commands);
-        b->setObjectName(QStringLiteral("NewClusterB"));
-        b->setDefaultAction(pages_.Actions().Of(kind.NewClusterAction));
+        QToolButton* b =
+            Parts.AddActionCommand(pages_.Actions().Of(kind.NewClusterAction), QStringLiteral("NewClusterB"));
         b->setToolTip(QString::fromStdString(kind.NewClusterAction.Hint));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        Parts.AddCommand(b);
     }
 
     IObjectPanel* NewPanel(TQzControl3D& Obj, const TPanelRequest& Request, TPageParts& Parts) override {
         TEditor& ed = pages_.Editor();
-        QWidget* page = Parts.TabPages.at(static_cast<size_t>(Request.TabIndex));
-        auto* panel = new TClusterFr(ed.PanelHost, *ed.Kinds.Get<TClusterKind>(), page);
+        auto* panel = new TClusterFr(ed.PanelHost, *ed.Kinds.Get<TClusterKind>(), Parts.TabPage(Request));
         panel->setObjectName(QString::fromStdString(Request.Name));
-        static_cast<QVBoxLayout*>(page->layout())->addWidget(panel, 1);
+        TPageParts::PlaceOnTab(*panel);
         panel->Assign(static_cast<TCluster&>(Obj));
         return panel;
     }

@@ -10,9 +10,6 @@
 #include "panels/array_wizard_dialog.h"
 #include "panels/line_array_panel.h"
 
-#include <QToolButton>
-#include <QVBoxLayout>
-
 #include <memory>
 
 namespace vendrel {
@@ -30,12 +27,7 @@ public:
         TEditor& ed = pages_.Editor();
         TLineArrayKind& kind = *ed.Kinds.Get<TLineArrayKind>();
         const auto command = [&](TUIAction& action, const char* name) {
-            auto* b = new QToolButton(Parts.Commands);
-            b->setObjectName(QString::fromLatin1(name));
-            b->setDefaultAction(pages_.Actions().Of(action));
-            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            Parts.AddCommand(b);
+            Parts.AddActionCommand(pages_.Actions().Of(action), QString::fromLatin1(name));
         };
         command(kind.AddLineArrayAction, "NewArrayB");
         command(kind.ArrayAutoSplayAction, "ArrayAutoSplayB");
@@ -56,9 +48,9 @@ public:
 
     IObjectPanel* NewPanel(TQzControl3D& Obj, const TPanelRequest& Request, TPageParts& Parts) override {
         TEditor& ed = pages_.Editor();
-        QWidget* page = Parts.TabPages.at(static_cast<size_t>(Request.TabIndex));
-        auto* panel = new TLineArrayConfigFr(ed.PanelHost, *ed.Kinds.Get<TLineArrayKind>(), page);
-        static_cast<QVBoxLayout*>(page->layout())->addWidget(panel, 1);
+        auto* panel =
+            new TLineArrayConfigFr(ed.PanelHost, *ed.Kinds.Get<TLineArrayKind>(), Parts.TabPage(Request));
+        TPageParts::PlaceOnTab(*panel);
         panel->Assign(static_cast<TCabArray&>(Obj));
         return panel;
     }

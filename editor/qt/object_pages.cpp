@@ -73,6 +73,24 @@ void TPageParts::AddCommand(QWidget* Command) {
     }
 }
 
+QToolButton* TPageParts::AddActionCommand(QAction* Action, const QString& Name) {
+    auto* b = new QToolButton(Commands);
+    b->setObjectName(Name);
+    b->setDefaultAction(Action);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    AddCommand(b);
+    return b;
+}
+
+QWidget* TPageParts::TabPage(const TPanelRequest& Request) const {
+    return TabPages.at(static_cast<size_t>(Request.TabIndex));
+}
+
+void TPageParts::PlaceOnTab(QWidget& Panel) {
+    static_cast<QVBoxLayout*>(Panel.parentWidget()->layout())->addWidget(&Panel, 1);
+}
+
 TObjectPages::TObjectPages(TEditor& Editor, TActionTable& Actions, QTabWidget* MainTabs)
     : QObject(MainTabs), ed_(Editor), actions_(Actions) {
     for (const TPageRow& row : kPages) {

@@ -17,9 +17,11 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QListWidget;
 class QStackedWidget;
 class QTabWidget;
+class QToolButton;
 class QVBoxLayout;
 class QWidget;
 
@@ -45,6 +47,12 @@ struct TPageParts {
 
     // Appends a command button of the column (before the page's own widgets).
     void AddCommand(QWidget* Command);
+    // Appends a button of Action to the column: its text only, as wide as the column.
+    QToolButton* AddActionCommand(QAction* Action, const QString& Name);
+    // The page of the tab the panel of a tabbed kind's object stands in; the panel, made with it as
+    // parent, then takes the page's whole height (PlaceOnTab).
+    QWidget* TabPage(const TPanelRequest& Request) const;
+    static void PlaceOnTab(QWidget& Panel);
 };
 
 // A kind's page factory.

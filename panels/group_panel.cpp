@@ -1,0 +1,146 @@
+#include "panels/group_panel.h"
+
+#include "acoustics/cabinet.h"
+#include "acoustics/dsp_process.h"
+#include "panels/cabinet_panel.h"
+#include "panels/row_list.h"
+#include "scene/scene_object.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+namespace vendrel {
+
+TGroupPanel::TGroupPanel(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host, Parent) {}
+
+QToolButton* GroupButton(const QString& Name, const QString& Text, QWidget* Parent) {
+    auto* b = new QToolButton(Parent);
+    b->setObjectName(Name);
+    b->setText(Text);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+QLineEdit* TGroupPanel::AddNameField(std::function<std::string()> Get,
+                                     std::function<void(const std::string&)> Set, QWidget* Parent) {
+    TTextField name;
+    name.Get = std::move(Get);
+    name.Set = std::move(Set);
+    name.FollowUps = [this] { Host().NameChanged(*ShownObject()); };
+    ArrayNameEdit = TextField(QStringLiteral("ArrayNameEdit"), QString(), std::move(name), Parent);
+    ArrayNameEdit->setMaxLength(22);
+    return ArrayNameEdit;
+}
+
+QGroupBox* TGroupPanel::AddPositionBox(const QString& Name, std::function<void()> Placed, QWidget* Parent) {
+    auto* box = new QGroupBox(QStringLiteral("Position"), Parent);
+    box->setObjectName(Name);
+    auto* form = new QFormLayout(box);
+    // Axis: the scene's coordinate the field edits; the height is shown negated.
+    const auto coordinate = [this, &Placed](int Axis) {
+        TFieldDescriptor f;
+        f.Negated = Axis == 1;
+        f.Get = [this, Axis] {
+            const TPoint3D p = ShownObject()->Position();
+            return Axis == 0 ? p.X : Axis == 1 ? p.Y : p.Z;
+        };
+        f.Set = [this, Axis](double v) {
+            TQzControl3D& obj = *ShownObject();
+            TPoint3D p = obj.Position();
+            (Axis == 0 ? p.X : Axis == 1 ? p.Y : p.Z) = static_cast<float>(v);
+            obj.SetPosition(p);
+        };
+        f.FollowUps = Placed;
+        f.Guard = [this] { return PlacementGuard(); };
+        return f;
+    };
+    ArraySelX = NumericField(QStringLiteral("ArraySelX"), QStringLiteral("Position X"), coordinate(0), box);
+    form->addRow(QStringLiteral("X"), ArraySelX);
+    ArraySelZ = NumericField(QStringLiteral("ArraySelZ"), QStringLiteral("Position Y"), coordinate(2), box);
+    form->addRow(QStringLiteral("Y"), ArraySelZ);
+    ArraySelY = NumericField(QStringLiteral("ArraySelY"), QStringLiteral("Position Z"), coordinate(1), box);
+    form->addRow(QStringLiteral("Z"), ArraySelY);
+    return box;
+}
+
+TRowList* TGroupPanel::AddCabinetList(const std::vector<QString>& Titles, QWidget* Parent) {
+    Rows = new TRowList(Titles, Parent);
+    Rows->Rows()->setObjectName(QStringLiteral("FramedScrollBox"));
+    // The header's titles stand over the first row's fields; the spacer only holds the header's right
+    // end clear where the rows' scroll bar stands.
+    auto* header = new QHBoxLayout(Rows->Header());
+    header->setContentsMargins(0, 0, 0, 0);
+    header->addStretch(1);
+    LayoutScroll = new QWidget(Rows->Header());
+    LayoutScroll->setObjectName(QStringLiteral("LayoutScroll"));
+    LayoutScroll->setFixedWidth(16);
+    header->addWidget(LayoutScroll);
+    LayoutScroll->hide();
+    return Rows;
+}
+
+bool TGroupPanel::PlacementGuard() const {
+    return ShownObject() == nullptr || Host().ClosingApplication();
+}
+
+bool TGroupPanel::GroupLocked() const {
+    const TQzControl3D* obj = ShownObject();
+    return obj != nullptr && (obj->IsLocked() || (obj->MyLayer() != nullptr && obj->MyLayer()->IsLocked()));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// A cabinet's row
+
+TGroupCabinetRow::TGroupCabinetRow(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host, Parent) {}
+
+void TGroupCabinetRow::AddProcessChoice(QHBoxLayout& Row) {
+    TChoiceField process;
+    process.Items = [this] { return Host().ExtDSPProcessNames(); };
+    process.Get = [this] {
+        const TGenericDSPProcess* p = AsignedCabinet->ExternalDSPProcess();
+        const int index = p != nullptr ? static_cast<int>(p->NumberID()) : 0;
+        return index < ExtProcessComboBox->count() ? index : 0;
+    };
+    process.Set = [this](int index) { ChooseExternalProcess(*AsignedCabinet, index); };
+    process.FollowUps = [this] { Host().RenderButtonNeedsCalc(); };
+    ExtProcessComboBox =
+        Choice(QStringLiteral("ExtProcessComboBox"), QStringLiteral("External DSP Process"), process, this);
+    ExtProcessComboBox->setMinimumWidth(110);
+    for (const std::string& name : Host().ExtDSPProcessNames()) {
+        ExtProcessComboBox->addItem(QStr(name));
+    }
+    Row.addWidget(ExtProcessComboBox);
+}
+
+void TGroupCabinetRow::AddSelectionBox() {
+    SelCheckBox = CheckBox(
+        QStringLiteral("SelCheckBox"), QString(),
+        [this](bool checked) {
+            if (AsignedCabinet != nullptr) {
+                AsignedCabinet->SetIsObjectSelected(checked);
+            }
+        },
+        this);
+    SelCheckBox->hide();
+}
+
+void TGroupCabinetRow::ShowSelected(bool Selected) {
+    const QSignalBlocker block(SelCheckBox);
+    SelCheckBox->setChecked(Selected);
+}
+
+TQzControl3D* TGroupCabinetRow::ShownObject() const {
+    return AsignedCabinet;
+}
+
+void TGroupCabinetRow::ObjectDetached() {
+    AsignedCabinet = nullptr;
+}
+
+} // namespace vendrel
