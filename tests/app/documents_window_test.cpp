@@ -27,6 +27,7 @@
 #include "acoustics/mapping_zone.h"
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
+#include "app/input_query_form.h"
 #include "app/program.h"
 #include "editor/documents.h"
 #include "editor/editor.h"
@@ -76,26 +77,6 @@ protected:
         fs::create_directories(file.parent_path());
         SaveProjectRecord(file, r);
         return file;
-    }
-
-    // Runs Act on the library picker once it shows modally (awaited, not timed); a picker Act leaves
-    // open is cancelled, so a failed step ends the test instead of holding it.
-    void whenPickerModal(std::function<void(TLibraryPickerWindow&)> Act) {
-        auto* timer = new QTimer(main());
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, Act] {
-            auto* window = qobject_cast<TLibraryPickerWindow*>(QApplication::activeModalWidget());
-            if (window == nullptr || !window->isVisible()) {
-                return;
-            }
-            timer->stop();
-            timer->deleteLater();
-            Act(*window);
-            if (window->isVisible()) {
-                window->reject();
-            }
-        });
-        timer->start();
     }
 
     // How far the view's pixels at Obj's place (within a few pixels, inside the view: a view framed on
@@ -556,7 +537,7 @@ TEST_F(DocumentsWindow, TheLibrarysSampleStageIsListedAndInsertedFromTheSceneMen
     ASSERT_TRUE(add->isEnabled());
     QStringList listed;
     bool pictured = false;
-    whenPickerModal([&](TLibraryPickerWindow& w) {
+    whenShownModally<TLibraryPickerWindow>([&](TLibraryPickerWindow& w) {
         for (int i = 0; i < w.LibListView->count(); ++i) {
             listed << w.LibListView->item(i)->text().section(QLatin1Char('\n'), 0, 0);
         }
@@ -608,6 +589,107 @@ TEST_F(DocumentsWindow, TheLibrarysSampleStageIsListedAndInsertedFromTheSceneMen
     EXPECT_GT(standsOut(left), 30);
     EXPECT_GT(standsOut(right), 30);
     EXPECT_GT(standsOut(*array.CabinetList()[3]), 30);
+}
+
+// "Save Sound System" as a user meets it: the picture question, the picture's open dialog, the info
+// dialog (typed into), the save dialog; the file reopens into a new project through "Load Sound System
+// from File". The info dialog starts afresh at every showing, and its Cancel writes nothing.
+TEST_F(DocumentsWindow, ASoundSystemSavedThroughItsDialogsReopensInANewProject) {
+    ASSERT_TRUE(start());
+    TEditor& ed = *main()->Editor;
+    TAcousticProject& p = *main()->AcousticProject;
+    rProjectFile hall = testing::EveryKind();
+    hall.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
+    for (rPRJLayer& layer : hall.Layers) {
+        layer.IsLocked = false; // every source can be selected
+    }
+    SaveProjectRecord(root / "Hall.V3DPrj", hall);
+    ASSERT_TRUE(docs().LoadProjectFile((root / "Hall.V3DPrj").string()));
+    command("SelectAllAction")->trigger();
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 30, 40));
+    ASSERT_TRUE(picture.save(QString::fromStdString((root / "stage.png").string())));
+
+    const auto infoShown = [this](const char* Name, const char* Description, const char* Version,
+                                  QStringList& Seen) {
+        whenShownModally<TQZInputQueryForm>([=, &Seen](TQZInputQueryForm& w) {
+            Seen = {w.windowTitle(), w.Edit1->text(), w.Edit2->text(), w.Edit3->text()};
+            if (Name == nullptr) {
+                QTest::mouseClick(w.Button2, Qt::LeftButton);
+                return;
+            }
+            for (auto [edit, text] : {std::pair{w.Edit1, Name}, {w.Edit2, Description}, {w.Edit3, Version}}) {
+                edit->selectAll();
+                QTest::keyClicks(edit, QString::fromLatin1(text));
+            }
+            QTest::mouseClick(w.Button1, Qt::LeftButton);
+        });
+    };
+    QStringList first, second;
+    boxes.answers = {TModalResult::mrYes};
+    dialogs.answers = {(root / "stage.png").string(), (root / "Stage").string()};
+    infoShown("Stage", "Hall sources", "3", first);
+    command("SaveSoundSystemAction")->trigger();
+    EXPECT_EQ(first, (QStringList{QStringLiteral("Set Sound System Info"), QStringLiteral("NewSystem"),
+                                  QString(), QStringLiteral("1")}));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Do you want to add an image of the Sound System?");
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(dialogs.requests[0].Title, "Select the Sound System image");
+    EXPECT_EQ(dialogs.requests[1].FileName, "Stage.system");
+    const fs::path file = root / "Stage.system";
+    rSystemFile stored;
+    ASSERT_NO_THROW(OpenSystemRecord(file, stored));
+    EXPECT_EQ(stored.Header.Name, "Stage");
+    EXPECT_EQ(stored.Header.Description, "Hall sources");
+    EXPECT_EQ(stored.Header.UpdateVersion, 3);
+    ASSERT_TRUE(stored.GlobalStaticData.HasSystemImage);
+    const QImage kept =
+        QImage::fromData(stored.SystemImage.data(), static_cast<int>(stored.SystemImage.size()), "PNG");
+    EXPECT_EQ(kept.size(), QSize(8, 6));
+    EXPECT_EQ(kept.pixel(3, 3), qRgb(200, 30, 40));
+    ASSERT_FALSE(stored.CabArrays.empty());
+    ASSERT_FALSE(stored.Cabinets.empty());
+    ASSERT_GT(stored.GlobalStaticData.NDSPs, 0);
+
+    // Shown again, the dialog holds its first texts, not the ones typed before; Cancel writes nothing.
+    const auto written = fs::last_write_time(file);
+    boxes.answers = {TModalResult::mrNo};
+    infoShown(nullptr, nullptr, nullptr, second);
+    command("SaveSoundSystemAction")->trigger();
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(fs::last_write_time(file), written);
+
+    // Into a new project: every object selected in the active layer, the processes appended.
+    boxes.answers = {TModalResult::mrNo}; // do not save the hall
+    command("NewAction")->trigger();
+    ASSERT_EQ(p.NCabArrays(), 0);
+    const int processesBefore = p.NDSPProcess();
+    boxes.shown.clear();
+    command("ThreeDviewAction")->trigger(); // the view the insert frames the system in
+    dialogs.answers = {file.string()};
+    command("OpenFileSoundSystemAction")->trigger();
+    QTRY_COMPARE(p.NCabArrays(), static_cast<int>(stored.CabArrays.size()));
+    EXPECT_EQ(p.NCabinets(), static_cast<int>(stored.Cabinets.size()));
+    EXPECT_EQ(p.NClusters(), static_cast<int>(stored.Clusters.size()));
+    EXPECT_EQ(p.NBeamSteerings(), static_cast<int>(stored.Beams.size()));
+    EXPECT_EQ(p.NOrnaments(), static_cast<int>(stored.Ornaments.size()));
+    EXPECT_EQ(p.NMappingZones(), 0);
+    EXPECT_EQ(p.NDSPProcess(), processesBefore + stored.GlobalStaticData.NDSPs);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+    const TCabArray& array = *p.CabArrays()[0];
+    EXPECT_TRUE(ed.State.SelectedObjList.Contains(&array));
+    EXPECT_EQ(array.MyLayer(), ed.Layers.SelectedLayer);
+    EXPECT_TRUE(ed.State.SelectedObjList.Contains(p.Cabinets()[0].get()));
+    QTRY_VERIFY(main()->ViewportPanel()->GLView()->IsReady());
+    // Drawn: the sources stand out where they stand in the view framed on the system (a tall
+    // system's top may lie above the frame).
+    int most = -1;
+    for (const auto& cab : p.Cabinets()) {
+        most = std::max(most, standsOut(*cab));
+    }
+    EXPECT_GT(most, 30);
 }
 
 } // namespace

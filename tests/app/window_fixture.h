@@ -2,8 +2,10 @@
 // The real program started under an X server as main() starts it: a fresh application data folder and
 // home, the data files of the build's program folder, message boxes recorded.
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -138,6 +141,26 @@ protected:
         const std::filesystem::path to = appData() / kindAndFile;
         std::filesystem::create_directories(to.parent_path());
         std::filesystem::copy_file(sampleLibrary() / kindAndFile, to);
+    }
+
+    // Runs Act on the first dialog of class W that shows modally (awaited, not timed); a dialog Act
+    // leaves open is rejected, so a failed step ends the test instead of holding it.
+    template <typename W> void whenShownModally(std::function<void(W&)> Act) {
+        auto* timer = new QTimer(main());
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, Act] {
+            auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
+            if (window == nullptr || !window->isVisible()) {
+                return;
+            }
+            timer->stop();
+            timer->deleteLater();
+            Act(*window);
+            if (window->isVisible()) {
+                window->reject();
+            }
+        });
+        timer->start();
     }
 
     std::filesystem::path root;
