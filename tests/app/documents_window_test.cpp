@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -28,14 +30,20 @@
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
 #include "app/input_query_form.h"
+#include "app/options_form.h"
 #include "app/program.h"
 #include "editor/documents.h"
 #include "editor/editor.h"
+#include "editor/layers.h"
+#include "editor/preferences.h"
 #include "editor/qt/library_picker_window.h"
 #include "editor/qt/map_bar.h"
 #include "editor/qt/viewport_panel.h"
+#include "files/library_scan.h"
 #include "files/system_file.h"
+#include "files/venue_file.h"
 #include "panels/cabinet_panel.h"
+#include "panels/layer_list.h"
 #include "panels/zone_panel.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/camera.h"
@@ -105,6 +113,60 @@ protected:
             }
         }
         return most;
+    }
+
+    // A venue of one polygon zone per layer, each on its layer, and a venue without layers when none is
+    // named (one zone).
+    static void writeVenue(const fs::path& File, const std::vector<std::string>& Layers) {
+        rVenueFile v;
+        v.Header.SoftType = "Vendrel";
+        v.Header.FileMajorVer = kVenueFileMajorVer;
+        v.Header.MajorVersion = 3;
+        v.Header.MinorVersion = 1;
+        v.GlobalStaticData.VenueLength = 60;
+        v.GlobalStaticData.VenueHeightVer = 20;
+        v.GlobalStaticData.VenueWidthHor = 40;
+        const rPRJMappingZone outline = testing::EveryKind().MappingZones[1];
+        for (size_t i = 0; i < std::max<size_t>(Layers.size(), 1); ++i) {
+            if (i < Layers.size()) {
+                v.Layers.push_back({Layers[i], static_cast<int32_t>(i), 0xFF00FF00, false, true, true});
+            }
+            rPRJMappingZone zone = outline;
+            zone.ZoneName = "Zone " + std::to_string(i);
+            zone.LayerID = static_cast<int32_t>(i);
+            v.MappingZones.push_back(zone);
+        }
+        v.GlobalStaticData.NLayers = static_cast<uint8_t>(v.Layers.size());
+        v.GlobalStaticData.NMappingZones = static_cast<int32_t>(v.MappingZones.size());
+        SaveVenueRecord(File, v);
+    }
+
+    // Drags Files over Target and drops them there, as a file manager does; false when the drag is not
+    // offered a copy (nothing dropped then).
+    static bool dropFiles(QWidget* Target, const std::vector<fs::path>& Files) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const fs::path& f : Files) {
+            urls << QUrl::fromLocalFile(QString::fromStdString(f.string()));
+        }
+        data.setUrls(urls);
+        const QPoint at(Target->width() / 2, Target->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Target, &enter);
+        if (!enter.isAccepted() || enter.dropAction() != Qt::CopyAction) {
+            return false;
+        }
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Target, &drop);
+        return drop.isAccepted();
+    }
+
+    std::vector<std::string> layerNames() const {
+        std::vector<std::string> names;
+        for (const TQzLayer* layer : main()->Editor->Layers.LayerList) {
+            names.push_back(layer->Name());
+        }
+        return names;
     }
 
     RecordingFileDialog dialogs;
@@ -690,6 +752,220 @@ TEST_F(DocumentsWindow, ASoundSystemSavedThroughItsDialogsReopensInANewProject) 
         most = std::max(most, standsOut(*cab));
     }
     EXPECT_GT(most, 30);
+}
+
+// "Import Venue" from the File menu: a layer named as one of the project's is merged into it only when
+// the user answers Yes; No makes new layers (the "(Global)" mark taken out), and without a clash there is
+// no question. Every layer has its row in the window's layer list, every zone its row in the venue list.
+TEST_F(DocumentsWindow, AnImportedVenueAsksAboutSameNamedLayersAndTheWindowListsTheResult) {
+    ASSERT_TRUE(start());
+    TEditor& ed = *main()->Editor;
+    TAcousticProject& p = *main()->AcousticProject;
+    const std::string global = ed.Layers.LayerList.at(0)->Name();
+    ASSERT_EQ(global, "Layer 0 (Global)");
+    struct Case {
+        const char* what;
+        std::vector<std::string> layers; // of the file
+        std::vector<TModalResult> answers;
+        bool asked;
+        std::vector<std::string> after; // the project's layers
+        const char* firstZoneLayer;
+    };
+    const std::vector<Case> cases = {
+        {"Yes merges",
+         {global, "Balcony"},
+         {TModalResult::mrYes},
+         true,
+         {global, "Stage", "Balcony"},
+         global.c_str()},
+        {"No keeps them apart",
+         {global, "Balcony"},
+         {TModalResult::mrNo},
+         true,
+         {global, "Stage", "Layer 0 ", "Balcony"},
+         "Layer 0 "},
+        {"no clash, no question", {"Hall"}, {}, false, {global, "Stage", "Hall"}, "Hall"},
+    };
+    auto* venueList = main()->findChild<QListWidget*>(QStringLiteral("ZonesListBox"));
+    ASSERT_NE(venueList, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        p.SetIsProjectModified(false);
+        command("NewAction")->trigger();
+        ASSERT_EQ(p.NMappingZones(), 0);
+        ed.Layers.AddLayer()->SetName("Stage");
+        ed.Layers.UpdateLayersItems();
+        const fs::path file = root / "Import.venue";
+        writeVenue(file, c.layers);
+        boxes.shown.clear();
+        boxes.answers = c.answers;
+        dialogs.answers = {file.string()};
+        command("VenueImportAction")->trigger();
+        ASSERT_EQ(boxes.shown.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_EQ(boxes.shown[0].text,
+                      "There are  1 layers with the same name.\r\n\r\nDo you want to merge them?");
+        }
+        EXPECT_EQ(layerNames(), c.after);
+        ASSERT_EQ(p.NMappingZones(), static_cast<int>(c.layers.size()));
+        EXPECT_EQ(p.MappingZones().front()->MyLayer()->Name(), c.firstZoneLayer);
+        for (const TQzLayer* layer : ed.Layers.LayerList) {
+            EXPECT_NE(main()->LayerListWidget()->RowOf(layer), nullptr) << layer->Name();
+        }
+        // The venue list shows the selection's zones, and every zone on "List All Venue Objects".
+        command("ListAllZonesAction")->trigger();
+        QTRY_COMPARE(venueList->count(), p.NMappingZones());
+    }
+}
+
+// Files dropped on the 3D view and on the library grid, as a user drops them from a file manager. The
+// drop is answered at once; its work follows from the event loop.
+TEST_F(DocumentsWindow, DroppedFilesOnTheViewAndTheLibraryGridDoWhatTheirKindAsks) {
+    ASSERT_TRUE(start());
+    TAcousticProject& p = *main()->AcousticProject;
+    QWidget* view = main()->ViewportPanel()->GLView();
+    main()->OptionsForm()->ShowOnTab(TOptionsTab::Library);
+    QWidget* grid = main()->OptionsForm()->LibraryStringGrid()->viewport();
+    main()->OptionsForm()->hide();
+    main()->activateWindow();
+
+    const fs::path drops = root / "drops";
+    fs::create_directories(drops / "Folder.system");
+    const fs::path stage = sampleLibrary() / "SoundSystems" / "Sample Stage.system";
+    for (const char* name : {"One.system", "Two.system"}) {
+        fs::copy_file(stage, drops / name);
+    }
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 200, 10));
+    for (const char* name : {"Wall.PNG", "Floor.Png"}) {
+        ASSERT_TRUE(picture.save(QString::fromStdString((drops / name).string()), "PNG"));
+    }
+    std::ofstream(drops / "notes.txt") << "text";
+    rProjectFile hall = testing::EveryKind();
+    hall.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
+    SaveProjectRecord(drops / "Hall.V3DPrj", hall);
+    writeVenue(drops / "Extra.venue", {"Layer 0 (Global)", "Extra"});
+    const fs::path library = appData();
+
+    struct Case {
+        const char* what;
+        QWidget* target;
+        std::vector<fs::path> files;
+        std::vector<TModalResult> answers;
+        std::vector<const char*> shown; // the start of each message shown, in order
+        std::function<bool()> done;
+    };
+    const std::vector<Case> cases = {
+        {"one sound system on the view: inserted",
+         view,
+         {drops / "One.system"},
+         {},
+         {},
+         [&] { return p.NCabArrays() == 1 && p.NCabinets() == 2; }},
+        {"two sound systems on the grid: into the library, unasked",
+         grid,
+         {drops / "One.system", drops / "Two.system"},
+         {},
+         {},
+         [&] {
+             return fs::exists(library / "SoundSystems" / "One.system") &&
+                    fs::exists(library / "SoundSystems" / "Two.system") && p.NCabArrays() == 1;
+         }},
+        {"a picture ending in capitals on the view: a new project, then the library",
+         view,
+         {drops / "Wall.PNG"},
+         {TModalResult::mrOk, TModalResult::mrNo}, // the import, then "save the project?"
+         {"Importing library files: \r\n\r\n0 Cabinets\r\n0 Riggings\r\n0 Ornaments\r\n1 Textures", ""},
+         [&] {
+             return fs::exists(library / "Textures" / "Wall.PNG") && p.NCabArrays() == 0 &&
+                    main()->OptionsForm()->isVisible();
+         }},
+        {"a picture ending in mixed case on the grid: counted, not copied",
+         grid,
+         {drops / "Floor.Png"},
+         {TModalResult::mrOk},
+         {"Importing library files: \r\n\r\n0 Cabinets\r\n0 Riggings\r\n0 Ornaments\r\n1 Textures"},
+         [&] { return boxes.shown.size() == 1 && !fs::exists(library / "Textures" / "Floor.Png"); }},
+        {"a project and a venue on the view: the project opens, then the venue joins it",
+         view,
+         {drops / "Extra.venue", drops / "Hall.V3DPrj"},
+         {},
+         {},
+         [&] {
+             return docs().ActiveProjectFileName == (drops / "Hall.V3DPrj").string() &&
+                    p.NMappingZones() == static_cast<int>(hall.MappingZones.size()) + 2;
+         }},
+        {"a folder named like a sound system: named, left out",
+         view,
+         {drops / "Folder.system"},
+         {},
+         {"These dropped items are not files and were left out:\r\n\r\nFolder.system"},
+         [&] { return boxes.shown.size() == 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.shown.clear();
+        boxes.answers = c.answers;
+        ASSERT_TRUE(dropFiles(c.target, c.files));
+        QTRY_VERIFY(c.done());
+        ASSERT_EQ(boxes.shown.size(), c.shown.size())
+            << (boxes.shown.empty() ? std::string() : boxes.shown.front().text);
+        for (size_t i = 0; i < c.shown.size(); ++i) {
+            EXPECT_EQ(boxes.shown[i].text.rfind(c.shown[i], 0), 0u) << boxes.shown[i].text;
+        }
+    }
+    // Nothing the program takes: no copy offered, on either target.
+    EXPECT_FALSE(dropFiles(view, {drops / "notes.txt"}));
+    EXPECT_FALSE(dropFiles(grid, {drops / "notes.txt"}));
+}
+
+// "Import To Library": Cancel keeps the project; OK makes a new project first, then copies the chosen
+// model files (a cabinet replacing the library's own) and skips a file that is no picture, and shows
+// the library tab with the replacement.
+TEST_F(DocumentsWindow, ImportToLibraryStartsANewProjectAndReplacesTheLibrarysModel) {
+    ASSERT_TRUE(start());
+    TEditor& ed = *main()->Editor;
+    TAcousticProject& p = *main()->AcousticProject;
+    ed.Adding.AddNewCabinet("SP12", "", "", TPoint3D(0, -1, -3), {}, false, TCabPlacement::qzaVertical, 0,
+                            true, false, ed.Layers.SelectedLayer, 0, 0);
+    ASSERT_EQ(p.NCabinets(), 1);
+    std::vector<uint8_t> newer = testing::BytesOf(sampleLibrary() / "Cabinets" / "CL8.cabinet");
+    ASSERT_GT(newer.size(), 392u);
+    newer[392] = static_cast<uint8_t>(newer[392] + 4); // the model's update number
+    const fs::path offered = root / "offered";
+    fs::create_directories(offered);
+    {
+        std::ofstream out(offered / "CL8.cabinet", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(newer.data()), static_cast<std::streamsize>(newer.size()));
+    }
+    std::ofstream(offered / "fake.png") << "not a picture";
+
+    boxes.answers = {TModalResult::mrCancel};
+    command("ImportToLibAction")->trigger();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text,
+              "It is necessary to close all projects before importing into the library.");
+    EXPECT_EQ(p.NCabinets(), 1);
+    EXPECT_TRUE(dialogs.requests.empty());
+
+    boxes.shown.clear();
+    boxes.answers = {TModalResult::mrOk, TModalResult::mrNo}; // the import, then "save the project?"
+    dialogs.manyAnswers = {{(offered / "CL8.cabinet").string(), (offered / "fake.png").string()}};
+    command("ImportToLibAction")->trigger();
+    EXPECT_EQ(p.NCabinets(), 0);
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_TRUE(dialogs.requests[0].Multiple);
+    EXPECT_EQ(testing::BytesOf(appData() / "Cabinets" / "CL8.cabinet"), newer);
+    EXPECT_FALSE(fs::exists(appData() / "Textures" / "fake.png"));
+    QTRY_VERIFY(main()->OptionsForm()->isVisible());
+    EXPECT_EQ(main()->OptionsForm()->OptionsTabControl()->currentWidget(),
+              main()->OptionsForm()->Tab(TOptionsTab::Library));
+    const auto& rows = main()->Library->LibraryGrid;
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [](const TLibraryGridRow& r) { return r.FileName == "CL8.cabinet"; });
+    ASSERT_NE(row, rows.end());
+    EXPECT_EQ(row->UpdateVersion, std::to_string(newer[392]));
+    EXPECT_NE(main()->Library->GetCabModelByName("CL8", "", "", false), nullptr);
 }
 
 } // namespace
