@@ -352,6 +352,33 @@ TEST_F(MechanicsFixture, StackTipsSidewaysOverItsBase) {
     EXPECT_EQ(m.FlyingPoint, 0); // a stack does not fly from its pick points
 }
 
+// Six cabinets under the frame, upright and laid on their side. Upright they hang in front of the
+// pick points and two motors hold them. On their side the chain runs sideways from the frame: the
+// centre of gravity lies more than a metre beside the pick points' line, which two vertical forces on
+// that line cannot hold, so the array is out of range with no loads.
+TEST_F(MechanicsFixture, AnArrayOnItsSideHangsBesideItsPickPoints) {
+    for (const TCabPlacement orientation : {TCabPlacement::qzaVertical, TCabPlacement::qzaHorizontal}) {
+        const bool side = orientation == TCabPlacement::qzaHorizontal;
+        SCOPED_TRACE(side ? "on its side" : "upright");
+        auto a = flown(6);
+        a->SetOrientation(orientation);
+        a->SetNMotors(2);
+        a->RecalcMechanics();
+        const TMechanicalData& m = a->MechanicalData();
+        EXPECT_NEAR(m.TotalWeight, 320.0, 1e-9);
+        EXPECT_EQ(std::abs(m.GravityCenter.Z) > 1.0f, side) << m.GravityCenter.Z;
+        EXPECT_EQ(m.GravityCenterOutOfRange, side);
+        if (side) {
+            EXPECT_EQ(m.FlyingPoint, -1);
+            EXPECT_EQ(m.FrontPickupLoad, 0.0);
+            EXPECT_EQ(m.RearPickupLoad, 0.0);
+        } else {
+            EXPECT_GE(m.FlyingPoint, 1);
+            EXPECT_NEAR(m.FrontPickupLoad + m.RearPickupLoad, m.TotalWeight, 1e-9);
+        }
+    }
+}
+
 TEST_F(MechanicsFixture, AnEmptyArrayWeighsNothing) {
     TCabArray a(&medium, project.get());
     a.SetIncludeCableInCalculation(true);

@@ -114,6 +114,27 @@ TEST_F(AutoSplayFixture, EveryCabinetMeetsItsShareOfTheZone) {
     }
 }
 
+// A strip of floor 0.2 m long, where the first cabinet's axis meets the floor at a tilt of -15 degrees:
+// the sweep's half-degree steps, a metre apart there, meet it at that one tilt. The array keeps that
+// tilt and the first cabinet aims at the strip; the cabinets below would have to turn up to aim at the
+// same point, which no splay does, so none turns down towards the scene's origin either.
+TEST_F(AutoSplayFixture, AZoneMetAtOneTiltIsAimedAtWhereItWasMet) {
+    TCabArray* a = flown(4);
+    TMappingZone* wide = floor(5, 60);
+    a->SetTilt(-15.0);
+    TPoint3D local, met;
+    ASSERT_TRUE(splay->CabinetRayIntersectInZone(*a->CabinetList()[0], *wide, local, met));
+    a->SetTilt(0.0);
+    TMappingZone* strip = floor(met.X - 0.1f, 0.2f);
+    splay->AutoSplayArray(*a, {strip});
+    EXPECT_TRUE(f.boxes.shown.empty());
+    ASSERT_EQ(chosen.size(), 4u);
+    EXPECT_DOUBLE_EQ(a->Tilt(), -15.0);
+    TPoint3D hit;
+    EXPECT_TRUE(splay->CabinetRayIntersectInZone(*a->CabinetList()[0], *strip, local, hit));
+    EXPECT_EQ(splays(*a), std::vector<float>(4, 0.0f));
+}
+
 TEST_F(AutoSplayFixture, RefusalsLeaveTheArrayAsItWas) {
     TCabArray* a = flown(4);
     a->CabinetList()[0]->SetRotationAngleZ(2.0f);
