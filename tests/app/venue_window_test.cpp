@@ -534,7 +534,7 @@ TEST_F(VenueWindow, RoundedAndBevelledCornersShowTheFloorBehindTheirCut) {
     const Corner corners[4] = {{-10, 5, true}, {-10, -5, false}, {10, -5, true}, {10, 5, false}};
     const QColor zoneColour = QColor::fromRgba(zone.NoMapColor());
     QImage image = frame();
-    const QColor floor = pixelAt(image, {0.37f, 0, -8.37f});
+    const QColor floor = pixelAt(image, {0.37f, 0, -6.37f});
     ASSERT_FALSE(near(floor, zoneColour)) << floor.name().toStdString();
     EXPECT_TRUE(near(pixelAt(image, {0.37f, 0, 0.37f}), zoneColour));
     for (const Corner& c : corners) {
