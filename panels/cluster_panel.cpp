@@ -51,48 +51,32 @@ TCabClusterFr::TCabClusterFr(IPanelHost& Host, IGroupCommands& Commands, QWidget
     : TGroupCabinetRow(Host, Parent), commands_(Commands) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 1, 2, 1);
-    TCheckField active;
-    active.Get = [this] { return AsignedCabinet->Active(); };
-    active.Set = [this](bool checked) {
-        if (checked == AsignedCabinet->Active()) {
-            return;
-        }
-        commands_.SetClusterCabinetActive(*AsignedCluster, *AsignedCabinet, checked);
-        if (TAcousticProject* p = AsignedCluster->MyAcousticProject()) {
-            p->ClearAllMaps();
-        }
-    };
-    active.Guard = [this] { return AsignedCluster == nullptr; };
-    ActiveCabCheckBox = CheckBox(QStringLiteral("ActiveCabCheckBox"), QString(), active, this);
-    ActiveCabCheckBox->setToolTip(QStringLiteral("On / Off"));
-    row->addWidget(ActiveCabCheckBox);
-    NCabLabel = new QLabel(this);
-    NCabLabel->setObjectName(QStringLiteral("NCabLabel"));
-    NCabLabel->setFixedWidth(30);
-    row->addWidget(NCabLabel);
-    const auto cabinet = [this] { return AsignedCabinet; };
-    DirectivityCB = Choice(QStringLiteral("DirectivityCB"), QStringLiteral("Directivity Pattern"),
-                           CabinetDirectivityChoice(cabinet, Host), this);
-    row->addWidget(DirectivityCB);
-    IntProcessComboBox =
-        Choice(QStringLiteral("IntProcessComboBox"), QStringLiteral("Internat Cabinet Preset"),
-               CabinetPresetChoice(cabinet, Host, [](const TUserPreset&) {}), this);
-    IntProcessComboBox->setMinimumWidth(110);
-    row->addWidget(IntProcessComboBox);
+    const auto noGroup = [this] { return AsignedCluster == nullptr; };
+    AddActiveBox(
+        *row,
+        [this](bool checked) {
+            if (checked == AsignedCabinet->Active()) {
+                return;
+            }
+            commands_.SetClusterCabinetActive(*AsignedCluster, *AsignedCabinet, checked);
+            if (TAcousticProject* p = AsignedCluster->MyAcousticProject()) {
+                p->ClearAllMaps();
+            }
+        },
+        noGroup);
+    AddNumberLabel(*row, 30);
+    AddHornAndPreset(*row, QStringLiteral("Internat Cabinet Preset"), [](const TUserPreset&) {});
     AddProcessChoice(*row);
-    TCheckField inverted;
-    inverted.Get = [this] { return AsignedCabinet->CabDirection() == TCabDirection::qzaInvertedDir; };
-    inverted.Set = [this](bool checked) {
-        // The cabinet's setter turns it and marks it for a new calculation.
-        AsignedCabinet->SetCabDirection(checked ? TCabDirection::qzaInvertedDir
-                                                : TCabDirection::qzaNormalDir);
-        this->Host().RenderButtonNeedsCalc();
-        this->Host().RepaintView();
-    };
-    inverted.Guard = [this] { return AsignedCluster == nullptr; };
-    InvDirectionCB = CheckBox(QStringLiteral("InvDirectionCB"), QString(), inverted, this);
-    InvDirectionCB->setToolTip(QStringLiteral("Invert Cabinet direction"));
-    row->addWidget(InvDirectionCB);
+    AddInvertBox(
+        *row,
+        [this](bool checked) {
+            // The cabinet's setter turns it and marks it for a new calculation.
+            AsignedCabinet->SetCabDirection(checked ? TCabDirection::qzaInvertedDir
+                                                    : TCabDirection::qzaNormalDir);
+            this->Host().RenderButtonNeedsCalc();
+            this->Host().RepaintView();
+        },
+        noGroup);
     row->addStretch(1);
     AddSelectionBox();
 }

@@ -45,12 +45,6 @@ public:
 
     std::vector<QWidget*> TitledFields() const;
 
-    QCheckBox* ActiveCabCheckBox = nullptr;
-    QLabel* NCabLabel = nullptr;
-    QComboBox* DirectivityCB = nullptr;
-    QComboBox* IntProcessComboBox = nullptr;
-    QCheckBox* InvDirectionCB = nullptr;
-
 private:
     IGroupCommands& commands_;
 };

@@ -11,6 +11,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -98,6 +99,47 @@ bool TGroupPanel::GroupLocked() const {
 // A cabinet's row
 
 TGroupCabinetRow::TGroupCabinetRow(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host, Parent) {}
+
+void TGroupCabinetRow::AddActiveBox(QHBoxLayout& Row, std::function<void(bool)> Set,
+                                    std::function<bool()> Guard) {
+    TCheckField active;
+    active.Get = [this] { return AsignedCabinet->Active(); };
+    active.Set = std::move(Set);
+    active.Guard = std::move(Guard);
+    ActiveCabCheckBox = CheckBox(QStringLiteral("ActiveCabCheckBox"), QString(), std::move(active), this);
+    ActiveCabCheckBox->setToolTip(QStringLiteral("On / Off"));
+    Row.addWidget(ActiveCabCheckBox);
+}
+
+void TGroupCabinetRow::AddNumberLabel(QHBoxLayout& Row, int Width) {
+    NCabLabel = new QLabel(this);
+    NCabLabel->setObjectName(QStringLiteral("NCabLabel"));
+    NCabLabel->setFixedWidth(Width);
+    Row.addWidget(NCabLabel);
+}
+
+void TGroupCabinetRow::AddHornAndPreset(QHBoxLayout& Row, const QString& PresetHint,
+                                        std::function<void(const TUserPreset&)> Chosen) {
+    const auto cabinet = [this] { return AsignedCabinet; };
+    DirectivityCB = Choice(QStringLiteral("DirectivityCB"), QStringLiteral("Directivity Pattern"),
+                           CabinetDirectivityChoice(cabinet, Host()), this);
+    Row.addWidget(DirectivityCB);
+    IntProcessComboBox = Choice(QStringLiteral("IntProcessComboBox"), PresetHint,
+                                CabinetPresetChoice(cabinet, Host(), std::move(Chosen)), this);
+    IntProcessComboBox->setMinimumWidth(110);
+    Row.addWidget(IntProcessComboBox);
+}
+
+void TGroupCabinetRow::AddInvertBox(QHBoxLayout& Row, std::function<void(bool)> Set,
+                                    std::function<bool()> Guard) {
+    TCheckField inverted;
+    inverted.Get = [this] { return AsignedCabinet->CabDirection() == TCabDirection::qzaInvertedDir; };
+    inverted.Set = std::move(Set);
+    inverted.Guard = std::move(Guard);
+    InvDirectionCB = CheckBox(QStringLiteral("InvDirectionCB"), QString(), std::move(inverted), this);
+    InvDirectionCB->setToolTip(QStringLiteral("Invert Cabinet direction"));
+    Row.addWidget(InvDirectionCB);
+}
 
 void TGroupCabinetRow::AddProcessChoice(QHBoxLayout& Row) {
     TChoiceField process;

@@ -15,6 +15,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QToolButton;
 class QWidget;
@@ -23,6 +24,7 @@ namespace vendrel {
 
 class TCabinet;
 class TRowList;
+class TUserPreset;
 
 // A button of a group's panel or rows: it shows its text only.
 QToolButton* GroupButton(const QString& Name, const QString& Text, QWidget* Parent);
@@ -74,11 +76,26 @@ public:
 
     QComboBox* ExtProcessComboBox = nullptr;
     QCheckBox* SelCheckBox = nullptr;
+    QCheckBox* ActiveCabCheckBox = nullptr;
+    QLabel* NCabLabel = nullptr;
+    QComboBox* DirectivityCB = nullptr;
+    QComboBox* IntProcessComboBox = nullptr;
+    QCheckBox* InvDirectionCB = nullptr;
 
 protected:
+    // The cabinet's On/Off box; Set commits the user's click unless Guard holds.
+    void AddActiveBox(QHBoxLayout& Row, std::function<void(bool)> Set, std::function<bool()> Guard);
+    // The cabinet's place in the group, Width pixels wide.
+    void AddNumberLabel(QHBoxLayout& Row, int Width);
+    // The horn's coverages and the model's internal presets (PresetHint over the list; a chosen preset
+    // is handed to Chosen).
+    void AddHornAndPreset(QHBoxLayout& Row, const QString& PresetHint,
+                          std::function<void(const TUserPreset&)> Chosen);
     // The external process list, refilled with every fill so that renamed, added and deleted processes
     // show at once; a choice puts the Render button into its needs-calculation state.
     void AddProcessChoice(QHBoxLayout& Row);
+    // The box that turns the cabinet over; Set commits the user's click unless Guard holds.
+    void AddInvertBox(QHBoxLayout& Row, std::function<void(bool)> Set, std::function<bool()> Guard);
     // The hidden selection box.
     void AddSelectionBox();
 };

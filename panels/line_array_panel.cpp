@@ -45,24 +45,19 @@ TCabArrayFr::TCabArrayFr(IPanelHost& Host, ILineArrayCommands& Commands, QWidget
     : TGroupCabinetRow(Host, Parent), commands_(Commands) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 1, 2, 1);
-    TCheckField active;
-    active.Get = [this] { return AsignedCabinet->Active(); };
-    active.Set = [this](bool checked) {
-        SetArrayCabinetActive(*AsignedArray, *AsignedCabinet, checked);
-        this->Host().AppearanceChanged(*AsignedArray);
-        this->Host().RenderButtonNeedsCalc();
-        if (TAcousticProject* p = AsignedArray->MyAcousticProject()) {
-            p->ClearAllMaps();
-        }
-    };
-    active.Guard = [this] { return AsignedArray == nullptr; };
-    ActiveCabCheckBox = CheckBox(QStringLiteral("ActiveCabCheckBox"), QString(), active, this);
-    ActiveCabCheckBox->setToolTip(QStringLiteral("On / Off"));
-    row->addWidget(ActiveCabCheckBox);
-    NCabLabel = new QLabel(this);
-    NCabLabel->setObjectName(QStringLiteral("NCabLabel"));
-    NCabLabel->setFixedWidth(24);
-    row->addWidget(NCabLabel);
+    const auto noArray = [this] { return AsignedArray == nullptr; };
+    AddActiveBox(
+        *row,
+        [this](bool checked) {
+            SetArrayCabinetActive(*AsignedArray, *AsignedCabinet, checked);
+            this->Host().AppearanceChanged(*AsignedArray);
+            this->Host().RenderButtonNeedsCalc();
+            if (TAcousticProject* p = AsignedArray->MyAcousticProject()) {
+                p->ClearAllMaps();
+            }
+        },
+        noArray);
+    AddNumberLabel(*row, 24);
     ModelCabEdit = new QLineEdit(this);
     ModelCabEdit->setObjectName(QStringLiteral("ModelCabEdit"));
     ModelCabEdit->setReadOnly(true);
@@ -78,29 +73,17 @@ TCabArrayFr::TCabArrayFr(IPanelHost& Host, ILineArrayCommands& Commands, QWidget
     AbsLabel->setToolTip(QStringLiteral("Absolute Angle"));
     AbsLabel->setFixedWidth(56);
     row->addWidget(AbsLabel);
-    const auto cabinet = [this] { return AsignedCabinet; };
-    const TChoiceField directivity = CabinetDirectivityChoice(cabinet, Host);
-    DirectivityCB =
-        Choice(QStringLiteral("DirectivityCB"), QStringLiteral("Directivity Pattern"), directivity, this);
-    row->addWidget(DirectivityCB);
-    const TChoiceField preset = CabinetPresetChoice(
-        cabinet, Host, [this](const TUserPreset& p) { IntProcessComboBox->setToolTip(QStr(p.Name())); });
-    IntProcessComboBox =
-        Choice(QStringLiteral("IntProcessComboBox"), QStringLiteral("Cabinet Preset"), preset, this);
-    IntProcessComboBox->setMinimumWidth(110);
-    row->addWidget(IntProcessComboBox);
+    AddHornAndPreset(*row, QStringLiteral("Cabinet Preset"),
+                     [this](const TUserPreset& p) { IntProcessComboBox->setToolTip(QStr(p.Name())); });
     AddProcessChoice(*row);
-    TCheckField inverted;
-    inverted.Get = [this] { return AsignedCabinet->CabDirection() == TCabDirection::qzaInvertedDir; };
-    inverted.Set = [this](bool checked) {
-        InvertCabinetDirection(*AsignedArray, *AsignedCabinet, checked);
-        this->Host().RenderButtonNeedsCalc();
-        commands_.ArrayGeometryChanged(*AsignedArray);
-    };
-    inverted.Guard = [this] { return AsignedArray == nullptr; };
-    InvDirectionCB = CheckBox(QStringLiteral("InvDirectionCB"), QString(), inverted, this);
-    InvDirectionCB->setToolTip(QStringLiteral("Invert Cabinet direction"));
-    row->addWidget(InvDirectionCB);
+    AddInvertBox(
+        *row,
+        [this](bool checked) {
+            InvertCabinetDirection(*AsignedArray, *AsignedCabinet, checked);
+            this->Host().RenderButtonNeedsCalc();
+            commands_.ArrayGeometryChanged(*AsignedArray);
+        },
+        noArray);
     AddSelectionBox();
 }
 

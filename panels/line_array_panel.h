@@ -41,14 +41,9 @@ public:
 
     std::vector<QWidget*> TitledFields() const;
 
-    QCheckBox* ActiveCabCheckBox = nullptr;
-    QLabel* NCabLabel = nullptr;
     QLineEdit* ModelCabEdit = nullptr;
     QComboBox* RotCabComboB = nullptr;
     QLabel* AbsLabel = nullptr;
-    QComboBox* DirectivityCB = nullptr;
-    QComboBox* IntProcessComboBox = nullptr;
-    QCheckBox* InvDirectionCB = nullptr;
 
 private:
     void splayChosen(int Index);
