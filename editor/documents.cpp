@@ -22,6 +22,7 @@
 #include "editor/sound_systems.h"
 #include "editor/venue_files.h"
 #include "files/library_scan.h"
+#include "files/read_refusal.h"
 #include "files/scene_records.h"
 #include "platform/core/camera.h"
 #include "platform/core/cursor_service.h"
@@ -44,16 +45,7 @@ namespace {
 
 constexpr const char* kMainSection = "MainForm";
 
-// A version part as stored in one byte of a header; a part that is no number or above 255 cannot be
-// stored.
-uint8_t versionByte(const std::string& text) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < 0 || value > 255) {
-        throw ERangeError("The program version part \"" + text + "\" does not fit a project file");
-    }
-    return static_cast<uint8_t>(value);
-}
+constexpr const char* kProjectFileKind = "a project file";
 
 std::string folderWithSeparator(const fs::path& file) {
     std::string folder = file.parent_path().string();
@@ -81,6 +73,16 @@ void warn(const std::string& text) {
 }
 
 } // namespace
+
+uint8_t TDocumentInfo::VersionByte(size_t Part, const std::string& FileKind) const {
+    const std::string& text = Version.at(Part);
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 0 || value > 255) {
+        throw ERangeError("The program version part \"" + text + "\" does not fit " + FileKind);
+    }
+    return static_cast<uint8_t>(value);
+}
 
 std::string TDocumentInfo::ProjectFilter() const {
     return SoftwareName + " Project File|*" + ProjectFileExt + "|All|*.*";
@@ -140,6 +142,48 @@ std::string TDocuments::WithProjectExtension(const std::string& Chosen) const {
     return p.string() + FInfo.ProjectFileExt;
 }
 
+std::optional<std::string> TDocuments::AskSaveName(const TFileDialogRequest& Request,
+                                                   const std::function<std::string(const std::string&)>& Rule,
+                                                   std::string* Typed) {
+    const std::optional<std::string> chosen = FileDialogService().Execute(Request);
+    if (Typed != nullptr) {
+        *Typed = chosen.value_or(std::string());
+    }
+    if (!chosen) {
+        return std::nullopt;
+    }
+    std::string name = Rule(*chosen);
+    std::error_code ec;
+    if (name != *chosen && fs::exists(name, ec) &&
+        MessageBoxService().MessageDlg(
+            fs::path(name).filename().string() + " already exists.\r\nDo you want to replace it?",
+            TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != TModalResult::mrYes) {
+        return std::nullopt;
+    }
+    return name;
+}
+
+bool TDocuments::ReadCheckedFile(const std::string& FileName, const std::string& Kind,
+                                 const std::function<void()>& Read,
+                                 const std::function<std::string()>& Check) {
+    std::string refusal;
+    try {
+        Read();
+    } catch (const std::exception&) {
+        refusal = ReadRefusalMessage(FileName, Kind, FInfo.SoftwareName, std::current_exception());
+    }
+    if (refusal.empty()) {
+        if (const std::string fault = Check(); !fault.empty()) {
+            refusal = NotOurFileSentence(FileName, Kind, FInfo.SoftwareName) + "\r\n" + fault + ".";
+        }
+    }
+    if (refusal.empty()) {
+        return true;
+    }
+    MessageBoxService().MessageDlg(refusal, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+    return false;
+}
+
 bool TDocuments::SaveAsActionExecute() {
     TFileDialogRequest request;
     request.Kind = TFileDialogKind::fdSave;
@@ -149,12 +193,13 @@ bool TDocuments::SaveAsActionExecute() {
         FSaveDialogName = fs::path(ActiveProjectFileName).filename().string();
     }
     request.FileName = FSaveDialogName;
-    const std::optional<std::string> chosen = FileDialogService().Execute(request);
-    if (!chosen) {
-        return false;
+    std::string typed;
+    const std::optional<std::string> name = AskSaveName(
+        request, [this](const std::string& Chosen) { return WithProjectExtension(Chosen); }, &typed);
+    if (!typed.empty()) {
+        FSaveDialogName = fs::path(typed).filename().string();
     }
-    FSaveDialogName = fs::path(*chosen).filename().string();
-    return SaveProjectFile(WithProjectExtension(*chosen));
+    return name && SaveProjectFile(*name);
 }
 
 std::string TDocuments::CheckProjectForSave() const {
@@ -168,9 +213,8 @@ std::string TDocuments::CheckProjectForSave() const {
                " beam-steering arrays, and a project file stores at most 255. Remove some and save again.";
     }
     try {
-        for (const std::string& part :
-             {FInfo.Version[0], FInfo.Version[1], FInfo.Version[2], FInfo.Version[3]}) {
-            versionByte(part);
+        for (size_t part = 0; part < FInfo.Version.size(); ++part) {
+            FInfo.VersionByte(part, kProjectFileKind);
         }
     } catch (const ERangeError& e) {
         return e.what();
@@ -189,10 +233,7 @@ rProjectFile TDocuments::BuildProjectRecord(const std::string& F,
     h.SoftType = FInfo.SoftwareName.substr(0, kSoftTypeCapacity);
     h.FileMajorVer = kProjectFileMajorVer;
     h.FileMinorVer = 0;
-    h.MajorVersion = versionByte(FInfo.Version[0]);
-    h.MinorVersion = versionByte(FInfo.Version[1]);
-    h.ReleaseVersion = versionByte(FInfo.Version[2]);
-    h.BuildVersion = versionByte(FInfo.Version[3]);
+    FInfo.StampVersion(h, kProjectFileKind);
     h.AllowToUSeInOtherVersions = false;
 
     rPRJStaticDataFile& s = r.GlobalStaticData;
@@ -338,8 +379,8 @@ bool TDocuments::SaveProjectFile(const std::string& F) {
         return false;
     }
     ActiveProjectFileName = F;
-    CurrentFileVersionStr = "(" + std::to_string(versionByte(FInfo.Version[0])) + "." +
-                            std::to_string(versionByte(FInfo.Version[1])) + ")";
+    CurrentFileVersionStr = "(" + std::to_string(FInfo.VersionByte(0, kProjectFileKind)) + "." +
+                            std::to_string(FInfo.VersionByte(1, kProjectFileKind)) + ")";
     ed_.Project.SetIsProjectModified(false);
     if (DrawCaption) {
         DrawCaption();

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ class IFileSystem;
 class TSoundSystems;
 class TVenueFiles;
 class TDroppedFiles;
+struct TFileDialogRequest;
 enum class TModalResult : uint8_t;
 
 // What the documents read of the application information.
@@ -56,6 +58,16 @@ struct TDocumentInfo {
     bool ImportVenueOtherVersions = false;
 
     std::string DefaultProjectFileName() const { return "NewProject" + ProjectFileExt; }
+    // Version part Part (0 major to 3 build) as the byte a file header stores. Raises ERangeError naming
+    // the file (FileKind, "a venue file") when the part is no whole number from 0 to 255.
+    uint8_t VersionByte(size_t Part, const std::string& FileKind) const;
+    // The four version bytes of a header of any kind of file.
+    template <typename Header> void StampVersion(Header& H, const std::string& FileKind) const {
+        H.MajorVersion = VersionByte(0, FileKind);
+        H.MinorVersion = VersionByte(1, FileKind);
+        H.ReleaseVersion = VersionByte(2, FileKind);
+        H.BuildVersion = VersionByte(3, FileKind);
+    }
     // "<software name> Project File|*<ext>|All|*.*".
     std::string ProjectFilter() const;
     // The templates folder with a trailing separator.
@@ -136,6 +148,20 @@ public:
     std::string CheckProjectForSave() const;
     // The extension rule of the save dialogs (case-sensitive).
     std::string WithProjectExtension(const std::string& Chosen) const;
+
+    // ---- Files of every kind ----
+    // The save dialog of Request, then the extension rule of the kind of file on its answer: the name
+    // the file is written under. The dialog asks about replacing the name typed; a file the rule lands
+    // on instead is asked about here. Nothing when the dialog is cancelled or the replacement refused.
+    // Typed, when given, receives the dialog's answer as it was (empty when cancelled).
+    std::optional<std::string> AskSaveName(const TFileDialogRequest& Request,
+                                           const std::function<std::string(const std::string&)>& Rule,
+                                           std::string* Typed = nullptr);
+    // Reads a file of a kind ("sound system") through Read, which fills the caller's record, then checks
+    // the record through Check (the fault found, empty for none). A file that cannot be read or fails
+    // its check is reported, naming the file and the reason, and false returned.
+    bool ReadCheckedFile(const std::string& FileName, const std::string& Kind,
+                         const std::function<void()>& Read, const std::function<std::string()>& Check);
 
     // ---- New project and clearing ----
     void NewActionExecute();

@@ -12,7 +12,6 @@
 #include "platform/core/message_box.h"
 #include "platform/core/numeric.h"
 
-#include <charconv>
 #include <filesystem>
 #include <stdexcept>
 
@@ -23,15 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kOverlayFilter = "Overlay File|*.overlay";
-
-uint8_t versionByte(const std::string& Text) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(Text.data(), Text.data() + Text.size(), value);
-    if (ec != std::errc() || end != Text.data() + Text.size() || value < 0 || value > 255) {
-        throw ERangeError("The program version part \"" + Text + "\" does not fit an overlay file");
-    }
-    return static_cast<uint8_t>(value);
-}
 
 } // namespace
 
@@ -56,10 +46,7 @@ void TOverlayFiles::ExportOverlaysFile(const std::string& FileName, const std::v
     file.Header.SoftType = info.SoftwareName;
     file.Header.FileMajorVer = kOverlayFileMajorVer;
     file.Header.FileMinorVer = 0;
-    file.Header.MajorVersion = versionByte(info.Version[0]);
-    file.Header.MinorVersion = versionByte(info.Version[1]);
-    file.Header.ReleaseVersion = versionByte(info.Version[2]);
-    file.Header.BuildVersion = versionByte(info.Version[3]);
+    info.StampVersion(file.Header, "an overlay file");
     file.Header.AllowToUSeInOtherVersions = false;
     if (Overlays.size() > 255) {
         throw ERangeError("An overlay file stores at most 255 overlays");
@@ -88,12 +75,15 @@ bool TOverlayFiles::SaveOverlayActionExecute() {
     request.Filter = kOverlayFilter;
     request.InitialDir = docs_.ActualFolder;
     request.FileName = saveDialogName_;
-    const std::optional<std::string> chosen = FileDialogService().Execute(request);
+    std::string typed;
+    const std::optional<std::string> chosen = docs_.AskSaveName(request, WithOverlayExtension, &typed);
+    if (!typed.empty()) {
+        saveDialogName_ = fs::path(typed).filename().string();
+    }
     if (!chosen) {
         return false;
     }
-    saveDialogName_ = fs::path(*chosen).filename().string();
-    const std::string name = WithOverlayExtension(*chosen);
+    const std::string& name = *chosen;
     try {
         ExportOverlaysFile(name, responses_.TickedOverlays());
     } catch (const std::exception& e) {

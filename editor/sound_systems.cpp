@@ -13,7 +13,6 @@
 #include "editor/editor.h"
 #include "files/library_scan.h"
 #include "files/project_check.h"
-#include "files/read_refusal.h"
 #include "files/scene_records.h"
 #include "files/system_file.h"
 #include "platform/core/atomic_file.h"
@@ -39,15 +38,6 @@ constexpr const char* kCannotInsert = "The Sound System cannot be inserted.";
 
 template <typename T> T* exactClass(TObject* Obj) {
     return Obj != nullptr && typeid(*Obj) == typeid(T) ? static_cast<T*>(Obj) : nullptr;
-}
-
-uint8_t programVersionByte(const std::string& Text) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(Text.data(), Text.data() + Text.size(), value);
-    if (ec != std::errc() || end != Text.data() + Text.size() || value < 0 || value > 255) {
-        throw ERangeError("The program version part \"" + Text + "\" does not fit a sound-system file");
-    }
-    return static_cast<uint8_t>(value);
 }
 
 // The processes a file stores, numbered from 1 in the order the cabinets first use them.
@@ -142,10 +132,7 @@ rSystemFile TSoundSystems::BuildSystemRecord(const TSystem& System,
     h.SoftType = info.SoftwareName;
     h.FileMajorVer = 1;
     h.FileMinorVer = 0;
-    h.MajorVersion = programVersionByte(info.Version[0]);
-    h.MinorVersion = programVersionByte(info.Version[1]);
-    h.ReleaseVersion = programVersionByte(info.Version[2]);
-    h.BuildVersion = programVersionByte(info.Version[3]);
+    info.StampVersion(h, "a sound-system file");
     h.Name = System.Name();
     h.Description = System.Description();
     h.UpdateVersion = System.UpdateVersion();
@@ -308,19 +295,11 @@ bool TSoundSystems::SaveSoundSystemActionExecute() {
     request.Filter = kSystemFilter;
     request.InitialDir = docs_.ActualFolder;
     request.FileName = typed->Name + ".system";
-    const std::optional<std::string> chosen = FileDialogService().Execute(request);
+    const std::optional<std::string> chosen = docs_.AskSaveName(request, WithSystemExtension);
     if (!chosen) {
         return false;
     }
-    const std::string fileName = WithSystemExtension(*chosen);
-    // The dialog asked about the name typed; a file the extension rule lands on is asked about here.
-    std::error_code ec;
-    if (fileName != *chosen && fs::exists(fileName, ec) &&
-        MessageBoxService().MessageDlg(
-            fs::path(fileName).filename().string() + " already exists.\r\nDo you want to replace it?",
-            TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != TModalResult::mrYes) {
-        return false;
-    }
+    const std::string& fileName = *chosen;
     try {
         WriteSoundSystemFile(fileName, system, picture);
     } catch (const std::exception& e) {
@@ -376,18 +355,9 @@ void TSoundSystems::OpenLibSoundSystemActionExecute() {
 bool TSoundSystems::OpenSoundSystemFile(const std::string& FileName) {
     TEditor& ed = docs_.Editor();
     rSystemFile file;
-    try {
-        OpenSystemRecord(FileName, file);
-    } catch (const std::exception&) {
-        MessageBoxService().MessageDlg(
-            ReadRefusalMessage(FileName, "sound system", docs_.Info().SoftwareName, std::current_exception()),
-            TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
-        return false;
-    }
-    if (const std::string fault = CheckSystemRecord(file); !fault.empty()) {
-        MessageBoxService().MessageDlg(
-            NotOurFileSentence(FileName, "sound system", docs_.Info().SoftwareName) + "\r\n" + fault + ".",
-            TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+    if (!docs_.ReadCheckedFile(
+            FileName, "sound system", [&] { OpenSystemRecord(FileName, file); },
+            [&] { return CheckSystemRecord(file); })) {
         return false;
     }
     std::optional<TBitmap> picture;

@@ -7,7 +7,6 @@
 #include "editor/documents.h"
 #include "editor/editor.h"
 #include "files/project_check.h"
-#include "files/read_refusal.h"
 #include "files/scene_records.h"
 #include "files/venue_file.h"
 #include "platform/core/cursor_service.h"
@@ -18,7 +17,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <filesystem>
 
 namespace vendrel {
@@ -28,15 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kVenueFilter = "Venue File|*.venue";
-
-uint8_t venueVersionByte(const std::string& Text) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(Text.data(), Text.data() + Text.size(), value);
-    if (ec != std::errc() || end != Text.data() + Text.size() || value < 0 || value > 255) {
-        throw ERangeError("The program version part \"" + Text + "\" does not fit a venue file");
-    }
-    return static_cast<uint8_t>(value);
-}
 
 // The name with every "(Global)" taken out, whatever its case; the blanks around it stay.
 std::string withoutGlobalMark(const std::string& Name) {
@@ -85,10 +74,7 @@ rVenueFile TVenueFiles::BuildVenueRecord() const {
     h.SoftType = info.SoftwareName;
     h.FileMajorVer = kVenueFileMajorVer;
     h.FileMinorVer = 0;
-    h.MajorVersion = venueVersionByte(info.Version[0]);
-    h.MinorVersion = venueVersionByte(info.Version[1]);
-    h.ReleaseVersion = venueVersionByte(info.Version[2]);
-    h.BuildVersion = venueVersionByte(info.Version[3]);
+    info.StampVersion(h, "a venue file");
     h.AllowToUSeInOtherVersions = info.ImportVenueOtherVersions;
 
     // The layers holding a zone or an ornament, in the order they are first met.
@@ -162,18 +148,11 @@ bool TVenueFiles::VenueExportActionExecute() {
     request.Kind = TFileDialogKind::fdSave;
     request.Filter = kVenueFilter;
     request.InitialDir = docs_.ActualFolder;
-    const std::optional<std::string> chosen = FileDialogService().Execute(request);
+    const std::optional<std::string> chosen = docs_.AskSaveName(request, WithVenueExtension);
     if (!chosen) {
         return false;
     }
-    const std::string fileName = WithVenueExtension(*chosen);
-    std::error_code ec;
-    if (fileName != *chosen && fs::exists(fileName, ec) &&
-        MessageBoxService().MessageDlg(
-            fs::path(fileName).filename().string() + " already exists.\r\nDo you want to replace it?",
-            TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != TModalResult::mrYes) {
-        return false;
-    }
+    const std::string& fileName = *chosen;
     try {
         ExportVenueFile(fileName);
     } catch (const std::exception& e) {
@@ -208,22 +187,15 @@ void TVenueFiles::VenueImportActionExecute() {
 
 bool TVenueFiles::ImportVenue(const std::string& FileName, bool Ask) {
     TEditor& ed = docs_.Editor();
-    const std::string& software = docs_.Info().SoftwareName;
     rVenueFile file;
     bool allowed = false;
-    try {
-        allowed = OpenVenueRecord(FileName, file, software);
-    } catch (const std::exception&) {
-        warn(ReadRefusalMessage(FileName, "venue", software, std::current_exception()));
-        return false;
-    }
-    if (!allowed) {
-        warn(NotOurFileSentence(FileName, "venue", software) +
-             "\r\nIts header names another program, which did not allow its venues to be imported.");
-        return false;
-    }
-    if (const std::string fault = CheckVenueRecord(file); !fault.empty()) {
-        warn(NotOurFileSentence(FileName, "venue", software) + "\r\n" + fault + ".");
+    if (!docs_.ReadCheckedFile(
+            FileName, "venue", [&] { allowed = OpenVenueRecord(FileName, file, docs_.Info().SoftwareName); },
+            [&] {
+                return allowed ? CheckVenueRecord(file)
+                               : "Its header names another program, which did not allow its venues to be "
+                                 "imported";
+            })) {
         return false;
     }
     bool merge = false;

@@ -16,6 +16,8 @@
 #include "dsp/dsp_space.h"
 #include "dsp/peqs.h"
 #include "editor/dropped_files.h"
+#include "editor/measure_points.h"
+#include "editor/overlay_files.h"
 #include "editor/sound_systems.h"
 #include "editor/venue_files.h"
 #include "files/system_file.h"
@@ -25,6 +27,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 namespace vendrel {
@@ -446,6 +449,48 @@ TEST_F(DocumentsFixture, TheOverwriteQuestionCoversTheNameTheSystemIsWrittenUnde
     rSystemFile stored;
     OpenSystemRecord(existing, stored);
     EXPECT_EQ(stored.Header.Name, "Stage");
+}
+
+// Every save writes under its kind's extension: a file that rule lands on, other than the name the save
+// dialog asked about, is asked about before it is replaced, and No leaves it as it was.
+TEST_F(DocumentsFixture, EverySaveAsksAboutTheFileItsExtensionRuleLandsOn) {
+    f.editor->Points.AttachDocuments(*docs);
+    f.editor->Adding.AddNewMappingZone("Zone", {0, 0, 0}, {}, 4, 4, 0.1f, false, TSurfaceType::qzaRectangle,
+                                       true, f.editor->Layers.SelectedLayer, {});
+    struct Case {
+        const char* ending;
+        std::function<bool()> save;
+    };
+    const std::vector<Case> cases = {
+        {".V3DPrj", [&] { return docs->SaveAsActionExecute(); }},
+        {".venue", [&] { return docs->Venues->VenueExportActionExecute(); }},
+        {".overlay", [&] { return f.editor->Points.OverlayFiles->SaveOverlayActionExecute(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ending);
+        const fs::path existing = path(std::string("Plan") + c.ending);
+        testing::WriteBytes(existing, {1, 2, 3});
+        f.boxes.shown.clear();
+        f.boxes.answers = {TModalResult::mrNo};
+        dialogs.answers = {path("Plan.txt").string()};
+        EXPECT_FALSE(c.save());
+        ASSERT_EQ(f.boxes.shown.size(), 1u);
+        EXPECT_EQ(f.boxes.shown[0].text,
+                  std::string("Plan") + c.ending + " already exists.\r\nDo you want to replace it?");
+        EXPECT_EQ(ReadWholeFile(existing), (std::vector<uint8_t>{1, 2, 3}));
+
+        f.boxes.shown.clear();
+        f.boxes.answers = {TModalResult::mrYes};
+        dialogs.answers = {path("Plan.txt").string()};
+        EXPECT_TRUE(c.save());
+        EXPECT_EQ(f.boxes.shown.size(), 1u);
+        EXPECT_GT(ReadWholeFile(existing).size(), 3u);
+        // The name typed is the file's own: the dialog asked, nothing more is asked.
+        f.boxes.shown.clear();
+        dialogs.answers = {existing.string()};
+        EXPECT_TRUE(c.save());
+        EXPECT_TRUE(f.boxes.shown.empty());
+    }
 }
 
 struct ExchangeFailingReplace : IFileSystem {
