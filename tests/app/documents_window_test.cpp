@@ -824,10 +824,7 @@ TEST_F(DocumentsWindow, DroppedFilesOnTheViewAndTheLibraryGridDoWhatTheirKindAsk
     ASSERT_TRUE(start());
     TAcousticProject& p = *main()->AcousticProject;
     QWidget* view = main()->ViewportPanel()->GLView();
-    main()->OptionsForm()->ShowOnTab(TOptionsTab::Library);
     QWidget* grid = main()->OptionsForm()->LibraryStringGrid()->viewport();
-    main()->OptionsForm()->hide();
-    main()->activateWindow();
 
     const fs::path drops = root / "drops";
     fs::create_directories(drops / "Folder.system");
@@ -904,6 +901,12 @@ TEST_F(DocumentsWindow, DroppedFilesOnTheViewAndTheLibraryGridDoWhatTheirKindAsk
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // The library grid is dropped on where the library tab shows it; the view with it closed.
+        if (c.target == grid) {
+            main()->OptionsForm()->ShowOnTab(TOptionsTab::Library);
+        } else {
+            main()->OptionsForm()->hide();
+        }
         boxes.shown.clear();
         boxes.answers = c.answers;
         ASSERT_TRUE(dropFiles(c.target, c.files));
