@@ -9,6 +9,10 @@
 //    memory budget checked, 100 cabinets made and drawn, and the panel filled with its 100 rows, on an
 //    empty project with continuous rendering off (the maps are not part of it). Goal: under 300 ms.
 //    (The cluster goes back to 2 x 1 between iterations, untimed.)
+//  - ClusterCountTo100x100: the same cluster given 100 x 100 in its panel with a memory budget far
+//    too small for the cabinets added: the budget's message and a coarser pixel size before the 10000
+//    cabinets are made and drawn and the panel holds its 10000 rows. (The pixel size and the cluster
+//    go back between iterations, untimed.)
 //
 // Run: build/bench/bench_clusters (QT_QPA_PLATFORM=offscreen is set when no display is given).
 
@@ -26,6 +30,7 @@
 #include "editor/kinds/cluster_kind.h"
 #include "panels/cluster_panel.h"
 #include "platform/core/dispatcher.h"
+#include "platform/core/message_box.h"
 #include "platform/core/worker_thread.h"
 
 #include <QApplication>
@@ -215,6 +220,54 @@ void ClusterCountTo10x10(benchmark::State& state) {
     kind.RemoveCluster(&cluster);
 }
 BENCHMARK(ClusterCountTo10x10)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void ClusterCountTo100x100(benchmark::State& state) {
+    Editing e;
+    TEditor& ed = *e.editor;
+    TAcousticProject& p = *e.project;
+    TClusterKind& kind = *ed.Kinds.Get<TClusterKind>();
+    p.AddCluster(std::make_unique<TCluster>(&e.medium, &p, e.box.get(), TCabPlacement::qzaVertical));
+    TCluster& cluster = *p.Clusters().back();
+    cluster.SetNumberID(p.NClusters());
+    cluster.SetQuantityH(2);
+    kind.InsertNewCluster(&cluster, nullptr, true);
+    p.AddMappingZone("Floor", TPoint3D(0, 0, 0), TPoint3D(), 40, 40, 0.1, false, TSurfaceType::qzaRectangle,
+                     true);
+    TClusterFr panel(ed.PanelHost, kind, nullptr);
+    panel.Assign(cluster);
+    RecordingMessageBox boxes;
+    SetMessageBoxService(&boxes);
+    const TScopedMemoryFiguresSource small([](double& installed, double& available, double& used) {
+        installed = 1024.0;
+        available = 8.0;
+        used = installed - available;
+        return true;
+    });
+    for (auto _ : state) {
+        boxes.shown.clear();
+        kind.SetClusterQuantity(cluster, 100, 100);
+        if (panel.CabinetRows().size() != 10000 || cluster.GraphicalObject->ChildrenCount() != 10000) {
+            state.SkipWithError("the cluster was not rebuilt with 10000 cabinets and rows");
+            break;
+        }
+        if (boxes.shown.empty() || !(e.medium.PixelToMeters() > 0.1)) {
+            state.SkipWithError("the memory budget did not speak or coarsen the pixel size");
+            break;
+        }
+        state.PauseTiming();
+        // Back in the event loop, then back to 2 x 1 at the fine pixel size.
+        QCoreApplication::sendPostedEvents();
+        kind.SetClusterQuantity(cluster, 2, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents();
+        e.medium.StorePixelToMeters(0.1);
+        state.ResumeTiming();
+    }
+    SetMessageBoxService(nullptr);
+    panel.ObjectDetached();
+    kind.RemoveCluster(&cluster);
+}
+BENCHMARK(ClusterCountTo100x100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

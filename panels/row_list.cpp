@@ -49,8 +49,9 @@ void TRowList::RemoveRow(QWidget* Row) {
         entries_.erase(it);
     }
     layout_->removeWidget(Row);
+    // Hidden and freed later under its parent: taking it out of the window now would walk the
+    // window's whole focus chain once per row, minutes for the rows of a 100 x 100 cluster.
     Row->hide();
-    Row->setParent(nullptr);
     Row->deleteLater();
     placeHeader();
 }
@@ -58,6 +59,11 @@ void TRowList::RemoveRow(QWidget* Row) {
 void TRowList::SortRows(const std::vector<QWidget*>& Order) {
     int at = 0;
     for (QWidget* row : Order) {
+        // A row already in its place stays: rows kept in order are walked once, not searched.
+        if (const QLayoutItem* item = layout_->itemAt(at); item != nullptr && item->widget() == row) {
+            ++at;
+            continue;
+        }
         if (layout_->indexOf(row) < 0) {
             continue;
         }
@@ -86,8 +92,17 @@ bool TRowList::eventFilter(QObject* Watched, QEvent* Event) {
     const QEvent::Type t = Event->type();
     if (t == QEvent::LayoutRequest || t == QEvent::Resize || t == QEvent::Move || t == QEvent::Show ||
         t == QEvent::Hide) {
-        QMetaObject::invokeMethod(
-            this, [this] { placeHeader(); }, Qt::QueuedConnection);
+        // One placing for every event up to it: a thousand new rows ask once, not once each.
+        if (!headerPending_) {
+            headerPending_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    headerPending_ = false;
+                    placeHeader();
+                },
+                Qt::QueuedConnection);
+        }
     }
     return QWidget::eventFilter(Watched, Event);
 }

@@ -55,6 +55,8 @@ private:
     QWidget* rows_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
     std::vector<Entry> entries_;
+    // A placing of the titles is queued.
+    bool headerPending_ = false;
 };
 
 } // namespace vendrel

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -24,11 +25,13 @@
 
 #include "../acoustics/column_fixture.h"
 #include "../acoustics/model_fixture.h"
+#include "../editor/objects_fixture.h"
 #include "acoustics/beam_steering.h"
 #include "acoustics/cab_model.h"
 #include "acoustics/cabinet.h"
 #include "acoustics/cluster.h"
 #include "acoustics/line_array.h"
+#include "acoustics/memory_budget.h"
 #include "acoustics/ornament.h"
 #include "editor/kinds/beam_steering_kind.h"
 #include "editor/kinds/cluster_kind.h"
@@ -654,7 +657,6 @@ struct FakeBeamCommands : FakeGroupCommands, IBeamSteeringCommands {
 // removes its beam goes once control is back in the event loop, and every fill sets the spacing to 0.
 TEST(ObjectPanels, TheBeamSteeringPanelKeepsARowPerBeam) {
     PanelFixture f;
-    f.project->SetEventsEnabled(false);
     auto model = testing::ColumnModel(f.medium, *f.project, 4, 0.1, 511);
     model->SetCoverageV(10);
     f.project->AddBeamSteering(std::make_unique<TBeamContainer>(&f.medium, f.project.get(), model.get(),
@@ -711,6 +713,67 @@ TEST(ObjectPanels, TheBeamSteeringPanelKeepsARowPerBeam) {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// Counts typed in a group's panel, on the real editor, run the memory budget for the cabinets they add
+// before making them: with a small budget, 20 in a steered column's panel and 20 x 20 in a cluster's
+// give the budget's message and a coarser pixel size, and each panel keeps a row per cabinet. (The
+// clusters benchmark types 100 x 100.)
+TEST(ObjectPanels, LargeCountsTypedInAGroupsPanelRunTheMemoryBudgetFirst) {
+    ensurePanelsApplication();
+    testing::ObjectsFixture f;
+    f.editor->Adding.AddNewZoneButtonClick(TNewZoneKind::Rectangle);
+    TClusterKind& clusters = *f.editor->Kinds.Get<TClusterKind>();
+    clusters.NewClusterAction.Execute();
+    f.editor->Adding.ModelMenuItemClick(0);
+    TCluster& cluster = *f.project->Clusters().back();
+    cluster.SetClusterMounting(TArrayMounting::qzaMatrix);
+    auto model = testing::ColumnModel(f.medium, *f.project, 8, 0.1);
+    f.project->AddBeamSteering(std::make_unique<TBeamContainer>(&f.medium, f.project.get(), model.get(),
+                                                                TCabPlacement::qzaVertical));
+    TBeamContainer& column = *f.project->Beams().back();
+    column.SetNumberID(1);
+    column.AddSingleBeam();
+    TBeamSteeringKind& columns = *f.editor->Kinds.Get<TBeamSteeringKind>();
+    columns.InsertNewBeamSteeringInterface(&column, nullptr, true);
+
+    TScopedMemoryFiguresSource small([](double& installed, double& available, double& used) {
+        installed = 1024;
+        available = 1;
+        used = installed - available;
+        return true;
+    });
+    const auto budgetMessages = [&f] {
+        return std::count_if(f.boxes.shown.begin(), f.boxes.shown.end(), [](const auto& box) {
+            return box.text == "Not enough memory available. Render resolution will be decreased.";
+        });
+    };
+    {
+        TBeamSteeringFr panel(f.editor->PanelHost, columns, nullptr);
+        panel.Assign(column);
+        const double pixel = f.medium.PixelToMeters();
+        PanelFixture::type(panel.VQtyNB, QStringLiteral("20"));
+        EXPECT_EQ(column.NCabinets(), 20);
+        EXPECT_EQ(panel.CabinetRows().size(), 20u);
+        EXPECT_EQ(column.NSingleBeams(), 1);
+        EXPECT_EQ(budgetMessages(), 1);
+        EXPECT_GT(f.medium.PixelToMeters(), pixel);
+    }
+    {
+        TClusterFr panel(f.editor->PanelHost, clusters, nullptr);
+        panel.Assign(cluster);
+        const double pixel = f.medium.PixelToMeters();
+        const auto messages = budgetMessages();
+        PanelFixture::type(panel.HQtyNB, QStringLiteral("20"));
+        PanelFixture::type(panel.VQtyNB, QStringLiteral("20"));
+        EXPECT_EQ(cluster.NCabinets(), 400);
+        EXPECT_EQ(panel.CabinetRows().size(), 400u);
+        EXPECT_EQ(cluster.GraphicalObject->ChildrenCount(), 400);
+        EXPECT_GT(budgetMessages(), messages);
+        EXPECT_GT(f.medium.PixelToMeters(), pixel);
+        // Back in the event loop, as the window would be before the panel goes.
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
 // The layer list against a fake window's layers.
 
 struct FakeLayerHost : ILayerHost {
