@@ -232,12 +232,12 @@ void TSingleBeam::invalidateMaps() {
     }
 }
 
-int64_t TSingleBeam::delaysNeeded(float Angle, float Curvature, int32_t NSources) const {
+int64_t TSingleBeam::delaysNeeded(float Angle, float Curvature, int32_t NSources, double SpeedOfSound) const {
     if (FBeamProcessType != TBeamProcessType::qzaFIRProcess || NSources <= 0 || FDSPSpace == nullptr ||
-        FPhysicalSpace == nullptr) {
+        (FPhysicalSpace == nullptr && SpeedOfSound <= 0)) {
         return 0;
     }
-    const double c = FPhysicalSpace->SpeedOfSound();
+    const double c = SpeedOfSound > 0 ? SpeedOfSound : FPhysicalSpace->SpeedOfSound();
     const double Ts = FDSPSpace->SecondsPerSample();
     const std::vector<int32_t> S = SteeringDelays(Angle, NSources, FSourceSeparation, c, Ts);
     const std::vector<int32_t> C = CurvatureDelays(Curvature, NSources, FSourceSeparation, c, Ts);
@@ -252,8 +252,13 @@ bool TSingleBeam::DelaysFitWith(int32_t NSources) const {
     return delaysNeeded(FAngle, FCurvatureAngle, NSources) <= tapsLatency(FFIRTapsPerSource);
 }
 
-void TSingleBeam::checkDelaysFit(float Angle, float Curvature, int32_t NSources, int32_t Taps) const {
-    const int64_t need = delaysNeeded(Angle, Curvature, NSources);
+void TSingleBeam::CheckSpeedOfSound(double SpeedOfSound) const {
+    checkDelaysFit(FAngle, FCurvatureAngle, FNSources, FFIRTapsPerSource, SpeedOfSound);
+}
+
+void TSingleBeam::checkDelaysFit(float Angle, float Curvature, int32_t NSources, int32_t Taps,
+                                 double SpeedOfSound) const {
+    const int64_t need = delaysNeeded(Angle, Curvature, NSources, SpeedOfSound);
     const int64_t hold = tapsLatency(Taps);
     if (need > hold) {
         const auto degrees = [](float v) {

@@ -60,6 +60,9 @@ public:
     // could not be steered as it is through filters of Taps taps (fewer than 4, or a latency shorter
     // than its delays).
     void CheckFIRTapsPerSource(int32_t Taps) const;
+    // Raises EBeamSteeringError when the beam, steered as it is, would ask its filters for more delay
+    // than they hold in air of SpeedOfSound (m/s): colder air asks more samples for the same paths.
+    void CheckSpeedOfSound(double SpeedOfSound) const;
 
     // Degrees. A changed value is checked (EBeamSteeringError, nothing stored: also when the delays it
     // asks of the sources do not fit the filters), stored, and the beam redesigned and aimed again.
@@ -125,10 +128,12 @@ private:
     // Raises EBeamSteeringError, before anything changes, when a steering of Angle with a curvature of
     // Curvature asks some of NSources sources for a delay beyond what filters of Taps taps can give
     // (their latency): such a beam would come out broader than its geometry.
-    void checkDelaysFit(float Angle, float Curvature, int32_t NSources, int32_t Taps) const;
+    // A SpeedOfSound of 0 is the medium's.
+    void checkDelaysFit(float Angle, float Curvature, int32_t NSources, int32_t Taps,
+                        double SpeedOfSound = 0.0) const;
     // The largest advance, in samples, that a steering and spread ask of N sources (0 when the beam is
-    // not steered through filters).
-    int64_t delaysNeeded(float Angle, float Curvature, int32_t NSources) const;
+    // not steered through filters) in air of SpeedOfSound (0: the medium's).
+    int64_t delaysNeeded(float Angle, float Curvature, int32_t NSources, double SpeedOfSound = 0.0) const;
     // The filters, one per source, made anew with the stored taps.
     void makeFilters();
 

@@ -76,6 +76,10 @@ void TPhysicalSpace::SetTempCelsius(double Value) {
     FSpeedOfSound = speedOfSound(FTempCelsius);
 }
 
+double TPhysicalSpace::SpeedOfSoundAt(double TempCelsius) {
+    return speedOfSound(TempCelsius);
+}
+
 double TPhysicalSpace::TempFahrenheit() {
     FTempFahrenheit = FTempCelsius * 9.0 / 5.0 + 32.0;
     return FTempFahrenheit;

@@ -39,6 +39,8 @@ public:
     double TempFahrenheit();
     void SetTempFahrenheit(double Value);
     double SpeedOfSound() const { return FSpeedOfSound; }
+    // The speed of sound (m/s) in air at TempCelsius.
+    static double SpeedOfSoundAt(double TempCelsius);
     double TwoPiFreq() const { return FTwoPiFreq; }
     double RadiansPerMeter() const { return FRadiansPerMeter; }
     double WaveLength() const { return FWaveLength; }

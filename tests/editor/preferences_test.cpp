@@ -6,7 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "../acoustics/column_fixture.h"
 #include "../files/library_fixture.h"
+#include "acoustics/beam_design.h"
+#include "acoustics/beam_steering.h"
+#include "acoustics/source_point.h"
+#include "dsp/dsp_space.h"
 #include "editor/developer_tools.h"
 #include "editor/units.h"
 #include "editor_fixture.h"
@@ -94,6 +102,52 @@ TEST(Preferences, EnvironmentFieldsChangeTheMediumOnlyForANewValue) {
         EXPECT_EQ(f.medium.RelHumid(), kept) << typed;
         EXPECT_EQ(p.HumidityBox.Text(), std::to_string(kept)) << typed;
     }
+}
+
+// Colder air asks a steered beam for more samples of delay along the same paths: a temperature at
+// which some beam's filters could no longer give its delays is refused with a message and the field
+// shows the temperature kept; one they can give designs the beams again for the new air. (16 sources
+// 0.1 m apart at 35 degrees need 119 samples at 25 C, 125 at 0 C and 132 at -30 C; 255 taps hold 127.)
+TEST(Preferences, ATemperatureASteeredBeamsFiltersCannotFollowIsRefused) {
+    PreferencesFixture f;
+    TPreferences& p = *f.prefs;
+    auto model = testing::ColumnModel(f.medium, *f.project, 8, 0.1, 255);
+    f.project->AddBeamSteering(std::make_unique<TBeamContainer>(&f.medium, f.project.get(), model.get(),
+                                                                TCabPlacement::qzaVertical));
+    TBeamContainer& column = *f.project->Beams().back();
+    column.SetNumberID(1);
+    column.SetQuantityV(2);
+    TSingleBeam& beam = *column.AddSingleBeam();
+    beam.SetAngle(35.0f);
+    ASSERT_EQ(f.medium.TempCelsius(), 25.0);
+    p.ShowEnvironment();
+    const std::vector<double> before = beam.pSourcePoints().back()->BeamFIRResponsePh();
+
+    f.type(p.TempBox, "-30", &TPreferences::TempBoxExit);
+    EXPECT_EQ(f.medium.TempCelsius(), 25.0);
+    EXPECT_EQ(p.TempBox.Text(), "25");
+    ASSERT_EQ(f.boxes.shown.size(), 1u);
+    const std::string& text = f.boxes.shown.back().text;
+    EXPECT_EQ(text.rfind("At -30 C, Beam Steering 1, beam 1: ", 0), 0u) << text;
+    EXPECT_NE(text.find("up to 132 samples"), std::string::npos) << text;
+    EXPECT_NE(text.find("The temperature stays at 25 C"), std::string::npos) << text;
+    EXPECT_EQ(beam.pSourcePoints().back()->BeamFIRResponsePh(), before);
+
+    f.type(p.TempBox, "0", &TPreferences::TempBoxExit);
+    EXPECT_EQ(f.medium.TempCelsius(), 0.0);
+    EXPECT_EQ(f.boxes.shown.size(), 1u);
+    // The last source is delayed as the new air asks, at 1 kHz as at every frequency of the grid.
+    const TDSPSpace& grid = *beam.DSPSpace();
+    const auto k = static_cast<size_t>(std::lower_bound(grid.FreqDraw.begin(), grid.FreqDraw.end(), 1000) -
+                                       grid.FreqDraw.begin());
+    const int32_t D =
+        SteeringDelays(35.0f, 16, 0.1f, f.medium.SpeedOfSound(), grid.SecondsPerSample()).back();
+    EXPECT_EQ(D, -125);
+    const double expected = -2 * 3.141592653589793 * grid.FreqDraw[k] * D / grid.iSampleRate();
+    EXPECT_NEAR(
+        std::remainder(beam.pSourcePoints().back()->BeamFIRResponsePh()[k] - expected, 2 * 3.141592653589793),
+        0.0, 0.05);
+    f.project->RemoveBeamSteering(&column);
 }
 
 TEST(Preferences, MappingChoicesReachTheProjectAndTheSettings) {
