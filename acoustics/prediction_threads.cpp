@@ -33,6 +33,12 @@ namespace {
 
 constexpr int32_t kMaxPasses = 20;
 
+// Cabinet passes of a project that compute at once. Each pass already spreads its columns over every
+// core, so more passes side by side only add threads that compete for the same cores: the user-
+// interface thread then waits longer for a core, and an edit's pause waits longer for every cancelled
+// pass to be given one and reach its check. The other requested passes wait their turn.
+constexpr int32_t kCabinetPassesAtOnce = 2;
+
 // The breadcrumb, which the project also writes to the debug log.
 void log(TAcousticProject& p, const std::string& text) {
     p.SetLastLogString(text);
@@ -66,6 +72,8 @@ TWorkerThread& TCabinet::MapThread() {
         FMapThread->Priority = TThreadPriority::tpLowest;
         FMapThread->OnRun = [this](TWorkerThread& t) { FMapThreadRun(&t); };
         FMapThread->OnStopped = [this](TWorkerThread& t) { CabinetMapThreadStopped(&t); };
+        // A pass waiting for its turn leaves at once.
+        FMapThread->OnCancel = [this](TWorkerThread&) { FMyAcousticProject->wakeCabinetPasses(); };
         FMapThread->OnException = [this](TWorkerThread&, const std::string& message) {
             // The run failed inside the kernel: the cabinet must not stay "calculating", or the
             // summation would wait for it until its time limit.
@@ -203,6 +211,13 @@ void TCabinet::FMapThreadRun(TWorkerThread* Sender) {
             }
         }
     });
+    if (!project.enterCabinetPass(*Sender)) {
+        return;
+    }
+    struct Turn {
+        TAcousticProject& project;
+        ~Turn() { project.leaveCabinetPass(); }
+    } const turn{project};
     for (;;) {
         FMapState = TCalcState::qzaCalculating;
         if (project.AbortCalculation()) {
@@ -313,6 +328,32 @@ void TAcousticProject::signalWaiters() {
     // Taking the mutex orders the change the waiter looks for before its wake-up.
     { const std::lock_guard lock(signalMutex_); }
     signal_.notify_all();
+    wakeCabinetPasses(); // an abort ends the passes waiting for their turn too
+}
+
+bool TAcousticProject::enterCabinetPass(const TWorkerThread& Sender) {
+    std::unique_lock lock(passTurnMutex_);
+    const auto leave = [&] { return Sender.Cancelled() || FAbortCalculation; };
+    passTurn_.wait(lock, [&] { return cabinetPassesComputing_ < kCabinetPassesAtOnce || leave(); });
+    if (leave()) {
+        return false;
+    }
+    ++cabinetPassesComputing_;
+    return true;
+}
+
+void TAcousticProject::leaveCabinetPass() {
+    {
+        const std::lock_guard lock(passTurnMutex_);
+        --cabinetPassesComputing_;
+    }
+    passTurn_.notify_all();
+}
+
+void TAcousticProject::wakeCabinetPasses() {
+    // Taking the mutex orders the flag the waiter looks for before its wake-up.
+    { const std::lock_guard lock(passTurnMutex_); }
+    passTurn_.notify_all();
 }
 
 bool TAcousticProject::summingWanted() const {

@@ -668,6 +668,12 @@ private:
     void publishAllMaps(TWorkerThread& Sender, uint64_t Generation);
     // Wakes the summing thread's waits: a cabinet's pass ended, an abort, a cancelled run.
     void signalWaiters();
+    // The turns of the cabinet passes (a few compute at once). A pass waits for its turn; false when
+    // its thread was cancelled or the calculation aborted meanwhile (then it has no turn to leave).
+    bool enterCabinetPass(const TWorkerThread& Sender);
+    void leaveCabinetPass();
+    // Wakes the passes waiting for their turn to look at their cancellation and the abort flag.
+    void wakeCabinetPasses();
 
     TLifetime lifetime_;
     int32_t pauseDepth_ = 0; // nesting of TWorkersPause (user-interface thread)
@@ -688,6 +694,9 @@ private:
     // The summing thread waits on it for cabinets' maps and its coalescing delay.
     std::mutex signalMutex_;
     std::condition_variable signal_;
+    std::mutex passTurnMutex_;
+    std::condition_variable passTurn_;
+    int32_t cabinetPassesComputing_ = 0; // guarded by passTurnMutex_
 
     mutable std::mutex logMutex_;
     std::string lastLogString_;
