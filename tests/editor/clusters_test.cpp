@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "../acoustics/column_fixture.h"
@@ -475,9 +476,24 @@ TEST(Clusters, ASteeringTheFiltersCannotDelayIsRefusedAndKeepsTheBeam) {
     kind.InsertNewBeamSteeringInterface(column, nullptr, true);
     const size_t warnings = f.boxes.shown.size();
     EXPECT_TRUE(kind.SteerBeam(*beam, 30.0f));
+    // A refused steering leaves a calculated render and the cabinets' maps alone; an accepted one asks
+    // for both again.
+    f.project->SetAllCabsCalculated();
+    f.editor->Render.RenderButtonCalculated();
+    const int calculated = f.editor->Render.RenderB.ImageIndex();
+    const auto mapsKept = [&] {
+        return std::all_of(column->CabinetList().begin(), column->CabinetList().end(),
+                           [](const TCabinet* c) { return c->MapState() == TCalcState::qzaCalculated; });
+    };
     EXPECT_FALSE(kind.SteerBeam(*beam, 45.0f));
     EXPECT_EQ(f.boxes.shown.size(), warnings + 1);
+    EXPECT_NE(f.boxes.shown.back().text.find("filters of 255 taps give at most 127"), std::string::npos);
     EXPECT_FLOAT_EQ(beam->Angle(), 30.0f);
+    EXPECT_EQ(f.editor->Render.RenderB.ImageIndex(), calculated);
+    EXPECT_TRUE(mapsKept());
+    EXPECT_TRUE(kind.SteerBeam(*beam, 20.0f));
+    EXPECT_NE(f.editor->Render.RenderB.ImageIndex(), calculated);
+    EXPECT_FALSE(mapsKept());
     EXPECT_TRUE(kind.SpreadBeam(*beam, 0.0f));
     kind.RemoveBeamSteering(column);
 }
