@@ -704,12 +704,20 @@ TBeamContainer* TDocuments::LoadBeamSteeringFromRecord(const rPRJBeamSteering& R
         cab.SetCabDirection(item.CabDirection);
         cab.SetHornRotationIndex(item.CoverageIndex);
     }
+    // Every beam first: a beam's steering is checked against its share of the column's sources, which
+    // is final only once all of them hold theirs.
+    std::vector<TSingleBeam*> singles;
     for (const rPRJSingleBeam& stored : Record.SingleBeams) {
         TSingleBeam* single = beam->AddSingleBeam();
         if (single == nullptr) {
             break;
         }
         single->SetName(stored.Name);
+        singles.push_back(single);
+    }
+    for (size_t k = 0; k < singles.size(); ++k) {
+        const rPRJSingleBeam& stored = Record.SingleBeams[k];
+        TSingleBeam* single = singles[k];
         // A steering its filters cannot give (a file of another program) opens unsteered, and says so.
         try {
             single->SetAngle(stored.Angle);

@@ -67,11 +67,29 @@ rPRJOverlay OverlayRecord(int32_t points, int32_t id) {
     return o;
 }
 
-// A beam stored steered further than its filters' delays reach opens unsteered, with a message, and
-// the rest of the project opens as stored.
+// A beam stored steered or spread further than its filters' delays reach opens as far as they can
+// steer it, with a message, and the rest of the project opens as stored. A beam is checked against its
+// share of the column: stored at 45 degrees, the upper beam of two in two 8-source cabinets 0.1 m apart
+// (256 taps) opens at 45 degrees, though the whole column could not be steered so far.
 TEST_F(DocumentsFixture, ABeamStoredBeyondItsFiltersOpensUnsteeredAndSaysSo) {
+    {
+        rProjectFile fixture = EveryKind();
+        fixture.Beams[0].SingleBeams[0].Angle = 45.0f;
+        const fs::path file = path("Show/Share.V3DPrj");
+        fs::create_directories(file.parent_path());
+        testing::WritePicture(path("Show/Share/floor.png"), 4, 2, 0xFF112233);
+        SaveProjectRecord(file, fixture);
+        ASSERT_TRUE(docs->LoadProjectFile(file.string()));
+        EXPECT_TRUE(f.boxes.shown.empty()) << f.boxes.shown.front().text;
+        ASSERT_EQ(f.project->NBeamSteerings(), 1);
+        const TBeamContainer& column = *f.project->Beams()[0];
+        ASSERT_EQ(column.NSingleBeams(), 2);
+        EXPECT_EQ(column.SingleBeams()[0]->NSources(), 8);
+        EXPECT_EQ(column.SingleBeams()[0]->Angle(), 45.0f);
+        EXPECT_FALSE(column.SingleBeams()[0]->DelaysFitWith(16));
+    }
     rProjectFile fixture = EveryKind();
-    fixture.Beams[0].SingleBeams[0].Angle = 89.0f;
+    fixture.Beams[0].SingleBeams[0].CurvatureAngle = 170.0f;
     const fs::path file = path("Show/Steep.V3DPrj");
     fs::create_directories(file.parent_path());
     testing::WritePicture(path("Show/Steep/floor.png"), 4, 2, 0xFF112233);
@@ -79,13 +97,16 @@ TEST_F(DocumentsFixture, ABeamStoredBeyondItsFiltersOpensUnsteeredAndSaysSo) {
     ASSERT_TRUE(docs->LoadProjectFile(file.string()));
     ASSERT_EQ(f.boxes.shown.size(), 1u);
     EXPECT_EQ(
-        f.boxes.shown[0].text.rfind("Beam Steering 1, beam \"Upper\": The beam cannot be steered to 89.0", 0),
+        f.boxes.shown[0].text.rfind(
+            "Beam Steering 1, beam \"Upper\": The beam cannot be steered to 5.0 deg with a spread of 170.0",
+            0),
         0u)
         << f.boxes.shown[0].text;
     ASSERT_EQ(f.project->NBeamSteerings(), 1);
     const TBeamContainer& column = *f.project->Beams()[0];
     ASSERT_EQ(column.NSingleBeams(), 2);
-    EXPECT_EQ(column.SingleBeams()[0]->Angle(), 0.0f);
+    EXPECT_EQ(column.SingleBeams()[0]->Angle(), 5.0f);
+    EXPECT_EQ(column.SingleBeams()[0]->CurvatureAngle(), 0.0f);
     EXPECT_EQ(column.SingleBeams()[1]->Angle(), -10.0f);
     EXPECT_EQ(f.project->NClusters(), 1);
 }
