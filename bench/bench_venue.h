@@ -1,18 +1,28 @@
 #pragma once
 // The prediction benchmark's venue, for the benchmarks that time the editor on it: a 3-source model of
 // 5-degree polar data (the sources 0.3 m apart), a floor, a second floor beside it and a balcony band
-// (about 160 000 pixels of 0.1 m, full band, air loss on), and 24 cabinets above them.
+// (about 160 000 pixels of 0.1 m, full band, air loss on), and 24 cabinets above them. Also the editor
+// as those benchmarks drive it without a window.
 
 #include "acoustics/cab_model.h"
+#include "acoustics/cabinet.h"
 #include "acoustics/mapping_bands.h"
 #include "acoustics/mapping_zone.h"
+#include "acoustics/memory_budget.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "acoustics/source_point.h"
+#include "editor/editor.h"
+#include "platform/core/dispatcher.h"
+#include "platform/core/worker_thread.h"
 
 #include <sched.h>
 
+#include <chrono>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
 
 namespace vendrel::bench {
 
@@ -68,5 +78,73 @@ inline TPoint3D VenueCabinetPosition(int i) {
     return {static_cast<float>(-3 + (i % 6) * 12.0), static_cast<float>(-(6 + (i / 6) * 0.5)),
             static_cast<float>(-4 + (i % 4) * 1.0)};
 }
+
+// The editor without a window, as the benchmarks drive it: the memory figures of a machine of 64 GB
+// with 48 GB free, calls for the user-interface thread queued until pumped, a project on its own medium
+// and the editor on it (made by MakeEditor, so that each benchmark keeps its own order of set-up).
+// A benchmark's scene derives from it and calls Close first in its destructor: the workers stop and the
+// editor and the project go before the models the scene owns.
+struct EditorBench {
+    TScopedMemoryFiguresSource memory{[](double& installed, double& available, double& used) {
+        installed = 65536.0;
+        available = 49152.0;
+        used = installed - available;
+        return true;
+    }};
+    TPhysicalSpace medium;
+    ManualDispatcher ui;
+    std::unique_ptr<TAcousticProject> project = std::make_unique<TAcousticProject>(&medium, &ui);
+    std::unique_ptr<TEditor> editor;
+
+    EditorBench() = default;
+    EditorBench(const EditorBench&) = delete;
+    EditorBench& operator=(const EditorBench&) = delete;
+    ~EditorBench() { Close(); }
+
+    void MakeEditor() {
+        editor = std::make_unique<TEditor>(*project, medium);
+        editor->Initialize();
+    }
+
+    // Every worker stopped and waited for.
+    void StopWorkers() {
+        if (project != nullptr) {
+            project->AllMapsThread().CancelAndWait();
+            project->ForEachCabinet([](TCabinet& c) { c.FreeMapThread(); });
+        }
+    }
+
+    void Close() {
+        StopWorkers();
+        editor.reset();
+        project.reset();
+    }
+
+    // Runs the queued calls until the Render button shows the maps calculated and coloured.
+    void WaitRepainted(int limitSeconds = 120) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+        while (editor->Render.RenderB.ImageIndex() != 41 || editor->Render.RenderB.IndicatorVisible()) {
+            if (std::chrono::steady_clock::now() > limit) {
+                throw std::runtime_error("the maps were not repainted within " +
+                                         std::to_string(limitSeconds) + " seconds");
+            }
+            ui.Pump();
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+    }
+
+    // The Render button pressed and its maps awaited, then continuous rendering switched on as its menu
+    // item does.
+    void RenderThenRenderContinuously() {
+        editor->Render.RenderBClick();
+        WaitRepainted();
+        editor->Render.ContinuousRenderItem.SetChecked(true);
+        editor->Render.ContinuousRenderItemClick();
+        WaitRepainted();
+        if (!project->ContinuousRender()) {
+            throw std::runtime_error("continuous rendering did not start");
+        }
+    }
+};
 
 } // namespace vendrel::bench

@@ -66,25 +66,13 @@ std::unique_ptr<TCabModel> makeColumnModel(TPhysicalSpace& Medium, TAcousticProj
     return model;
 }
 
-struct Venue {
-    TScopedMemoryFiguresSource memory{[](double& installed, double& available, double& used) {
-        installed = 65536.0;
-        available = 49152.0;
-        used = installed - available;
-        return true;
-    }};
-    TPhysicalSpace medium;
-    ManualDispatcher ui;
-    std::unique_ptr<TAcousticProject> project;
+struct Venue : bench::EditorBench {
     std::unique_ptr<TCabModel> column;
     std::unique_ptr<TCabModel> box;
-    std::unique_ptr<TEditor> editor;
     TBeamContainer* steered = nullptr;
 
     Venue() {
-        project = std::make_unique<TAcousticProject>(&medium, &ui);
-        editor = std::make_unique<TEditor>(*project, medium);
-        editor->Initialize();
+        MakeEditor();
         TAcousticProject& p = *project;
         p.SetContinuousRender(false);
         bench::SetUpVenue(medium, p);
@@ -102,34 +90,9 @@ struct Venue {
         steered->AddSingleBeam();
         editor->Kinds.Get<TBeamSteeringKind>()->InsertNewBeamSteeringInterface(steered, nullptr, true);
         p.SetOnReceiveAllMaps([this](TAcousticProject&) { editor->Render.AllMapsReceived(); });
-        editor->Render.RenderBClick();
-        waitRepainted();
-        editor->Render.ContinuousRenderItem.SetChecked(true);
-        editor->Render.ContinuousRenderItemClick();
-        waitRepainted();
-        if (!p.ContinuousRender()) {
-            throw std::runtime_error("continuous rendering did not start");
-        }
+        RenderThenRenderContinuously();
     }
-
-    ~Venue() {
-        project->AllMapsThread().CancelAndWait();
-        project->ForEachCabinet([](TCabinet& c) { c.FreeMapThread(); });
-        editor.reset();
-        project.reset();
-    }
-
-    // Runs the queued calls until the Render button shows the maps calculated and coloured.
-    void waitRepainted() {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (editor->Render.RenderB.ImageIndex() != 41 || editor->Render.RenderB.IndicatorVisible()) {
-            if (std::chrono::steady_clock::now() > limit) {
-                throw std::runtime_error("the maps were not repainted within two minutes");
-            }
-            ui.Pump();
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-        }
-    }
+    ~Venue() { Close(); }
 };
 
 std::unique_ptr<Venue> theVenue;
@@ -153,7 +116,7 @@ void SteerBeamToRepaint(benchmark::State& state) {
             state.SkipWithError("the steering was refused");
             break;
         }
-        v.waitRepainted();
+        v.WaitRepainted();
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
@@ -162,35 +125,19 @@ void SteerBeamToRepaint(benchmark::State& state) {
 BENCHMARK(SteerBeamToRepaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // The editor on an empty project with continuous rendering off: what the count change itself costs.
-struct Editing {
-    TScopedMemoryFiguresSource memory{[](double& installed, double& available, double& used) {
-        installed = 65536.0;
-        available = 49152.0;
-        used = installed - available;
-        return true;
-    }};
-    TPhysicalSpace medium;
-    ManualDispatcher ui;
-    std::unique_ptr<TAcousticProject> project;
+struct Editing : bench::EditorBench {
     std::unique_ptr<TCabModel> box;
-    std::unique_ptr<TEditor> editor;
 
     Editing() {
-        project = std::make_unique<TAcousticProject>(&medium, &ui);
         project->SetContinuousRender(false);
-        editor = std::make_unique<TEditor>(*project, medium);
-        editor->Initialize();
+        MakeEditor();
         medium.StorePixelToMeters(0.1);
         box = bench::MakeVenueModel(medium, *project);
         box->SetWidth(0.5);
         box->SetHeight(0.4);
         box->SetDepth(0.5);
     }
-    ~Editing() {
-        project->ForEachCabinet([](TCabinet& c) { c.FreeMapThread(); });
-        editor.reset();
-        project.reset();
-    }
+    ~Editing() { Close(); }
 };
 
 void ClusterCountTo10x10(benchmark::State& state) {

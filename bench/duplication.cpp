@@ -18,6 +18,7 @@
 #include "acoustics/model_registry.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
+#include "bench_venue.h"
 #include "editor/editor.h"
 #include "files/library_scan.h"
 #include "platform/core/dispatcher.h"
@@ -33,28 +34,16 @@ using namespace vendrel;
 
 namespace {
 
-struct Scene {
-    TScopedMemoryFiguresSource memory{[](double& installed, double& available, double& used) {
-        installed = 65536.0;
-        available = 49152.0;
-        used = installed - available;
-        return true;
-    }};
-    TPhysicalSpace medium;
-    ManualDispatcher ui;
-    std::unique_ptr<TAcousticProject> project;
+struct Scene : bench::EditorBench {
     std::unique_ptr<TModelLibrary> library;
-    std::unique_ptr<TEditor> editor;
     std::vector<TObject*> sources;
 
     Scene() {
-        project = std::make_unique<TAcousticProject>(&medium, &ui);
         project->SetContinuousRender(false);
         medium.StorePixelToMeters(0.5);
         library = std::make_unique<TModelLibrary>(
             *project, std::filesystem::temp_directory_path() / "vendrel_no_library", "Vendrel");
-        editor = std::make_unique<TEditor>(*project, medium);
-        editor->Initialize();
+        MakeEditor();
         editor->Library = library.get();
         editor->State.DisableOnChange = false;
         std::vector<std::unique_ptr<TCabModel>> models;
@@ -84,10 +73,10 @@ struct Scene {
         }
     }
     ~Scene() {
-        project->ForEachCabinet([](TCabinet& c) { c.FreeMapThread(); });
+        StopWorkers();
         editor.reset();
         library.reset();
-        project.reset();
+        Close();
     }
 
     void selectSources() {

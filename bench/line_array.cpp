@@ -27,6 +27,7 @@
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "acoustics/rigging_frame.h"
+#include "bench_venue.h"
 #include "editor/array_drawing.h"
 #include "editor/auto_splay.h"
 #include "editor/editor.h"
@@ -50,17 +51,7 @@ using namespace vendrel;
 
 namespace {
 
-struct Scene {
-    TScopedMemoryFiguresSource memory{[](double& installed, double& available, double& used) {
-        installed = 65536.0;
-        available = 49152.0;
-        used = installed - available;
-        return true;
-    }};
-    TPhysicalSpace medium;
-    ManualDispatcher ui;
-    std::unique_ptr<TAcousticProject> project;
-    std::unique_ptr<TEditor> editor;
+struct Scene : bench::EditorBench {
     std::unique_ptr<TCabModel> model;
     std::unique_ptr<TRigFrameModel> frame;
     std::unique_ptr<TModel3D> mesh;
@@ -69,9 +60,7 @@ struct Scene {
     std::vector<TMappingZone*> zones;
 
     Scene() {
-        project = std::make_unique<TAcousticProject>(&medium, &ui);
-        editor = std::make_unique<TEditor>(*project, medium);
-        editor->Initialize();
+        MakeEditor();
         editor->Views.Viewport3D1Resized(1000, 700);
         TAcousticProject& p = *project;
         p.SetContinuousRender(false);
@@ -137,6 +126,7 @@ struct Scene {
                              editor->Objects.BoxMaterial.get());
         }
     }
+    ~Scene() { Close(); }
 };
 
 Scene& scene() {

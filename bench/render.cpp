@@ -65,25 +65,13 @@ TPredictionWaitTotals moveWaits;
 double moveIdleCoreSeconds = 0;
 
 // The venue of the prediction benchmark, with the editor on it and every map calculated and coloured.
-struct Venue {
-    TScopedMemoryFiguresSource memory{[](double& installed, double& available, double& used) {
-        installed = 65536.0;
-        available = 49152.0;
-        used = installed - available;
-        return true;
-    }};
-    TPhysicalSpace medium;
-    ManualDispatcher ui;
-    std::unique_ptr<TAcousticProject> project;
+struct Venue : bench::EditorBench {
     std::unique_ptr<TCabModel> model;
-    std::unique_ptr<TEditor> editor;
     std::vector<TCabinet*> cabinets;
     int summations = 0; // summation runs delivered
 
     Venue() {
-        project = std::make_unique<TAcousticProject>(&medium, &ui);
-        editor = std::make_unique<TEditor>(*project, medium);
-        editor->Initialize();
+        MakeEditor();
         TAcousticProject& p = *project;
         p.SetContinuousRender(false);
         bench::SetUpVenue(medium, p);
@@ -99,34 +87,9 @@ struct Venue {
             ++summations;
             editor->Render.AllMapsReceived();
         });
-        editor->Render.RenderBClick();
-        waitRepainted();
-        editor->Render.ContinuousRenderItem.SetChecked(true);
-        editor->Render.ContinuousRenderItemClick();
-        waitRepainted();
-        if (!p.ContinuousRender()) {
-            throw std::runtime_error("continuous rendering did not start");
-        }
+        RenderThenRenderContinuously();
     }
-
-    ~Venue() {
-        project->AllMapsThread().CancelAndWait();
-        project->ForEachCabinet([](TCabinet& c) { c.FreeMapThread(); });
-        editor.reset();
-        project.reset();
-    }
-
-    // Runs the queued calls until the Render button shows the maps calculated and coloured.
-    void waitRepainted() {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (editor->Render.RenderB.ImageIndex() != 41 || editor->Render.RenderB.IndicatorVisible()) {
-            if (std::chrono::steady_clock::now() > limit) {
-                throw std::runtime_error("the maps were not repainted within two minutes");
-            }
-            ui.Pump();
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-        }
-    }
+    ~Venue() { Close(); }
 };
 
 Venue& venue() {
@@ -149,7 +112,7 @@ void CabinetMoveToRepaint(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         cab.SetPosition({home.X + (away ? 0.5f : 0.0f), home.Y, home.Z});
         v.editor->Render.RenderButtonNeedsCalc(); // what the panel's commit does after the move
-        v.waitRepainted();
+        v.WaitRepainted();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(wall);
         moveIdleCoreSeconds += std::max(0.0, cores * wall - (processCpuSeconds() - cpu));
@@ -237,7 +200,7 @@ void DragWhileComputing(benchmark::State& state) {
         drag.release();
         worstRelease = std::max(worstRelease, msSince(t));
     }
-    v.waitRepainted();
+    v.WaitRepainted();
     state.counters["step_mean_ms"] = stepSum / steps;
     state.counters["step_max_ms"] = worstStep;
     state.counters["release_max_ms"] = worstRelease;
@@ -247,7 +210,7 @@ BENCHMARK(DragWhileComputing)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 void DragReleaseToRepaint(benchmark::State& state) {
     Venue& v = venue();
     selectAllInTopView(v);
-    v.waitRepainted();
+    v.WaitRepainted();
     Drag drag{v};
     bool away = false;
     int releases = 0;
@@ -260,7 +223,7 @@ void DragReleaseToRepaint(benchmark::State& state) {
         }
         const auto start = Clock::now();
         drag.release();
-        v.waitRepainted();
+        v.WaitRepainted();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         ++releases;
     }

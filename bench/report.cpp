@@ -22,6 +22,7 @@
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "acoustics/source_point.h"
+#include "bench_venue.h"
 #include "dsp/peqs.h"
 #include "editor/editor.h"
 #include "platform/core/dispatcher.h"
@@ -63,24 +64,12 @@ TBitmap bitmapOf(const QImage& Image) {
     return b;
 }
 
-struct Venue {
-    TScopedMemoryFiguresSource memory{[](double& installed, double& available, double& used) {
-        installed = 65536.0;
-        available = 49152.0;
-        used = installed - available;
-        return true;
-    }};
-    TPhysicalSpace medium;
-    ManualDispatcher ui;
-    std::unique_ptr<TAcousticProject> project;
+struct Venue : bench::EditorBench {
     std::unique_ptr<TCabModel> model;
     std::unique_ptr<TRigFrameModel> frame;
-    std::unique_ptr<TEditor> editor;
 
     Venue() {
-        project = std::make_unique<TAcousticProject>(&medium, &ui);
-        editor = std::make_unique<TEditor>(*project, medium);
-        editor->Initialize();
+        MakeEditor();
         editor->Views.Viewport3D1Resized(1600, 1000);
         TAcousticProject& p = *project;
         p.SetContinuousRender(false);
@@ -161,26 +150,10 @@ struct Venue {
             p.AddDSPProcess()->PEQS()->SetNPeqs(10);
         }
         editor->Render.RenderBClick();
-        waitRepainted();
+        WaitRepainted(300);
     }
 
-    ~Venue() {
-        project->AllMapsThread().CancelAndWait();
-        project->ForEachCabinet([](TCabinet& c) { c.FreeMapThread(); });
-        editor.reset();
-        project.reset();
-    }
-
-    void waitRepainted() {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(300);
-        while (editor->Render.RenderB.ImageIndex() != 41 || editor->Render.RenderB.IndicatorVisible()) {
-            if (std::chrono::steady_clock::now() > limit) {
-                throw std::runtime_error("the maps were not repainted within five minutes");
-            }
-            ui.Pump();
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-        }
-    }
+    ~Venue() { Close(); }
 };
 
 // The pictures as the window makes them where it can: the views off screen through one renderer.
