@@ -147,6 +147,26 @@ TEST_F(WizardFixture, BlocksFitTheFlyingFramesRating) {
     EXPECT_DOUBLE_EQ(array->MechanicalData().FrameLoad, 480.0);
 }
 
+// Stacked, the first block stands on its model's stacking frame and takes at most the model's stacked
+// maximum (4 of WA8, which flies 8); the array is a stack with the stacking splays.
+TEST_F(WizardFixture, AStackStandsOnItsStackingFrameUpToTheStackedMaximum) {
+    wizard->StackedButtonClick();
+    const auto& series = wizard->SeriesList();
+    const auto it = std::find(series.begin(), series.end(), "Wide Array");
+    ASSERT_NE(it, series.end());
+    wizard->NextB0Click(static_cast<int>(it - series.begin()));
+    wizard->QuantityBoxExit(6);
+    ASSERT_GE(entry("WA8"), 0);
+    wizard->ArrayListViewItemClick(entry("WA8"));
+    EXPECT_EQ(texts(), std::vector<std::string>{"The maximum quantity allowed for this Model is 4"});
+    EXPECT_EQ(array->MountingType(), TArrayMounting::qzaStacked);
+    EXPECT_EQ(elements(), join({"F:WA-Stack"}, repeat("C:WA8", 4)));
+    EXPECT_EQ(wizard->QuantityBox(), 4);
+    array->RecalcMechanics();
+    EXPECT_FALSE(array->MechanicalData().WeightExceded);
+    EXPECT_FALSE(array->MechanicalData().GravityCenterOutOfRange);
+}
+
 // A join's adapter, threshold and allowed quantity are those of its place among the parent's joins:
 // the second of three is not in the library, so the list's second entry stands for the third join.
 TEST_F(WizardFixture, JoinsKeepTheirOwnAdapterThresholdAndLimit) {
