@@ -146,7 +146,7 @@ void TMicPoint::ExecuteMicThread() {
 }
 
 void TMicPoint::requestComputation(TCalcState state) {
-    logLine(FMyAcousticProject, "AcousticProject.ExecuteMeasThread, MIC:" + std::to_string(FIDnumber));
+    logLine(FMyAcousticProject, "AcousticProject.ExecuteMeasThread, MIC:" + std::to_string(FIDnumber.load()));
     if (state == TCalcState::qzaNeedsCalculate) {
         if (FMyAcousticProject != nullptr) {
             FMyAcousticProject->SetIsProjectModified(true);
@@ -278,7 +278,7 @@ void TMicPoint::commitResult(uint64_t Generation, std::vector<double> Magnitude,
 }
 
 void TMicPoint::MicThreadStopped(TWorkerThread&) {
-    logLine(FMyAcousticProject, "MIC.ThreadStop   MIC: " + std::to_string(FIDnumber));
+    logLine(FMyAcousticProject, "MIC.ThreadStop   MIC: " + std::to_string(FIDnumber.load()));
 }
 
 bool TMicPoint::GetMicMeassureMagPh(double Delay_ms) {

@@ -94,7 +94,8 @@ public:
     void SetOnReceiveMic(TOnReceibeMic Value) { FOnReceibeMic = std::move(Value); }
     const std::string& Name() const { return FName; }
     void SetName(const std::string& Value) { FName = Value; }
-    int32_t IDnumber() const { return FIDnumber; }
+    int32_t IDnumber() const { return FIDnumber.load(); }
+    // Renumbering happens while the worker runs (another point removed): its log reads the number.
     void SetIDnumber(int32_t Value) { FIDnumber = Value; }
     TAlphaColor Color() const { return FColor; }
     void SetColor(TAlphaColor Value) { FColor = Value; }
@@ -163,7 +164,7 @@ private:
     TOnReceibeMic FOnReceibeMic;
     float FMicDelay_ms = 0.0f;
     std::string FName;
-    int32_t FIDnumber = 0;
+    std::atomic<int32_t> FIDnumber{0};
     std::vector<double> FMagnitudePointAllFreqs;
     std::vector<double> FPhasePointAllFreqs;
     bool FResponseReceived = false;

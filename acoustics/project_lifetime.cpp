@@ -144,7 +144,15 @@ void TAcousticProject::FreeClass() {
     // Calls the project queued for the user-interface thread and not yet run do nothing from now on.
     lifetime_.End();
     // Every worker reads the lists below: all of them end before anything is released (a plain wait:
-    // no queued call runs from here).
+    // no queued call runs from here). Each is asked to leave before any is waited for, so the wait is
+    // one check interval, not one per worker.
+    if (FAllMapsThread != nullptr) {
+        FAllMapsThread->Cancel();
+    }
+    ForEachCabinet([](TCabinet& cab) { cab.CancelForEdit(); });
+    for (TMicPoint* mic : pointsOfProject_) {
+        mic->CancelForEdit();
+    }
     if (FAllMapsThread != nullptr) {
         FAllMapsThread->CancelAndWait();
         FAllMapsThread.reset();

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace vendrel {
@@ -159,6 +160,9 @@ void TDuplication::DuplicateSelected(TDuplicationType DupType) {
         ed_.Adding.EndInsertionInViewPort3D();
     }
     ed_.Adding.CheckIfAddingOnInvisibleLayer();
+    // One pause of the workers for every copy: each copy's registration would otherwise stop every
+    // worker and start them again; the calculations asked for meanwhile start when it ends.
+    const TWorkersPause pause(ed_.Project);
     holdCalculations();
     std::vector<TObject*> sources;
     {
@@ -209,7 +213,10 @@ void TDuplication::CreateDuplicationObjects(const std::vector<TObject*>& Objects
         st.ListaPaDuplicar.Add(o);
     }
     ed_.Selection.UnSelectAllObjects();
-    copyList(sources, TDuplicationType::qzaDupOffset, true);
+    {
+        const TWorkersPause pause(ed_.Project);
+        copyList(sources, TDuplicationType::qzaDupOffset, true);
+    }
     created_ = st.SelectedObjList.Raw();
     ed_.Selection.UpdateAllSelection();
     st.CreatingDuplication = false;
@@ -326,6 +333,7 @@ bool TDuplication::CancelPaste() {
     }
     {
         const TFlagScope removing(st.DisableOnChange);
+        const TWorkersPause pause(ed_.Project);
         // Only the copies of this paste that still exist (a removal took the others out of the list).
         const std::vector<TObject*> selected = st.SelectedObjList.Raw();
         for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
@@ -428,6 +436,9 @@ void TDuplication::EndAltDragDuplicate() {
 void TDuplication::endGesture() {
     TEditorState& st = ed_.State;
     TAcousticProject& project = ed_.Project;
+    // One pause for the whole end: the write-back, the zones marked, the hit points and the requests;
+    // the summation and the points' calculations asked for start when it ends.
+    std::optional<TWorkersPause> pause(std::in_place, project);
     st.DisableOnChange = false;
     // The copies' positions are written back while the summation and the points stay held: the release
     // starts one of each, not one per copy.
@@ -458,6 +469,7 @@ void TDuplication::endGesture() {
         ed_.RenderButtonNeedsCalc();
     }
     project.ReCalculateAllMics();
+    pause.reset();
     ed_.UpdateRenderControls();
     ed_.ShowMemoryInfo();
     st.isALT_Duplication = false;

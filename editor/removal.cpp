@@ -102,6 +102,9 @@ void TRemoval::RemoveSelectedObjects() {
 }
 
 void TRemoval::RemoveObjectByClass(const std::vector<TObject*>& Objects) {
+    // One pause for every object: each removal would otherwise stop every worker and start them
+    // again, and the user-interface thread would wait for every worker once per object.
+    const TWorkersPause pause(ed_.Project);
     for (auto it = Objects.rbegin(); it != Objects.rend(); ++it) {
         auto* object = dynamic_cast<TQzControl3D*>(*it);
         TObjectKind* kind = ed_.Kinds.KindOf(*it);
@@ -126,6 +129,7 @@ void TRemoval::DeleteCabsActionExecute() {
     {
         const TFlagScope removing(st.DisableOnChange);
         const EventsHeldBack events(project);
+        const TWorkersPause pause(project);
         std::vector<TQzControl3D*> ticked;
         if (cabinets != nullptr) {
             cabinets->ForEachObject([&](TQzControl3D& c) {
@@ -160,6 +164,7 @@ void TRemoval::ClearVenue() {
     }
     {
         const TFlagScope removing(st.DisableOnChange);
+        const TWorkersPause pause(ed_.Project);
         std::vector<TQzControl3D*> all;
         zones->ForEachObject([&](TQzControl3D& z) { all.push_back(&z); });
         for (auto it = all.rbegin(); it != all.rend(); ++it) {

@@ -24,13 +24,17 @@
 #include <cmath>
 #include <functional>
 
+#include "../editor/every_kind_project.h"
 #include "acoustics/beam_steering.h"
 #include "acoustics/cab_model.h"
 #include "acoustics/cabinet.h"
 #include "acoustics/cluster.h"
 #include "acoustics/dsp_process.h"
+#include "acoustics/line_array.h"
 #include "acoustics/mapping_zone.h"
+#include "acoustics/mic_point.h"
 #include "acoustics/model_registry.h"
+#include "acoustics/ornament.h"
 #include "acoustics/project.h"
 #include "acoustics/user_preset.h"
 #include "editor/documents.h"
@@ -41,6 +45,7 @@
 #include "editor/qt/object_pages.h"
 #include "editor/qt/offsets_window.h"
 #include "editor/qt/viewport_panel.h"
+#include "files/project_file.h"
 #include "panels/beam_steering_panel.h"
 #include "panels/cabinet_panel.h"
 #include "panels/cluster_panel.h"
@@ -996,6 +1001,77 @@ TEST_F(ObjectsWindow, CtrlCAndCtrlVDropACopyWhereTheMouseIsReleased) {
     EXPECT_TRUE(project().CalcHitPointEnabled());
     EXPECT_TRUE(project().AllowRendering());
     EXPECT_FALSE(editor().State.DisableOnChange);
+}
+
+// A project of every kind loses one kind after another; after each removal the rest is copied with
+// Ctrl+C, pasted with Ctrl+V, dropped by a click and saved while the points compute: each step ends
+// (no pause of the workers waits for ever) and the copies are all there.
+TEST_F(ObjectsWindow, EveryKindRemovedInTurnLeavesTheRestCopiedPastedAndSaved) {
+    installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
+    ASSERT_TRUE(start());
+    const fs::path file = root / "Every.V3DPrj";
+    SaveProjectRecord(file, testing::EveryKind());
+    ASSERT_TRUE(main()->Documents->LoadProjectFile(file.string()));
+    QTest::keyClick(main(), Qt::Key_F3);
+    editor().Views.ZoomSpinBox.SetValue(-40);
+    QCoreApplication::processEvents();
+    editor().Locking.UnlockAllAction.Execute();
+    project().SetContinuousRender(true);
+
+    const auto all = [](const auto& list) {
+        std::vector<TObject*> objects;
+        for (const auto& o : list) {
+            objects.push_back(o.get());
+        }
+        return objects;
+    };
+    struct Kind {
+        const char* name;
+        std::function<std::vector<TObject*>()> objects;
+    };
+    TAcousticProject& p = project();
+    const std::vector<Kind> kinds = {
+        {"cabinets", [&] { return all(p.Cabinets()); }},  {"line array", [&] { return all(p.CabArrays()); }},
+        {"cluster", [&] { return all(p.Clusters()); }},   {"steered column", [&] { return all(p.Beams()); }},
+        {"zones", [&] { return all(p.MappingZones()); }}, {"ornaments", [&] { return all(p.Ornaments()); }},
+        {"points", [&] { return all(p.Mics()); }},
+    };
+    const auto select = [&](const std::vector<TObject*>& objects) {
+        editor().Selection.UnSelectAllObjects();
+        for (TObject* o : objects) {
+            editor().Kinds.KindOf(o)->SetSelected(*dynamic_cast<TQzControl3D*>(o), true);
+            editor().State.SelectedObjList.Add(o);
+        }
+        editor().Selection.UpdateAllSelection();
+    };
+    for (const Kind& removed : kinds) {
+        SCOPED_TRACE(removed.name);
+        select(removed.objects());
+        editor().Removal.RemoveSelectedObjects();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(removed.objects().empty());
+        std::vector<TObject*> rest;
+        std::vector<size_t> doubled;
+        for (const Kind& k : kinds) {
+            const std::vector<TObject*> objects = k.objects();
+            rest.insert(rest.end(), objects.begin(), objects.end());
+            doubled.push_back(2 * objects.size());
+        }
+        select(rest);
+        QTest::keyClick(gl(), Qt::Key_C, Qt::ControlModifier);
+        moveTo(screenOf({0, 0, 0}));
+        QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_VERIFY(editor().State.IsPasting);
+        moveTo(screenOf({5, 0, 4}));
+        click({5, 0, 4});
+        QTRY_VERIFY(!editor().State.IsPasting);
+        std::vector<size_t> counts;
+        for (const Kind& k : kinds) {
+            counts.push_back(k.objects().size());
+        }
+        EXPECT_EQ(counts, doubled);
+        ASSERT_TRUE(main()->Documents->SaveProjectFile(file.string()));
+    }
 }
 
 TEST_F(ObjectsWindow, AnAltDragLeavesTheSourceAndDropsItsCopy) {

@@ -11,13 +11,17 @@
 #include "acoustics/mapping_zone.h"
 #include "acoustics/mic_point.h"
 #include "acoustics/ornament.h"
+#include "acoustics/prediction_waits.h"
 #include "documents_fixture.h"
 #include "editor/kinds/beam_steering_kind.h"
 #include "editor/kinds/cluster_kind.h"
 #include "editor/kinds/line_array_kind.h"
+#include "every_kind_project.h"
+#include "files/project_file.h"
 #include "platform/core/camera.h"
 #include "scene/scene_object.h"
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -476,6 +480,90 @@ TEST_F(Copies, EscCancelsAPasteAndAPasteOfRemovedSourcesMakesNothing) {
     release({3, 0, 3});
     EXPECT_EQ(project.NCabinets(), 0);
     expectReleased();
+}
+
+// A project of every kind loses one kind after another; after each removal the rest is copied, pasted,
+// dropped by a click, saved and opened again, with the points' workers running. Each removal, paste and
+// release stops the workers once, however many objects it touches (once per object, the user-interface
+// thread waited for every worker again and again: with many points the release seemed to hang).
+TEST_F(Copies, EveryKindRemovedInTurnLeavesTheRestCopiedPastedSavedAndReopened) {
+    const std::filesystem::path file = path("Show/Every.V3DPrj");
+    std::filesystem::create_directories(file.parent_path());
+    testing::WritePicture(path("Show/Every/floor.png"), 4, 2, 0xFF112233);
+    SaveProjectRecord(file, testing::EveryKind());
+    ASSERT_TRUE(docs->LoadProjectFile(file.string()));
+    ed.Locking.UnlockAllAction.Execute();
+    project.SetContinuousRender(true);
+    ed.Views.TopViewActionExecute();
+    ed.Views.ZoomSpinBox.SetValue(-40);
+    st.IsMagneticObjects = false;
+    st.DisableOnChange = false;
+    TPredictionWaitTotals waits;
+    const TScopedPredictionWaitHook hook(&waits);
+    const auto pauses = [&] { return waits.Count(TPredictionWait::WorkersStopped); };
+
+    const auto all = [](const auto& list) {
+        std::vector<TObject*> objects;
+        for (const auto& o : list) {
+            objects.push_back(o.get());
+        }
+        return objects;
+    };
+    struct Kind {
+        const char* name;
+        std::function<std::vector<TObject*>()> objects;
+    };
+    const std::vector<Kind> kinds = {
+        {"cabinets", [&] { return all(project.Cabinets()); }},
+        {"line array", [&] { return all(project.CabArrays()); }},
+        {"cluster", [&] { return all(project.Clusters()); }},
+        {"steered column", [&] { return all(project.Beams()); }},
+        {"zones", [&] { return all(project.MappingZones()); }},
+        {"ornaments", [&] { return all(project.Ornaments()); }},
+        {"points", [&] { return all(project.Mics()); }},
+    };
+    const auto counts = [&] {
+        std::vector<size_t> n;
+        for (const Kind& k : kinds) {
+            n.push_back(k.objects().size());
+        }
+        return n;
+    };
+    for (const Kind& removed : kinds) {
+        SCOPED_TRACE(removed.name);
+        selectOnly(removed.objects());
+        waits.Clear();
+        ed.Removal.RemoveSelectedObjects();
+        EXPECT_EQ(pauses(), 1u);
+        ASSERT_TRUE(removed.objects().empty());
+        std::vector<TObject*> rest;
+        std::vector<size_t> doubled;
+        for (const Kind& k : kinds) {
+            const std::vector<TObject*> objects = k.objects();
+            rest.insert(rest.end(), objects.begin(), objects.end());
+            doubled.push_back(2 * objects.size());
+        }
+        // The points compute while the copies are made, moved and written back.
+        for (const auto& mic : project.Mics()) {
+            mic->SetMicState(TCalcState::qzaNeedsCalculate);
+        }
+        selectOnly(rest);
+        ed.Duplication.CopyAction.Execute();
+        move({6, 0, 6});
+        waits.Clear();
+        ed.Duplication.PasteAction.Execute();
+        EXPECT_EQ(pauses(), 1u);
+        move({8, 0, 9});
+        waits.Clear();
+        release({8, 0, 9});
+        EXPECT_EQ(pauses(), 1u);
+        expectReleased();
+        EXPECT_EQ(counts(), doubled);
+        f.ui.Pump();
+        ASSERT_TRUE(docs->SaveProjectFile(file.string()));
+        ASSERT_TRUE(docs->LoadProjectFile(file.string()));
+        EXPECT_EQ(counts(), doubled);
+    }
 }
 
 // A duplication, a paste and an Alt-drag each start one summation (continuous render on) and one
