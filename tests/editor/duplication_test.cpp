@@ -16,8 +16,10 @@
 #include "editor/kinds/beam_steering_kind.h"
 #include "editor/kinds/cluster_kind.h"
 #include "editor/kinds/line_array_kind.h"
+#include "editor/removal.h"
 #include "every_kind_project.h"
 #include "files/project_file.h"
+#include "objects_fixture.h"
 #include "platform/core/camera.h"
 #include "scene/scene_object.h"
 
@@ -112,6 +114,19 @@ struct Copies : testing::DocumentsFixture {
     void release(const TPoint3D& at) {
         const TPointF s = screenOf(at);
         f.viewport().MouseUp(TMouseButton::mbLeft, {}, s.X, s.Y);
+    }
+    // The project of every kind (see every_kind_project.h), saved and opened in the top view.
+    std::filesystem::path openEveryKind() {
+        const std::filesystem::path file = path("Show/Every.V3DPrj");
+        std::filesystem::create_directories(file.parent_path());
+        testing::WritePicture(path("Show/Every/floor.png"), 4, 2, 0xFF112233);
+        SaveProjectRecord(file, testing::EveryKind());
+        EXPECT_TRUE(docs->LoadProjectFile(file.string()));
+        ed.Views.TopViewActionExecute();
+        ed.Views.ZoomSpinBox.SetValue(-40);
+        st.IsMagneticObjects = false;
+        st.DisableOnChange = false;
+        return file;
     }
     // Every switch a paste or a duplication holds is given back.
     void expectReleased() {
@@ -487,17 +502,9 @@ TEST_F(Copies, EscCancelsAPasteAndAPasteOfRemovedSourcesMakesNothing) {
 // release stops the workers once, however many objects it touches (once per object, the user-interface
 // thread waited for every worker again and again: with many points the release seemed to hang).
 TEST_F(Copies, EveryKindRemovedInTurnLeavesTheRestCopiedPastedSavedAndReopened) {
-    const std::filesystem::path file = path("Show/Every.V3DPrj");
-    std::filesystem::create_directories(file.parent_path());
-    testing::WritePicture(path("Show/Every/floor.png"), 4, 2, 0xFF112233);
-    SaveProjectRecord(file, testing::EveryKind());
-    ASSERT_TRUE(docs->LoadProjectFile(file.string()));
+    const std::filesystem::path file = openEveryKind();
     ed.Locking.UnlockAllAction.Execute();
     project.SetContinuousRender(true);
-    ed.Views.TopViewActionExecute();
-    ed.Views.ZoomSpinBox.SetValue(-40);
-    st.IsMagneticObjects = false;
-    st.DisableOnChange = false;
     TPredictionWaitTotals waits;
     const TScopedPredictionWaitHook hook(&waits);
     const auto pauses = [&] { return waits.Count(TPredictionWait::WorkersStopped); };
@@ -564,6 +571,41 @@ TEST_F(Copies, EveryKindRemovedInTurnLeavesTheRestCopiedPastedSavedAndReopened) 
         ASSERT_TRUE(docs->LoadProjectFile(file.string()));
         EXPECT_EQ(counts(), doubled);
     }
+}
+
+// Clear Venue takes every zone, locked or not, out of the project, its tab strip and every list that
+// named it, and leaves the ornaments whose tabs stand between the zones' tabs; the tabs left follow.
+TEST_F(Copies, ClearVenueRemovesEveryZoneLockedOrNotAndKeepsTheOrnamentsBetweenThem) {
+    openEveryKind();
+    TOrnament* orn = project.Ornaments()[0].get();
+    TMappingZone* floor = project.MappingZones()[0].get();
+    ASSERT_TRUE(TRemoval::IsProtected(*floor)); // its layer is locked
+    TMappingZone* last = zone(TSurfaceType::qzaRectangle, {2, 0, 10}, {0, 0, 0});
+    TUITabs& tabs = ed.PanelSwitching.ZonesTabControl;
+    ASSERT_EQ(tabs.Count(), 4);
+    ASSERT_EQ(tabs.IndexOfObject(orn), 2);
+    selectOnly({floor, last, orn});
+    ed.Duplication.CopyAction.Execute();
+    ASSERT_TRUE(st.LockedList.Contains(floor));
+
+    f.boxes.answers.push_back(TModalResult::mrYes);
+    ed.Removal.DeleteVenueActionExecute();
+    EXPECT_EQ(f.boxes.shown.back().text, "Do you want to remove all Zones?");
+    EXPECT_EQ(project.NMappingZones(), 0);
+    ASSERT_EQ(project.NOrnaments(), 1);
+    ASSERT_EQ(tabs.Count(), 1);
+    EXPECT_EQ(tabs.Items(0).TagObject, orn);
+    EXPECT_EQ(st.CopyObjList.Raw(), std::vector<TObject*>{orn});
+    EXPECT_EQ(selection(), std::vector<TObject*>{orn});
+    EXPECT_FALSE(st.LockedList.Contains(floor));
+
+    // The paste that follows copies the ornament alone.
+    ed.Duplication.PasteAction.Execute();
+    move({3, 0, 3});
+    release({3, 0, 3});
+    EXPECT_EQ(project.NOrnaments(), 2);
+    EXPECT_EQ(project.NMappingZones(), 0);
+    expectReleased();
 }
 
 // A duplication, a paste and an Alt-drag each start one summation (continuous render on) and one
@@ -655,6 +697,41 @@ TEST_F(Copies, AltDragLeavesTheSourceAndDropsTheCopy) {
     EXPECT_NEAR(copy->Position().Y, -1, 1e-3);
     // The other copy keeps its offset to the pressed one.
     EXPECT_NEAR(otherCopy->Position().X - copy->Position().X, 3, 0.05);
+}
+
+// A cabinet whose model has no 3D model is copied with a box of its own: the copy never shares its
+// source's drawing, which goes with the source (a sanitized build checks that nothing freed is drawn).
+TEST(CopiesWithoutMesh, ACabinetCopyWhoseModelHasNoMeshIsDrawnByABoxOfItsOwn) {
+    testing::ObjectsFixture f;
+    TEditor& ed = *f.editor;
+    TCabinet* source =
+        ed.Adding.AddNewCabinet("NoMesh", "", "", {1, -2, 3}, {}, false, TCabPlacement::qzaVertical, 0, true,
+                                false, ed.Layers.SelectedLayer, 0, 0);
+    ASSERT_NE(source, nullptr);
+    ed.Kinds.KindOf(source)->SetSelected(*source, true);
+    ed.State.SelectedObjList.Add(source);
+    for (const TDuplicationType type : {TDuplicationType::qzaDupXsym, TDuplicationType::qzaDupYsym}) {
+        ed.Duplication.DuplicateSelected(type);
+    }
+    ASSERT_EQ(f.project->NCabinets(), 3);
+    for (int i = 1; i < 3; ++i) {
+        const TCabinet& copy = *f.project->Cabinets()[static_cast<size_t>(i)];
+        ASSERT_NE(copy.GraphicalObject, nullptr);
+        EXPECT_NE(copy.GraphicalObject, source->GraphicalObject);
+        const TModel3D* box = TSceneObjects::CabinetModel3D(copy);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->MeshCount(), 1);
+        EXPECT_FLOAT_EQ(box->Width(), 0.6f);
+    }
+    ed.Selection.UnSelectAllObjects();
+    ed.Kinds.KindOf(source)->SetSelected(*source, true);
+    ed.State.SelectedObjList.Add(source);
+    ed.Removal.RemoveSelectedObjects();
+    ASSERT_EQ(f.project->NCabinets(), 2);
+    ed.Repaint();
+    for (const auto& copy : f.project->Cabinets()) {
+        EXPECT_TRUE(copy->GraphicalObject->Visible());
+    }
 }
 
 } // namespace
