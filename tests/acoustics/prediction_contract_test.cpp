@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -273,6 +274,50 @@ TEST_F(PredictionContract, QueuedResultOfARemovedCabinetReachesNoObject) {
     s.ui.Pump();
     EXPECT_EQ(oldReceived, 0);
     EXPECT_EQ(newReceived, 0) << "a new cabinet received the removed one's result";
+}
+
+// A pass that fails gives its turn back: after two failed passes of one cabinet (its polar data shorter
+// than the frequency grid), as many as compute at once, the other cabinets still compute their maps.
+TEST_F(PredictionContract, AFailedPassLeavesTheOtherCabinetsTheirTurn) {
+    Scene s;
+    s.project->SetContinuousRender(false);
+    addZone(s, {TPoint3D(-4, 0, 2), TPoint3D(0, 0, 0), 8, 6});
+    std::unique_ptr<TCabModel> broken = makeModel(s.medium, *s.project, 1, 0.0);
+    rPolarData cut = broken->PolarData()[0][0][0];
+    cut.MagnitudePerFreq.resize(1);
+    cut.PhasePerFreq.resize(1);
+    broken->SetPolarPoint(0, 0, 0, std::move(cut));
+    TCabinet* bad = s.project->AddCabinet(broken.get(), TPoint3D(0, -2, 0), TPoint3D(), false,
+                                          TCabPlacement::qzaVertical, 0, true);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        s.project->SetAbortCalculation(false);
+        s.project->SetForceCalculation(true);
+        bad->SetMapState(TCalcState::qzaNeedsCalculate);
+        bad->MapThread().WaitForStopped();
+        ASSERT_FALSE(bad->MapThread().LastError().empty()) << "attempt " << attempt;
+        ASSERT_NE(bad->MapState(), TCalcState::qzaCalculated);
+    }
+    s.project->RemoveCabinet(bad);
+    s.ui.Pump(); // the failures' messages and deliveries
+
+    std::vector<TCabinet*> good;
+    for (int i = 0; i < 3; ++i) {
+        good.push_back(addCabinet(s, {0, TPoint3D(static_cast<float>(i) - 1, -2, 0), TPoint3D()}));
+    }
+    s.project->SetAbortCalculation(false);
+    s.project->SetForceCalculation(true);
+    for (TCabinet* c : good) {
+        c->SetMapState(TCalcState::qzaNeedsCalculate);
+    }
+    EXPECT_TRUE(s.pumpUntil(
+        [&good] {
+            return std::all_of(good.begin(), good.end(),
+                               [](TCabinet* c) { return c->MapState() == TCalcState::qzaCalculated; });
+        },
+        60))
+        << s.describe();
+    s.project->SetForceCalculation(false);
+    EXPECT_EQ(s.failures(), 2u);
 }
 
 namespace {
