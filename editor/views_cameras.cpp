@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 
 namespace vendrel {
 
@@ -20,6 +21,10 @@ namespace {
 constexpr float kMaxAngleOfView = 179.0f;
 // A quarter turn in single precision.
 constexpr float kQuarterTurn = 1.5707964f;
+// Framing a selection: the share of the view's half width and half height its corners may fill, and the
+// smallest half height shown (a point or a flat selection still shows some room around it).
+constexpr double kFrameFill = 0.9;
+constexpr double kMinFramedHalfHeight = 1.0;
 
 std::string numberText(double v) {
     char buf[32];
@@ -645,52 +650,67 @@ void TViewsCameras::ZoomToSelection() {
     TEditorState& st = ed_.State;
     TEditorScene& sc = ed_.Scene;
     ed_.Selection.CalcSelectionBounding(0);
-    const TBoundingBox& box = st.SelectionBounding;
-    const TPoint3D c = box.Center();
-    const float s = std::max(box.Width(), box.Height());
-    const float d = box.Depth();
-    const bool centred = CenterSelItem.Checked();
+    const TBoundingBox box = st.SelectionBounding;
+    const TViewType view = ed_.Project.ViewType();
     TCamera* camera = ActiveCamera();
-    switch (ed_.Project.ViewType()) {
-    case TViewType::qzaThreeDView:
-        if (!centred) {
+
+    // The 3D view frames the selection straight along the scene's Z axis.
+    if (view == TViewType::qzaThreeDView) {
+        if (!CenterSelItem.Checked()) {
             sc.Cam3DDummyY->SetPosition({0, 0, 0});
-            SetCameraPanXY(camera, c.X, c.Y);
-            camera->SetPositionZ(c.Z - 1.2f * s - 8);
-        } else {
-            camera->SetPositionX(0);
-            camera->SetPositionY(0);
-            camera->SetPositionZ(-8 - 1.2f * s);
-            SetCameraPanXY(camera, 0, 0);
         }
         sc.Cam3DDummyX->SetRotationAngleX(0);
         sc.Cam3DDummyY->SetRotationAngleY(0);
-        break;
-    case TViewType::qzaSideView:
-        if (centred) {
-            camera->SetPosition({0, 0, -14 - 4.3f * s});
-        } else {
-            camera->SetPosition({c.X, c.Y, c.Z - 4.3f * s - 14});
-        }
-        break;
-    case TViewType::qzaTopView:
-        if (centred) {
-            camera->SetPosition({0, 0, -14 - 4.3f * s});
-        } else {
-            camera->SetPosition({c.X, -c.Z, c.Y - 4.3f * s - 14});
-        }
-        break;
-    case TViewType::qzaFrontView:
-        if (centred) {
-            camera->SetPosition({0, 0, -78 - 45 * d});
-        } else {
-            camera->SetPosition({c.Z, c.Y, -c.X - 45 * d - 78});
-        }
-        break;
     }
-    st.ZoomOut = -(camera->Position().Z * st.PerspectiveCoeff);
-    ZoomSpinBox.SetValue(-st.ZoomOut);
-    camera->SetPositionZ(static_cast<float>(ZoomSpinBox.Value() / (camera->AngleOfView() / 45.0)));
+    // The camera's axis through the selection's centre (the camera is not turned on its pivot).
+    const TPoint3D axis =
+        camera->Parent() != nullptr ? camera->Parent()->AbsoluteToLocal3D(box.Center()) : box.Center();
+    SetCameraPanXY(camera, axis.X, axis.Y);
+
+    // The zoom that shows every corner of the selection within kFrameFill of the view's half width and
+    // half height, from the camera as it stands. A plan shows the scale of its zoom box whatever its
+    // distance (ZoomOut = half height * angle / (45 tan(angle / 2))); the perspective camera steps back
+    // until the nearest corners fit too.
+    const TViewport3D& vp = *sc.Viewport3D1;
+    const double aspect = vp.ViewWidth() > 0 && vp.ViewHeight() > 0 ? vp.ViewWidth() / vp.ViewHeight() : 1.0;
+    const auto requiredZoom = [&] {
+        const double angle = camera->AngleOfView();
+        const double t = std::tan(angle * std::numbers::pi / 360.0);
+        double halfHeight = kMinFramedHalfHeight;
+        double stepBack = -1e30;
+        for (int i = 0; i < 8; ++i) {
+            const TPoint3D corner((i & 1) != 0 ? box.Max.X : box.Min.X, (i & 2) != 0 ? box.Max.Y : box.Min.Y,
+                                  (i & 4) != 0 ? box.Max.Z : box.Min.Z);
+            const TPoint3D l = camera->AbsoluteToLocal3D(corner);
+            const double h =
+                std::max(std::fabs(l.X) / aspect, static_cast<double>(std::fabs(l.Y))) / kFrameFill;
+            halfHeight = std::max(halfHeight, h);
+            stepBack = std::max(stepBack, std::max(h, kMinFramedHalfHeight) / t - l.Z);
+        }
+        if (camera->Orthographic()) {
+            return halfHeight * angle / (45.0 * t);
+        }
+        return -(camera->Position().Z - stepBack) * (angle / 45.0);
+    };
+    // A plan frames at its narrowest angle, which stands its camera farthest back for the scale: the
+    // selection's depth stays in front of the camera (the zoom chain widens the angle again beyond the
+    // largest distance).
+    if (camera->Orthographic() && camera->AngleOfView() > 1.0f) {
+        camera->SetAngleOfView(1.0f);
+        st.PerspectiveCoeff = camera->AngleOfView() / 45.0;
+    }
+    // The zoom chain may change the angle of view (plans widen it beyond a distance), which changes
+    // the scale a zoom gives: the zoom is checked again and only ever widened after the first setting.
+    for (int pass = 0; pass < 4; ++pass) {
+        const double zoom = requiredZoom();
+        if (pass > 0 && zoom <= st.ZoomOut * (1 + 1e-6)) {
+            break;
+        }
+        st.ZoomOut = zoom;
+        ZoomSpinBox.SetValue(-st.ZoomOut);
+        camera->SetPositionZ(static_cast<float>(ZoomSpinBox.Value() / (camera->AngleOfView() / 45.0)));
+        st.ZoomOut = -ZoomSpinBox.Value();
+    }
     UpdateCameraScrollRanges();
     SyncCameraControls(camera);
 }

@@ -653,6 +653,56 @@ TEST_F(DocumentsWindow, TheLibrarysSampleStageIsListedAndInsertedFromTheSceneMen
     EXPECT_GT(standsOut(*array.CabinetList()[3]), 30);
 }
 
+// A sound system inserted in the top view is framed whole there, and "Zoom to Fit Selection" frames it
+// whole in the 3D view: every corner of every object inside the picture, the loudspeakers drawn.
+TEST_F(DocumentsWindow, AnInsertedSoundSystemIsFramedWholeInTheTopAndTheThreeDView) {
+    ASSERT_TRUE(start());
+    TEditor& ed = *main()->Editor;
+    TAcousticProject& p = *main()->AcousticProject;
+    TEditorGLView* gl = main()->ViewportPanel()->GLView();
+    installSamples({"SoundSystems"});
+    main()->ReadLibraryFiles();
+    command("TopViewAction")->trigger();
+    whenShownModally<TLibraryPickerWindow>([](TLibraryPickerWindow& w) {
+        ASSERT_EQ(w.LibListView->count(), 1);
+        QTest::mouseClick(w.LibListView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          w.LibListView->visualItemRect(w.LibListView->item(0)).center());
+        QTest::mouseClick(w.OkButton, Qt::LeftButton);
+    });
+    command("OpenLibSoundSystemAction")->trigger();
+    QTRY_COMPARE(p.NCabArrays(), 1);
+    ASSERT_EQ(p.NCabinets(), 2);
+    ASSERT_EQ(p.NOrnaments(), 1);
+    const TCabArray& array = *p.CabArrays()[0];
+    std::vector<const TQzControl3D*> objects = {p.Cabinets()[0].get(), p.Cabinets()[1].get(),
+                                                p.Ornaments()[0].get()};
+    objects.insert(objects.end(), array.CabinetList().begin(), array.CabinetList().end());
+
+    const auto expectFramed = [&](const char* view) {
+        QTRY_VERIFY(gl->IsReady());
+        const TCamera& camera = *ed.Scene.Viewport3D1->Camera();
+        const QRectF picture(0, 0, gl->width(), gl->height());
+        for (const TQzControl3D* obj : objects) {
+            const TBoundingBox b = obj->GlobalBounds();
+            for (int i = 0; i < 8; ++i) {
+                const TPoint3D corner((i & 1) != 0 ? b.Max.X : b.Min.X, (i & 2) != 0 ? b.Max.Y : b.Min.Y,
+                                      (i & 4) != 0 ? b.Max.Z : b.Min.Z);
+                TPoint3D s;
+                ASSERT_TRUE(camera.WorldToScreen(corner, gl->width(), gl->height(), s)) << view;
+                EXPECT_TRUE(picture.contains(s.X, s.Y)) << view << ": " << s.X << ", " << s.Y;
+            }
+        }
+        EXPECT_GT(standsOut(*p.Cabinets()[0]), 30) << view;
+        EXPECT_GT(standsOut(*p.Cabinets()[1]), 30) << view;
+        EXPECT_GT(standsOut(*array.CabinetList()[3]), 30) << view;
+    };
+    expectFramed("top view");
+    command("ThreeDviewAction")->trigger();
+    ASSERT_EQ(ed.State.SelectedObjList.Count(), 4);
+    command("ZoomToObjectB")->trigger();
+    expectFramed("3D view");
+}
+
 // "Save Sound System" as a user meets it: the picture question, the picture's open dialog, the info
 // dialog (typed into), the save dialog; the file reopens into a new project through "Load Sound System
 // from File". The info dialog starts afresh at every showing, and its Cancel writes nothing.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "editor_fixture.h"
 #include "platform/core/camera.h"
@@ -264,6 +266,62 @@ TEST(Views, ZoomToFitWithoutSelectionFitsTheVenueAndResetsThePivots) {
     EXPECT_EQ(v.CamXScrollBar.Value(), 0);
     EXPECT_EQ(f.scene().Cam3DDummyY->RotationAngle().Y, 330);
     EXPECT_EQ(f.scene().Cam3DDummyX->RotationAngle().X, 330);
+}
+
+// Framing a selection puts all of it in the picture of every view, filling a good part of it: the plans
+// by the scale of their zoom, the 3D view by its distance, for tall, wide and deep selections, away
+// from the venue's centre and with the camera's target on the selection.
+TEST(Views, ZoomToSelectionShowsTheWholeSelectionInEveryView) {
+    const struct {
+        const char* what;
+        TBoundingBox box;
+    } boxes[] = {
+        {"tall column", {{-20, -14, 10}, {-19, 0, 11}}}, {"wide flat row", {{-60, -1, -4}, {50, 0, -3}}},
+        {"deep line", {{30, -3, -50}, {32, -2, 60}}},    {"one small box", {{100, -8, 40}, {102, -6.5f, 42}}},
+        {"a stage", {{-12, -9, -6}, {12, 0, 6}}},
+    };
+    for (const bool onSelection : {false, true}) {
+        for (const TViewType view : {TViewType::qzaThreeDView, TViewType::qzaTopView, TViewType::qzaSideView,
+                                     TViewType::qzaFrontView}) {
+            for (const auto& c : boxes) {
+                EditorFixture f;
+                TViewsCameras& v = f.views();
+                v.ShowView(view);
+                v.ZoomSpinBox.SetValue(-3); // a close view to start from
+                f.state().SelectionBounding = c.box;
+                if (onSelection) {
+                    v.CenterSelItem.Execute();
+                }
+                v.ZoomToSelection();
+                const TCamera& camera = *v.ActiveCamera();
+                double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+                for (int i = 0; i < 8; ++i) {
+                    const TPoint3D corner((i & 1) != 0 ? c.box.Max.X : c.box.Min.X,
+                                          (i & 2) != 0 ? c.box.Max.Y : c.box.Min.Y,
+                                          (i & 4) != 0 ? c.box.Max.Z : c.box.Min.Z);
+                    TPoint3D s;
+                    ASSERT_TRUE(camera.WorldToScreen(corner, 1000, 700, s))
+                        << c.what << " in view " << static_cast<int>(view);
+                    left = std::min(left, double{s.X});
+                    right = std::max(right, double{s.X});
+                    top = std::min(top, double{s.Y});
+                    bottom = std::max(bottom, double{s.Y});
+                }
+                const std::string where = std::string(c.what) + " in view " +
+                                          std::to_string(static_cast<int>(view)) +
+                                          (onSelection ? " on the selection" : "");
+                EXPECT_GE(left, 0) << where;
+                EXPECT_LE(right, 1000) << where;
+                EXPECT_GE(top, 0) << where;
+                EXPECT_LE(bottom, 700) << where;
+                // Not lost in the distance: the selection spans half the picture one way or more (a face
+                // of a metre or less shows in a picture two metres high).
+                EXPECT_GE(std::max((right - left) / 1000, (bottom - top) / 700), 0.45) << where;
+                // The zoom box shows the zoom the camera stands at.
+                EXPECT_NEAR(f.state().ZoomOut, -v.ZoomSpinBox.Value(), 1e-9) << where;
+            }
+        }
+    }
 }
 
 TEST(Views, ZoomKeysStepTheZoomBoxAndTextFieldsKeepTheirLetters) {
