@@ -150,14 +150,19 @@ protected:
     QAction* command(const char* name) const {
         return main()->findChild<QAction*>(QString::fromLatin1(name));
     }
-    // Types into a field and leaves it with Tab, as a user does.
+    // Types into a field and leaves it with Tab, as a user does. A window that is shown is not yet
+    // active on a loaded machine, and a field of an inactive window neither takes the focus nor loses
+    // it: the typing waits for the focus, and the Tab for the field to have lost it (its commit).
     static void type(QLineEdit* field, const QString& text) {
+        field->window()->activateWindow();
         field->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }, 10000));
         field->selectAll();
         if (!text.isEmpty()) {
             QTest::keyClicks(field, text);
         }
         QTest::keyClick(field, Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([field] { return !field->hasFocus(); }, 10000));
         QCoreApplication::processEvents();
     }
     // Where each element of each array stands and how it is turned, with its class and model.
