@@ -36,17 +36,17 @@ build: install
 
 # The core libraries and their tests again, with AddressSanitizer and UBSan.
 build-asan: install
-	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) -DSANITIZE=address,undefined -DCORE_ONLY=ON
+	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) -DSANITIZE=address,undefined -DCORE_ONLY=ON -DVENDREL_LIBRARY_UNITY=ON
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
 # The threaded tests of the prediction with ThreadSanitizer.
 build-tsan: install
-	cmake -S . -B $(TSAN_DIR) $(CMAKE_FLAGS) -DSANITIZE=thread -DCORE_ONLY=ON
+	cmake -S . -B $(TSAN_DIR) $(CMAKE_FLAGS) -DSANITIZE=thread -DCORE_ONLY=ON -DVENDREL_LIBRARY_UNITY=ON
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target tsan_tests
 
 # The libFuzzer targets of the binary readers, built with clang, AddressSanitizer and UBSan.
 build-fuzz: install
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) $(CMAKE_FLAGS) -DCORE_ONLY=ON -DVENDREL_FUZZ=ON \
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) $(CMAKE_FLAGS) -DCORE_ONLY=ON -DVENDREL_FUZZ=ON -DVENDREL_LIBRARY_UNITY=ON \
 		-DVENDREL_BENCH=OFF -DSANITIZE=address,undefined
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
 

@@ -41,7 +41,6 @@ namespace vendrel {
 
 namespace {
 
-constexpr float kOneOver360 = 0.0027777778450399637f;
 constexpr double kTwoPiD = 2 * 3.141592653589793;
 
 // 3 x 3 rotation part of a row-vector matrix.
@@ -88,18 +87,9 @@ Mat3 transpose(const Mat3& a) {
     return r;
 }
 
-// Degrees into [0, 360) as the polar lookup reduces them.
-double reduceDegrees(double deg) {
-    double v = deg - IntPart(deg * static_cast<double>(kOneOver360)) * 360.0;
-    if (v < 0) {
-        v += 360.0;
-    }
-    return v;
-}
-
 // Angles already inside [0, 360) (nearly all) skip the reduction.
 inline double fastReduceDegrees(double deg) {
-    return deg >= 0 && deg < 360.0 ? deg : reduceDegrees(deg);
+    return deg >= 0 && deg < 360.0 ? deg : ReduceDegrees(deg);
 }
 
 double phaseStep(double d, double l) {

@@ -176,8 +176,6 @@ private:
     // What the worker computes for, written on the user-interface thread with each request.
     mutable std::mutex requestMutex_;
     Request request_;
-    // The request a result must answer to be shown (user-interface thread).
-    uint64_t generation_ = 0;
     bool constructed_ = false;
     bool resumeAfterPause_ = false;
     bool cancelledForEdit_ = false;

@@ -5,14 +5,12 @@
 #include "acoustics/mapping_bands.h"
 #include "acoustics/mapping_zone.h"
 #include "acoustics/project.h"
+#include "dsp/dsp_space.h"
 #include "platform/core/numeric.h"
 
 namespace vendrel {
 
 namespace {
-
-// 2π as the single-precision value the frequency constants have always used.
-constexpr double kTwoPiSingle = 6.2831854820251465;
 
 // Below this an absorption figure is noise, not a loss.
 constexpr double kAirLossFloor = 1e-6;

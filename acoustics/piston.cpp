@@ -1,16 +1,13 @@
 #include "acoustics/piston.h"
 
 #include "acoustics/physical_space.h"
+#include "dsp/dsp_space.h"
 #include "platform/core/numeric.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace vendrel {
-
-namespace {
-constexpr double kPi = 3.141592653589793;
-}
 
 double PistonBesselJ1(double u, int32_t terms) {
     double sum = 0;

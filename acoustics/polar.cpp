@@ -3,6 +3,7 @@
 #include "acoustics/cab_model.h"
 #include "dsp/complex.h"
 #include "dsp/dsp_space.h"
+#include "platform/core/geometry3d.h"
 #include "platform/core/numeric.h"
 
 #include <algorithm>
@@ -12,19 +13,7 @@ namespace vendrel {
 
 namespace {
 
-constexpr double kTwoPiSingle = 6.2831854820251465; // 2 pi as a single, widened
 constexpr double kPiSingle = 3.1415927410125732;
-constexpr double kRadToDeg = 57.29577951308232;
-constexpr float kOneOver360 = 0.0027777778450399637f;
-
-// Degrees reduced into [0, 360): x - Int(x / 360) * 360, plus 360 when negative.
-double reduceDegrees(double deg) {
-    double v = deg - IntPart(deg * static_cast<double>(kOneOver360)) * 360.0;
-    if (v < 0) {
-        v += 360.0;
-    }
-    return v;
-}
 
 } // namespace
 
@@ -104,8 +93,8 @@ void InterpolateResponseAtFreq(int32_t freq, std::span<const double> mag, std::s
 
 TPolarNeighbours PolarPointsToInterpolate(double azimuth, double elevation, int32_t r, int32_t nAz,
                                           int32_t nEl) {
-    const double az = reduceDegrees(azimuth * kRadToDeg);
-    const double el = reduceDegrees(elevation * kRadToDeg);
+    const double az = ReduceDegrees(azimuth * kRadToDeg);
+    const double el = ReduceDegrees(elevation * kRadToDeg);
     TPolarNeighbours nb;
     const int32_t azP1 = Trunc<int32_t>(az / r);
     int32_t azP2 = azP1 + 1;

@@ -7,6 +7,7 @@
 // Angles are radians. The scene's Y axis points down.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -23,6 +24,14 @@ struct TPolarCoords {
 };
 
 using TVec3f = std::array<float, 3>;
+
+// Degrees reduced into [0, 360) as the polar lookup reduces them: x - Int(x / 360) * 360, the
+// division taken as a product with 1/360 rounded to single precision, plus 360 when negative.
+inline double ReduceDegrees(double deg) {
+    constexpr float kOneOver360 = 0.0027777778450399637f;
+    const double v = deg - std::trunc(deg * static_cast<double>(kOneOver360)) * 360.0;
+    return v < 0 ? v + 360.0 : v;
+}
 
 // 10^(dB/20).
 double DBToLinearGain(double dB);

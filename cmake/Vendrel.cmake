@@ -24,6 +24,11 @@ function(vendrel_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
 endfunction()
 
+# The trees that only check the core (sanitizers, fuzzing) compile each library's sources eight at a
+# time as one translation unit: a third less compile time, most of it spent in the same headers. So
+# names in a source file's anonymous namespace must be unique within its folder.
+option(VENDREL_LIBRARY_UNITY "Compile the libraries' sources a few at a time as one translation unit" OFF)
+
 # vendrel_library(<name> [DEPS <targets...>])
 # Builds every .cpp of the calling folder into the static library <name>. Its public headers sit
 # beside the sources and are included from the repository root ("dsp/biquad.h").
@@ -32,6 +37,9 @@ function(vendrel_library name)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(sources)
         add_library(${name} STATIC ${sources})
+        if(VENDREL_LIBRARY_UNITY)
+            set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        endif()
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
         target_link_libraries(${name} PUBLIC ${ARG_DEPS})
         vendrel_warnings(${name})

@@ -10,14 +10,13 @@
 #include "dsp/fir.h"
 #include "dsp/parallel_for.h"
 #include "dsp/smoothing.h"
+#include "platform/core/geometry3d.h"
 #include "platform/core/numeric.h"
 
 namespace vendrel {
 
 namespace {
 
-constexpr double kRadToDeg = 57.29577951308232;
-constexpr double kDegToRad = 0.017453292519943295;
 // The exact double nearest 2 pi, used where the phase's mean is counted in whole turns.
 constexpr double kExactTwoPi = 6.283185307179586;
 // Levels of the correction impulse's response this close to 0 dB read as 0, in serial and parallel

@@ -103,6 +103,8 @@ enum class TGeqType : uint8_t { qzGeq_InteligentQ, qzGeq_ClassicQ };
 // filter design depends on its exact value).
 inline constexpr double kTwoPi = 6.28318530717959;
 inline constexpr double kPi = 3.141592653589793;
+// 2*pi rounded to single precision and widened back, as the propagation's phase arithmetic uses it.
+inline constexpr double kTwoPiSingle = 6.2831854820251465;
 // ln(10): 10^x is computed as exp(x * kLn10).
 inline constexpr double kLn10 = 2.302585092994046;
 

@@ -13,14 +13,12 @@
 #include "dsp/measure_system.h"
 #include "dsp/parallel_for.h"
 #include "dsp/smoothing.h"
+#include "platform/core/geometry3d.h"
 #include "platform/core/numeric.h"
 
 namespace vendrel {
 
 namespace {
-
-constexpr double kRadToDeg = 57.29577951308232;
-constexpr double kDegToRad = 0.017453292519943295;
 
 // Level of a transform magnitude in the unit of the raw data; within 0.05 dB of 0 it is 0.
 double levelOf(double m, TLevUnit unit) {

@@ -97,12 +97,6 @@ bool readQZTFPreset(ByteReader& in, int32_t nPoints, rQZTFPreset& p) {
     return true;
 }
 
-// Position (1-based) of the first occurrence of what in text, 0 when absent.
-size_t pos1(const std::string& text, std::string_view what) {
-    const auto at = text.find(what);
-    return at == std::string::npos ? 0 : at + 1;
-}
-
 // A number with "." as decimal point, whatever the user's locale.
 std::optional<double> pointNumber(std::string_view text) {
     return ParseDecimal(text, false);
@@ -279,11 +273,11 @@ bool TMeasureSystem::OpenClioIRFile() {
     // The unit is named in the header, after the time column.
     const std::string& header = At(lines, 0);
     bool known = false;
-    if (pos1(header, "Pa") >= 9) {
+    if (TextPos1(header, "Pa") >= 9) {
         ImpulseScale = TLevUnit::ludBSpl;
         known = true;
     }
-    if (pos1(header, "V") >= 9) {
+    if (TextPos1(header, "V") >= 9) {
         ImpulseScale = TLevUnit::ludBV;
         known = true;
     }

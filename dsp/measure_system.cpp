@@ -10,13 +10,12 @@
 
 #include "dsp/text_lines.h"
 #include "dsp/wav_reader.h"
+#include "platform/core/geometry3d.h"
 #include "platform/core/numeric.h"
 
 namespace vendrel {
 
 namespace {
-
-constexpr double kRadToDeg = 57.29577951308232;
 
 const char* dialogFilterOf(TMeasureSystemBrand kind) {
     switch (kind) {

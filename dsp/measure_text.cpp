@@ -12,6 +12,7 @@
 #include "dsp/measure_system.h"
 #include "dsp/smoothing.h"
 #include "dsp/text_lines.h"
+#include "platform/core/geometry3d.h"
 #include "platform/core/numeric.h"
 
 namespace vendrel {
@@ -19,9 +20,6 @@ namespace vendrel {
 namespace {
 
 using B = TMeasureSystemBrand;
-
-constexpr double kRadToDeg = 57.29577951308232;
-constexpr double kDegToRad = 0.017453292519943295;
 
 // A data line that does not hold what its family needs.
 class EMeasureLineError : public std::runtime_error {
@@ -89,12 +87,6 @@ const std::string kAPMagnitudeHeader = "Gen.Freq,          Anlr.Bandpass,     ,,
 const std::string kAPPhaseHeader = "Gen.Freq,          Anlr.Phase,        ,,,,,,";
 const std::string kArtaCommaHeader = "Frequency(Hz), Magnitude(dB),  Phase(deg)";
 const std::string kArtaSemicolonHeader = "Frequency(Hz); Magnitude(dB);  Phase(deg)";
-
-// 1-based position of what in text, 0 when absent.
-size_t pos1(const std::string& text, std::string_view what) {
-    const auto at = text.find(what);
-    return at == std::string::npos ? 0 : at + 1;
-}
 
 // The single header line of a kind equals its header, or the alternative (empty for all but ARTA).
 bool lineIs(const std::vector<std::string>& lines, size_t index, const std::string& header,
@@ -182,9 +174,9 @@ TQzDspResult checkHeader(B kind, const std::vector<std::string>& lines,
         if (count == 0) {
             return TQzDspResult::qzdError;
         }
-        const size_t freq = pos1(lines[0], "Freq");
-        const size_t level = pos1(lines[0], "dBSPL");
-        const size_t phase = pos1(lines[0], "Phase");
+        const size_t freq = TextPos1(lines[0], "Freq");
+        const size_t level = TextPos1(lines[0], "dBSPL");
+        const size_t phase = TextPos1(lines[0], "Phase");
         return ok(level != 0 && phase != 0 && freq < level && level < phase);
     }
     case B::msbSmaartLive:

@@ -77,6 +77,11 @@ bool LoadTextLines(const std::string& FileName, std::vector<std::string>& Lines)
     return true;
 }
 
+size_t TextPos1(const std::string& Text, std::string_view What) {
+    const auto at = Text.find(What);
+    return at == std::string::npos ? 0 : at + 1;
+}
+
 std::string TrimText(std::string_view Text) {
     size_t b = 0;
     size_t e = Text.size();

@@ -23,6 +23,9 @@ bool LoadTextLines(const std::string& FileName, std::vector<std::string>& Lines)
 // Text without the blanks and control characters (codes 0 to 32) at both ends.
 std::string TrimText(std::string_view Text);
 
+// 1-based position of the first occurrence of What in Text, 0 when absent.
+size_t TextPos1(const std::string& Text, std::string_view What);
+
 // A decimal number: optional sign, digits with at most one decimal point, optional exponent; blanks
 // around it allowed, nothing else. With CommaIsDecimal a "," counts as the decimal point as well, so
 // text written in either notation reads the same whatever the user's locale.

@@ -6,6 +6,7 @@
 #include "dsp/dsp_space.h"
 #include "dsp/gain_delay.h"
 #include "dsp/peqs.h"
+#include "platform/core/geometry3d.h"
 #include "platform/core/numeric.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ namespace vendrel {
 
 namespace {
 
-constexpr double kRadToDeg = 57.29577951308232;
 // Section curves and handles: normal and current look.
 constexpr int32_t kCurveTransparency = 92;
 constexpr int32_t kCurrentCurveTransparency = 50;

@@ -14,10 +14,6 @@ namespace vendrel {
 
 namespace {
 
-TControl3D* firstChild(const TControl3D* node) {
-    return node != nullptr && node->ChildrenCount() > 0 ? node->Children(0) : nullptr;
-}
-
 std::unique_ptr<TLightMaterialSource> makeMaterial(TAlphaColor diffuse, TAlphaColor ambient,
                                                    TAlphaColor specular, int shininess) {
     auto m = std::make_unique<TLightMaterialSource>();
@@ -30,6 +26,14 @@ std::unique_ptr<TLightMaterialSource> makeMaterial(TAlphaColor diffuse, TAlphaCo
 }
 
 } // namespace
+
+TControl3D* FirstChild(const TControl3D* Node) {
+    return Node != nullptr && Node->ChildrenCount() > 0 ? Node->Children(0) : nullptr;
+}
+
+TAlphaColor LayerColor(const TQzControl3D& Obj) {
+    return Obj.MyLayer() != nullptr ? Obj.MyLayer()->Color : TAlphaColors::White;
+}
 
 TSceneObjects::TSceneObjects(TEditor& Editor)
     : BoxMaterial(makeMaterial(0xFF404040, 0xFF202020, 0xFFA0A0A0, 11)),
@@ -45,7 +49,7 @@ TQzExtrudedShape3D* TSceneObjects::ZoneSolid(const TMappingZone& Zone) {
 }
 
 TModel3D* TSceneObjects::CabinetModel3D(const TCabinet& Cabinet) {
-    return dynamic_cast<TModel3D*>(firstChild(Cabinet.GraphicalObject));
+    return dynamic_cast<TModel3D*>(FirstChild(Cabinet.GraphicalObject));
 }
 
 void TSceneObjects::CopyMeshCollection(const TModel3D& SourceModel3D, TModel3D& DestinationModel3D) {

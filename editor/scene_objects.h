@@ -17,11 +17,17 @@ namespace vendrel {
 class TEditor;
 class TObjectKind;
 class TQzControl3D;
+class TControl3D;
 class TCabinet;
 class TMappingZone;
 class TModel3D;
 class TQzExtrudedShape3D;
 class IObjectPanel;
+
+// The first child of a drawn object, or null.
+TControl3D* FirstChild(const TControl3D* Node);
+// The colour of the object's layer; white for an object without one.
+TAlphaColor LayerColor(const TQzControl3D& Obj);
 
 class TSceneObjects {
 public:

@@ -8,6 +8,7 @@
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
+#include "editor/scene_objects.h"
 #include "scene/extruded_shape.h"
 
 #include <algorithm>
@@ -27,13 +28,9 @@ template <typename T> bool isExactly(const TObject* o) {
     return o != nullptr && typeid(*o) == typeid(T);
 }
 
-TControl3D* firstChild(const TControl3D* node) {
-    return node != nullptr && node->ChildrenCount() > 0 ? node->Children(0) : nullptr;
-}
-
 // The solid of a zone: the first child of the first child of its drawn object.
 TQzExtrudedShape3D* zoneSolid(const TMappingZone& zone) {
-    return dynamic_cast<TQzExtrudedShape3D*>(firstChild(firstChild(zone.GraphicalObject)));
+    return dynamic_cast<TQzExtrudedShape3D*>(FirstChild(FirstChild(zone.GraphicalObject)));
 }
 
 } // namespace
@@ -186,7 +183,7 @@ TCabinet* TSelection::FindCabinetOfObject3D(const TObject* Obj) const {
     }
     const TAcousticProject& p = ed_.Project;
     for (const auto& cabinet : p.Cabinets()) {
-        if (firstChild(cabinet->GraphicalObject) == Obj) {
+        if (FirstChild(cabinet->GraphicalObject) == Obj) {
             return cabinet.get();
         }
     }
@@ -199,7 +196,7 @@ TCabinet* TSelection::FindCabinetOfObject3D(const TObject* Obj) const {
     }
     const auto inGroup = [Obj](const TCluster& group) -> TCabinet* {
         for (TCabinet* cabinet : group.CabinetList()) {
-            if (firstChild(cabinet->GraphicalObject) == Obj) {
+            if (FirstChild(cabinet->GraphicalObject) == Obj) {
                 return cabinet;
             }
         }
@@ -223,7 +220,7 @@ TOrnament* TSelection::FindOrnamentOfObject3D(const TObject* Obj) const {
         return nullptr;
     }
     for (const auto& ornament : ed_.Project.Ornaments()) {
-        if (firstChild(ornament->GraphicalObject) == Obj) {
+        if (FirstChild(ornament->GraphicalObject) == Obj) {
             return ornament.get();
         }
     }
@@ -260,7 +257,7 @@ TBeamContainer* TSelection::GetBeamOfObject3D(const TObject* Obj) const {
 
 void TSelection::SetCabinetsHitTest(bool Value) {
     for (const auto& cabinet : ed_.Project.Cabinets()) {
-        if (TControl3D* model = firstChild(cabinet->GraphicalObject)) {
+        if (TControl3D* model = FirstChild(cabinet->GraphicalObject)) {
             model->HitTest = Value;
         }
     }
@@ -268,7 +265,7 @@ void TSelection::SetCabinetsHitTest(bool Value) {
 
 void TSelection::SetCabinetsAutoCapture(bool Value) {
     for (const auto& cabinet : ed_.Project.Cabinets()) {
-        if (TControl3D* model = firstChild(cabinet->GraphicalObject)) {
+        if (TControl3D* model = FirstChild(cabinet->GraphicalObject)) {
             model->AutoCapture = Value;
         }
     }

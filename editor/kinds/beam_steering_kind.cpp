@@ -24,7 +24,7 @@ namespace vendrel {
 namespace {
 
 constexpr TAlphaColor kYellow = 0xFFFFFF00;
-constexpr TAlphaColor kLightGreen = 0xFF55FF55;
+constexpr TAlphaColor kBeamEdgeGreen = 0xFF55FF55;
 
 } // namespace
 
@@ -335,8 +335,8 @@ void TBeamSteeringKind::Render(TControl3D* Sender, TContext3D& Context) {
                             static_cast<float>(l * std::sin(t)),
                             static_cast<float>(l * std::cos(t) * std::sin(y)));
         };
-        Context.DrawLine(A, A + dir(ev - z + g), 0.5f, kLightGreen);
-        Context.DrawLine(B, B + dir(-z - ev + g), 0.5f, kLightGreen);
+        Context.DrawLine(A, A + dir(ev - z + g), 0.5f, kBeamEdgeGreen);
+        Context.DrawLine(B, B + dir(-z - ev + g), 0.5f, kBeamEdgeGreen);
     }
 }
 

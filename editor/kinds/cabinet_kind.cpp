@@ -7,6 +7,7 @@
 #include "editor/duplication.h"
 #include "editor/editor.h"
 #include "editor/object_panels.h"
+#include "editor/scene_objects.h"
 #include "editor/units.h"
 #include "platform/core/context3d.h"
 #include "platform/core/cursor_service.h"
@@ -20,18 +21,9 @@ namespace vendrel {
 
 namespace {
 
-constexpr TAlphaColor kWhite = 0xFFFFFFFF;
 constexpr TAlphaColor kLightBlue = 0xFF55AAFF;
 constexpr TAlphaColor kLightGreen = 0xFF55FF55;
 constexpr double kRadPerDeg = std::numbers::pi / 180.0;
-
-TControl3D* firstChild(const TControl3D* node) {
-    return node != nullptr && node->ChildrenCount() > 0 ? node->Children(0) : nullptr;
-}
-
-TAlphaColor layerColor(const TQzControl3D& obj) {
-    return obj.MyLayer() != nullptr ? obj.MyLayer()->Color : kWhite;
-}
 
 TCabinet& cabinetOf(TQzControl3D& Obj) {
     return static_cast<TCabinet&>(Obj);
@@ -59,7 +51,7 @@ TQzControl3D* TCabinetKind::ObjectOf3D(const TObject* Drawn) const {
         return nullptr;
     }
     for (const auto& cabinet : ed_.Project.Cabinets()) {
-        if (firstChild(cabinet->GraphicalObject) == Drawn) {
+        if (FirstChild(cabinet->GraphicalObject) == Drawn) {
             return cabinet.get();
         }
     }
@@ -74,7 +66,7 @@ void TCabinetKind::SetSelected(TQzControl3D& Obj, bool Selected) const {
 }
 
 TBoundingBox TCabinetKind::Bounds(const TQzControl3D& Obj) const {
-    if (const TControl3D* model = firstChild(Obj.GraphicalObject)) {
+    if (const TControl3D* model = FirstChild(Obj.GraphicalObject)) {
         return model->GlobalBounds();
     }
     return {};
@@ -113,7 +105,7 @@ void TCabinetKind::AddInterfaceAndObjectsToCabinet(TCabinet* TheCabinet, const T
 }
 
 void TCabinetKind::AssignLibraryModel(TCabinet& Cabinet, const TModel3D* LibraryModel) {
-    auto* model = dynamic_cast<TModel3D*>(firstChild(Cabinet.GraphicalObject));
+    auto* model = dynamic_cast<TModel3D*>(FirstChild(Cabinet.GraphicalObject));
     if (model == nullptr) {
         return;
     }
@@ -144,7 +136,7 @@ void TCabinetKind::SetObj3DRotation(TCabinet& Cabinet) const {
     }
     const TPoint3D rc = Cabinet.RotationCenter();
     dummy->SetRotationCenter(rc);
-    if (TControl3D* model = firstChild(dummy)) {
+    if (TControl3D* model = FirstChild(dummy)) {
         model->SetRotationCenter({0, 0, rc.Z});
         model->SetRotationAngleX(Cabinet.DummySource() != nullptr ? Cabinet.DummySource()->RotationAngle().X
                                                                   : 0.0f);
@@ -154,7 +146,7 @@ void TCabinetKind::SetObj3DRotation(TCabinet& Cabinet) const {
 }
 
 void TCabinetKind::SetMaterialInCabinet(TCabinet& Cabinet) const {
-    if (auto* model = dynamic_cast<TModel3D*>(firstChild(Cabinet.GraphicalObject))) {
+    if (auto* model = dynamic_cast<TModel3D*>(FirstChild(Cabinet.GraphicalObject))) {
         model->SetAllMaterials(Cabinet.Active() ? ed_.Objects.BoxMaterial.get()
                                                 : ed_.Objects.UnactiveMaterial.get());
     }
@@ -293,7 +285,7 @@ void TCabinetKind::Render(TControl3D* Sender, TContext3D& Context) {
             cabinet->HitPointZoneThrow() != nullptr
                 ? cabinet->HitPointLocalThrow().ToPoint3D()
                 : TPoint3D(static_cast<float>(200 * std::cos(z)), static_cast<float>(-200 * std::sin(z)), 0);
-        Context.DrawLine(s, to, 0.7f, kWhite);
+        Context.DrawLine(s, to, 0.7f, TAlphaColors::White);
     }
     if (ed_.Grid.ShowCoverageItem.Checked()) {
         double h = (m.CoverageH() - 0.1) * std::numbers::pi / 360.0;
@@ -328,9 +320,10 @@ void TCabinetKind::Render(TControl3D* Sender, TContext3D& Context) {
     }
     if (cabinet->IsObjectSelected() && cabinet->MyLayer() != nullptr) {
         Context.DrawCube({0, 0, 0}, TPoint3D(Sender->Width(), Sender->Height(), Sender->Depth()) * 1.01f,
-                         1.0f, layerColor(*cabinet));
+                         1.0f, LayerColor(*cabinet));
         if (!cabinet->IsLineArray() && !cabinet->IsCluster()) {
-            Context.FillCube(cabinet->RotationCenter(), ed_.ObjectMouse.RotationPointSize, 0.8f, kWhite);
+            Context.FillCube(cabinet->RotationCenter(), ed_.ObjectMouse.RotationPointSize, 0.8f,
+                             TAlphaColors::White);
         }
     }
 }
@@ -338,7 +331,7 @@ void TCabinetKind::Render(TControl3D* Sender, TContext3D& Context) {
 void TCabinetKind::ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const {
     for (const auto& cabinet : ed_.Project.Cabinets()) {
         if (!cabinet->IsObjectSelected() &&
-            !Visit(cabinet->GraphicalObject, firstChild(cabinet->GraphicalObject))) {
+            !Visit(cabinet->GraphicalObject, FirstChild(cabinet->GraphicalObject))) {
             return;
         }
     }

@@ -5,6 +5,7 @@
 #include "editor/duplication.h"
 #include "editor/editor.h"
 #include "editor/object_panels.h"
+#include "editor/scene_objects.h"
 #include "editor/units.h"
 #include "files/library_scan.h"
 #include "platform/core/context3d.h"
@@ -15,16 +16,6 @@
 namespace vendrel {
 
 namespace {
-
-constexpr TAlphaColor kWhite = 0xFFFFFFFF;
-
-TControl3D* firstChild(const TControl3D* node) {
-    return node != nullptr && node->ChildrenCount() > 0 ? node->Children(0) : nullptr;
-}
-
-TAlphaColor layerColor(const TQzControl3D& obj) {
-    return obj.MyLayer() != nullptr ? obj.MyLayer()->Color : kWhite;
-}
 
 TOrnament& ornamentOf(TQzControl3D& Obj) {
     return static_cast<TOrnament&>(Obj);
@@ -65,7 +56,7 @@ TQzControl3D* TOrnamentKind::ObjectOf3D(const TObject* Drawn) const {
 }
 
 TModel3D* TOrnamentKind::OrnamentModel3D(const TOrnament& Ornament) {
-    return dynamic_cast<TModel3D*>(firstChild(Ornament.GraphicalObject));
+    return dynamic_cast<TModel3D*>(FirstChild(Ornament.GraphicalObject));
 }
 
 TBoundingBox TOrnamentKind::Bounds(const TQzControl3D& Obj) const {
@@ -170,7 +161,7 @@ void TOrnamentKind::RemoveOrnament(TOrnament* Ornament) {
     ed_.Removal.ForgetObject(Ornament);
     if (TControl3D* holder = Ornament->GraphicalObject) {
         holder->OnRender = nullptr;
-        if (TControl3D* model = firstChild(holder)) {
+        if (TControl3D* model = FirstChild(holder)) {
             model->OnRender = nullptr;
         }
         std::erase(Obj3DOrnaContainer, holder);
@@ -231,11 +222,12 @@ void TOrnamentKind::Render(TControl3D* Sender, TContext3D& Context) {
     }
     const TPoint3D size(Sender->Width(), Sender->Height(), Sender->Depth());
     if (ornament->IsObjectSelected() && ornament->MyLayer() != nullptr) {
-        Context.DrawCube({0, 0, 0}, size * 1.01f, 1.0f, layerColor(*ornament));
-        Context.FillCube(Sender->RotationCenter(), ed_.ObjectMouse.RotationPointSize, 0.8f, kWhite);
+        Context.DrawCube({0, 0, 0}, size * 1.01f, 1.0f, LayerColor(*ornament));
+        Context.FillCube(Sender->RotationCenter(), ed_.ObjectMouse.RotationPointSize, 0.8f,
+                         TAlphaColors::White);
     }
     if (ornament->IsHighLight()) {
-        Context.FillCube({0, 0, 0}, size + TPoint3D(0.1f, 0.1f, 0.1f), 0.5f, layerColor(*ornament));
+        Context.FillCube({0, 0, 0}, size + TPoint3D(0.1f, 0.1f, 0.1f), 0.5f, LayerColor(*ornament));
     }
 }
 

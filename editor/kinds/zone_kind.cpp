@@ -6,6 +6,7 @@
 #include "editor/duplication.h"
 #include "editor/editor.h"
 #include "editor/object_panels.h"
+#include "editor/scene_objects.h"
 #include "editor/scopes.h"
 #include "editor/units.h"
 #include "platform/core/context3d.h"
@@ -22,19 +23,10 @@ namespace vendrel {
 
 namespace {
 
-constexpr TAlphaColor kWhite = 0xFFFFFFFF;
 constexpr TAlphaColor kRed = 0xFFFF0000;
 constexpr TAlphaColor kBlue = 0xFF0000FF;
 constexpr TAlphaColor kGreen = 0xFF008000;
 constexpr double kDegPerRad = 180.0 / std::numbers::pi;
-
-TControl3D* firstChild(const TControl3D* node) {
-    return node != nullptr && node->ChildrenCount() > 0 ? node->Children(0) : nullptr;
-}
-
-TAlphaColor layerColor(const TQzControl3D& obj) {
-    return obj.MyLayer() != nullptr ? obj.MyLayer()->Color : kWhite;
-}
 
 TMappingZone& zoneOf(TQzControl3D& Obj) {
     return static_cast<TMappingZone&>(Obj);
@@ -77,7 +69,7 @@ TQzControl3D* TZoneKind::ObjectOf3D(const TObject* Drawn) const {
 }
 
 TQzExtrudedShape3D* TZoneKind::ZoneSolid(const TMappingZone& Zone) {
-    return dynamic_cast<TQzExtrudedShape3D*>(firstChild(firstChild(Zone.GraphicalObject)));
+    return dynamic_cast<TQzExtrudedShape3D*>(FirstChild(FirstChild(Zone.GraphicalObject)));
 }
 
 void TZoneKind::SetSelected(TQzControl3D& Obj, bool Selected) const {
@@ -182,7 +174,7 @@ void TZoneKind::AddInterfaceAndObjectsToZone(TMappingZone* TheZone) {
 
     TSceneObjects& objects = ed_.Objects;
     solid->ZWrite = true;
-    solid->SetColorSel(layerColor(zone));
+    solid->SetColorSel(LayerColor(zone));
     solid->SetMaterialSource(zone.MapMaterial());
     solid->SetMaterialFloorSource(zone.TopFloorMaterial());
     objects.NoMapMaterial->SetDiffuse(project.ZoneCreationColor());
@@ -221,7 +213,7 @@ void TZoneKind::PlaceZoneObjects(TMappingZone& Zone) const {
     const bool mapped = Zone.MappingSides() != TMappingSides::qzaNoSPLMap;
     const float offset = mapped ? Zone.ListenLevel() : 0.0f;
     solid->SetListeningOffset(offset);
-    solid->SetColorSel(layerColor(Zone));
+    solid->SetColorSel(LayerColor(Zone));
     solid->SetDimensions({Zone.Width(), Zone.Height() + offset, Zone.Depth()});
     UpdateTextureSidesFloor(Zone);
 
@@ -229,7 +221,7 @@ void TZoneKind::PlaceZoneObjects(TMappingZone& Zone) const {
     holder->SetPosition({p.X, -p.Z, Zone.Height() / 2 - p.Y});
     const TPoint3D r = Zone.RotationAngle();
     holder->SetRotationAngle({0, 0, -r.Y});
-    if (TControl3D* inner = firstChild(holder)) {
+    if (TControl3D* inner = FirstChild(holder)) {
         inner->SetRotationAngle({0, 0, 0});
     }
     solid->SetRotationAngle({r.X, r.Z, 0});
@@ -325,7 +317,7 @@ void TZoneKind::RemoveSurface(TMappingZone* Zone) {
     ed_.Removal.ForgetObject(Zone);
     if (TControl3D* holder = Zone->GraphicalObject) {
         holder->OnRender = nullptr;
-        if (TControl3D* inner = firstChild(holder)) {
+        if (TControl3D* inner = FirstChild(holder)) {
             inner->OnRender = nullptr;
             if (inner->ChildrenCount() > 0) {
                 inner->Children(0)->OnRender = nullptr;
@@ -388,11 +380,11 @@ void TZoneKind::Render(TControl3D* Sender, TContext3D& Context) {
     if (solid == nullptr || zone == nullptr) {
         return;
     }
-    const TAlphaColor color = layerColor(*zone);
+    const TAlphaColor color = LayerColor(*zone);
     solid->SetColorSel(color);
     const TPoint3D rc = solid->RotationCenter();
     if (zone->IsObjectSelected()) {
-        Context.FillCube(rc, ed_.ObjectMouse.RotationPointSize, 0.7f, kWhite);
+        Context.FillCube(rc, ed_.ObjectMouse.RotationPointSize, 0.7f, TAlphaColors::White);
     }
     if (zone->IsHighLight()) {
         TLightMaterialSource& m = *ed_.Objects.HighLightMaterial;
