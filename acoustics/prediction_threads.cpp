@@ -23,6 +23,9 @@
 #include "platform/core/numeric.h"
 #include "platform/core/worker_thread.h"
 
+#include <tbb/task_arena.h>
+
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <utility>
@@ -33,11 +36,16 @@ namespace {
 
 constexpr int32_t kMaxPasses = 20;
 
-// Cabinet passes of a project that compute at once. Each pass already spreads its columns over every
-// core, so more passes side by side only add threads that compete for the same cores: the user-
-// interface thread then waits longer for a core, and an edit's pause waits longer for every cancelled
-// pass to be given one and reach its check. The other requested passes wait their turn.
-constexpr int32_t kCabinetPassesAtOnce = 2;
+// Cabinet passes of a project that compute at once: two thirds of the cores the program may use, at
+// least two. Each pass spreads its columns over the cores too, so passes side by side beyond that
+// only add threads that compete for them: the user-interface thread then waits longer for a core,
+// and an edit's pause waits longer for every cancelled pass to be given one and reach its check.
+// Far fewer leave cores idle in a full render while the passes' serial parts run. The other
+// requested passes wait their turn.
+int32_t cabinetPassesAtOnce() {
+    static const int32_t n = std::max(2, 2 * tbb::this_task_arena::max_concurrency() / 3);
+    return n;
+}
 
 // The breadcrumb, which the project also writes to the debug log.
 void log(TAcousticProject& p, const std::string& text) {
@@ -334,7 +342,7 @@ void TAcousticProject::signalWaiters() {
 bool TAcousticProject::enterCabinetPass(const TWorkerThread& Sender) {
     std::unique_lock lock(passTurnMutex_);
     const auto leave = [&] { return Sender.Cancelled() || FAbortCalculation; };
-    passTurn_.wait(lock, [&] { return cabinetPassesComputing_ < kCabinetPassesAtOnce || leave(); });
+    passTurn_.wait(lock, [&] { return cabinetPassesComputing_ < cabinetPassesAtOnce() || leave(); });
     if (leave()) {
         return false;
     }
