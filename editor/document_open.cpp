@@ -127,9 +127,6 @@ bool TDocuments::LoadProjectFile(const std::string& FileName) {
     if (ProjectOpened) {
         ProjectOpened();
     }
-    if (const std::string note = ModelOnlyObjectsNote(); !note.empty() && SetStatusText) {
-        SetStatusText(note);
-    }
     return true;
 }
 

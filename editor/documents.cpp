@@ -619,26 +619,4 @@ void TDocuments::ReOpenItemClick(const std::string& Path) {
     LoadProjectFile(Path);
 }
 
-std::string TDocuments::ModelOnlyObjectsNote() const {
-    const TAcousticProject& p = ed_.Project;
-    std::vector<std::string> kinds;
-    const auto add = [&kinds](int32_t n, const char* one, const char* many) {
-        if (n > 0) {
-            kinds.push_back(std::to_string(n) + " " + (n == 1 ? one : many));
-        }
-    };
-    add(p.NCabArrays(), "line array", "line arrays");
-    add(p.NOrnaments(), "ornament", "ornaments");
-    add(p.NMics(), "measurement point", "measurement points");
-    add(p.NOverlays(), "overlay", "overlays");
-    if (kinds.empty()) {
-        return {};
-    }
-    std::string list;
-    for (size_t i = 0; i < kinds.size(); ++i) {
-        list += (i == 0 ? "" : i + 1 == kinds.size() ? " and " : ", ") + kinds[i];
-    }
-    return "Shown but not editable yet: " + list + " (they are kept and saved unchanged).";
-}
-
 } // namespace vendrel

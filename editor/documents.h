@@ -190,10 +190,6 @@ public:
     // The preset and process of a cabinet from its record's numbers.
     void ApplyPresetAndProcess(TCabinet& Cabinet, int32_t IntPresetid, int32_t ExtDSPid);
 
-    // Short text for the status line about objects that are shown but cannot be edited yet; empty
-    // when there are none.
-    std::string ModelOnlyObjectsNote() const;
-
 private:
     // The save itself: record, pictures, file. Raises on failure.
     void writeProject(const std::string& F);

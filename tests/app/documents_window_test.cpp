@@ -381,12 +381,13 @@ TEST_F(DocumentsWindow, AProjectOfEveryKindIsDrawnListedAndSavedWithoutItsMark) 
     ASSERT_TRUE(docs().LoadProjectFile(hall.string()));
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(title().rfind("Hall.V3DPrj(3.1)"), title().size() - 16);
-    EXPECT_NE(main()->StatusLabel()->text().toStdString().find("not editable"), std::string::npos);
+    // Every kind opened is editable: the status line claims nothing else.
+    EXPECT_EQ(main()->StatusLabel()->text().toStdString().find("not editable"), std::string::npos);
     // The file heads the recent files, in the menu and in the settings at once.
     ASSERT_FALSE(main()->ReOpenItem()->actions().isEmpty());
     EXPECT_EQ(main()->ReOpenItem()->actions().front()->text().toStdString(), hall.string());
 
-    // The line array (model only) is drawn where the model places it: its first cabinet's pixel in the
+    // The line array is drawn where the model places it: its first cabinet's pixel in the
     // top view differs from the empty background.
     TEditor& ed = *main()->Editor;
     TEditorGLView* gl = main()->ViewportPanel()->GLView();

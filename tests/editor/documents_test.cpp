@@ -150,7 +150,6 @@ TEST_F(DocumentsFixture, AProjectOfEveryKindOpensAndSavesBackFieldByField) {
     EXPECT_EQ(f.editor->Layers.SelectedLayer, f.editor->Layers.LayerList[1]);
     // The locked layer's members are locked and listed.
     EXPECT_TRUE(f.state().LockedList.Contains(p.CabArrays()[0].get()));
-    EXPECT_FALSE(docs->ModelOnlyObjectsNote().empty());
 
     const fs::path copy = path("Other/Copy.V3DPrj");
     fs::create_directories(copy.parent_path());
