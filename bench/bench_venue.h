@@ -79,18 +79,21 @@ inline TPoint3D VenueCabinetPosition(int i) {
             static_cast<float>(-4 + (i % 4) * 1.0)};
 }
 
+// The memory figures the benchmarks run with: a machine of 64 GB with 48 GB free.
+inline bool MachineMemoryFigures(double& installed, double& available, double& used) {
+    installed = 65536.0;
+    available = 49152.0;
+    used = installed - available;
+    return true;
+}
+
 // The editor without a window, as the benchmarks drive it: the memory figures of a machine of 64 GB
 // with 48 GB free, calls for the user-interface thread queued until pumped, a project on its own medium
 // and the editor on it (made by MakeEditor, so that each benchmark keeps its own order of set-up).
 // A benchmark's scene derives from it and calls Close first in its destructor: the workers stop and the
 // editor and the project go before the models the scene owns.
 struct EditorBench {
-    TScopedMemoryFiguresSource memory{[](double& installed, double& available, double& used) {
-        installed = 65536.0;
-        available = 49152.0;
-        used = installed - available;
-        return true;
-    }};
+    TScopedMemoryFiguresSource memory{MachineMemoryFigures};
     TPhysicalSpace medium;
     ManualDispatcher ui;
     std::unique_ptr<TAcousticProject> project = std::make_unique<TAcousticProject>(&medium, &ui);

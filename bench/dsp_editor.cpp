@@ -50,12 +50,7 @@ using namespace vendrel;
 namespace {
 
 struct Editor {
-    TScopedMemoryFiguresSource memory{[](double& installed, double& available, double& used) {
-        installed = 65536.0;
-        available = 49152.0;
-        used = installed - available;
-        return true;
-    }};
+    TScopedMemoryFiguresSource memory{bench::MachineMemoryFigures};
     TPhysicalSpace medium;
     ManualDispatcher ui;
     std::unique_ptr<TAcousticProject> project;

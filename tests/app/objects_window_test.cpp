@@ -143,21 +143,7 @@ protected:
     // Runs Act on the library picker once it shows modally (awaited, not timed); a picker Act leaves
     // open is cancelled, so a failed step ends the test instead of holding it.
     void whenPickerShownModally(std::function<void(TLibraryPickerWindow&)> Act) {
-        auto* timer = new QTimer(main());
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, Act] {
-            auto* window = qobject_cast<TLibraryPickerWindow*>(QApplication::activeModalWidget());
-            if (window == nullptr || !window->isVisible()) {
-                return;
-            }
-            timer->stop();
-            timer->deleteLater();
-            Act(*window);
-            if (window->isVisible()) {
-                window->reject();
-            }
-        });
-        timer->start();
+        whenShownModally<TLibraryPickerWindow>(std::move(Act));
     }
 };
 

@@ -90,21 +90,7 @@ protected:
     }
     // Runs Act on the reference dialog once it shows modally, as whenPickerModal.
     void whenReferenceModal(std::function<void(TPictureReferenceWindow&)> Act) {
-        auto* timer = new QTimer(main());
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, Act] {
-            auto* window = qobject_cast<TPictureReferenceWindow*>(QApplication::activeModalWidget());
-            if (window == nullptr || !window->isVisible()) {
-                return;
-            }
-            timer->stop();
-            timer->deleteLater();
-            Act(*window);
-            if (window->isVisible()) {
-                window->reject();
-            }
-        });
-        timer->start();
+        whenShownModally<TPictureReferenceWindow>(std::move(Act));
     }
     TEditor& editor() const { return *main()->Editor; }
     TAcousticProject& project() const { return *main()->AcousticProject; }
