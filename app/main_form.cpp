@@ -422,9 +422,11 @@ void TMainForm::createPreferences() {
 void TMainForm::applyAppearance() {
     TEditor& ed = *Editor;
     ed.Scene.Viewport3D1->Color = 0xFF161819;
-    // The window's colours: a dark panel colour, the window a little darker.
+    // The program's colours: a dark panel colour, the windows a little darker. They are the
+    // application's, so that every window and dialog (the wizard, the offsets, the preferences, message
+    // boxes) shows the main window's colours.
     const TAlphaColor panelColor = 0xFF3A3D42;
-    QPalette pal = palette();
+    QPalette pal = QApplication::palette();
     pal.setColor(QPalette::Window, QColor::fromRgba(DarkenColor(panelColor, 10)));
     pal.setColor(QPalette::Base, QColor::fromRgba(0xFF26282C));
     pal.setColor(QPalette::AlternateBase, QColor::fromRgba(panelColor));
@@ -433,7 +435,12 @@ void TMainForm::applyAppearance() {
     pal.setColor(QPalette::WindowText, QColor(230, 232, 236));
     pal.setColor(QPalette::ButtonText, QColor(230, 232, 236));
     pal.setColor(QPalette::Highlight, QColor(60, 130, 200));
-    setPalette(pal);
+    // A control that is off reads as off.
+    const QColor off(0x7A, 0x7F, 0x87);
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+        pal.setColor(QPalette::Disabled, role, off);
+    }
+    QApplication::setPalette(pal);
     progressBar_->setTextVisible(false);
     // A stay-pressed tool button that is down shows the highlight colour; the mouse over a button
     // only outlines it, so that a hovered button never looks like the pressed one beside it.

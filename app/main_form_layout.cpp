@@ -43,6 +43,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,6 +51,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -63,6 +65,7 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -97,6 +100,35 @@ constexpr const char* kShortCutsText = "F1    3D View\n"
                                        "Ctrl+Shift+Left drag    Select by area (2D views)\n"
                                        "F6 / F7    Throw / Coverage Lines\n"
                                        "F8 / F9    Grid Venue / Zone Edges";
+
+// The status line: one line of the width the status bar gives it; a longer text ends in "..." and its
+// tooltip shows it whole.
+class TStatusLine : public QLabel {
+public:
+    explicit TStatusLine(QWidget* Parent) : QLabel(Parent) { setProperty("elidesText", true); }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override { return minimumSizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRect room = contentsRect();
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(room, static_cast<int>(alignment()),
+                         fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+    }
+    bool event(QEvent* Event) override {
+        if (Event->type() == QEvent::ToolTip) {
+            if (fontMetrics().horizontalAdvance(text()) > contentsRect().width()) {
+                QToolTip::showText(static_cast<QHelpEvent*>(Event)->globalPos(), text(), this);
+            } else {
+                QToolTip::hideText();
+            }
+            return true;
+        }
+        return QLabel::event(Event);
+    }
+};
 
 } // namespace
 
@@ -371,7 +403,7 @@ void TMainForm::buildShortCutsMemo() {
 
 void TMainForm::buildStatusBar() {
     QStatusBar* bar = statusBar();
-    statusLabel_ = new QLabel(bar);
+    statusLabel_ = new TStatusLine(bar);
     statusLabel_->setObjectName(QStringLiteral("StatusLabel"));
     BindText(statusLabel_, Editor->PanelSwitching.StatusLabel);
     bar->addWidget(statusLabel_, 1);

@@ -11,6 +11,7 @@
 #include "editor/units.h"
 #include "panels/cabinet_panel.h"
 #include "panels/row_list.h"
+#include "platform/core/edit_helpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,16 +25,15 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace vendrel {
 
 namespace {
 
-QString degreesText(double Degrees) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f\u00BA", Degrees);
-    return QString::fromUtf8(buf);
+// An angle as every panel shows one: one decimal in the user's notation, no sign on a value that rounds
+// to zero.
+QString degreesText(double Degrees, const TFormatSettings& Format) {
+    return QStr(FormatFloatPattern("0.0", Degrees, Format) + "\u00BA");
 }
 
 } // namespace
@@ -110,7 +110,7 @@ void TCabArrayFr::UpdateValues() {
     }
     const int index = ShowCabinetSplay(*cabinet, mounting);
     RotCabComboB->setCurrentIndex(index);
-    AbsLabel->setText(degreesText(-cabinet->AbsoluteRotationZ()));
+    AbsLabel->setText(degreesText(-cabinet->AbsoluteRotationZ(), Host().FormatSettings()));
     ShowFields();
     DirectivityCB->setVisible(model != nullptr && model->AllowHornRotation());
     IntProcessComboBox->setVisible(model != nullptr && model->NDSPPresets() > 0);

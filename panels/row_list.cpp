@@ -35,7 +35,26 @@ TRowList::TRowList(const std::vector<QString>& Titles, QWidget* Parent) : QWidge
     rows_->installEventFilter(this);
 }
 
+namespace {
+
+// A field at least as wide as its column's title (a check box under "On / Off", a number under "Item
+// Number"), so that the title reads whole and stays clear of its neighbours.
+void fitUnderTitle(QWidget& Field, const QWidget& Title) {
+    const int need = Title.sizeHint().width() + 4;
+    if (Field.minimumWidth() < need) {
+        Field.setMinimumWidth(need);
+    }
+    if (Field.maximumWidth() < need) {
+        Field.setMaximumWidth(need);
+    }
+}
+
+} // namespace
+
 void TRowList::AddRow(QWidget* Row, std::vector<QWidget*> Columns) {
+    for (size_t k = 0; k < titles_.size() && k < Columns.size(); ++k) {
+        fitUnderTitle(*Columns[k], *titles_[k]);
+    }
     Row->setParent(rows_);
     layout_->insertWidget(layout_->count() - 1, Row);
     entries_.push_back({Row, std::move(Columns)});
@@ -84,6 +103,11 @@ void TRowList::SetColumnHeader(size_t Column, QWidget* Widget) {
     Widget->setVisible(titles_[Column]->isVisible());
     delete titles_[Column];
     titles_[Column] = Widget;
+    for (const Entry& e : entries_) {
+        if (Column < e.Columns.size()) {
+            fitUnderTitle(*e.Columns[Column], *Widget);
+        }
+    }
     placeHeader();
 }
 
@@ -120,6 +144,12 @@ void TRowList::placeHeader() {
         }
         for (size_t k = 0; k < titles_.size() && k < it->Columns.size(); ++k) {
             const QWidget* field = it->Columns[k];
+            // A field the row does not show (a choice its model does not offer) has no title: its
+            // place is taken by the next field.
+            if (!field->isVisibleTo(row)) {
+                titles_[k]->hide();
+                continue;
+            }
             const QPoint at = field->mapTo(header_->window(), QPoint(0, 0));
             const QPoint local = header_->mapFrom(header_->window(), at);
             titles_[k]->setGeometry(local.x(), 0, field->width(), header_->height());

@@ -1,6 +1,7 @@
-// The DSP page: "Add" and "Duplicate" on the left; on the right the list of process rows under the
-// column titles, with the delete button and the spacer that keeps the titles over the fields once
-// the list scrolls. The page also makes the process editor window, hidden until a row opens it.
+// The DSP page: "Add" and "Duplicate" in the page's command column; in its panel area the list of
+// process rows under the column titles, with the delete button and the spacer that keeps the titles
+// over the fields once the list scrolls. The page also makes the process editor window, hidden until a row
+// opens it.
 
 #include "acoustics/dsp_process.h"
 #include "acoustics/project.h"
@@ -43,28 +44,14 @@ public:
     void Build(TPageParts& Parts) override {
         TEditor& ed = pages_.Editor();
         TDSPProcesses& procs = ed.Processes;
-        auto* frame = new QWidget(Parts.Widget);
-        frame->setObjectName(QStringLiteral("DSPFrame"));
-        Parts.Widget->layout()->addWidget(frame);
-        auto* line = new QHBoxLayout(frame);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(2);
-
-        auto* commands = new QWidget(frame);
-        commands->setObjectName(QStringLiteral("LayoutDSPMenu"));
-        commands->setFixedWidth(90);
-        auto* column = new QVBoxLayout(commands);
-        column->setContentsMargins(2, 2, 2, 2);
-        column->addWidget(commandButton(QStringLiteral("AddProcessB"),
-                                        pages_.Actions().Of(procs.NewDSPProcessAction, "NewDSPProcessAction"),
-                                        commands));
-        column->addWidget(commandButton(QStringLiteral("DupProcessB"),
-                                        pages_.Actions().Of(procs.DupDSPProcessAction, "DupDSPProcessAction"),
-                                        commands));
-        column->addStretch(1);
-        line->addWidget(commands);
-
-        auto* list = new QWidget(frame);
+        // The commands stand in the page's command column; the list takes the page's panel area.
+        Parts.AddActionCommand(pages_.Actions().Of(procs.NewDSPProcessAction, "NewDSPProcessAction"),
+                               QStringLiteral("AddProcessB"));
+        Parts.AddActionCommand(pages_.Actions().Of(procs.DupDSPProcessAction, "DupDSPProcessAction"),
+                               QStringLiteral("DupProcessB"));
+        Parts.Commands->setObjectName(QStringLiteral("LayoutDSPMenu"));
+        auto* list = new QWidget(Parts.Area);
+        list->setObjectName(QStringLiteral("DSPLayout"));
         auto* listColumn = new QVBoxLayout(list);
         listColumn->setContentsMargins(0, 0, 0, 0);
         listColumn->setSpacing(0);
@@ -89,7 +76,7 @@ public:
         Parts.Rows->Scroll()->setObjectName(QStringLiteral("ListDSPScroll"));
         Parts.Rows->Rows()->setObjectName(QStringLiteral("ListDSPScrollBox"));
         listColumn->addWidget(Parts.Rows, 1);
-        line->addWidget(list, 1);
+        Parts.AreaLayout->addWidget(list, 1);
         rows_ = Parts.Rows;
 
         // The editor window: one for the whole run, hidden until a row opens it.

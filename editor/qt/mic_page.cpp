@@ -50,16 +50,26 @@ public:
     void Build(TPageParts& Parts) override {
         TEditor& ed = pages_.Editor();
         TMeasurePoints& points = ed.Points;
-        auto* frame = new QWidget(Parts.Widget);
-        frame->setObjectName(QStringLiteral("MicResponseFrame"));
-        Parts.Widget->layout()->addWidget(frame);
+        auto* panel = new QWidget(Parts.Widget);
+        panel->setObjectName(QStringLiteral("MicResponseFrame"));
+        Parts.Widget->layout()->addWidget(panel);
+        auto* panelLayout = new QVBoxLayout(panel);
+        panelLayout->setContentsMargins(0, 0, 0, 0);
+        // A page or window narrower than the lists and the chart's controls scrolls them sideways
+        // instead of cutting the chart's choices.
+        auto* scroll = new QScrollArea(panel);
+        scroll->setObjectName(QStringLiteral("MicResponseScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        panelLayout->addWidget(scroll);
+        auto* frame = new QWidget();
+        scroll->setWidget(frame);
         auto* line = new QHBoxLayout(frame);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(2);
 
         // Command column.
-        auto* commands = new QWidget(frame);
-        commands->setFixedWidth(90);
+        auto* commands = NewCommandColumn(90, frame);
         auto* column = new QVBoxLayout(commands);
         column->setContentsMargins(2, 2, 2, 2);
         auto* add = new QToolButton(commands);
@@ -116,8 +126,7 @@ public:
         line->addWidget(list);
 
         // Overlay list.
-        auto* overlays = new QWidget(frame);
-        overlays->setFixedWidth(160);
+        auto* overlays = NewCommandColumn(160, frame);
         auto* ovColumn = new QVBoxLayout(overlays);
         ovColumn->setContentsMargins(0, 0, 0, 0);
         ovColumn->setSpacing(0);

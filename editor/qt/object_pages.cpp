@@ -65,7 +65,26 @@ private:
     TEditor& ed_;
 };
 
+// A column at least its usual width and as wide as its widest content, never narrower.
+class TCommandColumn : public QWidget {
+public:
+    TCommandColumn(int UsualWidth, QWidget* Parent) : QWidget(Parent), usualWidth_(UsualWidth) {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override { return QWidget::sizeHint().expandedTo({usualWidth_, 0}); }
+    QSize minimumSizeHint() const override {
+        return {sizeHint().width(), QWidget::minimumSizeHint().height()};
+    }
+
+private:
+    int usualWidth_;
+};
+
 } // namespace
+
+QWidget* NewCommandColumn(int UsualWidth, QWidget* Parent) {
+    return new TCommandColumn(UsualWidth, Parent);
+}
 
 void TPageParts::AddCommand(QWidget* Command) {
     if (CommandLayout != nullptr) {
@@ -102,8 +121,10 @@ TObjectPages::TObjectPages(TEditor& Editor, TActionTable& Actions, QTabWidget* M
         auto* line = new QHBoxLayout(page);
         line->setContentsMargins(0, 0, 0, 0);
         if (row.MenuWidth > 0) {
-            parts.Commands = new QWidget(page);
-            parts.Commands->setFixedWidth(row.MenuWidth);
+            // The column is at least its usual width and as wide as its widest command, whose text it
+            // shows whole.
+            parts.Commands = NewCommandColumn(row.MenuWidth, page);
+            parts.Commands->installEventFilter(this);
             parts.CommandLayout = new QVBoxLayout(parts.Commands);
             parts.CommandLayout->setContentsMargins(2, 2, 2, 2);
             parts.CommandLayout->addStretch(1);
@@ -114,6 +135,7 @@ TObjectPages::TObjectPages(TEditor& Editor, TActionTable& Actions, QTabWidget* M
             parts.AreaLayout->setSpacing(0);
             line->addWidget(parts.Area, 1);
             parts.Area->setProperty("menuWidth", row.MenuWidth);
+            areaOf_[parts.Commands] = parts.Area;
             layoutAreas_.push_back(parts.Area);
         }
         MainTabs->addTab(page, QString::fromLatin1(row.Caption));
@@ -231,6 +253,8 @@ void TObjectPages::buildVenueList(TPageParts& Parts) {
     layout->addWidget(objects);
     zonesList_ = new ZonesList(ed_, column);
     zonesList_->setObjectName(QStringLiteral("ZonesListBox"));
+    // The list takes the column's width; the commands above set it.
+    zonesList_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     layout->addWidget(zonesList_, 1);
     auto* listAll = new QToolButton(column);
     listAll->setObjectName(QStringLiteral("ListAllZonesButton"));
@@ -252,6 +276,12 @@ void TObjectPages::mirrorList() {
 }
 
 bool TObjectPages::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::Resize) {
+        // The panel area's width rule leaves the command column its room.
+        if (const auto it = areaOf_.find(Watched); it != areaOf_.end()) {
+            it->second->setProperty("menuWidth", static_cast<QWidget*>(Watched)->width());
+        }
+    }
     if (Watched == label8_ && Event->type() == QEvent::MouseButtonRelease) {
         ed_.PanelSwitching.Label8Click();
         return true;

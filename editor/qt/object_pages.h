@@ -32,6 +32,10 @@ class TActionTable;
 class TRowList;
 class TUITabs;
 
+// A column of a page (commands, a short list) at least UsualWidth wide and as wide as its widest
+// widget, so that every command's text shows whole; give it a layout.
+QWidget* NewCommandColumn(int UsualWidth, QWidget* Parent);
+
 // The parts of one page that kinds build into.
 struct TPageParts {
     TMainPage Page = TMainPage::CabinetsTabItem;
@@ -108,6 +112,7 @@ private:
     std::array<TPageParts, kMainPageCount> parts_;
     std::map<std::string, std::unique_ptr<TKindPage>> pages_;
     std::vector<QWidget*> layoutAreas_;
+    std::map<const QObject*, QWidget*> areaOf_; // each command column's panel area
     std::vector<TUITabs*> boundTabs_;
     QListWidget* zonesList_ = nullptr;
     QWidget* label8_ = nullptr;

@@ -31,6 +31,9 @@ QColor toQColor(TAlphaColor c) {
 const char* const kShortCuts =
     "Zoom In: Right Mouse (Top to Right)     Zoom Out: Right Mouse (Bottom to Left)    Pan:  Left Mouse";
 
+// Where the choices and the mouse hint start, clear of the left axis's spin boxes.
+constexpr int kControlsLeft = 60;
+
 int weightingIndex(const TAcousticProject& p) {
     return static_cast<int>(p.MicWeightening());
 }
@@ -232,13 +235,19 @@ void TResponseChartWidget::resizeEvent(QResizeEvent* Event) {
     applyLeftAxis();
 }
 
+QSize TResponseChartWidget::minimumSizeHint() const {
+    const int top = kControlsLeft + smoothLabel_->sizeHint().width() + 4 + smooth_->sizeHint().width() + 8 +
+                    weight_->sizeHint().width() + 4 + expand_->sizeHint().width();
+    return {top, maxLeft_->sizeHint().height() + minLeft_->sizeHint().height() + 40};
+}
+
 void TResponseChartWidget::layoutControls() {
     view_->setGeometry(rect());
     const int w = width(), h = height();
     smoothLabel_->adjustSize();
     smooth_->adjustSize();
     weight_->adjustSize();
-    int x = 60;
+    int x = kControlsLeft;
     smoothLabel_->move(x, 2);
     x += smoothLabel_->width() + 4;
     smooth_->move(x, 0);
@@ -249,8 +258,14 @@ void TResponseChartWidget::layoutControls() {
     expand_->move(std::max(0, w - expand_->width()), 0);
     showPhase_->adjustSize();
     showPhase_->move(std::max(0, w - showPhase_->width() - 4), std::max(0, h - showPhase_->height()));
+    // The mouse hint takes the room left of "Show Phase"; a narrow chart shows as much as fits.
+    const int room = showPhase_->x() - 8 - kControlsLeft;
+    const QString hint = shortcuts_->fontMetrics().elidedText(QString::fromLatin1(kShortCuts), Qt::ElideRight,
+                                                              std::max(room, 0));
+    shortcuts_->setText(hint);
+    shortcuts_->setVisible(!hint.isEmpty());
     shortcuts_->adjustSize();
-    shortcuts_->move(60, std::max(0, h - shortcuts_->height()));
+    shortcuts_->move(kControlsLeft, std::max(0, h - shortcuts_->height()));
 }
 
 } // namespace vendrel

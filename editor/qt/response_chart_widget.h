@@ -48,6 +48,8 @@ public:
     // The chart drawn at Width x Height without the overlays' curves, as the report shows it; the chart on
     // screen is left as it was.
     QImage PointsPicture(int Width, int Height);
+    // Wide enough for the choices along its top edge.
+    QSize minimumSizeHint() const override;
 
 signals:
     void ExpandClicked();

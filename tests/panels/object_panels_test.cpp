@@ -434,6 +434,40 @@ TEST(ObjectPanels, TheLineArrayPanelKeepsARowPerCabinet) {
     EXPECT_FALSE(panel.LayoutScroll->isVisibleTo(&panel));
 }
 
+// An element's absolute angle reads as the panel's other angles do: one decimal, and no sign on a
+// turn that rounds to zero (an untilted array's elements turned by minus nothing, or by a hair).
+TEST(ObjectPanels, AnElementsAbsoluteAngleThatRoundsToZeroShowsNoSign) {
+    PanelFixture f;
+    TCabModel model(&f.medium, f.project.get());
+    model.SetAllowedAnglesFirstCabFlown({0, 1});
+    model.SetNAnglesOnFirstCabFlown(2);
+    model.SetAllowedAnglesFlown({0, 2});
+    model.SetNAnglesFlown(2);
+    f.project->AddArray(std::make_unique<TCabArray>(&f.medium, f.project.get()));
+    TCabArray& array = *f.project->CabArrays().back();
+    array.AddCabinet(&model, true);
+    array.AddCabinet(&model, true);
+    array.SetPositionsInsideArray();
+    FakeArrayCommands commands;
+    TLineArrayConfigFr panel(f.host, commands, nullptr);
+    panel.Assign(array);
+    ASSERT_EQ(panel.CabinetRows().size(), 2u);
+    TCabinet& cabinet = *array.CabinetList()[0];
+    const struct {
+        double degrees; // the element's absolute turn
+        const char* shown;
+    } cases[] = {{0.0, "0.0\u00BA"},
+                 {0.04, "0.0\u00BA"},
+                 {-0.04, "0.0\u00BA"},
+                 {2.5, "-2.5\u00BA"},
+                 {-7.25, "7.3\u00BA"}};
+    for (const auto& c : cases) {
+        cabinet.SetAbsoluteRotationRadZ(c.degrees / 57.29577951308232);
+        panel.UpdateValues();
+        EXPECT_EQ(panel.CabinetRows()[0]->AbsLabel->text(), QString::fromUtf8(c.shown)) << c.degrees;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Clusters and steered columns against fake commands that record what the panels ask for.
 

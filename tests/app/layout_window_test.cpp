@@ -1,0 +1,513 @@
+// Every page and panel of the window read as a user reads it: no button, label, tab or column title
+// needs more width than the style leaves it, and no two texts stand on each other.
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionToolButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../editor/every_kind_project.h"
+#include "app/options_form.h"
+#include "editor/documents.h"
+#include "editor/editor.h"
+#include "editor/qt/viewport_panel.h"
+#include "files/project_file.h"
+#include "panels/row_list.h"
+#include "window_fixture.h"
+
+namespace vendrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The text as drawn: "&&" is an ampersand, a single "&" marks the mnemonic and is not drawn.
+QString drawnText(const QString& Text) {
+    QString out;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (Text[i] == QLatin1Char('&') && i + 1 < Text.size()) {
+            ++i;
+        }
+        out += Text[i];
+    }
+    return out;
+}
+
+int textWidth(const QWidget& W, const QString& Text) {
+    const QFontMetrics fm(W.font());
+    int most = 0;
+    for (const QString& line : drawnText(Text).split(QLatin1Char('\n'))) {
+        most = std::max(most, fm.horizontalAdvance(line));
+    }
+    return most;
+}
+
+// One text a user reads: where it stands (in the window) and how much room it lacks.
+struct TShownText {
+    QWidget* Widget = nullptr;
+    QString Text;
+    QRect Box;     // the text's box, in the window's coordinates
+    int Short = 0; // pixels it lacks
+};
+
+std::string describe(const TShownText& T) {
+    return "\"" + T.Text.toStdString() + "\" (" + T.Widget->metaObject()->className() + " " +
+           T.Widget->objectName().toStdString() + ", " + std::to_string(T.Widget->width()) + " wide)";
+}
+
+// The room the style leaves the text of W and the text's box in it (centred or at the start as
+// the style draws it); false for widgets that show no text of their own.
+bool textOf(QWidget* W, TShownText& Out) {
+    const QFontMetrics fm(W->font());
+    QRect room;
+    QString text;
+    Qt::Alignment align = Qt::AlignCenter;
+    if (auto* label = qobject_cast<QLabel*>(W)) {
+        // A line that shows what fits of its text, and all of it in its tooltip.
+        if (label->property("elidesText").toBool()) {
+            return false;
+        }
+        if (label->text().isEmpty() || label->pixmap().isNull() == false) {
+            return false;
+        }
+        text = label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text())
+                   ? QString() // measured through the label's own size below
+                   : label->text();
+        room = label->contentsRect();
+        const int indent = std::max(label->margin(), 0);
+        room.adjust(indent, 0, -indent, 0);
+        align = label->alignment();
+        if (label->wordWrap()) {
+            // A wrapped text needs height, not width.
+            Out.Widget = W;
+            Out.Text = label->text();
+            Out.Box = QRect(W->mapTo(W->window(), room.topLeft()), room.size());
+            Out.Short = std::max(0, label->heightForWidth(label->width()) - label->height());
+            return true;
+        }
+        if (text.isEmpty()) {
+            Out.Widget = W;
+            Out.Text = label->text();
+            Out.Box = QRect(W->mapTo(W->window(), QPoint(0, 0)), W->size());
+            Out.Short = std::max(0, label->sizeHint().width() - label->width());
+            return true;
+        }
+    } else if (auto* tool = qobject_cast<QToolButton*>(W)) {
+        if (tool->text().isEmpty() || tool->toolButtonStyle() == Qt::ToolButtonIconOnly ||
+            (tool->toolButtonStyle() == Qt::ToolButtonFollowStyle && !tool->icon().isNull())) {
+            return false;
+        }
+        text = tool->text();
+        QStyleOptionToolButton opt;
+        opt.initFrom(tool);
+        opt.subControls = QStyle::SC_ToolButton;
+        opt.text = text;
+        opt.toolButtonStyle = tool->toolButtonStyle();
+        room = W->style()->subControlRect(QStyle::CC_ToolButton, &opt, QStyle::SC_ToolButton, W);
+        const int fw = W->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, W);
+        room.adjust(fw, fw, -fw, -fw);
+    } else if (auto* check = qobject_cast<QCheckBox*>(W)) {
+        if (check->text().isEmpty()) {
+            return false;
+        }
+        text = check->text();
+        QStyleOptionButton opt;
+        opt.initFrom(check);
+        opt.text = text;
+        room = W->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, W);
+        align = Qt::AlignLeft | Qt::AlignVCenter;
+    } else if (auto* radio = qobject_cast<QRadioButton*>(W)) {
+        if (radio->text().isEmpty()) {
+            return false;
+        }
+        text = radio->text();
+        QStyleOptionButton opt;
+        opt.initFrom(radio);
+        opt.text = text;
+        room = W->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, W);
+        align = Qt::AlignLeft | Qt::AlignVCenter;
+    } else if (auto* push = qobject_cast<QPushButton*>(W)) {
+        if (push->text().isEmpty()) {
+            return false;
+        }
+        text = push->text();
+        QStyleOptionButton opt;
+        opt.initFrom(push);
+        opt.text = text;
+        opt.icon = push->icon();
+        opt.iconSize = push->iconSize();
+        room = W->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, W);
+        if (!push->icon().isNull()) {
+            room.adjust(push->iconSize().width() + 4, 0, 0, 0);
+        }
+    } else if (auto* group = qobject_cast<QGroupBox*>(W)) {
+        if (group->title().isEmpty()) {
+            return false;
+        }
+        text = group->title();
+        room = QRect(8, 0, group->width() - 16, fm.height());
+        align = group->alignment();
+    } else if (qobject_cast<QComboBox*>(W) != nullptr || qobject_cast<QLineEdit*>(W) != nullptr ||
+               qobject_cast<QAbstractSpinBox*>(W) != nullptr) {
+        // A field: its whole box must show, whatever its text.
+        if (qobject_cast<QLineEdit*>(W) != nullptr &&
+            qobject_cast<QAbstractSpinBox*>(W->parentWidget()) != nullptr) {
+            return false; // the line edit inside a spin box
+        }
+        if (qobject_cast<QLineEdit*>(W) != nullptr &&
+            qobject_cast<QComboBox*>(W->parentWidget()) != nullptr) {
+            return false;
+        }
+        Out.Widget = W;
+        Out.Text = QStringLiteral("[field]");
+        Out.Box = QRect(W->mapTo(W->window(), QPoint(0, 0)), W->size());
+        Out.Short = 0;
+        return true;
+    } else {
+        return false;
+    }
+    const int need = textWidth(*W, text);
+    int x = room.left();
+    if (align & Qt::AlignHCenter) {
+        x = room.left() + (room.width() - need) / 2;
+    } else if (align & Qt::AlignRight) {
+        x = room.right() + 1 - need;
+    }
+    Out.Widget = W;
+    Out.Text = drawnText(text);
+    const int lines = static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
+    const int high = std::min(room.height(), fm.height() * lines);
+    int y = room.top() + (room.height() - high) / 2;
+    if (align & Qt::AlignTop) {
+        y = room.top();
+    } else if (align & Qt::AlignBottom) {
+        y = room.bottom() + 1 - high;
+    }
+    Out.Box = QRect(W->mapTo(W->window(), QPoint(x, y)), QSize(need, high));
+    Out.Short = std::max(0, need - room.width());
+    return true;
+}
+
+// Whether Parent only scrolls what it cuts: a scroll area's viewport, or the titles of a row list
+// whose rows scroll sideways under them.
+bool scrolls(const QWidget* Parent) {
+    if (const auto* area = qobject_cast<const QAbstractScrollArea*>(Parent->parentWidget())) {
+        return area->viewport() == Parent;
+    }
+    if (const auto* list = qobject_cast<const TRowList*>(Parent->parentWidget())) {
+        return list->Header() == Parent && list->Scroll()->horizontalScrollBar()->maximum() > 0;
+    }
+    return false;
+}
+
+// The part of T's box that the widgets around it leave visible; CutBy is the first of them that cuts
+// it without scrolling it (none: nullptr).
+QRect visiblePart(const TShownText& T, QWidget** CutBy) {
+    QRect r = T.Box;
+    QWidget* top = T.Widget->window();
+    for (QWidget* w = T.Widget; w != top && w->parentWidget() != nullptr; w = w->parentWidget()) {
+        QWidget* parent = w->parentWidget();
+        const QRect bounds(parent->mapTo(top, QPoint(0, 0)), parent->size());
+        const QRect in = r & bounds;
+        if (in != r && *CutBy == nullptr && !scrolls(parent) && !in.isEmpty()) {
+            *CutBy = parent;
+        }
+        r = in;
+    }
+    return r;
+}
+
+// Every text shown in Top's window (Top and its visible children), tabs of tab bars included.
+std::vector<TShownText> shownTexts(QWidget* Top) {
+    std::vector<TShownText> out;
+    QList<QWidget*> all = Top->findChildren<QWidget*>();
+    all.prepend(Top);
+    for (QWidget* w : all) {
+        if (!w->isVisible() || w->window() != Top->window() || w->width() <= 0) {
+            continue;
+        }
+        TShownText t;
+        if (textOf(w, t)) {
+            out.push_back(t);
+        }
+        if (auto* bar = qobject_cast<QTabBar*>(w)) {
+            const int space = w->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, w);
+            for (int i = 0; i < bar->count(); ++i) {
+                if (!bar->isTabVisible(i)) {
+                    continue;
+                }
+                const QRect r = bar->tabRect(i);
+                TShownText tab;
+                tab.Widget = w;
+                tab.Text = drawnText(bar->tabText(i));
+                const int need = textWidth(*w, bar->tabText(i));
+                tab.Box = QRect(w->mapTo(w->window(), r.topLeft()), r.size());
+                tab.Short = std::max(0, need + space - r.width());
+                out.push_back(tab);
+            }
+        }
+    }
+    return out;
+}
+
+class LayoutWindow : public testing::ProgramWindow {
+protected:
+    void SetUp() override {
+        ProgramWindow::SetUp();
+        installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
+    }
+    bool openHall() {
+        rProjectFile r = testing::EveryKind();
+        r.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
+        const fs::path file = root / "Hall.V3DPrj";
+        SaveProjectRecord(file, r);
+        return main()->Documents->LoadProjectFile(file.string());
+    }
+    template <typename T> T* child(const char* Name) const {
+        T* w = main()->findChild<T*>(QString::fromLatin1(Name));
+        EXPECT_NE(w, nullptr) << Name;
+        return w;
+    }
+    // Lays out what the last step changed: layouts settle through posted requests, which may post more.
+    static void settle() {
+        for (int i = 0; i < 10; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+    }
+    static void clickTab(QTabBar* Bar, int Index) {
+        QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, Bar->tabRect(Index).center());
+        settle();
+    }
+
+    // Every text of Top's window that lacks room or is cut, and every pair of texts that stand on each
+    // other.
+    void check(QWidget* Top, const std::string& Where) {
+        std::vector<TShownText> texts;
+        for (TShownText& t : shownTexts(Top)) {
+            if (t.Short > 0) {
+                found.push_back(Where + ": " + describe(t) + " lacks " + std::to_string(t.Short) + " px");
+            }
+            QWidget* cutBy = nullptr;
+            t.Box = visiblePart(t, &cutBy);
+            if (cutBy != nullptr) {
+                found.push_back(Where + ": " + describe(t) + " cut by " + cutBy->metaObject()->className() +
+                                " " + cutBy->objectName().toStdString());
+            }
+            if (!t.Box.isEmpty()) {
+                texts.push_back(t);
+            }
+        }
+        for (size_t i = 0; i < texts.size(); ++i) {
+            for (size_t k = i + 1; k < texts.size(); ++k) {
+                const TShownText& a = texts[i];
+                const TShownText& b = texts[k];
+                if (a.Widget == b.Widget || a.Widget->isAncestorOf(b.Widget) ||
+                    b.Widget->isAncestorOf(a.Widget)) {
+                    continue;
+                }
+                if (a.Box.intersects(b.Box)) {
+                    found.push_back(Where + ": " + describe(a) + " overlaps " + describe(b));
+                }
+            }
+        }
+    }
+    // Checks Top's window, then each tab of every tab bar inside Scope in turn, and the tabs those show.
+    void walk(QWidget* Top, QWidget* Scope, const std::string& Where) {
+        check(Top, Where);
+        const QList<QTabBar*> bars = Scope->findChildren<QTabBar*>();
+        for (QTabBar* bar : bars) {
+            for (int k = 0; bar->isVisible() && k < bar->count(); ++k) {
+                if (!bar->isTabVisible(k) || !bar->isTabEnabled(k)) {
+                    continue;
+                }
+                clickTab(bar, k);
+                const std::string at = Where + " / " + bar->tabText(k).toStdString();
+                check(Top, at);
+                for (QTabBar* inner : Scope->findChildren<QTabBar*>()) {
+                    for (int n = 0; !bars.contains(inner) && inner->isVisible() && n < inner->count(); ++n) {
+                        clickTab(inner, n);
+                        check(Top, at + " / " + inner->tabText(n).toStdString());
+                    }
+                }
+            }
+        }
+    }
+
+    std::vector<std::string> found;
+};
+
+// Every page of the window with every kind of object selected, each panel on its tab, at the window's
+// first size and at 1280 x 800, and the windows the pages open.
+TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
+    ASSERT_TRUE(start());
+    const QSize first = main()->size();
+    ASSERT_TRUE(openHall());
+    QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_A, Qt::ControlModifier);
+    settle();
+    QTabWidget* tabs = main()->MainTabControl();
+    for (const QSize size : {first, QSize(1280, 800)}) {
+        main()->resize(size);
+        settle();
+        const std::string at = std::to_string(size.width()) + " x " + std::to_string(size.height()) + ": ";
+        for (int i = 0; i < tabs->count(); ++i) {
+            QWidget* page = tabs->widget(i);
+            if (tabs->isTabVisible(i)) {
+                clickTab(tabs->tabBar(), i);
+            } else if (page->objectName() == QStringLiteral("BeamSteeringTabItem")) {
+                // The steered columns' page has no tab: selecting a column brings it to the front.
+                tabs->setCurrentIndex(i);
+                settle();
+            } else {
+                continue;
+            }
+            const std::string where = at + page->objectName().toStdString();
+            walk(main(), page, where);
+            // The venue's objects, each picked from the list.
+            if (auto* list = page->findChild<QListWidget*>(QStringLiteral("ZonesListBox"))) {
+                for (int k = 0; k < list->count(); ++k) {
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                      list->visualItemRect(list->item(k)).center());
+                    settle();
+                    check(main(), where + " / " + list->item(k)->text().toStdString());
+                }
+            }
+        }
+    }
+
+    // The preferences, each tab.
+    QTest::mouseClick(child<QToolButton>("OptionsButton"), Qt::LeftButton);
+    QWidget* options = main()->OptionsForm();
+    QTRY_VERIFY(options->isVisible());
+    settle();
+    walk(options, options, "Preferences");
+    options->close();
+    main()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+
+    // The offsets of a move, at the mouse.
+    QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_M, Qt::ControlModifier);
+    auto* offsets = main()->findChild<QWidget*>(QStringLiteral("DuplicationForm"));
+    ASSERT_NE(offsets, nullptr);
+    QTRY_VERIFY(offsets->isVisible());
+    settle();
+    check(offsets, "Offsets");
+    offsets->close();
+
+    // The array wizard and the mechanical data, both modal.
+    clickTab(tabs->tabBar(), tabs->indexOf(child<QWidget>("LineArrayTabItem")));
+    whenShownModally<QDialog>([this](QDialog& Wizard) {
+        settle();
+        check(&Wizard, "Wizard");
+    });
+    QTest::mouseClick(child<QToolButton>("NewArrayB"), Qt::LeftButton);
+    auto* strip = child<QTabBar>("LineArrayTabControl");
+    clickTab(strip, 0);
+    whenShownModally<QDialog>([this](QDialog& Mechanical) {
+        settle();
+        check(&Mechanical, "Mechanical Data");
+    });
+    // (The array's layer is locked: its panel's button is off, the menu's item is not.)
+    QAction* mechanical = child<QAction>("ShowMechanicalItem");
+    ASSERT_TRUE(mechanical->isEnabled());
+    mechanical->trigger();
+
+    for (const std::string& f : found) {
+        ADD_FAILURE() << f;
+    }
+}
+
+// The DSP page: its commands in the page's command column and the process list over the rest of the
+// page, at both sizes.
+TEST_F(LayoutWindow, TheProcessListTakesTheDSPPageBesideItsCommands) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openHall());
+    QTabWidget* tabs = main()->MainTabControl();
+    QWidget* page = child<QWidget>("DSPTabItem");
+    for (const QSize size : {main()->size(), QSize(1280, 800)}) {
+        main()->resize(size);
+        clickTab(tabs->tabBar(), tabs->indexOf(page));
+        auto* add = child<QToolButton>("AddProcessB");
+        auto* list = child<QWidget>("ListDSPScroll");
+        QWidget* commands = add->parentWidget();
+        EXPECT_LE(commands->mapTo(page, QPoint(0, 0)).x(), 2) << "the commands stand at the page's left edge";
+        const int commandsRight = commands->mapTo(page, QPoint(commands->width(), 0)).x();
+        const int listLeft = list->mapTo(page, QPoint(0, 0)).x();
+        EXPECT_GE(listLeft, commandsRight);
+        EXPECT_LE(listLeft - commandsRight, 8);
+        EXPECT_GE(list->width(), page->width() - commandsRight - 8) << size.width();
+        EXPECT_GE(list->width(), page->width() * 3 / 4) << size.width();
+        EXPECT_TRUE(list->isVisible());
+    }
+}
+
+// The dialogs a user opens from the dark main window come up in its colours, not in the platform's
+// light ones: the window's background and text colours, and their grabbed background.
+TEST_F(LayoutWindow, EveryWindowShowsTheMainWindowsColours) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openHall());
+    const QPalette colours = main()->palette();
+    ASSERT_LT(colours.color(QPalette::Window).lightness(), 100) << "the main window is dark";
+    const auto expectDark = [&](QWidget& W, const std::string& Name) {
+        settle();
+        const QPalette p = W.palette();
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Button,
+                                               QPalette::ButtonText, QPalette::Base, QPalette::Text}) {
+            EXPECT_EQ(p.color(role).name().toStdString(), colours.color(role).name().toStdString())
+                << Name << ", colour role " << role;
+        }
+        // A corner of the window, where nothing but its background is drawn.
+        const QImage shown = W.grab().toImage();
+        EXPECT_LT(shown.pixelColor(1, shown.height() - 2).lightness(), 100) << Name;
+    };
+
+    QTest::mouseClick(child<QToolButton>("OptionsButton"), Qt::LeftButton);
+    QTRY_VERIFY(main()->OptionsForm()->isVisible());
+    expectDark(*main()->OptionsForm(), "preferences");
+    main()->OptionsForm()->close();
+    main()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+
+    QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_M, Qt::ControlModifier);
+    auto* offsets = main()->findChild<QWidget*>(QStringLiteral("DuplicationForm"));
+    ASSERT_NE(offsets, nullptr);
+    QTRY_VERIFY(offsets->isVisible());
+    expectDark(*offsets, "offsets");
+    offsets->close();
+
+    QTabWidget* tabs = main()->MainTabControl();
+    clickTab(tabs->tabBar(), tabs->indexOf(child<QWidget>("LineArrayTabItem")));
+    bool wizardShown = false;
+    whenShownModally<QDialog>([&](QDialog& Wizard) {
+        wizardShown = true;
+        expectDark(Wizard, "wizard");
+    });
+    QTest::mouseClick(child<QToolButton>("NewArrayB"), Qt::LeftButton);
+    EXPECT_TRUE(wizardShown);
+}
+
+} // namespace
+} // namespace vendrel
