@@ -36,6 +36,7 @@
 #include "editor/qt/viewport_panel.h"
 #include "files/project_file.h"
 #include "panels/row_list.h"
+#include "panels/row_window.h"
 #include "window_fixture.h"
 
 namespace vendrel {
@@ -217,6 +218,9 @@ bool scrolls(const QWidget* Parent) {
         return area->viewport() == Parent;
     }
     if (const auto* list = qobject_cast<const TRowList*>(Parent->parentWidget())) {
+        return list->Header() == Parent && list->Scroll()->horizontalScrollBar()->maximum() > 0;
+    }
+    if (const auto* list = qobject_cast<const TRowWindow*>(Parent->parentWidget())) {
         return list->Header() == Parent && list->Scroll()->horizontalScrollBar()->maximum() > 0;
     }
     return false;
