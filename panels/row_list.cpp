@@ -1,5 +1,7 @@
 #include "panels/row_list.h"
 
+#include <QBoxLayout>
+#include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
@@ -55,9 +57,11 @@ void TColumnTitles::Place() {
             titles_[k]->hide();
             continue;
         }
-        const QPoint at = field->mapTo(header_.window(), QPoint(0, 0));
-        const QPoint local = header_.mapFrom(header_.window(), at);
-        titles_[k]->setGeometry(local.x(), 0, field->width(), header_.height());
+        // Over the field's middle, as wide as the field or its own text.
+        const QPoint at = field->mapTo(header_.window(), QPoint(field->width() / 2, 0));
+        const QPoint middle = header_.mapFrom(header_.window(), at);
+        const int width = std::max(field->width(), titleWidth(k));
+        titles_[k]->setGeometry(middle.x() - width / 2, 0, width, header_.height());
         titles_[k]->show();
     }
 }
@@ -65,14 +69,36 @@ void TColumnTitles::Place() {
 void TColumnTitles::FitFields(const std::vector<QWidget*>& Columns) const {
     for (size_t k = 0; k < titles_.size() && k < Columns.size(); ++k) {
         QWidget& field = *Columns[k];
-        const int need = titles_[k]->sizeHint().width() + 4;
-        if (field.minimumWidth() < need) {
-            field.setMinimumWidth(need);
+        const int need = titleWidth(k);
+        // A check box is its box: wider, it would take clicks beside it for nothing.
+        const bool fixed = field.minimumWidth() == field.maximumWidth() ||
+                           field.sizePolicy().horizontalPolicy() == QSizePolicy::Fixed ||
+                           qobject_cast<QCheckBox*>(&field) != nullptr;
+        const int natural = field.minimumWidth() == field.maximumWidth() ? field.maximumWidth()
+                            : fixed ? std::min(field.maximumWidth(), field.sizeHint().width())
+                                    : std::max(field.minimumWidth(), field.minimumSizeHint().width());
+        if (natural >= need) {
+            continue;
         }
-        if (field.maximumWidth() < need) {
-            field.setMaximumWidth(need);
+        // A field of fixed width (a check box, a number) keeps its size and stands in the middle of a
+        // column as wide as its title; any other field widens to it.
+        auto* row = field.parentWidget() != nullptr
+                        ? qobject_cast<QBoxLayout*>(field.parentWidget()->layout())
+                        : nullptr;
+        const int at = row != nullptr ? row->indexOf(&field) : -1;
+        if (fixed && at >= 0) {
+            const int lack = need - natural;
+            row->insertSpacing(at + 1, lack - lack / 2);
+            row->insertSpacing(at, lack / 2);
+        } else {
+            field.setMinimumWidth(need);
+            field.setMaximumWidth(std::max(field.maximumWidth(), need));
         }
     }
+}
+
+int TColumnTitles::titleWidth(size_t Column) const {
+    return titles_[Column]->sizeHint().width() + 4;
 }
 
 void TColumnTitles::SetWidget(size_t Column, QWidget* Widget) {

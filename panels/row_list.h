@@ -37,12 +37,16 @@ public:
     // A widget of the header (a box that ticks every row) takes the place of a column's title; the
     // header takes it as a child and places it over that column like a title.
     void SetWidget(size_t Column, QWidget* Widget);
-    // Widens a row's fields under the titles to their titles (a check box under "On / Off", a number
-    // under "Item Number"), so that every title reads whole and stays clear of its neighbours.
+    // Gives each of a row's fields under the titles the width of its title (a check box under
+    // "On / Off" stands in the middle of that width, a choice widens to it), so that every title reads
+    // whole and stays clear of its neighbours.
     void FitFields(const std::vector<QWidget*>& Columns) const;
     const std::vector<QWidget*>& Titles() const { return titles_; }
 
 private:
+    // The width a column's title needs.
+    int titleWidth(size_t Column) const;
+
     QWidget& header_;
     std::vector<QWidget*> titles_;
     std::function<std::vector<QWidget*>()> firstShown_;

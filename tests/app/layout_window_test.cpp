@@ -375,6 +375,10 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     for (const QSize size : {first, QSize(1280, 800)}) {
         main()->resize(size);
         settle();
+        // The layer list's heading stands over the page tabs, not over the top of a page.
+        const QWidget* heading = child<QWidget>("PanelLayers");
+        EXPECT_LE(heading->mapTo(main(), QPoint(0, heading->height())).y(),
+                  tabs->currentWidget()->mapTo(main(), QPoint(0, 0)).y());
         const std::string at = std::to_string(size.width()) + " x " + std::to_string(size.height()) + ": ";
         for (int i = 0; i < tabs->count(); ++i) {
             QWidget* page = tabs->widget(i);
