@@ -184,6 +184,10 @@ void TMainForm::SaveReportActionExecute() {
     context.HumidityUnitText = units.HumidityUnitText;
     context.PreCaption = PreCaption;
     context.ActiveProjectFileName = Documents->ActiveProjectFileName;
+    // The report goes beside its project; a project never saved has no folder but the projects folder.
+    const std::filesystem::path file(Documents->ActiveProjectFileName);
+    context.ReportFolder = file.is_absolute() && file.has_parent_path() ? file.parent_path().string()
+                                                                        : Documents->Info().ProjectFolder;
     context.LengthUnits = units.LengthUnits;
     context.LengthUnitText = units.LengthUnitText;
     context.MassUnits = units.MassUnits;

@@ -84,6 +84,7 @@ bool GeneratePdfReport(const TReportContext& Context, IReportPictures& Pictures,
     TFileDialogRequest request;
     request.Kind = TFileDialogKind::fdSave;
     request.Filter = "PDF |*.pdf";
+    request.InitialDir = Context.ReportFolder;
     request.FileName = Context.InstallName.empty() ? std::string("Report") : "Report " + Context.InstallName;
     const std::optional<std::string> chosen = FileDialogService().Execute(request);
     if (!chosen) {

@@ -45,6 +45,8 @@ struct TReportContext {
     std::string PreCaption;
     // The project file's path; empty for a project never saved.
     std::string ActiveProjectFileName;
+    // Where the file dialog opens: the project's folder (the projects folder for a project never saved).
+    std::string ReportFolder;
     // Shown units: metres x LengthUnits in LengthUnitText, kilograms x MassUnits in MassUnitText.
     double LengthUnits = 1.0;
     std::string LengthUnitText = "m";

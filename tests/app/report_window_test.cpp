@@ -312,5 +312,24 @@ TEST_F(ReportWindow, AViewTheCardCannotDrawIsNamed) {
     EXPECT_EQ(main()->StatusLabel()->text(), QString());
 }
 
+// The report's file dialog opens beside the project, and in the projects folder for a project never
+// saved, not in the program's working folder.
+TEST_F(ReportWindow, SaveReportAsksInTheProjectsFolder) {
+    ASSERT_TRUE(start());
+    dialogs.answers = {std::nullopt};
+    QAction* action = main()->findChild<QAction*>(QStringLiteral("SaveReportAction"));
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    const fs::path projects = root / "home" / "Documents" / "Vendrel Projects";
+    EXPECT_EQ(fs::path(dialogs.requests[0].InitialDir), projects);
+
+    ASSERT_TRUE(openHall());
+    dialogs.answers = {std::nullopt};
+    action->trigger();
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(fs::path(dialogs.requests[1].InitialDir), root);
+}
+
 } // namespace
 } // namespace vendrel
