@@ -21,6 +21,9 @@ namespace vendrel {
 
 namespace {
 
+constexpr const char* kTurnTowardAZone =
+    "Turn the array toward a zone with the Direction field of its panel, then run AutoSplay again.";
+
 // Holds a flag of the project or the editor for a scope and gives back what it held.
 template <typename Get, typename Set> class FlagScope {
 public:
@@ -211,8 +214,11 @@ void TAutoSplay::AutoSplayArray(TCabArray& theArray, const std::vector<TMappingZ
         }
     }
     if (!found) {
+        // The second line tells what to do: the sweep only tilts, so an array facing away from every
+        // zone has to be turned toward one first.
         MessageBoxService().ShowMessage(
-            "AutoSplay: Cannot find any predictable zone in the axis of the array " + label);
+            "AutoSplay: Cannot find any predictable zone in the axis of the array " + label + "\n" +
+            kTurnTowardAZone);
         return;
     }
 

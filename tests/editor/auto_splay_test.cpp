@@ -145,8 +145,11 @@ TEST_F(AutoSplayFixture, RefusalsLeaveTheArrayAsItWas) {
     TMappingZone* behind = floor(-60, 20);
     splay->AutoSplayArray(*a, {behind});
     ASSERT_EQ(f.boxes.shown.size(), 1u);
-    EXPECT_EQ(f.boxes.shown[0].text,
-              "AutoSplay: Cannot find any predictable zone in the axis of the array 1 [Main] ");
+    // The message, then what the user can do about it.
+    EXPECT_EQ(
+        f.boxes.shown[0].text,
+        "AutoSplay: Cannot find any predictable zone in the axis of the array 1 [Main] \n"
+        "Turn the array toward a zone with the Direction field of its panel, then run AutoSplay again.");
     EXPECT_EQ(a->Tilt(), 3.0);
     EXPECT_EQ(splays(*a), before);
 
