@@ -375,6 +375,13 @@ void TMainForm::createPreferences() {
         projectProgress_->SetMax(0);
         statusLabel_->setText(QStringLiteral(" "));
     };
+    // A newer program's installer downloads in the start window's bars; once it was started the
+    // window closes as its close box does (a modified project is asked for first).
+    Updates->ShowInstallerProgress = [this](uint64_t Bytes, uint64_t Total) {
+        about_.ShowDownload(Bytes, Total);
+    };
+    Updates->HideInstallerProgress = [this] { about_.HideDownload(); };
+    Updates->EndProgram = [this] { close(); };
 
     colorPickForm_ = new TColorPickForm(this);
     Preferences->PickColor = [this](TAlphaColor Current) { return colorPickForm_->Pick(Current); };

@@ -9,10 +9,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QToolButton>
 
 namespace vendrel {
@@ -297,6 +299,20 @@ void TCabinetsFr::UpdateValues() {
     }
     paintBackground(cabinet->IsObjectSelected());
     UpdateLockUnlock();
+}
+
+void TCabinetsFr::contextMenuEvent(QContextMenuEvent* Event) {
+    if (!OnCabinetMenu || AsignedCabinet == nullptr) {
+        Event->ignore();
+        return;
+    }
+    paintBackground(true);
+    const QPointer<TCabinetsFr> self(this);
+    OnCabinetMenu(Event->globalPos());
+    // The menu's command may have taken the row with its cabinet.
+    if (self && AsignedCabinet != nullptr) {
+        paintBackground(AsignedCabinet->IsObjectSelected());
+    }
 }
 
 void TCabinetsFr::UpdateLockUnlock() {

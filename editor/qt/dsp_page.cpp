@@ -88,6 +88,13 @@ public:
                          list);
         Parts.Rows->Scroll()->setObjectName(QStringLiteral("ListDSPScroll"));
         Parts.Rows->Rows()->setObjectName(QStringLiteral("ListDSPScrollBox"));
+        // The list's context menu is the window's cabinet menu.
+        QScrollArea* scroll = Parts.Rows->Scroll();
+        scroll->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(scroll, &QWidget::customContextMenuRequested, scroll,
+                         [this, scroll](const QPoint& At) {
+                             pages_.PopupCabinetMenu(false, scroll->viewport()->mapToGlobal(At));
+                         });
         listColumn->addWidget(Parts.Rows, 1);
         line->addWidget(list, 1);
         rows_ = Parts.Rows;

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -257,6 +258,26 @@ bool TObjectPages::eventFilter(QObject* Watched, QEvent* Event) {
         return true;
     }
     return QObject::eventFilter(Watched, Event);
+}
+
+void TObjectPages::PopupCabinetMenu(bool FromRow, const QPoint& GlobalPos) {
+    if (cabinetMenu_ == nullptr) {
+        cabinetMenu_ = new QMenu(Parts(TMainPage::CabinetsTabItem).Widget);
+        cabinetMenu_->setObjectName(QStringLiteral("PopupCabinetMenu"));
+        // Items of their own: hiding "Add New Cabinet" here leaves the command everywhere else.
+        addCabinetItem_ =
+            cabinetMenu_->addAction(QString::fromStdString(ed_.Adding.AddCabinetAction.Caption()));
+        addCabinetItem_->setObjectName(QStringLiteral("AddCabinetMenuItem"));
+        connect(addCabinetItem_, &QAction::triggered, this, [this] { ed_.Adding.AddCabinetAction.Click(); });
+        delCabsItem_ =
+            cabinetMenu_->addAction(QString::fromStdString(ed_.Removal.DeleteCabsAction.Caption()));
+        delCabsItem_->setObjectName(QStringLiteral("DelCabsMenuItem"));
+        connect(delCabsItem_, &QAction::triggered, this, [this] { ed_.Removal.DeleteCabsAction.Click(); });
+    }
+    addCabinetItem_->setVisible(!FromRow);
+    addCabinetItem_->setEnabled(ed_.Adding.AddCabinetAction.Enabled());
+    delCabsItem_->setEnabled(ed_.Removal.DeleteCabsAction.Enabled());
+    cabinetMenu_->exec(GlobalPos);
 }
 
 void TObjectPages::Register(std::unique_ptr<TKindPage> Page) {

@@ -5,6 +5,7 @@
 #include "editor/qt/ui_bindings.h"
 #include "editor/units.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -29,6 +30,25 @@ QToolButton* toolButton(QWidget* parent, QAction* action, const char* name = nul
     if (name != nullptr) {
         b->setObjectName(QString::fromLatin1(name));
     }
+    return b;
+}
+
+// A button of Action with a text of its own: it runs the action, follows its enabled state and shows
+// its hint.
+QToolButton* commandButton(QWidget* parent, QAction* action, const char* name, const char* text) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QString::fromLatin1(text));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setAutoRaise(true);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    const auto mirror = [b, action] {
+        b->setEnabled(action->isEnabled());
+        b->setToolTip(action->toolTip());
+    };
+    mirror();
+    QObject::connect(action, &QAction::changed, b, mirror);
+    QObject::connect(b, &QToolButton::clicked, action, &QAction::trigger);
     return b;
 }
 
@@ -71,6 +91,27 @@ TViewTools::TViewTools(TEditor& Editor, TActionTable& Actions, QWidget* Parent)
     tools->addWidget(toolButton(column, Actions.Of(v.CameraOnSelectionB)));
     tools->addWidget(toolButton(column, Actions.Of(ed_.Render.IntersectListeningCB), "IntersectListeningCB"));
     tools->addWidget(toolButton(column, Actions.Of(ed_.Moving.MagneticObjectsB), "MagneticObjectsB"));
+    tools->addSpacing(4);
+
+    // The edit tools: the selection duplicated with its offsets or mirrored, or deleted; short texts of
+    // their own, the commands' hints as tips.
+    auto* edit = new QGridLayout();
+    edit->setSpacing(1);
+    const struct {
+        TUIAction* Action;
+        const char* Name;
+        const char* Text;
+    } editTools[] = {{&ed_.Selection.DuplicateOffsetAction, "DupCB", "Duplicate"},
+                     {&ed_.Selection.DeleteAction, "DelCB", "Delete"},
+                     {&ed_.Selection.DuplicateSymXAction, "DupXCB", "Mirror X"},
+                     {&ed_.Selection.DuplicateSymYAction, "DupYCB", "Mirror Y"}};
+    index = 0;
+    for (const auto& tool : editTools) {
+        edit->addWidget(commandButton(column, Actions.Of(*tool.Action), tool.Name, tool.Text), index / 2,
+                        index % 2);
+        ++index;
+    }
+    tools->addLayout(edit);
     tools->addSpacing(4);
 
     // One form for the offsets, so that their captions and fields line up; the view decides which of

@@ -237,6 +237,36 @@ TEST_F(PointsWindow, ABadHeightRestoresItsValueAndTheDetachedPanelReturnsToItsTa
     EXPECT_TRUE(main()->findChild<QWidget*>(QStringLiteral("MicResponseFrame"))->isVisibleTo(tabs));
 }
 
+// Up and Down in a point's fields step by one unit as shown, whatever step the objects move by: each
+// step moves the point at once.
+TEST_F(PointsWindow, UpAndDownStepAPointsFieldsByOne) {
+    ASSERT_TRUE(startInTopView());
+    placePoints({{0, 0, 0}});
+    TMicPoint& mic = *project().Mics()[0];
+    mic.SetPosition({2, -3, 1});
+    editor().Objects.RefreshPanel(mic);
+    editor().State.GlobalPosSteps = 0.25f;
+    TSingleMicFr* row = rowOf(mic);
+    ASSERT_NE(row, nullptr);
+    const auto key = [](QLineEdit* field, Qt::Key k) {
+        field->setFocus();
+        QTest::keyClick(field, k);
+        QCoreApplication::processEvents();
+    };
+    key(row->MicXBox, Qt::Key_Up);
+    EXPECT_EQ(row->MicXBox->text(), QStringLiteral("3.000"));
+    EXPECT_FLOAT_EQ(mic.Position().X, 3.0f);
+    key(row->MicYBox, Qt::Key_Down);
+    EXPECT_EQ(row->MicYBox->text(), QStringLiteral("2.000"));
+    EXPECT_FLOAT_EQ(mic.Position().Y, -2.0f);
+    key(row->MicZBox, Qt::Key_Down);
+    key(row->MicZBox, Qt::Key_Down);
+    EXPECT_EQ(row->MicZBox->text(), QStringLiteral("-1.000"));
+    EXPECT_FLOAT_EQ(mic.Position().Z, -1.0f);
+    key(row->MicDistanceBox, Qt::Key_Up);
+    EXPECT_FLOAT_EQ(mic.MicDelay_ms(), 1.0f);
+}
+
 // The value of a read-out line (" Dist:  12.34 m  " gives 12.34) and its unit.
 std::pair<double, std::string> readOutValue(const QString& Line) {
     std::istringstream in(Line.section(QLatin1Char(':'), 1).toStdString());
