@@ -9,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -301,14 +300,15 @@ void TCabinetsFr::UpdateValues() {
     UpdateLockUnlock();
 }
 
-void TCabinetsFr::contextMenuEvent(QContextMenuEvent* Event) {
-    if (!OnCabinetMenu || AsignedCabinet == nullptr) {
-        Event->ignore();
+void TCabinetsFr::mousePressEvent(QMouseEvent* Event) {
+    if (Event->button() != Qt::RightButton || !OnCabinetMenu || AsignedCabinet == nullptr) {
+        TObjectPanel::mousePressEvent(Event);
         return;
     }
+    Event->accept();
     paintBackground(true);
     const QPointer<TCabinetsFr> self(this);
-    OnCabinetMenu(Event->globalPos());
+    OnCabinetMenu(Event->globalPosition().toPoint());
     // The menu's command may have taken the row with its cabinet.
     if (self && AsignedCabinet != nullptr) {
         paintBackground(AsignedCabinet->IsObjectSelected());

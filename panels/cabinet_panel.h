@@ -11,7 +11,7 @@
 #include <functional>
 
 class QCheckBox;
-class QContextMenuEvent;
+class QMouseEvent;
 class QPoint;
 class QComboBox;
 class QLineEdit;
@@ -79,7 +79,7 @@ public:
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
-    void contextMenuEvent(QContextMenuEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
 
 private:
     void paintBackground(bool Selected);

@@ -6,6 +6,7 @@
 #include "editor/units.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -33,24 +34,29 @@ QToolButton* toolButton(QWidget* parent, QAction* action, const char* name = nul
     return b;
 }
 
-// A button of Action with a text of its own: it runs the action, follows its enabled state and shows
-// its hint.
-QToolButton* commandButton(QWidget* parent, QAction* action, const char* name, const char* text) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(QString::fromLatin1(text));
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setAutoRaise(true);
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    const auto mirror = [b, action] {
-        b->setEnabled(action->isEnabled());
-        b->setToolTip(action->toolTip());
-    };
-    mirror();
-    QObject::connect(action, &QAction::changed, b, mirror);
-    QObject::connect(b, &QToolButton::clicked, action, &QAction::trigger);
-    return b;
-}
+// A button of an action with a short text of its own: it runs the action, follows its enabled state
+// and shows its hint, but keeps its text.
+class TEditToolButton : public QToolButton {
+public:
+    TEditToolButton(QWidget* Parent, QAction* Action, const char* Name, const char* Text)
+        : QToolButton(Parent), text_(QString::fromLatin1(Text)) {
+        setObjectName(QString::fromLatin1(Name));
+        setDefaultAction(Action);
+        setText(text_);
+        setToolButtonStyle(Qt::ToolButtonTextOnly);
+        setAutoRaise(true);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void actionEvent(QActionEvent* Event) override {
+        QToolButton::actionEvent(Event);
+        setText(text_);
+    }
+
+private:
+    QString text_;
+};
 
 } // namespace
 
@@ -107,8 +113,8 @@ TViewTools::TViewTools(TEditor& Editor, TActionTable& Actions, QWidget* Parent)
                      {&ed_.Selection.DuplicateSymYAction, "DupYCB", "Mirror Y"}};
     index = 0;
     for (const auto& tool : editTools) {
-        edit->addWidget(commandButton(column, Actions.Of(*tool.Action), tool.Name, tool.Text), index / 2,
-                        index % 2);
+        edit->addWidget(new TEditToolButton(column, Actions.Of(*tool.Action), tool.Name, tool.Text),
+                        index / 2, index % 2);
         ++index;
     }
     tools->addLayout(edit);
