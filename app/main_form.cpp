@@ -17,6 +17,7 @@
 #include "editor/kinds/line_array_kind.h"
 #include "editor/library_updates.h"
 #include "editor/preferences.h"
+#include "editor/qt/detached_window.h"
 #include "editor/qt/developer_tab.h"
 #include "editor/qt/library_picker_window.h"
 #include "editor/qt/object_pages.h"
@@ -600,6 +601,16 @@ void TMainForm::FormClose() {
 }
 
 void TMainForm::ExitActionExecute() {
+    // A pending insertion ends and the floating windows close (a detached panel goes back to its tab)
+    // before the close asks about the project.
+    Editor->Adding.EndInsertionInViewPort3D();
+    if (responseWindow_ != nullptr) {
+        responseWindow_->close();
+    }
+    if (auto* dsp = findChild<QWidget*>(QStringLiteral("DSPProcessForm"));
+        dsp != nullptr && dsp->isVisible()) {
+        dsp->close();
+    }
     close();
 }
 

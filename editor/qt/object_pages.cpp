@@ -22,22 +22,24 @@ namespace vendrel {
 
 namespace {
 
-// The pages of the main tab control: caption, object name and width of the command column (0: none).
+// The pages of the main tab control: caption, object name, width of the command column (0: none) and
+// the widest its panel area grows (the zones' panels take more room than the rows of the other pages).
 struct TPageRow {
     TMainPage Page;
     const char* Caption;
     const char* Name;
     int MenuWidth;
+    int WidthLimit;
 };
 constexpr TPageRow kPages[] = {
-    {TMainPage::LineArrayTabItem, "Line Arrays", "LineArrayTabItem", 150},
-    {TMainPage::VenueAndZonesTabItem, "Venue and Zones", "VenueAndZonesTabItem", 150},
-    {TMainPage::CabinetsTabItem, "Cabinets", "CabinetsTabItem", 150},
-    {TMainPage::BeamSteeringTabItem, "Beam Steering", "BeamSteeringTabItem", 150},
-    {TMainPage::SoundSystemTabItem, "Sound Systems", "SoundSystemTabItem", 0},
-    {TMainPage::DSPTabItem, "DSP", "DSPTabItem", 150},
-    {TMainPage::FreqRespTabItem, "Frequency Response", "FreqRespTabItem", 0},
-    {TMainPage::DistributionTabItem, "Distribution", "DistributionTabItem", 0},
+    {TMainPage::LineArrayTabItem, "Line Arrays", "LineArrayTabItem", 150, 1400},
+    {TMainPage::VenueAndZonesTabItem, "Venue and Zones", "VenueAndZonesTabItem", 150, 1600},
+    {TMainPage::CabinetsTabItem, "Cabinets", "CabinetsTabItem", 150, 1400},
+    {TMainPage::BeamSteeringTabItem, "Beam Steering", "BeamSteeringTabItem", 150, 1400},
+    {TMainPage::SoundSystemTabItem, "Sound Systems", "SoundSystemTabItem", 0, 1400},
+    {TMainPage::DSPTabItem, "DSP", "DSPTabItem", 150, 1400},
+    {TMainPage::FreqRespTabItem, "Frequency Response", "FreqRespTabItem", 0, 1400},
+    {TMainPage::DistributionTabItem, "Distribution", "DistributionTabItem", 0, 1400},
 };
 
 // The venue list takes the editor's item on a click and on a key released in it.
@@ -115,6 +117,7 @@ TObjectPages::TObjectPages(TEditor& Editor, TActionTable& Actions, QTabWidget* M
             parts.AreaLayout->setSpacing(0);
             line->addWidget(parts.Area, 1);
             parts.Area->setProperty("menuWidth", row.MenuWidth);
+            parts.Area->setProperty("widthLimit", row.WidthLimit);
             layoutAreas_.push_back(parts.Area);
         }
         MainTabs->addTab(page, QString::fromLatin1(row.Caption));
