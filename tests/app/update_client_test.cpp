@@ -205,10 +205,12 @@ TEST(UpdateClient, TheCheckIsSilentAtStartAndExplainsAfterTheButton) {
             }
             ASSERT_FALSE(updates.Checking());
         };
+        boxes.answers = {TModalResult::mrNo};
         ASSERT_TRUE(updates.ActualizaSoftware(true));
         await();
         EXPECT_EQ(boxes.shown.size(), c.announced ? 1u : 0u);
         boxes.shown.clear();
+        boxes.answers = {TModalResult::mrNo};
         ASSERT_TRUE(updates.ActualizaSoftware(false));
         await();
         if (c.answer.empty()) {
