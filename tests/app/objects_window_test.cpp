@@ -52,6 +52,7 @@
 #include "panels/layer_list.h"
 #include "panels/object_panel.h"
 #include "panels/row_list.h"
+#include "panels/row_window.h"
 #include "panels/zone_panel.h"
 #include "platform/core/camera.h"
 #include "platform/core/edit_helpers.h"
@@ -1159,6 +1160,56 @@ TEST_F(ObjectsWindow, ANewClusterIsEditedInItsPanelAndExplodesIntoLooseCabinets)
         EXPECT_NEAR(at.Z, places[i].Z, 1e-5);
     }
     QTRY_VERIFY_WITH_TIMEOUT(panel.isNull(), 10000);
+}
+
+// A cluster of 10 x 100 cabinets in the window: its panel's list has a row per cabinet but widgets
+// only for a screenful of them; rolled down with the mouse wheel, a click on a row's On/Off switches
+// that row's cabinet off, and the cabinet is drawn switched off.
+TEST_F(ObjectsWindow, AClustersThousandRowsScrollAndSwitchTheirOwnCabinets) {
+    ASSERT_TRUE(startWithCabinet());
+    showPage("LineArrayTabItem");
+    QTest::mouseClick(child<QToolButton>("NewClusterB"), Qt::LeftButton);
+    QMenu* menu = main()->findChild<QMenu*>(QStringLiteral("PopupModels"));
+    ASSERT_NE(menu, nullptr);
+    QAction* model = nullptr;
+    for (QAction* a : menu->findChildren<QAction*>()) {
+        model = a->text() == QStringLiteral("SP12") ? a : model;
+    }
+    ASSERT_NE(model, nullptr);
+    model->trigger();
+    menu->close();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(project().NClusters(), 1);
+    TCluster& cluster = *project().Clusters()[0];
+    auto* panel = dynamic_cast<TClusterFr*>(PanelOf<IObjectPanel>(cluster));
+    ASSERT_NE(panel, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 10000);
+    typeInto(panel->HQtyNB, QStringLiteral("10"));
+    typeInto(panel->VQtyNB, QStringLiteral("100"));
+    ASSERT_EQ(cluster.NCabinets(), 1000);
+    EXPECT_EQ(panel->CabinetRows().size(), 1000u);
+    EXPECT_LT(panel->Rows->WidgetCount(), 40u);
+
+    QWidget* rows = panel->Rows->Rows();
+    for (int notch = 0; notch < 40; ++notch) {
+        const QPointF at(rows->width() / 2.0, rows->height() / 2.0);
+        QWheelEvent wheel(at, rows->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(rows, &wheel);
+    }
+    const size_t k = panel->Rows->FirstShown() + 1;
+    ASSERT_GT(k, 40u);
+    TCabClusterFr* row = panel->CabinetRows().ShownRow(k);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->AsignedCabinet, cluster.CabinetList()[k]);
+    QTest::mouseClick(row->ActiveCabCheckBox, Qt::LeftButton);
+    for (size_t i = 0; i < cluster.CabinetList().size(); ++i) {
+        EXPECT_EQ(cluster.CabinetList()[i]->Active(), i != k) << i;
+    }
+    const auto* drawn = dynamic_cast<const TModel3D*>(cluster.GraphicalObject->Children(static_cast<int>(k)));
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_GT(drawn->MeshCount(), 0);
+    EXPECT_EQ(drawn->Meshes(0).MaterialSource, editor().Objects.UnactiveMaterial.get());
 }
 
 // A new cluster's cabinets are drawn where they stand in the top view; a Shift-drag of one of them
