@@ -141,6 +141,29 @@ protected:
         main()->MainTabControl()->setCurrentWidget(child<QWidget>(Name));
         QCoreApplication::processEvents();
     }
+    // Runs Act on the first pop-up menu (of that name, when given) that shows, awaited, not timed; a
+    // menu Act leaves open is closed.
+    void whenMenuShown(std::function<void(QMenu&)> Act, const char* Name = nullptr) {
+        auto* timer = new QTimer(main());
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, Act, Name] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr || !menu->isVisible() ||
+                (Name != nullptr && menu->objectName() != QLatin1String(Name))) {
+                return;
+            }
+            timer->stop();
+            timer->deleteLater();
+            Act(*menu);
+            if (menu->isVisible()) {
+                menu->close();
+            }
+        });
+        timer->start();
+    }
+    static QAction* itemNamed(QMenu& Menu, const char* Name) {
+        return Menu.findChild<QAction*>(QString::fromLatin1(Name));
+    }
     // Runs Act on the library picker once it shows modally (awaited, not timed); a picker Act leaves
     // open is cancelled, so a failed step ends the test instead of holding it.
     void whenPickerShownModally(std::function<void(TLibraryPickerWindow&)> Act) {
@@ -1405,6 +1428,143 @@ TEST_F(ObjectsWindow, CtrlWOrDSwitchesSourcesOffAndCtrlEOrEOnButLettersTypedInto
     EXPECT_EQ(panel->ZoneNameEdit->text(), QStringLiteral("Esd"));
     EXPECT_TRUE(cab->Active());
     EXPECT_TRUE(editor().State.SelectedObjList.Contains(cab));
+}
+
+// The edit tools beside the view run the selection's commands: mirrored copies on X and on Y, the
+// offsets dialog for "Duplicate" and the question of "Delete"; with nothing selected they are off.
+TEST_F(ObjectsWindow, TheEditToolsDuplicateMirrorAndDeleteTheSelection) {
+    ASSERT_TRUE(startWithCabinet());
+    TCabinet* a = addCabinet({2, 0, 3});
+    QToolButton* dup = child<QToolButton>("DupCB");
+    QToolButton* dupX = child<QToolButton>("DupXCB");
+    QToolButton* dupY = child<QToolButton>("DupYCB");
+    QToolButton* del = child<QToolButton>("DelCB");
+    for (QToolButton* b : {dup, dupX, dupY, del}) {
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_FALSE(b->isEnabled());
+    }
+    click(a->Position());
+    ASSERT_EQ(selection(), std::vector<TObject*>{a});
+    for (QToolButton* b : {dup, dupX, dupY, del}) {
+        EXPECT_TRUE(b->isEnabled());
+    }
+    QTest::mouseClick(dupX, Qt::LeftButton);
+    QTRY_COMPARE(project().NCabinets(), 2);
+    const TPoint3D x = project().Cabinets()[1]->Position();
+    QTest::mouseClick(dupY, Qt::LeftButton);
+    QTRY_COMPARE(project().NCabinets(), 3);
+    const TPoint3D y = project().Cabinets()[2]->Position();
+    // Two different mirrors, each of a single cabinet, at the height of the source.
+    EXPECT_NE(x, a->Position());
+    EXPECT_NE(y, x);
+    EXPECT_FLOAT_EQ(x.Y, 0.0f);
+    EXPECT_FLOAT_EQ(y.Y, 0.0f);
+
+    QTest::mouseClick(dup, Qt::LeftButton);
+    auto* dialog = main()->findChild<TOffsetsWindow*>(QStringLiteral("DuplicationForm"));
+    ASSERT_NE(dialog, nullptr);
+    QTRY_VERIFY(dialog->isVisible());
+    dialog->close();
+
+    boxes.answers.push_back(TModalResult::mrYes);
+    const int before = project().NCabinets();
+    QTest::mouseClick(del, Qt::LeftButton);
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back().text, "Delete all selected (and not locked) objects? (1)");
+    EXPECT_EQ(project().NCabinets(), before - 1);
+    EXPECT_FALSE(del->isEnabled());
+}
+
+// "Delete Cabinets" can act only while a loose cabinet's row is ticked and the cabinet is not locked: a
+// selected zone alone leaves it off. A right press on the row opens the cabinet menu there without
+// "Add New Cabinet"; its "Delete Cabinets" asks and takes the ticked cabinet.
+TEST_F(ObjectsWindow, DeleteCabinetsFollowsTheTickedRowsAndTheRowsMenuTakesThem) {
+    ASSERT_TRUE(startWithCabinet());
+    TMappingZone* zone = editor().Adding.AddNewZoneButtonClick(TNewZoneKind::Rectangle);
+    TCabinet* cabinet = addCabinet({3, -1, -10});
+    showPage("CabinetsTabItem");
+    QToolButton* remove = child<QToolButton>("RemoveCabsB");
+    EXPECT_FALSE(remove->isEnabled());
+    click(TSceneObjects::ZoneSolid(*zone)->LocalToAbsolute3D({0, 0, 0}));
+    ASSERT_EQ(selection(), std::vector<TObject*>{zone});
+    EXPECT_FALSE(remove->isEnabled());
+
+    showPage("CabinetsTabItem");
+    TCabinetsFr* row = rowOf(*cabinet);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row->SelCheckBox, Qt::LeftButton);
+    ASSERT_TRUE(row->SelCheckBox->isChecked());
+    EXPECT_TRUE(remove->isEnabled());
+    editor().Selection.UpdateAllSelection();
+    ASSERT_EQ(selection(), (std::vector<TObject*>{zone, cabinet}));
+    const auto lockCommand = [&](const char* name) {
+        auto* a = main()->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        ASSERT_TRUE(a->isEnabled()) << name;
+        a->trigger();
+        QCoreApplication::processEvents();
+    };
+    lockCommand("LockSelAction");
+    ASSERT_TRUE(cabinet->IsLocked());
+    EXPECT_FALSE(remove->isEnabled());
+    lockCommand("UnlockSelAction");
+    ASSERT_FALSE(cabinet->IsLocked());
+    EXPECT_TRUE(remove->isEnabled());
+
+    bool shown = false;
+    whenMenuShown([&](QMenu& menu) {
+        shown = true;
+        EXPECT_EQ(menu.objectName(), QStringLiteral("PopupCabinetMenu"));
+        EXPECT_LT((menu.pos() - row->mapToGlobal(QPoint(1, row->height() / 2))).manhattanLength(), 3);
+        QAction* add = itemNamed(menu, "AddCabinetMenuItem");
+        QAction* delCabs = itemNamed(menu, "DelCabsMenuItem");
+        ASSERT_NE(add, nullptr);
+        ASSERT_NE(delCabs, nullptr);
+        EXPECT_FALSE(add->isVisible());
+        ASSERT_TRUE(delCabs->isEnabled());
+        boxes.answers.push_back(TModalResult::mrYes);
+        QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(delCabs).center());
+    });
+    QTest::mousePress(row, Qt::RightButton, {}, QPoint(1, row->height() / 2));
+    QTRY_VERIFY(shown);
+    QTRY_COMPARE(project().NCabinets(), 0);
+    EXPECT_EQ(boxes.shown.back().text, "Delete selected Cabinets?");
+    EXPECT_FALSE(remove->isEnabled());
+}
+
+// A right press on the process list opens the cabinet menu with "Add New Cabinet", which offers the
+// models.
+TEST_F(ObjectsWindow, TheProcessListsMenuAddsACabinet) {
+    ASSERT_TRUE(startWithCabinet());
+    showPage("DSPTabItem");
+    auto* scroll = child<QScrollArea>("ListDSPScroll");
+    ASSERT_NE(scroll, nullptr);
+    bool models = false;
+    whenMenuShown([&](QMenu& menu) {
+        EXPECT_EQ(menu.objectName(), QStringLiteral("PopupCabinetMenu"));
+        QAction* add = itemNamed(menu, "AddCabinetMenuItem");
+        ASSERT_NE(add, nullptr);
+        EXPECT_TRUE(add->isVisible());
+        EXPECT_FALSE(itemNamed(menu, "DelCabsMenuItem")->isEnabled());
+        // The models' menu comes next.
+        whenMenuShown([&](QMenu&) { models = true; }, "PopupModels");
+        QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(add).center());
+    });
+    QTest::mousePress(scroll->viewport(), Qt::RightButton, {}, QPoint(20, 20));
+    QTRY_VERIFY(models);
+}
+
+// A key with Alt takes the focus from a panel's field to the view, so the view's keys work next.
+TEST_F(ObjectsWindow, AKeyWithAltGivesTheViewTheFocus) {
+    ASSERT_TRUE(startWithCabinet());
+    TCabinet* cabinet = addCabinet({0, 0, 0});
+    showPage("CabinetsTabItem");
+    TCabinetsFr* row = rowOf(*cabinet);
+    row->XCabBox->setFocus();
+    QTRY_VERIFY(row->XCabBox->hasFocus());
+    QTest::keyClick(row->XCabBox, Qt::Key_Alt, Qt::AltModifier);
+    QTRY_VERIFY(gl()->hasFocus());
+    EXPECT_EQ(row->XCabBox->text(), QStringLiteral("0.000"));
 }
 
 } // namespace
