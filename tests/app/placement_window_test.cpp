@@ -1,0 +1,165 @@
+// Placing a cabinet from the model menu as a new user does: the program as it starts (magnetic snapping
+// and Track Selection on), a zone on the floor, clicks on the zone in the 3D view and in the top view.
+
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "acoustics/cab_model.h"
+#include "acoustics/cabinet.h"
+#include "acoustics/mapping_zone.h"
+#include "acoustics/model_registry.h"
+#include "acoustics/project.h"
+#include "editor/editor.h"
+#include "editor/qt/viewport_panel.h"
+#include "editor/scene_objects.h"
+#include "platform/core/camera.h"
+#include "window_fixture.h"
+
+namespace vendrel {
+namespace {
+
+class PlacementWindow : public testing::ProgramWindow {
+protected:
+    TEditor& editor() const { return *main()->Editor; }
+    TAcousticProject& project() const { return *main()->AcousticProject; }
+    TEditorGLView* gl() const { return main()->ViewportPanel()->GLView(); }
+    template <typename T> T* child(const char* Name) const {
+        T* w = main()->findChild<T*>(QString::fromLatin1(Name));
+        EXPECT_NE(w, nullptr) << Name;
+        return w;
+    }
+    QPoint screenOf(const TPoint3D& P) const {
+        TPoint3D s;
+        editor().Scene.Viewport3D1->Camera()->WorldToScreen(P, gl()->width(), gl()->height(), s);
+        return {static_cast<int>(std::lround(s.X)), static_cast<int>(std::lround(s.Y))};
+    }
+    // The mouse moved onto P, then a click there, as the window delivers them.
+    void clickAt(const QPoint& P) {
+        QMouseEvent move(QEvent::MouseMove, P, gl()->mapToGlobal(P), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(gl(), &move);
+        QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, P);
+        QCoreApplication::processEvents();
+    }
+    // "Add New Cabinet", then the sample model in its menu.
+    void armCabinet() {
+        QTest::mouseClick(child<QToolButton>("AddCabinetB"), Qt::LeftButton);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = main()->findChild<QMenu*>(QStringLiteral("PopupModels"))) != nullptr &&
+                    menu->isVisible());
+        // Through the submenus (maker, category, kind) down to the model, a click on each.
+        std::vector<QAction*> path;
+        ASSERT_TRUE(pathTo(*menu, QStringLiteral("SP12"), path));
+        for (QAction* step : path) {
+            QTRY_VERIFY(menu->isVisible());
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(step).center());
+            menu = step->menu();
+        }
+        QTRY_VERIFY(editor().State.InsertInMousePos_Cabinet);
+    }
+    // The items from Menu down to the item named Text, through submenus.
+    static bool pathTo(QMenu& Menu, const QString& Text, std::vector<QAction*>& Path) {
+        for (QAction* a : Menu.actions()) {
+            Path.push_back(a);
+            if (a->text() == Text || (a->menu() != nullptr && pathTo(*a->menu(), Text, Path))) {
+                return true;
+            }
+            Path.pop_back();
+        }
+        return false;
+    }
+    TPoint3D originOfModel() const {
+        const TCabModel& m = *project().ModelsDetected()->CabModel()[0];
+        const auto& o = m.OriginCenters().at(static_cast<size_t>(m.DefaultOriginPoint()));
+        return {static_cast<float>(o.X), static_cast<float>(o.Y), static_cast<float>(o.Z)};
+    }
+    // Where the camera stands and looks.
+    std::vector<float> camera() const {
+        const TCamera* c = editor().Scene.Viewport3D1->Camera();
+        const TPoint3D p = c->AbsolutePosition();
+        const TPoint3D d = c->LocalToAbsoluteDirection({0, 0, 1});
+        return {p.X, p.Y, p.Z, d.X, d.Y, d.Z};
+    }
+};
+
+// A click on a zone puts the cabinet where the click's ray meets the zone's face, in the 3D view and the
+// top view alike. With Track Selection on (as a new program starts) the view then centres on the new
+// cabinet, which is the selection; with it off the view stays where it is.
+TEST_F(PlacementWindow, ACabinetLandsWhereTheClickMeetsTheZoneAndTheViewFollowsOnlyWithTrackSelection) {
+    installSample("Cabinets/SP12.cabinet");
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(editor().State.IsMagneticObjects);
+    ASSERT_TRUE(editor().Views.CameraOnSelectionB.Checked());
+    QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
+    ASSERT_EQ(project().NMappingZones(), 1);
+    TControl3D* solid = TSceneObjects::ZoneSolid(*project().MappingZones()[0]);
+    const TPoint3D centre = solid->LocalToAbsolute3D({0, 0, 0});
+    const TPoint3D origin = originOfModel();
+
+    // Clicks on the zone's centre and on a point of it aside, in the view as it stands at each click.
+    const auto place = [&](const TPoint3D& Aside, const char* View) {
+        // The point of the zone's top face over the aimed one.
+        TPoint3D aim;
+        ASSERT_TRUE(solid->RayCastIntersectAbsolute(centre + Aside + TPoint3D(0, -100, 0), {0, 1, 0}, aim));
+        const QPoint at = screenOf(aim);
+        ASSERT_TRUE(gl()->rect().contains(at)) << View;
+        TPoint3D rayPos, rayDir, onZone;
+        gl()->RayAt(at, rayPos, rayDir);
+        ASSERT_TRUE(solid->RayCastIntersectAbsolute(rayPos, rayDir, onZone)) << View;
+        const size_t before = project().Cabinets().size();
+        clickAt(at);
+        ASSERT_EQ(project().Cabinets().size(), before + 1) << View;
+        const TPoint3D placed = project().Cabinets().back()->Position() + origin;
+        EXPECT_NEAR(placed.X, onZone.X, 1e-3) << View;
+        EXPECT_NEAR(placed.Y, onZone.Y, 1e-3) << View;
+        EXPECT_NEAR(placed.Z, onZone.Z, 1e-3) << View;
+        // The pixel's ray meets the zone within a pixel's span of the aimed point.
+        EXPECT_NEAR(placed.X, aim.X, 0.5) << View;
+        EXPECT_NEAR(placed.Z, aim.Z, 0.5) << View;
+    };
+    const QPoint middle(gl()->width() / 2, gl()->height() / 2);
+    // Each click aims at a free part of the zone, clear of the cabinets placed before.
+    const struct {
+        Qt::Key Key;
+        const char* View;
+        TPoint3D Asides[2];
+    } views[] = {{Qt::Key_F1, "3D view", {{0, 0, 0}, {8, 0, -5}}},
+                 {Qt::Key_F3, "top view", {{-8, 0, 5}, {14, 0, 8}}}};
+    for (const auto& [key, view, asides] : views) {
+        QTest::keyClick(main(), key);
+        QCoreApplication::processEvents();
+        armCabinet();
+        for (const TPoint3D& aside : asides) {
+            place(aside, view);
+            // Track Selection: the view turns about the new cabinet, now in its middle.
+            const QPoint shown = screenOf(project().Cabinets().back()->GraphicalObject->AbsolutePosition());
+            EXPECT_LE((shown - middle).manhattanLength(), 40) << view;
+        }
+        QTest::keyClick(gl(), Qt::Key_Escape);
+        EXPECT_FALSE(editor().State.InsertInMousePos_Cabinet);
+    }
+
+    // Track Selection off: a placing leaves the view as it was.
+    QToolButton* track = nullptr;
+    for (QToolButton* b : main()->findChildren<QToolButton*>()) {
+        track = b->text() == QStringLiteral("Track Selection") && b->isVisible() ? b : track;
+    }
+    ASSERT_NE(track, nullptr);
+    QTest::mouseClick(track, Qt::LeftButton);
+    ASSERT_FALSE(editor().Views.CameraOnSelectionB.Checked());
+    QTest::keyClick(main(), Qt::Key_F1);
+    armCabinet();
+    const std::vector<float> before = camera();
+    place(TPoint3D(-12, 0, 6), "3D view without Track Selection");
+    EXPECT_EQ(camera(), before);
+}
+
+} // namespace
+} // namespace vendrel
