@@ -216,41 +216,46 @@ void TReport::NewReportPage() {
 
 // ---- Text styles ----
 
+void TReport::setFont(const TReportFont& Font) {
+    FFont = Font;
+    FWriter.SetFont(Font);
+}
+
 void TReport::SetTitleStyle() {
-    FWriter.SetFont(font("Tahoma", 14, kSteelBlue, true, true));
+    setFont(font("Tahoma", 14, kSteelBlue, true, true));
     FWriteX = FPageLeft;
 }
 
 void TReport::SetSubtitleStyle() {
-    FWriter.SetFont(font("Tahoma", 9, TAlphaColors::Black, true, true));
+    setFont(font("Tahoma", 9, TAlphaColors::Black, true, true));
 }
 
 void TReport::SetTableHeaderStyle() {
-    FWriter.SetFont(font("Tahoma", 9, kNavy, true, false));
+    setFont(font("Tahoma", 9, kNavy, true, false));
     FWriteX = FPageLeft;
     FWriteY += 20.0f;
 }
 
 void TReport::SetSmallTableHeaderStyle() {
-    FWriter.SetFont(font("Tahoma", 8, kNavy, true, false));
+    setFont(font("Tahoma", 8, kNavy, true, false));
     FWriteX = FPageLeft;
     FWriteY += 20.0f;
 }
 
 void TReport::SetSmallBodyStyle() {
-    FWriter.SetFont(font("Arial", 8, TAlphaColors::Black, false, false));
+    setFont(font("Arial", 8, TAlphaColors::Black, false, false));
 }
 
 void TReport::SetBodyStyle() {
-    FWriter.SetFont(font("Arial", 9, TAlphaColors::Black, false, false));
+    setFont(font("Arial", 9, TAlphaColors::Black, false, false));
 }
 
 void TReport::SetZoneRowStyle() {
-    FWriter.SetFont(font("Arial", 8, TAlphaColors::Black, false, false));
+    setFont(font("Arial", 8, TAlphaColors::Black, false, false));
 }
 
 void TReport::SetWarningStyle() {
-    FWriter.SetFont(font("Arial", 9, TAlphaColors::Red, true, false));
+    setFont(font("Arial", 9, TAlphaColors::Red, true, false));
 }
 
 // ---- Tables ----
@@ -261,6 +266,17 @@ void TReport::VerticalRule(float X) {
 
 void TReport::WriteTableHeaderRow(const std::vector<std::string>& Labels, TRuleEnd RuleEnd,
                                   bool TopRuleFirst) {
+    // The labels' blanks set the columns' widths; a table they would make wider than the write area has
+    // its header in a font small enough to end at the right margin (and its rows as high as that line).
+    float wide = 0.0f;
+    for (const std::string& label : Labels) {
+        wide += FWriter.MeasureText(label).Width();
+    }
+    if (const float room = FPageRight - FPageLeft; wide > room) {
+        TReportFont smaller = FFont;
+        smaller.Size *= room / wide;
+        setFont(smaller);
+    }
     FWriteX = FPageLeft;
     FRowHeight = FWriter.MeasureText("   ").Height();
     if (FWriteY + FRowHeight + 20.0f > FPageBottom) {
@@ -407,7 +423,28 @@ std::string TReport::Mass(const char* Pattern, double Kilograms) const {
 
 void TReport::WriteLine(const std::string& Label, const std::string& Value, float LabelIndent) {
     FWriter.DrawText(Label, {FLabelX + LabelIndent, FWriteY});
-    FLastRect = FWriter.DrawText(Value, {FValueX, FWriteY});
+    FLastRect = FWriter.DrawText(Value, {ValueXFor(FWriter.MeasureText(Value).Width()), FWriteY});
+    FWriteY += FLastRect.Height();
+}
+
+float TReport::ValueXFor(float Width) const {
+    return std::max(FPageLeft, std::min(FValueX, FPageRight - Width));
+}
+
+void TReport::WriteCoordinates(const std::string& Label, const TPoint3D& Point, float LabelIndent) {
+    const std::string texts[] = {"X: " + Len("0.00", Point.X), "Y: " + Len("0.00", Point.Z),
+                                 "Z: " + Len("0.00", -Point.Y)};
+    constexpr float kGap = 10.0f;
+    float wide = 2 * kGap;
+    for (const std::string& text : texts) {
+        wide += FWriter.MeasureText(text).Width();
+    }
+    FWriter.DrawText(Label, {FLabelX + LabelIndent, FWriteY});
+    float x = ValueXFor(wide);
+    for (const std::string& text : texts) {
+        FLastRect = FWriter.DrawText(text, {x, FWriteY});
+        x = FLastRect.Right + kGap;
+    }
     FWriteY += FLastRect.Height();
 }
 

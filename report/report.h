@@ -16,6 +16,7 @@
 
 #include "platform/core/bitmap.h"
 #include "platform/core/edit_helpers.h"
+#include "platform/core/geometry3d.h"
 #include "platform/core/report_writer.h"
 
 namespace vendrel {
@@ -162,6 +163,14 @@ private:
     std::string Mass(const char* Pattern, double Kilograms) const;
     // A label and its value on one line of the label/value column, then down by the value's height.
     void WriteLine(const std::string& Label, const std::string& Value, float LabelIndent);
+    // Where a value Width wide starts on the label/value column: at ValueX, or further left so that it
+    // ends at the right margin.
+    float ValueXFor(float Width) const;
+    // "X: ", "Y: " and "Z: " with a point's coordinates, side by side from ValueX (ending at the right
+    // margin at the furthest), after the label.
+    void WriteCoordinates(const std::string& Label, const TPoint3D& Point, float LabelIndent);
+    // The writer's font, kept as the one in force.
+    void setFont(const TReportFont& Font);
 
     const TReportContext& FContext;
     TAcousticProject& FProject;
@@ -182,6 +191,7 @@ private:
     float FRowHeight = 0.0f;
     std::vector<TReportRect> FColumnRects;
     float FLabelX = 0.0f, FValueX = 0.0f;
+    TReportFont FFont; // the font in force
     int FPages = 0;
 };
 

@@ -164,11 +164,7 @@ void TReport::WriteArrayMechanicsColumn(const TCabArray& Array) {
         FWriteY += FLastRect.Height();
     };
     const auto coordinates = [this](const char* Label, const TPoint3D& p) {
-        FWriter.DrawText(Label, {FLabelX + 15.0f, FWriteY});
-        FLastRect = FWriter.DrawText("X: " + Len("0.00", p.X), {FValueX, FWriteY});
-        FLastRect = FWriter.DrawText("Y: " + Len("0.00", p.Z), {FLastRect.Right + 10.0f, FWriteY});
-        FLastRect = FWriter.DrawText("Z: " + Len("0.00", -p.Y), {FLastRect.Right + 10.0f, FWriteY});
-        FWriteY += FLastRect.Height();
+        WriteCoordinates(Label, p, 15.0f);
     };
     const auto degrees = [this](double v) { return Fmt("0.00", v) + " degrees"; };
 

@@ -44,12 +44,7 @@ void TReport::WriteClusters() {
         SetBodyStyle();
 
         WriteLine("Model:", model != nullptr ? model->ModelName() : std::string(), 15.0f);
-        const TPoint3D& p = cluster->Position();
-        FWriter.DrawText("Position:", {FLabelX + 15.0f, FWriteY});
-        FLastRect = FWriter.DrawText("X: " + Len("0.00", p.X), {FValueX, FWriteY});
-        FLastRect = FWriter.DrawText("Y: " + Len("0.00", p.Z), {FLastRect.Right + 10.0f, FWriteY});
-        FLastRect = FWriter.DrawText("Z: " + Len("0.00", -p.Y), {FLastRect.Right + 10.0f, FWriteY});
-        FWriteY += FLastRect.Height();
+        WriteCoordinates("Position:", cluster->Position(), 15.0f);
         const TPoint3D& r = cluster->RotationAngle();
         WriteLine("Rotation Y:", Fmt("0.00", WrapDegrees180(-r.Z)) + " degrees", 15.0f);
         WriteLine("Rotation Z:", Fmt("0.00", WrapDegrees180(-r.Y)) + " degrees", 15.0f);

@@ -225,6 +225,18 @@ struct SavedReport {
 };
 
 struct PdfReportTest : PdfReportFixture {
+    // No text of a page's write area runs past the right margin, where the header's rule ends (545),
+    // nor starts left of the left one (50): tables, the mechanical column and its coordinates alike.
+    // Only the footer's page number stands further right, 40 points from the page's edge.
+    static void expectWithinMargins(const fs::path& File) {
+        for (const Word& w : Words(File)) {
+            if (w.yMax <= 800) {
+                EXPECT_LE(w.xMax, 545.5) << w.text << " on page " << w.page;
+                EXPECT_GE(w.xMin, 49.5) << w.text << " on page " << w.page;
+            }
+        }
+    }
+
     SavedReport save(const std::string& typed, const std::string& written) {
         fs::create_directories(path("out"));
         dialogs.answers.push_back(path("out/" + typed).string());
@@ -234,6 +246,7 @@ struct PdfReportTest : PdfReportFixture {
             << (f.boxes.shown.empty() ? "" : f.boxes.shown[0].text);
         SavedReport r;
         r.file = path("out/" + written);
+        expectWithinMargins(r.file);
         r.pages = counting.pages;
         r.pictures = counting.pictures;
         r.sizes = counting.pictureSizes;

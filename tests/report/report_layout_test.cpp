@@ -241,8 +241,10 @@ TEST_F(ReportFixture, LongTablesRepeatTheirHeaderOnTheNextPageAndNothingLandsInT
         p->PEQS()->SetNPeqs(sections);
         return p;
     };
-    bank(40); // its table ends near the page's bottom
-    bank(45);
+    // This writer's wide letters make the EQ table's header wider than the page: it is set in a font
+    // that fits, and its rows are as low as that line.
+    bank(56); // its table ends near the page's bottom
+    bank(63);
     run();
 
     // Zones: the title once, the header on each page of rows.
@@ -252,8 +254,8 @@ TEST_F(ReportFixture, LongTablesRepeatTheirHeaderOnTheNextPageAndNothingLandsInT
     EXPECT_EQ(zoneHeaders[1], zoneHeaders[0] + 1);
     EXPECT_EQ(writer.Find("80:Zone 79")->page, zoneHeaders[1]);
 
-    // The EQ banks: the table of 40 ends at the bottom of its page, so the next process starts a new
-    // page with its chart under its title; its 45 sections go on over the next page under a repeated
+    // The EQ banks: the table of 56 ends at the bottom of its page, so the next process starts a new
+    // page with its chart under its title; its 63 sections go on over the next page under a repeated
     // header.
     const RecordedOp* second = writer.Find("External DSP Process 2 : No Name 2");
     ASSERT_NE(second, nullptr);
