@@ -101,32 +101,6 @@ constexpr const char* kShortCutsText = "F1    3D View\n"
                                        "F6 / F7    Throw / Coverage Lines\n"
                                        "F8 / F9    Grid Venue / Zone Edges";
 
-// The page tabs: at least as tall as the layer list's heading that stands over their right end, so that
-// the heading never covers the top of a page.
-class TPageTabBar : public QTabBar {
-public:
-    using QTabBar::QTabBar;
-    void SetMinimumTabHeight(int Height) {
-        minimumHeight_ = Height;
-        setIconSize(iconSize()); // lays the tabs out again
-    }
-
-protected:
-    QSize tabSizeHint(int Index) const override {
-        QSize s = QTabBar::tabSizeHint(Index);
-        s.setHeight(std::max(s.height(), minimumHeight_));
-        return s;
-    }
-
-private:
-    int minimumHeight_ = 0;
-};
-
-class TPageTabs : public QTabWidget {
-public:
-    explicit TPageTabs(QWidget* Parent) : QTabWidget(Parent) { setTabBar(new TPageTabBar(this)); }
-};
-
 // The status line: one line of the width the status bar gives it; a longer text ends in "..." and its
 // tooltip shows it whole.
 class TStatusLine : public QLabel {
@@ -365,7 +339,7 @@ void TMainForm::buildCentralArea() {
     panelControls_->setObjectName(QStringLiteral("PanelControls"));
     auto* controls = new QVBoxLayout(panelControls_);
     controls->setContentsMargins(0, 0, 0, 0);
-    mainTabs_ = new TPageTabs(panelControls_);
+    mainTabs_ = new QTabWidget(panelControls_);
     mainTabs_->setObjectName(QStringLiteral("MainTabControl"));
     controls->addWidget(mainTabs_);
     // The pages of the placed objects, each kind's panels in its page.
@@ -387,9 +361,8 @@ void TMainForm::buildCentralArea() {
     BindPages(mainTabs_, ed.PanelSwitching.MainTabControl);
     // The layer list stands over the right end of the page tabs and drops down over the pages.
     layerList_ = new TLayerList(ed.Layers, panelControls_, panelControls_);
-    // The heading stands one pixel below the top.
-    static_cast<TPageTabBar*>(mainTabs_->tabBar())
-        ->SetMinimumTabHeight(layerList_->Heading()->sizeHint().height() + 2);
+    // The heading stands in the row of the page tabs and no lower, clear of the top of the pages.
+    layerList_->FitHeadingTo(mainTabs_->tabBar()->sizeHint().height());
     ed.Layers.OnLayersChanged = [this] { LayersChanged(); };
     buildResultPanels();
     buildMechanicalForm();

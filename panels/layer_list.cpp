@@ -283,11 +283,24 @@ void TLayerList::place() {
 void TLayerList::placeHeading() {
     QWidget* parent = heading_->parentWidget();
     const QSize size = heading_->sizeHint();
-    heading_->setGeometry(std::max(0, parent->width() - size.width() - 4), 1, size.width(), size.height());
+    heading_->setGeometry(std::max(0, parent->width() - size.width() - 4), headingTop_, size.width(),
+                          size.height());
     heading_->raise();
     if (IsDropped()) {
         place();
     }
+}
+
+void TLayerList::FitHeadingTo(int Height) {
+    const int inner = Height - 2 * topPanel_->frameWidth();
+    if (inner <= 0 || Height >= heading_->sizeHint().height() + headingTop_) {
+        placeHeading();
+        return;
+    }
+    topPanel_->setFixedHeight(Height);
+    top_->setFixedHeight(inner);
+    headingTop_ = 0;
+    placeHeading();
 }
 
 void TLayerList::DropDown() {

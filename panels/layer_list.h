@@ -86,6 +86,9 @@ public:
 
     void DropDown();
     void DropUp();
+    // The heading stands in a strip Height pixels high at the top of its parent (the row of page tabs
+    // it stands over), no lower.
+    void FitHeadingTo(int Height);
     // The rows follow the host's layers (new rows, rows of removed layers freed later, every row
     // filled again) and the heading shows the active layer.
     void Refresh();
@@ -100,6 +103,7 @@ private:
 
     ILayerHost& host_;
     QWidget* heading_ = nullptr;
+    int headingTop_ = 1; // the heading's distance from its parent's top
     QFrame* topPanel_ = nullptr;
     TLayerRow* top_ = nullptr;
     QWidget* dropParent_ = nullptr;
