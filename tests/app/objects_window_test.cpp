@@ -102,21 +102,21 @@ protected:
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
+    // The model menu's path to the sample library's SP12.
+    static std::vector<QString> sp12Path() {
+        return {QStringLiteral("Sample Acoustics"), QStringLiteral("Category"),
+                QStringLiteral("Single Cabinet"), QStringLiteral("SP12")};
+    }
+    // Clicks SP12 in the model menu that Button pops up.
+    void chooseSP12From(QWidget* Button) {
+        ASSERT_NE(Button, nullptr);
+        QTest::mouseClick(Button, Qt::LeftButton);
+        clickMenuPath(main()->findChild<QMenu*>(QStringLiteral("PopupModels")), sp12Path());
+        QCoreApplication::processEvents();
+    }
     // Arms the cabinet of the library from the model menu of "Add Cabinet".
     void armCabinet() {
-        QTest::mouseClick(child<QToolButton>("AddCabinetB"), Qt::LeftButton);
-        QMenu* menu = main()->findChild<QMenu*>(QStringLiteral("PopupModels"));
-        ASSERT_NE(menu, nullptr);
-        QAction* model = nullptr;
-        for (QAction* a : menu->findChildren<QAction*>()) {
-            if (a->text() == QStringLiteral("SP12")) {
-                model = a;
-            }
-        }
-        ASSERT_NE(model, nullptr);
-        model->trigger();
-        menu->close();
-        QCoreApplication::processEvents();
+        chooseSP12From(child<QToolButton>("AddCabinetB"));
         ASSERT_TRUE(editor().State.InsertInMousePos_Cabinet);
     }
     TCabinetsFr* rowOf(const TCabinet& c) const {
@@ -228,6 +228,38 @@ TEST_F(ObjectsWindow, AnArmedCabinetLandsWhereTheRayMeetsTheFloorAndAClickOnItsT
     EXPECT_NEAR(q.Y, p.Y - model.Height(), 1e-4);
     QTest::keyClick(gl(), Qt::Key_Escape);
     EXPECT_FALSE(editor().State.InsertInMousePos_Cabinet);
+}
+
+// A user's first session: one zone, one loose cabinet, Render; then Cabinets > Add New Cabinet > Sample
+// Acoustics > Category > Single Cabinet > SP12 by clicks. With the maps calculated, the choice marks
+// them out of date and processes pending messages while the menu's click is still running: the menu
+// closed by that click is freed only afterwards, and the second cabinet is placed.
+TEST_F(ObjectsWindow, AfterARenderTheModelMenuChosenByClicksArmsTheNextCabinet) {
+    ASSERT_TRUE(startWithCabinet());
+    QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
+    ASSERT_EQ(project().NMappingZones(), 1);
+    editor().Render.VeryLowItem.Click();
+    showPage("CabinetsTabItem");
+    armCabinet();
+    const QPoint at(gl()->width() / 2 + 37, gl()->height() / 2 - 21);
+    moveTo(at);
+    QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::keyClick(gl(), Qt::Key_Escape);
+    ASSERT_EQ(project().NCabinets(), 1);
+    ASSERT_TRUE(renderAndWait());
+
+    QTest::mouseClick(child<QToolButton>("AddCabinetB"), Qt::LeftButton);
+    QPointer<QMenu> menu(main()->findChild<QMenu*>(QStringLiteral("PopupModels")));
+    clickMenuPath(menu, sp12Path());
+    ASSERT_TRUE(editor().State.InsertInMousePos_Cabinet);
+    EXPECT_EQ(editor().Render.RenderB.ImageIndex(), 42); // out of date
+    QTRY_VERIFY(menu.isNull());
+    const QPoint next = at + QPoint(-60, 40);
+    moveTo(next);
+    QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, next);
+    QTest::keyClick(gl(), Qt::Key_Escape);
+    ASSERT_EQ(project().NCabinets(), 2);
+    EXPECT_EQ(project().Cabinets()[1]->Model(), project().Cabinets()[0]->Model());
 }
 
 TEST_F(ObjectsWindow, TypedPositionCommitsOnceMovesTheDrawnCabinetAndMarksTheRender) {

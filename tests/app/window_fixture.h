@@ -2,10 +2,15 @@
 // The real program started under an X server as main() starts it: a fresh application data folder and
 // home, the data files of the build's program folder, message boxes recorded.
 
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +29,7 @@
 #include "app/about_form.h"
 #include "app/main_form.h"
 #include "app/program.h"
+#include "editor/qt/map_bar.h"
 #include "platform/core/message_box.h"
 #include "platform/core/system_helpers.h"
 #include "platform/qt/unhandled_exception.h"
@@ -141,6 +147,57 @@ protected:
         const std::filesystem::path to = appData() / kindAndFile;
         std::filesystem::create_directories(to.parent_path());
         std::filesystem::copy_file(sampleLibrary() / kindAndFile, to);
+    }
+
+    // Presses Render and waits until the button shows the maps calculated (green): from then on the
+    // program processes pending messages from inside the handlers that mark the maps out of date.
+    bool renderAndWait() {
+        TMapBarPanel& bar = *main()->MapBar();
+        QTest::mouseClick(bar.RenderB(), Qt::LeftButton);
+        return QTest::qWaitFor(
+            [&bar] {
+                return bar.RenderB()->property("imageIndex").toInt() == 41 &&
+                       !bar.RenderingIndicator()->isVisible();
+            },
+            30000);
+    }
+
+    // Chooses an item of a pop-up menu as a user does: each caption in turn is clicked on the menu that
+    // shows (an item with a submenu opens it), the last one chooses. Mouse presses and releases on the
+    // menus themselves, never QAction::trigger(): the menu closes and may be freed by its own click.
+    // The menus are gone afterwards.
+    static void clickMenuPath(QMenu* Menu, const std::vector<QString>& Captions) {
+        ASSERT_NE(Menu, nullptr);
+        QPointer<QMenu> menu(Menu);
+        std::vector<QPointer<QMenu>> opened;
+        for (size_t i = 0; i < Captions.size(); ++i) {
+            ASSERT_FALSE(menu.isNull()) << "no menu for " << Captions[i].toStdString();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.data())) << Captions[i].toStdString();
+            opened.emplace_back(menu);
+            QAction* item = nullptr;
+            QStringList shown;
+            for (QAction* a : menu->actions()) {
+                shown << a->text();
+                if (a->text() == Captions[i]) {
+                    item = a;
+                }
+            }
+            ASSERT_NE(item, nullptr) << Captions[i].toStdString() << " not in "
+                                     << shown.join(", ").toStdString();
+            const QPoint at = menu->actionGeometry(item).center();
+            QTest::mouseMove(menu.data(), at);
+            QPointer<QMenu> sub(item->menu());
+            QTest::mouseClick(menu.data(), Qt::LeftButton, Qt::NoModifier, at);
+            if (i + 1 < Captions.size()) {
+                ASSERT_FALSE(sub.isNull()) << Captions[i].toStdString() << " opens no submenu";
+                ASSERT_TRUE(QTest::qWaitFor([&sub] { return sub.isNull() || sub->isVisible(); }, 10000))
+                    << Captions[i].toStdString();
+                menu = sub;
+            }
+        }
+        for (const QPointer<QMenu>& m : opened) {
+            ASSERT_TRUE(QTest::qWaitFor([&m] { return m.isNull() || !m->isVisible(); }, 10000));
+        }
     }
 
     // Runs Act on the first dialog of class W that shows modally (awaited, not timed); a dialog Act
