@@ -262,6 +262,107 @@ TEST_F(ObjectsWindow, AfterARenderTheModelMenuChosenByClicksArmsTheNextCabinet) 
     EXPECT_EQ(project().Cabinets()[1]->Model(), project().Cabinets()[0]->Model());
 }
 
+// After a render, each of the other menus a panel or a button pops up and the library picker, chosen
+// by clicks, does its work: the model menus of a cabinet's row, of "Add Cabinet Cluster" and of a
+// cluster's panel, the layer menu of a panel, and the picker of "Add Beam Steering" (modal) and of
+// "Add Ornament". The pop-up menus are freed once their clicks have returned.
+TEST_F(ObjectsWindow, AfterARenderEveryModelMenuLayerMenuAndPickerChosenByClicksDoesItsWork) {
+    installSample("Cabinets/CL8.cabinet");
+    installSamples({"Ornaments"});
+    ASSERT_TRUE(startWithCabinet());
+    QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
+    ASSERT_EQ(project().NMappingZones(), 1);
+    editor().Render.VeryLowItem.Click();
+    TCabinet* loose = addCabinet({1, 0, 2});
+    ASSERT_NE(loose, nullptr);
+    QTest::keyClick(main(), Qt::Key_L, Qt::ControlModifier); // a second layer
+    QTRY_COMPARE(editor().Layers.LayerList.size(), size_t{2});
+    const std::vector<QString> cl8 = {QStringLiteral("Sample Acoustics"), QStringLiteral("Category"),
+                                      QStringLiteral("Column"), QStringLiteral("CL8")};
+    const auto popup = [this](const char* name) {
+        return main()->findChild<QMenu*>(QString::fromLatin1(name));
+    };
+    const auto clusterPanel = [this]() -> TClusterFr* {
+        return project().NClusters() == 1
+                   ? dynamic_cast<TClusterFr*>(PanelOf<IObjectPanel>(*project().Clusters()[0]))
+                   : nullptr;
+    };
+    const auto modelOf = [](const TCabModel* m) { return m != nullptr ? m->ModelName() : std::string(); };
+    struct Case {
+        const char* name;
+        std::function<void()> choose;
+        std::function<bool()> done;
+        bool marksRender;
+    };
+    const std::vector<Case> cases = {
+        {"the model menu of a cabinet's row",
+         [&] {
+             showPage("CabinetsTabItem");
+             QTest::mousePress(rowOf(*loose)->ModelCabEdit, Qt::LeftButton);
+             clickMenuPath(popup("PopupModels"), cl8);
+         },
+         [&] { return modelOf(loose->Model()) == "CL8"; }, true},
+        {"the model menu of Add Cabinet Cluster",
+         [&] {
+             showPage("LineArrayTabItem");
+             chooseSP12From(child<QToolButton>("NewClusterB"));
+         },
+         [&] { return project().NClusters() == 1 && clusterPanel() != nullptr; }, true},
+        {"the model menu of a cluster's panel",
+         [&] {
+             QTRY_VERIFY(clusterPanel()->isVisible());
+             QTest::mousePress(clusterPanel()->ModelCabEdit, Qt::LeftButton);
+             clickMenuPath(popup("PopupModels"), cl8);
+         },
+         [&] { return modelOf(project().Clusters()[0]->Model()) == "CL8"; }, true},
+        {"the layer menu of a cluster's panel",
+         [&] {
+             QTest::mousePress(clusterPanel()->LayerNameLabel(), Qt::LeftButton);
+             clickMenuPath(popup("PopupChangeLayer"),
+                           {QStringLiteral("Change to Layer"),
+                            QString::fromStdString(editor().Layers.LayerItems.at(1).Text)});
+         },
+         [&] { return project().Clusters()[0]->MyLayer() == editor().Layers.LayerList[1]; }, false},
+        {"the picker of Add Beam Steering",
+         [&] {
+             showPage("BeamSteeringTabItem");
+             whenPickerShownModally([](TLibraryPickerWindow& w) {
+                 ASSERT_GT(w.LibListView->count(), 0);
+                 QTest::mouseClick(w.LibListView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                   w.LibListView->visualItemRect(w.LibListView->item(0)).center());
+                 QTest::mouseClick(w.OkButton, Qt::LeftButton);
+             });
+             QTest::mouseClick(child<QToolButton>("AddBeamSteeringB"), Qt::LeftButton);
+         },
+         [&] { return project().NBeamSteerings() == 1; }, true},
+        {"the picker of Add Ornament",
+         [&] {
+             showPage("VenueAndZonesTabItem");
+             QTest::mouseClick(child<QToolButton>("AddOrnamentButton"), Qt::LeftButton);
+             auto* picker = main()->findChild<TLibraryPickerWindow*>();
+             ASSERT_NE(picker, nullptr);
+             QTRY_VERIFY(picker->isVisible() && picker->LibListView->count() > 0);
+             QTest::mouseClick(picker->LibListView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               picker->LibListView->visualItemRect(picker->LibListView->item(0)).center());
+             const QPoint at(gl()->width() / 2 - 50, gl()->height() / 2 + 30);
+             moveTo(at);
+             QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, at);
+             QTest::keyClick(gl(), Qt::Key_Escape);
+         },
+         [&] { return project().NOrnaments() == 1; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(renderAndWait());
+        c.choose();
+        QTRY_VERIFY(c.done());
+        if (c.marksRender) {
+            EXPECT_EQ(editor().Render.RenderB.ImageIndex(), 42); // out of date
+        }
+        QTRY_VERIFY(popup("PopupModels") == nullptr && popup("PopupChangeLayer") == nullptr);
+    }
+}
+
 TEST_F(ObjectsWindow, TypedPositionCommitsOnceMovesTheDrawnCabinetAndMarksTheRender) {
     ASSERT_TRUE(startWithCabinet());
     TCabinet* cabinet = addCabinet({1, 0, 2});

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTest>
@@ -198,6 +199,21 @@ protected:
         for (const QPointer<QMenu>& m : opened) {
             ASSERT_TRUE(QTest::qWaitFor([&m] { return m.isNull() || !m->isVisible(); }, 10000));
         }
+    }
+
+    // Chooses a command of the main window's menu bar by clicks: the menu's title, then the captions
+    // of clickMenuPath.
+    void clickMainMenu(const QString& Title, const std::vector<QString>& Captions) {
+        QMenuBar* bar = main()->menuBar();
+        QAction* title = nullptr;
+        for (QAction* a : bar->actions()) {
+            title = a->text() == Title ? a : title;
+        }
+        ASSERT_NE(title, nullptr) << Title.toStdString();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
+        ASSERT_TRUE(QTest::qWaitFor([title] { return title->menu()->isVisible(); }, 10000))
+            << Title.toStdString();
+        clickMenuPath(title->menu(), Captions);
     }
 
     // Runs Act on the first dialog of class W that shows modally (awaited, not timed); a dialog Act
