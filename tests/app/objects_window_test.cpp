@@ -35,8 +35,10 @@
 #include "acoustics/mic_point.h"
 #include "acoustics/model_registry.h"
 #include "acoustics/ornament.h"
+#include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "acoustics/user_preset.h"
+#include "app/options_form.h"
 #include "editor/documents.h"
 #include "editor/editor.h"
 #include "editor/kinds/beam_steering_kind.h"
@@ -46,6 +48,7 @@
 #include "editor/qt/offsets_window.h"
 #include "editor/qt/viewport_panel.h"
 #include "files/project_file.h"
+#include "panels/array_wizard_dialog.h"
 #include "panels/beam_steering_panel.h"
 #include "panels/cabinet_panel.h"
 #include "panels/cluster_panel.h"
@@ -239,6 +242,7 @@ TEST_F(ObjectsWindow, AfterARenderTheModelMenuChosenByClicksArmsTheNextCabinet) 
     QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
     ASSERT_EQ(project().NMappingZones(), 1);
     editor().Render.VeryLowItem.Click();
+    renderOnDemand();
     showPage("CabinetsTabItem");
     armCabinet();
     const QPoint at(gl()->width() / 2 + 37, gl()->height() / 2 - 21);
@@ -273,6 +277,7 @@ TEST_F(ObjectsWindow, AfterARenderEveryModelMenuLayerMenuAndPickerChosenByClicks
     QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
     ASSERT_EQ(project().NMappingZones(), 1);
     editor().Render.VeryLowItem.Click();
+    renderOnDemand();
     TCabinet* loose = addCabinet({1, 0, 2});
     ASSERT_NE(loose, nullptr);
     QTest::keyClick(main(), Qt::Key_L, Qt::ControlModifier); // a second layer
@@ -360,6 +365,105 @@ TEST_F(ObjectsWindow, AfterARenderEveryModelMenuLayerMenuAndPickerChosenByClicks
             EXPECT_EQ(editor().Render.RenderB.ImageIndex(), 42); // out of date
         }
         QTRY_VERIFY(popup("PopupModels") == nullptr && popup("PopupChangeLayer") == nullptr);
+    }
+}
+
+// After a render, the dialogs and a panel's own button, used by clicks, apply their choice while the
+// handlers process pending messages: the offsets of Edit > Duplicate with Offset, a choice of Options >
+// Mapping Config, the line-array wizard of Add Line Array, and the Remove button of a zone's panel,
+// which frees that panel once its click has returned.
+TEST_F(ObjectsWindow, AfterARenderTheDialogsAndAPanelsOwnRemoveButtonApplyTheirChoice) {
+    installSamples({"Cabinets", "Riggings"});
+    ASSERT_TRUE(start());
+    QTest::keyClick(main(), Qt::Key_F3);
+    editor().Views.ZoomSpinBox.SetValue(-20);
+    editor().Render.VeryLowItem.Click();
+    renderOnDemand();
+    QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
+    TCabinet* cabinet = addCabinet({1, 0, 2});
+    ASSERT_NE(cabinet, nullptr);
+    struct Case {
+        const char* name;
+        std::function<void()> use;
+        std::function<bool()> done;
+    };
+    QPointer<TZoneFr> removed;
+    bool aliasing = false;
+    const std::vector<Case> cases = {
+        {"Edit > Duplicate with Offset",
+         [&] {
+             click(cabinet->Position());
+             clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Duplicate with Offset")});
+             auto* dialog = main()->findChild<TOffsetsWindow*>(QStringLiteral("DuplicationForm"));
+             ASSERT_NE(dialog, nullptr);
+             QTRY_VERIFY(dialog->isVisible());
+             typeInto(dialog->Field(TOffsetField::XCabOffset), QStringLiteral("2"));
+             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+         },
+         [&] {
+             return project().NCabinets() == 2 &&
+                    std::fabs(project().Cabinets()[1]->Position().X - 3) < 1e-4f;
+         }},
+        {"Options > Mapping Config",
+         [&] {
+             clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Mapping Config")});
+             QWidget* form = main()->OptionsForm();
+             QTRY_VERIFY(form->isVisible());
+             auto* alias = form->findChild<QCheckBox*>(QStringLiteral("AvoidAliasCheckBox"));
+             ASSERT_NE(alias, nullptr);
+             QTRY_VERIFY(alias->isVisible());
+             aliasing = !project().AvoidPhaseAliasing();
+             QTest::mouseClick(alias, Qt::LeftButton, Qt::NoModifier, QPoint(6, alias->height() / 2));
+             form->close();
+         },
+         [&] { return project().AvoidPhaseAliasing() == aliasing; }},
+        {"the wizard of Add Line Array",
+         [&] {
+             showPage("LineArrayTabItem");
+             whenShownModally<TArrayWizardDialog>([](TArrayWizardDialog& w) {
+                 QTest::mouseClick(w.FlownButton(), Qt::LeftButton);
+                 const int series = w.SeriesComboBox()->findText(QStringLiteral("Wide Array"));
+                 ASSERT_GE(series, 0);
+                 w.SeriesComboBox()->setCurrentIndex(series);
+                 QTest::mouseClick(w.NextB0(), Qt::LeftButton);
+                 QListWidget* list = w.ArrayListView();
+                 QListWidgetItem* wa8 = nullptr;
+                 for (int i = 0; i < list->count(); ++i) {
+                     const QString text = list->item(i)->text();
+                     wa8 = text.startsWith(QStringLiteral("WA8")) && !text.startsWith(QStringLiteral("WA8S"))
+                               ? list->item(i)
+                               : wa8;
+                 }
+                 ASSERT_NE(wa8, nullptr);
+                 QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                   list->visualItemRect(wa8).center());
+                 QTest::mouseClick(w.NextB1(), Qt::LeftButton);
+                 ASSERT_EQ(w.Pages()->currentIndex(), 2);
+                 QTest::mouseClick(w.NoButton(), Qt::LeftButton);
+             });
+             QTest::mouseClick(child<QToolButton>("NewArrayB"), Qt::LeftButton);
+         },
+         [&] { return project().NCabArrays() == 1; }},
+        {"the Remove button of a zone's panel",
+         [&] {
+             showPage("VenueAndZonesTabItem");
+             removed = panelOf(*project().MappingZones().back());
+             ASSERT_FALSE(removed.isNull());
+             QTRY_VERIFY(removed->isVisible());
+             QTest::mouseClick(removed->RemoveButton, Qt::LeftButton);
+         },
+         [&] { return project().NMappingZones() == 1 && removed.isNull(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "the Remove button of a zone's panel") {
+            QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
+            ASSERT_EQ(project().NMappingZones(), 2);
+        }
+        ASSERT_TRUE(renderAndWait());
+        c.use();
+        QTRY_VERIFY(c.done());
+        EXPECT_EQ(editor().Render.RenderB.ImageIndex(), 42); // out of date
     }
 }
 

@@ -63,6 +63,7 @@ TEST_F(SessionWindow, RenderAddACabinetFromTheMenusSaveReopenAndReport) {
     QTest::keyClick(main(), Qt::Key_F3);
     ed.Views.ZoomSpinBox.SetValue(-20);
     ed.Render.VeryLowItem.Click();
+    renderOnDemand();
     QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("AddSurfaceButton")), Qt::LeftButton);
     ASSERT_EQ(p.NMappingZones(), 1);
     const QPoint centre(gl()->width() / 2, gl()->height() / 2);

@@ -150,6 +150,17 @@ protected:
         std::filesystem::copy_file(sampleLibrary() / kindAndFile, to);
     }
 
+    // Switches continuous rendering off by Options > Continuous Render when it is on: the maps are
+    // then computed when Render is pressed, and the button stays out of date until then.
+    void renderOnDemand() {
+        QAction* continuous = main()->findChild<QAction*>(QStringLiteral("ContinuousRenderItem"));
+        ASSERT_NE(continuous, nullptr);
+        if (continuous->isChecked()) {
+            clickMainMenu(QStringLiteral("&Options"), {continuous->text()});
+        }
+        ASSERT_FALSE(continuous->isChecked());
+    }
+
     // Presses Render and waits until the button shows the maps calculated (green): from then on the
     // program processes pending messages from inside the handlers that mark the maps out of date.
     bool renderAndWait() {
