@@ -1328,17 +1328,7 @@ TEST_F(ObjectsWindow, AnAltDragLeavesTheSourceAndDropsItsCopy) {
 TEST_F(ObjectsWindow, ANewClusterIsEditedInItsPanelAndExplodesIntoLooseCabinets) {
     ASSERT_TRUE(startWithCabinet());
     showPage("LineArrayTabItem");
-    QTest::mouseClick(child<QToolButton>("NewClusterB"), Qt::LeftButton);
-    QMenu* menu = main()->findChild<QMenu*>(QStringLiteral("PopupModels"));
-    ASSERT_NE(menu, nullptr);
-    QAction* model = nullptr;
-    for (QAction* a : menu->findChildren<QAction*>()) {
-        model = a->text() == QStringLiteral("SP12") ? a : model;
-    }
-    ASSERT_NE(model, nullptr);
-    model->trigger();
-    menu->close();
-    QCoreApplication::processEvents();
+    chooseSP12From(child<QToolButton>("NewClusterB"));
     ASSERT_EQ(project().NClusters(), 1);
     TCluster& cluster = *project().Clusters()[0];
     EXPECT_EQ(cluster.NCabinets(), 2);
@@ -1381,19 +1371,7 @@ TEST_F(ObjectsWindow, ANewClusterIsEditedInItsPanelAndExplodesIntoLooseCabinets)
 TEST_F(ObjectsWindow, AClusterIsDrawnDraggedIntoItsPositionFieldsAndEditedFromItsTab) {
     ASSERT_TRUE(startWithCabinet());
     showPage("LineArrayTabItem");
-    const auto newCluster = [this] {
-        QTest::mouseClick(child<QToolButton>("NewClusterB"), Qt::LeftButton);
-        QMenu* menu = main()->findChild<QMenu*>(QStringLiteral("PopupModels"));
-        ASSERT_NE(menu, nullptr);
-        QAction* model = nullptr;
-        for (QAction* a : menu->findChildren<QAction*>()) {
-            model = a->text() == QStringLiteral("SP12") ? a : model;
-        }
-        ASSERT_NE(model, nullptr);
-        model->trigger();
-        menu->close();
-        QCoreApplication::processEvents();
-    };
+    const auto newCluster = [this] { chooseSP12From(child<QToolButton>("NewClusterB")); };
     ASSERT_TRUE(gl()->IsReady());
     const QImage before = gl()->grabFramebuffer();
     newCluster();
