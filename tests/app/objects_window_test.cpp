@@ -370,8 +370,8 @@ TEST_F(ObjectsWindow, AfterARenderEveryModelMenuLayerMenuAndPickerChosenByClicks
 
 // After a render, the dialogs and a panel's own button, used by clicks, apply their choice while the
 // handlers process pending messages: the offsets of Edit > Duplicate with Offset, a choice of Options >
-// Mapping Config, the line-array wizard of Add Line Array, and the Remove button of a zone's panel,
-// which frees that panel once its click has returned.
+// Mapping Config, the render resolution, the line-array wizard of Add Line Array, and the Remove button of a
+// zone's panel, which frees that panel once its click has returned.
 TEST_F(ObjectsWindow, AfterARenderTheDialogsAndAPanelsOwnRemoveButtonApplyTheirChoice) {
     installSamples({"Cabinets", "Riggings"});
     ASSERT_TRUE(start());
@@ -417,6 +417,12 @@ TEST_F(ObjectsWindow, AfterARenderTheDialogsAndAPanelsOwnRemoveButtonApplyTheirC
              form->close();
          },
          [&] { return project().AvoidPhaseAliasing() == aliasing; }},
+        {"Options > Render Resolution > Lowest",
+         [&] {
+             clickMainMenu(QStringLiteral("&Options"),
+                           {QStringLiteral("Render Resolution"), QStringLiteral("Lowest")});
+         },
+         [&] { return project().RenderQuality() == TRenderQuality::qzaVeryLow; }},
         {"the wizard of Add Line Array",
          [&] {
              showPage("LineArrayTabItem");

@@ -62,7 +62,8 @@ TEST_F(SessionWindow, RenderAddACabinetFromTheMenusSaveReopenAndReport) {
     TEditor& ed = *main()->Editor;
     QTest::keyClick(main(), Qt::Key_F3);
     ed.Views.ZoomSpinBox.SetValue(-20);
-    ed.Render.VeryLowItem.Click();
+    clickMainMenu(QStringLiteral("&Options"),
+                  {QStringLiteral("Render Resolution"), QStringLiteral("Lowest")});
     renderOnDemand();
     QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("AddSurfaceButton")), Qt::LeftButton);
     ASSERT_EQ(p.NMappingZones(), 1);
