@@ -74,10 +74,10 @@ test-fuzz: build-fuzz
 
 # A short window session (render, a cabinet added through the menus and placed, save, reopen,
 # report) under valgrind's memcheck, which sees reads and writes of freed or unset memory inside Qt
-# too. Not part of `make test`: it takes 6 to 14 minutes on one core. Run it by hand before landing
-# a change to the windows.
+# too; the tests' deadlines are stretched twentyfold. Not part of `make test`: it takes 6 to 14
+# minutes on one core. Run it by hand before landing a change to the windows.
 memcheck: build
-	cd $(BUILD_DIR) && xvfb-run -a -s '-screen 0 1280x1024x24' valgrind --tool=memcheck --error-exitcode=99 \
+	cd $(BUILD_DIR) && VENDREL_TEST_WAIT_SCALE=20 xvfb-run -a -s '-screen 0 1280x1024x24' valgrind --tool=memcheck --error-exitcode=99 \
 		--leak-check=no --smc-check=all-non-file --num-callers=40 --suppressions=$(CURDIR)/tools/memcheck.supp \
 		tests/test_app --gtest_filter='SessionWindow.*'
 

@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,15 @@
 #include "platform/core/system_helpers.h"
 #include "platform/qt/unhandled_exception.h"
 
+namespace vendrel::testing {
+// A deadline of the window tests in milliseconds, stretched by VENDREL_TEST_WAIT_SCALE (a whole number,
+// 1 when unset) for runs under a slow checker such as valgrind.
+inline int WaitMs(int Ms) {
+    static const int scale = std::max(1, qEnvironmentVariableIntValue("VENDREL_TEST_WAIT_SCALE"));
+    return Ms * scale;
+}
+} // namespace vendrel::testing
+
 // QtTest's waiting checks report to QtTest's own log, which GoogleTest never reads: a failed one
 // would only end the test early, counted as passed. In these tests they wait the same way and fail
 // through GoogleTest.
@@ -45,14 +55,15 @@
 #define QTRY_VERIFY_WITH_TIMEOUT(expr, timeout)                                                              \
     ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(expr); }, timeout))                           \
         << "still false after " << (timeout) << " ms: " #expr
-#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 10000)
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, vendrel::testing::WaitMs(10000))
 #define QTRY_COMPARE_WITH_TIMEOUT(actual, expected, timeout)                                                 \
     do {                                                                                                     \
         if (!QTest::qWaitFor([&] { return (actual) == (expected); }, timeout)) {                             \
             ASSERT_EQ(actual, expected) << "after " << (timeout) << " ms";                                   \
         }                                                                                                    \
     } while (false)
-#define QTRY_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 10000)
+#define QTRY_COMPARE(actual, expected)                                                                       \
+    QTRY_COMPARE_WITH_TIMEOUT(actual, expected, vendrel::testing::WaitMs(10000))
 
 namespace vendrel::testing {
 
@@ -110,10 +121,10 @@ protected:
         }
         program->Start();
         main()->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(main()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main(), WaitMs(5000)));
         // Shortcuts (F1 to F4 for the views, ...) reach only the active window: on a loaded machine the
         // activation can come after the first key a test sends, and that key would be lost.
-        EXPECT_TRUE(QTest::qWaitForWindowActive(main()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main(), WaitMs(5000)));
         return true;
     }
     // Closes the main window as the title bar does and ends the program.
@@ -171,7 +182,7 @@ protected:
                 return bar.RenderB()->property("imageIndex").toInt() == 41 &&
                        !bar.RenderingIndicator()->isVisible();
             },
-            30000);
+            WaitMs(30000));
     }
 
     // Chooses an item of a pop-up menu as a user does: each caption in turn is clicked on the menu that
@@ -184,7 +195,7 @@ protected:
         std::vector<QPointer<QMenu>> opened;
         for (size_t i = 0; i < Captions.size(); ++i) {
             ASSERT_FALSE(menu.isNull()) << "no menu for " << Captions[i].toStdString();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.data())) << Captions[i].toStdString();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.data(), WaitMs(5000))) << Captions[i].toStdString();
             opened.emplace_back(menu);
             QAction* item = nullptr;
             QStringList shown;
@@ -202,13 +213,14 @@ protected:
             QTest::mouseClick(menu.data(), Qt::LeftButton, Qt::NoModifier, at);
             if (i + 1 < Captions.size()) {
                 ASSERT_FALSE(sub.isNull()) << Captions[i].toStdString() << " opens no submenu";
-                ASSERT_TRUE(QTest::qWaitFor([&sub] { return sub.isNull() || sub->isVisible(); }, 10000))
+                ASSERT_TRUE(
+                    QTest::qWaitFor([&sub] { return sub.isNull() || sub->isVisible(); }, WaitMs(10000)))
                     << Captions[i].toStdString();
                 menu = sub;
             }
         }
         for (const QPointer<QMenu>& m : opened) {
-            ASSERT_TRUE(QTest::qWaitFor([&m] { return m.isNull() || !m->isVisible(); }, 10000));
+            ASSERT_TRUE(QTest::qWaitFor([&m] { return m.isNull() || !m->isVisible(); }, WaitMs(10000)));
         }
     }
 
@@ -222,7 +234,7 @@ protected:
         }
         ASSERT_NE(title, nullptr) << Title.toStdString();
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
-        ASSERT_TRUE(QTest::qWaitFor([title] { return title->menu()->isVisible(); }, 10000))
+        ASSERT_TRUE(QTest::qWaitFor([title] { return title->menu()->isVisible(); }, WaitMs(10000)))
             << Title.toStdString();
         clickMenuPath(title->menu(), Captions);
     }
