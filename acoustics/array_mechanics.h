@@ -62,7 +62,7 @@ struct TMechanicalData {
 
 // The load a rigging frame carries exceeds its rating only when it is greater than the rating: a
 // load equal to the maximum is within it. The mechanics, the report and the array wizard all decide
-// with this one rule.
+// with this one rule; only the mechanical dialog's weight line warns at the rating already.
 inline bool RiggingLoadExceeded(double LoadKg, double MaxSupportWeightKg) {
     return LoadKg > MaxSupportWeightKg;
 }
@@ -72,10 +72,11 @@ inline bool RiggingLoadExceeded(double LoadKg, double MaxSupportWeightKg) {
 bool FrameFliesWithAdapter(const std::string& FrameModelName, bool TypedWithAdapter);
 
 // Where the adapters of a hang are fixed, as the dialog and the report print them. One motor: the
-// adapter hangs across AdapterRigPoint2 and AdapterRigPoint1. Two motors: the front adapter on pick
-// points 3 and 1, the rear one on the last point N and N - 2; that takes at least four pick points, and
-// with fewer the two motors hang from the end points themselves. Nothing for a stack, a hang out of
-// range or a frame without adapters.
+// adapter hangs across AdapterRigPoint2 and AdapterRigPoint1. Two motors, as the report prints them: the
+// front adapter on pick points 3 and 1, the rear one on the last point N and N - 2; that takes at least
+// four pick points, and with fewer the two motors hang from the end points themselves (the dialog
+// numbers the rear adapter's points its own way). Nothing for a stack, a hang out of range or a frame
+// without adapters.
 struct TAdapterTexts {
     bool OneAdapter = false;
     std::string Position;   // "hole on right"

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -166,7 +167,7 @@ void TAboutForm::FormActivate() {
     if (InitiatingSystem) {
         // The version shows while the library is read.
         repaint();
-        // A newer program is announced, never installed: the start always goes on.
+        // The check answers later: the start goes on meanwhile.
         StartConfiguration(ActualizaSoftware());
     }
 }
@@ -199,6 +200,25 @@ void TAboutForm::StartConfiguration(bool) {
         MainForm->activateWindow();
     }
     close();
+}
+
+void TAboutForm::ShowDownload(uint64_t Bytes, uint64_t Total) {
+    if (!updateProgress_->isVisible()) {
+        updateLabel_->setText(QStringLiteral("Downloading..."));
+        updateProgress2_->hide();
+        updateProgress_->show();
+        show();
+        raise();
+    }
+    // In thousandths of the file (an installer's bytes overflow the bar's int); busy while unknown.
+    updateProgress_->setMaximum(Total > 0 ? 1000 : 0);
+    updateProgress_->setValue(Total > 0 ? static_cast<int>(std::min<uint64_t>(Bytes, Total) * 1000 / Total)
+                                        : 0);
+}
+
+void TAboutForm::HideDownload() {
+    updateProgress_->hide();
+    hide();
 }
 
 void TAboutForm::SplashClick() {

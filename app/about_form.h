@@ -71,6 +71,10 @@ public:
     // library when it arrives, whether or not it has by now.
     void StartConfiguration(bool CheckModels);
     void SplashClick();
+    // A newer program's installer downloading: the window shows again with the bytes' bar under
+    // "Downloading..." (Total 0 while unknown); hidden again when it ends.
+    void ShowDownload(uint64_t Bytes, uint64_t Total);
+    void HideDownload();
 
     QLabel* SoftNameLabel() const { return softName_; }
     QLabel* VersionLabel() const { return version_; }
@@ -90,8 +94,8 @@ private:
     QLabel* version_;
     QLabel* copyright_;
     QLabel* status_;
-    // The downloads' bars: the files' bar inside the bytes' bar, each with its label. Downloads run
-    // after the start, with their progress in the main window.
+    // The downloads' bars: the files' bar inside the bytes' bar, each with its label. Models download
+    // after the start, with their progress in the main window; a newer program's installer shows here.
     QProgressBar* updateProgress_;
     QLabel* updateLabel_;
     QProgressBar* updateProgress2_;

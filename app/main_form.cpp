@@ -17,6 +17,7 @@
 #include "editor/kinds/line_array_kind.h"
 #include "editor/library_updates.h"
 #include "editor/preferences.h"
+#include "editor/qt/detached_window.h"
 #include "editor/qt/developer_tab.h"
 #include "editor/qt/library_picker_window.h"
 #include "editor/qt/object_pages.h"
@@ -375,6 +376,13 @@ void TMainForm::createPreferences() {
         projectProgress_->SetMax(0);
         statusLabel_->setText(QStringLiteral(" "));
     };
+    // A newer program's installer downloads in the start window's bars; once it was started the
+    // window closes as its close box does (a modified project is asked for first).
+    Updates->ShowInstallerProgress = [this](uint64_t Bytes, uint64_t Total) {
+        about_.ShowDownload(Bytes, Total);
+    };
+    Updates->HideInstallerProgress = [this] { about_.HideDownload(); };
+    Updates->EndProgram = [this] { close(); };
 
     colorPickForm_ = new TColorPickForm(this);
     Preferences->PickColor = [this](TAlphaColor Current) { return colorPickForm_->Pick(Current); };
@@ -593,6 +601,16 @@ void TMainForm::FormClose() {
 }
 
 void TMainForm::ExitActionExecute() {
+    // A pending insertion ends and the floating windows close (a detached panel goes back to its tab)
+    // before the close asks about the project.
+    Editor->Adding.EndInsertionInViewPort3D();
+    if (responseWindow_ != nullptr) {
+        responseWindow_->close();
+    }
+    if (auto* dsp = findChild<QWidget*>(QStringLiteral("DSPProcessForm"));
+        dsp != nullptr && dsp->isVisible()) {
+        dsp->close();
+    }
     close();
 }
 

@@ -285,6 +285,8 @@ private:
     void FormResize();
     // The scene picture with the view drawn off screen at ViewSize (device pixels).
     QImage sceneBMP(QSize ViewSize);
+    // The small logo of the scene's picture: the window's logo fitted into a 44 x 44 square.
+    QImage smallLogo() const;
     void setPanelVisible(QWidget* Panel, const TUIAction& Item, const char* Key);
     bool isShortcutOfAnAction(const QKeySequence& Keys) const;
     // A key pressed in one of the program's other windows (the detached pages, the library picker):

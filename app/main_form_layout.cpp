@@ -478,7 +478,7 @@ void TMainForm::buildResultPanels() {
     }
     auto [window, home] =
         detachable(distribution_->ExpandPath(), TMainPage::DistributionTabItem,
-                   QStringLiteral("% Distribution"), QSize(600, 300), QSize(400, 250), [](bool) {});
+                   QStringLiteral("% Distribution"), QSize(800, 250), QSize(800, 250), [](bool) {});
     window->setObjectName(QStringLiteral("DistributionForm"));
     connect(distribution_, &TDistributionPanel::ExpandClicked, this,
             [window, this, home] { window->Detach(distribution_, home); });
@@ -544,7 +544,7 @@ void TMainForm::FormResize() {
     for (QWidget* area : objectPages_->LayoutAreas()) {
         const int menuWidth = area->property("menuWidth").toInt();
         // A panel wider than the page is cut at the page's edge, not widening the window.
-        const TPanelWidth pw = PanelWidthFor(w - menuWidth, 1400);
+        const TPanelWidth pw = PanelWidthFor(w - menuWidth, area->property("widthLimit").toInt());
         area->setMaximumWidth(pw.Fill ? QWIDGETSIZE_MAX : pw.Width);
     }
     if (settingsRead_ && SettingsIni) {

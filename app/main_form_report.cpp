@@ -11,6 +11,7 @@
 #include "editor/editor.h"
 #include "editor/kinds/line_array_kind.h"
 #include "editor/mechanical_dialog.h"
+#include "editor/preferences.h"
 #include "editor/qt/dsp_process_form.h"
 #include "editor/qt/response_chart_widget.h"
 #include "editor/qt/scene_picture.h"
@@ -29,6 +30,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -221,7 +223,7 @@ void TMainForm::ImageScreenShotClick() {
     request.Filter = "JPEG |*.jpeg";
     request.InitialDir = Documents->ActualFolder;
     request.FileName =
-        ScreenshotProposedName(AcousticProject->InstallationName(), render.FreqsCombo.Selected(),
+        ScreenshotProposedName(Preferences->InstallNameEdit.Text(), render.FreqsCombo.Selected(),
                                render.FreqBandsCombo.Selected(), view);
     const std::optional<std::string> chosen = FileDialogService().Execute(request);
     if (!chosen) {
@@ -239,6 +241,22 @@ void TMainForm::ImageScreenShotClick() {
         MessageBoxService().ShowMessage("The screenshot was not saved to \"" + file.string() +
                                         "\": " + failure);
     }
+}
+
+QImage TMainForm::smallLogo() const {
+    // The window's own logo, fitted into the square the picture takes its small logo from.
+    constexpr int kSquare = 44;
+    const QPixmap source = logo_ != nullptr ? logo_->pixmap() : QPixmap();
+    if (source.isNull()) {
+        return {};
+    }
+    QImage square(kSquare, kSquare, QImage::Format_ARGB32_Premultiplied);
+    square.fill(Qt::transparent);
+    const QImage fitted =
+        source.toImage().scaled(kSquare, kSquare, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter p(&square);
+    p.drawImage(QPoint((kSquare - fitted.width()) / 2, (kSquare - fitted.height()) / 2), fitted);
+    return square;
 }
 
 QImage TMainForm::sceneBMP(QSize ViewSize) {
@@ -276,7 +294,7 @@ QImage TMainForm::sceneBMP(QSize ViewSize) {
     const TRenderControl& render = Editor->Render;
     const std::string caption = std::string(name) + "  |  Bandwidth: " + render.FreqBandsCombo.Selected() +
                                 "  |  Center Frequency: " + render.FreqsCombo.Selected();
-    return ComposeScenePicture(scene, bar, logo, QImage(), QString::fromStdString(caption));
+    return ComposeScenePicture(scene, bar, logo, smallLogo(), QString::fromStdString(caption));
 }
 
 TBitmap TMainForm::SceneView(TViewType View) {

@@ -267,7 +267,8 @@ void TUpdateClient::FetchFiles(std::vector<TFile> Files, TFilesProgress Progress
                     error = "could not be written";
                 } else {
                     error = HttpsGet(
-                        file.Url, settings, settings.MaxFileBytes, settings.FileTimeoutSeconds,
+                        file.Url, settings, file.MaxBytes > 0 ? file.MaxBytes : settings.MaxFileBytes,
+                        settings.FileTimeoutSeconds,
                         [&out](const char* data, size_t size) {
                             out.write(data, static_cast<std::streamsize>(size));
                             return static_cast<bool>(out);

@@ -29,7 +29,7 @@ struct THttpsSettings {
     long ConnectTimeoutSeconds = 15; // includes the TLS handshake
     long ReadTimeoutSeconds = 15;    // a started transfer that receives nothing for this long fails
     long ListTimeoutSeconds = 60;    // the whole list request
-    long FileTimeoutSeconds = 900;   // the whole request of one model file
+    long FileTimeoutSeconds = 900;   // the whole request of one model file or the installer
     uint64_t MaxListBytes = 1u << 20;
     uint64_t MaxFileBytes = 64u << 20;
 };

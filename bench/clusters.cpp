@@ -11,8 +11,10 @@
 //    (The cluster goes back to 2 x 1 between iterations, untimed.)
 //  - ClusterCountTo100x100: the same cluster given 100 x 100 in its panel with a memory budget far
 //    too small for the cabinets added: the budget's message and a coarser pixel size before the 10000
-//    cabinets are made and drawn and the panel holds its 10000 rows. (The pixel size and the cluster
-//    go back between iterations, untimed.)
+//    cabinets are made and drawn and the panel holds its 10000 rows (widgets only for the rows in its
+//    list's window: "row widgets" counts them). Goal: under 300 ms. (The pixel size and the cluster go
+//    back between iterations, untimed; the first iteration is the first to touch the cabinets' map
+//    memory, over 200 MB, which the later ones find again in the process.)
 //
 // Run: build/bench/bench_clusters (QT_QPA_PLATFORM=offscreen is set when no display is given).
 
@@ -29,6 +31,7 @@
 #include "editor/kinds/beam_steering_kind.h"
 #include "editor/kinds/cluster_kind.h"
 #include "panels/cluster_panel.h"
+#include "panels/row_window.h"
 #include "platform/core/dispatcher.h"
 #include "platform/core/message_box.h"
 #include "platform/core/worker_thread.h"
@@ -210,6 +213,7 @@ void ClusterCountTo100x100(benchmark::State& state) {
         e.medium.StorePixelToMeters(0.1);
         state.ResumeTiming();
     }
+    state.counters["row widgets"] = static_cast<double>(panel.Rows->WidgetCount());
     SetMessageBoxService(nullptr);
     panel.ObjectDetached();
     kind.RemoveCluster(&cluster);

@@ -158,6 +158,8 @@ void TEditorPanelHost::SelectRequested(TQzControl3D& Obj, bool Selected) {
     if (Obj.GraphicalObject != nullptr) {
         Obj.GraphicalObject->Repaint();
     }
+    // A row's box ticked or cleared: "Delete Cabinets" follows at once.
+    ed_.Removal.UpdateDeleteCabsAction();
 }
 void TEditorPanelHost::RepaintView() {
     ed_.Repaint();

@@ -45,7 +45,13 @@ void TKeyCommands::GlobalRotStepsCBChange() {
     }
 }
 
-bool TKeyCommands::MainFormKeyDown(uint16_t Key, char16_t KeyChar, TShiftState, bool TextFieldHasFocus) {
+bool TKeyCommands::MainFormKeyDown(uint16_t Key, char16_t KeyChar, TShiftState Shift,
+                                   bool TextFieldHasFocus) {
+    // Any key with Alt gives the view the focus: an Alt-drag that follows starts in the view, and the
+    // keys that follow reach its commands.
+    if (Shift.Alt && ed_.View != nullptr) {
+        ed_.View->FocusViewport();
+    }
     if (TextFieldHasFocus) {
         return false;
     }
@@ -75,20 +81,18 @@ bool TKeyCommands::keyDown(uint16_t Key, char16_t KeyChar) {
         return true;
     }
     if (Key == kKeyEscape) {
-        // A paste under way ends with its copies gone.
-        if (ed_.Duplication.CancelPaste()) {
-            return true;
-        }
-        // A pending insertion by mouse ends, then a running calculation is aborted.
+        // A pending insertion by mouse ends, a paste under way ends with its copies gone, and a running
+        // calculation is aborted: each of them, whichever else was under way.
         const bool inserting = ed_.Adding.IsInsertigInViewPort3D();
         ed_.Adding.EndInsertionInViewPort3D();
+        const bool pasting = ed_.Duplication.CancelPaste();
         const bool aborted = ed_.Render.AbortRendering();
         // Then the ruler's mode ends.
         const bool ruler = ed_.Views.RulerB.Checked();
         if (ruler) {
             ed_.Views.DefaultMouseActionExecute();
         }
-        return aborted || inserting || ruler;
+        return aborted || inserting || pasting || ruler;
     }
     switch (KeyChar) {
     case u'Y':

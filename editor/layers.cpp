@@ -367,6 +367,7 @@ void TLayers::ToggleLayerLock(TQzLayer& Layer) {
             }
         }
     }
+    ed_.Removal.UpdateDeleteCabsAction();
     LayersChanged();
 }
 

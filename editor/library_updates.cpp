@@ -2,10 +2,12 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <set>
 
 #include "files/library_scan.h"
 #include "platform/core/message_box.h"
+#include "platform/core/system_helpers.h"
 
 namespace vendrel {
 
@@ -39,6 +41,15 @@ bool IsPlainModelFileName(const std::string& FileName) {
     }
     return endsWith(FileName, ".cabinet") || endsWith(FileName, ".rigging") ||
            endsWith(FileName, ".ornament");
+}
+
+bool IsPlainInstallerName(const std::string& FileName) {
+    if (FileName.empty() || FileName.find("..") != std::string::npos ||
+        FileName.find_first_of("/\\") != std::string::npos) {
+        return false;
+    }
+    return std::none_of(FileName.begin(), FileName.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
 TLibraryUpdates::TLibraryUpdates(TModelLibrary& Library, IUpdateTransport& Transport, TService Service)
@@ -111,13 +122,8 @@ void TLibraryUpdates::takeList() {
         return;
     }
     if (parsed->OffersNewerProgram(service_.Running)) {
-        // Announced only: nothing is downloaded or run, and the models are not compared (a newer
-        // program may read them differently).
-        finish();
-        MessageBoxService().MessageDlg("There is a newer version of the software: " + parsed->NewestVersion +
-                                           "\r\n\r\nYou can download it from:\r\n" + service_.BaseAddress +
-                                           parsed->Installer,
-                                       TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+        // The models are not compared whatever the answer: a newer program may read them differently.
+        offerNewerProgram(*parsed);
         return;
     }
     if (library_.UpdateList == list_.get()) {
@@ -128,6 +134,84 @@ void TLibraryUpdates::takeList() {
     library_.CompareWithUpdateList();
     CheckNewModelsOnInternet();
     ShowFilesToUpdate();
+}
+
+void TLibraryUpdates::offerNewerProgram(const TUpdateList& List) {
+    if (MessageBoxService().MessageDlg(
+            "There is a newer version of the software, do you want to download it and update it?",
+            TMsgDlgType::mtInformation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != TModalResult::mrYes) {
+        finish();
+        return;
+    }
+    const std::string url = service_.BaseAddress + List.Installer;
+    // Only a plain name lands in the private folder, and only over HTTPS.
+    if (!IsPlainInstallerName(List.Installer) || url.rfind("https://", 0) != 0 ||
+        !makeFolder("vendrel_installer_XXXXXX")) {
+        installerFailed();
+        return;
+    }
+    installer_ = folder_ / List.Installer;
+    if (ShowInstallerProgress) {
+        ShowInstallerProgress(0, 0);
+    }
+    transport_.FetchFiles(
+        {{url, installer_, kMaxInstallerBytes}},
+        [this](size_t, uint64_t Bytes, uint64_t Total) {
+            if (ShowInstallerProgress) {
+                ShowInstallerProgress(Bytes, Total);
+            }
+        },
+        [this](std::vector<IUpdateTransport::TFetched> Results) { installerArrived(Results); });
+}
+
+void TLibraryUpdates::installerArrived(const std::vector<IUpdateTransport::TFetched>& Results) {
+    if (Results.empty() || !Results.front().Error.empty()) {
+        installerFailed();
+        return;
+    }
+    if (HideInstallerProgress) {
+        HideInstallerProgress();
+    }
+    // A downloaded file is no program until it may be run; by its owner only.
+    std::error_code ec;
+    fs::permissions(installer_, fs::perms::owner_all, fs::perm_options::replace, ec);
+    int code = 0;
+    const bool started = StartInstaller ? StartInstaller(installer_, folder_, code)
+                                        : RunProcessAndWait(installer_.string(), "", folder_.string(), false,
+                                                            false, false, code);
+    if (started) {
+        folder_.clear(); // the installer's own from now on
+    } else {
+        MessageBoxService().MessageDlg("Error: " + std::to_string(code), TMsgDlgType::mtError,
+                                       {TMsgDlgBtn::mbOK});
+        removeFolder();
+    }
+    installer_.clear();
+    finish();
+    if (EndProgram) {
+        EndProgram();
+    }
+}
+
+void TLibraryUpdates::installerFailed() {
+    if (!installer_.empty() && HideInstallerProgress) {
+        HideInstallerProgress();
+    }
+    installer_.clear();
+    removeFolder();
+    finish();
+    // The program goes on as it is.
+    MessageBoxService().MessageDlg("It cannot be possible to download the file", TMsgDlgType::mtInformation,
+                                   {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo});
+}
+
+bool TLibraryUpdates::makeFolder(const char* Pattern) {
+    std::string pattern = (fs::temp_directory_path() / Pattern).string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        return false;
+    }
+    folder_ = pattern;
+    return true;
 }
 
 void TLibraryUpdates::CheckNewModelsOnInternet() {
@@ -167,8 +251,7 @@ void TLibraryUpdates::ShowFilesToUpdate() {
         reportFailures(failures);
         return;
     }
-    std::string pattern = (fs::temp_directory_path() / "vendrel_models_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
+    if (!makeFolder("vendrel_models_XXXXXX")) {
         finish();
         for (const TChosen& c : chosen) {
             failures.push_back(c.Name + ": no folder for the download could be made");
@@ -176,7 +259,6 @@ void TLibraryUpdates::ShowFilesToUpdate() {
         reportFailures(failures);
         return;
     }
-    folder_ = pattern;
     std::vector<IUpdateTransport::TFile> files;
     for (const TChosen& c : chosen) {
         files.push_back({c.Url, folder_ / c.FileName});
@@ -238,6 +320,13 @@ void TLibraryUpdates::reportFailures(const std::vector<std::string>& Failures) c
 
 void TLibraryUpdates::Cancel() {
     transport_.Cancel();
+    if (!installer_.empty()) {
+        installer_.clear();
+        if (HideInstallerProgress) {
+            HideInstallerProgress();
+        }
+        removeFolder();
+    }
     const bool downloading = !folder_.empty();
     removeFolder();
     if (downloading && HideProgress) {

@@ -9,8 +9,13 @@
 //
 // Downloads go into a private folder (created for them alone and removed on every path) under plain
 // file names taken from their links; each downloaded file must pass the library's own check of its
-// kind before it is imported, so an error page or a cut file never replaces a good model. A newer
-// program is announced with where to get it; nothing is downloaded or run for it.
+// kind before it is imported, so an error page or a cut file never replaces a good model.
+//
+// A newer program is offered: on Yes its installer is downloaded over the same client into a private
+// folder of its own, started there as a program of its own (not waited for), and the program ends.
+// The installer's name must be a plain file name and its address HTTPS, or nothing is downloaded. A
+// download that fails is told and the program goes on as it is, without comparing the models (a newer
+// program may read them differently), as after No.
 
 #include <cstdint>
 #include <filesystem>
@@ -33,6 +38,7 @@ public:
     struct TFile {
         std::string Url;
         std::filesystem::path Target;
+        uint64_t MaxBytes = 0; // 0: the transport's cap for a model file
     };
     // A transfer's end: Error is empty when it succeeded.
     struct TFetched {
@@ -73,6 +79,17 @@ public:
     // The download progress in the window's progress bar and status text; HideProgress ends it.
     std::function<void(const std::string& Text, double Value, double Max)> ShowProgress;
     std::function<void()> HideProgress;
+    // The installer's download in the start window's bars (Total 0 while unknown), hidden again.
+    std::function<void(uint64_t Bytes, uint64_t Total)> ShowInstallerProgress;
+    std::function<void()> HideInstallerProgress;
+    // Starts the downloaded installer in Folder; false with the system's error code when it cannot
+    // start. Unset: started as a program of its own that nobody waits for.
+    std::function<bool(const std::filesystem::path& Installer, const std::filesystem::path& Folder,
+                       int& ErrorCode)>
+        StartInstaller;
+    // Ends the program once the installer was started (or could not be): the window closes as its
+    // close box does.
+    std::function<void()> EndProgram;
 
     // Whether the service's address and list name are known; without them there is no check.
     bool Configured() const;
@@ -100,6 +117,12 @@ private:
     };
 
     void listArrived(const std::string& Text, const std::string& Error);
+    // The newer program of List: asked, downloaded, started; false when declined (the check is over).
+    void offerNewerProgram(const TUpdateList& List);
+    void installerArrived(const std::vector<IUpdateTransport::TFetched>& Results);
+    void installerFailed();
+    // A private folder for downloads, made under the system's temporary folder; false when it cannot be.
+    bool makeFolder(const char* Pattern);
     void takeList();
     void CheckNewModelsOnInternet();
     void ShowFilesToUpdate();
@@ -123,10 +146,18 @@ private:
     std::unique_ptr<TUpdateList> list_;
     std::vector<std::string> newInternetModels_;
     std::filesystem::path folder_;
+    std::filesystem::path installer_; // the installer's download while it runs
 };
 
 // Whether a file name taken from a link is a plain name of a model file: not empty, no folder part,
 // ending in ".cabinet", ".rigging" or ".ornament".
 bool IsPlainModelFileName(const std::string& FileName);
+
+// Whether the installer's name from the list is a plain file name: not empty, no folder part, no "..",
+// no control character.
+bool IsPlainInstallerName(const std::string& FileName);
+
+// The largest installer downloaded (bytes).
+constexpr uint64_t kMaxInstallerBytes = uint64_t{1} << 30;
 
 } // namespace vendrel

@@ -132,6 +132,7 @@ void TLocking::LockedListNotify() {
     UnlockAllAction.SetEnabled(any);
     UnlockSelAction.SetEnabled(any);
     SelectAllLockedAction.SetEnabled(any);
+    ed_.Removal.UpdateDeleteCabsAction();
 }
 
 void TLocking::SelectionChanged() {

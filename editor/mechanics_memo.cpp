@@ -6,6 +6,7 @@
 #include "acoustics/line_array.h"
 #include "acoustics/rigging_frame.h"
 #include "editor/units.h"
+#include "platform/core/numeric.h"
 
 namespace vendrel {
 
@@ -58,9 +59,13 @@ void pickPointBlock(const TMechanicalData& d, const Printer& p, TMechanicsMemo& 
         }
         return;
     }
-    if (adapters.TwoAdapters) {
-        m.FrontPointLabel = adapters.FrontRigPoints;
-        m.FlyPointLabel = adapters.RearRigPoints;
+    // This dialog numbers the rear adapter's rig points R and R - 2 from the middle pick point R (half
+    // of them, ties to even); the report prints them as pick points (AdapterTexts). A frame too short
+    // for a rear pair of real points flies from its end points.
+    const int32_t r = RoundHalfEven<int32_t>(d.NPickPoints * 0.5);
+    if (d.FliesWithAdapter && r - 2 >= 1) {
+        m.FrontPointLabel = "3 - 1";
+        m.FlyPointLabel = std::to_string(r) + " - " + std::to_string(r - 2);
         out.push_back("     Fly with Adapters:");
         out.push_back("         Front Adapter with hole on right" + kNarrow +
                       "rig Points: " + m.FrontPointLabel);
@@ -162,8 +167,10 @@ TMechanicsMemo MechanicsMemo(const TMechanicsMemoInput& In, const TUnits& Units,
     out.push_back("  Cluster Name" + kWide + " XXXXXXXX");
     out.push_back("  Cluster Top Origin" + kNarrow + p.len(d.ElevationOrigin));
     if (d.RigFrameExists) {
+        // A load at the rating is the frame's limit: the line warns there already, the safe side for
+        // a rigger, while the record (and the warning box) count only a load above it as exceeded.
         out.push_back("  Array Weight" + kWide + p.mass(d.FrameLoad) +
-                      (d.WeightExceded ? " Maximum Exceeded !!!!!!" : ""));
+                      (d.MaxSupportWeightOnRigging > d.FrameLoad ? "" : " Maximum Exceeded !!!!!!"));
     }
     out.push_back("  Aproximated Cable Weight" + kNarrow + p.mass(d.CableWeight));
     out.push_back("  Total Weight" + kWide + p.mass(d.TotalWeight));

@@ -148,6 +148,16 @@ void TRemoval::DeleteCabsActionExecute() {
     ed_.ShowMemoryInfo();
 }
 
+void TRemoval::UpdateDeleteCabsAction() {
+    bool any = false;
+    if (const TCabinetKind* cabinets = ed_.Kinds.Get<TCabinetKind>()) {
+        cabinets->ForEachObject([&](TQzControl3D& c) {
+            any = any || (!IsProtected(c) && cabinets->IsRowTicked(static_cast<TCabinet&>(c)));
+        });
+    }
+    DeleteCabsAction.SetEnabled(any);
+}
+
 void TRemoval::DeleteVenueActionExecute() {
     if (MessageBoxService().MessageDlg("Do you want to remove all Zones?", TMsgDlgType::mtWarning,
                                        {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != TModalResult::mrYes) {

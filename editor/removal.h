@@ -37,6 +37,9 @@ public:
     // ticked.
     TUIAction DeleteCabsAction{"Delete Cabinets"};
     void DeleteCabsActionExecute();
+    // "Delete Cabinets" is enabled while it can take a cabinet: a loose cabinet's row is ticked and the
+    // cabinet is not protected. Run when the selection, the rows' boxes or the locks change.
+    void UpdateDeleteCabsAction();
     // "Clear Venue": asks "Do you want to remove all Zones?" and removes every zone, locks or not;
     // ornaments and their tabs stay.
     TUIAction DeleteVenueAction{"Clear Venue"};

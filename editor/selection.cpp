@@ -116,9 +116,10 @@ void TSelection::CountSelectedByKind(int StartIndex) {
 
 void TSelection::EnableSelectionActions(bool Enabled) {
     for (TUIAction* a : {&DeleteAction, &DuplicateOffsetAction, &DuplicateSymXAction, &DuplicateSymYAction,
-                         &ed_.Duplication.CopyAction, &ed_.Removal.DeleteCabsAction}) {
+                         &ed_.Duplication.CopyAction}) {
         a->SetEnabled(Enabled);
     }
+    ed_.Removal.UpdateDeleteCabsAction();
     ed_.Layers.CreateAndAssignLayerAction.SetEnabled(Enabled && ed_.Layers.LayerList.size() >= 2);
     // An emptied selection: the next Ctrl+D asks for its offsets again.
     if (!Enabled) {

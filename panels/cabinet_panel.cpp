@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QToolButton>
 
 namespace vendrel {
@@ -297,6 +298,21 @@ void TCabinetsFr::UpdateValues() {
     }
     paintBackground(cabinet->IsObjectSelected());
     UpdateLockUnlock();
+}
+
+void TCabinetsFr::mousePressEvent(QMouseEvent* Event) {
+    if (Event->button() != Qt::RightButton || !OnCabinetMenu || AsignedCabinet == nullptr) {
+        TObjectPanel::mousePressEvent(Event);
+        return;
+    }
+    Event->accept();
+    paintBackground(true);
+    const QPointer<TCabinetsFr> self(this);
+    OnCabinetMenu(Event->globalPosition().toPoint());
+    // The menu's command may have taken the row with its cabinet.
+    if (self && AsignedCabinet != nullptr) {
+        paintBackground(AsignedCabinet->IsObjectSelected());
+    }
 }
 
 void TCabinetsFr::UpdateLockUnlock() {

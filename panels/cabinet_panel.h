@@ -8,7 +8,11 @@
 
 #include "panels/object_panel.h"
 
+#include <functional>
+
 class QCheckBox;
+class QMouseEvent;
+class QPoint;
 class QComboBox;
 class QLineEdit;
 
@@ -69,8 +73,13 @@ public:
     QCheckBox* SelCheckBox = nullptr;
     QWidget* BackgroundRect = nullptr;
 
+    // The window's cabinet menu, opened at the mouse (global position) by a right press on the row and
+    // shown until it closes; the row looks pressed meanwhile.
+    std::function<void(const QPoint& GlobalPos)> OnCabinetMenu;
+
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
 
 private:
     void paintBackground(bool Selected);

@@ -9,7 +9,7 @@
 #include "editor/kinds/cluster_kind.h"
 #include "editor/units.h"
 #include "panels/cabinet_panel.h"
-#include "panels/row_list.h"
+#include "panels/row_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace vendrel {
 
@@ -107,55 +108,115 @@ void TCabClusterFr::UpdateValues() {
 // ---------------------------------------------------------------------------------------------------
 // The rows of a group
 
-TGroupCabinetRows::TGroupCabinetRows(IPanelHost& Host, IGroupCommands& Commands, TRowList& Rows)
-    : host_(Host), commands_(Commands), list_(Rows) {}
+// A cabinet's row without its widget: the cabinet's view for the window (what the window asks of the
+// cabinet's row reaches the widget while one shows the row), and the row's name.
+class TGroupCabinetRows::TItem : public IObjectPanel {
+public:
+    TItem(const TGroupCabinetRows& Rows, TCabinet& Cabinet, QString Name)
+        : Cabinet(&Cabinet), Name(std::move(Name)), rows_(Rows) {}
+
+    // IObjectPanel
+    void UpdateValues() override {
+        if (TCabClusterFr* row = rows_.ShownRow(Index)) {
+            row->UpdateValues();
+        }
+    }
+    void UpdateLockUnlock() override {}
+    void ObjectDetached() override {
+        Cabinet = nullptr;
+        if (TCabClusterFr* row = rows_.ShownRow(Index)) {
+            row->ObjectDetached();
+        }
+    }
+    void ShowSelected(bool Selected) override {
+        if (TCabClusterFr* row = rows_.ShownRow(Index)) {
+            row->ShowSelected(Selected);
+        }
+    }
+    std::string FocusedField() const override {
+        const TCabClusterFr* row = rows_.ShownRow(Index);
+        return row != nullptr ? row->FocusedField() : std::string();
+    }
+
+    TCabinet* Cabinet = nullptr; // not owned; null once the cabinet is gone
+    QString Name;
+    size_t Index = 0; // the row's place in the list
+
+private:
+    const TGroupCabinetRows& rows_;
+};
+
+TGroupCabinetRows::TGroupCabinetRows(IPanelHost& Host, IGroupCommands& Commands, QWidget* Parent)
+    : host_(Host), commands_(Commands) {
+    TRowWindow::TRowKind kind;
+    kind.Make = [this](QWidget* parent) { return new TCabClusterFr(host_, commands_, parent); };
+    kind.Columns = [](QWidget* row) { return static_cast<TCabClusterFr*>(row)->TitledFields(); };
+    kind.Bind = [this](QWidget* row, size_t index) { bind(*static_cast<TCabClusterFr*>(row), index); };
+    kind.Unbind = [](QWidget* row) {
+        auto* r = static_cast<TCabClusterFr*>(row);
+        r->AsignedCabinet = nullptr;
+        r->AsignedCluster = nullptr;
+    };
+    list_ = new TRowWindow(GroupCabinetTitles(), std::move(kind), Parent);
+    list_->Rows()->setObjectName(QStringLiteral("FramedScrollBox"));
+}
+
+TGroupCabinetRows::~TGroupCabinetRows() {
+    // The list's widgets bind rows through this object: they go first.
+    delete list_.data();
+}
 
 void TGroupCabinetRows::Sync(TCluster& Group) {
+    group_ = &Group;
     const auto& cabinets = Group.CabinetList();
-    std::vector<TCabClusterFr*> kept;
-    for (TCabClusterFr* row : rows_) {
-        if (row->AsignedCabinet != nullptr &&
-            std::find(cabinets.begin(), cabinets.end(), row->AsignedCabinet) != cabinets.end()) {
-            kept.push_back(row);
-            continue;
+    // Rows stay with their cabinets; a row whose cabinet went has already been told.
+    std::unordered_map<const TCabinet*, std::unique_ptr<TItem>> kept;
+    kept.reserve(items_.size());
+    for (auto& item : items_) {
+        if (item->Cabinet != nullptr) {
+            const TCabinet* cabinet = item->Cabinet;
+            kept.emplace(cabinet, std::move(item));
         }
-        if (row->AsignedCabinet != nullptr) {
-            DetachPanel(*row->AsignedCabinet);
-        }
-        list_.RemoveRow(row);
     }
-    rows_.clear();
-    bool added = false;
+    items_.clear();
+    items_.reserve(cabinets.size());
     for (TCabinet* cabinet : cabinets) {
-        const auto it = std::find_if(kept.begin(), kept.end(), [cabinet](const TCabClusterFr* r) {
-            return r->AsignedCabinet == cabinet;
-        });
-        if (it != kept.end()) {
-            rows_.push_back(*it);
-            continue;
+        std::unique_ptr<TItem> item;
+        if (const auto it = kept.find(cabinet); it != kept.end()) {
+            item = std::move(it->second);
+        } else {
+            item = std::make_unique<TItem>(*this, *cabinet, QStr(commands_.NextRowName()));
+            AttachPanel(*cabinet, item.get());
         }
-        auto* row = new TCabClusterFr(host_, commands_, list_.Rows());
-        row->setObjectName(QStr(commands_.NextRowName()));
-        row->AsignedCluster = &Group;
-        row->AsignedCabinet = cabinet;
-        AttachPanel(*cabinet, row);
-        list_.AddRow(row, row->TitledFields());
-        rows_.push_back(row);
-        added = true;
+        item->Index = items_.size();
+        items_.push_back(std::move(item));
     }
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        rows_[i]->setProperty("Tag", static_cast<int>(i + 1));
-        rows_[i]->UpdateValues();
-    }
-    if (added) {
-        list_.SortRows(std::vector<QWidget*>(rows_.begin(), rows_.end()));
-    }
+    // Rows of cabinets no longer in the group go with the map; each one leaves its cabinet as it goes.
+    kept.clear();
+    list_->SetCount(items_.size());
+}
+
+void TGroupCabinetRows::bind(TCabClusterFr& Row, size_t Index) {
+    const TItem& item = *items_.at(Index);
+    Row.AsignedCluster = group_;
+    Row.AsignedCabinet = item.Cabinet;
+    Row.setObjectName(item.Name);
+    Row.setProperty("Tag", static_cast<int>(Index + 1));
+    Row.UpdateValues();
 }
 
 void TGroupCabinetRows::Detach() {
-    for (TCabClusterFr* row : rows_) {
-        row->AsignedCluster = nullptr;
-    }
+    // Every widget bound again forgets the group (and fills nothing without it).
+    group_ = nullptr;
+    list_->RefillRows();
+}
+
+TCabClusterFr* TGroupCabinetRows::operator[](size_t Index) const {
+    return static_cast<TCabClusterFr*>(list_->ShowRow(Index));
+}
+
+TCabClusterFr* TGroupCabinetRows::ShownRow(size_t Index) const {
+    return static_cast<TCabClusterFr*>(list_->RowWidget(Index));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -292,14 +353,11 @@ void TGroupFr::AddCabinetColumn(QHBoxLayout& Line) {
     header->addWidget(Button4);
     header->addStretch(1);
     rightColumn->addLayout(header);
-    AddCabinetList(GroupCabinetTitles(), right);
+    rows_ = std::make_unique<TGroupCabinetRows>(Host(), groupCommands_, right);
+    Rows = rows_->List();
+    AddHeaderSpacer(*Rows->Header());
     rightColumn->addWidget(Rows, 1);
     Line.addWidget(right, 1);
-    rows_ = std::make_unique<TGroupCabinetRows>(Host(), groupCommands_, *Rows);
-}
-
-const std::vector<TCabClusterFr*>& TGroupFr::CabinetRows() const {
-    return rows_->Rows();
 }
 
 TQzControl3D* TGroupFr::ShownObject() const {

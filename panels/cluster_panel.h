@@ -10,6 +10,9 @@
 // always metres; spacings are in the unit shown, 0 .. 200 of it.
 
 #include "panels/group_panel.h"
+#include "panels/row_window.h"
+
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -30,7 +33,6 @@ class IClusterCommands;
 class IGroupCommands;
 class TCabinet;
 class TCluster;
-class TRowList;
 
 // A cabinet's row in a cluster's or a steered column's panel.
 class TCabClusterFr : public TGroupCabinetRow {
@@ -49,23 +51,43 @@ private:
     IGroupCommands& commands_;
 };
 
-// The cabinet rows of a group's panel, kept with their cabinets: rows of cabinets gone go, a new
-// cabinet gets a new row named by the window's running number; every row is tagged with its place
-// (from 1) and filled.
+// The cabinet rows of a group's panel: a row per cabinet, in the group's order, kept with its cabinet
+// (it is the cabinet's view, so a cabinet gone takes its row along), named by the window's running
+// number when its cabinet comes and tagged with its place (from 1). The rows stand in a TRowWindow:
+// only those in its window have a widget (a TCabClusterFr), bound to them as the list scrolls, so that
+// a group of 100 x 100 cabinets makes a screenful of widgets, not ten thousand.
 class TGroupCabinetRows {
 public:
-    TGroupCabinetRows(IPanelHost& Host, IGroupCommands& Commands, TRowList& Rows);
+    TGroupCabinetRows(IPanelHost& Host, IGroupCommands& Commands, QWidget* Parent);
+    ~TGroupCabinetRows();
+    TGroupCabinetRows(const TGroupCabinetRows&) = delete;
+    TGroupCabinetRows& operator=(const TGroupCabinetRows&) = delete;
 
+    // The rows follow the group's cabinets: rows of cabinets gone go, a new cabinet gets a new row,
+    // and every row shown is filled again.
     void Sync(TCluster& Group);
     // The group is gone: the rows forget it.
     void Detach();
-    const std::vector<TCabClusterFr*>& Rows() const { return rows_; }
+
+    // One row per cabinet.
+    size_t size() const { return items_.size(); }
+    // The widget of the Index-th cabinet's row, the list scrolled first to bring it into its window
+    // when it stands outside (as the user would before using it).
+    TCabClusterFr* operator[](size_t Index) const;
+    // The widget showing the Index-th cabinet's row now; null while the row is outside the window.
+    TCabClusterFr* ShownRow(size_t Index) const;
+    // The list showing the rows; it goes with them.
+    TRowWindow* List() const { return list_; }
 
 private:
+    class TItem;
+    void bind(TCabClusterFr& Row, size_t Index);
+
     IPanelHost& host_;
     IGroupCommands& commands_;
-    TRowList& list_;
-    std::vector<TCabClusterFr*> rows_;
+    QPointer<TRowWindow> list_;
+    TCluster* group_ = nullptr; // not owned
+    std::vector<std::unique_ptr<TItem>> items_;
 };
 
 // The titles over the cabinet rows.
@@ -90,7 +112,9 @@ public:
     QCheckBox* InvertDirectionCB = nullptr;
     QLineEdit* RotZNumberBox = nullptr; // "Y"
     QLineEdit* RotYNumberBox = nullptr; // "Z"
-    const std::vector<TCabClusterFr*>& CabinetRows() const;
+    // The cabinet rows' list (its rows' parent is "FramedScrollBox").
+    TRowWindow* Rows = nullptr;
+    TGroupCabinetRows& CabinetRows() const { return *rows_; }
 
 protected:
     TGroupFr(IPanelHost& Host, IGroupCommands& Commands, QWidget* Parent);

@@ -71,19 +71,23 @@ QGroupBox* TGroupPanel::AddPositionBox(const QString& Name, std::function<void()
 }
 
 TRowList* TGroupPanel::AddCabinetList(const std::vector<QString>& Titles, QWidget* Parent) {
-    Rows = new TRowList(Titles, Parent);
-    Rows->Rows()->setObjectName(QStringLiteral("FramedScrollBox"));
+    auto* rows = new TRowList(Titles, Parent);
+    rows->Rows()->setObjectName(QStringLiteral("FramedScrollBox"));
+    AddHeaderSpacer(*rows->Header());
+    return rows;
+}
+
+void TGroupPanel::AddHeaderSpacer(QWidget& Header) {
     // The header's titles stand over the first row's fields; the spacer only holds the header's right
     // end clear where the rows' scroll bar stands.
-    auto* header = new QHBoxLayout(Rows->Header());
-    header->setContentsMargins(0, 0, 0, 0);
-    header->addStretch(1);
-    LayoutScroll = new QWidget(Rows->Header());
+    auto* line = new QHBoxLayout(&Header);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addStretch(1);
+    LayoutScroll = new QWidget(&Header);
     LayoutScroll->setObjectName(QStringLiteral("LayoutScroll"));
     LayoutScroll->setFixedWidth(16);
-    header->addWidget(LayoutScroll);
+    line->addWidget(LayoutScroll);
     LayoutScroll->hide();
-    return Rows;
 }
 
 bool TGroupPanel::PlacementGuard() const {
@@ -98,7 +102,13 @@ bool TGroupPanel::GroupLocked() const {
 // ---------------------------------------------------------------------------------------------------
 // A cabinet's row
 
-TGroupCabinetRow::TGroupCabinetRow(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host, Parent) {}
+TGroupCabinetRow::TGroupCabinetRow(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host, Parent) {
+    // A row has no lock button and no layer of its own (its group's panel shows them): the panel's
+    // parts stay hidden rather than lie unplaced in the row's corner, in the way of clicks and Tab.
+    LockButton()->hide();
+    LayerColorRect()->hide();
+    LayerNameLabel()->hide();
+}
 
 void TGroupCabinetRow::AddActiveBox(QHBoxLayout& Row, std::function<void(bool)> Set,
                                     std::function<bool()> Guard) {

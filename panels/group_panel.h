@@ -40,7 +40,6 @@ public:
     QLineEdit* ArraySelZ = nullptr;
     QLineEdit* ArraySelY = nullptr;
     QToolButton* Button4 = nullptr; // On / Off
-    TRowList* Rows = nullptr;
     // The spacer at the right end of the rows' header, shown with more than eight cabinets.
     QWidget* LayoutScroll = nullptr;
 
@@ -51,8 +50,10 @@ protected:
                             QWidget* Parent);
     // The position box with its X, Y and Z fields; Placed runs after each of them commits.
     QGroupBox* AddPositionBox(const QString& Name, std::function<void()> Placed, QWidget* Parent);
-    // The list of cabinet rows under Titles, with the spacer at its header's right end.
+    // A list of cabinet rows under Titles, with the spacer at its header's right end.
     TRowList* AddCabinetList(const std::vector<QString>& Titles, QWidget* Parent);
+    // The spacer at the right end of a cabinet list's header.
+    void AddHeaderSpacer(QWidget& Header);
     // The placement fields commit nothing: no object shown, or the window closing.
     bool PlacementGuard() const;
     // The shown object or its layer is locked.

@@ -307,11 +307,11 @@ TLineArrayConfigFr::TLineArrayConfigFr(IPanelHost& Host, ILineArrayCommands& Com
     outer->addWidget(middle);
 
     // Right: a row per cabinet.
-    AddCabinetList({QStringLiteral("On / Off"), QStringLiteral("Item Number"), QStringLiteral("Model Name"),
-                    QStringLiteral("Splay Angle"), QStringLiteral("Absolute Angle"),
-                    QStringLiteral("Horn Directivity"), QStringLiteral("DSP Preset"),
-                    QStringLiteral("External DSP Process")},
-                   this);
+    Rows = AddCabinetList({QStringLiteral("On / Off"), QStringLiteral("Item Number"),
+                           QStringLiteral("Model Name"), QStringLiteral("Splay Angle"),
+                           QStringLiteral("Absolute Angle"), QStringLiteral("Horn Directivity"),
+                           QStringLiteral("DSP Preset"), QStringLiteral("External DSP Process")},
+                          this);
     outer->addWidget(Rows, 1);
 }
 

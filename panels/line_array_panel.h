@@ -80,6 +80,7 @@ public:
     QToolButton* MechanicalViewB = nullptr; // "Show Mechanical Data"
     QToolButton* ArrayReportB = nullptr;    // "Save Report" (developer mode)
     QLabel* WarningLabel = nullptr;
+    TRowList* Rows = nullptr;
     const std::vector<TCabArrayFr*>& CabinetRows() const { return rows_; }
 
     // Stacks the cabinet rows in array order and scrolls to the last one.

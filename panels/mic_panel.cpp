@@ -106,6 +106,7 @@ TSingleMicFr::TSingleMicFr(IPanelHost& Host, TMeasureResponses& Responses, QWidg
     TFieldDescriptor length;
     length.Unit = TUnitKind::Length;
     length.Format = "0.000";
+    length.Step = 1.0; // a point steps by whole units, not by the position step of the objects
     length.Min = -5000;
     length.Max = 5000;
     length.Guard = guarded;

@@ -10,18 +10,73 @@
 
 namespace vendrel {
 
+// ---------------------------------------------------------------------------------------------------
+// Column titles
+
+TColumnTitles::TColumnTitles(const std::vector<QString>& Titles, QWidget& Header,
+                             std::function<std::vector<QWidget*>()> FirstShown)
+    : header_(Header), firstShown_(std::move(FirstShown)) {
+    for (const QString& title : Titles) {
+        auto* label = new QLabel(title, &header_);
+        label->setAlignment(Qt::AlignCenter);
+        label->hide();
+        titles_.push_back(label);
+    }
+}
+
+void TColumnTitles::Request() {
+    if (pending_) {
+        return;
+    }
+    pending_ = true;
+    // The header is the call's context: a list freed before it runs takes the call with it.
+    QMetaObject::invokeMethod(
+        &header_,
+        [this] {
+            pending_ = false;
+            Place();
+        },
+        Qt::QueuedConnection);
+}
+
+void TColumnTitles::Place() {
+    const std::vector<QWidget*> columns = firstShown_();
+    if (columns.empty()) {
+        for (QWidget* title : titles_) {
+            title->hide();
+        }
+        return;
+    }
+    for (size_t k = 0; k < titles_.size() && k < columns.size(); ++k) {
+        const QWidget* field = columns[k];
+        const QPoint at = field->mapTo(header_.window(), QPoint(0, 0));
+        const QPoint local = header_.mapFrom(header_.window(), at);
+        titles_[k]->setGeometry(local.x(), 0, field->width(), header_.height());
+        titles_[k]->show();
+    }
+}
+
+void TColumnTitles::SetWidget(size_t Column, QWidget* Widget) {
+    if (Column >= titles_.size()) {
+        return;
+    }
+    Widget->setParent(&header_);
+    Widget->setVisible(titles_[Column]->isVisible());
+    delete titles_[Column];
+    titles_[Column] = Widget;
+    Place();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// A list of the caller's rows
+
 TRowList::TRowList(const std::vector<QString>& Titles, QWidget* Parent) : QWidget(Parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     header_ = new QWidget(this);
     header_->setFixedHeight(18);
-    for (const QString& title : Titles) {
-        auto* label = new QLabel(title, header_);
-        label->setAlignment(Qt::AlignCenter);
-        label->hide();
-        titles_.push_back(label);
-    }
+    titles_ = std::make_unique<TColumnTitles>(Titles, *header_, [this] { return firstShownColumns(); });
     outer->addWidget(header_);
     scroll_ = new QScrollArea(this);
     scroll_->setWidgetResizable(true);
@@ -50,10 +105,10 @@ void TRowList::RemoveRow(QWidget* Row) {
     }
     layout_->removeWidget(Row);
     // Hidden and freed later under its parent: taking it out of the window now would walk the
-    // window's whole focus chain once per row, minutes for the rows of a 100 x 100 cluster.
+    // window's whole focus chain once per row.
     Row->hide();
     Row->deleteLater();
-    placeHeader();
+    titles_->Place();
 }
 
 void TRowList::SortRows(const std::vector<QWidget*>& Order) {
@@ -77,14 +132,7 @@ void TRowList::ScrollTo(QWidget* Row) {
 }
 
 void TRowList::SetColumnHeader(size_t Column, QWidget* Widget) {
-    if (Column >= titles_.size()) {
-        return;
-    }
-    Widget->setParent(header_);
-    Widget->setVisible(titles_[Column]->isVisible());
-    delete titles_[Column];
-    titles_[Column] = Widget;
-    placeHeader();
+    titles_->SetWidget(Column, Widget);
 }
 
 bool TRowList::eventFilter(QObject* Watched, QEvent* Event) {
@@ -92,22 +140,12 @@ bool TRowList::eventFilter(QObject* Watched, QEvent* Event) {
     const QEvent::Type t = Event->type();
     if (t == QEvent::LayoutRequest || t == QEvent::Resize || t == QEvent::Move || t == QEvent::Show ||
         t == QEvent::Hide) {
-        // One placing for every event up to it: a thousand new rows ask once, not once each.
-        if (!headerPending_) {
-            headerPending_ = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    headerPending_ = false;
-                    placeHeader();
-                },
-                Qt::QueuedConnection);
-        }
+        titles_->Request();
     }
     return QWidget::eventFilter(Watched, Event);
 }
 
-void TRowList::placeHeader() {
+std::vector<QWidget*> TRowList::firstShownColumns() const {
     for (int i = 0; i < layout_->count(); ++i) {
         QWidget* row = layout_->itemAt(i)->widget();
         if (row == nullptr || !row->isVisibleTo(rows_)) {
@@ -115,21 +153,11 @@ void TRowList::placeHeader() {
         }
         const auto it =
             std::find_if(entries_.begin(), entries_.end(), [row](const Entry& e) { return e.Row == row; });
-        if (it == entries_.end()) {
-            continue;
+        if (it != entries_.end()) {
+            return it->Columns;
         }
-        for (size_t k = 0; k < titles_.size() && k < it->Columns.size(); ++k) {
-            const QWidget* field = it->Columns[k];
-            const QPoint at = field->mapTo(header_->window(), QPoint(0, 0));
-            const QPoint local = header_->mapFrom(header_->window(), at);
-            titles_[k]->setGeometry(local.x(), 0, field->width(), header_->height());
-            titles_[k]->show();
-        }
-        return;
     }
-    for (QWidget* title : titles_) {
-        title->hide();
-    }
+    return {};
 }
 
 } // namespace vendrel

@@ -1,13 +1,18 @@
 #pragma once
-// A list of rows, one per element (loose cabinets, an array's elements, a cluster's cabinets, beams,
-// measurement points, layers, EQ bands ...): the rows stacked in a scroll area, with column titles
-// that stand over the fields of the first row shown and follow it when the rows are laid out again,
-// resized or scrolled sideways. No row shown: no titles. Rows are the caller's widgets; the list
-// takes them as children and frees a row it is asked to remove once control is back in the event
-// loop (a row may remove itself from one of its own handlers).
+// A list of rows, one per element (loose cabinets, an array's elements, beams, measurement points,
+// layers, EQ bands ...): the rows stacked in a scroll area, with column titles that stand over the
+// fields of the first row shown and follow it when the rows are laid out again, resized or scrolled
+// sideways. No row shown: no titles. Rows are the caller's widgets; the list takes them as children
+// and frees a row it is asked to remove once control is back in the event loop (a row may remove
+// itself from one of its own handlers).
+//
+// Lists that can grow to thousands of rows (a cluster's cabinets) use TRowWindow (row_window.h),
+// which makes widgets only for the rows in its window.
 
 #include <QWidget>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -15,6 +20,31 @@ class QScrollArea;
 class QVBoxLayout;
 
 namespace vendrel {
+
+// The column titles over a list's rows: labels in the list's header that stand over the fields of the
+// first row shown. No row shown: no titles.
+class TColumnTitles {
+public:
+    // FirstShown gives the fields under the titles of the first row shown, in the titles' order (empty
+    // when no row is shown).
+    TColumnTitles(const std::vector<QString>& Titles, QWidget& Header,
+                  std::function<std::vector<QWidget*>()> FirstShown);
+
+    // Places the titles once control is back in the event loop, where the rows' own layouts have
+    // settled: every request up to then asks once (a thousand new rows, one placing).
+    void Request();
+    void Place();
+    // A widget of the header (a box that ticks every row) takes the place of a column's title; the
+    // header takes it as a child and places it over that column like a title.
+    void SetWidget(size_t Column, QWidget* Widget);
+    const std::vector<QWidget*>& Titles() const { return titles_; }
+
+private:
+    QWidget& header_;
+    std::vector<QWidget*> titles_;
+    std::function<std::vector<QWidget*>()> firstShown_;
+    bool pending_ = false;
+};
 
 class TRowList : public QWidget {
     Q_OBJECT
@@ -29,8 +59,7 @@ public:
     void SortRows(const std::vector<QWidget*>& Order);
     // Scrolls the list so that the row stands in its middle.
     void ScrollTo(QWidget* Row);
-    // A widget of the header (a box that ticks every row) takes the place of a column's title; the
-    // list takes it as a child and places it over that column like a title.
+    // A widget of the header takes the place of a column's title (TColumnTitles::SetWidget).
     void SetColumnHeader(size_t Column, QWidget* Widget);
 
     // The widget holding the rows (the rows' parent) and the scroll area around it.
@@ -47,16 +76,15 @@ private:
         QWidget* Row = nullptr;
         std::vector<QWidget*> Columns;
     };
-    void placeHeader();
+    // The fields of the first row shown, in layout order.
+    std::vector<QWidget*> firstShownColumns() const;
 
     QWidget* header_ = nullptr;
-    std::vector<QWidget*> titles_;
+    std::unique_ptr<TColumnTitles> titles_;
     QScrollArea* scroll_ = nullptr;
     QWidget* rows_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
     std::vector<Entry> entries_;
-    // A placing of the titles is queued.
-    bool headerPending_ = false;
 };
 
 } // namespace vendrel

@@ -222,6 +222,7 @@ void TCabinetKind::SelCabCheckBoxClick(bool Ticked) {
             panel->ShowTicked(Ticked);
         }
     }
+    ed_.Removal.UpdateDeleteCabsAction();
 }
 
 bool TCabinetKind::IsRowTicked(const TCabinet& Cabinet) const {

@@ -8,6 +8,8 @@
 #include "editor/editor.h"
 #include "editor/line_array_edits.h"
 #include "editor/object_panels.h"
+#include "editor/rigging_marks.h"
+#include "editor/scene_objects.h"
 #include "editor/units.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/context3d.h"
@@ -311,10 +313,35 @@ void TLineArrayKind::SetMoving(TQzControl3D& Obj, bool Moving) {
 }
 
 void TLineArrayKind::Render(TControl3D* Sender, TContext3D& Context) {
-    // The mechanical view shows no selection boxes.
-    if (!ed_.State.MechanicalView) {
-        RenderElementSelection(Sender, Context);
+    // The mechanical view shows no selection boxes and draws the pick points its own way.
+    if (ed_.State.MechanicalView) {
+        return;
     }
+    RenderElementSelection(Sender, Context);
+    renderRiggingMarks(Sender, Context);
+}
+
+void TLineArrayKind::renderRiggingMarks(TControl3D* Sender, TContext3D& Context) const {
+    const auto* drawn = dynamic_cast<const TArrayElementModel3D*>(Sender);
+    const TCabArray* array = Cast(ObjectOf3D(Sender));
+    if (drawn == nullptr || array == nullptr || !array->IsObjectSelected() ||
+        &drawn->Element() != array->MechanicalData().RigFrame) {
+        return;
+    }
+    const TRiggingMarks marks = RiggingMarks(*array);
+    if (marks.Lines.empty() && marks.Cubes.empty()) {
+        return;
+    }
+    const TMatrix3D saved = Context.CurrentMatrix();
+    Context.SetMatrix(drawn->DrawMatrix());
+    const TAlphaColor color = LayerColor(*array);
+    for (const TRiggingMarks::TLine& line : marks.Lines) {
+        Context.DrawLine(line.From, line.To, 0.8f, color);
+    }
+    for (const TPoint3D& cube : marks.Cubes) {
+        Context.FillCube(cube, ed_.ObjectMouse.RotationPointSize, 0.8f, TAlphaColors::White);
+    }
+    Context.SetMatrix(saved);
 }
 
 // ---------------------------------------------------------------------------------------------------

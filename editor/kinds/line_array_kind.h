@@ -121,6 +121,8 @@ public:
 
 private:
     void enableAutoSplay();
+    // The rigging marks of a selected array on the drawing of its rigging frame.
+    void renderRiggingMarks(TControl3D* Sender, TContext3D& Context) const;
 };
 
 } // namespace vendrel

@@ -61,6 +61,7 @@ public:
         auto* row = new TCabinetsFr(pages_.Editor().PanelHost, Parts.Rows->Rows());
         row->setObjectName(QString::fromStdString(Request.Name));
         row->AsignedCabinet = &static_cast<TCabinet&>(Obj);
+        row->OnCabinetMenu = [this](const QPoint& At) { pages_.PopupCabinetMenu(true, At); };
         Parts.Rows->AddRow(row, row->TitledFields());
         return row;
     }

@@ -13,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -32,6 +33,28 @@ QToolButton* commandButton(const QString& Name, QAction* Action, QWidget* Parent
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return b;
 }
+
+// Opens the cabinet menu at a right press on the widgets it watches (a press on a row's field stays
+// the field's).
+class TRightPressMenu : public QObject {
+public:
+    TRightPressMenu(TObjectPages& Pages, QObject* Parent) : QObject(Parent), pages_(Pages) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::MouseButtonPress) {
+            const auto* press = static_cast<QMouseEvent*>(Event);
+            if (press->button() == Qt::RightButton) {
+                pages_.PopupCabinetMenu(false, press->globalPosition().toPoint());
+                return true;
+            }
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    TObjectPages& pages_;
+};
 
 class TDSPPage : public TKindPage {
 public:
@@ -88,6 +111,10 @@ public:
                          list);
         Parts.Rows->Scroll()->setObjectName(QStringLiteral("ListDSPScroll"));
         Parts.Rows->Rows()->setObjectName(QStringLiteral("ListDSPScrollBox"));
+        // A right press on the list, its rows or the space under them opens the window's cabinet menu.
+        auto* menu = new TRightPressMenu(pages_, Parts.Rows);
+        Parts.Rows->Rows()->installEventFilter(menu);
+        Parts.Rows->Scroll()->viewport()->installEventFilter(menu);
         listColumn->addWidget(Parts.Rows, 1);
         line->addWidget(list, 1);
         rows_ = Parts.Rows;

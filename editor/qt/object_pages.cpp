@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -21,22 +22,24 @@ namespace vendrel {
 
 namespace {
 
-// The pages of the main tab control: caption, object name and width of the command column (0: none).
+// The pages of the main tab control: caption, object name, width of the command column (0: none) and
+// the widest its panel area grows (the zones' panels take more room than the rows of the other pages).
 struct TPageRow {
     TMainPage Page;
     const char* Caption;
     const char* Name;
     int MenuWidth;
+    int WidthLimit;
 };
 constexpr TPageRow kPages[] = {
-    {TMainPage::LineArrayTabItem, "Line Arrays", "LineArrayTabItem", 150},
-    {TMainPage::VenueAndZonesTabItem, "Venue and Zones", "VenueAndZonesTabItem", 150},
-    {TMainPage::CabinetsTabItem, "Cabinets", "CabinetsTabItem", 150},
-    {TMainPage::BeamSteeringTabItem, "Beam Steering", "BeamSteeringTabItem", 150},
-    {TMainPage::SoundSystemTabItem, "Sound Systems", "SoundSystemTabItem", 0},
-    {TMainPage::DSPTabItem, "DSP", "DSPTabItem", 150},
-    {TMainPage::FreqRespTabItem, "Frequency Response", "FreqRespTabItem", 0},
-    {TMainPage::DistributionTabItem, "Distribution", "DistributionTabItem", 0},
+    {TMainPage::LineArrayTabItem, "Line Arrays", "LineArrayTabItem", 150, 1400},
+    {TMainPage::VenueAndZonesTabItem, "Venue and Zones", "VenueAndZonesTabItem", 150, 1600},
+    {TMainPage::CabinetsTabItem, "Cabinets", "CabinetsTabItem", 150, 1400},
+    {TMainPage::BeamSteeringTabItem, "Beam Steering", "BeamSteeringTabItem", 150, 1400},
+    {TMainPage::SoundSystemTabItem, "Sound Systems", "SoundSystemTabItem", 0, 1400},
+    {TMainPage::DSPTabItem, "DSP", "DSPTabItem", 150, 1400},
+    {TMainPage::FreqRespTabItem, "Frequency Response", "FreqRespTabItem", 0, 1400},
+    {TMainPage::DistributionTabItem, "Distribution", "DistributionTabItem", 0, 1400},
 };
 
 // The venue list takes the editor's item on a click and on a key released in it.
@@ -114,6 +117,7 @@ TObjectPages::TObjectPages(TEditor& Editor, TActionTable& Actions, QTabWidget* M
             parts.AreaLayout->setSpacing(0);
             line->addWidget(parts.Area, 1);
             parts.Area->setProperty("menuWidth", row.MenuWidth);
+            parts.Area->setProperty("widthLimit", row.WidthLimit);
             layoutAreas_.push_back(parts.Area);
         }
         MainTabs->addTab(page, QString::fromLatin1(row.Caption));
@@ -257,6 +261,26 @@ bool TObjectPages::eventFilter(QObject* Watched, QEvent* Event) {
         return true;
     }
     return QObject::eventFilter(Watched, Event);
+}
+
+void TObjectPages::PopupCabinetMenu(bool FromRow, const QPoint& GlobalPos) {
+    if (cabinetMenu_ == nullptr) {
+        cabinetMenu_ = new QMenu(Parts(TMainPage::CabinetsTabItem).Widget);
+        cabinetMenu_->setObjectName(QStringLiteral("PopupCabinetMenu"));
+        // Items of their own: hiding "Add New Cabinet" here leaves the command everywhere else.
+        addCabinetItem_ =
+            cabinetMenu_->addAction(QString::fromStdString(ed_.Adding.AddCabinetAction.Caption()));
+        addCabinetItem_->setObjectName(QStringLiteral("AddCabinetMenuItem"));
+        connect(addCabinetItem_, &QAction::triggered, this, [this] { ed_.Adding.AddCabinetAction.Click(); });
+        delCabsItem_ =
+            cabinetMenu_->addAction(QString::fromStdString(ed_.Removal.DeleteCabsAction.Caption()));
+        delCabsItem_->setObjectName(QStringLiteral("DelCabsMenuItem"));
+        connect(delCabsItem_, &QAction::triggered, this, [this] { ed_.Removal.DeleteCabsAction.Click(); });
+    }
+    addCabinetItem_->setVisible(!FromRow);
+    addCabinetItem_->setEnabled(ed_.Adding.AddCabinetAction.Enabled());
+    delCabsItem_->setEnabled(ed_.Removal.DeleteCabsAction.Enabled());
+    cabinetMenu_->exec(GlobalPos);
 }
 
 void TObjectPages::Register(std::unique_ptr<TKindPage> Page) {

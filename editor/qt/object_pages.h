@@ -19,6 +19,8 @@
 
 class QAction;
 class QListWidget;
+class QMenu;
+class QPoint;
 class QStackedWidget;
 class QTabWidget;
 class QToolButton;
@@ -92,6 +94,12 @@ public:
     TEditor& Editor() const { return ed_; }
     TActionTable& Actions() const { return actions_; }
 
+    // The cabinet menu "PopupCabinetMenu" at GlobalPos, shown until it closes: "Add New Cabinet"
+    // (AddCabinetMenuItem, left out when a cabinet's row opens it) and "Delete Cabinets"
+    // (DelCabsMenuItem, enabled as its action).
+    void PopupCabinetMenu(bool FromRow, const QPoint& GlobalPos);
+    QMenu* CabinetMenu() const { return cabinetMenu_; }
+
     QStackedWidget* ZonesTabControl() { return Parts(TMainPage::VenueAndZonesTabItem).Tabs; }
     QListWidget* ZonesListBox() const { return zonesList_; }
 
@@ -111,6 +119,9 @@ private:
     std::vector<TUITabs*> boundTabs_;
     QListWidget* zonesList_ = nullptr;
     QWidget* label8_ = nullptr;
+    QMenu* cabinetMenu_ = nullptr;
+    QAction* addCabinetItem_ = nullptr;
+    QAction* delCabsItem_ = nullptr;
 };
 
 } // namespace vendrel

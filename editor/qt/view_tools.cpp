@@ -5,6 +5,8 @@
 #include "editor/qt/ui_bindings.h"
 #include "editor/units.h"
 
+#include <QAction>
+#include <QActionEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -31,6 +33,30 @@ QToolButton* toolButton(QWidget* parent, QAction* action, const char* name = nul
     }
     return b;
 }
+
+// A button of an action with a short text of its own: it runs the action, follows its enabled state
+// and shows its hint, but keeps its text.
+class TEditToolButton : public QToolButton {
+public:
+    TEditToolButton(QWidget* Parent, QAction* Action, const char* Name, const char* Text)
+        : QToolButton(Parent), text_(QString::fromLatin1(Text)) {
+        setObjectName(QString::fromLatin1(Name));
+        setDefaultAction(Action);
+        setText(text_);
+        setToolButtonStyle(Qt::ToolButtonTextOnly);
+        setAutoRaise(true);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void actionEvent(QActionEvent* Event) override {
+        QToolButton::actionEvent(Event);
+        setText(text_);
+    }
+
+private:
+    QString text_;
+};
 
 } // namespace
 
@@ -71,6 +97,27 @@ TViewTools::TViewTools(TEditor& Editor, TActionTable& Actions, QWidget* Parent)
     tools->addWidget(toolButton(column, Actions.Of(v.CameraOnSelectionB)));
     tools->addWidget(toolButton(column, Actions.Of(ed_.Render.IntersectListeningCB), "IntersectListeningCB"));
     tools->addWidget(toolButton(column, Actions.Of(ed_.Moving.MagneticObjectsB), "MagneticObjectsB"));
+    tools->addSpacing(4);
+
+    // The edit tools: the selection duplicated with its offsets or mirrored, or deleted; short texts of
+    // their own, the commands' hints as tips.
+    auto* edit = new QGridLayout();
+    edit->setSpacing(1);
+    const struct {
+        TUIAction* Action;
+        const char* Name;
+        const char* Text;
+    } editTools[] = {{&ed_.Selection.DuplicateOffsetAction, "DupCB", "Duplicate"},
+                     {&ed_.Selection.DeleteAction, "DelCB", "Delete"},
+                     {&ed_.Selection.DuplicateSymXAction, "DupXCB", "Mirror X"},
+                     {&ed_.Selection.DuplicateSymYAction, "DupYCB", "Mirror Y"}};
+    index = 0;
+    for (const auto& tool : editTools) {
+        edit->addWidget(new TEditToolButton(column, Actions.Of(*tool.Action), tool.Name, tool.Text),
+                        index / 2, index % 2);
+        ++index;
+    }
+    tools->addLayout(edit);
     tools->addSpacing(4);
 
     // One form for the offsets, so that their captions and fields line up; the view decides which of

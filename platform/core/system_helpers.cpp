@@ -101,8 +101,16 @@ bool RunProcessAndWait(const std::string& FileName, const std::string& Params, c
     if (!dir.empty()) {
         posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     }
+    // A program nobody waits for runs in a session of its own: it outlives this one and never gets the
+    // hang-up or the Ctrl+C of this program's terminal.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (!Wait) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    }
     pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         ErrorCode = rc;

@@ -12,7 +12,8 @@ class IDispatcher;
 // Starts FileName with Params (split at blanks, double quotes group a blank-holding argument) in
 // WorkDir, or in FileName's folder when WorkDir is empty. False with ErrorCode set to the system error
 // (errno) when it could not be started. With Wait, the call returns when the process has ended and
-// keeps the UI alive meanwhile through ui (when given). WaitForIdle and Minimized have no meaning for
+// keeps the UI alive meanwhile through ui (when given); without Wait, the program runs in a session of
+// its own and outlives this one. WaitForIdle and Minimized have no meaning for
 // programs on this system and are accepted for the callers' sake.
 bool RunProcessAndWait(const std::string& FileName, const std::string& Params, const std::string& WorkDir,
                        bool Wait, bool WaitForIdle, bool Minimized, int& ErrorCode,

@@ -30,9 +30,11 @@
 #include "editor/array_drawing.h"
 #include "editor/editor.h"
 #include "editor/kinds/line_array_kind.h"
+#include "editor/layers.h"
 #include "editor/mechanical_dialog.h"
 #include "editor/qt/map_bar.h"
 #include "editor/qt/viewport_panel.h"
+#include "editor/rigging_marks.h"
 #include "panels/array_wizard_dialog.h"
 #include "panels/line_array_panel.h"
 #include "panels/mechanical_form.h"
@@ -357,6 +359,59 @@ TEST_F(LineArrayWindow, AClickOnAnElementSelectsTheArrayAndShiftDragMovesIt) {
     EXPECT_TRUE(project().CabArrays().empty());
     EXPECT_EQ(editor().PanelSwitching.LineArrayTabControl.Count(), 0);
     EXPECT_FALSE(kind().ArrayAutoSplayAction.Enabled());
+}
+
+// A selected flown array shows where it hangs: the white cube on each pick point it flies from and
+// the flying line in the layer's colour 2 m up from it. Unselected, neither is drawn.
+TEST_F(LineArrayWindow, ASelectedFlownArrayShowsItsPickPointsAndFlyingLines) {
+    ASSERT_TRUE(startWithSeries());
+    TCabArray* a = addWithWizard(4);
+    ASSERT_NE(a, nullptr);
+    const TPoint3D far(a->Position().X + 12, a->Position().Y, a->Position().Z);
+    click(far);
+    ASSERT_FALSE(a->IsObjectSelected());
+    const TRiggingMarks marks = RiggingMarks(*a);
+    ASSERT_FALSE(marks.Lines.empty());
+    const TControl3D& frame = *a->ArrayList()[1];
+    const TAlphaColor layer = editor().Layers.SelectedLayer->Color;
+    // Whether a pixel within a few of P (in the scene) has a colour like Want's, as drawn at 0.8.
+    const auto shows = [&](const QImage& image, const TPoint3D& p, const std::function<bool(QColor)>& want) {
+        const QPoint s = screenOf(p) * image.devicePixelRatio();
+        for (int dy = -3; dy <= 3; ++dy) {
+            for (int dx = -3; dx <= 3; ++dx) {
+                const QPoint at = s + QPoint(dx, dy);
+                if (image.rect().contains(at) && want(image.pixelColor(at))) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    const QColor line = QColor::fromRgba(layer);
+    const auto layerColour = [&](QColor c) {
+        return std::abs(c.red() - line.red()) < 70 && std::abs(c.green() - line.green()) < 70 &&
+               std::abs(c.blue() - line.blue()) < 70;
+    };
+    const auto white = [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; };
+
+    ASSERT_TRUE(gl()->IsReady());
+    const QImage unselected = gl()->grabFramebuffer();
+    click(middleOf(*a->CabinetList()[1]));
+    ASSERT_TRUE(a->IsObjectSelected());
+    const QImage selected = gl()->grabFramebuffer();
+    for (const TRiggingMarks::TLine& l : marks.Lines) {
+        const TPoint3D from = frame.LocalToAbsolute3D(l.From);
+        const TPoint3D to = frame.LocalToAbsolute3D(l.To);
+        // The line stands straight up, 2 m long, and its upper half is clear of the array.
+        EXPECT_NEAR(to.Y - from.Y, -2.0, 1e-4);
+        EXPECT_NEAR(to.X, from.X, 1e-4);
+        const TPoint3D upper = from + (to - from) * 0.75f;
+        EXPECT_TRUE(shows(selected, upper, layerColour));
+        EXPECT_FALSE(shows(unselected, upper, layerColour));
+    }
+    for (const TPoint3D& cube : marks.Cubes) {
+        EXPECT_TRUE(shows(selected, frame.LocalToAbsolute3D(cube), white));
+    }
 }
 
 // Two arrays selected show two tabs; a click on a tab puts its array in edition. The tilt and the

@@ -55,6 +55,7 @@
 #include "panels/layer_list.h"
 #include "panels/object_panel.h"
 #include "panels/row_list.h"
+#include "panels/row_window.h"
 #include "panels/zone_panel.h"
 #include "platform/core/camera.h"
 #include "platform/core/edit_helpers.h"
@@ -142,6 +143,29 @@ protected:
     void showPage(const char* Name) {
         main()->MainTabControl()->setCurrentWidget(child<QWidget>(Name));
         QCoreApplication::processEvents();
+    }
+    // Runs Act on the first pop-up menu (of that name, when given) that shows, awaited, not timed; a
+    // menu Act leaves open is closed.
+    void whenMenuShown(std::function<void(QMenu&)> Act, const char* Name = nullptr) {
+        auto* timer = new QTimer(main());
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, Act, Name] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr || !menu->isVisible() ||
+                (Name != nullptr && menu->objectName() != QLatin1String(Name))) {
+                return;
+            }
+            timer->stop();
+            timer->deleteLater();
+            Act(*menu);
+            if (menu->isVisible()) {
+                menu->close();
+            }
+        });
+        timer->start();
+    }
+    static QAction* itemNamed(QMenu& Menu, const char* Name) {
+        return Menu.findChild<QAction*>(QString::fromLatin1(Name));
     }
     // Runs Act on the library picker once it shows modally (awaited, not timed); a picker Act leaves
     // open is cancelled, so a failed step ends the test instead of holding it.
@@ -1371,6 +1395,56 @@ TEST_F(ObjectsWindow, ANewClusterIsEditedInItsPanelAndExplodesIntoLooseCabinets)
     QTRY_VERIFY_WITH_TIMEOUT(panel.isNull(), 10000);
 }
 
+// A cluster of 10 x 100 cabinets in the window: its panel's list has a row per cabinet but widgets
+// only for a screenful of them; rolled down with the mouse wheel, a click on a row's On/Off switches
+// that row's cabinet off, and the cabinet is drawn switched off.
+TEST_F(ObjectsWindow, AClustersThousandRowsScrollAndSwitchTheirOwnCabinets) {
+    ASSERT_TRUE(startWithCabinet());
+    showPage("LineArrayTabItem");
+    QTest::mouseClick(child<QToolButton>("NewClusterB"), Qt::LeftButton);
+    QMenu* menu = main()->findChild<QMenu*>(QStringLiteral("PopupModels"));
+    ASSERT_NE(menu, nullptr);
+    QAction* model = nullptr;
+    for (QAction* a : menu->findChildren<QAction*>()) {
+        model = a->text() == QStringLiteral("SP12") ? a : model;
+    }
+    ASSERT_NE(model, nullptr);
+    model->trigger();
+    menu->close();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(project().NClusters(), 1);
+    TCluster& cluster = *project().Clusters()[0];
+    auto* panel = dynamic_cast<TClusterFr*>(PanelOf<IObjectPanel>(cluster));
+    ASSERT_NE(panel, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 10000);
+    typeInto(panel->HQtyNB, QStringLiteral("10"));
+    typeInto(panel->VQtyNB, QStringLiteral("100"));
+    ASSERT_EQ(cluster.NCabinets(), 1000);
+    EXPECT_EQ(panel->CabinetRows().size(), 1000u);
+    EXPECT_LT(panel->Rows->WidgetCount(), 40u);
+
+    QWidget* rows = panel->Rows->Rows();
+    for (int notch = 0; notch < 40; ++notch) {
+        const QPointF at(rows->width() / 2.0, rows->height() / 2.0);
+        QWheelEvent wheel(at, rows->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(rows, &wheel);
+    }
+    const size_t k = panel->Rows->FirstShown() + 1;
+    ASSERT_GT(k, 40u);
+    TCabClusterFr* row = panel->CabinetRows().ShownRow(k);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->AsignedCabinet, cluster.CabinetList()[k]);
+    QTest::mouseClick(row->ActiveCabCheckBox, Qt::LeftButton);
+    for (size_t i = 0; i < cluster.CabinetList().size(); ++i) {
+        EXPECT_EQ(cluster.CabinetList()[i]->Active(), i != k) << i;
+    }
+    const auto* drawn = dynamic_cast<const TModel3D*>(cluster.GraphicalObject->Children(static_cast<int>(k)));
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_GT(drawn->MeshCount(), 0);
+    EXPECT_EQ(drawn->Meshes(0).MaterialSource, editor().Objects.UnactiveMaterial.get());
+}
+
 // A new cluster's cabinets are drawn where they stand in the top view; a Shift-drag of one of them
 // moves the whole cluster and its panel's position fields follow; a click on the "Cluster 1" tab of a
 // second cluster's page brings the first cluster back into edition.
@@ -1575,6 +1649,143 @@ TEST_F(ObjectsWindow, CtrlWOrDSwitchesSourcesOffAndCtrlEOrEOnButLettersTypedInto
     EXPECT_EQ(panel->ZoneNameEdit->text(), QStringLiteral("Esd"));
     EXPECT_TRUE(cab->Active());
     EXPECT_TRUE(editor().State.SelectedObjList.Contains(cab));
+}
+
+// The edit tools beside the view run the selection's commands: mirrored copies on X and on Y, the
+// offsets dialog for "Duplicate" and the question of "Delete"; with nothing selected they are off.
+TEST_F(ObjectsWindow, TheEditToolsDuplicateMirrorAndDeleteTheSelection) {
+    ASSERT_TRUE(startWithCabinet());
+    TCabinet* a = addCabinet({2, 0, 3});
+    QToolButton* dup = child<QToolButton>("DupCB");
+    QToolButton* dupX = child<QToolButton>("DupXCB");
+    QToolButton* dupY = child<QToolButton>("DupYCB");
+    QToolButton* del = child<QToolButton>("DelCB");
+    for (QToolButton* b : {dup, dupX, dupY, del}) {
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_FALSE(b->isEnabled());
+    }
+    click(a->Position());
+    ASSERT_EQ(selection(), std::vector<TObject*>{a});
+    for (QToolButton* b : {dup, dupX, dupY, del}) {
+        EXPECT_TRUE(b->isEnabled());
+    }
+    QTest::mouseClick(dupX, Qt::LeftButton);
+    QTRY_COMPARE(project().NCabinets(), 2);
+    const TPoint3D x = project().Cabinets()[1]->Position();
+    QTest::mouseClick(dupY, Qt::LeftButton);
+    QTRY_COMPARE(project().NCabinets(), 3);
+    const TPoint3D y = project().Cabinets()[2]->Position();
+    // Two different mirrors, each of a single cabinet, at the height of the source.
+    EXPECT_NE(x, a->Position());
+    EXPECT_NE(y, x);
+    EXPECT_FLOAT_EQ(x.Y, 0.0f);
+    EXPECT_FLOAT_EQ(y.Y, 0.0f);
+
+    QTest::mouseClick(dup, Qt::LeftButton);
+    auto* dialog = main()->findChild<TOffsetsWindow*>(QStringLiteral("DuplicationForm"));
+    ASSERT_NE(dialog, nullptr);
+    QTRY_VERIFY(dialog->isVisible());
+    dialog->close();
+
+    boxes.answers.push_back(TModalResult::mrYes);
+    const int before = project().NCabinets();
+    QTest::mouseClick(del, Qt::LeftButton);
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back().text, "Delete all selected (and not locked) objects? (1)");
+    EXPECT_EQ(project().NCabinets(), before - 1);
+    EXPECT_FALSE(del->isEnabled());
+}
+
+// "Delete Cabinets" can act only while a loose cabinet's row is ticked and the cabinet is not locked: a
+// selected zone alone leaves it off. A right press on the row opens the cabinet menu there without
+// "Add New Cabinet"; its "Delete Cabinets" asks and takes the ticked cabinet.
+TEST_F(ObjectsWindow, DeleteCabinetsFollowsTheTickedRowsAndTheRowsMenuTakesThem) {
+    ASSERT_TRUE(startWithCabinet());
+    TMappingZone* zone = editor().Adding.AddNewZoneButtonClick(TNewZoneKind::Rectangle);
+    TCabinet* cabinet = addCabinet({3, -1, -10});
+    showPage("CabinetsTabItem");
+    QToolButton* remove = child<QToolButton>("RemoveCabsB");
+    EXPECT_FALSE(remove->isEnabled());
+    click(TSceneObjects::ZoneSolid(*zone)->LocalToAbsolute3D({0, 0, 0}));
+    ASSERT_EQ(selection(), std::vector<TObject*>{zone});
+    EXPECT_FALSE(remove->isEnabled());
+
+    showPage("CabinetsTabItem");
+    TCabinetsFr* row = rowOf(*cabinet);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row->SelCheckBox, Qt::LeftButton);
+    ASSERT_TRUE(row->SelCheckBox->isChecked());
+    EXPECT_TRUE(remove->isEnabled());
+    editor().Selection.UpdateAllSelection();
+    ASSERT_EQ(selection(), (std::vector<TObject*>{zone, cabinet}));
+    const auto lockCommand = [&](const char* name) {
+        auto* a = main()->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        ASSERT_TRUE(a->isEnabled()) << name;
+        a->trigger();
+        QCoreApplication::processEvents();
+    };
+    lockCommand("LockSelAction");
+    ASSERT_TRUE(cabinet->IsLocked());
+    EXPECT_FALSE(remove->isEnabled());
+    lockCommand("UnlockSelAction");
+    ASSERT_FALSE(cabinet->IsLocked());
+    EXPECT_TRUE(remove->isEnabled());
+
+    bool shown = false;
+    whenMenuShown([&](QMenu& menu) {
+        shown = true;
+        EXPECT_EQ(menu.objectName(), QStringLiteral("PopupCabinetMenu"));
+        EXPECT_LT((menu.pos() - row->mapToGlobal(QPoint(1, row->height() / 2))).manhattanLength(), 3);
+        QAction* add = itemNamed(menu, "AddCabinetMenuItem");
+        QAction* delCabs = itemNamed(menu, "DelCabsMenuItem");
+        ASSERT_NE(add, nullptr);
+        ASSERT_NE(delCabs, nullptr);
+        EXPECT_FALSE(add->isVisible());
+        ASSERT_TRUE(delCabs->isEnabled());
+        boxes.answers.push_back(TModalResult::mrYes);
+        QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(delCabs).center());
+    });
+    QTest::mousePress(row, Qt::RightButton, {}, QPoint(1, row->height() / 2));
+    QTRY_VERIFY(shown);
+    QTRY_COMPARE(project().NCabinets(), 0);
+    EXPECT_EQ(boxes.shown.back().text, "Delete selected Cabinets?");
+    EXPECT_FALSE(remove->isEnabled());
+}
+
+// A right press on the process list opens the cabinet menu with "Add New Cabinet", which offers the
+// models.
+TEST_F(ObjectsWindow, TheProcessListsMenuAddsACabinet) {
+    ASSERT_TRUE(startWithCabinet());
+    showPage("DSPTabItem");
+    auto* scroll = child<QScrollArea>("ListDSPScroll");
+    ASSERT_NE(scroll, nullptr);
+    bool models = false;
+    whenMenuShown([&](QMenu& menu) {
+        EXPECT_EQ(menu.objectName(), QStringLiteral("PopupCabinetMenu"));
+        QAction* add = itemNamed(menu, "AddCabinetMenuItem");
+        ASSERT_NE(add, nullptr);
+        EXPECT_TRUE(add->isVisible());
+        EXPECT_FALSE(itemNamed(menu, "DelCabsMenuItem")->isEnabled());
+        // The models' menu comes next.
+        whenMenuShown([&](QMenu&) { models = true; }, "PopupModels");
+        QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(add).center());
+    });
+    QTest::mousePress(scroll->viewport(), Qt::RightButton, {}, QPoint(20, 20));
+    QTRY_VERIFY(models);
+}
+
+// A key with Alt takes the focus from a panel's field to the view, so the view's keys work next.
+TEST_F(ObjectsWindow, AKeyWithAltGivesTheViewTheFocus) {
+    ASSERT_TRUE(startWithCabinet());
+    TCabinet* cabinet = addCabinet({0, 0, 0});
+    showPage("CabinetsTabItem");
+    TCabinetsFr* row = rowOf(*cabinet);
+    row->XCabBox->setFocus();
+    QTRY_VERIFY(row->XCabBox->hasFocus());
+    QTest::keyClick(row->XCabBox, Qt::Key_Alt, Qt::AltModifier);
+    QTRY_VERIFY(gl()->hasFocus());
+    EXPECT_EQ(row->XCabBox->text(), QStringLiteral("0.000"));
 }
 
 } // namespace

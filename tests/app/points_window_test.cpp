@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -237,6 +239,81 @@ TEST_F(PointsWindow, ABadHeightRestoresItsValueAndTheDetachedPanelReturnsToItsTa
     EXPECT_TRUE(main()->findChild<QWidget*>(QStringLiteral("MicResponseFrame"))->isVisibleTo(tabs));
 }
 
+// Up and Down in a point's fields step by one unit as shown, whatever step the objects move by: each
+// step moves the point at once.
+TEST_F(PointsWindow, UpAndDownStepAPointsFieldsByOne) {
+    ASSERT_TRUE(startInTopView());
+    placePoints({{0, 0, 0}});
+    TMicPoint& mic = *project().Mics()[0];
+    mic.SetPosition({2, -3, 1});
+    editor().Objects.RefreshPanel(mic);
+    editor().State.GlobalPosSteps = 0.25f;
+    TSingleMicFr* row = rowOf(mic);
+    ASSERT_NE(row, nullptr);
+    const auto key = [](QLineEdit* field, Qt::Key k) {
+        field->setFocus();
+        QTest::keyClick(field, k);
+        QCoreApplication::processEvents();
+    };
+    key(row->MicXBox, Qt::Key_Up);
+    EXPECT_EQ(row->MicXBox->text(), QStringLiteral("3.000"));
+    EXPECT_FLOAT_EQ(mic.Position().X, 3.0f);
+    key(row->MicYBox, Qt::Key_Down);
+    EXPECT_EQ(row->MicYBox->text(), QStringLiteral("2.000"));
+    EXPECT_FLOAT_EQ(mic.Position().Y, -2.0f);
+    key(row->MicZBox, Qt::Key_Down);
+    key(row->MicZBox, Qt::Key_Down);
+    EXPECT_EQ(row->MicZBox->text(), QStringLiteral("-1.000"));
+    EXPECT_FLOAT_EQ(mic.Position().Z, -1.0f);
+    key(row->MicDistanceBox, Qt::Key_Up);
+    EXPECT_FLOAT_EQ(mic.MicDelay_ms(), 1.0f);
+}
+
+// File > Exit first ends a pending insertion and closes the floating windows (the detached response
+// panel goes back to its tab), then asks about the project: a cancel keeps the window, a No closes it.
+TEST_F(PointsWindow, ExitEndsTheInsertionAndClosesTheFloatingWindowsBeforeAsking) {
+    ASSERT_TRUE(startInTopView());
+    QToolButton* expand = main()
+                              ->findChild<QWidget*>(QStringLiteral("MicResponseFrame"))
+                              ->findChild<QToolButton*>(QStringLiteral("ExpandPath"));
+    ASSERT_NE(expand, nullptr);
+    QTest::mouseClick(expand, Qt::LeftButton);
+    QWidget* window = main()->ResponseWindow();
+    QTRY_VERIFY(window->isVisible());
+    QTest::mouseClick(child<QToolButton>("AddMicButton"), Qt::LeftButton);
+    ASSERT_TRUE(editor().State.InsertInMousePos_Mic);
+    project().SetIsProjectModified(true);
+
+    const auto exitFromTheMenu = [&] {
+        QMenuBar* bar = main()->menuBar();
+        QAction* file = nullptr;
+        for (QAction* a : bar->actions()) {
+            if (a->text() == QStringLiteral("&File")) {
+                file = a;
+            }
+        }
+        ASSERT_NE(file, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center());
+        QMenu* menu = file->menu();
+        QTRY_VERIFY(menu->isVisible());
+        QAction* exit = main()->findChild<QAction*>(QStringLiteral("ExitAction"));
+        ASSERT_NE(exit, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(exit).center());
+        QCoreApplication::processEvents();
+    };
+    boxes.answers = {TModalResult::mrCancel};
+    exitFromTheMenu();
+    ASSERT_EQ(boxes.shown.size(), 1u); // the question about the project came after
+    EXPECT_FALSE(editor().State.InsertInMousePos_Mic);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(editor().Points.ResponseDetached);
+    EXPECT_TRUE(main()->isVisible());
+
+    boxes.answers = {TModalResult::mrNo};
+    exitFromTheMenu();
+    EXPECT_FALSE(main()->isVisible());
+}
+
 // The value of a read-out line (" Dist:  12.34 m  " gives 12.34) and its unit.
 std::pair<double, std::string> readOutValue(const QString& Line) {
     std::istringstream in(Line.section(QLatin1Char(':'), 1).toStdString());
@@ -338,7 +415,8 @@ TEST_F(PointsWindow, AScreenshotIsTheViewWithTheBarAndCaptionSavedUnderTheConfir
     ASSERT_TRUE(start());
     ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
     TEditor& ed = editor();
-    project().SetInstallationName("Hall");
+    // The name is the preferences' project name as the user typed it.
+    main()->Preferences->InstallNameEdit.SetText("Hall");
     ed.Render.FreqBandsCombo.SetItemIndex(ed.Render.FreqBandsCombo.IndexOf("1/3 Octave"));
     ed.Render.FreqBandsComboChange();
     ed.Render.FreqsCombo.SetItemIndex(ed.Render.FreqsCombo.IndexOf("1000 Hz"));
@@ -389,6 +467,35 @@ TEST_F(PointsWindow, AScreenshotIsTheViewWithTheBarAndCaptionSavedUnderTheConfir
         }
     }
     EXPECT_LT(error / (3.0 * n), 6.0);
+    // The small logo stands in the upper left corner, 33 pixels square at (20, 20): the view is not
+    // seen through all of it.
+    int covered = 0;
+    for (int y = 20; y < 53; ++y) {
+        for (int x = 20; x < 53; ++x) {
+            const QColor a = frame.pixelColor(x, y);
+            const QColor b = shot.pixelColor(x, y);
+            covered += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                                   std::abs(a.blue() - b.blue()) >
+                               60
+                           ? 1
+                           : 0;
+        }
+    }
+    EXPECT_GT(covered, 33 * 33 / 20);
+
+    // A new project proposes its own name, not the last one's.
+    boxes.answers.push_back(TModalResult::mrNo);
+    QTest::keyClick(main(), Qt::Key_N, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    dialogs.requests.clear();
+    dialogs.answers.clear();
+    SetFileDialogService(&dialogs);
+    QTest::mouseClick(gl()->ScreenShotButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    SetFileDialogService(nullptr);
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].FileName.rfind("New Project @ ", 0), 0u) << dialogs.requests[0].FileName;
+    boxes.shown.clear();
 
     // A folder that cannot be written: the user is told, nothing is left behind.
     const fs::path locked = root / "locked";

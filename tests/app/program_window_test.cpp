@@ -183,5 +183,35 @@ TEST_F(ProgramWindow, AnExceptionInAnEventIsLoggedReportedAndEndsTheProgram) {
     EXPECT_TRUE(main()->DumpLogMenuItem()->isEnabled());
 }
 
+// On a wide window the zones' panels grow to 1600 pixels and the other pages' to 1400; the
+// distribution window opens at 800 x 250 and is never made smaller.
+TEST_F(ProgramWindow, TheZonesPanelsGrowWiderThanTheOthersAndTheDistributionWindowKeepsItsSize) {
+    ASSERT_TRUE(start());
+    main()->showNormal();
+    main()->resize(2400, 900);
+    QTRY_VERIFY(main()->centralWidget()->width() >= 2200);
+    const auto areaOf = [&](const char* page) -> QWidget* {
+        auto* p = main()->findChild<QWidget*>(QString::fromLatin1(page));
+        for (QWidget* w :
+             p != nullptr ? p->findChildren<QWidget*>(Qt::FindDirectChildrenOnly) : QList<QWidget*>()) {
+            if (w->property("widthLimit").isValid()) {
+                return w;
+            }
+        }
+        return nullptr;
+    };
+    QWidget* zones = areaOf("VenueAndZonesTabItem");
+    QWidget* arrays = areaOf("LineArrayTabItem");
+    ASSERT_NE(zones, nullptr);
+    ASSERT_NE(arrays, nullptr);
+    EXPECT_EQ(zones->maximumWidth(), 1600);
+    EXPECT_EQ(arrays->maximumWidth(), 1400);
+
+    auto* distribution = main()->findChild<QWidget*>(QStringLiteral("DistributionForm"));
+    ASSERT_NE(distribution, nullptr);
+    EXPECT_EQ(distribution->size(), QSize(800, 250));
+    EXPECT_EQ(distribution->minimumSize(), QSize(800, 250));
+}
+
 } // namespace
 } // namespace vendrel

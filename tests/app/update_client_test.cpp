@@ -156,7 +156,8 @@ TEST(UpdateClient, AModelFileIsWrittenWithinItsCapOrNotAtAll) {
 }
 
 // The update check on the real transport: each list the service may answer with, at start (nothing
-// is said unless a newer program is offered) and after the user's request (the reason is said).
+// is said unless a newer program is offered, here declined) and after the user's request (the reason
+// is said).
 TEST(UpdateClient, TheCheckIsSilentAtStartAndExplainsAfterTheButton) {
     if (!TestCertificates::Get().Made) {
         GTEST_SKIP() << "openssl could not make a certificate";
@@ -169,7 +170,7 @@ TEST(UpdateClient, TheCheckIsSilentAtStartAndExplainsAfterTheButton) {
     };
     const std::string unread = "The update list could not be read:\r\n\r\n";
     const std::string newer =
-        "There is a newer version of the software: 3.2.0\r\n\r\nYou can download it from:\r\n";
+        "There is a newer version of the software, do you want to download it and update it?";
     const std::vector<Case> cases = {
         {"3.2.0 against 3.1.9", "3.2.0\nSetup.exe\n", newer, true},
         {"3.1 against 3.1.0", "3.1\nSetup.exe\n", "", false},
@@ -204,10 +205,12 @@ TEST(UpdateClient, TheCheckIsSilentAtStartAndExplainsAfterTheButton) {
             }
             ASSERT_FALSE(updates.Checking());
         };
+        boxes.answers = {TModalResult::mrNo};
         ASSERT_TRUE(updates.ActualizaSoftware(true));
         await();
         EXPECT_EQ(boxes.shown.size(), c.announced ? 1u : 0u);
         boxes.shown.clear();
+        boxes.answers = {TModalResult::mrNo};
         ASSERT_TRUE(updates.ActualizaSoftware(false));
         await();
         if (c.answer.empty()) {

@@ -122,10 +122,10 @@ protected:
     std::vector<uint8_t> aV1, aV2;
 };
 
-TEST_F(UpdatesWindow, TheWindowNeverWaitsForTheServiceAndANewerProgramIsOnlyAnnounced) {
+TEST_F(UpdatesWindow, TheWindowNeverWaitsForTheServiceAndANewerProgramDeclinedChangesNothing) {
     FileOptions held;
     held.Hold = true;
-    server.Put("versions.txt", "3.2.0\nVendrelSetup.exe\n", held);
+    server.Put("versions.txt", "3.2.0\nVendrelSetup.run\n", held);
     ASSERT_TRUE(startWithService());
 
     // The main window is up and takes clicks while the service holds its answer.
@@ -137,12 +137,13 @@ TEST_F(UpdatesWindow, TheWindowNeverWaitsForTheServiceAndANewerProgramIsOnlyAnno
     EXPECT_NE(controls->isChecked(), shown);
     EXPECT_TRUE(boxes.shown.empty());
 
-    // The answer: the version and where to get it, nothing fetched or run, the library untouched.
+    // The answer: the offer, declined; nothing fetched or run, the library untouched.
+    boxes.answers = {TModalResult::mrNo};
     server.Release("versions.txt");
     ASSERT_TRUE(checkEnded());
-    ASSERT_EQ(texts(), std::vector<std::string>{"There is a newer version of the software: 3.2.0\r\n\r\nYou "
-                                                "can download it from:\r\n" +
-                                                server.Url("VendrelSetup.exe")});
+    ASSERT_EQ(texts(),
+              std::vector<std::string>{
+                  "There is a newer version of the software, do you want to download it and update it?"});
     EXPECT_EQ(boxes.shown[0].type, TMsgDlgType::mtInformation);
     EXPECT_EQ(FileBytes(appData() / "Cabinets" / "SB18.cabinet"), aV1);
     EXPECT_TRUE(main()->isVisible());
@@ -254,6 +255,68 @@ TEST_F(UpdatesWindow, FailuresAreSilentAtStartAndExplainedAfterCheckForUpdates) 
     EXPECT_FALSE(fs::exists(appData() / "Cabinets" / "CL8.cabinet"));
     EXPECT_TRUE(main()->Updates->DownloadFolder().empty());
     EXPECT_TRUE(main()->isVisible());
+}
+
+// Yes to a newer program: the installer downloads with its progress in the start window's bar, starts
+// in its own private folder (the script tells where it ran) and the program ends. An installer the
+// service cannot give is told, and the program goes on with its window.
+TEST_F(UpdatesWindow, ANewerProgramsInstallerIsDownloadedStartedAndTheProgramEnds) {
+    const fs::path marker = root / "installed.txt";
+    server.Put("versions.txt", "3.2.0\nmissing.run\n");
+    boxes.answers = {TModalResult::mrYes, TModalResult::mrYes};
+    ASSERT_TRUE(startWithService());
+    ASSERT_TRUE(checkEnded());
+    EXPECT_EQ(texts(),
+              (std::vector<std::string>{
+                  "There is a newer version of the software, do you want to download it and update it?",
+                  "It cannot be possible to download the file"}));
+    EXPECT_TRUE(main()->isVisible());
+    EXPECT_FALSE(program->About()->isVisible());
+
+    FileOptions held;
+    held.Hold = true;
+    server.Put("versions.txt", "3.2.0\nsetup.run\n");
+    server.Put("setup.run",
+               "#!/bin/sh\nset -- *\npwd > marker.tmp\necho \"$*\" >> marker.tmp\nmv marker.tmp '" +
+                   marker.string() + "'\n",
+               held);
+    boxes.shown.clear();
+    boxes.answers = {TModalResult::mrYes};
+    clickCheckForUpdates();
+    // The start window is back with the bytes' bar while the service holds the installer.
+    QWidget* splash = program->About();
+    ASSERT_TRUE(await([&] { return splash->isVisible(); }));
+    EXPECT_TRUE(program->About()->UpdateProgress()->isVisible());
+    EXPECT_FALSE(program->About()->UpdateProgress2()->isVisible());
+    EXPECT_EQ(splash->findChild<QLabel*>(QStringLiteral("UpdateLabel"))->text(),
+              QStringLiteral("Downloading..."));
+    EXPECT_FALSE(fs::exists(marker));
+    server.Release("setup.run");
+
+    ASSERT_TRUE(await([&] { return fs::exists(marker) && !main()->isVisible(); }));
+    EXPECT_FALSE(splash->isVisible());
+    std::ifstream in(marker);
+    std::string ranIn, listed;
+    ASSERT_TRUE(std::getline(in, ranIn));
+    ASSERT_TRUE(std::getline(in, listed));
+    EXPECT_EQ(fs::path(ranIn).filename().string().rfind("vendrel_installer_", 0), 0u) << ranIn;
+    EXPECT_EQ(listed, "setup.run");
+    EXPECT_EQ(texts(),
+              std::vector<std::string>{
+                  "There is a newer version of the software, do you want to download it and update it?"});
+    fs::remove_all(ranIn);
+}
+
+// Without an update service "Check for Updates" is not offered.
+TEST_F(UpdatesWindow, WithoutAServiceThereIsNoCheckForUpdates) {
+    ASSERT_TRUE(start());
+    EXPECT_FALSE(main()->Updates->Configured());
+    main()->LibraryReportItemClick();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main()->OptionsForm()));
+    auto* button = main()->OptionsForm()->findChild<QPushButton*>(QStringLiteral("CheckLibButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isVisible());
+    EXPECT_TRUE(main()->OptionsForm()->LibraryStringGrid()->isVisible());
 }
 
 } // namespace

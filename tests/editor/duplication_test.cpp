@@ -464,8 +464,8 @@ TEST_F(Copies, PastedCopiesFollowTheMouseUntilTheRelease) {
     EXPECT_EQ(project.NMappingZones(), 3);
 }
 
-// Esc during a paste takes its copies away and gives every held switch back; the removal of every copied
-// source leaves a paste that makes nothing.
+// Esc during a paste takes its copies away, gives every held switch back and aborts a calculation under
+// way; the removal of every copied source leaves a paste that makes nothing.
 TEST_F(Copies, EscCancelsAPasteAndAPasteOfRemovedSourcesMakesNothing) {
     TCabinet* cab = cabinet({0, -1, 0});
     TMappingZone* z = zone(TSurfaceType::qzaRectangle, {-5, 0, -3}, {0, 0, 0});
@@ -473,10 +473,14 @@ TEST_F(Copies, EscCancelsAPasteAndAPasteOfRemovedSourcesMakesNothing) {
     ed.Duplication.CopyAction.Execute();
     ed.Duplication.PasteAction.Execute();
     ASSERT_EQ(project.NCabinets(), 2);
+    // A calculation runs meanwhile: the same Esc ends it too.
+    ed.Render.RenderB.SetIndicatorEnabled(true);
     EXPECT_TRUE(ed.Keys.MainFormKeyDown(27, 0, {}, false));
     EXPECT_EQ(project.NCabinets(), 1);
     EXPECT_EQ(project.NMappingZones(), 1);
     expectReleased();
+    EXPECT_TRUE(project.AbortCalculation());
+    EXPECT_FALSE(ed.Render.RenderB.IndicatorEnabled());
     // A later release does nothing more.
     release({0, 0, 0});
     EXPECT_EQ(project.NCabinets(), 1);

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <thread>
 
 #include "../acoustics/model_fixture.h"
 #include "../files/library_fixture.h"
@@ -240,16 +244,135 @@ TEST_F(UpdatesFixture, ListsThatCannotBeReadAreSilentAtStartAndExplainedOnReques
     }
 }
 
-TEST_F(UpdatesFixture, ANewerProgramIsAnnouncedAndNothingElseHappens) {
-    transport.listText =
-        "3.2.0\nVendrelSetup.exe\n" + group(a.ModelName, a.ModelUpdateVersion + 1, "m/SB18.cabinet");
+// A newer program is offered. No: nothing is fetched and the models are not compared. Yes: the
+// installer comes over the transport into a private folder with its progress shown, starts there as a
+// program of its own (a real script here, which tells where it ran) and the program is ended; the
+// models are not compared either.
+TEST_F(UpdatesFixture, ANewerProgramIsDownloadedAndStartedInAFolderOfItsOwnAndTheProgramEnds) {
+    const fs::path marker = dir.path / "marker.txt";
+    const std::string script =
+        "#!/bin/sh\nset -- *\npwd > marker.tmp\necho \"$*\" >> marker.tmp\nmv marker.tmp '" +
+        marker.string() + "'\n";
+    transport.files[std::string(kBase) + "setup.sh"] = {std::vector<uint8_t>(script.begin(), script.end()),
+                                                        ""};
+    transport.listText = "3.2.0\nsetup.sh\n" + group(a.ModelName, a.ModelUpdateVersion + 1, "m/SB18.cabinet");
+    int ended = 0, hidden = 0;
+    std::vector<std::pair<uint64_t, uint64_t>> progress;
+    updates.EndProgram = [&] { ++ended; };
+    updates.ShowInstallerProgress = [&](uint64_t Bytes, uint64_t Total) {
+        progress.push_back({Bytes, Total});
+    };
+    updates.HideInstallerProgress = [&] { ++hidden; };
+    const std::vector<std::string> question{
+        "There is a newer version of the software, do you want to download it and update it?"};
+
+    boxes.answers = {TModalResult::mrNo};
     updates.ActualizaSoftware(true);
     f.ui.Pump();
-    EXPECT_EQ(texts(),
-              std::vector<std::string>{"There is a newer version of the software: 3.2.0\r\n\r\nYou can "
-                                       "download it from:\r\nhttps://updates.example/VendrelSetup.exe"});
+    EXPECT_EQ(texts(), question);
+    EXPECT_EQ(boxes.shown[0].type, TMsgDlgType::mtInformation);
+    EXPECT_EQ(boxes.shown[0].buttons, (TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}));
     EXPECT_TRUE(transport.fetched.empty());
     EXPECT_EQ(updates.UpdateList(), nullptr);
+    EXPECT_EQ(ended, 0);
+    EXPECT_FALSE(updates.Checking());
+
+    boxes.shown.clear();
+    boxes.answers = {TModalResult::mrYes};
+    updates.ActualizaSoftware(true);
+    f.ui.Pump();
+    EXPECT_EQ(texts(), question);
+    EXPECT_EQ(transport.fetched, std::vector<std::string>{std::string(kBase) + "setup.sh"});
+    ASSERT_GE(progress.size(), 2u);
+    EXPECT_EQ(progress.front(), (std::pair<uint64_t, uint64_t>{0, 0}));
+    EXPECT_EQ(progress.back(), (std::pair<uint64_t, uint64_t>{script.size(), script.size()}));
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(updates.UpdateList(), nullptr);
+    EXPECT_FALSE(updates.Checking());
+    EXPECT_TRUE(updates.DownloadFolder().empty()); // the folder is the installer's now
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::ifstream in(marker);
+    std::string ranIn, listed;
+    ASSERT_TRUE(std::getline(in, ranIn));
+    ASSERT_TRUE(std::getline(in, listed));
+    const fs::path folder(ranIn);
+    EXPECT_EQ(folder.parent_path(), fs::canonical(fs::temp_directory_path()));
+    EXPECT_EQ(folder.filename().string().rfind("vendrel_installer_", 0), 0u) << ranIn;
+    EXPECT_EQ(listed, "setup.sh");
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all); // private
+    fs::remove_all(folder);
+}
+
+// What keeps an installer from running: a name that is no plain file name or an address that is not
+// HTTPS is refused before anything is fetched; a download that fails is told; either way the program
+// goes on, no folder left. A downloaded file that cannot start is told with the system's code and the
+// program still ends.
+TEST_F(UpdatesFixture, AnInstallerThatCannotBeHadIsToldAndTheProgramGoesOn) {
+    int ended = 0, shown = 0, hidden = 0;
+    updates.EndProgram = [&] { ++ended; };
+    updates.ShowInstallerProgress = [&](uint64_t, uint64_t) { ++shown; };
+    updates.HideInstallerProgress = [&] { ++hidden; };
+    const std::string question =
+        "There is a newer version of the software, do you want to download it and update it?";
+    const std::string failed = "It cannot be possible to download the file";
+    const auto leftOver = [] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(fs::temp_directory_path())) {
+            n += e.path().filename().string().rfind("vendrel_installer_", 0) == 0 ? 1 : 0;
+        }
+        return n;
+    };
+    const int before = leftOver();
+    struct Case {
+        std::string installer;
+        bool fetched; // the address is asked for (and not served)
+    };
+    for (const Case& c :
+         {Case{"../setup.sh", false}, Case{"sub/setup.sh", false}, Case{"a\\setup.sh", false},
+          Case{"setup..sh", false}, Case{"http://127.0.0.1/setup.sh", false}, Case{"missing.sh", true}}) {
+        boxes.shown.clear();
+        transport.fetched.clear();
+        shown = hidden = 0;
+        transport.listText = "3.2.0\n" + c.installer + "\n";
+        boxes.answers = {TModalResult::mrYes, TModalResult::mrYes};
+        updates.ActualizaSoftware(false);
+        f.ui.Pump();
+        EXPECT_EQ(texts(), (std::vector<std::string>{question, failed})) << c.installer;
+        EXPECT_EQ(boxes.shown.back().type, TMsgDlgType::mtInformation);
+        EXPECT_EQ(transport.fetched.size(), c.fetched ? 1u : 0u) << c.installer;
+        EXPECT_EQ(shown > 0, c.fetched) << c.installer;
+        EXPECT_EQ(hidden, c.fetched ? 1 : 0) << c.installer;
+        EXPECT_EQ(ended, 0) << c.installer;
+        EXPECT_FALSE(updates.Checking());
+    }
+    // An address of the service that is not HTTPS gets no installer either.
+    MemoryTransport plain(f.ui);
+    TLibraryUpdates http(library, plain, {"http://updates.example/", "versions.txt", {3, 1, 0}});
+    plain.listText = "3.2.0\nsetup.sh\n";
+    plain.files["http://updates.example/setup.sh"] = {{'#', '!'}, ""};
+    boxes.shown.clear();
+    boxes.answers = {TModalResult::mrYes, TModalResult::mrYes};
+    http.ActualizaSoftware(false);
+    f.ui.Pump();
+    EXPECT_EQ(texts(), (std::vector<std::string>{question, failed}));
+    EXPECT_TRUE(plain.fetched.empty());
+
+    // A file the system cannot run.
+    const std::string junk = "no program";
+    transport.files[std::string(kBase) + "setup.bin"] = {std::vector<uint8_t>(junk.begin(), junk.end()), ""};
+    transport.listText = "3.2.0\nsetup.bin\n";
+    boxes.shown.clear();
+    boxes.answers = {TModalResult::mrYes};
+    updates.ActualizaSoftware(false);
+    f.ui.Pump();
+    EXPECT_EQ(texts(), (std::vector<std::string>{question, "Error: " + std::to_string(ENOEXEC)}));
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(leftOver(), before);
 }
 
 TEST_F(UpdatesFixture, OneCheckAtATimeAndNoneWithoutAService) {
@@ -270,6 +393,12 @@ TEST_F(UpdatesFixture, OneCheckAtATimeAndNoneWithoutAService) {
 }
 
 TEST(LibraryUpdates, OnlyPlainModelFileNamesAreDownloaded) {
+    for (const char* ok : {"setup.sh", "Vendrel Setup 3.2.0.run"}) {
+        EXPECT_TRUE(IsPlainInstallerName(ok)) << ok;
+    }
+    for (const char* bad : {"", "..", "../setup.sh", "a/setup.sh", "a\\setup.sh", "set..up", "setup\n.sh"}) {
+        EXPECT_FALSE(IsPlainInstallerName(bad)) << bad;
+    }
     for (const char* ok : {"A.cabinet", "Frame 2.rigging", "Truss.ornament"}) {
         EXPECT_TRUE(IsPlainModelFileName(ok)) << ok;
     }

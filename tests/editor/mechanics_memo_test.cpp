@@ -54,10 +54,11 @@ TMechanicalData flownRecord(int32_t NPickPoints, bool Adapter, int32_t NMotors) 
     return d;
 }
 
-// How the array flies, from the record alone: the adapter texts are the mechanics' (the rear adapter
-// at the last point N and N - 2, where the motor line is drawn), a frame that takes no adapters flies
-// from its points whatever its type, a hang or a stack out of range gets the range line and nothing
-// else, and a stack standing on its frame flies from nothing.
+// How the array flies, from the record alone: the one-motor adapter texts are the mechanics'; with two
+// motors the rear adapter is on rig points R and R - 2, R = N / 2 with ties to even (7 points give
+// 4 - 2; 5 points would give 2 - 0, which names no point, so they fly from the end points); a frame
+// that takes no adapters flies from its points whatever its type, a hang or a stack out of range gets the
+// range line and nothing else, and a stack standing on its frame flies from nothing.
 TEST(MechanicsMemo, PickPointBlockFollowsTheRecord) {
     const std::string loads[] = {"", "     Load on Front Pickup\t= 300.0 kg",
                                  "     Load on Rear Pickup\t= 200.0 kg"};
@@ -85,15 +86,17 @@ TEST(MechanicsMemo, PickPointBlockFollowsTheRecord) {
           "     Adapter fixed at Rigging Points\t= 4 and 2"},
          "4 - 2",
          "-"},
-        {"adapter, two motors on 3 points: no room for two adapters",
-         flownRecord(3, true, 2),
-         {"     Fly from Rigging Points:", "          Front Point\t= 1", "          Rear Point\t= 3",
-          loads[0], loads[1], loads[2]},
-         "3",
-         "1"},
     };
-    for (int n = 5; n <= 8; ++n) {
-        const std::string rear = std::to_string(n) + " - " + std::to_string(n - 2);
+    for (int n = 3; n <= 5; ++n) {
+        cases.push_back({"adapter, two motors: no rear pair of real points",
+                         flownRecord(n, true, 2),
+                         {"     Fly from Rigging Points:", "          Front Point\t= 1",
+                          "          Rear Point\t= " + std::to_string(n), loads[0], loads[1], loads[2]},
+                         std::to_string(n),
+                         "1"});
+    }
+    for (const auto& [n, rear] : std::vector<std::pair<int, std::string>>{
+             {6, "3 - 1"}, {7, "4 - 2"}, {8, "4 - 2"}, {9, "4 - 2"}, {11, "6 - 4"}}) {
         cases.push_back(
             {"adapter, two motors",
              flownRecord(n, true, 2),
@@ -257,8 +260,8 @@ TEST(MechanicsMemo, ArrayWithoutAFrameAndTheElementList) {
                     }));
 }
 
-// Below, at and above the frame's rating: the suffix, the warning box, the record's flag and the
-// panel's warning agree, and a load equal to the rating is within it.
+// Below, at and above the frame's rating: the warning box, the record's flag and the panel's warning
+// agree that a load equal to the rating is within it; the dialog's weight line warns at the rating.
 TEST_F(MemoFixture, RatingOfTheFrame) {
     TCabArray* a = array("WA-Frame", 3);
     a->SetPosition({0.0f, -8.0f, 0.0f});
@@ -272,8 +275,8 @@ TEST_F(MemoFixture, RatingOfTheFrame) {
         const bool exceeded = rating < load;
         EXPECT_EQ(d.WeightExceded, exceeded) << rating;
         const TMechanicsMemo m = MechanicsMemo(MechanicsMemoInputOf(*a), UnitSystemOf(true), {});
-        EXPECT_EQ(m.Lines[2],
-                  std::string("  Array Weight\t\t= 180.0 kg") + (exceeded ? " Maximum Exceeded !!!!!!" : ""))
+        EXPECT_EQ(m.Lines[2], std::string("  Array Weight\t\t= 180.0 kg") +
+                                  (rating <= load ? " Maximum Exceeded !!!!!!" : ""))
             << rating;
         EXPECT_EQ(m.Warnings.size(), exceeded ? 1u : 0u) << rating;
         EXPECT_EQ(ArrayWarningText(d).find("Maximum weight is exceeded.") != std::string::npos, exceeded)

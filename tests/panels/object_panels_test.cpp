@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -46,6 +47,7 @@
 #include "panels/line_array_panel.h"
 #include "panels/ornament_panel.h"
 #include "panels/row_list.h"
+#include "panels/row_window.h"
 #include "panels/zone_panel.h"
 #include "scene/scene_object.h"
 
@@ -772,6 +774,259 @@ TEST(ObjectPanels, LargeCountsTypedInAGroupsPanelRunTheMemoryBudgetFirst) {
         // Back in the event loop, as the window would be before the panel goes.
         QCoreApplication::sendPostedEvents();
     }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// A group's cabinet rows make widgets only for the rows in the list's window and bind them to other
+// rows as the list scrolls. What that could break, on a cluster's panel shown in its own window.
+
+struct ShownClusterRows : ClusterPanelFixture {
+    // A cluster of H x V cabinets (each row: On/Off, process, turn-over box) given in its shown panel.
+    ShownClusterRows(int H, int V) {
+        model.SetCanChangeDirectionStack(true);
+        project->AddDSPProcess()->SetName("Delay");
+        host.processes = {"0 : Bypass", "1 : Delay"};
+        cluster->SetClusterMounting(TArrayMounting::qzaMatrix);
+        panel = std::make_unique<TClusterFr>(host, commands, nullptr);
+        commands.refresh = [this] { panel->UpdateValues(); };
+        panel->Assign(*cluster);
+        panel->resize(925, 230);
+        panel->show();
+        panel->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(panel.get()));
+        PanelFixture::type(panel->HQtyNB, QString::number(H));
+        PanelFixture::type(panel->VQtyNB, QString::number(V));
+    }
+    ~ShownClusterRows() { panel.reset(); }
+
+    TRowWindow& list() const { return *panel->Rows; }
+    QScrollBar& bar() const { return *list().Scroll()->verticalScrollBar(); }
+    TCabinet* cabinet(size_t i) const { return cluster->CabinetList().at(i); }
+    // The row widget that holds the keyboard focus, and the focused field's name.
+    static TCabClusterFr* focusedRow() {
+        QWidget* w = QApplication::focusWidget();
+        return w != nullptr ? qobject_cast<TCabClusterFr*>(w->parentWidget()) : nullptr;
+    }
+    static QString focusedField() {
+        return QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName() : QString();
+    }
+    // Whether the row's widget stands in the list's window from its top to its bottom.
+    bool inWindow(const QWidget* row) const {
+        return row->isVisible() && row->geometry().top() >= 0 &&
+               row->geometry().bottom() < list().Rows()->height();
+    }
+    // Whether the focused field stands whole in the list's window, also sideways.
+    bool focusInView() const {
+        const QWidget* field = QApplication::focusWidget();
+        const QRect r(field->mapTo(list().Rows(), QPoint(0, 0)), field->size());
+        return list().Rows()->rect().contains(r);
+    }
+    // The cabinets switched off.
+    std::vector<size_t> switchedOff() const {
+        std::vector<size_t> off;
+        for (size_t i = 0; i < cluster->CabinetList().size(); ++i) {
+            if (!cabinet(i)->Active()) {
+                off.push_back(i);
+            }
+        }
+        return off;
+    }
+
+    std::unique_ptr<TClusterFr> panel;
+};
+
+// A cluster of 100 x 100 has a row per cabinet, and a screenful of row widgets; a row edited after
+// the list was scrolled commits to its own cabinet, and the titles stand over the rows shown.
+TEST(ObjectPanels, ARowEditedAfterScrollingCommitsToItsOwnCabinet) {
+    ShownClusterRows f(100, 100);
+    ASSERT_EQ(f.cluster->NCabinets(), 10000);
+    ASSERT_EQ(f.panel->CabinetRows().size(), 10000u);
+    EXPECT_LT(f.list().WidgetCount(), 20u);
+    EXPECT_TRUE(f.panel->LayoutScroll->isVisibleTo(f.panel.get()));
+
+    f.bar().setValue(f.bar().maximum() / 2);
+    const size_t k = f.list().FirstShown() + 1;
+    ASSERT_GT(k, 4000u);
+    TCabClusterFr* row = f.panel->CabinetRows().ShownRow(k);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->AsignedCabinet, f.cabinet(k));
+    EXPECT_EQ(row->AsignedCluster, f.cluster);
+    EXPECT_EQ(row->property("Tag").toInt(), static_cast<int>(k + 1));
+    EXPECT_EQ(row->NCabLabel->text(), QString::number(f.cabinet(k)->ArrayCabinetPosID()));
+    ASSERT_TRUE(f.inWindow(row));
+
+    QTest::mouseClick(row->ActiveCabCheckBox, Qt::LeftButton);
+    EXPECT_EQ(f.switchedOff(), std::vector<size_t>{k});
+    QTest::mouseClick(row->InvDirectionCB, Qt::LeftButton);
+    EXPECT_EQ(f.cabinet(k)->CabDirection(), TCabDirection::qzaInvertedDir);
+    EXPECT_EQ(f.cabinet(k + 1)->CabDirection(), TCabDirection::qzaNormalDir);
+    row->ExtProcessComboBox->setFocus();
+    QTest::keyClick(row->ExtProcessComboBox, Qt::Key_Down);
+    EXPECT_EQ(f.cabinet(k)->ExternalDSPProcess(), f.project->DSPProcessList()[0].get());
+    EXPECT_EQ(f.cabinet(k - 1)->ExternalDSPProcess(), f.project->BypassProcess());
+
+    // The titles stand over the fields of the first row shown.
+    const QList<QLabel*> titles = f.list().Header()->findChildren<QLabel*>();
+    const auto over = [&] {
+        const TCabClusterFr* first = f.panel->CabinetRows().ShownRow(f.list().FirstShown());
+        const QLabel* title = titles.empty() ? nullptr : titles[0];
+        return first != nullptr && title != nullptr && title->isVisible() &&
+               std::abs(
+                   title->mapToGlobal(title->rect().center()).x() -
+                   first->ActiveCabCheckBox->mapToGlobal(first->ActiveCabCheckBox->rect().center()).x()) <= 1;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(over(), 2000);
+}
+
+// A row edited, scrolled out of the window (its widget now shows another cabinet, as that cabinet
+// stands) and back shows what it was given; so does a row whose cabinet the window changed while it
+// was away.
+TEST(ObjectPanels, ARowScrolledAwayAndBackShowsItsCabinetAsItIsNow) {
+    ShownClusterRows f(10, 100);
+    TCabClusterFr* third = f.panel->CabinetRows().ShownRow(2);
+    ASSERT_NE(third, nullptr);
+    QTest::mouseClick(third->ActiveCabCheckBox, Qt::LeftButton);
+    ASSERT_FALSE(f.cabinet(2)->Active());
+    ASSERT_FALSE(third->ActiveCabCheckBox->isChecked());
+
+    // The user clicks elsewhere (the row lets go of the focus) and scrolls to the end.
+    QTest::mouseClick(f.panel->ArrayNameEdit, Qt::LeftButton);
+    f.bar().setValue(f.bar().maximum());
+    EXPECT_EQ(f.panel->CabinetRows().ShownRow(2), nullptr);
+    ASSERT_NE(third->AsignedCabinet, f.cabinet(2));
+    ASSERT_NE(third->AsignedCabinet, nullptr);
+    EXPECT_TRUE(third->ActiveCabCheckBox->isChecked()); // the cabinet it shows now is on
+
+    // While it is away, the window gives the fifth cabinet a process and refreshes its row.
+    f.cabinet(4)->SetExternalDSPProcess(f.project->DSPProcessList()[0].get());
+    PanelOf<IObjectPanel>(*f.cabinet(4))->UpdateValues();
+
+    f.bar().setValue(0);
+    TCabClusterFr* back = f.panel->CabinetRows().ShownRow(2);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->AsignedCabinet, f.cabinet(2));
+    EXPECT_FALSE(back->ActiveCabCheckBox->isChecked());
+    TCabClusterFr* fifth = f.panel->CabinetRows().ShownRow(4);
+    ASSERT_NE(fifth, nullptr);
+    EXPECT_EQ(fifth->ExtProcessComboBox->currentIndex(), 1);
+    EXPECT_EQ(f.panel->CabinetRows().ShownRow(3)->ExtProcessComboBox->currentIndex(), 0);
+}
+
+// Tab and Backtab go field by field and row by row in cabinet order across the edges of the window,
+// which follows them; a row keeps its widget while it has the focus and is scrolled away.
+TEST(ObjectPanels, TheFocusMovesRowByRowAcrossTheEdgesOfTheWindow) {
+    ShownClusterRows f(10, 100);
+    const QStringList fields = {QStringLiteral("ActiveCabCheckBox"), QStringLiteral("ExtProcessComboBox"),
+                                QStringLiteral("InvDirectionCB")};
+    size_t k = f.list().LastShown() - 1;
+    TCabClusterFr* last = f.panel->CabinetRows().ShownRow(k);
+    ASSERT_NE(last, nullptr);
+    last->InvDirectionCB->setFocus();
+    ASSERT_EQ(f.focusedRow(), last);
+
+    // Three windows' worth of rows, down.
+    const size_t steps = 3 * (f.list().LastShown() - f.list().FirstShown());
+    for (size_t s = 0; s < steps; ++s) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ++k;
+        for (const QString& field : fields) {
+            if (field != fields.front()) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            TCabClusterFr* row = f.focusedRow();
+            ASSERT_NE(row, nullptr) << k;
+            EXPECT_EQ(row->AsignedCabinet, f.cabinet(k)) << k;
+            EXPECT_EQ(f.focusedField(), field) << k;
+            EXPECT_TRUE(f.inWindow(row)) << k;
+            EXPECT_TRUE(f.focusInView()) << k << " " << field.toStdString();
+        }
+    }
+    // And up past the top of the window.
+    const size_t top = f.list().FirstShown();
+    f.panel->CabinetRows().ShownRow(top)->ActiveCabCheckBox->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_NE(f.focusedRow(), nullptr);
+    EXPECT_EQ(f.focusedRow()->AsignedCabinet, f.cabinet(top - 1));
+    EXPECT_EQ(f.focusedField(), fields.back());
+    EXPECT_TRUE(f.inWindow(f.focusedRow()));
+    EXPECT_EQ(f.list().FirstShown(), top - 1);
+
+    // Scrolled away, the focused row keeps its cabinet; Tab goes on from there.
+    TCabClusterFr* focused = f.focusedRow();
+    f.bar().setValue(f.bar().maximum());
+    EXPECT_EQ(f.focusedRow(), focused);
+    EXPECT_EQ(focused->AsignedCabinet, f.cabinet(top - 1));
+    EXPECT_FALSE(focused->InvDirectionCB->isChecked());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_NE(f.focusedRow(), nullptr);
+    EXPECT_EQ(f.focusedRow()->AsignedCabinet, f.cabinet(top));
+    EXPECT_TRUE(f.inWindow(f.focusedRow()));
+
+    // Tab from the widget before the rows in the window's tab order lands in the first row shown,
+    // whichever row the first widget of the pool shows now.
+    f.bar().setValue(f.bar().maximum() / 2 + 7);
+    QWidget* before = f.list().Rows()->findChild<TCabClusterFr*>();
+    while (f.list().Rows()->isAncestorOf(before) || !(before->focusPolicy() & Qt::TabFocus) ||
+           !before->isVisible()) {
+        before = before->previousInFocusChain();
+    }
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_NE(f.focusedRow(), nullptr);
+    EXPECT_EQ(f.focusedRow()->AsignedCabinet, f.cabinet(f.list().FirstShown()));
+    EXPECT_EQ(f.focusedField(), fields.front());
+
+    // From the last row's last field the focus leaves the list.
+    f.panel->CabinetRows()[999]->InvDirectionCB->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_FALSE(f.list().Rows()->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_LT(f.list().WidgetCount(), 20u);
+}
+
+// Fewer cabinets while the list stands scrolled down, with the focus in a row the count takes away:
+// the list goes back to the rows there are, each widget shows a cabinet still in the cluster, and the
+// focus is not left in a row that has gone.
+TEST(ObjectPanels, FewerRowsWhileScrolledDownShowTheRowsThatRemain) {
+    ShownClusterRows f(10, 100);
+    // Fewer columns: the rows shown stand for other cabinets now.
+    f.commands.SetClusterQuantity(*f.cluster, 5, 100);
+    ASSERT_EQ(f.panel->CabinetRows().size(), 500u);
+    for (size_t i = f.list().FirstShown(); i < f.list().LastShown(); ++i) {
+        const TCabClusterFr* row = f.panel->CabinetRows().ShownRow(i);
+        ASSERT_NE(row, nullptr) << i;
+        EXPECT_EQ(row->AsignedCabinet, f.cabinet(i)) << i;
+        EXPECT_EQ(row->NCabLabel->text(), QString::number(f.cabinet(i)->ArrayCabinetPosID())) << i;
+    }
+
+    f.panel->CabinetRows()[450]->ActiveCabCheckBox->setFocus();
+    f.bar().setValue(f.bar().maximum());
+    ASSERT_GT(f.list().FirstShown(), 450u);
+    f.commands.SetClusterQuantity(*f.cluster, 2, 2);
+
+    ASSERT_EQ(f.cluster->NCabinets(), 4);
+    EXPECT_EQ(f.panel->CabinetRows().size(), 4u);
+    EXPECT_EQ(f.bar().value(), 0);
+    EXPECT_FALSE(f.panel->LayoutScroll->isVisibleTo(f.panel.get()));
+    for (size_t i = 0; i < 4; ++i) {
+        TCabClusterFr* row = f.panel->CabinetRows().ShownRow(i);
+        ASSERT_NE(row, nullptr) << i;
+        EXPECT_EQ(row->AsignedCabinet, f.cabinet(i)) << i;
+        EXPECT_EQ(row->property("Tag").toInt(), static_cast<int>(i + 1)) << i;
+        EXPECT_EQ(row->NCabLabel->text(), QString::number(f.cabinet(i)->ArrayCabinetPosID())) << i;
+        EXPECT_TRUE(f.inWindow(row)) << i;
+    }
+    const std::vector<TCabinet*>& kept = f.cluster->CabinetList();
+    for (const TCabClusterFr* row : f.list().Rows()->findChildren<TCabClusterFr*>()) {
+        if (row->isVisible()) {
+            EXPECT_NE(std::find(kept.begin(), kept.end(), row->AsignedCabinet), kept.end());
+        } else {
+            EXPECT_EQ(row->AsignedCabinet, nullptr);
+        }
+    }
+    EXPECT_EQ(f.focusedRow(), nullptr);
+    // The rows that remain still commit to their cabinets.
+    QTest::mouseClick(f.panel->CabinetRows()[3]->ActiveCabCheckBox, Qt::LeftButton);
+    EXPECT_EQ(f.switchedOff(), std::vector<size_t>{3});
 }
 
 // The layer list against a fake window's layers.

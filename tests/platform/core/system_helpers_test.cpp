@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace vendrel {
@@ -64,6 +66,26 @@ TEST_F(RunProcess, ReportsAProgramThatCannotStart) {
     int err = 0;
     EXPECT_FALSE(RunProcessAndWait((dir_ / "missing").string(), "", "", true, false, false, err));
     EXPECT_EQ(err, ENOENT);
+}
+
+// The updater's installer outlives the program that started it: a program nobody waits for leads a
+// session of its own, away from this one's terminal.
+TEST_F(RunProcess, AProgramNobodyWaitsForRunsInASessionOfItsOwn) {
+    const fs::path probe = dir_ / "session.sh";
+    std::ofstream(probe) << "#!/bin/sh\ncut -d' ' -f6 /proc/$$/stat > session.tmp\necho $$ >> session.tmp\n"
+                            "mv session.tmp session.txt\n";
+    fs::permissions(probe, fs::perms::owner_all);
+    int err = -1;
+    ASSERT_TRUE(RunProcessAndWait(probe.string(), "", dir_.string(), false, false, false, err));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(dir_ / "session.txt") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::istringstream lines(Read(dir_ / "session.txt"));
+    pid_t session = 0, pid = -1;
+    ASSERT_TRUE(lines >> session >> pid);
+    EXPECT_EQ(session, pid);
+    EXPECT_NE(session, getsid(0));
 }
 
 TEST(FileVersion, UnknownUntilRegistered) {
