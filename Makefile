@@ -6,7 +6,7 @@ PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-form
 	libqcustomplot-dev libhpdf-dev libcurl4-openssl-dev libssl-dev libtbb-dev libsleef-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	xvfb xauth fonts-liberation2 fonts-dejavu-core locales-all \
-	poppler-utils python3-numpy python3-scipy python3-ezdxf sox ccache openssl
+	poppler-utils python3-numpy python3-scipy python3-ezdxf sox ccache openssl valgrind
 
 JOBS ?= $(shell nproc)
 BUILD_DIR ?= build
@@ -19,7 +19,7 @@ ifneq ($(VENDREL_CCACHE),)
 CMAKE_FLAGS += -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 endif
 
-.PHONY: run test install check build sample-library build-asan build-tsan build-fuzz test-main test-asan test-tsan test-fuzz
+.PHONY: run test install check build sample-library build-asan build-tsan build-fuzz test-main test-asan test-tsan test-fuzz memcheck
 
 install:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
@@ -71,6 +71,15 @@ test-tsan: build-tsan
 # Each fuzzer runs a few seconds on its committed seed corpus.
 test-fuzz: build-fuzz
 	cd $(FUZZ_DIR) && ctest --output-on-failure -L fuzz
+
+# A short window session (render, a cabinet added through the menus and placed, save, reopen,
+# report) under valgrind's memcheck, which sees reads and writes of freed or unset memory inside Qt
+# too; the tests' deadlines are stretched twentyfold. Not part of `make test`: it takes 6 to 14
+# minutes on one core. Run it by hand before landing a change to the windows.
+memcheck: build
+	cd $(BUILD_DIR) && VENDREL_TEST_WAIT_SCALE=20 xvfb-run -a -s '-screen 0 1280x1024x24' valgrind --tool=memcheck --error-exitcode=99 \
+		--leak-check=no --smc-check=all-non-file --num-callers=40 --suppressions=$(CURDIR)/tools/memcheck.supp \
+		tests/test_app --gtest_filter='SessionWindow.*'
 
 # Layering and formatting rules of the source tree.
 check: install

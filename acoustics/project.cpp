@@ -26,12 +26,6 @@ namespace vendrel {
 
 // ---- Threads and messages ----
 
-void TAcousticProject::ProcessMessages() {
-    if (FDispatcher != nullptr) {
-        FDispatcher->ProcessMessages();
-    }
-}
-
 void TAcousticProject::StopAllMapsThreadAndWait() {
     if (FAllMapsThread == nullptr) {
         return;

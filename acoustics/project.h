@@ -143,8 +143,6 @@ public:
     TPhysicalSpace* PhysicalSpace() const { return FPhysicalSpace; }
     IDispatcher* Dispatcher() const { return FDispatcher; }
     void SetDispatcher(IDispatcher* d) { FDispatcher = d; }
-    // Runs pending user-interface calls (for the window's own waits; the model never calls it).
-    void ProcessMessages();
     // Tells the summing thread to stop and waits until it has stopped, without running queued calls.
     void StopAllMapsThreadAndWait();
     // Queues fn for the user-interface thread; it is dropped once the project is freed.

@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "platform/qt/qt_dispatcher.h"
+
 namespace vendrel {
 
 namespace {
@@ -41,6 +43,18 @@ void TFileDropFilter::Watch(QWidget* Widget) {
     }
 }
 
+void TFileDropFilter::dropWhenIdle(const std::vector<std::string>& Files, int DelayMs) {
+    // An open or an import must not nest inside a handler that processes pending messages (a render's
+    // result): the drop's work waits until none does.
+    QTimer::singleShot(DelayMs, this, [this, Files] {
+        if (QtDispatcher::Processing()) {
+            dropWhenIdle(Files, 20);
+            return;
+        }
+        drop_(Files);
+    });
+}
+
 bool TFileDropFilter::eventFilter(QObject* Watched, QEvent* Event) {
     switch (Event->type()) {
     case QEvent::DragEnter:
@@ -62,7 +76,7 @@ bool TFileDropFilter::eventFilter(QObject* Watched, QEvent* Event) {
         drop->setDropAction(Qt::CopyAction);
         drop->accept();
         if (!files.empty()) {
-            QTimer::singleShot(0, this, [this, files] { drop_(files); });
+            dropWhenIdle(files, 0);
         }
         return true;
     }

@@ -24,6 +24,9 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    // Runs the drop's work from the event loop once no handler processes pending messages.
+    void dropWhenIdle(const std::vector<std::string>& Files, int DelayMs);
+
     std::function<bool(const std::vector<std::string>&)> usable_;
     std::function<void(const std::vector<std::string>&)> drop_;
 };

@@ -52,6 +52,25 @@ endfunction()
 
 set(VENDREL_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together as one translation unit")
 
+# The tests of windows and widgets run with glibc's heap checks, so that a write into a freed block
+# (Qt's own code writing into a widget freed under its handler) ends the test instead of passing by
+# luck: freed and new blocks are filled with a pattern (MALLOC_PERTURB_), and the checking allocator
+# verifies every block it frees or hands out (MALLOC_CHECK_=3). Since glibc 2.34 the checks live in
+# libc_malloc_debug.so, which must be preloaded; without it MALLOC_CHECK_ does nothing. A sanitizer
+# build brings its own allocator and goes without them.
+option(VENDREL_HEAP_CHECKS "Run the window and widget tests with glibc's heap checks" ON)
+set(VENDREL_HEAP_CHECK_ENV "")
+if(VENDREL_HEAP_CHECKS AND NOT SANITIZE)
+    find_file(VENDREL_MALLOC_DEBUG_LIB libc_malloc_debug.so.0
+              PATHS /lib/${CMAKE_LIBRARY_ARCHITECTURE} /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE} NO_DEFAULT_PATH)
+    set(VENDREL_HEAP_CHECK_ENV MALLOC_PERTURB_=165)
+    if(VENDREL_MALLOC_DEBUG_LIB)
+        list(APPEND VENDREL_HEAP_CHECK_ENV MALLOC_CHECK_=3 LD_PRELOAD=${VENDREL_MALLOC_DEBUG_LIB})
+    else()
+        message(WARNING "libc_malloc_debug.so.0 not found: the window tests run without MALLOC_CHECK_")
+    endif()
+endif()
+
 # vendrel_test(<folder> [QT] LIBS <targets...> [LABELS <labels...>] [ENV <VAR=value...>])
 # One GoogleTest executable per test folder from its *_test.cpp files; TEST_DATA_DIR points at the
 # folder so tests find their committed tables and fixtures.
@@ -94,8 +113,19 @@ function(vendrel_test folder)
     if("needs_x11" IN_LIST ARG_LABELS)
         list(APPEND props RESOURCE_LOCK x11_display)
     endif()
-    if(ARG_ENV)
-        list(APPEND props ENVIRONMENT "${ARG_ENV}")
-    endif()
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+    # The environment is set by a file that ctest reads after the tests are listed: a list given
+    # through gtest_discover_tests' PROPERTIES loses all but its first entry.
+    set(env ${ARG_ENV})
+    if(ARG_QT OR "needs_x11" IN_LIST ARG_LABELS OR "${ARG_ENV}" MATCHES "QT_QPA_PLATFORM")
+        list(APPEND env ${VENDREL_HEAP_CHECK_ENV})
+    endif()
+    if(env)
+        set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_environment.cmake)
+        file(WRITE ${env_file}
+             "foreach(test IN LISTS ${exe}_TESTS)\n"
+             "    set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${env}\")\n"
+             "endforeach()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
+    endif()
 endfunction()

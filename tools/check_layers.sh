@@ -69,4 +69,17 @@ if [ -n "$pauses" ]; then
 else
     echo "Pauses: the model and the editor hold none."
 fi
+
+# Pending events are processed from inside a handler in one place only, the dispatcher, which holds
+# back posted deletes until the handler has returned: anywhere else a nested pass can free the widget
+# whose handler runs it.
+nested=$(grep -rnE 'processEvents *\(|sendPostedEvents *\(' app editor panels platform report \
+    --include='*.h' --include='*.cpp' | grep -v '^platform/qt/qt_dispatcher\.cpp:')
+if [ -n "$nested" ]; then
+    echo "$nested"
+    echo "Pending events processed outside the dispatcher: call IDispatcher::ProcessMessages instead."
+    status=1
+else
+    echo "Nested events: only the dispatcher processes them."
+fi
 exit $status

@@ -80,6 +80,8 @@ void TBeamSteeringKind::AddBeamSteeringActionExecute() {
         return;
     }
     ed_.Views.DefaultMouseActionExecute();
+    // The maps no longer hold every source: the button says so, as for any other new source.
+    ed_.RenderButtonNeedsCalc();
     AddNewBeamSteering(picker.SelectedBeamStModelID);
 }
 

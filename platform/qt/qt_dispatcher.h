@@ -14,10 +14,18 @@ public:
 
     // Queued as a Qt queued call; an exception it raises goes to the crash handler.
     void Queue(std::function<void()> fn) override;
-    // Runs the pending calls and other non-input events; user input waits. A call made while it runs
-    // (from a queued call) returns at once, so no second pass nests inside the first.
+    // The program's one way to process pending messages from inside a handler: runs the pending calls
+    // and the other events that are not user input, so the windows repaint and stay answered; user
+    // input waits. Nothing is freed meanwhile: an object whose delete is posted (a menu closed by its
+    // own click, a panel row removed by its own button) is freed once the handler that called this
+    // has returned to the event loop, and files dragged onto a window are refused. A call made while
+    // it runs (from a queued call) returns at once, so no second pass nests inside the first.
     void ProcessMessages() override;
     bool IsUIThread() const override;
+
+    // True while a dispatcher of this thread processes pending messages: work that must not nest
+    // inside a handler (a dropped file's open) waits until it is false.
+    static bool Processing();
 
 private:
     QObject* target_;

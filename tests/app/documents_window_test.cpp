@@ -181,14 +181,9 @@ TEST_F(DocumentsWindow, AVenueMadeInTheWindowIsSavedReopenedFromTheRecentFilesAn
     ASSERT_EQ(p.NMappingZones(), 1);
     ed.Layers.SelectedLayer = ed.Layers.AddLayer();
     QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("AddCabinetB")), Qt::LeftButton);
-    QMenu* models = main()->findChild<QMenu*>(QStringLiteral("PopupModels"));
-    ASSERT_NE(models, nullptr);
-    for (QAction* a : models->findChildren<QAction*>()) {
-        if (a->text() == QStringLiteral("SP12")) {
-            a->trigger();
-        }
-    }
-    models->close();
+    clickMenuPath(main()->findChild<QMenu*>(QStringLiteral("PopupModels")),
+                  {QStringLiteral("Sample Acoustics"), QStringLiteral("Category"),
+                   QStringLiteral("Single Cabinet"), QStringLiteral("SP12")});
     QTest::keyClick(main(), Qt::Key_F3);
     TEditorGLView* gl = main()->ViewportPanel()->GLView();
     const QPoint at(gl->width() / 2 + 40, gl->height() / 2 - 30);
@@ -227,7 +222,8 @@ TEST_F(DocumentsWindow, AVenueMadeInTheWindowIsSavedReopenedFromTheRecentFilesAn
     EXPECT_EQ(ed.Layers.LayerList.size(), 1u);
     EXPECT_TRUE(boxes.shown.empty());
     ASSERT_FALSE(main()->ReOpenItem()->actions().isEmpty());
-    main()->ReOpenItem()->actions().front()->trigger();
+    clickMainMenu(QStringLiteral("&File"),
+                  {QStringLiteral("Open Recent"), main()->ReOpenItem()->actions().front()->text()});
 
     ASSERT_EQ(p.NCabinets(), 1);
     ASSERT_EQ(p.NMappingZones(), 1);

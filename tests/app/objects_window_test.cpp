@@ -35,8 +35,10 @@
 #include "acoustics/mic_point.h"
 #include "acoustics/model_registry.h"
 #include "acoustics/ornament.h"
+#include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "acoustics/user_preset.h"
+#include "app/options_form.h"
 #include "editor/documents.h"
 #include "editor/editor.h"
 #include "editor/kinds/beam_steering_kind.h"
@@ -46,6 +48,7 @@
 #include "editor/qt/offsets_window.h"
 #include "editor/qt/viewport_panel.h"
 #include "files/project_file.h"
+#include "panels/array_wizard_dialog.h"
 #include "panels/beam_steering_panel.h"
 #include "panels/cabinet_panel.h"
 #include "panels/cluster_panel.h"
@@ -103,21 +106,21 @@ protected:
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
+    // The model menu's path to the sample library's SP12.
+    static std::vector<QString> sp12Path() {
+        return {QStringLiteral("Sample Acoustics"), QStringLiteral("Category"),
+                QStringLiteral("Single Cabinet"), QStringLiteral("SP12")};
+    }
+    // Clicks SP12 in the model menu that Button pops up.
+    void chooseSP12From(QWidget* Button) {
+        ASSERT_NE(Button, nullptr);
+        QTest::mouseClick(Button, Qt::LeftButton);
+        clickMenuPath(main()->findChild<QMenu*>(QStringLiteral("PopupModels")), sp12Path());
+        QCoreApplication::processEvents();
+    }
     // Arms the cabinet of the library from the model menu of "Add Cabinet".
     void armCabinet() {
-        QTest::mouseClick(child<QToolButton>("AddCabinetB"), Qt::LeftButton);
-        QMenu* menu = main()->findChild<QMenu*>(QStringLiteral("PopupModels"));
-        ASSERT_NE(menu, nullptr);
-        QAction* model = nullptr;
-        for (QAction* a : menu->findChildren<QAction*>()) {
-            if (a->text() == QStringLiteral("SP12")) {
-                model = a;
-            }
-        }
-        ASSERT_NE(model, nullptr);
-        model->trigger();
-        menu->close();
-        QCoreApplication::processEvents();
+        chooseSP12From(child<QToolButton>("AddCabinetB"));
         ASSERT_TRUE(editor().State.InsertInMousePos_Cabinet);
     }
     TCabinetsFr* rowOf(const TCabinet& c) const {
@@ -252,6 +255,246 @@ TEST_F(ObjectsWindow, AnArmedCabinetLandsWhereTheRayMeetsTheFloorAndAClickOnItsT
     EXPECT_NEAR(q.Y, p.Y - model.Height(), 1e-4);
     QTest::keyClick(gl(), Qt::Key_Escape);
     EXPECT_FALSE(editor().State.InsertInMousePos_Cabinet);
+}
+
+// A user's first session: one zone, one loose cabinet, Render; then Cabinets > Add New Cabinet > Sample
+// Acoustics > Category > Single Cabinet > SP12 by clicks. With the maps calculated, the choice marks
+// them out of date and processes pending messages while the menu's click is still running: the menu
+// closed by that click is freed only afterwards, and the second cabinet is placed.
+TEST_F(ObjectsWindow, AfterARenderTheModelMenuChosenByClicksArmsTheNextCabinet) {
+    ASSERT_TRUE(startWithCabinet());
+    QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
+    ASSERT_EQ(project().NMappingZones(), 1);
+    editor().Render.VeryLowItem.Click();
+    renderOnDemand();
+    showPage("CabinetsTabItem");
+    armCabinet();
+    const QPoint at(gl()->width() / 2 + 37, gl()->height() / 2 - 21);
+    moveTo(at);
+    QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::keyClick(gl(), Qt::Key_Escape);
+    ASSERT_EQ(project().NCabinets(), 1);
+    ASSERT_TRUE(renderAndWait());
+
+    QTest::mouseClick(child<QToolButton>("AddCabinetB"), Qt::LeftButton);
+    QPointer<QMenu> menu(main()->findChild<QMenu*>(QStringLiteral("PopupModels")));
+    clickMenuPath(menu, sp12Path());
+    ASSERT_TRUE(editor().State.InsertInMousePos_Cabinet);
+    EXPECT_EQ(editor().Render.RenderB.ImageIndex(), 42); // out of date
+    QTRY_VERIFY(menu.isNull());
+    const QPoint next = at + QPoint(-60, 40);
+    moveTo(next);
+    QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, next);
+    QTest::keyClick(gl(), Qt::Key_Escape);
+    ASSERT_EQ(project().NCabinets(), 2);
+    EXPECT_EQ(project().Cabinets()[1]->Model(), project().Cabinets()[0]->Model());
+}
+
+// After a render, each of the other menus a panel or a button pops up and the library picker, chosen
+// by clicks, does its work: the model menus of a cabinet's row, of "Add Cabinet Cluster" and of a
+// cluster's panel, the layer menu of a panel, and the picker of "Add Beam Steering" (modal) and of
+// "Add Ornament". The pop-up menus are freed once their clicks have returned.
+TEST_F(ObjectsWindow, AfterARenderEveryModelMenuLayerMenuAndPickerChosenByClicksDoesItsWork) {
+    installSample("Cabinets/CL8.cabinet");
+    installSamples({"Ornaments"});
+    ASSERT_TRUE(startWithCabinet());
+    QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
+    ASSERT_EQ(project().NMappingZones(), 1);
+    editor().Render.VeryLowItem.Click();
+    renderOnDemand();
+    TCabinet* loose = addCabinet({1, 0, 2});
+    ASSERT_NE(loose, nullptr);
+    QTest::keyClick(main(), Qt::Key_L, Qt::ControlModifier); // a second layer
+    QTRY_COMPARE(editor().Layers.LayerList.size(), size_t{2});
+    const std::vector<QString> cl8 = {QStringLiteral("Sample Acoustics"), QStringLiteral("Category"),
+                                      QStringLiteral("Column"), QStringLiteral("CL8")};
+    const auto popup = [this](const char* name) {
+        return main()->findChild<QMenu*>(QString::fromLatin1(name));
+    };
+    const auto clusterPanel = [this]() -> TClusterFr* {
+        return project().NClusters() == 1
+                   ? dynamic_cast<TClusterFr*>(PanelOf<IObjectPanel>(*project().Clusters()[0]))
+                   : nullptr;
+    };
+    const auto modelOf = [](const TCabModel* m) { return m != nullptr ? m->ModelName() : std::string(); };
+    struct Case {
+        const char* name;
+        std::function<void()> choose;
+        std::function<bool()> done;
+        bool marksRender;
+    };
+    const std::vector<Case> cases = {
+        {"the model menu of a cabinet's row",
+         [&] {
+             showPage("CabinetsTabItem");
+             QTest::mousePress(rowOf(*loose)->ModelCabEdit, Qt::LeftButton);
+             clickMenuPath(popup("PopupModels"), cl8);
+         },
+         [&] { return modelOf(loose->Model()) == "CL8"; }, true},
+        {"the model menu of Add Cabinet Cluster",
+         [&] {
+             showPage("LineArrayTabItem");
+             chooseSP12From(child<QToolButton>("NewClusterB"));
+         },
+         [&] { return project().NClusters() == 1 && clusterPanel() != nullptr; }, true},
+        {"the model menu of a cluster's panel",
+         [&] {
+             QTRY_VERIFY(clusterPanel()->isVisible());
+             QTest::mousePress(clusterPanel()->ModelCabEdit, Qt::LeftButton);
+             clickMenuPath(popup("PopupModels"), cl8);
+         },
+         [&] { return modelOf(project().Clusters()[0]->Model()) == "CL8"; }, true},
+        {"the layer menu of a cluster's panel",
+         [&] {
+             QTest::mousePress(clusterPanel()->LayerNameLabel(), Qt::LeftButton);
+             clickMenuPath(popup("PopupChangeLayer"),
+                           {QStringLiteral("Change to Layer"),
+                            QString::fromStdString(editor().Layers.LayerItems.at(1).Text)});
+         },
+         [&] { return project().Clusters()[0]->MyLayer() == editor().Layers.LayerList[1]; }, false},
+        {"the picker of Add Beam Steering",
+         [&] {
+             showPage("BeamSteeringTabItem");
+             whenPickerShownModally([](TLibraryPickerWindow& w) {
+                 ASSERT_GT(w.LibListView->count(), 0);
+                 QTest::mouseClick(w.LibListView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                   w.LibListView->visualItemRect(w.LibListView->item(0)).center());
+                 QTest::mouseClick(w.OkButton, Qt::LeftButton);
+             });
+             QTest::mouseClick(child<QToolButton>("AddBeamSteeringB"), Qt::LeftButton);
+         },
+         [&] { return project().NBeamSteerings() == 1; }, true},
+        {"the picker of Add Ornament",
+         [&] {
+             showPage("VenueAndZonesTabItem");
+             QTest::mouseClick(child<QToolButton>("AddOrnamentButton"), Qt::LeftButton);
+             auto* picker = main()->findChild<TLibraryPickerWindow*>();
+             ASSERT_NE(picker, nullptr);
+             QTRY_VERIFY(picker->isVisible() && picker->LibListView->count() > 0);
+             QTest::mouseClick(picker->LibListView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               picker->LibListView->visualItemRect(picker->LibListView->item(0)).center());
+             const QPoint at(gl()->width() / 2 - 50, gl()->height() / 2 + 30);
+             moveTo(at);
+             QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, at);
+             QTest::keyClick(gl(), Qt::Key_Escape);
+         },
+         [&] { return project().NOrnaments() == 1; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(renderAndWait());
+        c.choose();
+        QTRY_VERIFY(c.done());
+        if (c.marksRender) {
+            EXPECT_EQ(editor().Render.RenderB.ImageIndex(), 42); // out of date
+        }
+        QTRY_VERIFY(popup("PopupModels") == nullptr && popup("PopupChangeLayer") == nullptr);
+    }
+}
+
+// After a render, the dialogs and a panel's own button, used by clicks, apply their choice while the
+// handlers process pending messages: the offsets of Edit > Duplicate with Offset, a choice of Options >
+// Mapping Config, the render resolution, the line-array wizard of Add Line Array, and the Remove button of a
+// zone's panel, which frees that panel once its click has returned.
+TEST_F(ObjectsWindow, AfterARenderTheDialogsAndAPanelsOwnRemoveButtonApplyTheirChoice) {
+    installSamples({"Cabinets", "Riggings"});
+    ASSERT_TRUE(start());
+    QTest::keyClick(main(), Qt::Key_F3);
+    editor().Views.ZoomSpinBox.SetValue(-20);
+    editor().Render.VeryLowItem.Click();
+    renderOnDemand();
+    QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
+    TCabinet* cabinet = addCabinet({1, 0, 2});
+    ASSERT_NE(cabinet, nullptr);
+    struct Case {
+        const char* name;
+        std::function<void()> use;
+        std::function<bool()> done;
+    };
+    QPointer<TZoneFr> removed;
+    bool aliasing = false;
+    const std::vector<Case> cases = {
+        {"Edit > Duplicate with Offset",
+         [&] {
+             click(cabinet->Position());
+             clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Duplicate with Offset")});
+             auto* dialog = main()->findChild<TOffsetsWindow*>(QStringLiteral("DuplicationForm"));
+             ASSERT_NE(dialog, nullptr);
+             QTRY_VERIFY(dialog->isVisible());
+             typeInto(dialog->Field(TOffsetField::XCabOffset), QStringLiteral("2"));
+             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+         },
+         [&] {
+             return project().NCabinets() == 2 &&
+                    std::fabs(project().Cabinets()[1]->Position().X - 3) < 1e-4f;
+         }},
+        {"Options > Mapping Config",
+         [&] {
+             clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Mapping Config")});
+             QWidget* form = main()->OptionsForm();
+             QTRY_VERIFY(form->isVisible());
+             auto* alias = form->findChild<QCheckBox*>(QStringLiteral("AvoidAliasCheckBox"));
+             ASSERT_NE(alias, nullptr);
+             QTRY_VERIFY(alias->isVisible());
+             aliasing = !project().AvoidPhaseAliasing();
+             QTest::mouseClick(alias, Qt::LeftButton, Qt::NoModifier, QPoint(6, alias->height() / 2));
+             form->close();
+         },
+         [&] { return project().AvoidPhaseAliasing() == aliasing; }},
+        {"Options > Render Resolution > Lowest",
+         [&] {
+             clickMainMenu(QStringLiteral("&Options"),
+                           {QStringLiteral("Render Resolution"), QStringLiteral("Lowest")});
+         },
+         [&] { return project().RenderQuality() == TRenderQuality::qzaVeryLow; }},
+        {"the wizard of Add Line Array",
+         [&] {
+             showPage("LineArrayTabItem");
+             whenShownModally<TArrayWizardDialog>([](TArrayWizardDialog& w) {
+                 QTest::mouseClick(w.FlownButton(), Qt::LeftButton);
+                 const int series = w.SeriesComboBox()->findText(QStringLiteral("Wide Array"));
+                 ASSERT_GE(series, 0);
+                 w.SeriesComboBox()->setCurrentIndex(series);
+                 QTest::mouseClick(w.NextB0(), Qt::LeftButton);
+                 QListWidget* list = w.ArrayListView();
+                 QListWidgetItem* wa8 = nullptr;
+                 for (int i = 0; i < list->count(); ++i) {
+                     const QString text = list->item(i)->text();
+                     wa8 = text.startsWith(QStringLiteral("WA8")) && !text.startsWith(QStringLiteral("WA8S"))
+                               ? list->item(i)
+                               : wa8;
+                 }
+                 ASSERT_NE(wa8, nullptr);
+                 QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                   list->visualItemRect(wa8).center());
+                 QTest::mouseClick(w.NextB1(), Qt::LeftButton);
+                 ASSERT_EQ(w.Pages()->currentIndex(), 2);
+                 QTest::mouseClick(w.NoButton(), Qt::LeftButton);
+             });
+             QTest::mouseClick(child<QToolButton>("NewArrayB"), Qt::LeftButton);
+         },
+         [&] { return project().NCabArrays() == 1; }},
+        {"the Remove button of a zone's panel",
+         [&] {
+             showPage("VenueAndZonesTabItem");
+             removed = panelOf(*project().MappingZones().back());
+             ASSERT_FALSE(removed.isNull());
+             QTRY_VERIFY(removed->isVisible());
+             QTest::mouseClick(removed->RemoveButton, Qt::LeftButton);
+         },
+         [&] { return project().NMappingZones() == 1 && removed.isNull(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "the Remove button of a zone's panel") {
+            QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
+            ASSERT_EQ(project().NMappingZones(), 2);
+        }
+        ASSERT_TRUE(renderAndWait());
+        c.use();
+        QTRY_VERIFY(c.done());
+        EXPECT_EQ(editor().Render.RenderB.ImageIndex(), 42); // out of date
+    }
 }
 
 TEST_F(ObjectsWindow, TypedPositionCommitsOnceMovesTheDrawnCabinetAndMarksTheRender) {
@@ -1115,17 +1358,7 @@ TEST_F(ObjectsWindow, AnAltDragLeavesTheSourceAndDropsItsCopy) {
 TEST_F(ObjectsWindow, ANewClusterIsEditedInItsPanelAndExplodesIntoLooseCabinets) {
     ASSERT_TRUE(startWithCabinet());
     showPage("LineArrayTabItem");
-    QTest::mouseClick(child<QToolButton>("NewClusterB"), Qt::LeftButton);
-    QMenu* menu = main()->findChild<QMenu*>(QStringLiteral("PopupModels"));
-    ASSERT_NE(menu, nullptr);
-    QAction* model = nullptr;
-    for (QAction* a : menu->findChildren<QAction*>()) {
-        model = a->text() == QStringLiteral("SP12") ? a : model;
-    }
-    ASSERT_NE(model, nullptr);
-    model->trigger();
-    menu->close();
-    QCoreApplication::processEvents();
+    chooseSP12From(child<QToolButton>("NewClusterB"));
     ASSERT_EQ(project().NClusters(), 1);
     TCluster& cluster = *project().Clusters()[0];
     EXPECT_EQ(cluster.NCabinets(), 2);
@@ -1218,19 +1451,7 @@ TEST_F(ObjectsWindow, AClustersThousandRowsScrollAndSwitchTheirOwnCabinets) {
 TEST_F(ObjectsWindow, AClusterIsDrawnDraggedIntoItsPositionFieldsAndEditedFromItsTab) {
     ASSERT_TRUE(startWithCabinet());
     showPage("LineArrayTabItem");
-    const auto newCluster = [this] {
-        QTest::mouseClick(child<QToolButton>("NewClusterB"), Qt::LeftButton);
-        QMenu* menu = main()->findChild<QMenu*>(QStringLiteral("PopupModels"));
-        ASSERT_NE(menu, nullptr);
-        QAction* model = nullptr;
-        for (QAction* a : menu->findChildren<QAction*>()) {
-            model = a->text() == QStringLiteral("SP12") ? a : model;
-        }
-        ASSERT_NE(model, nullptr);
-        model->trigger();
-        menu->close();
-        QCoreApplication::processEvents();
-    };
+    const auto newCluster = [this] { chooseSP12From(child<QToolButton>("NewClusterB")); };
     ASSERT_TRUE(gl()->IsReady());
     const QImage before = gl()->grabFramebuffer();
     newCluster();

@@ -571,16 +571,19 @@ TEST_F(PointsWindow, TheResponsePageZoomsAndPansTheLevelsAndReadsOutWithinTheAxe
         return view.AxisRange(TChartAxis::Right).Min == -181 && view.AxisRange(TChartAxis::Right).Max == 181;
     };
 
-    // The read-out names the frequency and level under the mouse, and nothing beyond 20 kHz.
+    // The read-out names the frequency and level under the mouse, and nothing beyond 20 kHz. A move
+    // without a button moves the pointer of the X server, whose motion comes back when it comes: the
+    // read-out is awaited.
     const double top = view.AxisRange(TChartAxis::Left).Max;
     QTest::mouseMove(plot, pixel(1000, top - 30));
+    QTRY_VERIFY(widget->CoordLabel()->text().split("  |  ").size() == 2);
     const QStringList parts = widget->CoordLabel()->text().split("  |  ");
     ASSERT_EQ(parts.size(), 2) << widget->CoordLabel()->text().toStdString();
     EXPECT_TRUE(parts[0].endsWith(" Hz"));
     EXPECT_NEAR(parts[0].chopped(3).toDouble(), 1000, 15);
     EXPECT_NEAR(parts[1].chopped(3).toDouble(), top - 30, 0.5);
     QTest::mouseMove(plot, pixel(20000, top - 30) + QPoint(12, 0));
-    EXPECT_TRUE(widget->CoordLabel()->text().isEmpty());
+    QTRY_VERIFY(widget->CoordLabel()->text().isEmpty());
 
     // A right-button drag down and right zooms frequency and level; the phase axis stays.
     QTest::mousePress(plot, Qt::RightButton, {}, pixel(200, top - 20));

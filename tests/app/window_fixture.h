@@ -2,15 +2,22 @@
 // The real program started under an X server as main() starts it: a fresh application data folder and
 // home, the data files of the build's program folder, message boxes recorded.
 
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProgressBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -24,9 +31,19 @@
 #include "app/about_form.h"
 #include "app/main_form.h"
 #include "app/program.h"
+#include "editor/qt/map_bar.h"
 #include "platform/core/message_box.h"
 #include "platform/core/system_helpers.h"
 #include "platform/qt/unhandled_exception.h"
+
+namespace vendrel::testing {
+// A deadline of the window tests in milliseconds, stretched by VENDREL_TEST_WAIT_SCALE (a whole number,
+// 1 when unset) for runs under a slow checker such as valgrind.
+inline int WaitMs(int Ms) {
+    static const int scale = std::max(1, qEnvironmentVariableIntValue("VENDREL_TEST_WAIT_SCALE"));
+    return Ms * scale;
+}
+} // namespace vendrel::testing
 
 // QtTest's waiting checks report to QtTest's own log, which GoogleTest never reads: a failed one
 // would only end the test early, counted as passed. In these tests they wait the same way and fail
@@ -38,14 +55,15 @@
 #define QTRY_VERIFY_WITH_TIMEOUT(expr, timeout)                                                              \
     ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(expr); }, timeout))                           \
         << "still false after " << (timeout) << " ms: " #expr
-#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 10000)
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, vendrel::testing::WaitMs(10000))
 #define QTRY_COMPARE_WITH_TIMEOUT(actual, expected, timeout)                                                 \
     do {                                                                                                     \
         if (!QTest::qWaitFor([&] { return (actual) == (expected); }, timeout)) {                             \
             ASSERT_EQ(actual, expected) << "after " << (timeout) << " ms";                                   \
         }                                                                                                    \
     } while (false)
-#define QTRY_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 10000)
+#define QTRY_COMPARE(actual, expected)                                                                       \
+    QTRY_COMPARE_WITH_TIMEOUT(actual, expected, vendrel::testing::WaitMs(10000))
 
 namespace vendrel::testing {
 
@@ -103,10 +121,10 @@ protected:
         }
         program->Start();
         main()->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(main()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main(), WaitMs(5000)));
         // Shortcuts (F1 to F4 for the views, ...) reach only the active window: on a loaded machine the
         // activation can come after the first key a test sends, and that key would be lost.
-        EXPECT_TRUE(QTest::qWaitForWindowActive(main()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main(), WaitMs(5000)));
         return true;
     }
     // Closes the main window as the title bar does and ends the program.
@@ -141,6 +159,84 @@ protected:
         const std::filesystem::path to = appData() / kindAndFile;
         std::filesystem::create_directories(to.parent_path());
         std::filesystem::copy_file(sampleLibrary() / kindAndFile, to);
+    }
+
+    // Switches continuous rendering off by Options > Continuous Render when it is on: the maps are
+    // then computed when Render is pressed, and the button stays out of date until then.
+    void renderOnDemand() {
+        QAction* continuous = main()->findChild<QAction*>(QStringLiteral("ContinuousRenderItem"));
+        ASSERT_NE(continuous, nullptr);
+        if (continuous->isChecked()) {
+            clickMainMenu(QStringLiteral("&Options"), {continuous->text()});
+        }
+        ASSERT_FALSE(continuous->isChecked());
+    }
+
+    // Presses Render and waits until the button shows the maps calculated (green): from then on the
+    // program processes pending messages from inside the handlers that mark the maps out of date.
+    bool renderAndWait() {
+        TMapBarPanel& bar = *main()->MapBar();
+        QTest::mouseClick(bar.RenderB(), Qt::LeftButton);
+        return QTest::qWaitFor(
+            [&bar] {
+                return bar.RenderB()->property("imageIndex").toInt() == 41 &&
+                       !bar.RenderingIndicator()->isVisible();
+            },
+            WaitMs(30000));
+    }
+
+    // Chooses an item of a pop-up menu as a user does: each caption in turn is clicked on the menu that
+    // shows (an item with a submenu opens it), the last one chooses. Mouse presses and releases on the
+    // menus themselves, never QAction::trigger(): the menu closes and may be freed by its own click.
+    // The menus are gone afterwards.
+    static void clickMenuPath(QMenu* Menu, const std::vector<QString>& Captions) {
+        ASSERT_NE(Menu, nullptr);
+        QPointer<QMenu> menu(Menu);
+        std::vector<QPointer<QMenu>> opened;
+        for (size_t i = 0; i < Captions.size(); ++i) {
+            ASSERT_FALSE(menu.isNull()) << "no menu for " << Captions[i].toStdString();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.data(), WaitMs(5000))) << Captions[i].toStdString();
+            opened.emplace_back(menu);
+            QAction* item = nullptr;
+            QStringList shown;
+            for (QAction* a : menu->actions()) {
+                shown << a->text();
+                if (a->text() == Captions[i]) {
+                    item = a;
+                }
+            }
+            ASSERT_NE(item, nullptr) << Captions[i].toStdString() << " not in "
+                                     << shown.join(", ").toStdString();
+            const QPoint at = menu->actionGeometry(item).center();
+            QTest::mouseMove(menu.data(), at);
+            QPointer<QMenu> sub(item->menu());
+            QTest::mouseClick(menu.data(), Qt::LeftButton, Qt::NoModifier, at);
+            if (i + 1 < Captions.size()) {
+                ASSERT_FALSE(sub.isNull()) << Captions[i].toStdString() << " opens no submenu";
+                ASSERT_TRUE(
+                    QTest::qWaitFor([&sub] { return sub.isNull() || sub->isVisible(); }, WaitMs(10000)))
+                    << Captions[i].toStdString();
+                menu = sub;
+            }
+        }
+        for (const QPointer<QMenu>& m : opened) {
+            ASSERT_TRUE(QTest::qWaitFor([&m] { return m.isNull() || !m->isVisible(); }, WaitMs(10000)));
+        }
+    }
+
+    // Chooses a command of the main window's menu bar by clicks: the menu's title, then the captions
+    // of clickMenuPath.
+    void clickMainMenu(const QString& Title, const std::vector<QString>& Captions) {
+        QMenuBar* bar = main()->menuBar();
+        QAction* title = nullptr;
+        for (QAction* a : bar->actions()) {
+            title = a->text() == Title ? a : title;
+        }
+        ASSERT_NE(title, nullptr) << Title.toStdString();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
+        ASSERT_TRUE(QTest::qWaitFor([title] { return title->menu()->isVisible(); }, WaitMs(10000)))
+            << Title.toStdString();
+        clickMenuPath(title->menu(), Captions);
     }
 
     // Runs Act on the first dialog of class W that shows modally (awaited, not timed); a dialog Act

@@ -1,0 +1,111 @@
+#include "platform/qt/qt_dispatcher.h"
+
+#include "tests/platform/qt/qt_app.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vendrel {
+namespace {
+
+class QtDispatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::EnsureQApplication();
+        owned_ = std::make_unique<QtDispatcher>();
+    }
+    std::unique_ptr<QtDispatcher> owned_;
+
+public:
+    QtDispatcher& dispatcher() { return *owned_; }
+};
+
+// A widget that counts the paints it receives and takes every drag.
+class PaintCounter : public QWidget {
+public:
+    PaintCounter() { setAcceptDrops(true); }
+    int paints = 0;
+    int drags = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+    void dragEnterEvent(QDragEnterEvent* Event) override {
+        ++drags;
+        Event->acceptProposedAction();
+    }
+};
+
+// A button whose click closes a window that frees itself on close, processes pending messages, then
+// reads that window, as a menu's handler that marks the render out of date did: the window is freed
+// after the click has returned, not under it, and the calls queued meanwhile ran.
+TEST_F(QtDispatcherTest, AWindowClosedInAHandlerIsFreedAfterTheHandlerNotWhileItProcessesMessages) {
+    QPushButton button;
+    button.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+    auto* popup = new QWidget();
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    auto* child = new QPushButton(QStringLiteral("item"), popup);
+    popup->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    QPointer<QWidget> watched(popup);
+    bool queuedRan = false;
+    bool aliveAfterProcessing = false;
+    bool aliveAfterSecondProcessing = false;
+    QObject::connect(&button, &QPushButton::clicked, [&] {
+        popup->close();
+        dispatcher().Queue([&] { queuedRan = true; });
+        dispatcher().ProcessMessages();
+        aliveAfterProcessing = !watched.isNull() && popup->findChild<QPushButton*>() == child;
+        dispatcher().ProcessMessages();
+        aliveAfterSecondProcessing = !watched.isNull();
+    });
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_TRUE(queuedRan);
+    EXPECT_TRUE(aliveAfterProcessing);
+    EXPECT_TRUE(aliveAfterSecondProcessing);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, 5000));
+}
+
+TEST_F(QtDispatcherTest, ProcessingPendingMessagesRepaintsButRefusesDropsAndDoesNotNest) {
+    PaintCounter widget;
+    widget.resize(50, 50);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    widget.paints = 0;
+    widget.update();
+    bool processing = false;
+    int nested = 0;
+    bool dragAccepted = true;
+    dispatcher().Queue([&] {
+        processing = QtDispatcher::Processing();
+        // A second processing from inside the first returns at once: this call is not run by it.
+        dispatcher().Queue([&] { ++nested; });
+        dispatcher().ProcessMessages();
+        EXPECT_EQ(nested, 0);
+        QMimeData data;
+        data.setText(QStringLiteral("x"));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&widget, &enter);
+        dragAccepted = enter.isAccepted();
+    });
+    EXPECT_FALSE(QtDispatcher::Processing());
+    dispatcher().ProcessMessages();
+    EXPECT_TRUE(processing);
+    EXPECT_FALSE(dragAccepted);
+    EXPECT_EQ(widget.drags, 0);
+    EXPECT_GE(widget.paints, 1);
+    EXPECT_FALSE(QtDispatcher::Processing());
+    dispatcher().ProcessMessages();
+    EXPECT_EQ(nested, 1);
+}
+
+} // namespace
+} // namespace vendrel
