@@ -75,44 +75,56 @@ static inline void gatherPairs(const float* base, __m512i pairIndex, __m512& val
 static void kAvx512PolarColumn(const TPolarColumn& c) {
     const __m512 invL = _mm512_set1_ps(1.0f / c.tenths);
     const __m512 one = _mm512_set1_ps(1.0f);
+    const __m512 polarPhaseFactor = _mm512_set1_ps(c.polarPhaseFactor);
+    // Pair index of an entry's (magnitude, step) is 2 (entry nK + k); of its (phase, step) one more.
+    const __m512i pairsPerEntry = _mm512_set1_epi32(2 * c.nK);
     for (int32_t i = 0; i < c.n; i += 16) {
         const int32_t left = c.n - i;
         const __mmask16 m =
             left >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << left) - 1);
-        // Pair index of (magnitude, step) is 2 * entry; of (phase, step) 2 * entry + 1.
-        const __m512i r1 = _mm512_slli_epi32(_mm512_maskz_loadu_epi32(m, c.row1 + i), 1);
-        const __m512i r2 = _mm512_slli_epi32(_mm512_maskz_loadu_epi32(m, c.row2 + i), 1);
+        // What the pixels' place in the table gives, the same at every frequency.
+        const __m512i e1 = _mm512_mullo_epi32(_mm512_maskz_loadu_epi32(m, c.row1 + i), pairsPerEntry);
+        const __m512i e2 = _mm512_mullo_epi32(_mm512_maskz_loadu_epi32(m, c.row2 + i), pairsPerEntry);
         const __m512 fa = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_maskz_loadu_epi32(m, c.dAz + i)), invL);
         const __m512 fe = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_maskz_loadu_epi32(m, c.dEl + i)), invL);
-        __m512 v1, s1, v2, s2;
-        gatherPairs(c.packed, r1, v1, s1);
-        gatherPairs(c.packed, r2, v2, s2);
-        const __m512 m1 = _mm512_fmadd_ps(fa, s1, v1);
-        const __m512 m2 = _mm512_fmadd_ps(fa, s2, v2);
-        const __m512 mag = _mm512_fmadd_ps(fe, _mm512_sub_ps(m2, m1), m1);
-        __m512 phase = _mm512_set1_ps(c.axisPhase);
-        if (c.realPhase) {
-            const __m512i oneI = _mm512_set1_epi32(1);
-            gatherPairs(c.packed, _mm512_add_epi32(r1, oneI), v1, s1);
-            gatherPairs(c.packed, _mm512_add_epi32(r2, oneI), v2, s2);
-            const __m512 q1 = wrapOnce(_mm512_fmadd_ps(fa, s1, v1));
-            const __m512 q2 = wrapOnce(_mm512_fmadd_ps(fa, s2, v2));
-            phase = wrapOnce(_mm512_fmadd_ps(fe, shorter(_mm512_sub_ps(q2, q1)), q1));
-        }
         const __m512 d = _mm512_mask_loadu_ps(one, m, c.dist + i);
         const __m512 dc = _mm512_max_ps(d, one);
-        __m512 amp = _mm512_mul_ps(_mm512_mul_ps(mag, _mm512_set1_ps(c.procMag)),
-                                   _mm512_maskz_loadu_ps(m, c.invSpread + i));
-        amp = _mm512_mul_ps(amp, Sleef_expf16_u10avx512f(_mm512_mul_ps(_mm512_set1_ps(c.lossPerMeter), dc)));
-        // phase * z + processing phase - (d - 1) k, the product kept exact by the split wavenumber.
         const __m512 dm1 = _mm512_sub_ps(d, one);
-        __m512 phi = _mm512_fmadd_ps(phase, _mm512_set1_ps(c.polarPhaseFactor), _mm512_set1_ps(c.procPhase));
-        phi = _mm512_fnmadd_ps(dm1, _mm512_set1_ps(c.krHi), phi);
-        phi = _mm512_fnmadd_ps(dm1, _mm512_set1_ps(c.krLo), phi);
-        const Sleef___m512_2 sc = Sleef_sincosf16_u10avx512f(phi);
-        const __m512 re = _mm512_maskz_loadu_ps(m, c.re + i), im = _mm512_maskz_loadu_ps(m, c.im + i);
-        _mm512_mask_storeu_ps(c.re + i, m, _mm512_fmadd_ps(amp, sc.y, re));
-        _mm512_mask_storeu_ps(c.im + i, m, _mm512_fmadd_ps(amp, sc.x, im));
+        const __m512 invSpread = _mm512_maskz_loadu_ps(m, c.invSpread + i);
+        for (int32_t k = 0; k < c.nK; ++k) {
+            const __m512i pk = _mm512_set1_epi32(2 * k);
+            const __m512i r1 = _mm512_add_epi32(e1, pk), r2 = _mm512_add_epi32(e2, pk);
+            __m512 v1, s1, v2, s2;
+            gatherPairs(c.packed, r1, v1, s1);
+            gatherPairs(c.packed, r2, v2, s2);
+            const __m512 m1 = _mm512_fmadd_ps(fa, s1, v1);
+            const __m512 m2 = _mm512_fmadd_ps(fa, s2, v2);
+            const __m512 mag = _mm512_fmadd_ps(fe, _mm512_sub_ps(m2, m1), m1);
+            __m512 phase = _mm512_set1_ps(c.axisPhase[k]);
+            if (c.realPhase[k] != 0) {
+                const __m512i oneI = _mm512_set1_epi32(1);
+                gatherPairs(c.packed, _mm512_add_epi32(r1, oneI), v1, s1);
+                gatherPairs(c.packed, _mm512_add_epi32(r2, oneI), v2, s2);
+                const __m512 q1 = wrapOnce(_mm512_fmadd_ps(fa, s1, v1));
+                const __m512 q2 = wrapOnce(_mm512_fmadd_ps(fa, s2, v2));
+                phase = wrapOnce(_mm512_fmadd_ps(fe, shorter(_mm512_sub_ps(q2, q1)), q1));
+            }
+            __m512 amp = _mm512_mul_ps(_mm512_mul_ps(mag, _mm512_set1_ps(c.procMag[k])), invSpread);
+            amp = _mm512_mul_ps(
+                amp, Sleef_expf16_u10avx512f(_mm512_mul_ps(_mm512_set1_ps(c.lossPerMeter[k]), dc)));
+            // phase * z + processing phase - (d - 1) k, the product kept exact by the split wavenumber.
+            __m512 phi = _mm512_fmadd_ps(phase, polarPhaseFactor, _mm512_set1_ps(c.procPhase[k]));
+            phi = _mm512_fnmadd_ps(dm1, _mm512_set1_ps(c.krHi[k]), phi);
+            phi = _mm512_fnmadd_ps(dm1, _mm512_set1_ps(c.krLo[k]), phi);
+            const Sleef___m512_2 sc = Sleef_sincosf16_u10avx512f(phi);
+            float* reRow = c.re + static_cast<size_t>(k) * c.layerStride + i;
+            float* imRow = c.im + static_cast<size_t>(k) * c.layerStride + i;
+            // A first source adds to +0, as it would to a cleared row.
+            const __m512 re = c.first ? _mm512_setzero_ps() : _mm512_maskz_loadu_ps(m, reRow);
+            const __m512 im = c.first ? _mm512_setzero_ps() : _mm512_maskz_loadu_ps(m, imRow);
+            _mm512_mask_storeu_ps(reRow, m, _mm512_fmadd_ps(amp, sc.y, re));
+            _mm512_mask_storeu_ps(imRow, m, _mm512_fmadd_ps(amp, sc.x, im));
+        }
     }
 }
 
