@@ -4,6 +4,8 @@
 #include <immintrin.h>
 #include <sleef.h>
 
+#include <cstddef>
+
 #define VM_WIDTH 16
 #define VM_T __m512
 #define VM_LOAD _mm512_loadu_ps
@@ -72,10 +74,58 @@ static inline void gatherPairs(const float* base, __m512i pairIndex, __m512& val
     step = _mm512_permutex2var_ps(_mm512_castpd_ps(a), odd, _mm512_castpd_ps(b));
 }
 
+// The row entries that the corners of a group of 16 pixels read: pixels side by side mostly share
+// their polar cells, so a group reads a handful of entries, which are loaded whole at each frequency
+// and handed to the lanes by permutes rather than gathered lane by lane.
+struct GroupEntries {
+    static constexpr int kMax = 8;
+    size_t offset[kMax]; // singles from the table's start to the entry's first frequency
+    int n;
+    __m512i slot1, slot2; // 4 x the entry's place in `offset`, per lane, for rows 1 and 2
+};
+
+// False when the group reads more than GroupEntries::kMax entries.
+static inline bool groupEntries(const uint32_t* row1, const uint32_t* row2, __mmask16 m, int32_t nK,
+                                GroupEntries& g) {
+    const __m512i r1 = _mm512_maskz_loadu_epi32(m, row1), r2 = _mm512_maskz_loadu_epi32(m, row2);
+    __mmask16 left1 = m, left2 = m;
+    g.slot1 = _mm512_setzero_si512();
+    g.slot2 = _mm512_setzero_si512();
+    g.n = 0;
+    while ((left1 | left2) != 0) {
+        if (g.n == GroupEntries::kMax) {
+            return false;
+        }
+        const uint32_t entry = left1 != 0 ? row1[__builtin_ctz(left1)] : row2[__builtin_ctz(left2)];
+        const __m512i e = _mm512_set1_epi32(static_cast<int32_t>(entry));
+        const __mmask16 in1 = _mm512_mask_cmpeq_epi32_mask(left1, r1, e);
+        const __mmask16 in2 = _mm512_mask_cmpeq_epi32_mask(left2, r2, e);
+        const __m512i slot = _mm512_set1_epi32(4 * g.n);
+        g.slot1 = _mm512_mask_mov_epi32(g.slot1, in1, slot);
+        g.slot2 = _mm512_mask_mov_epi32(g.slot2, in2, slot);
+        g.offset[g.n++] = static_cast<size_t>(entry) * static_cast<size_t>(nK) * 4;
+        left1 = static_cast<__mmask16>(left1 & ~in1);
+        left2 = static_cast<__mmask16>(left2 & ~in2);
+    }
+    return true;
+}
+
+// Entries j .. j + 3 of the group at one frequency (`at`: the table advanced to it) in the four
+// 128-bit lanes of a register; places past the group's entries repeat its first.
+static inline __m512 entriesAt(const float* at, const GroupEntries& g, int j) {
+    __m512 v = _mm512_broadcast_f32x4(_mm_loadu_ps(at + g.offset[j]));
+    for (int q = 1; q < 4 && j + q < g.n; ++q) {
+        v = _mm512_mask_broadcast_f32x4(v, static_cast<__mmask16>(0xFu << (4 * q)),
+                                        _mm_loadu_ps(at + g.offset[j + q]));
+    }
+    return v;
+}
+
 static void kAvx512PolarColumn(const TPolarColumn& c) {
     const __m512 invL = _mm512_set1_ps(1.0f / c.tenths);
     const __m512 one = _mm512_set1_ps(1.0f);
     const __m512 polarPhaseFactor = _mm512_set1_ps(c.polarPhaseFactor);
+    const __m512i oneI = _mm512_set1_epi32(1), twoI = _mm512_set1_epi32(2), threeI = _mm512_set1_epi32(3);
     // Pair index of an entry's (magnitude, step) is 2 (entry nK + k); of its (phase, step) one more.
     const __m512i pairsPerEntry = _mm512_set1_epi32(2 * c.nK);
     for (int32_t i = 0; i < c.n; i += 16) {
@@ -83,6 +133,8 @@ static void kAvx512PolarColumn(const TPolarColumn& c) {
         const __mmask16 m =
             left >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << left) - 1);
         // What the pixels' place in the table gives, the same at every frequency.
+        GroupEntries g;
+        const bool grouped = groupEntries(c.row1 + i, c.row2 + i, m, c.nK, g);
         const __m512i e1 = _mm512_mullo_epi32(_mm512_maskz_loadu_epi32(m, c.row1 + i), pairsPerEntry);
         const __m512i e2 = _mm512_mullo_epi32(_mm512_maskz_loadu_epi32(m, c.row2 + i), pairsPerEntry);
         const __m512 fa = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_maskz_loadu_epi32(m, c.dAz + i)), invL);
@@ -92,21 +144,40 @@ static void kAvx512PolarColumn(const TPolarColumn& c) {
         const __m512 dm1 = _mm512_sub_ps(d, one);
         const __m512 invSpread = _mm512_maskz_loadu_ps(m, c.invSpread + i);
         for (int32_t k = 0; k < c.nK; ++k) {
-            const __m512i pk = _mm512_set1_epi32(2 * k);
-            const __m512i r1 = _mm512_add_epi32(e1, pk), r2 = _mm512_add_epi32(e2, pk);
-            __m512 v1, s1, v2, s2;
-            gatherPairs(c.packed, r1, v1, s1);
-            gatherPairs(c.packed, r2, v2, s2);
+            const bool realPhase = c.realPhase[k] != 0;
+            // Each corner's entry: magnitude and its step, phase and its step.
+            __m512 v1, s1, v2, s2, p1, t1, p2, t2;
+            if (grouped) {
+                const float* at = c.packed + static_cast<size_t>(k) * 4;
+                const __m512 lo = entriesAt(at, g, 0);
+                const __m512 hi = g.n > 4 ? entriesAt(at, g, 4) : lo;
+                v1 = _mm512_permutex2var_ps(lo, g.slot1, hi);
+                s1 = _mm512_permutex2var_ps(lo, _mm512_add_epi32(g.slot1, oneI), hi);
+                v2 = _mm512_permutex2var_ps(lo, g.slot2, hi);
+                s2 = _mm512_permutex2var_ps(lo, _mm512_add_epi32(g.slot2, oneI), hi);
+                if (realPhase) {
+                    p1 = _mm512_permutex2var_ps(lo, _mm512_add_epi32(g.slot1, twoI), hi);
+                    t1 = _mm512_permutex2var_ps(lo, _mm512_add_epi32(g.slot1, threeI), hi);
+                    p2 = _mm512_permutex2var_ps(lo, _mm512_add_epi32(g.slot2, twoI), hi);
+                    t2 = _mm512_permutex2var_ps(lo, _mm512_add_epi32(g.slot2, threeI), hi);
+                }
+            } else {
+                const __m512i pk = _mm512_set1_epi32(2 * k);
+                const __m512i r1 = _mm512_add_epi32(e1, pk), r2 = _mm512_add_epi32(e2, pk);
+                gatherPairs(c.packed, r1, v1, s1);
+                gatherPairs(c.packed, r2, v2, s2);
+                if (realPhase) {
+                    gatherPairs(c.packed, _mm512_add_epi32(r1, oneI), p1, t1);
+                    gatherPairs(c.packed, _mm512_add_epi32(r2, oneI), p2, t2);
+                }
+            }
             const __m512 m1 = _mm512_fmadd_ps(fa, s1, v1);
             const __m512 m2 = _mm512_fmadd_ps(fa, s2, v2);
             const __m512 mag = _mm512_fmadd_ps(fe, _mm512_sub_ps(m2, m1), m1);
             __m512 phase = _mm512_set1_ps(c.axisPhase[k]);
-            if (c.realPhase[k] != 0) {
-                const __m512i oneI = _mm512_set1_epi32(1);
-                gatherPairs(c.packed, _mm512_add_epi32(r1, oneI), v1, s1);
-                gatherPairs(c.packed, _mm512_add_epi32(r2, oneI), v2, s2);
-                const __m512 q1 = wrapOnce(_mm512_fmadd_ps(fa, s1, v1));
-                const __m512 q2 = wrapOnce(_mm512_fmadd_ps(fa, s2, v2));
+            if (realPhase) {
+                const __m512 q1 = wrapOnce(_mm512_fmadd_ps(fa, t1, p1));
+                const __m512 q2 = wrapOnce(_mm512_fmadd_ps(fa, t2, p2));
                 phase = wrapOnce(_mm512_fmadd_ps(fe, shorter(_mm512_sub_ps(q2, q1)), q1));
             }
             __m512 amp = _mm512_mul_ps(_mm512_mul_ps(mag, _mm512_set1_ps(c.procMag[k])), invSpread);
