@@ -416,7 +416,9 @@ void RenderEndToEnd(benchmark::State& state) {
 }
 BENCHMARK(RenderEndToEnd)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// The summation alone (all cabinets' maps ready): 24 cabinets over the same 3 zones, all cores.
+// The summation alone (all cabinets' maps ready): 24 cabinets over the same 3 zones, all cores. The
+// maps are computed first: maps never written would be read from the system's one page of zeros, in
+// the cache, instead of from memory.
 void Summation(benchmark::State& state) {
     Scene scene(0.1);
     scene.addZone(0, 0, 30, 20);
@@ -426,6 +428,8 @@ void Summation(benchmark::State& state) {
         scene.addCabinet(-3 + (i % 6) * 12.0, 6 + (i / 6) * 0.5, -4 + (i % 4) * 1.0);
     }
     TAcousticProject& p = *scene.project;
+    int passes = 0;
+    passesAlone(p, passes);
     p.ForEachCabinet([](TCabinet& c) { c.StoreMapState(TCalcState::qzaCalculated); });
     p.SetEventsEnabled(true);
     for (auto _ : state) {
