@@ -107,18 +107,20 @@ static inline bool groupEntries(const uint32_t* row1, const uint32_t* row2, __mm
         left1 = static_cast<__mmask16>(left1 & ~in1);
         left2 = static_cast<__mmask16>(left2 & ~in2);
     }
+    // Places past the group's entries repeat its first: every load reads an entry of the table.
+    for (int j = g.n; j < GroupEntries::kMax; ++j) {
+        g.offset[j] = g.offset[0];
+    }
     return true;
 }
 
-// Entries j .. j + 3 of the group at one frequency (`at`: the table advanced to it) in the four
-// 128-bit lanes of a register; places past the group's entries repeat its first.
-static inline __m512 entriesAt(const float* at, const GroupEntries& g, int j) {
-    __m512 v = _mm512_broadcast_f32x4(_mm_loadu_ps(at + g.offset[j]));
-    for (int q = 1; q < 4 && j + q < g.n; ++q) {
-        v = _mm512_mask_broadcast_f32x4(v, static_cast<__mmask16>(0xFu << (4 * q)),
-                                        _mm_loadu_ps(at + g.offset[j + q]));
-    }
-    return v;
+// Four entries of the group at one frequency (`at`: the table advanced to it; `offset`: the entries'
+// places) in the four 128-bit lanes of a register.
+static inline __m512 fourEntries(const float* at, const size_t* offset) {
+    __m512 v = _mm512_broadcast_f32x4(_mm_loadu_ps(at + offset[0]));
+    v = _mm512_mask_broadcast_f32x4(v, 0x00F0, _mm_loadu_ps(at + offset[1]));
+    v = _mm512_mask_broadcast_f32x4(v, 0x0F00, _mm_loadu_ps(at + offset[2]));
+    return _mm512_mask_broadcast_f32x4(v, 0xF000, _mm_loadu_ps(at + offset[3]));
 }
 
 static void kAvx512PolarColumn(const TPolarColumn& c) {
@@ -143,18 +145,20 @@ static void kAvx512PolarColumn(const TPolarColumn& c) {
         const __m512 dc = _mm512_max_ps(d, one);
         const __m512 dm1 = _mm512_sub_ps(d, one);
         const __m512 invSpread = _mm512_maskz_loadu_ps(m, c.invSpread + i);
+        const __m512i slot1Step = _mm512_add_epi32(g.slot1, oneI),
+                      slot2Step = _mm512_add_epi32(g.slot2, oneI);
         for (int32_t k = 0; k < c.nK; ++k) {
             const bool realPhase = c.realPhase[k] != 0;
             // Each corner's entry: magnitude and its step, phase and its step.
             __m512 v1, s1, v2, s2, p1, t1, p2, t2;
             if (grouped) {
                 const float* at = c.packed + static_cast<size_t>(k) * 4;
-                const __m512 lo = entriesAt(at, g, 0);
-                const __m512 hi = g.n > 4 ? entriesAt(at, g, 4) : lo;
+                const __m512 lo = fourEntries(at, g.offset);
+                const __m512 hi = g.n > 4 ? fourEntries(at, g.offset + 4) : lo;
                 v1 = _mm512_permutex2var_ps(lo, g.slot1, hi);
-                s1 = _mm512_permutex2var_ps(lo, _mm512_add_epi32(g.slot1, oneI), hi);
+                s1 = _mm512_permutex2var_ps(lo, slot1Step, hi);
                 v2 = _mm512_permutex2var_ps(lo, g.slot2, hi);
-                s2 = _mm512_permutex2var_ps(lo, _mm512_add_epi32(g.slot2, oneI), hi);
+                s2 = _mm512_permutex2var_ps(lo, slot2Step, hi);
                 if (realPhase) {
                     p1 = _mm512_permutex2var_ps(lo, _mm512_add_epi32(g.slot1, twoI), hi);
                     t1 = _mm512_permutex2var_ps(lo, _mm512_add_epi32(g.slot1, threeI), hi);
