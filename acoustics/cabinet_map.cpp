@@ -677,8 +677,8 @@ struct PassScratch {
 };
 
 // Scratches larger than this are freed after their pass rather than kept (a model of fine polar
-// resolution on many frequencies).
-constexpr size_t kKeptScratchBytes = size_t{64} << 20;
+// resolution on many frequencies): the pool keeps a few megabytes per pass that can run at once.
+constexpr size_t kKeptScratchBytes = size_t{16} << 20;
 
 // The scratches not in use; at most as many as passes ever ran at once.
 class ScratchPool {
@@ -729,16 +729,15 @@ void prepareSources(const TCabinet& cab, int32_t firstSource, int32_t lastSource
     scratch.tables.resize(std::max(scratch.tables.size(), sets));
     scratch.tableFilled.assign(sets, 0);
     scratch.sources.clear();
+    const auto count = static_cast<size_t>(std::max(lastSource - firstSource + 1, 0));
+    scratch.procMag.resize(std::max(scratch.procMag.size(), count));
+    scratch.procPh.resize(std::max(scratch.procPh.size(), count));
     for (int32_t i = firstSource; i <= lastSource; ++i) {
         const TSourcePoint& src = *At(cab.SourcePoints(), i);
         if (!src.Active()) {
             continue;
         }
         const size_t n = scratch.sources.size();
-        if (scratch.procMag.size() <= n) {
-            scratch.procMag.resize(n + 1);
-            scratch.procPh.resize(n + 1);
-        }
         std::vector<float>& procMag = scratch.procMag[n];
         std::vector<float>& procPh = scratch.procPh[n];
         procMag.resize(static_cast<size_t>(project.NFreqsAverage()));
