@@ -2,9 +2,8 @@
 
 #include "acoustics/cab_model.h"
 #include "acoustics/cabinet.h"
-#include "acoustics/dsp_process.h"
-#include "acoustics/project.h"
 #include "acoustics/user_preset.h"
+#include "editor/kinds/cabinet_kind.h"
 #include "panels/row_list.h"
 
 #include <QCheckBox>
@@ -55,34 +54,14 @@ TChoiceField CabinetPresetChoice(std::function<TCabinet*()> Cabinet, IPanelHost&
         const TCabModel* m = Cabinet()->Model();
         return m != nullptr ? m->GetInternalPresetNames() : std::vector<std::string>{};
     };
-    preset.Get = [Cabinet] {
-        const TUserPreset* p = Cabinet()->InternalDSPPreset();
-        return p != nullptr ? static_cast<int>(p->NumberID() - 1) : -1;
-    };
+    preset.Get = [Cabinet] { return InternalPresetIndex(*Cabinet()); };
     preset.Set = [Cabinet, Chosen = std::move(Chosen)](int index) {
-        TCabinet* cabinet = Cabinet();
-        TCabModel* m = cabinet->Model();
-        if (m == nullptr || index < 0 || index >= m->NDSPPresets()) {
-            return;
+        if (const TUserPreset* p = ChooseInternalPreset(*Cabinet(), index)) {
+            Chosen(*p);
         }
-        TUserPreset* p = m->DSPPresets()[static_cast<size_t>(index)];
-        cabinet->SetInternalDSPPreset(p);
-        Chosen(*p);
     };
     preset.FollowUps = [&Host] { Host.RenderButtonNeedsCalc(); };
     return preset;
-}
-
-void ChooseExternalProcess(TCabinet& Cabinet, int Index) {
-    TAcousticProject* project = Cabinet.MyAcousticProject();
-    if (project == nullptr || Index < 0) {
-        return;
-    }
-    if (Index == 0) {
-        Cabinet.SetExternalDSPProcess(project->BypassProcess());
-    } else if (Index <= project->NDSPProcess()) {
-        Cabinet.SetExternalDSPProcess(project->DSPProcessList()[static_cast<size_t>(Index - 1)].get());
-    }
 }
 
 TCabinetsFr::TCabinetsFr(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host, Parent) {
@@ -129,7 +108,11 @@ TCabinetsFr::TCabinetsFr(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host,
 
     TCheckField active;
     active.Get = [this] { return AsignedCabinet->Active(); };
-    active.Set = [this](bool checked) { activeCabCheckBoxClick(checked); };
+    active.Set = [this](bool checked) {
+        if (AsignedCabinet != nullptr) {
+            SwitchLooseCabinet(*AsignedCabinet, checked, this->Host());
+        }
+    };
     ActiveCabCheckBox =
         CheckBox(QStringLiteral("ActiveCabCheckBox"), QStringLiteral("On / Off"), active, this);
     row->addWidget(ActiveCabCheckBox);
@@ -183,11 +166,7 @@ TCabinetsFr::TCabinetsFr(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host,
 
     TFieldDescriptor rx = turn;
     rx.Get = [this] { return AsignedCabinet->RotX(); };
-    rx.Set = [this](double v) {
-        AsignedCabinet->SetRotX(v);
-        // The placement turns the source pivot to the new X turn.
-        AsignedCabinet->SetPlacementType(AsignedCabinet->PlacementType());
-    };
+    rx.Set = [this](double v) { SetCabinetTurnX(*AsignedCabinet, v); };
     RotXCabBox =
         NumericField(QStringLiteral("RotXCabBox"), QStringLiteral("Rotation on the X axis"), rx, this);
     TFieldDescriptor rz = turn;
@@ -235,10 +214,7 @@ TCabinetsFr::TCabinetsFr(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host,
     TChoiceField process;
     // Refilled with every fill, so renamed, added and deleted processes show at once.
     process.Items = [this] { return this->Host().ExtDSPProcessNames(); };
-    process.Get = [this] {
-        const TGenericDSPProcess* p = AsignedCabinet->ExternalDSPProcess();
-        return p != nullptr ? static_cast<int>(p->NumberID()) : 0;
-    };
+    process.Get = [this] { return ExternalProcessIndex(*AsignedCabinet); };
     process.Set = [this](int index) { extProcessChosen(index); };
     ExtProcessComboBox = Choice(QStringLiteral("ExtProcessComboBox"),
                                 QStringLiteral("External DSP Process (User Process)"), process, this);
@@ -354,22 +330,6 @@ void TCabinetsFr::ScrollIntoView() {
             list->ScrollTo(this);
             return;
         }
-    }
-}
-
-void TCabinetsFr::activeCabCheckBoxClick(bool Checked) {
-    TCabinet* cabinet = AsignedCabinet;
-    if (cabinet == nullptr || Checked == cabinet->Active()) {
-        return;
-    }
-    cabinet->SetActive(Checked);
-    Host().AppearanceChanged(*cabinet);
-    if (cabinet->GraphicalObject != nullptr) {
-        cabinet->GraphicalObject->Repaint();
-    }
-    Host().RenderButtonNeedsCalc();
-    if (TAcousticProject* project = cabinet->MyAcousticProject()) {
-        project->ClearAllMaps();
     }
 }
 

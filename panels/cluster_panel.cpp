@@ -97,9 +97,6 @@ void TCabClusterFr::UpdateValues() {
     ShowFields();
     DirectivityCB->setVisible(model != nullptr && model->AllowHornRotation());
     IntProcessComboBox->setVisible(model != nullptr && model->NDSPPresets() > 0);
-    if (model == nullptr || model->NDSPPresets() == 0) {
-        cabinet->SetInternalDSPPreset(nullptr);
-    }
     // A group's cabinet may turn over when the model allows it stacked, whatever the group's mounting.
     InvDirectionCB->setVisible(model != nullptr && model->CanChangeDirectionStack());
     ShowSelected(cabinet->IsObjectSelected());
@@ -634,8 +631,6 @@ void TClusterFr::UpdateDistributionControls() {
 
 void TClusterFr::FillKind() {
     LabelSep->setText(QStr("Separation [ " + Host().Units().LengthUnitText + " ]"));
-    CheckHspace();
-    CheckVspace();
     UpdateDistributionControls();
 }
 

@@ -1,7 +1,7 @@
 #include "panels/group_panel.h"
 
 #include "acoustics/cabinet.h"
-#include "acoustics/dsp_process.h"
+#include "editor/kinds/cabinet_kind.h"
 #include "panels/cabinet_panel.h"
 #include "panels/row_list.h"
 #include "scene/scene_object.h"
@@ -155,8 +155,7 @@ void TGroupCabinetRow::AddProcessChoice(QHBoxLayout& Row) {
     TChoiceField process;
     process.Items = [this] { return Host().ExtDSPProcessNames(); };
     process.Get = [this] {
-        const TGenericDSPProcess* p = AsignedCabinet->ExternalDSPProcess();
-        const int index = p != nullptr ? static_cast<int>(p->NumberID()) : 0;
+        const int index = ExternalProcessIndex(*AsignedCabinet);
         return index < ExtProcessComboBox->count() ? index : 0;
     };
     process.Set = [this](int index) { ChooseExternalProcess(*AsignedCabinet, index); };

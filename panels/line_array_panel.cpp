@@ -108,8 +108,9 @@ void TCabArrayFr::UpdateValues() {
     for (double angle : choices_) {
         RotCabComboB->addItem(QStr(SplayChoiceText(angle, separator)));
     }
-    const int index = ShowCabinetSplay(*cabinet, mounting);
-    RotCabComboB->setCurrentIndex(index);
+    // The kind keeps every splay among its choices (TLineArrayKind::ApplyModelRules).
+    const int index = SplayChoiceIndex(*cabinet, mounting, choices_);
+    RotCabComboB->setCurrentIndex(std::max(index, 0));
     AbsLabel->setText(degreesText(-cabinet->AbsoluteRotationZ(), Host().FormatSettings()));
     ShowFields();
     DirectivityCB->setVisible(model != nullptr && model->AllowHornRotation());

@@ -99,6 +99,14 @@ bool TGroupKind::SwitchSource(TQzControl3D& Obj, bool On) {
     return true;
 }
 
+void TGroupKind::ApplyModelRules(TQzControl3D& Obj) {
+    if (TCluster* group = groupOf(&Obj)) {
+        for (TCabinet* cabinet : group->CabinetList()) {
+            ApplyCabinetPresetRule(*cabinet);
+        }
+    }
+}
+
 TCluster* TGroupKind::groupOf(TQzControl3D* Obj) const {
     return IsKindOf(Obj) ? static_cast<TCluster*>(Obj) : nullptr;
 }

@@ -91,6 +91,10 @@ public:
     // (locked when that layer is).
     TQzControl3D* Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) override;
 
+    // ---- What the group's model implies, applied when the group gets its panel (its rows only read) ----
+    // Every cabinet follows the preset rule of a cabinet (ApplyCabinetPresetRule).
+    void ApplyModelRules(TQzControl3D& Obj) override;
+
 protected:
     // The tabs of the group's page.
     virtual TUITabs& Tabs() const = 0;

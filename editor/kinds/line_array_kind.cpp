@@ -372,6 +372,7 @@ void TLineArrayKind::AddAnotherCabinet(TCabArray& Array) {
     }
     ed_.RenderButtonNeedsCalc();
     DrawArrayObjects(Array);
+    ApplyModelRules(Array);
     ed_.Objects.RefreshPanel(Array);
     ed_.Repaint();
 }
@@ -394,6 +395,7 @@ void TLineArrayKind::RemoveLastCabinet(TCabArray& Array) {
     }
     Array.SetArrayOrigin();
     DrawArrayObjects(Array);
+    ApplyModelRules(Array);
     ed_.Objects.RefreshPanel(Array);
     ed_.Repaint();
 }
@@ -401,8 +403,16 @@ void TLineArrayKind::RemoveLastCabinet(TCabArray& Array) {
 void TLineArrayKind::ArrayGeometryChanged(TCabArray& Array) {
     Array.SetArrayOrigin();
     Place(Array);
+    ApplyModelRules(Array);
     ed_.Objects.RefreshPanel(Array);
     ed_.Repaint();
+}
+
+void TLineArrayKind::ApplyModelRules(TQzControl3D& Obj) {
+    TCabArray& array = arrayOf(Obj);
+    for (TCabinet* cabinet : array.CabinetList()) {
+        ShowCabinetSplay(*cabinet, array.MountingType());
+    }
 }
 
 void TLineArrayKind::AutoSplay(TCabArray& Array) {

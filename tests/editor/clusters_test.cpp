@@ -119,6 +119,45 @@ TEST(Clusters, AModelChosenAgainChangesEveryCabinetAndKeepsTheGrid) {
     EXPECT_EQ(f.project->NCabinets(), 0);
 }
 
+// What a group's model implies is applied by its kind when the group gets its panel, so that the
+// panel and its rows only read: a cabinet whose model has no presets keeps none, and a column stacks
+// its cabinets without gaps (a spacing read from a file goes).
+TEST(Clusters, AGroupTakesItsModelRulesWithItsPanel) {
+    ObjectsFixture f;
+    TCabModel presets(&f.medium, f.project.get());
+    presets.AddUserPreset();
+    // A cabinet still holding the preset of a model it no longer has.
+    const auto stalePreset = [&presets](TCabinet& Cabinet) {
+        TCabModel* own = Cabinet.Model();
+        Cabinet.SetModel(&presets);
+        Cabinet.SetInternalDSPPreset(presets.DSPPresets()[0]);
+        Cabinet.SetModel(own);
+        ASSERT_NE(Cabinet.InternalDSPPreset(), nullptr);
+    };
+    TCabModel* box = f.project->ModelsDetected()->CabModel()[0].get();
+    f.project->AddCluster(
+        std::make_unique<TCluster>(&f.medium, f.project.get(), box, TCabPlacement::qzaVertical));
+    TCluster* cluster = f.project->Clusters().back().get();
+    cluster->SetNumberID(1);
+    cluster->SetQuantityH(2);
+    stalePreset(*cluster->CabinetList()[1]);
+    clusters(f).InsertNewCluster(cluster, nullptr, true);
+    EXPECT_EQ(cluster->CabinetList()[1]->InternalDSPPreset(), nullptr);
+
+    auto model = testing::ColumnModel(f.medium, *f.project, 4, 0.1);
+    f.project->AddBeamSteering(std::make_unique<TBeamContainer>(&f.medium, f.project.get(), model.get(),
+                                                                TCabPlacement::qzaVertical));
+    TBeamContainer* column = f.project->Beams().back().get();
+    column->SetNumberID(1);
+    column->SetQuantityV(2);
+    column->SetLinearVSpace(0.2f);
+    stalePreset(*column->CabinetList()[0]);
+    f.editor->Kinds.Get<TBeamSteeringKind>()->InsertNewBeamSteeringInterface(column, nullptr, true);
+    EXPECT_EQ(column->LinearVSpace(), 0.0f);
+    EXPECT_EQ(column->CabinetList()[0]->InternalDSPPreset(), nullptr);
+    f.editor->Kinds.Get<TBeamSteeringKind>()->RemoveBeamSteering(column);
+}
+
 // Explode: every selected cluster (a steered column is no cluster) gives loose cabinets where its
 // cabinets stood and as they were turned, selected; the clusters go.
 TEST(Clusters, ExplodeGivesSelectedLooseCabinetsInPlaceAndLeavesColumnsAlone) {

@@ -148,6 +148,24 @@ TEST_F(ArrayEditsFixture, WarningsComeUpOnce) {
     EXPECT_EQ(lines[8], "2: TCabinet");
 }
 
+// The array's kind keeps every splay among its choices, so that its rows only read: a splay in no
+// choice takes the first one when the array gets its panel and after its elements changed (here a
+// splay); one in a choice stays.
+TEST_F(ArrayEditsFixture, TheKindKeepsEverySplayAmongItsChoices) {
+    TLineArrayKind& kind = *f.editor->Kinds.Get<TLineArrayKind>();
+    cab("WA8")->SetAllowedAnglesFlown({0.0, 0.7, 1.4});
+    TCabArray* a = array("WA-Frame", "WA8", 3);
+    a->CabinetList()[1]->SetRotationAngleZ(0.5f);
+    a->CabinetList()[2]->SetRotationAngleZ(1.4f);
+    kind.InsertNewArray(a, nullptr, true);
+    EXPECT_EQ(a->CabinetList()[1]->RotationAngle().Z, 0.0f);
+    EXPECT_FLOAT_EQ(a->CabinetList()[2]->RotationAngle().Z, 1.4f);
+
+    a->CabinetList()[2]->SetRotationAngleZ(0.3f);
+    kind.ArrayGeometryChanged(*a);
+    EXPECT_EQ(a->CabinetList()[2]->RotationAngle().Z, 0.0f);
+}
+
 // The line-array page's tabs: a click puts the tab's object in edition (a tab without one changes
 // nothing); a removal renumbers the tabs, their objects' tags and the array in edition; the scene
 // menu's automatic splay follows the selection.
