@@ -14,6 +14,7 @@ class QCheckBox;
 class QMouseEvent;
 class QPoint;
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
 
 namespace vendrel {
@@ -79,6 +80,11 @@ protected:
     void mousePressEvent(QMouseEvent* Event) override;
 
 private:
+    // The row's parts from the left: on/off, lock, layer and model; the positions and turns; the
+    // mounting, horn, preset, process and selection.
+    void addHeader(QHBoxLayout& Row);
+    void addPlacement(QHBoxLayout& Row);
+    void addChoices(QHBoxLayout& Row);
     void paintBackground(bool Selected);
     void extProcessChosen(int Index);
 };

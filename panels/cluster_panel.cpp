@@ -298,37 +298,27 @@ QGroupBox* TGroupFr::AddPlacementColumn(QHBoxLayout& Line, bool WithLock, const 
     positionBox_ = AddPositionBox(PositionName, placed, left);
     column->addWidget(positionBox_);
 
-    auto* rotation = new QGroupBox(QStringLiteral("Rotation [ deg ]"), left);
-    rotation->setObjectName(QStringLiteral("GroupBox3"));
-    auto* rotationForm = new QFormLayout(rotation);
-    TFieldDescriptor turnZ;
-    turnZ.Unit = TUnitKind::Angle;
-    turnZ.Format = "0.00";
-    turnZ.Min = -180;
-    turnZ.Max = 180;
-    turnZ.Negated = true;
-    turnZ.WrapShown = true;
-    turnZ.ReadAsAngle = true;
-    turnZ.Get = [this] { return Group()->RotationAngle().Z; };
-    turnZ.Set = [this](double v) {
+    TAxisConventions turns = SourceTurns();
+    turns.FollowUps = placed;
+    turns.Guard = [this] { return PlacementGuard(); };
+    turns.Get = [this](int axis) { return static_cast<double>(AxisOf(Group()->RotationAngle(), axis)); };
+    turns.Set = [this](int axis, double v) {
         const TPoint3D r = Group()->RotationAngle();
-        Group()->SetRotationAngle({r.X, r.Y, static_cast<float>(v)});
-    };
-    turnZ.FollowUps = placed;
-    turnZ.Guard = [this] { return PlacementGuard(); };
-    RotZNumberBox = NumericField(QStringLiteral("RotZNumberBox"), QString(), turnZ, rotation);
-    rotationForm->addRow(QStringLiteral("Y"), RotZNumberBox);
-    TFieldDescriptor turnY = turnZ;
-    turnY.Get = [this] { return Group()->RotationAngle().Y; };
-    turnY.Set = [this](double v) {
+        if (axis == 2) {
+            Group()->SetRotationAngle({r.X, r.Y, static_cast<float>(v)});
+            return;
+        }
         // The turns are set afresh: none about X, then Y, then Z.
-        const TPoint3D r = Group()->RotationAngle();
         Group()->SetRotationAngle({0, 0, 0});
         Group()->SetRotationAngle({0, static_cast<float>(v), r.Z});
     };
-    RotYNumberBox = NumericField(QStringLiteral("RotYNumberBox"), QString(), turnY, rotation);
-    rotationForm->addRow(QStringLiteral("Z"), RotYNumberBox);
-    column->addWidget(rotation);
+    std::vector<QLineEdit*> turned;
+    column->addWidget(AxisBox(QStringLiteral("GroupBox3"), QStringLiteral("Rotation [ deg ]"), turns,
+                              {{2, QStringLiteral("RotZNumberBox"), QStringLiteral("Y")},
+                               {1, QStringLiteral("RotYNumberBox"), QStringLiteral("Z")}},
+                              left, turned));
+    RotZNumberBox = turned[0];
+    RotYNumberBox = turned[1];
     column->addStretch(1);
     Line.addWidget(left);
     return positionBox_;
