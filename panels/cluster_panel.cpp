@@ -394,6 +394,13 @@ TClusterFr::TClusterFr(IPanelHost& Host, IClusterCommands& Commands, QWidget* Pa
     ModelCabEdit->installEventFilter(this);
 
     // Middle: the distribution, counts, spacings, angle spacings and radius.
+    line->addWidget(addDistribution());
+
+    // Right: On/Off of the whole cluster over a row per cabinet.
+    AddCabinetColumn(*line);
+}
+
+QGroupBox* TClusterFr::addDistribution() {
     auto* distribution = new QGroupBox(QStringLiteral("Distribution"), ArrayPanel);
     distribution->setObjectName(QStringLiteral("DistributionGroup"));
     auto* grid = new QGridLayout(distribution);
@@ -508,10 +515,7 @@ TClusterFr::TClusterFr(IPanelHost& Host, IClusterCommands& Commands, QWidget* Pa
     grid->addWidget(LabelRadius, 5, 0);
     grid->addWidget(RadiusNB, 5, 1);
     grid->setRowStretch(6, 1);
-    line->addWidget(distribution);
-
-    // Right: On/Off of the whole cluster over a row per cabinet.
-    AddCabinetColumn(*line);
+    return distribution;
 }
 
 void TClusterFr::Assign(TCluster& Cluster) {

@@ -86,14 +86,37 @@ TZoneFr::TZoneFr(IPanelHost& Host, IZoneCommands& Commands, QWidget* Parent)
     Panel1 = frame.WorkArea;
     RemoveButton = frame.Remove;
     QHBoxLayout* row = frame.Row;
-    QWidget* header = frame.Header;
-    QVBoxLayout* column = frame.Column;
+    buildHeader(*frame.Header, *frame.Column);
+    // The geometry: each commit is one call of the zone's kind.
+    buildPosition(*row);
+    buildDimensions(*row);
+    buildRotation(*row);
+    buildTexture();
+    row->addWidget(ImageGroupBox);
+    buildCorners();
+    row->addWidget(LayoutCorners);
+    row->addStretch(1);
+    // The point rows stay off screen for every surface type.
+    PointList =
+        new TRowList({QString(), QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")}, Panel1);
+    PointList->setObjectName(QStringLiteral("PointList"));
+    PointList->hide();
+
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<QComboBox*>(w) != nullptr) {
+            w->installEventFilter(this);
+        }
+    }
+}
+
+void TZoneFr::buildHeader(QWidget& Header, QVBoxLayout& Column) {
+    QWidget* header = &Header;
     auto* type = new QHBoxLayout();
     type->addWidget(label(QStringLiteral("Surface:"), header));
     TypeLabel = label(QString(), header);
     TypeLabel->setObjectName(QStringLiteral("TypeLabel"));
     type->addWidget(TypeLabel, 1);
-    column->addLayout(type);
+    Column.addLayout(type);
     auto* form = new QFormLayout();
     TTextField name;
     name.Get = [this] { return AsignedZone->Name(); };
@@ -129,23 +152,14 @@ TZoneFr::TZoneFr(IPanelHost& Host, IZoneCommands& Commands, QWidget* Parent)
     level->addWidget(AudienceLevelNB);
     level->addWidget(Label32);
     form->addRow(Label13, level);
-    column->addLayout(form);
+    Column.addLayout(form);
+}
 
-    // Geometry fields: each commit is one call of the zone's kind.
-    const auto guard = [this] { return !eventsEnabled(); };
-    const auto sizeGuard = [this] {
-        return !eventsEnabled() || AsignedZone->MyAcousticProject()->IsCheckingMemory();
-    };
-    TFieldDescriptor size;
-    size.Format = "0.00";
-    size.Min = 0.1;
-    size.Max = 250;
-    size.Guard = sizeGuard;
-
+void TZoneFr::buildPosition(QHBoxLayout& Row) {
     // The begin corner as the zone stores it (the height not negated).
     TAxisConventions position;
     position.Limit = 5000;
-    position.Guard = guard;
+    position.Guard = [this] { return !eventsEnabled(); };
     position.Get = [this](int axis) {
         return axis == 0 ? AsignedZone->XBegin() : axis == 1 ? AsignedZone->YBegin() : AsignedZone->ZBegin();
     };
@@ -159,7 +173,42 @@ TZoneFr::TZoneFr(IPanelHost& Host, IZoneCommands& Commands, QWidget* Parent)
     PosXBegin = at[0];
     PosZBegin = at[1];
     PosYBegin = at[2];
-    row->addWidget(PositionGroupBox);
+    Row.addWidget(PositionGroupBox);
+}
+
+void TZoneFr::buildRotation(QHBoxLayout& Row) {
+    TAxisConventions turns = VenueTurns();
+    turns.Guard = [this] { return !eventsEnabled(); };
+    turns.Get = [this](int axis) { return static_cast<double>(AxisOf(AsignedZone->RotationAngle(), axis)); };
+    turns.Set = [this](int axis, double v) {
+        TPoint3D r = AsignedZone->RotationAngle();
+        AxisOf(r, axis) = static_cast<float>(v);
+        commands_.SetZoneRotation(*AsignedZone, r);
+    };
+    std::vector<QLineEdit*> turned;
+    // The turn about Z is shown wrapped and limited to a quarter turn either way; it commits only what
+    // the user typed, so leaving it never cuts a steeper zone to 90 degrees.
+    RotGroupBox = AxisBox(QStringLiteral("RotGroupBox"), QStringLiteral("Rotation [ deg ]"), turns,
+                          {{0, QStringLiteral("RotAngleXEdit"), QStringLiteral("X axis")},
+                           {2, QStringLiteral("RotAngleZEdit"), QStringLiteral("Y axis"), {}, 90, true},
+                           {1, QStringLiteral("RotAngleYEdit"), QStringLiteral("Z axis")}},
+                          Panel1, turned);
+    RotAngleXEdit = turned[0];
+    RotAngleZEdit = turned[1];
+    RotAngleYEdit = turned[2];
+    Row.addWidget(RotGroupBox);
+}
+
+void TZoneFr::buildDimensions(QHBoxLayout& Row) {
+    const auto guard = [this] { return !eventsEnabled(); };
+    const auto sizeGuard = [this] {
+        return !eventsEnabled() || AsignedZone->MyAcousticProject()->IsCheckingMemory();
+    };
+    TFieldDescriptor size;
+    size.Format = "0.00";
+    size.Min = 0.1;
+    size.Max = 250;
+    size.Guard = sizeGuard;
 
     DimmenGroupBox = new QGroupBox(Panel1);
     DimmenGroupBox->setObjectName(QStringLiteral("DimmenGroupBox"));
@@ -187,7 +236,7 @@ TZoneFr::TZoneFr(IPanelHost& Host, IZoneCommands& Commands, QWidget* Parent)
     };
     HeightEdit = NumericField(QStringLiteral("HeightEdit"), QString(), thickness, DimmenGroupBox);
     dims->addRow(QStringLiteral("Thickness"), HeightEdit);
-    row->addWidget(DimmenGroupBox);
+    Row.addWidget(DimmenGroupBox);
 
     DimmenTrapezGroupBox = new QGroupBox(Panel1);
     DimmenTrapezGroupBox->setObjectName(QStringLiteral("DimmenTrapezGroupBox"));
@@ -219,43 +268,7 @@ TZoneFr::TZoneFr(IPanelHost& Host, IZoneCommands& Commands, QWidget* Parent)
     TFieldDescriptor thickness2 = thickness;
     ThicknessNB = NumericField(QStringLiteral("ThicknessNB"), QString(), thickness2, DimmenTrapezGroupBox);
     trapez->addRow(QStringLiteral("Thickness"), ThicknessNB);
-    row->addWidget(DimmenTrapezGroupBox);
-
-    TAxisConventions turns = VenueTurns();
-    turns.Guard = guard;
-    turns.Get = [this](int axis) { return static_cast<double>(AxisOf(AsignedZone->RotationAngle(), axis)); };
-    turns.Set = [this](int axis, double v) {
-        TPoint3D r = AsignedZone->RotationAngle();
-        AxisOf(r, axis) = static_cast<float>(v);
-        commands_.SetZoneRotation(*AsignedZone, r);
-    };
-    // The turn about Z is shown wrapped and limited to a quarter turn either way; it commits only what
-    // the user typed, so leaving it never cuts a steeper zone to 90 degrees.
-    RotGroupBox = AxisBox(QStringLiteral("RotGroupBox"), QStringLiteral("Rotation [ deg ]"), turns,
-                          {{0, QStringLiteral("RotAngleXEdit"), QStringLiteral("X axis")},
-                           {2, QStringLiteral("RotAngleZEdit"), QStringLiteral("Y axis"), {}, 90, true},
-                           {1, QStringLiteral("RotAngleYEdit"), QStringLiteral("Z axis")}},
-                          Panel1, at);
-    RotAngleXEdit = at[0];
-    RotAngleZEdit = at[1];
-    RotAngleYEdit = at[2];
-    row->addWidget(RotGroupBox);
-    buildTexture();
-    row->addWidget(ImageGroupBox);
-    buildCorners();
-    row->addWidget(LayoutCorners);
-    row->addStretch(1);
-    // The point rows stay off screen for every surface type.
-    PointList =
-        new TRowList({QString(), QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")}, Panel1);
-    PointList->setObjectName(QStringLiteral("PointList"));
-    PointList->hide();
-
-    for (QWidget* w : findChildren<QWidget*>()) {
-        if (qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<QComboBox*>(w) != nullptr) {
-            w->installEventFilter(this);
-        }
-    }
+    Row.addWidget(DimmenTrapezGroupBox);
 }
 
 TQzControl3D* TZoneFr::ShownObject() const {
