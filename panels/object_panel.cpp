@@ -135,25 +135,30 @@ TAxisConventions TObjectPanel::ShownPosition() {
     return c;
 }
 
+QLineEdit* TObjectPanel::axisField(const TAxisConventions& Conventions, const TAxisField& Axis,
+                                   QWidget* Parent) {
+    const double limit = Axis.Limit != 0.0 ? Axis.Limit : Conventions.Limit;
+    TFieldDescriptor f;
+    f.Unit = Conventions.Unit;
+    f.Format = Conventions.Format;
+    f.Min = -limit;
+    f.Max = limit;
+    f.Step = Conventions.Step;
+    f.Negated = Conventions.Negated || (Conventions.HeightNegated && Axis.Axis == 1);
+    f.WrapShown = Conventions.Wrapped || Axis.Wrapped;
+    f.ReadAsAngle = Conventions.ReadAsAngle;
+    f.Get = [get = Conventions.Get, axis = Axis.Axis] { return get(axis); };
+    f.Set = [set = Conventions.Set, axis = Axis.Axis](double v) { set(axis, v); };
+    f.FollowUps = Conventions.FollowUps;
+    f.Guard = Conventions.Guard;
+    return NumericField(Axis.Name, Axis.Hint, std::move(f), Parent);
+}
+
 std::vector<QLineEdit*> TObjectPanel::AxisFields(const TAxisConventions& Conventions,
                                                  const std::vector<TAxisField>& Fields, QWidget* Parent) {
     std::vector<QLineEdit*> edits;
     for (const TAxisField& a : Fields) {
-        const double limit = a.Limit != 0.0 ? a.Limit : Conventions.Limit;
-        TFieldDescriptor f;
-        f.Unit = Conventions.Unit;
-        f.Format = Conventions.Format;
-        f.Min = -limit;
-        f.Max = limit;
-        f.Step = Conventions.Step;
-        f.Negated = Conventions.Negated || (Conventions.HeightNegated && a.Axis == 1);
-        f.WrapShown = Conventions.Wrapped || a.Wrapped;
-        f.ReadAsAngle = Conventions.ReadAsAngle;
-        f.Get = [get = Conventions.Get, axis = a.Axis] { return get(axis); };
-        f.Set = [set = Conventions.Set, axis = a.Axis](double v) { set(axis, v); };
-        f.FollowUps = Conventions.FollowUps;
-        f.Guard = Conventions.Guard;
-        edits.push_back(NumericField(a.Name, a.Hint, std::move(f), Parent));
+        edits.push_back(axisField(Conventions, a, Parent));
     }
     return edits;
 }
@@ -164,9 +169,10 @@ QGroupBox* TObjectPanel::AxisBox(const QString& Name, const QString& Title,
     auto* box = new QGroupBox(Title, Parent);
     box->setObjectName(Name);
     auto* form = new QFormLayout(box);
-    Edits = AxisFields(Conventions, Fields, box);
-    for (size_t i = 0; i < Fields.size(); ++i) {
-        form->addRow(Fields[i].Caption, Edits[i]);
+    Edits.clear();
+    for (const TAxisField& a : Fields) {
+        Edits.push_back(axisField(Conventions, a, box));
+        form->addRow(a.Caption, Edits.back());
     }
     return box;
 }

@@ -221,6 +221,8 @@ private:
         QCheckBox* Box = nullptr;
         TCheckField Field;
     };
+    // One axis field on the conventions.
+    QLineEdit* axisField(const TAxisConventions& Conventions, const TAxisField& Axis, QWidget* Parent);
     Binding* bindingOf(const QObject* Edit);
     TextBinding* textBindingOf(const QObject* Edit);
     void exitField(Binding& B);
