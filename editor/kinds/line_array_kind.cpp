@@ -409,6 +409,11 @@ void TLineArrayKind::ArrayGeometryChanged(TCabArray& Array) {
 }
 
 void TLineArrayKind::ApplyModelRules(TQzControl3D& Obj) {
+    // The rule keeps each row's choice among those it offers, so it holds where the array has rows: an
+    // array without a panel (a project read with no window) keeps the splays it was given.
+    if (PanelOf<IObjectPanel>(Obj) == nullptr) {
+        return;
+    }
     TCabArray& array = arrayOf(Obj);
     for (TCabinet* cabinet : array.CabinetList()) {
         ShowCabinetSplay(*cabinet, array.MountingType());
