@@ -359,8 +359,10 @@ rProjectFile TDocuments::BuildProjectRecord(const std::string& F,
 void TDocuments::writeProject(const std::string& F) {
     std::unique_ptr<TTextureCopies> copies;
     const rProjectFile record = BuildProjectRecord(F, copies);
-    copies->Copy();
     SaveProjectRecord(F, record, FileSystem != nullptr ? *FileSystem : LocalFileSystem());
+    // The pictures go into the project's folder once the file is written: a save that fails creates no
+    // folder beside the file and replaces no picture that the previous file shows.
+    copies->Copy();
 }
 
 bool TDocuments::SaveProjectFile(const std::string& F) {

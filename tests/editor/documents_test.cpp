@@ -595,6 +595,34 @@ TEST_F(OpenProjectFixture, AFailedSaveIsReportedAndKeepsTheFileTheNameAndTheModi
     EXPECT_EQ(docs->NewActionResponse, TModalResult::mrCancel);
     EXPECT_EQ(f.project->NCabArrays(), 1);
     EXPECT_EQ(docs->ActiveProjectFileName, good.string());
+
+    // The zone now shows another picture of the same file name: a failed save leaves the picture the
+    // file on the disk shows, and a failed save under a new name creates nothing beside it (no
+    // picture folder).
+    const auto entries = [this] {
+        std::vector<std::pair<fs::path, std::vector<uint8_t>>> all;
+        for (const auto& e : fs::recursive_directory_iterator(good.parent_path())) {
+            all.emplace_back(e.path(),
+                             e.is_regular_file() ? testing::FileBytes(e.path()) : std::vector<uint8_t>{});
+        }
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    testing::WritePicture(path("Elsewhere/floor.png"), 4, 2, 0xFF998877);
+    f.project->MappingZones()[0]->SetImageTexturePath(path("Elsewhere/floor.png").string());
+    const auto folderBefore = entries();
+    for (const fs::path& target : {good, path("Good/show.V3DPrj")}) {
+        SCOPED_TRACE(target.string());
+        f.boxes.shown.clear();
+        EXPECT_FALSE(docs->SaveProjectFile(target.string()));
+        EXPECT_EQ(f.boxes.shown.size(), 1u);
+        EXPECT_EQ(entries(), folderBefore);
+    }
+    // The save that succeeds brings its folder and picture.
+    docs->FileSystem = nullptr;
+    ASSERT_TRUE(docs->SaveProjectFile(path("Good/show.V3DPrj").string()));
+    EXPECT_EQ(testing::FileBytes(path("Good/show/floor.png")),
+              testing::FileBytes(path("Elsewhere/floor.png")));
 }
 
 TEST_F(OpenProjectFixture, NewAnswersYesThenCancelsTheSaveAsAndClearsNothing) {
