@@ -17,13 +17,6 @@
 
 namespace vendrel {
 
-namespace {
-
-constexpr TAlphaColor kNormal = 0xFF454B55;
-constexpr TAlphaColor kSelected = 0xFF87949F;
-
-} // namespace
-
 QString CabinetModelText(const TCabModel* Model) {
     if (Model == nullptr) {
         return {};
@@ -229,9 +222,7 @@ std::vector<QWidget*> TCabinetsFr::TitledFields() const {
 }
 
 void TCabinetsFr::paintBackground(bool Selected) {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(Selected ? kSelected : kNormal));
-    setPalette(pal);
+    PaintRowBackground(*this, Selected);
 }
 
 void TCabinetsFr::ObjectDetached() {

@@ -27,10 +27,10 @@ namespace vendrel {
 namespace {
 
 // The scroll bars' values are thousandths of a metre of pan.
-constexpr double kScroll = 1000.0;
+constexpr double kPanStepsPerMetre = 1000.0;
 
 int scrollValue(double Metres) {
-    return static_cast<int>(std::lround(Metres * kScroll));
+    return static_cast<int>(std::lround(Metres * kPanStepsPerMetre));
 }
 
 } // namespace
@@ -158,12 +158,12 @@ void TMechanicalForm::connectControls() {
             [this] { dialog_.CableWeightExit(cableWeight_->text().toStdString()); });
     connect(camX_, &QScrollBar::valueChanged, this, [this](int V) {
         if (!refreshing_) {
-            dialog_.SetCameraOffsetX(V / kScroll);
+            dialog_.SetCameraOffsetX(V / kPanStepsPerMetre);
         }
     });
     connect(camY_, &QScrollBar::valueChanged, this, [this](int V) {
         if (!refreshing_) {
-            dialog_.SetCameraOffsetY(V / kScroll);
+            dialog_.SetCameraOffsetY(V / kPanStepsPerMetre);
         }
     });
 }

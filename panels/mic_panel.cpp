@@ -20,15 +20,6 @@ namespace vendrel {
 
 namespace {
 
-constexpr TAlphaColor kNormal = 0xFF454B55;
-constexpr TAlphaColor kSelected = 0xFF87949F;
-
-void paint(QWidget& Row, TAlphaColor Color) {
-    QPalette pal = Row.palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(Color));
-    Row.setPalette(pal);
-}
-
 void fillSwatch(QLabel& Swatch, TAlphaColor Color) {
     const QColor c = QColor::fromRgba(Color);
     Swatch.setStyleSheet(QStringLiteral("background-color: %1; color: %2; border-radius: 3px;")
@@ -165,7 +156,7 @@ std::vector<QWidget*> TSingleMicFr::TitledFields() const {
 }
 
 void TSingleMicFr::paintBackground(bool Selected) {
-    paint(*this, Selected ? kSelected : kNormal);
+    PaintRowBackground(*this, Selected);
 }
 
 void TSingleMicFr::ObjectDetached() {
@@ -316,7 +307,7 @@ void TOverlayFr::ShowTick() {
 }
 
 void TOverlayFr::paintBackground(bool Ticked) {
-    paint(*this, Ticked ? kSelected : kNormal);
+    PaintRowBackground(*this, Ticked);
 }
 
 void TOverlayFr::pickColor() {

@@ -548,17 +548,26 @@ TEST_F(DocumentsFixture, AnExportedVenueHoldsTheLayersOfItsZonesAndOrnamentsAndC
     EXPECT_TRUE(fs::exists(path("Out/plan.venue")));
     EXPECT_FALSE(fs::exists(path("Out/plan.txt")));
 
-    // A file that cannot be written is reported; the earlier one stays as it was.
+    // A file that cannot be written is reported; the earlier one stays as it was, with the picture it
+    // shows, though the zone now shows another picture of that name. An export under a new name that
+    // fails creates nothing (no picture folder).
     const std::vector<uint8_t> before = ReadWholeFile(path("Out/Arena.venue"));
+    const std::vector<uint8_t> pictureBefore = ReadWholeFile(path("Out/Arena/floor.png"));
+    testing::WritePicture(path("Elsewhere/floor.png"), 4, 2, 0xFF998877);
+    p.MappingZones()[0]->SetImageTexturePath(path("Elsewhere/floor.png").string());
     ExchangeFailingReplace failing;
     docs->FileSystem = &failing;
     ed.Selection.UnSelectAllObjects();
-    dialogs.answers = {path("Out/Arena.venue").string()};
+    dialogs.answers = {path("Out/Arena.venue").string(), path("Out/New.venue").string()};
+    EXPECT_FALSE(docs->Venues->VenueExportActionExecute());
     EXPECT_FALSE(docs->Venues->VenueExportActionExecute());
     docs->FileSystem = nullptr;
-    ASSERT_EQ(f.boxes.shown.size(), 1u);
+    ASSERT_EQ(f.boxes.shown.size(), 2u);
     EXPECT_NE(f.boxes.shown[0].text.find("Read-only"), std::string::npos);
     EXPECT_EQ(ReadWholeFile(path("Out/Arena.venue")), before);
+    EXPECT_EQ(ReadWholeFile(path("Out/Arena/floor.png")), pictureBefore);
+    EXPECT_FALSE(fs::exists(path("Out/New.venue")));
+    EXPECT_FALSE(fs::exists(path("Out/New")));
 }
 
 rVenueFile ExchangeVenue(std::vector<std::string> layerNames) {
