@@ -62,12 +62,6 @@ protected:
     void SetUp() override {
         ProgramWindow::SetUp();
         installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
-        SetFileDialogService(&dialogs);
-    }
-    void TearDown() override {
-        program.reset();
-        SetFileDialogService(nullptr);
-        ProgramWindow::TearDown();
     }
 
     TDocuments& docs() const { return *main()->Documents; }
@@ -170,6 +164,7 @@ protected:
     }
 
     RecordingFileDialog dialogs;
+    TScopedFileDialogService dialogService{&dialogs};
 };
 
 TEST_F(DocumentsWindow, AVenueMadeInTheWindowIsSavedReopenedFromTheRecentFilesAndSavedAgainUnchanged) {

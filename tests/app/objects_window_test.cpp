@@ -1489,12 +1489,12 @@ TEST_F(ObjectsWindow, AClusterIsDrawnDraggedIntoItsPositionFieldsAndEditedFromIt
                30;
     };
     for (const TCabinet* c : first.CabinetList()) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return drawnAt(c->AbsolutePosition()); }, 10000));
+        ASSERT_TRUE(testing::ProcessEventsUntil([&] { return drawnAt(c->AbsolutePosition()); }, 10000));
     }
 
     auto* panel = dynamic_cast<TClusterFr*>(PanelOf<IObjectPanel>(first));
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible(); }, 10000));
+    ASSERT_TRUE(testing::ProcessEventsUntil([&] { return panel->isVisible(); }, 10000));
     const TPoint3D p0 = first.Position();
     const QPoint from = screenOf(first.CabinetList().front()->AbsolutePosition());
     const QPoint to = from + QPoint(47, 31);
@@ -1514,7 +1514,7 @@ TEST_F(ObjectsWindow, AClusterIsDrawnDraggedIntoItsPositionFieldsAndEditedFromIt
     EXPECT_NEAR(panel->ArraySelX->text().toDouble(), p1.X, 1e-3);
     EXPECT_NEAR(panel->ArraySelZ->text().toDouble(), p1.Z, 1e-3);
     for (const TCabinet* c : first.CabinetList()) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return drawnAt(c->AbsolutePosition()); }, 10000));
+        ASSERT_TRUE(testing::ProcessEventsUntil([&] { return drawnAt(c->AbsolutePosition()); }, 10000));
     }
 
     newCluster();
@@ -1528,9 +1528,10 @@ TEST_F(ObjectsWindow, AClusterIsDrawnDraggedIntoItsPositionFieldsAndEditedFromIt
     ASSERT_EQ(selection(), (std::vector<TObject*>{&first, &second}));
     auto* strip = child<QTabBar>("LineArrayTabControl");
     ASSERT_NE(strip, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->isVisible() && strip->count() == 2; }, 10000));
+    ASSERT_TRUE(
+        testing::ProcessEventsUntil([&] { return strip->isVisible() && strip->count() == 2; }, 10000));
     ASSERT_EQ(strip->tabText(0), QStringLiteral("Cluster 1"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return secondPanel->isVisible(); }, 10000));
+    ASSERT_TRUE(testing::ProcessEventsUntil([&] { return secondPanel->isVisible(); }, 10000));
     TObjectKind* kind = editor().Kinds.KindOf(&first);
     ASSERT_NE(kind, nullptr);
     EXPECT_EQ(kind->State.Current, &second);
@@ -1539,7 +1540,8 @@ TEST_F(ObjectsWindow, AClusterIsDrawnDraggedIntoItsPositionFieldsAndEditedFromIt
     EXPECT_EQ(kind->State.Current, &first);
     EXPECT_EQ(editor().PanelSwitching.LineArrayTabControl.TabIndex(), 0);
     EXPECT_EQ(selection(), (std::vector<TObject*>{&first, &second}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->isVisible() && !secondPanel->isVisible(); }, 10000));
+    EXPECT_TRUE(
+        testing::ProcessEventsUntil([&] { return panel->isVisible() && !secondPanel->isVisible(); }, 10000));
 }
 
 // "Add Beam Steering" on the beam-steering page: the model chosen in the picker makes a column with
@@ -1596,7 +1598,7 @@ TEST_F(ObjectsWindow, ASteeredColumnDrawsItsYellowThrowLinesUntilTheThrowItemHid
         QTest::mouseClick(w.OkButton, Qt::LeftButton);
     });
     QTest::mouseClick(child<QToolButton>("AddBeamSteeringB"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return project().NBeamSteerings() == 1; }, 10000));
+    ASSERT_TRUE(testing::ProcessEventsUntil([&] { return project().NBeamSteerings() == 1; }, 10000));
     TBeamContainer& column = *project().Beams()[0];
     ASSERT_GT(column.NCabinets(), 0);
     ASSERT_TRUE(editor().Grid.ShowThrowItem.Checked());
@@ -1613,14 +1615,15 @@ TEST_F(ObjectsWindow, ASteeredColumnDrawsItsYellowThrowLinesUntilTheThrowItemHid
         return n;
     };
     ASSERT_TRUE(gl()->IsReady());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return yellow() > 100; }, 10000)) << yellow() << " yellow pixels";
+    EXPECT_TRUE(testing::ProcessEventsUntil([&] { return yellow() > 100; }, 10000))
+        << yellow() << " yellow pixels";
     const int shown = yellow();
 
     QAction* throwItem = main()->findChild<QAction*>(QStringLiteral("ShowThrowItem"));
     ASSERT_NE(throwItem, nullptr);
     throwItem->trigger();
     ASSERT_FALSE(editor().Grid.ShowThrowItem.Checked());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return yellow() < shown / 10; }, 10000))
+    EXPECT_TRUE(testing::ProcessEventsUntil([&] { return yellow() < shown / 10; }, 10000))
         << yellow() << " yellow pixels left of " << shown;
 }
 

@@ -233,7 +233,7 @@ TEST_F(PreferencesWindow, TheLibraryTabListsTheFilesAndRemovesOneAfterItsQuestio
 }
 
 TEST_F(PreferencesWindow, UnitsMemoryAndTheDeveloperTools) {
-    SetMemoryFiguresSource([](double& installed, double& available, double& used) {
+    const TScopedMemoryFiguresSource figures([](double& installed, double& available, double& used) {
         installed = 16384.0;
         available = 8192.0;
         used = 8192.0;
@@ -283,7 +283,6 @@ TEST_F(PreferencesWindow, UnitsMemoryAndTheDeveloperTools) {
     EXPECT_EQ(mem[5], QStringLiteral("Memory install: 16384"));
     EXPECT_EQ(mem[6], QStringLiteral("Total Available: 8192"));
     EXPECT_EQ(mem[7], QStringLiteral("Available to Use: 153.6"));
-    SetMemoryFiguresSource({});
 }
 
 } // namespace

@@ -65,14 +65,9 @@ int channelDistance(QColor a, TAlphaColor b) {
 
 class RenderWindow : public ProgramWindow {
 protected:
-    void SetUp() override {
-        ProgramWindow::SetUp();
-        SetIdlePriorityEnabled(false);
-    }
     void TearDown() override {
         program.reset(); // the project and its cabinets go before the model they use
         model.reset();
-        SetIdlePriorityEnabled(true);
         ProgramWindow::TearDown();
     }
 
@@ -117,7 +112,7 @@ protected:
         return waitCalculated();
     }
     bool waitCalculated() {
-        return QTest::qWaitFor(
+        return testing::ProcessEventsUntil(
             [&] {
                 return bar().RenderB()->property("imageIndex").toInt() == 41 &&
                        !bar().RenderingIndicator()->isVisible();
@@ -160,6 +155,7 @@ protected:
         QTest::keyClick(box, Qt::Key_Return);
     }
 
+    TScopedIdlePriority normalPriority{false}; // the machine runs other work at normal priority
     std::unique_ptr<TCabModel> model;
 };
 
@@ -498,8 +494,8 @@ TEST_F(RenderWindow, SwitchingContinuousRenderOnAfterAnOpenPaintsWhatRenderPaint
     continuous->trigger();
     ASSERT_TRUE(project().ContinuousRender());
     ASSERT_TRUE(waitCalculated());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return project().AllMapsState() == TCalcState::qzaCalculated; }, 30000));
+    ASSERT_TRUE(testing::ProcessEventsUntil(
+        [&] { return project().AllMapsState() == TCalcState::qzaCalculated; }, 30000));
     QCoreApplication::processEvents();
     const auto continuousMaps = levelMaps(project());
     const double continuousMax = project().MaxdBSPL();

@@ -94,7 +94,7 @@ protected:
     }
 
     // Runs the program's events until Done holds (false after a minute).
-    template <typename F> static bool await(F Done) { return QTest::qWaitFor(Done, 60000); }
+    template <typename F> static bool await(F Done) { return testing::ProcessEventsUntil(Done, 60000); }
     bool checkEnded() {
         return await([&] { return !main()->Updates->Checking(); });
     }

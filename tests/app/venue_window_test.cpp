@@ -47,16 +47,8 @@ using testing::ProgramWindow;
 
 class VenueWindow : public ProgramWindow {
 protected:
-    void SetUp() override {
-        ProgramWindow::SetUp();
-        SetFileDialogService(&files);
-    }
-    void TearDown() override {
-        program.reset();
-        SetFileDialogService(nullptr);
-        ProgramWindow::TearDown();
-    }
     RecordingFileDialog files;
+    TScopedFileDialogService fileService{&files};
 
     TZoneFr* panelOf(const TMappingZone& z) const { return dynamic_cast<TZoneFr*>(PanelOf<IObjectPanel>(z)); }
     static void type(QLineEdit* Edit, const QString& Text) {
@@ -195,7 +187,7 @@ TEST_F(VenueWindow, TheBeamSteeringPickerListsOnlyCapableModelsAndItsKeysAreTheM
     EXPECT_TRUE(ed.Picker.ShowModal(TLibraryPickerMode::BeamSteering));
     EXPECT_EQ(listed, capable);
     EXPECT_EQ(ed.Picker.SelectedBeamStModelID, chosenTag);
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(testing::ProcessEventsUntil(
         [&] {
             return bar.RenderB()->property("imageIndex").toInt() == 41 &&
                    !bar.RenderingIndicator()->isVisible();

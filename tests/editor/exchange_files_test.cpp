@@ -24,11 +24,10 @@
 #include "files/venue_file.h"
 #include "platform/core/atomic_file.h"
 #include "scene/scene_object.h"
+#include "tests/platform/core/wait_until.h"
 
-#include <chrono>
 #include <cmath>
 #include <functional>
-#include <thread>
 
 namespace vendrel {
 namespace exchange_files_test {
@@ -255,15 +254,12 @@ TEST_F(DocumentsFixture, ProjectsAndSystemsWithProcessesOpenAtEveryRate) {
 // Runs the user-interface calls the point's worker queues until the point holds a response computed
 // for the project as it is now; false after a while without one.
 bool ExchangePointComputed(testing::EditorFixture& f, TMicPoint& Mic) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < end) {
-        f.ui.Pump();
-        if (Mic.MicState() == TCalcState::qzaCalculated && !Mic.MicThreadActive() && f.ui.Pump() == 0) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return testing::WaitUntil(
+        [&] {
+            f.ui.Pump();
+            return Mic.MicState() == TCalcState::qzaCalculated && !Mic.MicThreadActive() && f.ui.Pump() == 0;
+        },
+        30000);
 }
 
 // An insert changes what every measurement point hears, and a system at another rate changes the
