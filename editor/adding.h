@@ -161,7 +161,8 @@ public:
     // Draws the pending placer's marks on an input plane.
     void RenderOnInputPlane(TContext3D& Context);
 
-    // The commands that arm the placers of their kinds.
+    // The commands that arm the placers of their kinds, each naming its kind as a menu row does.
+    // Arms the drawing of a surface point by point.
     void DrawSurfaceActionExecute();
     // Arms the insertion of measurement points: every click on a surface places one.
     void AddMeasurePointActionExecute();
@@ -179,10 +180,6 @@ public:
     void SetInsertCursor();
     // The object becomes the only one selected.
     void SelectAlone(TObject* Obj);
-
-    // Pixels below which a previewed model is marked, and the width of the mark in pixels.
-    static constexpr double kSmallPreviewPixels = 6;
-    static constexpr double kPreviewMarkPixels = 8;
 
     // The message of a drawn outline without area.
     static constexpr const char* kNoAreaMessage =
