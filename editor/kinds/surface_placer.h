@@ -1,10 +1,10 @@
 #pragma once
 // Surfaces drawn point by point ("Draw Surface  Points"), the zone kind's placer: every left click on
-// an input plane, a zone or an ornament adds a corner (in the plane's coordinates; the first click
-// also sets the turn of the new zone from the plane or the zone clicked); near the first corner the
-// outline closes, and a click there, or the end of the insertion with three corners or more, turns
-// the outline into a polygon zone. An outline without area is refused with a message. The outline
-// drawn so far and the cursor's point are drawn on the input plane.
+// an input plane, a zone or an ornament adds a corner and sets the turn of the new zone from the plane
+// or the zone clicked; near the first corner the outline closes, and a click there, or the end of the
+// insertion with three corners or more, turns the outline into a polygon zone. An outline without area
+// is refused with a message. The outline drawn so far and the cursor's point are drawn on the input
+// plane.
 
 #include "editor/placer.h"
 
@@ -37,7 +37,7 @@ private:
     TEditor& ed_;
     std::vector<TPoint3D> points_;
     bool endPoint_ = false;
-    // The turn of the new zone (degrees): of the zone or the input plane the first corner was put on.
+    // The turn of the new zone (degrees): of the zone or the input plane the last corner was put on.
     TPoint3D rotation_{0, 0, 0};
     // The cursor's point on the plane or zone under the mouse (scene coordinates).
     TPoint3D mousePoint_;
