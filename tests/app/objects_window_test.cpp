@@ -293,8 +293,9 @@ TEST_F(ObjectsWindow, AfterARenderTheModelMenuChosenByClicksArmsTheNextCabinet) 
 
 // After a render, each of the other menus a panel or a button pops up and the library picker, chosen
 // by clicks, does its work: the model menus of a cabinet's row, of "Add Cabinet Cluster" and of a
-// cluster's panel, the layer menu of a panel, and the picker of "Add Beam Steering" (modal) and of
-// "Add Ornament". The pop-up menus are freed once their clicks have returned.
+// cluster's panel, the layer menu of a panel, the picker of "Add Beam Steering" (modal) and of "Add
+// Ornament", and the cabinet menu of the process list, whose "Add New Cabinet" leads to the model menu.
+// The pop-up menus are freed once their clicks have returned.
 TEST_F(ObjectsWindow, AfterARenderEveryModelMenuLayerMenuAndPickerChosenByClicksDoesItsWork) {
     installSample("Cabinets/CL8.cabinet");
     installSamples({"Ornaments"});
@@ -318,6 +319,7 @@ TEST_F(ObjectsWindow, AfterARenderEveryModelMenuLayerMenuAndPickerChosenByClicks
                    : nullptr;
     };
     const auto modelOf = [](const TCabModel* m) { return m != nullptr ? m->ModelName() : std::string(); };
+    bool cabinetMenuShown = false;
     struct Case {
         const char* name;
         std::function<void()> choose;
@@ -380,6 +382,24 @@ TEST_F(ObjectsWindow, AfterARenderEveryModelMenuLayerMenuAndPickerChosenByClicks
              QTest::keyClick(gl(), Qt::Key_Escape);
          },
          [&] { return project().NOrnaments() == 1; }, false},
+        {"the cabinet menu of the process list, then the model menu",
+         [&] {
+             showPage("DSPTabItem");
+             whenMenuShown(
+                 [&](QMenu& Menu) {
+                     cabinetMenuShown = true;
+                     QAction* add = itemNamed(Menu, "AddCabinetMenuItem");
+                     ASSERT_NE(add, nullptr);
+                     QTest::mouseClick(&Menu, Qt::LeftButton, {}, Menu.actionGeometry(add).center());
+                 },
+                 "PopupCabinetMenu");
+             QTest::mousePress(child<QScrollArea>("ListDSPScroll")->viewport(), Qt::RightButton, {},
+                               QPoint(20, 20));
+             QTRY_VERIFY(cabinetMenuShown);
+             QTRY_VERIFY(popup("PopupModels") != nullptr && popup("PopupModels")->isVisible());
+             clickMenuPath(popup("PopupModels"), sp12Path());
+         },
+         [&] { return editor().Adding.IsPlacing<TCabinetKind>(); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1165,8 +1185,16 @@ TEST_F(ObjectsWindow, TheLayerListsRowsMenuAndColourAndNewLeavingTheBaseLayer) {
     QAction* pick = colours->actions()[2];
     const QRgb picked = pick->icon().pixmap(QSize(15, 10)).toImage().pixel(7, 5);
     ASSERT_NE(picked, layer->Color);
-    pick->trigger();
-    EXPECT_EQ(layer->Color, picked);
+    bool chosen = false;
+    whenMenuShown(
+        [&](QMenu& Menu) {
+            chosen = true;
+            QTest::mouseClick(&Menu, Qt::LeftButton, {}, Menu.actionGeometry(pick).center());
+        },
+        "LayerColorMenu");
+    QTest::mouseClick(row->ComboColorBox, Qt::LeftButton);
+    QTRY_VERIFY(chosen);
+    QTRY_COMPARE(layer->Color, picked);
     QTRY_COMPARE(swatchOf(list->TopFrame()), picked);
     EXPECT_EQ(swatchOf(row), picked);
 
@@ -1402,17 +1430,7 @@ TEST_F(ObjectsWindow, ANewClusterIsEditedInItsPanelAndExplodesIntoLooseCabinets)
 TEST_F(ObjectsWindow, AClustersThousandRowsScrollAndSwitchTheirOwnCabinets) {
     ASSERT_TRUE(startWithCabinet());
     showPage("LineArrayTabItem");
-    QTest::mouseClick(child<QToolButton>("NewClusterB"), Qt::LeftButton);
-    QMenu* menu = main()->findChild<QMenu*>(QStringLiteral("PopupModels"));
-    ASSERT_NE(menu, nullptr);
-    QAction* model = nullptr;
-    for (QAction* a : menu->findChildren<QAction*>()) {
-        model = a->text() == QStringLiteral("SP12") ? a : model;
-    }
-    ASSERT_NE(model, nullptr);
-    model->trigger();
-    menu->close();
-    QCoreApplication::processEvents();
+    chooseSP12From(child<QToolButton>("NewClusterB"));
     ASSERT_EQ(project().NClusters(), 1);
     TCluster& cluster = *project().Clusters()[0];
     auto* panel = dynamic_cast<TClusterFr*>(PanelOf<IObjectPanel>(cluster));

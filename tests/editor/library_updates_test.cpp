@@ -8,9 +8,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "../acoustics/model_fixture.h"
@@ -73,6 +75,29 @@ struct MemoryTransport : IUpdateTransport {
 };
 
 constexpr const char* kBase = "https://updates.example/";
+
+// TMPDIR pointed at a folder for the scope, the earlier value restored after.
+class ScopedTmpDir {
+public:
+    explicit ScopedTmpDir(const fs::path& Dir) {
+        if (const char* old = std::getenv("TMPDIR")) {
+            old_ = old;
+        }
+        ::setenv("TMPDIR", Dir.c_str(), 1);
+    }
+    ~ScopedTmpDir() {
+        if (old_) {
+            ::setenv("TMPDIR", old_->c_str(), 1);
+        } else {
+            ::unsetenv("TMPDIR");
+        }
+    }
+    ScopedTmpDir(const ScopedTmpDir&) = delete;
+    ScopedTmpDir& operator=(const ScopedTmpDir&) = delete;
+
+private:
+    std::optional<std::string> old_;
+};
 
 struct UpdatesFixture : ::testing::Test {
     testing::ModelFixture f;
@@ -320,6 +345,10 @@ TEST_F(UpdatesFixture, AnInstallerThatCannotBeHadIsToldAndTheProgramGoesOn) {
     const std::string question =
         "There is a newer version of the software, do you want to download it and update it?";
     const std::string failed = "It cannot be possible to download the file";
+    // Installers go to a temporary folder of this test's own: other tests download theirs into the
+    // shared one at the same time, and their folders would come and go under the count.
+    testing::TempDir tmp;
+    const ScopedTmpDir privateTmp(tmp.path);
     const auto leftOver = [] {
         int n = 0;
         for (const auto& e : fs::directory_iterator(fs::temp_directory_path())) {
