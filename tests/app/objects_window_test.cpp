@@ -42,6 +42,7 @@
 #include "editor/documents.h"
 #include "editor/editor.h"
 #include "editor/kinds/beam_steering_kind.h"
+#include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/cluster_kind.h"
 #include "editor/qt/library_picker_window.h"
 #include "editor/qt/object_pages.h"
@@ -121,15 +122,15 @@ protected:
     // Arms the cabinet of the library from the model menu of "Add Cabinet".
     void armCabinet() {
         chooseSP12From(child<QToolButton>("AddCabinetB"));
-        ASSERT_TRUE(editor().State.InsertInMousePos_Cabinet);
+        ASSERT_TRUE(editor().Adding.IsPlacing<TCabinetKind>());
     }
     TCabinetsFr* rowOf(const TCabinet& c) const {
         return dynamic_cast<TCabinetsFr*>(PanelOf<IObjectPanel>(c));
     }
     TZoneFr* panelOf(const TMappingZone& z) const { return dynamic_cast<TZoneFr*>(PanelOf<IObjectPanel>(z)); }
     TCabinet* addCabinet(const TPoint3D& at) {
-        return editor().Adding.AddNewCabinet("SP12", "", "", at, {}, false, TCabPlacement::qzaVertical, 0,
-                                             true, false, editor().Layers.SelectedLayer, 0, 0);
+        return editor().Adding.AddNewCabinet(
+            {.ModelName = "SP12", .Position = at, .Layer = editor().Layers.SelectedLayer});
     }
     std::vector<TObject*> selection() const { return editor().State.SelectedObjList.Raw(); }
     // Types Text into a panel's field and presses Enter, as a user does.
@@ -254,7 +255,7 @@ TEST_F(ObjectsWindow, AnArmedCabinetLandsWhereTheRayMeetsTheFloorAndAClickOnItsT
     EXPECT_NEAR(q.Z, p.Z, 1e-4);
     EXPECT_NEAR(q.Y, p.Y - model.Height(), 1e-4);
     QTest::keyClick(gl(), Qt::Key_Escape);
-    EXPECT_FALSE(editor().State.InsertInMousePos_Cabinet);
+    EXPECT_FALSE(editor().Adding.IsPlacing<TCabinetKind>());
 }
 
 // A user's first session: one zone, one loose cabinet, Render; then Cabinets > Add New Cabinet > Sample
@@ -279,7 +280,7 @@ TEST_F(ObjectsWindow, AfterARenderTheModelMenuChosenByClicksArmsTheNextCabinet) 
     QTest::mouseClick(child<QToolButton>("AddCabinetB"), Qt::LeftButton);
     QPointer<QMenu> menu(main()->findChild<QMenu*>(QStringLiteral("PopupModels")));
     clickMenuPath(menu, sp12Path());
-    ASSERT_TRUE(editor().State.InsertInMousePos_Cabinet);
+    ASSERT_TRUE(editor().Adding.IsPlacing<TCabinetKind>());
     EXPECT_EQ(editor().Render.RenderB.ImageIndex(), 42); // out of date
     QTRY_VERIFY(menu.isNull());
     const QPoint next = at + QPoint(-60, 40);
@@ -398,7 +399,7 @@ TEST_F(ObjectsWindow, AfterARenderEveryModelMenuLayerMenuAndPickerChosenByClicks
              QTRY_VERIFY(popup("PopupModels") != nullptr && popup("PopupModels")->isVisible());
              clickMenuPath(popup("PopupModels"), sp12Path());
          },
-         [&] { return editor().State.InsertInMousePos_Cabinet; }, true},
+         [&] { return editor().Adding.IsPlacing<TCabinetKind>(); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -99,13 +99,13 @@ protected:
         EXPECT_NE(ed.Adding.AddNewMappingZone("Zone", TPoint3D(-10, 0, 0), TPoint3D(), 20, 10, 0.1f, false,
                                               TSurfaceType::qzaRectangle, true, ed.Layers.SelectedLayer, {}),
                   nullptr);
-        return ed.Adding.AddNewCabinet("SP12", "", "", At, {}, false, TCabPlacement::qzaVertical, 0, true,
-                                       false, ed.Layers.SelectedLayer, 0, 0);
+        return ed.Adding.AddNewCabinet(
+            {.ModelName = "SP12", .Position = At, .Layer = ed.Layers.SelectedLayer});
     }
     // Places points by clicking on the floor after "Add Measure Point".
     void placePoints(const std::vector<TPoint3D>& At) {
         QTest::mouseClick(child<QToolButton>("AddMicButton"), Qt::LeftButton);
-        ASSERT_TRUE(editor().State.InsertInMousePos_Mic);
+        ASSERT_TRUE(editor().Adding.IsPlacing<TMicKind>());
         for (const TPoint3D& p : At) {
             click(p);
         }
@@ -117,7 +117,7 @@ protected:
 TEST_F(PointsWindow, ClicksPlaceConesOnThePointsWithNumberedRowsAndRemovalRenumbers) {
     ASSERT_TRUE(startInTopView());
     placePoints({{0, 0, 0}, {3, 0, 1}, {-2, 0, 4}});
-    EXPECT_FALSE(editor().State.InsertInMousePos_Mic);
+    EXPECT_FALSE(editor().Adding.IsPlacing<TMicKind>());
     ASSERT_EQ(project().NMics(), 3);
     const TAlphaColor first = editor().Points.DefaultMicColors[0];
     EXPECT_EQ(project().Mics()[0]->Color(), first);
@@ -281,7 +281,7 @@ TEST_F(PointsWindow, ExitEndsTheInsertionAndClosesTheFloatingWindowsBeforeAsking
     QWidget* window = main()->ResponseWindow();
     QTRY_VERIFY(window->isVisible());
     QTest::mouseClick(child<QToolButton>("AddMicButton"), Qt::LeftButton);
-    ASSERT_TRUE(editor().State.InsertInMousePos_Mic);
+    ASSERT_TRUE(editor().Adding.IsPlacing<TMicKind>());
     project().SetIsProjectModified(true);
 
     const auto exitFromTheMenu = [&] {
@@ -304,7 +304,7 @@ TEST_F(PointsWindow, ExitEndsTheInsertionAndClosesTheFloatingWindowsBeforeAsking
     boxes.answers = {TModalResult::mrCancel};
     exitFromTheMenu();
     ASSERT_EQ(boxes.shown.size(), 1u); // the question about the project came after
-    EXPECT_FALSE(editor().State.InsertInMousePos_Mic);
+    EXPECT_FALSE(editor().Adding.IsPlacing<TMicKind>());
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(editor().Points.ResponseDetached);
     EXPECT_TRUE(main()->isVisible());

@@ -178,9 +178,8 @@ TEST_F(PreferencesWindow, TheDialogOpensOnItsTabsAndReadsFieldsInTheUnitsShown) 
 TEST_F(PreferencesWindow, TheLibraryTabListsTheFilesAndRemovesOneAfterItsQuestion) {
     ASSERT_TRUE(startWithLibrary());
     TEditor& ed = *main()->Editor;
-    TCabinet* placed =
-        ed.Adding.AddNewCabinet("SP12", "", "", {0, 0, 0}, {}, false, TCabPlacement::qzaVertical, 0, true,
-                                false, ed.Layers.SelectedLayer, 0, 0);
+    TCabinet* placed = ed.Adding.AddNewCabinet(
+        {.ModelName = "SP12", .Position = {0, 0, 0}, .Layer = ed.Layers.SelectedLayer});
     ASSERT_NE(placed, nullptr);
     trigger("LibraryReportItem");
     QTableWidget* grid = form()->LibraryStringGrid();
@@ -241,9 +240,8 @@ TEST_F(PreferencesWindow, UnitsMemoryAndTheDeveloperTools) {
     });
     ASSERT_TRUE(startWithLibrary("[Options]\nMode=Developer\n"));
     TEditor& ed = *main()->Editor;
-    TCabinet* cabinet =
-        ed.Adding.AddNewCabinet("SP12", "", "", {12, 0, 0}, {}, false, TCabPlacement::qzaVertical, 0, true,
-                                false, ed.Layers.SelectedLayer, 0, 0);
+    TCabinet* cabinet = ed.Adding.AddNewCabinet(
+        {.ModelName = "SP12", .Position = {12, 0, 0}, .Layer = ed.Layers.SelectedLayer});
     ASSERT_NE(cabinet, nullptr);
     auto* row = dynamic_cast<TCabinetsFr*>(PanelOf<IObjectPanel>(*cabinet));
     ASSERT_NE(row, nullptr);

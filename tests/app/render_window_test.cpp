@@ -358,9 +358,9 @@ TEST_F(RenderWindow, AVenueBuiltInTheWindowWithALibraryCabinetRenders) {
     ASSERT_EQ(project().NMappingZones(), 1);
     TMappingZone& zone = *project().MappingZones()[0];
     const TPoint3D centre = zone.Position();
-    ASSERT_NE(editor().Adding.AddNewCabinet("SP12", "", "", {centre.X - 2, -6, centre.Z}, {}, false,
-                                            TCabPlacement::qzaVertical, 0, true, false,
-                                            editor().Layers.SelectedLayer, 0, 0),
+    ASSERT_NE(editor().Adding.AddNewCabinet({.ModelName = "SP12",
+                                             .Position = {centre.X - 2, -6, centre.Z},
+                                             .Layer = editor().Layers.SelectedLayer}),
               nullptr);
     ASSERT_TRUE(clickRenderAndWait());
     const std::vector<TAlphaColor>& pixels = zone.MapBMP().Pixels();
@@ -477,9 +477,9 @@ TEST_F(RenderWindow, SwitchingContinuousRenderOnAfterAnOpenPaintsWhatRenderPaint
     ASSERT_EQ(project().NMappingZones(), 2);
     for (const auto& zone : project().MappingZones()) {
         const TPoint3D centre = zone->Position();
-        ASSERT_NE(editor().Adding.AddNewCabinet("SP12", "", "", {centre.X - 5, centre.Y - 6, centre.Z}, {},
-                                                false, TCabPlacement::qzaVertical, 0, true, false,
-                                                editor().Layers.SelectedLayer, 0, 0),
+        ASSERT_NE(editor().Adding.AddNewCabinet({.ModelName = "SP12",
+                                                 .Position = {centre.X - 5, centre.Y - 6, centre.Z},
+                                                 .Layer = editor().Layers.SelectedLayer}),
                   nullptr);
     }
     const fs::path file = root / "Two zones.V3DPrj";

@@ -268,8 +268,7 @@ TEST_F(DocumentsFixture, MeasurementPointsAreComputedAgainAfterAnInsertAtAnother
     TEditor& ed = *f.editor;
     TAcousticProject& p = *f.project;
     ASSERT_EQ(p.DSPSpaceForMicGraphs()->SampleRate(), TSampleRate::sr48k);
-    ed.Adding.AddNewCabinet("SP12", "", "", {0, -1, -6}, {}, false, TCabPlacement::qzaVertical, 0, true,
-                            false, ed.Layers.SelectedLayer, 0, 0);
+    ed.Adding.AddNewCabinet({.ModelName = "SP12", .Position = {0, -1, -6}, .Layer = ed.Layers.SelectedLayer});
     TMicPoint* mic = ed.Points.AddNewMeasurePoint({0, -1.5f, 4}, 0xFFFF0000, false, "FOH", true, 0, false,
                                                   ed.Layers.SelectedLayer);
     ASSERT_NE(mic, nullptr);
