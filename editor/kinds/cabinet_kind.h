@@ -5,6 +5,7 @@
 // library is drawn as a box of the model's size, so that it is never lost from the scene (and with it
 // from the saved project).
 
+#include "editor/kinds/cabinet_placer.h"
 #include "editor/object_kind.h"
 
 #include <vector>
@@ -69,6 +70,16 @@ public:
     void ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const override;
     TQzControl3D* Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) override;
     void Remove(TQzControl3D& Obj) override;
+
+    // ---- Placing by mouse and the model menu (cabinet_placer.cpp) ----
+    TCabinetPlacer Placing{ed_, *this};
+    // The cabinet takes the model at ModelTag of the project's detected models: its default preset,
+    // the library model's size (the model's own without a mesh), its default placement.
+    void ChangeCabinetModel(TCabinet& Cabinet, int32_t ModelTag);
+    TPlacer* Placer() override { return &Placing; }
+    // "Add Cabinets" (a null target) places the model by mouse; a loose cabinet's panel changes the
+    // model of that cabinet and of every selected loose cabinet.
+    bool ModelChosen(TObject* Target, int32_t ModelTag) override;
 };
 
 // ---- A cabinet's own rules and what its row's choices mean, for loose cabinets and the cabinets of

@@ -30,8 +30,8 @@ TCluster* newCluster(ObjectsFixture& f, int32_t model = 0) {
 }
 
 TCabinet* addCabinet(ObjectsFixture& f, const TPoint3D& at) {
-    return f.editor->Adding.AddNewCabinet("Box", "", "", at, {}, false, TCabPlacement::qzaVertical, 0, true,
-                                          false, f.editor->Layers.SelectedLayer, 0, 0);
+    return f.editor->Adding.AddNewCabinet(
+        {.ModelName = "Box", .Position = at, .Layer = f.editor->Layers.SelectedLayer});
 }
 
 void expectClusterNear(const TPoint3D& a, const TPoint3D& b, float tolerance) {

@@ -59,6 +59,7 @@
 #include "panels/row_window.h"
 #include "panels/zone_panel.h"
 #include "scene/scene_object.h"
+#include "tests/platform/qt/qt_wait.h"
 
 namespace vendrel {
 namespace {
