@@ -129,14 +129,14 @@ void TVenueFiles::ExportVenueFile(const std::string& FileName) {
             OrnamentToRecord(r.Ornaments.emplace_back(), *ornament);
         }
         r.NewDataSize = 0;
-        // The file is complete before the pictures are copied: a file that cannot be stored copies none.
-        WriteVenueFile(r);
-        copies.Copy();
         if (docs_.FileSystem != nullptr) {
             SaveVenueRecord(FileName, r, *docs_.FileSystem);
         } else {
             SaveVenueRecord(FileName, r);
         }
+        // The pictures are copied once the file is written: an export that fails creates no folder
+        // beside the file and replaces no picture of an earlier export of that name.
+        copies.Copy();
     }
     if (docs_.SetStatusText) {
         docs_.SetStatusText("Exported Venue: " + FileName);
