@@ -289,7 +289,7 @@ TEST_F(KernelFixture, APassWritesItsZoneWholeWhateverTheBufferHeld) {
     };
     const size_t layer = static_cast<size_t>(zone->WidthPixels()) * zone->DepthPixels();
     for (const char* unit : {"avx512f", "scalar"}) {
-        SetVectorMathUnit(unit);
+        const vendrel::testing::ScopedVectorMathUnit forced(unit);
         for (const Case& c : cases) {
             for (int32_t i = 0; i < 3; ++i) {
                 cab.SourcePoints()[static_cast<size_t>(i)]->SetActive(c.active[i]);
@@ -313,7 +313,6 @@ TEST_F(KernelFixture, APassWritesItsZoneWholeWhateverTheBufferHeld) {
                 << unit << ", " << c.name;
         }
     }
-    SetVectorMathUnit(nullptr);
 }
 
 TEST_F(KernelFixture, DistanceClampAndAirLoss) {

@@ -124,7 +124,7 @@ TEST(VectorMath, SummationRowsEqualTheLibraryOnEveryUnit) {
 // pixels lie far enough for every phase to take the same argument reduction of the sine and cosine, so
 // that neighbours cannot change a lane's result through it either.
 TEST(VectorMath, APixelsPolarLookupDoesNotDependOnItsNeighbours) {
-    SetVectorMathUnit(nullptr);
+    const vendrel::testing::ScopedVectorMathUnit automatic(nullptr);
     if (!PolarColumnAvailable()) {
         GTEST_SKIP() << "no vector polar lookup on " << VectorMathUnit();
     }
