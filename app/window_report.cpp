@@ -1,0 +1,397 @@
+#include "app/window_report.h"
+
+#include "acoustics/cab_model.h"
+#include "acoustics/line_array.h"
+#include "acoustics/model_registry.h"
+#include "acoustics/physical_space.h"
+#include "acoustics/project.h"
+#include "app/about_form.h"
+#include "app/main_form.h"
+#include "app/window_layout.h"
+#include "editor/documents.h"
+#include "editor/editor.h"
+#include "editor/kinds/line_array_kind.h"
+#include "editor/mechanical_dialog.h"
+#include "editor/preferences.h"
+#include "editor/qt/dsp_process_form.h"
+#include "editor/qt/response_chart_widget.h"
+#include "editor/qt/scene_picture.h"
+#include "editor/qt/viewport_panel.h"
+#include "editor/screenshot_names.h"
+#include "files/library_scan.h"
+#include "platform/core/edit_helpers.h"
+#include "platform/core/file_dialog.h"
+#include "platform/core/message_box.h"
+#include "platform/qt/chart_view.h"
+#include "platform/qt/floating_windows.h"
+#include "platform/qt/gl_renderer.h"
+#include "platform/qt/gl_view.h"
+#include "platform/qt/pdf_writer.h"
+#include "report/report.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+
+namespace vendrel {
+
+namespace {
+
+// An array's mechanical view has one size whatever its cabinets: the shape of the dialog's view
+// (125 by 187), large enough for the half page it fills.
+constexpr int kArrayPictureWidth = 742;
+constexpr int kArrayPictureHeight = 1110;
+// The process editor's chart and the measurement points' chart.
+constexpr int kChartPictureWidth = 1200;
+constexpr int kChartPictureHeight = 500;
+
+TBitmap bitmapOf(const QImage& Image) {
+    const QImage argb = Image.convertToFormat(QImage::Format_ARGB32);
+    TBitmap bitmap(argb.width(), argb.height());
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        std::copy(row, row + argb.width(),
+                  bitmap.Pixels().begin() + static_cast<std::ptrdiff_t>(y) * argb.width());
+    }
+    return bitmap;
+}
+
+// The window's progress bar and status line during the report, painted at once: the report runs
+// without handing control back to the event loop.
+class PaintedProgress : public IProgressBar, public IStatusLabel {
+public:
+    PaintedProgress(IProgressBar* Bar, IStatusLabel* Status, QStatusBar* Widgets)
+        : bar_(Bar), status_(Status), widgets_(Widgets) {}
+    void SetMax(double v) override { bar_->SetMax(v); }
+    void SetValue(double v) override {
+        bar_->SetValue(v);
+        paint();
+    }
+    double Value() const override { return bar_->Value(); }
+    void SetStyleLookup(const std::string& s) override { bar_->SetStyleLookup(s); }
+    void SetText(const std::string& t) override {
+        status_->SetText(t);
+        paint();
+    }
+
+private:
+    void paint() {
+        if (widgets_ != nullptr && widgets_->isVisible()) {
+            widgets_->repaint();
+        }
+    }
+    IProgressBar* bar_;
+    IStatusLabel* status_;
+    QStatusBar* widgets_;
+};
+
+// What the report's pictures change in the window, taken when the guard is made and given back when it
+// goes, on every path: the mechanical view and the array drawn in it, the line array in edition, the
+// view shown, and the process editor's chart style and axes. (The response chart gives its overlays
+// back itself; the report's progress gives back the status line and the bar.) Only what differs is
+// set again: choosing a 2D view again would turn it round.
+class TReportRestore {
+public:
+    TReportRestore(TEditor& Ed, TAcousticProject& Project, TDSPProcessForm* Form)
+        : ed_(Ed), project_(Project), form_(Form), view_(Project.ViewType()),
+          arrayInEdition_(Ed.Kinds.Get<TLineArrayKind>()->State.Current),
+          mechanicalView_(Ed.State.MechanicalView), mechanicalShown_(Ed.Mechanical.IsShown()) {
+        if (form_ != nullptr) {
+            white_ = form_->WhiteStyleShown();
+            const TChartView& chart = *form_->ResponseChart;
+            bottom_ = chart.BottomRange();
+            left_ = chart.AxisRange(TChartAxis::Left);
+            right_ = chart.AxisRange(TChartAxis::Right);
+        }
+    }
+    ~TReportRestore() {
+        restoring([this] {
+            if (!mechanicalShown_ && ed_.Mechanical.IsShown()) {
+                ed_.Mechanical.CloseAndRestoreArray();
+            }
+        });
+        ed_.State.MechanicalView = mechanicalView_;
+        ed_.Kinds.Get<TLineArrayKind>()->State.Current = arrayInEdition_;
+        restoring([this] {
+            if (project_.ViewType() != view_) {
+                ed_.Views.ShowView(view_);
+            }
+        });
+        restoring([this] {
+            if (form_ == nullptr) {
+                return;
+            }
+            if (form_->WhiteStyleShown() != white_) {
+                if (white_) {
+                    form_->SetResponseChartWhiteStyle();
+                } else {
+                    form_->SetResponseChartGrayStyle();
+                }
+            }
+            TChartView& chart = *form_->ResponseChart;
+            chart.SetBottomRange(bottom_.Min, bottom_.Max);
+            chart.SetAxisRange(TChartAxis::Left, left_.Min, left_.Max);
+            chart.SetAxisRange(TChartAxis::Right, right_.Min, right_.Max);
+            chart.Replot();
+        });
+    }
+    TReportRestore(const TReportRestore&) = delete;
+    TReportRestore& operator=(const TReportRestore&) = delete;
+
+private:
+    // A step that fails gives way to the next one: the report's own outcome has been told already.
+    template <typename F> static void restoring(F&& Step) noexcept {
+        try {
+            Step();
+        } catch (...) {
+        }
+    }
+
+    TEditor& ed_;
+    TAcousticProject& project_;
+    TDSPProcessForm* form_;
+    TViewType view_;
+    TQzControl3D* arrayInEdition_;
+    bool mechanicalView_;
+    bool mechanicalShown_;
+    bool white_ = false;
+    TChartRange bottom_, left_, right_;
+};
+
+} // namespace
+
+TWindowReport::TWindowReport(TMainForm& Window, TWindowLayout& Layout, TAboutForm& About,
+                             IProgressBar& Progress, IStatusLabel& Status)
+    : window_(Window), layout_(Layout), about_(About), progress_(Progress), status_(Status) {}
+
+void TWindowReport::beforePicture(const char* Kind) {
+    if (window_.ReportPictureHook) {
+        window_.ReportPictureHook(Kind);
+    }
+}
+
+void TWindowReport::SaveReport() {
+    TAcousticProject& project = *window_.AcousticProject;
+    TReportContext context;
+    context.Project = &project;
+    context.InstallName = project.InstallationName();
+    context.CreatedBy = project.PRJCreatedBy();
+    context.Description = project.PRJDescription();
+    context.Coordinates = project.GPSCoordinates();
+    const TFormatSettings& format = window_.Editor->State.FormatSettings;
+    const TUnits& units = window_.Editor->State.Units;
+    const bool fahrenheit = units.TempUnitText.find('F') != std::string::npos;
+    context.Temperature = FormatFloatPattern(
+        "0.0", fahrenheit ? window_.PhysicalSpace->TempFahrenheit() : window_.PhysicalSpace->TempCelsius(),
+        format);
+    context.Humidity = std::to_string(window_.PhysicalSpace->RelHumid());
+    context.TempUnitText = units.TempUnitText;
+    context.HumidityUnitText = units.HumidityUnitText;
+    context.PreCaption = window_.PreCaption;
+    context.ActiveProjectFileName = window_.Documents->ActiveProjectFileName;
+    // The report goes beside its project; a project never saved has no folder but the projects folder.
+    const std::filesystem::path file(window_.Documents->ActiveProjectFileName);
+    context.ReportFolder = file.is_absolute() && file.has_parent_path()
+                               ? file.parent_path().string()
+                               : window_.Documents->Info().ProjectFolder;
+    context.LengthUnits = units.LengthUnits;
+    context.LengthUnitText = units.LengthUnitText;
+    context.MassUnits = units.MassUnits;
+    context.MassUnitText = units.MassUnitText;
+    context.Format = format;
+    PaintedProgress progress(&progress_, &status_, window_.statusBar());
+    context.ProgressBar = &progress;
+    context.StatusLabel = &progress;
+
+    // The floating windows give way to the file dialog and the messages, and the report's pictures give
+    // back what they change, whatever happens.
+    const TFloatingWindowsNormal normal(nullptr);
+    const TReportRestore restore(*window_.Editor, project,
+                                 window_.findChild<TDSPProcessForm*>(QStringLiteral("DSPProcessForm")));
+    TPdfWriter writer;
+    GeneratePdfReport(context, *this, writer);
+}
+
+QImage TWindowReport::ScreenShotPicture() {
+    const TEditorGLView* view = layout_.ViewportPanel()->GLView();
+    const qreal ratio = view->devicePixelRatioF();
+    return ScenePicture(QSize(static_cast<int>(std::lround(view->width() * ratio)),
+                              static_cast<int>(std::lround(view->height() * ratio))));
+}
+
+void TWindowReport::SaveScreenShot() {
+    const TRenderControl& render = window_.Editor->Render;
+    const TViewType view = window_.AcousticProject->ViewType();
+    TFileDialogRequest request;
+    request.Kind = TFileDialogKind::fdSave;
+    request.Filter = "JPEG |*.jpeg";
+    request.InitialDir = window_.Documents->ActualFolder;
+    request.FileName =
+        ScreenshotProposedName(window_.Preferences->InstallNameEdit.Text(), render.FreqsCombo.Selected(),
+                               render.FreqBandsCombo.Selected(), view);
+    const std::optional<std::string> chosen = FileDialogService().Execute(request);
+    if (!chosen) {
+        return;
+    }
+    const std::filesystem::path file = ScreenshotFileName(std::filesystem::path(*chosen));
+    const QImage picture = ScreenShotPicture();
+    std::string failure;
+    if (picture.isNull()) {
+        failure = "The 3D view could not be drawn off screen (OpenGL 3.3 is needed).";
+    } else {
+        failure = SaveScenePicture(picture, file);
+    }
+    if (!failure.empty()) {
+        MessageBoxService().ShowMessage("The screenshot was not saved to \"" + file.string() +
+                                        "\": " + failure);
+    }
+}
+
+QImage TWindowReport::smallLogo() const {
+    // The window's own logo, fitted into the square the picture takes its small logo from.
+    constexpr int kSquare = 44;
+    const QPixmap source = layout_.Logo() != nullptr ? layout_.Logo()->pixmap() : QPixmap();
+    if (source.isNull()) {
+        return {};
+    }
+    QImage square(kSquare, kSquare, QImage::Format_ARGB32_Premultiplied);
+    square.fill(Qt::transparent);
+    const QImage fitted =
+        source.toImage().scaled(kSquare, kSquare, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter p(&square);
+    p.drawImage(QPoint((kSquare - fitted.width()) / 2, (kSquare - fitted.height()) / 2), fitted);
+    return square;
+}
+
+QImage TWindowReport::ScenePicture(QSize ViewSize) {
+    TEditorGLView* view = layout_.ViewportPanel()->GLView();
+    if (view->Viewport() == nullptr || ViewSize.isEmpty()) {
+        return {};
+    }
+    const QImage scene = view->Renderer().RenderToImage(*view->Viewport(), ViewSize);
+    if (scene.isNull()) {
+        return {};
+    }
+    // The colour bar as its panel draws it (not a grab of the screen).
+    QImage bar;
+    if (QWidget* mapBar = layout_.PanelMapBar();
+        mapBar != nullptr && mapBar->width() > 0 && mapBar->height() > 0) {
+        bar = mapBar->grab().toImage();
+    }
+    QImage logo;
+    if (const auto* label = about_.findChild<QLabel*>(QStringLiteral("LogoImage"))) {
+        logo = label->pixmap().toImage();
+    }
+    const char* name = "View: 3D    ";
+    switch (window_.AcousticProject->ViewType()) {
+    case TViewType::qzaSideView:
+        name = "View: Side  ";
+        break;
+    case TViewType::qzaTopView:
+        name = "View: Top   ";
+        break;
+    case TViewType::qzaThreeDView:
+        break;
+    case TViewType::qzaFrontView:
+        name = "View: Front ";
+        break;
+    }
+    const TRenderControl& render = window_.Editor->Render;
+    const std::string caption = std::string(name) + "  |  Bandwidth: " + render.FreqBandsCombo.Selected() +
+                                "  |  Center Frequency: " + render.FreqsCombo.Selected();
+    return ComposeScenePicture(scene, bar, logo, smallLogo(), QString::fromStdString(caption));
+}
+
+TBitmap TWindowReport::SceneView(TViewType View) {
+    TEditor& ed = *window_.Editor;
+    const TReportRestore restore(ed, *window_.AcousticProject, nullptr);
+    // A view already shown is not chosen again: choosing a 2D view again turns it round.
+    if (View != window_.AcousticProject->ViewType()) {
+        ed.Views.ShowView(View);
+    }
+    beforePicture("view");
+    const QImage image = ScenePicture(window_.SceneBMPSize);
+    if (image.isNull()) {
+        throw std::runtime_error("The 3D view could not be drawn off screen (OpenGL 3.3 is needed).");
+    }
+    return bitmapOf(image);
+}
+
+TBitmap TWindowReport::ModelPicture(const TCabModel& Model) {
+    beforePicture("model");
+    // The library's pictures follow its models; a model of an earlier reading has none any more.
+    const TModelLibrary* library = window_.Library.get();
+    const auto& models = window_.AcousticProject->ModelsDetected()->CabModel();
+    const int32_t id = Model.ModelID();
+    if (library == nullptr || id < 0 || static_cast<size_t>(id) >= models.size() ||
+        models[id].get() != &Model || static_cast<size_t>(id) >= library->FCabImagesImported.size() ||
+        !library->FCabImagesImported[id]) {
+        return {};
+    }
+    return *library->FCabImagesImported[id];
+}
+
+TBitmap TWindowReport::ArrayPicture(TCabArray& Array) {
+    // The mechanical view of the array without its window: built for a report (no warning boxes) and
+    // drawn off screen; the guard ends it on every path.
+    TEditor& ed = *window_.Editor;
+    TMechanicalDialog& dialog = ed.Mechanical;
+    const TReportRestore restore(ed, *window_.AcousticProject, nullptr);
+    ed.SetInEdition(&Array);
+    dialog.UpdateMechanicsForm();
+    dialog.ShowArray(false, true);
+    ed.State.MechanicalView = true;
+    beforePicture("array");
+    const QImage image = layout_.ViewportPanel()->GLView()->Renderer().RenderToImage(
+        dialog.View(), QSize(kArrayPictureWidth, kArrayPictureHeight));
+    if (image.isNull()) {
+        throw std::runtime_error(
+            "The array's mechanical view could not be drawn off screen (OpenGL 3.3 is needed).");
+    }
+    return bitmapOf(image);
+}
+
+TBitmap TWindowReport::DspProcessChart(TGenericDSPProcess& Process) {
+    auto* form = window_.findChild<TDSPProcessForm*>(QStringLiteral("DSPProcessForm"));
+    if (form == nullptr) {
+        return {};
+    }
+    // The editor takes the process (and keeps it) and draws it in the print style; the guard gives
+    // the chart its style and axes back.
+    TEditor& ed = *window_.Editor;
+    const TReportRestore restore(ed, *window_.AcousticProject, form);
+    ed.Processes.CreateProcessForm(Process);
+    ed.Processes.Editor.RecalAllPEQS();
+    form->SetResponseChartWhiteStyle();
+    beforePicture("dsp");
+    const QImage picture = form->ChartPicture(kChartPictureWidth, kChartPictureHeight);
+    if (picture.isNull()) {
+        throw std::runtime_error("The process's response chart could not be drawn.");
+    }
+    return bitmapOf(picture);
+}
+
+TBitmap TWindowReport::ResponseChart() {
+    beforePicture("chart");
+    auto* chart = window_.findChild<TResponseChartWidget*>(QStringLiteral("ResponseChart"));
+    if (chart == nullptr) {
+        return {};
+    }
+    // The report's fixed size, whatever the panel's.
+    const QImage image = chart->PointsPicture(kChartPictureWidth, kChartPictureHeight);
+    if (image.isNull()) {
+        throw std::runtime_error("The response chart could not be drawn.");
+    }
+    return bitmapOf(image);
+}
+
+} // namespace vendrel
