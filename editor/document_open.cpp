@@ -111,11 +111,14 @@ bool TDocuments::openAndCheck(const std::string& FileName, rProjectFile& File) {
 
 bool TDocuments::LoadProjectFile(const std::string& FileName) {
     TEditorState& st = ed_.State;
+    // A pending insertion ends first, whichever way the file came (a drop, the file the program
+    // started with).
+    if (ed_.Adding.IsInsertigInViewPort3D()) {
+        ed_.Adding.EndInsertionInViewPort3D();
+    }
     const auto cursor = TSmartCursor::HourGlass();
     ed_.Selection.UnSelectAllObjects();
     ed_.Mouse.SetInputPlanesHitTest(false);
-    st.IsEndPointSurface = false;
-    st.InsertInMousePos_SurfacePoint = false;
 
     rProjectFile file;
     if (!openAndCheck(FileName, file)) {
@@ -470,23 +473,30 @@ void TDocuments::ApplyPresetAndProcess(TCabinet& Cabinet, int32_t IntPresetid, i
 
 TCabinet* TDocuments::LoadCabinetFromRecord(const rPRJCabinet& Record, const TPoint3D& Offset) {
     const auto cursor = TSmartCursor::HourGlass();
-    return ed_.Adding.AddNewCabinet(
-        Record.ModelName, Record.VariantName, Record.BrandName, plus(Record.Position, Offset),
-        Record.Rotation, Record.IsSelected, Record.PlacementType, Record.CoverageIndex, Record.Active,
-        Record.IsLocked, layerAt(Record.LayerID), Record.IntPresetid, Record.ExtDSPid);
+    return ed_.Adding.AddNewCabinet({.ModelName = Record.ModelName,
+                                     .VariantName = Record.VariantName,
+                                     .BrandName = Record.BrandName,
+                                     .Position = plus(Record.Position, Offset),
+                                     .Rotation = Record.Rotation,
+                                     .Selected = Record.IsSelected,
+                                     .Placement = Record.PlacementType,
+                                     .HornRotationIndex = Record.CoverageIndex,
+                                     .Active = Record.Active,
+                                     .Locked = Record.IsLocked,
+                                     .Layer = layerAt(Record.LayerID),
+                                     .Preset = Record.IntPresetid,
+                                     .Process = Record.ExtDSPid});
 }
 
 void TDocuments::LoadZoneFromRecord(const rPRJMappingZone& Record, const std::string& FileName,
                                     const fs::path& TextureFolder, const rPRJHeaderFile& Header) {
     const auto cursor = TSmartCursor::HourGlass();
-    TEditorState& st = ed_.State;
-    st.SurfacePoints = Record.PolygonPoints;
     TQzLayer* layer = layerAt(Record.LayerID);
 
     TMappingZone* zone = ed_.Adding.AddNewMappingZone(
         Record.ZoneName, Record.Position, Record.Rotation, static_cast<float>(Record.Width),
         static_cast<float>(Record.Depth), static_cast<float>(Record.Height), Record.IsSelected,
-        Record.ZoneType, Record.Active, layer, st.SurfacePoints);
+        Record.ZoneType, Record.Active, layer, Record.PolygonPoints);
     zone->SetMappingSides(Record.MappingSides);
     if (Header.FileMajorVer > 2) {
         zone->SetTextureSides(

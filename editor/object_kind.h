@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <typeinfo>
 
@@ -41,6 +42,7 @@ class TObject;
 class TQzControl3D;
 class TControl3D;
 class TContext3D;
+class TPlacer;
 
 // The per-kind state of the editor. The window's design names these per kind (IsCabinetClicked,
 // NZonesSelected, IsZoneMoved, ArrayInEdition, ClickedMic ...); each kind keeps its own.
@@ -256,6 +258,18 @@ public:
     // ---- Removal ----
     // Undoes what building the object made and has the project free it.
     virtual void Remove(TQzControl3D&) {}
+
+    // ---- Insertion by mouse and the model menu ----
+    // The kind's placer for the one insertion tool (see placer.h), or null: its objects are not placed
+    // by mouse.
+    virtual TPlacer* Placer() { return nullptr; }
+    // A model of the cabinet-model menu was chosen (ModelTag: its index in the project's detected
+    // models) for Target, the object or command the menu was opened for (null: "Add Cabinets"): true
+    // when the kind took the choice.
+    virtual bool ModelChosen(TObject* /*Target*/, int32_t /*ModelTag*/) { return false; }
+    // Where a new default zone goes beside the object (zones' axes, the height positive up); nothing
+    // for the common place: one metre past its rotation centre in X, at its height.
+    virtual std::optional<TPoint3D> NewZoneBeside(const TQzControl3D&) const { return std::nullopt; }
 
 protected:
     // ---- Kinds whose object is drawn by one container of element models (GraphicalObject: line

@@ -71,6 +71,11 @@ public:
     void Render(TControl3D* Sender, TContext3D& Context) override;
     void Remove(TQzControl3D& Obj) override;
 
+    // ---- What a column implies, applied when it gets its panel (the panel only reads) ----
+    // Besides the group's rules, the column stacks its cabinets without gaps: a spacing (one read from
+    // a file) goes; a column already without one is left alone, so that no map is cleared.
+    void ApplyModelRules(TQzControl3D& Obj) override;
+
 protected:
     TUITabs& Tabs() const override;
     TCluster* copyGroup(const TCluster& Source, const TPoint3D& Offset, const TPoint3D& Turn,

@@ -4,6 +4,7 @@
 // as "Recalculate Mic On Mouse Move" says (TMeasurePoints::MicDragged). Adding and removing points
 // belong to TMeasurePoints, which builds and frees the cone, the row and the chart's series together.
 
+#include "editor/kinds/mic_placer.h"
 #include "editor/object_kind.h"
 
 namespace vendrel {
@@ -47,6 +48,10 @@ public:
     void MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) override;
     TQzControl3D* Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) override;
     void Remove(TQzControl3D& Obj) override;
+
+    // ---- Placing by mouse (mic_placer.cpp) ----
+    TMicPlacer Placing{ed_};
+    TPlacer* Placer() override { return &Placing; }
 };
 
 } // namespace vendrel

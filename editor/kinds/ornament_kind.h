@@ -5,6 +5,7 @@
 // the venue page and it is listed in the venue object list; it is pressed, dragged (by its model's
 // origin centre), snapped onto and removed like the other kinds.
 
+#include "editor/kinds/ornament_placer.h"
 #include "editor/object_kind.h"
 
 #include <string>
@@ -54,6 +55,10 @@ public:
     void ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const override;
     TQzControl3D* Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) override;
     void Remove(TQzControl3D& Obj) override;
+
+    // ---- Placing by mouse (ornament_placer.cpp) ----
+    TOrnamentPlacer Placing{ed_, *this};
+    TPlacer* Placer() override { return &Placing; }
 };
 
 } // namespace vendrel

@@ -347,9 +347,7 @@ void TZoneKind::Remove(TQzControl3D& Obj) {
 // Press, drag, overlays
 
 bool TZoneKind::SelectionStepBlocked() const {
-    const TEditorState& st = ed_.State;
-    return st.InsertInMousePos_Mic || st.InsertInMousePos_Cabinet || st.InsertInMousePos_Ornament ||
-           st.InsertInMousePos_SurfacePoint;
+    return ed_.Adding.IsInsertigInViewPort3D();
 }
 
 void TZoneKind::Reselected(TQzControl3D&) {
@@ -874,7 +872,6 @@ TQzControl3D* TZoneKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How)
         }
         ed_.RenderButtonNeedsCalc();
     }
-    ed_.State.SurfacePoints = outline;
     project.SetAllowRendering(false);
     TMappingZone* copy = ed_.Adding.AddNewMappingZone(
         source.Name(), begin, rotation, source.Width(), source.Depth(), source.Height(), false,

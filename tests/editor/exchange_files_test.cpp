@@ -24,11 +24,10 @@
 #include "files/venue_file.h"
 #include "platform/core/atomic_file.h"
 #include "scene/scene_object.h"
+#include "tests/platform/core/wait_until.h"
 
-#include <chrono>
 #include <cmath>
 #include <functional>
-#include <thread>
 
 namespace vendrel {
 namespace exchange_files_test {
@@ -255,15 +254,12 @@ TEST_F(DocumentsFixture, ProjectsAndSystemsWithProcessesOpenAtEveryRate) {
 // Runs the user-interface calls the point's worker queues until the point holds a response computed
 // for the project as it is now; false after a while without one.
 bool ExchangePointComputed(testing::EditorFixture& f, TMicPoint& Mic) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < end) {
-        f.ui.Pump();
-        if (Mic.MicState() == TCalcState::qzaCalculated && !Mic.MicThreadActive() && f.ui.Pump() == 0) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return testing::WaitUntil(
+        [&] {
+            f.ui.Pump();
+            return Mic.MicState() == TCalcState::qzaCalculated && !Mic.MicThreadActive() && f.ui.Pump() == 0;
+        },
+        30000);
 }
 
 // An insert changes what every measurement point hears, and a system at another rate changes the
@@ -272,8 +268,7 @@ TEST_F(DocumentsFixture, MeasurementPointsAreComputedAgainAfterAnInsertAtAnother
     TEditor& ed = *f.editor;
     TAcousticProject& p = *f.project;
     ASSERT_EQ(p.DSPSpaceForMicGraphs()->SampleRate(), TSampleRate::sr48k);
-    ed.Adding.AddNewCabinet("SP12", "", "", {0, -1, -6}, {}, false, TCabPlacement::qzaVertical, 0, true,
-                            false, ed.Layers.SelectedLayer, 0, 0);
+    ed.Adding.AddNewCabinet({.ModelName = "SP12", .Position = {0, -1, -6}, .Layer = ed.Layers.SelectedLayer});
     TMicPoint* mic = ed.Points.AddNewMeasurePoint({0, -1.5f, 4}, 0xFFFF0000, false, "FOH", true, 0, false,
                                                   ed.Layers.SelectedLayer);
     ASSERT_NE(mic, nullptr);

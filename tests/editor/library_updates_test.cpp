@@ -7,13 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
-#include <thread>
 
 #include "../acoustics/model_fixture.h"
 #include "../files/library_fixture.h"
@@ -22,6 +20,7 @@
 #include "files/library_header.h"
 #include "files/library_scan.h"
 #include "platform/core/message_box.h"
+#include "tests/platform/core/wait_until.h"
 
 namespace vendrel {
 namespace {
@@ -317,10 +316,7 @@ TEST_F(UpdatesFixture, ANewerProgramIsDownloadedAndStartedInAFolderOfItsOwnAndTh
     EXPECT_FALSE(updates.Checking());
     EXPECT_TRUE(updates.DownloadFolder().empty()); // the folder is the installer's now
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    testing::WaitUntil([&] { return fs::exists(marker); }, 30000);
     std::ifstream in(marker);
     std::string ranIn, listed;
     ASSERT_TRUE(std::getline(in, ranIn));
