@@ -852,6 +852,7 @@ struct FillFixture : testing::EditorFixture {
     }
     ~FillFixture() {
         project->ForEachCabinet([](TCabinet& c) { c.FreeMapThread(); });
+        editor.reset(); // the editor lets go of the project's hooks while the project lives
         project.reset();
     }
     // A cabinet still holding the preset of a model it no longer has (its new model has none).
