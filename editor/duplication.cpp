@@ -28,7 +28,9 @@ TDuplication::TDuplication(TEditor& Editor) : ed_(Editor) {
     DuplicateArraySymYB.Hint = "Duplicate all selected Line Arrays with Symetry on Y axis";
     DuplicateArraySymYB.SetEnabled(false);
     DuplicateArraySymYB.OnExecute = [this] {
-        DuplicateSelectedOfClass("TCabArray", TDuplicationType::qzaDupYsym);
+        DuplicateSelectedOfKinds(
+            [this](const TObjectKind& k) { return k.Commands.MirrorY == &DuplicateArraySymYB; },
+            TDuplicationType::qzaDupYsym);
         ed_.ShowMemoryInfo();
     };
 
@@ -188,14 +190,11 @@ void TDuplication::DuplicateSelected(TDuplicationType DupType) {
     releaseCalculations(true);
 }
 
-void TDuplication::DuplicateSelectedOfClass(const char* ClassName, TDuplicationType DupType) {
-    TObjectKind* kind = ed_.Kinds.Find(ClassName);
-    if (kind == nullptr) {
-        return;
-    }
+void TDuplication::DuplicateSelectedOfKinds(const std::function<bool(const TObjectKind&)>& Pick,
+                                            TDuplicationType DupType) {
     std::vector<TObject*> sources;
     for (TObject* o : ed_.State.SelectedObjList) {
-        if (kind->IsKindOf(o)) {
+        if (const TObjectKind* kind = ed_.Kinds.KindOf(o); kind != nullptr && Pick(*kind)) {
             sources.push_back(o);
         }
     }

@@ -26,15 +26,13 @@ TLocking::TLocking(TEditor& Editor) : ed_(Editor) {
     SelectAllHiddenAction.OnExecute = [this] { SelectAllHiddenActionExecute(); };
     SelectCurrentLayerAction.OnExecute = [this] { SelectCurrentLayerActionExecute(); };
     SelectAllAction.OnExecute = [this] { SelectAllActionExecute(); };
-    const auto byClass = [this](TUIAction& action, const char* ClassName) {
-        action.OnExecute = [this, ClassName] {
-            SelectKinds([ClassName](const TObjectKind& k) { return k.ClassName() == ClassName; });
+    // The commands that select one kind take the kinds that name them as their own.
+    for (TUIAction* action :
+         {&SelectLineArrayAction, &SelectSingleCabsAction, &SelectZonesAction, &SelectOrnasAction}) {
+        action->OnExecute = [this, action] {
+            SelectKinds([action](const TObjectKind& k) { return k.Commands.Select == action; });
         };
-    };
-    byClass(SelectLineArrayAction, "TCabArray");
-    byClass(SelectSingleCabsAction, "TCabinet");
-    byClass(SelectZonesAction, "TMappingZone");
-    byClass(SelectOrnasAction, "TOrnament");
+    }
     SelectAllCabsAction.OnExecute = [this] {
         SelectKinds([](const TObjectKind& k) { return k.Family == TKindFamily::Source; });
     };

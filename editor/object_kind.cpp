@@ -8,6 +8,8 @@
 #include "platform/core/node3d.h"
 #include "scene/scene_object.h"
 
+#include <vector>
+
 namespace vendrel {
 
 TPoint3D TMoveAndRotate::Turned(const TPoint3D& Relative) const {
@@ -45,6 +47,14 @@ int TObjectKind::Rank(TKindOrder Order) const {
         return Ranks.Duplicate;
     }
     return Ranks.Status;
+}
+
+void TObjectKind::RemoveAll() {
+    std::vector<TQzControl3D*> all;
+    ForEachObject([&all](TQzControl3D& obj) { all.push_back(&obj); });
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        Remove(**it);
+    }
 }
 
 void TObjectKind::SetSelected(TQzControl3D& Obj, bool Selected) const {

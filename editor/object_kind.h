@@ -41,6 +41,8 @@ class TObject;
 class TQzControl3D;
 class TControl3D;
 class TContext3D;
+class TUIAction;
+class TCabinet;
 
 // The per-kind state of the editor. The window's design names these per kind (IsCabinetClicked,
 // NZonesSelected, IsZoneMoved, ArrayInEdition, ClickedMic ...); each kind keeps its own.
@@ -121,6 +123,17 @@ struct TCopyPlacement {
 // objects ("Select All venue Objects"); Select All takes every kind.
 enum class TKindFamily : uint8_t { Other, Source, Venue };
 
+// The commands of the editor's facets that act on one kind alone; the facet runs each on the kinds
+// that name it here (null: the kind has none).
+struct TKindCommands {
+    TUIAction* Select = nullptr;    // the selection becomes the kind's objects ("Select Line Arrays")
+    TUIAction* MirrorY = nullptr;   // the kind's selected objects duplicated mirrored on the Y axis;
+                                    // enabled while one of them is selected
+    TUIAction* RemoveAll = nullptr; // asks, then every object of the kind goes ("Clear Venue")
+    // Every object whose row is ticked goes (RowTicked); enabled while one is ticked and unprotected.
+    TUIAction* RemoveTicked = nullptr;
+};
+
 // Typed offsets applied to a group of objects: every object's point turns by Rotation about the
 // group's centre C and moves by Offset (see TObjectKind::MoveAndRotate).
 struct TMoveAndRotate {
@@ -149,7 +162,10 @@ public:
     TPanelPlacement Placement;
     TKindRanks Ranks;
     TKindFamily Family = TKindFamily::Other;
+    TKindCommands Commands;
     int Rank(TKindOrder Order) const;
+    // The exact class of the kind's objects: the registry holds one kind per class.
+    const std::type_info& Class() const { return class_; }
 
     // ---- Identity and lists ----
     // True for an object of exactly this kind's class (no derived class counts).
@@ -171,9 +187,14 @@ public:
     virtual TPoint3D AreaPoint(const TQzControl3D& Obj) const;
     // A band just selected the object.
     virtual void AreaSelected(TQzControl3D&) {}
+    // The selection box of the object's row is ticked (the rows' commands take it); false for kinds
+    // whose rows have none.
+    virtual bool RowTicked(const TQzControl3D&) const { return false; }
     // The selection was counted (State.NSelected is current): commands that need a selected object
     // of the kind follow.
     virtual void SelectionCounted() {}
+    // A count of the selection met objects of the kind (once per count, however many it met).
+    virtual void MetInSelectionCount() {}
 
     // ---- Panels ----
     // The caption of the object's tab (tabbed kinds).
@@ -247,6 +268,13 @@ public:
     // A sound source is switched on or off, its cabinets, look and panel with it; false for kinds that
     // are no sources (nothing changes).
     virtual bool SwitchSource(TQzControl3D&, bool) { return false; }
+    // ---- The cabinets it holds ----
+    // Visits the cabinets of the object (itself for a loose cabinet), in their list's order: what a
+    // process assigned to the object reaches.
+    virtual void ForEachCabinet(const TQzControl3D&, const std::function<void(TCabinet&)>&) const {}
+    // The cabinet of the kind's objects that a drawn object shows, or null.
+    virtual TCabinet* CabinetOf3D(const TObject*) const { return nullptr; }
+
     // ---- Copies ----
     // A copy of the object made and built as the kind's add routine builds one by hand (drawn objects,
     // panel, tab), in the active layer, placed as How says, not selected; null when the kind makes no
@@ -256,6 +284,8 @@ public:
     // ---- Removal ----
     // Undoes what building the object made and has the project free it.
     virtual void Remove(TQzControl3D&) {}
+    // Every object of the kind goes, the last of its list first, locks or not.
+    virtual void RemoveAll();
 
 protected:
     // ---- Kinds whose object is drawn by one container of element models (GraphicalObject: line

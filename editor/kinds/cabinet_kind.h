@@ -51,8 +51,11 @@ public:
     TQzControl3D* ObjectOf3D(const TObject* Drawn) const override;
     void SetSelected(TQzControl3D& Obj, bool Selected) const override;
     bool SwitchSource(TQzControl3D& Obj, bool On) override;
+    void ForEachCabinet(const TQzControl3D& Obj, const std::function<void(TCabinet&)>& Visit) const override;
+    TCabinet* CabinetOf3D(const TObject* Drawn) const override;
     TBoundingBox Bounds(const TQzControl3D& Obj) const override;
     void AreaSelected(TQzControl3D& Obj) override;
+    bool RowTicked(const TQzControl3D& Obj) const override;
     void ApplyModelRules(TQzControl3D& Obj) override;
     void Place(TQzControl3D& Obj) override;
     void Appearance(TQzControl3D& Obj) override;

@@ -112,6 +112,27 @@ TQzControl3D* TGroupKind::ObjectOf3D(const TObject* Drawn) const {
     return IsKindOf(obj) ? obj : nullptr;
 }
 
+void TGroupKind::ForEachCabinet(const TQzControl3D& Obj, const std::function<void(TCabinet&)>& Visit) const {
+    for (TCabinet* cabinet : groupRef(Obj).CabinetList()) {
+        Visit(*cabinet);
+    }
+}
+
+TCabinet* TGroupKind::CabinetOf3D(const TObject* Drawn) const {
+    if (Drawn == nullptr) {
+        return nullptr;
+    }
+    TCabinet* found = nullptr;
+    ForEachObject([&](TQzControl3D& obj) {
+        for (TCabinet* cabinet : groupRef(obj).CabinetList()) {
+            if (found == nullptr && FirstChild(cabinet->GraphicalObject) == Drawn) {
+                found = cabinet;
+            }
+        }
+    });
+    return found;
+}
+
 TBoundingBox TGroupKind::Bounds(const TQzControl3D& Obj) const {
     return groupRef(Obj).GlobalBounds();
 }

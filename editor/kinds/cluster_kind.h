@@ -78,6 +78,8 @@ public:
     void SetSelected(TQzControl3D& Obj, bool Selected) const override;
     void ApplyLayer(TQzControl3D& Obj) override;
     bool SwitchSource(TQzControl3D& Obj, bool On) override;
+    void ForEachCabinet(const TQzControl3D& Obj, const std::function<void(TCabinet&)>& Visit) const override;
+    TCabinet* CabinetOf3D(const TObject* Drawn) const override;
     void Place(TQzControl3D& Obj) override;
     void Appearance(TQzControl3D& Obj) override;
     bool IsMoving(const TQzControl3D& Obj) const override;

@@ -83,6 +83,8 @@ public:
     // project removes it; the remaining arrays are numbered again and the maps cleared.
     void RemoveArray(TCabArray* theArray);
     void AddLineArrayWithWizard();
+    // "Array Processing": every array of the selection gets processes for groups of GroupSize cabinets.
+    void CreateProcessesInSelection(int32_t GroupSize);
 
     // TObjectKind
     void ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const override;
@@ -91,6 +93,9 @@ public:
     void SetSelected(TQzControl3D& Obj, bool Selected) const override;
     void ApplyLayer(TQzControl3D& Obj) override;
     bool SwitchSource(TQzControl3D& Obj, bool On) override;
+    void ForEachCabinet(const TQzControl3D& Obj, const std::function<void(TCabinet&)>& Visit) const override;
+    // A cabinet of an array is drawn by its own model.
+    TCabinet* CabinetOf3D(const TObject* Drawn) const override;
     std::string TabText(const TQzControl3D& Obj) const override;
     void Place(TQzControl3D& Obj) override;
     void Appearance(TQzControl3D& Obj) override;

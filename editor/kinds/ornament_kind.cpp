@@ -39,6 +39,7 @@ TOrnamentKind::TOrnamentKind(TEditor& Editor) : TKindOf<TOrnament>(Editor, "TOrn
     Placement.InVenueList = true;
     Ranks = {3, 3, 2, 3, 3};
     Family = TKindFamily::Venue;
+    Commands.Select = &Editor.Locking.SelectOrnasAction;
     Mouse.Popup = TPopupStep::BeforeInsertion;
     Mouse.Insertion = TInsertionStep::AfterPopup;
     Mouse.MovingFlagBeforeMove = true;

@@ -52,6 +52,8 @@ TZoneKind::TZoneKind(TEditor& Editor) : TKindOf<TMappingZone>(Editor, "TMappingZ
     Placement.InVenueList = true;
     Ranks = {1, 2, 0, 2, 2};
     Family = TKindFamily::Venue;
+    Commands.Select = &Editor.Locking.SelectZonesAction;
+    Commands.RemoveAll = &Editor.Removal.DeleteVenueAction;
     Mouse.SetsRotationCenter = false;
     Mouse.Popup = TPopupStep::BeforeInsertion;
     Mouse.Insertion = TInsertionStep::AfterPopup;
@@ -339,8 +341,21 @@ void TZoneKind::RemoveSurface(TMappingZone* Zone) {
     ed_.Repaint();
 }
 
+void TZoneKind::MetInSelectionCount() {
+    ed_.Points.ShowDistribution();
+}
+
 void TZoneKind::Remove(TQzControl3D& Obj) {
     RemoveSurface(&zoneOf(Obj));
+}
+
+void TZoneKind::RemoveAll() {
+    TAcousticProject& p = ed_.Project;
+    while (!p.MappingZones().empty()) {
+        TMappingZone* zone = p.MappingZones().back().get();
+        zone->SetImageTexture(nullptr);
+        RemoveSurface(zone);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------

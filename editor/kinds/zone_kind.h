@@ -95,6 +95,8 @@ public:
     void LayerShown(TQzControl3D& Obj, bool Visible) override;
     TBoundingBox Bounds(const TQzControl3D& Obj) const override;
     TPoint3D AreaPoint(const TQzControl3D& Obj) const override;
+    // The distribution counts the selected zones: one drawing however many were counted.
+    void MetInSelectionCount() override;
     std::string TabText(const TQzControl3D& Obj) const override;
     void Renamed(TQzControl3D& Obj) override;
     void ApplyModelRules(TQzControl3D& Obj) override;
@@ -114,6 +116,8 @@ public:
     void ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const override;
     TQzControl3D* Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) override;
     void Remove(TQzControl3D& Obj) override;
+    // Each zone drops its picture before it goes.
+    void RemoveAll() override;
 
     // IZoneCommands
     void SetListenLevelOnSelection(const std::string& Text) override;
