@@ -120,7 +120,7 @@ TPoint3D TObjectKind::DragDisplacement(const TQzControl3D& Obj, const TPoint3D& 
 
 void TObjectKind::Renamed(TQzControl3D& Obj) {
     TPanelSwitching& ps = ed_.PanelSwitching;
-    TUITabs* tabs = Placement.Tabbed ? ps.TabsOf(Placement.Page) : nullptr;
+    TUITabs* tabs = Placement.Tabs;
     const int tab = tabs != nullptr ? tabs->IndexOfObject(&Obj) : -1;
     if (tab < 0) {
         return;

@@ -42,6 +42,7 @@ class TQzControl3D;
 class TControl3D;
 class TContext3D;
 class TUIAction;
+class TUITabs;
 class TCabinet;
 
 // The per-kind state of the editor. The window's design names these per kind (IsCabinetClicked,
@@ -85,11 +86,12 @@ struct TMouseRows {
 // against the scene: a scene displacement (dx, dy, dz) is (dx, -dz, dy) there.
 enum class TDrawnFrame : uint8_t { Scene, ZoneFrame };
 
-// Where a kind's panel stands: a row in the row list of its page, or a tab of its page's tab control;
-// zones and ornaments are also listed in the venue object list ("Objects:").
+// Where a kind's panel stands: a row in the row list of its page, or a tab of the tab control of its
+// page (its tabs); zones and ornaments are also listed in the venue object list ("Objects:").
 struct TPanelPlacement {
     TMainPage Page = TMainPage::CabinetsTabItem;
-    bool Tabbed = false;
+    TUITabs* Tabs = nullptr; // the tab control holding the kind's panels (not owned); null: rows
+    bool Tabbed() const { return Tabs != nullptr; }
     bool InVenueList = false;
     // The selection shows the object's panel and brings its page to the front.
     bool ShownOnSelection = true;

@@ -68,6 +68,7 @@ std::vector<TSingleBeam*> beamsOf(const TBeamContainer& Column, size_t Count) {
 TBeamSteeringKind::TBeamSteeringKind(TEditor& Editor)
     : TGroupKind(Editor, typeid(TBeamContainer), "TBeamContainer", " Beam Steerings") {
     Placement.Page = TMainPage::BeamSteeringTabItem;
+    Placement.Tabs = &Editor.PanelSwitching.BeamStTabControl;
     Ranks = {5, 5, 5, 5, 5};
     AddBeamSteeringAction.Hint = "Add Beam Steering Columns";
     AddBeamSteeringAction.OnExecute = [this] { AddBeamSteeringActionExecute(); };

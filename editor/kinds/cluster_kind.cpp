@@ -53,7 +53,6 @@ const TModel3D* libraryModel(const TEditor& Ed, int32_t ModelTag) {
 TGroupKind::TGroupKind(TEditor& Editor, const std::type_info& Class, std::string ClassName,
                        std::string StatusWord)
     : TObjectKind(Editor, Class, std::move(ClassName), std::move(StatusWord)) {
-    Placement.Tabbed = true;
     Family = TKindFamily::Source;
     Mouse.Insertion = TInsertionStep::None;
     Mouse.InsertionOnMove = false;
@@ -367,6 +366,7 @@ float NonOverlappingAngle(float Angle, float Radius, double Size) {
 
 TClusterKind::TClusterKind(TEditor& Editor) : TGroupKind(Editor, typeid(TCluster), "TCluster", " Clusters") {
     Placement.Page = TMainPage::LineArrayTabItem;
+    Placement.Tabs = &Editor.PanelSwitching.LineArrayTabControl;
     Ranks = {4, 4, 4, 4, 4};
     NewClusterAction.Hint = "Add a new Cluster";
     NewClusterAction.OnExecute = [this] { NewClusterBClick(); };

@@ -36,7 +36,7 @@ const TCabArray& arrayOf(const TQzControl3D& Obj) {
 TLineArrayKind::TLineArrayKind(TEditor& Editor)
     : TKindOf<TCabArray>(Editor, "TCabArray", " Arrays"), AutoSplayer(Editor.Project, Editor.State) {
     Placement.Page = TMainPage::LineArrayTabItem;
-    Placement.Tabbed = true;
+    Placement.Tabs = &Editor.PanelSwitching.LineArrayTabControl;
     Ranks = {2, 1, 3, 1, 0};
     Family = TKindFamily::Source;
     Commands.Select = &Editor.Locking.SelectLineArrayAction;

@@ -35,7 +35,7 @@ TPoint3D asShown(const TPoint3D& p, double Units) {
 
 TOrnamentKind::TOrnamentKind(TEditor& Editor) : TKindOf<TOrnament>(Editor, "TOrnament", " Ornaments") {
     Placement.Page = TMainPage::VenueAndZonesTabItem;
-    Placement.Tabbed = true;
+    Placement.Tabs = &Editor.PanelSwitching.ZonesTabControl;
     Placement.InVenueList = true;
     Ranks = {3, 3, 2, 3, 3};
     Family = TKindFamily::Venue;

@@ -48,7 +48,7 @@ TPolygon outlineOf(const TMappingZone& zone) {
 TZoneKind::TZoneKind(TEditor& Editor) : TKindOf<TMappingZone>(Editor, "TMappingZone", " Zones") {
     Frame = TDrawnFrame::ZoneFrame;
     Placement.Page = TMainPage::VenueAndZonesTabItem;
-    Placement.Tabbed = true;
+    Placement.Tabs = &Editor.PanelSwitching.ZonesTabControl;
     Placement.InVenueList = true;
     Ranks = {1, 2, 0, 2, 2};
     Family = TKindFamily::Venue;

@@ -18,14 +18,13 @@ namespace {
 
 class TLineArrayPage : public TKindPage {
 public:
-    explicit TLineArrayPage(TObjectPages& Pages) : pages_(Pages) {}
+    TLineArrayPage(TObjectPages& Pages, TLineArrayKind& Kind) : pages_(Pages), kind_(Kind) {}
 
-    std::string KindName() const override { return "TCabArray"; }
     TMainPage Page() const override { return TMainPage::LineArrayTabItem; }
 
     void Build(TPageParts& Parts) override {
         TEditor& ed = pages_.Editor();
-        TLineArrayKind& kind = *ed.Kinds.Get<TLineArrayKind>();
+        TLineArrayKind& kind = kind_;
         const auto command = [&](TUIAction& action, const char* name) {
             Parts.AddActionCommand(pages_.Actions().Of(action), QString::fromLatin1(name));
         };
@@ -48,8 +47,7 @@ public:
 
     IObjectPanel* NewPanel(TQzControl3D& Obj, const TPanelRequest& Request, TPageParts& Parts) override {
         TEditor& ed = pages_.Editor();
-        auto* panel =
-            new TLineArrayConfigFr(ed.PanelHost, *ed.Kinds.Get<TLineArrayKind>(), Parts.TabPage(Request));
+        auto* panel = new TLineArrayConfigFr(ed.PanelHost, kind_, Parts.TabPage(Request));
         TPageParts::PlaceOnTab(*panel);
         panel->Assign(static_cast<TCabArray&>(Obj));
         return panel;
@@ -57,14 +55,15 @@ public:
 
 private:
     TObjectPages& pages_;
+    TLineArrayKind& kind_;
     std::unique_ptr<TArrayWizard> wizard_;
     std::unique_ptr<TArrayWizardDialog> dialog_;
 };
 
 } // namespace
 
-std::unique_ptr<TKindPage> MakeLineArrayPage(TObjectPages& Pages) {
-    return std::make_unique<TLineArrayPage>(Pages);
+std::unique_ptr<TKindPage> MakeLineArrayPage(TObjectPages& Pages, TLineArrayKind& Kind) {
+    return std::make_unique<TLineArrayPage>(Pages, Kind);
 }
 
 } // namespace vendrel
