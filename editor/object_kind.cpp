@@ -45,6 +45,12 @@ int TObjectKind::Rank(TKindOrder Order) const {
         return Ranks.Select;
     case TKindOrder::Duplicate:
         return Ranks.Duplicate;
+    case TKindOrder::Open:
+        return Ranks.Open;
+    case TKindOrder::Insert:
+        return Ranks.Insert;
+    case TKindOrder::Clear:
+        return Ranks.Clear;
     }
     return Ranks.Status;
 }

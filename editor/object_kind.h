@@ -44,6 +44,14 @@ class TContext3D;
 class TUIAction;
 class TUITabs;
 class TCabinet;
+class TModelLibrary;
+struct TProjectOut;
+struct TProjectIn;
+struct TSystemOut;
+struct TSystemIn;
+struct TVenueOut;
+struct TVenueIn;
+struct rSystemFile;
 
 // The per-kind state of the editor. The window's design names these per kind (IsCabinetClicked,
 // NZonesSelected, IsZoneMoved, ArrayInEdition, ClickedMic ...); each kind keeps its own.
@@ -98,13 +106,48 @@ struct TPanelPlacement {
 };
 
 // Operations that visit the kinds in an order of their own.
-enum class TKindOrder : uint8_t { Status, Area, Snap, Select, Duplicate };
+enum class TKindOrder : uint8_t { Status, Area, Snap, Select, Duplicate, Open, Insert, Clear };
 struct TKindRanks {
     int Status = 100;    // the status line's per-kind counts
     int Area = 100;      // band selection appends in this order
     int Snap = 100;      // magnetic snapping: the first of equally near hits wins
     int Select = 100;    // the select commands (Select All, by kind, hidden) append in this order
     int Duplicate = 100; // a duplication copies the kinds in this order
+    // The order in the file: where the kind's records are read among the document's own steps when a
+    // project opens or a venue is imported (TOpenRank), and among the kinds when a sound system is
+    // inserted.
+    int Open = 100;
+    int Insert = 100;
+    // Where the kind's objects go among the document's own steps when the project is cleared
+    // (TClearRank).
+    int Clear = 100;
+};
+
+// The project open's own steps, among which the kinds' steps fall by their Open rank: the processes
+// come before every kind, the shown settings (bands, view, phase) after the kinds ranked below 35,
+// the response overlays at 55, then the presets and processes the kinds' cabinets name by number and
+// the list of locked objects, once every object is in.
+namespace TOpenRank {
+inline constexpr int Processes = 0;
+inline constexpr int ShownSettings = 35;
+inline constexpr int Overlays = 55;
+inline constexpr int Presets = 80;
+inline constexpr int Locks = 90;
+} // namespace TOpenRank
+
+// The clearing's own steps among the kinds' Clear ranks: the response overlays at 10, the progress
+// bar's range at 35 and the DSP processes at 65.
+namespace TClearRank {
+inline constexpr int Overlays = 10;
+inline constexpr int ProgressBar = 35;
+inline constexpr int Processes = 65;
+} // namespace TClearRank
+
+// The files a kind's objects travel in besides projects: sound-system files take the selected ones,
+// venue files every one.
+struct TKindTravel {
+    bool SoundSystem = false;
+    bool Venue = false;
 };
 
 enum class TDuplicationType : uint8_t;
@@ -165,6 +208,7 @@ public:
     TKindRanks Ranks;
     TKindFamily Family = TKindFamily::Other;
     TKindCommands Commands;
+    TKindTravel Travels;
     int Rank(TKindOrder Order) const;
     // The exact class of the kind's objects: the registry holds one kind per class.
     const std::type_info& Class() const { return class_; }
@@ -282,6 +326,24 @@ public:
     // panel, tab), in the active layer, placed as How says, not selected; null when the kind makes no
     // copies. Locked and hidden sources are copied too.
     virtual TQzControl3D* Duplicate(TQzControl3D&, const TCopyPlacement&) { return nullptr; }
+
+    // ---- Documents (kind_records.h) ----
+    // A project being saved: the kind's records of all its objects, and their counts.
+    virtual void SaveToProject(TProjectOut&) const {}
+    // What the kind cannot store in a project file (too many objects ...); empty when it can.
+    virtual std::string ProjectSaveFault() const { return {}; }
+    // A project being opened, at the kind's Open rank: its objects built from the file's records.
+    virtual void OpenFromProject(TProjectIn&) {}
+    // A sound system being saved: the records of one selected object (kinds that travel in systems).
+    virtual void SaveToSystem(const TQzControl3D&, TSystemOut&) const {}
+    // The models the kind's records of a system file name, looked up before anything is inserted;
+    // those missing are listed by the library.
+    virtual void FindSystemModels(const rSystemFile&, TModelLibrary&) const {}
+    // A sound system being inserted, at the kind's Insert rank: its objects built from the records.
+    virtual void InsertFromSystem(TSystemIn&) {}
+    // A venue being exported or imported (kinds that travel in venues).
+    virtual void SaveToVenue(TVenueOut&) const {}
+    virtual void ImportFromVenue(TVenueIn&) {}
 
     // ---- Removal ----
     // Undoes what building the object made and has the project free it.

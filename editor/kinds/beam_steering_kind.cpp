@@ -70,6 +70,9 @@ TBeamSteeringKind::TBeamSteeringKind(TEditor& Editor)
     Placement.Page = TMainPage::BeamSteeringTabItem;
     Placement.Tabs = &Editor.PanelSwitching.BeamStTabControl;
     Ranks = {5, 5, 5, 5, 5};
+    Ranks.Open = 30;
+    Ranks.Insert = 50;
+    Ranks.Clear = 60;
     AddBeamSteeringAction.Hint = "Add Beam Steering Columns";
     AddBeamSteeringAction.OnExecute = [this] { AddBeamSteeringActionExecute(); };
 }

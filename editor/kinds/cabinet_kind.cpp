@@ -38,6 +38,10 @@ TCabinetKind::TCabinetKind(TEditor& Editor) : TKindOf<TCabinet>(Editor, "TCabine
     Placement.Page = TMainPage::CabinetsTabItem;
     Ranks = {0, 0, 1, 0, 1};
     Family = TKindFamily::Source;
+    Ranks.Open = 40;
+    Ranks.Insert = 10;
+    Ranks.Clear = 30;
+    Travels.SoundSystem = true;
     Commands.Select = &Editor.Locking.SelectSingleCabsAction;
     Commands.RemoveTicked = &Editor.Removal.DeleteCabsAction;
 }

@@ -14,6 +14,11 @@ namespace vendrel {
 class TCabinet;
 class TDummy;
 class TModel3D;
+class TQzLayer;
+struct rPRJCabinet;
+
+// A loose cabinet's record (projects and sound-system files).
+void CabinetToRecord(const TCabinet& Cabinet, rPRJCabinet& Record);
 
 class TCabinetKind : public TKindOf<TCabinet> {
 public:
@@ -45,6 +50,8 @@ public:
     // Whether the cabinet's row box is ticked (Delete Cabinets removes those); a cabinet without a
     // row counts when it is selected.
     bool IsRowTicked(const TCabinet& Cabinet) const;
+    // A loose cabinet from its record, moved by Offset, in Layer; null when its model is missing.
+    TCabinet* LoadCabinet(const rPRJCabinet& Record, const TPoint3D& Offset, TQzLayer* Layer);
 
     // TObjectKind
     void ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const override;
@@ -70,6 +77,12 @@ public:
     void ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const override;
     TQzControl3D* Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) override;
     void Remove(TQzControl3D& Obj) override;
+    // Documents (cabinet_records.cpp)
+    void SaveToProject(TProjectOut& Out) const override;
+    void OpenFromProject(TProjectIn& In) override;
+    void SaveToSystem(const TQzControl3D& Obj, TSystemOut& Out) const override;
+    void FindSystemModels(const rSystemFile& File, TModelLibrary& Library) const override;
+    void InsertFromSystem(TSystemIn& In) override;
 };
 
 } // namespace vendrel

@@ -54,6 +54,7 @@ TGroupKind::TGroupKind(TEditor& Editor, const std::type_info& Class, std::string
                        std::string StatusWord)
     : TObjectKind(Editor, Class, std::move(ClassName), std::move(StatusWord)) {
     Family = TKindFamily::Source;
+    Travels.SoundSystem = true;
     Mouse.Insertion = TInsertionStep::None;
     Mouse.InsertionOnMove = false;
     Mouse.Popup = TPopupStep::AfterAreaSelection;
@@ -368,6 +369,9 @@ TClusterKind::TClusterKind(TEditor& Editor) : TGroupKind(Editor, typeid(TCluster
     Placement.Page = TMainPage::LineArrayTabItem;
     Placement.Tabs = &Editor.PanelSwitching.LineArrayTabControl;
     Ranks = {4, 4, 4, 4, 4};
+    Ranks.Open = 20;
+    Ranks.Insert = 30;
+    Ranks.Clear = 50;
     NewClusterAction.Hint = "Add a new Cluster";
     NewClusterAction.OnExecute = [this] { NewClusterBClick(); };
     ExplodeClusterAction.Hint = "Explode Cluster as Single Cabinets";

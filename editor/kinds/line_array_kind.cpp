@@ -39,6 +39,10 @@ TLineArrayKind::TLineArrayKind(TEditor& Editor)
     Placement.Tabs = &Editor.PanelSwitching.LineArrayTabControl;
     Ranks = {2, 1, 3, 1, 0};
     Family = TKindFamily::Source;
+    Ranks.Open = 10;
+    Ranks.Insert = 20;
+    Ranks.Clear = 40;
+    Travels.SoundSystem = true;
     Commands.Select = &Editor.Locking.SelectLineArrayAction;
     Commands.MirrorY = &Editor.Duplication.DuplicateArraySymYB;
     Mouse.Insertion = TInsertionStep::None;

@@ -21,6 +21,10 @@ namespace vendrel {
 class TCabArray;
 class TCabinet;
 class TQzLayer;
+struct rPRJCabArray;
+
+// A line array's record, with one item per element (rigging frame, cabinet, spacer) in chain order.
+void CabArrayToRecord(const TCabArray& Array, rPRJCabArray& Record);
 
 // What the array panel's buttons start besides the generic follow-ups of IPanelHost.
 class ILineArrayCommands {
@@ -83,6 +87,9 @@ public:
     // project removes it; the remaining arrays are numbered again and the maps cleared.
     void RemoveArray(TCabArray* theArray);
     void AddLineArrayWithWizard();
+    // An array from its record, moved by Offset, entered in Layer: always added; null when a cabinet
+    // model of it is missing (a spacer stands in its place).
+    TCabArray* LoadArray(const rPRJCabArray& Record, const TPoint3D& Offset, TQzLayer* Layer);
     // "Array Processing": every array of the selection gets processes for groups of GroupSize cabinets.
     void CreateProcessesInSelection(int32_t GroupSize);
 
@@ -123,6 +130,12 @@ public:
 
     // TObjectKind
     void SelectionCounted() override;
+    // Documents (line_array_records.cpp)
+    void SaveToProject(TProjectOut& Out) const override;
+    void OpenFromProject(TProjectIn& In) override;
+    void SaveToSystem(const TQzControl3D& Obj, TSystemOut& Out) const override;
+    void FindSystemModels(const rSystemFile& File, TModelLibrary& Library) const override;
+    void InsertFromSystem(TSystemIn& In) override;
 
 private:
     void enableAutoSplay();

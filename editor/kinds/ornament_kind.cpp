@@ -39,6 +39,11 @@ TOrnamentKind::TOrnamentKind(TEditor& Editor) : TKindOf<TOrnament>(Editor, "TOrn
     Placement.InVenueList = true;
     Ranks = {3, 3, 2, 3, 3};
     Family = TKindFamily::Venue;
+    Ranks.Open = 70;
+    Ranks.Insert = 40;
+    Ranks.Clear = 70;
+    Travels.SoundSystem = true;
+    Travels.Venue = true;
     Commands.Select = &Editor.Locking.SelectOrnasAction;
     Mouse.Popup = TPopupStep::BeforeInsertion;
     Mouse.Insertion = TInsertionStep::AfterPopup;

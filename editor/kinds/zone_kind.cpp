@@ -52,6 +52,9 @@ TZoneKind::TZoneKind(TEditor& Editor) : TKindOf<TMappingZone>(Editor, "TMappingZ
     Placement.InVenueList = true;
     Ranks = {1, 2, 0, 2, 2};
     Family = TKindFamily::Venue;
+    Ranks.Open = 60;
+    Ranks.Clear = 0;
+    Travels.Venue = true;
     Commands.Select = &Editor.Locking.SelectZonesAction;
     Commands.RemoveAll = &Editor.Removal.DeleteVenueAction;
     Mouse.SetsRotationCenter = false;

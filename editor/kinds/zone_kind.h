@@ -10,7 +10,9 @@
 
 #include "editor/object_kind.h"
 
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,23 @@ namespace vendrel {
 class TMappingZone;
 class TDummy;
 class TQzExtrudedShape3D;
+class TQzLayer;
+class TTextureCopies;
+class TBitmap;
+struct rPRJMappingZone;
 enum class TMappingSides : uint8_t;
+
+// A zone's record; its picture's stored name comes from Copies (planned for the same document).
+void MappingZoneToRecord(rPRJMappingZone& Record, const TMappingZone& Zone, const TTextureCopies& Copies);
+
+// Where a zone's record comes from: the document, the folder of its pictures beside it, the folder of
+// the library's textures, and the version of the document's format.
+struct TZoneSource {
+    std::string FileName;
+    std::filesystem::path TextureFolder;
+    std::string AppDataPath;
+    int32_t FileMajorVer = 0;
+};
 
 // What the zone panel's fields start besides the generic follow-ups of IPanelHost.
 class IZoneCommands {
@@ -86,6 +104,8 @@ public:
     double OldThikness(const TMappingZone& Zone) const;
     // Draws the guide line of the rotation field that has the focus on the zone's holder.
     void ZoneContainerRender(TControl3D* Sender, TContext3D& Context);
+    // A zone from its record, in Layer, with its picture; its rules, drawing and panel follow.
+    TMappingZone* LoadZone(const rPRJMappingZone& Record, const TZoneSource& Source, TQzLayer* Layer);
 
     // TObjectKind
     void ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const override;
@@ -118,6 +138,11 @@ public:
     void Remove(TQzControl3D& Obj) override;
     // Each zone drops its picture before it goes.
     void RemoveAll() override;
+    // Documents (zone_records.cpp)
+    void SaveToProject(TProjectOut& Out) const override;
+    void OpenFromProject(TProjectIn& In) override;
+    void SaveToVenue(TVenueOut& Out) const override;
+    void ImportFromVenue(TVenueIn& In) override;
 
     // IZoneCommands
     void SetListenLevelOnSelection(const std::string& Text) override;
@@ -147,6 +172,13 @@ private:
     double slopeAsShown(const TMappingZone& Zone) const;
     void followBegin(TMappingZone& Zone, int Axis, double Delta) const;
     void changed(TMappingZone& Zone);
+    // The steps of LoadZone: corners, sides and trapezium; the picture and its reference.
+    void readZoneShape(TMappingZone& Zone, const rPRJMappingZone& Record, int32_t FileMajorVer);
+    void readZonePicture(TMappingZone& Zone, const rPRJMappingZone& Record, const TZoneSource& Source);
+    std::optional<TBitmap> storedPicture(TMappingZone& Zone, const rPRJMappingZone& Record,
+                                         const TZoneSource& Source);
+    // Zones were read: the memory they need is checked, their maps cleared, the render controls follow.
+    void zonesArrived();
 
     std::map<const TMappingZone*, double> oldThikness_;
 };
