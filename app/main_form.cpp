@@ -14,7 +14,6 @@
 #include "editor/documents.h"
 #include "editor/dropped_files.h"
 #include "editor/editor.h"
-#include "editor/kinds/line_array_kind.h"
 #include "editor/library_updates.h"
 #include "editor/preferences.h"
 #include "editor/qt/detached_window.h"
@@ -675,7 +674,7 @@ void TMainForm::ReadSettingsIni() {
     ConfigPanelItemClick();
 
     mainTabs_->setTabVisible(DeveloperTabIndex(), Prefs.IsDeveloperMode());
-    ed.Kinds.Get<TLineArrayKind>()->DeveloperMode = Prefs.IsDeveloperMode();
+    ed.State.DeveloperMode = Prefs.IsDeveloperMode();
 
     if (const int32_t tag = Prefs.RenderQualityTag(); tag != 0) {
         ed.Render.RenderItemClick(tag);

@@ -10,8 +10,6 @@
 #include "editor/developer_tools.h"
 #include "editor/documents.h"
 #include "editor/editor.h"
-#include "editor/kinds/cluster_kind.h"
-#include "editor/kinds/line_array_kind.h"
 #include "editor/preferences.h"
 #include "editor/qt/detached_window.h"
 #include "editor/qt/developer_tab.h"
@@ -189,7 +187,7 @@ void TMainForm::buildMenus() {
     popupGlobalMenu_ = new QMenu(this);
     popupGlobalMenu_->setObjectName(QStringLiteral("PopupGlobalMenu"));
     std::vector<std::pair<std::string, QMenu*>> popupNamed;
-    BuildMenus(nullptr, popupGlobalMenu_, SceneMenuTable(ed), *actions_, &popupNamed);
+    BuildMenus(nullptr, popupGlobalMenu_, SceneMenuTable(ed, *Documents), *actions_, &popupNamed);
     for (const auto& [name, menu] : popupNamed) {
         if (name == "AssignDSPProcessMenuItem") {
             assignMenu_ = menu;
@@ -200,13 +198,9 @@ void TMainForm::buildMenus() {
     ed.Processes.OnAssignMenuChanged = [this] { RebuildAssignMenu(); };
     RebuildAssignMenu();
     {
-        // Sound systems come from the library through the scene menu, after the new cluster, and from
-        // the line-array page too.
+        // Sound systems come from the library through the scene menu (its table) and from the
+        // line-array page too.
         QAction* addSystem = actions_->Of(Documents->Systems->OpenLibSoundSystemAction);
-        const QList<QAction*> items = popupGlobalMenu_->actions();
-        const qsizetype cluster = items.indexOf(actions_->Of(ed.Kinds.Get<TClusterKind>()->NewClusterAction));
-        popupGlobalMenu_->insertAction(
-            cluster >= 0 && cluster + 1 < items.size() ? items[cluster + 1] : nullptr, addSystem);
         auto* b = new QToolButton(objectPages_->Parts(TMainPage::LineArrayTabItem).Commands);
         b->setObjectName(QStringLiteral("InsertSoundSystemB"));
         b->setDefaultAction(addSystem);
@@ -537,8 +531,6 @@ void TMainForm::buildMechanicalForm() {
         }
     };
     dialog.ShowModal = [this](TCabArray& Array) { mechanicalForm_->ShowModalOn(Array); };
-    // The line-array panel's "Show Mechanical Data" button opens the same dialog.
-    Editor->Kinds.Get<TLineArrayKind>()->OnShowMechanicalData = dialog.ShowModal;
 }
 
 void TMainForm::MainTabItemClick(int Index) {

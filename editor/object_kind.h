@@ -209,6 +209,9 @@ public:
     TKindFamily Family = TKindFamily::Other;
     TKindCommands Commands;
     TKindTravel Travels;
+    // The distance ruler measures from the object's own position when pressed on its drawn object
+    // (a measurement point's cone), not from the point hit on its surface.
+    bool RulerAtPosition = false;
     int Rank(TKindOrder Order) const;
     // The exact class of the kind's objects: the registry holds one kind per class.
     const std::type_info& Class() const { return class_; }

@@ -289,6 +289,10 @@ void TLineArrayKind::enableAutoSplay() {
     ArrayAutoSplayAction.SetEnabled(ed_.Project.NCabArrays() > 0);
 }
 
+bool TLineArrayKind::ArrayReportShown() const {
+    return ed_.State.DeveloperMode;
+}
+
 void TLineArrayKind::SelectionCounted() {
     AutoSplashMenuItem.SetEnabled(State.NSelected > 0);
     ed_.Mechanical.ShowMechanicalItem.SetEnabled(State.NSelected > 0);

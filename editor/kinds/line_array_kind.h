@@ -69,8 +69,6 @@ public:
     TUIAction AutoSplashMenuItem{"AutoSplay Array in Selection"};
     // The window's mechanical dialog for the array (unset: no dialog, the panels show no button).
     std::function<void(TCabArray&)> OnShowMechanicalData;
-    // The developer tab is shown: the panels offer the text report.
-    bool DeveloperMode = false;
     // The window's wizard: runs it modally on the new, empty array; true for OK. Unset: no wizard, the
     // command does nothing.
     std::function<bool(TCabArray&)> RunWizard;
@@ -123,7 +121,8 @@ public:
     void AutoSplay(TCabArray& Array) override;
     void RemoveArrayAsked(TCabArray& Array) override;
     std::string NextRowName() override;
-    bool ArrayReportShown() const override { return DeveloperMode; }
+    // The text report is offered in developer mode.
+    bool ArrayReportShown() const override;
     void SaveArrayReport(TCabArray& Array) override;
     bool MechanicalDataShown() const override { return static_cast<bool>(OnShowMechanicalData); }
     void ShowMechanicalData(TCabArray& Array) override;

@@ -25,6 +25,7 @@ TMicKind::TMicKind(TEditor& Editor) : TKindOf<TMicPoint>(Editor, "TMicPoint", " 
     Ranks = {6, 6, 6, 6, 6};
     Ranks.Open = 50;
     Ranks.Clear = 20;
+    RulerAtPosition = true;
     Placement.Page = TMainPage::FreqRespTabItem;
     Mouse.StopWhilePasting = false;
     Mouse.ClickedOnEveryPress = true;

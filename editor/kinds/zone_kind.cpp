@@ -56,6 +56,10 @@ TZoneKind::TZoneKind(TEditor& Editor) : TKindOf<TMappingZone>(Editor, "TMappingZ
     Ranks.Clear = 0;
     Travels.Venue = true;
     Commands.Select = &Editor.Locking.SelectZonesAction;
+    // The zones' own facets work on this kind.
+    Editor.Appearance.ZoneKind = this;
+    Editor.ZoneEditing.ZoneKind = this;
+    Editor.PictureFlow.ZoneKind = this;
     Commands.RemoveAll = &Editor.Removal.DeleteVenueAction;
     Mouse.SetsRotationCenter = false;
     Mouse.Popup = TPopupStep::BeforeInsertion;
