@@ -1,7 +1,6 @@
 #include "editor/duplication.h"
 
 #include "acoustics/cab_model.h"
-#include "acoustics/mapping_zone.h"
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
@@ -449,12 +448,7 @@ void TDuplication::endGesture() {
             continue;
         }
         kind->SetMoving(*object, false);
-        if (auto* zone = dynamic_cast<TMappingZone*>(o); zone != nullptr && project.ContinuousRender()) {
-            const bool force = project.ForceCalculation();
-            project.SetForceCalculation(true);
-            project.SetAllCabsNeedsCalculateMapsInZone(zone->ZoneIndexID());
-            project.SetForceCalculation(force);
-        }
+        kind->CopyPutDown(*object);
     }
     project.SetCalcHitPointEnabled(true);
     project.RecalcHitPoints();

@@ -63,11 +63,16 @@ void TLocking::LockSelected() {
 
 void TLocking::LockAllZones() {
     TEditorState& st = ed_.State;
-    for (const auto& zone : ed_.Project.MappingZones()) {
-        zone->SetIsLocked(true);
-        if (!st.LockedList.Contains(zone.get())) {
-            st.LockedList.Add(zone.get());
+    for (const TObjectKind* kind : ed_.Kinds.All()) {
+        if (kind->Commands.LockAll != &LockAllZonesAction) {
+            continue;
         }
+        kind->ForEachObject([&st](TQzControl3D& obj) {
+            obj.SetIsLocked(true);
+            if (!st.LockedList.Contains(&obj)) {
+                st.LockedList.Add(&obj);
+            }
+        });
     }
     UpdateLockViews();
 }
@@ -140,7 +145,13 @@ void TLocking::SelectionChanged() {
 }
 
 void TLocking::MappingZonesNotify() {
-    LockAllZonesAction.SetEnabled(ed_.Project.NMappingZones() > 0);
+    bool any = false;
+    for (const TObjectKind* kind : ed_.Kinds.All()) {
+        if (kind->Commands.LockAll == &LockAllZonesAction) {
+            kind->ForEachObject([&any](TQzControl3D&) { any = true; });
+        }
+    }
+    LockAllZonesAction.SetEnabled(any);
 }
 
 // ---------------------------------------------------------------------------------------------------

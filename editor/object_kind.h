@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <typeinfo>
 
@@ -175,6 +176,7 @@ struct TKindCommands {
     TUIAction* MirrorY = nullptr;   // the kind's selected objects duplicated mirrored on the Y axis;
                                     // enabled while one of them is selected
     TUIAction* RemoveAll = nullptr; // asks, then every object of the kind goes ("Clear Venue")
+    TUIAction* LockAll = nullptr;   // every object of the kind locked; enabled while there is one
     // Every object whose row is ticked goes (RowTicked); enabled while one is ticked and unprotected.
     TUIAction* RemoveTicked = nullptr;
 };
@@ -329,6 +331,20 @@ public:
     // panel, tab), in the active layer, placed as How says, not selected; null when the kind makes no
     // copies. Locked and hidden sources are copied too.
     virtual TQzControl3D* Duplicate(TQzControl3D&, const TCopyPlacement&) { return nullptr; }
+    // A copy of a paste or an Alt-drag was put down, its moving flag cleared: what it implies for the
+    // calculations besides the hit points the end recalculates (a zone's maps).
+    virtual void CopyPutDown(TQzControl3D&) {}
+
+    // ---- The air ----
+    // What the kind's objects cannot follow at a speed of sound (m/s): the object and the reason
+    // ("Beam Steering 2, beam 1: ...") and what the user can do first; nothing when they can.
+    struct TAirRefusal {
+        std::string What;
+        std::string Remedy;
+    };
+    virtual std::optional<TAirRefusal> SpeedOfSoundRefusal(double) const { return std::nullopt; }
+    // The speed of sound changed: the kind's objects follow it.
+    virtual void SpeedOfSoundChanged() {}
 
     // ---- Documents (kind_records.h) ----
     // A project being saved: the kind's records of all its objects, and their counts.

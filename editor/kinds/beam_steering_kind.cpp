@@ -284,6 +284,27 @@ void TBeamSteeringKind::RemoveBeamSteering(TBeamContainer* theBeamSteering) {
     });
 }
 
+std::optional<TObjectKind::TAirRefusal> TBeamSteeringKind::SpeedOfSoundRefusal(double SpeedOfSound) const {
+    for (const auto& column : ed_.Project.Beams()) {
+        for (const auto& beam : column->SingleBeams()) {
+            try {
+                beam->CheckSpeedOfSound(SpeedOfSound);
+            } catch (const EBeamSteeringError& e) {
+                return TAirRefusal{"Beam Steering " + std::to_string(column->NumberID()) + ", beam " +
+                                       std::to_string(beam->NumberID() + 1) + ": " + e.what(),
+                                   "steer the beam less first"};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void TBeamSteeringKind::SpeedOfSoundChanged() {
+    for (const auto& column : ed_.Project.Beams()) {
+        column->CalcBeamEmisionPoints();
+    }
+}
+
 void TBeamSteeringKind::Remove(TQzControl3D& Obj) {
     RemoveBeamSteering(static_cast<TBeamContainer*>(groupOf(&Obj)));
 }

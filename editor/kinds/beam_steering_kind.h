@@ -81,6 +81,9 @@ public:
     void BeforeButtonStep(TQzControl3D& Obj) override;
     void Render(TControl3D* Sender, TContext3D& Context) override;
     void Remove(TQzControl3D& Obj) override;
+    // A beam whose delays would no longer fit its filters; the beams' delays follow the air.
+    std::optional<TAirRefusal> SpeedOfSoundRefusal(double SpeedOfSound) const override;
+    void SpeedOfSoundChanged() override;
     // Documents (group_records.cpp): a project file stores at most 255 columns.
     std::string ProjectSaveFault() const override;
     void SaveToProject(TProjectOut& Out) const override;

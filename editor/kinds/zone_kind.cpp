@@ -61,6 +61,7 @@ TZoneKind::TZoneKind(TEditor& Editor) : TKindOf<TMappingZone>(Editor, "TMappingZ
     Editor.ZoneEditing.ZoneKind = this;
     Editor.PictureFlow.ZoneKind = this;
     Commands.RemoveAll = &Editor.Removal.DeleteVenueAction;
+    Commands.LockAll = &Editor.Locking.LockAllZonesAction;
     Mouse.SetsRotationCenter = false;
     Mouse.Popup = TPopupStep::BeforeInsertion;
     Mouse.Insertion = TInsertionStep::AfterPopup;
@@ -346,6 +347,17 @@ void TZoneKind::RemoveSurface(TMappingZone* Zone) {
     ed_.Project.RemoveMappingZone(Zone);
     ed_.PanelSwitching.SortVenueTabs();
     ed_.Repaint();
+}
+
+void TZoneKind::CopyPutDown(TQzControl3D& Obj) {
+    TAcousticProject& project = ed_.Project;
+    if (!project.ContinuousRender()) {
+        return;
+    }
+    const bool force = project.ForceCalculation();
+    project.SetForceCalculation(true);
+    project.SetAllCabsNeedsCalculateMapsInZone(zoneOf(Obj).ZoneIndexID());
+    project.SetForceCalculation(force);
 }
 
 void TZoneKind::MetInSelectionCount() {

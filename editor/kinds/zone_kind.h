@@ -135,6 +135,8 @@ public:
     void MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) override;
     void ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const override;
     TQzControl3D* Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) override;
+    // Rendering continuously, every source computes its map on the zone put down.
+    void CopyPutDown(TQzControl3D& Obj) override;
     void Remove(TQzControl3D& Obj) override;
     // Each zone drops its picture before it goes.
     void RemoveAll() override;
