@@ -1,28 +1,44 @@
 #pragma once
 // One kind of placed object (loose cabinets, zones, line arrays, clusters, steered columns, ornaments,
 // measurement points ...) as the editor sees it: how its objects are found, selected, pressed, dragged,
-// moved by keys and by typed offsets, written back, drawn over and removed. The editor's routines are
-// written once and ask the object's kind at each step where kinds differ; a kind is a table of such
-// answers (data rows) and hooks (virtual functions), each with the common answer as its default.
+// moved by keys and by typed offsets, written back, drawn over, written into documents and read back,
+// copied, switched and removed. The editor's routines are written once and ask the object's kind at
+// each step where kinds differ; a kind is a table of such answers (data rows) and hooks (virtual
+// functions), each with the common answer as its default. Generic code loops over the registry
+// (kind_registry.h) and never names a kind.
 //
-// How a new kind plugs in (no edit to TEditor, TEditorState, TObjectMouse, IPanelHost or the window):
-//  1. editor/kinds/<kind>_kind.{h,cpp}: a class derived from TObjectKind (TKindOf<T> gives the exact-class
-//     test). Its constructor fills the rows (Mouse, Frame, Placement, Ranks, the status word); it
-//     overrides what differs from the defaults: ForEachObject and ObjectOf3D always, then selection
-//     (SetSelected, Bounds, AreaPoint), the press steps (BeforeButtonStep, SelectionStepBlocked,
-//     Reselected), the drag (DragAnchor, DragTarget, DragDisplacement, IsMoving/SetMoving), the moves
-//     (WriteBack after a drag, MoveBy for the arrow keys, MoveAndRotate for typed offsets), snapping
-//     (ForEachSnapCandidate), what follows an edit (Place, Appearance, ApplyModelRules), the overlays it
-//     draws (Render) and its removal (Remove). Its builder binds the generic mouse handler to its drawn
-//     objects with TObjectMouse::Bind(Drawn, Kind) and asks the window for a panel with
-//     TSceneObjects::AttachPanel (its removal frees it with TSceneObjects::FreePanel). Design names of
-//     its per-kind state are accessors on the kind (NCabinetsSelected(), IsZoneClicked() ...).
-//  2. editor/kinds/builtin_kinds.cpp: one line registers it.
+// How a new kind plugs in (no edit to the editor's generic routines, the documents or the window):
+//  1. editor/kinds/<kind>_kind.{h,cpp}: a class derived from TKindOf<T> (the exact-class test and
+//     Cast). Its constructor fills the rows: Mouse, Frame, Placement (its page, the tab control its
+//     panels stand in or none for rows, the venue list), Ranks (the order of the status line, band
+//     selection, snapping, the select commands, duplication, and its place in the file when a project
+//     opens, a system is inserted or the project is cleared), Family (the "Select All ..." commands),
+//     Travels (sound-system and venue files), Commands (the facets' commands that are its own, such as
+//     "Select Line Arrays"), the status word. It overrides what differs from the defaults:
+//     ForEachObject and ObjectOf3D always, then selection (SetSelected, Bounds, AreaPoint,
+//     RowTicked), the press steps (BeforeButtonStep, SelectionStepBlocked, Reselected), the drag
+//     (DragAnchor, DragTarget, DragDisplacement, IsMoving/SetMoving), the moves (WriteBack after a drag,
+//     MoveBy for the arrow keys, MoveAndRotate for typed offsets), snapping (ForEachSnapCandidate), what
+//     follows an edit (Place, Appearance, ApplyModelRules), the overlays it draws (Render), the cabinets
+//     it holds (ForEachCabinet, CabinetOf3D: processes, the cabinet under the mouse), switching
+//     (SwitchSource), copies (Duplicate, CopyPutDown) and its removal (Remove, RemoveAll). Its builder
+//     binds the generic mouse handler to its drawn objects with TObjectMouse::Bind(Drawn, Kind) and asks
+//     the window for a panel with TSceneObjects::AttachPanel (its removal frees it with
+//     TSceneObjects::FreePanel). Design names of its per-kind state are accessors on the kind
+//     (NCabinetsSelected(), IsZoneClicked() ...).
+//     Its records, side by side in editor/kinds/<kind>_records.cpp (kind_records.h): SaveToProject and
+//     OpenFromProject, SaveToSystem, FindSystemModels and InsertFromSystem, SaveToVenue and
+//     ImportFromVenue, each writing the record lists of its objects and their counts and reading them
+//     back. A kind whose objects need a record list the file formats do not have yet adds it to the
+//     formats (files/).
+//  2. editor/kinds/builtin_kinds.cpp: one line registers it by its type.
 //  3. panels/<kind>_panel.{h,cpp}: the panel as field declarations on TObjectPanel (and a TRowList for
 //     its elements, if it has any), implementing IObjectPanel; tested against a fake IPanelHost.
-//  4. editor/qt/<kind>_page.cpp: the page factory (TKindPage) that builds the panel in its page and the
-//     page's commands, registered in editor/qt/kind_pages.cpp.
-//  5. Its tests: tests/editor (a kind without a window), tests/panels, tests/app (the real window).
+//  4. editor/qt/<kind>_page.cpp: the page factory (TKindPage), made with the kind, that builds the panel
+//     in its page and the page's commands; one line of editor/qt/kind_pages.cpp registers it by the
+//     kind's type. The kind's own commands in the window's menus are rows of app/main_menus.cpp.
+//  5. Its tests: tests/editor (a kind without a window; kinds_test.cpp and kind_documents_test.cpp
+//     register kinds of their own), tests/panels, tests/app (the real window).
 
 #include "editor/main_pages.h"
 #include "platform/core/component.h"
