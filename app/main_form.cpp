@@ -9,6 +9,7 @@
 #include "app/file_drops.h"
 #include "app/input_query_form.h"
 #include "app/options_form.h"
+#include "app/session_end.h"
 #include "app/update_client.h"
 #include "editor/developer_tools.h"
 #include "editor/documents.h"
@@ -76,6 +77,9 @@ namespace {
 
 constexpr const char* kMainSection = "MainForm";
 constexpr const char* kPanelsSection = "Panels";
+// The backup the end of a session saved, and what ended it, until the next start has named them.
+constexpr const char* kSessionEndBackup = "SessionEndBackup";
+constexpr const char* kSessionEndCause = "SessionEndCause";
 
 QString qs(const std::string& s) {
     return QString::fromStdString(s);
@@ -480,6 +484,7 @@ void TMainForm::FormActivate() {
         if (!about_.ArchivoAsociado.empty() && fs::is_regular_file(about_.ArchivoAsociado)) {
             Documents->LoadProjectFile(about_.ArchivoAsociado);
         }
+        announceSessionEndBackup();
         return;
     }
     ShowMemoryInfo();
@@ -851,6 +856,37 @@ TCrashHandler::TContext TMainForm::CrashContext() const {
     c.ProjectFileExt = about_.AppInfo.ProjectFileExt;
     c.LastLogString = AcousticProject->LastLogString();
     return c;
+}
+
+void TMainForm::InstallSessionEnd(TSessionEnd& End) {
+    End.Context = [this] { return CrashContext(); };
+    End.IsModified = [this] { return AcousticProject->IsProjectModified(); };
+    End.SaveBackup = [this](const std::string& BackupPath, IFileSystem& Files) {
+        Documents->SaveBackup(BackupPath, &Files);
+    };
+    End.RememberBackup = [this](const std::string& BackupPath, const std::string& Cause) {
+        if (SettingsIni) {
+            SettingsIni->WriteString(kMainSection, kSessionEndBackup, BackupPath);
+            SettingsIni->WriteString(kMainSection, kSessionEndCause, Cause);
+            SettingsIni->UpdateFile();
+        }
+    };
+}
+
+void TMainForm::announceSessionEndBackup() {
+    if (!SettingsIni || !SettingsIni->ValueExists(kMainSection, kSessionEndBackup)) {
+        return;
+    }
+    const std::string backup = SettingsIni->ReadString(kMainSection, kSessionEndBackup, "");
+    const std::string cause = SettingsIni->ReadString(kMainSection, kSessionEndCause, "");
+    SettingsIni->DeleteKey(kMainSection, kSessionEndBackup);
+    SettingsIni->DeleteKey(kMainSection, kSessionEndCause);
+    SettingsIni->UpdateFile();
+    std::error_code ec;
+    if (!backup.empty() && fs::is_regular_file(backup, ec)) {
+        Editor->PanelSwitching.StatusLabel.SetText("The program was ended by " + cause +
+                                                   "; the modified project was saved as " + backup);
+    }
 }
 
 void TMainForm::InstallExceptionHandler(TCrashHandler& Handler) {

@@ -69,6 +69,7 @@ class TOptionsForm;
 class TQZInputQueryForm;
 class TColorPickForm;
 class TLibraryPickerWindow;
+class TSessionEnd;
 enum class TOptionsTab : uint8_t;
 struct TMemoryFigures;
 
@@ -198,6 +199,9 @@ public:
 
     // The crash handler's view of the window.
     void InstallExceptionHandler(TCrashHandler& Handler);
+    // The session end's view of the window: the project and its backup, and the settings that keep the
+    // backup for the next start.
+    void InstallSessionEnd(TSessionEnd& End);
     TCrashHandler::TContext CrashContext() const;
     // The description of the object an exception came from: "Parent.Name - Class.Name".
     static std::string SenderDescription(QObject* Sender);
@@ -274,6 +278,8 @@ private:
     // The mechanical data dialog, made once, and its openers.
     void buildMechanicalForm();
     void createPreferences();
+    // A backup that the end of the last session saved is named in the status line, once.
+    void announceSessionEndBackup();
     void showOptions(TOptionsTab Tab);
     // The library's rows and counts in the preferences after a reading.
     void libraryRead();

@@ -89,11 +89,14 @@ bool TDocuments::openAndCheck(const std::string& FileName, rProjectFile& File) {
 
 bool TDocuments::LoadProjectFile(const std::string& FileName) {
     TEditorState& st = ed_.State;
+    // A pending insertion ends first, whichever way the file came (a drop, the file the program
+    // started with).
+    if (ed_.Adding.IsInsertigInViewPort3D()) {
+        ed_.Adding.EndInsertionInViewPort3D();
+    }
     const auto cursor = TSmartCursor::HourGlass();
     ed_.Selection.UnSelectAllObjects();
     ed_.Mouse.SetInputPlanesHitTest(false);
-    st.IsEndPointSurface = false;
-    st.InsertInMousePos_SurfacePoint = false;
 
     rProjectFile file;
     if (!openAndCheck(FileName, file)) {

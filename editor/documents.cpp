@@ -323,13 +323,15 @@ void TDocuments::projectCameras(rProjectFile& r) const {
     r.Lights.assign(static_cast<size_t>(std::max(NLights, 0)), light);
 }
 
-void TDocuments::writeProject(const std::string& F) {
+void TDocuments::writeProject(const std::string& F, IFileSystem& Files) {
     std::unique_ptr<TTextureCopies> copies;
     const rProjectFile record = BuildProjectRecord(F, copies);
+    SaveProjectRecord(F, record, Files);
+    // The pictures go into the project's folder once the file is written: a save that fails creates no
+    // folder beside the file and replaces no picture that the previous file shows.
     if (copies != nullptr) {
         copies->Copy();
     }
-    SaveProjectRecord(F, record, FileSystem != nullptr ? *FileSystem : LocalFileSystem());
 }
 
 bool TDocuments::SaveProjectFile(const std::string& F) {
@@ -339,7 +341,7 @@ bool TDocuments::SaveProjectFile(const std::string& F) {
         return false;
     }
     try {
-        writeProject(F);
+        writeProject(F, FileSystem != nullptr ? *FileSystem : LocalFileSystem());
     } catch (const std::exception& e) {
         // The file on the disk is the one before the save (the writer replaces it only when complete),
         // and the project keeps its name and its modified mark.
@@ -359,11 +361,11 @@ bool TDocuments::SaveProjectFile(const std::string& F) {
     return true;
 }
 
-void TDocuments::SaveBackup(const std::string& F) {
+void TDocuments::SaveBackup(const std::string& F, IFileSystem* Files) {
     if (const std::string reason = CheckProjectForSave(); !reason.empty()) {
         throw ERangeError(reason);
     }
-    writeProject(F);
+    writeProject(F, Files != nullptr ? *Files : FileSystem != nullptr ? *FileSystem : LocalFileSystem());
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -136,7 +136,8 @@ public:
     // Saves to F; true when written. A failure is reported and leaves name, caption and modified flag.
     bool SaveProjectFile(const std::string& F);
     // The crash handler's copy: written like a save, the project keeping its name; raises on failure.
-    void SaveBackup(const std::string& F);
+    // Files: what the file is written through instead of the documents' own file system.
+    void SaveBackup(const std::string& F, IFileSystem* Files = nullptr);
     // The whole record of the scene for the file F; Copies receives the zone pictures to copy.
     // Raises ERangeError when the project holds more than the format can store.
     rProjectFile BuildProjectRecord(const std::string& F, std::unique_ptr<TTextureCopies>& Copies) const;
@@ -174,8 +175,8 @@ public:
     void UpdateMRUitems(const std::string& Path);
 
 private:
-    // The save itself: record, pictures, file. Raises on failure.
-    void writeProject(const std::string& F);
+    // The save itself: record, file, pictures. Raises on failure.
+    void writeProject(const std::string& F, IFileSystem& Files);
     // Asks to save before a command discards the project; false when the command must stop.
     bool askSaveBeforeOpening();
     bool openAndCheck(const std::string& FileName, rProjectFile& File);

@@ -21,11 +21,12 @@
 //     MoveBy for the arrow keys, MoveAndRotate for typed offsets), snapping (ForEachSnapCandidate), what
 //     follows an edit (Place, Appearance, ApplyModelRules), the overlays it draws (Render), the cabinets
 //     it holds (ForEachCabinet, CabinetOf3D: processes, the cabinet under the mouse), switching
-//     (SwitchSource), copies (Duplicate, CopyPutDown) and its removal (Remove, RemoveAll). Its builder
-//     binds the generic mouse handler to its drawn objects with TObjectMouse::Bind(Drawn, Kind) and asks
-//     the window for a panel with TSceneObjects::AttachPanel (its removal frees it with
-//     TSceneObjects::FreePanel). Design names of its per-kind state are accessors on the kind
-//     (NCabinetsSelected(), IsZoneClicked() ...).
+//     (SwitchSource), copies (Duplicate, CopyPutDown), its removal (Remove, RemoveAll) and, for a kind
+//     placed by mouse, its placer for the one insertion tool (Placer(), placer.h; ModelChosen for the
+//     model menu). Its builder binds the generic mouse handler to its drawn objects with
+//     TObjectMouse::Bind(Drawn, Kind) and asks the window for a panel with TSceneObjects::AttachPanel
+//     (its removal frees it with TSceneObjects::FreePanel). Design names of its per-kind state are
+//     accessors on the kind (NCabinetsSelected(), IsZoneClicked() ...).
 //     Its records, side by side in editor/kinds/<kind>_records.cpp (kind_records.h): SaveToProject and
 //     OpenFromProject, SaveToSystem, FindSystemModels and InsertFromSystem, SaveToVenue and
 //     ImportFromVenue, each writing the record lists of its objects and their counts and reading them
@@ -69,6 +70,7 @@ struct TSystemIn;
 struct TVenueOut;
 struct TVenueIn;
 struct rSystemFile;
+class TPlacer;
 
 // The per-kind state of the editor. The window's design names these per kind (IsCabinetClicked,
 // NZonesSelected, IsZoneMoved, ArrayInEdition, ClickedMic ...); each kind keeps its own.
@@ -385,6 +387,18 @@ public:
     virtual void Remove(TQzControl3D&) {}
     // Every object of the kind goes, the last of its list first, locks or not.
     virtual void RemoveAll();
+
+    // ---- Insertion by mouse and the model menu ----
+    // The kind's placer for the one insertion tool (see placer.h), or null: its objects are not placed
+    // by mouse.
+    virtual TPlacer* Placer() { return nullptr; }
+    // A model of the cabinet-model menu was chosen (ModelTag: its index in the project's detected
+    // models) for Target, the object or command the menu was opened for (null: "Add Cabinets"): true
+    // when the kind took the choice.
+    virtual bool ModelChosen(TObject* /*Target*/, int32_t /*ModelTag*/) { return false; }
+    // Where a new default zone goes beside the object (zones' axes, the height positive up); nothing
+    // for the common place: one metre past its rotation centre in X, at its height.
+    virtual std::optional<TPoint3D> NewZoneBeside(const TQzControl3D&) const { return std::nullopt; }
 
 protected:
     // ---- Kinds whose object is drawn by one container of element models (GraphicalObject: line

@@ -124,8 +124,8 @@ void TRuler::RulerOnMouseMove(TControl3D* Sender, TShiftState, float X, float Y,
 TRuler::TReadOut TRuler::ReadOut() const {
     const TEditorState& st = ed_.State;
     TReadOut r;
-    if ((st.LeftMouseMode != TLeftMouseMode::lmmRuler && !st.IsTwoPointInsertion) || !st.IsRulerPoint1Set ||
-        !st.ShowRulerInfo) {
+    if ((st.LeftMouseMode != TLeftMouseMode::lmmRuler && !ed_.Adding.IsTwoPointInsertion) ||
+        !st.IsRulerPoint1Set || !st.ShowRulerInfo) {
         return r;
     }
     r.Visible = true;

@@ -265,7 +265,7 @@ void TSelection::SetZonesAutoCapture(bool Value) {
 
 bool TSelection::IfSelectingArea(TObject*, TShiftState Shift, float, float) {
     TEditorState& st = ed_.State;
-    if (!(Shift.Left && Shift.Ctrl && Shift.Shift) || st.IsInsertingAny() ||
+    if (!(Shift.Left && Shift.Ctrl && Shift.Shift) || ed_.Adding.IsInsertigInViewPort3D() ||
         ed_.Project.ViewType() == TViewType::qzaThreeDView) {
         return false;
     }

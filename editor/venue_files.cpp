@@ -127,15 +127,15 @@ void TVenueFiles::ExportVenueFile(const std::string& FileName) {
         const auto cursor = TSmartCursor::HourGlass();
         std::unique_ptr<TTextureCopies> copies;
         const rVenueFile r = BuildVenueRecord(FileName, copies);
-        // The file is complete before the pictures are copied: a file that cannot be stored copies none.
-        WriteVenueFile(r);
-        if (copies != nullptr) {
-            copies->Copy();
-        }
         if (docs_.FileSystem != nullptr) {
             SaveVenueRecord(FileName, r, *docs_.FileSystem);
         } else {
             SaveVenueRecord(FileName, r);
+        }
+        // The pictures are copied once the file is written: an export that fails creates no folder
+        // beside the file and replaces no picture of an earlier export of that name.
+        if (copies != nullptr) {
+            copies->Copy();
         }
     }
     if (docs_.SetStatusText) {

@@ -271,6 +271,14 @@ void TBeamSteeringKind::InsertNewBeamSteeringInterface(TBeamContainer* theBeamSt
                 "BeamSteeringFrame" + std::to_string(theBeamSteering->NumberID()));
 }
 
+void TBeamSteeringKind::ApplyModelRules(TQzControl3D& Obj) {
+    TGroupKind::ApplyModelRules(Obj);
+    auto* column = static_cast<TBeamContainer*>(groupOf(&Obj));
+    if (column != nullptr && column->LinearVSpace() != 0.0f) {
+        column->SetLinearVSpace(0.0f);
+    }
+}
+
 void TBeamSteeringKind::RemoveBeamSteering(TBeamContainer* theBeamSteering) {
     if (theBeamSteering == nullptr) {
         return;

@@ -92,6 +92,11 @@ public:
     void FindSystemModels(const rSystemFile& File, TModelLibrary& Library) const override;
     void InsertFromSystem(TSystemIn& In) override;
 
+    // ---- What a column implies, applied when it gets its panel (the panel only reads) ----
+    // Besides the group's rules, the column stacks its cabinets without gaps: a spacing (one read from
+    // a file) goes; a column already without one is left alone, so that no map is cleared.
+    void ApplyModelRules(TQzControl3D& Obj) override;
+
 protected:
     TUITabs& Tabs() const override;
     void readBeams(TBeamContainer& Column, const std::vector<rPRJSingleBeam>& Stored);

@@ -2,11 +2,14 @@
 
 #include "acoustics/cab_model.h"
 #include "acoustics/cabinet.h"
+#include "acoustics/dsp_process.h"
 #include "acoustics/project.h"
 #include "acoustics/rigging_frame.h"
+#include "acoustics/user_preset.h"
 #include "editor/duplication.h"
 #include "editor/editor.h"
 #include "editor/object_panels.h"
+#include "editor/panel_host.h"
 #include "editor/scene_objects.h"
 #include "editor/units.h"
 #include "platform/core/context3d.h"
@@ -176,10 +179,7 @@ void TCabinetKind::ApplyModelRules(TQzControl3D& Obj) {
     } else {
         cabinet.TControl3D::SetRotationCenter({0, 0, 0});
     }
-    // A model without presets leaves the cabinet without one.
-    if ((model == nullptr || model->NDSPPresets() == 0) && cabinet.InternalDSPPreset() != nullptr) {
-        cabinet.SetInternalDSPPreset(nullptr);
-    }
+    ApplyCabinetPresetRule(cabinet);
 }
 
 void TCabinetKind::Place(TQzControl3D& Obj) {
@@ -419,6 +419,68 @@ TQzControl3D* TCabinetKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& H
         ed_.State.AcousticPrjItemClicked = copy;
     }
     return copy;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// A cabinet's own rules and its row's choices
+
+void ApplyCabinetPresetRule(TCabinet& Cabinet) {
+    const TCabModel* model = Cabinet.Model();
+    if ((model == nullptr || model->NDSPPresets() == 0) && Cabinet.InternalDSPPreset() != nullptr) {
+        Cabinet.SetInternalDSPPreset(nullptr);
+    }
+}
+
+void ChooseExternalProcess(TCabinet& Cabinet, int Index) {
+    TAcousticProject* project = Cabinet.MyAcousticProject();
+    if (project == nullptr || Index < 0) {
+        return;
+    }
+    if (Index == 0) {
+        Cabinet.SetExternalDSPProcess(project->BypassProcess());
+    } else if (Index <= project->NDSPProcess()) {
+        Cabinet.SetExternalDSPProcess(project->DSPProcessList()[static_cast<size_t>(Index - 1)].get());
+    }
+}
+
+int ExternalProcessIndex(const TCabinet& Cabinet) {
+    const TGenericDSPProcess* p = Cabinet.ExternalDSPProcess();
+    return p != nullptr ? static_cast<int>(p->NumberID()) : 0;
+}
+
+const TUserPreset* ChooseInternalPreset(TCabinet& Cabinet, int Index) {
+    TCabModel* m = Cabinet.Model();
+    if (m == nullptr || Index < 0 || Index >= m->NDSPPresets()) {
+        return nullptr;
+    }
+    TUserPreset* p = m->DSPPresets()[static_cast<size_t>(Index)];
+    Cabinet.SetInternalDSPPreset(p);
+    return p;
+}
+
+int InternalPresetIndex(const TCabinet& Cabinet) {
+    const TUserPreset* p = Cabinet.InternalDSPPreset();
+    return p != nullptr ? static_cast<int>(p->NumberID() - 1) : -1;
+}
+
+void SetCabinetTurnX(TCabinet& Cabinet, double Degrees) {
+    Cabinet.SetRotX(Degrees);
+    Cabinet.SetPlacementType(Cabinet.PlacementType());
+}
+
+void SwitchLooseCabinet(TCabinet& Cabinet, bool On, IPanelHost& Host) {
+    if (On == Cabinet.Active()) {
+        return;
+    }
+    Cabinet.SetActive(On);
+    Host.AppearanceChanged(Cabinet);
+    if (Cabinet.GraphicalObject != nullptr) {
+        Cabinet.GraphicalObject->Repaint();
+    }
+    Host.RenderButtonNeedsCalc();
+    if (TAcousticProject* project = Cabinet.MyAcousticProject()) {
+        project->ClearAllMaps();
+    }
 }
 
 } // namespace vendrel

@@ -5,12 +5,14 @@
 // library is drawn as a box of the model's size, so that it is never lost from the scene (and with it
 // from the saved project).
 
+#include "editor/kinds/cabinet_placer.h"
 #include "editor/object_kind.h"
 
 #include <vector>
 
 namespace vendrel {
 
+class IPanelHost;
 class TCabinet;
 class TDummy;
 class TModel3D;
@@ -18,7 +20,8 @@ class TQzLayer;
 struct rPRJCabinet;
 
 // A loose cabinet's record (projects and sound-system files).
-void CabinetToRecord(const TCabinet& Cabinet, rPRJCabinet& Record);
+void CabinetToSystemRecord(const TCabinet& Cabinet, rPRJCabinet& Record);
+class TUserPreset;
 
 class TCabinetKind : public TKindOf<TCabinet> {
 public:
@@ -83,6 +86,39 @@ public:
     void SaveToSystem(const TQzControl3D& Obj, TSystemOut& Out) const override;
     void FindSystemModels(const rSystemFile& File, TModelLibrary& Library) const override;
     void InsertFromSystem(TSystemIn& In) override;
+
+    // ---- Placing by mouse and the model menu (cabinet_placer.cpp) ----
+    TCabinetPlacer Placing{ed_, *this};
+    // The cabinet takes the model at ModelTag of the project's detected models: its default preset,
+    // the library model's size (the model's own without a mesh), its default placement.
+    void ChangeCabinetModel(TCabinet& Cabinet, int32_t ModelTag);
+    TPlacer* Placer() override { return &Placing; }
+    // "Add Cabinets" (a null target) places the model by mouse; a loose cabinet's panel changes the
+    // model of that cabinet and of every selected loose cabinet.
+    bool ModelChosen(TObject* Target, int32_t ModelTag) override;
 };
+
+// ---- A cabinet's own rules and what its row's choices mean, for loose cabinets and the cabinets of
+// arrays, clusters and columns alike: the rows commit through these and only read when they fill ----
+
+// A model without presets leaves the cabinet without one.
+void ApplyCabinetPresetRule(TCabinet& Cabinet);
+// The external-process choice: index 0 is the bypass, then the project's processes in order; an index
+// below 0 or past the list changes nothing.
+void ChooseExternalProcess(TCabinet& Cabinet, int Index);
+// The choice the cabinet's external process stands at: its number (0 for the bypass, or for none).
+int ExternalProcessIndex(const TCabinet& Cabinet);
+// The model's internal preset at Index becomes the cabinet's and is returned; an index the model has
+// no preset at changes nothing (null).
+const TUserPreset* ChooseInternalPreset(TCabinet& Cabinet, int Index);
+// The choice the cabinet's internal preset stands at (its number less one); -1 for none.
+int InternalPresetIndex(const TCabinet& Cabinet);
+// A loose cabinet's turn about X (degrees) lives on its source pivot: the placement turns the pivot to
+// it.
+void SetCabinetTurnX(TCabinet& Cabinet, double Degrees);
+// The On/Off of a loose cabinet's row: the cabinet takes the state, the window shows it (the cabinet's
+// look, the Render button), then every zone's map is cleared, since the sum of the sources changed.
+// Nothing when the cabinet is already so.
+void SwitchLooseCabinet(TCabinet& Cabinet, bool On, IPanelHost& Host);
 
 } // namespace vendrel

@@ -14,7 +14,7 @@
 
 namespace vendrel {
 
-void CabinetToRecord(const TCabinet& Cabinet, rPRJCabinet& Record) {
+void CabinetToSystemRecord(const TCabinet& Cabinet, rPRJCabinet& Record) {
     Record = rPRJCabinet{};
     if (const TCabModel* model = Cabinet.Model()) {
         Record.ModelName = model->ModelName();
@@ -36,15 +36,24 @@ void CabinetToRecord(const TCabinet& Cabinet, rPRJCabinet& Record) {
 
 TCabinet* TCabinetKind::LoadCabinet(const rPRJCabinet& Record, const TPoint3D& Offset, TQzLayer* Layer) {
     const auto cursor = TSmartCursor::HourGlass();
-    return ed_.Adding.AddNewCabinet(Record.ModelName, Record.VariantName, Record.BrandName,
-                                    Record.Position + Offset, Record.Rotation, Record.IsSelected,
-                                    Record.PlacementType, Record.CoverageIndex, Record.Active,
-                                    Record.IsLocked, Layer, Record.IntPresetid, Record.ExtDSPid);
+    return ed_.Adding.AddNewCabinet({.ModelName = Record.ModelName,
+                                     .VariantName = Record.VariantName,
+                                     .BrandName = Record.BrandName,
+                                     .Position = Record.Position + Offset,
+                                     .Rotation = Record.Rotation,
+                                     .Selected = Record.IsSelected,
+                                     .Placement = Record.PlacementType,
+                                     .HornRotationIndex = Record.CoverageIndex,
+                                     .Active = Record.Active,
+                                     .Locked = Record.IsLocked,
+                                     .Layer = Layer,
+                                     .Preset = Record.IntPresetid,
+                                     .Process = Record.ExtDSPid});
 }
 
 void TCabinetKind::SaveToProject(TProjectOut& Out) const {
     for (const auto& cabinet : ed_.Project.Cabinets()) {
-        CabinetToRecord(*cabinet, Out.File.Cabinets.emplace_back());
+        CabinetToSystemRecord(*cabinet, Out.File.Cabinets.emplace_back());
     }
     Out.File.GlobalStaticData.NCabinets = static_cast<int32_t>(Out.File.Cabinets.size());
 }
@@ -65,7 +74,7 @@ void TCabinetKind::OpenFromProject(TProjectIn& In) {
 void TCabinetKind::SaveToSystem(const TQzControl3D& Obj, TSystemOut& Out) const {
     const auto& cabinet = static_cast<const TCabinet&>(Obj);
     rPRJCabinet& record = Out.File.Cabinets.emplace_back();
-    CabinetToRecord(cabinet, record);
+    CabinetToSystemRecord(cabinet, record);
     record.ExtDSPid = Out.ProcessNumber(cabinet);
     Out.File.GlobalStaticData.NCabinets = static_cast<int32_t>(Out.File.Cabinets.size());
 }

@@ -99,6 +99,14 @@ bool TGroupKind::SwitchSource(TQzControl3D& Obj, bool On) {
     return true;
 }
 
+void TGroupKind::ApplyModelRules(TQzControl3D& Obj) {
+    if (TCluster* group = groupOf(&Obj)) {
+        for (TCabinet* cabinet : group->CabinetList()) {
+            ApplyCabinetPresetRule(*cabinet);
+        }
+    }
+}
+
 TCluster* TGroupKind::groupOf(TQzControl3D* Obj) const {
     return IsKindOf(Obj) ? static_cast<TCluster*>(Obj) : nullptr;
 }
@@ -414,6 +422,18 @@ void TClusterKind::NewClusterBClick() {
     ed_.Adding.PopupModelsFor(&NewClusterTarget);
 }
 
+bool TClusterKind::ModelChosen(TObject* Target, int32_t ModelTag) {
+    if (TCluster* cluster = TKindOf<TCluster>::Cast(Target)) {
+        ChangeClusterModel(*cluster, ModelTag);
+        return true;
+    }
+    if (Target == &NewClusterTarget) {
+        AddNewCluster(ModelTag);
+        return true;
+    }
+    return false;
+}
+
 void TClusterKind::InsertNewCluster(TCluster* theCluster, TQzLayer* theLayer, bool EnableCalc) {
     if (theCluster == nullptr) {
         return;
@@ -504,10 +524,18 @@ void TClusterKind::ExplodeClusterToCabinets(TCluster* theCluster) {
                          static_cast<float>(c->AbsoluteRotationRadZ() * kDegrees));
         const int32_t preset = c->InternalDSPPreset() != nullptr ? c->InternalDSPPreset()->NumberID() : 0;
         const int32_t process = c->ExternalDSPProcess() != nullptr ? c->ExternalDSPProcess()->NumberID() : 0;
-        TCabinet* loose =
-            ed_.Adding.AddNewCabinet(model->ModelName(), model->VariantName(), model->Manufacturer(), at, r,
-                                     false, theCluster->Orientation(), c->HornRotationIndex(), c->Active(),
-                                     c->IsLocked(), c->MyLayer(), preset, process);
+        TCabinet* loose = ed_.Adding.AddNewCabinet({.ModelName = model->ModelName(),
+                                                    .VariantName = model->VariantName(),
+                                                    .BrandName = model->Manufacturer(),
+                                                    .Position = at,
+                                                    .Rotation = r,
+                                                    .Placement = theCluster->Orientation(),
+                                                    .HornRotationIndex = c->HornRotationIndex(),
+                                                    .Active = c->Active(),
+                                                    .Locked = c->IsLocked(),
+                                                    .Layer = c->MyLayer(),
+                                                    .Preset = preset,
+                                                    .Process = process});
         if (loose == nullptr) {
             continue;
         }

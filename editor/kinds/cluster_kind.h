@@ -100,6 +100,10 @@ public:
     // (locked when that layer is).
     TQzControl3D* Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) override;
 
+    // ---- What the group's model implies, applied when the group gets its panel (its rows only read) ----
+    // Every cabinet follows the preset rule of a cabinet (ApplyCabinetPresetRule).
+    void ApplyModelRules(TQzControl3D& Obj) override;
+
 protected:
     // The tabs of the group's page.
     virtual TUITabs& Tabs() const = 0;
@@ -154,6 +158,8 @@ public:
     // Every cabinet takes the model (its default preset, the cluster's orientation, the library sizes,
     // no horn rotation); counts, distribution, spacings and placement stay.
     void ChangeClusterModel(TCluster& theCluster, int32_t ModelTag);
+    // The model menu: a cluster's panel changes the cluster's model, NewClusterTarget makes a new one.
+    bool ModelChosen(TObject* Target, int32_t ModelTag) override;
     void ExplodeClusterActionExecute();
     // Each cabinet becomes a loose cabinet where it stands and as it is turned, selected; the cluster
     // goes.

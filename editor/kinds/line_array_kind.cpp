@@ -428,6 +428,7 @@ void TLineArrayKind::AddAnotherCabinet(TCabArray& Array) {
     }
     ed_.RenderButtonNeedsCalc();
     DrawArrayObjects(Array);
+    ApplyModelRules(Array);
     ed_.Objects.RefreshPanel(Array);
     ed_.Repaint();
 }
@@ -450,6 +451,7 @@ void TLineArrayKind::RemoveLastCabinet(TCabArray& Array) {
     }
     Array.SetArrayOrigin();
     DrawArrayObjects(Array);
+    ApplyModelRules(Array);
     ed_.Objects.RefreshPanel(Array);
     ed_.Repaint();
 }
@@ -457,8 +459,21 @@ void TLineArrayKind::RemoveLastCabinet(TCabArray& Array) {
 void TLineArrayKind::ArrayGeometryChanged(TCabArray& Array) {
     Array.SetArrayOrigin();
     Place(Array);
+    ApplyModelRules(Array);
     ed_.Objects.RefreshPanel(Array);
     ed_.Repaint();
+}
+
+void TLineArrayKind::ApplyModelRules(TQzControl3D& Obj) {
+    // The rule keeps each row's choice among those it offers, so it holds where the array has rows: an
+    // array without a panel (a project read with no window) keeps the splays it was given.
+    if (PanelOf<IObjectPanel>(Obj) == nullptr) {
+        return;
+    }
+    TCabArray& array = arrayOf(Obj);
+    for (TCabinet* cabinet : array.CabinetList()) {
+        ShowCabinetSplay(*cabinet, array.MountingType());
+    }
 }
 
 void TLineArrayKind::AutoSplay(TCabArray& Array) {

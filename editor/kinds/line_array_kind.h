@@ -136,6 +136,12 @@ public:
     void FindSystemModels(const rSystemFile& File, TModelLibrary& Library) const override;
     void InsertFromSystem(TSystemIn& In) override;
 
+    // ---- What the array's elements imply before its rows fill (the rows only read) ----
+    // Every cabinet's splay is one of the choices its row offers (ShowCabinetSplay). Applied when the
+    // array gets its panel and whenever its elements changed (added, taken out, splayed, tilted, aimed),
+    // before the panel shows them; an array without a panel keeps its splays.
+    void ApplyModelRules(TQzControl3D& Obj) override;
+
 private:
     void enableAutoSplay();
     // The rigging marks of a selected array on the drawing of its rigging frame.

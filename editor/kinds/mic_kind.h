@@ -4,6 +4,7 @@
 // as "Recalculate Mic On Mouse Move" says (TMeasurePoints::MicDragged). Adding and removing points
 // belong to TMeasurePoints, which builds and frees the cone, the row and the chart's series together.
 
+#include "editor/kinds/mic_placer.h"
 #include "editor/object_kind.h"
 
 namespace vendrel {
@@ -54,6 +55,10 @@ public:
     // Documents (mic_records.cpp)
     void SaveToProject(TProjectOut& Out) const override;
     void OpenFromProject(TProjectIn& In) override;
+
+    // ---- Placing by mouse (mic_placer.cpp) ----
+    TMicPlacer Placing{ed_};
+    TPlacer* Placer() override { return &Placing; }
 };
 
 } // namespace vendrel

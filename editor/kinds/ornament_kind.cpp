@@ -200,8 +200,7 @@ void TOrnamentKind::BeforeButtonStep(TQzControl3D&) {
 
 bool TOrnamentKind::SelectionStepBlocked() const {
     // A press on an ornament while ornaments are placed selects it and places one more.
-    const TEditorState& st = ed_.State;
-    return st.InsertInMousePos_Mic || st.InsertInMousePos_Cabinet || st.InsertInMousePos_SurfacePoint;
+    return ed_.Adding.IsInsertigInViewPort3D() && ed_.Adding.Pending() != this;
 }
 
 void TOrnamentKind::Reselected(TQzControl3D&) {

@@ -5,6 +5,7 @@
 // the venue page and it is listed in the venue object list; it is pressed, dragged (by its model's
 // origin centre), snapped onto and removed like the other kinds.
 
+#include "editor/kinds/ornament_placer.h"
 #include "editor/object_kind.h"
 
 #include <string>
@@ -69,6 +70,10 @@ public:
     void InsertFromSystem(TSystemIn& In) override;
     void SaveToVenue(TVenueOut& Out) const override;
     void ImportFromVenue(TVenueIn& In) override;
+
+    // ---- Placing by mouse (ornament_placer.cpp) ----
+    TOrnamentPlacer Placing{ed_, *this};
+    TPlacer* Placer() override { return &Placing; }
 };
 
 } // namespace vendrel

@@ -381,9 +381,7 @@ void TZoneKind::RemoveAll() {
 // Press, drag, overlays
 
 bool TZoneKind::SelectionStepBlocked() const {
-    const TEditorState& st = ed_.State;
-    return st.InsertInMousePos_Mic || st.InsertInMousePos_Cabinet || st.InsertInMousePos_Ornament ||
-           st.InsertInMousePos_SurfacePoint;
+    return ed_.Adding.IsInsertigInViewPort3D();
 }
 
 void TZoneKind::Reselected(TQzControl3D&) {
@@ -908,7 +906,6 @@ TQzControl3D* TZoneKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How)
         }
         ed_.RenderButtonNeedsCalc();
     }
-    ed_.State.SurfacePoints = outline;
     project.SetAllowRendering(false);
     TMappingZone* copy = ed_.Adding.AddNewMappingZone(
         source.Name(), begin, rotation, source.Width(), source.Depth(), source.Height(), false,

@@ -8,6 +8,7 @@
 // a trapezium, the thickness the mapping choice restores, the listening height of the selection) are
 // named calls here (IZoneCommands), so the panel only declares fields.
 
+#include "editor/kinds/surface_placer.h"
 #include "editor/object_kind.h"
 
 #include <filesystem>
@@ -145,6 +146,11 @@ public:
     void OpenFromProject(TProjectIn& In) override;
     void SaveToVenue(TVenueOut& Out) const override;
     void ImportFromVenue(TVenueIn& In) override;
+
+    // ---- Placing by mouse and beside the last zone (surface_placer.cpp) ----
+    TSurfacePlacer Drawing{ed_};
+    TPlacer* Placer() override { return &Drawing; }
+    std::optional<TPoint3D> NewZoneBeside(const TQzControl3D& Obj) const override;
 
     // IZoneCommands
     void SetListenLevelOnSelection(const std::string& Text) override;

@@ -107,12 +107,10 @@ void MappingZoneToRecord(rPRJMappingZone& Record, const TMappingZone& Zone, cons
 
 TMappingZone* TZoneKind::LoadZone(const rPRJMappingZone& Record, const TZoneSource& Source, TQzLayer* Layer) {
     const auto cursor = TSmartCursor::HourGlass();
-    TEditorState& st = ed_.State;
-    st.SurfacePoints = Record.PolygonPoints;
     TMappingZone* zone = ed_.Adding.AddNewMappingZone(
         Record.ZoneName, Record.Position, Record.Rotation, static_cast<float>(Record.Width),
         static_cast<float>(Record.Depth), static_cast<float>(Record.Height), Record.IsSelected,
-        Record.ZoneType, Record.Active, Layer, st.SurfacePoints);
+        Record.ZoneType, Record.Active, Layer, Record.PolygonPoints);
     readZoneShape(*zone, Record, Source.FileMajorVer);
     readZonePicture(*zone, Record, Source);
     // The loader set the zone's mapping and texture: their rules apply, then drawing and panel follow.

@@ -18,18 +18,19 @@
 #include "platform/core/geometry3d.h"
 #include "platform/core/message_box.h"
 #include "platform/core/worker_thread.h"
+#include "tests/platform/core/wait_until.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <complex>
 #include <memory>
-#include <thread>
 
 #include <tbb/global_control.h>
+
+#include "vector_unit_guard.h"
 
 using namespace vendrel;
 
@@ -225,7 +226,7 @@ TEST_F(KernelFixture, MapMatchesTheIndependentEvaluation) {
     placeSource(cab, 4.0, 1.5, 5.0, 0.3, -0.8, 0.5);
     // The widest vector unit and the plain loop (what a processor without it runs) both.
     for (const char* unit : {"avx512f", "scalar"}) {
-        SetVectorMathUnit(unit);
+        const vendrel::testing::ScopedVectorMathUnit forced(unit);
         cab.MapData()[0]->SetZoneCalculated(false);
         cab.MapData()[0]->SetCalcCounter(1);
         ASSERT_TRUE(cab.GetMap3D(-1, -1));
@@ -248,7 +249,6 @@ TEST_F(KernelFixture, MapMatchesTheIndependentEvaluation) {
         EXPECT_EQ(near, 3 * map.WidthPixels() * map.DepthPixels())
             << unit << ": worst relative error " << worst;
     }
-    SetVectorMathUnit(nullptr);
 }
 
 TEST_F(KernelFixture, DistanceClampAndAirLoss) {
@@ -338,10 +338,10 @@ TEST_F(KernelFixture, EnergySumWeightsLooseCabinetsAndCompensates) {
 namespace {
 
 struct PredictionThreads : KernelFixture {
-    bool received = false; // touched on the UI thread only
+    TScopedIdlePriority normalPriority{false}; // the test machine runs other work at normal priority
+    bool received = false;                     // touched on the UI thread only
 
     void SetUp() override {
-        SetIdlePriorityEnabled(false); // the test machine runs other work at normal priority
         KernelFixture::SetUp();
         project->SetEventsEnabled(true);
         project->SetOnReceiveAllMaps([this](TAcousticProject& p) {
@@ -354,19 +354,10 @@ struct PredictionThreads : KernelFixture {
         project->AllMapsThread().CancelAndWait(&ui);
         project->ForEachCabinet([](TCabinet& c) { c.FreeMapThread(); });
         KernelFixture::TearDown();
-        SetIdlePriorityEnabled(true);
     }
 
     template <typename Pred> bool pumpUntil(Pred pred, double seconds = 120) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!pred()) {
-            ui.Pump();
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return vendrel::testing::WaitUntil(pred, static_cast<int>(seconds * 1000), [this] { ui.Pump(); });
     }
 
     std::vector<TCabinet*> threeCabinets() {

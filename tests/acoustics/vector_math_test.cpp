@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "vector_unit_guard.h"
+
 using namespace vendrel;
 
 // Every unit against double-precision cos/sin/exp/atan2 of the same single inputs, on lengths that
 // leave tails of every size. SLEEF u10 promises 1 ULP; the products and sums add a few more.
 TEST(VectorMath, EveryUnitMatchesDoublePrecisionReference) {
     for (const char* unit : {"avx512f", "avx2", "sse4", "scalar"}) {
-        SetVectorMathUnit(unit);
+        const vendrel::testing::ScopedVectorMathUnit forced(unit);
         for (const int32_t n : {1, 3, 7, 8, 15, 16, 17, 33, 250}) {
             std::vector<float> amp(n), ph(n), re(n, 0.25f), im(n, -0.5f), y(n), x(n), e(n);
             for (int32_t i = 0; i < n; ++i) {
@@ -40,7 +42,7 @@ TEST(VectorMath, EveryUnitMatchesDoublePrecisionReference) {
             }
         }
     }
-    SetVectorMathUnit(nullptr);
+    const vendrel::testing::ScopedVectorMathUnit automatic(nullptr);
     EXPECT_NE(std::string(VectorMathUnit()), "");
 }
 
@@ -61,7 +63,7 @@ TEST(VectorMath, SummationRowsEqualTheLibraryOnEveryUnit) {
         return std::ldexp(mantissa, std::uniform_int_distribution<int>(-140, 60)(random));
     };
     for (const char* unit : {"avx512f", "avx2", "sse4", "scalar"}) {
-        SetVectorMathUnit(unit);
+        const vendrel::testing::ScopedVectorMathUnit forced(unit);
         for (const int32_t n : {1, 5, 8, 15, 16, 17, 31, 250}) {
             std::vector<float> re(n), im(n), cr(n), ci(n), acc(n), mag(n);
             for (int32_t i = 0; i < n; ++i) {
@@ -111,5 +113,4 @@ TEST(VectorMath, SummationRowsEqualTheLibraryOnEveryUnit) {
             EXPECT_EQ(MaxFromZero(re.data(), n), withoutNaN) << unit;
         }
     }
-    SetVectorMathUnit(nullptr);
 }

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "acoustics/project.h"
@@ -65,6 +66,23 @@ protected:
     void mouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, QPointF at) {
         QMouseEvent e(type, at, gl()->mapToGlobal(at), button, buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(gl(), &e);
+    }
+    // Resizes the window and waits until it is laid out at that size: the window has the size and a pass
+    // of its pending events (layout requests that post more among them) moves and resizes none of its
+    // widgets any more. False when that does not come.
+    bool resizeAndAwaitLayout(QSize Size) {
+        main()->resize(Size);
+        std::vector<QRect> before;
+        const auto laidOut = [&] {
+            std::vector<QRect> now;
+            for (const QWidget* w : main()->findChildren<QWidget*>()) {
+                now.emplace_back(w->mapTo(main(), QPoint(0, 0)), w->size());
+            }
+            const bool still = main()->size() == Size && now == before;
+            before = std::move(now);
+            return still;
+        };
+        return testing::ProcessEventsUntil(laidOut, 10000);
     }
 };
 
@@ -225,9 +243,7 @@ TEST_F(ViewWindow, AxisNumbersAreWholeAndBesideTheirLinesAtEveryZoom) {
 // A window of 800 x 550 still shows the level bar's numbers apart and the whole "dB" beside Range.
 TEST_F(ViewWindow, ASmallWindowKeepsTheLevelBarReadable) {
     ASSERT_TRUE(start());
-    main()->resize(800, 550);
-    QTest::qWait(100);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(resizeAndAwaitLayout(QSize(800, 550)));
     TMapBarPanel& bar = *main()->MapBar();
     const auto labels = bar.PaletteScale()->Labels();
     ASSERT_GE(labels.size(), 4u);
