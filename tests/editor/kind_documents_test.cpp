@@ -176,6 +176,7 @@ TEST_F(BoxDocuments, ARegisteredKindTravelsThroughProjectsCopiesAndSystemsAndIsS
     EXPECT_FALSE(right.Active);
     ASSERT_NE(right.MyLayer(), nullptr);
     EXPECT_EQ(right.MyLayer()->Name(), "Stage");
+    stage = right.MyLayer(); // the opened project's own layer
     EXPECT_TRUE(f.boxes.shown.empty());
 
     // Listed by Select All, and switched off with the other sources.
