@@ -24,7 +24,6 @@ namespace vendrel {
 
 class TEditor;
 class TGenericDSPProcess;
-class TCabArray;
 class TCabinet;
 class TObject;
 
