@@ -3,6 +3,7 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -296,6 +298,41 @@ TEST_F(ViewWindow, MiddleDragTurnsTheCameraAndTheWheelZoomsByItsStep) {
     // F, handled by the window's keys, fits the venue.
     key(Qt::Key_F);
     EXPECT_NEAR(editor().State.ZoomOut, 148.8, 1e-3);
+}
+
+// A plain letter runs its command as the command's menu item does, and nothing while the command is
+// disabled: I, the shortcut its menu item shows, reaches the window's own keys when that item is off; F is
+// a key of the window's alone; M switches a checkable item.
+TEST_F(ViewWindow, ALetterOfADisabledCommandDoesNothingAndOfAnEnabledOneRunsIt) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+    gl()->setFocus();
+    TEditor& ed = editor();
+    const auto zoom = [&ed] { return ed.State.ZoomOut; };
+    const auto magnetic = [&ed] { return ed.State.IsMagneticObjects ? 1.0 : 0.0; };
+    struct Case {
+        Qt::Key key;
+        TUIAction& command;
+        std::function<double()> shown;
+    };
+    const Case cases[] = {
+        {Qt::Key_I, ed.Views.ZoomItemIn, zoom},
+        {Qt::Key_F, ed.Views.ZoomToObjectB, zoom},
+        {Qt::Key_M, ed.Moving.MagneticMenuItem, magnetic},
+    };
+    for (const Case& c : cases) {
+        const std::string name = QKeySequence(c.key).toString().toStdString();
+        const double before = c.shown();
+        c.command.SetEnabled(false);
+        ASSERT_FALSE(main()->ActionOf(c.command)->isEnabled()) << name;
+        QTest::keyClick(gl(), c.key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(c.shown(), before) << name << " ran while its command was disabled";
+        c.command.SetEnabled(true);
+        QTest::keyClick(gl(), c.key);
+        QCoreApplication::processEvents();
+        EXPECT_NE(c.shown(), before) << name << " did not run";
+    }
 }
 
 // Every shown widget of a group at least as large as it needs and clear of its neighbours.
