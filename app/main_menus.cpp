@@ -197,11 +197,12 @@ std::vector<TMenuItem> MainMenuTable(TEditor& Ed, TDocuments& Docs, TWindowComma
     return t;
 }
 
-std::vector<TMenuItem> SceneMenuTable(TEditor& Ed) {
+std::vector<TMenuItem> SceneMenuTable(TEditor& Ed, TDocuments& Docs) {
     return {
         {"", nullptr, &Ed.Adding.AddCabinetAction, nullptr},
         {"", nullptr, &Ed.Kinds.Get<TLineArrayKind>()->AddLineArrayAction, nullptr},
         {"", nullptr, &Ed.Kinds.Get<TClusterKind>()->NewClusterAction, nullptr},
+        {"", nullptr, &Docs.Systems->OpenLibSoundSystemAction, nullptr},
         {"", nullptr, &Ed.Adding.AddZoneAction, "AddZoneMenuItem"},
         {"", nullptr, nullptr, nullptr},
         {"", nullptr, &Ed.Kinds.Get<TLineArrayKind>()->AutoSplashMenuItem, "AutoSplashMenuItem"},

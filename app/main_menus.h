@@ -53,7 +53,7 @@ struct TMenuItem {
 
 std::vector<TMenuItem> MainMenuTable(TEditor& Editor, TDocuments& Documents, TWindowCommands& Window);
 // The scene's context menu.
-std::vector<TMenuItem> SceneMenuTable(TEditor& Editor);
+std::vector<TMenuItem> SceneMenuTable(TEditor& Editor, TDocuments& Documents);
 
 // Builds the menus of the table into the menu bar (or one menu); returns the submenus by name.
 void BuildMenus(QMenuBar* Bar, QMenu* Single, const std::vector<TMenuItem>& Table, TActionTable& Actions,

@@ -3,7 +3,6 @@
 #include "acoustics/project.h"
 #include "app/main_form.h"
 #include "editor/editor.h"
-#include "editor/kinds/line_array_kind.h"
 #include "editor/qt/detached_window.h"
 #include "editor/qt/developer_tab.h"
 #include "editor/qt/distribution_panel.h"
@@ -318,9 +317,9 @@ void TWindowLayout::buildMechanicalForm() {
             }
         }
     };
+    // The line-array panels' "Show Mechanical Data" button opens the same dialog (the line-array page
+    // binds it).
     dialog.ShowModal = [this](TCabArray& Array) { mechanicalForm_->ShowModalOn(Array); };
-    // The line-array panel's "Show Mechanical Data" button opens the same dialog.
-    ed_.Kinds.Get<TLineArrayKind>()->OnShowMechanicalData = dialog.ShowModal;
 }
 
 void TWindowLayout::BuildMenuCorner() {

@@ -5,7 +5,6 @@
 #include "app/window_layout.h"
 #include "editor/documents.h"
 #include "editor/editor.h"
-#include "editor/kinds/cluster_kind.h"
 #include "editor/qt/object_pages.h"
 #include "editor/qt/tool_controls.h"
 #include "editor/qt/ui_bindings.h"
@@ -81,7 +80,7 @@ void TWindowMenus::buildSceneMenu() {
     popupGlobalMenu_ = new QMenu(&window_);
     popupGlobalMenu_->setObjectName(QStringLiteral("PopupGlobalMenu"));
     std::vector<std::pair<std::string, QMenu*>> named;
-    BuildMenus(nullptr, popupGlobalMenu_, SceneMenuTable(ed_), actions_, &named);
+    BuildMenus(nullptr, popupGlobalMenu_, SceneMenuTable(ed_, docs_), actions_, &named);
     for (const auto& [name, menu] : named) {
         if (name == "AssignDSPProcessMenuItem") {
             assignMenu_ = menu;
@@ -105,10 +104,6 @@ void TWindowMenus::buildSceneMenu() {
 void TWindowMenus::placeSoundSystemCommand() {
     TUIAction& openSystem = docs_.Systems->OpenLibSoundSystemAction;
     QAction* addSystem = actions_.Of(openSystem);
-    const QList<QAction*> items = popupGlobalMenu_->actions();
-    const qsizetype cluster = items.indexOf(actions_.Of(ed_.Kinds.Get<TClusterKind>()->NewClusterAction));
-    popupGlobalMenu_->insertAction(cluster >= 0 && cluster + 1 < items.size() ? items[cluster + 1] : nullptr,
-                                   addSystem);
     TPageParts& arrays = layout_.ObjectPages()->Parts(TMainPage::LineArrayTabItem);
     auto* b = new QToolButton(arrays.Commands);
     b->setObjectName(QStringLiteral("InsertSoundSystemB"));

@@ -53,8 +53,8 @@ private:
     void bindWindowCommands();
     void buildMenuBar();
     void buildSceneMenu();
-    // Sound systems from the library: in the scene menu after the new cluster, and on the line-array
-    // page.
+    // Sound systems from the library on the line-array page (the scene menu's table places them after
+    // the new cluster).
     void placeSoundSystemCommand();
     void bindLayerMenus();
 

@@ -10,7 +10,6 @@
 #include "app/window_layout.h"
 #include "editor/documents.h"
 #include "editor/editor.h"
-#include "editor/kinds/line_array_kind.h"
 #include "editor/mechanical_dialog.h"
 #include "editor/preferences.h"
 #include "editor/qt/dsp_process_form.h"
@@ -95,15 +94,14 @@ private:
 };
 
 // What the report's pictures change in the window, taken when the guard is made and given back when it
-// goes, on every path: the mechanical view and the array drawn in it, the line array in edition, the
+// goes, on every path: the mechanical view and the array drawn in it, the objects in edition, the
 // view shown, and the process editor's chart style and axes. (The response chart gives its overlays
 // back itself; the report's progress gives back the status line and the bar.) Only what differs is
 // set again: choosing a 2D view again would turn it round.
 class TReportRestore {
 public:
     TReportRestore(TEditor& Ed, TAcousticProject& Project, TDSPProcessForm* Form)
-        : ed_(Ed), project_(Project), form_(Form), view_(Project.ViewType()),
-          arrayInEdition_(Ed.Kinds.Get<TLineArrayKind>()->State.Current),
+        : ed_(Ed), project_(Project), form_(Form), view_(Project.ViewType()), inEdition_(inEdition(Ed)),
           mechanicalView_(Ed.State.MechanicalView), mechanicalShown_(Ed.Mechanical.IsShown()) {
         if (form_ != nullptr) {
             white_ = form_->WhiteStyleShown();
@@ -120,7 +118,9 @@ public:
             }
         });
         ed_.State.MechanicalView = mechanicalView_;
-        ed_.Kinds.Get<TLineArrayKind>()->State.Current = arrayInEdition_;
+        for (const auto& [kind, current] : inEdition_) {
+            kind->State.Current = current;
+        }
         restoring([this] {
             if (project_.ViewType() != view_) {
                 ed_.Views.ShowView(view_);
@@ -148,6 +148,14 @@ public:
     TReportRestore& operator=(const TReportRestore&) = delete;
 
 private:
+    // Each kind's object in edition (the report's pictures put line arrays in edition).
+    static std::vector<std::pair<TObjectKind*, TQzControl3D*>> inEdition(TEditor& Ed) {
+        std::vector<std::pair<TObjectKind*, TQzControl3D*>> all;
+        for (TObjectKind* kind : Ed.Kinds.All()) {
+            all.emplace_back(kind, kind->State.Current);
+        }
+        return all;
+    }
     // A step that fails gives way to the next one: the report's own outcome has been told already.
     template <typename F> static void restoring(F&& Step) noexcept {
         try {
@@ -160,7 +168,7 @@ private:
     TAcousticProject& project_;
     TDSPProcessForm* form_;
     TViewType view_;
-    TQzControl3D* arrayInEdition_;
+    std::vector<std::pair<TObjectKind*, TQzControl3D*>> inEdition_;
     bool mechanicalView_;
     bool mechanicalShown_;
     bool white_ = false;

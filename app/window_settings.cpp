@@ -6,7 +6,6 @@
 #include "editor/developer_tools.h"
 #include "editor/documents.h"
 #include "editor/editor.h"
-#include "editor/kinds/line_array_kind.h"
 #include "editor/preferences.h"
 #include "editor/response_curves.h"
 #include "platform/core/mem_ini_file.h"
@@ -53,7 +52,7 @@ void TWindowSettings::applyWindow() {
     w.ConfigPanelItem.SetChecked(s.ViewConfig);
     w.ConfigPanelItem.Execute();
     t_.Window.ShowDeveloperTab(s.IsDeveloperMode());
-    t_.Editor.Kinds.Get<TLineArrayKind>()->DeveloperMode = s.IsDeveloperMode();
+    t_.Editor.State.DeveloperMode = s.IsDeveloperMode();
 }
 
 void TWindowSettings::applyRendering() {

@@ -41,12 +41,27 @@ TCabinetKind::TCabinetKind(TEditor& Editor) : TKindOf<TCabinet>(Editor, "TCabine
     Placement.Page = TMainPage::CabinetsTabItem;
     Ranks = {0, 0, 1, 0, 1};
     Family = TKindFamily::Source;
+    Ranks.Open = 40;
+    Ranks.Insert = 10;
+    Ranks.Clear = 30;
+    Travels.SoundSystem = true;
+    Commands.Select = &Editor.Locking.SelectSingleCabsAction;
+    Commands.RemoveTicked = &Editor.Removal.DeleteCabsAction;
 }
 
 void TCabinetKind::ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const {
     for (const auto& cabinet : ed_.Project.Cabinets()) {
         Visit(*cabinet);
     }
+}
+
+void TCabinetKind::ForEachCabinet(const TQzControl3D& Obj,
+                                  const std::function<void(TCabinet&)>& Visit) const {
+    Visit(const_cast<TCabinet&>(static_cast<const TCabinet&>(Obj)));
+}
+
+TCabinet* TCabinetKind::CabinetOf3D(const TObject* Drawn) const {
+    return static_cast<TCabinet*>(ObjectOf3D(Drawn));
 }
 
 TQzControl3D* TCabinetKind::ObjectOf3D(const TObject* Drawn) const {
@@ -228,6 +243,10 @@ void TCabinetKind::SelCabCheckBoxClick(bool Ticked) {
 bool TCabinetKind::IsRowTicked(const TCabinet& Cabinet) const {
     const auto* panel = PanelOf<IObjectPanel>(Cabinet);
     return panel != nullptr ? panel->IsRowTicked() : Cabinet.IsObjectSelected();
+}
+
+bool TCabinetKind::RowTicked(const TQzControl3D& Obj) const {
+    return IsRowTicked(static_cast<const TCabinet&>(Obj));
 }
 
 void TCabinetKind::Remove(TQzControl3D& Obj) {

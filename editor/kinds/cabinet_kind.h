@@ -16,6 +16,11 @@ class IPanelHost;
 class TCabinet;
 class TDummy;
 class TModel3D;
+class TQzLayer;
+struct rPRJCabinet;
+
+// A loose cabinet's record (projects and sound-system files).
+void CabinetToSystemRecord(const TCabinet& Cabinet, rPRJCabinet& Record);
 class TUserPreset;
 
 class TCabinetKind : public TKindOf<TCabinet> {
@@ -48,14 +53,19 @@ public:
     // Whether the cabinet's row box is ticked (Delete Cabinets removes those); a cabinet without a
     // row counts when it is selected.
     bool IsRowTicked(const TCabinet& Cabinet) const;
+    // A loose cabinet from its record, moved by Offset, in Layer; null when its model is missing.
+    TCabinet* LoadCabinet(const rPRJCabinet& Record, const TPoint3D& Offset, TQzLayer* Layer);
 
     // TObjectKind
     void ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const override;
     TQzControl3D* ObjectOf3D(const TObject* Drawn) const override;
     void SetSelected(TQzControl3D& Obj, bool Selected) const override;
     bool SwitchSource(TQzControl3D& Obj, bool On) override;
+    void ForEachCabinet(const TQzControl3D& Obj, const std::function<void(TCabinet&)>& Visit) const override;
+    TCabinet* CabinetOf3D(const TObject* Drawn) const override;
     TBoundingBox Bounds(const TQzControl3D& Obj) const override;
     void AreaSelected(TQzControl3D& Obj) override;
+    bool RowTicked(const TQzControl3D& Obj) const override;
     void ApplyModelRules(TQzControl3D& Obj) override;
     void Place(TQzControl3D& Obj) override;
     void Appearance(TQzControl3D& Obj) override;
@@ -70,6 +80,12 @@ public:
     void ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const override;
     TQzControl3D* Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) override;
     void Remove(TQzControl3D& Obj) override;
+    // Documents (cabinet_records.cpp)
+    void SaveToProject(TProjectOut& Out) const override;
+    void OpenFromProject(TProjectIn& In) override;
+    void SaveToSystem(const TQzControl3D& Obj, TSystemOut& Out) const override;
+    void FindSystemModels(const rSystemFile& File, TModelLibrary& Library) const override;
+    void InsertFromSystem(TSystemIn& In) override;
 
     // ---- Placing by mouse and the model menu (cabinet_placer.cpp) ----
     TCabinetPlacer Placing{ed_, *this};

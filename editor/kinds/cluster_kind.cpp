@@ -53,8 +53,8 @@ const TModel3D* libraryModel(const TEditor& Ed, int32_t ModelTag) {
 TGroupKind::TGroupKind(TEditor& Editor, const std::type_info& Class, std::string ClassName,
                        std::string StatusWord)
     : TObjectKind(Editor, Class, std::move(ClassName), std::move(StatusWord)) {
-    Placement.Tabbed = true;
     Family = TKindFamily::Source;
+    Travels.SoundSystem = true;
     Mouse.Insertion = TInsertionStep::None;
     Mouse.InsertionOnMove = false;
     Mouse.Popup = TPopupStep::AfterAreaSelection;
@@ -118,6 +118,27 @@ TQzControl3D* TGroupKind::ObjectOf3D(const TObject* Drawn) const {
     }
     auto* obj = dynamic_cast<TQzControl3D*>(component->TagObject);
     return IsKindOf(obj) ? obj : nullptr;
+}
+
+void TGroupKind::ForEachCabinet(const TQzControl3D& Obj, const std::function<void(TCabinet&)>& Visit) const {
+    for (TCabinet* cabinet : groupRef(Obj).CabinetList()) {
+        Visit(*cabinet);
+    }
+}
+
+TCabinet* TGroupKind::CabinetOf3D(const TObject* Drawn) const {
+    if (Drawn == nullptr) {
+        return nullptr;
+    }
+    TCabinet* found = nullptr;
+    ForEachObject([&](TQzControl3D& obj) {
+        for (TCabinet* cabinet : groupRef(obj).CabinetList()) {
+            if (found == nullptr && FirstChild(cabinet->GraphicalObject) == Drawn) {
+                found = cabinet;
+            }
+        }
+    });
+    return found;
 }
 
 TBoundingBox TGroupKind::Bounds(const TQzControl3D& Obj) const {
@@ -354,7 +375,11 @@ float NonOverlappingAngle(float Angle, float Radius, double Size) {
 
 TClusterKind::TClusterKind(TEditor& Editor) : TGroupKind(Editor, typeid(TCluster), "TCluster", " Clusters") {
     Placement.Page = TMainPage::LineArrayTabItem;
+    Placement.Tabs = &Editor.PanelSwitching.LineArrayTabControl;
     Ranks = {4, 4, 4, 4, 4};
+    Ranks.Open = 20;
+    Ranks.Insert = 30;
+    Ranks.Clear = 50;
     NewClusterAction.Hint = "Add a new Cluster";
     NewClusterAction.OnExecute = [this] { NewClusterBClick(); };
     ExplodeClusterAction.Hint = "Explode Cluster as Single Cabinets";

@@ -10,6 +10,10 @@
 namespace vendrel {
 
 class TMicPoint;
+struct rPRJMeasure;
+
+// A measurement point's record; a layer numbered above 255 does not fit it (ERangeError).
+void MicToRecord(rPRJMeasure& Record, const TMicPoint& Mic);
 
 class TMicKind : public TKindOf<TMicPoint> {
 public:
@@ -48,6 +52,9 @@ public:
     void MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) override;
     TQzControl3D* Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) override;
     void Remove(TQzControl3D& Obj) override;
+    // Documents (mic_records.cpp)
+    void SaveToProject(TProjectOut& Out) const override;
+    void OpenFromProject(TProjectIn& In) override;
 
     // ---- Placing by mouse (mic_placer.cpp) ----
     TMicPlacer Placing{ed_};

@@ -6,6 +6,7 @@
 #include "acoustics/overlay.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
+#include "editor/kinds/mic_kind.h"
 #include "editor/qt/object_pages.h"
 #include "editor/qt/response_chart_widget.h"
 #include "editor/qt/ui_bindings.h"
@@ -44,7 +45,6 @@ class TMicPage : public TKindPage {
 public:
     explicit TMicPage(TObjectPages& Pages) : pages_(Pages) {}
 
-    std::string KindName() const override { return "TMicPoint"; }
     TMainPage Page() const override { return TMainPage::FreqRespTabItem; }
 
     void Build(TPageParts& Parts) override {
@@ -232,7 +232,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<TKindPage> MakeMicPage(TObjectPages& Pages) {
+std::unique_ptr<TKindPage> MakeMicPage(TObjectPages& Pages, TMicKind&) {
     return std::make_unique<TMicPage>(Pages);
 }
 

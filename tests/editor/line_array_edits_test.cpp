@@ -162,7 +162,7 @@ struct BlankPanels : IObjectPanels {
         return panels.back().get();
     }
     void FreePanel(IObjectPanel*) override {}
-    void SortRows(const std::string&, const std::vector<IObjectPanel*>&) override {}
+    void SortRows(const TObjectKind&, const std::vector<IObjectPanel*>&) override {}
     std::vector<std::unique_ptr<Blank>> panels;
 };
 
