@@ -186,7 +186,9 @@ void TLibraryPicker::LibListViewItemClick(int32_t Index) {
     SelectedBeamStModelID = -1;
     const TLibraryPickerItem& item = Items[static_cast<size_t>(Index)];
     if (Mode == TLibraryPickerMode::Ornament) {
-        ed_.Adding.ArmOrnamentInsertion(item.Text);
+        if (OnOrnamentClicked) {
+            OnOrnamentClicked(item.Text);
+        }
     } else if (Mode == TLibraryPickerMode::BeamSteering) {
         // A pending insertion ends, its preview with it.
         if (ed_.Adding.IsInsertigInViewPort3D()) {

@@ -7,6 +7,20 @@
 
 namespace vendrel {
 
+namespace {
+
+// The object the scene menu acts on: the object in edition of the first kind that asks for it, if any.
+TObject* sceneMenuTarget(const TKindRegistry& Kinds) {
+    for (const TObjectKind* kind : Kinds.All()) {
+        if (kind->SceneMenuActsOnCurrent && kind->State.Current != nullptr) {
+            return kind->State.Current;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 TMouseRouting::TMouseRouting(TEditor& Editor) : ed_(Editor) {}
 
 void TMouseRouting::BindEvents() {
@@ -165,9 +179,7 @@ void TMouseRouting::ViewportMouseDown(TObject* Sender, TMouseButton Button, TShi
         if (ed_.Adding.IsInsertigInViewPort3D()) {
             ed_.Adding.EndInsertionInViewPort3D();
         } else if (ed_.View != nullptr) {
-            // The menu acts on the line array in edition, if any.
-            const TObjectKind* arrays = ed_.Kinds.Find("TCabArray");
-            ed_.View->PopupGlobalMenu(arrays != nullptr ? arrays->State.Current : nullptr);
+            ed_.View->PopupGlobalMenu(sceneMenuTarget(ed_.Kinds));
         }
     }
     ed_.Repaint();

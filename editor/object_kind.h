@@ -232,6 +232,9 @@ public:
     // The distance ruler measures from the object's own position when pressed on its drawn object
     // (a measurement point's cone), not from the point hit on its surface.
     bool RulerAtPosition = false;
+    // The scene menu that a right click on the view opens acts on the kind's object in edition (the
+    // line array whose commands it holds), when the kind has one.
+    bool SceneMenuActsOnCurrent = false;
     int Rank(TKindOrder Order) const;
     // The exact class of the kind's objects: the registry holds one kind per class.
     const std::type_info& Class() const { return class_; }

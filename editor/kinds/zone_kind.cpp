@@ -58,6 +58,7 @@ TZoneKind::TZoneKind(TEditor& Editor) : TKindOf<TMappingZone>(Editor, "TMappingZ
     Commands.Select = &Editor.Locking.SelectZonesAction;
     // The zones' own facets work on this kind.
     Editor.Appearance.ZoneKind = this;
+    bindAddCommands();
     Editor.ZoneEditing.ZoneKind = this;
     Editor.PictureFlow.ZoneKind = this;
     Commands.RemoveAll = &Editor.Removal.DeleteVenueAction;
@@ -907,9 +908,16 @@ TQzControl3D* TZoneKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How)
         ed_.RenderButtonNeedsCalc();
     }
     project.SetAllowRendering(false);
-    TMappingZone* copy = ed_.Adding.AddNewMappingZone(
-        source.Name(), begin, rotation, source.Width(), source.Depth(), source.Height(), false,
-        source.SurfaceType(), source.Active(), ed_.Layers.SelectedLayer, outline);
+    TMappingZone* copy = AddNewMappingZone({.Name = source.Name(),
+                                            .Position = begin,
+                                            .Rotation = rotation,
+                                            .Width = source.Width(),
+                                            .Depth = source.Depth(),
+                                            .Height = source.Height(),
+                                            .Type = source.SurfaceType(),
+                                            .Active = source.Active(),
+                                            .Layer = ed_.Layers.SelectedLayer,
+                                            .SurfacePnts = outline});
     copy->SetRotationCenter(source.RotationCenter());
     copy->SetTextureSides(source.TextureSides());
     switch (source.SurfaceType()) {

@@ -10,6 +10,8 @@
 
 #include "editor/kinds/surface_placer.h"
 #include "editor/object_kind.h"
+#include "editor/ui_values.h"
+#include "platform/core/planar.h"
 
 #include <filesystem>
 #include <map>
@@ -27,6 +29,40 @@ class TTextureCopies;
 class TBitmap;
 struct rPRJMappingZone;
 enum class TMappingSides : uint8_t;
+enum class TSurfaceType : uint8_t;
+
+// A new zone: its name, its begin corner (zones' axes), its turns (degrees), its size (metres: Width
+// its length, Depth its width, Height its thickness), its surface type and, for a polygon, its outline
+// in its own plane.
+struct TNewZone {
+    std::string Name{};
+    TPoint3D Position{};
+    TPoint3D Rotation{};
+    float Width = 0;
+    float Depth = 0;
+    float Height = 0;
+    bool Selected = false;
+    TSurfaceType Type{}; // a rectangle
+    bool Active = true;
+    TQzLayer* Layer = nullptr; // not owned; null: no layer
+    std::vector<TPoint3D> SurfacePnts{};
+};
+
+// The kinds of default zone, told apart by the Tag of the command that adds them.
+enum class TNewZoneKind : int32_t { Rectangle = 0, Trapezium = 1, Picture = 3 };
+
+// Outline points turned into a zone's plane: its begin corner, the bounding rectangle of the outline
+// in that plane and whether the winding was reversed.
+struct TPolygonPos {
+    TPoint3D Begin;
+    TRectF Rect;
+    bool Reversed = false;
+};
+
+// Turns a list of outline points into plane points (rewritten in place, first point first, the winding
+// made positive) for a zone of rotation Rotation (degrees); with Creation the points are scene points
+// as picked (X, -Z, Y) and are first turned into the plane of the rotation.
+TPolygonPos GetPolygonPos(std::vector<TPoint3D>& Points, const TPoint3D& Rotation, bool Creation);
 
 // A zone's record; its picture's stored name comes from Copies (planned for the same document).
 void MappingZoneToRecord(rPRJMappingZone& Record, const TMappingZone& Zone, const TTextureCopies& Copies);
@@ -147,8 +183,25 @@ public:
     void SaveToVenue(TVenueOut& Out) const override;
     void ImportFromVenue(TVenueIn& In) override;
 
-    // ---- Placing by mouse and beside the last zone (surface_placer.cpp) ----
-    TSurfacePlacer Drawing{ed_};
+    // ---- Adding zones, placing by mouse and beside the last zone (surface_placer.cpp) ----
+    TUIAction AddSurfaceButton{"Add"};           // "Add Surface with Corners"
+    TUIAction AddTrapeziumButton{"Trapezium"};   // "Add Trapezium"
+    TUIAction AddPictureButton{"Pic"};           // "Add Picture Surface": asks for its picture
+    TUIAction AddZoneAction{"Add Zone"};         // the scene menu's default zone
+    TUIAction DrawSurfaceAction{"Draw Surface"}; // "Draw Surface  Points"
+    // A new zone: the project adds it, it enters its layer (locked with a locked layer; switched off and
+    // hidden with a hidden one), a polygon takes its outline, it is drawn, gets its tab and panel and,
+    // when asked, is selected.
+    TMappingZone* AddNewMappingZone(const TNewZone& New);
+    // A default zone of the kind, beside the last selected object, selected alone.
+    TMappingZone* AddNewZoneButtonClick(TNewZoneKind Kind);
+    // Beside the last selected object (its kind's NewZoneBeside, else one metre past its rotation
+    // centre), else beside the last zone, else the origin.
+    TPoint3D DefaultZoneInsertPosition() const;
+    // Arms the drawing of a surface point by point.
+    void DrawSurfaceActionExecute();
+    bool IsAddingNewZoneButtonClick = false;
+    TSurfacePlacer Drawing{ed_, *this};
     TPlacer* Placer() override { return &Drawing; }
     std::optional<TPoint3D> NewZoneBeside(const TQzControl3D& Obj) const override;
 
@@ -175,6 +228,8 @@ public:
     void SetColorClick(TMappingZone& Zone) override;
 
 private:
+    // The hints and actions of the add commands.
+    void bindAddCommands();
     // The slope of a trapezium as its Z-turn field shows it: the arcsine of height / length (the ratio
     // held to -1..1), degrees, two decimals.
     double slopeAsShown(const TMappingZone& Zone) const;

@@ -75,8 +75,8 @@ struct ZoneAppearance : ::testing::Test {
     ZoneAppearance() {
         looks.AppDataPath = dir.path;
         for (int i = 0; i < 3; ++i) {
-            zones.push_back(f.editor->Adding.AddNewMappingZone(
-                "Z", {}, {}, 10, 10, 0.1f, false, TSurfaceType::qzaRectangle, true, nullptr, {}));
+            zones.push_back(f.editor->Kinds.Get<TZoneKind>()->AddNewMappingZone(
+                {.Name = "Z", .Width = 10, .Depth = 10, .Height = 0.1f, .Type = TSurfaceType::qzaRectangle}));
         }
         for (TMappingZone* z : zones) {
             z->SetIsObjectSelected(true);
@@ -318,7 +318,9 @@ struct PictureZones : ZoneAppearance {
         r.MouseUp(2 * b.X, 2 * b.Y, false);
         r.LengthExit(length);
     }
-    TMappingZone* addPictureZone() { return f.editor->Adding.AddNewZoneButtonClick(TNewZoneKind::Picture); }
+    TMappingZone* addPictureZone() {
+        return f.editor->Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Picture);
+    }
 };
 
 TEST_F(PictureZones, TwoPointsAndTheirLengthSizeANewZone) {

@@ -769,7 +769,7 @@ TEST(ObjectPanels, TheBeamSteeringPanelKeepsARowPerBeam) {
 TEST(ObjectPanels, LargeCountsTypedInAGroupsPanelRunTheMemoryBudgetFirst) {
     ensurePanelsApplication();
     testing::ObjectsFixture f;
-    f.editor->Adding.AddNewZoneButtonClick(TNewZoneKind::Rectangle);
+    f.editor->Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Rectangle);
     TClusterKind& clusters = *f.editor->Kinds.Get<TClusterKind>();
     clusters.NewClusterAction.Execute();
     f.editor->Adding.ModelMenuItemClick(0);
