@@ -127,7 +127,7 @@ void TAddObjects::EndInsertionInViewPort3D() {
     if (TObjectKind* kind = std::exchange(pending_, nullptr); kind != nullptr && kind->Placer() != nullptr) {
         kind->Placer()->Ended();
     }
-    ed_.Selection.SetZonesHitTest(true);
+    ed_.Selection.SetObjectsHitTest(true);
     ed_.Mouse.SetInputPlanesHitTest(false);
     TSmartCursor::Default();
     ed_.Repaint();

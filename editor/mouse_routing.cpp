@@ -143,14 +143,6 @@ void TMouseRouting::SetInputPlanesHitTest(bool Value) {
     }
 }
 
-void TMouseRouting::SetArraysAutoCapture(bool) {
-    // The drawn elements of line arrays join here once line arrays are drawn in the scene.
-}
-
-void TMouseRouting::SetArraysHitTest(bool) {
-    // Does nothing by design: callers pass the same value to the cabinet and zone switches.
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Viewport events
 
@@ -204,9 +196,7 @@ void TMouseRouting::ViewportMouseUp(TObject*, TMouseButton, TShiftState Shift, f
     if (st.LeftMouseMode == TLeftMouseMode::lmmRuler) {
         ed_.Scene.RulerCube->SetVisible(false);
         ed_.Scene.LayoutDraw3D->Repaint();
-        ed_.Selection.SetCabinetsAutoCapture(true);
-        ed_.Selection.SetZonesAutoCapture(true);
-        SetArraysAutoCapture(true);
+        ed_.Selection.SetObjectsAutoCapture(true);
     }
     ed_.Selection.EndSelectingArea();
     ed_.SetViewCursor(ed_.Adding.IsInsertigInViewPort3D() ? 2 : crDefault);

@@ -309,6 +309,11 @@ public:
     virtual void Released(TQzControl3D*) {}
     // The overlays the kind draws on a drawn object (selection box, rotation point, guide lines).
     virtual void Render(TControl3D*, TContext3D&) {}
+    // The kind's drawn objects take part in mouse picking (HitTest), and keep the mouse after a press
+    // (AutoCapture: the ruler lets go of it so that its moves reach the object under the mouse). Kinds
+    // whose drawn objects keep the switches they were built with leave these empty.
+    virtual void SetObjectsHitTest(bool) {}
+    virtual void SetObjectsAutoCapture(bool) {}
 
     // ---- Moves ----
     // The drawn object the drag engine moves (null: the object is not moved by drags).

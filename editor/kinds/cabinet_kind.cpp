@@ -415,6 +415,22 @@ void TCabinetKind::Render(TControl3D* Sender, TContext3D& Context) {
     }
 }
 
+void TCabinetKind::SetObjectsHitTest(bool Value) {
+    for (const auto& cabinet : ed_.Project.Cabinets()) {
+        if (TControl3D* model = FirstChild(cabinet->GraphicalObject)) {
+            model->HitTest = Value;
+        }
+    }
+}
+
+void TCabinetKind::SetObjectsAutoCapture(bool Value) {
+    for (const auto& cabinet : ed_.Project.Cabinets()) {
+        if (TControl3D* model = FirstChild(cabinet->GraphicalObject)) {
+            model->AutoCapture = Value;
+        }
+    }
+}
+
 void TCabinetKind::ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const {
     for (const auto& cabinet : ed_.Project.Cabinets()) {
         if (!cabinet->IsObjectSelected() &&

@@ -105,6 +105,9 @@ public:
     bool IsMoving(const TQzControl3D& Obj) const override;
     void SetMoving(TQzControl3D& Obj, bool Moving) override;
     void Render(TControl3D* Sender, TContext3D& Context) override;
+    // The drawn model of each loose cabinet.
+    void SetObjectsHitTest(bool Value) override;
+    void SetObjectsAutoCapture(bool Value) override;
     void WriteBack(TQzControl3D& Obj) override;
     void MoveBy(TQzControl3D& Obj, const TPoint3D& D) override;
     void MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) override;

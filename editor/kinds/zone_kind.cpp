@@ -83,6 +83,22 @@ TQzExtrudedShape3D* TZoneKind::ZoneSolid(const TMappingZone& Zone) {
     return dynamic_cast<TQzExtrudedShape3D*>(FirstChild(FirstChild(Zone.GraphicalObject)));
 }
 
+void TZoneKind::SetObjectsHitTest(bool Value) {
+    for (const auto& zone : ed_.Project.MappingZones()) {
+        if (TQzExtrudedShape3D* solid = ZoneSolid(*zone)) {
+            solid->HitTest = Value;
+        }
+    }
+}
+
+void TZoneKind::SetObjectsAutoCapture(bool Value) {
+    for (const auto& zone : ed_.Project.MappingZones()) {
+        if (TQzExtrudedShape3D* solid = ZoneSolid(*zone)) {
+            solid->AutoCapture = Value;
+        }
+    }
+}
+
 void TZoneKind::SetSelected(TQzControl3D& Obj, bool Selected) const {
     Obj.SetIsObjectSelected(Selected);
     if (TQzExtrudedShape3D* solid = ZoneSolid(zoneOf(Obj))) {

@@ -167,6 +167,9 @@ public:
     TPoint3D DragDisplacement(const TQzControl3D& Obj, const TPoint3D& Target,
                               const TPoint3D& Anchor) const override;
     void Render(TControl3D* Sender, TContext3D& Context) override;
+    // The solid of each zone.
+    void SetObjectsHitTest(bool Value) override;
+    void SetObjectsAutoCapture(bool Value) override;
     void WriteBack(TQzControl3D& Obj) override;
     void MoveBy(TQzControl3D& Obj, const TPoint3D& D) override;
     void MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) override;
