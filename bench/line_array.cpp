@@ -196,7 +196,7 @@ void OpenMechanicalData24(benchmark::State& state) {
     for (auto _ : state) {
         s.editor->SetInEdition(s.array);
         dialog.UpdateMechanicsForm();
-        dialog.ShowArray(true, false);
+        dialog.ShowArray({.ShowWarningMsg = true, .PrintForReport = false});
         TContext3D context;
         dialog.View().BuildFrame(context);
         benchmark::DoNotOptimize(context);
@@ -237,7 +237,7 @@ void OpenMechanicalData24FirstGLFrame(benchmark::State& state) {
         const TGLRenderStats before = renderer.Stats();
         s.editor->SetInEdition(s.array);
         dialog.UpdateMechanicsForm();
-        dialog.ShowArray(true, false);
+        dialog.ShowArray({.ShowWarningMsg = true, .PrintForReport = false});
         const QImage frame = renderer.RenderToImage(dialog.View(), kMechanicalViewSize);
         state.PauseTiming();
         uploads = renderer.Stats().TextureUploads + renderer.Stats().MeshUploads - before.TextureUploads -
@@ -261,7 +261,7 @@ void MechanicalDragGLFrame(benchmark::State& state) {
     TGLRenderer renderer;
     s.editor->SetInEdition(s.array);
     dialog.UpdateMechanicsForm();
-    dialog.ShowArray(true, false);
+    dialog.ShowArray({.ShowWarningMsg = true, .PrintForReport = false});
     if (renderer.RenderToImage(dialog.View(), kMechanicalViewSize).isNull()) {
         state.SkipWithError("no OpenGL 3.3 core context");
         dialog.FormClose();

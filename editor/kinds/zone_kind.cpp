@@ -804,8 +804,8 @@ void TZoneKind::ChangePolygonPoint(TMappingZone& Zone, int32_t PointNumber, doub
     ed_.ZoneEditing.ChangePolygonPoints(Zone, PointNumber, X, Y, Z);
 }
 
-void TZoneKind::SetTextureSideOnSelection(bool Front, bool Shaft, bool Back) {
-    ed_.Appearance.SetTextureSideOnSelection(Front, Shaft, Back);
+void TZoneKind::SetTextureSideOnSelection(const TExtrudedShapeSides& Sides) {
+    ed_.Appearance.SetTextureSideOnSelection(Sides);
 }
 
 void TZoneKind::SetZoneRotateTextureOnSelection(const std::string& Text) {

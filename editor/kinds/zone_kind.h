@@ -12,6 +12,7 @@
 #include "editor/object_kind.h"
 #include "editor/ui_values.h"
 #include "platform/core/planar.h"
+#include "scene/extruded_shape.h"
 
 #include <filesystem>
 #include <map>
@@ -104,7 +105,7 @@ public:
                                     double Z) = 0;
 
     // ---- The texture of every selected unlocked zone ----
-    virtual void SetTextureSideOnSelection(bool Front, bool Shaft, bool Back) = 0;
+    virtual void SetTextureSideOnSelection(const TExtrudedShapeSides& Sides) = 0;
     virtual void SetZoneRotateTextureOnSelection(const std::string& Text) = 0;
     virtual void SetOpacityTextureOnSelection(const std::string& Text) = 0;
     virtual void SetZoneClearTextureOnSelection() = 0;
@@ -221,7 +222,7 @@ public:
     void SetZoneRotation(TMappingZone& Zone, const TPoint3D& Value) override;
     void CornersChanged(TMappingZone& Zone) override;
     void ChangePolygonPoint(TMappingZone& Zone, int32_t PointNumber, double X, double Y, double Z) override;
-    void SetTextureSideOnSelection(bool Front, bool Shaft, bool Back) override;
+    void SetTextureSideOnSelection(const TExtrudedShapeSides& Sides) override;
     void SetZoneRotateTextureOnSelection(const std::string& Text) override;
     void SetOpacityTextureOnSelection(const std::string& Text) override;
     void SetZoneClearTextureOnSelection() override;
