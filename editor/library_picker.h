@@ -54,9 +54,6 @@ public:
     // Brings the picker's window to the front when it is shown (set by the window): an ornament placed
     // by a click in the view hands the picker back its place over the view.
     std::function<void()> OnBringToFront;
-    // A click on an ornament model in ornament mode arms its insertion by mouse (set by the ornament
-    // kind).
-    std::function<void(const std::string& ModelName)> OnOrnamentClicked;
 
     // The picker in Mode, shown modally: a pending insertion ends (texture mode leaves it), the list is
     // filled and the window shown; true when its button closed it. The caller then reads Name,

@@ -4,6 +4,7 @@
 #include "acoustics/project.h"
 #include "editor/duplication.h"
 #include "editor/editor.h"
+#include "editor/library_picker.h"
 #include "editor/object_panels.h"
 #include "editor/scene_objects.h"
 #include "editor/units.h"
@@ -48,9 +49,14 @@ TOrnamentKind::TOrnamentKind(TEditor& Editor) : TKindOf<TOrnament>(Editor, "TOrn
     Mouse.Popup = TPopupStep::BeforeInsertion;
     Mouse.Insertion = TInsertionStep::AfterPopup;
     Mouse.MovingFlagBeforeMove = true;
-    Editor.Picker.OnOrnamentClicked = [this](const std::string& ModelName) {
-        ArmOrnamentInsertion(ModelName);
-    };
+}
+
+bool TOrnamentKind::PickerItemClicked(TLibraryPickerMode Mode, const std::string& Name) {
+    if (Mode != TLibraryPickerMode::Ornament) {
+        return false;
+    }
+    ArmOrnamentInsertion(Name);
+    return true;
 }
 
 void TOrnamentKind::ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const {

@@ -99,6 +99,8 @@ public:
     TOrnamentPlacer Placing{ed_, *this};
     // Arms the insertion of ornaments of the model by mouse (a click in the library picker).
     void ArmOrnamentInsertion(const std::string& ModelName) { Placing.Start(ModelName); }
+    // A click on an ornament model of the picker arms its insertion.
+    bool PickerItemClicked(TLibraryPickerMode Mode, const std::string& Name) override;
     TPlacer* Placer() override { return &Placing; }
 };
 
