@@ -2,7 +2,10 @@
 // Mapping zones and drawn surfaces. A zone hangs in the zones' frame (the scene turned -90 degrees
 // about X, so a scene displacement (dx, dy, dz) is (dx, -dz, dy) there): an outer holder (position,
 // turn about the frame's Z) holding a rotation holder holding the extruded solid (turns about X and Z);
-// its panel fills a tab of the venue page and the zone is listed in the venue object list.
+// its panel fills a tab of the venue page and the zone is listed in the venue object list. Zones are
+// added by the kind's commands (default rectangles, trapezia and picture surfaces beside the last
+// object, and surfaces drawn point by point with its placer), by copies and by documents, all through
+// AddNewMappingZone.
 //
 // The zone's rules that its panel's fields start (a polygon following its begin corner, the slope of
 // a trapezium, the thickness the mapping choice restores, the listening height of the selection) are
@@ -204,6 +207,7 @@ public:
     TPoint3D DefaultZoneInsertPosition() const;
     // Arms the drawing of a surface point by point.
     void DrawSurfaceActionExecute();
+    // Set while a default zone's command adds it.
     bool IsAddingNewZoneButtonClick = false;
     TSurfacePlacer Drawing{ed_, *this};
     TPlacer* Placer() override { return &Drawing; }
