@@ -1,8 +1,8 @@
 #include "app/about_form.h"
 
 #include "app/main_form.h"
-#include "editor/library_updates.h"
-#include "editor/preferences.h"
+#include "editor/library/library_updates.h"
+#include "editor/preferences/preferences.h"
 #include "platform/core/base64.h"
 #include "platform/core/mem_ini_file.h"
 #include "platform/core/message_box.h"

@@ -1,6 +1,6 @@
 #include "app/input_query_form.h"
 
-#include "editor/sound_systems.h"
+#include "editor/documents/sound_systems.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -16,8 +16,8 @@
 #include "app/window_layout.h"
 #include "app/window_menus.h"
 #include "app/window_settings.h"
-#include "editor/editor_view.h"
-#include "editor/layers.h"
+#include "editor/base/editor_view.h"
+#include "editor/objects/layers.h"
 
 #include <QMainWindow>
 #include <QSize>

@@ -1,15 +1,15 @@
 #include "app/main_menus.h"
 
-#include "editor/documents.h"
-#include "editor/dropped_files.h"
+#include "editor/documents/documents.h"
+#include "editor/documents/dropped_files.h"
+#include "editor/documents/sound_systems.h"
+#include "editor/documents/venue_files.h"
 #include "editor/editor.h"
 #include "editor/kinds/beam_steering_kind.h"
 #include "editor/kinds/cluster_kind.h"
 #include "editor/kinds/line_array_kind.h"
 #include "editor/kinds/zone_kind.h"
 #include "editor/qt/ui_bindings.h"
-#include "editor/sound_systems.h"
-#include "editor/venue_files.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #include "app/options_form.h"
 
-#include "editor/preferences.h"
+#include "editor/preferences/preferences.h"
 #include "editor/qt/ui_bindings.h"
 #include "files/library_scan.h"
 #include "platform/qt/edit_helpers.h"

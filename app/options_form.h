@@ -1,7 +1,7 @@
 #pragma once
 // The preferences dialog ("Preferences"): one modeless, stay-on-top window with the tabs "Preferences",
 // "Project Info", "Mapping Configuration" and "Library" (two more tabs exist and stay hidden). Its
-// controls mirror the editor's preferences (editor/preferences.h) and forward the user's changes;
+// controls mirror the editor's preferences (editor/preferences/preferences.h) and forward the user's changes;
 // controls the program keeps hidden are built hidden and behave as shown ones would.
 
 #include <QDialog>

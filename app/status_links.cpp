@@ -1,6 +1,6 @@
 #include "app/status_links.h"
 
-#include "editor/ui_values.h"
+#include "editor/base/ui_values.h"
 
 #include <QProgressBar>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Status figures and the responsive widths of the main window's panels (the units are the
-// editor's: editor/units.h).
+// editor's: editor/base/units.h).
 
 #include <string>
 #include <vector>

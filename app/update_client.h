@@ -8,7 +8,7 @@
 // list that comes as an HTML page counts as not obtained. Closing the client aborts the transfer under
 // way at once and waits for nothing else.
 
-#include "editor/library_updates.h"
+#include "editor/library/library_updates.h"
 #include "platform/core/lifetime.h"
 
 #include <atomic>

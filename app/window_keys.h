@@ -1,7 +1,7 @@
 #pragma once
 // The main window's keys: a key that is the shortcut of an enabled command runs that command (Qt does
 // so before the window sees the key); every other key goes to the editor's key handler, whose table
-// holds the plain letter keys with their commands (editor/key_commands.h). While a text field has the
+// holds the plain letter keys with their commands (editor/input/key_commands.h). While a text field has the
 // focus, letters are the field's text. Keys typed in the program's other windows (the detached pages,
 // the library picker) are the main window's keys.
 

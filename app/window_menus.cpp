@@ -3,12 +3,12 @@
 #include "app/main_form.h"
 #include "app/main_menus.h"
 #include "app/window_layout.h"
-#include "editor/documents.h"
+#include "editor/documents/documents.h"
+#include "editor/documents/sound_systems.h"
 #include "editor/editor.h"
 #include "editor/qt/object_pages.h"
 #include "editor/qt/tool_controls.h"
 #include "editor/qt/ui_bindings.h"
-#include "editor/sound_systems.h"
 #include "files/library_scan.h"
 
 #include <QAction>

@@ -3,11 +3,11 @@
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "app/main_menus.h"
-#include "editor/developer_tools.h"
-#include "editor/documents.h"
+#include "editor/documents/documents.h"
 #include "editor/editor.h"
-#include "editor/preferences.h"
-#include "editor/response_curves.h"
+#include "editor/prediction/response_curves.h"
+#include "editor/preferences/developer_tools.h"
+#include "editor/preferences/preferences.h"
 #include "platform/core/mem_ini_file.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "editor/editor.h"
 
-#include "editor/kinds/builtin_kinds.h"
-#include "editor/scopes.h"
+#include "editor/base/scopes.h"
+#include "editor/builtin_kinds.h"
 
 #include "acoustics/cabinet.h"
 #include "acoustics/dsp_process.h"

@@ -1,6 +1,6 @@
 #include "panels/array_wizard_dialog.h"
 
-#include "editor/array_wizard.h"
+#include "editor/mechanics/array_wizard.h"
 #include "files/library_scan.h"
 #include "platform/core/bitmap.h"
 #include "platform/core/viewport3d.h"

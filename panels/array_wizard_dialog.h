@@ -1,7 +1,7 @@
 #pragma once
 // The array setup wizard's window ("Array Setup Wizard"): four pages without tab headers (mounting and
 // series, quantity and model, another model, finish), the total weight and a 3D preview of the array
-// with its camera controls. It mirrors the wizard's logic (editor/array_wizard.h) and forwards the
+// with its camera controls. It mirrors the wizard's logic (editor/mechanics/array_wizard.h) and forwards the
 // user's actions to it; closing it with "Insert Array In Project" or "No" is OK, anything else Cancel.
 
 #include <QDialog>

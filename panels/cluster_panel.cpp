@@ -6,8 +6,8 @@
 #include "acoustics/dsp_process.h"
 #include "acoustics/project.h"
 #include "acoustics/user_preset.h"
+#include "editor/base/units.h"
 #include "editor/kinds/cluster_kind.h"
-#include "editor/units.h"
 #include "panels/cabinet_panel.h"
 #include "panels/row_window.h"
 

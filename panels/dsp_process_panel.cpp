@@ -4,7 +4,7 @@
 #include "dsp/biquad.h"
 #include "dsp/gain_delay.h"
 #include "dsp/peqs.h"
-#include "editor/dsp_processes.h"
+#include "editor/dsp/dsp_processes.h"
 #include "panels/row_list.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // polarity, gain, delay, the picture of its response and the tick of the list's commands), one band row
 // per EQ section in the process editor (on/off, number, the type's icon in the section's colour, type,
 // frequency, Q and gain), and the process fields of the editor window. Every commit is a call of the
-// process list (editor/dsp_processes.h) or of the process editor (editor/dsp_process_editor.h).
+// process list (editor/dsp/dsp_processes.h) or of the process editor (editor/dsp/dsp_process_editor.h).
 
 #include "panels/object_panel.h"
 

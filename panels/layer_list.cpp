@@ -1,6 +1,6 @@
 #include "panels/layer_list.h"
 
-#include "editor/layers.h"
+#include "editor/objects/layers.h"
 #include "panels/row_list.h"
 #include "scene/scene_object.h"
 

@@ -1,6 +1,6 @@
 #include "panels/mechanical_form.h"
 
-#include "editor/mechanical_dialog.h"
+#include "editor/mechanics/mechanical_dialog.h"
 #include "platform/core/viewport3d.h"
 #include "platform/qt/gl_view.h"
 

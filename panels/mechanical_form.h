@@ -1,7 +1,7 @@
 #pragma once
 // The mechanical data dialog's window ("Mechanical Info"): the memo of the array's mechanics beside its
 // 3D view, the motors the array flies with, the cable settings and the array's warning line. It
-// mirrors the dialog's logic (editor/mechanical_dialog.h) and forwards the user's actions to it.
+// mirrors the dialog's logic (editor/mechanics/mechanical_dialog.h) and forwards the user's actions to it.
 
 #include <QDialog>
 

@@ -3,7 +3,7 @@
 #include "acoustics/mic_point.h"
 #include "acoustics/overlay.h"
 #include "acoustics/project.h"
-#include "editor/measure_responses.h"
+#include "editor/prediction/measure_responses.h"
 #include "panels/row_list.h"
 
 #include <QCheckBox>

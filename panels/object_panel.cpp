@@ -1,6 +1,6 @@
 #include "panels/object_panel.h"
 
-#include "editor/units.h"
+#include "editor/base/units.h"
 #include "scene/scene_object.h"
 
 #include <QApplication>

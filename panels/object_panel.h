@@ -20,8 +20,8 @@
 //   order X, depth ("Y"), height ("Z"), the height negated where up is positive, turns wrapped.
 // - The lock overlay and button show the lock state of the object and of its layer.
 
-#include "editor/object_panels.h"
-#include "editor/panel_host.h"
+#include "editor/base/object_panels.h"
+#include "editor/base/panel_host.h"
 #include "panels/field_rules.h"
 
 #include <QFrame>

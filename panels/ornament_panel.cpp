@@ -2,7 +2,7 @@
 
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
-#include "editor/units.h"
+#include "editor/base/units.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

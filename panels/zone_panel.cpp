@@ -2,9 +2,9 @@
 
 #include "acoustics/mapping_zone.h"
 #include "acoustics/project.h"
+#include "editor/base/units.h"
+#include "editor/kinds/zone_editing.h"
 #include "editor/kinds/zone_kind.h"
-#include "editor/units.h"
-#include "editor/zone_editing.h"
 #include "panels/row_list.h"
 #include "scene/zone_shapes.h"
 

@@ -8,7 +8,7 @@
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
-#include "editor/library_picker.h"
+#include "editor/library/library_picker.h"
 #include "platform/core/context3d.h"
 #include "platform/core/message_box.h"
 #include "platform/core/numeric.h"

@@ -6,7 +6,7 @@
 // from the saved project).
 
 #include "editor/kinds/cabinet_placer.h"
-#include "editor/object_kind.h"
+#include "editor/objects/object_kind.h"
 
 #include <cstdint>
 #include <string>

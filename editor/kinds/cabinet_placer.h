@@ -5,7 +5,7 @@
 // that cabinet; elsewhere the new one stands on the point clicked by its model's origin point, turned
 // by the insert offsets. The status line tells what a click does while the model is armed.
 
-#include "editor/placer.h"
+#include "editor/objects/placer.h"
 
 #include <cstdint>
 #include <optional>

@@ -9,8 +9,8 @@
 // "Add Cabinet Cluster" opens the model menu; the model chosen there makes a cluster of two. A cluster's
 // model can be chosen again, and "Explode Cluster" turns the selected clusters into loose cabinets.
 
-#include "editor/object_kind.h"
-#include "editor/ui_values.h"
+#include "editor/base/ui_values.h"
+#include "editor/objects/object_kind.h"
 
 #include <cstdint>
 #include <string>

@@ -9,9 +9,9 @@
 // The commands of the array's panel that reach beyond the array (adding and removing cabinets, the
 // automatic splay, removing the array) are named calls here (ILineArrayCommands).
 
-#include "editor/auto_splay.h"
-#include "editor/object_kind.h"
-#include "editor/ui_values.h"
+#include "editor/base/ui_values.h"
+#include "editor/mechanics/auto_splay.h"
+#include "editor/objects/object_kind.h"
 
 #include <functional>
 #include <string>

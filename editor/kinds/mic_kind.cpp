@@ -2,10 +2,10 @@
 
 #include "acoustics/mic_point.h"
 #include "acoustics/project.h"
-#include "editor/duplication.h"
+#include "editor/base/object_panels.h"
+#include "editor/base/units.h"
 #include "editor/editor.h"
-#include "editor/object_panels.h"
-#include "editor/units.h"
+#include "editor/objects/duplication.h"
 #include "platform/core/context3d.h"
 
 namespace vendrel {

@@ -4,9 +4,9 @@
 // as "Recalculate Mic On Mouse Move" says (TMeasurePoints::MicDragged). Adding and removing points
 // belong to TMeasurePoints, which builds and frees the cone, the row and the chart's series together.
 
+#include "editor/base/ui_values.h"
 #include "editor/kinds/mic_placer.h"
-#include "editor/object_kind.h"
-#include "editor/ui_values.h"
+#include "editor/objects/object_kind.h"
 
 namespace vendrel {
 

@@ -2,7 +2,7 @@
 // Measurement points placed by mouse ("Add Measure Point"): a cone of the points' size follows the
 // mouse over the surfaces and every left click places a point where it stands.
 
-#include "editor/placer.h"
+#include "editor/objects/placer.h"
 
 namespace vendrel {
 

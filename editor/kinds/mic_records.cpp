@@ -4,9 +4,9 @@
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
-#include "editor/kind_records.h"
 #include "editor/kinds/mic_kind.h"
 #include "editor/kinds/record_steps.h"
+#include "editor/objects/kind_records.h"
 #include "files/project_file.h"
 #include "platform/core/numeric.h"
 

@@ -6,7 +6,7 @@
 // origin centre), snapped onto and removed like the other kinds.
 
 #include "editor/kinds/ornament_placer.h"
-#include "editor/object_kind.h"
+#include "editor/objects/object_kind.h"
 
 #include <string>
 #include <vector>

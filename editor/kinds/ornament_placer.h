@@ -3,7 +3,7 @@
 // and every left click adds one ornament of it, its model's origin centre on the point clicked, turned
 // by the insert offsets; the picker comes to the front again after every click.
 
-#include "editor/placer.h"
+#include "editor/objects/placer.h"
 
 #include <string>
 

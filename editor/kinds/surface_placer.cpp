@@ -2,10 +2,10 @@
 
 #include "acoustics/mapping_zone.h"
 #include "acoustics/project.h"
-#include "editor/adding.h"
+#include "editor/base/scopes.h"
 #include "editor/editor.h"
 #include "editor/kinds/zone_kind.h"
-#include "editor/scopes.h"
+#include "editor/objects/adding.h"
 #include "platform/core/context3d.h"
 #include "platform/core/cursor_service.h"
 #include "platform/core/message_box.h"
@@ -19,13 +19,13 @@ namespace {
 
 constexpr double kDeg = 0.017453292519943295;
 
-TMatrix3D rotX(double deg) {
+TMatrix3D surfaceRotX(double deg) {
     return TMatrix3D::CreateRotationX(static_cast<float>(deg * kDeg));
 }
-TMatrix3D rotY(double deg) {
+TMatrix3D surfaceRotY(double deg) {
     return TMatrix3D::CreateRotationY(static_cast<float>(deg * kDeg));
 }
-TMatrix3D rotZ(double deg) {
+TMatrix3D surfaceRotZ(double deg) {
     return TMatrix3D::CreateRotationZ(static_cast<float>(deg * kDeg));
 }
 
@@ -49,7 +49,7 @@ TPolygonPos GetPolygonPos(std::vector<TPoint3D>& Points, const TPoint3D& Rotatio
     TPolygonPos result;
     const size_t n = Points.size();
     std::vector<TPoint3D> q(n);
-    const TMatrix3D toPlane = rotZ(Rotation.Y) * rotX(-Rotation.X) * rotY(-Rotation.Z);
+    const TMatrix3D toPlane = surfaceRotZ(Rotation.Y) * surfaceRotX(-Rotation.X) * surfaceRotY(-Rotation.Z);
     for (size_t i = 0; i < n; ++i) {
         q[i] = Creation ? Points[i] * toPlane + TPoint3D(0, 0, -0.05f) : Points[i];
     }
@@ -62,7 +62,7 @@ TPolygonPos GetPolygonPos(std::vector<TPoint3D>& Points, const TPoint3D& Rotatio
         return result;
     }
     TPoint3D b(result.Rect.Left, (result.Rect.Top + result.Rect.Bottom) / 2, -q[0].Z);
-    b = b * (rotY(-Rotation.Z) * rotX(-Rotation.X) * rotZ(-Rotation.Y));
+    b = b * (surfaceRotY(-Rotation.Z) * surfaceRotX(-Rotation.X) * surfaceRotZ(-Rotation.Y));
     result.Begin = {b.X, b.Z, -b.Y};
 
     std::vector<size_t> order(n);

@@ -6,7 +6,7 @@
 // is refused with a message. The outline drawn so far and the cursor's point are drawn on the input
 // plane.
 
-#include "editor/placer.h"
+#include "editor/objects/placer.h"
 
 #include <vector>
 

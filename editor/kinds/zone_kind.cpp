@@ -3,12 +3,12 @@
 #include "acoustics/mapping_zone.h"
 #include "acoustics/project.h"
 #include "dsp/complex.h"
-#include "editor/duplication.h"
+#include "editor/base/object_panels.h"
+#include "editor/base/scopes.h"
+#include "editor/base/units.h"
 #include "editor/editor.h"
-#include "editor/object_panels.h"
-#include "editor/scene_objects.h"
-#include "editor/scopes.h"
-#include "editor/units.h"
+#include "editor/objects/duplication.h"
+#include "editor/objects/scene_objects.h"
 #include "platform/core/context3d.h"
 #include "platform/core/cursor_service.h"
 #include "platform/core/mesh.h"
@@ -23,9 +23,9 @@ namespace vendrel {
 
 namespace {
 
-constexpr TAlphaColor kRed = 0xFFFF0000;
-constexpr TAlphaColor kBlue = 0xFF0000FF;
-constexpr TAlphaColor kGreen = 0xFF008000;
+constexpr TAlphaColor kZoneRed = 0xFFFF0000;
+constexpr TAlphaColor kZoneBlue = 0xFF0000FF;
+constexpr TAlphaColor kZoneGreen = 0xFF008000;
 constexpr double kDegPerRad = 180.0 / std::numbers::pi;
 
 TMappingZone& zoneOf(TQzControl3D& Obj) {
@@ -445,13 +445,13 @@ void TZoneKind::Render(TControl3D* Sender, TContext3D& Context) {
     const auto* panel = PanelOf<IObjectPanel>(*zone);
     if (panel != nullptr && panel->FocusedField() == "RotAngleZEdit") {
         const float h = solid->Height();
-        Context.DrawLine({rc.X - 0.01f, h, rc.Z}, {rc.X - 0.01f, -h, rc.Z}, 1.0f, kGreen);
+        Context.DrawLine({rc.X - 0.01f, h, rc.Z}, {rc.X - 0.01f, -h, rc.Z}, 1.0f, kZoneGreen);
     }
     if (zone->EditingPointID() != -1 && zone->EditingPointID() < zone->NPolygonPoints()) {
         const float a = std::max(ed_.State.coefMultZoom * 12.0f, 0.12f);
         const TPoint3D& p = zone->PolygonPoints()[static_cast<size_t>(zone->EditingPointID())];
         const TPoint3D pos = zone->Position();
-        Context.DrawCube({p.X - pos.X, p.Y + pos.Z, 0}, {a, a, a}, 0.9f, kRed);
+        Context.DrawCube({p.X - pos.X, p.Y + pos.Z, 0}, {a, a, a}, 0.9f, kZoneRed);
     }
 }
 
@@ -470,19 +470,19 @@ void TZoneKind::ZoneContainerRender(TControl3D* Sender, TContext3D& Context) {
     const std::string focused = panel->FocusedField();
     if (focused == "RotAngleYEdit") {
         Context.DrawLine({-0.5f * w + 0.005f, 0, -0.5f * d - 2}, {-0.5f * w + 0.005f, 0, 0.5f * d + 2}, 1.0f,
-                         kBlue);
+                         kZoneBlue);
     } else if (focused == "RotAngleXEdit") {
         const TPoint3D rc = solid->RotationCenter();
         Context.SetMatrix(solid->AbsoluteMatrix());
         Context.DrawLine({rc.X - 0.25f * w, rc.Y, rc.Z - 0.01f}, {rc.X + 1.25f * w, rc.Y, rc.Z - 0.01f}, 1.0f,
-                         kRed);
+                         kZoneRed);
         Context.SetMatrix(Sender->AbsoluteMatrix());
     } else if (focused == "TrapezHeightEdit") {
         if (const auto* trapezium = dynamic_cast<const TQzTrapezium3D*>(solid)) {
             const float h = trapezium->Height1();
             const float x = std::sqrt(std::max(0.0f, w * w - h * h)) - w / 2;
             const float l = zone->ListenLevel();
-            Context.DrawLine({x, 0, l}, {x, 0, l + h}, 1.0f, kRed);
+            Context.DrawLine({x, 0, l}, {x, 0, l + h}, 1.0f, kZoneRed);
         }
     }
 }

@@ -11,9 +11,9 @@
 // a trapezium, the thickness the mapping choice restores, the listening height of the selection) are
 // named calls here (IZoneCommands), so the panel only declares fields.
 
+#include "editor/base/ui_values.h"
 #include "editor/kinds/surface_placer.h"
-#include "editor/object_kind.h"
-#include "editor/ui_values.h"
+#include "editor/objects/object_kind.h"
 #include "platform/core/planar.h"
 #include "scene/extruded_shape.h"
 

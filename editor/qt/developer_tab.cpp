@@ -1,7 +1,7 @@
 #include "editor/qt/developer_tab.h"
 
-#include "editor/developer_tools.h"
 #include "editor/editor.h"
+#include "editor/preferences/developer_tools.h"
 #include "editor/qt/ui_bindings.h"
 
 #include <QCheckBox>

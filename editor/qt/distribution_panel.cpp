@@ -1,6 +1,6 @@
 #include "editor/qt/distribution_panel.h"
 
-#include "editor/level_distribution.h"
+#include "editor/prediction/level_distribution.h"
 #include "platform/qt/chart_view.h"
 
 #include <QComboBox>

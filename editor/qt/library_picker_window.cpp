@@ -1,7 +1,7 @@
 #include "editor/qt/library_picker_window.h"
 
-#include "editor/library_picker.h"
-#include "editor/scene_objects.h"
+#include "editor/library/library_picker.h"
+#include "editor/objects/scene_objects.h"
 #include "platform/core/camera.h"
 #include "platform/core/material.h"
 #include "platform/core/mesh.h"

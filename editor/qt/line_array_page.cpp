@@ -2,9 +2,9 @@
 // in edition at the zones, and each array's panel on its tab.
 
 #include "acoustics/line_array.h"
-#include "editor/array_wizard.h"
 #include "editor/editor.h"
 #include "editor/kinds/line_array_kind.h"
+#include "editor/mechanics/array_wizard.h"
 #include "editor/qt/object_pages.h"
 #include "editor/qt/ui_bindings.h"
 #include "panels/array_wizard_dialog.h"

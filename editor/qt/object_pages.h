@@ -7,9 +7,9 @@
 // tab of the object, or as a row of the page's row list. A kind's factory is registered by the kind's
 // type and receives the kind.
 
-#include "editor/main_pages.h"
-#include "editor/object_kind.h"
-#include "editor/object_panels.h"
+#include "editor/base/main_pages.h"
+#include "editor/base/object_panels.h"
+#include "editor/objects/object_kind.h"
 
 #include <QObject>
 

@@ -3,7 +3,7 @@
 // mirroring the editor's TOffsetsDialog (its six texts, caption, size and rotation group). Its fields
 // step with Up and Down and are rewritten with Enter; OK applies the command that opened it.
 
-#include "editor/offsets_dialog.h"
+#include "editor/objects/offsets_dialog.h"
 
 #include <QDialog>
 

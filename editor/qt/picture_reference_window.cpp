@@ -1,6 +1,6 @@
 #include "editor/qt/picture_reference_window.h"
 
-#include "editor/picture_reference.h"
+#include "editor/kinds/picture_reference.h"
 #include "platform/qt/floating_windows.h"
 
 #include <QFont>

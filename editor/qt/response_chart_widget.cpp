@@ -3,8 +3,8 @@
 #include "acoustics/overlay.h"
 
 #include "acoustics/project.h"
-#include "editor/measure_responses.h"
-#include "editor/response_chart.h"
+#include "editor/prediction/measure_responses.h"
+#include "editor/prediction/response_chart.h"
 #include "platform/core/numeric.h"
 #include "platform/qt/chart_view.h"
 

@@ -1,12 +1,12 @@
 #pragma once
-// Widgets that mirror the editor's values (editor/ui_values.h) and forward the user's changes.
+// Widgets that mirror the editor's values (editor/base/ui_values.h) and forward the user's changes.
 //
 // A widget is refreshed from its value under a QSignalBlocker, so only a user's action reaches the
 // editor: a click or a shortcut runs the command, a moved scroll bar or spin box sets the value (which
 // runs its change event). Bindings hold the widget weakly: a widget freed before the editor is simply
 // no longer refreshed.
 
-#include "editor/ui_values.h"
+#include "editor/base/ui_values.h"
 
 #include <functional>
 #include <initializer_list>

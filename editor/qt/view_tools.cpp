@@ -1,9 +1,9 @@
 #include "editor/qt/view_tools.h"
 
+#include "editor/base/units.h"
 #include "editor/editor.h"
 #include "editor/qt/tool_controls.h"
 #include "editor/qt/ui_bindings.h"
-#include "editor/units.h"
 
 #include <QAction>
 #include <QActionEvent>

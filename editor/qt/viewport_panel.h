@@ -3,7 +3,7 @@
 // and the zoom box around it. It hands the mouse to the viewport, shows the editor's view cursor and
 // mirrors the camera controls.
 
-#include "editor/editor_view.h"
+#include "editor/base/editor_view.h"
 #include "platform/qt/gl_view.h"
 
 #include <QWidget>
@@ -17,7 +17,7 @@ namespace vendrel {
 class TEditor;
 
 // The ruler's read-out over the view: the distance and its three components in coloured boxes beside
-// the mouse, as the ruler gives them (editor/ruler.h). It lets every mouse event through.
+// the mouse, as the ruler gives them (editor/input/ruler.h). It lets every mouse event through.
 class TRulerReadOutWidget : public QWidget {
     Q_OBJECT
 public:

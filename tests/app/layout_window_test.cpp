@@ -31,7 +31,7 @@
 
 #include "../editor/every_kind_project.h"
 #include "app/options_form.h"
-#include "editor/documents.h"
+#include "editor/documents/documents.h"
 #include "editor/editor.h"
 #include "editor/qt/viewport_panel.h"
 #include "files/project_file.h"

@@ -39,7 +39,7 @@
 #include "acoustics/project.h"
 #include "acoustics/user_preset.h"
 #include "app/options_form.h"
-#include "editor/documents.h"
+#include "editor/documents/documents.h"
 #include "editor/editor.h"
 #include "editor/kinds/beam_steering_kind.h"
 #include "editor/kinds/cabinet_kind.h"

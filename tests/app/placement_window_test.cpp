@@ -18,8 +18,8 @@
 #include "acoustics/project.h"
 #include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
+#include "editor/objects/scene_objects.h"
 #include "editor/qt/viewport_panel.h"
-#include "editor/scene_objects.h"
 #include "platform/core/camera.h"
 #include "window_fixture.h"
 

@@ -23,7 +23,7 @@
 #include "acoustics/project.h"
 #include "app/crash_log.h"
 #include "app/session_end.h"
-#include "editor/documents.h"
+#include "editor/documents/documents.h"
 #include "files/project_file.h"
 #include "files/scene_records.h"
 #include "platform/core/atomic_file.h"

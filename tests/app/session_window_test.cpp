@@ -11,7 +11,7 @@
 
 #include "acoustics/cabinet.h"
 #include "acoustics/project.h"
-#include "editor/documents.h"
+#include "editor/documents/documents.h"
 #include "editor/editor.h"
 #include "editor/qt/viewport_panel.h"
 #include "platform/core/file_dialog.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../acoustics/model_fixture.h"
-#include "editor/library_updates.h"
+#include "editor/library/library_updates.h"
 #include "files/library_scan.h"
 #include "https_fixture.h"
 #include "platform/core/dispatcher.h"

@@ -25,7 +25,7 @@
 #include "app/update_client.h"
 #include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
-#include "editor/library_updates.h"
+#include "editor/library/library_updates.h"
 #include "editor/qt/viewport_panel.h"
 #include "files/library_header.h"
 #include "https_fixture.h"

@@ -10,10 +10,10 @@
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "app/main_menus.h"
-#include "editor/developer_tools.h"
-#include "editor/documents.h"
+#include "editor/documents/documents.h"
 #include "editor/kinds/line_array_kind.h"
-#include "editor/preferences.h"
+#include "editor/preferences/developer_tools.h"
+#include "editor/preferences/preferences.h"
 #include "platform/core/mem_ini_file.h"
 #include "tests/editor/editor_fixture.h"
 

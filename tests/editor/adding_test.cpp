@@ -1,4 +1,4 @@
-#include "editor/adding.h"
+#include "editor/objects/adding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/array_wizard.h"
+#include "editor/mechanics/array_wizard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "editor/auto_splay.h"
 #include "editor/kinds/zone_kind.h"
+#include "editor/mechanics/auto_splay.h"
 
 #include <gtest/gtest.h>
 

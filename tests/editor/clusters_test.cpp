@@ -9,9 +9,9 @@
 #include "../acoustics/column_fixture.h"
 #include "acoustics/beam_steering.h"
 #include "acoustics/cluster.h"
-#include "editor/array_drawing.h"
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/zone_kind.h"
+#include "editor/objects/array_drawing.h"
 #include "objects_fixture.h"
 #include "platform/core/context3d.h"
 

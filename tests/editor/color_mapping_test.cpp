@@ -1,11 +1,11 @@
-#include "editor/color_mapping.h"
+#include "editor/prediction/color_mapping.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "editor/palettes.h"
+#include "editor/prediction/palettes.h"
 #include "platform/core/mem_ini_file.h"
 #include "render_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "../files/library_fixture.h"
-#include "editor/documents.h"
+#include "editor/documents/documents.h"
 #include "editor_fixture.h"
 #include "files/library_scan.h"
 #include "platform/core/file_dialog.h"

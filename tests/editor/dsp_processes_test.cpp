@@ -10,7 +10,7 @@
 #include "dsp/biquad.h"
 #include "dsp/gain_delay.h"
 #include "dsp/peqs.h"
-#include "editor/dsp_processes.h"
+#include "editor/dsp/dsp_processes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/duplication.h"
+#include "editor/objects/duplication.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include "editor/kinds/line_array_kind.h"
 #include "editor/kinds/ornament_kind.h"
 #include "editor/kinds/zone_kind.h"
-#include "editor/removal.h"
+#include "editor/objects/removal.h"
 #include "every_kind_project.h"
 #include "files/project_file.h"
 #include "objects_fixture.h"

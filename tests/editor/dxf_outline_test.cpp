@@ -1,4 +1,4 @@
-#include "editor/dxf_outline.h"
+#include "editor/views/dxf_outline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/grid_axes.h"
+#include "editor/views/grid_axes.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "documents_fixture.h"
 
 #include "acoustics/project.h"
-#include "editor/kind_records.h"
-#include "editor/sound_systems.h"
-#include "editor/venue_files.h"
+#include "editor/documents/sound_systems.h"
+#include "editor/documents/venue_files.h"
+#include "editor/objects/kind_records.h"
 #include "files/project_file.h"
 #include "files/system_file.h"
 #include "files/venue_file.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "acoustics/events_held_back.h"
-#include "editor/scene_objects.h"
-#include "editor/scopes.h"
+#include "editor/base/scopes.h"
+#include "editor/objects/scene_objects.h"
 #include "objects_fixture.h"
 #include "platform/core/mesh.h"
 

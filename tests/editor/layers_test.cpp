@@ -1,4 +1,4 @@
-#include "editor/layers.h"
+#include "editor/objects/layers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "documents_fixture.h"
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/zone_kind.h"
-#include "editor/moving.h"
+#include "editor/objects/moving.h"
 #include "editor_fixture.h"
 #include "every_kind_project.h"
 #include "objects_fixture.h"

@@ -2,7 +2,7 @@
 // folder, the check of each downloaded file and its installation, with a transport that answers from
 // memory on the hand-pumped user-interface queue.
 
-#include "editor/library_updates.h"
+#include "editor/library/library_updates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/line_array_edits.h"
+#include "editor/mechanics/line_array_edits.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include "acoustics/line_array.h"
 #include "acoustics/rigging_frame.h"
 #include "documents_fixture.h"
+#include "editor/base/object_panels.h"
 #include "editor/kinds/line_array_kind.h"
-#include "editor/object_panels.h"
-#include "editor/selection.h"
+#include "editor/objects/selection.h"
 
 namespace vendrel {
 namespace {

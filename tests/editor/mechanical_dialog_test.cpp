@@ -1,4 +1,4 @@
-#include "editor/mechanical_dialog.h"
+#include "editor/mechanics/mechanical_dialog.h"
 
 #include <gtest/gtest.h>
 

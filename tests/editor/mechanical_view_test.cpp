@@ -1,4 +1,4 @@
-#include "editor/mechanical_view.h"
+#include "editor/mechanics/mechanical_view.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/mechanics_memo.h"
+#include "editor/mechanics/mechanics_memo.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include "acoustics/line_array.h"
 #include "acoustics/rigging_frame.h"
 #include "documents_fixture.h"
-#include "editor/line_array_edits.h"
-#include "editor/units.h"
+#include "editor/base/units.h"
+#include "editor/mechanics/line_array_edits.h"
 
 namespace vendrel {
 namespace {

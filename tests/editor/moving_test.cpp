@@ -7,7 +7,7 @@
 
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/zone_kind.h"
-#include "editor/offsets_dialog.h"
+#include "editor/objects/offsets_dialog.h"
 #include "objects_fixture.h"
 #include "scene/scene_object.h"
 

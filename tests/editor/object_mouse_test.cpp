@@ -1,4 +1,4 @@
-#include "editor/object_mouse.h"
+#include "editor/objects/object_mouse.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "documents_fixture.h"
 #include "editor/kinds/ornament_kind.h"
 #include "editor/kinds/zone_kind.h"
-#include "editor/library_picker.h"
+#include "editor/library/library_picker.h"
 #include "platform/core/camera.h"
 
 namespace vendrel {

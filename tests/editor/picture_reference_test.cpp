@@ -1,4 +1,4 @@
-#include "editor/picture_reference.h"
+#include "editor/kinds/picture_reference.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // values that only the user's edits commit, the settings written, the project information fitted to
 // the project file, the memory labels and the developer tab's reports.
 
-#include "editor/preferences.h"
+#include "editor/preferences/preferences.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include "acoustics/beam_steering.h"
 #include "acoustics/source_point.h"
 #include "dsp/dsp_space.h"
-#include "editor/developer_tools.h"
-#include "editor/units.h"
+#include "editor/base/units.h"
+#include "editor/preferences/developer_tools.h"
 #include "editor_fixture.h"
 #include "files/library_scan.h"
 #include "platform/core/mem_ini_file.h"

@@ -1,4 +1,4 @@
-#include "editor/removal.h"
+#include "editor/objects/removal.h"
 
 #include <gtest/gtest.h>
 

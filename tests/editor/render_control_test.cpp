@@ -1,4 +1,4 @@
-#include "editor/render_control.h"
+#include "editor/prediction/render_control.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include "dsp/biquad.h"
 #include "dsp/gain_delay.h"
 #include "dsp/peqs.h"
-#include "editor/dsp_processes.h"
-#include "editor/palettes.h"
+#include "editor/dsp/dsp_processes.h"
+#include "editor/prediction/palettes.h"
 #include "platform/core/mem_ini_file.h"
 #include "render_fixture.h"
 #include "tests/platform/core/wait_until.h"

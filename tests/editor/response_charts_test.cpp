@@ -11,10 +11,10 @@
 
 #include "acoustics/project.h"
 #include "acoustics/response_grids.h"
-#include "editor/level_distribution.h"
-#include "editor/response_curves.h"
-#include "editor/ruler_readout.h"
-#include "editor/screenshot_names.h"
+#include "editor/input/ruler_readout.h"
+#include "editor/prediction/level_distribution.h"
+#include "editor/prediction/response_curves.h"
+#include "editor/views/screenshot_names.h"
 #include "platform/core/node3d.h"
 #include "scene/color_helpers.h"
 

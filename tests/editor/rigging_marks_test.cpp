@@ -1,4 +1,4 @@
-#include "editor/rigging_marks.h"
+#include "editor/mechanics/rigging_marks.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include "acoustics/project.h"
 #include "acoustics/rigging_frame.h"
 #include "documents_fixture.h"
-#include "editor/array_drawing.h"
 #include "editor/editor.h"
 #include "editor/kinds/line_array_kind.h"
-#include "editor/layers.h"
+#include "editor/objects/array_drawing.h"
+#include "editor/objects/layers.h"
 #include "platform/core/context3d.h"
 
 namespace vendrel {

@@ -1,4 +1,4 @@
-#include "editor/selection.h"
+#include "editor/objects/selection.h"
 
 #include <gtest/gtest.h>
 

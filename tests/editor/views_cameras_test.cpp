@@ -1,4 +1,4 @@
-#include "editor/views_cameras.h"
+#include "editor/views/views_cameras.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/zone_appearance.h"
+#include "editor/kinds/zone_appearance.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "../files/library_fixture.h"
 #include "editor/editor.h"
 #include "editor/kinds/zone_kind.h"
-#include "editor/zone_pictures.h"
+#include "editor/library/zone_pictures.h"
 #include "objects_fixture.h"
 #include "platform/core/file_dialog.h"
 

@@ -1,4 +1,4 @@
-#include "editor/zone_editing.h"
+#include "editor/kinds/zone_editing.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "dsp/biquad.h"
 #include "dsp/gain_delay.h"
 #include "dsp/peqs.h"
-#include "editor/units.h"
+#include "editor/base/units.h"
 #include "panels/dsp_process_panel.h"
 
 namespace vendrel {

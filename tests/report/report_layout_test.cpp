@@ -11,8 +11,8 @@
 #include "dsp/biquad.h"
 #include "dsp/gain_delay.h"
 #include "dsp/peqs.h"
-#include "editor/mechanics_memo.h"
-#include "editor/units.h"
+#include "editor/base/units.h"
+#include "editor/mechanics/mechanics_memo.h"
 #include "platform/core/edit_helpers.h"
 #include "report_fixture.h"
 

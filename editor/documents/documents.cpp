@@ -1,0 +1,585 @@
+#include "editor/documents/documents.h"
+
+#include "acoustics/dsp_process.h"
+#include "acoustics/overlay.h"
+#include "acoustics/physical_space.h"
+#include "acoustics/project.h"
+#include "editor/documents/dropped_files.h"
+#include "editor/documents/sound_systems.h"
+#include "editor/documents/venue_files.h"
+#include "editor/editor.h"
+#include "editor/objects/kind_records.h"
+#include "files/library_scan.h"
+#include "files/read_refusal.h"
+#include "files/scene_records.h"
+#include "platform/core/camera.h"
+#include "platform/core/cursor_service.h"
+#include "platform/core/file_dialog.h"
+#include "platform/core/mem_ini_file.h"
+#include "platform/core/message_box.h"
+#include "platform/core/numeric.h"
+#include "platform/core/system_helpers.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+
+namespace vendrel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kMainSection = "MainForm";
+
+constexpr const char* kProjectFileKind = "a project file";
+
+std::string folderWithSeparator(const fs::path& file) {
+    std::string folder = file.parent_path().string();
+    if (folder.empty() || folder.back() != '/') {
+        folder += '/';
+    }
+    return folder;
+}
+
+rPRJCamera cameraRecord(const char* name, const TCamera& camera, const TPoint3D* pivotRotation) {
+    rPRJCamera r;
+    r.Name = name;
+    r.Position = camera.Position();
+    r.Rotation = camera.RotationAngle();
+    r.AngleOfView = camera.AngleOfView();
+    if (pivotRotation != nullptr) {
+        r.DummyRotX = pivotRotation->X;
+        r.DummyRotY = pivotRotation->Y;
+    }
+    return r;
+}
+
+void warn(const std::string& text) {
+    MessageBoxService().MessageDlg(text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+}
+
+} // namespace
+
+uint8_t TDocumentInfo::VersionByte(size_t Part, const std::string& FileKind) const {
+    const std::string& text = Version.at(Part);
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 0 || value > 255) {
+        throw ERangeError("The program version part \"" + text + "\" does not fit " + FileKind);
+    }
+    return static_cast<uint8_t>(value);
+}
+
+std::string TDocumentInfo::ProjectFilter() const {
+    return SoftwareName + " Project File|*" + ProjectFileExt + "|All|*.*";
+}
+
+std::string TDocumentInfo::TemplatesFolder() const {
+    return folderWithSeparator(fs::path(AppDataPath) / "Templates" / "x");
+}
+
+TDocuments::TDocuments(TEditor& Editor, TDocumentInfo Info) : ed_(Editor), FInfo(std::move(Info)) {
+    ActiveProjectFileName = FInfo.DefaultProjectFileName();
+    ActualFolder = FInfo.ProjectFolder;
+    NewActionResponse = TModalResult::mrNone;
+    NewAction.OnExecute = [this] { NewActionExecute(); };
+    OpenAction.OnExecute = [this] { OpenActionExecute(); };
+    OpenTemplateItem.OnExecute = [this] { OpenTemplateItemClick(); };
+    SaveAction.OnExecute = [this] { SaveActionExecute(); };
+    SaveAsAction.OnExecute = [this] { SaveAsActionExecute(); };
+    Systems = std::make_unique<TSoundSystems>(*this);
+    Venues = std::make_unique<TVenueFiles>(*this);
+    Drops = std::make_unique<TDroppedFiles>(*this);
+}
+
+TDocuments::~TDocuments() = default;
+
+// ---------------------------------------------------------------------------------------------------
+// Saving
+
+TModalResult TDocuments::AskSaveCurrentProject() {
+    if (!ed_.Project.IsProjectModified()) {
+        return TModalResult::mrNo;
+    }
+    return MessageBoxService().MessageDlg("Do you want to Save the current project?", TMsgDlgType::mtWarning,
+                                          {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel});
+}
+
+bool TDocuments::SaveActionExecute() {
+    const fs::path current(ActiveProjectFileName);
+    const bool named =
+        !ActiveProjectFileName.empty() && ActiveProjectFileName != FInfo.DefaultProjectFileName();
+    // A template is never overwritten by "Save": it is saved under a name the user chooses.
+    if (named && fs::path(folderWithSeparator(current)).lexically_normal() !=
+                     fs::path(FInfo.TemplatesFolder()).lexically_normal()) {
+        return SaveProjectFile(ActiveProjectFileName);
+    }
+    return SaveAsActionExecute();
+}
+
+std::string TDocuments::WithProjectExtension(const std::string& Chosen) const {
+    fs::path p(Chosen);
+    if (p.extension().string() == FInfo.ProjectFileExt) {
+        return Chosen;
+    }
+    if (p.has_extension()) {
+        p.replace_extension();
+    }
+    return p.string() + FInfo.ProjectFileExt;
+}
+
+std::optional<std::string> TDocuments::AskSaveName(const TFileDialogRequest& Request,
+                                                   const std::function<std::string(const std::string&)>& Rule,
+                                                   std::string* Typed) {
+    const std::optional<std::string> chosen = FileDialogService().Execute(Request);
+    if (Typed != nullptr) {
+        *Typed = chosen.value_or(std::string());
+    }
+    if (!chosen) {
+        return std::nullopt;
+    }
+    std::string name = Rule(*chosen);
+    std::error_code ec;
+    if (name != *chosen && fs::exists(name, ec) &&
+        MessageBoxService().MessageDlg(
+            fs::path(name).filename().string() + " already exists.\r\nDo you want to replace it?",
+            TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != TModalResult::mrYes) {
+        return std::nullopt;
+    }
+    return name;
+}
+
+bool TDocuments::ReadCheckedFile(const std::string& FileName, const std::string& Kind,
+                                 const std::function<void()>& Read,
+                                 const std::function<std::string()>& Check) {
+    std::string refusal;
+    try {
+        Read();
+    } catch (const std::exception&) {
+        refusal = ReadRefusalMessage(FileName, Kind, FInfo.SoftwareName, std::current_exception());
+    }
+    if (refusal.empty()) {
+        if (const std::string fault = Check(); !fault.empty()) {
+            refusal = NotOurFileSentence(FileName, Kind, FInfo.SoftwareName) + "\r\n" + fault + ".";
+        }
+    }
+    if (refusal.empty()) {
+        return true;
+    }
+    MessageBoxService().MessageDlg(refusal, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+    return false;
+}
+
+bool TDocuments::SaveAsActionExecute() {
+    TFileDialogRequest request;
+    request.Kind = TFileDialogKind::fdSave;
+    request.Filter = FInfo.ProjectFilter();
+    request.InitialDir = ActualFolder;
+    if (!ActiveProjectFileName.empty() && ActiveProjectFileName != FInfo.DefaultProjectFileName()) {
+        FSaveDialogName = fs::path(ActiveProjectFileName).filename().string();
+    }
+    request.FileName = FSaveDialogName;
+    std::string typed;
+    const std::optional<std::string> name = AskSaveName(
+        request, [this](const std::string& Chosen) { return WithProjectExtension(Chosen); }, &typed);
+    if (!typed.empty()) {
+        FSaveDialogName = fs::path(typed).filename().string();
+    }
+    return name && SaveProjectFile(*name);
+}
+
+std::string TDocuments::CheckProjectForSave() const {
+    const TAcousticProject& p = ed_.Project;
+    if (p.NOverlays() > 255) {
+        return "it holds " + std::to_string(p.NOverlays()) +
+               " overlays, and a project file stores at most 255. Remove some overlays and save again.";
+    }
+    for (const TObjectKind* kind : ed_.Kinds.All()) {
+        if (std::string fault = kind->ProjectSaveFault(); !fault.empty()) {
+            return fault;
+        }
+    }
+    try {
+        for (size_t part = 0; part < FInfo.Version.size(); ++part) {
+            FInfo.VersionByte(part, kProjectFileKind);
+        }
+    } catch (const ERangeError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+rProjectFile TDocuments::BuildProjectRecord(const std::string& F,
+                                            std::unique_ptr<TTextureCopies>& Copies) const {
+    rProjectFile r;
+    projectHeader(r.Header);
+    projectSettings(r.GlobalStaticData);
+    projectCameras(r);
+    for (const TQzLayer* layer : ed_.Layers.LayerList) {
+        LayerToRecord(r.Layers.emplace_back(), *layer);
+    }
+    r.SubArrangements.assign(static_cast<size_t>(ed_.Project.NSubArrangements()), rPRJSubArrangement{});
+    TProjectOut out{r, F, Copies};
+    for (const TObjectKind* kind : ed_.Kinds.All()) {
+        kind->SaveToProject(out);
+    }
+    for (const auto& process : ed_.Project.DSPProcessList()) {
+        r.ProcessActive.push_back(process->Active());
+        r.DSPProcess.push_back(DSPProcessToRecord(*process, FInfo.SoftwareName));
+    }
+    for (const auto& overlay : ed_.Project.Overlays()) {
+        OverlayToRecord(r.Overlays.emplace_back(), *overlay);
+    }
+    r.OverlaysSize = static_cast<int32_t>(r.Overlays.size()) * kOverlaySizeCounted;
+    r.NewDataSize = 0;
+    return r;
+}
+
+void TDocuments::projectHeader(rPRJHeaderFile& h) const {
+    h.SoftType = FInfo.SoftwareName.substr(0, kSoftTypeCapacity);
+    h.FileMajorVer = kProjectFileMajorVer;
+    h.FileMinorVer = 0;
+    FInfo.StampVersion(h, kProjectFileKind);
+    h.AllowToUSeInOtherVersions = false;
+}
+
+void TDocuments::projectSettings(rPRJStaticDataFile& s) const {
+    const TAcousticProject& p = ed_.Project;
+    s.InstallationName = p.InstallationName();
+    s.GPSCoordinates = p.GPSCoordinates();
+    s.PRJCreatedBy = p.PRJCreatedBy();
+    s.PRJDescription = p.PRJDescription();
+    s.VenueLength = ed_.PhysicalSpace.VenueLength();
+    s.VenueHeightVer = ed_.PhysicalSpace.VenueHeightVer();
+    s.VenueWidthHor = ed_.PhysicalSpace.VenueWidthHor();
+    s.MappingColorsRes = p.MappingColorsRes();
+    s.MappingBandsType = p.MappingBandsType();
+    s.FreqToEvaluate = p.FreqToEvaluate();
+    s.SelectedFreqPoint = ed_.PhysicalSpace.SelectedFreqPoint();
+    s.ViewType = p.ViewType();
+    s.OnlyPhase = p.OnlyPhase();
+    s.ZeroPhaseStart = p.ZeroPhaseStart();
+    s.IdealSpeaker = p.IdealSpeaker();
+    s.ContinuousRender = p.ContinuousRender();
+    s.RefreshTimeMsec = p.RefreshTimeMsec();
+    s.RenderQuality = p.RenderQuality();
+    s.SPLNormalized = p.SPLNormalized();
+    s.MaxdBSPL = p.MaxdBSPL();
+    s.RangedBSPL = p.RangedBSPL();
+    s.MaxPhase = p.MaxPhase();
+    s.MinPhase = p.MinPhase();
+    s.PressureSumType = p.PressureSumType();
+    s.MaxFreqForComplexSum = 0;
+    s.ColorMapStepsdB = ed_.Colors.ColorMapStepsdB;
+    s.MappingColors.clear();
+    const std::vector<TUIAction*> palettes = ed_.Colors.PaletteItems();
+    for (size_t i = 0; i < palettes.size(); ++i) {
+        if (palettes[i]->Checked()) {
+            s.MappingColors = TColorMapping::PaletteNameOf(static_cast<int>(i));
+            break;
+        }
+    }
+    s.MaxAuto = p.SPLNormalized();
+    s.GenNoiseType = p.GenNoiseType();
+    s.GenGain = p.GenGain();
+    // The counts of the kinds' lists are set by the kinds as they write them.
+    s.NCabsInProject = p.TotalCabinets();
+    s.NDSPProcess = p.NDSPProcess();
+    s.NSubArrangements = p.NSubArrangements();
+    s.NCamerasUser = NCamerasUser;
+    s.NLights = NLights;
+    s.NLayers = static_cast<int32_t>(ed_.Layers.LayerList.size());
+    s.AvoidPhaseAliasing = p.AvoidPhaseAliasing();
+    s.ActiveLayer = ed_.Layers.SelectedLayer != nullptr ? ed_.Layers.SelectedLayer->NumID() : 0;
+    s.NOverlays = CheckedCast<uint8_t>(p.NOverlays());
+    s.Weighting = p.MicWeightening();
+    s.DistributionStepsdB = ed_.Points.DistributionStepsdB;
+    s.ZonasCrecenParriba = p.ZonasCrecenParriba();
+    s.NewLayerColorID = ed_.Layers.NewLayerColorID;
+    s.NewMicColorID = ed_.Points.NewMicColorID;
+    s.NewOverlaysColorID = ed_.Points.NewOverlaysColorID;
+}
+
+void TDocuments::projectCameras(rProjectFile& r) const {
+    const TEditorScene& sc = ed_.Scene;
+    rPRJStaticDataFile& s = r.GlobalStaticData;
+    const TPoint3D side = ed_.Views.StoredPivotRotation(TViewType::qzaSideView);
+    const TPoint3D top = ed_.Views.StoredPivotRotation(TViewType::qzaTopView);
+    const TPoint3D front = ed_.Views.StoredPivotRotation(TViewType::qzaFrontView);
+    s.CameraSide = cameraRecord("Side Camera", *sc.CameraSide, &side);
+    s.CameraTop = cameraRecord("Top Camera", *sc.CameraTop, &top);
+    s.CameraFront = cameraRecord("Front Camera", *sc.CameraFront, &front);
+    s.Camera3D = cameraRecord("3D Camera", *sc.Camera3D, nullptr);
+    s.Camera3D.DummyPos = {sc.Cam3DDummyX->RotationAngle().X, sc.Cam3DDummyY->RotationAngle().Y, 0.0f};
+    r.CameraUser.assign(static_cast<size_t>(std::max(NCamerasUser, 0)), rPRJCamera{});
+    rPRJLight light;
+    light.LightType = static_cast<TLightType>(1);
+    light.Color = 0xFFFFFFFF;
+    light.SpotCutOff = 180.0;
+    light.SpotExponent = 100.0;
+    light.Active = true;
+    r.Lights.assign(static_cast<size_t>(std::max(NLights, 0)), light);
+}
+
+void TDocuments::writeProject(const std::string& F, IFileSystem& Files) {
+    std::unique_ptr<TTextureCopies> copies;
+    const rProjectFile record = BuildProjectRecord(F, copies);
+    SaveProjectRecord(F, record, Files);
+    // The pictures go into the project's folder once the file is written: a save that fails creates no
+    // folder beside the file and replaces no picture that the previous file shows.
+    if (copies != nullptr) {
+        copies->Copy();
+    }
+}
+
+bool TDocuments::SaveProjectFile(const std::string& F) {
+    const auto cursor = TSmartCursor::HourGlass();
+    if (const std::string reason = CheckProjectForSave(); !reason.empty()) {
+        warn("The project cannot be saved: " + reason);
+        return false;
+    }
+    try {
+        writeProject(F, FileSystem != nullptr ? *FileSystem : LocalFileSystem());
+    } catch (const std::exception& e) {
+        // The file on the disk is the one before the save (the writer replaces it only when complete),
+        // and the project keeps its name and its modified mark.
+        warn("The project could not be saved as \"" + F + "\".\r\n\r\n" + e.what() +
+             "\r\n\r\nThe project is still open; save it in another folder or under another name.");
+        return false;
+    }
+    ActiveProjectFileName = F;
+    CurrentFileVersionStr = "(" + std::to_string(FInfo.VersionByte(0, kProjectFileKind)) + "." +
+                            std::to_string(FInfo.VersionByte(1, kProjectFileKind)) + ")";
+    ed_.Project.SetIsProjectModified(false);
+    if (DrawCaption) {
+        DrawCaption();
+    }
+    UpdateMRUitems(F);
+    ActualFolder = folderWithSeparator(fs::path(F));
+    return true;
+}
+
+void TDocuments::SaveBackup(const std::string& F, IFileSystem* Files) {
+    if (const std::string reason = CheckProjectForSave(); !reason.empty()) {
+        throw ERangeError(reason);
+    }
+    writeProject(F, Files != nullptr ? *Files : FileSystem != nullptr ? *FileSystem : LocalFileSystem());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Recent files
+
+void TDocuments::UpdateMRUitems(const std::string& Path) {
+    const auto found = std::find(MRU.begin(), MRU.end(), Path);
+    if (found != MRU.end()) {
+        std::rotate(MRU.begin(), found, found + 1);
+    } else {
+        std::rotate(MRU.begin(), MRU.end() - 1, MRU.end());
+        MRU.front() = Path;
+    }
+    if (SettingsIni != nullptr) {
+        for (size_t i = 0; i < MRU.size(); ++i) {
+            SettingsIni->WriteString(kMainSection, "MRUPath" + std::to_string(i + 1), MRU[i]);
+        }
+        SettingsIni->UpdateFile();
+    }
+    if (CreateMRUItems) {
+        CreateMRUItems();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// New project and clearing
+
+void TDocuments::NewActionExecute() {
+    ed_.Adding.EndInsertionInViewPort3D();
+    if (CloseSecondaryWindows) {
+        CloseSecondaryWindows();
+    }
+    const TModalResult r = AskSaveCurrentProject();
+    NewActionResponse = r;
+    if (r == TModalResult::mrCancel || r == TModalResult::mrNone) {
+        NewActionResponse = TModalResult::mrCancel;
+        return;
+    }
+    // A save that did not complete (cancelled or failed) keeps the project: nothing is lost.
+    if (r == TModalResult::mrYes && !SaveActionExecute()) {
+        NewActionResponse = TModalResult::mrCancel;
+        return;
+    }
+    TAcousticProject& p = ed_.Project;
+    if (SetStatusText) {
+        SetStatusText("Creating New Project...");
+    }
+    ed_.Selection.UnSelectAllObjects();
+    ed_.Mouse.SetInputPlanesHitTest(false);
+    {
+        const auto cursor = TSmartCursor::HourGlass();
+        ActiveProjectFileName = FInfo.DefaultProjectFileName();
+        CurrentFileVersionStr = "(" + FInfo.Version[0] + "." + FInfo.Version[1] + ")";
+        if (DrawCaption) {
+            DrawCaption();
+        }
+        const bool continuous = p.ContinuousRender();
+        p.SetEventsEnabled(false);
+        p.SetContinuousRender(false);
+        NCamerasUser = 0;
+        NLights = 0;
+        ClearProject();
+        ed_.Layers.GlobalLayer->SetName("Layer 0 (Global)");
+        p.SetZonasCrecenParriba(true);
+        p.SetEventsEnabled(true);
+        p.SetIsProjectModified(false);
+        p.SetContinuousRender(continuous);
+    }
+    if (ProjectCleared) {
+        ProjectCleared();
+    }
+    if (SetStatusText) {
+        SetStatusText(" ");
+    }
+    ed_.SetViewCursor(crDefault);
+    if (ShowMemoryInfo) {
+        ShowMemoryInfo();
+    }
+}
+
+void TDocuments::ClearProject() {
+    TAcousticProject& p = ed_.Project;
+    TEditorState& st = ed_.State;
+    const TWorkersPause pause(p);
+
+    st.CopyObjList.Clear();
+    st.LockedList.Clear();
+    ed_.Layers.NewLayerColorID = 0;
+    ed_.Points.NewMicColorID = 0;
+    ed_.Points.NewOverlaysColorID = 5;
+    if (ProcessMessages) {
+        ProcessMessages();
+    }
+    p.SetDontSumAllMaps(true);
+    p.SetAllCabsCalculated();
+    st.ChangeTab = true;
+    RunInRankOrder(clearSteps());
+    clearLayers();
+
+    st.SelectedObjList.Clear();
+    st.AcousticPrjItemClicked = nullptr;
+    st.HighLightObj = nullptr;
+
+    p.SetMemInitial(static_cast<double>(GetProcessWorkingSet(static_cast<uint32_t>(getpid()))) / 1048576.0);
+    p.SetDontSumAllMaps(false);
+}
+
+std::vector<TRankedStep> TDocuments::clearSteps() {
+    TAcousticProject& p = ed_.Project;
+    std::vector<TRankedStep> steps = {
+        {TClearRank::Overlays,
+         [this, &p] {
+             while (!p.Overlays().empty()) {
+                 TOverlay* overlay = p.Overlays().back().get();
+                 // Every reference the editor keeps to a scene object goes before the objects do.
+                 ed_.Removal.ForgetObject(overlay);
+                 ed_.Points.Responses.RemoveOverlay(overlay);
+             }
+         }},
+        {TClearRank::ProgressBar,
+         [&p] {
+             if (p.ProgressBar() != nullptr) {
+                 p.ProgressBar()->SetMax(p.TotalCabinets());
+             }
+         }},
+        {TClearRank::Processes, [this] { ed_.Processes.RemoveAllProcesses(); }},
+    };
+    for (TObjectKind* kind : ed_.Kinds.All()) {
+        steps.push_back({kind->Ranks.Clear, [kind] { kind->RemoveAll(); }});
+    }
+    return steps;
+}
+
+void TDocuments::clearLayers() {
+    TLayers& layers = ed_.Layers;
+    while (layers.LayerList.size() > 1) {
+        TQzLayer* layer = layers.LayerList.back();
+        layers.LayerList.pop_back();
+        layer->FreeClass();
+    }
+    layers.LayerListNotify();
+    TQzLayer* base = layers.GlobalLayer;
+    base->ObjListInLayer.clear();
+    base->SetVisible(true);
+    base->SetIsLocked(false);
+    base->Active = true;
+    layers.SelectedLayer = base;
+    layers.LastEditedLayer = base;
+    layers.UpdateLayersItems();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Open commands
+
+bool TDocuments::askSaveBeforeOpening() {
+    if (ActiveProjectFileName.empty()) {
+        return true;
+    }
+    const TModalResult r = AskSaveCurrentProject();
+    if (r == TModalResult::mrCancel || r == TModalResult::mrNone) {
+        return false;
+    }
+    // A save that did not complete keeps the project open: opening another one would lose it.
+    return r != TModalResult::mrYes || SaveActionExecute();
+}
+
+void TDocuments::OpenActionExecute() {
+    ed_.Adding.EndInsertionInViewPort3D();
+    if (CloseSecondaryWindows) {
+        CloseSecondaryWindows();
+    }
+    if (!askSaveBeforeOpening()) {
+        return;
+    }
+    TFileDialogRequest request;
+    request.Kind = TFileDialogKind::fdOpen;
+    request.Filter = FInfo.ProjectFilter();
+    request.InitialDir = ActualFolder;
+    const std::optional<std::string> chosen = FileDialogService().Execute(request);
+    std::error_code ec;
+    if (chosen && fs::is_regular_file(*chosen, ec)) {
+        LoadProjectFile(*chosen);
+    }
+}
+
+void TDocuments::OpenTemplateItemClick() {
+    if (!askSaveBeforeOpening()) {
+        return;
+    }
+    TFileDialogRequest request;
+    request.Kind = TFileDialogKind::fdOpen;
+    request.Filter = FInfo.ProjectFilter();
+    request.InitialDir = FInfo.TemplatesFolder();
+    const std::optional<std::string> chosen = FileDialogService().Execute(request);
+    std::error_code ec;
+    if (chosen && fs::is_regular_file(*chosen, ec)) {
+        LoadProjectFile(*chosen);
+    }
+}
+
+void TDocuments::ReOpenItemClick(const std::string& Path) {
+    ed_.Adding.EndInsertionInViewPort3D();
+    if (CloseSecondaryWindows) {
+        CloseSecondaryWindows();
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file(Path, ec)) {
+        MessageBoxService().ShowMessage("File not found : " + Path);
+        return;
+    }
+    if (!askSaveBeforeOpening()) {
+        return;
+    }
+    LoadProjectFile(Path);
+}
+
+} // namespace vendrel

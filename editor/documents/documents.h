@@ -1,0 +1,213 @@
+#pragma once
+// The project as a document: saving it into a project file, opening one, clearing the scene and
+// starting a new project, the save question, and the list of recent files.
+//
+// Every save builds one project record from the scene through the record converters and hands it to
+// the project-file writer, which writes a temporary file and renames it over the target; every open
+// ends in LoadProjectFile, which reads and checks the whole record before it touches the open project,
+// then rebuilds the scene through the loaders below.
+//
+// A save that fails (a file that cannot be written, a project the format cannot hold) is reported and
+// changes nothing: the project keeps its file name, caption and modified mark. A file that cannot be
+// read or checked is refused with its reason and the open project stays as it was. The callers of the
+// save question treat a save that did not complete as Cancel.
+//
+// The window is reached through the hooks below; file names come from the file-dialog service and
+// questions go through the message-box service, so tests drive all of it without a window.
+
+#include "editor/base/ui_values.h"
+#include "files/project_file.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vendrel {
+
+class TEditor;
+class TMemIniFile;
+class TQzLayer;
+class TTextureCopies;
+struct TProjectIn;
+struct TRankedStep;
+class IFileSystem;
+class TSoundSystems;
+class TVenueFiles;
+class TDroppedFiles;
+struct TFileDialogRequest;
+enum class TModalResult : uint8_t;
+
+// What the documents read of the application information.
+struct TDocumentInfo {
+    std::string SoftwareName;   // the files' software name
+    std::string ProjectFileExt; // ".V3DPrj"
+    std::string AppDataPath;    // holds the "Templates" library folder
+    std::string ProjectFolder;  // the projects folder under the user's documents
+    // The running program's version parts as decimal texts (major, minor, release, build).
+    std::array<std::string, 4> Version;
+    // Whether venue files this program writes may be imported by programs of another software name.
+    bool ImportVenueOtherVersions = false;
+
+    std::string DefaultProjectFileName() const { return "NewProject" + ProjectFileExt; }
+    // Version part Part (0 major to 3 build) as the byte a file header stores. Raises ERangeError naming
+    // the file (FileKind, "a venue file") when the part is no whole number from 0 to 255.
+    uint8_t VersionByte(size_t Part, const std::string& FileKind) const;
+    // The four version bytes of a header of any kind of file.
+    template <typename Header> void StampVersion(Header& H, const std::string& FileKind) const {
+        H.MajorVersion = VersionByte(0, FileKind);
+        H.MinorVersion = VersionByte(1, FileKind);
+        H.ReleaseVersion = VersionByte(2, FileKind);
+        H.BuildVersion = VersionByte(3, FileKind);
+    }
+    // "<software name> Project File|*<ext>|All|*.*".
+    std::string ProjectFilter() const;
+    // The templates folder with a trailing separator.
+    std::string TemplatesFolder() const;
+};
+
+// Number of entries of the recent-files list.
+inline constexpr size_t kRecentFiles = 10;
+
+class TDocuments {
+public:
+    // The editor is not owned and outlives the documents; models are looked up in its library.
+    TDocuments(TEditor& Editor, TDocumentInfo Info);
+    ~TDocuments();
+    TDocuments(const TDocuments&) = delete;
+    TDocuments& operator=(const TDocuments&) = delete;
+
+    TEditor& Editor() const { return ed_; }
+    const TDocumentInfo& Info() const { return FInfo; }
+
+    // ---- The File commands ----
+    TUIAction NewAction{"New Project", "Ctrl+N"};
+    TUIAction OpenAction{"Open Project", "Ctrl+O"};
+    TUIAction OpenTemplateItem{"Open Template"};
+    TUIAction SaveAction{"Save", "Ctrl+S"};
+    TUIAction SaveAsAction{"Save as", "Ctrl+Shift+S"};
+
+    // ---- Window hooks (each may be empty) ----
+    std::function<void()> DrawCaption;
+    std::function<void(const std::string&)> SetStatusText;
+    std::function<void()> ShowMemoryInfo;
+    // The recent-files list changed: the menu is rebuilt (CreateMRUItems).
+    std::function<void()> CreateMRUItems;
+    // Closes the detached response window and the DSP process editor.
+    std::function<void()> CloseSecondaryWindows;
+    // Runs the pending queued calls with user input excluded.
+    std::function<void()> ProcessMessages;
+    // A new project was started / a project file was opened: the preferences show its values.
+    std::function<void()> ProjectCleared;
+    std::function<void()> ProjectOpened;
+    // The settings file the recent files are written to (not owned; may be null).
+    TMemIniFile* SettingsIni = nullptr;
+    // The file system saves write through (not owned; null: the machine's own).
+    IFileSystem* FileSystem = nullptr;
+
+    // ---- Files of parts of a project ----
+    // Sound-system files: save, load from a file or the library, insert.
+    std::unique_ptr<TSoundSystems> Systems;
+    // Venue files: export and import.
+    std::unique_ptr<TVenueFiles> Venues;
+    // Dropped files and the import into the library.
+    std::unique_ptr<TDroppedFiles> Drops;
+
+    // ---- Document state ----
+    std::string ActiveProjectFileName;
+    std::string CurrentFileVersionStr;
+    std::string ActualFolder; // the folder file dialogs open in
+    std::array<std::string, kRecentFiles> MRU;
+    TModalResult NewActionResponse{};
+    int32_t NCamerasUser = 0;
+    int32_t NLights = 0;
+
+    // ---- Saving ----
+    // The save question: mrNo without asking when the project is not modified.
+    TModalResult AskSaveCurrentProject();
+    // "Save": Save as for a never-saved project or a template. True when the project was saved.
+    bool SaveActionExecute();
+    // "Save as": the save dialog, the extension rule, then the save. True when saved.
+    bool SaveAsActionExecute();
+    // Saves to F; true when written. A failure is reported and leaves name, caption and modified flag.
+    bool SaveProjectFile(const std::string& F);
+    // The crash handler's copy: written like a save, the project keeping its name; raises on failure.
+    // Files: what the file is written through instead of the documents' own file system.
+    void SaveBackup(const std::string& F, IFileSystem* Files = nullptr);
+    // The whole record of the scene for the file F; Copies receives the zone pictures to copy.
+    // Raises ERangeError when the project holds more than the format can store.
+    rProjectFile BuildProjectRecord(const std::string& F, std::unique_ptr<TTextureCopies>& Copies) const;
+    // The reason the project cannot be stored; empty when it can.
+    std::string CheckProjectForSave() const;
+    // The extension rule of the save dialogs (case-sensitive).
+    std::string WithProjectExtension(const std::string& Chosen) const;
+
+    // ---- Files of every kind ----
+    // The save dialog of Request, then the extension rule of the kind of file on its answer: the name
+    // the file is written under. The dialog asks about replacing the name typed; a file the rule lands
+    // on instead is asked about here. Nothing when the dialog is cancelled or the replacement refused.
+    // Typed, when given, receives the dialog's answer as it was (empty when cancelled).
+    std::optional<std::string> AskSaveName(const TFileDialogRequest& Request,
+                                           const std::function<std::string(const std::string&)>& Rule,
+                                           std::string* Typed = nullptr);
+    // Reads a file of a kind ("sound system") through Read, which fills the caller's record, then checks
+    // the record through Check (the fault found, empty for none). A file that cannot be read or fails
+    // its check is reported, naming the file and the reason, and false returned.
+    bool ReadCheckedFile(const std::string& FileName, const std::string& Kind,
+                         const std::function<void()>& Read, const std::function<std::string()>& Check);
+
+    // ---- New project and clearing ----
+    void NewActionExecute();
+    void ClearProject();
+
+    // ---- Opening ----
+    // Open, Open Template and a recent file; each asks to save first.
+    void OpenActionExecute();
+    void OpenTemplateItemClick();
+    void ReOpenItemClick(const std::string& Path);
+    // The common end of every open; true when the project was opened.
+    bool LoadProjectFile(const std::string& FileName);
+    // Moves the path to the head of the recent files, writes the list and rebuilds the menu.
+    void UpdateMRUitems(const std::string& Path);
+
+private:
+    // The save itself: record, file, pictures. Raises on failure.
+    void writeProject(const std::string& F, IFileSystem& Files);
+    // Asks to save before a command discards the project; false when the command must stop.
+    bool askSaveBeforeOpening();
+    bool openAndCheck(const std::string& FileName, rProjectFile& File);
+    // The open, step by step: the flags that hold calculations back; the file's settings, cameras and
+    // layers; then, in the file's order, the processes, each kind's objects (at its rank), the shown
+    // settings, the overlays, the presets and the locks; last the calculations and the window.
+    void loadRecord(const std::string& FileName, const rProjectFile& File);
+    void beginOpen(const std::string& FileName, const rPRJHeaderFile& Header);
+    void loadProjectSettings(const rProjectFile& File);
+    void loadSettings(const rProjectFile& File);
+    void loadCameras(const rProjectFile& File);
+    void loadLayers(const rProjectFile& File);
+    std::vector<TRankedStep> openSteps(const rProjectFile& File, TProjectIn& In);
+    void loadProcesses(const rProjectFile& File);
+    void showStoredSettings(const rProjectFile& File);
+    void loadOverlays(const rProjectFile& File);
+    void listLockedObjects();
+    void endOpen();
+    TQzLayer* layerAt(int32_t Index) const;
+    // The save's steps besides the kinds' records.
+    void projectHeader(rPRJHeaderFile& Header) const;
+    void projectSettings(rPRJStaticDataFile& Settings) const;
+    void projectCameras(rProjectFile& File) const;
+    // The clearing's steps: the kinds' objects (at their ranks) among the overlays and the processes,
+    // then the layers.
+    std::vector<TRankedStep> clearSteps();
+    void clearLayers();
+
+    TEditor& ed_;
+    TDocumentInfo FInfo;
+    std::string FSaveDialogName; // the save dialog keeps the name of its previous use
+};
+
+} // namespace vendrel

@@ -1,0 +1,236 @@
+#include "editor/documents/dropped_files.h"
+
+#include "editor/documents/documents.h"
+#include "editor/documents/sound_systems.h"
+#include "editor/documents/venue_files.h"
+#include "editor/editor.h"
+#include "platform/core/file_dialog.h"
+#include "platform/core/message_box.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace vendrel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kLibraryImportFilter =
+    "All Types |*.cabinet;*.rigging;*.ornament;*.system;*.png;*.jpeg;*.jpg|Cabinet Model|*.cabinet|Rigging "
+    "Model|*.rigging|Ornament Model|*.ornament|Sound System|*.system|PNG Texture|*.png|JPEG "
+    "Texture|*.jpeg|JPG "
+    "Texture|*.jpg|All|*.*";
+
+std::string lowered(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+} // namespace
+
+TDroppedFiles::TDroppedFiles(TDocuments& Documents) : docs_(Documents) {
+    ImportToLibAction.OnExecute = [this] { ImportToLibActionExecute(); };
+}
+
+TDroppedKind TDroppedFiles::KindOf(const std::string& Path) const {
+    const std::string ext = fs::path(Path).extension().string();
+    if (ext == docs_.Info().ProjectFileExt) {
+        return TDroppedKind::Project;
+    }
+    if (ext == ".venue") {
+        return TDroppedKind::Venue;
+    }
+    if (ext == ".rigging") {
+        return TDroppedKind::Rigging;
+    }
+    if (ext == ".cabinet") {
+        return TDroppedKind::Cabinet;
+    }
+    if (ext == ".ornament") {
+        return TDroppedKind::Ornament;
+    }
+    if (ext == ".system") {
+        return TDroppedKind::System;
+    }
+    const std::string lower = lowered(ext);
+    if (lower == ".png" || lower == ".jpeg" || lower == ".jpg") {
+        return TDroppedKind::Texture;
+    }
+    return TDroppedKind::None;
+}
+
+bool TDroppedFiles::FilesDragOver(const std::vector<std::string>& Files) const {
+    return std::any_of(Files.begin(), Files.end(),
+                       [this](const std::string& f) { return KindOf(f) != TDroppedKind::None; });
+}
+
+void TDroppedFiles::FilesDragDrop(const std::vector<std::string>& Files) {
+    if (Files.empty()) {
+        return;
+    }
+    sortDropped(Files);
+    if (Files.size() == 1 && DroppedSystemFiles.size() == 1) {
+        docs_.Editor().Adding.CheckIfAddingOnInvisibleLayer();
+        endInsertion();
+        docs_.Systems->OpenSoundSystemFile(DroppedSystemFiles.front());
+    }
+    dropLibraryFiles();
+    if (Files.size() > 1 && !DroppedSystemFiles.empty() && ImportFilesToLibrary) {
+        ImportFilesToLibrary(DroppedSystemFiles);
+    }
+    if (!ArchivoAsociado.empty() && !dropProject()) {
+        return;
+    }
+    dropVenues();
+}
+
+void TDroppedFiles::sortDropped(const std::vector<std::string>& Files) {
+    ArchivoAsociado.clear();
+    for (auto* list : {&DroppedVenueFiles, &DroppedRigFiles, &DroppedCabFiles, &DroppedOrnaFiles,
+                       &DroppedTextureFiles, &DroppedSystemFiles}) {
+        list->clear();
+    }
+    std::string notFiles;
+    for (const std::string& file : Files) {
+        const TDroppedKind kind = KindOf(file);
+        if (kind == TDroppedKind::None) {
+            continue;
+        }
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec)) {
+            notFiles += fs::path(file).filename().string() + "\r\n";
+            continue;
+        }
+        if (kind == TDroppedKind::Project) {
+            ArchivoAsociado = file;
+        } else if (std::vector<std::string>* list = listOf(kind)) {
+            list->push_back(file);
+        }
+    }
+    if (!notFiles.empty()) {
+        MessageBoxService().MessageDlg("These dropped items are not files and were left out:\r\n\r\n" +
+                                           notFiles,
+                                       TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+    }
+}
+
+std::vector<std::string>* TDroppedFiles::listOf(TDroppedKind Kind) {
+    switch (Kind) {
+    case TDroppedKind::Venue:
+        return &DroppedVenueFiles;
+    case TDroppedKind::Rigging:
+        return &DroppedRigFiles;
+    case TDroppedKind::Cabinet:
+        return &DroppedCabFiles;
+    case TDroppedKind::Ornament:
+        return &DroppedOrnaFiles;
+    case TDroppedKind::Texture:
+        return &DroppedTextureFiles;
+    case TDroppedKind::System:
+        return &DroppedSystemFiles;
+    case TDroppedKind::Project:
+    case TDroppedKind::None:
+        break;
+    }
+    return nullptr;
+}
+
+void TDroppedFiles::endInsertion() {
+    TEditor& ed = docs_.Editor();
+    if (ed.Adding.IsInsertigInViewPort3D()) {
+        ed.Adding.EndInsertionInViewPort3D();
+    }
+    if (docs_.CloseSecondaryWindows) {
+        docs_.CloseSecondaryWindows();
+    }
+}
+
+void TDroppedFiles::dropLibraryFiles() {
+    const size_t libraryFiles = DroppedCabFiles.size() + DroppedRigFiles.size() + DroppedOrnaFiles.size() +
+                                DroppedTextureFiles.size();
+    if (libraryFiles == 0) {
+        return;
+    }
+    endInsertion();
+    const std::string text = "Importing library files: \r\n\r\n" + std::to_string(DroppedCabFiles.size()) +
+                             " Cabinets\r\n" + std::to_string(DroppedRigFiles.size()) + " Riggings\r\n" +
+                             std::to_string(DroppedOrnaFiles.size()) + " Ornaments\r\n" +
+                             std::to_string(DroppedTextureFiles.size()) + " Textures\r\n" + "\r\n" +
+                             "It is necessary to close all projects before";
+    if (MessageBoxService().MessageDlg(text, TMsgDlgType::mtInformation,
+                                       {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) != TModalResult::mrOk) {
+        return;
+    }
+    docs_.NewActionExecute();
+    if (docs_.NewActionResponse == TModalResult::mrCancel || !ImportFilesToLibrary) {
+        return;
+    }
+    std::vector<std::string> all = DroppedCabFiles;
+    all.insert(all.end(), DroppedRigFiles.begin(), DroppedRigFiles.end());
+    all.insert(all.end(), DroppedOrnaFiles.begin(), DroppedOrnaFiles.end());
+    all.insert(all.end(), DroppedTextureFiles.begin(), DroppedTextureFiles.end());
+    ImportFilesToLibrary(all);
+    if (docs_.ProcessMessages) {
+        docs_.ProcessMessages();
+    }
+}
+
+bool TDroppedFiles::dropProject() {
+    // A save that did not complete counts as Cancel, and Cancel abandons the venues too.
+    const TModalResult answer = docs_.AskSaveCurrentProject();
+    if (answer == TModalResult::mrCancel || (answer == TModalResult::mrYes && !docs_.SaveActionExecute())) {
+        return false;
+    }
+    docs_.LoadProjectFile(ArchivoAsociado);
+    if (ClosePreferences) {
+        ClosePreferences();
+    }
+    if (docs_.ProcessMessages) {
+        docs_.ProcessMessages();
+    }
+    return true;
+}
+
+void TDroppedFiles::dropVenues() {
+    if (DroppedVenueFiles.empty()) {
+        return;
+    }
+    for (const std::string& venue : DroppedVenueFiles) {
+        docs_.Venues->ImportVenue(venue, false);
+    }
+    TEditor& ed = docs_.Editor();
+    ed.UpdateRenderControls();
+    ed.ShowMemoryInfo();
+}
+
+void TDroppedFiles::ImportToLibActionExecute() {
+    TEditor& ed = docs_.Editor();
+    if (ed.Adding.IsInsertigInViewPort3D()) {
+        ed.Adding.EndInsertionInViewPort3D();
+    }
+    if (docs_.CloseSecondaryWindows) {
+        docs_.CloseSecondaryWindows();
+    }
+    if (MessageBoxService().MessageDlg(
+            "It is necessary to close all projects before importing into the library.",
+            TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) == TModalResult::mrOk) {
+        docs_.NewActionExecute();
+        if (docs_.NewActionResponse != TModalResult::mrCancel) {
+            TFileDialogRequest request;
+            request.Kind = TFileDialogKind::fdOpen;
+            request.Filter = kLibraryImportFilter;
+            request.InitialDir = docs_.ActualFolder;
+            request.Multiple = true;
+            const std::vector<std::string> chosen = FileDialogService().ExecuteMany(request);
+            if (!chosen.empty() && ImportFilesToLibrary) {
+                ImportFilesToLibrary(chosen);
+            }
+        }
+    }
+    ed.ShowMemoryInfo();
+}
+
+} // namespace vendrel

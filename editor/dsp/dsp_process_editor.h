@@ -1,0 +1,216 @@
+#pragma once
+// The process editor's state without widgets: the process it holds, the chart of its response (the
+// summed EQ area, the phase line, one faint area per EQ section, a numbered handle per section and the
+// two Q triangles of the current section), the pointer read-out and the handle drags. The window
+// (editor/qt/) mirrors the series and handles after each refresh and forwards the chart's mouse events
+// with the chart's pixel conversion; tests drive it with a conversion of their own.
+//
+// A drag follows the pointer on the section, its band row and the chart only: the process's combined
+// response, which the map workers read, is written once at the release (under the workers' pause of
+// CalculateProcess), and the chart draws from the editor's own copy meanwhile.
+//
+// The editor never owns its process: whatever frees a process detaches the editor first (Detach).
+
+#include "editor/base/ui_values.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/edit_helpers.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vendrel {
+
+class TGenericDSPProcess;
+class TSOS;
+enum class TPeqType : uint8_t;
+
+// The chart's conversion between widget pixels and axis values.
+class IDSPChartAxes {
+public:
+    virtual ~IDSPChartAxes() = default;
+    virtual double PixelToFrequency(double X) const = 0;
+    virtual double FrequencyToPixel(double F) const = 0;
+    virtual double PixelToLevel(double Y) const = 0;
+    virtual double LevelToPixel(double G) const = 0;
+    virtual double PixelToPhase(double Y) const = 0;
+    // The bottom axis's range shown now (Hz) and the left axis's minimum (dB).
+    virtual double BottomMin() const = 0;
+    virtual double BottomMax() const = 0;
+    virtual double LeftMin() const = 0;
+};
+
+// A point of the chart: a section's handle or a Q triangle.
+struct TDSPHandle {
+    double Frequency = 0.0; // Hz
+    double Gain = 0.0;      // dB
+    bool Visible = true;
+    TAlphaColor Color = 0xFFFFFFFF;
+    int32_t Transparency = 0; // percent
+    std::string Label;
+    double LabelDistance = 12.0; // pixels; negative: below the point
+};
+
+// The Q triangles of a section at Frequency on a grid of BandPerOctave octaves per point: Left and Right
+// in Hz, not yet limited to the axis.
+struct TQHandleSpan {
+    double Left = 0.0;
+    double Right = 0.0;
+    double Octaves = 0.0; // from Left to Right
+};
+TQHandleSpan QHandleSpan(double Frequency, double Q, double BandPerOctave);
+// True for the section types the chart offers Q triangles for.
+bool TypeHasQ(TPeqType Type);
+// Section colour i of N: hue i / N, saturation 1, lightness 0.6, opaque.
+TAlphaColor SectionColor(int32_t Index, int32_t Count);
+
+class TDSPProcessEditor {
+public:
+    TDSPProcessEditor();
+    ~TDSPProcessEditor();
+    TDSPProcessEditor(const TDSPProcessEditor&) = delete;
+    TDSPProcessEditor& operator=(const TDSPProcessEditor&) = delete;
+
+    // The ten section types of the band rows' choice (the rows offer the first nine).
+    static const std::vector<TPeqType>& PeqFilterTypes();
+
+    // ---- The process held ----
+    TGenericDSPProcess* AsignedProcess() const { return process_; }
+    // Takes Process (the band rows and series are rebuilt): its current section defaults to the
+    // middle of its bank.
+    void Take(TGenericDSPProcess& Process);
+    // The editor forgets its process (it is going): band rows and series go, the window hides.
+    void Detach();
+    // The window is shown or hidden; hiding captures the process row's picture.
+    bool Visible() const { return visible_; }
+    void Show();
+    void Close();
+
+    // ---- Refreshes ----
+    // Every section's coefficients and responses, the bank and the process.
+    void RecalAllPEQS();
+    // Section i's coefficients and response, the bank, the preview of the process and the chart.
+    void RecalcPeq(int32_t Index);
+    // The chart's series and handles from the responses (ShowAll: every section curve and handle).
+    void ShowFreqResponse(bool ShowAll);
+    void ShowSinglePeqs(bool ShowAll, int32_t Except);
+    void SetSelPointsColors();
+    void SetFiltersID();
+    // Section i becomes current (a band row's control was entered).
+    void MakeCurrent(int32_t Index);
+    // The caption "DSP Configuration   -   Process n: name".
+    std::string Caption() const;
+
+    // ---- The process's fields (the window's and the process row's commits) ----
+    // Each writes through the process's setters, computes the process, refreshes the chart and asks
+    // for the maps of its users.
+    void SetGain(double dB);
+    void SetDelayMs(double Ms);
+    void SetActive(bool Active);
+    void SetPolarityInverted(bool Inverted);
+    // A section's fields from its band row.
+    void SetSectionFrequency(int32_t Index, int32_t Hz);
+    void SetSectionQ(int32_t Index, double Q);
+    void SetSectionGain(int32_t Index, double dB);
+    void SetSectionActive(int32_t Index, bool Active);
+    // Item of PeqFilterTypes; false when nothing changed.
+    bool SetSectionType(int32_t Index, int32_t Item);
+
+    // ---- The chart ----
+    // X of every series: the grid's frequencies.
+    const std::vector<double>& FreqX() const { return freqX_; }
+    const std::vector<double>& SumY() const { return sumY_; }
+    const std::vector<double>& PhaseY() const { return phaseY_; }
+    const std::vector<std::vector<double>>& PeqY() const { return peqY_; }
+    const std::vector<bool>& PeqCurveVisible() const { return peqVisible_; }
+    const std::vector<int32_t>& PeqCurveTransparency() const { return peqTransparency_; }
+    const std::vector<TAlphaColor>& PEQColor() const { return colors_; }
+    const std::vector<TDSPHandle>& Handles() const { return handles_; }
+    const TDSPHandle& QLeft() const { return qLeft_; }
+    const TDSPHandle& QRight() const { return qRight_; }
+    // Section magnitude (dB) and phase (radians) per grid point, as the band rows computed them.
+    const std::vector<std::vector<double>>& PeqResponseMg() const { return peqMg_; }
+    bool ShowPhase() const { return showPhase_; }
+    void SetShowPhase(bool Show);
+    // The axes are hidden while a picture is taken and shown again by the next refresh.
+    bool AxesVisible() const { return axesVisible_; }
+    void SetAxesVisible(bool Visible) { axesVisible_ = Visible; }
+    // The white print style of the report (false: the window's grey style).
+    bool PrintStyle = false;
+
+    // The EQ bank's level (dB) and phase (radians) at a frequency, clamped to the grid.
+    float CapturadB(int32_t Frequency) const;
+    float CapturaPhase(int32_t Frequency) const;
+    // The read-out under the chart.
+    const std::string& CoordLabel() const { return coordLabel_; }
+
+    // ---- Mouse (widget pixels) ----
+    // PlainLeft: the left button alone, no key held, not a double click.
+    void MouseDown(double X, double Y, bool PlainLeft, const IDSPChartAxes& Axes);
+    void MouseMove(double X, double Y, bool PlainLeft, const IDSPChartAxes& Axes);
+    void MouseUp(double X, double Y, const IDSPChartAxes& Axes);
+    void MouseLeave();
+    bool Dragging() const { return drag_; }
+    // The press under way started on a section handle or a Q triangle.
+    bool DraggingHandle() const { return drag_ && (dragCenter_ || dragLeft_ || dragRight_); }
+    // Hit radius of handles, pixels.
+    static constexpr double kHitRadius = 7.0;
+
+    TFormatSettings Format;
+
+    // ---- The window's hooks ----
+    std::function<void()> OnProcessTaken;          // band rows and series rebuilt
+    std::function<void()> OnDetached;              // band rows freed, window hidden
+    std::function<void()> OnChanged;               // series, handles and labels to mirror
+    std::function<void()> OnControls;              // the fields and band rows to fill again
+    std::function<void(bool)> OnVisible;           // show or hide the window
+    std::function<void()> OnThumbnail;             // capture the chart into the process row's picture
+    std::function<void()> OnRowChanged;            // the process row shows the process again
+    std::function<void()> OnMapsRequested;         // the prediction was asked for (tests count it)
+    std::function<void(int32_t)> OnSectionDragged; // the band row's numeric fields follow the section
+
+private:
+    void createSeries();
+    void previewProcess();
+    void afterProcessEdit();
+    void sizeBuffers();
+    TSOS* section(int32_t Index) const;
+    void placeHandles();
+    void changed();
+    void dragStep(double X, double Y, const IDSPChartAxes& Axes);
+    void requestMaps();
+
+    TGenericDSPProcess* process_ = nullptr; // not owned
+    bool visible_ = false;
+    bool showPhase_ = true;
+    bool axesVisible_ = true;
+    std::vector<double> freqX_;
+    std::vector<double> sumY_;
+    std::vector<double> phaseY_;
+    std::vector<std::vector<double>> peqY_;
+    std::vector<std::vector<double>> peqMg_;
+    std::vector<std::vector<double>> peqPh_;
+    std::vector<bool> peqVisible_;
+    std::vector<int32_t> peqTransparency_;
+    std::vector<TAlphaColor> colors_;
+    std::vector<TDSPHandle> handles_;
+    TDSPHandle qLeft_;
+    TDSPHandle qRight_;
+    // The editor's copy of the process response (linear, radians), computed at each drag step.
+    std::vector<double> previewMg_;
+    std::vector<double> previewPh_;
+    std::string coordLabel_;
+    double downX_ = 0.0;
+    // The current section at the press: a release that left it as it was recomputes nothing.
+    int32_t pressSection_ = -1;
+    int32_t pressFrequency_ = 0;
+    double pressGain_ = 0.0;
+    double pressQ_ = 0.0;
+    bool drag_ = false;
+    bool dragCenter_ = false;
+    bool dragLeft_ = false;
+    bool dragRight_ = false;
+};
+
+} // namespace vendrel

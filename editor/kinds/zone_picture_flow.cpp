@@ -1,0 +1,183 @@
+#include "editor/kinds/zone_picture_flow.h"
+
+#include "acoustics/mapping_zone.h"
+#include "editor/editor.h"
+#include "editor/kinds/zone_kind.h"
+#include "editor/library/zone_pictures.h"
+#include "platform/core/file_dialog.h"
+#include "platform/core/message_box.h"
+#include "scene/color_helpers.h"
+
+#include <cmath>
+
+namespace vendrel {
+
+namespace fs = std::filesystem;
+
+TZonePictureFlow::TZonePictureFlow(TEditor& Editor) : ed_(Editor) {}
+
+std::optional<std::string> TZonePictureFlow::askPictureFile() const {
+    TFileDialogRequest request;
+    request.Kind = TFileDialogKind::fdOpen;
+    request.Filter = "Images |*.png;*.jpg;*.jpeg;*.bmp";
+    return FileDialogService().Execute(request);
+}
+
+void TZonePictureFlow::resetReference(TMappingZone& Zone, int32_t Width, double Length) {
+    Zone.SetRefBeginX(0.0);
+    Zone.SetRefBeginY(0.0);
+    Zone.SetRefEndX(Width);
+    Zone.SetRefEndY(0.0);
+    Zone.SetRefLength(static_cast<float>(Length));
+}
+
+void TZonePictureFlow::LoadClick(TMappingZone& Zone) {
+    const std::optional<std::string> file = askPictureFile();
+    if (!file || !ed_.Appearance.SetZonePictureOnSelection(*file)) {
+        return;
+    }
+    if (Zone.ImageTexture() == nullptr) {
+        return; // the zone is not among the selected unlocked zones
+    }
+    resetReference(Zone, Zone.ImageTexture()->Width(), Zone.Width());
+    Reference.SetABPointsBClick();
+    ScalePictureToZone(Zone, true);
+}
+
+void TZonePictureFlow::OptionsClick(TMappingZone& Zone) {
+    if (Zone.ImageTexture() != nullptr &&
+        ((Zone.RefBeginX() == Zone.RefEndX() && Zone.RefBeginY() == Zone.RefEndY()) ||
+         Zone.RefLength() == 0.0f)) {
+        resetReference(Zone, Zone.ImageTexture()->Width(), Zone.Width());
+    }
+    ScalePictureToZone(Zone, false);
+}
+
+void TZonePictureFlow::LibTextureClick() {
+    if (!ed_.Picker.ShowModal(TLibraryPickerMode::Texture) || ed_.Picker.Name.empty()) {
+        return;
+    }
+    ed_.Appearance.SetZoneTextureOnSelection(
+        LibraryTextureFile(ed_.Appearance.AppDataPath, ed_.Picker.Name).string(), ed_.Picker.Name);
+}
+
+void TZonePictureFlow::SetColorClick(const TMappingZone& Zone) {
+    if (!PickColor) {
+        return;
+    }
+    if (const std::optional<TAlphaColor> color = PickColor(Zone.ImgTextureColor())) {
+        ed_.Appearance.SetZoneColorOnSelection(*color);
+    }
+}
+
+bool TZonePictureFlow::ScalePictureToZone(TMappingZone& Zone, bool NewPoints) {
+    if (Zone.ImageTexture() == nullptr) {
+        return false;
+    }
+    Reference.NeedUpdateSize = false;
+    // The dialog shows the picture as its file holds it; the zone keeps its own until OK.
+    const std::optional<fs::path> source = ed_.Appearance.PictureSource(Zone);
+    if (!source) {
+        return false;
+    }
+    std::optional<TBitmap> picture = ReadPicture(*source);
+    if (!picture) {
+        MessageBoxService().ShowMessage(TZoneAppearance::PictureErrorText(*source));
+        return false;
+    }
+    const int32_t width = picture->Width();
+    const int32_t height = picture->Height();
+    Reference.SetPicture(std::move(*picture));
+    Reference.Tolerance = Zone.ImgTranspTolerance();
+    Reference.ColorPicked = Zone.ImgTransparentColor();
+    Reference.NeedSetNewPoints = NewPoints;
+    Reference.Beginpoint = {static_cast<float>(Zone.RefBeginX()), static_cast<float>(Zone.RefBeginY())};
+    Reference.Endpoint = {static_cast<float>(Zone.RefEndX()), static_cast<float>(Zone.RefEndY())};
+    const TUnits& units = ed_.State.Units;
+    Reference.LengthUnits = units.LengthUnits;
+    Reference.LengthUnitText = units.LengthUnitText;
+    Reference.FormatSettings = ed_.State.FormatSettings;
+    Reference.ABLengthText =
+        FormatFloatPattern("0.00", Zone.RefLength() * units.LengthUnits, ed_.State.FormatSettings);
+    Reference.Distpx = std::hypot(Zone.RefEndX() - Zone.RefBeginX(), Zone.RefEndY() - Zone.RefBeginY());
+    // A stored length or point distance of 0 gives no scale (not 0 / 0).
+    Reference.MetersPerPixel =
+        Reference.Distpx > 0.0 && Zone.RefLength() > 0.0f ? Zone.RefLength() / Reference.Distpx : 0.0;
+    Reference.ColorBoxVisible = Zone.ImageTextureHasTransparecy();
+    if (!RunReferenceDialog || !RunReferenceDialog(Reference)) {
+        return false;
+    }
+    if (Reference.NeedUpdateSize) {
+        Zone.SetRefBeginX(Reference.Beginpoint.X);
+        Zone.SetRefBeginY(Reference.Beginpoint.Y);
+        Zone.SetRefEndX(Reference.Endpoint.X);
+        Zone.SetRefEndY(Reference.Endpoint.Y);
+        const TEditRead length =
+            ReadFloatEdit(Reference.ABLengthText, 0.01, 200.0, "0.00", 1.0, ed_.State.FormatSettings);
+        Zone.SetRefLength(static_cast<float>(length.Value / units.LengthUnits));
+        SetDimensionsInZone(Zone, Reference.MetersPerPixel, width, height);
+    }
+    ed_.Appearance.SetZoneTransparentOnSelection(Reference.ColorPicked, Reference.Tolerance,
+                                                 Reference.ClearTransparency);
+    return true;
+}
+
+bool TZonePictureFlow::AddPictureDialog(TMappingZone& Zone) {
+    TZoneKind* kind = ZoneKind;
+    const auto removeZone = [&] {
+        kind->RemoveSurface(&Zone);
+        ed_.PanelSwitching.ListAllZonesActionExecute();
+        return false;
+    };
+    const std::optional<std::string> file = askPictureFile();
+    if (!file) {
+        return removeZone();
+    }
+    if (!TZoneAppearance::LoadPicture(Zone, fs::path(*file), TTextureType::qzaLoadedImage)) {
+        MessageBoxService().ShowMessage(TZoneAppearance::PictureErrorText(fs::path(*file)));
+        return removeZone();
+    }
+    Zone.SetImageTextureHasTransparecy(false);
+    resetReference(Zone, Zone.ImageTexture()->Width(), 10.0);
+    Reference.SetABPointsBClick();
+    Reference.ClearTransparency = true;
+    ScalePictureToZone(Zone, true);
+    Reference.ColorBoxVisible = false;
+    Zone.SetTextureSize();
+    if (Zone.ImageTexture() != nullptr) {
+        TBitmap picture = *Zone.ImageTexture();
+        if (Zone.ImageTextureHasTransparecy()) {
+            MakeColorTransparent(picture, Zone.ImgTransparentColor(), Zone.ImgTranspTolerance());
+        }
+        RotatePicture(picture, Zone.ImgTextureRot());
+        Zone.SetImageTexture(std::make_shared<const TBitmap>(std::move(picture)));
+    }
+    Zone.ApplyTexture();
+    ed_.ShowMemoryInfo();
+    kind->UpdateTextureSidesFloor(Zone);
+    return true;
+}
+
+bool TZonePictureFlow::SetDimensionsInZone(TMappingZone& Zone, double MetersPerPixel, int32_t PictureWidth,
+                                           int32_t PictureHeight) {
+    const TPictureZoneSize size = PictureZoneSize(MetersPerPixel, PictureWidth, PictureHeight);
+    if (size.Check == TPictureZoneSize::TCheck::NoScale) {
+        return false;
+    }
+    if (size.Check == TPictureZoneSize::TCheck::TooLarge) {
+        MessageBoxService().ShowMessage(MaxZoneSizeMessage());
+        return false;
+    }
+    TZoneKind* kind = ZoneKind;
+    if (Zone.SurfaceType() == TSurfaceType::qzaTrapezium) {
+        kind->SetTrapeziumLength(Zone, size.Length);
+        kind->SetTrapeziumWidth(Zone, Zone.TrapezWidth2() < Zone.TrapezWidth1(), size.Width);
+    } else {
+        kind->SetZoneLength(Zone, size.Length);
+    }
+    kind->SetZoneDepth(Zone, size.Width);
+    ed_.Objects.RefreshPanel(Zone);
+    return true;
+}
+
+} // namespace vendrel

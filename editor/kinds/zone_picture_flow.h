@@ -1,0 +1,67 @@
+#pragma once
+// The zone panel's texture buttons that ask the user something: a picture file ("Load"), the
+// reference dialog (the options button), a library texture ("Lib Texture"), a colour ("Set Color"), and
+// the flow that asks a new picture zone for its picture and sizes it to scale.
+//
+// The reference dialog shows the zone's picture as its file holds it (unturned, without its transparent
+// colour); the zone itself changes only after OK. Two reference points give the picture's scale once
+// they differ; a scale that would make the zone larger than 250 m is refused with its message.
+
+#include "editor/kinds/picture_reference.h"
+#include "platform/core/bitmap.h"
+
+#include <functional>
+#include <optional>
+
+namespace vendrel {
+
+class TEditor;
+class TZoneKind;
+class TMappingZone;
+
+class TZonePictureFlow {
+public:
+    explicit TZonePictureFlow(TEditor& Editor);
+
+    // The zones' kind, which binds itself when it is registered (null: none).
+    TZoneKind* ZoneKind = nullptr;
+
+    // The window's colour picker, shown modally on Current: the colour on OK.
+    std::function<std::optional<TAlphaColor>(TAlphaColor Current)> PickColor;
+    // The window's reference dialog, run modally on Reference: true for OK.
+    std::function<bool(TPictureReference& Reference)> RunReferenceDialog;
+    // The reference dialog's state, kept from one use to the next.
+    TPictureReference Reference;
+
+    // "Load": a picture file on every selected zone; this zone's reference points start at its top
+    // edge with the zone's length, and the dialog asks for two new points.
+    void LoadClick(TMappingZone& Zone);
+    // The options button: the reference points and transparent colour of the zone's picture.
+    void OptionsClick(TMappingZone& Zone);
+    // "Lib Texture": the texture chosen in the library picker on every selected zone.
+    void LibTextureClick();
+    // "Set Color": the colour picked from the zone's colour on every selected zone.
+    void SetColorClick(const TMappingZone& Zone);
+
+    // Runs the reference dialog on the zone's picture and applies its result on OK: the reference
+    // points and length, the size (SetDimensionsInZone), the transparent colour of the selection. False
+    // when the zone has no picture, its file cannot be read (said) or the dialog was cancelled.
+    bool ScalePictureToZone(TMappingZone& Zone, bool NewPoints);
+    // A new picture zone asks for its picture. Cancelled, or a file that cannot be read (said): the zone
+    // is removed and the answer is false.
+    bool AddPictureDialog(TMappingZone& Zone);
+    // The zone's length and width from its picture at MetersPerPixel; false (nothing changed) for a
+    // scale that is not a positive finite number, or a size above the limit (said).
+    bool SetDimensionsInZone(TMappingZone& Zone, double MetersPerPixel, int32_t PictureWidth,
+                             int32_t PictureHeight);
+
+private:
+    // The open dialog of picture files; nothing when cancelled.
+    std::optional<std::string> askPictureFile() const;
+    // Reference points at the top edge of a picture Width pixels wide, of real length Length.
+    static void resetReference(TMappingZone& Zone, int32_t Width, double Length);
+
+    TEditor& ed_;
+};
+
+} // namespace vendrel

@@ -1,0 +1,168 @@
+#pragma once
+// The mechanical data dialog of a line array, without a window: its 3D scene (the array seen from its
+// front through a 1 degree camera, numbered cabinets, the extent values, the pick points with their
+// numbers, the centre of gravity with its plumb line and the motor lines), the memo, the cable settings
+// and the choice of motors. The window mirrors these values and forwards the user's actions.
+//
+// The dialog presents the array's mechanics record and computes nothing of its own. The array is drawn
+// a second time inside the dialog's scene (its elements' models follow the array, as the wizard's
+// preview does), so no copy of it enters the project and the main scene is never touched: the
+// prediction, saves and crash backups meet the project as it was, and closing leaves it so, the two
+// cable settings apart, which the user edits here.
+//
+// Opening follows one order: the array becomes the one in edition, UpdateMechanicsForm, ShowArray,
+// then the window shows itself modally (or the report takes the picture) and CloseAndRestoreArray ends
+// the view. ShowArray holds the project's summing, measurement and hit-point switches and the editor's
+// DisableOnChange while it builds, and gives them back what they held on every path; a failure also
+// takes down what was built and is raised again.
+
+#include "editor/base/ui_values.h"
+#include "editor/mechanics/mechanical_view.h"
+#include "editor/mechanics/mechanics_memo.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vendrel {
+
+class TCabArray;
+class TCamera;
+class TContext3D;
+class TControl3D;
+class TDummy;
+class TEditor;
+class TGrid3D;
+class TText3D;
+class TViewport3D;
+
+class TMechanicalDialog {
+public:
+    explicit TMechanicalDialog(TEditor& Editor);
+    ~TMechanicalDialog();
+    TMechanicalDialog(const TMechanicalDialog&) = delete;
+    TMechanicalDialog& operator=(const TMechanicalDialog&) = delete;
+
+    // "Mechanical Data": the dialog on the line array of the active line-array tab; nothing behind
+    // another kind's tab or without one. Enabled while a line array is selected.
+    TUIAction ShowMechanicalItem{"Mechanical Data"};
+    // The line array of the active line-array tab (null for another kind's tab or none).
+    TCabArray* ArrayOfActiveTab() const;
+    // The window's modal dialog on an array (unset: no window, the command does nothing).
+    std::function<void(TCabArray&)> ShowModal;
+
+    // ---- The opener's calls ----
+    // The cable settings and the motors of the array in edition.
+    void UpdateMechanicsForm();
+    // How ShowArray builds the view. ShowWarningMsg: the warning boxes may come first; PrintForReport:
+    // for a picture of the report (no boxes are shown then either).
+    struct TShowArrayOptions {
+        bool ShowWarningMsg = true;
+        bool PrintForReport = false;
+    };
+    // Builds the view and the memo for the array in edition.
+    void ShowArray(const TShowArrayOptions& How);
+    // The memo and the label texts again, from the record as it is.
+    void ShowReport(bool ShowWarningMsg);
+    // Ends the view: labels and the array's drawing freed, MechanicalView off.
+    void CloseAndRestoreArray();
+    // The whole interactive opening on Array: true when the dialog is to be shown. A failure is
+    // told to the user and leaves the editor and the project as they were.
+    bool Open(TCabArray& Array);
+    // The window closes: no handler writes the memo any more, then the view ends.
+    void FormClose();
+    // The window is shown: the flying group, the warning line and the motors follow the array.
+    void FormActivate();
+
+    // ---- The cable settings ----
+    void CableCheckBoxClick(bool Checked);
+    // Commits the cable weight box's text (Enter, leaving the box): an unchanged text commits nothing;
+    // a number within 0 to 1000 goes to the array. The text itself is not rewritten.
+    void CableWeightExit(const std::string& Text);
+    // Up and Down: the box's value plus Delta, committed; returns the new text of the box.
+    std::string CableWeightStep(const std::string& Text, double Delta);
+    // The box's typing: "." and "," become the user's decimal separator, a "-" a blank.
+    std::string FilterCableWeightText(const std::string& Text) const;
+
+    // ---- The camera ----
+    void SetCameraOffsetX(double Value);
+    void SetCameraOffsetY(double Value);
+    // A left-button drag by (DX, DY) pixels: the scroll bars move by 0.002 a pixel, within their ranges.
+    void Drag(float DX, float DY);
+    void Wheel(int32_t Delta);
+
+    // ---- What the window mirrors ----
+    TViewport3D& View() { return *FView; }
+    TCabArray* Array() const { return FArray; }
+    bool ReportMode() const { return FReportMode; }
+    bool IsShown() const { return FArray != nullptr; }
+    const std::vector<std::string>& MemoLines() const { return FMemo.Lines; }
+    const TMechanicsMemo& Memo() const { return FMemo; }
+    std::string CableWeightText;
+    bool CableChecked = false;
+    std::string CableUnitText; // "kg (2.20 lbs)"
+    bool TwoMotors = false;
+    bool FlyingGroupVisible = true;
+    std::string WarningText;
+    double CameraOffsetX() const { return FOffsetX; }
+    double CameraOffsetY() const { return FOffsetY; }
+    double CameraDistance() const { return FDistance; }
+    // The scroll bars' ranges (horizontal -1 to 2 less its page of 1, vertical -3 to 2 less 0.5).
+    static constexpr double kCamXMin = -1.0, kCamXMax = 1.0;
+    static constexpr double kCamYMin = -3.0, kCamYMax = 1.5;
+    const TBoundingBox& ArrayBounding() const { return FBounds; }
+    const TMechanicalMarks& Marks() const { return FMarks; }
+    const std::vector<TText3D*>& CabinetNumberLabels() const { return FCabinetLabels; }
+    TText3D* TopPointLabel() const { return FTopLabel; }
+    TText3D* BottomPointLabel() const { return FBottomLabel; }
+    TText3D* FlyPointLabel() const { return FFlyLabel; }
+    TText3D* FrontPointLabel() const { return FFrontLabel; }
+    // The drawing of the shown array inside the dialog's scene (null while nothing is shown).
+    TDummy* ViewContainer() const { return FContainer; }
+    TCamera* Camera() const { return FCamera; }
+
+    // The window: the values above changed.
+    std::function<void()> OnChanged;
+    // Tests: runs at each building step (3 to 13) of ShowArray; may throw.
+    std::function<void(int32_t Step)> StepHook;
+
+private:
+    // The line array in edition (the object in edition of the kind that holds it), or null.
+    TCabArray* arrayInEdition() const;
+    void step(int32_t Step);
+    void buildLabels();
+    void freeView();
+    void updateCamera();
+    void render(TContext3D& Context);
+    void changed();
+    double theta() const;
+
+    TEditor& ed_;
+    std::unique_ptr<TViewport3D> FView;
+    TDummy* FDummyY = nullptr;
+    TDummy* FDummyX = nullptr;
+    TCamera* FCamera = nullptr;
+    TDummy* FMechanicalDummy = nullptr;
+    TGrid3D* FGrid = nullptr;
+
+    TCabArray* FArray = nullptr;
+    bool FReportMode = false;
+    bool FClosing = false;
+    TDummy* FContainer = nullptr;
+    TBoundingBox FBounds;
+    std::vector<TText3D*> FCabinetLabels;
+    TText3D* FTopLabel = nullptr;
+    TText3D* FBottomLabel = nullptr;
+    TText3D* FFlyLabel = nullptr;
+    TText3D* FFrontLabel = nullptr;
+    std::vector<TPoint3D> FPickPoints;
+    TMechanicalMarksInput FMarksIn;
+    TMechanicalMarks FMarks;
+    TMechanicsMemo FMemo;
+    double FDistance = kMechanicalInitialCameraDistance;
+    double FOffsetX = 0.0, FOffsetY = 0.0;
+};
+
+} // namespace vendrel

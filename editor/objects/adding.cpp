@@ -1,0 +1,200 @@
+#include "editor/objects/adding.h"
+
+#include "acoustics/project.h"
+#include "editor/editor.h"
+#include "platform/core/cursor_service.h"
+#include "platform/core/message_box.h"
+
+#include <cmath>
+#include <utility>
+
+namespace vendrel {
+
+TAddObjects::TAddObjects(TEditor& Editor) : ed_(Editor) {
+    AddCabinetAction.Hint = "Add Cabinets";
+    AbsOffRB.Hint = "Will apply same values for each Insertion";
+    AcumOffRB.Hint = "Will sum values for next Insertion";
+    AbsOffRB.Checkable = AcumOffRB.Checkable = true;
+    AbsOffRB.SetChecked(true);
+    AddCabinetAction.OnExecute = [this] { AddCabinetActionExecute(); };
+    AddLineMicsAction.Hint = "Insert in-line Microphones";
+    AddLineMicsAction.OnExecute = [this] { IsTwoPointInsertion = true; };
+    AbsOffRB.OnExecute = [this] {
+        AbsOffRB.SetChecked(true);
+        AcumOffRB.SetChecked(false);
+        AbsOffRBChange();
+    };
+    AcumOffRB.OnExecute = [this] {
+        AcumOffRB.SetChecked(true);
+        AbsOffRB.SetChecked(false);
+        AbsOffRBChange();
+    };
+}
+
+void TAddObjects::AbsOffRBChange() {
+    if (AbsOffRB.Checked()) {
+        AcumOffTag = 1;
+    }
+}
+
+TPoint3D TAddObjects::InsertionRotation() const {
+    const double n = AcumOffTag;
+    return {0.0f, static_cast<float>(-RotZNB.Value() * n), static_cast<float>(-RotYNB.Value() * n)};
+}
+
+void TAddObjects::CountIncrementalInsertion() {
+    if (AcumOffRB.Checked()) {
+        ++AcumOffTag;
+    }
+}
+
+void TAddObjects::SetInsertCursor() {
+    ed_.SetViewCursor(2);
+}
+
+void TAddObjects::SelectAlone(TObject* Obj) {
+    ed_.Selection.UnSelectAllObjects();
+    auto* object = dynamic_cast<TQzControl3D*>(Obj);
+    if (TObjectKind* kind = ed_.Kinds.KindOf(Obj); kind != nullptr && object != nullptr) {
+        kind->SetSelected(*object, true);
+    } else if (object != nullptr) {
+        object->SetIsObjectSelected(true);
+    }
+    ed_.State.SelectedObjList.Add(Obj);
+    ed_.Selection.UpdateLastSelection();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The model menu
+
+void TAddObjects::AddCabinetActionExecute() {
+    PopupModelsFor(nullptr);
+}
+
+void TAddObjects::PopupModelsFor(TObject* Target) {
+    PopupModelsTarget = Target;
+    if (ed_.View != nullptr) {
+        ed_.View->PopupModels();
+    }
+}
+
+void TAddObjects::ModelMenuItemClick(int32_t ModelTag) {
+    CheckIfAddingOnInvisibleLayer();
+    if (IsInsertigInViewPort3D()) {
+        EndInsertionInViewPort3D();
+    }
+    ed_.Views.DefaultMouseActionExecute();
+    ed_.RenderButtonNeedsCalc();
+    TObject* target = PopupModelsTarget;
+    for (TObjectKind* kind : ed_.Kinds.All()) {
+        if (kind->ModelChosen(target, ModelTag)) {
+            break;
+        }
+    }
+    ed_.Project.ClearAllMaps();
+    PopupModelsTarget = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The insertion tool
+
+TPlacer* TAddObjects::pendingPlacer() const {
+    return pending_ != nullptr ? pending_->Placer() : nullptr;
+}
+
+void TAddObjects::Arm(TObjectKind& Kind) {
+    TPlacer* placer = Kind.Placer();
+    if (placer == nullptr) {
+        return;
+    }
+    if (IsInsertigInViewPort3D()) {
+        EndInsertionInViewPort3D();
+    }
+    pending_ = &Kind;
+    placer->Armed();
+    if (placer->EveryInputPlane) {
+        ed_.Mouse.SetInputPlanesHitTest(true);
+    } else {
+        ed_.Mouse.SetInputAxisAcordingViews();
+    }
+    SetInsertCursor();
+}
+
+void TAddObjects::EndInsertionInViewPort3D() {
+    ed_.SetViewCursor(crDefault);
+    // No longer pending before it ends: what its end adds (a drawn outline's zone) is an object like
+    // any other.
+    if (TObjectKind* kind = std::exchange(pending_, nullptr); kind != nullptr && kind->Placer() != nullptr) {
+        kind->Placer()->Ended();
+    }
+    ed_.Selection.SetObjectsHitTest(true);
+    ed_.Mouse.SetInputPlanesHitTest(false);
+    TSmartCursor::Default();
+    ed_.Repaint();
+}
+
+void TAddObjects::InsertingOnMouseDown(TControl3D* Sender, TShiftState Shift, const TPoint3D& RayPos,
+                                       const TPoint3D& RayDir, bool OnSurface) {
+    TPlacer* placer = pendingPlacer();
+    if (placer == nullptr || !Shift.Left || (placer->SurfacesOnly && !OnSurface)) {
+        return;
+    }
+    placer->Place({Sender, Shift, RayPos, RayDir});
+}
+
+void TAddObjects::InsertingOnMouseMove(TControl3D* Sender, TShiftState Shift, const TPoint3D& RayPos,
+                                       const TPoint3D& RayDir) {
+    if (TPlacer* placer = pendingPlacer()) {
+        placer->Preview({Sender, Shift, RayPos, RayDir});
+    }
+}
+
+bool TAddObjects::PressesAfterView() const {
+    const TPlacer* placer = pendingPlacer();
+    return placer != nullptr && placer->PressAfterView;
+}
+
+void TAddObjects::RenderOnInputPlane(TContext3D& Context) {
+    if (TPlacer* placer = pendingPlacer()) {
+        placer->RenderOnInputPlane(Context);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// What the placers share
+
+void TAddObjects::CheckIfAddingOnInvisibleLayer() {
+    TQzLayer* layer = ed_.Layers.SelectedLayer;
+    if (layer == nullptr || layer->Visible()) {
+        return;
+    }
+    const TModalResult answer =
+        MessageBoxService().MessageDlg("Active Layer is not visible.\r\n\r\nDo you want to do it visible?",
+                                       TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo});
+    if (answer == TModalResult::mrYes) {
+        // As the layer's row shows it: its zones take part in the calculation again.
+        ed_.Layers.SetLayerVisible();
+    }
+}
+
+std::optional<TPoint3D> TAddObjects::PointUnderMouse(const TPlacingRay& Ray) const {
+    if (Ray.Sender == nullptr) {
+        return std::nullopt;
+    }
+    if (ed_.State.IsMagneticObjects) {
+        TPoint3D hit;
+        if (Ray.Sender->RayCastIntersect(Ray.RayPos, Ray.RayDir, hit)) {
+            return hit;
+        }
+        return std::nullopt;
+    }
+    // The ray meets the plane of the view or nothing: never a point left over from elsewhere.
+    const TPoint3D none(NAN, NAN, NAN);
+    const TPoint3D p = ed_.Mouse.RayToInputPlane(Ray.Sender, {Ray.RayPos, 1}, {Ray.RayDir, 0}, none);
+    if (std::isnan(p.X)) {
+        return std::nullopt;
+    }
+    return p;
+}
+
+} // namespace vendrel

@@ -1,0 +1,107 @@
+#pragma once
+// Adding objects: what the kinds' add commands and placers share, the model menu, and the one insertion
+// tool that places objects with the mouse.
+//
+// Each kind adds its own objects (its add routine builds the object in the project, its layer, drawn
+// objects and panel; its commands choose what to add and where). What they share lives here: the
+// insert offsets of objects placed by mouse, the hidden-layer question, the point under the mouse, the
+// insertion cursor and selecting a new object alone. The model menu hands a chosen cabinet model to
+// the kind that takes it (TObjectKind::ModelChosen).
+//
+// The insertion tool drives the placer of one kind at a time (placer.h): Arm makes it pending, a
+// preview follows the mouse, each left click adds one object, and EndInsertionInViewPort3D, the one
+// cancel, ends it (Esc, a right click in the view, and every command that changes the mode, the
+// document or the selection call it first). A click whose ray meets no surface inserts nothing.
+
+#include "editor/base/ui_values.h"
+#include "editor/objects/placer.h"
+#include "platform/core/geometry3d.h"
+#include "platform/core/input.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace vendrel {
+
+class TEditor;
+class TObject;
+class TObjectKind;
+class TControl3D;
+class TContext3D;
+
+class TAddObjects {
+public:
+    explicit TAddObjects(TEditor& Editor);
+
+    // ---- Commands ----
+    TUIAction AddCabinetAction{"Add New Cabinet"}; // "Add Cabinets": the model menu
+    // Arms the two-point mode of in-line points (its controls stay hidden).
+    TUIAction AddLineMicsAction{"Add Line Mics"};
+    // Set by "Add Line Mics": the ruler's second point places in-line points.
+    bool IsTwoPointInsertion = false;
+
+    // ---- Insert offsets of objects placed by mouse ----
+    TUIRange RotZNB{-360, 360, 0, 1};   // "Cabinet Rotation. Z axis"
+    TUIRange RotYNB{-360, 360, 0, 1};   // "Cabinet Rotation. Y axis"
+    TUIAction AbsOffRB{"Absolute"};     // "Will apply same values for each Insertion"
+    TUIAction AcumOffRB{"Incremental"}; // "Will sum values for next Insertion"
+    // The insertion count n of the incremental offsets (the Tag of AcumOffRB): 1 at start and whenever
+    // "Absolute" is chosen, one more after each object added with "Incremental" checked.
+    int32_t AcumOffTag = 1;
+    void AbsOffRBChange();
+    // The rotation of the next object from the offset controls: (0, -z n, -y n) degrees.
+    TPoint3D InsertionRotation() const;
+    // An object was placed by mouse: with "Incremental" the next one turns further.
+    void CountIncrementalInsertion();
+
+    // ---- The model menu ----
+    // Opens the model menu at the mouse for Target: the kind of the target takes the choice (a loose
+    // cabinet or a cluster changes its model, the cluster kind's NewClusterTarget makes a new cluster;
+    // null inserts a cabinet by mouse).
+    void AddCabinetActionExecute();
+    void PopupModelsFor(TObject* Target);
+    // A model of the menu was chosen (ModelTag: its index in the project's detected models).
+    void ModelMenuItemClick(int32_t ModelTag);
+    TObject* PopupModelsTarget = nullptr; // not owned; emptied by every choice
+
+    // ---- The insertion tool ----
+    // Ends the pending insertion, if any, and makes the placer of Kind pending.
+    void Arm(TObjectKind& Kind);
+    // The kind whose placer is pending (null: none).
+    TObjectKind* Pending() const { return pending_; }
+    // True while an object of kind K waits to be placed.
+    template <typename K> bool IsPlacing() const { return dynamic_cast<const K*>(pending_) != nullptr; }
+    bool IsInsertigInViewPort3D() const { return pending_ != nullptr; }
+    // The one cancel: the pending placer ends (its preview hidden, a drawn outline finished), the view's
+    // cursor and input planes come back.
+    void EndInsertionInViewPort3D();
+    // A press or a move over an object or an input plane, with the drawn object under the mouse as
+    // Sender, goes to the pending placer. OnSurface: the press is on a surface (an input plane, a zone,
+    // an ornament); placers of surfaces only ignore the others.
+    void InsertingOnMouseDown(TControl3D* Sender, TShiftState Shift, const TPoint3D& RayPos,
+                              const TPoint3D& RayDir, bool OnSurface);
+    void InsertingOnMouseMove(TControl3D* Sender, TShiftState Shift, const TPoint3D& RayPos,
+                              const TPoint3D& RayDir);
+    // The pending placer presses on an input plane after the view's own press.
+    bool PressesAfterView() const;
+    // Draws the pending placer's marks on an input plane.
+    void RenderOnInputPlane(TContext3D& Context);
+
+    // ---- What the placers share ----
+    // Offers to make a hidden active layer visible before something is put into it.
+    void CheckIfAddingOnInvisibleLayer();
+    // The point under the mouse on the ray's object (magnetic snapping) or on the input plane of the
+    // view; nothing when the ray meets neither.
+    std::optional<TPoint3D> PointUnderMouse(const TPlacingRay& Ray) const;
+    void SetInsertCursor();
+    // The object becomes the only one selected.
+    void SelectAlone(TObject* Obj);
+
+private:
+    TPlacer* pendingPlacer() const;
+
+    TEditor& ed_;
+    TObjectKind* pending_ = nullptr; // not owned
+};
+
+} // namespace vendrel

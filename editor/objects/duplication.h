@@ -1,0 +1,96 @@
+#pragma once
+// Copies of placed objects: duplication by the offsets dialog ("Duplicate with Offset", Ctrl+D), the
+// two mirror duplications, copy and paste, and the Alt-drag that leaves its sources and drags copies.
+// Each kind makes its copies (TObjectKind::Duplicate) as its add routine builds an object by hand;
+// kinds are visited in their duplication order (line arrays, cabinets, zones, ornaments, clusters,
+// steered columns, points), so a mixed selection's copies come selected in that order.
+//
+// Calculations are held from the first copy and released once at the end: one summation of the maps
+// (with continuous render on; off, the Render button shows that a calculation is needed) and one
+// recalculation of the measurement points. A paste and an Alt-drag hold them until the mouse release
+// (or Esc, for a paste) ends the gesture through one routine that releases all of it.
+
+#include "editor/base/ui_values.h"
+#include "platform/core/geometry3d.h"
+#include "platform/core/input.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace vendrel {
+
+class TEditor;
+class TObject;
+class TObjectKind;
+class TControl3D;
+class TQzControl3D;
+enum class TDuplicationType : uint8_t;
+
+class TDuplication {
+public:
+    explicit TDuplication(TEditor& Editor);
+
+    TUIAction CopyAction{"Copy", "Ctrl+C"};
+    TUIAction PasteAction{"Paste", "Ctrl+V"};
+    // The line-array page's mirror button: the selected objects of the kinds that name it as their mirror
+    // command (line arrays) only.
+    TUIAction DuplicateArraySymYB{"Duplicate Arrays with Symmetry on Y axis"};
+
+    // Ctrl+D: the first time (the action's tag is 1) the offsets dialog opens at the mouse; after an
+    // offset duplication the next one repeats its offsets on the copies until the selection empties.
+    void DuplicateOffsetActionExecute();
+    void DuplicateSymXActionExecute();
+    void DuplicateSymYActionExecute();
+    // 1: the next Ctrl+D asks for the offsets; more: it repeats them.
+    int64_t DuplicateOffsetTag = 1;
+
+    // Every selected object (or, for a paste type, every copied one) copied by its kind, the copies
+    // selected in the kinds' order; the sources leave the selection.
+    void DuplicateSelected(TDuplicationType DupType);
+    // Only the selected objects of the kinds Pick takes (a line array or loose cabinet button): the
+    // copies are added to the selection, nothing else changes and nothing is recalculated.
+    void DuplicateSelectedOfKinds(const std::function<bool(const TObjectKind&)>& Pick,
+                                  TDuplicationType DupType);
+
+    // The objects copied in place, in order; the copies become the selection; hit points and rendering
+    // stay held until EndAltDragDuplicate.
+    void CreateDuplicationObjects(const std::vector<TObject*>& Objects);
+
+    // ---- Copy and paste ----
+    void CopyActionExecute();
+    void PasteActionExecute();
+    // A mouse move over the scene (Sender under the mouse, its ray in Sender's own coordinates).
+    void PasteOnMouseMove(TControl3D* Sender, TShiftState Shift, float X, float Y, const TPoint3D& RayPos,
+                          const TPoint3D& RayDir);
+    // Esc: a paste under way ends with its copies removed; false when no paste was under way.
+    bool CancelPaste();
+
+    // ---- Alt-drag ----
+    void AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float X, float Y, const TPoint3D& RayPos,
+                          const TPoint3D& RayDir);
+    // The mouse release: an Alt-drag or a paste ends, the copies take their panels' positions and the
+    // calculations are released. Nothing when neither is under way.
+    void EndAltDragDuplicate();
+
+private:
+    void holdCalculations();
+    void releaseCalculations(bool Recalculate);
+    void copyList(const std::vector<TObject*>& Sources, TDuplicationType DupType, bool InPlace);
+    void endGesture();
+    // The pasted copies moved by D (scene axes), kept on the view's input plane.
+    void movePasted(const TPoint3D& D);
+
+    TEditor& ed_;
+    // The copies the last paste or Alt-drag made (compared, never followed: some may be gone).
+    std::vector<TObject*> created_;
+    // The mouse's last point on the view's input plane during a paste.
+    TPoint3D pastePlanePoint_{0, 0, 0};
+    bool pastePlaneValid_ = false;
+};
+
+// The copy's entry into the active layer, which the kinds' copies share (locked with it when the layer
+// is locked).
+void EnterActiveLayer(TEditor& Editor, TQzControl3D& Copy);
+
+} // namespace vendrel

@@ -1,0 +1,77 @@
+#pragma once
+// Locks, hidden objects and selecting by kind: the lock commands and the list of locked objects, the
+// commands that select every object of some kinds, the hidden or locked objects or the active layer's,
+// and switching the selected sound sources on or off. What differs per kind (the flags a selection
+// sets, the lock look, switching on and off) is asked of the object's kind.
+//
+// LockedList holds every object locked by its own lock or its layer's. The unlock commands refresh
+// the lock views while the objects are still listed, then take them out, so that the panels of the
+// unlocked objects show their unlocked look.
+
+#include "editor/base/ui_values.h"
+
+#include <functional>
+#include <vector>
+
+namespace vendrel {
+
+class TEditor;
+class TObjectKind;
+class TQzControl3D;
+
+class TLocking {
+public:
+    explicit TLocking(TEditor& Editor);
+
+    TUIAction LockSelAction{"Lock"};
+    TUIAction LockAllZonesAction{"Lock All Surfaces"};
+    TUIAction UnlockSelAction{"Unlock"};
+    TUIAction UnlockAllAction{"Unlock All"};
+    TUIAction SelectAllLockedAction{"Select Locked Objects"};
+    TUIAction SelectAllHiddenAction{"Select Hidden Objects"};
+    TUIAction SelectCurrentLayerAction{"Select Objects in current Layer"};
+    TUIAction SelectAllAction{"Select All", "Ctrl+A"};
+    TUIAction SelectLineArrayAction{"Select Line Arrays"};
+    TUIAction SelectSingleCabsAction{"Select Single Cabinets"};
+    TUIAction SelectAllCabsAction{"Select All Cabinets"};
+    TUIAction SelectZonesAction{"Select Surfaces"};
+    TUIAction SelectOrnasAction{"Select Ornaments"};
+    TUIAction SelectVenueAction{"Select All venue Objects"};
+
+    // The selection is locked (each object's own lock) and listed; it stays selected.
+    void LockSelected();
+    // Every object of the kinds whose lock-all command it is (zones) is locked and listed.
+    void LockAllZones();
+    // The own lock of every selected object is cleared and the selection leaves LockedList; an object
+    // on a locked layer stays protected by its layer.
+    void UnLockSelected();
+    // Every layer and every listed object is unlocked; LockedList is emptied.
+    void UnLockAll();
+    // Every listed object's panel shows its lock look again.
+    void UpdateLockViews();
+    // The lock look of a layer's members that have left LockedList while the layer kept them locked
+    // (an Unlock of a layer-locked object): the layer's change reaches their panels too.
+    void UpdateUnlistedLockViews(const std::vector<TQzControl3D*>& Members);
+
+    // The select commands: the selection becomes exactly the objects of the kinds Pick takes, kind by
+    // kind in the select order. Locks and visibility are not consulted.
+    void SelectKinds(const std::function<bool(const TObjectKind&)>& Pick);
+    void SelectAllActionExecute();
+    void SelectAllHiddenActionExecute();
+    void SelectAllLockedActionExecute();
+    void SelectCurrentLayerActionExecute();
+
+    // Switches the selected sound sources on or off; other kinds are left alone, locks not consulted.
+    void SwitchSelectedSources(bool On);
+
+    // The selection changed: Lock needs a selection, Unlock a selection and a locked object.
+    void SelectionChanged();
+    // Change notifications of LockedList and of the project's zone list: the commands follow.
+    void LockedListNotify();
+    void MappingZonesNotify();
+
+private:
+    TEditor& ed_;
+};
+
+} // namespace vendrel

@@ -1,0 +1,126 @@
+#include "editor/objects/offsets_dialog.h"
+
+#include "editor/editor.h"
+#include "platform/core/edit_helpers.h"
+
+#include <algorithm>
+
+namespace vendrel {
+
+namespace {
+
+constexpr std::array<TOffsetField, 3> PositionFields{TOffsetField::XCabOffset, TOffsetField::ZCabOffset,
+                                                     TOffsetField::YCabOffset};
+constexpr std::array<TOffsetField, 3> AngleFields{TOffsetField::RotXOffset, TOffsetField::RotZOffset,
+                                                  TOffsetField::RotYOffset};
+
+} // namespace
+
+TOffsetsDialog::TOffsetsDialog(TEditor& Editor) : ed_(Editor) {
+    const TFormatSettings& fs = ed_.State.FormatSettings;
+    for (TOffsetField f : PositionFields) {
+        Text(f) = ReadFloatEdit(Text(f), -2000, 2000, "0.000", 0, fs).Text;
+    }
+    for (TOffsetField f : AngleFields) {
+        Text(f) = ReadAngleEdit(Text(f), -180, 180, "0", 0, fs).Text;
+    }
+}
+
+void TOffsetsDialog::Open(TOffsetsMode Mode) {
+    mode_ = Mode;
+    Width = 235;
+    switch (Mode) {
+    case TOffsetsMode::MoveAndRotate: {
+        Caption = "Move and Rotate selection";
+        RotationVisible = true;
+        Height = 280;
+        const TFormatSettings& fs = ed_.State.FormatSettings;
+        for (TOffsetField f : PositionFields) {
+            Text(f) = FormatFloatPattern("0.000", 0, fs);
+        }
+        for (TOffsetField f : AngleFields) {
+            Text(f) = "0";
+        }
+        break;
+    }
+    case TOffsetsMode::Duplicate:
+        Caption = "Duplicate selection";
+        RotationVisible = false;
+        Height = 180;
+        break;
+    }
+}
+
+double TOffsetsDialog::number(TOffsetField F) const {
+    // '.' and ',' both count as the decimal separator, as when a field is read; unreadable text is 0.
+    std::string t = Text(F);
+    std::replace(t.begin(), t.end(), ',', '.');
+    double v = 0.0;
+    return TryTextToFloat(t, v, TFormatSettings{'.'}) ? v : 0.0;
+}
+
+void TOffsetsDialog::KeyDown(TOffsetField F, TOffsetKey Key) {
+    switch (Key) {
+    case TOffsetKey::Up:
+    case TOffsetKey::Down:
+        Text(F) = FormatFloatPattern("0.000", number(F) + (Key == TOffsetKey::Up ? 1.0 : -1.0),
+                                     ed_.State.FormatSettings);
+        break;
+    case TOffsetKey::Enter:
+        Normalize();
+        break;
+    }
+}
+
+void TOffsetsDialog::Normalize() {
+    const TFormatSettings& fs = ed_.State.FormatSettings;
+    const double limit = 2000 * ed_.State.Units.LengthUnits;
+    for (TOffsetField f : PositionFields) {
+        Text(f) = ReadFloatEdit(Text(f), -limit, limit, "0.000", 0, fs).Text;
+    }
+    for (TOffsetField f : AngleFields) {
+        Text(f) = ReadAngleEdit(Text(f), -180, 180, "0", 0, fs).Text;
+    }
+}
+
+TPoint3D TOffsetsDialog::PositionOffset() const {
+    const double u = ed_.State.Units.LengthUnits;
+    return {static_cast<float>(number(TOffsetField::XCabOffset) / u),
+            static_cast<float>(-number(TOffsetField::YCabOffset) / u),
+            static_cast<float>(number(TOffsetField::ZCabOffset) / u)};
+}
+
+TPoint3D TOffsetsDialog::RotationOffset() const {
+    return {static_cast<float>(number(TOffsetField::RotXOffset)),
+            static_cast<float>(-number(TOffsetField::RotYOffset)),
+            static_cast<float>(-number(TOffsetField::RotZOffset))};
+}
+
+void TOffsetsDialog::Ok() {
+    Normalize();
+    const TPoint3D p = PositionOffset();
+    const TPoint3D r = RotationOffset();
+    const TPoint3D zero{0, 0, 0};
+    if (p == zero && r == zero) {
+        return;
+    }
+    switch (mode_) {
+    case TOffsetsMode::MoveAndRotate:
+        ed_.Moving.MoveAndRotate(std::vector<TObject*>(ed_.State.SelectedObjList.Raw()), p, r);
+        break;
+    case TOffsetsMode::Duplicate:
+        if (OnDuplicate) {
+            OnDuplicate();
+        }
+        break;
+    }
+}
+
+void TOffsetsDialog::UnitsChanged() {
+    for (TOffsetField f : PositionFields) {
+        Text(f) = "0";
+    }
+    PositionCaption = "Position Offset [ " + ed_.State.Units.LengthUnitText + " ]";
+}
+
+} // namespace vendrel

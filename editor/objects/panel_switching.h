@@ -1,0 +1,74 @@
+#pragma once
+// Property panel switching and object lists.
+//
+// When the selection changes, the window shows the panels of the selected objects (a tab of the
+// object's page, or its row in the page's row list), brings the page of the last one to the front,
+// writes a summary of the selection into the status line and lists the selected zones and ornaments
+// in the venue object list ("Objects:"), whose items carry the index of their object's tab. Where a
+// kind's panel stands is its kind's placement row (object_kind.h).
+
+#include "editor/base/main_pages.h"
+#include "editor/base/ui_values.h"
+
+#include <vector>
+
+namespace vendrel {
+
+class TEditor;
+class TObject;
+
+class TPanelSwitching {
+public:
+    explicit TPanelSwitching(TEditor& Editor);
+
+    // The tab controls of the pages whose objects have one tab each (their strips are not shown); a
+    // kind names the one its panels stand in (TPanelPlacement::Tabs).
+    TUITabs ZonesTabControl;     // the venue page: zones and ornaments
+    TUITabs LineArrayTabControl; // line arrays and clusters
+    TUITabs BeamStTabControl;    // steered columns
+    // The tab controls the kinds' panels stand in, each once, in the kinds' order.
+    std::vector<TUITabs*> KindTabs() const;
+    // The tab control of the kinds placed on a page; null for a page whose kinds have rows, or none.
+    TUITabs* TabsOf(TMainPage Page) const;
+
+    TUIListBox ZonesListBox;                              // "Objects:"
+    TUIRange MainTabControl{0, kMainPageCount - 1, 1, 1}; // the page in front (TMainPage)
+    TUIText StatusLabel;                                  // the status line
+    TUIAction ListAllZonesAction{"List All Venue Objects"};
+
+    // Shows the panels of the selection from StartID on (-1, 0 or the index of the object just
+    // appended) and clears IsSelectionChanged.
+    void ShowSelectionForEdition(int StartID);
+    // Recounts the selection, switches the commands that need one and writes the status line.
+    void ShowSelectionOptionsMenu(int StartID);
+    void ListAllZonesActionExecute();
+    // A click on the list's label "Objects:" lists every venue object, as the command does.
+    void Label8Click();
+    // Lists every zone and ornament, keeping the tab shown (and its list item) as it was.
+    void ListAllVenueObjectsKeepingShown();
+    void ListSelectedVenueObjects();
+    // The venue list's selected item highlights the object of its tab (none: no highlight); the status
+    // line names the object shown beside the selection it summarises. A key released in the list does
+    // the same, so moving through it highlights each object in turn.
+    void ZonesListBoxClick();
+    void ZonesListBoxKeyUp();
+    // "2 Objects Selected, 1 Cabinets, 1 Zones", or empty with nothing selected (counted beforehand).
+    std::string SelectionSummary() const;
+    // The tabs' captions after a removal or a rename, as each kind writes them; each object's Tag
+    // becomes its tab's index.
+    void SortVenueTabs();
+    // The same for the tabs of the line-array page alone ("Array 2", "Cluster 1").
+    void SortArrayTabs();
+    // A click on a tab of the line-array page: the object of the active tab is put in edition and
+    // becomes the object clicked last, whatever kind keeps its tab there; nothing for a tab without one.
+    void ArrayTabClick();
+    void ShowPage(TMainPage Page);
+    TMainPage CurrentPage() const { return static_cast<TMainPage>(static_cast<int>(MainTabControl.Value())); }
+
+private:
+    void sortTabs(TUITabs& Tabs);
+
+    TEditor& ed_;
+};
+
+} // namespace vendrel

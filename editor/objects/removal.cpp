@@ -1,0 +1,189 @@
+#include "editor/objects/removal.h"
+
+#include "acoustics/events_held_back.h"
+#include "acoustics/project.h"
+#include "editor/base/scopes.h"
+#include "editor/editor.h"
+#include "platform/core/message_box.h"
+
+#include <string>
+
+namespace vendrel {
+
+TRemoval::TRemoval(TEditor& Editor) : ed_(Editor) {
+    DeleteCabsAction.SetEnabled(false);
+    DeleteCabsAction.OnExecute = [this] { DeleteCabsActionExecute(); };
+    DeleteVenueAction.OnExecute = [this] { DeleteVenueActionExecute(); };
+}
+
+bool TRemoval::IsProtected(const TQzControl3D& Obj) {
+    return Obj.IsLocked() || (Obj.MyLayer() != nullptr && Obj.MyLayer()->IsLocked());
+}
+
+void TRemoval::ForgetObject(TObject* Obj) {
+    if (Obj == nullptr) {
+        return;
+    }
+    TEditorState& st = ed_.State;
+    if (st.AcousticPrjItemClicked == Obj) {
+        st.AcousticPrjItemClicked = nullptr;
+    }
+    if (st.HighLightObj != nullptr && static_cast<TObject*>(st.HighLightObj) == Obj) {
+        st.HighLightObj = nullptr;
+    }
+    for (TObjectKind* kind : ed_.Kinds.All()) {
+        if (kind->State.Current != nullptr && static_cast<TObject*>(kind->State.Current) == Obj) {
+            kind->State.Current = nullptr;
+        }
+    }
+    ed_.Moving.Forget(Obj);
+    for (TObjectList* list : {&st.SelectedObjList, &st.CopyObjList, &st.LockedList, &st.ListaPaDuplicar}) {
+        while (list->Remove(Obj)) {
+        }
+    }
+    if (ed_.Adding.PopupModelsTarget == Obj) {
+        ed_.Adding.PopupModelsTarget = nullptr;
+    }
+    if (ed_.View != nullptr) {
+        ed_.View->ObjectRemoved(Obj);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Delete
+
+void TRemoval::DeleteActionExecute() {
+    TEditorState& st = ed_.State;
+    if (st.SelectedObjList.IsEmpty()) {
+        return;
+    }
+    const TModalResult answer = MessageBoxService().MessageDlg(
+        "Delete all selected (and not locked) objects? (" + std::to_string(st.SelectedObjList.Count()) + ")",
+        TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo});
+    if (answer != TModalResult::mrYes) {
+        return;
+    }
+    TAcousticProject& project = ed_.Project;
+    {
+        const EventsHeldBack events(project);
+        RemoveSelectedObjects();
+    }
+    project.ReCalculateAllMics();
+    project.SumAllCalculatedMaps();
+}
+
+void TRemoval::RemoveSelectedObjects() {
+    TEditorState& st = ed_.State;
+    {
+        // Panels are freed on the way: none commits while the objects go.
+        const TFlagScope removing(st.DisableOnChange);
+        ed_.Project.SetIsProjectModified(true);
+        const std::vector<TObject*> objects = st.SelectedObjList.Raw();
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+            TObject* o = *it;
+            st.SelectedObjList.Remove(o);
+            st.CopyObjList.Remove(o);
+            // A spared object leaves the selection with its selected flag, so the two stay one.
+            auto* object = dynamic_cast<TQzControl3D*>(o);
+            if (object != nullptr && IsProtected(*object)) {
+                if (TObjectKind* kind = ed_.Kinds.KindOf(o)) {
+                    kind->SetSelected(*object, false);
+                } else {
+                    object->SetIsObjectSelected(false);
+                }
+            }
+        }
+        RemoveObjectByClass(objects);
+    }
+    ed_.Selection.UpdateAllSelection();
+    ed_.ShowMemoryInfo();
+}
+
+void TRemoval::RemoveObjectByClass(const std::vector<TObject*>& Objects) {
+    // One pause for every object: each removal would otherwise stop every worker and start them
+    // again, and the user-interface thread would wait for every worker once per object.
+    const TWorkersPause pause(ed_.Project);
+    for (auto it = Objects.rbegin(); it != Objects.rend(); ++it) {
+        auto* object = dynamic_cast<TQzControl3D*>(*it);
+        TObjectKind* kind = ed_.Kinds.KindOf(*it);
+        if (object == nullptr || kind == nullptr || IsProtected(*object)) {
+            continue;
+        }
+        kind->Remove(*object);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Delete Cabinets, Clear Venue
+
+void TRemoval::DeleteCabsActionExecute() {
+    if (MessageBoxService().MessageDlg("Delete selected Cabinets?", TMsgDlgType::mtConfirmation,
+                                       {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != TModalResult::mrYes) {
+        return;
+    }
+    TEditorState& st = ed_.State;
+    TAcousticProject& project = ed_.Project;
+    {
+        const TFlagScope removing(st.DisableOnChange);
+        const EventsHeldBack events(project);
+        const TWorkersPause pause(project);
+        for (TObjectKind* kind : kindsOf(&TKindCommands::RemoveTicked, DeleteCabsAction)) {
+            std::vector<TQzControl3D*> ticked;
+            kind->ForEachObject([&](TQzControl3D& obj) {
+                if (kind->RowTicked(obj) && !IsProtected(obj)) {
+                    ticked.push_back(&obj);
+                }
+            });
+            for (auto it = ticked.rbegin(); it != ticked.rend(); ++it) {
+                kind->Remove(**it);
+            }
+        }
+    }
+    project.ReCalculateAllMics();
+    project.SumAllCalculatedMaps();
+    ed_.Selection.UpdateAllSelection();
+    ed_.ShowMemoryInfo();
+}
+
+void TRemoval::UpdateDeleteCabsAction() {
+    bool any = false;
+    for (const TObjectKind* kind : kindsOf(&TKindCommands::RemoveTicked, DeleteCabsAction)) {
+        kind->ForEachObject(
+            [&](TQzControl3D& obj) { any = any || (!IsProtected(obj) && kind->RowTicked(obj)); });
+    }
+    DeleteCabsAction.SetEnabled(any);
+}
+
+void TRemoval::DeleteVenueActionExecute() {
+    if (MessageBoxService().MessageDlg("Do you want to remove all Zones?", TMsgDlgType::mtWarning,
+                                       {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != TModalResult::mrYes) {
+        return;
+    }
+    ClearVenue();
+}
+
+void TRemoval::ClearVenue() {
+    TEditorState& st = ed_.State;
+    {
+        const TFlagScope removing(st.DisableOnChange);
+        const TWorkersPause pause(ed_.Project);
+        for (TObjectKind* kind : kindsOf(&TKindCommands::RemoveAll, DeleteVenueAction)) {
+            kind->RemoveAll();
+        }
+    }
+    ed_.Selection.UpdateAllSelection();
+    ed_.ShowMemoryInfo();
+}
+
+std::vector<TObjectKind*> TRemoval::kindsOf(TUIAction* TKindCommands::*Command,
+                                            const TUIAction& Action) const {
+    std::vector<TObjectKind*> kinds;
+    for (TObjectKind* kind : ed_.Kinds.All()) {
+        if (kind->Commands.*Command == &Action) {
+            kinds.push_back(kind);
+        }
+    }
+    return kinds;
+}
+
+} // namespace vendrel
