@@ -2,10 +2,32 @@
 # Fails when a source file includes a header of a folder above its own layer:
 #   app/ > editor/qt, panels/, report/ > editor/ > acoustics/, files/ > dsp/, scene/ > platform/core/,
 # with platform/qt/ beside the core, seen by the Qt folders only. The core never includes Qt.
+#
+# Inside editor/ the rooms keep an order of their own (each room's README.md says what it holds):
+#   editor/ (the root: TEditor, which assembles the rooms)
+#   documents/ preferences/ input/ kinds/      tier 4
+#   mechanics/ dsp/ prediction/ library/       tier 3
+#   objects/                                   tier 2
+#   views/                                     tier 1
+#   base/                                      tier 0
+# A room includes itself and the rooms of lower tiers, never a sibling of its own tier nor the root;
+# only the root's files include editor/editor.h and take the whole editor (TEditor&).
 set -u
 cd "$(dirname "$0")/.."
 
 core="platform/core"
+model="$core dsp scene acoustics files"
+rooms="base views objects mechanics dsp prediction library documents preferences input kinds"
+below() { # the rooms a room may include besides itself
+    case "$1" in
+        base) echo "" ;;
+        views) echo "base" ;;
+        objects) echo "base views" ;;
+        mechanics | dsp | prediction | library) echo "base views objects" ;;
+        documents | preferences | input | kinds) echo "base views objects mechanics dsp prediction library" ;;
+    esac
+}
+all_editor="editor $(for r in $rooms; do printf 'editor/%s ' "$r"; done)"
 allowed_for() {
     case "$1" in
         platform/core) echo "$core" ;;
@@ -14,28 +36,40 @@ allowed_for() {
         scene) echo "$core scene" ;;
         acoustics) echo "$core dsp scene acoustics" ;;
         files) echo "$core dsp scene acoustics files" ;;
-        editor) echo "$core dsp scene acoustics files editor" ;;
-        editor/qt | panels | report) echo "$core platform/qt dsp scene acoustics files editor editor/qt panels report" ;;
-        app) echo "$core platform/qt dsp scene acoustics files editor editor/qt panels report app" ;;
+        editor) echo "$model $all_editor" ;;
+        editor/qt | panels | report) echo "$model platform/qt $all_editor editor/qt panels report" ;;
+        app) echo "$model platform/qt $all_editor editor/qt panels report app" ;;
+        editor/*) echo "$model $1 $(for r in $(below "${1#editor/}"); do printf 'editor/%s ' "$r"; done)" ;;
     esac
 }
-no_qt="platform/core dsp scene acoustics files editor"
+no_qt="platform/core dsp scene acoustics files editor $(for r in $rooms; do printf 'editor/%s ' "$r"; done)"
+
+# While the rooms are being cut apart, a room may still hold includes against the order; each is
+# listed as "file include" in tools/layers_pending/<room>.txt. The lists only shrink: an include not
+# listed fails, and so does a listed one that is gone.
+pending_dir=tools/layers_pending
+pending_for() {
+    local list="$pending_dir/${1#editor/}.txt"
+    case "$1" in editor/*) [ -f "$list" ] && grep -v '^[[:space:]]*\(#\|$\)' "$list" | sort -u ;; esac
+}
 
 status=0
-for folder in platform/core platform/qt dsp scene acoustics files editor editor/qt panels report app; do
+for folder in platform/core platform/qt dsp scene acoustics files $(for r in $rooms; do printf 'editor/%s ' "$r"; done) \
+    editor editor/qt panels report app; do
     [ -d "$folder" ] || continue
     allowed=$(allowed_for "$folder")
     if [ "$folder" = editor ]; then
-        files=$(find editor -path editor/qt -prune -o -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) -print)
+        files=$(find editor -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \))
     else
         files=$(find "$folder" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \))
     fi
     [ -n "$files" ] || continue
     noqt=0
     for nq in $no_qt; do [ "$folder" = "$nq" ] && noqt=1; done
-    # One pass over the folder's files: each quoted include's folder (editor/qt and platform/x keep
-    # two levels, others one; a bare file name is the includer's neighbour) must be allowed.
-    awk -v allowed="$allowed" -v folder="$folder" -v noqt="$noqt" '
+    # One pass over the folder's files: each quoted include's folder (editor/x and platform/x keep
+    # two levels, others one; a bare file name is the includer's neighbour) must be allowed. A wrong
+    # include comes out as "file include", a Qt include as "file <Qt>".
+    found=$(awk -v allowed="$allowed" -v noqt="$noqt" '
         BEGIN { n = split(allowed, a, " "); for (i = 1; i <= n; i++) ok[a[i]] = 1 }
         /^[[:space:]]*#[[:space:]]*include[[:space:]]*"/ {
             inc = $0
@@ -45,18 +79,55 @@ for folder in platform/core platform/qt dsp scene acoustics files editor editor/
             target = inc
             sub(/\/[^\/]*$/, "", target)
             if (target == ".") next
-            if (target ~ /^editor\/qt(\/|$)/) target = "editor/qt"
-            else if (target ~ /^platform\//) { split(target, p, "/"); target = p[1] "/" p[2] }
+            if (target ~ /^(editor|platform)\//) { split(target, p, "/"); target = p[1] "/" p[2] }
             else if (target ~ /\//) { split(target, p, "/"); target = p[1] }
-            if (!(target in ok)) { print FILENAME ": includes \"" inc "\", a layer above " folder "/"; bad = 1 }
+            if (!(target in ok)) print FILENAME " " inc
             next
         }
         noqt == 1 && /^[[:space:]]*#[[:space:]]*include[[:space:]]*<(Q[A-Za-z]|qcustomplot)/ {
-            if (!(FILENAME in qt)) { qt[FILENAME] = 1; print FILENAME ": includes Qt, which " folder "/ must not"; bad = 1 }
-        }
-        END { exit bad }' $files || status=1
+            if (!(FILENAME in qt)) { qt[FILENAME] = 1; print FILENAME " <Qt>" }
+        }' $files | sort -u)
+    pending=$(pending_for "$folder")
+    new=$(comm -23 <(echo "$found" | sed '/^$/d') <(echo "$pending" | sed '/^$/d'))
+    gone=$(comm -13 <(echo "$found" | sed '/^$/d') <(echo "$pending" | sed '/^$/d'))
+    while read -r file inc; do
+        [ -n "$file" ] || continue
+        if [ "$inc" = "<Qt>" ]; then
+            echo "$file: includes Qt, which $folder/ must not"
+        else
+            echo "$file: includes \"$inc\", a layer above $folder/ or a sibling of it"
+        fi
+        status=1
+    done <<<"$new"
+    while read -r file inc; do
+        [ -n "$file" ] || continue
+        echo "$file no longer includes \"$inc\": remove the line from $pending_dir/${folder#editor/}.txt"
+        status=1
+    done <<<"$gone"
 done
 [ $status = 0 ] && echo "Layers: every include points down."
+
+# The whole editor (TEditor&) is taken by the root's headers only; a room's facet gets the
+# collaborators it uses. Headers still taking it are listed in tools/layers_pending/teditor.txt, which
+# only shrinks.
+root_headers="editor/builtin_kinds.h editor/editor.h editor/key_table.h"
+taking=$(grep -rl 'TEditor&' editor --include='*.h' | grep -v '^editor/qt/' | sort)
+tolerated=$( (printf '%s\n' $root_headers; [ -f "$pending_dir/teditor.txt" ] &&
+    grep -v '^[[:space:]]*\(#\|$\)' "$pending_dir/teditor.txt") | sort -u)
+wide=$(comm -23 <(echo "$taking" | sed '/^$/d') <(echo "$tolerated"))
+if [ -n "$wide" ]; then
+    echo "$wide" | sed 's/$/: takes the whole editor (TEditor\&); give it the collaborators it uses/'
+    status=1
+fi
+if [ -f "$pending_dir/teditor.txt" ]; then
+    stale=$(comm -13 <(echo "$taking" | sed '/^$/d') \
+        <(grep -v '^[[:space:]]*\(#\|$\)' "$pending_dir/teditor.txt" | sort -u))
+    if [ -n "$stale" ]; then
+        echo "$stale" | sed "s|\$|: no longer takes TEditor\&: remove the line from $pending_dir/teditor.txt|"
+        status=1
+    fi
+fi
+[ -z "$wide" ] && echo "Whole editor: only the root's headers take TEditor&."
 
 # The model and the editor wait for conditions (a worker finished, a pause lifted), never for a fixed
 # time: a fixed pause on the render path is time every render pays.
