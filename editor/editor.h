@@ -8,6 +8,7 @@
 
 #include "editor/base/editor_state.h"
 #include "editor/base/editor_view.h"
+#include "editor/base/events.h"
 #include "editor/base/object_panels.h"
 #include "editor/base/panel_host.h"
 #include "editor/dsp/dsp_processes.h"
@@ -109,6 +110,9 @@ public:
 
     // The external-process choices: "0 : Bypass", then "n : name" for every user process.
     void GetAllProcessNames(std::vector<std::string>& List) const;
+
+    // The events the facets raise and follow; first, so that every facet can take them.
+    TEditorEvents Events;
     std::vector<std::string> ExtDSPProcessNames;
 
     TAcousticProject& Project;
