@@ -179,7 +179,7 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
         *AcousticProject, AppDataPath, info.SoftwareName,
         TLibraryMinVersion{info.MinVerMajor, info.MinVerMinor, info.MinVerRelease});
     Library->ModelParent = Editor->Scene.Viewport3D1.get();
-    Editor->Library = Library.get();
+    Editor->Links.Library = Library.get();
     Editor->Appearance.AppDataPath = AppDataPath;
     Library->OnStatus = [this](const std::string& text) {
         QLabel* status = about_.StatusLabel();
@@ -203,7 +203,7 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
 
     SettingsIni = std::make_unique<TMemIniFile>(SettingsFilePath);
     SettingsIni->AutoSave = true;
-    Editor->SettingsIni = SettingsIni.get();
+    Editor->Links.SettingsIni = SettingsIni.get();
     Documents->SettingsIni = SettingsIni.get();
 
     Editor->State.Canvas3DOldX = viewport()->GLView()->width();
@@ -286,14 +286,13 @@ void TMainForm::createDocuments() {
     Documents->SetStatusText = [this](const std::string& text) {
         Editor->PanelSwitching.StatusLabel.SetText(text);
     };
-    Documents->ShowMemoryInfo = [this] { ShowMemoryInfo(); };
+    Documents->ShowMemoryInfo = [this] { Editor->Events.MemoryChanged.Raise(); };
     Documents->CreateMRUItems = [this] { CreateMRUItems(); };
     Documents->ProcessMessages = [this] { ProcessMessages(); };
     inputQueryForm_ = new TQZInputQueryForm(this);
     Documents->Systems->AskSystemInfo = [this](const TSystemInfo& Initial) {
         return inputQueryForm_->Ask(QStringLiteral("Set Sound System Info"), Initial);
     };
-    Editor->Points.AttachDocuments(*Documents);
 }
 
 void TMainForm::createPreferences() {
@@ -336,7 +335,7 @@ void TMainForm::createPreferences() {
     Updates->EndProgram = [this] { close(); };
     createPickers();
     Preferences->UpdateSystemUnits = [this] { UpdateSystemUnits(); };
-    Preferences->RefreshMemory = [this] { ShowMemoryInfo(); };
+    Preferences->RefreshMemory = [this] { Editor->Events.MemoryChanged.Raise(); };
     Preferences->CheckForUpdates = [this] { CheckForUpdates(); };
     Preferences->LibraryChanged = [this] { libraryRead(); };
     optionsForm_ = std::make_unique<TOptionsForm>(*Preferences, this);
@@ -487,7 +486,7 @@ void TMainForm::FormClose() {
     if (SettingsIni) {
         settings_->Write(*SettingsIni, isMaximized() ? 2 : isMinimized() ? 1 : 0);
         // Freeing the settings object writes the file.
-        Editor->SettingsIni = nullptr;
+        Editor->Links.SettingsIni = nullptr;
         Documents->SettingsIni = nullptr;
         SettingsIni.reset();
     }

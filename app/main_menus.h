@@ -2,7 +2,7 @@
 // Every command of the main window's menus, as one table: each menu item is a command of the editor,
 // the documents or the window (TUIAction), shown by one QAction (TActionTable) that every menu and
 // button shares. The window builds its menu bar and its scene menu from the table (TWindowMenus). The
-// plain letter keys are the rows of the editor's key table (PlainKeyTable in editor/input/key_commands.h),
+// plain letter keys are the rows of the editor's key table (PlainKeyTable in editor/key_table.h),
 // each with its command, so that a letter does what that command's menu item does.
 
 #include "editor/base/ui_values.h"

@@ -46,7 +46,7 @@ struct Scene : bench::EditorBench {
         library = std::make_unique<TModelLibrary>(
             *project, std::filesystem::temp_directory_path() / "vendrel_no_library", "Vendrel");
         MakeEditor();
-        editor->Library = library.get();
+        editor->Links.Library = library.get();
         editor->State.DisableOnChange = false;
         std::vector<std::unique_ptr<TCabModel>> models;
         auto m = std::make_unique<TCabModel>(&medium, project.get());

@@ -54,7 +54,7 @@ struct ExchangeScene {
         editor = std::make_unique<TEditor>(*project, medium);
         editor->Initialize();
         library = std::make_unique<TModelLibrary>(*project, SAMPLE_LIBRARY_DIR, "Vendrel");
-        editor->Library = library.get();
+        editor->Links.Library = library.get();
         library->ReadLibraryFiles();
         editor->State.DisableOnChange = false;
         TDocumentInfo info;

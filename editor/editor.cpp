@@ -15,14 +15,11 @@
 namespace vendrel {
 
 TEditor::TEditor(TAcousticProject& AProject, TPhysicalSpace& APhysicalSpace, IEditorView* AView)
-    : Project(AProject), PhysicalSpace(APhysicalSpace), View(AView), Layers(*this), Selection(*this),
-      Locking(*this), Mouse(*this), Views(*this), Grid(*this), Keys(*this), Colors(*this), Render(*this),
-      Objects(*this), ObjectMouse(*this), Moving(*this), OffsetsDialog(*this), Adding(*this), Removal(*this),
-      PanelSwitching(*this), ModelOnly(*this) {
+    : Project(AProject), PhysicalSpace(APhysicalSpace), View(AView) {
     RegisterBuiltInKinds(*this);
     // The commands that act on the kinds' objects follow the kinds just registered.
     Locking.MappingZonesNotify();
-    Appearance.OnShowMemoryInfo = [this] { ShowMemoryInfo(); };
+    Appearance.OnShowMemoryInfo = [this] { Events.MemoryChanged.Raise(); };
 }
 
 TEditor::~TEditor() {
@@ -31,37 +28,9 @@ TEditor::~TEditor() {
     Project.SetOnMappingZonesChanged(nullptr);
 }
 
-void TEditor::SetViewCursor(TCursor Cursor) {
-    if (Cursor == State.ViewCursor) {
-        return;
-    }
-    State.ViewCursor = Cursor;
-    if (View != nullptr) {
-        View->ViewCursorChanged(Cursor);
-    }
-}
-
 void TEditor::SetInEdition(TQzControl3D* Obj) {
     if (TObjectKind* kind = Kinds.KindOf(Obj)) {
         kind->State.Current = Obj;
-    }
-}
-
-void TEditor::Repaint() {
-    Scene.Viewport3D1->Repaint();
-}
-
-void TEditor::RenderButtonNeedsCalc() {
-    Render.RenderButtonNeedsCalc();
-}
-
-void TEditor::UpdateRenderControls() {
-    Render.UpdateRenderControls();
-}
-
-void TEditor::ShowMemoryInfo() {
-    if (View != nullptr) {
-        View->ShowMemoryInfo();
     }
 }
 
@@ -106,7 +75,7 @@ void TEditorPanelHost::MarkProjectModified() {
     ed_.Project.SetIsProjectModified(true);
 }
 void TEditorPanelHost::RenderButtonNeedsCalc() {
-    ed_.RenderButtonNeedsCalc();
+    ed_.Events.MapsOutOfDate.Raise();
 }
 void TEditorPanelHost::PlacementChanged(TQzControl3D& Obj) {
     if (TObjectKind* kind = ed_.Kinds.KindOf(&Obj)) {
@@ -125,8 +94,7 @@ void TEditorPanelHost::NameChanged(TQzControl3D& Obj) {
     }
 }
 void TEditorPanelHost::MemoryChanged() {
-    ed_.UpdateRenderControls();
-    ed_.ShowMemoryInfo();
+    ed_.Events.MemoryChanged.Raise();
 }
 void TEditorPanelHost::RemoveRequested(TQzControl3D& Obj) {
     TObjectKind* kind = ed_.Kinds.KindOf(&Obj);
@@ -141,7 +109,7 @@ void TEditorPanelHost::RemoveRequested(TQzControl3D& Obj) {
     if (kind->Placement.InVenueList) {
         ed_.PanelSwitching.ListAllZonesActionExecute();
     }
-    ed_.RenderButtonNeedsCalc();
+    ed_.Events.MapsOutOfDate.Raise();
 }
 void TEditorPanelHost::SelectRequested(TQzControl3D& Obj, bool Selected) {
     TEditorState& st = ed_.State;
@@ -179,29 +147,11 @@ void TEditorPanelHost::PopupChangeLayer(TObject* Target) {
 
 void TEditor::Initialize() {
     TEditorScene& sc = Scene;
-    Mouse.BindEvents();
-    Selection.DeleteAction.OnExecute = [this] { Removal.DeleteActionExecute(); };
-    Selection.ApplyOfssetAction.ShortCut = "Ctrl+M";
-    Selection.ApplyOfssetAction.Hint = "Apply an offset to selected objects";
-    Selection.ApplyOfssetAction.OnExecute = [this] { Moving.ApplyOfssetActionExecute(); };
-    Selection.OnCabinetsAction.ShortCut = "Ctrl+E";
-    Selection.OnCabinetsAction.Hint = "Switch ON All selected cabinets";
-    Selection.OnCabinetsAction.OnExecute = [this] { Locking.SwitchSelectedSources(true); };
-    Selection.OffCabinetsAction.ShortCut = "Ctrl+W";
-    Selection.OffCabinetsAction.Hint = "Switch OFF all selected cabinets";
-    Selection.OffCabinetsAction.OnExecute = [this] { Locking.SwitchSelectedSources(false); };
-    Layers.BindActions();
-    Processes.UpdateProcessItems();
+
+    // ---- views: the camera controls, the input planes off, the axis labels of the initial venue
+    // (the project starts in the side view), then the 3D view current with its zoom defaults ----
     Views.BindControls();
-    Colors.BindControls();
-    Render.BindControls();
-    Project.SetOnReceiveAllMaps([this](TAcousticProject&) { Render.AllMapsReceived(); });
-    Mouse.SetInputPlanesHitTest(false);
-
-    Layers.CreateBaseLayer();
-    Layers.UpdateLayersItems();
-
-    // Axis labels of the initial venue (the project starts in the side view).
+    HitTests.SetInputPlanesHitTest(false);
     State.CreateTextGridSpaceMeters = 10;
     State.GridSpaceingMeters = 5;
     if (Project.ViewType() == TViewType::qzaSideView) {
@@ -212,8 +162,6 @@ void TEditor::Initialize() {
         row(Grid.TextVenueHeights, sc.TextsHeightDummy, PhysicalSpace.VenueHeightVer());
         row(Grid.TextVenueWidths, sc.TextsWidthDummy, PhysicalSpace.VenueWidthHor());
     }
-
-    // The 3D view is current.
     Views.ThreeDviewAction.SetChecked(true);
     sc.Grid3DVert->SetVisible(false);
     Project.SetViewType(TViewType::qzaThreeDView);
@@ -251,8 +199,34 @@ void TEditor::Initialize() {
     State.ZoomFitPerMeter = 0.496;
     State.ZoomDeltaJump = 1;
     Views.CheckValidAngleOfView();
+
+    // ---- objects: the selection's commands, the layers' commands and the base layer ----
+    Selection.DeleteAction.OnExecute = [this] { Removal.DeleteActionExecute(); };
+    Selection.ApplyOfssetAction.ShortCut = "Ctrl+M";
+    Selection.ApplyOfssetAction.Hint = "Apply an offset to selected objects";
+    Selection.ApplyOfssetAction.OnExecute = [this] { Moving.ApplyOfssetActionExecute(); };
+    Selection.OnCabinetsAction.ShortCut = "Ctrl+E";
+    Selection.OnCabinetsAction.Hint = "Switch ON All selected cabinets";
+    Selection.OnCabinetsAction.OnExecute = [this] { Locking.SwitchSelectedSources(true); };
+    Selection.OffCabinetsAction.ShortCut = "Ctrl+W";
+    Selection.OffCabinetsAction.Hint = "Switch OFF all selected cabinets";
+    Selection.OffCabinetsAction.OnExecute = [this] { Locking.SwitchSelectedSources(false); };
+    Layers.BindActions();
+    Layers.CreateBaseLayer();
+    Layers.UpdateLayersItems();
+
+    // ---- dsp: the process choices ----
+    Processes.UpdateProcessItems();
+
+    // ---- prediction: the colour and render controls, the all-maps handler, the Render button ----
+    Colors.BindControls();
+    Render.BindControls();
+    Project.SetOnReceiveAllMaps([this](TAcousticProject&) { Render.AllMapsReceived(); });
     Render.ShowProjectState();
     Render.SetSolidProgressBar();
+
+    // ---- input: the viewport's and the input planes' mouse events ----
+    Mouse.BindEvents();
 }
 
 } // namespace vendrel

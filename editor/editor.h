@@ -1,11 +1,12 @@
 #pragma once
-// The scene editor of the main window: its state, its 3D scene, the kinds of placed objects it knows
-// (kind_registry.h) and one object per family of behaviour (layers, selection, mouse routing, views and
-// cameras, grid and axes, keyboard, colour mapping, render control, scene objects, the object mouse
-// handler, moving, adding objects, removal, panel switching), all sharing the state. It includes no Qt: the
-// window mirrors its values, creates the object panels it asks for and forwards mouse, keys and commands to
-// it, and tests drive it the same way without a window.
+// The scene editor of the main window: it assembles the rooms of editor/ (README.md): its events, its
+// state, its 3D scene, the kinds of placed objects it knows (objects/kind_registry.h) and one object per
+// family of behaviour (layers, selection, mouse routing, views and cameras, grid and axes, keyboard, colour
+// mapping, render control, scene objects, the object mouse handler, moving, adding objects, removal, panel
+// switching ...). It includes no Qt: the window mirrors its values, creates the object panels it asks for
+// and forwards mouse, keys and commands to it, and tests drive it the same way without a window.
 
+#include "editor/base/editor_links.h"
 #include "editor/base/editor_state.h"
 #include "editor/base/editor_view.h"
 #include "editor/base/events.h"
@@ -15,6 +16,7 @@
 #include "editor/input/key_commands.h"
 #include "editor/input/mouse_routing.h"
 #include "editor/input/ruler.h"
+#include "editor/key_table.h"
 #include "editor/kinds/zone_appearance.h"
 #include "editor/kinds/zone_editing.h"
 #include "editor/kinds/zone_picture_flow.h"
@@ -39,6 +41,9 @@
 #include "editor/views/dxf_outline.h"
 #include "editor/views/editor_scene.h"
 #include "editor/views/grid_axes.h"
+#include "editor/views/hit_tests.h"
+#include "editor/views/input_planes.h"
+#include "editor/views/view_cursor.h"
 #include "editor/views/views_cameras.h"
 
 #include <functional>
@@ -49,8 +54,6 @@ namespace vendrel {
 
 class TAcousticProject;
 class TPhysicalSpace;
-class TMemIniFile;
-class TModelLibrary;
 class TEditor;
 
 // The editor's side of what the panels ask of the main window: shared values, and follow-ups dispatched
@@ -96,70 +99,88 @@ public:
     // the all-maps handler installed on the project and the Render button brought up to date.
     void Initialize();
 
-    // The cursor of the 3D view.
-    void SetViewCursor(TCursor Cursor);
-    void Repaint();
+    // The cursor of the 3D view (Cursor.Set) and the viewport's repaint (Scene.Repaint), for the callers
+    // that still go through the editor.
+    void SetViewCursor(TCursor C) { Cursor.Set(C); }
+    void Repaint() { Scene.Repaint(); }
     // The object becomes its kind's object in edition (the design's ArrayInEdition, ClusterInEdition ...).
     void SetInEdition(TQzControl3D* Obj);
-
-    // The maps on screen are out of date: the Render button shows that a calculation is needed.
-    void RenderButtonNeedsCalc();
-    // The render-quality controls and the memory figures of the window follow the project.
-    void UpdateRenderControls();
-    void ShowMemoryInfo();
 
     // The external-process choices: "0 : Bypass", then "n : name" for every user process.
     void GetAllProcessNames(std::vector<std::string>& List) const;
 
+    // The members in the order they are made, one block per room and one line per facet. A facet gets
+    // what it uses in its line's initialiser; a new facet goes at the end of its room's block, and the
+    // order is not changed: later facets may rely on earlier ones.
+
+    // ---- base ----
     // The events the facets raise and follow; first, so that every facet can take them.
     TEditorEvents Events;
-    std::vector<std::string> ExtDSPProcessNames;
-
+    // The model library and the settings file (the window's, not owned).
+    TEditorLinks Links;
     TAcousticProject& Project;
     TPhysicalSpace& PhysicalSpace;
     IEditorView* View;
-    // The settings file the editor's choices are written to; not owned, null while it is not open.
-    TMemIniFile* SettingsIni = nullptr;
-    // The model library (not owned; null: no models to add).
-    TModelLibrary* Library = nullptr;
     // The window's panels (not owned; null: objects get no panels).
     IObjectPanels* Panels = nullptr;
-
     TEditorState State;
-    // The kinds of placed objects the editor knows (its per-kind rows, hooks and state).
+    std::vector<std::string> ExtDSPProcessNames;
+    // The kinds of placed objects the editor knows (its per-kind rows, hooks and state). Made before the
+    // views: their hit tests reach every kind through it.
     TKindRegistry Kinds;
+
+    // ---- views ----
     TEditorScene Scene;
-    TLayers Layers;
-    TSelection Selection;
-    TLocking Locking;
-    TMouseRouting Mouse;
-    TViewsCameras Views;
-    TGridAxes Grid;
-    TKeyCommands Keys;
-    TColorMapping Colors;
-    TRenderControl Render;
-    TSceneObjects Objects;
-    TObjectMouse ObjectMouse;
-    TMoving Moving;
-    // The offsets dialog's texts and commands (the window shows them).
-    TOffsetsDialog OffsetsDialog;
-    TAddObjects Adding;
-    TRemoval Removal;
-    TPanelSwitching PanelSwitching;
-    TModelOnlyObjects ModelOnly;
-    TZoneAppearance Appearance{State};
-    TZoneEditing ZoneEditing{Project};
+    TViewsCameras Views{*this};
+    TGridAxes Grid{*this};
+    TInputPlanes InputPlanes{Project, State, Scene};
+    THitTests HitTests{State, Scene, InputPlanes, Kinds};
+    TViewCursor Cursor{View};
     TDxfOutline DxfOutline{*Scene.Viewport3D1};
-    TLibraryPicker Picker{*this};
-    TZonePictureFlow PictureFlow{*this};
-    TMeasurePoints Points{*this};
-    TDSPProcesses Processes{*this};
-    TRuler Ruler{*this};
-    TEditorPanelHost PanelHost{*this};
-    // The mechanical data dialog of a line array, with its "Mechanical Data" command.
-    TMechanicalDialog Mechanical{*this};
+
+    // ---- objects ----
+    TSceneObjects Objects{*this};
+    TLayers Layers{*this};
+    TSelection Selection{*this};
+    TLocking Locking{*this};
+    TObjectMouse ObjectMouse{*this};
+    TMoving Moving{*this};
+    // The offsets dialog's texts and commands (the window shows them).
+    TOffsetsDialog OffsetsDialog{*this};
+    TAddObjects Adding{*this};
+    TRemoval Removal{*this};
+    TPanelSwitching PanelSwitching{*this};
     // Duplication, mirror, copy and paste, the Alt-drag and the removals of many at once.
     TDuplication Duplication{*this};
+
+    // ---- mechanics ----
+    // The mechanical data dialog of a line array, with its "Mechanical Data" command.
+    TMechanicalDialog Mechanical{*this};
+
+    // ---- dsp ----
+    TDSPProcesses Processes{*this};
+
+    // ---- prediction ----
+    TColorMapping Colors{*this};
+    TRenderControl Render{*this};
+    TModelOnlyObjects ModelOnly{*this};
+    TMeasurePoints Points{*this};
+
+    // ---- library ----
+    TLibraryPicker Picker{*this};
+
+    // ---- input ----
+    TMouseRouting Mouse{*this};
+    TKeyCommands Keys{*this, PlainKeyTable(*this)};
+    TRuler Ruler{*this};
+
+    // ---- kinds: the zones' own facets ----
+    TZoneAppearance Appearance{State};
+    TZoneEditing ZoneEditing{Project};
+    TZonePictureFlow PictureFlow{*this};
+
+    // ---- the editor's own ----
+    TEditorPanelHost PanelHost{*this};
 };
 
 } // namespace vendrel

@@ -148,9 +148,6 @@ struct TEditorState {
     double OpacityGrid = 0.2; // the preferences' grid opacity (0..1)
     // The developer tab is shown: the panels offer the developers' reports.
     bool DeveloperMode = false;
-
-    // ---- The cursor of the 3D view (its viewport and input planes) ----
-    TCursor ViewCursor = crDefault;
 };
 
 } // namespace vendrel

@@ -96,7 +96,7 @@ bool TDocuments::LoadProjectFile(const std::string& FileName) {
     }
     const auto cursor = TSmartCursor::HourGlass();
     ed_.Selection.UnSelectAllObjects();
-    ed_.Mouse.SetInputPlanesHitTest(false);
+    ed_.HitTests.SetInputPlanesHitTest(false);
 
     rProjectFile file;
     if (!openAndCheck(FileName, file)) {
@@ -133,8 +133,8 @@ void TDocuments::beginOpen(const std::string& FileName, const rPRJHeaderFile& He
     if (SetStatusText) {
         SetStatusText("Opening File: " + FileName);
     }
-    if (ed_.Library != nullptr) {
-        ed_.Library->ModelsNotFound.clear();
+    if (ed_.Links.Library != nullptr) {
+        ed_.Links.Library->ModelsNotFound.clear();
     }
     std::string folder = fs::path(FileName).parent_path().string();
     if (folder.empty() || folder.back() != '/') {

@@ -5,6 +5,7 @@
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "editor/documents/dropped_files.h"
+#include "editor/documents/overlay_files.h"
 #include "editor/documents/sound_systems.h"
 #include "editor/documents/venue_files.h"
 #include "editor/editor.h"
@@ -92,6 +93,9 @@ TDocuments::TDocuments(TEditor& Editor, TDocumentInfo Info) : ed_(Editor), FInfo
     Systems = std::make_unique<TSoundSystems>(*this);
     Venues = std::make_unique<TVenueFiles>(*this);
     Drops = std::make_unique<TDroppedFiles>(*this);
+    Overlays = std::make_unique<TOverlayFiles>(*this, ed_.Points.Responses);
+    ed_.Points.SaveOverlayAction.OnExecute = [this] { Overlays->SaveOverlayActionExecute(); };
+    ed_.Points.ImportOverlayAction.OnExecute = [this] { Overlays->ImportOverlayActionExecute(); };
 }
 
 TDocuments::~TDocuments() = default;
@@ -414,7 +418,7 @@ void TDocuments::NewActionExecute() {
         SetStatusText("Creating New Project...");
     }
     ed_.Selection.UnSelectAllObjects();
-    ed_.Mouse.SetInputPlanesHitTest(false);
+    ed_.HitTests.SetInputPlanesHitTest(false);
     {
         const auto cursor = TSmartCursor::HourGlass();
         ActiveProjectFileName = FInfo.DefaultProjectFileName();

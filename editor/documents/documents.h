@@ -36,6 +36,7 @@ class TTextureCopies;
 struct TProjectIn;
 struct TRankedStep;
 class IFileSystem;
+class TOverlayFiles;
 class TSoundSystems;
 class TVenueFiles;
 class TDroppedFiles;
@@ -116,6 +117,8 @@ public:
     std::unique_ptr<TVenueFiles> Venues;
     // Dropped files and the import into the library.
     std::unique_ptr<TDroppedFiles> Drops;
+    // Overlay files: "Save Overlay" and "Import Overlay" of the measurement points.
+    std::unique_ptr<TOverlayFiles> Overlays;
 
     // ---- Document state ----
     std::string ActiveProjectFileName;

@@ -202,8 +202,7 @@ void TDroppedFiles::dropVenues() {
         docs_.Venues->ImportVenue(venue, false);
     }
     TEditor& ed = docs_.Editor();
-    ed.UpdateRenderControls();
-    ed.ShowMemoryInfo();
+    ed.Events.MemoryChanged.Raise();
 }
 
 void TDroppedFiles::ImportToLibActionExecute() {
@@ -230,7 +229,7 @@ void TDroppedFiles::ImportToLibActionExecute() {
             }
         }
     }
-    ed.ShowMemoryInfo();
+    ed.Events.MemoryChanged.Raise();
 }
 
 } // namespace vendrel

@@ -281,16 +281,16 @@ void TSoundSystems::OpenLibSoundSystemActionExecute() {
         ed.Adding.EndInsertionInViewPort3D();
     }
     ed.Adding.CheckIfAddingOnInvisibleLayer();
-    if (!ed.Picker.ShowModal(TLibraryPickerMode::SoundSystem) || ed.Library == nullptr) {
+    if (!ed.Picker.ShowModal(TLibraryPickerMode::SoundSystem) || ed.Links.Library == nullptr) {
         return;
     }
-    const auto& list = ed.Library->SoundSystemsList;
+    const auto& list = ed.Links.Library->SoundSystemsList;
     const int32_t index = ed.Picker.ItemIndex;
     if (index < 0 || index >= static_cast<int32_t>(list.size())) {
         return;
     }
     OpenSoundSystemFile(
-        (ed.Library->LibraryFolder("SoundSystems") / list[static_cast<size_t>(index)]).string());
+        (ed.Links.Library->LibraryFolder("SoundSystems") / list[static_cast<size_t>(index)]).string());
 }
 
 bool TSoundSystems::OpenSoundSystemFile(const std::string& FileName) {
@@ -303,8 +303,7 @@ bool TSoundSystems::OpenSoundSystemFile(const std::string& FileName) {
     }
     std::optional<TBitmap> picture;
     const bool inserted = InsertSoundSystem(file, picture);
-    ed.UpdateRenderControls();
-    ed.ShowMemoryInfo();
+    ed.Events.MemoryChanged.Raise();
     return inserted;
 }
 
@@ -335,7 +334,7 @@ bool TSoundSystems::acceptsSystem(const rSystemFile& File) const {
                                        TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
         return false;
     }
-    TModelLibrary* library = ed.Library;
+    TModelLibrary* library = ed.Links.Library;
     if (library == nullptr) {
         MessageBoxService().ShowMessage(kCannotInsert);
         return false;

@@ -216,15 +216,13 @@ bool TVenueFiles::ImportVenue(const std::string& FileName, bool Ask) {
             if (answer == TModalResult::mrYes) {
                 merge = true;
             } else if (answer != TModalResult::mrNo) {
-                ed.UpdateRenderControls();
-                ed.ShowMemoryInfo();
+                ed.Events.MemoryChanged.Raise();
                 return false;
             }
         }
     }
     ImportVenueFile(FileName, file, merge);
-    ed.UpdateRenderControls();
-    ed.ShowMemoryInfo();
+    ed.Events.MemoryChanged.Raise();
     return true;
 }
 

@@ -38,14 +38,14 @@ TDSPProcesses::TDSPProcesses(TEditor& Editor) : ed_(Editor) {
         }
         AddInterfaceToDSPProcess(newProcess());
         UpdateProcessItems();
-        ed_.ShowMemoryInfo();
+        ed_.Events.MemoryChanged.Raise();
     };
     DupDSPProcessAction.OnExecute = [this] {
         if (ed_.Adding.IsInsertigInViewPort3D()) {
             ed_.Adding.EndInsertionInViewPort3D();
         }
         DuplicateSelectedProcess();
-        ed_.ShowMemoryInfo();
+        ed_.Events.MemoryChanged.Raise();
     };
     DeleteDSPProcessAction.OnExecute = [this] {
         if (MessageBoxService().MessageDlg("Delete selected DSP Process?", TMsgDlgType::mtConfirmation,
@@ -55,7 +55,7 @@ TDSPProcesses::TDSPProcesses(TEditor& Editor) : ed_(Editor) {
         RemoveSelectedProcess();
         markModified();
         UpdateProcessItems();
-        ed_.ShowMemoryInfo();
+        ed_.Events.MemoryChanged.Raise();
     };
     CreateAndAssigNewDSPProcessAction.OnExecute = [this] {
         TGenericDSPProcess* process = newProcess();
@@ -181,7 +181,7 @@ void TDSPProcesses::RemoveSelectedProcess() {
     if (selected_.empty()) {
         return;
     }
-    ed_.RenderButtonNeedsCalc();
+    ed_.Events.MapsOutOfDate.Raise();
     const auto cursor = TSmartCursor::HourGlass();
     Editor.Close();
     const std::vector<TGenericDSPProcess*> going = selected_;
@@ -371,7 +371,7 @@ void TDSPProcesses::SetProcessActive(TGenericDSPProcess& Process, bool Active) {
         return;
     }
     Process.SetActive(Active);
-    ed_.RenderButtonNeedsCalc();
+    ed_.Events.MapsOutOfDate.Raise();
     CreateProcessForm(Process);
     processEdited(Process, true);
 }
@@ -385,7 +385,7 @@ void TDSPProcesses::SetProcessPolarity(TGenericDSPProcess& Process, bool Inverte
         return;
     }
     Process.Gain()->Polarity = p;
-    ed_.RenderButtonNeedsCalc();
+    ed_.Events.MapsOutOfDate.Raise();
     processEdited(Process, false);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/mem_ini_file.h"
 
 #include <array>
+#include <utility>
 
 namespace vendrel {
 
@@ -22,25 +23,8 @@ constexpr std::array<float, 5> kRotSteps{0.1f, 1.0f, 10.0f, 30.0f, 45.0f};
 
 } // namespace
 
-std::vector<TKeyRow> PlainKeyTable(TEditor& Ed) {
-    return {
-        {u'R', &Ed.Render.RenderAction},
-        {u'C', &Ed.Colors.ClearMappingColorsAction},
-        {u'L', &Ed.Render.UseListeningPlaneFoRaysMenuItem},
-        {u'M', &Ed.Moving.MagneticMenuItem},
-        {u'F', &Ed.Views.ZoomToObjectB},
-        {u'I', &Ed.Views.ZoomItemIn},
-        {u'O', &Ed.Views.ZoomItemOut},
-        {u'S', &Ed.Locking.SelectCurrentLayerAction},
-        // The second keys of switching the selected sources on and off (beside Ctrl+E and Ctrl+W).
-        {u'E', &Ed.Selection.OnCabinetsAction},
-        {u'D', &Ed.Selection.OffCabinetsAction},
-        // Mirrors the selection about the plan's Y axis (beside Ctrl+Alt+Y).
-        {u'Y', &Ed.Selection.DuplicateSymYAction},
-    };
-}
-
-TKeyCommands::TKeyCommands(TEditor& Editor) : ed_(Editor) {
+TKeyCommands::TKeyCommands(TEditor& Editor, std::vector<TKeyRow> Letters)
+    : ed_(Editor), letters_(std::move(Letters)) {
     GlobalPosStepsCB.OnChange = [this] { GlobalPosStepsCBChange(); };
     GlobalRotStepsCB.OnChange = [this] { GlobalRotStepsCBChange(); };
 }
@@ -48,18 +32,18 @@ TKeyCommands::TKeyCommands(TEditor& Editor) : ed_(Editor) {
 void TKeyCommands::GlobalPosStepsCBChange() {
     ed_.State.GlobalPosSteps = kPosSteps[static_cast<size_t>(GlobalPosStepsCB.Value())];
     ed_.Project.SetIsProjectModified(true);
-    if (ed_.SettingsIni != nullptr) {
-        ed_.SettingsIni->WriteInteger("Options", "GlobalMoveInc",
-                                      static_cast<int32_t>(GlobalPosStepsCB.Value()));
+    if (ed_.Links.SettingsIni != nullptr) {
+        ed_.Links.SettingsIni->WriteInteger("Options", "GlobalMoveInc",
+                                            static_cast<int32_t>(GlobalPosStepsCB.Value()));
     }
 }
 
 void TKeyCommands::GlobalRotStepsCBChange() {
     ed_.State.GlobalRotSteps = kRotSteps[static_cast<size_t>(GlobalRotStepsCB.Value())];
     ed_.Project.SetIsProjectModified(true);
-    if (ed_.SettingsIni != nullptr) {
-        ed_.SettingsIni->WriteInteger("Options", "GlobalRotInc",
-                                      static_cast<int32_t>(GlobalRotStepsCB.Value()));
+    if (ed_.Links.SettingsIni != nullptr) {
+        ed_.Links.SettingsIni->WriteInteger("Options", "GlobalRotInc",
+                                            static_cast<int32_t>(GlobalRotStepsCB.Value()));
     }
 }
 
@@ -118,7 +102,7 @@ bool TKeyCommands::keyDown(uint16_t Key, char16_t KeyChar) {
 bool TKeyCommands::plainKey(char16_t KeyChar) {
     const char16_t key =
         KeyChar >= u'a' && KeyChar <= u'z' ? static_cast<char16_t>(KeyChar - u'a' + u'A') : KeyChar;
-    for (const TKeyRow& row : PlainKeyTable(ed_)) {
+    for (const TKeyRow& row : letters_) {
         if (row.Key == key) {
             if (!row.Action->Enabled()) {
                 return false;

@@ -7,9 +7,9 @@
 // Letters typed into a text field are text: while a text field has the focus, the letter commands do
 // nothing, and Delete edits the text instead of deleting objects.
 //
-// Every plain letter key is a row of one table (PlainKeyTable) with the command it runs. A letter runs
-// its command as the command's menu item does: a checkable item flips its mark, and a disabled command
-// does nothing. Some of these letters are also the shortcuts their menu items show ("I", "C"): the
+// Every plain letter key is a row of one table (PlainKeyTable, editor/key_table.h) with the command it runs.
+// A letter runs its command as the command's menu item does: a checkable item flips its mark, and a disabled
+// command does nothing. Some of these letters are also the shortcuts their menu items show ("I", "C"): the
 // menu's shortcut runs the command first, and the row is the same key for the windows and callers that
 // reach this handler.
 
@@ -32,12 +32,10 @@ struct TKeyRow {
     TUIAction* Action;
 };
 
-// The plain letter keys of the main window, each with its command.
-std::vector<TKeyRow> PlainKeyTable(TEditor& Editor);
-
 class TKeyCommands {
 public:
-    explicit TKeyCommands(TEditor& Editor);
+    // Letters: the plain letter keys with their commands.
+    TKeyCommands(TEditor& Editor, std::vector<TKeyRow> Letters);
 
     // Key: the virtual-key code (Delete 46, Escape 27, Shift 16, Ctrl 17, arrows 37 left to 40 down);
     // KeyChar: the typed character (0 for none). Returns true when the key was used; a letter of a
@@ -63,6 +61,7 @@ private:
     bool plainKey(char16_t KeyChar);
 
     TEditor& ed_;
+    std::vector<TKeyRow> letters_;
 };
 
 } // namespace vendrel

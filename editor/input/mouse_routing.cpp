@@ -58,92 +58,6 @@ void TMouseRouting::BindEvents() {
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Rays and points
-
-TAxis3D* TMouseRouting::InputPlaneOfView() const {
-    const TEditorScene& sc = ed_.Scene;
-    switch (ed_.Project.ViewType()) {
-    case TViewType::qzaSideView:
-        return sc.InputSide;
-    case TViewType::qzaTopView:
-    case TViewType::qzaThreeDView:
-        return sc.InputTop;
-    case TViewType::qzaFrontView:
-        return sc.InputFront;
-    }
-    return nullptr;
-}
-
-TPoint3D TMouseRouting::RayToInputPlane(const TControl3D* Obj, const TVector3D& RayPos,
-                                        const TVector3D& RayDir, const TPoint3D& Fallback) const {
-    if (Obj == nullptr) {
-        return Fallback;
-    }
-    const TVector3D pos = Obj->LocalToAbsoluteVector({RayPos.X, RayPos.Y, RayPos.Z, 1});
-    const TVector3D dir = Obj->LocalToAbsoluteVector({RayDir.X, RayDir.Y, RayDir.Z, 0});
-    return AbsoluteRayToInputPlane(pos, dir, Fallback);
-}
-
-TPoint3D TMouseRouting::AbsoluteRayToInputPlane(const TVector3D& RayPos, const TVector3D& RayDir,
-                                                const TPoint3D& Fallback) const {
-    const TAxis3D* plane = InputPlaneOfView();
-    if (plane == nullptr) {
-        return Fallback;
-    }
-    const TPoint3D p = plane->AbsoluteToLocal3D(RayPos.ToPoint3D());
-    const TPoint3D d = plane->AbsoluteToLocalDirection(RayDir.ToPoint3D());
-    if (d.Z == 0) {
-        return Fallback;
-    }
-    const double t = -double(p.Z) / d.Z;
-    const auto x = static_cast<float>(p.X + t * d.X);
-    const auto y = static_cast<float>(p.Y + t * d.Y);
-    if (!(std::fabs(x) < plane->Width() / 2) || !(std::fabs(y) < plane->Height() / 2)) {
-        return Fallback;
-    }
-    return plane->LocalToAbsolute3D({x, y, 0});
-}
-
-TPoint3D TMouseRouting::GetPosition3DFromMouse(float X, float Y) const {
-    const TViewport3D& v = *ed_.Scene.Viewport3D1;
-    TVector3D rayPos;
-    TVector3D rayDir;
-    v.Pick(X, Y, rayPos, rayDir);
-    const TCamera* camera = v.Camera();
-    const TPoint3D o = rayPos.ToPoint3D();
-    const TPoint3D d = rayDir.ToPoint3D();
-    const TPoint3D n = camera->LocalToAbsoluteDirection({0, 0, 1}).Normalize();
-    const float denom = d.DotProduct(n);
-    TPoint3D p = o;
-    if (std::fabs(denom) > 1e-6f) {
-        p = o + d * (-o.DotProduct(n) / denom);
-    }
-    return p.Scale(ed_.State.MoveMask);
-}
-
-void TMouseRouting::SetInputAxisAcordingViews() {
-    TEditorScene& sc = ed_.Scene;
-    if (ed_.State.LeftMouseMode == TLeftMouseMode::lmmRuler) {
-        SetInputPlanesHitTest(false);
-        return;
-    }
-    TAxis3D* current = InputPlaneOfView();
-    if (current == nullptr) {
-        return;
-    }
-    for (TAxis3D* plane : {sc.InputSide, sc.InputTop, sc.InputFront}) {
-        plane->HitTest = plane == current;
-    }
-}
-
-void TMouseRouting::SetInputPlanesHitTest(bool Value) {
-    TEditorScene& sc = ed_.Scene;
-    for (TAxis3D* plane : {sc.InputSide, sc.InputTop, sc.InputFront}) {
-        plane->HitTest = Value;
-    }
-}
-
-// ---------------------------------------------------------------------------------------------------
 // Viewport events
 
 void TMouseRouting::ViewportMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, float X,
@@ -196,7 +110,7 @@ void TMouseRouting::ViewportMouseUp(TObject*, TMouseButton, TShiftState Shift, f
     if (st.LeftMouseMode == TLeftMouseMode::lmmRuler) {
         ed_.Scene.RulerCube->SetVisible(false);
         ed_.Scene.LayoutDraw3D->Repaint();
-        ed_.Selection.SetObjectsAutoCapture(true);
+        ed_.HitTests.SetObjectsAutoCapture(true);
     }
     ed_.Selection.EndSelectingArea();
     ed_.SetViewCursor(ed_.Adding.IsInsertigInViewPort3D() ? 2 : crDefault);

@@ -37,8 +37,8 @@ void TRuler::RulerBClick() {
     if (ed_.Adding.IsInsertigInViewPort3D()) {
         ed_.Adding.EndInsertionInViewPort3D();
     }
-    ed_.Selection.SetObjectsHitTest(true);
-    ed_.Mouse.SetInputPlanesHitTest(false);
+    ed_.HitTests.SetObjectsHitTest(true);
+    ed_.HitTests.SetInputPlanesHitTest(false);
     ed_.Repaint();
 }
 
@@ -75,7 +75,7 @@ bool TRuler::RulerOnMouseDown(TControl3D* Sender, TShiftState Shift, float X, fl
     st.RulerPoint1_2D = {X + 2, Y + 2};
     if (measuredAtPosition(Sender) == nullptr) {
         // The following moves reach the object under the mouse, not the one pressed.
-        ed_.Selection.SetObjectsAutoCapture(false);
+        ed_.HitTests.SetObjectsAutoCapture(false);
     }
     TPoint3D first;
     if (!pointOn(Sender, RayPos, RayDir, first)) {

@@ -85,7 +85,7 @@ void TBeamSteeringKind::AddBeamSteeringActionExecute() {
     }
     ed_.Views.DefaultMouseActionExecute();
     // The maps no longer hold every source: the button says so, as for any other new source.
-    ed_.RenderButtonNeedsCalc();
+    ed_.Events.MapsOutOfDate.Raise();
     AddNewBeamSteering(picker.SelectedBeamStModelID);
 }
 
@@ -111,8 +111,7 @@ TBeamContainer* TBeamSteeringKind::AddNewBeamSteering(int32_t ModelTag) {
     SetSelected(*column, true);
     ed_.State.SelectedObjList.Add(column);
     ed_.Selection.UpdateLastSelection();
-    ed_.UpdateRenderControls();
-    ed_.ShowMemoryInfo();
+    ed_.Events.MemoryChanged.Raise();
     return column;
 }
 
@@ -145,7 +144,7 @@ bool TBeamSteeringKind::SetColumnQuantity(TBeamContainer& Column, int32_t Count)
     TAcousticProject& p = ed_.Project;
     const int32_t added = Count - Column.NCabinets();
     if (added > 0 && p.CheckMemoryForNCabinets(ed_.PhysicalSpace.PixelToMeters(), added)) {
-        ed_.UpdateRenderControls();
+        ed_.Events.MemoryChanged.Raise();
     }
     FreeObj3D(Column);
     while (Column.NSingleBeams() > std::max(most, 1)) {
@@ -160,9 +159,9 @@ bool TBeamSteeringKind::SetColumnQuantity(TBeamContainer& Column, int32_t Count)
         p.ProgressBar()->SetMax(p.TotalCabinets());
     }
     p.ClearAllMaps();
-    ed_.RenderButtonNeedsCalc();
+    ed_.Events.MapsOutOfDate.Raise();
     ed_.Objects.RefreshPanel(Column);
-    ed_.ShowMemoryInfo();
+    ed_.Events.MemoryChanged.Raise();
     ed_.Repaint();
     return true;
 }
@@ -170,7 +169,7 @@ bool TBeamSteeringKind::SetColumnQuantity(TBeamContainer& Column, int32_t Count)
 void TBeamSteeringKind::AddBeam(TBeamContainer& Column) {
     try {
         if (Column.AddSingleBeam() != nullptr) {
-            ed_.RenderButtonNeedsCalc();
+            ed_.Events.MapsOutOfDate.Raise();
         }
     } catch (const EBeamSteeringError& e) {
         MessageBoxService().MessageDlg(e.what(), TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
@@ -194,7 +193,7 @@ void TBeamSteeringKind::RemoveBeam(TSingleBeam& Beam) {
     for (size_t k = 0; k < column->SingleBeams().size(); ++k) {
         column->SingleBeams()[k]->SetNumberID(static_cast<int32_t>(k));
     }
-    ed_.RenderButtonNeedsCalc();
+    ed_.Events.MapsOutOfDate.Raise();
     ed_.Objects.RefreshPanel(*column);
     ed_.Repaint();
 }
@@ -209,7 +208,7 @@ template <typename Change> bool tryBeamChange(TEditor& Ed, Change&& Run) {
         MessageBoxService().MessageDlg(e.what(), TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
         return false;
     }
-    Ed.RenderButtonNeedsCalc();
+    Ed.Events.MapsOutOfDate.Raise();
     Ed.Repaint();
     return true;
 }
@@ -233,7 +232,7 @@ void TBeamSteeringKind::SetBeamActive(TSingleBeam& Beam, bool Active) {
     if (TBeamContainer* column = Beam.MyBeamContainer()) {
         column->CalcBeamEmisionPoints();
     }
-    ed_.RenderButtonNeedsCalc();
+    ed_.Events.MapsOutOfDate.Raise();
     ed_.Repaint();
 }
 

@@ -103,20 +103,21 @@ void TCabinetKind::AreaSelected(TQzControl3D& Obj) {
 // Building, following, removing
 
 TModel3D* CabinetLibraryModel(const TEditor& Editor, const TCabModel* Model) {
-    if (Editor.Library == nullptr || Model == nullptr || Model->ModelID() < 0 ||
-        static_cast<size_t>(Model->ModelID()) >= Editor.Library->FModels3DImported.size()) {
+    if (Editor.Links.Library == nullptr || Model == nullptr || Model->ModelID() < 0 ||
+        static_cast<size_t>(Model->ModelID()) >= Editor.Links.Library->FModels3DImported.size()) {
         return nullptr;
     }
-    return Editor.Library->FModels3DImported[static_cast<size_t>(Model->ModelID())].get();
+    return Editor.Links.Library->FModels3DImported[static_cast<size_t>(Model->ModelID())].get();
 }
 
 TCabinet* TCabinetKind::AddNewCabinet(const TNewCabinet& New) {
-    ed_.RenderButtonNeedsCalc();
+    ed_.Events.MapsOutOfDate.Raise();
     const auto cursor = TSmartCursor::HourGlass();
-    if (ed_.Library == nullptr) {
+    if (ed_.Links.Library == nullptr) {
         return nullptr;
     }
-    TCabModel* model = ed_.Library->GetCabModelByName(New.ModelName, New.VariantName, New.BrandName, true);
+    TCabModel* model =
+        ed_.Links.Library->GetCabModelByName(New.ModelName, New.VariantName, New.BrandName, true);
     if (model == nullptr) {
         return nullptr;
     }
@@ -156,7 +157,7 @@ TCabinet* TCabinetKind::AddNewCabinet(const TNewCabinet& New) {
     if (cabinet->GraphicalObject != nullptr) {
         cabinet->GraphicalObject->SetVisible(New.Layer == nullptr || New.Layer->Visible());
     }
-    ed_.UpdateRenderControls();
+    ed_.Events.MemoryChanged.Raise();
     ed_.State.AcousticPrjItemClicked = cabinet;
     if (New.Selected) {
         SetSelected(*cabinet, true);
@@ -272,7 +273,7 @@ bool TCabinetKind::SwitchSource(TQzControl3D& Obj, bool On) {
 }
 
 void TCabinetKind::RemoveCabinet(TCabinet* Cabinet) {
-    ed_.RenderButtonNeedsCalc();
+    ed_.Events.MapsOutOfDate.Raise();
     if (Cabinet == nullptr) {
         return;
     }
@@ -498,7 +499,7 @@ TQzControl3D* TCabinetKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& H
     AddInterfaceAndObjectsToCabinet(copy, CabinetLibraryModel(ed_, source.Model()));
     EnterActiveLayer(ed_, *copy);
     if (!How.InPlace) {
-        ed_.RenderButtonNeedsCalc();
+        ed_.Events.MapsOutOfDate.Raise();
         ed_.State.AcousticPrjItemClicked = copy;
     }
     return copy;

@@ -61,8 +61,9 @@ void TCabinetKind::ChangeCabinetModel(TCabinet& Cabinet, int32_t ModelTag) {
     }
     TCabModel* m = At(ed_.Project.ModelsDetected()->CabModel(), ModelTag).get();
     const TModel3D* library = nullptr;
-    if (ed_.Library != nullptr && static_cast<size_t>(ModelTag) < ed_.Library->FModels3DImported.size()) {
-        library = ed_.Library->FModels3DImported[static_cast<size_t>(ModelTag)].get();
+    if (ed_.Links.Library != nullptr &&
+        static_cast<size_t>(ModelTag) < ed_.Links.Library->FModels3DImported.size()) {
+        library = ed_.Links.Library->FModels3DImported[static_cast<size_t>(ModelTag)].get();
     }
     Cabinet.SetModel(m);
     if (m->NDSPPresets() >= 1) {
@@ -237,7 +238,7 @@ void TCabinetPlacer::markSmallPreview(const TPoint3D& Centre, double ModelSize) 
 void TCabinetPlacer::Preview(const TPlacingRay& Ray) {
     ed_.SetViewCursor(2);
     const TCabModel* m = pendingModel();
-    if (ed_.Library == nullptr || m == nullptr) {
+    if (ed_.Links.Library == nullptr || m == nullptr) {
         return;
     }
     ed_.Objects.HighLightMaterial->SetDiffuse(

@@ -38,11 +38,11 @@ const TCluster& groupRef(const TQzControl3D& Obj) {
 
 // The library 3D model of the model at ModelTag (null: none).
 const TModel3D* libraryModel(const TEditor& Ed, int32_t ModelTag) {
-    if (Ed.Library == nullptr || ModelTag < 0 ||
-        static_cast<size_t>(ModelTag) >= Ed.Library->FModels3DImported.size()) {
+    if (Ed.Links.Library == nullptr || ModelTag < 0 ||
+        static_cast<size_t>(ModelTag) >= Ed.Links.Library->FModels3DImported.size()) {
         return nullptr;
     }
-    return Ed.Library->FModels3DImported[static_cast<size_t>(ModelTag)].get();
+    return Ed.Links.Library->FModels3DImported[static_cast<size_t>(ModelTag)].get();
 }
 
 } // namespace
@@ -114,7 +114,7 @@ bool TGroupKind::SwitchSource(TQzControl3D& Obj, bool On) {
     }
     Appearance(Obj);
     ed_.Project.ClearAllMaps();
-    ed_.RenderButtonNeedsCalc();
+    ed_.Events.MapsOutOfDate.Raise();
     if (auto* panel = PanelOf<IObjectPanel>(Obj)) {
         panel->UpdateValues();
     }
@@ -279,7 +279,7 @@ void TGroupKind::SetClusterActive(TCluster& Group, bool Active) {
     }
     Appearance(Group);
     ed_.Project.ClearAllMaps();
-    ed_.RenderButtonNeedsCalc();
+    ed_.Events.MapsOutOfDate.Raise();
 }
 
 void TGroupKind::SetClusterCabinetActive(TCluster& Group, TCabinet& Cabinet, bool Active) {
@@ -288,7 +288,7 @@ void TGroupKind::SetClusterCabinetActive(TCluster& Group, TCabinet& Cabinet, boo
         Group.SetActive(true);
     }
     Appearance(Group);
-    ed_.RenderButtonNeedsCalc();
+    ed_.Events.MapsOutOfDate.Raise();
 }
 
 void TGroupKind::SetClusterOrientation(TCluster& Group, TCabPlacement Orientation) {
@@ -296,7 +296,7 @@ void TGroupKind::SetClusterOrientation(TCluster& Group, TCabPlacement Orientatio
     for (TCabinet* cab : Group.CabinetList()) {
         cab->SetPlacementType(Orientation);
     }
-    ed_.RenderButtonNeedsCalc();
+    ed_.Events.MapsOutOfDate.Raise();
     DrawClusterObjects(Group);
 }
 
@@ -370,7 +370,7 @@ void TGroupKind::removeGroup(TCluster& Group, const std::function<void(TCluster&
         p.ProgressBar()->SetMax(p.TotalCabinets());
     }
     p.ClearAllMaps();
-    ed_.Render.RenderButtonNeedsCalc();
+    ed_.Events.MapsOutOfDate.Raise();
     ed_.Repaint();
 }
 
@@ -597,7 +597,7 @@ void TClusterKind::CheckAngle(TCluster& Cluster, float H, float V) {
     if (d == TClusterDistribution::qzaAngular || d == TClusterDistribution::qzaAngVLinH) {
         Cluster.SetAngularVAngle(NonOverlappingAngle(V, r, t));
     }
-    ed_.RenderButtonNeedsCalc();
+    ed_.Events.MapsOutOfDate.Raise();
 }
 
 void TClusterKind::SetClusterQuantity(TCluster& Cluster, int32_t H, int32_t V) {
@@ -607,7 +607,7 @@ void TClusterKind::SetClusterQuantity(TCluster& Cluster, int32_t H, int32_t V) {
     TAcousticProject& p = ed_.Project;
     const int32_t added = H * V - Cluster.NCabinets();
     if (added > 0 && p.CheckMemoryForNCabinets(ed_.PhysicalSpace.PixelToMeters(), added)) {
-        ed_.UpdateRenderControls();
+        ed_.Events.MemoryChanged.Raise();
     }
     FreeObj3D(Cluster);
     const bool rows = V != Cluster.QuantityV();
@@ -623,9 +623,9 @@ void TClusterKind::SetClusterQuantity(TCluster& Cluster, int32_t H, int32_t V) {
     if (rows) {
         p.ClearAllMaps();
     }
-    ed_.RenderButtonNeedsCalc();
+    ed_.Events.MapsOutOfDate.Raise();
     ed_.Objects.RefreshPanel(Cluster);
-    ed_.ShowMemoryInfo();
+    ed_.Events.MemoryChanged.Raise();
     ed_.Repaint();
 }
 
@@ -640,7 +640,7 @@ void TClusterKind::RemoveClusterAsked(TCluster& Cluster) {
         const TFlagScope removing(ed_.State.DisableOnChange);
         RemoveCluster(&Cluster);
     }
-    ed_.RenderButtonNeedsCalc();
+    ed_.Events.MapsOutOfDate.Raise();
 }
 
 void TClusterKind::RemoveCluster(TCluster* theCluster) {
@@ -684,7 +684,7 @@ TQzControl3D* TGroupKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How
             turn = {0, How.Direction, How.Tilt};
             break;
         }
-        ed_.RenderButtonNeedsCalc();
+        ed_.Events.MapsOutOfDate.Raise();
     }
     TCluster* copy = copyGroup(source, offset, turn, type);
     // A copy of a locked or selected group starts free and unselected, in the active layer.

@@ -83,9 +83,9 @@ void BeamSteeringToRecord(const TBeamContainer& Container, rPRJBeamSteering& Rec
 // What both kinds share
 
 TCabModel* TGroupKind::recordModel(const rPRJCluster& Record) const {
-    return ed_.Library != nullptr
-               ? ed_.Library->GetCabModelByName(Record.ModelName, Record.VariantName, Record.BrandName, true)
-               : nullptr;
+    return ed_.Links.Library != nullptr ? ed_.Links.Library->GetCabModelByName(
+                                              Record.ModelName, Record.VariantName, Record.BrandName, true)
+                                        : nullptr;
 }
 
 void TGroupKind::readGroup(TCluster& Group, const rPRJCluster& Record, const TPoint3D& Offset) {

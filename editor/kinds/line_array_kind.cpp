@@ -245,7 +245,7 @@ bool TLineArrayKind::SwitchSource(TQzControl3D& Obj, bool On) {
     ToggleArrayActive(array);
     Appearance(array);
     ed_.Project.ClearAllMaps();
-    ed_.RenderButtonNeedsCalc();
+    ed_.Events.MapsOutOfDate.Raise();
     if (auto* panel = PanelOf<IObjectPanel>(Obj)) {
         panel->UpdateValues();
     }
@@ -278,7 +278,7 @@ void TLineArrayKind::RemoveArray(TCabArray* theArray) {
     }
     p.ClearAllMaps();
     enableAutoSplay();
-    ed_.Render.RenderButtonNeedsCalc();
+    ed_.Events.MapsOutOfDate.Raise();
     ed_.Repaint();
 }
 
@@ -331,7 +331,7 @@ void TLineArrayKind::AddLineArrayWithWizard() {
     State.Current = array;
     array->SetMyLayer(ed_.Layers.SelectedLayer);
     if (RunWizard(*array) && array->NCabinets() > 0) {
-        ed_.RenderButtonNeedsCalc();
+        ed_.Events.MapsOutOfDate.Raise();
         const TPoint3D at = array->Position();
         array->SetPosition({static_cast<float>(array->NumberID()), at.Y, 0.0f});
         InsertNewArray(array, ed_.Layers.SelectedLayer, true);
@@ -347,8 +347,7 @@ void TLineArrayKind::AddLineArrayWithWizard() {
         p.RemoveArray(array);
     }
     enableAutoSplay();
-    ed_.UpdateRenderControls();
-    ed_.ShowMemoryInfo();
+    ed_.Events.MemoryChanged.Raise();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -427,7 +426,7 @@ void TLineArrayKind::AddAnotherCabinet(TCabArray& Array) {
     if (ArrayAddAnotherCabinet(ed_.Project, Array) == nullptr) {
         return;
     }
-    ed_.RenderButtonNeedsCalc();
+    ed_.Events.MapsOutOfDate.Raise();
     DrawArrayObjects(Array);
     ApplyModelRules(Array);
     ed_.Objects.RefreshPanel(Array);
@@ -439,7 +438,7 @@ void TLineArrayKind::RemoveLastCabinet(TCabArray& Array) {
     if (Array.NCabinets() <= 1) {
         return;
     }
-    ed_.RenderButtonNeedsCalc();
+    ed_.Events.MapsOutOfDate.Raise();
     // The drawn models go before the elements they follow.
     if (TControl3D* container = Array.GraphicalObject) {
         while (container->ChildrenCount() > 0) {
@@ -488,7 +487,7 @@ void TLineArrayKind::RemoveArrayAsked(TCabArray& Array) {
     if (MessageBoxService().MessageDlg(text, TMsgDlgType::mtConfirmation,
                                        {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) == TModalResult::mrYes) {
         RemoveArray(&Array);
-        ed_.RenderButtonNeedsCalc();
+        ed_.Events.MapsOutOfDate.Raise();
     }
 }
 
@@ -559,7 +558,7 @@ TQzControl3D* TLineArrayKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement&
         } else if (How.Type == TDuplicationType::qzaDupYsym) {
             copy->SetRotationAngle({r.X, 180 - r.Y, r.Z});
         }
-        ed_.RenderButtonNeedsCalc();
+        ed_.Events.MapsOutOfDate.Raise();
     }
     copy->GraphicalObject = nullptr;
     InsertNewArray(copy, ed_.Layers.SelectedLayer, true);

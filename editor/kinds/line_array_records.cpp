@@ -98,7 +98,7 @@ void CabArrayToRecord(const TCabArray& Array, rPRJCabArray& Record) {
 
 TCabArray* TLineArrayKind::LoadArray(const rPRJCabArray& Record, const TPoint3D& Offset, TQzLayer* Layer) {
     TAcousticProject& p = ed_.Project;
-    TModelLibrary* library = ed_.Library;
+    TModelLibrary* library = ed_.Links.Library;
     p.AddArray(std::make_unique<TCabArray>(&ed_.PhysicalSpace, &p));
     TCabArray* array = p.CabArrays().back().get();
     TCabArray* result = array;

@@ -99,18 +99,18 @@ void TOrnamentKind::Renamed(TQzControl3D& Obj) {
 // Building, following, removing
 
 TModel3D* OrnamentLibraryModel(const TEditor& Editor, const TOrnaModel* Model) {
-    if (Editor.Library == nullptr || Model == nullptr || Model->ModelID() < 0 ||
-        static_cast<size_t>(Model->ModelID()) >= Editor.Library->FOrnaments3DImported.size()) {
+    if (Editor.Links.Library == nullptr || Model == nullptr || Model->ModelID() < 0 ||
+        static_cast<size_t>(Model->ModelID()) >= Editor.Links.Library->FOrnaments3DImported.size()) {
         return nullptr;
     }
-    return Editor.Library->FOrnaments3DImported[static_cast<size_t>(Model->ModelID())].get();
+    return Editor.Links.Library->FOrnaments3DImported[static_cast<size_t>(Model->ModelID())].get();
 }
 
 TOrnament* TOrnamentKind::AddNewOrnament(const TNewOrnament& New) {
-    if (ed_.Library == nullptr) {
+    if (ed_.Links.Library == nullptr) {
         return nullptr;
     }
-    TOrnaModel* model = ed_.Library->GetOrnaModelByName(New.ModelName, true);
+    TOrnaModel* model = ed_.Links.Library->GetOrnaModelByName(New.ModelName, true);
     if (model == nullptr) {
         return nullptr;
     }
@@ -176,10 +176,10 @@ void TOrnamentKind::AddInterfaceAndObjectsToOrna(TOrnament* TheOrna, const TMode
         model->SetWrapMode(LibraryModel->WrapMode());
         TSceneObjects::CopyMeshCollection(*LibraryModel, *model);
         const TOrnaModel* m = ornament.Model();
-        if (ed_.Library != nullptr && m != nullptr && m->ModelID() >= 0 &&
-            static_cast<size_t>(m->ModelID()) < ed_.Library->FOrnamentsMaterials.size()) {
+        if (ed_.Links.Library != nullptr && m != nullptr && m->ModelID() >= 0 &&
+            static_cast<size_t>(m->ModelID()) < ed_.Links.Library->FOrnamentsMaterials.size()) {
             if (TLightMaterialSource* material =
-                    ed_.Library->FOrnamentsMaterials[static_cast<size_t>(m->ModelID())].get()) {
+                    ed_.Links.Library->FOrnamentsMaterials[static_cast<size_t>(m->ModelID())].get()) {
                 model->SetAllMaterials(material);
             }
         }

@@ -30,10 +30,10 @@ TOrnaModel* TOrnamentPlacer::findModel() const {
 }
 
 void TOrnamentPlacer::Armed() {
-    if (ed_.Library == nullptr) {
+    if (ed_.Links.Library == nullptr) {
         return;
     }
-    for (const auto& preview : ed_.Library->FOrnaments3DImported) {
+    for (const auto& preview : ed_.Links.Library->FOrnaments3DImported) {
         if (preview != nullptr) {
             preview->SetVisible(false);
         }
@@ -71,7 +71,8 @@ void TOrnamentPlacer::Place(const TPlacingRay& Ray) {
     TAddObjects& add = ed_.Adding;
     add.CheckIfAddingOnInvisibleLayer();
     add.SetInsertCursor();
-    TOrnaModel* model = ed_.Library != nullptr ? ed_.Library->GetOrnaModelByName(modelName_, true) : nullptr;
+    TOrnaModel* model =
+        ed_.Links.Library != nullptr ? ed_.Links.Library->GetOrnaModelByName(modelName_, true) : nullptr;
     if (model != nullptr) {
         if (TModel3D* preview = OrnamentLibraryModel(ed_, model)) {
             preview->SetVisible(false);

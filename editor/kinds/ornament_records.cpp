@@ -32,8 +32,9 @@ void OrnamentToRecord(rPRJOrnament& Record, const TOrnament& Ornament) {
 }
 
 TOrnament* TOrnamentKind::LoadOrnament(const rPRJOrnament& Record, const TPoint3D& Offset, TQzLayer* Layer) {
-    TOrnaModel* model =
-        ed_.Library != nullptr ? ed_.Library->GetOrnaModelByName(Record.ModelName, true) : nullptr;
+    TOrnaModel* model = ed_.Links.Library != nullptr
+                            ? ed_.Links.Library->GetOrnaModelByName(Record.ModelName, true)
+                            : nullptr;
     if (model == nullptr) {
         return nullptr;
     }

@@ -172,7 +172,7 @@ TMappingZone* TZoneKind::AddNewZoneButtonClick(TNewZoneKind Kind) {
     {
         const THitPointsHeld held(project);
         add.EndInsertionInViewPort3D();
-        ed_.RenderButtonNeedsCalc();
+        ed_.Events.MapsOutOfDate.Raise();
         const auto cursor = TSmartCursor::HourGlass();
         TNewZone New{.Name = "No Name",
                      .Position = DefaultZoneInsertPosition(),
@@ -205,7 +205,7 @@ TMappingZone* TZoneKind::AddNewZoneButtonClick(TNewZoneKind Kind) {
         }
     }
     project.RecalcHitPoints();
-    ed_.ShowMemoryInfo();
+    ed_.Events.MemoryChanged.Raise();
     return zone;
 }
 
@@ -332,7 +332,7 @@ void TSurfacePlacer::finish() {
         ed_.Adding.SelectAlone(zone);
     }
     project.RecalcHitPoints();
-    ed_.ShowMemoryInfo();
+    ed_.Events.MemoryChanged.Raise();
 }
 
 void TSurfacePlacer::RenderOnInputPlane(TContext3D& Context) {

@@ -80,7 +80,7 @@ TQzControl3D* TZoneKind::ObjectOf3D(const TObject* Drawn) const {
 }
 
 TQzExtrudedShape3D* TZoneKind::ZoneSolid(const TMappingZone& Zone) {
-    return dynamic_cast<TQzExtrudedShape3D*>(FirstChild(FirstChild(Zone.GraphicalObject)));
+    return TSceneObjects::ZoneSolid(Zone);
 }
 
 void TZoneKind::SetObjectsHitTest(bool Value) {
@@ -617,8 +617,7 @@ void TZoneKind::SetMappingSidesOnSelection(TMappingSides Value) {
         ed_.Project.RecalcHitPoints();
     }
     TSmartCursor::Default();
-    ed_.UpdateRenderControls();
-    ed_.ShowMemoryInfo();
+    ed_.Events.MemoryChanged.Raise();
 }
 
 void TZoneKind::followBegin(TMappingZone& Zone, int Axis, double Delta) const {
@@ -673,7 +672,7 @@ void TZoneKind::SetZoneBegin(TMappingZone& Zone, int Axis, double Value) {
 void TZoneKind::SetZoneLength(TMappingZone& Zone, double Value) {
     const auto increment = static_cast<float>(Value - Zone.Width());
     if (increment > 1.0f && Zone.CheckMemoryOnChangeZone(increment, 0)) {
-        ed_.UpdateRenderControls();
+        ed_.Events.MemoryChanged.Raise();
     }
     {
         const THitPointsHeld held(ed_.Project);
@@ -681,13 +680,13 @@ void TZoneKind::SetZoneLength(TMappingZone& Zone, double Value) {
         PlaceZoneObjects(Zone);
     }
     ed_.Project.RecalcHitPoints();
-    ed_.ShowMemoryInfo();
+    ed_.Events.MemoryChanged.Raise();
 }
 
 void TZoneKind::SetZoneDepth(TMappingZone& Zone, double Value) {
     const auto increment = static_cast<float>(Value - Zone.Depth());
     if (increment > 1.0f && Zone.CheckMemoryOnChangeZone(0, increment)) {
-        ed_.UpdateRenderControls();
+        ed_.Events.MemoryChanged.Raise();
     }
     {
         const THitPointsHeld held(ed_.Project);
@@ -695,7 +694,7 @@ void TZoneKind::SetZoneDepth(TMappingZone& Zone, double Value) {
         PlaceZoneObjects(Zone);
     }
     ed_.Project.RecalcHitPoints();
-    ed_.ShowMemoryInfo();
+    ed_.Events.MemoryChanged.Raise();
 }
 
 void TZoneKind::SetZoneThickness(TMappingZone& Zone, double Value) {
@@ -727,7 +726,7 @@ void TZoneKind::SetTrapeziumLength(TMappingZone& Zone, double Value) {
         const TPoint3D r = Zone.RotationAngle();
         SetZoneRotation(Zone, {r.X, r.Y, static_cast<float>(slope)});
     }
-    ed_.ShowMemoryInfo();
+    ed_.Events.MemoryChanged.Raise();
 }
 
 void TZoneKind::SetTrapeziumWidth(TMappingZone& Zone, bool Front, double Value) {
@@ -741,7 +740,7 @@ void TZoneKind::SetTrapeziumWidth(TMappingZone& Zone, bool Front, double Value) 
         PlaceZoneObjects(Zone);
     }
     ed_.Project.RecalcHitPoints();
-    ed_.ShowMemoryInfo();
+    ed_.Events.MemoryChanged.Raise();
 }
 
 void TZoneKind::SetTrapeziumHeight(TMappingZone& Zone, double Value) {
@@ -921,7 +920,7 @@ TQzControl3D* TZoneKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How)
                 q.Y = -q.Y;
             }
         }
-        ed_.RenderButtonNeedsCalc();
+        ed_.Events.MapsOutOfDate.Raise();
     }
     project.SetAllowRendering(false);
     TMappingZone* copy = AddNewMappingZone({.Name = source.Name(),

@@ -153,7 +153,7 @@ bool TZonePictureFlow::AddPictureDialog(TMappingZone& Zone) {
         Zone.SetImageTexture(std::make_shared<const TBitmap>(std::move(picture)));
     }
     Zone.ApplyTexture();
-    ed_.ShowMemoryInfo();
+    ed_.Events.MemoryChanged.Raise();
     kind->UpdateTextureSidesFloor(Zone);
     return true;
 }

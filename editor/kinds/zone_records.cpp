@@ -250,7 +250,7 @@ void TZoneKind::zonesArrived() {
         zone->SetIsMapCleared(false);
         zone->ClearMap();
     }
-    ed_.UpdateRenderControls();
+    ed_.Events.MemoryChanged.Raise();
 }
 
 // ---------------------------------------------------------------------------------------------------

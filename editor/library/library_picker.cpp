@@ -78,17 +78,17 @@ void TLibraryPicker::FormShow() {
 void TLibraryPicker::fillTextures() {
     Caption = "Select Texture from Library";
     ButtonText = "OK";
-    if (ed_.Library == nullptr) {
+    if (ed_.Links.Library == nullptr) {
         return;
     }
-    const auto& names = ed_.Library->TexturesList;
+    const auto& names = ed_.Links.Library->TexturesList;
     for (size_t i = 0; i < names.size(); ++i) {
         TLibraryPickerItem item;
         item.Text = names[i];
         item.Tag = static_cast<int32_t>(i);
         item.Height = 220;
         // A texture that no longer decodes is listed without its picture.
-        item.Picture = ReadPicture(ed_.Library->LibraryFolder("Textures") / names[i]);
+        item.Picture = ReadPicture(ed_.Links.Library->LibraryFolder("Textures") / names[i]);
         if (item.Picture) {
             item.Detail = "Width: " + std::to_string(item.Picture->Width()) + " px" + "\r\n" +
                           "Height: " + std::to_string(item.Picture->Height()) + " px";
@@ -114,14 +114,14 @@ void TLibraryPicker::fillOrnaments() {
         item.Height = 120;
         item.Detail = sizesDetail(model.Width(), model.Height(), model.Depth(), ed_.State.FormatSettings);
         const auto id = static_cast<size_t>(model.ModelID());
-        if (RenderOrnamentPicture && ed_.Library != nullptr &&
-            id < ed_.Library->FOrnaments3DImported.size() &&
-            ed_.Library->FOrnaments3DImported[id] != nullptr) {
-            TMaterialSource* material = id < ed_.Library->FOrnamentsMaterials.size()
-                                            ? ed_.Library->FOrnamentsMaterials[id].get()
+        if (RenderOrnamentPicture && ed_.Links.Library != nullptr &&
+            id < ed_.Links.Library->FOrnaments3DImported.size() &&
+            ed_.Links.Library->FOrnaments3DImported[id] != nullptr) {
+            TMaterialSource* material = id < ed_.Links.Library->FOrnamentsMaterials.size()
+                                            ? ed_.Links.Library->FOrnamentsMaterials[id].get()
                                             : nullptr;
             item.Picture = RenderOrnamentPicture(
-                *ed_.Library->FOrnaments3DImported[id], material, static_cast<float>(model.Width()),
+                *ed_.Links.Library->FOrnaments3DImported[id], material, static_cast<float>(model.Width()),
                 static_cast<float>(model.Height()), static_cast<float>(model.Depth()));
         }
         Items.push_back(std::move(item));
@@ -148,8 +148,9 @@ void TLibraryPicker::fillBeamSteering() {
         item.Height = 120;
         item.Detail = sizesDetail(m->Width(), m->Height(), m->Depth(), ed_.State.FormatSettings);
         const auto id = static_cast<size_t>(m->ModelID());
-        if (m->HasModelPicture() && ed_.Library != nullptr && id < ed_.Library->FCabImagesImported.size()) {
-            item.Picture = ed_.Library->FCabImagesImported[id];
+        if (m->HasModelPicture() && ed_.Links.Library != nullptr &&
+            id < ed_.Links.Library->FCabImagesImported.size()) {
+            item.Picture = ed_.Links.Library->FCabImagesImported[id];
         }
         Items.push_back(std::move(item));
     }
@@ -159,10 +160,10 @@ void TLibraryPicker::fillSoundSystems() {
     Caption = "Select Sound System from Library";
     ButtonText = "Insert";
     OkButtonEnabled = true;
-    if (ed_.Library == nullptr) {
+    if (ed_.Links.Library == nullptr) {
         return;
     }
-    const TModelLibrary& lib = *ed_.Library;
+    const TModelLibrary& lib = *ed_.Links.Library;
     for (size_t i = 0; i < lib.SoundSystemsList.size(); ++i) {
         TLibraryPickerItem item;
         item.Text = i < lib.FSystemNameImported.size() ? lib.FSystemNameImported[i] : lib.SoundSystemsList[i];
@@ -190,14 +191,14 @@ void TLibraryPicker::LibListViewItemClick(int32_t Index) {
         if (ed_.Adding.IsInsertigInViewPort3D()) {
             ed_.Adding.EndInsertionInViewPort3D();
         }
-        if (ed_.Library != nullptr) {
-            for (const auto& preview : ed_.Library->FModels3DImported) {
+        if (ed_.Links.Library != nullptr) {
+            for (const auto& preview : ed_.Links.Library->FModels3DImported) {
                 if (preview != nullptr) {
                     preview->SetVisible(false);
                 }
             }
         }
-        ed_.Mouse.SetInputAxisAcordingViews();
+        ed_.HitTests.SetInputAxisAcordingViews();
         SelectedBeamStModelID = item.Tag;
         return;
     }

@@ -84,7 +84,7 @@ void TAddObjects::ModelMenuItemClick(int32_t ModelTag) {
         EndInsertionInViewPort3D();
     }
     ed_.Views.DefaultMouseActionExecute();
-    ed_.RenderButtonNeedsCalc();
+    ed_.Events.MapsOutOfDate.Raise();
     TObject* target = PopupModelsTarget;
     for (TObjectKind* kind : ed_.Kinds.All()) {
         if (kind->ModelChosen(target, ModelTag)) {
@@ -113,9 +113,9 @@ void TAddObjects::Arm(TObjectKind& Kind) {
     pending_ = &Kind;
     placer->Armed();
     if (placer->EveryInputPlane) {
-        ed_.Mouse.SetInputPlanesHitTest(true);
+        ed_.HitTests.SetInputPlanesHitTest(true);
     } else {
-        ed_.Mouse.SetInputAxisAcordingViews();
+        ed_.HitTests.SetInputAxisAcordingViews();
     }
     SetInsertCursor();
 }
@@ -127,8 +127,8 @@ void TAddObjects::EndInsertionInViewPort3D() {
     if (TObjectKind* kind = std::exchange(pending_, nullptr); kind != nullptr && kind->Placer() != nullptr) {
         kind->Placer()->Ended();
     }
-    ed_.Selection.SetObjectsHitTest(true);
-    ed_.Mouse.SetInputPlanesHitTest(false);
+    ed_.HitTests.SetObjectsHitTest(true);
+    ed_.HitTests.SetInputPlanesHitTest(false);
     TSmartCursor::Default();
     ed_.Repaint();
 }
@@ -190,7 +190,7 @@ std::optional<TPoint3D> TAddObjects::PointUnderMouse(const TPlacingRay& Ray) con
     }
     // The ray meets the plane of the view or nothing: never a point left over from elsewhere.
     const TPoint3D none(NAN, NAN, NAN);
-    const TPoint3D p = ed_.Mouse.RayToInputPlane(Ray.Sender, {Ray.RayPos, 1}, {Ray.RayDir, 0}, none);
+    const TPoint3D p = ed_.InputPlanes.RayToInputPlane(Ray.Sender, {Ray.RayPos, 1}, {Ray.RayDir, 0}, none);
     if (std::isnan(p.X)) {
         return std::nullopt;
     }

@@ -27,7 +27,7 @@ TDuplication::TDuplication(TEditor& Editor) : ed_(Editor) {
         DuplicateSelectedOfKinds(
             [this](const TObjectKind& k) { return k.Commands.MirrorY == &DuplicateArraySymYB; },
             TDuplicationType::qzaDupYsym);
-        ed_.ShowMemoryInfo();
+        ed_.Events.MemoryChanged.Raise();
     };
 
     TSelection& sel = ed_.Selection;
@@ -70,15 +70,14 @@ void TDuplication::releaseCalculations(bool Recalculate) {
         if (project.ContinuousRender()) {
             project.ExecuteAllMapsThread();
         } else {
-            ed_.RenderButtonNeedsCalc();
+            ed_.Events.MapsOutOfDate.Raise();
         }
     }
     project.SetDontCalcMICS(false);
     if (Recalculate) {
         project.ReCalculateAllMics();
     }
-    ed_.UpdateRenderControls();
-    ed_.ShowMemoryInfo();
+    ed_.Events.MemoryChanged.Raise();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -97,7 +96,7 @@ void TDuplication::DuplicateOffsetActionExecute() {
     } else {
         DuplicateSelected(TDuplicationType::qzaDupOffset);
     }
-    ed_.UpdateRenderControls();
+    ed_.Events.MemoryChanged.Raise();
 }
 
 void TDuplication::DuplicateSymXActionExecute() {
@@ -244,7 +243,7 @@ void TDuplication::PasteActionExecute() {
     st.IsPasting = true;
     pastePlaneValid_ = false;
     ed_.Adding.CheckIfAddingOnInvisibleLayer();
-    ed_.Mouse.SetInputPlanesHitTest(true);
+    ed_.HitTests.SetInputPlanesHitTest(true);
     TAcousticProject& project = ed_.Project;
     project.SetDontSumAllMaps(true);
     project.SetDontCalcMICS(true);
@@ -257,7 +256,7 @@ void TDuplication::PasteActionExecute() {
     ed_.Moving.BeginDragFromCamera();
     st.MouseMoveRayPosAbs = st.MouseDownRayPosAbs;
     const TPoint3D eye = ed_.Views.ActiveCamera()->AbsolutePosition();
-    TPoint3D towards = ed_.Mouse.GetPosition3DFromMouse(st.MouseMove.X, st.MouseMove.Y) - eye;
+    TPoint3D towards = ed_.InputPlanes.GetPosition3DFromMouse(st.MouseMove.X, st.MouseMove.Y) - eye;
     const float length = std::sqrt(towards.X * towards.X + towards.Y * towards.Y + towards.Z * towards.Z);
     if (!(length > 0) || !std::isfinite(length)) {
         return;
@@ -267,7 +266,7 @@ void TDuplication::PasteActionExecute() {
     // The copies jump under the mouse: the centre of the selection onto the point of the view's input
     // plane under it, on the plane's own axes.
     const TPoint3D none(NAN, NAN, NAN);
-    const TPoint3D q = ed_.Mouse.AbsoluteRayToInputPlane({eye, 1}, {towards, 0}, none);
+    const TPoint3D q = ed_.InputPlanes.AbsoluteRayToInputPlane({eye, 1}, {towards, 0}, none);
     if (std::isnan(q.X)) {
         return;
     }
@@ -310,7 +309,8 @@ void TDuplication::PasteOnMouseMove(TControl3D* Sender, TShiftState, float, floa
     ed_.SetViewCursor(crMultiDrag);
     // The copies follow the mouse's point on the view's input plane (any view, orthographic or not).
     const TPoint3D none(NAN, NAN, NAN);
-    const TPoint3D q = ed_.Mouse.AbsoluteRayToInputPlane(st.MouseMoveRayPosAbs, st.MouseMoveRayDirAbs, none);
+    const TPoint3D q =
+        ed_.InputPlanes.AbsoluteRayToInputPlane(st.MouseMoveRayPosAbs, st.MouseMoveRayDirAbs, none);
     if (std::isnan(q.X)) {
         return;
     }
@@ -400,7 +400,7 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
         target = hit.Point;
     } else {
         const TPoint3D none(NAN, NAN, NAN);
-        const TPoint3D plane = ed_.Mouse.AbsoluteRayToInputPlane({P, 1}, {D, 0}, none);
+        const TPoint3D plane = ed_.InputPlanes.AbsoluteRayToInputPlane({P, 1}, {D, 0}, none);
         if (std::isnan(plane.X)) {
             return;
         }
@@ -456,19 +456,18 @@ void TDuplication::endGesture() {
     if (project.ContinuousRender()) {
         project.ExecuteAllMapsThread();
     } else {
-        ed_.RenderButtonNeedsCalc();
+        ed_.Events.MapsOutOfDate.Raise();
     }
     project.ReCalculateAllMics();
     pause.reset();
-    ed_.UpdateRenderControls();
-    ed_.ShowMemoryInfo();
+    ed_.Events.MemoryChanged.Raise();
     st.isALT_Duplication = false;
     st.DuplicationCreated = false;
     created_.clear();
     pastePlaneValid_ = false;
     if (st.IsPasting) {
         st.IsPasting = false;
-        ed_.Mouse.SetInputPlanesHitTest(false);
+        ed_.HitTests.SetInputPlanesHitTest(false);
     }
     ed_.SetViewCursor(crDefault);
 }

@@ -56,4 +56,16 @@ std::vector<TObjectKind*> TKindRegistry::InOrder(TKindOrder Order) const {
     return all;
 }
 
+void TKindRegistry::SetObjectsHitTest(bool Value) {
+    for (const auto& kind : kinds_) {
+        kind->SetObjectsHitTest(Value);
+    }
+}
+
+void TKindRegistry::SetObjectsAutoCapture(bool Value) {
+    for (const auto& kind : kinds_) {
+        kind->SetObjectsAutoCapture(Value);
+    }
+}
+
 } // namespace vendrel

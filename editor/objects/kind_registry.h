@@ -5,13 +5,14 @@
 // class that has one already replaces it.
 
 #include "editor/objects/object_kind.h"
+#include "editor/views/hit_tests.h"
 
 #include <memory>
 #include <vector>
 
 namespace vendrel {
 
-class TKindRegistry {
+class TKindRegistry : public IObjectHitTests {
 public:
     TKindRegistry();
     ~TKindRegistry();
@@ -39,6 +40,11 @@ public:
     std::vector<TObjectKind*> All() const;
     // Every kind in the order an operation visits them (equal ranks keep the order of registration).
     std::vector<TObjectKind*> InOrder(TKindOrder Order) const;
+
+    // Every kind's drawn objects take part in mouse picking, or keep the mouse after a press (see
+    // TObjectKind::SetObjectsHitTest and SetObjectsAutoCapture).
+    void SetObjectsHitTest(bool Value) override;
+    void SetObjectsAutoCapture(bool Value) override;
 
 private:
     std::vector<std::unique_ptr<TObjectKind>> kinds_;

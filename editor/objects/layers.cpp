@@ -383,7 +383,7 @@ void TLayers::ToggleLayerSources(TQzLayer& Layer) {
     }
     if (sources) {
         ed_.Project.ClearAllMaps();
-        ed_.RenderButtonNeedsCalc();
+        ed_.Events.MapsOutOfDate.Raise();
     }
     ed_.Repaint();
     LayersChanged();

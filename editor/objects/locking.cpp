@@ -234,7 +234,7 @@ void TLocking::SwitchSelectedSources(bool On) {
     }
     if (switched) {
         ed_.Repaint();
-        ed_.RenderButtonNeedsCalc();
+        ed_.Events.MapsOutOfDate.Raise();
     }
 }
 

@@ -128,7 +128,7 @@ void TObjectMouse::ObjectMouseDown(TObjectKind& Kind, TControl3D* Sender, TMouse
     }
     if (rows.Insertion == TInsertionStep::AfterPopup) {
         ed_.Adding.InsertingOnMouseDown(Sender, Shift, RayPos, RayDir, true);
-        ed_.ShowMemoryInfo();
+        ed_.Events.MemoryChanged.Raise();
     }
     if (rows.Popup == TPopupStep::BeforeAreaSelection) {
         popup();
@@ -189,7 +189,7 @@ void TObjectMouse::DragSelection(TShiftState Shift, const TPoint3D& P, const TPo
     } else {
         // A ray that meets no input plane moves nothing.
         const TPoint3D none(NAN, NAN, NAN);
-        const TPoint3D plane = ed_.Mouse.AbsoluteRayToInputPlane({P, 1}, {D, 0}, none);
+        const TPoint3D plane = ed_.InputPlanes.AbsoluteRayToInputPlane({P, 1}, {D, 0}, none);
         if (std::isnan(plane.X)) {
             return;
         }

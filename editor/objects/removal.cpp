@@ -96,7 +96,7 @@ void TRemoval::RemoveSelectedObjects() {
         RemoveObjectByClass(objects);
     }
     ed_.Selection.UpdateAllSelection();
-    ed_.ShowMemoryInfo();
+    ed_.Events.MemoryChanged.Raise();
 }
 
 void TRemoval::RemoveObjectByClass(const std::vector<TObject*>& Objects) {
@@ -142,7 +142,7 @@ void TRemoval::DeleteCabsActionExecute() {
     project.ReCalculateAllMics();
     project.SumAllCalculatedMaps();
     ed_.Selection.UpdateAllSelection();
-    ed_.ShowMemoryInfo();
+    ed_.Events.MemoryChanged.Raise();
 }
 
 void TRemoval::UpdateDeleteCabsAction() {
@@ -172,7 +172,7 @@ void TRemoval::ClearVenue() {
         }
     }
     ed_.Selection.UpdateAllSelection();
-    ed_.ShowMemoryInfo();
+    ed_.Events.MemoryChanged.Raise();
 }
 
 std::vector<TObjectKind*> TRemoval::kindsOf(TUIAction* TKindCommands::*Command,

@@ -5,8 +5,8 @@
 #include "acoustics/project.h"
 #include "editor/base/object_panels.h"
 #include "editor/editor.h"
-#include "editor/kinds/zone_kind.h"
 #include "platform/core/mesh.h"
+#include "scene/extruded_shape.h"
 
 #include <vector>
 
@@ -45,7 +45,7 @@ TSceneObjects::TSceneObjects(TEditor& Editor)
 TSceneObjects::~TSceneObjects() = default;
 
 TQzExtrudedShape3D* TSceneObjects::ZoneSolid(const TMappingZone& Zone) {
-    return TZoneKind::ZoneSolid(Zone);
+    return dynamic_cast<TQzExtrudedShape3D*>(FirstChild(FirstChild(Zone.GraphicalObject)));
 }
 
 TModel3D* TSceneObjects::CabinetModel3D(const TCabinet& Cabinet) {

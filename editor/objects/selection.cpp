@@ -222,18 +222,6 @@ TBeamContainer* TSelection::GetBeamOfObject3D(const TObject* Obj) const {
     return tagObjectAs<TBeamContainer>(Obj);
 }
 
-void TSelection::SetObjectsHitTest(bool Value) {
-    for (TObjectKind* kind : ed_.Kinds.All()) {
-        kind->SetObjectsHitTest(Value);
-    }
-}
-
-void TSelection::SetObjectsAutoCapture(bool Value) {
-    for (TObjectKind* kind : ed_.Kinds.All()) {
-        kind->SetObjectsAutoCapture(Value);
-    }
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Area selection
 
@@ -244,7 +232,7 @@ bool TSelection::IfSelectingArea(TObject*, TShiftState Shift, float, float) {
         return false;
     }
     st.LeftMouseMode = TLeftMouseMode::lmmSelectArea;
-    const TPoint3D p = ed_.Mouse.GetPosition3DFromMouse(st.theMouseDown.X, st.theMouseDown.Y) +
+    const TPoint3D p = ed_.InputPlanes.GetPosition3DFromMouse(st.theMouseDown.X, st.theMouseDown.Y) +
                        TPoint3D(0, 0, -900) * st.RotationView_Matrix;
     st.MouseSelectionBox.SetFirstPoint(p);
     st.MouseSelectionBox.SetSecondPoint(st.MouseSelectionBox.FirstPoint());
@@ -257,7 +245,7 @@ void TSelection::SelectAreaOnMouseMove(TObject*, TShiftState Shift, float X, flo
         return;
     }
     if (ed_.Project.ViewType() != TViewType::qzaThreeDView) {
-        st.MouseSelectionBox.SetSecondPoint(ed_.Mouse.GetPosition3DFromMouse(X, Y) +
+        st.MouseSelectionBox.SetSecondPoint(ed_.InputPlanes.GetPosition3DFromMouse(X, Y) +
                                             TPoint3D(0, 0, 900) * st.RotationView_Matrix);
     }
     SelectObjectsInArea(st.MouseSelectionBox.Bounding);

@@ -105,8 +105,8 @@ void TColorMapping::PaletteItemClick(int Tag) {
         items[i]->SetChecked(static_cast<int>(i) == Tag);
     }
     CreateColorPalette(PaletteNameOf(Tag));
-    if (ed_.SettingsIni != nullptr) {
-        ed_.SettingsIni->WriteInteger("Options", "MappingColors", Tag);
+    if (ed_.Links.SettingsIni != nullptr) {
+        ed_.Links.SettingsIni->WriteInteger("Options", "MappingColors", Tag);
     }
 }
 
@@ -114,8 +114,8 @@ void TColorMapping::ColorStepsComboBoxChange() {
     const int index = ColorStepsComboBox.ItemIndex();
     const std::string text = ColorStepsComboBox.Selected();
     ColorMapStepsdB = index <= 0 || text.empty() || text[0] < '0' || text[0] > '9' ? 0 : text[0] - '0';
-    if (ed_.SettingsIni != nullptr && index >= 0) {
-        ed_.SettingsIni->WriteInteger("Options", "ColorSteps", index);
+    if (ed_.Links.SettingsIni != nullptr && index >= 0) {
+        ed_.Links.SettingsIni->WriteInteger("Options", "ColorSteps", index);
     }
     if (const int tag = checkedPaletteTag(); tag >= 0) {
         CreateColorPalette(PaletteNameOf(tag));

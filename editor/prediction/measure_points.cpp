@@ -38,12 +38,6 @@ TMeasurePoints::TMeasurePoints(TEditor& Editor)
 
 TMeasurePoints::~TMeasurePoints() = default;
 
-void TMeasurePoints::AttachDocuments(TDocuments& Documents) {
-    OverlayFiles = std::make_unique<TOverlayFiles>(Documents, Responses);
-    SaveOverlayAction.OnExecute = [this] { OverlayFiles->SaveOverlayActionExecute(); };
-    ImportOverlayAction.OnExecute = [this] { OverlayFiles->ImportOverlayActionExecute(); };
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Adding and removing
 

@@ -10,7 +10,6 @@
 // before the project frees it; the remaining points are numbered again.
 
 #include "editor/base/ui_values.h"
-#include "editor/documents/overlay_files.h"
 #include "editor/prediction/level_distribution.h"
 #include "editor/prediction/measure_responses.h"
 #include "editor/prediction/response_chart.h"
@@ -25,7 +24,6 @@
 namespace vendrel {
 
 class TEditor;
-class TDocuments;
 class TMicPoint;
 class TQzLayer;
 class TControl3D;
@@ -61,9 +59,7 @@ public:
     TResponseChart Chart;
     TMeasureResponses Responses;
     TDistributionChart Distribution;
-    // The overlay files ("Save Overlay", "Import Overlay"); made once the documents exist.
-    std::unique_ptr<TOverlayFiles> OverlayFiles;
-    void AttachDocuments(TDocuments& Documents);
+    // "Save Overlay" and "Import Overlay"; the documents' overlay files run them.
     TUIAction SaveOverlayAction{"Save Overlay"};
     TUIAction ImportOverlayAction{"Import Overlay"};
 

@@ -96,6 +96,13 @@ TRenderControl::TRenderControl(TEditor& Editor) : ed_(Editor) {
     }
     PistonCBox.SetEnabled(false);
     RefreshMsBox.SetEnabled(false);
+    mapsOutOfDate_ = ed_.Events.MapsOutOfDate.Subscribe([this] { RenderButtonNeedsCalc(); });
+    memoryChanged_ = ed_.Events.MemoryChanged.Subscribe([this] {
+        UpdateRenderControls();
+        if (ed_.View != nullptr) {
+            ed_.View->ShowMemoryInfo();
+        }
+    });
 }
 
 std::vector<TUIAction*> TRenderControl::RenderQualityItems() {
@@ -343,8 +350,8 @@ void TRenderControl::ContinuousRenderItemClick() {
         p.SetContinuousRender(on);
     }
     UpdateRenderButton();
-    if (ed_.SettingsIni != nullptr) {
-        ed_.SettingsIni->WriteBool("Options", "ContinuousRender", ContinuousRenderItem.Checked());
+    if (ed_.Links.SettingsIni != nullptr) {
+        ed_.Links.SettingsIni->WriteBool("Options", "ContinuousRender", ContinuousRenderItem.Checked());
     }
 }
 

@@ -13,6 +13,7 @@
 // failed) reaches the handler with the abort flag set: unlike a run the user aborted, it resets the
 // button and says so in the status line.
 
+#include "editor/base/events.h"
 #include "editor/base/ui_values.h"
 
 #include <cstdint>
@@ -140,6 +141,9 @@ private:
     bool resultBusy_ = false;    // AllMapsReceived runs
     bool resultPending_ = false; // a result arrived while the handler ran
     bool freqsDetached_ = false; // FreqsCombo's change handler is off
+    // Edits elsewhere: the maps on screen out of date; the memory the project needs changed.
+    TSubscription mapsOutOfDate_;
+    TSubscription memoryChanged_;
 };
 
 } // namespace vendrel

@@ -146,14 +146,14 @@ void TPreferences::bind() {
 }
 
 void TPreferences::writeSetting(const char* Key, int32_t Value) const {
-    if (ed_.SettingsIni != nullptr) {
-        ed_.SettingsIni->WriteInteger(kOptions, Key, Value);
+    if (ed_.Links.SettingsIni != nullptr) {
+        ed_.Links.SettingsIni->WriteInteger(kOptions, Key, Value);
     }
 }
 
 void TPreferences::writeSetting(const char* Key, double Value) const {
-    if (ed_.SettingsIni != nullptr) {
-        ed_.SettingsIni->WriteFloat(kOptions, Key, Value);
+    if (ed_.Links.SettingsIni != nullptr) {
+        ed_.Links.SettingsIni->WriteFloat(kOptions, Key, Value);
     }
 }
 
@@ -488,7 +488,7 @@ void TPreferences::RenderResComboBoxChange() {
 // "Library" tab
 
 void TPreferences::LibraryRemoveClick(size_t Row) {
-    TModelLibrary* library = ed_.Library;
+    TModelLibrary* library = ed_.Links.Library;
     if (library == nullptr || Row >= library->LibraryGrid.size()) {
         return;
     }

@@ -41,9 +41,9 @@ public:
         kind.RunWizard = [this, &ed, window](TCabArray& Array) {
             // One wizard and its window for the program's life, made at the first use.
             if (!wizard_) {
-                wizard_ = std::make_unique<TArrayWizard>(ed.Project, ed.Library);
-                wizard_->OnUpdateRenderControls = [&ed] { ed.UpdateRenderControls(); };
-                dialog_ = std::make_unique<TArrayWizardDialog>(*wizard_, ed.Library, window->window());
+                wizard_ = std::make_unique<TArrayWizard>(ed.Project, ed.Links.Library);
+                wizard_->OnUpdateRenderControls = [&ed] { ed.Events.MemoryChanged.Raise(); };
+                dialog_ = std::make_unique<TArrayWizardDialog>(*wizard_, ed.Links.Library, window->window());
                 dialog_->setObjectName(QStringLiteral("WizardArrayForm"));
             }
             wizard_->FormatSettings = ed.PanelHost.FormatSettings();

@@ -187,4 +187,8 @@ TEditorScene::~TEditorScene() {
     Viewport3D1.reset();
 }
 
+void TEditorScene::Repaint() {
+    Viewport3D1->Repaint();
+}
+
 } // namespace vendrel

@@ -33,6 +33,9 @@ public:
     TEditorScene(const TEditorScene&) = delete;
     TEditorScene& operator=(const TEditorScene&) = delete;
 
+    // The viewport draws itself again.
+    void Repaint();
+
     std::unique_ptr<TViewport3D> Viewport3D1;
 
     // Cameras, each the child of the pivot it turns about.

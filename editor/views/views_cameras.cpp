@@ -242,7 +242,7 @@ void TViewsCameras::ShowView(TViewType View) {
     }
 
     if (ed_.Adding.IsInsertigInViewPort3D()) {
-        ed_.Mouse.SetInputAxisAcordingViews();
+        ed_.HitTests.SetInputAxisAcordingViews();
     }
 
     // The view basis.
@@ -793,7 +793,7 @@ void TViewsCameras::CamRotBClick() {
     CamPanB.SetChecked(false);
     RulerB.SetChecked(false);
     ed_.Scene.RulerCube->SetVisible(false);
-    ed_.Selection.SetObjectsHitTest(true);
+    ed_.HitTests.SetObjectsHitTest(true);
 }
 
 void TViewsCameras::CamPanBClick() {
@@ -803,7 +803,7 @@ void TViewsCameras::CamPanBClick() {
     CamRotB.SetChecked(false);
     RulerB.SetChecked(false);
     ed_.Scene.RulerCube->SetVisible(false);
-    ed_.Selection.SetObjectsHitTest(true);
+    ed_.HitTests.SetObjectsHitTest(true);
 }
 
 void TViewsCameras::DefaultMouseActionExecute() {
@@ -814,7 +814,7 @@ void TViewsCameras::DefaultMouseActionExecute() {
     RulerB.SetChecked(false);
     ed_.Scene.RulerCube->SetVisible(false);
     ed_.Adding.EndInsertionInViewPort3D();
-    ed_.Selection.SetObjectsHitTest(true);
+    ed_.HitTests.SetObjectsHitTest(true);
     setViewCursor(crDefault);
 }
 

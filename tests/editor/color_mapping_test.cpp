@@ -90,7 +90,7 @@ TEST(Palettes, RangeAndMaximumAreLimitedAsTheirBoxesLimitThem) {
 TEST(ColorMapping, StepsRangeAndPaletteReachTheColoursAndTheSettings) {
     EditorFixture f;
     TMemIniFile ini;
-    f.editor->SettingsIni = &ini;
+    f.editor->Links.SettingsIni = &ini;
     TColorMapping& c = f.editor->Colors;
     c.PaletteItemClick(2);
     EXPECT_TRUE(c.WideFireItem.Checked());

@@ -75,7 +75,7 @@ struct DocumentsFixture : ::testing::Test {
             }
         }
         library = std::make_unique<TModelLibrary>(*f.project, appData, "Vendrel");
-        f.editor->Library = library.get();
+        f.editor->Links.Library = library.get();
         library->ReadLibraryFiles();
         f.boxes.shown.clear(); // the library's pictures are not of this test's kind
         TDocumentInfo info;

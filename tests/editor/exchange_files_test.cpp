@@ -452,7 +452,6 @@ TEST_F(DocumentsFixture, TheOverwriteQuestionCoversTheNameTheSystemIsWrittenUnde
 // Every save writes under its kind's extension: a file that rule lands on, other than the name the save
 // dialog asked about, is asked about before it is replaced, and No leaves it as it was.
 TEST_F(DocumentsFixture, EverySaveAsksAboutTheFileItsExtensionRuleLandsOn) {
-    f.editor->Points.AttachDocuments(*docs);
     f.editor->Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Zone",
                                                          .Position = {0, 0, 0},
                                                          .Width = 4,
@@ -467,7 +466,7 @@ TEST_F(DocumentsFixture, EverySaveAsksAboutTheFileItsExtensionRuleLandsOn) {
     const std::vector<Case> cases = {
         {".V3DPrj", [&] { return docs->SaveAsActionExecute(); }},
         {".venue", [&] { return docs->Venues->VenueExportActionExecute(); }},
-        {".overlay", [&] { return f.editor->Points.OverlayFiles->SaveOverlayActionExecute(); }},
+        {".overlay", [&] { return docs->Overlays->SaveOverlayActionExecute(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ending);

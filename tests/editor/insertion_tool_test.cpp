@@ -139,7 +139,7 @@ TEST(InsertionTool, ARegisteredKindIsPreviewedUnderTheMousePlacedOnEachPressAndE
     tool.Arm(*f.kind);
     ASSERT_TRUE(tool.IsPlacing<TTestPegKind>());
     EXPECT_TRUE(f.scene().InputTop->HitTest); // the plane of the view takes the mouse
-    EXPECT_EQ(f.state().ViewCursor, 2);
+    EXPECT_EQ(f.editor->Cursor.Cursor(), 2);
 
     // The preview follows the mouse over the floor.
     for (const TPoint3D& at : {TPoint3D(2, 0, 3), TPoint3D(-4, 0, 1)}) {

@@ -77,7 +77,7 @@ struct ObjectsFixture : EditorFixture {
           panels{} {
         project->SetContinuousRender(false);
         medium.StorePixelToMeters(0.5);
-        editor->Library = &library;
+        editor->Links.Library = &library;
         editor->Panels = &panels;
         editor->State.DisableOnChange = false;
         std::vector<std::unique_ptr<TCabModel>> models;

@@ -28,11 +28,11 @@ namespace fs = std::filesystem;
 
 struct PreferencesFixture : testing::EditorFixture {
     PreferencesFixture() : EditorFixture(50, 10, 20) {
-        editor->SettingsIni = &ini;
+        editor->Links.SettingsIni = &ini;
         prefs = std::make_unique<TPreferences>(*editor);
         prefs->UpdateSystemUnits = [this] { units(prefs->IsMetric()); };
     }
-    ~PreferencesFixture() { editor->SettingsIni = nullptr; }
+    ~PreferencesFixture() { editor->Links.SettingsIni = nullptr; }
 
     // The window's unit switch, as far as the fields depend on it.
     void units(bool metric) {
@@ -234,7 +234,7 @@ TEST(Preferences, RemovingALibraryRowAsksAndDeletesOnYes) {
                   dir.path / "Textures" / "Checker.png");
     TModelLibrary library(*f.project, dir.path, "Vendrel");
     library.ReadLibraryFiles();
-    f.editor->Library = &library;
+    f.editor->Links.Library = &library;
     int changed = 0;
     f.prefs->LibraryChanged = [&changed] { ++changed; };
     ASSERT_EQ(library.LibraryGrid.size(), 1u);
@@ -249,7 +249,7 @@ TEST(Preferences, RemovingALibraryRowAsksAndDeletesOnYes) {
     EXPECT_FALSE(fs::exists(dir.path / "Textures" / "Checker.png"));
     EXPECT_TRUE(library.LibraryGrid.empty());
     EXPECT_EQ(changed, 1);
-    f.editor->Library = nullptr;
+    f.editor->Links.Library = nullptr;
 }
 
 TEST(Preferences, MemoryLabelsAndDeveloperReportsShowTheFigures) {

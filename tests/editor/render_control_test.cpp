@@ -236,7 +236,7 @@ TEST(RenderControl, RTypedIntoATextFieldRendersNothing) {
 TEST(RenderControl, ContinuousRenderRepaintsAMovedCabinetByItself) {
     RenderFixture f;
     TMemIniFile ini;
-    f.editor->SettingsIni = &ini;
+    f.editor->Links.SettingsIni = &ini;
     TMappingZone& zone = f.addZone();
     TCabinet& cab = f.addCabinet({-8, -6, 0});
     TRenderControl& r = f.editor->Render;
@@ -326,7 +326,7 @@ struct ProcessStressAxes : IDSPChartAxes {
 TEST(ProcessEditsWhileRendering, EndWithTheMapsOfARenderFromScratch) {
     RenderFixture f;
     TMemIniFile ini;
-    f.editor->SettingsIni = &ini;
+    f.editor->Links.SettingsIni = &ini;
     TMappingZone& zone = f.addZone();
     std::vector<TCabinet*> cabs;
     for (const TPoint3D at :

@@ -169,14 +169,14 @@ TEST(Selection, MousePressesSetCursorsAndTheContextMenu) {
     TShiftState shiftMiddle = middle;
     shiftMiddle.Shift = true;
     f.editor->Mouse.ViewportMouseDown(nullptr, TMouseButton::mbMiddle, shiftMiddle, 5, 5);
-    EXPECT_EQ(f.state().ViewCursor, 4);
+    EXPECT_EQ(f.editor->Cursor.Cursor(), 4);
     f.editor->Mouse.ViewportMouseDown(nullptr, TMouseButton::mbMiddle, middle, 5, 5);
-    EXPECT_EQ(f.state().ViewCursor, 3);
+    EXPECT_EQ(f.editor->Cursor.Cursor(), 3);
     f.views().SideViewAction.Execute();
     f.editor->Mouse.ViewportMouseDown(nullptr, TMouseButton::mbMiddle, middle, 5, 5);
-    EXPECT_EQ(f.state().ViewCursor, 4);
+    EXPECT_EQ(f.editor->Cursor.Cursor(), 4);
     f.editor->Mouse.ViewportMouseUp(nullptr, TMouseButton::mbMiddle, {}, 5, 5);
-    EXPECT_EQ(f.state().ViewCursor, crDefault);
+    EXPECT_EQ(f.editor->Cursor.Cursor(), crDefault);
     // The right button opens the scene menu, except while an insertion waits.
     f.editor->Mouse.ViewportMouseDown(nullptr, TMouseButton::mbRight, {}, 5, 5);
     EXPECT_EQ(f.view.popups, 1);
@@ -189,16 +189,16 @@ TEST(Selection, RayMeetsTheInputPlaneOfTheViewWithinItsReach) {
     EditorFixture f;
     const TPoint3D none{-7, -7, -7};
     // Top and 3D views: the floor plane.
-    const TPoint3D p = f.editor->Mouse.AbsoluteRayToInputPlane({3, -10, 4, 1}, {0, 1, 0, 0}, none);
+    const TPoint3D p = f.editor->InputPlanes.AbsoluteRayToInputPlane({3, -10, 4, 1}, {0, 1, 0, 0}, none);
     EXPECT_NEAR(p.X, 3, 1e-4);
     EXPECT_NEAR(p.Y, 0, 1e-4);
     EXPECT_NEAR(p.Z, 4, 1e-4);
     // Parallel to the plane, or beyond 1000 m: the caller's point.
-    EXPECT_EQ(f.editor->Mouse.AbsoluteRayToInputPlane({3, -10, 4, 1}, {1, 0, 0, 0}, none), none);
-    EXPECT_EQ(f.editor->Mouse.AbsoluteRayToInputPlane({1200, -10, 4, 1}, {0, 1, 0, 0}, none), none);
+    EXPECT_EQ(f.editor->InputPlanes.AbsoluteRayToInputPlane({3, -10, 4, 1}, {1, 0, 0, 0}, none), none);
+    EXPECT_EQ(f.editor->InputPlanes.AbsoluteRayToInputPlane({1200, -10, 4, 1}, {0, 1, 0, 0}, none), none);
     // Side view: the plane z = 0.
     f.views().SideViewAction.Execute();
-    const TPoint3D q = f.editor->Mouse.AbsoluteRayToInputPlane({3, -10, -40, 1}, {0, 0, 1, 0}, none);
+    const TPoint3D q = f.editor->InputPlanes.AbsoluteRayToInputPlane({3, -10, -40, 1}, {0, 0, 1, 0}, none);
     EXPECT_NEAR(q.Z, 0, 1e-4);
     EXPECT_NEAR(q.Y, -10, 1e-4);
 }
@@ -207,12 +207,12 @@ TEST(Selection, OnlyThePlaneOfTheCurrentViewTakesTheMouse) {
     EditorFixture f;
     TEditorScene& s = f.scene();
     f.views().FrontViewAction.Execute();
-    f.editor->Mouse.SetInputAxisAcordingViews();
+    f.editor->HitTests.SetInputAxisAcordingViews();
     EXPECT_TRUE(s.InputFront->HitTest);
     EXPECT_FALSE(s.InputTop->HitTest);
     EXPECT_FALSE(s.InputSide->HitTest);
     f.state().LeftMouseMode = TLeftMouseMode::lmmRuler;
-    f.editor->Mouse.SetInputAxisAcordingViews();
+    f.editor->HitTests.SetInputAxisAcordingViews();
     EXPECT_FALSE(s.InputFront->HitTest);
 }
 
