@@ -24,7 +24,7 @@ void TWindowSettings::CreateFile(TMemIniFile& Ini, int32_t WindowState, const st
     d.Language = Language;
     d.MaxMemPercent = t_.Editor.Project.MaxUsagePercent();
     d.ZoneCreationColor = t_.Editor.Project.ZoneCreationColor();
-    d.OpacityGrid = t_.Editor.State.OpacityGrid;
+    d.OpacityGrid = t_.Editor.Grid.Opacity();
     d.MagResoPoints = t_.Values.MagResoPoints;
     d.MicSize = t_.Values.MicSize;
     CreateSettingsIni(Ini, d);
@@ -135,7 +135,7 @@ void TWindowSettings::applyPreferences() {
     t_.Preferences.ReadSettings(stored);
     ed.Grid.DrawGrid();
     t_.DeveloperTools.SelectLanguage(s.Language);
-    ed.State.IsMagneticObjects = s.MagneticObjects;
+    ed.Moving.SetMagnetic(s.MagneticObjects);
     ed.Moving.ShowMagnetic();
     ed.Points.Responses.HidePhase = s.HidePhaseLowThreshold;
     ed.Points.Responses.PhaseThreshold = s.PhaseLowThreshold;
@@ -168,7 +168,7 @@ void TWindowSettings::collectShown(int32_t WindowState) {
     s.CameraOnSelection = ed.Views.CameraOnSelectionB.Checked();
     s.RenderQuality = static_cast<int32_t>(project.RenderQuality());
     s.InstersecObjListening = project.UseSPLMeshforRaycast();
-    s.MagneticObjects = ed.State.IsMagneticObjects;
+    s.MagneticObjects = ed.Moving.Magnetic();
     s.MicSize = ed.Points.MicSize();
     if (const int32_t smoothing = ItemOfSmoothing(project.MicSmoothing()); smoothing >= 0) {
         s.SmoothMag = smoothing;

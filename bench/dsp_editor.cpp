@@ -92,10 +92,10 @@ struct Editor {
         }
         if (Venue) {
             for (int i : {1, 8, 15, 22}) {
-                editor->State.SelectedObjList.Add(cabinets[static_cast<size_t>(i)]);
+                editor->Selection.Select(cabinets[static_cast<size_t>(i)]);
             }
             editor->Processes.AssignDSPProcessItem(1);
-            editor->State.SelectedObjList.Clear();
+            editor->Selection.ClearList();
             editor->Render.RenderBClick();
             waitSettled();
             editor->Render.ContinuousRenderItem.SetChecked(true);

@@ -91,14 +91,14 @@ struct Scene : bench::EditorBench {
         for (TObject* o : sources) {
             auto* obj = dynamic_cast<TQzControl3D*>(o);
             ed.Kinds.KindOf(o)->SetSelected(*obj, true);
-            ed.State.SelectedObjList.Add(o);
+            ed.Selection.Select(o);
         }
         ed.Selection.UpdateAllSelection();
     }
     // Every object but the sources goes.
     void removeCopies() {
         TEditor& ed = *editor;
-        const std::vector<TObject*> copies = ed.State.SelectedObjList.Raw();
+        const std::vector<TObject*> copies = ed.Selection.Selected().Raw();
         for (auto it = copies.rbegin(); it != copies.rend(); ++it) {
             auto* obj = dynamic_cast<TQzControl3D*>(*it);
             if (std::find(sources.begin(), sources.end(), *it) == sources.end()) {
@@ -123,7 +123,7 @@ void DuplicateFifty(benchmark::State& state) {
         state.ResumeTiming();
         s.editor->Duplication.DuplicateSelected(TDuplicationType::qzaDupOffset);
         state.PauseTiming();
-        if (s.editor->State.SelectedObjList.Count() != 50) {
+        if (s.editor->Selection.Selected().Count() != 50) {
             state.SkipWithError("the copies are not the selection");
         }
         s.removeCopies();
@@ -145,7 +145,7 @@ void AltDragMoves(benchmark::State& state, bool First) {
     for (auto _ : state) {
         state.PauseTiming();
         s.selectSources();
-        ed.State.AcousticPrjItemClicked = s.sources.front();
+        ed.ObjectMouse.SetClicked(s.sources.front());
         ed.State.AltDupMouseDown = {0, 0};
         const TPoint3D eye{0, -50, 0};
         if (!First) {

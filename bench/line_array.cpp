@@ -143,7 +143,7 @@ Scene& scene() {
 
 void AutoSplay24Over3Zones(benchmark::State& state) {
     Scene& s = scene();
-    TAutoSplay splay(*s.project, s.editor->State);
+    TAutoSplay splay(*s.project, s.editor->State, s.editor->Selection);
     for (auto _ : state) {
         splay.AutoSplayArray(*s.array, s.zones);
     }

@@ -159,12 +159,12 @@ struct Drag {
 
 void selectAllInTopView(Venue& v) {
     v.editor->Views.TopViewActionExecute();
-    if (v.editor->State.SelectedObjList.Count() == static_cast<int>(v.cabinets.size())) {
+    if (v.editor->Selection.Selected().Count() == static_cast<int>(v.cabinets.size())) {
         return;
     }
     v.editor->Selection.UnSelectAllObjects();
     for (TCabinet* c : v.cabinets) {
-        v.editor->State.SelectedObjList.Add(c);
+        v.editor->Selection.Select(c);
     }
 }
 

@@ -165,7 +165,7 @@ BENCHMARK(ChartRedraw)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations
 
 void ShowDistribution(benchmark::State& state) {
     Venue& v = venue();
-    TDistributionChart chart(*v.project, v.editor->State.SelectedObjList, v.editor->State.FormatSettings);
+    TDistributionChart chart(*v.project, v.editor->Selection.Selected(), v.editor->State.FormatSettings);
     for (auto _ : state) {
         chart.ShowDistribution(1);
     }

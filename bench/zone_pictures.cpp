@@ -75,7 +75,7 @@ struct Venue {
                  .Type = TSurfaceType::qzaRectangle,
                  .Active = false});
             zone->SetIsObjectSelected(true);
-            editor->State.SelectedObjList.Add(zone);
+            editor->Selection.Select(zone);
         }
         editor->Selection.UpdateAllSelection();
     }

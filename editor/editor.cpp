@@ -60,10 +60,10 @@ const TUnits& TEditorPanelHost::Units() const {
     return ed_.State.Units;
 }
 float TEditorPanelHost::GlobalPosSteps() const {
-    return ed_.State.GlobalPosSteps;
+    return ed_.Moving.PosStep();
 }
 float TEditorPanelHost::GlobalRotSteps() const {
-    return ed_.State.GlobalRotSteps;
+    return ed_.Moving.RotStep();
 }
 TFormatSettings TEditorPanelHost::FormatSettings() const {
     return ed_.State.FormatSettings;
@@ -112,18 +112,17 @@ void TEditorPanelHost::RemoveRequested(TQzControl3D& Obj) {
     ed_.Events.MapsOutOfDate.Raise();
 }
 void TEditorPanelHost::SelectRequested(TQzControl3D& Obj, bool Selected) {
-    TEditorState& st = ed_.State;
     if (TObjectKind* kind = ed_.Kinds.KindOf(&Obj)) {
         kind->SetSelected(Obj, Selected);
     } else {
         Obj.SetIsObjectSelected(Selected);
     }
     if (Selected) {
-        if (!st.SelectedObjList.Contains(&Obj)) {
-            st.SelectedObjList.Add(&Obj);
+        if (!ed_.Selection.Selected().Contains(&Obj)) {
+            ed_.Selection.Select(&Obj);
         }
     } else {
-        st.SelectedObjList.Remove(&Obj);
+        ed_.Selection.Deselect(&Obj);
     }
     if (Obj.GraphicalObject != nullptr) {
         Obj.GraphicalObject->Repaint();
@@ -166,15 +165,12 @@ void TEditor::Initialize() {
     sc.Grid3DVert->SetVisible(false);
     Project.SetViewType(TViewType::qzaThreeDView);
     sc.Viewport3D1->SetCamera(sc.Camera3D);
-    State.RotationView_Matrix = TMatrix3D::Identity();
-    State.InputRotMatrix = TMatrix3D::Identity();
+    Views.ResetBasis();
     Views.CamZTrackBar.SetRange(-700, 700);
     Views.ZoomSpinBox.SetRange(-700, 700);
     sc.Grid3DVert->SetPositionZ(0.005f);
     sc.Grid3DVert->SetPositionY(-static_cast<float>(PhysicalSpace.VenueHeightVer()) * 0.5f);
     sc.Grid3DHoriz->SetPositionY(0.005f);
-    State.MoveMask = {1, 1, 1};
-    State.InvMoveMask = {0, 0, 0};
     State.LeftMouseMode = TLeftMouseMode::lmmDefault;
     Views.DefaultMouseB.SetChecked(true);
     Views.CamRotB.SetChecked(false);
@@ -190,14 +186,10 @@ void TEditor::Initialize() {
     sc.CameraTop->SetAngleOfView(1);
     sc.CameraFront->SetAngleOfView(1);
     sc.Camera3D->SetAngleOfView(23);
-    State.PerspectiveCoeff = sc.Camera3D->AngleOfView() / 45.0;
     Views.CamZTrackBar.SetRange(-700, 700);
     Views.ZoomSpinBox.SetRange(-700, 700);
     Views.ZoomSpinBox.SetStep(1);
-    State.ZoomOut = 5;
-    State.PreviousZoomOut = 5;
-    State.ZoomFitPerMeter = 0.496;
-    State.ZoomDeltaJump = 1;
+    Views.InitializeZoom();
     Views.CheckValidAngleOfView();
 
     // ---- objects: the selection's commands, the layers' commands and the base layer ----

@@ -133,7 +133,7 @@ public:
     TEditorScene Scene;
     TViewsCameras Views{*this};
     TGridAxes Grid{*this};
-    TInputPlanes InputPlanes{Project, State, Scene};
+    TInputPlanes InputPlanes{Project, Views, Scene};
     THitTests HitTests{State, Scene, InputPlanes, Kinds};
     TViewCursor Cursor{View};
     TDxfOutline DxfOutline{*Scene.Viewport3D1};
@@ -175,7 +175,7 @@ public:
     TRuler Ruler{*this};
 
     // ---- kinds: the zones' own facets ----
-    TZoneAppearance Appearance{State};
+    TZoneAppearance Appearance{State, Selection};
     TZoneEditing ZoneEditing{Project};
     TZonePictureFlow PictureFlow{*this};
 

@@ -50,8 +50,4 @@ void TObjectList::Clear() {
     }
 }
 
-TEditorState::TEditorState() {
-    SelectedObjList.OnNotify = [this] { IsSelectionChanged = true; };
-}
-
 } // namespace vendrel

@@ -1,10 +1,11 @@
 #pragma once
-// The editing state of the 3D scene that every family of editor behaviour shares: what a left drag
-// does, the view basis of the current view, the object pressed last, the ordered selection and its
-// bounds, the highlighted object, the zoom and grid figures, the units, and the guards that hold back
-// reactions while the program itself changes values. What differs per kind of object (clicked flags,
-// selection counters, the object in edition) is the kinds' state (object_kind.h); a pending insertion
-// by mouse is the insertion tool's (adding.h).
+// The editing state of the 3D scene that several families of editor behaviour still share: what a left
+// drag does, the mouse positions and rays of a gesture, the selection's bounds and highlighted object,
+// the copies, the grid figures, the units, and the guards that hold back reactions while the program
+// itself changes values. What a facet keeps for itself lives in that facet (the selected and locked
+// objects, the object pressed last, the view basis and zoom, the steps, the ruler's points ...); what
+// differs per kind of object (clicked flags, selection counters, the object in edition) is the kinds'
+// state (objects/object_kind.h); a pending insertion by mouse is the insertion tool's (objects/adding.h).
 //
 // Fields keep the names and defaults of the window's design; their meaning is documented where the
 // family that owns them uses them.
@@ -57,15 +58,9 @@ private:
 };
 
 struct TEditorState {
-    TEditorState();
-
-    // ---- Mouse mode and view basis ----
+    // ---- Mouse mode (the view basis is the views' own) ----
     TLeftMouseMode LeftMouseMode = TLeftMouseMode::lmmDefault;
-    TPoint3D MoveMask{1, 1, 1};    // 1 for each scene axis a drag in the current view may change
-    TPoint3D InvMoveMask{0, 0, 0}; // 1 for each axis a drag keeps
-    TMatrix3D RotationView_Matrix; // rotation of the current view
-    TMatrix3D InputRotMatrix;      // input-plane coordinates to scene coordinates
-    float coefMultZoom = 0.0f;     // zoom-dependent size factor of drawn markers (ZoomOut / 700)
+    float coefMultZoom = 0.0f; // zoom-dependent size factor of drawn markers (ZoomOut / 700)
 
     // ---- Mouse positions and rays ----
     TPointF theMouseDown; // last press; during camera drags the previous mouse point
@@ -76,25 +71,11 @@ struct TEditorState {
     TVector3D MouseMoveRayPosAbs;
     TVector3D MouseMoveRayDirAbs;
 
-    // ---- Distance ruler ----
-    TPoint3D RulerPoint1_3D;
-    TPoint3D RulerPointMove_3D;
-    TPointF RulerPoint1_2D;
-    TPointF RulerPointMove_2D;
-    bool IsRulerPoint1Set = false;
-    bool ShowRulerInfo = false;
-
-    // ---- The object pressed last (each kind keeps its own clicked flag and counters) ----
-    TObject* AcousticPrjItemClicked = nullptr;
-
     // ---- Selection ----
-    TObjectList SelectedObjList; // in order of selection; its notification sets IsSelectionChanged
     bool AddingOneObjToSel = false;
     bool IsSelectionChanged = false;
     TBoundingBox SelectionBounding;
-    TMouseSelectionBox MouseSelectionBox;
     TQzControl3D* HighLightObj = nullptr;
-    TObjectList LockedList;
     TObjectList CopyObjList;
     TObjectList ListaPaDuplicar;
 
@@ -104,7 +85,6 @@ struct TEditorState {
     bool isALT_Duplication = false;
     bool DuplicationCreated = false;
     bool CreatingDuplication = false;
-    bool IsMagneticObjects = true;
 
     // ---- Guards ----
     // While set the program itself changes objects (the window's creation, removals, duplications):
@@ -116,12 +96,7 @@ struct TEditorState {
     // True while the start window is still starting the system (owned by the start window).
     std::function<bool()> InitiatingSystem = [] { return false; };
 
-    // ---- Zoom (the active camera) ----
-    double ZoomOut = 5.0; // zoom distance, positive, larger is farther
-    double PreviousZoomOut = 5.0;
-    double PerspectiveCoeff = 1.0; // active camera's angle of view / 45
-    double ZoomFitPerMeter = 0.496;
-    double ZoomDeltaJump = 1.0;
+    // ---- The 3D view's size as the zoom last saw it ----
     double Canvas3DOldX = 0.0;
     double Canvas3DOldY = 0.0;
 
@@ -135,17 +110,10 @@ struct TEditorState {
     // ---- Units and preferences the editor reads ----
     TUnits Units;
     TFormatSettings FormatSettings; // the user's decimal separator, for numbers shown in panels
-    // Steps of the arrow-key moves and of Up and Down in the panels' fields (the "Pos" and "Rot" step
-    // selectors): metres (added as shown, in the unit shown) and degrees.
-    float GlobalPosSteps = 1.0f;
-    float GlobalRotSteps = 10.0f;
-    // Running number that names the rows built for the cabinets of clusters and arrays; never reset.
-    int32_t NameID = 0;
     // The window is the active window (new cabinets and zones are switched on only then).
     std::function<bool()> IsMainWindowActive = [] { return true; };
     // Set while the window closes: guarded panel fields commit nothing.
     bool ClosingApplication = false;
-    double OpacityGrid = 0.2; // the preferences' grid opacity (0..1)
     // The developer tab is shown: the panels offer the developers' reports.
     bool DeveloperMode = false;
 };

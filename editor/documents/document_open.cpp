@@ -245,12 +245,11 @@ void TDocuments::loadOverlays(const rProjectFile& File) {
 
 void TDocuments::listLockedObjects() {
     // Every locked object is listed, by its own lock or its layer's.
-    TEditorState& st = ed_.State;
-    st.LockedList.Clear();
+    ed_.Locking.ClearList();
     for (TObjectKind* kind : ed_.Kinds.InOrder(TKindOrder::Select)) {
-        kind->ForEachObject([&st](TQzControl3D& obj) {
+        kind->ForEachObject([this](TQzControl3D& obj) {
             if (obj.IsLocked() || (obj.MyLayer() != nullptr && obj.MyLayer()->IsLocked())) {
-                st.LockedList.Add(&obj);
+                ed_.Locking.Lock(&obj);
             }
         });
     }

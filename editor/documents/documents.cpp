@@ -456,7 +456,7 @@ void TDocuments::ClearProject() {
     const TWorkersPause pause(p);
 
     st.CopyObjList.Clear();
-    st.LockedList.Clear();
+    ed_.Locking.ClearList();
     ed_.Layers.NewLayerColorID = 0;
     ed_.Points.NewMicColorID = 0;
     ed_.Points.NewOverlaysColorID = 5;
@@ -469,8 +469,8 @@ void TDocuments::ClearProject() {
     RunInRankOrder(clearSteps());
     clearLayers();
 
-    st.SelectedObjList.Clear();
-    st.AcousticPrjItemClicked = nullptr;
+    ed_.Selection.ClearList();
+    ed_.ObjectMouse.SetClicked(nullptr);
     st.HighLightObj = nullptr;
 
     p.SetMemInitial(static_cast<double>(GetProcessWorkingSet(static_cast<uint32_t>(getpid()))) / 1048576.0);

@@ -169,7 +169,7 @@ bool TSoundSystems::SaveSoundSystemActionExecute() {
     TEditor& ed = docs_.Editor();
     TAcousticProject& p = ed.Project;
     TSystem system(&p);
-    const std::vector<TObject*>& selection = ed.State.SelectedObjList.Raw();
+    const std::vector<TObject*>& selection = ed.Selection.Selected().Raw();
     for (size_t i = 0; i < selection.size(); ++i) {
         TObject* entry = selection[i];
         if (const TObjectKind* kind = ed.Kinds.KindOf(entry); kind != nullptr && kind->Travels.SoundSystem) {
@@ -446,8 +446,8 @@ void TSoundSystems::selectInserted(TQzControl3D& Obj) {
     } else {
         Obj.SetIsObjectSelected(true);
     }
-    if (!ed.State.SelectedObjList.Contains(&Obj)) {
-        ed.State.SelectedObjList.Add(&Obj);
+    if (!ed.Selection.Selected().Contains(&Obj)) {
+        ed.Selection.Select(&Obj);
     }
     ed.Selection.UpdateLastSelection();
 }

@@ -237,7 +237,7 @@ void TDSPProcesses::AssignDSPProcessToSelection(TGenericDSPProcess* Process) {
     if (Process == nullptr) {
         return;
     }
-    for (TObject* obj : ed_.State.SelectedObjList) {
+    for (TObject* obj : ed_.Selection.Selected()) {
         if (const TObjectKind* kind = ed_.Kinds.KindOf(obj)) {
             kind->ForEachCabinet(*static_cast<TQzControl3D*>(obj), [&](TCabinet& cab) {
                 cab.SetExternalDSPProcess(Process);
@@ -325,7 +325,7 @@ void TDSPProcesses::RemoveProcesses(const std::vector<TGenericDSPProcess*>& Proc
 
 void TDSPProcesses::SelectionChanged() {
     bool sources = false;
-    for (TObject* obj : ed_.State.SelectedObjList) {
+    for (TObject* obj : ed_.Selection.Selected()) {
         const TObjectKind* kind = ed_.Kinds.KindOf(obj);
         sources = sources || (kind != nullptr && kind->Family == TKindFamily::Source);
     }

@@ -30,7 +30,7 @@ TKeyCommands::TKeyCommands(TEditor& Editor, std::vector<TKeyRow> Letters)
 }
 
 void TKeyCommands::GlobalPosStepsCBChange() {
-    ed_.State.GlobalPosSteps = kPosSteps[static_cast<size_t>(GlobalPosStepsCB.Value())];
+    ed_.Moving.SetPosStep(kPosSteps[static_cast<size_t>(GlobalPosStepsCB.Value())]);
     ed_.Project.SetIsProjectModified(true);
     if (ed_.Links.SettingsIni != nullptr) {
         ed_.Links.SettingsIni->WriteInteger("Options", "GlobalMoveInc",
@@ -39,7 +39,7 @@ void TKeyCommands::GlobalPosStepsCBChange() {
 }
 
 void TKeyCommands::GlobalRotStepsCBChange() {
-    ed_.State.GlobalRotSteps = kRotSteps[static_cast<size_t>(GlobalRotStepsCB.Value())];
+    ed_.Moving.SetRotStep(kRotSteps[static_cast<size_t>(GlobalRotStepsCB.Value())]);
     ed_.Project.SetIsProjectModified(true);
     if (ed_.Links.SettingsIni != nullptr) {
         ed_.Links.SettingsIni->WriteInteger("Options", "GlobalRotInc",
@@ -75,7 +75,7 @@ bool TKeyCommands::keyDown(uint16_t Key, char16_t KeyChar) {
     }
     if (Key >= kKeyLeft && Key <= kKeyDown) {
         const auto arrow = static_cast<TArrowKey>(Key - kKeyLeft);
-        if (ed_.Project.ViewType() != TViewType::qzaThreeDView && !ed_.State.SelectedObjList.IsEmpty()) {
+        if (ed_.Project.ViewType() != TViewType::qzaThreeDView && !ed_.Selection.Selected().IsEmpty()) {
             ed_.Moving.ArrowKeyMove(arrow);
         } else {
             MoveCameraWithArrowKey(arrow);

@@ -69,7 +69,7 @@ void TMouseRouting::ViewportMouseDown(TObject* Sender, TMouseButton Button, TShi
         return;
     }
     st.AddingOneObjToSel = false;
-    st.AcousticPrjItemClicked = nullptr;
+    ed_.ObjectMouse.SetClicked(nullptr);
     if (Button == TMouseButton::mbLeft && !Shift.Shift && !Shift.Ctrl &&
         st.LeftMouseMode != TLeftMouseMode::lmmCamRotation && st.LeftMouseMode != TLeftMouseMode::lmmCamPan &&
         !ed_.Adding.IsInsertigInViewPort3D()) {

@@ -25,6 +25,7 @@ TRuler::TRuler(TEditor& Editor) : ed_(Editor) {
 }
 
 void TRuler::RulerBClick() {
+    TRulerDrawing& marks = ed_.Grid.RulerBar();
     TEditorState& st = ed_.State;
     TViewsCameras& v = ed_.Views;
     st.LeftMouseMode = TLeftMouseMode::lmmRuler;
@@ -32,8 +33,8 @@ void TRuler::RulerBClick() {
     v.CamRotB.SetChecked(false);
     v.CamPanB.SetChecked(false);
     v.RulerB.SetChecked(true);
-    st.IsRulerPoint1Set = false;
-    st.ShowRulerInfo = false;
+    marks.IsRulerPoint1Set = false;
+    marks.ShowRulerInfo = false;
     if (ed_.Adding.IsInsertigInViewPort3D()) {
         ed_.Adding.EndInsertionInViewPort3D();
     }
@@ -67,12 +68,13 @@ bool TRuler::pointOn(TControl3D* Sender, const TPoint3D& RayPos, const TPoint3D&
 
 bool TRuler::RulerOnMouseDown(TControl3D* Sender, TShiftState Shift, float X, float Y, const TPoint3D& RayPos,
                               const TPoint3D& RayDir) {
+    TRulerDrawing& marks = ed_.Grid.RulerBar();
     TEditorState& st = ed_.State;
     if (st.LeftMouseMode != TLeftMouseMode::lmmRuler || !Shift.Left) {
         return false;
     }
     ed_.Adding.EndInsertionInViewPort3D();
-    st.RulerPoint1_2D = {X + 2, Y + 2};
+    point1_2D_ = {X + 2, Y + 2};
     if (measuredAtPosition(Sender) == nullptr) {
         // The following moves reach the object under the mouse, not the one pressed.
         ed_.HitTests.SetObjectsAutoCapture(false);
@@ -82,30 +84,31 @@ bool TRuler::RulerOnMouseDown(TControl3D* Sender, TShiftState Shift, float X, fl
         // A ray that grazes the object's edge: the press is the ruler's, the first point stays unset.
         return true;
     }
-    st.RulerPoint1_3D = first;
-    st.RulerPointMove_3D = first;
-    st.IsRulerPoint1Set = true;
+    marks.RulerPoint1_3D = first;
+    marks.RulerPointMove_3D = first;
+    marks.IsRulerPoint1Set = true;
     ed_.Repaint();
     return true;
 }
 
 void TRuler::RulerOnMouseMove(TControl3D* Sender, TShiftState, float X, float Y, const TPoint3D& RayPos,
                               const TPoint3D& RayDir) {
+    TRulerDrawing& marks = ed_.Grid.RulerBar();
     TEditorState& st = ed_.State;
     TCube& bar = *ed_.Scene.RulerCube;
     if (st.LeftMouseMode != TLeftMouseMode::lmmRuler) {
         bar.SetVisible(false);
         return;
     }
-    st.RulerPointMove_2D = {X + 2, Y + 2};
+    pointMove_2D_ = {X + 2, Y + 2};
     TPoint3D p;
     if (pointOn(Sender, RayPos, RayDir, p)) {
-        st.RulerPointMove_3D = p;
+        marks.RulerPointMove_3D = p;
     }
-    if (st.IsRulerPoint1Set) {
-        st.ShowRulerInfo = true;
+    if (marks.IsRulerPoint1Set) {
+        marks.ShowRulerInfo = true;
         // On the first point itself there is no direction: no bar, and the read-out gives zeros.
-        const TRulerBar b = RulerBarBetween(st.RulerPoint1_3D, st.RulerPointMove_3D);
+        const TRulerBar b = RulerBarBetween(marks.RulerPoint1_3D, marks.RulerPointMove_3D);
         bar.SetVisible(b.Visible);
         if (b.Visible) {
             bar.SetWidth(b.Width);
@@ -118,16 +121,17 @@ void TRuler::RulerOnMouseMove(TControl3D* Sender, TShiftState, float X, float Y,
 }
 
 TRuler::TReadOut TRuler::ReadOut() const {
+    const TRulerDrawing& marks = ed_.Grid.RulerBar();
     const TEditorState& st = ed_.State;
     TReadOut r;
     if ((st.LeftMouseMode != TLeftMouseMode::lmmRuler && !ed_.Adding.IsTwoPointInsertion) ||
-        !st.IsRulerPoint1Set || !st.ShowRulerInfo) {
+        !marks.IsRulerPoint1Set || !marks.ShowRulerInfo) {
         return r;
     }
     r.Visible = true;
-    r.X = st.RulerPointMove_2D.X;
-    r.Y = st.RulerPointMove_2D.Y;
-    r.Texts = RulerTexts(st.RulerPoint1_3D, st.RulerPointMove_3D, st.Units.LengthUnits,
+    r.X = pointMove_2D_.X;
+    r.Y = pointMove_2D_.Y;
+    r.Texts = RulerTexts(marks.RulerPoint1_3D, marks.RulerPointMove_3D, st.Units.LengthUnits,
                          st.Units.LengthUnitText, st.FormatSettings);
     return r;
 }

@@ -10,6 +10,7 @@
 #include "editor/input/ruler_readout.h"
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"
+#include "platform/core/planar.h"
 
 namespace vendrel {
 
@@ -52,6 +53,9 @@ private:
     bool pointOn(TControl3D* Sender, const TPoint3D& RayPos, const TPoint3D& RayDir, TPoint3D& Point) const;
 
     TEditor& ed_;
+    // The mouse positions of the first point and of the point measured (viewport pixels plus 2).
+    TPointF point1_2D_;
+    TPointF pointMove_2D_;
 };
 
 } // namespace vendrel

@@ -109,7 +109,7 @@ TBeamContainer* TBeamSteeringKind::AddNewBeamSteering(int32_t ModelTag) {
     InsertNewBeamSteeringInterface(column, ed_.Layers.SelectedLayer, true);
     ed_.Selection.UnSelectAllObjects();
     SetSelected(*column, true);
-    ed_.State.SelectedObjList.Add(column);
+    ed_.Selection.Select(column);
     ed_.Selection.UpdateLastSelection();
     ed_.Events.MemoryChanged.Raise();
     return column;

@@ -148,8 +148,8 @@ TCabinet* TCabinetKind::AddNewCabinet(const TNewCabinet& New) {
         New.Layer->ObjListInLayer.push_back(cabinet);
         if (New.Layer->IsLocked()) {
             cabinet->SetIsLocked(true);
-            if (!ed_.State.LockedList.Contains(cabinet)) {
-                ed_.State.LockedList.Add(cabinet);
+            if (!ed_.Locking.Locked().Contains(cabinet)) {
+                ed_.Locking.Lock(cabinet);
             }
         }
     }
@@ -158,10 +158,10 @@ TCabinet* TCabinetKind::AddNewCabinet(const TNewCabinet& New) {
         cabinet->GraphicalObject->SetVisible(New.Layer == nullptr || New.Layer->Visible());
     }
     ed_.Events.MemoryChanged.Raise();
-    ed_.State.AcousticPrjItemClicked = cabinet;
+    ed_.ObjectMouse.SetClicked(cabinet);
     if (New.Selected) {
         SetSelected(*cabinet, true);
-        ed_.State.SelectedObjList.Add(cabinet);
+        ed_.Selection.Select(cabinet);
         ed_.Selection.UpdateLastSelection();
     }
     return cabinet;
@@ -500,7 +500,7 @@ TQzControl3D* TCabinetKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& H
     EnterActiveLayer(ed_, *copy);
     if (!How.InPlace) {
         ed_.Events.MapsOutOfDate.Raise();
-        ed_.State.AcousticPrjItemClicked = copy;
+        ed_.ObjectMouse.SetClicked(copy);
     }
     return copy;
 }

@@ -47,7 +47,7 @@ bool TCabinetKind::ModelChosen(TObject* Target, int32_t ModelTag) {
     }
     // The cabinet whose panel opened the menu, then every selected loose cabinet.
     ChangeCabinetModel(*cabinet, ModelTag);
-    for (TObject* o : std::vector<TObject*>(ed_.State.SelectedObjList.Raw())) {
+    for (TObject* o : std::vector<TObject*>(ed_.Selection.Selected().Raw())) {
         if (TCabinet* selected = Cast(o)) {
             ChangeCabinetModel(*selected, ModelTag);
         }
@@ -140,8 +140,7 @@ std::optional<TCabinetPlacer::TPlacement> TCabinetPlacer::placement(const TPlaci
     TPoint3D offset;
     TPoint3D position = *hit;
     TPoint3D rotation = ed_.Adding.InsertionRotation();
-    const TCabinet* k =
-        ed_.State.IsMagneticObjects ? ed_.Selection.FindCabinetOfObject3D(Ray.Sender) : nullptr;
+    const TCabinet* k = ed_.Moving.Magnetic() ? ed_.Selection.FindCabinetOfObject3D(Ray.Sender) : nullptr;
     if (k != nullptr && k->Model() != nullptr) {
         const TCabModel& km = *k->Model();
         const TPoint3D kr = k->RotationAngle();

@@ -66,7 +66,7 @@ TGroupKind::TGroupKind(TEditor& Editor, const std::type_info& Class, std::string
 
 TPoint3D TGroupKind::DefaultClusterInsertPosition() const {
     const TAcousticProject& project = ed_.Project;
-    const TObject* last = ed_.State.SelectedObjList.Last();
+    const TObject* last = ed_.Selection.Selected().Last();
     if (const auto* object = dynamic_cast<const TQzControl3D*>(last)) {
         const TPoint3D p = object->Position();
         const TPoint3D c = object->RotationCenter();
@@ -301,7 +301,7 @@ void TGroupKind::SetClusterOrientation(TCluster& Group, TCabPlacement Orientatio
 }
 
 std::string TGroupKind::NextRowName() {
-    return "CabClusterFrame" + std::to_string(ed_.State.NameID++);
+    return "CabClusterFrame" + std::to_string(ed_.Objects.NextRowNumber());
 }
 
 void TGroupKind::insertGroup(TCluster& Group, TQzLayer* Layer, bool EnableCalc,
@@ -315,7 +315,7 @@ void TGroupKind::insertGroup(TCluster& Group, TQzLayer* Layer, bool EnableCalc,
         Layer->ObjListInLayer.push_back(&Group);
     }
     if (Group.IsLocked()) {
-        ed_.State.LockedList.Add(&Group);
+        ed_.Locking.Lock(&Group);
     }
     TUITabs& tabs = Tabs();
     const int tab = tabs.Add(TabText(Group), &Group);
@@ -340,7 +340,7 @@ void TGroupKind::insertGroup(TCluster& Group, TQzLayer* Layer, bool EnableCalc,
     BuildObj3D(Group);
     container->SetVisible(Layer == nullptr || Layer->Visible());
     ed_.Objects.AttachPanel(*this, Group, PanelName, tab);
-    ed_.State.AcousticPrjItemClicked = &Group;
+    ed_.ObjectMouse.SetClicked(&Group);
     ed_.Repaint();
 }
 
@@ -429,7 +429,7 @@ std::string TClusterKind::TabText(const TQzControl3D& Obj) const {
 
 void TClusterKind::BeforeButtonStep(TQzControl3D& Obj) {
     ed_.SetInEdition(&Obj);
-    ed_.State.AcousticPrjItemClicked = &Obj;
+    ed_.ObjectMouse.SetClicked(&Obj);
     if (ed_.View != nullptr) {
         ed_.View->FocusViewport();
     }
@@ -475,7 +475,7 @@ TCluster* TClusterKind::AddNewCluster(int32_t ModelTag) {
     InsertNewCluster(cluster, ed_.Layers.SelectedLayer, true);
     ed_.Selection.UnSelectAllObjects();
     SetSelected(*cluster, true);
-    ed_.State.SelectedObjList.Add(cluster);
+    ed_.Selection.Select(cluster);
     ed_.Selection.UpdateLastSelection();
     return cluster;
 }
@@ -504,8 +504,7 @@ void TClusterKind::ChangeClusterModel(TCluster& theCluster, int32_t ModelTag) {
 }
 
 void TClusterKind::ExplodeClusterActionExecute() {
-    TEditorState& st = ed_.State;
-    if (st.SelectedObjList.Count() == 0) {
+    if (ed_.Selection.Selected().Count() == 0) {
         return;
     }
     if (MessageBoxService().MessageDlg("Explode selected Clusters as Single Cabinets?",
@@ -517,11 +516,11 @@ void TClusterKind::ExplodeClusterActionExecute() {
     const bool events = p.EventsEnabled();
     p.SetEventsEnabled(false);
     // From the end: the cabinets made are appended and each cluster leaves the list.
-    for (int i = st.SelectedObjList.Count() - 1; i >= 0; --i) {
-        if (i >= st.SelectedObjList.Count()) {
+    for (int i = ed_.Selection.Selected().Count() - 1; i >= 0; --i) {
+        if (i >= ed_.Selection.Selected().Count()) {
             continue;
         }
-        TObject* o = st.SelectedObjList.Items(i);
+        TObject* o = ed_.Selection.Selected().Items(i);
         if (o != nullptr && typeid(*o) == typeid(TCluster)) {
             ExplodeClusterToCabinets(static_cast<TCluster*>(o));
         }
@@ -563,13 +562,13 @@ void TClusterKind::ExplodeClusterToCabinets(TCluster* theCluster) {
             continue;
         }
         ed_.Kinds.KindOf(loose)->SetSelected(*loose, true);
-        ed_.State.SelectedObjList.Add(loose);
+        ed_.Selection.Select(loose);
         ed_.Selection.UpdateLastSelection();
     }
     if (TObjectKind* cabinets = ed_.Kinds.Get<TCabinetKind>()) {
         ed_.Objects.SortRows(*cabinets);
     }
-    ed_.State.SelectedObjList.Remove(theCluster);
+    ed_.Selection.Deselect(theCluster);
     RemoveCluster(theCluster);
 }
 
@@ -694,8 +693,8 @@ TQzControl3D* TGroupKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How
     insertCopy(*copy, layer);
     if (layer != nullptr && layer->IsLocked()) {
         copy->SetIsLocked(true);
-        if (!ed_.State.LockedList.Contains(copy)) {
-            ed_.State.LockedList.Add(copy);
+        if (!ed_.Locking.Locked().Contains(copy)) {
+            ed_.Locking.Lock(copy);
         }
     }
     return copy;

@@ -122,7 +122,7 @@ void TGroupKind::readGroup(TCluster& Group, const rPRJCluster& Record, const TPo
 
 void TGroupKind::groupOpened(TCluster& Group, const TPoint3D& StoredRotation) {
     if (Group.IsObjectSelected()) {
-        ed_.State.SelectedObjList.Add(&Group);
+        ed_.Selection.Select(&Group);
     }
     // A group's X rotation is not restored.
     Group.SetRotationAngle({0, StoredRotation.Y, StoredRotation.Z});

@@ -34,7 +34,8 @@ const TCabArray& arrayOf(const TQzControl3D& Obj) {
 } // namespace
 
 TLineArrayKind::TLineArrayKind(TEditor& Editor)
-    : TKindOf<TCabArray>(Editor, "TCabArray", " Arrays"), AutoSplayer(Editor.Project, Editor.State) {
+    : TKindOf<TCabArray>(Editor, "TCabArray", " Arrays"),
+      AutoSplayer(Editor.Project, Editor.State, Editor.Selection) {
     Placement.Page = TMainPage::LineArrayTabItem;
     Placement.Tabs = &Editor.PanelSwitching.LineArrayTabControl;
     Ranks = {2, 1, 3, 1, 0};
@@ -135,7 +136,7 @@ void TLineArrayKind::InsertNewArray(TCabArray* theArray, TQzLayer* theLayer, boo
         theLayer->ObjListInLayer.push_back(&array);
     }
     if (array.IsLocked()) {
-        ed_.State.LockedList.Add(&array);
+        ed_.Locking.Lock(&array);
     }
     TUITabs& tabs = ed_.PanelSwitching.LineArrayTabControl;
     const int tab = tabs.Add(TabText(array), &array);
@@ -168,7 +169,7 @@ void TLineArrayKind::InsertNewArray(TCabArray* theArray, TQzLayer* theLayer, boo
     DrawArrayObjects(array, EnableCalc || ShowTab);
     container->SetVisible(theLayer == nullptr || theLayer->Visible());
     ed_.Objects.AttachPanel(*this, array, "LineArrayConfigFr" + std::to_string(array.NumberID()), tab);
-    ed_.State.AcousticPrjItemClicked = &array;
+    ed_.ObjectMouse.SetClicked(&array);
     enableAutoSplay();
     ed_.Repaint();
 }
@@ -298,7 +299,7 @@ void TLineArrayKind::SelectionCounted() {
     AutoSplashMenuItem.SetEnabled(State.NSelected > 0);
     ed_.Mechanical.ShowMechanicalItem.SetEnabled(State.NSelected > 0);
     bool any = false;
-    for (TObject* obj : ed_.State.SelectedObjList) {
+    for (TObject* obj : ed_.Selection.Selected()) {
         any = any || IsKindOf(obj);
     }
     TDSPProcesses& dsp = ed_.Processes;
@@ -309,7 +310,7 @@ void TLineArrayKind::SelectionCounted() {
 }
 
 void TLineArrayKind::CreateProcessesInSelection(int32_t GroupSize) {
-    const std::vector<TObject*> selection = ed_.State.SelectedObjList.Raw();
+    const std::vector<TObject*> selection = ed_.Selection.Selected().Raw();
     for (TObject* obj : selection) {
         if (TCabArray* array = Cast(obj)) {
             ed_.Processes.CreateGroupProcesses("A" + std::to_string(array->NumberID()), array->CabinetList(),
@@ -340,7 +341,7 @@ void TLineArrayKind::AddLineArrayWithWizard() {
         }
         ed_.Selection.UnSelectAllObjects();
         SetSelected(*array, true);
-        ed_.State.SelectedObjList.Add(array);
+        ed_.Selection.Select(array);
         ed_.Selection.UpdateLastSelection();
     } else {
         State.Current = nullptr;
@@ -492,7 +493,7 @@ void TLineArrayKind::RemoveArrayAsked(TCabArray& Array) {
 }
 
 std::string TLineArrayKind::NextRowName() {
-    return "CabArrayFrame" + std::to_string(ed_.State.NameID++);
+    return "CabArrayFrame" + std::to_string(ed_.Objects.NextRowNumber());
 }
 
 void TLineArrayKind::ShowMechanicalData(TCabArray& Array) {
@@ -564,8 +565,8 @@ TQzControl3D* TLineArrayKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement&
     InsertNewArray(copy, ed_.Layers.SelectedLayer, true);
     if (TQzLayer* layer = ed_.Layers.SelectedLayer; layer != nullptr && layer->IsLocked()) {
         copy->SetIsLocked(true);
-        if (!ed_.State.LockedList.Contains(copy)) {
-            ed_.State.LockedList.Add(copy);
+        if (!ed_.Locking.Locked().Contains(copy)) {
+            ed_.Locking.Lock(copy);
         }
     }
     return copy;

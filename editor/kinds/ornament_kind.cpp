@@ -127,19 +127,19 @@ TOrnament* TOrnamentKind::AddNewOrnament(const TNewOrnament& New) {
         New.Layer->ObjListInLayer.push_back(ornament);
     }
     AddInterfaceAndObjectsToOrna(ornament, OrnamentLibraryModel(ed_, model));
-    ed_.State.AcousticPrjItemClicked = ornament;
+    ed_.ObjectMouse.SetClicked(ornament);
     if (ornament->GraphicalObject != nullptr) {
         // Shown like its layer; an ornament stored hidden stays hidden.
         ornament->GraphicalObject->SetVisible((New.Layer == nullptr || New.Layer->Visible()) && New.Visible);
     }
     if (New.Layer != nullptr && New.Layer->IsLocked()) {
         ornament->SetIsLocked(true);
-        if (!ed_.State.LockedList.Contains(ornament)) {
-            ed_.State.LockedList.Add(ornament);
+        if (!ed_.Locking.Locked().Contains(ornament)) {
+            ed_.Locking.Lock(ornament);
         }
     }
     if (New.Selected) {
-        ed_.State.SelectedObjList.Add(ornament);
+        ed_.Selection.Select(ornament);
         ed_.Selection.UpdateLastSelection();
     }
     return ornament;
@@ -369,7 +369,7 @@ TQzControl3D* TOrnamentKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& 
     AddInterfaceAndObjectsToOrna(copy, OrnamentLibraryModel(ed_, source.Model()));
     EnterActiveLayer(ed_, *copy);
     if (!How.InPlace) {
-        ed_.State.AcousticPrjItemClicked = copy;
+        ed_.ObjectMouse.SetClicked(copy);
     }
     return copy;
 }

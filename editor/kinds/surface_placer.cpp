@@ -113,8 +113,8 @@ TMappingZone* TZoneKind::AddNewMappingZone(const TNewZone& New) {
         layer->ObjListInLayer.push_back(zone);
         if (layer->IsLocked()) {
             zone->SetIsLocked(true);
-            if (!ed_.State.LockedList.Contains(zone)) {
-                ed_.State.LockedList.Add(zone);
+            if (!ed_.Locking.Locked().Contains(zone)) {
+                ed_.Locking.Lock(zone);
             }
         }
     }
@@ -130,13 +130,13 @@ TMappingZone* TZoneKind::AddNewMappingZone(const TNewZone& New) {
         zone->SetPolygonPoints(New.SurfacePnts);
     }
     AddInterfaceAndObjectsToZone(zone);
-    ed_.State.AcousticPrjItemClicked = zone;
+    ed_.ObjectMouse.SetClicked(zone);
     if (zone->GraphicalObject != nullptr) {
         zone->GraphicalObject->SetVisible(!hiddenLayer);
     }
     if (New.Selected) {
         SetSelected(*zone, true);
-        ed_.State.SelectedObjList.Add(zone);
+        ed_.Selection.Select(zone);
         ed_.Selection.UpdateLastSelection();
     }
     return zone;
@@ -144,7 +144,7 @@ TMappingZone* TZoneKind::AddNewMappingZone(const TNewZone& New) {
 
 TPoint3D TZoneKind::DefaultZoneInsertPosition() const {
     const TAcousticProject& project = ed_.Project;
-    const TObject* last = ed_.State.SelectedObjList.Last();
+    const TObject* last = ed_.Selection.Selected().Last();
     if (last == nullptr && !project.MappingZones().empty()) {
         last = project.MappingZones().back().get();
     }
@@ -341,7 +341,7 @@ void TSurfacePlacer::RenderOnInputPlane(TContext3D& Context) {
     const float a = std::max(st.coefMultZoom * 12.0f, 0.12f);
     const TPoint3D edge{a, a, a};
     const TPoint3D bigEdge = edge * 1.2f;
-    const auto at = [&](const TPoint3D& p) { return p * st.InputRotMatrix; };
+    const auto at = [&](const TPoint3D& p) { return p * ed_.Views.Basis().InputRotMatrix; };
     const auto& pts = points_;
     for (size_t i = 1; i < pts.size(); ++i) {
         Context.DrawLine(at(pts[i - 1]), at(pts[i]), 0.9f, 0xFFFFFFFF);

@@ -5,6 +5,7 @@
 #include "editor/base/object_panels.h"
 #include "editor/kinds/zone_kind.h"
 #include "editor/library/zone_pictures.h"
+#include "editor/objects/selection.h"
 #include "platform/core/cursor_service.h"
 #include "platform/core/edit_helpers.h"
 #include "platform/core/message_box.h"
@@ -66,11 +67,12 @@ private:
 
 } // namespace
 
-TZoneAppearance::TZoneAppearance(TEditorState& State) : st_(State) {}
+TZoneAppearance::TZoneAppearance(TEditorState& State, const TSelection& Selection)
+    : st_(State), selection_(Selection) {}
 
 std::vector<TMappingZone*> TZoneAppearance::selectedZones() const {
     std::vector<TMappingZone*> zones;
-    for (TObject* o : st_.SelectedObjList) {
+    for (TObject* o : selection_.Selected()) {
         auto* zone = dynamic_cast<TMappingZone*>(o);
         if (zone != nullptr && !zone->IsLocked()) {
             zones.push_back(zone);

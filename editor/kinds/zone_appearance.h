@@ -27,12 +27,13 @@ namespace vendrel {
 struct TEditorState;
 class TAcousticProject;
 class TMappingZone;
+class TSelection;
 class TZoneKind;
 enum class TTextureType : uint8_t;
 
 class TZoneAppearance {
 public:
-    explicit TZoneAppearance(TEditorState& State);
+    TZoneAppearance(TEditorState& State, const TSelection& Selection);
 
     // The zones' kind, which binds itself when it is registered (null: none).
     const TZoneKind* ZoneKind = nullptr;
@@ -78,6 +79,7 @@ private:
     void showMemoryInfo() const;
 
     TEditorState& st_;
+    const TSelection& selection_;
 };
 
 } // namespace vendrel

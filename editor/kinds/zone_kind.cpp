@@ -410,10 +410,10 @@ TPoint3D TZoneKind::DragAnchor(const TQzControl3D& Obj) const {
 }
 
 TPoint3D TZoneKind::DragTarget(const TQzControl3D& Obj, const TPoint3D& Plane) const {
-    const TEditorState& st = ed_.State;
     const TPoint3D o = Obj.Position();
     const TPoint3D r = Obj.RotationCenter();
-    return Plane.Scale(st.MoveMask) + TPoint3D(o.X + r.X, -o.Y, o.Z + r.Y).Scale(st.InvMoveMask);
+    return Plane.Scale(ed_.Views.Basis().MoveMask) +
+           TPoint3D(o.X + r.X, -o.Y, o.Z + r.Y).Scale(ed_.Views.Basis().InvMoveMask);
 }
 
 TPoint3D TZoneKind::DragDisplacement(const TQzControl3D& Obj, const TPoint3D& Target, const TPoint3D&) const {
@@ -569,7 +569,7 @@ void TZoneKind::SetListenLevelOnSelection(const std::string& Text) {
     const double u = st.Units.LengthUnits;
     // The level as every zone shows it, two decimals: a zone that shows it already is left alone.
     const std::string shown = FormatFloatPattern("0.00", level, st.FormatSettings);
-    for (TObject* o : std::vector<TObject*>(st.SelectedObjList.Raw())) {
+    for (TObject* o : std::vector<TObject*>(ed_.Selection.Selected().Raw())) {
         TMappingZone* zone = Cast(o);
         if (zone == nullptr || zone->IsLocked()) {
             continue;
@@ -591,9 +591,8 @@ void TZoneKind::SetListenLevelOnSelection(const std::string& Text) {
 }
 
 void TZoneKind::SetMappingSidesOnSelection(TMappingSides Value) {
-    TEditorState& st = ed_.State;
     auto cursor = TSmartCursor::HourGlass();
-    for (TObject* o : std::vector<TObject*>(st.SelectedObjList.Raw())) {
+    for (TObject* o : std::vector<TObject*>(ed_.Selection.Selected().Raw())) {
         TMappingZone* zone = Cast(o);
         if (zone == nullptr || zone->IsLocked()) {
             continue;

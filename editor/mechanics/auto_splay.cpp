@@ -9,6 +9,7 @@
 #include "dsp/complex.h"
 #include "editor/base/editor_state.h"
 #include "editor/objects/scene_objects.h"
+#include "editor/objects/selection.h"
 #include "platform/core/cursor_service.h"
 #include "platform/core/message_box.h"
 #include "platform/core/numeric.h"
@@ -69,7 +70,8 @@ std::vector<int32_t> ShareCabinets(const std::vector<double>& Weights, int32_t N
     return shares;
 }
 
-TAutoSplay::TAutoSplay(TAcousticProject& Project, TEditorState& State) : FProject(Project), FState(State) {}
+TAutoSplay::TAutoSplay(TAcousticProject& Project, TEditorState& State, const TSelection& Selection)
+    : FProject(Project), FState(State), FSelection(Selection) {}
 
 TCabinet* TAutoSplay::ReferenceCabinet(const TCabArray& theArray) {
     for (TCabinet* cab : theArray.CabinetList()) {
@@ -105,11 +107,11 @@ bool TAutoSplay::CabinetRayIntersectInZone(const TCabinet& theCabinet, const TMa
 void TAutoSplay::ArrayAutoSplayActionExecute(bool FromSelection) {
     std::vector<TMappingZone*> zones;
     bool zonesSelected = false;
-    for (TObject* obj : FState.SelectedObjList) {
+    for (TObject* obj : FSelection.Selected()) {
         zonesSelected = zonesSelected || dynamic_cast<TMappingZone*>(obj) != nullptr;
     }
     if (zonesSelected) {
-        for (TObject* obj : FState.SelectedObjList) {
+        for (TObject* obj : FSelection.Selected()) {
             if (auto* zone = dynamic_cast<TMappingZone*>(obj); zone != nullptr && predictable(*zone)) {
                 zones.push_back(zone);
             }
@@ -127,7 +129,7 @@ void TAutoSplay::ArrayAutoSplayActionExecute(bool FromSelection) {
     }
     std::vector<TCabArray*> arrays;
     if (FromSelection) {
-        for (TObject* obj : FState.SelectedObjList) {
+        for (TObject* obj : FSelection.Selected()) {
             if (auto* a = dynamic_cast<TCabArray*>(obj)) {
                 arrays.push_back(a);
             }

@@ -22,6 +22,7 @@ class TCabArray;
 class TCabinet;
 class TMappingZone;
 class TObject;
+class TSelection;
 struct TEditorState;
 
 // Whole cabinets for zones of the given weights, N in all at most: each zone's share of the sum times N,
@@ -30,7 +31,7 @@ std::vector<int32_t> ShareCabinets(const std::vector<double>& Weights, int32_t N
 
 class TAutoSplay {
 public:
-    TAutoSplay(TAcousticProject& Project, TEditorState& State);
+    TAutoSplay(TAcousticProject& Project, TEditorState& State, const TSelection& Selection);
 
     // The command: with FromSelection (the scene menu's item) every selected flown array, otherwise
     // the array in edition when it flies; over the selected predictable zones, or every predictable
@@ -63,6 +64,7 @@ private:
 
     TAcousticProject& FProject;
     TEditorState& FState;
+    const TSelection& FSelection;
 };
 
 } // namespace vendrel

@@ -60,7 +60,7 @@ void TAddObjects::SelectAlone(TObject* Obj) {
     } else if (object != nullptr) {
         object->SetIsObjectSelected(true);
     }
-    ed_.State.SelectedObjList.Add(Obj);
+    ed_.Selection.Select(Obj);
     ed_.Selection.UpdateLastSelection();
 }
 
@@ -181,7 +181,7 @@ std::optional<TPoint3D> TAddObjects::PointUnderMouse(const TPlacingRay& Ray) con
     if (Ray.Sender == nullptr) {
         return std::nullopt;
     }
-    if (ed_.State.IsMagneticObjects) {
+    if (ed_.Moving.Magnetic()) {
         TPoint3D hit;
         if (Ray.Sender->RayCastIntersect(Ray.RayPos, Ray.RayDir, hit)) {
             return hit;

@@ -108,7 +108,6 @@ void TDuplication::DuplicateSymYActionExecute() {
 }
 
 void TDuplication::copyList(const std::vector<TObject*>& Sources, TDuplicationType DupType, bool InPlace) {
-    TEditorState& st = ed_.State;
     TCopyPlacement how;
     how.Type = DupType;
     how.InPlace = InPlace;
@@ -130,7 +129,7 @@ void TDuplication::copyList(const std::vector<TObject*>& Sources, TDuplicationTy
             return;
         }
         kind.SetSelected(*copy, true);
-        st.SelectedObjList.Add(copy);
+        ed_.Selection.Select(copy);
         ed_.Selection.UpdateLastSelection();
     };
     if (InPlace) {
@@ -164,7 +163,8 @@ void TDuplication::DuplicateSelected(TDuplicationType DupType) {
     std::vector<TObject*> sources;
     {
         const TFlagScope inert(st.DisableOnChange);
-        const TObjectList& from = DupType == TDuplicationType::qzaPaste ? st.CopyObjList : st.SelectedObjList;
+        const TObjectList& from =
+            DupType == TDuplicationType::qzaPaste ? st.CopyObjList : ed_.Selection.Selected();
         sources = from.Raw();
         st.ListaPaDuplicar.Clear();
         for (TObject* o : sources) {
@@ -188,7 +188,7 @@ void TDuplication::DuplicateSelected(TDuplicationType DupType) {
 void TDuplication::DuplicateSelectedOfKinds(const std::function<bool(const TObjectKind&)>& Pick,
                                             TDuplicationType DupType) {
     std::vector<TObject*> sources;
-    for (TObject* o : ed_.State.SelectedObjList) {
+    for (TObject* o : ed_.Selection.Selected()) {
         if (const TObjectKind* kind = ed_.Kinds.KindOf(o); kind != nullptr && Pick(*kind)) {
             sources.push_back(o);
         }
@@ -211,7 +211,7 @@ void TDuplication::CreateDuplicationObjects(const std::vector<TObject*>& Objects
         const TWorkersPause pause(ed_.Project);
         copyList(sources, TDuplicationType::qzaDupOffset, true);
     }
-    created_ = st.SelectedObjList.Raw();
+    created_ = ed_.Selection.Selected().Raw();
     ed_.Selection.UpdateAllSelection();
     st.CreatingDuplication = false;
     st.DuplicationCreated = true;
@@ -223,7 +223,7 @@ void TDuplication::CreateDuplicationObjects(const std::vector<TObject*>& Objects
 void TDuplication::CopyActionExecute() {
     TEditorState& st = ed_.State;
     st.CopyObjList.Clear();
-    for (TObject* o : st.SelectedObjList) {
+    for (TObject* o : ed_.Selection.Selected()) {
         st.CopyObjList.Add(o);
     }
     ed_.Selection.ShowSelectionOptionsMenu(0);
@@ -249,7 +249,7 @@ void TDuplication::PasteActionExecute() {
     project.SetDontCalcMICS(true);
     st.DisableOnChange = true;
     CreateDuplicationObjects(st.CopyObjList.Raw());
-    if (st.SelectedObjList.IsEmpty()) {
+    if (ed_.Selection.Selected().IsEmpty()) {
         // Every copied object is gone: nothing to move (the release ends the paste).
         return;
     }
@@ -276,8 +276,7 @@ void TDuplication::PasteActionExecute() {
 }
 
 void TDuplication::movePasted(const TPoint3D& D) {
-    const TEditorState& st = ed_.State;
-    TPoint3D d = D.Scale(st.MoveMask);
+    TPoint3D d = D.Scale(ed_.Views.Basis().MoveMask);
     if (ed_.Project.ViewType() == TViewType::qzaThreeDView) {
         // The 3D view moves on the floor's plane: heights stay.
         d.Y = 0;
@@ -301,7 +300,7 @@ void TDuplication::PasteOnMouseMove(TControl3D* Sender, TShiftState, float, floa
         st.MouseMoveRayDirAbs = {d.X, d.Y, d.Z, 0};
         st.MouseMoveRayPosAbs = {p.X, p.Y, p.Z, 1};
     }
-    if (!st.IsPasting || st.SelectedObjList.IsEmpty()) {
+    if (!st.IsPasting || ed_.Selection.Selected().IsEmpty()) {
         return;
     }
     ed_.Project.SetDontSumAllMaps(true);
@@ -330,7 +329,7 @@ bool TDuplication::CancelPaste() {
         const TFlagScope removing(st.DisableOnChange);
         const TWorkersPause pause(ed_.Project);
         // Only the copies of this paste that still exist (a removal took the others out of the list).
-        const std::vector<TObject*> selected = st.SelectedObjList.Raw();
+        const std::vector<TObject*> selected = ed_.Selection.Selected().Raw();
         for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
             if (std::find(created_.begin(), created_.end(), *it) == created_.end()) {
                 continue;
@@ -356,11 +355,11 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
         return;
     }
     // Only a press with Alt on a selected object arms the gesture (a press elsewhere clears the object).
-    if (!st.DuplicationCreated &&
-        (st.AcousticPrjItemClicked == nullptr || !st.SelectedObjList.Contains(st.AcousticPrjItemClicked))) {
+    if (!st.DuplicationCreated && (ed_.ObjectMouse.Clicked() == nullptr ||
+                                   !ed_.Selection.Selected().Contains(ed_.ObjectMouse.Clicked()))) {
         return;
     }
-    if ((X != st.AltDupMouseDown.X || Y != st.AltDupMouseDown.Y) && !st.SelectedObjList.IsEmpty()) {
+    if ((X != st.AltDupMouseDown.X || Y != st.AltDupMouseDown.Y) && !ed_.Selection.Selected().IsEmpty()) {
         st.isALT_Duplication = true;
     }
     if (!st.isALT_Duplication) {
@@ -378,16 +377,17 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
         if (TQzLayer* layer = ed_.Layers.SelectedLayer; layer != nullptr && !layer->Visible()) {
             layer->SetVisible(true);
         }
-        const std::vector<TObject*>& list = st.SelectedObjList.Raw();
-        const auto last = std::find(list.rbegin(), list.rend(), st.AcousticPrjItemClicked);
+        const std::vector<TObject*>& list = ed_.Selection.Selected().Raw();
+        const auto last = std::find(list.rbegin(), list.rend(), ed_.ObjectMouse.Clicked());
         const int k = last == list.rend() ? -1 : static_cast<int>(list.rend() - last) - 1;
         CreateDuplicationObjects(list);
         ed_.Moving.BeginDragSelection({P, 1}, {D, 0});
-        st.AcousticPrjItemClicked = k >= 0 && k < st.SelectedObjList.Count() ? st.SelectedObjList.Items(k)
-                                                                             : st.SelectedObjList.Last();
+        ed_.ObjectMouse.SetClicked(k >= 0 && k < ed_.Selection.Selected().Count()
+                                       ? ed_.Selection.Selected().Items(k)
+                                       : ed_.Selection.Selected().Last());
         return;
     }
-    auto* o = dynamic_cast<TQzControl3D*>(st.AcousticPrjItemClicked);
+    auto* o = dynamic_cast<TQzControl3D*>(ed_.ObjectMouse.Clicked());
     TObjectKind* kind = ed_.Kinds.KindOf(o);
     if (o == nullptr || kind == nullptr || kind->DrawnObject(*o) == nullptr) {
         return;
@@ -406,9 +406,9 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
         }
         target = kind->DragTarget(*o, plane);
         if (kind->MasksAnchor()) {
-            anchor = anchor.Scale(st.MoveMask);
+            anchor = anchor.Scale(ed_.Views.Basis().MoveMask);
         }
-        if (project.ViewType() == TViewType::qzaThreeDView && !st.IsMagneticObjects) {
+        if (project.ViewType() == TViewType::qzaThreeDView && !ed_.Moving.Magnetic()) {
             ed_.Moving.MoveSelectionOnPlane({P, 1}, {D, 0});
             kind->SetMoving(*o, true);
             ed_.Repaint();
@@ -438,7 +438,7 @@ void TDuplication::endGesture() {
     // The copies' positions are written back while the summation and the points stay held: the release
     // starts one of each, not one per copy.
     ed_.Moving.UpdateFramesAfterMove(true);
-    for (TObject* o : st.SelectedObjList) {
+    for (TObject* o : ed_.Selection.Selected()) {
         auto* object = dynamic_cast<TQzControl3D*>(o);
         TObjectKind* kind = ed_.Kinds.KindOf(o);
         if (object == nullptr || kind == nullptr) {
@@ -485,8 +485,8 @@ void EnterActiveLayer(TEditor& Editor, TQzControl3D& Copy) {
     layer->ObjListInLayer.push_back(&Copy);
     if (layer->IsLocked()) {
         Copy.SetIsLocked(true);
-        if (!Editor.State.LockedList.Contains(&Copy)) {
-            Editor.State.LockedList.Add(&Copy);
+        if (!Editor.Locking.Locked().Contains(&Copy)) {
+            Editor.Locking.Lock(&Copy);
         }
     }
     if (Copy.GraphicalObject != nullptr) {

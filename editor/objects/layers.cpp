@@ -67,7 +67,7 @@ void TLayers::CreateBaseLayer() {
 void TLayers::LayerListNotify() {
     ed_.Project.SetIsProjectModified(true);
     const bool several = LayerList.size() >= 2;
-    const bool selection = !ed_.State.SelectedObjList.IsEmpty();
+    const bool selection = !ed_.Selection.Selected().IsEmpty();
     DeleteLayerAction.SetEnabled(several);
     ChangeLayerNameAction.SetEnabled(several);
     MainMenuChangeLayerName.SetEnabled(several);
@@ -77,7 +77,7 @@ void TLayers::LayerListNotify() {
 }
 
 void TLayers::SelectionChanged() {
-    const bool enabled = LayerList.size() >= 2 && !ed_.State.SelectedObjList.IsEmpty();
+    const bool enabled = LayerList.size() >= 2 && !ed_.Selection.Selected().IsEmpty();
     MoveToLayerAction.SetEnabled(enabled);
     MoveToLayerMenuItem.SetEnabled(enabled);
     MoveToLayerMenuMain.SetEnabled(enabled);
@@ -111,14 +111,14 @@ void enterLayer(TEditor& ed, TQzControl3D& Obj, TQzLayer& Target) {
     }
     Obj.SetMyLayer(&Target);
     Target.ObjListInLayer.push_back(&Obj);
-    TObjectList& locked = ed.State.LockedList;
-    if (Target.IsLocked() && !locked.Contains(&Obj)) {
-        locked.Add(&Obj);
+    TLocking& locking = ed.Locking;
+    if (Target.IsLocked() && !locking.Locked().Contains(&Obj)) {
+        locking.Lock(&Obj);
     }
     ed.Layers.ApplyLayerToObject(Obj);
     // The layer's switches replaced the object's own lock: an unlocked object is no longer listed.
     if (!Obj.IsLocked()) {
-        while (locked.Remove(&Obj)) {
+        while (locking.Unlock(&Obj)) {
         }
     }
 }
@@ -156,7 +156,7 @@ void TLayers::MoveSelectionToLayer(TQzLayer* Layer) {
         return;
     }
     ed_.Project.SetIsProjectModified(true);
-    const std::vector<TObject*> selection = ed_.State.SelectedObjList.Raw();
+    const std::vector<TObject*> selection = ed_.Selection.Selected().Raw();
     const auto blocked = std::count_if(selection.begin(), selection.end(), inLockedLayer);
     if (blocked > 0) {
         MessageBoxService().ShowMessage(std::to_string(blocked) +
@@ -178,7 +178,7 @@ void TLayers::MoveToLayerActionExecute(int Index) {
 }
 
 void TLayers::CreateAndAssignLayerActionExecute() {
-    const std::vector<TObject*>& selection = ed_.State.SelectedObjList.Raw();
+    const std::vector<TObject*>& selection = ed_.Selection.Selected().Raw();
     if (selection.empty()) {
         return;
     }
@@ -250,7 +250,7 @@ void TLayers::RemoveLayer(TQzLayer* Layer) {
     TEditorState& st = ed_.State;
     std::vector<TObject*> removed;
     for (auto it = members.rbegin(); it != members.rend(); ++it) {
-        st.SelectedObjList.Remove(*it);
+        ed_.Selection.Deselect(*it);
         st.CopyObjList.Remove(*it);
     }
     for (TQzControl3D* member : members) {
@@ -262,8 +262,8 @@ void TLayers::RemoveLayer(TQzLayer* Layer) {
             enterLayer(ed_, *member, *GlobalLayer);
             // Its own lock is what kept it: it stays locked and listed.
             member->SetIsLocked(true);
-            if (!st.LockedList.Contains(member)) {
-                st.LockedList.Add(member);
+            if (!ed_.Locking.Locked().Contains(member)) {
+                ed_.Locking.Lock(member);
             }
             ed_.Locking.UpdateLockViews();
         } else {
@@ -293,12 +293,11 @@ void TLayers::SelectLayer(TQzLayer* Layer) {
     if (Layer == nullptr || Layer->ObjListInLayer.empty()) {
         return;
     }
-    TEditorState& st = ed_.State;
     ed_.Selection.UnSelectAllObjects();
     for (TQzControl3D* member : Layer->ObjListInLayer) {
         if (TObjectKind* kind = ed_.Kinds.KindOf(member)) {
             kind->SetSelected(*member, true);
-            st.SelectedObjList.Add(member);
+            ed_.Selection.Select(member);
         }
     }
     ed_.Selection.UpdateAllSelection();
@@ -334,9 +333,8 @@ void TLayers::ToggleLayerVisible(TQzLayer& Layer) {
     const bool visible = !Layer.Visible();
     Layer.SetVisible(visible);
     ed_.Project.SetIsProjectModified(true);
-    TEditorState& st = ed_.State;
     for (TQzControl3D* member : Layer.ObjListInLayer) {
-        st.SelectedObjList.Remove(member);
+        ed_.Selection.Deselect(member);
         if (TObjectKind* kind = ed_.Kinds.KindOf(member)) {
             kind->LayerShown(*member, visible);
         }
@@ -347,13 +345,13 @@ void TLayers::ToggleLayerVisible(TQzLayer& Layer) {
 }
 
 void TLayers::ToggleLayerLock(TQzLayer& Layer) {
-    TObjectList& locked = ed_.State.LockedList;
+    TLocking& locking = ed_.Locking;
     const bool lock = !Layer.IsLocked();
     Layer.SetIsLocked(lock);
     if (lock) {
         for (TQzControl3D* member : Layer.ObjListInLayer) {
-            if (!locked.Contains(member)) {
-                locked.Add(member);
+            if (!locking.Locked().Contains(member)) {
+                locking.Lock(member);
             }
         }
     }
@@ -363,7 +361,7 @@ void TLayers::ToggleLayerLock(TQzLayer& Layer) {
     ed_.Locking.UpdateUnlistedLockViews(Layer.ObjListInLayer);
     if (!lock) {
         for (TQzControl3D* member : Layer.ObjListInLayer) {
-            while (locked.Remove(member)) {
+            while (locking.Unlock(member)) {
             }
         }
     }

@@ -39,7 +39,7 @@ TLocking::TLocking(TEditor& Editor) : ed_(Editor) {
     SelectVenueAction.OnExecute = [this] {
         SelectKinds([](const TObjectKind& k) { return k.Family == TKindFamily::Venue; });
     };
-    ed_.State.LockedList.OnNotify = [this] { LockedListNotify(); };
+    locked_.OnNotify = [this] { LockedListNotify(); };
     ed_.Project.SetOnMappingZonesChanged([this] { MappingZonesNotify(); });
     MappingZonesNotify();
 }
@@ -48,29 +48,27 @@ TLocking::TLocking(TEditor& Editor) : ed_(Editor) {
 // Locks
 
 void TLocking::LockSelected() {
-    TEditorState& st = ed_.State;
-    for (TObject* entry : st.SelectedObjList.Raw()) {
+    for (TObject* entry : ed_.Selection.Selected().Raw()) {
         auto* obj = dynamic_cast<TQzControl3D*>(entry);
         if (obj != nullptr && ed_.Kinds.KindOf(obj) != nullptr) {
             obj->SetIsLocked(true);
         }
-        if (!st.LockedList.Contains(entry)) {
-            st.LockedList.Add(entry);
+        if (!locked_.Contains(entry)) {
+            locked_.Add(entry);
         }
     }
     UpdateLockViews();
 }
 
 void TLocking::LockAllZones() {
-    TEditorState& st = ed_.State;
     for (const TObjectKind* kind : ed_.Kinds.All()) {
         if (kind->Commands.LockAll != &LockAllZonesAction) {
             continue;
         }
-        kind->ForEachObject([&st](TQzControl3D& obj) {
+        kind->ForEachObject([this](TQzControl3D& obj) {
             obj.SetIsLocked(true);
-            if (!st.LockedList.Contains(&obj)) {
-                st.LockedList.Add(&obj);
+            if (!locked_.Contains(&obj)) {
+                locked_.Add(&obj);
             }
         });
     }
@@ -78,8 +76,7 @@ void TLocking::LockAllZones() {
 }
 
 void TLocking::UnLockSelected() {
-    TEditorState& st = ed_.State;
-    const std::vector<TObject*> selection = st.SelectedObjList.Raw();
+    const std::vector<TObject*> selection = ed_.Selection.Selected().Raw();
     for (TObject* entry : selection) {
         auto* obj = dynamic_cast<TQzControl3D*>(entry);
         if (obj != nullptr && ed_.Kinds.KindOf(obj) != nullptr) {
@@ -88,12 +85,11 @@ void TLocking::UnLockSelected() {
     }
     UpdateLockViews();
     for (TObject* entry : selection) {
-        st.LockedList.Remove(entry);
+        locked_.Remove(entry);
     }
 }
 
 void TLocking::UnLockAll() {
-    TEditorState& st = ed_.State;
     std::vector<TQzControl3D*> layered;
     for (TQzLayer* layer : ed_.Layers.LayerList) {
         if (layer->IsLocked()) {
@@ -101,19 +97,19 @@ void TLocking::UnLockAll() {
         }
         layer->SetIsLocked(false);
     }
-    for (TObject* entry : st.LockedList.Raw()) {
+    for (TObject* entry : locked_.Raw()) {
         if (auto* obj = dynamic_cast<TQzControl3D*>(entry)) {
             obj->SetIsLocked(false);
         }
     }
     UpdateLockViews();
     UpdateUnlistedLockViews(layered);
-    st.LockedList.Clear();
+    locked_.Clear();
     ed_.Layers.LayersChanged();
 }
 
 void TLocking::UpdateLockViews() {
-    for (TObject* entry : ed_.State.LockedList.Raw()) {
+    for (TObject* entry : locked_.Raw()) {
         auto* obj = dynamic_cast<TQzControl3D*>(entry);
         if (TObjectKind* kind = ed_.Kinds.KindOf(entry); kind != nullptr && obj != nullptr) {
             kind->ShowLock(*obj);
@@ -123,15 +119,14 @@ void TLocking::UpdateLockViews() {
 
 void TLocking::UpdateUnlistedLockViews(const std::vector<TQzControl3D*>& Members) {
     for (TQzControl3D* member : Members) {
-        if (TObjectKind* kind = ed_.Kinds.KindOf(member);
-            kind != nullptr && !ed_.State.LockedList.Contains(member)) {
+        if (TObjectKind* kind = ed_.Kinds.KindOf(member); kind != nullptr && !locked_.Contains(member)) {
             kind->ShowLock(*member);
         }
     }
 }
 
 void TLocking::LockedListNotify() {
-    const bool any = !ed_.State.LockedList.IsEmpty();
+    const bool any = !locked_.IsEmpty();
     UnlockAllAction.SetEnabled(any);
     UnlockSelAction.SetEnabled(any);
     SelectAllLockedAction.SetEnabled(any);
@@ -139,9 +134,9 @@ void TLocking::LockedListNotify() {
 }
 
 void TLocking::SelectionChanged() {
-    const bool any = !ed_.State.SelectedObjList.IsEmpty();
+    const bool any = !ed_.Selection.Selected().IsEmpty();
     LockSelAction.SetEnabled(any);
-    UnlockSelAction.SetEnabled(any && !ed_.State.LockedList.IsEmpty());
+    UnlockSelAction.SetEnabled(any && !locked_.IsEmpty());
 }
 
 void TLocking::MappingZonesNotify() {
@@ -159,8 +154,7 @@ void TLocking::MappingZonesNotify() {
 
 void TLocking::SelectKinds(const std::function<bool(const TObjectKind&)>& Pick) {
     const auto cursor = TSmartCursor::HourGlass();
-    TEditorState& st = ed_.State;
-    st.SelectedObjList.Clear();
+    ed_.Selection.ClearList();
     const std::vector<TObjectKind*> kinds = ed_.Kinds.InOrder(TKindOrder::Select);
     for (TObjectKind* kind : kinds) {
         if (!Pick(*kind)) {
@@ -169,9 +163,9 @@ void TLocking::SelectKinds(const std::function<bool(const TObjectKind&)>& Pick) 
     }
     for (TObjectKind* kind : kinds) {
         if (Pick(*kind)) {
-            kind->ForEachObject([this, kind, &st](TQzControl3D& obj) {
+            kind->ForEachObject([this, kind](TQzControl3D& obj) {
                 kind->SetSelected(obj, true);
-                st.SelectedObjList.Add(&obj);
+                ed_.Selection.Select(&obj);
                 ed_.Selection.UpdateLastSelection();
             });
         }
@@ -184,13 +178,12 @@ void TLocking::SelectAllActionExecute() {
 }
 
 void TLocking::SelectAllHiddenActionExecute() {
-    TEditorState& st = ed_.State;
     ed_.Selection.UnSelectAllObjects();
     for (TObjectKind* kind : ed_.Kinds.InOrder(TKindOrder::Select)) {
-        kind->ForEachObject([kind, &st](TQzControl3D& obj) {
+        kind->ForEachObject([this, kind](TQzControl3D& obj) {
             if (kind->IsHidden(obj)) {
                 kind->SelectHidden(obj);
-                st.SelectedObjList.Add(&obj);
+                ed_.Selection.Select(&obj);
             }
         });
     }
@@ -198,19 +191,18 @@ void TLocking::SelectAllHiddenActionExecute() {
 }
 
 void TLocking::SelectAllLockedActionExecute() {
-    TEditorState& st = ed_.State;
     ed_.Selection.UnSelectAllObjects();
-    if (st.LockedList.IsEmpty()) {
+    if (locked_.IsEmpty()) {
         return;
     }
-    for (TObject* entry : st.LockedList.Raw()) {
+    for (TObject* entry : locked_.Raw()) {
         auto* obj = dynamic_cast<TQzControl3D*>(entry);
         if (TObjectKind* kind = ed_.Kinds.KindOf(entry); kind != nullptr && obj != nullptr) {
             kind->SetSelected(*obj, true);
         }
     }
-    for (TObject* entry : st.LockedList.Raw()) {
-        st.SelectedObjList.Add(entry);
+    for (TObject* entry : locked_.Raw()) {
+        ed_.Selection.Select(entry);
     }
     ed_.Selection.UpdateAllSelection();
 }
@@ -224,7 +216,7 @@ void TLocking::SelectCurrentLayerActionExecute() {
 
 void TLocking::SwitchSelectedSources(bool On) {
     bool switched = false;
-    const std::vector<TObject*> selection = ed_.State.SelectedObjList.Raw();
+    const std::vector<TObject*> selection = ed_.Selection.Selected().Raw();
     for (TObject* entry : selection) {
         auto* obj = dynamic_cast<TQzControl3D*>(entry);
         TObjectKind* kind = ed_.Kinds.KindOf(entry);

@@ -8,6 +8,7 @@
 // the lock views while the objects are still listed, then take them out, so that the panels of the
 // unlocked objects show their unlocked look.
 
+#include "editor/base/editor_state.h"
 #include "editor/base/ui_values.h"
 
 #include <functional>
@@ -22,6 +23,13 @@ class TQzControl3D;
 class TLocking {
 public:
     explicit TLocking(TEditor& Editor);
+
+    // Every object locked by its own lock or its layer's; the commands follow each change.
+    const TObjectList& Locked() const { return locked_; }
+    void Lock(TObject* Obj) { locked_.Add(Obj); }
+    // Removes the object's first entry; false when it was not listed.
+    bool Unlock(const TObject* Obj) { return locked_.Remove(Obj); }
+    void ClearList() { locked_.Clear(); }
 
     TUIAction LockSelAction{"Lock"};
     TUIAction LockAllZonesAction{"Lock All Surfaces"};
@@ -72,6 +80,7 @@ public:
 
 private:
     TEditor& ed_;
+    TObjectList locked_;
 };
 
 } // namespace vendrel

@@ -39,20 +39,20 @@ TMoving::TMoving(TEditor& Editor) : ed_(Editor) {
 // Magnetic switches
 
 void TMoving::MagneticMenuItemClick() {
-    ed_.State.IsMagneticObjects = MagneticMenuItem.Checked();
-    MagneticObjectsB.SetChecked(ed_.State.IsMagneticObjects);
+    magnetic_ = MagneticMenuItem.Checked();
+    MagneticObjectsB.SetChecked(magnetic_);
     // Its key M can come during a drag: the drag continues under the new rule at once.
     ed_.ObjectMouse.RepeatLastDrag();
 }
 
 void TMoving::MagneticObjectsBClick() {
-    ed_.State.IsMagneticObjects = MagneticObjectsB.Checked();
-    MagneticMenuItem.SetChecked(ed_.State.IsMagneticObjects);
+    magnetic_ = MagneticObjectsB.Checked();
+    MagneticMenuItem.SetChecked(magnetic_);
 }
 
 void TMoving::ShowMagnetic() {
-    MagneticMenuItem.SetChecked(ed_.State.IsMagneticObjects);
-    MagneticObjectsB.SetChecked(ed_.State.IsMagneticObjects);
+    MagneticMenuItem.SetChecked(magnetic_);
+    MagneticObjectsB.SetChecked(magnetic_);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -62,7 +62,7 @@ TPoint3D TMoving::dragPoint(const TVector3D& RayPos, const TVector3D& RayDir, bo
     // The ray's direction scaled by the distance of its origin, restricted to the axes the view may
     // move: only differences of drag points matter, so the object follows the mouse over a sphere about
     // the camera.
-    const TPoint3D& m = ed_.State.MoveMask;
+    const TPoint3D& m = ed_.Views.Basis().MoveMask;
     const double l = std::sqrt(double(RayPos.X) * RayPos.X + double(RayPos.Y) * RayPos.Y +
                                double(RayPos.Z) * RayPos.Z + double(RayPos.W) * RayPos.W);
     const double dz = ZoneFrame ? -RayDir.Z : RayDir.Z;
@@ -80,7 +80,7 @@ TPoint3D TMoving::dragPoint(const TVector3D& RayPos, const TVector3D& RayDir, bo
 
 void TMoving::BeginDragSelection(const TVector3D& RayPos, const TVector3D& RayDir) {
     offsets_.clear();
-    for (TObject* o : ed_.State.SelectedObjList) {
+    for (TObject* o : ed_.Selection.Selected()) {
         auto* obj = dynamic_cast<TQzControl3D*>(o);
         TObjectKind* kind = ed_.Kinds.KindOf(o);
         TControl3D* drawn = kind != nullptr && obj != nullptr ? kind->DrawnObject(*obj) : nullptr;
@@ -108,7 +108,7 @@ void TMoving::BeginDragFromCamera() {
 }
 
 void TMoving::MoveSelectionOnPlane(const TVector3D& RayPos, const TVector3D& RayDir) {
-    for (TObject* o : ed_.State.SelectedObjList) {
+    for (TObject* o : ed_.Selection.Selected()) {
         auto* obj = dynamic_cast<TQzControl3D*>(o);
         TObjectKind* kind = ed_.Kinds.KindOf(o);
         TControl3D* drawn = kind != nullptr && obj != nullptr ? kind->DrawnObject(*obj) : nullptr;
@@ -123,7 +123,7 @@ void TMoving::MoveSelectionOnPlane(const TVector3D& RayPos, const TVector3D& Ray
 }
 
 void TMoving::MoveSelectionByDelta(const TPoint3D& D) {
-    for (TObject* o : ed_.State.SelectedObjList) {
+    for (TObject* o : ed_.Selection.Selected()) {
         auto* obj = dynamic_cast<TQzControl3D*>(o);
         TObjectKind* kind = ed_.Kinds.KindOf(o);
         TControl3D* drawn = kind != nullptr && obj != nullptr ? kind->DrawnObject(*obj) : nullptr;
@@ -144,7 +144,7 @@ void TMoving::UpdateFramesAfterMove(bool Moved) {
         // One pause for the whole selection: each write-back would otherwise stop every worker and
         // start them again, once per object.
         const TWorkersPause pause(&ed_.Project);
-        for (TObject* o : std::vector<TObject*>(ed_.State.SelectedObjList.Raw())) {
+        for (TObject* o : std::vector<TObject*>(ed_.Selection.Selected().Raw())) {
             auto* obj = dynamic_cast<TQzControl3D*>(o);
             TObjectKind* kind = ed_.Kinds.KindOf(o);
             if (obj != nullptr && kind != nullptr && kind->DrawnObject(*obj) != nullptr) {
@@ -164,7 +164,7 @@ void TMoving::Forget(const TObject* Obj) {
 
 TPoint3D TMoving::ArrowDisplacement(TArrowKey Key) const {
     // "Pos" names its steps in the shown unit: a step of 1 with feet shown is a foot.
-    const auto s = static_cast<float>(ed_.State.GlobalPosSteps / ed_.State.Units.LengthUnits);
+    const auto s = static_cast<float>(posStep_ / ed_.State.Units.LengthUnits);
     switch (ed_.Project.ViewType()) {
     case TViewType::qzaSideView:
         switch (Key) {
@@ -209,8 +209,7 @@ TPoint3D TMoving::ArrowDisplacement(TArrowKey Key) const {
 }
 
 void TMoving::ArrowKeyMove(TArrowKey Key) {
-    TEditorState& st = ed_.State;
-    const std::vector<TObject*> selection = st.SelectedObjList.Raw();
+    const std::vector<TObject*> selection = ed_.Selection.Selected().Raw();
     int locked = 0;
     for (TObject* o : selection) {
         if (const auto* obj = dynamic_cast<const TQzControl3D*>(o); obj != nullptr && obj->IsLocked()) {

@@ -38,8 +38,18 @@ public:
     // The menu item and its key M: a drag under way moves again under the new rule.
     void MagneticMenuItemClick();
     void MagneticObjectsBClick();
-    // The three follow IsMagneticObjects (after the settings were read).
+    // The three follow Magnetic() (after the settings were read).
     void ShowMagnetic();
+    // Objects dragged stick to the surface or object they meet (the settings' "Magnetic" choice).
+    bool Magnetic() const { return magnetic_; }
+    void SetMagnetic(bool Value) { magnetic_ = Value; }
+
+    // ---- Steps of the arrow-key moves and of Up and Down in the panels' fields (the "Pos" and "Rot"
+    // step selectors): metres (added as shown, in the unit shown) and degrees ----
+    float PosStep() const { return posStep_; }
+    float RotStep() const { return rotStep_; }
+    void SetPosStep(float Value) { posStep_ = Value; }
+    void SetRotStep(float Value) { rotStep_ = Value; }
 
     // ---- The drag ----
     // Stores the drag offset of every selected object against the ray's drag point (scene coordinates).
@@ -79,6 +89,9 @@ private:
     TPoint3D dragPoint(const TVector3D& RayPos, const TVector3D& RayDir, bool ZoneFrame) const;
 
     TEditor& ed_;
+    bool magnetic_ = true;
+    float posStep_ = 1.0f;
+    float rotStep_ = 10.0f;
     std::unordered_map<const TQzControl3D*, TPoint3D> offsets_;
 };
 

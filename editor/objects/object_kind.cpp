@@ -113,8 +113,7 @@ TPoint3D TObjectKind::DragAnchor(const TQzControl3D& Obj) const {
 }
 
 TPoint3D TObjectKind::DragTarget(const TQzControl3D& Obj, const TPoint3D& Plane) const {
-    const TEditorState& st = ed_.State;
-    return Plane.Scale(st.MoveMask) + Obj.Position().Scale(st.InvMoveMask);
+    return Plane.Scale(ed_.Views.Basis().MoveMask) + Obj.Position().Scale(ed_.Views.Basis().InvMoveMask);
 }
 
 TPoint3D TObjectKind::DragDisplacement(const TQzControl3D& Obj, const TPoint3D& Target,

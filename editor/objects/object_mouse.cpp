@@ -52,14 +52,14 @@ void TObjectMouse::ObjectMouseDown(TObjectKind& Kind, TControl3D* Sender, TMouse
     }
     const auto append = [&] {
         Kind.SetSelected(*obj, true);
-        st.SelectedObjList.Add(obj);
+        ed_.Selection.Select(obj);
         sel.UpdateLastSelection();
         st.AddingOneObjToSel = true;
     };
     if (Button == TMouseButton::mbLeft && Shift.Alt) {
         // Arms a duplication: the other selected objects stay selected; the first move copies.
         Kind.State.Clicked = true;
-        st.AcousticPrjItemClicked = obj;
+        clicked_ = obj;
         st.AltDupMouseDown = {X, Y};
         if (!obj->IsObjectSelected()) {
             append();
@@ -81,7 +81,7 @@ void TObjectMouse::ObjectMouseDown(TObjectKind& Kind, TControl3D* Sender, TMouse
         ed_.Moving.BeginDragSelection(st.MouseDownRayPosAbs, st.MouseDownRayDirAbs);
     };
     if ((Button == TMouseButton::mbLeft || right) && !Kind.SelectionStepBlocked()) {
-        st.AcousticPrjItemClicked = obj;
+        clicked_ = obj;
         if (rows.SetsRotationCenter) {
             ed_.Views.SetRotationCenter();
         }
@@ -89,7 +89,7 @@ void TObjectMouse::ObjectMouseDown(TObjectKind& Kind, TControl3D* Sender, TMouse
             if (!right) {
                 if (obj->IsObjectSelected()) {
                     Kind.SetSelected(*obj, false);
-                    st.SelectedObjList.Remove(obj);
+                    ed_.Selection.Deselect(obj);
                 } else {
                     append();
                 }
@@ -99,14 +99,14 @@ void TObjectMouse::ObjectMouseDown(TObjectKind& Kind, TControl3D* Sender, TMouse
         } else if (!Shift.Shift || !obj->IsObjectSelected()) {
             // A plain press on a selected object keeps the others and moves it to the end of the list.
             if (obj->IsObjectSelected()) {
-                st.SelectedObjList.Remove(obj);
+                ed_.Selection.Deselect(obj);
                 --Kind.State.NSelected;
                 Kind.Reselected(*obj);
             } else {
                 sel.UnSelectAllObjects();
             }
             Kind.SetSelected(*obj, true);
-            st.SelectedObjList.Add(obj);
+            ed_.Selection.Select(obj);
             sel.UpdateLastSelection();
         }
         if (rows.Insertion == TInsertionStep::InSelectionStep) {
@@ -163,12 +163,11 @@ void TObjectMouse::ObjectMouseMove(TObjectKind& Kind, TControl3D* Sender, TShift
 }
 
 void TObjectMouse::DragSelection(TShiftState Shift, const TPoint3D& P, const TPoint3D& D) {
-    TEditorState& st = ed_.State;
     lastDrag_.Valid = false;
     if (!Shift.Left || !Shift.Shift || Shift.Ctrl) {
         return;
     }
-    auto* o = dynamic_cast<TQzControl3D*>(st.AcousticPrjItemClicked);
+    auto* o = dynamic_cast<TQzControl3D*>(clicked_);
     TObjectKind* kind = ed_.Kinds.KindOf(o);
     if (o == nullptr || kind == nullptr || !o->IsObjectSelected() || kind->DrawnObject(*o) == nullptr) {
         return;
@@ -195,9 +194,9 @@ void TObjectMouse::DragSelection(TShiftState Shift, const TPoint3D& P, const TPo
         }
         target = kind->DragTarget(*o, plane);
         if (kind->MasksAnchor()) {
-            anchor = anchor.Scale(st.MoveMask);
+            anchor = anchor.Scale(ed_.Views.Basis().MoveMask);
         }
-        onPlane = ed_.Project.ViewType() == TViewType::qzaThreeDView && !st.IsMagneticObjects;
+        onPlane = ed_.Project.ViewType() == TViewType::qzaThreeDView && !ed_.Moving.Magnetic();
     }
     if (kind->Mouse.MovingFlagBeforeMove) {
         kind->SetMoving(*o, true);
@@ -229,9 +228,8 @@ bool TObjectMouse::RepeatLastDrag() {
 void TObjectMouse::ObjectMouseUp(TObjectKind& Kind, TControl3D* Sender, TMouseButton Button,
                                  TShiftState Shift, float X, float Y) {
     TEditorState& st = ed_.State;
-    TQzControl3D* obj = Kind.Mouse.ReleaseOnPressedObject
-                            ? dynamic_cast<TQzControl3D*>(st.AcousticPrjItemClicked)
-                            : Kind.ObjectOf3D(Sender);
+    TQzControl3D* obj =
+        Kind.Mouse.ReleaseOnPressedObject ? dynamic_cast<TQzControl3D*>(clicked_) : Kind.ObjectOf3D(Sender);
     if (obj == nullptr && Kind.Mouse.ReleaseNeedsObject) {
         return;
     }
@@ -259,7 +257,7 @@ void TObjectMouse::ObjectRender(TObjectKind& Kind, TControl3D* Sender, TContext3
 // Magnetic snapping
 
 bool TObjectMouse::MagneticSnap(const TPoint3D& RayPos, const TPoint3D& RayDir, TMagneticHit& Hit) const {
-    if (!ed_.State.IsMagneticObjects) {
+    if (!ed_.Moving.Magnetic()) {
         return false;
     }
     // The nearest hit to the camera wins; the first of equal hits stays.

@@ -38,6 +38,10 @@ class TObjectMouse {
 public:
     explicit TObjectMouse(TEditor& Editor);
 
+    // The object pressed last (each kind keeps its own clicked flag and counters); null for none.
+    TObject* Clicked() const { return clicked_; }
+    void SetClicked(TObject* Obj) { clicked_ = Obj; }
+
     // The drawn object's press, move, release, leave and render events reach the handlers below for
     // the kind (hit testing and mouse capture are the builder's).
     void Bind(TControl3D& Drawn, TObjectKind& Kind);
@@ -90,6 +94,7 @@ private:
     };
 
     TEditor& ed_;
+    TObject* clicked_ = nullptr;
     TDragRay lastDrag_;
 };
 

@@ -106,7 +106,7 @@ void TOffsetsDialog::Ok() {
     }
     switch (mode_) {
     case TOffsetsMode::MoveAndRotate:
-        ed_.Moving.MoveAndRotate(std::vector<TObject*>(ed_.State.SelectedObjList.Raw()), p, r);
+        ed_.Moving.MoveAndRotate(std::vector<TObject*>(ed_.Selection.Selected().Raw()), p, r);
         break;
     case TOffsetsMode::Duplicate:
         if (OnDuplicate) {

@@ -63,8 +63,8 @@ void TPanelSwitching::ShowSelectionForEdition(int StartID) {
         st.IsSelectionChanged = false;
         return;
     }
-    for (int i = std::max(StartID, 0); i < st.SelectedObjList.Count(); ++i) {
-        TObject* o = st.SelectedObjList.Items(i);
+    for (int i = std::max(StartID, 0); i < ed_.Selection.Selected().Count(); ++i) {
+        TObject* o = ed_.Selection.Selected().Items(i);
         TObjectKind* kind = ed_.Kinds.KindOf(o);
         if (kind == nullptr || !kind->Placement.ShownOnSelection) {
             continue;
@@ -104,7 +104,7 @@ void TPanelSwitching::ShowSelectionOptionsMenu(int StartID) {
     for (TObjectKind* kind : ed_.Kinds.All()) {
         kind->SelectionCounted();
     }
-    const int count = st.SelectedObjList.Count();
+    const int count = ed_.Selection.Selected().Count();
     ed_.Selection.EnableSelectionActions(count > 0);
     ed_.Layers.SelectionChanged();
     ed_.Locking.SelectionChanged();
@@ -114,8 +114,7 @@ void TPanelSwitching::ShowSelectionOptionsMenu(int StartID) {
 }
 
 std::string TPanelSwitching::SelectionSummary() const {
-    const TEditorState& st = ed_.State;
-    const int count = st.SelectedObjList.Count();
+    const int count = ed_.Selection.Selected().Count();
     if (count == 0) {
         return {};
     }
@@ -166,7 +165,7 @@ void TPanelSwitching::Label8Click() {
 
 void TPanelSwitching::ListSelectedVenueObjects() {
     ZonesListBox.Clear();
-    for (TObject* o : ed_.State.SelectedObjList) {
+    for (TObject* o : ed_.Selection.Selected()) {
         const TObjectKind* kind = ed_.Kinds.KindOf(o);
         if (kind == nullptr || !kind->Placement.InVenueList) {
             continue;
@@ -229,7 +228,7 @@ void TPanelSwitching::ArrayTabClick() {
         return;
     }
     ed_.SetInEdition(obj);
-    ed_.State.AcousticPrjItemClicked = obj;
+    ed_.ObjectMouse.SetClicked(obj);
 }
 
 } // namespace vendrel

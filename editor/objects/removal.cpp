@@ -25,8 +25,8 @@ void TRemoval::ForgetObject(TObject* Obj) {
         return;
     }
     TEditorState& st = ed_.State;
-    if (st.AcousticPrjItemClicked == Obj) {
-        st.AcousticPrjItemClicked = nullptr;
+    if (ed_.ObjectMouse.Clicked() == Obj) {
+        ed_.ObjectMouse.SetClicked(nullptr);
     }
     if (st.HighLightObj != nullptr && static_cast<TObject*>(st.HighLightObj) == Obj) {
         st.HighLightObj = nullptr;
@@ -37,9 +37,14 @@ void TRemoval::ForgetObject(TObject* Obj) {
         }
     }
     ed_.Moving.Forget(Obj);
-    for (TObjectList* list : {&st.SelectedObjList, &st.CopyObjList, &st.LockedList, &st.ListaPaDuplicar}) {
-        while (list->Remove(Obj)) {
-        }
+    // Every list that may hold it, each entry of it.
+    while (ed_.Selection.Deselect(Obj)) {
+    }
+    while (st.CopyObjList.Remove(Obj)) {
+    }
+    while (ed_.Locking.Unlock(Obj)) {
+    }
+    while (st.ListaPaDuplicar.Remove(Obj)) {
     }
     if (ed_.Adding.PopupModelsTarget == Obj) {
         ed_.Adding.PopupModelsTarget = nullptr;
@@ -53,13 +58,13 @@ void TRemoval::ForgetObject(TObject* Obj) {
 // Delete
 
 void TRemoval::DeleteActionExecute() {
-    TEditorState& st = ed_.State;
-    if (st.SelectedObjList.IsEmpty()) {
+    if (ed_.Selection.Selected().IsEmpty()) {
         return;
     }
-    const TModalResult answer = MessageBoxService().MessageDlg(
-        "Delete all selected (and not locked) objects? (" + std::to_string(st.SelectedObjList.Count()) + ")",
-        TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo});
+    const TModalResult answer =
+        MessageBoxService().MessageDlg("Delete all selected (and not locked) objects? (" +
+                                           std::to_string(ed_.Selection.Selected().Count()) + ")",
+                                       TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo});
     if (answer != TModalResult::mrYes) {
         return;
     }
@@ -78,10 +83,10 @@ void TRemoval::RemoveSelectedObjects() {
         // Panels are freed on the way: none commits while the objects go.
         const TFlagScope removing(st.DisableOnChange);
         ed_.Project.SetIsProjectModified(true);
-        const std::vector<TObject*> objects = st.SelectedObjList.Raw();
+        const std::vector<TObject*> objects = ed_.Selection.Selected().Raw();
         for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
             TObject* o = *it;
-            st.SelectedObjList.Remove(o);
+            ed_.Selection.Deselect(o);
             st.CopyObjList.Remove(o);
             // A spared object leaves the selection with its selected flag, so the two stay one.
             auto* object = dynamic_cast<TQzControl3D*>(o);

@@ -9,6 +9,7 @@
 
 #include "platform/core/material.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,9 @@ TAlphaColor LayerColor(const TQzControl3D& Obj);
 class TSceneObjects {
 public:
     explicit TSceneObjects(TEditor& Editor);
+
+    // The running number that names the rows built for the cabinets of clusters and arrays; never reset.
+    int32_t NextRowNumber() { return nameID_++; }
     ~TSceneObjects();
     TSceneObjects(const TSceneObjects&) = delete;
     TSceneObjects& operator=(const TSceneObjects&) = delete;
@@ -70,6 +74,7 @@ public:
 
 private:
     TEditor& ed_;
+    int32_t nameID_ = 0;
 };
 
 } // namespace vendrel

@@ -45,10 +45,11 @@ TSelection::TSelection(TEditor& Editor) : ed_(Editor) {
                          &ApplyOfssetAction, &OnCabinetsAction, &OffCabinetsAction}) {
         a->SetEnabled(false);
     }
+    selected_.OnNotify = [this] { ed_.State.IsSelectionChanged = true; };
 }
 
 void TSelection::UnSelectAllObjects() {
-    ed_.State.SelectedObjList.Clear();
+    selected_.Clear();
     for (TObjectKind* kind : ed_.Kinds.All()) {
         kind->ForEachObject([kind](TQzControl3D& obj) { kind->SetSelected(obj, false); });
     }
@@ -70,7 +71,7 @@ void TSelection::UpdateAllSelection() {
 }
 
 void TSelection::UpdateLastSelection() {
-    update(ed_.State.SelectedObjList.Count() - 1);
+    update(selected_.Count() - 1);
 }
 
 void TSelection::ShowSelectionOptionsMenu(int StartID) {
@@ -82,7 +83,6 @@ void TSelection::ShowSelectionForEdition(int StartID) {
 }
 
 void TSelection::CountSelectedByKind(int StartIndex) {
-    TEditorState& st = ed_.State;
     if (StartIndex == 0 || StartIndex == -1) {
         for (TObjectKind* kind : ed_.Kinds.All()) {
             kind->State.NSelected = 0;
@@ -92,8 +92,8 @@ void TSelection::CountSelectedByKind(int StartIndex) {
         return;
     }
     std::vector<TObjectKind*> met;
-    for (int i = std::max(StartIndex, 0); i < st.SelectedObjList.Count(); ++i) {
-        if (TObjectKind* kind = ed_.Kinds.KindOf(st.SelectedObjList.Items(i))) {
+    for (int i = std::max(StartIndex, 0); i < selected_.Count(); ++i) {
+        if (TObjectKind* kind = ed_.Kinds.KindOf(selected_.Items(i))) {
             ++kind->State.NSelected;
             if (std::find(met.begin(), met.end(), kind) == met.end()) {
                 met.push_back(kind);
@@ -136,7 +136,7 @@ TBoundingBox TSelection::BoundsOf(const TObject* Obj) const {
 
 void TSelection::CalcSelectionBounding(int StartID) {
     TEditorState& st = ed_.State;
-    const int count = st.SelectedObjList.Count();
+    const int count = selected_.Count();
     if (count == 0 && StartID == -1) {
         st.SelectionBounding = {};
         return;
@@ -145,7 +145,7 @@ void TSelection::CalcSelectionBounding(int StartID) {
         st.SelectionBounding = {};
     }
     for (int i = std::max(StartID, 0); i < count; ++i) {
-        st.SelectionBounding = UnionBoxes(st.SelectionBounding, BoundsOf(st.SelectedObjList.Items(i)));
+        st.SelectionBounding = UnionBoxes(st.SelectionBounding, BoundsOf(selected_.Items(i)));
     }
     ed_.Views.SetRotationCenter();
 }
@@ -233,9 +233,9 @@ bool TSelection::IfSelectingArea(TObject*, TShiftState Shift, float, float) {
     }
     st.LeftMouseMode = TLeftMouseMode::lmmSelectArea;
     const TPoint3D p = ed_.InputPlanes.GetPosition3DFromMouse(st.theMouseDown.X, st.theMouseDown.Y) +
-                       TPoint3D(0, 0, -900) * st.RotationView_Matrix;
-    st.MouseSelectionBox.SetFirstPoint(p);
-    st.MouseSelectionBox.SetSecondPoint(st.MouseSelectionBox.FirstPoint());
+                       TPoint3D(0, 0, -900) * ed_.Views.Basis().RotationView_Matrix;
+    ed_.Grid.Band().SetFirstPoint(p);
+    ed_.Grid.Band().SetSecondPoint(ed_.Grid.Band().FirstPoint());
     return true;
 }
 
@@ -245,32 +245,31 @@ void TSelection::SelectAreaOnMouseMove(TObject*, TShiftState Shift, float X, flo
         return;
     }
     if (ed_.Project.ViewType() != TViewType::qzaThreeDView) {
-        st.MouseSelectionBox.SetSecondPoint(ed_.InputPlanes.GetPosition3DFromMouse(X, Y) +
-                                            TPoint3D(0, 0, 900) * st.RotationView_Matrix);
+        ed_.Grid.Band().SetSecondPoint(ed_.InputPlanes.GetPosition3DFromMouse(X, Y) +
+                                       TPoint3D(0, 0, 900) * ed_.Views.Basis().RotationView_Matrix);
     }
-    SelectObjectsInArea(st.MouseSelectionBox.Bounding);
+    SelectObjectsInArea(ed_.Grid.Band().Bounding);
     ed_.Scene.LayoutDraw3D->Repaint();
 }
 
 void TSelection::SelectObjectsInArea(const TBoundingBox& Box) {
-    TEditorState& st = ed_.State;
     for (TObjectKind* kind : ed_.Kinds.InOrder(TKindOrder::Area)) {
         kind->ForEachObject([&](TQzControl3D& obj) {
             if (!obj.Visible()) {
                 return;
             }
             const bool inside = IsPointInBox(Box, kind->AreaPoint(obj));
-            const bool listed = st.SelectedObjList.Contains(&obj);
+            const bool listed = selected_.Contains(&obj);
             if (inside) {
                 if (!listed) {
-                    st.SelectedObjList.Add(&obj);
+                    selected_.Add(&obj);
                 }
                 kind->SetSelected(obj, true);
                 if (!listed) {
                     kind->AreaSelected(obj);
                 }
             } else {
-                st.SelectedObjList.Remove(&obj);
+                selected_.Remove(&obj);
                 kind->SetSelected(obj, false);
             }
             if (inside != listed && obj.GraphicalObject != nullptr) {
@@ -286,8 +285,8 @@ void TSelection::EndSelectingArea() {
     if (st.LeftMouseMode != TLeftMouseMode::lmmSelectArea) {
         return;
     }
-    SelectObjectsInArea(st.MouseSelectionBox.Bounding);
-    st.MouseSelectionBox.Bounding = {};
+    SelectObjectsInArea(ed_.Grid.Band().Bounding);
+    ed_.Grid.Band().Bounding = {};
     ed_.Scene.LayoutDraw3D->Repaint();
     st.LeftMouseMode = TLeftMouseMode::lmmDefault;
 }

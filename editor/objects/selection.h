@@ -10,6 +10,7 @@
 // cabinets, line arrays, zones, ornaments, clusters and beam-steering arrays. Measurement points join
 // the per-kind code when they become scene objects.
 
+#include "editor/base/editor_state.h"
 #include "editor/base/ui_values.h"
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"
@@ -29,6 +30,15 @@ class TBeamContainer;
 class TSelection {
 public:
     explicit TSelection(TEditor& Editor);
+
+    // The selected objects in the order of their selection. Every change of the list marks the
+    // selection changed (the editor state's IsSelectionChanged).
+    const TObjectList& Selected() const { return selected_; }
+    void Select(TObject* Obj) { selected_.Add(Obj); }
+    // Removes the object's first entry; false when it was not listed.
+    bool Deselect(const TObject* Obj) { return selected_.Remove(Obj); }
+    // The list emptied (the objects' selected flags are left as they are).
+    void ClearList() { selected_.Clear(); }
 
     // The actions that need a selection.
     TUIAction DeleteAction{"Delete"};
@@ -76,6 +86,7 @@ private:
     void update(int StartIndex);
 
     TEditor& ed_;
+    TObjectList selected_;
 };
 
 // Lower bounds inclusive, upper bounds exclusive, on each axis.

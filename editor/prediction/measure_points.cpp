@@ -15,7 +15,7 @@ namespace vendrel {
 
 TMeasurePoints::TMeasurePoints(TEditor& Editor)
     : Responses(Editor.Project, Chart, NewOverlaysColorID),
-      Distribution(Editor.Project, Editor.State.SelectedObjList, Format), ed_(Editor) {
+      Distribution(Editor.Project, Editor.Selection.Selected(), Format), ed_(Editor) {
     CreateColors(10, 0.7f, DefaultMicColors);
     Responses.OnMicShown = [this](TMicPoint& Mic) {
         if (Mic.GraphicalObject != nullptr) {
@@ -58,7 +58,7 @@ TMicPoint* TMeasurePoints::AddNewMeasurePoint(const TNewMeasurePoint& New) {
         layer->ObjListInLayer.push_back(mic);
     }
     AddInterfaceAndObjectsToMic(*mic);
-    ed_.State.AcousticPrjItemClicked = mic;
+    ed_.ObjectMouse.SetClicked(mic);
     Responses.AddMicSeries(*mic);
     ColorMarker(*mic);
     if (layer != nullptr) {
@@ -67,7 +67,7 @@ TMicPoint* TMeasurePoints::AddNewMeasurePoint(const TNewMeasurePoint& New) {
         }
         mic->SetIsLocked(layer->IsLocked());
         if (mic->IsLocked()) {
-            ed_.State.LockedList.Add(mic);
+            ed_.Locking.Lock(mic);
         }
     }
     mic->SetOnReceiveMic([this](TMicPoint& Sender) { Responses.MicResponseReceived(Sender); });

@@ -85,11 +85,11 @@ void TDeveloperTools::CalcMemUsedButtonClick(const TMemoryFigures& Figures) {
 
 void TDeveloperTools::ReadButtonClick() {
     const TCamera* camera = ed_.Views.ActiveCamera();
-    const TEditorState& st = ed_.State;
     const double angle = camera != nullptr ? camera->AngleOfView() : 0.0;
     const double rotationX = camera != nullptr ? camera->RotationAngle().X : 0.0;
-    showLines({"Angle Of View : " + number(angle), "Camera Z : " + number(-st.ZoomOut / st.PerspectiveCoeff),
-               "ZoomOut : " + number(st.ZoomOut), "RotationAngle X : " + number(rotationX)});
+    showLines({"Angle Of View : " + number(angle),
+               "Camera Z : " + number(-ed_.Views.ZoomOut() / ed_.Views.PerspectiveCoeff()),
+               "ZoomOut : " + number(ed_.Views.ZoomOut()), "RotationAngle X : " + number(rotationX)});
 }
 
 void TDeveloperTools::SelectLanguage(const std::string& Code) {

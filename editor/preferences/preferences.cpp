@@ -223,7 +223,7 @@ void TPreferences::OpacityBarChange() {
     if (filling_) {
         return;
     }
-    ed_.State.OpacityGrid = OpacityBar.Value();
+    ed_.Grid.SetOpacity(OpacityBar.Value());
     ed_.Grid.DrawGrid();
     writeSetting("OpacityGrid", OpacityBar.Value());
 }
@@ -530,7 +530,7 @@ void TPreferences::ReadSettings(const TStored& S) {
     SceneBackgroundColor = S.BackSceneColor;
     SurfaceColor = S.ZoneCreationColor;
     OpacityBar.SetValue(S.OpacityGrid);
-    ed_.State.OpacityGrid = OpacityBar.Value();
+    ed_.Grid.SetOpacity(OpacityBar.Value());
     HidePhaseCheckBox.SetChecked(S.HidePhaseLowThreshold);
     PhaseThresholdNB.SetValue(S.PhaseLowThreshold);
     MagResoComboBox.SetItemIndex(S.MagResoPoints);

@@ -211,9 +211,9 @@ void TGridAxes::UpdateAxisNumberVisibility(const std::vector<TText3D*>& Row, con
 void TGridAxes::UpdateGridSpacing() {
     TEditorState& st = ed_.State;
     int32_t spacing = st.CreateTextGridSpaceMeters;
-    if (st.ZoomOut > 150) {
+    if (ed_.Views.ZoomOut() > 150) {
         spacing = 50;
-    } else if (st.ZoomOut > 10) {
+    } else if (ed_.Views.ZoomOut() > 10) {
         spacing = 10;
     }
     SetTxtGridSpaceMeters(spacing);
@@ -225,14 +225,14 @@ void TGridAxes::UpdateGridSpacing() {
 void TGridAxes::DrawGrid() {
     TEditorState& st = ed_.State;
     TEditorScene& sc = ed_.Scene;
-    const float opacity = ShowFloorItem.Checked() ? static_cast<float>(st.OpacityGrid) : kHiddenGridOpacity;
+    const float opacity = ShowFloorItem.Checked() ? static_cast<float>(opacity_) : kHiddenGridOpacity;
     sc.Grid3DHoriz->SetOpacity(opacity);
     sc.Grid3DVert->SetOpacity(opacity);
     sc.Grid3DHoriz->SetFrequency(static_cast<float>(st.GridSpaceingMeters));
     sc.Grid3DVert->SetFrequency(static_cast<float>(st.GridSpaceingMeters));
 
     const double S = st.CreateTextGridSpaceMeters;
-    const double e = std::exp(-st.ZoomOut);
+    const double e = std::exp(-ed_.Views.ZoomOut());
     const double U = st.Units.LengthUnits;
     const TFormatSettings fmt;
     const auto text = [&](double v) { return FormatFloatPattern("0", v, fmt); };
@@ -295,7 +295,7 @@ void TGridAxes::DrawGrid() {
 
 void TGridAxes::ScaleAxisNumbers(const std::vector<TText3D*>& Row, const TDummy* Owner) {
     TEditorState& st = ed_.State;
-    st.coefMultZoom = static_cast<float>(st.ZoomOut / 700);
+    st.coefMultZoom = static_cast<float>(ed_.Views.ZoomOut() / 700);
     const float s = std::max(st.coefMultZoom * 70, 2.0f);
     for (TText3D* label : Row) {
         label->SetScale({s, s, s});
@@ -305,7 +305,7 @@ void TGridAxes::ScaleAxisNumbers(const std::vector<TText3D*>& Row, const TDummy*
 
 void TGridAxes::placeBesideAxis(const std::vector<TText3D*>& Row, const TDummy* Owner) {
     const TEditorState& st = ed_.State;
-    const double e = std::exp(-st.ZoomOut);
+    const double e = std::exp(-ed_.Views.ZoomOut());
     const double S = st.CreateTextGridSpaceMeters;
     // Between the line and the label's near edge, per unit of scale: a label's height, so that the
     // smallest font drawn, which may overfill a small label, still clears the line.
@@ -404,8 +404,7 @@ void TGridAxes::ShowAxisNumbersItemClick() {
 
 void TGridAxes::ShowFloorItemClick() {
     TEditorScene& sc = ed_.Scene;
-    const float opacity =
-        ShowFloorItem.Checked() ? static_cast<float>(ed_.State.OpacityGrid) : kHiddenGridOpacity;
+    const float opacity = ShowFloorItem.Checked() ? static_cast<float>(opacity_) : kHiddenGridOpacity;
     sc.Grid3DHoriz->SetOpacity(opacity);
     sc.Grid3DVert->SetOpacity(opacity);
 }
@@ -446,7 +445,7 @@ void TGridAxes::LayoutAxis3DRender(TControl3D*, TContext3D& Context) {
 void TGridAxes::LayoutDraw3DRender(TControl3D*, TContext3D& Context) {
     const TEditorState& st = ed_.State;
     if (st.LeftMouseMode == TLeftMouseMode::lmmSelectArea) {
-        const TBoundingBox& b = st.MouseSelectionBox.Bounding;
+        const TBoundingBox& b = band_.Bounding;
         const TPoint3D size{b.Width(), b.Height(), b.Depth()};
         Context.DrawCube(b.Center(), size, 0.5f, 0xFF87949F);
         TPoint3D flat = size;
@@ -467,10 +466,10 @@ void TGridAxes::LayoutDraw3DRender(TControl3D*, TContext3D& Context) {
     if (st.LeftMouseMode == TLeftMouseMode::lmmRuler) {
         const auto w = static_cast<float>(st.RulerWidth);
         const TPoint3D edge{w, w, w};
-        Context.FillCube(st.RulerPointMove_3D, edge, 1.0f, 0xFFFFFF00);
-        if (st.IsRulerPoint1Set) {
-            const TPoint3D& p = st.RulerPoint1_3D;
-            const TPoint3D& q = st.RulerPointMove_3D;
+        Context.FillCube(rulerBar_.RulerPointMove_3D, edge, 1.0f, 0xFFFFFF00);
+        if (rulerBar_.IsRulerPoint1Set) {
+            const TPoint3D& p = rulerBar_.RulerPoint1_3D;
+            const TPoint3D& q = rulerBar_.RulerPointMove_3D;
             Context.FillCube(p, edge, 1.0f, 0xFFFFFF00);
             Context.DrawLine(p, {q.X, p.Y, p.Z}, 1.0f, 0xFFFF0000);
             Context.DrawLine(p, {p.X, q.Y, p.Z}, 1.0f, 0xFF0000FF);

@@ -12,6 +12,8 @@
 // origin.
 
 #include "editor/base/ui_values.h"
+#include "platform/core/geometry3d.h"
+#include "scene/selection_box.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,9 +26,26 @@ class TDummy;
 class TControl3D;
 class TContext3D;
 
+// What the grid draws of the distance ruler; the ruler writes it.
+struct TRulerDrawing {
+    TPoint3D RulerPoint1_3D;    // the first point
+    TPoint3D RulerPointMove_3D; // the point under the mouse
+    bool IsRulerPoint1Set = false;
+    bool ShowRulerInfo = false; // a point was measured from the first one since it was fixed
+};
+
 class TGridAxes {
 public:
     explicit TGridAxes(TEditor& Editor);
+
+    // The preferences' grid opacity (0..1).
+    double Opacity() const { return opacity_; }
+    void SetOpacity(double Value) { opacity_ = Value; }
+    // The area band the selection draws with the mouse (the selection writes it).
+    TMouseSelectionBox& Band() { return band_; }
+    // The ruler's points (the ruler writes them).
+    TRulerDrawing& RulerBar() { return rulerBar_; }
+    const TRulerDrawing& RulerBar() const { return rulerBar_; }
 
     // The label rows (owned by their dummies): label 0 stands at the origin.
     std::vector<TText3D*> TextVenueLengths;
@@ -93,6 +112,9 @@ private:
 
     TEditor& ed_;
     int32_t FTextGridSpaceMeters = 0;
+    double opacity_ = 0.2;
+    TMouseSelectionBox band_;
+    TRulerDrawing rulerBar_;
 };
 
 } // namespace vendrel

@@ -1,8 +1,8 @@
 #include "editor/views/input_planes.h"
 
 #include "acoustics/project.h"
-#include "editor/base/editor_state.h"
 #include "editor/views/editor_scene.h"
+#include "editor/views/views_cameras.h"
 
 #include <cmath>
 
@@ -65,7 +65,7 @@ TPoint3D TInputPlanes::GetPosition3DFromMouse(float X, float Y) const {
     if (std::fabs(denom) > 1e-6f) {
         p = o + d * (-o.DotProduct(n) / denom);
     }
-    return p.Scale(state_.MoveMask);
+    return p.Scale(views_.Basis().MoveMask);
 }
 
 } // namespace vendrel

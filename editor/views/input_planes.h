@@ -11,12 +11,12 @@ class TAcousticProject;
 class TAxis3D;
 class TControl3D;
 class TEditorScene;
-struct TEditorState;
+class TViewsCameras;
 
 class TInputPlanes {
 public:
-    TInputPlanes(const TAcousticProject& Project, const TEditorState& State, const TEditorScene& Scene)
-        : project_(Project), state_(State), scene_(Scene) {}
+    TInputPlanes(const TAcousticProject& Project, const TViewsCameras& Views, const TEditorScene& Scene)
+        : project_(Project), views_(Views), scene_(Scene) {}
 
     // The input plane of the current view; null for none.
     TAxis3D* InputPlaneOfView() const;
@@ -33,7 +33,7 @@ public:
 
 private:
     const TAcousticProject& project_;
-    const TEditorState& state_;
+    const TViewsCameras& views_;
     const TEditorScene& scene_;
 };
 

@@ -106,6 +106,11 @@ TViewsCameras::TViewsCameras(TEditor& Editor) : ed_(Editor) {
     CamPanB.OnExecute = [this] { CamPanBClick(); };
 }
 
+void TViewsCameras::InitializeZoom() {
+    zoom_ = {};
+    zoom_.PerspectiveCoeff = ed_.Scene.Camera3D->AngleOfView() / 45.0;
+}
+
 void TViewsCameras::BindControls() {
     ZoomSpinBox.OnChange = [this] { ZoomSpinBoxChange(); };
     CamZTrackBar.OnChange = [this] { CamZTrackBarChange(); };
@@ -248,28 +253,28 @@ void TViewsCameras::ShowView(TViewType View) {
     // The view basis.
     switch (View) {
     case TViewType::qzaThreeDView:
-        st.MoveMask = {1, 1, 1};
-        st.InvMoveMask = {0, 0, 0};
-        st.RotationView_Matrix = TMatrix3D::Identity();
-        st.InputRotMatrix = TMatrix3D::Identity();
+        basis_.MoveMask = {1, 1, 1};
+        basis_.InvMoveMask = {0, 0, 0};
+        basis_.RotationView_Matrix = TMatrix3D::Identity();
+        basis_.InputRotMatrix = TMatrix3D::Identity();
         break;
     case TViewType::qzaSideView:
-        st.MoveMask = {1, 1, 0};
-        st.InvMoveMask = {0, 0, 1};
-        st.RotationView_Matrix = TMatrix3D::Identity();
-        st.InputRotMatrix = TMatrix3D::CreateRotationX(-kQuarterTurn);
+        basis_.MoveMask = {1, 1, 0};
+        basis_.InvMoveMask = {0, 0, 1};
+        basis_.RotationView_Matrix = TMatrix3D::Identity();
+        basis_.InputRotMatrix = TMatrix3D::CreateRotationX(-kQuarterTurn);
         break;
     case TViewType::qzaTopView:
-        st.MoveMask = {1, 0, 1};
-        st.InvMoveMask = {0, 1, 0};
-        st.RotationView_Matrix = TMatrix3D::CreateRotationX(kQuarterTurn);
-        st.InputRotMatrix = TMatrix3D::Identity();
+        basis_.MoveMask = {1, 0, 1};
+        basis_.InvMoveMask = {0, 1, 0};
+        basis_.RotationView_Matrix = TMatrix3D::CreateRotationX(kQuarterTurn);
+        basis_.InputRotMatrix = TMatrix3D::Identity();
         break;
     case TViewType::qzaFrontView:
-        st.MoveMask = {0, 1, 1};
-        st.InvMoveMask = {1, 0, 0};
-        st.RotationView_Matrix = TMatrix3D::CreateRotationY(kQuarterTurn);
-        st.InputRotMatrix =
+        basis_.MoveMask = {0, 1, 1};
+        basis_.InvMoveMask = {1, 0, 0};
+        basis_.RotationView_Matrix = TMatrix3D::CreateRotationY(kQuarterTurn);
+        basis_.InputRotMatrix =
             TMatrix3D::CreateRotationZ(kQuarterTurn) * TMatrix3D::CreateRotationX(-kQuarterTurn);
         break;
     }
@@ -287,8 +292,8 @@ void TViewsCameras::ShowView(TViewType View) {
     camera->SetPositionZ(z);
     camera->SetAngleOfView(angle);
 
-    st.PerspectiveCoeff = camera->AngleOfView() / 45.0;
-    st.ZoomOut = -st.PerspectiveCoeff * camera->Position().Z;
+    zoom_.PerspectiveCoeff = camera->AngleOfView() / 45.0;
+    zoom_.ZoomOut = -zoom_.PerspectiveCoeff * camera->Position().Z;
     CheckValidAngleOfView();
 
     for (TViewType v :
@@ -335,19 +340,17 @@ void TViewsCameras::ShowView(TViewType View) {
 // Angle of view and distance
 
 void TViewsCameras::CheckValidAngleOfView() {
-    TEditorState& st = ed_.State;
     TCamera* camera = ActiveCamera();
     const float limit = ed_.Project.ViewType() == TViewType::qzaThreeDView ? 23.0f : 1.0f;
     if (camera->AngleOfView() > limit) {
         camera->SetAngleOfView(camera->AngleOfView() - 5.0f);
     }
-    st.PerspectiveCoeff = camera->AngleOfView() / 45.0;
-    camera->SetPositionZ(static_cast<float>(-st.ZoomOut / st.PerspectiveCoeff));
+    zoom_.PerspectiveCoeff = camera->AngleOfView() / 45.0;
+    camera->SetPositionZ(static_cast<float>(-zoom_.ZoomOut / zoom_.PerspectiveCoeff));
     CheckMinimumZoom();
 }
 
 void TViewsCameras::CheckMinimumZoom() {
-    TEditorState& st = ed_.State;
     TCamera* camera = ActiveCamera();
     if (ed_.Project.ViewType() == TViewType::qzaThreeDView && camera->AngleOfView() >= 80.0f) {
         return;
@@ -356,8 +359,8 @@ void TViewsCameras::CheckMinimumZoom() {
     // cannot be met any more, and the camera simply stands farther away.
     while (camera->Position().Z < -430.0f && camera->AngleOfView() < kMaxAngleOfView) {
         camera->SetAngleOfView(camera->AngleOfView() + 1.0f);
-        st.PerspectiveCoeff = camera->AngleOfView() / 45.0;
-        camera->SetPositionZ(static_cast<float>(-st.ZoomOut / st.PerspectiveCoeff));
+        zoom_.PerspectiveCoeff = camera->AngleOfView() / 45.0;
+        camera->SetPositionZ(static_cast<float>(-zoom_.ZoomOut / zoom_.PerspectiveCoeff));
     }
 }
 
@@ -365,7 +368,7 @@ void TViewsCameras::CheckMinimumZoom() {
 // Zoom chain
 
 void TViewsCameras::UpdateZoomIncrement() {
-    const double z = ed_.State.ZoomOut;
+    const double z = zoom_.ZoomOut;
     float step = 0.1f;
     if (z > 400) {
         step = 30;
@@ -390,19 +393,18 @@ void TViewsCameras::ZoomSpinBoxChange() {
 }
 
 void TViewsCameras::CamZTrackBarChange() {
-    TEditorState& st = ed_.State;
     TCamera* camera = ActiveCamera();
-    st.ZoomOut = -CamZTrackBar.Value();
-    camera->SetPositionZ(static_cast<float>(-st.ZoomOut / st.PerspectiveCoeff));
+    zoom_.ZoomOut = -CamZTrackBar.Value();
+    camera->SetPositionZ(static_cast<float>(-zoom_.ZoomOut / zoom_.PerspectiveCoeff));
     // A plane drag goes on from the camera's new place.
     ed_.Moving.BeginDragFromCamera();
-    if (st.PreviousZoomOut > st.ZoomOut) {
+    if (zoom_.PreviousZoomOut > zoom_.ZoomOut) {
         CheckValidAngleOfView();
     } else {
         CheckMinimumZoom();
     }
     ed_.Grid.ZoomChanged();
-    st.PreviousZoomOut = st.ZoomOut;
+    zoom_.PreviousZoomOut = zoom_.ZoomOut;
 }
 
 void TViewsCameras::ZoomItemInClick() {
@@ -424,20 +426,20 @@ void TViewsCameras::ViewportMouseWheel(TObject*, TShiftState Shift, int WheelDel
     }
     const TViewport3D& v = *ed_.Scene.Viewport3D1;
     const double k = 35000.0 / v.ViewHeight();
-    st.ZoomDeltaJump = 1;
-    if (st.ZoomOut > 400) {
-        st.ZoomDeltaJump = 40;
-    } else if (st.ZoomOut > 150) {
-        st.ZoomDeltaJump = 20;
-    } else if (st.ZoomOut > 50) {
-        st.ZoomDeltaJump = 5;
-    } else if (st.ZoomOut > 10) {
-        st.ZoomDeltaJump = 2;
+    zoom_.ZoomDeltaJump = 1;
+    if (zoom_.ZoomOut > 400) {
+        zoom_.ZoomDeltaJump = 40;
+    } else if (zoom_.ZoomOut > 150) {
+        zoom_.ZoomDeltaJump = 20;
+    } else if (zoom_.ZoomOut > 50) {
+        zoom_.ZoomDeltaJump = 5;
+    } else if (zoom_.ZoomOut > 10) {
+        zoom_.ZoomDeltaJump = 2;
     }
     if (Shift.Alt) {
-        st.ZoomDeltaJump *= 5;
+        zoom_.ZoomDeltaJump *= 5;
     }
-    const auto n = Trunc<int32_t>(WheelDelta * st.ZoomDeltaJump);
+    const auto n = Trunc<int32_t>(WheelDelta * zoom_.ZoomDeltaJump);
     if (Shift.Ctrl) {
         CamYScrollBar.SetValue(CamYScrollBar.Value() - n / k);
         return;
@@ -446,16 +448,16 @@ void TViewsCameras::ViewportMouseWheel(TObject*, TShiftState Shift, int WheelDel
         CamXScrollBar.SetValue(CamXScrollBar.Value() + n / k);
         return;
     }
-    const double gx = (v.ViewWidth() / 2.0 - st.MouseMove.X) / (375.0 / st.ZoomDeltaJump);
-    const double gy = (v.ViewHeight() / 2.0 - st.MouseMove.Y) / (400.0 / st.ZoomDeltaJump);
+    const double gx = (v.ViewWidth() / 2.0 - st.MouseMove.X) / (375.0 / zoom_.ZoomDeltaJump);
+    const double gy = (v.ViewHeight() / 2.0 - st.MouseMove.Y) / (400.0 / zoom_.ZoomDeltaJump);
     if (n > 0) {
-        if (-(st.ZoomOut - 0.1) >= ZoomSpinBox.Max()) {
+        if (-(zoom_.ZoomOut - 0.1) >= ZoomSpinBox.Max()) {
             return;
         }
         CamXScrollBar.SetValue(CamXScrollBar.Value() - gx);
         CamYScrollBar.SetValue(CamYScrollBar.Value() - gy);
     } else {
-        if (ZoomSpinBox.Min() >= -(st.ZoomOut + 0.1)) {
+        if (ZoomSpinBox.Min() >= -(zoom_.ZoomOut + 0.1)) {
             return;
         }
         CamXScrollBar.SetValue(CamXScrollBar.Value() + gx);
@@ -503,7 +505,7 @@ void TViewsCameras::CameraOnMouseMove(TObject*, TShiftState Shift, float X, floa
     const bool pan = (Shift.Shift && Shift.Middle && threeD) || (Shift.Middle && !threeD) ||
                      (Shift.Left && st.LeftMouseMode == TLeftMouseMode::lmmCamPan);
     if (pan) {
-        const double f = std::max(st.ZoomOut * 0.00117, 0.002);
+        const double f = std::max(zoom_.ZoomOut * 0.00117, 0.002);
         CamXScrollBar.SetValue(CamXScrollBar.Value() - (X - st.theMouseDown.X) * f);
         CamYScrollBar.SetValue(CamYScrollBar.Value() - (Y - st.theMouseDown.Y) * f);
         st.theMouseDown = {X, Y};
@@ -539,7 +541,7 @@ void TViewsCameras::CamXScrollBarChange() {
     TCamera* camera = ActiveCamera();
     camera->SetPositionX(static_cast<float>(CamXScrollBar.Value()));
     XNumBox.SetText(numberText(camera->Position().X));
-    ed_.State.ShowRulerInfo = false;
+    ed_.Grid.RulerBar().ShowRulerInfo = false;
     ed_.Repaint();
 }
 
@@ -547,7 +549,7 @@ void TViewsCameras::CamYScrollBarChange() {
     TCamera* camera = ActiveCamera();
     camera->SetPositionY(static_cast<float>(CamYScrollBar.Value()));
     YNumBox.SetText(numberText(camera->Position().Y));
-    ed_.State.ShowRulerInfo = false;
+    ed_.Grid.RulerBar().ShowRulerInfo = false;
     ed_.Repaint();
 }
 
@@ -573,8 +575,8 @@ void TViewsCameras::UpdateCameraScrollRanges() {
     // The range is set without the change event; the camera keeps its place.
     CamXScrollBar.SetRange(-x, x);
     CamYScrollBar.SetRange(-y, y);
-    CamXScrollBar.SetPageSize(ed_.State.ZoomOut / 8);
-    CamYScrollBar.SetPageSize(ed_.State.ZoomOut / 20.33);
+    CamXScrollBar.SetPageSize(zoom_.ZoomOut / 8);
+    CamYScrollBar.SetPageSize(zoom_.ZoomOut / 20.33);
 }
 
 void TViewsCameras::SyncCameraControls(TCamera* Camera) {
@@ -618,14 +620,13 @@ void TViewsCameras::frameCamera(TCamera* Camera, double Zoom) {
 }
 
 void TViewsCameras::FitCameraToVenue(TCamera* Camera) {
-    TEditorState& st = ed_.State;
     TEditorScene& sc = ed_.Scene;
-    const double zoom = ed_.PhysicalSpace.VenueLength() * st.ZoomFitPerMeter;
+    const double zoom = ed_.PhysicalSpace.VenueLength() * zoom_.ZoomFitPerMeter;
     Camera->SetPositionX(0);
     Camera->SetPositionY(0);
     if (Camera == ActiveCamera()) {
-        st.ZoomOut = zoom;
-        ZoomSpinBox.SetValue(-st.ZoomOut);
+        zoom_.ZoomOut = zoom;
+        ZoomSpinBox.SetValue(-zoom_.ZoomOut);
         Camera->SetPositionZ(static_cast<float>(ZoomSpinBox.Value() / (Camera->AngleOfView() / 45.0)));
     } else {
         frameCamera(Camera, zoom);
@@ -638,7 +639,7 @@ void TViewsCameras::FitCameraToVenue(TCamera* Camera) {
 }
 
 void TViewsCameras::ZoomToObjectBClick() {
-    if (!ed_.State.SelectedObjList.IsEmpty()) {
+    if (!ed_.Selection.Selected().IsEmpty()) {
         ZoomToSelection();
     } else {
         FitCameraToVenue(ActiveCamera());
@@ -696,19 +697,19 @@ void TViewsCameras::ZoomToSelection() {
     // largest distance).
     if (camera->Orthographic() && camera->AngleOfView() > 1.0f) {
         camera->SetAngleOfView(1.0f);
-        st.PerspectiveCoeff = camera->AngleOfView() / 45.0;
+        zoom_.PerspectiveCoeff = camera->AngleOfView() / 45.0;
     }
     // The zoom chain may change the angle of view (plans widen it beyond a distance), which changes
     // the scale a zoom gives: the zoom is checked again and only ever widened after the first setting.
     for (int pass = 0; pass < 4; ++pass) {
         const double zoom = requiredZoom();
-        if (pass > 0 && zoom <= st.ZoomOut * (1 + 1e-6)) {
+        if (pass > 0 && zoom <= zoom_.ZoomOut * (1 + 1e-6)) {
             break;
         }
-        st.ZoomOut = zoom;
-        ZoomSpinBox.SetValue(-st.ZoomOut);
+        zoom_.ZoomOut = zoom;
+        ZoomSpinBox.SetValue(-zoom_.ZoomOut);
         camera->SetPositionZ(static_cast<float>(ZoomSpinBox.Value() / (camera->AngleOfView() / 45.0)));
-        st.ZoomOut = -ZoomSpinBox.Value();
+        zoom_.ZoomOut = -ZoomSpinBox.Value();
     }
     UpdateCameraScrollRanges();
     SyncCameraControls(camera);
@@ -718,7 +719,6 @@ void TViewsCameras::ZoomToObj3D(TQzControl3D* Obj) {
     if (Obj == nullptr) {
         return;
     }
-    TEditorState& st = ed_.State;
     TEditorScene& sc = ed_.Scene;
     const TBoundingBox box = Obj->GlobalBounds();
     const TPoint3D c = box.Center();
@@ -727,27 +727,27 @@ void TViewsCameras::ZoomToObj3D(TQzControl3D* Obj) {
     switch (ed_.Project.ViewType()) {
     case TViewType::qzaThreeDView:
         camera->SetPosition({c.X, c.Y, c.Z - 1.5f * s - 2});
-        st.ZoomOut = -(camera->Position().Z * st.PerspectiveCoeff);
+        zoom_.ZoomOut = -(camera->Position().Z * zoom_.PerspectiveCoeff);
         sc.Cam3DDummyX->SetRotationAngleX(0);
         sc.Cam3DDummyY->SetRotationAngleY(0);
         break;
     case TViewType::qzaSideView:
         camera->SetPositionX(c.X);
         camera->SetPositionY(c.Y);
-        st.ZoomOut = (box.Width() + box.Height()) * 3 * st.ZoomFitPerMeter;
+        zoom_.ZoomOut = (box.Width() + box.Height()) * 3 * zoom_.ZoomFitPerMeter;
         break;
     case TViewType::qzaTopView:
         camera->SetPositionX(c.X);
         camera->SetPositionY(-c.Z);
-        st.ZoomOut = (box.Width() + box.Depth()) * 3 * st.ZoomFitPerMeter;
+        zoom_.ZoomOut = (box.Width() + box.Depth()) * 3 * zoom_.ZoomFitPerMeter;
         break;
     case TViewType::qzaFrontView:
         camera->SetPositionX(c.Z);
         camera->SetPositionY(c.Y);
-        st.ZoomOut = (box.Width() + box.Height()) * 3 * st.ZoomFitPerMeter;
+        zoom_.ZoomOut = (box.Width() + box.Height()) * 3 * zoom_.ZoomFitPerMeter;
         break;
     }
-    ZoomSpinBox.SetValue(-st.ZoomOut);
+    ZoomSpinBox.SetValue(-zoom_.ZoomOut);
     camera->SetPositionZ(static_cast<float>(ZoomSpinBox.Value() / (camera->AngleOfView() / 45.0)));
     UpdateCameraScrollRanges();
     SyncCameraControls(camera);
@@ -840,12 +840,11 @@ void TViewsCameras::CamYTrackBarChange() {
 }
 
 void TViewsCameras::TrackBar4Change() {
-    TEditorState& st = ed_.State;
     TCamera* camera = ActiveCamera();
     camera->SetAngleOfView(static_cast<float>(TrackBar4.Value()));
-    st.PerspectiveCoeff = camera->AngleOfView() / 45.0;
+    zoom_.PerspectiveCoeff = camera->AngleOfView() / 45.0;
     Memo1.SetText("Angle Of View : " + plainNumber(camera->AngleOfView()) +
-                  "\nCamera Z : " + plainNumber(-st.ZoomOut / st.PerspectiveCoeff) +
+                  "\nCamera Z : " + plainNumber(-zoom_.ZoomOut / zoom_.PerspectiveCoeff) +
                   "\nRotationAngle X : " + plainNumber(camera->RotationAngle().X));
     CamXTrackBarChange();
     CamYTrackBarChange();

@@ -4,9 +4,9 @@
 // The venue is seen through one viewport and four cameras: a free perspective camera for the 3D view
 // and nearly orthographic ones (angle of view 1 degree) for the side, top and front views. Each
 // camera keeps its own position, pivot rotation and angle of view while another view is current;
-// ZoomOut and PerspectiveCoeff of the editor state always describe the active camera, and the scroll
+// ZoomOut() and PerspectiveCoeff() always describe the active camera, and the scroll
 // bars and the zoom box show only the active camera. Switching the view also sets the view basis
-// that the mouse code reads (MoveMask, InvMoveMask, RotationView_Matrix, InputRotMatrix) and shows
+// that the mouse code reads (Basis(): MoveMask, InvMoveMask, RotationView_Matrix, InputRotMatrix) and shows
 // the grid, input plane and insert-offset field of that view.
 //
 // The zoom box, the zoom track bar and the active camera move together (the zoom chain): the box
@@ -30,9 +30,29 @@ class TObject;
 class TQzControl3D;
 enum class TViewType : uint8_t;
 
+// How the current view maps the mouse onto the scene.
+struct TViewBasis {
+    TPoint3D MoveMask{1, 1, 1};    // 1 for each scene axis a drag in the current view may change
+    TPoint3D InvMoveMask{0, 0, 0}; // 1 for each axis a drag keeps
+    TMatrix3D RotationView_Matrix; // rotation of the current view
+    TMatrix3D InputRotMatrix;      // input-plane coordinates to scene coordinates
+};
+
 class TViewsCameras {
 public:
     explicit TViewsCameras(TEditor& Editor);
+
+    // ---- The view basis and the zoom of the active camera ----
+    const TViewBasis& Basis() const { return basis_; }
+    // The basis of the 3D view (the view the editor starts in).
+    void ResetBasis() { basis_ = {}; }
+    double ZoomOut() const { return zoom_.ZoomOut; } // zoom distance, positive, larger is farther
+    double PerspectiveCoeff() const { return zoom_.PerspectiveCoeff; } // active camera's angle of view / 45
+    double ZoomDeltaJump() const { return zoom_.ZoomDeltaJump; }       // zoom steps of a wheel notch
+    // The zoom distance as it stands, the camera left where it is (the zoom chain moves it).
+    void SetZoomOut(double Value) { zoom_.ZoomOut = Value; }
+    // The zoom figures of the 3D view at the start, its angle of view taken from the 3D camera.
+    void InitializeZoom();
 
     // ---- Controls ----
     TUIRange CamXScrollBar{-25, 25, 0, 0};
@@ -159,6 +179,14 @@ private:
     void showCameraXY();
 
     TEditor& ed_;
+    TViewBasis basis_;
+    struct TZoom {
+        double ZoomOut = 5.0;
+        double PreviousZoomOut = 5.0;
+        double PerspectiveCoeff = 1.0;
+        double ZoomFitPerMeter = 0.496;
+        double ZoomDeltaJump = 1.0;
+    } zoom_;
 };
 
 // The zoom range of a view (the same for the zoom box and the zoom track bar).

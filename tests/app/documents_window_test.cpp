@@ -544,7 +544,7 @@ TEST_F(DocumentsWindow, ADroppedSoundSystemIsInsertedCentredDrawnAndSelected) {
     ASSERT_EQ(p.NDSPProcess(), 1);
     EXPECT_EQ(inserted.ExternalDSPProcess(), p.DSPProcessList()[0].get());
     EXPECT_TRUE(inserted.IsObjectSelected());
-    EXPECT_TRUE(ed.State.SelectedObjList.Contains(&inserted));
+    EXPECT_TRUE(ed.Selection.Selected().Contains(&inserted));
     EXPECT_EQ(inserted.MyLayer(), ed.Layers.SelectedLayer);
 
     // Drawn where it stands: its pixel differs from the empty background.
@@ -633,10 +633,10 @@ TEST_F(DocumentsWindow, TheLibrarysSampleStageIsListedAndInsertedFromTheSceneMen
     const TOrnament& truss = *p.Ornaments()[0];
     for (const TQzControl3D* obj :
          std::initializer_list<const TQzControl3D*>{&left, &right, &array, &truss}) {
-        EXPECT_TRUE(ed.State.SelectedObjList.Contains(obj));
+        EXPECT_TRUE(ed.Selection.Selected().Contains(obj));
         EXPECT_EQ(obj->MyLayer(), ed.Layers.SelectedLayer);
     }
-    EXPECT_EQ(ed.State.SelectedObjList.Count(), 4);
+    EXPECT_EQ(ed.Selection.Selected().Count(), 4);
 
     // Drawn where they stand.
     QTRY_VERIFY(gl->IsReady());
@@ -690,7 +690,7 @@ TEST_F(DocumentsWindow, AnInsertedSoundSystemIsFramedWholeInTheTopAndTheThreeDVi
     };
     expectFramed("top view");
     command("ThreeDviewAction")->trigger();
-    ASSERT_EQ(ed.State.SelectedObjList.Count(), 4);
+    ASSERT_EQ(ed.Selection.Selected().Count(), 4);
     command("ZoomToObjectB")->trigger();
     expectFramed("3D view");
 }
@@ -783,9 +783,9 @@ TEST_F(DocumentsWindow, ASoundSystemSavedThroughItsDialogsReopensInANewProject) 
     EXPECT_EQ(p.NDSPProcess(), processesBefore + stored.GlobalStaticData.NDSPs);
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
     const TCabArray& array = *p.CabArrays()[0];
-    EXPECT_TRUE(ed.State.SelectedObjList.Contains(&array));
+    EXPECT_TRUE(ed.Selection.Selected().Contains(&array));
     EXPECT_EQ(array.MyLayer(), ed.Layers.SelectedLayer);
-    EXPECT_TRUE(ed.State.SelectedObjList.Contains(p.Cabinets()[0].get()));
+    EXPECT_TRUE(ed.Selection.Selected().Contains(p.Cabinets()[0].get()));
     QTRY_VERIFY(main()->ViewportPanel()->GLView()->IsReady());
     // Drawn: the sources stand out where they stand in the view framed on the system (a tall
     // system's top may lie above the frame).

@@ -92,7 +92,7 @@ protected:
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
-    std::vector<TObject*> selection() const { return editor().State.SelectedObjList.Raw(); }
+    std::vector<TObject*> selection() const { return editor().Selection.Selected().Raw(); }
     // The middle of a cabinet in the scene.
     static TPoint3D middleOf(const TCabinet& c) {
         const TControl3D* f =

@@ -134,7 +134,7 @@ protected:
         return editor().Kinds.Get<TCabinetKind>()->AddNewCabinet(
             {.ModelName = "SP12", .Position = at, .Layer = editor().Layers.SelectedLayer});
     }
-    std::vector<TObject*> selection() const { return editor().State.SelectedObjList.Raw(); }
+    std::vector<TObject*> selection() const { return editor().Selection.Selected().Raw(); }
     // Types Text into a panel's field and presses Enter, as a user does.
     static void typeInto(QLineEdit* Edit, const QString& Text) {
         Edit->setFocus();
@@ -249,7 +249,7 @@ TEST_F(ObjectsWindow, AnArmedCabinetLandsWhereTheRayMeetsTheFloorAndAClickOnItsT
     EXPECT_EQ(a.GraphicalObject->Position(), p);
 
     // Magnetic snapping is on: a click on its top face puts the next one on it.
-    ASSERT_TRUE(editor().State.IsMagneticObjects);
+    ASSERT_TRUE(editor().Moving.Magnetic());
     click(p + TPoint3D(0.02f, -0.2f, 0.01f));
     ASSERT_EQ(project().NCabinets(), 2);
     const TPoint3D q = project().Cabinets()[1]->Position();
@@ -985,7 +985,7 @@ TEST_F(ObjectsWindow, ALayerHiddenFromItsRowLeavesTheViewAndTheCalculationAndALo
     // Locked from its row, the zone is listed and a drag leaves it where it is.
     QTest::mouseClick(row->LockButton, Qt::LeftButton);
     EXPECT_TRUE(layer->IsLocked());
-    EXPECT_TRUE(editor().State.LockedList.Contains(&zone));
+    EXPECT_TRUE(editor().Locking.Locked().Contains(&zone));
     EXPECT_TRUE(editor().Locking.UnlockAllAction.Enabled());
     // A click on the row's background makes the layer active and folds the list.
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() - 40, row->height() / 2));
@@ -1035,7 +1035,7 @@ TEST_F(ObjectsWindow, EachLockStepShowsTheLockOverlayOfExactlyTheProtectedPanels
     const auto select = [&](TQzControl3D* obj) {
         editor().Selection.UnSelectAllObjects();
         editor().Kinds.KindOf(obj)->SetSelected(*obj, true);
-        editor().State.SelectedObjList.Add(obj);
+        editor().Selection.Select(obj);
         editor().Selection.UpdateAllSelection();
     };
     const auto trigger = [&](const char* name) {
@@ -1114,7 +1114,7 @@ TEST_F(ObjectsWindow, EachLockStepShowsTheLockOverlayOfExactlyTheProtectedPanels
     };
     for (const Step& s : steps) {
         s.run();
-        std::vector<TObject*> listed = editor().State.LockedList.Raw();
+        std::vector<TObject*> listed = editor().Locking.Locked().Raw();
         std::vector<TObject*> expected = s.listed;
         std::sort(listed.begin(), listed.end());
         std::sort(expected.begin(), expected.end());
@@ -1137,7 +1137,7 @@ TEST_F(ObjectsWindow, EachLockStepShowsTheLockOverlayOfExactlyTheProtectedPanels
     ASSERT_EQ(project().NCabinets(), 1);
     TCabinet* reopened = project().Cabinets()[0].get();
     EXPECT_TRUE(reopened->IsLocked());
-    EXPECT_EQ(editor().State.LockedList.Raw(), std::vector<TObject*>{reopened});
+    EXPECT_EQ(editor().Locking.Locked().Raw(), std::vector<TObject*>{reopened});
     EXPECT_TRUE(overlay(rowOf(*reopened)));
     EXPECT_FALSE(overlay(panelOf(*project().MappingZones()[0])));
     EXPECT_TRUE(k.UnlockAllAction.Enabled());
@@ -1324,7 +1324,7 @@ TEST_F(ObjectsWindow, EveryKindRemovedInTurnLeavesTheRestCopiedPastedAndSaved) {
         editor().Selection.UnSelectAllObjects();
         for (TObject* o : objects) {
             editor().Kinds.KindOf(o)->SetSelected(*dynamic_cast<TQzControl3D*>(o), true);
-            editor().State.SelectedObjList.Add(o);
+            editor().Selection.Select(o);
         }
         editor().Selection.UpdateAllSelection();
     };
@@ -1645,7 +1645,7 @@ TEST_F(ObjectsWindow, CtrlWOrDSwitchesSourcesOffAndCtrlEOrEOnButLettersTypedInto
     editor().Selection.UnSelectAllObjects();
     for (TQzControl3D* o : std::vector<TQzControl3D*>{zone, cab}) {
         editor().Kinds.KindOf(o)->SetSelected(*o, true);
-        editor().State.SelectedObjList.Add(o);
+        editor().Selection.Select(o);
     }
     editor().Selection.UpdateAllSelection();
 
@@ -1672,7 +1672,7 @@ TEST_F(ObjectsWindow, CtrlWOrDSwitchesSourcesOffAndCtrlEOrEOnButLettersTypedInto
     QTest::keyClicks(panel->ZoneNameEdit, QStringLiteral("Esd"));
     EXPECT_EQ(panel->ZoneNameEdit->text(), QStringLiteral("Esd"));
     EXPECT_TRUE(cab->Active());
-    EXPECT_TRUE(editor().State.SelectedObjList.Contains(cab));
+    EXPECT_TRUE(editor().Selection.Selected().Contains(cab));
 }
 
 // The edit tools beside the view run the selection's commands: mirrored copies on X and on Y, the

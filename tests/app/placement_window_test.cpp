@@ -96,7 +96,7 @@ protected:
 TEST_F(PlacementWindow, ACabinetLandsWhereTheClickMeetsTheZoneAndTheViewFollowsOnlyWithTrackSelection) {
     installSample("Cabinets/SP12.cabinet");
     ASSERT_TRUE(start());
-    ASSERT_TRUE(editor().State.IsMagneticObjects);
+    ASSERT_TRUE(editor().Moving.Magnetic());
     ASSERT_TRUE(editor().Views.CameraOnSelectionB.Checked());
     QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
     ASSERT_EQ(project().NMappingZones(), 1);

@@ -254,7 +254,7 @@ TEST_F(PointsWindow, UpAndDownStepAPointsFieldsByOne) {
     TMicPoint& mic = *project().Mics()[0];
     mic.SetPosition({2, -3, 1});
     editor().Objects.RefreshPanel(mic);
-    editor().State.GlobalPosSteps = 0.25f;
+    editor().Moving.SetPosStep(0.25f);
     TSingleMicFr* row = rowOf(mic);
     ASSERT_NE(row, nullptr);
     const auto key = [](QLineEdit* field, Qt::Key k) {
@@ -352,8 +352,8 @@ TEST_F(PointsWindow, TheRulerMeasuresFromAPressOnAZoneToTheObjectUnderTheMouse) 
     moveTo(first);
     QTest::mousePress(gl(), Qt::LeftButton, Qt::NoModifier, first);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(ed.State.IsRulerPoint1Set);
-    const TPoint3D p1 = ed.State.RulerPoint1_3D;
+    ASSERT_TRUE(ed.Grid.RulerBar().IsRulerPoint1Set);
+    const TPoint3D p1 = ed.Grid.RulerBar().RulerPoint1_3D;
     EXPECT_NEAR(p1.X, -2, 0.05);
     EXPECT_NEAR(p1.Z, 1, 0.05);
     EXPECT_TRUE(readOut->Texts().isEmpty());
@@ -369,7 +369,7 @@ TEST_F(PointsWindow, TheRulerMeasuresFromAPressOnAZoneToTheObjectUnderTheMouse) 
     EXPECT_NEAR(readOutValue(texts[1]).first, 5.0, 0.06);
     EXPECT_NEAR(readOutValue(texts[2]).first, 1.0, 0.06);
     const double dz = readOutValue(texts[3]).first;
-    EXPECT_NEAR(dz, std::fabs(ed.State.RulerPointMove_3D.Y - p1.Y), 0.006);
+    EXPECT_NEAR(dz, std::fabs(ed.Grid.RulerBar().RulerPointMove_3D.Y - p1.Y), 0.006);
     EXPECT_GT(dz, 1.0); // the cabinet's top is hit, above the floor
     const double dist = readOutValue(texts[0]).first;
     EXPECT_NEAR(dist, std::sqrt(25.0 + 1.0 + dz * dz), 0.03);
@@ -387,7 +387,7 @@ TEST_F(PointsWindow, TheRulerMeasuresFromAPressOnAZoneToTheObjectUnderTheMouse) 
 
     // Onto the measurement point's marker: its own position, not the spot hit on the cone.
     moveTo(screenOf(mic->GraphicalObject->Position()), Qt::LeftButton);
-    EXPECT_EQ(ed.State.RulerPointMove_3D, mic->Position());
+    EXPECT_EQ(ed.Grid.RulerBar().RulerPointMove_3D, mic->Position());
 
     // Back over the first point: zeros, no NaN and no bar.
     moveTo(first, Qt::LeftButton);
@@ -404,7 +404,7 @@ TEST_F(PointsWindow, TheRulerMeasuresFromAPressOnAZoneToTheObjectUnderTheMouse) 
     QCoreApplication::processEvents();
     EXPECT_FALSE(bar.Visible());
     moveTo(overCabinet);
-    EXPECT_EQ(ed.State.RulerPoint1_3D, p1);
+    EXPECT_EQ(ed.Grid.RulerBar().RulerPoint1_3D, p1);
     EXPECT_NEAR(readOutValue(readOut->Texts().value(1)).first, 5.0, 0.06);
     EXPECT_TRUE(bar.Visible());
 
@@ -736,7 +736,7 @@ TEST_F(PointsWindow, SelectHiddenTakesAHiddenLayersObjectsAndAPointsRowBoxShowsW
     QAction* selectHidden = main()->findChild<QAction*>(QStringLiteral("SelectAllHiddenAction"));
     ASSERT_NE(selectHidden, nullptr);
     selectHidden->trigger();
-    EXPECT_EQ(ed.State.SelectedObjList.Raw(), (std::vector<TObject*>{cabinet, zone, hidden}));
+    EXPECT_EQ(ed.Selection.Selected().Raw(), (std::vector<TObject*>{cabinet, zone, hidden}));
     for (const TQzControl3D* o : std::vector<const TQzControl3D*>{cabinet, zone, hidden}) {
         EXPECT_TRUE(o->IsObjectSelected());
     }
@@ -767,7 +767,7 @@ TEST_F(PointsWindow, SelectHiddenTakesAHiddenLayersObjectsAndAPointsRowBoxShowsW
     // With every layer shown, Select Hidden selects nothing.
     ed.Layers.ToggleLayerVisible(*layer);
     selectHidden->trigger();
-    EXPECT_TRUE(ed.State.SelectedObjList.IsEmpty());
+    EXPECT_TRUE(ed.Selection.Selected().IsEmpty());
     EXPECT_FALSE(hidden->IsObjectSelected());
 }
 

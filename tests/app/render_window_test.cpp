@@ -399,7 +399,7 @@ TEST_F(RenderWindow, ThePlanViewsDrawTheMapOnItsOutlineAndTurnInTheirPlane) {
     QTest::keyClick(main(), Qt::Key_F3);
     ASSERT_TRUE(clickRenderAndWait());
     // The default zoom, then one closer as a user zooms in.
-    for (const double zoom : {editor().State.ZoomOut, 100.0}) {
+    for (const double zoom : {editor().Views.ZoomOut(), 100.0}) {
         SCOPED_TRACE(zoom);
         editor().Views.ZoomSpinBox.SetValue(-zoom);
         const QImage image = frame();

@@ -253,7 +253,7 @@ TEST_F(VenueWindow, TheTextureGroupDressesTheUnlockedSelectedZones) {
     std::vector<TMappingZone*> zones{addZone(20, 10, 10), addZone(-20, 10, 10), addZone(0, 10, 10)};
     for (TMappingZone* z : zones) {
         z->SetIsObjectSelected(true);
-        ed.State.SelectedObjList.Add(z);
+        ed.Selection.Select(z);
     }
     ed.Selection.UpdateAllSelection();
     zones[0]->SetIsLocked(true);
@@ -352,7 +352,7 @@ TEST_F(VenueWindow, ALibraryTextureFromThePickerShowsOnTheUnlockedSelectedZones)
     std::vector<TMappingZone*> zones{addZone(-10, 6, 6), addZone(4, 6, 6), addZone(-3, 6, 6)};
     for (TMappingZone* z : zones) {
         z->SetIsObjectSelected(true);
-        ed.State.SelectedObjList.Add(z);
+        ed.Selection.Select(z);
     }
     ed.Selection.UpdateAllSelection();
     TZoneFr* panel = panelOf(*zones[2]);
@@ -409,7 +409,7 @@ TEST_F(VenueWindow, ThePictureShowsOnTheZoneUpToItsCorners) {
     // X from -10 to 10, Z from -5 to 5.
     TMappingZone& zone = *addZone(-10, 20, 10);
     zone.SetIsObjectSelected(true);
-    ed.State.SelectedObjList.Add(&zone);
+    ed.Selection.Select(&zone);
     ed.Selection.UpdateAllSelection();
     TZoneFr* panel = panelOf(zone);
     ASSERT_NE(panel, nullptr);
@@ -580,7 +580,7 @@ TEST_F(VenueWindow, OrnamentsArePlacedFromThePickerDraggedEditedInTheirTabAndRem
 
     // A click selects the first and brings its tab; a Shift-drag moves it in the floor's plane.
     viewClick(first.Position() + origin);
-    ASSERT_EQ(ed.State.SelectedObjList.Raw(), std::vector<TObject*>{&first});
+    ASSERT_EQ(ed.Selection.Selected().Raw(), std::vector<TObject*>{&first});
     auto* panel = dynamic_cast<TOrnamentFr*>(PanelOf<IObjectPanel>(first));
     ASSERT_NE(panel, nullptr);
     QTRY_VERIFY(panel->isVisible());
@@ -646,7 +646,7 @@ TEST_F(VenueWindow, OrnamentsArePlacedFromThePickerDraggedEditedInTheirTabAndRem
     // Delete takes the other; later clicks and drags where they were meet empty floor.
     const TPoint3D last = second.Position() + origin;
     viewClick(last);
-    ASSERT_EQ(ed.State.SelectedObjList.Raw(), std::vector<TObject*>{&second});
+    ASSERT_EQ(ed.Selection.Selected().Raw(), std::vector<TObject*>{&second});
     boxes.answers.push_back(TModalResult::mrYes);
     gl()->setFocus();
     QTest::keyClick(gl(), Qt::Key_Delete);
@@ -656,7 +656,7 @@ TEST_F(VenueWindow, OrnamentsArePlacedFromThePickerDraggedEditedInTheirTabAndRem
     viewClick(last);
     shiftDrag(last, last + TPoint3D(1, 0, 1));
     viewClick(moved + origin);
-    EXPECT_TRUE(ed.State.SelectedObjList.IsEmpty());
+    EXPECT_TRUE(ed.Selection.Selected().IsEmpty());
     EXPECT_EQ(ed.Kinds.Get<TOrnamentKind>()->Obj3DOrnaContainer.size(), 0u);
 }
 

@@ -281,23 +281,23 @@ TEST_F(ViewWindow, MiddleDragTurnsTheCameraAndTheWheelZoomsByItsStep) {
     EXPECT_NEAR(editor().Scene.Cam3DDummyY->RotationAngle().Y - before, 100 * 0.3, 1e-3);
 
     // The 3D view fitted to the 300 m venue: zoom 148.8, a wheel notch jumps 5.
-    const double zoom = editor().State.ZoomOut;
+    const double zoom = editor().Views.ZoomOut();
     ASSERT_NEAR(zoom, 148.8, 1e-3);
     QWheelEvent wheel(from, gl()->mapToGlobal(from), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(gl(), &wheel);
-    EXPECT_NEAR(zoom - editor().State.ZoomOut, 120 * 5 / (35000.0 / gl()->height()), 1e-6);
-    EXPECT_NEAR(main()->ViewportPanel()->ZoomSpinBox()->value(), -editor().State.ZoomOut, 0.05);
+    EXPECT_NEAR(zoom - editor().Views.ZoomOut(), 120 * 5 / (35000.0 / gl()->height()), 1e-6);
+    EXPECT_NEAR(main()->ViewportPanel()->ZoomSpinBox()->value(), -editor().Views.ZoomOut(), 0.05);
 
     // I is the shortcut of Zoom In: one step, once (the window's own key handling does not run it again).
     ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
-    const double beforeKey = editor().State.ZoomOut;
+    const double beforeKey = editor().Views.ZoomOut();
     const double step = main()->ViewportPanel()->ZoomSpinBox()->singleStep();
     key(Qt::Key_I);
-    EXPECT_NEAR(beforeKey - editor().State.ZoomOut, step, 1e-4);
+    EXPECT_NEAR(beforeKey - editor().Views.ZoomOut(), step, 1e-4);
     // F, handled by the window's keys, fits the venue.
     key(Qt::Key_F);
-    EXPECT_NEAR(editor().State.ZoomOut, 148.8, 1e-3);
+    EXPECT_NEAR(editor().Views.ZoomOut(), 148.8, 1e-3);
 }
 
 // A plain letter runs its command as the command's menu item does, and nothing while the command is
@@ -308,8 +308,8 @@ TEST_F(ViewWindow, ALetterOfADisabledCommandDoesNothingAndOfAnEnabledOneRunsIt) 
     ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
     gl()->setFocus();
     TEditor& ed = editor();
-    const auto zoom = [&ed] { return ed.State.ZoomOut; };
-    const auto magnetic = [&ed] { return ed.State.IsMagneticObjects ? 1.0 : 0.0; };
+    const auto zoom = [&ed] { return ed.Views.ZoomOut(); };
+    const auto magnetic = [&ed] { return ed.Moving.Magnetic() ? 1.0 : 0.0; };
     struct Case {
         Qt::Key key;
         TUIAction& command;

@@ -148,9 +148,9 @@ const std::vector<SettingsRow>& settingsRows() {
          true},
         {"Options", "ZoneCreationColor", "-12562336",
          [](T& t) { return t.project().ZoneCreationColor() == 0xFF405060; }, true},
-        {"Options", "OpacityGrid", "0.5", [](T& t) { return t.ed().State.OpacityGrid == 0.5; }, true},
-        {"Options", "GlobalMoveInc", "0", [](T& t) { return t.ed().State.GlobalPosSteps == 0.01f; }, true},
-        {"Options", "GlobalRotInc", "4", [](T& t) { return t.ed().State.GlobalRotSteps == 45.0f; }, true},
+        {"Options", "OpacityGrid", "0.5", [](T& t) { return t.ed().Grid.Opacity() == 0.5; }, true},
+        {"Options", "GlobalMoveInc", "0", [](T& t) { return t.ed().Moving.PosStep() == 0.01f; }, true},
+        {"Options", "GlobalRotInc", "4", [](T& t) { return t.ed().Moving.RotStep() == 45.0f; }, true},
         {"Options", "HidePhaseLowThreshold", "0", [](T& t) { return !t.ed().Points.Responses.HidePhase; },
          true},
         {"Options", "PhaseLowThreshold", "30",
@@ -176,7 +176,7 @@ const std::vector<SettingsRow>& settingsRows() {
         {"Options", "MagneticObjects", "0",
          [](T& t) {
              const TMoving& m = t.ed().Moving;
-             return !t.ed().State.IsMagneticObjects && !m.MagneticMenuItem.Checked() &&
+             return !t.ed().Moving.Magnetic() && !m.MagneticMenuItem.Checked() &&
                     !m.MagneticObjectsB.Checked();
          },
          true},

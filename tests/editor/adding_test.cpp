@@ -91,7 +91,7 @@ TEST(AddingObjects, AClickInTheTopViewPlacesTheArmedCabinetWhereTheRayMeetsTheFl
     ObjectsFixture f;
     TEditor& ed = *f.editor;
     f.topView();
-    ed.State.IsMagneticObjects = false;
+    ed.Moving.SetMagnetic(false);
     ed.Adding.PopupModelsTarget = nullptr;
     ed.Adding.ModelMenuItemClick(0);
     ASSERT_TRUE(ed.Adding.IsPlacing<TCabinetKind>());
@@ -117,7 +117,7 @@ TEST(AddingObjects, AClickInTheTopViewPlacesTheArmedCabinetWhereTheRayMeetsTheFl
     EXPECT_EQ(f.project->NCabinets(), 1);
 
     // With magnetic snapping a click on the top face stacks the next one on it.
-    ed.State.IsMagneticObjects = true;
+    ed.Moving.SetMagnetic(true);
     ed.Selection.UnSelectAllObjects();
     const TPoint3D top = a->Position() + TPoint3D(0.05f, -0.2f, 0.05f);
     f.moveTo(top);
@@ -139,7 +139,7 @@ TEST(AddingObjects, AnArmedModelIsToldInTheStatusLineAndATinyPreviewIsMarked) {
     ObjectsFixture f;
     TEditor& ed = *f.editor;
     f.topView();
-    ed.State.IsMagneticObjects = false;
+    ed.Moving.SetMagnetic(false);
     const TUIText& status = ed.PanelSwitching.StatusLabel;
     const TCube& mark = *f.scene().InsertMarker;
     ed.Adding.ModelMenuItemClick(0);
@@ -174,7 +174,7 @@ TEST(AddingObjects, IncrementalOffsetsTurnEachNextCabinetFurther) {
     ObjectsFixture f;
     TEditor& ed = *f.editor;
     f.topView();
-    ed.State.IsMagneticObjects = false;
+    ed.Moving.SetMagnetic(false);
     ed.Adding.RotZNB.SetValue(15);
     ed.Adding.ModelMenuItemClick(0);
     const auto place = [&](bool incremental) {

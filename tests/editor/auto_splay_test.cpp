@@ -46,7 +46,7 @@ struct AutoSplayFixture : DocumentsFixture {
     std::vector<std::pair<TCabinet*, int>> chosen;
 
     AutoSplayFixture() {
-        splay = std::make_unique<TAutoSplay>(*f.project, f.state());
+        splay = std::make_unique<TAutoSplay>(*f.project, f.state(), f.editor->Selection);
         splay->OnSplayChosen = [this](TCabinet& c, int i) { chosen.emplace_back(&c, i); };
     }
     TCabModel* cab(const char* name) const { return library->GetCabModelByName(name, "", "", false); }
@@ -188,7 +188,7 @@ TEST_F(AutoSplayFixture, TheMenuAimsTheSelectedFlownArrays) {
     TCabArray* stack = flown(3, false, TArrayMounting::qzaStacked);
     TCabArray* two = flown(3);
     for (TCabArray* a : {one, stack, two}) {
-        f.state().SelectedObjList.Add(a);
+        f.editor->Selection.Select(a);
     }
     const std::vector<float> stacked = splays(*stack);
     splay->ArrayAutoSplayActionExecute(true);

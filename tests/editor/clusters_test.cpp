@@ -48,7 +48,7 @@ void expectClusterNear(const TPoint3D& a, const TPoint3D& b, float tolerance) {
 TEST(Clusters, ANewClusterStandsBesideTheSelectionAndIsSelectedAloneInEdition) {
     ObjectsFixture f;
     TCabinet* loose = addCabinet(f, {2, -1, 3});
-    f.state().SelectedObjList.Add(loose);
+    f.editor->Selection.Select(loose);
     const TPoint3D centre = loose->RotationCenter();
 
     TCluster* one = newCluster(f);
@@ -186,7 +186,7 @@ TEST(Clusters, ExplodeGivesSelectedLooseCabinetsInPlaceAndLeavesColumnsAlone) {
         std::make_unique<TBeamContainer>(&f.medium, f.project.get(), model, TCabPlacement::qzaVertical));
     TBeamContainer* column = f.project->Beams().back().get();
     f.editor->Kinds.Get<TBeamSteeringKind>()->InsertNewBeamSteeringInterface(column, nullptr, true);
-    f.state().SelectedObjList.Add(column);
+    f.editor->Selection.Select(column);
     column->SetIsObjectSelected(true);
     f.editor->PanelSwitching.ShowSelectionOptionsMenu(0);
     EXPECT_TRUE(clusters(f).ExplodeClusterAction.Enabled());
@@ -236,7 +236,7 @@ TEST(Clusters, APressOnACabinetSelectsItsClusterAndShiftDragsIt) {
     f.click(at);
     EXPECT_EQ(f.selection(), std::vector<TObject*>{c});
     EXPECT_EQ(clusters(f).ClusterInEdition(), c);
-    EXPECT_EQ(f.state().AcousticPrjItemClicked, c);
+    EXPECT_EQ(f.editor->ObjectMouse.Clicked(), c);
     EXPECT_EQ(f.editor->PanelSwitching.StatusLabel.Text(), "1 Objects Selected, 1 Clusters");
     f.click(other->Position(), ctrl);
     f.click(at, ctrl);
@@ -278,7 +278,7 @@ TEST(Clusters, ATabClickPutsItsClusterInEdition) {
     EXPECT_EQ(clusters(f).ClusterInEdition(), two);
     f.editor->PanelSwitching.LineArrayTabControl.Click(0);
     EXPECT_EQ(clusters(f).ClusterInEdition(), one);
-    EXPECT_EQ(f.state().AcousticPrjItemClicked, one);
+    EXPECT_EQ(f.editor->ObjectMouse.Clicked(), one);
 }
 
 // The angle search: a spacing that leaves 0.47 m cabinets on a 2 m circle overlapping grows by 0.01

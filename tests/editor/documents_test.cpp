@@ -150,7 +150,7 @@ TEST_F(DocumentsFixture, AProjectOfEveryKindOpensAndSavesBackFieldByField) {
     EXPECT_EQ(p.Cabinets()[0]->InternalDSPPreset()->NumberID(), 2);
     EXPECT_EQ(f.editor->Layers.SelectedLayer, f.editor->Layers.LayerList[1]);
     // The locked layer's members are locked and listed.
-    EXPECT_TRUE(f.state().LockedList.Contains(p.CabArrays()[0].get()));
+    EXPECT_TRUE(f.editor->Locking.Locked().Contains(p.CabArrays()[0].get()));
 
     const fs::path copy = path("Other/Copy.V3DPrj");
     fs::create_directories(copy.parent_path());
@@ -661,8 +661,8 @@ TEST_F(OpenProjectFixture, NewAnswersYesThenCancelsTheSaveAsAndClearsNothing) {
     EXPECT_FALSE(base->IsLocked());
     EXPECT_TRUE(base->ObjListInLayer.empty());
     EXPECT_EQ(f.editor->Layers.SelectedLayer, base);
-    EXPECT_TRUE(f.state().SelectedObjList.IsEmpty());
-    EXPECT_TRUE(f.state().LockedList.IsEmpty());
+    EXPECT_TRUE(f.editor->Selection.Selected().IsEmpty());
+    EXPECT_TRUE(f.editor->Locking.Locked().IsEmpty());
     EXPECT_FALSE(f.project->IsProjectModified());
     EXPECT_EQ(docs->ActiveProjectFileName, "NewProject.V3DPrj");
 }

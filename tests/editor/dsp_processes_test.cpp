@@ -42,9 +42,9 @@ struct ProcessesFixture : DocumentsFixture {
         return a;
     }
     void select(std::initializer_list<TObject*> objects) {
-        f.state().SelectedObjList.Clear();
+        f.editor->Selection.ClearList();
         for (TObject* o : objects) {
-            f.state().SelectedObjList.Add(o);
+            f.editor->Selection.Select(o);
         }
         f.editor->PanelSwitching.ShowSelectionOptionsMenu(0);
     }

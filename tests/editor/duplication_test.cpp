@@ -44,7 +44,7 @@ struct Copies : testing::DocumentsFixture {
     Copies() {
         ed.Views.TopViewActionExecute();
         ed.Views.ZoomSpinBox.SetValue(-40);
-        st.IsMagneticObjects = false;
+        ed.Moving.SetMagnetic(false);
         st.DisableOnChange = false;
         TOffsetsDialog& d = ed.OffsetsDialog;
         d.Text(TOffsetField::XCabOffset) = "1.000";
@@ -106,11 +106,11 @@ struct Copies : testing::DocumentsFixture {
         for (TObject* o : objects) {
             auto* obj = dynamic_cast<TQzControl3D*>(o);
             ed.Kinds.KindOf(o)->SetSelected(*obj, true);
-            st.SelectedObjList.Add(o);
+            ed.Selection.Select(o);
         }
         ed.Selection.UpdateAllSelection();
     }
-    std::vector<TObject*> selection() const { return st.SelectedObjList.Raw(); }
+    std::vector<TObject*> selection() const { return ed.Selection.Selected().Raw(); }
 
     TPointF screenOf(const TPoint3D& p) {
         TPoint3D s;
@@ -140,7 +140,7 @@ struct Copies : testing::DocumentsFixture {
         EXPECT_TRUE(docs->LoadProjectFile(file.string()));
         ed.Views.TopViewActionExecute();
         ed.Views.ZoomSpinBox.SetValue(-40);
-        st.IsMagneticObjects = false;
+        ed.Moving.SetMagnetic(false);
         st.DisableOnChange = false;
         return file;
     }
@@ -606,7 +606,7 @@ TEST_F(Copies, ClearVenueRemovesEveryZoneLockedOrNotAndKeepsTheOrnamentsBetweenT
     ASSERT_EQ(tabs.IndexOfObject(orn), 2);
     selectOnly({floor, last, orn});
     ed.Duplication.CopyAction.Execute();
-    ASSERT_TRUE(st.LockedList.Contains(floor));
+    ASSERT_TRUE(ed.Locking.Locked().Contains(floor));
 
     f.boxes.answers.push_back(TModalResult::mrYes);
     ed.Removal.DeleteVenueActionExecute();
@@ -617,7 +617,7 @@ TEST_F(Copies, ClearVenueRemovesEveryZoneLockedOrNotAndKeepsTheOrnamentsBetweenT
     EXPECT_EQ(tabs.Items(0).TagObject, orn);
     EXPECT_EQ(st.CopyObjList.Raw(), std::vector<TObject*>{orn});
     EXPECT_EQ(selection(), std::vector<TObject*>{orn});
-    EXPECT_FALSE(st.LockedList.Contains(floor));
+    EXPECT_FALSE(ed.Locking.Locked().Contains(floor));
 
     // The paste that follows copies the ornament alone.
     ed.Duplication.PasteAction.Execute();
@@ -711,7 +711,7 @@ TEST_F(Copies, AltDragLeavesTheSourceAndDropsTheCopy) {
     TCabinet* otherCopy = project.Cabinets()[2].get();
     EXPECT_EQ(selection(), (std::vector<TObject*>{otherCopy, copy}));
     // The pressed copy's anchor (its model's origin point) lands under the mouse.
-    const TPoint3D a = ed.Kinds.Find("TCabinet")->DragAnchor(*cab).Scale(st.MoveMask);
+    const TPoint3D a = ed.Kinds.Find("TCabinet")->DragAnchor(*cab).Scale(ed.Views.Basis().MoveMask);
     EXPECT_NEAR(copy->Position().X, on.X + 4 - a.X, 0.05);
     EXPECT_NEAR(copy->Position().Z, on.Z + 5 - a.Z, 0.05);
     EXPECT_NEAR(copy->Position().Y, -1, 1e-3);
@@ -728,7 +728,7 @@ TEST(CopiesWithoutMesh, ACabinetCopyWhoseModelHasNoMeshIsDrawnByABoxOfItsOwn) {
         {.ModelName = "NoMesh", .Position = {1, -2, 3}, .Layer = ed.Layers.SelectedLayer});
     ASSERT_NE(source, nullptr);
     ed.Kinds.KindOf(source)->SetSelected(*source, true);
-    ed.State.SelectedObjList.Add(source);
+    ed.Selection.Select(source);
     for (const TDuplicationType type : {TDuplicationType::qzaDupXsym, TDuplicationType::qzaDupYsym}) {
         ed.Duplication.DuplicateSelected(type);
     }
@@ -744,7 +744,7 @@ TEST(CopiesWithoutMesh, ACabinetCopyWhoseModelHasNoMeshIsDrawnByABoxOfItsOwn) {
     }
     ed.Selection.UnSelectAllObjects();
     ed.Kinds.KindOf(source)->SetSelected(*source, true);
-    ed.State.SelectedObjList.Add(source);
+    ed.Selection.Select(source);
     ed.Removal.RemoveSelectedObjects();
     ASSERT_EQ(f.project->NCabinets(), 2);
     ed.Repaint();

@@ -192,9 +192,9 @@ TEST_F(DocumentsFixture, ASavedSystemInsertsWithItsProcessesRenumberedCentredAnd
     const std::vector<TQzControl3D*> members = {p.Cabinets().front().get(), p.CabArrays().front().get(),
                                                 p.Clusters().front().get(), p.Beams().front().get(),
                                                 p.Ornaments().front().get()};
-    EXPECT_EQ(f.state().SelectedObjList.Count(), 5);
+    EXPECT_EQ(f.editor->Selection.Selected().Count(), 5);
     for (TQzControl3D* member : members) {
-        EXPECT_TRUE(f.state().SelectedObjList.Contains(member));
+        EXPECT_TRUE(f.editor->Selection.Selected().Contains(member));
         EXPECT_TRUE(member->IsObjectSelected());
         EXPECT_EQ(member->MyLayer(), layer);
     }

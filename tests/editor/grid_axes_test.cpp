@@ -78,11 +78,11 @@ TEST(GridAxes, SameVenueLengthTwiceRebuildsNothingAndKeepsTheCameras) {
     f.views().ZoomSpinBox.SetValue(-30);
     f.grid().RecalculateVenueLength(300);
     EXPECT_EQ(f.grid().TextVenueLengths[1], first);
-    EXPECT_NEAR(f.state().ZoomOut, 30, 1e-4);
+    EXPECT_NEAR(f.editor->Views.ZoomOut(), 30, 1e-4);
     // A new length rebuilds the row and fits the cameras.
     f.grid().RecalculateVenueLength(100);
     EXPECT_EQ(f.grid().TextVenueLengths.size(), 11u);
-    EXPECT_NEAR(f.state().ZoomOut, 49.6, 1e-4);
+    EXPECT_NEAR(f.editor->Views.ZoomOut(), 49.6, 1e-4);
 }
 
 TEST(GridAxes, ImperialLabelsShowFeet) {

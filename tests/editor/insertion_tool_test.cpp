@@ -121,7 +121,7 @@ struct PegFixture : ObjectsFixture {
     PegFixture() {
         kind = &static_cast<TTestPegKind&>(editor->Kinds.Register(std::make_unique<TTestPegKind>(*editor)));
         topView();
-        state().IsMagneticObjects = false;
+        editor->Moving.SetMagnetic(false);
     }
     TTestPegPlacer& placer() const { return kind->Placing; }
     TTestPegKind* kind = nullptr;

@@ -151,11 +151,11 @@ struct BoxDocuments : DocumentsFixture {
     void registerBoxes(bool InVenues) {
         kind = &static_cast<TCrateKind&>(ed.Kinds.Register(std::make_unique<TCrateKind>(ed, InVenues)));
     }
-    std::vector<TObject*> selection() const { return ed.State.SelectedObjList.Raw(); }
+    std::vector<TObject*> selection() const { return ed.Selection.Selected().Raw(); }
     void selectOnly(TQzControl3D& Obj) {
         ed.Selection.UnSelectAllObjects();
         kind->SetSelected(Obj, true);
-        ed.State.SelectedObjList.Add(&Obj);
+        ed.Selection.Select(&Obj);
         ed.Selection.UpdateAllSelection();
     }
 };

@@ -140,7 +140,7 @@ TEST(Layers, WithTheBaseLayerAloneTheLayerCommandsStayDisabledWhateverIsSelected
                                                              .Type = TSurfaceType::qzaRectangle,
                                                              .Layer = l.SelectedLayer});
     ASSERT_NE(zone, nullptr);
-    ASSERT_FALSE(f.state().SelectedObjList.IsEmpty());
+    ASSERT_FALSE(f.editor->Selection.Selected().IsEmpty());
     for (const TUIAction* a : {&l.DeleteLayerAction, &l.ChangeLayerNameAction, &l.CreateAndAssignLayerAction,
                                &l.MoveToLayerMenuItem, &l.MoveToLayerMenuMain}) {
         EXPECT_FALSE(a->Enabled()) << a->Caption();
@@ -158,7 +158,6 @@ TEST(Layers, WithTheBaseLayerAloneTheLayerCommandsStayDisabledWhateverIsSelected
 TEST(Layers, MovingObjectsSparesThoseOnLockedLayersAndTheLockFollowsTheTarget) {
     EditorFixture f;
     TLayers& l = f.editor->Layers;
-    TEditorState& st = f.state();
     TQzLayer* locked = l.NewLayerActionExecute();
     TQzLayer* open = l.NewLayerActionExecute();
     const auto zone = [&](TQzLayer* layer) {
@@ -175,9 +174,9 @@ TEST(Layers, MovingObjectsSparesThoseOnLockedLayersAndTheLockFollowsTheTarget) {
     TMappingZone* b = zone(locked);
     TMappingZone* c = zone(l.GlobalLayer);
     f.editor->Layers.ToggleLayerLock(*locked);
-    ASSERT_EQ(st.LockedList.Count(), 2);
+    ASSERT_EQ(f.editor->Locking.Locked().Count(), 2);
     for (TMappingZone* z : {a, b, c}) {
-        st.SelectedObjList.Add(z);
+        f.editor->Selection.Select(z);
     }
     l.MoveSelectionToLayer(open);
     EXPECT_EQ(f.boxes.shown.back().text, "2 objects are found in a locked layer and cannot be moved");
@@ -187,28 +186,28 @@ TEST(Layers, MovingObjectsSparesThoseOnLockedLayersAndTheLockFollowsTheTarget) {
     EXPECT_TRUE(l.GlobalLayer->ObjListInLayer.empty());
 
     // Into a locked layer: locked and listed.
-    st.SelectedObjList.Clear();
-    st.SelectedObjList.Add(c);
+    f.editor->Selection.ClearList();
+    f.editor->Selection.Select(c);
     f.editor->Layers.ToggleLayerLock(*open);
     EXPECT_TRUE(c->IsLocked());
     f.editor->Layers.ToggleLayerLock(*open);
     l.ChangeToLayer(c, locked->NumID());
     EXPECT_TRUE(c->IsLocked());
-    EXPECT_TRUE(st.LockedList.Contains(c));
+    EXPECT_TRUE(f.editor->Locking.Locked().Contains(c));
     // An own-locked object moved into an unlocked layer takes its lock and leaves the list.
     f.editor->Layers.ToggleLayerLock(*locked);
-    EXPECT_TRUE(st.LockedList.IsEmpty());
-    st.SelectedObjList.Add(a);
+    EXPECT_TRUE(f.editor->Locking.Locked().IsEmpty());
+    f.editor->Selection.Select(a);
     f.editor->Locking.LockSelected();
-    EXPECT_TRUE(st.LockedList.Contains(a));
+    EXPECT_TRUE(f.editor->Locking.Locked().Contains(a));
     l.ChangeToLayer(a, open->NumID());
     EXPECT_FALSE(a->IsLocked());
-    EXPECT_FALSE(st.LockedList.Contains(a));
+    EXPECT_FALSE(f.editor->Locking.Locked().Contains(a));
 
     // A new layer for a selection that lies wholly in locked layers is refused.
     f.editor->Layers.ToggleLayerLock(*open);
-    st.SelectedObjList.Clear();
-    st.SelectedObjList.Add(a);
+    f.editor->Selection.ClearList();
+    f.editor->Selection.Select(a);
     const size_t layers = l.LayerList.size();
     l.CreateAndAssignLayerActionExecute();
     EXPECT_EQ(f.boxes.shown.back().text,
@@ -231,8 +230,8 @@ TEST(Layers, RemovingALayerKeepsItsLockedObjectsOnTheBaseLayerUnselected) {
     TCabinet* gone = cabinet(false);
     ASSERT_NE(kept, nullptr);
     ASSERT_NE(gone, nullptr);
-    f.state().LockedList.Add(kept);
-    ASSERT_EQ(f.state().SelectedObjList.Count(), 2);
+    f.editor->Locking.Lock(kept);
+    ASSERT_EQ(f.editor->Selection.Selected().Count(), 2);
 
     f.boxes.answers = {TModalResult::mrNo};
     l.RemoveLayer(layer);
@@ -248,8 +247,8 @@ TEST(Layers, RemovingALayerKeepsItsLockedObjectsOnTheBaseLayerUnselected) {
     EXPECT_EQ(l.GlobalLayer->ObjListInLayer, std::vector<TQzControl3D*>{kept});
     EXPECT_TRUE(kept->IsLocked());
     EXPECT_FALSE(kept->IsObjectSelected());
-    EXPECT_TRUE(f.state().SelectedObjList.IsEmpty());
-    EXPECT_TRUE(f.state().LockedList.Contains(kept));
+    EXPECT_TRUE(f.editor->Selection.Selected().IsEmpty());
+    EXPECT_TRUE(f.editor->Locking.Locked().Contains(kept));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -270,7 +269,7 @@ struct EveryKindFixture : DocumentsFixture {
     TQzLayer& layer(size_t i) { return *ed().Layers.LayerList.at(i); }
     std::vector<std::string> selectedKinds() {
         std::vector<std::string> kinds;
-        for (TObject* o : f.state().SelectedObjList) {
+        for (TObject* o : f.editor->Selection.Selected()) {
             kinds.push_back(ed().Kinds.KindOf(o)->ClassName());
         }
         return kinds;
@@ -279,7 +278,7 @@ struct EveryKindFixture : DocumentsFixture {
         ed().Selection.UnSelectAllObjects();
         for (TObject* o : objects) {
             ed().Kinds.KindOf(o)->SetSelected(*static_cast<TQzControl3D*>(o), true);
-            f.state().SelectedObjList.Add(o);
+            f.editor->Selection.Select(o);
         }
         ed().Selection.UpdateAllSelection();
     }
@@ -287,13 +286,12 @@ struct EveryKindFixture : DocumentsFixture {
 };
 
 TEST_F(EveryKindFixture, TheLockCommandsKeepTheLockedListAndTheirStatesInStep) {
-    TEditorState& st = f.state();
     TLocking& k = ed().Locking;
     TCabinet* cab = p().Cabinets()[0].get();
     TMappingZone* outline = p().MappingZones()[1].get();
     TCabArray* array = p().CabArrays()[0].get();
     // Opened: the members of the locked layer are listed.
-    EXPECT_EQ(st.LockedList.Count(), 2);
+    EXPECT_EQ(f.editor->Locking.Locked().Count(), 2);
     EXPECT_TRUE(k.LockAllZonesAction.Enabled());
 
     struct Step {
@@ -323,7 +321,7 @@ TEST_F(EveryKindFixture, TheLockCommandsKeepTheLockedListAndTheirStatesInStep) {
     for (const Step& s : steps) {
         s.run();
         // The members of a layer enter in the layer's order: compared as sets.
-        std::vector<TObject*> listed = st.LockedList.Raw();
+        std::vector<TObject*> listed = f.editor->Locking.Locked().Raw();
         std::vector<TObject*> expected = s.listed;
         std::sort(listed.begin(), listed.end());
         std::sort(expected.begin(), expected.end());
@@ -344,9 +342,9 @@ TEST_F(EveryKindFixture, TheLockCommandsKeepTheLockedListAndTheirStatesInStep) {
     ASSERT_TRUE(docs->LoadProjectFile(file.string()));
     TCabinet* reopened = p().Cabinets()[0].get();
     EXPECT_TRUE(reopened->IsLocked());
-    EXPECT_EQ(st.LockedList.Raw(), std::vector<TObject*>{reopened});
+    EXPECT_EQ(f.editor->Locking.Locked().Raw(), std::vector<TObject*>{reopened});
     k.SelectAllLockedAction.Execute();
-    EXPECT_EQ(st.SelectedObjList.Raw(), std::vector<TObject*>{reopened});
+    EXPECT_EQ(f.editor->Selection.Selected().Raw(), std::vector<TObject*>{reopened});
     k.UnlockAllAction.Execute();
     EXPECT_FALSE(reopened->IsLocked());
 }
@@ -355,7 +353,6 @@ TEST_F(EveryKindFixture, TheLockCommandsKeepTheLockedListAndTheirStatesInStep) {
 // keys (its lock keeps it), drawn, saved and opened again as any other object (a sanitized build
 // checks that nothing reaches the freed layer or the removed objects).
 TEST_F(EveryKindFixture, AnOwnLockedSurvivorOfARemovedLayerIsUsedSavedAndReopenedCleanly) {
-    TEditorState& st = f.state();
     TCabinet* cab = p().Cabinets()[0].get();
     TQzLayer* stage = &layer(1);
     ASSERT_EQ(cab->MyLayer(), stage);
@@ -374,10 +371,10 @@ TEST_F(EveryKindFixture, AnOwnLockedSurvivorOfARemovedLayerIsUsedSavedAndReopene
     EXPECT_TRUE(p().Clusters().empty());
     EXPECT_EQ(cab->MyLayer(), ed().Layers.GlobalLayer);
     EXPECT_EQ(cab->LayerName(), ed().Layers.GlobalLayer->Name());
-    EXPECT_TRUE(st.SelectedObjList.IsEmpty());
+    EXPECT_TRUE(f.editor->Selection.Selected().IsEmpty());
 
     ed().Locking.SelectAllLockedAction.Execute();
-    ASSERT_TRUE(st.SelectedObjList.Contains(cab));
+    ASSERT_TRUE(f.editor->Selection.Selected().Contains(cab));
     const TPoint3D at = cab->Position();
     ed().Moving.ArrowKeyMove(TArrowKey::Right);
     EXPECT_EQ(cab->Position().X, at.X);
@@ -389,7 +386,7 @@ TEST_F(EveryKindFixture, AnOwnLockedSurvivorOfARemovedLayerIsUsedSavedAndReopene
     TCabinet* reopened = p().Cabinets()[0].get();
     EXPECT_EQ(reopened->MyLayer(), ed().Layers.LayerList[0]);
     EXPECT_TRUE(reopened->IsLocked());
-    EXPECT_TRUE(st.LockedList.Contains(reopened));
+    EXPECT_TRUE(f.editor->Locking.Locked().Contains(reopened));
     EXPECT_EQ(ed().Layers.LayerList.size(), 2u);
 }
 
@@ -418,7 +415,7 @@ TEST_F(EveryKindFixture, SelectCommandsTakeExactlyTheirKindsInOrder) {
         // Every object shows exactly whether it is selected: group cabinets and zone solids too.
         for (TObjectKind* kind : ed().Kinds.All()) {
             kind->ForEachObject([&](TQzControl3D& o) {
-                EXPECT_EQ(o.IsObjectSelected(), f.state().SelectedObjList.Contains(&o))
+                EXPECT_EQ(o.IsObjectSelected(), f.editor->Selection.Selected().Contains(&o))
                     << c.action->Caption() << " " << kind->ClassName();
             });
         }
@@ -451,7 +448,7 @@ TEST_F(EveryKindFixture, SelectCommandsTakeExactlyTheirKindsInOrder) {
     ed().Layers.ActivateLayer(layer(2));
     ed().Selection.UnSelectAllObjects();
     EXPECT_FALSE(ed().Keys.MainFormKeyDown('S', u's', {}, true));
-    EXPECT_TRUE(f.state().SelectedObjList.IsEmpty());
+    EXPECT_TRUE(f.editor->Selection.Selected().IsEmpty());
     EXPECT_TRUE(ed().Keys.MainFormKeyDown('S', u's', {}, false));
     EXPECT_EQ(selectedKinds(), (std::vector<std::string>{"TCabArray", "TMappingZone"}));
 }
@@ -466,15 +463,15 @@ TEST_F(EveryKindFixture, HidingALayerTakesItsZonesOutOfTheCalculationAndShowingM
     EXPECT_FALSE(array->GraphicalObject->Visible());
     EXPECT_FALSE(floor->IsObjectSelected());
     EXPECT_FALSE(array->IsObjectSelected());
-    EXPECT_FALSE(f.state().SelectedObjList.Contains(floor));
-    EXPECT_EQ(f.state().SelectedObjList.Count(), 7);
+    EXPECT_FALSE(f.editor->Selection.Selected().Contains(floor));
+    EXPECT_EQ(f.editor->Selection.Selected().Count(), 7);
 
     ed().Selection.UnSelectAllObjects();
     ed().Layers.ToggleLayerVisible(layer(2));
     EXPECT_TRUE(floor->Active());
     EXPECT_EQ(floor->MapState(), TCalcState::qzaNeedsCalculate);
     EXPECT_TRUE(array->GraphicalObject->Visible());
-    EXPECT_TRUE(f.state().SelectedObjList.IsEmpty());
+    EXPECT_TRUE(f.editor->Selection.Selected().IsEmpty());
 
     // Adding to a hidden active layer and answering Yes shows it the same way: its zones count again.
     ed().Layers.ToggleLayerVisible(layer(2));

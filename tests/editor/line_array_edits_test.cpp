@@ -209,7 +209,7 @@ TEST_F(ArrayEditsFixture, TabsOfTheLineArrayPage) {
 
     tabs.Click(0);
     EXPECT_EQ(kind.ArrayInEdition(), one);
-    EXPECT_EQ(f.state().AcousticPrjItemClicked, one);
+    EXPECT_EQ(f.editor->ObjectMouse.Clicked(), one);
     tabs.Add("Loose", nullptr);
     tabs.Click(2);
     EXPECT_EQ(kind.ArrayInEdition(), one);
@@ -223,7 +223,7 @@ TEST_F(ArrayEditsFixture, TabsOfTheLineArrayPage) {
     EXPECT_EQ(kind.ArrayInEdition(), two);
 
     EXPECT_FALSE(kind.AutoSplashMenuItem.Enabled());
-    f.state().SelectedObjList.Add(two);
+    f.editor->Selection.Select(two);
     switching.ShowSelectionOptionsMenu(0);
     EXPECT_TRUE(kind.AutoSplashMenuItem.Enabled());
     f.editor->Selection.UnSelectAllObjects();

@@ -361,7 +361,7 @@ TEST_F(ResponsesFixture, TheDistributionCountsTheSelectedSummedZones) {
     TMappingZone* c = zoneAt(20, 70.0f);
     f.project->SetMaxdBSPL(100);
     f.project->SetRangedBSPL(36);
-    TDistributionChart chart(*f.project, f.state().SelectedObjList, f.state().FormatSettings);
+    TDistributionChart chart(*f.project, f.editor->Selection.Selected(), f.state().FormatSettings);
     int redraws = 0;
     chart.OnChanged = [&] { ++redraws; };
 
@@ -371,16 +371,16 @@ TEST_F(ResponsesFixture, TheDistributionCountsTheSelectedSummedZones) {
     EXPECT_EQ(chart.Current().Total, 3 * perZone);
     EXPECT_NEAR(chart.Current().Mean, 80.0, 1e-9);
 
-    f.state().SelectedObjList.Add(c);
-    f.state().SelectedObjList.Add(a);
+    f.editor->Selection.Select(c);
+    f.editor->Selection.Select(a);
     chart.ShowDistribution(6);
     EXPECT_EQ(chart.Current().Total, 2 * perZone);
     EXPECT_NEAR(chart.Current().Mean, 80.0, 1e-9);
     EXPECT_EQ(chart.Current().NBands(), 6);
     EXPECT_EQ(chart.Current().Counts[1], float(perZone)); // 90 in (88, 94]
 
-    f.state().SelectedObjList.Clear();
-    f.state().SelectedObjList.Add(b);
+    f.editor->Selection.ClearList();
+    f.editor->Selection.Select(b);
     b->StoreMapState(TCalcState::qzaNeedsCalculate);
     chart.ShowDistribution(1);
     EXPECT_FALSE(chart.Current().Visible);
@@ -389,7 +389,7 @@ TEST_F(ResponsesFixture, TheDistributionCountsTheSelectedSummedZones) {
     EXPECT_EQ(TDistributionChart::StepsOfItem(0), 1);
     EXPECT_EQ(TDistributionChart::StepsOfItem(2), 6);
     EXPECT_EQ(TDistributionChart::StepsOfItem(3), 0);
-    f.state().SelectedObjList.Clear();
+    f.editor->Selection.ClearList();
 }
 
 } // namespace

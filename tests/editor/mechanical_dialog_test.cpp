@@ -221,7 +221,7 @@ TEST_F(DialogFixture, TheOpenersTakeTheArrayOfTheTabOrThePanel) {
         f.editor->Selection.UnSelectAllObjects();
         for (TCabArray* x : arrays) {
             kind().SetSelected(*x, true);
-            f.editor->State.SelectedObjList.Add(x);
+            f.editor->Selection.Select(x);
         }
         f.editor->PanelSwitching.ShowSelectionOptionsMenu(0);
     };

@@ -29,7 +29,7 @@ struct MovingFixture : ObjectsFixture {
     void select(const std::vector<TObject*>& Objects) {
         editor->Selection.UnSelectAllObjects();
         for (TObject* o : Objects) {
-            editor->State.SelectedObjList.Add(o);
+            editor->Selection.Select(o);
         }
         editor->Selection.UpdateAllSelection();
     }
@@ -173,7 +173,7 @@ TEST(ArrowKeys, MoveTheSelectionAlongTheViewsAxesByOnePosStepOrTurnTheCamera) {
                                                                     .Type = TSurfaceType::qzaRectangle,
                                                                     .Layer = ed.Layers.SelectedLayer});
     ASSERT_NE(z, nullptr);
-    ed.State.GlobalPosSteps = 1; // "1 m"
+    ed.Moving.SetPosStep(1); // "1 m"
     constexpr uint16_t Left = 37, Up = 38, Right = 39, Down = 40;
     struct Case {
         void (TViewsCameras::*view)();
@@ -251,18 +251,18 @@ TEST(ArrowKeys, MoveTheSelectionAlongTheViewsAxesByOnePosStepOrTurnTheCamera) {
 TEST(Magnetic, MTogglesTheMenuItemTheButtonAndTheFlagTogetherAndCtrlShowsTheMultiDragCursor) {
     MovingFixture f;
     TEditor& ed = *f.editor;
-    ASSERT_TRUE(ed.State.IsMagneticObjects);
+    ASSERT_TRUE(ed.Moving.Magnetic());
     ed.Keys.MainFormKeyDown('M', u'm', {}, false);
-    EXPECT_FALSE(ed.State.IsMagneticObjects);
+    EXPECT_FALSE(ed.Moving.Magnetic());
     EXPECT_FALSE(ed.Moving.MagneticMenuItem.Checked());
     EXPECT_FALSE(ed.Moving.MagneticObjectsB.Checked());
     ed.Keys.MainFormKeyDown('M', u'M', {}, false);
-    EXPECT_TRUE(ed.State.IsMagneticObjects);
+    EXPECT_TRUE(ed.Moving.Magnetic());
     EXPECT_TRUE(ed.Moving.MagneticMenuItem.Checked());
     EXPECT_TRUE(ed.Moving.MagneticObjectsB.Checked());
     // "m" typed into a text field is text.
     ed.Keys.MainFormKeyDown('M', u'm', {}, true);
-    EXPECT_TRUE(ed.State.IsMagneticObjects);
+    EXPECT_TRUE(ed.Moving.Magnetic());
     // Ctrl held shows that a press adds to the selection; releasing it gives the default back.
     ed.Keys.MainFormKeyDown(17, 0, {}, false);
     EXPECT_EQ(f.view.cursors.back(), crMultiDrag);
@@ -272,7 +272,7 @@ TEST(Magnetic, MTogglesTheMenuItemTheButtonAndTheFlagTogetherAndCtrlShowsTheMult
     ed.Moving.MagneticObjectsB.SetChecked(false);
     ed.Moving.MagneticObjectsBClick();
     EXPECT_FALSE(ed.Moving.MagneticMenuItem.Checked());
-    EXPECT_FALSE(ed.State.IsMagneticObjects);
+    EXPECT_FALSE(ed.Moving.Magnetic());
 }
 
 TEST(VenueList, AKeyUpInAnEmptyListClearsTheHighlight) {
@@ -297,7 +297,7 @@ TEST(Magnetic, ADraggedCabinetLandsOnTheTopOfTheOneUnderTheMouseNeverOnItselfAnd
     TCabinet& moving = f.cabinet({0, 0, 0});
     f.click(moving.Position());
     ASSERT_EQ(f.selection(), std::vector<TObject*>{&moving});
-    ASSERT_TRUE(f.editor->State.IsMagneticObjects);
+    ASSERT_TRUE(f.editor->Moving.Magnetic());
     TShiftState drag;
     drag.Shift = true;
     drag.Left = true;
@@ -313,7 +313,7 @@ TEST(Magnetic, ADraggedCabinetLandsOnTheTopOfTheOneUnderTheMouseNeverOnItselfAnd
     EXPECT_NEAR(moving.GraphicalObject->Position().Y, 0, 1e-4);
     // M on again mid-drag: the same mouse place moves it onto the top face (the box is 0.4 m high).
     f.editor->Keys.MainFormKeyDown('M', u'm', {}, false);
-    ASSERT_TRUE(f.editor->State.IsMagneticObjects);
+    ASSERT_TRUE(f.editor->Moving.Magnetic());
     const TPoint3D p = moving.GraphicalObject->Position();
     EXPECT_NEAR(p.Y, below.Position().Y - 0.2f, 1e-4);
     EXPECT_NEAR(p.X, 3.05f, 0.05f);

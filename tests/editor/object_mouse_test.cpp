@@ -99,10 +99,10 @@ TEST(ObjectMouse, MagneticSnapFindsTheNearestUnselectedObjectOnly) {
     const TPoint3D down(0, 1, 0);
     TMagneticHit hit;
     hit.Point = {7, 7, 7};
-    f.state().IsMagneticObjects = false;
+    f.editor->Moving.SetMagnetic(false);
     EXPECT_FALSE(f.editor->ObjectMouse.MagneticSnap(from, down, hit));
     EXPECT_EQ(hit.Point, TPoint3D(7, 7, 7));
-    f.state().IsMagneticObjects = true;
+    f.editor->Moving.SetMagnetic(true);
     // The 3D camera looks from above here: the upper cabinet is the nearer hit.
     f.scene().Cam3DDummyY->SetRotationAngle({0, 0, 0});
     f.scene().Cam3DDummyX->SetRotationAngle({90, 0, 0});

@@ -135,7 +135,7 @@ struct ObjectsFixture : EditorFixture {
         views().TopViewActionExecute();
         views().ZoomSpinBox.SetValue(-20);
     }
-    std::vector<TObject*> selection() const { return editor->State.SelectedObjList.Raw(); }
+    std::vector<TObject*> selection() const { return editor->Selection.Selected().Raw(); }
 
     TModelLibrary library;
     FakePanels panels;

@@ -21,7 +21,7 @@ struct Ornaments : testing::DocumentsFixture {
     Ornaments() {
         ed.Views.TopViewActionExecute();
         ed.Views.ZoomSpinBox.SetValue(-20);
-        ed.State.IsMagneticObjects = false;
+        ed.Moving.SetMagnetic(false);
         ed.Picker.OnBringToFront = [this] { ++broughtToFront; };
         picker.RenderOrnamentPicture = [](const TModel3D&, TMaterialSource*, float, float, float) {
             return std::optional<TBitmap>(TBitmap(4, 4, TAlphaColors::Red));
@@ -89,7 +89,7 @@ TEST_F(Ornaments, ThePickerListsTheOrnamentAndEachClickPlacesOneUntilItCloses) {
     EXPECT_FLOAT_EQ(second.RotationAngle().Y, -30);
     EXPECT_EQ(first.Name(), "Truss Block");
     EXPECT_EQ(broughtToFront, 2);
-    EXPECT_EQ(ed.State.SelectedObjList.Raw(), std::vector<TObject*>{const_cast<TOrnament*>(&second)});
+    EXPECT_EQ(ed.Selection.Selected().Raw(), std::vector<TObject*>{const_cast<TOrnament*>(&second)});
     // Drawn at its position, its model turned (X, -Y, -Z) in its model's material.
     const TModel3D* drawn = TOrnamentKind::OrnamentModel3D(second);
     ASSERT_NE(drawn, nullptr);
@@ -122,7 +122,7 @@ TEST_F(Ornaments, AnOrnamentIsPressedAndShiftDraggedInThePlaneOfTheViewUnlessLoc
     const TOrnaModel& model = *o.Model();
     ed.Selection.UnSelectAllObjects();
     click({2, 0, 3});
-    ASSERT_EQ(ed.State.SelectedObjList.Raw(), std::vector<TObject*>{&o});
+    ASSERT_EQ(ed.Selection.Selected().Raw(), std::vector<TObject*>{&o});
 
     const TPoint3D before = o.Position();
     TShiftState drag;
@@ -164,9 +164,9 @@ TEST_F(Ornaments, ClicksAfterAnOrnamentIsRemovedOrDeletedMeetNothingFreed) {
     f.editor->PanelHost.RemoveRequested(*first);
     ASSERT_EQ(f.project->NOrnaments(), 1);
     click({2, 0, 3});
-    EXPECT_TRUE(ed.State.SelectedObjList.IsEmpty());
+    EXPECT_TRUE(ed.Selection.Selected().IsEmpty());
     click({-4, 0, 1});
-    ASSERT_EQ(ed.State.SelectedObjList.Raw(), std::vector<TObject*>{second});
+    ASSERT_EQ(ed.Selection.Selected().Raw(), std::vector<TObject*>{second});
     f.boxes.answers = {TModalResult::mrYes};
     ed.Removal.DeleteActionExecute();
     ASSERT_EQ(f.project->NOrnaments(), 0);
@@ -183,7 +183,7 @@ TEST_F(Ornaments, ClicksAfterAnOrnamentIsRemovedOrDeletedMeetNothingFreed) {
         f.viewport().MouseUp(TMouseButton::mbLeft, {}, b.X, b.Y);
     }
     ed.Locking.SelectAllAction.Execute();
-    EXPECT_TRUE(ed.State.SelectedObjList.IsEmpty());
+    EXPECT_TRUE(ed.Selection.Selected().IsEmpty());
     EXPECT_TRUE(ed.Kinds.Get<TOrnamentKind>()->Obj3DOrnaContainer.empty());
 }
 

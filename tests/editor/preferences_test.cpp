@@ -166,7 +166,7 @@ TEST(Preferences, MappingChoicesReachTheProjectAndTheSettings) {
     p.AvoidAliasCheckBox.Click();
     EXPECT_FALSE(f.project->AvoidPhaseAliasing());
     p.OpacityBar.SetValue(0.55);
-    EXPECT_DOUBLE_EQ(f.state().OpacityGrid, 0.55);
+    EXPECT_DOUBLE_EQ(f.editor->Grid.Opacity(), 0.55);
     EXPECT_DOUBLE_EQ(f.ini.ReadFloat("Options", "OpacityGrid", -1), 0.55);
 
     // Activation shows the map bar's range, held at this box's 48 dB, and writes nothing back.
@@ -212,7 +212,7 @@ TEST(Preferences, SettingsFillTheControlsAndApplyWithoutWritingBack) {
     p.ReadSettings(s);
     EXPECT_TRUE(f.ini.Sections().empty());
     EXPECT_EQ(f.project->NFreqPointsMicGraph(), 121); // 1/12 octave
-    EXPECT_DOUBLE_EQ(f.state().OpacityGrid, 0.7);
+    EXPECT_DOUBLE_EQ(f.editor->Grid.Opacity(), 0.7);
     EXPECT_FLOAT_EQ(f.editor->ObjectMouse.CoverageLinesLength, 2.5f);
     EXPECT_EQ(p.FreqsCombo.Selected(), "1250");
     const TPreferences::TStored back = p.Current();

@@ -33,9 +33,9 @@ TEST(Removal, DeleteAsksWithTheCountAndRemovesCabinetsAndZonesWithTheirPanels) {
     ASSERT_EQ(f.selection(), (std::vector<TObject*>{cabinet, zone}));
     // Every list and field that may point at them.
     ed.State.CopyObjList.Add(cabinet);
-    ed.State.LockedList.Add(zone);
+    ed.Locking.Lock(zone);
     ed.Selection.SetHighLight(zone);
-    ASSERT_EQ(ed.State.AcousticPrjItemClicked, zone);
+    ASSERT_EQ(ed.ObjectMouse.Clicked(), zone);
 
     f.boxes.answers.push_back(TModalResult::mrNo);
     ed.Keys.MainFormKeyDown(46, 0, {}, false);
@@ -55,9 +55,9 @@ TEST(Removal, DeleteAsksWithTheCountAndRemovesCabinetsAndZonesWithTheirPanels) {
     EXPECT_EQ(ed.PanelSwitching.ZonesTabControl.Count(), 0);
     EXPECT_TRUE(f.selection().empty());
     EXPECT_TRUE(ed.State.CopyObjList.IsEmpty());
-    EXPECT_TRUE(ed.State.LockedList.IsEmpty());
+    EXPECT_TRUE(ed.Locking.Locked().IsEmpty());
     EXPECT_EQ(ed.State.HighLightObj, nullptr);
-    EXPECT_EQ(ed.State.AcousticPrjItemClicked, nullptr);
+    EXPECT_EQ(ed.ObjectMouse.Clicked(), nullptr);
     EXPECT_TRUE(ed.Project.EventsEnabled());
 
     // The places where they were take clicks as empty space (a sanitized build checks nothing freed is
@@ -81,7 +81,7 @@ TEST(Removal, LockedObjectsAreSparedAndLeaveTheSelectionWithTheirFlag) {
     layered->SetIsLocked(false); // only its layer's lock protects it
     for (TCabinet* c : {own, layered, free}) {
         c->SetIsObjectSelected(true);
-        ed.State.SelectedObjList.Add(c);
+        ed.Selection.Select(c);
     }
     f.boxes.answers.push_back(TModalResult::mrYes);
     ed.Removal.DeleteActionExecute();

@@ -337,9 +337,9 @@ TEST(ProcessEditsWhileRendering, EndWithTheMapsOfARenderFromScratch) {
     TDSPProcesses& procs = f.editor->Processes;
     TDSPProcessEditor& ed = procs.Editor;
     const auto select = [&](std::initializer_list<TCabinet*> which) {
-        f.state().SelectedObjList.Clear();
+        f.editor->Selection.ClearList();
         for (TCabinet* c : which) {
-            f.state().SelectedObjList.Add(c);
+            f.editor->Selection.Select(c);
         }
     };
     procs.NewDSPProcessAction.Execute();

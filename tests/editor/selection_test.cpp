@@ -43,7 +43,7 @@ TEST(Selection, RubberBandInASideViewSelectsExactlyTheVisibleObjectsInside) {
     TMappingZone& hidden = addZone(f, 1, -2);
     hidden.SetVisible(false);
     // The outside zone was selected before; the band unselects it.
-    f.state().SelectedObjList.Add(&outside);
+    f.editor->Selection.Select(&outside);
     outside.SetIsObjectSelected(true);
 
     TShiftState band;
@@ -56,8 +56,8 @@ TEST(Selection, RubberBandInASideViewSelectsExactlyTheVisibleObjectsInside) {
     f.viewport().MouseUp(TMouseButton::mbLeft, {}, b.X, b.Y);
 
     EXPECT_EQ(f.state().LeftMouseMode, TLeftMouseMode::lmmDefault);
-    ASSERT_EQ(f.state().SelectedObjList.Count(), 1);
-    EXPECT_EQ(f.state().SelectedObjList.Items(0), &inside);
+    ASSERT_EQ(f.editor->Selection.Selected().Count(), 1);
+    EXPECT_EQ(f.editor->Selection.Selected().Items(0), &inside);
     EXPECT_TRUE(inside.IsObjectSelected());
     EXPECT_FALSE(outside.IsObjectSelected());
     EXPECT_FALSE(hidden.IsObjectSelected());
@@ -77,7 +77,7 @@ TEST(Selection, KindsCountByExactClassSoABeamSteeringArrayIsNoCluster) {
     f.project->AddBeamSteering(std::move(beam));
     TMappingZone& zone = addZone(f, 0, -2);
     for (TQzControl3D* o : std::initializer_list<TQzControl3D*>{c, b, &zone}) {
-        f.state().SelectedObjList.Add(o);
+        f.editor->Selection.Select(o);
         o->SetIsObjectSelected(true);
     }
     f.editor->Selection.UpdateAllSelection();
@@ -107,8 +107,8 @@ TEST(Selection, PlainLeftPressOnEmptySpaceEmptiesTheSelectionOthersKeepIt) {
     EditorFixture f;
     TMappingZone& zone = addZone(f, 0, -2);
     const auto select = [&] {
-        f.state().SelectedObjList.Clear();
-        f.state().SelectedObjList.Add(&zone);
+        f.editor->Selection.ClearList();
+        f.editor->Selection.Select(&zone);
         zone.SetIsObjectSelected(true);
     };
     struct Case {
@@ -135,7 +135,7 @@ TEST(Selection, PlainLeftPressOnEmptySpaceEmptiesTheSelectionOthersKeepIt) {
             f.editor->Adding.EndInsertionInViewPort3D();
         }
         f.editor->Mouse.ViewportMouseDown(nullptr, TMouseButton::mbLeft, c.shift, 10, 10);
-        EXPECT_EQ(f.state().SelectedObjList.IsEmpty(), c.empties);
+        EXPECT_EQ(f.editor->Selection.Selected().IsEmpty(), c.empties);
         EXPECT_EQ(zone.IsObjectSelected(), !c.empties);
     }
 }
@@ -149,15 +149,15 @@ TEST(Selection, UpdatesRunOnlyAfterAChangeOfTheList) {
     f.editor->Selection.UpdateAllSelection();
     EXPECT_EQ(f.selected("TMappingZone"), 5);
     // An emptied list: counters 0, actions off, the box kept by a full update.
-    f.state().SelectedObjList.Add(&zone);
-    f.state().SelectedObjList.Clear();
+    f.editor->Selection.Select(&zone);
+    f.editor->Selection.ClearList();
     f.editor->Selection.UpdateAllSelection();
     EXPECT_EQ(f.selected("TMappingZone"), 0);
     EXPECT_FALSE(f.editor->Selection.DeleteAction.Enabled());
     EXPECT_EQ(f.state().SelectionBounding.Max, TPoint3D(2, 2, 2));
     // ... and emptied by an update of the last object.
-    f.state().SelectedObjList.Add(&zone);
-    f.state().SelectedObjList.Clear();
+    f.editor->Selection.Select(&zone);
+    f.editor->Selection.ClearList();
     f.editor->Selection.UpdateLastSelection();
     EXPECT_EQ(f.state().SelectionBounding.Max, TPoint3D(0, 0, 0));
 }

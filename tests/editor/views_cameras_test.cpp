@@ -96,8 +96,8 @@ TEST(Views, EachViewSetsItsBasisCameraPlaneAndChecks) {
     for (const Case& c : cases) {
         c.action->Execute();
         EXPECT_EQ(f.viewport().Camera(), c.camera);
-        EXPECT_EQ(f.state().MoveMask, c.moveMask);
-        EXPECT_EQ(f.state().InvMoveMask, TPoint3D(1, 1, 1) - c.moveMask);
+        EXPECT_EQ(f.editor->Views.Basis().MoveMask, c.moveMask);
+        EXPECT_EQ(f.editor->Views.Basis().InvMoveMask, TPoint3D(1, 1, 1) - c.moveMask);
         for (TAxis3D* plane : {s.InputSide, s.InputTop, s.InputFront}) {
             EXPECT_EQ(plane->Visible(), plane == c.plane);
         }
@@ -110,13 +110,13 @@ TEST(Views, EachViewSetsItsBasisCameraPlaneAndChecks) {
     }
     // The front view turns input-plane points (x, y, z) into scene points (-y, z, -x).
     v.FrontViewAction.Execute();
-    const TPoint3D p = TPoint3D(1, 2, 3) * f.state().InputRotMatrix;
+    const TPoint3D p = TPoint3D(1, 2, 3) * f.editor->Views.Basis().InputRotMatrix;
     EXPECT_NEAR(p.X, -2, 1e-6);
     EXPECT_NEAR(p.Y, 3, 1e-6);
     EXPECT_NEAR(p.Z, -1, 1e-6);
     // The top view's rotation turns the view's depth (0, 0, -900) into the vertical axis.
     v.TopViewAction.Execute();
-    const TPoint3D depth = TPoint3D(0, 0, -900) * f.state().RotationView_Matrix;
+    const TPoint3D depth = TPoint3D(0, 0, -900) * f.editor->Views.Basis().RotationView_Matrix;
     EXPECT_NEAR(depth.Y, 900, 1e-3);
 }
 
@@ -124,17 +124,17 @@ TEST(Views, EachCameraKeepsItsOwnZoomAcrossViewSwitches) {
     EditorFixture f;
     TViewsCameras& v = f.views();
     // Venue 300 m: every camera was fitted to 148.8.
-    EXPECT_NEAR(f.state().ZoomOut, 300 * 0.496, 1e-3);
+    EXPECT_NEAR(f.editor->Views.ZoomOut(), 300 * 0.496, 1e-3);
     v.ZoomSpinBox.SetValue(-40);
-    EXPECT_NEAR(f.state().ZoomOut, 40, 1e-4);
+    EXPECT_NEAR(f.editor->Views.ZoomOut(), 40, 1e-4);
     v.SideViewAction.Execute();
-    EXPECT_NEAR(f.state().ZoomOut, 300 * 0.496, 1e-2);
-    EXPECT_NEAR(v.ZoomSpinBox.Value(), -f.state().ZoomOut, 1e-2);
+    EXPECT_NEAR(f.editor->Views.ZoomOut(), 300 * 0.496, 1e-2);
+    EXPECT_NEAR(v.ZoomSpinBox.Value(), -f.editor->Views.ZoomOut(), 1e-2);
     // The side camera stands no farther than 430 from its pivot: its angle widened instead.
     EXPECT_GE(f.scene().CameraSide->Position().Z, -430.5f);
-    EXPECT_NEAR(f.state().PerspectiveCoeff, f.scene().CameraSide->AngleOfView() / 45.0, 1e-9);
+    EXPECT_NEAR(f.editor->Views.PerspectiveCoeff(), f.scene().CameraSide->AngleOfView() / 45.0, 1e-9);
     v.ThreeDviewAction.Execute();
-    EXPECT_NEAR(f.state().ZoomOut, 40, 1e-3);
+    EXPECT_NEAR(f.editor->Views.ZoomOut(), 40, 1e-3);
     EXPECT_NEAR(v.ZoomSpinBox.Value(), -40, 1e-3);
 }
 
@@ -145,13 +145,13 @@ TEST(Views, ANewVenueInASideViewFitsTheSideCameraNotAnotherCamerasZoom) {
     // The cameras are fitted top, side, front, then 3D; the 3D camera's fit stops at its range of 700,
     // the side view keeps its own fit of 2000 x 0.496.
     f.grid().RecalculateVenueLength(2000);
-    EXPECT_NEAR(f.state().ZoomOut, 992, 1e-3);
+    EXPECT_NEAR(f.editor->Views.ZoomOut(), 992, 1e-3);
     EXPECT_NEAR(v.ZoomSpinBox.Value(), -992, 1e-3);
     const TCamera* side = f.scene().CameraSide;
     EXPECT_NEAR(-side->Position().Z * side->AngleOfView() / 45.0, 992, 1e-2);
-    EXPECT_NEAR(f.state().PerspectiveCoeff, side->AngleOfView() / 45.0, 1e-9);
+    EXPECT_NEAR(f.editor->Views.PerspectiveCoeff(), side->AngleOfView() / 45.0, 1e-9);
     v.ThreeDviewAction.Execute();
-    EXPECT_NEAR(f.state().ZoomOut, 700, 1e-3);
+    EXPECT_NEAR(f.editor->Views.ZoomOut(), 700, 1e-3);
 }
 
 TEST(Views, MiddleDragTurnsTheThreeDCameraAPointThreeDegreesPerPixel) {
@@ -178,7 +178,7 @@ TEST(Views, PanMovesTheScrollBarsByZoomDependentStepsAndNeverLessThanAMinimum) {
     TShiftState left;
     left.Left = true;
     for (const double zoom : {1.0, 300.0}) {
-        f.state().ZoomOut = zoom;
+        f.editor->Views.SetZoomOut(zoom);
         v.CamXScrollBar.SetValue(0);
         f.state().theMouseDown = {100, 100};
         v.CameraOnMouseMove(nullptr, left, 90, 100);
@@ -194,15 +194,15 @@ TEST(Views, WheelStepGrowsWithTheZoomAndZoomsByDeltaTimesJump) {
     f.state().MouseMove = {500, 350}; // the view's centre: no pan
     const double before = v.ZoomSpinBox.Value();
     v.ViewportMouseWheel(nullptr, {}, 120);
-    EXPECT_EQ(f.state().ZoomDeltaJump, 5);
+    EXPECT_EQ(f.editor->Views.ZoomDeltaJump(), 5);
     EXPECT_NEAR(v.ZoomSpinBox.Value() - before, 600.0 / (35000.0 / 700.0), 1e-9);
-    EXPECT_NEAR(f.state().ZoomOut, -v.ZoomSpinBox.Value(), 1e-9);
+    EXPECT_NEAR(f.editor->Views.ZoomOut(), -v.ZoomSpinBox.Value(), 1e-9);
     // At 200 the jump is 20, with Alt 100.
     v.ZoomSpinBox.SetValue(-200);
     TShiftState alt;
     alt.Alt = true;
     v.ViewportMouseWheel(nullptr, alt, 120);
-    EXPECT_EQ(f.state().ZoomDeltaJump, 100);
+    EXPECT_EQ(f.editor->Views.ZoomDeltaJump(), 100);
     // Ctrl scrolls vertically and leaves the zoom.
     const double zoom = v.ZoomSpinBox.Value();
     TShiftState ctrl;
@@ -236,7 +236,7 @@ TEST(Views, DistanceRuleWidensTheAngleAndStopsAtTheCameraLimit) {
     v.ZoomSpinBox.SetValue(-1500);
     EXPECT_FLOAT_EQ(f.scene().CameraSide->AngleOfView(), 157);
     // Far beyond what 179 degrees can hold the rule ends at 179 instead of looping.
-    f.state().ZoomOut = 5000;
+    f.editor->Views.SetZoomOut(5000);
     f.scene().CameraSide->SetPositionZ(-1e6f);
     v.CheckMinimumZoom();
     EXPECT_FLOAT_EQ(f.scene().CameraSide->AngleOfView(), 179);
@@ -247,7 +247,7 @@ TEST(Views, ZoomStepFollowsTheZoom) {
     TViewsCameras& v = f.views();
     const std::pair<double, double> table[] = {{401, 30}, {151, 10}, {51, 5}, {11, 2}, {6, 0.5}, {5, 0.1f}};
     for (const auto& [zoom, step] : table) {
-        f.state().ZoomOut = zoom;
+        f.editor->Views.SetZoomOut(zoom);
         v.UpdateZoomIncrement();
         EXPECT_DOUBLE_EQ(v.ZoomSpinBox.Step(), step) << zoom;
     }
@@ -261,7 +261,7 @@ TEST(Views, ZoomToFitWithoutSelectionFitsTheVenueAndResetsThePivots) {
     v.CamXScrollBar.SetValue(20);
     v.ZoomSpinBox.SetValue(-30);
     v.ZoomToObjectB.Execute();
-    EXPECT_NEAR(f.state().ZoomOut, 200 * 0.496, 1e-3);
+    EXPECT_NEAR(f.editor->Views.ZoomOut(), 200 * 0.496, 1e-3);
     EXPECT_EQ(f.scene().CameraTop->Position().X, 0);
     EXPECT_EQ(v.CamXScrollBar.Value(), 0);
     EXPECT_EQ(f.scene().Cam3DDummyY->RotationAngle().Y, 330);
@@ -318,7 +318,7 @@ TEST(Views, ZoomToSelectionShowsTheWholeSelectionInEveryView) {
                 // of a metre or less shows in a picture two metres high).
                 EXPECT_GE(std::max((right - left) / 1000, (bottom - top) / 700), 0.45) << where;
                 // The zoom box shows the zoom the camera stands at.
-                EXPECT_NEAR(f.state().ZoomOut, -v.ZoomSpinBox.Value(), 1e-9) << where;
+                EXPECT_NEAR(f.editor->Views.ZoomOut(), -v.ZoomSpinBox.Value(), 1e-9) << where;
             }
         }
     }
@@ -329,11 +329,11 @@ TEST(Views, ZoomKeysStepTheZoomBoxAndTextFieldsKeepTheirLetters) {
     TViewsCameras& v = f.views();
     v.ZoomSpinBox.SetValue(-100); // step 5 at a zoom of 100
     EXPECT_TRUE(f.editor->Keys.MainFormKeyDown(0, u'i', {}, false));
-    EXPECT_NEAR(f.state().ZoomOut, 95, 1e-4);
+    EXPECT_NEAR(f.editor->Views.ZoomOut(), 95, 1e-4);
     EXPECT_TRUE(f.editor->Keys.MainFormKeyDown(0, u'O', {}, false));
-    EXPECT_NEAR(f.state().ZoomOut, 100, 1e-4);
+    EXPECT_NEAR(f.editor->Views.ZoomOut(), 100, 1e-4);
     EXPECT_FALSE(f.editor->Keys.MainFormKeyDown(0, u'o', {}, true));
-    EXPECT_NEAR(f.state().ZoomOut, 100, 1e-4);
+    EXPECT_NEAR(f.editor->Views.ZoomOut(), 100, 1e-4);
 }
 
 TEST(Views, CameraTargetOnTheSelectionMovesThePivotsAndCentresTheCameras) {

@@ -80,7 +80,7 @@ struct ZoneAppearance : ::testing::Test {
         }
         for (TMappingZone* z : zones) {
             z->SetIsObjectSelected(true);
-            f.state().SelectedObjList.Add(z);
+            f.editor->Selection.Select(z);
         }
         f.editor->Selection.UpdateAllSelection();
         zones[2]->SetIsLocked(true);
