@@ -107,20 +107,22 @@ TMainForm::~TMainForm() {
         ObjectPages()->DetachAll();
     }
     if (Editor) {
-        // The process list's hooks reach the DSP page's rows, which go with the widgets.
+        // ---- objects: the layers' hooks reach the layer rows and menus ----
+        Editor->Layers.OnLayersChanged = nullptr;
+        Editor->Layers.AskLayerName = nullptr;
+        Editor->Layers.MoveToLayerMenuMain.OnMirror = nullptr;
+        // ---- dsp: the process list's hooks reach the DSP page's rows, which go with the widgets ----
         TDSPProcesses& processes = Editor->Processes;
         processes.OnAssignMenuChanged = nullptr;
         processes.OnAddRow = nullptr;
         processes.OnRemoveRow = nullptr;
         processes.OnRowsChanged = nullptr;
         processes.OnShowDSPTab = nullptr;
-        // The layers' hooks reach the layer rows and menus.
-        Editor->Layers.OnLayersChanged = nullptr;
-        Editor->Layers.AskLayerName = nullptr;
-        Editor->Layers.MoveToLayerMenuMain.OnMirror = nullptr;
+        // ---- library: the picker's hooks reach its window ----
         Editor->Picker.OnShowWindow = nullptr;
         Editor->Picker.OnShowModal = nullptr;
         Editor->Picker.OnBringToFront = nullptr;
+        // ---- kinds: the zones' picture flow reaches the reference dialog and the colour picker ----
         Editor->PictureFlow.RunReferenceDialog = nullptr;
         Editor->PictureFlow.PickColor = nullptr;
     }
@@ -282,17 +284,8 @@ void TMainForm::createDocuments() {
     d.Version = {about_.Version.AppMajorVersion, about_.Version.AppMinorVersion,
                  about_.Version.AppReleaseVersion, about_.Version.AppBuildVersion};
     Documents = std::make_unique<TDocuments>(*Editor, std::move(d));
-    Documents->DrawCaption = [this] { DrawCaption(); };
-    Documents->SetStatusText = [this](const std::string& text) {
-        Editor->PanelSwitching.StatusLabel.SetText(text);
-    };
-    Documents->ShowMemoryInfo = [this] { Editor->Events.MemoryChanged.Raise(); };
-    Documents->CreateMRUItems = [this] { CreateMRUItems(); };
-    Documents->ProcessMessages = [this] { ProcessMessages(); };
     inputQueryForm_ = new TQZInputQueryForm(this);
-    Documents->Systems->AskSystemInfo = [this](const TSystemInfo& Initial) {
-        return inputQueryForm_->Ask(QStringLiteral("Set Sound System Info"), Initial);
-    };
+    wireDocuments();
 }
 
 void TMainForm::createPreferences() {
@@ -307,6 +300,57 @@ void TMainForm::createPreferences() {
             info.UrlDescarga,
             info.NameFileVersion,
             {about_.Version.Major_Version, about_.Version.Minor_Version, about_.Version.Release_Version}});
+    wireUpdates();
+    createPickers();
+    wirePreferences();
+    optionsForm_ = std::make_unique<TOptionsForm>(*Preferences, this);
+    watchFileDrops();
+    layout_->DeveloperTabWidget()->AddTools(
+        *DeveloperTools, [this] { DeveloperTools->CalcMemUsedButtonClick(memoryFigures()); });
+}
+
+void TMainForm::createPickers() {
+    colorPickForm_ = new TColorPickForm(this);
+    // The library picker's window (textures, ornaments, sound systems, beam-steering models).
+    libraryPickerForm_ = new TLibraryPickerWindow(Editor->Picker, this);
+    libraryPickerForm_->OnKey = [this](QKeyEvent* Event) { keyOfOtherWindow(Event); };
+    // The reference dialog of the zones' pictures.
+    referenceWindow_ = new TPictureReferenceWindow(this);
+    wirePickers();
+}
+
+void TMainForm::watchFileDrops() {
+    // Files dropped on the 3D view or the library grid.
+    auto* dropFilter = new TFileDropFilter(
+        [this](const std::vector<std::string>& Files) { return Documents->Drops->FilesDragOver(Files); },
+        [this](const std::vector<std::string>& Files) { Documents->Drops->FilesDragDrop(Files); }, this);
+    dropFilter->Watch(viewport()->GLView());
+    dropFilter->Watch(optionsForm_->LibraryStringGrid());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The editor's hooks into the window, one function per room
+
+void TMainForm::wireDocuments() {
+    Documents->DrawCaption = [this] { DrawCaption(); };
+    Documents->SetStatusText = [this](const std::string& text) {
+        Editor->PanelSwitching.StatusLabel.SetText(text);
+    };
+    Documents->ShowMemoryInfo = [this] { Editor->Events.MemoryChanged.Raise(); };
+    Documents->CreateMRUItems = [this] { CreateMRUItems(); };
+    Documents->ProcessMessages = [this] { ProcessMessages(); };
+    Documents->Systems->AskSystemInfo = [this](const TSystemInfo& Initial) {
+        return inputQueryForm_->Ask(QStringLiteral("Set Sound System Info"), Initial);
+    };
+    // "Import To Library" of dropped files.
+    TDroppedFiles& drops = *Documents->Drops;
+    drops.ImportFilesToLibrary = [this](const std::vector<std::string>& Files) {
+        ImportFilesToLibrary(Files);
+    };
+    drops.ClosePreferences = [this] { optionsForm_->hide(); };
+}
+
+void TMainForm::wireUpdates() {
     Updates->LibraryBusy = [this] { return readingLibrary_; };
     Updates->ImportFiles = [this](const std::vector<fs::path>& Files) {
         std::vector<std::string> paths;
@@ -333,53 +377,31 @@ void TMainForm::createPreferences() {
     };
     Updates->HideInstallerProgress = [this] { about_.HideDownload(); };
     Updates->EndProgram = [this] { close(); };
-    createPickers();
-    Preferences->UpdateSystemUnits = [this] { UpdateSystemUnits(); };
-    Preferences->RefreshMemory = [this] { Editor->Events.MemoryChanged.Raise(); };
-    Preferences->CheckForUpdates = [this] { CheckForUpdates(); };
-    Preferences->LibraryChanged = [this] { libraryRead(); };
-    optionsForm_ = std::make_unique<TOptionsForm>(*Preferences, this);
-
-    Documents->ProjectCleared = [this] { Preferences->ProjectCleared(); };
-    Documents->ProjectOpened = [this] { Preferences->ProjectOpened(); };
-    watchFileDrops();
-    layout_->DeveloperTabWidget()->AddTools(
-        *DeveloperTools, [this] { DeveloperTools->CalcMemUsedButtonClick(memoryFigures()); });
 }
 
-void TMainForm::createPickers() {
-    colorPickForm_ = new TColorPickForm(this);
-    Preferences->PickColor = [this](TAlphaColor Current) { return colorPickForm_->Pick(Current); };
-    // The library picker's window (textures, ornaments, sound systems, beam-steering models).
-    libraryPickerForm_ = new TLibraryPickerWindow(Editor->Picker, this);
+void TMainForm::wirePickers() {
     Editor->Picker.OnShowWindow = [this] { libraryPickerForm_->ShowItems(); };
     Editor->Picker.OnShowModal = [this] { return libraryPickerForm_->RunModal(); };
-    libraryPickerForm_->OnKey = [this](QKeyEvent* Event) { keyOfOtherWindow(Event); };
-    // The zone panels' colour and the reference dialog of their pictures.
-    auto* reference = new TPictureReferenceWindow(this);
-    Editor->PictureFlow.RunReferenceDialog = [reference](TPictureReference& Reference) {
-        return reference->Run(Reference);
-    };
-    Editor->PictureFlow.PickColor = [this](TAlphaColor Current) { return colorPickForm_->Pick(Current); };
     Editor->Picker.OnBringToFront = [this] {
         if (libraryPickerForm_->isVisible()) {
             libraryPickerForm_->raise();
         }
     };
+    // The zone panels' colour and the reference dialog of their pictures.
+    Editor->PictureFlow.RunReferenceDialog = [this](TPictureReference& Reference) {
+        return referenceWindow_->Run(Reference);
+    };
+    Editor->PictureFlow.PickColor = [this](TAlphaColor Current) { return colorPickForm_->Pick(Current); };
 }
 
-void TMainForm::watchFileDrops() {
-    // Files dropped on the 3D view or the library grid; "Import To Library".
-    TDroppedFiles& drops = *Documents->Drops;
-    drops.ImportFilesToLibrary = [this](const std::vector<std::string>& Files) {
-        ImportFilesToLibrary(Files);
-    };
-    drops.ClosePreferences = [this] { optionsForm_->hide(); };
-    auto* dropFilter = new TFileDropFilter(
-        [this](const std::vector<std::string>& Files) { return Documents->Drops->FilesDragOver(Files); },
-        [this](const std::vector<std::string>& Files) { Documents->Drops->FilesDragDrop(Files); }, this);
-    dropFilter->Watch(viewport()->GLView());
-    dropFilter->Watch(optionsForm_->LibraryStringGrid());
+void TMainForm::wirePreferences() {
+    Preferences->PickColor = [this](TAlphaColor Current) { return colorPickForm_->Pick(Current); };
+    Preferences->UpdateSystemUnits = [this] { UpdateSystemUnits(); };
+    Preferences->RefreshMemory = [this] { Editor->Events.MemoryChanged.Raise(); };
+    Preferences->CheckForUpdates = [this] { CheckForUpdates(); };
+    Preferences->LibraryChanged = [this] { libraryRead(); };
+    Documents->ProjectCleared = [this] { Preferences->ProjectCleared(); };
+    Documents->ProjectOpened = [this] { Preferences->ProjectOpened(); };
 }
 
 int TMainForm::DeveloperTabIndex() const {

@@ -65,6 +65,7 @@ class TOptionsForm;
 class TQZInputQueryForm;
 class TColorPickForm;
 class TLibraryPickerWindow;
+class TPictureReferenceWindow;
 class TSessionEnd;
 class TWindowKeys;
 class TWindowReport;
@@ -273,6 +274,12 @@ private:
     void createPickers();
     // The files dropped on the 3D view or the library grid.
     void watchFileDrops();
+    // The editor's hooks into the window, one function per room: the documents (with the dropped
+    // files), the library updates, the pickers (library picker and the zones' pictures), the preferences.
+    void wireDocuments();
+    void wireUpdates();
+    void wirePickers();
+    void wirePreferences();
     // A backup that the end of the last session saved is named in the status line, once.
     void announceSessionEndBackup();
     void showOptions(TOptionsTab Tab);
@@ -304,6 +311,7 @@ private:
     TQZInputQueryForm* inputQueryForm_ = nullptr;
     TColorPickForm* colorPickForm_ = nullptr;
     TLibraryPickerWindow* libraryPickerForm_ = nullptr;
+    TPictureReferenceWindow* referenceWindow_ = nullptr;
     bool readingLibrary_ = false;
     std::string updateCAFile_;
     // The progress bar and status label as the project's queued progress reports use them.

@@ -58,64 +58,72 @@ private:
 };
 
 struct TEditorState {
-    // ---- Mouse mode (the view basis is the views' own) ----
-    TLeftMouseMode LeftMouseMode = TLeftMouseMode::lmmDefault;
-    float coefMultZoom = 0.0f; // zoom-dependent size factor of drawn markers (ZoomOut / 700)
-
-    // ---- Mouse positions and rays ----
-    TPointF theMouseDown; // last press; during camera drags the previous mouse point
-    TPointF MouseMove;    // last mouse point seen by the camera drag
-    TPointF AltDupMouseDown;
-    TVector3D MouseDownRayPosAbs;
-    TVector3D MouseDownRayDirAbs;
-    TVector3D MouseMoveRayPosAbs;
-    TVector3D MouseMoveRayDirAbs;
-
-    // ---- Selection ----
-    bool AddingOneObjToSel = false;
-    bool IsSelectionChanged = false;
-    TBoundingBox SelectionBounding;
-    TQzControl3D* HighLightObj = nullptr;
-    TObjectList CopyObjList;
-    TObjectList ListaPaDuplicar;
-
-    // ---- Paste, duplication, snapping, objects in edition ----
-    bool IsPasting = false;
-    bool IsCopied = false;
-    bool isALT_Duplication = false;
-    bool DuplicationCreated = false;
-    bool CreatingDuplication = false;
-
-    // ---- Guards ----
+    // ---- Guards and modes read across rooms (each names its writers) ----
     // While set the program itself changes objects (the window's creation, removals, duplications):
-    // no panel commits anything. Set it for a block with TFlagScope.
+    // no panel commits anything. Set it for a block with TFlagScope (removal, duplication, the mechanical
+    // dialog, the automatic splay, the render control, the clusters, the editor, the window).
     bool DisableOnChange = true;
+    // Set while the window closes (the window): guarded panel fields commit nothing.
+    bool ClosingApplication = false;
+    // A project file is being opened (the documents).
     bool IsOpeningProject = false;
-    bool ChangeTab = true;
+    // A paste follows the mouse (duplication).
+    bool IsPasting = false;
+    // The drawn arrays show their mechanics (the mechanical dialog, the report).
     bool MechanicalView = false;
+    // The developer tab is shown (the window's settings): the panels offer the developers' reports.
+    bool DeveloperMode = false;
+    // The units and the user's decimal separator for numbers shown in panels (the window).
+    TUnits Units;
+    TFormatSettings FormatSettings;
+
+    // ---- What the editor asks of the window ----
     // True while the start window is still starting the system (owned by the start window).
     std::function<bool()> InitiatingSystem = [] { return false; };
+    // The window is the active window (new cabinets and zones are switched on only then).
+    std::function<bool()> IsMainWindowActive = [] { return true; };
 
-    // ---- The 3D view's size as the zoom last saw it ----
+    // ---- The views and cameras' (views) ----
+    TLeftMouseMode LeftMouseMode = TLeftMouseMode::lmmDefault;
+    TPointF theMouseDown; // last press; during camera drags the previous mouse point
+    TPointF MouseMove;    // last mouse point seen by the camera drag
+    // The 3D view's size as the zoom last saw it.
     double Canvas3DOldX = 0.0;
     double Canvas3DOldY = 0.0;
 
-    // ---- Grid and axis labels ----
+    // ---- The grid and axes' (views) ----
+    float coefMultZoom = 0.0f; // zoom-dependent size factor of drawn markers (ZoomOut / 700)
     int32_t CreateTextGridSpaceMeters = 10;
     double GridSpaceingMeters = 5.0;
     double OffsetGridTextX = 0.3;
     double OffsetGridTextY = 0.3;
     double RulerWidth = 0.0;
 
-    // ---- Units and preferences the editor reads ----
-    TUnits Units;
-    TFormatSettings FormatSettings; // the user's decimal separator, for numbers shown in panels
-    // The window is the active window (new cabinets and zones are switched on only then).
-    std::function<bool()> IsMainWindowActive = [] { return true; };
-    // Set while the window closes: guarded panel fields commit nothing.
-    bool ClosingApplication = false;
-    // The developer tab is shown: the panels offer the developers' reports.
-    bool DeveloperMode = false;
+    // ---- The selection's (objects) ----
+    bool IsSelectionChanged = false; // set by every change of the selected list
+    TBoundingBox SelectionBounding;
+    TQzControl3D* HighLightObj = nullptr;
+
+    // ---- The object mouse's (objects) ----
+    bool AddingOneObjToSel = false;
+
+    // ---- Moving's (objects): the drag's press ray ----
+    TVector3D MouseDownRayPosAbs;
+    TVector3D MouseDownRayDirAbs;
+
+    // ---- Duplication's (objects): copies, paste and the Alt-drag ----
+    TPointF AltDupMouseDown;
+    TVector3D MouseMoveRayPosAbs;
+    TVector3D MouseMoveRayDirAbs;
+    TObjectList CopyObjList;
+    TObjectList ListaPaDuplicar;
+    bool IsCopied = false;
+    bool isALT_Duplication = false;
+    bool DuplicationCreated = false;
+    bool CreatingDuplication = false;
+
+    // ---- The documents' ----
+    bool ChangeTab = true; // written by a new project, read nowhere
 };
 
 } // namespace vendrel

@@ -1,6 +1,6 @@
 #pragma once
-// A medium, a project and the editor on them, set up as the main window sets them up, with a recording
-// view and message boxes a test controls.
+// A medium, a project and the editor on them, set up as the main window sets them up, with recording
+// views (fake_views.h) and message boxes a test controls.
 
 #include <memory>
 #include <vector>
@@ -9,21 +9,11 @@
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
+#include "fake_views.h"
 #include "platform/core/dispatcher.h"
 #include "platform/core/message_box.h"
 
 namespace vendrel::testing {
-
-struct RecordingView : IEditorView {
-    void ViewCursorChanged(TCursor Cursor) override { cursors.push_back(Cursor); }
-    void PopupGlobalMenu(TObject* Target) override {
-        ++popups;
-        popupTarget = Target;
-    }
-    std::vector<TCursor> cursors;
-    int popups = 0;
-    TObject* popupTarget = nullptr; // what the last scene menu acts on
-};
 
 struct EditorFixture {
     // The venue the settings give a first start: 300 x 50 x 150 m, 3D view current, view 1000 x 700.
