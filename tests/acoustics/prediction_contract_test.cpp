@@ -464,12 +464,162 @@ TEST_F(PredictionContract, ATurnPassedOnToACalculatedCabinetAsksForItsMapsAgain)
     EXPECT_EQ(differing, 0);
 }
 
+namespace {
+
+// A scene of zones and loose cabinets, as a test builds it.
+struct ScenePlan {
+    std::vector<ZonePlan> zones;
+    std::vector<CabPlan> cabs;
+};
+
+// The plan built in a new scene and rendered from scratch, as the Render button does it.
+void renderFromScratch(Scene& fresh, const ScenePlan& plan, TRenderQuality quality) {
+    fresh.project->SetRenderQuality(quality);
+    for (const ZonePlan& z : plan.zones) {
+        addZone(fresh, z);
+    }
+    for (const CabPlan& c : plan.cabs) {
+        addCabinet(fresh, c);
+    }
+    fresh.project->SetForceCalculation(true);
+    fresh.project->SetAllCabsNeedsCalculateMapsInZone(-1);
+    ASSERT_TRUE(fresh.pumpUntil([&fresh] { return fresh.settled(); }, 60)) << fresh.describe();
+}
+
+// Every zone's level map equal, pixel for pixel, to that of the same zone in the other scene.
+void expectSameLevels(const Scene& got, const Scene& want) {
+    ASSERT_EQ(got.project->NMappingZones(), want.project->NMappingZones());
+    for (int32_t z = 0; z < want.project->NMappingZones(); ++z) {
+        const TMapLayers& g = got.project->MappingZones()[static_cast<size_t>(z)]->MapSum()->MapRealFreq();
+        const TMapLayers& w = want.project->MappingZones()[static_cast<size_t>(z)]->MapSum()->MapRealFreq();
+        ASSERT_EQ(g.size(), w.size()) << "zone " << z;
+        int differing = 0;
+        double worst = 0;
+        for (size_t i = 0; i < w.size(); ++i) {
+            const double d = std::abs(static_cast<double>(g.data()[i]) - w.data()[i]);
+            differing += d > 1e-3 ? 1 : 0;
+            worst = std::max(worst, d);
+        }
+        EXPECT_EQ(differing, 0) << "zone " << z << " of " << w.size() << " pixels, worst " << worst << " dB";
+    }
+}
+
+} // namespace
+
+// A pause that ends while the project's events are off (a document edit turns them off around its
+// whole work) starts nothing; what it interrupted is asked for again once the events are back, and
+// the render ends as one from scratch.
+TEST_F(PredictionContract, APauseEndingWithTheEventsOffResumesWhenTheyAreBack) {
+    Scene s;
+    const ScenePlan plan{
+        {{TPoint3D(-5, 0, 2), TPoint3D(0, 0, 0), 10, 6}},
+        {{0, TPoint3D(0, -2.5f, 0), TPoint3D(0, 10, -5)}, {1, TPoint3D(3, -3, 1), TPoint3D(0, -30, -10)}}};
+    for (const ZonePlan& z : plan.zones) {
+        addZone(s, z);
+    }
+    for (const CabPlan& c : plan.cabs) {
+        addCabinet(s, c);
+    }
+    ASSERT_TRUE(s.pumpUntil([&s] { return s.anyWorkerActive(); }, 10));
+    s.project->SetEventsEnabled(false);
+    { const TWorkersPause pause(*s.project); }
+    EXPECT_FALSE(s.anyWorkerActive()) << "a worker started with the events off";
+    s.project->SetEventsEnabled(true);
+    ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
+    Scene fresh;
+    renderFromScratch(fresh, plan, s.project->RenderQuality());
+    expectSameLevels(s, fresh);
+}
+
+// Maps made stale while the events are off are marked so and asked for when the events are back: a
+// cabinet moved, a zone added and every buffer released and sized again by the memory check of an
+// import, as a sound system's insert and a venue's import do them.
+TEST_F(PredictionContract, MapsMadeStaleWithTheEventsOffAreComputedWhenTheyAreBack) {
+    Scene s;
+    ScenePlan plan{
+        {{TPoint3D(-5, 0, 2), TPoint3D(0, 0, 0), 10, 6}},
+        {{0, TPoint3D(0, -2.5f, 0), TPoint3D(0, 10, -5)}, {1, TPoint3D(3, -3, 1), TPoint3D(0, -30, -10)}}};
+    for (const ZonePlan& z : plan.zones) {
+        addZone(s, z);
+    }
+    std::vector<TCabinet*> cabs;
+    for (const CabPlan& c : plan.cabs) {
+        cabs.push_back(addCabinet(s, c));
+    }
+    ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
+
+    s.project->SetEventsEnabled(false);
+    plan.cabs[0].position = TPoint3D(-2, -2.5f, 1);
+    cabs[0]->SetPosition(plan.cabs[0].position);
+    plan.cabs.push_back({0, TPoint3D(2, -2, 0.5f), TPoint3D(0, 20, -5)});
+    addCabinet(s, plan.cabs.back());
+    plan.zones.push_back({TPoint3D(-3, -1, 9), TPoint3D(0, 20, 0), 6, 4});
+    addZone(s, plan.zones.back());
+    s.project->CheckMemoryOnImportZones(s.medium.PixelToMeters());
+    s.project->SetEventsEnabled(true);
+    ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
+    Scene fresh;
+    renderFromScratch(fresh, plan, s.project->RenderQuality());
+    expectSameLevels(s, fresh);
+}
+
+// A cabinet asked for one zone's map is moved while that pass runs: the pause that ends the pass
+// leaves every zone to compute again, and no zone stays summed from the maps of its old place.
+TEST_F(PredictionContract, AMoveThatInterruptsAPassLeavesNoZoneSummedFromTheOldPlace) {
+    Scene s;
+    ScenePlan plan{
+        {{TPoint3D(-5, 0, 2), TPoint3D(0, 0, 0), 10, 6}, {TPoint3D(-3, -1, 9), TPoint3D(0, 20, 0), 6, 4}},
+        {{0, TPoint3D(0, -2.5f, 0), TPoint3D(0, 10, -5)}}};
+    for (const ZonePlan& z : plan.zones) {
+        addZone(s, z);
+    }
+    TCabinet* cab = addCabinet(s, plan.cabs[0]);
+    ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
+
+    plan.zones[1].width = 8;
+    s.project->MappingZones()[1]->SetWidth(plan.zones[1].width);
+    ASSERT_TRUE(cab->MapThreadActive());
+    plan.cabs[0].position = TPoint3D(3, -2.5f, 1);
+    cab->SetPosition(plan.cabs[0].position);
+    ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
+    Scene fresh;
+    renderFromScratch(fresh, plan, s.project->RenderQuality());
+    expectSameLevels(s, fresh);
+}
+
+// Summed by energy (several cabinets), the levels carry one offset for every zone. A zone summed again
+// by itself changes it: the zones kept from earlier summations follow, as in a render of all of them.
+TEST_F(PredictionContract, AZoneSummedByItselfMovesEveryZoneToTheNewEnergyOffset) {
+    Scene s;
+    ScenePlan plan{
+        {{TPoint3D(-5, 0, 2), TPoint3D(0, 0, 0), 10, 6}, {TPoint3D(-3, -1, 9), TPoint3D(0, 20, 0), 6, 4}},
+        {{0, TPoint3D(0, -2.5f, 0), TPoint3D(0, 10, -5)}, {1, TPoint3D(3, -3, 1), TPoint3D(0, -30, -10)}}};
+    for (const ZonePlan& z : plan.zones) {
+        addZone(s, z);
+    }
+    for (const CabPlan& c : plan.cabs) {
+        addCabinet(s, c);
+    }
+    ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
+    const double offset = s.project->dBEnergyComp();
+
+    // The near zone shrinks away from the loudest place: only it is computed and summed again.
+    plan.zones[0].width = 4;
+    s.project->MappingZones()[0]->SetWidth(plan.zones[0].width);
+    ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
+    EXPECT_NE(s.project->dBEnergyComp(), offset) << "the edit left the offset as it was: nothing to test";
+    Scene fresh;
+    renderFromScratch(fresh, plan, s.project->RenderQuality());
+    expectSameLevels(s, fresh);
+}
+
 // Edits land while the cabinets' threads compute, in a fixed pseudo-random order: zone sizes, the
 // pixel size, the mapping band, cabinets and zones added and removed (also with too little memory),
 // a cabinet's model, the phase options, continuous rendering, aborts; a line array's splay angles,
 // tilt, cabinets' models, cabinets added and removed; a cluster's grid, distribution and turn;
-// measurement points placed and removed. Once the last run settles, every zone's level map equals that
-// of the same scene built and rendered from scratch.
+// measurement points placed and removed; bulk edits with the events off, as a sound system's insert
+// and a venue's import make them. Once the last run settles, every zone's level map equals that of
+// the same scene built and rendered from scratch.
 TEST_F(PredictionContract, EditsDuringRendersEndEqualToARenderFromScratch) {
     Scene s;
     std::vector<ZonePlan> zones{{TPoint3D(-5, 0, 2), TPoint3D(0, 0, 0), 10, 6},
@@ -505,7 +655,7 @@ TEST_F(PredictionContract, EditsDuringRendersEndEqualToARenderFromScratch) {
         s.pumpUntil([&s] { return s.anyWorkerActive(); }, 0.05);
         std::this_thread::sleep_for(std::chrono::microseconds(200 * pick(5)));
         midRender += s.anyWorkerActive() ? 1 : 0;
-        switch (pick(21)) {
+        switch (pick(22)) {
         case 0: { // a zone's width or depth
             const size_t z = static_cast<size_t>(pick(static_cast<int>(zones.size())));
             const float size = 3.0f + static_cast<float>(pick(9));
@@ -653,6 +803,21 @@ TEST_F(PredictionContract, EditsDuringRendersEndEqualToARenderFromScratch) {
                 s.project->RemoveMic(s.project->Mics().front().get());
             }
             break;
+        case 21: { // a document edit with the events off: a cabinet added, one moved, every buffer
+                   // released and sized again by the import's memory check, then the events back
+            s.project->SetEventsEnabled(false);
+            if (cabs.size() < 5) {
+                cabs.push_back({pick(2), TPoint3D(static_cast<float>(pick(7) - 3), -2.5f, 1.0f),
+                                TPoint3D(0, static_cast<float>(pick(60) - 30), -5)});
+                addCabinet(s, cabs.back());
+            }
+            const size_t i = static_cast<size_t>(pick(static_cast<int>(cabs.size())));
+            cabs[i].position = TPoint3D(static_cast<float>(pick(7) - 3), -2.0f - pick(2), 0);
+            s.project->Cabinets()[i]->SetPosition(cabs[i].position);
+            s.project->CheckMemoryOnImportZones(s.medium.PixelToMeters());
+            s.project->SetEventsEnabled(true);
+            break;
+        }
         case 20: // the cluster turned (and later grown or shrunk by the turn it has)
             clusterPlan.rotation =
                 TPoint3D(0, static_cast<float>(pick(90) - 45), static_cast<float>(pick(20)));
