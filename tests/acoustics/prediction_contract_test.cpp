@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -877,4 +878,114 @@ TEST_F(PredictionContract, EditsDuringRendersEndEqualToARenderFromScratch) {
         }
         EXPECT_EQ(differing, 0) << "zone " << z << ": worst difference " << worst << " dB";
     }
+}
+
+namespace {
+
+// Threads spinning at the normal priority, four on every core, for their lifetime, as other programs
+// keep a machine busy; all of them spin when the constructor returns.
+class BusyCores {
+public:
+    BusyCores() {
+        const unsigned n = std::max(4u, 4 * std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < n; ++i) {
+            threads_.emplace_back([this] {
+                ++spinning_;
+                unsigned long spins = 0;
+                while (!stop_.load(std::memory_order_relaxed)) {
+                    ++spins;
+                }
+                sink_.fetch_add(spins, std::memory_order_relaxed);
+            });
+        }
+        while (spinning_.load() < n) {
+            std::this_thread::yield();
+        }
+    }
+    ~BusyCores() {
+        stop_ = true;
+        for (std::thread& t : threads_) {
+            t.join();
+        }
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<unsigned> spinning_{0};
+    std::atomic<unsigned long> sink_{0};
+    std::vector<std::thread> threads_;
+};
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+// The user-interface thread waits for the workers when an edit pauses them and when the project is
+// closed (an open closes first). The workers run at the lowest priority, which a busy machine may
+// starve; a worker waited for must still reach its next check at once. With the cabinets and several
+// measurement points in the middle of their passes and then every core busy, an edit's pause and the
+// close each return within a few seconds (they took minutes, or never returned, when the waits
+// depended on the idle priority's share of the processor).
+TEST(WorkersOnABusyMachine, AnEditsPauseAndTheCloseReturnPromptly) {
+    ASSERT_TRUE(IdlePriorityEnabled());
+    Scene s;
+    // Sixteen sources per cabinet: the passes of the maps and of the points last a while.
+    struct Heavy {
+        Scene& s;
+        std::unique_ptr<TCabModel> model = makeModel(s.medium, *s.project, 16, 0.3);
+        ~Heavy() { s.project.reset(); } // the project goes before its model
+    } heavy{s};
+    s.project->SetRenderQuality(TRenderQuality::qzaHigh);
+    addZone(s, {TPoint3D(-5, 0, 2), TPoint3D(0, 0, 0), 10, 6});
+    for (int i = 0; i < 8; ++i) {
+        s.project->AddCabinet(heavy.model.get(), TPoint3D(static_cast<float>(i) - 4, -2.5f, 0),
+                              TPoint3D(0, 10.0f * i, -5), false, TCabPlacement::qzaVertical, 0, true);
+    }
+    for (int i = 0; i < 6; ++i) {
+        s.project->AddMeasurePoint(TPoint3D(static_cast<float>(i) - 3, -1, 4), 0xFF00FF00, true, 0)
+            ->ExecuteMicThread();
+    }
+    // Every cabinet and every point asked to compute again, until some of each are in their passes.
+    const auto intoPasses = [&s] {
+        const auto computing = [&s] {
+            int cabinets = 0, points = 0;
+            s.project->ForEachCabinet(
+                [&cabinets](TCabinet& c) { cabinets += c.MapState() == TCalcState::qzaCalculating ? 1 : 0; });
+            for (const auto& mic : s.project->Mics()) {
+                points += mic->MicState() == TCalcState::qzaCalculating && mic->MicThreadActive() ? 1 : 0;
+            }
+            return cabinets > 0 && points > 1;
+        };
+        // Asked again when a pass was over before it was seen.
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            s.project->SetForceCalculation(true);
+            s.project->SetAllCabsNeedsCalculateMapsInZone(-1);
+            s.project->ReCalculateAllMics();
+            if (s.pumpUntil(computing, 2)) {
+                return true;
+            }
+        }
+        return false;
+    };
+
+    std::optional<BusyCores> busy;
+    ASSERT_TRUE(intoPasses()) << s.describe();
+    busy.emplace(); // the workers' passes now share busy cores
+    auto start = std::chrono::steady_clock::now();
+    {
+        const TWorkersPause pause(*s.project);
+        EXPECT_LT(secondsSince(start), 2.0) << "the edit's pause waited for starved workers";
+        EXPECT_FALSE(s.anyWorkerActive());
+    }
+    busy.reset();
+
+    ASSERT_TRUE(intoPasses()) << s.describe();
+    busy.emplace();
+    start = std::chrono::steady_clock::now();
+    s.project.reset();
+    EXPECT_LT(secondsSince(start), 2.0) << "the close waited for starved workers";
 }
