@@ -36,6 +36,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
+#include <mutex>
 
 namespace vendrel {
 
@@ -113,20 +115,27 @@ TVec3f zoneRotationDegrees(const TMappingZone& zone) {
 void prepareSourceResponse(const TCabinet& cab, int32_t i, std::vector<float>& mag,
                            std::vector<float>& phase);
 
-// The polar data of one source re-laid per averaged frequency: [k][elevation][azimuth] magnitude and
+// The polar data of one polar set re-laid per averaged frequency: [k][elevation][azimuth] magnitude and
 // phase (wrapped), each with its step towards the next azimuth (the phase step already taken the
 // shorter way round and divided per tenth of a degree), so that the inner loops read one small table
-// per frequency and interpolate along the azimuth without branches.
+// per frequency and interpolate along the azimuth without branches. The vector unit reads its own
+// layout instead (`packed`), where the steps are kept per row entry and the frequencies of one entry
+// lie side by side.
 struct SourceTable {
     int32_t nAz = 0, nEl = 0;
-    std::vector<float> mag, dMag, ph, dPh;
-    std::vector<float> packed;      // the vector unit's layout: [k][mirrored][e][a] x (m, dm, p, dp)
-    std::vector<uint8_t> realPhase; // per k
-    std::vector<float> axisPhase;   // per k
+    std::vector<float> mag, dMag, ph, dPh; // dMag and dPh only without the vector unit
+    std::vector<float> packed;             // the vector unit's layout: [mirrored][e][a][k] x (m, dm, p, dp)
+    std::vector<uint8_t> realPhase;        // per k
+    std::vector<float> axisPhase;          // per k
     size_t stride() const { return static_cast<size_t>(nEl) * static_cast<size_t>(nAz); }
     size_t at(int32_t k, int32_t e, int32_t a) const {
         return static_cast<size_t>(k) * stride() + static_cast<size_t>(e) * static_cast<size_t>(nAz) +
                static_cast<size_t>(a);
+    }
+    size_t bytes() const {
+        return sizeof(float) * (mag.capacity() + dMag.capacity() + ph.capacity() + dPh.capacity() +
+                                packed.capacity() + axisPhase.capacity()) +
+               realPhase.capacity();
     }
 };
 
@@ -245,9 +254,11 @@ namespace {
 // pass is left by every thread within a column or two.
 constexpr int32_t kKernelColumnGrain = 2;
 
-// Per averaged frequency: radians per metre and air loss in dB per metre.
+// Per averaged frequency: radians per metre and air loss in dB per metre, and the same as the vector
+// unit takes them (the wavenumber split into two singles, the loss as a natural-log factor per metre).
 struct FrequencyConstants {
     std::vector<double> kf, alpha;
+    std::vector<float> krHi, krLo, lossPerMeter;
 };
 
 FrequencyConstants frequencyConstants(const TPhysicalSpace& medium, const std::vector<int32_t>& freqs,
@@ -259,6 +270,11 @@ FrequencyConstants frequencyConstants(const TPhysicalSpace& medium, const std::v
         const TFreqConstants fc = medium.GetFreqConstants(At(freqs, k));
         c.kf[static_cast<size_t>(k)] = fc.RadiansPerMeter;
         c.alpha[static_cast<size_t>(k)] = medium.AirLoss() ? fc.dBPerMeter : 0.0;
+    }
+    for (size_t k = 0; k < c.kf.size(); ++k) {
+        c.krHi.push_back(static_cast<float>(c.kf[k]));
+        c.krLo.push_back(static_cast<float>(c.kf[k] - static_cast<double>(c.krHi[k])));
+        c.lossPerMeter.push_back(static_cast<float>(-c.alpha[k] * kLn10 / 20.0));
     }
     return c;
 }
@@ -286,8 +302,8 @@ ZoneFrame zoneFrame(const TMappingZone& zone, const TZoneData& buffer) {
     return f;
 }
 
-// The polar data of source i re-laid per averaged frequency (see SourceTable), its storage reused.
-void fillSourceTable(const TCabModel& model, const TAcousticProject& project, int32_t i, bool vectorColumn,
+// The polar data of polar set `set` re-laid per averaged frequency (see SourceTable), its storage reused.
+void fillSourceTable(const TCabModel& model, const TAcousticProject& project, int32_t set, bool vectorColumn,
                      SourceTable& table) {
     const int32_t nK = project.NFreqsAverage();
     const std::vector<int32_t>& freqs = project.FreqsAverage();
@@ -297,13 +313,12 @@ void fillSourceTable(const TCabModel& model, const TAcousticProject& project, in
     table.nEl = nEl;
     const size_t cells = static_cast<size_t>(nK) * static_cast<size_t>(nEl) * static_cast<size_t>(nAz);
     table.mag.resize(cells);
-    table.dMag.resize(cells);
+    table.dMag.resize(vectorColumn ? 0 : cells);
     table.ph.resize(cells);
-    table.dPh.resize(cells);
+    table.dPh.resize(vectorColumn ? 0 : cells);
     table.packed.resize(vectorColumn ? cells * 2 * 4 : 0);
     table.realPhase.resize(static_cast<size_t>(nK));
     table.axisPhase.resize(static_cast<size_t>(nK));
-    const int32_t set = At(model.SourcePoint(), i)->PolarID();
     const auto& slices = At(model.PolarData(), set);
     std::vector<int32_t> gridPoint(static_cast<size_t>(nK));
     int32_t maxPoint = 0;
@@ -326,18 +341,16 @@ void fillSourceTable(const TCabModel& model, const TAcousticProject& project, in
             }
         }
     }
-    for (int32_t k = 0; k < nK; ++k) {
-        const int32_t f = freqs[static_cast<size_t>(k)];
-        if (vectorColumn) {
-            // Row entries for the vector unit: forward rows step to the next azimuth, mirrored rows
-            // (the other half of the sphere) to the previous one.
-            float* out = table.packed.data() + static_cast<size_t>(k) * 2 * table.stride() * 4;
-            for (int32_t v = 0; v < 2; ++v) {
-                for (int32_t e = 0; e < nEl; ++e) {
-                    for (int32_t a = 0; a < nAz; ++a) {
-                        const int32_t b = v == 0 ? (a + 1) % nAz : (a + nAz - 1) % nAz;
+    if (vectorColumn) {
+        // Row entries for the vector unit: forward rows step to the next azimuth, mirrored rows (the
+        // other half of the sphere) to the previous one; the frequencies of an entry side by side.
+        float* entry = table.packed.data();
+        for (int32_t v = 0; v < 2; ++v) {
+            for (int32_t e = 0; e < nEl; ++e) {
+                for (int32_t a = 0; a < nAz; ++a) {
+                    const int32_t b = v == 0 ? (a + 1) % nAz : (a + nAz - 1) % nAz;
+                    for (int32_t k = 0; k < nK; ++k, entry += 4) {
                         const size_t c = table.at(k, e, a), nb = table.at(k, e, b);
-                        float* entry = out + ((static_cast<size_t>(v) * nEl + e) * nAz + a) * 4;
                         entry[0] = table.mag[c];
                         entry[1] = table.mag[nb] - table.mag[c];
                         entry[2] = table.ph[c];
@@ -346,7 +359,11 @@ void fillSourceTable(const TCabModel& model, const TAcousticProject& project, in
                     }
                 }
             }
-        } else {
+        }
+    }
+    for (int32_t k = 0; k < nK; ++k) {
+        const int32_t f = freqs[static_cast<size_t>(k)];
+        if (!vectorColumn) {
             for (int32_t e = 0; e < nEl; ++e) {
                 for (int32_t a = 0; a < nAz; ++a) {
                     const size_t c = table.at(k, e, a), next = table.at(k, e, (a + 1) % nAz);
@@ -495,47 +512,54 @@ void columnGeometry(const SourcePass& sp, int32_t w, ColumnStaging& st) {
     }
 }
 
-// The source's pressure at every pixel of column w, every averaged frequency, added into the buffer.
-void addColumn(const SourcePass& sp, int32_t w, ColumnStaging& st, TZoneData& buffer) {
+// The source's pressure at every pixel of column w, every averaged frequency, added into the buffer;
+// `first`: the column holds nothing of this pass yet, and the source's pressure is stored as it would
+// be added to a cleared column.
+void addColumn(const SourcePass& sp, int32_t w, ColumnStaging& st, TZoneData& buffer, bool first) {
     const SourceTable& table = *sp.table;
     const int32_t D = sp.frame.D;
     const size_t ds = static_cast<size_t>(D);
-    for (int32_t k = 0; k < sp.nK; ++k) {
-        const size_t ks = static_cast<size_t>(k);
-        const bool real = table.realPhase[ks] != 0;
-        const float axis = table.axisPhase[ks];
-        const float pm = sp.procMag[ks], pp = sp.procPh[ks];
-        const double kr = sp.constants->kf[ks];
-        const float lossPerM = static_cast<float>(-sp.constants->alpha[ks] * kLn10 / 20.0);
-        const size_t base = ks * table.stride();
-        const float* tm = table.mag.data() + base;
-        const float* tdm = table.dMag.data() + base;
-        const float* tp = table.ph.data() + base;
-        const float* tdp = table.dPh.data() + base;
-        const float lf = static_cast<float>(sp.tenths);
+    if (sp.vectorColumn) {
         vecmath::TPolarColumn column{};
         column.n = D;
-        column.packed = sp.vectorColumn ? table.packed.data() + ks * 2 * table.stride() * 4 : nullptr;
+        column.nK = sp.nK;
+        column.packed = table.packed.data();
         column.row1 = st.row1.data();
         column.row2 = st.row2.data();
         column.dAz = st.dAz.data();
         column.dEl = st.dEl.data();
         column.dist = st.dist.data();
         column.invSpread = st.invSpread.data();
-        column.tenths = lf;
-        column.procMag = pm;
-        column.procPhase = pp;
+        column.tenths = static_cast<float>(sp.tenths);
         column.polarPhaseFactor = sp.zPolar;
-        column.axisPhase = axis;
-        column.realPhase = real;
-        column.krHi = static_cast<float>(kr);
-        column.krLo = static_cast<float>(kr - static_cast<double>(column.krHi));
-        column.lossPerMeter = lossPerM;
-        column.re = buffer.MapRealFreq().Row(k, w);
-        column.im = buffer.MapImagFreq().Row(k, w);
+        column.procMag = sp.procMag;
+        column.procPhase = sp.procPh;
+        column.axisPhase = table.axisPhase.data();
+        column.realPhase = table.realPhase.data();
+        column.krHi = sp.constants->krHi.data();
+        column.krLo = sp.constants->krLo.data();
+        column.lossPerMeter = sp.constants->lossPerMeter.data();
+        column.re = buffer.MapRealFreq().Row(0, w);
+        column.im = buffer.MapImagFreq().Row(0, w);
+        column.layerStride = static_cast<size_t>(sp.frame.W) * ds;
+        column.first = first;
         if (PolarColumn(column)) {
-            continue;
+            return;
         }
+    }
+    for (int32_t k = 0; k < sp.nK; ++k) {
+        const size_t ks = static_cast<size_t>(k);
+        const bool real = table.realPhase[ks] != 0;
+        const float axis = table.axisPhase[ks];
+        const float pm = sp.procMag[ks], pp = sp.procPh[ks];
+        const double kr = sp.constants->kf[ks];
+        const float lossPerM = sp.constants->lossPerMeter[ks];
+        const size_t base = ks * table.stride();
+        const float* tm = table.mag.data() + base;
+        const float* tdm = table.dMag.data() + base;
+        const float* tp = table.ph.data() + base;
+        const float* tdp = table.dPh.data() + base;
+        const float lf = static_cast<float>(sp.tenths);
         for (size_t li = 0; li < ds; ++li) {
             // Rows are interpolated from the left corner by the precomputed azimuth steps; the second
             // row is the one the mirror rule gave (its step runs the mirrored way).
@@ -560,8 +584,13 @@ void addColumn(const SourcePass& sp, int32_t w, ColumnStaging& st, TZoneData& bu
         for (size_t li = 0; li < ds; ++li) {
             st.amp[li] *= st.loss[li];
         }
-        SinCosAccumulate(st.amp.data(), st.ph.data(), buffer.MapRealFreq().Row(k, w),
-                         buffer.MapImagFreq().Row(k, w), D);
+        float* re = buffer.MapRealFreq().Row(k, w);
+        float* im = buffer.MapImagFreq().Row(k, w);
+        if (first) {
+            std::fill_n(re, D, 0.0f);
+            std::fill_n(im, D, 0.0f);
+        }
+        SinCosAccumulate(st.amp.data(), st.ph.data(), re, im, D);
     }
 }
 
@@ -599,15 +628,18 @@ void aimAtSource(const TSourcePoint& src, SourcePass& sp) {
                       rotX(static_cast<float>(src.AbsoluteRotationRadX())));
 }
 
-// Every column of the zone for the source the pass is aimed at, added into the buffer. The columns are
-// independent: they are computed on every core, each by one thread. False when the pass was left
-// because of an abort or the cancellation of the cabinet's own thread (`passThread`, may be null).
-bool addEveryColumn(const SourcePass& sp, const TAcousticProject& project, const TWorkerThread* passThread,
-                    TZoneData& buffer) {
+// Every column of the zone for the sources of the pass, in their order, added into the buffer: a
+// column is taken through every source while it is in the cache, and the first source stores into it
+// (the buffer is not cleared first; the layers are written whole). The columns are independent: they
+// are computed on every core, each by one thread. False when the pass was left because of an abort or
+// the cancellation of the cabinet's own thread (`passThread`, may be null).
+bool addEveryColumn(const std::vector<SourcePass>& sources, const TAcousticProject& project,
+                    const TWorkerThread* passThread, TZoneData& buffer) {
+    const ZoneFrame& frame = sources.front().frame;
     std::atomic<bool> leave{false};
-    parallelColumns(sp.frame.W, kKernelColumnGrain, [&](int32_t begin, int32_t end) {
+    parallelColumns(frame.W, kKernelColumnGrain, [&](int32_t begin, int32_t end) {
         ColumnStaging& staging = threadStaging();
-        staging.size(sp.frame.D);
+        staging.size(frame.D);
         for (int32_t w = begin; w != end; ++w) {
             if (leave.load(std::memory_order_relaxed)) {
                 return;
@@ -616,11 +648,115 @@ bool addEveryColumn(const SourcePass& sp, const TAcousticProject& project, const
                 leave = true;
                 return;
             }
-            columnGeometry(sp, w, staging);
-            addColumn(sp, w, staging, buffer);
+            for (size_t i = 0; i < sources.size(); ++i) {
+                columnGeometry(sources[i], w, staging);
+                addColumn(sources[i], w, staging, buffer, i == 0);
+            }
         }
     });
     return !leave;
+}
+
+// What a cabinet's pass prepares once for all its zones: the polar table of every polar set its
+// sources use, each source's processing response, and the sources aimed. Kept between passes (the
+// tables are large): a pass takes one from a pool and gives it back, so a render at unchanged sizes
+// allocates nothing here.
+struct PassScratch {
+    std::vector<SourceTable> tables;                 // per polar set
+    std::vector<uint8_t> tableFilled;                // per polar set, in this pass
+    std::vector<std::vector<float>> procMag, procPh; // per source of the pass
+    std::vector<SourcePass> sources;                 // the active sources of the pass, in order
+
+    size_t bytes() const {
+        size_t n = 0;
+        for (const SourceTable& t : tables) {
+            n += t.bytes();
+        }
+        return n;
+    }
+};
+
+// Scratches larger than this are freed after their pass rather than kept (a model of fine polar
+// resolution on many frequencies): the pool keeps a few megabytes per pass that can run at once.
+constexpr size_t kKeptScratchBytes = size_t{16} << 20;
+
+// The scratches not in use; at most as many as passes ever ran at once.
+class ScratchPool {
+public:
+    std::unique_ptr<PassScratch> Take() {
+        const std::lock_guard lock(mutex_);
+        if (free_.empty()) {
+            return std::make_unique<PassScratch>();
+        }
+        std::unique_ptr<PassScratch> s = std::move(free_.back());
+        free_.pop_back();
+        return s;
+    }
+    void Give(std::unique_ptr<PassScratch> s) {
+        if (s->bytes() > kKeptScratchBytes) {
+            return;
+        }
+        const std::lock_guard lock(mutex_);
+        free_.push_back(std::move(s));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<PassScratch>> free_;
+};
+
+ScratchPool& scratchPool() {
+    static ScratchPool pool;
+    return pool;
+}
+
+struct PooledScratch {
+    std::unique_ptr<PassScratch> s = scratchPool().Take();
+    PooledScratch() = default;
+    PooledScratch(const PooledScratch&) = delete;
+    PooledScratch& operator=(const PooledScratch&) = delete;
+    ~PooledScratch() { scratchPool().Give(std::move(s)); }
+    PassScratch* operator->() const { return s.get(); }
+};
+
+// The active sources among firstSource .. lastSource of the cabinet, prepared into the scratch (see
+// PassScratch) with the pass's settings.
+void prepareSources(const TCabinet& cab, int32_t firstSource, int32_t lastSource, const SourcePass& settings,
+                    PassScratch& scratch) {
+    const TAcousticProject& project = *cab.MyAcousticProject();
+    const TCabModel& model = *cab.Model();
+    const size_t sets = model.PolarData().size();
+    scratch.tables.resize(std::max(scratch.tables.size(), sets));
+    scratch.tableFilled.assign(sets, 0);
+    scratch.sources.clear();
+    const auto count = static_cast<size_t>(std::max(lastSource - firstSource + 1, 0));
+    scratch.procMag.resize(std::max(scratch.procMag.size(), count));
+    scratch.procPh.resize(std::max(scratch.procPh.size(), count));
+    for (int32_t i = firstSource; i <= lastSource; ++i) {
+        const TSourcePoint& src = *At(cab.SourcePoints(), i);
+        if (!src.Active()) {
+            continue;
+        }
+        const size_t n = scratch.sources.size();
+        std::vector<float>& procMag = scratch.procMag[n];
+        std::vector<float>& procPh = scratch.procPh[n];
+        procMag.resize(static_cast<size_t>(project.NFreqsAverage()));
+        procPh.resize(static_cast<size_t>(project.NFreqsAverage()));
+        prepareSourceResponse(cab, i, procMag, procPh);
+        const int32_t set = At(model.SourcePoint(), i)->PolarID();
+        (void)At(model.PolarData(), set); // verified before the scratch is indexed by it
+        SourceTable& table = scratch.tables[static_cast<size_t>(set)];
+        if (scratch.tableFilled[static_cast<size_t>(set)] == 0) {
+            fillSourceTable(model, project, set, settings.vectorColumn, table);
+            scratch.tableFilled[static_cast<size_t>(set)] = 1;
+        }
+        SourcePass sp = settings;
+        sp.table = &table;
+        sp.procMag = procMag.data();
+        sp.procPh = procPh.data();
+        aimAtSource(src, sp);
+        scratch.sources.push_back(sp);
+    }
 }
 
 } // namespace
@@ -638,33 +774,39 @@ bool TCabinet::GetMap3D(int32_t FromSource, int32_t ZoneIndex) {
     TWorkerThread* const passThread =
         FMapThread != nullptr && FMapThread->IsCurrentThread() ? FMapThread : nullptr;
 
-    std::vector<float> procMag(static_cast<size_t>(nK)), procPh(static_cast<size_t>(nK));
-    SourceTable table; // re-filled per source, its storage kept
-    SourcePass sp = cabinetPass(model, *FPhysicalSpace, constants, nK, FZeroPhaseStart);
-    sp.table = &table;
-    sp.procMag = procMag.data();
-    sp.procPh = procPh.data();
-
+    const PooledScratch scratch;
+    bool prepared = false;
     for (int32_t z = firstZone; z <= lastZone; ++z) {
         TMappingZone& zone = *At(project.MappingZones(), z);
         TZoneData& buffer = *At(FMapData, z);
         if (zoneWithoutPass(zone, buffer)) {
             continue;
         }
-        sp.frame = zoneFrame(zone, buffer);
-        buffer.ClearData();
-        if (buffer.MapRealFreq().Empty() || buffer.MapRealFreq().NFreqs() < nK) {
+        TMapLayers& re = buffer.MapRealFreq();
+        TMapLayers& im = buffer.MapImagFreq();
+        if (re.Empty() || re.NFreqs() < nK) {
+            buffer.ClearData();
             throw ERangeError("Map buffer of zone " + std::to_string(z) + " is not sized");
         }
-        for (int32_t i = firstSource; i <= lastSource; ++i) {
-            const TSourcePoint& src = *At(FSourcePoints, i);
-            if (!src.Active()) {
-                continue;
+        if (!prepared) {
+            prepareSources(*this, firstSource, lastSource,
+                           cabinetPass(model, *FPhysicalSpace, constants, nK, FZeroPhaseStart), *scratch.s);
+            prepared = true;
+        }
+        std::vector<SourcePass>& sources = scratch->sources;
+        if (sources.empty()) {
+            buffer.ClearData(); // no active source: the zone's map is silence
+        } else {
+            // Layers past the averaged frequencies are not computed: they stay cleared.
+            for (int32_t k = nK; k < re.NFreqs(); ++k) {
+                std::fill_n(re.Row(k, 0), static_cast<size_t>(re.Width()) * re.Depth(), 0.0f);
+                std::fill_n(im.Row(k, 0), static_cast<size_t>(im.Width()) * im.Depth(), 0.0f);
             }
-            prepareSourceResponse(*this, i, procMag, procPh);
-            fillSourceTable(model, project, i, sp.vectorColumn, table);
-            aimAtSource(src, sp);
-            if (!addEveryColumn(sp, project, passThread, buffer)) {
+            const ZoneFrame frame = zoneFrame(zone, buffer);
+            for (SourcePass& sp : sources) {
+                sp.frame = frame;
+            }
+            if (!addEveryColumn(sources, project, passThread, buffer)) {
                 // Aborted or cancelled: the zone's buffer is incomplete and the cabinet needs its maps.
                 if (passThread != nullptr) {
                     passThread->Stop();

@@ -4,6 +4,8 @@
 #include <immintrin.h>
 #include <sleef.h>
 
+#include <cstddef>
+
 #define VM_WIDTH 16
 #define VM_T __m512
 #define VM_LOAD _mm512_loadu_ps
@@ -72,47 +74,132 @@ static inline void gatherPairs(const float* base, __m512i pairIndex, __m512& val
     step = _mm512_permutex2var_ps(_mm512_castpd_ps(a), odd, _mm512_castpd_ps(b));
 }
 
+// The row entries that the corners of a group of 16 pixels read: pixels side by side mostly share
+// their polar cells, so a group reads a handful of entries, which are loaded whole at each frequency
+// and handed to the lanes by permutes rather than gathered lane by lane.
+struct GroupEntries {
+    static constexpr int kMax = 8;
+    size_t offset[kMax]; // singles from the table's start to the entry's first frequency
+    int n;
+    __m512i slot1, slot2; // 4 x the entry's place in `offset`, per lane, for rows 1 and 2
+};
+
+// False when the group reads more than GroupEntries::kMax entries.
+static inline bool groupEntries(const uint32_t* row1, const uint32_t* row2, __mmask16 m, int32_t nK,
+                                GroupEntries& g) {
+    const __m512i r1 = _mm512_maskz_loadu_epi32(m, row1), r2 = _mm512_maskz_loadu_epi32(m, row2);
+    __mmask16 left1 = m, left2 = m;
+    g.slot1 = _mm512_setzero_si512();
+    g.slot2 = _mm512_setzero_si512();
+    g.n = 0;
+    while ((left1 | left2) != 0) {
+        if (g.n == GroupEntries::kMax) {
+            return false;
+        }
+        const uint32_t entry = left1 != 0 ? row1[__builtin_ctz(left1)] : row2[__builtin_ctz(left2)];
+        const __m512i e = _mm512_set1_epi32(static_cast<int32_t>(entry));
+        const __mmask16 in1 = _mm512_mask_cmpeq_epi32_mask(left1, r1, e);
+        const __mmask16 in2 = _mm512_mask_cmpeq_epi32_mask(left2, r2, e);
+        const __m512i slot = _mm512_set1_epi32(4 * g.n);
+        g.slot1 = _mm512_mask_mov_epi32(g.slot1, in1, slot);
+        g.slot2 = _mm512_mask_mov_epi32(g.slot2, in2, slot);
+        g.offset[g.n++] = static_cast<size_t>(entry) * static_cast<size_t>(nK) * 4;
+        left1 = static_cast<__mmask16>(left1 & ~in1);
+        left2 = static_cast<__mmask16>(left2 & ~in2);
+    }
+    // Places past the group's entries repeat its first: every load reads an entry of the table.
+    for (int j = g.n; j < GroupEntries::kMax; ++j) {
+        g.offset[j] = g.offset[0];
+    }
+    return true;
+}
+
+// Four entries of the group at one frequency (`at`: the table advanced to it; `offset`: the entries'
+// places) in the four 128-bit lanes of a register.
+static inline __m512 fourEntries(const float* at, const size_t* offset) {
+    __m512 v = _mm512_broadcast_f32x4(_mm_loadu_ps(at + offset[0]));
+    v = _mm512_mask_broadcast_f32x4(v, 0x00F0, _mm_loadu_ps(at + offset[1]));
+    v = _mm512_mask_broadcast_f32x4(v, 0x0F00, _mm_loadu_ps(at + offset[2]));
+    return _mm512_mask_broadcast_f32x4(v, 0xF000, _mm_loadu_ps(at + offset[3]));
+}
+
 static void kAvx512PolarColumn(const TPolarColumn& c) {
     const __m512 invL = _mm512_set1_ps(1.0f / c.tenths);
     const __m512 one = _mm512_set1_ps(1.0f);
+    const __m512 polarPhaseFactor = _mm512_set1_ps(c.polarPhaseFactor);
+    const __m512i oneI = _mm512_set1_epi32(1), twoI = _mm512_set1_epi32(2), threeI = _mm512_set1_epi32(3);
+    // Pair index of an entry's (magnitude, step) is 2 (entry nK + k); of its (phase, step) one more.
+    const __m512i pairsPerEntry = _mm512_set1_epi32(2 * c.nK);
     for (int32_t i = 0; i < c.n; i += 16) {
         const int32_t left = c.n - i;
         const __mmask16 m =
             left >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << left) - 1);
-        // Pair index of (magnitude, step) is 2 * entry; of (phase, step) 2 * entry + 1.
-        const __m512i r1 = _mm512_slli_epi32(_mm512_maskz_loadu_epi32(m, c.row1 + i), 1);
-        const __m512i r2 = _mm512_slli_epi32(_mm512_maskz_loadu_epi32(m, c.row2 + i), 1);
+        // What the pixels' place in the table gives, the same at every frequency.
+        GroupEntries g;
+        const bool grouped = groupEntries(c.row1 + i, c.row2 + i, m, c.nK, g);
+        const __m512i e1 = _mm512_mullo_epi32(_mm512_maskz_loadu_epi32(m, c.row1 + i), pairsPerEntry);
+        const __m512i e2 = _mm512_mullo_epi32(_mm512_maskz_loadu_epi32(m, c.row2 + i), pairsPerEntry);
         const __m512 fa = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_maskz_loadu_epi32(m, c.dAz + i)), invL);
         const __m512 fe = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_maskz_loadu_epi32(m, c.dEl + i)), invL);
-        __m512 v1, s1, v2, s2;
-        gatherPairs(c.packed, r1, v1, s1);
-        gatherPairs(c.packed, r2, v2, s2);
-        const __m512 m1 = _mm512_fmadd_ps(fa, s1, v1);
-        const __m512 m2 = _mm512_fmadd_ps(fa, s2, v2);
-        const __m512 mag = _mm512_fmadd_ps(fe, _mm512_sub_ps(m2, m1), m1);
-        __m512 phase = _mm512_set1_ps(c.axisPhase);
-        if (c.realPhase) {
-            const __m512i oneI = _mm512_set1_epi32(1);
-            gatherPairs(c.packed, _mm512_add_epi32(r1, oneI), v1, s1);
-            gatherPairs(c.packed, _mm512_add_epi32(r2, oneI), v2, s2);
-            const __m512 q1 = wrapOnce(_mm512_fmadd_ps(fa, s1, v1));
-            const __m512 q2 = wrapOnce(_mm512_fmadd_ps(fa, s2, v2));
-            phase = wrapOnce(_mm512_fmadd_ps(fe, shorter(_mm512_sub_ps(q2, q1)), q1));
-        }
         const __m512 d = _mm512_mask_loadu_ps(one, m, c.dist + i);
         const __m512 dc = _mm512_max_ps(d, one);
-        __m512 amp = _mm512_mul_ps(_mm512_mul_ps(mag, _mm512_set1_ps(c.procMag)),
-                                   _mm512_maskz_loadu_ps(m, c.invSpread + i));
-        amp = _mm512_mul_ps(amp, Sleef_expf16_u10avx512f(_mm512_mul_ps(_mm512_set1_ps(c.lossPerMeter), dc)));
-        // phase * z + processing phase - (d - 1) k, the product kept exact by the split wavenumber.
         const __m512 dm1 = _mm512_sub_ps(d, one);
-        __m512 phi = _mm512_fmadd_ps(phase, _mm512_set1_ps(c.polarPhaseFactor), _mm512_set1_ps(c.procPhase));
-        phi = _mm512_fnmadd_ps(dm1, _mm512_set1_ps(c.krHi), phi);
-        phi = _mm512_fnmadd_ps(dm1, _mm512_set1_ps(c.krLo), phi);
-        const Sleef___m512_2 sc = Sleef_sincosf16_u10avx512f(phi);
-        const __m512 re = _mm512_maskz_loadu_ps(m, c.re + i), im = _mm512_maskz_loadu_ps(m, c.im + i);
-        _mm512_mask_storeu_ps(c.re + i, m, _mm512_fmadd_ps(amp, sc.y, re));
-        _mm512_mask_storeu_ps(c.im + i, m, _mm512_fmadd_ps(amp, sc.x, im));
+        const __m512 invSpread = _mm512_maskz_loadu_ps(m, c.invSpread + i);
+        const __m512i slot1Step = _mm512_add_epi32(g.slot1, oneI),
+                      slot2Step = _mm512_add_epi32(g.slot2, oneI);
+        for (int32_t k = 0; k < c.nK; ++k) {
+            const bool realPhase = c.realPhase[k] != 0;
+            // Each corner's entry: magnitude and its step, phase and its step.
+            __m512 v1, s1, v2, s2, p1, t1, p2, t2;
+            if (grouped) {
+                const float* at = c.packed + static_cast<size_t>(k) * 4;
+                const __m512 lo = fourEntries(at, g.offset);
+                const __m512 hi = g.n > 4 ? fourEntries(at, g.offset + 4) : lo;
+                v1 = _mm512_permutex2var_ps(lo, g.slot1, hi);
+                s1 = _mm512_permutex2var_ps(lo, slot1Step, hi);
+                v2 = _mm512_permutex2var_ps(lo, g.slot2, hi);
+                s2 = _mm512_permutex2var_ps(lo, slot2Step, hi);
+                if (realPhase) {
+                    p1 = _mm512_permutex2var_ps(lo, _mm512_add_epi32(g.slot1, twoI), hi);
+                    t1 = _mm512_permutex2var_ps(lo, _mm512_add_epi32(g.slot1, threeI), hi);
+                    p2 = _mm512_permutex2var_ps(lo, _mm512_add_epi32(g.slot2, twoI), hi);
+                    t2 = _mm512_permutex2var_ps(lo, _mm512_add_epi32(g.slot2, threeI), hi);
+                }
+            } else {
+                const __m512i pk = _mm512_set1_epi32(2 * k);
+                const __m512i r1 = _mm512_add_epi32(e1, pk), r2 = _mm512_add_epi32(e2, pk);
+                gatherPairs(c.packed, r1, v1, s1);
+                gatherPairs(c.packed, r2, v2, s2);
+                if (realPhase) {
+                    gatherPairs(c.packed, _mm512_add_epi32(r1, oneI), p1, t1);
+                    gatherPairs(c.packed, _mm512_add_epi32(r2, oneI), p2, t2);
+                }
+            }
+            const __m512 m1 = _mm512_fmadd_ps(fa, s1, v1);
+            const __m512 m2 = _mm512_fmadd_ps(fa, s2, v2);
+            const __m512 mag = _mm512_fmadd_ps(fe, _mm512_sub_ps(m2, m1), m1);
+            __m512 phase = _mm512_set1_ps(c.axisPhase[k]);
+            if (realPhase) {
+                const __m512 q1 = wrapOnce(_mm512_fmadd_ps(fa, t1, p1));
+                const __m512 q2 = wrapOnce(_mm512_fmadd_ps(fa, t2, p2));
+                phase = wrapOnce(_mm512_fmadd_ps(fe, shorter(_mm512_sub_ps(q2, q1)), q1));
+            }
+            __m512 amp = _mm512_mul_ps(_mm512_mul_ps(mag, _mm512_set1_ps(c.procMag[k])), invSpread);
+            amp = _mm512_mul_ps(
+                amp, Sleef_expf16_u10avx512f(_mm512_mul_ps(_mm512_set1_ps(c.lossPerMeter[k]), dc)));
+            // phase * z + processing phase - (d - 1) k, the product kept exact by the split wavenumber.
+            __m512 phi = _mm512_fmadd_ps(phase, polarPhaseFactor, _mm512_set1_ps(c.procPhase[k]));
+            phi = _mm512_fnmadd_ps(dm1, _mm512_set1_ps(c.krHi[k]), phi);
+            phi = _mm512_fnmadd_ps(dm1, _mm512_set1_ps(c.krLo[k]), phi);
+            const Sleef___m512_2 sc = Sleef_sincosf16_u10avx512f(phi);
+            float* reRow = c.re + static_cast<size_t>(k) * c.layerStride + i;
+            float* imRow = c.im + static_cast<size_t>(k) * c.layerStride + i;
+            // A first source adds to +0, as it would to a cleared row.
+            const __m512 re = c.first ? _mm512_setzero_ps() : _mm512_maskz_loadu_ps(m, reRow);
+            const __m512 im = c.first ? _mm512_setzero_ps() : _mm512_maskz_loadu_ps(m, imRow);
+            _mm512_mask_storeu_ps(reRow, m, _mm512_fmadd_ps(amp, sc.y, re));
+            _mm512_mask_storeu_ps(imRow, m, _mm512_fmadd_ps(amp, sc.x, im));
+        }
     }
 }
 

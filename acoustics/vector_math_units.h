@@ -3,31 +3,39 @@
 // (vector_math_avx512.cpp, vector_math_avx2.cpp, vector_math_sse4.cpp). Plain C-style interface:
 // these files include nothing that could leave wider instructions in shared inline code.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vendrel::vecmath {
 
-// One depth column of one source at one frequency, for the map kernel: the bilinear polar lookup of
-// every pixel (table cells of the four corners, position inside the cell in tenths of a degree), the
-// spreading, air loss and propagation phase, and the complex sum into the map row.
+// One depth column of one source at every averaged frequency, for the map kernel: the bilinear polar
+// lookup of every pixel (its table cells and its position inside the cell in tenths of a degree, the
+// same at every frequency), the spreading, air loss and propagation phase, and the complex sum into the
+// map rows. The pixel's cell and weights are read once; per frequency only the table entries.
 struct TPolarColumn {
-    int32_t n; // pixels in the column
-    // Polar table of this frequency: per row entry (magnitude, magnitude step to the row neighbour,
-    // phase in [0, 2pi), phase step the shorter way), laid [mirrored][elevation][azimuth].
+    int32_t n;  // pixels in the column
+    int32_t nK; // averaged frequencies
+    // Polar table: per row entry and frequency (magnitude, magnitude step to the row neighbour, phase in
+    // [0, 2pi), phase step the shorter way), laid [mirrored][elevation][azimuth][frequency], so that the
+    // frequencies of one pixel's corner share cache lines.
     const float* packed;
-    const uint32_t *row1, *row2; // entry of each pixel's first corner in its two rows
-    const int32_t *dAz, *dEl;    // tenths of a degree into the cell per pixel
-    const float* dist;           // metres per pixel
-    const float* invSpread;      // 1 / max(dist, 1) per pixel
-    float tenths;                // tenths of a degree per cell
-    float procMag, procPhase;    // processing response
-    float polarPhaseFactor;      // 0 with zero-phase start, else 1
-    float axisPhase;             // on-axis phase, used unless realPhase
-    bool realPhase;
-    float krHi, krLo;   // radians per metre, split into two singles
-    float lossPerMeter; // natural-log air loss per metre (negative)
-    float* re;          // map row, real part (added to)
-    float* im;          // map row, imaginary part (added to)
+    const uint32_t *row1,
+        *row2; // entry (mirrored, elevation, azimuth) of each pixel's first corner in its two rows
+    const int32_t *dAz, *dEl; // tenths of a degree into the cell per pixel
+    const float* dist;        // metres per pixel
+    const float* invSpread;   // 1 / max(dist, 1) per pixel
+    float tenths;             // tenths of a degree per cell
+    float polarPhaseFactor;   // 0 with zero-phase start, else 1
+    // Per frequency:
+    const float *procMag, *procPhase; // processing response
+    const float* axisPhase;           // on-axis phase, used unless realPhase
+    const uint8_t* realPhase;
+    const float *krHi, *krLo;  // radians per metre, split into two singles
+    const float* lossPerMeter; // natural-log air loss per metre (negative)
+    float* re;                 // map row of the first frequency, real part (added to)
+    float* im;                 // map row of the first frequency, imaginary part (added to)
+    std::size_t layerStride;   // singles from one frequency's row to the next
+    bool first;                // the rows hold nothing yet: the sums start from zero, the rows are not read
 };
 
 // The geometry of one depth column: the pixel's offset from the source in the source's frame is

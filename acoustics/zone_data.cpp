@@ -1,6 +1,9 @@
 #include "acoustics/zone_data.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 #include "acoustics/mapping_zone.h"
@@ -9,23 +12,72 @@
 
 namespace vendrel {
 
+namespace {
+
+// Blocks of at least this size are mapped from the system rather than taken from the heap: the heap
+// would clear a re-used block by writing it, and may keep a freed one.
+constexpr size_t kMappedBlockBytes = size_t{1} << 20;
+
+bool mapsBlocksFromTheSystem() {
+#if defined(__SANITIZE_ADDRESS__)
+    return false; // heap blocks carry the address checker's guards
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+    return false;
+#else
+    return true;
+#endif
+#else
+    return true;
+#endif
+}
+
+} // namespace
+
+void TMapLayers::FreeCells::operator()(float* p) const {
+    if (mappedBytes > 0) {
+        munmap(p, mappedBytes);
+    } else {
+        std::free(p);
+    }
+}
+
+void TMapLayers::takeClearedBlock(size_t cells) {
+    cells_.reset();
+    size_ = 0;
+    if (cells == 0) {
+        return;
+    }
+    const size_t bytes = CheckedMul<size_t>(cells, sizeof(float));
+    if (bytes >= kMappedBlockBytes && mapsBlocksFromTheSystem()) {
+        void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED) {
+            throw std::bad_alloc();
+        }
+        cells_ = std::unique_ptr<float, FreeCells>(static_cast<float*>(block), FreeCells{bytes});
+    } else {
+        auto* block = static_cast<float*>(std::calloc(cells, sizeof(float)));
+        if (block == nullptr) {
+            throw std::bad_alloc();
+        }
+        cells_ = std::unique_ptr<float, FreeCells>(block, FreeCells{0});
+    }
+    size_ = cells;
+}
+
 void TMapLayers::Resize(int32_t nf, int32_t w, int32_t d) {
     if (nf < 0 || w < 0 || d < 0) {
         throw ERangeError();
     }
     const size_t cells = CheckedMul<size_t>(
         CheckedMul<size_t>(static_cast<size_t>(nf), static_cast<size_t>(w)), static_cast<size_t>(d));
-    // A fresh block rather than resize: the old contents are never wanted and a shrink gives memory back.
-    cells_.reset();
-    size_ = 0;
-    if (cells > 0) {
-        auto* block = static_cast<float*>(std::calloc(cells, sizeof(float)));
-        if (block == nullptr) {
-            throw std::bad_alloc();
-        }
-        cells_.reset(block);
+    if (cells == size_ && cells > 0) {
+        // The same block, its pages already in place: cleared where it stands.
+        std::fill_n(cells_.get(), size_, 0.0f);
+    } else {
+        // Another size: the old block is given back (a shrink returns memory) and a cleared one taken.
+        takeClearedBlock(cells);
     }
-    size_ = cells;
     nf_ = nf;
     w_ = w;
     d_ = d;
@@ -37,7 +89,13 @@ TMapLayers::TMapLayers(const TMapLayers& Other) {
 
 TMapLayers& TMapLayers::operator=(const TMapLayers& Other) {
     if (this != &Other) {
-        Resize(Other.nf_, Other.w_, Other.d_);
+        // Every cell is written: a block of the right size is kept as it is.
+        if (Other.size_ != size_) {
+            takeClearedBlock(Other.size_);
+        }
+        nf_ = Other.nf_;
+        w_ = Other.w_;
+        d_ = Other.d_;
         std::copy(Other.data(), Other.data() + Other.size_, data());
     }
     return *this;

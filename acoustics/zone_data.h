@@ -25,7 +25,10 @@ enum class TCalcState : uint8_t {
 };
 
 // Singles laid out [frequency layer][width pixel][depth pixel], one contiguous block so that the map
-// kernel can run along a depth row. Released buffers keep no memory.
+// kernel can run along a depth row. The block lives across renders: a re-size to the same number of
+// cells keeps it; a re-size to another number takes a new block and gives the old one back, and so do
+// released buffers. Large blocks are mapped from the system page by page, so that their memory is
+// returned at once when they go and a fresh block is cleared without being written.
 class TMapLayers {
 public:
     TMapLayers() = default;
@@ -65,14 +68,20 @@ private:
                static_cast<size_t>(y);
     }
     void checkIndex(int32_t m, int32_t x, int32_t y) const;
+    // Takes a block of `cells` cells, all 0, in place of the present one (none for 0 cells).
+    void takeClearedBlock(size_t cells);
 
     int32_t nf_ = 0;
     int32_t w_ = 0;
     int32_t d_ = 0;
     // Cleared memory from the system: the pages of a large map are not touched (and so not written)
     // before the map is computed, so a cabinet or a zone is added without waiting for its maps' memory.
+    // `mappedBytes` is the length of a block mapped from the system, 0 for one from the heap.
     struct FreeCells {
-        void operator()(float* p) const { std::free(p); }
+        FreeCells() noexcept : mappedBytes(0) {}
+        explicit FreeCells(size_t bytes) noexcept : mappedBytes(bytes) {}
+        void operator()(float* p) const;
+        size_t mappedBytes;
     };
     std::unique_ptr<float, FreeCells> cells_;
     size_t size_ = 0;

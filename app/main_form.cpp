@@ -9,12 +9,15 @@
 #include "app/file_drops.h"
 #include "app/input_query_form.h"
 #include "app/options_form.h"
+#include "app/session_end.h"
+#include "app/status_links.h"
 #include "app/update_client.h"
+#include "app/window_keys.h"
+#include "app/window_report.h"
 #include "editor/developer_tools.h"
 #include "editor/documents.h"
 #include "editor/dropped_files.h"
 #include "editor/editor.h"
-#include "editor/kinds/line_array_kind.h"
 #include "editor/library_updates.h"
 #include "editor/preferences.h"
 #include "editor/qt/detached_window.h"
@@ -24,13 +27,12 @@
 #include "editor/qt/offsets_window.h"
 #include "editor/qt/picture_reference_window.h"
 #include "editor/qt/response_chart_widget.h"
-#include "editor/qt/tool_controls.h"
 #include "editor/qt/ui_bindings.h"
+#include "editor/qt/view_tools.h"
 #include "editor/qt/viewport_panel.h"
-#include "editor/response_curves.h"
 #include "editor/sound_systems.h"
-#include "editor/venue_files.h"
 #include "files/library_scan.h"
+#include "panels/layer_list.h"
 #include "panels/mechanical_form.h"
 #include "platform/core/dispatcher.h"
 #include "platform/core/mem_ini_file.h"
@@ -39,34 +41,24 @@
 #include "platform/qt/color_pick_form.h"
 #include "platform/qt/unhandled_exception.h"
 #include "scene/color_helpers.h"
-#include "scene/scene_object.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPointer>
-#include <QProgressBar>
 #include <QStandardPaths>
-#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTextEdit>
 #include <QUrl>
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 
 namespace vendrel {
@@ -76,67 +68,13 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kMainSection = "MainForm";
-constexpr const char* kPanelsSection = "Panels";
+// The backup the end of a session saved, and what ended it, until the next start has named them.
+constexpr const char* kSessionEndBackup = "SessionEndBackup";
+constexpr const char* kSessionEndCause = "SessionEndCause";
 
 QString qs(const std::string& s) {
     return QString::fromStdString(s);
 }
-
-// The project's progress: a maximum and a value held within 0..maximum. A maximum of 0 is an empty
-// bar, never Qt's busy animation (a range of 0..0), which would run on for as long as nothing
-// happens.
-class ProgressBarLink : public IProgressBar {
-public:
-    explicit ProgressBarLink(QProgressBar* bar) : bar_(bar) { show(); }
-    void SetMax(double v) override {
-        max_ = std::isfinite(v) ? std::clamp(v, 0.0, 2e9) : 0.0;
-        value_ = std::min(value_, max_);
-        show();
-    }
-    void SetValue(double v) override {
-        value_ = std::isfinite(v) ? std::clamp(v, 0.0, max_) : 0.0;
-        show();
-    }
-    double Value() const override { return value_; }
-    // The solid look is the bar's own; the program's look draws its chunk as a gradient in a dark
-    // groove (a style sheet with only the chunk would paint the groove white).
-    void SetStyleLookup(const std::string& style) override {
-        if (bar_) {
-            bar_->setStyleSheet(
-                style == "progressbarvendrelstyle"
-                    ? QStringLiteral("QProgressBar { background: #26282C; border: 1px solid #4A4E55; "
-                                     "border-radius: 2px; } "
-                                     "QProgressBar::chunk { background: qlineargradient(x1:0, "
-                                     "y1:0, x2:1, y2:0, stop:0 #2060C0, stop:1 #40C0E0); }")
-                    : QString());
-        }
-    }
-
-private:
-    void show() {
-        if (!bar_) {
-            return;
-        }
-        const int max = static_cast<int>(max_);
-        bar_->setRange(0, std::max(max, 1));
-        bar_->setValue(max > 0 ? static_cast<int>(value_) : 0);
-    }
-
-    QPointer<QProgressBar> bar_;
-    double max_ = 0;
-    double value_ = 0;
-};
-
-// The status line has one value, the editor's: every writer goes through it, so that the line never
-// keeps a text its value no longer holds.
-class StatusLabelLink : public IStatusLabel {
-public:
-    explicit StatusLabelLink(TUIText& status) : status_(status) {}
-    void SetText(const std::string& text) override { status_.SetText(text); }
-
-private:
-    TUIText& status_;
-};
 
 // The class name without a namespace ("vendrel::TMainForm" is "TMainForm").
 std::string classNameOf(const QObject* o) {
@@ -165,8 +103,8 @@ TMainForm::~TMainForm() {
         about_.MainForm = nullptr;
     }
     // The widgets go first (they hold pointers into the editor), then the editor, project and medium.
-    if (objectPages_ != nullptr) {
-        objectPages_->DetachAll();
+    if (ObjectPages() != nullptr) {
+        ObjectPages()->DetachAll();
     }
     if (Editor) {
         // The process list's hooks reach the DSP page's rows, which go with the widgets.
@@ -190,9 +128,9 @@ TMainForm::~TMainForm() {
     delete libraryPickerForm_;
     libraryPickerForm_ = nullptr;
     delete centralWidget();
-    viewportPanel_ = nullptr;
-    delete mechanicalForm_;
-    mechanicalForm_ = nullptr;
+    layout_->ForgetViewport();
+    delete layout_->MechanicalForm();
+    layout_->ForgetMechanicalForm();
     // The dialog mirrors the preferences, the update check reports into the library.
     optionsForm_.reset();
     Updates.reset();
@@ -214,6 +152,74 @@ TMainForm::~TMainForm() {
 
 void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
     const TApplicationInfo& info = about_.AppInfo;
+    createModel();
+    DefaultProjectFileName = info.DefaultProjectFileName();
+
+    Editor->Initialize();
+    DeveloperTools = std::make_unique<TDeveloperTools>(*Editor);
+    actions_ = std::make_unique<TActionTable>(this);
+    layout_ = std::make_unique<TWindowLayout>(*this, *Editor, *actions_);
+    layout_->Build();
+    keys_ = std::make_unique<TWindowKeys>(*this, *Editor);
+    for (TDetachedWindow* window : {ResponseWindow(), DistributionWindow()}) {
+        if (window != nullptr) {
+            window->OnKey = [this](QKeyEvent* Event) { keyOfOtherWindow(Event); };
+        }
+    }
+    offsetsWindow_ = new TOffsetsWindow(Editor->OffsetsDialog, this);
+
+    projectProgress_ = std::make_unique<TProgressBarLink>(layout_->ProgressBar());
+    projectStatus_ = std::make_unique<TStatusLabelLink>(Editor->PanelSwitching.StatusLabel);
+    AcousticProject->SetProgressBar(projectProgress_.get());
+    AcousticProject->SetStatusLabel(projectStatus_.get());
+    report_ = std::make_unique<TWindowReport>(*this, *layout_, about_, *projectProgress_, *projectStatus_);
+
+    createFolders();
+    Library = std::make_unique<TModelLibrary>(
+        *AcousticProject, AppDataPath, info.SoftwareName,
+        TLibraryMinVersion{info.MinVerMajor, info.MinVerMinor, info.MinVerRelease});
+    Library->ModelParent = Editor->Scene.Viewport3D1.get();
+    Editor->Library = Library.get();
+    Editor->Appearance.AppDataPath = AppDataPath;
+    Library->OnStatus = [this](const std::string& text) {
+        QLabel* status = about_.StatusLabel();
+        status->setText(QString::fromStdString(text));
+        status->repaint();
+    };
+    createDocuments();
+    createPreferences();
+    settings_ = std::make_unique<TWindowSettings>(TWindowSettings::TTargets{
+        Prefs, *Editor, *PhysicalSpace, *Documents, *Preferences, *DeveloperTools, Commands, *this});
+    menus_ = std::make_unique<TWindowMenus>(*this, *Editor, *Documents, *actions_, *layout_);
+    menus_->Build();
+
+    PreCaption =
+        info.AppCaption + " v" + about_.Version.AppMajorVersion + "." + about_.Version.AppMinorVersion;
+    setWindowTitle(qs(PreCaption));
+
+    AcousticProject->SetOnProjectModified([this](TAcousticProject&) { ProjectModifiedChanged(); });
+
+    layout_->ApplyAppearance();
+
+    SettingsIni = std::make_unique<TMemIniFile>(SettingsFilePath);
+    SettingsIni->AutoSave = true;
+    Editor->SettingsIni = SettingsIni.get();
+    Documents->SettingsIni = SettingsIni.get();
+
+    Editor->State.Canvas3DOldX = viewport()->GLView()->width();
+    Editor->State.Canvas3DOldY = viewport()->GLView()->height();
+
+    QImage logo;
+    if (!MainLogo.empty() && logo.loadFromData(MainLogo.data(), static_cast<int>(MainLogo.size()))) {
+        layout_->Logo()->setPixmap(QPixmap::fromImage(logo));
+    }
+
+    Editor->PanelSwitching.ShowPage(TMainPage::VenueAndZonesTabItem);
+    Commands.DumpLogMenuItem.SetEnabled(fs::exists(fs::path(AppDataPath) / kDumpLogName));
+    AcousticProject->SetIsProjectModified(false);
+}
+
+void TMainForm::createModel() {
     PhysicalSpace = std::make_unique<TPhysicalSpace>();
     AcousticProject = std::make_unique<TAcousticProject>(PhysicalSpace.get(), dispatcher_);
     AcousticProject->SetUniqueID(0);
@@ -233,61 +239,6 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
     CreateColors(10, 0.4f, DefaultOverlaysColors);
 
     Editor->State.Units = UnitSystemOf(true);
-
-    DefaultProjectFileName = info.DefaultProjectFileName();
-
-    Editor->Initialize();
-    DeveloperTools = std::make_unique<TDeveloperTools>(*Editor);
-    actions_ = std::make_unique<TActionTable>(this);
-    buildCentralArea();
-    buildStatusBar();
-    offsetsWindow_ = new TOffsetsWindow(Editor->OffsetsDialog, this);
-
-    projectProgress_ = std::make_unique<ProgressBarLink>(progressBar_);
-    projectStatus_ = std::make_unique<StatusLabelLink>(Editor->PanelSwitching.StatusLabel);
-    AcousticProject->SetProgressBar(projectProgress_.get());
-    AcousticProject->SetStatusLabel(projectStatus_.get());
-
-    createFolders();
-    Library = std::make_unique<TModelLibrary>(
-        *AcousticProject, AppDataPath, info.SoftwareName,
-        TLibraryMinVersion{info.MinVerMajor, info.MinVerMinor, info.MinVerRelease});
-    Library->ModelParent = Editor->Scene.Viewport3D1.get();
-    Editor->Library = Library.get();
-    Editor->Appearance.AppDataPath = AppDataPath;
-    Library->OnStatus = [this](const std::string& text) {
-        QLabel* status = about_.StatusLabel();
-        status->setText(QString::fromStdString(text));
-        status->repaint();
-    };
-    createDocuments();
-    createPreferences();
-    buildMenus();
-
-    PreCaption =
-        info.AppCaption + " v" + about_.Version.AppMajorVersion + "." + about_.Version.AppMinorVersion;
-    setWindowTitle(qs(PreCaption));
-
-    AcousticProject->SetOnProjectModified([this](TAcousticProject&) { ProjectModifiedChanged(); });
-
-    applyAppearance();
-
-    SettingsIni = std::make_unique<TMemIniFile>(SettingsFilePath);
-    SettingsIni->AutoSave = true;
-    Editor->SettingsIni = SettingsIni.get();
-    Documents->SettingsIni = SettingsIni.get();
-
-    Editor->State.Canvas3DOldX = viewportPanel_->GLView()->width();
-    Editor->State.Canvas3DOldY = viewportPanel_->GLView()->height();
-
-    QImage logo;
-    if (!MainLogo.empty() && logo.loadFromData(MainLogo.data(), static_cast<int>(MainLogo.size()))) {
-        logo_->setPixmap(QPixmap::fromImage(logo));
-    }
-
-    Editor->PanelSwitching.ShowPage(TMainPage::VenueAndZonesTabItem);
-    Commands.DumpLogMenuItem.SetEnabled(fs::exists(fs::path(AppDataPath) / kDumpLogName));
-    AcousticProject->SetIsProjectModified(false);
 }
 
 void TMainForm::createFolders() {
@@ -368,13 +319,13 @@ void TMainForm::createPreferences() {
     // The start window is gone by the time models download: their progress is the main window's.
     // Value counts files with the part of the current one: the bar's steps are thousandths of a file.
     Updates->ShowProgress = [this](const std::string& Text, double Value, double Max) {
-        statusLabel_->setText(qs(Text));
+        StatusLabel()->setText(qs(Text));
         projectProgress_->SetMax(Max * 1000.0);
         projectProgress_->SetValue(Value * 1000.0);
     };
     Updates->HideProgress = [this] {
         projectProgress_->SetMax(0);
-        statusLabel_->setText(QStringLiteral(" "));
+        StatusLabel()->setText(QStringLiteral(" "));
     };
     // A newer program's installer downloads in the start window's bars; once it was started the
     // window closes as its close box does (a modified project is asked for first).
@@ -383,7 +334,21 @@ void TMainForm::createPreferences() {
     };
     Updates->HideInstallerProgress = [this] { about_.HideDownload(); };
     Updates->EndProgram = [this] { close(); };
+    createPickers();
+    Preferences->UpdateSystemUnits = [this] { UpdateSystemUnits(); };
+    Preferences->RefreshMemory = [this] { ShowMemoryInfo(); };
+    Preferences->CheckForUpdates = [this] { CheckForUpdates(); };
+    Preferences->LibraryChanged = [this] { libraryRead(); };
+    optionsForm_ = std::make_unique<TOptionsForm>(*Preferences, this);
 
+    Documents->ProjectCleared = [this] { Preferences->ProjectCleared(); };
+    Documents->ProjectOpened = [this] { Preferences->ProjectOpened(); };
+    watchFileDrops();
+    layout_->DeveloperTabWidget()->AddTools(
+        *DeveloperTools, [this] { DeveloperTools->CalcMemUsedButtonClick(memoryFigures()); });
+}
+
+void TMainForm::createPickers() {
     colorPickForm_ = new TColorPickForm(this);
     Preferences->PickColor = [this](TAlphaColor Current) { return colorPickForm_->Pick(Current); };
     // The library picker's window (textures, ornaments, sound systems, beam-steering models).
@@ -402,15 +367,9 @@ void TMainForm::createPreferences() {
             libraryPickerForm_->raise();
         }
     };
-    Preferences->UpdateSystemUnits = [this] { UpdateSystemUnits(); };
-    Preferences->RefreshMemory = [this] { ShowMemoryInfo(); };
-    Preferences->CheckForUpdates = [this] { CheckForUpdates(); };
-    Preferences->LibraryChanged = [this] { libraryRead(); };
-    optionsForm_ = std::make_unique<TOptionsForm>(*Preferences, this);
+}
 
-    Documents->ProjectCleared = [this] { Preferences->ProjectCleared(); };
-    Documents->ProjectOpened = [this] { Preferences->ProjectOpened(); };
-
+void TMainForm::watchFileDrops() {
     // Files dropped on the 3D view or the library grid; "Import To Library".
     TDroppedFiles& drops = *Documents->Drops;
     drops.ImportFilesToLibrary = [this](const std::vector<std::string>& Files) {
@@ -420,47 +379,12 @@ void TMainForm::createPreferences() {
     auto* dropFilter = new TFileDropFilter(
         [this](const std::vector<std::string>& Files) { return Documents->Drops->FilesDragOver(Files); },
         [this](const std::vector<std::string>& Files) { Documents->Drops->FilesDragDrop(Files); }, this);
-    dropFilter->Watch(viewportPanel_->GLView());
+    dropFilter->Watch(viewport()->GLView());
     dropFilter->Watch(optionsForm_->LibraryStringGrid());
-
-    developerTabWidget_->AddTools(*DeveloperTools,
-                                  [this] { DeveloperTools->CalcMemUsedButtonClick(memoryFigures()); });
-}
-
-void TMainForm::applyAppearance() {
-    TEditor& ed = *Editor;
-    ed.Scene.Viewport3D1->Color = 0xFF161819;
-    // The program's colours: a dark panel colour, the windows a little darker. They are the
-    // application's, so that every window and dialog (the wizard, the offsets, the preferences, message
-    // boxes) shows the main window's colours.
-    const TAlphaColor panelColor = 0xFF3A3D42;
-    QPalette pal = QApplication::palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(DarkenColor(panelColor, 10)));
-    pal.setColor(QPalette::Base, QColor::fromRgba(0xFF26282C));
-    pal.setColor(QPalette::AlternateBase, QColor::fromRgba(panelColor));
-    pal.setColor(QPalette::Button, QColor::fromRgba(panelColor));
-    pal.setColor(QPalette::Text, QColor(230, 232, 236));
-    pal.setColor(QPalette::WindowText, QColor(230, 232, 236));
-    pal.setColor(QPalette::ButtonText, QColor(230, 232, 236));
-    pal.setColor(QPalette::Highlight, QColor(60, 130, 200));
-    // A control that is off reads as off.
-    const QColor off(0x7A, 0x7F, 0x87);
-    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
-        pal.setColor(QPalette::Disabled, role, off);
-    }
-    QApplication::setPalette(pal);
-    progressBar_->setTextVisible(false);
-    // A stay-pressed tool button that is down shows the highlight colour; the mouse over a button
-    // only outlines it, so that a hovered button never looks like the pressed one beside it.
-    panelViewTools_->setStyleSheet(
-        QStringLiteral("QToolButton { border: 1px solid transparent; border-radius: 2px; padding: 2px; }"
-                       "QToolButton:hover { border-color: #8A9099; }"
-                       "QToolButton:checked { background: #3C82C8; border-color: #3C82C8; color: white; }"
-                       "QToolButton:disabled { color: #7A7F87; }"));
 }
 
 int TMainForm::DeveloperTabIndex() const {
-    return mainTabs_->indexOf(developerTab_);
+    return MainTabControl()->indexOf(layout_->DeveloperTab());
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -473,7 +397,7 @@ void TMainForm::FormActivate() {
         about_.InitiatingSystem = false;
         Editor->State.DisableOnChange = false;
         Editor->Colors.DrawPaletteAxis(3, 22);
-        viewportPanel_->GLView()->setFocus();
+        viewport()->GLView()->setFocus();
         AcousticProject->SetMemInitial(
             static_cast<double>(GetProcessWorkingSet(static_cast<uint32_t>(getpid()))) / 1048576.0 - 33.0);
         ShowMemoryInfo();
@@ -481,10 +405,11 @@ void TMainForm::FormActivate() {
         if (!about_.ArchivoAsociado.empty() && fs::is_regular_file(about_.ArchivoAsociado)) {
             Documents->LoadProjectFile(about_.ArchivoAsociado);
         }
+        announceSessionEndBackup();
         return;
     }
     ShowMemoryInfo();
-    rectModified_->setVisible(AcousticProject->IsProjectModified());
+    RectModified()->setVisible(AcousticProject->IsProjectModified());
     DrawCaption();
     Commands.DumpLogMenuItem.SetEnabled(fs::exists(fs::path(AppDataPath) / kDumpLogName));
 }
@@ -507,7 +432,7 @@ void TMainForm::ProjectModifiedChanged() {
     if (IsModalWindowActive()) {
         return;
     }
-    rectModified_->setVisible(AcousticProject->IsProjectModified());
+    RectModified()->setVisible(AcousticProject->IsProjectModified());
     DrawCaption();
 }
 
@@ -560,48 +485,9 @@ void TMainForm::FormClose() {
     ProcessMessages();
     AcousticProject->SetContinuousRender(false);
     if (SettingsIni) {
-        TEditor& ed = *Editor;
-        Prefs.WindowState = isMaximized() ? 2 : isMinimized() ? 1 : 0;
-        Prefs.ShowShortCuts = Commands.ShortCutsItem.Checked();
-        Prefs.ShowThrowLines = ed.Grid.ShowThrowItem.Checked();
-        Prefs.ShowVenueFloor = ed.Grid.ShowFloorItem.Checked();
-        Prefs.ShowZoneEdges = ed.Grid.ShowZoneEdgesItem.Checked();
-        Prefs.ShowAxisNumbers = ed.Grid.ShowAxisNumbersItem.Checked();
-        Prefs.SPLNormalized = AcousticProject->SPLNormalized();
-        Prefs.CameraOnSelection = ed.Views.CameraOnSelectionB.Checked();
-        Prefs.RenderQuality = static_cast<int32_t>(AcousticProject->RenderQuality());
-        Prefs.InstersecObjListening = AcousticProject->UseSPLMeshforRaycast();
-        Prefs.MagneticObjects = ed.State.IsMagneticObjects;
-        Prefs.MicSize = ed.Points.MicSize();
-        if (const int32_t smoothing = ItemOfSmoothing(AcousticProject->MicSmoothing()); smoothing >= 0) {
-            Prefs.SmoothMag = smoothing;
-        }
-        // The palette and the colour steps as chosen: their controls wrote them, the write-back keeps them.
-        const std::vector<TUIAction*> palettes = ed.Colors.PaletteItems();
-        for (size_t i = 0; i < palettes.size(); ++i) {
-            if (palettes[i]->Checked()) {
-                Prefs.MappingColors = static_cast<int32_t>(i);
-                break;
-            }
-        }
-        Prefs.ColorSteps = std::max(ed.Colors.ColorStepsComboBox.ItemIndex(), 0);
-        WriteClosingSettings(*SettingsIni, Prefs, Documents->ActualFolder);
-        // The preferences' values as the dialog leaves them, not as they were read at start.
-        const TPreferences::TStored shown = Preferences->Current();
-        Prefs.SPLSummationType = shown.SPLSummationType;
-        Prefs.MinAllowedOnMaxSPL = shown.MinAllowedOnMaxSPL;
-        Prefs.BackSceneColor = shown.BackSceneColor;
-        Prefs.ZoneCreationColor = shown.ZoneCreationColor;
-        Prefs.OpacityGrid = shown.OpacityGrid;
-        Prefs.HidePhaseLowThreshold = shown.HidePhaseLowThreshold;
-        Prefs.PhaseLowThreshold = shown.PhaseLowThreshold;
-        Prefs.MagResoPoints = shown.MagResoPoints;
-        Prefs.CoverageLinesLength = shown.CoverageLinesLength;
-        Prefs.MetricSystem = shown.MetricSystem;
-        Prefs.CalcMicOnMouseMove = shown.CalcMicOnMouseMove;
-        WriteBackPlainValues(*SettingsIni, Prefs);
+        settings_->Write(*SettingsIni, isMaximized() ? 2 : isMinimized() ? 1 : 0);
         // Freeing the settings object writes the file.
-        ed.SettingsIni = nullptr;
+        Editor->SettingsIni = nullptr;
         Documents->SettingsIni = nullptr;
         SettingsIni.reset();
     }
@@ -611,8 +497,8 @@ void TMainForm::ExitActionExecute() {
     // A pending insertion ends and the floating windows close (a detached panel goes back to its tab)
     // before the close asks about the project.
     Editor->Adding.EndInsertionInViewPort3D();
-    if (responseWindow_ != nullptr) {
-        responseWindow_->close();
+    if (ResponseWindow() != nullptr) {
+        ResponseWindow()->close();
     }
     if (auto* dsp = findChild<QWidget*>(QStringLiteral("DSPProcessForm"));
         dsp != nullptr && dsp->isVisible()) {
@@ -634,127 +520,46 @@ std::string TMainForm::GetOSLangID() {
 }
 
 void TMainForm::CreateSettingsIni() {
-    if (!SettingsIni) {
-        return;
+    if (SettingsIni) {
+        settings_->CreateFile(*SettingsIni, isMaximized() ? 2 : 0, ProjectFolder, GetOSLangID());
     }
-    TSettingsDefaults d;
-    d.WindowState = isMaximized() ? 2 : 0;
-    d.ProjectFolder = ProjectFolder;
-    d.Language = GetOSLangID();
-    d.MaxMemPercent = AcousticProject->MaxUsagePercent();
-    d.ZoneCreationColor = AcousticProject->ZoneCreationColor();
-    d.OpacityGrid = Editor->State.OpacityGrid;
-    d.MagResoPoints = Prefs.MagResoPoints;
-    d.MicSize = Prefs.MicSize;
-    vendrel::CreateSettingsIni(*SettingsIni, d);
 }
 
 void TMainForm::ReadSettingsIni() {
     if (!SettingsIni) {
         return;
     }
-    TEditor& ed = *Editor;
-    TAcousticProject& project = *AcousticProject;
-    Prefs = ReadSettings(*SettingsIni, ProjectFolder, GetOSLangID(), mainTabs_->count());
+    settings_->Read(*SettingsIni, ProjectFolder, GetOSLangID());
+    settingsRead_ = true;
+}
 
-    if (Prefs.WindowState == 2) {
+int32_t TMainForm::TabCount() const {
+    return MainTabControl()->count();
+}
+
+void TMainForm::ShowWindowState(const TAppSettings& Settings) {
+    if (Settings.WindowState == 2) {
         setWindowState(windowState() | Qt::WindowMaximized);
     } else {
-        resize(Prefs.Width, Prefs.Height);
+        resize(Settings.Width, Settings.Height);
     }
-    if (mainTabs_->isTabVisible(Prefs.TabIndex)) {
-        mainTabs_->setCurrentIndex(Prefs.TabIndex);
+    if (MainTabControl()->isTabVisible(Settings.TabIndex)) {
+        MainTabControl()->setCurrentIndex(Settings.TabIndex);
     }
-    Documents->ActualFolder = Prefs.LastPath;
+}
 
-    Commands.LeftToolPanelItem.SetChecked(Prefs.ViewTools);
-    LeftToolPanelItemClick();
-    Commands.SPLBarPanelItem.SetChecked(Prefs.ViewSPLBar);
-    SPLBarPanelItemClick();
-    Commands.ConfigPanelItem.SetChecked(Prefs.ViewConfig);
-    ConfigPanelItemClick();
+void TMainForm::ShowDeveloperTab(bool Shown) {
+    MainTabControl()->setTabVisible(DeveloperTabIndex(), Shown);
+}
 
-    mainTabs_->setTabVisible(DeveloperTabIndex(), Prefs.IsDeveloperMode());
-    ed.Kinds.Get<TLineArrayKind>()->DeveloperMode = Prefs.IsDeveloperMode();
-
-    if (const int32_t tag = Prefs.RenderQualityTag(); tag != 0) {
-        ed.Render.RenderItemClick(tag);
-    }
-    // Continuous rendering is switched off at start; the setting records it.
-    ed.Render.ContinuousRenderItem.SetChecked(false);
-    ed.Render.ContinuousRenderItemClick();
-    ed.Colors.PaletteItemClick(Prefs.MappingColors);
-    ed.Colors.ColorStepsComboBox.SetItemIndex(Prefs.ColorSteps);
-    ed.Colors.ColorStepsComboBoxChange();
-    project.SetPressureSumType(Prefs.SPLSummationType == 1 ? TPressureSumType::qzaEnergySum
-                                                           : TPressureSumType::qzaComplexSum);
-    project.SetSPLNormalized(Prefs.SPLNormalized);
-    ed.Colors.AutoScaleCheckBox.SetChecked(Prefs.SPLNormalized);
-
-    Commands.ShortCutsItem.SetChecked(Prefs.ShowShortCuts);
-    ShortCutsItemClick();
-    ed.Grid.ShowThrowItem.SetChecked(Prefs.ShowThrowLines);
-    ed.Grid.ShowFloorItem.SetChecked(Prefs.ShowVenueFloor);
-    ed.Grid.ShowFloorItemClick();
-    ed.Grid.ShowZoneEdgesItem.SetChecked(Prefs.ShowZoneEdges);
-    ed.Grid.ShowAxisNumbersItem.SetChecked(Prefs.ShowAxisNumbers);
-    ed.Views.CameraOnSelectionB.SetChecked(Prefs.CameraOnSelection);
-    ed.Views.CenterSelItem.SetChecked(Prefs.CameraOnSelection);
-    ed.Views.ResetCenterItem.SetChecked(!Prefs.CameraOnSelection);
-
-    project.SetMaxUsagePercent(0.999f);
-    for (TDummy* holder : {ed.Scene.TextsLengthDummy, ed.Scene.TextsWidthDummy, ed.Scene.TextsHeightDummy}) {
-        holder->SetVisible(Prefs.ShowAxisNumbers);
-    }
-    ed.Grid.UpdateGridSpacing();
-
-    ed.Grid.RecalculateVenueLength(Prefs.DefaultLength);
-    ed.Grid.RecalculateVenueHeight(Prefs.DefaultHeight);
-    ed.Grid.RecalculateVenueWidth(Prefs.DefaultDepth);
-
-    ed.Render.UseListeningPlaneFoRaysMenuItem.SetChecked(Prefs.InstersecObjListening);
-    ed.Render.IntersectListeningCB.SetChecked(Prefs.InstersecObjListening);
-    ed.Render.UseListeningPlaneFoRaysMenuItemClick(true);
-    // The band list chosen at start, then the centre frequency it leaves.
-    ed.Render.FreqBandsCombo.SetItemIndex(
-        std::min(Prefs.DefaultFreqBands, ed.Render.FreqBandsCombo.Count() - 1));
-    ed.Render.FreqBandsComboChange();
-    PhysicalSpace->SetSelectedFreqPoint(std::max(ed.Render.FreqsCombo.ItemIndex(), 0));
-    std::copy(Prefs.MRUPath.begin(), Prefs.MRUPath.end(), Documents->MRU.begin());
+void TMainForm::ShowRecentFiles() {
     CreateMRUItems();
+}
 
-    ed.Scene.Viewport3D1->Color = Prefs.BackSceneColor;
-    ed.Repaint();
-    project.SetZoneCreationColor(Prefs.ZoneCreationColor);
-    TPreferences::TStored stored;
-    stored.SPLSummationType = Prefs.SPLSummationType;
-    stored.MinAllowedOnMaxSPL = Prefs.MinAllowedOnMaxSPL;
-    stored.InterferencesUpTo = Prefs.InterferencesUpTo;
-    stored.BackSceneColor = Prefs.BackSceneColor;
-    stored.ZoneCreationColor = Prefs.ZoneCreationColor;
-    stored.OpacityGrid = Prefs.OpacityGrid;
-    stored.HidePhaseLowThreshold = Prefs.HidePhaseLowThreshold;
-    stored.PhaseLowThreshold = Prefs.PhaseLowThreshold;
-    stored.MagResoPoints = Prefs.MagResoPoints;
-    stored.CoverageLinesLength = Prefs.CoverageLinesLength;
-    stored.MetricSystem = Prefs.MetricSystem;
-    stored.CalcMicOnMouseMove = Prefs.CalcMicOnMouseMove;
-    Preferences->ReadSettings(stored);
-    ed.Grid.DrawGrid();
-    DeveloperTools->SelectLanguage(Prefs.Language);
-    ed.State.IsMagneticObjects = Prefs.MagneticObjects;
-    ed.Moving.ShowMagnetic();
-    ed.Points.Responses.HidePhase = Prefs.HidePhaseLowThreshold;
-    ed.Points.Responses.PhaseThreshold = Prefs.PhaseLowThreshold;
-    ed.Points.RecalculateOnMouseMove = Prefs.CalcMicOnMouseMove;
-    ed.Points.Responses.SetSmoothMag(Prefs.SmoothMag);
+void TMainForm::RefreshResponseChart() {
     if (auto* chart = findChild<TResponseChartWidget*>(QStringLiteral("ResponseChart"))) {
         chart->Refresh();
     }
-    ed.Points.SetMicSize(Prefs.MicSize);
-    ed.Keys.GlobalPosStepsCB.SetValue(Prefs.GlobalMoveInc);
-    ed.Keys.GlobalRotStepsCB.SetValue(Prefs.GlobalRotInc);
-    settingsRead_ = true;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -779,12 +584,12 @@ void TMainForm::libraryRead() {
 
 void TMainForm::ImportFilesToLibrary(const std::vector<std::string>& Files) {
     std::vector<fs::path> paths(Files.begin(), Files.end());
-    statusLabel_->setText(QStringLiteral("Importing Files..."));
+    StatusLabel()->setText(QStringLiteral("Importing Files..."));
     Library->SelectedLayerColor = Editor->Layers.SelectedLayer->Color;
     readingLibrary_ = true;
     Library->ImportFilesToLibrary(paths);
     readingLibrary_ = false;
-    statusLabel_->setText(QStringLiteral(" "));
+    StatusLabel()->setText(QStringLiteral(" "));
     libraryRead();
     showOptions(TOptionsTab::Library);
 }
@@ -854,6 +659,37 @@ TCrashHandler::TContext TMainForm::CrashContext() const {
     return c;
 }
 
+void TMainForm::InstallSessionEnd(TSessionEnd& End) {
+    End.Context = [this] { return CrashContext(); };
+    End.IsModified = [this] { return AcousticProject->IsProjectModified(); };
+    End.SaveBackup = [this](const std::string& BackupPath, IFileSystem& Files) {
+        Documents->SaveBackup(BackupPath, &Files);
+    };
+    End.RememberBackup = [this](const std::string& BackupPath, const std::string& Cause) {
+        if (SettingsIni) {
+            SettingsIni->WriteString(kMainSection, kSessionEndBackup, BackupPath);
+            SettingsIni->WriteString(kMainSection, kSessionEndCause, Cause);
+            SettingsIni->UpdateFile();
+        }
+    };
+}
+
+void TMainForm::announceSessionEndBackup() {
+    if (!SettingsIni || !SettingsIni->ValueExists(kMainSection, kSessionEndBackup)) {
+        return;
+    }
+    const std::string backup = SettingsIni->ReadString(kMainSection, kSessionEndBackup, "");
+    const std::string cause = SettingsIni->ReadString(kMainSection, kSessionEndCause, "");
+    SettingsIni->DeleteKey(kMainSection, kSessionEndBackup);
+    SettingsIni->DeleteKey(kMainSection, kSessionEndCause);
+    SettingsIni->UpdateFile();
+    std::error_code ec;
+    if (!backup.empty() && fs::is_regular_file(backup, ec)) {
+        Editor->PanelSwitching.StatusLabel.SetText("The program was ended by " + cause +
+                                                   "; the modified project was saved as " + backup);
+    }
+}
+
 void TMainForm::InstallExceptionHandler(TCrashHandler& Handler) {
     Handler.Context = [this] { return CrashContext(); };
     Handler.SaveBackup = [this](const std::string& BackupPath) { Documents->SaveBackup(BackupPath); };
@@ -866,35 +702,233 @@ void TMainForm::InstallExceptionHandler(TCrashHandler& Handler) {
 // Editor view
 
 void TMainForm::ViewCursorChanged(TCursor Cursor) {
-    if (viewportPanel_ != nullptr) {
-        viewportPanel_->SetViewCursor(Cursor);
+    if (viewport() != nullptr) {
+        viewport()->SetViewCursor(Cursor);
     }
 }
 
 void TMainForm::RefreshMousePosition() {
-    if (viewportPanel_ != nullptr) {
-        viewportPanel_->ReplayMouseMove();
+    if (viewport() != nullptr) {
+        viewport()->ReplayMouseMove();
     }
 }
 
 void TMainForm::PopupGlobalMenu(TObject* TagObject) {
-    popupGlobalTarget_ = TagObject;
-    if (popupGlobalMenu_ != nullptr && !popupGlobalMenu_->isEmpty()) {
-        popupGlobalMenu_->popup(QCursor::pos());
+    if (menus_) {
+        menus_->PopupGlobalMenu(TagObject);
     }
 }
 
 void TMainForm::PopupModels() {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("PopupModels"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    FillModelMenu(menu, Library->PopupModels, [this](int tag) { Editor->Adding.ModelMenuItemClick(tag); });
-    menu->popup(QCursor::pos());
+    menus_->PopupModels(*Library);
+}
+
+void TMainForm::PopupChangeLayer(TObject* Target) {
+    menus_->PopupChangeLayer(Target);
 }
 
 void TMainForm::ShowOffsetsDialog(TOffsetsMode) {
     offsetsWindow_->ShowAt(QCursor::pos());
 }
+
+void TMainForm::FocusViewport() {
+    if (viewport() != nullptr) {
+        viewport()->GLView()->setFocus();
+    }
+}
+
+void TMainForm::ObjectRemoved(TObject* Obj) {
+    if (menus_) {
+        menus_->ObjectRemoved(Obj);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Keys
+
+void TMainForm::keyOfOtherWindow(QKeyEvent* Event) {
+    if (!keys_->RunShortcut(Event)) {
+        keyPressEvent(Event);
+    }
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event) {
+    if (!keys_->KeyPress(event)) {
+        QMainWindow::keyPressEvent(event);
+    }
+}
+
+void TMainForm::keyReleaseEvent(QKeyEvent* event) {
+    keys_->KeyRelease(event);
+    QMainWindow::keyReleaseEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Panels, pages and status
+
+void TMainForm::setPanelVisible(QWidget* Panel, const TUIAction& Item, const char* Key) {
+    Panel->setVisible(Item.Checked());
+    if (SettingsIni) {
+        SettingsIni->WriteBool("Panels", Key, Item.Checked());
+    }
+}
+
+void TMainForm::LeftToolPanelItemClick() {
+    setPanelVisible(PanelViewTools(), Commands.LeftToolPanelItem, "ViewTools");
+}
+
+void TMainForm::SPLBarPanelItemClick() {
+    setPanelVisible(PanelMapBar(), Commands.SPLBarPanelItem, "ViewSPLBar");
+}
+
+void TMainForm::ConfigPanelItemClick() {
+    setPanelVisible(PanelControls(), Commands.ConfigPanelItem, "ViewConfig");
+    ShowHideControlsCB()->setChecked(!Commands.ConfigPanelItem.Checked());
+}
+
+void TMainForm::ShowHideControlsCBClick() {
+    // The item takes the box's state from before the click, so a click toggles the panel.
+    Commands.ConfigPanelItem.SetChecked(!ShowHideControlsCB()->isChecked());
+    setPanelVisible(PanelControls(), Commands.ConfigPanelItem, "ViewConfig");
+}
+
+void TMainForm::MainTabItemClick(int Index) {
+    if (SettingsIni) {
+        SettingsIni->WriteInteger(kMainSection, "TabIndex", Index);
+    }
+    if (Index == static_cast<int>(TMainPage::DistributionTabItem)) {
+        Editor->Points.ShowDistribution();
+    }
+    layout_->DeveloperTabWidget()->ShowInputHitTest();
+}
+
+void TMainForm::ShortCutsItemClick() {
+    layout_->ShortCutsMemo()->setVisible(Commands.ShortCutsItem.Checked());
+}
+
+void TMainForm::CloseSCPathClick() {
+    layout_->ShortCutsMemo()->hide();
+    Commands.ShortCutsItem.SetChecked(false);
+}
+
+void TMainForm::DumpLogMenuItemClick() {
+    const fs::path log = fs::path(AppDataPath) / kDumpLogName;
+    if (fs::exists(log)) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(log.string())));
+    }
+}
+
+void TMainForm::AboutItemClick() {
+    about_.show();
+    about_.raise();
+    about_.FormActivate();
+}
+
+void TMainForm::FormResize() {
+    layout_->FitPanels(centralWidget() != nullptr ? centralWidget()->width() : width());
+    if (settingsRead_ && SettingsIni) {
+        SettingsIni->WriteInteger(kMainSection, "Width", width());
+        SettingsIni->WriteInteger(kMainSection, "Height", height());
+    }
+}
+
+void TMainForm::UpdateSystemUnits() {
+    Prefs.MetricSystem = Preferences->IsMetric();
+    const bool changed = Editor->State.Units.Metric != Prefs.MetricSystem;
+    Editor->State.Units = UnitSystemOf(Prefs.MetricSystem);
+    if (changed && offsetsWindow_ != nullptr) {
+        Editor->OffsetsDialog.UnitsChanged();
+        offsetsWindow_->Refill();
+    }
+    // The preferences' temperature, venue fields, unit label and grid title.
+    Preferences->ShowUnits();
+    UpdatePosStepsUnits();
+    // Every panel shows its values in the units now in force.
+    for (TObjectKind* kind : Editor->Kinds.All()) {
+        kind->ForEachObject([](TQzControl3D& Obj) {
+            if (IObjectPanel* panel = PanelOf<IObjectPanel>(Obj)) {
+                panel->UpdateValues();
+            }
+        });
+    }
+    Editor->Grid.DrawVenueLength();
+}
+
+void TMainForm::UpdatePosStepsUnits() {
+    if (layout_ && layout_->ViewTools() != nullptr) {
+        layout_->ViewTools()->ShowPosStepTexts(Prefs.MetricSystem);
+    }
+}
+
+TMemoryFigures TMainForm::memoryFigures() const {
+    TAcousticProject& p = *AcousticProject;
+    p.RefreshMemoryFigures();
+    TMemoryFigures f;
+    f.ProcessMB = static_cast<double>(GetProcessWorkingSet(static_cast<uint32_t>(getpid()))) / 1048576.0;
+    f.MemInitialMB = p.MemInitial();
+    f.InstalledMB = p.MemInstalled();
+    f.MaxMemoryToUseMB = p.MaxMemoryToUse();
+    f.UsedMB = p.MemUsed();
+    f.MapsMB = p.CalcMemoryInAllMaps(PhysicalSpace->PixelToMeters());
+    return f;
+}
+
+void TMainForm::ShowMemoryInfo() {
+    TAcousticProject& p = *AcousticProject;
+    if (p.IsCheckingMemory()) {
+        return;
+    }
+    const TMemoryFigures figures = memoryFigures();
+    if (Preferences) {
+        Preferences->ShowMemoryInfo(figures);
+    }
+    const char separator = QLocale().decimalPoint().at(0).toLatin1();
+    MemoryStatusLabel()->setText(QString::fromStdString(MemoryStatusText(
+        p.MemUsed(), p.MemInstalled(), PhysicalSpace->PixelToMeters(), separator ? separator : '.')));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Menus and the report
+
+void TMainForm::CreateMRUItems() {
+    if (menus_ && Documents) {
+        menus_->CreateMRUItems();
+    }
+}
+
+void TMainForm::RebuildAssignMenu() {
+    if (menus_) {
+        menus_->RebuildAssignMenu();
+    }
+}
+
+void TMainForm::LayersChanged() {
+    if (LayerListWidget() != nullptr) {
+        LayerListWidget()->Refresh();
+    }
+    if (menus_) {
+        menus_->FillLayerMenus();
+    }
+}
+
+void TMainForm::SaveReportActionExecute() {
+    report_->SaveReport();
+}
+
+QImage TMainForm::GetSceneBMP() {
+    return report_->ScenePicture(SceneBMPSize);
+}
+
+QImage TMainForm::ScreenShotPicture() {
+    return report_->ScreenShotPicture();
+}
+
+void TMainForm::ImageScreenShotClick() {
+    report_->SaveScreenShot();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Widgets
 
 QAction* TMainForm::ActionOf(TUIAction& Action) const {
     return actions_->Of(Action);
@@ -913,105 +947,6 @@ QAction* TMainForm::ShortCutsItem() const {
 }
 QAction* TMainForm::DumpLogMenuItem() const {
     return actions_->Of(const_cast<TUIAction&>(Commands.DumpLogMenuItem));
-}
-
-void TMainForm::FocusViewport() {
-    if (viewportPanel_ != nullptr) {
-        viewportPanel_->GLView()->setFocus();
-    }
-}
-
-void TMainForm::ObjectRemoved(TObject* Obj) {
-    if (popupGlobalTarget_ == Obj) {
-        popupGlobalTarget_ = nullptr;
-    }
-    if (changeLayerTarget_ == Obj) {
-        changeLayerTarget_ = nullptr;
-    }
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Keys
-
-bool TMainForm::isShortcutOfAnAction(const QKeySequence& Keys) const {
-    for (const QAction* a : findChildren<QAction*>()) {
-        if (a->isEnabled() && !a->shortcut().isEmpty() &&
-            a->shortcut().matches(Keys) == QKeySequence::ExactMatch) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void TMainForm::keyOfOtherWindow(QKeyEvent* Event) {
-    const QKeySequence keys(Event->keyCombination());
-    for (QAction* a : findChildren<QAction*>()) {
-        if (a->isEnabled() && !a->shortcut().isEmpty() &&
-            a->shortcut().matches(keys) == QKeySequence::ExactMatch) {
-            a->trigger();
-            return;
-        }
-    }
-    keyPressEvent(Event);
-}
-
-void TMainForm::keyPressEvent(QKeyEvent* event) {
-    // A key that is a command's shortcut ran that command already.
-    if (isShortcutOfAnAction(QKeySequence(event->keyCombination()))) {
-        return;
-    }
-    const QWidget* focus = QApplication::focusWidget();
-    const bool textField = qobject_cast<const QLineEdit*>(focus) != nullptr ||
-                           qobject_cast<const QAbstractSpinBox*>(focus) != nullptr ||
-                           qobject_cast<const QPlainTextEdit*>(focus) != nullptr ||
-                           qobject_cast<const QTextEdit*>(focus) != nullptr;
-    TShiftState shift;
-    shift.Shift = event->modifiers().testFlag(Qt::ShiftModifier);
-    shift.Ctrl = event->modifiers().testFlag(Qt::ControlModifier);
-    shift.Alt = event->modifiers().testFlag(Qt::AltModifier);
-    uint16_t key = 0;
-    switch (event->key()) {
-    case Qt::Key_Shift:
-        key = 16;
-        break;
-    case Qt::Key_Control:
-        key = 17;
-        break;
-    case Qt::Key_Delete:
-        key = 46;
-        break;
-    case Qt::Key_Escape:
-        key = 27;
-        break;
-    case Qt::Key_Left:
-        key = 37;
-        break;
-    case Qt::Key_Up:
-        key = 38;
-        break;
-    case Qt::Key_Right:
-        key = 39;
-        break;
-    case Qt::Key_Down:
-        key = 40;
-        break;
-    default:
-        break;
-    }
-    const QString text = event->text();
-    const char16_t ch = text.size() == 1 ? static_cast<char16_t>(text.at(0).unicode()) : u'\0';
-    if (!Editor->Keys.MainFormKeyDown(key, ch, shift, textField)) {
-        QMainWindow::keyPressEvent(event);
-    }
-}
-
-void TMainForm::keyReleaseEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Shift) {
-        Editor->Keys.FormKeyUp(16);
-    } else if (event->key() == Qt::Key_Control) {
-        Editor->Keys.FormKeyUp(17);
-    }
-    QMainWindow::keyReleaseEvent(event);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -1,9 +1,10 @@
 #pragma once
 // The main window: a thin QMainWindow that owns the physical medium, the project, the editor, the
-// settings and the 3D view, and lays out the menus, the view tools, the 3D view, the level colour bar,
-// the configuration panel with its tabs and the status bar. The editing logic lives in the editor
-// (editor/); this window creates, activates and closes, reads and writes the settings, switches units
-// and panels, and shows the status figures.
+// documents, the settings and the 3D view. The editing logic lives in the editor (editor/); the window
+// hands its parts to classes of their own: the widgets' layout (TWindowLayout), the menus (TWindowMenus)
+// and keys (TWindowKeys), the settings file (TWindowSettings) and the report with the view's pictures
+// (TWindowReport). The window itself creates, activates and closes, switches units and panels, and shows
+// the status figures.
 //
 // Every way of closing the window (the title bar, the Exit command, the system) runs FormCloseQuery,
 // which may keep it open, and then FormClose, which writes the settings back.
@@ -12,14 +13,14 @@
 #include "app/main_menus.h"
 #include "app/settings.h"
 #include "app/units_status.h"
+#include "app/window_layout.h"
+#include "app/window_menus.h"
+#include "app/window_settings.h"
 #include "editor/editor_view.h"
 #include "editor/layers.h"
-#include "report/report_pictures.h"
 
 #include <QMainWindow>
 #include <QSize>
-
-#include <map>
 
 #include <cstdint>
 #include <functional>
@@ -30,11 +31,8 @@
 class QAction;
 class QImage;
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
-class QProgressBar;
 class QTabWidget;
 class QWidget;
 
@@ -55,8 +53,6 @@ class TLayerList;
 class TDistributionPanel;
 class TDetachedWindow;
 class TActionTable;
-class TDeveloperTab;
-class TViewTools;
 class TOffsetsWindow;
 class TDocuments;
 class IProgressBar;
@@ -69,10 +65,13 @@ class TOptionsForm;
 class TQZInputQueryForm;
 class TColorPickForm;
 class TLibraryPickerWindow;
+class TSessionEnd;
+class TWindowKeys;
+class TWindowReport;
 enum class TOptionsTab : uint8_t;
 struct TMemoryFigures;
 
-class TMainForm : public QMainWindow, private IEditorView, private IReportPictures {
+class TMainForm : public QMainWindow, private IEditorView, private ISettingsWindow {
     Q_OBJECT
 public:
     // About: the start window (not owned), whose application information the window reads. MainLogo:
@@ -174,7 +173,7 @@ public:
     void RebuildAssignMenu();
     // The layer rows and heading, and the menus that move objects into a layer, follow the layers.
     void LayersChanged();
-    TLayerList* LayerListWidget() const { return layerList_; }
+    TLayerList* LayerListWidget() const { return layout_ ? layout_->LayerList() : nullptr; }
     void AboutItemClick();
     void ExitActionExecute();
     // File > Save Report: the project's PDF report, with the window's pictures.
@@ -198,17 +197,20 @@ public:
 
     // The crash handler's view of the window.
     void InstallExceptionHandler(TCrashHandler& Handler);
+    // The session end's view of the window: the project and its backup, and the settings that keep the
+    // backup for the next start.
+    void InstallSessionEnd(TSessionEnd& End);
     TCrashHandler::TContext CrashContext() const;
     // The description of the object an exception came from: "Parent.Name - Class.Name".
     static std::string SenderDescription(QObject* Sender);
 
     // ---- Widgets (read by tests and other windows) ----
-    TViewportPanel* ViewportPanel() const { return viewportPanel_; }
-    TMapBarPanel* MapBar() const { return mapBar_; }
-    QTabWidget* MainTabControl() const { return mainTabs_; }
-    QWidget* PanelViewTools() const { return panelViewTools_; }
-    QWidget* PanelMapBar() const { return panelMapBar_; }
-    QWidget* PanelControls() const { return panelControls_; }
+    TViewportPanel* ViewportPanel() const { return viewport(); }
+    TMapBarPanel* MapBar() const { return layout_->MapBar(); }
+    QTabWidget* MainTabControl() const { return layout_->MainTabControl(); }
+    QWidget* PanelViewTools() const { return layout_->PanelViewTools(); }
+    QWidget* PanelMapBar() const { return layout_->PanelMapBar(); }
+    QWidget* PanelControls() const { return layout_->PanelControls(); }
     QAction* LeftToolPanelItem() const;
     QAction* SPLBarPanelItem() const;
     QAction* ConfigPanelItem() const;
@@ -216,19 +218,19 @@ public:
     QAction* DumpLogMenuItem() const;
     // The QAction of a command (every menu item and button of it shares it).
     QAction* ActionOf(TUIAction& Action) const;
-    QMenu* ReOpenItem() const { return reOpenItem_; }
-    QLabel* StatusLabel() const { return statusLabel_; }
-    QCheckBox* ShowHideControlsCB() const { return showHideControlsCB_; }
-    QLabel* MemoryStatusLabel() const { return memoryLabel_; }
-    QWidget* DeveloperTabItem() const { return developerTab_; }
-    QWidget* OptionsButton() const { return optionsButton_; }
-    TObjectPages* ObjectPages() const { return objectPages_; }
-    TDistributionPanel* DistributionPanel() const { return distribution_; }
-    TDetachedWindow* ResponseWindow() const { return responseWindow_; }
-    TDetachedWindow* DistributionWindow() const { return distributionWindow_; }
-    TMechanicalForm* MechanicalForm() const { return mechanicalForm_; }
-    QMenu* PopupGlobalMenuWidget() const { return popupGlobalMenu_; }
-    QLabel* RectModified() const { return rectModified_; }
+    QMenu* ReOpenItem() const { return menus_ ? menus_->ReOpenItem() : nullptr; }
+    QLabel* StatusLabel() const { return layout_->StatusLabel(); }
+    QCheckBox* ShowHideControlsCB() const { return layout_->ShowHideControlsCB(); }
+    QLabel* MemoryStatusLabel() const { return layout_->MemoryLabel(); }
+    QWidget* DeveloperTabItem() const { return layout_->DeveloperTab(); }
+    QWidget* OptionsButton() const { return layout_->OptionsButton(); }
+    TObjectPages* ObjectPages() const { return layout_ ? layout_->ObjectPages() : nullptr; }
+    TDistributionPanel* DistributionPanel() const { return layout_->Distribution(); }
+    TDetachedWindow* ResponseWindow() const { return layout_->ResponseWindow(); }
+    TDetachedWindow* DistributionWindow() const { return layout_->DistributionWindow(); }
+    TMechanicalForm* MechanicalForm() const { return layout_->MechanicalForm(); }
+    QMenu* PopupGlobalMenuWidget() const { return menus_ ? menus_->PopupGlobalMenuWidget() : nullptr; }
+    QLabel* RectModified() const { return layout_->RectModified(); }
     // The offsets dialog ("Move / Rotate", duplication), created with the window.
     TOffsetsWindow* OffsetsWindow() const { return offsetsWindow_; }
 
@@ -254,41 +256,33 @@ private:
     void ShowMappingConfig() override;
     void PopupChangeLayer(TObject* Target) override;
 
-    // IReportPictures: the pictures drawn off screen at fixed sizes (views 1600 x 1000 with their colour
-    // bar and caption band, arrays 742 x 1110, charts 1200 x 500).
-    TBitmap SceneView(TViewType View) override;
-    TBitmap ModelPicture(const TCabModel& Model) override;
-    TBitmap ArrayPicture(TCabArray& Array) override;
-    TBitmap DspProcessChart(TGenericDSPProcess& Process) override;
-    TBitmap ResponseChart() override;
+    // ISettingsWindow
+    int32_t TabCount() const override;
+    void ShowWindowState(const TAppSettings& Settings) override;
+    void ShowDeveloperTab(bool Shown) override;
+    void ShowRecentFiles() override;
+    void RefreshResponseChart() override;
 
     void FormCreate(const std::vector<uint8_t>& MainLogo);
+    // The model, the project and the editor on them.
+    void createModel();
     void createFolders();
     void createDocuments();
-    void buildMenus();
-    void buildCentralArea();
-    void buildStatusBar();
-    void buildShortCutsMemo();
-    // The distribution tab's panel, and the windows the response and distribution panels detach into.
-    void buildResultPanels();
-    // The mechanical data dialog, made once, and its openers.
-    void buildMechanicalForm();
     void createPreferences();
+    // The library picker, the colour picker and the picture reference dialog the editor opens.
+    void createPickers();
+    // The files dropped on the 3D view or the library grid.
+    void watchFileDrops();
+    // A backup that the end of the last session saved is named in the status line, once.
+    void announceSessionEndBackup();
     void showOptions(TOptionsTab Tab);
     // The library's rows and counts in the preferences after a reading.
     void libraryRead();
     // The memory figures as they are now (the project's refreshed, the process's own, the maps').
     TMemoryFigures memoryFigures() const;
-    // The choices of the map bar and the render menus as the settings file holds them.
-    void applyRenderSettings();
-    void applyAppearance();
     void FormResize();
-    // The scene picture with the view drawn off screen at ViewSize (device pixels).
-    QImage sceneBMP(QSize ViewSize);
-    // The small logo of the scene's picture: the window's logo fitted into a 44 x 44 square.
-    QImage smallLogo() const;
+    TViewportPanel* viewport() const { return layout_ ? layout_->ViewportPanel() : nullptr; }
     void setPanelVisible(QWidget* Panel, const TUIAction& Item, const char* Key);
-    bool isShortcutOfAnAction(const QKeySequence& Keys) const;
     // A key pressed in one of the program's other windows (the detached pages, the library picker):
     // the main window's commands' shortcuts run them, other keys are the main window's.
     void keyOfOtherWindow(QKeyEvent* Event);
@@ -299,42 +293,17 @@ private:
     bool settingsRead_ = false;
     bool closed_ = false;
 
-    TViewportPanel* viewportPanel_ = nullptr;
-    TMapBarPanel* mapBar_ = nullptr;
-    QTabWidget* mainTabs_ = nullptr;
-    QWidget* panelViewTools_ = nullptr;
-    QWidget* panelMapBar_ = nullptr;
-    QWidget* panelControls_ = nullptr;
-    QWidget* developerTab_ = nullptr;
-    TDeveloperTab* developerTabWidget_ = nullptr;
-    TViewTools* viewTools_ = nullptr;
-    TOffsetsWindow* offsetsWindow_ = nullptr;
     std::unique_ptr<TActionTable> actions_; // one QAction per command
-    QPlainTextEdit* shortCutsMemo_ = nullptr;
-    QLabel* logo_ = nullptr;
-    QLabel* statusLabel_ = nullptr;
-    QLabel* rectModified_ = nullptr;
-    QLabel* memoryLabel_ = nullptr;
-    QProgressBar* progressBar_ = nullptr;
-    QCheckBox* showHideControlsCB_ = nullptr;
-    QMenu* reOpenItem_ = nullptr;
-    QMenu* popupGlobalMenu_ = nullptr;
-    QMenu* assignMenu_ = nullptr;
-    TLayerList* layerList_ = nullptr;
-    QMenu* moveToLayerMain_ = nullptr;     // "Change Selection to Layer" of the "Layers" menu
-    QMenu* moveToLayerScene_ = nullptr;    // "Change selection to Layer" of the scene menu
-    TObject* changeLayerTarget_ = nullptr; // the object "Change to Layer" moves; not owned
-    TObject* popupGlobalTarget_ = nullptr; // the object the scene menu acts on; not owned
-    TObjectPages* objectPages_ = nullptr;
-    TDistributionPanel* distribution_ = nullptr;
-    TDetachedWindow* responseWindow_ = nullptr;
-    TDetachedWindow* distributionWindow_ = nullptr;
-    TMechanicalForm* mechanicalForm_ = nullptr;
+    std::unique_ptr<TWindowLayout> layout_;
+    std::unique_ptr<TWindowKeys> keys_;
+    std::unique_ptr<TWindowMenus> menus_;
+    std::unique_ptr<TWindowReport> report_;
+    std::unique_ptr<TWindowSettings> settings_;
+    TOffsetsWindow* offsetsWindow_ = nullptr;
     std::unique_ptr<TOptionsForm> optionsForm_;
     TQZInputQueryForm* inputQueryForm_ = nullptr;
     TColorPickForm* colorPickForm_ = nullptr;
     TLibraryPickerWindow* libraryPickerForm_ = nullptr;
-    QWidget* optionsButton_ = nullptr;
     bool readingLibrary_ = false;
     std::string updateCAFile_;
     // The progress bar and status label as the project's queued progress reports use them.

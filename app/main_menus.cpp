@@ -28,14 +28,10 @@ TWindowCommands::TWindowCommands() {
     ShortCutsItem.AutoCheck = true;
 }
 
-std::vector<TMenuItem> MainMenuTable(TEditor& Ed, TDocuments& Docs, TWindowCommands& Win) {
-    TViewsCameras& v = Ed.Views;
-    TGridAxes& g = Ed.Grid;
-    TRenderControl& r = Ed.Render;
-    TColorMapping& c = Ed.Colors;
-    TLocking& k = Ed.Locking;
-    TLayers& l = Ed.Layers;
-    std::vector<TMenuItem> t = {
+namespace {
+
+std::vector<TMenuItem> fileMenu(TEditor& Ed, TDocuments& Docs, TWindowCommands& Win) {
+    return {
         {"&File", nullptr, &Docs.NewAction, "NewAction"},
         {"&File", nullptr, &Docs.OpenAction, "OpenAction"},
         {"&File", nullptr, &Docs.OpenTemplateItem, "OpenTemplateItem"},
@@ -57,7 +53,12 @@ std::vector<TMenuItem> MainMenuTable(TEditor& Ed, TDocuments& Docs, TWindowComma
         {"&File", nullptr, &Docs.Systems->SaveSoundSystemAction, "SaveSoundSystemAction"},
         {"&File", nullptr, nullptr, nullptr},
         {"&File", nullptr, &Win.ExitAction, "ExitAction"},
+    };
+}
 
+std::vector<TMenuItem> editMenu(TEditor& Ed) {
+    TLocking& k = Ed.Locking;
+    return {
         {"&Edit", nullptr, &Ed.Duplication.CopyAction, "CopyMenuItem"},
         {"&Edit", nullptr, &Ed.Duplication.PasteAction, "PasteMenuItem"},
         {"&Edit", nullptr, &Ed.Selection.DuplicateOffsetAction, "DuplicateMenuItem"},
@@ -83,7 +84,11 @@ std::vector<TMenuItem> MainMenuTable(TEditor& Ed, TDocuments& Docs, TWindowComma
         {"&Edit", nullptr, &k.UnlockSelAction, "UnlockSelAction"},
         {"&Edit", nullptr, &k.UnlockAllAction, "UnlockAllAction"},
         {"&Edit", nullptr, &k.LockAllZonesAction, "LockAllZonesAction"},
+    };
+}
 
+std::vector<TMenuItem> projectMenu(TEditor& Ed, TDocuments& Docs) {
+    return {
         {"&Project", nullptr, &Ed.Adding.AddCabinetAction, "AddCabinetItem"},
         {"&Project", nullptr, &Ed.Kinds.Get<TLineArrayKind>()->AddLineArrayAction, "AddLineArrayAction"},
         {"&Project", nullptr, &Ed.Kinds.Get<TLineArrayKind>()->ArrayAutoSplayAction, "ArrayAutoSplayAction"},
@@ -103,14 +108,26 @@ std::vector<TMenuItem> MainMenuTable(TEditor& Ed, TDocuments& Docs, TWindowComma
         {"&Project", nullptr, nullptr, nullptr},
         {"&Project", nullptr, &Ed.Selection.OnCabinetsAction, "OnCabinetsAction"},
         {"&Project", nullptr, &Ed.Selection.OffCabinetsAction, "OffCabinetsAction"},
+    };
+}
 
+std::vector<TMenuItem> layersMenu(TEditor& Ed) {
+    TLocking& k = Ed.Locking;
+    TLayers& l = Ed.Layers;
+    return {
         {"&Layers", nullptr, &l.NewLayerAction, "NewLayerAction"},
         {"&Layers", nullptr, &l.CreateAndAssignLayerAction, "CreateAndAssignLayerAction"},
         {"&Layers", "Change Selection to Layer", nullptr, "MoveToLayerMenuMain"},
         {"&Layers", nullptr, &l.MainMenuChangeLayerName, "MainMenuChangeLayerName"},
         {"&Layers", nullptr, &l.DeleteLayerAction, "DeleteLayerAction"},
         {"&Layers", nullptr, &k.SelectCurrentLayerAction, nullptr},
+    };
+}
 
+std::vector<TMenuItem> viewMenu(TEditor& Ed, TWindowCommands& Win) {
+    TViewsCameras& v = Ed.Views;
+    TGridAxes& g = Ed.Grid;
+    return {
         {"&View", nullptr, &v.ThreeDviewAction, "ThreeDviewAction"},
         {"&View", nullptr, &v.SideViewAction, "SideViewAction"},
         {"&View", nullptr, &v.TopViewAction, "TopViewAction"},
@@ -137,7 +154,13 @@ std::vector<TMenuItem> MainMenuTable(TEditor& Ed, TDocuments& Docs, TWindowComma
         {"&View", "Show Panel", &Win.ShowResponsePage, "ShowResponsePage"},
         {"&View", nullptr, &Win.ShortCutsItem, "ShortCutsItem"},
         {"&View", nullptr, &Ed.Mechanical.ShowMechanicalItem, "ShowMechanicalItem"},
+    };
+}
 
+std::vector<TMenuItem> optionsAndHelpMenus(TEditor& Ed, TWindowCommands& Win) {
+    TRenderControl& r = Ed.Render;
+    TColorMapping& c = Ed.Colors;
+    std::vector<TMenuItem> t = {
         {"&Options", nullptr, &Win.PreferMenuItem, "PreferMenuItem"},
         {"&Options", nullptr, &Win.ProjectInfoItem, "ProjectInfoItem"},
         {"&Options", nullptr, &Win.EnvironmentItem, "EnvironmentItem"},
@@ -162,11 +185,24 @@ std::vector<TMenuItem> MainMenuTable(TEditor& Ed, TDocuments& Docs, TWindowComma
     return t;
 }
 
-std::vector<TMenuItem> SceneMenuTable(TEditor& Ed) {
+} // namespace
+
+std::vector<TMenuItem> MainMenuTable(TEditor& Ed, TDocuments& Docs, TWindowCommands& Win) {
+    std::vector<TMenuItem> t;
+    for (const std::vector<TMenuItem>& menu :
+         {fileMenu(Ed, Docs, Win), editMenu(Ed), projectMenu(Ed, Docs), layersMenu(Ed), viewMenu(Ed, Win),
+          optionsAndHelpMenus(Ed, Win)}) {
+        t.insert(t.end(), menu.begin(), menu.end());
+    }
+    return t;
+}
+
+std::vector<TMenuItem> SceneMenuTable(TEditor& Ed, TDocuments& Docs) {
     return {
         {"", nullptr, &Ed.Adding.AddCabinetAction, nullptr},
         {"", nullptr, &Ed.Kinds.Get<TLineArrayKind>()->AddLineArrayAction, nullptr},
         {"", nullptr, &Ed.Kinds.Get<TClusterKind>()->NewClusterAction, nullptr},
+        {"", nullptr, &Docs.Systems->OpenLibSoundSystemAction, nullptr},
         {"", nullptr, &Ed.Adding.AddZoneAction, "AddZoneMenuItem"},
         {"", nullptr, nullptr, nullptr},
         {"", nullptr, &Ed.Kinds.Get<TLineArrayKind>()->AutoSplashMenuItem, "AutoSplashMenuItem"},

@@ -1,7 +1,9 @@
 #pragma once
 // Every command of the main window's menus, as one table: each menu item is a command of the editor,
 // the documents or the window (TUIAction), shown by one QAction (TActionTable) that every menu and
-// button shares. The window builds its menu bar and its scene menu from the table.
+// button shares. The window builds its menu bar and its scene menu from the table (TWindowMenus). The
+// plain letter keys are the rows of the editor's key table (PlainKeyTable in editor/key_commands.h), each
+// with its command, so that a letter does what that command's menu item does.
 
 #include "editor/ui_values.h"
 
@@ -51,7 +53,7 @@ struct TMenuItem {
 
 std::vector<TMenuItem> MainMenuTable(TEditor& Editor, TDocuments& Documents, TWindowCommands& Window);
 // The scene's context menu.
-std::vector<TMenuItem> SceneMenuTable(TEditor& Editor);
+std::vector<TMenuItem> SceneMenuTable(TEditor& Editor, TDocuments& Documents);
 
 // Builds the menus of the table into the menu bar (or one menu); returns the submenus by name.
 void BuildMenus(QMenuBar* Bar, QMenu* Single, const std::vector<TMenuItem>& Table, TActionTable& Actions,

@@ -151,12 +151,23 @@ QDoubleSpinBox* TOptionsForm::numberBox(QWidget* Parent, const char* Name, int D
 }
 
 QWidget* TOptionsForm::buildPreferencesTab() {
-    TPreferences& p = prefs_;
     auto* tab = new QWidget(tabs_);
     tab->setObjectName(QStringLiteral("PreferencesTabItem"));
     auto* grid = new QGridLayout(tab);
+    grid->addWidget(colorsBox(tab), 0, 0);
+    grid->addWidget(micsBox(tab), 1, 0);
+    grid->addWidget(memoryBox(tab), 0, 1, 2, 1);
+    grid->addWidget(viewsBox(tab), 2, 0);
+    grid->addWidget(environmentBox(tab), 2, 1);
+    grid->addWidget(gridLimitsBox(tab), 0, 2);
+    grid->addWidget(unitsBox(tab), 1, 2);
+    grid->setRowStretch(3, 1);
+    return tab;
+}
 
-    auto* colors = new QGroupBox(QStringLiteral("Colors"), tab);
+QGroupBox* TOptionsForm::colorsBox(QWidget* Tab) {
+    TPreferences& p = prefs_;
+    auto* colors = new QGroupBox(QStringLiteral("Colors"), Tab);
     auto* colorForm = new QFormLayout(colors);
     sceneColor_ = new QPushButton(colors);
     sceneColor_->setObjectName(QStringLiteral("SceneBackgroundColorB"));
@@ -178,9 +189,12 @@ QWidget* TOptionsForm::buildPreferencesTab() {
     colorForm->addRow(QStringLiteral("3D Scene Color"), sceneColor_);
     colorForm->addRow(QStringLiteral("Surface Color"), surfaceColor_);
     colorForm->addRow(QStringLiteral("Grid Opacity"), opacity);
-    grid->addWidget(colors, 0, 0);
+    return colors;
+}
 
-    auto* mics = new QGroupBox(QStringLiteral("Measurements (Mics)"), tab);
+QGroupBox* TOptionsForm::micsBox(QWidget* Tab) {
+    TPreferences& p = prefs_;
+    auto* mics = new QGroupBox(QStringLiteral("Measurements (Mics)"), Tab);
     auto* micForm = new QGridLayout(mics);
     micForm->addWidget(check(mics, p.HidePhaseCheckBox, "HidePhaseCheckBox"), 0, 0);
     QDoubleSpinBox* threshold = numberBox(mics, "PhaseThresholdNB", 0);
@@ -195,9 +209,12 @@ QWidget* TOptionsForm::buildPreferencesTab() {
     micForm->addWidget(resoLabel, 1, 0);
     micForm->addWidget(reso, 1, 1);
     micForm->addWidget(check(mics, p.CalcMicOnMouseMoveCB, "CalcMicOnMouseMoveCB"), 2, 0, 1, 2);
-    grid->addWidget(mics, 1, 0);
+    return mics;
+}
 
-    auto* memory = new QGroupBox(QStringLiteral("Memory Resources"), tab);
+QGroupBox* TOptionsForm::memoryBox(QWidget* Tab) {
+    TPreferences& p = prefs_;
+    auto* memory = new QGroupBox(QStringLiteral("Memory Resources"), Tab);
     auto* memForm = new QGridLayout(memory);
     QLabel* maxMemLabel = label(memory, "Max System RAM to use:");
     QDoubleSpinBox* maxMem = numberBox(memory, "MaxMemPercntNB", 0);
@@ -234,17 +251,23 @@ QWidget* TOptionsForm::buildPreferencesTab() {
     refresh->setObjectName(QStringLiteral("MemRefreshB"));
     connect(refresh, &QPushButton::clicked, this, [this] { prefs_.MemRefreshBClick(); });
     memForm->addWidget(refresh, 7, 1);
-    grid->addWidget(memory, 0, 1, 2, 1);
+    return memory;
+}
 
-    auto* views = new QGroupBox(QStringLiteral("Views"), tab);
+QGroupBox* TOptionsForm::viewsBox(QWidget* Tab) {
+    TPreferences& p = prefs_;
+    auto* views = new QGroupBox(QStringLiteral("Views"), Tab);
     auto* viewForm = new QFormLayout(views);
     QDoubleSpinBox* coverage = numberBox(views, "CoverageLinesLengthNB", 1);
     coverage->setSuffix(QStringLiteral(" meters"));
     BindRange(coverage, p.CoverageLinesLengthNB, 1);
     viewForm->addRow(QStringLiteral("Coverage Lines Length:"), coverage);
-    grid->addWidget(views, 2, 0);
+    return views;
+}
 
-    auto* environment = new QGroupBox(QStringLiteral("Environment Data"), tab);
+QGroupBox* TOptionsForm::environmentBox(QWidget* Tab) {
+    TPreferences& p = prefs_;
+    auto* environment = new QGroupBox(QStringLiteral("Environment Data"), Tab);
     auto* envForm = new QGridLayout(environment);
     envForm->addWidget(check(environment, p.AirCompBox, "AirCompBox"), 0, 0, 1, 3);
     QLineEdit* humidity = numberEdit(environment, "HumidityBox");
@@ -259,9 +282,12 @@ QWidget* TOptionsForm::buildPreferencesTab() {
     envForm->addWidget(label(environment, "Temperature"), 2, 0);
     envForm->addWidget(temp, 2, 1);
     envForm->addWidget(tempUnit, 2, 2);
-    grid->addWidget(environment, 2, 1);
+    return environment;
+}
 
-    gridLimits_ = new QGroupBox(qs(p.GridLimitsTitle.Text()), tab);
+QGroupBox* TOptionsForm::gridLimitsBox(QWidget* Tab) {
+    TPreferences& p = prefs_;
+    gridLimits_ = new QGroupBox(qs(p.GridLimitsTitle.Text()), Tab);
     gridLimits_->setObjectName(QStringLiteral("GridLimitsGroup"));
     p.GridLimitsTitle.OnMirror = [w = QPointer<QGroupBox>(gridLimits_), &p] {
         if (w) {
@@ -278,15 +304,16 @@ QWidget* TOptionsForm::buildPreferencesTab() {
     limitForm->addRow(QStringLiteral("Lenght (x)"), length);
     limitForm->addRow(QStringLiteral("Width (y)"), width);
     limitForm->addRow(QStringLiteral("Height (z)"), height);
-    grid->addWidget(gridLimits_, 0, 2);
+    return gridLimits_;
+}
 
-    auto* units = new QGroupBox(QStringLiteral("Units"), tab);
+QGroupBox* TOptionsForm::unitsBox(QWidget* Tab) {
+    TPreferences& p = prefs_;
+    auto* units = new QGroupBox(QStringLiteral("Units"), Tab);
     auto* unitColumn = new QVBoxLayout(units);
     unitColumn->addWidget(radio(units, p.MetricRadioButton, "MetricRadioButton"));
     unitColumn->addWidget(radio(units, p.ImperialRadioButton, "ImperialRadioButton"));
-    grid->addWidget(units, 1, 2);
-    grid->setRowStretch(3, 1);
-    return tab;
+    return units;
 }
 
 QWidget* TOptionsForm::buildProjectInfoTab() {

@@ -59,6 +59,15 @@ protected:
 
 private:
     QWidget* buildPreferencesTab();
+    // The preferences tab's boxes: colours, measurement points, memory, views, environment, grid limits
+    // and units.
+    QGroupBox* colorsBox(QWidget* Tab);
+    QGroupBox* micsBox(QWidget* Tab);
+    QGroupBox* memoryBox(QWidget* Tab);
+    QGroupBox* viewsBox(QWidget* Tab);
+    QGroupBox* environmentBox(QWidget* Tab);
+    QGroupBox* gridLimitsBox(QWidget* Tab);
+    QGroupBox* unitsBox(QWidget* Tab);
     QWidget* buildProjectInfoTab();
     QWidget* buildMappingTab();
     QWidget* buildLibraryTab();

@@ -33,10 +33,14 @@ TProgram::TProgram(TStartOptions Options) : options_(std::move(Options)) {
         SetFileDialogService(&dialogs_);
     }
     crash_.Terminate = [] { QCoreApplication::exit(1); };
+    session_.End = [](int ExitCode) { QCoreApplication::exit(ExitCode); };
+    // The model is whole only once no handler is processing pending messages.
+    session_.Busy = [] { return QtDispatcher::Processing(); };
     SetImageDecoderService(&decoder_);
 }
 
 TProgram::~TProgram() {
+    session_.Uninstall();
     SetUnhandledExceptionHandler({});
     SetImageDecoderService(nullptr);
     main_.reset();
@@ -64,6 +68,9 @@ bool TProgram::Create() {
     dialogs_.SetParent(main_.get());
     main_->InstallExceptionHandler(crash_);
     InstallFatalSignalLog(main_->AppDataPath);
+    main_->InstallSessionEnd(session_);
+    session_.InstallSignals();
+    session_.WatchInEventLoop();
     return true;
 }
 

@@ -4,6 +4,7 @@
 // shown. main() runs this and then the event loop; the window tests run the same start.
 
 #include "app/crash_log.h"
+#include "app/session_end.h"
 #include "platform/qt/image_decoder.h"
 #include "platform/qt/qt_dispatcher.h"
 #include "platform/qt/qt_file_dialog.h"
@@ -44,6 +45,7 @@ public:
     TAboutForm* About() const { return about_.get(); }
     TMainForm* Main() const { return main_.get(); }
     TCrashHandler& CrashHandler() { return crash_; }
+    TSessionEnd& SessionEnd() { return session_; }
     IDispatcher& Dispatcher() { return dispatcher_; }
 
 private:
@@ -53,6 +55,8 @@ private:
     QtDispatcher dispatcher_;
     QtImageDecoder decoder_;
     TCrashHandler crash_;
+    // SIGTERM, SIGHUP, SIGINT and the desktop session's end save a modified project and end the program.
+    TSessionEnd session_;
     std::unique_ptr<TAboutForm> about_;
     std::unique_ptr<TMainForm> main_;
 };

@@ -64,9 +64,8 @@ struct Scene : bench::EditorBench {
         for (int i = 0; i < 25; ++i) {
             const float x = static_cast<float>(i % 5) * 2.0f;
             const float z = static_cast<float>(i / 5) * 2.0f;
-            sources.push_back(ed.Adding.AddNewCabinet("Box", "", "", {x, -2, z}, {}, false,
-                                                      TCabPlacement::qzaVertical, 0, true, false,
-                                                      ed.Layers.SelectedLayer, 0, 0));
+            sources.push_back(ed.Adding.AddNewCabinet(
+                {.ModelName = "Box", .Position = {x, -2, z}, .Layer = ed.Layers.SelectedLayer}));
             sources.push_back(ed.Adding.AddNewMappingZone("Zone", {x, 0, z + 20}, {}, 1.5f, 1.5f, 0.1f, false,
                                                           TSurfaceType::qzaRectangle, true,
                                                           ed.Layers.SelectedLayer, {}));

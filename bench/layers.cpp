@@ -43,7 +43,7 @@ struct CountingPanels : IObjectPanels {
         return panels.back().get();
     }
     void FreePanel(IObjectPanel*) override {}
-    void SortRows(const std::string&, const std::vector<IObjectPanel*>&) override {}
+    void SortRows(const TObjectKind&, const std::vector<IObjectPanel*>&) override {}
     int most() const {
         int m = 0;
         for (const auto& [panel, n] : counts) {

@@ -25,8 +25,10 @@ function(vendrel_warnings target)
 endfunction()
 
 # The trees that only check the core (sanitizers, fuzzing) compile each library's sources eight at a
-# time as one translation unit: a third less compile time, most of it spent in the same headers. So
-# names in a source file's anonymous namespace must be unique within its folder.
+# time as one translation unit: a third less compile time, most of it spent in the same headers. The
+# window libraries (platform/qt, editor/qt, panels, report) build that way too. So names in a source
+# file's anonymous namespace must be unique within its folder, and a class named in a header has no
+# field of a type from a source file's anonymous namespace.
 option(VENDREL_LIBRARY_UNITY "Compile the libraries' sources a few at a time as one translation unit" OFF)
 
 # vendrel_library(<name> [DEPS <targets...>])

@@ -1,5 +1,5 @@
 #pragma once
-// Adding objects, and inserting them with the mouse.
+// Adding objects, and the one insertion tool that places them with the mouse.
 //
 // The add routines create an object in the project, put it into a layer, build its drawn objects and
 // panel, honour the layer's visibility and lock, and select it when asked; every other part of the
@@ -7,11 +7,12 @@
 // and trapezia with fixed default sizes beside the last selected object, a cabinet model from the
 // model menu, placed by clicking in the view, and a drawn surface from clicked points.
 //
-// An insertion by mouse stays armed across any number of clicks: a preview follows the mouse, each
-// left click adds one object, and EndInsertionInViewPort3D ends it (Esc, a right click in the view,
-// and every command that changes the mode, the document or the selection call it first). A click whose
-// ray meets no surface inserts nothing.
+// The insertion tool drives the placer of one kind at a time (placer.h): Arm makes it pending, a
+// preview follows the mouse, each left click adds one object, and EndInsertionInViewPort3D, the one
+// cancel, ends it (Esc, a right click in the view, and every command that changes the mode, the
+// document or the selection call it first). A click whose ray meets no surface inserts nothing.
 
+#include "editor/placer.h"
 #include "editor/ui_values.h"
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"
@@ -27,7 +28,9 @@ namespace vendrel {
 
 class TEditor;
 class TObject;
+class TObjectKind;
 class TControl3D;
+class TContext3D;
 class TModel3D;
 class TCabinet;
 class TMappingZone;
@@ -54,6 +57,25 @@ struct TPolygonPos {
 // as picked (X, -Z, Y) and are first turned into the plane of the rotation.
 TPolygonPos GetPolygonPos(std::vector<TPoint3D>& Points, const TPoint3D& Rotation, bool Creation);
 
+// A new loose cabinet: its model by name, where it stands and how it is set.
+struct TNewCabinet {
+    std::string ModelName{};
+    std::string VariantName{};
+    std::string BrandName{};
+    TPoint3D Position{};
+    TPoint3D Rotation{}; // degrees
+    bool Selected = false;
+    TCabPlacement Placement{}; // vertical
+    int32_t HornRotationIndex = 0;
+    bool Active = true;
+    bool Locked = false;
+    TQzLayer* Layer = nullptr; // not owned; null: no layer
+    // 1-based; 0 or out of range gives the model's default.
+    int32_t Preset = 0;
+    // 0 the bypass process, n the n-th process of the project.
+    int32_t Process = 0;
+};
+
 class TAddObjects {
 public:
     explicit TAddObjects(TEditor& Editor);
@@ -68,26 +90,26 @@ public:
     TUIAction AddMeasurePointAction{"Add Measure Point"};
     // Arms the two-point mode of in-line points (its controls stay hidden).
     TUIAction AddLineMicsAction{"Add Line Mics"};
+    // Set by "Add Line Mics": the ruler's second point places in-line points.
+    bool IsTwoPointInsertion = false;
 
-    // ---- Insert offsets of cabinets placed by mouse ----
+    // ---- Insert offsets of objects placed by mouse ----
     TUIRange RotZNB{-360, 360, 0, 1};   // "Cabinet Rotation. Z axis"
     TUIRange RotYNB{-360, 360, 0, 1};   // "Cabinet Rotation. Y axis"
     TUIAction AbsOffRB{"Absolute"};     // "Will apply same values for each Insertion"
     TUIAction AcumOffRB{"Incremental"}; // "Will sum values for next Insertion"
     // The insertion count n of the incremental offsets (the Tag of AcumOffRB): 1 at start and whenever
-    // "Absolute" is chosen, one more after each cabinet added with "Incremental" checked.
+    // "Absolute" is chosen, one more after each object added with "Incremental" checked.
     int32_t AcumOffTag = 1;
     void AbsOffRBChange();
-    // The rotation of the next cabinet from the offset controls: (0, -z n, -y n) degrees.
+    // The rotation of the next object from the offset controls: (0, -z n, -y n) degrees.
     TPoint3D InsertionRotation() const;
+    // An object was placed by mouse: with "Incremental" the next one turns further.
+    void CountIncrementalInsertion();
 
     // ---- Add routines ----
-    // Preset: 1-based, 0 or out of range gives the model's default; Process: 0 the bypass process, n the
-    // n-th process of the project. Null when the model is not in the library (its message is shown).
-    TCabinet* AddNewCabinet(const std::string& ModelName, const std::string& VariantName,
-                            const std::string& BrandName, const TPoint3D& Position, const TPoint3D& Rotation,
-                            bool Selected, TCabPlacement Placement, int32_t HornRotationIndex, bool Active,
-                            bool Locked, TQzLayer* Layer, int32_t Preset, int32_t Process);
+    // Null when the model is not in the library (its message is shown).
+    TCabinet* AddNewCabinet(const TNewCabinet& New);
     TMappingZone* AddNewMappingZone(const std::string& Name, const TPoint3D& Position,
                                     const TPoint3D& Rotation, float Width, float Depth, float Height,
                                     bool Selected, TSurfaceType Type, bool Active, TQzLayer* Layer,
@@ -102,62 +124,64 @@ public:
     // Where a new cluster or steered column goes: beside the last selected object, else beside the
     // last cluster but one, else the origin.
     TPoint3D DefaultClusterInsertPosition() const;
+    // The library 3D models of a cabinet model and of an ornament model (null when it has none).
+    TModel3D* CabinetLibraryModel(const TCabModel* Model) const;
+    TModel3D* OrnamentLibraryModel(const TOrnaModel* Model) const;
 
     // ---- The model menu ----
-    // Opens the model menu at the mouse for Target (a loose cabinet or a cluster changes its model, the
-    // cluster kind's NewClusterTarget makes a new cluster; null inserts a cabinet by mouse).
+    // Opens the model menu at the mouse for Target: the kind of the target takes the choice (a loose
+    // cabinet or a cluster changes its model, the cluster kind's NewClusterTarget makes a new cluster;
+    // null inserts a cabinet by mouse).
     void AddCabinetActionExecute();
     void PopupModelsFor(TObject* Target);
     // A model of the menu was chosen (ModelTag: its index in the project's detected models).
     void ModelMenuItemClick(int32_t ModelTag);
-    void ChangeCabinetModel(TCabinet& Cabinet, int32_t ModelTag);
     TObject* PopupModelsTarget = nullptr; // not owned; emptied by every choice
 
-    // ---- Insertion by mouse ----
-    bool IsInsertigInViewPort3D() const;
+    // ---- The insertion tool ----
+    // Ends the pending insertion, if any, and makes the placer of Kind pending.
+    void Arm(TObjectKind& Kind);
+    // The kind whose placer is pending (null: none).
+    TObjectKind* Pending() const { return pending_; }
+    // True while an object of kind K waits to be placed.
+    template <typename K> bool IsPlacing() const { return dynamic_cast<const K*>(pending_) != nullptr; }
+    bool IsInsertigInViewPort3D() const { return pending_ != nullptr; }
+    // The one cancel: the pending placer ends (its preview hidden, a drawn outline finished), the view's
+    // cursor and input planes come back.
     void EndInsertionInViewPort3D();
+    // A press or a move over an object or an input plane, with the drawn object under the mouse as
+    // Sender, goes to the pending placer. OnSurface: the press is on a surface (an input plane, a zone,
+    // an ornament); placers of surfaces only ignore the others.
+    void InsertingOnMouseDown(TControl3D* Sender, TShiftState Shift, const TPoint3D& RayPos,
+                              const TPoint3D& RayDir, bool OnSurface);
+    void InsertingOnMouseMove(TControl3D* Sender, TShiftState Shift, const TPoint3D& RayPos,
+                              const TPoint3D& RayDir);
+    // The pending placer presses on an input plane after the view's own press.
+    bool PressesAfterView() const;
+    // Draws the pending placer's marks on an input plane.
+    void RenderOnInputPlane(TContext3D& Context);
+
+    // The commands that arm the placers of their kinds, each naming its kind as a menu row does.
+    // Arms the drawing of a surface point by point.
     void DrawSurfaceActionExecute();
     // Arms the insertion of measurement points: every click on a surface places one.
     void AddMeasurePointActionExecute();
-    void InsertingMicOnMouseDown(TControl3D* Sender, TShiftState Shift, const TPoint3D& RayPos,
-                                 const TPoint3D& RayDir);
-    void InsertingMicOnMouseMove(TControl3D* Sender, TShiftState Shift, const TPoint3D& RayPos,
-                                 const TPoint3D& RayDir);
-    // Offers to make a hidden active layer visible before something is put into it.
-    void CheckIfAddingOnInvisibleLayer();
-    // The insertion handlers of a press or a move over an object or an input plane, with the object
-    // under the mouse as Sender (a press on a zone or an ornament also places surface points).
-    void InsertingOnMouseDown(TControl3D* Sender, TShiftState Shift, const TPoint3D& RayPos,
-                              const TPoint3D& RayDir, bool SurfacePoint);
-    void InsertingOnMouseMove(TControl3D* Sender, TShiftState Shift, const TPoint3D& RayPos,
-                              const TPoint3D& RayDir);
-    void InsertingCabinetOnMouseDown(TControl3D* Sender, TShiftState Shift, const TPoint3D& RayPos,
-                                     const TPoint3D& RayDir);
-    void InsertingCabinetOnMouseMove(TControl3D* Sender, TShiftState Shift, const TPoint3D& RayPos,
-                                     const TPoint3D& RayDir);
-    // An ornament of the model chosen in the library picker, at the point under the mouse less the
-    // model's origin; the picker comes to the front again after every click.
-    void InsertingOrnamentOnMouseDown(TControl3D* Sender, TShiftState Shift, const TPoint3D& RayPos,
-                                      const TPoint3D& RayDir);
-    void InsertingOrnamentOnMouseMove(TControl3D* Sender, TShiftState Shift, const TPoint3D& RayPos,
-                                      const TPoint3D& RayDir);
-    // Arms the insertion of ornaments of the model by mouse (a choice in the library picker): a pending
-    // cabinet or measurement point is dropped and every preview hidden.
+    // Arms the insertion of ornaments of the model by mouse (a choice in the library picker).
     void ArmOrnamentInsertion(const std::string& ModelName);
     // The library picker of ornaments comes to the front (set by the window).
     std::function<void()> OnBringOrnamentPickerToFront;
-    void InsertingSurfacePointOnMouseDown(TControl3D* Sender, TShiftState Shift, const TPoint3D& RayPos,
-                                          const TPoint3D& RayDir);
-    void InsertingSurfacePointOnMouseMove(TControl3D* Sender, TShiftState Shift, const TPoint3D& RayPos,
-                                          const TPoint3D& RayDir);
-    // Turns the picked points into a polygon zone; an outline without area is refused with a message.
-    void FinishSurfaceDrawing();
 
-    // Pixels below which a previewed model is marked, and the width of the mark in pixels.
-    static constexpr double kSmallPreviewPixels = 6;
-    static constexpr double kPreviewMarkPixels = 8;
+    // ---- What the placers share ----
+    // Offers to make a hidden active layer visible before something is put into it.
+    void CheckIfAddingOnInvisibleLayer();
+    // The point under the mouse on the ray's object (magnetic snapping) or on the input plane of the
+    // view; nothing when the ray meets neither.
+    std::optional<TPoint3D> PointUnderMouse(const TPlacingRay& Ray) const;
+    void SetInsertCursor();
+    // The object becomes the only one selected.
+    void SelectAlone(TObject* Obj);
 
-    // The message of an outline without area.
+    // The message of a drawn outline without area.
     static constexpr const char* kNoAreaMessage =
         "The drawn points do not enclose an area.\r\n\r\nPick at least three points that do not lie on "
         "one line.";
@@ -165,31 +189,10 @@ public:
     bool IsAddingNewZoneButtonClick = false;
 
 private:
-    // Where a cabinet clicked or previewed at goes (position and rotation), or nothing when the ray
-    // meets no surface.
-    struct TPlacement {
-        TPoint3D Position;
-        TPoint3D Rotation;
-    };
-    std::optional<TPlacement> cabinetPlacement(TControl3D* Sender, const TPoint3D& RayPos,
-                                               const TPoint3D& RayDir) const;
-    // The point under the mouse on Sender (magnetic snapping) or on the input plane of the view.
-    std::optional<TPoint3D> pointUnderMouse(TControl3D* Sender, const TPoint3D& RayPos,
-                                            const TPoint3D& RayDir) const;
-    TCabModel* pendingModel() const;
-    // The status line while a cabinet insertion is armed; Placed names the cabinet a click just added.
-    void showCabinetInsertionHint(const std::string& Placed);
-    // Marks the preview's place with a cube a few pixels wide when the model itself would be drawn
-    // smaller than that at the present zoom; hides the mark otherwise.
-    void markSmallPreview(const TPoint3D& Centre, double ModelSize);
-    TOrnaModel* findOrnaModel(const std::string& Name) const;
-    // The library 3D model of an ornament model (null when it has none).
-    TModel3D* ornamentPreview(const TOrnaModel* Model) const;
-    void hideOrnamentPreviews();
-    void setInsertCursor();
-    void selectAlone(TObject* Obj);
+    TPlacer* pendingPlacer() const;
 
     TEditor& ed_;
+    TObjectKind* pending_ = nullptr; // not owned
 };
 
 } // namespace vendrel

@@ -142,6 +142,14 @@ void TAutoSplay::ArrayAutoSplayActionExecute(bool FromSelection) {
     }
 }
 
+// What the sweep found: a record per zone the reference cabinet's axis met, in the order met, and the
+// tilt at the first hit.
+struct TAutoSplay::TSweep {
+    std::vector<std::unique_ptr<TZoneArraySplay>> Entries;
+    double FirstHitTilt = 0.0;
+    bool Found = false;
+};
+
 void TAutoSplay::AutoSplayArray(TCabArray& theArray, const std::vector<TMappingZone*>& Zones) {
     const std::string label = std::to_string(theArray.NumberID()) + " [" + theArray.Name() + "] ";
     if (theArray.IsLocked()) {
@@ -153,67 +161,8 @@ void TAutoSplay::AutoSplayArray(TCabArray& theArray, const std::vector<TMappingZ
     if (R == nullptr || Zones.empty()) {
         return;
     }
-    const int32_t N = theArray.NCabinets() - R->ArrayCabinetPosID() + 1;
-    std::vector<std::unique_ptr<TZoneArraySplay>> entries;
-    std::vector<int32_t> hits(Zones.size(), 0);
-    double firstHitTilt = 0.0;
-    bool found = false;
-    {
-        // Nothing reacts to the 351 tilts and the new splays: no events, no hit points, no worker, no
-        // panel; the tilt and the splay of the reference cabinet come back when nothing is found.
-        const auto cursor = TSmartCursor::HourGlass();
-        const TWorkersPause pause(FProject);
-        FlagScope quiet([this] { return FState.DisableOnChange; },
-                        [this](bool v) { FState.DisableOnChange = v; }, true);
-        FlagScope events([this] { return FProject.EventsEnabled(); },
-                         [this](bool v) { FProject.SetEventsEnabled(v); }, false);
-        FlagScope hitPoints([this] { return FProject.CalcHitPointEnabled(); },
-                            [this](bool v) { FProject.SetCalcHitPointEnabled(v); }, false);
-        const double savedTilt = theArray.Tilt();
-        const float savedSplay = R->RotationAngle().Z;
-        R->SetRotationAngleZ(0.0f);
-
-        // Sweep: per step the first zone in the list that the axis meets.
-        for (int k = 170; k >= -180; --k) {
-            theArray.SetTilt(k * 0.5);
-            for (size_t i = 0; i < Zones.size(); ++i) {
-                TPoint3D local, abs;
-                if (!CabinetRayIntersectInZone(*R, *Zones[i], local, abs)) {
-                    continue;
-                }
-                if (!found) {
-                    found = true;
-                    firstHitTilt = theArray.Tilt();
-                }
-                TZoneArraySplay* entry = nullptr;
-                if (++hits[i] == 1) {
-                    entries.push_back(std::make_unique<TZoneArraySplay>());
-                    entry = entries.back().get();
-                    entry->SetCoverBeginPoint(abs);
-                    // A zone met at one tilt only covers that point.
-                    entry->SetCoverEndPoint(abs);
-                    entry->SetZoneID(static_cast<int32_t>(i));
-                } else {
-                    for (const auto& e : entries) {
-                        if (e->ZoneID() == static_cast<int32_t>(i)) {
-                            entry = e.get();
-                        }
-                    }
-                    entry->SetCoverEndPoint(abs);
-                }
-                const double along = std::sqrt(double(local.X) * local.X + double(local.Y) * local.Y +
-                                               double(local.Z) * local.Z);
-                entry->SetCoefReparto(entry->CoefReparto() +
-                                      along * theArray.Position().Distance(scenePosition(*Zones[i])));
-                break;
-            }
-        }
-        if (!found) {
-            theArray.SetTilt(savedTilt);
-            R->SetRotationAngleZ(savedSplay);
-        }
-    }
-    if (!found) {
+    TSweep sweep = sweepTilts(theArray, *R, Zones);
+    if (!sweep.Found) {
         // The second line tells what to do: the sweep only tilts, so an array facing away from every
         // zone has to be turned toward one first.
         MessageBoxService().ShowMessage(
@@ -221,58 +170,7 @@ void TAutoSplay::AutoSplayArray(TCabArray& theArray, const std::vector<TMappingZ
             kTurnTowardAZone);
         return;
     }
-
-    {
-        const auto cursor = TSmartCursor::HourGlass();
-        const TWorkersPause pause(FProject);
-        FlagScope quiet([this] { return FState.DisableOnChange; },
-                        [this](bool v) { FState.DisableOnChange = v; }, true);
-        FlagScope events([this] { return FProject.EventsEnabled(); },
-                         [this](bool v) { FProject.SetEventsEnabled(v); }, false);
-        FlagScope hitPoints([this] { return FProject.CalcHitPointEnabled(); },
-                            [this](bool v) { FProject.SetCalcHitPointEnabled(v); }, false);
-        theArray.SetTilt(firstHitTilt);
-
-        std::vector<double> weights;
-        for (const auto& e : entries) {
-            weights.push_back(e->CoefReparto());
-        }
-        const std::vector<int32_t> shares = ShareCabinets(weights, N);
-        for (size_t i = 0; i < entries.size(); ++i) {
-            entries[i]->SetCabsPerZone(shares[i]);
-            entries[i]->CalcPointsToHit();
-        }
-
-        // Aiming, from the top down: each cabinet is aimed after those above it have their splay. Its
-        // target is measured in its own frame, which the splays chosen above (and their deviations from
-        // what was wanted) have turned already: the deviation is not carried on a second time.
-        const auto& cabinets = theArray.CabinetList();
-        size_t s = static_cast<size_t>(R->ArrayCabinetPosID() - 1);
-        for (const auto& e : entries) {
-            for (int32_t j = 0; j < e->CabsPerZone() && s + static_cast<size_t>(j) < cabinets.size(); ++j) {
-                TCabinet& c = *cabinets[s + static_cast<size_t>(j)];
-                const TPoint3D p = c.AbsoluteToLocal3D(e->PointsToHit()[static_cast<size_t>(j)]);
-                const double elevation =
-                    WrapDegrees180(std::atan2(double(p.Y), std::hypot(double(p.X), double(p.Z))) * kRadToDeg);
-                const double wanted = c.RotationAngle().Z + elevation;
-                double angle = 0.0, deviation = 0.0;
-                const int32_t index =
-                    FProject.GetNearestSplayAngleInCabinet(c, &c == R, wanted, angle, deviation);
-                if (index < 0) {
-                    continue;
-                }
-                c.SetRotationAngleZ(static_cast<float>(angle));
-                if (OnSplayChosen) {
-                    OnSplayChosen(c, index);
-                }
-            }
-            s += static_cast<size_t>(e->CabsPerZone());
-            if (s >= cabinets.size()) {
-                break;
-            }
-        }
-        theArray.SetTilt(theArray.Tilt() + 1.0);
-    }
+    aimCabinets(theArray, *R, sweep);
     // Once, with everything back on: the tilt setter runs with events, the hit points and the maps
     // follow the new aim.
     {
@@ -284,6 +182,122 @@ void TAutoSplay::AutoSplayArray(TCabArray& theArray, const std::vector<TMappingZ
     }
     if (OnArrayAimed) {
         OnArrayAimed(theArray);
+    }
+}
+
+TAutoSplay::TSweep TAutoSplay::sweepTilts(TCabArray& theArray, TCabinet& R,
+                                          const std::vector<TMappingZone*>& Zones) {
+    TSweep sweep;
+    std::vector<int32_t> hits(Zones.size(), 0);
+    // Nothing reacts to the 351 tilts and the new splays: no events, no hit points, no worker, no
+    // panel; the tilt and the splay of the reference cabinet come back when nothing is found.
+    const auto cursor = TSmartCursor::HourGlass();
+    const TWorkersPause pause(FProject);
+    FlagScope quiet([this] { return FState.DisableOnChange; }, [this](bool v) { FState.DisableOnChange = v; },
+                    true);
+    FlagScope events([this] { return FProject.EventsEnabled(); },
+                     [this](bool v) { FProject.SetEventsEnabled(v); }, false);
+    FlagScope hitPoints([this] { return FProject.CalcHitPointEnabled(); },
+                        [this](bool v) { FProject.SetCalcHitPointEnabled(v); }, false);
+    const double savedTilt = theArray.Tilt();
+    const float savedSplay = R.RotationAngle().Z;
+    R.SetRotationAngleZ(0.0f);
+
+    // Per step the first zone in the list that the axis meets.
+    for (int k = 170; k >= -180; --k) {
+        theArray.SetTilt(k * 0.5);
+        for (size_t i = 0; i < Zones.size(); ++i) {
+            TPoint3D local, abs;
+            if (!CabinetRayIntersectInZone(R, *Zones[i], local, abs)) {
+                continue;
+            }
+            if (!sweep.Found) {
+                sweep.Found = true;
+                sweep.FirstHitTilt = theArray.Tilt();
+            }
+            TZoneArraySplay* entry = nullptr;
+            if (++hits[i] == 1) {
+                sweep.Entries.push_back(std::make_unique<TZoneArraySplay>());
+                entry = sweep.Entries.back().get();
+                entry->SetCoverBeginPoint(abs);
+                // A zone met at one tilt only covers that point.
+                entry->SetCoverEndPoint(abs);
+                entry->SetZoneID(static_cast<int32_t>(i));
+            } else {
+                for (const auto& e : sweep.Entries) {
+                    if (e->ZoneID() == static_cast<int32_t>(i)) {
+                        entry = e.get();
+                    }
+                }
+                entry->SetCoverEndPoint(abs);
+            }
+            const double along =
+                std::sqrt(double(local.X) * local.X + double(local.Y) * local.Y + double(local.Z) * local.Z);
+            entry->SetCoefReparto(entry->CoefReparto() +
+                                  along * theArray.Position().Distance(scenePosition(*Zones[i])));
+            break;
+        }
+    }
+    if (!sweep.Found) {
+        theArray.SetTilt(savedTilt);
+        R.SetRotationAngleZ(savedSplay);
+    }
+    return sweep;
+}
+
+void TAutoSplay::aimCabinets(TCabArray& theArray, TCabinet& R, TSweep& Sweep) {
+    const auto cursor = TSmartCursor::HourGlass();
+    const TWorkersPause pause(FProject);
+    FlagScope quiet([this] { return FState.DisableOnChange; }, [this](bool v) { FState.DisableOnChange = v; },
+                    true);
+    FlagScope events([this] { return FProject.EventsEnabled(); },
+                     [this](bool v) { FProject.SetEventsEnabled(v); }, false);
+    FlagScope hitPoints([this] { return FProject.CalcHitPointEnabled(); },
+                        [this](bool v) { FProject.SetCalcHitPointEnabled(v); }, false);
+    theArray.SetTilt(Sweep.FirstHitTilt);
+
+    const int32_t N = theArray.NCabinets() - R.ArrayCabinetPosID() + 1;
+    std::vector<double> weights;
+    for (const auto& e : Sweep.Entries) {
+        weights.push_back(e->CoefReparto());
+    }
+    const std::vector<int32_t> shares = ShareCabinets(weights, N);
+    for (size_t i = 0; i < Sweep.Entries.size(); ++i) {
+        Sweep.Entries[i]->SetCabsPerZone(shares[i]);
+        Sweep.Entries[i]->CalcPointsToHit();
+    }
+
+    // Aiming, from the top down: each cabinet is aimed after those above it have their splay. Its
+    // target is measured in its own frame, which the splays chosen above (and their deviations from
+    // what was wanted) have turned already: the deviation is not carried on a second time.
+    const auto& cabinets = theArray.CabinetList();
+    size_t s = static_cast<size_t>(R.ArrayCabinetPosID() - 1);
+    for (const auto& e : Sweep.Entries) {
+        for (int32_t j = 0; j < e->CabsPerZone() && s + static_cast<size_t>(j) < cabinets.size(); ++j) {
+            aimCabinet(*cabinets[s + static_cast<size_t>(j)], &R, e->PointsToHit()[static_cast<size_t>(j)]);
+        }
+        s += static_cast<size_t>(e->CabsPerZone());
+        if (s >= cabinets.size()) {
+            break;
+        }
+    }
+    theArray.SetTilt(theArray.Tilt() + 1.0);
+}
+
+void TAutoSplay::aimCabinet(TCabinet& Cabinet, const TCabinet* Reference, const TPoint3D& Target) {
+    const TPoint3D p = Cabinet.AbsoluteToLocal3D(Target);
+    const double elevation =
+        WrapDegrees180(std::atan2(double(p.Y), std::hypot(double(p.X), double(p.Z))) * kRadToDeg);
+    const double wanted = Cabinet.RotationAngle().Z + elevation;
+    double angle = 0.0, deviation = 0.0;
+    const int32_t index =
+        FProject.GetNearestSplayAngleInCabinet(Cabinet, &Cabinet == Reference, wanted, angle, deviation);
+    if (index < 0) {
+        return;
+    }
+    Cabinet.SetRotationAngleZ(static_cast<float>(angle));
+    if (OnSplayChosen) {
+        OnSplayChosen(Cabinet, index);
     }
 }
 

@@ -54,6 +54,13 @@ public:
     std::function<void(TCabinet&, int Index)> OnSplayChosen;
 
 private:
+    // The steps of AutoSplayArray: the tilt swept for the zones the axis meets, then the cabinets
+    // shared out and aimed, each at its point.
+    struct TSweep;
+    TSweep sweepTilts(TCabArray& theArray, TCabinet& R, const std::vector<TMappingZone*>& Zones);
+    void aimCabinets(TCabArray& theArray, TCabinet& R, TSweep& Sweep);
+    void aimCabinet(TCabinet& Cabinet, const TCabinet* Reference, const TPoint3D& Target);
+
     TAcousticProject& FProject;
     TEditorState& FState;
 };

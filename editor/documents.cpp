@@ -1,24 +1,12 @@
 #include "editor/documents.h"
 
-#include "acoustics/beam_steering.h"
-#include "acoustics/cabinet.h"
-#include "acoustics/cluster.h"
 #include "acoustics/dsp_process.h"
-#include "acoustics/line_array.h"
-#include "acoustics/mapping_zone.h"
-#include "acoustics/mic_point.h"
-#include "acoustics/ornament.h"
 #include "acoustics/overlay.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "editor/dropped_files.h"
 #include "editor/editor.h"
-#include "editor/kinds/beam_steering_kind.h"
-#include "editor/kinds/cabinet_kind.h"
-#include "editor/kinds/cluster_kind.h"
-#include "editor/kinds/line_array_kind.h"
-#include "editor/kinds/ornament_kind.h"
-#include "editor/kinds/zone_kind.h"
+#include "editor/kind_records.h"
 #include "editor/sound_systems.h"
 #include "editor/venue_files.h"
 #include "files/library_scan.h"
@@ -208,9 +196,10 @@ std::string TDocuments::CheckProjectForSave() const {
         return "it holds " + std::to_string(p.NOverlays()) +
                " overlays, and a project file stores at most 255. Remove some overlays and save again.";
     }
-    if (p.NBeamSteerings() > 255) {
-        return "it holds " + std::to_string(p.NBeamSteerings()) +
-               " beam-steering arrays, and a project file stores at most 255. Remove some and save again.";
+    for (const TObjectKind* kind : ed_.Kinds.All()) {
+        if (std::string fault = kind->ProjectSaveFault(); !fault.empty()) {
+            return fault;
+        }
     }
     try {
         for (size_t part = 0; part < FInfo.Version.size(); ++part) {
@@ -224,19 +213,40 @@ std::string TDocuments::CheckProjectForSave() const {
 
 rProjectFile TDocuments::BuildProjectRecord(const std::string& F,
                                             std::unique_ptr<TTextureCopies>& Copies) const {
-    const TAcousticProject& p = ed_.Project;
-    const TEditorScene& sc = ed_.Scene;
-    const TLayers& layers = ed_.Layers;
     rProjectFile r;
+    projectHeader(r.Header);
+    projectSettings(r.GlobalStaticData);
+    projectCameras(r);
+    for (const TQzLayer* layer : ed_.Layers.LayerList) {
+        LayerToRecord(r.Layers.emplace_back(), *layer);
+    }
+    r.SubArrangements.assign(static_cast<size_t>(ed_.Project.NSubArrangements()), rPRJSubArrangement{});
+    TProjectOut out{r, F, Copies};
+    for (const TObjectKind* kind : ed_.Kinds.All()) {
+        kind->SaveToProject(out);
+    }
+    for (const auto& process : ed_.Project.DSPProcessList()) {
+        r.ProcessActive.push_back(process->Active());
+        r.DSPProcess.push_back(DSPProcessToRecord(*process, FInfo.SoftwareName));
+    }
+    for (const auto& overlay : ed_.Project.Overlays()) {
+        OverlayToRecord(r.Overlays.emplace_back(), *overlay);
+    }
+    r.OverlaysSize = static_cast<int32_t>(r.Overlays.size()) * kOverlaySizeCounted;
+    r.NewDataSize = 0;
+    return r;
+}
 
-    rPRJHeaderFile& h = r.Header;
+void TDocuments::projectHeader(rPRJHeaderFile& h) const {
     h.SoftType = FInfo.SoftwareName.substr(0, kSoftTypeCapacity);
     h.FileMajorVer = kProjectFileMajorVer;
     h.FileMinorVer = 0;
     FInfo.StampVersion(h, kProjectFileKind);
     h.AllowToUSeInOtherVersions = false;
+}
 
-    rPRJStaticDataFile& s = r.GlobalStaticData;
+void TDocuments::projectSettings(rPRJStaticDataFile& s) const {
+    const TAcousticProject& p = ed_.Project;
     s.InstallationName = p.InstallationName();
     s.GPSCoordinates = p.GPSCoordinates();
     s.PRJCreatedBy = p.PRJCreatedBy();
@@ -274,18 +284,27 @@ rProjectFile TDocuments::BuildProjectRecord(const std::string& F,
     s.MaxAuto = p.SPLNormalized();
     s.GenNoiseType = p.GenNoiseType();
     s.GenGain = p.GenGain();
+    // The counts of the kinds' lists are set by the kinds as they write them.
     s.NCabsInProject = p.TotalCabinets();
-    s.NCabinets = p.NCabinets();
-    s.NCabArrays = p.NCabArrays();
-    s.NMappingZones = p.NMappingZones();
-    s.NMics = p.NMics();
     s.NDSPProcess = p.NDSPProcess();
     s.NSubArrangements = p.NSubArrangements();
-    s.NOrnaments = p.NOrnaments();
-    s.NClusters = p.NClusters();
     s.NCamerasUser = NCamerasUser;
     s.NLights = NLights;
-    s.NLayers = static_cast<int32_t>(layers.LayerList.size());
+    s.NLayers = static_cast<int32_t>(ed_.Layers.LayerList.size());
+    s.AvoidPhaseAliasing = p.AvoidPhaseAliasing();
+    s.ActiveLayer = ed_.Layers.SelectedLayer != nullptr ? ed_.Layers.SelectedLayer->NumID() : 0;
+    s.NOverlays = CheckedCast<uint8_t>(p.NOverlays());
+    s.Weighting = p.MicWeightening();
+    s.DistributionStepsdB = ed_.Points.DistributionStepsdB;
+    s.ZonasCrecenParriba = p.ZonasCrecenParriba();
+    s.NewLayerColorID = ed_.Layers.NewLayerColorID;
+    s.NewMicColorID = ed_.Points.NewMicColorID;
+    s.NewOverlaysColorID = ed_.Points.NewOverlaysColorID;
+}
+
+void TDocuments::projectCameras(rProjectFile& r) const {
+    const TEditorScene& sc = ed_.Scene;
+    rPRJStaticDataFile& s = r.GlobalStaticData;
     const TPoint3D side = ed_.Views.StoredPivotRotation(TViewType::qzaSideView);
     const TPoint3D top = ed_.Views.StoredPivotRotation(TViewType::qzaTopView);
     const TPoint3D front = ed_.Views.StoredPivotRotation(TViewType::qzaFrontView);
@@ -294,17 +313,6 @@ rProjectFile TDocuments::BuildProjectRecord(const std::string& F,
     s.CameraFront = cameraRecord("Front Camera", *sc.CameraFront, &front);
     s.Camera3D = cameraRecord("3D Camera", *sc.Camera3D, nullptr);
     s.Camera3D.DummyPos = {sc.Cam3DDummyX->RotationAngle().X, sc.Cam3DDummyY->RotationAngle().Y, 0.0f};
-    s.AvoidPhaseAliasing = p.AvoidPhaseAliasing();
-    s.ActiveLayer = layers.SelectedLayer != nullptr ? layers.SelectedLayer->NumID() : 0;
-    s.NOverlays = CheckedCast<uint8_t>(p.NOverlays());
-    s.Weighting = p.MicWeightening();
-    s.DistributionStepsdB = ed_.Points.DistributionStepsdB;
-    s.ZonasCrecenParriba = p.ZonasCrecenParriba();
-    s.NBeams = CheckedCast<uint8_t>(p.NBeamSteerings());
-    s.NewLayerColorID = layers.NewLayerColorID;
-    s.NewMicColorID = ed_.Points.NewMicColorID;
-    s.NewOverlaysColorID = ed_.Points.NewOverlaysColorID;
-
     r.CameraUser.assign(static_cast<size_t>(std::max(NCamerasUser, 0)), rPRJCamera{});
     rPRJLight light;
     light.LightType = static_cast<TLightType>(1);
@@ -313,54 +321,17 @@ rProjectFile TDocuments::BuildProjectRecord(const std::string& F,
     light.SpotExponent = 100.0;
     light.Active = true;
     r.Lights.assign(static_cast<size_t>(std::max(NLights, 0)), light);
-
-    for (const TQzLayer* layer : layers.LayerList) {
-        LayerToRecord(r.Layers.emplace_back(), *layer);
-    }
-    for (const auto& cab : p.Cabinets()) {
-        CabinetToSystemRecord(*cab, r.Cabinets.emplace_back());
-    }
-    for (const auto& array : p.CabArrays()) {
-        CabArrayToRecord(*array, r.CabArrays.emplace_back());
-    }
-    std::vector<const TMappingZone*> zones;
-    for (const auto& zone : p.MappingZones()) {
-        zones.push_back(zone.get());
-    }
-    Copies = std::make_unique<TTextureCopies>(TextureFolderOf(F), zones);
-    for (const TMappingZone* zone : zones) {
-        MappingZoneToRecord(r.MappingZones.emplace_back(), *zone, *Copies);
-    }
-    for (const auto& ornament : p.Ornaments()) {
-        OrnamentToRecord(r.Ornaments.emplace_back(), *ornament);
-    }
-    for (const auto& cluster : p.Clusters()) {
-        ClusterToRecord(*cluster, r.Clusters.emplace_back());
-    }
-    for (const auto& beam : p.Beams()) {
-        BeamSteeringToRecord(*beam, r.Beams.emplace_back());
-    }
-    for (const auto& mic : p.Mics()) {
-        MicToRecord(r.Measures.emplace_back(), *mic);
-    }
-    for (const auto& process : p.DSPProcessList()) {
-        r.ProcessActive.push_back(process->Active());
-        r.DSPProcess.push_back(DSPProcessToRecord(*process, FInfo.SoftwareName));
-    }
-    r.SubArrangements.assign(static_cast<size_t>(p.NSubArrangements()), rPRJSubArrangement{});
-    for (const auto& overlay : p.Overlays()) {
-        OverlayToRecord(r.Overlays.emplace_back(), *overlay);
-    }
-    r.OverlaysSize = static_cast<int32_t>(r.Overlays.size()) * kOverlaySizeCounted;
-    r.NewDataSize = 0;
-    return r;
 }
 
-void TDocuments::writeProject(const std::string& F) {
+void TDocuments::writeProject(const std::string& F, IFileSystem& Files) {
     std::unique_ptr<TTextureCopies> copies;
     const rProjectFile record = BuildProjectRecord(F, copies);
-    copies->Copy();
-    SaveProjectRecord(F, record, FileSystem != nullptr ? *FileSystem : LocalFileSystem());
+    SaveProjectRecord(F, record, Files);
+    // The pictures go into the project's folder once the file is written: a save that fails creates no
+    // folder beside the file and replaces no picture that the previous file shows.
+    if (copies != nullptr) {
+        copies->Copy();
+    }
 }
 
 bool TDocuments::SaveProjectFile(const std::string& F) {
@@ -370,7 +341,7 @@ bool TDocuments::SaveProjectFile(const std::string& F) {
         return false;
     }
     try {
-        writeProject(F);
+        writeProject(F, FileSystem != nullptr ? *FileSystem : LocalFileSystem());
     } catch (const std::exception& e) {
         // The file on the disk is the one before the save (the writer replaces it only when complete),
         // and the project keeps its name and its modified mark.
@@ -390,11 +361,11 @@ bool TDocuments::SaveProjectFile(const std::string& F) {
     return true;
 }
 
-void TDocuments::SaveBackup(const std::string& F) {
+void TDocuments::SaveBackup(const std::string& F, IFileSystem* Files) {
     if (const std::string reason = CheckProjectForSave(); !reason.empty()) {
         throw ERangeError(reason);
     }
-    writeProject(F);
+    writeProject(F, Files != nullptr ? *Files : FileSystem != nullptr ? *FileSystem : LocalFileSystem());
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -478,14 +449,11 @@ void TDocuments::NewActionExecute() {
 void TDocuments::ClearProject() {
     TAcousticProject& p = ed_.Project;
     TEditorState& st = ed_.State;
-    TLayers& layers = ed_.Layers;
-    // Every reference the editor keeps to a scene object goes before the objects do.
-    const auto purge = [this](TQzControl3D& object) { ed_.Removal.ForgetObject(&object); };
     const TWorkersPause pause(p);
 
     st.CopyObjList.Clear();
     st.LockedList.Clear();
-    layers.NewLayerColorID = 0;
+    ed_.Layers.NewLayerColorID = 0;
     ed_.Points.NewMicColorID = 0;
     ed_.Points.NewOverlaysColorID = 5;
     if (ProcessMessages) {
@@ -494,43 +462,45 @@ void TDocuments::ClearProject() {
     p.SetDontSumAllMaps(true);
     p.SetAllCabsCalculated();
     st.ChangeTab = true;
+    RunInRankOrder(clearSteps());
+    clearLayers();
 
-    while (!p.MappingZones().empty()) {
-        TMappingZone* zone = p.MappingZones().back().get();
-        zone->SetImageTexture(nullptr);
-        ed_.Kinds.Get<TZoneKind>()->RemoveSurface(zone);
-    }
-    while (!p.Overlays().empty()) {
-        TOverlay* overlay = p.Overlays().back().get();
-        purge(*overlay);
-        ed_.Points.Responses.RemoveOverlay(overlay);
-    }
-    while (!p.Mics().empty()) {
-        ed_.Points.RemoveMic(p.Mics().back().get());
-    }
+    st.SelectedObjList.Clear();
+    st.AcousticPrjItemClicked = nullptr;
+    st.HighLightObj = nullptr;
 
-    while (!p.Cabinets().empty()) {
-        ed_.Kinds.Get<TCabinetKind>()->RemoveCabinet(p.Cabinets().back().get());
-    }
-    if (p.ProgressBar() != nullptr) {
-        p.ProgressBar()->SetMax(p.TotalCabinets());
-    }
-    while (!p.CabArrays().empty()) {
-        ed_.Kinds.Get<TLineArrayKind>()->RemoveArray(p.CabArrays().back().get());
-    }
-    while (!p.Clusters().empty()) {
-        ed_.Kinds.Get<TClusterKind>()->RemoveCluster(p.Clusters().back().get());
-    }
-    while (!p.Beams().empty()) {
-        ed_.Kinds.Get<TBeamSteeringKind>()->RemoveBeamSteering(p.Beams().back().get());
-    }
+    p.SetMemInitial(static_cast<double>(GetProcessWorkingSet(static_cast<uint32_t>(getpid()))) / 1048576.0);
+    p.SetDontSumAllMaps(false);
+}
 
-    ed_.Processes.RemoveAllProcesses();
-
-    while (!p.Ornaments().empty()) {
-        ed_.Kinds.Get<TOrnamentKind>()->RemoveOrnament(p.Ornaments().back().get());
+std::vector<TRankedStep> TDocuments::clearSteps() {
+    TAcousticProject& p = ed_.Project;
+    std::vector<TRankedStep> steps = {
+        {TClearRank::Overlays,
+         [this, &p] {
+             while (!p.Overlays().empty()) {
+                 TOverlay* overlay = p.Overlays().back().get();
+                 // Every reference the editor keeps to a scene object goes before the objects do.
+                 ed_.Removal.ForgetObject(overlay);
+                 ed_.Points.Responses.RemoveOverlay(overlay);
+             }
+         }},
+        {TClearRank::ProgressBar,
+         [&p] {
+             if (p.ProgressBar() != nullptr) {
+                 p.ProgressBar()->SetMax(p.TotalCabinets());
+             }
+         }},
+        {TClearRank::Processes, [this] { ed_.Processes.RemoveAllProcesses(); }},
+    };
+    for (TObjectKind* kind : ed_.Kinds.All()) {
+        steps.push_back({kind->Ranks.Clear, [kind] { kind->RemoveAll(); }});
     }
+    return steps;
+}
 
+void TDocuments::clearLayers() {
+    TLayers& layers = ed_.Layers;
     while (layers.LayerList.size() > 1) {
         TQzLayer* layer = layers.LayerList.back();
         layers.LayerList.pop_back();
@@ -545,13 +515,6 @@ void TDocuments::ClearProject() {
     layers.SelectedLayer = base;
     layers.LastEditedLayer = base;
     layers.UpdateLayersItems();
-
-    st.SelectedObjList.Clear();
-    st.AcousticPrjItemClicked = nullptr;
-    st.HighLightObj = nullptr;
-
-    p.SetMemInitial(static_cast<double>(GetProcessWorkingSet(static_cast<uint32_t>(getpid()))) / 1048576.0);
-    p.SetDontSumAllMaps(false);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -32,13 +32,9 @@ namespace vendrel {
 class TEditor;
 class TMemIniFile;
 class TQzLayer;
-class TCabinet;
-class TCabArray;
-class TCluster;
-class TBeamContainer;
-class TOrnament;
-class TMappingZone;
 class TTextureCopies;
+struct TProjectIn;
+struct TRankedStep;
 class IFileSystem;
 class TSoundSystems;
 class TVenueFiles;
@@ -140,7 +136,8 @@ public:
     // Saves to F; true when written. A failure is reported and leaves name, caption and modified flag.
     bool SaveProjectFile(const std::string& F);
     // The crash handler's copy: written like a save, the project keeping its name; raises on failure.
-    void SaveBackup(const std::string& F);
+    // Files: what the file is written through instead of the documents' own file system.
+    void SaveBackup(const std::string& F, IFileSystem* Files = nullptr);
     // The whole record of the scene for the file F; Copies receives the zone pictures to copy.
     // Raises ERangeError when the project holds more than the format can store.
     rProjectFile BuildProjectRecord(const std::string& F, std::unique_ptr<TTextureCopies>& Copies) const;
@@ -177,32 +174,36 @@ public:
     // Moves the path to the head of the recent files, writes the list and rebuilds the menu.
     void UpdateMRUitems(const std::string& Path);
 
-    // ---- Loaders of the scene objects (the project open; later the sound-system insert) ----
-    void LoadZoneFromRecord(const rPRJMappingZone& Record, const std::string& FileName,
-                            const std::filesystem::path& TextureFolder, const rPRJHeaderFile& Header);
-    TOrnament* LoadOrnamentFromRecord(const rPRJOrnament& Record, const TPoint3D& Offset, TQzLayer* Layer);
-    TCluster* LoadClusterFromRecord(const rPRJCluster& Record, const TPoint3D& Offset);
-    TBeamContainer* LoadBeamSteeringFromRecord(const rPRJBeamSteering& Record, const TPoint3D& Offset);
-    // The array is always added; nil when a cabinet model of it is missing.
-    TCabArray* LoadArrayFromRecord(const rPRJCabArray& Record, const TPoint3D& Offset);
-    // A loose cabinet; nil when its model is missing.
-    TCabinet* LoadCabinetFromRecord(const rPRJCabinet& Record, const TPoint3D& Offset);
-    // The preset and process of a cabinet from its record's numbers.
-    void ApplyPresetAndProcess(TCabinet& Cabinet, int32_t IntPresetid, int32_t ExtDSPid);
-
 private:
-    // The save itself: record, pictures, file. Raises on failure.
-    void writeProject(const std::string& F);
+    // The save itself: record, file, pictures. Raises on failure.
+    void writeProject(const std::string& F, IFileSystem& Files);
     // Asks to save before a command discards the project; false when the command must stop.
     bool askSaveBeforeOpening();
     bool openAndCheck(const std::string& FileName, rProjectFile& File);
+    // The open, step by step: the flags that hold calculations back; the file's settings, cameras and
+    // layers; then, in the file's order, the processes, each kind's objects (at its rank), the shown
+    // settings, the overlays, the presets and the locks; last the calculations and the window.
     void loadRecord(const std::string& FileName, const rProjectFile& File);
+    void beginOpen(const std::string& FileName, const rPRJHeaderFile& Header);
+    void loadProjectSettings(const rProjectFile& File);
     void loadSettings(const rProjectFile& File);
     void loadCameras(const rProjectFile& File);
     void loadLayers(const rProjectFile& File);
+    std::vector<TRankedStep> openSteps(const rProjectFile& File, TProjectIn& In);
+    void loadProcesses(const rProjectFile& File);
+    void showStoredSettings(const rProjectFile& File);
+    void loadOverlays(const rProjectFile& File);
+    void listLockedObjects();
+    void endOpen();
     TQzLayer* layerAt(int32_t Index) const;
-    // The zone's drawn objects and panel follow what its loader set.
-    void zoneLoaded(TMappingZone& Zone);
+    // The save's steps besides the kinds' records.
+    void projectHeader(rPRJHeaderFile& Header) const;
+    void projectSettings(rPRJStaticDataFile& Settings) const;
+    void projectCameras(rProjectFile& File) const;
+    // The clearing's steps: the kinds' objects (at their ranks) among the overlays and the processes,
+    // then the layers.
+    std::vector<TRankedStep> clearSteps();
+    void clearLayers();
 
     TEditor& ed_;
     TDocumentInfo FInfo;

@@ -71,7 +71,23 @@ void TDroppedFiles::FilesDragDrop(const std::vector<std::string>& Files) {
     if (Files.empty()) {
         return;
     }
-    TEditor& ed = docs_.Editor();
+    sortDropped(Files);
+    if (Files.size() == 1 && DroppedSystemFiles.size() == 1) {
+        docs_.Editor().Adding.CheckIfAddingOnInvisibleLayer();
+        endInsertion();
+        docs_.Systems->OpenSoundSystemFile(DroppedSystemFiles.front());
+    }
+    dropLibraryFiles();
+    if (Files.size() > 1 && !DroppedSystemFiles.empty() && ImportFilesToLibrary) {
+        ImportFilesToLibrary(DroppedSystemFiles);
+    }
+    if (!ArchivoAsociado.empty() && !dropProject()) {
+        return;
+    }
+    dropVenues();
+}
+
+void TDroppedFiles::sortDropped(const std::vector<std::string>& Files) {
     ArchivoAsociado.clear();
     for (auto* list : {&DroppedVenueFiles, &DroppedRigFiles, &DroppedCabFiles, &DroppedOrnaFiles,
                        &DroppedTextureFiles, &DroppedSystemFiles}) {
@@ -88,30 +104,10 @@ void TDroppedFiles::FilesDragDrop(const std::vector<std::string>& Files) {
             notFiles += fs::path(file).filename().string() + "\r\n";
             continue;
         }
-        switch (kind) {
-        case TDroppedKind::Project:
+        if (kind == TDroppedKind::Project) {
             ArchivoAsociado = file;
-            break;
-        case TDroppedKind::Venue:
-            DroppedVenueFiles.push_back(file);
-            break;
-        case TDroppedKind::Rigging:
-            DroppedRigFiles.push_back(file);
-            break;
-        case TDroppedKind::Cabinet:
-            DroppedCabFiles.push_back(file);
-            break;
-        case TDroppedKind::Ornament:
-            DroppedOrnaFiles.push_back(file);
-            break;
-        case TDroppedKind::Texture:
-            DroppedTextureFiles.push_back(file);
-            break;
-        case TDroppedKind::System:
-            DroppedSystemFiles.push_back(file);
-            break;
-        case TDroppedKind::None:
-            break;
+        } else if (std::vector<std::string>* list = listOf(kind)) {
+            list->push_back(file);
         }
     }
     if (!notFiles.empty()) {
@@ -119,70 +115,95 @@ void TDroppedFiles::FilesDragDrop(const std::vector<std::string>& Files) {
                                            notFiles,
                                        TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
     }
+}
 
-    const auto endInsertion = [&] {
-        if (ed.Adding.IsInsertigInViewPort3D()) {
-            ed.Adding.EndInsertionInViewPort3D();
-        }
-        if (docs_.CloseSecondaryWindows) {
-            docs_.CloseSecondaryWindows();
-        }
-    };
-    if (Files.size() == 1 && DroppedSystemFiles.size() == 1) {
-        ed.Adding.CheckIfAddingOnInvisibleLayer();
-        endInsertion();
-        docs_.Systems->OpenSoundSystemFile(DroppedSystemFiles.front());
+std::vector<std::string>* TDroppedFiles::listOf(TDroppedKind Kind) {
+    switch (Kind) {
+    case TDroppedKind::Venue:
+        return &DroppedVenueFiles;
+    case TDroppedKind::Rigging:
+        return &DroppedRigFiles;
+    case TDroppedKind::Cabinet:
+        return &DroppedCabFiles;
+    case TDroppedKind::Ornament:
+        return &DroppedOrnaFiles;
+    case TDroppedKind::Texture:
+        return &DroppedTextureFiles;
+    case TDroppedKind::System:
+        return &DroppedSystemFiles;
+    case TDroppedKind::Project:
+    case TDroppedKind::None:
+        break;
     }
+    return nullptr;
+}
+
+void TDroppedFiles::endInsertion() {
+    TEditor& ed = docs_.Editor();
+    if (ed.Adding.IsInsertigInViewPort3D()) {
+        ed.Adding.EndInsertionInViewPort3D();
+    }
+    if (docs_.CloseSecondaryWindows) {
+        docs_.CloseSecondaryWindows();
+    }
+}
+
+void TDroppedFiles::dropLibraryFiles() {
     const size_t libraryFiles = DroppedCabFiles.size() + DroppedRigFiles.size() + DroppedOrnaFiles.size() +
                                 DroppedTextureFiles.size();
-    if (libraryFiles > 0) {
-        endInsertion();
-        const std::string text = "Importing library files: \r\n\r\n" +
-                                 std::to_string(DroppedCabFiles.size()) + " Cabinets\r\n" +
-                                 std::to_string(DroppedRigFiles.size()) + " Riggings\r\n" +
-                                 std::to_string(DroppedOrnaFiles.size()) + " Ornaments\r\n" +
-                                 std::to_string(DroppedTextureFiles.size()) + " Textures\r\n" + "\r\n" +
-                                 "It is necessary to close all projects before";
-        if (MessageBoxService().MessageDlg(text, TMsgDlgType::mtInformation,
-                                           {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) == TModalResult::mrOk) {
-            docs_.NewActionExecute();
-            if (docs_.NewActionResponse != TModalResult::mrCancel && ImportFilesToLibrary) {
-                std::vector<std::string> all = DroppedCabFiles;
-                all.insert(all.end(), DroppedRigFiles.begin(), DroppedRigFiles.end());
-                all.insert(all.end(), DroppedOrnaFiles.begin(), DroppedOrnaFiles.end());
-                all.insert(all.end(), DroppedTextureFiles.begin(), DroppedTextureFiles.end());
-                ImportFilesToLibrary(all);
-                if (docs_.ProcessMessages) {
-                    docs_.ProcessMessages();
-                }
-            }
-        }
+    if (libraryFiles == 0) {
+        return;
     }
-    if (Files.size() > 1 && !DroppedSystemFiles.empty() && ImportFilesToLibrary) {
-        ImportFilesToLibrary(DroppedSystemFiles);
+    endInsertion();
+    const std::string text = "Importing library files: \r\n\r\n" + std::to_string(DroppedCabFiles.size()) +
+                             " Cabinets\r\n" + std::to_string(DroppedRigFiles.size()) + " Riggings\r\n" +
+                             std::to_string(DroppedOrnaFiles.size()) + " Ornaments\r\n" +
+                             std::to_string(DroppedTextureFiles.size()) + " Textures\r\n" + "\r\n" +
+                             "It is necessary to close all projects before";
+    if (MessageBoxService().MessageDlg(text, TMsgDlgType::mtInformation,
+                                       {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) != TModalResult::mrOk) {
+        return;
     }
-    if (!ArchivoAsociado.empty()) {
-        // A save that did not complete counts as Cancel, and Cancel abandons the venues too.
-        const TModalResult answer = docs_.AskSaveCurrentProject();
-        if (answer == TModalResult::mrCancel ||
-            (answer == TModalResult::mrYes && !docs_.SaveActionExecute())) {
-            return;
-        }
-        docs_.LoadProjectFile(ArchivoAsociado);
-        if (ClosePreferences) {
-            ClosePreferences();
-        }
-        if (docs_.ProcessMessages) {
-            docs_.ProcessMessages();
-        }
+    docs_.NewActionExecute();
+    if (docs_.NewActionResponse == TModalResult::mrCancel || !ImportFilesToLibrary) {
+        return;
     }
-    if (!DroppedVenueFiles.empty()) {
-        for (const std::string& venue : DroppedVenueFiles) {
-            docs_.Venues->ImportVenue(venue, false);
-        }
-        ed.UpdateRenderControls();
-        ed.ShowMemoryInfo();
+    std::vector<std::string> all = DroppedCabFiles;
+    all.insert(all.end(), DroppedRigFiles.begin(), DroppedRigFiles.end());
+    all.insert(all.end(), DroppedOrnaFiles.begin(), DroppedOrnaFiles.end());
+    all.insert(all.end(), DroppedTextureFiles.begin(), DroppedTextureFiles.end());
+    ImportFilesToLibrary(all);
+    if (docs_.ProcessMessages) {
+        docs_.ProcessMessages();
     }
+}
+
+bool TDroppedFiles::dropProject() {
+    // A save that did not complete counts as Cancel, and Cancel abandons the venues too.
+    const TModalResult answer = docs_.AskSaveCurrentProject();
+    if (answer == TModalResult::mrCancel || (answer == TModalResult::mrYes && !docs_.SaveActionExecute())) {
+        return false;
+    }
+    docs_.LoadProjectFile(ArchivoAsociado);
+    if (ClosePreferences) {
+        ClosePreferences();
+    }
+    if (docs_.ProcessMessages) {
+        docs_.ProcessMessages();
+    }
+    return true;
+}
+
+void TDroppedFiles::dropVenues() {
+    if (DroppedVenueFiles.empty()) {
+        return;
+    }
+    for (const std::string& venue : DroppedVenueFiles) {
+        docs_.Venues->ImportVenue(venue, false);
+    }
+    TEditor& ed = docs_.Editor();
+    ed.UpdateRenderControls();
+    ed.ShowMemoryInfo();
 }
 
 void TDroppedFiles::ImportToLibActionExecute() {

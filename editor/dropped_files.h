@@ -48,6 +48,16 @@ public:
         DroppedTextureFiles, DroppedSystemFiles;
 
 private:
+    // The drop's steps: the files sorted by kind (what is no file is said), a single sound system
+    // inserted, the library's files imported into a new project, several sound systems imported into
+    // the library, the project opened, the venues imported.
+    void sortDropped(const std::vector<std::string>& Files);
+    std::vector<std::string>* listOf(TDroppedKind Kind);
+    void endInsertion();
+    void dropLibraryFiles();
+    // False when the user kept the open project (the venues are dropped with it).
+    bool dropProject();
+    void dropVenues();
     TDocuments& docs_;
 };
 

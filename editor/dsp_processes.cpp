@@ -1,10 +1,7 @@
 #include "editor/dsp_processes.h"
 
-#include "acoustics/beam_steering.h"
 #include "acoustics/cabinet.h"
-#include "acoustics/cluster.h"
 #include "acoustics/dsp_process.h"
-#include "acoustics/line_array.h"
 #include "acoustics/project.h"
 #include "dsp/biquad.h"
 #include "dsp/gain_delay.h"
@@ -14,7 +11,6 @@
 #include "platform/core/message_box.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 namespace vendrel {
 
@@ -22,28 +18,6 @@ namespace {
 
 // The list scrolls from this many rows on; the header's spacer then keeps its titles over the fields.
 constexpr int32_t kRowsBeforeScrolling = 9;
-
-template <typename T> T* exactly(TObject* Obj) {
-    return Obj != nullptr && typeid(*Obj) == typeid(T) ? static_cast<T*>(Obj) : nullptr;
-}
-
-// The cabinets an object of the selection stands for: a loose cabinet, or the cabinets of an array, a
-// cluster or a steered column; none for any other object.
-std::vector<TCabinet*> cabinetsOf(TObject* Obj) {
-    if (auto* cab = exactly<TCabinet>(Obj)) {
-        return {cab};
-    }
-    if (auto* array = exactly<TCabArray>(Obj)) {
-        return array->CabinetList();
-    }
-    if (auto* cluster = exactly<TCluster>(Obj)) {
-        return cluster->CabinetList();
-    }
-    if (auto* beams = exactly<TBeamContainer>(Obj)) {
-        return beams->CabinetList();
-    }
-    return {};
-}
 
 } // namespace
 
@@ -97,11 +71,6 @@ TDSPProcesses::TDSPProcesses(TEditor& Editor) : ed_(Editor) {
             OnShowDSPTab();
         }
     };
-    int32_t group = 1;
-    for (TUIAction* item : {&ArrayPerCabinetItem, &ArrayGroup2Item, &ArrayGroup3Item, &ArrayGroup4Item}) {
-        item->OnExecute = [this, group] { CreateProcessInArrayClick(group); };
-        ++group;
-    }
     this->Editor.OnRowChanged = [this] {
         if (TGenericDSPProcess* p = this->Editor.AsignedProcess()) {
             refreshRow(*p);
@@ -159,25 +128,7 @@ void TDSPProcesses::UpdateProcessItems() {
     if (OnAssignMenuChanged) {
         OnAssignMenuChanged();
     }
-    TAcousticProject& p = ed_.Project;
-    for (const auto& cab : p.Cabinets()) {
-        refreshCabinetChoice(*cab);
-    }
-    for (const auto& array : p.CabArrays()) {
-        for (TCabinet* cab : array->CabinetList()) {
-            refreshCabinetChoice(*cab);
-        }
-    }
-    for (const auto& cluster : p.Clusters()) {
-        for (TCabinet* cab : cluster->CabinetList()) {
-            refreshCabinetChoice(*cab);
-        }
-    }
-    for (const auto& beams : p.Beams()) {
-        for (TCabinet* cab : beams->CabinetList()) {
-            refreshCabinetChoice(*cab);
-        }
-    }
+    ed_.Project.ForEachCabinet([this](TCabinet& cab) { refreshCabinetChoice(cab); });
 }
 
 void TDSPProcesses::AddInterfaceToDSPProcess(TGenericDSPProcess* Process) {
@@ -287,9 +238,11 @@ void TDSPProcesses::AssignDSPProcessToSelection(TGenericDSPProcess* Process) {
         return;
     }
     for (TObject* obj : ed_.State.SelectedObjList) {
-        for (TCabinet* cab : cabinetsOf(obj)) {
-            cab->SetExternalDSPProcess(Process);
-            refreshCabinetChoice(*cab);
+        if (const TObjectKind* kind = ed_.Kinds.KindOf(obj)) {
+            kind->ForEachCabinet(*static_cast<TQzControl3D*>(obj), [&](TCabinet& cab) {
+                cab.SetExternalDSPProcess(Process);
+                refreshCabinetChoice(cab);
+            });
         }
     }
     ed_.Project.ReCalculateZones(-1);
@@ -305,11 +258,12 @@ void TDSPProcesses::AssignDSPProcessItem(int32_t Tag) {
                                          : p.DSPProcessList()[static_cast<size_t>(Tag - 1)].get());
 }
 
-void TDSPProcesses::CreateArrayDSPProcess(TCabArray& Array, int32_t GroupSize) {
+void TDSPProcesses::CreateGroupProcesses(const std::string& Prefix, const std::vector<TCabinet*>& Cabinets,
+                                         int32_t GroupSize) {
     if (GroupSize < 1) {
         return;
     }
-    const std::vector<TCabinet*> cabinets = Array.CabinetList();
+    const std::vector<TCabinet*> cabinets = Cabinets;
     const auto count = static_cast<int32_t>(cabinets.size());
     for (int32_t k = 0; k < count; k += GroupSize) {
         TGenericDSPProcess* p = newProcess();
@@ -317,7 +271,7 @@ void TDSPProcesses::CreateArrayDSPProcess(TCabArray& Array, int32_t GroupSize) {
         for (int32_t i = 0; i < GroupSize; ++i) {
             label += (i > 0 ? "-" : "") + std::to_string(k + i + 1);
         }
-        p->SetName("A" + std::to_string(Array.NumberID()) + " Cab" + label);
+        p->SetName(Prefix + " Cab" + label);
         AddInterfaceToDSPProcess(p);
         for (int32_t i = 0; i < GroupSize && k + i < count; ++i) {
             cabinets[static_cast<size_t>(k + i)]->SetExternalDSPProcess(p);
@@ -325,15 +279,6 @@ void TDSPProcesses::CreateArrayDSPProcess(TCabArray& Array, int32_t GroupSize) {
     }
     UpdateProcessItems();
     ed_.Project.ReCalculateZones(-1);
-}
-
-void TDSPProcesses::CreateProcessInArrayClick(int32_t GroupSize) {
-    const std::vector<TObject*> selection = ed_.State.SelectedObjList.Raw();
-    for (TObject* obj : selection) {
-        if (auto* array = exactly<TCabArray>(obj)) {
-            CreateArrayDSPProcess(*array, GroupSize);
-        }
-    }
 }
 
 void TDSPProcesses::ProcessLoaded(TGenericDSPProcess& Process) {
@@ -380,18 +325,12 @@ void TDSPProcesses::RemoveProcesses(const std::vector<TGenericDSPProcess*>& Proc
 
 void TDSPProcesses::SelectionChanged() {
     bool sources = false;
-    bool arrays = false;
     for (TObject* obj : ed_.State.SelectedObjList) {
-        sources = sources || exactly<TCabinet>(obj) != nullptr || exactly<TCabArray>(obj) != nullptr ||
-                  exactly<TCluster>(obj) != nullptr || exactly<TBeamContainer>(obj) != nullptr;
-        arrays = arrays || exactly<TCabArray>(obj) != nullptr;
+        const TObjectKind* kind = ed_.Kinds.KindOf(obj);
+        sources = sources || (kind != nullptr && kind->Family == TKindFamily::Source);
     }
     AssignDSPProcessAction.SetEnabled(sources);
     CreateAndAssigNewDSPProcessAction.SetEnabled(sources);
-    ArrayProcessingMenuItem.SetEnabled(arrays);
-    for (TUIAction* item : {&ArrayPerCabinetItem, &ArrayGroup2Item, &ArrayGroup3Item, &ArrayGroup4Item}) {
-        item->SetEnabled(arrays);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -24,7 +24,6 @@ namespace vendrel {
 
 class TEditor;
 class TGenericDSPProcess;
-class TCabArray;
 class TCabinet;
 class TObject;
 
@@ -49,7 +48,8 @@ public:
     TUIAction DeleteDSPProcessAction{"Delete Process"};
     TUIAction CreateAndAssigNewDSPProcessAction{"Add New DSP Process and Assign to Selection"};
     TUIAction ShowExtDSPItem{"DSP Process"};
-    // "Array Processing : Create DSP Process" and its items (group sizes 1 to 4).
+    // "Array Processing : Create DSP Process" and its items (group sizes 1 to 4), run and enabled by
+    // the line arrays' kind.
     TUIAction ArrayProcessingMenuItem{"Array Processing : Create DSP Process"};
     TUIAction ArrayPerCabinetItem{"Per Cabinet"};
     TUIAction ArrayGroup2Item{"Group of 2 Cabinet"};
@@ -72,11 +72,12 @@ public:
     void RemoveSelectedProcess();
     void DuplicateSelectedProcess();
     void AssignDSPProcessToSelection(TGenericDSPProcess* Process);
-    void CreateArrayDSPProcess(TCabArray& Array, int32_t GroupSize);
+    // A new process for each group of GroupSize cabinets of the list, named Prefix + " Cab" and the
+    // cabinets' numbers ("A3 Cab1-2"), assigned to them.
+    void CreateGroupProcesses(const std::string& Prefix, const std::vector<TCabinet*>& Cabinets,
+                              int32_t GroupSize);
     // The assign menu's item Tag (0: bypass).
     void AssignDSPProcessItem(int32_t Tag);
-    // Every array of the selection gets processes for groups of GroupSize cabinets.
-    void CreateProcessInArrayClick(int32_t GroupSize);
     // A process read from a file: its row, its responses and the editor holding it (hidden).
     void ProcessLoaded(TGenericDSPProcess& Process);
     // Clearing the project: every row and the editor let go, the ticked list emptied, every process
@@ -84,7 +85,7 @@ public:
     void RemoveAllProcesses();
     // Removes the given processes (with their rows) and numbers the others again.
     void RemoveProcesses(const std::vector<TGenericDSPProcess*>& Processes);
-    // The selection changed: assigning and array processing follow it.
+    // The selection changed: assigning follows it (the sources' kinds).
     void SelectionChanged();
 
     // The editor takes a row's process (the row's number or picture, or one of its fields entered).

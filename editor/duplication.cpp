@@ -1,7 +1,6 @@
 #include "editor/duplication.h"
 
 #include "acoustics/cab_model.h"
-#include "acoustics/mapping_zone.h"
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
@@ -28,7 +27,9 @@ TDuplication::TDuplication(TEditor& Editor) : ed_(Editor) {
     DuplicateArraySymYB.Hint = "Duplicate all selected Line Arrays with Symetry on Y axis";
     DuplicateArraySymYB.SetEnabled(false);
     DuplicateArraySymYB.OnExecute = [this] {
-        DuplicateSelectedOfClass("TCabArray", TDuplicationType::qzaDupYsym);
+        DuplicateSelectedOfKinds(
+            [this](const TObjectKind& k) { return k.Commands.MirrorY == &DuplicateArraySymYB; },
+            TDuplicationType::qzaDupYsym);
         ed_.ShowMemoryInfo();
     };
 
@@ -188,14 +189,11 @@ void TDuplication::DuplicateSelected(TDuplicationType DupType) {
     releaseCalculations(true);
 }
 
-void TDuplication::DuplicateSelectedOfClass(const char* ClassName, TDuplicationType DupType) {
-    TObjectKind* kind = ed_.Kinds.Find(ClassName);
-    if (kind == nullptr) {
-        return;
-    }
+void TDuplication::DuplicateSelectedOfKinds(const std::function<bool(const TObjectKind&)>& Pick,
+                                            TDuplicationType DupType) {
     std::vector<TObject*> sources;
     for (TObject* o : ed_.State.SelectedObjList) {
-        if (kind->IsKindOf(o)) {
+        if (const TObjectKind* kind = ed_.Kinds.KindOf(o); kind != nullptr && Pick(*kind)) {
             sources.push_back(o);
         }
     }
@@ -450,12 +448,7 @@ void TDuplication::endGesture() {
             continue;
         }
         kind->SetMoving(*object, false);
-        if (auto* zone = dynamic_cast<TMappingZone*>(o); zone != nullptr && project.ContinuousRender()) {
-            const bool force = project.ForceCalculation();
-            project.SetForceCalculation(true);
-            project.SetAllCabsNeedsCalculateMapsInZone(zone->ZoneIndexID());
-            project.SetForceCalculation(force);
-        }
+        kind->CopyPutDown(*object);
     }
     project.SetCalcHitPointEnabled(true);
     project.RecalcHitPoints();

@@ -15,12 +15,14 @@
 #include "platform/core/input.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace vendrel {
 
 class TEditor;
 class TObject;
+class TObjectKind;
 class TControl3D;
 class TQzControl3D;
 class TModel3D;
@@ -34,7 +36,8 @@ public:
 
     TUIAction CopyAction{"Copy", "Ctrl+C"};
     TUIAction PasteAction{"Paste", "Ctrl+V"};
-    // The line-array page's mirror button: the selected line arrays only.
+    // The line-array page's mirror button: the selected objects of the kinds that name it as their mirror
+    // command (line arrays) only.
     TUIAction DuplicateArraySymYB{"Duplicate Arrays with Symmetry on Y axis"};
 
     // Ctrl+D: the first time (the action's tag is 1) the offsets dialog opens at the mouse; after an
@@ -48,9 +51,10 @@ public:
     // Every selected object (or, for a paste type, every copied one) copied by its kind, the copies
     // selected in the kinds' order; the sources leave the selection.
     void DuplicateSelected(TDuplicationType DupType);
-    // Only the selected objects of one class (a line array or loose cabinet button): the copies are
-    // added to the selection, nothing else changes and nothing is recalculated.
-    void DuplicateSelectedOfClass(const char* ClassName, TDuplicationType DupType);
+    // Only the selected objects of the kinds Pick takes (a line array or loose cabinet button): the
+    // copies are added to the selection, nothing else changes and nothing is recalculated.
+    void DuplicateSelectedOfKinds(const std::function<bool(const TObjectKind&)>& Pick,
+                                  TDuplicationType DupType);
 
     // The objects copied in place, in order; the copies become the selection; hit points and rendering
     // stay held until EndAltDragDuplicate.

@@ -20,6 +20,8 @@ TEditor::TEditor(TAcousticProject& AProject, TPhysicalSpace& APhysicalSpace, IEd
       Objects(*this), ObjectMouse(*this), Moving(*this), OffsetsDialog(*this), Adding(*this), Removal(*this),
       PanelSwitching(*this), ModelOnly(*this) {
     RegisterBuiltInKinds(*this);
+    // The commands that act on the kinds' objects follow the kinds just registered.
+    Locking.MappingZonesNotify();
     Appearance.OnShowMemoryInfo = [this] { ShowMemoryInfo(); };
 }
 

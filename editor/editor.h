@@ -143,8 +143,8 @@ public:
     TRemoval Removal;
     TPanelSwitching PanelSwitching;
     TModelOnlyObjects ModelOnly;
-    TZoneAppearance Appearance{State, Kinds};
-    TZoneEditing ZoneEditing{Project, Kinds};
+    TZoneAppearance Appearance{State};
+    TZoneEditing ZoneEditing{Project};
     TDxfOutline DxfOutline{*Scene.Viewport3D1};
     TLibraryPicker Picker{*this};
     TZonePictureFlow PictureFlow{*this};

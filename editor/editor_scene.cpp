@@ -29,7 +29,17 @@ TLight* makeLight(TViewport3D& owner, TControl3D* parent, TLightType type, bool 
 TEditorScene::TEditorScene() : Viewport3D1(std::make_unique<TViewport3D>()) {
     TViewport3D& v = *Viewport3D1;
     v.Color = 0xFF161819;
+    // The viewport's children in the order they are drawn (and freed in reverse).
+    buildCameras(v);
+    buildGrids(v);
+    buildLayouts(v);
+    buildInputPlanes(v);
+    buildMarkers(v);
+    buildAxisLetters(v);
+    v.SetCamera(Camera3D);
+}
 
+void TEditorScene::buildCameras(TViewport3D& v) {
     // The 3D camera turns about two pivots: Y (vertical axis) holding X.
     Cam3DDummyY = make<TDummy>(v, &v);
     Cam3DDummyY->SetRotationAngleY(330);
@@ -71,7 +81,9 @@ TEditorScene::TEditorScene() : Viewport3D1(std::make_unique<TViewport3D>()) {
     for (TCamera* camera : {Camera3D, CameraSide, CameraTop, CameraFront}) {
         camera->HitTest = false;
     }
+}
 
+void TEditorScene::buildGrids(TViewport3D& v) {
     // Floor grid (in the floor plane) and wall grid (upright).
     Grid3DHoriz = make<TGrid3D>(v, &v);
     Grid3DHoriz->SetRotationAngleX(270);
@@ -82,7 +94,9 @@ TEditorScene::TEditorScene() : Viewport3D1(std::make_unique<TViewport3D>()) {
         grid->HitTest = false;
         grid->ZWrite = false;
     }
+}
 
+void TEditorScene::buildLayouts(TViewport3D& v) {
     // Parents of the three rows of axis labels.
     TextsLengthDummy = make<TDummy>(v, &v);
     TextsLengthDummy->SetOpacity(0.9f);
@@ -111,7 +125,9 @@ TEditorScene::TEditorScene() : Viewport3D1(std::make_unique<TViewport3D>()) {
     RulerCube = make<TCube>(v, &v);
     RulerCube->SetVisible(false);
     RulerCube->HitTest = false;
+}
 
+void TEditorScene::buildInputPlanes(TViewport3D& v) {
     // The three input planes lie behind everything and reach 1000 m from their centre.
     const auto makePlane = [&](const char* tag) {
         auto* plane = make<TAxis3D>(v, &v);
@@ -129,7 +145,9 @@ TEditorScene::TEditorScene() : Viewport3D1(std::make_unique<TViewport3D>()) {
     InputFront->SetRotationAngleY(270);
     InputSide->SetVisible(false);
     InputFront->SetVisible(false);
+}
 
+void TEditorScene::buildMarkers(TViewport3D& v) {
     MeasCone3D = make<TConeInv>(v, &v);
     MeasCone3D->SetVisible(false);
     MeasCone3D->HitTest = false;
@@ -140,7 +158,9 @@ TEditorScene::TEditorScene() : Viewport3D1(std::make_unique<TViewport3D>()) {
     InsertMarker = make<TCube>(v, &v);
     InsertMarker->SetVisible(false);
     InsertMarker->HitTest = false;
+}
 
+void TEditorScene::buildAxisLetters(TViewport3D& v) {
     // Axis letters: text layers that write no depth and are never hit.
     const auto makeLetter = [&](const char* text, TPoint3D at, float height, TAlphaColor color) {
         auto* t = make<TText3D>(v, &v);
@@ -160,8 +180,6 @@ TEditorScene::TEditorScene() : Viewport3D1(std::make_unique<TViewport3D>()) {
     AxisLetterX = makeLetter("X", {1, -0.1f, 0}, 0.1f, 0xFFFF0000);
     AxisLetterY = makeLetter("Y", {0, -0.1f, -1}, 0.1f, 0xFF008000);
     AxisLetterZ = makeLetter("Z", {0.1f, -1, 0}, 0.13f, 0xFF0000FF);
-
-    v.SetCamera(Camera3D);
 }
 
 TEditorScene::~TEditorScene() {

@@ -75,6 +75,15 @@ public:
     TConeInv* MeasCone3D = nullptr;
     // Marks where an armed cabinet insertion places a model too small to see at the present zoom.
     TCube* InsertMarker = nullptr;
+
+private:
+    // The steps of the construction, in the order the viewport holds what they make.
+    void buildCameras(TViewport3D& v);
+    void buildGrids(TViewport3D& v);
+    void buildLayouts(TViewport3D& v);
+    void buildInputPlanes(TViewport3D& v);
+    void buildMarkers(TViewport3D& v);
+    void buildAxisLetters(TViewport3D& v);
 };
 
 } // namespace vendrel

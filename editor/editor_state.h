@@ -1,10 +1,10 @@
 #pragma once
 // The editing state of the 3D scene that every family of editor behaviour shares: what a left drag
-// does, the view basis of the current view, pending insertions, the object pressed last, the ordered
-// selection and its bounds, the highlighted object, the zoom and grid figures, the units, and the
-// guards that hold back reactions while the program itself changes values. What differs per kind of
-// object (clicked flags, selection counters, the object in edition) is the kinds' state
-// (object_kind.h).
+// does, the view basis of the current view, the object pressed last, the ordered selection and its
+// bounds, the highlighted object, the zoom and grid figures, the units, and the guards that hold back
+// reactions while the program itself changes values. What differs per kind of object (clicked flags,
+// selection counters, the object in edition) is the kinds' state (object_kind.h); a pending insertion
+// by mouse is the insertion tool's (adding.h).
 //
 // Fields keep the names and defaults of the window's design; their meaning is documented where the
 // family that owns them uses them.
@@ -75,28 +75,6 @@ struct TEditorState {
     TVector3D MouseDownRayDirAbs;
     TVector3D MouseMoveRayPosAbs;
     TVector3D MouseMoveRayDirAbs;
-    TPoint3D MouseMovePoint; // cursor point on the input plane while a surface is drawn
-
-    // ---- Pending insertions by mouse ----
-    bool InsertInMousePos_Cabinet = false;
-    bool InsertInMousePos_Zone = false;
-    bool InsertInMousePos_Mic = false;
-    bool InsertInMousePos_Ornament = false;
-    bool InsertInMousePos_SurfacePoint = false;
-    std::string InsertInMousePos_CabinetModel;
-    std::string InsertInMousePos_VariantModel;
-    std::string InsertInMousePos_BrandName;
-    std::string InsertInMousePos_OrnaModel;
-    int32_t InsertInMousePos_ModelTag = 0;
-    std::vector<TPoint3D> SurfacePoints; // points of the surface being drawn, input-plane coordinates
-    bool IsEndPointSurface = false;
-    TPoint3D RotationForNewDrawZone{0, 0, 0};
-    bool IsTwoPointInsertion = false;
-    // True while a cabinet, measurement point, ornament or surface point waits to be placed.
-    bool IsInsertingAny() const {
-        return InsertInMousePos_Cabinet || InsertInMousePos_Mic || InsertInMousePos_Ornament ||
-               InsertInMousePos_SurfacePoint;
-    }
 
     // ---- Distance ruler ----
     TPoint3D RulerPoint1_3D;
@@ -168,6 +146,8 @@ struct TEditorState {
     // Set while the window closes: guarded panel fields commit nothing.
     bool ClosingApplication = false;
     double OpacityGrid = 0.2; // the preferences' grid opacity (0..1)
+    // The developer tab is shown: the panels offer the developers' reports.
+    bool DeveloperMode = false;
 
     // ---- The cursor of the 3D view (its viewport and input planes) ----
     TCursor ViewCursor = crDefault;

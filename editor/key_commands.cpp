@@ -22,6 +22,24 @@ constexpr std::array<float, 5> kRotSteps{0.1f, 1.0f, 10.0f, 30.0f, 45.0f};
 
 } // namespace
 
+std::vector<TKeyRow> PlainKeyTable(TEditor& Ed) {
+    return {
+        {u'R', &Ed.Render.RenderAction},
+        {u'C', &Ed.Colors.ClearMappingColorsAction},
+        {u'L', &Ed.Render.UseListeningPlaneFoRaysMenuItem},
+        {u'M', &Ed.Moving.MagneticMenuItem},
+        {u'F', &Ed.Views.ZoomToObjectB},
+        {u'I', &Ed.Views.ZoomItemIn},
+        {u'O', &Ed.Views.ZoomItemOut},
+        {u'S', &Ed.Locking.SelectCurrentLayerAction},
+        // The second keys of switching the selected sources on and off (beside Ctrl+E and Ctrl+W).
+        {u'E', &Ed.Selection.OnCabinetsAction},
+        {u'D', &Ed.Selection.OffCabinetsAction},
+        // Mirrors the selection about the plan's Y axis (beside Ctrl+Alt+Y).
+        {u'Y', &Ed.Selection.DuplicateSymYAction},
+    };
+}
+
 TKeyCommands::TKeyCommands(TEditor& Editor) : ed_(Editor) {
     GlobalPosStepsCB.OnChange = [this] { GlobalPosStepsCBChange(); };
     GlobalRotStepsCB.OnChange = [this] { GlobalRotStepsCBChange(); };
@@ -94,51 +112,22 @@ bool TKeyCommands::keyDown(uint16_t Key, char16_t KeyChar) {
         }
         return aborted || inserting || pasting || ruler;
     }
-    switch (KeyChar) {
-    case u'Y':
-    case u'y':
-        // The plain key mirrors the selection about the plan's Y axis (never while a field is typed in).
-        if (ed_.Selection.DuplicateSymYAction.Enabled() && !ed_.State.SelectedObjList.IsEmpty()) {
-            ed_.Selection.DuplicateSymYAction.Execute();
+    return plainKey(KeyChar);
+}
+
+bool TKeyCommands::plainKey(char16_t KeyChar) {
+    const char16_t key =
+        KeyChar >= u'a' && KeyChar <= u'z' ? static_cast<char16_t>(KeyChar - u'a' + u'A') : KeyChar;
+    for (const TKeyRow& row : PlainKeyTable(ed_)) {
+        if (row.Key == key) {
+            if (!row.Action->Enabled()) {
+                return false;
+            }
+            row.Action->Click();
             return true;
         }
-        return false;
-    case u'R':
-    case u'r':
-        ed_.Render.RenderBClick();
-        return true;
-    case u'M':
-    case u'm':
-        ed_.Moving.ToggleMagnetic();
-        return true;
-    case u'F':
-    case u'f':
-        ed_.Views.ZoomToObjectBClick();
-        return true;
-    case u'I':
-    case u'i':
-        ed_.Views.ZoomItemInClick();
-        return true;
-    case u'O':
-    case u'o':
-        ed_.Views.ZoomItemOutClick();
-        return true;
-    case u'S':
-    case u's':
-        ed_.Locking.SelectCurrentLayerActionExecute();
-        return true;
-    // The second shortcuts of switching the selected sources on and off.
-    case u'E':
-    case u'e':
-        ed_.Selection.OnCabinetsAction.Execute();
-        return true;
-    case u'D':
-    case u'd':
-        ed_.Selection.OffCabinetsAction.Execute();
-        return true;
-    default:
-        return false;
     }
+    return false;
 }
 
 void TKeyCommands::FormKeyUp(uint16_t Key) {

@@ -6,9 +6,16 @@
 //
 // Letters typed into a text field are text: while a text field has the focus, the letter commands do
 // nothing, and Delete edits the text instead of deleting objects.
+//
+// Every plain letter key is a row of one table (PlainKeyTable) with the command it runs. A letter runs
+// its command as the command's menu item does: a checkable item flips its mark, and a disabled command
+// does nothing. Some of these letters are also the shortcuts their menu items show ("I", "C"): the
+// menu's shortcut runs the command first, and the row is the same key for the windows and callers that
+// reach this handler.
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "editor/moving.h"
 #include "editor/ui_values.h"
@@ -17,14 +24,25 @@
 namespace vendrel {
 
 class TEditor;
+class TUIAction;
+
+// A plain letter key (upper case; the lower case letter is the same key) and its command.
+struct TKeyRow {
+    char16_t Key;
+    TUIAction* Action;
+};
+
+// The plain letter keys of the main window, each with its command.
+std::vector<TKeyRow> PlainKeyTable(TEditor& Editor);
 
 class TKeyCommands {
 public:
     explicit TKeyCommands(TEditor& Editor);
 
     // Key: the virtual-key code (Delete 46, Escape 27, Shift 16, Ctrl 17, arrows 37 left to 40 down);
-    // KeyChar: the typed character (0 for none). Returns true when the key was used. The arrow keys move
-    // the selection in a 2D view, else turn (3D view) or pan the camera.
+    // KeyChar: the typed character (0 for none). Returns true when the key was used; a letter of a
+    // disabled command is not. The arrow keys move the selection in a 2D view, else turn (3D view) or pan
+    // the camera.
     bool MainFormKeyDown(uint16_t Key, char16_t KeyChar, TShiftState Shift, bool TextFieldHasFocus);
     // A key released: after Shift or Ctrl the view's cursor is the default again.
     void FormKeyUp(uint16_t Key);
@@ -41,6 +59,8 @@ public:
 
 private:
     bool keyDown(uint16_t Key, char16_t KeyChar);
+    // The command of a plain letter key, run when it is enabled.
+    bool plainKey(char16_t KeyChar);
 
     TEditor& ed_;
 };

@@ -9,7 +9,7 @@ TKindRegistry::~TKindRegistry() = default;
 
 TObjectKind& TKindRegistry::Register(std::unique_ptr<TObjectKind> Kind) {
     for (auto& k : kinds_) {
-        if (k->ClassName() == Kind->ClassName()) {
+        if (k->Class() == Kind->Class()) {
             k = std::move(Kind);
             return *k;
         }

@@ -1,7 +1,8 @@
 #pragma once
 // The table of object kinds the editor knows (see object_kind.h for how a kind plugs in). The editor
 // registers the built-in kinds when it is created (editor/kinds/builtin_kinds.cpp); a test may register
-// a kind of its own. A kind registered for a class that has one already replaces it.
+// a kind of its own. Kinds are keyed by the exact class of their objects: a kind registered for a
+// class that has one already replaces it.
 
 #include "editor/object_kind.h"
 
@@ -21,7 +22,8 @@ public:
 
     // The kind of an object (its exact class), or null.
     TObjectKind* KindOf(const TObject* Obj) const;
-    // The kind of a class name ("TCabinet"), or null.
+    // The kind whose class bears the name ("TCabinet"), or null: for tests and diagnostics; the program
+    // itself finds a kind by its object or by its type.
     TObjectKind* Find(const std::string& ClassName) const;
     // The kind of a given type, or null.
     template <typename K> K* Get() const {

@@ -188,12 +188,10 @@ void TLibraryPicker::LibListViewItemClick(int32_t Index) {
     if (Mode == TLibraryPickerMode::Ornament) {
         ed_.Adding.ArmOrnamentInsertion(item.Text);
     } else if (Mode == TLibraryPickerMode::BeamSteering) {
-        TEditorState& st = ed_.State;
-        if (st.InsertInMousePos_Mic) {
-            ed_.Scene.MeasCone3D->SetVisible(false);
-            st.InsertInMousePos_Mic = false;
+        // A pending insertion ends, its preview with it.
+        if (ed_.Adding.IsInsertigInViewPort3D()) {
+            ed_.Adding.EndInsertionInViewPort3D();
         }
-        st.InsertInMousePos_Ornament = false;
         if (ed_.Library != nullptr) {
             for (const auto& preview : ed_.Library->FModels3DImported) {
                 if (preview != nullptr) {

@@ -31,8 +31,9 @@ std::vector<double> SplayChoices(const TCabinet& Cabinet, TArrayMounting Mountin
 std::string SplayChoiceText(double Angle, char DecimalSeparator);
 // The index of the cabinet's splay among the choices (a stack's splay is the negated angle), or -1.
 int SplayChoiceIndex(const TCabinet& Cabinet, TArrayMounting Mounting, const std::vector<double>& Choices);
-// The row's fill: the chosen index; a cabinet whose splay is in no choice takes the first one (flown
-// and stacked; a horizontal cluster keeps its angle) and shows it.
+// The splay rule the array's kind applies before the rows fill (they only read): a cabinet whose splay
+// is in no choice takes the first one (flown and stacked; a horizontal cluster keeps its angle).
+// Returns the index the row shows: the cabinet's choice, else the first.
 int ShowCabinetSplay(TCabinet& Cabinet, TArrayMounting Mounting);
 // The user chose Angle: the cabinet's splay becomes it (negated for a stack). False when it already
 // had it (nothing to follow up).

@@ -26,15 +26,13 @@ TLocking::TLocking(TEditor& Editor) : ed_(Editor) {
     SelectAllHiddenAction.OnExecute = [this] { SelectAllHiddenActionExecute(); };
     SelectCurrentLayerAction.OnExecute = [this] { SelectCurrentLayerActionExecute(); };
     SelectAllAction.OnExecute = [this] { SelectAllActionExecute(); };
-    const auto byClass = [this](TUIAction& action, const char* ClassName) {
-        action.OnExecute = [this, ClassName] {
-            SelectKinds([ClassName](const TObjectKind& k) { return k.ClassName() == ClassName; });
+    // The commands that select one kind take the kinds that name them as their own.
+    for (TUIAction* action :
+         {&SelectLineArrayAction, &SelectSingleCabsAction, &SelectZonesAction, &SelectOrnasAction}) {
+        action->OnExecute = [this, action] {
+            SelectKinds([action](const TObjectKind& k) { return k.Commands.Select == action; });
         };
-    };
-    byClass(SelectLineArrayAction, "TCabArray");
-    byClass(SelectSingleCabsAction, "TCabinet");
-    byClass(SelectZonesAction, "TMappingZone");
-    byClass(SelectOrnasAction, "TOrnament");
+    }
     SelectAllCabsAction.OnExecute = [this] {
         SelectKinds([](const TObjectKind& k) { return k.Family == TKindFamily::Source; });
     };
@@ -65,11 +63,16 @@ void TLocking::LockSelected() {
 
 void TLocking::LockAllZones() {
     TEditorState& st = ed_.State;
-    for (const auto& zone : ed_.Project.MappingZones()) {
-        zone->SetIsLocked(true);
-        if (!st.LockedList.Contains(zone.get())) {
-            st.LockedList.Add(zone.get());
+    for (const TObjectKind* kind : ed_.Kinds.All()) {
+        if (kind->Commands.LockAll != &LockAllZonesAction) {
+            continue;
         }
+        kind->ForEachObject([&st](TQzControl3D& obj) {
+            obj.SetIsLocked(true);
+            if (!st.LockedList.Contains(&obj)) {
+                st.LockedList.Add(&obj);
+            }
+        });
     }
     UpdateLockViews();
 }
@@ -142,7 +145,13 @@ void TLocking::SelectionChanged() {
 }
 
 void TLocking::MappingZonesNotify() {
-    LockAllZonesAction.SetEnabled(ed_.Project.NMappingZones() > 0);
+    bool any = false;
+    for (const TObjectKind* kind : ed_.Kinds.All()) {
+        if (kind->Commands.LockAll == &LockAllZonesAction) {
+            kind->ForEachObject([&any](TQzControl3D&) { any = true; });
+        }
+    }
+    LockAllZonesAction.SetEnabled(any);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -40,7 +40,7 @@ public:
 
     // The selection is locked (each object's own lock) and listed; it stays selected.
     void LockSelected();
-    // Every zone is locked and listed.
+    // Every object of the kinds whose lock-all command it is (zones) is locked and listed.
     void LockAllZones();
     // The own lock of every selected object is cleared and the selection leaves LockedList; an object
     // on a locked layer stays protected by its layer.

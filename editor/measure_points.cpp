@@ -4,7 +4,6 @@
 #include "acoustics/overlay.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
-#include "editor/kinds/mic_kind.h"
 #include "editor/units.h"
 #include "platform/core/material.h"
 #include "scene/cone_marker.h"
@@ -94,7 +93,8 @@ void TMeasurePoints::AddInterfaceAndObjectsToMic(TMicPoint& Mic) {
     cone->AutoCapture = true;
     cone->CanFocus = true;
     cone->SetMaterialSource(new TLightMaterialSource(cone));
-    if (auto* kind = ed_.Kinds.Get<TMicKind>()) {
+    TObjectKind* kind = ed_.Kinds.KindOf(&Mic);
+    if (kind != nullptr) {
         ed_.ObjectMouse.Bind(*cone, *kind);
         ed_.Objects.AttachPanel(*kind, Mic, "MicFrame" + std::to_string(ed_.Project.UniqueID()), -1, false);
     }
@@ -102,7 +102,7 @@ void TMeasurePoints::AddInterfaceAndObjectsToMic(TMicPoint& Mic) {
     if (auto* panel = PanelOf<IObjectPanel>(Mic)) {
         panel->UpdateValues();
     }
-    if (auto* kind = ed_.Kinds.Get<TMicKind>()) {
+    if (kind != nullptr) {
         ed_.Objects.SortRows(*kind);
     }
 }

@@ -1,9 +1,6 @@
 #include "editor/measure_responses.h"
 
-#include "acoustics/beam_steering.h"
 #include "acoustics/cabinet.h"
-#include "acoustics/cluster.h"
-#include "acoustics/line_array.h"
 #include "acoustics/mic_point.h"
 #include "acoustics/overlay.h"
 #include "acoustics/project.h"
@@ -360,24 +357,11 @@ double TMeasureResponses::GetDistanceMicToCabinets(const TMicPoint& Mic) const {
             any = true;
         }
     };
-    for (const auto& cab : project_.Cabinets()) {
-        visit(*cab, cab->Position());
-    }
-    for (const auto& array : project_.CabArrays()) {
-        for (const TCabinet* cab : array->CabinetList()) {
-            visit(*cab, cab->AbsolutePosition());
-        }
-    }
-    for (const auto& cluster : project_.Clusters()) {
-        for (const TCabinet* cab : cluster->CabinetList()) {
-            visit(*cab, cab->AbsolutePosition());
-        }
-    }
-    for (const auto& beam : project_.Beams()) {
-        for (const TCabinet* cab : beam->CabinetList()) {
-            visit(*cab, cab->AbsolutePosition());
-        }
-    }
+    // A loose cabinet stands where it says; one of an array or a group where its group places it.
+    project_.ForEachCabinet([&](const TCabinet& cab) {
+        const bool held = cab.IsLineArray() || cab.IsCluster();
+        visit(cab, held ? cab.AbsolutePosition() : cab.Position());
+    });
     return nearest;
 }
 

@@ -9,7 +9,6 @@
 #include "acoustics/rigging_frame.h"
 #include "editor/array_drawing.h"
 #include "editor/editor.h"
-#include "editor/kinds/line_array_kind.h"
 #include "editor/line_array_edits.h"
 #include "platform/core/camera.h"
 #include "platform/core/context3d.h"
@@ -203,8 +202,17 @@ TCabArray* TMechanicalDialog::ArrayOfActiveTab() const {
     return dynamic_cast<TCabArray*>(tabs.Items(tab).TagObject);
 }
 
+TCabArray* TMechanicalDialog::arrayInEdition() const {
+    for (const TObjectKind* kind : ed_.Kinds.All()) {
+        if (TCabArray* array = TKindOf<TCabArray>::Cast(kind->State.Current)) {
+            return array;
+        }
+    }
+    return nullptr;
+}
+
 void TMechanicalDialog::UpdateMechanicsForm() {
-    const TCabArray* array = ed_.Kinds.Get<TLineArrayKind>()->ArrayInEdition();
+    const TCabArray* array = arrayInEdition();
     if (array == nullptr) {
         return;
     }
@@ -221,7 +229,7 @@ void TMechanicalDialog::UpdateMechanicsForm() {
 }
 
 void TMechanicalDialog::ShowArray(bool ShowWarningMsg, bool PrintForReport) {
-    TCabArray* array = ed_.Kinds.Get<TLineArrayKind>()->ArrayInEdition();
+    TCabArray* array = arrayInEdition();
     if (array == nullptr) {
         throw std::runtime_error("No line array is in edition.");
     }

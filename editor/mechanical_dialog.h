@@ -124,6 +124,8 @@ public:
     std::function<void(int32_t Step)> StepHook;
 
 private:
+    // The line array in edition (the object in edition of the kind that holds it), or null.
+    TCabArray* arrayInEdition() const;
     void step(int32_t Step);
     void buildLabels();
     void freeView();

@@ -2,9 +2,7 @@
 
 #include "acoustics/project.h"
 #include "editor/editor.h"
-#include "platform/core/context3d.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace vendrel {
@@ -154,7 +152,7 @@ void TMouseRouting::ViewportMouseDown(TObject* Sender, TMouseButton Button, TShi
     st.AcousticPrjItemClicked = nullptr;
     if (Button == TMouseButton::mbLeft && !Shift.Shift && !Shift.Ctrl &&
         st.LeftMouseMode != TLeftMouseMode::lmmCamRotation && st.LeftMouseMode != TLeftMouseMode::lmmCamPan &&
-        !st.IsInsertingAny()) {
+        !ed_.Adding.IsInsertigInViewPort3D()) {
         ed_.Selection.UnSelectAllObjects();
     }
     if (Button == TMouseButton::mbMiddle) {
@@ -178,7 +176,7 @@ void TMouseRouting::ViewportMouseDown(TObject* Sender, TMouseButton Button, TShi
 void TMouseRouting::ViewportMouseMove(TObject* Sender, TShiftState Shift, float X, float Y) {
     TEditorState& st = ed_.State;
     ed_.Selection.SelectAreaOnMouseMove(Sender, Shift, X, Y);
-    if (st.IsInsertingAny()) {
+    if (ed_.Adding.IsInsertigInViewPort3D()) {
         ed_.SetViewCursor(2);
     }
     ed_.Views.CameraOnMouseMove(Sender, Shift, X, Y);
@@ -199,7 +197,7 @@ void TMouseRouting::ViewportMouseUp(TObject*, TMouseButton, TShiftState Shift, f
         SetArraysAutoCapture(true);
     }
     ed_.Selection.EndSelectingArea();
-    ed_.SetViewCursor(st.IsInsertingAny() ? 2 : crDefault);
+    ed_.SetViewCursor(ed_.Adding.IsInsertigInViewPort3D() ? 2 : crDefault);
     if (Shift.Ctrl && st.AddingOneObjToSel) {
         ed_.Selection.UpdateLastSelection();
     } else {
@@ -218,19 +216,19 @@ void TMouseRouting::InputMouseDown(TControl3D* Sender, TMouseButton Button, TShi
     const TPoint3D dir = Sender->LocalToAbsoluteDirection(RayDir);
     TMagneticHit hit;
     if (ed_.ObjectMouse.MagneticSnap(pos, dir, hit)) {
-        // A press through an object is a press on that object for the insertions.
-        add.InsertingMicOnMouseDown(hit.Object, Shift, hit.RayPos, hit.RayDir);
-        add.InsertingCabinetOnMouseDown(hit.Object, Shift, hit.RayPos, hit.RayDir);
-        add.InsertingOrnamentOnMouseDown(hit.Object, Shift, hit.RayPos, hit.RayDir);
-        add.InsertingSurfacePointOnMouseDown(hit.Object, Shift, hit.RayPos, hit.RayDir);
+        // A press through an object is a press on that object for the insertion.
+        add.InsertingOnMouseDown(hit.Object, Shift, hit.RayPos, hit.RayDir, true);
         ViewportMouseDown(hit.Object, Button, Shift, X, Y);
         return;
     }
-    add.InsertingMicOnMouseDown(Sender, Shift, RayPos, RayDir);
-    add.InsertingCabinetOnMouseDown(Sender, Shift, RayPos, RayDir);
-    add.InsertingOrnamentOnMouseDown(Sender, Shift, RayPos, RayDir);
+    const bool afterView = add.PressesAfterView();
+    if (!afterView) {
+        add.InsertingOnMouseDown(Sender, Shift, RayPos, RayDir, true);
+    }
     ViewportMouseDown(Sender, Button, Shift, X, Y);
-    add.InsertingSurfacePointOnMouseDown(Sender, Shift, RayPos, RayDir);
+    if (afterView) {
+        add.InsertingOnMouseDown(Sender, Shift, RayPos, RayDir, true);
+    }
 }
 
 void TMouseRouting::InputMouseMove(TControl3D* Sender, TShiftState Shift, float X, float Y,
@@ -247,10 +245,7 @@ void TMouseRouting::InputMouseMove(TControl3D* Sender, TShiftState Shift, float 
         targetPos = hit.RayPos;
         targetDir = hit.RayDir;
     }
-    add.InsertingCabinetOnMouseMove(target, Shift, targetPos, targetDir);
-    add.InsertingOrnamentOnMouseMove(target, Shift, targetPos, targetDir);
-    add.InsertingMicOnMouseMove(target, Shift, targetPos, targetDir);
-    add.InsertingSurfacePointOnMouseMove(target, Shift, targetPos, targetDir);
+    add.InsertingOnMouseMove(target, Shift, targetPos, targetDir);
     if (ed_.ObjectMouse.PasteOnMouseMove) {
         ed_.ObjectMouse.PasteOnMouseMove(Sender, Shift, X, Y, RayPos, RayDir);
     }
@@ -271,36 +266,7 @@ void TMouseRouting::InputRender(TControl3D* Sender, TContext3D& Context) {
 }
 
 void TMouseRouting::DrawInputPlaneOverlay(TControl3D*, TContext3D& Context) {
-    const TEditorState& st = ed_.State;
-    if (!st.InsertInMousePos_SurfacePoint) {
-        return;
-    }
-    // Points are drawn on the plane, each turned by the view's input rotation first.
-    const float a = std::max(st.coefMultZoom * 12.0f, 0.12f);
-    const TPoint3D edge{a, a, a};
-    const TPoint3D bigEdge = edge * 1.2f;
-    const auto at = [&](const TPoint3D& p) { return p * st.InputRotMatrix; };
-    const auto& pts = st.SurfacePoints;
-    for (size_t i = 1; i < pts.size(); ++i) {
-        Context.DrawLine(at(pts[i - 1]), at(pts[i]), 0.9f, 0xFFFFFFFF);
-        Context.FillCube(at(pts[i - 1]), edge, 0.9f, 0xFFFF0000);
-        Context.FillCube(at(pts[i]), edge, 0.9f, 0xFFFF0000);
-    }
-    if (pts.size() == 1) {
-        Context.FillCube(at(pts[0]), edge, 1.0f, 0xFFFF0000);
-    }
-    if (st.IsEndPointSurface) {
-        if (!pts.empty()) {
-            Context.FillCube(at(pts.front()), bigEdge, 1.0f, 0xFF00FF00);
-            Context.DrawLine(at(pts.back()), at(pts.front()), 0.9f, 0xFFFFFFFF);
-        }
-    } else {
-        const TPoint3D cursor = at({st.MouseMovePoint.X, -st.MouseMovePoint.Z, st.MouseMovePoint.Y});
-        Context.FillCube(cursor, edge, 1.0f, 0xFFFF0000);
-        if (!pts.empty()) {
-            Context.DrawLine(at(pts.back()), cursor, 0.9f, 0xFFFFFFFF);
-        }
-    }
+    ed_.Adding.RenderOnInputPlane(Context);
 }
 
 } // namespace vendrel

@@ -5,8 +5,8 @@
 // invisible input planes that lie behind everything (side view: InputSide, top and 3D views:
 // InputTop, front view: InputFront), and on the 3D objects of scene objects. This family turns a mouse
 // ray into a scene point on the input plane of the current view, routes the viewport's and the planes'
-// presses, moves and releases to the editor's modes, sets the cursor of the view, and draws on the
-// input plane the surface the user is drawing point by point.
+// presses, moves and releases to the editor's modes and to the insertion tool, sets the cursor of the
+// view, and lets the pending insertion draw on the input plane (a surface drawn point by point).
 
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"
@@ -58,7 +58,7 @@ public:
     void InputMouseUp(TControl3D* Sender, TMouseButton Button, TShiftState Shift, float X, float Y);
     void InputMouseWheel(TControl3D* Sender, TShiftState Shift, int WheelDelta);
     void InputRender(TControl3D* Sender, TContext3D& Context);
-    // Draws the surface being drawn point by point (only while a surface point is being inserted).
+    // Draws what the pending insertion has gathered (the outline of a surface drawn point by point).
     void DrawInputPlaneOverlay(TControl3D* Sender, TContext3D& Context);
 
 private:

@@ -41,19 +41,13 @@ TMoving::TMoving(TEditor& Editor) : ed_(Editor) {
 void TMoving::MagneticMenuItemClick() {
     ed_.State.IsMagneticObjects = MagneticMenuItem.Checked();
     MagneticObjectsB.SetChecked(ed_.State.IsMagneticObjects);
+    // Its key M can come during a drag: the drag continues under the new rule at once.
+    ed_.ObjectMouse.RepeatLastDrag();
 }
 
 void TMoving::MagneticObjectsBClick() {
     ed_.State.IsMagneticObjects = MagneticObjectsB.Checked();
     MagneticMenuItem.SetChecked(ed_.State.IsMagneticObjects);
-}
-
-void TMoving::ToggleMagnetic() {
-    MagneticMenuItem.SetChecked(!MagneticMenuItem.Checked());
-    MagneticObjectsB.SetChecked(MagneticMenuItem.Checked());
-    ed_.State.IsMagneticObjects = MagneticMenuItem.Checked();
-    // A drag under way continues under the new rule at once.
-    ed_.ObjectMouse.RepeatLastDrag();
 }
 
 void TMoving::ShowMagnetic() {

@@ -35,10 +35,9 @@ public:
     // ---- Magnetic snapping: the menu item (M) and the button share one state ----
     TUIAction MagneticMenuItem{"Magnetic Objects", "M"};
     TUIAction MagneticObjectsB{"Magnetic"};
+    // The menu item and its key M: a drag under way moves again under the new rule.
     void MagneticMenuItemClick();
     void MagneticObjectsBClick();
-    // The M key: one toggle of the three; a drag under way moves again under the new rule.
-    void ToggleMagnetic();
     // The three follow IsMagneticObjects (after the settings were read).
     void ShowMagnetic();
 

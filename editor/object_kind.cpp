@@ -8,6 +8,8 @@
 #include "platform/core/node3d.h"
 #include "scene/scene_object.h"
 
+#include <vector>
+
 namespace vendrel {
 
 TPoint3D TMoveAndRotate::Turned(const TPoint3D& Relative) const {
@@ -43,8 +45,22 @@ int TObjectKind::Rank(TKindOrder Order) const {
         return Ranks.Select;
     case TKindOrder::Duplicate:
         return Ranks.Duplicate;
+    case TKindOrder::Open:
+        return Ranks.Open;
+    case TKindOrder::Insert:
+        return Ranks.Insert;
+    case TKindOrder::Clear:
+        return Ranks.Clear;
     }
     return Ranks.Status;
+}
+
+void TObjectKind::RemoveAll() {
+    std::vector<TQzControl3D*> all;
+    ForEachObject([&all](TQzControl3D& obj) { all.push_back(&obj); });
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        Remove(**it);
+    }
 }
 
 void TObjectKind::SetSelected(TQzControl3D& Obj, bool Selected) const {
@@ -110,7 +126,7 @@ TPoint3D TObjectKind::DragDisplacement(const TQzControl3D& Obj, const TPoint3D& 
 
 void TObjectKind::Renamed(TQzControl3D& Obj) {
     TPanelSwitching& ps = ed_.PanelSwitching;
-    TUITabs* tabs = Placement.Tabbed ? ps.TabsOf(Placement.Page) : nullptr;
+    TUITabs* tabs = Placement.Tabs;
     const int tab = tabs != nullptr ? tabs->IndexOfObject(&Obj) : -1;
     if (tab < 0) {
         return;

@@ -1,28 +1,45 @@
 #pragma once
 // One kind of placed object (loose cabinets, zones, line arrays, clusters, steered columns, ornaments,
 // measurement points ...) as the editor sees it: how its objects are found, selected, pressed, dragged,
-// moved by keys and by typed offsets, written back, drawn over and removed. The editor's routines are
-// written once and ask the object's kind at each step where kinds differ; a kind is a table of such
-// answers (data rows) and hooks (virtual functions), each with the common answer as its default.
+// moved by keys and by typed offsets, written back, drawn over, written into documents and read back,
+// copied, switched and removed. The editor's routines are written once and ask the object's kind at
+// each step where kinds differ; a kind is a table of such answers (data rows) and hooks (virtual
+// functions), each with the common answer as its default. Generic code loops over the registry
+// (kind_registry.h) and never names a kind.
 //
-// How a new kind plugs in (no edit to TEditor, TEditorState, TObjectMouse, IPanelHost or the window):
-//  1. editor/kinds/<kind>_kind.{h,cpp}: a class derived from TObjectKind (TKindOf<T> gives the exact-class
-//     test). Its constructor fills the rows (Mouse, Frame, Placement, Ranks, the status word); it
-//     overrides what differs from the defaults: ForEachObject and ObjectOf3D always, then selection
-//     (SetSelected, Bounds, AreaPoint), the press steps (BeforeButtonStep, SelectionStepBlocked,
-//     Reselected), the drag (DragAnchor, DragTarget, DragDisplacement, IsMoving/SetMoving), the moves
-//     (WriteBack after a drag, MoveBy for the arrow keys, MoveAndRotate for typed offsets), snapping
-//     (ForEachSnapCandidate), what follows an edit (Place, Appearance, ApplyModelRules), the overlays it
-//     draws (Render) and its removal (Remove). Its builder binds the generic mouse handler to its drawn
-//     objects with TObjectMouse::Bind(Drawn, Kind) and asks the window for a panel with
-//     TSceneObjects::AttachPanel (its removal frees it with TSceneObjects::FreePanel). Design names of
-//     its per-kind state are accessors on the kind (NCabinetsSelected(), IsZoneClicked() ...).
-//  2. editor/kinds/builtin_kinds.cpp: one line registers it.
+// How a new kind plugs in (no edit to the editor's generic routines, the documents or the window):
+//  1. editor/kinds/<kind>_kind.{h,cpp}: a class derived from TKindOf<T> (the exact-class test and
+//     Cast). Its constructor fills the rows: Mouse, Frame, Placement (its page, the tab control its
+//     panels stand in or none for rows, the venue list), Ranks (the order of the status line, band
+//     selection, snapping, the select commands, duplication, and its place in the file when a project
+//     opens, a system is inserted or the project is cleared), Family (the "Select All ..." commands),
+//     Travels (sound-system and venue files), Commands (the facets' commands that are its own, such as
+//     "Select Line Arrays"), the status word. It overrides what differs from the defaults:
+//     ForEachObject and ObjectOf3D always, then selection (SetSelected, Bounds, AreaPoint,
+//     RowTicked), the press steps (BeforeButtonStep, SelectionStepBlocked, Reselected), the drag
+//     (DragAnchor, DragTarget, DragDisplacement, IsMoving/SetMoving), the moves (WriteBack after a drag,
+//     MoveBy for the arrow keys, MoveAndRotate for typed offsets), snapping (ForEachSnapCandidate), what
+//     follows an edit (Place, Appearance, ApplyModelRules), the overlays it draws (Render), the cabinets
+//     it holds (ForEachCabinet, CabinetOf3D: processes, the cabinet under the mouse), switching
+//     (SwitchSource), copies (Duplicate, CopyPutDown), its removal (Remove, RemoveAll) and, for a kind
+//     placed by mouse, its placer for the one insertion tool (Placer(), placer.h; ModelChosen for the
+//     model menu). Its builder binds the generic mouse handler to its drawn objects with
+//     TObjectMouse::Bind(Drawn, Kind) and asks the window for a panel with TSceneObjects::AttachPanel
+//     (its removal frees it with TSceneObjects::FreePanel). Design names of its per-kind state are
+//     accessors on the kind (NCabinetsSelected(), IsZoneClicked() ...).
+//     Its records, side by side in editor/kinds/<kind>_records.cpp (kind_records.h): SaveToProject and
+//     OpenFromProject, SaveToSystem, FindSystemModels and InsertFromSystem, SaveToVenue and
+//     ImportFromVenue, each writing the record lists of its objects and their counts and reading them
+//     back. A kind whose objects need a record list the file formats do not have yet adds it to the
+//     formats (files/).
+//  2. editor/kinds/builtin_kinds.cpp: one line registers it by its type.
 //  3. panels/<kind>_panel.{h,cpp}: the panel as field declarations on TObjectPanel (and a TRowList for
 //     its elements, if it has any), implementing IObjectPanel; tested against a fake IPanelHost.
-//  4. editor/qt/<kind>_page.cpp: the page factory (TKindPage) that builds the panel in its page and the
-//     page's commands, registered in editor/qt/kind_pages.cpp.
-//  5. Its tests: tests/editor (a kind without a window), tests/panels, tests/app (the real window).
+//  4. editor/qt/<kind>_page.cpp: the page factory (TKindPage), made with the kind, that builds the panel
+//     in its page and the page's commands; one line of editor/qt/kind_pages.cpp registers it by the
+//     kind's type. The kind's own commands in the window's menus are rows of app/main_menus.cpp.
+//  5. Its tests: tests/editor (a kind without a window; kinds_test.cpp and kind_documents_test.cpp
+//     register kinds of their own), tests/panels, tests/app (the real window).
 
 #include "editor/main_pages.h"
 #include "platform/core/component.h"
@@ -31,6 +48,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <typeinfo>
 
@@ -41,6 +59,18 @@ class TObject;
 class TQzControl3D;
 class TControl3D;
 class TContext3D;
+class TUIAction;
+class TUITabs;
+class TCabinet;
+class TModelLibrary;
+struct TProjectOut;
+struct TProjectIn;
+struct TSystemOut;
+struct TSystemIn;
+struct TVenueOut;
+struct TVenueIn;
+struct rSystemFile;
+class TPlacer;
 
 // The per-kind state of the editor. The window's design names these per kind (IsCabinetClicked,
 // NZonesSelected, IsZoneMoved, ArrayInEdition, ClickedMic ...); each kind keeps its own.
@@ -83,24 +113,60 @@ struct TMouseRows {
 // against the scene: a scene displacement (dx, dy, dz) is (dx, -dz, dy) there.
 enum class TDrawnFrame : uint8_t { Scene, ZoneFrame };
 
-// Where a kind's panel stands: a row in the row list of its page, or a tab of its page's tab control;
-// zones and ornaments are also listed in the venue object list ("Objects:").
+// Where a kind's panel stands: a row in the row list of its page, or a tab of the tab control of its
+// page (its tabs); zones and ornaments are also listed in the venue object list ("Objects:").
 struct TPanelPlacement {
     TMainPage Page = TMainPage::CabinetsTabItem;
-    bool Tabbed = false;
+    TUITabs* Tabs = nullptr; // the tab control holding the kind's panels (not owned); null: rows
+    bool Tabbed() const { return Tabs != nullptr; }
     bool InVenueList = false;
     // The selection shows the object's panel and brings its page to the front.
     bool ShownOnSelection = true;
 };
 
 // Operations that visit the kinds in an order of their own.
-enum class TKindOrder : uint8_t { Status, Area, Snap, Select, Duplicate };
+enum class TKindOrder : uint8_t { Status, Area, Snap, Select, Duplicate, Open, Insert, Clear };
 struct TKindRanks {
     int Status = 100;    // the status line's per-kind counts
     int Area = 100;      // band selection appends in this order
     int Snap = 100;      // magnetic snapping: the first of equally near hits wins
     int Select = 100;    // the select commands (Select All, by kind, hidden) append in this order
     int Duplicate = 100; // a duplication copies the kinds in this order
+    // The order in the file: where the kind's records are read among the document's own steps when a
+    // project opens or a venue is imported (TOpenRank), and among the kinds when a sound system is
+    // inserted.
+    int Open = 100;
+    int Insert = 100;
+    // Where the kind's objects go among the document's own steps when the project is cleared
+    // (TClearRank).
+    int Clear = 100;
+};
+
+// The project open's own steps, among which the kinds' steps fall by their Open rank: the processes
+// come before every kind, the shown settings (bands, view, phase) after the kinds ranked below 35,
+// the response overlays at 55, then the presets and processes the kinds' cabinets name by number and
+// the list of locked objects, once every object is in.
+namespace TOpenRank {
+inline constexpr int Processes = 0;
+inline constexpr int ShownSettings = 35;
+inline constexpr int Overlays = 55;
+inline constexpr int Presets = 80;
+inline constexpr int Locks = 90;
+} // namespace TOpenRank
+
+// The clearing's own steps among the kinds' Clear ranks: the response overlays at 10, the progress
+// bar's range at 35 and the DSP processes at 65.
+namespace TClearRank {
+inline constexpr int Overlays = 10;
+inline constexpr int ProgressBar = 35;
+inline constexpr int Processes = 65;
+} // namespace TClearRank
+
+// The files a kind's objects travel in besides projects: sound-system files take the selected ones,
+// venue files every one.
+struct TKindTravel {
+    bool SoundSystem = false;
+    bool Venue = false;
 };
 
 enum class TDuplicationType : uint8_t;
@@ -120,6 +186,18 @@ struct TCopyPlacement {
 // Which select-by-kind commands take a kind's objects: sound sources ("Select All Cabinets") or venue
 // objects ("Select All venue Objects"); Select All takes every kind.
 enum class TKindFamily : uint8_t { Other, Source, Venue };
+
+// The commands of the editor's facets that act on one kind alone; the facet runs each on the kinds
+// that name it here (null: the kind has none).
+struct TKindCommands {
+    TUIAction* Select = nullptr;    // the selection becomes the kind's objects ("Select Line Arrays")
+    TUIAction* MirrorY = nullptr;   // the kind's selected objects duplicated mirrored on the Y axis;
+                                    // enabled while one of them is selected
+    TUIAction* RemoveAll = nullptr; // asks, then every object of the kind goes ("Clear Venue")
+    TUIAction* LockAll = nullptr;   // every object of the kind locked; enabled while there is one
+    // Every object whose row is ticked goes (RowTicked); enabled while one is ticked and unprotected.
+    TUIAction* RemoveTicked = nullptr;
+};
 
 // Typed offsets applied to a group of objects: every object's point turns by Rotation about the
 // group's centre C and moves by Offset (see TObjectKind::MoveAndRotate).
@@ -149,7 +227,14 @@ public:
     TPanelPlacement Placement;
     TKindRanks Ranks;
     TKindFamily Family = TKindFamily::Other;
+    TKindCommands Commands;
+    TKindTravel Travels;
+    // The distance ruler measures from the object's own position when pressed on its drawn object
+    // (a measurement point's cone), not from the point hit on its surface.
+    bool RulerAtPosition = false;
     int Rank(TKindOrder Order) const;
+    // The exact class of the kind's objects: the registry holds one kind per class.
+    const std::type_info& Class() const { return class_; }
 
     // ---- Identity and lists ----
     // True for an object of exactly this kind's class (no derived class counts).
@@ -171,9 +256,14 @@ public:
     virtual TPoint3D AreaPoint(const TQzControl3D& Obj) const;
     // A band just selected the object.
     virtual void AreaSelected(TQzControl3D&) {}
+    // The selection box of the object's row is ticked (the rows' commands take it); false for kinds
+    // whose rows have none.
+    virtual bool RowTicked(const TQzControl3D&) const { return false; }
     // The selection was counted (State.NSelected is current): commands that need a selected object
     // of the kind follow.
     virtual void SelectionCounted() {}
+    // A count of the selection met objects of the kind (once per count, however many it met).
+    virtual void MetInSelectionCount() {}
 
     // ---- Panels ----
     // The caption of the object's tab (tabbed kinds).
@@ -247,15 +337,68 @@ public:
     // A sound source is switched on or off, its cabinets, look and panel with it; false for kinds that
     // are no sources (nothing changes).
     virtual bool SwitchSource(TQzControl3D&, bool) { return false; }
+    // ---- The cabinets it holds ----
+    // Visits the cabinets of the object (itself for a loose cabinet), in their list's order: what a
+    // process assigned to the object reaches.
+    virtual void ForEachCabinet(const TQzControl3D&, const std::function<void(TCabinet&)>&) const {}
+    // The cabinet of the kind's objects that a drawn object shows, or null.
+    virtual TCabinet* CabinetOf3D(const TObject*) const { return nullptr; }
+
     // ---- Copies ----
     // A copy of the object made and built as the kind's add routine builds one by hand (drawn objects,
     // panel, tab), in the active layer, placed as How says, not selected; null when the kind makes no
     // copies. Locked and hidden sources are copied too.
     virtual TQzControl3D* Duplicate(TQzControl3D&, const TCopyPlacement&) { return nullptr; }
+    // A copy of a paste or an Alt-drag was put down, its moving flag cleared: what it implies for the
+    // calculations besides the hit points the end recalculates (a zone's maps).
+    virtual void CopyPutDown(TQzControl3D&) {}
+
+    // ---- The air ----
+    // What the kind's objects cannot follow at a speed of sound (m/s): the object and the reason
+    // ("Beam Steering 2, beam 1: ...") and what the user can do first; nothing when they can.
+    struct TAirRefusal {
+        std::string What;
+        std::string Remedy;
+    };
+    virtual std::optional<TAirRefusal> SpeedOfSoundRefusal(double) const { return std::nullopt; }
+    // The speed of sound changed: the kind's objects follow it.
+    virtual void SpeedOfSoundChanged() {}
+
+    // ---- Documents (kind_records.h) ----
+    // A project being saved: the kind's records of all its objects, and their counts.
+    virtual void SaveToProject(TProjectOut&) const {}
+    // What the kind cannot store in a project file (too many objects ...); empty when it can.
+    virtual std::string ProjectSaveFault() const { return {}; }
+    // A project being opened, at the kind's Open rank: its objects built from the file's records.
+    virtual void OpenFromProject(TProjectIn&) {}
+    // A sound system being saved: the records of one selected object (kinds that travel in systems).
+    virtual void SaveToSystem(const TQzControl3D&, TSystemOut&) const {}
+    // The models the kind's records of a system file name, looked up before anything is inserted;
+    // those missing are listed by the library.
+    virtual void FindSystemModels(const rSystemFile&, TModelLibrary&) const {}
+    // A sound system being inserted, at the kind's Insert rank: its objects built from the records.
+    virtual void InsertFromSystem(TSystemIn&) {}
+    // A venue being exported or imported (kinds that travel in venues).
+    virtual void SaveToVenue(TVenueOut&) const {}
+    virtual void ImportFromVenue(TVenueIn&) {}
 
     // ---- Removal ----
     // Undoes what building the object made and has the project free it.
     virtual void Remove(TQzControl3D&) {}
+    // Every object of the kind goes, the last of its list first, locks or not.
+    virtual void RemoveAll();
+
+    // ---- Insertion by mouse and the model menu ----
+    // The kind's placer for the one insertion tool (see placer.h), or null: its objects are not placed
+    // by mouse.
+    virtual TPlacer* Placer() { return nullptr; }
+    // A model of the cabinet-model menu was chosen (ModelTag: its index in the project's detected
+    // models) for Target, the object or command the menu was opened for (null: "Add Cabinets"): true
+    // when the kind took the choice.
+    virtual bool ModelChosen(TObject* /*Target*/, int32_t /*ModelTag*/) { return false; }
+    // Where a new default zone goes beside the object (zones' axes, the height positive up); nothing
+    // for the common place: one metre past its rotation centre in X, at its height.
+    virtual std::optional<TPoint3D> NewZoneBeside(const TQzControl3D&) const { return std::nullopt; }
 
 protected:
     // ---- Kinds whose object is drawn by one container of element models (GraphicalObject: line

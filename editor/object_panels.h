@@ -44,11 +44,14 @@ public:
     virtual std::string FocusedField() const { return {}; }
 };
 
+class TObjectKind;
+
 // Where the window builds a new panel.
 struct TPanelRequest {
-    std::string KindName; // the exact class of the object's kind ("TCabinet")
-    std::string Name;     // the panel's name ("CabinetFrame7")
-    int TabIndex = -1;    // the tab of the kind's page that holds it (tabbed kinds), else -1
+    const TObjectKind* Kind = nullptr; // the object's kind, whose page builds the panel
+    std::string KindName;              // the exact class of the object's kind ("TCabinet")
+    std::string Name;                  // the panel's name ("CabinetFrame7")
+    int TabIndex = -1;                 // the tab of the kind's page that holds it (tabbed kinds), else -1
 };
 
 // The window's side of the panels: each kind's page builds its panels in their place and frees them.
@@ -61,7 +64,7 @@ public:
     // so a panel may free itself from its own handler.
     virtual void FreePanel(IObjectPanel* Panel) = 0;
     // Stacks the kind's rows in the given order (the order of the project's list).
-    virtual void SortRows(const std::string& KindName, const std::vector<IObjectPanel*>& Rows) = 0;
+    virtual void SortRows(const TObjectKind& Kind, const std::vector<IObjectPanel*>& Rows) = 0;
 };
 
 // ---- The link between an object and its panel (both ways) ----

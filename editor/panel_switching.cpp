@@ -4,6 +4,7 @@
 #include "editor/editor.h"
 #include "editor/object_panels.h"
 
+#include <algorithm>
 #include <string>
 
 namespace vendrel {
@@ -14,17 +15,24 @@ TPanelSwitching::TPanelSwitching(TEditor& Editor) : ed_(Editor) {
     LineArrayTabControl.OnClick = [this] { ArrayTabClick(); };
 }
 
-TUITabs* TPanelSwitching::TabsOf(TMainPage Page) {
-    switch (Page) {
-    case TMainPage::VenueAndZonesTabItem:
-        return &ZonesTabControl;
-    case TMainPage::LineArrayTabItem:
-        return &LineArrayTabControl;
-    case TMainPage::BeamSteeringTabItem:
-        return &BeamStTabControl;
-    default:
-        return nullptr;
+std::vector<TUITabs*> TPanelSwitching::KindTabs() const {
+    std::vector<TUITabs*> all;
+    for (const TObjectKind* kind : ed_.Kinds.All()) {
+        TUITabs* tabs = kind->Placement.Tabs;
+        if (tabs != nullptr && std::find(all.begin(), all.end(), tabs) == all.end()) {
+            all.push_back(tabs);
+        }
     }
+    return all;
+}
+
+TUITabs* TPanelSwitching::TabsOf(TMainPage Page) const {
+    for (const TObjectKind* kind : ed_.Kinds.All()) {
+        if (kind->Placement.Tabs != nullptr && kind->Placement.Page == Page) {
+            return kind->Placement.Tabs;
+        }
+    }
+    return nullptr;
 }
 
 void TPanelSwitching::ShowPage(TMainPage Page) {
@@ -34,13 +42,13 @@ void TPanelSwitching::ShowPage(TMainPage Page) {
 void TPanelSwitching::ShowSelectionForEdition(int StartID) {
     TEditorState& st = ed_.State;
     if (StartID < 1) {
-        for (TUITabs* tabs : {&ZonesTabControl, &LineArrayTabControl, &BeamStTabControl}) {
+        for (TUITabs* tabs : KindTabs()) {
             for (int i = 0; i < tabs->Count(); ++i) {
                 tabs->SetVisible(i, false);
             }
         }
         for (TObjectKind* kind : ed_.Kinds.All()) {
-            if (!kind->Placement.Tabbed) {
+            if (!kind->Placement.Tabbed()) {
                 kind->ForEachObject([](TQzControl3D& obj) {
                     if (auto* panel = PanelOf<IObjectPanel>(obj)) {
                         panel->SetRowVisible(false);
@@ -62,7 +70,7 @@ void TPanelSwitching::ShowSelectionForEdition(int StartID) {
             continue;
         }
         const TPanelPlacement& place = kind->Placement;
-        TUITabs* tabs = place.Tabbed ? TabsOf(place.Page) : nullptr;
+        TUITabs* tabs = place.Tabs;
         if (tabs != nullptr) {
             const int tab = tabs->IndexOfObject(o);
             if (tab < 0) {
@@ -83,7 +91,7 @@ void TPanelSwitching::ShowSelectionForEdition(int StartID) {
         }
     }
     for (TObjectKind* kind : ed_.Kinds.All()) {
-        if (!kind->Placement.Tabbed && kind->Placement.ShownOnSelection) {
+        if (!kind->Placement.Tabbed() && kind->Placement.ShownOnSelection) {
             ed_.Objects.SortRows(*kind);
         }
     }
@@ -205,7 +213,7 @@ void TPanelSwitching::sortTabs(TUITabs& Tabs) {
 }
 
 void TPanelSwitching::SortVenueTabs() {
-    for (TUITabs* tabs : {&ZonesTabControl, &LineArrayTabControl, &BeamStTabControl}) {
+    for (TUITabs* tabs : KindTabs()) {
         sortTabs(*tabs);
     }
 }
@@ -217,7 +225,7 @@ void TPanelSwitching::SortArrayTabs() {
 void TPanelSwitching::ArrayTabClick() {
     auto* obj = dynamic_cast<TQzControl3D*>(LineArrayTabControl.ActiveObject());
     const TObjectKind* kind = ed_.Kinds.KindOf(obj);
-    if (kind == nullptr || !kind->Placement.Tabbed || kind->Placement.Page != TMainPage::LineArrayTabItem) {
+    if (kind == nullptr || kind->Placement.Tabs != &LineArrayTabControl) {
         return;
     }
     ed_.SetInEdition(obj);

@@ -10,6 +10,8 @@
 #include "editor/main_pages.h"
 #include "editor/ui_values.h"
 
+#include <vector>
+
 namespace vendrel {
 
 class TEditor;
@@ -19,12 +21,15 @@ class TPanelSwitching {
 public:
     explicit TPanelSwitching(TEditor& Editor);
 
-    // The tab controls of the pages whose objects have one tab each (their strips are not shown).
+    // The tab controls of the pages whose objects have one tab each (their strips are not shown); a
+    // kind names the one its panels stand in (TPanelPlacement::Tabs).
     TUITabs ZonesTabControl;     // the venue page: zones and ornaments
     TUITabs LineArrayTabControl; // line arrays and clusters
     TUITabs BeamStTabControl;    // steered columns
-    // The tab control of a page; null for a page without one.
-    TUITabs* TabsOf(TMainPage Page);
+    // The tab controls the kinds' panels stand in, each once, in the kinds' order.
+    std::vector<TUITabs*> KindTabs() const;
+    // The tab control of the kinds placed on a page; null for a page whose kinds have rows, or none.
+    TUITabs* TabsOf(TMainPage Page) const;
 
     TUIListBox ZonesListBox;                              // "Objects:"
     TUIRange MainTabControl{0, kMainPageCount - 1, 1, 1}; // the page in front (TMainPage)

@@ -1,7 +1,5 @@
 #include "editor/preferences.h"
 
-#include "acoustics/beam_design.h"
-#include "acoustics/beam_steering.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
@@ -318,25 +316,18 @@ double TPreferences::temperatureShown() const {
     return IsMetric() ? m.TempCelsius() : m.TempFahrenheit();
 }
 
-bool TPreferences::beamsFitTemperature(int32_t Shown) const {
+bool TPreferences::objectsFitTemperature(int32_t Shown) const {
     const double celsius = IsMetric() ? Shown : (Shown - 32.0) * 5.0 / 9.0;
     const double c = TPhysicalSpace::SpeedOfSoundAt(celsius);
-    for (const auto& column : ed_.Project.Beams()) {
-        for (const auto& beam : column->SingleBeams()) {
-            try {
-                beam->CheckSpeedOfSound(c);
-            } catch (const EBeamSteeringError& e) {
-                const std::string unit = IsMetric() ? " C" : " F";
-                MessageBoxService().MessageDlg(
-                    "At " + std::to_string(Shown) + unit + ", Beam Steering " +
-                        std::to_string(column->NumberID()) + ", beam " +
-                        std::to_string(beam->NumberID() + 1) + ": " + e.what() +
-                        " The temperature stays at " +
-                        std::to_string(RoundHalfEven<int32_t>(temperatureShown())) + unit +
-                        "; steer the beam less first.",
-                    TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
-                return false;
-            }
+    for (const TObjectKind* kind : ed_.Kinds.All()) {
+        if (const auto refusal = kind->SpeedOfSoundRefusal(c)) {
+            const std::string unit = IsMetric() ? " C" : " F";
+            MessageBoxService().MessageDlg("At " + std::to_string(Shown) + unit + ", " + refusal->What +
+                                               " The temperature stays at " +
+                                               std::to_string(RoundHalfEven<int32_t>(temperatureShown())) +
+                                               unit + "; " + refusal->Remedy + ".",
+                                           TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+            return false;
         }
     }
     return true;
@@ -345,15 +336,15 @@ bool TPreferences::beamsFitTemperature(int32_t Shown) const {
 void TPreferences::TempBoxExit() {
     TPhysicalSpace& m = ed_.PhysicalSpace;
     const std::optional<int32_t> typed = TextToInt(TempBox.Text());
-    if (typed && *typed != RoundHalfEven<int32_t>(temperatureShown()) && beamsFitTemperature(*typed)) {
+    if (typed && *typed != RoundHalfEven<int32_t>(temperatureShown()) && objectsFitTemperature(*typed)) {
         if (IsMetric()) {
             m.SetTempCelsius(*typed);
         } else {
             m.SetTempFahrenheit(*typed);
         }
-        // The steered beams' delays follow the air.
-        for (const auto& column : ed_.Project.Beams()) {
-            column->CalcBeamEmisionPoints();
+        // The objects that depend on the speed of sound follow the air.
+        for (TObjectKind* kind : ed_.Kinds.All()) {
+            kind->SpeedOfSoundChanged();
         }
         recalculateForEnvironment();
     }

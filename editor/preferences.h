@@ -214,9 +214,9 @@ private:
     std::string displayLength(int32_t Metres) const;
     double temperatureShown() const;
     void recalculateForEnvironment();
-    // Whether every steered beam's delays still fit its filters in air at the shown temperature;
-    // otherwise says which beam cannot, and false.
-    bool beamsFitTemperature(int32_t Shown) const;
+    // Whether every object that depends on the speed of sound (steered beams: their delays in their
+    // filters) still follows the air at the shown temperature; otherwise says which cannot, and false.
+    bool objectsFitTemperature(int32_t Shown) const;
     void writeSetting(const char* Key, int32_t Value) const;
     void writeSetting(const char* Key, double Value) const;
     void setSumType(bool Energy);

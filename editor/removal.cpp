@@ -1,10 +1,8 @@
 #include "editor/removal.h"
 
-#include "acoustics/cabinet.h"
 #include "acoustics/events_held_back.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
-#include "editor/kinds/cabinet_kind.h"
 #include "editor/scopes.h"
 #include "platform/core/message_box.h"
 
@@ -124,22 +122,21 @@ void TRemoval::DeleteCabsActionExecute() {
         return;
     }
     TEditorState& st = ed_.State;
-    TCabinetKind* cabinets = ed_.Kinds.Get<TCabinetKind>();
     TAcousticProject& project = ed_.Project;
     {
         const TFlagScope removing(st.DisableOnChange);
         const EventsHeldBack events(project);
         const TWorkersPause pause(project);
-        std::vector<TQzControl3D*> ticked;
-        if (cabinets != nullptr) {
-            cabinets->ForEachObject([&](TQzControl3D& c) {
-                if (cabinets->IsRowTicked(static_cast<TCabinet&>(c)) && !IsProtected(c)) {
-                    ticked.push_back(&c);
+        for (TObjectKind* kind : kindsOf(&TKindCommands::RemoveTicked, DeleteCabsAction)) {
+            std::vector<TQzControl3D*> ticked;
+            kind->ForEachObject([&](TQzControl3D& obj) {
+                if (kind->RowTicked(obj) && !IsProtected(obj)) {
+                    ticked.push_back(&obj);
                 }
             });
-        }
-        for (auto it = ticked.rbegin(); it != ticked.rend(); ++it) {
-            cabinets->Remove(**it);
+            for (auto it = ticked.rbegin(); it != ticked.rend(); ++it) {
+                kind->Remove(**it);
+            }
         }
     }
     project.ReCalculateAllMics();
@@ -150,10 +147,9 @@ void TRemoval::DeleteCabsActionExecute() {
 
 void TRemoval::UpdateDeleteCabsAction() {
     bool any = false;
-    if (const TCabinetKind* cabinets = ed_.Kinds.Get<TCabinetKind>()) {
-        cabinets->ForEachObject([&](TQzControl3D& c) {
-            any = any || (!IsProtected(c) && cabinets->IsRowTicked(static_cast<TCabinet&>(c)));
-        });
+    for (const TObjectKind* kind : kindsOf(&TKindCommands::RemoveTicked, DeleteCabsAction)) {
+        kind->ForEachObject(
+            [&](TQzControl3D& obj) { any = any || (!IsProtected(obj) && kind->RowTicked(obj)); });
     }
     DeleteCabsAction.SetEnabled(any);
 }
@@ -168,21 +164,26 @@ void TRemoval::DeleteVenueActionExecute() {
 
 void TRemoval::ClearVenue() {
     TEditorState& st = ed_.State;
-    TObjectKind* zones = ed_.Kinds.Find("TMappingZone");
-    if (zones == nullptr) {
-        return;
-    }
     {
         const TFlagScope removing(st.DisableOnChange);
         const TWorkersPause pause(ed_.Project);
-        std::vector<TQzControl3D*> all;
-        zones->ForEachObject([&](TQzControl3D& z) { all.push_back(&z); });
-        for (auto it = all.rbegin(); it != all.rend(); ++it) {
-            zones->Remove(**it);
+        for (TObjectKind* kind : kindsOf(&TKindCommands::RemoveAll, DeleteVenueAction)) {
+            kind->RemoveAll();
         }
     }
     ed_.Selection.UpdateAllSelection();
     ed_.ShowMemoryInfo();
+}
+
+std::vector<TObjectKind*> TRemoval::kindsOf(TUIAction* TKindCommands::*Command,
+                                            const TUIAction& Action) const {
+    std::vector<TObjectKind*> kinds;
+    for (TObjectKind* kind : ed_.Kinds.All()) {
+        if (kind->Commands.*Command == &Action) {
+            kinds.push_back(kind);
+        }
+    }
+    return kinds;
 }
 
 } // namespace vendrel

@@ -19,7 +19,9 @@ namespace vendrel {
 
 class TEditor;
 class TObject;
+class TObjectKind;
 class TQzControl3D;
+struct TKindCommands;
 
 class TRemoval {
 public:
@@ -56,6 +58,9 @@ public:
     static bool IsProtected(const TQzControl3D& Obj);
 
 private:
+    // The kinds that name Action as their command of that sort.
+    std::vector<TObjectKind*> kindsOf(TUIAction* TKindCommands::*Command, const TUIAction& Action) const;
+
     TEditor& ed_;
 };
 

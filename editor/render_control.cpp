@@ -107,6 +107,7 @@ void TRenderControl::BindControls() {
     for (size_t i = 0; i < items.size(); ++i) {
         items[i]->OnExecute = [this, i] { RenderItemClick(static_cast<int>(i)); };
     }
+    RenderAction.OnExecute = [this] { RenderBClick(); };
     RenderConfigItem.OnExecute = [this] { RenderConfigItemClick(); };
     ContinuousRenderItem.OnExecute = [this] { ContinuousRenderItemClick(); };
     AirAbsoptionItem.OnExecute = [this] { AirAbsoptionItemClick(); };

@@ -57,6 +57,8 @@ public:
 
     // ---- Controls ----
     TRenderButton RenderB;
+    // The render request as a command: the key R.
+    TUIAction RenderAction{"Render"};
     TUIAction RenderConfigItem{"Mapping Config"};
     TUIAction ContinuousRenderItem{"Continuous Render"};
     // "Render Resolution": Tag = the render quality 0..4.

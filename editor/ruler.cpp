@@ -1,8 +1,6 @@
 #include "editor/ruler.h"
 
-#include "acoustics/mic_point.h"
 #include "editor/editor.h"
-#include "editor/kinds/mic_kind.h"
 #include "platform/core/material.h"
 
 namespace vendrel {
@@ -46,16 +44,25 @@ void TRuler::RulerBClick() {
     ed_.Repaint();
 }
 
+TQzControl3D* TRuler::measuredAtPosition(const TControl3D* Sender) const {
+    for (const TObjectKind* kind : ed_.Kinds.All()) {
+        if (kind->RulerAtPosition) {
+            if (TQzControl3D* obj = kind->ObjectOf3D(Sender)) {
+                return obj;
+            }
+        }
+    }
+    return nullptr;
+}
+
 bool TRuler::pointOn(TControl3D* Sender, const TPoint3D& RayPos, const TPoint3D& RayDir,
                      TPoint3D& Point) const {
     if (Sender == nullptr) {
         return false;
     }
-    if (const auto* kind = ed_.Kinds.Get<TMicKind>()) {
-        if (const TMicPoint* mic = kind->GetMicOfObject3D(Sender)) {
-            Point = mic->Position();
-            return true;
-        }
+    if (const TQzControl3D* obj = measuredAtPosition(Sender)) {
+        Point = obj->Position();
+        return true;
     }
     return Sender->RayCastIntersect(RayPos, RayDir, Point);
 }
@@ -68,9 +75,7 @@ bool TRuler::RulerOnMouseDown(TControl3D* Sender, TShiftState Shift, float X, fl
     }
     ed_.Adding.EndInsertionInViewPort3D();
     st.RulerPoint1_2D = {X + 2, Y + 2};
-    const bool onMic = ed_.Kinds.Get<TMicKind>() != nullptr &&
-                       ed_.Kinds.Get<TMicKind>()->GetMicOfObject3D(Sender) != nullptr;
-    if (!onMic) {
+    if (measuredAtPosition(Sender) == nullptr) {
         // The following moves reach the object under the mouse, not the one pressed.
         ed_.Selection.SetCabinetsAutoCapture(false);
         ed_.Selection.SetZonesAutoCapture(false);
@@ -119,8 +124,8 @@ void TRuler::RulerOnMouseMove(TControl3D* Sender, TShiftState, float X, float Y,
 TRuler::TReadOut TRuler::ReadOut() const {
     const TEditorState& st = ed_.State;
     TReadOut r;
-    if ((st.LeftMouseMode != TLeftMouseMode::lmmRuler && !st.IsTwoPointInsertion) || !st.IsRulerPoint1Set ||
-        !st.ShowRulerInfo) {
+    if ((st.LeftMouseMode != TLeftMouseMode::lmmRuler && !ed_.Adding.IsTwoPointInsertion) ||
+        !st.IsRulerPoint1Set || !st.ShowRulerInfo) {
         return r;
     }
     r.Visible = true;

@@ -15,6 +15,7 @@ namespace vendrel {
 
 class TEditor;
 class TControl3D;
+class TQzControl3D;
 
 class TRuler {
 public:
@@ -45,6 +46,8 @@ public:
     TReadOut ReadOut() const;
 
 private:
+    // The object of a kind measured from its position whose drawn object Sender is, or null.
+    TQzControl3D* measuredAtPosition(const TControl3D* Sender) const;
     // The scene point a ray meets on Sender, or a measurement point's own position; false on a miss.
     bool pointOn(TControl3D* Sender, const TPoint3D& RayPos, const TPoint3D& RayDir, TPoint3D& Point) const;
 

@@ -58,8 +58,9 @@ void TSceneObjects::CopyMeshCollection(const TModel3D& SourceModel3D, TModel3D& 
 
 IObjectPanel* TSceneObjects::AttachPanel(TObjectKind& Kind, TQzControl3D& Obj, const std::string& Name,
                                          int TabIndex, bool Fill) {
-    IObjectPanel* panel =
-        ed_.Panels != nullptr ? ed_.Panels->NewPanel(Obj, {Kind.ClassName(), Name, TabIndex}) : nullptr;
+    IObjectPanel* panel = ed_.Panels != nullptr
+                              ? ed_.Panels->NewPanel(Obj, {&Kind, Kind.ClassName(), Name, TabIndex})
+                              : nullptr;
     vendrel::AttachPanel(Obj, panel);
     Kind.ApplyModelRules(Obj);
     if (!Fill) {
@@ -91,7 +92,7 @@ void TSceneObjects::SortRows(TObjectKind& Kind) {
             rows.push_back(panel);
         }
     });
-    ed_.Panels->SortRows(Kind.ClassName(), rows);
+    ed_.Panels->SortRows(Kind, rows);
 }
 
 void TSceneObjects::RefreshPanel(TQzControl3D& Obj) {

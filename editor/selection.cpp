@@ -24,10 +24,6 @@ bool isEmpty(const TBoundingBox& b) {
     return b.Width() < kEmptyExtent && b.Height() < kEmptyExtent && b.Depth() < kEmptyExtent;
 }
 
-template <typename T> bool isExactly(const TObject* o) {
-    return o != nullptr && typeid(*o) == typeid(T);
-}
-
 // The solid of a zone: the first child of the first child of its drawn object.
 TQzExtrudedShape3D* zoneSolid(const TMappingZone& zone) {
     return dynamic_cast<TQzExtrudedShape3D*>(FirstChild(FirstChild(zone.GraphicalObject)));
@@ -101,16 +97,19 @@ void TSelection::CountSelectedByKind(int StartIndex) {
     if (StartIndex == -1) {
         return;
     }
-    bool zones = false;
+    std::vector<TObjectKind*> met;
     for (int i = std::max(StartIndex, 0); i < st.SelectedObjList.Count(); ++i) {
         if (TObjectKind* kind = ed_.Kinds.KindOf(st.SelectedObjList.Items(i))) {
             ++kind->State.NSelected;
-            zones = zones || dynamic_cast<TMappingZone*>(st.SelectedObjList.Items(i)) != nullptr;
+            if (std::find(met.begin(), met.end(), kind) == met.end()) {
+                met.push_back(kind);
+            }
         }
     }
-    // The distribution counts the selected zones: one drawing however many were counted.
-    if (zones) {
-        ed_.Points.ShowDistribution();
+    for (TObjectKind* kind : ed_.Kinds.All()) {
+        if (std::find(met.begin(), met.end(), kind) != met.end()) {
+            kind->MetInSelectionCount();
+        }
     }
 }
 
@@ -125,9 +124,11 @@ void TSelection::EnableSelectionActions(bool Enabled) {
     if (!Enabled) {
         ed_.Duplication.DuplicateOffsetTag = 1;
     }
-    const TObjectKind* arrays = ed_.Kinds.Find("TCabArray");
-    ed_.Duplication.DuplicateArraySymYB.SetEnabled(Enabled && arrays != nullptr &&
-                                                   arrays->State.NSelected > 0);
+    for (const TObjectKind* kind : ed_.Kinds.All()) {
+        if (kind->Commands.MirrorY != nullptr) {
+            kind->Commands.MirrorY->SetEnabled(Enabled && kind->State.NSelected > 0);
+        }
+    }
     for (TUIAction* a : {&ApplyOfssetAction, &OnCabinetsAction, &OffCabinetsAction}) {
         a->SetEnabled(Enabled);
     }
@@ -182,35 +183,9 @@ TCabinet* TSelection::FindCabinetOfObject3D(const TObject* Obj) const {
     if (Obj == nullptr) {
         return nullptr;
     }
-    const TAcousticProject& p = ed_.Project;
-    for (const auto& cabinet : p.Cabinets()) {
-        if (FirstChild(cabinet->GraphicalObject) == Obj) {
-            return cabinet.get();
-        }
-    }
-    for (const auto& array : p.CabArrays()) {
-        for (TCabinet* cabinet : array->CabinetList()) {
-            if (cabinet->GraphicalObject == Obj) {
-                return cabinet;
-            }
-        }
-    }
-    const auto inGroup = [Obj](const TCluster& group) -> TCabinet* {
-        for (TCabinet* cabinet : group.CabinetList()) {
-            if (FirstChild(cabinet->GraphicalObject) == Obj) {
-                return cabinet;
-            }
-        }
-        return nullptr;
-    };
-    for (const auto& cluster : p.Clusters()) {
-        if (TCabinet* c = inGroup(*cluster)) {
-            return c;
-        }
-    }
-    for (const auto& beam : p.Beams()) {
-        if (TCabinet* c = inGroup(*beam)) {
-            return c;
+    for (const TObjectKind* kind : ed_.Kinds.All()) {
+        if (TCabinet* cabinet = kind->CabinetOf3D(Obj)) {
+            return cabinet;
         }
     }
     return nullptr;
@@ -232,10 +207,7 @@ namespace {
 
 template <typename T> T* tagObjectAs(const TObject* Obj) {
     const auto* component = dynamic_cast<const TComponent*>(Obj);
-    if (component == nullptr || !isExactly<T>(component->TagObject)) {
-        return nullptr;
-    }
-    return static_cast<T*>(component->TagObject);
+    return component != nullptr ? TKindOf<T>::Cast(component->TagObject) : nullptr;
 }
 
 } // namespace
@@ -293,7 +265,7 @@ void TSelection::SetZonesAutoCapture(bool Value) {
 
 bool TSelection::IfSelectingArea(TObject*, TShiftState Shift, float, float) {
     TEditorState& st = ed_.State;
-    if (!(Shift.Left && Shift.Ctrl && Shift.Shift) || st.IsInsertingAny() ||
+    if (!(Shift.Left && Shift.Ctrl && Shift.Shift) || ed_.Adding.IsInsertigInViewPort3D() ||
         ed_.Project.ViewType() == TViewType::qzaThreeDView) {
         return false;
     }

@@ -1,16 +1,13 @@
 #include "editor/sound_systems.h"
 
-#include "acoustics/beam_steering.h"
 #include "acoustics/cabinet.h"
-#include "acoustics/cluster.h"
 #include "acoustics/dsp_process.h"
-#include "acoustics/line_array.h"
-#include "acoustics/ornament.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "acoustics/sound_system.h"
 #include "editor/documents.h"
 #include "editor/editor.h"
+#include "editor/kind_records.h"
 #include "files/library_scan.h"
 #include "files/project_check.h"
 #include "files/scene_records.h"
@@ -25,7 +22,6 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <typeinfo>
 
 namespace vendrel {
 
@@ -35,10 +31,6 @@ namespace {
 
 constexpr const char* kSystemFilter = "Sound System File|*.system";
 constexpr const char* kCannotInsert = "The Sound System cannot be inserted.";
-
-template <typename T> T* exactClass(TObject* Obj) {
-    return Obj != nullptr && typeid(*Obj) == typeid(T) ? static_cast<T*>(Obj) : nullptr;
-}
 
 // The processes a file stores, numbered from 1 in the order the cabinets first use them.
 class FileProcesses {
@@ -64,21 +56,6 @@ public:
 private:
     const TAcousticProject& p_;
 };
-
-// Every stored cabinet's process number moved along by Offset (0 stays the bypass process).
-void renumber(int32_t& ExtDSPid, int32_t Offset) {
-    if (ExtDSPid > 0) {
-        ExtDSPid += Offset;
-    }
-}
-
-void renumberItems(std::vector<rPRJArrayItem>& Items, int32_t Offset, bool OnlyCabinets) {
-    for (rPRJArrayItem& item : Items) {
-        if (OnlyCabinets || item.ClassName == "TCabinet") {
-            renumber(item.ExtDSPid, Offset);
-        }
-    }
-}
 
 // The members' sound-system link set for the group's life and given back afterwards.
 class MembersLinked {
@@ -146,52 +123,17 @@ rSystemFile TSoundSystems::BuildSystemRecord(const TSystem& System,
     s.CenterPoint = bounds.Center();
     s.Position = System.Position();
     s.Rotation = System.RotationAngle();
-    s.NCabinets = System.NCabinets();
-    s.NCabArrays = System.NCabArrays();
-    s.NClusters = System.NClusters();
-    s.NMappingZones = 0;
-    s.NOrnaments = System.NOrnaments();
     // A picture that could not be encoded is left out whole: no flag without bytes.
     s.HasSystemImage = !Picture.empty();
     s.SizeSystemImage = static_cast<int32_t>(Picture.size());
     r.SystemImage = Picture;
-    if (System.NBeams() > 255) {
-        throw ERangeError("A sound-system file stores at most 255 beam-steering arrays");
-    }
-    s.NBeams = static_cast<uint8_t>(System.NBeams());
 
+    // Each member's kind writes its records (and their counts), numbering the processes it uses.
     FileProcesses processes(p);
+    TSystemOut out{r, [&processes](const TCabinet& Cabinet) { return processes.NumberOf(Cabinet); }};
     for (TQzControl3D* member : System.ObjectList()) {
-        if (auto* cab = exactClass<TCabinet>(member)) {
-            rPRJCabinet& record = r.Cabinets.emplace_back();
-            CabinetToSystemRecord(*cab, record);
-            record.ExtDSPid = processes.NumberOf(*cab);
-        } else if (auto* array = exactClass<TCabArray>(member)) {
-            rPRJCabArray& record = r.CabArrays.emplace_back();
-            CabArrayToRecord(*array, record);
-            const auto& cabinets = array->CabinetList();
-            size_t k = 0;
-            for (rPRJArrayItem& item : record.ItemList) {
-                if (item.ClassName == "TCabinet" && k < cabinets.size()) {
-                    item.ExtDSPid = processes.NumberOf(*cabinets[k++]);
-                }
-            }
-        } else if (auto* cluster = exactClass<TCluster>(member)) {
-            rPRJCluster& record = r.Clusters.emplace_back();
-            ClusterToRecord(*cluster, record);
-            const auto& cabinets = cluster->CabinetList();
-            for (size_t i = 0; i < record.CabinetList.size() && i < cabinets.size(); ++i) {
-                record.CabinetList[i].ExtDSPid = processes.NumberOf(*cabinets[i]);
-            }
-        } else if (auto* beam = exactClass<TBeamContainer>(member)) {
-            rPRJBeamSteering& record = r.Beams.emplace_back();
-            BeamSteeringToRecord(*beam, record);
-            const auto& cabinets = beam->CabinetList();
-            for (size_t i = 0; i < record.Main.CabinetList.size() && i < cabinets.size(); ++i) {
-                record.Main.CabinetList[i].ExtDSPid = processes.NumberOf(*cabinets[i]);
-            }
-        } else if (auto* ornament = exactClass<TOrnament>(member)) {
-            OrnamentToRecord(r.Ornaments.emplace_back(), *ornament);
+        if (const TObjectKind* kind = docs_.Editor().Kinds.KindOf(member)) {
+            kind->SaveToSystem(*member, out);
         }
     }
     if (processes.list.size() > 255) {
@@ -230,8 +172,7 @@ bool TSoundSystems::SaveSoundSystemActionExecute() {
     const std::vector<TObject*>& selection = ed.State.SelectedObjList.Raw();
     for (size_t i = 0; i < selection.size(); ++i) {
         TObject* entry = selection[i];
-        if (exactClass<TCabinet>(entry) || exactClass<TCabArray>(entry) || exactClass<TCluster>(entry) ||
-            exactClass<TBeamContainer>(entry) || exactClass<TOrnament>(entry)) {
+        if (const TObjectKind* kind = ed.Kinds.KindOf(entry); kind != nullptr && kind->Travels.SoundSystem) {
             system.ObjectList().push_back(static_cast<TQzControl3D*>(entry));
             system.SetNumberID(static_cast<int32_t>(i));
         }
@@ -369,12 +310,26 @@ bool TSoundSystems::OpenSoundSystemFile(const std::string& FileName) {
 
 bool TSoundSystems::InsertSoundSystem(const rSystemFile& File, std::optional<TBitmap>& Picture) {
     TEditor& ed = docs_.Editor();
-    TAcousticProject& p = ed.Project;
-    TEditorState& st = ed.State;
-    const rSystemStaticDataFile& s = File.GlobalStaticData;
     Picture.reset();
-
     // Everything that could refuse the file comes before the project is touched.
+    if (!acceptsSystem(File)) {
+        return false;
+    }
+    ed.Selection.UnSelectAllObjects();
+    if (docs_.SetStatusText) {
+        docs_.SetStatusText("Importing Sound System: " + File.Header.Name);
+    }
+    Picture = systemPicture(File);
+    if (!insertObjects(File)) {
+        Picture.reset();
+        return false;
+    }
+    systemInserted();
+    return true;
+}
+
+bool TSoundSystems::acceptsSystem(const rSystemFile& File) const {
+    TEditor& ed = docs_.Editor();
     if (const std::string fault = CheckSystemRecord(File); !fault.empty()) {
         MessageBoxService().MessageDlg(std::string(kCannotInsert) + "\r\n\r\nThe file: " + fault + ".",
                                        TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
@@ -386,20 +341,8 @@ bool TSoundSystems::InsertSoundSystem(const rSystemFile& File, std::optional<TBi
         return false;
     }
     library->ModelsNotFound.clear();
-    for (const rPRJCabinet& r : File.Cabinets) {
-        library->GetCabModelByName(r.ModelName, r.VariantName, r.BrandName, false);
-    }
-    for (const rPRJCabArray& r : File.CabArrays) {
-        library->CheckCabArrayModels(r);
-    }
-    for (const rPRJCluster& r : File.Clusters) {
-        library->GetCabModelByName(r.ModelName, r.VariantName, r.BrandName, false);
-    }
-    for (const rPRJOrnament& r : File.Ornaments) {
-        library->GetOrnaModelByName(r.ModelName, false);
-    }
-    for (const rPRJBeamSteering& r : File.Beams) {
-        library->GetCabModelByName(r.Main.ModelName, r.Main.VariantName, r.Main.BrandName, true);
+    for (const TObjectKind* kind : ed.Kinds.InOrder(TKindOrder::Insert)) {
+        kind->FindSystemModels(File, *library);
     }
     if (!library->ModelsNotFound.empty()) {
         std::string text =
@@ -412,23 +355,28 @@ bool TSoundSystems::InsertSoundSystem(const rSystemFile& File, std::optional<TBi
         MessageBoxService().ShowMessage(text);
         return false;
     }
+    return true;
+}
 
-    ed.Selection.UnSelectAllObjects();
-    if (docs_.SetStatusText) {
-        docs_.SetStatusText("Importing Sound System: " + File.Header.Name);
+std::optional<TBitmap> TSoundSystems::systemPicture(const rSystemFile& File) const {
+    const rSystemStaticDataFile& s = File.GlobalStaticData;
+    if (!s.HasSystemImage) {
+        return std::nullopt;
     }
-    if (s.HasSystemImage) {
-        const size_t size =
-            std::min(File.SystemImage.size(), static_cast<size_t>(std::max(0, s.SizeSystemImage)));
-        TBitmap image;
-        if (size > 0 && DecodeImage(std::span<const uint8_t>(File.SystemImage.data(), size), image)) {
-            Picture = std::move(image);
-        } else {
-            MessageBoxService().ShowMessage("Invalid Image format");
-        }
+    const size_t size =
+        std::min(File.SystemImage.size(), static_cast<size_t>(std::max(0, s.SizeSystemImage)));
+    TBitmap image;
+    if (size > 0 && DecodeImage(std::span<const uint8_t>(File.SystemImage.data(), size), image)) {
+        return image;
     }
+    MessageBoxService().ShowMessage("Invalid Image format");
+    return std::nullopt;
+}
 
-    const TPoint3D offset{-s.CenterPoint.X, 0.0f, -s.CenterPoint.Z};
+bool TSoundSystems::insertObjects(const rSystemFile& File) {
+    TEditor& ed = docs_.Editor();
+    TAcousticProject& p = ed.Project;
+    const rSystemStaticDataFile& s = File.GlobalStaticData;
     TQzLayer* layer = ed.Layers.SelectedLayer;
     int32_t layerIndex = 0;
     for (size_t i = 0; i < ed.Layers.LayerList.size(); ++i) {
@@ -436,20 +384,16 @@ bool TSoundSystems::InsertSoundSystem(const rSystemFile& File, std::optional<TBi
             layerIndex = static_cast<int32_t>(i);
         }
     }
-    const int32_t P = p.NDSPProcess();
     std::vector<TGenericDSPProcess*> addedProcesses;
     std::vector<TQzControl3D*> added;
-    const auto select = [&](TQzControl3D* obj) {
-        if (TObjectKind* kind = ed.Kinds.KindOf(obj)) {
-            kind->SetSelected(*obj, true);
-        } else {
-            obj->SetIsObjectSelected(true);
-        }
-        if (!st.SelectedObjList.Contains(obj)) {
-            st.SelectedObjList.Add(obj);
-        }
-        ed.Selection.UpdateLastSelection();
-    };
+    TSystemIn in{File,
+                 {-s.CenterPoint.X, 0.0f, -s.CenterPoint.Z},
+                 layer,
+                 layerIndex,
+                 p.NDSPProcess(),
+                 [&ed](int32_t Index) { return At(ed.Layers.LayerList, Index); },
+                 added,
+                 [this](TQzControl3D& Obj) { selectInserted(Obj); }};
 
     const bool events = p.EventsEnabled();
     const bool hitPoints = p.CalcHitPointEnabled();
@@ -458,67 +402,9 @@ bool TSoundSystems::InsertSoundSystem(const rSystemFile& File, std::optional<TBi
     try {
         // One edit of what the workers read: none runs until every object is in place.
         const TWorkersPause pause(p);
-        for (size_t i = 0; i < File.DSPProcess.size(); ++i) {
-            TGenericDSPProcess* process = p.AddDSPProcess();
-            addedProcesses.push_back(process);
-            LoadDSPProcessFromRecord(File.DSPProcess[i], *process, File.ProcessActive[i]);
-            ed.Processes.ProcessLoaded(*process);
-        }
-        if (!File.DSPProcess.empty()) {
-            ed.Processes.UpdateProcessItems();
-        }
-
-        for (rPRJCabinet record : File.Cabinets) {
-            renumber(record.ExtDSPid, P);
-            record.LayerID = layerIndex;
-            record.IsSelected = false;
-            if (TCabinet* cab = docs_.LoadCabinetFromRecord(record, offset)) {
-                added.push_back(cab);
-                select(cab);
-            }
-        }
-        for (rPRJCabArray record : File.CabArrays) {
-            renumberItems(record.ItemList, P, false);
-            record.LayerID = layerIndex;
-            TCabArray* array = docs_.LoadArrayFromRecord(record, offset);
-            TCabArray* placed = p.CabArrays().back().get();
-            added.push_back(placed);
-            if (array == nullptr) {
-                throw std::runtime_error("a cabinet model of line array \"" + record.ClusterName +
-                                         "\" is missing");
-            }
-            array->RecalcMechanics();
-            const auto& cabinets = array->CabinetList();
-            size_t k = 0;
-            for (const rPRJArrayItem& item : record.ItemList) {
-                if (item.ClassName == "TCabinet" && k < cabinets.size()) {
-                    docs_.ApplyPresetAndProcess(*cabinets[k++], item.IntPresetid, item.ExtDSPid);
-                }
-            }
-            select(array);
-        }
-        for (rPRJCluster record : File.Clusters) {
-            renumberItems(record.CabinetList, P, true);
-            record.LayerID = layerIndex;
-            if (TCluster* cluster = docs_.LoadClusterFromRecord(record, offset)) {
-                added.push_back(cluster);
-                select(cluster);
-            }
-        }
-        for (const rPRJOrnament& record : File.Ornaments) {
-            rPRJOrnament unselected = record;
-            unselected.IsSelected = false;
-            if (TOrnament* ornament = docs_.LoadOrnamentFromRecord(unselected, offset, layer)) {
-                added.push_back(ornament);
-                select(ornament);
-            }
-        }
-        for (rPRJBeamSteering record : File.Beams) {
-            renumberItems(record.Main.CabinetList, P, true);
-            if (TBeamContainer* beam = docs_.LoadBeamSteeringFromRecord(record, offset)) {
-                added.push_back(beam);
-                select(beam);
-            }
+        addedProcesses = insertProcesses(File);
+        for (TObjectKind* kind : ed.Kinds.InOrder(TKindOrder::Insert)) {
+            kind->InsertFromSystem(in);
         }
         ed.Processes.UpdateProcessItems();
     } catch (const std::exception& e) {
@@ -532,12 +418,44 @@ bool TSoundSystems::InsertSoundSystem(const rSystemFile& File, std::optional<TBi
         ed.Processes.RemoveProcesses(addedProcesses);
         p.SetEventsEnabled(events);
         p.SetCalcHitPointEnabled(hitPoints);
-        Picture.reset();
         MessageBoxService().MessageDlg(std::string(kCannotInsert) + "\r\n\r\n" + e.what(),
                                        TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
         return false;
     }
+    return true;
+}
 
+std::vector<TGenericDSPProcess*> TSoundSystems::insertProcesses(const rSystemFile& File) {
+    TEditor& ed = docs_.Editor();
+    std::vector<TGenericDSPProcess*> added;
+    for (size_t i = 0; i < File.DSPProcess.size(); ++i) {
+        TGenericDSPProcess* process = ed.Project.AddDSPProcess();
+        added.push_back(process);
+        LoadDSPProcessFromRecord(File.DSPProcess[i], *process, File.ProcessActive[i]);
+        ed.Processes.ProcessLoaded(*process);
+    }
+    if (!File.DSPProcess.empty()) {
+        ed.Processes.UpdateProcessItems();
+    }
+    return added;
+}
+
+void TSoundSystems::selectInserted(TQzControl3D& Obj) {
+    TEditor& ed = docs_.Editor();
+    if (TObjectKind* kind = ed.Kinds.KindOf(&Obj)) {
+        kind->SetSelected(Obj, true);
+    } else {
+        Obj.SetIsObjectSelected(true);
+    }
+    if (!ed.State.SelectedObjList.Contains(&Obj)) {
+        ed.State.SelectedObjList.Add(&Obj);
+    }
+    ed.Selection.UpdateLastSelection();
+}
+
+void TSoundSystems::systemInserted() {
+    TEditor& ed = docs_.Editor();
+    TAcousticProject& p = ed.Project;
     p.CheckMemoryOnImportZones(ed.PhysicalSpace.PixelToMeters());
     p.SetEventsEnabled(true);
     p.ReCalculateZones(-1);
@@ -546,13 +464,12 @@ bool TSoundSystems::InsertSoundSystem(const rSystemFile& File, std::optional<TBi
     p.SetCalcHitPointEnabled(true);
     p.RecalcHitPoints();
     p.SetIsProjectModified(true);
-    st.IsSelectionChanged = true;
+    ed.State.IsSelectionChanged = true;
     ed.Selection.UpdateAllSelection();
     ed.Views.ZoomToSelection();
     if (docs_.SetStatusText) {
         docs_.SetStatusText(" ");
     }
-    return true;
 }
 
 } // namespace vendrel

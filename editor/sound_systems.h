@@ -25,6 +25,8 @@
 namespace vendrel {
 
 class TDocuments;
+class TGenericDSPProcess;
+class TQzControl3D;
 class TSystem;
 struct rSystemFile;
 
@@ -77,6 +79,15 @@ public:
     bool InsertSoundSystem(const rSystemFile& File, std::optional<TBitmap>& Picture);
 
 private:
+    // The insert's steps: the file checked and its models found; its picture; the processes and each
+    // kind's objects (at its Insert rank), taken back whole on a failure; the recalculation.
+    bool acceptsSystem(const rSystemFile& File) const;
+    std::optional<TBitmap> systemPicture(const rSystemFile& File) const;
+    bool insertObjects(const rSystemFile& File);
+    std::vector<TGenericDSPProcess*> insertProcesses(const rSystemFile& File);
+    void selectInserted(TQzControl3D& Obj);
+    void systemInserted();
+
     TDocuments& docs_;
     std::string saveDialogName_;
 };

@@ -1,11 +1,10 @@
 #include "editor/venue_files.h"
 
-#include "acoustics/mapping_zone.h"
-#include "acoustics/ornament.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "editor/documents.h"
 #include "editor/editor.h"
+#include "editor/kind_records.h"
 #include "files/project_check.h"
 #include "files/scene_records.h"
 #include "files/venue_file.h"
@@ -65,9 +64,9 @@ std::string TVenueFiles::WithVenueExtension(const std::string& Chosen) {
     return p.string();
 }
 
-rVenueFile TVenueFiles::BuildVenueRecord() const {
+rVenueFile TVenueFiles::BuildVenueRecord(const std::string& FileName,
+                                         std::unique_ptr<TTextureCopies>& Copies) const {
     TEditor& ed = docs_.Editor();
-    const TAcousticProject& p = ed.Project;
     const TDocumentInfo& info = docs_.Info();
     rVenueFile r;
     rPRJHeaderFile& h = r.Header;
@@ -77,20 +76,7 @@ rVenueFile TVenueFiles::BuildVenueRecord() const {
     info.StampVersion(h, "a venue file");
     h.AllowToUSeInOtherVersions = info.ImportVenueOtherVersions;
 
-    // The layers holding a zone or an ornament, in the order they are first met.
-    std::vector<const TQzLayer*> layers;
-    for (const TQzLayer* layer : ed.Layers.LayerList) {
-        for (const TQzControl3D* member : layer->ObjListInLayer) {
-            if (dynamic_cast<const TMappingZone*>(member) == nullptr &&
-                dynamic_cast<const TOrnament*>(member) == nullptr) {
-                continue;
-            }
-            const TQzLayer* own = member->MyLayer();
-            if (own != nullptr && std::find(layers.begin(), layers.end(), own) == layers.end()) {
-                layers.push_back(own);
-            }
-        }
-    }
+    const std::vector<const TQzLayer*> layers = venueLayers();
     if (layers.size() > 255) {
         throw ERangeError("A venue file stores at most 255 layers, and the venue's objects lie on " +
                           std::to_string(layers.size()));
@@ -99,43 +85,57 @@ rVenueFile TVenueFiles::BuildVenueRecord() const {
     s.VenueLength = ed.PhysicalSpace.VenueLength();
     s.VenueHeightVer = ed.PhysicalSpace.VenueHeightVer();
     s.VenueWidthHor = ed.PhysicalSpace.VenueWidthHor();
-    s.NMappingZones = p.NMappingZones();
     s.NLayers = static_cast<uint8_t>(layers.size());
-    s.NOrnaments = p.NOrnaments();
     for (const TQzLayer* layer : layers) {
         LayerToRecord(r.Layers.emplace_back(), *layer);
     }
+    // Each kind that travels in venues writes its objects' records and their counts.
+    TVenueOut out{r, FileName, Copies};
+    for (const TObjectKind* kind : ed.Kinds.All()) {
+        if (kind->Travels.Venue) {
+            kind->SaveToVenue(out);
+        }
+    }
+    r.NewDataSize = 0;
     return r;
 }
 
-void TVenueFiles::ExportVenueFile(const std::string& FileName) {
+std::vector<const TQzLayer*> TVenueFiles::venueLayers() const {
+    // The layers holding an object of a kind that travels in venues, in the order they are first met.
     TEditor& ed = docs_.Editor();
-    const TAcousticProject& p = ed.Project;
+    std::vector<const TQzLayer*> layers;
+    for (const TQzLayer* layer : ed.Layers.LayerList) {
+        for (const TQzControl3D* member : layer->ObjListInLayer) {
+            const TObjectKind* kind = ed.Kinds.KindOf(member);
+            if (kind == nullptr || !kind->Travels.Venue) {
+                continue;
+            }
+            const TQzLayer* own = member->MyLayer();
+            if (own != nullptr && std::find(layers.begin(), layers.end(), own) == layers.end()) {
+                layers.push_back(own);
+            }
+        }
+    }
+    return layers;
+}
+
+void TVenueFiles::ExportVenueFile(const std::string& FileName) {
     if (docs_.SetStatusText) {
         docs_.SetStatusText("Exporting Venue: " + FileName);
     }
-    rVenueFile r = BuildVenueRecord();
     {
         const auto cursor = TSmartCursor::HourGlass();
-        std::vector<const TMappingZone*> zones;
-        for (const auto& zone : p.MappingZones()) {
-            zones.push_back(zone.get());
-        }
-        const TTextureCopies copies(TextureFolderOf(FileName), zones);
-        for (const TMappingZone* zone : zones) {
-            MappingZoneToRecord(r.MappingZones.emplace_back(), *zone, copies);
-        }
-        for (const auto& ornament : p.Ornaments()) {
-            OrnamentToRecord(r.Ornaments.emplace_back(), *ornament);
-        }
-        r.NewDataSize = 0;
-        // The file is complete before the pictures are copied: a file that cannot be stored copies none.
-        WriteVenueFile(r);
-        copies.Copy();
+        std::unique_ptr<TTextureCopies> copies;
+        const rVenueFile r = BuildVenueRecord(FileName, copies);
         if (docs_.FileSystem != nullptr) {
             SaveVenueRecord(FileName, r, *docs_.FileSystem);
         } else {
             SaveVenueRecord(FileName, r);
+        }
+        // The pictures are copied once the file is written: an export that fails creates no folder
+        // beside the file and replaces no picture of an earlier export of that name.
+        if (copies != nullptr) {
+            copies->Copy();
         }
     }
     if (docs_.SetStatusText) {
@@ -237,61 +237,26 @@ void TVenueFiles::ImportVenueFile(const std::string& FileName, rVenueFile& File,
     if (docs_.SetStatusText) {
         docs_.SetStatusText("Importing Venue: " + FileName);
     }
-    const fs::path textureFolder = TextureFolderOf(FileName);
     {
         // One edit of what the workers read: none runs until the venue is complete.
         const TWorkersPause pause(p);
         // The position in the layer list that receives each file layer's objects.
-        std::array<int32_t, kVenueLayerNumbers> map{};
-        const auto newLayer = [&](const rPRJLayer& stored) {
-            TQzLayer* layer = layers.AddLayer();
-            layer->SetName(withoutGlobalMark(stored.Name));
-            layer->Color = stored.Color;
-            layer->SetIsLocked(stored.IsLocked);
-            layer->SetVisible(stored.Visible);
-            layer->Active = stored.Active;
-            return layer->NumID();
-        };
-        if (File.Layers.empty()) {
-            // Everything of a layerless venue goes into one new layer named after the file.
-            TQzLayer* layer = layers.AddLayer();
-            layer->SetName(fs::path(FileName).stem().string());
-            map.fill(layer->NumID());
-            for (rPRJMappingZone& zone : File.MappingZones) {
-                zone.IsLocked = false;
+        const std::array<int32_t, kVenueLayerNumbers> map = importLayers(FileName, File, Merge);
+        TVenueIn in{File,
+                    FileName,
+                    docs_.Info().AppDataPath,
+                    [&map](int32_t Stored) {
+                        return map[static_cast<size_t>(Stored < 0 ? 0 : Stored) % kVenueLayerNumbers];
+                    },
+                    [&layers](int32_t Number) { return layers.LayerList.at(static_cast<size_t>(Number)); },
+                    {}};
+        for (TObjectKind* kind : ed.Kinds.InOrder(TKindOrder::Open)) {
+            if (kind->Travels.Venue) {
+                kind->ImportFromVenue(in);
             }
-        } else {
-            for (const rPRJLayer& stored : File.Layers) {
-                int32_t target = -1;
-                if (Merge) {
-                    for (const TQzLayer* layer : layers.LayerList) {
-                        if (layer->Name() == stored.Name) {
-                            target = layer->NumID();
-                            break;
-                        }
-                    }
-                }
-                map[static_cast<size_t>(stored.NumID)] = target >= 0 ? target : newLayer(stored);
-            }
-        }
-        for (rPRJMappingZone& zone : File.MappingZones) {
-            zone.LayerID = map[static_cast<size_t>(zone.LayerID < 0 ? 0 : zone.LayerID) % kVenueLayerNumbers];
-            zone.IsSelected = false;
-            docs_.LoadZoneFromRecord(zone, FileName, textureFolder, File.Header);
-        }
-        for (const rPRJOrnament& ornament : File.Ornaments) {
-            const auto cursor = TSmartCursor::HourGlass();
-            const int32_t at =
-                map[static_cast<size_t>(ornament.LayerID < 0 ? 0 : ornament.LayerID) % kVenueLayerNumbers];
-            docs_.LoadOrnamentFromRecord(ornament, {0, 0, 0}, layers.LayerList.at(static_cast<size_t>(at)));
         }
         layers.UpdateLayersItems();
-        p.CheckMemoryOnImportZones(ed.PhysicalSpace.PixelToMeters());
-        for (const auto& zone : p.MappingZones()) {
-            zone->SetIsMapCleared(false);
-            zone->ClearMap();
-        }
-        ed.UpdateRenderControls();
+        in.Finally.Run();
     }
     if (docs_.SetStatusText) {
         docs_.SetStatusText("Imported Venue: " + FileName);
@@ -299,6 +264,41 @@ void TVenueFiles::ImportVenueFile(const std::string& FileName, rVenueFile& File,
     p.SetEventsEnabled(true);
     p.SetCalcHitPointEnabled(true);
     p.RecalcHitPoints();
+}
+
+std::array<int32_t, kVenueLayerNumbers> TVenueFiles::importLayers(const std::string& FileName,
+                                                                  const rVenueFile& File, bool Merge) {
+    TLayers& layers = docs_.Editor().Layers;
+    std::array<int32_t, kVenueLayerNumbers> map{};
+    if (File.Layers.empty()) {
+        // Everything of a layerless venue goes into one new layer named after the file.
+        TQzLayer* layer = layers.AddLayer();
+        layer->SetName(fs::path(FileName).stem().string());
+        map.fill(layer->NumID());
+        return map;
+    }
+    for (const rPRJLayer& stored : File.Layers) {
+        int32_t target = -1;
+        if (Merge) {
+            for (const TQzLayer* layer : layers.LayerList) {
+                if (layer->Name() == stored.Name) {
+                    target = layer->NumID();
+                    break;
+                }
+            }
+        }
+        if (target < 0) {
+            TQzLayer* layer = layers.AddLayer();
+            layer->SetName(withoutGlobalMark(stored.Name));
+            layer->Color = stored.Color;
+            layer->SetIsLocked(stored.IsLocked);
+            layer->SetVisible(stored.Visible);
+            layer->Active = stored.Active;
+            target = layer->NumID();
+        }
+        map[static_cast<size_t>(stored.NumID)] = target;
+    }
+    return map;
 }
 
 } // namespace vendrel

@@ -11,12 +11,19 @@
 // folder or recent files; the export changes nothing of the project.
 
 #include "editor/ui_values.h"
+#include "files/project_check.h"
 
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace vendrel {
 
 class TDocuments;
+class TQzLayer;
+class TTextureCopies;
 struct rVenueFile;
 
 class TVenueFiles {
@@ -33,9 +40,11 @@ public:
     bool VenueExportActionExecute();
     // ".venue" appended, or replacing another extension (compared exactly).
     static std::string WithVenueExtension(const std::string& Chosen);
-    // The header, the static block and the layers of the project's venue (zones and ornaments are filled
-    // by the export); raises ERangeError when its objects lie on more layers than a venue file stores.
-    rVenueFile BuildVenueRecord() const;
+    // The whole record of the project's venue for the file FileName: the header, the static block, the
+    // layers that hold the objects of the kinds that travel in venues, and those objects' records;
+    // Copies receives the zone pictures to copy beside the file. Raises ERangeError when the objects
+    // lie on more layers than a venue file stores.
+    rVenueFile BuildVenueRecord(const std::string& FileName, std::unique_ptr<TTextureCopies>& Copies) const;
     // Writes the record and copies the zones' pictures; raises when it cannot be stored or written.
     void ExportVenueFile(const std::string& FileName);
 
@@ -50,6 +59,12 @@ public:
     void ImportVenueFile(const std::string& FileName, rVenueFile& File, bool Merge);
 
 private:
+    std::vector<const TQzLayer*> venueLayers() const;
+    // The file's layers added (or merged into same-named ones): the number of the project's layer that
+    // takes each stored layer's objects.
+    std::array<int32_t, kVenueLayerNumbers> importLayers(const std::string& FileName, const rVenueFile& File,
+                                                         bool Merge);
+
     TDocuments& docs_;
 };
 

@@ -241,7 +241,7 @@ void TViewsCameras::ShowView(TViewType View) {
         pivot->SetRotationAngleZ(halfTurned(pivot->RotationAngle().Z));
     }
 
-    if (st.IsInsertingAny()) {
+    if (ed_.Adding.IsInsertigInViewPort3D()) {
         ed_.Mouse.SetInputAxisAcordingViews();
     }
 
@@ -475,7 +475,7 @@ void TViewsCameras::CameraOnMouseMove(TObject*, TShiftState Shift, float X, floa
 
     if (Shift.Middle && threeD) {
         setViewCursor(Shift.Shift ? 4 : 3);
-    } else if (!st.IsInsertingAny()) {
+    } else if (!ed_.Adding.IsInsertigInViewPort3D()) {
         switch (st.LeftMouseMode) {
         case TLeftMouseMode::lmmCamRotation:
             setViewCursor(3);
@@ -511,7 +511,6 @@ void TViewsCameras::CameraOnMouseMove(TObject*, TShiftState Shift, float X, floa
 }
 
 void TViewsCameras::UpdateObjectCursor(TObject*, TShiftState Shift) {
-    TEditorState& st = ed_.State;
     if (Shift.Ctrl) {
         setViewCursor(crMultiDrag);
     } else if (Shift.Shift) {
@@ -519,7 +518,7 @@ void TViewsCameras::UpdateObjectCursor(TObject*, TShiftState Shift) {
     } else if (Shift.Alt) {
         setViewCursor(crMultiDrag);
     } else {
-        setViewCursor(st.IsInsertingAny() ? 2 : crDefault);
+        setViewCursor(ed_.Adding.IsInsertigInViewPort3D() ? 2 : crDefault);
     }
     if (Shift.Middle) {
         const bool threeD = ed_.Project.ViewType() == TViewType::qzaThreeDView;

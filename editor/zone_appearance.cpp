@@ -2,7 +2,6 @@
 
 #include "acoustics/mapping_zone.h"
 #include "editor/editor_state.h"
-#include "editor/kind_registry.h"
 #include "editor/kinds/zone_kind.h"
 #include "editor/object_panels.h"
 #include "editor/zone_pictures.h"
@@ -67,7 +66,7 @@ private:
 
 } // namespace
 
-TZoneAppearance::TZoneAppearance(TEditorState& State, TKindRegistry& Kinds) : st_(State), kinds_(Kinds) {}
+TZoneAppearance::TZoneAppearance(TEditorState& State) : st_(State) {}
 
 std::vector<TMappingZone*> TZoneAppearance::selectedZones() const {
     std::vector<TMappingZone*> zones;
@@ -124,8 +123,8 @@ bool TZoneAppearance::LoadPicture(TMappingZone& Zone, const fs::path& Source, TT
 }
 
 void TZoneAppearance::refreshPanel(TMappingZone& Zone, bool Values) const {
-    if (const TZoneKind* kind = kinds_.Get<TZoneKind>()) {
-        kind->UpdateTextureSidesFloor(Zone);
+    if (ZoneKind != nullptr) {
+        ZoneKind->UpdateTextureSidesFloor(Zone);
     }
     if (auto* panel = PanelOf<IObjectPanel>(Zone); panel != nullptr && Values) {
         panel->UpdateValues();
@@ -162,8 +161,7 @@ void TZoneAppearance::SetZoneColorOnSelection(TAlphaColor Color) {
 }
 
 bool TZoneAppearance::SetZonePictureOnSelection(const std::string& FileName) {
-    const TZoneKind* kind = kinds_.Get<TZoneKind>();
-    if (kind != nullptr && kind->NZonesSelected() == 0) {
+    if (ZoneKind != nullptr && ZoneKind->NZonesSelected() == 0) {
         showMemoryInfo();
         return true;
     }

@@ -26,12 +26,15 @@ namespace vendrel {
 struct TEditorState;
 class TAcousticProject;
 class TMappingZone;
-class TKindRegistry;
+class TZoneKind;
 enum class TTextureType : uint8_t;
 
 class TZoneAppearance {
 public:
-    TZoneAppearance(TEditorState& State, TKindRegistry& Kinds);
+    explicit TZoneAppearance(TEditorState& State);
+
+    // The zones' kind, which binds itself when it is registered (null: none).
+    const TZoneKind* ZoneKind = nullptr;
 
     // The application data folder, where the library textures lie.
     std::filesystem::path AppDataPath;
@@ -74,7 +77,6 @@ private:
     void showMemoryInfo() const;
 
     TEditorState& st_;
-    TKindRegistry& kinds_;
 };
 
 } // namespace vendrel

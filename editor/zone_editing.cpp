@@ -3,7 +3,6 @@
 #include "acoustics/mapping_zone.h"
 #include "acoustics/project.h"
 #include "editor/adding.h"
-#include "editor/kind_registry.h"
 #include "editor/kinds/zone_kind.h"
 #include "editor/object_panels.h"
 
@@ -43,8 +42,7 @@ TPictureZoneSize PictureZoneSize(double MetersPerPixel, int32_t Width, int32_t H
     return size;
 }
 
-TZoneEditing::TZoneEditing(TAcousticProject& Project, TKindRegistry& Kinds)
-    : project_(Project), kinds_(Kinds) {}
+TZoneEditing::TZoneEditing(TAcousticProject& Project) : project_(Project) {}
 
 namespace {
 
@@ -92,8 +90,8 @@ bool TZoneEditing::ChangePolygonPoints(TMappingZone& Zone, int32_t PointNumber, 
         Zone.SetXYZBegin({pos.Begin.X, pos.Begin.Y + h, pos.Begin.Z});
         Zone.SetWidth(pos.Rect.Width());
         Zone.SetDepth(std::fabs(pos.Rect.Height()));
-        if (const TZoneKind* kind = kinds_.Get<TZoneKind>()) {
-            kind->PlaceZoneObjects(Zone);
+        if (ZoneKind != nullptr) {
+            ZoneKind->PlaceZoneObjects(Zone);
         }
     }
     if (auto* panel = PanelOf<IObjectPanel>(Zone)) {

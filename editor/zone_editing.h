@@ -11,7 +11,7 @@ namespace vendrel {
 
 class TAcousticProject;
 class TMappingZone;
-class TKindRegistry;
+class TZoneKind;
 
 // A corner radius typed for a side of length Side (metres): the radius is at most the side, and the
 // partner radius on the same edge is cut so that the two fit.
@@ -40,7 +40,10 @@ TPictureZoneSize PictureZoneSize(double MetersPerPixel, int32_t Width, int32_t H
 
 class TZoneEditing {
 public:
-    TZoneEditing(TAcousticProject& Project, TKindRegistry& Kinds);
+    explicit TZoneEditing(TAcousticProject& Project);
+
+    // The zones' kind, which binds itself when it is registered (null: none).
+    const TZoneKind* ZoneKind = nullptr;
 
     // Moves point PointNumber (1 for the first; a negative number moves none) of a polygon zone's
     // outline to (X, Y, Z) in the zone's plane, then recomputes the zone from all its points: the
@@ -51,7 +54,6 @@ public:
 
 private:
     TAcousticProject& project_;
-    TKindRegistry& kinds_;
 };
 
 } // namespace vendrel

@@ -123,7 +123,7 @@ bool TZonePictureFlow::ScalePictureToZone(TMappingZone& Zone, bool NewPoints) {
 }
 
 bool TZonePictureFlow::AddPictureDialog(TMappingZone& Zone) {
-    auto* kind = ed_.Kinds.Get<TZoneKind>();
+    TZoneKind* kind = ZoneKind;
     const auto removeZone = [&] {
         kind->RemoveSurface(&Zone);
         ed_.PanelSwitching.ListAllZonesActionExecute();
@@ -168,7 +168,7 @@ bool TZonePictureFlow::SetDimensionsInZone(TMappingZone& Zone, double MetersPerP
         MessageBoxService().ShowMessage(MaxZoneSizeMessage());
         return false;
     }
-    auto* kind = ed_.Kinds.Get<TZoneKind>();
+    TZoneKind* kind = ZoneKind;
     if (Zone.SurfaceType() == TSurfaceType::qzaTrapezium) {
         kind->SetTrapeziumLength(Zone, size.Length);
         kind->SetTrapeziumWidth(Zone, Zone.TrapezWidth2() < Zone.TrapezWidth1(), size.Width);

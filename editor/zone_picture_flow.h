@@ -16,11 +16,15 @@
 namespace vendrel {
 
 class TEditor;
+class TZoneKind;
 class TMappingZone;
 
 class TZonePictureFlow {
 public:
     explicit TZonePictureFlow(TEditor& Editor);
+
+    // The zones' kind, which binds itself when it is registered (null: none).
+    TZoneKind* ZoneKind = nullptr;
 
     // The window's colour picker, shown modally on Current: the colour on OK.
     std::function<std::optional<TAlphaColor>(TAlphaColor Current)> PickColor;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 
 namespace vendrel {
 
@@ -68,6 +69,16 @@ void checkCamera(Checker& c, const rPRJCamera& cam, const char* name) {
 }
 
 void checkSettings(Checker& c, const rPRJStaticDataFile& s) {
+    // The venue's grid is drawn from its sizes: a venue of no size or a negative one has no grid. Sizes
+    // beyond what the program sets (older files hold some) open at the nearest size it allows.
+    const std::pair<int32_t, const char*> sizes[] = {
+        {s.VenueLength, "length"}, {s.VenueWidthHor, "width"}, {s.VenueHeightVer, "height"}};
+    for (const auto& [size, name] : sizes) {
+        if (size <= 0) {
+            c.fail(std::string("its venue ") + name + " " + std::to_string(size) +
+                   " m is not a size a venue can have");
+        }
+    }
     if (s.MappingColorsRes < 1 || s.MappingColorsRes > kMaxMappingColorsRes) {
         c.fail("its colour resolution " + std::to_string(s.MappingColorsRes) + " is not between 1 and " +
                std::to_string(kMaxMappingColorsRes));

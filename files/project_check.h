@@ -1,9 +1,10 @@
 #pragma once
 // Whether a project record read from a file can be opened as a whole, checked before anything of the
-// open project is touched: every identifier a loader follows (layers, the active layer, processes,
-// cluster cabinets) names an entry of the file, every number the scene or the calculation takes is
-// finite and within what they can hold, and every stored process has the parts it says it has. A file
-// that fails is refused with the reason, so the project that is open stays as it was.
+// open project is touched: the venue has a length, width and height above zero, every identifier a
+// loader follows (layers, the active layer, processes, cluster cabinets) names an entry of the file,
+// every number the scene or the calculation takes is finite and within what they can hold, and every
+// stored process has the parts it says it has. A file that fails is refused with the reason, so the
+// project that is open stays as it was.
 //
 // What the record readers already refuse (enumeration values, counts beyond the file's bytes) is not
 // checked again.

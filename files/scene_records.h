@@ -1,12 +1,10 @@
 #pragma once
-// Scene objects to file records and back, for the parts that need no window: every document the
-// program writes (project, sound-system, venue and overlay files) is assembled from these records, and
-// the project open fills its user DSP processes from them.
+// The records of what every document shares besides its placed objects (whose records each object
+// kind writes and reads beside its own code, editor/kinds/*_records.cpp): layers, response overlays,
+// user DSP processes, and the copies of zone pictures beside a document.
 //
 // The converters read the live objects and change nothing in the scene; every field a converter does
-// not name stays zero. Names longer than a field are cut by the record writers. Rotation angles of
-// line arrays, clusters and beam-steering arrays are stored wrapped into (-180, 180]; those of cabinets,
-// zones, ornaments and array elements as they are.
+// not name stays zero. Names longer than a field are cut by the record writers.
 
 #include "files/dsp_cabinet.h"
 #include "files/record_elements.h"
@@ -19,27 +17,11 @@
 namespace vendrel {
 
 class TQzLayer;
-class TCabinet;
-class TCabArray;
-class TCluster;
-class TBeamContainer;
 class TMappingZone;
-class TOrnament;
 class TGenericDSPProcess;
-class TMicPoint;
 class TOverlay;
 
 void LayerToRecord(rPRJLayer& Record, const TQzLayer& Layer);
-// A loose cabinet (project and sound-system files).
-void CabinetToSystemRecord(const TCabinet& Cabinet, rPRJCabinet& Record);
-// A line array with one item per element (rigging frame, cabinet, spacer) in chain order.
-void CabArrayToRecord(const TCabArray& Array, rPRJCabArray& Record);
-void ClusterToRecord(const TCluster& Cluster, rPRJCluster& Record);
-// The cluster part of a beam-steering array (without a brand name) and its beams.
-void BeamSteeringToRecord(const TBeamContainer& Container, rPRJBeamSteering& Record);
-void OrnamentToRecord(rPRJOrnament& Record, const TOrnament& Ornament);
-// A measurement point; a layer numbered above 255 does not fit the record (ERangeError).
-void MicToRecord(rPRJMeasure& Record, const TMicPoint& Mic);
 // A response overlay on its own grid (its point count names that grid); a curve of more than 1001
 // points does not fit the record (ERangeError).
 void OverlayToRecord(rPRJOverlay& Record, const TOverlay& Overlay);
@@ -76,9 +58,6 @@ private:
 
 // The texture folder of a document: its path without the extension.
 std::filesystem::path TextureFolderOf(const std::filesystem::path& DocumentFileName);
-
-// A zone; its picture's stored name comes from Copies (planned for the same document).
-void MappingZoneToRecord(rPRJMappingZone& Record, const TMappingZone& Zone, const TTextureCopies& Copies);
 
 // A user DSP process as a processor blob of one output with gain, delay and PEQ bank.
 TDspCabinet DSPProcessToRecord(const TGenericDSPProcess& Process, const std::string& SoftwareName);

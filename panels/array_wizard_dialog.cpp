@@ -49,7 +49,7 @@ QLabel* heading(const QString& text, QWidget* parent) {
 }
 
 // Scroll bar steps: hundredths of a metre.
-constexpr int kScroll = 100;
+constexpr int kCameraStepsPerMetre = 100;
 
 } // namespace
 
@@ -207,9 +207,9 @@ QWidget* TArrayWizardDialog::previewArea() {
     view_->setObjectName("WizardPreview");
     view_->SetViewport(&wizard_.PreviewView());
     camY_ = new QScrollBar(Qt::Vertical, area);
-    camY_->setRange(-8 * kScroll, 0);
+    camY_->setRange(-8 * kCameraStepsPerMetre, 0);
     camX_ = new QScrollBar(Qt::Horizontal, area);
-    camX_->setRange(-3 * kScroll, 3 * kScroll);
+    camX_->setRange(-3 * kCameraStepsPerMetre, 3 * kCameraStepsPerMetre);
     grid->addWidget(view_, 0, 0);
     grid->addWidget(camY_, 0, 1);
     grid->addWidget(camX_, 1, 0);
@@ -228,12 +228,12 @@ QWidget* TArrayWizardDialog::previewArea() {
 
     connect(camX_, &QScrollBar::valueChanged, this, [this](int v) {
         if (!refreshing_) {
-            wizard_.CamXScrollBarChange(static_cast<float>(v) / kScroll);
+            wizard_.CamXScrollBarChange(static_cast<float>(v) / kCameraStepsPerMetre);
         }
     });
     connect(camY_, &QScrollBar::valueChanged, this, [this](int v) {
         if (!refreshing_) {
-            wizard_.CamYScrollBarChange(static_cast<float>(v) / kScroll);
+            wizard_.CamYScrollBarChange(static_cast<float>(v) / kCameraStepsPerMetre);
         }
     });
     connect(perspective_, &QRadioButton::clicked, this, [this] { wizard_.PerspectiveRadioButtonClick(); });
@@ -342,8 +342,8 @@ void TArrayWizardDialog::Refresh() {
     }
     list_->setCurrentRow(wizard_.SelectedItem());
     weight_->setText(qstr(wizard_.TotalWeightText()));
-    camX_->setValue(static_cast<int>(std::lround(wizard_.Camera().OffsetX * kScroll)));
-    camY_->setValue(static_cast<int>(std::lround(wizard_.Camera().OffsetY * kScroll)));
+    camX_->setValue(static_cast<int>(std::lround(wizard_.Camera().OffsetX * kCameraStepsPerMetre)));
+    camY_->setValue(static_cast<int>(std::lround(wizard_.Camera().OffsetY * kCameraStepsPerMetre)));
     perspective_->setChecked(wizard_.Camera().Perspective());
     orthographic_->setChecked(!wizard_.Camera().Perspective());
     refreshing_ = false;

@@ -237,11 +237,6 @@ void TBeamSteeringFr::UpdateSingleBeamFrames() {
 
 void TBeamSteeringFr::FillKind() {
     TBeamContainer* c = AsignedBeamContainer;
-    // The column stacks its cabinets without gaps; a column already so is left alone, so that a
-    // refill clears no maps.
-    if (c->LinearVSpace() != 0.0f) {
-        c->SetLinearVSpace(0.0f);
-    }
     AddbeamButton->setVisible(c->NSingleBeams() < c->MaxSingleBeams());
     UpdateSingleBeamFrames();
 }

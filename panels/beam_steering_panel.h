@@ -4,8 +4,9 @@
 // list of its beams (TSingleBeamFr: steering, spread, side lobes, on/off, removal) with "Add beam";
 // and a row per cabinet (TCabClusterFr, as in a cluster's panel).
 //
-// The column stacks its cabinets without gaps: every fill sets its spacing to 0. The layer swatch, the
-// model name and the remove button of the column take no click; a column goes through the selection.
+// The column stacks its cabinets without gaps (its kind keeps its spacing at 0); the panel shows no
+// spacing. The layer swatch, the model name and the remove button of the column take no click; a column
+// goes through the selection.
 
 #include "panels/cluster_panel.h"
 

@@ -2,9 +2,8 @@
 
 #include "acoustics/cab_model.h"
 #include "acoustics/cabinet.h"
-#include "acoustics/dsp_process.h"
-#include "acoustics/project.h"
 #include "acoustics/user_preset.h"
+#include "editor/kinds/cabinet_kind.h"
 #include "panels/row_list.h"
 
 #include <QCheckBox>
@@ -17,13 +16,6 @@
 #include <QToolButton>
 
 namespace vendrel {
-
-namespace {
-
-constexpr TAlphaColor kNormal = 0xFF454B55;
-constexpr TAlphaColor kSelected = 0xFF87949F;
-
-} // namespace
 
 QString CabinetModelText(const TCabModel* Model) {
     if (Model == nullptr) {
@@ -55,34 +47,14 @@ TChoiceField CabinetPresetChoice(std::function<TCabinet*()> Cabinet, IPanelHost&
         const TCabModel* m = Cabinet()->Model();
         return m != nullptr ? m->GetInternalPresetNames() : std::vector<std::string>{};
     };
-    preset.Get = [Cabinet] {
-        const TUserPreset* p = Cabinet()->InternalDSPPreset();
-        return p != nullptr ? static_cast<int>(p->NumberID() - 1) : -1;
-    };
+    preset.Get = [Cabinet] { return InternalPresetIndex(*Cabinet()); };
     preset.Set = [Cabinet, Chosen = std::move(Chosen)](int index) {
-        TCabinet* cabinet = Cabinet();
-        TCabModel* m = cabinet->Model();
-        if (m == nullptr || index < 0 || index >= m->NDSPPresets()) {
-            return;
+        if (const TUserPreset* p = ChooseInternalPreset(*Cabinet(), index)) {
+            Chosen(*p);
         }
-        TUserPreset* p = m->DSPPresets()[static_cast<size_t>(index)];
-        cabinet->SetInternalDSPPreset(p);
-        Chosen(*p);
     };
     preset.FollowUps = [&Host] { Host.RenderButtonNeedsCalc(); };
     return preset;
-}
-
-void ChooseExternalProcess(TCabinet& Cabinet, int Index) {
-    TAcousticProject* project = Cabinet.MyAcousticProject();
-    if (project == nullptr || Index < 0) {
-        return;
-    }
-    if (Index == 0) {
-        Cabinet.SetExternalDSPProcess(project->BypassProcess());
-    } else if (Index <= project->NDSPProcess()) {
-        Cabinet.SetExternalDSPProcess(project->DSPProcessList()[static_cast<size_t>(Index - 1)].get());
-    }
 }
 
 TCabinetsFr::TCabinetsFr(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host, Parent) {
@@ -93,50 +65,28 @@ TCabinetsFr::TCabinetsFr(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host,
     row->setSpacing(3);
     BackgroundRect = this;
     setAutoFillBackground(true);
+    addHeader(*row);
+    addPlacement(*row);
+    addChoices(*row);
+    row->addStretch(1);
+    paintBackground(false);
+}
 
-    const auto guarded = [this] { return this->Host().ClosingApplication(); };
-    const auto position = [this](int axis) {
-        return [this, axis] {
-            const TPoint3D p = AsignedCabinet->Position();
-            return static_cast<double>(axis == 0 ? p.X : axis == 1 ? p.Y : p.Z);
-        };
-    };
-    const auto setPosition = [this](int axis) {
-        return [this, axis](double v) {
-            TPoint3D p = AsignedCabinet->Position();
-            (axis == 0 ? p.X : axis == 1 ? p.Y : p.Z) = static_cast<float>(v);
-            AsignedCabinet->SetPosition(p);
-        };
-    };
-    const auto placed = [this] { this->Host().PlacementChanged(*AsignedCabinet); };
-    TFieldDescriptor length;
-    length.Unit = TUnitKind::Length;
-    length.Format = "0.000";
-    length.Min = -2000;
-    length.Max = 2000;
-    length.Guard = guarded;
-    length.FollowUps = placed;
-    TFieldDescriptor turn;
-    turn.Unit = TUnitKind::Angle;
-    turn.Format = "0.00";
-    turn.Min = -180;
-    turn.Max = 180;
-    turn.Negated = true;
-    turn.WrapShown = true;
-    turn.ReadAsAngle = true;
-    turn.Guard = guarded;
-    turn.FollowUps = placed;
-
+void TCabinetsFr::addHeader(QHBoxLayout& Row) {
     TCheckField active;
     active.Get = [this] { return AsignedCabinet->Active(); };
-    active.Set = [this](bool checked) { activeCabCheckBoxClick(checked); };
+    active.Set = [this](bool checked) {
+        if (AsignedCabinet != nullptr) {
+            SwitchLooseCabinet(*AsignedCabinet, checked, Host());
+        }
+    };
     ActiveCabCheckBox =
         CheckBox(QStringLiteral("ActiveCabCheckBox"), QStringLiteral("On / Off"), active, this);
-    row->addWidget(ActiveCabCheckBox);
-    row->addWidget(LockButton());
-    row->addWidget(LayerColorRect());
+    Row.addWidget(ActiveCabCheckBox);
+    Row.addWidget(LockButton());
+    Row.addWidget(LayerColorRect());
     LayerNameLabel()->setFixedWidth(105);
-    row->addWidget(LayerNameLabel());
+    Row.addWidget(LayerNameLabel());
     TChoiceField insertPoint;
     insertPoint.Items = [this] {
         std::vector<std::string> items;
@@ -165,99 +115,102 @@ TCabinetsFr::TCabinetsFr(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host,
     ModelCabEdit->setReadOnly(true);
     ModelCabEdit->setMinimumWidth(130);
     ModelCabEdit->installEventFilter(this);
-    row->addWidget(ModelCabEdit);
+    Row.addWidget(ModelCabEdit);
+}
 
-    TFieldDescriptor x = length;
-    x.Get = position(0);
-    x.Set = setPosition(0);
-    XCabBox = NumericField(QStringLiteral("XCabBox"), QStringLiteral("Position X"), x, this);
-    TFieldDescriptor z = length;
-    z.Get = position(2);
-    z.Set = setPosition(2);
-    ZCabBox = NumericField(QStringLiteral("ZCabBox"), QStringLiteral("Position Y"), z, this);
-    TFieldDescriptor y = length;
-    y.Negated = true;
-    y.Get = position(1);
-    y.Set = setPosition(1);
-    YCabBox = NumericField(QStringLiteral("YCabBox"), QStringLiteral("Position Z"), y, this);
-
-    TFieldDescriptor rx = turn;
-    rx.Get = [this] { return AsignedCabinet->RotX(); };
-    rx.Set = [this](double v) {
-        AsignedCabinet->SetRotX(v);
-        // The placement turns the source pivot to the new X turn.
-        AsignedCabinet->SetPlacementType(AsignedCabinet->PlacementType());
+void TCabinetsFr::addPlacement(QHBoxLayout& Row) {
+    const auto guarded = [this] { return Host().ClosingApplication(); };
+    const auto placed = [this] { Host().PlacementChanged(*AsignedCabinet); };
+    TAxisConventions position = ShownPosition();
+    position.Guard = guarded;
+    position.FollowUps = placed;
+    const std::vector<QLineEdit*> at =
+        AxisFields(position,
+                   {{0, QStringLiteral("XCabBox"), {}, QStringLiteral("Position X")},
+                    {2, QStringLiteral("ZCabBox"), {}, QStringLiteral("Position Y")},
+                    {1, QStringLiteral("YCabBox"), {}, QStringLiteral("Position Z")}},
+                   this);
+    XCabBox = at[0];
+    ZCabBox = at[1];
+    YCabBox = at[2];
+    // The X turn lives on the source pivot; the Y and Z turns are set afresh with none about X.
+    TAxisConventions turns = SourceTurns();
+    turns.Guard = guarded;
+    turns.FollowUps = placed;
+    turns.Get = [this](int axis) {
+        return axis == 0 ? AsignedCabinet->RotX()
+                         : static_cast<double>(AxisOf(AsignedCabinet->RotationAngle(), axis));
     };
-    RotXCabBox =
-        NumericField(QStringLiteral("RotXCabBox"), QStringLiteral("Rotation on the X axis"), rx, this);
-    TFieldDescriptor rz = turn;
-    rz.Get = [this] { return AsignedCabinet->RotationAngle().Z; };
-    rz.Set = [this](double v) {
-        AsignedCabinet->SetRotationAngle({0.0f, AsignedCabinet->RotationAngle().Y, static_cast<float>(v)});
+    turns.Set = [this](int axis, double v) {
+        if (axis == 0) {
+            SetCabinetTurnX(*AsignedCabinet, v);
+            return;
+        }
+        TPoint3D r = AsignedCabinet->RotationAngle();
+        r.X = 0.0f;
+        AxisOf(r, axis) = static_cast<float>(v);
+        AsignedCabinet->SetRotationAngle(r);
     };
-    RotZCabBox =
-        NumericField(QStringLiteral("RotZCabBox"), QStringLiteral("Rotation on the Y axis"), rz, this);
-    TFieldDescriptor ry = turn;
-    ry.Get = [this] { return AsignedCabinet->RotationAngle().Y; };
-    ry.Set = [this](double v) {
-        AsignedCabinet->SetRotationAngle({0.0f, static_cast<float>(v), AsignedCabinet->RotationAngle().Z});
-    };
-    RotYCabBox =
-        NumericField(QStringLiteral("RotYCabBox"), QStringLiteral("Rotation on the Z axis"), ry, this);
+    const std::vector<QLineEdit*> turned =
+        AxisFields(turns,
+                   {{0, QStringLiteral("RotXCabBox"), {}, QStringLiteral("Rotation on the X axis")},
+                    {2, QStringLiteral("RotZCabBox"), {}, QStringLiteral("Rotation on the Y axis")},
+                    {1, QStringLiteral("RotYCabBox"), {}, QStringLiteral("Rotation on the Z axis")}},
+                   this);
+    RotXCabBox = turned[0];
+    RotZCabBox = turned[1];
+    RotYCabBox = turned[2];
     for (QLineEdit* e : {XCabBox, ZCabBox, YCabBox, RotXCabBox, RotZCabBox, RotYCabBox}) {
         e->setFixedWidth(62);
-        row->addWidget(e);
+        Row.addWidget(e);
     }
+}
 
+void TCabinetsFr::addChoices(QHBoxLayout& Row) {
     TCheckField mounting;
     mounting.Get = [this] { return AsignedCabinet->PlacementType() == TCabPlacement::qzaHorizontal; };
     mounting.Set = [this](bool checked) {
         AsignedCabinet->SetPlacementType(checked ? TCabPlacement::qzaHorizontal : TCabPlacement::qzaVertical);
     };
-    mounting.FollowUps = [this, placed] {
-        this->Host().RenderButtonNeedsCalc();
-        placed();
+    mounting.FollowUps = [this] {
+        Host().RenderButtonNeedsCalc();
+        Host().PlacementChanged(*AsignedCabinet);
     };
     MountingCabCheckBox =
         CheckBox(QStringLiteral("MountingCabCheckBox"), QStringLiteral("Horiz."), mounting, this);
-    row->addWidget(MountingCabCheckBox);
+    Row.addWidget(MountingCabCheckBox);
     const auto cabinet = [this] { return AsignedCabinet; };
-    const TChoiceField directivity = CabinetDirectivityChoice(cabinet, Host);
+    const TChoiceField directivity = CabinetDirectivityChoice(cabinet, Host());
     DirectivityCB =
         Choice(QStringLiteral("DirectivityCB"), QStringLiteral("Directivity Pattern"), directivity, this);
-    row->addWidget(DirectivityCB);
+    Row.addWidget(DirectivityCB);
     const TChoiceField preset = CabinetPresetChoice(
-        cabinet, Host, [this](const TUserPreset& p) { IntProcessComboBox->setToolTip(QStr(p.Name())); });
+        cabinet, Host(), [this](const TUserPreset& p) { IntProcessComboBox->setToolTip(QStr(p.Name())); });
     IntProcessComboBox = Choice(QStringLiteral("IntProcessComboBox"),
                                 QStringLiteral("Internal DSP Preset of the Cabinet"), preset, this);
     IntProcessComboBox->setMinimumWidth(120);
-    row->addWidget(IntProcessComboBox);
+    Row.addWidget(IntProcessComboBox);
     TChoiceField process;
     // Refilled with every fill, so renamed, added and deleted processes show at once.
-    process.Items = [this] { return this->Host().ExtDSPProcessNames(); };
-    process.Get = [this] {
-        const TGenericDSPProcess* p = AsignedCabinet->ExternalDSPProcess();
-        return p != nullptr ? static_cast<int>(p->NumberID()) : 0;
-    };
+    process.Items = [this] { return Host().ExtDSPProcessNames(); };
+    process.Get = [this] { return ExternalProcessIndex(*AsignedCabinet); };
     process.Set = [this](int index) { extProcessChosen(index); };
     ExtProcessComboBox = Choice(QStringLiteral("ExtProcessComboBox"),
                                 QStringLiteral("External DSP Process (User Process)"), process, this);
     ExtProcessComboBox->setMinimumWidth(110);
-    for (const std::string& name : Host.ExtDSPProcessNames()) {
+    for (const std::string& name : Host().ExtDSPProcessNames()) {
         ExtProcessComboBox->addItem(QStr(name));
     }
-    row->addWidget(ExtProcessComboBox);
+    Row.addWidget(ExtProcessComboBox);
     TCheckField selected;
     selected.Get = [this] { return AsignedCabinet->IsObjectSelected(); };
     selected.Set = [this](bool checked) {
-        this->Host().SelectRequested(*AsignedCabinet, checked);
+        Host().SelectRequested(*AsignedCabinet, checked);
         paintBackground(checked);
     };
     SelCheckBox = CheckBox(QStringLiteral("SelCheckBox"), QString(), selected, this);
     SelCheckBox->setToolTip(QStringLiteral("Select Cabinet"));
-    row->addWidget(SelCheckBox);
-    row->addStretch(1);
-    paintBackground(false);
+    Row.addWidget(SelCheckBox);
 }
 
 TQzControl3D* TCabinetsFr::ShownObject() const {
@@ -269,9 +222,7 @@ std::vector<QWidget*> TCabinetsFr::TitledFields() const {
 }
 
 void TCabinetsFr::paintBackground(bool Selected) {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(Selected ? kSelected : kNormal));
-    setPalette(pal);
+    PaintRowBackground(*this, Selected);
 }
 
 void TCabinetsFr::ObjectDetached() {
@@ -354,22 +305,6 @@ void TCabinetsFr::ScrollIntoView() {
             list->ScrollTo(this);
             return;
         }
-    }
-}
-
-void TCabinetsFr::activeCabCheckBoxClick(bool Checked) {
-    TCabinet* cabinet = AsignedCabinet;
-    if (cabinet == nullptr || Checked == cabinet->Active()) {
-        return;
-    }
-    cabinet->SetActive(Checked);
-    Host().AppearanceChanged(*cabinet);
-    if (cabinet->GraphicalObject != nullptr) {
-        cabinet->GraphicalObject->Repaint();
-    }
-    Host().RenderButtonNeedsCalc();
-    if (TAcousticProject* project = cabinet->MyAcousticProject()) {
-        project->ClearAllMaps();
     }
 }
 

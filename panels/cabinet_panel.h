@@ -14,6 +14,7 @@ class QCheckBox;
 class QMouseEvent;
 class QPoint;
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
 
 namespace vendrel {
@@ -27,12 +28,9 @@ class TUserPreset;
 QString CabinetModelText(const TCabModel* Model);
 // The horn's two coverages when the model lets the horn turn (else the list keeps what it holds).
 TChoiceField CabinetDirectivityChoice(std::function<TCabinet*()> Cabinet, IPanelHost& Host);
-// The model's internal presets; a choice sets the preset and hands it to Chosen.
+// The model's internal presets; a choice sets the preset (ChooseInternalPreset) and hands it to Chosen.
 TChoiceField CabinetPresetChoice(std::function<TCabinet*()> Cabinet, IPanelHost& Host,
                                  std::function<void(const TUserPreset&)> Chosen);
-// The external process list: index 0 is the bypass, then the project's processes in order; an index
-// past the list changes nothing.
-void ChooseExternalProcess(TCabinet& Cabinet, int Index);
 
 class TCabinetsFr : public TObjectPanel {
     Q_OBJECT
@@ -82,8 +80,12 @@ protected:
     void mousePressEvent(QMouseEvent* Event) override;
 
 private:
+    // The row's parts from the left: on/off, lock, layer and model; the positions and turns; the
+    // mounting, horn, preset, process and selection.
+    void addHeader(QHBoxLayout& Row);
+    void addPlacement(QHBoxLayout& Row);
+    void addChoices(QHBoxLayout& Row);
     void paintBackground(bool Selected);
-    void activeCabCheckBoxClick(bool Checked);
     void extProcessChosen(int Index);
 };
 

@@ -97,9 +97,6 @@ void TCabClusterFr::UpdateValues() {
     ShowFields();
     DirectivityCB->setVisible(model != nullptr && model->AllowHornRotation());
     IntProcessComboBox->setVisible(model != nullptr && model->NDSPPresets() > 0);
-    if (model == nullptr || model->NDSPPresets() == 0) {
-        cabinet->SetInternalDSPPreset(nullptr);
-    }
     // A group's cabinet may turn over when the model allows it stacked, whatever the group's mounting.
     InvDirectionCB->setVisible(model != nullptr && model->CanChangeDirectionStack());
     ShowSelected(cabinet->IsObjectSelected());
@@ -301,37 +298,27 @@ QGroupBox* TGroupFr::AddPlacementColumn(QHBoxLayout& Line, bool WithLock, const 
     positionBox_ = AddPositionBox(PositionName, placed, left);
     column->addWidget(positionBox_);
 
-    auto* rotation = new QGroupBox(QStringLiteral("Rotation [ deg ]"), left);
-    rotation->setObjectName(QStringLiteral("GroupBox3"));
-    auto* rotationForm = new QFormLayout(rotation);
-    TFieldDescriptor turnZ;
-    turnZ.Unit = TUnitKind::Angle;
-    turnZ.Format = "0.00";
-    turnZ.Min = -180;
-    turnZ.Max = 180;
-    turnZ.Negated = true;
-    turnZ.WrapShown = true;
-    turnZ.ReadAsAngle = true;
-    turnZ.Get = [this] { return Group()->RotationAngle().Z; };
-    turnZ.Set = [this](double v) {
+    TAxisConventions turns = SourceTurns();
+    turns.FollowUps = placed;
+    turns.Guard = [this] { return PlacementGuard(); };
+    turns.Get = [this](int axis) { return static_cast<double>(AxisOf(Group()->RotationAngle(), axis)); };
+    turns.Set = [this](int axis, double v) {
         const TPoint3D r = Group()->RotationAngle();
-        Group()->SetRotationAngle({r.X, r.Y, static_cast<float>(v)});
-    };
-    turnZ.FollowUps = placed;
-    turnZ.Guard = [this] { return PlacementGuard(); };
-    RotZNumberBox = NumericField(QStringLiteral("RotZNumberBox"), QString(), turnZ, rotation);
-    rotationForm->addRow(QStringLiteral("Y"), RotZNumberBox);
-    TFieldDescriptor turnY = turnZ;
-    turnY.Get = [this] { return Group()->RotationAngle().Y; };
-    turnY.Set = [this](double v) {
+        if (axis == 2) {
+            Group()->SetRotationAngle({r.X, r.Y, static_cast<float>(v)});
+            return;
+        }
         // The turns are set afresh: none about X, then Y, then Z.
-        const TPoint3D r = Group()->RotationAngle();
         Group()->SetRotationAngle({0, 0, 0});
         Group()->SetRotationAngle({0, static_cast<float>(v), r.Z});
     };
-    RotYNumberBox = NumericField(QStringLiteral("RotYNumberBox"), QString(), turnY, rotation);
-    rotationForm->addRow(QStringLiteral("Z"), RotYNumberBox);
-    column->addWidget(rotation);
+    std::vector<QLineEdit*> turned;
+    column->addWidget(AxisBox(QStringLiteral("GroupBox3"), QStringLiteral("Rotation [ deg ]"), turns,
+                              {{2, QStringLiteral("RotZNumberBox"), QStringLiteral("Y")},
+                               {1, QStringLiteral("RotYNumberBox"), QStringLiteral("Z")}},
+                              left, turned));
+    RotZNumberBox = turned[0];
+    RotYNumberBox = turned[1];
     column->addStretch(1);
     Line.addWidget(left);
     return positionBox_;
@@ -407,6 +394,13 @@ TClusterFr::TClusterFr(IPanelHost& Host, IClusterCommands& Commands, QWidget* Pa
     ModelCabEdit->installEventFilter(this);
 
     // Middle: the distribution, counts, spacings, angle spacings and radius.
+    line->addWidget(addDistribution());
+
+    // Right: On/Off of the whole cluster over a row per cabinet.
+    AddCabinetColumn(*line);
+}
+
+QGroupBox* TClusterFr::addDistribution() {
     auto* distribution = new QGroupBox(QStringLiteral("Distribution"), ArrayPanel);
     distribution->setObjectName(QStringLiteral("DistributionGroup"));
     auto* grid = new QGridLayout(distribution);
@@ -521,10 +515,7 @@ TClusterFr::TClusterFr(IPanelHost& Host, IClusterCommands& Commands, QWidget* Pa
     grid->addWidget(LabelRadius, 5, 0);
     grid->addWidget(RadiusNB, 5, 1);
     grid->setRowStretch(6, 1);
-    line->addWidget(distribution);
-
-    // Right: On/Off of the whole cluster over a row per cabinet.
-    AddCabinetColumn(*line);
+    return distribution;
 }
 
 void TClusterFr::Assign(TCluster& Cluster) {
@@ -634,8 +625,6 @@ void TClusterFr::UpdateDistributionControls() {
 
 void TClusterFr::FillKind() {
     LabelSep->setText(QStr("Separation [ " + Host().Units().LengthUnitText + " ]"));
-    CheckHspace();
-    CheckVspace();
     UpdateDistributionControls();
 }
 

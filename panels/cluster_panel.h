@@ -185,6 +185,8 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    // The distribution box: the distribution, counts, spacings, angle spacings and radius.
+    QGroupBox* addDistribution();
     double shownNumber(const QLineEdit* Edit, double Fallback) const;
     void checkAngle(double H, double V);
     // Stores a shown spacing unless the field still shows the stored one (a refill in another unit

@@ -5,6 +5,7 @@
 #include "dsp/gain_delay.h"
 #include "dsp/peqs.h"
 #include "editor/dsp_processes.h"
+#include "panels/row_list.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,17 +24,9 @@ namespace vendrel {
 
 namespace {
 
-constexpr TAlphaColor kNormal = 0xFF454B55;
-constexpr TAlphaColor kTicked = 0xFF87949F;
 // The band rows offer the first nine section types of the editor's list.
 constexpr int kOfferedTypes = 9;
 constexpr int kNameLength = 22;
-
-void paint(QWidget& Row, TAlphaColor Color) {
-    QPalette pal = Row.palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(Color));
-    Row.setPalette(pal);
-}
 
 // Gain and delay of a process, as the row and the editor window show them.
 TFieldDescriptor gainField(const std::function<TGenericDSPProcess*()>& Process,
@@ -222,7 +215,7 @@ std::vector<QWidget*> TDSPFr::TitledFields() const {
 }
 
 void TDSPFr::paintBackground() {
-    paint(*this, AsignedProcess != nullptr && AsignedProcess->IsSelected() ? kTicked : kNormal);
+    PaintRowBackground(*this, AsignedProcess != nullptr && AsignedProcess->IsSelected());
 }
 
 void TDSPFr::UpdateValues() {

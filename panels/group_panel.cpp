@@ -1,14 +1,13 @@
 #include "panels/group_panel.h"
 
 #include "acoustics/cabinet.h"
-#include "acoustics/dsp_process.h"
+#include "editor/kinds/cabinet_kind.h"
 #include "panels/cabinet_panel.h"
 #include "panels/row_list.h"
 #include "scene/scene_object.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,33 +39,19 @@ QLineEdit* TGroupPanel::AddNameField(std::function<std::string()> Get,
 }
 
 QGroupBox* TGroupPanel::AddPositionBox(const QString& Name, std::function<void()> Placed, QWidget* Parent) {
-    auto* box = new QGroupBox(QStringLiteral("Position"), Parent);
-    box->setObjectName(Name);
-    auto* form = new QFormLayout(box);
-    // Axis: the scene's coordinate the field edits; the height is shown negated.
-    const auto coordinate = [this, &Placed](int Axis) {
-        TFieldDescriptor f;
-        f.Negated = Axis == 1;
-        f.Get = [this, Axis] {
-            const TPoint3D p = ShownObject()->Position();
-            return Axis == 0 ? p.X : Axis == 1 ? p.Y : p.Z;
-        };
-        f.Set = [this, Axis](double v) {
-            TQzControl3D& obj = *ShownObject();
-            TPoint3D p = obj.Position();
-            (Axis == 0 ? p.X : Axis == 1 ? p.Y : p.Z) = static_cast<float>(v);
-            obj.SetPosition(p);
-        };
-        f.FollowUps = Placed;
-        f.Guard = [this] { return PlacementGuard(); };
-        return f;
-    };
-    ArraySelX = NumericField(QStringLiteral("ArraySelX"), QStringLiteral("Position X"), coordinate(0), box);
-    form->addRow(QStringLiteral("X"), ArraySelX);
-    ArraySelZ = NumericField(QStringLiteral("ArraySelZ"), QStringLiteral("Position Y"), coordinate(2), box);
-    form->addRow(QStringLiteral("Y"), ArraySelZ);
-    ArraySelY = NumericField(QStringLiteral("ArraySelY"), QStringLiteral("Position Z"), coordinate(1), box);
-    form->addRow(QStringLiteral("Z"), ArraySelY);
+    TAxisConventions position = ShownPosition();
+    position.FollowUps = std::move(Placed);
+    position.Guard = [this] { return PlacementGuard(); };
+    std::vector<QLineEdit*> at;
+    QGroupBox* box =
+        AxisBox(Name, QStringLiteral("Position"), position,
+                {{0, QStringLiteral("ArraySelX"), QStringLiteral("X"), QStringLiteral("Position X")},
+                 {2, QStringLiteral("ArraySelZ"), QStringLiteral("Y"), QStringLiteral("Position Y")},
+                 {1, QStringLiteral("ArraySelY"), QStringLiteral("Z"), QStringLiteral("Position Z")}},
+                Parent, at);
+    ArraySelX = at[0];
+    ArraySelZ = at[1];
+    ArraySelY = at[2];
     return box;
 }
 
@@ -155,8 +140,7 @@ void TGroupCabinetRow::AddProcessChoice(QHBoxLayout& Row) {
     TChoiceField process;
     process.Items = [this] { return Host().ExtDSPProcessNames(); };
     process.Get = [this] {
-        const TGenericDSPProcess* p = AsignedCabinet->ExternalDSPProcess();
-        const int index = p != nullptr ? static_cast<int>(p->NumberID()) : 0;
+        const int index = ExternalProcessIndex(*AsignedCabinet);
         return index < ExtProcessComboBox->count() ? index : 0;
     };
     process.Set = [this](int index) { ChooseExternalProcess(*AsignedCabinet, index); };

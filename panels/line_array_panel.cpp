@@ -108,8 +108,9 @@ void TCabArrayFr::UpdateValues() {
     for (double angle : choices_) {
         RotCabComboB->addItem(QStr(SplayChoiceText(angle, separator)));
     }
-    const int index = ShowCabinetSplay(*cabinet, mounting);
-    RotCabComboB->setCurrentIndex(index);
+    // The kind keeps every splay among its choices (TLineArrayKind::ApplyModelRules).
+    const int index = SplayChoiceIndex(*cabinet, mounting, choices_);
+    RotCabComboB->setCurrentIndex(std::max(index, 0));
     AbsLabel->setText(degreesText(-cabinet->AbsoluteRotationZ(), Host().FormatSettings()));
     ShowFields();
     DirectivityCB->setVisible(model != nullptr && model->AllowHornRotation());
@@ -152,40 +153,60 @@ TLineArrayConfigFr::TLineArrayConfigFr(IPanelHost& Host, ILineArrayCommands& Com
     auto* left = new QWidget(this);
     auto* column = new QVBoxLayout(left);
     column->setContentsMargins(0, 0, 0, 0);
+    addHeader(*column, left);
+    addAim(*column, left);
+    column->addStretch(1);
+    outer->addWidget(left);
+
+    // Middle column: the array's commands.
+    outer->addWidget(addCommands());
+
+    // Right: a row per cabinet.
+    Rows = AddCabinetList({QStringLiteral("On / Off"), QStringLiteral("Item Number"),
+                           QStringLiteral("Model Name"), QStringLiteral("Splay Angle"),
+                           QStringLiteral("Absolute Angle"), QStringLiteral("Horn Directivity"),
+                           QStringLiteral("DSP Preset"), QStringLiteral("External DSP Process")},
+                          this);
+    outer->addWidget(Rows, 1);
+}
+
+void TLineArrayConfigFr::addHeader(QVBoxLayout& Column, QWidget* Left) {
     auto* top = new QHBoxLayout();
     top->addWidget(LockButton());
     top->addWidget(LayerColorRect());
     top->addWidget(LayerNameLabel());
-    column->addLayout(top);
+    Column.addLayout(top);
     auto* form = new QFormLayout();
     AddNameField([this] { return AsignedArray->Name(); },
-                 [this](const std::string& text) { AsignedArray->SetName(text); }, left);
+                 [this](const std::string& text) { AsignedArray->SetName(text); }, Left);
     form->addRow(QStringLiteral("Name"), ArrayNameEdit);
-    column->addLayout(form);
-    RemoveButton = GroupButton(QStringLiteral("RemoveButton"), QStringLiteral("Remove Array"), left);
+    Column.addLayout(form);
+    RemoveButton = GroupButton(QStringLiteral("RemoveButton"), QStringLiteral("Remove Array"), Left);
     connect(RemoveButton, &QToolButton::clicked, this, [this] {
         if (AsignedArray != nullptr) {
             // The panel goes with its array: nothing of the panel is touched afterwards.
             commands_.RemoveArrayAsked(*AsignedArray);
         }
     });
-    ArrayReportB = GroupButton(QStringLiteral("ArrayReportB"), QStringLiteral("Save Report"), left);
+    ArrayReportB = GroupButton(QStringLiteral("ArrayReportB"), QStringLiteral("Save Report"), Left);
     connect(ArrayReportB, &QToolButton::clicked, this, [this] {
         if (AsignedArray != nullptr) {
             commands_.SaveArrayReport(*AsignedArray);
         }
     });
-    column->addWidget(ArrayReportB);
-    column->addWidget(RemoveButton);
+    Column.addWidget(ArrayReportB);
+    Column.addWidget(RemoveButton);
+}
 
+void TLineArrayConfigFr::addAim(QVBoxLayout& Column, QWidget* Left) {
     const auto guard = [this] { return PlacementGuard(); };
     const auto placed = [this] {
         this->Host().PlacementChanged(*AsignedArray);
         this->Host().RenderButtonNeedsCalc();
     };
-    column->addWidget(AddPositionBox(QStringLiteral("GroupBox7"), placed, left));
+    Column.addWidget(AddPositionBox(QStringLiteral("GroupBox7"), placed, Left));
 
-    FlownPointsGroupBox = new QGroupBox(QStringLiteral("Flown from"), left);
+    FlownPointsGroupBox = new QGroupBox(QStringLiteral("Flown from"), Left);
     FlownPointsGroupBox->setObjectName(QStringLiteral("FlownPointsGroupBox"));
     auto* flown = new QVBoxLayout(FlownPointsGroupBox);
     TChoiceField from;
@@ -202,9 +223,9 @@ TLineArrayConfigFr::TLineArrayConfigFr(IPanelHost& Host, ILineArrayCommands& Com
     FlownFromCB = Choice(QStringLiteral("FlownFromCB"), QString(), from, FlownPointsGroupBox);
     FlownFromCB->addItems({QStringLiteral("Two Points"), QStringLiteral("One Point")});
     flown->addWidget(FlownFromCB);
-    column->addWidget(FlownPointsGroupBox);
+    Column.addWidget(FlownPointsGroupBox);
 
-    auto* rotation = new QGroupBox(QStringLiteral("Rotation [ deg ]"), left);
+    auto* rotation = new QGroupBox(QStringLiteral("Rotation [ deg ]"), Left);
     rotation->setObjectName(QStringLiteral("GroupBox3"));
     auto* rotationForm = new QFormLayout(rotation);
     TFieldDescriptor direction;
@@ -236,16 +257,15 @@ TLineArrayConfigFr::TLineArrayConfigFr(IPanelHost& Host, ILineArrayCommands& Com
     RotZNumberBox = NumericField(QStringLiteral("RotZNumberBox"),
                                  QStringLiteral("Tilt. Rotation on the Y axis"), tilt, rotation);
     rotationForm->addRow(QStringLiteral("Tilt"), RotZNumberBox);
-    column->addWidget(rotation);
-    WarningLabel = new QLabel(left);
+    Column.addWidget(rotation);
+    WarningLabel = new QLabel(Left);
     WarningLabel->setObjectName(QStringLiteral("WarningLabel"));
     WarningLabel->setStyleSheet(QStringLiteral("color: tomato;"));
     WarningLabel->setWordWrap(true);
-    column->addWidget(WarningLabel);
-    column->addStretch(1);
-    outer->addWidget(left);
+    Column.addWidget(WarningLabel);
+}
 
-    // Middle column: the array's commands.
+QWidget* TLineArrayConfigFr::addCommands() {
     auto* middle = new QWidget(this);
     auto* commands = new QVBoxLayout(middle);
     commands->setContentsMargins(0, 0, 0, 0);
@@ -304,15 +324,7 @@ TLineArrayConfigFr::TLineArrayConfigFr(IPanelHost& Host, ILineArrayCommands& Com
     });
     commands->addWidget(Button4);
     commands->addStretch(1);
-    outer->addWidget(middle);
-
-    // Right: a row per cabinet.
-    Rows = AddCabinetList({QStringLiteral("On / Off"), QStringLiteral("Item Number"),
-                           QStringLiteral("Model Name"), QStringLiteral("Splay Angle"),
-                           QStringLiteral("Absolute Angle"), QStringLiteral("Horn Directivity"),
-                           QStringLiteral("DSP Preset"), QStringLiteral("External DSP Process")},
-                          this);
-    outer->addWidget(Rows, 1);
+    return middle;
 }
 
 void TLineArrayConfigFr::Assign(TCabArray& Array) {

@@ -17,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace vendrel {
@@ -87,6 +88,11 @@ public:
     void SortArrayCabinetsFrames();
 
 private:
+    // The left column's parts (lock, layer, name, report and removal; position, flown-from point,
+    // direction and tilt, warnings) and the middle column of the array's commands.
+    void addHeader(QVBoxLayout& Column, QWidget* Left);
+    void addAim(QVBoxLayout& Column, QWidget* Left);
+    QWidget* addCommands();
     void syncRows();
     void positionExit();
 

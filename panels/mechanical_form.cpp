@@ -27,10 +27,10 @@ namespace vendrel {
 namespace {
 
 // The scroll bars' values are thousandths of a metre of pan.
-constexpr double kScroll = 1000.0;
+constexpr double kPanStepsPerMetre = 1000.0;
 
 int scrollValue(double Metres) {
-    return static_cast<int>(std::lround(Metres * kScroll));
+    return static_cast<int>(std::lround(Metres * kPanStepsPerMetre));
 }
 
 } // namespace
@@ -44,8 +44,17 @@ TMechanicalForm::TMechanicalForm(TMechanicalDialog& Dialog, QWidget* Parent)
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     outer->addWidget(splitter);
 
-    // The left column: heading, the notice on the cables, the memo.
-    auto* left = new QWidget(splitter);
+    QWidget* left = buildMemoColumn(*splitter);
+    QWidget* right = buildViewSide(*splitter);
+    splitter->addWidget(left);
+    splitter->addWidget(right);
+    splitter->setSizes({400, 582});
+    connectControls();
+    dialog_.OnChanged = [this] { Refresh(); };
+}
+
+QWidget* TMechanicalForm::buildMemoColumn(QSplitter& Splitter) {
+    auto* left = new QWidget(&Splitter);
     left->setMinimumWidth(300);
     auto* lv = new QVBoxLayout(left);
     auto* heading = new QLabel("Mechanical Data", left);
@@ -69,8 +78,11 @@ TMechanicalForm::TMechanicalForm(TMechanicalDialog& Dialog, QWidget* Parent)
     memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
     lv->addWidget(memo_, 1);
 
-    // The right side: motors and cable, the warning line, the view with its scroll bars.
-    auto* right = new QWidget(splitter);
+    return left;
+}
+
+QWidget* TMechanicalForm::buildViewSide(QSplitter& Splitter) {
+    auto* right = new QWidget(&Splitter);
     auto* rv = new QVBoxLayout(right);
     auto* band = new QHBoxLayout;
     flying_ = new QGroupBox("Flying with", right);
@@ -128,10 +140,10 @@ TMechanicalForm::TMechanicalForm(TMechanicalDialog& Dialog, QWidget* Parent)
     grid->addWidget(camY_, 0, 1);
     grid->addWidget(camX_, 1, 0);
     rv->addWidget(area, 1);
-    splitter->addWidget(left);
-    splitter->addWidget(right);
-    splitter->setSizes({400, 582});
+    return right;
+}
 
+void TMechanicalForm::connectControls() {
     connect(cableCheck_, &QCheckBox::clicked, this,
             [this](bool Checked) { dialog_.CableCheckBoxClick(Checked); });
     connect(cableWeight_, &QLineEdit::textEdited, this, [this](const QString& Text) {
@@ -146,15 +158,14 @@ TMechanicalForm::TMechanicalForm(TMechanicalDialog& Dialog, QWidget* Parent)
             [this] { dialog_.CableWeightExit(cableWeight_->text().toStdString()); });
     connect(camX_, &QScrollBar::valueChanged, this, [this](int V) {
         if (!refreshing_) {
-            dialog_.SetCameraOffsetX(V / kScroll);
+            dialog_.SetCameraOffsetX(V / kPanStepsPerMetre);
         }
     });
     connect(camY_, &QScrollBar::valueChanged, this, [this](int V) {
         if (!refreshing_) {
-            dialog_.SetCameraOffsetY(V / kScroll);
+            dialog_.SetCameraOffsetY(V / kPanStepsPerMetre);
         }
     });
-    dialog_.OnChanged = [this] { Refresh(); };
 }
 
 TMechanicalForm::~TMechanicalForm() {

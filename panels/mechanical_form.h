@@ -13,6 +13,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 class QScrollBar;
+class QSplitter;
+class QWidget;
 class QGroupBox;
 
 namespace vendrel {
@@ -53,6 +55,13 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    // The left column (heading, the notice on the cables, the memo) and the right side (motors and
+    // cable, the warning line, the view with its scroll bars), each in the splitter; then what the
+    // controls start.
+    QWidget* buildMemoColumn(QSplitter& Splitter);
+    QWidget* buildViewSide(QSplitter& Splitter);
+    void connectControls();
+
     TMechanicalDialog& dialog_;
     bool refreshing_ = false;
     QPlainTextEdit* memo_ = nullptr;

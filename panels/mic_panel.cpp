@@ -20,15 +20,6 @@ namespace vendrel {
 
 namespace {
 
-constexpr TAlphaColor kNormal = 0xFF454B55;
-constexpr TAlphaColor kSelected = 0xFF87949F;
-
-void paint(QWidget& Row, TAlphaColor Color) {
-    QPalette pal = Row.palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(Color));
-    Row.setPalette(pal);
-}
-
 void fillSwatch(QLabel& Swatch, TAlphaColor Color) {
     const QColor c = QColor::fromRgba(Color);
     Swatch.setStyleSheet(QStringLiteral("background-color: %1; color: %2; border-radius: 3px;")
@@ -89,41 +80,20 @@ TSingleMicFr::TSingleMicFr(IPanelHost& Host, TMeasureResponses& Responses, QWidg
     ColorRect->installEventFilter(this);
     row->addWidget(ColorRect);
 
-    // The three fields set the whole position from what the three show.
-    const auto position = [this](int axis) {
-        return [this, axis] {
-            const TPoint3D p = AsignedMic->Position();
-            return static_cast<double>(axis == 0 ? p.X : axis == 1 ? p.Y : p.Z);
-        };
-    };
-    const auto setPosition = [this](int axis) {
-        return [this, axis](double v) {
-            TPoint3D p = AsignedMic->Position();
-            (axis == 0 ? p.X : axis == 1 ? p.Y : p.Z) = static_cast<float>(v);
-            AsignedMic->SetPosition(p);
-        };
-    };
-    TFieldDescriptor length;
-    length.Unit = TUnitKind::Length;
-    length.Format = "0.000";
-    length.Step = 1.0; // a point steps by whole units, not by the position step of the objects
-    length.Min = -5000;
-    length.Max = 5000;
-    length.Guard = guarded;
-    length.FollowUps = [this] { this->Host().PlacementChanged(*AsignedMic); };
-    TFieldDescriptor x = length;
-    x.Get = position(0);
-    x.Set = setPosition(0);
-    MicXBox = NumericField(QStringLiteral("MicXBox"), QStringLiteral("Position X"), x, this);
-    TFieldDescriptor z = length;
-    z.Get = position(2);
-    z.Set = setPosition(2);
-    MicZBox = NumericField(QStringLiteral("MicZBox"), QStringLiteral("Position Y"), z, this);
-    TFieldDescriptor y = length;
-    y.Negated = true;
-    y.Get = position(1);
-    y.Set = setPosition(1);
-    MicYBox = NumericField(QStringLiteral("MicYBox"), QStringLiteral("Position Z"), y, this);
+    TAxisConventions position = ShownPosition();
+    position.Step = 1.0; // a point steps by whole units, not by the position step of the objects
+    position.Limit = 5000;
+    position.Guard = guarded;
+    position.FollowUps = [this] { this->Host().PlacementChanged(*AsignedMic); };
+    const std::vector<QLineEdit*> at =
+        AxisFields(position,
+                   {{0, QStringLiteral("MicXBox"), {}, QStringLiteral("Position X")},
+                    {2, QStringLiteral("MicZBox"), {}, QStringLiteral("Position Y")},
+                    {1, QStringLiteral("MicYBox"), {}, QStringLiteral("Position Z")}},
+                   this);
+    MicXBox = at[0];
+    MicZBox = at[1];
+    MicYBox = at[2];
     TFieldDescriptor delay;
     delay.Unit = TUnitKind::Count;
     delay.Format = "0.000";
@@ -186,7 +156,7 @@ std::vector<QWidget*> TSingleMicFr::TitledFields() const {
 }
 
 void TSingleMicFr::paintBackground(bool Selected) {
-    paint(*this, Selected ? kSelected : kNormal);
+    PaintRowBackground(*this, Selected);
 }
 
 void TSingleMicFr::ObjectDetached() {
@@ -337,7 +307,7 @@ void TOverlayFr::ShowTick() {
 }
 
 void TOverlayFr::paintBackground(bool Ticked) {
-    paint(*this, Ticked ? kSelected : kNormal);
+    PaintRowBackground(*this, Ticked);
 }
 
 void TOverlayFr::pickColor() {

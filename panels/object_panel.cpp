@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -88,6 +90,91 @@ const TFieldDescriptor* TObjectPanel::FieldOf(const QLineEdit* Edit) const {
         }
     }
     return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Positions and turns
+
+float AxisOf(const TPoint3D& P, int Axis) {
+    return Axis == 0 ? P.X : Axis == 1 ? P.Y : P.Z;
+}
+
+float& AxisOf(TPoint3D& P, int Axis) {
+    return Axis == 0 ? P.X : Axis == 1 ? P.Y : P.Z;
+}
+
+TAxisConventions SourceTurns() {
+    TAxisConventions c;
+    c.Unit = TUnitKind::Angle;
+    c.Format = "0.00";
+    c.Limit = 180;
+    c.Negated = true;
+    c.Wrapped = true;
+    c.ReadAsAngle = true;
+    return c;
+}
+
+TAxisConventions VenueTurns() {
+    TAxisConventions c;
+    c.Unit = TUnitKind::Angle;
+    c.Format = "0.00";
+    c.Limit = 360;
+    return c;
+}
+
+TAxisConventions TObjectPanel::ShownPosition() {
+    TAxisConventions c;
+    c.HeightNegated = true;
+    c.Get = [this](int Axis) { return static_cast<double>(AxisOf(ShownObject()->Position(), Axis)); };
+    c.Set = [this](int Axis, double Value) {
+        TQzControl3D& obj = *ShownObject();
+        TPoint3D p = obj.Position();
+        AxisOf(p, Axis) = static_cast<float>(Value);
+        obj.SetPosition(p);
+    };
+    return c;
+}
+
+QLineEdit* TObjectPanel::axisField(const TAxisConventions& Conventions, const TAxisField& Axis,
+                                   QWidget* Parent) {
+    const double limit = Axis.Limit != 0.0 ? Axis.Limit : Conventions.Limit;
+    TFieldDescriptor f;
+    f.Unit = Conventions.Unit;
+    f.Format = Conventions.Format;
+    f.Min = -limit;
+    f.Max = limit;
+    f.Step = Conventions.Step;
+    f.Negated = Conventions.Negated || (Conventions.HeightNegated && Axis.Axis == 1);
+    f.WrapShown = Conventions.Wrapped || Axis.Wrapped;
+    f.ReadAsAngle = Conventions.ReadAsAngle;
+    f.Get = [get = Conventions.Get, axis = Axis.Axis] { return get(axis); };
+    f.Set = [set = Conventions.Set, axis = Axis.Axis](double v) { set(axis, v); };
+    f.FollowUps = Conventions.FollowUps;
+    f.Guard = Conventions.Guard;
+    return NumericField(Axis.Name, Axis.Hint, std::move(f), Parent);
+}
+
+std::vector<QLineEdit*> TObjectPanel::AxisFields(const TAxisConventions& Conventions,
+                                                 const std::vector<TAxisField>& Fields, QWidget* Parent) {
+    std::vector<QLineEdit*> edits;
+    for (const TAxisField& a : Fields) {
+        edits.push_back(axisField(Conventions, a, Parent));
+    }
+    return edits;
+}
+
+QGroupBox* TObjectPanel::AxisBox(const QString& Name, const QString& Title,
+                                 const TAxisConventions& Conventions, const std::vector<TAxisField>& Fields,
+                                 QWidget* Parent, std::vector<QLineEdit*>& Edits) {
+    auto* box = new QGroupBox(Title, Parent);
+    box->setObjectName(Name);
+    auto* form = new QFormLayout(box);
+    Edits.clear();
+    for (const TAxisField& a : Fields) {
+        Edits.push_back(axisField(Conventions, a, box));
+        form->addRow(a.Caption, Edits.back());
+    }
+    return box;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -16,6 +16,8 @@
 //   to the number shown and commit at once. A user's change of a numeric field's text puts the Render
 //   button into its needs-calculation state.
 // - Filling reads only: ShowFields shows every declared field from the object's getters.
+// - A position or the turns are one field per scene axis on shared conventions (TAxisConventions): the
+//   order X, depth ("Y"), height ("Z"), the height negated where up is positive, turns wrapped.
 // - The lock overlay and button show the lock state of the object and of its layer.
 
 #include "editor/object_panels.h"
@@ -24,6 +26,7 @@
 
 #include <QFrame>
 #include <QSignalBlocker>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -32,6 +35,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -41,6 +45,50 @@ class QVBoxLayout;
 namespace vendrel {
 
 class TQzControl3D;
+struct TPoint3D;
+
+// A point's coordinate along, or its turn about, a scene axis: 0 X, 1 Y (the height, pointing down), 2 Z
+// (the depth).
+float AxisOf(const TPoint3D& P, int Axis);
+float& AxisOf(TPoint3D& P, int Axis);
+
+// How a panel shows a position or the turns of its object: what its axis fields share (unit, format,
+// limits, negation, wrapping) and the object's value and setter per scene axis.
+struct TAxisConventions {
+    TUnitKind Unit = TUnitKind::Length;
+    std::string Format = "0.000";
+    double Limit = 2000.0;               // the shown value lies within -Limit .. Limit (metres or degrees)
+    double Step = 0.0;                   // what Up and Down add (0: the unit kind's step)
+    bool HeightNegated = false;          // the height (the scene's Y) is shown negated: up is positive
+    bool Negated = false;                // every value is shown negated (the turns of cabinets and groups)
+    bool Wrapped = false;                // values are shown wrapped into (-180, 180]
+    bool ReadAsAngle = false;            // a typed value is wrapped into (-180, 180] before it is limited
+    std::function<double(int Axis)> Get; // the object's value, in model units
+    std::function<void(int Axis, double Value)> Set; // to the object, in model units
+    std::function<void()> FollowUps;
+    std::function<bool()> Guard;
+};
+// Turns as the sources' panels show them (cabinets, clusters, steered columns): degrees in "0.00"
+// within -180 .. 180, negated and wrapped, a typed angle read as one.
+TAxisConventions SourceTurns();
+// Turns as the venue objects' panels show them (zones, ornaments): degrees in "0.00" within -360 .. 360,
+// as stored.
+TAxisConventions VenueTurns();
+
+// One axis field: the scene axis it edits, its name, its row's caption in a box, its hint, and where it
+// differs from the conventions.
+struct TAxisField {
+    TAxisField(int Axis, QString Name, QString Caption = {}, QString Hint = {}, double Limit = 0.0,
+               bool Wrapped = false)
+        : Axis(Axis), Name(std::move(Name)), Caption(std::move(Caption)), Hint(std::move(Hint)), Limit(Limit),
+          Wrapped(Wrapped) {}
+    int Axis;
+    QString Name;
+    QString Caption;
+    QString Hint;
+    double Limit; // 0: the conventions' limit
+    bool Wrapped; // shown wrapped even where the conventions do not wrap
+};
 
 // A field holding a text (an object's name).
 struct TTextField {
@@ -82,6 +130,16 @@ public:
     QLineEdit* TextField(const QString& Name, const QString& Hint, TTextField Field, QWidget* Parent);
     QComboBox* Choice(const QString& Name, const QString& Hint, TChoiceField Field, QWidget* Parent);
     QCheckBox* CheckBox(const QString& Name, const QString& Text, TCheckField Field, QWidget* Parent);
+    // The shown object's position as the panels show one: "0.000" in the length unit within -2000 ..
+    // 2000, the height negated; a field sets its coordinate and keeps the others.
+    TAxisConventions ShownPosition();
+    // A numeric field per axis field, in their order, on the conventions.
+    std::vector<QLineEdit*> AxisFields(const TAxisConventions& Conventions,
+                                       const std::vector<TAxisField>& Fields, QWidget* Parent);
+    // The same fields in a group box named Name and titled Title, each on a row under its caption.
+    QGroupBox* AxisBox(const QString& Name, const QString& Title, const TAxisConventions& Conventions,
+                       const std::vector<TAxisField>& Fields, QWidget* Parent,
+                       std::vector<QLineEdit*>& Edits);
     // A choice or check box whose commit is one call (no getter: the panel sets it when it fills).
     QComboBox* Choice(const QString& Name, const QString& Hint, std::function<void(int)> OnChosen,
                       QWidget* Parent);
@@ -163,6 +221,8 @@ private:
         QCheckBox* Box = nullptr;
         TCheckField Field;
     };
+    // One axis field on the conventions.
+    QLineEdit* axisField(const TAxisConventions& Conventions, const TAxisField& Axis, QWidget* Parent);
     Binding* bindingOf(const QObject* Edit);
     TextBinding* textBindingOf(const QObject* Edit);
     void exitField(Binding& B);

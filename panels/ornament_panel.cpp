@@ -38,78 +38,41 @@ TOrnamentFr::TOrnamentFr(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host,
 
     const auto guard = [this] { return !this->Host().EventsEnabled(); };
     const auto placed = [this] { this->Host().PlacementChanged(*AsignedOrna); };
-    const auto setPosition = [this](int axis) {
-        return [this, axis](double v) {
-            TPoint3D p = AsignedOrna->Position();
-            (axis == 0 ? p.X : axis == 1 ? p.Y : p.Z) = static_cast<float>(v);
-            AsignedOrna->SetPosition(p);
-        };
-    };
-    TFieldDescriptor position;
-    position.Format = "0.000";
-    position.Min = -5000;
-    position.Max = 5000;
+    TAxisConventions position = ShownPosition();
+    position.Limit = 5000;
     position.Guard = guard;
     position.FollowUps = placed;
-
-    PositionGroupBox = new QGroupBox(Panel1);
-    PositionGroupBox->setObjectName(QStringLiteral("PositionGroupBox"));
-    auto* positions = new QFormLayout(PositionGroupBox);
-    TFieldDescriptor px = position;
-    px.Get = [this] { return AsignedOrna->Position().X; };
-    px.Set = setPosition(0);
-    PosX = NumericField(QStringLiteral("PosX"), QString(), px, PositionGroupBox);
-    positions->addRow(QStringLiteral("X"), PosX);
-    TFieldDescriptor pz = position;
-    pz.Get = [this] { return AsignedOrna->Position().Z; };
-    pz.Set = setPosition(2);
-    PosZ = NumericField(QStringLiteral("PosZ"), QString(), pz, PositionGroupBox);
-    positions->addRow(QStringLiteral("Y"), PosZ);
-    TFieldDescriptor py = position;
-    py.Negated = true;
-    py.Get = [this] { return AsignedOrna->Position().Y; };
-    py.Set = setPosition(1);
-    PosY = NumericField(QStringLiteral("PosY"), QString(), py, PositionGroupBox);
-    positions->addRow(QStringLiteral("Z"), PosY);
+    std::vector<QLineEdit*> at;
+    PositionGroupBox = AxisBox(QStringLiteral("PositionGroupBox"), {}, position,
+                               {{0, QStringLiteral("PosX"), QStringLiteral("X")},
+                                {2, QStringLiteral("PosZ"), QStringLiteral("Y")},
+                                {1, QStringLiteral("PosY"), QStringLiteral("Z")}},
+                               Panel1, at);
+    PosX = at[0];
+    PosZ = at[1];
+    PosY = at[2];
     row->addWidget(PositionGroupBox);
 
-    RotGroupBox = new QGroupBox(QStringLiteral("Rotation [ deg ]"), Panel1);
-    RotGroupBox->setObjectName(QStringLiteral("RotGroupBox"));
-    auto* rotations = new QFormLayout(RotGroupBox);
-    TFieldDescriptor rot;
-    rot.Unit = TUnitKind::Angle;
-    rot.Format = "0.00";
-    rot.Min = -360;
-    rot.Max = 360;
-    rot.WrapShown = true;
-    rot.Guard = guard;
-    rot.FollowUps = placed;
-    const auto setAngle = [this](int axis) {
-        return [this, axis](double v) {
-            TPoint3D r = AsignedOrna->RotationAngle();
-            (axis == 0 ? r.X : axis == 1 ? r.Y : r.Z) = static_cast<float>(v);
-            AsignedOrna->SetRotationAngle(r);
-        };
+    TAxisConventions turns = VenueTurns();
+    turns.Wrapped = true;
+    turns.Guard = guard;
+    turns.FollowUps = placed;
+    turns.Get = [this](int axis) { return static_cast<double>(AxisOf(AsignedOrna->RotationAngle(), axis)); };
+    turns.Set = [this](int axis, double v) {
+        TPoint3D r = AsignedOrna->RotationAngle();
+        AxisOf(r, axis) = static_cast<float>(v);
+        AsignedOrna->SetRotationAngle(r);
     };
-    TFieldDescriptor rx = rot;
-    rx.Get = [this] { return AsignedOrna->RotationAngle().X; };
-    rx.Set = setAngle(0);
-    RotAngleXEdit = NumericField(QStringLiteral("RotAngleXEdit"), QString(), rx, RotGroupBox);
-    rotations->addRow(QStringLiteral("X axis"), RotAngleXEdit);
-    // Limited to a quarter turn either way; it commits only what the user typed, so leaving it never
-    // cuts a steeper ornament to 90 degrees.
-    TFieldDescriptor rz = rot;
-    rz.Min = -90;
-    rz.Max = 90;
-    rz.Get = [this] { return AsignedOrna->RotationAngle().Z; };
-    rz.Set = setAngle(2);
-    RotAngleZEdit = NumericField(QStringLiteral("RotAngleZEdit"), QString(), rz, RotGroupBox);
-    rotations->addRow(QStringLiteral("Y axis"), RotAngleZEdit);
-    TFieldDescriptor ry = rot;
-    ry.Get = [this] { return AsignedOrna->RotationAngle().Y; };
-    ry.Set = setAngle(1);
-    RotAngleYEdit = NumericField(QStringLiteral("RotAngleYEdit"), QString(), ry, RotGroupBox);
-    rotations->addRow(QStringLiteral("Z axis"), RotAngleYEdit);
+    // The "Y axis" turn is limited to a quarter turn either way; it commits only what the user typed,
+    // so leaving it never cuts a steeper ornament to 90 degrees.
+    RotGroupBox = AxisBox(QStringLiteral("RotGroupBox"), QStringLiteral("Rotation [ deg ]"), turns,
+                          {{0, QStringLiteral("RotAngleXEdit"), QStringLiteral("X axis")},
+                           {2, QStringLiteral("RotAngleZEdit"), QStringLiteral("Y axis"), {}, 90},
+                           {1, QStringLiteral("RotAngleYEdit"), QStringLiteral("Z axis")}},
+                          Panel1, at);
+    RotAngleXEdit = at[0];
+    RotAngleZEdit = at[1];
+    RotAngleYEdit = at[2];
     row->addWidget(RotGroupBox);
 
     DimmenGroupBox = new QGroupBox(Panel1);

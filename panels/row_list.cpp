@@ -2,8 +2,10 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QColor>
 #include <QEvent>
 #include <QLabel>
+#include <QPalette>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -11,6 +13,12 @@
 #include <algorithm>
 
 namespace vendrel {
+
+void PaintRowBackground(QWidget& Row, bool Selected) {
+    QPalette pal = Row.palette();
+    pal.setColor(QPalette::Window, QColor::fromRgba(Selected ? 0xFF87949F : 0xFF454B55));
+    Row.setPalette(pal);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Column titles

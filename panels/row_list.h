@@ -53,6 +53,9 @@ private:
     bool pending_ = false;
 };
 
+// Paints an element's row in the lists' row colour, lighter while it is selected (or ticked).
+void PaintRowBackground(QWidget& Row, bool Selected);
+
 class TRowList : public QWidget {
     Q_OBJECT
 public:

@@ -86,14 +86,37 @@ TZoneFr::TZoneFr(IPanelHost& Host, IZoneCommands& Commands, QWidget* Parent)
     Panel1 = frame.WorkArea;
     RemoveButton = frame.Remove;
     QHBoxLayout* row = frame.Row;
-    QWidget* header = frame.Header;
-    QVBoxLayout* column = frame.Column;
+    buildHeader(*frame.Header, *frame.Column);
+    // The geometry: each commit is one call of the zone's kind.
+    buildPosition(*row);
+    buildDimensions(*row);
+    buildRotation(*row);
+    buildTexture();
+    row->addWidget(ImageGroupBox);
+    buildCorners();
+    row->addWidget(LayoutCorners);
+    row->addStretch(1);
+    // The point rows stay off screen for every surface type.
+    PointList =
+        new TRowList({QString(), QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")}, Panel1);
+    PointList->setObjectName(QStringLiteral("PointList"));
+    PointList->hide();
+
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<QComboBox*>(w) != nullptr) {
+            w->installEventFilter(this);
+        }
+    }
+}
+
+void TZoneFr::buildHeader(QWidget& Header, QVBoxLayout& Column) {
+    QWidget* header = &Header;
     auto* type = new QHBoxLayout();
     type->addWidget(label(QStringLiteral("Surface:"), header));
     TypeLabel = label(QString(), header);
     TypeLabel->setObjectName(QStringLiteral("TypeLabel"));
     type->addWidget(TypeLabel, 1);
-    column->addLayout(type);
+    Column.addLayout(type);
     auto* form = new QFormLayout();
     TTextField name;
     name.Get = [this] { return AsignedZone->Name(); };
@@ -129,43 +152,63 @@ TZoneFr::TZoneFr(IPanelHost& Host, IZoneCommands& Commands, QWidget* Parent)
     level->addWidget(AudienceLevelNB);
     level->addWidget(Label32);
     form->addRow(Label13, level);
-    column->addLayout(form);
+    Column.addLayout(form);
+}
 
-    // Geometry fields: each commit is one call of the zone's kind.
+void TZoneFr::buildPosition(QHBoxLayout& Row) {
+    // The begin corner as the zone stores it (the height not negated).
+    TAxisConventions position;
+    position.Limit = 5000;
+    position.Guard = [this] { return !eventsEnabled(); };
+    position.Get = [this](int axis) {
+        return axis == 0 ? AsignedZone->XBegin() : axis == 1 ? AsignedZone->YBegin() : AsignedZone->ZBegin();
+    };
+    position.Set = [this](int axis, double v) { commands_.SetZoneBegin(*AsignedZone, axis, v); };
+    std::vector<QLineEdit*> at;
+    PositionGroupBox = AxisBox(QStringLiteral("PositionGroupBox"), {}, position,
+                               {{0, QStringLiteral("PosXBegin"), QStringLiteral("X")},
+                                {2, QStringLiteral("PosZBegin"), QStringLiteral("Y")},
+                                {1, QStringLiteral("PosYBegin"), QStringLiteral("Z")}},
+                               Panel1, at);
+    PosXBegin = at[0];
+    PosZBegin = at[1];
+    PosYBegin = at[2];
+    Row.addWidget(PositionGroupBox);
+}
+
+void TZoneFr::buildRotation(QHBoxLayout& Row) {
+    TAxisConventions turns = VenueTurns();
+    turns.Guard = [this] { return !eventsEnabled(); };
+    turns.Get = [this](int axis) { return static_cast<double>(AxisOf(AsignedZone->RotationAngle(), axis)); };
+    turns.Set = [this](int axis, double v) {
+        TPoint3D r = AsignedZone->RotationAngle();
+        AxisOf(r, axis) = static_cast<float>(v);
+        commands_.SetZoneRotation(*AsignedZone, r);
+    };
+    std::vector<QLineEdit*> turned;
+    // The turn about Z is shown wrapped and limited to a quarter turn either way; it commits only what
+    // the user typed, so leaving it never cuts a steeper zone to 90 degrees.
+    RotGroupBox = AxisBox(QStringLiteral("RotGroupBox"), QStringLiteral("Rotation [ deg ]"), turns,
+                          {{0, QStringLiteral("RotAngleXEdit"), QStringLiteral("X axis")},
+                           {2, QStringLiteral("RotAngleZEdit"), QStringLiteral("Y axis"), {}, 90, true},
+                           {1, QStringLiteral("RotAngleYEdit"), QStringLiteral("Z axis")}},
+                          Panel1, turned);
+    RotAngleXEdit = turned[0];
+    RotAngleZEdit = turned[1];
+    RotAngleYEdit = turned[2];
+    Row.addWidget(RotGroupBox);
+}
+
+void TZoneFr::buildDimensions(QHBoxLayout& Row) {
     const auto guard = [this] { return !eventsEnabled(); };
     const auto sizeGuard = [this] {
         return !eventsEnabled() || AsignedZone->MyAcousticProject()->IsCheckingMemory();
     };
-    TFieldDescriptor position;
-    position.Format = "0.000";
-    position.Min = -5000;
-    position.Max = 5000;
-    position.Guard = guard;
     TFieldDescriptor size;
     size.Format = "0.00";
     size.Min = 0.1;
     size.Max = 250;
     size.Guard = sizeGuard;
-
-    PositionGroupBox = new QGroupBox(Panel1);
-    PositionGroupBox->setObjectName(QStringLiteral("PositionGroupBox"));
-    auto* positions = new QFormLayout(PositionGroupBox);
-    TFieldDescriptor px = position;
-    px.Get = [this] { return AsignedZone->XBegin(); };
-    px.Set = [this](double v) { commands_.SetZoneBegin(*AsignedZone, 0, v); };
-    PosXBegin = NumericField(QStringLiteral("PosXBegin"), QString(), px, PositionGroupBox);
-    positions->addRow(QStringLiteral("X"), PosXBegin);
-    TFieldDescriptor pz = position;
-    pz.Get = [this] { return AsignedZone->ZBegin(); };
-    pz.Set = [this](double v) { commands_.SetZoneBegin(*AsignedZone, 2, v); };
-    PosZBegin = NumericField(QStringLiteral("PosZBegin"), QString(), pz, PositionGroupBox);
-    positions->addRow(QStringLiteral("Y"), PosZBegin);
-    TFieldDescriptor py = position;
-    py.Get = [this] { return AsignedZone->YBegin(); };
-    py.Set = [this](double v) { commands_.SetZoneBegin(*AsignedZone, 1, v); };
-    PosYBegin = NumericField(QStringLiteral("PosYBegin"), QString(), py, PositionGroupBox);
-    positions->addRow(QStringLiteral("Z"), PosYBegin);
-    row->addWidget(PositionGroupBox);
 
     DimmenGroupBox = new QGroupBox(Panel1);
     DimmenGroupBox->setObjectName(QStringLiteral("DimmenGroupBox"));
@@ -193,7 +236,7 @@ TZoneFr::TZoneFr(IPanelHost& Host, IZoneCommands& Commands, QWidget* Parent)
     };
     HeightEdit = NumericField(QStringLiteral("HeightEdit"), QString(), thickness, DimmenGroupBox);
     dims->addRow(QStringLiteral("Thickness"), HeightEdit);
-    row->addWidget(DimmenGroupBox);
+    Row.addWidget(DimmenGroupBox);
 
     DimmenTrapezGroupBox = new QGroupBox(Panel1);
     DimmenTrapezGroupBox->setObjectName(QStringLiteral("DimmenTrapezGroupBox"));
@@ -225,61 +268,7 @@ TZoneFr::TZoneFr(IPanelHost& Host, IZoneCommands& Commands, QWidget* Parent)
     TFieldDescriptor thickness2 = thickness;
     ThicknessNB = NumericField(QStringLiteral("ThicknessNB"), QString(), thickness2, DimmenTrapezGroupBox);
     trapez->addRow(QStringLiteral("Thickness"), ThicknessNB);
-    row->addWidget(DimmenTrapezGroupBox);
-
-    RotGroupBox = new QGroupBox(QStringLiteral("Rotation [ deg ]"), Panel1);
-    RotGroupBox->setObjectName(QStringLiteral("RotGroupBox"));
-    auto* rotations = new QFormLayout(RotGroupBox);
-    TFieldDescriptor rot;
-    rot.Unit = TUnitKind::Angle;
-    rot.Format = "0.00";
-    rot.Min = -360;
-    rot.Max = 360;
-    rot.Guard = guard;
-    const auto setAngle = [this](int axis) {
-        return [this, axis](double v) {
-            TPoint3D r = AsignedZone->RotationAngle();
-            (axis == 0 ? r.X : axis == 1 ? r.Y : r.Z) = static_cast<float>(v);
-            commands_.SetZoneRotation(*AsignedZone, r);
-        };
-    };
-    TFieldDescriptor rx = rot;
-    rx.Get = [this] { return AsignedZone->RotationAngle().X; };
-    rx.Set = setAngle(0);
-    RotAngleXEdit = NumericField(QStringLiteral("RotAngleXEdit"), QString(), rx, RotGroupBox);
-    rotations->addRow(QStringLiteral("X axis"), RotAngleXEdit);
-    // The turn about Z is shown wrapped and limited to a quarter turn either way; it commits only what
-    // the user typed, so leaving it never cuts a steeper zone to 90 degrees.
-    TFieldDescriptor rz = rot;
-    rz.Min = -90;
-    rz.Max = 90;
-    rz.WrapShown = true;
-    rz.Get = [this] { return AsignedZone->RotationAngle().Z; };
-    rz.Set = setAngle(2);
-    RotAngleZEdit = NumericField(QStringLiteral("RotAngleZEdit"), QString(), rz, RotGroupBox);
-    rotations->addRow(QStringLiteral("Y axis"), RotAngleZEdit);
-    TFieldDescriptor ry = rot;
-    ry.Get = [this] { return AsignedZone->RotationAngle().Y; };
-    ry.Set = setAngle(1);
-    RotAngleYEdit = NumericField(QStringLiteral("RotAngleYEdit"), QString(), ry, RotGroupBox);
-    rotations->addRow(QStringLiteral("Z axis"), RotAngleYEdit);
-    row->addWidget(RotGroupBox);
-    buildTexture();
-    row->addWidget(ImageGroupBox);
-    buildCorners();
-    row->addWidget(LayoutCorners);
-    row->addStretch(1);
-    // The point rows stay off screen for every surface type.
-    PointList =
-        new TRowList({QString(), QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")}, Panel1);
-    PointList->setObjectName(QStringLiteral("PointList"));
-    PointList->hide();
-
-    for (QWidget* w : findChildren<QWidget*>()) {
-        if (qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<QComboBox*>(w) != nullptr) {
-            w->installEventFilter(this);
-        }
-    }
+    Row.addWidget(DimmenTrapezGroupBox);
 }
 
 TQzControl3D* TZoneFr::ShownObject() const {
@@ -373,34 +362,35 @@ void TZoneFr::addVertexRow() {
     r.NCabLabel = new QLabel(r.Row);
     r.NCabLabel->setObjectName(QStringLiteral("NCabLabel"));
     line->addWidget(r.NCabLabel);
-    // The point's coordinate (0 X, 1 Y, 2 Z); a point the zone no longer has reads 0 and moves nothing.
-    const auto coordinate = [this, i](int axis) {
-        TFieldDescriptor f;
-        f.Format = "0.00";
-        f.Min = -1000;
-        f.Max = 1000;
-        f.Negated = axis == 1;
-        f.Guard = [this] { return !eventsEnabled(); };
-        f.Get = [this, i, axis] {
-            if (AsignedZone == nullptr || i >= AsignedZone->NPolygonPoints()) {
-                return 0.0;
-            }
-            const TPoint3D& p = AsignedZone->PolygonPoints()[static_cast<size_t>(i)];
-            return static_cast<double>(axis == 0 ? p.X : axis == 1 ? p.Y : p.Z);
-        };
-        f.Set = [this, i, axis](double v) {
-            if (AsignedZone == nullptr || i >= AsignedZone->NPolygonPoints()) {
-                return;
-            }
-            const TPoint3D p = AsignedZone->PolygonPoints()[static_cast<size_t>(i)];
-            commands_.ChangePolygonPoint(*AsignedZone, i + 1, axis == 0 ? v : p.X, axis == 1 ? v : p.Y,
-                                         axis == 2 ? v : p.Z);
-        };
-        return f;
+    // The point's coordinates; a point the zone no longer has reads 0 and moves nothing.
+    TAxisConventions point;
+    point.Format = "0.00";
+    point.Limit = 1000;
+    point.HeightNegated = true;
+    point.Guard = [this] { return !eventsEnabled(); };
+    point.Get = [this, i](int axis) {
+        if (AsignedZone == nullptr || i >= AsignedZone->NPolygonPoints()) {
+            return 0.0;
+        }
+        return static_cast<double>(AxisOf(AsignedZone->PolygonPoints()[static_cast<size_t>(i)], axis));
     };
-    r.XBox = NumericField(QStringLiteral("XBox"), QStringLiteral("Position X"), coordinate(0), r.Row);
-    r.YBox = NumericField(QStringLiteral("YBox"), QStringLiteral("Position Z"), coordinate(1), r.Row);
-    r.ZBox = NumericField(QStringLiteral("ZBox"), QStringLiteral("Position Y"), coordinate(2), r.Row);
+    point.Set = [this, i](int axis, double v) {
+        if (AsignedZone == nullptr || i >= AsignedZone->NPolygonPoints()) {
+            return;
+        }
+        const TPoint3D p = AsignedZone->PolygonPoints()[static_cast<size_t>(i)];
+        commands_.ChangePolygonPoint(*AsignedZone, i + 1, axis == 0 ? v : p.X, axis == 1 ? v : p.Y,
+                                     axis == 2 ? v : p.Z);
+    };
+    const std::vector<QLineEdit*> boxes =
+        AxisFields(point,
+                   {{0, QStringLiteral("XBox"), {}, QStringLiteral("Position X")},
+                    {1, QStringLiteral("YBox"), {}, QStringLiteral("Position Z")},
+                    {2, QStringLiteral("ZBox"), {}, QStringLiteral("Position Y")}},
+                   r.Row);
+    r.XBox = boxes[0];
+    r.YBox = boxes[1];
+    r.ZBox = boxes[2];
     r.ZBox->setEnabled(false);
     for (QLineEdit* box : {r.XBox, r.YBox, r.ZBox}) {
         line->addWidget(box);

@@ -30,9 +30,11 @@ class QCheckBox;
 class QComboBox;
 class QPushButton;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class QVBoxLayout;
 
 namespace vendrel {
 
@@ -127,6 +129,12 @@ protected:
 
 private:
     bool eventsEnabled() const;
+    // The panel's parts from the left: the header's surface type, name, mapping and listening height;
+    // the begin corner, the sizes (a trapezium's apart), the turns; the texture and the corners.
+    void buildHeader(QWidget& Header, QVBoxLayout& Column);
+    void buildPosition(QHBoxLayout& Row);
+    void buildDimensions(QHBoxLayout& Row);
+    void buildRotation(QHBoxLayout& Row);
     void buildCorners();
     void buildTexture();
     // The corners' boxes and types stored in the zone (radii as their boxes show them) and drawn.

@@ -68,7 +68,11 @@ std::vector<TSingleBeam*> beamsOf(const TBeamContainer& Column, size_t Count) {
 TBeamSteeringKind::TBeamSteeringKind(TEditor& Editor)
     : TGroupKind(Editor, typeid(TBeamContainer), "TBeamContainer", " Beam Steerings") {
     Placement.Page = TMainPage::BeamSteeringTabItem;
+    Placement.Tabs = &Editor.PanelSwitching.BeamStTabControl;
     Ranks = {5, 5, 5, 5, 5};
+    Ranks.Open = 30;
+    Ranks.Insert = 50;
+    Ranks.Clear = 60;
     AddBeamSteeringAction.Hint = "Add Beam Steering Columns";
     AddBeamSteeringAction.OnExecute = [this] { AddBeamSteeringActionExecute(); };
 }
@@ -267,6 +271,14 @@ void TBeamSteeringKind::InsertNewBeamSteeringInterface(TBeamContainer* theBeamSt
                 "BeamSteeringFrame" + std::to_string(theBeamSteering->NumberID()));
 }
 
+void TBeamSteeringKind::ApplyModelRules(TQzControl3D& Obj) {
+    TGroupKind::ApplyModelRules(Obj);
+    auto* column = static_cast<TBeamContainer*>(groupOf(&Obj));
+    if (column != nullptr && column->LinearVSpace() != 0.0f) {
+        column->SetLinearVSpace(0.0f);
+    }
+}
+
 void TBeamSteeringKind::RemoveBeamSteering(TBeamContainer* theBeamSteering) {
     if (theBeamSteering == nullptr) {
         return;
@@ -278,6 +290,27 @@ void TBeamSteeringKind::RemoveBeamSteering(TBeamContainer* theBeamSteering) {
             p.Beams()[i]->SetNumberID(static_cast<int32_t>(i) + 1);
         }
     });
+}
+
+std::optional<TObjectKind::TAirRefusal> TBeamSteeringKind::SpeedOfSoundRefusal(double SpeedOfSound) const {
+    for (const auto& column : ed_.Project.Beams()) {
+        for (const auto& beam : column->SingleBeams()) {
+            try {
+                beam->CheckSpeedOfSound(SpeedOfSound);
+            } catch (const EBeamSteeringError& e) {
+                return TAirRefusal{"Beam Steering " + std::to_string(column->NumberID()) + ", beam " +
+                                       std::to_string(beam->NumberID() + 1) + ": " + e.what(),
+                                   "steer the beam less first"};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void TBeamSteeringKind::SpeedOfSoundChanged() {
+    for (const auto& column : ed_.Project.Beams()) {
+        column->CalcBeamEmisionPoints();
+    }
 }
 
 void TBeamSteeringKind::Remove(TQzControl3D& Obj) {

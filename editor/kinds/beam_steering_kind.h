@@ -6,10 +6,18 @@
 
 #include "editor/kinds/cluster_kind.h"
 
+#include <string>
+#include <vector>
+
 namespace vendrel {
 
 class TBeamContainer;
 class TSingleBeam;
+struct rPRJBeamSteering;
+struct rPRJSingleBeam;
+
+// A steered column's record: its cluster part (without a brand name) and its beams.
+void BeamSteeringToRecord(const TBeamContainer& Container, rPRJBeamSteering& Record);
 
 // What a steered column's panel and its beam rows start besides the group's commands. A refused edit
 // says why in a message and leaves the column as it was.
@@ -54,6 +62,9 @@ public:
     // active) and panel; EnableCalc switches its cabinets on unless a project is being opened.
     void InsertNewBeamSteeringInterface(TBeamContainer* theBeamSteering, TQzLayer* theLayer, bool EnableCalc);
     void RemoveBeamSteering(TBeamContainer* theBeamSteering);
+    // A column from its record, moved by Offset, in the layer selected while it is read; null when its
+    // model is missing. A beam steered beyond what its filters give opens unsteered, with a message.
+    TBeamContainer* LoadBeamSteering(const rPRJBeamSteering& Record, const TPoint3D& Offset);
 
     // IBeamSteeringCommands
     bool SetColumnQuantity(TBeamContainer& Column, int32_t Count) override;
@@ -70,9 +81,25 @@ public:
     void BeforeButtonStep(TQzControl3D& Obj) override;
     void Render(TControl3D* Sender, TContext3D& Context) override;
     void Remove(TQzControl3D& Obj) override;
+    // A beam whose delays would no longer fit its filters; the beams' delays follow the air.
+    std::optional<TAirRefusal> SpeedOfSoundRefusal(double SpeedOfSound) const override;
+    void SpeedOfSoundChanged() override;
+    // Documents (group_records.cpp): a project file stores at most 255 columns.
+    std::string ProjectSaveFault() const override;
+    void SaveToProject(TProjectOut& Out) const override;
+    void OpenFromProject(TProjectIn& In) override;
+    void SaveToSystem(const TQzControl3D& Obj, TSystemOut& Out) const override;
+    void FindSystemModels(const rSystemFile& File, TModelLibrary& Library) const override;
+    void InsertFromSystem(TSystemIn& In) override;
+
+    // ---- What a column implies, applied when it gets its panel (the panel only reads) ----
+    // Besides the group's rules, the column stacks its cabinets without gaps: a spacing (one read from
+    // a file) goes; a column already without one is left alone, so that no map is cleared.
+    void ApplyModelRules(TQzControl3D& Obj) override;
 
 protected:
     TUITabs& Tabs() const override;
+    void readBeams(TBeamContainer& Column, const std::vector<rPRJSingleBeam>& Stored);
     TCluster* copyGroup(const TCluster& Source, const TPoint3D& Offset, const TPoint3D& Turn,
                         TDuplicationType Type) override;
     void insertCopy(TCluster& Copy, TQzLayer* Layer) override;

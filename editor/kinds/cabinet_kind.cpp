@@ -2,11 +2,14 @@
 
 #include "acoustics/cab_model.h"
 #include "acoustics/cabinet.h"
+#include "acoustics/dsp_process.h"
 #include "acoustics/project.h"
 #include "acoustics/rigging_frame.h"
+#include "acoustics/user_preset.h"
 #include "editor/duplication.h"
 #include "editor/editor.h"
 #include "editor/object_panels.h"
+#include "editor/panel_host.h"
 #include "editor/scene_objects.h"
 #include "editor/units.h"
 #include "platform/core/context3d.h"
@@ -38,12 +41,27 @@ TCabinetKind::TCabinetKind(TEditor& Editor) : TKindOf<TCabinet>(Editor, "TCabine
     Placement.Page = TMainPage::CabinetsTabItem;
     Ranks = {0, 0, 1, 0, 1};
     Family = TKindFamily::Source;
+    Ranks.Open = 40;
+    Ranks.Insert = 10;
+    Ranks.Clear = 30;
+    Travels.SoundSystem = true;
+    Commands.Select = &Editor.Locking.SelectSingleCabsAction;
+    Commands.RemoveTicked = &Editor.Removal.DeleteCabsAction;
 }
 
 void TCabinetKind::ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const {
     for (const auto& cabinet : ed_.Project.Cabinets()) {
         Visit(*cabinet);
     }
+}
+
+void TCabinetKind::ForEachCabinet(const TQzControl3D& Obj,
+                                  const std::function<void(TCabinet&)>& Visit) const {
+    Visit(const_cast<TCabinet&>(static_cast<const TCabinet&>(Obj)));
+}
+
+TCabinet* TCabinetKind::CabinetOf3D(const TObject* Drawn) const {
+    return static_cast<TCabinet*>(ObjectOf3D(Drawn));
 }
 
 TQzControl3D* TCabinetKind::ObjectOf3D(const TObject* Drawn) const {
@@ -161,10 +179,7 @@ void TCabinetKind::ApplyModelRules(TQzControl3D& Obj) {
     } else {
         cabinet.TControl3D::SetRotationCenter({0, 0, 0});
     }
-    // A model without presets leaves the cabinet without one.
-    if ((model == nullptr || model->NDSPPresets() == 0) && cabinet.InternalDSPPreset() != nullptr) {
-        cabinet.SetInternalDSPPreset(nullptr);
-    }
+    ApplyCabinetPresetRule(cabinet);
 }
 
 void TCabinetKind::Place(TQzControl3D& Obj) {
@@ -228,6 +243,10 @@ void TCabinetKind::SelCabCheckBoxClick(bool Ticked) {
 bool TCabinetKind::IsRowTicked(const TCabinet& Cabinet) const {
     const auto* panel = PanelOf<IObjectPanel>(Cabinet);
     return panel != nullptr ? panel->IsRowTicked() : Cabinet.IsObjectSelected();
+}
+
+bool TCabinetKind::RowTicked(const TQzControl3D& Obj) const {
+    return IsRowTicked(static_cast<const TCabinet&>(Obj));
 }
 
 void TCabinetKind::Remove(TQzControl3D& Obj) {
@@ -400,6 +419,68 @@ TQzControl3D* TCabinetKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& H
         ed_.State.AcousticPrjItemClicked = copy;
     }
     return copy;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// A cabinet's own rules and its row's choices
+
+void ApplyCabinetPresetRule(TCabinet& Cabinet) {
+    const TCabModel* model = Cabinet.Model();
+    if ((model == nullptr || model->NDSPPresets() == 0) && Cabinet.InternalDSPPreset() != nullptr) {
+        Cabinet.SetInternalDSPPreset(nullptr);
+    }
+}
+
+void ChooseExternalProcess(TCabinet& Cabinet, int Index) {
+    TAcousticProject* project = Cabinet.MyAcousticProject();
+    if (project == nullptr || Index < 0) {
+        return;
+    }
+    if (Index == 0) {
+        Cabinet.SetExternalDSPProcess(project->BypassProcess());
+    } else if (Index <= project->NDSPProcess()) {
+        Cabinet.SetExternalDSPProcess(project->DSPProcessList()[static_cast<size_t>(Index - 1)].get());
+    }
+}
+
+int ExternalProcessIndex(const TCabinet& Cabinet) {
+    const TGenericDSPProcess* p = Cabinet.ExternalDSPProcess();
+    return p != nullptr ? static_cast<int>(p->NumberID()) : 0;
+}
+
+const TUserPreset* ChooseInternalPreset(TCabinet& Cabinet, int Index) {
+    TCabModel* m = Cabinet.Model();
+    if (m == nullptr || Index < 0 || Index >= m->NDSPPresets()) {
+        return nullptr;
+    }
+    TUserPreset* p = m->DSPPresets()[static_cast<size_t>(Index)];
+    Cabinet.SetInternalDSPPreset(p);
+    return p;
+}
+
+int InternalPresetIndex(const TCabinet& Cabinet) {
+    const TUserPreset* p = Cabinet.InternalDSPPreset();
+    return p != nullptr ? static_cast<int>(p->NumberID() - 1) : -1;
+}
+
+void SetCabinetTurnX(TCabinet& Cabinet, double Degrees) {
+    Cabinet.SetRotX(Degrees);
+    Cabinet.SetPlacementType(Cabinet.PlacementType());
+}
+
+void SwitchLooseCabinet(TCabinet& Cabinet, bool On, IPanelHost& Host) {
+    if (On == Cabinet.Active()) {
+        return;
+    }
+    Cabinet.SetActive(On);
+    Host.AppearanceChanged(Cabinet);
+    if (Cabinet.GraphicalObject != nullptr) {
+        Cabinet.GraphicalObject->Repaint();
+    }
+    Host.RenderButtonNeedsCalc();
+    if (TAcousticProject* project = Cabinet.MyAcousticProject()) {
+        project->ClearAllMaps();
+    }
 }
 
 } // namespace vendrel

@@ -5,15 +5,23 @@
 // library is drawn as a box of the model's size, so that it is never lost from the scene (and with it
 // from the saved project).
 
+#include "editor/kinds/cabinet_placer.h"
 #include "editor/object_kind.h"
 
 #include <vector>
 
 namespace vendrel {
 
+class IPanelHost;
 class TCabinet;
 class TDummy;
 class TModel3D;
+class TQzLayer;
+struct rPRJCabinet;
+
+// A loose cabinet's record (projects and sound-system files).
+void CabinetToSystemRecord(const TCabinet& Cabinet, rPRJCabinet& Record);
+class TUserPreset;
 
 class TCabinetKind : public TKindOf<TCabinet> {
 public:
@@ -45,14 +53,19 @@ public:
     // Whether the cabinet's row box is ticked (Delete Cabinets removes those); a cabinet without a
     // row counts when it is selected.
     bool IsRowTicked(const TCabinet& Cabinet) const;
+    // A loose cabinet from its record, moved by Offset, in Layer; null when its model is missing.
+    TCabinet* LoadCabinet(const rPRJCabinet& Record, const TPoint3D& Offset, TQzLayer* Layer);
 
     // TObjectKind
     void ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const override;
     TQzControl3D* ObjectOf3D(const TObject* Drawn) const override;
     void SetSelected(TQzControl3D& Obj, bool Selected) const override;
     bool SwitchSource(TQzControl3D& Obj, bool On) override;
+    void ForEachCabinet(const TQzControl3D& Obj, const std::function<void(TCabinet&)>& Visit) const override;
+    TCabinet* CabinetOf3D(const TObject* Drawn) const override;
     TBoundingBox Bounds(const TQzControl3D& Obj) const override;
     void AreaSelected(TQzControl3D& Obj) override;
+    bool RowTicked(const TQzControl3D& Obj) const override;
     void ApplyModelRules(TQzControl3D& Obj) override;
     void Place(TQzControl3D& Obj) override;
     void Appearance(TQzControl3D& Obj) override;
@@ -67,6 +80,45 @@ public:
     void ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const override;
     TQzControl3D* Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) override;
     void Remove(TQzControl3D& Obj) override;
+    // Documents (cabinet_records.cpp)
+    void SaveToProject(TProjectOut& Out) const override;
+    void OpenFromProject(TProjectIn& In) override;
+    void SaveToSystem(const TQzControl3D& Obj, TSystemOut& Out) const override;
+    void FindSystemModels(const rSystemFile& File, TModelLibrary& Library) const override;
+    void InsertFromSystem(TSystemIn& In) override;
+
+    // ---- Placing by mouse and the model menu (cabinet_placer.cpp) ----
+    TCabinetPlacer Placing{ed_, *this};
+    // The cabinet takes the model at ModelTag of the project's detected models: its default preset,
+    // the library model's size (the model's own without a mesh), its default placement.
+    void ChangeCabinetModel(TCabinet& Cabinet, int32_t ModelTag);
+    TPlacer* Placer() override { return &Placing; }
+    // "Add Cabinets" (a null target) places the model by mouse; a loose cabinet's panel changes the
+    // model of that cabinet and of every selected loose cabinet.
+    bool ModelChosen(TObject* Target, int32_t ModelTag) override;
 };
+
+// ---- A cabinet's own rules and what its row's choices mean, for loose cabinets and the cabinets of
+// arrays, clusters and columns alike: the rows commit through these and only read when they fill ----
+
+// A model without presets leaves the cabinet without one.
+void ApplyCabinetPresetRule(TCabinet& Cabinet);
+// The external-process choice: index 0 is the bypass, then the project's processes in order; an index
+// below 0 or past the list changes nothing.
+void ChooseExternalProcess(TCabinet& Cabinet, int Index);
+// The choice the cabinet's external process stands at: its number (0 for the bypass, or for none).
+int ExternalProcessIndex(const TCabinet& Cabinet);
+// The model's internal preset at Index becomes the cabinet's and is returned; an index the model has
+// no preset at changes nothing (null).
+const TUserPreset* ChooseInternalPreset(TCabinet& Cabinet, int Index);
+// The choice the cabinet's internal preset stands at (its number less one); -1 for none.
+int InternalPresetIndex(const TCabinet& Cabinet);
+// A loose cabinet's turn about X (degrees) lives on its source pivot: the placement turns the pivot to
+// it.
+void SetCabinetTurnX(TCabinet& Cabinet, double Degrees);
+// The On/Off of a loose cabinet's row: the cabinet takes the state, the window shows it (the cabinet's
+// look, the Render button), then every zone's map is cleared, since the sum of the sources changed.
+// Nothing when the cabinet is already so.
+void SwitchLooseCabinet(TCabinet& Cabinet, bool On, IPanelHost& Host);
 
 } // namespace vendrel

@@ -53,8 +53,8 @@ const TModel3D* libraryModel(const TEditor& Ed, int32_t ModelTag) {
 TGroupKind::TGroupKind(TEditor& Editor, const std::type_info& Class, std::string ClassName,
                        std::string StatusWord)
     : TObjectKind(Editor, Class, std::move(ClassName), std::move(StatusWord)) {
-    Placement.Tabbed = true;
     Family = TKindFamily::Source;
+    Travels.SoundSystem = true;
     Mouse.Insertion = TInsertionStep::None;
     Mouse.InsertionOnMove = false;
     Mouse.Popup = TPopupStep::AfterAreaSelection;
@@ -99,6 +99,14 @@ bool TGroupKind::SwitchSource(TQzControl3D& Obj, bool On) {
     return true;
 }
 
+void TGroupKind::ApplyModelRules(TQzControl3D& Obj) {
+    if (TCluster* group = groupOf(&Obj)) {
+        for (TCabinet* cabinet : group->CabinetList()) {
+            ApplyCabinetPresetRule(*cabinet);
+        }
+    }
+}
+
 TCluster* TGroupKind::groupOf(TQzControl3D* Obj) const {
     return IsKindOf(Obj) ? static_cast<TCluster*>(Obj) : nullptr;
 }
@@ -110,6 +118,27 @@ TQzControl3D* TGroupKind::ObjectOf3D(const TObject* Drawn) const {
     }
     auto* obj = dynamic_cast<TQzControl3D*>(component->TagObject);
     return IsKindOf(obj) ? obj : nullptr;
+}
+
+void TGroupKind::ForEachCabinet(const TQzControl3D& Obj, const std::function<void(TCabinet&)>& Visit) const {
+    for (TCabinet* cabinet : groupRef(Obj).CabinetList()) {
+        Visit(*cabinet);
+    }
+}
+
+TCabinet* TGroupKind::CabinetOf3D(const TObject* Drawn) const {
+    if (Drawn == nullptr) {
+        return nullptr;
+    }
+    TCabinet* found = nullptr;
+    ForEachObject([&](TQzControl3D& obj) {
+        for (TCabinet* cabinet : groupRef(obj).CabinetList()) {
+            if (found == nullptr && FirstChild(cabinet->GraphicalObject) == Drawn) {
+                found = cabinet;
+            }
+        }
+    });
+    return found;
 }
 
 TBoundingBox TGroupKind::Bounds(const TQzControl3D& Obj) const {
@@ -346,7 +375,11 @@ float NonOverlappingAngle(float Angle, float Radius, double Size) {
 
 TClusterKind::TClusterKind(TEditor& Editor) : TGroupKind(Editor, typeid(TCluster), "TCluster", " Clusters") {
     Placement.Page = TMainPage::LineArrayTabItem;
+    Placement.Tabs = &Editor.PanelSwitching.LineArrayTabControl;
     Ranks = {4, 4, 4, 4, 4};
+    Ranks.Open = 20;
+    Ranks.Insert = 30;
+    Ranks.Clear = 50;
     NewClusterAction.Hint = "Add a new Cluster";
     NewClusterAction.OnExecute = [this] { NewClusterBClick(); };
     ExplodeClusterAction.Hint = "Explode Cluster as Single Cabinets";
@@ -387,6 +420,18 @@ void TClusterKind::SelectionCounted() {
 void TClusterKind::NewClusterBClick() {
     ed_.Adding.EndInsertionInViewPort3D();
     ed_.Adding.PopupModelsFor(&NewClusterTarget);
+}
+
+bool TClusterKind::ModelChosen(TObject* Target, int32_t ModelTag) {
+    if (TCluster* cluster = TKindOf<TCluster>::Cast(Target)) {
+        ChangeClusterModel(*cluster, ModelTag);
+        return true;
+    }
+    if (Target == &NewClusterTarget) {
+        AddNewCluster(ModelTag);
+        return true;
+    }
+    return false;
 }
 
 void TClusterKind::InsertNewCluster(TCluster* theCluster, TQzLayer* theLayer, bool EnableCalc) {
@@ -479,10 +524,18 @@ void TClusterKind::ExplodeClusterToCabinets(TCluster* theCluster) {
                          static_cast<float>(c->AbsoluteRotationRadZ() * kDegrees));
         const int32_t preset = c->InternalDSPPreset() != nullptr ? c->InternalDSPPreset()->NumberID() : 0;
         const int32_t process = c->ExternalDSPProcess() != nullptr ? c->ExternalDSPProcess()->NumberID() : 0;
-        TCabinet* loose =
-            ed_.Adding.AddNewCabinet(model->ModelName(), model->VariantName(), model->Manufacturer(), at, r,
-                                     false, theCluster->Orientation(), c->HornRotationIndex(), c->Active(),
-                                     c->IsLocked(), c->MyLayer(), preset, process);
+        TCabinet* loose = ed_.Adding.AddNewCabinet({.ModelName = model->ModelName(),
+                                                    .VariantName = model->VariantName(),
+                                                    .BrandName = model->Manufacturer(),
+                                                    .Position = at,
+                                                    .Rotation = r,
+                                                    .Placement = theCluster->Orientation(),
+                                                    .HornRotationIndex = c->HornRotationIndex(),
+                                                    .Active = c->Active(),
+                                                    .Locked = c->IsLocked(),
+                                                    .Layer = c->MyLayer(),
+                                                    .Preset = preset,
+                                                    .Process = process});
         if (loose == nullptr) {
             continue;
         }

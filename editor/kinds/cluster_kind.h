@@ -19,10 +19,17 @@
 namespace vendrel {
 
 enum class TCabPlacement : uint8_t;
+class TCabModel;
 class TCluster;
 class TCabinet;
 class TQzLayer;
 class TUITabs;
+struct rPRJCluster;
+
+// The record of a cluster, or of the cluster part of a steered column (WithBrand false: no brand
+// name), with one item per cabinet.
+void GroupToRecord(const TCluster& Group, rPRJCluster& Record, bool WithBrand);
+void ClusterToRecord(const TCluster& Cluster, rPRJCluster& Record);
 
 // What the panels of clusters and steered columns, and their cabinet rows, start besides the generic
 // follow-ups of IPanelHost.
@@ -78,6 +85,8 @@ public:
     void SetSelected(TQzControl3D& Obj, bool Selected) const override;
     void ApplyLayer(TQzControl3D& Obj) override;
     bool SwitchSource(TQzControl3D& Obj, bool On) override;
+    void ForEachCabinet(const TQzControl3D& Obj, const std::function<void(TCabinet&)>& Visit) const override;
+    TCabinet* CabinetOf3D(const TObject* Drawn) const override;
     void Place(TQzControl3D& Obj) override;
     void Appearance(TQzControl3D& Obj) override;
     bool IsMoving(const TQzControl3D& Obj) const override;
@@ -90,6 +99,10 @@ public:
     // the view's axis), entered as a new one of the kind in the active layer, free and unselected
     // (locked when that layer is).
     TQzControl3D* Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) override;
+
+    // ---- What the group's model implies, applied when the group gets its panel (its rows only read) ----
+    // Every cabinet follows the preset rule of a cabinet (ApplyCabinetPresetRule).
+    void ApplyModelRules(TQzControl3D& Obj) override;
 
 protected:
     // The tabs of the group's page.
@@ -105,6 +118,14 @@ protected:
     // project's removal (Remover); the tabs are captioned again and the maps cleared.
     void removeGroup(TCluster& Group, const std::function<void(TCluster&)>& Remover);
     TCluster* groupOf(TQzControl3D* Obj) const;
+    // ---- Records (group_records.cpp) ----
+    // The library model a group's record names (its message when missing), or null.
+    TCabModel* recordModel(const rPRJCluster& Record) const;
+    // A group the project has just appended takes its record's values, moved by Offset, and is put in
+    // edition; its cabinets take their items' states, presets and processes.
+    void readGroup(TCluster& Group, const rPRJCluster& Record, const TPoint3D& Offset);
+    // A group read from a project: listed when selected, its X turn dropped.
+    void groupOpened(TCluster& Group, const TPoint3D& StoredRotation);
 };
 
 // The smallest angle spacing (degrees), from Angle on, at which two neighbouring cabinets of Size
@@ -137,11 +158,15 @@ public:
     // Every cabinet takes the model (its default preset, the cluster's orientation, the library sizes,
     // no horn rotation); counts, distribution, spacings and placement stay.
     void ChangeClusterModel(TCluster& theCluster, int32_t ModelTag);
+    // The model menu: a cluster's panel changes the cluster's model, NewClusterTarget makes a new one.
+    bool ModelChosen(TObject* Target, int32_t ModelTag) override;
     void ExplodeClusterActionExecute();
     // Each cabinet becomes a loose cabinet where it stands and as it is turned, selected; the cluster
     // goes.
     void ExplodeClusterToCabinets(TCluster* theCluster);
     void RemoveCluster(TCluster* theCluster);
+    // A cluster from its record, moved by Offset, entered in Layer; null when its model is missing.
+    TCluster* LoadCluster(const rPRJCluster& Record, const TPoint3D& Offset, TQzLayer* Layer);
 
     // ---- The panel's edits ----
     // The typed angle spacings searched up to the first that leaves the cabinets apart (the smaller of
@@ -161,6 +186,12 @@ public:
     void BeforeButtonStep(TQzControl3D& Obj) override;
     void SelectionCounted() override;
     void Remove(TQzControl3D& Obj) override;
+    // Documents (group_records.cpp)
+    void SaveToProject(TProjectOut& Out) const override;
+    void OpenFromProject(TProjectIn& In) override;
+    void SaveToSystem(const TQzControl3D& Obj, TSystemOut& Out) const override;
+    void FindSystemModels(const rSystemFile& File, TModelLibrary& Library) const override;
+    void InsertFromSystem(TSystemIn& In) override;
 
 protected:
     TUITabs& Tabs() const override;

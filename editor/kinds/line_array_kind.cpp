@@ -36,9 +36,15 @@ const TCabArray& arrayOf(const TQzControl3D& Obj) {
 TLineArrayKind::TLineArrayKind(TEditor& Editor)
     : TKindOf<TCabArray>(Editor, "TCabArray", " Arrays"), AutoSplayer(Editor.Project, Editor.State) {
     Placement.Page = TMainPage::LineArrayTabItem;
-    Placement.Tabbed = true;
+    Placement.Tabs = &Editor.PanelSwitching.LineArrayTabControl;
     Ranks = {2, 1, 3, 1, 0};
     Family = TKindFamily::Source;
+    Ranks.Open = 10;
+    Ranks.Insert = 20;
+    Ranks.Clear = 40;
+    Travels.SoundSystem = true;
+    Commands.Select = &Editor.Locking.SelectLineArrayAction;
+    Commands.MirrorY = &Editor.Duplication.DuplicateArraySymYB;
     Mouse.Insertion = TInsertionStep::None;
     Mouse.InsertionOnMove = false;
     AddLineArrayAction.Hint = "Add Line Array";
@@ -51,6 +57,12 @@ TLineArrayKind::TLineArrayKind(TEditor& Editor)
             ed_.Repaint();
         };
         action->SetEnabled(false);
+    }
+    int32_t group = 1;
+    for (TUIAction* item : {&Editor.Processes.ArrayPerCabinetItem, &Editor.Processes.ArrayGroup2Item,
+                            &Editor.Processes.ArrayGroup3Item, &Editor.Processes.ArrayGroup4Item}) {
+        item->OnExecute = [this, group] { CreateProcessesInSelection(group); };
+        ++group;
     }
     AutoSplayer.ArrayInEdition = [this] { return ArrayInEdition(); };
     AutoSplayer.OnArrayAimed = [this](TCabArray& a) {
@@ -74,6 +86,27 @@ void TLineArrayKind::ForEachObject(const std::function<void(TQzControl3D&)>& Vis
 TQzControl3D* TLineArrayKind::ObjectOf3D(const TObject* Drawn) const {
     const auto* component = dynamic_cast<const TComponent*>(Drawn);
     return component != nullptr ? TKindOf<TCabArray>::Cast(component->TagObject) : nullptr;
+}
+
+void TLineArrayKind::ForEachCabinet(const TQzControl3D& Obj,
+                                    const std::function<void(TCabinet&)>& Visit) const {
+    for (TCabinet* cabinet : arrayOf(Obj).CabinetList()) {
+        Visit(*cabinet);
+    }
+}
+
+TCabinet* TLineArrayKind::CabinetOf3D(const TObject* Drawn) const {
+    if (Drawn == nullptr) {
+        return nullptr;
+    }
+    for (const auto& array : ed_.Project.CabArrays()) {
+        for (TCabinet* cabinet : array->CabinetList()) {
+            if (cabinet->GraphicalObject == Drawn) {
+                return cabinet;
+            }
+        }
+    }
+    return nullptr;
 }
 
 TBoundingBox TLineArrayKind::Bounds(const TQzControl3D& Obj) const {
@@ -256,9 +289,32 @@ void TLineArrayKind::enableAutoSplay() {
     ArrayAutoSplayAction.SetEnabled(ed_.Project.NCabArrays() > 0);
 }
 
+bool TLineArrayKind::ArrayReportShown() const {
+    return ed_.State.DeveloperMode;
+}
+
 void TLineArrayKind::SelectionCounted() {
     AutoSplashMenuItem.SetEnabled(State.NSelected > 0);
     ed_.Mechanical.ShowMechanicalItem.SetEnabled(State.NSelected > 0);
+    bool any = false;
+    for (TObject* obj : ed_.State.SelectedObjList) {
+        any = any || IsKindOf(obj);
+    }
+    TDSPProcesses& dsp = ed_.Processes;
+    for (TUIAction* item : {&dsp.ArrayProcessingMenuItem, &dsp.ArrayPerCabinetItem, &dsp.ArrayGroup2Item,
+                            &dsp.ArrayGroup3Item, &dsp.ArrayGroup4Item}) {
+        item->SetEnabled(any);
+    }
+}
+
+void TLineArrayKind::CreateProcessesInSelection(int32_t GroupSize) {
+    const std::vector<TObject*> selection = ed_.State.SelectedObjList.Raw();
+    for (TObject* obj : selection) {
+        if (TCabArray* array = Cast(obj)) {
+            ed_.Processes.CreateGroupProcesses("A" + std::to_string(array->NumberID()), array->CabinetList(),
+                                               GroupSize);
+        }
+    }
 }
 
 void TLineArrayKind::AddLineArrayWithWizard() {
@@ -372,6 +428,7 @@ void TLineArrayKind::AddAnotherCabinet(TCabArray& Array) {
     }
     ed_.RenderButtonNeedsCalc();
     DrawArrayObjects(Array);
+    ApplyModelRules(Array);
     ed_.Objects.RefreshPanel(Array);
     ed_.Repaint();
 }
@@ -394,6 +451,7 @@ void TLineArrayKind::RemoveLastCabinet(TCabArray& Array) {
     }
     Array.SetArrayOrigin();
     DrawArrayObjects(Array);
+    ApplyModelRules(Array);
     ed_.Objects.RefreshPanel(Array);
     ed_.Repaint();
 }
@@ -401,8 +459,21 @@ void TLineArrayKind::RemoveLastCabinet(TCabArray& Array) {
 void TLineArrayKind::ArrayGeometryChanged(TCabArray& Array) {
     Array.SetArrayOrigin();
     Place(Array);
+    ApplyModelRules(Array);
     ed_.Objects.RefreshPanel(Array);
     ed_.Repaint();
+}
+
+void TLineArrayKind::ApplyModelRules(TQzControl3D& Obj) {
+    // The rule keeps each row's choice among those it offers, so it holds where the array has rows: an
+    // array without a panel (a project read with no window) keeps the splays it was given.
+    if (PanelOf<IObjectPanel>(Obj) == nullptr) {
+        return;
+    }
+    TCabArray& array = arrayOf(Obj);
+    for (TCabinet* cabinet : array.CabinetList()) {
+        ShowCabinetSplay(*cabinet, array.MountingType());
+    }
 }
 
 void TLineArrayKind::AutoSplay(TCabArray& Array) {

@@ -21,6 +21,10 @@ namespace vendrel {
 class TCabArray;
 class TCabinet;
 class TQzLayer;
+struct rPRJCabArray;
+
+// A line array's record, with one item per element (rigging frame, cabinet, spacer) in chain order.
+void CabArrayToRecord(const TCabArray& Array, rPRJCabArray& Record);
 
 // What the array panel's buttons start besides the generic follow-ups of IPanelHost.
 class ILineArrayCommands {
@@ -65,8 +69,6 @@ public:
     TUIAction AutoSplashMenuItem{"AutoSplay Array in Selection"};
     // The window's mechanical dialog for the array (unset: no dialog, the panels show no button).
     std::function<void(TCabArray&)> OnShowMechanicalData;
-    // The developer tab is shown: the panels offer the text report.
-    bool DeveloperMode = false;
     // The window's wizard: runs it modally on the new, empty array; true for OK. Unset: no wizard, the
     // command does nothing.
     std::function<bool(TCabArray&)> RunWizard;
@@ -83,6 +85,11 @@ public:
     // project removes it; the remaining arrays are numbered again and the maps cleared.
     void RemoveArray(TCabArray* theArray);
     void AddLineArrayWithWizard();
+    // An array from its record, moved by Offset, entered in Layer: always added; null when a cabinet
+    // model of it is missing (a spacer stands in its place).
+    TCabArray* LoadArray(const rPRJCabArray& Record, const TPoint3D& Offset, TQzLayer* Layer);
+    // "Array Processing": every array of the selection gets processes for groups of GroupSize cabinets.
+    void CreateProcessesInSelection(int32_t GroupSize);
 
     // TObjectKind
     void ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const override;
@@ -91,6 +98,9 @@ public:
     void SetSelected(TQzControl3D& Obj, bool Selected) const override;
     void ApplyLayer(TQzControl3D& Obj) override;
     bool SwitchSource(TQzControl3D& Obj, bool On) override;
+    void ForEachCabinet(const TQzControl3D& Obj, const std::function<void(TCabinet&)>& Visit) const override;
+    // A cabinet of an array is drawn by its own model.
+    TCabinet* CabinetOf3D(const TObject* Drawn) const override;
     std::string TabText(const TQzControl3D& Obj) const override;
     void Place(TQzControl3D& Obj) override;
     void Appearance(TQzControl3D& Obj) override;
@@ -111,13 +121,26 @@ public:
     void AutoSplay(TCabArray& Array) override;
     void RemoveArrayAsked(TCabArray& Array) override;
     std::string NextRowName() override;
-    bool ArrayReportShown() const override { return DeveloperMode; }
+    // The text report is offered in developer mode.
+    bool ArrayReportShown() const override;
     void SaveArrayReport(TCabArray& Array) override;
     bool MechanicalDataShown() const override { return static_cast<bool>(OnShowMechanicalData); }
     void ShowMechanicalData(TCabArray& Array) override;
 
     // TObjectKind
     void SelectionCounted() override;
+    // Documents (line_array_records.cpp)
+    void SaveToProject(TProjectOut& Out) const override;
+    void OpenFromProject(TProjectIn& In) override;
+    void SaveToSystem(const TQzControl3D& Obj, TSystemOut& Out) const override;
+    void FindSystemModels(const rSystemFile& File, TModelLibrary& Library) const override;
+    void InsertFromSystem(TSystemIn& In) override;
+
+    // ---- What the array's elements imply before its rows fill (the rows only read) ----
+    // Every cabinet's splay is one of the choices its row offers (ShowCabinetSplay). Applied when the
+    // array gets its panel and whenever its elements changed (added, taken out, splayed, tilted, aimed),
+    // before the panel shows them; an array without a panel keeps its splays.
+    void ApplyModelRules(TQzControl3D& Obj) override;
 
 private:
     void enableAutoSplay();

@@ -23,6 +23,9 @@ const TMicPoint& micOf(const TQzControl3D& Obj) {
 
 TMicKind::TMicKind(TEditor& Editor) : TKindOf<TMicPoint>(Editor, "TMicPoint", " Mics") {
     Ranks = {6, 6, 6, 6, 6};
+    Ranks.Open = 50;
+    Ranks.Clear = 20;
+    RulerAtPosition = true;
     Placement.Page = TMainPage::FreqRespTabItem;
     Mouse.StopWhilePasting = false;
     Mouse.ClickedOnEveryPress = true;

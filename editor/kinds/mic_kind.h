@@ -4,11 +4,16 @@
 // as "Recalculate Mic On Mouse Move" says (TMeasurePoints::MicDragged). Adding and removing points
 // belong to TMeasurePoints, which builds and frees the cone, the row and the chart's series together.
 
+#include "editor/kinds/mic_placer.h"
 #include "editor/object_kind.h"
 
 namespace vendrel {
 
 class TMicPoint;
+struct rPRJMeasure;
+
+// A measurement point's record; a layer numbered above 255 does not fit it (ERangeError).
+void MicToRecord(rPRJMeasure& Record, const TMicPoint& Mic);
 
 class TMicKind : public TKindOf<TMicPoint> {
 public:
@@ -47,6 +52,13 @@ public:
     void MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) override;
     TQzControl3D* Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) override;
     void Remove(TQzControl3D& Obj) override;
+    // Documents (mic_records.cpp)
+    void SaveToProject(TProjectOut& Out) const override;
+    void OpenFromProject(TProjectIn& In) override;
+
+    // ---- Placing by mouse (mic_placer.cpp) ----
+    TMicPlacer Placing{ed_};
+    TPlacer* Placer() override { return &Placing; }
 };
 
 } // namespace vendrel

@@ -35,10 +35,16 @@ TPoint3D asShown(const TPoint3D& p, double Units) {
 
 TOrnamentKind::TOrnamentKind(TEditor& Editor) : TKindOf<TOrnament>(Editor, "TOrnament", " Ornaments") {
     Placement.Page = TMainPage::VenueAndZonesTabItem;
-    Placement.Tabbed = true;
+    Placement.Tabs = &Editor.PanelSwitching.ZonesTabControl;
     Placement.InVenueList = true;
     Ranks = {3, 3, 2, 3, 3};
     Family = TKindFamily::Venue;
+    Ranks.Open = 70;
+    Ranks.Insert = 40;
+    Ranks.Clear = 70;
+    Travels.SoundSystem = true;
+    Travels.Venue = true;
+    Commands.Select = &Editor.Locking.SelectOrnasAction;
     Mouse.Popup = TPopupStep::BeforeInsertion;
     Mouse.Insertion = TInsertionStep::AfterPopup;
     Mouse.MovingFlagBeforeMove = true;
@@ -194,8 +200,7 @@ void TOrnamentKind::BeforeButtonStep(TQzControl3D&) {
 
 bool TOrnamentKind::SelectionStepBlocked() const {
     // A press on an ornament while ornaments are placed selects it and places one more.
-    const TEditorState& st = ed_.State;
-    return st.InsertInMousePos_Mic || st.InsertInMousePos_Cabinet || st.InsertInMousePos_SurfacePoint;
+    return ed_.Adding.IsInsertigInViewPort3D() && ed_.Adding.Pending() != this;
 }
 
 void TOrnamentKind::Reselected(TQzControl3D&) {

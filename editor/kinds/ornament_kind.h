@@ -5,6 +5,7 @@
 // the venue page and it is listed in the venue object list; it is pressed, dragged (by its model's
 // origin centre), snapped onto and removed like the other kinds.
 
+#include "editor/kinds/ornament_placer.h"
 #include "editor/object_kind.h"
 
 #include <string>
@@ -15,6 +16,10 @@ namespace vendrel {
 class TOrnament;
 class TDummy;
 class TModel3D;
+class TQzLayer;
+struct rPRJOrnament;
+
+void OrnamentToRecord(rPRJOrnament& Record, const TOrnament& Ornament);
 
 class TOrnamentKind : public TKindOf<TOrnament> {
 public:
@@ -31,6 +36,9 @@ public:
     void RemoveOrnament(TOrnament* Ornament);
     // The ornament's drawn model (first child of its holder), or null.
     static TModel3D* OrnamentModel3D(const TOrnament& Ornament);
+    // An ornament from its record, moved by Offset, in Layer; null (with the library's message) when
+    // its model is missing.
+    TOrnament* LoadOrnament(const rPRJOrnament& Record, const TPoint3D& Offset, TQzLayer* Layer);
 
     // TObjectKind
     void ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const override;
@@ -54,6 +62,18 @@ public:
     void ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const override;
     TQzControl3D* Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) override;
     void Remove(TQzControl3D& Obj) override;
+    // Documents (ornament_records.cpp)
+    void SaveToProject(TProjectOut& Out) const override;
+    void OpenFromProject(TProjectIn& In) override;
+    void SaveToSystem(const TQzControl3D& Obj, TSystemOut& Out) const override;
+    void FindSystemModels(const rSystemFile& File, TModelLibrary& Library) const override;
+    void InsertFromSystem(TSystemIn& In) override;
+    void SaveToVenue(TVenueOut& Out) const override;
+    void ImportFromVenue(TVenueIn& In) override;
+
+    // ---- Placing by mouse (ornament_placer.cpp) ----
+    TOrnamentPlacer Placing{ed_, *this};
+    TPlacer* Placer() override { return &Placing; }
 };
 
 } // namespace vendrel

@@ -48,10 +48,20 @@ TPolygon outlineOf(const TMappingZone& zone) {
 TZoneKind::TZoneKind(TEditor& Editor) : TKindOf<TMappingZone>(Editor, "TMappingZone", " Zones") {
     Frame = TDrawnFrame::ZoneFrame;
     Placement.Page = TMainPage::VenueAndZonesTabItem;
-    Placement.Tabbed = true;
+    Placement.Tabs = &Editor.PanelSwitching.ZonesTabControl;
     Placement.InVenueList = true;
     Ranks = {1, 2, 0, 2, 2};
     Family = TKindFamily::Venue;
+    Ranks.Open = 60;
+    Ranks.Clear = 0;
+    Travels.Venue = true;
+    Commands.Select = &Editor.Locking.SelectZonesAction;
+    // The zones' own facets work on this kind.
+    Editor.Appearance.ZoneKind = this;
+    Editor.ZoneEditing.ZoneKind = this;
+    Editor.PictureFlow.ZoneKind = this;
+    Commands.RemoveAll = &Editor.Removal.DeleteVenueAction;
+    Commands.LockAll = &Editor.Locking.LockAllZonesAction;
     Mouse.SetsRotationCenter = false;
     Mouse.Popup = TPopupStep::BeforeInsertion;
     Mouse.Insertion = TInsertionStep::AfterPopup;
@@ -339,17 +349,39 @@ void TZoneKind::RemoveSurface(TMappingZone* Zone) {
     ed_.Repaint();
 }
 
+void TZoneKind::CopyPutDown(TQzControl3D& Obj) {
+    TAcousticProject& project = ed_.Project;
+    if (!project.ContinuousRender()) {
+        return;
+    }
+    const bool force = project.ForceCalculation();
+    project.SetForceCalculation(true);
+    project.SetAllCabsNeedsCalculateMapsInZone(zoneOf(Obj).ZoneIndexID());
+    project.SetForceCalculation(force);
+}
+
+void TZoneKind::MetInSelectionCount() {
+    ed_.Points.ShowDistribution();
+}
+
 void TZoneKind::Remove(TQzControl3D& Obj) {
     RemoveSurface(&zoneOf(Obj));
+}
+
+void TZoneKind::RemoveAll() {
+    TAcousticProject& p = ed_.Project;
+    while (!p.MappingZones().empty()) {
+        TMappingZone* zone = p.MappingZones().back().get();
+        zone->SetImageTexture(nullptr);
+        RemoveSurface(zone);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Press, drag, overlays
 
 bool TZoneKind::SelectionStepBlocked() const {
-    const TEditorState& st = ed_.State;
-    return st.InsertInMousePos_Mic || st.InsertInMousePos_Cabinet || st.InsertInMousePos_Ornament ||
-           st.InsertInMousePos_SurfacePoint;
+    return ed_.Adding.IsInsertigInViewPort3D();
 }
 
 void TZoneKind::Reselected(TQzControl3D&) {
@@ -874,7 +906,6 @@ TQzControl3D* TZoneKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How)
         }
         ed_.RenderButtonNeedsCalc();
     }
-    ed_.State.SurfacePoints = outline;
     project.SetAllowRendering(false);
     TMappingZone* copy = ed_.Adding.AddNewMappingZone(
         source.Name(), begin, rotation, source.Width(), source.Depth(), source.Height(), false,

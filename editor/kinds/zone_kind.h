@@ -8,9 +8,12 @@
 // a trapezium, the thickness the mapping choice restores, the listening height of the selection) are
 // named calls here (IZoneCommands), so the panel only declares fields.
 
+#include "editor/kinds/surface_placer.h"
 #include "editor/object_kind.h"
 
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +22,23 @@ namespace vendrel {
 class TMappingZone;
 class TDummy;
 class TQzExtrudedShape3D;
+class TQzLayer;
+class TTextureCopies;
+class TBitmap;
+struct rPRJMappingZone;
 enum class TMappingSides : uint8_t;
+
+// A zone's record; its picture's stored name comes from Copies (planned for the same document).
+void MappingZoneToRecord(rPRJMappingZone& Record, const TMappingZone& Zone, const TTextureCopies& Copies);
+
+// Where a zone's record comes from: the document, the folder of its pictures beside it, the folder of
+// the library's textures, and the version of the document's format.
+struct TZoneSource {
+    std::string FileName;
+    std::filesystem::path TextureFolder;
+    std::string AppDataPath;
+    int32_t FileMajorVer = 0;
+};
 
 // What the zone panel's fields start besides the generic follow-ups of IPanelHost.
 class IZoneCommands {
@@ -86,6 +105,8 @@ public:
     double OldThikness(const TMappingZone& Zone) const;
     // Draws the guide line of the rotation field that has the focus on the zone's holder.
     void ZoneContainerRender(TControl3D* Sender, TContext3D& Context);
+    // A zone from its record, in Layer, with its picture; its rules, drawing and panel follow.
+    TMappingZone* LoadZone(const rPRJMappingZone& Record, const TZoneSource& Source, TQzLayer* Layer);
 
     // TObjectKind
     void ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const override;
@@ -95,6 +116,8 @@ public:
     void LayerShown(TQzControl3D& Obj, bool Visible) override;
     TBoundingBox Bounds(const TQzControl3D& Obj) const override;
     TPoint3D AreaPoint(const TQzControl3D& Obj) const override;
+    // The distribution counts the selected zones: one drawing however many were counted.
+    void MetInSelectionCount() override;
     std::string TabText(const TQzControl3D& Obj) const override;
     void Renamed(TQzControl3D& Obj) override;
     void ApplyModelRules(TQzControl3D& Obj) override;
@@ -113,7 +136,21 @@ public:
     void MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) override;
     void ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const override;
     TQzControl3D* Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) override;
+    // Rendering continuously, every source computes its map on the zone put down.
+    void CopyPutDown(TQzControl3D& Obj) override;
     void Remove(TQzControl3D& Obj) override;
+    // Each zone drops its picture before it goes.
+    void RemoveAll() override;
+    // Documents (zone_records.cpp)
+    void SaveToProject(TProjectOut& Out) const override;
+    void OpenFromProject(TProjectIn& In) override;
+    void SaveToVenue(TVenueOut& Out) const override;
+    void ImportFromVenue(TVenueIn& In) override;
+
+    // ---- Placing by mouse and beside the last zone (surface_placer.cpp) ----
+    TSurfacePlacer Drawing{ed_};
+    TPlacer* Placer() override { return &Drawing; }
+    std::optional<TPoint3D> NewZoneBeside(const TQzControl3D& Obj) const override;
 
     // IZoneCommands
     void SetListenLevelOnSelection(const std::string& Text) override;
@@ -143,6 +180,13 @@ private:
     double slopeAsShown(const TMappingZone& Zone) const;
     void followBegin(TMappingZone& Zone, int Axis, double Delta) const;
     void changed(TMappingZone& Zone);
+    // The steps of LoadZone: corners, sides and trapezium; the picture and its reference.
+    void readZoneShape(TMappingZone& Zone, const rPRJMappingZone& Record, int32_t FileMajorVer);
+    void readZonePicture(TMappingZone& Zone, const rPRJMappingZone& Record, const TZoneSource& Source);
+    std::optional<TBitmap> storedPicture(TMappingZone& Zone, const rPRJMappingZone& Record,
+                                         const TZoneSource& Source);
+    // Zones were read: the memory they need is checked, their maps cleared, the render controls follow.
+    void zonesArrived();
 
     std::map<const TMappingZone*, double> oldThikness_;
 };

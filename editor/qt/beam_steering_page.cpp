@@ -16,21 +16,19 @@ namespace {
 
 class TBeamSteeringPage : public TKindPage {
 public:
-    explicit TBeamSteeringPage(TObjectPages& Pages) : pages_(Pages) {}
+    TBeamSteeringPage(TObjectPages& Pages, TBeamSteeringKind& Kind) : pages_(Pages), kind_(Kind) {}
 
-    std::string KindName() const override { return "TBeamContainer"; }
     TMainPage Page() const override { return TMainPage::BeamSteeringTabItem; }
 
     void Build(TPageParts& Parts) override {
-        TBeamSteeringKind& kind = *pages_.Editor().Kinds.Get<TBeamSteeringKind>();
+        TBeamSteeringKind& kind = kind_;
         Parts.AddActionCommand(pages_.Actions().Of(kind.AddBeamSteeringAction),
                                QStringLiteral("AddBeamSteeringB"));
     }
 
     IObjectPanel* NewPanel(TQzControl3D& Obj, const TPanelRequest& Request, TPageParts& Parts) override {
         TEditor& ed = pages_.Editor();
-        auto* panel =
-            new TBeamSteeringFr(ed.PanelHost, *ed.Kinds.Get<TBeamSteeringKind>(), Parts.TabPage(Request));
+        auto* panel = new TBeamSteeringFr(ed.PanelHost, kind_, Parts.TabPage(Request));
         panel->setObjectName(QString::fromStdString(Request.Name));
         TPageParts::PlaceOnTab(*panel);
         panel->Assign(static_cast<TBeamContainer&>(Obj));
@@ -39,12 +37,13 @@ public:
 
 private:
     TObjectPages& pages_;
+    TBeamSteeringKind& kind_;
 };
 
 } // namespace
 
-std::unique_ptr<TKindPage> MakeBeamSteeringPage(TObjectPages& Pages) {
-    return std::make_unique<TBeamSteeringPage>(Pages);
+std::unique_ptr<TKindPage> MakeBeamSteeringPage(TObjectPages& Pages, TBeamSteeringKind& Kind) {
+    return std::make_unique<TBeamSteeringPage>(Pages, Kind);
 }
 
 } // namespace vendrel

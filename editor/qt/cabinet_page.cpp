@@ -21,9 +21,8 @@ namespace {
 
 class TCabinetPage : public TKindPage {
 public:
-    explicit TCabinetPage(TObjectPages& Pages) : pages_(Pages) {}
+    TCabinetPage(TObjectPages& Pages, TCabinetKind& Kind) : pages_(Pages), kind_(Kind) {}
 
-    std::string KindName() const override { return "TCabinet"; }
     TMainPage Page() const override { return TMainPage::CabinetsTabItem; }
 
     void Build(TPageParts& Parts) override {
@@ -48,7 +47,7 @@ public:
         // Over the rows' selection boxes: ticks or clears them all, selecting nothing.
         auto* tickAll = new QCheckBox(Parts.Rows->Header());
         tickAll->setObjectName(QStringLiteral("SelCabCheckBox"));
-        TCabinetKind* kind = ed.Kinds.Get<TCabinetKind>();
+        TCabinetKind* kind = &kind_;
         QObject::connect(tickAll, &QCheckBox::clicked, tickAll,
                          [kind](bool Ticked) { kind->SelCabCheckBoxClick(Ticked); });
         Parts.Rows->SetColumnHeader(6, tickAll);
@@ -68,12 +67,13 @@ public:
 
 private:
     TObjectPages& pages_;
+    TCabinetKind& kind_;
 };
 
 } // namespace
 
-std::unique_ptr<TKindPage> MakeCabinetPage(TObjectPages& Pages) {
-    return std::make_unique<TCabinetPage>(Pages);
+std::unique_ptr<TKindPage> MakeCabinetPage(TObjectPages& Pages, TCabinetKind& Kind) {
+    return std::make_unique<TCabinetPage>(Pages, Kind);
 }
 
 } // namespace vendrel

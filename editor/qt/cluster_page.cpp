@@ -18,13 +18,12 @@ namespace {
 
 class TClusterPage : public TKindPage {
 public:
-    explicit TClusterPage(TObjectPages& Pages) : pages_(Pages) {}
+    TClusterPage(TObjectPages& Pages, TClusterKind& Kind) : pages_(Pages), kind_(Kind) {}
 
-    std::string KindName() const override { return "TCluster"; }
     TMainPage Page() const override { return TMainPage::LineArrayTabItem; }
 
     void Build(TPageParts& Parts) override {
-        TClusterKind& kind = *pages_.Editor().Kinds.Get<TClusterKind>();
+        TClusterKind& kind = kind_;
         QToolButton* b =
             Parts.AddActionCommand(pages_.Actions().Of(kind.NewClusterAction), QStringLiteral("NewClusterB"));
         b->setToolTip(QString::fromStdString(kind.NewClusterAction.Hint));
@@ -32,7 +31,7 @@ public:
 
     IObjectPanel* NewPanel(TQzControl3D& Obj, const TPanelRequest& Request, TPageParts& Parts) override {
         TEditor& ed = pages_.Editor();
-        auto* panel = new TClusterFr(ed.PanelHost, *ed.Kinds.Get<TClusterKind>(), Parts.TabPage(Request));
+        auto* panel = new TClusterFr(ed.PanelHost, kind_, Parts.TabPage(Request));
         panel->setObjectName(QString::fromStdString(Request.Name));
         TPageParts::PlaceOnTab(*panel);
         panel->Assign(static_cast<TCluster&>(Obj));
@@ -41,12 +40,13 @@ public:
 
 private:
     TObjectPages& pages_;
+    TClusterKind& kind_;
 };
 
 } // namespace
 
-std::unique_ptr<TKindPage> MakeClusterPage(TObjectPages& Pages) {
-    return std::make_unique<TClusterPage>(Pages);
+std::unique_ptr<TKindPage> MakeClusterPage(TObjectPages& Pages, TClusterKind& Kind) {
+    return std::make_unique<TClusterPage>(Pages, Kind);
 }
 
 } // namespace vendrel

@@ -61,7 +61,6 @@ class TDSPPage : public TKindPage {
 public:
     explicit TDSPPage(TObjectPages& Pages) : pages_(Pages) {}
 
-    std::string KindName() const override { return "TGenericDSPProcess"; }
     TMainPage Page() const override { return TMainPage::DSPTabItem; }
 
     void Build(TPageParts& Parts) override {

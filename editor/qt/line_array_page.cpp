@@ -18,20 +18,25 @@ namespace {
 
 class TLineArrayPage : public TKindPage {
 public:
-    explicit TLineArrayPage(TObjectPages& Pages) : pages_(Pages) {}
+    TLineArrayPage(TObjectPages& Pages, TLineArrayKind& Kind) : pages_(Pages), kind_(Kind) {}
 
-    std::string KindName() const override { return "TCabArray"; }
     TMainPage Page() const override { return TMainPage::LineArrayTabItem; }
 
     void Build(TPageParts& Parts) override {
         TEditor& ed = pages_.Editor();
-        TLineArrayKind& kind = *ed.Kinds.Get<TLineArrayKind>();
+        TLineArrayKind& kind = kind_;
         const auto command = [&](TUIAction& action, const char* name) {
             Parts.AddActionCommand(pages_.Actions().Of(action), QString::fromLatin1(name));
         };
         command(kind.AddLineArrayAction, "NewArrayB");
         command(kind.ArrayAutoSplayAction, "ArrayAutoSplayB");
         command(ed.Duplication.DuplicateArraySymYB, "DuplicateArraySymYB");
+        // The panels' "Show Mechanical Data" button opens the window's mechanical dialog.
+        kind.OnShowMechanicalData = [&ed](TCabArray& Array) {
+            if (ed.Mechanical.ShowModal) {
+                ed.Mechanical.ShowModal(Array);
+            }
+        };
         QWidget* window = Parts.Widget;
         kind.RunWizard = [this, &ed, window](TCabArray& Array) {
             // One wizard and its window for the program's life, made at the first use.
@@ -48,8 +53,7 @@ public:
 
     IObjectPanel* NewPanel(TQzControl3D& Obj, const TPanelRequest& Request, TPageParts& Parts) override {
         TEditor& ed = pages_.Editor();
-        auto* panel =
-            new TLineArrayConfigFr(ed.PanelHost, *ed.Kinds.Get<TLineArrayKind>(), Parts.TabPage(Request));
+        auto* panel = new TLineArrayConfigFr(ed.PanelHost, kind_, Parts.TabPage(Request));
         TPageParts::PlaceOnTab(*panel);
         panel->Assign(static_cast<TCabArray&>(Obj));
         return panel;
@@ -57,14 +61,15 @@ public:
 
 private:
     TObjectPages& pages_;
+    TLineArrayKind& kind_;
     std::unique_ptr<TArrayWizard> wizard_;
     std::unique_ptr<TArrayWizardDialog> dialog_;
 };
 
 } // namespace
 
-std::unique_ptr<TKindPage> MakeLineArrayPage(TObjectPages& Pages) {
-    return std::make_unique<TLineArrayPage>(Pages);
+std::unique_ptr<TKindPage> MakeLineArrayPage(TObjectPages& Pages, TLineArrayKind& Kind) {
+    return std::make_unique<TLineArrayPage>(Pages, Kind);
 }
 
 } // namespace vendrel

@@ -6,6 +6,7 @@
 #include "acoustics/overlay.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
+#include "editor/kinds/mic_kind.h"
 #include "editor/qt/object_pages.h"
 #include "editor/qt/response_chart_widget.h"
 #include "editor/qt/ui_bindings.h"
@@ -44,19 +45,41 @@ class TMicPage : public TKindPage {
 public:
     explicit TMicPage(TObjectPages& Pages) : pages_(Pages) {}
 
-    std::string KindName() const override { return "TMicPoint"; }
     TMainPage Page() const override { return TMainPage::FreqRespTabItem; }
 
     void Build(TPageParts& Parts) override {
         TEditor& ed = pages_.Editor();
-        TMeasurePoints& points = ed.Points;
+        QWidget* frame = buildScrolledFrame(Parts);
+        auto* line = new QHBoxLayout(frame);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(2);
+        line->addWidget(buildCommands(*frame));
+        line->addWidget(buildPointList(*frame, Parts));
+        line->addWidget(buildOverlayList(*frame));
+        auto* chart = new TResponseChartWidget(ed.Points.Chart, ed.Points.Responses, ed.Project, frame);
+        chart->setObjectName(QStringLiteral("ResponseChart"));
+        line->addWidget(chart, 1);
+        followResponses();
+    }
+
+    IObjectPanel* NewPanel(TQzControl3D& Obj, const TPanelRequest& Request, TPageParts& Parts) override {
+        TEditor& ed = pages_.Editor();
+        auto* row = new TSingleMicFr(ed.PanelHost, ed.Points.Responses, Parts.Rows->Rows());
+        row->setObjectName(QString::fromStdString(Request.Name));
+        row->AsignedMic = &static_cast<TMicPoint&>(Obj);
+        Parts.Rows->AddRow(row, row->TitledFields());
+        return row;
+    }
+
+private:
+    // The page's frame inside a scroll area: a page or window narrower than the lists and the chart's
+    // controls scrolls them sideways instead of cutting the chart's choices.
+    QWidget* buildScrolledFrame(TPageParts& Parts) {
         auto* panel = new QWidget(Parts.Widget);
         panel->setObjectName(QStringLiteral("MicResponseFrame"));
         Parts.Widget->layout()->addWidget(panel);
         auto* panelLayout = new QVBoxLayout(panel);
         panelLayout->setContentsMargins(0, 0, 0, 0);
-        // A page or window narrower than the lists and the chart's controls scrolls them sideways
-        // instead of cutting the chart's choices.
         auto* scroll = new QScrollArea(panel);
         scroll->setObjectName(QStringLiteral("MicResponseScroll"));
         scroll->setFrameShape(QFrame::NoFrame);
@@ -64,12 +87,13 @@ public:
         panelLayout->addWidget(scroll);
         auto* frame = new QWidget();
         scroll->setWidget(frame);
-        auto* line = new QHBoxLayout(frame);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(2);
+        return frame;
+    }
 
-        // Command column.
-        auto* commands = NewCommandColumn(90, frame);
+    // The command column: add a point, the markers' size.
+    QWidget* buildCommands(QWidget& Frame) {
+        TEditor& ed = pages_.Editor();
+        auto* commands = NewCommandColumn(90, &Frame);
         auto* column = new QVBoxLayout(commands);
         column->setContentsMargins(2, 2, 2, 2);
         auto* add = new QToolButton(commands);
@@ -82,13 +106,16 @@ public:
         auto* size = new QDoubleSpinBox(commands);
         size->setObjectName(QStringLiteral("MicSizeNB"));
         size->setToolTip(QStringLiteral("Mic Size"));
-        BindRange(size, points.MicSizeNB, 1);
+        BindRange(size, ed.Points.MicSizeNB, 1);
         column->addWidget(size);
         column->addStretch(1);
-        line->addWidget(commands);
+        return commands;
+    }
 
-        // Point list.
-        auto* list = new QWidget(frame);
+    // The point list under its header: colours, tick all, remove the ticked points.
+    QWidget* buildPointList(QWidget& Frame, TPageParts& Parts) {
+        TMeasurePoints& points = pages_.Editor().Points;
+        auto* list = new QWidget(&Frame);
         list->setFixedWidth(380);
         auto* listColumn = new QVBoxLayout(list);
         listColumn->setContentsMargins(0, 0, 0, 0);
@@ -123,10 +150,13 @@ public:
         Parts.Rows->Scroll()->setObjectName(QStringLiteral("MicScroll"));
         Parts.Rows->Rows()->setObjectName(QStringLiteral("MicScrollBox"));
         listColumn->addWidget(Parts.Rows, 1);
-        line->addWidget(list);
+        return list;
+    }
 
-        // Overlay list.
-        auto* overlays = NewCommandColumn(160, frame);
+    // The overlay list under its header: import, save, remove the ticked overlays.
+    QWidget* buildOverlayList(QWidget& Frame) {
+        TMeasurePoints& points = pages_.Editor().Points;
+        auto* overlays = NewCommandColumn(160, &Frame);
         auto* ovColumn = new QVBoxLayout(overlays);
         ovColumn->setContentsMargins(0, 0, 0, 0);
         ovColumn->setSpacing(0);
@@ -157,14 +187,13 @@ public:
         overlayRows_->Scroll()->setObjectName(QStringLiteral("OverlayScroll"));
         overlayRows_->Rows()->setObjectName(QStringLiteral("OverlayScrollBox"));
         ovColumn->addWidget(overlayRows_, 1);
-        line->addWidget(overlays);
+        return overlays;
+    }
 
-        // Chart.
-        auto* chart = new TResponseChartWidget(points.Chart, points.Responses, ed.Project, frame);
-        chart->setObjectName(QStringLiteral("ResponseChart"));
-        line->addWidget(chart, 1);
-
-        TMeasureResponses& r = points.Responses;
+    // The overlay rows and every row's tick follow the responses.
+    void followResponses() {
+        TEditor& ed = pages_.Editor();
+        TMeasureResponses& r = ed.Points.Responses;
         r.OnOverlayAdded = [this, &ed](TOverlay& Overlay) {
             auto* row = new TOverlayFr(ed.PanelHost, ed.Points.Responses, overlayRows_->Rows());
             row->setObjectName(QStringLiteral("OverlayFrame%1").arg(ed.Project.UniqueID()));
@@ -197,23 +226,13 @@ public:
         };
     }
 
-    IObjectPanel* NewPanel(TQzControl3D& Obj, const TPanelRequest& Request, TPageParts& Parts) override {
-        TEditor& ed = pages_.Editor();
-        auto* row = new TSingleMicFr(ed.PanelHost, ed.Points.Responses, Parts.Rows->Rows());
-        row->setObjectName(QString::fromStdString(Request.Name));
-        row->AsignedMic = &static_cast<TMicPoint&>(Obj);
-        Parts.Rows->AddRow(row, row->TitledFields());
-        return row;
-    }
-
-private:
     TObjectPages& pages_;
     TRowList* overlayRows_ = nullptr;
 };
 
 } // namespace
 
-std::unique_ptr<TKindPage> MakeMicPage(TObjectPages& Pages) {
+std::unique_ptr<TKindPage> MakeMicPage(TObjectPages& Pages, TMicKind&) {
     return std::make_unique<TMicPage>(Pages);
 }
 

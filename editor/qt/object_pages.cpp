@@ -313,19 +313,38 @@ void TObjectPages::PopupCabinetMenu(bool FromRow, const QPoint& GlobalPos) {
     cabinetMenu_->exec(GlobalPos);
 }
 
-void TObjectPages::Register(std::unique_ptr<TKindPage> Page) {
+TObjectKind* TObjectPages::kindOfType(const std::type_info& Type) const {
+    for (TObjectKind* kind : ed_.Kinds.All()) {
+        if (typeid(*kind) == Type) {
+            return kind;
+        }
+    }
+    return nullptr;
+}
+
+void TObjectPages::add(const std::type_info& Type, std::unique_ptr<TKindPage> Page) {
     TKindPage& page = *Page;
-    const std::string name = page.KindName();
-    pages_[name] = std::move(Page);
+    pages_[std::type_index(Type)] = std::move(Page);
     page.Build(Parts(page.Page()));
 }
 
-IObjectPanel* TObjectPages::NewPanel(TQzControl3D& Obj, const TPanelRequest& Request) {
-    const auto it = pages_.find(Request.KindName);
-    if (it == pages_.end()) {
+void TObjectPages::AddPage(std::unique_ptr<TKindPage> Page) {
+    TKindPage& page = *Page;
+    otherPages_.push_back(std::move(Page));
+    page.Build(Parts(page.Page()));
+}
+
+TKindPage* TObjectPages::pageOf(const TObjectKind* Kind) const {
+    if (Kind == nullptr) {
         return nullptr;
     }
-    return it->second->NewPanel(Obj, Request, Parts(it->second->Page()));
+    const auto it = pages_.find(std::type_index(typeid(*Kind)));
+    return it != pages_.end() ? it->second.get() : nullptr;
+}
+
+IObjectPanel* TObjectPages::NewPanel(TQzControl3D& Obj, const TPanelRequest& Request) {
+    TKindPage* page = pageOf(Request.Kind);
+    return page != nullptr ? page->NewPanel(Obj, Request, Parts(page->Page())) : nullptr;
 }
 
 void TObjectPages::FreePanel(IObjectPanel* Panel) {
@@ -346,12 +365,12 @@ void TObjectPages::FreePanel(IObjectPanel* Panel) {
     widget->deleteLater();
 }
 
-void TObjectPages::SortRows(const std::string& KindName, const std::vector<IObjectPanel*>& Rows) {
-    const auto it = pages_.find(KindName);
-    if (it == pages_.end()) {
+void TObjectPages::SortRows(const TObjectKind& Kind, const std::vector<IObjectPanel*>& Rows) {
+    TKindPage* page = pageOf(&Kind);
+    if (page == nullptr) {
         return;
     }
-    TPageParts& parts = Parts(it->second->Page());
+    TPageParts& parts = Parts(page->Page());
     if (parts.Rows == nullptr) {
         return;
     }

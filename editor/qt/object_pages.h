@@ -4,9 +4,11 @@
 // editor's tab control where the page has one (venue, line arrays, steered columns) and, on the venue
 // page, the venue object list. Each kind registers a page factory (TKindPage, in editor/qt/<kind>_page.cpp,
 // listed in kind_pages.cpp) that adds its commands to its page and builds its panels there: in the
-// tab of the object, or as a row of the page's row list.
+// tab of the object, or as a row of the page's row list. A kind's factory is registered by the kind's
+// type and receives the kind.
 
 #include "editor/main_pages.h"
+#include "editor/object_kind.h"
 #include "editor/object_panels.h"
 
 #include <QObject>
@@ -15,6 +17,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 class QAction;
@@ -61,12 +65,10 @@ struct TPageParts {
     static void PlaceOnTab(QWidget& Panel);
 };
 
-// A kind's page factory.
+// A kind's page factory (or the factory of a page of no kind's objects).
 class TKindPage {
 public:
     virtual ~TKindPage() = default;
-    // The exact class of the kind's objects ("TCabinet").
-    virtual std::string KindName() const = 0;
     virtual TMainPage Page() const = 0;
     // Adds the kind's commands and containers to its page (once, at registration).
     virtual void Build(TPageParts&) {}
@@ -81,13 +83,20 @@ public:
     TObjectPages(TEditor& Editor, TActionTable& Actions, QTabWidget* MainTabs);
     ~TObjectPages() override;
 
-    // A kind's page factory; it builds its commands into its page at once.
-    void Register(std::unique_ptr<TKindPage> Page);
+    // The page factory of the kind of type K, made by Make with the editor's kind of that type; it
+    // builds its commands into its page at once. Nothing when the editor has no kind of type K.
+    template <typename K> void Register(std::unique_ptr<TKindPage> (*Make)(TObjectPages&, K&)) {
+        if (TObjectKind* kind = kindOfType(typeid(K))) {
+            add(typeid(K), Make(*this, static_cast<K&>(*kind)));
+        }
+    }
+    // A page that shows no kind's objects (the DSP processes): its commands only.
+    void AddPage(std::unique_ptr<TKindPage> Page);
 
     // IObjectPanels
     IObjectPanel* NewPanel(TQzControl3D& Obj, const TPanelRequest& Request) override;
     void FreePanel(IObjectPanel* Panel) override;
-    void SortRows(const std::string& KindName, const std::vector<IObjectPanel*>& Rows) override;
+    void SortRows(const TObjectKind& Kind, const std::vector<IObjectPanel*>& Rows) override;
 
     // Every object forgets its panel (the window is going).
     void DetachAll();
@@ -111,6 +120,9 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    TObjectKind* kindOfType(const std::type_info& Type) const;
+    void add(const std::type_info& Type, std::unique_ptr<TKindPage> Page);
+    TKindPage* pageOf(const TObjectKind* Kind) const;
     void buildTabStack(TPageParts& Parts, TUITabs& Tabs);
     void buildVenueList(TPageParts& Parts);
     void mirrorList();
@@ -118,7 +130,8 @@ private:
     TEditor& ed_;
     TActionTable& actions_;
     std::array<TPageParts, kMainPageCount> parts_;
-    std::map<std::string, std::unique_ptr<TKindPage>> pages_;
+    std::map<std::type_index, std::unique_ptr<TKindPage>> pages_; // by the type of their kind
+    std::vector<std::unique_ptr<TKindPage>> otherPages_;
     std::vector<QWidget*> layoutAreas_;
     std::map<const QObject*, QWidget*> areaOf_; // each command column's panel area
     std::vector<TUITabs*> boundTabs_;

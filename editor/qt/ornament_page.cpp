@@ -3,6 +3,7 @@
 
 #include "acoustics/ornament.h"
 #include "editor/editor.h"
+#include "editor/kinds/ornament_kind.h"
 #include "editor/qt/object_pages.h"
 #include "editor/qt/ui_bindings.h"
 #include "panels/ornament_panel.h"
@@ -20,7 +21,6 @@ class TOrnamentPage : public TKindPage {
 public:
     explicit TOrnamentPage(TObjectPages& Pages) : pages_(Pages) {}
 
-    std::string KindName() const override { return "TOrnament"; }
     TMainPage Page() const override { return TMainPage::VenueAndZonesTabItem; }
 
     void Build(TPageParts& Parts) override {
@@ -49,7 +49,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<TKindPage> MakeOrnamentPage(TObjectPages& Pages) {
+std::unique_ptr<TKindPage> MakeOrnamentPage(TObjectPages& Pages, TOrnamentKind&) {
     return std::make_unique<TOrnamentPage>(Pages);
 }
 

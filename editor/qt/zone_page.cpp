@@ -19,9 +19,8 @@ namespace {
 
 class TZonePage : public TKindPage {
 public:
-    explicit TZonePage(TObjectPages& Pages) : pages_(Pages) {}
+    TZonePage(TObjectPages& Pages, TZoneKind& Kind) : pages_(Pages), kind_(Kind) {}
 
-    std::string KindName() const override { return "TMappingZone"; }
     TMainPage Page() const override { return TMainPage::VenueAndZonesTabItem; }
 
     void Build(TPageParts& Parts) override {
@@ -56,7 +55,7 @@ public:
     IObjectPanel* NewPanel(TQzControl3D& Obj, const TPanelRequest& Request, TPageParts& Parts) override {
         TEditor& ed = pages_.Editor();
         QWidget* page = Parts.TabPages.at(static_cast<size_t>(Request.TabIndex));
-        auto* panel = new TZoneFr(ed.PanelHost, *ed.Kinds.Get<TZoneKind>(), page);
+        auto* panel = new TZoneFr(ed.PanelHost, kind_, page);
         auto* layout = static_cast<QVBoxLayout*>(page->layout());
         layout->addWidget(panel);
         layout->addStretch(1);
@@ -66,12 +65,13 @@ public:
 
 private:
     TObjectPages& pages_;
+    TZoneKind& kind_;
 };
 
 } // namespace
 
-std::unique_ptr<TKindPage> MakeZonePage(TObjectPages& Pages) {
-    return std::make_unique<TZonePage>(Pages);
+std::unique_ptr<TKindPage> MakeZonePage(TObjectPages& Pages, TZoneKind& Kind) {
+    return std::make_unique<TZonePage>(Pages, Kind);
 }
 
 } // namespace vendrel

@@ -21,8 +21,9 @@ IFileDialog& FileDialogService() {
     return *current.load();
 }
 
-void SetFileDialogService(IFileDialog* dialog) {
-    current.store(dialog ? dialog : &cancelling);
+IFileDialog* SetFileDialogService(IFileDialog* dialog) {
+    IFileDialog* previous = current.exchange(dialog ? dialog : &cancelling);
+    return previous == &cancelling ? nullptr : previous;
 }
 
 std::vector<std::string> IFileDialog::ExecuteMany(const TFileDialogRequest& Request) {

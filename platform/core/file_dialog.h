@@ -35,7 +35,21 @@ public:
 
 // The dialogs the program uses; set once at start (Qt dialogs) or by a test (RecordingFileDialog).
 IFileDialog& FileDialogService();
-void SetFileDialogService(IFileDialog* dialog); // not owned; nullptr restores the default, which cancels
+// Installs dialog (not owned; nullptr restores the default, which cancels) and returns the one installed
+// before (nullptr for the default).
+IFileDialog* SetFileDialogService(IFileDialog* dialog);
+
+// Installs a dialog for the guard's life and puts the previous one back on every exit path.
+class TScopedFileDialogService {
+public:
+    explicit TScopedFileDialogService(IFileDialog* dialog) : previous_(SetFileDialogService(dialog)) {}
+    ~TScopedFileDialogService() { SetFileDialogService(previous_); }
+    TScopedFileDialogService(const TScopedFileDialogService&) = delete;
+    TScopedFileDialogService& operator=(const TScopedFileDialogService&) = delete;
+
+private:
+    IFileDialog* previous_;
+};
 
 // Records every request and answers from a queue (nothing left: cancelled).
 class RecordingFileDialog : public IFileDialog {

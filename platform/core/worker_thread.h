@@ -61,6 +61,21 @@ public:
     TWaitingForWorkers& operator=(const TWaitingForWorkers&) = delete;
 };
 
+// Sets the idle priority switch for the guard's life and puts the previous setting back on every exit
+// path.
+class TScopedIdlePriority {
+public:
+    explicit TScopedIdlePriority(bool enabled) : previous_(IdlePriorityEnabled()) {
+        SetIdlePriorityEnabled(enabled);
+    }
+    ~TScopedIdlePriority() { SetIdlePriorityEnabled(previous_); }
+    TScopedIdlePriority(const TScopedIdlePriority&) = delete;
+    TScopedIdlePriority& operator=(const TScopedIdlePriority&) = delete;
+
+private:
+    bool previous_;
+};
+
 class TWorkerThread {
 public:
     using THandler = std::function<void(TWorkerThread& sender)>;

@@ -94,16 +94,18 @@ double blue(TAlphaColor c) {
     return BlueOf(c) / 255.0;
 }
 
-struct LoadedFont {
-    HPDF_Font Font = nullptr;
-    float Ascent = 0.0f;  // per 1000 units of size
-    float Descent = 0.0f; // negative
-};
-
 } // namespace
 
 class TPdfWriter::Impl {
 public:
+    // The class is named in the header, so the types of its fields stay out of the file's anonymous
+    // namespace (GCC refuses such a field once several sources are compiled as one unit).
+    struct LoadedFont {
+        HPDF_Font Font = nullptr;
+        float Ascent = 0.0f;  // per 1000 units of size
+        float Descent = 0.0f; // negative
+    };
+
     Impl() {
         pdf = HPDF_New(&Impl::onError, this);
         if (pdf == nullptr) {
@@ -418,7 +420,7 @@ TReportRect TPdfWriter::DrawTextInRect(const std::string& Text, const TReportRec
 
 TReportRect TPdfWriter::MeasureText(const std::string& Text) {
     const std::string s = printable(Text);
-    const LoadedFont& f = d_->fontOf(d_->font);
+    const Impl::LoadedFont& f = d_->fontOf(d_->font);
     return {0.0f, 0.0f, d_->textWidth(f, d_->font.Size, s), d_->lineHeight(f, d_->font.Size)};
 }
 

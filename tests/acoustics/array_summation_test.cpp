@@ -4,11 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <complex>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "acoustics/cab_model.h"
@@ -20,6 +18,7 @@
 #include "acoustics/project.h"
 #include "platform/core/dispatcher.h"
 #include "platform/core/worker_thread.h"
+#include "tests/platform/core/wait_until.h"
 
 namespace vendrel {
 namespace {
@@ -29,6 +28,7 @@ constexpr double kPiD = 3.141592653589793;
 // A zone 8 x 5 m on the floor and a one-source model with 10-degree polar data that differs from
 // direction to direction, so that every cabinet's map depends on where it hangs and how it is turned.
 struct ArraySummation : ::testing::Test {
+    TScopedIdlePriority normalPriority{false}; // the test machine runs other work at normal priority
     TPhysicalSpace medium;
     ManualDispatcher ui;
     std::unique_ptr<TAcousticProject> project;
@@ -38,7 +38,6 @@ struct ArraySummation : ::testing::Test {
     bool received = false;
 
     void SetUp() override {
-        SetIdlePriorityEnabled(false); // the test machine runs other work at normal priority
         project = std::make_unique<TAcousticProject>(&medium, &ui);
         project->SetContinuousRender(false);
         medium.StorePixelToMeters(0.5);
@@ -88,7 +87,6 @@ struct ArraySummation : ::testing::Test {
         project->AllMapsThread().CancelAndWait(&ui);
         project->ForEachCabinet([](TCabinet& c) { c.FreeMapThread(); });
         project.reset();
-        SetIdlePriorityEnabled(true);
     }
 
     // A frame and four cabinets opening 2, 5, 5 and 5 degrees, 6 m up, tilted 4 degrees down.
@@ -107,15 +105,7 @@ struct ArraySummation : ::testing::Test {
     }
 
     template <typename Pred> bool pumpUntil(Pred pred, double seconds = 120) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!pred()) {
-            ui.Pump();
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return testing::WaitUntil(pred, static_cast<int>(seconds * 1000), [this] { ui.Pump(); });
     }
 
     // The cabinet's complex map of the zone, computed by itself on this thread.

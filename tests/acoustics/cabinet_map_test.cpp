@@ -18,18 +18,21 @@
 #include "platform/core/geometry3d.h"
 #include "platform/core/message_box.h"
 #include "platform/core/worker_thread.h"
+#include "tests/platform/core/wait_until.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <complex>
+#include <cstring>
+#include <limits>
 #include <memory>
-#include <thread>
 
 #include <tbb/global_control.h>
+
+#include "vector_unit_guard.h"
 
 using namespace vendrel;
 
@@ -225,7 +228,7 @@ TEST_F(KernelFixture, MapMatchesTheIndependentEvaluation) {
     placeSource(cab, 4.0, 1.5, 5.0, 0.3, -0.8, 0.5);
     // The widest vector unit and the plain loop (what a processor without it runs) both.
     for (const char* unit : {"avx512f", "scalar"}) {
-        SetVectorMathUnit(unit);
+        const vendrel::testing::ScopedVectorMathUnit forced(unit);
         cab.MapData()[0]->SetZoneCalculated(false);
         cab.MapData()[0]->SetCalcCounter(1);
         ASSERT_TRUE(cab.GetMap3D(-1, -1));
@@ -248,7 +251,68 @@ TEST_F(KernelFixture, MapMatchesTheIndependentEvaluation) {
         EXPECT_EQ(near, 3 * map.WidthPixels() * map.DepthPixels())
             << unit << ": worst relative error " << worst;
     }
-    SetVectorMathUnit(nullptr);
+}
+
+// A pass writes every cell of the zone's layers itself: what the buffer held before (here not a
+// number) shows nowhere, whichever sources take part, on the widest vector unit and on the plain loop.
+// A zone with no active source is silence; layers past the averaged frequencies are cleared.
+TEST_F(KernelFixture, APassWritesItsZoneWholeWhateverTheBufferHeld) {
+    model->SetNSourcePoints(3);
+    TCabinet& cab = addCabinet();
+    for (int32_t i = 0; i < 3; ++i) {
+        TSourcePoint& s = *cab.SourcePoints()[static_cast<size_t>(i)];
+        s.StorePixelPosition(4.0 - i, 1.5 + 0.3 * i, 5.0 + 2 * i);
+        s.StoreAbsoluteRotations(0.3 * i, -0.8, 0.5 - 0.2 * i);
+    }
+    TZoneData& map = *cab.MapData()[0];
+    const int32_t nK = project->NFreqsAverage();
+    map.SetZoneLength(nK + 1, zone->WidthPixels(), zone->DepthPixels());
+    struct Case {
+        const char* name;
+        int32_t fromSource;
+        bool active[3];
+    };
+    const Case cases[] = {{"every source", -1, {true, true, true}},
+                          {"the first source inactive", -1, {false, true, true}},
+                          {"one source", 1, {true, true, true}},
+                          {"no active source", -1, {false, false, false}}};
+    const auto pass = [&](const Case& c, float held) {
+        map.MapRealFreq().Fill(held);
+        map.MapImagFreq().Fill(held);
+        map.SetZoneCalculated(false);
+        map.SetCalcCounter(1);
+        EXPECT_TRUE(cab.GetMap3D(c.fromSource, -1)) << c.name;
+        return std::make_pair(
+            std::vector<float>(map.MapRealFreq().data(), map.MapRealFreq().data() + map.MapRealFreq().size()),
+            std::vector<float>(map.MapImagFreq().data(),
+                               map.MapImagFreq().data() + map.MapImagFreq().size()));
+    };
+    const size_t layer = static_cast<size_t>(zone->WidthPixels()) * zone->DepthPixels();
+    for (const char* unit : {"avx512f", "scalar"}) {
+        const vendrel::testing::ScopedVectorMathUnit forced(unit);
+        for (const Case& c : cases) {
+            for (int32_t i = 0; i < 3; ++i) {
+                cab.SourcePoints()[static_cast<size_t>(i)]->SetActive(c.active[i]);
+            }
+            const auto cleared = pass(c, 0.0f);
+            const auto held = pass(c, std::numeric_limits<float>::quiet_NaN());
+            // Bit for bit (a NaN compares unequal to everything, itself included).
+            EXPECT_EQ(std::memcmp(held.first.data(), cleared.first.data(), held.first.size() * sizeof(float)),
+                      0)
+                << unit << ", " << c.name;
+            EXPECT_EQ(
+                std::memcmp(held.second.data(), cleared.second.data(), held.second.size() * sizeof(float)), 0)
+                << unit << ", " << c.name;
+            const bool silent = !c.active[0] && !c.active[1] && !c.active[2];
+            const auto computed = static_cast<std::ptrdiff_t>(nK) * static_cast<std::ptrdiff_t>(layer);
+            EXPECT_EQ(std::count(cleared.first.begin(), cleared.first.begin() + computed, 0.0f) == computed,
+                      silent)
+                << unit << ", " << c.name;
+            EXPECT_EQ(std::count(cleared.first.begin() + computed, cleared.first.end(), 0.0f),
+                      static_cast<std::ptrdiff_t>(layer))
+                << unit << ", " << c.name;
+        }
+    }
 }
 
 TEST_F(KernelFixture, DistanceClampAndAirLoss) {
@@ -338,10 +402,10 @@ TEST_F(KernelFixture, EnergySumWeightsLooseCabinetsAndCompensates) {
 namespace {
 
 struct PredictionThreads : KernelFixture {
-    bool received = false; // touched on the UI thread only
+    TScopedIdlePriority normalPriority{false}; // the test machine runs other work at normal priority
+    bool received = false;                     // touched on the UI thread only
 
     void SetUp() override {
-        SetIdlePriorityEnabled(false); // the test machine runs other work at normal priority
         KernelFixture::SetUp();
         project->SetEventsEnabled(true);
         project->SetOnReceiveAllMaps([this](TAcousticProject& p) {
@@ -354,19 +418,10 @@ struct PredictionThreads : KernelFixture {
         project->AllMapsThread().CancelAndWait(&ui);
         project->ForEachCabinet([](TCabinet& c) { c.FreeMapThread(); });
         KernelFixture::TearDown();
-        SetIdlePriorityEnabled(true);
     }
 
     template <typename Pred> bool pumpUntil(Pred pred, double seconds = 120) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!pred()) {
-            ui.Pump();
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return vendrel::testing::WaitUntil(pred, static_cast<int>(seconds * 1000), [this] { ui.Pump(); });
     }
 
     std::vector<TCabinet*> threeCabinets() {

@@ -22,6 +22,7 @@
 #include "column_fixture.h"
 #include "platform/core/debug_log.h"
 #include "platform/core/numeric.h"
+#include "tests/platform/core/wait_until.h"
 
 namespace vendrel {
 namespace {
@@ -52,14 +53,8 @@ struct MicScene : QuietProject {
 
     // Waits for the point's worker to finish without running queued calls.
     bool waitIdle(double seconds = 20) const {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (mic->MicThreadActive()) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return testing::WaitUntil([this] { return !mic->MicThreadActive(); },
+                                  static_cast<int>(seconds * 1000));
     }
 
     std::vector<double> expected(const TPoint3D& at) {
@@ -149,16 +144,13 @@ TEST(MicPointThreads, AMoveDuringAPassIsNeverLost) {
             return;
         }
         armed = false;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (s.mic->MicState() != TCalcState::qzaCalculated && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
+        testing::WaitUntil([&] { return s.mic->MicState() == TCalcState::qzaCalculated; }, 5000,
+                           testing::NothingBetween, std::chrono::microseconds(100));
     });
     s.mic->ExecuteMicThread();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (s.mic->MicState() != TCalcState::qzaCalculating && std::chrono::steady_clock::now() < end) {
-        std::this_thread::yield();
-    }
+    // The pass is caught while it runs: the poll only yields between looks.
+    testing::WaitUntil([&] { return s.mic->MicState() == TCalcState::qzaCalculating; }, 5000,
+                       testing::NothingBetween, std::chrono::microseconds(0));
     const TPoint3D moved(5, 0, -2);
     armed = true;
     s.mic->SetPosition(moved);
@@ -282,10 +274,9 @@ TEST(MicPointThreads, BeamEditsWhileThePointComputesLeaveTheFinalResponse) {
 TEST(MicPointThreads, AResolutionChangeWhileThePointComputesEndsOnTheNewGrid) {
     MicScene s(24);
     s.mic->ExecuteMicThread();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (s.mic->MicState() != TCalcState::qzaCalculating && std::chrono::steady_clock::now() < end) {
-        std::this_thread::yield();
-    }
+    // The pass is caught while it runs: the poll only yields between looks.
+    testing::WaitUntil([&] { return s.mic->MicState() == TCalcState::qzaCalculating; }, 5000,
+                       testing::NothingBetween, std::chrono::microseconds(0));
     s.project->SetMagResolution(2);
     s.project->ReCalculateAllMics();
     ASSERT_TRUE(s.waitIdle());

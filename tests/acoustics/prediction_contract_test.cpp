@@ -17,6 +17,7 @@
 #include "platform/core/geometry3d.h"
 #include "platform/core/message_box.h"
 #include "platform/core/worker_thread.h"
+#include "tests/platform/core/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -107,15 +108,7 @@ struct Scene {
 
     // Runs queued calls until pred holds; false after the time limit.
     template <typename Pred> bool pumpUntil(Pred pred, double seconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!pred()) {
-            ui.Pump();
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return vendrel::testing::WaitUntil(pred, static_cast<int>(seconds * 1000), [this] { ui.Pump(); });
     }
 
     bool anyWorkerActive() const {
@@ -159,8 +152,7 @@ struct Scene {
 };
 
 struct PredictionContract : ::testing::Test {
-    void SetUp() override { SetIdlePriorityEnabled(false); } // the machine runs other work too
-    void TearDown() override { SetIdlePriorityEnabled(true); }
+    TScopedIdlePriority normalPriority{false}; // the machine runs other work too
 };
 
 // A cabinet placed in the scene: model, position (metres) and angles (degrees).

@@ -1,13 +1,17 @@
 #include "acoustics/vector_math.h"
+#include "acoustics/vector_math_units.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "vector_unit_guard.h"
 
 using namespace vendrel;
 
@@ -15,7 +19,7 @@ using namespace vendrel;
 // leave tails of every size. SLEEF u10 promises 1 ULP; the products and sums add a few more.
 TEST(VectorMath, EveryUnitMatchesDoublePrecisionReference) {
     for (const char* unit : {"avx512f", "avx2", "sse4", "scalar"}) {
-        SetVectorMathUnit(unit);
+        const vendrel::testing::ScopedVectorMathUnit forced(unit);
         for (const int32_t n : {1, 3, 7, 8, 15, 16, 17, 33, 250}) {
             std::vector<float> amp(n), ph(n), re(n, 0.25f), im(n, -0.5f), y(n), x(n), e(n);
             for (int32_t i = 0; i < n; ++i) {
@@ -40,7 +44,7 @@ TEST(VectorMath, EveryUnitMatchesDoublePrecisionReference) {
             }
         }
     }
-    SetVectorMathUnit(nullptr);
+    const vendrel::testing::ScopedVectorMathUnit automatic(nullptr);
     EXPECT_NE(std::string(VectorMathUnit()), "");
 }
 
@@ -61,7 +65,7 @@ TEST(VectorMath, SummationRowsEqualTheLibraryOnEveryUnit) {
         return std::ldexp(mantissa, std::uniform_int_distribution<int>(-140, 60)(random));
     };
     for (const char* unit : {"avx512f", "avx2", "sse4", "scalar"}) {
-        SetVectorMathUnit(unit);
+        const vendrel::testing::ScopedVectorMathUnit forced(unit);
         for (const int32_t n : {1, 5, 8, 15, 16, 17, 31, 250}) {
             std::vector<float> re(n), im(n), cr(n), ci(n), acc(n), mag(n);
             for (int32_t i = 0; i < n; ++i) {
@@ -111,5 +115,110 @@ TEST(VectorMath, SummationRowsEqualTheLibraryOnEveryUnit) {
             EXPECT_EQ(MaxFromZero(re.data(), n), withoutNaN) << unit;
         }
     }
-    SetVectorMathUnit(nullptr);
+}
+
+// The vector unit's polar lookup reads the table entries a group of 16 pixels shares once per frequency
+// (up to eight of them) and gathers lane by lane beyond that. Whichever way, a pixel's pressure must not
+// depend on the pixels beside it: each pixel of a column is compared with a column of 16 copies of it
+// (one entry for the group), bit for bit, for groups that read one, six and all different entries. The
+// pixels lie far enough for every phase to take the same argument reduction of the sine and cosine, so
+// that neighbours cannot change a lane's result through it either.
+TEST(VectorMath, APixelsPolarLookupDoesNotDependOnItsNeighbours) {
+    const vendrel::testing::ScopedVectorMathUnit automatic(nullptr);
+    if (!PolarColumnAvailable()) {
+        GTEST_SKIP() << "no vector polar lookup on " << VectorMathUnit();
+    }
+    constexpr int32_t nK = 3, entries = 2 * 4 * 8, n = 37; // a tail of 5 after two full groups
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit01(0.0f, 1.0f);
+    std::vector<float> packed(static_cast<size_t>(entries) * nK * 4);
+    for (size_t i = 0; i < packed.size(); i += 4) {
+        packed[i] = 0.5f + 1.5f * unit01(random);     // magnitude
+        packed[i + 1] = 0.2f * unit01(random) - 0.1f; // its step
+        packed[i + 2] = 6.2831f * unit01(random);     // phase
+        packed[i + 3] = 0.4f * unit01(random) - 0.2f; // its step
+    }
+    const float procMag[nK] = {1.0f, 0.7f, 2.0f}, procPhase[nK] = {0.1f, -0.4f, 1.3f};
+    const float axisPhase[nK] = {0.5f, 1.5f, 2.5f}, loss[nK] = {-0.001f, -0.01f, -0.05f};
+    const float krHi[nK] = {11.0f, 37.5f, 180.25f}, krLo[nK] = {1e-7f, -3e-7f, 2e-6f};
+    const uint8_t realPhase[nK] = {1, 0, 1};
+    struct Group {
+        const char* name;
+        uint32_t (*row1)(int32_t), (*row2)(int32_t);
+    };
+    const Group groups[] = {
+        {"one entry", [](int32_t) { return 9u; }, [](int32_t) { return 9u; }},
+        {"six entries", [](int32_t i) { return uint32_t(3 + 7 * (i % 3)); },
+         [](int32_t i) { return uint32_t(40 + 5 * (i % 3)); }},
+        {"all different", [](int32_t i) { return uint32_t(i * 7 % entries); },
+         [](int32_t i) { return uint32_t((i * 13 + 5) % entries); }},
+    };
+    for (const Group& g : groups) {
+        std::vector<uint32_t> row1(n), row2(n);
+        std::vector<int32_t> dAz(n), dEl(n);
+        std::vector<float> dist(n), invSpread(n);
+        for (int32_t i = 0; i < n; ++i) {
+            row1[i] = g.row1(i);
+            row2[i] = g.row2(i);
+            dAz[i] = i * 3 % 50;
+            dEl[i] = i * 7 % 50;
+            dist[i] = 60.0f + 0.37f * static_cast<float>(i);
+            invSpread[i] = 1.0f / dist[i];
+        }
+        const auto run = [&](int32_t count, int32_t from, bool copies, std::vector<float>& re,
+                             std::vector<float>& im) {
+            std::vector<uint32_t> r1(count), r2(count);
+            std::vector<int32_t> a(count), e(count);
+            std::vector<float> d(count), s(count);
+            for (int32_t i = 0; i < count; ++i) {
+                const int32_t at = copies ? from : i;
+                r1[i] = row1[at];
+                r2[i] = row2[at];
+                a[i] = dAz[at];
+                e[i] = dEl[at];
+                d[i] = dist[at];
+                s[i] = invSpread[at];
+            }
+            re.assign(static_cast<size_t>(count) * nK, std::numeric_limits<float>::quiet_NaN());
+            im = re;
+            vecmath::TPolarColumn c{};
+            c.n = count;
+            c.nK = nK;
+            c.packed = packed.data();
+            c.row1 = r1.data();
+            c.row2 = r2.data();
+            c.dAz = a.data();
+            c.dEl = e.data();
+            c.dist = d.data();
+            c.invSpread = s.data();
+            c.tenths = 50.0f;
+            c.polarPhaseFactor = 1.0f;
+            c.procMag = procMag;
+            c.procPhase = procPhase;
+            c.axisPhase = axisPhase;
+            c.realPhase = realPhase;
+            c.krHi = krHi;
+            c.krLo = krLo;
+            c.lossPerMeter = loss;
+            c.re = re.data();
+            c.im = im.data();
+            c.layerStride = static_cast<size_t>(count);
+            c.first = true;
+            ASSERT_TRUE(PolarColumn(c));
+        };
+        std::vector<float> re, im, oneRe, oneIm;
+        run(n, 0, false, re, im);
+        for (int32_t i = 0; i < n; ++i) {
+            run(16, i, true, oneRe, oneIm);
+            for (int32_t k = 0; k < nK; ++k) {
+                const size_t at = static_cast<size_t>(k) * n + static_cast<size_t>(i);
+                const size_t alone = static_cast<size_t>(k) * 16;
+                EXPECT_EQ(std::memcmp(&re[at], &oneRe[alone], sizeof(float)), 0)
+                    << g.name << ", pixel " << i << ", frequency " << k << ": " << re[at] << " "
+                    << oneRe[alone];
+                EXPECT_EQ(std::memcmp(&im[at], &oneIm[alone], sizeof(float)), 0)
+                    << g.name << ", pixel " << i << ", frequency " << k;
+            }
+        }
+    }
 }

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <string>
+
 #include "model_fixture.h"
 #include "platform/core/numeric.h"
 
@@ -53,6 +58,72 @@ TEST(ZoneData, ChangingACountClearsTheCellsAndKeepingItKeepsThem) {
     }
     EXPECT_THROW(data.MapRealFreq().At(0, data.WidthPixels(), 0), ERangeError);
     EXPECT_THROW(data.MapRealFreq().At(-1, 0, 0), ERangeError);
+}
+
+// Page faults of the calling thread so far.
+long threadPageFaults() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_minflt + u.ru_majflt;
+}
+
+// A block lives across re-sizes to the same number of cells: it is cleared where it stands, and writing
+// it again maps no page (a map re-sized at unchanged size costs no fresh memory). Another number of
+// cells takes a cleared block. A copy into a block of the right size writes it without a fresh one.
+// Small blocks come from the heap, large ones (14 frequencies over 300 x 200 pixels) from the system.
+TEST(ZoneData, LayersKeepTheirBlockForTheSameCellCount) {
+    struct Shape {
+        int32_t nf, w, d;
+    };
+    struct Case {
+        Shape from, to;
+        bool sameCount;
+    };
+    const Case cases[] = {
+        {{2, 3, 4}, {2, 3, 4}, true},          {{2, 3, 4}, {3, 2, 4}, true},
+        {{2, 3, 4}, {2, 3, 5}, false},         {{14, 300, 200}, {14, 300, 200}, true},
+        {{14, 300, 200}, {7, 600, 200}, true}, {{14, 300, 200}, {14, 300, 199}, false},
+        {{14, 300, 200}, {2, 3, 4}, false},    {{2, 3, 4}, {14, 300, 200}, false},
+    };
+    const auto allZero = [](const TMapLayers& l) {
+        return std::all_of(l.data(), l.data() + l.size(), [](float v) { return v == 0.0f; });
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.from.nf * c.from.w * c.from.d) + " to " +
+                                 std::to_string(c.to.nf * c.to.w * c.to.d) + " cells";
+        TMapLayers layers;
+        layers.Resize(c.from.nf, c.from.w, c.from.d);
+        ASSERT_TRUE(allZero(layers)) << name;
+        std::fill_n(layers.data(), layers.size(), 3.5f);
+        const float* block = layers.data();
+        const long faults = threadPageFaults();
+        layers.Resize(c.to.nf, c.to.w, c.to.d);
+        EXPECT_TRUE(allZero(layers)) << name;
+        std::fill_n(layers.data(), layers.size(), -1.0f);
+        if (c.sameCount) {
+            EXPECT_EQ(layers.data(), block) << name;
+            EXPECT_LT(threadPageFaults() - faults, 16) << name;
+        }
+        EXPECT_EQ(layers.size(), static_cast<size_t>(c.to.nf) * c.to.w * c.to.d) << name;
+        EXPECT_EQ(layers.Width(), c.to.w) << name;
+
+        TMapLayers source;
+        source.Resize(c.from.nf, c.from.w, c.from.d);
+        for (size_t i = 0; i < source.size(); ++i) {
+            source.data()[i] = static_cast<float>(i % 1000) - 500.0f;
+        }
+        const float* target = layers.data();
+        layers = source;
+        if (c.sameCount) {
+            EXPECT_EQ(layers.data(), target) << name;
+        }
+        EXPECT_TRUE(std::equal(source.data(), source.data() + source.size(), layers.data())) << name;
+        EXPECT_EQ(layers.NFreqs(), c.from.nf) << name;
+        EXPECT_EQ(layers.Depth(), c.from.d) << name;
+        layers.Release();
+        EXPECT_TRUE(layers.Empty()) << name;
+        EXPECT_EQ(layers.data(), nullptr) << name;
+    }
 }
 
 TEST(ZoneData, MaxLevelReadsLayerZeroFromZero) {

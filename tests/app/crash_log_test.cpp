@@ -16,6 +16,7 @@
 
 #include "platform/core/message_box.h"
 #include "platform/core/numeric.h"
+#include "tests/platform/core/wait_until.h"
 
 namespace vendrel {
 namespace {
@@ -78,7 +79,7 @@ TEST(DumpLog, EntryIsTimeStampBlankTextAndAnEmptyLine) {
 TEST(CrashHandler, LogsReportsAndEndsWithTheProjectsBackupName) {
     LogFolder f;
     RecordingMessageBox boxes;
-    SetMessageBoxService(&boxes);
+    const TScopedMessageBoxService boxService(&boxes);
     TCrashHandler h;
     int ended = 0;
     std::string saved;
@@ -139,7 +140,6 @@ TEST(CrashHandler, LogsReportsAndEndsWithTheProjectsBackupName) {
     boxes.answers = {TModalResult::mrNone};
     h.ManejadorGlobalExcepciones("", std::make_exception_ptr(std::runtime_error("y")));
     EXPECT_EQ(ended, 2);
-    SetMessageBoxService(nullptr);
 }
 
 size_t countOf(const std::string& text, const std::string& part) {
@@ -210,10 +210,17 @@ TEST(FatalSignalLog, TheProgramKilledBySigsegvLeavesOneEntry) {
     // The settings file is written at the first activation, after the handlers are installed.
     const fs::path settings = f.dir / "Vendrel" / "Pref.ini";
     int status = 0;
-    for (int i = 0; i < 600 && !fs::exists(settings); ++i) {
-        ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the program ended before it was up";
-        usleep(50000);
-    }
+    bool ended = false;
+    testing::WaitUntil(
+        [&] {
+            if (fs::exists(settings)) {
+                return true;
+            }
+            ended = waitpid(child, &status, WNOHANG) != 0;
+            return ended;
+        },
+        30000);
+    ASSERT_FALSE(ended) << "the program ended before it was up";
     EXPECT_TRUE(fs::exists(settings));
     kill(child, SIGSEGV);
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -62,12 +62,6 @@ protected:
     void SetUp() override {
         ProgramWindow::SetUp();
         installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
-        SetFileDialogService(&dialogs);
-    }
-    void TearDown() override {
-        program.reset();
-        SetFileDialogService(nullptr);
-        ProgramWindow::TearDown();
     }
 
     TDocuments& docs() const { return *main()->Documents; }
@@ -170,6 +164,7 @@ protected:
     }
 
     RecordingFileDialog dialogs;
+    TScopedFileDialogService dialogService{&dialogs};
 };
 
 TEST_F(DocumentsWindow, AVenueMadeInTheWindowIsSavedReopenedFromTheRecentFilesAndSavedAgainUnchanged) {
@@ -282,9 +277,8 @@ TEST_F(DocumentsWindow, TheViewTheListTheBarAndTheStatusLineFollowAtOnce) {
     QToolButton* add = main()->findChild<QToolButton*>(QStringLiteral("AddSurfaceButton"));
     QTest::mouseClick(add, Qt::LeftButton);
     QTest::mouseClick(add, Qt::LeftButton);
-    TCabinet* cabinet =
-        ed.Adding.AddNewCabinet("SP12", "", "", {0, -6, 0}, {}, false, TCabPlacement::qzaVertical, 0, true,
-                                false, ed.Layers.SelectedLayer, 0, 0);
+    TCabinet* cabinet = ed.Adding.AddNewCabinet(
+        {.ModelName = "SP12", .Position = {0, -6, 0}, .Layer = ed.Layers.SelectedLayer});
     ASSERT_NE(cabinet, nullptr);
     const void* drawnCabinet = cabinet->GraphicalObject;
     ASSERT_TRUE(inScene(*ed.Scene.Viewport3D1, drawnCabinet));
@@ -976,8 +970,8 @@ TEST_F(DocumentsWindow, ImportToLibraryStartsANewProjectAndReplacesTheLibrarysMo
     ASSERT_TRUE(start());
     TEditor& ed = *main()->Editor;
     TAcousticProject& p = *main()->AcousticProject;
-    ed.Adding.AddNewCabinet("SP12", "", "", TPoint3D(0, -1, -3), {}, false, TCabPlacement::qzaVertical, 0,
-                            true, false, ed.Layers.SelectedLayer, 0, 0);
+    ed.Adding.AddNewCabinet(
+        {.ModelName = "SP12", .Position = TPoint3D(0, -1, -3), .Layer = ed.Layers.SelectedLayer});
     ASSERT_EQ(p.NCabinets(), 1);
     std::vector<uint8_t> newer = testing::BytesOf(sampleLibrary() / "Cabinets" / "CL8.cabinet");
     ASSERT_GT(newer.size(), 392u);

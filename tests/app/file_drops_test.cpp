@@ -40,7 +40,7 @@ TEST(FileDrops, TheDropsWorkWaitsUntilNoHandlerProcessesPendingMessages) {
     EXPECT_TRUE(dropped.empty());
     dispatcher.ProcessMessages(); // as a handler that runs before the drop's turn
     EXPECT_TRUE(dropped.empty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dropped.empty(); }, 5000));
+    ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !dropped.empty(); }, 5000));
     EXPECT_EQ(dropped, std::vector<std::string>{"/tmp/Hall.V3DPrj"});
     EXPECT_FALSE(droppedWhileProcessing);
 }

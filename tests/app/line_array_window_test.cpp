@@ -55,13 +55,7 @@ using testing::ProgramWindow;
 // WA-Frame, at most 8 of it.
 class LineArrayWindow : public ProgramWindow {
 protected:
-    void TearDown() override {
-        program.reset();
-        SetFileDialogService(nullptr);
-        ProgramWindow::TearDown();
-    }
     bool startWithSeries() {
-        SetFileDialogService(&dialogs);
         installSamples({"Cabinets", "Riggings"}, "W");
         if (!start()) {
             return false;
@@ -158,13 +152,13 @@ protected:
     static void type(QLineEdit* field, const QString& text) {
         field->window()->activateWindow();
         field->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }, 10000));
+        ASSERT_TRUE(testing::ProcessEventsUntil([field] { return field->hasFocus(); }, 10000));
         field->selectAll();
         if (!text.isEmpty()) {
             QTest::keyClicks(field, text);
         }
         QTest::keyClick(field, Qt::Key_Tab);
-        ASSERT_TRUE(QTest::qWaitFor([field] { return !field->hasFocus(); }, 10000));
+        ASSERT_TRUE(testing::ProcessEventsUntil([field] { return !field->hasFocus(); }, 10000));
         QCoreApplication::processEvents();
     }
     // Where each element of each array stands and how it is turned, with its class and model.
@@ -214,6 +208,7 @@ protected:
     }
 
     RecordingFileDialog dialogs;
+    TScopedFileDialogService dialogService{&dialogs};
 
     static TLineArrayConfigFr* panelOf(const TCabArray& a) { return PanelOf<TLineArrayConfigFr>(a); }
     static void chooseSplay(TCabArrayFr& row, const QString& angle) {
@@ -694,10 +689,7 @@ TEST_F(MechanicalWindow, OpenedFromTheMenuAndThePanelItShowsTheArraysRecordAndMa
 // untouched, after closing it (the cable settings changed meanwhile), and a render then computes the
 // same levels again.
 TEST_F(MechanicalWindow, MapsRenderedBeforeOpeningAreThereAndRenderAlikeAfterClosing) {
-    SetIdlePriorityEnabled(false);
-    struct IdleBack {
-        ~IdleBack() { SetIdlePriorityEnabled(true); }
-    } idleBack;
+    const TScopedIdlePriority normalPriority(false);
     ASSERT_TRUE(startWithSeries());
     editor().Render.VeryLowItem.Click();
     project().SetContinuousRender(false);
@@ -716,7 +708,7 @@ TEST_F(MechanicalWindow, MapsRenderedBeforeOpeningAreThereAndRenderAlikeAfterClo
         return std::vector<float>(m.data(), m.data() + m.size());
     };
     QTest::mouseClick(bar.RenderB(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor(calculated, 60000));
+    ASSERT_TRUE(testing::ProcessEventsUntil(calculated, 60000));
     const std::vector<float> before = levels();
     ASSERT_FALSE(before.empty());
     ASSERT_TRUE(std::any_of(before.begin(), before.end(), [](float v) { return v != 0; }));
@@ -736,7 +728,7 @@ TEST_F(MechanicalWindow, MapsRenderedBeforeOpeningAreThereAndRenderAlikeAfterClo
     EXPECT_EQ(levels(), before);
 
     QTest::mouseClick(bar.RenderB(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor(calculated, 60000));
+    ASSERT_TRUE(testing::ProcessEventsUntil(calculated, 60000));
     EXPECT_EQ(levels(), before);
 }
 

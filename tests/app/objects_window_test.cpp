@@ -42,6 +42,7 @@
 #include "editor/documents.h"
 #include "editor/editor.h"
 #include "editor/kinds/beam_steering_kind.h"
+#include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/cluster_kind.h"
 #include "editor/qt/library_picker_window.h"
 #include "editor/qt/object_pages.h"
@@ -121,15 +122,15 @@ protected:
     // Arms the cabinet of the library from the model menu of "Add Cabinet".
     void armCabinet() {
         chooseSP12From(child<QToolButton>("AddCabinetB"));
-        ASSERT_TRUE(editor().State.InsertInMousePos_Cabinet);
+        ASSERT_TRUE(editor().Adding.IsPlacing<TCabinetKind>());
     }
     TCabinetsFr* rowOf(const TCabinet& c) const {
         return dynamic_cast<TCabinetsFr*>(PanelOf<IObjectPanel>(c));
     }
     TZoneFr* panelOf(const TMappingZone& z) const { return dynamic_cast<TZoneFr*>(PanelOf<IObjectPanel>(z)); }
     TCabinet* addCabinet(const TPoint3D& at) {
-        return editor().Adding.AddNewCabinet("SP12", "", "", at, {}, false, TCabPlacement::qzaVertical, 0,
-                                             true, false, editor().Layers.SelectedLayer, 0, 0);
+        return editor().Adding.AddNewCabinet(
+            {.ModelName = "SP12", .Position = at, .Layer = editor().Layers.SelectedLayer});
     }
     std::vector<TObject*> selection() const { return editor().State.SelectedObjList.Raw(); }
     // Types Text into a panel's field and presses Enter, as a user does.
@@ -254,7 +255,7 @@ TEST_F(ObjectsWindow, AnArmedCabinetLandsWhereTheRayMeetsTheFloorAndAClickOnItsT
     EXPECT_NEAR(q.Z, p.Z, 1e-4);
     EXPECT_NEAR(q.Y, p.Y - model.Height(), 1e-4);
     QTest::keyClick(gl(), Qt::Key_Escape);
-    EXPECT_FALSE(editor().State.InsertInMousePos_Cabinet);
+    EXPECT_FALSE(editor().Adding.IsPlacing<TCabinetKind>());
 }
 
 // A user's first session: one zone, one loose cabinet, Render; then Cabinets > Add New Cabinet > Sample
@@ -279,7 +280,7 @@ TEST_F(ObjectsWindow, AfterARenderTheModelMenuChosenByClicksArmsTheNextCabinet) 
     QTest::mouseClick(child<QToolButton>("AddCabinetB"), Qt::LeftButton);
     QPointer<QMenu> menu(main()->findChild<QMenu*>(QStringLiteral("PopupModels")));
     clickMenuPath(menu, sp12Path());
-    ASSERT_TRUE(editor().State.InsertInMousePos_Cabinet);
+    ASSERT_TRUE(editor().Adding.IsPlacing<TCabinetKind>());
     EXPECT_EQ(editor().Render.RenderB.ImageIndex(), 42); // out of date
     QTRY_VERIFY(menu.isNull());
     const QPoint next = at + QPoint(-60, 40);
@@ -292,8 +293,9 @@ TEST_F(ObjectsWindow, AfterARenderTheModelMenuChosenByClicksArmsTheNextCabinet) 
 
 // After a render, each of the other menus a panel or a button pops up and the library picker, chosen
 // by clicks, does its work: the model menus of a cabinet's row, of "Add Cabinet Cluster" and of a
-// cluster's panel, the layer menu of a panel, and the picker of "Add Beam Steering" (modal) and of
-// "Add Ornament". The pop-up menus are freed once their clicks have returned.
+// cluster's panel, the layer menu of a panel, the picker of "Add Beam Steering" (modal) and of "Add
+// Ornament", and the cabinet menu of the process list, whose "Add New Cabinet" leads to the model menu.
+// The pop-up menus are freed once their clicks have returned.
 TEST_F(ObjectsWindow, AfterARenderEveryModelMenuLayerMenuAndPickerChosenByClicksDoesItsWork) {
     installSample("Cabinets/CL8.cabinet");
     installSamples({"Ornaments"});
@@ -317,6 +319,7 @@ TEST_F(ObjectsWindow, AfterARenderEveryModelMenuLayerMenuAndPickerChosenByClicks
                    : nullptr;
     };
     const auto modelOf = [](const TCabModel* m) { return m != nullptr ? m->ModelName() : std::string(); };
+    bool cabinetMenuShown = false;
     struct Case {
         const char* name;
         std::function<void()> choose;
@@ -379,6 +382,24 @@ TEST_F(ObjectsWindow, AfterARenderEveryModelMenuLayerMenuAndPickerChosenByClicks
              QTest::keyClick(gl(), Qt::Key_Escape);
          },
          [&] { return project().NOrnaments() == 1; }, false},
+        {"the cabinet menu of the process list, then the model menu",
+         [&] {
+             showPage("DSPTabItem");
+             whenMenuShown(
+                 [&](QMenu& Menu) {
+                     cabinetMenuShown = true;
+                     QAction* add = itemNamed(Menu, "AddCabinetMenuItem");
+                     ASSERT_NE(add, nullptr);
+                     QTest::mouseClick(&Menu, Qt::LeftButton, {}, Menu.actionGeometry(add).center());
+                 },
+                 "PopupCabinetMenu");
+             QTest::mousePress(child<QScrollArea>("ListDSPScroll")->viewport(), Qt::RightButton, {},
+                               QPoint(20, 20));
+             QTRY_VERIFY(cabinetMenuShown);
+             QTRY_VERIFY(popup("PopupModels") != nullptr && popup("PopupModels")->isVisible());
+             clickMenuPath(popup("PopupModels"), sp12Path());
+         },
+         [&] { return editor().Adding.IsPlacing<TCabinetKind>(); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1164,8 +1185,16 @@ TEST_F(ObjectsWindow, TheLayerListsRowsMenuAndColourAndNewLeavingTheBaseLayer) {
     QAction* pick = colours->actions()[2];
     const QRgb picked = pick->icon().pixmap(QSize(15, 10)).toImage().pixel(7, 5);
     ASSERT_NE(picked, layer->Color);
-    pick->trigger();
-    EXPECT_EQ(layer->Color, picked);
+    bool chosen = false;
+    whenMenuShown(
+        [&](QMenu& Menu) {
+            chosen = true;
+            QTest::mouseClick(&Menu, Qt::LeftButton, {}, Menu.actionGeometry(pick).center());
+        },
+        "LayerColorMenu");
+    QTest::mouseClick(row->ComboColorBox, Qt::LeftButton);
+    QTRY_VERIFY(chosen);
+    QTRY_COMPARE(layer->Color, picked);
     QTRY_COMPARE(swatchOf(list->TopFrame()), picked);
     EXPECT_EQ(swatchOf(row), picked);
 
@@ -1401,17 +1430,7 @@ TEST_F(ObjectsWindow, ANewClusterIsEditedInItsPanelAndExplodesIntoLooseCabinets)
 TEST_F(ObjectsWindow, AClustersThousandRowsScrollAndSwitchTheirOwnCabinets) {
     ASSERT_TRUE(startWithCabinet());
     showPage("LineArrayTabItem");
-    QTest::mouseClick(child<QToolButton>("NewClusterB"), Qt::LeftButton);
-    QMenu* menu = main()->findChild<QMenu*>(QStringLiteral("PopupModels"));
-    ASSERT_NE(menu, nullptr);
-    QAction* model = nullptr;
-    for (QAction* a : menu->findChildren<QAction*>()) {
-        model = a->text() == QStringLiteral("SP12") ? a : model;
-    }
-    ASSERT_NE(model, nullptr);
-    model->trigger();
-    menu->close();
-    QCoreApplication::processEvents();
+    chooseSP12From(child<QToolButton>("NewClusterB"));
     ASSERT_EQ(project().NClusters(), 1);
     TCluster& cluster = *project().Clusters()[0];
     auto* panel = dynamic_cast<TClusterFr*>(PanelOf<IObjectPanel>(cluster));
@@ -1471,12 +1490,12 @@ TEST_F(ObjectsWindow, AClusterIsDrawnDraggedIntoItsPositionFieldsAndEditedFromIt
                30;
     };
     for (const TCabinet* c : first.CabinetList()) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return drawnAt(c->AbsolutePosition()); }, 10000));
+        ASSERT_TRUE(testing::ProcessEventsUntil([&] { return drawnAt(c->AbsolutePosition()); }, 10000));
     }
 
     auto* panel = dynamic_cast<TClusterFr*>(PanelOf<IObjectPanel>(first));
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible(); }, 10000));
+    ASSERT_TRUE(testing::ProcessEventsUntil([&] { return panel->isVisible(); }, 10000));
     const TPoint3D p0 = first.Position();
     const QPoint from = screenOf(first.CabinetList().front()->AbsolutePosition());
     const QPoint to = from + QPoint(47, 31);
@@ -1496,7 +1515,7 @@ TEST_F(ObjectsWindow, AClusterIsDrawnDraggedIntoItsPositionFieldsAndEditedFromIt
     EXPECT_NEAR(panel->ArraySelX->text().toDouble(), p1.X, 1e-3);
     EXPECT_NEAR(panel->ArraySelZ->text().toDouble(), p1.Z, 1e-3);
     for (const TCabinet* c : first.CabinetList()) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return drawnAt(c->AbsolutePosition()); }, 10000));
+        ASSERT_TRUE(testing::ProcessEventsUntil([&] { return drawnAt(c->AbsolutePosition()); }, 10000));
     }
 
     newCluster();
@@ -1510,9 +1529,10 @@ TEST_F(ObjectsWindow, AClusterIsDrawnDraggedIntoItsPositionFieldsAndEditedFromIt
     ASSERT_EQ(selection(), (std::vector<TObject*>{&first, &second}));
     auto* strip = child<QTabBar>("LineArrayTabControl");
     ASSERT_NE(strip, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->isVisible() && strip->count() == 2; }, 10000));
+    ASSERT_TRUE(
+        testing::ProcessEventsUntil([&] { return strip->isVisible() && strip->count() == 2; }, 10000));
     ASSERT_EQ(strip->tabText(0), QStringLiteral("Cluster 1"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return secondPanel->isVisible(); }, 10000));
+    ASSERT_TRUE(testing::ProcessEventsUntil([&] { return secondPanel->isVisible(); }, 10000));
     TObjectKind* kind = editor().Kinds.KindOf(&first);
     ASSERT_NE(kind, nullptr);
     EXPECT_EQ(kind->State.Current, &second);
@@ -1521,7 +1541,8 @@ TEST_F(ObjectsWindow, AClusterIsDrawnDraggedIntoItsPositionFieldsAndEditedFromIt
     EXPECT_EQ(kind->State.Current, &first);
     EXPECT_EQ(editor().PanelSwitching.LineArrayTabControl.TabIndex(), 0);
     EXPECT_EQ(selection(), (std::vector<TObject*>{&first, &second}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->isVisible() && !secondPanel->isVisible(); }, 10000));
+    EXPECT_TRUE(
+        testing::ProcessEventsUntil([&] { return panel->isVisible() && !secondPanel->isVisible(); }, 10000));
 }
 
 // "Add Beam Steering" on the beam-steering page: the model chosen in the picker makes a column with
@@ -1578,7 +1599,7 @@ TEST_F(ObjectsWindow, ASteeredColumnDrawsItsYellowThrowLinesUntilTheThrowItemHid
         QTest::mouseClick(w.OkButton, Qt::LeftButton);
     });
     QTest::mouseClick(child<QToolButton>("AddBeamSteeringB"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return project().NBeamSteerings() == 1; }, 10000));
+    ASSERT_TRUE(testing::ProcessEventsUntil([&] { return project().NBeamSteerings() == 1; }, 10000));
     TBeamContainer& column = *project().Beams()[0];
     ASSERT_GT(column.NCabinets(), 0);
     ASSERT_TRUE(editor().Grid.ShowThrowItem.Checked());
@@ -1595,14 +1616,15 @@ TEST_F(ObjectsWindow, ASteeredColumnDrawsItsYellowThrowLinesUntilTheThrowItemHid
         return n;
     };
     ASSERT_TRUE(gl()->IsReady());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return yellow() > 100; }, 10000)) << yellow() << " yellow pixels";
+    EXPECT_TRUE(testing::ProcessEventsUntil([&] { return yellow() > 100; }, 10000))
+        << yellow() << " yellow pixels";
     const int shown = yellow();
 
     QAction* throwItem = main()->findChild<QAction*>(QStringLiteral("ShowThrowItem"));
     ASSERT_NE(throwItem, nullptr);
     throwItem->trigger();
     ASSERT_FALSE(editor().Grid.ShowThrowItem.Checked());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return yellow() < shown / 10; }, 10000))
+    EXPECT_TRUE(testing::ProcessEventsUntil([&] { return yellow() < shown / 10; }, 10000))
         << yellow() << " yellow pixels left of " << shown;
 }
 

@@ -17,6 +17,7 @@
 #include "acoustics/model_registry.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
+#include "editor/kinds/cabinet_kind.h"
 #include "editor/qt/viewport_panel.h"
 #include "editor/scene_objects.h"
 #include "platform/core/camera.h"
@@ -62,7 +63,7 @@ protected:
             QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(step).center());
             menu = step->menu();
         }
-        QTRY_VERIFY(editor().State.InsertInMousePos_Cabinet);
+        QTRY_VERIFY(editor().Adding.IsPlacing<TCabinetKind>());
     }
     // The items from Menu down to the item named Text, through submenus.
     static bool pathTo(QMenu& Menu, const QString& Text, std::vector<QAction*>& Path) {
@@ -143,7 +144,7 @@ TEST_F(PlacementWindow, ACabinetLandsWhereTheClickMeetsTheZoneAndTheViewFollowsO
             EXPECT_LE((shown - middle).manhattanLength(), 40) << view;
         }
         QTest::keyClick(gl(), Qt::Key_Escape);
-        EXPECT_FALSE(editor().State.InsertInMousePos_Cabinet);
+        EXPECT_FALSE(editor().Adding.IsPlacing<TCabinetKind>());
     }
 
     // Track Selection off: a placing leaves the view as it was.

@@ -99,13 +99,13 @@ protected:
         EXPECT_NE(ed.Adding.AddNewMappingZone("Zone", TPoint3D(-10, 0, 0), TPoint3D(), 20, 10, 0.1f, false,
                                               TSurfaceType::qzaRectangle, true, ed.Layers.SelectedLayer, {}),
                   nullptr);
-        return ed.Adding.AddNewCabinet("SP12", "", "", At, {}, false, TCabPlacement::qzaVertical, 0, true,
-                                       false, ed.Layers.SelectedLayer, 0, 0);
+        return ed.Adding.AddNewCabinet(
+            {.ModelName = "SP12", .Position = At, .Layer = ed.Layers.SelectedLayer});
     }
     // Places points by clicking on the floor after "Add Measure Point".
     void placePoints(const std::vector<TPoint3D>& At) {
         QTest::mouseClick(child<QToolButton>("AddMicButton"), Qt::LeftButton);
-        ASSERT_TRUE(editor().State.InsertInMousePos_Mic);
+        ASSERT_TRUE(editor().Adding.IsPlacing<TMicKind>());
         for (const TPoint3D& p : At) {
             click(p);
         }
@@ -117,7 +117,7 @@ protected:
 TEST_F(PointsWindow, ClicksPlaceConesOnThePointsWithNumberedRowsAndRemovalRenumbers) {
     ASSERT_TRUE(startInTopView());
     placePoints({{0, 0, 0}, {3, 0, 1}, {-2, 0, 4}});
-    EXPECT_FALSE(editor().State.InsertInMousePos_Mic);
+    EXPECT_FALSE(editor().Adding.IsPlacing<TMicKind>());
     ASSERT_EQ(project().NMics(), 3);
     const TAlphaColor first = editor().Points.DefaultMicColors[0];
     EXPECT_EQ(project().Mics()[0]->Color(), first);
@@ -229,8 +229,8 @@ TEST_F(PointsWindow, ABadHeightRestoresItsValueAndTheDetachedPanelReturnsToItsTa
     project().SetForceCalculation(false);
     QTest::keyClick(window, Qt::Key_R);
     EXPECT_TRUE(project().ForceCalculation());
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return project().AllMapsState() == TCalcState::qzaCalculated; }, 30000));
+    EXPECT_TRUE(testing::ProcessEventsUntil(
+        [&] { return project().AllMapsState() == TCalcState::qzaCalculated; }, 30000));
     window->close();
     QCoreApplication::processEvents();
     EXPECT_TRUE(tabs->isTabVisible(tab));
@@ -281,7 +281,7 @@ TEST_F(PointsWindow, ExitEndsTheInsertionAndClosesTheFloatingWindowsBeforeAsking
     QWidget* window = main()->ResponseWindow();
     QTRY_VERIFY(window->isVisible());
     QTest::mouseClick(child<QToolButton>("AddMicButton"), Qt::LeftButton);
-    ASSERT_TRUE(editor().State.InsertInMousePos_Mic);
+    ASSERT_TRUE(editor().Adding.IsPlacing<TMicKind>());
     project().SetIsProjectModified(true);
 
     const auto exitFromTheMenu = [&] {
@@ -304,7 +304,7 @@ TEST_F(PointsWindow, ExitEndsTheInsertionAndClosesTheFloatingWindowsBeforeAsking
     boxes.answers = {TModalResult::mrCancel};
     exitFromTheMenu();
     ASSERT_EQ(boxes.shown.size(), 1u); // the question about the project came after
-    EXPECT_FALSE(editor().State.InsertInMousePos_Mic);
+    EXPECT_FALSE(editor().Adding.IsPlacing<TMicKind>());
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(editor().Points.ResponseDetached);
     EXPECT_TRUE(main()->isVisible());
@@ -430,11 +430,12 @@ TEST_F(PointsWindow, AScreenshotIsTheViewWithTheBarAndCaptionSavedUnderTheConfir
     { std::ofstream(existing, std::ios::binary) << "keep me"; }
 
     RecordingFileDialog dialogs;
-    SetFileDialogService(&dialogs);
     dialogs.answers = {(folder / "Hall 2.0 @ 1000 Hz 1-3 Octave 3D").string()};
-    QTest::mouseClick(gl()->ScreenShotButton(), Qt::LeftButton);
-    QCoreApplication::processEvents();
-    SetFileDialogService(nullptr);
+    {
+        const TScopedFileDialogService dialogService(&dialogs);
+        QTest::mouseClick(gl()->ScreenShotButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_EQ(dialogs.requests[0].FileName, "Hall @ 1000 Hz 1-3 Octave 3D");
     EXPECT_EQ(dialogs.requests[0].Kind, TFileDialogKind::fdSave);
@@ -489,10 +490,11 @@ TEST_F(PointsWindow, AScreenshotIsTheViewWithTheBarAndCaptionSavedUnderTheConfir
     QCoreApplication::processEvents();
     dialogs.requests.clear();
     dialogs.answers.clear();
-    SetFileDialogService(&dialogs);
-    QTest::mouseClick(gl()->ScreenShotButton(), Qt::LeftButton);
-    QCoreApplication::processEvents();
-    SetFileDialogService(nullptr);
+    {
+        const TScopedFileDialogService dialogService(&dialogs);
+        QTest::mouseClick(gl()->ScreenShotButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_EQ(dialogs.requests[0].FileName.rfind("New Project @ ", 0), 0u) << dialogs.requests[0].FileName;
     boxes.shown.clear();
@@ -503,10 +505,11 @@ TEST_F(PointsWindow, AScreenshotIsTheViewWithTheBarAndCaptionSavedUnderTheConfir
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
     dialogs.requests.clear();
     dialogs.answers = {(locked / "shot.jpg").string()};
-    SetFileDialogService(&dialogs);
-    QTest::mouseClick(gl()->ScreenShotButton(), Qt::LeftButton);
-    QCoreApplication::processEvents();
-    SetFileDialogService(nullptr);
+    {
+        const TScopedFileDialogService dialogService(&dialogs);
+        QTest::mouseClick(gl()->ScreenShotButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
     fs::permissions(locked, fs::perms::owner_all);
     if (::geteuid() != 0) {
         ASSERT_EQ(boxes.shown.size(), 1u);
@@ -554,7 +557,8 @@ TEST_F(PointsWindow, TheResponsePageZoomsAndPansTheLevelsAndReadsOutWithinTheAxe
     tabs->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
     auto* widget = child<TResponseChartWidget>("ResponseChart");
     ASSERT_NE(widget, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mic->ResponseReceived() && !mic->MicThreadActive(); }, 30000));
+    ASSERT_TRUE(testing::ProcessEventsUntil(
+        [&] { return mic->ResponseReceived() && !mic->MicThreadActive(); }, 30000));
     QCoreApplication::processEvents();
     // The level axis 80 dB deep, its top 10 dB above the curve.
     double highest = 0;
@@ -651,9 +655,9 @@ TEST_F(PointsWindow, TheDistributionTabCountsTheSelectedZoneOrElseEveryZone) {
     EXPECT_TRUE(panel->NoDataLabel()->isVisible());
 
     QTest::keyClick(gl(), Qt::Key_R);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return project().AllMapsState() == TCalcState::qzaCalculated; }, 30000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->NoDataLabel()->isVisible(); }, 10000));
+    ASSERT_TRUE(testing::ProcessEventsUntil(
+        [&] { return project().AllMapsState() == TCalcState::qzaCalculated; }, 30000));
+    ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !panel->NoDataLabel()->isVisible(); }, 10000));
     EXPECT_TRUE(panel->Chart()->isVisible());
     EXPECT_EQ(panel->AvLabel()->text(), pointsWindowAverage({near, far}));
     const int bars = panel->Chart()->BarCount();

@@ -178,9 +178,8 @@ TEST_F(PreferencesWindow, TheDialogOpensOnItsTabsAndReadsFieldsInTheUnitsShown) 
 TEST_F(PreferencesWindow, TheLibraryTabListsTheFilesAndRemovesOneAfterItsQuestion) {
     ASSERT_TRUE(startWithLibrary());
     TEditor& ed = *main()->Editor;
-    TCabinet* placed =
-        ed.Adding.AddNewCabinet("SP12", "", "", {0, 0, 0}, {}, false, TCabPlacement::qzaVertical, 0, true,
-                                false, ed.Layers.SelectedLayer, 0, 0);
+    TCabinet* placed = ed.Adding.AddNewCabinet(
+        {.ModelName = "SP12", .Position = {0, 0, 0}, .Layer = ed.Layers.SelectedLayer});
     ASSERT_NE(placed, nullptr);
     trigger("LibraryReportItem");
     QTableWidget* grid = form()->LibraryStringGrid();
@@ -233,7 +232,7 @@ TEST_F(PreferencesWindow, TheLibraryTabListsTheFilesAndRemovesOneAfterItsQuestio
 }
 
 TEST_F(PreferencesWindow, UnitsMemoryAndTheDeveloperTools) {
-    SetMemoryFiguresSource([](double& installed, double& available, double& used) {
+    const TScopedMemoryFiguresSource figures([](double& installed, double& available, double& used) {
         installed = 16384.0;
         available = 8192.0;
         used = 8192.0;
@@ -241,9 +240,8 @@ TEST_F(PreferencesWindow, UnitsMemoryAndTheDeveloperTools) {
     });
     ASSERT_TRUE(startWithLibrary("[Options]\nMode=Developer\n"));
     TEditor& ed = *main()->Editor;
-    TCabinet* cabinet =
-        ed.Adding.AddNewCabinet("SP12", "", "", {12, 0, 0}, {}, false, TCabPlacement::qzaVertical, 0, true,
-                                false, ed.Layers.SelectedLayer, 0, 0);
+    TCabinet* cabinet = ed.Adding.AddNewCabinet(
+        {.ModelName = "SP12", .Position = {12, 0, 0}, .Layer = ed.Layers.SelectedLayer});
     ASSERT_NE(cabinet, nullptr);
     auto* row = dynamic_cast<TCabinetsFr*>(PanelOf<IObjectPanel>(*cabinet));
     ASSERT_NE(row, nullptr);
@@ -283,7 +281,6 @@ TEST_F(PreferencesWindow, UnitsMemoryAndTheDeveloperTools) {
     EXPECT_EQ(mem[5], QStringLiteral("Memory install: 16384"));
     EXPECT_EQ(mem[6], QStringLiteral("Total Available: 8192"));
     EXPECT_EQ(mem[7], QStringLiteral("Available to Use: 153.6"));
-    SetMemoryFiguresSource({});
 }
 
 } // namespace

@@ -65,14 +65,9 @@ int channelDistance(QColor a, TAlphaColor b) {
 
 class RenderWindow : public ProgramWindow {
 protected:
-    void SetUp() override {
-        ProgramWindow::SetUp();
-        SetIdlePriorityEnabled(false);
-    }
     void TearDown() override {
         program.reset(); // the project and its cabinets go before the model they use
         model.reset();
-        SetIdlePriorityEnabled(true);
         ProgramWindow::TearDown();
     }
 
@@ -117,7 +112,7 @@ protected:
         return waitCalculated();
     }
     bool waitCalculated() {
-        return QTest::qWaitFor(
+        return testing::ProcessEventsUntil(
             [&] {
                 return bar().RenderB()->property("imageIndex").toInt() == 41 &&
                        !bar().RenderingIndicator()->isVisible();
@@ -160,6 +155,7 @@ protected:
         QTest::keyClick(box, Qt::Key_Return);
     }
 
+    TScopedIdlePriority normalPriority{false}; // the machine runs other work at normal priority
     std::unique_ptr<TCabModel> model;
 };
 
@@ -362,9 +358,9 @@ TEST_F(RenderWindow, AVenueBuiltInTheWindowWithALibraryCabinetRenders) {
     ASSERT_EQ(project().NMappingZones(), 1);
     TMappingZone& zone = *project().MappingZones()[0];
     const TPoint3D centre = zone.Position();
-    ASSERT_NE(editor().Adding.AddNewCabinet("SP12", "", "", {centre.X - 2, -6, centre.Z}, {}, false,
-                                            TCabPlacement::qzaVertical, 0, true, false,
-                                            editor().Layers.SelectedLayer, 0, 0),
+    ASSERT_NE(editor().Adding.AddNewCabinet({.ModelName = "SP12",
+                                             .Position = {centre.X - 2, -6, centre.Z},
+                                             .Layer = editor().Layers.SelectedLayer}),
               nullptr);
     ASSERT_TRUE(clickRenderAndWait());
     const std::vector<TAlphaColor>& pixels = zone.MapBMP().Pixels();
@@ -481,9 +477,9 @@ TEST_F(RenderWindow, SwitchingContinuousRenderOnAfterAnOpenPaintsWhatRenderPaint
     ASSERT_EQ(project().NMappingZones(), 2);
     for (const auto& zone : project().MappingZones()) {
         const TPoint3D centre = zone->Position();
-        ASSERT_NE(editor().Adding.AddNewCabinet("SP12", "", "", {centre.X - 5, centre.Y - 6, centre.Z}, {},
-                                                false, TCabPlacement::qzaVertical, 0, true, false,
-                                                editor().Layers.SelectedLayer, 0, 0),
+        ASSERT_NE(editor().Adding.AddNewCabinet({.ModelName = "SP12",
+                                                 .Position = {centre.X - 5, centre.Y - 6, centre.Z},
+                                                 .Layer = editor().Layers.SelectedLayer}),
                   nullptr);
     }
     const fs::path file = root / "Two zones.V3DPrj";
@@ -498,8 +494,8 @@ TEST_F(RenderWindow, SwitchingContinuousRenderOnAfterAnOpenPaintsWhatRenderPaint
     continuous->trigger();
     ASSERT_TRUE(project().ContinuousRender());
     ASSERT_TRUE(waitCalculated());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return project().AllMapsState() == TCalcState::qzaCalculated; }, 30000));
+    ASSERT_TRUE(testing::ProcessEventsUntil(
+        [&] { return project().AllMapsState() == TCalcState::qzaCalculated; }, 30000));
     QCoreApplication::processEvents();
     const auto continuousMaps = levelMaps(project());
     const double continuousMax = project().MaxdBSPL();

@@ -79,12 +79,6 @@ protected:
     void SetUp() override {
         ProgramWindow::SetUp();
         installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
-        SetFileDialogService(&dialogs);
-    }
-    void TearDown() override {
-        program.reset();
-        SetFileDialogService(nullptr);
-        ProgramWindow::TearDown();
     }
 
     bool openHall() {
@@ -151,6 +145,7 @@ protected:
     }
 
     ReportWindowDialog dialogs;
+    TScopedFileDialogService dialogService{&dialogs};
 };
 
 TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {

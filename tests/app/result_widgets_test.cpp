@@ -43,15 +43,12 @@ namespace fs = std::filesystem;
 struct ResultWidgets : ::testing::Test {
     void SetUp() override {
         testing::EnsureGuardedApplication();
-        SetMessageBoxService(&boxes);
         project = std::make_unique<TAcousticProject>(&medium, &ui);
         project->SetContinuousRender(false);
     }
-    void TearDown() override {
-        project.reset();
-        SetMessageBoxService(nullptr);
-    }
+    void TearDown() override { project.reset(); }
     RecordingMessageBox boxes;
+    TScopedMessageBoxService boxService{&boxes};
     ManualDispatcher ui;
     TPhysicalSpace medium;
     std::unique_ptr<TAcousticProject> project;

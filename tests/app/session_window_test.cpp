@@ -27,12 +27,6 @@ protected:
     void SetUp() override {
         ProgramWindow::SetUp();
         installSample("Cabinets/SP12.cabinet");
-        SetFileDialogService(&dialogs);
-    }
-    void TearDown() override {
-        program.reset();
-        SetFileDialogService(nullptr);
-        ProgramWindow::TearDown();
     }
     TEditorGLView* gl() const { return main()->ViewportPanel()->GLView(); }
     // Cabinets > Add New Cabinet > Sample Acoustics > Category > Single Cabinet > SP12, then a click in
@@ -52,6 +46,7 @@ protected:
     }
 
     RecordingFileDialog dialogs;
+    TScopedFileDialogService dialogService{&dialogs};
 };
 
 // A zone and a cabinet, Render, a second cabinet chosen with the maps calculated, Save As, New, the

@@ -5,15 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "../acoustics/model_fixture.h"
 #include "editor/library_updates.h"
 #include "files/library_scan.h"
 #include "https_fixture.h"
 #include "platform/core/dispatcher.h"
 #include "platform/core/message_box.h"
+#include "tests/platform/core/wait_until.h"
 
 namespace vendrel {
 namespace {
@@ -92,11 +90,7 @@ TEST(UpdateClient, AListIsReadOnlyFromAVerifiedServerWithinItsBounds) {
             text = t;
             error = e;
         });
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!done && std::chrono::steady_clock::now() < end) {
-            ui.Pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        testing::WaitUntil([&] { return done; }, 60000, [&] { ui.Pump(); });
         ASSERT_TRUE(done);
         if (c.error.empty()) {
             EXPECT_EQ(error, "");
@@ -137,11 +131,7 @@ TEST(UpdateClient, AModelFileIsWrittenWithinItsCapOrNotAtAll) {
             results = std::move(r);
             done = true;
         });
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done && std::chrono::steady_clock::now() < end) {
-        ui.Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    testing::WaitUntil([&] { return done; }, 60000, [&] { ui.Pump(); });
     ASSERT_TRUE(done);
     ASSERT_EQ(results.size(), 4u);
     EXPECT_EQ(results[0].Error, "");
@@ -198,11 +188,7 @@ TEST(UpdateClient, TheCheckIsSilentAtStartAndExplainsAfterTheButton) {
         RecordingMessageBox boxes;
         const TScopedMessageBoxService service(&boxes);
         const auto await = [&] {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (updates.Checking() && std::chrono::steady_clock::now() < end) {
-                f.ui.Pump();
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
+            testing::WaitUntil([&] { return !updates.Checking(); }, 60000, [&] { f.ui.Pump(); });
             ASSERT_FALSE(updates.Checking());
         };
         boxes.answers = {TModalResult::mrNo};

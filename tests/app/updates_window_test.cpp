@@ -94,7 +94,7 @@ protected:
     }
 
     // Runs the program's events until Done holds (false after a minute).
-    template <typename F> static bool await(F Done) { return QTest::qWaitFor(Done, 60000); }
+    template <typename F> static bool await(F Done) { return testing::ProcessEventsUntil(Done, 60000); }
     bool checkEnded() {
         return await([&] { return !main()->Updates->Checking(); });
     }
@@ -169,9 +169,8 @@ TEST_F(UpdatesWindow, ModelsAreOfferedDownloadedWithProgressAndInstalledBesideAP
     server.Put("m/CL8.cabinet", std::string(cl8.begin(), cl8.end()), held);
     ASSERT_TRUE(startWithService());
     TEditor& ed = *main()->Editor;
-    TCabinet* placed =
-        ed.Adding.AddNewCabinet(a.ModelName, "", "", {0, 0, 0}, {}, false, TCabPlacement::qzaVertical, 0,
-                                true, false, ed.Layers.SelectedLayer, 0, 0);
+    TCabinet* placed = ed.Adding.AddNewCabinet(
+        {.ModelName = a.ModelName, .Position = {0, 0, 0}, .Layer = ed.Layers.SelectedLayer});
     ASSERT_NE(placed, nullptr);
 
     boxes.answers = {TModalResult::mrYes, TModalResult::mrYes};

@@ -47,16 +47,8 @@ using testing::ProgramWindow;
 
 class VenueWindow : public ProgramWindow {
 protected:
-    void SetUp() override {
-        ProgramWindow::SetUp();
-        SetFileDialogService(&files);
-    }
-    void TearDown() override {
-        program.reset();
-        SetFileDialogService(nullptr);
-        ProgramWindow::TearDown();
-    }
     RecordingFileDialog files;
+    TScopedFileDialogService fileService{&files};
 
     TZoneFr* panelOf(const TMappingZone& z) const { return dynamic_cast<TZoneFr*>(PanelOf<IObjectPanel>(z)); }
     static void type(QLineEdit* Edit, const QString& Text) {
@@ -164,8 +156,8 @@ TEST_F(VenueWindow, TheBeamSteeringPickerListsOnlyCapableModelsAndItsKeysAreTheM
     ed.Render.VeryLowItem.Click();
     ed.Adding.AddNewMappingZone("Zone", TPoint3D(-5, 0, 0), TPoint3D(), 10, 10, 0.1f, false,
                                 TSurfaceType::qzaRectangle, true, ed.Layers.SelectedLayer, {});
-    ed.Adding.AddNewCabinet("SP12", "", "", TPoint3D(0, 2, -3), {}, false, TCabPlacement::qzaVertical, 0,
-                            true, false, ed.Layers.SelectedLayer, 0, 0);
+    ed.Adding.AddNewCabinet(
+        {.ModelName = "SP12", .Position = TPoint3D(0, 2, -3), .Layer = ed.Layers.SelectedLayer});
     QStringList capable;
     for (const auto& m : project().ModelsDetected()->CabModel()) {
         if (m->AllowsBeamSteering()) {
@@ -195,7 +187,7 @@ TEST_F(VenueWindow, TheBeamSteeringPickerListsOnlyCapableModelsAndItsKeysAreTheM
     EXPECT_TRUE(ed.Picker.ShowModal(TLibraryPickerMode::BeamSteering));
     EXPECT_EQ(listed, capable);
     EXPECT_EQ(ed.Picker.SelectedBeamStModelID, chosenTag);
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(testing::ProcessEventsUntil(
         [&] {
             return bar.RenderB()->property("imageIndex").toInt() == 41 &&
                    !bar.RenderingIndicator()->isVisible();
@@ -477,9 +469,9 @@ TEST_F(VenueWindow, TheOrnamentPickerShowsEachOrnamentWithItsPictureAndSizesWith
     // Closing the picker ends the insertion its click armed.
     QTest::mouseClick(w->LibListView->viewport(), Qt::LeftButton, Qt::NoModifier,
                       w->LibListView->visualItemRect(item).center());
-    EXPECT_TRUE(editor().State.InsertInMousePos_Ornament);
+    EXPECT_TRUE(editor().Adding.IsPlacing<TOrnamentKind>());
     w->close();
-    EXPECT_FALSE(editor().State.InsertInMousePos_Ornament);
+    EXPECT_FALSE(editor().Adding.IsPlacing<TOrnamentKind>());
 }
 
 // Rounded and bevelled corners of a zone on the floor, seen from above: behind the cut the floor shows,
@@ -548,11 +540,11 @@ TEST_F(VenueWindow, OrnamentsArePlacedFromThePickerDraggedEditedInTheirTabAndRem
     ASSERT_EQ(picker->LibListView->count(), 1);
     QTest::mouseClick(picker->LibListView->viewport(), Qt::LeftButton, Qt::NoModifier,
                       picker->LibListView->visualItemRect(picker->LibListView->item(0)).center());
-    ASSERT_TRUE(ed.State.InsertInMousePos_Ornament);
+    ASSERT_TRUE(ed.Adding.IsPlacing<TOrnamentKind>());
     viewClick({2, 0, 3});
     viewClick({-4, 0, -2});
     picker->close();
-    EXPECT_FALSE(ed.State.InsertInMousePos_Ornament);
+    EXPECT_FALSE(ed.Adding.IsPlacing<TOrnamentKind>());
     viewClick({0, 0, 6});
     ASSERT_EQ(project().NOrnaments(), 2);
     TOrnament& first = *project().Ornaments()[0];

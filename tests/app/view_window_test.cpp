@@ -3,6 +3,7 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -13,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "acoustics/project.h"
@@ -65,6 +68,23 @@ protected:
     void mouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, QPointF at) {
         QMouseEvent e(type, at, gl()->mapToGlobal(at), button, buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(gl(), &e);
+    }
+    // Resizes the window and waits until it is laid out at that size: the window has the size and a pass
+    // of its pending events (layout requests that post more among them) moves and resizes none of its
+    // widgets any more. False when that does not come.
+    bool resizeAndAwaitLayout(QSize Size) {
+        main()->resize(Size);
+        std::vector<QRect> before;
+        const auto laidOut = [&] {
+            std::vector<QRect> now;
+            for (const QWidget* w : main()->findChildren<QWidget*>()) {
+                now.emplace_back(w->mapTo(main(), QPoint(0, 0)), w->size());
+            }
+            const bool still = main()->size() == Size && now == before;
+            before = std::move(now);
+            return still;
+        };
+        return testing::ProcessEventsUntil(laidOut, 10000);
     }
 };
 
@@ -225,9 +245,7 @@ TEST_F(ViewWindow, AxisNumbersAreWholeAndBesideTheirLinesAtEveryZoom) {
 // A window of 800 x 550 still shows the level bar's numbers apart and the whole "dB" beside Range.
 TEST_F(ViewWindow, ASmallWindowKeepsTheLevelBarReadable) {
     ASSERT_TRUE(start());
-    main()->resize(800, 550);
-    QTest::qWait(100);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(resizeAndAwaitLayout(QSize(800, 550)));
     TMapBarPanel& bar = *main()->MapBar();
     const auto labels = bar.PaletteScale()->Labels();
     ASSERT_GE(labels.size(), 4u);
@@ -280,6 +298,41 @@ TEST_F(ViewWindow, MiddleDragTurnsTheCameraAndTheWheelZoomsByItsStep) {
     // F, handled by the window's keys, fits the venue.
     key(Qt::Key_F);
     EXPECT_NEAR(editor().State.ZoomOut, 148.8, 1e-3);
+}
+
+// A plain letter runs its command as the command's menu item does, and nothing while the command is
+// disabled: I, the shortcut its menu item shows, reaches the window's own keys when that item is off; F is
+// a key of the window's alone; M switches a checkable item.
+TEST_F(ViewWindow, ALetterOfADisabledCommandDoesNothingAndOfAnEnabledOneRunsIt) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+    gl()->setFocus();
+    TEditor& ed = editor();
+    const auto zoom = [&ed] { return ed.State.ZoomOut; };
+    const auto magnetic = [&ed] { return ed.State.IsMagneticObjects ? 1.0 : 0.0; };
+    struct Case {
+        Qt::Key key;
+        TUIAction& command;
+        std::function<double()> shown;
+    };
+    const Case cases[] = {
+        {Qt::Key_I, ed.Views.ZoomItemIn, zoom},
+        {Qt::Key_F, ed.Views.ZoomToObjectB, zoom},
+        {Qt::Key_M, ed.Moving.MagneticMenuItem, magnetic},
+    };
+    for (const Case& c : cases) {
+        const std::string name = QKeySequence(c.key).toString().toStdString();
+        const double before = c.shown();
+        c.command.SetEnabled(false);
+        ASSERT_FALSE(main()->ActionOf(c.command)->isEnabled()) << name;
+        QTest::keyClick(gl(), c.key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(c.shown(), before) << name << " ran while its command was disabled";
+        c.command.SetEnabled(true);
+        QTest::keyClick(gl(), c.key);
+        QCoreApplication::processEvents();
+        EXPECT_NE(c.shown(), before) << name << " did not run";
+    }
 }
 
 // Every shown widget of a group at least as large as it needs and clear of its neighbours.

@@ -35,35 +35,7 @@
 #include "platform/core/message_box.h"
 #include "platform/core/system_helpers.h"
 #include "platform/qt/unhandled_exception.h"
-
-namespace vendrel::testing {
-// A deadline of the window tests in milliseconds, stretched by VENDREL_TEST_WAIT_SCALE (a whole number,
-// 1 when unset) for runs under a slow checker such as valgrind.
-inline int WaitMs(int Ms) {
-    static const int scale = std::max(1, qEnvironmentVariableIntValue("VENDREL_TEST_WAIT_SCALE"));
-    return Ms * scale;
-}
-} // namespace vendrel::testing
-
-// QtTest's waiting checks report to QtTest's own log, which GoogleTest never reads: a failed one
-// would only end the test early, counted as passed. In these tests they wait the same way and fail
-// through GoogleTest.
-#undef QTRY_VERIFY_WITH_TIMEOUT
-#undef QTRY_VERIFY
-#undef QTRY_COMPARE_WITH_TIMEOUT
-#undef QTRY_COMPARE
-#define QTRY_VERIFY_WITH_TIMEOUT(expr, timeout)                                                              \
-    ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(expr); }, timeout))                           \
-        << "still false after " << (timeout) << " ms: " #expr
-#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, vendrel::testing::WaitMs(10000))
-#define QTRY_COMPARE_WITH_TIMEOUT(actual, expected, timeout)                                                 \
-    do {                                                                                                     \
-        if (!QTest::qWaitFor([&] { return (actual) == (expected); }, timeout)) {                             \
-            ASSERT_EQ(actual, expected) << "after " << (timeout) << " ms";                                   \
-        }                                                                                                    \
-    } while (false)
-#define QTRY_COMPARE(actual, expected)                                                                       \
-    QTRY_COMPARE_WITH_TIMEOUT(actual, expected, vendrel::testing::WaitMs(10000))
+#include "tests/platform/qt/qt_wait.h"
 
 namespace vendrel::testing {
 
@@ -101,11 +73,9 @@ protected:
         qputenv("HOME", QByteArray::fromStdString((root / "home").string()));
         qputenv("APPDATA", QByteArray::fromStdString((root / "appdata").string()));
         SetProgramFileVersion(3, 1, 0, 123);
-        SetMessageBoxService(&boxes);
     }
     void TearDown() override {
         program.reset();
-        SetMessageBoxService(nullptr);
         std::filesystem::remove_all(root);
     }
 
@@ -177,12 +147,12 @@ protected:
     bool renderAndWait() {
         TMapBarPanel& bar = *main()->MapBar();
         QTest::mouseClick(bar.RenderB(), Qt::LeftButton);
-        return QTest::qWaitFor(
+        return ProcessEventsUntil(
             [&bar] {
                 return bar.RenderB()->property("imageIndex").toInt() == 41 &&
                        !bar.RenderingIndicator()->isVisible();
             },
-            WaitMs(30000));
+            30000);
     }
 
     // Chooses an item of a pop-up menu as a user does: each caption in turn is clicked on the menu that
@@ -213,14 +183,13 @@ protected:
             QTest::mouseClick(menu.data(), Qt::LeftButton, Qt::NoModifier, at);
             if (i + 1 < Captions.size()) {
                 ASSERT_FALSE(sub.isNull()) << Captions[i].toStdString() << " opens no submenu";
-                ASSERT_TRUE(
-                    QTest::qWaitFor([&sub] { return sub.isNull() || sub->isVisible(); }, WaitMs(10000)))
+                ASSERT_TRUE(ProcessEventsUntil([&sub] { return sub.isNull() || sub->isVisible(); }, 10000))
                     << Captions[i].toStdString();
                 menu = sub;
             }
         }
         for (const QPointer<QMenu>& m : opened) {
-            ASSERT_TRUE(QTest::qWaitFor([&m] { return m.isNull() || !m->isVisible(); }, WaitMs(10000)));
+            ASSERT_TRUE(ProcessEventsUntil([&m] { return m.isNull() || !m->isVisible(); }, 10000));
         }
     }
 
@@ -234,7 +203,7 @@ protected:
         }
         ASSERT_NE(title, nullptr) << Title.toStdString();
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
-        ASSERT_TRUE(QTest::qWaitFor([title] { return title->menu()->isVisible(); }, WaitMs(10000)))
+        ASSERT_TRUE(ProcessEventsUntil([title] { return title->menu()->isVisible(); }, 10000))
             << Title.toStdString();
         clickMenuPath(title->menu(), Captions);
     }
@@ -261,6 +230,7 @@ protected:
 
     std::filesystem::path root;
     RecordingMessageBox boxes;
+    TScopedMessageBoxService boxService{&boxes};
     std::string updateCAFile; // the update service's certificates for the next start
     std::unique_ptr<TProgram> program;
 };

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "editor/kinds/cabinet_kind.h"
+#include "editor/kinds/zone_kind.h"
 #include "objects_fixture.h"
 #include "scene/zone_shapes.h"
 
@@ -60,9 +62,10 @@ TEST(AddingObjects, DefaultZonesSitBesideTheOneBeforeWithTheirTabsAndPanels) {
 
 TEST(AddingObjects, ACabinetModelWithoutMeshIsDrawnAsABoxOfItsSize) {
     ObjectsFixture f;
-    TCabinet* cabinet = f.editor->Adding.AddNewCabinet("NoMesh", "", "", {1, -2, 3}, {0, 30, 0}, false,
-                                                       TCabPlacement::qzaVertical, 0, true, false,
-                                                       f.editor->Layers.SelectedLayer, 0, 0);
+    TCabinet* cabinet = f.editor->Adding.AddNewCabinet({.ModelName = "NoMesh",
+                                                        .Position = {1, -2, 3},
+                                                        .Rotation = {0, 30, 0},
+                                                        .Layer = f.editor->Layers.SelectedLayer});
     ASSERT_NE(cabinet, nullptr);
     ASSERT_EQ(f.project->NCabinets(), 1);
     const TModel3D* model = TSceneObjects::CabinetModel3D(*cabinet);
@@ -76,9 +79,7 @@ TEST(AddingObjects, ACabinetModelWithoutMeshIsDrawnAsABoxOfItsSize) {
     EXPECT_EQ(cabinet->ExternalDSPProcess(), f.project->BypassProcess());
     EXPECT_EQ(f.panels.cabinets.at(0)->name, "CabinetFrame" + std::to_string(f.project->UniqueID()));
     // An unknown model adds nothing and says so.
-    EXPECT_EQ(f.editor->Adding.AddNewCabinet("Unknown", "", "", {}, {}, false, TCabPlacement::qzaVertical, 0,
-                                             true, false, nullptr, 0, 0),
-              nullptr);
+    EXPECT_EQ(f.editor->Adding.AddNewCabinet({.ModelName = "Unknown"}), nullptr);
     EXPECT_EQ(f.project->NCabinets(), 1);
     ASSERT_FALSE(f.boxes.shown.empty());
     EXPECT_EQ(f.boxes.shown.back().text, "Cabinet Model \"Unknown \" was not found in Library");
@@ -91,7 +92,7 @@ TEST(AddingObjects, AClickInTheTopViewPlacesTheArmedCabinetWhereTheRayMeetsTheFl
     ed.State.IsMagneticObjects = false;
     ed.Adding.PopupModelsTarget = nullptr;
     ed.Adding.ModelMenuItemClick(0);
-    ASSERT_TRUE(ed.State.InsertInMousePos_Cabinet);
+    ASSERT_TRUE(ed.Adding.IsPlacing<TCabinetKind>());
     ASSERT_TRUE(f.scene().InputTop->HitTest);
 
     const TPointF s{430, 280};
@@ -109,8 +110,8 @@ TEST(AddingObjects, AClickInTheTopViewPlacesTheArmedCabinetWhereTheRayMeetsTheFl
     expectNear(a->Position(), floor, 1e-4f);
     EXPECT_EQ(f.selection(), std::vector<TObject*>{a});
     // The insertion stays armed; a ray that meets no plane inserts nothing.
-    EXPECT_TRUE(ed.State.InsertInMousePos_Cabinet);
-    ed.Adding.InsertingCabinetOnMouseDown(f.scene().InputTop, left, {0, 0, -5}, {1, 0, 0});
+    EXPECT_TRUE(ed.Adding.IsPlacing<TCabinetKind>());
+    ed.Adding.InsertingOnMouseDown(f.scene().InputTop, left, {0, 0, -5}, {1, 0, 0}, true);
     EXPECT_EQ(f.project->NCabinets(), 1);
 
     // With magnetic snapping a click on the top face stacks the next one on it.
@@ -126,7 +127,7 @@ TEST(AddingObjects, AClickInTheTopViewPlacesTheArmedCabinetWhereTheRayMeetsTheFl
 
     // Esc ends the insertion and hides the preview.
     ed.Keys.MainFormKeyDown(27, 0, {}, false);
-    EXPECT_FALSE(ed.State.InsertInMousePos_Cabinet);
+    EXPECT_FALSE(ed.Adding.IsPlacing<TCabinetKind>());
     EXPECT_FALSE(f.library.FModels3DImported[0]->Visible());
 }
 
@@ -199,9 +200,9 @@ TEST(AddingObjects, DrawnPointsBecomeAPolygonZoneUnlessTheyEncloseNoArea) {
         f.moveTo(p);
         f.click(p);
     }
-    EXPECT_EQ(ed.State.SurfacePoints.size(), 3u);
+    EXPECT_EQ(ed.Kinds.Get<TZoneKind>()->Drawing.SurfacePoints().size(), 3u);
     f.moveTo({0.02f, 0, 0.02f});
-    EXPECT_TRUE(ed.State.IsEndPointSurface);
+    EXPECT_TRUE(ed.Kinds.Get<TZoneKind>()->Drawing.IsEndPointSurface());
     f.click({0.02f, 0, 0.02f});
     ASSERT_EQ(f.project->NMappingZones(), 1);
     TMappingZone& zone = *f.project->MappingZones()[0];
@@ -210,7 +211,7 @@ TEST(AddingObjects, DrawnPointsBecomeAPolygonZoneUnlessTheyEncloseNoArea) {
     EXPECT_EQ(zone.Name(), "No Name");
     EXPECT_NEAR(zone.Width(), 6, 1e-4);
     EXPECT_NEAR(zone.Depth(), 4, 1e-4);
-    EXPECT_FALSE(ed.State.InsertInMousePos_SurfacePoint);
+    EXPECT_FALSE(ed.Adding.IsPlacing<TZoneKind>());
     EXPECT_EQ(f.selection(), std::vector<TObject*>{&zone});
 
     // Esc after two points leaves no zone.
@@ -219,7 +220,7 @@ TEST(AddingObjects, DrawnPointsBecomeAPolygonZoneUnlessTheyEncloseNoArea) {
     f.click({14, 0, 0});
     ed.Keys.MainFormKeyDown(27, 0, {}, false);
     EXPECT_EQ(f.project->NMappingZones(), 1);
-    EXPECT_TRUE(ed.State.SurfacePoints.empty());
+    EXPECT_TRUE(ed.Kinds.Get<TZoneKind>()->Drawing.SurfacePoints().empty());
 
     // Points on one line are refused with a message.
     ed.Adding.DrawSurfaceActionExecute();
@@ -231,7 +232,7 @@ TEST(AddingObjects, DrawnPointsBecomeAPolygonZoneUnlessTheyEncloseNoArea) {
     EXPECT_EQ(f.project->NMappingZones(), 1);
     ASSERT_FALSE(f.boxes.shown.empty());
     EXPECT_EQ(f.boxes.shown.back().text, TAddObjects::kNoAreaMessage);
-    EXPECT_FALSE(ed.State.InsertInMousePos_SurfacePoint);
+    EXPECT_FALSE(ed.Adding.IsPlacing<TZoneKind>());
 }
 
 TEST(AddingObjects, PolygonOutlinesTakeAPositiveWindingWithTheFirstPointFirst) {

@@ -30,8 +30,8 @@ TCluster* newCluster(ObjectsFixture& f, int32_t model = 0) {
 }
 
 TCabinet* addCabinet(ObjectsFixture& f, const TPoint3D& at) {
-    return f.editor->Adding.AddNewCabinet("Box", "", "", at, {}, false, TCabPlacement::qzaVertical, 0, true,
-                                          false, f.editor->Layers.SelectedLayer, 0, 0);
+    return f.editor->Adding.AddNewCabinet(
+        {.ModelName = "Box", .Position = at, .Layer = f.editor->Layers.SelectedLayer});
 }
 
 void expectClusterNear(const TPoint3D& a, const TPoint3D& b, float tolerance) {
@@ -117,6 +117,45 @@ TEST(Clusters, AModelChosenAgainChangesEveryCabinetAndKeepsTheGrid) {
     EXPECT_EQ(c->QuantityV(), 2);
     EXPECT_EQ(c->Position(), TPoint3D(1, 2, 3));
     EXPECT_EQ(f.project->NCabinets(), 0);
+}
+
+// What a group's model implies is applied by its kind when the group gets its panel, so that the
+// panel and its rows only read: a cabinet whose model has no presets keeps none, and a column stacks
+// its cabinets without gaps (a spacing read from a file goes).
+TEST(Clusters, AGroupTakesItsModelRulesWithItsPanel) {
+    ObjectsFixture f;
+    TCabModel presets(&f.medium, f.project.get());
+    presets.AddUserPreset();
+    // A cabinet still holding the preset of a model it no longer has.
+    const auto stalePreset = [&presets](TCabinet& Cabinet) {
+        TCabModel* own = Cabinet.Model();
+        Cabinet.SetModel(&presets);
+        Cabinet.SetInternalDSPPreset(presets.DSPPresets()[0]);
+        Cabinet.SetModel(own);
+        ASSERT_NE(Cabinet.InternalDSPPreset(), nullptr);
+    };
+    TCabModel* box = f.project->ModelsDetected()->CabModel()[0].get();
+    f.project->AddCluster(
+        std::make_unique<TCluster>(&f.medium, f.project.get(), box, TCabPlacement::qzaVertical));
+    TCluster* cluster = f.project->Clusters().back().get();
+    cluster->SetNumberID(1);
+    cluster->SetQuantityH(2);
+    stalePreset(*cluster->CabinetList()[1]);
+    clusters(f).InsertNewCluster(cluster, nullptr, true);
+    EXPECT_EQ(cluster->CabinetList()[1]->InternalDSPPreset(), nullptr);
+
+    auto model = testing::ColumnModel(f.medium, *f.project, 4, 0.1);
+    f.project->AddBeamSteering(std::make_unique<TBeamContainer>(&f.medium, f.project.get(), model.get(),
+                                                                TCabPlacement::qzaVertical));
+    TBeamContainer* column = f.project->Beams().back().get();
+    column->SetNumberID(1);
+    column->SetQuantityV(2);
+    column->SetLinearVSpace(0.2f);
+    stalePreset(*column->CabinetList()[0]);
+    f.editor->Kinds.Get<TBeamSteeringKind>()->InsertNewBeamSteeringInterface(column, nullptr, true);
+    EXPECT_EQ(column->LinearVSpace(), 0.0f);
+    EXPECT_EQ(column->CabinetList()[0]->InternalDSPPreset(), nullptr);
+    f.editor->Kinds.Get<TBeamSteeringKind>()->RemoveBeamSteering(column);
 }
 
 // Explode: every selected cluster (a steered column is no cluster) gives loose cabinets where its

@@ -59,12 +59,12 @@ struct DocumentsFixture : ::testing::Test {
     TextPictureDecoder decoder;
     ImageDecoderGuard decoderGuard{decoder};
     RecordingFileDialog dialogs;
+    TScopedFileDialogService dialogService{&dialogs};
     std::unique_ptr<TModelLibrary> library;
     std::unique_ptr<TDocuments> docs;
     int captions = 0;
 
     DocumentsFixture() {
-        SetFileDialogService(&dialogs);
         const std::filesystem::path appData = dir.path / "appdata";
         for (const char* kind :
              {"Cabinets", "Riggings", "Ornaments", "SoundSystems", "Textures", "Templates"}) {
@@ -94,7 +94,6 @@ struct DocumentsFixture : ::testing::Test {
     ~DocumentsFixture() override {
         docs.reset();
         library.reset();
-        SetFileDialogService(nullptr);
     }
 
     std::filesystem::path path(const std::string& name) const { return dir.path / name; }

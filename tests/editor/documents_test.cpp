@@ -220,6 +220,7 @@ TEST_F(OpenProjectFixture, AMalformedFileIsRefusedWholeAndTheOpenProjectStays) {
         std::function<void(rProjectFile&)> change;
         size_t patchAt = 0; // a byte of the written file set to patchValue (values the writer refuses)
         uint8_t patchValue = 0;
+        const char* detail = nullptr; // a part of the second line, when checked
     };
     const std::vector<Case> cases = {
         {"zone on layer 7", [](rProjectFile& r) { r.MappingZones[0].LayerID = 7; }},
@@ -245,6 +246,10 @@ TEST_F(OpenProjectFixture, AMalformedFileIsRefusedWholeAndTheOpenProjectStays) {
              r.Layers.clear();
              r.GlobalStaticData.NLayers = 0;
          }},
+        {"venue length -1", [](rProjectFile& r) { r.GlobalStaticData.VenueLength = -1; }, 0, 0,
+         "\r\nits venue length -1 m is not a size a venue can have."},
+        {"venue height 0", [](rProjectFile& r) { r.GlobalStaticData.VenueHeightVer = 0; }, 0, 0,
+         "\r\nits venue height 0 m is not"},
     };
     const Counts before = counts();
     const std::string name = docs->ActiveProjectFileName;
@@ -269,6 +274,9 @@ TEST_F(OpenProjectFixture, AMalformedFileIsRefusedWholeAndTheOpenProjectStays) {
                       std::string(c.name) + ".V3DPrj is not a Vendrel project, or it is damaged.\r\n", 0),
                   0u)
             << f.boxes.shown[0].text;
+        if (c.detail != nullptr) {
+            EXPECT_NE(f.boxes.shown[0].text.find(c.detail), std::string::npos) << f.boxes.shown[0].text;
+        }
         EXPECT_EQ(counts(), before);
         EXPECT_TRUE(f.project->IsProjectModified());
         EXPECT_TRUE(f.project->EventsEnabled());
@@ -277,6 +285,23 @@ TEST_F(OpenProjectFixture, AMalformedFileIsRefusedWholeAndTheOpenProjectStays) {
         EXPECT_EQ(docs->MRU, mru);
         EXPECT_EQ(captions, captionsBefore);
     }
+}
+
+// Venue sizes the program does not set itself, as older files may hold them, open at the nearest size
+// it allows (2 to 2000 m long and wide, 2 to 200 m high).
+TEST_F(OpenProjectFixture, AVenueOfAnySizeAboveZeroOpensAtTheNearestSizeAllowed) {
+    rProjectFile r = EveryKind();
+    r.GlobalStaticData.VenueLength = 1;
+    r.GlobalStaticData.VenueWidthHor = 5000;
+    r.GlobalStaticData.VenueHeightVer = 300;
+    const fs::path file = path("Good/Odd.V3DPrj");
+    testing::WritePicture(path("Good/Odd/floor.png"), 4, 2, 0xFF112233);
+    SaveProjectRecord(file, r);
+    ASSERT_TRUE(docs->LoadProjectFile(file.string()));
+    EXPECT_TRUE(f.boxes.shown.empty());
+    EXPECT_EQ(f.medium.VenueLength(), 2);
+    EXPECT_EQ(f.medium.VenueWidthHor(), 2000);
+    EXPECT_EQ(f.medium.VenueHeightVer(), 200);
 }
 
 // Files that are not projects, or are damaged, cut short or too new: the user reads what happened
@@ -570,6 +595,34 @@ TEST_F(OpenProjectFixture, AFailedSaveIsReportedAndKeepsTheFileTheNameAndTheModi
     EXPECT_EQ(docs->NewActionResponse, TModalResult::mrCancel);
     EXPECT_EQ(f.project->NCabArrays(), 1);
     EXPECT_EQ(docs->ActiveProjectFileName, good.string());
+
+    // The zone now shows another picture of the same file name: a failed save leaves the picture the
+    // file on the disk shows, and a failed save under a new name creates nothing beside it (no
+    // picture folder).
+    const auto entries = [this] {
+        std::vector<std::pair<fs::path, std::vector<uint8_t>>> all;
+        for (const auto& e : fs::recursive_directory_iterator(good.parent_path())) {
+            all.emplace_back(e.path(),
+                             e.is_regular_file() ? testing::FileBytes(e.path()) : std::vector<uint8_t>{});
+        }
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    testing::WritePicture(path("Elsewhere/floor.png"), 4, 2, 0xFF998877);
+    f.project->MappingZones()[0]->SetImageTexturePath(path("Elsewhere/floor.png").string());
+    const auto folderBefore = entries();
+    for (const fs::path& target : {good, path("Good/show.V3DPrj")}) {
+        SCOPED_TRACE(target.string());
+        f.boxes.shown.clear();
+        EXPECT_FALSE(docs->SaveProjectFile(target.string()));
+        EXPECT_EQ(f.boxes.shown.size(), 1u);
+        EXPECT_EQ(entries(), folderBefore);
+    }
+    // The save that succeeds brings its folder and picture.
+    docs->FileSystem = nullptr;
+    ASSERT_TRUE(docs->SaveProjectFile(path("Good/show.V3DPrj").string()));
+    EXPECT_EQ(testing::FileBytes(path("Good/show/floor.png")),
+              testing::FileBytes(path("Elsewhere/floor.png")));
 }
 
 TEST_F(OpenProjectFixture, NewAnswersYesThenCancelsTheSaveAsAndClearsNothing) {

@@ -52,8 +52,8 @@ struct Copies : testing::DocumentsFixture {
     }
 
     TCabinet* cabinet(const TPoint3D& at, const TPoint3D& turn = {0, 0, 0}) {
-        TCabinet* c = ed.Adding.AddNewCabinet("WA8", "", "", at, turn, false, TCabPlacement::qzaVertical, 0,
-                                              true, false, ed.Layers.SelectedLayer, 0, 0);
+        TCabinet* c = ed.Adding.AddNewCabinet(
+            {.ModelName = "WA8", .Position = at, .Rotation = turn, .Layer = ed.Layers.SelectedLayer});
         EXPECT_NE(c, nullptr);
         return c;
     }
@@ -708,9 +708,8 @@ TEST_F(Copies, AltDragLeavesTheSourceAndDropsTheCopy) {
 TEST(CopiesWithoutMesh, ACabinetCopyWhoseModelHasNoMeshIsDrawnByABoxOfItsOwn) {
     testing::ObjectsFixture f;
     TEditor& ed = *f.editor;
-    TCabinet* source =
-        ed.Adding.AddNewCabinet("NoMesh", "", "", {1, -2, 3}, {}, false, TCabPlacement::qzaVertical, 0, true,
-                                false, ed.Layers.SelectedLayer, 0, 0);
+    TCabinet* source = ed.Adding.AddNewCabinet(
+        {.ModelName = "NoMesh", .Position = {1, -2, 3}, .Layer = ed.Layers.SelectedLayer});
     ASSERT_NE(source, nullptr);
     ed.Kinds.KindOf(source)->SetSelected(*source, true);
     ed.State.SelectedObjList.Add(source);

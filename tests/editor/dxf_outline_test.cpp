@@ -43,9 +43,8 @@ struct DxfOutline : ::testing::Test {
     testing::EditorFixture f;
     testing::TempDir dir;
     RecordingFileDialog dialogs;
+    TScopedFileDialogService dialogService{&dialogs};
     TDxfOutline& outline = f.editor->DxfOutline;
-    DxfOutline() { SetFileDialogService(&dialogs); }
-    ~DxfOutline() override { SetFileDialogService(nullptr); }
 
     std::string write(const std::string& name, const std::string& text) {
         std::ofstream(dir.path / name) << text;

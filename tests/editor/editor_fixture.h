@@ -24,13 +24,6 @@ struct RecordingView : IEditorView {
 struct EditorFixture {
     // The venue the settings give a first start: 300 x 50 x 150 m, 3D view current, view 1000 x 700.
     explicit EditorFixture(int length = 300, int height = 50, int width = 150) {
-        SetMemoryFiguresSource([](double& installed, double& available, double& used) {
-            installed = 16384.0;
-            available = 8192.0;
-            used = installed - available;
-            return true;
-        });
-        SetMessageBoxService(&boxes);
         project = std::make_unique<TAcousticProject>(&medium, &ui);
         editor = std::make_unique<TEditor>(*project, medium, &view);
         editor->Initialize();
@@ -43,8 +36,6 @@ struct EditorFixture {
     ~EditorFixture() {
         editor.reset();
         project.reset();
-        SetMessageBoxService(nullptr);
-        SetMemoryFiguresSource({});
     }
     EditorFixture(const EditorFixture&) = delete;
     EditorFixture& operator=(const EditorFixture&) = delete;
@@ -57,7 +48,18 @@ struct EditorFixture {
     // The selection count of a kind, by its class name ("TCabinet").
     int32_t& selected(const char* Kind) { return editor->Kinds.Find(Kind)->State.NSelected; }
 
+    // A machine of 16 GB with half of it free, whatever machine runs the test.
+    static bool HalfFreeMemory(double& installed, double& available, double& used) {
+        installed = 16384.0;
+        available = 8192.0;
+        used = installed - available;
+        return true;
+    }
+
     RecordingMessageBox boxes;
+    // The services the editor reaches, installed before the project exists and put back after it is gone.
+    TScopedMessageBoxService boxService{&boxes};
+    TScopedMemoryFiguresSource memoryFigures{HalfFreeMemory};
     ManualDispatcher ui;
     RecordingView view;
     TPhysicalSpace medium;

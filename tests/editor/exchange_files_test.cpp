@@ -24,11 +24,10 @@
 #include "files/venue_file.h"
 #include "platform/core/atomic_file.h"
 #include "scene/scene_object.h"
+#include "tests/platform/core/wait_until.h"
 
-#include <chrono>
 #include <cmath>
 #include <functional>
-#include <thread>
 
 namespace vendrel {
 namespace exchange_files_test {
@@ -255,15 +254,12 @@ TEST_F(DocumentsFixture, ProjectsAndSystemsWithProcessesOpenAtEveryRate) {
 // Runs the user-interface calls the point's worker queues until the point holds a response computed
 // for the project as it is now; false after a while without one.
 bool ExchangePointComputed(testing::EditorFixture& f, TMicPoint& Mic) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < end) {
-        f.ui.Pump();
-        if (Mic.MicState() == TCalcState::qzaCalculated && !Mic.MicThreadActive() && f.ui.Pump() == 0) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return testing::WaitUntil(
+        [&] {
+            f.ui.Pump();
+            return Mic.MicState() == TCalcState::qzaCalculated && !Mic.MicThreadActive() && f.ui.Pump() == 0;
+        },
+        30000);
 }
 
 // An insert changes what every measurement point hears, and a system at another rate changes the
@@ -272,8 +268,7 @@ TEST_F(DocumentsFixture, MeasurementPointsAreComputedAgainAfterAnInsertAtAnother
     TEditor& ed = *f.editor;
     TAcousticProject& p = *f.project;
     ASSERT_EQ(p.DSPSpaceForMicGraphs()->SampleRate(), TSampleRate::sr48k);
-    ed.Adding.AddNewCabinet("SP12", "", "", {0, -1, -6}, {}, false, TCabPlacement::qzaVertical, 0, true,
-                            false, ed.Layers.SelectedLayer, 0, 0);
+    ed.Adding.AddNewCabinet({.ModelName = "SP12", .Position = {0, -1, -6}, .Layer = ed.Layers.SelectedLayer});
     TMicPoint* mic = ed.Points.AddNewMeasurePoint({0, -1.5f, 4}, 0xFFFF0000, false, "FOH", true, 0, false,
                                                   ed.Layers.SelectedLayer);
     ASSERT_NE(mic, nullptr);
@@ -548,17 +543,26 @@ TEST_F(DocumentsFixture, AnExportedVenueHoldsTheLayersOfItsZonesAndOrnamentsAndC
     EXPECT_TRUE(fs::exists(path("Out/plan.venue")));
     EXPECT_FALSE(fs::exists(path("Out/plan.txt")));
 
-    // A file that cannot be written is reported; the earlier one stays as it was.
+    // A file that cannot be written is reported; the earlier one stays as it was, with the picture it
+    // shows, though the zone now shows another picture of that name. An export under a new name that
+    // fails creates nothing (no picture folder).
     const std::vector<uint8_t> before = ReadWholeFile(path("Out/Arena.venue"));
+    const std::vector<uint8_t> pictureBefore = ReadWholeFile(path("Out/Arena/floor.png"));
+    testing::WritePicture(path("Elsewhere/floor.png"), 4, 2, 0xFF998877);
+    p.MappingZones()[0]->SetImageTexturePath(path("Elsewhere/floor.png").string());
     ExchangeFailingReplace failing;
     docs->FileSystem = &failing;
     ed.Selection.UnSelectAllObjects();
-    dialogs.answers = {path("Out/Arena.venue").string()};
+    dialogs.answers = {path("Out/Arena.venue").string(), path("Out/New.venue").string()};
+    EXPECT_FALSE(docs->Venues->VenueExportActionExecute());
     EXPECT_FALSE(docs->Venues->VenueExportActionExecute());
     docs->FileSystem = nullptr;
-    ASSERT_EQ(f.boxes.shown.size(), 1u);
+    ASSERT_EQ(f.boxes.shown.size(), 2u);
     EXPECT_NE(f.boxes.shown[0].text.find("Read-only"), std::string::npos);
     EXPECT_EQ(ReadWholeFile(path("Out/Arena.venue")), before);
+    EXPECT_EQ(ReadWholeFile(path("Out/Arena/floor.png")), pictureBefore);
+    EXPECT_FALSE(fs::exists(path("Out/New.venue")));
+    EXPECT_FALSE(fs::exists(path("Out/New")));
 }
 
 rVenueFile ExchangeVenue(std::vector<std::string> layerNames) {

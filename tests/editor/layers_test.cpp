@@ -206,8 +206,11 @@ TEST(Layers, RemovingALayerKeepsItsLockedObjectsOnTheBaseLayerUnselected) {
     TLayers& l = f.editor->Layers;
     TQzLayer* layer = l.NewLayerActionExecute();
     const auto cabinet = [&](bool locked) {
-        return f.editor->Adding.AddNewCabinet("NoMesh", "", "", {0, 0, 0}, {}, true,
-                                              TCabPlacement::qzaVertical, 0, true, locked, layer, 0, 0);
+        return f.editor->Adding.AddNewCabinet({.ModelName = "NoMesh",
+                                               .Position = {0, 0, 0},
+                                               .Selected = true,
+                                               .Locked = locked,
+                                               .Layer = layer});
     };
     TCabinet* kept = cabinet(true);
     TCabinet* gone = cabinet(false);

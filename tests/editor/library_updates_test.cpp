@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <thread>
+#include <optional>
 
 #include "../acoustics/model_fixture.h"
 #include "../files/library_fixture.h"
@@ -20,6 +20,7 @@
 #include "files/library_header.h"
 #include "files/library_scan.h"
 #include "platform/core/message_box.h"
+#include "tests/platform/core/wait_until.h"
 
 namespace vendrel {
 namespace {
@@ -73,6 +74,29 @@ struct MemoryTransport : IUpdateTransport {
 };
 
 constexpr const char* kBase = "https://updates.example/";
+
+// TMPDIR pointed at a folder for the scope, the earlier value restored after.
+class ScopedTmpDir {
+public:
+    explicit ScopedTmpDir(const fs::path& Dir) {
+        if (const char* old = std::getenv("TMPDIR")) {
+            old_ = old;
+        }
+        ::setenv("TMPDIR", Dir.c_str(), 1);
+    }
+    ~ScopedTmpDir() {
+        if (old_) {
+            ::setenv("TMPDIR", old_->c_str(), 1);
+        } else {
+            ::unsetenv("TMPDIR");
+        }
+    }
+    ScopedTmpDir(const ScopedTmpDir&) = delete;
+    ScopedTmpDir& operator=(const ScopedTmpDir&) = delete;
+
+private:
+    std::optional<std::string> old_;
+};
 
 struct UpdatesFixture : ::testing::Test {
     testing::ModelFixture f;
@@ -292,10 +316,7 @@ TEST_F(UpdatesFixture, ANewerProgramIsDownloadedAndStartedInAFolderOfItsOwnAndTh
     EXPECT_FALSE(updates.Checking());
     EXPECT_TRUE(updates.DownloadFolder().empty()); // the folder is the installer's now
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    testing::WaitUntil([&] { return fs::exists(marker); }, 30000);
     std::ifstream in(marker);
     std::string ranIn, listed;
     ASSERT_TRUE(std::getline(in, ranIn));
@@ -320,6 +341,10 @@ TEST_F(UpdatesFixture, AnInstallerThatCannotBeHadIsToldAndTheProgramGoesOn) {
     const std::string question =
         "There is a newer version of the software, do you want to download it and update it?";
     const std::string failed = "It cannot be possible to download the file";
+    // Installers go to a temporary folder of this test's own: other tests download theirs into the
+    // shared one at the same time, and their folders would come and go under the count.
+    testing::TempDir tmp;
+    const ScopedTmpDir privateTmp(tmp.path);
     const auto leftOver = [] {
         int n = 0;
         for (const auto& e : fs::directory_iterator(fs::temp_directory_path())) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "acoustics/rigging_frame.h"
 #include "documents_fixture.h"
 #include "editor/kinds/line_array_kind.h"
+#include "editor/object_panels.h"
 #include "editor/selection.h"
 
 namespace vendrel {
@@ -146,6 +148,49 @@ TEST_F(ArrayEditsFixture, WarningsComeUpOnce) {
     EXPECT_EQ(lines[2], std::string(51, '-'));
     EXPECT_EQ(lines[3], "1: TRiggingFrame");
     EXPECT_EQ(lines[8], "2: TCabinet");
+}
+
+// A window that gives every object a panel (one that shows nothing).
+struct BlankPanels : IObjectPanels {
+    struct Blank : IObjectPanel {
+        void UpdateValues() override {}
+        void UpdateLockUnlock() override {}
+        void ObjectDetached() override {}
+    };
+    IObjectPanel* NewPanel(TQzControl3D&, const TPanelRequest&) override {
+        panels.push_back(std::make_unique<Blank>());
+        return panels.back().get();
+    }
+    void FreePanel(IObjectPanel*) override {}
+    void SortRows(const TObjectKind&, const std::vector<IObjectPanel*>&) override {}
+    std::vector<std::unique_ptr<Blank>> panels;
+};
+
+// The array's kind keeps every splay among the choices its rows offer, so that the rows only read: a
+// splay in no choice takes the first one when the array gets its panel and after its elements changed
+// (here a splay); one in a choice stays. An array without a panel (no window) keeps its splays.
+TEST_F(ArrayEditsFixture, TheKindKeepsEverySplayAmongItsChoices) {
+    TLineArrayKind& kind = *f.editor->Kinds.Get<TLineArrayKind>();
+    cab("WA8")->SetAllowedAnglesFlown({0.0, 0.7, 1.4});
+    TCabArray* unshown = array("WA-Frame", "WA8", 2);
+    unshown->CabinetList()[1]->SetRotationAngleZ(0.5f);
+    kind.InsertNewArray(unshown, nullptr, true);
+    EXPECT_FLOAT_EQ(unshown->CabinetList()[1]->RotationAngle().Z, 0.5f);
+
+    BlankPanels window;
+    f.editor->Panels = &window;
+    TCabArray* a = array("WA-Frame", "WA8", 3);
+    a->CabinetList()[1]->SetRotationAngleZ(0.5f);
+    a->CabinetList()[2]->SetRotationAngleZ(1.4f);
+    kind.InsertNewArray(a, nullptr, true);
+    EXPECT_EQ(a->CabinetList()[1]->RotationAngle().Z, 0.0f);
+    EXPECT_FLOAT_EQ(a->CabinetList()[2]->RotationAngle().Z, 1.4f);
+
+    a->CabinetList()[2]->SetRotationAngleZ(0.3f);
+    kind.ArrayGeometryChanged(*a);
+    EXPECT_EQ(a->CabinetList()[2]->RotationAngle().Z, 0.0f);
+    kind.RemoveArray(a);
+    f.editor->Panels = nullptr;
 }
 
 // The line-array page's tabs: a click puts the tab's object in edition (a tab without one changes

@@ -16,9 +16,10 @@ using testing::ObjectsFixture;
 
 struct MovingFixture : ObjectsFixture {
     TCabinet& cabinet(const TPoint3D& P, const TPoint3D& Rotation = {}) {
-        TCabinet* c =
-            editor->Adding.AddNewCabinet("NoMesh", "", "", P, Rotation, false, TCabPlacement::qzaVertical, 0,
-                                         true, false, editor->Layers.SelectedLayer, 0, 0);
+        TCabinet* c = editor->Adding.AddNewCabinet({.ModelName = "NoMesh",
+                                                    .Position = P,
+                                                    .Rotation = Rotation,
+                                                    .Layer = editor->Layers.SelectedLayer});
         EXPECT_NE(c, nullptr);
         return *c;
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/kinds/zone_kind.h"
 #include "objects_fixture.h"
 #include "platform/core/context3d.h"
 
@@ -11,8 +12,8 @@ namespace {
 using testing::ObjectsFixture;
 
 TCabinet* addMouseCabinet(ObjectsFixture& f, const TPoint3D& at) {
-    return f.editor->Adding.AddNewCabinet("Box", "", "", at, {}, false, TCabPlacement::qzaVertical, 0, true,
-                                          false, f.editor->Layers.SelectedLayer, 0, 0);
+    return f.editor->Adding.AddNewCabinet(
+        {.ModelName = "Box", .Position = at, .Layer = f.editor->Layers.SelectedLayer});
 }
 
 TEST(ObjectMouse, PressesSelectToggleAndEmptyTheSelection) {
@@ -86,7 +87,7 @@ TEST(ObjectMouse, AZonePressSelectsItAndItsSolidWhileAPressDuringAnInsertionDoes
     f.editor->Adding.DrawSurfaceActionExecute();
     f.click(centre);
     EXPECT_TRUE(f.selection().empty());
-    EXPECT_EQ(f.state().SurfacePoints.size(), 1u);
+    EXPECT_EQ(f.editor->Kinds.Get<TZoneKind>()->Drawing.SurfacePoints().size(), 1u);
 }
 
 TEST(ObjectMouse, MagneticSnapFindsTheNearestUnselectedObjectOnly) {

@@ -65,7 +65,7 @@ struct FakePanels : IObjectPanels {
                       [panel](const auto& p) { return static_cast<IObjectPanel*>(p.get()) == panel; });
         std::erase_if(zones, [panel](const auto& p) { return static_cast<IObjectPanel*>(p.get()) == panel; });
     }
-    void SortRows(const std::string&, const std::vector<IObjectPanel*>&) override {}
+    void SortRows(const TObjectKind&, const std::vector<IObjectPanel*>&) override {}
     std::vector<std::unique_ptr<FakeCabinetPanel>> cabinets;
     std::vector<std::unique_ptr<FakeZonePanel>> zones;
     int freed = 0;

@@ -75,7 +75,7 @@ TEST_F(Ornaments, ThePickerListsTheOrnamentAndEachClickPlacesOneUntilItCloses) {
     ed.Adding.RotZNB.SetValue(15);
     ed.Adding.AcumOffRB.Execute();
     picker.LibListViewItemClick(0);
-    ASSERT_TRUE(ed.State.InsertInMousePos_Ornament);
+    ASSERT_TRUE(ed.Adding.IsPlacing<TOrnamentKind>());
     const TOrnaModel* model = library->GetOrnaModelByName("Truss Block", false);
     ASSERT_NE(model, nullptr);
     click({2, 0, 3});
@@ -101,7 +101,7 @@ TEST_F(Ornaments, ThePickerListsTheOrnamentAndEachClickPlacesOneUntilItCloses) {
 
     // Closing the picker ends the insertion: later clicks place nothing.
     picker.FormClose();
-    EXPECT_FALSE(ed.State.InsertInMousePos_Ornament);
+    EXPECT_FALSE(ed.Adding.IsPlacing<TOrnamentKind>());
     click({0, 0, 0});
     EXPECT_EQ(f.project->NOrnaments(), 2);
 
@@ -223,7 +223,7 @@ TEST_F(Ornaments, InsertOrnamentalObjectEndsAPendingInsertionAndShowsThePickerOf
     picker.OpenLibOrnamentAction.SetEnabled(true);
     ed.Adding.ArmOrnamentInsertion("Truss Block");
     picker.OpenLibOrnamentAction.Execute();
-    EXPECT_FALSE(ed.State.InsertInMousePos_Ornament);
+    EXPECT_FALSE(ed.Adding.IsPlacing<TOrnamentKind>());
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(picker.Mode, TLibraryPickerMode::Ornament);
     ASSERT_EQ(picker.Items.size(), 1u);

@@ -12,8 +12,8 @@ namespace {
 using testing::ObjectsFixture;
 
 TCabinet* addRemovalCabinet(ObjectsFixture& f, const TPoint3D& at) {
-    return f.editor->Adding.AddNewCabinet("Box", "", "", at, {}, false, TCabPlacement::qzaVertical, 0, true,
-                                          false, f.editor->Layers.SelectedLayer, 0, 0);
+    return f.editor->Adding.AddNewCabinet(
+        {.ModelName = "Box", .Position = at, .Layer = f.editor->Layers.SelectedLayer});
 }
 
 TEST(Removal, DeleteAsksWithTheCountAndRemovesCabinetsAndZonesWithTheirPanels) {

@@ -17,6 +17,7 @@
 #include "editor/palettes.h"
 #include "platform/core/mem_ini_file.h"
 #include "render_fixture.h"
+#include "tests/platform/core/wait_until.h"
 
 namespace vendrel {
 namespace {
@@ -185,11 +186,7 @@ TEST(RenderControl, ASummationThatFailsEndsTheRequestWithAMessage) {
     f.project->SetAllMapsWaitingMsec(-1); // the summing thread raises a range error
     TRenderControl& r = f.editor->Render;
     r.RenderBClick();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (r.RenderB.IndicatorVisible() && std::chrono::steady_clock::now() < end) {
-        f.ui.Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    testing::WaitUntil([&] { return !r.RenderB.IndicatorVisible(); }, 20000, [&] { f.ui.Pump(); });
     EXPECT_FALSE(r.RenderB.IndicatorVisible());
     EXPECT_EQ(r.RenderB.ImageIndex(), 42);
     EXPECT_FALSE(f.project->ForceCalculation());
@@ -368,15 +365,7 @@ TEST(ProcessEditsWhileRendering, EndWithTheMapsOfARenderFromScratch) {
     };
     // Pumps queued calls until Done holds or Seconds pass.
     const auto pumpUntil = [&](const auto& Done, double Seconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
-        while (!Done()) {
-            f.ui.Pump();
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return testing::WaitUntil(Done, static_cast<int>(Seconds * 1000), [&] { f.ui.Pump(); });
     };
 
     ProcessStressAxes axes;

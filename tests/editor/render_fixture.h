@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "acoustics/cab_model.h"
@@ -15,6 +13,7 @@
 #include "acoustics/mapping_zone.h"
 #include "editor_fixture.h"
 #include "platform/core/worker_thread.h"
+#include "tests/platform/core/wait_until.h"
 
 namespace vendrel::testing {
 
@@ -41,7 +40,6 @@ struct RecordingProgress : IProgressBar {
 
 struct RenderFixture : EditorFixture {
     RenderFixture() {
-        SetIdlePriorityEnabled(false); // the test machine runs other work at normal priority
         project->SetStatusLabel(&status);
         project->SetProgressBar(&progress);
         project->SetContinuousRender(false);
@@ -63,7 +61,6 @@ struct RenderFixture : EditorFixture {
         project->ForEachCabinet([](TCabinet& c) { c.FreeMapThread(); });
         project->SetStatusLabel(nullptr);
         project->SetProgressBar(nullptr);
-        SetIdlePriorityEnabled(true);
     }
 
     // A 20 x 10 m zone (100 x 50 pixels of 0.2 m) centred at the origin on the floor.
@@ -78,17 +75,16 @@ struct RenderFixture : EditorFixture {
 
     // Pumps queued calls until the Render button shows the calculated maps (or 20 s pass).
     bool waitCalculated() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < end) {
-            ui.Pump();
-            if (editor->Render.RenderB.ImageIndex() == 41 && !editor->Render.RenderB.IndicatorVisible()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return WaitUntil(
+            [this] {
+                ui.Pump();
+                return editor->Render.RenderB.ImageIndex() == 41 &&
+                       !editor->Render.RenderB.IndicatorVisible();
+            },
+            20000);
     }
 
+    TScopedIdlePriority normalPriority{false}; // the test machine runs other work at normal priority
     RecordingStatus status;
     RecordingProgress progress;
     std::unique_ptr<TCabModel> model;

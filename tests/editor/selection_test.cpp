@@ -5,6 +5,8 @@
 #include "acoustics/beam_steering.h"
 #include "acoustics/cluster.h"
 #include "acoustics/mapping_zone.h"
+#include "editor/kinds/cabinet_kind.h"
+#include "editor/kinds/mic_kind.h"
 #include "editor_fixture.h"
 #include "platform/core/camera.h"
 
@@ -127,7 +129,11 @@ TEST(Selection, PlainLeftPressOnEmptySpaceEmptiesTheSelectionOthersKeepIt) {
     for (const Case& c : cases) {
         select();
         f.state().LeftMouseMode = c.mode;
-        f.state().InsertInMousePos_Mic = c.inserting;
+        if (c.inserting) {
+            f.editor->Adding.Arm(*f.editor->Kinds.Get<TMicKind>());
+        } else {
+            f.editor->Adding.EndInsertionInViewPort3D();
+        }
         f.editor->Mouse.ViewportMouseDown(nullptr, TMouseButton::mbLeft, c.shift, 10, 10);
         EXPECT_EQ(f.state().SelectedObjList.IsEmpty(), c.empties);
         EXPECT_EQ(zone.IsObjectSelected(), !c.empties);
@@ -174,7 +180,7 @@ TEST(Selection, MousePressesSetCursorsAndTheContextMenu) {
     // The right button opens the scene menu, except while an insertion waits.
     f.editor->Mouse.ViewportMouseDown(nullptr, TMouseButton::mbRight, {}, 5, 5);
     EXPECT_EQ(f.view.popups, 1);
-    f.state().InsertInMousePos_Cabinet = true;
+    f.editor->Adding.Arm(*f.editor->Kinds.Get<TCabinetKind>());
     f.editor->Mouse.ViewportMouseDown(nullptr, TMouseButton::mbRight, {}, 5, 5);
     EXPECT_EQ(f.view.popups, 1);
 }

@@ -294,12 +294,12 @@ TEST_F(ZoneAppearance, TheBackFaceShowsThePictureFromElevenCentimetresAndTheMapB
 // shown at twice its size, two points clicked, a length typed.
 struct PictureZones : ZoneAppearance {
     RecordingFileDialog files;
+    TScopedFileDialogService fileService{&files};
     TZonePictureFlow& flow = f.editor->PictureFlow;
     std::function<void(TPictureReference&)> user;
     int dialogs = 0;
 
     PictureZones() {
-        SetFileDialogService(&files);
         flow.RunReferenceDialog = [this](TPictureReference& r) {
             ++dialogs;
             r.FormActivate(2.0 * r.Picture().Width(), 2.0 * r.Picture().Height());
@@ -309,7 +309,6 @@ struct PictureZones : ZoneAppearance {
             return true;
         };
     }
-    ~PictureZones() override { SetFileDialogService(nullptr); }
     // Clicks the two points (picture pixels) and types the length.
     static void points(TPictureReference& r, TPointF a, TPointF b, const std::string& length) {
         r.MouseDown(2 * a.X, 2 * a.Y, false);

@@ -146,7 +146,11 @@ TEST(DxfTextScanner, ConvertsValuesByTheirCodesType) {
 }
 
 TEST(DxfTextScanner, RealsIgnoreTheUsersLocale) {
-    const std::string old = std::setlocale(LC_ALL, nullptr);
+    // The locale in force before comes back on every exit path, a throwing scanner's included.
+    struct KeptLocale {
+        const std::string previous = std::setlocale(LC_ALL, nullptr);
+        ~KeptLocale() { std::setlocale(LC_ALL, previous.c_str()); }
+    } kept;
     if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
         GTEST_SKIP() << "German locale not installed";
     }
@@ -155,7 +159,6 @@ TEST(DxfTextScanner, RealsIgnoreTheUsersLocale) {
     const double x = t.s.ValFloat;
     t.s.Next();
     const double y = t.s.ValFloat;
-    std::setlocale(LC_ALL, old.c_str());
     EXPECT_EQ(x, 2.5);
     EXPECT_EQ(y, 0.0);
 }

@@ -216,8 +216,12 @@ TEST_F(LoadingFixture, RiggingFrameAndOrnamentModels) {
     EXPECT_EQ(ornaObject.Meshes(0).MaterialSource, &material);
     EXPECT_TRUE(f.boxes.shown.empty());
 
-    // Without a decoder the texture is reported and the ornament keeps an untextured material.
-    SetImageDecoderService(nullptr);
+    // Without a decoder (one that reads nothing, as the program's default) the texture is reported and
+    // the ornament keeps an untextured material.
+    struct NoDecoder : IImageDecoder {
+        bool DecodeImage(std::span<const uint8_t>, TBitmap&) override { return false; }
+    } none;
+    const ImageDecoderGuard noDecoder(none);
     TLightMaterialSource plain;
     ASSERT_TRUE(OpenOrnamentFile(SampleLibraryDir() / "Ornaments" / "Truss Block.ornament", orna, &ornaObject,
                                  &plain, "Vendrel"));

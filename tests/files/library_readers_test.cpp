@@ -258,10 +258,12 @@ TEST(LibraryReaders, VersionQuestionsOnlyUnderTheProducersName) {
         putI32(b, 32, c.minor);
         RecordingMessageBox box;
         box.answers = {c.answer};
-        SetMessageBoxService(&box);
         rCabinetFile record;
-        const bool read = ReadCabinetFileBytes(b, "x.cabinet", record, c.software);
-        SetMessageBoxService(nullptr);
+        bool read = false;
+        {
+            const TScopedMessageBoxService boxService(&box);
+            read = ReadCabinetFileBytes(b, "x.cabinet", record, c.software);
+        }
         EXPECT_EQ(read, c.read) << c.major << "." << c.minor << " " << c.software;
         ASSERT_EQ(box.shown.size(), c.box ? 1u : 0u) << c.major;
         if (c.box) {
@@ -315,12 +317,13 @@ TEST(LibraryReaders, FrameAndOrnamentFilesRefuseBadSizes) {
     // Under the producer's name a frame of another format version asks first.
     RecordingMessageBox box;
     box.answers = {TModalResult::mrNo};
-    SetMessageBoxService(&box);
     testing::WriteBytes(dir.path / "v2.rigging", variant(rig, 28, 2));
     rFrameFile frame;
-    EXPECT_FALSE(ReadFrameFileRecord(dir.path / "v2.rigging", frame, "Wendrix"));
-    EXPECT_TRUE(ReadFrameFileRecord(dir.path / "v2.rigging", frame, "Vendrel"));
-    SetMessageBoxService(nullptr);
+    {
+        const TScopedMessageBoxService boxService(&box);
+        EXPECT_FALSE(ReadFrameFileRecord(dir.path / "v2.rigging", frame, "Wendrix"));
+        EXPECT_TRUE(ReadFrameFileRecord(dir.path / "v2.rigging", frame, "Vendrel"));
+    }
     ASSERT_EQ(box.shown.size(), 1u);
     EXPECT_EQ(
         box.shown[0].text,

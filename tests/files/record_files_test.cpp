@@ -297,15 +297,12 @@ protected:
         dir_ = fs::temp_directory_path() / ("vendrel_records_" + std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        SetMessageBoxService(&boxes_);
     }
-    void TearDown() override {
-        SetMessageBoxService(nullptr);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { fs::remove_all(dir_); }
 
     fs::path dir_;
     RecordingMessageBox boxes_;
+    TScopedMessageBoxService boxService_{&boxes_};
 };
 
 TEST_F(RecordFileOnDisk, EveryKindIsSavedAndOpenedAgain) {

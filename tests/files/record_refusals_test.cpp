@@ -249,12 +249,8 @@ protected:
     void SetUp() override {
         path_ =
             std::filesystem::temp_directory_path() / ("vendrel_open_" + std::to_string(getpid()) + ".V3DPrj");
-        SetMessageBoxService(&boxes_);
     }
-    void TearDown() override {
-        SetMessageBoxService(nullptr);
-        std::filesystem::remove(path_);
-    }
+    void TearDown() override { std::filesystem::remove(path_); }
     bool Open(const rProjectFile& p, const std::string& software) {
         SaveProjectRecord(path_, p);
         rProjectFile read;
@@ -266,6 +262,7 @@ protected:
 
     std::filesystem::path path_;
     RecordingMessageBox boxes_;
+    TScopedMessageBoxService boxService_{&boxes_};
 };
 
 TEST_F(ProjectOpening, OtherProgramsAreRefusedSilentlyAndNewerFormatsWithAMessage) {

@@ -31,25 +31,38 @@
 #include "acoustics/cab_model.h"
 #include "acoustics/cabinet.h"
 #include "acoustics/cluster.h"
+#include "acoustics/dsp_process.h"
 #include "acoustics/line_array.h"
 #include "acoustics/memory_budget.h"
+#include "acoustics/mic_point.h"
 #include "acoustics/ornament.h"
+#include "acoustics/overlay.h"
+#include "dsp/gain_delay.h"
+#include "dsp/peqs.h"
 #include "editor/kinds/beam_steering_kind.h"
+#include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/cluster_kind.h"
 #include "editor/kinds/line_array_kind.h"
+#include "editor/kinds/mic_kind.h"
+#include "editor/kinds/ornament_kind.h"
 #include "editor/kinds/zone_kind.h"
 #include "editor/layers.h"
+#include "editor/measure_points.h"
 #include "editor/units.h"
+#include "files/scene_records.h"
 #include "panels/beam_steering_panel.h"
 #include "panels/cabinet_panel.h"
 #include "panels/cluster_panel.h"
+#include "panels/dsp_process_panel.h"
 #include "panels/layer_list.h"
 #include "panels/line_array_panel.h"
+#include "panels/mic_panel.h"
 #include "panels/ornament_panel.h"
 #include "panels/row_list.h"
 #include "panels/row_window.h"
 #include "panels/zone_panel.h"
 #include "scene/scene_object.h"
+#include "tests/platform/qt/qt_wait.h"
 
 namespace vendrel {
 namespace {
@@ -690,7 +703,8 @@ struct FakeBeamCommands : FakeGroupCommands, IBeamSteeringCommands {
 
 // A column's panel: a row per beam in order (the first without a remove button), steering and spread
 // held to their limits, the coverage label, "Add beam" offered below the column's maximum, a row that
-// removes its beam goes once control is back in the event loop, and every fill sets the spacing to 0.
+// removes its beam goes once control is back in the event loop. (The column's spacing is its kind's:
+// Clusters.AGroupTakesItsModelRulesWithItsPanel.)
 TEST(ObjectPanels, TheBeamSteeringPanelKeepsARowPerBeam) {
     PanelFixture f;
     auto model = testing::ColumnModel(f.medium, *f.project, 4, 0.1, 511);
@@ -707,7 +721,6 @@ TEST(ObjectPanels, TheBeamSteeringPanelKeepsARowPerBeam) {
     TBeamSteeringFr panel(f.host, commands, nullptr);
     commands.refresh = [&panel] { panel.UpdateValues(); };
     panel.Assign(column);
-    EXPECT_EQ(column.LinearVSpace(), 0.0f);
     ASSERT_EQ(panel.BeamRows().size(), 3u);
     EXPECT_EQ(panel.CabinetRows().size(), 3u);
     EXPECT_FALSE(panel.AddbeamButton->isVisibleTo(&panel)); // twelve sources: three beams
@@ -807,6 +820,267 @@ TEST(ObjectPanels, LargeCountsTypedInAGroupsPanelRunTheMemoryBudgetFirst) {
         EXPECT_GT(f.medium.PixelToMeters(), pixel);
         // Back in the event loop, as the window would be before the panel goes.
         QCoreApplication::sendPostedEvents();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Filling reads only, for every panel type: each object is left in a state its kind's rules would
+// change (a preset its model lacks, a splay in no choice, a column's spacing, a picture with a map),
+// and two fills of its panel, rows included, record no write: the object's record as a file keeps it
+// is unchanged, the window hears no follow-up, the project stays unmodified and no field commits.
+
+// A filled panel and what must stay as it was.
+struct TFillCase {
+    std::unique_ptr<QWidget> panel;
+    std::function<void()> fill;      // the window's refill, every row included
+    std::function<bool()> unchanged; // the object's record equals the one taken before the panel was made
+};
+
+// The record Snap gives now, against the one it gave when this was called.
+template <typename Snap> std::function<bool()> keepsRecord(Snap snap) {
+    auto before = std::make_shared<decltype(snap())>(snap());
+    return [snap, before] { return snap() == *before; };
+}
+
+struct FillFixture : testing::EditorFixture {
+    FillFixture() {
+        ensurePanelsApplication();
+        project->SetContinuousRender(false);
+        presetModel.AddUserPreset();
+        plainModel.SetAllowedAnglesFirstCabFlown({0, 1});
+        plainModel.SetNAnglesOnFirstCabFlown(2);
+        plainModel.SetAllowedAnglesFlown({0, 2});
+        plainModel.SetNAnglesFlown(2);
+        ornaModel.SetModelName("Truss");
+    }
+    ~FillFixture() {
+        project->ForEachCabinet([](TCabinet& c) { c.FreeMapThread(); });
+        editor.reset(); // the editor lets go of the project's hooks while the project lives
+        project.reset();
+    }
+    // A cabinet still holding the preset of a model it no longer has (its new model has none).
+    void stalePreset(TCabinet& Cabinet) {
+        Cabinet.SetModel(&presetModel);
+        Cabinet.SetInternalDSPPreset(presetModel.DSPPresets()[0]);
+        Cabinet.SetModel(&plainModel);
+        ASSERT_NE(Cabinet.InternalDSPPreset(), nullptr);
+    }
+    TFillCase cabinet() {
+        TCabinet& c = *project->AddCabinet(&plainModel, {1, -2, 3}, {10, 20, 30}, false,
+                                           TCabPlacement::qzaVertical, 0, true);
+        stalePreset(c);
+        auto unchanged = keepsRecord([&c] {
+            rPRJCabinet r;
+            CabinetToSystemRecord(c, r);
+            return r;
+        });
+        auto row = std::make_unique<TCabinetsFr>(host, nullptr);
+        row->AsignedCabinet = &c;
+        TCabinetsFr* shown = row.get();
+        return {std::move(row), [shown] { shown->UpdateValues(); }, unchanged};
+    }
+    TFillCase zone(TSurfaceType Type) {
+        TMappingZone& z = *TMappingZone::Create(&medium, project.get(), "Zone", {1, -2, 3}, {0, 0, 120}, 6, 4,
+                                                0.1f, false, Type, project->ZoneCreationColor(), true);
+        if (Type == TSurfaceType::qzaPolygon) {
+            z.SetPolygonPoints({{0, 0, 0.5f}, {4, 0, 0.5f}, {4, -3, 0.5f}});
+        }
+        z.SetMappingSides(TMappingSides::qzaSPLOneSide); // a picture keeps no map by its kind's rule
+        z.SetListenLevel(1.2f);
+        auto unchanged = keepsRecord([this, &z] {
+            rPRJMappingZone r;
+            MappingZoneToRecord(r, z, TTextureCopies(std::filesystem::temp_directory_path(), {&z}));
+            return r;
+        });
+        auto panel = std::make_unique<TZoneFr>(host, zoneCommands, nullptr);
+        panel->Assign(z);
+        TZoneFr* shown = panel.get();
+        return {std::move(panel), [shown] { shown->UpdateValues(); }, unchanged};
+    }
+    TFillCase ornament() {
+        TOrnament& o = *project->AddOrnament(&ornaModel, {1, -3, 2}, {200, 0, 120}, false);
+        auto unchanged = keepsRecord([&o] {
+            rPRJOrnament r;
+            OrnamentToRecord(r, o);
+            return r;
+        });
+        auto panel = std::make_unique<TOrnamentFr>(host, nullptr);
+        panel->AsignedOrna = &o;
+        TOrnamentFr* shown = panel.get();
+        return {std::move(panel), [shown] { shown->UpdateValues(); }, unchanged};
+    }
+    TFillCase mic() {
+        TMicPoint& m = *project->AddMeasurePoint({2, -1.5f, 4}, 0xFF00FF00, false, 1.5f);
+        auto unchanged = keepsRecord([&m] {
+            rPRJMeasure r;
+            MicToRecord(r, m);
+            return r;
+        });
+        auto row = std::make_unique<TSingleMicFr>(host, editor->Points.Responses, nullptr);
+        row->AsignedMic = &m;
+        TSingleMicFr* shown = row.get();
+        return {std::move(row), [shown] { shown->UpdateValues(); }, unchanged};
+    }
+    TFillCase overlay() {
+        TOverlay& o = *project->AddOverlay(0xFF0000FF, false);
+        auto unchanged = keepsRecord([&o] {
+            rPRJOverlay r;
+            OverlayToRecord(r, o);
+            return r;
+        });
+        auto row = std::make_unique<TOverlayFr>(host, editor->Points.Responses, nullptr);
+        row->AsignedOverlay = &o;
+        TOverlayFr* shown = row.get();
+        return {std::move(row), [shown] { shown->UpdateValues(); }, unchanged};
+    }
+    TFillCase lineArray() {
+        project->AddArray(std::make_unique<TCabArray>(&medium, project.get()));
+        TCabArray& a = *project->CabArrays().back();
+        for (int i = 0; i < 3; ++i) {
+            a.AddCabinet(&plainModel, true);
+        }
+        a.SetPositionsInsideArray();
+        a.CabinetList()[1]->SetRotationAngleZ(5); // a splay in no choice
+        stalePreset(*a.CabinetList()[2]);
+        auto unchanged = keepsRecord([&a] {
+            rPRJCabArray r;
+            CabArrayToRecord(a, r);
+            return r;
+        });
+        auto panel = std::make_unique<TLineArrayConfigFr>(host, arrayCommands, nullptr);
+        panel->Assign(a);
+        TLineArrayConfigFr* shown = panel.get();
+        return {std::move(panel), [shown] { shown->UpdateValues(); }, unchanged};
+    }
+    // The group's panel and each of its rows filled (a row is filled when the list shows it).
+    template <typename Panel> static std::function<void()> groupFill(Panel* Shown, const TCluster& Group) {
+        return [Shown, &Group] {
+            Shown->UpdateValues();
+            for (size_t i = 0; i < Group.CabinetList().size(); ++i) {
+                Shown->CabinetRows()[i]->UpdateValues();
+            }
+        };
+    }
+    TFillCase cluster() {
+        project->AddCluster(
+            std::make_unique<TCluster>(&medium, project.get(), &plainModel, TCabPlacement::qzaVertical));
+        TCluster& c = *project->Clusters().back();
+        c.SetClusterMounting(TArrayMounting::qzaMatrix);
+        c.SetClusterDistribution(TClusterDistribution::qzaLinear);
+        c.SetQuantityH(2);
+        c.SetLinearHSpace(0.123f);
+        c.SetLinearVSpace(0.456f);
+        stalePreset(*c.CabinetList()[1]);
+        auto unchanged = keepsRecord([&c] {
+            rPRJCluster r;
+            ClusterToRecord(c, r);
+            return r;
+        });
+        auto panel = std::make_unique<TClusterFr>(host, clusterCommands, nullptr);
+        panel->Assign(c);
+        TClusterFr* shown = panel.get();
+        return {std::move(panel), groupFill(shown, c), unchanged};
+    }
+    TFillCase column() {
+        columnModel = testing::ColumnModel(medium, *project, 4, 0.1, 511);
+        project->AddBeamSteering(std::make_unique<TBeamContainer>(&medium, project.get(), columnModel.get(),
+                                                                  TCabPlacement::qzaVertical));
+        TBeamContainer& c = *project->Beams().back();
+        c.SetQuantityV(2);
+        c.SetLinearVSpace(0.2f); // a column stacks its cabinets without gaps by its kind's rule
+        c.AddSingleBeam();
+        c.AddSingleBeam();
+        auto unchanged = keepsRecord([&c] {
+            rPRJBeamSteering r;
+            BeamSteeringToRecord(c, r);
+            return r;
+        });
+        auto panel = std::make_unique<TBeamSteeringFr>(host, beamCommands, nullptr);
+        panel->Assign(c);
+        TBeamSteeringFr* shown = panel.get();
+        const std::function<void()> groups = groupFill(shown, c);
+        return {std::move(panel),
+                [shown, groups] {
+                    groups();
+                    for (TSingleBeamFr* beam : shown->BeamRows()) {
+                        beam->UpdateValues();
+                    }
+                },
+                unchanged};
+    }
+    // A user process: its row in the list, the editor's process fields and one of its band rows.
+    TFillCase process(int Which) {
+        editor->Processes.NewDSPProcessAction.Execute();
+        TGenericDSPProcess& p = *project->DSPProcessList().back();
+        editor->Processes.CreateProcessForm(p);
+        p.Gain()->SetdB(4.0);
+        auto unchanged = keepsRecord([&p] { return DSPProcessToRecord(p, "Test"); });
+        TDSPProcesses& processes = editor->Processes;
+        if (Which == 0) {
+            auto row = std::make_unique<TDSPFr>(host, processes, nullptr);
+            row->AsignedProcess = &p;
+            TDSPFr* shown = row.get();
+            return {std::move(row), [shown] { shown->UpdateValues(); }, unchanged};
+        }
+        if (Which == 1) {
+            auto fields = std::make_unique<TDSPProcessFields>(host, processes, nullptr);
+            TDSPProcessFields* shown = fields.get();
+            return {std::move(fields), [shown] { shown->UpdateValues(); }, unchanged};
+        }
+        auto band = std::make_unique<TOnePeqFr>(host, processes.Editor, 3, nullptr);
+        band->AsignedProcess = &p;
+        band->AsignedPEQ = p.PEQS()->Peqs[3].get();
+        TOnePeqFr* shown = band.get();
+        return {std::move(band), [shown] { shown->UpdateValues(); }, unchanged};
+    }
+
+    FakeHost host;
+    FakeZoneCommands zoneCommands;
+    FakeArrayCommands arrayCommands;
+    FakeClusterCommands clusterCommands;
+    FakeBeamCommands beamCommands;
+    TCabModel presetModel{&medium, project.get()};
+    TCabModel plainModel{&medium, project.get()};
+    TOrnaModel ornaModel{&medium, project.get()};
+    std::unique_ptr<TCabModel> columnModel;
+};
+
+TEST(ObjectPanels, FillingAnyPanelRecordsNoWrite) {
+    const std::vector<std::pair<const char*, std::function<TFillCase(FillFixture&)>>> cases = {
+        {"cabinet", [](FillFixture& f) { return f.cabinet(); }},
+        {"rectangle zone", [](FillFixture& f) { return f.zone(TSurfaceType::qzaRectangle); }},
+        {"trapezium zone", [](FillFixture& f) { return f.zone(TSurfaceType::qzaTrapezium); }},
+        {"polygon zone", [](FillFixture& f) { return f.zone(TSurfaceType::qzaPolygon); }},
+        {"picture zone", [](FillFixture& f) { return f.zone(TSurfaceType::qzaPicture); }},
+        {"ornament", [](FillFixture& f) { return f.ornament(); }},
+        {"measurement point", [](FillFixture& f) { return f.mic(); }},
+        {"overlay", [](FillFixture& f) { return f.overlay(); }},
+        {"line array", [](FillFixture& f) { return f.lineArray(); }},
+        {"cluster", [](FillFixture& f) { return f.cluster(); }},
+        {"steered column", [](FillFixture& f) { return f.column(); }},
+        {"process row", [](FillFixture& f) { return f.process(0); }},
+        {"process fields", [](FillFixture& f) { return f.process(1); }},
+        {"process band", [](FillFixture& f) { return f.process(2); }},
+    };
+    for (const auto& [name, make] : cases) {
+        FillFixture f;
+        TFillCase c = make(f);
+        f.project->SetIsProjectModified(false);
+        f.host.calls.clear();
+        c.fill();
+        c.fill();
+        EXPECT_TRUE(c.unchanged()) << name;
+        EXPECT_TRUE(f.host.calls.empty()) << name << ": " << (f.host.calls.empty() ? "" : f.host.calls[0]);
+        EXPECT_EQ(f.host.modified, 0) << name;
+        EXPECT_FALSE(f.project->IsProjectModified()) << name;
+        int commits = 0;
+        for (const TObjectPanel* p : c.panel->findChildren<TObjectPanel*>()) {
+            commits += p->Commits();
+        }
+        if (const auto* p = dynamic_cast<const TObjectPanel*>(c.panel.get())) {
+            commits += p->Commits();
+        }
+        EXPECT_EQ(commits, 0) << name;
     }
 }
 

@@ -88,7 +88,6 @@ struct RecordingStatus : IStatusLabel {
 
 struct ReportFixture : ::testing::Test {
     ReportFixture() {
-        SetFileDialogService(&dialogs);
         project = std::make_unique<TAcousticProject>(&medium, &ui);
         project->SetContinuousRender(false);
         medium.StorePixelToMeters(0.5);
@@ -104,7 +103,6 @@ struct ReportFixture : ::testing::Test {
         project.reset();
         models.clear();
         frames.clear();
-        SetFileDialogService(nullptr);
     }
 
     // A line-array cabinet: 0.4 m high, 50 kg, hinged at its back, splays from -10 to 10 degrees.
@@ -184,6 +182,7 @@ struct ReportFixture : ::testing::Test {
     }
 
     RecordingFileDialog dialogs;
+    TScopedFileDialogService dialogGuard{&dialogs};
     RecordingMessageBox boxes;
     TScopedMessageBoxService boxGuard{&boxes};
     TScopedMemoryFiguresSource figures{[](double& installed, double& available, double& used) {

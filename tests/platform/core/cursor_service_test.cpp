@@ -16,12 +16,13 @@ public:
 
 class Cursors : public ::testing::Test {
 protected:
-    void TearDown() override { RegisterCursorService(nullptr); }
+    // Each test starts without a service; the ones it installs give way to the one registered before.
+    TScopedCursorService none{nullptr};
 };
 
 TEST_F(Cursors, ClassFunctionsSetTheirCursorOnce) {
     auto platform = std::make_shared<RecordingCursorService>();
-    RegisterCursorService(platform);
+    const TScopedCursorService registered(platform);
     {
         const ISmartCursorRef busy = TSmartCursor::HourGlass();
         EXPECT_EQ(platform->set, std::vector<TCursor>{-11});
@@ -36,7 +37,6 @@ TEST_F(Cursors, ClassFunctionsSetTheirCursorOnce) {
 }
 
 TEST_F(Cursors, WithoutAServiceNothingChanges) {
-    RegisterCursorService(nullptr);
     const ISmartCursorRef c = TSmartCursor::HourGlass();
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(static_cast<TSmartCursor*>(c.get())->CursorService, nullptr);
@@ -44,7 +44,7 @@ TEST_F(Cursors, WithoutAServiceNothingChanges) {
 
 TEST_F(Cursors, ProgramServiceShowsOwnCursorsAndPassesOthersOn) {
     auto platform = std::make_shared<RecordingCursorService>();
-    RegisterCursorService(platform);
+    const TScopedCursorService registered(platform);
     std::vector<int> own;
     auto mine = InstallProgramCursorService([&](int id) { own.push_back(id); });
     EXPECT_EQ(CursorService(), mine);

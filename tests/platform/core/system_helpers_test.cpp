@@ -1,16 +1,15 @@
 #include "platform/core/system_helpers.h"
 
 #include "platform/core/dispatcher.h"
+#include "tests/platform/core/wait_until.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 namespace vendrel {
@@ -77,10 +76,7 @@ TEST_F(RunProcess, AProgramNobodyWaitsForRunsInASessionOfItsOwn) {
     fs::permissions(probe, fs::perms::owner_all);
     int err = -1;
     ASSERT_TRUE(RunProcessAndWait(probe.string(), "", dir_.string(), false, false, false, err));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fs::exists(dir_ / "session.txt") && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    testing::WaitUntil([&] { return fs::exists(dir_ / "session.txt"); }, 30000);
     std::istringstream lines(Read(dir_ / "session.txt"));
     pid_t session = 0, pid = -1;
     ASSERT_TRUE(lines >> session >> pid);

@@ -1,6 +1,7 @@
 #include "platform/core/worker_thread.h"
 
 #include "platform/core/dispatcher.h"
+#include "tests/platform/core/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Spins (with short sleeps) until pred holds or about 10 s pass.
+// Whether pred comes to hold within 10 s.
 template <typename Pred> bool eventually(Pred pred) {
-    for (int i = 0; i < 10000; ++i) {
-        if (pred()) {
-            return true;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return pred();
+    return vendrel::testing::WaitUntil(pred, 10000);
 }
 
 } // namespace

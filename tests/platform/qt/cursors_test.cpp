@@ -14,12 +14,14 @@ class QtCursors : public ::testing::Test {
 protected:
     void SetUp() override { testing::EnsureQApplication(); }
     void TearDown() override {
-        RegisterCursorService(nullptr);
-        RegisterMouseService(nullptr);
         while (QGuiApplication::overrideCursor() != nullptr) {
             QGuiApplication::restoreOverrideCursor();
         }
     }
+
+    // Each test starts without services; the ones it installs give way to those registered before.
+    TScopedCursorService cursorService{nullptr};
+    TScopedMouseService mouseService{nullptr};
 };
 
 TEST_F(QtCursors, StandardNumbersBecomeTheOverrideCursor) {

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_dispatcher.h"
 
 #include "tests/platform/qt/qt_app.h"
+#include "tests/platform/qt/qt_wait.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -71,7 +72,7 @@ TEST_F(QtDispatcherTest, AWindowClosedInAHandlerIsFreedAfterTheHandlerNotWhileIt
     EXPECT_TRUE(queuedRan);
     EXPECT_TRUE(aliveAfterProcessing);
     EXPECT_TRUE(aliveAfterSecondProcessing);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, 5000));
+    ASSERT_TRUE(testing::ProcessEventsUntil([&] { return watched.isNull(); }, 5000));
 }
 
 TEST_F(QtDispatcherTest, ProcessingPendingMessagesRepaintsButRefusesDropsAndDoesNotNest) {

@@ -1,4 +1,4 @@
-// The Save Report command and the pictures the main window makes for the report.
+#include "app/window_report.h"
 
 #include "acoustics/cab_model.h"
 #include "acoustics/line_array.h"
@@ -7,9 +7,9 @@
 #include "acoustics/project.h"
 #include "app/about_form.h"
 #include "app/main_form.h"
+#include "app/window_layout.h"
 #include "editor/documents.h"
 #include "editor/editor.h"
-#include "editor/kinds/line_array_kind.h"
 #include "editor/mechanical_dialog.h"
 #include "editor/preferences.h"
 #include "editor/qt/dsp_process_form.h"
@@ -94,15 +94,14 @@ private:
 };
 
 // What the report's pictures change in the window, taken when the guard is made and given back when it
-// goes, on every path: the mechanical view and the array drawn in it, the line array in edition, the
+// goes, on every path: the mechanical view and the array drawn in it, the objects in edition, the
 // view shown, and the process editor's chart style and axes. (The response chart gives its overlays
 // back itself; the report's progress gives back the status line and the bar.) Only what differs is
 // set again: choosing a 2D view again would turn it round.
 class TReportRestore {
 public:
     TReportRestore(TEditor& Ed, TAcousticProject& Project, TDSPProcessForm* Form)
-        : ed_(Ed), project_(Project), form_(Form), view_(Project.ViewType()),
-          arrayInEdition_(Ed.Kinds.Get<TLineArrayKind>()->State.Current),
+        : ed_(Ed), project_(Project), form_(Form), view_(Project.ViewType()), inEdition_(inEdition(Ed)),
           mechanicalView_(Ed.State.MechanicalView), mechanicalShown_(Ed.Mechanical.IsShown()) {
         if (form_ != nullptr) {
             white_ = form_->WhiteStyleShown();
@@ -119,7 +118,9 @@ public:
             }
         });
         ed_.State.MechanicalView = mechanicalView_;
-        ed_.Kinds.Get<TLineArrayKind>()->State.Current = arrayInEdition_;
+        for (const auto& [kind, current] : inEdition_) {
+            kind->State.Current = current;
+        }
         restoring([this] {
             if (project_.ViewType() != view_) {
                 ed_.Views.ShowView(view_);
@@ -147,6 +148,14 @@ public:
     TReportRestore& operator=(const TReportRestore&) = delete;
 
 private:
+    // Each kind's object in edition (the report's pictures put line arrays in edition).
+    static std::vector<std::pair<TObjectKind*, TQzControl3D*>> inEdition(TEditor& Ed) {
+        std::vector<std::pair<TObjectKind*, TQzControl3D*>> all;
+        for (TObjectKind* kind : Ed.Kinds.All()) {
+            all.emplace_back(kind, kind->State.Current);
+        }
+        return all;
+    }
     // A step that fails gives way to the next one: the report's own outcome has been told already.
     template <typename F> static void restoring(F&& Step) noexcept {
         try {
@@ -159,7 +168,7 @@ private:
     TAcousticProject& project_;
     TDSPProcessForm* form_;
     TViewType view_;
-    TQzControl3D* arrayInEdition_;
+    std::vector<std::pair<TObjectKind*, TQzControl3D*>> inEdition_;
     bool mechanicalView_;
     bool mechanicalShown_;
     bool white_ = false;
@@ -168,66 +177,74 @@ private:
 
 } // namespace
 
-void TMainForm::SaveReportActionExecute() {
-    TAcousticProject& project = *AcousticProject;
+TWindowReport::TWindowReport(TMainForm& Window, TWindowLayout& Layout, TAboutForm& About,
+                             IProgressBar& Progress, IStatusLabel& Status)
+    : window_(Window), layout_(Layout), about_(About), progress_(Progress), status_(Status) {}
+
+void TWindowReport::beforePicture(const char* Kind) {
+    if (window_.ReportPictureHook) {
+        window_.ReportPictureHook(Kind);
+    }
+}
+
+void TWindowReport::SaveReport() {
+    TAcousticProject& project = *window_.AcousticProject;
     TReportContext context;
     context.Project = &project;
     context.InstallName = project.InstallationName();
     context.CreatedBy = project.PRJCreatedBy();
     context.Description = project.PRJDescription();
     context.Coordinates = project.GPSCoordinates();
-    const TFormatSettings& format = Editor->State.FormatSettings;
-    const TUnits& units = Editor->State.Units;
+    const TFormatSettings& format = window_.Editor->State.FormatSettings;
+    const TUnits& units = window_.Editor->State.Units;
     const bool fahrenheit = units.TempUnitText.find('F') != std::string::npos;
     context.Temperature = FormatFloatPattern(
-        "0.0", fahrenheit ? PhysicalSpace->TempFahrenheit() : PhysicalSpace->TempCelsius(), format);
-    context.Humidity = std::to_string(PhysicalSpace->RelHumid());
+        "0.0", fahrenheit ? window_.PhysicalSpace->TempFahrenheit() : window_.PhysicalSpace->TempCelsius(),
+        format);
+    context.Humidity = std::to_string(window_.PhysicalSpace->RelHumid());
     context.TempUnitText = units.TempUnitText;
     context.HumidityUnitText = units.HumidityUnitText;
-    context.PreCaption = PreCaption;
-    context.ActiveProjectFileName = Documents->ActiveProjectFileName;
+    context.PreCaption = window_.PreCaption;
+    context.ActiveProjectFileName = window_.Documents->ActiveProjectFileName;
     // The report goes beside its project; a project never saved has no folder but the projects folder.
-    const std::filesystem::path file(Documents->ActiveProjectFileName);
-    context.ReportFolder = file.is_absolute() && file.has_parent_path() ? file.parent_path().string()
-                                                                        : Documents->Info().ProjectFolder;
+    const std::filesystem::path file(window_.Documents->ActiveProjectFileName);
+    context.ReportFolder = file.is_absolute() && file.has_parent_path()
+                               ? file.parent_path().string()
+                               : window_.Documents->Info().ProjectFolder;
     context.LengthUnits = units.LengthUnits;
     context.LengthUnitText = units.LengthUnitText;
     context.MassUnits = units.MassUnits;
     context.MassUnitText = units.MassUnitText;
     context.Format = format;
-    PaintedProgress progress(projectProgress_.get(), projectStatus_.get(), statusBar());
+    PaintedProgress progress(&progress_, &status_, window_.statusBar());
     context.ProgressBar = &progress;
     context.StatusLabel = &progress;
 
     // The floating windows give way to the file dialog and the messages, and the report's pictures give
     // back what they change, whatever happens.
     const TFloatingWindowsNormal normal(nullptr);
-    const TReportRestore restore(*Editor, project,
-                                 findChild<TDSPProcessForm*>(QStringLiteral("DSPProcessForm")));
+    const TReportRestore restore(*window_.Editor, project,
+                                 window_.findChild<TDSPProcessForm*>(QStringLiteral("DSPProcessForm")));
     TPdfWriter writer;
     GeneratePdfReport(context, *this, writer);
 }
 
-QImage TMainForm::GetSceneBMP() {
-    return sceneBMP(SceneBMPSize);
-}
-
-QImage TMainForm::ScreenShotPicture() {
-    const TEditorGLView* view = viewportPanel_->GLView();
+QImage TWindowReport::ScreenShotPicture() {
+    const TEditorGLView* view = layout_.ViewportPanel()->GLView();
     const qreal ratio = view->devicePixelRatioF();
-    return sceneBMP(QSize(static_cast<int>(std::lround(view->width() * ratio)),
-                          static_cast<int>(std::lround(view->height() * ratio))));
+    return ScenePicture(QSize(static_cast<int>(std::lround(view->width() * ratio)),
+                              static_cast<int>(std::lround(view->height() * ratio))));
 }
 
-void TMainForm::ImageScreenShotClick() {
-    const TRenderControl& render = Editor->Render;
-    const TViewType view = AcousticProject->ViewType();
+void TWindowReport::SaveScreenShot() {
+    const TRenderControl& render = window_.Editor->Render;
+    const TViewType view = window_.AcousticProject->ViewType();
     TFileDialogRequest request;
     request.Kind = TFileDialogKind::fdSave;
     request.Filter = "JPEG |*.jpeg";
-    request.InitialDir = Documents->ActualFolder;
+    request.InitialDir = window_.Documents->ActualFolder;
     request.FileName =
-        ScreenshotProposedName(Preferences->InstallNameEdit.Text(), render.FreqsCombo.Selected(),
+        ScreenshotProposedName(window_.Preferences->InstallNameEdit.Text(), render.FreqsCombo.Selected(),
                                render.FreqBandsCombo.Selected(), view);
     const std::optional<std::string> chosen = FileDialogService().Execute(request);
     if (!chosen) {
@@ -247,10 +264,10 @@ void TMainForm::ImageScreenShotClick() {
     }
 }
 
-QImage TMainForm::smallLogo() const {
+QImage TWindowReport::smallLogo() const {
     // The window's own logo, fitted into the square the picture takes its small logo from.
     constexpr int kSquare = 44;
-    const QPixmap source = logo_ != nullptr ? logo_->pixmap() : QPixmap();
+    const QPixmap source = layout_.Logo() != nullptr ? layout_.Logo()->pixmap() : QPixmap();
     if (source.isNull()) {
         return {};
     }
@@ -263,8 +280,8 @@ QImage TMainForm::smallLogo() const {
     return square;
 }
 
-QImage TMainForm::sceneBMP(QSize ViewSize) {
-    TEditorGLView* view = viewportPanel_->GLView();
+QImage TWindowReport::ScenePicture(QSize ViewSize) {
+    TEditorGLView* view = layout_.ViewportPanel()->GLView();
     if (view->Viewport() == nullptr || ViewSize.isEmpty()) {
         return {};
     }
@@ -274,15 +291,16 @@ QImage TMainForm::sceneBMP(QSize ViewSize) {
     }
     // The colour bar as its panel draws it (not a grab of the screen).
     QImage bar;
-    if (panelMapBar_ != nullptr && panelMapBar_->width() > 0 && panelMapBar_->height() > 0) {
-        bar = panelMapBar_->grab().toImage();
+    if (QWidget* mapBar = layout_.PanelMapBar();
+        mapBar != nullptr && mapBar->width() > 0 && mapBar->height() > 0) {
+        bar = mapBar->grab().toImage();
     }
     QImage logo;
     if (const auto* label = about_.findChild<QLabel*>(QStringLiteral("LogoImage"))) {
         logo = label->pixmap().toImage();
     }
     const char* name = "View: 3D    ";
-    switch (AcousticProject->ViewType()) {
+    switch (window_.AcousticProject->ViewType()) {
     case TViewType::qzaSideView:
         name = "View: Side  ";
         break;
@@ -295,57 +313,53 @@ QImage TMainForm::sceneBMP(QSize ViewSize) {
         name = "View: Front ";
         break;
     }
-    const TRenderControl& render = Editor->Render;
+    const TRenderControl& render = window_.Editor->Render;
     const std::string caption = std::string(name) + "  |  Bandwidth: " + render.FreqBandsCombo.Selected() +
                                 "  |  Center Frequency: " + render.FreqsCombo.Selected();
     return ComposeScenePicture(scene, bar, logo, smallLogo(), QString::fromStdString(caption));
 }
 
-TBitmap TMainForm::SceneView(TViewType View) {
-    const TReportRestore restore(*Editor, *AcousticProject, nullptr);
+TBitmap TWindowReport::SceneView(TViewType View) {
+    TEditor& ed = *window_.Editor;
+    const TReportRestore restore(ed, *window_.AcousticProject, nullptr);
     // A view already shown is not chosen again: choosing a 2D view again turns it round.
-    if (View != AcousticProject->ViewType()) {
-        Editor->Views.ShowView(View);
+    if (View != window_.AcousticProject->ViewType()) {
+        ed.Views.ShowView(View);
     }
-    if (ReportPictureHook) {
-        ReportPictureHook("view");
-    }
-    const QImage image = GetSceneBMP();
+    beforePicture("view");
+    const QImage image = ScenePicture(window_.SceneBMPSize);
     if (image.isNull()) {
         throw std::runtime_error("The 3D view could not be drawn off screen (OpenGL 3.3 is needed).");
     }
     return bitmapOf(image);
 }
 
-TBitmap TMainForm::ModelPicture(const TCabModel& Model) {
-    if (ReportPictureHook) {
-        ReportPictureHook("model");
-    }
+TBitmap TWindowReport::ModelPicture(const TCabModel& Model) {
+    beforePicture("model");
     // The library's pictures follow its models; a model of an earlier reading has none any more.
-    const auto& models = AcousticProject->ModelsDetected()->CabModel();
+    const TModelLibrary* library = window_.Library.get();
+    const auto& models = window_.AcousticProject->ModelsDetected()->CabModel();
     const int32_t id = Model.ModelID();
-    if (Library == nullptr || id < 0 || static_cast<size_t>(id) >= models.size() ||
-        models[id].get() != &Model || static_cast<size_t>(id) >= Library->FCabImagesImported.size() ||
-        !Library->FCabImagesImported[id]) {
+    if (library == nullptr || id < 0 || static_cast<size_t>(id) >= models.size() ||
+        models[id].get() != &Model || static_cast<size_t>(id) >= library->FCabImagesImported.size() ||
+        !library->FCabImagesImported[id]) {
         return {};
     }
-    return *Library->FCabImagesImported[id];
+    return *library->FCabImagesImported[id];
 }
 
-TBitmap TMainForm::ArrayPicture(TCabArray& Array) {
+TBitmap TWindowReport::ArrayPicture(TCabArray& Array) {
     // The mechanical view of the array without its window: built for a report (no warning boxes) and
     // drawn off screen; the guard ends it on every path.
-    TEditor& ed = *Editor;
+    TEditor& ed = *window_.Editor;
     TMechanicalDialog& dialog = ed.Mechanical;
-    const TReportRestore restore(ed, *AcousticProject, nullptr);
+    const TReportRestore restore(ed, *window_.AcousticProject, nullptr);
     ed.SetInEdition(&Array);
     dialog.UpdateMechanicsForm();
     dialog.ShowArray(false, true);
     ed.State.MechanicalView = true;
-    if (ReportPictureHook) {
-        ReportPictureHook("array");
-    }
-    const QImage image = viewportPanel_->GLView()->Renderer().RenderToImage(
+    beforePicture("array");
+    const QImage image = layout_.ViewportPanel()->GLView()->Renderer().RenderToImage(
         dialog.View(), QSize(kArrayPictureWidth, kArrayPictureHeight));
     if (image.isNull()) {
         throw std::runtime_error(
@@ -354,20 +368,19 @@ TBitmap TMainForm::ArrayPicture(TCabArray& Array) {
     return bitmapOf(image);
 }
 
-TBitmap TMainForm::DspProcessChart(TGenericDSPProcess& Process) {
-    auto* form = findChild<TDSPProcessForm*>(QStringLiteral("DSPProcessForm"));
+TBitmap TWindowReport::DspProcessChart(TGenericDSPProcess& Process) {
+    auto* form = window_.findChild<TDSPProcessForm*>(QStringLiteral("DSPProcessForm"));
     if (form == nullptr) {
         return {};
     }
     // The editor takes the process (and keeps it) and draws it in the print style; the guard gives
     // the chart its style and axes back.
-    const TReportRestore restore(*Editor, *AcousticProject, form);
-    Editor->Processes.CreateProcessForm(Process);
-    Editor->Processes.Editor.RecalAllPEQS();
+    TEditor& ed = *window_.Editor;
+    const TReportRestore restore(ed, *window_.AcousticProject, form);
+    ed.Processes.CreateProcessForm(Process);
+    ed.Processes.Editor.RecalAllPEQS();
     form->SetResponseChartWhiteStyle();
-    if (ReportPictureHook) {
-        ReportPictureHook("dsp");
-    }
+    beforePicture("dsp");
     const QImage picture = form->ChartPicture(kChartPictureWidth, kChartPictureHeight);
     if (picture.isNull()) {
         throw std::runtime_error("The process's response chart could not be drawn.");
@@ -375,11 +388,9 @@ TBitmap TMainForm::DspProcessChart(TGenericDSPProcess& Process) {
     return bitmapOf(picture);
 }
 
-TBitmap TMainForm::ResponseChart() {
-    if (ReportPictureHook) {
-        ReportPictureHook("chart");
-    }
-    auto* chart = findChild<TResponseChartWidget*>(QStringLiteral("ResponseChart"));
+TBitmap TWindowReport::ResponseChart() {
+    beforePicture("chart");
+    auto* chart = window_.findChild<TResponseChartWidget*>(QStringLiteral("ResponseChart"));
     if (chart == nullptr) {
         return {};
     }

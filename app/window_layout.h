@@ -1,0 +1,120 @@
+#pragma once
+// The main window's widgets, made and arranged: the view tools beside the 3D view (with its short-cuts
+// note), the level colour bar, the configuration panel with the page tabs, the layer list over the
+// tabs, the result panels and the windows they detach into, the mechanical data dialog, the status bar,
+// the band and frequency lists in the menu bar's corner, and the program's colours. The widgets are
+// the window's children; this object only makes them and keeps them at hand.
+
+#include <QtGlobal>
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+
+namespace vendrel {
+
+class TActionTable;
+class TDetachedWindow;
+class TDeveloperTab;
+class TDistributionPanel;
+class TEditor;
+class TLayerList;
+class TMainForm;
+class TMapBarPanel;
+class TMechanicalForm;
+class TObjectPages;
+class TViewTools;
+class TViewportPanel;
+
+class TWindowLayout {
+public:
+    // Window: the window the widgets are made in, whose handlers their signals reach. None of the
+    // arguments is owned; all of them outlive this object.
+    TWindowLayout(TMainForm& Window, TEditor& Editor, TActionTable& Actions);
+    TWindowLayout(const TWindowLayout&) = delete;
+    TWindowLayout& operator=(const TWindowLayout&) = delete;
+
+    // The central area (the view, the level bar and the configuration panel in a splitter) and the
+    // status bar.
+    void Build();
+    // The band and centre-frequency lists and the logo in the menu bar's corner.
+    void BuildMenuCorner();
+    // The program's colours (for every window and dialog) and the look of the view tools.
+    void ApplyAppearance();
+    // Each page's panel area as wide as the window's Width allows.
+    void FitPanels(int Width);
+
+    TViewportPanel* ViewportPanel() const { return viewportPanel_; }
+    TMapBarPanel* MapBar() const { return mapBar_; }
+    TViewTools* ViewTools() const { return viewTools_; }
+    QTabWidget* MainTabControl() const { return mainTabs_; }
+    QWidget* PanelViewTools() const { return panelViewTools_; }
+    QWidget* PanelMapBar() const { return panelMapBar_; }
+    QWidget* PanelControls() const { return panelControls_; }
+    QWidget* DeveloperTab() const { return developerTab_; }
+    TDeveloperTab* DeveloperTabWidget() const { return developerTabWidget_; }
+    QPlainTextEdit* ShortCutsMemo() const { return shortCutsMemo_; }
+    QLabel* Logo() const { return logo_; }
+    QLabel* StatusLabel() const { return statusLabel_; }
+    QLabel* RectModified() const { return rectModified_; }
+    QLabel* MemoryLabel() const { return memoryLabel_; }
+    QProgressBar* ProgressBar() const { return progressBar_; }
+    QCheckBox* ShowHideControlsCB() const { return showHideControlsCB_; }
+    QWidget* OptionsButton() const { return optionsButton_; }
+    TLayerList* LayerList() const { return layerList_; }
+    TObjectPages* ObjectPages() const { return objectPages_; }
+    TDistributionPanel* Distribution() const { return distribution_; }
+    TDetachedWindow* ResponseWindow() const { return responseWindow_; }
+    TDetachedWindow* DistributionWindow() const { return distributionWindow_; }
+    TMechanicalForm* MechanicalForm() const { return mechanicalForm_; }
+    // The window deletes its central area and the mechanical dialog first when it is destroyed: the
+    // view and the dialog are no longer at hand from then on.
+    void ForgetViewport() { viewportPanel_ = nullptr; }
+    void ForgetMechanicalForm() { mechanicalForm_ = nullptr; }
+
+private:
+    // The view tools, the 3D view and the level bar side by side.
+    QWidget* buildViewRow(QWidget* Parent);
+    // The configuration panel: the page tabs with the placed objects' pages and the developer tab.
+    void buildControls(QWidget* Parent);
+    void buildShortCutsMemo();
+    void buildStatusBar();
+    // The distribution tab's panel, and the windows the response and distribution panels detach into.
+    void buildResultPanels();
+    // The mechanical data dialog, made once, and its openers.
+    void buildMechanicalForm();
+
+    TMainForm& window_;
+    TEditor& ed_;
+    TActionTable& actions_;
+
+    TViewportPanel* viewportPanel_ = nullptr;
+    TMapBarPanel* mapBar_ = nullptr;
+    TViewTools* viewTools_ = nullptr;
+    QTabWidget* mainTabs_ = nullptr;
+    QWidget* panelViewTools_ = nullptr;
+    QWidget* panelMapBar_ = nullptr;
+    QWidget* panelControls_ = nullptr;
+    QWidget* developerTab_ = nullptr;
+    TDeveloperTab* developerTabWidget_ = nullptr;
+    QPlainTextEdit* shortCutsMemo_ = nullptr;
+    QLabel* logo_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QLabel* rectModified_ = nullptr;
+    QLabel* memoryLabel_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    QCheckBox* showHideControlsCB_ = nullptr;
+    QWidget* optionsButton_ = nullptr;
+    TLayerList* layerList_ = nullptr;
+    TObjectPages* objectPages_ = nullptr;
+    TDistributionPanel* distribution_ = nullptr;
+    TDetachedWindow* responseWindow_ = nullptr;
+    TDetachedWindow* distributionWindow_ = nullptr;
+    TMechanicalForm* mechanicalForm_ = nullptr;
+};
+
+} // namespace vendrel

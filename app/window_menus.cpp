@@ -1,0 +1,236 @@
+#include "app/window_menus.h"
+
+#include "app/main_form.h"
+#include "app/main_menus.h"
+#include "app/window_layout.h"
+#include "editor/documents.h"
+#include "editor/editor.h"
+#include "editor/qt/object_pages.h"
+#include "editor/qt/tool_controls.h"
+#include "editor/qt/ui_bindings.h"
+#include "editor/sound_systems.h"
+#include "files/library_scan.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QToolButton>
+
+namespace vendrel {
+
+TWindowMenus::TWindowMenus(TMainForm& Window, TEditor& Editor, TDocuments& Documents, TActionTable& Actions,
+                           TWindowLayout& Layout)
+    : window_(Window), ed_(Editor), docs_(Documents), actions_(Actions), layout_(Layout) {}
+
+void TWindowMenus::Build() {
+    bindWindowCommands();
+    buildMenuBar();
+    // The band and centre-frequency lists sit in the menu bar, before the logo.
+    layout_.BuildMenuCorner();
+    buildSceneMenu();
+    bindLayerMenus();
+}
+
+void TWindowMenus::bindWindowCommands() {
+    TMainForm& f = window_;
+    TWindowCommands& w = f.Commands;
+    w.SaveReportAction.OnExecute = [&f] { f.SaveReportActionExecute(); };
+    w.ExitAction.OnExecute = [&f] { f.ExitActionExecute(); };
+    w.LeftToolPanelItem.OnExecute = [&f] { f.LeftToolPanelItemClick(); };
+    w.SPLBarPanelItem.OnExecute = [&f] { f.SPLBarPanelItemClick(); };
+    w.ConfigPanelItem.OnExecute = [&f] { f.ConfigPanelItemClick(); };
+    w.ShortCutsItem.OnExecute = [&f] { f.ShortCutsItemClick(); };
+    w.DumpLogMenuItem.OnExecute = [&f] { f.DumpLogMenuItemClick(); };
+    w.AboutItem.OnExecute = [&f] { f.AboutItemClick(); };
+    TEditor& ed = ed_;
+    const auto page = [&ed](TMainPage Page) { return [&ed, Page] { ed.PanelSwitching.ShowPage(Page); }; };
+    w.ShowVenuePage.OnExecute = page(TMainPage::VenueAndZonesTabItem);
+    w.ShowArraysPage.OnExecute = page(TMainPage::LineArrayTabItem);
+    w.ShowCabinetsPage.OnExecute = page(TMainPage::CabinetsTabItem);
+    w.ShowResponsePage.OnExecute = page(TMainPage::FreqRespTabItem);
+    w.PreferMenuItem.OnExecute = [&f] { f.PreferMenuItemClick(); };
+    w.ProjectInfoItem.OnExecute = [&f] { f.ProjectInfoItemClick(); };
+    w.EnvironmentItem.OnExecute = [&f] { f.EnvironmentItemClick(); };
+    w.LibraryReportItem.OnExecute = [&f] { f.LibraryReportItemClick(); };
+}
+
+void TWindowMenus::buildMenuBar() {
+    QMenuBar* bar = window_.menuBar();
+    std::vector<std::pair<std::string, QMenu*>> named;
+    BuildMenus(bar, nullptr, MainMenuTable(ed_, docs_, window_.Commands), actions_, &named);
+    for (const auto& [name, menu] : named) {
+        if (name == "ReOpenItem") {
+            reOpenItem_ = menu;
+        } else if (name == "MoveToLayerMenuMain") {
+            moveToLayerMain_ = menu;
+        }
+    }
+    for (QMenu* menu : bar->findChildren<QMenu*>()) {
+        if (menu->title() == QStringLiteral("&Options")) {
+            menu->setObjectName(QStringLiteral("OptionsMenu"));
+        }
+    }
+}
+
+void TWindowMenus::buildSceneMenu() {
+    popupGlobalMenu_ = new QMenu(&window_);
+    popupGlobalMenu_->setObjectName(QStringLiteral("PopupGlobalMenu"));
+    std::vector<std::pair<std::string, QMenu*>> named;
+    BuildMenus(nullptr, popupGlobalMenu_, SceneMenuTable(ed_, docs_), actions_, &named);
+    for (const auto& [name, menu] : named) {
+        if (name == "AssignDSPProcessMenuItem") {
+            assignMenu_ = menu;
+        } else if (name == "MoveToLayerMenuItem") {
+            moveToLayerScene_ = menu;
+        }
+    }
+    ed_.Processes.OnAssignMenuChanged = [this] { RebuildAssignMenu(); };
+    RebuildAssignMenu();
+    placeSoundSystemCommand();
+    QObject::connect(popupGlobalMenu_, &QMenu::aboutToShow, &window_, [this] {
+        if (assignMenu_ != nullptr) {
+            assignMenu_->setEnabled(ed_.Processes.AssignDSPProcessAction.Enabled());
+        }
+        if (moveToLayerScene_ != nullptr) {
+            moveToLayerScene_->setEnabled(ed_.Layers.MoveToLayerMenuItem.Enabled());
+        }
+    });
+}
+
+void TWindowMenus::placeSoundSystemCommand() {
+    TUIAction& openSystem = docs_.Systems->OpenLibSoundSystemAction;
+    QAction* addSystem = actions_.Of(openSystem);
+    TPageParts& arrays = layout_.ObjectPages()->Parts(TMainPage::LineArrayTabItem);
+    auto* b = new QToolButton(arrays.Commands);
+    b->setObjectName(QStringLiteral("InsertSoundSystemB"));
+    b->setDefaultAction(addSystem);
+    b->setToolTip(QString::fromStdString(openSystem.Hint));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    arrays.AddCommand(b);
+}
+
+void TWindowMenus::bindLayerMenus() {
+    TLayers& layers = ed_.Layers;
+    if (moveToLayerMain_ != nullptr) {
+        QObject::connect(moveToLayerMain_, &QMenu::aboutToShow, &window_,
+                         [this] { moveToLayerMain_->setEnabled(ed_.Layers.MoveToLayerMenuMain.Enabled()); });
+        layers.MoveToLayerMenuMain.OnMirror = [this] {
+            moveToLayerMain_->menuAction()->setEnabled(ed_.Layers.MoveToLayerMenuMain.Enabled());
+        };
+    }
+    window_.LayersChanged();
+    layers.AskLayerName = [this](std::string& Name) {
+        bool ok = false;
+        const QString text =
+            QInputDialog::getText(&window_, QStringLiteral("Change Layer Name"), QStringLiteral("New Name:"),
+                                  QLineEdit::Normal, QString(), &ok);
+        Name = text.toStdString();
+        return ok;
+    };
+}
+
+void TWindowMenus::FillLayerMenus() {
+    const auto fill = [this](QMenu* menu) {
+        if (menu == nullptr) {
+            return;
+        }
+        menu->clear();
+        const auto& items = ed_.Layers.LayerItems;
+        for (size_t i = 0; i < items.size(); ++i) {
+            QPixmap swatch(15, 10);
+            swatch.fill(QColor::fromRgba(items[i].Color));
+            QAction* a = menu->addAction(QIcon(swatch), QString::fromStdString(items[i].Text));
+            const int index = static_cast<int>(i);
+            QObject::connect(a, &QAction::triggered, &window_,
+                             [this, index] { ed_.Layers.MoveToLayerActionExecute(index); });
+        }
+    };
+    fill(moveToLayerMain_);
+    fill(moveToLayerScene_);
+}
+
+void TWindowMenus::PopupChangeLayer(TObject* Target) {
+    changeLayerTarget_ = Target;
+    auto* menu = new QMenu(&window_);
+    menu->setObjectName(QStringLiteral("PopupChangeLayer"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QMenu* items = menu->addMenu(QStringLiteral("Change to Layer"));
+    items->setObjectName(QStringLiteral("ChangeLayerMenuItem"));
+    const auto& list = ed_.Layers.LayerItems;
+    for (size_t i = 0; i < list.size(); ++i) {
+        QPixmap swatch(15, 10);
+        swatch.fill(QColor::fromRgba(list[i].Color));
+        QAction* a = items->addAction(QIcon(swatch), QString::fromStdString(list[i].Text));
+        a->setObjectName(QStringLiteral("ChangeLayersPopUp%1").arg(i + 1));
+        const int index = static_cast<int>(i);
+        QObject::connect(a, &QAction::triggered, &window_, [this, index] {
+            ed_.Layers.ChangeToLayer(dynamic_cast<TQzControl3D*>(changeLayerTarget_), index);
+        });
+    }
+    menu->popup(QCursor::pos());
+}
+
+void TWindowMenus::PopupGlobalMenu(TObject* Target) {
+    popupGlobalTarget_ = Target;
+    if (popupGlobalMenu_ != nullptr && !popupGlobalMenu_->isEmpty()) {
+        popupGlobalMenu_->popup(QCursor::pos());
+    }
+}
+
+void TWindowMenus::PopupModels(const TModelLibrary& Library) {
+    auto* menu = new QMenu(&window_);
+    menu->setObjectName(QStringLiteral("PopupModels"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    FillModelMenu(menu, Library.PopupModels, [this](int tag) { ed_.Adding.ModelMenuItemClick(tag); });
+    menu->popup(QCursor::pos());
+}
+
+void TWindowMenus::ObjectRemoved(TObject* Obj) {
+    if (popupGlobalTarget_ == Obj) {
+        popupGlobalTarget_ = nullptr;
+    }
+    if (changeLayerTarget_ == Obj) {
+        changeLayerTarget_ = nullptr;
+    }
+}
+
+void TWindowMenus::RebuildAssignMenu() {
+    if (assignMenu_ == nullptr) {
+        return;
+    }
+    assignMenu_->clear();
+    for (const TProcessMenuItem& item : ed_.Processes.AssignMenuItems()) {
+        QAction* a = assignMenu_->addAction(QString::fromStdString(item.Text));
+        if (item.Tag == 0) {
+            a->setObjectName(QStringLiteral("ProcessPopUp0"));
+        }
+        const int32_t tag = item.Tag;
+        QObject::connect(a, &QAction::triggered, &window_,
+                         [this, tag] { ed_.Processes.AssignDSPProcessItem(tag); });
+    }
+}
+
+void TWindowMenus::CreateMRUItems() {
+    if (reOpenItem_ == nullptr) {
+        return;
+    }
+    reOpenItem_->clear();
+    for (size_t i = 0; i < docs_.MRU.size(); ++i) {
+        const std::string& path = docs_.MRU[i];
+        if (path.empty()) {
+            continue;
+        }
+        QAction* item = reOpenItem_->addAction(QString::fromStdString(path));
+        item->setObjectName(QStringLiteral("MRU%1").arg(i));
+        item->setToolTip(QString::fromStdString(path));
+        TDocuments& docs = docs_;
+        QObject::connect(item, &QAction::triggered, &window_, [&docs, path] { docs.ReOpenItemClick(path); });
+    }
+}
+
+} // namespace vendrel

@@ -1,0 +1,120 @@
+#pragma once
+// What a kind's record hooks (TObjectKind, "Documents") receive: the document's record being written or
+// read and what the document's own steps hand on to the kinds (the file's name, the layer of an
+// insert, the numbering of the processes, the steps that wait until every kind's objects are in).
+//
+// A kind writes the records of its objects into the document's lists and sets their counts; it reads
+// them back into objects built as its add routine builds them. The file formats keep one list per kind
+// of record; a kind reads the lists it wrote and no other.
+
+#include "platform/core/geometry3d.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vendrel {
+
+class TCabinet;
+class TQzControl3D;
+class TQzLayer;
+class TTextureCopies;
+struct rProjectFile;
+struct rSystemFile;
+struct rVenueFile;
+
+// Steps a routine runs once every kind's records are read, in the order they were queued.
+class TLaterSteps {
+public:
+    void Add(std::function<void()> Step) { steps_.push_back(std::move(Step)); }
+    void Run() {
+        for (const auto& step : steps_) {
+            step();
+        }
+        steps_.clear();
+    }
+
+private:
+    std::vector<std::function<void()>> steps_;
+};
+
+// A step of a document's routine at its rank: the document's own steps and the kinds' steps (at their
+// ranks, TKindRanks) run in rank order, equal ranks in the order given.
+struct TRankedStep {
+    int Rank;
+    std::function<void()> Run;
+};
+inline void RunInRankOrder(std::vector<TRankedStep> Steps) {
+    std::stable_sort(Steps.begin(), Steps.end(),
+                     [](const TRankedStep& a, const TRankedStep& b) { return a.Rank < b.Rank; });
+    for (const TRankedStep& step : Steps) {
+        step.Run();
+    }
+}
+
+// A project being saved. The kind that stores pictures beside the file plans them in Copies, which
+// the save copies once the record is complete.
+struct TProjectOut {
+    rProjectFile& File;
+    std::filesystem::path FileName;
+    std::unique_ptr<TTextureCopies>& Copies;
+};
+
+// A project being opened: its record has been read and checked whole; the scene is empty.
+struct TProjectIn {
+    const rProjectFile& File;
+    std::string FileName;
+    std::string AppDataPath; // holds the library's textures
+    // The layer the file's objects name by number.
+    std::function<TQzLayer*(int32_t)> LayerAt;
+    // What waits for every kind's objects (presets and processes named by number, the zones' maps).
+    TLaterSteps Presets;
+};
+
+// A sound system being saved: the kind writes the records of its members.
+struct TSystemOut {
+    rSystemFile& File;
+    // The file's number of the process a cabinet uses (0: bypass), numbering the processes in the
+    // order the cabinets first use them.
+    std::function<int32_t(const TCabinet&)> ProcessNumber;
+};
+
+// A sound system being inserted: its record has been read and checked, its models found.
+struct TSystemIn {
+    const rSystemFile& File;
+    TPoint3D Offset;       // added to every stored position: the system is centred on the origin
+    TQzLayer* Layer;       // the active layer, which takes everything
+    int32_t LayerIndex;    // its place in the layer list
+    int32_t ProcessOffset; // the project's processes before the file's, added to stored numbers
+    std::function<TQzLayer*(int32_t)> LayerAt;
+    // Every object the insert added (taken back, the last first, when the insert fails).
+    std::vector<TQzControl3D*>& Added;
+    // An object of the system, selected and appended to the selection.
+    std::function<void(TQzControl3D&)> Select;
+};
+
+// A venue being exported: every object of the kinds that travel in venues.
+struct TVenueOut {
+    rVenueFile& File;
+    std::filesystem::path FileName;
+    std::unique_ptr<TTextureCopies>& Copies;
+};
+
+// A venue being imported: the file's layers have been added or merged.
+struct TVenueIn {
+    rVenueFile& File; // its records may be changed in place
+    std::string FileName;
+    std::string AppDataPath; // holds the library's textures
+    // The number of the project's layer that takes the objects of a stored layer number, and the
+    // project's layer of a number.
+    std::function<int32_t(int32_t)> LayerNumberOf;
+    std::function<TQzLayer*(int32_t)> LayerAt;
+    // What waits until every kind's objects and the layer list are in.
+    TLaterSteps Finally;
+};
+
+} // namespace vendrel

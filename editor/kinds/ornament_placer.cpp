@@ -1,0 +1,95 @@
+#include "editor/kinds/ornament_placer.h"
+
+#include "acoustics/model_registry.h"
+#include "acoustics/ornament.h"
+#include "acoustics/project.h"
+#include "editor/editor.h"
+#include "files/library_scan.h"
+#include "platform/core/mesh.h"
+
+namespace vendrel {
+
+void TOrnamentPlacer::Start(const std::string& ModelName) {
+    // A pending insertion ends with what it shows before the new model is taken.
+    if (ed_.Adding.IsInsertigInViewPort3D()) {
+        ed_.Adding.EndInsertionInViewPort3D();
+    }
+    modelName_ = ModelName;
+    ed_.Adding.Arm(kind_);
+}
+
+TOrnaModel* TOrnamentPlacer::findModel() const {
+    const TOrnasDetected* models = ed_.Project.OrnasDetected();
+    for (int32_t i = 0; models != nullptr && i < models->NOrnasDetected(); ++i) {
+        if (models->OrnamentModel(i)->ModelName() == modelName_) {
+            return models->OrnamentModel(i);
+        }
+    }
+    return nullptr;
+}
+
+void TOrnamentPlacer::Armed() {
+    if (ed_.Library == nullptr) {
+        return;
+    }
+    for (const auto& preview : ed_.Library->FOrnaments3DImported) {
+        if (preview != nullptr) {
+            preview->SetVisible(false);
+        }
+    }
+}
+
+void TOrnamentPlacer::Ended() {
+    if (TModel3D* preview = ed_.Adding.OrnamentLibraryModel(findModel())) {
+        preview->SetVisible(false);
+    }
+}
+
+void TOrnamentPlacer::Preview(const TPlacingRay& Ray) {
+    ed_.SetViewCursor(2);
+    const TOrnaModel* model = findModel();
+    TModel3D* preview = ed_.Adding.OrnamentLibraryModel(model);
+    if (preview == nullptr) {
+        return;
+    }
+    const std::optional<TPoint3D> hit = ed_.Adding.PointUnderMouse(Ray);
+    if (!hit) {
+        return;
+    }
+    // The preview stands as a click would place the ornament (its model turned by X, -Y, -Z); it never
+    // takes the mouse itself.
+    const TPoint3D r = ed_.Adding.InsertionRotation();
+    preview->HitTest = false;
+    preview->SetPosition(*hit - model->OriginCenter());
+    preview->SetRotationCenter(model->OriginCenter());
+    preview->SetRotationAngle({r.X, -r.Y, -r.Z});
+    preview->SetVisible(true);
+}
+
+void TOrnamentPlacer::Place(const TPlacingRay& Ray) {
+    TAddObjects& add = ed_.Adding;
+    add.CheckIfAddingOnInvisibleLayer();
+    add.SetInsertCursor();
+    TOrnaModel* model = ed_.Library != nullptr ? ed_.Library->GetOrnaModelByName(modelName_, true) : nullptr;
+    if (model != nullptr) {
+        if (TModel3D* preview = add.OrnamentLibraryModel(model)) {
+            preview->SetVisible(false);
+        }
+        if (const std::optional<TPoint3D> hit = add.PointUnderMouse(Ray)) {
+            TQzLayer* layer = ed_.Layers.SelectedLayer;
+            TOrnament* ornament = add.AddNewOrnament(
+                model->ModelName(), model->ModelName(), *hit - model->OriginCenter(), add.InsertionRotation(),
+                false, layer, static_cast<float>(model->Width()), static_cast<float>(model->Depth()),
+                static_cast<float>(model->Height()), layer == nullptr || layer->Visible());
+            if (ornament != nullptr) {
+                add.SelectAlone(ornament);
+                add.CountIncrementalInsertion();
+            }
+        }
+    }
+    if (add.OnBringOrnamentPickerToFront) {
+        add.OnBringOrnamentPickerToFront();
+    }
+}
+
+} // namespace vendrel

@@ -1,0 +1,301 @@
+// The end of the program by its session: SIGTERM, SIGHUP or SIGINT save a modified project as its
+// backup and end the program; with nothing modified nothing is written; a second signal during the save
+// ends the program at once without a half-written file.
+
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../editor/every_kind_project.h"
+#include "acoustics/project.h"
+#include "app/crash_log.h"
+#include "app/session_end.h"
+#include "editor/documents.h"
+#include "files/project_file.h"
+#include "files/scene_records.h"
+#include "platform/core/atomic_file.h"
+#include "window_fixture.h"
+
+namespace vendrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string sessionTextOf(const fs::path& File) {
+    std::ifstream in(File, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+size_t sessionCountOf(const std::string& Text, const std::string& Part) {
+    size_t n = 0;
+    for (size_t at = Text.find(Part); at != std::string::npos; at = Text.find(Part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// Every file under Folder with its bytes and time of change, but Qt's own caches.
+std::map<fs::path, std::pair<std::string, fs::file_time_type>> sessionFilesUnder(const fs::path& Folder) {
+    std::map<fs::path, std::pair<std::string, fs::file_time_type>> files;
+    for (auto e = fs::recursive_directory_iterator(Folder); e != fs::recursive_directory_iterator(); ++e) {
+        if (e->path().filename() == ".cache") {
+            e.disable_recursion_pending();
+        } else if (e->is_regular_file()) {
+            files[e->path()] = {sessionTextOf(e->path()), e->last_write_time()};
+        }
+    }
+    return files;
+}
+
+// Gives SIGINT and SIGHUP their default handling for the test's span, as a program started from a
+// terminal has them (a test run in the background starts with them ignored).
+struct SessionSignalsAtDefault {
+    SessionSignalsAtDefault() {
+        for (int i = 0; i < 2; ++i) {
+            struct sigaction action {};
+            action.sa_handler = SIG_DFL;
+            sigemptyset(&action.sa_mask);
+            sigaction(kSignals[i], &action, &was[i]);
+        }
+    }
+    ~SessionSignalsAtDefault() {
+        for (int i = 0; i < 2; ++i) {
+            sigaction(kSignals[i], &was[i], nullptr);
+        }
+    }
+    static constexpr int kSignals[2] = {SIGINT, SIGHUP};
+    struct sigaction was[2];
+};
+
+class SessionEndWindow : public testing::ProgramWindow {
+protected:
+    void SetUp() override {
+        ProgramWindow::SetUp();
+        installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
+    }
+    TDocuments& docs() const { return *main()->Documents; }
+    fs::path projects() const { return root / "home" / "Documents" / "Vendrel Projects"; }
+    QString status() const { return main()->StatusLabel()->text(); }
+};
+
+// A modified project, open from its file or never saved, is saved as its backup when a signal or the
+// desktop session's end ends the program: the backup holds the project as it is, the project keeps its
+// name and its modified mark, dump.log gets one line naming the cause, and the program ends (with 128 +
+// the signal). The next start names the backup in the status line, once; the backup opens.
+TEST_F(SessionEndWindow, ASignalSavesTheModifiedProjectAsItsBackupAndTheNextStartNamesIt) {
+    const SessionSignalsAtDefault defaults;
+    const struct {
+        int signal; // 0: the desktop session's end
+        bool neverSaved;
+        const char* backup;
+    } cases[] = {
+        {SIGTERM, false, "Hall Backup.V3DPrj"},
+        {SIGHUP, true, "NewProject Backup.V3DPrj"},
+        {SIGINT, false, "Hall Backup.V3DPrj"},
+        {0, true, "NewProject Backup.V3DPrj"},
+    };
+    // Each start is the next start of the end before it: it names that end's backup, which opens.
+    std::string named;
+    fs::path backupBefore;
+    std::string installationBefore;
+    const auto nextStart = [&] {
+        ASSERT_TRUE(start());
+        if (named.empty()) {
+            EXPECT_EQ(status().toStdString().find("ended by"), std::string::npos) << status().toStdString();
+            return;
+        }
+        EXPECT_EQ(status().toStdString(), named);
+        ASSERT_TRUE(docs().LoadProjectFile(backupBefore.string()));
+        EXPECT_EQ(main()->AcousticProject->InstallationName(), installationBefore);
+        fs::remove(backupBefore);
+    };
+    const fs::path hallFile = projects() / "Hall.V3DPrj";
+    for (const auto& c : cases) {
+        const std::string cause =
+            c.signal != 0 ? TSessionEnd::CauseOf(c.signal) : TSessionEnd::kDesktopSessionCause;
+        SCOPED_TRACE(cause);
+        fs::remove(appData() / kDumpLogName);
+        ASSERT_NO_FATAL_FAILURE(nextStart());
+        rProjectFile hall = testing::EveryKind();
+        hall.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2); // no picture file
+        fs::create_directories(hallFile.parent_path());
+        SaveProjectRecord(hallFile, hall);
+        ASSERT_TRUE(docs().LoadProjectFile(hallFile.string()));
+        if (c.neverSaved) {
+            docs().ActiveProjectFileName = docs().Info().DefaultProjectFileName();
+        }
+        TAcousticProject& project = *main()->AcousticProject;
+        project.SetInstallationName("Changed: " + cause.substr(0, 12));
+        project.SetIsProjectModified(true);
+        const std::string name = docs().ActiveProjectFileName;
+        const fs::path backup = projects() / c.backup;
+        std::unique_ptr<TTextureCopies> copies;
+        const rProjectFile expected = docs().BuildProjectRecord(backup.string(), copies);
+
+        int endedWith = -1;
+        program->SessionEnd().End = [&endedWith](int Code) { endedWith = Code; };
+        if (c.signal != 0) {
+            ASSERT_EQ(kill(getpid(), c.signal), 0);
+        } else {
+            program->SessionEnd().CommitData();
+        }
+        QTRY_VERIFY(endedWith != -1);
+        EXPECT_EQ(endedWith, c.signal != 0 ? 128 + c.signal : 0);
+        // The backup is the file a save of the project writes.
+        EXPECT_EQ(ReadWholeFile(backup), WriteProjectFile(expected));
+        EXPECT_EQ(docs().ActiveProjectFileName, name);
+        EXPECT_TRUE(project.IsProjectModified());
+        const std::string log = sessionTextOf(appData() / kDumpLogName);
+        EXPECT_EQ(sessionCountOf(log, "\r\n"), 2u) << log; // one line and the empty line after it
+        EXPECT_NE(log.find(" Ended by " + cause + ": the modified project "), std::string::npos) << log;
+        EXPECT_NE(log.find(" was saved as " + backup.string() + "\r\n"), std::string::npos) << log;
+        named =
+            "The program was ended by " + cause + "; the modified project was saved as " + backup.string();
+        backupBefore = backup;
+        installationBefore = project.InstallationName();
+        program.reset();
+    }
+    ASSERT_NO_FATAL_FAILURE(nextStart());
+    // Named once: the start after does not name it again.
+    program.reset();
+    named.clear();
+    ASSERT_NO_FATAL_FAILURE(nextStart());
+}
+
+// The program itself, ended by SIGTERM with nothing modified, writes nothing (no backup, no log line,
+// no settings) and ends with 128 + 15.
+TEST(SessionEnd, TheProgramEndedWithNothingModifiedWritesNothing) {
+    if (getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "needs an X server";
+    }
+    const fs::path dir = fs::temp_directory_path() / ("vendrel_session_end_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "home");
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("HOME=", 0) != 0 && entry.rfind("APPDATA=", 0) != 0 &&
+            entry.rfind("QT_QPA_PLATFORM=", 0) != 0) {
+            env.push_back(entry);
+        }
+    }
+    env.push_back("HOME=" + (dir / "home").string());
+    env.push_back("APPDATA=" + dir.string());
+    env.push_back("QT_QPA_PLATFORM=xcb");
+    std::vector<char*> envp;
+    for (std::string& e : env) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    std::string exe = VENDREL_PROGRAM_DIR "/vendrel";
+    char* argv[] = {exe.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, exe.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    // The settings file is written at the first activation, after the handlers are installed.
+    const fs::path settings = dir / "Vendrel" / "Pref.ini";
+    int status = 0;
+    for (int i = 0; i < 600 && !fs::exists(settings); ++i) {
+        ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the program ended before it was up";
+        usleep(50000);
+    }
+    ASSERT_TRUE(fs::exists(settings));
+    const auto before = sessionFilesUnder(dir);
+    kill(child, SIGTERM);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+    EXPECT_EQ(sessionFilesUnder(dir), before);
+    fs::remove_all(dir);
+}
+
+// A second signal while the backup is being written ends the program at once, by that signal: the
+// earlier backup stays whole, and neither a half-written backup nor its temporary file is left.
+TEST(SessionEnd, ASecondSignalDuringTheSaveEndsAtOnceWithoutAHalfWrittenFile) {
+    // The child is forked: it writes into this process's folder.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const struct { int first, second; } cases[] = {{SIGTERM, SIGTERM}, {SIGHUP, SIGINT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(TSessionEnd::CauseOf(c.first) + ", then " + TSessionEnd::CauseOf(c.second));
+        const fs::path dir =
+            fs::temp_directory_path() / ("vendrel_session_second_" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path backup = dir / "Hall Backup.V3DPrj";
+        const std::vector<uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+        WriteFileAtomically(backup, earlier);
+        EXPECT_EXIT(
+            {
+                const SessionSignalsAtDefault defaults;
+                // Its first piece is written when the second signal comes.
+                struct SignalledFile : IWritableFile {
+                    std::unique_ptr<IWritableFile> inner;
+                    int signal = 0;
+                    void Write(std::span<const uint8_t> Bytes) override {
+                        inner->Write(Bytes);
+                        kill(getpid(), signal);
+                    }
+                    void Sync() override { inner->Sync(); }
+                    void Close() override { inner->Close(); }
+                };
+                struct SlowFiles : IFileSystem {
+                    int signal = 0;
+                    std::unique_ptr<IWritableFile> CreateNew(const fs::path& P) override {
+                        auto file = std::make_unique<SignalledFile>();
+                        file->inner = LocalFileSystem().CreateNew(P);
+                        file->signal = signal;
+                        return file;
+                    }
+                    void Replace(const fs::path& From, const fs::path& To) override {
+                        LocalFileSystem().Replace(From, To);
+                    }
+                    void Remove(const fs::path& P) noexcept override { LocalFileSystem().Remove(P); }
+                } slow;
+                slow.signal = c.second;
+                TSessionEnd end;
+                end.Context = [&dir] {
+                    TCrashHandler::TContext context;
+                    context.AppDataPath = dir.string();
+                    context.ActiveProjectFileName = (dir / "Hall.V3DPrj").string();
+                    context.DefaultProjectFileName = "NewProject.V3DPrj";
+                    context.ProjectFolder = dir.string();
+                    context.ProjectFileExt = ".V3DPrj";
+                    return context;
+                };
+                end.IsModified = [] { return true; };
+                end.SaveBackup = [](const std::string& Path, IFileSystem& Files) {
+                    WriteFileAtomically(Path, std::vector<uint8_t>(200000, 7), Files);
+                };
+                end.Files = &slow;
+                end.End = [](int) { _exit(0); };
+                end.InstallSignals();
+                kill(getpid(), c.first);
+                end.ProcessPending();
+                _exit(0);
+            },
+            ::testing::KilledBySignal(c.second), "");
+        std::vector<fs::path> left;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            left.push_back(e.path());
+        }
+        EXPECT_EQ(left, std::vector<fs::path>{backup});
+        EXPECT_EQ(ReadWholeFile(backup), earlier);
+        fs::remove_all(dir);
+    }
+}
+
+} // namespace
+} // namespace vendrel
