@@ -55,9 +55,8 @@ struct PredictionContract : testing::DocumentsFixture {
         stage = library->LibraryFolder("SoundSystems") / "Sample Stage.system";
 
         zone("Stalls", {-10, 0, 3}, {0, 0, 0}, 20, 12);
-        TCabinet* cab =
-            ed.Adding.AddNewCabinet("SP12", "", "", {0, -2, -1}, {0, 0, 0}, false, TCabPlacement::qzaVertical,
-                                    0, true, false, ed.Layers.SelectedLayer, 0, 0);
+        TCabinet* cab = ed.Adding.AddNewCabinet(
+            {.ModelName = "SP12", .Position = {0, -2, -1}, .Layer = ed.Layers.SelectedLayer});
         EXPECT_NE(cab, nullptr);
         project.SetContinuousRender(true);
     }
