@@ -33,11 +33,12 @@ template <typename Body> void parallelColumns(int32_t n, int32_t grain, const Bo
     std::exception_ptr failure;
     std::mutex failureMutex;
     std::vector<std::thread> threads;
+    // Started at the normal priority, not at a worker pass's lowest: the caller waits for them.
+    const TNormalPriorityScope normal;
     for (int32_t t = 0; t < parts; ++t) {
         const int32_t b = static_cast<int32_t>(static_cast<int64_t>(n) * t / parts);
         const int32_t e = static_cast<int32_t>(static_cast<int64_t>(n) * (t + 1) / parts);
         threads.emplace_back([&body, &failure, &failureMutex, b, e] {
-            PoolThreadAtNormalPriority(); // created by a worker's pass, it took its policy
             try {
                 body(b, e);
             } catch (...) {

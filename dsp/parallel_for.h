@@ -32,11 +32,12 @@ template <typename Body> void ForEachIndex(bool Parallel, int32_t Begin, int32_t
     const int64_t count = static_cast<int64_t>(End) - Begin;
     const int32_t parts = static_cast<int32_t>(std::min<int64_t>(count, 4));
     std::vector<std::thread> threads;
+    // Started at the normal priority, not at a worker pass's lowest: the caller waits for them.
+    const TNormalPriorityScope normal;
     for (int32_t t = 0; t < parts; ++t) {
         const int32_t b = static_cast<int32_t>(Begin + count * t / parts);
         const int32_t e = static_cast<int32_t>(Begin + count * (t + 1) / parts);
         threads.emplace_back([&body, b, e] {
-            PoolThreadAtNormalPriority(); // created by a worker's pass, it took its policy
             for (int32_t n = b; n < e; ++n) {
                 body(n);
             }

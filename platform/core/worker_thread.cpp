@@ -49,6 +49,9 @@ LoweredPasses& loweredPasses() {
     return registry;
 }
 
+// The calling thread is a worker whose pass it lowered.
+thread_local bool passLowered = false;
+
 void applyName(const std::string& name) {
     // Linux limits thread names to 15 bytes.
     (void)pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
@@ -192,6 +195,22 @@ bool TWorkerThread::CheckPoint() {
     return !cancelled_;
 }
 
+TNormalPriorityScope::TNormalPriorityScope() {
+    if (passLowered) {
+        raised_ = setPolicy(0, SCHED_OTHER);
+    }
+}
+
+TNormalPriorityScope::~TNormalPriorityScope() {
+    // Lowered again, unless the pass was raised for a waiter meanwhile.
+    if (raised_ && passLowered && loweredPasses().waiters.load() == 0) {
+        (void)setPolicy(0, LowestPriorityPolicy());
+        if (loweredPasses().waiters.load() > 0) {
+            (void)setPolicy(0, SCHED_OTHER);
+        }
+    }
+}
+
 TWaitingForWorkers::TWaitingForWorkers() {
     LoweredPasses& r = loweredPasses();
     ++r.waiters;
@@ -218,6 +237,7 @@ void TWorkerThread::lowerForPass() {
         r.threads.push_back(tid_.load());
     }
     lowered_ = true;
+    passLowered = true;
     (void)setPolicy(0, LowestPriorityPolicy());
     // A waiter that came before this pass was listed raised nothing here: the pass raises itself.
     if (r.waiters.load() > 0) {
@@ -229,6 +249,7 @@ void TWorkerThread::raisePass() {
     if (!std::exchange(lowered_, false)) {
         return;
     }
+    passLowered = false;
     // Back at the normal priority before the mutex is taken.
     (void)setPolicy(0, SCHED_OTHER);
     LoweredPasses& r = loweredPasses();

@@ -51,6 +51,20 @@ int LowestPriorityPolicy();
 // calls on the same thread only check a flag.
 void PoolThreadAtNormalPriority();
 
+// On a worker's pass that runs below the normal priority, the calling thread runs at the normal one
+// for the scope, and so do the threads it starts meanwhile (a thread takes the policy of the thread
+// that starts it); elsewhere it does nothing.
+class TNormalPriorityScope {
+public:
+    TNormalPriorityScope();
+    ~TNormalPriorityScope();
+    TNormalPriorityScope(const TNormalPriorityScope&) = delete;
+    TNormalPriorityScope& operator=(const TNormalPriorityScope&) = delete;
+
+private:
+    bool raised_ = false;
+};
+
 // Held by a thread that waits for workers (the waits of TWorkerThread take one): while any is held,
 // every pass of every worker runs at the normal priority, and no pass lowers its priority.
 class TWaitingForWorkers {

@@ -265,3 +265,28 @@ TEST(WorkerThread, APassRunsBelowTheNormalPriorityUntilAThreadWaitsForIt) {
     SetIdlePriorityEnabled(true);
     EXPECT_EQ(atStart.load(), SCHED_OTHER);
 }
+
+// Inside a normal-priority scope a lowered pass runs at the normal priority, and so does a thread it
+// starts there (it takes its starter's policy: a loop waited for must not wait on it); after the scope
+// the pass is lowered again.
+TEST(WorkerThread, ANormalPriorityScopeRaisesThePassAndTheThreadsItStarts) {
+    ASSERT_TRUE(IdlePriorityEnabled());
+    TWorkerThread t("Scoped");
+    std::atomic<int> inScope{-1}, started{-1}, after{-1};
+    t.OnRun = [&](TWorkerThread&) {
+        {
+            const TNormalPriorityScope normal;
+            inScope = sched_getscheduler(0);
+            std::thread child([&started] { started = sched_getscheduler(0); });
+            child.join();
+        }
+        after = sched_getscheduler(0);
+    };
+    t.Start();
+    // Not waited for while it runs: a waiter would raise the pass.
+    ASSERT_TRUE(eventually([&] { return after.load() != -1; }));
+    t.WaitForStopped();
+    EXPECT_EQ(inScope.load(), SCHED_OTHER);
+    EXPECT_EQ(started.load(), SCHED_OTHER);
+    EXPECT_EQ(after.load(), LowestPriorityPolicy());
+}
