@@ -120,7 +120,7 @@ TMainForm::~TMainForm() {
         Editor->Layers.MoveToLayerMenuMain.OnMirror = nullptr;
         Editor->Picker.OnShowWindow = nullptr;
         Editor->Picker.OnShowModal = nullptr;
-        Editor->Adding.OnBringOrnamentPickerToFront = nullptr;
+        Editor->Picker.OnBringToFront = nullptr;
         Editor->PictureFlow.RunReferenceDialog = nullptr;
         Editor->PictureFlow.PickColor = nullptr;
     }
@@ -362,7 +362,7 @@ void TMainForm::createPickers() {
         return reference->Run(Reference);
     };
     Editor->PictureFlow.PickColor = [this](TAlphaColor Current) { return colorPickForm_->Pick(Current); };
-    Editor->Adding.OnBringOrnamentPickerToFront = [this] {
+    Editor->Picker.OnBringToFront = [this] {
         if (libraryPickerForm_->isVisible()) {
             libraryPickerForm_->raise();
         }

@@ -6,6 +6,7 @@
 #include "editor/kinds/beam_steering_kind.h"
 #include "editor/kinds/cluster_kind.h"
 #include "editor/kinds/line_array_kind.h"
+#include "editor/kinds/zone_kind.h"
 #include "editor/qt/ui_bindings.h"
 #include "editor/sound_systems.h"
 #include "editor/venue_files.h"
@@ -97,9 +98,9 @@ std::vector<TMenuItem> projectMenu(TEditor& Ed, TDocuments& Docs) {
         {"&Project", nullptr, &Ed.Kinds.Get<TBeamSteeringKind>()->AddBeamSteeringAction,
          "AddBeamSteeringAction"},
         {"&Project", nullptr, &Docs.Systems->OpenLibSoundSystemAction, "OpenLibSoundSystemAction"},
-        {"&Project", nullptr, &Ed.Adding.AddSurfaceButton, "AddSurfaceItem"},
-        {"&Project", nullptr, &Ed.Adding.AddTrapeziumButton, "AddTrapeziumItem"},
-        {"&Project", nullptr, &Ed.Adding.DrawSurfaceAction, "DrawSurfaceItem"},
+        {"&Project", nullptr, &Ed.Kinds.Get<TZoneKind>()->AddSurfaceButton, "AddSurfaceItem"},
+        {"&Project", nullptr, &Ed.Kinds.Get<TZoneKind>()->AddTrapeziumButton, "AddTrapeziumItem"},
+        {"&Project", nullptr, &Ed.Kinds.Get<TZoneKind>()->DrawSurfaceAction, "DrawSurfaceItem"},
         {"&Project", nullptr, nullptr, nullptr},
         {"&Project", nullptr, &Ed.Processes.NewDSPProcessAction, "NewDSPProcessAction"},
         {"&Project", nullptr, &Ed.Processes.CreateAndAssigNewDSPProcessAction,
@@ -203,7 +204,7 @@ std::vector<TMenuItem> SceneMenuTable(TEditor& Ed, TDocuments& Docs) {
         {"", nullptr, &Ed.Kinds.Get<TLineArrayKind>()->AddLineArrayAction, nullptr},
         {"", nullptr, &Ed.Kinds.Get<TClusterKind>()->NewClusterAction, nullptr},
         {"", nullptr, &Docs.Systems->OpenLibSoundSystemAction, nullptr},
-        {"", nullptr, &Ed.Adding.AddZoneAction, "AddZoneMenuItem"},
+        {"", nullptr, &Ed.Kinds.Get<TZoneKind>()->AddZoneAction, "AddZoneMenuItem"},
         {"", nullptr, nullptr, nullptr},
         {"", nullptr, &Ed.Kinds.Get<TLineArrayKind>()->AutoSplashMenuItem, "AutoSplashMenuItem"},
         {"", nullptr, &Ed.Kinds.Get<TClusterKind>()->ExplodeClusterAction, nullptr},

@@ -356,7 +356,7 @@ TBitmap TWindowReport::ArrayPicture(TCabArray& Array) {
     const TReportRestore restore(ed, *window_.AcousticProject, nullptr);
     ed.SetInEdition(&Array);
     dialog.UpdateMechanicsForm();
-    dialog.ShowArray(false, true);
+    dialog.ShowArray({.ShowWarningMsg = false, .PrintForReport = true});
     ed.State.MechanicalView = true;
     beforePicture("array");
     const QImage image = layout_.ViewportPanel()->GLView()->Renderer().RenderToImage(

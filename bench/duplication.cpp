@@ -20,6 +20,8 @@
 #include "acoustics/project.h"
 #include "bench_venue.h"
 #include "editor/editor.h"
+#include "editor/kinds/cabinet_kind.h"
+#include "editor/kinds/zone_kind.h"
 #include "files/library_scan.h"
 #include "platform/core/dispatcher.h"
 
@@ -64,11 +66,16 @@ struct Scene : bench::EditorBench {
         for (int i = 0; i < 25; ++i) {
             const float x = static_cast<float>(i % 5) * 2.0f;
             const float z = static_cast<float>(i / 5) * 2.0f;
-            sources.push_back(ed.Adding.AddNewCabinet(
+            sources.push_back(ed.Kinds.Get<TCabinetKind>()->AddNewCabinet(
                 {.ModelName = "Box", .Position = {x, -2, z}, .Layer = ed.Layers.SelectedLayer}));
-            sources.push_back(ed.Adding.AddNewMappingZone("Zone", {x, 0, z + 20}, {}, 1.5f, 1.5f, 0.1f, false,
-                                                          TSurfaceType::qzaRectangle, true,
-                                                          ed.Layers.SelectedLayer, {}));
+            sources.push_back(
+                ed.Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Zone",
+                                                              .Position = {x, 0, z + 20},
+                                                              .Width = 1.5f,
+                                                              .Depth = 1.5f,
+                                                              .Height = 0.1f,
+                                                              .Type = TSurfaceType::qzaRectangle,
+                                                              .Layer = ed.Layers.SelectedLayer}));
         }
     }
     ~Scene() {

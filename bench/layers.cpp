@@ -15,6 +15,7 @@
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
+#include "editor/kinds/zone_kind.h"
 #include "platform/core/dispatcher.h"
 
 #include <benchmark/benchmark.h>
@@ -78,9 +79,15 @@ struct Venue {
         big = l.NewLayerActionExecute();
         for (int i = 0; i < 500; ++i) {
             TQzLayer* layer = i < 200 ? big : (i % 2 == 0 ? a : l.GlobalLayer);
-            editor.Adding.AddNewMappingZone(
-                "Z", {static_cast<float>(i % 25) * 5, 0, static_cast<float>(i / 25) * 5}, {0, 0, 0}, 4, 4,
-                0.1f, false, TSurfaceType::qzaRectangle, true, layer, {});
+            editor.Kinds.Get<TZoneKind>()->AddNewMappingZone(
+                {.Name = "Z",
+                 .Position = {static_cast<float>(i % 25) * 5, 0, static_cast<float>(i / 25) * 5},
+                 .Rotation = {0, 0, 0},
+                 .Width = 4,
+                 .Depth = 4,
+                 .Height = 0.1f,
+                 .Type = TSurfaceType::qzaRectangle,
+                 .Layer = layer});
         }
         editor.Selection.UnSelectAllObjects();
         editor.Scene.Viewport3D1->OnInvalidate = [this] { ++invalidations; };

@@ -31,6 +31,7 @@
 #include "editor/array_drawing.h"
 #include "editor/auto_splay.h"
 #include "editor/editor.h"
+#include "editor/kinds/zone_kind.h"
 #include "editor/line_array_edits.h"
 #include "editor/mechanical_dialog.h"
 #include "platform/core/context3d.h"
@@ -110,9 +111,15 @@ struct Scene : bench::EditorBench {
 
         // Three floors one behind the other: 5 to 25 m, 27 to 47 m, and a raised one from 50 to 70 m.
         const auto floor = [&](float x, float height) {
-            zones.push_back(editor->Adding.AddNewMappingZone("Floor", {x, height, 0}, {0, 0, 0}, 20, 30,
-                                                             0.125, false, TSurfaceType::qzaRectangle, true,
-                                                             editor->Layers.GlobalLayer, {}));
+            zones.push_back(
+                editor->Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Floor",
+                                                                   .Position = {x, height, 0},
+                                                                   .Rotation = {0, 0, 0},
+                                                                   .Width = 20,
+                                                                   .Depth = 30,
+                                                                   .Height = 0.125,
+                                                                   .Type = TSurfaceType::qzaRectangle,
+                                                                   .Layer = editor->Layers.GlobalLayer}));
         };
         floor(5, 0);
         floor(27, 0);
@@ -189,7 +196,7 @@ void OpenMechanicalData24(benchmark::State& state) {
     for (auto _ : state) {
         s.editor->SetInEdition(s.array);
         dialog.UpdateMechanicsForm();
-        dialog.ShowArray(true, false);
+        dialog.ShowArray({.ShowWarningMsg = true, .PrintForReport = false});
         TContext3D context;
         dialog.View().BuildFrame(context);
         benchmark::DoNotOptimize(context);
@@ -230,7 +237,7 @@ void OpenMechanicalData24FirstGLFrame(benchmark::State& state) {
         const TGLRenderStats before = renderer.Stats();
         s.editor->SetInEdition(s.array);
         dialog.UpdateMechanicsForm();
-        dialog.ShowArray(true, false);
+        dialog.ShowArray({.ShowWarningMsg = true, .PrintForReport = false});
         const QImage frame = renderer.RenderToImage(dialog.View(), kMechanicalViewSize);
         state.PauseTiming();
         uploads = renderer.Stats().TextureUploads + renderer.Stats().MeshUploads - before.TextureUploads -
@@ -254,7 +261,7 @@ void MechanicalDragGLFrame(benchmark::State& state) {
     TGLRenderer renderer;
     s.editor->SetInEdition(s.array);
     dialog.UpdateMechanicsForm();
-    dialog.ShowArray(true, false);
+    dialog.ShowArray({.ShowWarningMsg = true, .PrintForReport = false});
     if (renderer.RenderToImage(dialog.View(), kMechanicalViewSize).isNull()) {
         state.SkipWithError("no OpenGL 3.3 core context");
         dialog.FormClose();

@@ -25,6 +25,7 @@
 #include "bench_venue.h"
 #include "dsp/peqs.h"
 #include "editor/editor.h"
+#include "editor/kinds/zone_kind.h"
 #include "platform/core/dispatcher.h"
 #include "platform/core/worker_thread.h"
 #include "platform/qt/gl_renderer.h"
@@ -125,8 +126,12 @@ struct Venue : bench::EditorBench {
             {{-0.4f, 0.05f, 0}, {-0.2f, 0.05f, 0}, {0, 0.05f, 0}, {0.2f, 0.05f, 0}, {0.4f, 0.05f, 0}});
 
         const auto zone = [&](float x, float z, float width, float depth) {
-            editor->Adding.AddNewMappingZone("Zone", TPoint3D(x, 0, z), TPoint3D(), width, depth, 0.1f, false,
-                                             TSurfaceType::qzaRectangle, true, nullptr, {});
+            editor->Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Zone",
+                                                               .Position = TPoint3D(x, 0, z),
+                                                               .Width = width,
+                                                               .Depth = depth,
+                                                               .Height = 0.1f,
+                                                               .Type = TSurfaceType::qzaRectangle});
         };
         zone(0, 0, 30, 20);
         zone(32, 0, 30, 20);

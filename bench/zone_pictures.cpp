@@ -12,6 +12,7 @@
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
+#include "editor/kinds/zone_kind.h"
 #include "editor/qt/picture_reference_window.h"
 #include "platform/core/dispatcher.h"
 #include "platform/qt/image_decoder.h"
@@ -65,9 +66,14 @@ struct Venue {
         editor->Initialize();
         project->SetContinuousRender(false);
         for (int i = 0; i < 20; ++i) {
-            TMappingZone* zone = editor->Adding.AddNewMappingZone(
-                "Z", TPoint3D(12.0f * static_cast<float>(i), 0, 0), {}, 10, 10, 0.1f, false,
-                TSurfaceType::qzaRectangle, false, nullptr, {});
+            TMappingZone* zone = editor->Kinds.Get<TZoneKind>()->AddNewMappingZone(
+                {.Name = "Z",
+                 .Position = TPoint3D(12.0f * static_cast<float>(i), 0, 0),
+                 .Width = 10,
+                 .Depth = 10,
+                 .Height = 0.1f,
+                 .Type = TSurfaceType::qzaRectangle,
+                 .Active = false});
             zone->SetIsObjectSelected(true);
             editor->State.SelectedObjList.Add(zone);
         }

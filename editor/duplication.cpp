@@ -1,11 +1,8 @@
 #include "editor/duplication.h"
 
-#include "acoustics/cab_model.h"
-#include "acoustics/ornament.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
 #include "editor/scopes.h"
-#include "files/library_scan.h"
 #include "platform/core/camera.h"
 #include "platform/core/cursor_service.h"
 #include "scene/scene_object.h"
@@ -478,22 +475,6 @@ void TDuplication::endGesture() {
 
 // ---------------------------------------------------------------------------------------------------
 // Helpers of the kinds' copies
-
-const TModel3D* CabinetLibraryModel(const TEditor& Editor, const TCabModel* Model) {
-    if (Editor.Library == nullptr || Model == nullptr || Model->ModelID() < 0 ||
-        static_cast<size_t>(Model->ModelID()) >= Editor.Library->FModels3DImported.size()) {
-        return nullptr;
-    }
-    return Editor.Library->FModels3DImported[static_cast<size_t>(Model->ModelID())].get();
-}
-
-const TModel3D* OrnamentLibraryModel(const TEditor& Editor, const TOrnaModel* Model) {
-    if (Editor.Library == nullptr || Model == nullptr || Model->ModelID() < 0 ||
-        static_cast<size_t>(Model->ModelID()) >= Editor.Library->FOrnaments3DImported.size()) {
-        return nullptr;
-    }
-    return Editor.Library->FOrnaments3DImported[static_cast<size_t>(Model->ModelID())].get();
-}
 
 void EnterActiveLayer(TEditor& Editor, TQzControl3D& Copy) {
     TQzLayer* layer = Editor.Layers.SelectedLayer;

@@ -25,9 +25,6 @@ class TObject;
 class TObjectKind;
 class TControl3D;
 class TQzControl3D;
-class TModel3D;
-class TCabModel;
-class TOrnaModel;
 enum class TDuplicationType : uint8_t;
 
 class TDuplication {
@@ -92,11 +89,8 @@ private:
     bool pastePlaneValid_ = false;
 };
 
-// Helpers the kinds' copies share: the library's 3D model of a cabinet or ornament model (null when
-// the model has none: the copy is drawn as a box), and the copy's entry into the active layer (locked
-// with it when the layer is locked).
-const TModel3D* CabinetLibraryModel(const TEditor& Editor, const TCabModel* Model);
-const TModel3D* OrnamentLibraryModel(const TEditor& Editor, const TOrnaModel* Model);
+// The copy's entry into the active layer, which the kinds' copies share (locked with it when the layer
+// is locked).
 void EnterActiveLayer(TEditor& Editor, TQzControl3D& Copy);
 
 } // namespace vendrel

@@ -185,9 +185,7 @@ void TLibraryPicker::LibListViewItemClick(int32_t Index) {
     OkButtonEnabled = true;
     SelectedBeamStModelID = -1;
     const TLibraryPickerItem& item = Items[static_cast<size_t>(Index)];
-    if (Mode == TLibraryPickerMode::Ornament) {
-        ed_.Adding.ArmOrnamentInsertion(item.Text);
-    } else if (Mode == TLibraryPickerMode::BeamSteering) {
+    if (Mode == TLibraryPickerMode::BeamSteering) {
         // A pending insertion ends, its preview with it.
         if (ed_.Adding.IsInsertigInViewPort3D()) {
             ed_.Adding.EndInsertionInViewPort3D();
@@ -201,6 +199,13 @@ void TLibraryPicker::LibListViewItemClick(int32_t Index) {
         }
         ed_.Mouse.SetInputAxisAcordingViews();
         SelectedBeamStModelID = item.Tag;
+        return;
+    }
+    // The kind whose objects the item makes takes the click (an ornament model arms its insertion).
+    for (TObjectKind* kind : ed_.Kinds.All()) {
+        if (kind->PickerItemClicked(Mode, item.Text)) {
+            break;
+        }
     }
 }
 

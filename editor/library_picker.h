@@ -51,6 +51,9 @@ public:
     std::function<void()> OnShowWindow;
     // Shows the picker's window modally (set by the window): true when its button closed it (OK).
     std::function<bool()> OnShowModal;
+    // Brings the picker's window to the front when it is shown (set by the window): an ornament placed
+    // by a click in the view hands the picker back its place over the view.
+    std::function<void()> OnBringToFront;
 
     // The picker in Mode, shown modally: a pending insertion ends (texture mode leaves it), the list is
     // filled and the window shown; true when its button closed it. The caller then reads Name,

@@ -47,32 +47,31 @@ void TMeasurePoints::AttachDocuments(TDocuments& Documents) {
 // ---------------------------------------------------------------------------------------------------
 // Adding and removing
 
-TMicPoint* TMeasurePoints::AddNewMeasurePoint(const TPoint3D& Position, TAlphaColor Color, bool AutoColor,
-                                              const std::string& Name, bool Visible, float Delay_ms,
-                                              bool NextColor, TQzLayer* Layer) {
+TMicPoint* TMeasurePoints::AddNewMeasurePoint(const TNewMeasurePoint& New) {
     TAcousticProject& p = ed_.Project;
-    TMicPoint* mic = p.AddMeasurePoint(Position, Color, AutoColor, Delay_ms);
-    mic->SetMyLayer(Layer);
-    if (NextColor) {
+    TQzLayer* layer = New.Layer;
+    TMicPoint* mic = p.AddMeasurePoint(New.Position, New.Color, New.AutoColor, New.Delay_ms);
+    mic->SetMyLayer(layer);
+    if (New.NextColor) {
         mic->SetColor(DefaultMicColors[NewMicColorID % DefaultMicColors.size()]);
         NewMicColorID = static_cast<uint8_t>((NewMicColorID + 1) % 10);
     }
-    if (!Name.empty()) {
-        mic->SetName(Name);
+    if (!New.Name.empty()) {
+        mic->SetName(New.Name);
     }
-    mic->SetVisible(Visible);
-    if (Layer != nullptr) {
-        Layer->ObjListInLayer.push_back(mic);
+    mic->SetVisible(New.Visible);
+    if (layer != nullptr) {
+        layer->ObjListInLayer.push_back(mic);
     }
     AddInterfaceAndObjectsToMic(*mic);
     ed_.State.AcousticPrjItemClicked = mic;
     Responses.AddMicSeries(*mic);
     ColorMarker(*mic);
-    if (Layer != nullptr) {
+    if (layer != nullptr) {
         if (mic->GraphicalObject != nullptr) {
-            mic->GraphicalObject->SetVisible(Layer->Visible() && Visible);
+            mic->GraphicalObject->SetVisible(layer->Visible() && New.Visible);
         }
-        mic->SetIsLocked(Layer->IsLocked());
+        mic->SetIsLocked(layer->IsLocked());
         if (mic->IsLocked()) {
             ed_.State.LockedList.Add(mic);
         }

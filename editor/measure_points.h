@@ -30,6 +30,20 @@ class TMicPoint;
 class TQzLayer;
 class TControl3D;
 
+// A new measurement point: at Position, drawn in Color, or in the next preset colour with NextColor
+// (which then advances and wraps at 10); AutoColor: the point's colour follows the preset colours; a
+// non-empty Name replaces the default one; its delay (ms); in Layer.
+struct TNewMeasurePoint {
+    TPoint3D Position{};
+    TAlphaColor Color = 0xFFFFFFFF;
+    bool AutoColor = false;
+    std::string Name{};
+    bool Visible = true;
+    float Delay_ms = 0;
+    bool NextColor = false;
+    TQzLayer* Layer = nullptr; // not owned; null: no layer
+};
+
 class TMeasurePoints {
 public:
     explicit TMeasurePoints(TEditor& Editor);
@@ -61,11 +75,8 @@ public:
     TUIRange MicSizeNB{0.0, 1.0, 0.5, 0.1};
 
     // ---- Adding and removing ----
-    // A point at Position: drawn in Color, or in the next preset colour with NextColor (which then
-    // advances and wraps at 10); a non-empty Name replaces the default one; in Layer.
-    TMicPoint* AddNewMeasurePoint(const TPoint3D& Position, TAlphaColor Color, bool AutoColor,
-                                  const std::string& Name, bool Visible, float Delay_ms, bool NextColor,
-                                  TQzLayer* Layer);
+    // A point as New describes it, with its marker, row and series; its computation starts.
+    TMicPoint* AddNewMeasurePoint(const TNewMeasurePoint& New);
     // The point's marker and row.
     void AddInterfaceAndObjectsToMic(TMicPoint& Mic);
     // Row and series out, marker freed, then the project removes the point and numbers the rest.

@@ -91,8 +91,12 @@ void TMeasureResponses::drawMic(TMicPoint& Mic) {
         Mic.PhasePointAllFreqs().size() < n) {
         return;
     }
-    ResponseCurves(grid, Mic.MagnitudePointAllFreqs(), Mic.PhasePointAllFreqs(), project_.WeighteningTable(),
-                   project_.MicMagReadIndex(), drawing(), false, mag->Points, phase->Points);
+    ResponseCurves(grid,
+                   {.Magnitude = Mic.MagnitudePointAllFreqs(),
+                    .Phase = Mic.PhasePointAllFreqs(),
+                    .WeightingTable = project_.WeighteningTable(),
+                    .ReadIndex = project_.MicMagReadIndex()},
+                   drawing(), mag->Points, phase->Points);
     chart_.Changed(mag);
     chart_.Changed(phase);
 }
@@ -133,12 +137,23 @@ void TMeasureResponses::ShowOverlay(TOverlay* Overlay) {
     const TDSPSpace& grid = Overlay->Grid();
     const bool current = grid.FreqDraw == project_.DSPSpaceForMicGraphs()->FreqDraw;
     if (current) {
-        ResponseCurves(grid, Overlay->Mag(), Overlay->Phase(), project_.WeighteningTable(),
-                       project_.MicMagReadIndex(), drawing(), true, mag->Points, phase->Points);
+        ResponseCurves(grid,
+                       {.Magnitude = Overlay->Mag(),
+                        .Phase = Overlay->Phase(),
+                        .WeightingTable = project_.WeighteningTable(),
+                        .ReadIndex = project_.MicMagReadIndex(),
+                        .LastPhasePoint = true},
+                       drawing(), mag->Points, phase->Points);
     } else {
-        ResponseCurves(grid, Overlay->Mag(), Overlay->Phase(),
-                       WeighteningCurve(project_.MicWeightening(), grid), MagReadIndexOf(grid), drawing(),
-                       true, mag->Points, phase->Points);
+        const std::vector<double> weighting = WeighteningCurve(project_.MicWeightening(), grid);
+        const std::vector<int32_t> readIndex = MagReadIndexOf(grid);
+        ResponseCurves(grid,
+                       {.Magnitude = Overlay->Mag(),
+                        .Phase = Overlay->Phase(),
+                        .WeightingTable = weighting,
+                        .ReadIndex = readIndex,
+                        .LastPhasePoint = true},
+                       drawing(), mag->Points, phase->Points);
     }
     showOverlaySeries(*Overlay);
 }
@@ -162,10 +177,9 @@ void TMeasureResponses::showOverlaySeries(TOverlay& Overlay) {
     }
 }
 
-TOverlay* TMeasureResponses::AddOverlay(std::span<const double> MagSource,
-                                        std::span<const double> PhaseSource, TAlphaColor MyColor,
-                                        bool AutoColor, const std::string& Name, bool isVisible,
-                                        bool UsePresetColors) {
+TOverlay* TMeasureResponses::AddOverlay(const TNewOverlay& New) {
+    const std::span<const double> MagSource = New.MagSource;
+    const std::span<const double> PhaseSource = New.PhaseSource;
     const auto n = static_cast<size_t>(std::max(project_.NFreqPointsMicGraph(), 0));
     if (project_.NOverlays() >= kMaxOverlays) {
         MessageBoxService().ShowMessage("The project holds " + std::to_string(project_.NOverlays()) +
@@ -177,13 +191,13 @@ TOverlay* TMeasureResponses::AddOverlay(std::span<const double> MagSource,
         MessageBoxService().ShowMessage(kNoResponseYet);
         return nullptr;
     }
-    TOverlay* o = project_.AddOverlay(MyColor, AutoColor);
-    if (UsePresetColors) {
+    TOverlay* o = project_.AddOverlay(New.MyColor, New.AutoColor);
+    if (New.UsePresetColors) {
         o->SetColor(DefaultOverlaysColors[newOverlaysColorID_ % DefaultOverlaysColors.size()]);
         newOverlaysColorID_ = static_cast<uint8_t>((newOverlaysColorID_ + 1) % 10);
     }
-    o->SetName(Name);
-    o->SetVisible(isVisible);
+    o->SetName(New.Name);
+    o->SetVisible(New.isVisible);
     o->SetCurves(std::vector<double>(MagSource.begin(), MagSource.begin() + static_cast<ptrdiff_t>(n)),
                  std::vector<double>(PhaseSource.begin(), PhaseSource.begin() + static_cast<ptrdiff_t>(n)));
     AddOverlaySeries(*o);
@@ -384,8 +398,11 @@ TOverlay* TMeasureResponses::CaptureCurve(TMicPoint& Mic) {
         MessageBoxService().ShowMessage(kNoResponseYet);
         return nullptr;
     }
-    TOverlay* o = AddOverlay(Mic.MagnitudePointAllFreqs(), Mic.PhasePointAllFreqs(), TAlphaColors::White,
-                             true, "No Name " + std::to_string(project_.NOverlays() + 1), true, false);
+    TOverlay* o = AddOverlay({.MagSource = Mic.MagnitudePointAllFreqs(),
+                              .PhaseSource = Mic.PhasePointAllFreqs(),
+                              .MyColor = TAlphaColors::White,
+                              .AutoColor = true,
+                              .Name = "No Name " + std::to_string(project_.NOverlays() + 1)});
     ShowOverlay(o);
     return o;
 }

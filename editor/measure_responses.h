@@ -33,6 +33,19 @@ class TObject;
 // A project stores at most this many overlays.
 inline constexpr int32_t kMaxOverlays = 255;
 
+// A new overlay: the first points of the current grid of MagSource and PhaseSource; drawn in MyColor,
+// or in the next preset overlay colour with UsePresetColors (which then advances and wraps at 10);
+// AutoColor: the overlay's colour follows the preset colours; its name, and whether it is shown.
+struct TNewOverlay {
+    std::span<const double> MagSource{};
+    std::span<const double> PhaseSource{};
+    TAlphaColor MyColor = 0xFFFFFFFF;
+    bool AutoColor = false;
+    std::string Name{};
+    bool isVisible = true;
+    bool UsePresetColors = false;
+};
+
 class TMeasureResponses {
 public:
     // The project and the chart are not owned and outlive the facet. NewOverlaysColorID is the next
@@ -80,12 +93,9 @@ public:
     // Redraws one overlay (nothing for null).
     void ShowOverlay(TOverlay* Overlay);
     void ShowAllOverlays();
-    // A new overlay holding the first points of the current grid of MagSource and PhaseSource, with its
-    // series and row. Null, with a message, when the project already holds kMaxOverlays overlays or a
-    // source is shorter than the grid.
-    TOverlay* AddOverlay(std::span<const double> MagSource, std::span<const double> PhaseSource,
-                         TAlphaColor MyColor, bool AutoColor, const std::string& Name, bool isVisible,
-                         bool UsePresetColors);
+    // A new overlay as New describes it, with its series and row. Null, with a message, when the project
+    // already holds kMaxOverlays overlays or a source is shorter than the grid.
+    TOverlay* AddOverlay(const TNewOverlay& New);
     // The series and row of an overlay the project holds already (opened from a project file); the
     // caller fills its curves and shows it.
     void AddOverlaySeries(TOverlay& Overlay);

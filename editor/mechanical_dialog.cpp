@@ -228,7 +228,7 @@ void TMechanicalDialog::UpdateMechanicsForm() {
     changed();
 }
 
-void TMechanicalDialog::ShowArray(bool ShowWarningMsg, bool PrintForReport) {
+void TMechanicalDialog::ShowArray(const TShowArrayOptions& How) {
     TCabArray* array = arrayInEdition();
     if (array == nullptr) {
         throw std::runtime_error("No line array is in edition.");
@@ -236,7 +236,7 @@ void TMechanicalDialog::ShowArray(bool ShowWarningMsg, bool PrintForReport) {
     freeView();
     FClosing = false;
     FArray = array;
-    FReportMode = PrintForReport;
+    FReportMode = How.PrintForReport;
     try {
         BuildScope held(ed_);
         step(3);
@@ -308,7 +308,7 @@ void TMechanicalDialog::ShowArray(bool ShowWarningMsg, bool PrintForReport) {
 
         step(11);
         if (!FClosing) {
-            ShowReport(ShowWarningMsg && !PrintForReport);
+            ShowReport(How.ShowWarningMsg && !How.PrintForReport);
         }
 
         step(12);
@@ -406,7 +406,7 @@ bool TMechanicalDialog::Open(TCabArray& Array) {
     try {
         ed_.SetInEdition(&Array);
         UpdateMechanicsForm();
-        ShowArray(true, false);
+        ShowArray({.ShowWarningMsg = true, .PrintForReport = false});
         ed_.State.MechanicalView = true;
         ed_.Repaint();
         return true;

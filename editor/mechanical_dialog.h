@@ -56,9 +56,14 @@ public:
     // ---- The opener's calls ----
     // The cable settings and the motors of the array in edition.
     void UpdateMechanicsForm();
-    // Builds the view and the memo for the array in edition. ShowWarningMsg: the warning boxes may
-    // come first; PrintForReport: for a picture of the report (no boxes are shown then either).
-    void ShowArray(bool ShowWarningMsg, bool PrintForReport);
+    // How ShowArray builds the view. ShowWarningMsg: the warning boxes may come first; PrintForReport:
+    // for a picture of the report (no boxes are shown then either).
+    struct TShowArrayOptions {
+        bool ShowWarningMsg = true;
+        bool PrintForReport = false;
+    };
+    // Builds the view and the memo for the array in edition.
+    void ShowArray(const TShowArrayOptions& How);
     // The memo and the label texts again, from the record as it is.
     void ShowReport(bool ShowWarningMsg);
     // Ends the view: labels and the array's drawing freed, MechanicalView off.

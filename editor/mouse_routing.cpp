@@ -7,6 +7,20 @@
 
 namespace vendrel {
 
+namespace {
+
+// The object the scene menu acts on: the object in edition of the first kind that asks for it, if any.
+TObject* sceneMenuTarget(const TKindRegistry& Kinds) {
+    for (const TObjectKind* kind : Kinds.All()) {
+        if (kind->SceneMenuActsOnCurrent && kind->State.Current != nullptr) {
+            return kind->State.Current;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 TMouseRouting::TMouseRouting(TEditor& Editor) : ed_(Editor) {}
 
 void TMouseRouting::BindEvents() {
@@ -129,14 +143,6 @@ void TMouseRouting::SetInputPlanesHitTest(bool Value) {
     }
 }
 
-void TMouseRouting::SetArraysAutoCapture(bool) {
-    // The drawn elements of line arrays join here once line arrays are drawn in the scene.
-}
-
-void TMouseRouting::SetArraysHitTest(bool) {
-    // Does nothing by design: callers pass the same value to the cabinet and zone switches.
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Viewport events
 
@@ -165,9 +171,7 @@ void TMouseRouting::ViewportMouseDown(TObject* Sender, TMouseButton Button, TShi
         if (ed_.Adding.IsInsertigInViewPort3D()) {
             ed_.Adding.EndInsertionInViewPort3D();
         } else if (ed_.View != nullptr) {
-            // The menu acts on the line array in edition, if any.
-            const TObjectKind* arrays = ed_.Kinds.Find("TCabArray");
-            ed_.View->PopupGlobalMenu(arrays != nullptr ? arrays->State.Current : nullptr);
+            ed_.View->PopupGlobalMenu(sceneMenuTarget(ed_.Kinds));
         }
     }
     ed_.Repaint();
@@ -192,9 +196,7 @@ void TMouseRouting::ViewportMouseUp(TObject*, TMouseButton, TShiftState Shift, f
     if (st.LeftMouseMode == TLeftMouseMode::lmmRuler) {
         ed_.Scene.RulerCube->SetVisible(false);
         ed_.Scene.LayoutDraw3D->Repaint();
-        ed_.Selection.SetCabinetsAutoCapture(true);
-        ed_.Selection.SetZonesAutoCapture(true);
-        SetArraysAutoCapture(true);
+        ed_.Selection.SetObjectsAutoCapture(true);
     }
     ed_.Selection.EndSelectingArea();
     ed_.SetViewCursor(ed_.Adding.IsInsertigInViewPort3D() ? 2 : crDefault);

@@ -42,8 +42,6 @@ public:
     // Only the plane of the current view is hit-testable (none in ruler mode).
     void SetInputAxisAcordingViews();
     void SetInputPlanesHitTest(bool Value);
-    void SetArraysAutoCapture(bool Value);
-    void SetArraysHitTest(bool Value);
 
     // Routing of the viewport's own events.
     void ViewportMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, float X, float Y);

@@ -8,25 +8,43 @@
 // (kind_registry.h) and never names a kind.
 //
 // How a new kind plugs in (no edit to the editor's generic routines, the documents or the window):
-//  1. editor/kinds/<kind>_kind.{h,cpp}: a class derived from TKindOf<T> (the exact-class test and
-//     Cast). Its constructor fills the rows: Mouse, Frame, Placement (its page, the tab control its
-//     panels stand in or none for rows, the venue list), Ranks (the order of the status line, band
-//     selection, snapping, the select commands, duplication, and its place in the file when a project
-//     opens, a system is inserted or the project is cleared), Family (the "Select All ..." commands),
-//     Travels (sound-system and venue files), Commands (the facets' commands that are its own, such as
-//     "Select Line Arrays"), the status word. It overrides what differs from the defaults:
-//     ForEachObject and ObjectOf3D always, then selection (SetSelected, Bounds, AreaPoint,
-//     RowTicked), the press steps (BeforeButtonStep, SelectionStepBlocked, Reselected), the drag
-//     (DragAnchor, DragTarget, DragDisplacement, IsMoving/SetMoving), the moves (WriteBack after a drag,
-//     MoveBy for the arrow keys, MoveAndRotate for typed offsets), snapping (ForEachSnapCandidate), what
-//     follows an edit (Place, Appearance, ApplyModelRules), the overlays it draws (Render), the cabinets
-//     it holds (ForEachCabinet, CabinetOf3D: processes, the cabinet under the mouse), switching
-//     (SwitchSource), copies (Duplicate, CopyPutDown), its removal (Remove, RemoveAll) and, for a kind
-//     placed by mouse, its placer for the one insertion tool (Placer(), placer.h; ModelChosen for the
-//     model menu). Its builder binds the generic mouse handler to its drawn objects with
-//     TObjectMouse::Bind(Drawn, Kind) and asks the window for a panel with TSceneObjects::AttachPanel
-//     (its removal frees it with TSceneObjects::FreePanel). Design names of its per-kind state are
-//     accessors on the kind (NCabinetsSelected(), IsZoneClicked() ...).
+//  1. editor/kinds/<kind>_kind.{h,cpp}: a class derived from TKindOf<T> (the exact-class test IsKindOf
+//     and Cast). Its constructor fills the rows: Mouse (the steps of the generic press, move and
+//     release), Frame, Placement (its page, the tab control its panels stand in or none for rows, the
+//     venue list, shown on selection), Ranks (the order of the status line, band selection, snapping,
+//     the select commands, duplication, and its place in the file when a project opens, a system is
+//     inserted or the project is cleared), Family (the "Select All ..." commands), Travels (sound-system
+//     and venue files), Commands (the facets' commands that are its own, such as "Select Line Arrays"),
+//     RulerAtPosition, SceneMenuActsOnCurrent, the status word. It overrides what differs from the
+//     defaults:
+//     - always: ForEachObject and ObjectOf3D;
+//     - selection: SetSelected, SelectHidden, Bounds, AreaPoint, AreaSelected, RowTicked,
+//       SelectionCounted, MetInSelectionCount;
+//     - its panel and tab: TabText, Renamed, and ApplyModelRules (what the object's model implies,
+//       applied before a panel fills, so that filling only reads);
+//     - the press, the drag and the release: BeforeButtonStep, SelectionStepBlocked, Reselected,
+//       DragAnchor, MasksAnchor, DragTarget, DragDisplacement, IsMoving/SetMoving, AfterDragMove,
+//       Released; the overlays it draws (Render); the mouse picking of its drawn objects
+//       (SetObjectsHitTest, SetObjectsAutoCapture);
+//     - the moves: DrawnObject, WriteBack after a drag, MoveBy for the arrow keys, MoveAndRotate for
+//       typed offsets; snapping (ForEachSnapCandidate); what follows an edit (Place, Appearance);
+//     - layers and switching: ApplyLayer, LayerShown, IsHidden, ShowLock, SwitchSource;
+//     - the cabinets it holds: ForEachCabinet, CabinetOf3D (processes, the cabinet under the mouse);
+//     - the air: SpeedOfSoundRefusal, SpeedOfSoundChanged;
+//     - copies: Duplicate, CopyPutDown; its removal: Remove, RemoveAll;
+//     - its records (below), with ProjectSaveFault;
+//     - insertion: for a kind placed by mouse, its placer for the one insertion tool (Placer(), a
+//       TPlacer of editor/kinds/<kind>_placer.{h,cpp}: Armed, Preview, Place, Ended, RenderOnInputPlane
+//       and its rows, see placer.h); ModelChosen when the cabinet-model menu chooses for it,
+//       PickerItemClicked when a click in the library picker arms it; and NewZoneBeside where a new
+//       default zone goes beside one of its objects.
+//     Its add routine (AddNewCabinet, AddNewMappingZone ...) takes a record of the new object filled by
+//     name (TNewCabinet, TNewZone ...) and builds the object in the project, its layer, its drawn
+//     objects and its panel; its add commands are TUIAction members of the kind. Its builder binds the
+//     generic mouse handler to its drawn objects with TObjectMouse::Bind(Drawn, Kind) and asks the
+//     window for a panel with TSceneObjects::AttachPanel (its removal frees it with
+//     TSceneObjects::FreePanel). Design names of its per-kind state are accessors on the kind
+//     (NCabinetsSelected(), IsZoneClicked() ...).
 //     Its records, side by side in editor/kinds/<kind>_records.cpp (kind_records.h): SaveToProject and
 //     OpenFromProject, SaveToSystem, FindSystemModels and InsertFromSystem, SaveToVenue and
 //     ImportFromVenue, each writing the record lists of its objects and their counts and reading them
@@ -34,12 +52,15 @@
 //     formats (files/).
 //  2. editor/kinds/builtin_kinds.cpp: one line registers it by its type.
 //  3. panels/<kind>_panel.{h,cpp}: the panel as field declarations on TObjectPanel (and a TRowList for
-//     its elements, if it has any), implementing IObjectPanel; tested against a fake IPanelHost.
+//     its elements, if it has any), implementing IObjectPanel; its position and turns are the base's
+//     axis fields (AxisFields or AxisBox on a TAxisConventions: ShownPosition, SourceTurns,
+//     VenueTurns); tested against a fake IPanelHost.
 //  4. editor/qt/<kind>_page.cpp: the page factory (TKindPage), made with the kind, that builds the panel
-//     in its page and the page's commands; one line of editor/qt/kind_pages.cpp registers it by the
-//     kind's type. The kind's own commands in the window's menus are rows of app/main_menus.cpp.
-//  5. Its tests: tests/editor (a kind without a window; kinds_test.cpp and kind_documents_test.cpp
-//     register kinds of their own), tests/panels, tests/app (the real window).
+//     in its page and the page's commands (the kind's add commands among them); one line of
+//     editor/qt/kind_pages.cpp registers it by the kind's type. The kind's own commands in the window's
+//     menus are rows of app/main_menus.cpp.
+//  5. Its tests: tests/editor (a kind without a window; kinds_test.cpp, kind_documents_test.cpp and
+//     insertion_tool_test.cpp register kinds of their own), tests/panels, tests/app (the real window).
 
 #include "editor/main_pages.h"
 #include "platform/core/component.h"
@@ -71,6 +92,7 @@ struct TVenueOut;
 struct TVenueIn;
 struct rSystemFile;
 class TPlacer;
+enum class TLibraryPickerMode : uint8_t;
 
 // The per-kind state of the editor. The window's design names these per kind (IsCabinetClicked,
 // NZonesSelected, IsZoneMoved, ArrayInEdition, ClickedMic ...); each kind keeps its own.
@@ -232,6 +254,9 @@ public:
     // The distance ruler measures from the object's own position when pressed on its drawn object
     // (a measurement point's cone), not from the point hit on its surface.
     bool RulerAtPosition = false;
+    // The scene menu that a right click on the view opens acts on the kind's object in edition (the
+    // line array whose commands it holds), when the kind has one.
+    bool SceneMenuActsOnCurrent = false;
     int Rank(TKindOrder Order) const;
     // The exact class of the kind's objects: the registry holds one kind per class.
     const std::type_info& Class() const { return class_; }
@@ -306,6 +331,11 @@ public:
     virtual void Released(TQzControl3D*) {}
     // The overlays the kind draws on a drawn object (selection box, rotation point, guide lines).
     virtual void Render(TControl3D*, TContext3D&) {}
+    // The kind's drawn objects take part in mouse picking (HitTest), and keep the mouse after a press
+    // (AutoCapture: the ruler lets go of it so that its moves reach the object under the mouse). Kinds
+    // whose drawn objects keep the switches they were built with leave these empty.
+    virtual void SetObjectsHitTest(bool) {}
+    virtual void SetObjectsAutoCapture(bool) {}
 
     // ---- Moves ----
     // The drawn object the drag engine moves (null: the object is not moved by drags).
@@ -396,6 +426,9 @@ public:
     // models) for Target, the object or command the menu was opened for (null: "Add Cabinets"): true
     // when the kind took the choice.
     virtual bool ModelChosen(TObject* /*Target*/, int32_t /*ModelTag*/) { return false; }
+    // An item of the library picker was clicked while the picker lists Mode's items (Name: the item's
+    // text): true when the kind took the click (an ornament model arms the insertion of ornaments).
+    virtual bool PickerItemClicked(TLibraryPickerMode, const std::string& /*Name*/) { return false; }
     // Where a new default zone goes beside the object (zones' axes, the height positive up); nothing
     // for the common place: one metre past its rotation centre in X, at its height.
     virtual std::optional<TPoint3D> NewZoneBeside(const TQzControl3D&) const { return std::nullopt; }

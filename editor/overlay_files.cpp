@@ -98,8 +98,11 @@ bool TOverlayFiles::SaveOverlayActionExecute() {
 }
 
 TOverlay* TOverlayFiles::AddOverlayFromRecord(const rPRJOverlay& Record) {
-    TOverlay* o = responses_.AddOverlay(Record.MagData, Record.PhaseData, Record.Color, false, Record.Name,
-                                        Record.Visible, false);
+    TOverlay* o = responses_.AddOverlay({.MagSource = Record.MagData,
+                                         .PhaseSource = Record.PhaseData,
+                                         .MyColor = Record.Color,
+                                         .Name = Record.Name,
+                                         .isVisible = Record.Visible});
     if (o == nullptr) {
         return nullptr;
     }

@@ -93,22 +93,21 @@ TAlphaColor TPictureReference::PixelAt(double X, double Y) const {
     return auxBitmap_.Pixel(x, y);
 }
 
-void TPictureReference::snap(TPointF& Point, bool IsSecond, bool Shift) {
+void TPictureReference::snap(TRefPoint Which, bool Shift) {
     if (!Shift) {
         return;
     }
-    const TPointF& first = IsSecond ? Beginpoint : Point;
-    const TPointF& second = IsSecond ? Point : Endpoint;
-    const double dy = (static_cast<double>(first.Y) - second.Y) * YRatio;
-    const double dx = (static_cast<double>(second.X) - first.X) * XRatio;
+    const double dy = (static_cast<double>(Beginpoint.Y) - Endpoint.Y) * YRatio;
+    const double dx = (static_cast<double>(Endpoint.X) - Beginpoint.X) * XRatio;
     const double angle =
         dx == 0.0 && dy == 0.0 ? 0.0 : std::fabs(std::atan(dy / dx)) * 180.0 / std::numbers::pi;
     SnapAngle = angle;
-    const TPointF& other = IsSecond ? Beginpoint : Endpoint;
+    TPointF& point = Which == TRefPoint::End ? Endpoint : Beginpoint;
+    const TPointF& other = Which == TRefPoint::End ? Beginpoint : Endpoint;
     if (angle <= 45.0) {
-        Point.Y = other.Y;
+        point.Y = other.Y;
     } else {
-        Point.X = other.X;
+        point.X = other.X;
     }
 }
 
@@ -141,7 +140,7 @@ void TPictureReference::MouseDown(double X, double Y, bool Shift) {
         Preview();
     } else if (IsSettingBeginpoint) {
         Beginpoint = at;
-        snap(Beginpoint, false, Shift);
+        snap(TRefPoint::Begin, Shift);
         IsSettingBeginpoint = false;
         IsSettingEndpoint = true;
         NeedSetNewPoints = false;
@@ -149,7 +148,7 @@ void TPictureReference::MouseDown(double X, double Y, bool Shift) {
         placed = true;
     } else if (IsSettingEndpoint) {
         Endpoint = at;
-        snap(Endpoint, true, Shift);
+        snap(TRefPoint::End, Shift);
         IsSettingEndpoint = false;
         LoupeVisible = false;
         NeedUpdateSize = true;
@@ -178,15 +177,15 @@ void TPictureReference::MouseMove(double X, double Y, bool Shift) {
         }
     } else if (IsSettingEndpoint) {
         Endpoint = at;
-        snap(Endpoint, true, Shift);
+        snap(TRefPoint::End, Shift);
     }
     if (MovingBeginPoint) {
         Beginpoint = at;
-        snap(Beginpoint, false, Shift);
+        snap(TRefPoint::Begin, Shift);
         NeedUpdateSize = true;
     } else if (MovingEndPoint) {
         Endpoint = at;
-        snap(Endpoint, true, Shift);
+        snap(TRefPoint::End, Shift);
         NeedUpdateSize = true;
     }
     if (IsSettingBeginpoint || IsSettingEndpoint || IsSettingTransparent) {
@@ -202,11 +201,11 @@ void TPictureReference::MouseUp(double X, double Y, bool Shift) {
     const TPointF at = toPicture(X, Y);
     if (MovingBeginPoint) {
         Beginpoint = at;
-        snap(Beginpoint, false, Shift);
+        snap(TRefPoint::Begin, Shift);
         MovingBeginPoint = false;
     } else if (MovingEndPoint) {
         Endpoint = at;
-        snap(Endpoint, true, Shift);
+        snap(TRefPoint::End, Shift);
         MovingEndPoint = false;
     }
     recalcRects();

@@ -87,8 +87,10 @@ private:
     double displayWidth() const { return auxBitmap_.Width() * XRatio; }
     double displayHeight() const { return auxBitmap_.Height() * YRatio; }
     TPointF toPicture(double X, double Y) const;
-    // Snaps Point (the first or the second) against the other one while Shift is held.
-    void snap(TPointF& Point, bool IsSecond, bool Shift);
+    // The reference points.
+    enum class TRefPoint : uint8_t { Begin, End };
+    // Snaps one reference point against the other while Shift is held.
+    void snap(TRefPoint Which, bool Shift);
     void recalcRects();
     double lengthValue() const;
 

@@ -10,10 +10,12 @@
 
 namespace vendrel {
 
-void ResponseCurves(const TDSPSpace& Grid, std::span<const double> Magnitude, std::span<const double> Phase,
-                    std::span<const double> WeightingTable, std::span<const int32_t> ReadIndex,
-                    const TCurveDrawing& Drawing, bool LastPhasePoint, TCurvePoints& MagnitudeOut,
-                    TCurvePoints& PhaseOut) {
+void ResponseCurves(const TDSPSpace& Grid, const TResponseSource& Source, const TCurveDrawing& Drawing,
+                    TCurvePoints& MagnitudeOut, TCurvePoints& PhaseOut) {
+    const std::span<const double> Magnitude = Source.Magnitude;
+    const std::span<const double> Phase = Source.Phase;
+    const std::span<const double> WeightingTable = Source.WeightingTable;
+    const std::span<const int32_t> ReadIndex = Source.ReadIndex;
     const auto n = static_cast<size_t>(Grid.NRealFreqPoints());
     if (Magnitude.size() < n || Phase.size() < n || WeightingTable.size() < n || ReadIndex.size() < n) {
         throw ERangeError("A response curve needs a value, a weighting and a read index per grid point");
@@ -33,7 +35,7 @@ void ResponseCurves(const TDSPSpace& Grid, std::span<const double> Magnitude, st
 
     PhaseOut.X.clear();
     PhaseOut.Y.clear();
-    const size_t phasePoints = LastPhasePoint ? n : (n > 0 ? n - 1 : 0);
+    const size_t phasePoints = Source.LastPhasePoint ? n : (n > 0 ? n - 1 : 0);
     const double floor = Drawing.ReferenceLevel - Drawing.PhaseThreshold;
     for (size_t i = 0; i < phasePoints; ++i) {
         if (Drawing.HidePhase && !(Magnitude[i] > floor)) {
@@ -103,10 +105,10 @@ std::vector<TAlphaColor> SpectrumColors(int32_t N, float Luminance) {
     return colors;
 }
 
-std::string ResponseReadout(double Frequency, double Level, double BottomMin, double BottomMax,
-                            double LeftMin, double LeftMax, const TFormatSettings& Settings) {
-    if (!std::isfinite(Frequency) || !std::isfinite(Level) || Frequency < BottomMin ||
-        Frequency > BottomMax || Level < LeftMin || Level > LeftMax) {
+std::string ResponseReadout(double Frequency, double Level, const TAxisRange& Bottom, const TAxisRange& Left,
+                            const TFormatSettings& Settings) {
+    if (!std::isfinite(Frequency) || !std::isfinite(Level) || Frequency < Bottom.Min ||
+        Frequency > Bottom.Max || Level < Left.Min || Level > Left.Max) {
         return "";
     }
     const double level = RoundHalfEven(Level * 100.0) / 100.0;

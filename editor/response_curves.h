@@ -36,13 +36,20 @@ struct TCurveDrawing {
     double PhaseThreshold = 24.0; // dB below the reference level
 };
 
-// The curves of one response on Grid: Magnitude and Phase hold at least the grid's points,
+// One response as its curves read it: Magnitude and Phase hold at least the grid's points,
 // WeightingTable (dB) and ReadIndex one entry per grid point. LastPhasePoint says whether the phase
 // reaches the grid's last point (overlays) or stops before it (measurement points).
-void ResponseCurves(const TDSPSpace& Grid, std::span<const double> Magnitude, std::span<const double> Phase,
-                    std::span<const double> WeightingTable, std::span<const int32_t> ReadIndex,
-                    const TCurveDrawing& Drawing, bool LastPhasePoint, TCurvePoints& MagnitudeOut,
-                    TCurvePoints& PhaseOut);
+struct TResponseSource {
+    std::span<const double> Magnitude{};
+    std::span<const double> Phase{};
+    std::span<const double> WeightingTable{};
+    std::span<const int32_t> ReadIndex{};
+    bool LastPhasePoint = false;
+};
+
+// The curves of one response on Grid.
+void ResponseCurves(const TDSPSpace& Grid, const TResponseSource& Source, const TCurveDrawing& Drawing,
+                    TCurvePoints& MagnitudeOut, TCurvePoints& PhaseOut);
 
 // For each point of a grid, the grid's own search of its frequency: the read index of that grid.
 std::vector<int32_t> MagReadIndexOf(const TDSPSpace& Grid);
@@ -66,10 +73,16 @@ int32_t ItemOfSmoothing(TFreqBands Bands);
 // i x (1 / N) with the step in single precision. None for N = 0.
 std::vector<TAlphaColor> SpectrumColors(int32_t N, float Luminance);
 
+// The range an axis of a chart shows.
+struct TAxisRange {
+    double Min = 0.0;
+    double Max = 0.0;
+};
+
 // The read-out at the mouse: "<hertz> Hz  |  <level> dB" with the frequency a whole number and the
-// level with one decimal (rounded to 0.01 dB first), or empty when the frequency or the level lies
-// outside the axes' ranges.
-std::string ResponseReadout(double Frequency, double Level, double BottomMin, double BottomMax,
-                            double LeftMin, double LeftMax, const TFormatSettings& Settings);
+// level with one decimal (rounded to 0.01 dB first), or empty when the frequency lies outside the
+// bottom axis's range or the level outside the left axis's.
+std::string ResponseReadout(double Frequency, double Level, const TAxisRange& Bottom, const TAxisRange& Left,
+                            const TFormatSettings& Settings);
 
 } // namespace vendrel

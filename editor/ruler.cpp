@@ -37,9 +37,7 @@ void TRuler::RulerBClick() {
     if (ed_.Adding.IsInsertigInViewPort3D()) {
         ed_.Adding.EndInsertionInViewPort3D();
     }
-    ed_.Selection.SetZonesHitTest(true);
-    ed_.Selection.SetCabinetsHitTest(true);
-    ed_.Mouse.SetArraysHitTest(true);
+    ed_.Selection.SetObjectsHitTest(true);
     ed_.Mouse.SetInputPlanesHitTest(false);
     ed_.Repaint();
 }
@@ -77,9 +75,7 @@ bool TRuler::RulerOnMouseDown(TControl3D* Sender, TShiftState Shift, float X, fl
     st.RulerPoint1_2D = {X + 2, Y + 2};
     if (measuredAtPosition(Sender) == nullptr) {
         // The following moves reach the object under the mouse, not the one pressed.
-        ed_.Selection.SetCabinetsAutoCapture(false);
-        ed_.Selection.SetZonesAutoCapture(false);
-        ed_.Mouse.SetArraysAutoCapture(false);
+        ed_.Selection.SetObjectsAutoCapture(false);
     }
     TPoint3D first;
     if (!pointOn(Sender, RayPos, RayDir, first)) {

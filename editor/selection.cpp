@@ -9,7 +9,6 @@
 #include "acoustics/project.h"
 #include "editor/editor.h"
 #include "editor/scene_objects.h"
-#include "scene/extruded_shape.h"
 
 #include <algorithm>
 #include <typeinfo>
@@ -22,11 +21,6 @@ constexpr float kEmptyExtent = 0.0001f;
 
 bool isEmpty(const TBoundingBox& b) {
     return b.Width() < kEmptyExtent && b.Height() < kEmptyExtent && b.Depth() < kEmptyExtent;
-}
-
-// The solid of a zone: the first child of the first child of its drawn object.
-TQzExtrudedShape3D* zoneSolid(const TMappingZone& zone) {
-    return dynamic_cast<TQzExtrudedShape3D*>(FirstChild(FirstChild(zone.GraphicalObject)));
 }
 
 } // namespace
@@ -228,35 +222,15 @@ TBeamContainer* TSelection::GetBeamOfObject3D(const TObject* Obj) const {
     return tagObjectAs<TBeamContainer>(Obj);
 }
 
-void TSelection::SetCabinetsHitTest(bool Value) {
-    for (const auto& cabinet : ed_.Project.Cabinets()) {
-        if (TControl3D* model = FirstChild(cabinet->GraphicalObject)) {
-            model->HitTest = Value;
-        }
+void TSelection::SetObjectsHitTest(bool Value) {
+    for (TObjectKind* kind : ed_.Kinds.All()) {
+        kind->SetObjectsHitTest(Value);
     }
 }
 
-void TSelection::SetCabinetsAutoCapture(bool Value) {
-    for (const auto& cabinet : ed_.Project.Cabinets()) {
-        if (TControl3D* model = FirstChild(cabinet->GraphicalObject)) {
-            model->AutoCapture = Value;
-        }
-    }
-}
-
-void TSelection::SetZonesHitTest(bool Value) {
-    for (const auto& zone : ed_.Project.MappingZones()) {
-        if (TQzExtrudedShape3D* solid = zoneSolid(*zone)) {
-            solid->HitTest = Value;
-        }
-    }
-}
-
-void TSelection::SetZonesAutoCapture(bool Value) {
-    for (const auto& zone : ed_.Project.MappingZones()) {
-        if (TQzExtrudedShape3D* solid = zoneSolid(*zone)) {
-            solid->AutoCapture = Value;
-        }
+void TSelection::SetObjectsAutoCapture(bool Value) {
+    for (TObjectKind* kind : ed_.Kinds.All()) {
+        kind->SetObjectsAutoCapture(Value);
     }
 }
 

@@ -63,10 +63,10 @@ public:
     TCluster* GetClusterOfObject3D(const TObject* Obj) const;
     TBeamContainer* GetBeamOfObject3D(const TObject* Obj) const;
 
-    void SetCabinetsHitTest(bool Value);
-    void SetCabinetsAutoCapture(bool Value);
-    void SetZonesHitTest(bool Value);
-    void SetZonesAutoCapture(bool Value);
+    // Every kind's drawn objects take part in mouse picking, or keep the mouse after a press (see
+    // TObjectKind::SetObjectsHitTest and SetObjectsAutoCapture).
+    void SetObjectsHitTest(bool Value);
+    void SetObjectsAutoCapture(bool Value);
 
     // Area selection (rubber band): left, Ctrl and Shift held together, outside the 3D view.
     bool IfSelectingArea(TObject* Sender, TShiftState Shift, float X, float Y);

@@ -793,9 +793,7 @@ void TViewsCameras::CamRotBClick() {
     CamPanB.SetChecked(false);
     RulerB.SetChecked(false);
     ed_.Scene.RulerCube->SetVisible(false);
-    ed_.Selection.SetZonesHitTest(true);
-    ed_.Selection.SetCabinetsHitTest(true);
-    ed_.Mouse.SetArraysHitTest(true);
+    ed_.Selection.SetObjectsHitTest(true);
 }
 
 void TViewsCameras::CamPanBClick() {
@@ -805,9 +803,7 @@ void TViewsCameras::CamPanBClick() {
     CamRotB.SetChecked(false);
     RulerB.SetChecked(false);
     ed_.Scene.RulerCube->SetVisible(false);
-    ed_.Selection.SetZonesHitTest(true);
-    ed_.Selection.SetCabinetsHitTest(true);
-    ed_.Mouse.SetArraysHitTest(true);
+    ed_.Selection.SetObjectsHitTest(true);
 }
 
 void TViewsCameras::DefaultMouseActionExecute() {
@@ -818,9 +814,7 @@ void TViewsCameras::DefaultMouseActionExecute() {
     RulerB.SetChecked(false);
     ed_.Scene.RulerCube->SetVisible(false);
     ed_.Adding.EndInsertionInViewPort3D();
-    ed_.Selection.SetZonesHitTest(true);
-    ed_.Selection.SetCabinetsHitTest(true);
-    ed_.Mouse.SetArraysHitTest(true);
+    ed_.Selection.SetObjectsHitTest(true);
     setViewCursor(crDefault);
 }
 

@@ -137,10 +137,10 @@ void TZoneAppearance::showMemoryInfo() const {
     }
 }
 
-void TZoneAppearance::SetTextureSideOnSelection(bool Front, bool Shaft, bool Back) {
+void TZoneAppearance::SetTextureSideOnSelection(const TExtrudedShapeSides& Sides) {
     auto cursor = TSmartCursor::HourGlass();
     for (TMappingZone* zone : selectedZones()) {
-        zone->SetTextureSides({Front, Back, Shaft});
+        zone->SetTextureSides(Sides);
         zone->ApplyTexture();
         refreshPanel(*zone, false);
     }

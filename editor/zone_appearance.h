@@ -11,6 +11,7 @@
 // transparent colour) read every file they need first, with the same rule.
 
 #include "platform/core/bitmap.h"
+#include "scene/extruded_shape.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -42,7 +43,7 @@ public:
     std::function<void()> OnShowMemoryInfo;
 
     // The faces that carry the texture (front, the side walls, back).
-    void SetTextureSideOnSelection(bool Front, bool Shaft, bool Back);
+    void SetTextureSideOnSelection(const TExtrudedShapeSides& Sides);
     void SetZoneColorOnSelection(TAlphaColor Color);
     // A picture file on every selected zone that does not show it yet; false when it was refused.
     bool SetZonePictureOnSelection(const std::string& FileName);

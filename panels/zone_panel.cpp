@@ -625,8 +625,8 @@ void TZoneFr::textureSideClicked(QCheckBox*) {
     if (AsignedZone == nullptr || !MayCommit(nullptr)) {
         return;
     }
-    commands_.SetTextureSideOnSelection(TexTopCB->isChecked(), TexShaftCB->isChecked(),
-                                        TexBotCB->isChecked());
+    commands_.SetTextureSideOnSelection(
+        {.Front = TexTopCB->isChecked(), .Back = TexBotCB->isChecked(), .Shaft = TexShaftCB->isChecked()});
 }
 
 void TZoneFr::showTexture() {

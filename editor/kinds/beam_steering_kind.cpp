@@ -105,7 +105,7 @@ TBeamContainer* TBeamSteeringKind::AddNewBeamSteering(int32_t ModelTag) {
     }
     column->SetNumberID(p.NBeamSteerings());
     State.Current = column;
-    column->SetPosition(ed_.Adding.DefaultClusterInsertPosition());
+    column->SetPosition(DefaultClusterInsertPosition());
     InsertNewBeamSteeringInterface(column, ed_.Layers.SelectedLayer, true);
     ed_.Selection.UnSelectAllObjects();
     SetSelected(*column, true);

@@ -3,6 +3,7 @@
 #include "acoustics/cab_model.h"
 #include "acoustics/cabinet.h"
 #include "acoustics/dsp_process.h"
+#include "acoustics/model_registry.h"
 #include "acoustics/project.h"
 #include "acoustics/rigging_frame.h"
 #include "acoustics/user_preset.h"
@@ -12,9 +13,11 @@
 #include "editor/panel_host.h"
 #include "editor/scene_objects.h"
 #include "editor/units.h"
+#include "files/library_scan.h"
 #include "platform/core/context3d.h"
 #include "platform/core/cursor_service.h"
 #include "platform/core/mesh.h"
+#include "platform/core/numeric.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,6 +101,70 @@ void TCabinetKind::AreaSelected(TQzControl3D& Obj) {
 
 // ---------------------------------------------------------------------------------------------------
 // Building, following, removing
+
+TModel3D* CabinetLibraryModel(const TEditor& Editor, const TCabModel* Model) {
+    if (Editor.Library == nullptr || Model == nullptr || Model->ModelID() < 0 ||
+        static_cast<size_t>(Model->ModelID()) >= Editor.Library->FModels3DImported.size()) {
+        return nullptr;
+    }
+    return Editor.Library->FModels3DImported[static_cast<size_t>(Model->ModelID())].get();
+}
+
+TCabinet* TCabinetKind::AddNewCabinet(const TNewCabinet& New) {
+    ed_.RenderButtonNeedsCalc();
+    const auto cursor = TSmartCursor::HourGlass();
+    if (ed_.Library == nullptr) {
+        return nullptr;
+    }
+    TCabModel* model = ed_.Library->GetCabModelByName(New.ModelName, New.VariantName, New.BrandName, true);
+    if (model == nullptr) {
+        return nullptr;
+    }
+    TAcousticProject& project = ed_.Project;
+    if (project.ProgressBar() != nullptr) {
+        project.ProgressBar()->SetMax(project.TotalCabinets() + 1);
+    }
+    TCabinet* cabinet = project.AddCabinet(model, New.Position, New.Rotation, New.Selected, New.Placement,
+                                           New.HornRotationIndex, New.Active);
+    cabinet->SetMyLayer(New.Layer);
+
+    if (model->NDSPPresets() == 0) {
+        cabinet->SetInternalDSPPreset(nullptr);
+    } else {
+        int32_t number =
+            New.Preset >= 1 && New.Preset <= model->NDSPPresets() ? New.Preset : model->DefaultPreset();
+        // A default outside the model's presets takes its first one.
+        if (number < 1 || number > model->NDSPPresets()) {
+            number = 1;
+        }
+        cabinet->SetInternalDSPPreset(model->DSPPresets()[static_cast<size_t>(number - 1)]);
+    }
+    cabinet->SetExternalDSPProcess(New.Process == 0 ? project.BypassProcess()
+                                                    : At(project.DSPProcessList(), New.Process - 1).get());
+
+    cabinet->SetIsLocked(New.Locked);
+    if (New.Layer != nullptr) {
+        New.Layer->ObjListInLayer.push_back(cabinet);
+        if (New.Layer->IsLocked()) {
+            cabinet->SetIsLocked(true);
+            if (!ed_.State.LockedList.Contains(cabinet)) {
+                ed_.State.LockedList.Add(cabinet);
+            }
+        }
+    }
+    AddInterfaceAndObjectsToCabinet(cabinet, CabinetLibraryModel(ed_, model));
+    if (cabinet->GraphicalObject != nullptr) {
+        cabinet->GraphicalObject->SetVisible(New.Layer == nullptr || New.Layer->Visible());
+    }
+    ed_.UpdateRenderControls();
+    ed_.State.AcousticPrjItemClicked = cabinet;
+    if (New.Selected) {
+        SetSelected(*cabinet, true);
+        ed_.State.SelectedObjList.Add(cabinet);
+        ed_.Selection.UpdateLastSelection();
+    }
+    return cabinet;
+}
 
 void TCabinetKind::AddInterfaceAndObjectsToCabinet(TCabinet* TheCabinet, const TModel3D* LibraryModel) {
     if (TheCabinet == nullptr) {
@@ -344,6 +411,22 @@ void TCabinetKind::Render(TControl3D* Sender, TContext3D& Context) {
         if (!cabinet->IsLineArray() && !cabinet->IsCluster()) {
             Context.FillCube(cabinet->RotationCenter(), ed_.ObjectMouse.RotationPointSize, 0.8f,
                              TAlphaColors::White);
+        }
+    }
+}
+
+void TCabinetKind::SetObjectsHitTest(bool Value) {
+    for (const auto& cabinet : ed_.Project.Cabinets()) {
+        if (TControl3D* model = FirstChild(cabinet->GraphicalObject)) {
+            model->HitTest = Value;
+        }
+    }
+}
+
+void TCabinetKind::SetObjectsAutoCapture(bool Value) {
+    for (const auto& cabinet : ed_.Project.Cabinets()) {
+        if (TControl3D* model = FirstChild(cabinet->GraphicalObject)) {
+            model->AutoCapture = Value;
         }
     }
 }

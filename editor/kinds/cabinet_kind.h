@@ -8,16 +8,43 @@
 #include "editor/kinds/cabinet_placer.h"
 #include "editor/object_kind.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vendrel {
 
 class IPanelHost;
 class TCabinet;
+class TCabModel;
 class TDummy;
 class TModel3D;
 class TQzLayer;
 struct rPRJCabinet;
+enum class TCabPlacement : uint8_t;
+
+// A new loose cabinet: its model by name, where it stands and how it is set.
+struct TNewCabinet {
+    std::string ModelName{};
+    std::string VariantName{};
+    std::string BrandName{};
+    TPoint3D Position{};
+    TPoint3D Rotation{}; // degrees
+    bool Selected = false;
+    TCabPlacement Placement{}; // vertical
+    int32_t HornRotationIndex = 0;
+    bool Active = true;
+    bool Locked = false;
+    TQzLayer* Layer = nullptr; // not owned; null: no layer
+    // 1-based; 0 or out of range gives the model's default.
+    int32_t Preset = 0;
+    // 0 the bypass process, n the n-th process of the project.
+    int32_t Process = 0;
+};
+
+// The library's 3D model of a cabinet model; null when the model has none (its cabinets are drawn as
+// boxes) or there is no library.
+TModel3D* CabinetLibraryModel(const TEditor& Editor, const TCabModel* Model);
 
 // A loose cabinet's record (projects and sound-system files).
 void CabinetToSystemRecord(const TCabinet& Cabinet, rPRJCabinet& Record);
@@ -35,6 +62,10 @@ public:
     // takes the entry out).
     std::vector<TDummy*> ObjCabContainer;
 
+    // A new loose cabinet: the project adds it with its preset and process, it enters its layer (locked
+    // with a locked layer), is drawn (hidden with a hidden layer), gets its panel and, when asked, is
+    // selected. Null when the model is not in the library (its message is shown).
+    TCabinet* AddNewCabinet(const TNewCabinet& New);
     // Builds the drawn objects and the panel of the loose cabinet the project has just appended (the
     // last of its list). LibraryModel is its model's library 3D model; null or without meshes, the
     // cabinet is drawn as a box of the model's size.
@@ -74,6 +105,9 @@ public:
     bool IsMoving(const TQzControl3D& Obj) const override;
     void SetMoving(TQzControl3D& Obj, bool Moving) override;
     void Render(TControl3D* Sender, TContext3D& Context) override;
+    // The drawn model of each loose cabinet.
+    void SetObjectsHitTest(bool Value) override;
+    void SetObjectsAutoCapture(bool Value) override;
     void WriteBack(TQzControl3D& Obj) override;
     void MoveBy(TQzControl3D& Obj, const TPoint3D& D) override;
     void MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) override;

@@ -113,7 +113,7 @@ void TCabinetPlacer::Armed() {
 }
 
 void TCabinetPlacer::Ended() {
-    if (TModel3D* preview = ed_.Adding.CabinetLibraryModel(pendingModel())) {
+    if (TModel3D* preview = CabinetLibraryModel(ed_, pendingModel())) {
         preview->SetVisible(false);
     }
     ed_.Scene.InsertMarker->SetVisible(false);
@@ -176,15 +176,15 @@ void TCabinetPlacer::Place(const TPlacingRay& Ray) {
     if (!at || m == nullptr) {
         return;
     }
-    TCabinet* added = ed_.Adding.AddNewCabinet({.ModelName = modelName_,
-                                                .VariantName = variantName_,
-                                                .BrandName = brandName_,
-                                                .Position = at->Position,
-                                                .Rotation = at->Rotation,
-                                                .Placement = m->DefaultPlacement(),
-                                                .Active = ed_.State.IsMainWindowActive(),
-                                                .Layer = ed_.Layers.SelectedLayer,
-                                                .Preset = m->DefaultPreset()});
+    TCabinet* added = kind_.AddNewCabinet({.ModelName = modelName_,
+                                           .VariantName = variantName_,
+                                           .BrandName = brandName_,
+                                           .Position = at->Position,
+                                           .Rotation = at->Rotation,
+                                           .Placement = m->DefaultPlacement(),
+                                           .Active = ed_.State.IsMainWindowActive(),
+                                           .Layer = ed_.Layers.SelectedLayer,
+                                           .Preset = m->DefaultPreset()});
     if (added == nullptr) {
         return;
     }
@@ -242,7 +242,7 @@ void TCabinetPlacer::Preview(const TPlacingRay& Ray) {
     }
     ed_.Objects.HighLightMaterial->SetDiffuse(
         ed_.Layers.SelectedLayer != nullptr ? ed_.Layers.SelectedLayer->Color : TAlphaColors::White);
-    TModel3D* preview = ed_.Adding.CabinetLibraryModel(m);
+    TModel3D* preview = CabinetLibraryModel(ed_, m);
     if (preview == nullptr) {
         return;
     }

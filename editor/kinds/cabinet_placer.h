@@ -14,12 +14,12 @@
 namespace vendrel {
 
 class TEditor;
-class TObjectKind;
+class TCabinetKind;
 class TCabModel;
 
 class TCabinetPlacer : public TPlacer {
 public:
-    TCabinetPlacer(TEditor& Editor, TObjectKind& Kind) : ed_(Editor), kind_(Kind) {}
+    TCabinetPlacer(TEditor& Editor, TCabinetKind& Kind) : ed_(Editor), kind_(Kind) {}
 
     // Arms the model of the project's detected models at ModelTag.
     void Start(int32_t ModelTag);
@@ -50,7 +50,7 @@ private:
     void markSmallPreview(const TPoint3D& Centre, double ModelSize);
 
     TEditor& ed_;
-    TObjectKind& kind_;
+    TCabinetKind& kind_;
     // The armed model: its index in the project's detected models and its names for the library.
     int32_t modelTag_ = 0;
     std::string modelName_;

@@ -36,19 +36,19 @@ void CabinetToSystemRecord(const TCabinet& Cabinet, rPRJCabinet& Record) {
 
 TCabinet* TCabinetKind::LoadCabinet(const rPRJCabinet& Record, const TPoint3D& Offset, TQzLayer* Layer) {
     const auto cursor = TSmartCursor::HourGlass();
-    return ed_.Adding.AddNewCabinet({.ModelName = Record.ModelName,
-                                     .VariantName = Record.VariantName,
-                                     .BrandName = Record.BrandName,
-                                     .Position = Record.Position + Offset,
-                                     .Rotation = Record.Rotation,
-                                     .Selected = Record.IsSelected,
-                                     .Placement = Record.PlacementType,
-                                     .HornRotationIndex = Record.CoverageIndex,
-                                     .Active = Record.Active,
-                                     .Locked = Record.IsLocked,
-                                     .Layer = Layer,
-                                     .Preset = Record.IntPresetid,
-                                     .Process = Record.ExtDSPid});
+    return AddNewCabinet({.ModelName = Record.ModelName,
+                          .VariantName = Record.VariantName,
+                          .BrandName = Record.BrandName,
+                          .Position = Record.Position + Offset,
+                          .Rotation = Record.Rotation,
+                          .Selected = Record.IsSelected,
+                          .Placement = Record.PlacementType,
+                          .HornRotationIndex = Record.CoverageIndex,
+                          .Active = Record.Active,
+                          .Locked = Record.IsLocked,
+                          .Layer = Layer,
+                          .Preset = Record.IntPresetid,
+                          .Process = Record.ExtDSPid});
 }
 
 void TCabinetKind::SaveToProject(TProjectOut& Out) const {

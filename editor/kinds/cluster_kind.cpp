@@ -64,6 +64,28 @@ TGroupKind::TGroupKind(TEditor& Editor, const std::type_info& Class, std::string
     Mouse.RepaintAfterRelease = true;
 }
 
+TPoint3D TGroupKind::DefaultClusterInsertPosition() const {
+    const TAcousticProject& project = ed_.Project;
+    const TObject* last = ed_.State.SelectedObjList.Last();
+    if (const auto* object = dynamic_cast<const TQzControl3D*>(last)) {
+        const TPoint3D p = object->Position();
+        const TPoint3D c = object->RotationCenter();
+        // An object in the zones' frame keeps its height positive up.
+        const TObjectKind* kind = ed_.Kinds.KindOf(object);
+        const bool zoneFrame = kind != nullptr && kind->Frame == TDrawnFrame::ZoneFrame;
+        return {p.X + c.X + 1.0f, zoneFrame ? -p.Y : p.Y, p.Z};
+    }
+    // The cluster before the last one (the new one may already be in the list); read for a new
+    // steered column too.
+    if (project.NClusters() >= 2) {
+        const TCluster& before = *project.Clusters()[project.Clusters().size() - 2];
+        const TPoint3D p = before.Position();
+        const TPoint3D c = before.RotationCenter();
+        return {p.X + c.X + 1.0f, p.Y, p.Z};
+    }
+    return {0, 0, 0};
+}
+
 void TGroupKind::SetSelected(TQzControl3D& Obj, bool Selected) const {
     if (TCluster* group = groupOf(&Obj)) {
         group->SetIsObjectSelected(Selected); // its cabinets with it
@@ -449,7 +471,7 @@ TCluster* TClusterKind::AddNewCluster(int32_t ModelTag) {
     cluster->SetNumberID(p.NClusters());
     cluster->SetQuantityH(2);
     State.Current = cluster;
-    cluster->SetPosition(ed_.Adding.DefaultClusterInsertPosition());
+    cluster->SetPosition(DefaultClusterInsertPosition());
     InsertNewCluster(cluster, ed_.Layers.SelectedLayer, true);
     ed_.Selection.UnSelectAllObjects();
     SetSelected(*cluster, true);
@@ -513,6 +535,7 @@ void TClusterKind::ExplodeClusterToCabinets(TCluster* theCluster) {
     }
     constexpr double kDegrees = 180.0 / std::numbers::pi;
     const TCabModel* m = theCluster->Model();
+    TCabinetKind& cabinets = *ed_.Kinds.Get<TCabinetKind>();
     for (TCabinet* c : std::vector<TCabinet*>(theCluster->CabinetList())) {
         const TCabModel* model = c->Model() != nullptr ? c->Model() : m;
         if (model == nullptr) {
@@ -524,18 +547,18 @@ void TClusterKind::ExplodeClusterToCabinets(TCluster* theCluster) {
                          static_cast<float>(c->AbsoluteRotationRadZ() * kDegrees));
         const int32_t preset = c->InternalDSPPreset() != nullptr ? c->InternalDSPPreset()->NumberID() : 0;
         const int32_t process = c->ExternalDSPProcess() != nullptr ? c->ExternalDSPProcess()->NumberID() : 0;
-        TCabinet* loose = ed_.Adding.AddNewCabinet({.ModelName = model->ModelName(),
-                                                    .VariantName = model->VariantName(),
-                                                    .BrandName = model->Manufacturer(),
-                                                    .Position = at,
-                                                    .Rotation = r,
-                                                    .Placement = theCluster->Orientation(),
-                                                    .HornRotationIndex = c->HornRotationIndex(),
-                                                    .Active = c->Active(),
-                                                    .Locked = c->IsLocked(),
-                                                    .Layer = c->MyLayer(),
-                                                    .Preset = preset,
-                                                    .Process = process});
+        TCabinet* loose = cabinets.AddNewCabinet({.ModelName = model->ModelName(),
+                                                  .VariantName = model->VariantName(),
+                                                  .BrandName = model->Manufacturer(),
+                                                  .Position = at,
+                                                  .Rotation = r,
+                                                  .Placement = theCluster->Orientation(),
+                                                  .HornRotationIndex = c->HornRotationIndex(),
+                                                  .Active = c->Active(),
+                                                  .Locked = c->IsLocked(),
+                                                  .Layer = c->MyLayer(),
+                                                  .Preset = preset,
+                                                  .Process = process});
         if (loose == nullptr) {
             continue;
         }

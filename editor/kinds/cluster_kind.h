@@ -65,6 +65,9 @@ class TGroupKind : public TObjectKind, public virtual IGroupCommands {
 public:
     TGroupKind(TEditor& Editor, const std::type_info& Class, std::string ClassName, std::string StatusWord);
 
+    // Where a new cluster or steered column goes: beside the last selected object, else beside the
+    // last cluster but one, else the origin.
+    TPoint3D DefaultClusterInsertPosition() const;
     // The group's cabinets drawn again from its cabinet list, taking presses (after a change of model
     // or of the counts); FreeObj3D drops them first, before the cabinets they follow go.
     void BuildObj3D(TCluster& Group);

@@ -45,6 +45,7 @@ TLineArrayKind::TLineArrayKind(TEditor& Editor)
     Travels.SoundSystem = true;
     Commands.Select = &Editor.Locking.SelectLineArrayAction;
     Commands.MirrorY = &Editor.Duplication.DuplicateArraySymYB;
+    SceneMenuActsOnCurrent = true;
     Mouse.Insertion = TInsertionStep::None;
     Mouse.InsertionOnMove = false;
     AddLineArrayAction.Hint = "Add Line Array";

@@ -35,6 +35,8 @@ TMicKind::TMicKind(TEditor& Editor) : TKindOf<TMicPoint>(Editor, "TMicPoint", " 
     Mouse.InsertionOnMove = false;
     Mouse.DragTestsLock = false;
     Mouse.MovingFlagBeforeMove = true;
+    AddMeasurePointAction.Hint = "Insert Microphone";
+    AddMeasurePointAction.OnExecute = [this] { AddMeasurePointActionExecute(); };
 }
 
 TMicPoint* TMicKind::GetMicOfObject3D(const TObject* Drawn) const {
@@ -198,8 +200,12 @@ TQzControl3D* TMicKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) 
         }
     }
     // A new point: the next automatic colour and the name the project gives it.
-    return ed_.Points.AddNewMeasurePoint(at, source.Color(), true, "", true, source.MicDelay_ms(), true,
-                                         ed_.Layers.SelectedLayer);
+    return ed_.Points.AddNewMeasurePoint({.Position = at,
+                                          .Color = source.Color(),
+                                          .AutoColor = true,
+                                          .Delay_ms = source.MicDelay_ms(),
+                                          .NextColor = true,
+                                          .Layer = ed_.Layers.SelectedLayer});
 }
 
 } // namespace vendrel

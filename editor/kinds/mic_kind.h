@@ -6,6 +6,7 @@
 
 #include "editor/kinds/mic_placer.h"
 #include "editor/object_kind.h"
+#include "editor/ui_values.h"
 
 namespace vendrel {
 
@@ -57,6 +58,9 @@ public:
     void OpenFromProject(TProjectIn& In) override;
 
     // ---- Placing by mouse (mic_placer.cpp) ----
+    TUIAction AddMeasurePointAction{"Add Measure Point"}; // "Insert Microphone"
+    // Arms the insertion of measurement points: every click on a surface places one.
+    void AddMeasurePointActionExecute();
     TMicPlacer Placing{ed_};
     TPlacer* Placer() override { return &Placing; }
 };

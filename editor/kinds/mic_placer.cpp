@@ -1,9 +1,16 @@
 #include "editor/kinds/mic_placer.h"
 
 #include "editor/editor.h"
+#include "editor/kinds/mic_kind.h"
 #include "scene/cone_marker.h"
 
 namespace vendrel {
+
+void TMicKind::AddMeasurePointActionExecute() {
+    ed_.Adding.EndInsertionInViewPort3D();
+    ed_.Views.DefaultMouseActionExecute();
+    ed_.Adding.Arm(*this);
+}
 
 void TMicPlacer::Armed() {
     const auto s = static_cast<float>(ed_.Points.MicSize());
@@ -31,7 +38,7 @@ void TMicPlacer::Place(const TPlacingRay& Ray) {
     if (!at) {
         return;
     }
-    ed_.Points.AddNewMeasurePoint(*at, 0xFFFFFFFF, false, {}, true, 0.0f, true, ed_.Layers.SelectedLayer);
+    ed_.Points.AddNewMeasurePoint({.Position = *at, .NextColor = true, .Layer = ed_.Layers.SelectedLayer});
 }
 
 void TMicPlacer::Ended() {

@@ -37,8 +37,12 @@ void TMicKind::OpenFromProject(TProjectIn& In) {
         if (In.File.Header.FileMajorVer < 4) {
             delay = static_cast<float>(record.MicDelay_ms / ed_.PhysicalSpace.SpeedOfSound() * 1000.0);
         }
-        ed_.Points.AddNewMeasurePoint(record.Position, record.Color, false, record.Name, record.Visible,
-                                      delay, false, In.LayerAt(record.LayerID));
+        ed_.Points.AddNewMeasurePoint({.Position = record.Position,
+                                       .Color = record.Color,
+                                       .Name = record.Name,
+                                       .Visible = record.Visible,
+                                       .Delay_ms = delay,
+                                       .Layer = In.LayerAt(record.LayerID)});
     }
 }
 

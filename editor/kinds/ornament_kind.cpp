@@ -4,6 +4,7 @@
 #include "acoustics/project.h"
 #include "editor/duplication.h"
 #include "editor/editor.h"
+#include "editor/library_picker.h"
 #include "editor/object_panels.h"
 #include "editor/scene_objects.h"
 #include "editor/units.h"
@@ -50,6 +51,14 @@ TOrnamentKind::TOrnamentKind(TEditor& Editor) : TKindOf<TOrnament>(Editor, "TOrn
     Mouse.MovingFlagBeforeMove = true;
 }
 
+bool TOrnamentKind::PickerItemClicked(TLibraryPickerMode Mode, const std::string& Name) {
+    if (Mode != TLibraryPickerMode::Ornament) {
+        return false;
+    }
+    ArmOrnamentInsertion(Name);
+    return true;
+}
+
 void TOrnamentKind::ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const {
     for (const auto& ornament : ed_.Project.Ornaments()) {
         Visit(*ornament);
@@ -88,6 +97,53 @@ void TOrnamentKind::Renamed(TQzControl3D& Obj) {
 
 // ---------------------------------------------------------------------------------------------------
 // Building, following, removing
+
+TModel3D* OrnamentLibraryModel(const TEditor& Editor, const TOrnaModel* Model) {
+    if (Editor.Library == nullptr || Model == nullptr || Model->ModelID() < 0 ||
+        static_cast<size_t>(Model->ModelID()) >= Editor.Library->FOrnaments3DImported.size()) {
+        return nullptr;
+    }
+    return Editor.Library->FOrnaments3DImported[static_cast<size_t>(Model->ModelID())].get();
+}
+
+TOrnament* TOrnamentKind::AddNewOrnament(const TNewOrnament& New) {
+    if (ed_.Library == nullptr) {
+        return nullptr;
+    }
+    TOrnaModel* model = ed_.Library->GetOrnaModelByName(New.ModelName, true);
+    if (model == nullptr) {
+        return nullptr;
+    }
+    TOrnament* ornament = ed_.Project.AddOrnament(model, New.Position, New.Rotation, New.Selected);
+    ornament->SetName(New.Name);
+    ornament->SetWidth(New.Width);
+    ornament->SetDepth(New.Depth);
+    ornament->SetHeight(New.Height);
+    ornament->SetVisible(New.Visible);
+    ornament->SetIsObjectSelected(New.Selected);
+    ornament->SetMyLayer(New.Layer);
+    ornament->SetRotationCenter(model->OriginCenter());
+    if (New.Layer != nullptr) {
+        New.Layer->ObjListInLayer.push_back(ornament);
+    }
+    AddInterfaceAndObjectsToOrna(ornament, OrnamentLibraryModel(ed_, model));
+    ed_.State.AcousticPrjItemClicked = ornament;
+    if (ornament->GraphicalObject != nullptr) {
+        // Shown like its layer; an ornament stored hidden stays hidden.
+        ornament->GraphicalObject->SetVisible((New.Layer == nullptr || New.Layer->Visible()) && New.Visible);
+    }
+    if (New.Layer != nullptr && New.Layer->IsLocked()) {
+        ornament->SetIsLocked(true);
+        if (!ed_.State.LockedList.Contains(ornament)) {
+            ed_.State.LockedList.Add(ornament);
+        }
+    }
+    if (New.Selected) {
+        ed_.State.SelectedObjList.Add(ornament);
+        ed_.Selection.UpdateLastSelection();
+    }
+    return ornament;
+}
 
 void TOrnamentKind::AddInterfaceAndObjectsToOrna(TOrnament* TheOrna, const TModel3D* LibraryModel) {
     if (TheOrna == nullptr) {

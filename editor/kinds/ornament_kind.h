@@ -14,12 +14,32 @@
 namespace vendrel {
 
 class TOrnament;
+class TOrnaModel;
 class TDummy;
 class TModel3D;
 class TQzLayer;
 struct rPRJOrnament;
 
 void OrnamentToRecord(rPRJOrnament& Record, const TOrnament& Ornament);
+
+// A new ornament: its name and model by name, where it stands (its turns in degrees), its size
+// (metres) and whether it is shown.
+struct TNewOrnament {
+    std::string Name{};
+    std::string ModelName{};
+    TPoint3D Position{};
+    TPoint3D Rotation{};
+    bool Selected = false;
+    TQzLayer* Layer = nullptr; // not owned; null: no layer
+    float Width = 0;
+    float Depth = 0;
+    float Height = 0;
+    bool Visible = true;
+};
+
+// The library's 3D model of an ornament model; null when the model has none (its ornaments are drawn
+// as boxes) or there is no library.
+TModel3D* OrnamentLibraryModel(const TEditor& Editor, const TOrnaModel* Model);
 
 class TOrnamentKind : public TKindOf<TOrnament> {
 public:
@@ -28,6 +48,10 @@ public:
     // The drawn holder of each ornament, in the order of the project's list (not owned).
     std::vector<TDummy*> Obj3DOrnaContainer;
 
+    // A new ornament: the project adds it, it enters its layer (locked with a locked layer), is drawn
+    // (shown as its layer and its own switch say) and gets its tab and panel. Null when the model is
+    // not in the library (its message is shown).
+    TOrnament* AddNewOrnament(const TNewOrnament& New);
     // The ornament the project has just appended: its tab (made current), a holder at its position and
     // a copy of LibraryModel (its model's library 3D model) sized to the ornament in its model's
     // material; without a library model it is drawn as a box of its size. Then its panel.
@@ -73,6 +97,10 @@ public:
 
     // ---- Placing by mouse (ornament_placer.cpp) ----
     TOrnamentPlacer Placing{ed_, *this};
+    // Arms the insertion of ornaments of the model by mouse (a click in the library picker).
+    void ArmOrnamentInsertion(const std::string& ModelName) { Placing.Start(ModelName); }
+    // A click on an ornament model of the picker arms its insertion.
+    bool PickerItemClicked(TLibraryPickerMode Mode, const std::string& Name) override;
     TPlacer* Placer() override { return &Placing; }
 };
 

@@ -4,6 +4,7 @@
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
+#include "editor/kinds/ornament_kind.h"
 #include "files/library_scan.h"
 #include "platform/core/mesh.h"
 
@@ -40,7 +41,7 @@ void TOrnamentPlacer::Armed() {
 }
 
 void TOrnamentPlacer::Ended() {
-    if (TModel3D* preview = ed_.Adding.OrnamentLibraryModel(findModel())) {
+    if (TModel3D* preview = OrnamentLibraryModel(ed_, findModel())) {
         preview->SetVisible(false);
     }
 }
@@ -48,7 +49,7 @@ void TOrnamentPlacer::Ended() {
 void TOrnamentPlacer::Preview(const TPlacingRay& Ray) {
     ed_.SetViewCursor(2);
     const TOrnaModel* model = findModel();
-    TModel3D* preview = ed_.Adding.OrnamentLibraryModel(model);
+    TModel3D* preview = OrnamentLibraryModel(ed_, model);
     if (preview == nullptr) {
         return;
     }
@@ -72,23 +73,28 @@ void TOrnamentPlacer::Place(const TPlacingRay& Ray) {
     add.SetInsertCursor();
     TOrnaModel* model = ed_.Library != nullptr ? ed_.Library->GetOrnaModelByName(modelName_, true) : nullptr;
     if (model != nullptr) {
-        if (TModel3D* preview = add.OrnamentLibraryModel(model)) {
+        if (TModel3D* preview = OrnamentLibraryModel(ed_, model)) {
             preview->SetVisible(false);
         }
         if (const std::optional<TPoint3D> hit = add.PointUnderMouse(Ray)) {
             TQzLayer* layer = ed_.Layers.SelectedLayer;
-            TOrnament* ornament = add.AddNewOrnament(
-                model->ModelName(), model->ModelName(), *hit - model->OriginCenter(), add.InsertionRotation(),
-                false, layer, static_cast<float>(model->Width()), static_cast<float>(model->Depth()),
-                static_cast<float>(model->Height()), layer == nullptr || layer->Visible());
+            TOrnament* ornament = kind_.AddNewOrnament({.Name = model->ModelName(),
+                                                        .ModelName = model->ModelName(),
+                                                        .Position = *hit - model->OriginCenter(),
+                                                        .Rotation = add.InsertionRotation(),
+                                                        .Layer = layer,
+                                                        .Width = static_cast<float>(model->Width()),
+                                                        .Depth = static_cast<float>(model->Depth()),
+                                                        .Height = static_cast<float>(model->Height()),
+                                                        .Visible = layer == nullptr || layer->Visible()});
             if (ornament != nullptr) {
                 add.SelectAlone(ornament);
                 add.CountIncrementalInsertion();
             }
         }
     }
-    if (add.OnBringOrnamentPickerToFront) {
-        add.OnBringOrnamentPickerToFront();
+    if (ed_.Picker.OnBringToFront) {
+        ed_.Picker.OnBringToFront();
     }
 }
 

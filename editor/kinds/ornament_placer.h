@@ -10,12 +10,12 @@
 namespace vendrel {
 
 class TEditor;
-class TObjectKind;
+class TOrnamentKind;
 class TOrnaModel;
 
 class TOrnamentPlacer : public TPlacer {
 public:
-    TOrnamentPlacer(TEditor& Editor, TObjectKind& Kind) : ed_(Editor), kind_(Kind) {}
+    TOrnamentPlacer(TEditor& Editor, TOrnamentKind& Kind) : ed_(Editor), kind_(Kind) {}
 
     // Arms the ornament model of that name.
     void Start(const std::string& ModelName);
@@ -32,7 +32,7 @@ private:
     TOrnaModel* findModel() const;
 
     TEditor& ed_;
-    TObjectKind& kind_;
+    TOrnamentKind& kind_;
     std::string modelName_;
 };
 

@@ -37,9 +37,16 @@ TOrnament* TOrnamentKind::LoadOrnament(const rPRJOrnament& Record, const TPoint3
     if (model == nullptr) {
         return nullptr;
     }
-    return ed_.Adding.AddNewOrnament(Record.Name, Record.ModelName, Record.Position + Offset, Record.Rotation,
-                                     Record.IsSelected, Layer, Record.Width, Record.Depth, Record.Height,
-                                     Record.Visible);
+    return AddNewOrnament({.Name = Record.Name,
+                           .ModelName = Record.ModelName,
+                           .Position = Record.Position + Offset,
+                           .Rotation = Record.Rotation,
+                           .Selected = Record.IsSelected,
+                           .Layer = Layer,
+                           .Width = Record.Width,
+                           .Depth = Record.Depth,
+                           .Height = Record.Height,
+                           .Visible = Record.Visible});
 }
 
 void TOrnamentKind::SaveToProject(TProjectOut& Out) const {

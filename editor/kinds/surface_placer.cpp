@@ -7,6 +7,7 @@
 #include "editor/kinds/zone_kind.h"
 #include "editor/scopes.h"
 #include "platform/core/context3d.h"
+#include "platform/core/cursor_service.h"
 #include "platform/core/message_box.h"
 
 #include <algorithm>
@@ -15,6 +16,18 @@
 namespace vendrel {
 
 namespace {
+
+constexpr double kDeg = 0.017453292519943295;
+
+TMatrix3D rotX(double deg) {
+    return TMatrix3D::CreateRotationX(static_cast<float>(deg * kDeg));
+}
+TMatrix3D rotY(double deg) {
+    return TMatrix3D::CreateRotationY(static_cast<float>(deg * kDeg));
+}
+TMatrix3D rotZ(double deg) {
+    return TMatrix3D::CreateRotationZ(static_cast<float>(deg * kDeg));
+}
 
 // Twice the signed area of a closed outline.
 double doubleArea(const std::vector<TPoint3D>& pts) {
@@ -28,6 +41,181 @@ double doubleArea(const std::vector<TPoint3D>& pts) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Outline points into a zone's plane
+
+TPolygonPos GetPolygonPos(std::vector<TPoint3D>& Points, const TPoint3D& Rotation, bool Creation) {
+    TPolygonPos result;
+    const size_t n = Points.size();
+    std::vector<TPoint3D> q(n);
+    const TMatrix3D toPlane = rotZ(Rotation.Y) * rotX(-Rotation.X) * rotY(-Rotation.Z);
+    for (size_t i = 0; i < n; ++i) {
+        q[i] = Creation ? Points[i] * toPlane + TPoint3D(0, 0, -0.05f) : Points[i];
+    }
+    TPolygon p(n);
+    for (size_t i = 0; i < n; ++i) {
+        p[i] = {q[i].X, q[i].Y};
+    }
+    result.Rect = PolygonBounds(p);
+    if (n == 0) {
+        return result;
+    }
+    TPoint3D b(result.Rect.Left, (result.Rect.Top + result.Rect.Bottom) / 2, -q[0].Z);
+    b = b * (rotY(-Rotation.Z) * rotX(-Rotation.X) * rotZ(-Rotation.Y));
+    result.Begin = {b.X, b.Z, -b.Y};
+
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i) {
+        order[i] = i;
+    }
+    if (n >= 2) {
+        const TPointF& p0 = p[0];
+        const TPointF& p1 = p[1];
+        const TPointF& pl = p[n - 1];
+        const double d =
+            (double(p1.X) - p0.X) * (double(pl.Y) - p0.Y) - (double(pl.X) - p0.X) * (double(p1.Y) - p0.Y);
+        if (d < 0) {
+            result.Reversed = true;
+            std::reverse(order.begin() + 1, order.end());
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const size_t k = order[i];
+        Points[i] = {p[k].X, p[k].Y, -q[k].Z};
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Adding zones
+
+void TZoneKind::bindAddCommands() {
+    AddSurfaceButton.Hint = "Add Surface with Corners";
+    AddTrapeziumButton.Hint = "Add Trapezium";
+    AddPictureButton.Hint = "Add Picture Surface";
+    DrawSurfaceAction.Hint = "Draw Surface  Points";
+    AddSurfaceButton.OnExecute = [this] { AddNewZoneButtonClick(TNewZoneKind::Rectangle); };
+    AddTrapeziumButton.OnExecute = [this] { AddNewZoneButtonClick(TNewZoneKind::Trapezium); };
+    AddPictureButton.OnExecute = [this] { AddNewZoneButtonClick(TNewZoneKind::Picture); };
+    AddZoneAction.OnExecute = [this] { AddNewZoneButtonClick(TNewZoneKind::Rectangle); };
+    DrawSurfaceAction.OnExecute = [this] { DrawSurfaceActionExecute(); };
+}
+
+TMappingZone* TZoneKind::AddNewMappingZone(const TNewZone& New) {
+    TMappingZone* zone =
+        ed_.Project.AddMappingZone(New.Name, New.Position, New.Rotation, std::fabs(New.Width),
+                                   std::fabs(New.Depth), New.Height, New.Selected, New.Type, New.Active);
+    TQzLayer* layer = New.Layer;
+    zone->SetMyLayer(layer);
+    const bool hiddenLayer = layer != nullptr && !layer->Visible();
+    if (layer != nullptr) {
+        layer->ObjListInLayer.push_back(zone);
+        if (layer->IsLocked()) {
+            zone->SetIsLocked(true);
+            if (!ed_.State.LockedList.Contains(zone)) {
+                ed_.State.LockedList.Add(zone);
+            }
+        }
+    }
+    if (hiddenLayer) {
+        zone->SetVisible(false);
+    }
+    if (!New.Active || hiddenLayer) {
+        zone->SetActive(false);
+    }
+    if (New.Type == TSurfaceType::qzaPolygon) {
+        zone->SetListenLevel(0.0f);
+        zone->SetMappingSides(TMappingSides::qzaSPLOneSide);
+        zone->SetPolygonPoints(New.SurfacePnts);
+    }
+    AddInterfaceAndObjectsToZone(zone);
+    ed_.State.AcousticPrjItemClicked = zone;
+    if (zone->GraphicalObject != nullptr) {
+        zone->GraphicalObject->SetVisible(!hiddenLayer);
+    }
+    if (New.Selected) {
+        SetSelected(*zone, true);
+        ed_.State.SelectedObjList.Add(zone);
+        ed_.Selection.UpdateLastSelection();
+    }
+    return zone;
+}
+
+TPoint3D TZoneKind::DefaultZoneInsertPosition() const {
+    const TAcousticProject& project = ed_.Project;
+    const TObject* last = ed_.State.SelectedObjList.Last();
+    if (last == nullptr && !project.MappingZones().empty()) {
+        last = project.MappingZones().back().get();
+    }
+    const auto* object = dynamic_cast<const TQzControl3D*>(last);
+    if (object == nullptr) {
+        return {0, 0, 0};
+    }
+    if (const TObjectKind* kind = ed_.Kinds.KindOf(object)) {
+        if (const std::optional<TPoint3D> beside = kind->NewZoneBeside(*object)) {
+            return *beside;
+        }
+    }
+    const TPoint3D p = object->Position();
+    const TPoint3D c = object->RotationCenter();
+    return {p.X + c.X + 1.0f, -p.Y, p.Z};
+}
+
+TMappingZone* TZoneKind::AddNewZoneButtonClick(TNewZoneKind Kind) {
+    TAcousticProject& project = ed_.Project;
+    TAddObjects& add = ed_.Adding;
+    ed_.Selection.HighLightOFF();
+    add.CheckIfAddingOnInvisibleLayer();
+    const TFlagScope adding(IsAddingNewZoneButtonClick);
+    TMappingZone* zone = nullptr;
+    {
+        const THitPointsHeld held(project);
+        add.EndInsertionInViewPort3D();
+        ed_.RenderButtonNeedsCalc();
+        const auto cursor = TSmartCursor::HourGlass();
+        TNewZone New{.Name = "No Name",
+                     .Position = DefaultZoneInsertPosition(),
+                     .Height = 0.1f,
+                     .Active = ed_.State.IsMainWindowActive(),
+                     .Layer = ed_.Layers.SelectedLayer};
+        switch (Kind) {
+        case TNewZoneKind::Rectangle:
+            New.Width = 50.0f;
+            New.Depth = 30.0f;
+            New.Type = TSurfaceType::qzaRectangle;
+            break;
+        case TNewZoneKind::Trapezium:
+            New.Width = 30.0f;
+            New.Depth = 15.0f;
+            New.Type = TSurfaceType::qzaTrapezium;
+            break;
+        case TNewZoneKind::Picture:
+            New.Width = 10.0f;
+            New.Depth = 10.0f;
+            New.Type = TSurfaceType::qzaPicture;
+            New.Active = false;
+            break;
+        }
+        zone = AddNewMappingZone(New);
+        add.SelectAlone(zone);
+        // A picture surface asks for its picture; without one it goes again.
+        if (Kind == TNewZoneKind::Picture && zone != nullptr && !ed_.PictureFlow.AddPictureDialog(*zone)) {
+            zone = nullptr;
+        }
+    }
+    project.RecalcHitPoints();
+    ed_.ShowMemoryInfo();
+    return zone;
+}
+
+void TZoneKind::DrawSurfaceActionExecute() {
+    TAddObjects& add = ed_.Adding;
+    add.CheckIfAddingOnInvisibleLayer();
+    add.EndInsertionInViewPort3D();
+    ed_.Views.DefaultMouseActionExecute();
+    add.Arm(*this);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // A new default zone beside the one before
@@ -47,7 +235,7 @@ std::optional<TPoint3D> TZoneKind::NewZoneBeside(const TQzControl3D& Obj) const 
 // ---------------------------------------------------------------------------------------------------
 // Drawing a surface point by point
 
-TSurfacePlacer::TSurfacePlacer(TEditor& Editor) : ed_(Editor) {
+TSurfacePlacer::TSurfacePlacer(TEditor& Editor, TZoneKind& Kind) : ed_(Editor), kind_(Kind) {
     SurfacesOnly = true;
     PressAfterView = true;
     EveryInputPlane = true;
@@ -125,16 +313,22 @@ void TSurfacePlacer::finish() {
     // Repeated or collinear points make a zone without area, which no map could cover.
     const double scale = std::max<double>(pos.Rect.Width(), pos.Rect.Height());
     if (!(std::fabs(doubleArea(points)) > 1e-6 * std::max(scale * scale, 1.0))) {
-        MessageBoxService().MessageDlg(TAddObjects::kNoAreaMessage, TMsgDlgType::mtWarning,
-                                       {TMsgDlgBtn::mbOK});
+        MessageBoxService().MessageDlg(kNoAreaMessage, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
         ed_.Repaint();
         return;
     }
     {
         const THitPointsHeld held(project);
-        TMappingZone* zone = ed_.Adding.AddNewMappingZone(
-            "No Name", pos.Begin, rotation_, pos.Rect.Width(), pos.Rect.Height(), 0.1f, false,
-            TSurfaceType::qzaPolygon, ed_.State.IsMainWindowActive(), ed_.Layers.SelectedLayer, points);
+        TMappingZone* zone = kind_.AddNewMappingZone({.Name = "No Name",
+                                                      .Position = pos.Begin,
+                                                      .Rotation = rotation_,
+                                                      .Width = pos.Rect.Width(),
+                                                      .Depth = pos.Rect.Height(),
+                                                      .Height = 0.1f,
+                                                      .Type = TSurfaceType::qzaPolygon,
+                                                      .Active = ed_.State.IsMainWindowActive(),
+                                                      .Layer = ed_.Layers.SelectedLayer,
+                                                      .SurfacePnts = points});
         ed_.Adding.SelectAlone(zone);
     }
     project.RecalcHitPoints();

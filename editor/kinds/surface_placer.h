@@ -13,10 +13,16 @@
 namespace vendrel {
 
 class TEditor;
+class TZoneKind;
 
 class TSurfacePlacer : public TPlacer {
 public:
-    explicit TSurfacePlacer(TEditor& Editor);
+    TSurfacePlacer(TEditor& Editor, TZoneKind& Kind);
+
+    // The message of a drawn outline without area.
+    static constexpr const char* kNoAreaMessage =
+        "The drawn points do not enclose an area.\r\n\r\nPick at least three points that do not lie on "
+        "one line.";
 
     // The corners clicked so far, as the zone will hold them: (X, -Z, Y) of the scene point.
     const std::vector<TPoint3D>& SurfacePoints() const { return points_; }
@@ -35,6 +41,7 @@ private:
     void finish();
 
     TEditor& ed_;
+    TZoneKind& kind_;
     std::vector<TPoint3D> points_;
     bool endPoint_ = false;
     // The turn of the new zone (degrees): of the zone or the input plane the last corner was put on.

@@ -58,6 +58,7 @@ TZoneKind::TZoneKind(TEditor& Editor) : TKindOf<TMappingZone>(Editor, "TMappingZ
     Commands.Select = &Editor.Locking.SelectZonesAction;
     // The zones' own facets work on this kind.
     Editor.Appearance.ZoneKind = this;
+    bindAddCommands();
     Editor.ZoneEditing.ZoneKind = this;
     Editor.PictureFlow.ZoneKind = this;
     Commands.RemoveAll = &Editor.Removal.DeleteVenueAction;
@@ -80,6 +81,22 @@ TQzControl3D* TZoneKind::ObjectOf3D(const TObject* Drawn) const {
 
 TQzExtrudedShape3D* TZoneKind::ZoneSolid(const TMappingZone& Zone) {
     return dynamic_cast<TQzExtrudedShape3D*>(FirstChild(FirstChild(Zone.GraphicalObject)));
+}
+
+void TZoneKind::SetObjectsHitTest(bool Value) {
+    for (const auto& zone : ed_.Project.MappingZones()) {
+        if (TQzExtrudedShape3D* solid = ZoneSolid(*zone)) {
+            solid->HitTest = Value;
+        }
+    }
+}
+
+void TZoneKind::SetObjectsAutoCapture(bool Value) {
+    for (const auto& zone : ed_.Project.MappingZones()) {
+        if (TQzExtrudedShape3D* solid = ZoneSolid(*zone)) {
+            solid->AutoCapture = Value;
+        }
+    }
 }
 
 void TZoneKind::SetSelected(TQzControl3D& Obj, bool Selected) const {
@@ -787,8 +804,8 @@ void TZoneKind::ChangePolygonPoint(TMappingZone& Zone, int32_t PointNumber, doub
     ed_.ZoneEditing.ChangePolygonPoints(Zone, PointNumber, X, Y, Z);
 }
 
-void TZoneKind::SetTextureSideOnSelection(bool Front, bool Shaft, bool Back) {
-    ed_.Appearance.SetTextureSideOnSelection(Front, Shaft, Back);
+void TZoneKind::SetTextureSideOnSelection(const TExtrudedShapeSides& Sides) {
+    ed_.Appearance.SetTextureSideOnSelection(Sides);
 }
 
 void TZoneKind::SetZoneRotateTextureOnSelection(const std::string& Text) {
@@ -907,9 +924,16 @@ TQzControl3D* TZoneKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How)
         ed_.RenderButtonNeedsCalc();
     }
     project.SetAllowRendering(false);
-    TMappingZone* copy = ed_.Adding.AddNewMappingZone(
-        source.Name(), begin, rotation, source.Width(), source.Depth(), source.Height(), false,
-        source.SurfaceType(), source.Active(), ed_.Layers.SelectedLayer, outline);
+    TMappingZone* copy = AddNewMappingZone({.Name = source.Name(),
+                                            .Position = begin,
+                                            .Rotation = rotation,
+                                            .Width = source.Width(),
+                                            .Depth = source.Depth(),
+                                            .Height = source.Height(),
+                                            .Type = source.SurfaceType(),
+                                            .Active = source.Active(),
+                                            .Layer = ed_.Layers.SelectedLayer,
+                                            .SurfacePnts = outline});
     copy->SetRotationCenter(source.RotationCenter());
     copy->SetTextureSides(source.TextureSides());
     switch (source.SurfaceType()) {

@@ -2,7 +2,10 @@
 // Mapping zones and drawn surfaces. A zone hangs in the zones' frame (the scene turned -90 degrees
 // about X, so a scene displacement (dx, dy, dz) is (dx, -dz, dy) there): an outer holder (position,
 // turn about the frame's Z) holding a rotation holder holding the extruded solid (turns about X and Z);
-// its panel fills a tab of the venue page and the zone is listed in the venue object list.
+// its panel fills a tab of the venue page and the zone is listed in the venue object list. Zones are
+// added by the kind's commands (default rectangles, trapezia and picture surfaces beside the last
+// object, and surfaces drawn point by point with its placer), by copies and by documents, all through
+// AddNewMappingZone.
 //
 // The zone's rules that its panel's fields start (a polygon following its begin corner, the slope of
 // a trapezium, the thickness the mapping choice restores, the listening height of the selection) are
@@ -10,6 +13,9 @@
 
 #include "editor/kinds/surface_placer.h"
 #include "editor/object_kind.h"
+#include "editor/ui_values.h"
+#include "platform/core/planar.h"
+#include "scene/extruded_shape.h"
 
 #include <filesystem>
 #include <map>
@@ -27,6 +33,40 @@ class TTextureCopies;
 class TBitmap;
 struct rPRJMappingZone;
 enum class TMappingSides : uint8_t;
+enum class TSurfaceType : uint8_t;
+
+// A new zone: its name, its begin corner (zones' axes), its turns (degrees), its size (metres: Width
+// its length, Depth its width, Height its thickness), its surface type and, for a polygon, its outline
+// in its own plane.
+struct TNewZone {
+    std::string Name{};
+    TPoint3D Position{};
+    TPoint3D Rotation{};
+    float Width = 0;
+    float Depth = 0;
+    float Height = 0;
+    bool Selected = false;
+    TSurfaceType Type{}; // a rectangle
+    bool Active = true;
+    TQzLayer* Layer = nullptr; // not owned; null: no layer
+    std::vector<TPoint3D> SurfacePnts{};
+};
+
+// The kinds of default zone, told apart by the Tag of the command that adds them.
+enum class TNewZoneKind : int32_t { Rectangle = 0, Trapezium = 1, Picture = 3 };
+
+// Outline points turned into a zone's plane: its begin corner, the bounding rectangle of the outline
+// in that plane and whether the winding was reversed.
+struct TPolygonPos {
+    TPoint3D Begin;
+    TRectF Rect;
+    bool Reversed = false;
+};
+
+// Turns a list of outline points into plane points (rewritten in place, first point first, the winding
+// made positive) for a zone of rotation Rotation (degrees); with Creation the points are scene points
+// as picked (X, -Z, Y) and are first turned into the plane of the rotation.
+TPolygonPos GetPolygonPos(std::vector<TPoint3D>& Points, const TPoint3D& Rotation, bool Creation);
 
 // A zone's record; its picture's stored name comes from Copies (planned for the same document).
 void MappingZoneToRecord(rPRJMappingZone& Record, const TMappingZone& Zone, const TTextureCopies& Copies);
@@ -68,7 +108,7 @@ public:
                                     double Z) = 0;
 
     // ---- The texture of every selected unlocked zone ----
-    virtual void SetTextureSideOnSelection(bool Front, bool Shaft, bool Back) = 0;
+    virtual void SetTextureSideOnSelection(const TExtrudedShapeSides& Sides) = 0;
     virtual void SetZoneRotateTextureOnSelection(const std::string& Text) = 0;
     virtual void SetOpacityTextureOnSelection(const std::string& Text) = 0;
     virtual void SetZoneClearTextureOnSelection() = 0;
@@ -131,6 +171,9 @@ public:
     TPoint3D DragDisplacement(const TQzControl3D& Obj, const TPoint3D& Target,
                               const TPoint3D& Anchor) const override;
     void Render(TControl3D* Sender, TContext3D& Context) override;
+    // The solid of each zone.
+    void SetObjectsHitTest(bool Value) override;
+    void SetObjectsAutoCapture(bool Value) override;
     void WriteBack(TQzControl3D& Obj) override;
     void MoveBy(TQzControl3D& Obj, const TPoint3D& D) override;
     void MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) override;
@@ -147,8 +190,26 @@ public:
     void SaveToVenue(TVenueOut& Out) const override;
     void ImportFromVenue(TVenueIn& In) override;
 
-    // ---- Placing by mouse and beside the last zone (surface_placer.cpp) ----
-    TSurfacePlacer Drawing{ed_};
+    // ---- Adding zones, placing by mouse and beside the last zone (surface_placer.cpp) ----
+    TUIAction AddSurfaceButton{"Add"};           // "Add Surface with Corners"
+    TUIAction AddTrapeziumButton{"Trapezium"};   // "Add Trapezium"
+    TUIAction AddPictureButton{"Pic"};           // "Add Picture Surface": asks for its picture
+    TUIAction AddZoneAction{"Add Zone"};         // the scene menu's default zone
+    TUIAction DrawSurfaceAction{"Draw Surface"}; // "Draw Surface  Points"
+    // A new zone: the project adds it, it enters its layer (locked with a locked layer; switched off and
+    // hidden with a hidden one), a polygon takes its outline, it is drawn, gets its tab and panel and,
+    // when asked, is selected.
+    TMappingZone* AddNewMappingZone(const TNewZone& New);
+    // A default zone of the kind, beside the last selected object, selected alone.
+    TMappingZone* AddNewZoneButtonClick(TNewZoneKind Kind);
+    // Beside the last selected object (its kind's NewZoneBeside, else one metre past its rotation
+    // centre), else beside the last zone, else the origin.
+    TPoint3D DefaultZoneInsertPosition() const;
+    // Arms the drawing of a surface point by point.
+    void DrawSurfaceActionExecute();
+    // Set while a default zone's command adds it.
+    bool IsAddingNewZoneButtonClick = false;
+    TSurfacePlacer Drawing{ed_, *this};
     TPlacer* Placer() override { return &Drawing; }
     std::optional<TPoint3D> NewZoneBeside(const TQzControl3D& Obj) const override;
 
@@ -165,7 +226,7 @@ public:
     void SetZoneRotation(TMappingZone& Zone, const TPoint3D& Value) override;
     void CornersChanged(TMappingZone& Zone) override;
     void ChangePolygonPoint(TMappingZone& Zone, int32_t PointNumber, double X, double Y, double Z) override;
-    void SetTextureSideOnSelection(bool Front, bool Shaft, bool Back) override;
+    void SetTextureSideOnSelection(const TExtrudedShapeSides& Sides) override;
     void SetZoneRotateTextureOnSelection(const std::string& Text) override;
     void SetOpacityTextureOnSelection(const std::string& Text) override;
     void SetZoneClearTextureOnSelection() override;
@@ -175,6 +236,8 @@ public:
     void SetColorClick(TMappingZone& Zone) override;
 
 private:
+    // The hints and actions of the add commands.
+    void bindAddCommands();
     // The slope of a trapezium as its Z-turn field shows it: the arcsine of height / length (the ratio
     // held to -1..1), degrees, two decimals.
     double slopeAsShown(const TMappingZone& Zone) const;

@@ -107,10 +107,17 @@ void MappingZoneToRecord(rPRJMappingZone& Record, const TMappingZone& Zone, cons
 
 TMappingZone* TZoneKind::LoadZone(const rPRJMappingZone& Record, const TZoneSource& Source, TQzLayer* Layer) {
     const auto cursor = TSmartCursor::HourGlass();
-    TMappingZone* zone = ed_.Adding.AddNewMappingZone(
-        Record.ZoneName, Record.Position, Record.Rotation, static_cast<float>(Record.Width),
-        static_cast<float>(Record.Depth), static_cast<float>(Record.Height), Record.IsSelected,
-        Record.ZoneType, Record.Active, Layer, Record.PolygonPoints);
+    TMappingZone* zone = AddNewMappingZone({.Name = Record.ZoneName,
+                                            .Position = Record.Position,
+                                            .Rotation = Record.Rotation,
+                                            .Width = static_cast<float>(Record.Width),
+                                            .Depth = static_cast<float>(Record.Depth),
+                                            .Height = static_cast<float>(Record.Height),
+                                            .Selected = Record.IsSelected,
+                                            .Type = Record.ZoneType,
+                                            .Active = Record.Active,
+                                            .Layer = Layer,
+                                            .SurfacePnts = Record.PolygonPoints});
     readZoneShape(*zone, Record, Source.FileMajorVer);
     readZonePicture(*zone, Record, Source);
     // The loader set the zone's mapping and texture: their rules apply, then drawing and panel follow.

@@ -43,7 +43,7 @@ bool confirmed(const std::string& Question) {
 
 class TMicPage : public TKindPage {
 public:
-    explicit TMicPage(TObjectPages& Pages) : pages_(Pages) {}
+    TMicPage(TObjectPages& Pages, TMicKind& Kind) : pages_(Pages), kind_(Kind) {}
 
     TMainPage Page() const override { return TMainPage::FreqRespTabItem; }
 
@@ -98,7 +98,7 @@ private:
         column->setContentsMargins(2, 2, 2, 2);
         auto* add = new QToolButton(commands);
         add->setObjectName(QStringLiteral("AddMicButton"));
-        add->setDefaultAction(pages_.Actions().Of(ed.Adding.AddMeasurePointAction));
+        add->setDefaultAction(pages_.Actions().Of(kind_.AddMeasurePointAction));
         add->setToolButtonStyle(Qt::ToolButtonTextOnly);
         add->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         column->addWidget(add);
@@ -227,13 +227,14 @@ private:
     }
 
     TObjectPages& pages_;
+    TMicKind& kind_;
     TRowList* overlayRows_ = nullptr;
 };
 
 } // namespace
 
-std::unique_ptr<TKindPage> MakeMicPage(TObjectPages& Pages, TMicKind&) {
-    return std::make_unique<TMicPage>(Pages);
+std::unique_ptr<TKindPage> MakeMicPage(TObjectPages& Pages, TMicKind& Kind) {
+    return std::make_unique<TMicPage>(Pages, Kind);
 }
 
 } // namespace vendrel

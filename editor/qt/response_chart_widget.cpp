@@ -222,8 +222,8 @@ void TResponseChartWidget::readout(QPointF Pos) {
     const double frequency = view_->PixelToBottom(Pos.x());
     TFormatSettings format;
     format.DecimalSeparator = locale().decimalPoint().at(0).toLatin1();
-    const std::string text =
-        ResponseReadout(frequency, level, bottom.Min, bottom.Max, left.Min, left.Max, format);
+    const std::string text = ResponseReadout(frequency, level, {.Min = bottom.Min, .Max = bottom.Max},
+                                             {.Min = left.Min, .Max = left.Max}, format);
     coord_->setText(QString::fromStdString(text));
     coord_->adjustSize();
     coord_->move(int(Pos.x() - coord_->width() / 2.0), int(Pos.y() - 15));

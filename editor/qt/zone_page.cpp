@@ -24,7 +24,6 @@ public:
     TMainPage Page() const override { return TMainPage::VenueAndZonesTabItem; }
 
     void Build(TPageParts& Parts) override {
-        TAddObjects& add = pages_.Editor().Adding;
         const auto button = [&](TUIAction& action, const char* name, QWidget* parent) {
             auto* b = new QToolButton(parent);
             b->setObjectName(QString::fromLatin1(name));
@@ -33,21 +32,21 @@ public:
             b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             return b;
         };
-        Parts.AddCommand(button(add.AddSurfaceButton, "AddSurfaceButton", Parts.Commands));
+        Parts.AddCommand(button(kind_.AddSurfaceButton, "AddSurfaceButton", Parts.Commands));
         // Trapezium and picture surfaces share a line, so the column keeps its height.
         auto* shapes = new QWidget(Parts.Commands);
         auto* line = new QHBoxLayout(shapes);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(2);
-        line->addWidget(button(add.AddTrapeziumButton, "AddTrapeziumButton", shapes));
-        line->addWidget(button(add.AddPictureButton, "AddPictureSurfaceButton", shapes));
+        line->addWidget(button(kind_.AddTrapeziumButton, "AddTrapeziumButton", shapes));
+        line->addWidget(button(kind_.AddPictureButton, "AddPictureSurfaceButton", shapes));
         Parts.AddCommand(shapes);
         // Drawing a surface and clearing the venue share the last line for the same reason.
         auto* ends = new QWidget(Parts.Commands);
         auto* last = new QHBoxLayout(ends);
         last->setContentsMargins(0, 0, 0, 0);
         last->setSpacing(2);
-        last->addWidget(button(add.DrawSurfaceAction, "DrawSurfaceButton", ends));
+        last->addWidget(button(kind_.DrawSurfaceAction, "DrawSurfaceButton", ends));
         last->addWidget(button(pages_.Editor().Removal.DeleteVenueAction, "ClearVenueB", ends));
         Parts.AddCommand(ends);
     }

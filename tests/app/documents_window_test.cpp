@@ -34,6 +34,7 @@
 #include "app/program.h"
 #include "editor/documents.h"
 #include "editor/editor.h"
+#include "editor/kinds/cabinet_kind.h"
 #include "editor/layers.h"
 #include "editor/preferences.h"
 #include "editor/qt/library_picker_window.h"
@@ -277,7 +278,7 @@ TEST_F(DocumentsWindow, TheViewTheListTheBarAndTheStatusLineFollowAtOnce) {
     QToolButton* add = main()->findChild<QToolButton*>(QStringLiteral("AddSurfaceButton"));
     QTest::mouseClick(add, Qt::LeftButton);
     QTest::mouseClick(add, Qt::LeftButton);
-    TCabinet* cabinet = ed.Adding.AddNewCabinet(
+    TCabinet* cabinet = ed.Kinds.Get<TCabinetKind>()->AddNewCabinet(
         {.ModelName = "SP12", .Position = {0, -6, 0}, .Layer = ed.Layers.SelectedLayer});
     ASSERT_NE(cabinet, nullptr);
     const void* drawnCabinet = cabinet->GraphicalObject;
@@ -970,7 +971,7 @@ TEST_F(DocumentsWindow, ImportToLibraryStartsANewProjectAndReplacesTheLibrarysMo
     ASSERT_TRUE(start());
     TEditor& ed = *main()->Editor;
     TAcousticProject& p = *main()->AcousticProject;
-    ed.Adding.AddNewCabinet(
+    ed.Kinds.Get<TCabinetKind>()->AddNewCabinet(
         {.ModelName = "SP12", .Position = TPoint3D(0, -1, -3), .Layer = ed.Layers.SelectedLayer});
     ASSERT_EQ(p.NCabinets(), 1);
     std::vector<uint8_t> newer = testing::BytesOf(sampleLibrary() / "Cabinets" / "CL8.cabinet");

@@ -30,6 +30,7 @@
 #include "editor/array_drawing.h"
 #include "editor/editor.h"
 #include "editor/kinds/line_array_kind.h"
+#include "editor/kinds/zone_kind.h"
 #include "editor/layers.h"
 #include "editor/mechanical_dialog.h"
 #include "editor/qt/map_bar.h"
@@ -695,9 +696,14 @@ TEST_F(MechanicalWindow, MapsRenderedBeforeOpeningAreThereAndRenderAlikeAfterClo
     project().SetContinuousRender(false);
     TCabArray* a = addWithWizard(4);
     ASSERT_NE(a, nullptr);
-    TMappingZone* zone = editor().Adding.AddNewMappingZone("Zone", TPoint3D(-10, 0, 0), TPoint3D(), 20, 10,
-                                                           0.1f, false, TSurfaceType::qzaRectangle, true,
-                                                           editor().Layers.SelectedLayer, {});
+    TMappingZone* zone =
+        editor().Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Zone",
+                                                            .Position = TPoint3D(-10, 0, 0),
+                                                            .Width = 20,
+                                                            .Depth = 10,
+                                                            .Height = 0.1f,
+                                                            .Type = TSurfaceType::qzaRectangle,
+                                                            .Layer = editor().Layers.SelectedLayer});
     ASSERT_NE(zone, nullptr);
     TMapBarPanel& bar = *main()->MapBar();
     const auto calculated = [&] {

@@ -44,6 +44,8 @@
 #include "editor/kinds/beam_steering_kind.h"
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/cluster_kind.h"
+#include "editor/kinds/surface_placer.h"
+#include "editor/kinds/zone_kind.h"
 #include "editor/qt/library_picker_window.h"
 #include "editor/qt/object_pages.h"
 #include "editor/qt/offsets_window.h"
@@ -129,7 +131,7 @@ protected:
     }
     TZoneFr* panelOf(const TMappingZone& z) const { return dynamic_cast<TZoneFr*>(PanelOf<IObjectPanel>(z)); }
     TCabinet* addCabinet(const TPoint3D& at) {
-        return editor().Adding.AddNewCabinet(
+        return editor().Kinds.Get<TCabinetKind>()->AddNewCabinet(
             {.ModelName = "SP12", .Position = at, .Layer = editor().Layers.SelectedLayer});
     }
     std::vector<TObject*> selection() const { return editor().State.SelectedObjList.Raw(); }
@@ -647,7 +649,7 @@ TEST_F(ObjectsWindow, RefillingACabinetRowChangesNothing) {
 
 TEST_F(ObjectsWindow, LeavingTheYAxisFieldOfAZoneTurnedFurtherThanItsLimitKeepsTheTurn) {
     ASSERT_TRUE(startWithCabinet());
-    TMappingZone* zone = editor().Adding.AddNewZoneButtonClick(TNewZoneKind::Rectangle);
+    TMappingZone* zone = editor().Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Rectangle);
     zone->SetRotationAngle({0, 0, 120});
     TZoneFr* panel = panelOf(*zone);
     panel->UpdateValues();
@@ -781,12 +783,12 @@ TEST_F(ObjectsWindow, DrawnPointsMakeAZoneEscapeDropsThemAndALineIsRefused) {
     }
     EXPECT_EQ(project().NMappingZones(), 1);
     ASSERT_FALSE(boxes.shown.empty());
-    EXPECT_EQ(boxes.shown.back().text, TAddObjects::kNoAreaMessage);
+    EXPECT_EQ(boxes.shown.back().text, TSurfacePlacer::kNoAreaMessage);
 }
 
 TEST_F(ObjectsWindow, DeleteAsksWithTheCountAndRemovesBothObjectsAndTheirPanels) {
     ASSERT_TRUE(startWithCabinet());
-    TMappingZone* zone = editor().Adding.AddNewZoneButtonClick(TNewZoneKind::Rectangle);
+    TMappingZone* zone = editor().Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Rectangle);
     TCabinet* cabinet = addCabinet({3, -1, -10});
     click(cabinet->Position());
     click(TSceneObjects::ZoneSolid(*zone)->LocalToAbsolute3D({0, 0, 0}), Qt::ControlModifier);
@@ -812,7 +814,7 @@ TEST_F(ObjectsWindow, DeleteAsksWithTheCountAndRemovesBothObjectsAndTheirPanels)
     EXPECT_TRUE(selection().empty());
 
     // A zone panel's own remove button takes the zone and the panel away, without a question.
-    TMappingZone* other = editor().Adding.AddNewZoneButtonClick(TNewZoneKind::Rectangle);
+    TMappingZone* other = editor().Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Rectangle);
     QPointer<TZoneFr> own = panelOf(*other);
     const size_t questions = boxes.shown.size();
     QTest::mouseClick(own->RemoveButton, Qt::LeftButton);
@@ -1723,7 +1725,7 @@ TEST_F(ObjectsWindow, TheEditToolsDuplicateMirrorAndDeleteTheSelection) {
 // "Add New Cabinet"; its "Delete Cabinets" asks and takes the ticked cabinet.
 TEST_F(ObjectsWindow, DeleteCabinetsFollowsTheTickedRowsAndTheRowsMenuTakesThem) {
     ASSERT_TRUE(startWithCabinet());
-    TMappingZone* zone = editor().Adding.AddNewZoneButtonClick(TNewZoneKind::Rectangle);
+    TMappingZone* zone = editor().Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Rectangle);
     TCabinet* cabinet = addCabinet({3, -1, -10});
     showPage("CabinetsTabItem");
     QToolButton* remove = child<QToolButton>("RemoveCabsB");

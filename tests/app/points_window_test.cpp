@@ -24,7 +24,9 @@
 #include "acoustics/mic_point.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
+#include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/mic_kind.h"
+#include "editor/kinds/zone_kind.h"
 #include "editor/preferences.h"
 #include "editor/qt/detached_window.h"
 #include "editor/qt/distribution_panel.h"
@@ -96,10 +98,15 @@ protected:
     // A 20 x 10 m zone on the floor and a cabinet at At, added as the window adds them.
     TCabinet* addZoneAndCabinet(const TPoint3D& At) {
         TEditor& ed = editor();
-        EXPECT_NE(ed.Adding.AddNewMappingZone("Zone", TPoint3D(-10, 0, 0), TPoint3D(), 20, 10, 0.1f, false,
-                                              TSurfaceType::qzaRectangle, true, ed.Layers.SelectedLayer, {}),
+        EXPECT_NE(ed.Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Zone",
+                                                                .Position = TPoint3D(-10, 0, 0),
+                                                                .Width = 20,
+                                                                .Depth = 10,
+                                                                .Height = 0.1f,
+                                                                .Type = TSurfaceType::qzaRectangle,
+                                                                .Layer = ed.Layers.SelectedLayer}),
                   nullptr);
-        return ed.Adding.AddNewCabinet(
+        return ed.Kinds.Get<TCabinetKind>()->AddNewCabinet(
             {.ModelName = "SP12", .Position = At, .Layer = ed.Layers.SelectedLayer});
     }
     // Places points by clicking on the floor after "Add Measure Point".
@@ -328,8 +335,8 @@ TEST_F(PointsWindow, TheRulerMeasuresFromAPressOnAZoneToTheObjectUnderTheMouse) 
     ASSERT_TRUE(startInTopView());
     TEditor& ed = editor();
     ASSERT_NE(addZoneAndCabinet({3, -2, 2}), nullptr);
-    TMicPoint* mic =
-        ed.Points.AddNewMeasurePoint({-4, -1.5f, -3}, 0, false, "", true, 0, true, ed.Layers.SelectedLayer);
+    TMicPoint* mic = ed.Points.AddNewMeasurePoint(
+        {.Position = {-4, -1.5f, -3}, .Color = 0, .NextColor = true, .Layer = ed.Layers.SelectedLayer});
     ASSERT_NE(mic, nullptr);
     QCoreApplication::processEvents();
     TRulerReadOutWidget* readOut = gl()->RulerReadOut();
@@ -550,8 +557,8 @@ TEST_F(PointsWindow, TheResponsePageZoomsAndPansTheLevelsAndReadsOutWithinTheAxe
     ASSERT_TRUE(startInTopView());
     TEditor& ed = editor();
     ASSERT_NE(addZoneAndCabinet({0, -3, 2}), nullptr);
-    TMicPoint* mic =
-        ed.Points.AddNewMeasurePoint({2, -1.2f, 3}, 0, false, "", true, 0, true, ed.Layers.SelectedLayer);
+    TMicPoint* mic = ed.Points.AddNewMeasurePoint(
+        {.Position = {2, -1.2f, 3}, .Color = 0, .NextColor = true, .Layer = ed.Layers.SelectedLayer});
     ASSERT_NE(mic, nullptr);
     QTabWidget* tabs = main()->MainTabControl();
     tabs->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
@@ -643,9 +650,13 @@ TEST_F(PointsWindow, TheDistributionTabCountsTheSelectedZoneOrElseEveryZone) {
     TEditor& ed = editor();
     project().SetContinuousRender(false);
     ASSERT_NE(addZoneAndCabinet({0, -3, 2}), nullptr);
-    TMappingZone* far =
-        ed.Adding.AddNewMappingZone("Far", TPoint3D(14, 0, 0), TPoint3D(), 6, 4, 0.1f, false,
-                                    TSurfaceType::qzaRectangle, true, ed.Layers.SelectedLayer, {});
+    TMappingZone* far = ed.Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Far",
+                                                                      .Position = TPoint3D(14, 0, 0),
+                                                                      .Width = 6,
+                                                                      .Depth = 4,
+                                                                      .Height = 0.1f,
+                                                                      .Type = TSurfaceType::qzaRectangle,
+                                                                      .Layer = ed.Layers.SelectedLayer});
     ASSERT_NE(far, nullptr);
     const TMappingZone* near = project().MappingZones()[0].get();
     QTabWidget* tabs = main()->MainTabControl();

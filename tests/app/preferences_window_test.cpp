@@ -26,6 +26,7 @@
 #include "app/options_form.h"
 #include "editor/documents.h"
 #include "editor/editor.h"
+#include "editor/kinds/cabinet_kind.h"
 #include "editor/preferences.h"
 #include "editor/qt/viewport_panel.h"
 #include "panels/cabinet_panel.h"
@@ -178,7 +179,7 @@ TEST_F(PreferencesWindow, TheDialogOpensOnItsTabsAndReadsFieldsInTheUnitsShown) 
 TEST_F(PreferencesWindow, TheLibraryTabListsTheFilesAndRemovesOneAfterItsQuestion) {
     ASSERT_TRUE(startWithLibrary());
     TEditor& ed = *main()->Editor;
-    TCabinet* placed = ed.Adding.AddNewCabinet(
+    TCabinet* placed = ed.Kinds.Get<TCabinetKind>()->AddNewCabinet(
         {.ModelName = "SP12", .Position = {0, 0, 0}, .Layer = ed.Layers.SelectedLayer});
     ASSERT_NE(placed, nullptr);
     trigger("LibraryReportItem");
@@ -240,7 +241,7 @@ TEST_F(PreferencesWindow, UnitsMemoryAndTheDeveloperTools) {
     });
     ASSERT_TRUE(startWithLibrary("[Options]\nMode=Developer\n"));
     TEditor& ed = *main()->Editor;
-    TCabinet* cabinet = ed.Adding.AddNewCabinet(
+    TCabinet* cabinet = ed.Kinds.Get<TCabinetKind>()->AddNewCabinet(
         {.ModelName = "SP12", .Position = {12, 0, 0}, .Layer = ed.Layers.SelectedLayer});
     ASSERT_NE(cabinet, nullptr);
     auto* row = dynamic_cast<TCabinetsFr*>(PanelOf<IObjectPanel>(*cabinet));

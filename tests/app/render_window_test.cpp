@@ -28,6 +28,8 @@
 #include "editor/adding.h"
 #include "editor/documents.h"
 #include "editor/editor.h"
+#include "editor/kinds/cabinet_kind.h"
+#include "editor/kinds/zone_kind.h"
 #include "editor/object_panels.h"
 #include "editor/palettes.h"
 #include "editor/qt/map_bar.h"
@@ -94,9 +96,13 @@ protected:
     }
     // A 20 x 10 m zone on the floor, X from -10 to 10, Z from -5 to 5, added as the window adds it.
     TMappingZone& addZone() {
-        return *editor().Adding.AddNewMappingZone("Zone", TPoint3D(-10, 0, 0), TPoint3D(), 20, 10, 0.1f,
-                                                  false, TSurfaceType::qzaRectangle, true,
-                                                  editor().Layers.SelectedLayer, {});
+        return *editor().Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Zone",
+                                                                    .Position = TPoint3D(-10, 0, 0),
+                                                                    .Width = 20,
+                                                                    .Depth = 10,
+                                                                    .Height = 0.1f,
+                                                                    .Type = TSurfaceType::qzaRectangle,
+                                                                    .Layer = editor().Layers.SelectedLayer});
     }
     TCabinet& addCabinet(TPoint3D at) {
         return *project().AddCabinet(model.get(), at, TPoint3D(), false, TCabPlacement::qzaVertical, 0, true);
@@ -358,9 +364,9 @@ TEST_F(RenderWindow, AVenueBuiltInTheWindowWithALibraryCabinetRenders) {
     ASSERT_EQ(project().NMappingZones(), 1);
     TMappingZone& zone = *project().MappingZones()[0];
     const TPoint3D centre = zone.Position();
-    ASSERT_NE(editor().Adding.AddNewCabinet({.ModelName = "SP12",
-                                             .Position = {centre.X - 2, -6, centre.Z},
-                                             .Layer = editor().Layers.SelectedLayer}),
+    ASSERT_NE(editor().Kinds.Get<TCabinetKind>()->AddNewCabinet({.ModelName = "SP12",
+                                                                 .Position = {centre.X - 2, -6, centre.Z},
+                                                                 .Layer = editor().Layers.SelectedLayer}),
               nullptr);
     ASSERT_TRUE(clickRenderAndWait());
     const std::vector<TAlphaColor>& pixels = zone.MapBMP().Pixels();
@@ -381,9 +387,14 @@ bool mapColoured(QColor c) {
 TEST_F(RenderWindow, ThePlanViewsDrawTheMapOnItsOutlineAndTurnInTheirPlane) {
     startWithModel();
     // X from 30 to 50, Z from -5 to 5, the map 1.7 m above the floor.
-    TMappingZone& zone = *editor().Adding.AddNewMappingZone("Far", TPoint3D(30, 0, 0), TPoint3D(), 20, 10,
-                                                            0.1f, false, TSurfaceType::qzaRectangle, true,
-                                                            editor().Layers.SelectedLayer, {});
+    TMappingZone& zone =
+        *editor().Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Far",
+                                                             .Position = TPoint3D(30, 0, 0),
+                                                             .Width = 20,
+                                                             .Depth = 10,
+                                                             .Height = 0.1f,
+                                                             .Type = TSurfaceType::qzaRectangle,
+                                                             .Layer = editor().Layers.SelectedLayer});
     addCabinet({40, -6, 0});
     QTest::keyClick(main(), Qt::Key_F3);
     ASSERT_TRUE(clickRenderAndWait());
@@ -477,9 +488,10 @@ TEST_F(RenderWindow, SwitchingContinuousRenderOnAfterAnOpenPaintsWhatRenderPaint
     ASSERT_EQ(project().NMappingZones(), 2);
     for (const auto& zone : project().MappingZones()) {
         const TPoint3D centre = zone->Position();
-        ASSERT_NE(editor().Adding.AddNewCabinet({.ModelName = "SP12",
-                                                 .Position = {centre.X - 5, centre.Y - 6, centre.Z},
-                                                 .Layer = editor().Layers.SelectedLayer}),
+        ASSERT_NE(editor().Kinds.Get<TCabinetKind>()->AddNewCabinet(
+                      {.ModelName = "SP12",
+                       .Position = {centre.X - 5, centre.Y - 6, centre.Z},
+                       .Layer = editor().Layers.SelectedLayer}),
                   nullptr);
     }
     const fs::path file = root / "Two zones.V3DPrj";
@@ -562,7 +574,8 @@ TEST_F(RenderWindow, EverySizeAZonePanelAcceptsRendersAndLeavesTheOtherZones) {
     startWithModel();
     TMappingZone& rectangle = addZone();
     addCabinet({0, -6, 0});
-    TMappingZone& trapezium = *editor().Adding.AddNewZoneButtonClick(TNewZoneKind::Trapezium);
+    TMappingZone& trapezium =
+        *editor().Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Trapezium);
     ASSERT_EQ(trapezium.SurfaceType(), TSurfaceType::qzaTrapezium);
     ASSERT_TRUE(clickRenderAndWait());
     const auto before = levelMaps(project());

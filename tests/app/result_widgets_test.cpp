@@ -64,7 +64,8 @@ TEST_F(ResultWidgets, TheResponseChartMirrorsTheCurvesZoomsWithoutPhaseAndReadsO
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
 
     std::vector<double> curve(static_cast<size_t>(project->NFreqPointsMicGraph()), 70.0);
-    TOverlay* overlay = responses.AddOverlay(curve, curve, 0xFFFF0000, false, "A", true, false);
+    TOverlay* overlay =
+        responses.AddOverlay({.MagSource = curve, .PhaseSource = curve, .MyColor = 0xFFFF0000, .Name = "A"});
     responses.ShowOverlay(overlay);
     chart.LeftAxis = LevelAxisAfterResponse(70.0);
     chart.Changed(nullptr);
@@ -127,7 +128,8 @@ TEST_F(ResultWidgets, TheReportsChartPictureLeavesTheOverlaysOutAndTheScreenAsIt
     widget.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
     std::vector<double> curve(static_cast<size_t>(project->NFreqPointsMicGraph()), 70.0);
-    TOverlay* overlay = responses.AddOverlay(curve, curve, 0xFFFF0000, false, "A", true, false);
+    TOverlay* overlay =
+        responses.AddOverlay({.MagSource = curve, .PhaseSource = curve, .MyColor = 0xFFFF0000, .Name = "A"});
     responses.ShowOverlay(overlay);
     chart.LeftAxis = LevelAxisAfterResponse(70.0);
     chart.Changed(nullptr);

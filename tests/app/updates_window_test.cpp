@@ -24,6 +24,7 @@
 #include "app/options_form.h"
 #include "app/update_client.h"
 #include "editor/editor.h"
+#include "editor/kinds/cabinet_kind.h"
 #include "editor/library_updates.h"
 #include "editor/qt/viewport_panel.h"
 #include "files/library_header.h"
@@ -169,7 +170,7 @@ TEST_F(UpdatesWindow, ModelsAreOfferedDownloadedWithProgressAndInstalledBesideAP
     server.Put("m/CL8.cabinet", std::string(cl8.begin(), cl8.end()), held);
     ASSERT_TRUE(startWithService());
     TEditor& ed = *main()->Editor;
-    TCabinet* placed = ed.Adding.AddNewCabinet(
+    TCabinet* placed = ed.Kinds.Get<TCabinetKind>()->AddNewCabinet(
         {.ModelName = a.ModelName, .Position = {0, 0, 0}, .Layer = ed.Layers.SelectedLayer});
     ASSERT_NE(placed, nullptr);
 

@@ -28,7 +28,9 @@
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
+#include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/ornament_kind.h"
+#include "editor/kinds/zone_kind.h"
 #include "editor/qt/library_picker_window.h"
 #include "editor/qt/map_bar.h"
 #include "editor/qt/picture_reference_window.h"
@@ -64,8 +66,13 @@ protected:
     }
     TMappingZone* addZone(float X, float Length, float Width) {
         TEditor& ed = editor();
-        return ed.Adding.AddNewMappingZone("Zone", TPoint3D(X, 0, 0), TPoint3D(), Length, Width, 0.1f, false,
-                                           TSurfaceType::qzaRectangle, true, ed.Layers.SelectedLayer, {});
+        return ed.Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Zone",
+                                                             .Position = TPoint3D(X, 0, 0),
+                                                             .Width = Length,
+                                                             .Depth = Width,
+                                                             .Height = 0.1f,
+                                                             .Type = TSurfaceType::qzaRectangle,
+                                                             .Layer = ed.Layers.SelectedLayer});
     }
     // A PNG written by Qt of Width x Height pixels, the left half red and the right half blue.
     std::string png(const std::string& Name, int Width, int Height) {
@@ -154,9 +161,14 @@ TEST_F(VenueWindow, TheBeamSteeringPickerListsOnlyCapableModelsAndItsKeysAreTheM
     ASSERT_TRUE(start());
     TEditor& ed = editor();
     ed.Render.VeryLowItem.Click();
-    ed.Adding.AddNewMappingZone("Zone", TPoint3D(-5, 0, 0), TPoint3D(), 10, 10, 0.1f, false,
-                                TSurfaceType::qzaRectangle, true, ed.Layers.SelectedLayer, {});
-    ed.Adding.AddNewCabinet(
+    ed.Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Zone",
+                                                  .Position = TPoint3D(-5, 0, 0),
+                                                  .Width = 10,
+                                                  .Depth = 10,
+                                                  .Height = 0.1f,
+                                                  .Type = TSurfaceType::qzaRectangle,
+                                                  .Layer = ed.Layers.SelectedLayer});
+    ed.Kinds.Get<TCabinetKind>()->AddNewCabinet(
         {.ModelName = "SP12", .Position = TPoint3D(0, 2, -3), .Layer = ed.Layers.SelectedLayer});
     QStringList capable;
     for (const auto& m : project().ModelsDetected()->CabModel()) {

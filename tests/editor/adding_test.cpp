@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "editor/kinds/cabinet_kind.h"
+#include "editor/kinds/surface_placer.h"
 #include "editor/kinds/zone_kind.h"
 #include "objects_fixture.h"
 #include "scene/zone_shapes.h"
@@ -23,9 +24,9 @@ void expectNear(const TPoint3D& a, const TPoint3D& b, float tol) {
 TEST(AddingObjects, DefaultZonesSitBesideTheOneBeforeWithTheirTabsAndPanels) {
     ObjectsFixture f;
     TEditor& ed = *f.editor;
-    TMappingZone* first = ed.Adding.AddNewZoneButtonClick(TNewZoneKind::Rectangle);
-    TMappingZone* second = ed.Adding.AddNewZoneButtonClick(TNewZoneKind::Rectangle);
-    TMappingZone* third = ed.Adding.AddNewZoneButtonClick(TNewZoneKind::Trapezium);
+    TMappingZone* first = ed.Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Rectangle);
+    TMappingZone* second = ed.Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Rectangle);
+    TMappingZone* third = ed.Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Trapezium);
     // The first at the origin; each next one beside the one before (left selected by its command):
     // X of the begin corner + 1, height + listening level + 1 + thickness (zones grow upwards).
     expectNear(first->XYZBegin(), {0, 0, 0}, 1e-5f);
@@ -62,10 +63,11 @@ TEST(AddingObjects, DefaultZonesSitBesideTheOneBeforeWithTheirTabsAndPanels) {
 
 TEST(AddingObjects, ACabinetModelWithoutMeshIsDrawnAsABoxOfItsSize) {
     ObjectsFixture f;
-    TCabinet* cabinet = f.editor->Adding.AddNewCabinet({.ModelName = "NoMesh",
-                                                        .Position = {1, -2, 3},
-                                                        .Rotation = {0, 30, 0},
-                                                        .Layer = f.editor->Layers.SelectedLayer});
+    TCabinet* cabinet =
+        f.editor->Kinds.Get<TCabinetKind>()->AddNewCabinet({.ModelName = "NoMesh",
+                                                            .Position = {1, -2, 3},
+                                                            .Rotation = {0, 30, 0},
+                                                            .Layer = f.editor->Layers.SelectedLayer});
     ASSERT_NE(cabinet, nullptr);
     ASSERT_EQ(f.project->NCabinets(), 1);
     const TModel3D* model = TSceneObjects::CabinetModel3D(*cabinet);
@@ -79,7 +81,7 @@ TEST(AddingObjects, ACabinetModelWithoutMeshIsDrawnAsABoxOfItsSize) {
     EXPECT_EQ(cabinet->ExternalDSPProcess(), f.project->BypassProcess());
     EXPECT_EQ(f.panels.cabinets.at(0)->name, "CabinetFrame" + std::to_string(f.project->UniqueID()));
     // An unknown model adds nothing and says so.
-    EXPECT_EQ(f.editor->Adding.AddNewCabinet({.ModelName = "Unknown"}), nullptr);
+    EXPECT_EQ(f.editor->Kinds.Get<TCabinetKind>()->AddNewCabinet({.ModelName = "Unknown"}), nullptr);
     EXPECT_EQ(f.project->NCabinets(), 1);
     ASSERT_FALSE(f.boxes.shown.empty());
     EXPECT_EQ(f.boxes.shown.back().text, "Cabinet Model \"Unknown \" was not found in Library");
@@ -194,7 +196,7 @@ TEST(AddingObjects, DrawnPointsBecomeAPolygonZoneUnlessTheyEncloseNoArea) {
     ObjectsFixture f;
     TEditor& ed = *f.editor;
     f.topView();
-    ed.Adding.DrawSurfaceActionExecute();
+    ed.Kinds.Get<TZoneKind>()->DrawSurfaceActionExecute();
     const TPoint3D pts[] = {{0, 0, 0}, {6, 0, 0}, {0, 0, 4}};
     for (const TPoint3D& p : pts) {
         f.moveTo(p);
@@ -215,7 +217,7 @@ TEST(AddingObjects, DrawnPointsBecomeAPolygonZoneUnlessTheyEncloseNoArea) {
     EXPECT_EQ(f.selection(), std::vector<TObject*>{&zone});
 
     // Esc after two points leaves no zone.
-    ed.Adding.DrawSurfaceActionExecute();
+    ed.Kinds.Get<TZoneKind>()->DrawSurfaceActionExecute();
     f.click({10, 0, 0});
     f.click({14, 0, 0});
     ed.Keys.MainFormKeyDown(27, 0, {}, false);
@@ -223,7 +225,7 @@ TEST(AddingObjects, DrawnPointsBecomeAPolygonZoneUnlessTheyEncloseNoArea) {
     EXPECT_TRUE(ed.Kinds.Get<TZoneKind>()->Drawing.SurfacePoints().empty());
 
     // Points on one line are refused with a message.
-    ed.Adding.DrawSurfaceActionExecute();
+    ed.Kinds.Get<TZoneKind>()->DrawSurfaceActionExecute();
     for (float x : {10.0f, 12.0f, 14.0f}) {
         f.click({x, 0, 2});
     }
@@ -231,7 +233,7 @@ TEST(AddingObjects, DrawnPointsBecomeAPolygonZoneUnlessTheyEncloseNoArea) {
     f.click({10, 0, 2});
     EXPECT_EQ(f.project->NMappingZones(), 1);
     ASSERT_FALSE(f.boxes.shown.empty());
-    EXPECT_EQ(f.boxes.shown.back().text, TAddObjects::kNoAreaMessage);
+    EXPECT_EQ(f.boxes.shown.back().text, TSurfacePlacer::kNoAreaMessage);
     EXPECT_FALSE(ed.Adding.IsPlacing<TZoneKind>());
 }
 

@@ -1,4 +1,5 @@
 #include "editor/auto_splay.h"
+#include "editor/kinds/zone_kind.h"
 
 #include <gtest/gtest.h>
 
@@ -68,9 +69,14 @@ struct AutoSplayFixture : DocumentsFixture {
     }
     // A floor at height 0 (its listening plane above it), X from X0 to X0 + Length, 20 m across.
     TMappingZone* floor(float X0, float Length) {
-        return f.editor->Adding.AddNewMappingZone("Floor", {X0, 0, 0}, {0, 0, 0}, Length, 20, 0.125, false,
-                                                  TSurfaceType::qzaRectangle, true,
-                                                  f.editor->Layers.GlobalLayer, {});
+        return f.editor->Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Floor",
+                                                                    .Position = {X0, 0, 0},
+                                                                    .Rotation = {0, 0, 0},
+                                                                    .Width = Length,
+                                                                    .Depth = 20,
+                                                                    .Height = 0.125,
+                                                                    .Type = TSurfaceType::qzaRectangle,
+                                                                    .Layer = f.editor->Layers.GlobalLayer});
     }
     std::vector<float> splays(const TCabArray& a) const {
         std::vector<float> out;

@@ -10,6 +10,8 @@
 #include "acoustics/beam_steering.h"
 #include "acoustics/cluster.h"
 #include "editor/array_drawing.h"
+#include "editor/kinds/cabinet_kind.h"
+#include "editor/kinds/zone_kind.h"
 #include "objects_fixture.h"
 #include "platform/core/context3d.h"
 
@@ -30,7 +32,7 @@ TCluster* newCluster(ObjectsFixture& f, int32_t model = 0) {
 }
 
 TCabinet* addCabinet(ObjectsFixture& f, const TPoint3D& at) {
-    return f.editor->Adding.AddNewCabinet(
+    return f.editor->Kinds.Get<TCabinetKind>()->AddNewCabinet(
         {.ModelName = "Box", .Position = at, .Layer = f.editor->Layers.SelectedLayer});
 }
 
@@ -361,7 +363,7 @@ TEST(Clusters, CountsRebuildTheDrawingAndOnOffFollowsTheCabinets) {
 // A count far beyond the memory budget gives the budget's message and a coarser pixel size.
 TEST(Clusters, ALargeCountRunsTheMemoryBudgetFirst) {
     ObjectsFixture f;
-    f.editor->Adding.AddNewZoneButtonClick(TNewZoneKind::Rectangle);
+    f.editor->Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Rectangle);
     TCluster* c = newCluster(f);
     const double pixel = f.medium.PixelToMeters();
     TScopedMemoryFiguresSource small([](double& installed, double& available, double& used) {

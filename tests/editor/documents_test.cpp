@@ -16,6 +16,7 @@
 #include "acoustics/user_preset.h"
 #include "dsp/gain_delay.h"
 #include "dsp/peqs.h"
+#include "editor/kinds/zone_kind.h"
 #include "files/record_enums.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/camera.h"
@@ -419,9 +420,15 @@ TEST_F(DocumentsFixture, AnArrayWithAMissingCabinetModelIsLeftOutAndTheNextKeeps
 TEST_F(DocumentsFixture, ZonePicturesOfTheSameFileNameKeepTheirOwnPicture) {
     const auto addZone = [this](const std::string& picture, uint32_t color) {
         testing::WritePicture(picture, 3, 3, color);
-        TMappingZone* zone = f.editor->Adding.AddNewMappingZone("Z", {0, 0, 0}, {0, 0, 0}, 10, 10, 0.125,
-                                                                false, TSurfaceType::qzaRectangle, true,
-                                                                f.editor->Layers.GlobalLayer, {});
+        TMappingZone* zone =
+            f.editor->Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Z",
+                                                                 .Position = {0, 0, 0},
+                                                                 .Rotation = {0, 0, 0},
+                                                                 .Width = 10,
+                                                                 .Depth = 10,
+                                                                 .Height = 0.125,
+                                                                 .Type = TSurfaceType::qzaRectangle,
+                                                                 .Layer = f.editor->Layers.GlobalLayer});
         zone->SetImageTextureType(TTextureType::qzaLoadedImage);
         zone->SetImageTexturePath(picture);
     };

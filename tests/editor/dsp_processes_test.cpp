@@ -149,8 +149,7 @@ TEST_F(ProcessesFixture, DuplicatingCopiesTheTickedProcessesChainButNotTheirName
 
 TEST_F(ProcessesFixture, AssigningReachesTheCabinetsOfTheSelectionOnly) {
     TCabArray* a = array("WA8", 3);
-    TMicPoint* mic =
-        f.editor->Points.AddNewMeasurePoint({0, 0, 0}, 0xFF00FF00, false, "", true, 0, false, nullptr);
+    TMicPoint* mic = f.editor->Points.AddNewMeasurePoint({.Position = {0, 0, 0}, .Color = 0xFF00FF00});
     addProcesses(2);
     select({mic});
     EXPECT_FALSE(procs().AssignDSPProcessAction.Enabled());

@@ -14,8 +14,11 @@
 #include "acoustics/prediction_waits.h"
 #include "documents_fixture.h"
 #include "editor/kinds/beam_steering_kind.h"
+#include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/cluster_kind.h"
 #include "editor/kinds/line_array_kind.h"
+#include "editor/kinds/ornament_kind.h"
+#include "editor/kinds/zone_kind.h"
 #include "editor/removal.h"
 #include "every_kind_project.h"
 #include "files/project_file.h"
@@ -52,23 +55,36 @@ struct Copies : testing::DocumentsFixture {
     }
 
     TCabinet* cabinet(const TPoint3D& at, const TPoint3D& turn = {0, 0, 0}) {
-        TCabinet* c = ed.Adding.AddNewCabinet(
+        TCabinet* c = ed.Kinds.Get<TCabinetKind>()->AddNewCabinet(
             {.ModelName = "WA8", .Position = at, .Rotation = turn, .Layer = ed.Layers.SelectedLayer});
         EXPECT_NE(c, nullptr);
         return c;
     }
     TMappingZone* zone(TSurfaceType type, const TPoint3D& begin, const TPoint3D& turn,
                        const std::vector<TPoint3D>& outline = {}) {
-        return ed.Adding.AddNewMappingZone("Stalls", begin, turn, 10, 6, 0.1f, false, type, true,
-                                           ed.Layers.SelectedLayer, outline);
+        return ed.Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Stalls",
+                                                             .Position = begin,
+                                                             .Rotation = turn,
+                                                             .Width = 10,
+                                                             .Depth = 6,
+                                                             .Height = 0.1f,
+                                                             .Type = type,
+                                                             .Layer = ed.Layers.SelectedLayer,
+                                                             .SurfacePnts = outline});
     }
     TOrnament* ornament(const TPoint3D& at, const TPoint3D& turn) {
-        return ed.Adding.AddNewOrnament("Post", "Truss Block", at, turn, false, ed.Layers.SelectedLayer, 1, 1,
-                                        2, true);
+        return ed.Kinds.Get<TOrnamentKind>()->AddNewOrnament({.Name = "Post",
+                                                              .ModelName = "Truss Block",
+                                                              .Position = at,
+                                                              .Rotation = turn,
+                                                              .Layer = ed.Layers.SelectedLayer,
+                                                              .Width = 1,
+                                                              .Depth = 1,
+                                                              .Height = 2});
     }
     TMicPoint* point(const TPoint3D& at) {
-        return ed.Points.AddNewMeasurePoint(at, 0xFF00FF00, false, "", true, 2.5f, false,
-                                            ed.Layers.SelectedLayer);
+        return ed.Points.AddNewMeasurePoint(
+            {.Position = at, .Color = 0xFF00FF00, .Delay_ms = 2.5f, .Layer = ed.Layers.SelectedLayer});
     }
     TCabArray* array(const TPoint3D& at, float direction) {
         project.AddArray(std::make_unique<TCabArray>(&f.medium, &project));
@@ -708,7 +724,7 @@ TEST_F(Copies, AltDragLeavesTheSourceAndDropsTheCopy) {
 TEST(CopiesWithoutMesh, ACabinetCopyWhoseModelHasNoMeshIsDrawnByABoxOfItsOwn) {
     testing::ObjectsFixture f;
     TEditor& ed = *f.editor;
-    TCabinet* source = ed.Adding.AddNewCabinet(
+    TCabinet* source = ed.Kinds.Get<TCabinetKind>()->AddNewCabinet(
         {.ModelName = "NoMesh", .Position = {1, -2, 3}, .Layer = ed.Layers.SelectedLayer});
     ASSERT_NE(source, nullptr);
     ed.Kinds.KindOf(source)->SetSelected(*source, true);

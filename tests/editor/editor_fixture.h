@@ -16,9 +16,13 @@ namespace vendrel::testing {
 
 struct RecordingView : IEditorView {
     void ViewCursorChanged(TCursor Cursor) override { cursors.push_back(Cursor); }
-    void PopupGlobalMenu(TObject*) override { ++popups; }
+    void PopupGlobalMenu(TObject* Target) override {
+        ++popups;
+        popupTarget = Target;
+    }
     std::vector<TCursor> cursors;
     int popups = 0;
+    TObject* popupTarget = nullptr; // what the last scene menu acts on
 };
 
 struct EditorFixture {

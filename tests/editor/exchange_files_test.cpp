@@ -16,6 +16,8 @@
 #include "dsp/dsp_space.h"
 #include "dsp/peqs.h"
 #include "editor/dropped_files.h"
+#include "editor/kinds/cabinet_kind.h"
+#include "editor/kinds/zone_kind.h"
 #include "editor/measure_points.h"
 #include "editor/overlay_files.h"
 #include "editor/sound_systems.h"
@@ -268,9 +270,10 @@ TEST_F(DocumentsFixture, MeasurementPointsAreComputedAgainAfterAnInsertAtAnother
     TEditor& ed = *f.editor;
     TAcousticProject& p = *f.project;
     ASSERT_EQ(p.DSPSpaceForMicGraphs()->SampleRate(), TSampleRate::sr48k);
-    ed.Adding.AddNewCabinet({.ModelName = "SP12", .Position = {0, -1, -6}, .Layer = ed.Layers.SelectedLayer});
-    TMicPoint* mic = ed.Points.AddNewMeasurePoint({0, -1.5f, 4}, 0xFFFF0000, false, "FOH", true, 0, false,
-                                                  ed.Layers.SelectedLayer);
+    ed.Kinds.Get<TCabinetKind>()->AddNewCabinet(
+        {.ModelName = "SP12", .Position = {0, -1, -6}, .Layer = ed.Layers.SelectedLayer});
+    TMicPoint* mic = ed.Points.AddNewMeasurePoint(
+        {.Position = {0, -1.5f, 4}, .Color = 0xFFFF0000, .Name = "FOH", .Layer = ed.Layers.SelectedLayer});
     ASSERT_NE(mic, nullptr);
     ASSERT_TRUE(ExchangePointComputed(f, *mic));
     const std::vector<double> before = mic->MagnitudePointAllFreqs();
@@ -450,8 +453,13 @@ TEST_F(DocumentsFixture, TheOverwriteQuestionCoversTheNameTheSystemIsWrittenUnde
 // dialog asked about, is asked about before it is replaced, and No leaves it as it was.
 TEST_F(DocumentsFixture, EverySaveAsksAboutTheFileItsExtensionRuleLandsOn) {
     f.editor->Points.AttachDocuments(*docs);
-    f.editor->Adding.AddNewMappingZone("Zone", {0, 0, 0}, {}, 4, 4, 0.1f, false, TSurfaceType::qzaRectangle,
-                                       true, f.editor->Layers.SelectedLayer, {});
+    f.editor->Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Zone",
+                                                         .Position = {0, 0, 0},
+                                                         .Width = 4,
+                                                         .Depth = 4,
+                                                         .Height = 0.1f,
+                                                         .Type = TSurfaceType::qzaRectangle,
+                                                         .Layer = f.editor->Layers.SelectedLayer});
     struct Case {
         const char* ending;
         std::function<bool()> save;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/kinds/mic_kind.h"
 #include "objects_fixture.h"
 #include "platform/core/mesh.h"
 
@@ -183,7 +184,8 @@ TEST(InsertionTool, EveryCancelPathEndsTheRegisteredKindsPlacer) {
          }},
         {"the default mouse tool", [](PegFixture& f) { f.views().DefaultMouseActionExecute(); }},
         {"the ruler", [](PegFixture& f) { f.editor->Ruler.RulerBClick(); }},
-        {"another kind's insertion", [](PegFixture& f) { f.editor->Adding.AddMeasurePointAction.Execute(); }},
+        {"another kind's insertion",
+         [](PegFixture& f) { f.editor->Kinds.Get<TMicKind>()->AddMeasurePointAction.Execute(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "acoustics/events_held_back.h"
+#include "editor/scene_objects.h"
 #include "editor/scopes.h"
 #include "objects_fixture.h"
 #include "platform/core/mesh.h"
@@ -66,6 +67,11 @@ public:
         ++writeBacks;
     }
     void MoveBy(TQzControl3D& Obj, const TPoint3D& D) override { Obj.SetPosition(Obj.Position() + D); }
+    void SetObjectsAutoCapture(bool Value) override {
+        for (const auto& b : boxes) {
+            FirstChild(b->GraphicalObject)->AutoCapture = Value;
+        }
+    }
 
     std::vector<std::unique_ptr<TTestBox>> boxes;
     int writeBacks = 0;
@@ -121,6 +127,31 @@ TEST(Kinds, ARegisteredKindIsPressedToggledCountedDraggedAndWrittenBack) {
     // A release without a move writes nothing back.
     f.click(b.Position());
     EXPECT_EQ(f.kind->writeBacks, 2);
+}
+
+// The scene menu and the ruler reach a kind of the test's own through its row and hook: a right click
+// on the view opens the menu on the kind's object in edition once the kind asks for it, and a ruler
+// press lets go of the mouse capture of the kind's drawn objects until the release.
+TEST(Kinds, TheSceneMenuAndTheRulerReachARegisteredKind) {
+    KindFixture f;
+    TTestBox& a = f.kind->Add({0, 0, 0});
+    f.kind->State.Current = &a;
+    f.editor->Mouse.ViewportMouseDown(nullptr, TMouseButton::mbRight, {}, 5, 5);
+    ASSERT_EQ(f.view.popups, 1);
+    EXPECT_EQ(f.view.popupTarget, nullptr);
+    f.kind->SceneMenuActsOnCurrent = true;
+    f.editor->Mouse.ViewportMouseDown(nullptr, TMouseButton::mbRight, {}, 5, 5);
+    EXPECT_EQ(f.view.popupTarget, &a);
+
+    TControl3D& cube = *FirstChild(a.GraphicalObject);
+    f.editor->Ruler.RulerBClick();
+    const TPointF at = f.screenOf(a.Position());
+    TShiftState left;
+    left.Left = true;
+    f.viewport().MouseDown(TMouseButton::mbLeft, left, at.X, at.Y);
+    EXPECT_FALSE(cube.AutoCapture);
+    f.viewport().MouseUp(TMouseButton::mbLeft, {}, at.X, at.Y);
+    EXPECT_TRUE(cube.AutoCapture);
 }
 
 TEST(Kinds, ALockedObjectOrLayerKeepsItsPlaceInADrag) {

@@ -13,6 +13,7 @@
 #include "acoustics/mic_point.h"
 #include "acoustics/ornament.h"
 #include "documents_fixture.h"
+#include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/zone_kind.h"
 #include "editor/moving.h"
 #include "editor_fixture.h"
@@ -128,8 +129,16 @@ TEST(Layers, RemovingALayerRenumbersTheRestAndTheListsFollow) {
 TEST(Layers, WithTheBaseLayerAloneTheLayerCommandsStayDisabledWhateverIsSelected) {
     EditorFixture f;
     TLayers& l = f.editor->Layers;
-    TMappingZone* zone = f.editor->Adding.AddNewMappingZone(
-        "Z", {0, 0, 0}, {0, 0, 0}, 4, 4, 0.1f, true, TSurfaceType::qzaRectangle, true, l.SelectedLayer, {});
+    TMappingZone* zone =
+        f.editor->Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Z",
+                                                             .Position = {0, 0, 0},
+                                                             .Rotation = {0, 0, 0},
+                                                             .Width = 4,
+                                                             .Depth = 4,
+                                                             .Height = 0.1f,
+                                                             .Selected = true,
+                                                             .Type = TSurfaceType::qzaRectangle,
+                                                             .Layer = l.SelectedLayer});
     ASSERT_NE(zone, nullptr);
     ASSERT_FALSE(f.state().SelectedObjList.IsEmpty());
     for (const TUIAction* a : {&l.DeleteLayerAction, &l.ChangeLayerNameAction, &l.CreateAndAssignLayerAction,
@@ -153,8 +162,14 @@ TEST(Layers, MovingObjectsSparesThoseOnLockedLayersAndTheLockFollowsTheTarget) {
     TQzLayer* locked = l.NewLayerActionExecute();
     TQzLayer* open = l.NewLayerActionExecute();
     const auto zone = [&](TQzLayer* layer) {
-        return f.editor->Adding.AddNewMappingZone("Z", {0, 0, 0}, {0, 0, 0}, 4, 4, 0.1f, false,
-                                                  TSurfaceType::qzaRectangle, true, layer, {});
+        return f.editor->Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Z",
+                                                                    .Position = {0, 0, 0},
+                                                                    .Rotation = {0, 0, 0},
+                                                                    .Width = 4,
+                                                                    .Depth = 4,
+                                                                    .Height = 0.1f,
+                                                                    .Type = TSurfaceType::qzaRectangle,
+                                                                    .Layer = layer});
     };
     TMappingZone* a = zone(locked);
     TMappingZone* b = zone(locked);
@@ -206,11 +221,11 @@ TEST(Layers, RemovingALayerKeepsItsLockedObjectsOnTheBaseLayerUnselected) {
     TLayers& l = f.editor->Layers;
     TQzLayer* layer = l.NewLayerActionExecute();
     const auto cabinet = [&](bool locked) {
-        return f.editor->Adding.AddNewCabinet({.ModelName = "NoMesh",
-                                               .Position = {0, 0, 0},
-                                               .Selected = true,
-                                               .Locked = locked,
-                                               .Layer = layer});
+        return f.editor->Kinds.Get<TCabinetKind>()->AddNewCabinet({.ModelName = "NoMesh",
+                                                                   .Position = {0, 0, 0},
+                                                                   .Selected = true,
+                                                                   .Locked = locked,
+                                                                   .Layer = layer});
     };
     TCabinet* kept = cabinet(true);
     TCabinet* gone = cabinet(false);

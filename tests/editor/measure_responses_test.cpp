@@ -178,7 +178,13 @@ TEST_F(ResponsesFixture, OverlaysCapturePresetColoursRefusalsAndRemoval) {
     const std::vector<double> curve(static_cast<size_t>(f.project->NFreqPointsMicGraph()), 50.0);
     std::vector<TAlphaColor> colors;
     for (int i = 0; i < 11; ++i) {
-        colors.push_back(responses.AddOverlay(curve, curve, 0, false, "o", true, true)->Color());
+        colors.push_back(responses
+                             .AddOverlay({.MagSource = curve,
+                                          .PhaseSource = curve,
+                                          .MyColor = 0,
+                                          .Name = "o",
+                                          .UsePresetColors = true})
+                             ->Color());
     }
     EXPECT_EQ(colors[0], responses.DefaultOverlaysColors[5]);
     EXPECT_EQ(colors[5], responses.DefaultOverlaysColors[0]);
@@ -197,7 +203,9 @@ TEST_F(ResponsesFixture, OverlaysCapturePresetColoursRefusalsAndRemoval) {
         f.project->AddOverlay(0, false);
     }
     f.boxes.shown.clear();
-    EXPECT_EQ(responses.AddOverlay(curve, curve, 0, false, "one too many", true, false), nullptr);
+    EXPECT_EQ(responses.AddOverlay(
+                  {.MagSource = curve, .PhaseSource = curve, .MyColor = 0, .Name = "one too many"}),
+              nullptr);
     EXPECT_EQ(f.project->NOverlays(), kMaxOverlays);
     ASSERT_EQ(f.boxes.shown.size(), 1u);
     EXPECT_NE(f.boxes.shown[0].text.find("255 overlays"), std::string::npos);
@@ -205,7 +213,7 @@ TEST_F(ResponsesFixture, OverlaysCapturePresetColoursRefusalsAndRemoval) {
 
 TEST_F(ResponsesFixture, SmoothingAndWeightingChoicesRedrawOverlaysOnlyWhenTheyMayAndChange) {
     const std::vector<double> curve(static_cast<size_t>(f.project->NFreqPointsMicGraph()), 60.0);
-    TOverlay* o = responses.AddOverlay(curve, curve, 0xFFFFFFFF, false, "o", true, false);
+    TOverlay* o = responses.AddOverlay({.MagSource = curve, .PhaseSource = curve, .Name = "o"});
     responses.ShowOverlay(o);
     TChartSeries& mag = *static_cast<TChartSeries*>(o->MagFLSerie());
     const auto drawn = [&] { return mag.Points.Y[100]; };
@@ -278,8 +286,10 @@ struct OverlayFilesFixture : testing::DocumentsFixture {
 
     TOverlay* overlay(double level) {
         const std::vector<double> curve(static_cast<size_t>(f.project->NFreqPointsMicGraph()), level);
-        return responses.AddOverlay(curve, curve, 0xFF0000FF, false, "L" + std::to_string(int(level)), true,
-                                    false);
+        return responses.AddOverlay({.MagSource = curve,
+                                     .PhaseSource = curve,
+                                     .MyColor = 0xFF0000FF,
+                                     .Name = "L" + std::to_string(int(level))});
     }
 };
 

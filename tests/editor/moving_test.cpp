@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/kinds/cabinet_kind.h"
+#include "editor/kinds/zone_kind.h"
 #include "editor/offsets_dialog.h"
 #include "objects_fixture.h"
 #include "scene/scene_object.h"
@@ -16,10 +18,11 @@ using testing::ObjectsFixture;
 
 struct MovingFixture : ObjectsFixture {
     TCabinet& cabinet(const TPoint3D& P, const TPoint3D& Rotation = {}) {
-        TCabinet* c = editor->Adding.AddNewCabinet({.ModelName = "NoMesh",
-                                                    .Position = P,
-                                                    .Rotation = Rotation,
-                                                    .Layer = editor->Layers.SelectedLayer});
+        TCabinet* c =
+            editor->Kinds.Get<TCabinetKind>()->AddNewCabinet({.ModelName = "NoMesh",
+                                                              .Position = P,
+                                                              .Rotation = Rotation,
+                                                              .Layer = editor->Layers.SelectedLayer});
         EXPECT_NE(c, nullptr);
         return *c;
     }
@@ -140,9 +143,14 @@ TEST(OffsetsDialog, MoveAndRotateTurnsTheSelectionAboutItsCentreAndLeavesOwnLock
 TEST(OffsetsDialog, ZonesTurnAgainstTheDirectionAsCabinetsTurnWithIt) {
     MovingFixture f;
     TCabinet& c = f.cabinet({0, 0, 0});
-    TMappingZone* z = f.editor->Adding.AddNewMappingZone("Floor", {4, 0, 0}, {}, 10, 10, 0, false,
-                                                         TSurfaceType::qzaRectangle, true,
-                                                         f.editor->Layers.SelectedLayer, {});
+    TMappingZone* z =
+        f.editor->Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Floor",
+                                                             .Position = {4, 0, 0},
+                                                             .Width = 10,
+                                                             .Depth = 10,
+                                                             .Height = 0,
+                                                             .Type = TSurfaceType::qzaRectangle,
+                                                             .Layer = f.editor->Layers.SelectedLayer});
     ASSERT_NE(z, nullptr);
     f.select({&c, z});
     f.moveRotate({{TOffsetField::RotYOffset, "10"}, {TOffsetField::RotZOffset, "5"}});
@@ -157,9 +165,13 @@ TEST(ArrowKeys, MoveTheSelectionAlongTheViewsAxesByOnePosStepOrTurnTheCamera) {
     TEditor& ed = *f.editor;
     TCabinet& a = f.cabinet({0, -1, 0});
     TCabinet& b = f.cabinet({3, -1, 2});
-    TMappingZone* z =
-        ed.Adding.AddNewMappingZone("Floor", {4, 0, 0}, {}, 10, 10, 0, false, TSurfaceType::qzaRectangle,
-                                    true, ed.Layers.SelectedLayer, {});
+    TMappingZone* z = ed.Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Floor",
+                                                                    .Position = {4, 0, 0},
+                                                                    .Width = 10,
+                                                                    .Depth = 10,
+                                                                    .Height = 0,
+                                                                    .Type = TSurfaceType::qzaRectangle,
+                                                                    .Layer = ed.Layers.SelectedLayer});
     ASSERT_NE(z, nullptr);
     ed.State.GlobalPosSteps = 1; // "1 m"
     constexpr uint16_t Left = 37, Up = 38, Right = 39, Down = 40;
@@ -266,7 +278,7 @@ TEST(Magnetic, MTogglesTheMenuItemTheButtonAndTheFlagTogetherAndCtrlShowsTheMult
 TEST(VenueList, AKeyUpInAnEmptyListClearsTheHighlight) {
     MovingFixture f;
     TEditor& ed = *f.editor;
-    TMappingZone* z = ed.Adding.AddNewZoneButtonClick(TNewZoneKind::Rectangle);
+    TMappingZone* z = ed.Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Rectangle);
     ASSERT_NE(z, nullptr);
     ed.PanelSwitching.Label8Click(); // "Objects:" lists every venue object
     ASSERT_EQ(ed.PanelSwitching.ZonesListBox.Count(), 1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/zone_kind.h"
 #include "objects_fixture.h"
 #include "platform/core/context3d.h"
@@ -12,7 +13,7 @@ namespace {
 using testing::ObjectsFixture;
 
 TCabinet* addMouseCabinet(ObjectsFixture& f, const TPoint3D& at) {
-    return f.editor->Adding.AddNewCabinet(
+    return f.editor->Kinds.Get<TCabinetKind>()->AddNewCabinet(
         {.ModelName = "Box", .Position = at, .Layer = f.editor->Layers.SelectedLayer});
 }
 
@@ -76,7 +77,7 @@ TEST(ObjectMouse, ABandInTheTopViewSelectsExactlyTheVisibleObjectsInside) {
 TEST(ObjectMouse, AZonePressSelectsItAndItsSolidWhileAPressDuringAnInsertionDoesNot) {
     ObjectsFixture f;
     f.topView();
-    TMappingZone* zone = f.editor->Adding.AddNewZoneButtonClick(TNewZoneKind::Rectangle);
+    TMappingZone* zone = f.editor->Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Rectangle);
     f.editor->Selection.UnSelectAllObjects();
     const TPoint3D centre = TSceneObjects::ZoneSolid(*zone)->LocalToAbsolute3D({0, 0, 0});
     f.click(centre);
@@ -84,7 +85,7 @@ TEST(ObjectMouse, AZonePressSelectsItAndItsSolidWhileAPressDuringAnInsertionDoes
     EXPECT_TRUE(TSceneObjects::ZoneSolid(*zone)->IsSelected());
 
     f.editor->Selection.UnSelectAllObjects();
-    f.editor->Adding.DrawSurfaceActionExecute();
+    f.editor->Kinds.Get<TZoneKind>()->DrawSurfaceActionExecute();
     f.click(centre);
     EXPECT_TRUE(f.selection().empty());
     EXPECT_EQ(f.editor->Kinds.Get<TZoneKind>()->Drawing.SurfacePoints().size(), 1u);

@@ -22,7 +22,7 @@ struct Ornaments : testing::DocumentsFixture {
         ed.Views.TopViewActionExecute();
         ed.Views.ZoomSpinBox.SetValue(-20);
         ed.State.IsMagneticObjects = false;
-        ed.Adding.OnBringOrnamentPickerToFront = [this] { ++broughtToFront; };
+        ed.Picker.OnBringToFront = [this] { ++broughtToFront; };
         picker.RenderOrnamentPicture = [](const TModel3D&, TMaterialSource*, float, float, float) {
             return std::optional<TBitmap>(TBitmap(4, 4, TAlphaColors::Red));
         };
@@ -71,7 +71,7 @@ TEST_F(Ornaments, ThePickerListsTheOrnamentAndEachClickPlacesOneUntilItCloses) {
     EXPECT_TRUE(picker.Items[0].Picture.has_value());
 
     // A zone first, then two ornaments, turned further each time with "Incremental".
-    ed.Adding.AddNewZoneButtonClick(TNewZoneKind::Rectangle);
+    ed.Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Rectangle);
     ed.Adding.RotZNB.SetValue(15);
     ed.Adding.AcumOffRB.Execute();
     picker.LibListViewItemClick(0);
@@ -114,7 +114,7 @@ TEST_F(Ornaments, ThePickerListsTheOrnamentAndEachClickPlacesOneUntilItCloses) {
 }
 
 TEST_F(Ornaments, AnOrnamentIsPressedAndShiftDraggedInThePlaneOfTheViewUnlessLocked) {
-    ed.Adding.ArmOrnamentInsertion("Truss Block");
+    ed.Kinds.Get<TOrnamentKind>()->ArmOrnamentInsertion("Truss Block");
     click({2, 0, 3});
     ed.Adding.EndInsertionInViewPort3D();
     ASSERT_EQ(f.project->NOrnaments(), 1);
@@ -154,7 +154,7 @@ TEST_F(Ornaments, AnOrnamentIsPressedAndShiftDraggedInThePlaneOfTheViewUnlessLoc
 // One ornament removed from its tab, the other by Delete: later clicks, drags and selections where they
 // stood meet nothing freed.
 TEST_F(Ornaments, ClicksAfterAnOrnamentIsRemovedOrDeletedMeetNothingFreed) {
-    ed.Adding.ArmOrnamentInsertion("Truss Block");
+    ed.Kinds.Get<TOrnamentKind>()->ArmOrnamentInsertion("Truss Block");
     click({2, 0, 3});
     click({-4, 0, 1});
     ed.Adding.EndInsertionInViewPort3D();
@@ -193,7 +193,7 @@ TEST_F(Ornaments, EachClickOnAHiddenActiveLayerAsksWhetherToShowIt) {
     TQzLayer* layer = ed.Layers.NewLayerActionExecute();
     ed.Layers.ToggleLayerVisible(*layer);
     ASSERT_FALSE(layer->Visible());
-    ed.Adding.ArmOrnamentInsertion("Truss Block");
+    ed.Kinds.Get<TOrnamentKind>()->ArmOrnamentInsertion("Truss Block");
     f.boxes.shown.clear();
     f.boxes.answers = {TModalResult::mrNo};
     click({2, 0, 3});
@@ -221,7 +221,7 @@ TEST_F(Ornaments, InsertOrnamentalObjectEndsAPendingInsertionAndShowsThePickerOf
     int shown = 0;
     picker.OnShowWindow = [&shown] { ++shown; };
     picker.OpenLibOrnamentAction.SetEnabled(true);
-    ed.Adding.ArmOrnamentInsertion("Truss Block");
+    ed.Kinds.Get<TOrnamentKind>()->ArmOrnamentInsertion("Truss Block");
     picker.OpenLibOrnamentAction.Execute();
     EXPECT_FALSE(ed.Adding.IsPlacing<TOrnamentKind>());
     EXPECT_EQ(shown, 1);
@@ -235,7 +235,7 @@ TEST_F(Ornaments, InsertOrnamentalObjectEndsAPendingInsertionAndShowsThePickerOf
 }
 
 TEST_F(Ornaments, AMissingModelIsReportedAndPlacesNothing) {
-    ed.Adding.ArmOrnamentInsertion("Gone");
+    ed.Kinds.Get<TOrnamentKind>()->ArmOrnamentInsertion("Gone");
     click({1, 0, 1});
     EXPECT_EQ(f.project->NOrnaments(), 0);
     ASSERT_EQ(f.boxes.shown.size(), 1u);
@@ -244,7 +244,7 @@ TEST_F(Ornaments, AMissingModelIsReportedAndPlacesNothing) {
 }
 
 TEST_F(Ornaments, OrnamentsSurviveSaveAndOpen) {
-    ed.Adding.ArmOrnamentInsertion("Truss Block");
+    ed.Kinds.Get<TOrnamentKind>()->ArmOrnamentInsertion("Truss Block");
     click({2, 0, 3});
     ed.Adding.EndInsertionInViewPort3D();
     f.project->Ornaments()[0]->SetName("Stage left");

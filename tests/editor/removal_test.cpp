@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/kinds/cabinet_kind.h"
+#include "editor/kinds/zone_kind.h"
 #include "objects_fixture.h"
 #include "scene/scene_object.h"
 
@@ -12,7 +13,7 @@ namespace {
 using testing::ObjectsFixture;
 
 TCabinet* addRemovalCabinet(ObjectsFixture& f, const TPoint3D& at) {
-    return f.editor->Adding.AddNewCabinet(
+    return f.editor->Kinds.Get<TCabinetKind>()->AddNewCabinet(
         {.ModelName = "Box", .Position = at, .Layer = f.editor->Layers.SelectedLayer});
 }
 
@@ -20,7 +21,7 @@ TEST(Removal, DeleteAsksWithTheCountAndRemovesCabinetsAndZonesWithTheirPanels) {
     ObjectsFixture f;
     TEditor& ed = *f.editor;
     f.topView();
-    TMappingZone* zone = ed.Adding.AddNewZoneButtonClick(TNewZoneKind::Rectangle);
+    TMappingZone* zone = ed.Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Rectangle);
     TCabinet* cabinet = addRemovalCabinet(f, {3, -1, 60});
     TCabinet* kept = addRemovalCabinet(f, {-3, -1, 60});
     f.click(cabinet->Position());

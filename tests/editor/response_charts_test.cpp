@@ -39,10 +39,19 @@ TEST(ResponseCurves, DrawnCurvesMatchTheSmoothedWeightedLevelsAndThePhaseRule) {
     TCurvePoints mag, phase, overlayMag, overlayPhase;
     for (bool hide : {true, false}) {
         drawing.HidePhase = hide;
-        ResponseCurves(grid, kCurveLevel, kCurvePhase, kCurveWeighting, readIndex, drawing, false, mag,
-                       phase);
-        ResponseCurves(grid, kCurveLevel, kCurvePhase, kCurveWeighting, readIndex, drawing, true, overlayMag,
-                       overlayPhase);
+        ResponseCurves(grid,
+                       {.Magnitude = kCurveLevel,
+                        .Phase = kCurvePhase,
+                        .WeightingTable = kCurveWeighting,
+                        .ReadIndex = readIndex},
+                       drawing, mag, phase);
+        ResponseCurves(grid,
+                       {.Magnitude = kCurveLevel,
+                        .Phase = kCurvePhase,
+                        .WeightingTable = kCurveWeighting,
+                        .ReadIndex = readIndex,
+                        .LastPhasePoint = true},
+                       drawing, overlayMag, overlayPhase);
         ASSERT_EQ(mag.Y.size(), size_t(kCurvePoints));
         for (int i = 0; i < kCurvePoints; ++i) {
             EXPECT_EQ(mag.X[size_t(i)], grid.FreqDraw[size_t(i)]);
@@ -73,11 +82,13 @@ TEST(ResponseCurves, AxisReadoutSmoothingItemsAndColours) {
     EXPECT_DOUBLE_EQ(axis.Max, 107.3);
     EXPECT_DOUBLE_EQ(axis.Max - axis.Min, 80.0);
 
-    EXPECT_EQ(ResponseReadout(999.6, 84.256, 20, 20000, 40, 120, {}), "1000 Hz  |  84.3 dB");
-    EXPECT_EQ(ResponseReadout(1000, 84.25, 20, 20000, 40, 120, {','}), "1000 Hz  |  84,3 dB");
-    EXPECT_EQ(ResponseReadout(20001, 84, 20, 20000, 40, 120, {}), "");
-    EXPECT_EQ(ResponseReadout(1000, 39.9, 20, 20000, 40, 120, {}), "");
-    EXPECT_EQ(ResponseReadout(std::nan(""), 60, 20, 20000, 40, 120, {}), "");
+    const TAxisRange hertz{.Min = 20, .Max = 20000};
+    const TAxisRange decibels{.Min = 40, .Max = 120};
+    EXPECT_EQ(ResponseReadout(999.6, 84.256, hertz, decibels, {}), "1000 Hz  |  84.3 dB");
+    EXPECT_EQ(ResponseReadout(1000, 84.25, hertz, decibels, {','}), "1000 Hz  |  84,3 dB");
+    EXPECT_EQ(ResponseReadout(20001, 84, hertz, decibels, {}), "");
+    EXPECT_EQ(ResponseReadout(1000, 39.9, hertz, decibels, {}), "");
+    EXPECT_EQ(ResponseReadout(std::nan(""), 60, hertz, decibels, {}), "");
 
     const TFreqBands items[] = {TFreqBands::fbAlluserPoints,   TFreqBands::fbOneTwentyFourOctave,
                                 TFreqBands::fbOneTwelveOctave, TFreqBands::fbOneSixOctave,

@@ -75,8 +75,8 @@ struct ZoneAppearance : ::testing::Test {
     ZoneAppearance() {
         looks.AppDataPath = dir.path;
         for (int i = 0; i < 3; ++i) {
-            zones.push_back(f.editor->Adding.AddNewMappingZone(
-                "Z", {}, {}, 10, 10, 0.1f, false, TSurfaceType::qzaRectangle, true, nullptr, {}));
+            zones.push_back(f.editor->Kinds.Get<TZoneKind>()->AddNewMappingZone(
+                {.Name = "Z", .Width = 10, .Depth = 10, .Height = 0.1f, .Type = TSurfaceType::qzaRectangle}));
         }
         for (TMappingZone* z : zones) {
             z->SetIsObjectSelected(true);
@@ -256,7 +256,7 @@ TEST_F(ZoneAppearance, OpacityColourSidesAndClearing) {
     EXPECT_EQ(zones[1]->ImageTextureType(), TTextureType::qzaLoadedImage);
     EXPECT_NE(zones[2]->ImgTextureColor(), 0xFF336699u);
 
-    looks.SetTextureSideOnSelection(false, true, true);
+    looks.SetTextureSideOnSelection({.Front = false, .Back = true, .Shaft = true});
     EXPECT_EQ(zones[0]->TextureSides(), (TExtrudedShapeSides{false, true, true}));
     EXPECT_EQ(TSceneObjects::ZoneSolid(*zones[0])->MaterialFloorSource(),
               f.editor->Objects.NoMapMaterial.get());
@@ -279,14 +279,14 @@ TEST_F(ZoneAppearance, TheBackFaceShowsThePictureFromElevenCentimetresAndTheMapB
     ASSERT_TRUE(zone.isTextureOverSPL());
     const auto back = [&] { return TSceneObjects::ZoneSolid(zone)->MaterialBackSource(); };
     kinds.SetZoneThickness(zone, 0.10);
-    looks.SetTextureSideOnSelection(true, false, true); // front, shaft, back
+    looks.SetTextureSideOnSelection({.Front = true, .Back = true, .Shaft = false});
     EXPECT_EQ(back(), zone.MapMaterial());
     kinds.SetZoneThickness(zone, 0.11);
     EXPECT_EQ(back(), zone.TopFloorMaterial());
     kinds.SetZoneThickness(zone, 0.10);
     EXPECT_EQ(back(), zone.MapMaterial());
     // Without the back side: the zone floor's material whatever the thickness.
-    looks.SetTextureSideOnSelection(true, false, false);
+    looks.SetTextureSideOnSelection({.Front = true, .Back = false, .Shaft = false});
     EXPECT_EQ(back(), f.editor->Objects.ZoneFloorMaterial.get());
 }
 
@@ -318,7 +318,9 @@ struct PictureZones : ZoneAppearance {
         r.MouseUp(2 * b.X, 2 * b.Y, false);
         r.LengthExit(length);
     }
-    TMappingZone* addPictureZone() { return f.editor->Adding.AddNewZoneButtonClick(TNewZoneKind::Picture); }
+    TMappingZone* addPictureZone() {
+        return f.editor->Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Picture);
+    }
 };
 
 TEST_F(PictureZones, TwoPointsAndTheirLengthSizeANewZone) {

@@ -55,8 +55,12 @@ TEST(ZoneCorners, APictureSizesItsZoneUpTo250Metres) {
 struct PolygonEdit : ::testing::Test {
     ObjectsFixture f;
     TMappingZone* polygon(std::vector<TPoint3D> points) {
-        return f.editor->Adding.AddNewMappingZone("P", {}, {}, 4, 4, 0.1f, false, TSurfaceType::qzaPolygon,
-                                                  true, nullptr, points);
+        return f.editor->Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "P",
+                                                                    .Width = 4,
+                                                                    .Depth = 4,
+                                                                    .Height = 0.1f,
+                                                                    .Type = TSurfaceType::qzaPolygon,
+                                                                    .SurfacePnts = points});
     }
     testing::FakeZonePanel& panelOf(const TMappingZone& z) {
         return *static_cast<testing::FakeZonePanel*>(PanelOf<IObjectPanel>(z));
@@ -113,8 +117,8 @@ TEST_F(PolygonEdit, ANegativeNumberRecomputesTheSameZoneAndOutOfRangeNumbersAreR
     }
     expectPoints(z->PolygonPoints(), points);
     // A zone that is not a drawn polygon has no points to move.
-    TMappingZone* rect = f.editor->Adding.AddNewMappingZone("R", {}, {}, 4, 4, 0.1f, false,
-                                                            TSurfaceType::qzaRectangle, true, nullptr, {});
+    TMappingZone* rect = f.editor->Kinds.Get<TZoneKind>()->AddNewMappingZone(
+        {.Name = "R", .Width = 4, .Depth = 4, .Height = 0.1f, .Type = TSurfaceType::qzaRectangle});
     EXPECT_FALSE(f.editor->ZoneEditing.ChangePolygonPoints(*rect, -1, 0, 0, 0));
 }
 

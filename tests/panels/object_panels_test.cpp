@@ -146,9 +146,9 @@ struct FakeZoneCommands : IZoneCommands {
         std::snprintf(text, sizeof text, "Point %d %.4f %.4f %.4f", PointNumber, X, Y, Z);
         calls.push_back(text);
     }
-    void SetTextureSideOnSelection(bool Front, bool Shaft, bool Back) override {
-        calls.push_back(std::string("Sides ") + (Front ? "1" : "0") + (Shaft ? "1" : "0") +
-                        (Back ? "1" : "0"));
+    void SetTextureSideOnSelection(const TExtrudedShapeSides& Sides) override {
+        calls.push_back(std::string("Sides ") + (Sides.Front ? "1" : "0") + (Sides.Shaft ? "1" : "0") +
+                        (Sides.Back ? "1" : "0"));
     }
     void SetZoneRotateTextureOnSelection(const std::string& Text) override {
         calls.push_back("TextureRotation " + Text);
@@ -769,7 +769,7 @@ TEST(ObjectPanels, TheBeamSteeringPanelKeepsARowPerBeam) {
 TEST(ObjectPanels, LargeCountsTypedInAGroupsPanelRunTheMemoryBudgetFirst) {
     ensurePanelsApplication();
     testing::ObjectsFixture f;
-    f.editor->Adding.AddNewZoneButtonClick(TNewZoneKind::Rectangle);
+    f.editor->Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Rectangle);
     TClusterKind& clusters = *f.editor->Kinds.Get<TClusterKind>();
     clusters.NewClusterAction.Execute();
     f.editor->Adding.ModelMenuItemClick(0);
