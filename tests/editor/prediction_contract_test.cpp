@@ -9,6 +9,8 @@
 #include "acoustics/mapping_zone.h"
 #include "acoustics/project.h"
 #include "editor/duplication.h"
+#include "editor/kinds/cabinet_kind.h"
+#include "editor/kinds/zone_kind.h"
 #include "editor/removal.h"
 #include "editor/sound_systems.h"
 #include "editor/venue_files.h"
@@ -55,7 +57,7 @@ struct PredictionContract : testing::DocumentsFixture {
         stage = library->LibraryFolder("SoundSystems") / "Sample Stage.system";
 
         zone("Stalls", {-10, 0, 3}, {0, 0, 0}, 20, 12);
-        TCabinet* cab = ed.Adding.AddNewCabinet(
+        TCabinet* cab = ed.Kinds.Get<TCabinetKind>()->AddNewCabinet(
             {.ModelName = "SP12", .Position = {0, -2, -1}, .Layer = ed.Layers.SelectedLayer});
         EXPECT_NE(cab, nullptr);
         project.SetContinuousRender(true);
@@ -68,8 +70,13 @@ struct PredictionContract : testing::DocumentsFixture {
 
     TMappingZone* zone(const std::string& name, const TPoint3D& begin, const TPoint3D& turn, float width,
                        float depth) {
-        return ed.Adding.AddNewMappingZone(name, begin, turn, width, depth, 0.1f, false,
-                                           TSurfaceType::qzaRectangle, true, ed.Layers.SelectedLayer, {});
+        return ed.Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = name,
+                                                             .Position = begin,
+                                                             .Rotation = turn,
+                                                             .Width = width,
+                                                             .Depth = depth,
+                                                             .Height = 0.1f,
+                                                             .Layer = ed.Layers.SelectedLayer});
     }
     void select(const std::vector<TQzControl3D*>& objects) {
         ed.Selection.UnSelectAllObjects();
