@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "acoustics/beam_steering.h"
 #include "acoustics/cluster.h"
@@ -151,7 +152,8 @@ void TCabinet::NeedsReCalculate() {
 }
 
 void TCabinet::NeedsReCalculateMapInZone(int32_t ZoneIndex) {
-    if (MapState() == TCalcState::qzaNeedsCalculate) {
+    // Asked for already, unless the events held the request back.
+    if (MapState() == TCalcState::qzaNeedsCalculate && !requestHeldForEvents_) {
         return;
     }
     SetMapState(TCalcState::qzaNeedsCalculate);
@@ -179,9 +181,18 @@ void TCabinet::SetMapState(TCalcState Value) {
         return;
     }
     if (!project->EventsEnabled()) {
+        // The events hold the requests back, not the fact: a map that went stale says so (a pass
+        // under way cannot publish it), and the events' return asks for it.
+        if (Value == TCalcState::qzaNeedsCalculate) {
+            FMapState = Value;
+            requestHeldForEvents_ = true;
+            project->SetAllMapsState(TCalcState::qzaNeedsCalculate);
+        }
         return;
     }
-    if (Value == FMapState.load() && !project->ForceCalculation()) {
+    const bool held = std::exchange(requestHeldForEvents_, false);
+    if (Value == FMapState.load() && !project->ForceCalculation() &&
+        !(held && Value == TCalcState::qzaNeedsCalculate)) {
         return;
     }
     FMapState = Value;

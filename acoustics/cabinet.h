@@ -120,6 +120,10 @@ public:
     TCabDirection CabDirection() const { return FCabDirection; }
     void SetCabDirection(TCabDirection Value);
     TCalcState MapState() const { return FMapState.load(); }
+    // With the project's events on: stores the state; "needs calculate" asks for the maps (the map
+    // thread, the summed maps, the measurement points). With the events off, "needs calculate" is
+    // stored and its requests are held until the events are back (AskHeldRequests); other states are
+    // ignored.
     void SetMapState(TCalcState Value);
     const TOnReceibeMap& OnReceiveMap() const { return FOnReceibeMap; }
     void SetOnReceiveMap(TOnReceibeMap Value) { FOnReceibeMap = std::move(Value); }
@@ -182,6 +186,13 @@ public:
     void CancelForEdit();
     void PauseForEdit();
     void ResumeAfterEdit();
+    // The buffer of zone Zone was replaced (re-sized or released): the map it held is gone, and the
+    // cabinet needs it again.
+    void ZoneMapLost(int32_t Zone);
+    // For the project once its events are back and no pause is held: the requests of a "needs
+    // calculate" that the events held back. Zones summed without this cabinet's missing maps are to
+    // be summed again. True when there was one.
+    bool AskHeldRequests();
     // The cabinet's life as its queued calls see it; it ends with the cabinet.
     const TLifetimeToken& LifetimeToken() const { return lifetime_.Token(); }
 
@@ -268,6 +279,9 @@ private:
     bool resumeAfterPause_ = false; // a pass was interrupted by a pause (user-interface thread)
     bool cancelledForEdit_ = false; // a pause asked the running pass to leave (user-interface thread)
     bool startAfterPause_ = false;  // a start was requested during a pause (user-interface thread)
+    // The maps went stale while the project's events were off: their requests wait for the events
+    // (user-interface thread).
+    bool requestHeldForEvents_ = false;
     // When the pass now pending was asked for (the wait clock's seconds; 0: not measured).
     std::atomic<double> passRequestedAt_{0.0};
     // Starts the map thread for a pass, noting when it was asked for.

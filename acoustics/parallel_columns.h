@@ -3,6 +3,8 @@
 // Columns are independent: each is computed by one thread in a fixed order, so a map is the same
 // bit for bit whichever thread computes which column.
 
+#include "platform/core/worker_thread.h"
+
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
@@ -31,6 +33,8 @@ template <typename Body> void parallelColumns(int32_t n, int32_t grain, const Bo
     std::exception_ptr failure;
     std::mutex failureMutex;
     std::vector<std::thread> threads;
+    // Started at the normal priority, not at a worker pass's lowest: the caller waits for them.
+    const TNormalPriorityScope normal;
     for (int32_t t = 0; t < parts; ++t) {
         const int32_t b = static_cast<int32_t>(static_cast<int64_t>(n) * t / parts);
         const int32_t e = static_cast<int32_t>(static_cast<int64_t>(n) * (t + 1) / parts);
@@ -51,10 +55,17 @@ template <typename Body> void parallelColumns(int32_t n, int32_t grain, const Bo
     }
 #else
     // Blocks of exactly `grain` columns: a thread that leaves a block early (a cancelled pass) is
-    // never left with a long run of columns to finish.
+    // never left with a long run of columns to finish. The pool's threads run at the normal priority
+    // (a worker's pass that created them gave them its own): a waited-for pass never waits on one.
+    const std::thread::id caller = std::this_thread::get_id();
     tbb::parallel_for(
         tbb::blocked_range<int32_t>(0, n, static_cast<size_t>(std::max(grain, 1))),
-        [&body](const tbb::blocked_range<int32_t>& range) { body(range.begin(), range.end()); },
+        [&body, caller](const tbb::blocked_range<int32_t>& range) {
+            if (std::this_thread::get_id() != caller) {
+                PoolThreadAtNormalPriority();
+            }
+            body(range.begin(), range.end());
+        },
         tbb::simple_partitioner());
 #endif
 }

@@ -164,12 +164,20 @@ void TCabinet::PauseForEdit() {
     if (!(asked || running) || FMapState.load() == TCalcState::qzaCalculated) {
         return;
     }
-    // The pass read inputs the edit may change: none of its zones counts as done.
+    // The pass read inputs the edit may change: none of its zones counts as done, and no zone summed
+    // from its earlier maps stays summed (the edit may change them; as the cabinet now counts as asked
+    // for, a request that follows in the same edit marks no zone).
     FMapState = TCalcState::qzaNeedsCalculate;
     for (auto& data : FMapData) {
         data->SetCalcCounter(0);
         data->SetZoneCalculated(false);
     }
+    for (const auto& zone : FMyAcousticProject->MappingZones()) {
+        if (zone->MapState() == TCalcState::qzaIsSumed) {
+            zone->StoreMapState(TCalcState::qzaNeedsSum);
+        }
+    }
+    FMyAcousticProject->SetAllMapsState(TCalcState::qzaNeedsCalculate);
     resumeAfterPause_ = true;
 }
 
@@ -191,6 +199,26 @@ void TCabinet::ResumeAfterEdit() {
             ExecuteMapThread(-1);
         }
     }
+}
+
+void TCabinet::ZoneMapLost(int32_t Zone) {
+    At(FMapData, Zone)->SetZoneCalculated(false);
+    SetMapState(TCalcState::qzaNeedsCalculate);
+}
+
+bool TCabinet::AskHeldRequests() {
+    if (!std::exchange(requestHeldForEvents_, false) || FMapState.load() != TCalcState::qzaNeedsCalculate) {
+        return false;
+    }
+    TAcousticProject& project = *FMyAcousticProject;
+    const auto& zones = project.MappingZones();
+    for (size_t z = 0; z < zones.size() && z < FMapData.size(); ++z) {
+        if (!FMapData[z]->ZoneCalculated() && zones[z]->MapState() == TCalcState::qzaIsSumed) {
+            zones[z]->StoreMapState(TCalcState::qzaNeedsSum);
+        }
+    }
+    ExecuteMapThread(-1);
+    return true;
 }
 
 void TCabinet::FMapThreadRun(TWorkerThread* Sender) {

@@ -100,10 +100,27 @@ void TAcousticProject::endPause() {
     if (--pauseDepth_ > 0 || freed_) {
         return;
     }
+    // With the events off nothing starts: what the pause interrupted or recorded waits for them.
+    if (!FEventsEnabled) {
+        requestsHeldForEvents_ = true;
+        return;
+    }
+    resumeWorkers();
+}
+
+void TAcousticProject::resumeWorkers() {
+    requestsHeldForEvents_ = false;
     // A copy: a resumed request may create a cabinet's thread, never a cabinet.
     const std::vector<TCabinet*> cabinets = cabinetsOfProject_;
     for (TCabinet* cab : cabinets) {
         cab->ResumeAfterEdit();
+    }
+    // The maps that went stale while the events were off, as their requests would have asked for them.
+    bool held = false;
+    ForEachCabinet([&held](TCabinet& cab) { held = cab.AskHeldRequests() || held; });
+    if (held) {
+        FAllMapsState = TCalcState::qzaNeedsCalculate;
+        ReCalculateAllMics();
     }
     if (std::exchange(sumStartPending_, false) && summingWanted()) {
         startSumming();
@@ -372,9 +389,17 @@ void TAcousticProject::SetAbortCalculation(bool Value) {
 
 void TAcousticProject::SetEventsEnabled(bool Value) {
     const bool was = FEventsEnabled.exchange(Value);
+    if (!Value || was) {
+        return;
+    }
+    // What the events held back is asked for now, unless a pause still holds the workers (its end
+    // asks).
+    if (!WorkersPaused() && !freed_) {
+        resumeWorkers();
+    }
     // A summation skipped meanwhile is asked again. The summing thread marks its skip before it looks
     // at the events once more, so one of the two sides always sees the other.
-    if (Value && !was && sumSkippedForEvents_.exchange(false) && summingWanted()) {
+    if (sumSkippedForEvents_.exchange(false) && summingWanted()) {
         startSumming();
     }
 }

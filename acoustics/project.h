@@ -26,10 +26,20 @@
 // appends something a worker reads (zone grids and buffers, the pixel size, the averaged
 // frequencies, the object lists, a cabinet's model, preset or process) and every setter that
 // changes an input of the maps holds one; guards nest, so a setter holds one whatever its caller
-// does. An interrupted pass leaves nothing counted as done: its cabinet computes every zone again.
-// The pause reaches every cabinet created on the project, in its lists or not yet (an array being
-// built), so a cabinet must not outlive its project. A guard taken on a worker thread throws
-// std::logic_error.
+// does. An interrupted pass leaves nothing counted as done: its cabinet computes every zone again,
+// and no zone stays summed from its earlier maps. The pause reaches every cabinet created on the
+// project, in its lists or not yet (an array being built), so a cabinet must not outlive its
+// project. A guard taken on a worker thread throws std::logic_error.
+//
+// Requests are held back, never lost. The project's events off (a bulk edit: inserting a sound
+// system, importing a venue, opening a project, building an array) hold back the requests that
+// start workers, like a pause; a pause that ends while they are off starts nothing, and what it
+// interrupted or recorded starts once they are back. What the edits meanwhile make stale is marked
+// whatever the events: a cabinet whose inputs change or whose buffer of a zone is released, re-sized
+// or replaced needs its maps (its state says so, so a pass under way cannot publish), and a zone
+// whose cabinets' maps are gone is not summed. When the events are back and no pause is held, every
+// request held back is made, so an edit ends with every map equal to a render from scratch whatever
+// the render was doing.
 //
 // Why a guard: the map kernel reads a great deal of model state (zone frames, polar tables,
 // processes, presets, beams) that it would otherwise have to copy per pass; edits are rare next to
@@ -285,8 +295,9 @@ public:
     // Off: zone state changes are ignored.
     bool AllowRendering() const { return FAllowRendering.load(); }
     void SetAllowRendering(bool Value) { FAllowRendering = Value; }
-    // Off: recalculation requests and state changes are silenced (bulk changes). A summation that
-    // met the events off summed nothing; turning them on again asks for it.
+    // Off: recalculation requests are held back (bulk changes); only a cabinet's "needs calculate"
+    // is still recorded. A summation that met the events off summed nothing. Turning them on again
+    // (outside a pause) makes every request held back and asks for that summation.
     bool EventsEnabled() const { return FEventsEnabled.load(); }
     void SetEventsEnabled(bool Value);
     // Off: the aiming hit-point search does nothing.
@@ -633,11 +644,17 @@ private:
     friend class TMicPoint;
     void beginPause();
     void endPause();
+    // The requests a pause or the events held back: interrupted passes asked again, recorded starts
+    // run, held "needs calculate" requests made (user-interface thread, no pause held, events on).
+    void resumeWorkers();
     // A zone under construction enters the list (it reads its index from it) and leaves it again
     // when its construction fails.
     TMappingZone* appendMappingZone(std::unique_ptr<TMappingZone> zone);
     void dropLastMappingZone();
     void mappingZonesChanged() const;
+    // Every cabinet's buffer of the zone was replaced: each cabinet needs that map again and the
+    // zone's sum is not current (the workers are paused).
+    void zoneMapsLost(int32_t Zone);
     // Every zone's bitmap and sum and every cabinet's buffers sized for NFreqsAverage layers.
     void sizeBuffersForFreqsAverage();
     void fillMicMagReadIndex();
@@ -681,6 +698,8 @@ private:
     // Likewise every measurement point created on the project: the pause reaches its worker.
     std::vector<TMicPoint*> pointsOfProject_;
     bool sumStartPending_ = false; // a summing run to start when the pause ends
+    // A pause ended while the events were off: what it would have started waits for them.
+    bool requestsHeldForEvents_ = false;
     // A summation met the events off and summed nothing: the events' return asks for it again.
     std::atomic<bool> sumSkippedForEvents_{false};
     // Runs of the summing thread started so far: a run's result is delivered only while current.

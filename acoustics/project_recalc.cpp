@@ -56,6 +56,27 @@ void TAcousticProject::ClearMapsLength() {
     }
 }
 
+// A cabinet's buffer replaced, released or re-sized holds no map any more: the cabinet needs the
+// zone's map again (with the events off, once they are back), and the zone's sum is not current.
+void TAcousticProject::zoneMapsLost(int32_t Zone) {
+    TMappingZone& zone = *At(FMappingZones, Zone);
+    if (!zone.HasLevelMap()) {
+        return;
+    }
+    bool lost = false;
+    ForEachCabinet([Zone, &lost](TCabinet& cab) {
+        cab.ZoneMapLost(Zone);
+        lost = true;
+    });
+    if (!lost) {
+        return;
+    }
+    if (zone.MapState() == TCalcState::qzaIsSumed) {
+        zone.StoreMapState(TCalcState::qzaNeedsSum);
+    }
+    FAllMapsState = TCalcState::qzaNeedsCalculate;
+}
+
 void TAcousticProject::ClearZoneMapLengthToAllCabs(int32_t Zone) {
     const TWorkersPause pause(*this);
     ForEachCabinet([Zone](TCabinet& cab) {
@@ -63,6 +84,7 @@ void TAcousticProject::ClearZoneMapLengthToAllCabs(int32_t Zone) {
         data.MapRealFreq().Release();
         data.MapImagFreq().Release();
     });
+    zoneMapsLost(Zone);
 }
 
 void TAcousticProject::SetZoneMapLengthToAllCabs(int32_t Zone) {
@@ -70,6 +92,7 @@ void TAcousticProject::SetZoneMapLengthToAllCabs(int32_t Zone) {
     const TMappingZone& zone = *At(FMappingZones, Zone);
     const int32_t w = zone.WidthPixels(), d = zone.DepthPixels(), nf = FNFreqsAverage;
     ForEachCabinet([&](TCabinet& cab) { At(cab.MapData(), Zone)->SetZoneLength(nf, w, d); });
+    zoneMapsLost(Zone);
 }
 
 void TAcousticProject::SetAllCabsNeedsCalculateMapsInZone(int32_t ZoneIndex) {

@@ -486,6 +486,14 @@ void TAcousticProject::compensateEnergy(int32_t First, int32_t Last) {
         eMax = std::max(eMax, zone->MaxdBEnergySum());
     }
     FdBEnergyComp = FMaxdBPsychoComp + eMax - splMax;
+    // Zones summed earlier outside the range follow the change of the offset too: the offset belongs to
+    // every zone, and a zone left on the old one would differ from a render of all zones at once.
+    for (int32_t z = 0; z < NMappingZones(); ++z) {
+        TMappingZone& zone = *FMappingZones[static_cast<size_t>(z)];
+        if ((z < First || z > Last) && zone.MapState() == TCalcState::qzaIsSumed) {
+            CompensateEnergySum(z, FdBEnergyComp - FdBEnergyCompOld);
+        }
+    }
     for (int32_t z = First; z <= Last; ++z) {
         TMappingZone& zone = *FMappingZones[static_cast<size_t>(z)];
         if (zone.MapState() == TCalcState::qzaIsSumed) {

@@ -6,6 +6,8 @@
 // thread-sanitized build runs the same body on a few plain threads instead, so that the accesses of
 // the body stay checked without suppressions.
 
+#include "platform/core/worker_thread.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <thread>
@@ -30,6 +32,8 @@ template <typename Body> void ForEachIndex(bool Parallel, int32_t Begin, int32_t
     const int64_t count = static_cast<int64_t>(End) - Begin;
     const int32_t parts = static_cast<int32_t>(std::min<int64_t>(count, 4));
     std::vector<std::thread> threads;
+    // Started at the normal priority, not at a worker pass's lowest: the caller waits for them.
+    const TNormalPriorityScope normal;
     for (int32_t t = 0; t < parts; ++t) {
         const int32_t b = static_cast<int32_t>(Begin + count * t / parts);
         const int32_t e = static_cast<int32_t>(Begin + count * (t + 1) / parts);
@@ -43,11 +47,18 @@ template <typename Body> void ForEachIndex(bool Parallel, int32_t Begin, int32_t
         th.join();
     }
 #else
-    tbb::parallel_for(tbb::blocked_range<int32_t>(Begin, End), [&body](const tbb::blocked_range<int32_t>& r) {
-        for (int32_t n = r.begin(); n != r.end(); ++n) {
-            body(n);
-        }
-    });
+    // The pool's threads run at the normal priority (a worker's pass that created them gave them its
+    // own): nobody waiting for the loop waits on a starved thread.
+    const std::thread::id caller = std::this_thread::get_id();
+    tbb::parallel_for(tbb::blocked_range<int32_t>(Begin, End),
+                      [&body, caller](const tbb::blocked_range<int32_t>& r) {
+                          if (std::this_thread::get_id() != caller) {
+                              PoolThreadAtNormalPriority();
+                          }
+                          for (int32_t n = r.begin(); n != r.end(); ++n) {
+                              body(n);
+                          }
+                      });
 #endif
 }
 

@@ -2,10 +2,14 @@
 
 #include "platform/core/dispatcher.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <pthread.h>
 #include <sched.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace vendrel {
 
@@ -13,15 +17,40 @@ namespace {
 
 std::atomic<bool> idlePriority{true};
 
-// The lowest priority the system grants: SCHED_IDLE; a refusal leaves the normal policy in place.
-void applyPriority(TThreadPriority priority) {
-    if (priority != TThreadPriority::tpLowest || !idlePriority) {
-        return;
-    }
+// The scheduling policy of one thread (0: the calling one) by its kernel id; false when refused.
+bool setPolicy(pid_t tid, int policy) {
     sched_param param{};
     param.sched_priority = 0;
-    (void)pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
+    return sched_setscheduler(tid, policy, &param) == 0;
 }
+
+// The calling thread back at the normal priority when a worker's policy (or an inherited one) lowered
+// it; a real-time policy that someone chose stays.
+void takeNormalPriority() {
+    const int policy = sched_getscheduler(0);
+    if (policy == SCHED_IDLE || policy == SCHED_BATCH) {
+        (void)setPolicy(0, SCHED_OTHER);
+    }
+}
+
+// The passes running below the normal priority, by the kernel ids of their threads, and the threads
+// waiting for a worker. While one waits, every pass runs at the normal priority, not only the one it
+// waits for: a starved pass may hold what the waited one needs next (a lock of the project or of the
+// thread pool, a block of a parallel loop). A worker takes the registry's mutex only while it runs at
+// the normal priority, so a waiter never waits for it on a starved thread.
+struct LoweredPasses {
+    std::mutex mutex;
+    std::vector<pid_t> threads;
+    std::atomic<int> waiters{0};
+};
+
+LoweredPasses& loweredPasses() {
+    static LoweredPasses registry;
+    return registry;
+}
+
+// The calling thread is a worker whose pass it lowered.
+thread_local bool passLowered = false;
 
 void applyName(const std::string& name) {
     // Linux limits thread names to 15 bytes.
@@ -37,9 +66,30 @@ bool IdlePriorityEnabled() {
     return idlePriority;
 }
 
+int LowestPriorityPolicy() {
+    // Asked once, on a thread of its own: whether a thread of this process may leave SCHED_IDLE.
+    static const int policy = [] {
+        bool reversible = false;
+        std::thread probe(
+            [&reversible] { reversible = setPolicy(0, SCHED_IDLE) && setPolicy(0, SCHED_OTHER); });
+        probe.join();
+        return reversible ? SCHED_IDLE : SCHED_BATCH;
+    }();
+    return policy;
+}
+
+void PoolThreadAtNormalPriority() {
+    thread_local bool done = false;
+    if (!done) {
+        done = true;
+        takeNormalPriority();
+    }
+}
+
 TWorkerThread::TWorkerThread(std::string name) : name_(std::move(name)) {}
 
 TWorkerThread::~TWorkerThread() {
+    const TWaitingForWorkers waiting;
     {
         std::lock_guard lock(mutex_);
         shutdown_ = true;
@@ -145,10 +195,77 @@ bool TWorkerThread::CheckPoint() {
     return !cancelled_;
 }
 
+TNormalPriorityScope::TNormalPriorityScope() {
+    if (passLowered) {
+        raised_ = setPolicy(0, SCHED_OTHER);
+    }
+}
+
+TNormalPriorityScope::~TNormalPriorityScope() {
+    // Lowered again, unless the pass was raised for a waiter meanwhile.
+    if (raised_ && passLowered && loweredPasses().waiters.load() == 0) {
+        (void)setPolicy(0, LowestPriorityPolicy());
+        if (loweredPasses().waiters.load() > 0) {
+            (void)setPolicy(0, SCHED_OTHER);
+        }
+    }
+}
+
+TWaitingForWorkers::TWaitingForWorkers() {
+    LoweredPasses& r = loweredPasses();
+    ++r.waiters;
+    const std::lock_guard lock(r.mutex);
+    for (const pid_t tid : r.threads) {
+        (void)setPolicy(tid, SCHED_OTHER);
+    }
+}
+
+TWaitingForWorkers::~TWaitingForWorkers() {
+    --loweredPasses().waiters;
+}
+
+void TWorkerThread::lowerForPass() {
+    if (Priority != TThreadPriority::tpLowest || !idlePriority) {
+        return;
+    }
+    LoweredPasses& r = loweredPasses();
+    if (r.waiters.load() > 0) {
+        return;
+    }
+    {
+        const std::lock_guard lock(r.mutex);
+        r.threads.push_back(tid_.load());
+    }
+    lowered_ = true;
+    passLowered = true;
+    (void)setPolicy(0, LowestPriorityPolicy());
+    // A waiter that came before this pass was listed raised nothing here: the pass raises itself.
+    if (r.waiters.load() > 0) {
+        (void)setPolicy(0, SCHED_OTHER);
+    }
+}
+
+void TWorkerThread::raisePass() {
+    if (!std::exchange(lowered_, false)) {
+        return;
+    }
+    passLowered = false;
+    // Back at the normal priority before the mutex is taken.
+    (void)setPolicy(0, SCHED_OTHER);
+    LoweredPasses& r = loweredPasses();
+    const std::lock_guard lock(r.mutex);
+    const auto it = std::find(r.threads.begin(), r.threads.end(), tid_.load());
+    if (it != r.threads.end()) {
+        r.threads.erase(it);
+    }
+}
+
 void TWorkerThread::WaitForStopped(IDispatcher* pump) {
     if (IsCurrentThread()) {
         return;
     }
+    // The pass waited for, and every other, runs at the normal priority from now on.
+    const TWaitingForWorkers waiting;
     if (pump == nullptr) {
         std::unique_lock lock(mutex_);
         stoppedCv_.wait(lock, [this] { return !active_; });
@@ -190,7 +307,10 @@ void TWorkerThread::reportException(const std::string& message) {
 
 void TWorkerThread::threadMain() {
     threadId_ = std::this_thread::get_id();
-    applyPriority(Priority);
+    tid_ = static_cast<int>(gettid());
+    // A thread started by a worker in its pass inherits the pass's policy; between passes it runs at
+    // the normal one.
+    takeNormalPriority();
     applyName(name_);
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -204,8 +324,12 @@ void TWorkerThread::threadMain() {
             stopRequested_ = false;
             cancelled_ = false;
             do {
+                // The lowest priority only for the handler: the thread never holds the mutex (which a
+                // waiter takes) below the normal priority.
                 lock.unlock();
+                lowerForPass();
                 runOnce();
+                raisePass();
                 lock.lock();
                 ++passes_;
             } while (Loop && !stopRequested_ && !shutdown_);

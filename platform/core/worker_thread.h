@@ -4,6 +4,13 @@
 // the prediction are built on it: every cabinet, every measurement point and the project's summing
 // thread own one.
 //
+// The lowest priority holds while the handler runs and nobody waits: while a thread waits for a
+// worker (WaitForStopped, StopAndWait, CancelAndWait, the destructor), every worker's pass runs at the
+// normal priority, so that a cancelled pass reaches its next check however busy the machine is (also
+// when it needs something another pass holds), and the waiting thread (the user-interface thread)
+// never depends on a thread the scheduler may starve. Between passes a worker runs at the normal
+// priority.
+//
 // Every flag and state shared with the thread is atomic. Results never go from the handler to the user
 // interface directly: handlers queue them through the IDispatcher.
 
@@ -25,14 +32,48 @@ enum class TThreadStopMode : uint8_t {
 };
 
 enum class TThreadPriority : uint8_t {
-    tpLowest, // SCHED_IDLE where the system allows it
+    // SCHED_IDLE where the process may leave it again (it must, to raise a waited-for pass: with
+    // CAP_SYS_NICE, or an RLIMIT_NICE of 20); elsewhere SCHED_BATCH, which the scheduler never
+    // starves: a pass at SCHED_IDLE that cannot be raised would leave its waiter to the scheduler.
+    tpLowest,
     tpNormal,
 };
 
-// Process-wide: whether tpLowest threads ask for SCHED_IDLE (default true). Tests that run many
-// threads on a loaded machine switch it off so their workers are not starved by other processes.
+// Process-wide: whether tpLowest threads ask for the lowest priority (default true). Tests that run
+// many threads on a loaded machine switch it off so their workers are not starved by other processes.
 void SetIdlePriorityEnabled(bool enabled);
 bool IdlePriorityEnabled();
+// The policy of a tpLowest pass: SCHED_IDLE or SCHED_BATCH (see above).
+int LowestPriorityPolicy();
+// For the threads of a shared pool (oneTBB's), which inherit the scheduling policy of whichever
+// thread created them (a worker's pass among them): the first call on a thread moves it to the
+// normal priority, so that nobody waiting for a loop on the pool waits on a starved thread. Later
+// calls on the same thread only check a flag.
+void PoolThreadAtNormalPriority();
+
+// On a worker's pass that runs below the normal priority, the calling thread runs at the normal one
+// for the scope, and so do the threads it starts meanwhile (a thread takes the policy of the thread
+// that starts it); elsewhere it does nothing.
+class TNormalPriorityScope {
+public:
+    TNormalPriorityScope();
+    ~TNormalPriorityScope();
+    TNormalPriorityScope(const TNormalPriorityScope&) = delete;
+    TNormalPriorityScope& operator=(const TNormalPriorityScope&) = delete;
+
+private:
+    bool raised_ = false;
+};
+
+// Held by a thread that waits for workers (the waits of TWorkerThread take one): while any is held,
+// every pass of every worker runs at the normal priority, and no pass lowers its priority.
+class TWaitingForWorkers {
+public:
+    TWaitingForWorkers();
+    ~TWaitingForWorkers();
+    TWaitingForWorkers(const TWaitingForWorkers&) = delete;
+    TWaitingForWorkers& operator=(const TWaitingForWorkers&) = delete;
+};
 
 // Sets the idle priority switch for the guard's life and puts the previous setting back on every exit
 // path.
@@ -80,8 +121,9 @@ public:
     void Stop();
     // Stop, and also ask the running pass to leave early: handlers poll Cancelled().
     void Cancel();
-    // Blocks until the thread is stopped. With a dispatcher, pending UI calls are run meanwhile (the
-    // user-interface thread waiting for a worker). Returns at once when called from the worker itself.
+    // Blocks until the thread is stopped; a pass running below the normal priority meanwhile runs at
+    // the normal one. With a dispatcher, pending UI calls are run meanwhile (the user-interface thread
+    // waiting for a worker). Returns at once when called from the worker itself.
     void WaitForStopped(IDispatcher* pump = nullptr);
     // Stop (or Cancel) and wait.
     void StopAndWait(IDispatcher* pump = nullptr) {
@@ -116,6 +158,10 @@ public:
 private:
     void threadMain();
     void runOnce();
+    // The handler's priority: lowered for a pass (unless someone waits), raised again after it (or
+    // earlier by a waiter).
+    void lowerForPass();
+    void raisePass();
     void reportException(const std::string& message);
     void ensureThread(std::unique_lock<std::mutex>& lock);
     // Stop's work, with the mutex held.
@@ -136,6 +182,8 @@ private:
     std::atomic<bool> threadEnded_{true};
     std::atomic<bool> inSequence_{false}; // the thread has taken a start and not yet reported stopped
     std::atomic<uint64_t> passes_{0};
+    std::atomic<int> tid_{0}; // the thread's kernel id
+    bool lowered_ = false;    // the pass was lowered (worker thread only)
     std::string lastError_;
 };
 

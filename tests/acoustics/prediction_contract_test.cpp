@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -456,12 +457,162 @@ TEST_F(PredictionContract, ATurnPassedOnToACalculatedCabinetAsksForItsMapsAgain)
     EXPECT_EQ(differing, 0);
 }
 
+namespace {
+
+// A scene of zones and loose cabinets, as a test builds it.
+struct ScenePlan {
+    std::vector<ZonePlan> zones;
+    std::vector<CabPlan> cabs;
+};
+
+// The plan built in a new scene and rendered from scratch, as the Render button does it.
+void renderFromScratch(Scene& fresh, const ScenePlan& plan, TRenderQuality quality) {
+    fresh.project->SetRenderQuality(quality);
+    for (const ZonePlan& z : plan.zones) {
+        addZone(fresh, z);
+    }
+    for (const CabPlan& c : plan.cabs) {
+        addCabinet(fresh, c);
+    }
+    fresh.project->SetForceCalculation(true);
+    fresh.project->SetAllCabsNeedsCalculateMapsInZone(-1);
+    ASSERT_TRUE(fresh.pumpUntil([&fresh] { return fresh.settled(); }, 60)) << fresh.describe();
+}
+
+// Every zone's level map equal, pixel for pixel, to that of the same zone in the other scene.
+void expectSameLevels(const Scene& got, const Scene& want) {
+    ASSERT_EQ(got.project->NMappingZones(), want.project->NMappingZones());
+    for (int32_t z = 0; z < want.project->NMappingZones(); ++z) {
+        const TMapLayers& g = got.project->MappingZones()[static_cast<size_t>(z)]->MapSum()->MapRealFreq();
+        const TMapLayers& w = want.project->MappingZones()[static_cast<size_t>(z)]->MapSum()->MapRealFreq();
+        ASSERT_EQ(g.size(), w.size()) << "zone " << z;
+        int differing = 0;
+        double worst = 0;
+        for (size_t i = 0; i < w.size(); ++i) {
+            const double d = std::abs(static_cast<double>(g.data()[i]) - w.data()[i]);
+            differing += d > 1e-3 ? 1 : 0;
+            worst = std::max(worst, d);
+        }
+        EXPECT_EQ(differing, 0) << "zone " << z << " of " << w.size() << " pixels, worst " << worst << " dB";
+    }
+}
+
+} // namespace
+
+// A pause that ends while the project's events are off (a document edit turns them off around its
+// whole work) starts nothing; what it interrupted is asked for again once the events are back, and
+// the render ends as one from scratch.
+TEST_F(PredictionContract, APauseEndingWithTheEventsOffResumesWhenTheyAreBack) {
+    Scene s;
+    const ScenePlan plan{
+        {{TPoint3D(-5, 0, 2), TPoint3D(0, 0, 0), 10, 6}},
+        {{0, TPoint3D(0, -2.5f, 0), TPoint3D(0, 10, -5)}, {1, TPoint3D(3, -3, 1), TPoint3D(0, -30, -10)}}};
+    for (const ZonePlan& z : plan.zones) {
+        addZone(s, z);
+    }
+    for (const CabPlan& c : plan.cabs) {
+        addCabinet(s, c);
+    }
+    ASSERT_TRUE(s.pumpUntil([&s] { return s.anyWorkerActive(); }, 10));
+    s.project->SetEventsEnabled(false);
+    { const TWorkersPause pause(*s.project); }
+    EXPECT_FALSE(s.anyWorkerActive()) << "a worker started with the events off";
+    s.project->SetEventsEnabled(true);
+    ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
+    Scene fresh;
+    renderFromScratch(fresh, plan, s.project->RenderQuality());
+    expectSameLevels(s, fresh);
+}
+
+// Maps made stale while the events are off are marked so and asked for when the events are back: a
+// cabinet moved, a zone added and every buffer released and sized again by the memory check of an
+// import, as a sound system's insert and a venue's import do them.
+TEST_F(PredictionContract, MapsMadeStaleWithTheEventsOffAreComputedWhenTheyAreBack) {
+    Scene s;
+    ScenePlan plan{
+        {{TPoint3D(-5, 0, 2), TPoint3D(0, 0, 0), 10, 6}},
+        {{0, TPoint3D(0, -2.5f, 0), TPoint3D(0, 10, -5)}, {1, TPoint3D(3, -3, 1), TPoint3D(0, -30, -10)}}};
+    for (const ZonePlan& z : plan.zones) {
+        addZone(s, z);
+    }
+    std::vector<TCabinet*> cabs;
+    for (const CabPlan& c : plan.cabs) {
+        cabs.push_back(addCabinet(s, c));
+    }
+    ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
+
+    s.project->SetEventsEnabled(false);
+    plan.cabs[0].position = TPoint3D(-2, -2.5f, 1);
+    cabs[0]->SetPosition(plan.cabs[0].position);
+    plan.cabs.push_back({0, TPoint3D(2, -2, 0.5f), TPoint3D(0, 20, -5)});
+    addCabinet(s, plan.cabs.back());
+    plan.zones.push_back({TPoint3D(-3, -1, 9), TPoint3D(0, 20, 0), 6, 4});
+    addZone(s, plan.zones.back());
+    s.project->CheckMemoryOnImportZones(s.medium.PixelToMeters());
+    s.project->SetEventsEnabled(true);
+    ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
+    Scene fresh;
+    renderFromScratch(fresh, plan, s.project->RenderQuality());
+    expectSameLevels(s, fresh);
+}
+
+// A cabinet asked for one zone's map is moved while that pass runs: the pause that ends the pass
+// leaves every zone to compute again, and no zone stays summed from the maps of its old place.
+TEST_F(PredictionContract, AMoveThatInterruptsAPassLeavesNoZoneSummedFromTheOldPlace) {
+    Scene s;
+    ScenePlan plan{
+        {{TPoint3D(-5, 0, 2), TPoint3D(0, 0, 0), 10, 6}, {TPoint3D(-3, -1, 9), TPoint3D(0, 20, 0), 6, 4}},
+        {{0, TPoint3D(0, -2.5f, 0), TPoint3D(0, 10, -5)}}};
+    for (const ZonePlan& z : plan.zones) {
+        addZone(s, z);
+    }
+    TCabinet* cab = addCabinet(s, plan.cabs[0]);
+    ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
+
+    plan.zones[1].width = 8;
+    s.project->MappingZones()[1]->SetWidth(plan.zones[1].width);
+    ASSERT_TRUE(cab->MapThreadActive());
+    plan.cabs[0].position = TPoint3D(3, -2.5f, 1);
+    cab->SetPosition(plan.cabs[0].position);
+    ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
+    Scene fresh;
+    renderFromScratch(fresh, plan, s.project->RenderQuality());
+    expectSameLevels(s, fresh);
+}
+
+// Summed by energy (several cabinets), the levels carry one offset for every zone. A zone summed again
+// by itself changes it: the zones kept from earlier summations follow, as in a render of all of them.
+TEST_F(PredictionContract, AZoneSummedByItselfMovesEveryZoneToTheNewEnergyOffset) {
+    Scene s;
+    ScenePlan plan{
+        {{TPoint3D(-5, 0, 2), TPoint3D(0, 0, 0), 10, 6}, {TPoint3D(-3, -1, 9), TPoint3D(0, 20, 0), 6, 4}},
+        {{0, TPoint3D(0, -2.5f, 0), TPoint3D(0, 10, -5)}, {1, TPoint3D(3, -3, 1), TPoint3D(0, -30, -10)}}};
+    for (const ZonePlan& z : plan.zones) {
+        addZone(s, z);
+    }
+    for (const CabPlan& c : plan.cabs) {
+        addCabinet(s, c);
+    }
+    ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
+    const double offset = s.project->dBEnergyComp();
+
+    // The near zone shrinks away from the loudest place: only it is computed and summed again.
+    plan.zones[0].width = 4;
+    s.project->MappingZones()[0]->SetWidth(plan.zones[0].width);
+    ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
+    EXPECT_NE(s.project->dBEnergyComp(), offset) << "the edit left the offset as it was: nothing to test";
+    Scene fresh;
+    renderFromScratch(fresh, plan, s.project->RenderQuality());
+    expectSameLevels(s, fresh);
+}
+
 // Edits land while the cabinets' threads compute, in a fixed pseudo-random order: zone sizes, the
 // pixel size, the mapping band, cabinets and zones added and removed (also with too little memory),
 // a cabinet's model, the phase options, continuous rendering, aborts; a line array's splay angles,
 // tilt, cabinets' models, cabinets added and removed; a cluster's grid, distribution and turn;
-// measurement points placed and removed. Once the last run settles, every zone's level map equals that
-// of the same scene built and rendered from scratch.
+// measurement points placed and removed; bulk edits with the events off, as a sound system's insert
+// and a venue's import make them. Once the last run settles, every zone's level map equals that of
+// the same scene built and rendered from scratch.
 TEST_F(PredictionContract, EditsDuringRendersEndEqualToARenderFromScratch) {
     Scene s;
     std::vector<ZonePlan> zones{{TPoint3D(-5, 0, 2), TPoint3D(0, 0, 0), 10, 6},
@@ -497,7 +648,7 @@ TEST_F(PredictionContract, EditsDuringRendersEndEqualToARenderFromScratch) {
         s.pumpUntil([&s] { return s.anyWorkerActive(); }, 0.05);
         std::this_thread::sleep_for(std::chrono::microseconds(200 * pick(5)));
         midRender += s.anyWorkerActive() ? 1 : 0;
-        switch (pick(21)) {
+        switch (pick(22)) {
         case 0: { // a zone's width or depth
             const size_t z = static_cast<size_t>(pick(static_cast<int>(zones.size())));
             const float size = 3.0f + static_cast<float>(pick(9));
@@ -645,6 +796,21 @@ TEST_F(PredictionContract, EditsDuringRendersEndEqualToARenderFromScratch) {
                 s.project->RemoveMic(s.project->Mics().front().get());
             }
             break;
+        case 21: { // a document edit with the events off: a cabinet added, one moved, every buffer
+                   // released and sized again by the import's memory check, then the events back
+            s.project->SetEventsEnabled(false);
+            if (cabs.size() < 5) {
+                cabs.push_back({pick(2), TPoint3D(static_cast<float>(pick(7) - 3), -2.5f, 1.0f),
+                                TPoint3D(0, static_cast<float>(pick(60) - 30), -5)});
+                addCabinet(s, cabs.back());
+            }
+            const size_t i = static_cast<size_t>(pick(static_cast<int>(cabs.size())));
+            cabs[i].position = TPoint3D(static_cast<float>(pick(7) - 3), -2.0f - pick(2), 0);
+            s.project->Cabinets()[i]->SetPosition(cabs[i].position);
+            s.project->CheckMemoryOnImportZones(s.medium.PixelToMeters());
+            s.project->SetEventsEnabled(true);
+            break;
+        }
         case 20: // the cluster turned (and later grown or shrunk by the turn it has)
             clusterPlan.rotation =
                 TPoint3D(0, static_cast<float>(pick(90) - 45), static_cast<float>(pick(20)));
@@ -704,4 +870,114 @@ TEST_F(PredictionContract, EditsDuringRendersEndEqualToARenderFromScratch) {
         }
         EXPECT_EQ(differing, 0) << "zone " << z << ": worst difference " << worst << " dB";
     }
+}
+
+namespace {
+
+// Threads spinning at the normal priority, four on every core, for their lifetime, as other programs
+// keep a machine busy; all of them spin when the constructor returns.
+class BusyCores {
+public:
+    BusyCores() {
+        const unsigned n = std::max(4u, 4 * std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < n; ++i) {
+            threads_.emplace_back([this] {
+                ++spinning_;
+                unsigned long spins = 0;
+                while (!stop_.load(std::memory_order_relaxed)) {
+                    ++spins;
+                }
+                sink_.fetch_add(spins, std::memory_order_relaxed);
+            });
+        }
+        while (spinning_.load() < n) {
+            std::this_thread::yield();
+        }
+    }
+    ~BusyCores() {
+        stop_ = true;
+        for (std::thread& t : threads_) {
+            t.join();
+        }
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<unsigned> spinning_{0};
+    std::atomic<unsigned long> sink_{0};
+    std::vector<std::thread> threads_;
+};
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+// The user-interface thread waits for the workers when an edit pauses them and when the project is
+// closed (an open closes first). The workers run at the lowest priority, which a busy machine may
+// starve; a worker waited for must still reach its next check at once. With the cabinets and several
+// measurement points in the middle of their passes and then every core busy, an edit's pause and the
+// close each return within a few seconds (they took minutes, or never returned, when the waits
+// depended on the idle priority's share of the processor).
+TEST(WorkersOnABusyMachine, AnEditsPauseAndTheCloseReturnPromptly) {
+    ASSERT_TRUE(IdlePriorityEnabled());
+    Scene s;
+    // Sixteen sources per cabinet: the passes of the maps and of the points last a while.
+    struct Heavy {
+        Scene& s;
+        std::unique_ptr<TCabModel> model = makeModel(s.medium, *s.project, 16, 0.3);
+        ~Heavy() { s.project.reset(); } // the project goes before its model
+    } heavy{s};
+    s.project->SetRenderQuality(TRenderQuality::qzaHigh);
+    addZone(s, {TPoint3D(-5, 0, 2), TPoint3D(0, 0, 0), 10, 6});
+    for (int i = 0; i < 8; ++i) {
+        s.project->AddCabinet(heavy.model.get(), TPoint3D(static_cast<float>(i) - 4, -2.5f, 0),
+                              TPoint3D(0, 10.0f * i, -5), false, TCabPlacement::qzaVertical, 0, true);
+    }
+    for (int i = 0; i < 6; ++i) {
+        s.project->AddMeasurePoint(TPoint3D(static_cast<float>(i) - 3, -1, 4), 0xFF00FF00, true, 0)
+            ->ExecuteMicThread();
+    }
+    // Every cabinet and every point asked to compute again, until some of each are in their passes.
+    const auto intoPasses = [&s] {
+        const auto computing = [&s] {
+            int cabinets = 0, points = 0;
+            s.project->ForEachCabinet(
+                [&cabinets](TCabinet& c) { cabinets += c.MapState() == TCalcState::qzaCalculating ? 1 : 0; });
+            for (const auto& mic : s.project->Mics()) {
+                points += mic->MicState() == TCalcState::qzaCalculating && mic->MicThreadActive() ? 1 : 0;
+            }
+            return cabinets > 0 && points > 1;
+        };
+        // Asked again when a pass was over before it was seen.
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            s.project->SetForceCalculation(true);
+            s.project->SetAllCabsNeedsCalculateMapsInZone(-1);
+            s.project->ReCalculateAllMics();
+            if (s.pumpUntil(computing, 2)) {
+                return true;
+            }
+        }
+        return false;
+    };
+
+    std::optional<BusyCores> busy;
+    ASSERT_TRUE(intoPasses()) << s.describe();
+    busy.emplace(); // the workers' passes now share busy cores
+    auto start = std::chrono::steady_clock::now();
+    {
+        const TWorkersPause pause(*s.project);
+        EXPECT_LT(secondsSince(start), 2.0) << "the edit's pause waited for starved workers";
+        EXPECT_FALSE(s.anyWorkerActive());
+    }
+    busy.reset();
+
+    ASSERT_TRUE(intoPasses()) << s.describe();
+    busy.emplace();
+    start = std::chrono::steady_clock::now();
+    s.project.reset();
+    EXPECT_LT(secondsSince(start), 2.0) << "the close waited for starved workers";
 }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <sched.h>
 #include <stdexcept>
 #include <thread>
 
@@ -223,4 +224,69 @@ TEST(WorkerThread, DestroyingARunningThreadCancelsAndJoinsIt) {
         ASSERT_TRUE(eventually([&] { return started.load(); }));
     }
     EXPECT_TRUE(left);
+}
+
+// A pass runs below the normal priority (SCHED_IDLE where this process may leave it again, SCHED_BATCH
+// elsewhere) until a thread waits for the worker: from then on it runs at the normal one, so that a busy
+// machine cannot keep the waiter waiting. The next pass is lowered again; with the lowest priority
+// switched off, none is.
+TEST(WorkerThread, APassRunsBelowTheNormalPriorityUntilAThreadWaitsForIt) {
+    ASSERT_TRUE(IdlePriorityEnabled());
+    EXPECT_TRUE(LowestPriorityPolicy() == SCHED_IDLE || LowestPriorityPolicy() == SCHED_BATCH);
+    TWorkerThread t("Lowered");
+    std::atomic<int> atStart{-1}, atEnd{-1};
+    // The pass waits (at most 2 s) to be raised.
+    t.OnRun = [&](TWorkerThread&) {
+        atStart = sched_getscheduler(0);
+        const auto end = std::chrono::steady_clock::now() + 2s;
+        while (sched_getscheduler(0) != SCHED_OTHER && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(100us);
+        }
+        atEnd = sched_getscheduler(0);
+    };
+    t.Start();
+    ASSERT_TRUE(eventually([&] { return atStart.load() != -1; }));
+    EXPECT_EQ(atStart.load(), LowestPriorityPolicy());
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(atEnd.load(), -1) << "raised with nobody waiting";
+    t.WaitForStopped();
+    EXPECT_EQ(atEnd.load(), SCHED_OTHER);
+
+    atStart = -1;
+    t.Start();
+    ASSERT_TRUE(eventually([&] { return atStart.load() != -1; }));
+    EXPECT_EQ(atStart.load(), LowestPriorityPolicy()) << "the next pass is lowered again";
+    t.WaitForStopped();
+
+    SetIdlePriorityEnabled(false);
+    atStart = -1;
+    t.Start();
+    t.WaitForStopped();
+    SetIdlePriorityEnabled(true);
+    EXPECT_EQ(atStart.load(), SCHED_OTHER);
+}
+
+// Inside a normal-priority scope a lowered pass runs at the normal priority, and so does a thread it
+// starts there (it takes its starter's policy: a loop waited for must not wait on it); after the scope
+// the pass is lowered again.
+TEST(WorkerThread, ANormalPriorityScopeRaisesThePassAndTheThreadsItStarts) {
+    ASSERT_TRUE(IdlePriorityEnabled());
+    TWorkerThread t("Scoped");
+    std::atomic<int> inScope{-1}, started{-1}, after{-1};
+    t.OnRun = [&](TWorkerThread&) {
+        {
+            const TNormalPriorityScope normal;
+            inScope = sched_getscheduler(0);
+            std::thread child([&started] { started = sched_getscheduler(0); });
+            child.join();
+        }
+        after = sched_getscheduler(0);
+    };
+    t.Start();
+    // Not waited for while it runs: a waiter would raise the pass.
+    ASSERT_TRUE(eventually([&] { return after.load() != -1; }));
+    t.WaitForStopped();
+    EXPECT_EQ(inScope.load(), SCHED_OTHER);
+    EXPECT_EQ(started.load(), SCHED_OTHER);
+    EXPECT_EQ(after.load(), LowestPriorityPolicy());
 }
