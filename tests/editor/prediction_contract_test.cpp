@@ -8,12 +8,12 @@
 #include "acoustics/cabinet.h"
 #include "acoustics/mapping_zone.h"
 #include "acoustics/project.h"
-#include "editor/duplication.h"
+#include "editor/documents/sound_systems.h"
+#include "editor/documents/venue_files.h"
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/zone_kind.h"
-#include "editor/removal.h"
-#include "editor/sound_systems.h"
-#include "editor/venue_files.h"
+#include "editor/objects/duplication.h"
+#include "editor/objects/removal.h"
 #include "platform/core/camera.h"
 #include "platform/core/worker_thread.h"
 
@@ -45,7 +45,7 @@ struct PredictionContract : testing::DocumentsFixture {
         SetIdlePriorityEnabled(false); // the machine runs other work at normal priority
         ed.Views.TopViewActionExecute();
         ed.Views.ZoomSpinBox.SetValue(-40);
-        st.IsMagneticObjects = false;
+        ed.Moving.SetMagnetic(false);
         st.DisableOnChange = false;
         project.SetRenderQuality(TRenderQuality::qzaLow); // from the medium's own pixel size to a quality's
         project.SetRenderQuality(TRenderQuality::qzaMedium);
@@ -82,7 +82,7 @@ struct PredictionContract : testing::DocumentsFixture {
         ed.Selection.UnSelectAllObjects();
         for (TQzControl3D* o : objects) {
             ed.Kinds.KindOf(o)->SetSelected(*o, true);
-            st.SelectedObjList.Add(o);
+            ed.Selection.Select(o);
         }
         ed.Selection.UpdateAllSelection();
     }
@@ -280,7 +280,7 @@ TEST_F(PredictionContract, InsertsImportsPastesAndOpensDuringRendersEndEqualToAR
             }
             break;
         case 4: // what an insert or a paste left selected deleted
-            if (!st.SelectedObjList.IsEmpty()) {
+            if (!ed.Selection.Selected().IsEmpty()) {
                 ed.Removal.RemoveSelectedObjects();
             }
             break;
