@@ -229,6 +229,8 @@ void TMainForm::createModel() {
     AcousticProject->SetLastLogString(about_.InitialLogString);
 
     Editor = std::make_unique<TEditor>(*AcousticProject, *PhysicalSpace, static_cast<IEditorView*>(this));
+    scenePopup_ = TViewConnection<IScenePopupView>(Editor->ObjectMouse.Popup, *this);
+    modelMenu_ = TViewConnection<IInsertionView>(Editor->Adding.View, *this);
     Editor->State.InitiatingSystem = [this] { return about_.InitiatingSystem; };
     Editor->State.DisableOnChange = true;
     Editor->State.IsMainWindowActive = [this] { return isActiveWindow(); };
@@ -746,10 +748,6 @@ void TMainForm::PopupModels() {
 
 void TMainForm::PopupChangeLayer(TObject* Target) {
     menus_->PopupChangeLayer(Target);
-}
-
-void TMainForm::ShowOffsetsDialog(TOffsetsMode) {
-    offsetsWindow_->ShowAt(QCursor::pos());
 }
 
 void TMainForm::FocusViewport() {

@@ -17,7 +17,9 @@
 #include "app/window_menus.h"
 #include "app/window_settings.h"
 #include "editor/base/editor_view.h"
+#include "editor/objects/adding.h"
 #include "editor/objects/layers.h"
+#include "editor/objects/object_mouse.h"
 
 #include <QMainWindow>
 #include <QSize>
@@ -72,7 +74,11 @@ class TWindowReport;
 enum class TOptionsTab : uint8_t;
 struct TMemoryFigures;
 
-class TMainForm : public QMainWindow, private IEditorView, private ISettingsWindow {
+class TMainForm : public QMainWindow,
+                  private IEditorView,
+                  private IScenePopupView,
+                  private IInsertionView,
+                  private ISettingsWindow {
     Q_OBJECT
 public:
     // About: the start window (not owned), whose application information the window reads. MainLogo:
@@ -248,11 +254,12 @@ protected:
 private:
     // IEditorView
     void ViewCursorChanged(TCursor Cursor) override;
+    // IScenePopupView
     void PopupGlobalMenu(TObject* TagObject) override;
     void RefreshMousePosition() override;
+    // IInsertionView
     void PopupModels() override;
     void FocusViewport() override;
-    void ShowOffsetsDialog(TOffsetsMode Mode) override;
     void ObjectRemoved(TObject* Obj) override;
     void ShowMappingConfig() override;
     void PopupChangeLayer(TObject* Target) override;
@@ -317,6 +324,10 @@ private:
     // The progress bar and status label as the project's queued progress reports use them.
     std::unique_ptr<IProgressBar> projectProgress_;
     std::unique_ptr<IStatusLabel> projectStatus_;
+    // The scene menu the object mouse opens (the menus outlive the editor).
+    TViewConnection<IScenePopupView> scenePopup_;
+    // The model menu the insertion tool opens.
+    TViewConnection<IInsertionView> modelMenu_;
 };
 
 } // namespace vendrel

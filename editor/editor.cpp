@@ -82,6 +82,7 @@ void TEditorPanelHost::PlacementChanged(TQzControl3D& Obj) {
         kind->Place(Obj);
     }
     ed_.Project.RecalcHitPoints();
+    ed_.Events.PlacementChanged.Raise({&Obj});
 }
 void TEditorPanelHost::AppearanceChanged(TQzControl3D& Obj) {
     if (TObjectKind* kind = ed_.Kinds.KindOf(&Obj)) {

@@ -143,15 +143,60 @@ public:
     TLayers Layers{*this};
     TSelection Selection{*this};
     TLocking Locking{*this};
-    TObjectMouse ObjectMouse{*this};
-    TMoving Moving{*this};
+    TObjectMouse ObjectMouse{{.Project = Project,
+                              .Events = Events,
+                              .State = State,
+                              .Kinds = Kinds,
+                              .Selection = Selection,
+                              .Moving = Moving,
+                              .Insertion = Adding,
+                              .Duplication = Duplication,
+                              .Views = Views,
+                              .InputPlanes = InputPlanes,
+                              .HitTests = HitTests,
+                              .Cursor = Cursor,
+                              .Scene = Scene}};
+    TMoving Moving{{.Project = Project,
+                    .Events = Events,
+                    .State = State,
+                    .Kinds = Kinds,
+                    .Selection = Selection,
+                    .Views = Views,
+                    .Scene = Scene,
+                    .OffsetsDialog = OffsetsDialog,
+                    .ObjectMouse = ObjectMouse}};
     // The offsets dialog's texts and commands (the window shows them).
-    TOffsetsDialog OffsetsDialog{*this};
-    TAddObjects Adding{*this};
+    TOffsetsDialog OffsetsDialog{{.Events = Events, .State = State}};
+    TAddObjects Adding{{.Project = Project,
+                        .Events = Events,
+                        .Kinds = Kinds,
+                        .Selection = Selection,
+                        .Layers = Layers,
+                        .Moving = Moving,
+                        .Views = Views,
+                        .InputPlanes = InputPlanes,
+                        .HitTests = HitTests,
+                        .Cursor = Cursor,
+                        .Scene = Scene}};
     TRemoval Removal{*this};
     TPanelSwitching PanelSwitching{*this};
     // Duplication, mirror, copy and paste, the Alt-drag and the removals of many at once.
-    TDuplication Duplication{*this};
+    TDuplication Duplication{{.Project = Project,
+                              .Events = Events,
+                              .State = State,
+                              .Kinds = Kinds,
+                              .Selection = Selection,
+                              .Layers = Layers,
+                              .Moving = Moving,
+                              .Insertion = Adding,
+                              .ObjectMouse = ObjectMouse,
+                              .OffsetsDialog = OffsetsDialog,
+                              .PanelSwitching = PanelSwitching,
+                              .Views = Views,
+                              .InputPlanes = InputPlanes,
+                              .HitTests = HitTests,
+                              .Cursor = Cursor,
+                              .Scene = Scene}};
 
     // ---- mechanics ----
     // The mechanical data dialog of a line array, with its "Mechanical Data" command.
@@ -172,7 +217,14 @@ public:
     // ---- input ----
     TMouseRouting Mouse{*this};
     TKeyCommands Keys{*this, PlainKeyTable(*this)};
-    TRuler Ruler{*this};
+    TRuler Ruler{{.State = State,
+                  .Kinds = Kinds,
+                  .Insertion = Adding,
+                  .Views = Views,
+                  .Grid = Grid,
+                  .HitTests = HitTests,
+                  .Scene = Scene,
+                  .ObjectMouse = ObjectMouse}};
 
     // ---- kinds: the zones' own facets ----
     TZoneAppearance Appearance{State, Selection};

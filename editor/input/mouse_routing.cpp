@@ -84,8 +84,8 @@ void TMouseRouting::ViewportMouseDown(TObject* Sender, TMouseButton Button, TShi
     if (Button == TMouseButton::mbRight) {
         if (ed_.Adding.IsInsertigInViewPort3D()) {
             ed_.Adding.EndInsertionInViewPort3D();
-        } else if (ed_.View != nullptr) {
-            ed_.View->PopupGlobalMenu(sceneMenuTarget(ed_.Kinds));
+        } else {
+            ed_.ObjectMouse.Popup->PopupGlobalMenu(sceneMenuTarget(ed_.Kinds));
         }
     }
     ed_.Repaint();
@@ -104,22 +104,7 @@ void TMouseRouting::ViewportMouseMove(TObject* Sender, TShiftState Shift, float 
 }
 
 void TMouseRouting::ViewportMouseUp(TObject*, TMouseButton, TShiftState Shift, float, float) {
-    TEditorState& st = ed_.State;
-    // A paste or an Alt-drag ends with the release, wherever it happens.
-    ed_.Duplication.EndAltDragDuplicate();
-    if (st.LeftMouseMode == TLeftMouseMode::lmmRuler) {
-        ed_.Scene.RulerCube->SetVisible(false);
-        ed_.Scene.LayoutDraw3D->Repaint();
-        ed_.HitTests.SetObjectsAutoCapture(true);
-    }
-    ed_.Selection.EndSelectingArea();
-    ed_.SetViewCursor(ed_.Adding.IsInsertigInViewPort3D() ? 2 : crDefault);
-    if (Shift.Ctrl && st.AddingOneObjToSel) {
-        ed_.Selection.UpdateLastSelection();
-    } else {
-        ed_.Selection.UpdateAllSelection();
-    }
-    ed_.Repaint();
+    ed_.ObjectMouse.EndPress(Shift);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -162,9 +147,7 @@ void TMouseRouting::InputMouseMove(TControl3D* Sender, TShiftState Shift, float 
         targetDir = hit.RayDir;
     }
     add.InsertingOnMouseMove(target, Shift, targetPos, targetDir);
-    if (ed_.ObjectMouse.PasteOnMouseMove) {
-        ed_.ObjectMouse.PasteOnMouseMove(Sender, Shift, X, Y, RayPos, RayDir);
-    }
+    ed_.Duplication.PasteOnMouseMove(Sender, Shift, X, Y, RayPos, RayDir);
     ViewportMouseMove(target, Shift, X, Y);
 }
 

@@ -1,33 +1,33 @@
 #include "editor/input/ruler.h"
 
-#include "editor/editor.h"
+#include "editor/base/editor_state.h"
+#include "editor/objects/adding.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/grid_axes.h"
+#include "editor/views/hit_tests.h"
+#include "editor/views/views_cameras.h"
 #include "platform/core/material.h"
+#include "scene/scene_object.h"
 
 namespace vendrel {
 
-TRuler::TRuler(TEditor& Editor) : ed_(Editor) {
-    TCube& bar = *ed_.Scene.RulerCube;
+TRuler::TRuler(const TRulerDeps& Deps) : d_(Deps) {
+    TCube& bar = *d_.Scene.RulerCube;
     auto* white = new TColorMaterialSource(&bar);
     white->SetColor(TAlphaColors::White);
     bar.SetMaterialSource(white);
-    TViewsCameras& v = ed_.Views;
+    TViewsCameras& v = d_.Views;
     v.RulerB.Hint = "Ruler";
     v.RulerB.Checkable = true;
     v.RulerB.OnExecute = [this] { RulerBClick(); };
-    ed_.ObjectMouse.RulerOnMouseDown = [this](TControl3D* Sender, TShiftState Shift, float X, float Y,
-                                              const TPoint3D& RayPos, const TPoint3D& RayDir) {
-        return RulerOnMouseDown(Sender, Shift, X, Y, RayPos, RayDir);
-    };
-    ed_.ObjectMouse.RulerOnMouseMove = [this](TControl3D* Sender, TShiftState Shift, float X, float Y,
-                                              const TPoint3D& RayPos, const TPoint3D& RayDir) {
-        RulerOnMouseMove(Sender, Shift, X, Y, RayPos, RayDir);
-    };
+    pressTool_ = TViewConnection<IPressTool>(d_.ObjectMouse.PressTool, *this);
 }
 
 void TRuler::RulerBClick() {
-    TRulerDrawing& marks = ed_.Grid.RulerBar();
-    TEditorState& st = ed_.State;
-    TViewsCameras& v = ed_.Views;
+    TRulerDrawing& marks = d_.Grid.RulerBar();
+    TEditorState& st = d_.State;
+    TViewsCameras& v = d_.Views;
     st.LeftMouseMode = TLeftMouseMode::lmmRuler;
     v.DefaultMouseB.SetChecked(false);
     v.CamRotB.SetChecked(false);
@@ -35,16 +35,16 @@ void TRuler::RulerBClick() {
     v.RulerB.SetChecked(true);
     marks.IsRulerPoint1Set = false;
     marks.ShowRulerInfo = false;
-    if (ed_.Adding.IsInsertigInViewPort3D()) {
-        ed_.Adding.EndInsertionInViewPort3D();
+    if (d_.Insertion.IsInsertigInViewPort3D()) {
+        d_.Insertion.EndInsertionInViewPort3D();
     }
-    ed_.HitTests.SetObjectsHitTest(true);
-    ed_.HitTests.SetInputPlanesHitTest(false);
-    ed_.Repaint();
+    d_.HitTests.SetObjectsHitTest(true);
+    d_.HitTests.SetInputPlanesHitTest(false);
+    d_.Scene.Repaint();
 }
 
 TQzControl3D* TRuler::measuredAtPosition(const TControl3D* Sender) const {
-    for (const TObjectKind* kind : ed_.Kinds.All()) {
+    for (const TObjectKind* kind : d_.Kinds.All()) {
         if (kind->RulerAtPosition) {
             if (TQzControl3D* obj = kind->ObjectOf3D(Sender)) {
                 return obj;
@@ -68,16 +68,16 @@ bool TRuler::pointOn(TControl3D* Sender, const TPoint3D& RayPos, const TPoint3D&
 
 bool TRuler::RulerOnMouseDown(TControl3D* Sender, TShiftState Shift, float X, float Y, const TPoint3D& RayPos,
                               const TPoint3D& RayDir) {
-    TRulerDrawing& marks = ed_.Grid.RulerBar();
-    TEditorState& st = ed_.State;
+    TRulerDrawing& marks = d_.Grid.RulerBar();
+    TEditorState& st = d_.State;
     if (st.LeftMouseMode != TLeftMouseMode::lmmRuler || !Shift.Left) {
         return false;
     }
-    ed_.Adding.EndInsertionInViewPort3D();
+    d_.Insertion.EndInsertionInViewPort3D();
     point1_2D_ = {X + 2, Y + 2};
     if (measuredAtPosition(Sender) == nullptr) {
         // The following moves reach the object under the mouse, not the one pressed.
-        ed_.HitTests.SetObjectsAutoCapture(false);
+        d_.HitTests.SetObjectsAutoCapture(false);
     }
     TPoint3D first;
     if (!pointOn(Sender, RayPos, RayDir, first)) {
@@ -87,15 +87,15 @@ bool TRuler::RulerOnMouseDown(TControl3D* Sender, TShiftState Shift, float X, fl
     marks.RulerPoint1_3D = first;
     marks.RulerPointMove_3D = first;
     marks.IsRulerPoint1Set = true;
-    ed_.Repaint();
+    d_.Scene.Repaint();
     return true;
 }
 
 void TRuler::RulerOnMouseMove(TControl3D* Sender, TShiftState, float X, float Y, const TPoint3D& RayPos,
                               const TPoint3D& RayDir) {
-    TRulerDrawing& marks = ed_.Grid.RulerBar();
-    TEditorState& st = ed_.State;
-    TCube& bar = *ed_.Scene.RulerCube;
+    TRulerDrawing& marks = d_.Grid.RulerBar();
+    TEditorState& st = d_.State;
+    TCube& bar = *d_.Scene.RulerCube;
     if (st.LeftMouseMode != TLeftMouseMode::lmmRuler) {
         bar.SetVisible(false);
         return;
@@ -117,14 +117,14 @@ void TRuler::RulerOnMouseMove(TControl3D* Sender, TShiftState, float X, float Y,
             bar.SetRotationAngle(b.RotationAngle);
         }
     }
-    ed_.Repaint();
+    d_.Scene.Repaint();
 }
 
 TRuler::TReadOut TRuler::ReadOut() const {
-    const TRulerDrawing& marks = ed_.Grid.RulerBar();
-    const TEditorState& st = ed_.State;
+    const TRulerDrawing& marks = d_.Grid.RulerBar();
+    const TEditorState& st = d_.State;
     TReadOut r;
-    if ((st.LeftMouseMode != TLeftMouseMode::lmmRuler && !ed_.Adding.IsTwoPointInsertion) ||
+    if ((st.LeftMouseMode != TLeftMouseMode::lmmRuler && !d_.Insertion.IsTwoPointInsertion) ||
         !marks.IsRulerPoint1Set || !marks.ShowRulerInfo) {
         return r;
     }

@@ -8,20 +8,38 @@
 // press fixes a new first point. The default-mouse, rotate and pan buttons (and Esc) leave the mode.
 
 #include "editor/input/ruler_readout.h"
+#include "editor/objects/object_mouse.h"
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"
 #include "platform/core/planar.h"
 
 namespace vendrel {
 
-class TEditor;
+class TAddObjects;
 class TControl3D;
+class TEditorScene;
+class TGridAxes;
+class THitTests;
+class TKindRegistry;
 class TQzControl3D;
+class TViewsCameras;
+struct TEditorState;
 
-class TRuler {
+struct TRulerDeps {
+    TEditorState& State; // the mouse tool, units and formats
+    TKindRegistry& Kinds;
+    TAddObjects& Insertion; // a pending insertion ends; the two-point insertion shows the read-out
+    TViewsCameras& Views;   // the Ruler button and its siblings
+    TGridAxes& Grid;        // the drawn bar's points
+    THitTests& HitTests;
+    TEditorScene& Scene;
+    TObjectMouse& ObjectMouse; // the press tool the ruler is
+};
+
+class TRuler : private IPressTool {
 public:
-    // Installs the ruler's press and move steps into the object mouse handler and binds the button.
-    explicit TRuler(TEditor& Editor);
+    // Connects the ruler as the object mouse handler's press tool and binds the button.
+    explicit TRuler(const TRulerDeps& Deps);
     TRuler(const TRuler&) = delete;
     TRuler& operator=(const TRuler&) = delete;
 
@@ -47,15 +65,24 @@ public:
     TReadOut ReadOut() const;
 
 private:
+    bool MouseDown(TControl3D* Sender, TShiftState Shift, float X, float Y, const TPoint3D& RayPos,
+                   const TPoint3D& RayDir) override {
+        return RulerOnMouseDown(Sender, Shift, X, Y, RayPos, RayDir);
+    }
+    void MouseMove(TControl3D* Sender, TShiftState Shift, float X, float Y, const TPoint3D& RayPos,
+                   const TPoint3D& RayDir) override {
+        RulerOnMouseMove(Sender, Shift, X, Y, RayPos, RayDir);
+    }
     // The object of a kind measured from its position whose drawn object Sender is, or null.
     TQzControl3D* measuredAtPosition(const TControl3D* Sender) const;
     // The scene point a ray meets on Sender, or a measurement point's own position; false on a miss.
     bool pointOn(TControl3D* Sender, const TPoint3D& RayPos, const TPoint3D& RayDir, TPoint3D& Point) const;
 
-    TEditor& ed_;
+    TRulerDeps d_;
     // The mouse positions of the first point and of the point measured (viewport pixels plus 2).
     TPointF point1_2D_;
     TPointF pointMove_2D_;
+    TViewConnection<IPressTool> pressTool_;
 };
 
 } // namespace vendrel

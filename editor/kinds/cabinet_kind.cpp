@@ -497,7 +497,7 @@ TQzControl3D* TCabinetKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& H
         project.ProgressBar()->SetMax(project.TotalCabinets() + 1);
     }
     AddInterfaceAndObjectsToCabinet(copy, CabinetLibraryModel(ed_, source.Model()));
-    EnterActiveLayer(ed_, *copy);
+    EnterActiveLayer(ed_.Layers, ed_.Locking, *copy);
     if (!How.InPlace) {
         ed_.Events.MapsOutOfDate.Raise();
         ed_.ObjectMouse.SetClicked(copy);

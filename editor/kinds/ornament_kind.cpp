@@ -367,7 +367,7 @@ TQzControl3D* TOrnamentKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& 
     copy->SetRotationCenter(c);
     copy->GraphicalObject = nullptr;
     AddInterfaceAndObjectsToOrna(copy, OrnamentLibraryModel(ed_, source.Model()));
-    EnterActiveLayer(ed_, *copy);
+    EnterActiveLayer(ed_.Layers, ed_.Locking, *copy);
     if (!How.InPlace) {
         ed_.ObjectMouse.SetClicked(copy);
     }

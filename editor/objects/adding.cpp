@@ -1,16 +1,29 @@
 #include "editor/objects/adding.h"
 
 #include "acoustics/project.h"
-#include "editor/editor.h"
+#include "editor/base/events.h"
+#include "editor/base/scopes.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/objects/layers.h"
+#include "editor/objects/moving.h"
+#include "editor/objects/selection.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/hit_tests.h"
+#include "editor/views/input_planes.h"
+#include "editor/views/view_cursor.h"
+#include "editor/views/views_cameras.h"
 #include "platform/core/cursor_service.h"
 #include "platform/core/message_box.h"
+#include "scene/scene_object.h"
 
 #include <cmath>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace vendrel {
 
-TAddObjects::TAddObjects(TEditor& Editor) : ed_(Editor) {
+TAddObjects::TAddObjects(const TAddObjectsDeps& Deps) : d_(Deps) {
     AddCabinetAction.Hint = "Add Cabinets";
     AbsOffRB.Hint = "Will apply same values for each Insertion";
     AcumOffRB.Hint = "Will sum values for next Insertion";
@@ -49,19 +62,19 @@ void TAddObjects::CountIncrementalInsertion() {
 }
 
 void TAddObjects::SetInsertCursor() {
-    ed_.SetViewCursor(2);
+    d_.Cursor.Set(2);
 }
 
 void TAddObjects::SelectAlone(TObject* Obj) {
-    ed_.Selection.UnSelectAllObjects();
+    d_.Selection.UnSelectAllObjects();
     auto* object = dynamic_cast<TQzControl3D*>(Obj);
-    if (TObjectKind* kind = ed_.Kinds.KindOf(Obj); kind != nullptr && object != nullptr) {
+    if (TObjectKind* kind = d_.Kinds.KindOf(Obj); kind != nullptr && object != nullptr) {
         kind->SetSelected(*object, true);
     } else if (object != nullptr) {
         object->SetIsObjectSelected(true);
     }
-    ed_.Selection.Select(Obj);
-    ed_.Selection.UpdateLastSelection();
+    d_.Selection.Select(Obj);
+    d_.Selection.UpdateLastSelection();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -73,9 +86,7 @@ void TAddObjects::AddCabinetActionExecute() {
 
 void TAddObjects::PopupModelsFor(TObject* Target) {
     PopupModelsTarget = Target;
-    if (ed_.View != nullptr) {
-        ed_.View->PopupModels();
-    }
+    View->PopupModels();
 }
 
 void TAddObjects::ModelMenuItemClick(int32_t ModelTag) {
@@ -83,15 +94,15 @@ void TAddObjects::ModelMenuItemClick(int32_t ModelTag) {
     if (IsInsertigInViewPort3D()) {
         EndInsertionInViewPort3D();
     }
-    ed_.Views.DefaultMouseActionExecute();
-    ed_.Events.MapsOutOfDate.Raise();
+    d_.Views.DefaultMouseActionExecute();
+    d_.Events.MapsOutOfDate.Raise();
     TObject* target = PopupModelsTarget;
-    for (TObjectKind* kind : ed_.Kinds.All()) {
+    for (TObjectKind* kind : d_.Kinds.All()) {
         if (kind->ModelChosen(target, ModelTag)) {
             break;
         }
     }
-    ed_.Project.ClearAllMaps();
+    d_.Project.ClearAllMaps();
     PopupModelsTarget = nullptr;
 }
 
@@ -100,6 +111,29 @@ void TAddObjects::ModelMenuItemClick(int32_t ModelTag) {
 
 TPlacer* TAddObjects::pendingPlacer() const {
     return pending_ != nullptr ? pending_->Placer() : nullptr;
+}
+
+template <typename Step> void TAddObjects::placing(TObjectKind& Kind, Step&& Run) {
+    if (placing_) {
+        // A press that ends the insertion: the press reports what both added, once.
+        Run();
+        return;
+    }
+    std::unordered_set<const TQzControl3D*> before;
+    Kind.ForEachObject([&](TQzControl3D& o) { before.insert(&o); });
+    {
+        const TFlagScope inside(placing_);
+        Run();
+    }
+    std::vector<TQzControl3D*> added;
+    Kind.ForEachObject([&](TQzControl3D& o) {
+        if (!before.contains(&o)) {
+            added.push_back(&o);
+        }
+    });
+    if (!added.empty()) {
+        d_.Events.ObjectsAdded.Raise(Kind, added);
+    }
 }
 
 void TAddObjects::Arm(TObjectKind& Kind) {
@@ -113,24 +147,24 @@ void TAddObjects::Arm(TObjectKind& Kind) {
     pending_ = &Kind;
     placer->Armed();
     if (placer->EveryInputPlane) {
-        ed_.HitTests.SetInputPlanesHitTest(true);
+        d_.HitTests.SetInputPlanesHitTest(true);
     } else {
-        ed_.HitTests.SetInputAxisAcordingViews();
+        d_.HitTests.SetInputAxisAcordingViews();
     }
     SetInsertCursor();
 }
 
 void TAddObjects::EndInsertionInViewPort3D() {
-    ed_.SetViewCursor(crDefault);
+    d_.Cursor.Set(crDefault);
     // No longer pending before it ends: what its end adds (a drawn outline's zone) is an object like
     // any other.
     if (TObjectKind* kind = std::exchange(pending_, nullptr); kind != nullptr && kind->Placer() != nullptr) {
-        kind->Placer()->Ended();
+        placing(*kind, [kind] { kind->Placer()->Ended(); });
     }
-    ed_.HitTests.SetObjectsHitTest(true);
-    ed_.HitTests.SetInputPlanesHitTest(false);
+    d_.HitTests.SetObjectsHitTest(true);
+    d_.HitTests.SetInputPlanesHitTest(false);
     TSmartCursor::Default();
-    ed_.Repaint();
+    d_.Scene.Repaint();
 }
 
 void TAddObjects::InsertingOnMouseDown(TControl3D* Sender, TShiftState Shift, const TPoint3D& RayPos,
@@ -139,7 +173,7 @@ void TAddObjects::InsertingOnMouseDown(TControl3D* Sender, TShiftState Shift, co
     if (placer == nullptr || !Shift.Left || (placer->SurfacesOnly && !OnSurface)) {
         return;
     }
-    placer->Place({Sender, Shift, RayPos, RayDir});
+    placing(*pending_, [&] { placer->Place({Sender, Shift, RayPos, RayDir}); });
 }
 
 void TAddObjects::InsertingOnMouseMove(TControl3D* Sender, TShiftState Shift, const TPoint3D& RayPos,
@@ -164,7 +198,7 @@ void TAddObjects::RenderOnInputPlane(TContext3D& Context) {
 // What the placers share
 
 void TAddObjects::CheckIfAddingOnInvisibleLayer() {
-    TQzLayer* layer = ed_.Layers.SelectedLayer;
+    TQzLayer* layer = d_.Layers.SelectedLayer;
     if (layer == nullptr || layer->Visible()) {
         return;
     }
@@ -173,7 +207,7 @@ void TAddObjects::CheckIfAddingOnInvisibleLayer() {
                                        TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo});
     if (answer == TModalResult::mrYes) {
         // As the layer's row shows it: its zones take part in the calculation again.
-        ed_.Layers.SetLayerVisible();
+        d_.Layers.SetLayerVisible();
     }
 }
 
@@ -181,7 +215,7 @@ std::optional<TPoint3D> TAddObjects::PointUnderMouse(const TPlacingRay& Ray) con
     if (Ray.Sender == nullptr) {
         return std::nullopt;
     }
-    if (ed_.Moving.Magnetic()) {
+    if (d_.Moving.Magnetic()) {
         TPoint3D hit;
         if (Ray.Sender->RayCastIntersect(Ray.RayPos, Ray.RayDir, hit)) {
             return hit;
@@ -190,7 +224,7 @@ std::optional<TPoint3D> TAddObjects::PointUnderMouse(const TPlacingRay& Ray) con
     }
     // The ray meets the plane of the view or nothing: never a point left over from elsewhere.
     const TPoint3D none(NAN, NAN, NAN);
-    const TPoint3D p = ed_.InputPlanes.RayToInputPlane(Ray.Sender, {Ray.RayPos, 1}, {Ray.RayDir, 0}, none);
+    const TPoint3D p = d_.InputPlanes.RayToInputPlane(Ray.Sender, {Ray.RayPos, 1}, {Ray.RayDir, 0}, none);
     if (std::isnan(p.X)) {
         return std::nullopt;
     }

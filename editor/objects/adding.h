@@ -14,6 +14,7 @@
 // document or the selection call it first). A click whose ray meets no surface inserts nothing.
 
 #include "editor/base/ui_values.h"
+#include "editor/base/view_connection.h"
 #include "editor/objects/placer.h"
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"
@@ -23,15 +24,49 @@
 
 namespace vendrel {
 
-class TEditor;
+class TAcousticProject;
+class TEditorScene;
+class THitTests;
+class TInputPlanes;
+class TKindRegistry;
+class TLayers;
+class TMoving;
 class TObject;
 class TObjectKind;
 class TControl3D;
 class TContext3D;
+class TSelection;
+class TViewCursor;
+class TViewsCameras;
+struct TEditorEvents;
+
+// The model menu, opened at the mouse (its choice comes back as TAddObjects::ModelMenuItemClick). A
+// window without it ignores it.
+class IInsertionView {
+public:
+    virtual ~IInsertionView() = default;
+    virtual void PopupModels() {}
+};
+
+struct TAddObjectsDeps {
+    TAcousticProject& Project;
+    TEditorEvents& Events; // raises ObjectsAdded for what the insertion tool placed
+    TKindRegistry& Kinds;
+    TSelection& Selection;
+    TLayers& Layers; // the active layer
+    TMoving& Moving; // the magnetic rule
+    TViewsCameras& Views;
+    TInputPlanes& InputPlanes;
+    THitTests& HitTests;
+    TViewCursor& Cursor;
+    TEditorScene& Scene;
+};
 
 class TAddObjects {
 public:
-    explicit TAddObjects(TEditor& Editor);
+    explicit TAddObjects(const TAddObjectsDeps& Deps);
+
+    TViewSlot<IInsertionView> View;
 
     // ---- Commands ----
     TUIAction AddCabinetAction{"Add New Cabinet"}; // "Add Cabinets": the model menu
@@ -99,9 +134,12 @@ public:
 
 private:
     TPlacer* pendingPlacer() const;
+    // Runs a step of Kind's placer; what it added to Kind is raised as ObjectsAdded.
+    template <typename Step> void placing(TObjectKind& Kind, Step&& Run);
 
-    TEditor& ed_;
+    TAddObjectsDeps d_;
     TObjectKind* pending_ = nullptr; // not owned
+    bool placing_ = false;           // a placer's step runs
 };
 
 } // namespace vendrel

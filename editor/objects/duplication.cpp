@@ -1,8 +1,22 @@
 #include "editor/objects/duplication.h"
 
 #include "acoustics/project.h"
+#include "editor/base/editor_state.h"
 #include "editor/base/scopes.h"
-#include "editor/editor.h"
+#include "editor/objects/adding.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/objects/layers.h"
+#include "editor/objects/locking.h"
+#include "editor/objects/moving.h"
+#include "editor/objects/object_mouse.h"
+#include "editor/objects/offsets_dialog.h"
+#include "editor/objects/panel_switching.h"
+#include "editor/objects/selection.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/hit_tests.h"
+#include "editor/views/input_planes.h"
+#include "editor/views/view_cursor.h"
+#include "editor/views/views_cameras.h"
 #include "platform/core/camera.h"
 #include "platform/core/cursor_service.h"
 #include "scene/scene_object.h"
@@ -14,7 +28,7 @@
 
 namespace vendrel {
 
-TDuplication::TDuplication(TEditor& Editor) : ed_(Editor) {
+TDuplication::TDuplication(const TDuplicationDeps& Deps) : d_(Deps) {
     CopyAction.Hint = "Copy All Selected objects";
     PasteAction.Hint = "Paste objects copied";
     CopyAction.SetEnabled(false);
@@ -27,10 +41,10 @@ TDuplication::TDuplication(TEditor& Editor) : ed_(Editor) {
         DuplicateSelectedOfKinds(
             [this](const TObjectKind& k) { return k.Commands.MirrorY == &DuplicateArraySymYB; },
             TDuplicationType::qzaDupYsym);
-        ed_.Events.MemoryChanged.Raise();
+        d_.Events.MemoryChanged.Raise();
     };
 
-    TSelection& sel = ed_.Selection;
+    TSelection& sel = d_.Selection;
     sel.DuplicateOffsetAction.ShortCut = "Ctrl+D";
     sel.DuplicateOffsetAction.Hint = "Duplicate all selected object with an offset";
     sel.DuplicateOffsetAction.OnExecute = [this] { DuplicateOffsetActionExecute(); };
@@ -41,27 +55,25 @@ TDuplication::TDuplication(TEditor& Editor) : ed_(Editor) {
     sel.DuplicateSymYAction.Hint = "Duplicate all selected objects with Symetry on Y axis";
     sel.DuplicateSymYAction.OnExecute = [this] { DuplicateSymYActionExecute(); };
 
-    ed_.OffsetsDialog.OnDuplicate = [this] { DuplicateSelected(TDuplicationType::qzaDupOffset); };
-    ed_.ObjectMouse.AltDragDuplicate = [this](TControl3D* s, TShiftState sh, float x, float y,
-                                              const TPoint3D& p,
-                                              const TPoint3D& d) { AltDragDuplicate(s, sh, x, y, p, d); };
-    ed_.ObjectMouse.PasteOnMouseMove = [this](TControl3D* s, TShiftState sh, float x, float y,
-                                              const TPoint3D& p,
-                                              const TPoint3D& d) { PasteOnMouseMove(s, sh, x, y, p, d); };
+    offsetsAccepted_ = d_.Events.OffsetsAccepted.Subscribe([this](TOffsetsMode Mode) {
+        if (Mode == TOffsetsMode::Duplicate) {
+            DuplicateSelected(TDuplicationType::qzaDupOffset);
+        }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Calculations held and released
 
 void TDuplication::holdCalculations() {
-    TAcousticProject& project = ed_.Project;
+    TAcousticProject& project = d_.Project;
     project.SetDontSumAllMaps(true);
     project.SetCalcHitPointEnabled(false);
     project.SetDontCalcMICS(true);
 }
 
 void TDuplication::releaseCalculations(bool Recalculate) {
-    TAcousticProject& project = ed_.Project;
+    TAcousticProject& project = d_.Project;
     project.SetDontSumAllMaps(false);
     project.SetCalcHitPointEnabled(true);
     project.SetAllowRendering(true);
@@ -70,33 +82,30 @@ void TDuplication::releaseCalculations(bool Recalculate) {
         if (project.ContinuousRender()) {
             project.ExecuteAllMapsThread();
         } else {
-            ed_.Events.MapsOutOfDate.Raise();
+            d_.Events.MapsOutOfDate.Raise();
         }
     }
     project.SetDontCalcMICS(false);
     if (Recalculate) {
         project.ReCalculateAllMics();
     }
-    ed_.Events.MemoryChanged.Raise();
+    d_.Events.MemoryChanged.Raise();
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Duplication
 
 void TDuplication::DuplicateOffsetActionExecute() {
-    if (ed_.Adding.IsInsertigInViewPort3D()) {
-        ed_.Adding.EndInsertionInViewPort3D();
+    if (d_.Insertion.IsInsertigInViewPort3D()) {
+        d_.Insertion.EndInsertionInViewPort3D();
     }
-    ed_.Adding.CheckIfAddingOnInvisibleLayer();
+    d_.Insertion.CheckIfAddingOnInvisibleLayer();
     if (DuplicateOffsetTag == 1) {
-        ed_.OffsetsDialog.Open(TOffsetsMode::Duplicate);
-        if (ed_.View != nullptr) {
-            ed_.View->ShowOffsetsDialog(TOffsetsMode::Duplicate);
-        }
+        d_.OffsetsDialog.Show(TOffsetsMode::Duplicate);
     } else {
         DuplicateSelected(TDuplicationType::qzaDupOffset);
     }
-    ed_.Events.MemoryChanged.Raise();
+    d_.Events.MemoryChanged.Raise();
 }
 
 void TDuplication::DuplicateSymXActionExecute() {
@@ -107,14 +116,16 @@ void TDuplication::DuplicateSymYActionExecute() {
     DuplicateSelected(TDuplicationType::qzaDupYsym);
 }
 
-void TDuplication::copyList(const std::vector<TObject*>& Sources, TDuplicationType DupType, bool InPlace) {
+TDuplication::TCopies TDuplication::copyList(const std::vector<TObject*>& Sources, TDuplicationType DupType,
+                                             bool InPlace) {
+    TCopies copies;
     TCopyPlacement how;
     how.Type = DupType;
     how.InPlace = InPlace;
     if (!InPlace) {
         // The dialog's fields as typed: X, the height (positive up) and the depth; direction and tilt.
-        const TPoint3D p = ed_.OffsetsDialog.PositionOffset();
-        const TPoint3D r = ed_.OffsetsDialog.RotationOffset();
+        const TPoint3D p = d_.OffsetsDialog.PositionOffset();
+        const TPoint3D r = d_.OffsetsDialog.RotationOffset();
         how.Offset = {p.X, -p.Y, p.Z};
         how.Direction = -r.Y;
         how.Tilt = -r.Z;
@@ -129,51 +140,65 @@ void TDuplication::copyList(const std::vector<TObject*>& Sources, TDuplicationTy
             return;
         }
         kind.SetSelected(*copy, true);
-        ed_.Selection.Select(copy);
-        ed_.Selection.UpdateLastSelection();
+        d_.Selection.Select(copy);
+        d_.Selection.UpdateLastSelection();
+        const auto of =
+            std::find_if(copies.begin(), copies.end(), [&](const auto& c) { return c.first == &kind; });
+        (of != copies.end() ? of->second : copies.emplace_back(&kind, std::vector<TQzControl3D*>{}).second)
+            .push_back(copy);
     };
     if (InPlace) {
         // In the list's order: the pressed object's copy takes its source's place in the selection.
         for (TObject* source : Sources) {
-            if (TObjectKind* kind = ed_.Kinds.KindOf(source)) {
+            if (TObjectKind* kind = d_.Kinds.KindOf(source)) {
                 copyOne(*kind, source);
             }
         }
-        return;
+        return copies;
     }
-    for (TObjectKind* kind : ed_.Kinds.InOrder(TKindOrder::Duplicate)) {
+    for (TObjectKind* kind : d_.Kinds.InOrder(TKindOrder::Duplicate)) {
         for (TObject* source : Sources) {
             if (kind->IsKindOf(source)) {
                 copyOne(*kind, source);
             }
         }
     }
+    return copies;
+}
+
+void TDuplication::raiseAdded(const TCopies& Copies) {
+    for (const auto& [kind, objects] : Copies) {
+        if (!objects.empty()) {
+            d_.Events.ObjectsAdded.Raise(*kind, objects);
+        }
+    }
 }
 
 void TDuplication::DuplicateSelected(TDuplicationType DupType) {
-    TEditorState& st = ed_.State;
-    if (ed_.Adding.IsInsertigInViewPort3D()) {
-        ed_.Adding.EndInsertionInViewPort3D();
+    TEditorState& st = d_.State;
+    if (d_.Insertion.IsInsertigInViewPort3D()) {
+        d_.Insertion.EndInsertionInViewPort3D();
     }
-    ed_.Adding.CheckIfAddingOnInvisibleLayer();
+    d_.Insertion.CheckIfAddingOnInvisibleLayer();
     // One pause of the workers for every copy: each copy's registration would otherwise stop every
     // worker and start them again; the calculations asked for meanwhile start when it ends.
-    const TWorkersPause pause(ed_.Project);
+    const TWorkersPause pause(d_.Project);
     holdCalculations();
     std::vector<TObject*> sources;
+    TCopies copies;
     {
         const TFlagScope inert(st.DisableOnChange);
         const TObjectList& from =
-            DupType == TDuplicationType::qzaPaste ? st.CopyObjList : ed_.Selection.Selected();
+            DupType == TDuplicationType::qzaPaste ? st.CopyObjList : d_.Selection.Selected();
         sources = from.Raw();
         st.ListaPaDuplicar.Clear();
         for (TObject* o : sources) {
             st.ListaPaDuplicar.Add(o);
         }
         if (!sources.empty()) {
-            ed_.Selection.UnSelectAllObjects();
-            copyList(sources, DupType, false);
-            ed_.Selection.UpdateAllSelection();
+            d_.Selection.UnSelectAllObjects();
+            copies = copyList(sources, DupType, false);
+            d_.Selection.UpdateAllSelection();
         }
     }
     if (sources.empty()) {
@@ -183,36 +208,37 @@ void TDuplication::DuplicateSelected(TDuplicationType DupType) {
     // An offset duplication is repeated by the next Ctrl+D; a mirror asks again.
     DuplicateOffsetTag = DupType == TDuplicationType::qzaDupOffset ? 2 : 1;
     releaseCalculations(true);
+    raiseAdded(copies);
 }
 
 void TDuplication::DuplicateSelectedOfKinds(const std::function<bool(const TObjectKind&)>& Pick,
                                             TDuplicationType DupType) {
     std::vector<TObject*> sources;
-    for (TObject* o : ed_.Selection.Selected()) {
-        if (const TObjectKind* kind = ed_.Kinds.KindOf(o); kind != nullptr && Pick(*kind)) {
+    for (TObject* o : d_.Selection.Selected()) {
+        if (const TObjectKind* kind = d_.Kinds.KindOf(o); kind != nullptr && Pick(*kind)) {
             sources.push_back(o);
         }
     }
-    copyList(sources, DupType, false);
+    raiseAdded(copyList(sources, DupType, false));
 }
 
 void TDuplication::CreateDuplicationObjects(const std::vector<TObject*>& Objects) {
-    TEditorState& st = ed_.State;
-    ed_.Project.SetCalcHitPointEnabled(false);
-    ed_.Project.SetAllowRendering(false);
+    TEditorState& st = d_.State;
+    d_.Project.SetCalcHitPointEnabled(false);
+    d_.Project.SetAllowRendering(false);
     st.CreatingDuplication = true;
     const std::vector<TObject*> sources = Objects;
     st.ListaPaDuplicar.Clear();
     for (TObject* o : sources) {
         st.ListaPaDuplicar.Add(o);
     }
-    ed_.Selection.UnSelectAllObjects();
+    d_.Selection.UnSelectAllObjects();
     {
-        const TWorkersPause pause(ed_.Project);
+        const TWorkersPause pause(d_.Project);
         copyList(sources, TDuplicationType::qzaDupOffset, true);
     }
-    created_ = ed_.Selection.Selected().Raw();
-    ed_.Selection.UpdateAllSelection();
+    created_ = d_.Selection.Selected().Raw();
+    d_.Selection.UpdateAllSelection();
     st.CreatingDuplication = false;
     st.DuplicationCreated = true;
 }
@@ -221,42 +247,42 @@ void TDuplication::CreateDuplicationObjects(const std::vector<TObject*>& Objects
 // Copy and paste
 
 void TDuplication::CopyActionExecute() {
-    TEditorState& st = ed_.State;
+    TEditorState& st = d_.State;
     st.CopyObjList.Clear();
-    for (TObject* o : ed_.Selection.Selected()) {
+    for (TObject* o : d_.Selection.Selected()) {
         st.CopyObjList.Add(o);
     }
-    ed_.Selection.ShowSelectionOptionsMenu(0);
-    ed_.Selection.CalcSelectionBounding(0);
+    d_.Selection.ShowSelectionOptionsMenu(0);
+    d_.Selection.CalcSelectionBounding(0);
     PasteAction.SetEnabled(!st.CopyObjList.IsEmpty());
     st.IsCopied = true;
     if (!st.CopyObjList.IsEmpty()) {
-        ed_.PanelSwitching.StatusLabel.SetText(std::to_string(st.CopyObjList.Count()) + " Objects Copied.");
+        d_.PanelSwitching.StatusLabel.SetText(std::to_string(st.CopyObjList.Count()) + " Objects Copied.");
     }
 }
 
 void TDuplication::PasteActionExecute() {
-    TEditorState& st = ed_.State;
+    TEditorState& st = d_.State;
     if (st.IsPasting || st.isALT_Duplication) {
         return;
     }
     st.IsPasting = true;
     pastePlaneValid_ = false;
-    ed_.Adding.CheckIfAddingOnInvisibleLayer();
-    ed_.HitTests.SetInputPlanesHitTest(true);
-    TAcousticProject& project = ed_.Project;
+    d_.Insertion.CheckIfAddingOnInvisibleLayer();
+    d_.HitTests.SetInputPlanesHitTest(true);
+    TAcousticProject& project = d_.Project;
     project.SetDontSumAllMaps(true);
     project.SetDontCalcMICS(true);
     st.DisableOnChange = true;
     CreateDuplicationObjects(st.CopyObjList.Raw());
-    if (ed_.Selection.Selected().IsEmpty()) {
+    if (d_.Selection.Selected().IsEmpty()) {
         // Every copied object is gone: nothing to move (the release ends the paste).
         return;
     }
-    ed_.Moving.BeginDragFromCamera();
+    d_.Moving.BeginDragFromCamera();
     st.MouseMoveRayPosAbs = st.MouseDownRayPosAbs;
-    const TPoint3D eye = ed_.Views.ActiveCamera()->AbsolutePosition();
-    TPoint3D towards = ed_.InputPlanes.GetPosition3DFromMouse(st.MouseMove.X, st.MouseMove.Y) - eye;
+    const TPoint3D eye = d_.Views.ActiveCamera()->AbsolutePosition();
+    TPoint3D towards = d_.InputPlanes.GetPosition3DFromMouse(st.MouseMove.X, st.MouseMove.Y) - eye;
     const float length = std::sqrt(towards.X * towards.X + towards.Y * towards.Y + towards.Z * towards.Z);
     if (!(length > 0) || !std::isfinite(length)) {
         return;
@@ -266,7 +292,7 @@ void TDuplication::PasteActionExecute() {
     // The copies jump under the mouse: the centre of the selection onto the point of the view's input
     // plane under it, on the plane's own axes.
     const TPoint3D none(NAN, NAN, NAN);
-    const TPoint3D q = ed_.InputPlanes.AbsoluteRayToInputPlane({eye, 1}, {towards, 0}, none);
+    const TPoint3D q = d_.InputPlanes.AbsoluteRayToInputPlane({eye, 1}, {towards, 0}, none);
     if (std::isnan(q.X)) {
         return;
     }
@@ -276,21 +302,21 @@ void TDuplication::PasteActionExecute() {
 }
 
 void TDuplication::movePasted(const TPoint3D& D) {
-    TPoint3D d = D.Scale(ed_.Views.Basis().MoveMask);
-    if (ed_.Project.ViewType() == TViewType::qzaThreeDView) {
+    TPoint3D d = D.Scale(d_.Views.Basis().MoveMask);
+    if (d_.Project.ViewType() == TViewType::qzaThreeDView) {
         // The 3D view moves on the floor's plane: heights stay.
         d.Y = 0;
     }
     if (!std::isfinite(d.X) || !std::isfinite(d.Y) || !std::isfinite(d.Z)) {
         return;
     }
-    ed_.Moving.MoveSelectionByDelta(d);
-    ed_.Repaint();
+    d_.Moving.MoveSelectionByDelta(d);
+    d_.Scene.Repaint();
 }
 
 void TDuplication::PasteOnMouseMove(TControl3D* Sender, TShiftState, float, float, const TPoint3D& RayPos,
                                     const TPoint3D& RayDir) {
-    TEditorState& st = ed_.State;
+    TEditorState& st = d_.State;
     if (st.CreatingDuplication || Sender == nullptr) {
         return;
     }
@@ -300,16 +326,16 @@ void TDuplication::PasteOnMouseMove(TControl3D* Sender, TShiftState, float, floa
         st.MouseMoveRayDirAbs = {d.X, d.Y, d.Z, 0};
         st.MouseMoveRayPosAbs = {p.X, p.Y, p.Z, 1};
     }
-    if (!st.IsPasting || ed_.Selection.Selected().IsEmpty()) {
+    if (!st.IsPasting || d_.Selection.Selected().IsEmpty()) {
         return;
     }
-    ed_.Project.SetDontSumAllMaps(true);
+    d_.Project.SetDontSumAllMaps(true);
     st.DisableOnChange = true;
-    ed_.SetViewCursor(crMultiDrag);
+    d_.Cursor.Set(crMultiDrag);
     // The copies follow the mouse's point on the view's input plane (any view, orthographic or not).
     const TPoint3D none(NAN, NAN, NAN);
     const TPoint3D q =
-        ed_.InputPlanes.AbsoluteRayToInputPlane(st.MouseMoveRayPosAbs, st.MouseMoveRayDirAbs, none);
+        d_.InputPlanes.AbsoluteRayToInputPlane(st.MouseMoveRayPosAbs, st.MouseMoveRayDirAbs, none);
     if (std::isnan(q.X)) {
         return;
     }
@@ -321,21 +347,21 @@ void TDuplication::PasteOnMouseMove(TControl3D* Sender, TShiftState, float, floa
 }
 
 bool TDuplication::CancelPaste() {
-    TEditorState& st = ed_.State;
+    TEditorState& st = d_.State;
     if (!st.IsPasting) {
         return false;
     }
     {
         const TFlagScope removing(st.DisableOnChange);
-        const TWorkersPause pause(ed_.Project);
+        const TWorkersPause pause(d_.Project);
         // Only the copies of this paste that still exist (a removal took the others out of the list).
-        const std::vector<TObject*> selected = ed_.Selection.Selected().Raw();
+        const std::vector<TObject*> selected = d_.Selection.Selected().Raw();
         for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
             if (std::find(created_.begin(), created_.end(), *it) == created_.end()) {
                 continue;
             }
             auto* object = dynamic_cast<TQzControl3D*>(*it);
-            if (TObjectKind* kind = ed_.Kinds.KindOf(*it); kind != nullptr && object != nullptr) {
+            if (TObjectKind* kind = d_.Kinds.KindOf(*it); kind != nullptr && object != nullptr) {
                 kind->Remove(*object);
             }
         }
@@ -350,78 +376,78 @@ bool TDuplication::CancelPaste() {
 
 void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float X, float Y,
                                     const TPoint3D& RayPos, const TPoint3D& RayDir) {
-    TEditorState& st = ed_.State;
+    TEditorState& st = d_.State;
     if (st.CreatingDuplication || st.IsPasting || !Shift.Left || !Shift.Alt || Sender == nullptr) {
         return;
     }
     // Only a press with Alt on a selected object arms the gesture (a press elsewhere clears the object).
-    if (!st.DuplicationCreated && (ed_.ObjectMouse.Clicked() == nullptr ||
-                                   !ed_.Selection.Selected().Contains(ed_.ObjectMouse.Clicked()))) {
+    if (!st.DuplicationCreated && (d_.ObjectMouse.Clicked() == nullptr ||
+                                   !d_.Selection.Selected().Contains(d_.ObjectMouse.Clicked()))) {
         return;
     }
-    if ((X != st.AltDupMouseDown.X || Y != st.AltDupMouseDown.Y) && !ed_.Selection.Selected().IsEmpty()) {
+    if ((X != st.AltDupMouseDown.X || Y != st.AltDupMouseDown.Y) && !d_.Selection.Selected().IsEmpty()) {
         st.isALT_Duplication = true;
     }
     if (!st.isALT_Duplication) {
         return;
     }
-    TAcousticProject& project = ed_.Project;
+    TAcousticProject& project = d_.Project;
     project.SetDontSumAllMaps(true);
     st.DisableOnChange = true;
     project.SetDontCalcMICS(true);
-    ed_.SetViewCursor(crMultiDrag);
+    d_.Cursor.Set(crMultiDrag);
     const TPoint3D P = Sender->LocalToAbsolute3D(RayPos);
     const TPoint3D D = Sender->LocalToAbsoluteDirection(RayDir);
 
     if (!st.DuplicationCreated) {
-        if (TQzLayer* layer = ed_.Layers.SelectedLayer; layer != nullptr && !layer->Visible()) {
+        if (TQzLayer* layer = d_.Layers.SelectedLayer; layer != nullptr && !layer->Visible()) {
             layer->SetVisible(true);
         }
-        const std::vector<TObject*>& list = ed_.Selection.Selected().Raw();
-        const auto last = std::find(list.rbegin(), list.rend(), ed_.ObjectMouse.Clicked());
+        const std::vector<TObject*>& list = d_.Selection.Selected().Raw();
+        const auto last = std::find(list.rbegin(), list.rend(), d_.ObjectMouse.Clicked());
         const int k = last == list.rend() ? -1 : static_cast<int>(list.rend() - last) - 1;
         CreateDuplicationObjects(list);
-        ed_.Moving.BeginDragSelection({P, 1}, {D, 0});
-        ed_.ObjectMouse.SetClicked(k >= 0 && k < ed_.Selection.Selected().Count()
-                                       ? ed_.Selection.Selected().Items(k)
-                                       : ed_.Selection.Selected().Last());
+        d_.Moving.BeginDragSelection({P, 1}, {D, 0});
+        d_.ObjectMouse.SetClicked(k >= 0 && k < d_.Selection.Selected().Count()
+                                      ? d_.Selection.Selected().Items(k)
+                                      : d_.Selection.Selected().Last());
         return;
     }
-    auto* o = dynamic_cast<TQzControl3D*>(ed_.ObjectMouse.Clicked());
-    TObjectKind* kind = ed_.Kinds.KindOf(o);
+    auto* o = dynamic_cast<TQzControl3D*>(d_.ObjectMouse.Clicked());
+    TObjectKind* kind = d_.Kinds.KindOf(o);
     if (o == nullptr || kind == nullptr || kind->DrawnObject(*o) == nullptr) {
         return;
     }
     TMagneticHit hit;
-    const bool snapped = ed_.ObjectMouse.MagneticSnap(P, D, hit);
+    const bool snapped = d_.ObjectMouse.MagneticSnap(P, D, hit);
     TPoint3D anchor = kind->DragAnchor(*o);
     TPoint3D target;
     if (snapped) {
         target = hit.Point;
     } else {
         const TPoint3D none(NAN, NAN, NAN);
-        const TPoint3D plane = ed_.InputPlanes.AbsoluteRayToInputPlane({P, 1}, {D, 0}, none);
+        const TPoint3D plane = d_.InputPlanes.AbsoluteRayToInputPlane({P, 1}, {D, 0}, none);
         if (std::isnan(plane.X)) {
             return;
         }
         target = kind->DragTarget(*o, plane);
         if (kind->MasksAnchor()) {
-            anchor = anchor.Scale(ed_.Views.Basis().MoveMask);
+            anchor = anchor.Scale(d_.Views.Basis().MoveMask);
         }
-        if (project.ViewType() == TViewType::qzaThreeDView && !ed_.Moving.Magnetic()) {
-            ed_.Moving.MoveSelectionOnPlane({P, 1}, {D, 0});
+        if (project.ViewType() == TViewType::qzaThreeDView && !d_.Moving.Magnetic()) {
+            d_.Moving.MoveSelectionOnPlane({P, 1}, {D, 0});
             kind->SetMoving(*o, true);
-            ed_.Repaint();
+            d_.Scene.Repaint();
             return;
         }
     }
-    ed_.Moving.MoveSelectionByDelta(kind->DragDisplacement(*o, target, anchor));
+    d_.Moving.MoveSelectionByDelta(kind->DragDisplacement(*o, target, anchor));
     kind->SetMoving(*o, true);
-    ed_.Repaint();
+    d_.Scene.Repaint();
 }
 
 void TDuplication::EndAltDragDuplicate() {
-    const TEditorState& st = ed_.State;
+    const TEditorState& st = d_.State;
     if (!st.isALT_Duplication && !st.IsPasting) {
         return;
     }
@@ -429,18 +455,18 @@ void TDuplication::EndAltDragDuplicate() {
 }
 
 void TDuplication::endGesture() {
-    TEditorState& st = ed_.State;
-    TAcousticProject& project = ed_.Project;
+    TEditorState& st = d_.State;
+    TAcousticProject& project = d_.Project;
     // One pause for the whole end: the write-back, the zones marked, the hit points and the requests;
     // the summation and the points' calculations asked for start when it ends.
     std::optional<TWorkersPause> pause(std::in_place, project);
     st.DisableOnChange = false;
     // The copies' positions are written back while the summation and the points stay held: the release
     // starts one of each, not one per copy.
-    ed_.Moving.UpdateFramesAfterMove(true);
-    for (TObject* o : ed_.Selection.Selected()) {
+    d_.Moving.UpdateFramesAfterMove(true);
+    for (TObject* o : d_.Selection.Selected()) {
         auto* object = dynamic_cast<TQzControl3D*>(o);
-        TObjectKind* kind = ed_.Kinds.KindOf(o);
+        TObjectKind* kind = d_.Kinds.KindOf(o);
         if (object == nullptr || kind == nullptr) {
             continue;
         }
@@ -449,34 +475,54 @@ void TDuplication::endGesture() {
     }
     project.SetCalcHitPointEnabled(true);
     project.RecalcHitPoints();
+    // The copies this gesture made and that are still there (selected), per kind.
+    TCopies copies;
+    std::vector<TQzControl3D*> placed;
+    for (TObject* o : d_.Selection.Selected()) {
+        auto* object = dynamic_cast<TQzControl3D*>(o);
+        const TObjectKind* kind = d_.Kinds.KindOf(o);
+        if (object == nullptr || kind == nullptr) {
+            continue;
+        }
+        placed.push_back(object);
+        if (std::find(created_.begin(), created_.end(), o) == created_.end()) {
+            continue;
+        }
+        const auto of =
+            std::find_if(copies.begin(), copies.end(), [&](const auto& c) { return c.first == kind; });
+        (of != copies.end() ? of->second : copies.emplace_back(kind, std::vector<TQzControl3D*>{}).second)
+            .push_back(object);
+    }
+    d_.Events.PlacementChanged.Raise(placed);
     project.SetAllowRendering(true);
-    ed_.Selection.UpdateAllSelection();
+    d_.Selection.UpdateAllSelection();
     project.SetDontSumAllMaps(false);
     project.SetDontCalcMICS(false);
     if (project.ContinuousRender()) {
         project.ExecuteAllMapsThread();
     } else {
-        ed_.Events.MapsOutOfDate.Raise();
+        d_.Events.MapsOutOfDate.Raise();
     }
     project.ReCalculateAllMics();
     pause.reset();
-    ed_.Events.MemoryChanged.Raise();
+    d_.Events.MemoryChanged.Raise();
+    raiseAdded(copies);
     st.isALT_Duplication = false;
     st.DuplicationCreated = false;
     created_.clear();
     pastePlaneValid_ = false;
     if (st.IsPasting) {
         st.IsPasting = false;
-        ed_.HitTests.SetInputPlanesHitTest(false);
+        d_.HitTests.SetInputPlanesHitTest(false);
     }
-    ed_.SetViewCursor(crDefault);
+    d_.Cursor.Set(crDefault);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Helpers of the kinds' copies
 
-void EnterActiveLayer(TEditor& Editor, TQzControl3D& Copy) {
-    TQzLayer* layer = Editor.Layers.SelectedLayer;
+void EnterActiveLayer(TLayers& Layers, TLocking& Locking, TQzControl3D& Copy) {
+    TQzLayer* layer = Layers.SelectedLayer;
     Copy.SetMyLayer(layer);
     Copy.SetIsLocked(false);
     if (layer == nullptr) {
@@ -485,8 +531,8 @@ void EnterActiveLayer(TEditor& Editor, TQzControl3D& Copy) {
     layer->ObjListInLayer.push_back(&Copy);
     if (layer->IsLocked()) {
         Copy.SetIsLocked(true);
-        if (!Editor.Locking.Locked().Contains(&Copy)) {
-            Editor.Locking.Lock(&Copy);
+        if (!Locking.Locked().Contains(&Copy)) {
+            Locking.Lock(&Copy);
         }
     }
     if (Copy.GraphicalObject != nullptr) {

@@ -10,26 +10,62 @@
 // recalculation of the measurement points. A paste and an Alt-drag hold them until the mouse release
 // (or Esc, for a paste) ends the gesture through one routine that releases all of it.
 
+#include "editor/base/events.h"
 #include "editor/base/ui_values.h"
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace vendrel {
 
-class TEditor;
+class TAcousticProject;
+class TAddObjects;
+class TEditorScene;
+class THitTests;
+class TInputPlanes;
+class TKindRegistry;
+class TLayers;
+class TLocking;
+class TMoving;
 class TObject;
 class TObjectKind;
+class TObjectMouse;
+class TOffsetsDialog;
 class TControl3D;
+class TPanelSwitching;
 class TQzControl3D;
+class TSelection;
+class TViewCursor;
+class TViewsCameras;
+struct TEditorState;
 enum class TDuplicationType : uint8_t;
+
+struct TDuplicationDeps {
+    TAcousticProject& Project;
+    TEditorEvents& Events; // raises ObjectsAdded and PlacementChanged; follows OffsetsAccepted
+    TEditorState& State;   // the guards, the copies and the gesture's points and rays
+    TKindRegistry& Kinds;
+    TSelection& Selection;
+    TLayers& Layers; // the active layer shown for an Alt-drag
+    TMoving& Moving;
+    TAddObjects& Insertion;
+    TObjectMouse& ObjectMouse; // the object pressed last, the magnetic snap
+    TOffsetsDialog& OffsetsDialog;
+    TPanelSwitching& PanelSwitching; // the status line
+    TViewsCameras& Views;
+    TInputPlanes& InputPlanes;
+    THitTests& HitTests;
+    TViewCursor& Cursor;
+    TEditorScene& Scene;
+};
 
 class TDuplication {
 public:
-    explicit TDuplication(TEditor& Editor);
+    explicit TDuplication(const TDuplicationDeps& Deps);
 
     TUIAction CopyAction{"Copy", "Ctrl+C"};
     TUIAction PasteAction{"Paste", "Ctrl+V"};
@@ -74,23 +110,29 @@ public:
     void EndAltDragDuplicate();
 
 private:
+    // The copies of one operation, per kind in the order they were made.
+    using TCopies = std::vector<std::pair<const TObjectKind*, std::vector<TQzControl3D*>>>;
+
     void holdCalculations();
     void releaseCalculations(bool Recalculate);
-    void copyList(const std::vector<TObject*>& Sources, TDuplicationType DupType, bool InPlace);
+    TCopies copyList(const std::vector<TObject*>& Sources, TDuplicationType DupType, bool InPlace);
+    // ObjectsAdded, once per kind.
+    void raiseAdded(const TCopies& Copies);
     void endGesture();
     // The pasted copies moved by D (scene axes), kept on the view's input plane.
     void movePasted(const TPoint3D& D);
 
-    TEditor& ed_;
+    TDuplicationDeps d_;
     // The copies the last paste or Alt-drag made (compared, never followed: some may be gone).
     std::vector<TObject*> created_;
     // The mouse's last point on the view's input plane during a paste.
     TPoint3D pastePlanePoint_{0, 0, 0};
     bool pastePlaneValid_ = false;
+    TSubscription offsetsAccepted_;
 };
 
 // The copy's entry into the active layer, which the kinds' copies share (locked with it when the layer
 // is locked).
-void EnterActiveLayer(TEditor& Editor, TQzControl3D& Copy);
+void EnterActiveLayer(TLayers& Layers, TLocking& Locking, TQzControl3D& Copy);
 
 } // namespace vendrel

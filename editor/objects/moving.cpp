@@ -2,9 +2,16 @@
 
 #include "acoustics/project.h"
 #include "editor/base/scopes.h"
-#include "editor/editor.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/objects/object_mouse.h"
+#include "editor/objects/offsets_dialog.h"
+#include "editor/objects/removal.h"
+#include "editor/objects/selection.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/views_cameras.h"
 #include "platform/core/camera.h"
 #include "platform/core/message_box.h"
+#include "scene/scene_object.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +29,7 @@ TPoint3D fromZoneFrame(const TPoint3D& p) {
 
 } // namespace
 
-TMoving::TMoving(TEditor& Editor) : ed_(Editor) {
+TMoving::TMoving(const TMovingDeps& Deps) : d_(Deps) {
     MagneticMenuItem.Checkable = true;
     MagneticMenuItem.AutoCheck = true;
     MagneticMenuItem.SetChecked(true);
@@ -33,6 +40,12 @@ TMoving::TMoving(TEditor& Editor) : ed_(Editor) {
     MagneticObjectsB.AutoCheck = true;
     MagneticObjectsB.SetChecked(true);
     MagneticObjectsB.OnExecute = [this] { MagneticObjectsBClick(); };
+    offsetsAccepted_ = d_.Events.OffsetsAccepted.Subscribe([this](TOffsetsMode Mode) {
+        if (Mode == TOffsetsMode::MoveAndRotate) {
+            MoveAndRotate(std::vector<TObject*>(d_.Selection.Selected().Raw()),
+                          d_.OffsetsDialog.PositionOffset(), d_.OffsetsDialog.RotationOffset());
+        }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -42,7 +55,7 @@ void TMoving::MagneticMenuItemClick() {
     magnetic_ = MagneticMenuItem.Checked();
     MagneticObjectsB.SetChecked(magnetic_);
     // Its key M can come during a drag: the drag continues under the new rule at once.
-    ed_.ObjectMouse.RepeatLastDrag();
+    d_.ObjectMouse.RepeatLastDrag();
 }
 
 void TMoving::MagneticObjectsBClick() {
@@ -62,7 +75,7 @@ TPoint3D TMoving::dragPoint(const TVector3D& RayPos, const TVector3D& RayDir, bo
     // The ray's direction scaled by the distance of its origin, restricted to the axes the view may
     // move: only differences of drag points matter, so the object follows the mouse over a sphere about
     // the camera.
-    const TPoint3D& m = ed_.Views.Basis().MoveMask;
+    const TPoint3D& m = d_.Views.Basis().MoveMask;
     const double l = std::sqrt(double(RayPos.X) * RayPos.X + double(RayPos.Y) * RayPos.Y +
                                double(RayPos.Z) * RayPos.Z + double(RayPos.W) * RayPos.W);
     const double dz = ZoneFrame ? -RayDir.Z : RayDir.Z;
@@ -80,9 +93,9 @@ TPoint3D TMoving::dragPoint(const TVector3D& RayPos, const TVector3D& RayDir, bo
 
 void TMoving::BeginDragSelection(const TVector3D& RayPos, const TVector3D& RayDir) {
     offsets_.clear();
-    for (TObject* o : ed_.Selection.Selected()) {
+    for (TObject* o : d_.Selection.Selected()) {
         auto* obj = dynamic_cast<TQzControl3D*>(o);
-        TObjectKind* kind = ed_.Kinds.KindOf(o);
+        TObjectKind* kind = d_.Kinds.KindOf(o);
         TControl3D* drawn = kind != nullptr && obj != nullptr ? kind->DrawnObject(*obj) : nullptr;
         if (drawn == nullptr) {
             continue;
@@ -94,8 +107,8 @@ void TMoving::BeginDragSelection(const TVector3D& RayPos, const TVector3D& RayDi
 }
 
 void TMoving::BeginDragFromCamera() {
-    TEditorState& st = ed_.State;
-    const TCamera* camera = ed_.Views.ActiveCamera();
+    TEditorState& st = d_.State;
+    const TCamera* camera = d_.Views.ActiveCamera();
     const TPoint3D eye = camera->AbsolutePosition();
     TPoint3D towards = st.SelectionBounding.Center() - eye;
     const float length = std::sqrt(towards.X * towards.X + towards.Y * towards.Y + towards.Z * towards.Z);
@@ -108,9 +121,9 @@ void TMoving::BeginDragFromCamera() {
 }
 
 void TMoving::MoveSelectionOnPlane(const TVector3D& RayPos, const TVector3D& RayDir) {
-    for (TObject* o : ed_.Selection.Selected()) {
+    for (TObject* o : d_.Selection.Selected()) {
         auto* obj = dynamic_cast<TQzControl3D*>(o);
-        TObjectKind* kind = ed_.Kinds.KindOf(o);
+        TObjectKind* kind = d_.Kinds.KindOf(o);
         TControl3D* drawn = kind != nullptr && obj != nullptr ? kind->DrawnObject(*obj) : nullptr;
         const auto offset = offsets_.find(obj);
         if (drawn == nullptr || offset == offsets_.end() || TRemoval::IsProtected(*obj)) {
@@ -123,9 +136,9 @@ void TMoving::MoveSelectionOnPlane(const TVector3D& RayPos, const TVector3D& Ray
 }
 
 void TMoving::MoveSelectionByDelta(const TPoint3D& D) {
-    for (TObject* o : ed_.Selection.Selected()) {
+    for (TObject* o : d_.Selection.Selected()) {
         auto* obj = dynamic_cast<TQzControl3D*>(o);
-        TObjectKind* kind = ed_.Kinds.KindOf(o);
+        TObjectKind* kind = d_.Kinds.KindOf(o);
         TControl3D* drawn = kind != nullptr && obj != nullptr ? kind->DrawnObject(*obj) : nullptr;
         if (drawn == nullptr || (kind->Mouse.DragTestsLock && TRemoval::IsProtected(*obj))) {
             continue;
@@ -140,19 +153,22 @@ void TMoving::UpdateFramesAfterMove(bool Moved) {
     if (!Moved) {
         return;
     }
+    std::vector<TQzControl3D*> placed;
     {
         // One pause for the whole selection: each write-back would otherwise stop every worker and
         // start them again, once per object.
-        const TWorkersPause pause(&ed_.Project);
-        for (TObject* o : std::vector<TObject*>(ed_.Selection.Selected().Raw())) {
+        const TWorkersPause pause(&d_.Project);
+        for (TObject* o : std::vector<TObject*>(d_.Selection.Selected().Raw())) {
             auto* obj = dynamic_cast<TQzControl3D*>(o);
-            TObjectKind* kind = ed_.Kinds.KindOf(o);
+            TObjectKind* kind = d_.Kinds.KindOf(o);
             if (obj != nullptr && kind != nullptr && kind->DrawnObject(*obj) != nullptr) {
                 kind->WriteBack(*obj);
+                placed.push_back(obj);
             }
         }
     }
-    ed_.Project.RecalcHitPoints();
+    d_.Project.RecalcHitPoints();
+    d_.Events.PlacementChanged.Raise(placed);
 }
 
 void TMoving::Forget(const TObject* Obj) {
@@ -164,8 +180,8 @@ void TMoving::Forget(const TObject* Obj) {
 
 TPoint3D TMoving::ArrowDisplacement(TArrowKey Key) const {
     // "Pos" names its steps in the shown unit: a step of 1 with feet shown is a foot.
-    const auto s = static_cast<float>(posStep_ / ed_.State.Units.LengthUnits);
-    switch (ed_.Project.ViewType()) {
+    const auto s = static_cast<float>(posStep_ / d_.State.Units.LengthUnits);
+    switch (d_.Project.ViewType()) {
     case TViewType::qzaSideView:
         switch (Key) {
         case TArrowKey::Left:
@@ -209,7 +225,7 @@ TPoint3D TMoving::ArrowDisplacement(TArrowKey Key) const {
 }
 
 void TMoving::ArrowKeyMove(TArrowKey Key) {
-    const std::vector<TObject*> selection = ed_.Selection.Selected().Raw();
+    const std::vector<TObject*> selection = d_.Selection.Selected().Raw();
     int locked = 0;
     for (TObject* o : selection) {
         if (const auto* obj = dynamic_cast<const TQzControl3D*>(o); obj != nullptr && obj->IsLocked()) {
@@ -222,17 +238,20 @@ void TMoving::ArrowKeyMove(TArrowKey Key) {
         return;
     }
     const TPoint3D d = ArrowDisplacement(Key);
+    std::vector<TQzControl3D*> placed;
     {
-        const THitPointsHeld held(ed_.Project);
+        const THitPointsHeld held(d_.Project);
         for (TObject* o : selection) {
             auto* obj = dynamic_cast<TQzControl3D*>(o);
-            if (TObjectKind* kind = ed_.Kinds.KindOf(o); kind != nullptr && obj != nullptr) {
+            if (TObjectKind* kind = d_.Kinds.KindOf(o); kind != nullptr && obj != nullptr) {
                 kind->MoveBy(*obj, d);
+                placed.push_back(obj);
             }
         }
     }
-    ed_.Project.RecalcHitPoints();
-    ed_.Repaint();
+    d_.Project.RecalcHitPoints();
+    d_.Events.PlacementChanged.Raise(placed);
+    d_.Scene.Repaint();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -251,7 +270,7 @@ void TMoving::MoveAndRotate(const std::vector<TObject*>& Objects, const TPoint3D
     TBoundingBox box;
     for (TObject* o : Objects) {
         const auto* obj = dynamic_cast<const TQzControl3D*>(o);
-        if (obj == nullptr || ed_.Kinds.KindOf(o) == nullptr) {
+        if (obj == nullptr || d_.Kinds.KindOf(o) == nullptr) {
             continue;
         }
         box =
@@ -262,23 +281,23 @@ void TMoving::MoveAndRotate(const std::vector<TObject*>& Objects, const TPoint3D
         return;
     }
     const TMoveAndRotate m{Offset, Rotation, box.Center()};
+    std::vector<TQzControl3D*> placed;
     for (TObject* o : Objects) {
         auto* obj = dynamic_cast<TQzControl3D*>(o);
-        TObjectKind* kind = ed_.Kinds.KindOf(o);
+        TObjectKind* kind = d_.Kinds.KindOf(o);
         if (obj == nullptr || kind == nullptr || obj->IsLocked()) {
             continue;
         }
         kind->MoveAndRotate(*obj, m);
+        placed.push_back(obj);
     }
-    ed_.Project.RecalcHitPoints();
-    ed_.Repaint();
+    d_.Project.RecalcHitPoints();
+    d_.Events.PlacementChanged.Raise(placed);
+    d_.Scene.Repaint();
 }
 
 void TMoving::ApplyOfssetActionExecute() {
-    ed_.OffsetsDialog.Open(TOffsetsMode::MoveAndRotate);
-    if (ed_.View != nullptr) {
-        ed_.View->ShowOffsetsDialog(TOffsetsMode::MoveAndRotate);
-    }
+    d_.OffsetsDialog.Show(TOffsetsMode::MoveAndRotate);
 }
 
 } // namespace vendrel

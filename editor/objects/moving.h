@@ -12,6 +12,7 @@
 // Every selected object whose kind has a drawn object takes part; the kind says how its drawn object
 // is read and written (a zone's lies in the zones' frame) and how it is written back.
 
+#include "editor/base/events.h"
 #include "editor/base/ui_values.h"
 #include "platform/core/geometry3d.h"
 
@@ -21,16 +22,35 @@
 
 namespace vendrel {
 
-class TEditor;
+class TAcousticProject;
+class TEditorScene;
+class TKindRegistry;
 class TObject;
+class TObjectMouse;
+class TOffsetsDialog;
 class TQzControl3D;
+class TSelection;
+class TViewsCameras;
+struct TEditorState;
 
 // Arrow keys as the window's key handler reports them.
 enum class TArrowKey : uint8_t { Left, Up, Right, Down };
 
+struct TMovingDeps {
+    TAcousticProject& Project;
+    TEditorEvents& Events; // follows OffsetsAccepted (Move / Rotate)
+    TEditorState& State;   // units, the selection's bounds, the drag's press ray
+    TKindRegistry& Kinds;
+    TSelection& Selection;
+    TViewsCameras& Views; // the view basis, the active camera
+    TEditorScene& Scene;
+    TOffsetsDialog& OffsetsDialog;
+    TObjectMouse& ObjectMouse; // the drag repeated under a new magnetic rule
+};
+
 class TMoving {
 public:
-    explicit TMoving(TEditor& Editor);
+    explicit TMoving(const TMovingDeps& Deps);
 
     // ---- Magnetic snapping: the menu item (M) and the button share one state ----
     TUIAction MagneticMenuItem{"Magnetic Objects", "M"};
@@ -88,11 +108,12 @@ public:
 private:
     TPoint3D dragPoint(const TVector3D& RayPos, const TVector3D& RayDir, bool ZoneFrame) const;
 
-    TEditor& ed_;
+    TMovingDeps d_;
     bool magnetic_ = true;
     float posStep_ = 1.0f;
     float rotStep_ = 10.0f;
     std::unordered_map<const TQzControl3D*, TPoint3D> offsets_;
+    TSubscription offsetsAccepted_;
 };
 
 } // namespace vendrel

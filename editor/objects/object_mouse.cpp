@@ -1,15 +1,28 @@
 #include "editor/objects/object_mouse.h"
 
 #include "acoustics/project.h"
-#include "editor/editor.h"
+#include "editor/base/editor_state.h"
+#include "editor/base/events.h"
+#include "editor/objects/adding.h"
+#include "editor/objects/duplication.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/objects/moving.h"
+#include "editor/objects/removal.h"
+#include "editor/objects/selection.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/hit_tests.h"
+#include "editor/views/input_planes.h"
+#include "editor/views/view_cursor.h"
+#include "editor/views/views_cameras.h"
 #include "platform/core/camera.h"
 #include "platform/core/cursor_service.h"
+#include "scene/scene_object.h"
 
 #include <cmath>
 
 namespace vendrel {
 
-TObjectMouse::TObjectMouse(TEditor& Editor) : ed_(Editor) {}
+TObjectMouse::TObjectMouse(const TObjectMouseDeps& Deps) : d_(Deps) {}
 
 void TObjectMouse::Bind(TControl3D& Drawn, TObjectKind& Kind) {
     TObjectKind* kind = &Kind;
@@ -31,14 +44,14 @@ void TObjectMouse::Bind(TControl3D& Drawn, TObjectKind& Kind) {
 void TObjectMouse::ObjectMouseDown(TObjectKind& Kind, TControl3D* Sender, TMouseButton Button,
                                    TShiftState Shift, float X, float Y, const TPoint3D& RayPos,
                                    const TPoint3D& RayDir) {
-    TEditorState& st = ed_.State;
-    TSelection& sel = ed_.Selection;
+    TEditorState& st = d_.State;
+    TSelection& sel = d_.Selection;
     const TMouseRows& rows = Kind.Mouse;
     sel.HighLightOFF();
     if (rows.StopWhilePasting && st.IsPasting) {
         return;
     }
-    if (RulerOnMouseDown && RulerOnMouseDown(Sender, Shift, X, Y, RayPos, RayDir)) {
+    if (PressTool->MouseDown(Sender, Shift, X, Y, RayPos, RayDir)) {
         return;
     }
     st.theMouseDown = {X, Y};
@@ -52,7 +65,7 @@ void TObjectMouse::ObjectMouseDown(TObjectKind& Kind, TControl3D* Sender, TMouse
     }
     const auto append = [&] {
         Kind.SetSelected(*obj, true);
-        ed_.Selection.Select(obj);
+        d_.Selection.Select(obj);
         sel.UpdateLastSelection();
         st.AddingOneObjToSel = true;
     };
@@ -70,26 +83,26 @@ void TObjectMouse::ObjectMouseDown(TObjectKind& Kind, TControl3D* Sender, TMouse
 
     const bool right = Button == TMouseButton::mbRight;
     const auto popup = [&] {
-        if (right && ed_.View != nullptr) {
-            ed_.View->PopupGlobalMenu(obj);
+        if (right) {
+            Popup->PopupGlobalMenu(obj);
         }
     };
     const auto startDrag = [&] {
-        ed_.Repaint();
+        d_.Scene.Repaint();
         st.MouseDownRayPosAbs = Sender->LocalToAbsoluteVector({RayPos, 1});
         st.MouseDownRayDirAbs = Sender->LocalToAbsoluteVector({RayDir, 0});
-        ed_.Moving.BeginDragSelection(st.MouseDownRayPosAbs, st.MouseDownRayDirAbs);
+        d_.Moving.BeginDragSelection(st.MouseDownRayPosAbs, st.MouseDownRayDirAbs);
     };
     if ((Button == TMouseButton::mbLeft || right) && !Kind.SelectionStepBlocked()) {
         clicked_ = obj;
         if (rows.SetsRotationCenter) {
-            ed_.Views.SetRotationCenter();
+            d_.Views.SetRotationCenter();
         }
         if (Shift.Ctrl) {
             if (!right) {
                 if (obj->IsObjectSelected()) {
                     Kind.SetSelected(*obj, false);
-                    ed_.Selection.Deselect(obj);
+                    d_.Selection.Deselect(obj);
                 } else {
                     append();
                 }
@@ -99,18 +112,18 @@ void TObjectMouse::ObjectMouseDown(TObjectKind& Kind, TControl3D* Sender, TMouse
         } else if (!Shift.Shift || !obj->IsObjectSelected()) {
             // A plain press on a selected object keeps the others and moves it to the end of the list.
             if (obj->IsObjectSelected()) {
-                ed_.Selection.Deselect(obj);
+                d_.Selection.Deselect(obj);
                 --Kind.State.NSelected;
                 Kind.Reselected(*obj);
             } else {
                 sel.UnSelectAllObjects();
             }
             Kind.SetSelected(*obj, true);
-            ed_.Selection.Select(obj);
+            d_.Selection.Select(obj);
             sel.UpdateLastSelection();
         }
         if (rows.Insertion == TInsertionStep::InSelectionStep) {
-            ed_.Adding.InsertingOnMouseDown(Sender, Shift, RayPos, RayDir, false);
+            d_.Insertion.InsertingOnMouseDown(Sender, Shift, RayPos, RayDir, false);
         }
         if (!rows.DragStartOnEveryButton) {
             startDrag();
@@ -127,8 +140,8 @@ void TObjectMouse::ObjectMouseDown(TObjectKind& Kind, TControl3D* Sender, TMouse
         popup();
     }
     if (rows.Insertion == TInsertionStep::AfterPopup) {
-        ed_.Adding.InsertingOnMouseDown(Sender, Shift, RayPos, RayDir, true);
-        ed_.Events.MemoryChanged.Raise();
+        d_.Insertion.InsertingOnMouseDown(Sender, Shift, RayPos, RayDir, true);
+        d_.Events.MemoryChanged.Raise();
     }
     if (rows.Popup == TPopupStep::BeforeAreaSelection) {
         popup();
@@ -144,21 +157,15 @@ void TObjectMouse::ObjectMouseDown(TObjectKind& Kind, TControl3D* Sender, TMouse
 
 void TObjectMouse::ObjectMouseMove(TObjectKind& Kind, TControl3D* Sender, TShiftState Shift, float X, float Y,
                                    const TPoint3D& RayPos, const TPoint3D& RayDir) {
-    ed_.Views.UpdateObjectCursor(Sender, Shift);
-    ed_.Views.CameraOnMouseMove(Sender, Shift, X, Y);
-    if (RulerOnMouseMove) {
-        RulerOnMouseMove(Sender, Shift, X, Y, RayPos, RayDir);
-    }
-    ed_.Selection.SelectAreaOnMouseMove(Sender, Shift, X, Y);
+    d_.Views.UpdateObjectCursor(Sender, Shift);
+    d_.Views.CameraOnMouseMove(Sender, Shift, X, Y);
+    PressTool->MouseMove(Sender, Shift, X, Y, RayPos, RayDir);
+    d_.Selection.SelectAreaOnMouseMove(Sender, Shift, X, Y);
     if (Kind.Mouse.InsertionOnMove) {
-        ed_.Adding.InsertingOnMouseMove(Sender, Shift, RayPos, RayDir);
+        d_.Insertion.InsertingOnMouseMove(Sender, Shift, RayPos, RayDir);
     }
-    if (AltDragDuplicate) {
-        AltDragDuplicate(Sender, Shift, X, Y, RayPos, RayDir);
-    }
-    if (PasteOnMouseMove) {
-        PasteOnMouseMove(Sender, Shift, X, Y, RayPos, RayDir);
-    }
+    d_.Duplication.AltDragDuplicate(Sender, Shift, X, Y, RayPos, RayDir);
+    d_.Duplication.PasteOnMouseMove(Sender, Shift, X, Y, RayPos, RayDir);
     DragSelection(Shift, Sender->LocalToAbsolute3D(RayPos), Sender->LocalToAbsoluteDirection(RayDir));
 }
 
@@ -168,13 +175,13 @@ void TObjectMouse::DragSelection(TShiftState Shift, const TPoint3D& P, const TPo
         return;
     }
     auto* o = dynamic_cast<TQzControl3D*>(clicked_);
-    TObjectKind* kind = ed_.Kinds.KindOf(o);
+    TObjectKind* kind = d_.Kinds.KindOf(o);
     if (o == nullptr || kind == nullptr || !o->IsObjectSelected() || kind->DrawnObject(*o) == nullptr) {
         return;
     }
     lastDrag_ = {true, Shift, P, D};
     if (kind->Mouse.DragTestsLock && TRemoval::IsProtected(*o)) {
-        ed_.SetViewCursor(crNo);
+        d_.Cursor.Set(crNo);
         TSmartCursor::Forbidden();
         return;
     }
@@ -188,29 +195,29 @@ void TObjectMouse::DragSelection(TShiftState Shift, const TPoint3D& P, const TPo
     } else {
         // A ray that meets no input plane moves nothing.
         const TPoint3D none(NAN, NAN, NAN);
-        const TPoint3D plane = ed_.InputPlanes.AbsoluteRayToInputPlane({P, 1}, {D, 0}, none);
+        const TPoint3D plane = d_.InputPlanes.AbsoluteRayToInputPlane({P, 1}, {D, 0}, none);
         if (std::isnan(plane.X)) {
             return;
         }
         target = kind->DragTarget(*o, plane);
         if (kind->MasksAnchor()) {
-            anchor = anchor.Scale(ed_.Views.Basis().MoveMask);
+            anchor = anchor.Scale(d_.Views.Basis().MoveMask);
         }
-        onPlane = ed_.Project.ViewType() == TViewType::qzaThreeDView && !ed_.Moving.Magnetic();
+        onPlane = d_.Project.ViewType() == TViewType::qzaThreeDView && !d_.Moving.Magnetic();
     }
     if (kind->Mouse.MovingFlagBeforeMove) {
         kind->SetMoving(*o, true);
     }
     if (onPlane) {
-        ed_.Moving.MoveSelectionOnPlane({P, 1}, {D, 0});
+        d_.Moving.MoveSelectionOnPlane({P, 1}, {D, 0});
     } else {
-        ed_.Moving.MoveSelectionByDelta(kind->DragDisplacement(*o, target, anchor));
+        d_.Moving.MoveSelectionByDelta(kind->DragDisplacement(*o, target, anchor));
     }
     if (!kind->Mouse.MovingFlagBeforeMove) {
         kind->SetMoving(*o, true);
     }
     kind->AfterDragMove(*o);
-    ed_.Repaint();
+    d_.Scene.Repaint();
 }
 
 bool TObjectMouse::RepeatLastDrag() {
@@ -225,9 +232,9 @@ bool TObjectMouse::RepeatLastDrag() {
 // ---------------------------------------------------------------------------------------------------
 // Release and render
 
-void TObjectMouse::ObjectMouseUp(TObjectKind& Kind, TControl3D* Sender, TMouseButton Button,
-                                 TShiftState Shift, float X, float Y) {
-    TEditorState& st = ed_.State;
+void TObjectMouse::ObjectMouseUp(TObjectKind& Kind, TControl3D* Sender, TMouseButton, TShiftState Shift,
+                                 float, float) {
+    TEditorState& st = d_.State;
     TQzControl3D* obj =
         Kind.Mouse.ReleaseOnPressedObject ? dynamic_cast<TQzControl3D*>(clicked_) : Kind.ObjectOf3D(Sender);
     if (obj == nullptr && Kind.Mouse.ReleaseNeedsObject) {
@@ -236,17 +243,36 @@ void TObjectMouse::ObjectMouseUp(TObjectKind& Kind, TControl3D* Sender, TMouseBu
     Kind.Released(obj);
     // A paste or an Alt-drag writes its copies back when the release routing ends it.
     if (!st.IsPasting && !st.isALT_Duplication) {
-        ed_.Moving.UpdateFramesAfterMove(obj != nullptr && Kind.IsMoving(*obj));
+        d_.Moving.UpdateFramesAfterMove(obj != nullptr && Kind.IsMoving(*obj));
     }
     Kind.State.Clicked = false;
     if (obj != nullptr) {
         Kind.SetMoving(*obj, false);
     }
     lastDrag_.Valid = false;
-    ed_.Mouse.ViewportMouseUp(Sender, Button, Shift, X, Y);
+    EndPress(Shift);
     if (Kind.Mouse.RepaintAfterRelease) {
-        ed_.Repaint();
+        d_.Scene.Repaint();
     }
+}
+
+void TObjectMouse::EndPress(TShiftState Shift) {
+    TEditorState& st = d_.State;
+    // A paste or an Alt-drag ends with the release, wherever it happens.
+    d_.Duplication.EndAltDragDuplicate();
+    if (st.LeftMouseMode == TLeftMouseMode::lmmRuler) {
+        d_.Scene.RulerCube->SetVisible(false);
+        d_.Scene.LayoutDraw3D->Repaint();
+        d_.HitTests.SetObjectsAutoCapture(true);
+    }
+    d_.Selection.EndSelectingArea();
+    d_.Cursor.Set(d_.Insertion.IsInsertigInViewPort3D() ? 2 : crDefault);
+    if (Shift.Ctrl && st.AddingOneObjToSel) {
+        d_.Selection.UpdateLastSelection();
+    } else {
+        d_.Selection.UpdateAllSelection();
+    }
+    d_.Scene.Repaint();
 }
 
 void TObjectMouse::ObjectRender(TObjectKind& Kind, TControl3D* Sender, TContext3D& Context) {
@@ -257,11 +283,11 @@ void TObjectMouse::ObjectRender(TObjectKind& Kind, TControl3D* Sender, TContext3
 // Magnetic snapping
 
 bool TObjectMouse::MagneticSnap(const TPoint3D& RayPos, const TPoint3D& RayDir, TMagneticHit& Hit) const {
-    if (!ed_.Moving.Magnetic()) {
+    if (!d_.Moving.Magnetic()) {
         return false;
     }
     // The nearest hit to the camera wins; the first of equal hits stays.
-    const TPoint3D eye = ed_.Views.ActiveCamera()->AbsolutePosition();
+    const TPoint3D eye = d_.Views.ActiveCamera()->AbsolutePosition();
     double best = 9999999999.0;
     bool any = false;
     bool ended = false;
@@ -288,7 +314,7 @@ bool TObjectMouse::MagneticSnap(const TPoint3D& RayPos, const TPoint3D& RayDir, 
         }
         return true;
     };
-    for (TObjectKind* kind : ed_.Kinds.InOrder(TKindOrder::Snap)) {
+    for (TObjectKind* kind : d_.Kinds.InOrder(TKindOrder::Snap)) {
         kind->ForEachSnapCandidate(tryCandidate);
         if (ended) {
             break;

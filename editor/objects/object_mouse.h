@@ -9,22 +9,33 @@
 // While an insertion by mouse waits, presses and moves over objects reach the insertion handlers with
 // the object under the mouse. A move with Shift and the left button held over a selected object drags
 // the selection (the move engine, moving.h); the release writes the new positions back. Releases end
-// in the viewport's release routing. Each render draws the kind's overlays.
+// the press (EndPress), as the viewport's own releases do. Each render draws the kind's overlays.
 //
 // Locks are not looked at by presses: locked objects are selected like the others; drags leave them.
 
+#include "editor/base/view_connection.h"
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"
 
-#include <functional>
-
 namespace vendrel {
 
-class TEditor;
+class TAcousticProject;
+class TAddObjects;
+class TDuplication;
+class TEditorScene;
+class THitTests;
+class TInputPlanes;
+class TKindRegistry;
+class TMoving;
 class TObject;
 class TObjectKind;
 class TControl3D;
 class TContext3D;
+class TSelection;
+class TViewCursor;
+class TViewsCameras;
+struct TEditorEvents;
+struct TEditorState;
 
 // What a magnetic ray search found.
 struct TMagneticHit {
@@ -34,9 +45,50 @@ struct TMagneticHit {
     TPoint3D RayDir;
 };
 
+// The scene's context menu, opened at the mouse; Target is what its commands act on (may be null). A
+// window without it ignores it.
+class IScenePopupView {
+public:
+    virtual ~IScenePopupView() = default;
+    virtual void PopupGlobalMenu(TObject* /*Target*/) {}
+};
+
+// A tool that takes presses and moves on objects before the selection does (the distance ruler).
+class IPressTool {
+public:
+    virtual ~IPressTool() = default;
+    // True when the tool took the press: the press handler ends there.
+    virtual bool MouseDown(TControl3D* /*Sender*/, TShiftState /*Shift*/, float /*X*/, float /*Y*/,
+                           const TPoint3D& /*RayPos*/, const TPoint3D& /*RayDir*/) {
+        return false;
+    }
+    virtual void MouseMove(TControl3D* /*Sender*/, TShiftState /*Shift*/, float /*X*/, float /*Y*/,
+                           const TPoint3D& /*RayPos*/, const TPoint3D& /*RayDir*/) {}
+};
+
+struct TObjectMouseDeps {
+    TAcousticProject& Project;
+    TEditorEvents& Events; // MemoryChanged after an insertion on an object
+    TEditorState& State;   // the pasting guard, the press points and rays
+    TKindRegistry& Kinds;
+    TSelection& Selection;
+    TMoving& Moving;           // the drag engine and the magnetic rule
+    TAddObjects& Insertion;    // presses and moves of a pending insertion
+    TDuplication& Duplication; // the Alt-drag and the paste follow the mouse; the release ends them
+    TViewsCameras& Views;
+    TInputPlanes& InputPlanes;
+    THitTests& HitTests;
+    TViewCursor& Cursor;
+    TEditorScene& Scene;
+};
+
 class TObjectMouse {
 public:
-    explicit TObjectMouse(TEditor& Editor);
+    explicit TObjectMouse(const TObjectMouseDeps& Deps);
+
+    // The scene menu (the viewport's own right presses open it too) and the press tool.
+    TViewSlot<IScenePopupView> Popup;
+    TViewSlot<IPressTool> PressTool;
 
     // The object pressed last (each kind keeps its own clicked flag and counters); null for none.
     TObject* Clicked() const { return clicked_; }
@@ -53,6 +105,10 @@ public:
     void ObjectMouseUp(TObjectKind& Kind, TControl3D* Sender, TMouseButton Button, TShiftState Shift, float X,
                        float Y);
     void ObjectRender(TObjectKind& Kind, TControl3D* Sender, TContext3D& Context);
+    // The end of every press, on an object or on the viewport: a paste or an Alt-drag ends, the ruler's
+    // bar is hidden, the area selection ends, the cursor follows the pending insertion and the selection
+    // is updated (only its last entry after a Ctrl press that added one object).
+    void EndPress(TShiftState Shift);
 
     // Casts a scene ray against the snap candidates of every kind (unselected, visible objects) while
     // magnetic snapping is on; true on any hit, with the hit nearest to the camera in Hit (untouched
@@ -66,18 +122,6 @@ public:
     // Runs the last drag step again (a rule of the drag changed, as magnetic snapping does); false when
     // no drag is under way.
     bool RepeatLastDrag();
-
-    // Hooks of the move handler and the press handler, empty until their commands exist: the
-    // duplication an Alt press armed, the move of pasted objects, and the distance ruler (a press the
-    // ruler takes ends the press handler).
-    using TMoveHook = std::function<void(TControl3D* Sender, TShiftState Shift, float X, float Y,
-                                         const TPoint3D& RayPos, const TPoint3D& RayDir)>;
-    TMoveHook AltDragDuplicate;
-    TMoveHook PasteOnMouseMove;
-    TMoveHook RulerOnMouseMove;
-    std::function<bool(TControl3D* Sender, TShiftState Shift, float X, float Y, const TPoint3D& RayPos,
-                       const TPoint3D& RayDir)>
-        RulerOnMouseDown;
 
     // Edge of the rotation-point marker.
     TPoint3D RotationPointSize{0.1f, 0.1f, 0.1f};
@@ -93,7 +137,7 @@ private:
         TPoint3D Dir;
     };
 
-    TEditor& ed_;
+    TObjectMouseDeps d_;
     TObject* clicked_ = nullptr;
     TDragRay lastDrag_;
 };

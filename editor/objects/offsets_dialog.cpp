@@ -1,6 +1,7 @@
 #include "editor/objects/offsets_dialog.h"
 
-#include "editor/editor.h"
+#include "editor/base/editor_state.h"
+#include "editor/base/events.h"
 #include "platform/core/edit_helpers.h"
 
 #include <algorithm>
@@ -16,8 +17,8 @@ constexpr std::array<TOffsetField, 3> AngleFields{TOffsetField::RotXOffset, TOff
 
 } // namespace
 
-TOffsetsDialog::TOffsetsDialog(TEditor& Editor) : ed_(Editor) {
-    const TFormatSettings& fs = ed_.State.FormatSettings;
+TOffsetsDialog::TOffsetsDialog(const TOffsetsDialogDeps& Deps) : d_(Deps) {
+    const TFormatSettings& fs = d_.State.FormatSettings;
     for (TOffsetField f : PositionFields) {
         Text(f) = ReadFloatEdit(Text(f), -2000, 2000, "0.000", 0, fs).Text;
     }
@@ -34,7 +35,7 @@ void TOffsetsDialog::Open(TOffsetsMode Mode) {
         Caption = "Move and Rotate selection";
         RotationVisible = true;
         Height = 280;
-        const TFormatSettings& fs = ed_.State.FormatSettings;
+        const TFormatSettings& fs = d_.State.FormatSettings;
         for (TOffsetField f : PositionFields) {
             Text(f) = FormatFloatPattern("0.000", 0, fs);
         }
@@ -51,6 +52,11 @@ void TOffsetsDialog::Open(TOffsetsMode Mode) {
     }
 }
 
+void TOffsetsDialog::Show(TOffsetsMode Mode) {
+    Open(Mode);
+    View->Show(Mode);
+}
+
 double TOffsetsDialog::number(TOffsetField F) const {
     // '.' and ',' both count as the decimal separator, as when a field is read; unreadable text is 0.
     std::string t = Text(F);
@@ -64,7 +70,7 @@ void TOffsetsDialog::KeyDown(TOffsetField F, TOffsetKey Key) {
     case TOffsetKey::Up:
     case TOffsetKey::Down:
         Text(F) = FormatFloatPattern("0.000", number(F) + (Key == TOffsetKey::Up ? 1.0 : -1.0),
-                                     ed_.State.FormatSettings);
+                                     d_.State.FormatSettings);
         break;
     case TOffsetKey::Enter:
         Normalize();
@@ -73,8 +79,8 @@ void TOffsetsDialog::KeyDown(TOffsetField F, TOffsetKey Key) {
 }
 
 void TOffsetsDialog::Normalize() {
-    const TFormatSettings& fs = ed_.State.FormatSettings;
-    const double limit = 2000 * ed_.State.Units.LengthUnits;
+    const TFormatSettings& fs = d_.State.FormatSettings;
+    const double limit = 2000 * d_.State.Units.LengthUnits;
     for (TOffsetField f : PositionFields) {
         Text(f) = ReadFloatEdit(Text(f), -limit, limit, "0.000", 0, fs).Text;
     }
@@ -84,7 +90,7 @@ void TOffsetsDialog::Normalize() {
 }
 
 TPoint3D TOffsetsDialog::PositionOffset() const {
-    const double u = ed_.State.Units.LengthUnits;
+    const double u = d_.State.Units.LengthUnits;
     return {static_cast<float>(number(TOffsetField::XCabOffset) / u),
             static_cast<float>(-number(TOffsetField::YCabOffset) / u),
             static_cast<float>(number(TOffsetField::ZCabOffset) / u)};
@@ -104,23 +110,14 @@ void TOffsetsDialog::Ok() {
     if (p == zero && r == zero) {
         return;
     }
-    switch (mode_) {
-    case TOffsetsMode::MoveAndRotate:
-        ed_.Moving.MoveAndRotate(std::vector<TObject*>(ed_.Selection.Selected().Raw()), p, r);
-        break;
-    case TOffsetsMode::Duplicate:
-        if (OnDuplicate) {
-            OnDuplicate();
-        }
-        break;
-    }
+    d_.Events.OffsetsAccepted.Raise(mode_);
 }
 
 void TOffsetsDialog::UnitsChanged() {
     for (TOffsetField f : PositionFields) {
         Text(f) = "0";
     }
-    PositionCaption = "Position Offset [ " + ed_.State.Units.LengthUnitText + " ]";
+    PositionCaption = "Position Offset [ " + d_.State.Units.LengthUnitText + " ]";
 }
 
 } // namespace vendrel

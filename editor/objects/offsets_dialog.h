@@ -2,20 +2,21 @@
 // The offsets dialog ("Offsets"): six typed offsets with which the window moves and turns the
 // selection ("Move / Rotate", Ctrl+M) or duplicates it. It lives for the whole run, so its texts keep
 // the offsets of the last use; the window shows it, not modally, at the mouse and mirrors these texts
-// (editor/qt/offsets_window.h). The dialog never changes an object itself: its OK applies the command
-// that opened it.
+// (editor/qt/offsets_window.h). The dialog never changes an object itself: its OK raises
+// OffsetsAccepted, which the command that opened it follows.
 
 #include "editor/base/editor_view.h"
+#include "editor/base/view_connection.h"
 #include "platform/core/geometry3d.h"
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace vendrel {
 
-class TEditor;
+struct TEditorEvents;
+struct TEditorState;
 
 // The six fields, by their captions: X, Y (depth), Z (height); rotation X, Y (tilt), Z (direction).
 enum class TOffsetField : uint8_t {
@@ -31,10 +32,24 @@ constexpr int OffsetFieldCount = 6;
 // Keys a field handles itself.
 enum class TOffsetKey : uint8_t { Up, Down, Enter };
 
+// The dialog's window: shown at the mouse, not modal. A window without it ignores it.
+class IOffsetsView {
+public:
+    virtual ~IOffsetsView() = default;
+    virtual void Show(TOffsetsMode) {}
+};
+
+struct TOffsetsDialogDeps {
+    TEditorEvents& Events; // OffsetsAccepted
+    TEditorState& State;   // units and number formats
+};
+
 class TOffsetsDialog {
 public:
     // The design texts ("0.000", depth "1.000", angles "0") read and rewritten once.
-    explicit TOffsetsDialog(TEditor& Editor);
+    explicit TOffsetsDialog(const TOffsetsDialogDeps& Deps);
+
+    TViewSlot<IOffsetsView> View;
 
     std::string& Text(TOffsetField F) { return texts_[static_cast<size_t>(F)]; }
     const std::string& Text(TOffsetField F) const { return texts_[static_cast<size_t>(F)]; }
@@ -50,6 +65,8 @@ public:
     void Open(TOffsetsMode Mode);
     // The command the dialog was last opened for.
     TOffsetsMode Mode() const { return mode_; }
+    // Open, then the window shown at the mouse.
+    void Show(TOffsetsMode Mode);
 
     // Up and Down step the field by one ("0.000"), Enter rewrites every field as OK would; nothing is
     // applied and the project is not marked modified.
@@ -63,20 +80,17 @@ public:
     TPoint3D PositionOffset() const;
     TPoint3D RotationOffset() const;
 
-    // OK: the fields normalised; unless both offsets are zero, the opening command is applied
-    // ("Move / Rotate": the selection moved and turned about its centre; a duplication: OnDuplicate).
+    // OK: the fields normalised; unless both offsets are zero, OffsetsAccepted is raised with the opening
+    // command ("Move / Rotate": moving turns the selection about its centre; a duplication: the copies).
     void Ok();
 
     // The unit system changed: the position fields become "0" and their group names the unit.
     void UnitsChanged();
 
-    // The duplication command, once there is one: called at OK when the dialog was opened for it.
-    std::function<void()> OnDuplicate;
-
 private:
     double number(TOffsetField F) const;
 
-    TEditor& ed_;
+    TOffsetsDialogDeps d_;
     std::array<std::string, OffsetFieldCount> texts_{"0.000", "1.000", "0.000", "0", "0", "0"};
     TOffsetsMode mode_ = TOffsetsMode::Duplicate;
 };

@@ -1,5 +1,6 @@
 #include "editor/qt/offsets_window.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -76,6 +77,11 @@ TOffsetsWindow::TOffsetsWindow(TOffsetsDialog& Dialog, QWidget* Parent)
     });
     connect(cancel, &QPushButton::clicked, this, [this] { hide(); });
     Refill();
+    connection_ = TViewConnection<IOffsetsView>(dialog_.View, *this);
+}
+
+void TOffsetsWindow::Show(TOffsetsMode) {
+    ShowAt(QCursor::pos());
 }
 
 void TOffsetsWindow::Refill() {

@@ -14,12 +14,14 @@ class QLineEdit;
 
 namespace vendrel {
 
-class TOffsetsWindow : public QDialog {
+class TOffsetsWindow : public QDialog, public IOffsetsView {
 public:
     TOffsetsWindow(TOffsetsDialog& Dialog, QWidget* Parent);
 
     // Shows the dialog as the editor prepared it, its top left corner at the screen point.
     void ShowAt(const QPoint& ScreenPos);
+    // The editor's command opens it at the mouse.
+    void Show(TOffsetsMode Mode) override;
     // The fields and captions follow the editor's texts.
     void Refill();
 
@@ -35,6 +37,7 @@ private:
     std::array<QLineEdit*, OffsetFieldCount> fields_{};
     QGroupBox* positionGroup_ = nullptr;
     QGroupBox* rotationGroup_ = nullptr;
+    TViewConnection<IOffsetsView> connection_;
 };
 
 } // namespace vendrel

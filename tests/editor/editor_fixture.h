@@ -20,6 +20,7 @@ struct EditorFixture {
     explicit EditorFixture(int length = 300, int height = 50, int width = 150) {
         project = std::make_unique<TAcousticProject>(&medium, &ui);
         editor = std::make_unique<TEditor>(*project, medium, &view);
+        scenePopup = TViewConnection<IScenePopupView>(editor->ObjectMouse.Popup, view);
         editor->Initialize();
         editor->Views.Viewport3D1Resized(1000, 700);
         editor->Grid.UpdateGridSpacing();
@@ -59,6 +60,7 @@ struct EditorFixture {
     TPhysicalSpace medium;
     std::unique_ptr<TAcousticProject> project;
     std::unique_ptr<TEditor> editor;
+    TViewConnection<IScenePopupView> scenePopup;
 };
 
 } // namespace vendrel::testing

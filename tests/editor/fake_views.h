@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "editor/base/editor_view.h"
+#include "editor/objects/object_mouse.h"
 
 namespace vendrel::testing {
 
 // ---- base: the window as a whole ----
 
-struct RecordingView : IEditorView {
+// Also the scene menu (objects/object_mouse.h), which the fixture connects.
+struct RecordingView : IEditorView, IScenePopupView {
     void ViewCursorChanged(TCursor Cursor) override { cursors.push_back(Cursor); }
     void PopupGlobalMenu(TObject* Target) override {
         ++popups;
