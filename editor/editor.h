@@ -215,8 +215,30 @@ public:
     TLibraryPicker Picker{*this};
 
     // ---- input ----
-    TMouseRouting Mouse{*this};
-    TKeyCommands Keys{*this, PlainKeyTable(*this)};
+    TMouseRouting Mouse{{.Project = Project,
+                         .State = State,
+                         .Kinds = Kinds,
+                         .Selection = Selection,
+                         .Insertion = Adding,
+                         .ObjectMouse = ObjectMouse,
+                         .Duplication = Duplication,
+                         .Views = Views,
+                         .Grid = Grid,
+                         .Cursor = Cursor,
+                         .Scene = Scene}};
+    TKeyCommands Keys{{.Project = Project,
+                       .Links = Links,
+                       .Selection = Selection,
+                       .Moving = Moving,
+                       .Insertion = Adding,
+                       .Removal = Removal,
+                       .Duplication = Duplication,
+                       .Render = Render,
+                       .Views = Views,
+                       .Cursor = Cursor,
+                       .Scene = Scene,
+                       .View = View},
+                      PlainKeyTable(*this)};
     TRuler Ruler{{.State = State,
                   .Kinds = Kinds,
                   .Insertion = Adding,

@@ -1,7 +1,16 @@
 #include "editor/input/key_commands.h"
 
 #include "acoustics/project.h"
-#include "editor/editor.h"
+#include "editor/base/editor_links.h"
+#include "editor/base/editor_view.h"
+#include "editor/objects/adding.h"
+#include "editor/objects/duplication.h"
+#include "editor/objects/removal.h"
+#include "editor/objects/selection.h"
+#include "editor/prediction/render_control.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/view_cursor.h"
+#include "editor/views/views_cameras.h"
 #include "platform/core/cursor_service.h"
 #include "platform/core/mem_ini_file.h"
 
@@ -23,27 +32,27 @@ constexpr std::array<float, 5> kRotSteps{0.1f, 1.0f, 10.0f, 30.0f, 45.0f};
 
 } // namespace
 
-TKeyCommands::TKeyCommands(TEditor& Editor, std::vector<TKeyRow> Letters)
-    : ed_(Editor), letters_(std::move(Letters)) {
+TKeyCommands::TKeyCommands(const TKeyCommandsDeps& Deps, std::vector<TKeyRow> Letters)
+    : d_(Deps), letters_(std::move(Letters)) {
     GlobalPosStepsCB.OnChange = [this] { GlobalPosStepsCBChange(); };
     GlobalRotStepsCB.OnChange = [this] { GlobalRotStepsCBChange(); };
 }
 
 void TKeyCommands::GlobalPosStepsCBChange() {
-    ed_.Moving.SetPosStep(kPosSteps[static_cast<size_t>(GlobalPosStepsCB.Value())]);
-    ed_.Project.SetIsProjectModified(true);
-    if (ed_.Links.SettingsIni != nullptr) {
-        ed_.Links.SettingsIni->WriteInteger("Options", "GlobalMoveInc",
-                                            static_cast<int32_t>(GlobalPosStepsCB.Value()));
+    d_.Moving.SetPosStep(kPosSteps[static_cast<size_t>(GlobalPosStepsCB.Value())]);
+    d_.Project.SetIsProjectModified(true);
+    if (d_.Links.SettingsIni != nullptr) {
+        d_.Links.SettingsIni->WriteInteger("Options", "GlobalMoveInc",
+                                           static_cast<int32_t>(GlobalPosStepsCB.Value()));
     }
 }
 
 void TKeyCommands::GlobalRotStepsCBChange() {
-    ed_.Moving.SetRotStep(kRotSteps[static_cast<size_t>(GlobalRotStepsCB.Value())]);
-    ed_.Project.SetIsProjectModified(true);
-    if (ed_.Links.SettingsIni != nullptr) {
-        ed_.Links.SettingsIni->WriteInteger("Options", "GlobalRotInc",
-                                            static_cast<int32_t>(GlobalRotStepsCB.Value()));
+    d_.Moving.SetRotStep(kRotSteps[static_cast<size_t>(GlobalRotStepsCB.Value())]);
+    d_.Project.SetIsProjectModified(true);
+    if (d_.Links.SettingsIni != nullptr) {
+        d_.Links.SettingsIni->WriteInteger("Options", "GlobalRotInc",
+                                           static_cast<int32_t>(GlobalRotStepsCB.Value()));
     }
 }
 
@@ -51,8 +60,8 @@ bool TKeyCommands::MainFormKeyDown(uint16_t Key, char16_t KeyChar, TShiftState S
                                    bool TextFieldHasFocus) {
     // Any key with Alt gives the view the focus: an Alt-drag that follows starts in the view, and the
     // keys that follow reach its commands.
-    if (Shift.Alt && ed_.View != nullptr) {
-        ed_.View->FocusViewport();
+    if (Shift.Alt && d_.View != nullptr) {
+        d_.View->FocusViewport();
     }
     if (TextFieldHasFocus) {
         return false;
@@ -61,22 +70,22 @@ bool TKeyCommands::MainFormKeyDown(uint16_t Key, char16_t KeyChar, TShiftState S
     // Any key but Ctrl and Shift gives the view its default cursor back; Ctrl shows that a press adds
     // to the selection.
     if (Key == kKeyCtrl) {
-        ed_.SetViewCursor(crMultiDrag);
+        d_.Cursor.Set(crMultiDrag);
     } else if (Key != kKeyShift) {
-        ed_.SetViewCursor(crDefault);
+        d_.Cursor.Set(crDefault);
     }
     return used;
 }
 
 bool TKeyCommands::keyDown(uint16_t Key, char16_t KeyChar) {
     if (Key == kKeyDelete) {
-        ed_.Removal.DeleteActionExecute();
+        d_.Removal.DeleteActionExecute();
         return true;
     }
     if (Key >= kKeyLeft && Key <= kKeyDown) {
         const auto arrow = static_cast<TArrowKey>(Key - kKeyLeft);
-        if (ed_.Project.ViewType() != TViewType::qzaThreeDView && !ed_.Selection.Selected().IsEmpty()) {
-            ed_.Moving.ArrowKeyMove(arrow);
+        if (d_.Project.ViewType() != TViewType::qzaThreeDView && !d_.Selection.Selected().IsEmpty()) {
+            d_.Moving.ArrowKeyMove(arrow);
         } else {
             MoveCameraWithArrowKey(arrow);
         }
@@ -85,14 +94,14 @@ bool TKeyCommands::keyDown(uint16_t Key, char16_t KeyChar) {
     if (Key == kKeyEscape) {
         // A pending insertion by mouse ends, a paste under way ends with its copies gone, and a running
         // calculation is aborted: each of them, whichever else was under way.
-        const bool inserting = ed_.Adding.IsInsertigInViewPort3D();
-        ed_.Adding.EndInsertionInViewPort3D();
-        const bool pasting = ed_.Duplication.CancelPaste();
-        const bool aborted = ed_.Render.AbortRendering();
+        const bool inserting = d_.Insertion.IsInsertigInViewPort3D();
+        d_.Insertion.EndInsertionInViewPort3D();
+        const bool pasting = d_.Duplication.CancelPaste();
+        const bool aborted = d_.Render.AbortRendering();
         // Then the ruler's mode ends.
-        const bool ruler = ed_.Views.RulerB.Checked();
+        const bool ruler = d_.Views.RulerB.Checked();
         if (ruler) {
-            ed_.Views.DefaultMouseActionExecute();
+            d_.Views.DefaultMouseActionExecute();
         }
         return aborted || inserting || pasting || ruler;
     }
@@ -116,15 +125,15 @@ bool TKeyCommands::plainKey(char16_t KeyChar) {
 
 void TKeyCommands::FormKeyUp(uint16_t Key) {
     if (Key == kKeyShift || Key == kKeyCtrl) {
-        ed_.SetViewCursor(crDefault);
+        d_.Cursor.Set(crDefault);
         TSmartCursor::Default();
     }
 }
 
 void TKeyCommands::MoveCameraWithArrowKey(TArrowKey Key) {
-    TEditorScene& sc = ed_.Scene;
-    TViewsCameras& v = ed_.Views;
-    if (ed_.Project.ViewType() == TViewType::qzaThreeDView) {
+    TEditorScene& sc = d_.Scene;
+    TViewsCameras& v = d_.Views;
+    if (d_.Project.ViewType() == TViewType::qzaThreeDView) {
         switch (Key) {
         case TArrowKey::Left:
             sc.Cam3DDummyY->SetRotationAngleY(sc.Cam3DDummyY->RotationAngle().Y - 5);
@@ -155,7 +164,7 @@ void TKeyCommands::MoveCameraWithArrowKey(TArrowKey Key) {
             break;
         }
     }
-    ed_.Repaint();
+    d_.Scene.Repaint();
 }
 
 } // namespace vendrel

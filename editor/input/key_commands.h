@@ -23,8 +23,33 @@
 
 namespace vendrel {
 
-class TEditor;
+class IEditorView;
+class TAcousticProject;
+class TAddObjects;
+class TDuplication;
+class TEditorScene;
+class TRemoval;
+class TRenderControl;
+class TSelection;
 class TUIAction;
+class TViewCursor;
+class TViewsCameras;
+struct TEditorLinks;
+
+struct TKeyCommandsDeps {
+    TAcousticProject& Project;
+    const TEditorLinks& Links; // the settings file the steps are written to
+    TSelection& Selection;
+    TMoving& Moving; // the arrow keys and the steps
+    TAddObjects& Insertion;
+    TRemoval& Removal;
+    TDuplication& Duplication;
+    TRenderControl& Render; // Esc aborts a calculation
+    TViewsCameras& Views;
+    TViewCursor& Cursor;
+    TEditorScene& Scene;
+    IEditorView* View; // the viewport's focus (may be null: no window)
+};
 
 // A plain letter key (upper case; the lower case letter is the same key) and its command.
 struct TKeyRow {
@@ -35,7 +60,7 @@ struct TKeyRow {
 class TKeyCommands {
 public:
     // Letters: the plain letter keys with their commands.
-    TKeyCommands(TEditor& Editor, std::vector<TKeyRow> Letters);
+    TKeyCommands(const TKeyCommandsDeps& Deps, std::vector<TKeyRow> Letters);
 
     // Key: the virtual-key code (Delete 46, Escape 27, Shift 16, Ctrl 17, arrows 37 left to 40 down);
     // KeyChar: the typed character (0 for none). Returns true when the key was used; a letter of a
@@ -60,7 +85,7 @@ private:
     // The command of a plain letter key, run when it is enabled.
     bool plainKey(char16_t KeyChar);
 
-    TEditor& ed_;
+    TKeyCommandsDeps d_;
     std::vector<TKeyRow> letters_;
 };
 

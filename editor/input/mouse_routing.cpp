@@ -1,7 +1,17 @@
 #include "editor/input/mouse_routing.h"
 
 #include "acoustics/project.h"
-#include "editor/editor.h"
+#include "editor/base/editor_state.h"
+#include "editor/objects/adding.h"
+#include "editor/objects/duplication.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/objects/object_mouse.h"
+#include "editor/objects/selection.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/grid_axes.h"
+#include "editor/views/view_cursor.h"
+#include "editor/views/views_cameras.h"
+#include "scene/scene_object.h"
 
 #include <cmath>
 
@@ -21,10 +31,10 @@ TObject* sceneMenuTarget(const TKindRegistry& Kinds) {
 
 } // namespace
 
-TMouseRouting::TMouseRouting(TEditor& Editor) : ed_(Editor) {}
+TMouseRouting::TMouseRouting(const TMouseRoutingDeps& Deps) : d_(Deps) {}
 
 void TMouseRouting::BindEvents() {
-    TEditorScene& sc = ed_.Scene;
+    TEditorScene& sc = d_.Scene;
     TViewport3D& v = *sc.Viewport3D1;
     v.OnViewportMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, float x, float y) {
         ViewportMouseDown(s, b, sh, x, y);
@@ -36,7 +46,7 @@ void TMouseRouting::BindEvents() {
         ViewportMouseUp(s, b, sh, x, y);
     };
     v.OnViewportMouseWheel = [this](TObject*, TShiftState sh, int delta, bool& handled) {
-        ed_.Views.ViewportMouseWheel(nullptr, sh, delta);
+        d_.Views.ViewportMouseWheel(nullptr, sh, delta);
         handled = true;
     };
     for (TAxis3D* plane : {sc.InputSide, sc.InputTop, sc.InputFront}) {
@@ -53,8 +63,8 @@ void TMouseRouting::BindEvents() {
         };
         plane->OnRender = [this](TControl3D* s, TContext3D& c) { InputRender(s, c); };
     }
-    sc.LayoutAxis3D->OnRender = [this](TControl3D* s, TContext3D& c) { ed_.Grid.LayoutAxis3DRender(s, c); };
-    sc.LayoutDraw3D->OnRender = [this](TControl3D* s, TContext3D& c) { ed_.Grid.LayoutDraw3DRender(s, c); };
+    sc.LayoutAxis3D->OnRender = [this](TControl3D* s, TContext3D& c) { d_.Grid.LayoutAxis3DRender(s, c); };
+    sc.LayoutDraw3D->OnRender = [this](TControl3D* s, TContext3D& c) { d_.Grid.LayoutDraw3DRender(s, c); };
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -62,49 +72,49 @@ void TMouseRouting::BindEvents() {
 
 void TMouseRouting::ViewportMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, float X,
                                       float Y) {
-    TEditorState& st = ed_.State;
+    TEditorState& st = d_.State;
     st.theMouseDown = {X, Y};
-    ed_.Selection.HighLightOFF();
+    d_.Selection.HighLightOFF();
     if (st.IsPasting) {
         return;
     }
     st.AddingOneObjToSel = false;
-    ed_.ObjectMouse.SetClicked(nullptr);
+    d_.ObjectMouse.SetClicked(nullptr);
     if (Button == TMouseButton::mbLeft && !Shift.Shift && !Shift.Ctrl &&
         st.LeftMouseMode != TLeftMouseMode::lmmCamRotation && st.LeftMouseMode != TLeftMouseMode::lmmCamPan &&
-        !ed_.Adding.IsInsertigInViewPort3D()) {
-        ed_.Selection.UnSelectAllObjects();
+        !d_.Insertion.IsInsertigInViewPort3D()) {
+        d_.Selection.UnSelectAllObjects();
     }
     if (Button == TMouseButton::mbMiddle) {
-        ed_.SetViewCursor(ed_.Project.ViewType() == TViewType::qzaThreeDView && !Shift.Shift ? 3 : 4);
+        d_.Cursor.Set(d_.Project.ViewType() == TViewType::qzaThreeDView && !Shift.Shift ? 3 : 4);
     }
-    if (ed_.Selection.IfSelectingArea(Sender, Shift, X, Y)) {
+    if (d_.Selection.IfSelectingArea(Sender, Shift, X, Y)) {
         return;
     }
     if (Button == TMouseButton::mbRight) {
-        if (ed_.Adding.IsInsertigInViewPort3D()) {
-            ed_.Adding.EndInsertionInViewPort3D();
+        if (d_.Insertion.IsInsertigInViewPort3D()) {
+            d_.Insertion.EndInsertionInViewPort3D();
         } else {
-            ed_.ObjectMouse.Popup->PopupGlobalMenu(sceneMenuTarget(ed_.Kinds));
+            d_.ObjectMouse.Popup->PopupGlobalMenu(sceneMenuTarget(d_.Kinds));
         }
     }
-    ed_.Repaint();
+    d_.Scene.Repaint();
 }
 
 void TMouseRouting::ViewportMouseMove(TObject* Sender, TShiftState Shift, float X, float Y) {
-    TEditorState& st = ed_.State;
-    ed_.Selection.SelectAreaOnMouseMove(Sender, Shift, X, Y);
-    if (ed_.Adding.IsInsertigInViewPort3D()) {
-        ed_.SetViewCursor(2);
+    TEditorState& st = d_.State;
+    d_.Selection.SelectAreaOnMouseMove(Sender, Shift, X, Y);
+    if (d_.Insertion.IsInsertigInViewPort3D()) {
+        d_.Cursor.Set(2);
     }
-    ed_.Views.CameraOnMouseMove(Sender, Shift, X, Y);
+    d_.Views.CameraOnMouseMove(Sender, Shift, X, Y);
     if (st.LeftMouseMode == TLeftMouseMode::lmmDefault && !Shift.Middle) {
-        ed_.SetViewCursor(crDefault);
+        d_.Cursor.Set(crDefault);
     }
 }
 
 void TMouseRouting::ViewportMouseUp(TObject*, TMouseButton, TShiftState Shift, float, float) {
-    ed_.ObjectMouse.EndPress(Shift);
+    d_.ObjectMouse.EndPress(Shift);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -112,11 +122,11 @@ void TMouseRouting::ViewportMouseUp(TObject*, TMouseButton, TShiftState Shift, f
 
 void TMouseRouting::InputMouseDown(TControl3D* Sender, TMouseButton Button, TShiftState Shift, float X,
                                    float Y, const TPoint3D& RayPos, const TPoint3D& RayDir) {
-    TAddObjects& add = ed_.Adding;
+    TAddObjects& add = d_.Insertion;
     const TPoint3D pos = Sender->LocalToAbsolute3D(RayPos);
     const TPoint3D dir = Sender->LocalToAbsoluteDirection(RayDir);
     TMagneticHit hit;
-    if (ed_.ObjectMouse.MagneticSnap(pos, dir, hit)) {
+    if (d_.ObjectMouse.MagneticSnap(pos, dir, hit)) {
         // A press through an object is a press on that object for the insertion.
         add.InsertingOnMouseDown(hit.Object, Shift, hit.RayPos, hit.RayDir, true);
         ViewportMouseDown(hit.Object, Button, Shift, X, Y);
@@ -134,20 +144,20 @@ void TMouseRouting::InputMouseDown(TControl3D* Sender, TMouseButton Button, TShi
 
 void TMouseRouting::InputMouseMove(TControl3D* Sender, TShiftState Shift, float X, float Y,
                                    const TPoint3D& RayPos, const TPoint3D& RayDir) {
-    TAddObjects& add = ed_.Adding;
+    TAddObjects& add = d_.Insertion;
     const TPoint3D pos = Sender->LocalToAbsolute3D(RayPos);
     const TPoint3D dir = Sender->LocalToAbsoluteDirection(RayDir);
     TMagneticHit hit;
     TControl3D* target = Sender;
     TPoint3D targetPos = RayPos;
     TPoint3D targetDir = RayDir;
-    if (ed_.ObjectMouse.MagneticSnap(pos, dir, hit)) {
+    if (d_.ObjectMouse.MagneticSnap(pos, dir, hit)) {
         target = hit.Object;
         targetPos = hit.RayPos;
         targetDir = hit.RayDir;
     }
     add.InsertingOnMouseMove(target, Shift, targetPos, targetDir);
-    ed_.Duplication.PasteOnMouseMove(Sender, Shift, X, Y, RayPos, RayDir);
+    d_.Duplication.PasteOnMouseMove(Sender, Shift, X, Y, RayPos, RayDir);
     ViewportMouseMove(target, Shift, X, Y);
 }
 
@@ -157,7 +167,7 @@ void TMouseRouting::InputMouseUp(TControl3D* Sender, TMouseButton Button, TShift
 }
 
 void TMouseRouting::InputMouseWheel(TControl3D*, TShiftState Shift, int WheelDelta) {
-    ed_.Views.ViewportMouseWheel(nullptr, Shift, WheelDelta);
+    d_.Views.ViewportMouseWheel(nullptr, Shift, WheelDelta);
 }
 
 void TMouseRouting::InputRender(TControl3D* Sender, TContext3D& Context) {
@@ -165,7 +175,7 @@ void TMouseRouting::InputRender(TControl3D* Sender, TContext3D& Context) {
 }
 
 void TMouseRouting::DrawInputPlaneOverlay(TControl3D*, TContext3D& Context) {
-    ed_.Adding.RenderOnInputPlane(Context);
+    d_.Insertion.RenderOnInputPlane(Context);
 }
 
 } // namespace vendrel

@@ -12,15 +12,40 @@
 
 namespace vendrel {
 
-class TEditor;
+class TAcousticProject;
+class TAddObjects;
+class TDuplication;
+class TEditorScene;
+class TGridAxes;
+class TKindRegistry;
 class TObject;
+class TObjectMouse;
 class TControl3D;
 class TContext3D;
 class TAxis3D;
+class TSelection;
+class TViewCursor;
+class TViewsCameras;
+struct TEditorState;
+
+struct TMouseRoutingDeps {
+    TAcousticProject& Project;
+    TEditorState& State; // the mouse tool, the pasting guard, the press point
+    TKindRegistry& Kinds;
+    TSelection& Selection;
+    TAddObjects& Insertion;
+    TObjectMouse&
+        ObjectMouse; // the magnetic snap, the object pressed last, the end of a press, the scene menu
+    TDuplication& Duplication; // a paste follows the mouse
+    TViewsCameras& Views;
+    TGridAxes& Grid; // the layout axes' drawing
+    TViewCursor& Cursor;
+    TEditorScene& Scene;
+};
 
 class TMouseRouting {
 public:
-    explicit TMouseRouting(TEditor& Editor);
+    explicit TMouseRouting(const TMouseRoutingDeps& Deps);
 
     // Binds the mouse and render events of the viewport and the three input planes.
     void BindEvents();
@@ -42,7 +67,7 @@ public:
     void DrawInputPlaneOverlay(TControl3D* Sender, TContext3D& Context);
 
 private:
-    TEditor& ed_;
+    TMouseRoutingDeps d_;
 };
 
 } // namespace vendrel
