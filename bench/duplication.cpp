@@ -146,7 +146,7 @@ void AltDragMoves(benchmark::State& state, bool First) {
         state.PauseTiming();
         s.selectSources();
         ed.ObjectMouse.SetClicked(s.sources.front());
-        ed.State.AltDupMouseDown = {0, 0};
+        ed.Duplication.ArmAltDrag({0, 0});
         const TPoint3D eye{0, -50, 0};
         if (!First) {
             ed.Duplication.AltDragDuplicate(pressed, held, 1, 1, pressed->AbsoluteToLocal3D(eye),

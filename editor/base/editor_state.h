@@ -104,23 +104,10 @@ struct TEditorState {
     TBoundingBox SelectionBounding;
     TQzControl3D* HighLightObj = nullptr;
 
-    // ---- The object mouse's (objects) ----
-    bool AddingOneObjToSel = false;
-
-    // ---- Moving's (objects): the drag's press ray ----
-    TVector3D MouseDownRayPosAbs;
-    TVector3D MouseDownRayDirAbs;
-
-    // ---- Duplication's (objects): copies, paste and the Alt-drag ----
-    TPointF AltDupMouseDown;
-    TVector3D MouseMoveRayPosAbs;
-    TVector3D MouseMoveRayDirAbs;
+    // ---- Duplication's (objects): the copied objects and the sources of the last copies (the removals
+    // and the documents drop objects from them) ----
     TObjectList CopyObjList;
     TObjectList ListaPaDuplicar;
-    bool IsCopied = false;
-    bool isALT_Duplication = false;
-    bool DuplicationCreated = false;
-    bool CreatingDuplication = false;
 
     // ---- The documents' ----
     bool ChangeTab = true; // written by a new project, read nowhere

@@ -78,7 +78,7 @@ void TMouseRouting::ViewportMouseDown(TObject* Sender, TMouseButton Button, TShi
     if (st.IsPasting) {
         return;
     }
-    st.AddingOneObjToSel = false;
+    d_.ObjectMouse.SetAddedOneToSelection(false);
     d_.ObjectMouse.SetClicked(nullptr);
     if (Button == TMouseButton::mbLeft && !Shift.Shift && !Shift.Ctrl &&
         st.LeftMouseMode != TLeftMouseMode::lmmCamRotation && st.LeftMouseMode != TLeftMouseMode::lmmCamPan &&

@@ -226,7 +226,7 @@ void TDuplication::CreateDuplicationObjects(const std::vector<TObject*>& Objects
     TEditorState& st = d_.State;
     d_.Project.SetCalcHitPointEnabled(false);
     d_.Project.SetAllowRendering(false);
-    st.CreatingDuplication = true;
+    creating_ = true;
     const std::vector<TObject*> sources = Objects;
     st.ListaPaDuplicar.Clear();
     for (TObject* o : sources) {
@@ -239,8 +239,8 @@ void TDuplication::CreateDuplicationObjects(const std::vector<TObject*>& Objects
     }
     created_ = d_.Selection.Selected().Raw();
     d_.Selection.UpdateAllSelection();
-    st.CreatingDuplication = false;
-    st.DuplicationCreated = true;
+    creating_ = false;
+    altCopiesMade_ = true;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -255,7 +255,7 @@ void TDuplication::CopyActionExecute() {
     d_.Selection.ShowSelectionOptionsMenu(0);
     d_.Selection.CalcSelectionBounding(0);
     PasteAction.SetEnabled(!st.CopyObjList.IsEmpty());
-    st.IsCopied = true;
+    copied_ = true;
     if (!st.CopyObjList.IsEmpty()) {
         d_.PanelSwitching.StatusLabel.SetText(std::to_string(st.CopyObjList.Count()) + " Objects Copied.");
     }
@@ -263,7 +263,7 @@ void TDuplication::CopyActionExecute() {
 
 void TDuplication::PasteActionExecute() {
     TEditorState& st = d_.State;
-    if (st.IsPasting || st.isALT_Duplication) {
+    if (st.IsPasting || altDrag_) {
         return;
     }
     st.IsPasting = true;
@@ -280,7 +280,7 @@ void TDuplication::PasteActionExecute() {
         return;
     }
     d_.Moving.BeginDragFromCamera();
-    st.MouseMoveRayPosAbs = st.MouseDownRayPosAbs;
+    moveRayPos_ = d_.Moving.PressRayPos();
     const TPoint3D eye = d_.Views.ActiveCamera()->AbsolutePosition();
     TPoint3D towards = d_.InputPlanes.GetPosition3DFromMouse(st.MouseMove.X, st.MouseMove.Y) - eye;
     const float length = std::sqrt(towards.X * towards.X + towards.Y * towards.Y + towards.Z * towards.Z);
@@ -288,7 +288,7 @@ void TDuplication::PasteActionExecute() {
         return;
     }
     towards = towards / length;
-    st.MouseMoveRayDirAbs = {towards.X, towards.Y, towards.Z, 0};
+    moveRayDir_ = {towards.X, towards.Y, towards.Z, 0};
     // The copies jump under the mouse: the centre of the selection onto the point of the view's input
     // plane under it, on the plane's own axes.
     const TPoint3D none(NAN, NAN, NAN);
@@ -317,14 +317,14 @@ void TDuplication::movePasted(const TPoint3D& D) {
 void TDuplication::PasteOnMouseMove(TControl3D* Sender, TShiftState, float, float, const TPoint3D& RayPos,
                                     const TPoint3D& RayDir) {
     TEditorState& st = d_.State;
-    if (st.CreatingDuplication || Sender == nullptr) {
+    if (creating_ || Sender == nullptr) {
         return;
     }
-    if (st.IsCopied) {
+    if (copied_) {
         const TPoint3D d = Sender->LocalToAbsoluteDirection(RayDir);
         const TPoint3D p = Sender->LocalToAbsolute3D(RayPos);
-        st.MouseMoveRayDirAbs = {d.X, d.Y, d.Z, 0};
-        st.MouseMoveRayPosAbs = {p.X, p.Y, p.Z, 1};
+        moveRayDir_ = {d.X, d.Y, d.Z, 0};
+        moveRayPos_ = {p.X, p.Y, p.Z, 1};
     }
     if (!st.IsPasting || d_.Selection.Selected().IsEmpty()) {
         return;
@@ -334,8 +334,7 @@ void TDuplication::PasteOnMouseMove(TControl3D* Sender, TShiftState, float, floa
     d_.Cursor.Set(crMultiDrag);
     // The copies follow the mouse's point on the view's input plane (any view, orthographic or not).
     const TPoint3D none(NAN, NAN, NAN);
-    const TPoint3D q =
-        d_.InputPlanes.AbsoluteRayToInputPlane(st.MouseMoveRayPosAbs, st.MouseMoveRayDirAbs, none);
+    const TPoint3D q = d_.InputPlanes.AbsoluteRayToInputPlane(moveRayPos_, moveRayDir_, none);
     if (std::isnan(q.X)) {
         return;
     }
@@ -377,18 +376,18 @@ bool TDuplication::CancelPaste() {
 void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float X, float Y,
                                     const TPoint3D& RayPos, const TPoint3D& RayDir) {
     TEditorState& st = d_.State;
-    if (st.CreatingDuplication || st.IsPasting || !Shift.Left || !Shift.Alt || Sender == nullptr) {
+    if (creating_ || st.IsPasting || !Shift.Left || !Shift.Alt || Sender == nullptr) {
         return;
     }
     // Only a press with Alt on a selected object arms the gesture (a press elsewhere clears the object).
-    if (!st.DuplicationCreated && (d_.ObjectMouse.Clicked() == nullptr ||
-                                   !d_.Selection.Selected().Contains(d_.ObjectMouse.Clicked()))) {
+    if (!altCopiesMade_ && (d_.ObjectMouse.Clicked() == nullptr ||
+                            !d_.Selection.Selected().Contains(d_.ObjectMouse.Clicked()))) {
         return;
     }
-    if ((X != st.AltDupMouseDown.X || Y != st.AltDupMouseDown.Y) && !d_.Selection.Selected().IsEmpty()) {
-        st.isALT_Duplication = true;
+    if ((X != altPress_.X || Y != altPress_.Y) && !d_.Selection.Selected().IsEmpty()) {
+        altDrag_ = true;
     }
-    if (!st.isALT_Duplication) {
+    if (!altDrag_) {
         return;
     }
     TAcousticProject& project = d_.Project;
@@ -399,7 +398,7 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
     const TPoint3D P = Sender->LocalToAbsolute3D(RayPos);
     const TPoint3D D = Sender->LocalToAbsoluteDirection(RayDir);
 
-    if (!st.DuplicationCreated) {
+    if (!altCopiesMade_) {
         if (TQzLayer* layer = d_.Layers.SelectedLayer; layer != nullptr && !layer->Visible()) {
             layer->SetVisible(true);
         }
@@ -448,7 +447,7 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
 
 void TDuplication::EndAltDragDuplicate() {
     const TEditorState& st = d_.State;
-    if (!st.isALT_Duplication && !st.IsPasting) {
+    if (!altDrag_ && !st.IsPasting) {
         return;
     }
     endGesture();
@@ -507,8 +506,8 @@ void TDuplication::endGesture() {
     pause.reset();
     d_.Events.MemoryChanged.Raise();
     raiseAdded(copies);
-    st.isALT_Duplication = false;
-    st.DuplicationCreated = false;
+    altDrag_ = false;
+    altCopiesMade_ = false;
     created_.clear();
     pastePlaneValid_ = false;
     if (st.IsPasting) {

@@ -14,6 +14,7 @@
 #include "editor/base/ui_values.h"
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"
+#include "platform/core/planar.h"
 
 #include <cstdint>
 #include <functional>
@@ -103,6 +104,11 @@ public:
     bool CancelPaste();
 
     // ---- Alt-drag ----
+    // An Alt press on a selected object at this mouse point: the first move elsewhere copies.
+    void ArmAltDrag(const TPointF& Press) { altPress_ = Press; }
+    // An Alt-drag moves its copies (they are made at its first move).
+    bool AltDragUnderWay() const { return altDrag_; }
+    bool AltDragCopiesMade() const { return altCopiesMade_; }
     void AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float X, float Y, const TPoint3D& RayPos,
                           const TPoint3D& RayDir);
     // The mouse release: an Alt-drag or a paste ends, the copies take their panels' positions and the
@@ -128,6 +134,14 @@ private:
     // The mouse's last point on the view's input plane during a paste.
     TPoint3D pastePlanePoint_{0, 0, 0};
     bool pastePlaneValid_ = false;
+    // The Alt press's mouse point, and the ray of the last move during a paste (scene coordinates).
+    TPointF altPress_;
+    TVector3D moveRayPos_;
+    TVector3D moveRayDir_;
+    bool copied_ = false;        // something was copied since the start
+    bool creating_ = false;      // copies are being made
+    bool altDrag_ = false;       // an Alt-drag moves its copies
+    bool altCopiesMade_ = false; // its copies are made
     TSubscription offsetsAccepted_;
 };
 

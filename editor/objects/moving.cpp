@@ -115,9 +115,9 @@ void TMoving::BeginDragFromCamera() {
     if (length > 0) {
         towards = towards / length;
     }
-    st.MouseDownRayPosAbs = {eye.X, eye.Y, eye.Z, st.MouseDownRayPosAbs.W};
-    st.MouseDownRayDirAbs = {towards.X, towards.Y, towards.Z, st.MouseDownRayDirAbs.W};
-    BeginDragSelection(st.MouseDownRayPosAbs, st.MouseDownRayDirAbs);
+    pressPos_ = {eye.X, eye.Y, eye.Z, pressPos_.W};
+    pressDir_ = {towards.X, towards.Y, towards.Z, pressDir_.W};
+    BeginDragSelection(pressPos_, pressDir_);
 }
 
 void TMoving::MoveSelectionOnPlane(const TVector3D& RayPos, const TVector3D& RayDir) {

@@ -74,6 +74,13 @@ public:
     // ---- The drag ----
     // Stores the drag offset of every selected object against the ray's drag point (scene coordinates).
     void BeginDragSelection(const TVector3D& RayPos, const TVector3D& RayDir);
+    // The ray of the press that starts a drag (scene coordinates).
+    const TVector3D& PressRayPos() const { return pressPos_; }
+    const TVector3D& PressRayDir() const { return pressDir_; }
+    void SetPressRay(const TVector3D& Pos, const TVector3D& Dir) {
+        pressPos_ = Pos;
+        pressDir_ = Dir;
+    }
     // The mouse-down ray from the active camera towards the centre of the selection, then a drag start:
     // the next plane move continues from the camera's new place.
     void BeginDragFromCamera();
@@ -112,6 +119,8 @@ private:
     bool magnetic_ = true;
     float posStep_ = 1.0f;
     float rotStep_ = 10.0f;
+    TVector3D pressPos_;
+    TVector3D pressDir_;
     std::unordered_map<const TQzControl3D*, TPoint3D> offsets_;
     TSubscription offsetsAccepted_;
 };

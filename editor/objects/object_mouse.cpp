@@ -55,7 +55,7 @@ void TObjectMouse::ObjectMouseDown(TObjectKind& Kind, TControl3D* Sender, TMouse
         return;
     }
     st.theMouseDown = {X, Y};
-    st.AddingOneObjToSel = false;
+    addedOne_ = false;
     TQzControl3D* obj = Kind.ObjectOf3D(Sender);
     if (obj == nullptr) {
         return;
@@ -67,13 +67,13 @@ void TObjectMouse::ObjectMouseDown(TObjectKind& Kind, TControl3D* Sender, TMouse
         Kind.SetSelected(*obj, true);
         d_.Selection.Select(obj);
         sel.UpdateLastSelection();
-        st.AddingOneObjToSel = true;
+        addedOne_ = true;
     };
     if (Button == TMouseButton::mbLeft && Shift.Alt) {
         // Arms a duplication: the other selected objects stay selected; the first move copies.
         Kind.State.Clicked = true;
         clicked_ = obj;
-        st.AltDupMouseDown = {X, Y};
+        d_.Duplication.ArmAltDrag({X, Y});
         if (!obj->IsObjectSelected()) {
             append();
         }
@@ -89,9 +89,9 @@ void TObjectMouse::ObjectMouseDown(TObjectKind& Kind, TControl3D* Sender, TMouse
     };
     const auto startDrag = [&] {
         d_.Scene.Repaint();
-        st.MouseDownRayPosAbs = Sender->LocalToAbsoluteVector({RayPos, 1});
-        st.MouseDownRayDirAbs = Sender->LocalToAbsoluteVector({RayDir, 0});
-        d_.Moving.BeginDragSelection(st.MouseDownRayPosAbs, st.MouseDownRayDirAbs);
+        d_.Moving.SetPressRay(Sender->LocalToAbsoluteVector({RayPos, 1}),
+                              Sender->LocalToAbsoluteVector({RayDir, 0}));
+        d_.Moving.BeginDragSelection(d_.Moving.PressRayPos(), d_.Moving.PressRayDir());
     };
     if ((Button == TMouseButton::mbLeft || right) && !Kind.SelectionStepBlocked()) {
         clicked_ = obj;
@@ -242,7 +242,7 @@ void TObjectMouse::ObjectMouseUp(TObjectKind& Kind, TControl3D* Sender, TMouseBu
     }
     Kind.Released(obj);
     // A paste or an Alt-drag writes its copies back when the release routing ends it.
-    if (!st.IsPasting && !st.isALT_Duplication) {
+    if (!st.IsPasting && !d_.Duplication.AltDragUnderWay()) {
         d_.Moving.UpdateFramesAfterMove(obj != nullptr && Kind.IsMoving(*obj));
     }
     Kind.State.Clicked = false;
@@ -267,7 +267,7 @@ void TObjectMouse::EndPress(TShiftState Shift) {
     }
     d_.Selection.EndSelectingArea();
     d_.Cursor.Set(d_.Insertion.IsInsertigInViewPort3D() ? 2 : crDefault);
-    if (Shift.Ctrl && st.AddingOneObjToSel) {
+    if (Shift.Ctrl && addedOne_) {
         d_.Selection.UpdateLastSelection();
     } else {
         d_.Selection.UpdateAllSelection();

@@ -93,6 +93,9 @@ public:
     // The object pressed last (each kind keeps its own clicked flag and counters); null for none.
     TObject* Clicked() const { return clicked_; }
     void SetClicked(TObject* Obj) { clicked_ = Obj; }
+    // The last press added one object to the selection (a Ctrl release then updates only its entry).
+    bool AddedOneToSelection() const { return addedOne_; }
+    void SetAddedOneToSelection(bool Value) { addedOne_ = Value; }
 
     // The drawn object's press, move, release, leave and render events reach the handlers below for
     // the kind (hit testing and mouse capture are the builder's).
@@ -139,6 +142,7 @@ private:
 
     TObjectMouseDeps d_;
     TObject* clicked_ = nullptr;
+    bool addedOne_ = false;
     TDragRay lastDrag_;
 };
 

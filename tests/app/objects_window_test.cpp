@@ -1379,7 +1379,7 @@ TEST_F(ObjectsWindow, AnAltDragLeavesTheSourceAndDropsItsCopy) {
     EXPECT_GT(std::fabs(copy->Position().X - a0.X), 0.5f);
     EXPECT_GT(std::fabs(copy->Position().Z - a0.Z), 0.3f);
     EXPECT_NEAR(copy->Position().Y, a0.Y, 1e-3);
-    EXPECT_FALSE(editor().State.isALT_Duplication);
+    EXPECT_FALSE(editor().Duplication.AltDragUnderWay());
     EXPECT_TRUE(project().CalcHitPointEnabled());
 }
 

@@ -152,8 +152,8 @@ struct Copies : testing::DocumentsFixture {
         EXPECT_TRUE(project.AllowRendering());
         EXPECT_FALSE(st.DisableOnChange);
         EXPECT_FALSE(st.IsPasting);
-        EXPECT_FALSE(st.isALT_Duplication);
-        EXPECT_FALSE(st.DuplicationCreated);
+        EXPECT_FALSE(ed.Duplication.AltDragUnderWay());
+        EXPECT_FALSE(ed.Duplication.AltDragCopiesMade());
         for (TAxis3D* plane : {f.scene().InputSide, f.scene().InputTop, f.scene().InputFront}) {
             EXPECT_FALSE(plane->HitTest);
         }
