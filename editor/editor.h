@@ -143,16 +143,13 @@ public:
     TLayers Layers{*this};
     TSelection Selection{*this};
     TLocking Locking{*this};
-    TObjectMouse ObjectMouse{{.Project = Project,
-                              .Events = Events,
+    TObjectMouse ObjectMouse{{.Events = Events,
                               .State = State,
-                              .Kinds = Kinds,
                               .Selection = Selection,
                               .Moving = Moving,
                               .Insertion = Adding,
                               .Duplication = Duplication,
                               .Views = Views,
-                              .InputPlanes = InputPlanes,
                               .HitTests = HitTests,
                               .Cursor = Cursor,
                               .Scene = Scene}};
@@ -162,6 +159,8 @@ public:
                     .Kinds = Kinds,
                     .Selection = Selection,
                     .Views = Views,
+                    .InputPlanes = InputPlanes,
+                    .Cursor = Cursor,
                     .Scene = Scene,
                     .OffsetsDialog = OffsetsDialog,
                     .ObjectMouse = ObjectMouse}};
@@ -221,6 +220,7 @@ public:
                          .Selection = Selection,
                          .Insertion = Adding,
                          .ObjectMouse = ObjectMouse,
+                         .Moving = Moving,
                          .Duplication = Duplication,
                          .Views = Views,
                          .Grid = Grid,

@@ -5,6 +5,7 @@
 #include "editor/objects/adding.h"
 #include "editor/objects/duplication.h"
 #include "editor/objects/kind_registry.h"
+#include "editor/objects/moving.h"
 #include "editor/objects/object_mouse.h"
 #include "editor/objects/selection.h"
 #include "editor/views/editor_scene.h"
@@ -126,7 +127,7 @@ void TMouseRouting::InputMouseDown(TControl3D* Sender, TMouseButton Button, TShi
     const TPoint3D pos = Sender->LocalToAbsolute3D(RayPos);
     const TPoint3D dir = Sender->LocalToAbsoluteDirection(RayDir);
     TMagneticHit hit;
-    if (d_.ObjectMouse.MagneticSnap(pos, dir, hit)) {
+    if (d_.Moving.MagneticSnap(pos, dir, hit)) {
         // A press through an object is a press on that object for the insertion.
         add.InsertingOnMouseDown(hit.Object, Shift, hit.RayPos, hit.RayDir, true);
         ViewportMouseDown(hit.Object, Button, Shift, X, Y);
@@ -151,7 +152,7 @@ void TMouseRouting::InputMouseMove(TControl3D* Sender, TShiftState Shift, float 
     TControl3D* target = Sender;
     TPoint3D targetPos = RayPos;
     TPoint3D targetDir = RayDir;
-    if (d_.ObjectMouse.MagneticSnap(pos, dir, hit)) {
+    if (d_.Moving.MagneticSnap(pos, dir, hit)) {
         target = hit.Object;
         targetPos = hit.RayPos;
         targetDir = hit.RayDir;

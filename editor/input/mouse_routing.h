@@ -18,6 +18,7 @@ class TDuplication;
 class TEditorScene;
 class TGridAxes;
 class TKindRegistry;
+class TMoving;
 class TObject;
 class TObjectMouse;
 class TControl3D;
@@ -34,8 +35,8 @@ struct TMouseRoutingDeps {
     TKindRegistry& Kinds;
     TSelection& Selection;
     TAddObjects& Insertion;
-    TObjectMouse&
-        ObjectMouse; // the magnetic snap, the object pressed last, the end of a press, the scene menu
+    TObjectMouse& ObjectMouse; // the object pressed last, the end of a press, the scene menu
+    TMoving& Moving;           // the magnetic snap
     TDuplication& Duplication; // a paste follows the mouse
     TViewsCameras& Views;
     TGridAxes& Grid; // the layout axes' drawing

@@ -418,7 +418,7 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
         return;
     }
     TMagneticHit hit;
-    const bool snapped = d_.ObjectMouse.MagneticSnap(P, D, hit);
+    const bool snapped = d_.Moving.MagneticSnap(P, D, hit);
     TPoint3D anchor = kind->DragAnchor(*o);
     TPoint3D target;
     if (snapped) {

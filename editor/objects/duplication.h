@@ -54,7 +54,7 @@ struct TDuplicationDeps {
     TLayers& Layers; // the active layer shown for an Alt-drag
     TMoving& Moving;
     TAddObjects& Insertion;
-    TObjectMouse& ObjectMouse; // the object pressed last, the magnetic snap
+    TObjectMouse& ObjectMouse; // the object pressed last
     TOffsetsDialog& OffsetsDialog;
     TPanelSwitching& PanelSwitching; // the status line
     TViewsCameras& Views;

@@ -8,8 +8,11 @@
 #include "editor/objects/removal.h"
 #include "editor/objects/selection.h"
 #include "editor/views/editor_scene.h"
+#include "editor/views/input_planes.h"
+#include "editor/views/view_cursor.h"
 #include "editor/views/views_cameras.h"
 #include "platform/core/camera.h"
+#include "platform/core/cursor_service.h"
 #include "platform/core/message_box.h"
 #include "scene/scene_object.h"
 
@@ -55,7 +58,7 @@ void TMoving::MagneticMenuItemClick() {
     magnetic_ = MagneticMenuItem.Checked();
     MagneticObjectsB.SetChecked(magnetic_);
     // Its key M can come during a drag: the drag continues under the new rule at once.
-    d_.ObjectMouse.RepeatLastDrag();
+    RepeatLastDrag();
 }
 
 void TMoving::MagneticObjectsBClick() {
@@ -169,6 +172,70 @@ void TMoving::UpdateFramesAfterMove(bool Moved) {
     }
     d_.Project.RecalcHitPoints();
     d_.Events.PlacementChanged.Raise(placed);
+}
+
+void TMoving::DragSelection(TObject* Pressed, TShiftState Shift, const TPoint3D& P, const TPoint3D& D) {
+    lastDrag_.Valid = false;
+    if (!Shift.Left || !Shift.Shift || Shift.Ctrl) {
+        return;
+    }
+    auto* o = dynamic_cast<TQzControl3D*>(Pressed);
+    TObjectKind* kind = d_.Kinds.KindOf(o);
+    if (o == nullptr || kind == nullptr || !o->IsObjectSelected() || kind->DrawnObject(*o) == nullptr) {
+        return;
+    }
+    lastDrag_ = {true, Shift, P, D};
+    if (kind->Mouse.DragTestsLock && TRemoval::IsProtected(*o)) {
+        d_.Cursor.Set(crNo);
+        TSmartCursor::Forbidden();
+        return;
+    }
+    TMagneticHit hit;
+    const bool snapped = MagneticSnap(P, D, hit);
+    TPoint3D anchor = kind->DragAnchor(*o);
+    TPoint3D target;
+    bool onPlane = false;
+    if (snapped) {
+        target = hit.Point;
+    } else {
+        // A ray that meets no input plane moves nothing.
+        const TPoint3D none(NAN, NAN, NAN);
+        const TPoint3D plane = d_.InputPlanes.AbsoluteRayToInputPlane({P, 1}, {D, 0}, none);
+        if (std::isnan(plane.X)) {
+            return;
+        }
+        target = kind->DragTarget(*o, plane);
+        if (kind->MasksAnchor()) {
+            anchor = anchor.Scale(d_.Views.Basis().MoveMask);
+        }
+        onPlane = d_.Project.ViewType() == TViewType::qzaThreeDView && !magnetic_;
+    }
+    if (kind->Mouse.MovingFlagBeforeMove) {
+        kind->SetMoving(*o, true);
+    }
+    if (onPlane) {
+        MoveSelectionOnPlane({P, 1}, {D, 0});
+    } else {
+        MoveSelectionByDelta(kind->DragDisplacement(*o, target, anchor));
+    }
+    if (!kind->Mouse.MovingFlagBeforeMove) {
+        kind->SetMoving(*o, true);
+    }
+    kind->AfterDragMove(*o);
+    d_.Scene.Repaint();
+}
+
+bool TMoving::RepeatLastDrag() {
+    if (!lastDrag_.Valid) {
+        return false;
+    }
+    const TDragRay last = lastDrag_;
+    DragSelection(d_.ObjectMouse.Clicked(), last.Shift, last.Pos, last.Dir);
+    return true;
+}
+
+void TMoving::EndDrag() {
+    lastDrag_.Valid = false;
 }
 
 void TMoving::Forget(const TObject* Obj) {
@@ -298,6 +365,50 @@ void TMoving::MoveAndRotate(const std::vector<TObject*>& Objects, const TPoint3D
 
 void TMoving::ApplyOfssetActionExecute() {
     d_.OffsetsDialog.Show(TOffsetsMode::MoveAndRotate);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Magnetic snapping
+
+bool TMoving::MagneticSnap(const TPoint3D& RayPos, const TPoint3D& RayDir, TMagneticHit& Hit) const {
+    if (!magnetic_) {
+        return false;
+    }
+    // The nearest hit to the camera wins; the first of equal hits stays.
+    const TPoint3D eye = d_.Views.ActiveCamera()->AbsolutePosition();
+    double best = 9999999999.0;
+    bool any = false;
+    bool ended = false;
+    const auto tryCandidate = [&](TControl3D* drawn, TControl3D* candidate) {
+        if (drawn == nullptr || !drawn->AbsoluteVisible()) {
+            return true;
+        }
+        if (candidate == nullptr) {
+            // A visible object without its drawn model ends the search with what was found.
+            ended = true;
+            return false;
+        }
+        const TPoint3D pos = candidate->AbsoluteToLocal3D(RayPos);
+        const TPoint3D dir = candidate->AbsoluteToLocalDirection(RayDir);
+        TPoint3D hit;
+        if (!candidate->RayCastIntersect(pos, dir, hit)) {
+            return true;
+        }
+        any = true;
+        const double distance = hit.Distance(eye);
+        if (distance < best) {
+            best = distance;
+            Hit = {hit, candidate, pos, dir};
+        }
+        return true;
+    };
+    for (TObjectKind* kind : d_.Kinds.InOrder(TKindOrder::Snap)) {
+        kind->ForEachSnapCandidate(tryCandidate);
+        if (ended) {
+            break;
+        }
+    }
+    return any;
 }
 
 } // namespace vendrel

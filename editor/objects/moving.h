@@ -15,6 +15,7 @@
 #include "editor/base/events.h"
 #include "editor/base/ui_values.h"
 #include "platform/core/geometry3d.h"
+#include "platform/core/input.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -25,13 +26,24 @@ namespace vendrel {
 class TAcousticProject;
 class TEditorScene;
 class TKindRegistry;
+class TControl3D;
+class TInputPlanes;
 class TObject;
 class TObjectMouse;
 class TOffsetsDialog;
 class TQzControl3D;
 class TSelection;
+class TViewCursor;
 class TViewsCameras;
 struct TEditorState;
+
+// What a magnetic ray search found.
+struct TMagneticHit {
+    TPoint3D Point;               // scene coordinates
+    TControl3D* Object = nullptr; // the 3D object hit
+    TPoint3D RayPos;              // the ray in the hit object's own coordinates
+    TPoint3D RayDir;
+};
 
 // Arrow keys as the window's key handler reports them.
 enum class TArrowKey : uint8_t { Left, Up, Right, Down };
@@ -39,13 +51,15 @@ enum class TArrowKey : uint8_t { Left, Up, Right, Down };
 struct TMovingDeps {
     TAcousticProject& Project;
     TEditorEvents& Events; // follows OffsetsAccepted (Move / Rotate)
-    TEditorState& State;   // units, the selection's bounds, the drag's press ray
+    TEditorState& State;   // units, the selection's bounds
     TKindRegistry& Kinds;
     TSelection& Selection;
-    TViewsCameras& Views; // the view basis, the active camera
+    TViewsCameras& Views;      // the view basis, the active camera
+    TInputPlanes& InputPlanes; // a drag's point on the plane of the view
+    TViewCursor& Cursor;       // a locked object refuses the drag
     TEditorScene& Scene;
     TOffsetsDialog& OffsetsDialog;
-    TObjectMouse& ObjectMouse; // the drag repeated under a new magnetic rule
+    const TObjectMouse& ObjectMouse; // the object pressed last, when a drag step runs again
 };
 
 class TMoving {
@@ -88,6 +102,19 @@ public:
     void MoveSelectionOnPlane(const TVector3D& RayPos, const TVector3D& RayDir);
     // Every unlocked selected object's drawn position plus D (scene axes, metres).
     void MoveSelectionByDelta(const TPoint3D& D);
+    // The drag step of a move, on a ray in scene coordinates: while the left button and Shift are held
+    // (Ctrl not) and Pressed (the object pressed last) is selected and may move, the selection follows
+    // the ray: onto the object snapped onto, or onto the input plane of the view.
+    void DragSelection(TObject* Pressed, TShiftState Shift, const TPoint3D& RayPos, const TPoint3D& RayDir);
+    // Runs the last drag step again with the object pressed last (a rule of the drag changed, as magnetic
+    // snapping does); false when no drag is under way.
+    bool RepeatLastDrag();
+    // The release: no drag step is repeated any more.
+    void EndDrag();
+    // Casts a scene ray against the snap candidates of every kind (unselected, visible objects) while
+    // magnetic snapping is on; true on any hit, with the hit nearest to the camera in Hit (untouched
+    // otherwise; the first of equally near hits wins).
+    bool MagneticSnap(const TPoint3D& RayPos, const TPoint3D& RayDir, TMagneticHit& Hit) const;
     // When Moved: every selected object takes its drawn position as its panel shows it; then the
     // cabinets' hit points are recomputed. Nothing when not Moved.
     void UpdateFramesAfterMove(bool Moved);
@@ -113,6 +140,14 @@ public:
     void Forget(const TObject* Obj);
 
 private:
+    // The last drag step, in scene coordinates.
+    struct TDragRay {
+        bool Valid = false;
+        TShiftState Shift;
+        TPoint3D Pos;
+        TPoint3D Dir;
+    };
+
     TPoint3D dragPoint(const TVector3D& RayPos, const TVector3D& RayDir, bool ZoneFrame) const;
 
     TMovingDeps d_;
@@ -121,6 +156,7 @@ private:
     float rotStep_ = 10.0f;
     TVector3D pressPos_;
     TVector3D pressDir_;
+    TDragRay lastDrag_;
     std::unordered_map<const TQzControl3D*, TPoint3D> offsets_;
     TSubscription offsetsAccepted_;
 };

@@ -7,18 +7,13 @@
 #include "editor/objects/duplication.h"
 #include "editor/objects/kind_registry.h"
 #include "editor/objects/moving.h"
-#include "editor/objects/removal.h"
 #include "editor/objects/selection.h"
 #include "editor/views/editor_scene.h"
 #include "editor/views/hit_tests.h"
-#include "editor/views/input_planes.h"
 #include "editor/views/view_cursor.h"
 #include "editor/views/views_cameras.h"
-#include "platform/core/camera.h"
 #include "platform/core/cursor_service.h"
 #include "scene/scene_object.h"
-
-#include <cmath>
 
 namespace vendrel {
 
@@ -166,67 +161,8 @@ void TObjectMouse::ObjectMouseMove(TObjectKind& Kind, TControl3D* Sender, TShift
     }
     d_.Duplication.AltDragDuplicate(Sender, Shift, X, Y, RayPos, RayDir);
     d_.Duplication.PasteOnMouseMove(Sender, Shift, X, Y, RayPos, RayDir);
-    DragSelection(Shift, Sender->LocalToAbsolute3D(RayPos), Sender->LocalToAbsoluteDirection(RayDir));
-}
-
-void TObjectMouse::DragSelection(TShiftState Shift, const TPoint3D& P, const TPoint3D& D) {
-    lastDrag_.Valid = false;
-    if (!Shift.Left || !Shift.Shift || Shift.Ctrl) {
-        return;
-    }
-    auto* o = dynamic_cast<TQzControl3D*>(clicked_);
-    TObjectKind* kind = d_.Kinds.KindOf(o);
-    if (o == nullptr || kind == nullptr || !o->IsObjectSelected() || kind->DrawnObject(*o) == nullptr) {
-        return;
-    }
-    lastDrag_ = {true, Shift, P, D};
-    if (kind->Mouse.DragTestsLock && TRemoval::IsProtected(*o)) {
-        d_.Cursor.Set(crNo);
-        TSmartCursor::Forbidden();
-        return;
-    }
-    TMagneticHit hit;
-    const bool snapped = MagneticSnap(P, D, hit);
-    TPoint3D anchor = kind->DragAnchor(*o);
-    TPoint3D target;
-    bool onPlane = false;
-    if (snapped) {
-        target = hit.Point;
-    } else {
-        // A ray that meets no input plane moves nothing.
-        const TPoint3D none(NAN, NAN, NAN);
-        const TPoint3D plane = d_.InputPlanes.AbsoluteRayToInputPlane({P, 1}, {D, 0}, none);
-        if (std::isnan(plane.X)) {
-            return;
-        }
-        target = kind->DragTarget(*o, plane);
-        if (kind->MasksAnchor()) {
-            anchor = anchor.Scale(d_.Views.Basis().MoveMask);
-        }
-        onPlane = d_.Project.ViewType() == TViewType::qzaThreeDView && !d_.Moving.Magnetic();
-    }
-    if (kind->Mouse.MovingFlagBeforeMove) {
-        kind->SetMoving(*o, true);
-    }
-    if (onPlane) {
-        d_.Moving.MoveSelectionOnPlane({P, 1}, {D, 0});
-    } else {
-        d_.Moving.MoveSelectionByDelta(kind->DragDisplacement(*o, target, anchor));
-    }
-    if (!kind->Mouse.MovingFlagBeforeMove) {
-        kind->SetMoving(*o, true);
-    }
-    kind->AfterDragMove(*o);
-    d_.Scene.Repaint();
-}
-
-bool TObjectMouse::RepeatLastDrag() {
-    if (!lastDrag_.Valid) {
-        return false;
-    }
-    const TDragRay last = lastDrag_;
-    DragSelection(last.Shift, last.Pos, last.Dir);
-    return true;
+    d_.Moving.DragSelection(clicked_, Shift, Sender->LocalToAbsolute3D(RayPos),
+                            Sender->LocalToAbsoluteDirection(RayDir));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -249,7 +185,7 @@ void TObjectMouse::ObjectMouseUp(TObjectKind& Kind, TControl3D* Sender, TMouseBu
     if (obj != nullptr) {
         Kind.SetMoving(*obj, false);
     }
-    lastDrag_.Valid = false;
+    d_.Moving.EndDrag();
     EndPress(Shift);
     if (Kind.Mouse.RepaintAfterRelease) {
         d_.Scene.Repaint();
@@ -277,50 +213,6 @@ void TObjectMouse::EndPress(TShiftState Shift) {
 
 void TObjectMouse::ObjectRender(TObjectKind& Kind, TControl3D* Sender, TContext3D& Context) {
     Kind.Render(Sender, Context);
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Magnetic snapping
-
-bool TObjectMouse::MagneticSnap(const TPoint3D& RayPos, const TPoint3D& RayDir, TMagneticHit& Hit) const {
-    if (!d_.Moving.Magnetic()) {
-        return false;
-    }
-    // The nearest hit to the camera wins; the first of equal hits stays.
-    const TPoint3D eye = d_.Views.ActiveCamera()->AbsolutePosition();
-    double best = 9999999999.0;
-    bool any = false;
-    bool ended = false;
-    const auto tryCandidate = [&](TControl3D* drawn, TControl3D* candidate) {
-        if (drawn == nullptr || !drawn->AbsoluteVisible()) {
-            return true;
-        }
-        if (candidate == nullptr) {
-            // A visible object without its drawn model ends the search with what was found.
-            ended = true;
-            return false;
-        }
-        const TPoint3D pos = candidate->AbsoluteToLocal3D(RayPos);
-        const TPoint3D dir = candidate->AbsoluteToLocalDirection(RayDir);
-        TPoint3D hit;
-        if (!candidate->RayCastIntersect(pos, dir, hit)) {
-            return true;
-        }
-        any = true;
-        const double distance = hit.Distance(eye);
-        if (distance < best) {
-            best = distance;
-            Hit = {hit, candidate, pos, dir};
-        }
-        return true;
-    };
-    for (TObjectKind* kind : d_.Kinds.InOrder(TKindOrder::Snap)) {
-        kind->ForEachSnapCandidate(tryCandidate);
-        if (ended) {
-            break;
-        }
-    }
-    return any;
 }
 
 } // namespace vendrel

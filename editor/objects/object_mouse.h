@@ -8,7 +8,7 @@
 // list); Alt with the left button arms a duplication; the right button opens the scene menu for it.
 // While an insertion by mouse waits, presses and moves over objects reach the insertion handlers with
 // the object under the mouse. A move with Shift and the left button held over a selected object drags
-// the selection (the move engine, moving.h); the release writes the new positions back. Releases end
+// the selection (the drag engine, moving.h); the release writes the new positions back. Releases end
 // the press (EndPress), as the viewport's own releases do. Each render draws the kind's overlays.
 //
 // Locks are not looked at by presses: locked objects are selected like the others; drags leave them.
@@ -19,13 +19,10 @@
 
 namespace vendrel {
 
-class TAcousticProject;
 class TAddObjects;
 class TDuplication;
 class TEditorScene;
 class THitTests;
-class TInputPlanes;
-class TKindRegistry;
 class TMoving;
 class TObject;
 class TObjectKind;
@@ -36,14 +33,6 @@ class TViewCursor;
 class TViewsCameras;
 struct TEditorEvents;
 struct TEditorState;
-
-// What a magnetic ray search found.
-struct TMagneticHit {
-    TPoint3D Point;               // scene coordinates
-    TControl3D* Object = nullptr; // the 3D object hit
-    TPoint3D RayPos;              // the ray in the hit object's own coordinates
-    TPoint3D RayDir;
-};
 
 // The scene's context menu, opened at the mouse; Target is what its commands act on (may be null). A
 // window without it ignores it.
@@ -67,16 +56,13 @@ public:
 };
 
 struct TObjectMouseDeps {
-    TAcousticProject& Project;
     TEditorEvents& Events; // MemoryChanged after an insertion on an object
-    TEditorState& State;   // the pasting guard, the press points and rays
-    TKindRegistry& Kinds;
+    TEditorState& State;   // the pasting guard, the press point, the mouse tool
     TSelection& Selection;
-    TMoving& Moving;           // the drag engine and the magnetic rule
+    TMoving& Moving;           // the drag engine
     TAddObjects& Insertion;    // presses and moves of a pending insertion
     TDuplication& Duplication; // the Alt-drag and the paste follow the mouse; the release ends them
-    TViewsCameras& Views;
-    TInputPlanes& InputPlanes;
+    TViewsCameras& Views;      // the cursor over objects, the camera drag, the rotation centre
     THitTests& HitTests;
     TViewCursor& Cursor;
     TEditorScene& Scene;
@@ -113,37 +99,15 @@ public:
     // is updated (only its last entry after a Ctrl press that added one object).
     void EndPress(TShiftState Shift);
 
-    // Casts a scene ray against the snap candidates of every kind (unselected, visible objects) while
-    // magnetic snapping is on; true on any hit, with the hit nearest to the camera in Hit (untouched
-    // otherwise; the first of equally near hits wins).
-    bool MagneticSnap(const TPoint3D& RayPos, const TPoint3D& RayDir, TMagneticHit& Hit) const;
-
-    // The drag step of a move, on a ray in scene coordinates: while the left button and Shift are held
-    // (Ctrl not) and the object pressed last is selected and may move, the selection follows the ray:
-    // onto the object snapped onto, or onto the input plane of the view.
-    void DragSelection(TShiftState Shift, const TPoint3D& RayPos, const TPoint3D& RayDir);
-    // Runs the last drag step again (a rule of the drag changed, as magnetic snapping does); false when
-    // no drag is under way.
-    bool RepeatLastDrag();
-
     // Edge of the rotation-point marker.
     TPoint3D RotationPointSize{0.1f, 0.1f, 0.1f};
     // Length of the coverage lines, metres (the preferences' "Coverage Lines Length").
     float CoverageLinesLength = 10.0f;
 
 private:
-    // The last drag step, in scene coordinates.
-    struct TDragRay {
-        bool Valid = false;
-        TShiftState Shift;
-        TPoint3D Pos;
-        TPoint3D Dir;
-    };
-
     TObjectMouseDeps d_;
     TObject* clicked_ = nullptr;
     bool addedOne_ = false;
-    TDragRay lastDrag_;
 };
 
 } // namespace vendrel

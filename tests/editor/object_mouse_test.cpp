@@ -100,7 +100,7 @@ TEST(ObjectMouse, MagneticSnapFindsTheNearestUnselectedObjectOnly) {
     TMagneticHit hit;
     hit.Point = {7, 7, 7};
     f.editor->Moving.SetMagnetic(false);
-    EXPECT_FALSE(f.editor->ObjectMouse.MagneticSnap(from, down, hit));
+    EXPECT_FALSE(f.editor->Moving.MagneticSnap(from, down, hit));
     EXPECT_EQ(hit.Point, TPoint3D(7, 7, 7));
     f.editor->Moving.SetMagnetic(true);
     // The 3D camera looks from above here: the upper cabinet is the nearer hit.
@@ -108,12 +108,12 @@ TEST(ObjectMouse, MagneticSnapFindsTheNearestUnselectedObjectOnly) {
     f.scene().Cam3DDummyX->SetRotationAngle({90, 0, 0});
     f.scene().Camera3D->SetPosition({0, 0, 10});
     ASSERT_NEAR(f.scene().Camera3D->AbsolutePosition().Y, -10, 1e-3);
-    ASSERT_TRUE(f.editor->ObjectMouse.MagneticSnap(from, down, hit));
+    ASSERT_TRUE(f.editor->Moving.MagneticSnap(from, down, hit));
     EXPECT_EQ(hit.Object, TSceneObjects::CabinetModel3D(*high));
     EXPECT_NEAR(hit.Point.Y, -1.2f, 1e-4);
     // A selected object is never a candidate.
     high->SetIsObjectSelected(true);
-    ASSERT_TRUE(f.editor->ObjectMouse.MagneticSnap(from, down, hit));
+    ASSERT_TRUE(f.editor->Moving.MagneticSnap(from, down, hit));
     EXPECT_EQ(hit.Object, TSceneObjects::CabinetModel3D(*low));
 }
 
