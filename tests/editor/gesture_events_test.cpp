@@ -138,8 +138,9 @@ TEST(GestureEvents, CopiesAreAddedOncePerKindWhenTheGestureEnds) {
     }
 }
 
-// The insertion tool reports each object a press placed, once; presses that place nothing and the
-// end of the insertion report nothing.
+// The insertion tool reports each object a press placed, once; presses that place nothing and an
+// end of the insertion that places nothing report nothing. An outline drawn point by point becomes a
+// zone once, whether the closing press or Esc ends it.
 TEST(GestureEvents, TheInsertionToolAddsEachPlacedObjectOnce) {
     Gestures g;
     TMicKind& mics = *g.editor->Kinds.Get<TMicKind>();
@@ -155,6 +156,30 @@ TEST(GestureEvents, TheInsertionToolAddsEachPlacedObjectOnce) {
     g.click({1, 0, 6});
     EXPECT_EQ(g.project->NMics(), 2);
     EXPECT_EQ(g.added, expected);
+
+    TZoneKind& zones = *g.editor->Kinds.Get<TZoneKind>();
+    const auto outline = [&](float x, bool close) {
+        g.added.clear();
+        zones.DrawSurfaceActionExecute();
+        for (const TPoint3D& p : {TPoint3D(x, 0, 0), TPoint3D(x + 6, 0, 0), TPoint3D(x, 0, 4)}) {
+            g.moveTo(p);
+            g.click(p);
+        }
+        EXPECT_TRUE(g.added.empty());
+        if (close) {
+            g.moveTo({x + 0.02f, 0, 0.02f});
+            g.click({x + 0.02f, 0, 0.02f});
+        } else {
+            g.editor->Keys.MainFormKeyDown(27, 0, {}, false);
+        }
+        ASSERT_FALSE(g.editor->Adding.IsPlacing<TZoneKind>());
+        const TMappingZone* made = g.project->MappingZones().back().get();
+        EXPECT_EQ(g.added, (std::vector<TAdded>{{zones.ClassName(), {const_cast<TMappingZone*>(made)}}}))
+            << (close ? "closed" : "Esc");
+    };
+    outline(2, true);
+    outline(12, false);
+    EXPECT_EQ(g.project->NMappingZones(), 3);
 }
 
 // Every move that ends raises PlacementChanged once with the objects it placed; a press and release
