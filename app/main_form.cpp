@@ -111,13 +111,6 @@ TMainForm::~TMainForm() {
         Editor->Layers.OnLayersChanged = nullptr;
         Editor->Layers.AskLayerName = nullptr;
         Editor->Layers.MoveToLayerMenuMain.OnMirror = nullptr;
-        // ---- dsp: the process list's hooks reach the DSP page's rows, which go with the widgets ----
-        TDSPProcesses& processes = Editor->Processes;
-        processes.OnAssignMenuChanged = nullptr;
-        processes.OnAddRow = nullptr;
-        processes.OnRemoveRow = nullptr;
-        processes.OnRowsChanged = nullptr;
-        processes.OnShowDSPTab = nullptr;
         // ---- library: the picker's hooks reach its window ----
         Editor->Picker.OnShowWindow = nullptr;
         Editor->Picker.OnShowModal = nullptr;

@@ -158,13 +158,34 @@ public:
     TMechanicalDialog Mechanical{*this};
 
     // ---- dsp ----
-    TDSPProcesses Processes{*this};
+    TDSPProcesses Processes{{.Project = Project,
+                             .Events = Events,
+                             .Kinds = Kinds,
+                             .Selection = Selection,
+                             .Insertion = Adding,
+                             .ProcessNames = ExtDSPProcessNames}};
 
     // ---- prediction ----
-    TColorMapping Colors{*this};
-    TRenderControl Render{*this};
-    TModelOnlyObjects ModelOnly{*this};
-    TMeasurePoints Points{*this};
+    TColorMapping Colors{{.Project = Project, .Links = Links, .State = State, .Render = Render}};
+    TRenderControl Render{{.Project = Project,
+                           .PhysicalSpace = PhysicalSpace,
+                           .Links = Links,
+                           .Events = Events,
+                           .State = State,
+                           .Colors = Colors,
+                           .View = View}};
+    TModelOnlyObjects ModelOnly{{.Project = Project, .Removal = Removal, .Scene = Scene}};
+    TMeasurePoints Points{{.Project = Project,
+                           .Events = Events,
+                           .State = State,
+                           .Scene = Scene,
+                           .Kinds = Kinds,
+                           .Objects = Objects,
+                           .ObjectMouse = ObjectMouse,
+                           .Selection = Selection,
+                           .Moving = Moving,
+                           .Locking = Locking,
+                           .ModelOnly = ModelOnly}};
 
     // ---- library ----
     TLibraryPicker Picker{*this};

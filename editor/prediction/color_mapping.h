@@ -28,8 +28,20 @@
 
 namespace vendrel {
 
-class TEditor;
+class TAcousticProject;
 class TMappingZone;
+class TRenderControl;
+struct TEditorLinks;
+struct TEditorState;
+
+// What the colour mapping uses: the project's maps and level scale, the settings file, the start's
+// guard, and the Render button it brings up to date.
+struct TColorMappingDeps {
+    TAcousticProject& Project;
+    const TEditorLinks& Links;
+    const TEditorState& State;
+    TRenderControl& Render;
+};
 
 // One tick of the dB scale beside the colour bar: its height in the scale's image (pixels from the
 // top), its length and its label (a whole number of dB).
@@ -41,7 +53,7 @@ struct TPaletteAxisTick {
 
 class TColorMapping {
 public:
-    explicit TColorMapping(TEditor& Editor);
+    explicit TColorMapping(const TColorMappingDeps& Deps);
 
     // ---- Controls of the map bar ----
     TUIRange SPLRangeBox{6, 54, 36, 6};  // dB from the maximum to the lowest colour
@@ -108,7 +120,7 @@ private:
     // Range and maximum as the colouring uses them: the project's values within the controls' limits.
     double rangeInUse() const;
 
-    TEditor& ed_;
+    TColorMappingDeps deps_;
     std::vector<TPaletteAxisTick> FAxisTicks;
     // The program, not the user, writes the maximum or the range box: their change events stay quiet.
     bool quietMax_ = false;
