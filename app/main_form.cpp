@@ -111,10 +111,6 @@ TMainForm::~TMainForm() {
         Editor->Layers.OnLayersChanged = nullptr;
         Editor->Layers.AskLayerName = nullptr;
         Editor->Layers.MoveToLayerMenuMain.OnMirror = nullptr;
-        // ---- library: the picker's hooks reach its window ----
-        Editor->Picker.OnShowWindow = nullptr;
-        Editor->Picker.OnShowModal = nullptr;
-        Editor->Picker.OnBringToFront = nullptr;
         // ---- kinds: the zones' picture flow reaches the reference dialog and the colour picker ----
         Editor->PictureFlow.RunReferenceDialog = nullptr;
         Editor->PictureFlow.PickColor = nullptr;
@@ -373,13 +369,6 @@ void TMainForm::wireUpdates() {
 }
 
 void TMainForm::wirePickers() {
-    Editor->Picker.OnShowWindow = [this] { libraryPickerForm_->ShowItems(); };
-    Editor->Picker.OnShowModal = [this] { return libraryPickerForm_->RunModal(); };
-    Editor->Picker.OnBringToFront = [this] {
-        if (libraryPickerForm_->isVisible()) {
-            libraryPickerForm_->raise();
-        }
-    };
     // The zone panels' colour and the reference dialog of their pictures.
     Editor->PictureFlow.RunReferenceDialog = [this](TPictureReference& Reference) {
         return referenceWindow_->Run(Reference);

@@ -188,7 +188,12 @@ public:
                            .ModelOnly = ModelOnly}};
 
     // ---- library ----
-    TLibraryPicker Picker{*this};
+    TLibraryPicker Picker{{.Project = Project,
+                           .Links = Links,
+                           .State = State,
+                           .Insertion = Adding,
+                           .HitTests = HitTests,
+                           .Kinds = Kinds}};
 
     // ---- input ----
     TMouseRouting Mouse{*this};

@@ -3,9 +3,13 @@
 // recording what the facet asked of its widget. Each room's fakes stand in the section of that room;
 // a new fake goes at the end of its room's section.
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "editor/base/editor_view.h"
+#include "editor/base/view_connection.h"
+#include "editor/library/library_picker.h"
 
 namespace vendrel::testing {
 
@@ -33,6 +37,24 @@ struct RecordingView : IEditorView {
 // ---- prediction ----
 
 // ---- library ----
+
+// The picker's window: counts what it is asked, answers the modal picker with modal (false without
+// one) and draws every ornament as picture.
+struct FakePickerView : IPickerView {
+    explicit FakePickerView(TLibraryPicker& Picker) : connection(Picker.View, *this) {}
+    void ShowWindow() override { ++shown; }
+    bool ShowModal() override { return modal ? modal() : false; }
+    void BringToFront() override { ++broughtToFront; }
+    std::optional<TBitmap> RenderOrnamentPicture(const TModel3D&, TMaterialSource*, float, float,
+                                                 float) override {
+        return picture;
+    }
+    std::function<bool()> modal;
+    std::optional<TBitmap> picture;
+    int shown = 0;
+    int broughtToFront = 0;
+    TViewConnection<IPickerView> connection;
+};
 
 // ---- documents ----
 
