@@ -155,7 +155,13 @@ public:
 
     // ---- mechanics ----
     // The mechanical data dialog of a line array, with its "Mechanical Data" command.
-    TMechanicalDialog Mechanical{*this};
+    TMechanicalDialog Mechanical{{.Project = Project,
+                                  .PhysicalSpace = PhysicalSpace,
+                                  .State = State,
+                                  .Kinds = Kinds,
+                                  .Objects = Objects,
+                                  .PanelSwitching = PanelSwitching,
+                                  .Scene = Scene}};
 
     // ---- dsp ----
     TDSPProcesses Processes{{.Project = Project,

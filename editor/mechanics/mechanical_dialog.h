@@ -32,15 +32,34 @@ class TCabArray;
 class TCamera;
 class TContext3D;
 class TControl3D;
+class TAcousticProject;
 class TDummy;
-class TEditor;
+class TEditorScene;
 class TGrid3D;
+class TKindRegistry;
+class TPanelSwitching;
+class TPhysicalSpace;
+class TSceneObjects;
 class TText3D;
 class TViewport3D;
+struct TEditorState;
+
+// What the dialog uses: the project it holds back while it builds, the venue's height, the guard, the
+// mechanical view's mode, units and formats, the kinds (the array in edition), the objects' materials,
+// the line-array tabs and the scene drawn again.
+struct TMechanicalDialogDeps {
+    TAcousticProject& Project;
+    const TPhysicalSpace& PhysicalSpace;
+    TEditorState& State;
+    TKindRegistry& Kinds;
+    TSceneObjects& Objects;
+    TPanelSwitching& PanelSwitching;
+    TEditorScene& Scene;
+};
 
 class TMechanicalDialog {
 public:
-    explicit TMechanicalDialog(TEditor& Editor);
+    explicit TMechanicalDialog(const TMechanicalDialogDeps& Deps);
     ~TMechanicalDialog();
     TMechanicalDialog(const TMechanicalDialog&) = delete;
     TMechanicalDialog& operator=(const TMechanicalDialog&) = delete;
@@ -139,7 +158,7 @@ private:
     void changed();
     double theta() const;
 
-    TEditor& ed_;
+    TMechanicalDialogDeps deps_;
     std::unique_ptr<TViewport3D> FView;
     TDummy* FDummyY = nullptr;
     TDummy* FDummyX = nullptr;

@@ -24,7 +24,14 @@ namespace {
 using testing::DocumentsFixture;
 
 struct DialogFixture : DocumentsFixture {
-    TMechanicalDialog dialog{*f.editor};
+    TEditor& ed = *f.editor;
+    TMechanicalDialog dialog{{.Project = ed.Project,
+                              .PhysicalSpace = ed.PhysicalSpace,
+                              .State = ed.State,
+                              .Kinds = ed.Kinds,
+                              .Objects = ed.Objects,
+                              .PanelSwitching = ed.PanelSwitching,
+                              .Scene = ed.Scene}};
 
     TLineArrayKind& kind() { return *f.editor->Kinds.Get<TLineArrayKind>(); }
     // An array of Count WA8 cabinets under Frame (or none), 8 m up, entered into the editor.
