@@ -224,9 +224,7 @@ void TDSPProcesses::DuplicateSelectedProcess() {
         Editor.Take(*copy);
         Editor.RecalAllPEQS();
         Editor.ShowFreqResponse(false);
-        if (Editor.OnThumbnail) {
-            Editor.OnThumbnail();
-        }
+        Editor.View->Thumbnail();
     }
     UpdateProcessItems();
 }
@@ -286,9 +284,7 @@ void TDSPProcesses::ProcessLoaded(TGenericDSPProcess& Process) {
     Editor.Take(Process);
     Editor.RecalAllPEQS();
     Editor.ShowFreqResponse(false);
-    if (Editor.OnThumbnail) {
-        Editor.OnThumbnail();
-    }
+    Editor.View->Thumbnail();
 }
 
 void TDSPProcesses::RemoveAllProcesses() {
@@ -342,9 +338,7 @@ void TDSPProcesses::CreateProcessForm(TGenericDSPProcess& Process) {
 
 void TDSPProcesses::ShowProcessEditor(TGenericDSPProcess& Process) {
     CreateProcessForm(Process);
-    if (Editor.OnControls) {
-        Editor.OnControls();
-    }
+    Editor.View->Controls();
     Editor.Show();
 }
 
@@ -353,8 +347,8 @@ void TDSPProcesses::processEdited(TGenericDSPProcess& Process, bool Picture) {
     if (Editor.AsignedProcess() == &Process) {
         Editor.RecalAllPEQS();
         Editor.ShowFreqResponse(false);
-        if (Picture && Editor.OnThumbnail) {
-            Editor.OnThumbnail();
+        if (Picture) {
+            Editor.View->Thumbnail();
         }
     }
     Process.CalculateMaps();
@@ -400,8 +394,8 @@ void TDSPProcesses::SetProcessDelayMs(TGenericDSPProcess& Process, double Ms) {
 
 void TDSPProcesses::SetProcessName(TGenericDSPProcess& Process, const std::string& Name) {
     Process.SetName(Name);
-    if (Editor.AsignedProcess() == &Process && Editor.OnControls) {
-        Editor.OnControls();
+    if (Editor.AsignedProcess() == &Process) {
+        Editor.View->Controls();
     }
     UpdateProcessItems();
     refreshRow(Process);

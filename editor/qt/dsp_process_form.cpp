@@ -120,21 +120,7 @@ TDSPProcessForm::TDSPProcessForm(TEditor& Editor, QWidget* Parent)
 
     TDSPProcessEditor& e = ed_.Processes.Editor;
     e.Format = ed_.PanelHost.FormatSettings();
-    e.OnProcessTaken = [this] { rebuild(); };
-    e.OnDetached = [this] {
-        freeRows();
-        rebuild();
-        hide();
-    };
-    e.OnChanged = [this] { mirror(); };
-    e.OnControls = [this] { fillControls(); };
-    e.OnVisible = [this](bool Visible) { showWindow(Visible); };
-    e.OnThumbnail = [this] { createResponseThumbnail(); };
-    e.OnSectionDragged = [this](int32_t Index) {
-        if (Index >= 0 && Index < static_cast<int32_t>(rows_.size())) {
-            rows_[static_cast<size_t>(Index)]->UpdatePEQControlsFromGraph();
-        }
-    };
+    connection_ = TViewConnection<IProcessEditorView>(e.View, *this);
     connect(ShowPhaseCheckBox, &QCheckBox::toggled, this,
             [this](bool on) { ed_.Processes.Editor.SetShowPhase(on); });
     connect(ResponseChart, &TChartView::MousePressed, this, [this](QMouseEvent* Ev) { pressed(Ev); });
@@ -149,13 +135,21 @@ TDSPProcessForm::TDSPProcessForm(TEditor& Editor, QWidget* Parent)
             [this] { ResponseChart->SetAxisRange(TChartAxis::Right, -180.0, 180.0); });
 }
 
-TDSPProcessForm::~TDSPProcessForm() {
-    TDSPProcessEditor& e = ed_.Processes.Editor;
-    for (auto* hook : {&e.OnProcessTaken, &e.OnDetached, &e.OnChanged, &e.OnControls, &e.OnThumbnail}) {
-        *hook = nullptr;
+void TDSPProcessForm::Detached() {
+    freeRows();
+    rebuild();
+    hide();
+}
+
+void TDSPProcessForm::SectionDragged(int32_t Index) {
+    if (Index >= 0 && Index < static_cast<int32_t>(rows_.size())) {
+        rows_[static_cast<size_t>(Index)]->UpdatePEQControlsFromGraph();
     }
-    e.OnVisible = nullptr;
-    e.OnSectionDragged = nullptr;
+}
+
+TDSPProcessForm::~TDSPProcessForm() {
+    // The process editor no longer reaches the form before its rows let their sections go.
+    connection_.End();
     for (TOnePeqFr* row : rows_) {
         if (row->AsignedPEQ != nullptr) {
             row->AsignedPEQ->GraphicalInterface.Detach();

@@ -4,6 +4,9 @@
 // section, below. It is made once at start and hidden; it mirrors the editor's process editor
 // (editor/dsp/dsp_process_editor.h) and forwards the chart's mouse events to it.
 
+#include "editor/base/view_connection.h"
+#include "editor/dsp/dsp_process_editor.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -21,7 +24,8 @@ class TChartView;
 class TDSPProcessFields;
 class TOnePeqFr;
 
-class TDSPProcessForm : public QWidget {
+// The process editor's view for the form's whole life.
+class TDSPProcessForm : public QWidget, public IProcessEditorView {
     Q_OBJECT
 public:
     TDSPProcessForm(TEditor& Editor, QWidget* Parent);
@@ -40,6 +44,15 @@ public:
     QCheckBox* ShowPhaseCheckBox = nullptr;
     TDSPProcessFields* Fields = nullptr;
     const std::vector<TOnePeqFr*>& BandRows() const { return rows_; }
+
+    // ---- The process editor's view ----
+    void ProcessTaken() override { rebuild(); }
+    void Detached() override;
+    void Changed() override { mirror(); }
+    void Controls() override { fillControls(); }
+    void Visible(bool Shown) override { showWindow(Shown); }
+    void Thumbnail() override { createResponseThumbnail(); }
+    void SectionDragged(int32_t Index) override;
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -70,6 +83,7 @@ private:
     bool white_ = false;
     // A plain left press on the chart is held (a move drags).
     bool leftDown_ = false;
+    TViewConnection<IProcessEditorView> connection_;
 };
 
 } // namespace vendrel
