@@ -257,7 +257,6 @@ void TWindowLayout::buildResultPanels() {
         dist.Widget);
     distribution_->setObjectName(QStringLiteral("DistributionFrame"));
     dist.Widget->layout()->addWidget(distribution_);
-    ed.Points.Distribution.OnChanged = [this] { distribution_->Mirror(); };
 
     // Either panel moves into a window of its own and back into its tab when that window closes. The
     // window gives the keys typed in it to the main window (TMainForm sets OnKey).

@@ -10,6 +10,7 @@
 #include "editor/base/editor_view.h"
 #include "editor/base/view_connection.h"
 #include "editor/library/library_picker.h"
+#include "editor/prediction/level_distribution.h"
 
 namespace vendrel::testing {
 
@@ -35,6 +36,14 @@ struct RecordingView : IEditorView {
 // ---- dsp ----
 
 // ---- prediction ----
+
+// The distribution's panel: counts the rebuilt distributions.
+struct FakeDistributionView : IDistributionView {
+    explicit FakeDistributionView(TDistributionChart& Chart) : connection(Chart.View, *this) {}
+    void Changed() override { ++changes; }
+    int changes = 0;
+    TViewConnection<IDistributionView> connection;
+};
 
 // ---- library ----
 

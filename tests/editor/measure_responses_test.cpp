@@ -362,8 +362,8 @@ TEST_F(ResponsesFixture, TheDistributionCountsTheSelectedSummedZones) {
     f.project->SetMaxdBSPL(100);
     f.project->SetRangedBSPL(36);
     TDistributionChart chart(*f.project, f.editor->Selection.Selected(), f.state().FormatSettings);
-    int redraws = 0;
-    chart.OnChanged = [&] { ++redraws; };
+    const testing::FakeDistributionView view(chart);
+    const int& redraws = view.changes;
 
     chart.ShowDistribution(3);
     EXPECT_TRUE(chart.Current().Visible);

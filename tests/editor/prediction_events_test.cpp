@@ -16,11 +16,11 @@ using testing::RenderFixture;
 // The states raised since it was made, and how often the distribution was drawn.
 struct RenderStates {
     explicit RenderStates(TEditor& ed)
-        : sub(ed.Events.RenderStateChanged.Subscribe([this](TRenderState s) { seen.push_back(s); })) {
-        ed.Points.Distribution.OnChanged = [this] { ++distributions; };
-    }
+        : distribution(ed.Points.Distribution),
+          sub(ed.Events.RenderStateChanged.Subscribe([this](TRenderState s) { seen.push_back(s); })) {}
+    const testing::FakeDistributionView distribution;
+    const int& distributions = distribution.changes;
     std::vector<TRenderState> seen;
-    int distributions = 0;
     TSubscription sub;
 };
 
