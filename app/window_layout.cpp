@@ -316,9 +316,6 @@ void TWindowLayout::buildMechanicalForm() {
             }
         }
     };
-    // The line-array panels' "Show Mechanical Data" button opens the same dialog (the line-array page
-    // binds it).
-    dialog.ShowModal = [this](TCabArray& Array) { mechanicalForm_->ShowModalOn(Array); };
 }
 
 void TWindowLayout::BuildMenuCorner() {

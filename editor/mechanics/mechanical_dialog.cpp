@@ -168,8 +168,8 @@ TMechanicalDialog::TMechanicalDialog(const TMechanicalDialogDeps& Deps)
 
     ShowMechanicalItem.SetEnabled(false);
     ShowMechanicalItem.OnExecute = [this] {
-        if (TCabArray* array = ArrayOfActiveTab(); array != nullptr && ShowModal) {
-            ShowModal(*array);
+        if (TCabArray* array = ArrayOfActiveTab(); array != nullptr) {
+            Window->ShowModal(*array);
         }
     };
 }
@@ -180,15 +180,11 @@ TMechanicalDialog::~TMechanicalDialog() {
 }
 
 void TMechanicalDialog::changed() {
-    if (OnChanged) {
-        OnChanged();
-    }
+    Window->Changed();
 }
 
 void TMechanicalDialog::step(int32_t Step) {
-    if (StepHook) {
-        StepHook(Step);
-    }
+    Window->Step(Step);
 }
 
 double TMechanicalDialog::theta() const {

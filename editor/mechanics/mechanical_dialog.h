@@ -17,6 +17,7 @@
 // takes down what was built and is raised again.
 
 #include "editor/base/ui_values.h"
+#include "editor/base/view_connection.h"
 #include "editor/mechanics/mechanical_view.h"
 #include "editor/mechanics/mechanics_memo.h"
 
@@ -57,6 +58,18 @@ struct TMechanicalDialogDeps {
     TEditorScene& Scene;
 };
 
+// The window's mechanical data dialog. Without one the command shows nothing.
+class IMechanicalView {
+public:
+    virtual ~IMechanicalView() = default;
+    // The modal dialog on an array.
+    virtual void ShowModal(TCabArray& /*Array*/) {}
+    // The values shown changed.
+    virtual void Changed() {}
+    // Each building step (3 to 13) of ShowArray; it may throw, and the building is taken back.
+    virtual void Step(int32_t /*Step*/) {}
+};
+
 class TMechanicalDialog {
 public:
     explicit TMechanicalDialog(const TMechanicalDialogDeps& Deps);
@@ -69,8 +82,8 @@ public:
     TUIAction ShowMechanicalItem{"Mechanical Data"};
     // The line array of the active line-array tab (null for another kind's tab or none).
     TCabArray* ArrayOfActiveTab() const;
-    // The window's modal dialog on an array (unset: no window, the command does nothing).
-    std::function<void(TCabArray&)> ShowModal;
+    // The window's dialog.
+    TViewSlot<IMechanicalView> Window;
 
     // ---- The opener's calls ----
     // The cable settings and the motors of the array in edition.
@@ -141,11 +154,6 @@ public:
     // The drawing of the shown array inside the dialog's scene (null while nothing is shown).
     TDummy* ViewContainer() const { return FContainer; }
     TCamera* Camera() const { return FCamera; }
-
-    // The window: the values above changed.
-    std::function<void()> OnChanged;
-    // Tests: runs at each building step (3 to 13) of ShowArray; may throw.
-    std::function<void(int32_t Step)> StepHook;
 
 private:
     // The line array in edition (the object in edition of the kind that holds it), or null.

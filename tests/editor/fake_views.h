@@ -10,6 +10,7 @@
 #include "editor/base/editor_view.h"
 #include "editor/base/view_connection.h"
 #include "editor/library/library_picker.h"
+#include "editor/mechanics/mechanical_dialog.h"
 #include "editor/prediction/level_distribution.h"
 
 namespace vendrel::testing {
@@ -32,6 +33,21 @@ struct RecordingView : IEditorView {
 // ---- objects ----
 
 // ---- mechanics ----
+
+// The mechanical data dialog's window: records the arrays it was opened on and runs step at each
+// building step (which may throw).
+struct FakeMechanicalView : IMechanicalView {
+    explicit FakeMechanicalView(TMechanicalDialog& Dialog) : connection(Dialog.Window, *this) {}
+    void ShowModal(TCabArray& Array) override { opened.push_back(&Array); }
+    void Step(int32_t S) override {
+        if (step) {
+            step(S);
+        }
+    }
+    std::vector<TCabArray*> opened;
+    std::function<void(int32_t)> step;
+    TViewConnection<IMechanicalView> connection;
+};
 
 // ---- dsp ----
 
