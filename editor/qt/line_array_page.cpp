@@ -37,8 +37,7 @@ public:
         kind.RunWizard = [this, &ed, window](TCabArray& Array) {
             // One wizard and its window for the program's life, made at the first use.
             if (!wizard_) {
-                wizard_ = std::make_unique<TArrayWizard>(ed.Project, ed.Links.Library);
-                wizard_->OnUpdateRenderControls = [&ed] { ed.Events.MemoryChanged.Raise(); };
+                wizard_ = std::make_unique<TArrayWizard>(ed.Project, ed.Links.Library, ed.Events);
                 dialog_ = std::make_unique<TArrayWizardDialog>(*wizard_, ed.Links.Library, window->window());
                 dialog_->setObjectName(QStringLiteral("WizardArrayForm"));
             }
