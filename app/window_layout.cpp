@@ -142,7 +142,7 @@ QWidget* TWindowLayout::buildViewRow(QWidget* Parent) {
     mapBarScroll->setFrameShape(QFrame::NoFrame);
     mapBarScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mapBarScroll->setWidgetResizable(true);
-    mapBar_ = new TMapBarPanel(ed_, mapBarScroll);
+    mapBar_ = new TMapBarPanel(ed_.Colors, ed_.Render, mapBarScroll);
     mapBarScroll->setWidget(mapBar_);
     panelMapBar_ = mapBarScroll;
     panelMapBar_->setObjectName(QStringLiteral("PanelMapBar"));

@@ -95,9 +95,7 @@ void TColorMapping::CreateColorPalette(const std::string& Name) {
         ColorPaletteBMP.SetPixel(0, i, c);
     }
     p.SetMappingColors(std::move(colors));
-    if (OnPaletteChanged) {
-        OnPaletteChanged();
-    }
+    View->PaletteChanged();
     ApplySPLColorMapping();
 }
 
@@ -259,9 +257,7 @@ void TColorMapping::DrawPaletteAxis(double Step, double TickLength) {
         tick.Text = std::to_string(RoundHalfEven<int64_t>(maxdB - i * Step));
         FAxisTicks.push_back(tick);
     }
-    if (OnPaletteChanged) {
-        OnPaletteChanged();
-    }
+    View->PaletteChanged();
 }
 
 // ---- Handlers of the map bar ----

@@ -19,6 +19,7 @@
 // outside the palette.
 
 #include "editor/base/ui_values.h"
+#include "editor/base/view_connection.h"
 #include "platform/core/bitmap.h"
 
 #include <cstdint>
@@ -51,6 +52,14 @@ struct TPaletteAxisTick {
     std::string Text;
 };
 
+// The colour bar with its scale. Without one nothing is drawn.
+class IColorMappingView {
+public:
+    virtual ~IColorMappingView() = default;
+    // The colour bar or its scale changed.
+    virtual void PaletteChanged() {}
+};
+
 class TColorMapping {
 public:
     explicit TColorMapping(const TColorMappingDeps& Deps);
@@ -80,8 +89,8 @@ public:
     double PaletteImageHeight = 203.0;
     double PaletteAxisTopPadding = 5.0;
     const std::vector<TPaletteAxisTick>& PaletteAxisTicks() const { return FAxisTicks; }
-    // The colour bar or its scale changed.
-    std::function<void()> OnPaletteChanged;
+    // The colour bar with its scale.
+    TViewSlot<IColorMappingView> View;
 
     // The palette items in menu order, and the resource name of each.
     std::vector<TUIAction*> PaletteItems();
