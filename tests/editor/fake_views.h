@@ -10,6 +10,7 @@
 #include "editor/base/editor_view.h"
 #include "editor/base/view_connection.h"
 #include "editor/library/library_picker.h"
+#include "editor/library/library_updates.h"
 #include "editor/mechanics/mechanical_dialog.h"
 #include "editor/prediction/level_distribution.h"
 
@@ -79,6 +80,39 @@ struct FakePickerView : IPickerView {
     int shown = 0;
     int broughtToFront = 0;
     TViewConnection<IPickerView> connection;
+};
+
+// The window's side of the updates: each call runs what the test set for it (nothing, or not busy,
+// when unset); the installer starts as without a window.
+struct FakeUpdatesView : IUpdatesView {
+    explicit FakeUpdatesView(TLibraryUpdates& Updates) : connection(Updates.View, *this) {}
+    bool LibraryBusy() override { return libraryBusy ? libraryBusy() : false; }
+    void ImportFiles(const std::vector<std::filesystem::path>& Files) override {
+        if (importFiles) {
+            importFiles(Files);
+        }
+    }
+    void ShowInstallerProgress(uint64_t Bytes, uint64_t Total) override {
+        if (showInstallerProgress) {
+            showInstallerProgress(Bytes, Total);
+        }
+    }
+    void HideInstallerProgress() override {
+        if (hideInstallerProgress) {
+            hideInstallerProgress();
+        }
+    }
+    void EndProgram() override {
+        if (endProgram) {
+            endProgram();
+        }
+    }
+    std::function<bool()> libraryBusy;
+    std::function<void(const std::vector<std::filesystem::path>&)> importFiles;
+    std::function<void(uint64_t, uint64_t)> showInstallerProgress;
+    std::function<void()> hideInstallerProgress;
+    std::function<void()> endProgram;
+    TViewConnection<IUpdatesView> connection;
 };
 
 // ---- documents ----
