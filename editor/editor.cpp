@@ -34,10 +34,6 @@ void TEditor::SetInEdition(TQzControl3D* Obj) {
     }
 }
 
-void TEditor::GetAllProcessNames(std::vector<std::string>& List) const {
-    AllProcessNames(Project, List);
-}
-
 // ---------------------------------------------------------------------------------------------------
 // What the panels ask of the window
 
@@ -63,7 +59,7 @@ TFormatSettings TEditorPanelHost::FormatSettings() const {
     return ed_.State.FormatSettings;
 }
 const std::vector<std::string>& TEditorPanelHost::ExtDSPProcessNames() const {
-    return ed_.ExtDSPProcessNames;
+    return ed_.Processes.ProcessNames();
 }
 void TEditorPanelHost::MarkProjectModified() {
     ed_.Project.SetIsProjectModified(true);

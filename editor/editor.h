@@ -106,9 +106,6 @@ public:
     // The object becomes its kind's object in edition (the design's ArrayInEdition, ClusterInEdition ...).
     void SetInEdition(TQzControl3D* Obj);
 
-    // The external-process choices: "0 : Bypass", then "n : name" for every user process.
-    void GetAllProcessNames(std::vector<std::string>& List) const;
-
     // The members in the order they are made, one block per room and one line per facet. A facet gets
     // what it uses in its line's initialiser; a new facet goes at the end of its room's block, and the
     // order is not changed: later facets may rely on earlier ones.
@@ -124,7 +121,6 @@ public:
     // The window's panels (not owned; null: objects get no panels).
     IObjectPanels* Panels = nullptr;
     TEditorState State;
-    std::vector<std::string> ExtDSPProcessNames;
     // The kinds of placed objects the editor knows (its per-kind rows, hooks and state). Made before the
     // views: their hit tests reach every kind through it.
     TKindRegistry Kinds;
@@ -164,12 +160,8 @@ public:
                                   .Scene = Scene}};
 
     // ---- dsp ----
-    TDSPProcesses Processes{{.Project = Project,
-                             .Events = Events,
-                             .Kinds = Kinds,
-                             .Selection = Selection,
-                             .Insertion = Adding,
-                             .ProcessNames = ExtDSPProcessNames}};
+    TDSPProcesses Processes{
+        {.Project = Project, .Events = Events, .Kinds = Kinds, .Selection = Selection, .Insertion = Adding}};
 
     // ---- prediction ----
     TColorMapping Colors{{.Project = Project, .Links = Links, .State = State, .Render = Render}};

@@ -122,12 +122,12 @@ void TDSPProcesses::refreshCabinetChoice(TCabinet& Cabinet) {
 }
 
 void TDSPProcesses::UpdateProcessItems() {
-    AllProcessNames(deps_.Project, deps_.ProcessNames);
+    RefreshProcessNames();
     assignItems_.clear();
-    assignItems_.push_back({deps_.ProcessNames.front(), deps_.Project.BypassProcess()->NumberID()});
+    assignItems_.push_back({names_.front(), deps_.Project.BypassProcess()->NumberID()});
     const auto& list = deps_.Project.DSPProcessList();
     for (size_t i = 0; i < list.size(); ++i) {
-        assignItems_.push_back({deps_.ProcessNames[i + 1], list[i]->NumberID()});
+        assignItems_.push_back({names_[i + 1], list[i]->NumberID()});
     }
     AssignMenuView->AssignMenuChanged();
     deps_.Project.ForEachCabinet([this](TCabinet& cab) { refreshCabinetChoice(cab); });

@@ -36,15 +36,13 @@ struct TEditorEvents;
 void AllProcessNames(const TAcousticProject& Project, std::vector<std::string>& List);
 
 // What the processes use: the project's processes, the events they raise, the selection they assign
-// to with its objects' kinds, the insertion tool a command ends, and the process choices the panels
-// read (renewed with the assign menu).
+// to with its objects' kinds, and the insertion tool a command ends.
 struct TDSPProcessesDeps {
     TAcousticProject& Project;
     TEditorEvents& Events;
     TKindRegistry& Kinds;
     TSelection& Selection;
     TAddObjects& Insertion;
-    std::vector<std::string>& ProcessNames;
 };
 
 // The DSP tab's process list as the window shows it. Without one nothing is shown.
@@ -100,6 +98,10 @@ public:
     TUIAction ArrayGroup3Item{"Group of 3 Cabinet"};
     TUIAction ArrayGroup4Item{"Group of 4 Cabinet"};
 
+    // The external-process choices every cabinet's and group's panel offers, "0 : Bypass" then "n : name"
+    // for every user process; renewed with the assign menu (UpdateProcessItems) or by RefreshProcessNames.
+    const std::vector<std::string>& ProcessNames() const { return names_; }
+    void RefreshProcessNames() { AllProcessNames(deps_.Project, names_); }
     // The assign menu's items, rebuilt by UpdateProcessItems.
     const std::vector<TProcessMenuItem>& AssignMenuItems() const { return assignItems_; }
     // The processes whose row is ticked, in the order they were ticked.
@@ -158,6 +160,7 @@ private:
     void markModified();
 
     TDSPProcessesDeps deps_;
+    std::vector<std::string> names_;
     std::vector<TProcessMenuItem> assignItems_;
     std::vector<TGenericDSPProcess*> selected_;
 };
