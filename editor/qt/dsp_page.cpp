@@ -159,7 +159,7 @@ public:
         rows_ = Parts.Rows;
 
         // The editor window: one for the whole run, hidden until a row opens it.
-        form_ = new TDSPProcessForm(ed, Parts.Widget);
+        form_ = new TDSPProcessForm(ed.Processes, ed.PanelHost, Parts.Widget);
         form_->hide();
 
         // The list's view: a child of the list, it goes with the rows it reaches.

@@ -19,7 +19,8 @@ class QMouseEvent;
 
 namespace vendrel {
 
-class TEditor;
+class IPanelHost;
+class TDSPProcesses;
 class TChartView;
 class TDSPProcessFields;
 class TOnePeqFr;
@@ -28,7 +29,8 @@ class TOnePeqFr;
 class TDSPProcessForm : public QWidget, public IProcessEditorView {
     Q_OBJECT
 public:
-    TDSPProcessForm(TEditor& Editor, QWidget* Parent);
+    // The processes and the panels' host are not owned and outlive the form.
+    TDSPProcessForm(TDSPProcesses& Processes, IPanelHost& Host, QWidget* Parent);
     ~TDSPProcessForm() override;
 
     // The chart styles: the window's grey one and the white one of printed pages, which also puts the
@@ -69,7 +71,8 @@ private:
     void pressed(QMouseEvent* Event);
     void released(QMouseEvent* Event);
 
-    TEditor& ed_;
+    TDSPProcesses& processes_;
+    IPanelHost& host_;
     std::vector<TOnePeqFr*> rows_;
     QWidget* strip_ = nullptr;
     QHBoxLayout* stripLayout_ = nullptr;
