@@ -26,23 +26,13 @@ TMeasurePoints::TMeasurePoints(const TMeasurePointsDeps& Deps)
     : Responses(Deps.Project, Chart, NewOverlaysColorID),
       Distribution(Deps.Project, Deps.Selection.Selected(), Format), deps_(Deps) {
     CreateColors(10, 0.7f, DefaultMicColors);
-    Responses.OnMicShown = [this](TMicPoint& Mic) {
-        if (Mic.GraphicalObject != nullptr) {
-            Mic.GraphicalObject->SetVisible(Mic.Visible());
-        }
-        deps_.Scene.Repaint();
-    };
+    markers_ = TViewConnection<IMicMarkers>(Responses.Markers, *this);
     MicSizeNB.OnChange = [this] {
         if (deps_.Project.EventsEnabled() && MicSizeNB.Value() != micSize_) {
             SetMicSize(MicSizeNB.Value());
         }
     };
     SaveOverlayAction.Hint = "Save Selected Overlays";
-    Responses.OnMicColorChanged = [this](TMicPoint& Mic) {
-        ColorMarker(Mic);
-        deps_.Objects.RefreshPanel(Mic);
-        deps_.Scene.Repaint();
-    };
     mapsReceived_ = deps_.Events.RenderStateChanged.Subscribe([this](TRenderState S) {
         if (S == TRenderState::MapsReceived) {
             ShowDistribution();
@@ -51,6 +41,19 @@ TMeasurePoints::TMeasurePoints(const TMeasurePointsDeps& Deps)
 }
 
 TMeasurePoints::~TMeasurePoints() = default;
+
+void TMeasurePoints::Shown(TMicPoint& Mic) {
+    if (Mic.GraphicalObject != nullptr) {
+        Mic.GraphicalObject->SetVisible(Mic.Visible());
+    }
+    deps_.Scene.Repaint();
+}
+
+void TMeasurePoints::ColorChanged(TMicPoint& Mic) {
+    ColorMarker(Mic);
+    deps_.Objects.RefreshPanel(Mic);
+    deps_.Scene.Repaint();
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Adding and removing

@@ -70,7 +70,7 @@ struct TNewMeasurePoint {
     TQzLayer* Layer = nullptr; // not owned; null: no layer
 };
 
-class TMeasurePoints {
+class TMeasurePoints : private IMicMarkers {
 public:
     explicit TMeasurePoints(const TMeasurePointsDeps& Deps);
     ~TMeasurePoints();
@@ -131,8 +131,13 @@ public:
     void MicDragged(TMicPoint& Mic);
 
 private:
+    // The responses' points: a colour or a visibility changed.
+    void ColorChanged(TMicPoint& Mic) override;
+    void Shown(TMicPoint& Mic) override;
+
     TMeasurePointsDeps deps_;
     double micSize_ = 0.5;
+    TViewConnection<IMicMarkers> markers_;
     // Every arrival of the maps: the distribution drawn again.
     TSubscription mapsReceived_;
 };

@@ -296,9 +296,7 @@ void TMeasureResponses::showMicSeries(TMicPoint& Mic) {
 void TMeasureResponses::ShowMic(TMicPoint& Mic, bool Show) {
     Mic.SetVisible(Show);
     showMicSeries(Mic);
-    if (OnMicShown) {
-        OnMicShown(Mic);
-    }
+    Markers->Shown(Mic);
 }
 
 void TMeasureResponses::ShowOverlayCurves(TOverlay& Overlay, bool Show) {
@@ -317,9 +315,7 @@ void TMeasureResponses::SetMicColor(TMicPoint& Mic, TAlphaColor Color) {
         phase->Color = WithOpacity(Color, kMicPhaseOpacity);
         chart_.Changed(phase);
     }
-    if (OnMicColorChanged) {
-        OnMicColorChanged(Mic);
-    }
+    Markers->ColorChanged(Mic);
 }
 
 bool TMeasureResponses::SetOverlayColor(TOverlay& Overlay, TAlphaColor Color) {

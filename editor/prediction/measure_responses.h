@@ -64,6 +64,16 @@ public:
     virtual void TicksChanged() {}
 };
 
+// The points' markers, which their owner keeps. Without an owner nothing follows.
+class IMicMarkers {
+public:
+    virtual ~IMicMarkers() = default;
+    // A point's colour changed: its row's swatch and its marker follow.
+    virtual void ColorChanged(TMicPoint& /*Mic*/) {}
+    // A point's visibility changed: its marker follows.
+    virtual void Shown(TMicPoint& /*Mic*/) {}
+};
+
 class TMeasureResponses {
 public:
     // The project and the chart are not owned and outlive the facet. NewOverlaysColorID is the next
@@ -81,11 +91,8 @@ public:
 
     // ---- The window's rows ----
     TViewSlot<IResponsesView> View;
-    // ---- The owner's hooks (each may be empty) ----
-    // A point's colour changed: its row's swatch and its marker follow.
-    std::function<void(TMicPoint&)> OnMicColorChanged;
-    // A point's visibility changed: its marker follows.
-    std::function<void(TMicPoint&)> OnMicShown;
+    // ---- The points' markers ----
+    TViewSlot<IMicMarkers> Markers;
 
     // ---- A point's curves ----
     // The two series of a new point: level (pen 2) shown when the point is visible, phase (pen 1) shown

@@ -13,6 +13,7 @@
 #include "editor/library/library_updates.h"
 #include "editor/mechanics/mechanical_dialog.h"
 #include "editor/prediction/level_distribution.h"
+#include "editor/prediction/measure_responses.h"
 
 namespace vendrel::testing {
 
@@ -60,6 +61,14 @@ struct FakeDistributionView : IDistributionView {
     void Changed() override { ++changes; }
     int changes = 0;
     TViewConnection<IDistributionView> connection;
+};
+
+// The points' markers: records the points whose colour changed.
+struct FakeMicMarkers : IMicMarkers {
+    explicit FakeMicMarkers(TMeasureResponses& Responses) : connection(Responses.Markers, *this) {}
+    void ColorChanged(TMicPoint& Mic) override { coloured.push_back(&Mic); }
+    std::vector<TMicPoint*> coloured;
+    TViewConnection<IMicMarkers> connection;
 };
 
 // ---- library ----
