@@ -87,7 +87,7 @@ TAlphaColor SectionColor(int32_t Index, int32_t Count) {
     return rgb(channel(h + 1.0 / 3.0), channel(h), channel(h - 1.0 / 3.0));
 }
 
-TDSPProcessEditor::TDSPProcessEditor() {
+TDSPProcessEditor::TDSPProcessEditor(IProcessEditorOwner& Owner) : owner_(Owner) {
     qLeft_.Color = 0xFFFFFFFF;
     qLeft_.Transparency = 10;
     qRight_ = qLeft_;
@@ -375,9 +375,7 @@ void TDSPProcessEditor::afterProcessEdit() {
     previewProcess();
     ShowFreqResponse(true);
     requestMaps();
-    if (OnRowChanged) {
-        OnRowChanged();
-    }
+    owner_.RowChanged();
 }
 
 void TDSPProcessEditor::SetGain(double dB) {

@@ -86,9 +86,18 @@ bool TypeHasQ(TPeqType Type);
 // Section colour i of N: hue i / N, saturation 1, lightness 0.6, opaque.
 TAlphaColor SectionColor(int32_t Index, int32_t Count);
 
+// The editor's owner: the process row follows an edit.
+class IProcessEditorOwner {
+public:
+    virtual ~IProcessEditorOwner() = default;
+    // The row of the process held shows it again.
+    virtual void RowChanged() = 0;
+};
+
 class TDSPProcessEditor {
 public:
-    TDSPProcessEditor();
+    // The owner is not owned and outlives the editor.
+    explicit TDSPProcessEditor(IProcessEditorOwner& Owner);
     ~TDSPProcessEditor();
     TDSPProcessEditor(const TDSPProcessEditor&) = delete;
     TDSPProcessEditor& operator=(const TDSPProcessEditor&) = delete;
@@ -183,7 +192,6 @@ public:
     // ---- The window ----
     TViewSlot<IProcessEditorView> View;
     // ---- The owner's and the tests' hooks ----
-    std::function<void()> OnRowChanged;    // the process row shows the process again
     std::function<void()> OnMapsRequested; // the prediction was asked for (tests count it)
 
 private:
@@ -197,6 +205,7 @@ private:
     void dragStep(double X, double Y, const IDSPChartAxes& Axes);
     void requestMaps();
 
+    IProcessEditorOwner& owner_;
     TGenericDSPProcess* process_ = nullptr; // not owned
     bool visible_ = false;
     bool showPhase_ = true;

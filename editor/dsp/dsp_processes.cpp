@@ -79,11 +79,6 @@ TDSPProcesses::TDSPProcesses(const TDSPProcessesDeps& Deps) : deps_(Deps) {
         ListView->ShowDSPTab();
     };
     ShowExtDSPItem.OnExecute = [this] { ListView->ShowDSPTab(); };
-    this->Editor.OnRowChanged = [this] {
-        if (TGenericDSPProcess* p = this->Editor.AsignedProcess()) {
-            refreshRow(*p);
-        }
-    };
 }
 
 TDSPProcesses::~TDSPProcesses() = default;
@@ -105,6 +100,12 @@ bool TDSPProcesses::LayoutScrollDSPVisible() const {
 
 void TDSPProcesses::UpdateDSPLayoutScroll() {
     ListView->RowsChanged();
+}
+
+void TDSPProcesses::RowChanged() {
+    if (TGenericDSPProcess* p = Editor.AsignedProcess()) {
+        refreshRow(*p);
+    }
 }
 
 void TDSPProcesses::refreshRow(TGenericDSPProcess& Process) {

@@ -75,14 +75,14 @@ struct TProcessMenuItem {
     int32_t Tag = 0;
 };
 
-class TDSPProcesses {
+class TDSPProcesses : private IProcessEditorOwner {
 public:
     explicit TDSPProcesses(const TDSPProcessesDeps& Deps);
     ~TDSPProcesses();
     TDSPProcesses(const TDSPProcesses&) = delete;
     TDSPProcesses& operator=(const TDSPProcesses&) = delete;
 
-    TDSPProcessEditor Editor;
+    TDSPProcessEditor Editor{*this};
 
     TUIAction NewDSPProcessAction{"Add New DSP Process"};
     TUIAction DupDSPProcessAction{"Duplicate DSP Process"};
@@ -154,6 +154,8 @@ private:
     void releaseProcess(TGenericDSPProcess& Process);
     void renumber();
     void refreshRow(TGenericDSPProcess& Process);
+    // The editor's edit: the row of the process it holds.
+    void RowChanged() override;
     void refreshCabinetChoice(TCabinet& Cabinet);
     void processEdited(TGenericDSPProcess& Process, bool Picture);
     TGenericDSPProcess* newProcess();
