@@ -758,12 +758,6 @@ void TMainForm::FocusViewport() {
     }
 }
 
-void TMainForm::ObjectRemoved(TObject* Obj) {
-    if (menus_) {
-        menus_->ObjectRemoved(Obj);
-    }
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Keys
 

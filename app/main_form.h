@@ -253,7 +253,6 @@ private:
     void PopupModels() override;
     void FocusViewport() override;
     void ShowOffsetsDialog(TOffsetsMode Mode) override;
-    void ObjectRemoved(TObject* Obj) override;
     void ShowMappingConfig() override;
     void PopupChangeLayer(TObject* Target) override;
 

@@ -24,7 +24,8 @@ namespace vendrel {
 
 TWindowMenus::TWindowMenus(TMainForm& Window, TEditor& Editor, TDocuments& Documents, TActionTable& Actions,
                            TWindowLayout& Layout)
-    : window_(Window), ed_(Editor), docs_(Documents), actions_(Actions), layout_(Layout) {}
+    : window_(Window), ed_(Editor), docs_(Documents), actions_(Actions), layout_(Layout),
+      removalView_(Editor.Removal.View, *this) {}
 
 void TWindowMenus::Build() {
     bindWindowCommands();

@@ -4,6 +4,9 @@
 // items follow the model: the recent files, the processes a selection can be assigned to, the layers
 // a selection can move to, and the popups of the models and of "Change to Layer".
 
+#include "editor/base/view_connection.h"
+#include "editor/objects/removal.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,7 +23,7 @@ class TModelLibrary;
 class TObject;
 class TWindowLayout;
 
-class TWindowMenus {
+class TWindowMenus : private IRemovalView {
 public:
     // None of the arguments is owned; all of them outlive this object.
     TWindowMenus(TMainForm& Window, TEditor& Editor, TDocuments& Documents, TActionTable& Actions,
@@ -44,7 +47,7 @@ public:
     // The library's models at the mouse; a choice arms the insertion of a cabinet.
     void PopupModels(const TModelLibrary& Library);
     // An object removed is no longer the target of a menu.
-    void ObjectRemoved(TObject* Obj);
+    void ObjectRemoved(TObject* Obj) override;
 
     QMenu* ReOpenItem() const { return reOpenItem_; }
     QMenu* PopupGlobalMenuWidget() const { return popupGlobalMenu_; }
@@ -71,6 +74,7 @@ private:
     QMenu* moveToLayerScene_ = nullptr;    // "Change selection to Layer" of the scene menu
     TObject* changeLayerTarget_ = nullptr; // the object "Change to Layer" moves; not owned
     TObject* popupGlobalTarget_ = nullptr; // the object the scene menu acts on; not owned
+    TViewConnection<IRemovalView> removalView_;
 };
 
 } // namespace vendrel

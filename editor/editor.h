@@ -127,7 +127,7 @@ public:
     std::vector<std::string> ExtDSPProcessNames;
     // The kinds of placed objects the editor knows (its per-kind rows, hooks and state). Made before the
     // views: their hit tests reach every kind through it.
-    TKindRegistry Kinds;
+    TKindRegistry Kinds{Events};
 
     // ---- views ----
     TEditorScene Scene;
@@ -148,7 +148,8 @@ public:
     // The offsets dialog's texts and commands (the window shows them).
     TOffsetsDialog OffsetsDialog{*this};
     TAddObjects Adding{*this};
-    TRemoval Removal{*this};
+    TRemoval Removal{
+        {.Project = Project, .Events = Events, .State = State, .Kinds = Kinds, .Selection = Selection}};
     TPanelSwitching PanelSwitching{*this};
     // Duplication, mirror, copy and paste, the Alt-drag and the removals of many at once.
     TDuplication Duplication{*this};

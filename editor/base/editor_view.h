@@ -38,8 +38,6 @@ public:
     virtual void FocusViewport() {}
     // Opens the offsets dialog at the mouse (not modal) for a command; a window without it ignores it.
     virtual void ShowOffsetsDialog(TOffsetsMode) {}
-    // An object is about to be freed: the window drops every pointer to it (menu targets).
-    virtual void ObjectRemoved(TObject*) {}
 };
 
 } // namespace vendrel

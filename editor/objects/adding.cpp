@@ -29,6 +29,12 @@ TAddObjects::TAddObjects(TEditor& Editor) : ed_(Editor) {
         AbsOffRB.SetChecked(false);
         AbsOffRBChange();
     };
+    removing_ = ed_.Events.ObjectRemoving.Subscribe(TRemovingOrder::ModelMenu,
+                                                    [this](const TObjectKind*, TObject& Obj) {
+                                                        if (PopupModelsTarget == &Obj) {
+                                                            PopupModelsTarget = nullptr;
+                                                        }
+                                                    });
 }
 
 void TAddObjects::AbsOffRBChange() {

@@ -13,6 +13,7 @@
 // cancel, ends it (Esc, a right click in the view, and every command that changes the mode, the
 // document or the selection call it first). A click whose ray meets no surface inserts nothing.
 
+#include "editor/base/events.h"
 #include "editor/base/ui_values.h"
 #include "editor/objects/placer.h"
 #include "platform/core/geometry3d.h"
@@ -102,6 +103,7 @@ private:
 
     TEditor& ed_;
     TObjectKind* pending_ = nullptr; // not owned
+    TSubscription removing_;
 };
 
 } // namespace vendrel

@@ -48,6 +48,14 @@ TDuplication::TDuplication(TEditor& Editor) : ed_(Editor) {
     ed_.ObjectMouse.PasteOnMouseMove = [this](TControl3D* s, TShiftState sh, float x, float y,
                                               const TPoint3D& p,
                                               const TPoint3D& d) { PasteOnMouseMove(s, sh, x, y, p, d); };
+    // Every entry of the copy and duplication lists.
+    removing_ =
+        ed_.Events.ObjectRemoving.Subscribe(TRemovingOrder::Copies, [this](const TObjectKind*, TObject& Obj) {
+            while (ed_.State.CopyObjList.Remove(&Obj)) {
+            }
+            while (ed_.State.ListaPaDuplicar.Remove(&Obj)) {
+            }
+        });
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -40,6 +40,11 @@ TLocking::TLocking(TEditor& Editor) : ed_(Editor) {
         SelectKinds([](const TObjectKind& k) { return k.Family == TKindFamily::Venue; });
     };
     locked_.OnNotify = [this] { LockedListNotify(); };
+    removing_ =
+        ed_.Events.ObjectRemoving.Subscribe(TRemovingOrder::Locks, [this](const TObjectKind*, TObject& Obj) {
+            while (locked_.Remove(&Obj)) {
+            }
+        });
     ed_.Project.SetOnMappingZonesChanged([this] { MappingZonesNotify(); });
     MappingZonesNotify();
 }

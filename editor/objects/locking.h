@@ -9,6 +9,7 @@
 // unlocked objects show their unlocked look.
 
 #include "editor/base/editor_state.h"
+#include "editor/base/events.h"
 #include "editor/base/ui_values.h"
 
 #include <functional>
@@ -81,6 +82,7 @@ public:
 private:
     TEditor& ed_;
     TObjectList locked_;
+    TSubscription removing_;
 };
 
 } // namespace vendrel

@@ -33,6 +33,8 @@ TMoving::TMoving(TEditor& Editor) : ed_(Editor) {
     MagneticObjectsB.AutoCheck = true;
     MagneticObjectsB.SetChecked(true);
     MagneticObjectsB.OnExecute = [this] { MagneticObjectsBClick(); };
+    removing_ = ed_.Events.ObjectRemoving.Subscribe(
+        TRemovingOrder::DragOffsets, [this](const TObjectKind*, TObject& Obj) { Forget(&Obj); });
 }
 
 // ---------------------------------------------------------------------------------------------------

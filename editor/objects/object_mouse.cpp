@@ -9,7 +9,14 @@
 
 namespace vendrel {
 
-TObjectMouse::TObjectMouse(TEditor& Editor) : ed_(Editor) {}
+TObjectMouse::TObjectMouse(TEditor& Editor) : ed_(Editor) {
+    removing_ = ed_.Events.ObjectRemoving.Subscribe(TRemovingOrder::Clicked,
+                                                    [this](const TObjectKind*, TObject& Obj) {
+                                                        if (clicked_ == &Obj) {
+                                                            clicked_ = nullptr;
+                                                        }
+                                                    });
+}
 
 void TObjectMouse::Bind(TControl3D& Drawn, TObjectKind& Kind) {
     TObjectKind* kind = &Kind;

@@ -46,6 +46,16 @@ TSelection::TSelection(TEditor& Editor) : ed_(Editor) {
         a->SetEnabled(false);
     }
     selected_.OnNotify = [this] { ed_.State.IsSelectionChanged = true; };
+    // The highlighted object and every entry of the list.
+    removing_ = ed_.Events.ObjectRemoving.Subscribe(
+        TRemovingOrder::Selection, [this](const TObjectKind*, TObject& Obj) {
+            TEditorState& st = ed_.State;
+            if (st.HighLightObj != nullptr && static_cast<TObject*>(st.HighLightObj) == &Obj) {
+                st.HighLightObj = nullptr;
+            }
+            while (selected_.Remove(&Obj)) {
+            }
+        });
 }
 
 void TSelection::UnSelectAllObjects() {

@@ -11,6 +11,7 @@
 // the per-kind code when they become scene objects.
 
 #include "editor/base/editor_state.h"
+#include "editor/base/events.h"
 #include "editor/base/ui_values.h"
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"
@@ -87,6 +88,7 @@ private:
 
     TEditor& ed_;
     TObjectList selected_;
+    TSubscription removing_;
 };
 
 // Lower bounds inclusive, upper bounds exclusive, on each axis.
