@@ -76,6 +76,8 @@ TDSPProcesses::TDSPProcesses(TEditor& Editor) : ed_(Editor) {
             refreshRow(*p);
         }
     };
+    selection_ = ed_.Events.SelectionChanged.Subscribe(
+        TSelectionOrder::Processes, [this](const TSelectionChange&) { SelectionChanged(); });
 }
 
 TDSPProcesses::~TDSPProcesses() = default;

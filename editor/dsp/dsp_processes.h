@@ -12,6 +12,7 @@
 // it out of the ticked list and detaches its row and the editor first, whether the editor is shown
 // or not.
 
+#include "editor/base/events.h"
 #include "editor/base/ui_values.h"
 #include "editor/dsp/dsp_process_editor.h"
 
@@ -126,6 +127,7 @@ private:
     TEditor& ed_;
     std::vector<TProcessMenuItem> assignItems_;
     std::vector<TGenericDSPProcess*> selected_;
+    TSubscription selection_;
 };
 
 } // namespace vendrel

@@ -48,6 +48,15 @@ TDuplication::TDuplication(TEditor& Editor) : ed_(Editor) {
     ed_.ObjectMouse.PasteOnMouseMove = [this](TControl3D* s, TShiftState sh, float x, float y,
                                               const TPoint3D& p,
                                               const TPoint3D& d) { PasteOnMouseMove(s, sh, x, y, p, d); };
+    selection_ =
+        ed_.Events.SelectionChanged.Subscribe(TSelectionOrder::Copy, [this](const TSelectionChange&) {
+            const bool any = !ed_.Selection.Selected().IsEmpty();
+            CopyAction.SetEnabled(any);
+            // An emptied selection: the next Ctrl+D asks for its offsets again.
+            if (!any) {
+                DuplicateOffsetTag = 1;
+            }
+        });
     // Every entry of the copy and duplication lists.
     removing_ =
         ed_.Events.ObjectRemoving.Subscribe(TRemovingOrder::Copies, [this](const TObjectKind*, TObject& Obj) {

@@ -89,6 +89,7 @@ private:
     TPoint3D pastePlanePoint_{0, 0, 0};
     bool pastePlaneValid_ = false;
     TSubscription removing_;
+    TSubscription selection_;
 };
 
 // The copy's entry into the active layer, which the kinds' copies share (locked with it when the layer

@@ -34,6 +34,11 @@ TLayers::TLayers(TEditor& Editor) : ed_(Editor) {
         a->SetEnabled(false);
     }
     ChangeLayerNameAction.SetVisible(false);
+    selection_ = ed_.Events.SelectionChanged.Subscribe(TSelectionOrder::Layers, [this](
+                                                                                    const TSelectionChange&) {
+        CreateAndAssignLayerAction.SetEnabled(!ed_.Selection.Selected().IsEmpty() && LayerList.size() >= 2);
+        SelectionChanged();
+    });
 }
 
 TLayers::~TLayers() {

@@ -3,6 +3,7 @@
 // "Layer 0 (Global)", the active layer, the colours of new layers and the states of the layer commands.
 // The base layer always exists and is never renamed or removed.
 
+#include "editor/base/events.h"
 #include "editor/base/ui_values.h"
 #include "platform/core/bitmap.h"
 #include "scene/color_helpers.h" // HSLtoRGB
@@ -141,6 +142,7 @@ public:
 
 private:
     TEditor& ed_;
+    TSubscription selection_;
 };
 
 } // namespace vendrel

@@ -40,6 +40,8 @@ TLocking::TLocking(TEditor& Editor) : ed_(Editor) {
         SelectKinds([](const TObjectKind& k) { return k.Family == TKindFamily::Venue; });
     };
     locked_.OnNotify = [this] { LockedListNotify(); };
+    selection_ = ed_.Events.SelectionChanged.Subscribe(
+        TSelectionOrder::Locking, [this](const TSelectionChange&) { SelectionChanged(); });
     removing_ =
         ed_.Events.ObjectRemoving.Subscribe(TRemovingOrder::Locks, [this](const TObjectKind*, TObject& Obj) {
             while (locked_.Remove(&Obj)) {

@@ -83,6 +83,7 @@ private:
     TEditor& ed_;
     TObjectList locked_;
     TSubscription removing_;
+    TSubscription selection_;
 };
 
 } // namespace vendrel

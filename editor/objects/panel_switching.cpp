@@ -13,6 +13,14 @@ TPanelSwitching::TPanelSwitching(TEditor& Editor) : ed_(Editor) {
     ListAllZonesAction.Hint = "List All Venue Objects";
     ListAllZonesAction.OnExecute = [this] { ListAllZonesActionExecute(); };
     LineArrayTabControl.OnClick = [this] { ArrayTabClick(); };
+    status_ = ed_.Events.SelectionChanged.Subscribe(
+        TSelectionOrder::Status, [this](const TSelectionChange&) { ShowSelectionStatus(); });
+    panels_ = ed_.Events.SelectionChanged.Subscribe(TSelectionOrder::Panels,
+                                                    [this](const TSelectionChange& Change) {
+                                                        if (Change.Full) {
+                                                            ShowSelectionForEdition(Change.StartIndex);
+                                                        }
+                                                    });
 }
 
 std::vector<TUITabs*> TPanelSwitching::KindTabs() const {
@@ -99,18 +107,12 @@ void TPanelSwitching::ShowSelectionForEdition(int StartID) {
 }
 
 void TPanelSwitching::ShowSelectionOptionsMenu(int StartID) {
-    TEditorState& st = ed_.State;
-    ed_.Selection.CountSelectedByKind(StartID);
-    for (TObjectKind* kind : ed_.Kinds.All()) {
-        kind->SelectionCounted();
-    }
-    const int count = ed_.Selection.Selected().Count();
-    ed_.Selection.EnableSelectionActions(count > 0);
-    ed_.Layers.SelectionChanged();
-    ed_.Locking.SelectionChanged();
-    ed_.Processes.SelectionChanged();
+    ed_.Selection.ShowSelectionOptionsMenu(StartID);
+}
+
+void TPanelSwitching::ShowSelectionStatus() {
     StatusLabel.SetText(SelectionSummary());
-    st.IsSelectionChanged = false;
+    ed_.State.IsSelectionChanged = false;
 }
 
 std::string TPanelSwitching::SelectionSummary() const {

@@ -7,6 +7,7 @@
 // in the venue object list ("Objects:"), whose items carry the index of their object's tab. Where a
 // kind's panel stands is its kind's placement row (object_kind.h).
 
+#include "editor/base/events.h"
 #include "editor/base/main_pages.h"
 #include "editor/base/ui_values.h"
 
@@ -37,10 +38,13 @@ public:
     TUIAction ListAllZonesAction{"List All Venue Objects"};
 
     // Shows the panels of the selection from StartID on (-1, 0 or the index of the object just
-    // appended) and clears IsSelectionChanged.
+    // appended) and clears IsSelectionChanged; follows every update of the selection.
     void ShowSelectionForEdition(int StartID);
-    // Recounts the selection, switches the commands that need one and writes the status line.
+    // Recounts the selection (TSelection::ShowSelectionOptionsMenu): the commands that need one
+    // and the status line follow.
     void ShowSelectionOptionsMenu(int StartID);
+    // The status line summarises the selection; clears IsSelectionChanged. Follows every change.
+    void ShowSelectionStatus();
     void ListAllZonesActionExecute();
     // A click on the list's label "Objects:" lists every venue object, as the command does.
     void Label8Click();
@@ -69,6 +73,8 @@ private:
     void sortTabs(TUITabs& Tabs);
 
     TEditor& ed_;
+    TSubscription status_;
+    TSubscription panels_;
 };
 
 } // namespace vendrel

@@ -16,6 +16,8 @@ TRemoval::TRemoval(const TRemovalDeps& Deps) : ed_(Deps) {
     DeleteCabsAction.SetEnabled(false);
     DeleteCabsAction.OnExecute = [this] { DeleteCabsActionExecute(); };
     DeleteVenueAction.OnExecute = [this] { DeleteVenueActionExecute(); };
+    selection_ = ed_.Events.SelectionChanged.Subscribe(
+        TSelectionOrder::DeleteCabs, [this](const TSelectionChange&) { UpdateDeleteCabsAction(); });
 }
 
 bool TRemoval::IsProtected(const TQzControl3D& Obj) {

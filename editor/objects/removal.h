@@ -87,6 +87,7 @@ private:
     std::vector<TObjectKind*> kindsOf(TUIAction* TKindCommands::*Command, const TUIAction& Action) const;
 
     TRemovalDeps ed_;
+    TSubscription selection_;
 };
 
 } // namespace vendrel

@@ -46,6 +46,13 @@ TSelection::TSelection(TEditor& Editor) : ed_(Editor) {
         a->SetEnabled(false);
     }
     selected_.OnNotify = [this] { ed_.State.IsSelectionChanged = true; };
+    // An update also frames the selection: the camera's rotation centre follows its bounds.
+    bounds_ = ed_.Events.SelectionChanged.Subscribe(TSelectionOrder::Bounds,
+                                                    [this](const TSelectionChange& Change) {
+                                                        if (Change.Full) {
+                                                            CalcSelectionBounding(Change.StartIndex);
+                                                        }
+                                                    });
     // The highlighted object and every entry of the list.
     removing_ = ed_.Events.ObjectRemoving.Subscribe(
         TRemovingOrder::Selection, [this](const TObjectKind*, TObject& Obj) {
@@ -64,16 +71,23 @@ void TSelection::UnSelectAllObjects() {
         kind->ForEachObject([kind](TQzControl3D& obj) { kind->SetSelected(obj, false); });
     }
     UpdateAllSelection();
-    ed_.Points.ShowDistribution();
+    ed_.Events.SelectionCleared.Raise();
 }
 
 void TSelection::update(int StartIndex) {
     if (!ed_.State.IsSelectionChanged) {
         return;
     }
-    ShowSelectionOptionsMenu(StartIndex);
-    CalcSelectionBounding(StartIndex);
-    ShowSelectionForEdition(StartIndex);
+    recount(StartIndex, true);
+}
+
+void TSelection::recount(int StartIndex, bool Full) {
+    CountSelectedByKind(StartIndex);
+    for (TObjectKind* kind : ed_.Kinds.All()) {
+        kind->SelectionCounted();
+    }
+    EnableSelectionActions(!selected_.IsEmpty());
+    ed_.Events.SelectionChanged.Raise({.StartIndex = StartIndex, .Full = Full});
 }
 
 void TSelection::UpdateAllSelection() {
@@ -85,11 +99,7 @@ void TSelection::UpdateLastSelection() {
 }
 
 void TSelection::ShowSelectionOptionsMenu(int StartID) {
-    ed_.PanelSwitching.ShowSelectionOptionsMenu(StartID);
-}
-
-void TSelection::ShowSelectionForEdition(int StartID) {
-    ed_.PanelSwitching.ShowSelectionForEdition(StartID);
+    recount(StartID, false);
 }
 
 void TSelection::CountSelectedByKind(int StartIndex) {
@@ -118,15 +128,8 @@ void TSelection::CountSelectedByKind(int StartIndex) {
 }
 
 void TSelection::EnableSelectionActions(bool Enabled) {
-    for (TUIAction* a : {&DeleteAction, &DuplicateOffsetAction, &DuplicateSymXAction, &DuplicateSymYAction,
-                         &ed_.Duplication.CopyAction}) {
+    for (TUIAction* a : {&DeleteAction, &DuplicateOffsetAction, &DuplicateSymXAction, &DuplicateSymYAction}) {
         a->SetEnabled(Enabled);
-    }
-    ed_.Removal.UpdateDeleteCabsAction();
-    ed_.Layers.CreateAndAssignLayerAction.SetEnabled(Enabled && ed_.Layers.LayerList.size() >= 2);
-    // An emptied selection: the next Ctrl+D asks for its offsets again.
-    if (!Enabled) {
-        ed_.Duplication.DuplicateOffsetTag = 1;
     }
     for (const TObjectKind* kind : ed_.Kinds.All()) {
         if (kind->Commands.MirrorY != nullptr) {

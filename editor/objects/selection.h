@@ -1,10 +1,13 @@
 #pragma once
 // Editor state and selection: the operations that keep the selection consistent.
 //
-// An object is selected exactly when it is in SelectedObjList and its selected flag is set; objects
+// An object is selected exactly when it is in the selected list and its selected flag is set; objects
 // are appended at the end, so the list's order is the order of selection. Every change of the list
-// sets IsSelectionChanged, and the window is brought up to date only when it is set: completely
-// (UpdateAllSelection) or for the last appended object (UpdateLastSelection).
+// sets IsSelectionChanged, and the followers are told only when it is set: completely
+// (UpdateAllSelection) or for the last appended object (UpdateLastSelection). The selection counts
+// its objects by kind and switches its own commands, then raises SelectionChanged; the commands of
+// the other facets, the status line, the bounds and the panels follow it. Emptied by
+// UnSelectAllObjects, it raises SelectionCleared after the update.
 //
 // Kinds are told apart by exact class, so a beam-steering array never counts as a cluster: loose
 // cabinets, line arrays, zones, ornaments, clusters and beam-steering arrays. Measurement points join
@@ -59,9 +62,9 @@ public:
     // Recomputes SelectionBounding from StartID (0: anew; count - 1: grows by the last object), then
     // applies the camera target.
     void CalcSelectionBounding(int StartID);
-    // The selection's options and panels from a start index; clears IsSelectionChanged.
+    // Counts the selection again from a start index and raises a recount (SelectionChanged, not
+    // Full): the commands and the status line follow; the bounds and the panels stay.
     void ShowSelectionOptionsMenu(int StartID);
-    void ShowSelectionForEdition(int StartID);
 
     void SetHighLight(TQzControl3D* Obj);
     void HighLightOFF();
@@ -85,10 +88,13 @@ public:
 
 private:
     void update(int StartIndex);
+    // Counts, switches the selection's own commands and raises SelectionChanged.
+    void recount(int StartIndex, bool Full);
 
     TEditor& ed_;
     TObjectList selected_;
     TSubscription removing_;
+    TSubscription bounds_;
 };
 
 // Lower bounds inclusive, upper bounds exclusive, on each axis.

@@ -34,6 +34,8 @@ TMeasurePoints::TMeasurePoints(TEditor& Editor)
         ed_.Objects.RefreshPanel(Mic);
         ed_.Repaint();
     };
+    // An emptied selection: the level distribution is shown again.
+    cleared_ = ed_.Events.SelectionCleared.Subscribe([this] { ShowDistribution(); });
 }
 
 TMeasurePoints::~TMeasurePoints() = default;

@@ -9,6 +9,7 @@
 // queued for a point removed meanwhile reaches nothing. Removing one takes its row and series out
 // before the project frees it; the remaining points are numbered again.
 
+#include "editor/base/events.h"
 #include "editor/base/ui_values.h"
 #include "editor/prediction/level_distribution.h"
 #include "editor/prediction/measure_responses.h"
@@ -105,6 +106,7 @@ public:
 private:
     TEditor& ed_;
     double micSize_ = 0.5;
+    TSubscription cleared_;
 };
 
 } // namespace vendrel

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/base/editor_view.h"
+#include "editor/objects/removal.h"
 
 namespace vendrel::testing {
 
@@ -25,6 +26,11 @@ struct RecordingView : IEditorView {
 // ---- views ----
 
 // ---- objects ----
+
+struct RecordingRemovalView : IRemovalView {
+    void ObjectRemoved(TObject* Obj) override { removed.push_back(Obj); }
+    std::vector<TObject*> removed;
+};
 
 // ---- mechanics ----
 
