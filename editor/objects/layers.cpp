@@ -350,26 +350,12 @@ void TLayers::ToggleLayerVisible(TQzLayer& Layer) {
 }
 
 void TLayers::ToggleLayerLock(TQzLayer& Layer) {
-    TLocking& locking = ed_.Locking;
     const bool lock = !Layer.IsLocked();
     Layer.SetIsLocked(lock);
-    if (lock) {
-        for (TQzControl3D* member : Layer.ObjListInLayer) {
-            if (!locking.Locked().Contains(member)) {
-                locking.Lock(member);
-            }
-        }
-    }
     ed_.Project.SetIsProjectModified(true);
     LastEditedLayer = &Layer;
-    ed_.Locking.UpdateLockViews();
-    ed_.Locking.UpdateUnlistedLockViews(Layer.ObjListInLayer);
-    if (!lock) {
-        for (TQzControl3D* member : Layer.ObjListInLayer) {
-            while (locking.Unlock(member)) {
-            }
-        }
-    }
+    ed_.Events.LayerLockChanged.Raise(Layer, lock);
+    // The members' protection changed with the layer, listed or not.
     ed_.Removal.UpdateDeleteCabsAction();
     LayersChanged();
 }

@@ -39,7 +39,11 @@ TLocking::TLocking(TEditor& Editor) : ed_(Editor) {
     SelectVenueAction.OnExecute = [this] {
         SelectKinds([](const TObjectKind& k) { return k.Family == TKindFamily::Venue; });
     };
-    locked_.OnNotify = [this] { LockedListNotify(); };
+    locked_.OnNotify = [this] { ed_.Events.LockedListChanged.Raise(); };
+    lockedList_ =
+        ed_.Events.LockedListChanged.Subscribe(TLockedListOrder::Locking, [this] { LockedListNotify(); });
+    layerLock_ = ed_.Events.LayerLockChanged.Subscribe(
+        [this](TQzLayer& Layer, bool Locked) { LayerLockChanged(Layer, Locked); });
     selection_ = ed_.Events.SelectionChanged.Subscribe(
         TSelectionOrder::Locking, [this](const TSelectionChange&) { SelectionChanged(); });
     removing_ =
@@ -137,7 +141,24 @@ void TLocking::LockedListNotify() {
     UnlockAllAction.SetEnabled(any);
     UnlockSelAction.SetEnabled(any);
     SelectAllLockedAction.SetEnabled(any);
-    ed_.Removal.UpdateDeleteCabsAction();
+}
+
+void TLocking::LayerLockChanged(TQzLayer& Layer, bool Locked) {
+    if (Locked) {
+        for (TQzControl3D* member : Layer.ObjListInLayer) {
+            if (!locked_.Contains(member)) {
+                locked_.Add(member);
+            }
+        }
+    }
+    UpdateLockViews();
+    UpdateUnlistedLockViews(Layer.ObjListInLayer);
+    if (!Locked) {
+        for (TQzControl3D* member : Layer.ObjListInLayer) {
+            while (locked_.Remove(member)) {
+            }
+        }
+    }
 }
 
 void TLocking::SelectionChanged() {

@@ -20,6 +20,7 @@ namespace vendrel {
 class TEditor;
 class TObjectKind;
 class TQzControl3D;
+class TQzLayer;
 
 class TLocking {
 public:
@@ -75,7 +76,11 @@ public:
 
     // The selection changed: Lock needs a selection, Unlock a selection and a locked object.
     void SelectionChanged();
-    // Change notifications of LockedList and of the project's zone list: the commands follow.
+    // A layer was locked or unlocked: its members join the list (locked) or leave it (unlocked), and
+    // the lock views of the listed objects and of the layer's members follow in between.
+    void LayerLockChanged(TQzLayer& Layer, bool Locked);
+    // Changes of the locked list (LockedListChanged, which this raises) and of the project's zone
+    // list: the commands follow.
     void LockedListNotify();
     void MappingZonesNotify();
 
@@ -84,6 +89,8 @@ private:
     TObjectList locked_;
     TSubscription removing_;
     TSubscription selection_;
+    TSubscription lockedList_;
+    TSubscription layerLock_;
 };
 
 } // namespace vendrel

@@ -16,6 +16,8 @@ TRemoval::TRemoval(const TRemovalDeps& Deps) : ed_(Deps) {
     DeleteCabsAction.SetEnabled(false);
     DeleteCabsAction.OnExecute = [this] { DeleteCabsActionExecute(); };
     DeleteVenueAction.OnExecute = [this] { DeleteVenueActionExecute(); };
+    lockedList_ = ed_.Events.LockedListChanged.Subscribe(TLockedListOrder::DeleteCabs,
+                                                         [this] { UpdateDeleteCabsAction(); });
     selection_ = ed_.Events.SelectionChanged.Subscribe(
         TSelectionOrder::DeleteCabs, [this](const TSelectionChange&) { UpdateDeleteCabsAction(); });
 }

@@ -88,6 +88,7 @@ private:
 
     TRemovalDeps ed_;
     TSubscription selection_;
+    TSubscription lockedList_;
 };
 
 } // namespace vendrel
