@@ -107,10 +107,6 @@ TMainForm::~TMainForm() {
         ObjectPages()->DetachAll();
     }
     if (Editor) {
-        // ---- objects: the layers' hooks reach the layer rows and menus ----
-        Editor->Layers.OnLayersChanged = nullptr;
-        Editor->Layers.AskLayerName = nullptr;
-        Editor->Layers.MoveToLayerMenuMain.OnMirror = nullptr;
         // ---- dsp: the process list's hooks reach the DSP page's rows, which go with the widgets ----
         TDSPProcesses& processes = Editor->Processes;
         processes.OnAssignMenuChanged = nullptr;
@@ -742,10 +738,6 @@ void TMainForm::PopupGlobalMenu(TObject* TagObject) {
 
 void TMainForm::PopupModels() {
     menus_->PopupModels(*Library);
-}
-
-void TMainForm::PopupChangeLayer(TObject* Target) {
-    menus_->PopupChangeLayer(Target);
 }
 
 void TMainForm::ShowOffsetsDialog(TOffsetsMode) {

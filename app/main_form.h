@@ -254,7 +254,6 @@ private:
     void FocusViewport() override;
     void ShowOffsetsDialog(TOffsetsMode Mode) override;
     void ShowMappingConfig() override;
-    void PopupChangeLayer(TObject* Target) override;
 
     // ISettingsWindow
     int32_t TabCount() const override;

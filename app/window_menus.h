@@ -5,6 +5,7 @@
 // a selection can move to, and the popups of the models and of "Change to Layer".
 
 #include "editor/base/view_connection.h"
+#include "editor/objects/layers.h"
 #include "editor/objects/removal.h"
 
 #include <string>
@@ -23,7 +24,7 @@ class TModelLibrary;
 class TObject;
 class TWindowLayout;
 
-class TWindowMenus : private IRemovalView {
+class TWindowMenus : private ILayersView, private IRemovalView {
 public:
     // None of the arguments is owned; all of them outlive this object.
     TWindowMenus(TMainForm& Window, TEditor& Editor, TDocuments& Documents, TActionTable& Actions,
@@ -43,7 +44,11 @@ public:
     // The scene menu at the mouse, for Target (not owned).
     void PopupGlobalMenu(TObject* Target);
     // "Change to Layer" at the mouse, for Target (not owned).
-    void PopupChangeLayer(TObject* Target);
+    void PopupChangeLayer(TObject* Target) override;
+    // The layer rows and the layer menus follow the layers.
+    void LayersChanged() override;
+    // "New Name:" for a renamed layer; false when cancelled.
+    bool AskLayerName(std::string& Name) override;
     // The library's models at the mouse; a choice arms the insertion of a cabinet.
     void PopupModels(const TModelLibrary& Library);
     // An object removed is no longer the target of a menu.
@@ -74,6 +79,7 @@ private:
     QMenu* moveToLayerScene_ = nullptr;    // "Change selection to Layer" of the scene menu
     TObject* changeLayerTarget_ = nullptr; // the object "Change to Layer" moves; not owned
     TObject* popupGlobalTarget_ = nullptr; // the object the scene menu acts on; not owned
+    TViewConnection<ILayersView> layersView_;
     TViewConnection<IRemovalView> removalView_;
 };
 

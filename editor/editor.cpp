@@ -137,9 +137,7 @@ void TEditorPanelHost::PopupModels(TObject* Target) {
     ed_.Adding.PopupModelsFor(Target);
 }
 void TEditorPanelHost::PopupChangeLayer(TObject* Target) {
-    if (ed_.View != nullptr) {
-        ed_.View->PopupChangeLayer(Target);
-    }
+    ed_.Layers.View->PopupChangeLayer(Target);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -140,7 +140,14 @@ public:
 
     // ---- objects ----
     TSceneObjects Objects{*this};
-    TLayers Layers{*this};
+    TLayers Layers{{.Project = Project,
+                    .Events = Events,
+                    .State = State,
+                    .Kinds = Kinds,
+                    .Scene = Scene,
+                    .Selection = Selection,
+                    .Locking = Locking,
+                    .Removal = Removal}};
     TSelection Selection{*this};
     TLocking Locking{*this};
     TObjectMouse ObjectMouse{*this};

@@ -32,8 +32,6 @@ public:
     virtual void RefreshMousePosition() {}
     // Opens the cabinet-model menu at the mouse (its choice goes to TAddObjects::ModelMenuItemClick).
     virtual void PopupModels() {}
-    // Opens the menu that moves an object to another layer.
-    virtual void PopupChangeLayer(TObject*) {}
     // The 3D view takes the keyboard focus.
     virtual void FocusViewport() {}
     // Opens the offsets dialog at the mouse (not modal) for a command; a window without it ignores it.

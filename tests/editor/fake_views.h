@@ -3,9 +3,12 @@
 // recording what the facet asked of its widget. Each room's fakes stand in the section of that room;
 // a new fake goes at the end of its room's section.
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "editor/base/editor_view.h"
+#include "editor/objects/layers.h"
 #include "editor/objects/removal.h"
 
 namespace vendrel::testing {
@@ -26,6 +29,15 @@ struct RecordingView : IEditorView {
 // ---- views ----
 
 // ---- objects ----
+
+struct RecordingLayersView : ILayersView {
+    void LayersChanged() override { ++changes; }
+    bool AskLayerName(std::string& Name) override { return ask ? ask(Name) : false; }
+    void PopupChangeLayer(TObject* Target) override { changeLayerTargets.push_back(Target); }
+    int changes = 0;
+    std::function<bool(std::string&)> ask; // the user's answer; none: cancelled
+    std::vector<TObject*> changeLayerTargets;
+};
 
 struct RecordingRemovalView : IRemovalView {
     void ObjectRemoved(TObject* Obj) override { removed.push_back(Obj); }
