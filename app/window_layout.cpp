@@ -163,7 +163,6 @@ void TWindowLayout::buildControls(QWidget* Parent) {
     // The pages of the placed objects, each kind's panels in its page.
     objectPages_ = new TObjectPages(ed_, actions_, mainTabs_);
     RegisterBuiltInPages(*objectPages_);
-    ed_.Panels = objectPages_;
     auto* developerScroll = new QScrollArea(mainTabs_);
     developerScroll->setObjectName(QStringLiteral("DeveloperTabItem"));
     developerTabWidget_ = new TDeveloperTab(ed_, developerScroll);

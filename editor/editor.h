@@ -121,8 +121,6 @@ public:
     TAcousticProject& Project;
     TPhysicalSpace& PhysicalSpace;
     IEditorView* View;
-    // The window's panels (not owned; null: objects get no panels).
-    IObjectPanels* Panels = nullptr;
     TEditorState State;
     std::vector<std::string> ExtDSPProcessNames;
     // The kinds of placed objects the editor knows (its per-kind rows, hooks and state). Made before the
@@ -139,7 +137,7 @@ public:
     TDxfOutline DxfOutline{*Scene.Viewport3D1};
 
     // ---- objects ----
-    TSceneObjects Objects{*this};
+    TSceneObjects Objects{Kinds};
     TLayers Layers{{.Project = Project,
                     .Events = Events,
                     .State = State,
@@ -148,8 +146,21 @@ public:
                     .Selection = Selection,
                     .Locking = Locking,
                     .Removal = Removal}};
-    TSelection Selection{*this};
-    TLocking Locking{*this};
+    TSelection Selection{{.Project = Project,
+                          .Events = Events,
+                          .State = State,
+                          .Kinds = Kinds,
+                          .Scene = Scene,
+                          .Views = Views,
+                          .Grid = Grid,
+                          .InputPlanes = InputPlanes,
+                          .Insertion = Adding}};
+    TLocking Locking{{.Project = Project,
+                      .Events = Events,
+                      .Kinds = Kinds,
+                      .Scene = Scene,
+                      .Selection = Selection,
+                      .Layers = Layers}};
     TObjectMouse ObjectMouse{*this};
     TMoving Moving{*this};
     // The offsets dialog's texts and commands (the window shows them).
@@ -157,7 +168,12 @@ public:
     TAddObjects Adding{*this};
     TRemoval Removal{
         {.Project = Project, .Events = Events, .State = State, .Kinds = Kinds, .Selection = Selection}};
-    TPanelSwitching PanelSwitching{*this};
+    TPanelSwitching PanelSwitching{{.Events = Events,
+                                    .State = State,
+                                    .Kinds = Kinds,
+                                    .Selection = Selection,
+                                    .Objects = Objects,
+                                    .ObjectMouse = ObjectMouse}};
     // Duplication, mirror, copy and paste, the Alt-drag and the removals of many at once.
     TDuplication Duplication{*this};
 

@@ -2,13 +2,16 @@
 
 #include "acoustics/mapping_zone.h"
 #include "acoustics/project.h"
-#include "editor/editor.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/objects/layers.h"
+#include "editor/objects/selection.h"
+#include "editor/views/editor_scene.h"
 #include "platform/core/cursor_service.h"
 #include "scene/scene_object.h"
 
 namespace vendrel {
 
-TLocking::TLocking(TEditor& Editor) : ed_(Editor) {
+TLocking::TLocking(const TLockingDeps& Deps) : ed_(Deps) {
     LockSelAction.Hint = "Lock selected objects (disabled edition)";
     LockAllZonesAction.Hint = "Lock all surfaces (disabled edition)";
     UnlockSelAction.Hint = "Unlock selected objects (enabled edition)";
@@ -253,7 +256,7 @@ void TLocking::SwitchSelectedSources(bool On) {
         }
     }
     if (switched) {
-        ed_.Repaint();
+        ed_.Scene.Repaint();
         ed_.Events.MapsOutOfDate.Raise();
     }
 }

@@ -17,14 +17,27 @@
 
 namespace vendrel {
 
-class TEditor;
+class TAcousticProject;
+class TEditorScene;
+class TKindRegistry;
+class TLayers;
 class TObjectKind;
+class TSelection;
 class TQzControl3D;
 class TQzLayer;
 
+struct TLockingDeps {
+    TAcousticProject& Project; // the zone list's changes
+    TEditorEvents& Events;     // raises LockedListChanged; follows the selection, removals, layer locks
+    TKindRegistry& Kinds;
+    TEditorScene& Scene;
+    TSelection& Selection;
+    TLayers& Layers;
+};
+
 class TLocking {
 public:
-    explicit TLocking(TEditor& Editor);
+    explicit TLocking(const TLockingDeps& Deps);
 
     // Every object locked by its own lock or its layer's; the commands follow each change.
     const TObjectList& Locked() const { return locked_; }
@@ -85,7 +98,7 @@ public:
     void MappingZonesNotify();
 
 private:
-    TEditor& ed_;
+    TLockingDeps ed_;
     TObjectList locked_;
     TSubscription removing_;
     TSubscription selection_;

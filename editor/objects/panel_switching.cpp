@@ -1,15 +1,19 @@
 #include "editor/objects/panel_switching.h"
 
 #include "acoustics/project.h"
+#include "editor/base/editor_state.h"
 #include "editor/base/object_panels.h"
-#include "editor/editor.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/objects/object_mouse.h"
+#include "editor/objects/scene_objects.h"
+#include "editor/objects/selection.h"
 
 #include <algorithm>
 #include <string>
 
 namespace vendrel {
 
-TPanelSwitching::TPanelSwitching(TEditor& Editor) : ed_(Editor) {
+TPanelSwitching::TPanelSwitching(const TPanelSwitchingDeps& Deps) : ed_(Deps) {
     ListAllZonesAction.Hint = "List All Venue Objects";
     ListAllZonesAction.OnExecute = [this] { ListAllZonesActionExecute(); };
     LineArrayTabControl.OnClick = [this] { ArrayTabClick(); };
@@ -225,11 +229,11 @@ void TPanelSwitching::SortArrayTabs() {
 
 void TPanelSwitching::ArrayTabClick() {
     auto* obj = dynamic_cast<TQzControl3D*>(LineArrayTabControl.ActiveObject());
-    const TObjectKind* kind = ed_.Kinds.KindOf(obj);
+    TObjectKind* kind = ed_.Kinds.KindOf(obj);
     if (kind == nullptr || kind->Placement.Tabs != &LineArrayTabControl) {
         return;
     }
-    ed_.SetInEdition(obj);
+    kind->State.Current = obj;
     ed_.ObjectMouse.SetClicked(obj);
 }
 

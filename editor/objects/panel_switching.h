@@ -15,12 +15,25 @@
 
 namespace vendrel {
 
-class TEditor;
+class TKindRegistry;
 class TObject;
+class TObjectMouse;
+class TSceneObjects;
+class TSelection;
+struct TEditorState;
+
+struct TPanelSwitchingDeps {
+    TEditorEvents& Events; // follows SelectionChanged
+    TEditorState& State;   // the selection's changed flag
+    TKindRegistry& Kinds;
+    TSelection& Selection;
+    TSceneObjects& Objects;    // the rows' order
+    TObjectMouse& ObjectMouse; // a tab's object becomes the one clicked last
+};
 
 class TPanelSwitching {
 public:
-    explicit TPanelSwitching(TEditor& Editor);
+    explicit TPanelSwitching(const TPanelSwitchingDeps& Deps);
 
     // The tab controls of the pages whose objects have one tab each (their strips are not shown); a
     // kind names the one its panels stand in (TPanelPlacement::Tabs).
@@ -72,7 +85,7 @@ public:
 private:
     void sortTabs(TUITabs& Tabs);
 
-    TEditor& ed_;
+    TPanelSwitchingDeps ed_;
     TSubscription status_;
     TSubscription panels_;
 };

@@ -7,8 +7,13 @@
 #include "acoustics/mapping_zone.h"
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
-#include "editor/editor.h"
+#include "editor/objects/adding.h"
+#include "editor/objects/kind_registry.h"
 #include "editor/objects/scene_objects.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/grid_axes.h"
+#include "editor/views/input_planes.h"
+#include "editor/views/views_cameras.h"
 
 #include <algorithm>
 #include <typeinfo>
@@ -40,7 +45,7 @@ TBoundingBox UnionBoxes(const TBoundingBox& A, const TBoundingBox& B) {
     return A.Include(B.Min).Include(B.Max);
 }
 
-TSelection::TSelection(TEditor& Editor) : ed_(Editor) {
+TSelection::TSelection(const TSelectionDeps& Deps) : ed_(Deps) {
     for (TUIAction* a : {&DeleteAction, &DuplicateOffsetAction, &DuplicateSymXAction, &DuplicateSymYAction,
                          &ApplyOfssetAction, &OnCabinetsAction, &OffCabinetsAction}) {
         a->SetEnabled(false);
@@ -175,7 +180,7 @@ void TSelection::SetHighLight(TQzControl3D* Obj) {
     if (Obj != nullptr) {
         Obj->SetIsHighLight(true);
     }
-    ed_.Repaint();
+    ed_.Scene.Repaint();
 }
 
 void TSelection::HighLightOFF() {
@@ -240,7 +245,7 @@ TBeamContainer* TSelection::GetBeamOfObject3D(const TObject* Obj) const {
 
 bool TSelection::IfSelectingArea(TObject*, TShiftState Shift, float, float) {
     TEditorState& st = ed_.State;
-    if (!(Shift.Left && Shift.Ctrl && Shift.Shift) || ed_.Adding.IsInsertigInViewPort3D() ||
+    if (!(Shift.Left && Shift.Ctrl && Shift.Shift) || ed_.Insertion.IsInsertigInViewPort3D() ||
         ed_.Project.ViewType() == TViewType::qzaThreeDView) {
         return false;
     }
@@ -290,7 +295,7 @@ void TSelection::SelectObjectsInArea(const TBoundingBox& Box) {
             }
         });
     }
-    ed_.Repaint();
+    ed_.Scene.Repaint();
 }
 
 void TSelection::EndSelectingArea() {

@@ -21,7 +21,13 @@
 
 namespace vendrel {
 
-class TEditor;
+class TAcousticProject;
+class TAddObjects;
+class TEditorScene;
+class TGridAxes;
+class TInputPlanes;
+class TKindRegistry;
+class TViewsCameras;
 class TObject;
 class TQzControl3D;
 class TCabinet;
@@ -31,9 +37,21 @@ class TCabArray;
 class TCluster;
 class TBeamContainer;
 
+struct TSelectionDeps {
+    TAcousticProject& Project;
+    TEditorEvents& Events; // raises SelectionChanged and SelectionCleared; follows ObjectRemoving
+    TEditorState& State;   // the selection's changed flag, bounds and highlight; the mouse tool
+    TKindRegistry& Kinds;
+    TEditorScene& Scene;
+    TViewsCameras& Views;      // the rotation centre, the view basis
+    TGridAxes& Grid;           // the area band
+    TInputPlanes& InputPlanes; // the band's corners
+    TAddObjects& Insertion;    // no band while an insertion is pending
+};
+
 class TSelection {
 public:
-    explicit TSelection(TEditor& Editor);
+    explicit TSelection(const TSelectionDeps& Deps);
 
     // The selected objects in the order of their selection. Every change of the list marks the
     // selection changed (the editor state's IsSelectionChanged).
@@ -91,7 +109,7 @@ private:
     // Counts, switches the selection's own commands and raises SelectionChanged.
     void recount(int StartIndex, bool Full);
 
-    TEditor& ed_;
+    TSelectionDeps ed_;
     TObjectList selected_;
     TSubscription removing_;
     TSubscription bounds_;
