@@ -129,8 +129,18 @@ public:
 
     // ---- views ----
     TEditorScene Scene;
-    TViewsCameras Views{*this};
-    TGridAxes Grid{*this};
+    TViewsCameras Views{{.Project = Project,
+                         .PhysicalSpace = PhysicalSpace,
+                         .Events = Events,
+                         .State = State,
+                         .Scene = Scene,
+                         .Grid = Grid,
+                         .HitTests = HitTests,
+                         .Cursor = Cursor,
+                         .Insertion = Adding,
+                         .Selection = Selection}};
+    TGridAxes Grid{
+        {.Project = Project, .PhysicalSpace = PhysicalSpace, .State = State, .Scene = Scene, .Views = Views}};
     TInputPlanes InputPlanes{Project, Views, Scene};
     THitTests HitTests{State, Scene, InputPlanes, Kinds};
     TViewCursor Cursor{View};

@@ -95,6 +95,7 @@ private:
     float rotStep_ = 10.0f;
     std::unordered_map<const TQzControl3D*, TPoint3D> offsets_;
     TSubscription removing_;
+    TSubscription cameraMoved_;
 };
 
 } // namespace vendrel

@@ -16,6 +16,7 @@
 #include "editor/base/editor_state.h"
 #include "editor/base/events.h"
 #include "editor/base/ui_values.h"
+#include "editor/views/views_cameras.h"
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"
 
@@ -49,7 +50,7 @@ struct TSelectionDeps {
     TAddObjects& Insertion;    // no band while an insertion is pending
 };
 
-class TSelection {
+class TSelection : public IFramedSelection {
 public:
     explicit TSelection(const TSelectionDeps& Deps);
 
@@ -80,6 +81,9 @@ public:
     // Recomputes SelectionBounding from StartID (0: anew; count - 1: grows by the last object), then
     // applies the camera target.
     void CalcSelectionBounding(int StartID);
+    // For the views' framing commands.
+    bool SelectionEmpty() const override { return selected_.IsEmpty(); }
+    void RecomputeBounds() override { CalcSelectionBounding(0); }
     // Counts the selection again from a start index and raises a recount (SelectionChanged, not
     // Full): the commands and the status line follow; the bounds and the panels stay.
     void ShowSelectionOptionsMenu(int StartID);

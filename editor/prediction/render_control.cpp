@@ -97,6 +97,7 @@ TRenderControl::TRenderControl(TEditor& Editor) : ed_(Editor) {
     PistonCBox.SetEnabled(false);
     RefreshMsBox.SetEnabled(false);
     mapsOutOfDate_ = ed_.Events.MapsOutOfDate.Subscribe([this] { RenderButtonNeedsCalc(); });
+    viewChanged_ = ed_.Events.ViewChanged.Subscribe([this](TViewType) { UpdateRenderButton(); });
     memoryChanged_ = ed_.Events.MemoryChanged.Subscribe([this] {
         UpdateRenderControls();
         if (ed_.View != nullptr) {

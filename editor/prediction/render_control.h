@@ -144,6 +144,8 @@ private:
     // Edits elsewhere: the maps on screen out of date; the memory the project needs changed.
     TSubscription mapsOutOfDate_;
     TSubscription memoryChanged_;
+    // Another view shown: the Render button shows the maps' state for it.
+    TSubscription viewChanged_;
 };
 
 } // namespace vendrel

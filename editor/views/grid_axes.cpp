@@ -3,7 +3,9 @@
 #include "acoustics/mapping_zone.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
-#include "editor/editor.h"
+#include "editor/base/editor_state.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/views_cameras.h"
 #include "platform/core/context3d.h"
 #include "platform/core/edit_helpers.h"
 #include "platform/core/numeric.h"
@@ -33,7 +35,7 @@ TQzExtrudedShape3D* zoneSolid(const TMappingZone& zone) {
 
 } // namespace
 
-TGridAxes::TGridAxes(TEditor& Editor) : ed_(Editor) {
+TGridAxes::TGridAxes(const TGridAxesDeps& Deps) : ed_(Deps) {
     for (TUIAction* item :
          {&ShowThrowItem, &ShowCoverageItem, &ShowFloorItem, &ShowZoneEdgesItem, &ShowAxisNumbersItem}) {
         item->Checkable = true;
@@ -415,11 +417,11 @@ void TGridAxes::ShowZoneEdgesItemClick() {
             solid->ShowEdges = ShowZoneEdgesItem.Checked();
         }
     }
-    ed_.Repaint();
+    ed_.Scene.Repaint();
 }
 
 void TGridAxes::ShowThrowItemClick() {
-    ed_.Repaint();
+    ed_.Scene.Repaint();
 }
 
 // ---------------------------------------------------------------------------------------------------

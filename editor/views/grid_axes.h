@@ -20,8 +20,12 @@
 
 namespace vendrel {
 
-class TEditor;
+class TAcousticProject;
+class TEditorScene;
+class TPhysicalSpace;
+class TViewsCameras;
 class TText3D;
+struct TEditorState;
 class TDummy;
 class TControl3D;
 class TContext3D;
@@ -34,9 +38,17 @@ struct TRulerDrawing {
     bool ShowRulerInfo = false; // a point was measured from the first one since it was fixed
 };
 
+struct TGridAxesDeps {
+    const TAcousticProject& Project;
+    TPhysicalSpace& PhysicalSpace;
+    TEditorState& State; // the grid's figures, the mouse tool
+    TEditorScene& Scene;
+    TViewsCameras& Views; // the zoom, fitting the cameras to the venue
+};
+
 class TGridAxes {
 public:
-    explicit TGridAxes(TEditor& Editor);
+    explicit TGridAxes(const TGridAxesDeps& Deps);
 
     // The preferences' grid opacity (0..1).
     double Opacity() const { return opacity_; }
@@ -110,7 +122,7 @@ private:
     void freeRow(std::vector<TText3D*>& Row);
     void rebuildRow(std::vector<TText3D*>& Row, TDummy* Owner, int32_t Dimension);
 
-    TEditor& ed_;
+    TGridAxesDeps ed_;
     int32_t FTextGridSpaceMeters = 0;
     double opacity_ = 0.2;
     TMouseSelectionBox band_;

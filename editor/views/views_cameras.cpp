@@ -2,7 +2,11 @@
 
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
-#include "editor/editor.h"
+#include "editor/base/editor_state.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/grid_axes.h"
+#include "editor/views/hit_tests.h"
+#include "editor/views/view_cursor.h"
 #include "platform/core/camera.h"
 #include "platform/core/numeric.h"
 #include "scene/scene_object.h"
@@ -69,7 +73,7 @@ double ZoomRangeOf(TViewType View) {
     return View == TViewType::qzaThreeDView ? 700.0 : 1500.0;
 }
 
-TViewsCameras::TViewsCameras(TEditor& Editor) : ed_(Editor) {
+TViewsCameras::TViewsCameras(const TViewsCamerasDeps& Deps) : ed_(Deps) {
     for (TUIAction* a : {&ThreeDviewAction, &SideViewAction, &TopViewAction, &FrontViewAction}) {
         a->Checkable = true;
     }
@@ -211,7 +215,7 @@ TUIAction& TViewsCameras::actionOf(TViewType View) {
 }
 
 void TViewsCameras::setViewCursor(int16_t Cursor) {
-    ed_.SetViewCursor(Cursor);
+    ed_.Cursor.Set(Cursor);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -246,7 +250,7 @@ void TViewsCameras::ShowView(TViewType View) {
         pivot->SetRotationAngleZ(halfTurned(pivot->RotationAngle().Z));
     }
 
-    if (ed_.Adding.IsInsertigInViewPort3D()) {
+    if (ed_.Insertion.InsertionPending()) {
         ed_.HitTests.SetInputAxisAcordingViews();
     }
 
@@ -322,7 +326,7 @@ void TViewsCameras::ShowView(TViewType View) {
     }
 
     CamRotB.SetEnabled(View == TViewType::qzaThreeDView);
-    ed_.Render.UpdateRenderButton();
+    ed_.Events.ViewChanged.Raise(View);
 
     LengthOffset.SetVisible(View == TViewType::qzaFrontView);
     DepthOffset.SetVisible(View == TViewType::qzaSideView);
@@ -397,7 +401,7 @@ void TViewsCameras::CamZTrackBarChange() {
     zoom_.ZoomOut = -CamZTrackBar.Value();
     camera->SetPositionZ(static_cast<float>(-zoom_.ZoomOut / zoom_.PerspectiveCoeff));
     // A plane drag goes on from the camera's new place.
-    ed_.Moving.BeginDragFromCamera();
+    ed_.Events.CameraMoved.Raise();
     if (zoom_.PreviousZoomOut > zoom_.ZoomOut) {
         CheckValidAngleOfView();
     } else {
@@ -477,7 +481,7 @@ void TViewsCameras::CameraOnMouseMove(TObject*, TShiftState Shift, float X, floa
 
     if (Shift.Middle && threeD) {
         setViewCursor(Shift.Shift ? 4 : 3);
-    } else if (!ed_.Adding.IsInsertigInViewPort3D()) {
+    } else if (!ed_.Insertion.InsertionPending()) {
         switch (st.LeftMouseMode) {
         case TLeftMouseMode::lmmCamRotation:
             setViewCursor(3);
@@ -520,7 +524,7 @@ void TViewsCameras::UpdateObjectCursor(TObject*, TShiftState Shift) {
     } else if (Shift.Alt) {
         setViewCursor(crMultiDrag);
     } else {
-        setViewCursor(ed_.Adding.IsInsertigInViewPort3D() ? 2 : crDefault);
+        setViewCursor(ed_.Insertion.InsertionPending() ? 2 : crDefault);
     }
     if (Shift.Middle) {
         const bool threeD = ed_.Project.ViewType() == TViewType::qzaThreeDView;
@@ -542,7 +546,7 @@ void TViewsCameras::CamXScrollBarChange() {
     camera->SetPositionX(static_cast<float>(CamXScrollBar.Value()));
     XNumBox.SetText(numberText(camera->Position().X));
     ed_.Grid.RulerBar().ShowRulerInfo = false;
-    ed_.Repaint();
+    ed_.Scene.Repaint();
 }
 
 void TViewsCameras::CamYScrollBarChange() {
@@ -550,7 +554,7 @@ void TViewsCameras::CamYScrollBarChange() {
     camera->SetPositionY(static_cast<float>(CamYScrollBar.Value()));
     YNumBox.SetText(numberText(camera->Position().Y));
     ed_.Grid.RulerBar().ShowRulerInfo = false;
-    ed_.Repaint();
+    ed_.Scene.Repaint();
 }
 
 void TViewsCameras::UpdateCameraScrollRanges() {
@@ -635,11 +639,11 @@ void TViewsCameras::FitCameraToVenue(TCamera* Camera) {
     sc.Cam3DDummyY->SetRotationAngleY(330);
     UpdateCameraScrollRanges();
     SyncCameraControls(Camera);
-    ed_.Repaint();
+    ed_.Scene.Repaint();
 }
 
 void TViewsCameras::ZoomToObjectBClick() {
-    if (!ed_.Selection.Selected().IsEmpty()) {
+    if (!ed_.Selection.SelectionEmpty()) {
         ZoomToSelection();
     } else {
         FitCameraToVenue(ActiveCamera());
@@ -649,7 +653,7 @@ void TViewsCameras::ZoomToObjectBClick() {
 void TViewsCameras::ZoomToSelection() {
     TEditorState& st = ed_.State;
     TEditorScene& sc = ed_.Scene;
-    ed_.Selection.CalcSelectionBounding(0);
+    ed_.Selection.RecomputeBounds();
     const TBoundingBox box = st.SelectionBounding;
     const TViewType view = ed_.Project.ViewType();
     TCamera* camera = ActiveCamera();
@@ -783,7 +787,7 @@ void TViewsCameras::CameraOnSelectionBClick() {
     const bool pressed = CameraOnSelectionB.Checked();
     CenterSelItem.SetChecked(pressed);
     ResetCenterItem.SetChecked(!pressed);
-    ed_.Selection.CalcSelectionBounding(0);
+    ed_.Selection.RecomputeBounds();
 }
 
 void TViewsCameras::CamRotBClick() {
@@ -794,6 +798,7 @@ void TViewsCameras::CamRotBClick() {
     RulerB.SetChecked(false);
     ed_.Scene.RulerCube->SetVisible(false);
     ed_.HitTests.SetObjectsHitTest(true);
+    ed_.Events.MouseToolChanged.Raise(TLeftMouseMode::lmmCamRotation);
 }
 
 void TViewsCameras::CamPanBClick() {
@@ -804,6 +809,7 @@ void TViewsCameras::CamPanBClick() {
     RulerB.SetChecked(false);
     ed_.Scene.RulerCube->SetVisible(false);
     ed_.HitTests.SetObjectsHitTest(true);
+    ed_.Events.MouseToolChanged.Raise(TLeftMouseMode::lmmCamPan);
 }
 
 void TViewsCameras::DefaultMouseActionExecute() {
@@ -813,7 +819,8 @@ void TViewsCameras::DefaultMouseActionExecute() {
     CamPanB.SetChecked(false);
     RulerB.SetChecked(false);
     ed_.Scene.RulerCube->SetVisible(false);
-    ed_.Adding.EndInsertionInViewPort3D();
+    // The default tool ends a pending insertion.
+    ed_.Events.MouseToolChanged.Raise(TLeftMouseMode::lmmDefault);
     ed_.HitTests.SetObjectsHitTest(true);
     setViewCursor(crDefault);
 }
@@ -887,7 +894,7 @@ void TViewsCameras::UpdateLightsNBChange() {
     for (TLight* l : lights) {
         l->SpotExponent = static_cast<float>(LightFocusNB.Value());
     }
-    ed_.Repaint();
+    ed_.Scene.Repaint();
 }
 
 } // namespace vendrel

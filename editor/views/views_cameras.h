@@ -14,6 +14,7 @@
 // more than 430 from its pivot: zooming out beyond that widens the angle of view instead, up to the
 // camera's limit of 179 degrees.
 
+#include "editor/base/events.h"
 #include "editor/base/ui_values.h"
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"
@@ -23,8 +24,14 @@
 
 namespace vendrel {
 
-class TEditor;
+class TAcousticProject;
 class TCamera;
+class TEditorScene;
+class TGridAxes;
+class THitTests;
+class TPhysicalSpace;
+class TViewCursor;
+struct TEditorState;
 class TDummy;
 class TObject;
 class TQzControl3D;
@@ -38,9 +45,39 @@ struct TViewBasis {
     TMatrix3D InputRotMatrix;      // input-plane coordinates to scene coordinates
 };
 
+// What the views ask of the insertion tool: whether an insertion by mouse is pending (the cursor and
+// the input axes follow it).
+class IPendingInsertion {
+public:
+    virtual ~IPendingInsertion() = default;
+    virtual bool InsertionPending() const = 0;
+};
+
+// What the views ask of the selection when they frame it: whether it is empty, and its bounds
+// computed anew (the editor state's SelectionBounding).
+class IFramedSelection {
+public:
+    virtual ~IFramedSelection() = default;
+    virtual bool SelectionEmpty() const = 0;
+    virtual void RecomputeBounds() = 0;
+};
+
+struct TViewsCamerasDeps {
+    TAcousticProject& Project;
+    const TPhysicalSpace& PhysicalSpace;
+    TEditorEvents& Events; // raises ViewChanged, CameraMoved and MouseToolChanged
+    TEditorState& State;   // the mouse tool and pointer, the opening and pasting modes, the bounds
+    TEditorScene& Scene;
+    TGridAxes& Grid;
+    THitTests& HitTests;
+    TViewCursor& Cursor;
+    const IPendingInsertion& Insertion;
+    IFramedSelection& Selection;
+};
+
 class TViewsCameras {
 public:
-    explicit TViewsCameras(TEditor& Editor);
+    explicit TViewsCameras(const TViewsCamerasDeps& Deps);
 
     // ---- The view basis and the zoom of the active camera ----
     const TViewBasis& Basis() const { return basis_; }
@@ -178,7 +215,7 @@ private:
     void setViewCursor(int16_t Cursor);
     void showCameraXY();
 
-    TEditor& ed_;
+    TViewsCamerasDeps ed_;
     TViewBasis basis_;
     struct TZoom {
         double ZoomOut = 5.0;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,42 @@ TEST(SelectionEvents, ALayerLockMovesTheLockedListAndDeleteCabinetsFollowsEveryC
     EXPECT_TRUE(ed.Locking.Locked().IsEmpty());
     EXPECT_FALSE(ed.Locking.UnlockAllAction.Enabled());
     EXPECT_TRUE(ed.Removal.DeleteCabsAction.Enabled());
+}
+
+TEST(SelectionEvents, TheViewsTellTheirFollowersOnceOfEachViewCameraMoveAndMouseTool) {
+    ObjectsFixture f;
+    TViewsCameras& views = f.views();
+    std::vector<std::string> seen;
+    const TSubscription view = f.editor->Events.ViewChanged.Subscribe(
+        [&](TViewType v) { seen.push_back("view " + std::to_string(static_cast<int>(v))); });
+    const TSubscription camera = f.editor->Events.CameraMoved.Subscribe([&] { seen.push_back("camera"); });
+    const TSubscription tool = f.editor->Events.MouseToolChanged.Subscribe(
+        [&](TLeftMouseMode m) { seen.push_back("tool " + std::to_string(static_cast<int>(m))); });
+
+    // The mouse tools, in the 3D view (where the camera rotates).
+    const struct {
+        TUIAction& button;
+        TLeftMouseMode mode;
+    } tools[] = {{views.CamPanB, TLeftMouseMode::lmmCamPan},
+                 {views.CamRotB, TLeftMouseMode::lmmCamRotation},
+                 {views.DefaultMouseB, TLeftMouseMode::lmmDefault}};
+    for (const auto& t : tools) {
+        seen.clear();
+        t.button.Execute();
+        EXPECT_EQ(seen, std::vector<std::string>{"tool " + std::to_string(static_cast<int>(t.mode))});
+        EXPECT_EQ(f.state().LeftMouseMode, t.mode);
+    }
+
+    seen.clear();
+    views.TopViewAction.Execute();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), "view " + std::to_string(static_cast<int>(TViewType::qzaTopView)));
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), seen.back()), 1);
+    EXPECT_EQ(f.project->ViewType(), TViewType::qzaTopView); // the view is current when it is told
+
+    seen.clear();
+    views.ZoomSpinBox.SetValue(views.ZoomSpinBox.Value() - 3);
+    EXPECT_EQ(seen, std::vector<std::string>{"camera"});
 }
 
 } // namespace
