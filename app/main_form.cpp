@@ -718,18 +718,6 @@ void TMainForm::InstallExceptionHandler(TCrashHandler& Handler) {
 // ---------------------------------------------------------------------------------------------------
 // Editor view
 
-void TMainForm::ViewCursorChanged(TCursor Cursor) {
-    if (viewport() != nullptr) {
-        viewport()->SetViewCursor(Cursor);
-    }
-}
-
-void TMainForm::RefreshMousePosition() {
-    if (viewport() != nullptr) {
-        viewport()->ReplayMouseMove();
-    }
-}
-
 void TMainForm::PopupGlobalMenu(TObject* TagObject) {
     if (menus_) {
         menus_->PopupGlobalMenu(TagObject);
@@ -742,12 +730,6 @@ void TMainForm::PopupModels() {
 
 void TMainForm::ShowOffsetsDialog(TOffsetsMode) {
     offsetsWindow_->ShowAt(QCursor::pos());
-}
-
-void TMainForm::FocusViewport() {
-    if (viewport() != nullptr) {
-        viewport()->GLView()->setFocus();
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------

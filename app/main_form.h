@@ -247,11 +247,8 @@ protected:
 
 private:
     // IEditorView
-    void ViewCursorChanged(TCursor Cursor) override;
     void PopupGlobalMenu(TObject* TagObject) override;
-    void RefreshMousePosition() override;
     void PopupModels() override;
-    void FocusViewport() override;
     void ShowOffsetsDialog(TOffsetsMode Mode) override;
     void ShowMappingConfig() override;
 

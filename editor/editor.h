@@ -143,7 +143,7 @@ public:
         {.Project = Project, .PhysicalSpace = PhysicalSpace, .State = State, .Scene = Scene, .Views = Views}};
     TInputPlanes InputPlanes{Project, Views, Scene};
     THitTests HitTests{State, Scene, InputPlanes, Kinds};
-    TViewCursor Cursor{View};
+    TViewCursor Cursor;
     TDxfOutline DxfOutline{*Scene.Viewport3D1};
 
     // ---- objects ----

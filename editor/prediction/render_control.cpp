@@ -371,9 +371,7 @@ void TRenderControl::UseListeningPlaneFoRaysMenuItemClick(bool FromButton) {
         return;
     }
     // What is under the mouse is looked up again with the new rule, as if the mouse had moved.
-    if (ed_.View != nullptr) {
-        ed_.View->RefreshMousePosition();
-    }
+    ed_.Cursor.View->RefreshMousePosition();
     showStatus(UseListeningPlaneFoRaysMenuItem.Checked() ? " Ray Intersect with Listening planes: Enabled"
                                                          : " Ray Intersect with Listening planes: Disabled");
 }

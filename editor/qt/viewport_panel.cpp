@@ -159,10 +159,15 @@ TViewportPanel::TViewportPanel(TEditor& Editor, QWidget* Parent) : QWidget(Paren
     BindRange(camX_, v.CamXScrollBar, 100.0);
     BindRange(camY_, v.CamYScrollBar, 100.0);
     BindRange(zoom_, v.ZoomSpinBox, 1);
+    view_ = TViewConnection<IViewportView>(Editor.Cursor.View, *this);
 }
 
 void TViewportPanel::SetViewCursor(TCursor Cursor) {
     glView_->setCursor(CursorOfNumber(Cursor, devicePixelRatioF()));
+}
+
+void TViewportPanel::FocusViewport() {
+    glView_->setFocus();
 }
 
 void TViewportPanel::ReplayMouseMove() {

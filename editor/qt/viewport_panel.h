@@ -4,6 +4,8 @@
 // mirrors the camera controls.
 
 #include "editor/base/editor_view.h"
+#include "editor/base/view_connection.h"
+#include "editor/views/view_cursor.h"
 #include "platform/qt/gl_view.h"
 
 #include <QWidget>
@@ -52,7 +54,7 @@ private:
     QToolButton* screenShot_;
 };
 
-class TViewportPanel : public QWidget {
+class TViewportPanel : public QWidget, private IViewportView {
     Q_OBJECT
 public:
     TViewportPanel(TEditor& Editor, QWidget* Parent);
@@ -68,10 +70,17 @@ public:
     void ReplayMouseMove();
 
 private:
+    // IViewportView
+    void ViewCursorChanged(TCursor Cursor) override { SetViewCursor(Cursor); }
+    void FocusViewport() override;
+    void RefreshMousePosition() override { ReplayMouseMove(); }
+
     TEditorGLView* glView_;
     QScrollBar* camX_;
     QScrollBar* camY_;
     QDoubleSpinBox* zoom_;
+    // The editor's cursor, focus and mouse replays reach this view while it lives.
+    TViewConnection<IViewportView> view_;
 };
 
 // The Qt cursor of a cursor number: the program's own pictures for 1 to 5, the platform's shapes for

@@ -10,23 +10,28 @@
 #include "editor/base/editor_view.h"
 #include "editor/objects/layers.h"
 #include "editor/objects/removal.h"
+#include "editor/views/view_cursor.h"
 
 namespace vendrel::testing {
 
 // ---- base: the window as a whole ----
 
 struct RecordingView : IEditorView {
-    void ViewCursorChanged(TCursor Cursor) override { cursors.push_back(Cursor); }
     void PopupGlobalMenu(TObject* Target) override {
         ++popups;
         popupTarget = Target;
     }
-    std::vector<TCursor> cursors;
     int popups = 0;
     TObject* popupTarget = nullptr; // what the last scene menu acts on
 };
 
 // ---- views ----
+
+// The 3D view's widget: the cursors it was asked to show.
+struct RecordingViewportView : IViewportView {
+    void ViewCursorChanged(TCursor Cursor) override { cursors.push_back(Cursor); }
+    std::vector<TCursor> cursors;
+};
 
 // ---- objects ----
 

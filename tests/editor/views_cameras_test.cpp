@@ -168,7 +168,7 @@ TEST(Views, MiddleDragTurnsTheThreeDCameraAPointThreeDegreesPerPixel) {
     vp.MouseUp(TMouseButton::mbMiddle, {}, 500, 320);
     EXPECT_NEAR(f.scene().Cam3DDummyY->RotationAngle().Y - y0, 30, 1e-3);
     EXPECT_NEAR(f.scene().Cam3DDummyX->RotationAngle().X - x0, -6, 1e-3);
-    EXPECT_EQ(f.view.cursors.front(), 3); // rotation cursor on the middle press in the 3D view
+    EXPECT_EQ(f.viewportView.cursors.front(), 3); // rotation cursor on the middle press in the 3D view
 }
 
 TEST(Views, PanMovesTheScrollBarsByZoomDependentStepsAndNeverLessThanAMinimum) {
