@@ -149,8 +149,6 @@ void TEditor::Initialize() {
     // (the project starts in the side view), then the 3D view current with its zoom defaults ----
     Views.BindControls();
     HitTests.SetInputPlanesHitTest(false);
-    State.CreateTextGridSpaceMeters = 10;
-    State.GridSpaceingMeters = 5;
     if (Project.ViewType() == TViewType::qzaSideView) {
         const auto row = [&](std::vector<TText3D*>& labels, TDummy* owner, int32_t dimension) {
             Grid.CreateAxisNumbers(labels, RoundHalfEven<int32_t>(dimension / 10.0), owner);

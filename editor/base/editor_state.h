@@ -91,14 +91,6 @@ struct TEditorState {
     double Canvas3DOldX = 0.0;
     double Canvas3DOldY = 0.0;
 
-    // ---- The grid and axes' (views) ----
-    float coefMultZoom = 0.0f; // zoom-dependent size factor of drawn markers (ZoomOut / 700)
-    int32_t CreateTextGridSpaceMeters = 10;
-    double GridSpaceingMeters = 5.0;
-    double OffsetGridTextX = 0.3;
-    double OffsetGridTextY = 0.3;
-    double RulerWidth = 0.0;
-
     // ---- The selection's (objects) ----
     bool IsSelectionChanged = false; // set by every change of the selected list
     TBoundingBox SelectionBounding;

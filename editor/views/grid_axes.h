@@ -50,6 +50,10 @@ class TGridAxes {
 public:
     explicit TGridAxes(const TGridAxesDeps& Deps);
 
+    // The size factor of drawn markers that follows the zoom (ZoomOut / 700).
+    float MarkerScale() const { return fig_.coefMultZoom; }
+    // The drawn ruler's width, metres.
+    double RulerWidth() const { return fig_.RulerWidth; }
     // The preferences' grid opacity (0..1).
     double Opacity() const { return opacity_; }
     void SetOpacity(double Value) { opacity_ = Value; }
@@ -124,6 +128,15 @@ private:
 
     TGridAxesDeps ed_;
     int32_t FTextGridSpaceMeters = 0;
+    // The grid's figures.
+    struct TFigures {
+        float coefMultZoom = 0.0f; // zoom-dependent size factor of drawn markers (ZoomOut / 700)
+        int32_t CreateTextGridSpaceMeters = 10;
+        double GridSpaceingMeters = 5.0;
+        double OffsetGridTextX = 0.3;
+        double OffsetGridTextY = 0.3;
+        double RulerWidth = 0.0;
+    } fig_;
     double opacity_ = 0.2;
     TMouseSelectionBox band_;
     TRulerDrawing rulerBar_;
