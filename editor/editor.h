@@ -179,7 +179,6 @@ public:
     TRemoval Removal{
         {.Project = Project, .Events = Events, .State = State, .Kinds = Kinds, .Selection = Selection}};
     TPanelSwitching PanelSwitching{{.Events = Events,
-                                    .State = State,
                                     .Kinds = Kinds,
                                     .Selection = Selection,
                                     .Objects = Objects,

@@ -92,9 +92,7 @@ struct TEditorState {
     double Canvas3DOldY = 0.0;
 
     // ---- The selection's (objects) ----
-    bool IsSelectionChanged = false; // set by every change of the selected list
     TBoundingBox SelectionBounding;
-    TQzControl3D* HighLightObj = nullptr;
 
     // ---- The object mouse's (objects) ----
     bool AddingOneObjToSel = false;

@@ -1,7 +1,6 @@
 #include "editor/objects/panel_switching.h"
 
 #include "acoustics/project.h"
-#include "editor/base/editor_state.h"
 #include "editor/base/object_panels.h"
 #include "editor/objects/kind_registry.h"
 #include "editor/objects/object_mouse.h"
@@ -52,7 +51,6 @@ void TPanelSwitching::ShowPage(TMainPage Page) {
 }
 
 void TPanelSwitching::ShowSelectionForEdition(int StartID) {
-    TEditorState& st = ed_.State;
     if (StartID < 1) {
         for (TUITabs* tabs : KindTabs()) {
             for (int i = 0; i < tabs->Count(); ++i) {
@@ -72,7 +70,7 @@ void TPanelSwitching::ShowSelectionForEdition(int StartID) {
         ZonesTabControl.SetTabIndex(-1);
     }
     if (StartID == -1) {
-        st.IsSelectionChanged = false;
+        ed_.Selection.MarkShown();
         return;
     }
     for (int i = std::max(StartID, 0); i < ed_.Selection.Selected().Count(); ++i) {
@@ -107,7 +105,7 @@ void TPanelSwitching::ShowSelectionForEdition(int StartID) {
             ed_.Objects.SortRows(*kind);
         }
     }
-    st.IsSelectionChanged = false;
+    ed_.Selection.MarkShown();
 }
 
 void TPanelSwitching::ShowSelectionOptionsMenu(int StartID) {
@@ -116,7 +114,7 @@ void TPanelSwitching::ShowSelectionOptionsMenu(int StartID) {
 
 void TPanelSwitching::ShowSelectionStatus() {
     StatusLabel.SetText(SelectionSummary());
-    ed_.State.IsSelectionChanged = false;
+    ed_.Selection.MarkShown();
 }
 
 std::string TPanelSwitching::SelectionSummary() const {

@@ -20,11 +20,9 @@ class TObject;
 class TObjectMouse;
 class TSceneObjects;
 class TSelection;
-struct TEditorState;
 
 struct TPanelSwitchingDeps {
     TEditorEvents& Events; // follows SelectionChanged
-    TEditorState& State;   // the selection's changed flag
     TKindRegistry& Kinds;
     TSelection& Selection;
     TSceneObjects& Objects;    // the rows' order

@@ -50,7 +50,7 @@ TSelection::TSelection(const TSelectionDeps& Deps) : ed_(Deps) {
                          &ApplyOfssetAction, &OnCabinetsAction, &OffCabinetsAction}) {
         a->SetEnabled(false);
     }
-    selected_.OnNotify = [this] { ed_.State.IsSelectionChanged = true; };
+    selected_.OnNotify = [this] { changed_ = true; };
     // An update also frames the selection: the camera's rotation centre follows its bounds.
     bounds_ = ed_.Events.SelectionChanged.Subscribe(TSelectionOrder::Bounds,
                                                     [this](const TSelectionChange& Change) {
@@ -61,9 +61,8 @@ TSelection::TSelection(const TSelectionDeps& Deps) : ed_(Deps) {
     // The highlighted object and every entry of the list.
     removing_ = ed_.Events.ObjectRemoving.Subscribe(
         TRemovingOrder::Selection, [this](const TObjectKind*, TObject& Obj) {
-            TEditorState& st = ed_.State;
-            if (st.HighLightObj != nullptr && static_cast<TObject*>(st.HighLightObj) == &Obj) {
-                st.HighLightObj = nullptr;
+            if (highLight_ != nullptr && static_cast<TObject*>(highLight_) == &Obj) {
+                highLight_ = nullptr;
             }
             while (selected_.Remove(&Obj)) {
             }
@@ -80,7 +79,7 @@ void TSelection::UnSelectAllObjects() {
 }
 
 void TSelection::update(int StartIndex) {
-    if (!ed_.State.IsSelectionChanged) {
+    if (!changed_) {
         return;
     }
     recount(StartIndex, true);
@@ -169,14 +168,13 @@ void TSelection::CalcSelectionBounding(int StartID) {
 }
 
 void TSelection::SetHighLight(TQzControl3D* Obj) {
-    TEditorState& st = ed_.State;
-    if (st.HighLightObj != nullptr) {
-        if (st.HighLightObj == Obj) {
+    if (highLight_ != nullptr) {
+        if (highLight_ == Obj) {
             return;
         }
-        st.HighLightObj->SetIsHighLight(false);
+        highLight_->SetIsHighLight(false);
     }
-    st.HighLightObj = Obj;
+    highLight_ = Obj;
     if (Obj != nullptr) {
         Obj->SetIsHighLight(true);
     }
@@ -184,10 +182,9 @@ void TSelection::SetHighLight(TQzControl3D* Obj) {
 }
 
 void TSelection::HighLightOFF() {
-    TEditorState& st = ed_.State;
-    if (st.HighLightObj != nullptr) {
-        st.HighLightObj->SetIsHighLight(false);
-        st.HighLightObj = nullptr;
+    if (highLight_ != nullptr) {
+        highLight_->SetIsHighLight(false);
+        highLight_ = nullptr;
     }
 }
 

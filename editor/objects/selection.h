@@ -3,7 +3,7 @@
 //
 // An object is selected exactly when it is in the selected list and its selected flag is set; objects
 // are appended at the end, so the list's order is the order of selection. Every change of the list
-// sets IsSelectionChanged, and the followers are told only when it is set: completely
+// marks it changed, and the followers are told only when it is: completely
 // (UpdateAllSelection) or for the last appended object (UpdateLastSelection). The selection counts
 // its objects by kind and switches its own commands, then raises SelectionChanged; the commands of
 // the other facets, the status line, the bounds and the panels follow it. Emptied by
@@ -55,13 +55,19 @@ public:
     explicit TSelection(const TSelectionDeps& Deps);
 
     // The selected objects in the order of their selection. Every change of the list marks the
-    // selection changed (the editor state's IsSelectionChanged).
+    // selection changed.
     const TObjectList& Selected() const { return selected_; }
     void Select(TObject* Obj) { selected_.Add(Obj); }
     // Removes the object's first entry; false when it was not listed.
     bool Deselect(const TObject* Obj) { return selected_.Remove(Obj); }
     // The list emptied (the objects' selected flags are left as they are).
     void ClearList() { selected_.Clear(); }
+    // The next update tells the followers even when the list did not change (a project read anew).
+    void MarkChanged() { changed_ = true; }
+    // Whether the list changed since the followers were last told.
+    bool Changed() const { return changed_; }
+    // The followers were told (the status line and the panels show the list).
+    void MarkShown() { changed_ = false; }
 
     // The actions that need a selection.
     TUIAction DeleteAction{"Delete"};
@@ -90,6 +96,10 @@ public:
 
     void SetHighLight(TQzControl3D* Obj);
     void HighLightOFF();
+    // The highlighted object (null for none).
+    TQzControl3D* HighLighted() const { return highLight_; }
+    // The highlighted object is forgotten without being touched (its project is cleared).
+    void ForgetHighLight() { highLight_ = nullptr; }
 
     // The scene object a pressed 3D object stands for, or null.
     TCabinet* FindCabinetOfObject3D(const TObject* Obj) const;
@@ -115,6 +125,8 @@ private:
 
     TSelectionDeps ed_;
     TObjectList selected_;
+    bool changed_ = false; // set by every change of the list, cleared once the followers were told
+    TQzControl3D* highLight_ = nullptr;
     TSubscription removing_;
     TSubscription bounds_;
 };

@@ -148,7 +148,7 @@ TEST(Layers, WithTheBaseLayerAloneTheLayerCommandsStayDisabledWhateverIsSelected
     }
     l.NewLayerAction.Execute();
     f.editor->Selection.UpdateAllSelection();
-    f.state().IsSelectionChanged = true;
+    f.editor->Selection.MarkChanged();
     f.editor->Selection.UpdateAllSelection();
     for (const TUIAction* a : {&l.DeleteLayerAction, &l.CreateAndAssignLayerAction, &l.MoveToLayerMenuItem,
                                &l.MoveToLayerMenuMain}) {

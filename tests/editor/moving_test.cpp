@@ -284,10 +284,10 @@ TEST(VenueList, AKeyUpInAnEmptyListClearsTheHighlight) {
     ASSERT_EQ(ed.PanelSwitching.ZonesListBox.Count(), 1);
     ed.PanelSwitching.ZonesListBox.SetItemIndex(0);
     ed.PanelSwitching.ZonesListBoxKeyUp();
-    EXPECT_EQ(ed.State.HighLightObj, z);
+    EXPECT_EQ(ed.Selection.HighLighted(), z);
     ed.PanelSwitching.ZonesListBox.Clear();
     ed.PanelSwitching.ZonesListBoxKeyUp();
-    EXPECT_EQ(ed.State.HighLightObj, nullptr);
+    EXPECT_EQ(ed.Selection.HighLighted(), nullptr);
 }
 
 TEST(Magnetic, ADraggedCabinetLandsOnTheTopOfTheOneUnderTheMouseNeverOnItselfAndMMovesItAgain) {

@@ -152,7 +152,7 @@ TEST(SelectionEvents, ObjectRemovingReachesEveryFacetThatKeepsTheObject) {
     EXPECT_EQ(window.removed, std::vector<TObject*>{a});
     EXPECT_EQ(ed.ObjectMouse.Clicked(), nullptr);
     EXPECT_FALSE(ed.Selection.Selected().Contains(a));
-    EXPECT_EQ(ed.State.HighLightObj, nullptr);
+    EXPECT_EQ(ed.Selection.HighLighted(), nullptr);
     EXPECT_EQ(ed.Kinds.Get<TCabinetKind>()->State.Current, nullptr);
     EXPECT_TRUE(ed.State.CopyObjList.IsEmpty());
     EXPECT_TRUE(ed.State.ListaPaDuplicar.IsEmpty());

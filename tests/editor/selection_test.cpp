@@ -144,7 +144,7 @@ TEST(Selection, UpdatesRunOnlyAfterAChangeOfTheList) {
     EditorFixture f;
     TMappingZone& zone = addZone(f, 0, -2);
     f.state().SelectionBounding = {{1, 1, 1}, {2, 2, 2}};
-    f.state().IsSelectionChanged = false;
+    f.editor->Selection.MarkShown();
     f.selected("TMappingZone") = 5;
     f.editor->Selection.UpdateAllSelection();
     EXPECT_EQ(f.selected("TMappingZone"), 5);
