@@ -128,10 +128,17 @@ QWidget* TWindowLayout::buildViewRow(QWidget* Parent) {
     auto* row = new QHBoxLayout(top);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    viewTools_ = new TViewTools(ed_, actions_, top);
+    viewTools_ = new TViewTools({.Views = ed_.Views,
+                                 .Selection = ed_.Selection,
+                                 .Render = ed_.Render,
+                                 .Moving = ed_.Moving,
+                                 .Insertion = ed_.Adding,
+                                 .Keys = ed_.Keys},
+                                actions_, top);
     panelViewTools_ = viewTools_;
     row->addWidget(panelViewTools_);
-    viewportPanel_ = new TViewportPanel(ed_, top);
+    viewportPanel_ = new TViewportPanel(
+        {.Views = ed_.Views, .Ruler = ed_.Ruler, .Scene = ed_.Scene, .Cursor = ed_.Cursor}, top);
     row->addWidget(viewportPanel_, 1);
     QObject::connect(viewportPanel_->GLView()->ScreenShotButton(), &QToolButton::clicked, &window_,
                      [this] { window_.ImageScreenShotClick(); });
