@@ -84,6 +84,31 @@ TEST(SelectionEvents, AClickTellsTheFollowersOnceAfterTheCountsAndTheStatusLine)
                                }));
 }
 
+TEST(SelectionEvents, ARecountTellsTheCountsAndTheStatusLineButLeavesTheBoundsAndThePanels) {
+    ObjectsFixture f;
+    f.topView();
+    TCabinet* a = addCabinet(f, {-3, 0, 0});
+    f.click(a->Position());
+    const TBoundingBox bounds = f.state().SelectionBounding;
+    // The row and the bounds as a full update would not leave them.
+    f.panels.cabinets[0]->visible = false;
+    f.state().SelectionBounding = {};
+    f.editor->PanelSwitching.StatusLabel.SetText("stale");
+    SelectionFollower follower(*f.editor);
+
+    f.editor->Selection.ShowSelectionOptionsMenu(0);
+    EXPECT_EQ(
+        follower.take(),
+        std::vector<std::string>{"changed 0 recount (1 selected, status '1 Objects Selected, 1 Cabinets')"});
+    EXPECT_FALSE(f.panels.cabinets[0]->visible);
+    EXPECT_EQ(f.state().SelectionBounding.Max, TPoint3D(0, 0, 0));
+    // A full update shows them again.
+    f.editor->Selection.MarkChanged();
+    f.editor->Selection.UpdateAllSelection();
+    EXPECT_TRUE(f.panels.cabinets[0]->visible);
+    EXPECT_EQ(f.state().SelectionBounding.Max, bounds.Max);
+}
+
 TEST(SelectionEvents, SelectAllTellsTheFollowersOncePerObjectAdded) {
     ObjectsFixture f;
     f.topView();
