@@ -204,8 +204,7 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
     Editor->Links.SettingsIni = SettingsIni.get();
     Documents->SettingsIni = SettingsIni.get();
 
-    Editor->State.Canvas3DOldX = viewport()->GLView()->width();
-    Editor->State.Canvas3DOldY = viewport()->GLView()->height();
+    Editor->Views.SetCanvasOld(viewport()->GLView()->width(), viewport()->GLView()->height());
 
     QImage logo;
     if (!MainLogo.empty() && logo.loadFromData(MainLogo.data(), static_cast<int>(MainLogo.size()))) {

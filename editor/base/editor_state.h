@@ -85,11 +85,6 @@ struct TEditorState {
 
     // ---- The views and cameras' (views) ----
     TLeftMouseMode LeftMouseMode = TLeftMouseMode::lmmDefault;
-    TPointF theMouseDown; // last press; during camera drags the previous mouse point
-    TPointF MouseMove;    // last mouse point seen by the camera drag
-    // The 3D view's size as the zoom last saw it.
-    double Canvas3DOldX = 0.0;
-    double Canvas3DOldY = 0.0;
 
     // ---- The selection's (objects) ----
     TBoundingBox SelectionBounding;

@@ -63,7 +63,7 @@ void TMouseRouting::BindEvents() {
 void TMouseRouting::ViewportMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, float X,
                                       float Y) {
     TEditorState& st = ed_.State;
-    st.theMouseDown = {X, Y};
+    ed_.Views.SetPressPoint({X, Y});
     ed_.Selection.HighLightOFF();
     if (st.IsPasting) {
         return;

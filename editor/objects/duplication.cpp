@@ -273,7 +273,8 @@ void TDuplication::PasteActionExecute() {
     ed_.Moving.BeginDragFromCamera();
     st.MouseMoveRayPosAbs = st.MouseDownRayPosAbs;
     const TPoint3D eye = ed_.Views.ActiveCamera()->AbsolutePosition();
-    TPoint3D towards = ed_.InputPlanes.GetPosition3DFromMouse(st.MouseMove.X, st.MouseMove.Y) - eye;
+    TPoint3D towards =
+        ed_.InputPlanes.GetPosition3DFromMouse(ed_.Views.LastMouse().X, ed_.Views.LastMouse().Y) - eye;
     const float length = std::sqrt(towards.X * towards.X + towards.Y * towards.Y + towards.Z * towards.Z);
     if (!(length > 0) || !std::isfinite(length)) {
         return;

@@ -48,7 +48,7 @@ void TObjectMouse::ObjectMouseDown(TObjectKind& Kind, TControl3D* Sender, TMouse
     if (RulerOnMouseDown && RulerOnMouseDown(Sender, Shift, X, Y, RayPos, RayDir)) {
         return;
     }
-    st.theMouseDown = {X, Y};
+    ed_.Views.SetPressPoint({X, Y});
     st.AddingOneObjToSel = false;
     TQzControl3D* obj = Kind.ObjectOf3D(Sender);
     if (obj == nullptr) {

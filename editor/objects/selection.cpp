@@ -247,8 +247,9 @@ bool TSelection::IfSelectingArea(TObject*, TShiftState Shift, float, float) {
         return false;
     }
     st.LeftMouseMode = TLeftMouseMode::lmmSelectArea;
-    const TPoint3D p = ed_.InputPlanes.GetPosition3DFromMouse(st.theMouseDown.X, st.theMouseDown.Y) +
-                       TPoint3D(0, 0, -900) * ed_.Views.Basis().RotationView_Matrix;
+    const TPoint3D p =
+        ed_.InputPlanes.GetPosition3DFromMouse(ed_.Views.PressPoint().X, ed_.Views.PressPoint().Y) +
+        TPoint3D(0, 0, -900) * ed_.Views.Basis().RotationView_Matrix;
     ed_.Grid.Band().SetFirstPoint(p);
     ed_.Grid.Band().SetSecondPoint(ed_.Grid.Band().FirstPoint());
     return true;

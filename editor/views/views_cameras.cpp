@@ -452,8 +452,8 @@ void TViewsCameras::ViewportMouseWheel(TObject*, TShiftState Shift, int WheelDel
         CamXScrollBar.SetValue(CamXScrollBar.Value() + n / k);
         return;
     }
-    const double gx = (v.ViewWidth() / 2.0 - st.MouseMove.X) / (375.0 / zoom_.ZoomDeltaJump);
-    const double gy = (v.ViewHeight() / 2.0 - st.MouseMove.Y) / (400.0 / zoom_.ZoomDeltaJump);
+    const double gx = (v.ViewWidth() / 2.0 - pointer_.Move.X) / (375.0 / zoom_.ZoomDeltaJump);
+    const double gy = (v.ViewHeight() / 2.0 - pointer_.Move.Y) / (400.0 / zoom_.ZoomDeltaJump);
     if (n > 0) {
         if (-(zoom_.ZoomOut - 0.1) >= ZoomSpinBox.Max()) {
             return;
@@ -477,7 +477,7 @@ void TViewsCameras::CameraOnMouseMove(TObject*, TShiftState Shift, float X, floa
     TEditorState& st = ed_.State;
     TEditorScene& sc = ed_.Scene;
     const bool threeD = ed_.Project.ViewType() == TViewType::qzaThreeDView;
-    st.MouseMove = {X, Y};
+    pointer_.Move = {X, Y};
 
     if (Shift.Middle && threeD) {
         setViewCursor(Shift.Shift ? 4 : 3);
@@ -501,18 +501,18 @@ void TViewsCameras::CameraOnMouseMove(TObject*, TShiftState Shift, float X, floa
                                    (Shift.Left && st.LeftMouseMode == TLeftMouseMode::lmmCamRotation));
     if (rotate) {
         sc.Cam3DDummyX->SetRotationAngleX(sc.Cam3DDummyX->RotationAngle().X -
-                                          static_cast<float>((Y - st.theMouseDown.Y) * 0.3));
+                                          static_cast<float>((Y - pointer_.Press.Y) * 0.3));
         sc.Cam3DDummyY->SetRotationAngleY(sc.Cam3DDummyY->RotationAngle().Y +
-                                          static_cast<float>((X - st.theMouseDown.X) * 0.3));
-        st.theMouseDown = {X, Y};
+                                          static_cast<float>((X - pointer_.Press.X) * 0.3));
+        pointer_.Press = {X, Y};
     }
     const bool pan = (Shift.Shift && Shift.Middle && threeD) || (Shift.Middle && !threeD) ||
                      (Shift.Left && st.LeftMouseMode == TLeftMouseMode::lmmCamPan);
     if (pan) {
         const double f = std::max(zoom_.ZoomOut * 0.00117, 0.002);
-        CamXScrollBar.SetValue(CamXScrollBar.Value() - (X - st.theMouseDown.X) * f);
-        CamYScrollBar.SetValue(CamYScrollBar.Value() - (Y - st.theMouseDown.Y) * f);
-        st.theMouseDown = {X, Y};
+        CamXScrollBar.SetValue(CamXScrollBar.Value() - (X - pointer_.Press.X) * f);
+        CamYScrollBar.SetValue(CamYScrollBar.Value() - (Y - pointer_.Press.Y) * f);
+        pointer_.Press = {X, Y};
     }
 }
 
@@ -830,8 +830,7 @@ void TViewsCameras::Viewport3D1Resized(float Width, float Height) {
     if (ed_.PhysicalSpace.VenueLength() == 0) {
         return;
     }
-    ed_.State.Canvas3DOldX = Width;
-    ed_.State.Canvas3DOldY = Height;
+    SetCanvasOld(Width, Height);
     showCameraXY();
 }
 

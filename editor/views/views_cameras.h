@@ -18,6 +18,7 @@
 #include "editor/base/ui_values.h"
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"
+#include "platform/core/planar.h"
 
 #include <cstdint>
 #include <string>
@@ -90,6 +91,18 @@ public:
     void SetZoomOut(double Value) { zoom_.ZoomOut = Value; }
     // The zoom figures of the 3D view at the start, its angle of view taken from the 3D camera.
     void InitializeZoom();
+
+    // ---- The pointer the camera drags and the area band read ----
+    // The last press; during camera drags the previous mouse point.
+    TPointF PressPoint() const { return pointer_.Press; }
+    void SetPressPoint(TPointF P) { pointer_.Press = P; }
+    // The last mouse point the camera drag saw.
+    TPointF LastMouse() const { return pointer_.Move; }
+    // The 3D view's size as the zoom last saw it.
+    void SetCanvasOld(double X, double Y) {
+        canvasOldX_ = X;
+        canvasOldY_ = Y;
+    }
 
     // ---- Controls ----
     TUIRange CamXScrollBar{-25, 25, 0, 0};
@@ -217,6 +230,12 @@ private:
 
     TViewsCamerasDeps ed_;
     TViewBasis basis_;
+    struct TPointer {
+        TPointF Press;
+        TPointF Move;
+    } pointer_;
+    double canvasOldX_ = 0.0;
+    double canvasOldY_ = 0.0;
     struct TZoom {
         double ZoomOut = 5.0;
         double PreviousZoomOut = 5.0;
