@@ -167,7 +167,7 @@ void TEditor::Initialize() {
     sc.Grid3DVert->SetPositionZ(0.005f);
     sc.Grid3DVert->SetPositionY(-static_cast<float>(PhysicalSpace.VenueHeightVer()) * 0.5f);
     sc.Grid3DHoriz->SetPositionY(0.005f);
-    State.LeftMouseMode = TLeftMouseMode::lmmDefault;
+    Views.SetLeftMouseMode(TLeftMouseMode::lmmDefault);
     Views.DefaultMouseB.SetChecked(true);
     Views.CamRotB.SetChecked(false);
     Views.CamPanB.SetChecked(false);

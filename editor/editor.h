@@ -142,7 +142,7 @@ public:
     TGridAxes Grid{
         {.Project = Project, .PhysicalSpace = PhysicalSpace, .State = State, .Scene = Scene, .Views = Views}};
     TInputPlanes InputPlanes{Project, Views, Scene};
-    THitTests HitTests{State, Scene, InputPlanes, Kinds};
+    THitTests HitTests{Views, Scene, InputPlanes, Kinds};
     TViewCursor Cursor;
     TDxfOutline DxfOutline{*Scene.Viewport3D1};
 

@@ -83,9 +83,6 @@ struct TEditorState {
     // The window is the active window (new cabinets and zones are switched on only then).
     std::function<bool()> IsMainWindowActive = [] { return true; };
 
-    // ---- The views and cameras' (views) ----
-    TLeftMouseMode LeftMouseMode = TLeftMouseMode::lmmDefault;
-
     // ---- The selection's (objects) ----
     TBoundingBox SelectionBounding;
 

@@ -39,7 +39,7 @@ void TLibraryPicker::OpenLibOrnamentActionExecute() {
     if (OnShowWindow) {
         OnShowWindow();
     }
-    ed_.State.LeftMouseMode = TLeftMouseMode::lmmDefault;
+    ed_.Views.SetLeftMouseMode(TLeftMouseMode::lmmDefault);
 }
 
 bool TLibraryPicker::ShowModal(TLibraryPickerMode ShowMode) {

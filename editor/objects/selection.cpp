@@ -241,12 +241,11 @@ TBeamContainer* TSelection::GetBeamOfObject3D(const TObject* Obj) const {
 // Area selection
 
 bool TSelection::IfSelectingArea(TObject*, TShiftState Shift, float, float) {
-    TEditorState& st = ed_.State;
     if (!(Shift.Left && Shift.Ctrl && Shift.Shift) || ed_.Insertion.IsInsertigInViewPort3D() ||
         ed_.Project.ViewType() == TViewType::qzaThreeDView) {
         return false;
     }
-    st.LeftMouseMode = TLeftMouseMode::lmmSelectArea;
+    ed_.Views.SetLeftMouseMode(TLeftMouseMode::lmmSelectArea);
     const TPoint3D p =
         ed_.InputPlanes.GetPosition3DFromMouse(ed_.Views.PressPoint().X, ed_.Views.PressPoint().Y) +
         TPoint3D(0, 0, -900) * ed_.Views.Basis().RotationView_Matrix;
@@ -256,8 +255,8 @@ bool TSelection::IfSelectingArea(TObject*, TShiftState Shift, float, float) {
 }
 
 void TSelection::SelectAreaOnMouseMove(TObject*, TShiftState Shift, float X, float Y) {
-    TEditorState& st = ed_.State;
-    if (st.LeftMouseMode != TLeftMouseMode::lmmSelectArea || !(Shift.Left && Shift.Ctrl && Shift.Shift)) {
+    if (ed_.Views.LeftMouseMode() != TLeftMouseMode::lmmSelectArea ||
+        !(Shift.Left && Shift.Ctrl && Shift.Shift)) {
         return;
     }
     if (ed_.Project.ViewType() != TViewType::qzaThreeDView) {
@@ -297,14 +296,13 @@ void TSelection::SelectObjectsInArea(const TBoundingBox& Box) {
 }
 
 void TSelection::EndSelectingArea() {
-    TEditorState& st = ed_.State;
-    if (st.LeftMouseMode != TLeftMouseMode::lmmSelectArea) {
+    if (ed_.Views.LeftMouseMode() != TLeftMouseMode::lmmSelectArea) {
         return;
     }
     SelectObjectsInArea(ed_.Grid.Band().Bounding);
     ed_.Grid.Band().Bounding = {};
     ed_.Scene.LayoutDraw3D->Repaint();
-    st.LeftMouseMode = TLeftMouseMode::lmmDefault;
+    ed_.Views.SetLeftMouseMode(TLeftMouseMode::lmmDefault);
 }
 
 } // namespace vendrel

@@ -441,8 +441,7 @@ void TGridAxes::LayoutAxis3DRender(TControl3D*, TContext3D& Context) {
 }
 
 void TGridAxes::LayoutDraw3DRender(TControl3D*, TContext3D& Context) {
-    const TEditorState& st = ed_.State;
-    if (st.LeftMouseMode == TLeftMouseMode::lmmSelectArea) {
+    if (ed_.Views.LeftMouseMode() == TLeftMouseMode::lmmSelectArea) {
         const TBoundingBox& b = band_.Bounding;
         const TPoint3D size{b.Width(), b.Height(), b.Depth()};
         Context.DrawCube(b.Center(), size, 0.5f, 0xFF87949F);
@@ -461,7 +460,7 @@ void TGridAxes::LayoutDraw3DRender(TControl3D*, TContext3D& Context) {
         }
         Context.DrawCube(b.Center(), flat, 0.9f, 0xFF90EE90);
     }
-    if (st.LeftMouseMode == TLeftMouseMode::lmmRuler) {
+    if (ed_.Views.LeftMouseMode() == TLeftMouseMode::lmmRuler) {
         const auto w = static_cast<float>(fig_.RulerWidth);
         const TPoint3D edge{w, w, w};
         Context.FillCube(rulerBar_.RulerPointMove_3D, edge, 1.0f, 0xFFFFFF00);

@@ -474,7 +474,6 @@ void TViewsCameras::ViewportMouseWheel(TObject*, TShiftState Shift, int WheelDel
 // Camera moves with the mouse
 
 void TViewsCameras::CameraOnMouseMove(TObject*, TShiftState Shift, float X, float Y) {
-    TEditorState& st = ed_.State;
     TEditorScene& sc = ed_.Scene;
     const bool threeD = ed_.Project.ViewType() == TViewType::qzaThreeDView;
     pointer_.Move = {X, Y};
@@ -482,7 +481,7 @@ void TViewsCameras::CameraOnMouseMove(TObject*, TShiftState Shift, float X, floa
     if (Shift.Middle && threeD) {
         setViewCursor(Shift.Shift ? 4 : 3);
     } else if (!ed_.Insertion.InsertionPending()) {
-        switch (st.LeftMouseMode) {
+        switch (mouseMode_) {
         case TLeftMouseMode::lmmCamRotation:
             setViewCursor(3);
             break;
@@ -498,7 +497,7 @@ void TViewsCameras::CameraOnMouseMove(TObject*, TShiftState Shift, float X, floa
     }
 
     const bool rotate = threeD && ((Shift.Middle && !Shift.Shift) ||
-                                   (Shift.Left && st.LeftMouseMode == TLeftMouseMode::lmmCamRotation));
+                                   (Shift.Left && mouseMode_ == TLeftMouseMode::lmmCamRotation));
     if (rotate) {
         sc.Cam3DDummyX->SetRotationAngleX(sc.Cam3DDummyX->RotationAngle().X -
                                           static_cast<float>((Y - pointer_.Press.Y) * 0.3));
@@ -507,7 +506,7 @@ void TViewsCameras::CameraOnMouseMove(TObject*, TShiftState Shift, float X, floa
         pointer_.Press = {X, Y};
     }
     const bool pan = (Shift.Shift && Shift.Middle && threeD) || (Shift.Middle && !threeD) ||
-                     (Shift.Left && st.LeftMouseMode == TLeftMouseMode::lmmCamPan);
+                     (Shift.Left && mouseMode_ == TLeftMouseMode::lmmCamPan);
     if (pan) {
         const double f = std::max(zoom_.ZoomOut * 0.00117, 0.002);
         CamXScrollBar.SetValue(CamXScrollBar.Value() - (X - pointer_.Press.X) * f);
@@ -791,7 +790,7 @@ void TViewsCameras::CameraOnSelectionBClick() {
 }
 
 void TViewsCameras::CamRotBClick() {
-    ed_.State.LeftMouseMode = TLeftMouseMode::lmmCamRotation;
+    mouseMode_ = TLeftMouseMode::lmmCamRotation;
     CamRotB.SetChecked(true);
     DefaultMouseB.SetChecked(false);
     CamPanB.SetChecked(false);
@@ -802,7 +801,7 @@ void TViewsCameras::CamRotBClick() {
 }
 
 void TViewsCameras::CamPanBClick() {
-    ed_.State.LeftMouseMode = TLeftMouseMode::lmmCamPan;
+    mouseMode_ = TLeftMouseMode::lmmCamPan;
     CamPanB.SetChecked(true);
     DefaultMouseB.SetChecked(false);
     CamRotB.SetChecked(false);
@@ -813,7 +812,7 @@ void TViewsCameras::CamPanBClick() {
 }
 
 void TViewsCameras::DefaultMouseActionExecute() {
-    ed_.State.LeftMouseMode = TLeftMouseMode::lmmDefault;
+    mouseMode_ = TLeftMouseMode::lmmDefault;
     DefaultMouseB.SetChecked(true);
     CamRotB.SetChecked(false);
     CamPanB.SetChecked(false);

@@ -14,6 +14,7 @@
 // more than 430 from its pivot: zooming out beyond that widens the angle of view instead, up to the
 // camera's limit of 179 degrees.
 
+#include "editor/base/editor_state.h"
 #include "editor/base/events.h"
 #include "editor/base/ui_values.h"
 #include "platform/core/geometry3d.h"
@@ -91,6 +92,11 @@ public:
     void SetZoomOut(double Value) { zoom_.ZoomOut = Value; }
     // The zoom figures of the 3D view at the start, its angle of view taken from the 3D camera.
     void InitializeZoom();
+
+    // ---- What a left drag in the 3D view does (the views' mouse tools, the area band, the ruler,
+    // the picker set it) ----
+    TLeftMouseMode LeftMouseMode() const { return mouseMode_; }
+    void SetLeftMouseMode(TLeftMouseMode Mode) { mouseMode_ = Mode; }
 
     // ---- The pointer the camera drags and the area band read ----
     // The last press; during camera drags the previous mouse point.
@@ -234,6 +240,7 @@ private:
         TPointF Press;
         TPointF Move;
     } pointer_;
+    TLeftMouseMode mouseMode_ = TLeftMouseMode::lmmDefault;
     double canvasOldX_ = 0.0;
     double canvasOldY_ = 0.0;
     struct TZoom {

@@ -242,7 +242,7 @@ TEST(SelectionEvents, TheViewsTellTheirFollowersOnceOfEachViewCameraMoveAndMouse
         seen.clear();
         t.button.Execute();
         EXPECT_EQ(seen, std::vector<std::string>{"tool " + std::to_string(static_cast<int>(t.mode))});
-        EXPECT_EQ(f.state().LeftMouseMode, t.mode);
+        EXPECT_EQ(f.views().LeftMouseMode(), t.mode);
     }
 
     seen.clear();

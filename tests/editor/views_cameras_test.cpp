@@ -174,7 +174,7 @@ TEST(Views, MiddleDragTurnsTheThreeDCameraAPointThreeDegreesPerPixel) {
 TEST(Views, PanMovesTheScrollBarsByZoomDependentStepsAndNeverLessThanAMinimum) {
     EditorFixture f;
     TViewsCameras& v = f.views();
-    f.state().LeftMouseMode = TLeftMouseMode::lmmCamPan;
+    f.views().SetLeftMouseMode(TLeftMouseMode::lmmCamPan);
     TShiftState left;
     left.Left = true;
     for (const double zoom : {1.0, 300.0}) {
