@@ -1,9 +1,9 @@
 #pragma once
-// The editing state of the 3D scene that several families of editor behaviour still share: what a left
-// drag does, the mouse positions and rays of a gesture, the selection's bounds and highlighted object,
-// the copies, the grid figures, the units, and the guards that hold back reactions while the program
-// itself changes values. What a facet keeps for itself lives in that facet (the selected and locked
-// objects, the object pressed last, the view basis and zoom, the steps, the ruler's points ...); what
+// The editing state of the 3D scene that several families of editor behaviour still share: the rays of
+// a gesture, the selection's bounds, the copies, the units, and the guards that hold back reactions
+// while the program itself changes values. What a facet keeps for itself lives in that facet (the
+// selected and locked objects, the highlighted one, the object pressed last, the view basis and zoom,
+// the mouse tool and pointer, the grid's figures, the steps, the ruler's points ...); what
 // differs per kind of object (clicked flags, selection counters, the object in edition) is the kinds'
 // state (objects/object_kind.h); a pending insertion by mouse is the insertion tool's (objects/adding.h).
 //
