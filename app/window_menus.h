@@ -5,6 +5,7 @@
 // a selection can move to, and the popups of the models and of "Change to Layer".
 
 #include "editor/base/view_connection.h"
+#include "editor/dsp/dsp_processes.h"
 #include "editor/objects/layers.h"
 #include "editor/objects/removal.h"
 
@@ -24,7 +25,7 @@ class TModelLibrary;
 class TObject;
 class TWindowLayout;
 
-class TWindowMenus : private ILayersView, private IRemovalView {
+class TWindowMenus : public IAssignMenuView, private ILayersView, private IRemovalView {
 public:
     // None of the arguments is owned; all of them outlive this object.
     TWindowMenus(TMainForm& Window, TEditor& Editor, TDocuments& Documents, TActionTable& Actions,
@@ -39,6 +40,7 @@ public:
     void CreateMRUItems();
     // The assign menu's items: the bypass process, then every user process.
     void RebuildAssignMenu();
+    void AssignMenuChanged() override { RebuildAssignMenu(); }
     // The items of the menus that move the selection into a layer.
     void FillLayerMenus();
     // The scene menu at the mouse, for Target (not owned).
@@ -79,6 +81,8 @@ private:
     QMenu* moveToLayerScene_ = nullptr;    // "Change selection to Layer" of the scene menu
     TObject* changeLayerTarget_ = nullptr; // the object "Change to Layer" moves; not owned
     TObject* popupGlobalTarget_ = nullptr; // the object the scene menu acts on; not owned
+    // The processes' assign menu, from the scene menu's building on.
+    TViewConnection<IAssignMenuView> assignMenuView_;
     TViewConnection<ILayersView> layersView_;
     TViewConnection<IRemovalView> removalView_;
 };
