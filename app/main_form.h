@@ -253,16 +253,11 @@ protected:
 
 private:
     // IEditorView
-    void ViewCursorChanged(TCursor Cursor) override;
+    void ShowMappingConfig() override;
     // IScenePopupView
     void PopupGlobalMenu(TObject* TagObject) override;
-    void RefreshMousePosition() override;
     // IInsertionView
     void PopupModels() override;
-    void FocusViewport() override;
-    void ObjectRemoved(TObject* Obj) override;
-    void ShowMappingConfig() override;
-    void PopupChangeLayer(TObject* Target) override;
 
     // ISettingsWindow
     int32_t TabCount() const override;

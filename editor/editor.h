@@ -118,27 +118,55 @@ public:
     TAcousticProject& Project;
     TPhysicalSpace& PhysicalSpace;
     IEditorView* View;
-    // The window's panels (not owned; null: objects get no panels).
-    IObjectPanels* Panels = nullptr;
     TEditorState State;
     // The kinds of placed objects the editor knows (its per-kind rows, hooks and state). Made before the
     // views: their hit tests reach every kind through it.
-    TKindRegistry Kinds;
+    TKindRegistry Kinds{Events};
 
     // ---- views ----
     TEditorScene Scene;
-    TViewsCameras Views{*this};
-    TGridAxes Grid{*this};
+    TViewsCameras Views{{.Project = Project,
+                         .PhysicalSpace = PhysicalSpace,
+                         .Events = Events,
+                         .State = State,
+                         .Scene = Scene,
+                         .Grid = Grid,
+                         .HitTests = HitTests,
+                         .Cursor = Cursor,
+                         .Insertion = Adding,
+                         .Selection = Selection}};
+    TGridAxes Grid{
+        {.Project = Project, .PhysicalSpace = PhysicalSpace, .State = State, .Scene = Scene, .Views = Views}};
     TInputPlanes InputPlanes{Project, Views, Scene};
-    THitTests HitTests{State, Scene, InputPlanes, Kinds};
-    TViewCursor Cursor{View};
+    THitTests HitTests{Views, Scene, InputPlanes, Kinds};
+    TViewCursor Cursor;
     TDxfOutline DxfOutline{*Scene.Viewport3D1};
 
     // ---- objects ----
-    TSceneObjects Objects{*this};
-    TLayers Layers{*this};
-    TSelection Selection{*this};
-    TLocking Locking{*this};
+    TSceneObjects Objects{Kinds};
+    TLayers Layers{{.Project = Project,
+                    .Events = Events,
+                    .State = State,
+                    .Kinds = Kinds,
+                    .Scene = Scene,
+                    .Selection = Selection,
+                    .Locking = Locking,
+                    .Removal = Removal}};
+    TSelection Selection{{.Project = Project,
+                          .Events = Events,
+                          .State = State,
+                          .Kinds = Kinds,
+                          .Scene = Scene,
+                          .Views = Views,
+                          .Grid = Grid,
+                          .InputPlanes = InputPlanes,
+                          .Insertion = Adding}};
+    TLocking Locking{{.Project = Project,
+                      .Events = Events,
+                      .Kinds = Kinds,
+                      .Scene = Scene,
+                      .Selection = Selection,
+                      .Layers = Layers}};
     TObjectMouse ObjectMouse{{.Events = Events,
                               .State = State,
                               .Selection = Selection,
@@ -173,8 +201,13 @@ public:
                         .HitTests = HitTests,
                         .Cursor = Cursor,
                         .Scene = Scene}};
-    TRemoval Removal{*this};
-    TPanelSwitching PanelSwitching{*this};
+    TRemoval Removal{
+        {.Project = Project, .Events = Events, .State = State, .Kinds = Kinds, .Selection = Selection}};
+    TPanelSwitching PanelSwitching{{.Events = Events,
+                                    .Kinds = Kinds,
+                                    .Selection = Selection,
+                                    .Objects = Objects,
+                                    .ObjectMouse = ObjectMouse}};
     // Duplication, mirror, copy and paste, the Alt-drag and the removals of many at once.
     TDuplication Duplication{{.Project = Project,
                               .Events = Events,
@@ -215,7 +248,8 @@ public:
                            .Events = Events,
                            .State = State,
                            .Colors = Colors,
-                           .View = View}};
+                           .View = View,
+                           .Cursor = Cursor}};
     TModelOnlyObjects ModelOnly{{.Project = Project, .Removal = Removal, .Scene = Scene}};
     TMeasurePoints Points{{.Project = Project,
                            .Events = Events,
@@ -235,7 +269,8 @@ public:
                            .State = State,
                            .Insertion = Adding,
                            .HitTests = HitTests,
-                           .Kinds = Kinds}};
+                           .Kinds = Kinds,
+                           .Views = Views}};
 
     // ---- input ----
     TMouseRouting Mouse{{.Project = Project,
@@ -260,8 +295,7 @@ public:
                        .Render = Render,
                        .Views = Views,
                        .Cursor = Cursor,
-                       .Scene = Scene,
-                       .View = View},
+                       .Scene = Scene},
                       PlainKeyTable(*this)};
     TRuler Ruler{{.State = State,
                   .Kinds = Kinds,

@@ -2,7 +2,6 @@
 
 #include "acoustics/project.h"
 #include "editor/base/editor_links.h"
-#include "editor/base/editor_view.h"
 #include "editor/objects/adding.h"
 #include "editor/objects/duplication.h"
 #include "editor/objects/removal.h"
@@ -60,8 +59,8 @@ bool TKeyCommands::MainFormKeyDown(uint16_t Key, char16_t KeyChar, TShiftState S
                                    bool TextFieldHasFocus) {
     // Any key with Alt gives the view the focus: an Alt-drag that follows starts in the view, and the
     // keys that follow reach its commands.
-    if (Shift.Alt && d_.View != nullptr) {
-        d_.View->FocusViewport();
+    if (Shift.Alt) {
+        d_.Cursor.View->FocusViewport();
     }
     if (TextFieldHasFocus) {
         return false;

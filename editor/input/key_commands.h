@@ -23,7 +23,6 @@
 
 namespace vendrel {
 
-class IEditorView;
 class TAcousticProject;
 class TAddObjects;
 class TDuplication;
@@ -46,9 +45,8 @@ struct TKeyCommandsDeps {
     TDuplication& Duplication;
     TRenderControl& Render; // Esc aborts a calculation
     TViewsCameras& Views;
-    TViewCursor& Cursor;
+    TViewCursor& Cursor; // and the viewport's focus
     TEditorScene& Scene;
-    IEditorView* View; // the viewport's focus (may be null: no window)
 };
 
 // A plain letter key (upper case; the lower case letter is the same key) and its command.

@@ -74,7 +74,7 @@ void TMouseRouting::BindEvents() {
 void TMouseRouting::ViewportMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, float X,
                                       float Y) {
     TEditorState& st = d_.State;
-    st.theMouseDown = {X, Y};
+    d_.Views.SetPressPoint({X, Y});
     d_.Selection.HighLightOFF();
     if (st.IsPasting) {
         return;
@@ -82,8 +82,8 @@ void TMouseRouting::ViewportMouseDown(TObject* Sender, TMouseButton Button, TShi
     d_.ObjectMouse.SetAddedOneToSelection(false);
     d_.ObjectMouse.SetClicked(nullptr);
     if (Button == TMouseButton::mbLeft && !Shift.Shift && !Shift.Ctrl &&
-        st.LeftMouseMode != TLeftMouseMode::lmmCamRotation && st.LeftMouseMode != TLeftMouseMode::lmmCamPan &&
-        !d_.Insertion.IsInsertigInViewPort3D()) {
+        d_.Views.LeftMouseMode() != TLeftMouseMode::lmmCamRotation &&
+        d_.Views.LeftMouseMode() != TLeftMouseMode::lmmCamPan && !d_.Insertion.IsInsertigInViewPort3D()) {
         d_.Selection.UnSelectAllObjects();
     }
     if (Button == TMouseButton::mbMiddle) {
@@ -103,13 +103,12 @@ void TMouseRouting::ViewportMouseDown(TObject* Sender, TMouseButton Button, TShi
 }
 
 void TMouseRouting::ViewportMouseMove(TObject* Sender, TShiftState Shift, float X, float Y) {
-    TEditorState& st = d_.State;
     d_.Selection.SelectAreaOnMouseMove(Sender, Shift, X, Y);
     if (d_.Insertion.IsInsertigInViewPort3D()) {
         d_.Cursor.Set(2);
     }
     d_.Views.CameraOnMouseMove(Sender, Shift, X, Y);
-    if (st.LeftMouseMode == TLeftMouseMode::lmmDefault && !Shift.Middle) {
+    if (d_.Views.LeftMouseMode() == TLeftMouseMode::lmmDefault && !Shift.Middle) {
         d_.Cursor.Set(crDefault);
     }
 }

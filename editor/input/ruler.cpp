@@ -26,9 +26,8 @@ TRuler::TRuler(const TRulerDeps& Deps) : d_(Deps) {
 
 void TRuler::RulerBClick() {
     TRulerDrawing& marks = d_.Grid.RulerBar();
-    TEditorState& st = d_.State;
     TViewsCameras& v = d_.Views;
-    st.LeftMouseMode = TLeftMouseMode::lmmRuler;
+    d_.Views.SetLeftMouseMode(TLeftMouseMode::lmmRuler);
     v.DefaultMouseB.SetChecked(false);
     v.CamRotB.SetChecked(false);
     v.CamPanB.SetChecked(false);
@@ -69,8 +68,7 @@ bool TRuler::pointOn(TControl3D* Sender, const TPoint3D& RayPos, const TPoint3D&
 bool TRuler::RulerOnMouseDown(TControl3D* Sender, TShiftState Shift, float X, float Y, const TPoint3D& RayPos,
                               const TPoint3D& RayDir) {
     TRulerDrawing& marks = d_.Grid.RulerBar();
-    TEditorState& st = d_.State;
-    if (st.LeftMouseMode != TLeftMouseMode::lmmRuler || !Shift.Left) {
+    if (d_.Views.LeftMouseMode() != TLeftMouseMode::lmmRuler || !Shift.Left) {
         return false;
     }
     d_.Insertion.EndInsertionInViewPort3D();
@@ -94,9 +92,8 @@ bool TRuler::RulerOnMouseDown(TControl3D* Sender, TShiftState Shift, float X, fl
 void TRuler::RulerOnMouseMove(TControl3D* Sender, TShiftState, float X, float Y, const TPoint3D& RayPos,
                               const TPoint3D& RayDir) {
     TRulerDrawing& marks = d_.Grid.RulerBar();
-    TEditorState& st = d_.State;
     TCube& bar = *d_.Scene.RulerCube;
-    if (st.LeftMouseMode != TLeftMouseMode::lmmRuler) {
+    if (d_.Views.LeftMouseMode() != TLeftMouseMode::lmmRuler) {
         bar.SetVisible(false);
         return;
     }
@@ -124,7 +121,7 @@ TRuler::TReadOut TRuler::ReadOut() const {
     const TRulerDrawing& marks = d_.Grid.RulerBar();
     const TEditorState& st = d_.State;
     TReadOut r;
-    if ((st.LeftMouseMode != TLeftMouseMode::lmmRuler && !d_.Insertion.IsTwoPointInsertion) ||
+    if ((d_.Views.LeftMouseMode() != TLeftMouseMode::lmmRuler && !d_.Insertion.IsTwoPointInsertion) ||
         !marks.IsRulerPoint1Set || !marks.ShowRulerInfo) {
         return r;
     }

@@ -42,6 +42,18 @@ TAddObjects::TAddObjects(const TAddObjectsDeps& Deps) : d_(Deps) {
         AbsOffRB.SetChecked(false);
         AbsOffRBChange();
     };
+    // The default mouse tool ends a pending insertion.
+    mouseTool_ = d_.Events.MouseToolChanged.Subscribe([this](TLeftMouseMode Mode) {
+        if (Mode == TLeftMouseMode::lmmDefault) {
+            EndInsertionInViewPort3D();
+        }
+    });
+    removing_ = d_.Events.ObjectRemoving.Subscribe(TRemovingOrder::ModelMenu,
+                                                   [this](const TObjectKind*, TObject& Obj) {
+                                                       if (PopupModelsTarget == &Obj) {
+                                                           PopupModelsTarget = nullptr;
+                                                       }
+                                                   });
 }
 
 void TAddObjects::AbsOffRBChange() {

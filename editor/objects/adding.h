@@ -13,9 +13,11 @@
 // cancel, ends it (Esc, a right click in the view, and every command that changes the mode, the
 // document or the selection call it first). A click whose ray meets no surface inserts nothing.
 
+#include "editor/base/events.h"
 #include "editor/base/ui_values.h"
 #include "editor/base/view_connection.h"
 #include "editor/objects/placer.h"
+#include "editor/views/views_cameras.h"
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"
 
@@ -62,7 +64,7 @@ struct TAddObjectsDeps {
     TEditorScene& Scene;
 };
 
-class TAddObjects {
+class TAddObjects : public IPendingInsertion {
 public:
     explicit TAddObjects(const TAddObjectsDeps& Deps);
 
@@ -107,6 +109,7 @@ public:
     // True while an object of kind K waits to be placed.
     template <typename K> bool IsPlacing() const { return dynamic_cast<const K*>(pending_) != nullptr; }
     bool IsInsertigInViewPort3D() const { return pending_ != nullptr; }
+    bool InsertionPending() const override { return IsInsertigInViewPort3D(); }
     // The one cancel: the pending placer ends (its preview hidden, a drawn outline finished), the view's
     // cursor and input planes come back.
     void EndInsertionInViewPort3D();
@@ -140,6 +143,8 @@ private:
     TAddObjectsDeps d_;
     TObjectKind* pending_ = nullptr; // not owned
     bool placing_ = false;           // a placer's step runs
+    TSubscription removing_;
+    TSubscription mouseTool_;
 };
 
 } // namespace vendrel

@@ -60,6 +60,22 @@ TDuplication::TDuplication(const TDuplicationDeps& Deps) : d_(Deps) {
             DuplicateSelected(TDuplicationType::qzaDupOffset);
         }
     });
+    selection_ = d_.Events.SelectionChanged.Subscribe(TSelectionOrder::Copy, [this](const TSelectionChange&) {
+        const bool any = !d_.Selection.Selected().IsEmpty();
+        CopyAction.SetEnabled(any);
+        // An emptied selection: the next Ctrl+D asks for its offsets again.
+        if (!any) {
+            DuplicateOffsetTag = 1;
+        }
+    });
+    // Every entry of the copy and duplication lists.
+    removing_ =
+        d_.Events.ObjectRemoving.Subscribe(TRemovingOrder::Copies, [this](const TObjectKind*, TObject& Obj) {
+            while (d_.State.CopyObjList.Remove(&Obj)) {
+            }
+            while (d_.State.ListaPaDuplicar.Remove(&Obj)) {
+            }
+        });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -282,7 +298,8 @@ void TDuplication::PasteActionExecute() {
     d_.Moving.BeginDragFromCamera();
     moveRayPos_ = d_.Moving.PressRayPos();
     const TPoint3D eye = d_.Views.ActiveCamera()->AbsolutePosition();
-    TPoint3D towards = d_.InputPlanes.GetPosition3DFromMouse(st.MouseMove.X, st.MouseMove.Y) - eye;
+    TPoint3D towards =
+        d_.InputPlanes.GetPosition3DFromMouse(d_.Views.LastMouse().X, d_.Views.LastMouse().Y) - eye;
     const float length = std::sqrt(towards.X * towards.X + towards.Y * towards.Y + towards.Z * towards.Z);
     if (!(length > 0) || !std::isfinite(length)) {
         return;

@@ -143,6 +143,8 @@ private:
     bool altDrag_ = false;       // an Alt-drag moves its copies
     bool altCopiesMade_ = false; // its copies are made
     TSubscription offsetsAccepted_;
+    TSubscription removing_;
+    TSubscription selection_;
 };
 
 // The copy's entry into the active layer, which the kinds' copies share (locked with it when the layer

@@ -49,6 +49,9 @@ TMoving::TMoving(const TMovingDeps& Deps) : d_(Deps) {
                           d_.OffsetsDialog.PositionOffset(), d_.OffsetsDialog.RotationOffset());
         }
     });
+    cameraMoved_ = d_.Events.CameraMoved.Subscribe([this] { BeginDragFromCamera(); });
+    removing_ = d_.Events.ObjectRemoving.Subscribe(
+        TRemovingOrder::DragOffsets, [this](const TObjectKind*, TObject& Obj) { Forget(&Obj); });
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -159,6 +159,8 @@ private:
     TDragRay lastDrag_;
     std::unordered_map<const TQzControl3D*, TPoint3D> offsets_;
     TSubscription offsetsAccepted_;
+    TSubscription removing_;
+    TSubscription cameraMoved_;
 };
 
 } // namespace vendrel

@@ -17,7 +17,14 @@
 
 namespace vendrel {
 
-TObjectMouse::TObjectMouse(const TObjectMouseDeps& Deps) : d_(Deps) {}
+TObjectMouse::TObjectMouse(const TObjectMouseDeps& Deps) : d_(Deps) {
+    removing_ =
+        d_.Events.ObjectRemoving.Subscribe(TRemovingOrder::Clicked, [this](const TObjectKind*, TObject& Obj) {
+            if (clicked_ == &Obj) {
+                clicked_ = nullptr;
+            }
+        });
+}
 
 void TObjectMouse::Bind(TControl3D& Drawn, TObjectKind& Kind) {
     TObjectKind* kind = &Kind;
@@ -49,7 +56,7 @@ void TObjectMouse::ObjectMouseDown(TObjectKind& Kind, TControl3D* Sender, TMouse
     if (PressTool->MouseDown(Sender, Shift, X, Y, RayPos, RayDir)) {
         return;
     }
-    st.theMouseDown = {X, Y};
+    d_.Views.SetPressPoint({X, Y});
     addedOne_ = false;
     TQzControl3D* obj = Kind.ObjectOf3D(Sender);
     if (obj == nullptr) {
@@ -193,10 +200,9 @@ void TObjectMouse::ObjectMouseUp(TObjectKind& Kind, TControl3D* Sender, TMouseBu
 }
 
 void TObjectMouse::EndPress(TShiftState Shift) {
-    TEditorState& st = d_.State;
     // A paste or an Alt-drag ends with the release, wherever it happens.
     d_.Duplication.EndAltDragDuplicate();
-    if (st.LeftMouseMode == TLeftMouseMode::lmmRuler) {
+    if (d_.Views.LeftMouseMode() == TLeftMouseMode::lmmRuler) {
         d_.Scene.RulerCube->SetVisible(false);
         d_.Scene.LayoutDraw3D->Repaint();
         d_.HitTests.SetObjectsAutoCapture(true);

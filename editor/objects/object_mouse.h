@@ -13,6 +13,7 @@
 //
 // Locks are not looked at by presses: locked objects are selected like the others; drags leave them.
 
+#include "editor/base/events.h"
 #include "editor/base/view_connection.h"
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"
@@ -108,6 +109,7 @@ private:
     TObjectMouseDeps d_;
     TObject* clicked_ = nullptr;
     bool addedOne_ = false;
+    TSubscription removing_;
 };
 
 } // namespace vendrel

@@ -21,6 +21,7 @@ struct EditorFixture {
         project = std::make_unique<TAcousticProject>(&medium, &ui);
         editor = std::make_unique<TEditor>(*project, medium, &view);
         scenePopup = TViewConnection<IScenePopupView>(editor->ObjectMouse.Popup, view);
+        viewportConnection = TViewConnection<IViewportView>(editor->Cursor.View, viewportView);
         editor->Initialize();
         editor->Views.Viewport3D1Resized(1000, 700);
         editor->Grid.UpdateGridSpacing();
@@ -57,6 +58,8 @@ struct EditorFixture {
     TScopedMemoryFiguresSource memoryFigures{HalfFreeMemory};
     ManualDispatcher ui;
     RecordingView view;
+    RecordingViewportView viewportView; // the 3D view's widget
+    TViewConnection<IViewportView> viewportConnection;
     TPhysicalSpace medium;
     std::unique_ptr<TAcousticProject> project;
     std::unique_ptr<TEditor> editor;
