@@ -29,9 +29,27 @@ TEditor::~TEditor() {
 }
 
 void TEditor::SetInEdition(TQzControl3D* Obj) {
-    if (TObjectKind* kind = Kinds.KindOf(Obj)) {
-        kind->State.Current = Obj;
-    }
+    Kinds.SetInEdition(Obj);
+}
+
+TKindServices TEditor::KindServices() {
+    return {.Project = Project,
+            .PhysicalSpace = PhysicalSpace,
+            .Links = Links,
+            .Events = Events,
+            .State = State,
+            .View = View,
+            .Scene = Scene,
+            .Views = Views,
+            .Cursor = Cursor,
+            .Kinds = Kinds,
+            .Objects = Objects,
+            .ObjectMouse = ObjectMouse,
+            .Selection = Selection,
+            .Layers = Layers,
+            .PanelSwitching = PanelSwitching,
+            .Adding = Adding,
+            .Removal = Removal};
 }
 
 void TEditor::GetAllProcessNames(std::vector<std::string>& List) const {

@@ -25,6 +25,7 @@
 #include "editor/objects/adding.h"
 #include "editor/objects/duplication.h"
 #include "editor/objects/kind_registry.h"
+#include "editor/objects/kind_services.h"
 #include "editor/objects/layers.h"
 #include "editor/objects/locking.h"
 #include "editor/objects/moving.h"
@@ -105,6 +106,8 @@ public:
     void Repaint() { Scene.Repaint(); }
     // The object becomes its kind's object in edition (the design's ArrayInEdition, ClusterInEdition ...).
     void SetInEdition(TQzControl3D* Obj);
+    // What every kind of placed object reaches of the editor (a kind registered by a test takes it too).
+    TKindServices KindServices();
 
     // The external-process choices: "0 : Bypass", then "n : name" for every user process.
     void GetAllProcessNames(std::vector<std::string>& List) const;

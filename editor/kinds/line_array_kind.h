@@ -19,6 +19,10 @@
 namespace vendrel {
 
 class TCabArray;
+class TDSPProcesses;
+class TDuplication;
+class TLocking;
+class TMechanicalDialog;
 class TCabinet;
 class TQzLayer;
 struct rPRJCabArray;
@@ -52,7 +56,16 @@ public:
 
 class TLineArrayKind : public TKindOf<TCabArray>, public ILineArrayCommands {
 public:
-    explicit TLineArrayKind(TEditor& Editor);
+    // The facets the kind reaches besides its services: the locks (Select Line Arrays, an array into a
+    // locked layer), the duplication (its Y mirror), the processes (Array Processing) and the
+    // mechanical dialog (its command's state).
+    struct TExtras {
+        TLocking& Locking;
+        TDuplication& Duplication;
+        TDSPProcesses& Processes;
+        TMechanicalDialog& Mechanical;
+    };
+    TLineArrayKind(const TKindServices& Services, const TExtras& Extras);
     ~TLineArrayKind() override;
 
     // The design's names of the kind's state.
@@ -146,6 +159,8 @@ private:
     void enableAutoSplay();
     // The rigging marks of a selected array on the drawing of its rigging frame.
     void renderRiggingMarks(TControl3D* Sender, TContext3D& Context) const;
+
+    TExtras x_;
 };
 
 } // namespace vendrel

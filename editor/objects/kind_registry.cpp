@@ -1,5 +1,7 @@
 #include "editor/objects/kind_registry.h"
 
+#include "scene/scene_object.h"
+
 #include <algorithm>
 
 namespace vendrel {
@@ -37,6 +39,12 @@ TObjectKind* TKindRegistry::Find(const std::string& ClassName) const {
         }
     }
     return nullptr;
+}
+
+void TKindRegistry::SetInEdition(TQzControl3D* Obj) {
+    if (TObjectKind* kind = KindOf(Obj)) {
+        kind->State.Current = Obj;
+    }
 }
 
 std::vector<TObjectKind*> TKindRegistry::All() const {
