@@ -180,7 +180,12 @@ public:
     // ---- kinds: the zones' own facets ----
     TZoneAppearance Appearance{State, Selection};
     TZoneEditing ZoneEditing{Project};
-    TZonePictureFlow PictureFlow{*this};
+    TZonePictureFlow PictureFlow{{.Events = Events,
+                                  .State = State,
+                                  .Appearance = Appearance,
+                                  .Picker = Picker,
+                                  .PanelSwitching = PanelSwitching,
+                                  .Objects = Objects}};
 
     // ---- the editor's own ----
     TEditorPanelHost PanelHost{*this};
