@@ -334,7 +334,7 @@ void TLineArrayKind::CreateProcessesInSelection(int32_t GroupSize) {
 }
 
 void TLineArrayKind::AddLineArrayWithWizard() {
-    if (!RunWizard) {
+    if (!View.Connected()) {
         return;
     }
     TAcousticProject& p = svc_.Project;
@@ -345,7 +345,7 @@ void TLineArrayKind::AddLineArrayWithWizard() {
     array->SetNumberID(p.NCabArrays());
     State.Current = array;
     array->SetMyLayer(svc_.Layers.SelectedLayer);
-    if (RunWizard(*array) && array->NCabinets() > 0) {
+    if (View->RunWizard(*array) && array->NCabinets() > 0) {
         svc_.Events.MapsOutOfDate.Raise();
         const TPoint3D at = array->Position();
         array->SetPosition({static_cast<float>(array->NumberID()), at.Y, 0.0f});
@@ -511,11 +511,11 @@ std::string TLineArrayKind::NextRowName() {
 }
 
 void TLineArrayKind::ShowMechanicalData(TCabArray& Array) {
-    if (!OnShowMechanicalData) {
+    if (!View.Connected()) {
         return;
     }
     svc_.Kinds.SetInEdition(&Array);
-    OnShowMechanicalData(Array);
+    View->ShowMechanicalData(Array);
 }
 
 void TLineArrayKind::SaveArrayReport(TCabArray& Array) {

@@ -10,6 +10,7 @@
 // automatic splay, removing the array) are named calls here (ILineArrayCommands).
 
 #include "editor/base/ui_values.h"
+#include "editor/base/view_connection.h"
 #include "editor/mechanics/auto_splay.h"
 #include "editor/objects/object_kind.h"
 
@@ -54,6 +55,18 @@ public:
     virtual void ShowMechanicalData(TCabArray& Array) = 0;
 };
 
+// The window's dialogs of line arrays: the mechanical data dialog and the setup wizard. While no view
+// is connected there are neither: the panels show no mechanical data button and "Add Line Array" does
+// nothing.
+class ILineArrayView {
+public:
+    virtual ~ILineArrayView() = default;
+    // The mechanical data of the array.
+    virtual void ShowMechanicalData(TCabArray&) {}
+    // The wizard, run modally on the new, empty array: true for OK.
+    virtual bool RunWizard(TCabArray&) { return false; }
+};
+
 class TLineArrayKind : public TKindOf<TCabArray>, public ILineArrayCommands {
 public:
     // The facets the kind reaches besides its services: the locks (Select Line Arrays, an array into a
@@ -80,11 +93,8 @@ public:
     // The scene menu's item: every selected flown array aimed at the zones; enabled while an array is
     // selected.
     TUIAction AutoSplashMenuItem{"AutoSplay Array in Selection"};
-    // The window's mechanical dialog for the array (unset: no dialog, the panels show no button).
-    std::function<void(TCabArray&)> OnShowMechanicalData;
-    // The window's wizard: runs it modally on the new, empty array; true for OK. Unset: no wizard, the
-    // command does nothing.
-    std::function<bool(TCabArray&)> RunWizard;
+    // The window's mechanical dialog and wizard (the line-array page).
+    TViewSlot<ILineArrayView> View;
     TAutoSplay AutoSplayer;
 
     // Enters the array the project has just appended in its layer, draws it, builds its tab (shown
@@ -137,7 +147,7 @@ public:
     // The text report is offered in developer mode.
     bool ArrayReportShown() const override;
     void SaveArrayReport(TCabArray& Array) override;
-    bool MechanicalDataShown() const override { return static_cast<bool>(OnShowMechanicalData); }
+    bool MechanicalDataShown() const override { return View.Connected(); }
     void ShowMechanicalData(TCabArray& Array) override;
 
     // TObjectKind

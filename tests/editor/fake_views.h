@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/base/editor_view.h"
+#include "editor/kinds/line_array_kind.h"
 #include "editor/kinds/zone_picture_flow.h"
 
 namespace vendrel::testing {
@@ -55,6 +56,19 @@ struct FakePictureFlowView : IPictureFlowView {
     }
     std::function<std::optional<TAlphaColor>(TAlphaColor)> color;
     std::function<bool(TPictureReference&)> reference;
+};
+
+// The line arrays' dialogs, answered by the test's functions (unset: nothing shown, the wizard
+// cancelled).
+struct FakeLineArrayView : ILineArrayView {
+    void ShowMechanicalData(TCabArray& Array) override {
+        if (mechanical) {
+            mechanical(Array);
+        }
+    }
+    bool RunWizard(TCabArray& Array) override { return wizard && wizard(Array); }
+    std::function<void(TCabArray&)> mechanical;
+    std::function<bool(TCabArray&)> wizard;
 };
 
 } // namespace vendrel::testing

@@ -22,6 +22,7 @@ namespace vendrel {
 namespace {
 
 using testing::DocumentsFixture;
+using testing::FakeLineArrayView;
 
 struct DialogFixture : DocumentsFixture {
     TMechanicalDialog dialog{*f.editor};
@@ -247,7 +248,9 @@ TEST_F(DialogFixture, TheOpenersTakeTheArrayOfTheTabOrThePanel) {
 
     // The panel's button: shown once the window has the dialog, it takes its array into edition.
     EXPECT_FALSE(kind().MechanicalDataShown());
-    kind().OnShowMechanicalData = menu.ShowModal;
+    FakeLineArrayView window;
+    window.mechanical = menu.ShowModal;
+    const TViewConnection<ILineArrayView> connection(kind().View, window);
     EXPECT_TRUE(kind().MechanicalDataShown());
     opened.clear();
     f.editor->SetInEdition(b);
