@@ -121,6 +121,7 @@ TBeamContainer* TBeamSteeringKind::AddNewBeamSteering(int32_t ModelTag) {
     svc_.Selection.Select(column);
     svc_.Selection.UpdateLastSelection();
     svc_.Events.MemoryChanged.Raise();
+    svc_.Events.ObjectsAdded.Raise(*this, {column});
     return column;
 }
 

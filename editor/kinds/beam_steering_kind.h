@@ -63,7 +63,8 @@ public:
     TUIAction AddBeamSteeringAction{"Add Beam Steering"};
     void AddBeamSteeringActionExecute();
     // A new column of the model (its index in the detected models) with one beam, tall enough for the
-    // beam's four sources, beside the last selected object, selected alone and in edition.
+    // beam's four sources, beside the last selected object, selected alone and in edition; raises
+    // ObjectsAdded.
     TBeamContainer* AddNewBeamSteering(int32_t ModelTag);
 
     // Enters the column the project has just appended in its layer and draws it, with its tab (made

@@ -493,6 +493,7 @@ TCluster* TClusterKind::AddNewCluster(int32_t ModelTag) {
     SetSelected(*cluster, true);
     svc_.Selection.Select(cluster);
     svc_.Selection.UpdateLastSelection();
+    svc_.Events.ObjectsAdded.Raise(*this, {cluster});
     return cluster;
 }
 

@@ -160,7 +160,7 @@ public:
 
     void NewClusterBClick();
     // A new cluster of two cabinets of the model (its index in the detected models), beside the last
-    // selected object, selected alone and in edition.
+    // selected object, selected alone and in edition; raises ObjectsAdded.
     TCluster* AddNewCluster(int32_t ModelTag);
     void InsertNewCluster(TCluster* theCluster, TQzLayer* theLayer, bool EnableCalc);
     // Every cabinet takes the model (its default preset, the cluster's orientation, the library sizes,

@@ -345,7 +345,8 @@ void TLineArrayKind::AddLineArrayWithWizard() {
     array->SetNumberID(p.NCabArrays());
     State.Current = array;
     array->SetMyLayer(svc_.Layers.SelectedLayer);
-    if (View->RunWizard(*array) && array->NCabinets() > 0) {
+    const bool added = View->RunWizard(*array) && array->NCabinets() > 0;
+    if (added) {
         svc_.Events.MapsOutOfDate.Raise();
         const TPoint3D at = array->Position();
         array->SetPosition({static_cast<float>(array->NumberID()), at.Y, 0.0f});
@@ -363,6 +364,9 @@ void TLineArrayKind::AddLineArrayWithWizard() {
     }
     enableAutoSplay();
     svc_.Events.MemoryChanged.Raise();
+    if (added) {
+        svc_.Events.ObjectsAdded.Raise(*this, {array});
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -86,7 +86,8 @@ public:
     int32_t NArraysSelected() const { return State.NSelected; }
     TCabArray* ArrayInEdition() const;
 
-    // "Add Line Array": the wizard builds a new array; inserted on OK, taken out again on Cancel.
+    // "Add Line Array": the wizard builds a new array; inserted on OK (ObjectsAdded), taken out again on
+    // Cancel or when it has no cabinet.
     TUIAction AddLineArrayAction{"Add Line Array"};
     // The flown array in edition aimed at the zones (the Project menu, the page and the panels).
     TUIAction ArrayAutoSplayAction{"AutoSplay Array in Selection"};

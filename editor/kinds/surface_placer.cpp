@@ -215,6 +215,9 @@ TMappingZone* TZoneKind::AddNewZoneButtonClick(TNewZoneKind Kind) {
     }
     project.RecalcHitPoints();
     svc_.Events.MemoryChanged.Raise();
+    if (zone != nullptr) {
+        svc_.Events.ObjectsAdded.Raise(*this, {zone});
+    }
     return zone;
 }
 

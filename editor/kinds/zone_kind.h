@@ -220,7 +220,8 @@ public:
     // hidden with a hidden one), a polygon takes its outline, it is drawn, gets its tab and panel and,
     // when asked, is selected.
     TMappingZone* AddNewMappingZone(const TNewZone& New);
-    // A default zone of the kind, beside the last selected object, selected alone.
+    // A default zone of the kind, beside the last selected object, selected alone; raises ObjectsAdded
+    // when it stays (a picture zone whose picture was not given goes again).
     TMappingZone* AddNewZoneButtonClick(TNewZoneKind Kind);
     // Beside the last selected object (its kind's NewZoneBeside, else one metre past its rotation
     // centre), else beside the last zone, else the origin.
