@@ -19,7 +19,6 @@ TEditor::TEditor(TAcousticProject& AProject, TPhysicalSpace& APhysicalSpace, IEd
     RegisterBuiltInKinds(*this);
     // The commands that act on the kinds' objects follow the kinds just registered.
     Locking.MappingZonesNotify();
-    Appearance.OnShowMemoryInfo = [this] { Events.MemoryChanged.Raise(); };
 }
 
 TEditor::~TEditor() {

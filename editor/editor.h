@@ -178,7 +178,7 @@ public:
     TRuler Ruler{*this};
 
     // ---- kinds: the zones' own facets ----
-    TZoneAppearance Appearance{State, Selection};
+    TZoneAppearance Appearance{Events, State, Selection};
     TZoneEditing ZoneEditing{Project};
     TZonePictureFlow PictureFlow{{.Events = Events,
                                   .State = State,

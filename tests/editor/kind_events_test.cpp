@@ -13,9 +13,11 @@
 #include "acoustics/beam_steering.h"
 #include "acoustics/cluster.h"
 #include "acoustics/line_array.h"
+#include "acoustics/mapping_zone.h"
 #include "editor/kinds/beam_steering_kind.h"
 #include "editor/kinds/cluster_kind.h"
 #include "editor/kinds/line_array_kind.h"
+#include "editor/kinds/zone_appearance.h"
 #include "editor/kinds/zone_kind.h"
 #include "objects_fixture.h"
 #include "platform/core/file_dialog.h"
@@ -127,6 +129,26 @@ TEST_F(KindEvents, ANewColumnRaisesObjectsAddedOnce) {
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(added[0].kind, &kind<TBeamSteeringKind>());
     EXPECT_EQ(added[0].objects, std::vector<TQzControl3D*>{column});
+}
+
+// The zones' look tells a change of the memory the zones' textures take, once per command.
+TEST_F(KindEvents, AZoneLookCommandRaisesMemoryChangedOnce) {
+    TMappingZone* zone = kind<TZoneKind>().AddNewZoneButtonClick(TNewZoneKind::Rectangle);
+    ASSERT_NE(zone, nullptr);
+    int changes = 0;
+    const TSubscription memory = ed.Events.MemoryChanged.Subscribe([&changes] { ++changes; });
+    const struct {
+        const char* command;
+        std::function<void()> run;
+    } cases[] = {
+        {"texture sides", [&] { ed.Appearance.SetTextureSideOnSelection({.Front = true, .Back = false}); }},
+        {"clear texture", [&] { ed.Appearance.SetZoneClearTextureOnSelection(); }},
+    };
+    for (const auto& c : cases) {
+        changes = 0;
+        c.run();
+        EXPECT_EQ(changes, 1) << c.command;
+    }
 }
 
 } // namespace
