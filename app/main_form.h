@@ -279,6 +279,9 @@ private:
     // files), the library updates, the pickers (library picker and the zones' pictures), the preferences.
     void wireDocuments();
     void wireUpdates();
+    // The library updates' view: the status line and progress bar, the start window's bars, the
+    // library's import and the window's close.
+    class TUpdatesView;
     void wirePickers();
     void wirePreferences();
     // A backup that the end of the last session saved is named in the status line, once.
@@ -320,6 +323,8 @@ private:
     std::unique_ptr<IStatusLabel> projectStatus_;
     // The zones' picture flow's dialogs (its connection ends with it).
     std::unique_ptr<TPictureFlowWindows> pictureFlowWindows_;
+    // After the parts it reaches, so that it goes first.
+    std::unique_ptr<TUpdatesView> updatesView_;
 };
 
 } // namespace vendrel

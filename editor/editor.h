@@ -109,9 +109,6 @@ public:
     // What every kind of placed object reaches of the editor (a kind registered by a test takes it too).
     TKindServices KindServices();
 
-    // The external-process choices: "0 : Bypass", then "n : name" for every user process.
-    void GetAllProcessNames(std::vector<std::string>& List) const;
-
     // The members in the order they are made, one block per room and one line per facet. A facet gets
     // what it uses in its line's initialiser; a new facet goes at the end of its room's block, and the
     // order is not changed: later facets may rely on earlier ones.
@@ -127,7 +124,6 @@ public:
     // The window's panels (not owned; null: objects get no panels).
     IObjectPanels* Panels = nullptr;
     TEditorState State;
-    std::vector<std::string> ExtDSPProcessNames;
     // The kinds of placed objects the editor knows (its per-kind rows, hooks and state). Made before the
     // views: their hit tests reach every kind through it.
     TKindRegistry Kinds;
@@ -158,19 +154,47 @@ public:
 
     // ---- mechanics ----
     // The mechanical data dialog of a line array, with its "Mechanical Data" command.
-    TMechanicalDialog Mechanical{*this};
+    TMechanicalDialog Mechanical{{.Project = Project,
+                                  .PhysicalSpace = PhysicalSpace,
+                                  .State = State,
+                                  .Kinds = Kinds,
+                                  .Objects = Objects,
+                                  .PanelSwitching = PanelSwitching,
+                                  .Scene = Scene}};
 
     // ---- dsp ----
-    TDSPProcesses Processes{*this};
+    TDSPProcesses Processes{
+        {.Project = Project, .Events = Events, .Kinds = Kinds, .Selection = Selection, .Insertion = Adding}};
 
     // ---- prediction ----
-    TColorMapping Colors{*this};
-    TRenderControl Render{*this};
-    TModelOnlyObjects ModelOnly{*this};
-    TMeasurePoints Points{*this};
+    TColorMapping Colors{{.Project = Project, .Links = Links, .State = State, .Render = Render}};
+    TRenderControl Render{{.Project = Project,
+                           .PhysicalSpace = PhysicalSpace,
+                           .Links = Links,
+                           .Events = Events,
+                           .State = State,
+                           .Colors = Colors,
+                           .View = View}};
+    TModelOnlyObjects ModelOnly{{.Project = Project, .Removal = Removal, .Scene = Scene}};
+    TMeasurePoints Points{{.Project = Project,
+                           .Events = Events,
+                           .State = State,
+                           .Scene = Scene,
+                           .Kinds = Kinds,
+                           .Objects = Objects,
+                           .ObjectMouse = ObjectMouse,
+                           .Selection = Selection,
+                           .Moving = Moving,
+                           .Locking = Locking,
+                           .ModelOnly = ModelOnly}};
 
     // ---- library ----
-    TLibraryPicker Picker{*this};
+    TLibraryPicker Picker{{.Project = Project,
+                           .Links = Links,
+                           .State = State,
+                           .Insertion = Adding,
+                           .HitTests = HitTests,
+                           .Kinds = Kinds}};
 
     // ---- input ----
     TMouseRouting Mouse{*this};

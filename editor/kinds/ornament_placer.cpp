@@ -98,9 +98,7 @@ void TOrnamentPlacer::Place(const TPlacingRay& Ray) {
             }
         }
     }
-    if (kind_.Extras().Picker.OnBringToFront) {
-        kind_.Extras().Picker.OnBringToFront();
-    }
+    kind_.Extras().Picker.View->BringToFront();
 }
 
 } // namespace vendrel

@@ -48,17 +48,13 @@ public:
 private:
     // The panels' "Show Mechanical Data" button opens the window's mechanical dialog.
     void ShowMechanicalData(TCabArray& Array) override {
-        TEditor& ed = pages_.Editor();
-        if (ed.Mechanical.ShowModal) {
-            ed.Mechanical.ShowModal(Array);
-        }
+        pages_.Editor().Mechanical.Window->ShowModal(Array);
     }
     bool RunWizard(TCabArray& Array) override {
         TEditor& ed = pages_.Editor();
         // One wizard and its window for the program's life, made at the first use.
         if (!wizard_) {
-            wizard_ = std::make_unique<TArrayWizard>(ed.Project, ed.Links.Library);
-            wizard_->OnUpdateRenderControls = [&ed] { ed.Events.MemoryChanged.Raise(); };
+            wizard_ = std::make_unique<TArrayWizard>(ed.Project, ed.Links.Library, ed.Events);
             dialog_ = std::make_unique<TArrayWizardDialog>(*wizard_, ed.Links.Library, window_->window());
             dialog_->setObjectName(QStringLiteral("WizardArrayForm"));
         }
