@@ -286,7 +286,7 @@ void TDocuments::endOpen() {
     if (ShowMemoryInfo) {
         ShowMemoryInfo();
     }
-    st.IsSelectionChanged = true;
+    ed_.Selection.MarkChanged();
     ed_.Selection.UpdateAllSelection();
     // The venue list shows what the project holds, not only what happens to be selected.
     ed_.PanelSwitching.ListAllVenueObjectsKeepingShown();

@@ -463,7 +463,7 @@ void TSoundSystems::systemInserted() {
     p.SetCalcHitPointEnabled(true);
     p.RecalcHitPoints();
     p.SetIsProjectModified(true);
-    ed.State.IsSelectionChanged = true;
+    ed.Selection.MarkChanged();
     ed.Selection.UpdateAllSelection();
     ed.Views.ZoomToSelection();
     if (docs_.SetStatusText) {

@@ -7,7 +7,6 @@
 #include "acoustics/model_registry.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
-#include "editor/base/editor_view.h"
 #include "editor/base/events.h"
 #include "editor/library/library_picker.h"
 #include "editor/objects/kind_registry.h"
@@ -17,6 +16,7 @@
 #include "editor/objects/selection.h"
 #include "editor/views/editor_scene.h"
 #include "editor/views/grid_axes.h"
+#include "editor/views/view_cursor.h"
 #include "editor/views/views_cameras.h"
 #include "platform/core/context3d.h"
 #include "platform/core/message_box.h"
@@ -266,9 +266,7 @@ std::string TBeamSteeringKind::TabText(const TQzControl3D& Obj) const {
 
 void TBeamSteeringKind::BeforeButtonStep(TQzControl3D& Obj) {
     svc_.Kinds.SetInEdition(&Obj);
-    if (svc_.View != nullptr) {
-        svc_.View->FocusViewport();
-    }
+    svc_.Cursor.View->FocusViewport();
 }
 
 void TBeamSteeringKind::InsertNewBeamSteeringInterface(TBeamContainer* theBeamSteering, TQzLayer* theLayer,

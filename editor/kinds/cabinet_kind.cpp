@@ -9,7 +9,6 @@
 #include "acoustics/user_preset.h"
 #include "editor/base/editor_links.h"
 #include "editor/base/editor_state.h"
-#include "editor/base/editor_view.h"
 #include "editor/base/events.h"
 #include "editor/base/object_panels.h"
 #include "editor/base/panel_host.h"
@@ -22,6 +21,7 @@
 #include "editor/objects/selection.h"
 #include "editor/views/editor_scene.h"
 #include "editor/views/grid_axes.h"
+#include "editor/views/view_cursor.h"
 #include "files/library_scan.h"
 #include "platform/core/context3d.h"
 #include "platform/core/cursor_service.h"
@@ -338,9 +338,7 @@ void TCabinetKind::BeforeButtonStep(TQzControl3D& Obj) {
     if (auto* panel = PanelOf<IObjectPanel>(Obj)) {
         panel->ScrollIntoView();
     }
-    if (svc_.View != nullptr) {
-        svc_.View->FocusViewport();
-    }
+    svc_.Cursor.View->FocusViewport();
 }
 
 TPoint3D TCabinetKind::DragAnchor(const TQzControl3D& Obj) const {

@@ -11,7 +11,6 @@
 #include "acoustics/user_preset.h"
 #include "editor/base/editor_links.h"
 #include "editor/base/editor_state.h"
-#include "editor/base/editor_view.h"
 #include "editor/base/events.h"
 #include "editor/base/object_panels.h"
 #include "editor/base/scopes.h"
@@ -28,6 +27,7 @@
 #include "editor/objects/scene_objects.h"
 #include "editor/objects/selection.h"
 #include "editor/views/editor_scene.h"
+#include "editor/views/view_cursor.h"
 #include "files/library_scan.h"
 #include "platform/core/context3d.h"
 #include "platform/core/cursor_service.h"
@@ -446,9 +446,7 @@ std::string TClusterKind::TabText(const TQzControl3D& Obj) const {
 void TClusterKind::BeforeButtonStep(TQzControl3D& Obj) {
     svc_.Kinds.SetInEdition(&Obj);
     svc_.ObjectMouse.SetClicked(&Obj);
-    if (svc_.View != nullptr) {
-        svc_.View->FocusViewport();
-    }
+    svc_.Cursor.View->FocusViewport();
 }
 
 void TClusterKind::SelectionCounted() {

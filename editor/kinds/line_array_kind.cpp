@@ -5,7 +5,6 @@
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "editor/base/editor_state.h"
-#include "editor/base/editor_view.h"
 #include "editor/base/events.h"
 #include "editor/base/object_panels.h"
 #include "editor/base/units.h"
@@ -25,6 +24,7 @@
 #include "editor/objects/scene_objects.h"
 #include "editor/objects/selection.h"
 #include "editor/views/editor_scene.h"
+#include "editor/views/view_cursor.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/context3d.h"
 #include "platform/core/cursor_service.h"
@@ -374,9 +374,7 @@ void TLineArrayKind::AddLineArrayWithWizard() {
 
 void TLineArrayKind::BeforeButtonStep(TQzControl3D& Obj) {
     svc_.Kinds.SetInEdition(&Obj);
-    if (svc_.View != nullptr) {
-        svc_.View->FocusViewport();
-    }
+    svc_.Cursor.View->FocusViewport();
 }
 
 bool TLineArrayKind::IsMoving(const TQzControl3D& Obj) const {

@@ -4,7 +4,6 @@
 #include "acoustics/project.h"
 #include "editor/base/editor_links.h"
 #include "editor/base/editor_state.h"
-#include "editor/base/editor_view.h"
 #include "editor/base/object_panels.h"
 #include "editor/base/units.h"
 #include "editor/library/library_picker.h"
@@ -17,6 +16,7 @@
 #include "editor/objects/scene_objects.h"
 #include "editor/objects/selection.h"
 #include "editor/views/editor_scene.h"
+#include "editor/views/view_cursor.h"
 #include "files/library_scan.h"
 #include "platform/core/context3d.h"
 #include "platform/core/mesh.h"
@@ -259,9 +259,7 @@ void TOrnamentKind::Remove(TQzControl3D& Obj) {
 // Press, drag, overlays
 
 void TOrnamentKind::BeforeButtonStep(TQzControl3D&) {
-    if (svc_.View != nullptr) {
-        svc_.View->FocusViewport();
-    }
+    svc_.Cursor.View->FocusViewport();
 }
 
 bool TOrnamentKind::SelectionStepBlocked() const {

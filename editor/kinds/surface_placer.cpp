@@ -14,6 +14,7 @@
 #include "editor/objects/object_mouse.h"
 #include "editor/objects/selection.h"
 #include "editor/views/editor_scene.h"
+#include "editor/views/grid_axes.h"
 #include "editor/views/views_cameras.h"
 #include "platform/core/context3d.h"
 #include "platform/core/cursor_service.h"
@@ -308,7 +309,7 @@ void TSurfacePlacer::Preview(const TPlacingRay& Ray) {
         const TPoint3D& first = points_.front();
         const TPoint3D a(first.X, first.Y, first.Z + 0.1f);
         const TPoint3D b(mousePoint_.X, -mousePoint_.Z, mousePoint_.Y);
-        endPoint_ = a.Distance(b) < std::max(12.0f * svc_.State.coefMultZoom, 0.12f);
+        endPoint_ = a.Distance(b) < std::max(12.0f * kind_.Extras().Grid.MarkerScale(), 0.12f);
     }
     svc_.Scene.Repaint();
 }
@@ -348,9 +349,8 @@ void TSurfacePlacer::finish() {
 }
 
 void TSurfacePlacer::RenderOnInputPlane(TContext3D& Context) {
-    const TEditorState& st = svc_.State;
     // Points are drawn on the plane, each turned by the view's input rotation first.
-    const float a = std::max(st.coefMultZoom * 12.0f, 0.12f);
+    const float a = std::max(kind_.Extras().Grid.MarkerScale() * 12.0f, 0.12f);
     const TPoint3D edge{a, a, a};
     const TPoint3D bigEdge = edge * 1.2f;
     const auto at = [&](const TPoint3D& p) { return p * svc_.Views.Basis().InputRotMatrix; };

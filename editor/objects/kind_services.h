@@ -9,7 +9,6 @@ namespace vendrel {
 
 class TAcousticProject;
 class TPhysicalSpace;
-class IEditorView;
 class TEditorScene;
 class TViewsCameras;
 class TViewCursor;
@@ -31,10 +30,9 @@ struct TKindServices {
     const TEditorLinks& Links;       // the model library
     TEditorEvents& Events;           // MapsOutOfDate, MemoryChanged, ObjectsAdded
     TEditorState& State;             // units, formats, the guards and modes
-    IEditorView* View;               // the window (null: none): FocusViewport
     TEditorScene& Scene;             // the viewport the drawn objects hang in; Repaint
     TViewsCameras& Views;            // the view basis
-    TViewCursor& Cursor;             // the view's cursor
+    TViewCursor& Cursor;             // the view's cursor; its view: FocusViewport
     TKindRegistry& Kinds;            // SetInEdition, KindOf
     TSceneObjects& Objects;          // panels, materials, RefreshPanel, row numbers
     TObjectMouse& ObjectMouse;       // Bind, the object pressed last
