@@ -25,6 +25,7 @@
 #include "editor/objects/adding.h"
 #include "editor/objects/duplication.h"
 #include "editor/objects/kind_registry.h"
+#include "editor/objects/kind_services.h"
 #include "editor/objects/layers.h"
 #include "editor/objects/locking.h"
 #include "editor/objects/moving.h"
@@ -105,6 +106,8 @@ public:
     void Repaint() { Scene.Repaint(); }
     // The object becomes its kind's object in edition (the design's ArrayInEdition, ClusterInEdition ...).
     void SetInEdition(TQzControl3D* Obj);
+    // What every kind of placed object reaches of the editor (a kind registered by a test takes it too).
+    TKindServices KindServices();
 
     // The members in the order they are made, one block per room and one line per facet. A facet gets
     // what it uses in its line's initialiser; a new facet goes at the end of its room's block, and the
@@ -307,9 +310,14 @@ public:
                   .ObjectMouse = ObjectMouse}};
 
     // ---- kinds: the zones' own facets ----
-    TZoneAppearance Appearance{State, Selection};
+    TZoneAppearance Appearance{Events, State, Selection};
     TZoneEditing ZoneEditing{Project};
-    TZonePictureFlow PictureFlow{*this};
+    TZonePictureFlow PictureFlow{{.Events = Events,
+                                  .State = State,
+                                  .Appearance = Appearance,
+                                  .Picker = Picker,
+                                  .PanelSwitching = PanelSwitching,
+                                  .Objects = Objects}};
 
     // ---- the editor's own ----
     TEditorPanelHost PanelHost{*this};
