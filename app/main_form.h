@@ -317,6 +317,10 @@ private:
     // The progress bar and status label as the project's queued progress reports use them.
     std::unique_ptr<IProgressBar> projectProgress_;
     std::unique_ptr<IStatusLabel> projectStatus_;
+    // The window as the editor, the documents (with the dropped files) and the preferences reach it,
+    // connected while the window lives; last, so its connections end first.
+    struct TEditorViews;
+    std::unique_ptr<TEditorViews> editorViews_;
 };
 
 } // namespace vendrel
