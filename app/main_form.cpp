@@ -109,6 +109,15 @@ struct TMainForm::TEditorViews : IWindowView, IDocumentsView, IDropsView, IPrefe
         w.Editor->PanelSwitching.StatusLabel.SetText(Text);
     }
     void CreateMRUItems() override { w.CreateMRUItems(); }
+    // The detached response window goes back into its tab and the process editor closes: what they show
+    // belongs to the project being left.
+    void CloseSecondaryWindows() override {
+        if (TDetachedWindow* responses = w.ResponseWindow();
+            responses != nullptr && responses->IsDetached()) {
+            responses->close();
+        }
+        w.Editor->Processes.Editor.Close();
+    }
     void ProcessMessages() override { w.ProcessMessages(); }
     std::optional<TSystemInfo> AskSystemInfo(const TSystemInfo& Initial) override {
         return w.inputQueryForm_->Ask(QStringLiteral("Set Sound System Info"), Initial);
