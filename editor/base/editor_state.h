@@ -120,9 +120,6 @@ struct TEditorState {
     bool isALT_Duplication = false;
     bool DuplicationCreated = false;
     bool CreatingDuplication = false;
-
-    // ---- The documents' ----
-    bool ChangeTab = true; // written by a new project, read nowhere
 };
 
 } // namespace vendrel

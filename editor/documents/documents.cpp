@@ -474,7 +474,6 @@ void TDocuments::ClearProject() {
     View->ProcessMessages();
     p.SetDontSumAllMaps(true);
     p.SetAllCabsCalculated();
-    st.ChangeTab = true;
     RunInRankOrder(clearSteps());
     clearLayers();
 
