@@ -162,17 +162,6 @@ TMainForm::~TMainForm() {
         Editor->Layers.OnLayersChanged = nullptr;
         Editor->Layers.AskLayerName = nullptr;
         Editor->Layers.MoveToLayerMenuMain.OnMirror = nullptr;
-        // ---- dsp: the process list's hooks reach the DSP page's rows, which go with the widgets ----
-        TDSPProcesses& processes = Editor->Processes;
-        processes.OnAssignMenuChanged = nullptr;
-        processes.OnAddRow = nullptr;
-        processes.OnRemoveRow = nullptr;
-        processes.OnRowsChanged = nullptr;
-        processes.OnShowDSPTab = nullptr;
-        // ---- library: the picker's hooks reach its window ----
-        Editor->Picker.OnShowWindow = nullptr;
-        Editor->Picker.OnShowModal = nullptr;
-        Editor->Picker.OnBringToFront = nullptr;
         // ---- kinds: the zones' picture flow reaches the reference dialog and the colour picker ----
         Editor->PictureFlow.RunReferenceDialog = nullptr;
         Editor->PictureFlow.PickColor = nullptr;
@@ -387,43 +376,48 @@ void TMainForm::wireDocuments() {
     editorViews_->drops = TViewConnection<IDropsView>(Documents->Drops->View, *editorViews_);
 }
 
-void TMainForm::wireUpdates() {
-    Updates->LibraryBusy = [this] { return readingLibrary_; };
-    Updates->ImportFiles = [this](const std::vector<fs::path>& Files) {
+class TMainForm::TUpdatesView : public IUpdatesView {
+public:
+    TUpdatesView(TMainForm& Window, TLibraryUpdates& Updates)
+        : w_(Window), connection_(Updates.View, *this) {}
+
+    bool LibraryBusy() override { return w_.readingLibrary_; }
+    void ImportFiles(const std::vector<fs::path>& Files) override {
         std::vector<std::string> paths;
         for (const fs::path& file : Files) {
             paths.push_back(file.string());
         }
-        ImportFilesToLibrary(paths);
-    };
+        w_.ImportFilesToLibrary(paths);
+    }
     // The start window is gone by the time models download: their progress is the main window's.
     // Value counts files with the part of the current one: the bar's steps are thousandths of a file.
-    Updates->ShowProgress = [this](const std::string& Text, double Value, double Max) {
-        StatusLabel()->setText(qs(Text));
-        projectProgress_->SetMax(Max * 1000.0);
-        projectProgress_->SetValue(Value * 1000.0);
-    };
-    Updates->HideProgress = [this] {
-        projectProgress_->SetMax(0);
-        StatusLabel()->setText(QStringLiteral(" "));
-    };
+    void ShowProgress(const std::string& Text, double Value, double Max) override {
+        w_.StatusLabel()->setText(qs(Text));
+        w_.projectProgress_->SetMax(Max * 1000.0);
+        w_.projectProgress_->SetValue(Value * 1000.0);
+    }
+    void HideProgress() override {
+        w_.projectProgress_->SetMax(0);
+        w_.StatusLabel()->setText(QStringLiteral(" "));
+    }
     // A newer program's installer downloads in the start window's bars; once it was started the
     // window closes as its close box does (a modified project is asked for first).
-    Updates->ShowInstallerProgress = [this](uint64_t Bytes, uint64_t Total) {
-        about_.ShowDownload(Bytes, Total);
-    };
-    Updates->HideInstallerProgress = [this] { about_.HideDownload(); };
-    Updates->EndProgram = [this] { close(); };
+    void ShowInstallerProgress(uint64_t Bytes, uint64_t Total) override {
+        w_.about_.ShowDownload(Bytes, Total);
+    }
+    void HideInstallerProgress() override { w_.about_.HideDownload(); }
+    void EndProgram() override { w_.close(); }
+
+private:
+    TMainForm& w_;
+    TViewConnection<IUpdatesView> connection_;
+};
+
+void TMainForm::wireUpdates() {
+    updatesView_ = std::make_unique<TUpdatesView>(*this, *Updates);
 }
 
 void TMainForm::wirePickers() {
-    Editor->Picker.OnShowWindow = [this] { libraryPickerForm_->ShowItems(); };
-    Editor->Picker.OnShowModal = [this] { return libraryPickerForm_->RunModal(); };
-    Editor->Picker.OnBringToFront = [this] {
-        if (libraryPickerForm_->isVisible()) {
-            libraryPickerForm_->raise();
-        }
-    };
     // The zone panels' colour and the reference dialog of their pictures.
     Editor->PictureFlow.RunReferenceDialog = [this](TPictureReference& Reference) {
         return referenceWindow_->Run(Reference);

@@ -278,6 +278,9 @@ private:
     // files), the library updates, the pickers (library picker and the zones' pictures), the preferences.
     void wireDocuments();
     void wireUpdates();
+    // The library updates' view: the status line and progress bar, the start window's bars, the
+    // library's import and the window's close.
+    class TUpdatesView;
     void wirePickers();
     void wirePreferences();
     // A backup that the end of the last session saved is named in the status line, once.
@@ -317,6 +320,8 @@ private:
     // The progress bar and status label as the project's queued progress reports use them.
     std::unique_ptr<IProgressBar> projectProgress_;
     std::unique_ptr<IStatusLabel> projectStatus_;
+    // After the parts it reaches, so that it goes first.
+    std::unique_ptr<TUpdatesView> updatesView_;
     // The window as the editor, the documents (with the dropped files) and the preferences reach it,
     // connected while the window lives; last, so its connections end first.
     struct TEditorViews;

@@ -142,7 +142,7 @@ QWidget* TWindowLayout::buildViewRow(QWidget* Parent) {
     mapBarScroll->setFrameShape(QFrame::NoFrame);
     mapBarScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mapBarScroll->setWidgetResizable(true);
-    mapBar_ = new TMapBarPanel(ed_, mapBarScroll);
+    mapBar_ = new TMapBarPanel(ed_.Colors, ed_.Render, mapBarScroll);
     mapBarScroll->setWidget(mapBar_);
     panelMapBar_ = mapBarScroll;
     panelMapBar_->setObjectName(QStringLiteral("PanelMapBar"));
@@ -258,7 +258,6 @@ void TWindowLayout::buildResultPanels() {
         dist.Widget);
     distribution_->setObjectName(QStringLiteral("DistributionFrame"));
     dist.Widget->layout()->addWidget(distribution_);
-    ed.Points.Distribution.OnChanged = [this] { distribution_->Mirror(); };
 
     // Either panel moves into a window of its own and back into its tab when that window closes. The
     // window gives the keys typed in it to the main window (TMainForm sets OnKey).
@@ -318,9 +317,6 @@ void TWindowLayout::buildMechanicalForm() {
             }
         }
     };
-    // The line-array panels' "Show Mechanical Data" button opens the same dialog (the line-array page
-    // binds it).
-    dialog.ShowModal = [this](TCabArray& Array) { mechanicalForm_->ShowModalOn(Array); };
 }
 
 void TWindowLayout::BuildMenuCorner() {

@@ -88,7 +88,7 @@ void TWindowMenus::buildSceneMenu() {
             moveToLayerScene_ = menu;
         }
     }
-    ed_.Processes.OnAssignMenuChanged = [this] { RebuildAssignMenu(); };
+    assignMenuView_ = TViewConnection<IAssignMenuView>(ed_.Processes.AssignMenuView, *this);
     RebuildAssignMenu();
     placeSoundSystemCommand();
     QObject::connect(popupGlobalMenu_, &QMenu::aboutToShow, &window_, [this] {

@@ -4,6 +4,9 @@
 // items follow the model: the recent files, the processes a selection can be assigned to, the layers
 // a selection can move to, and the popups of the models and of "Change to Layer".
 
+#include "editor/base/view_connection.h"
+#include "editor/dsp/dsp_processes.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,7 +23,7 @@ class TModelLibrary;
 class TObject;
 class TWindowLayout;
 
-class TWindowMenus {
+class TWindowMenus : public IAssignMenuView {
 public:
     // None of the arguments is owned; all of them outlive this object.
     TWindowMenus(TMainForm& Window, TEditor& Editor, TDocuments& Documents, TActionTable& Actions,
@@ -35,6 +38,7 @@ public:
     void CreateMRUItems();
     // The assign menu's items: the bypass process, then every user process.
     void RebuildAssignMenu();
+    void AssignMenuChanged() override { RebuildAssignMenu(); }
     // The items of the menus that move the selection into a layer.
     void FillLayerMenus();
     // The scene menu at the mouse, for Target (not owned).
@@ -71,6 +75,8 @@ private:
     QMenu* moveToLayerScene_ = nullptr;    // "Change selection to Layer" of the scene menu
     TObject* changeLayerTarget_ = nullptr; // the object "Change to Layer" moves; not owned
     TObject* popupGlobalTarget_ = nullptr; // the object the scene menu acts on; not owned
+    // The processes' assign menu, from the scene menu's building on.
+    TViewConnection<IAssignMenuView> assignMenuView_;
 };
 
 } // namespace vendrel

@@ -82,7 +82,7 @@ struct Editor {
                 editor->Render.AllMapsReceived();
             });
         }
-        form = std::make_unique<TDSPProcessForm>(*editor, nullptr);
+        form = std::make_unique<TDSPProcessForm>(editor->Processes, editor->PanelHost, nullptr);
         form->resize(1120, 668);
         editor->Processes.NewDSPProcessAction.Execute();
         TGenericDSPProcess& p = *project->DSPProcessList().front();

@@ -39,16 +39,6 @@ void TEditor::SetInEdition(TQzControl3D* Obj) {
     }
 }
 
-void TEditor::GetAllProcessNames(std::vector<std::string>& List) const {
-    List.clear();
-    const TGenericDSPProcess* bypass = Project.BypassProcess();
-    List.push_back(std::to_string(bypass != nullptr ? bypass->NumberID() : 0) + " : " +
-                   (bypass != nullptr ? bypass->Name() : std::string("Bypass")));
-    for (const auto& process : Project.DSPProcessList()) {
-        List.push_back(std::to_string(process->NumberID()) + " : " + process->Name());
-    }
-}
-
 TDocumentsContext TEditor::DocumentsContext() {
     return {Project,  PhysicalSpace, Links,  Events,         State,   Kinds,     Layers, Selection,
             Locking,  ObjectMouse,   Adding, PanelSwitching, Removal, Scene,     Views,  Grid,
@@ -89,7 +79,7 @@ TFormatSettings TEditorPanelHost::FormatSettings() const {
     return ed_.State.FormatSettings;
 }
 const std::vector<std::string>& TEditorPanelHost::ExtDSPProcessNames() const {
-    return ed_.ExtDSPProcessNames;
+    return ed_.Processes.ProcessNames();
 }
 void TEditorPanelHost::MarkProjectModified() {
     ed_.Project.SetIsProjectModified(true);

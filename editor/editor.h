@@ -111,9 +111,6 @@ public:
     // The object becomes its kind's object in edition (the design's ArrayInEdition, ClusterInEdition ...).
     void SetInEdition(TQzControl3D* Obj);
 
-    // The external-process choices: "0 : Bypass", then "n : name" for every user process.
-    void GetAllProcessNames(std::vector<std::string>& List) const;
-
     // The parts of the editor the documents, the preferences and the developer tools reach (they are
     // the window's: editor/documents/documents.h, editor/preferences/).
     TDocumentsContext DocumentsContext();
@@ -137,7 +134,6 @@ public:
     // The window's panels (not owned; null: objects get no panels).
     IObjectPanels* Panels = nullptr;
     TEditorState State;
-    std::vector<std::string> ExtDSPProcessNames;
     // The kinds of placed objects the editor knows (its per-kind rows, hooks and state). Made before the
     // views: their hit tests reach every kind through it.
     TKindRegistry Kinds;
@@ -168,19 +164,47 @@ public:
 
     // ---- mechanics ----
     // The mechanical data dialog of a line array, with its "Mechanical Data" command.
-    TMechanicalDialog Mechanical{*this};
+    TMechanicalDialog Mechanical{{.Project = Project,
+                                  .PhysicalSpace = PhysicalSpace,
+                                  .State = State,
+                                  .Kinds = Kinds,
+                                  .Objects = Objects,
+                                  .PanelSwitching = PanelSwitching,
+                                  .Scene = Scene}};
 
     // ---- dsp ----
-    TDSPProcesses Processes{*this};
+    TDSPProcesses Processes{
+        {.Project = Project, .Events = Events, .Kinds = Kinds, .Selection = Selection, .Insertion = Adding}};
 
     // ---- prediction ----
-    TColorMapping Colors{*this};
-    TRenderControl Render{*this};
-    TModelOnlyObjects ModelOnly{*this};
-    TMeasurePoints Points{*this};
+    TColorMapping Colors{{.Project = Project, .Links = Links, .State = State, .Render = Render}};
+    TRenderControl Render{{.Project = Project,
+                           .PhysicalSpace = PhysicalSpace,
+                           .Links = Links,
+                           .Events = Events,
+                           .State = State,
+                           .Colors = Colors,
+                           .View = View}};
+    TModelOnlyObjects ModelOnly{{.Project = Project, .Removal = Removal, .Scene = Scene}};
+    TMeasurePoints Points{{.Project = Project,
+                           .Events = Events,
+                           .State = State,
+                           .Scene = Scene,
+                           .Kinds = Kinds,
+                           .Objects = Objects,
+                           .ObjectMouse = ObjectMouse,
+                           .Selection = Selection,
+                           .Moving = Moving,
+                           .Locking = Locking,
+                           .ModelOnly = ModelOnly}};
 
     // ---- library ----
-    TLibraryPicker Picker{*this};
+    TLibraryPicker Picker{{.Project = Project,
+                           .Links = Links,
+                           .State = State,
+                           .Insertion = Adding,
+                           .HitTests = HitTests,
+                           .Kinds = Kinds}};
 
     // ---- input ----
     TMouseRouting Mouse{*this};

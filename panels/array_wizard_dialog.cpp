@@ -67,11 +67,11 @@ TArrayWizardDialog::TArrayWizardDialog(TArrayWizard& Wizard, TModelLibrary* Libr
     pages_->setMinimumSize(480, 447);
     layout->addWidget(pages_, 1);
     layout->addWidget(previewArea(), 1);
-    wizard_.OnChanged = [this] { Refresh(); };
+    connection_ = TViewConnection<IArrayWizardView>(wizard_.View, *this);
 }
 
 TArrayWizardDialog::~TArrayWizardDialog() {
-    wizard_.OnChanged = nullptr;
+    connection_.End();
     if (view_ != nullptr) {
         view_->SetViewport(nullptr);
     }

@@ -4,6 +4,9 @@
 // with its camera controls. It mirrors the wizard's logic (editor/mechanics/array_wizard.h) and forwards the
 // user's actions to it; closing it with "Insert Array In Project" or "No" is OK, anything else Cancel.
 
+#include "editor/base/view_connection.h"
+#include "editor/mechanics/array_wizard.h"
+
 #include <QDialog>
 
 class QButtonGroup;
@@ -25,7 +28,7 @@ class TCabArray;
 class TGLView;
 class TModelLibrary;
 
-class TArrayWizardDialog : public QDialog {
+class TArrayWizardDialog : public QDialog, public IArrayWizardView {
     Q_OBJECT
 public:
     // Wizard and library (for the model pictures; may be null) are not owned and outlive the dialog.
@@ -36,6 +39,7 @@ public:
     bool Run(TCabArray* Array);
     // Shows the wizard's values again (after each of its changes).
     void Refresh();
+    void Changed() override { Refresh(); }
 
     QToolButton* FlownButton() const { return flown_; }
     QToolButton* StackedButton() const { return stacked_; }
@@ -89,6 +93,8 @@ private:
     QScrollBar* camY_ = nullptr;
     QRadioButton* perspective_ = nullptr;
     QRadioButton* orthographic_ = nullptr;
+    // The wizard's view for the dialog's whole life.
+    TViewConnection<IArrayWizardView> connection_;
 };
 
 } // namespace vendrel

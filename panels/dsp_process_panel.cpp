@@ -564,9 +564,7 @@ bool TOnePeqFr::eventFilter(QObject* Watched, QEvent* Event) {
         } else if (Event->type() == QEvent::HoverLeave) {
             if (editor_.AsignedProcess() != nullptr) {
                 editor_.ShowSinglePeqs(false, editor_.AsignedProcess()->CurrentPeqNumber());
-                if (editor_.OnChanged) {
-                    editor_.OnChanged();
-                }
+                editor_.View->Changed();
             }
         }
     }

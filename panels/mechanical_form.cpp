@@ -50,7 +50,7 @@ TMechanicalForm::TMechanicalForm(TMechanicalDialog& Dialog, QWidget* Parent)
     splitter->addWidget(right);
     splitter->setSizes({400, 582});
     connectControls();
-    dialog_.OnChanged = [this] { Refresh(); };
+    connection_ = TViewConnection<IMechanicalView>(dialog_.Window, *this);
 }
 
 QWidget* TMechanicalForm::buildMemoColumn(QSplitter& Splitter) {
@@ -169,7 +169,7 @@ void TMechanicalForm::connectControls() {
 }
 
 TMechanicalForm::~TMechanicalForm() {
-    dialog_.OnChanged = nullptr;
+    connection_.End();
     view_->SetViewport(nullptr);
 }
 

@@ -3,6 +3,9 @@
 // 3D view, the motors the array flies with, the cable settings and the array's warning line. It
 // mirrors the dialog's logic (editor/mechanics/mechanical_dialog.h) and forwards the user's actions to it.
 
+#include "editor/base/view_connection.h"
+#include "editor/mechanics/mechanical_dialog.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -23,7 +26,9 @@ class TCabArray;
 class TGLView;
 class TMechanicalDialog;
 
-class TMechanicalForm : public QDialog {
+// The mechanical dialog's window for the form's whole life: the menu's command and the line-array panels'
+// "Show Mechanical Data" button open it.
+class TMechanicalForm : public QDialog, public IMechanicalView {
     Q_OBJECT
 public:
     // The dialog's logic is not owned and outlives the window.
@@ -32,6 +37,10 @@ public:
 
     // Opens the dialog modally on Array; nothing when the view cannot be built (the user is told).
     void ShowModalOn(TCabArray& Array);
+
+    // ---- The dialog's view ----
+    void ShowModal(TCabArray& Array) override { ShowModalOn(Array); }
+    void Changed() override { Refresh(); }
     // Shows the logic's values again.
     void Refresh();
     // Runs before the modal loop and after it (the windows that stay on top give way meanwhile).
@@ -75,6 +84,7 @@ private:
     TGLView* view_ = nullptr;
     QScrollBar* camX_ = nullptr;
     QScrollBar* camY_ = nullptr;
+    TViewConnection<IMechanicalView> connection_;
 };
 
 } // namespace vendrel

@@ -87,7 +87,7 @@ TAlphaColor SectionColor(int32_t Index, int32_t Count) {
     return rgb(channel(h + 1.0 / 3.0), channel(h), channel(h - 1.0 / 3.0));
 }
 
-TDSPProcessEditor::TDSPProcessEditor() {
+TDSPProcessEditor::TDSPProcessEditor(IProcessEditorOwner& Owner) : owner_(Owner) {
     qLeft_.Color = 0xFFFFFFFF;
     qLeft_.Transparency = 10;
     qRight_ = qLeft_;
@@ -121,9 +121,7 @@ void TDSPProcessEditor::Take(TGenericDSPProcess& Process) {
         Process.SetCurrentPeqNumber(Trunc<int32_t>(static_cast<double>(Process.PEQS()->Peqs.size()) * 0.5));
     }
     createSeries();
-    if (OnProcessTaken) {
-        OnProcessTaken();
-    }
+    View->ProcessTaken();
     ShowFreqResponse(false);
 }
 
@@ -142,9 +140,7 @@ void TDSPProcessEditor::Detach() {
     peqPh_.clear();
     handles_.clear();
     colors_.clear();
-    if (OnDetached) {
-        OnDetached();
-    }
+    View->Detached();
 }
 
 void TDSPProcessEditor::Show() {
@@ -152,9 +148,7 @@ void TDSPProcessEditor::Show() {
         return;
     }
     visible_ = true;
-    if (OnVisible) {
-        OnVisible(true);
-    }
+    View->Visible(true);
     RecalAllPEQS();
 }
 
@@ -163,11 +157,9 @@ void TDSPProcessEditor::Close() {
         return;
     }
     visible_ = false;
-    if (OnVisible) {
-        OnVisible(false);
-    }
-    if (process_ != nullptr && OnThumbnail) {
-        OnThumbnail();
+    View->Visible(false);
+    if (process_ != nullptr) {
+        View->Thumbnail();
     }
 }
 
@@ -232,9 +224,7 @@ void TDSPProcessEditor::ShowFreqResponse(bool ShowAll) {
     // The grid took another spacing since the series were built: they follow it.
     if (freqX_.size() != grid.FreqDraw.size() || peqY_.size() != process_->PEQS()->Peqs.size()) {
         createSeries();
-        if (OnProcessTaken) {
-            OnProcessTaken();
-        }
+        View->ProcessTaken();
     }
     axesVisible_ = true;
     const size_t n = freqX_.size();
@@ -322,9 +312,7 @@ void TDSPProcessEditor::SetShowPhase(bool Show) {
 }
 
 void TDSPProcessEditor::changed() {
-    if (OnChanged) {
-        OnChanged();
-    }
+    View->Changed();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -361,9 +349,7 @@ void TDSPProcessEditor::RecalAllPEQS() {
     process_->CalculateProcess();
     previewProcess();
     ShowFreqResponse(true);
-    if (OnControls) {
-        OnControls();
-    }
+    View->Controls();
 }
 
 void TDSPProcessEditor::MakeCurrent(int32_t Index) {
@@ -389,9 +375,7 @@ void TDSPProcessEditor::afterProcessEdit() {
     previewProcess();
     ShowFreqResponse(true);
     requestMaps();
-    if (OnRowChanged) {
-        OnRowChanged();
-    }
+    owner_.RowChanged();
 }
 
 void TDSPProcessEditor::SetGain(double dB) {
@@ -587,9 +571,7 @@ void TDSPProcessEditor::dragStep(double X, double Y, const IDSPChartAxes& Axes) 
         return;
     }
     RecalcPeq(current);
-    if (OnSectionDragged) {
-        OnSectionDragged(current);
-    }
+    View->SectionDragged(current);
 }
 
 void TDSPProcessEditor::MouseUp(double X, double Y, const IDSPChartAxes& Axes) {

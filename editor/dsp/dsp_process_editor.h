@@ -12,6 +12,7 @@
 // The editor never owns its process: whatever frees a process detaches the editor first (Detach).
 
 #include "editor/base/ui_values.h"
+#include "editor/base/view_connection.h"
 #include "platform/core/bitmap.h"
 #include "platform/core/edit_helpers.h"
 
@@ -27,6 +28,26 @@ class TSOS;
 enum class TPeqType : uint8_t;
 
 // The chart's conversion between widget pixels and axis values.
+// The process editor's window. Without one nothing is shown.
+class IProcessEditorView {
+public:
+    virtual ~IProcessEditorView() = default;
+    // The band rows and the series are built again for the process taken.
+    virtual void ProcessTaken() {}
+    // The band rows are freed and the window hidden: the editor holds no process.
+    virtual void Detached() {}
+    // The series, handles and labels to mirror.
+    virtual void Changed() {}
+    // The fields and band rows to fill again.
+    virtual void Controls() {}
+    // The window shown or hidden.
+    virtual void Visible(bool /*Shown*/) {}
+    // The chart captured into the process row's picture.
+    virtual void Thumbnail() {}
+    // The band row of a dragged section follows it in its numeric fields.
+    virtual void SectionDragged(int32_t /*Index*/) {}
+};
+
 class IDSPChartAxes {
 public:
     virtual ~IDSPChartAxes() = default;
@@ -65,9 +86,18 @@ bool TypeHasQ(TPeqType Type);
 // Section colour i of N: hue i / N, saturation 1, lightness 0.6, opaque.
 TAlphaColor SectionColor(int32_t Index, int32_t Count);
 
+// The editor's owner: the process row follows an edit.
+class IProcessEditorOwner {
+public:
+    virtual ~IProcessEditorOwner() = default;
+    // The row of the process held shows it again.
+    virtual void RowChanged() = 0;
+};
+
 class TDSPProcessEditor {
 public:
-    TDSPProcessEditor();
+    // The owner is not owned and outlives the editor.
+    explicit TDSPProcessEditor(IProcessEditorOwner& Owner);
     ~TDSPProcessEditor();
     TDSPProcessEditor(const TDSPProcessEditor&) = delete;
     TDSPProcessEditor& operator=(const TDSPProcessEditor&) = delete;
@@ -159,16 +189,10 @@ public:
 
     TFormatSettings Format;
 
-    // ---- The window's hooks ----
-    std::function<void()> OnProcessTaken;          // band rows and series rebuilt
-    std::function<void()> OnDetached;              // band rows freed, window hidden
-    std::function<void()> OnChanged;               // series, handles and labels to mirror
-    std::function<void()> OnControls;              // the fields and band rows to fill again
-    std::function<void(bool)> OnVisible;           // show or hide the window
-    std::function<void()> OnThumbnail;             // capture the chart into the process row's picture
-    std::function<void()> OnRowChanged;            // the process row shows the process again
-    std::function<void()> OnMapsRequested;         // the prediction was asked for (tests count it)
-    std::function<void(int32_t)> OnSectionDragged; // the band row's numeric fields follow the section
+    // ---- The window ----
+    TViewSlot<IProcessEditorView> View;
+    // ---- The owner's and the tests' hooks ----
+    std::function<void()> OnMapsRequested; // the prediction was asked for (tests count it)
 
 private:
     void createSeries();
@@ -181,6 +205,7 @@ private:
     void dragStep(double X, double Y, const IDSPChartAxes& Axes);
     void requestMaps();
 
+    IProcessEditorOwner& owner_;
     TGenericDSPProcess* process_ = nullptr; // not owned
     bool visible_ = false;
     bool showPhase_ = true;

@@ -6,7 +6,11 @@
 #include "dsp/biquad.h"
 #include "dsp/gain_delay.h"
 #include "dsp/peqs.h"
-#include "editor/editor.h"
+#include "editor/base/events.h"
+#include "editor/base/object_panels.h"
+#include "editor/objects/adding.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/objects/selection.h"
 #include "platform/core/cursor_service.h"
 #include "platform/core/message_box.h"
 
@@ -21,7 +25,17 @@ constexpr int32_t kRowsBeforeScrolling = 9;
 
 } // namespace
 
-TDSPProcesses::TDSPProcesses(TEditor& Editor) : ed_(Editor) {
+void AllProcessNames(const TAcousticProject& Project, std::vector<std::string>& List) {
+    List.clear();
+    const TGenericDSPProcess* bypass = Project.BypassProcess();
+    List.push_back(std::to_string(bypass != nullptr ? bypass->NumberID() : 0) + " : " +
+                   (bypass != nullptr ? bypass->Name() : std::string("Bypass")));
+    for (const auto& process : Project.DSPProcessList()) {
+        List.push_back(std::to_string(process->NumberID()) + " : " + process->Name());
+    }
+}
+
+TDSPProcesses::TDSPProcesses(const TDSPProcessesDeps& Deps) : deps_(Deps) {
     NewDSPProcessAction.Hint = "Create New DSP Process";
     DupDSPProcessAction.Hint = "Duplicate DSP Process";
     AssignDSPProcessAction.Hint = "Assign DSP Process";
@@ -33,19 +47,19 @@ TDSPProcesses::TDSPProcesses(TEditor& Editor) : ed_(Editor) {
     ArrayProcessingMenuItem.SetEnabled(false);
 
     NewDSPProcessAction.OnExecute = [this] {
-        if (ed_.Adding.IsInsertigInViewPort3D()) {
-            ed_.Adding.EndInsertionInViewPort3D();
+        if (deps_.Insertion.IsInsertigInViewPort3D()) {
+            deps_.Insertion.EndInsertionInViewPort3D();
         }
         AddInterfaceToDSPProcess(newProcess());
         UpdateProcessItems();
-        ed_.Events.MemoryChanged.Raise();
+        deps_.Events.MemoryChanged.Raise();
     };
     DupDSPProcessAction.OnExecute = [this] {
-        if (ed_.Adding.IsInsertigInViewPort3D()) {
-            ed_.Adding.EndInsertionInViewPort3D();
+        if (deps_.Insertion.IsInsertigInViewPort3D()) {
+            deps_.Insertion.EndInsertionInViewPort3D();
         }
         DuplicateSelectedProcess();
-        ed_.Events.MemoryChanged.Raise();
+        deps_.Events.MemoryChanged.Raise();
     };
     DeleteDSPProcessAction.OnExecute = [this] {
         if (MessageBoxService().MessageDlg("Delete selected DSP Process?", TMsgDlgType::mtConfirmation,
@@ -55,49 +69,42 @@ TDSPProcesses::TDSPProcesses(TEditor& Editor) : ed_(Editor) {
         RemoveSelectedProcess();
         markModified();
         UpdateProcessItems();
-        ed_.Events.MemoryChanged.Raise();
+        deps_.Events.MemoryChanged.Raise();
     };
     CreateAndAssigNewDSPProcessAction.OnExecute = [this] {
         TGenericDSPProcess* process = newProcess();
         AddInterfaceToDSPProcess(process);
         UpdateProcessItems();
         AssignDSPProcessToSelection(process);
-        if (OnShowDSPTab) {
-            OnShowDSPTab();
-        }
+        ListView->ShowDSPTab();
     };
-    ShowExtDSPItem.OnExecute = [this] {
-        if (OnShowDSPTab) {
-            OnShowDSPTab();
-        }
-    };
-    this->Editor.OnRowChanged = [this] {
-        if (TGenericDSPProcess* p = this->Editor.AsignedProcess()) {
-            refreshRow(*p);
-        }
-    };
+    ShowExtDSPItem.OnExecute = [this] { ListView->ShowDSPTab(); };
 }
 
 TDSPProcesses::~TDSPProcesses() = default;
 
 void TDSPProcesses::markModified() {
-    ed_.Project.SetIsProjectModified(true);
+    deps_.Project.SetIsProjectModified(true);
 }
 
 TGenericDSPProcess* TDSPProcesses::newProcess() {
-    TGenericDSPProcess* process = ed_.Project.AddDSPProcess();
+    TGenericDSPProcess* process = deps_.Project.AddDSPProcess();
     // A process the user made is part of the document: closing must not drop it unasked.
     markModified();
     return process;
 }
 
 bool TDSPProcesses::LayoutScrollDSPVisible() const {
-    return ed_.Project.NDSPProcess() >= kRowsBeforeScrolling;
+    return deps_.Project.NDSPProcess() >= kRowsBeforeScrolling;
 }
 
 void TDSPProcesses::UpdateDSPLayoutScroll() {
-    if (OnRowsChanged) {
-        OnRowsChanged();
+    ListView->RowsChanged();
+}
+
+void TDSPProcesses::RowChanged() {
+    if (TGenericDSPProcess* p = Editor.AsignedProcess()) {
+        refreshRow(*p);
     }
 }
 
@@ -105,9 +112,7 @@ void TDSPProcesses::refreshRow(TGenericDSPProcess& Process) {
     if (auto* row = Process.GraphicalInterface().ViewAs<IObjectPanel>()) {
         row->UpdateValues();
     }
-    if (OnRowChanged) {
-        OnRowChanged(Process);
-    }
+    ListView->RowChanged(Process);
 }
 
 void TDSPProcesses::refreshCabinetChoice(TCabinet& Cabinet) {
@@ -118,26 +123,22 @@ void TDSPProcesses::refreshCabinetChoice(TCabinet& Cabinet) {
 }
 
 void TDSPProcesses::UpdateProcessItems() {
-    ed_.GetAllProcessNames(ed_.ExtDSPProcessNames);
+    RefreshProcessNames();
     assignItems_.clear();
-    assignItems_.push_back({ed_.ExtDSPProcessNames.front(), ed_.Project.BypassProcess()->NumberID()});
-    const auto& list = ed_.Project.DSPProcessList();
+    assignItems_.push_back({names_.front(), deps_.Project.BypassProcess()->NumberID()});
+    const auto& list = deps_.Project.DSPProcessList();
     for (size_t i = 0; i < list.size(); ++i) {
-        assignItems_.push_back({ed_.ExtDSPProcessNames[i + 1], list[i]->NumberID()});
+        assignItems_.push_back({names_[i + 1], list[i]->NumberID()});
     }
-    if (OnAssignMenuChanged) {
-        OnAssignMenuChanged();
-    }
-    ed_.Project.ForEachCabinet([this](TCabinet& cab) { refreshCabinetChoice(cab); });
+    AssignMenuView->AssignMenuChanged();
+    deps_.Project.ForEachCabinet([this](TCabinet& cab) { refreshCabinetChoice(cab); });
 }
 
 void TDSPProcesses::AddInterfaceToDSPProcess(TGenericDSPProcess* Process) {
     if (Process == nullptr) {
         return;
     }
-    if (OnAddRow) {
-        OnAddRow(*Process);
-    }
+    ListView->AddRow(*Process);
     refreshRow(*Process);
     UpdateDSPLayoutScroll();
 }
@@ -159,9 +160,7 @@ void TDSPProcesses::releaseProcess(TGenericDSPProcess& Process) {
         Editor.Detach();
     }
     selected_.erase(std::remove(selected_.begin(), selected_.end(), &Process), selected_.end());
-    if (OnRemoveRow) {
-        OnRemoveRow(Process);
-    }
+    ListView->RemoveRow(Process);
     Process.GraphicalInterface().Detach();
     for (const auto& section : Process.PEQS()->Peqs) {
         section->GraphicalInterface.Detach();
@@ -170,7 +169,7 @@ void TDSPProcesses::releaseProcess(TGenericDSPProcess& Process) {
 }
 
 void TDSPProcesses::renumber() {
-    const auto& list = ed_.Project.DSPProcessList();
+    const auto& list = deps_.Project.DSPProcessList();
     for (size_t k = 0; k < list.size(); ++k) {
         list[k]->SetNumberID(static_cast<int32_t>(k + 1));
         refreshRow(*list[k]);
@@ -181,20 +180,20 @@ void TDSPProcesses::RemoveSelectedProcess() {
     if (selected_.empty()) {
         return;
     }
-    ed_.Events.MapsOutOfDate.Raise();
+    deps_.Events.MapsOutOfDate.Raise();
     const auto cursor = TSmartCursor::HourGlass();
     Editor.Close();
     const std::vector<TGenericDSPProcess*> going = selected_;
     for (TGenericDSPProcess* process : going) {
         releaseProcess(*process);
     }
-    ed_.Project.RemoveDSPProcess(going, static_cast<int32_t>(going.size()));
+    deps_.Project.RemoveDSPProcess(going, static_cast<int32_t>(going.size()));
     UpdateDSPLayoutScroll();
     renumber();
 }
 
 void TDSPProcesses::DuplicateSelectedProcess() {
-    const auto& list = ed_.Project.DSPProcessList();
+    const auto& list = deps_.Project.DSPProcessList();
     const size_t n = list.size();
     std::vector<TGenericDSPProcess*> ticked;
     for (size_t i = 0; i < n; ++i) {
@@ -226,9 +225,7 @@ void TDSPProcesses::DuplicateSelectedProcess() {
         Editor.Take(*copy);
         Editor.RecalAllPEQS();
         Editor.ShowFreqResponse(false);
-        if (Editor.OnThumbnail) {
-            Editor.OnThumbnail();
-        }
+        Editor.View->Thumbnail();
     }
     UpdateProcessItems();
 }
@@ -237,20 +234,20 @@ void TDSPProcesses::AssignDSPProcessToSelection(TGenericDSPProcess* Process) {
     if (Process == nullptr) {
         return;
     }
-    for (TObject* obj : ed_.Selection.Selected()) {
-        if (const TObjectKind* kind = ed_.Kinds.KindOf(obj)) {
+    for (TObject* obj : deps_.Selection.Selected()) {
+        if (const TObjectKind* kind = deps_.Kinds.KindOf(obj)) {
             kind->ForEachCabinet(*static_cast<TQzControl3D*>(obj), [&](TCabinet& cab) {
                 cab.SetExternalDSPProcess(Process);
                 refreshCabinetChoice(cab);
             });
         }
     }
-    ed_.Project.ReCalculateZones(-1);
-    ed_.Project.ReCalculateAllMics();
+    deps_.Project.ReCalculateZones(-1);
+    deps_.Project.ReCalculateAllMics();
 }
 
 void TDSPProcesses::AssignDSPProcessItem(int32_t Tag) {
-    TAcousticProject& p = ed_.Project;
+    TAcousticProject& p = deps_.Project;
     if (Tag < 0 || Tag > p.NDSPProcess()) {
         return;
     }
@@ -278,7 +275,7 @@ void TDSPProcesses::CreateGroupProcesses(const std::string& Prefix, const std::v
         }
     }
     UpdateProcessItems();
-    ed_.Project.ReCalculateZones(-1);
+    deps_.Project.ReCalculateZones(-1);
 }
 
 void TDSPProcesses::ProcessLoaded(TGenericDSPProcess& Process) {
@@ -288,15 +285,13 @@ void TDSPProcesses::ProcessLoaded(TGenericDSPProcess& Process) {
     Editor.Take(Process);
     Editor.RecalAllPEQS();
     Editor.ShowFreqResponse(false);
-    if (Editor.OnThumbnail) {
-        Editor.OnThumbnail();
-    }
+    Editor.View->Thumbnail();
 }
 
 void TDSPProcesses::RemoveAllProcesses() {
     Editor.Close();
     std::vector<TGenericDSPProcess*> processes;
-    for (const auto& process : ed_.Project.DSPProcessList()) {
+    for (const auto& process : deps_.Project.DSPProcessList()) {
         processes.push_back(process.get());
     }
     for (TGenericDSPProcess* process : processes) {
@@ -304,7 +299,7 @@ void TDSPProcesses::RemoveAllProcesses() {
     }
     selected_.clear();
     DeleteDSPProcessAction.SetEnabled(false);
-    ed_.Project.RemoveDSPProcess(processes, static_cast<int32_t>(processes.size()));
+    deps_.Project.RemoveDSPProcess(processes, static_cast<int32_t>(processes.size()));
     UpdateDSPLayoutScroll();
     UpdateProcessItems();
 }
@@ -317,7 +312,7 @@ void TDSPProcesses::RemoveProcesses(const std::vector<TGenericDSPProcess*>& Proc
     for (TGenericDSPProcess* process : Processes) {
         releaseProcess(*process);
     }
-    ed_.Project.RemoveDSPProcess(Processes, static_cast<int32_t>(Processes.size()));
+    deps_.Project.RemoveDSPProcess(Processes, static_cast<int32_t>(Processes.size()));
     UpdateDSPLayoutScroll();
     renumber();
     UpdateProcessItems();
@@ -325,8 +320,8 @@ void TDSPProcesses::RemoveProcesses(const std::vector<TGenericDSPProcess*>& Proc
 
 void TDSPProcesses::SelectionChanged() {
     bool sources = false;
-    for (TObject* obj : ed_.Selection.Selected()) {
-        const TObjectKind* kind = ed_.Kinds.KindOf(obj);
+    for (TObject* obj : deps_.Selection.Selected()) {
+        const TObjectKind* kind = deps_.Kinds.KindOf(obj);
         sources = sources || (kind != nullptr && kind->Family == TKindFamily::Source);
     }
     AssignDSPProcessAction.SetEnabled(sources);
@@ -344,9 +339,7 @@ void TDSPProcesses::CreateProcessForm(TGenericDSPProcess& Process) {
 
 void TDSPProcesses::ShowProcessEditor(TGenericDSPProcess& Process) {
     CreateProcessForm(Process);
-    if (Editor.OnControls) {
-        Editor.OnControls();
-    }
+    Editor.View->Controls();
     Editor.Show();
 }
 
@@ -355,8 +348,8 @@ void TDSPProcesses::processEdited(TGenericDSPProcess& Process, bool Picture) {
     if (Editor.AsignedProcess() == &Process) {
         Editor.RecalAllPEQS();
         Editor.ShowFreqResponse(false);
-        if (Picture && Editor.OnThumbnail) {
-            Editor.OnThumbnail();
+        if (Picture) {
+            Editor.View->Thumbnail();
         }
     }
     Process.CalculateMaps();
@@ -371,13 +364,13 @@ void TDSPProcesses::SetProcessActive(TGenericDSPProcess& Process, bool Active) {
         return;
     }
     Process.SetActive(Active);
-    ed_.Events.MapsOutOfDate.Raise();
+    deps_.Events.MapsOutOfDate.Raise();
     CreateProcessForm(Process);
     processEdited(Process, true);
 }
 
 void TDSPProcesses::SetProcessPolarity(TGenericDSPProcess& Process, bool Inverted) {
-    if (!ed_.Project.EventsEnabled()) {
+    if (!deps_.Project.EventsEnabled()) {
         return;
     }
     const TGainPolarity p = Inverted ? TGainPolarity::qzgmtInverted : TGainPolarity::qzgmtNormal;
@@ -385,7 +378,7 @@ void TDSPProcesses::SetProcessPolarity(TGenericDSPProcess& Process, bool Inverte
         return;
     }
     Process.Gain()->Polarity = p;
-    ed_.Events.MapsOutOfDate.Raise();
+    deps_.Events.MapsOutOfDate.Raise();
     processEdited(Process, false);
 }
 
@@ -402,8 +395,8 @@ void TDSPProcesses::SetProcessDelayMs(TGenericDSPProcess& Process, double Ms) {
 
 void TDSPProcesses::SetProcessName(TGenericDSPProcess& Process, const std::string& Name) {
     Process.SetName(Name);
-    if (Editor.AsignedProcess() == &Process && Editor.OnControls) {
-        Editor.OnControls();
+    if (Editor.AsignedProcess() == &Process) {
+        Editor.View->Controls();
     }
     UpdateProcessItems();
     refreshRow(Process);

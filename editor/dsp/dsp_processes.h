@@ -13,6 +13,7 @@
 // or not.
 
 #include "editor/base/ui_values.h"
+#include "editor/base/view_connection.h"
 #include "editor/dsp/dsp_process_editor.h"
 
 #include <cstdint>
@@ -22,10 +23,51 @@
 
 namespace vendrel {
 
-class TEditor;
-class TGenericDSPProcess;
+class TAcousticProject;
+class TAddObjects;
 class TCabinet;
+class TGenericDSPProcess;
+class TKindRegistry;
 class TObject;
+class TSelection;
+struct TEditorEvents;
+
+// The process choices, "0 : Bypass" then "n : name" for every user process, written into List.
+void AllProcessNames(const TAcousticProject& Project, std::vector<std::string>& List);
+
+// What the processes use: the project's processes, the events they raise, the selection they assign
+// to with its objects' kinds, and the insertion tool a command ends.
+struct TDSPProcessesDeps {
+    TAcousticProject& Project;
+    TEditorEvents& Events;
+    TKindRegistry& Kinds;
+    TSelection& Selection;
+    TAddObjects& Insertion;
+};
+
+// The DSP tab's process list as the window shows it. Without one nothing is shown.
+class IProcessListView {
+public:
+    virtual ~IProcessListView() = default;
+    // A row for the process is made and attached to it.
+    virtual void AddRow(TGenericDSPProcess&) {}
+    // The process's row goes (the process is detached from it first).
+    virtual void RemoveRow(TGenericDSPProcess&) {}
+    // The rows are stacked again in list order; the spacer follows LayoutScrollDSPVisible.
+    virtual void RowsChanged() {}
+    // A process row shows its process again.
+    virtual void RowChanged(TGenericDSPProcess&) {}
+    // The DSP tab comes to the front.
+    virtual void ShowDSPTab() {}
+};
+
+// The window's assign menu. Without one there is none to rebuild.
+class IAssignMenuView {
+public:
+    virtual ~IAssignMenuView() = default;
+    // The assign menu's items changed.
+    virtual void AssignMenuChanged() {}
+};
 
 // An item of the assign menu: its text and the process number it assigns.
 struct TProcessMenuItem {
@@ -33,14 +75,14 @@ struct TProcessMenuItem {
     int32_t Tag = 0;
 };
 
-class TDSPProcesses {
+class TDSPProcesses : private IProcessEditorOwner {
 public:
-    explicit TDSPProcesses(TEditor& Editor);
+    explicit TDSPProcesses(const TDSPProcessesDeps& Deps);
     ~TDSPProcesses();
     TDSPProcesses(const TDSPProcesses&) = delete;
     TDSPProcesses& operator=(const TDSPProcesses&) = delete;
 
-    TDSPProcessEditor Editor;
+    TDSPProcessEditor Editor{*this};
 
     TUIAction NewDSPProcessAction{"Add New DSP Process"};
     TUIAction DupDSPProcessAction{"Duplicate DSP Process"};
@@ -56,6 +98,10 @@ public:
     TUIAction ArrayGroup3Item{"Group of 3 Cabinet"};
     TUIAction ArrayGroup4Item{"Group of 4 Cabinet"};
 
+    // The external-process choices every cabinet's and group's panel offers, "0 : Bypass" then "n : name"
+    // for every user process; renewed with the assign menu (UpdateProcessItems) or by RefreshProcessNames.
+    const std::vector<std::string>& ProcessNames() const { return names_; }
+    void RefreshProcessNames() { AllProcessNames(deps_.Project, names_); }
     // The assign menu's items, rebuilt by UpdateProcessItems.
     const std::vector<TProcessMenuItem>& AssignMenuItems() const { return assignItems_; }
     // The processes whose row is ticked, in the order they were ticked.
@@ -100,30 +146,23 @@ public:
     void SetProcessDelayMs(TGenericDSPProcess& Process, double Ms);
     void SetProcessName(TGenericDSPProcess& Process, const std::string& Name);
 
-    // ---- The window's hooks ----
-    // A row for the process is made and attached to it (the window fills it).
-    std::function<void(TGenericDSPProcess&)> OnAddRow;
-    // The process's row goes (the process is detached from it first).
-    std::function<void(TGenericDSPProcess&)> OnRemoveRow;
-    // The rows are stacked again in list order; the spacer follows LayoutScrollDSPVisible.
-    std::function<void()> OnRowsChanged;
-    // The assign menu's items changed.
-    std::function<void()> OnAssignMenuChanged;
-    // The DSP tab comes to the front.
-    std::function<void()> OnShowDSPTab;
-    // A process row shows its process again.
-    std::function<void(TGenericDSPProcess&)> OnRowChanged;
+    // ---- The window's views ----
+    TViewSlot<IProcessListView> ListView;
+    TViewSlot<IAssignMenuView> AssignMenuView;
 
 private:
     void releaseProcess(TGenericDSPProcess& Process);
     void renumber();
     void refreshRow(TGenericDSPProcess& Process);
+    // The editor's edit: the row of the process it holds.
+    void RowChanged() override;
     void refreshCabinetChoice(TCabinet& Cabinet);
     void processEdited(TGenericDSPProcess& Process, bool Picture);
     TGenericDSPProcess* newProcess();
     void markModified();
 
-    TEditor& ed_;
+    TDSPProcessesDeps deps_;
+    std::vector<std::string> names_;
     std::vector<TProcessMenuItem> assignItems_;
     std::vector<TGenericDSPProcess*> selected_;
 };

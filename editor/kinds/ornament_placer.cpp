@@ -94,9 +94,7 @@ void TOrnamentPlacer::Place(const TPlacingRay& Ray) {
             }
         }
     }
-    if (ed_.Picker.OnBringToFront) {
-        ed_.Picker.OnBringToFront();
-    }
+    ed_.Picker.View->BringToFront();
 }
 
 } // namespace vendrel

@@ -4,8 +4,12 @@
 #include "acoustics/model_registry.h"
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
-#include "editor/editor.h"
+#include "editor/base/editor_links.h"
+#include "editor/base/editor_state.h"
 #include "editor/library/zone_pictures.h"
+#include "editor/objects/adding.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/views/hit_tests.h"
 #include "files/library_scan.h"
 #include "platform/core/edit_helpers.h"
 #include "platform/core/mesh.h"
@@ -24,34 +28,29 @@ std::string sizesDetail(double w, double h, double d, const TFormatSettings& fs)
 
 } // namespace
 
-TLibraryPicker::TLibraryPicker(TEditor& Editor) : ed_(Editor) {
+TLibraryPicker::TLibraryPicker(const TLibraryPickerDeps& Deps) : deps_(Deps) {
     OpenLibOrnamentAction.Hint = "Insert an Ornamental Object";
     OpenLibOrnamentAction.SetEnabled(false);
     OpenLibOrnamentAction.OnExecute = [this] { OpenLibOrnamentActionExecute(); };
 }
 
 void TLibraryPicker::OpenLibOrnamentActionExecute() {
-    if (ed_.Adding.IsInsertigInViewPort3D()) {
-        ed_.Adding.EndInsertionInViewPort3D();
+    if (deps_.Insertion.IsInsertigInViewPort3D()) {
+        deps_.Insertion.EndInsertionInViewPort3D();
     }
     Mode = TLibraryPickerMode::Ornament;
     FormShow();
-    if (OnShowWindow) {
-        OnShowWindow();
-    }
-    ed_.State.LeftMouseMode = TLeftMouseMode::lmmDefault;
+    View->ShowWindow();
+    deps_.State.LeftMouseMode = TLeftMouseMode::lmmDefault;
 }
 
 bool TLibraryPicker::ShowModal(TLibraryPickerMode ShowMode) {
-    if (ShowMode != TLibraryPickerMode::Texture && ed_.Adding.IsInsertigInViewPort3D()) {
-        ed_.Adding.EndInsertionInViewPort3D();
+    if (ShowMode != TLibraryPickerMode::Texture && deps_.Insertion.IsInsertigInViewPort3D()) {
+        deps_.Insertion.EndInsertionInViewPort3D();
     }
     Mode = ShowMode;
     FormShow();
-    if (!OnShowModal) {
-        return false;
-    }
-    return OnShowModal();
+    return View->ShowModal();
 }
 
 void TLibraryPicker::FormShow() {
@@ -78,17 +77,17 @@ void TLibraryPicker::FormShow() {
 void TLibraryPicker::fillTextures() {
     Caption = "Select Texture from Library";
     ButtonText = "OK";
-    if (ed_.Links.Library == nullptr) {
+    if (deps_.Links.Library == nullptr) {
         return;
     }
-    const auto& names = ed_.Links.Library->TexturesList;
+    const auto& names = deps_.Links.Library->TexturesList;
     for (size_t i = 0; i < names.size(); ++i) {
         TLibraryPickerItem item;
         item.Text = names[i];
         item.Tag = static_cast<int32_t>(i);
         item.Height = 220;
         // A texture that no longer decodes is listed without its picture.
-        item.Picture = ReadPicture(ed_.Links.Library->LibraryFolder("Textures") / names[i]);
+        item.Picture = ReadPicture(deps_.Links.Library->LibraryFolder("Textures") / names[i]);
         if (item.Picture) {
             item.Detail = "Width: " + std::to_string(item.Picture->Width()) + " px" + "\r\n" +
                           "Height: " + std::to_string(item.Picture->Height()) + " px";
@@ -102,7 +101,7 @@ void TLibraryPicker::fillOrnaments() {
     ButtonText = "Close";
     OkButtonEnabled = true;
     ViewportVisible = false;
-    const TOrnasDetected* models = ed_.Project.OrnasDetected();
+    const TOrnasDetected* models = deps_.Project.OrnasDetected();
     if (models == nullptr) {
         return;
     }
@@ -112,16 +111,16 @@ void TLibraryPicker::fillOrnaments() {
         item.Text = model.ModelName();
         item.Tag = i;
         item.Height = 120;
-        item.Detail = sizesDetail(model.Width(), model.Height(), model.Depth(), ed_.State.FormatSettings);
+        item.Detail = sizesDetail(model.Width(), model.Height(), model.Depth(), deps_.State.FormatSettings);
         const auto id = static_cast<size_t>(model.ModelID());
-        if (RenderOrnamentPicture && ed_.Links.Library != nullptr &&
-            id < ed_.Links.Library->FOrnaments3DImported.size() &&
-            ed_.Links.Library->FOrnaments3DImported[id] != nullptr) {
-            TMaterialSource* material = id < ed_.Links.Library->FOrnamentsMaterials.size()
-                                            ? ed_.Links.Library->FOrnamentsMaterials[id].get()
+        if (View.Connected() && deps_.Links.Library != nullptr &&
+            id < deps_.Links.Library->FOrnaments3DImported.size() &&
+            deps_.Links.Library->FOrnaments3DImported[id] != nullptr) {
+            TMaterialSource* material = id < deps_.Links.Library->FOrnamentsMaterials.size()
+                                            ? deps_.Links.Library->FOrnamentsMaterials[id].get()
                                             : nullptr;
-            item.Picture = RenderOrnamentPicture(
-                *ed_.Links.Library->FOrnaments3DImported[id], material, static_cast<float>(model.Width()),
+            item.Picture = View->RenderOrnamentPicture(
+                *deps_.Links.Library->FOrnaments3DImported[id], material, static_cast<float>(model.Width()),
                 static_cast<float>(model.Height()), static_cast<float>(model.Depth()));
         }
         Items.push_back(std::move(item));
@@ -134,7 +133,7 @@ void TLibraryPicker::fillBeamSteering() {
     OkButtonEnabled = true;
     SelectedBeamStModelID = -1;
     ViewportVisible = false;
-    const TModelsDetected* models = ed_.Project.ModelsDetected();
+    const TModelsDetected* models = deps_.Project.ModelsDetected();
     if (models == nullptr) {
         return;
     }
@@ -146,11 +145,11 @@ void TLibraryPicker::fillBeamSteering() {
         item.Text = m->ModelName();
         item.Tag = m->ModelID();
         item.Height = 120;
-        item.Detail = sizesDetail(m->Width(), m->Height(), m->Depth(), ed_.State.FormatSettings);
+        item.Detail = sizesDetail(m->Width(), m->Height(), m->Depth(), deps_.State.FormatSettings);
         const auto id = static_cast<size_t>(m->ModelID());
-        if (m->HasModelPicture() && ed_.Links.Library != nullptr &&
-            id < ed_.Links.Library->FCabImagesImported.size()) {
-            item.Picture = ed_.Links.Library->FCabImagesImported[id];
+        if (m->HasModelPicture() && deps_.Links.Library != nullptr &&
+            id < deps_.Links.Library->FCabImagesImported.size()) {
+            item.Picture = deps_.Links.Library->FCabImagesImported[id];
         }
         Items.push_back(std::move(item));
     }
@@ -160,10 +159,10 @@ void TLibraryPicker::fillSoundSystems() {
     Caption = "Select Sound System from Library";
     ButtonText = "Insert";
     OkButtonEnabled = true;
-    if (ed_.Links.Library == nullptr) {
+    if (deps_.Links.Library == nullptr) {
         return;
     }
-    const TModelLibrary& lib = *ed_.Links.Library;
+    const TModelLibrary& lib = *deps_.Links.Library;
     for (size_t i = 0; i < lib.SoundSystemsList.size(); ++i) {
         TLibraryPickerItem item;
         item.Text = i < lib.FSystemNameImported.size() ? lib.FSystemNameImported[i] : lib.SoundSystemsList[i];
@@ -188,22 +187,22 @@ void TLibraryPicker::LibListViewItemClick(int32_t Index) {
     const TLibraryPickerItem& item = Items[static_cast<size_t>(Index)];
     if (Mode == TLibraryPickerMode::BeamSteering) {
         // A pending insertion ends, its preview with it.
-        if (ed_.Adding.IsInsertigInViewPort3D()) {
-            ed_.Adding.EndInsertionInViewPort3D();
+        if (deps_.Insertion.IsInsertigInViewPort3D()) {
+            deps_.Insertion.EndInsertionInViewPort3D();
         }
-        if (ed_.Links.Library != nullptr) {
-            for (const auto& preview : ed_.Links.Library->FModels3DImported) {
+        if (deps_.Links.Library != nullptr) {
+            for (const auto& preview : deps_.Links.Library->FModels3DImported) {
                 if (preview != nullptr) {
                     preview->SetVisible(false);
                 }
             }
         }
-        ed_.HitTests.SetInputAxisAcordingViews();
+        deps_.HitTests.SetInputAxisAcordingViews();
         SelectedBeamStModelID = item.Tag;
         return;
     }
     // The kind whose objects the item makes takes the click (an ornament model arms its insertion).
-    for (TObjectKind* kind : ed_.Kinds.All()) {
+    for (TObjectKind* kind : deps_.Kinds.All()) {
         if (kind->PickerItemClicked(Mode, item.Text)) {
             break;
         }
@@ -223,8 +222,8 @@ void TLibraryPicker::FormClose() {
             item.Picture.reset();
         }
     }
-    if (ed_.Adding.IsInsertigInViewPort3D()) {
-        ed_.Adding.EndInsertionInViewPort3D();
+    if (deps_.Insertion.IsInsertigInViewPort3D()) {
+        deps_.Insertion.EndInsertionInViewPort3D();
     }
 }
 

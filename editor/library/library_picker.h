@@ -15,19 +15,55 @@
 // A picture that does not decode lists its item without a picture.
 
 #include "editor/base/ui_values.h"
+#include "editor/base/view_connection.h"
 #include "platform/core/bitmap.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace vendrel {
 
-class TEditor;
-class TModel3D;
+class TAcousticProject;
+class TAddObjects;
+class THitTests;
+class TKindRegistry;
 class TMaterialSource;
+class TModel3D;
+struct TEditorLinks;
+struct TEditorState;
+
+// What the picker uses: the project's detected models, the library, the formats and the mouse tool,
+// the insertion tool it ends, the input planes' axes, and the kinds that take an item's click.
+struct TLibraryPickerDeps {
+    TAcousticProject& Project;
+    const TEditorLinks& Links;
+    TEditorState& State;
+    TAddObjects& Insertion;
+    THitTests& HitTests;
+    TKindRegistry& Kinds;
+};
+
+// The picker's window. Without one nothing is shown and the modal picker answers false.
+class IPickerView {
+public:
+    virtual ~IPickerView() = default;
+    // Shows the window; it returns at once.
+    virtual void ShowWindow() {}
+    // Shows the window modally: true when its button closed it (OK).
+    virtual bool ShowModal() { return false; }
+    // Brings the window to the front when it is shown: an ornament placed by a click in the view hands
+    // the picker back its place over the view.
+    virtual void BringToFront() {}
+    // Draws the picture of an ornament model (its library 3D model, material and size) as the window's
+    // small 3D view shows it; none leaves the item without a picture.
+    virtual std::optional<TBitmap> RenderOrnamentPicture(const TModel3D& /*Model*/,
+                                                         TMaterialSource* /*Material*/, float /*Width*/,
+                                                         float /*Height*/, float /*Depth*/) {
+        return std::nullopt;
+    }
+};
 
 enum class TLibraryPickerMode : uint8_t { Texture, Ornament, BeamSteering, SoundSystem };
 
@@ -41,19 +77,14 @@ struct TLibraryPickerItem {
 
 class TLibraryPicker {
 public:
-    explicit TLibraryPicker(TEditor& Editor);
+    explicit TLibraryPicker(const TLibraryPickerDeps& Deps);
 
     // "Insert Ornamental Object": a pending insertion ends and the picker lists the ornaments, shown
     // without waiting. Enabled while the library holds an ornament.
     TUIAction OpenLibOrnamentAction{"Insert Ornamental Object"};
     void OpenLibOrnamentActionExecute();
-    // Shows the picker's window (set by the window; it returns at once).
-    std::function<void()> OnShowWindow;
-    // Shows the picker's window modally (set by the window): true when its button closed it (OK).
-    std::function<bool()> OnShowModal;
-    // Brings the picker's window to the front when it is shown (set by the window): an ornament placed
-    // by a click in the view hands the picker back its place over the view.
-    std::function<void()> OnBringToFront;
+    // The picker's window.
+    TViewSlot<IPickerView> View;
 
     // The picker in Mode, shown modally: a pending insertion ends (texture mode leaves it), the list is
     // filled and the window shown; true when its button closed it. The caller then reads Name,
@@ -74,12 +105,6 @@ public:
     // The cabinet model chosen for a new beam-steering array; -1 before a choice.
     int32_t SelectedBeamStModelID = -1;
 
-    // Draws the picture of an ornament model (its library 3D model, material and size) as the window's
-    // small 3D view shows it; none leaves the item without a picture.
-    std::function<std::optional<TBitmap>(const TModel3D& Model, TMaterialSource* Material, float Width,
-                                         float Height, float Depth)>
-        RenderOrnamentPicture;
-
     // The list filled for the mode; the button disabled until an item is clicked (ornament and
     // beam-steering modes enable it at once).
     void FormShow();
@@ -96,7 +121,7 @@ private:
     void fillBeamSteering();
     void fillSoundSystems();
 
-    TEditor& ed_;
+    TLibraryPickerDeps deps_;
 };
 
 } // namespace vendrel

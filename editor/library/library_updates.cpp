@@ -83,8 +83,12 @@ bool TLibraryUpdates::ActualizaSoftware(bool AtStart) {
     return true;
 }
 
+bool IUpdatesView::StartInstaller(const fs::path& Installer, const fs::path& Folder, int& ErrorCode) {
+    return RunProcessAndWait(Installer.string(), "", Folder.string(), false, false, false, ErrorCode);
+}
+
 void TLibraryUpdates::listArrived(const std::string& Text, const std::string& Error) {
-    if (LibraryBusy && LibraryBusy()) {
+    if (View->LibraryBusy()) {
         listWaiting_ = true;
         waitingText_ = Text;
         waitingError_ = Error;
@@ -151,16 +155,10 @@ void TLibraryUpdates::offerNewerProgram(const TUpdateList& List) {
         return;
     }
     installer_ = folder_ / List.Installer;
-    if (ShowInstallerProgress) {
-        ShowInstallerProgress(0, 0);
-    }
+    View->ShowInstallerProgress(0, 0);
     transport_.FetchFiles(
         {{url, installer_, kMaxInstallerBytes}},
-        [this](size_t, uint64_t Bytes, uint64_t Total) {
-            if (ShowInstallerProgress) {
-                ShowInstallerProgress(Bytes, Total);
-            }
-        },
+        [this](size_t, uint64_t Bytes, uint64_t Total) { View->ShowInstallerProgress(Bytes, Total); },
         [this](std::vector<IUpdateTransport::TFetched> Results) { installerArrived(Results); });
 }
 
@@ -169,16 +167,12 @@ void TLibraryUpdates::installerArrived(const std::vector<IUpdateTransport::TFetc
         installerFailed();
         return;
     }
-    if (HideInstallerProgress) {
-        HideInstallerProgress();
-    }
+    View->HideInstallerProgress();
     // A downloaded file is no program until it may be run; by its owner only.
     std::error_code ec;
     fs::permissions(installer_, fs::perms::owner_all, fs::perm_options::replace, ec);
     int code = 0;
-    const bool started = StartInstaller ? StartInstaller(installer_, folder_, code)
-                                        : RunProcessAndWait(installer_.string(), "", folder_.string(), false,
-                                                            false, false, code);
+    const bool started = View->StartInstaller(installer_, folder_, code);
     if (started) {
         folder_.clear(); // the installer's own from now on
     } else {
@@ -188,14 +182,12 @@ void TLibraryUpdates::installerArrived(const std::vector<IUpdateTransport::TFetc
     }
     installer_.clear();
     finish();
-    if (EndProgram) {
-        EndProgram();
-    }
+    View->EndProgram();
 }
 
 void TLibraryUpdates::installerFailed() {
-    if (!installer_.empty() && HideInstallerProgress) {
-        HideInstallerProgress();
+    if (!installer_.empty()) {
+        View->HideInstallerProgress();
     }
     installer_.clear();
     removeFolder();
@@ -264,16 +256,12 @@ void TLibraryUpdates::ShowFilesToUpdate() {
         files.push_back({c.Url, folder_ / c.FileName});
     }
     const double count = static_cast<double>(files.size());
-    if (ShowProgress) {
-        ShowProgress("Downloading Models...", 0.0, count);
-    }
+    View->ShowProgress("Downloading Models...", 0.0, count);
     transport_.FetchFiles(
         std::move(files),
         [this, count](size_t Index, uint64_t Bytes, uint64_t Total) {
-            if (ShowProgress) {
-                const double part = Total > 0 ? static_cast<double>(Bytes) / static_cast<double>(Total) : 0.0;
-                ShowProgress("Downloading Models...", static_cast<double>(Index) + part, count);
-            }
+            const double part = Total > 0 ? static_cast<double>(Bytes) / static_cast<double>(Total) : 0.0;
+            View->ShowProgress("Downloading Models...", static_cast<double>(Index) + part, count);
         },
         [this, chosen, failures](std::vector<IUpdateTransport::TFetched> Results) {
             filesArrived(chosen, Results, failures);
@@ -296,11 +284,9 @@ void TLibraryUpdates::filesArrived(const std::vector<TChosen>& Chosen,
             accepted.push_back(file);
         }
     }
-    if (HideProgress) {
-        HideProgress();
-    }
-    if (!accepted.empty() && ImportFiles) {
-        ImportFiles(accepted);
+    View->HideProgress();
+    if (!accepted.empty()) {
+        View->ImportFiles(accepted);
     }
     removeFolder();
     finish();
@@ -322,15 +308,13 @@ void TLibraryUpdates::Cancel() {
     transport_.Cancel();
     if (!installer_.empty()) {
         installer_.clear();
-        if (HideInstallerProgress) {
-            HideInstallerProgress();
-        }
+        View->HideInstallerProgress();
         removeFolder();
     }
     const bool downloading = !folder_.empty();
     removeFolder();
-    if (downloading && HideProgress) {
-        HideProgress();
+    if (downloading) {
+        View->HideProgress();
     }
     listWaiting_ = false;
     waitingText_.reset();

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/base/view_connection.h"
 #include "files/update_list.h"
 
 namespace vendrel {
@@ -57,6 +58,30 @@ public:
     virtual void Cancel() = 0;
 };
 
+// The window's side of the updates. Without a window nothing is shown, the library is never busy and the
+// installer starts as a program of its own that nobody waits for.
+class IUpdatesView {
+public:
+    virtual ~IUpdatesView() = default;
+    // True while the window reads the library: an arriving list waits for LibraryRead.
+    virtual bool LibraryBusy() { return false; }
+    // Imports downloaded model files into the library (reads it again and shows the library tab).
+    virtual void ImportFiles(const std::vector<std::filesystem::path>& /*Files*/) {}
+    // The download progress in the window's progress bar and status text; HideProgress ends it.
+    virtual void ShowProgress(const std::string& /*Text*/, double /*Value*/, double /*Max*/) {}
+    virtual void HideProgress() {}
+    // The installer's download in the start window's bars (Total 0 while unknown), hidden again.
+    virtual void ShowInstallerProgress(uint64_t /*Bytes*/, uint64_t /*Total*/) {}
+    virtual void HideInstallerProgress() {}
+    // Starts the downloaded installer in Folder; false with the system's error code when it cannot
+    // start.
+    virtual bool StartInstaller(const std::filesystem::path& Installer, const std::filesystem::path& Folder,
+                                int& ErrorCode);
+    // Ends the program once the installer was started (or could not be): the window closes as its
+    // close box does.
+    virtual void EndProgram() {}
+};
+
 class TLibraryUpdates {
 public:
     struct TService {
@@ -72,24 +97,7 @@ public:
     TLibraryUpdates& operator=(const TLibraryUpdates&) = delete;
 
     // ---- The window's side ----
-    // True while the window reads the library: an arriving list waits for LibraryRead.
-    std::function<bool()> LibraryBusy;
-    // Imports downloaded model files into the library (reads it again and shows the library tab).
-    std::function<void(const std::vector<std::filesystem::path>& Files)> ImportFiles;
-    // The download progress in the window's progress bar and status text; HideProgress ends it.
-    std::function<void(const std::string& Text, double Value, double Max)> ShowProgress;
-    std::function<void()> HideProgress;
-    // The installer's download in the start window's bars (Total 0 while unknown), hidden again.
-    std::function<void(uint64_t Bytes, uint64_t Total)> ShowInstallerProgress;
-    std::function<void()> HideInstallerProgress;
-    // Starts the downloaded installer in Folder; false with the system's error code when it cannot
-    // start. Unset: started as a program of its own that nobody waits for.
-    std::function<bool(const std::filesystem::path& Installer, const std::filesystem::path& Folder,
-                       int& ErrorCode)>
-        StartInstaller;
-    // Ends the program once the installer was started (or could not be): the window closes as its
-    // close box does.
-    std::function<void()> EndProgram;
+    TViewSlot<IUpdatesView> View;
 
     // Whether the service's address and list name are known; without them there is no check.
     bool Configured() const;

@@ -8,6 +8,7 @@
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "acoustics/rigging_frame.h"
+#include "editor/base/events.h"
 #include "editor/objects/array_drawing.h"
 #include "files/library_scan.h"
 #include "platform/core/camera.h"
@@ -68,8 +69,8 @@ std::string wholeMillimetres(double Metres) {
 
 } // namespace
 
-TArrayWizard::TArrayWizard(TAcousticProject& Project, TModelLibrary* Library)
-    : FProject(Project), FLibrary(Library), FView(std::make_unique<TViewport3D>()) {
+TArrayWizard::TArrayWizard(TAcousticProject& Project, TModelLibrary* Library, TEditorEvents& Events)
+    : FProject(Project), FLibrary(Library), FEvents(Events), FView(std::make_unique<TViewport3D>()) {
     TViewport3D& v = *FView;
     v.Color = 0xFFD0D0D0;
     FDummyY = new TDummy(&v);
@@ -110,9 +111,7 @@ TCabModel* TArrayWizard::model(int32_t Index) const {
 }
 
 void TArrayWizard::changed() {
-    if (OnChanged) {
-        OnChanged();
-    }
+    View->Changed();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -449,9 +448,8 @@ void TArrayWizard::assembleArray(int32_t Position) {
             {
                 const SwitchScope events(FProject, true, false);
                 if (FProject.CheckMemoryForNCabinets(FProject.PhysicalSpace()->PixelToMeters(),
-                                                     FQuantityCabs) &&
-                    OnUpdateRenderControls) {
-                    OnUpdateRenderControls();
+                                                     FQuantityCabs)) {
+                    FEvents.MemoryChanged.Raise();
                 }
             }
             for (int32_t i = 0; i < FQuantityCabs; ++i) {

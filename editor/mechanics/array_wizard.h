@@ -14,6 +14,7 @@
 // it, for every block whether or not its model has frames of its own.
 
 #include "acoustics/array_types.h"
+#include "editor/base/view_connection.h"
 #include "platform/core/edit_helpers.h"
 #include "platform/core/geometry3d.h"
 
@@ -26,6 +27,7 @@
 namespace vendrel {
 
 class TAcousticProject;
+struct TEditorEvents;
 class TCabArray;
 class TCabModel;
 class TCabinet;
@@ -92,11 +94,20 @@ struct TWizardCamera {
     TPoint3D Position() const { return {OffsetX, OffsetY, Distance}; }
 };
 
+// The wizard's dialog. Without one nothing is shown.
+class IArrayWizardView {
+public:
+    virtual ~IArrayWizardView() = default;
+    // What the dialog shows changed.
+    virtual void Changed() {}
+};
+
 class TArrayWizard {
 public:
     // Project, library (for the frame lookups and their messages) and settings (the user's decimal
     // separator) are not owned and outlive the wizard.
-    TArrayWizard(TAcousticProject& Project, TModelLibrary* Library);
+    // Events: MemoryChanged when the memory check changed the map resolution.
+    TArrayWizard(TAcousticProject& Project, TModelLibrary* Library, TEditorEvents& Events);
     ~TArrayWizard();
     TArrayWizard(const TArrayWizard&) = delete;
     TArrayWizard& operator=(const TArrayWizard&) = delete;
@@ -171,10 +182,8 @@ public:
 
     // The user's decimal separator for the weight text.
     TFormatSettings FormatSettings;
-    // Runs when the memory check changed the map resolution (the window's render-quality controls).
-    std::function<void()> OnUpdateRenderControls;
-    // Runs after every change of what the dialog shows.
-    std::function<void()> OnChanged;
+    // The wizard's dialog.
+    TViewSlot<IArrayWizardView> View;
 
     // ---- The list fillers (also run by the actions above) ----
     std::vector<std::string> FillSeriesCombo(TArrayMounting Mounting);
@@ -207,6 +216,7 @@ private:
 
     TAcousticProject& FProject;
     TModelLibrary* FLibrary; // not owned
+    TEditorEvents& FEvents;
     TCabArray* FArray = nullptr;
 
     TWizardTab FActiveTab = TWizardTab::Mounting;

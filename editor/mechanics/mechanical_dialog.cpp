@@ -7,9 +7,14 @@
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "acoustics/rigging_frame.h"
-#include "editor/editor.h"
+#include "editor/base/editor_state.h"
 #include "editor/mechanics/line_array_edits.h"
 #include "editor/objects/array_drawing.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/objects/object_kind.h"
+#include "editor/objects/panel_switching.h"
+#include "editor/objects/scene_objects.h"
+#include "editor/views/editor_scene.h"
 #include "platform/core/camera.h"
 #include "platform/core/context3d.h"
 #include "platform/core/edit_helpers.h"
@@ -41,13 +46,13 @@ constexpr float kLabelPictureSize = 64.0f;
 // deaf to changes), given back as it was on every path.
 class BuildScope {
 public:
-    explicit BuildScope(TEditor& Editor)
-        : ed_(Editor), sum_(Editor.Project.DontSumAllMaps()), hit_(Editor.Project.CalcHitPointEnabled()),
-          mics_(Editor.Project.DontCalcMICS()), disable_(Editor.State.DisableOnChange) {
-        ed_.Project.SetDontSumAllMaps(true);
-        ed_.Project.SetCalcHitPointEnabled(false);
-        ed_.Project.SetDontCalcMICS(true);
-        ed_.State.DisableOnChange = true;
+    explicit BuildScope(const TMechanicalDialogDeps& Deps)
+        : deps_(Deps), sum_(Deps.Project.DontSumAllMaps()), hit_(Deps.Project.CalcHitPointEnabled()),
+          mics_(Deps.Project.DontCalcMICS()), disable_(Deps.State.DisableOnChange) {
+        deps_.Project.SetDontSumAllMaps(true);
+        deps_.Project.SetCalcHitPointEnabled(false);
+        deps_.Project.SetDontCalcMICS(true);
+        deps_.State.DisableOnChange = true;
     }
     ~BuildScope() { Restore(); }
     BuildScope(const BuildScope&) = delete;
@@ -57,14 +62,14 @@ public:
             return;
         }
         done_ = true;
-        ed_.State.DisableOnChange = disable_;
-        ed_.Project.SetDontSumAllMaps(sum_);
-        ed_.Project.SetCalcHitPointEnabled(hit_);
-        ed_.Project.SetDontCalcMICS(mics_);
+        deps_.State.DisableOnChange = disable_;
+        deps_.Project.SetDontSumAllMaps(sum_);
+        deps_.Project.SetCalcHitPointEnabled(hit_);
+        deps_.Project.SetDontCalcMICS(mics_);
     }
 
 private:
-    TEditor& ed_;
+    const TMechanicalDialogDeps& deps_;
     bool sum_, hit_, mics_, disable_;
     bool done_ = false;
 };
@@ -100,7 +105,8 @@ TPoint3D absSize(const TPoint3D& P) {
 
 } // namespace
 
-TMechanicalDialog::TMechanicalDialog(TEditor& Editor) : ed_(Editor), FView(std::make_unique<TViewport3D>()) {
+TMechanicalDialog::TMechanicalDialog(const TMechanicalDialogDeps& Deps)
+    : deps_(Deps), FView(std::make_unique<TViewport3D>()) {
     TViewport3D& v = *FView;
     v.Color = 0xFFF0F0F0;
     FDummyY = new TDummy(&v);
@@ -121,7 +127,7 @@ TMechanicalDialog::TMechanicalDialog(TEditor& Editor) : ed_(Editor), FView(std::
     FMechanicalDummy->SetParent(&v);
     FMechanicalDummy->OnRender = [this](TControl3D*, TContext3D& Context) { render(Context); };
 
-    const auto venue = static_cast<float>(2 * std::max(ed_.PhysicalSpace.VenueHeightVer(), 1));
+    const auto venue = static_cast<float>(2 * std::max(deps_.PhysicalSpace.VenueHeightVer(), 1));
     FGrid = new TGrid3D(&v);
     FGrid->SetParent(&v);
     FGrid->SetWidth(venue);
@@ -162,8 +168,8 @@ TMechanicalDialog::TMechanicalDialog(TEditor& Editor) : ed_(Editor), FView(std::
 
     ShowMechanicalItem.SetEnabled(false);
     ShowMechanicalItem.OnExecute = [this] {
-        if (TCabArray* array = ArrayOfActiveTab(); array != nullptr && ShowModal) {
-            ShowModal(*array);
+        if (TCabArray* array = ArrayOfActiveTab(); array != nullptr) {
+            Window->ShowModal(*array);
         }
     };
 }
@@ -174,15 +180,11 @@ TMechanicalDialog::~TMechanicalDialog() {
 }
 
 void TMechanicalDialog::changed() {
-    if (OnChanged) {
-        OnChanged();
-    }
+    Window->Changed();
 }
 
 void TMechanicalDialog::step(int32_t Step) {
-    if (StepHook) {
-        StepHook(Step);
-    }
+    Window->Step(Step);
 }
 
 double TMechanicalDialog::theta() const {
@@ -194,7 +196,7 @@ double TMechanicalDialog::theta() const {
 
 TCabArray* TMechanicalDialog::ArrayOfActiveTab() const {
     // The tab control holds clusters too: the tab's own object, and only a line array.
-    const TUITabs& tabs = ed_.PanelSwitching.LineArrayTabControl;
+    const TUITabs& tabs = deps_.PanelSwitching.LineArrayTabControl;
     const int tab = tabs.TabIndex();
     if (tab < 0 || tab >= tabs.Count()) {
         return nullptr;
@@ -203,7 +205,7 @@ TCabArray* TMechanicalDialog::ArrayOfActiveTab() const {
 }
 
 TCabArray* TMechanicalDialog::arrayInEdition() const {
-    for (const TObjectKind* kind : ed_.Kinds.All()) {
+    for (const TObjectKind* kind : deps_.Kinds.All()) {
         if (TCabArray* array = TKindOf<TCabArray>::Cast(kind->State.Current)) {
             return array;
         }
@@ -217,9 +219,9 @@ void TMechanicalDialog::UpdateMechanicsForm() {
         return;
     }
     const TMechanicalData& d = array->MechanicalData();
-    CableWeightText = FormatFloatPattern("0.00", d.CableWeightPerMeter, ed_.State.FormatSettings);
+    CableWeightText = FormatFloatPattern("0.00", d.CableWeightPerMeter, deps_.State.FormatSettings);
     CableChecked = d.IncludeCableInCalculation;
-    CableUnitText = CableWeightPoundsText(d.CableWeightPerMeter, ed_.State.FormatSettings);
+    CableUnitText = CableWeightPoundsText(d.CableWeightPerMeter, deps_.State.FormatSettings);
     if (d.NMotors < 2) {
         TwoMotors = false;
     } else if (d.NMotors == 2) {
@@ -238,7 +240,7 @@ void TMechanicalDialog::ShowArray(const TShowArrayOptions& How) {
     FArray = array;
     FReportMode = How.PrintForReport;
     try {
-        BuildScope held(ed_);
+        BuildScope held(deps_);
         step(3);
         const double th = theta();
 
@@ -253,14 +255,15 @@ void TMechanicalDialog::ShowArray(const TShowArrayOptions& How) {
         const auto& elements = array->ArrayList();
         for (size_t i = 1; i < elements.size(); ++i) {
             const auto* cab = dynamic_cast<const TCabinet*>(elements[i]);
-            TMaterialSource* material = cab != nullptr && !cab->Active() ? ed_.Objects.UnactiveMaterial.get()
-                                                                         : ed_.Objects.BoxMaterial.get();
+            TMaterialSource* material = cab != nullptr && !cab->Active()
+                                            ? deps_.Objects.UnactiveMaterial.get()
+                                            : deps_.Objects.BoxMaterial.get();
             DrawArrayElement(*FContainer, *array, *elements[i], array, material);
         }
 
         step(5);
-        CableWeightText =
-            FormatFloatPattern("0.00", array->MechanicalData().CableWeightPerMeter, ed_.State.FormatSettings);
+        CableWeightText = FormatFloatPattern("0.00", array->MechanicalData().CableWeightPerMeter,
+                                             deps_.State.FormatSettings);
 
         step(6);
         FTopLabel = newLabel(*FMechanicalDummy, kBlack, th);
@@ -329,7 +332,7 @@ void TMechanicalDialog::ShowReport(bool ShowWarningMsg) {
         return;
     }
     const TMechanicalData& d = FArray->MechanicalData();
-    FMemo = MechanicsMemo(MechanicsMemoInputOf(*FArray), ed_.State.Units, ed_.State.FormatSettings);
+    FMemo = MechanicsMemo(MechanicsMemoInputOf(*FArray), deps_.State.Units, deps_.State.FormatSettings);
     if (ShowWarningMsg) {
         for (const std::string& text : FMemo.Warnings) {
             MessageBoxService().MessageDlg(text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
@@ -397,18 +400,20 @@ void TMechanicalDialog::freeView() {
 
 void TMechanicalDialog::CloseAndRestoreArray() {
     freeView();
-    ed_.State.MechanicalView = false;
-    ed_.Repaint();
+    deps_.State.MechanicalView = false;
+    deps_.Scene.Repaint();
     changed();
 }
 
 bool TMechanicalDialog::Open(TCabArray& Array) {
     try {
-        ed_.SetInEdition(&Array);
+        if (TObjectKind* kind = deps_.Kinds.KindOf(&Array)) {
+            kind->State.Current = &Array; // the array in edition of its kind
+        }
         UpdateMechanicsForm();
         ShowArray({.ShowWarningMsg = true, .PrintForReport = false});
-        ed_.State.MechanicalView = true;
-        ed_.Repaint();
+        deps_.State.MechanicalView = true;
+        deps_.Scene.Repaint();
         return true;
     } catch (const std::exception& e) {
         CloseAndRestoreArray();
@@ -430,7 +435,7 @@ void TMechanicalDialog::FormActivate() {
     TMechanicalData const& d = FArray->MechanicalData();
     FlyingGroupVisible = FArray->MountingType() == TArrayMounting::qzaFlown;
     WarningText = ArrayWarningText(d);
-    CableUnitText = CableWeightPoundsText(d.CableWeightPerMeter, ed_.State.FormatSettings);
+    CableUnitText = CableWeightPoundsText(d.CableWeightPerMeter, deps_.State.FormatSettings);
     const int32_t motors = FArray->OriginType() == TOriginType::qzaFlyTwoPoints ? 2 : 1;
     TwoMotors = motors == 2;
     if (d.NMotors != motors) {
@@ -451,7 +456,7 @@ void TMechanicalDialog::CableCheckBoxClick(bool Checked) {
         return;
     }
     FArray->SetIncludeCableInCalculation(Checked);
-    ed_.Project.SetIsProjectModified(true);
+    deps_.Project.SetIsProjectModified(true);
     FArray->RecalcMechanics();
     if (!FClosing) {
         ShowReport(true);
@@ -463,7 +468,7 @@ void TMechanicalDialog::CableWeightExit(const std::string& Text) {
     if (FArray == nullptr) {
         return;
     }
-    const TFormatSettings& fmt = ed_.State.FormatSettings;
+    const TFormatSettings& fmt = deps_.State.FormatSettings;
     if (Text == FormatFloatPattern("0.00", FArray->MechanicalData().CableWeightPerMeter, fmt)) {
         return;
     }
@@ -473,7 +478,7 @@ void TMechanicalDialog::CableWeightExit(const std::string& Text) {
     }
     value = std::clamp(value, kCableMin, kCableMax);
     FArray->SetCableWeightPerMeter(value);
-    ed_.Project.SetIsProjectModified(true);
+    deps_.Project.SetIsProjectModified(true);
     CableUnitText = CableWeightPoundsText(value, fmt);
     FArray->RecalcMechanics();
     if (!FClosing) {
@@ -483,7 +488,7 @@ void TMechanicalDialog::CableWeightExit(const std::string& Text) {
 }
 
 std::string TMechanicalDialog::CableWeightStep(const std::string& Text, double Delta) {
-    const TFormatSettings& fmt = ed_.State.FormatSettings;
+    const TFormatSettings& fmt = deps_.State.FormatSettings;
     double value = 0.0;
     if (!TryTextToFloat(Text, value, fmt) || !std::isfinite(value)) {
         value = FArray != nullptr ? FArray->MechanicalData().CableWeightPerMeter : 0.0;
@@ -498,7 +503,7 @@ std::string TMechanicalDialog::FilterCableWeightText(const std::string& Text) co
     std::string out = Text;
     for (char& c : out) {
         if (c == '.' || c == ',') {
-            c = ed_.State.FormatSettings.DecimalSeparator;
+            c = deps_.State.FormatSettings.DecimalSeparator;
         } else if (c == '-') {
             c = ' ';
         }

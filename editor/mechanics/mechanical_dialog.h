@@ -17,6 +17,7 @@
 // takes down what was built and is raised again.
 
 #include "editor/base/ui_values.h"
+#include "editor/base/view_connection.h"
 #include "editor/mechanics/mechanical_view.h"
 #include "editor/mechanics/mechanics_memo.h"
 
@@ -32,15 +33,46 @@ class TCabArray;
 class TCamera;
 class TContext3D;
 class TControl3D;
+class TAcousticProject;
 class TDummy;
-class TEditor;
+class TEditorScene;
 class TGrid3D;
+class TKindRegistry;
+class TPanelSwitching;
+class TPhysicalSpace;
+class TSceneObjects;
 class TText3D;
 class TViewport3D;
+struct TEditorState;
+
+// What the dialog uses: the project it holds back while it builds, the venue's height, the guard, the
+// mechanical view's mode, units and formats, the kinds (the array in edition), the objects' materials,
+// the line-array tabs and the scene drawn again.
+struct TMechanicalDialogDeps {
+    TAcousticProject& Project;
+    const TPhysicalSpace& PhysicalSpace;
+    TEditorState& State;
+    TKindRegistry& Kinds;
+    TSceneObjects& Objects;
+    TPanelSwitching& PanelSwitching;
+    TEditorScene& Scene;
+};
+
+// The window's mechanical data dialog. Without one the command shows nothing.
+class IMechanicalView {
+public:
+    virtual ~IMechanicalView() = default;
+    // The modal dialog on an array.
+    virtual void ShowModal(TCabArray& /*Array*/) {}
+    // The values shown changed.
+    virtual void Changed() {}
+    // Each building step (3 to 13) of ShowArray; it may throw, and the building is taken back.
+    virtual void Step(int32_t /*Step*/) {}
+};
 
 class TMechanicalDialog {
 public:
-    explicit TMechanicalDialog(TEditor& Editor);
+    explicit TMechanicalDialog(const TMechanicalDialogDeps& Deps);
     ~TMechanicalDialog();
     TMechanicalDialog(const TMechanicalDialog&) = delete;
     TMechanicalDialog& operator=(const TMechanicalDialog&) = delete;
@@ -50,8 +82,8 @@ public:
     TUIAction ShowMechanicalItem{"Mechanical Data"};
     // The line array of the active line-array tab (null for another kind's tab or none).
     TCabArray* ArrayOfActiveTab() const;
-    // The window's modal dialog on an array (unset: no window, the command does nothing).
-    std::function<void(TCabArray&)> ShowModal;
+    // The window's dialog.
+    TViewSlot<IMechanicalView> Window;
 
     // ---- The opener's calls ----
     // The cable settings and the motors of the array in edition.
@@ -123,11 +155,6 @@ public:
     TDummy* ViewContainer() const { return FContainer; }
     TCamera* Camera() const { return FCamera; }
 
-    // The window: the values above changed.
-    std::function<void()> OnChanged;
-    // Tests: runs at each building step (3 to 13) of ShowArray; may throw.
-    std::function<void(int32_t Step)> StepHook;
-
 private:
     // The line array in edition (the object in edition of the kind that holds it), or null.
     TCabArray* arrayInEdition() const;
@@ -139,7 +166,7 @@ private:
     void changed();
     double theta() const;
 
-    TEditor& ed_;
+    TMechanicalDialogDeps deps_;
     std::unique_ptr<TViewport3D> FView;
     TDummy* FDummyY = nullptr;
     TDummy* FDummyX = nullptr;

@@ -3,9 +3,11 @@
 #include "acoustics/events_held_back.h"
 #include "acoustics/mapping_zone.h"
 #include "acoustics/project.h"
+#include "editor/base/editor_links.h"
+#include "editor/base/editor_state.h"
 #include "editor/base/scopes.h"
-#include "editor/editor.h"
 #include "editor/prediction/palettes.h"
+#include "editor/prediction/render_control.h"
 #include "platform/core/cursor_service.h"
 #include "platform/core/debug_log.h"
 #include "platform/core/mem_ini_file.h"
@@ -25,7 +27,7 @@ constexpr double kAxisTickLength = 22.0;
 
 } // namespace
 
-TColorMapping::TColorMapping(TEditor& Editor) : ed_(Editor) {
+TColorMapping::TColorMapping(const TColorMappingDeps& Deps) : deps_(Deps) {
     SPLRangeBox.SetStep(6);
     AutoScaleCheckBox.Checkable = true;
     AutoScaleCheckBox.AutoCheck = true;
@@ -74,13 +76,13 @@ int TColorMapping::checkedPaletteTag() const {
 }
 
 double TColorMapping::rangeInUse() const {
-    return ValidRangedB(ed_.Project.RangedBSPL(), SPLRangeBox.Value());
+    return ValidRangedB(deps_.Project.RangedBSPL(), SPLRangeBox.Value());
 }
 
 // ---- Palette ----
 
 void TColorMapping::CreateColorPalette(const std::string& Name) {
-    TAcousticProject& p = ed_.Project;
+    TAcousticProject& p = deps_.Project;
     LoadPaletteBitmap(ColorPaletteBMP, Name);
     const int32_t res = ColorPaletteBMP.Width() * ColorPaletteBMP.Height();
     p.SetMappingColorsRes(res);
@@ -93,9 +95,7 @@ void TColorMapping::CreateColorPalette(const std::string& Name) {
         ColorPaletteBMP.SetPixel(0, i, c);
     }
     p.SetMappingColors(std::move(colors));
-    if (OnPaletteChanged) {
-        OnPaletteChanged();
-    }
+    View->PaletteChanged();
     ApplySPLColorMapping();
 }
 
@@ -105,8 +105,8 @@ void TColorMapping::PaletteItemClick(int Tag) {
         items[i]->SetChecked(static_cast<int>(i) == Tag);
     }
     CreateColorPalette(PaletteNameOf(Tag));
-    if (ed_.Links.SettingsIni != nullptr) {
-        ed_.Links.SettingsIni->WriteInteger("Options", "MappingColors", Tag);
+    if (deps_.Links.SettingsIni != nullptr) {
+        deps_.Links.SettingsIni->WriteInteger("Options", "MappingColors", Tag);
     }
 }
 
@@ -114,8 +114,8 @@ void TColorMapping::ColorStepsComboBoxChange() {
     const int index = ColorStepsComboBox.ItemIndex();
     const std::string text = ColorStepsComboBox.Selected();
     ColorMapStepsdB = index <= 0 || text.empty() || text[0] < '0' || text[0] > '9' ? 0 : text[0] - '0';
-    if (ed_.Links.SettingsIni != nullptr && index >= 0) {
-        ed_.Links.SettingsIni->WriteInteger("Options", "ColorSteps", index);
+    if (deps_.Links.SettingsIni != nullptr && index >= 0) {
+        deps_.Links.SettingsIni->WriteInteger("Options", "ColorSteps", index);
     }
     if (const int tag = checkedPaletteTag(); tag >= 0) {
         CreateColorPalette(PaletteNameOf(tag));
@@ -125,7 +125,7 @@ void TColorMapping::ColorStepsComboBoxChange() {
 // ---- Colouring ----
 
 void TColorMapping::ApplySPLColorMapping() {
-    TAcousticProject& p = ed_.Project;
+    TAcousticProject& p = deps_.Project;
     // The summed maps are read while no worker may write them; the pause lasts until the forced
     // calculation has ended, so that what it interrupted is asked for again only when still wanted.
     const TWorkersPause pause(p);
@@ -147,7 +147,7 @@ void TColorMapping::ApplySPLColorMapping() {
     if (p.StatusLabel() != nullptr) {
         p.StatusLabel()->SetText("");
     }
-    ed_.Render.UpdateRenderButton();
+    deps_.Render.UpdateRenderButton();
     // The level distribution chart is redrawn here once it exists.
     if (p.ProgressBar() != nullptr) {
         p.ProgressBar()->SetValue(zones);
@@ -155,7 +155,7 @@ void TColorMapping::ApplySPLColorMapping() {
 }
 
 void TColorMapping::ApplySPLColorMappingInZone(TMappingZone& Zone) {
-    TAcousticProject& p = ed_.Project;
+    TAcousticProject& p = deps_.Project;
     const ISmartCursorRef hourGlass = TSmartCursor::HourGlass();
     if (p.TotalCabinets() == 0 || p.NMappingZones() == 0 || Zone.SurfaceType() == TSurfaceType::qzaPicture) {
         return;
@@ -208,7 +208,7 @@ void TColorMapping::ApplySPLColorMappingInZone(TMappingZone& Zone) {
 }
 
 void TColorMapping::ApplyPhaseColorMapping(TMappingZone& Zone) {
-    TAcousticProject& p = ed_.Project;
+    TAcousticProject& p = deps_.Project;
     const TWorkersPause pause(p);
     const ISmartCursorRef hourGlass = TSmartCursor::HourGlass();
     if (p.TotalCabinets() == 0 || p.NMappingZones() == 0 || Zone.SurfaceType() == TSurfaceType::qzaPicture) {
@@ -240,9 +240,9 @@ void TColorMapping::ApplyPhaseColorMapping(TMappingZone& Zone) {
 }
 
 void TColorMapping::DrawPaletteAxis(double Step, double TickLength) {
-    const TAcousticProject& p = ed_.Project;
+    const TAcousticProject& p = deps_.Project;
     const double maxdB = p.MaxdBSPL();
-    if (ed_.State.InitiatingSystem() || !std::isfinite(maxdB) || maxdB <= 0 || PaletteImageHeight < 1 ||
+    if (deps_.State.InitiatingSystem() || !std::isfinite(maxdB) || maxdB <= 0 || PaletteImageHeight < 1 ||
         Step <= 0) {
         return;
     }
@@ -257,9 +257,7 @@ void TColorMapping::DrawPaletteAxis(double Step, double TickLength) {
         tick.Text = std::to_string(RoundHalfEven<int64_t>(maxdB - i * Step));
         FAxisTicks.push_back(tick);
     }
-    if (OnPaletteChanged) {
-        OnPaletteChanged();
-    }
+    View->PaletteChanged();
 }
 
 // ---- Handlers of the map bar ----
@@ -268,12 +266,12 @@ void TColorMapping::SPLRangeBoxChange() {
     if (quietRange_) {
         return;
     }
-    const double r = ValidRangedB(SPLRangeBox.Value(), ed_.Project.RangedBSPL());
+    const double r = ValidRangedB(SPLRangeBox.Value(), deps_.Project.RangedBSPL());
     if (r != SPLRangeBox.Value()) {
         SPLRangeBox.SetValue(r); // its change event takes the rounded value on
         return;
     }
-    ed_.Project.SetRangedBSPL(r);
+    deps_.Project.SetRangedBSPL(r);
     DrawPaletteAxis(kAxisStepdB, kAxisTickLength);
     if (ColorMapStepsdB < 1) {
         ApplySPLColorMapping();
@@ -283,7 +281,7 @@ void TColorMapping::SPLRangeBoxChange() {
 }
 
 void TColorMapping::MaxdBuEditChange() {
-    TAcousticProject& p = ed_.Project;
+    TAcousticProject& p = deps_.Project;
     if (!p.EventsEnabled() || quietMax_) {
         return;
     }
@@ -297,7 +295,7 @@ void TColorMapping::MaxdBuEditChange() {
 }
 
 void TColorMapping::AutoScaleCheckBoxChange() {
-    TAcousticProject& p = ed_.Project;
+    TAcousticProject& p = deps_.Project;
     // The preferences' normalisation box follows this one; with normalisation on, the maximum box
     // shows the normalised maximum and the zones take it.
     p.SetSPLNormalized(AutoScaleCheckBox.Checked());
@@ -313,14 +311,14 @@ void TColorMapping::PaletteAxisImageResized(double ImageHeight) {
 }
 
 void TColorMapping::ClearMappingColorsActionExecute() {
-    for (auto& zone : ed_.Project.MappingZones()) {
+    for (auto& zone : deps_.Project.MappingZones()) {
         zone->SetIsMapCleared(false);
         zone->ClearMap();
     }
 }
 
 void TColorMapping::ShowPhaseRBChange() {
-    TAcousticProject& p = ed_.Project;
+    TAcousticProject& p = deps_.Project;
     ShowMagnitudeRB.SetChecked(false);
     ShowPhaseRB.SetChecked(true);
     p.SetOnlyPhase(true);
@@ -335,12 +333,12 @@ void TColorMapping::ShowMagnitudeRBChange() {
     ShowMagnitudeRB.SetChecked(true);
     ShowPhaseRB.SetChecked(false);
     PaletteItemClick(0);
-    ed_.Project.SetOnlyPhase(false);
-    ed_.Project.SetAllCabsNeedsCalculateMapsInZone(-1);
+    deps_.Project.SetOnlyPhase(false);
+    deps_.Project.SetAllCabsNeedsCalculateMapsInZone(-1);
 }
 
 void TColorMapping::SetLevelScale(double MaxdB, double RangedB) {
-    TAcousticProject& p = ed_.Project;
+    TAcousticProject& p = deps_.Project;
     p.SetMaxdBSPL(ValidMaxdB(MaxdB, MaxdBuEdit.Min(), p.MaxdBSPL()));
     p.SetRangedBSPL(ValidRangedB(RangedB, p.RangedBSPL()));
     const TFlagScope quietMax(quietMax_);

@@ -19,6 +19,7 @@
 // outside the palette.
 
 #include "editor/base/ui_values.h"
+#include "editor/base/view_connection.h"
 #include "platform/core/bitmap.h"
 
 #include <cstdint>
@@ -28,8 +29,20 @@
 
 namespace vendrel {
 
-class TEditor;
+class TAcousticProject;
 class TMappingZone;
+class TRenderControl;
+struct TEditorLinks;
+struct TEditorState;
+
+// What the colour mapping uses: the project's maps and level scale, the settings file, the start's
+// guard, and the Render button it brings up to date.
+struct TColorMappingDeps {
+    TAcousticProject& Project;
+    const TEditorLinks& Links;
+    const TEditorState& State;
+    TRenderControl& Render;
+};
 
 // One tick of the dB scale beside the colour bar: its height in the scale's image (pixels from the
 // top), its length and its label (a whole number of dB).
@@ -39,9 +52,17 @@ struct TPaletteAxisTick {
     std::string Text;
 };
 
+// The colour bar with its scale. Without one nothing is drawn.
+class IColorMappingView {
+public:
+    virtual ~IColorMappingView() = default;
+    // The colour bar or its scale changed.
+    virtual void PaletteChanged() {}
+};
+
 class TColorMapping {
 public:
-    explicit TColorMapping(TEditor& Editor);
+    explicit TColorMapping(const TColorMappingDeps& Deps);
 
     // ---- Controls of the map bar ----
     TUIRange SPLRangeBox{6, 54, 36, 6};  // dB from the maximum to the lowest colour
@@ -68,8 +89,8 @@ public:
     double PaletteImageHeight = 203.0;
     double PaletteAxisTopPadding = 5.0;
     const std::vector<TPaletteAxisTick>& PaletteAxisTicks() const { return FAxisTicks; }
-    // The colour bar or its scale changed.
-    std::function<void()> OnPaletteChanged;
+    // The colour bar with its scale.
+    TViewSlot<IColorMappingView> View;
 
     // The palette items in menu order, and the resource name of each.
     std::vector<TUIAction*> PaletteItems();
@@ -108,7 +129,7 @@ private:
     // Range and maximum as the colouring uses them: the project's values within the controls' limits.
     double rangeInUse() const;
 
-    TEditor& ed_;
+    TColorMappingDeps deps_;
     std::vector<TPaletteAxisTick> FAxisTicks;
     // The program, not the user, writes the maximum or the range box: their change events stay quiet.
     bool quietMax_ = false;

@@ -167,9 +167,7 @@ void TDistributionChart::ShowDistribution(int32_t StepsdB) {
             ? TLevelDistribution{}
             : LevelDistribution(scale, SummedZoneLevels(DistributionZones(project_, selection_)), format_);
     ++drawings_;
-    if (OnChanged) {
-        OnChanged();
-    }
+    View->Changed();
 }
 
 int32_t TDistributionChart::StepsOfItem(int32_t Index) {

@@ -8,6 +8,7 @@
 // and Edges[n] = 0, so the last band reaches down to just above 0 dB. Levels above Edges[0], and of 0 dB
 // or below, count in the statistics but in no band. A pixel that holds no number (NaN) counts nowhere.
 
+#include "editor/base/view_connection.h"
 #include "platform/core/bitmap.h"
 #include "platform/core/edit_helpers.h"
 
@@ -75,6 +76,14 @@ std::vector<std::span<const float>> SummedZoneLevels(const std::vector<const TMa
 // The distribution chart's values: redrawn after every calculation and when the zone selection, the tab
 // or the band width changes; the window mirrors Current() (bars, marks, the three texts, or the "No
 // mapping data in selected zones" label when nothing counts).
+// The distribution's panel. Without one nothing is drawn.
+class IDistributionView {
+public:
+    virtual ~IDistributionView() = default;
+    // The distribution was built again.
+    virtual void Changed() {}
+};
+
 class TDistributionChart {
 public:
     // Project, selection and format are not owned and outlive the chart.
@@ -89,7 +98,7 @@ public:
     // Number of drawings so far (each rebuilds the bars once).
     int64_t Drawings() const { return drawings_; }
 
-    std::function<void()> OnChanged;
+    TViewSlot<IDistributionView> View;
 
 private:
     const TAcousticProject& project_;

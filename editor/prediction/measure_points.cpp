@@ -3,8 +3,17 @@
 #include "acoustics/mic_point.h"
 #include "acoustics/overlay.h"
 #include "acoustics/project.h"
+#include "editor/base/editor_state.h"
+#include "editor/base/object_panels.h"
 #include "editor/base/units.h"
-#include "editor/editor.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/objects/locking.h"
+#include "editor/objects/moving.h"
+#include "editor/objects/object_mouse.h"
+#include "editor/objects/scene_objects.h"
+#include "editor/objects/selection.h"
+#include "editor/prediction/model_only_objects.h"
+#include "editor/views/editor_scene.h"
 #include "platform/core/material.h"
 #include "scene/cone_marker.h"
 
@@ -13,36 +22,44 @@
 
 namespace vendrel {
 
-TMeasurePoints::TMeasurePoints(TEditor& Editor)
-    : Responses(Editor.Project, Chart, NewOverlaysColorID),
-      Distribution(Editor.Project, Editor.Selection.Selected(), Format), ed_(Editor) {
+TMeasurePoints::TMeasurePoints(const TMeasurePointsDeps& Deps)
+    : Responses(Deps.Project, Chart, NewOverlaysColorID),
+      Distribution(Deps.Project, Deps.Selection.Selected(), Format), deps_(Deps) {
     CreateColors(10, 0.7f, DefaultMicColors);
-    Responses.OnMicShown = [this](TMicPoint& Mic) {
-        if (Mic.GraphicalObject != nullptr) {
-            Mic.GraphicalObject->SetVisible(Mic.Visible());
-        }
-        ed_.Repaint();
-    };
+    markers_ = TViewConnection<IMicMarkers>(Responses.Markers, *this);
     MicSizeNB.OnChange = [this] {
-        if (ed_.Project.EventsEnabled() && MicSizeNB.Value() != micSize_) {
+        if (deps_.Project.EventsEnabled() && MicSizeNB.Value() != micSize_) {
             SetMicSize(MicSizeNB.Value());
         }
     };
     SaveOverlayAction.Hint = "Save Selected Overlays";
-    Responses.OnMicColorChanged = [this](TMicPoint& Mic) {
-        ColorMarker(Mic);
-        ed_.Objects.RefreshPanel(Mic);
-        ed_.Repaint();
-    };
+    mapsReceived_ = deps_.Events.RenderStateChanged.Subscribe([this](TRenderState S) {
+        if (S == TRenderState::MapsReceived) {
+            ShowDistribution();
+        }
+    });
 }
 
 TMeasurePoints::~TMeasurePoints() = default;
+
+void TMeasurePoints::Shown(TMicPoint& Mic) {
+    if (Mic.GraphicalObject != nullptr) {
+        Mic.GraphicalObject->SetVisible(Mic.Visible());
+    }
+    deps_.Scene.Repaint();
+}
+
+void TMeasurePoints::ColorChanged(TMicPoint& Mic) {
+    ColorMarker(Mic);
+    deps_.Objects.RefreshPanel(Mic);
+    deps_.Scene.Repaint();
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Adding and removing
 
 TMicPoint* TMeasurePoints::AddNewMeasurePoint(const TNewMeasurePoint& New) {
-    TAcousticProject& p = ed_.Project;
+    TAcousticProject& p = deps_.Project;
     TQzLayer* layer = New.Layer;
     TMicPoint* mic = p.AddMeasurePoint(New.Position, New.Color, New.AutoColor, New.Delay_ms);
     mic->SetMyLayer(layer);
@@ -58,7 +75,7 @@ TMicPoint* TMeasurePoints::AddNewMeasurePoint(const TNewMeasurePoint& New) {
         layer->ObjListInLayer.push_back(mic);
     }
     AddInterfaceAndObjectsToMic(*mic);
-    ed_.ObjectMouse.SetClicked(mic);
+    deps_.ObjectMouse.SetClicked(mic);
     Responses.AddMicSeries(*mic);
     ColorMarker(*mic);
     if (layer != nullptr) {
@@ -67,17 +84,17 @@ TMicPoint* TMeasurePoints::AddNewMeasurePoint(const TNewMeasurePoint& New) {
         }
         mic->SetIsLocked(layer->IsLocked());
         if (mic->IsLocked()) {
-            ed_.Locking.Lock(mic);
+            deps_.Locking.Lock(mic);
         }
     }
     mic->SetOnReceiveMic([this](TMicPoint& Sender) { Responses.MicResponseReceived(Sender); });
     mic->ExecuteMicThread();
-    ed_.Repaint();
+    deps_.Scene.Repaint();
     return mic;
 }
 
 void TMeasurePoints::AddInterfaceAndObjectsToMic(TMicPoint& Mic) {
-    TViewport3D* view = ed_.Scene.Viewport3D1.get();
+    TViewport3D* view = deps_.Scene.Viewport3D1.get();
     auto* cone = new TConeInv(view);
     cone->SetParent(view);
     Mic.GraphicalObject = cone;
@@ -86,17 +103,18 @@ void TMeasurePoints::AddInterfaceAndObjectsToMic(TMicPoint& Mic) {
     cone->AutoCapture = true;
     cone->CanFocus = true;
     cone->SetMaterialSource(new TLightMaterialSource(cone));
-    TObjectKind* kind = ed_.Kinds.KindOf(&Mic);
+    TObjectKind* kind = deps_.Kinds.KindOf(&Mic);
     if (kind != nullptr) {
-        ed_.ObjectMouse.Bind(*cone, *kind);
-        ed_.Objects.AttachPanel(*kind, Mic, "MicFrame" + std::to_string(ed_.Project.UniqueID()), -1, false);
+        deps_.ObjectMouse.Bind(*cone, *kind);
+        deps_.Objects.AttachPanel(*kind, Mic, "MicFrame" + std::to_string(deps_.Project.UniqueID()), -1,
+                                  false);
     }
     PlaceMarker(Mic);
     if (auto* panel = PanelOf<IObjectPanel>(Mic)) {
         panel->UpdateValues();
     }
     if (kind != nullptr) {
-        ed_.Objects.SortRows(*kind);
+        deps_.Objects.SortRows(*kind);
     }
 }
 
@@ -129,14 +147,14 @@ void TMeasurePoints::ColorMarker(TMicPoint& Mic) {
 
 void TMeasurePoints::SetMicSize(double Size) {
     micSize_ = std::clamp(std::round(Size * 10.0) / 10.0, 0.1, 1.0);
-    for (const auto& mic : ed_.Project.Mics()) {
+    for (const auto& mic : deps_.Project.Mics()) {
         PlaceMarker(*mic);
     }
-    ed_.Scene.MeasCone3D->SetWidth(static_cast<float>(micSize_));
-    ed_.Scene.MeasCone3D->SetHeight(static_cast<float>(micSize_));
-    ed_.Scene.MeasCone3D->SetDepth(static_cast<float>(micSize_));
+    deps_.Scene.MeasCone3D->SetWidth(static_cast<float>(micSize_));
+    deps_.Scene.MeasCone3D->SetHeight(static_cast<float>(micSize_));
+    deps_.Scene.MeasCone3D->SetDepth(static_cast<float>(micSize_));
     MicSizeNB.SetValue(micSize_);
-    ed_.Repaint();
+    deps_.Scene.Repaint();
 }
 
 void TMeasurePoints::RemoveMic(TMicPoint* Mic) {
@@ -144,11 +162,11 @@ void TMeasurePoints::RemoveMic(TMicPoint* Mic) {
         return;
     }
     Responses.RemoveMicSeries(*Mic);
-    ed_.Objects.FreePanel(*Mic);
-    ed_.ModelOnly.RemoveMic(Mic);
+    deps_.Objects.FreePanel(*Mic);
+    deps_.ModelOnly.RemoveMic(Mic);
     // The rows show the points' new numbers.
-    for (const auto& mic : ed_.Project.Mics()) {
-        ed_.Objects.RefreshPanel(*mic);
+    for (const auto& mic : deps_.Project.Mics()) {
+        deps_.Objects.RefreshPanel(*mic);
     }
 }
 
@@ -156,7 +174,7 @@ void TMeasurePoints::RemoveTickedMics() {
     for (TMicPoint* mic : Responses.TickedMics()) {
         RemoveMic(mic);
     }
-    ed_.Selection.UpdateAllSelection();
+    deps_.Selection.UpdateAllSelection();
 }
 
 void TMeasurePoints::RemoveTickedOverlays() {
@@ -174,22 +192,22 @@ void TMeasurePoints::MicDragged(TMicPoint& Mic) {
         return;
     }
     if (RecalculateOnMouseMove) {
-        ed_.Moving.UpdateFramesAfterMove(Mic.IsMovingOBJ3D());
+        deps_.Moving.UpdateFramesAfterMove(Mic.IsMovingOBJ3D());
         return;
     }
     // The row shows where the drag is; the point takes that place without a computation, which the
     // release starts.
-    const double u = ed_.State.Units.LengthUnits;
+    const double u = deps_.State.Units.LengthUnits;
     const TPoint3D m = cone->Position();
     const double h = cone->Height() * 0.5;
     const double x = ShownAndReadBack(m.X, u, "0.000");
     const double y = ShownAndReadBack(-m.Y - h, u, "0.000");
     const double z = ShownAndReadBack(m.Z, u, "0.000");
-    TAcousticProject& p = ed_.Project;
+    TAcousticProject& p = deps_.Project;
     p.SetDontCalcMICS(true);
     Mic.SetPosition({static_cast<float>(x), static_cast<float>(-y), static_cast<float>(z)});
     p.SetDontCalcMICS(false);
-    ed_.Objects.RefreshPanel(Mic);
+    deps_.Objects.RefreshPanel(Mic);
 }
 
 // ---------------------------------------------------------------------------------------------------

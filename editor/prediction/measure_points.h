@@ -9,6 +9,7 @@
 // queued for a point removed meanwhile reaches nothing. Removing one takes its row and series out
 // before the project frees it; the remaining points are numbered again.
 
+#include "editor/base/events.h"
 #include "editor/base/ui_values.h"
 #include "editor/prediction/level_distribution.h"
 #include "editor/prediction/measure_responses.h"
@@ -23,10 +24,37 @@
 
 namespace vendrel {
 
-class TEditor;
-class TMicPoint;
-class TQzLayer;
+class TAcousticProject;
 class TControl3D;
+class TEditorScene;
+class TKindRegistry;
+class TLocking;
+class TMicPoint;
+class TModelOnlyObjects;
+class TMoving;
+class TObjectMouse;
+class TQzLayer;
+class TSceneObjects;
+class TSelection;
+struct TEditorEvents;
+struct TEditorState;
+
+// What the measurement points use: the project's points, the events they follow, the units, the
+// scene their markers stand in, and the generic object facets a point goes through like any object
+// (its kind, its panel row, the press, the selection, the drag, the lock, the removal).
+struct TMeasurePointsDeps {
+    TAcousticProject& Project;
+    TEditorEvents& Events;
+    const TEditorState& State;
+    TEditorScene& Scene;
+    TKindRegistry& Kinds;
+    TSceneObjects& Objects;
+    TObjectMouse& ObjectMouse;
+    TSelection& Selection;
+    TMoving& Moving;
+    TLocking& Locking;
+    TModelOnlyObjects& ModelOnly;
+};
 
 // A new measurement point: at Position, drawn in Color, or in the next preset colour with NextColor
 // (which then advances and wraps at 10); AutoColor: the point's colour follows the preset colours; a
@@ -42,9 +70,9 @@ struct TNewMeasurePoint {
     TQzLayer* Layer = nullptr; // not owned; null: no layer
 };
 
-class TMeasurePoints {
+class TMeasurePoints : private IMicMarkers {
 public:
-    explicit TMeasurePoints(TEditor& Editor);
+    explicit TMeasurePoints(const TMeasurePointsDeps& Deps);
     ~TMeasurePoints();
     TMeasurePoints(const TMeasurePoints&) = delete;
     TMeasurePoints& operator=(const TMeasurePoints&) = delete;
@@ -103,8 +131,15 @@ public:
     void MicDragged(TMicPoint& Mic);
 
 private:
-    TEditor& ed_;
+    // The responses' points: a colour or a visibility changed.
+    void ColorChanged(TMicPoint& Mic) override;
+    void Shown(TMicPoint& Mic) override;
+
+    TMeasurePointsDeps deps_;
     double micSize_ = 0.5;
+    TViewConnection<IMicMarkers> markers_;
+    // Every arrival of the maps: the distribution drawn again.
+    TSubscription mapsReceived_;
 };
 
 } // namespace vendrel

@@ -72,9 +72,7 @@ void TMeasureResponses::AddMicSeries(TMicPoint& Mic) {
 }
 
 void TMeasureResponses::RemoveMicSeries(TMicPoint& Mic) {
-    if (OnMicRowRemoving) {
-        OnMicRowRemoving(Mic);
-    }
+    View->MicRowRemoving(Mic);
     Forget(&Mic);
     chart_.RemoveSeries(Mic.MagSerie());
     chart_.RemoveSeries(Mic.PhaseSerie());
@@ -211,18 +209,14 @@ void TMeasureResponses::AddOverlaySeries(TOverlay& Overlay) {
         TChartSide::Right, WithOpacity(Overlay.Color(), kOverlayPhaseOpacity), kOverlayPhasePen, false);
     Overlay.SetMagFLSerie(mag);
     Overlay.SetPhaseFLSerie(phase);
-    if (OnOverlayAdded) {
-        OnOverlayAdded(Overlay);
-    }
+    View->OverlayAdded(Overlay);
 }
 
 void TMeasureResponses::RemoveOverlay(TOverlay* Overlay) {
     if (Overlay == nullptr) {
         return;
     }
-    if (OnOverlayRowRemoving) {
-        OnOverlayRowRemoving(*Overlay);
-    }
+    View->OverlayRowRemoving(*Overlay);
     if (SelectedOverlay == Overlay) {
         SelectedOverlay = nullptr;
     }
@@ -239,9 +233,7 @@ void TMeasureResponses::RemoveOverlay(TOverlay* Overlay) {
 void TMeasureResponses::SelectOverlay(TOverlay* Overlay) {
     TOverlay* previous = SelectedOverlay;
     SelectedOverlay = Overlay;
-    if (OnOverlaySelected) {
-        OnOverlaySelected(previous, Overlay);
-    }
+    View->OverlaySelected(previous, Overlay);
 }
 
 // ---- Panel commands ----
@@ -304,9 +296,7 @@ void TMeasureResponses::showMicSeries(TMicPoint& Mic) {
 void TMeasureResponses::ShowMic(TMicPoint& Mic, bool Show) {
     Mic.SetVisible(Show);
     showMicSeries(Mic);
-    if (OnMicShown) {
-        OnMicShown(Mic);
-    }
+    Markers->Shown(Mic);
 }
 
 void TMeasureResponses::ShowOverlayCurves(TOverlay& Overlay, bool Show) {
@@ -325,9 +315,7 @@ void TMeasureResponses::SetMicColor(TMicPoint& Mic, TAlphaColor Color) {
         phase->Color = WithOpacity(Color, kMicPhaseOpacity);
         chart_.Changed(phase);
     }
-    if (OnMicColorChanged) {
-        OnMicColorChanged(Mic);
-    }
+    Markers->ColorChanged(Mic);
 }
 
 bool TMeasureResponses::SetOverlayColor(TOverlay& Overlay, TAlphaColor Color) {
@@ -344,9 +332,7 @@ bool TMeasureResponses::SetOverlayColor(TOverlay& Overlay, TAlphaColor Color) {
         phase->Color = WithOpacity(Color, kMicPhaseOpacity);
         chart_.Changed(phase);
     }
-    if (OnOverlayChanged) {
-        OnOverlayChanged(Overlay);
-    }
+    View->OverlayChanged(Overlay);
     return true;
 }
 
@@ -411,8 +397,8 @@ TOverlay* TMeasureResponses::CaptureCurve(TMicPoint& Mic) {
 
 void TMeasureResponses::SetTicked(const TObject* Row, bool Ticked) {
     const bool changed = Ticked ? ticked_.insert(Row).second : ticked_.erase(Row) != 0;
-    if (changed && OnTicksChanged) {
-        OnTicksChanged();
+    if (changed) {
+        View->TicksChanged();
     }
 }
 
@@ -424,9 +410,7 @@ void TMeasureResponses::TickAllMics(bool Ticked) {
             ticked_.erase(mic.get());
         }
     }
-    if (OnTicksChanged) {
-        OnTicksChanged();
-    }
+    View->TicksChanged();
 }
 
 std::vector<TOverlay*> TMeasureResponses::TickedOverlays() const {

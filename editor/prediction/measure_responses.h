@@ -9,6 +9,7 @@
 // Without Qt: the chart is a TResponseChart that the widget mirrors; the rows, the markers and the
 // messages are reached through the hooks below and the message-box service.
 
+#include "editor/base/view_connection.h"
 #include "editor/objects/layers.h"
 #include "editor/prediction/response_chart.h"
 #include "editor/prediction/response_curves.h"
@@ -46,6 +47,33 @@ struct TNewOverlay {
     bool UsePresetColors = false;
 };
 
+// The response page's rows. Without them nothing is shown.
+class IResponsesView {
+public:
+    virtual ~IResponsesView() = default;
+    // An overlay was added: its row is built.
+    virtual void OverlayAdded(TOverlay& /*Overlay*/) {}
+    // A point's or an overlay's row goes (before the object is freed).
+    virtual void MicRowRemoving(TMicPoint& /*Mic*/) {}
+    virtual void OverlayRowRemoving(TOverlay& /*Overlay*/) {}
+    // An overlay's colour, name or visibility changed: its row follows.
+    virtual void OverlayChanged(TOverlay& /*Overlay*/) {}
+    // The selected overlay row changed (the previous one, the new one; either may be null).
+    virtual void OverlaySelected(TOverlay* /*Previous*/, TOverlay* /*Selected*/) {}
+    // Row ticks changed (either list).
+    virtual void TicksChanged() {}
+};
+
+// The points' markers, which their owner keeps. Without an owner nothing follows.
+class IMicMarkers {
+public:
+    virtual ~IMicMarkers() = default;
+    // A point's colour changed: its row's swatch and its marker follow.
+    virtual void ColorChanged(TMicPoint& /*Mic*/) {}
+    // A point's visibility changed: its marker follows.
+    virtual void Shown(TMicPoint& /*Mic*/) {}
+};
+
 class TMeasureResponses {
 public:
     // The project and the chart are not owned and outlive the facet. NewOverlaysColorID is the next
@@ -61,22 +89,10 @@ public:
     TColorArray DefaultOverlaysColors{};
     TOverlay* SelectedOverlay = nullptr;
 
-    // ---- Hooks to the window (each may be empty) ----
-    // An overlay was added: its row is built.
-    std::function<void(TOverlay&)> OnOverlayAdded;
-    // A point's or an overlay's row goes (before the object is freed).
-    std::function<void(TMicPoint&)> OnMicRowRemoving;
-    std::function<void(TOverlay&)> OnOverlayRowRemoving;
-    // A point's colour changed: its row's swatch and its marker follow.
-    std::function<void(TMicPoint&)> OnMicColorChanged;
-    // An overlay's colour, name or visibility changed: its row follows.
-    std::function<void(TOverlay&)> OnOverlayChanged;
-    // The selected overlay row changed (the previous one, the new one; either may be null).
-    std::function<void(TOverlay*, TOverlay*)> OnOverlaySelected;
-    // A point's visibility changed: its marker follows.
-    std::function<void(TMicPoint&)> OnMicShown;
-    // Row ticks changed (either list).
-    std::function<void()> OnTicksChanged;
+    // ---- The window's rows ----
+    TViewSlot<IResponsesView> View;
+    // ---- The points' markers ----
+    TViewSlot<IMicMarkers> Markers;
 
     // ---- A point's curves ----
     // The two series of a new point: level (pen 2) shown when the point is visible, phase (pen 1) shown

@@ -2,11 +2,12 @@
 
 #include "acoustics/mic_point.h"
 #include "acoustics/project.h"
-#include "editor/editor.h"
+#include "editor/objects/removal.h"
+#include "editor/views/editor_scene.h"
 
 namespace vendrel {
 
-TModelOnlyObjects::TModelOnlyObjects(TEditor& Editor) : ed_(Editor) {}
+TModelOnlyObjects::TModelOnlyObjects(const TModelOnlyObjectsDeps& Deps) : deps_(Deps) {}
 
 void TModelOnlyObjects::freeDrawing(TQzControl3D& object) {
     // The container owns the drawn marker: it goes with it, before the object it follows.
@@ -18,8 +19,8 @@ void TModelOnlyObjects::RemoveMic(TMicPoint* theMic) {
     if (theMic == nullptr) {
         return;
     }
-    TAcousticProject& p = ed_.Project;
-    ed_.Removal.ForgetObject(theMic);
+    TAcousticProject& p = deps_.Project;
+    deps_.Removal.ForgetObject(theMic);
     theMic->SetOnReceiveMic(nullptr);
     freeDrawing(*theMic);
     p.RemoveMic(theMic);
@@ -27,7 +28,7 @@ void TModelOnlyObjects::RemoveMic(TMicPoint* theMic) {
         p.Mics()[i]->SetIDnumber(static_cast<int32_t>(i));
     }
     p.SetIsProjectModified(true);
-    ed_.Repaint();
+    deps_.Scene.Repaint();
 }
 
 } // namespace vendrel

@@ -5,13 +5,23 @@
 
 namespace vendrel {
 
-class TEditor;
-class TQzControl3D;
+class TAcousticProject;
+class TEditorScene;
 class TMicPoint;
+class TQzControl3D;
+class TRemoval;
+
+// What a point's removal uses: the project that frees it, the removal that makes the editor forget
+// it, and the scene drawn again.
+struct TModelOnlyObjectsDeps {
+    TAcousticProject& Project;
+    TRemoval& Removal;
+    TEditorScene& Scene;
+};
 
 class TModelOnlyObjects {
 public:
-    explicit TModelOnlyObjects(TEditor& Editor);
+    explicit TModelOnlyObjects(const TModelOnlyObjectsDeps& Deps);
     TModelOnlyObjects(const TModelOnlyObjects&) = delete;
     TModelOnlyObjects& operator=(const TModelOnlyObjects&) = delete;
 
@@ -21,7 +31,7 @@ public:
 private:
     void freeDrawing(TQzControl3D& object);
 
-    TEditor& ed_;
+    TModelOnlyObjectsDeps deps_;
 };
 
 } // namespace vendrel

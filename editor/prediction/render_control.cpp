@@ -4,8 +4,11 @@
 #include "acoustics/mapping_zone.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
+#include "editor/base/editor_links.h"
+#include "editor/base/editor_state.h"
+#include "editor/base/editor_view.h"
 #include "editor/base/scopes.h"
-#include "editor/editor.h"
+#include "editor/prediction/color_mapping.h"
 #include "platform/core/cursor_service.h"
 #include "platform/core/dispatcher.h"
 #include "platform/core/mem_ini_file.h"
@@ -71,7 +74,7 @@ void TRenderButton::SetLabel(const std::string& Value) {
 
 // ---- TRenderControl ----
 
-TRenderControl::TRenderControl(TEditor& Editor) : ed_(Editor) {
+TRenderControl::TRenderControl(const TRenderControlDeps& Deps) : deps_(Deps) {
     ContinuousRenderItem.Checkable = true;
     ContinuousRenderItem.AutoCheck = true;
     ContinuousRenderItem.SetChecked(true);
@@ -96,13 +99,23 @@ TRenderControl::TRenderControl(TEditor& Editor) : ed_(Editor) {
     }
     PistonCBox.SetEnabled(false);
     RefreshMsBox.SetEnabled(false);
-    mapsOutOfDate_ = ed_.Events.MapsOutOfDate.Subscribe([this] { RenderButtonNeedsCalc(); });
-    memoryChanged_ = ed_.Events.MemoryChanged.Subscribe([this] {
+    mapsOutOfDate_ = deps_.Events.MapsOutOfDate.Subscribe([this] { RenderButtonNeedsCalc(); });
+    memoryChanged_ = deps_.Events.MemoryChanged.Subscribe([this] {
         UpdateRenderControls();
-        if (ed_.View != nullptr) {
-            ed_.View->ShowMemoryInfo();
+        if (deps_.View != nullptr) {
+            deps_.View->ShowMemoryInfo();
         }
     });
+}
+
+void TRenderControl::raise(TRenderState S) {
+    if (S != TRenderState::MapsReceived) {
+        if (S == shown_) {
+            return; // the button's look was refreshed, its state did not change
+        }
+        shown_ = S;
+    }
+    deps_.Events.RenderStateChanged.Raise(S);
 }
 
 std::vector<TUIAction*> TRenderControl::RenderQualityItems() {
@@ -132,14 +145,14 @@ void TRenderControl::BindControls() {
 }
 
 void TRenderControl::processMessages() {
-    if (IDispatcher* d = ed_.Project.Dispatcher()) {
+    if (IDispatcher* d = deps_.Project.Dispatcher()) {
         d->ProcessMessages();
     }
 }
 
 void TRenderControl::showStatus(const std::string& Text) {
-    if (ed_.Project.StatusLabel() != nullptr) {
-        ed_.Project.StatusLabel()->SetText(Text);
+    if (deps_.Project.StatusLabel() != nullptr) {
+        deps_.Project.StatusLabel()->SetText(Text);
     }
 }
 
@@ -150,11 +163,11 @@ void TRenderControl::RenderBClick() {
         return;
     }
     const TFlagScope busy(requestBusy_);
-    TAcousticProject& p = ed_.Project;
+    TAcousticProject& p = deps_.Project;
     if (p.NMappingZones() == 0 || p.TotalCabinets() == 0) {
         return;
     }
-    if (ed_.State.InitiatingSystem()) {
+    if (deps_.State.InitiatingSystem()) {
         return;
     }
     const ISmartCursorRef hourGlass = TSmartCursor::HourGlass();
@@ -163,12 +176,13 @@ void TRenderControl::RenderBClick() {
     RenderB.SetLabel("Rendering...");
     RenderB.SetImageIndex(kImageBusy);
     FAbortedByUser = false;
+    raise(TRenderState::Calculating);
     // The new look is drawn; a result that arrives meanwhile belongs to an earlier run and is dropped.
     processMessages();
 
     p.SetForceCalculation(true);
     p.SetDontSumAllMaps(false);
-    ed_.State.DisableOnChange = false;
+    deps_.State.DisableOnChange = false;
     if (p.AbortCalculation()) {
         p.SetAbortCalculation(false);
         p.ReCalculateZones(-1);
@@ -189,7 +203,7 @@ void TRenderControl::AllMapsReceived() {
     const TFlagScope busy(resultBusy_);
     do {
         resultPending_ = false;
-        TAcousticProject& p = ed_.Project;
+        TAcousticProject& p = deps_.Project;
         processMessages();
         if (p.AbortCalculation()) {
             if (!FAbortedByUser) {
@@ -203,17 +217,17 @@ void TRenderControl::AllMapsReceived() {
             const EventsHeldBack events(p);
             const double maxdB = p.GetMaxdBSPL();
             if (std::isfinite(maxdB)) {
-                ed_.Colors.MaxdBuEdit.SetValue(maxdB);
+                deps_.Colors.MaxdBuEdit.SetValue(maxdB);
             }
         }
         if (!p.OnlyPhase()) {
-            ed_.Colors.ApplySPLColorMapping();
+            deps_.Colors.ApplySPLColorMapping();
         } else if (p.NMappingZones() > 0) {
-            ed_.Colors.ApplyPhaseColorMapping(*p.MappingZones().front());
+            deps_.Colors.ApplyPhaseColorMapping(*p.MappingZones().front());
         }
-        ed_.Points.ShowDistribution();
-        if (ed_.View != nullptr) {
-            ed_.View->ShowMemoryInfo();
+        raise(TRenderState::MapsReceived);
+        if (deps_.View != nullptr) {
+            deps_.View->ShowMemoryInfo();
         }
     } while (resultPending_);
 }
@@ -222,7 +236,7 @@ bool TRenderControl::AbortRendering() {
     if (!RenderB.IndicatorEnabled()) {
         return false;
     }
-    ed_.Project.SetAbortCalculation(true);
+    deps_.Project.SetAbortCalculation(true);
     FAbortedByUser = true;
     RenderButtonNeedsCalc();
     RenderB.SetIndicatorEnabled(false);
@@ -236,27 +250,28 @@ void TRenderControl::RenderButtonNeedsCalc() {
     if (RenderB.ImageIndex() == kImageNeedsCalc) {
         return;
     }
-    const bool continuous = ed_.Project.ContinuousRender();
+    const bool continuous = deps_.Project.ContinuousRender();
     if (continuous) {
         (void)TSmartCursor::HourGlass();
     }
     RenderB.SetImageIndex(kImageNeedsCalc);
     RenderB.SetStyleLookup(continuous ? kStyleNeutral : kStyleRed);
     SetSolidProgressBar();
-    if (ed_.Project.ProgressBar() != nullptr) {
-        ed_.Project.ProgressBar()->SetValue(0);
+    if (deps_.Project.ProgressBar() != nullptr) {
+        deps_.Project.ProgressBar()->SetValue(0);
     }
+    raise(TRenderState::NeedsCalc);
     processMessages();
 }
 
 void TRenderControl::UpdateRenderButton() {
     ShowProjectState();
     processMessages();
-    ed_.Project.SetForceCalculation(false);
+    deps_.Project.SetForceCalculation(false);
 }
 
 void TRenderControl::ShowProjectState() {
-    const TAcousticProject& p = ed_.Project;
+    const TAcousticProject& p = deps_.Project;
     RenderB.SetIndicatorEnabled(false);
     RenderB.SetIndicatorVisible(false);
     const bool continuous = p.ContinuousRender();
@@ -267,6 +282,7 @@ void TRenderControl::ShowProjectState() {
         RenderB.SetImageIndex(kImageNeedsCalc);
         RenderB.SetStyleLookup(continuous ? kStyleNeutral : kStyleRed);
     }
+    raise(p.AllMapsState() == TCalcState::qzaCalculated ? TRenderState::Calculated : TRenderState::NeedsCalc);
 }
 
 void TRenderControl::RenderButtonCalculated() {
@@ -274,12 +290,13 @@ void TRenderControl::RenderButtonCalculated() {
     RenderB.SetImageIndex(kImageCalculated);
     RenderB.SetIndicatorEnabled(false);
     RenderB.SetIndicatorVisible(false);
-    RenderB.SetStyleLookup(ed_.Project.ContinuousRender() ? kStyleNeutral : kStyleGreen);
+    RenderB.SetStyleLookup(deps_.Project.ContinuousRender() ? kStyleNeutral : kStyleGreen);
+    raise(TRenderState::Calculated);
     processMessages();
 }
 
 void TRenderControl::UpdateRenderControls() {
-    const int quality = static_cast<int>(ed_.Project.RenderQuality());
+    const int quality = static_cast<int>(deps_.Project.RenderQuality());
     const std::vector<TUIAction*> items = RenderQualityItems();
     if (quality < 0 || quality >= static_cast<int>(items.size())) {
         return;
@@ -290,14 +307,14 @@ void TRenderControl::UpdateRenderControls() {
 }
 
 void TRenderControl::SetSolidProgressBar() {
-    if (ed_.Project.ProgressBar() != nullptr) {
-        ed_.Project.ProgressBar()->SetStyleLookup("progressbarstyle");
+    if (deps_.Project.ProgressBar() != nullptr) {
+        deps_.Project.ProgressBar()->SetStyleLookup("progressbarstyle");
     }
 }
 
 void TRenderControl::SetVendrelProgressBar() {
-    if (ed_.Project.ProgressBar() != nullptr) {
-        ed_.Project.ProgressBar()->SetStyleLookup("progressbarvendrelstyle");
+    if (deps_.Project.ProgressBar() != nullptr) {
+        deps_.Project.ProgressBar()->SetStyleLookup("progressbarvendrelstyle");
     }
 }
 
@@ -313,10 +330,10 @@ void TRenderControl::RenderItemClick(int Tag) {
     RenderB.SetIndicatorVisible(true);
     RenderB.SetLabel("Checking Mem...");
     processMessages();
-    ed_.Project.SetRenderQuality(static_cast<TRenderQuality>(Tag & 0xFF));
+    deps_.Project.SetRenderQuality(static_cast<TRenderQuality>(Tag & 0xFF));
     UpdateRenderControls();
-    if (ed_.View != nullptr) {
-        ed_.View->ShowMemoryInfo();
+    if (deps_.View != nullptr) {
+        deps_.View->ShowMemoryInfo();
     }
     RenderB.SetIndicatorEnabled(false);
     RenderB.SetIndicatorVisible(false);
@@ -324,16 +341,16 @@ void TRenderControl::RenderItemClick(int Tag) {
 }
 
 void TRenderControl::RenderConfigItemClick() {
-    if (ed_.View != nullptr) {
-        ed_.View->ShowMappingConfig();
+    if (deps_.View != nullptr) {
+        deps_.View->ShowMappingConfig();
     }
 }
 
 void TRenderControl::ContinuousRenderItemClick() {
     // The item switches continuous rendering on and off; the settings file keeps the last choice.
-    TAcousticProject& p = ed_.Project;
+    TAcousticProject& p = deps_.Project;
     const bool on = ContinuousRenderItem.Checked();
-    if (on && !p.ContinuousRender() && !ed_.State.InitiatingSystem()) {
+    if (on && !p.ContinuousRender() && !deps_.State.InitiatingSystem()) {
         // While rendering was off the cabinets' maps were not kept current: a project opened, edits
         // made, a render cancelled. Switching on renders everything again, as Render does, so that no
         // zone is coloured from maps that never held a cabinet's contribution. Everything is asked for
@@ -350,13 +367,13 @@ void TRenderControl::ContinuousRenderItemClick() {
         p.SetContinuousRender(on);
     }
     UpdateRenderButton();
-    if (ed_.Links.SettingsIni != nullptr) {
-        ed_.Links.SettingsIni->WriteBool("Options", "ContinuousRender", ContinuousRenderItem.Checked());
+    if (deps_.Links.SettingsIni != nullptr) {
+        deps_.Links.SettingsIni->WriteBool("Options", "ContinuousRender", ContinuousRenderItem.Checked());
     }
 }
 
 void TRenderControl::AirAbsoptionItemClick() {
-    ed_.PhysicalSpace.SetAirLoss(AirAbsoptionItem.Checked());
+    deps_.PhysicalSpace.SetAirLoss(AirAbsoptionItem.Checked());
 }
 
 void TRenderControl::UseListeningPlaneFoRaysMenuItemClick(bool FromButton) {
@@ -365,21 +382,21 @@ void TRenderControl::UseListeningPlaneFoRaysMenuItemClick(bool FromButton) {
     } else {
         IntersectListeningCB.SetChecked(UseListeningPlaneFoRaysMenuItem.Checked());
     }
-    ed_.Project.SetUseSPLMeshforRaycast(UseListeningPlaneFoRaysMenuItem.Checked());
-    if (ed_.State.InitiatingSystem()) {
+    deps_.Project.SetUseSPLMeshforRaycast(UseListeningPlaneFoRaysMenuItem.Checked());
+    if (deps_.State.InitiatingSystem()) {
         return;
     }
     // What is under the mouse is looked up again with the new rule, as if the mouse had moved.
-    if (ed_.View != nullptr) {
-        ed_.View->RefreshMousePosition();
+    if (deps_.View != nullptr) {
+        deps_.View->RefreshMousePosition();
     }
     showStatus(UseListeningPlaneFoRaysMenuItem.Checked() ? " Ray Intersect with Listening planes: Enabled"
                                                          : " Ray Intersect with Listening planes: Disabled");
 }
 
 void TRenderControl::FreqBandsComboChange() {
-    TAcousticProject& p = ed_.Project;
-    TPhysicalSpace& medium = ed_.PhysicalSpace;
+    TAcousticProject& p = deps_.Project;
+    TPhysicalSpace& medium = deps_.PhysicalSpace;
     RenderButtonNeedsCalc();
     const TFlagScope detached(freqsDetached_);
     const int b = std::max(FreqBandsCombo.ItemIndex(), 0);
@@ -413,8 +430,8 @@ void TRenderControl::FreqBandsComboChange() {
         p.SetFreqToEvaluate(medium.FreqsNormalized()[static_cast<size_t>(selected)]);
     }
     medium.SetSelectedFreqPoint(selected);
-    if (ed_.View != nullptr) {
-        ed_.View->ShowMemoryInfo();
+    if (deps_.View != nullptr) {
+        deps_.View->ShowMemoryInfo();
     }
 }
 
@@ -422,52 +439,52 @@ void TRenderControl::FreqsComboChange() {
     if (freqsDetached_) {
         return;
     }
-    TPhysicalSpace& medium = ed_.PhysicalSpace;
+    TPhysicalSpace& medium = deps_.PhysicalSpace;
     RenderButtonNeedsCalc();
     const ISmartCursorRef hourGlass = TSmartCursor::HourGlass();
     const int i = FreqsCombo.ItemIndex();
     if (i < 0 || i >= static_cast<int>(medium.FreqsNormalized().size())) {
         return;
     }
-    ed_.Project.SetFreqToEvaluate(medium.FreqsNormalized()[static_cast<size_t>(i)]);
+    deps_.Project.SetFreqToEvaluate(medium.FreqsNormalized()[static_cast<size_t>(i)]);
     medium.SetSelectedFreqPoint(i);
 }
 
 // ---- Developer handlers ----
 
 void TRenderControl::FrecEditChange() {
-    TAcousticProject& p = ed_.Project;
+    TAcousticProject& p = deps_.Project;
     p.SetMaxFreqforRealPhase(Trunc<int32_t>(FrecEdit.Value()));
     p.ReCalculateZones(-1);
     p.ReCalculateAllMics();
 }
 
 void TRenderControl::UseAxisPhaseCheckBoxChange() {
-    TAcousticProject& p = ed_.Project;
+    TAcousticProject& p = deps_.Project;
     // The setter holds the workers and asks for every zone and point again.
     p.SetForceUseAxisPhase(UseAxisPhaseCheckBox.Checked());
 }
 
 void TRenderControl::ZeroPhaseCheckBoxChange() {
-    ed_.Project.SetZeroPhaseStart(ZeroPhaseCheckBox.Checked());
+    deps_.Project.SetZeroPhaseStart(ZeroPhaseCheckBox.Checked());
 }
 
 void TRenderControl::PistonCBoxChange() {
-    ed_.Project.SetIdealSpeaker(PistonCBox.Checked());
+    deps_.Project.SetIdealSpeaker(PistonCBox.Checked());
     RenderBClick();
 }
 
 void TRenderControl::RefreshMsBoxChange() {
-    ed_.Project.SetRefreshTimeMsec(Trunc<int32_t>(RefreshMsBox.Value()));
+    deps_.Project.SetRefreshTimeMsec(Trunc<int32_t>(RefreshMsBox.Value()));
 }
 
 void TRenderControl::AllMapsWaitingMsecNBChange() {
-    ed_.Project.SetAllMapsWaitingMsec(Trunc<int32_t>(AllMapsWaitingMsecNB.Value()));
+    deps_.Project.SetAllMapsWaitingMsec(Trunc<int32_t>(AllMapsWaitingMsecNB.Value()));
 }
 
 void TRenderControl::NumberBox2Change() {
-    ed_.PhysicalSpace.SetPixelToMeters(NumberBox2.Value());
-    ed_.Project.ReCalculateZones(-1);
+    deps_.PhysicalSpace.SetPixelToMeters(NumberBox2.Value());
+    deps_.Project.ReCalculateZones(-1);
 }
 
 } // namespace vendrel

@@ -22,7 +22,25 @@
 
 namespace vendrel {
 
-class TEditor;
+class IEditorView;
+class TAcousticProject;
+class TColorMapping;
+class TPhysicalSpace;
+struct TEditorLinks;
+struct TEditorState;
+
+// What the render control uses: the project and the medium it calculates, the settings file, the
+// events it follows and raises, the guard it releases, the colouring it hands the maps to, and the
+// window (may be null: its memory figures, the mapping preferences, the mouse's place).
+struct TRenderControlDeps {
+    TAcousticProject& Project;
+    TPhysicalSpace& PhysicalSpace;
+    const TEditorLinks& Links;
+    TEditorEvents& Events;
+    TEditorState& State;
+    TColorMapping& Colors;
+    IEditorView* View;
+};
 
 // The Render button: picture, style, and the activity indicator with its label.
 class TRenderButton {
@@ -54,7 +72,7 @@ private:
 
 class TRenderControl {
 public:
-    explicit TRenderControl(TEditor& Editor);
+    explicit TRenderControl(const TRenderControlDeps& Deps);
 
     // ---- Controls ----
     TRenderButton RenderB;
@@ -135,12 +153,17 @@ private:
     void processMessages();
     void showStatus(const std::string& Text);
 
-    TEditor& ed_;
+    // RenderStateChanged with S, once per change of state (every arrival of the maps).
+    void raise(TRenderState S);
+
+    TRenderControlDeps deps_;
     bool FAbortedByUser = false;
     bool requestBusy_ = false;   // RenderBClick runs
     bool resultBusy_ = false;    // AllMapsReceived runs
     bool resultPending_ = false; // a result arrived while the handler ran
     bool freqsDetached_ = false; // FreqsCombo's change handler is off
+    // The state last raised: the button starts needing calculation.
+    TRenderState shown_ = TRenderState::NeedsCalc;
     // Edits elsewhere: the maps on screen out of date; the memory the project needs changed.
     TSubscription mapsOutOfDate_;
     TSubscription memoryChanged_;

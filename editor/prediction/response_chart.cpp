@@ -24,9 +24,7 @@ void TResponseChart::RemoveSeries(const TObject* Series) {
     if (at == series_.end()) {
         return;
     }
-    if (OnRemoving) {
-        OnRemoving(at->get());
-    }
+    View->SeriesRemoving(at->get());
     series_.erase(at);
     Changed(nullptr);
 }
@@ -52,9 +50,7 @@ bool TResponseChart::HighestLevel(double& Out) const {
 }
 
 void TResponseChart::Changed(const TChartSeries* Series) {
-    if (OnChanged) {
-        OnChanged(Series);
-    }
+    View->SeriesChanged(Series);
 }
 
 TChartSeries* SeriesOf(const TResponseChart& Chart, TObject* Link) {

@@ -4,6 +4,7 @@
 // axes' ranges. The editor owns the values; the chart widget mirrors them (editor/qt), told of each
 // change through OnChanged. Tests read the series without a widget.
 
+#include "editor/base/view_connection.h"
 #include "editor/prediction/response_curves.h"
 #include "platform/core/bitmap.h"
 #include "platform/core/component.h"
@@ -25,6 +26,16 @@ public:
     double PenWidth = 1.0;
     bool Active = false;
     TCurvePoints Points;
+};
+
+// The chart's widget. Without one nothing is drawn.
+class IResponseChartView {
+public:
+    virtual ~IResponseChartView() = default;
+    // A series changed (its points, colour or visibility; null: the axes or the list of series).
+    virtual void SeriesChanged(const TChartSeries* /*Series*/) {}
+    // A series is about to be freed.
+    virtual void SeriesRemoving(const TChartSeries* /*Series*/) {}
 };
 
 class TResponseChart {
@@ -51,8 +62,7 @@ public:
     // A series changed (its points, colour or visibility; null: the axes or the list of series). The
     // widget redraws.
     void Changed(const TChartSeries* Series);
-    std::function<void(const TChartSeries*)> OnChanged;
-    std::function<void(const TChartSeries*)> OnRemoving;
+    TViewSlot<IResponseChartView> View;
 
 private:
     std::vector<std::unique_ptr<TChartSeries>> series_;

@@ -76,13 +76,11 @@ TDistributionPanel::TDistributionPanel(TDistributionChart& Chart, std::function<
         }
     });
     connect(expand_, &QToolButton::clicked, this, &TDistributionPanel::ExpandClicked);
-    chart_.OnChanged = [this] { Mirror(); };
+    connection_ = TViewConnection<IDistributionView>(chart_.View, *this);
     Mirror();
 }
 
-TDistributionPanel::~TDistributionPanel() {
-    chart_.OnChanged = nullptr;
-}
+TDistributionPanel::~TDistributionPanel() = default;
 
 void TDistributionPanel::Mirror() {
     const TLevelDistribution& d = chart_.Current();

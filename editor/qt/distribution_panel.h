@@ -4,6 +4,9 @@
 // share) and its detach icon; "No mapping data in selected zones" shows whenever the chart is hidden. The
 // panel mirrors the editor's TDistributionChart.
 
+#include "editor/base/view_connection.h"
+#include "editor/prediction/level_distribution.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -17,7 +20,8 @@ namespace vendrel {
 class TChartView;
 class TDistributionChart;
 
-class TDistributionPanel : public QWidget {
+// The distribution chart's view for the panel's whole life.
+class TDistributionPanel : public QWidget, public IDistributionView {
     Q_OBJECT
 public:
     // The chart is not owned and outlives the panel. StepsdB is the band width the window keeps
@@ -36,6 +40,7 @@ public:
 
     // Draws what the editor's chart holds now.
     void Mirror();
+    void Changed() override { Mirror(); }
 
 signals:
     void ExpandClicked();
@@ -54,6 +59,7 @@ private:
     QLabel* minus_ = nullptr;
     QLabel* noData_ = nullptr;
     QToolButton* expand_ = nullptr;
+    TViewConnection<IDistributionView> connection_;
 };
 
 } // namespace vendrel

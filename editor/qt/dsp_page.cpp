@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -55,6 +56,58 @@ protected:
 
 private:
     TObjectPages& pages_;
+};
+
+// The process list as the page shows it: a row per process in the list's rows, the spacer, the DSP tab
+// brought to the front. A child of the list, so its connection ends with the list; the rows and the
+// spacer may go first among the list's children, and then nothing is shown.
+class TProcessRows : public QObject, public IProcessListView {
+public:
+    TProcessRows(TEditor& Editor, TRowList& Rows, QWidget& Spacer, QObject* Parent)
+        : QObject(Parent), ed_(Editor), rows_(&Rows), spacer_(&Spacer),
+          connection_(Editor.Processes.ListView, *this) {}
+
+    void AddRow(TGenericDSPProcess& Process) override {
+        if (rows_ == nullptr) {
+            return;
+        }
+        auto* row = new TDSPFr(ed_.PanelHost, ed_.Processes, rows_->Rows());
+        row->setObjectName(QStringLiteral("DSPFrame%1").arg(ed_.Project.UniqueID()));
+        row->AsignedProcess = &Process;
+        Process.GraphicalInterface().Attach(row);
+        rows_->AddRow(row, row->TitledFields());
+    }
+    void RemoveRow(TGenericDSPProcess& Process) override {
+        if (auto* row = Process.GraphicalInterface().ViewAs<TDSPFr>()) {
+            Process.GraphicalInterface().Detach();
+            if (rows_ != nullptr) {
+                rows_->RemoveRow(row);
+            }
+        }
+    }
+    void RowsChanged() override {
+        if (rows_ == nullptr || spacer_ == nullptr) {
+            return;
+        }
+        spacer_->setVisible(ed_.Processes.LayoutScrollDSPVisible());
+        std::vector<QWidget*> order;
+        for (const auto& p : ed_.Project.DSPProcessList()) {
+            if (auto* row = p->GraphicalInterface().ViewAs<TDSPFr>()) {
+                order.push_back(row);
+            }
+        }
+        rows_->SortRows(order);
+        if (!order.empty()) {
+            rows_->Scroll()->verticalScrollBar()->setValue(rows_->Scroll()->verticalScrollBar()->maximum());
+        }
+    }
+    void ShowDSPTab() override { ed_.PanelSwitching.ShowPage(TMainPage::DSPTabItem); }
+
+private:
+    TEditor& ed_;
+    QPointer<TRowList> rows_;
+    QPointer<QWidget> spacer_;
+    TViewConnection<IProcessListView> connection_;
 };
 
 class TDSPPage : public TKindPage {
@@ -106,37 +159,11 @@ public:
         rows_ = Parts.Rows;
 
         // The editor window: one for the whole run, hidden until a row opens it.
-        form_ = new TDSPProcessForm(ed, Parts.Widget);
+        form_ = new TDSPProcessForm(ed.Processes, ed.PanelHost, Parts.Widget);
         form_->hide();
 
-        procs.OnAddRow = [this, &ed](TGenericDSPProcess& Process) {
-            auto* row = new TDSPFr(ed.PanelHost, ed.Processes, rows_->Rows());
-            row->setObjectName(QStringLiteral("DSPFrame%1").arg(ed.Project.UniqueID()));
-            row->AsignedProcess = &Process;
-            Process.GraphicalInterface().Attach(row);
-            rows_->AddRow(row, row->TitledFields());
-        };
-        procs.OnRemoveRow = [this](TGenericDSPProcess& Process) {
-            if (auto* row = Process.GraphicalInterface().ViewAs<TDSPFr>()) {
-                Process.GraphicalInterface().Detach();
-                rows_->RemoveRow(row);
-            }
-        };
-        procs.OnRowsChanged = [this, &ed] {
-            spacer_->setVisible(ed.Processes.LayoutScrollDSPVisible());
-            std::vector<QWidget*> order;
-            for (const auto& p : ed.Project.DSPProcessList()) {
-                if (auto* row = p->GraphicalInterface().ViewAs<TDSPFr>()) {
-                    order.push_back(row);
-                }
-            }
-            rows_->SortRows(order);
-            if (!order.empty()) {
-                rows_->Scroll()->verticalScrollBar()->setValue(
-                    rows_->Scroll()->verticalScrollBar()->maximum());
-            }
-        };
-        procs.OnShowDSPTab = [&ed] { ed.PanelSwitching.ShowPage(TMainPage::DSPTabItem); };
+        // The list's view: a child of the list, it goes with the rows it reaches.
+        new TProcessRows(ed, *rows_, *spacer_, list);
     }
 
     IObjectPanel* NewPanel(TQzControl3D&, const TPanelRequest&, TPageParts&) override { return nullptr; }

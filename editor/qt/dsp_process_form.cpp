@@ -3,7 +3,8 @@
 #include "acoustics/dsp_process.h"
 #include "dsp/biquad.h"
 #include "dsp/peqs.h"
-#include "editor/editor.h"
+#include "editor/base/panel_host.h"
+#include "editor/dsp/dsp_processes.h"
 #include "panels/dsp_process_panel.h"
 #include "platform/core/numeric.h"
 #include "platform/qt/chart_view.h"
@@ -56,8 +57,8 @@ private:
     const TChartView& c_;
 };
 
-TDSPProcessForm::TDSPProcessForm(TEditor& Editor, QWidget* Parent)
-    : QWidget(Parent, Qt::Window), ed_(Editor) {
+TDSPProcessForm::TDSPProcessForm(TDSPProcesses& Processes, IPanelHost& Host, QWidget* Parent)
+    : QWidget(Parent, Qt::Window), processes_(Processes), host_(Host) {
     setObjectName(QStringLiteral("DSPProcessForm"));
     setWindowTitle(QStringLiteral("DSP Configuration"));
     resize(1120, 668);
@@ -99,7 +100,7 @@ TDSPProcessForm::TDSPProcessForm(TEditor& Editor, QWidget* Parent)
     bottom->setFixedHeight(290);
     auto* bottomRow = new QHBoxLayout(bottom);
     bottomRow->setContentsMargins(0, 0, 0, 0);
-    Fields = new TDSPProcessFields(ed_.PanelHost, ed_.Processes, bottom);
+    Fields = new TDSPProcessFields(host_, processes_, bottom);
     bottomRow->addWidget(Fields);
     auto* tabs = new QTabWidget(bottom);
     tabs->setObjectName(QStringLiteral("ProcessTabControl"));
@@ -118,44 +119,38 @@ TDSPProcessForm::TDSPProcessForm(TEditor& Editor, QWidget* Parent)
 
     SetResponseChartGrayStyle();
 
-    TDSPProcessEditor& e = ed_.Processes.Editor;
-    e.Format = ed_.PanelHost.FormatSettings();
-    e.OnProcessTaken = [this] { rebuild(); };
-    e.OnDetached = [this] {
-        freeRows();
-        rebuild();
-        hide();
-    };
-    e.OnChanged = [this] { mirror(); };
-    e.OnControls = [this] { fillControls(); };
-    e.OnVisible = [this](bool Visible) { showWindow(Visible); };
-    e.OnThumbnail = [this] { createResponseThumbnail(); };
-    e.OnSectionDragged = [this](int32_t Index) {
-        if (Index >= 0 && Index < static_cast<int32_t>(rows_.size())) {
-            rows_[static_cast<size_t>(Index)]->UpdatePEQControlsFromGraph();
-        }
-    };
+    TDSPProcessEditor& e = processes_.Editor;
+    e.Format = host_.FormatSettings();
+    connection_ = TViewConnection<IProcessEditorView>(e.View, *this);
     connect(ShowPhaseCheckBox, &QCheckBox::toggled, this,
-            [this](bool on) { ed_.Processes.Editor.SetShowPhase(on); });
+            [this](bool on) { processes_.Editor.SetShowPhase(on); });
     connect(ResponseChart, &TChartView::MousePressed, this, [this](QMouseEvent* Ev) { pressed(Ev); });
     connect(ResponseChart, &TChartView::MouseReleased, this, [this](QMouseEvent* Ev) { released(Ev); });
     connect(ResponseChart, &TChartView::MouseMoved, this, [this](QPointF Pos) {
         const bool plainLeft = leftDown_ && QGuiApplication::keyboardModifiers() == Qt::NoModifier;
-        ed_.Processes.Editor.MouseMove(Pos.x(), Pos.y(), plainLeft, TAxes(*ResponseChart));
+        processes_.Editor.MouseMove(Pos.x(), Pos.y(), plainLeft, TAxes(*ResponseChart));
     });
-    connect(ResponseChart, &TChartView::MouseLeft, this, [this] { ed_.Processes.Editor.MouseLeave(); });
+    connect(ResponseChart, &TChartView::MouseLeft, this, [this] { processes_.Editor.MouseLeave(); });
     // Zooming and panning change frequency and level only.
     connect(ResponseChart, &TChartView::RangesChangedByUser, this,
             [this] { ResponseChart->SetAxisRange(TChartAxis::Right, -180.0, 180.0); });
 }
 
-TDSPProcessForm::~TDSPProcessForm() {
-    TDSPProcessEditor& e = ed_.Processes.Editor;
-    for (auto* hook : {&e.OnProcessTaken, &e.OnDetached, &e.OnChanged, &e.OnControls, &e.OnThumbnail}) {
-        *hook = nullptr;
+void TDSPProcessForm::Detached() {
+    freeRows();
+    rebuild();
+    hide();
+}
+
+void TDSPProcessForm::SectionDragged(int32_t Index) {
+    if (Index >= 0 && Index < static_cast<int32_t>(rows_.size())) {
+        rows_[static_cast<size_t>(Index)]->UpdatePEQControlsFromGraph();
     }
-    e.OnVisible = nullptr;
-    e.OnSectionDragged = nullptr;
+}
+
+TDSPProcessForm::~TDSPProcessForm() {
+    // The process editor no longer reaches the form before its rows let their sections go.
+    connection_.End();
     for (TOnePeqFr* row : rows_) {
         if (row->AsignedPEQ != nullptr) {
             row->AsignedPEQ->GraphicalInterface.Detach();
@@ -168,7 +163,7 @@ void TDSPProcessForm::pressed(QMouseEvent* Event) {
     const bool plainLeft = Event->button() == Qt::LeftButton && Event->buttons() == Qt::LeftButton &&
                            Event->modifiers() == Qt::NoModifier &&
                            Event->type() != QEvent::MouseButtonDblClick;
-    TDSPProcessEditor& e = ed_.Processes.Editor;
+    TDSPProcessEditor& e = processes_.Editor;
     leftDown_ = plainLeft;
     e.MouseDown(pos.x(), pos.y(), plainLeft, TAxes(*ResponseChart));
     // A press on a handle drags the handle, never the chart.
@@ -178,7 +173,7 @@ void TDSPProcessForm::pressed(QMouseEvent* Event) {
 void TDSPProcessForm::released(QMouseEvent* Event) {
     const QPointF pos = Event->position() + ResponseChart->Plot()->pos();
     leftDown_ = false;
-    ed_.Processes.Editor.MouseUp(pos.x(), pos.y(), TAxes(*ResponseChart));
+    processes_.Editor.MouseUp(pos.x(), pos.y(), TAxes(*ResponseChart));
 }
 
 void TDSPProcessForm::freeRows() {
@@ -193,14 +188,14 @@ void TDSPProcessForm::freeRows() {
 }
 
 void TDSPProcessForm::rebuild() {
-    TDSPProcessEditor& e = ed_.Processes.Editor;
+    TDSPProcessEditor& e = processes_.Editor;
     TGenericDSPProcess* process = e.AsignedProcess();
     // Band rows: one per section, side by side.
     freeRows();
     if (process != nullptr) {
         const auto& sections = process->PEQS()->Peqs;
         for (size_t i = 0; i < sections.size(); ++i) {
-            auto* row = new TOnePeqFr(ed_.PanelHost, e, static_cast<int>(i), strip_);
+            auto* row = new TOnePeqFr(host_, e, static_cast<int>(i), strip_);
             row->AsignedProcess = process;
             row->AsignedPEQ = sections[i].get();
             sections[i]->GraphicalInterface.Attach(row);
@@ -250,7 +245,7 @@ void TDSPProcessForm::rebuild() {
 }
 
 void TDSPProcessForm::mirror() {
-    TDSPProcessEditor& e = ed_.Processes.Editor;
+    TDSPProcessEditor& e = processes_.Editor;
     setWindowTitle(QString::fromStdString(e.Caption()));
     CoordLabel->setText(QString::fromStdString(e.CoordLabel()));
     if (e.AsignedProcess() == nullptr || sum_ == 0 || e.FreqX().empty()) {
@@ -289,7 +284,7 @@ void TDSPProcessForm::fillControls() {
     for (TOnePeqFr* row : rows_) {
         row->UpdatePEQControls();
     }
-    setWindowTitle(QString::fromStdString(ed_.Processes.Editor.Caption()));
+    setWindowTitle(QString::fromStdString(processes_.Editor.Caption()));
 }
 
 void TDSPProcessForm::showWindow(bool Visible) {
@@ -307,12 +302,12 @@ void TDSPProcessForm::showWindow(bool Visible) {
 
 void TDSPProcessForm::closeEvent(QCloseEvent* Event) {
     // Closing hides the window and captures its process's picture.
-    ed_.Processes.Editor.Close();
+    processes_.Editor.Close();
     Event->accept();
 }
 
 void TDSPProcessForm::createResponseThumbnail() {
-    TGenericDSPProcess* process = ed_.Processes.Editor.AsignedProcess();
+    TGenericDSPProcess* process = processes_.Editor.AsignedProcess();
     if (process == nullptr) {
         return;
     }

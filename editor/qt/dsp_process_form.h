@@ -4,6 +4,9 @@
 // section, below. It is made once at start and hidden; it mirrors the editor's process editor
 // (editor/dsp/dsp_process_editor.h) and forwards the chart's mouse events to it.
 
+#include "editor/base/view_connection.h"
+#include "editor/dsp/dsp_process_editor.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -16,15 +19,18 @@ class QMouseEvent;
 
 namespace vendrel {
 
-class TEditor;
+class IPanelHost;
+class TDSPProcesses;
 class TChartView;
 class TDSPProcessFields;
 class TOnePeqFr;
 
-class TDSPProcessForm : public QWidget {
+// The process editor's view for the form's whole life.
+class TDSPProcessForm : public QWidget, public IProcessEditorView {
     Q_OBJECT
 public:
-    TDSPProcessForm(TEditor& Editor, QWidget* Parent);
+    // The processes and the panels' host are not owned and outlive the form.
+    TDSPProcessForm(TDSPProcesses& Processes, IPanelHost& Host, QWidget* Parent);
     ~TDSPProcessForm() override;
 
     // The chart styles: the window's grey one and the white one of printed pages, which also puts the
@@ -41,6 +47,15 @@ public:
     TDSPProcessFields* Fields = nullptr;
     const std::vector<TOnePeqFr*>& BandRows() const { return rows_; }
 
+    // ---- The process editor's view ----
+    void ProcessTaken() override { rebuild(); }
+    void Detached() override;
+    void Changed() override { mirror(); }
+    void Controls() override { fillControls(); }
+    void Visible(bool Shown) override { showWindow(Shown); }
+    void Thumbnail() override { createResponseThumbnail(); }
+    void SectionDragged(int32_t Index) override;
+
 protected:
     void closeEvent(QCloseEvent* Event) override;
 
@@ -56,7 +71,8 @@ private:
     void pressed(QMouseEvent* Event);
     void released(QMouseEvent* Event);
 
-    TEditor& ed_;
+    TDSPProcesses& processes_;
+    IPanelHost& host_;
     std::vector<TOnePeqFr*> rows_;
     QWidget* strip_ = nullptr;
     QHBoxLayout* stripLayout_ = nullptr;
@@ -70,6 +86,7 @@ private:
     bool white_ = false;
     // A plain left press on the chart is held (a move drags).
     bool leftDown_ = false;
+    TViewConnection<IProcessEditorView> connection_;
 };
 
 } // namespace vendrel

@@ -87,16 +87,23 @@ std::optional<TBitmap> ornamentPicture(TGLRenderer& Renderer, const TModel3D& Mo
 
 } // namespace
 
-TLibraryPickerWindow::~TLibraryPickerWindow() {
-    picker_.RenderOrnamentPicture = nullptr;
+TLibraryPickerWindow::~TLibraryPickerWindow() = default;
+
+void TLibraryPickerWindow::BringToFront() {
+    if (isVisible()) {
+        raise();
+    }
+}
+
+std::optional<TBitmap> TLibraryPickerWindow::RenderOrnamentPicture(const TModel3D& Model,
+                                                                   TMaterialSource* Material, float Width,
+                                                                   float Height, float Depth) {
+    return ornamentPicture(*renderer_, Model, Material, Width, Height, Depth, 150);
 }
 
 TLibraryPickerWindow::TLibraryPickerWindow(TLibraryPicker& Picker, QWidget* Parent)
-    : QDialog(Parent), picker_(Picker), renderer_(std::make_unique<TGLRenderer>()) {
-    picker_.RenderOrnamentPicture = [this](const TModel3D& Model, TMaterialSource* Material, float Width,
-                                           float Height, float Depth) {
-        return ornamentPicture(*renderer_, Model, Material, Width, Height, Depth, 150);
-    };
+    : QDialog(Parent), picker_(Picker), renderer_(std::make_unique<TGLRenderer>()),
+      connection_(Picker.View, *this) {
     setObjectName(QStringLiteral("LibPickerForm"));
     setModal(false);
     resize(361, 593);

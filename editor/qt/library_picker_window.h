@@ -5,6 +5,9 @@
 // ornament insertion ends). Ornaments are listed without waiting; textures, sound systems and
 // beam-steering models modally, while the floating windows are of normal style.
 
+#include "editor/base/view_connection.h"
+#include "editor/library/library_picker.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -16,10 +19,10 @@ class QPushButton;
 
 namespace vendrel {
 
-class TLibraryPicker;
 class TGLRenderer;
 
-class TLibraryPickerWindow : public QDialog {
+// The picker's view from its creation to its end.
+class TLibraryPickerWindow : public QDialog, public IPickerView {
     Q_OBJECT
 public:
     // Draws the ornament pictures of the picker (its RenderOrnamentPicture) off screen.
@@ -30,6 +33,13 @@ public:
     void ShowItems();
     // Shows them modally; true when the button closed the window.
     bool RunModal();
+
+    // ---- The picker's view ----
+    void ShowWindow() override { ShowItems(); }
+    bool ShowModal() override { return RunModal(); }
+    void BringToFront() override;
+    std::optional<TBitmap> RenderOrnamentPicture(const TModel3D& Model, TMaterialSource* Material,
+                                                 float Width, float Height, float Depth) override;
 
     // Keys pressed in the window or its list, except those that close it (Esc, Enter), are the main
     // window's.
@@ -52,6 +62,7 @@ private:
 
     TLibraryPicker& picker_;
     std::unique_ptr<TGLRenderer> renderer_;
+    TViewConnection<IPickerView> connection_;
 };
 
 } // namespace vendrel

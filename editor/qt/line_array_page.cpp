@@ -32,17 +32,12 @@ public:
         command(kind.ArrayAutoSplayAction, "ArrayAutoSplayB");
         command(ed.Duplication.DuplicateArraySymYB, "DuplicateArraySymYB");
         // The panels' "Show Mechanical Data" button opens the window's mechanical dialog.
-        kind.OnShowMechanicalData = [&ed](TCabArray& Array) {
-            if (ed.Mechanical.ShowModal) {
-                ed.Mechanical.ShowModal(Array);
-            }
-        };
+        kind.OnShowMechanicalData = [&ed](TCabArray& Array) { ed.Mechanical.Window->ShowModal(Array); };
         QWidget* window = Parts.Widget;
         kind.RunWizard = [this, &ed, window](TCabArray& Array) {
             // One wizard and its window for the program's life, made at the first use.
             if (!wizard_) {
-                wizard_ = std::make_unique<TArrayWizard>(ed.Project, ed.Links.Library);
-                wizard_->OnUpdateRenderControls = [&ed] { ed.Events.MemoryChanged.Raise(); };
+                wizard_ = std::make_unique<TArrayWizard>(ed.Project, ed.Links.Library, ed.Events);
                 dialog_ = std::make_unique<TArrayWizardDialog>(*wizard_, ed.Links.Library, window->window());
                 dialog_->setObjectName(QStringLiteral("WizardArrayForm"));
             }

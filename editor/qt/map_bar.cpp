@@ -1,6 +1,6 @@
 #include "editor/qt/map_bar.h"
 
-#include "editor/editor.h"
+#include "editor/prediction/render_control.h"
 #include "editor/qt/ui_bindings.h"
 
 #include <QCheckBox>
@@ -39,20 +39,21 @@ QString renderButtonSheet(const std::string& style) {
 
 // ---- TPaletteScale ----
 
-TPaletteScale::TPaletteScale(TEditor& Editor, QWidget* Parent) : QWidget(Parent), ed_(Editor) {
+TPaletteScale::TPaletteScale(TColorMapping& Colors, QWidget* Parent)
+    : QWidget(Parent), colors_(Colors), connection_(Colors.View, *this) {
     setObjectName(QStringLiteral("PaletteAxisImage"));
     setMinimumSize(62, 120);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
 }
 
 QRect TPaletteScale::BarRect() const {
-    const int pad = static_cast<int>(ed_.Colors.PaletteAxisTopPadding);
+    const int pad = static_cast<int>(colors_.PaletteAxisTopPadding);
     return {0, pad, kBarWidth, std::max(height() - 2 * pad, 1)};
 }
 
 void TPaletteScale::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    ed_.Colors.PaletteAxisImageResized(BarRect().height());
+    colors_.PaletteAxisImageResized(BarRect().height());
 }
 
 QFont TPaletteScale::scaleFont() const {
@@ -63,7 +64,7 @@ QFont TPaletteScale::scaleFont() const {
 
 std::vector<TPaletteScale::TLabel> TPaletteScale::Labels() const {
     const QFontMetrics metrics(scaleFont());
-    const std::vector<TPaletteAxisTick>& ticks = ed_.Colors.PaletteAxisTicks();
+    const std::vector<TPaletteAxisTick>& ticks = colors_.PaletteAxisTicks();
     // Every tick is labelled when the labels fit between the ticks; otherwise every second, third ...
     size_t stride = 1;
     if (ticks.size() > 1) {
@@ -86,7 +87,7 @@ std::vector<TPaletteScale::TLabel> TPaletteScale::Labels() const {
 
 void TPaletteScale::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const TBitmap& palette = ed_.Colors.ColorPaletteBMP;
+    const TBitmap& palette = colors_.ColorPaletteBMP;
     if (!palette.IsEmpty()) {
         const QImage column(reinterpret_cast<const uchar*>(palette.Pixels().data()), palette.Width(),
                             palette.Height(), palette.Width() * 4, QImage::Format_ARGB32);
@@ -94,7 +95,7 @@ void TPaletteScale::paintEvent(QPaintEvent*) {
     }
     painter.setPen(QPen(QColor::fromRgba(kScaleInk), 1));
     painter.setFont(scaleFont());
-    for (const TPaletteAxisTick& tick : ed_.Colors.PaletteAxisTicks()) {
+    for (const TPaletteAxisTick& tick : colors_.PaletteAxisTicks()) {
         const int y = static_cast<int>(tick.Y) - 1;
         const int x0 = kBarWidth + 1;
         const int length = static_cast<int>(tick.Length) / 3; // the bar holds most of the tick
@@ -107,8 +108,9 @@ void TPaletteScale::paintEvent(QPaintEvent*) {
 
 // ---- TMapBarPanel ----
 
-TMapBarPanel::TMapBarPanel(TEditor& Editor, QWidget* Parent) : QWidget(Parent), ed_(Editor) {
-    TColorMapping& c = Editor.Colors;
+TMapBarPanel::TMapBarPanel(TColorMapping& Colors, TRenderControl& Render, QWidget* Parent)
+    : QWidget(Parent), render_(Render) {
+    TColorMapping& c = Colors;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(3);
@@ -116,7 +118,7 @@ TMapBarPanel::TMapBarPanel(TEditor& Editor, QWidget* Parent) : QWidget(Parent), 
     renderB_ = new QToolButton(this);
     renderB_->setObjectName(QStringLiteral("RenderB"));
     renderB_->setText(QStringLiteral("Render"));
-    renderB_->setToolTip(QString::fromStdString(Editor.Render.RenderB.Hint));
+    renderB_->setToolTip(QString::fromStdString(Render.RenderB.Hint));
     renderB_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     renderB_->setMinimumHeight(34);
     renderB_->setFocusPolicy(Qt::NoFocus);
@@ -131,8 +133,8 @@ TMapBarPanel::TMapBarPanel(TEditor& Editor, QWidget* Parent) : QWidget(Parent), 
     indicator_->setTextVisible(false);
     indicator_->setMaximumHeight(6);
     column->addWidget(indicator_);
-    connect(renderB_, &QToolButton::clicked, this, [&Editor] { Editor.Render.RenderBClick(); });
-    Editor.Render.RenderB.OnMirror = [self = QPointer<TMapBarPanel>(this)] {
+    connect(renderB_, &QToolButton::clicked, this, [&Render] { Render.RenderBClick(); });
+    Render.RenderB.OnMirror = [self = QPointer<TMapBarPanel>(this)] {
         if (self) {
             self->mirrorRenderButton();
         }
@@ -149,13 +151,8 @@ TMapBarPanel::TMapBarPanel(TEditor& Editor, QWidget* Parent) : QWidget(Parent), 
     BindRange(maxdB_, c.MaxdBuEdit, 0);
     column->addWidget(maxdB_);
 
-    scale_ = new TPaletteScale(Editor, this);
+    scale_ = new TPaletteScale(Colors, this);
     column->addWidget(scale_, 1);
-    c.OnPaletteChanged = [s = QPointer<TPaletteScale>(scale_)] {
-        if (s) {
-            s->update();
-        }
-    };
 
     auto* rangeRow = new QHBoxLayout();
     rangeRow->addWidget(new QLabel(QStringLiteral("Range"), this));
@@ -181,7 +178,7 @@ TMapBarPanel::TMapBarPanel(TEditor& Editor, QWidget* Parent) : QWidget(Parent), 
 }
 
 void TMapBarPanel::mirrorRenderButton() {
-    const TRenderButton& b = ed_.Render.RenderB;
+    const TRenderButton& b = render_.RenderB;
     renderB_->setStyleSheet(renderButtonSheet(b.StyleLookup()));
     renderB_->setProperty("imageIndex", b.ImageIndex());
     renderB_->setProperty("styleLookup", QString::fromStdString(b.StyleLookup()));

@@ -3,6 +3,9 @@
 // with its dB scale, the maximum box at the top of the bar, and the range, auto-scale and colour-step
 // controls under it. Every control mirrors the editor's value and forwards the user's changes.
 
+#include "editor/base/view_connection.h"
+#include "editor/prediction/color_mapping.h"
+
 #include <QWidget>
 
 #include <vector>
@@ -16,14 +19,15 @@ class QToolButton;
 
 namespace vendrel {
 
-class TEditor;
+class TRenderControl;
 
 // The colour bar and its dB scale in one image: the bar on the left, the ticks and their labels to
 // its right. Its height less the padding above and below is the bar's height the editor scales to.
-class TPaletteScale : public QWidget {
+// It is the colour mapping's view for its whole life.
+class TPaletteScale : public QWidget, public IColorMappingView {
     Q_OBJECT
 public:
-    TPaletteScale(TEditor& Editor, QWidget* Parent);
+    TPaletteScale(TColorMapping& Colors, QWidget* Parent);
     // Where the bar lies in the widget.
     QRect BarRect() const;
     // The dB labels the scale draws, each with the box of its text: every tick's, or on a bar too short
@@ -34,6 +38,8 @@ public:
     };
     std::vector<TLabel> Labels() const;
 
+    void PaletteChanged() override { update(); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -41,13 +47,14 @@ protected:
 private:
     QFont scaleFont() const;
 
-    TEditor& ed_;
+    TColorMapping& colors_;
+    TViewConnection<IColorMappingView> connection_;
 };
 
 class TMapBarPanel : public QWidget {
     Q_OBJECT
 public:
-    TMapBarPanel(TEditor& Editor, QWidget* Parent);
+    TMapBarPanel(TColorMapping& Colors, TRenderControl& Render, QWidget* Parent);
 
     QToolButton* RenderB() const { return renderB_; }
     QLabel* RenderBLabel() const { return renderLabel_; }
@@ -61,7 +68,7 @@ public:
 private:
     void mirrorRenderButton();
 
-    TEditor& ed_;
+    TRenderControl& render_;
     QToolButton* renderB_;
     QLabel* renderLabel_;
     QProgressBar* indicator_;

@@ -41,6 +41,51 @@ bool confirmed(const std::string& Question) {
                                           {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) == TModalResult::mrYes;
 }
 
+// The response page's rows as the responses' view: the overlay rows and every row's tick. A child of
+// the overlay list, so its connection ends with the rows it reaches.
+class TResponseRows : public QObject, public IResponsesView {
+public:
+    TResponseRows(TEditor& Editor, TRowList& OverlayRows, QObject* Parent)
+        : QObject(Parent), ed_(Editor), overlayRows_(OverlayRows),
+          connection_(Editor.Points.Responses.View, *this) {}
+
+    void OverlayAdded(TOverlay& Overlay) override {
+        auto* row = new TOverlayFr(ed_.PanelHost, ed_.Points.Responses, overlayRows_.Rows());
+        row->setObjectName(QStringLiteral("OverlayFrame%1").arg(ed_.Project.UniqueID()));
+        row->AsignedOverlay = &Overlay;
+        AttachPanel(Overlay, row);
+        row->UpdateValues();
+        overlayRows_.AddRow(row, {});
+    }
+    void OverlayRowRemoving(TOverlay& Overlay) override {
+        if (auto* row = dynamic_cast<TOverlayFr*>(DetachPanel(Overlay))) {
+            overlayRows_.RemoveRow(row);
+        }
+    }
+    void OverlayChanged(TOverlay& Overlay) override {
+        if (auto* row = PanelOf<TOverlayFr>(Overlay)) {
+            row->UpdateValues();
+        }
+    }
+    void TicksChanged() override {
+        for (const auto& mic : ed_.Project.Mics()) {
+            if (auto* row = PanelOf<TSingleMicFr>(*mic)) {
+                row->ShowTick();
+            }
+        }
+        for (const auto& overlay : ed_.Project.Overlays()) {
+            if (auto* row = PanelOf<TOverlayFr>(*overlay)) {
+                row->ShowTick();
+            }
+        }
+    }
+
+private:
+    TEditor& ed_;
+    TRowList& overlayRows_;
+    TViewConnection<IResponsesView> connection_;
+};
+
 class TMicPage : public TKindPage {
 public:
     TMicPage(TObjectPages& Pages, TMicKind& Kind) : pages_(Pages), kind_(Kind) {}
@@ -191,40 +236,7 @@ private:
     }
 
     // The overlay rows and every row's tick follow the responses.
-    void followResponses() {
-        TEditor& ed = pages_.Editor();
-        TMeasureResponses& r = ed.Points.Responses;
-        r.OnOverlayAdded = [this, &ed](TOverlay& Overlay) {
-            auto* row = new TOverlayFr(ed.PanelHost, ed.Points.Responses, overlayRows_->Rows());
-            row->setObjectName(QStringLiteral("OverlayFrame%1").arg(ed.Project.UniqueID()));
-            row->AsignedOverlay = &Overlay;
-            AttachPanel(Overlay, row);
-            row->UpdateValues();
-            overlayRows_->AddRow(row, {});
-        };
-        r.OnOverlayRowRemoving = [this](TOverlay& Overlay) {
-            if (auto* row = dynamic_cast<TOverlayFr*>(DetachPanel(Overlay))) {
-                overlayRows_->RemoveRow(row);
-            }
-        };
-        r.OnOverlayChanged = [](TOverlay& Overlay) {
-            if (auto* row = PanelOf<TOverlayFr>(Overlay)) {
-                row->UpdateValues();
-            }
-        };
-        r.OnTicksChanged = [&ed] {
-            for (const auto& mic : ed.Project.Mics()) {
-                if (auto* row = PanelOf<TSingleMicFr>(*mic)) {
-                    row->ShowTick();
-                }
-            }
-            for (const auto& overlay : ed.Project.Overlays()) {
-                if (auto* row = PanelOf<TOverlayFr>(*overlay)) {
-                    row->ShowTick();
-                }
-            }
-        };
-    }
+    void followResponses() { new TResponseRows(pages_.Editor(), *overlayRows_, overlayRows_); }
 
     TObjectPages& pages_;
     TMicKind& kind_;

@@ -113,16 +113,12 @@ TResponseChartWidget::TResponseChartWidget(TResponseChart& Chart, TMeasureRespon
     connect(view_, &TChartView::MouseMoved, this, &TResponseChartWidget::readout);
     connect(view_, &TChartView::MouseLeft, this, [this] { coord_->clear(); });
 
-    chart_.OnChanged = [this](const TChartSeries* s) { seriesChanged(s); };
-    chart_.OnRemoving = [this](const TChartSeries* s) { seriesRemoving(s); };
+    connection_ = TViewConnection<IResponseChartView>(chart_.View, *this);
     Refresh();
     SyncAll();
 }
 
-TResponseChartWidget::~TResponseChartWidget() {
-    chart_.OnChanged = nullptr;
-    chart_.OnRemoving = nullptr;
-}
+TResponseChartWidget::~TResponseChartWidget() = default;
 
 void TResponseChartWidget::Refresh() {
     const QSignalBlocker a(smooth_), b(weight_), c(showPhase_);

@@ -5,6 +5,9 @@
 // the weighting list, the two spin boxes at the left edge, the detach icon, "Show Phase", the read-out
 // under the mouse and the help line. Zooming and panning change frequency and level only.
 
+#include "editor/base/view_connection.h"
+#include "editor/prediction/response_chart.h"
+
 #include <QWidget>
 
 #include <map>
@@ -24,7 +27,8 @@ class TChartView;
 class TMeasureResponses;
 class TResponseChart;
 
-class TResponseChartWidget : public QWidget {
+// The response chart's view for the widget's whole life.
+class TResponseChartWidget : public QWidget, public IResponseChartView {
     Q_OBJECT
 public:
     // None is owned; all outlive the widget.
@@ -50,6 +54,10 @@ public:
     QImage PointsPicture(int Width, int Height);
     // Wide enough for the choices along its top edge.
     QSize minimumSizeHint() const override;
+
+    // ---- The chart's view ----
+    void SeriesChanged(const TChartSeries* Series) override { seriesChanged(Series); }
+    void SeriesRemoving(const TChartSeries* Series) override { seriesRemoving(Series); }
 
 signals:
     void ExpandClicked();
@@ -78,6 +86,7 @@ private:
     QLabel* shortcuts_ = nullptr;
     QToolButton* expand_ = nullptr;
     std::map<const TChartSeries*, int32_t> ids_;
+    TViewConnection<IResponseChartView> connection_;
 };
 
 } // namespace vendrel

@@ -72,7 +72,7 @@ TEST_F(DSPWindow, ABandHandleDraggedOnTheChartMovesItsSectionAndRecomputesOnceAt
         QTest::mouseClick(add, Qt::LeftButton);
     }
     ASSERT_EQ(project().NDSPProcess(), 3);
-    EXPECT_EQ(editor().ExtDSPProcessNames.back(), "3 : No Name 3");
+    EXPECT_EQ(editor().Processes.ProcessNames().back(), "3 : No Name 3");
     TDSPFr* row = rowOf(process(2));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->NProcessLabel->text(), QStringLiteral("2"));
@@ -144,7 +144,7 @@ TEST_F(DSPWindow, DeletingAskedProcessRenumbersRowsAndChoices) {
     ASSERT_EQ(project().NDSPProcess(), 2);
     EXPECT_EQ(rowOf(process(2))->NProcessLabel->text(), QStringLiteral("2"));
     EXPECT_EQ(rowOf(process(2))->NameProcessEdit->text(), QStringLiteral("No Name 3"));
-    EXPECT_EQ(editor().ExtDSPProcessNames,
+    EXPECT_EQ(editor().Processes.ProcessNames(),
               (std::vector<std::string>{"0 : Bypass", "1 : No Name 1", "2 : No Name 3"}));
     EXPECT_FALSE(remove->isEnabled());
     EXPECT_TRUE(project().IsProjectModified());

@@ -627,7 +627,7 @@ TEST_F(ObjectsWindow, TheColumnTitlesStandOverTheRowsFieldsOnceTheCabinetsPageOp
 TEST_F(ObjectsWindow, RefillingACabinetRowChangesNothing) {
     ASSERT_TRUE(startWithCabinet());
     project().AddDSPProcess();
-    editor().GetAllProcessNames(editor().ExtDSPProcessNames);
+    editor().Processes.RefreshProcessNames();
     TCabinet* cabinet = addCabinet({0, 0, 0});
     const TCabModel& model = *cabinet->Model();
     ASSERT_EQ(model.NDSPPresets(), 2);

@@ -31,7 +31,7 @@ struct WizardFixture : DocumentsFixture {
         f.project->AddArray(std::make_unique<TCabArray>(&f.medium, f.project.get()));
         array = f.project->CabArrays().back().get();
         array->SetNumberID(1);
-        wizard = std::make_unique<TArrayWizard>(*f.project, library.get());
+        wizard = std::make_unique<TArrayWizard>(*f.project, library.get(), f.editor->Events);
         wizard->NewArrayInit(array);
     }
 

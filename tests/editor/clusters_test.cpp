@@ -446,7 +446,8 @@ TEST(Clusters, ColumnsKeepABeamForEveryFourSources) {
     models.back()->SetModelID(0);
     f.project->ModelsDetected()->ReplaceModels(std::move(models));
     TBeamSteeringKind& kind = *f.editor->Kinds.Get<TBeamSteeringKind>();
-    f.editor->Picker.OnShowModal = [&f] {
+    testing::FakePickerView picker(f.editor->Picker);
+    picker.modal = [&f] {
         f.editor->Picker.LibListViewItemClick(0);
         return true;
     };

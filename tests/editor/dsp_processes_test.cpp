@@ -25,7 +25,7 @@ struct ProcessesFixture : DocumentsFixture {
     TDSPProcesses& procs() { return f.editor->Processes; }
     TDSPProcessEditor& ed() { return procs().Editor; }
     TGenericDSPProcess& process(int n) { return *f.project->DSPProcessList()[static_cast<size_t>(n - 1)]; }
-    std::vector<std::string> names() const { return f.editor->ExtDSPProcessNames; }
+    std::vector<std::string> names() const { return f.editor->Processes.ProcessNames(); }
     void addProcesses(int n) {
         for (int i = 0; i < n; ++i) {
             procs().NewDSPProcessAction.Execute();

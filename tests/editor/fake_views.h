@@ -9,9 +9,15 @@
 #include <vector>
 
 #include "editor/base/editor_view.h"
+#include "editor/base/view_connection.h"
 #include "editor/documents/documents.h"
 #include "editor/documents/dropped_files.h"
 #include "editor/documents/sound_systems.h"
+#include "editor/library/library_picker.h"
+#include "editor/library/library_updates.h"
+#include "editor/mechanics/mechanical_dialog.h"
+#include "editor/prediction/level_distribution.h"
+#include "editor/prediction/measure_responses.h"
 #include "editor/preferences/preferences.h"
 
 namespace vendrel::testing {
@@ -35,11 +41,93 @@ struct RecordingView : IEditorView {
 
 // ---- mechanics ----
 
+// The mechanical data dialog's window: records the arrays it was opened on and runs step at each
+// building step (which may throw).
+struct FakeMechanicalView : IMechanicalView {
+    explicit FakeMechanicalView(TMechanicalDialog& Dialog) : connection(Dialog.Window, *this) {}
+    void ShowModal(TCabArray& Array) override { opened.push_back(&Array); }
+    void Step(int32_t S) override {
+        if (step) {
+            step(S);
+        }
+    }
+    std::vector<TCabArray*> opened;
+    std::function<void(int32_t)> step;
+    TViewConnection<IMechanicalView> connection;
+};
+
 // ---- dsp ----
 
 // ---- prediction ----
 
+// The distribution's panel: counts the rebuilt distributions.
+struct FakeDistributionView : IDistributionView {
+    explicit FakeDistributionView(TDistributionChart& Chart) : connection(Chart.View, *this) {}
+    void Changed() override { ++changes; }
+    int changes = 0;
+    TViewConnection<IDistributionView> connection;
+};
+
+// The points' markers: records the points whose colour changed.
+struct FakeMicMarkers : IMicMarkers {
+    explicit FakeMicMarkers(TMeasureResponses& Responses) : connection(Responses.Markers, *this) {}
+    void ColorChanged(TMicPoint& Mic) override { coloured.push_back(&Mic); }
+    std::vector<TMicPoint*> coloured;
+    TViewConnection<IMicMarkers> connection;
+};
+
 // ---- library ----
+
+// The picker's window: counts what it is asked, answers the modal picker with modal (false without
+// one) and draws every ornament as picture.
+struct FakePickerView : IPickerView {
+    explicit FakePickerView(TLibraryPicker& Picker) : connection(Picker.View, *this) {}
+    void ShowWindow() override { ++shown; }
+    bool ShowModal() override { return modal ? modal() : false; }
+    void BringToFront() override { ++broughtToFront; }
+    std::optional<TBitmap> RenderOrnamentPicture(const TModel3D&, TMaterialSource*, float, float,
+                                                 float) override {
+        return picture;
+    }
+    std::function<bool()> modal;
+    std::optional<TBitmap> picture;
+    int shown = 0;
+    int broughtToFront = 0;
+    TViewConnection<IPickerView> connection;
+};
+
+// The window's side of the updates: each call runs what the test set for it (nothing, or not busy,
+// when unset); the installer starts as without a window.
+struct FakeUpdatesView : IUpdatesView {
+    explicit FakeUpdatesView(TLibraryUpdates& Updates) : connection(Updates.View, *this) {}
+    bool LibraryBusy() override { return libraryBusy ? libraryBusy() : false; }
+    void ImportFiles(const std::vector<std::filesystem::path>& Files) override {
+        if (importFiles) {
+            importFiles(Files);
+        }
+    }
+    void ShowInstallerProgress(uint64_t Bytes, uint64_t Total) override {
+        if (showInstallerProgress) {
+            showInstallerProgress(Bytes, Total);
+        }
+    }
+    void HideInstallerProgress() override {
+        if (hideInstallerProgress) {
+            hideInstallerProgress();
+        }
+    }
+    void EndProgram() override {
+        if (endProgram) {
+            endProgram();
+        }
+    }
+    std::function<bool()> libraryBusy;
+    std::function<void(const std::vector<std::filesystem::path>&)> importFiles;
+    std::function<void(uint64_t, uint64_t)> showInstallerProgress;
+    std::function<void()> hideInstallerProgress;
+    std::function<void()> endProgram;
+    TViewConnection<IUpdatesView> connection;
+};
 
 // ---- documents ----
 

@@ -17,6 +17,7 @@
 #include "../files/library_fixture.h"
 #include "acoustics/cab_model.h"
 #include "acoustics/model_registry.h"
+#include "fake_views.h"
 #include "files/library_header.h"
 #include "files/library_scan.h"
 #include "platform/core/message_box.h"
@@ -104,6 +105,7 @@ struct UpdatesFixture : ::testing::Test {
     TModelLibrary library{*f.project, dir.path, "Vendrel"};
     MemoryTransport transport{f.ui};
     TLibraryUpdates updates{library, transport, {kBase, "versions.txt", {3, 1, 0}}};
+    testing::FakeUpdatesView window{updates};
     RecordingMessageBox boxes;
     TScopedMessageBoxService boxService{&boxes};
     bool reading = false;
@@ -129,8 +131,8 @@ struct UpdatesFixture : ::testing::Test {
         transport.files[std::string(kBase) + "m/SB18.cabinet"] = {aV2, ""};
         transport.files[std::string(kBase) + "m/CL8.cabinet"] = {
             FileBytes(SampleLibraryDir() / "Cabinets" / "CL8.cabinet"), ""};
-        updates.LibraryBusy = [this] { return reading; };
-        updates.ImportFiles = [this](const std::vector<fs::path>& files) {
+        window.libraryBusy = [this] { return reading; };
+        window.importFiles = [this](const std::vector<fs::path>& files) {
             folderAtImport = updates.DownloadFolder();
             imported = files;
             for (const fs::path& file : files) {
@@ -282,11 +284,11 @@ TEST_F(UpdatesFixture, ANewerProgramIsDownloadedAndStartedInAFolderOfItsOwnAndTh
     transport.listText = "3.2.0\nsetup.sh\n" + group(a.ModelName, a.ModelUpdateVersion + 1, "m/SB18.cabinet");
     int ended = 0, hidden = 0;
     std::vector<std::pair<uint64_t, uint64_t>> progress;
-    updates.EndProgram = [&] { ++ended; };
-    updates.ShowInstallerProgress = [&](uint64_t Bytes, uint64_t Total) {
+    window.endProgram = [&] { ++ended; };
+    window.showInstallerProgress = [&](uint64_t Bytes, uint64_t Total) {
         progress.push_back({Bytes, Total});
     };
-    updates.HideInstallerProgress = [&] { ++hidden; };
+    window.hideInstallerProgress = [&] { ++hidden; };
     const std::vector<std::string> question{
         "There is a newer version of the software, do you want to download it and update it?"};
 
@@ -335,9 +337,9 @@ TEST_F(UpdatesFixture, ANewerProgramIsDownloadedAndStartedInAFolderOfItsOwnAndTh
 // program still ends.
 TEST_F(UpdatesFixture, AnInstallerThatCannotBeHadIsToldAndTheProgramGoesOn) {
     int ended = 0, shown = 0, hidden = 0;
-    updates.EndProgram = [&] { ++ended; };
-    updates.ShowInstallerProgress = [&](uint64_t, uint64_t) { ++shown; };
-    updates.HideInstallerProgress = [&] { ++hidden; };
+    window.endProgram = [&] { ++ended; };
+    window.showInstallerProgress = [&](uint64_t, uint64_t) { ++shown; };
+    window.hideInstallerProgress = [&] { ++hidden; };
     const std::string question =
         "There is a newer version of the software, do you want to download it and update it?";
     const std::string failed = "It cannot be possible to download the file";

@@ -254,8 +254,8 @@ TEST_F(ResponsesFixture, FindDelayWithoutAnActiveCabinetKeepsTheDelayAndSaysSo) 
 
 TEST_F(ResponsesFixture, AutomaticColoursSpreadOverTheHueCircle) {
     std::vector<TMicPoint*> mics;
-    std::vector<TMicPoint*> coloured;
-    responses.OnMicColorChanged = [&](TMicPoint& m) { coloured.push_back(&m); };
+    testing::FakeMicMarkers markers(responses);
+    std::vector<TMicPoint*>& coloured = markers.coloured;
     responses.AssignVendrelColorsInMics(0.7f); // no point: nothing to colour
     EXPECT_TRUE(coloured.empty());
     for (int i = 0; i < 4; ++i) {
@@ -362,8 +362,8 @@ TEST_F(ResponsesFixture, TheDistributionCountsTheSelectedSummedZones) {
     f.project->SetMaxdBSPL(100);
     f.project->SetRangedBSPL(36);
     TDistributionChart chart(*f.project, f.editor->Selection.Selected(), f.state().FormatSettings);
-    int redraws = 0;
-    chart.OnChanged = [&] { ++redraws; };
+    const testing::FakeDistributionView view(chart);
+    const int& redraws = view.changes;
 
     chart.ShowDistribution(3);
     EXPECT_TRUE(chart.Current().Visible);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,7 +25,14 @@ namespace {
 using testing::DocumentsFixture;
 
 struct DialogFixture : DocumentsFixture {
-    TMechanicalDialog dialog{*f.editor};
+    TEditor& ed = *f.editor;
+    TMechanicalDialog dialog{{.Project = ed.Project,
+                              .PhysicalSpace = ed.PhysicalSpace,
+                              .State = ed.State,
+                              .Kinds = ed.Kinds,
+                              .Objects = ed.Objects,
+                              .PanelSwitching = ed.PanelSwitching,
+                              .Scene = ed.Scene}};
 
     TLineArrayKind& kind() { return *f.editor->Kinds.Get<TLineArrayKind>(); }
     // An array of Count WA8 cabinets under Frame (or none), 8 m up, entered into the editor.
@@ -70,8 +78,9 @@ TEST_F(DialogFixture, OpeningFailsCleanlyAtEveryStepAndLeavesTheProjectAsItWas) 
     const Flags before = flags();
     const int mainNodes = f.editor->Scene.Viewport3D1->ChildrenCount();
     const int dialogNodes = dialog.View().ChildrenCount();
+    auto window = std::make_unique<testing::FakeMechanicalView>(dialog);
     for (int32_t failing = 3; failing <= 13; ++failing) {
-        dialog.StepHook = [failing](int32_t Step) {
+        window->step = [failing](int32_t Step) {
             if (Step == failing) {
                 throw std::runtime_error("step " + std::to_string(Step));
             }
@@ -90,7 +99,7 @@ TEST_F(DialogFixture, OpeningFailsCleanlyAtEveryStepAndLeavesTheProjectAsItWas) 
         EXPECT_EQ(kind().ArrayInEdition(), a) << failing;
     }
 
-    dialog.StepHook = nullptr;
+    window.reset();
     f.boxes.shown.clear();
     ASSERT_TRUE(dialog.Open(*a));
     EXPECT_TRUE(f.boxes.shown.empty());
@@ -214,8 +223,8 @@ TEST_F(DialogFixture, TheOpenersTakeTheArrayOfTheTabOrThePanel) {
     TCabArray* a = array("WA-Frame", 3);
     TCabArray* b = array("WA-Frame", 5);
     ASSERT_EQ(tabs.Count(), 3);
-    std::vector<TCabArray*> opened;
-    menu.ShowModal = [&opened](TCabArray& Array) { opened.push_back(&Array); };
+    testing::FakeMechanicalView window(menu);
+    std::vector<TCabArray*>& opened = window.opened;
 
     const auto selectOnly = [&](std::vector<TCabArray*> arrays) {
         f.editor->Selection.UnSelectAllObjects();
@@ -247,7 +256,7 @@ TEST_F(DialogFixture, TheOpenersTakeTheArrayOfTheTabOrThePanel) {
 
     // The panel's button: shown once the window has the dialog, it takes its array into edition.
     EXPECT_FALSE(kind().MechanicalDataShown());
-    kind().OnShowMechanicalData = menu.ShowModal;
+    kind().OnShowMechanicalData = [&menu](TCabArray& Array) { menu.Window->ShowModal(Array); };
     EXPECT_TRUE(kind().MechanicalDataShown());
     opened.clear();
     f.editor->SetInEdition(b);

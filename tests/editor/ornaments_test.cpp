@@ -16,16 +16,14 @@ namespace {
 struct Ornaments : testing::DocumentsFixture {
     TEditor& ed = *f.editor;
     TLibraryPicker& picker = ed.Picker;
-    int broughtToFront = 0;
+    testing::FakePickerView pickerView{picker};
+    int& broughtToFront = pickerView.broughtToFront;
 
     Ornaments() {
         ed.Views.TopViewActionExecute();
         ed.Views.ZoomSpinBox.SetValue(-20);
         ed.Moving.SetMagnetic(false);
-        ed.Picker.OnBringToFront = [this] { ++broughtToFront; };
-        picker.RenderOrnamentPicture = [](const TModel3D&, TMaterialSource*, float, float, float) {
-            return std::optional<TBitmap>(TBitmap(4, 4, TAlphaColors::Red));
-        };
+        pickerView.picture = TBitmap(4, 4, TAlphaColors::Red);
     }
     TPointF screenOf(const TPoint3D& p) {
         TPoint3D s;
@@ -218,8 +216,7 @@ TEST_F(Ornaments, EachClickOnAHiddenActiveLayerAsksWhetherToShowIt) {
 }
 
 TEST_F(Ornaments, InsertOrnamentalObjectEndsAPendingInsertionAndShowsThePickerOfOrnaments) {
-    int shown = 0;
-    picker.OnShowWindow = [&shown] { ++shown; };
+    const int& shown = pickerView.shown;
     picker.OpenLibOrnamentAction.SetEnabled(true);
     ed.Kinds.Get<TOrnamentKind>()->ArmOrnamentInsertion("Truss Block");
     picker.OpenLibOrnamentAction.Execute();

@@ -402,7 +402,8 @@ TEST_F(PictureZones, WhatGivesNoSizeChangesNothing) {
 TEST_F(PictureZones, LibTextureTakesThePickersChoiceOnOk) {
     picture("Textures/Wood.png");
     int shown = 0;
-    f.editor->Picker.OnShowModal = [&] {
+    testing::FakePickerView picker(f.editor->Picker);
+    picker.modal = [&] {
         ++shown;
         EXPECT_EQ(f.editor->Picker.Mode, TLibraryPickerMode::Texture);
         f.editor->Picker.Name = "Wood.png";
@@ -414,7 +415,7 @@ TEST_F(PictureZones, LibTextureTakesThePickersChoiceOnOk) {
     EXPECT_EQ(zones[0]->ImageTextureType(), TTextureType::qzaLibTexture);
     EXPECT_EQ(zones[2]->ImageTextureLibName(), ""); // locked
     // Cancelled: nothing.
-    f.editor->Picker.OnShowModal = [] { return false; };
+    picker.modal = [] { return false; };
     looks.SetZoneClearTextureOnSelection();
     flow.LibTextureClick();
     EXPECT_EQ(zones[0]->ImageTextureLibName(), "");

@@ -164,7 +164,7 @@ TEST(DSPProcessRows, FillingChangesNothingAndTicksRenamesAndSwitchesReachTheList
     EXPECT_FALSE(procs.DeleteDSPProcessAction.Enabled());
 
     RowsFixture::type(row.NameProcessEdit, QStringLiteral("Front fill"));
-    EXPECT_EQ(r.f.editor->ExtDSPProcessNames.back(), "1 : Front fill");
+    EXPECT_EQ(r.f.editor->Processes.ProcessNames().back(), "1 : Front fill");
     EXPECT_EQ(procs.Editor.Caption(), "DSP Configuration   -   Process 1: Front fill");
 
     row.ActiveProcessCheckBox->click();
