@@ -158,10 +158,6 @@ TMainForm::~TMainForm() {
         ObjectPages()->DetachAll();
     }
     if (Editor) {
-        // ---- objects: the layers' hooks reach the layer rows and menus ----
-        Editor->Layers.OnLayersChanged = nullptr;
-        Editor->Layers.AskLayerName = nullptr;
-        Editor->Layers.MoveToLayerMenuMain.OnMirror = nullptr;
         // ---- kinds: the zones' picture flow reaches the reference dialog and the colour picker ----
         Editor->PictureFlow.RunReferenceDialog = nullptr;
         Editor->PictureFlow.PickColor = nullptr;
@@ -248,8 +244,7 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
     Editor->Links.SettingsIni = SettingsIni.get();
     Documents->SettingsIni = SettingsIni.get();
 
-    Editor->State.Canvas3DOldX = viewport()->GLView()->width();
-    Editor->State.Canvas3DOldY = viewport()->GLView()->height();
+    Editor->Views.SetCanvasOld(viewport()->GLView()->width(), viewport()->GLView()->height());
 
     QImage logo;
     if (!MainLogo.empty() && logo.loadFromData(MainLogo.data(), static_cast<int>(MainLogo.size()))) {
@@ -747,18 +742,6 @@ void TMainForm::InstallExceptionHandler(TCrashHandler& Handler) {
 // ---------------------------------------------------------------------------------------------------
 // Editor view
 
-void TMainForm::ViewCursorChanged(TCursor Cursor) {
-    if (viewport() != nullptr) {
-        viewport()->SetViewCursor(Cursor);
-    }
-}
-
-void TMainForm::RefreshMousePosition() {
-    if (viewport() != nullptr) {
-        viewport()->ReplayMouseMove();
-    }
-}
-
 void TMainForm::PopupGlobalMenu(TObject* TagObject) {
     if (menus_) {
         menus_->PopupGlobalMenu(TagObject);
@@ -769,24 +752,8 @@ void TMainForm::PopupModels() {
     menus_->PopupModels(*Library);
 }
 
-void TMainForm::PopupChangeLayer(TObject* Target) {
-    menus_->PopupChangeLayer(Target);
-}
-
 void TMainForm::ShowOffsetsDialog(TOffsetsMode) {
     offsetsWindow_->ShowAt(QCursor::pos());
-}
-
-void TMainForm::FocusViewport() {
-    if (viewport() != nullptr) {
-        viewport()->GLView()->setFocus();
-    }
-}
-
-void TMainForm::ObjectRemoved(TObject* Obj) {
-    if (menus_) {
-        menus_->ObjectRemoved(Obj);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------

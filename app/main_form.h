@@ -247,15 +247,10 @@ protected:
 
 private:
     // IEditorView
-    void ViewCursorChanged(TCursor Cursor) override;
     void PopupGlobalMenu(TObject* TagObject) override;
-    void RefreshMousePosition() override;
     void PopupModels() override;
-    void FocusViewport() override;
     void ShowOffsetsDialog(TOffsetsMode Mode) override;
-    void ObjectRemoved(TObject* Obj) override;
     void ShowMappingConfig() override;
-    void PopupChangeLayer(TObject* Target) override;
 
     // ISettingsWindow
     int32_t TabCount() const override;

@@ -128,10 +128,17 @@ QWidget* TWindowLayout::buildViewRow(QWidget* Parent) {
     auto* row = new QHBoxLayout(top);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    viewTools_ = new TViewTools(ed_, actions_, top);
+    viewTools_ = new TViewTools({.Views = ed_.Views,
+                                 .Selection = ed_.Selection,
+                                 .Render = ed_.Render,
+                                 .Moving = ed_.Moving,
+                                 .Insertion = ed_.Adding,
+                                 .Keys = ed_.Keys},
+                                actions_, top);
     panelViewTools_ = viewTools_;
     row->addWidget(panelViewTools_);
-    viewportPanel_ = new TViewportPanel(ed_, top);
+    viewportPanel_ = new TViewportPanel(
+        {.Views = ed_.Views, .Ruler = ed_.Ruler, .Scene = ed_.Scene, .Cursor = ed_.Cursor}, top);
     row->addWidget(viewportPanel_, 1);
     QObject::connect(viewportPanel_->GLView()->ScreenShotButton(), &QToolButton::clicked, &window_,
                      [this] { window_.ImageScreenShotClick(); });
@@ -163,7 +170,6 @@ void TWindowLayout::buildControls(QWidget* Parent) {
     // The pages of the placed objects, each kind's panels in its page.
     objectPages_ = new TObjectPages(ed_, actions_, mainTabs_);
     RegisterBuiltInPages(*objectPages_);
-    ed_.Panels = objectPages_;
     auto* developerScroll = new QScrollArea(mainTabs_);
     developerScroll->setObjectName(QStringLiteral("DeveloperTabItem"));
     developerTabWidget_ =
@@ -182,7 +188,6 @@ void TWindowLayout::buildControls(QWidget* Parent) {
     layerList_ = new TLayerList(ed_.Layers, panelControls_, panelControls_);
     // The heading stands in the row of the page tabs and no lower, clear of the top of the pages.
     layerList_->FitHeadingTo(mainTabs_->tabBar()->sizeHint().height());
-    ed_.Layers.OnLayersChanged = [this] { window_.LayersChanged(); };
 }
 
 void TWindowLayout::buildShortCutsMemo() {

@@ -5,6 +5,9 @@
 // the band and frequency lists in the menu bar's corner, and the program's colours. The widgets are
 // the window's children; this object only makes them and keeps them at hand.
 
+#include "panels/layer_list.h"
+
+#include <QPointer>
 #include <QtGlobal>
 
 class QCheckBox;
@@ -22,7 +25,6 @@ class TDetachedWindow;
 class TDeveloperTab;
 class TDistributionPanel;
 class TEditor;
-class TLayerList;
 class TMainForm;
 class TMapBarPanel;
 class TMechanicalForm;
@@ -109,7 +111,7 @@ private:
     QProgressBar* progressBar_ = nullptr;
     QCheckBox* showHideControlsCB_ = nullptr;
     QWidget* optionsButton_ = nullptr;
-    TLayerList* layerList_ = nullptr;
+    QPointer<TLayerList> layerList_; // goes with the central widget
     TObjectPages* objectPages_ = nullptr;
     TDistributionPanel* distribution_ = nullptr;
     TDetachedWindow* responseWindow_ = nullptr;

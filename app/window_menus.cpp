@@ -18,13 +18,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPointer>
 #include <QToolButton>
 
 namespace vendrel {
 
 TWindowMenus::TWindowMenus(TMainForm& Window, TEditor& Editor, TDocuments& Documents, TActionTable& Actions,
                            TWindowLayout& Layout)
-    : window_(Window), ed_(Editor), docs_(Documents), actions_(Actions), layout_(Layout) {}
+    : window_(Window), ed_(Editor), docs_(Documents), actions_(Actions), layout_(Layout),
+      layersView_(Editor.Layers.View, *this), removalView_(Editor.Removal.View, *this) {}
 
 void TWindowMenus::Build() {
     bindWindowCommands();
@@ -119,19 +121,28 @@ void TWindowMenus::bindLayerMenus() {
     if (moveToLayerMain_ != nullptr) {
         QObject::connect(moveToLayerMain_, &QMenu::aboutToShow, &window_,
                          [this] { moveToLayerMain_->setEnabled(ed_.Layers.MoveToLayerMenuMain.Enabled()); });
-        layers.MoveToLayerMenuMain.OnMirror = [this] {
-            moveToLayerMain_->menuAction()->setEnabled(ed_.Layers.MoveToLayerMenuMain.Enabled());
+        // The menu is the window's: the mirror stops with it.
+        const QPointer<QMenu> menu = moveToLayerMain_;
+        layers.MoveToLayerMenuMain.OnMirror = [menu, &layers] {
+            if (menu) {
+                menu->menuAction()->setEnabled(layers.MoveToLayerMenuMain.Enabled());
+            }
         };
     }
     window_.LayersChanged();
-    layers.AskLayerName = [this](std::string& Name) {
-        bool ok = false;
-        const QString text =
-            QInputDialog::getText(&window_, QStringLiteral("Change Layer Name"), QStringLiteral("New Name:"),
-                                  QLineEdit::Normal, QString(), &ok);
-        Name = text.toStdString();
-        return ok;
-    };
+}
+
+void TWindowMenus::LayersChanged() {
+    window_.LayersChanged();
+}
+
+bool TWindowMenus::AskLayerName(std::string& Name) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(&window_, QStringLiteral("Change Layer Name"), QStringLiteral("New Name:"),
+                              QLineEdit::Normal, QString(), &ok);
+    Name = text.toStdString();
+    return ok;
 }
 
 void TWindowMenus::FillLayerMenus() {

@@ -6,6 +6,8 @@
 
 #include "editor/base/view_connection.h"
 #include "editor/dsp/dsp_processes.h"
+#include "editor/objects/layers.h"
+#include "editor/objects/removal.h"
 
 #include <string>
 #include <utility>
@@ -23,7 +25,7 @@ class TModelLibrary;
 class TObject;
 class TWindowLayout;
 
-class TWindowMenus : public IAssignMenuView {
+class TWindowMenus : public IAssignMenuView, private ILayersView, private IRemovalView {
 public:
     // None of the arguments is owned; all of them outlive this object.
     TWindowMenus(TMainForm& Window, TEditor& Editor, TDocuments& Documents, TActionTable& Actions,
@@ -44,11 +46,15 @@ public:
     // The scene menu at the mouse, for Target (not owned).
     void PopupGlobalMenu(TObject* Target);
     // "Change to Layer" at the mouse, for Target (not owned).
-    void PopupChangeLayer(TObject* Target);
+    void PopupChangeLayer(TObject* Target) override;
+    // The layer rows and the layer menus follow the layers.
+    void LayersChanged() override;
+    // "New Name:" for a renamed layer; false when cancelled.
+    bool AskLayerName(std::string& Name) override;
     // The library's models at the mouse; a choice arms the insertion of a cabinet.
     void PopupModels(const TModelLibrary& Library);
     // An object removed is no longer the target of a menu.
-    void ObjectRemoved(TObject* Obj);
+    void ObjectRemoved(TObject* Obj) override;
 
     QMenu* ReOpenItem() const { return reOpenItem_; }
     QMenu* PopupGlobalMenuWidget() const { return popupGlobalMenu_; }
@@ -77,6 +83,8 @@ private:
     TObject* popupGlobalTarget_ = nullptr; // the object the scene menu acts on; not owned
     // The processes' assign menu, from the scene menu's building on.
     TViewConnection<IAssignMenuView> assignMenuView_;
+    TViewConnection<ILayersView> layersView_;
+    TViewConnection<IRemovalView> removalView_;
 };
 
 } // namespace vendrel

@@ -68,12 +68,13 @@ struct Venue {
     TAcousticProject project{&medium, &ui};
     CountingPanels panels;
     TEditor editor{project, medium};
+    TViewConnection<IObjectPanels> panelsView;
     TQzLayer* big = nullptr;
 
     Venue() {
         project.SetContinuousRender(false);
         editor.Initialize();
-        editor.Panels = &panels;
+        panelsView = TViewConnection<IObjectPanels>(editor.Objects.Panels, panels);
         TLayers& l = editor.Layers;
         TQzLayer* a = l.NewLayerActionExecute();
         big = l.NewLayerActionExecute();

@@ -147,9 +147,7 @@ void TEditorPanelHost::PopupModels(TObject* Target) {
     ed_.Adding.PopupModelsFor(Target);
 }
 void TEditorPanelHost::PopupChangeLayer(TObject* Target) {
-    if (ed_.View != nullptr) {
-        ed_.View->PopupChangeLayer(Target);
-    }
+    ed_.Layers.View->PopupChangeLayer(Target);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -161,8 +159,6 @@ void TEditor::Initialize() {
     // (the project starts in the side view), then the 3D view current with its zoom defaults ----
     Views.BindControls();
     HitTests.SetInputPlanesHitTest(false);
-    State.CreateTextGridSpaceMeters = 10;
-    State.GridSpaceingMeters = 5;
     if (Project.ViewType() == TViewType::qzaSideView) {
         const auto row = [&](std::vector<TText3D*>& labels, TDummy* owner, int32_t dimension) {
             Grid.CreateAxisNumbers(labels, RoundHalfEven<int32_t>(dimension / 10.0), owner);
@@ -181,7 +177,7 @@ void TEditor::Initialize() {
     sc.Grid3DVert->SetPositionZ(0.005f);
     sc.Grid3DVert->SetPositionY(-static_cast<float>(PhysicalSpace.VenueHeightVer()) * 0.5f);
     sc.Grid3DHoriz->SetPositionY(0.005f);
-    State.LeftMouseMode = TLeftMouseMode::lmmDefault;
+    Views.SetLeftMouseMode(TLeftMouseMode::lmmDefault);
     Views.DefaultMouseB.SetChecked(true);
     Views.CamRotB.SetChecked(false);
     Views.CamPanB.SetChecked(false);

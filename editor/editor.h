@@ -131,34 +131,67 @@ public:
     IEditorView* View;
     // The main window as a whole (whether the program is starting, whether the window is active).
     TViewSlot<IWindowView> Window;
-    // The window's panels (not owned; null: objects get no panels).
-    IObjectPanels* Panels = nullptr;
     TEditorState State;
     // The kinds of placed objects the editor knows (its per-kind rows, hooks and state). Made before the
     // views: their hit tests reach every kind through it.
-    TKindRegistry Kinds;
+    TKindRegistry Kinds{Events};
 
     // ---- views ----
     TEditorScene Scene;
-    TViewsCameras Views{*this};
-    TGridAxes Grid{*this};
+    TViewsCameras Views{{.Project = Project,
+                         .PhysicalSpace = PhysicalSpace,
+                         .Events = Events,
+                         .State = State,
+                         .Scene = Scene,
+                         .Grid = Grid,
+                         .HitTests = HitTests,
+                         .Cursor = Cursor,
+                         .Insertion = Adding,
+                         .Selection = Selection}};
+    TGridAxes Grid{
+        {.Project = Project, .PhysicalSpace = PhysicalSpace, .State = State, .Scene = Scene, .Views = Views}};
     TInputPlanes InputPlanes{Project, Views, Scene};
-    THitTests HitTests{State, Scene, InputPlanes, Kinds};
-    TViewCursor Cursor{View};
+    THitTests HitTests{Views, Scene, InputPlanes, Kinds};
+    TViewCursor Cursor;
     TDxfOutline DxfOutline{*Scene.Viewport3D1};
 
     // ---- objects ----
-    TSceneObjects Objects{*this};
-    TLayers Layers{*this};
-    TSelection Selection{*this};
-    TLocking Locking{*this};
+    TSceneObjects Objects{Kinds};
+    TLayers Layers{{.Project = Project,
+                    .Events = Events,
+                    .State = State,
+                    .Kinds = Kinds,
+                    .Scene = Scene,
+                    .Selection = Selection,
+                    .Locking = Locking,
+                    .Removal = Removal}};
+    TSelection Selection{{.Project = Project,
+                          .Events = Events,
+                          .State = State,
+                          .Kinds = Kinds,
+                          .Scene = Scene,
+                          .Views = Views,
+                          .Grid = Grid,
+                          .InputPlanes = InputPlanes,
+                          .Insertion = Adding}};
+    TLocking Locking{{.Project = Project,
+                      .Events = Events,
+                      .Kinds = Kinds,
+                      .Scene = Scene,
+                      .Selection = Selection,
+                      .Layers = Layers}};
     TObjectMouse ObjectMouse{*this};
     TMoving Moving{*this};
     // The offsets dialog's texts and commands (the window shows them).
     TOffsetsDialog OffsetsDialog{*this};
     TAddObjects Adding{*this};
-    TRemoval Removal{*this};
-    TPanelSwitching PanelSwitching{*this};
+    TRemoval Removal{
+        {.Project = Project, .Events = Events, .State = State, .Kinds = Kinds, .Selection = Selection}};
+    TPanelSwitching PanelSwitching{{.Events = Events,
+                                    .Kinds = Kinds,
+                                    .Selection = Selection,
+                                    .Objects = Objects,
+                                    .ObjectMouse = ObjectMouse}};
     // Duplication, mirror, copy and paste, the Alt-drag and the removals of many at once.
     TDuplication Duplication{*this};
 
@@ -184,7 +217,8 @@ public:
                            .Events = Events,
                            .State = State,
                            .Colors = Colors,
-                           .View = View}};
+                           .View = View,
+                           .Cursor = Cursor}};
     TModelOnlyObjects ModelOnly{{.Project = Project, .Removal = Removal, .Scene = Scene}};
     TMeasurePoints Points{{.Project = Project,
                            .Events = Events,
@@ -204,7 +238,8 @@ public:
                            .State = State,
                            .Insertion = Adding,
                            .HitTests = HitTests,
-                           .Kinds = Kinds}};
+                           .Kinds = Kinds,
+                           .Views = Views}};
 
     // ---- input ----
     TMouseRouting Mouse{*this};

@@ -1,9 +1,9 @@
 #pragma once
-// The editing state of the 3D scene that several families of editor behaviour still share: what a left
-// drag does, the mouse positions and rays of a gesture, the selection's bounds and highlighted object,
-// the copies, the grid figures, the units, and the guards that hold back reactions while the program
-// itself changes values. What a facet keeps for itself lives in that facet (the selected and locked
-// objects, the object pressed last, the view basis and zoom, the steps, the ruler's points ...); what
+// The editing state of the 3D scene that several families of editor behaviour still share: the rays of
+// a gesture, the selection's bounds, the copies, the units, and the guards that hold back reactions
+// while the program itself changes values. What a facet keeps for itself lives in that facet (the
+// selected and locked objects, the highlighted one, the object pressed last, the view basis and zoom,
+// the mouse tool and pointer, the grid's figures, the steps, the ruler's points ...); what
 // differs per kind of object (clicked flags, selection counters, the object in edition) is the kinds'
 // state (objects/object_kind.h); a pending insertion by mouse is the insertion tool's (objects/adding.h).
 //
@@ -82,26 +82,8 @@ struct TEditorState {
     std::function<bool()> InitiatingSystem = [] { return false; };
     std::function<bool()> IsMainWindowActive = [] { return true; };
 
-    // ---- The views and cameras' (views) ----
-    TLeftMouseMode LeftMouseMode = TLeftMouseMode::lmmDefault;
-    TPointF theMouseDown; // last press; during camera drags the previous mouse point
-    TPointF MouseMove;    // last mouse point seen by the camera drag
-    // The 3D view's size as the zoom last saw it.
-    double Canvas3DOldX = 0.0;
-    double Canvas3DOldY = 0.0;
-
-    // ---- The grid and axes' (views) ----
-    float coefMultZoom = 0.0f; // zoom-dependent size factor of drawn markers (ZoomOut / 700)
-    int32_t CreateTextGridSpaceMeters = 10;
-    double GridSpaceingMeters = 5.0;
-    double OffsetGridTextX = 0.3;
-    double OffsetGridTextY = 0.3;
-    double RulerWidth = 0.0;
-
     // ---- The selection's (objects) ----
-    bool IsSelectionChanged = false; // set by every change of the selected list
     TBoundingBox SelectionBounding;
-    TQzControl3D* HighLightObj = nullptr;
 
     // ---- The object mouse's (objects) ----
     bool AddingOneObjToSel = false;

@@ -55,16 +55,17 @@ struct TPanelRequest {
 };
 
 // The window's side of the panels: each kind's page builds its panels in their place and frees them.
+// Without a window, objects get no panels.
 class IObjectPanels {
 public:
     virtual ~IObjectPanels() = default;
     // A panel for the object in its kind's page; null when the window has no page for the kind.
-    virtual IObjectPanel* NewPanel(TQzControl3D& Obj, const TPanelRequest& Request) = 0;
+    virtual IObjectPanel* NewPanel(TQzControl3D&, const TPanelRequest&) { return nullptr; }
     // Frees a panel whose object was detached from it. It goes once control is back in the event loop,
     // so a panel may free itself from its own handler.
-    virtual void FreePanel(IObjectPanel* Panel) = 0;
+    virtual void FreePanel(IObjectPanel*) {}
     // Stacks the kind's rows in the given order (the order of the project's list).
-    virtual void SortRows(const TObjectKind& Kind, const std::vector<IObjectPanel*>& Rows) = 0;
+    virtual void SortRows(const TObjectKind&, const std::vector<IObjectPanel*>&) {}
 };
 
 // ---- The link between an object and its panel (both ways) ----

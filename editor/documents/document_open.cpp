@@ -297,7 +297,7 @@ void TDocuments::endOpen() {
     View->DrawCaption();
     View->SetStatusText(" ");
     ed_.Events.MemoryChanged.Raise();
-    st.IsSelectionChanged = true;
+    ed_.Selection.MarkChanged();
     ed_.Selection.UpdateAllSelection();
     // The venue list shows what the project holds, not only what happens to be selected.
     ed_.PanelSwitching.ListAllVenueObjectsKeepingShown();

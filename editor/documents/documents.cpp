@@ -479,7 +479,7 @@ void TDocuments::ClearProject() {
 
     ed_.Selection.ClearList();
     ed_.ObjectMouse.SetClicked(nullptr);
-    st.HighLightObj = nullptr;
+    ed_.Selection.ForgetHighLight();
 
     p.SetMemInitial(static_cast<double>(GetProcessWorkingSet(static_cast<uint32_t>(getpid()))) / 1048576.0);
     p.SetDontSumAllMaps(false);

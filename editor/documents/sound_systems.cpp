@@ -477,7 +477,7 @@ void TSoundSystems::systemInserted() {
     p.SetCalcHitPointEnabled(true);
     p.RecalcHitPoints();
     p.SetIsProjectModified(true);
-    ed.State.IsSelectionChanged = true;
+    ed.Selection.MarkChanged();
     ed.Selection.UpdateAllSelection();
     ed.Views.ZoomToSelection();
     docs_.View->SetStatusText(" ");

@@ -79,6 +79,8 @@ TDSPProcesses::TDSPProcesses(const TDSPProcessesDeps& Deps) : deps_(Deps) {
         ListView->ShowDSPTab();
     };
     ShowExtDSPItem.OnExecute = [this] { ListView->ShowDSPTab(); };
+    selection_ = deps_.Events.SelectionChanged.Subscribe(
+        TSelectionOrder::Processes, [this](const TSelectionChange&) { SelectionChanged(); });
 }
 
 TDSPProcesses::~TDSPProcesses() = default;

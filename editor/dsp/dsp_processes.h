@@ -12,6 +12,7 @@
 // it out of the ticked list and detaches its row and the editor first, whether the editor is shown
 // or not.
 
+#include "editor/base/events.h"
 #include "editor/base/ui_values.h"
 #include "editor/base/view_connection.h"
 #include "editor/dsp/dsp_process_editor.h"
@@ -165,6 +166,7 @@ private:
     std::vector<std::string> names_;
     std::vector<TProcessMenuItem> assignItems_;
     std::vector<TGenericDSPProcess*> selected_;
+    TSubscription selection_;
 };
 
 } // namespace vendrel

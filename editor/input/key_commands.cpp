@@ -51,8 +51,8 @@ bool TKeyCommands::MainFormKeyDown(uint16_t Key, char16_t KeyChar, TShiftState S
                                    bool TextFieldHasFocus) {
     // Any key with Alt gives the view the focus: an Alt-drag that follows starts in the view, and the
     // keys that follow reach its commands.
-    if (Shift.Alt && ed_.View != nullptr) {
-        ed_.View->FocusViewport();
+    if (Shift.Alt) {
+        ed_.Cursor.View->FocusViewport();
     }
     if (TextFieldHasFocus) {
         return false;

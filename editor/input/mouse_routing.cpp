@@ -63,7 +63,7 @@ void TMouseRouting::BindEvents() {
 void TMouseRouting::ViewportMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, float X,
                                       float Y) {
     TEditorState& st = ed_.State;
-    st.theMouseDown = {X, Y};
+    ed_.Views.SetPressPoint({X, Y});
     ed_.Selection.HighLightOFF();
     if (st.IsPasting) {
         return;
@@ -71,8 +71,8 @@ void TMouseRouting::ViewportMouseDown(TObject* Sender, TMouseButton Button, TShi
     st.AddingOneObjToSel = false;
     ed_.ObjectMouse.SetClicked(nullptr);
     if (Button == TMouseButton::mbLeft && !Shift.Shift && !Shift.Ctrl &&
-        st.LeftMouseMode != TLeftMouseMode::lmmCamRotation && st.LeftMouseMode != TLeftMouseMode::lmmCamPan &&
-        !ed_.Adding.IsInsertigInViewPort3D()) {
+        ed_.Views.LeftMouseMode() != TLeftMouseMode::lmmCamRotation &&
+        ed_.Views.LeftMouseMode() != TLeftMouseMode::lmmCamPan && !ed_.Adding.IsInsertigInViewPort3D()) {
         ed_.Selection.UnSelectAllObjects();
     }
     if (Button == TMouseButton::mbMiddle) {
@@ -92,13 +92,12 @@ void TMouseRouting::ViewportMouseDown(TObject* Sender, TMouseButton Button, TShi
 }
 
 void TMouseRouting::ViewportMouseMove(TObject* Sender, TShiftState Shift, float X, float Y) {
-    TEditorState& st = ed_.State;
     ed_.Selection.SelectAreaOnMouseMove(Sender, Shift, X, Y);
     if (ed_.Adding.IsInsertigInViewPort3D()) {
         ed_.SetViewCursor(2);
     }
     ed_.Views.CameraOnMouseMove(Sender, Shift, X, Y);
-    if (st.LeftMouseMode == TLeftMouseMode::lmmDefault && !Shift.Middle) {
+    if (ed_.Views.LeftMouseMode() == TLeftMouseMode::lmmDefault && !Shift.Middle) {
         ed_.SetViewCursor(crDefault);
     }
 }
@@ -107,7 +106,7 @@ void TMouseRouting::ViewportMouseUp(TObject*, TMouseButton, TShiftState Shift, f
     TEditorState& st = ed_.State;
     // A paste or an Alt-drag ends with the release, wherever it happens.
     ed_.Duplication.EndAltDragDuplicate();
-    if (st.LeftMouseMode == TLeftMouseMode::lmmRuler) {
+    if (ed_.Views.LeftMouseMode() == TLeftMouseMode::lmmRuler) {
         ed_.Scene.RulerCube->SetVisible(false);
         ed_.Scene.LayoutDraw3D->Repaint();
         ed_.HitTests.SetObjectsAutoCapture(true);

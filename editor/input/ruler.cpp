@@ -26,9 +26,8 @@ TRuler::TRuler(TEditor& Editor) : ed_(Editor) {
 
 void TRuler::RulerBClick() {
     TRulerDrawing& marks = ed_.Grid.RulerBar();
-    TEditorState& st = ed_.State;
     TViewsCameras& v = ed_.Views;
-    st.LeftMouseMode = TLeftMouseMode::lmmRuler;
+    ed_.Views.SetLeftMouseMode(TLeftMouseMode::lmmRuler);
     v.DefaultMouseB.SetChecked(false);
     v.CamRotB.SetChecked(false);
     v.CamPanB.SetChecked(false);
@@ -69,8 +68,7 @@ bool TRuler::pointOn(TControl3D* Sender, const TPoint3D& RayPos, const TPoint3D&
 bool TRuler::RulerOnMouseDown(TControl3D* Sender, TShiftState Shift, float X, float Y, const TPoint3D& RayPos,
                               const TPoint3D& RayDir) {
     TRulerDrawing& marks = ed_.Grid.RulerBar();
-    TEditorState& st = ed_.State;
-    if (st.LeftMouseMode != TLeftMouseMode::lmmRuler || !Shift.Left) {
+    if (ed_.Views.LeftMouseMode() != TLeftMouseMode::lmmRuler || !Shift.Left) {
         return false;
     }
     ed_.Adding.EndInsertionInViewPort3D();
@@ -94,9 +92,8 @@ bool TRuler::RulerOnMouseDown(TControl3D* Sender, TShiftState Shift, float X, fl
 void TRuler::RulerOnMouseMove(TControl3D* Sender, TShiftState, float X, float Y, const TPoint3D& RayPos,
                               const TPoint3D& RayDir) {
     TRulerDrawing& marks = ed_.Grid.RulerBar();
-    TEditorState& st = ed_.State;
     TCube& bar = *ed_.Scene.RulerCube;
-    if (st.LeftMouseMode != TLeftMouseMode::lmmRuler) {
+    if (ed_.Views.LeftMouseMode() != TLeftMouseMode::lmmRuler) {
         bar.SetVisible(false);
         return;
     }
@@ -124,7 +121,7 @@ TRuler::TReadOut TRuler::ReadOut() const {
     const TRulerDrawing& marks = ed_.Grid.RulerBar();
     const TEditorState& st = ed_.State;
     TReadOut r;
-    if ((st.LeftMouseMode != TLeftMouseMode::lmmRuler && !ed_.Adding.IsTwoPointInsertion) ||
+    if ((ed_.Views.LeftMouseMode() != TLeftMouseMode::lmmRuler && !ed_.Adding.IsTwoPointInsertion) ||
         !marks.IsRulerPoint1Set || !marks.ShowRulerInfo) {
         return r;
     }

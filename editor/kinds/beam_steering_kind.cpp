@@ -256,9 +256,7 @@ std::string TBeamSteeringKind::TabText(const TQzControl3D& Obj) const {
 
 void TBeamSteeringKind::BeforeButtonStep(TQzControl3D& Obj) {
     ed_.SetInEdition(&Obj);
-    if (ed_.View != nullptr) {
-        ed_.View->FocusViewport();
-    }
+    ed_.Cursor.View->FocusViewport();
 }
 
 void TBeamSteeringKind::InsertNewBeamSteeringInterface(TBeamContainer* theBeamSteering, TQzLayer* theLayer,

@@ -328,9 +328,7 @@ void TCabinetKind::BeforeButtonStep(TQzControl3D& Obj) {
     if (auto* panel = PanelOf<IObjectPanel>(Obj)) {
         panel->ScrollIntoView();
     }
-    if (ed_.View != nullptr) {
-        ed_.View->FocusViewport();
-    }
+    ed_.Cursor.View->FocusViewport();
 }
 
 TPoint3D TCabinetKind::DragAnchor(const TQzControl3D& Obj) const {

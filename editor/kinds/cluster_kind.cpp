@@ -430,9 +430,7 @@ std::string TClusterKind::TabText(const TQzControl3D& Obj) const {
 void TClusterKind::BeforeButtonStep(TQzControl3D& Obj) {
     ed_.SetInEdition(&Obj);
     ed_.ObjectMouse.SetClicked(&Obj);
-    if (ed_.View != nullptr) {
-        ed_.View->FocusViewport();
-    }
+    ed_.Cursor.View->FocusViewport();
 }
 
 void TClusterKind::SelectionCounted() {

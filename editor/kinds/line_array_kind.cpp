@@ -356,9 +356,7 @@ void TLineArrayKind::AddLineArrayWithWizard() {
 
 void TLineArrayKind::BeforeButtonStep(TQzControl3D& Obj) {
     ed_.SetInEdition(&Obj);
-    if (ed_.View != nullptr) {
-        ed_.View->FocusViewport();
-    }
+    ed_.Cursor.View->FocusViewport();
 }
 
 bool TLineArrayKind::IsMoving(const TQzControl3D& Obj) const {

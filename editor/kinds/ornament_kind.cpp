@@ -249,9 +249,7 @@ void TOrnamentKind::Remove(TQzControl3D& Obj) {
 // Press, drag, overlays
 
 void TOrnamentKind::BeforeButtonStep(TQzControl3D&) {
-    if (ed_.View != nullptr) {
-        ed_.View->FocusViewport();
-    }
+    ed_.Cursor.View->FocusViewport();
 }
 
 bool TOrnamentKind::SelectionStepBlocked() const {

@@ -296,7 +296,7 @@ void TSurfacePlacer::Preview(const TPlacingRay& Ray) {
         const TPoint3D& first = points_.front();
         const TPoint3D a(first.X, first.Y, first.Z + 0.1f);
         const TPoint3D b(mousePoint_.X, -mousePoint_.Z, mousePoint_.Y);
-        endPoint_ = a.Distance(b) < std::max(12.0f * ed_.State.coefMultZoom, 0.12f);
+        endPoint_ = a.Distance(b) < std::max(12.0f * ed_.Grid.MarkerScale(), 0.12f);
     }
     ed_.Repaint();
 }
@@ -336,9 +336,8 @@ void TSurfacePlacer::finish() {
 }
 
 void TSurfacePlacer::RenderOnInputPlane(TContext3D& Context) {
-    const TEditorState& st = ed_.State;
     // Points are drawn on the plane, each turned by the view's input rotation first.
-    const float a = std::max(st.coefMultZoom * 12.0f, 0.12f);
+    const float a = std::max(ed_.Grid.MarkerScale() * 12.0f, 0.12f);
     const TPoint3D edge{a, a, a};
     const TPoint3D bigEdge = edge * 1.2f;
     const auto at = [&](const TPoint3D& p) { return p * ed_.Views.Basis().InputRotMatrix; };

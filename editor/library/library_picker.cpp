@@ -10,6 +10,7 @@
 #include "editor/objects/adding.h"
 #include "editor/objects/kind_registry.h"
 #include "editor/views/hit_tests.h"
+#include "editor/views/views_cameras.h"
 #include "files/library_scan.h"
 #include "platform/core/edit_helpers.h"
 #include "platform/core/mesh.h"
@@ -41,7 +42,7 @@ void TLibraryPicker::OpenLibOrnamentActionExecute() {
     Mode = TLibraryPickerMode::Ornament;
     FormShow();
     View->ShowWindow();
-    deps_.State.LeftMouseMode = TLeftMouseMode::lmmDefault;
+    deps_.Views.SetLeftMouseMode(TLeftMouseMode::lmmDefault);
 }
 
 bool TLibraryPicker::ShowModal(TLibraryPickerMode ShowMode) {

@@ -30,6 +30,7 @@ class TAddObjects;
 class THitTests;
 class TKindRegistry;
 class TMaterialSource;
+class TViewsCameras;
 class TModel3D;
 struct TEditorLinks;
 struct TEditorState;
@@ -43,6 +44,7 @@ struct TLibraryPickerDeps {
     TAddObjects& Insertion;
     THitTests& HitTests;
     TKindRegistry& Kinds;
+    TViewsCameras& Views; // the default mouse tool when the ornament picker opens
 };
 
 // The picker's window. Without one nothing is shown and the modal picker answers false.

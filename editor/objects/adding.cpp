@@ -29,6 +29,18 @@ TAddObjects::TAddObjects(TEditor& Editor) : ed_(Editor) {
         AbsOffRB.SetChecked(false);
         AbsOffRBChange();
     };
+    // The default mouse tool ends a pending insertion.
+    mouseTool_ = ed_.Events.MouseToolChanged.Subscribe([this](TLeftMouseMode Mode) {
+        if (Mode == TLeftMouseMode::lmmDefault) {
+            EndInsertionInViewPort3D();
+        }
+    });
+    removing_ = ed_.Events.ObjectRemoving.Subscribe(TRemovingOrder::ModelMenu,
+                                                    [this](const TObjectKind*, TObject& Obj) {
+                                                        if (PopupModelsTarget == &Obj) {
+                                                            PopupModelsTarget = nullptr;
+                                                        }
+                                                    });
 }
 
 void TAddObjects::AbsOffRBChange() {

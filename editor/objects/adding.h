@@ -13,8 +13,10 @@
 // cancel, ends it (Esc, a right click in the view, and every command that changes the mode, the
 // document or the selection call it first). A click whose ray meets no surface inserts nothing.
 
+#include "editor/base/events.h"
 #include "editor/base/ui_values.h"
 #include "editor/objects/placer.h"
+#include "editor/views/views_cameras.h"
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"
 
@@ -29,7 +31,7 @@ class TObjectKind;
 class TControl3D;
 class TContext3D;
 
-class TAddObjects {
+class TAddObjects : public IPendingInsertion {
 public:
     explicit TAddObjects(TEditor& Editor);
 
@@ -72,6 +74,7 @@ public:
     // True while an object of kind K waits to be placed.
     template <typename K> bool IsPlacing() const { return dynamic_cast<const K*>(pending_) != nullptr; }
     bool IsInsertigInViewPort3D() const { return pending_ != nullptr; }
+    bool InsertionPending() const override { return IsInsertigInViewPort3D(); }
     // The one cancel: the pending placer ends (its preview hidden, a drawn outline finished), the view's
     // cursor and input planes come back.
     void EndInsertionInViewPort3D();
@@ -102,6 +105,8 @@ private:
 
     TEditor& ed_;
     TObjectKind* pending_ = nullptr; // not owned
+    TSubscription removing_;
+    TSubscription mouseTool_;
 };
 
 } // namespace vendrel

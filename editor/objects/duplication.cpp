@@ -48,6 +48,23 @@ TDuplication::TDuplication(TEditor& Editor) : ed_(Editor) {
     ed_.ObjectMouse.PasteOnMouseMove = [this](TControl3D* s, TShiftState sh, float x, float y,
                                               const TPoint3D& p,
                                               const TPoint3D& d) { PasteOnMouseMove(s, sh, x, y, p, d); };
+    selection_ =
+        ed_.Events.SelectionChanged.Subscribe(TSelectionOrder::Copy, [this](const TSelectionChange&) {
+            const bool any = !ed_.Selection.Selected().IsEmpty();
+            CopyAction.SetEnabled(any);
+            // An emptied selection: the next Ctrl+D asks for its offsets again.
+            if (!any) {
+                DuplicateOffsetTag = 1;
+            }
+        });
+    // Every entry of the copy and duplication lists.
+    removing_ =
+        ed_.Events.ObjectRemoving.Subscribe(TRemovingOrder::Copies, [this](const TObjectKind*, TObject& Obj) {
+            while (ed_.State.CopyObjList.Remove(&Obj)) {
+            }
+            while (ed_.State.ListaPaDuplicar.Remove(&Obj)) {
+            }
+        });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -256,7 +273,8 @@ void TDuplication::PasteActionExecute() {
     ed_.Moving.BeginDragFromCamera();
     st.MouseMoveRayPosAbs = st.MouseDownRayPosAbs;
     const TPoint3D eye = ed_.Views.ActiveCamera()->AbsolutePosition();
-    TPoint3D towards = ed_.InputPlanes.GetPosition3DFromMouse(st.MouseMove.X, st.MouseMove.Y) - eye;
+    TPoint3D towards =
+        ed_.InputPlanes.GetPosition3DFromMouse(ed_.Views.LastMouse().X, ed_.Views.LastMouse().Y) - eye;
     const float length = std::sqrt(towards.X * towards.X + towards.Y * towards.Y + towards.Z * towards.Z);
     if (!(length > 0) || !std::isfinite(length)) {
         return;

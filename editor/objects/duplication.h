@@ -10,6 +10,7 @@
 // recalculation of the measurement points. A paste and an Alt-drag hold them until the mouse release
 // (or Esc, for a paste) ends the gesture through one routine that releases all of it.
 
+#include "editor/base/events.h"
 #include "editor/base/ui_values.h"
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"
@@ -87,6 +88,8 @@ private:
     // The mouse's last point on the view's input plane during a paste.
     TPoint3D pastePlanePoint_{0, 0, 0};
     bool pastePlaneValid_ = false;
+    TSubscription removing_;
+    TSubscription selection_;
 };
 
 // The copy's entry into the active layer, which the kinds' copies share (locked with it when the layer

@@ -1,10 +1,21 @@
 #include "editor/objects/kind_registry.h"
 
+#include "scene/scene_object.h"
+
 #include <algorithm>
 
 namespace vendrel {
 
-TKindRegistry::TKindRegistry() = default;
+TKindRegistry::TKindRegistry(TEditorEvents& Events) {
+    removing_ =
+        Events.ObjectRemoving.Subscribe(TRemovingOrder::InEdition, [this](const TObjectKind*, TObject& Obj) {
+            for (const auto& kind : kinds_) {
+                if (kind->State.Current != nullptr && static_cast<TObject*>(kind->State.Current) == &Obj) {
+                    kind->State.Current = nullptr;
+                }
+            }
+        });
+}
 TKindRegistry::~TKindRegistry() = default;
 
 TObjectKind& TKindRegistry::Register(std::unique_ptr<TObjectKind> Kind) {

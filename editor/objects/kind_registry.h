@@ -4,6 +4,7 @@
 // a kind of its own. Kinds are keyed by the exact class of their objects: a kind registered for a
 // class that has one already replaces it.
 
+#include "editor/base/events.h"
 #include "editor/objects/object_kind.h"
 #include "editor/views/hit_tests.h"
 
@@ -14,7 +15,8 @@ namespace vendrel {
 
 class TKindRegistry : public IObjectHitTests {
 public:
-    TKindRegistry();
+    // Events: an object about to be freed is no longer a kind's object in edition.
+    explicit TKindRegistry(TEditorEvents& Events);
     ~TKindRegistry();
     TKindRegistry(const TKindRegistry&) = delete;
     TKindRegistry& operator=(const TKindRegistry&) = delete;
@@ -48,6 +50,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<TObjectKind>> kinds_;
+    TSubscription removing_;
 };
 
 } // namespace vendrel

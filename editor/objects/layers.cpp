@@ -2,7 +2,11 @@
 
 #include "acoustics/project.h"
 #include "editor/base/object_panels.h"
-#include "editor/editor.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/objects/locking.h"
+#include "editor/objects/removal.h"
+#include "editor/objects/selection.h"
+#include "editor/views/editor_scene.h"
 #include "platform/core/message_box.h"
 #include "platform/core/numeric.h"
 #include "scene/scene_object.h"
@@ -26,7 +30,7 @@ void CreateColors(int32_t Qty, float Luminance, TColorArray& ArrayOfColors) {
     }
 }
 
-TLayers::TLayers(TEditor& Editor) : ed_(Editor) {
+TLayers::TLayers(const TLayersDeps& Deps) : ed_(Deps) {
     CreateColors(10, 0.5f, DefaultLayerColors);
     for (TUIAction* a :
          {&CreateAndAssignLayerAction, &MoveToLayerAction, &DeleteLayerAction, &ChangeLayerNameAction,
@@ -34,6 +38,11 @@ TLayers::TLayers(TEditor& Editor) : ed_(Editor) {
         a->SetEnabled(false);
     }
     ChangeLayerNameAction.SetVisible(false);
+    selection_ = ed_.Events.SelectionChanged.Subscribe(TSelectionOrder::Layers, [this](
+                                                                                    const TSelectionChange&) {
+        CreateAndAssignLayerAction.SetEnabled(!ed_.Selection.Selected().IsEmpty() && LayerList.size() >= 2);
+        SelectionChanged();
+    });
 }
 
 TLayers::~TLayers() {
@@ -95,9 +104,7 @@ void TLayers::UpdateLayersItems() {
 }
 
 void TLayers::LayersChanged() {
-    if (OnLayersChanged) {
-        OnLayersChanged();
-    }
+    View->LayersChanged();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -105,20 +112,19 @@ void TLayers::LayersChanged() {
 
 namespace {
 
-void enterLayer(TEditor& ed, TQzControl3D& Obj, TQzLayer& Target) {
+void enterLayer(TLayers& Layers, TLocking& Locking, TQzControl3D& Obj, TQzLayer& Target) {
     if (TQzLayer* from = Obj.MyLayer()) {
         std::erase(from->ObjListInLayer, &Obj);
     }
     Obj.SetMyLayer(&Target);
     Target.ObjListInLayer.push_back(&Obj);
-    TLocking& locking = ed.Locking;
-    if (Target.IsLocked() && !locking.Locked().Contains(&Obj)) {
-        locking.Lock(&Obj);
+    if (Target.IsLocked() && !Locking.Locked().Contains(&Obj)) {
+        Locking.Lock(&Obj);
     }
-    ed.Layers.ApplyLayerToObject(Obj);
+    Layers.ApplyLayerToObject(Obj);
     // The layer's switches replaced the object's own lock: an unlocked object is no longer listed.
     if (!Obj.IsLocked()) {
-        while (locking.Unlock(&Obj)) {
+        while (Locking.Unlock(&Obj)) {
         }
     }
 }
@@ -165,10 +171,10 @@ void TLayers::MoveSelectionToLayer(TQzLayer* Layer) {
     for (TObject* entry : selection) {
         auto* obj = dynamic_cast<TQzControl3D*>(entry);
         if (obj != nullptr && !inLockedLayer(obj)) {
-            enterLayer(ed_, *obj, *Layer);
+            enterLayer(*this, ed_.Locking, *obj, *Layer);
         }
     }
-    ed_.Repaint();
+    ed_.Scene.Repaint();
 }
 
 void TLayers::MoveToLayerActionExecute(int Index) {
@@ -194,8 +200,8 @@ void TLayers::ChangeToLayer(TQzControl3D* Obj, int Index) {
     if (Obj == nullptr || Index < 0 || static_cast<size_t>(Index) >= LayerList.size()) {
         return;
     }
-    enterLayer(ed_, *Obj, *LayerList[static_cast<size_t>(Index)]);
-    ed_.Repaint();
+    enterLayer(*this, ed_.Locking, *Obj, *LayerList[static_cast<size_t>(Index)]);
+    ed_.Scene.Repaint();
     ed_.Project.SetIsProjectModified(true);
 }
 
@@ -214,7 +220,7 @@ void TLayers::ChangeLayerName(TQzLayer* Layer) {
         return;
     }
     std::string name;
-    if (AskLayerName && AskLayerName(name)) {
+    if (View->AskLayerName(name)) {
         layer->SetName(name);
     }
     UpdateLayersItems();
@@ -224,7 +230,7 @@ void TLayers::ChangeLayerName(TQzLayer* Layer) {
 
 void TLayers::DeleteLayerActionExecute() {
     RemoveLayer(SelectedLayer);
-    ed_.Repaint();
+    ed_.Scene.Repaint();
 }
 
 void TLayers::RemoveLayer(TQzLayer* Layer) {
@@ -259,7 +265,7 @@ void TLayers::RemoveLayer(TQzLayer* Layer) {
             if (TObjectKind* kind = ed_.Kinds.KindOf(member)) {
                 kind->SetSelected(*member, false);
             }
-            enterLayer(ed_, *member, *GlobalLayer);
+            enterLayer(*this, ed_.Locking, *member, *GlobalLayer);
             // Its own lock is what kept it: it stays locked and listed.
             member->SetIsLocked(true);
             if (!ed_.Locking.Locked().Contains(member)) {
@@ -273,7 +279,7 @@ void TLayers::RemoveLayer(TQzLayer* Layer) {
     ed_.Removal.RemoveObjectByClass(removed);
     // Whatever the removal left behind no longer points to the layer.
     for (TQzControl3D* member : std::vector<TQzControl3D*>(Layer->ObjListInLayer)) {
-        enterLayer(ed_, *member, *GlobalLayer);
+        enterLayer(*this, ed_.Locking, *member, *GlobalLayer);
     }
     std::erase(LayerList, Layer);
     LayerListNotify();
@@ -340,31 +346,17 @@ void TLayers::ToggleLayerVisible(TQzLayer& Layer) {
         }
     }
     ed_.Selection.UpdateAllSelection();
-    ed_.Repaint();
+    ed_.Scene.Repaint();
     LayersChanged();
 }
 
 void TLayers::ToggleLayerLock(TQzLayer& Layer) {
-    TLocking& locking = ed_.Locking;
     const bool lock = !Layer.IsLocked();
     Layer.SetIsLocked(lock);
-    if (lock) {
-        for (TQzControl3D* member : Layer.ObjListInLayer) {
-            if (!locking.Locked().Contains(member)) {
-                locking.Lock(member);
-            }
-        }
-    }
     ed_.Project.SetIsProjectModified(true);
     LastEditedLayer = &Layer;
-    ed_.Locking.UpdateLockViews();
-    ed_.Locking.UpdateUnlistedLockViews(Layer.ObjListInLayer);
-    if (!lock) {
-        for (TQzControl3D* member : Layer.ObjListInLayer) {
-            while (locking.Unlock(member)) {
-            }
-        }
-    }
+    ed_.Events.LayerLockChanged.Raise(Layer, lock);
+    // The members' protection changed with the layer, listed or not.
     ed_.Removal.UpdateDeleteCabsAction();
     LayersChanged();
 }
@@ -383,7 +375,7 @@ void TLayers::ToggleLayerSources(TQzLayer& Layer) {
         ed_.Project.ClearAllMaps();
         ed_.Events.MapsOutOfDate.Raise();
     }
-    ed_.Repaint();
+    ed_.Scene.Repaint();
     LayersChanged();
 }
 
@@ -396,7 +388,7 @@ void TLayers::SetLayerColor(TQzLayer& Layer, TAlphaColor Color) {
     ed_.Project.SetIsProjectModified(true);
     UpdateLayersItems();
     UpdateLayerFrame(&Layer);
-    ed_.Repaint();
+    ed_.Scene.Repaint();
 }
 
 void TLayers::ActivateLayer(TQzLayer& Layer) {

@@ -3,7 +3,10 @@
 // "Layer 0 (Global)", the active layer, the colours of new layers and the states of the layer commands.
 // The base layer always exists and is never renamed or removed.
 
+#include "editor/base/editor_state.h"
+#include "editor/base/events.h"
 #include "editor/base/ui_values.h"
+#include "editor/base/view_connection.h"
 #include "platform/core/bitmap.h"
 #include "scene/color_helpers.h" // HSLtoRGB
 
@@ -15,9 +18,15 @@
 
 namespace vendrel {
 
-class TEditor;
+class TAcousticProject;
+class TEditorScene;
+class TKindRegistry;
+class TLocking;
+class TObject;
 class TQzLayer;
 class TQzControl3D;
+class TRemoval;
+class TSelection;
 
 using TColorArray = std::array<TAlphaColor, 10>;
 
@@ -43,9 +52,35 @@ public:
     virtual void NewLayer() = 0;
 };
 
+// What the layers ask of the window: its layer rows and menus, the name of a renamed layer.
+class ILayersView {
+public:
+    virtual ~ILayersView() = default;
+    // The window brings its layer rows, heading and menus up to date.
+    virtual void LayersChanged() {}
+    // Asks "New Name:"; false when cancelled (a window without the question cancels).
+    virtual bool AskLayerName(std::string&) { return false; }
+    // Opens the menu that moves an object to another layer.
+    virtual void PopupChangeLayer(TObject*) {}
+};
+
+struct TLayersDeps {
+    TAcousticProject& Project;
+    TEditorEvents& Events; // raises LayerLockChanged and MapsOutOfDate; follows SelectionChanged
+    TEditorState& State;   // the copy list
+    TKindRegistry& Kinds;
+    TEditorScene& Scene;
+    TSelection& Selection;
+    TLocking& Locking; // members entering a locked layer are listed, leaving one unlisted
+    TRemoval& Removal; // a removed layer's objects; Delete Cabinets after a layer's lock
+};
+
 class TLayers : public ILayerHost {
 public:
-    explicit TLayers(TEditor& Editor);
+    explicit TLayers(const TLayersDeps& Deps);
+
+    // The window's layer rows and menus.
+    TViewSlot<ILayersView> View;
     ~TLayers() override;
     TLayers(const TLayers&) = delete;
     TLayers& operator=(const TLayers&) = delete;
@@ -88,7 +123,6 @@ public:
     void UpdateLayersItems();
     // The window brings its layer rows, heading and menus up to date (a layer added, removed, renamed,
     // shown, locked, recoloured or made active).
-    std::function<void()> OnLayersChanged;
     void LayersChanged();
 
     // ---- Commands ----
@@ -111,8 +145,8 @@ public:
     void ApplyLayerToObject(TQzControl3D& Obj);
     // "Change Layer Name" for a layer (null: the active one); the base layer is never renamed.
     void ChangeLayerName(TQzLayer* Layer) override;
-    // Asks "New Name:"; false when cancelled. The window sets it; without it, a rename is cancelled.
-    std::function<bool(std::string& Name)> AskLayerName;
+    // The window asks for the new name (ILayersView::AskLayerName); without a window a rename is
+    // cancelled.
     // "Delete Active Layer".
     void DeleteLayerActionExecute();
     // Removes a layer with its objects after the user's confirmation; refused for the base layer
@@ -140,7 +174,8 @@ public:
     void ActivateLayer(TQzLayer& Layer) override;
 
 private:
-    TEditor& ed_;
+    TLayersDeps ed_;
+    TSubscription selection_;
 };
 
 } // namespace vendrel

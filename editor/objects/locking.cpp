@@ -2,13 +2,16 @@
 
 #include "acoustics/mapping_zone.h"
 #include "acoustics/project.h"
-#include "editor/editor.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/objects/layers.h"
+#include "editor/objects/selection.h"
+#include "editor/views/editor_scene.h"
 #include "platform/core/cursor_service.h"
 #include "scene/scene_object.h"
 
 namespace vendrel {
 
-TLocking::TLocking(TEditor& Editor) : ed_(Editor) {
+TLocking::TLocking(const TLockingDeps& Deps) : ed_(Deps) {
     LockSelAction.Hint = "Lock selected objects (disabled edition)";
     LockAllZonesAction.Hint = "Lock all surfaces (disabled edition)";
     UnlockSelAction.Hint = "Unlock selected objects (enabled edition)";
@@ -39,7 +42,18 @@ TLocking::TLocking(TEditor& Editor) : ed_(Editor) {
     SelectVenueAction.OnExecute = [this] {
         SelectKinds([](const TObjectKind& k) { return k.Family == TKindFamily::Venue; });
     };
-    locked_.OnNotify = [this] { LockedListNotify(); };
+    locked_.OnNotify = [this] { ed_.Events.LockedListChanged.Raise(); };
+    lockedList_ =
+        ed_.Events.LockedListChanged.Subscribe(TLockedListOrder::Locking, [this] { LockedListNotify(); });
+    layerLock_ = ed_.Events.LayerLockChanged.Subscribe(
+        [this](TQzLayer& Layer, bool Locked) { LayerLockChanged(Layer, Locked); });
+    selection_ = ed_.Events.SelectionChanged.Subscribe(
+        TSelectionOrder::Locking, [this](const TSelectionChange&) { SelectionChanged(); });
+    removing_ =
+        ed_.Events.ObjectRemoving.Subscribe(TRemovingOrder::Locks, [this](const TObjectKind*, TObject& Obj) {
+            while (locked_.Remove(&Obj)) {
+            }
+        });
     ed_.Project.SetOnMappingZonesChanged([this] { MappingZonesNotify(); });
     MappingZonesNotify();
 }
@@ -130,7 +144,24 @@ void TLocking::LockedListNotify() {
     UnlockAllAction.SetEnabled(any);
     UnlockSelAction.SetEnabled(any);
     SelectAllLockedAction.SetEnabled(any);
-    ed_.Removal.UpdateDeleteCabsAction();
+}
+
+void TLocking::LayerLockChanged(TQzLayer& Layer, bool Locked) {
+    if (Locked) {
+        for (TQzControl3D* member : Layer.ObjListInLayer) {
+            if (!locked_.Contains(member)) {
+                locked_.Add(member);
+            }
+        }
+    }
+    UpdateLockViews();
+    UpdateUnlistedLockViews(Layer.ObjListInLayer);
+    if (!Locked) {
+        for (TQzControl3D* member : Layer.ObjListInLayer) {
+            while (locked_.Remove(member)) {
+            }
+        }
+    }
 }
 
 void TLocking::SelectionChanged() {
@@ -225,7 +256,7 @@ void TLocking::SwitchSelectedSources(bool On) {
         }
     }
     if (switched) {
-        ed_.Repaint();
+        ed_.Scene.Repaint();
         ed_.Events.MapsOutOfDate.Raise();
     }
 }

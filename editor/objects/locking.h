@@ -9,6 +9,7 @@
 // unlocked objects show their unlocked look.
 
 #include "editor/base/editor_state.h"
+#include "editor/base/events.h"
 #include "editor/base/ui_values.h"
 
 #include <functional>
@@ -16,13 +17,27 @@
 
 namespace vendrel {
 
-class TEditor;
+class TAcousticProject;
+class TEditorScene;
+class TKindRegistry;
+class TLayers;
 class TObjectKind;
+class TSelection;
 class TQzControl3D;
+class TQzLayer;
+
+struct TLockingDeps {
+    TAcousticProject& Project; // the zone list's changes
+    TEditorEvents& Events;     // raises LockedListChanged; follows the selection, removals, layer locks
+    TKindRegistry& Kinds;
+    TEditorScene& Scene;
+    TSelection& Selection;
+    TLayers& Layers;
+};
 
 class TLocking {
 public:
-    explicit TLocking(TEditor& Editor);
+    explicit TLocking(const TLockingDeps& Deps);
 
     // Every object locked by its own lock or its layer's; the commands follow each change.
     const TObjectList& Locked() const { return locked_; }
@@ -74,13 +89,21 @@ public:
 
     // The selection changed: Lock needs a selection, Unlock a selection and a locked object.
     void SelectionChanged();
-    // Change notifications of LockedList and of the project's zone list: the commands follow.
+    // A layer was locked or unlocked: its members join the list (locked) or leave it (unlocked), and
+    // the lock views of the listed objects and of the layer's members follow in between.
+    void LayerLockChanged(TQzLayer& Layer, bool Locked);
+    // Changes of the locked list (LockedListChanged, which this raises) and of the project's zone
+    // list: the commands follow.
     void LockedListNotify();
     void MappingZonesNotify();
 
 private:
-    TEditor& ed_;
+    TLockingDeps ed_;
     TObjectList locked_;
+    TSubscription removing_;
+    TSubscription selection_;
+    TSubscription lockedList_;
+    TSubscription layerLock_;
 };
 
 } // namespace vendrel

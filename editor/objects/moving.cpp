@@ -33,6 +33,9 @@ TMoving::TMoving(TEditor& Editor) : ed_(Editor) {
     MagneticObjectsB.AutoCheck = true;
     MagneticObjectsB.SetChecked(true);
     MagneticObjectsB.OnExecute = [this] { MagneticObjectsBClick(); };
+    cameraMoved_ = ed_.Events.CameraMoved.Subscribe([this] { BeginDragFromCamera(); });
+    removing_ = ed_.Events.ObjectRemoving.Subscribe(
+        TRemovingOrder::DragOffsets, [this](const TObjectKind*, TObject& Obj) { Forget(&Obj); });
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 // Every selected object whose kind has a drawn object takes part; the kind says how its drawn object
 // is read and written (a zone's lies in the zones' frame) and how it is written back.
 
+#include "editor/base/events.h"
 #include "editor/base/ui_values.h"
 #include "platform/core/geometry3d.h"
 
@@ -93,6 +94,8 @@ private:
     float posStep_ = 1.0f;
     float rotStep_ = 10.0f;
     std::unordered_map<const TQzControl3D*, TPoint3D> offsets_;
+    TSubscription removing_;
+    TSubscription cameraMoved_;
 };
 
 } // namespace vendrel

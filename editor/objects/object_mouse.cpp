@@ -9,7 +9,14 @@
 
 namespace vendrel {
 
-TObjectMouse::TObjectMouse(TEditor& Editor) : ed_(Editor) {}
+TObjectMouse::TObjectMouse(TEditor& Editor) : ed_(Editor) {
+    removing_ = ed_.Events.ObjectRemoving.Subscribe(TRemovingOrder::Clicked,
+                                                    [this](const TObjectKind*, TObject& Obj) {
+                                                        if (clicked_ == &Obj) {
+                                                            clicked_ = nullptr;
+                                                        }
+                                                    });
+}
 
 void TObjectMouse::Bind(TControl3D& Drawn, TObjectKind& Kind) {
     TObjectKind* kind = &Kind;
@@ -41,7 +48,7 @@ void TObjectMouse::ObjectMouseDown(TObjectKind& Kind, TControl3D* Sender, TMouse
     if (RulerOnMouseDown && RulerOnMouseDown(Sender, Shift, X, Y, RayPos, RayDir)) {
         return;
     }
-    st.theMouseDown = {X, Y};
+    ed_.Views.SetPressPoint({X, Y});
     st.AddingOneObjToSel = false;
     TQzControl3D* obj = Kind.ObjectOf3D(Sender);
     if (obj == nullptr) {

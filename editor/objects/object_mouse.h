@@ -13,6 +13,7 @@
 //
 // Locks are not looked at by presses: locked objects are selected like the others; drags leave them.
 
+#include "editor/base/events.h"
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"
 
@@ -96,6 +97,7 @@ private:
     TEditor& ed_;
     TObject* clicked_ = nullptr;
     TDragRay lastDrag_;
+    TSubscription removing_;
 };
 
 } // namespace vendrel

@@ -2,17 +2,28 @@
 
 #include "acoustics/project.h"
 #include "editor/base/object_panels.h"
-#include "editor/editor.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/objects/object_mouse.h"
+#include "editor/objects/scene_objects.h"
+#include "editor/objects/selection.h"
 
 #include <algorithm>
 #include <string>
 
 namespace vendrel {
 
-TPanelSwitching::TPanelSwitching(TEditor& Editor) : ed_(Editor) {
+TPanelSwitching::TPanelSwitching(const TPanelSwitchingDeps& Deps) : ed_(Deps) {
     ListAllZonesAction.Hint = "List All Venue Objects";
     ListAllZonesAction.OnExecute = [this] { ListAllZonesActionExecute(); };
     LineArrayTabControl.OnClick = [this] { ArrayTabClick(); };
+    status_ = ed_.Events.SelectionChanged.Subscribe(
+        TSelectionOrder::Status, [this](const TSelectionChange&) { ShowSelectionStatus(); });
+    panels_ = ed_.Events.SelectionChanged.Subscribe(TSelectionOrder::Panels,
+                                                    [this](const TSelectionChange& Change) {
+                                                        if (Change.Full) {
+                                                            ShowSelectionForEdition(Change.StartIndex);
+                                                        }
+                                                    });
 }
 
 std::vector<TUITabs*> TPanelSwitching::KindTabs() const {
@@ -40,7 +51,6 @@ void TPanelSwitching::ShowPage(TMainPage Page) {
 }
 
 void TPanelSwitching::ShowSelectionForEdition(int StartID) {
-    TEditorState& st = ed_.State;
     if (StartID < 1) {
         for (TUITabs* tabs : KindTabs()) {
             for (int i = 0; i < tabs->Count(); ++i) {
@@ -60,7 +70,7 @@ void TPanelSwitching::ShowSelectionForEdition(int StartID) {
         ZonesTabControl.SetTabIndex(-1);
     }
     if (StartID == -1) {
-        st.IsSelectionChanged = false;
+        ed_.Selection.MarkShown();
         return;
     }
     for (int i = std::max(StartID, 0); i < ed_.Selection.Selected().Count(); ++i) {
@@ -95,22 +105,16 @@ void TPanelSwitching::ShowSelectionForEdition(int StartID) {
             ed_.Objects.SortRows(*kind);
         }
     }
-    st.IsSelectionChanged = false;
+    ed_.Selection.MarkShown();
 }
 
 void TPanelSwitching::ShowSelectionOptionsMenu(int StartID) {
-    TEditorState& st = ed_.State;
-    ed_.Selection.CountSelectedByKind(StartID);
-    for (TObjectKind* kind : ed_.Kinds.All()) {
-        kind->SelectionCounted();
-    }
-    const int count = ed_.Selection.Selected().Count();
-    ed_.Selection.EnableSelectionActions(count > 0);
-    ed_.Layers.SelectionChanged();
-    ed_.Locking.SelectionChanged();
-    ed_.Processes.SelectionChanged();
+    ed_.Selection.ShowSelectionOptionsMenu(StartID);
+}
+
+void TPanelSwitching::ShowSelectionStatus() {
     StatusLabel.SetText(SelectionSummary());
-    st.IsSelectionChanged = false;
+    ed_.Selection.MarkShown();
 }
 
 std::string TPanelSwitching::SelectionSummary() const {
@@ -223,11 +227,11 @@ void TPanelSwitching::SortArrayTabs() {
 
 void TPanelSwitching::ArrayTabClick() {
     auto* obj = dynamic_cast<TQzControl3D*>(LineArrayTabControl.ActiveObject());
-    const TObjectKind* kind = ed_.Kinds.KindOf(obj);
+    TObjectKind* kind = ed_.Kinds.KindOf(obj);
     if (kind == nullptr || kind->Placement.Tabs != &LineArrayTabControl) {
         return;
     }
-    ed_.SetInEdition(obj);
+    kind->State.Current = obj;
     ed_.ObjectMouse.SetClicked(obj);
 }
 

@@ -7,6 +7,7 @@
 // in the venue object list ("Objects:"), whose items carry the index of their object's tab. Where a
 // kind's panel stands is its kind's placement row (object_kind.h).
 
+#include "editor/base/events.h"
 #include "editor/base/main_pages.h"
 #include "editor/base/ui_values.h"
 
@@ -14,12 +15,23 @@
 
 namespace vendrel {
 
-class TEditor;
+class TKindRegistry;
 class TObject;
+class TObjectMouse;
+class TSceneObjects;
+class TSelection;
+
+struct TPanelSwitchingDeps {
+    TEditorEvents& Events; // follows SelectionChanged
+    TKindRegistry& Kinds;
+    TSelection& Selection;
+    TSceneObjects& Objects;    // the rows' order
+    TObjectMouse& ObjectMouse; // a tab's object becomes the one clicked last
+};
 
 class TPanelSwitching {
 public:
-    explicit TPanelSwitching(TEditor& Editor);
+    explicit TPanelSwitching(const TPanelSwitchingDeps& Deps);
 
     // The tab controls of the pages whose objects have one tab each (their strips are not shown); a
     // kind names the one its panels stand in (TPanelPlacement::Tabs).
@@ -37,10 +49,13 @@ public:
     TUIAction ListAllZonesAction{"List All Venue Objects"};
 
     // Shows the panels of the selection from StartID on (-1, 0 or the index of the object just
-    // appended) and clears IsSelectionChanged.
+    // appended) and clears IsSelectionChanged; follows every update of the selection.
     void ShowSelectionForEdition(int StartID);
-    // Recounts the selection, switches the commands that need one and writes the status line.
+    // Recounts the selection (TSelection::ShowSelectionOptionsMenu): the commands that need one
+    // and the status line follow.
     void ShowSelectionOptionsMenu(int StartID);
+    // The status line summarises the selection; clears IsSelectionChanged. Follows every change.
+    void ShowSelectionStatus();
     void ListAllZonesActionExecute();
     // A click on the list's label "Objects:" lists every venue object, as the command does.
     void Label8Click();
@@ -68,7 +83,9 @@ public:
 private:
     void sortTabs(TUITabs& Tabs);
 
-    TEditor& ed_;
+    TPanelSwitchingDeps ed_;
+    TSubscription status_;
+    TSubscription panels_;
 };
 
 } // namespace vendrel

@@ -3,17 +3,23 @@
 #include "acoustics/events_held_back.h"
 #include "acoustics/project.h"
 #include "editor/base/scopes.h"
-#include "editor/editor.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/objects/selection.h"
 #include "platform/core/message_box.h"
+#include "scene/scene_object.h"
 
 #include <string>
 
 namespace vendrel {
 
-TRemoval::TRemoval(TEditor& Editor) : ed_(Editor) {
+TRemoval::TRemoval(const TRemovalDeps& Deps) : ed_(Deps) {
     DeleteCabsAction.SetEnabled(false);
     DeleteCabsAction.OnExecute = [this] { DeleteCabsActionExecute(); };
     DeleteVenueAction.OnExecute = [this] { DeleteVenueActionExecute(); };
+    lockedList_ = ed_.Events.LockedListChanged.Subscribe(TLockedListOrder::DeleteCabs,
+                                                         [this] { UpdateDeleteCabsAction(); });
+    selection_ = ed_.Events.SelectionChanged.Subscribe(
+        TSelectionOrder::DeleteCabs, [this](const TSelectionChange&) { UpdateDeleteCabsAction(); });
 }
 
 bool TRemoval::IsProtected(const TQzControl3D& Obj) {
@@ -24,34 +30,8 @@ void TRemoval::ForgetObject(TObject* Obj) {
     if (Obj == nullptr) {
         return;
     }
-    TEditorState& st = ed_.State;
-    if (ed_.ObjectMouse.Clicked() == Obj) {
-        ed_.ObjectMouse.SetClicked(nullptr);
-    }
-    if (st.HighLightObj != nullptr && static_cast<TObject*>(st.HighLightObj) == Obj) {
-        st.HighLightObj = nullptr;
-    }
-    for (TObjectKind* kind : ed_.Kinds.All()) {
-        if (kind->State.Current != nullptr && static_cast<TObject*>(kind->State.Current) == Obj) {
-            kind->State.Current = nullptr;
-        }
-    }
-    ed_.Moving.Forget(Obj);
-    // Every list that may hold it, each entry of it.
-    while (ed_.Selection.Deselect(Obj)) {
-    }
-    while (st.CopyObjList.Remove(Obj)) {
-    }
-    while (ed_.Locking.Unlock(Obj)) {
-    }
-    while (st.ListaPaDuplicar.Remove(Obj)) {
-    }
-    if (ed_.Adding.PopupModelsTarget == Obj) {
-        ed_.Adding.PopupModelsTarget = nullptr;
-    }
-    if (ed_.View != nullptr) {
-        ed_.View->ObjectRemoved(Obj);
-    }
+    ed_.Events.ObjectRemoving.Raise(ed_.Kinds.KindOf(Obj), *Obj);
+    View->ObjectRemoved(Obj);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -11,21 +11,45 @@
 // (they leave the selection, and their selected flag with it). The per-kind routines do not look at
 // locks.
 
+#include "editor/base/editor_state.h"
+#include "editor/base/events.h"
 #include "editor/base/ui_values.h"
+#include "editor/base/view_connection.h"
 
 #include <vector>
 
 namespace vendrel {
 
-class TEditor;
+class TAcousticProject;
+class TKindRegistry;
 class TObject;
 class TObjectKind;
 class TQzControl3D;
+class TSelection;
 struct TKindCommands;
+
+// What the window drops when an object goes: the targets of its menus.
+class IRemovalView {
+public:
+    virtual ~IRemovalView() = default;
+    // An object is about to be freed: the window drops every pointer to it.
+    virtual void ObjectRemoved(TObject*) {}
+};
+
+struct TRemovalDeps {
+    TAcousticProject& Project;
+    TEditorEvents& Events; // raises ObjectRemoving and MemoryChanged
+    TEditorState& State;   // the guard held while objects go, the copy list
+    TKindRegistry& Kinds;
+    TSelection& Selection;
+};
 
 class TRemoval {
 public:
-    explicit TRemoval(TEditor& Editor);
+    explicit TRemoval(const TRemovalDeps& Deps);
+
+    // The window's side of a removal.
+    TViewSlot<IRemovalView> View;
 
     // Asks "Delete all selected (and not locked) objects? (n)" and removes every unprotected selected
     // object on Yes, recalculating once for all.
@@ -50,9 +74,10 @@ public:
     // Removes every unprotected object of the list by its kind, the last first.
     void RemoveObjectByClass(const std::vector<TObject*>& Objects);
 
-    // Every reference of the editor and its window to Obj is dropped: the object last pressed, the
-    // highlighted one, the selection, the copy, lock and duplication lists, the objects in edition and
-    // the target of the menus.
+    // Every reference of the editor and its window to Obj is dropped: the facets that keep one follow
+    // ObjectRemoving (the object last pressed, the highlighted one, the selection, the objects in
+    // edition, the drag offsets, the copy, lock and duplication lists, the model menu's target), then
+    // the window drops the target of its menus.
     void ForgetObject(TObject* Obj);
 
     static bool IsProtected(const TQzControl3D& Obj);
@@ -61,7 +86,9 @@ private:
     // The kinds that name Action as their command of that sort.
     std::vector<TObjectKind*> kindsOf(TUIAction* TKindCommands::*Command, const TUIAction& Action) const;
 
-    TEditor& ed_;
+    TRemovalDeps ed_;
+    TSubscription selection_;
+    TSubscription lockedList_;
 };
 
 } // namespace vendrel

@@ -4,7 +4,7 @@
 #include "acoustics/mapping_zone.h"
 #include "acoustics/project.h"
 #include "editor/base/object_panels.h"
-#include "editor/editor.h"
+#include "editor/objects/kind_registry.h"
 #include "platform/core/mesh.h"
 #include "scene/extruded_shape.h"
 
@@ -35,12 +35,12 @@ TAlphaColor LayerColor(const TQzControl3D& Obj) {
     return Obj.MyLayer() != nullptr ? Obj.MyLayer()->Color : TAlphaColors::White;
 }
 
-TSceneObjects::TSceneObjects(TEditor& Editor)
+TSceneObjects::TSceneObjects(TKindRegistry& Kinds)
     : BoxMaterial(makeMaterial(0xFF404040, 0xFF202020, 0xFFA0A0A0, 11)),
       UnactiveMaterial(makeMaterial(0xFF202020, 0xFF101010, 0xFF404040, 11)),
       NoMapMaterial(makeMaterial(0xFF505457, TAlphaColors::Black, 0xFF708090, 20)),
       ZoneFloorMaterial(makeMaterial(0xFF5AA4B4, 0xFF202020, 0xFF606060, 30)),
-      HighLightMaterial(makeMaterial(0xFFFFFFFF, 0xFF202020, 0xFF606060, 20)), ed_(Editor) {}
+      HighLightMaterial(makeMaterial(0xFFFFFFFF, 0xFF202020, 0xFF606060, 20)), kinds_(Kinds) {}
 
 TSceneObjects::~TSceneObjects() = default;
 
@@ -58,9 +58,7 @@ void TSceneObjects::CopyMeshCollection(const TModel3D& SourceModel3D, TModel3D& 
 
 IObjectPanel* TSceneObjects::AttachPanel(TObjectKind& Kind, TQzControl3D& Obj, const std::string& Name,
                                          int TabIndex, bool Fill) {
-    IObjectPanel* panel = ed_.Panels != nullptr
-                              ? ed_.Panels->NewPanel(Obj, {&Kind, Kind.ClassName(), Name, TabIndex})
-                              : nullptr;
+    IObjectPanel* panel = Panels->NewPanel(Obj, {&Kind, Kind.ClassName(), Name, TabIndex});
     vendrel::AttachPanel(Obj, panel);
     Kind.ApplyModelRules(Obj);
     if (!Fill) {
@@ -77,13 +75,13 @@ IObjectPanel* TSceneObjects::AttachPanel(TObjectKind& Kind, TQzControl3D& Obj, c
 
 void TSceneObjects::FreePanel(TQzControl3D& Obj) {
     IObjectPanel* panel = DetachPanel(Obj);
-    if (panel != nullptr && ed_.Panels != nullptr) {
-        ed_.Panels->FreePanel(panel);
+    if (panel != nullptr) {
+        Panels->FreePanel(panel);
     }
 }
 
 void TSceneObjects::SortRows(TObjectKind& Kind) {
-    if (ed_.Panels == nullptr) {
+    if (!Panels.Connected()) {
         return;
     }
     std::vector<IObjectPanel*> rows;
@@ -92,7 +90,7 @@ void TSceneObjects::SortRows(TObjectKind& Kind) {
             rows.push_back(panel);
         }
     });
-    ed_.Panels->SortRows(Kind, rows);
+    Panels->SortRows(Kind, rows);
 }
 
 void TSceneObjects::RefreshPanel(TQzControl3D& Obj) {
@@ -102,7 +100,7 @@ void TSceneObjects::RefreshPanel(TQzControl3D& Obj) {
 }
 
 void TSceneObjects::ObjectChanged(TQzControl3D& Obj) {
-    if (TObjectKind* kind = ed_.Kinds.KindOf(&Obj)) {
+    if (TObjectKind* kind = kinds_.KindOf(&Obj)) {
         kind->Place(Obj);
         kind->Appearance(Obj);
     }

@@ -7,6 +7,8 @@
 //
 // The drawn objects are owned by the viewport; the panels by the window.
 
+#include "editor/base/object_panels.h"
+#include "editor/base/view_connection.h"
 #include "platform/core/material.h"
 
 #include <cstdint>
@@ -15,7 +17,7 @@
 
 namespace vendrel {
 
-class TEditor;
+class TKindRegistry;
 class TObjectKind;
 class TQzControl3D;
 class TControl3D;
@@ -23,7 +25,6 @@ class TCabinet;
 class TMappingZone;
 class TModel3D;
 class TQzExtrudedShape3D;
-class IObjectPanel;
 
 // The first child of a drawn object, or null.
 TControl3D* FirstChild(const TControl3D* Node);
@@ -32,7 +33,10 @@ TAlphaColor LayerColor(const TQzControl3D& Obj);
 
 class TSceneObjects {
 public:
-    explicit TSceneObjects(TEditor& Editor);
+    explicit TSceneObjects(TKindRegistry& Kinds);
+
+    // The window's panels (none connected: objects get no panels).
+    TViewSlot<IObjectPanels> Panels;
 
     // The running number that names the rows built for the cabinets of clusters and arrays; never reset.
     int32_t NextRowNumber() { return nameID_++; }
@@ -73,7 +77,7 @@ public:
     static TModel3D* CabinetModel3D(const TCabinet& Cabinet);
 
 private:
-    TEditor& ed_;
+    TKindRegistry& kinds_;
     int32_t nameID_ = 0;
 };
 

@@ -7,8 +7,13 @@
 #include "acoustics/mapping_zone.h"
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
-#include "editor/editor.h"
+#include "editor/objects/adding.h"
+#include "editor/objects/kind_registry.h"
 #include "editor/objects/scene_objects.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/grid_axes.h"
+#include "editor/views/input_planes.h"
+#include "editor/views/views_cameras.h"
 
 #include <algorithm>
 #include <typeinfo>
@@ -40,12 +45,28 @@ TBoundingBox UnionBoxes(const TBoundingBox& A, const TBoundingBox& B) {
     return A.Include(B.Min).Include(B.Max);
 }
 
-TSelection::TSelection(TEditor& Editor) : ed_(Editor) {
+TSelection::TSelection(const TSelectionDeps& Deps) : ed_(Deps) {
     for (TUIAction* a : {&DeleteAction, &DuplicateOffsetAction, &DuplicateSymXAction, &DuplicateSymYAction,
                          &ApplyOfssetAction, &OnCabinetsAction, &OffCabinetsAction}) {
         a->SetEnabled(false);
     }
-    selected_.OnNotify = [this] { ed_.State.IsSelectionChanged = true; };
+    selected_.OnNotify = [this] { changed_ = true; };
+    // An update also frames the selection: the camera's rotation centre follows its bounds.
+    bounds_ = ed_.Events.SelectionChanged.Subscribe(TSelectionOrder::Bounds,
+                                                    [this](const TSelectionChange& Change) {
+                                                        if (Change.Full) {
+                                                            CalcSelectionBounding(Change.StartIndex);
+                                                        }
+                                                    });
+    // The highlighted object and every entry of the list.
+    removing_ = ed_.Events.ObjectRemoving.Subscribe(
+        TRemovingOrder::Selection, [this](const TObjectKind*, TObject& Obj) {
+            if (highLight_ != nullptr && static_cast<TObject*>(highLight_) == &Obj) {
+                highLight_ = nullptr;
+            }
+            while (selected_.Remove(&Obj)) {
+            }
+        });
 }
 
 void TSelection::UnSelectAllObjects() {
@@ -54,16 +75,23 @@ void TSelection::UnSelectAllObjects() {
         kind->ForEachObject([kind](TQzControl3D& obj) { kind->SetSelected(obj, false); });
     }
     UpdateAllSelection();
-    ed_.Points.ShowDistribution();
+    ed_.Events.SelectionCleared.Raise();
 }
 
 void TSelection::update(int StartIndex) {
-    if (!ed_.State.IsSelectionChanged) {
+    if (!changed_) {
         return;
     }
-    ShowSelectionOptionsMenu(StartIndex);
-    CalcSelectionBounding(StartIndex);
-    ShowSelectionForEdition(StartIndex);
+    recount(StartIndex, true);
+}
+
+void TSelection::recount(int StartIndex, bool Full) {
+    CountSelectedByKind(StartIndex);
+    for (TObjectKind* kind : ed_.Kinds.All()) {
+        kind->SelectionCounted();
+    }
+    EnableSelectionActions(!selected_.IsEmpty());
+    ed_.Events.SelectionChanged.Raise({.StartIndex = StartIndex, .Full = Full});
 }
 
 void TSelection::UpdateAllSelection() {
@@ -75,11 +103,7 @@ void TSelection::UpdateLastSelection() {
 }
 
 void TSelection::ShowSelectionOptionsMenu(int StartID) {
-    ed_.PanelSwitching.ShowSelectionOptionsMenu(StartID);
-}
-
-void TSelection::ShowSelectionForEdition(int StartID) {
-    ed_.PanelSwitching.ShowSelectionForEdition(StartID);
+    recount(StartID, false);
 }
 
 void TSelection::CountSelectedByKind(int StartIndex) {
@@ -108,15 +132,8 @@ void TSelection::CountSelectedByKind(int StartIndex) {
 }
 
 void TSelection::EnableSelectionActions(bool Enabled) {
-    for (TUIAction* a : {&DeleteAction, &DuplicateOffsetAction, &DuplicateSymXAction, &DuplicateSymYAction,
-                         &ed_.Duplication.CopyAction}) {
+    for (TUIAction* a : {&DeleteAction, &DuplicateOffsetAction, &DuplicateSymXAction, &DuplicateSymYAction}) {
         a->SetEnabled(Enabled);
-    }
-    ed_.Removal.UpdateDeleteCabsAction();
-    ed_.Layers.CreateAndAssignLayerAction.SetEnabled(Enabled && ed_.Layers.LayerList.size() >= 2);
-    // An emptied selection: the next Ctrl+D asks for its offsets again.
-    if (!Enabled) {
-        ed_.Duplication.DuplicateOffsetTag = 1;
     }
     for (const TObjectKind* kind : ed_.Kinds.All()) {
         if (kind->Commands.MirrorY != nullptr) {
@@ -151,25 +168,23 @@ void TSelection::CalcSelectionBounding(int StartID) {
 }
 
 void TSelection::SetHighLight(TQzControl3D* Obj) {
-    TEditorState& st = ed_.State;
-    if (st.HighLightObj != nullptr) {
-        if (st.HighLightObj == Obj) {
+    if (highLight_ != nullptr) {
+        if (highLight_ == Obj) {
             return;
         }
-        st.HighLightObj->SetIsHighLight(false);
+        highLight_->SetIsHighLight(false);
     }
-    st.HighLightObj = Obj;
+    highLight_ = Obj;
     if (Obj != nullptr) {
         Obj->SetIsHighLight(true);
     }
-    ed_.Repaint();
+    ed_.Scene.Repaint();
 }
 
 void TSelection::HighLightOFF() {
-    TEditorState& st = ed_.State;
-    if (st.HighLightObj != nullptr) {
-        st.HighLightObj->SetIsHighLight(false);
-        st.HighLightObj = nullptr;
+    if (highLight_ != nullptr) {
+        highLight_->SetIsHighLight(false);
+        highLight_ = nullptr;
     }
 }
 
@@ -226,22 +241,22 @@ TBeamContainer* TSelection::GetBeamOfObject3D(const TObject* Obj) const {
 // Area selection
 
 bool TSelection::IfSelectingArea(TObject*, TShiftState Shift, float, float) {
-    TEditorState& st = ed_.State;
-    if (!(Shift.Left && Shift.Ctrl && Shift.Shift) || ed_.Adding.IsInsertigInViewPort3D() ||
+    if (!(Shift.Left && Shift.Ctrl && Shift.Shift) || ed_.Insertion.IsInsertigInViewPort3D() ||
         ed_.Project.ViewType() == TViewType::qzaThreeDView) {
         return false;
     }
-    st.LeftMouseMode = TLeftMouseMode::lmmSelectArea;
-    const TPoint3D p = ed_.InputPlanes.GetPosition3DFromMouse(st.theMouseDown.X, st.theMouseDown.Y) +
-                       TPoint3D(0, 0, -900) * ed_.Views.Basis().RotationView_Matrix;
+    ed_.Views.SetLeftMouseMode(TLeftMouseMode::lmmSelectArea);
+    const TPoint3D p =
+        ed_.InputPlanes.GetPosition3DFromMouse(ed_.Views.PressPoint().X, ed_.Views.PressPoint().Y) +
+        TPoint3D(0, 0, -900) * ed_.Views.Basis().RotationView_Matrix;
     ed_.Grid.Band().SetFirstPoint(p);
     ed_.Grid.Band().SetSecondPoint(ed_.Grid.Band().FirstPoint());
     return true;
 }
 
 void TSelection::SelectAreaOnMouseMove(TObject*, TShiftState Shift, float X, float Y) {
-    TEditorState& st = ed_.State;
-    if (st.LeftMouseMode != TLeftMouseMode::lmmSelectArea || !(Shift.Left && Shift.Ctrl && Shift.Shift)) {
+    if (ed_.Views.LeftMouseMode() != TLeftMouseMode::lmmSelectArea ||
+        !(Shift.Left && Shift.Ctrl && Shift.Shift)) {
         return;
     }
     if (ed_.Project.ViewType() != TViewType::qzaThreeDView) {
@@ -277,18 +292,17 @@ void TSelection::SelectObjectsInArea(const TBoundingBox& Box) {
             }
         });
     }
-    ed_.Repaint();
+    ed_.Scene.Repaint();
 }
 
 void TSelection::EndSelectingArea() {
-    TEditorState& st = ed_.State;
-    if (st.LeftMouseMode != TLeftMouseMode::lmmSelectArea) {
+    if (ed_.Views.LeftMouseMode() != TLeftMouseMode::lmmSelectArea) {
         return;
     }
     SelectObjectsInArea(ed_.Grid.Band().Bounding);
     ed_.Grid.Band().Bounding = {};
     ed_.Scene.LayoutDraw3D->Repaint();
-    st.LeftMouseMode = TLeftMouseMode::lmmDefault;
+    ed_.Views.SetLeftMouseMode(TLeftMouseMode::lmmDefault);
 }
 
 } // namespace vendrel

@@ -1,23 +1,34 @@
 #pragma once
 // Editor state and selection: the operations that keep the selection consistent.
 //
-// An object is selected exactly when it is in SelectedObjList and its selected flag is set; objects
+// An object is selected exactly when it is in the selected list and its selected flag is set; objects
 // are appended at the end, so the list's order is the order of selection. Every change of the list
-// sets IsSelectionChanged, and the window is brought up to date only when it is set: completely
-// (UpdateAllSelection) or for the last appended object (UpdateLastSelection).
+// marks it changed, and the followers are told only when it is: completely
+// (UpdateAllSelection) or for the last appended object (UpdateLastSelection). The selection counts
+// its objects by kind and switches its own commands, then raises SelectionChanged; the commands of
+// the other facets, the status line, the bounds and the panels follow it. Emptied by
+// UnSelectAllObjects, it raises SelectionCleared after the update.
 //
 // Kinds are told apart by exact class, so a beam-steering array never counts as a cluster: loose
 // cabinets, line arrays, zones, ornaments, clusters and beam-steering arrays. Measurement points join
 // the per-kind code when they become scene objects.
 
 #include "editor/base/editor_state.h"
+#include "editor/base/events.h"
 #include "editor/base/ui_values.h"
+#include "editor/views/views_cameras.h"
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"
 
 namespace vendrel {
 
-class TEditor;
+class TAcousticProject;
+class TAddObjects;
+class TEditorScene;
+class TGridAxes;
+class TInputPlanes;
+class TKindRegistry;
+class TViewsCameras;
 class TObject;
 class TQzControl3D;
 class TCabinet;
@@ -27,18 +38,36 @@ class TCabArray;
 class TCluster;
 class TBeamContainer;
 
-class TSelection {
+struct TSelectionDeps {
+    TAcousticProject& Project;
+    TEditorEvents& Events; // raises SelectionChanged and SelectionCleared; follows ObjectRemoving
+    TEditorState& State;   // the selection's changed flag, bounds and highlight; the mouse tool
+    TKindRegistry& Kinds;
+    TEditorScene& Scene;
+    TViewsCameras& Views;      // the rotation centre, the view basis
+    TGridAxes& Grid;           // the area band
+    TInputPlanes& InputPlanes; // the band's corners
+    TAddObjects& Insertion;    // no band while an insertion is pending
+};
+
+class TSelection : public IFramedSelection {
 public:
-    explicit TSelection(TEditor& Editor);
+    explicit TSelection(const TSelectionDeps& Deps);
 
     // The selected objects in the order of their selection. Every change of the list marks the
-    // selection changed (the editor state's IsSelectionChanged).
+    // selection changed.
     const TObjectList& Selected() const { return selected_; }
     void Select(TObject* Obj) { selected_.Add(Obj); }
     // Removes the object's first entry; false when it was not listed.
     bool Deselect(const TObject* Obj) { return selected_.Remove(Obj); }
     // The list emptied (the objects' selected flags are left as they are).
     void ClearList() { selected_.Clear(); }
+    // The next update tells the followers even when the list did not change (a project read anew).
+    void MarkChanged() { changed_ = true; }
+    // Whether the list changed since the followers were last told.
+    bool Changed() const { return changed_; }
+    // The followers were told (the status line and the panels show the list).
+    void MarkShown() { changed_ = false; }
 
     // The actions that need a selection.
     TUIAction DeleteAction{"Delete"};
@@ -58,12 +87,19 @@ public:
     // Recomputes SelectionBounding from StartID (0: anew; count - 1: grows by the last object), then
     // applies the camera target.
     void CalcSelectionBounding(int StartID);
-    // The selection's options and panels from a start index; clears IsSelectionChanged.
+    // For the views' framing commands.
+    bool SelectionEmpty() const override { return selected_.IsEmpty(); }
+    void RecomputeBounds() override { CalcSelectionBounding(0); }
+    // Counts the selection again from a start index and raises a recount (SelectionChanged, not
+    // Full): the commands and the status line follow; the bounds and the panels stay.
     void ShowSelectionOptionsMenu(int StartID);
-    void ShowSelectionForEdition(int StartID);
 
     void SetHighLight(TQzControl3D* Obj);
     void HighLightOFF();
+    // The highlighted object (null for none).
+    TQzControl3D* HighLighted() const { return highLight_; }
+    // The highlighted object is forgotten without being touched (its project is cleared).
+    void ForgetHighLight() { highLight_ = nullptr; }
 
     // The scene object a pressed 3D object stands for, or null.
     TCabinet* FindCabinetOfObject3D(const TObject* Obj) const;
@@ -84,9 +120,15 @@ public:
 
 private:
     void update(int StartIndex);
+    // Counts, switches the selection's own commands and raises SelectionChanged.
+    void recount(int StartIndex, bool Full);
 
-    TEditor& ed_;
+    TSelectionDeps ed_;
     TObjectList selected_;
+    bool changed_ = false; // set by every change of the list, cleared once the followers were told
+    TQzControl3D* highLight_ = nullptr;
+    TSubscription removing_;
+    TSubscription bounds_;
 };
 
 // Lower bounds inclusive, upper bounds exclusive, on each axis.

@@ -38,6 +38,8 @@ TMeasurePoints::TMeasurePoints(const TMeasurePointsDeps& Deps)
             ShowDistribution();
         }
     });
+    // An emptied selection: the level distribution is shown again.
+    cleared_ = deps_.Events.SelectionCleared.Subscribe([this] { ShowDistribution(); });
 }
 
 TMeasurePoints::~TMeasurePoints() = default;

@@ -140,6 +140,7 @@ private:
     TViewConnection<IMicMarkers> markers_;
     // Every arrival of the maps: the distribution drawn again.
     TSubscription mapsReceived_;
+    TSubscription cleared_;
 };
 
 } // namespace vendrel

@@ -9,6 +9,7 @@
 #include "editor/base/editor_view.h"
 #include "editor/base/scopes.h"
 #include "editor/prediction/color_mapping.h"
+#include "editor/views/view_cursor.h"
 #include "platform/core/cursor_service.h"
 #include "platform/core/dispatcher.h"
 #include "platform/core/mem_ini_file.h"
@@ -100,6 +101,7 @@ TRenderControl::TRenderControl(const TRenderControlDeps& Deps) : deps_(Deps) {
     PistonCBox.SetEnabled(false);
     RefreshMsBox.SetEnabled(false);
     mapsOutOfDate_ = deps_.Events.MapsOutOfDate.Subscribe([this] { RenderButtonNeedsCalc(); });
+    viewChanged_ = deps_.Events.ViewChanged.Subscribe([this](TViewType) { UpdateRenderButton(); });
     memoryChanged_ = deps_.Events.MemoryChanged.Subscribe([this] {
         UpdateRenderControls();
         if (deps_.View != nullptr) {
@@ -387,9 +389,7 @@ void TRenderControl::UseListeningPlaneFoRaysMenuItemClick(bool FromButton) {
         return;
     }
     // What is under the mouse is looked up again with the new rule, as if the mouse had moved.
-    if (deps_.View != nullptr) {
-        deps_.View->RefreshMousePosition();
-    }
+    deps_.Cursor.View->RefreshMousePosition();
     showStatus(UseListeningPlaneFoRaysMenuItem.Checked() ? " Ray Intersect with Listening planes: Enabled"
                                                          : " Ray Intersect with Listening planes: Disabled");
 }

@@ -25,6 +25,7 @@ namespace vendrel {
 class IEditorView;
 class TAcousticProject;
 class TColorMapping;
+class TViewCursor;
 class TPhysicalSpace;
 struct TEditorLinks;
 struct TEditorState;
@@ -40,6 +41,7 @@ struct TRenderControlDeps {
     TEditorState& State;
     TColorMapping& Colors;
     IEditorView* View;
+    TViewCursor& Cursor; // the 3D view replays the mouse after the hit-test rule changed
 };
 
 // The Render button: picture, style, and the activity indicator with its label.
@@ -167,6 +169,8 @@ private:
     // Edits elsewhere: the maps on screen out of date; the memory the project needs changed.
     TSubscription mapsOutOfDate_;
     TSubscription memoryChanged_;
+    // Another view shown: the Render button shows the maps' state for it.
+    TSubscription viewChanged_;
 };
 
 } // namespace vendrel

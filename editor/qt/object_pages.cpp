@@ -114,7 +114,7 @@ void TPageParts::PlaceOnTab(QWidget& Panel) {
 }
 
 TObjectPages::TObjectPages(TEditor& Editor, TActionTable& Actions, QTabWidget* MainTabs)
-    : QObject(MainTabs), ed_(Editor), actions_(Actions) {
+    : QObject(MainTabs), ed_(Editor), actions_(Actions), panelsView_(Editor.Objects.Panels, *this) {
     for (const TPageRow& row : kPages) {
         TPageParts& parts = Parts(row.Page);
         parts.Page = row.Page;

@@ -9,6 +9,7 @@
 
 #include "editor/base/main_pages.h"
 #include "editor/base/object_panels.h"
+#include "editor/base/view_connection.h"
 #include "editor/objects/object_kind.h"
 
 #include <QObject>
@@ -140,6 +141,8 @@ private:
     QMenu* cabinetMenu_ = nullptr;
     QAction* addCabinetItem_ = nullptr;
     QAction* delCabsItem_ = nullptr;
+    // The editor's objects get their panels here while the pages live.
+    TViewConnection<IObjectPanels> panelsView_;
 };
 
 } // namespace vendrel

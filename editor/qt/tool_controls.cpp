@@ -1,6 +1,6 @@
 #include "editor/qt/tool_controls.h"
 
-#include "editor/editor.h"
+#include "editor/objects/adding.h"
 #include "editor/qt/ui_bindings.h"
 #include "files/library_scan.h"
 
@@ -39,8 +39,8 @@ QRadioButton* modeButton(QWidget* parent, TUIAction& action, const char* name) {
 
 } // namespace
 
-void AddInsertRotationOffsets(TEditor& Editor, QFormLayout* Form, QWidget* Parent) {
-    TAddObjects& add = Editor.Adding;
+void AddInsertRotationOffsets(TAddObjects& Insertion, QFormLayout* Form, QWidget* Parent) {
+    TAddObjects& add = Insertion;
     const auto spin = [&](TUIRange& range, const char* name, const char* hint) {
         auto* s = new QDoubleSpinBox(Parent);
         s->setObjectName(QString::fromLatin1(name));

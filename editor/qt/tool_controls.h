@@ -13,13 +13,13 @@ class QWidget;
 
 namespace vendrel {
 
-class TEditor;
+class TAddObjects;
 class TUIRange;
 struct TModelMenuItem;
 
 // The rotation offsets ("Cabinet Rotation. Z axis", "Cabinet Rotation. Y axis") and the two mode
 // buttons, as rows of Form; Parent owns the new widgets.
-void AddInsertRotationOffsets(TEditor& Editor, QFormLayout* Form, QWidget* Parent);
+void AddInsertRotationOffsets(TAddObjects& Insertion, QFormLayout* Form, QWidget* Parent);
 
 // A step selector: the user's choice sets the item index; it never takes the keyboard focus, so a
 // panel's field keeps it and goes on stepping with Up and Down.

@@ -1,9 +1,14 @@
 #include "editor/qt/view_tools.h"
 
 #include "editor/base/units.h"
-#include "editor/editor.h"
+#include "editor/input/key_commands.h"
+#include "editor/objects/adding.h"
+#include "editor/objects/moving.h"
+#include "editor/objects/selection.h"
+#include "editor/prediction/render_control.h"
 #include "editor/qt/tool_controls.h"
 #include "editor/qt/ui_bindings.h"
+#include "editor/views/views_cameras.h"
 
 #include <QAction>
 #include <QActionEvent>
@@ -60,8 +65,8 @@ private:
 
 } // namespace
 
-TViewTools::TViewTools(TEditor& Editor, TActionTable& Actions, QWidget* Parent)
-    : QFrame(Parent), ed_(Editor) {
+TViewTools::TViewTools(const TViewToolsDeps& Deps, TActionTable& Actions, QWidget* Parent)
+    : QFrame(Parent), ed_(Deps) {
     TViewsCameras& v = ed_.Views;
     setObjectName(QStringLiteral("PanelViewTools"));
     setFixedWidth(190);
@@ -134,7 +139,7 @@ TViewTools::TViewTools(TEditor& Editor, TActionTable& Actions, QWidget* Parent)
         offsetForm->addRow(caption, edit);
         BindVisible({caption, edit}, *field);
     }
-    AddInsertRotationOffsets(ed_, offsetForm, offsets);
+    AddInsertRotationOffsets(ed_.Insertion, offsetForm, offsets);
     tools->addWidget(offsets);
 
     auto* steps = new QGroupBox(QStringLiteral("Step Resolution:"), column);

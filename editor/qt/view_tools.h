@@ -9,13 +9,28 @@ class QComboBox;
 
 namespace vendrel {
 
-class TEditor;
 class TActionTable;
+class TAddObjects;
+class TKeyCommands;
+class TMoving;
+class TRenderControl;
+class TSelection;
+class TViewsCameras;
+
+// What the column's buttons and selectors mirror.
+struct TViewToolsDeps {
+    TViewsCameras& Views;   // the views, mouse modes, framing and tracking
+    TSelection& Selection;  // the edit tools
+    TRenderControl& Render; // the listening-surface switch
+    TMoving& Moving;        // the magnetic switch
+    TAddObjects& Insertion; // the insert offsets
+    TKeyCommands& Keys;     // the step selectors
+};
 
 class TViewTools : public QFrame {
     Q_OBJECT
 public:
-    TViewTools(TEditor& Editor, TActionTable& Actions, QWidget* Parent);
+    TViewTools(const TViewToolsDeps& Deps, TActionTable& Actions, QWidget* Parent);
 
     // The "Pos" step selector, whose texts follow the unit system.
     QComboBox* PosStepsCB() const { return posSteps_; }
@@ -23,7 +38,7 @@ public:
     void ShowPosStepTexts(bool Metric);
 
 private:
-    TEditor& ed_;
+    TViewToolsDeps ed_;
     QComboBox* posSteps_ = nullptr;
 };
 

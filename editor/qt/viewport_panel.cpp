@@ -1,7 +1,9 @@
 #include "editor/qt/viewport_panel.h"
 
-#include "editor/editor.h"
+#include "editor/input/ruler.h"
 #include "editor/qt/ui_bindings.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/views_cameras.h"
 #include "platform/qt/cursors.h"
 #include "platform/qt/unhandled_exception.h"
 
@@ -38,7 +40,7 @@ QIcon cameraIcon() {
 
 } // namespace
 
-TRulerReadOutWidget::TRulerReadOutWidget(TEditor& Editor, QWidget* Parent) : QWidget(Parent), ed_(Editor) {
+TRulerReadOutWidget::TRulerReadOutWidget(TRuler& Ruler, QWidget* Parent) : QWidget(Parent), ruler_(Ruler) {
     setObjectName(QStringLiteral("RulerReadOut"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -48,7 +50,7 @@ TRulerReadOutWidget::TRulerReadOutWidget(TEditor& Editor, QWidget* Parent) : QWi
 }
 
 QStringList TRulerReadOutWidget::Texts() const {
-    const TRuler::TReadOut r = ed_.Ruler.ReadOut();
+    const TRuler::TReadOut r = ruler_.ReadOut();
     if (!r.Visible) {
         return {};
     }
@@ -57,7 +59,7 @@ QStringList TRulerReadOutWidget::Texts() const {
 }
 
 void TRulerReadOutWidget::paintEvent(QPaintEvent*) {
-    const TRuler::TReadOut r = ed_.Ruler.ReadOut();
+    const TRuler::TReadOut r = ruler_.ReadOut();
     if (!r.Visible) {
         return;
     }
@@ -88,11 +90,12 @@ void TRulerReadOutWidget::paintEvent(QPaintEvent*) {
     }
 }
 
-TEditorGLView::TEditorGLView(TEditor& Editor, QWidget* Parent) : TGLView(Parent), ed_(Editor) {
+TEditorGLView::TEditorGLView(const TViewportDeps& Deps, QWidget* Parent)
+    : TGLView(Parent), views_(Deps.Views) {
     setObjectName(QStringLiteral("Viewport3D1"));
     setFocusPolicy(Qt::StrongFocus);
-    SetViewport(Editor.Scene.Viewport3D1.get());
-    readOut_ = new TRulerReadOutWidget(Editor, this);
+    SetViewport(Deps.Scene.Viewport3D1.get());
+    readOut_ = new TRulerReadOutWidget(Deps.Ruler, this);
     screenShot_ = new QToolButton(this);
     screenShot_->setObjectName(QStringLiteral("ImageScreenShot"));
     screenShot_->setToolTip(QStringLiteral("Screenshot"));
@@ -121,7 +124,7 @@ void TEditorGLView::resizeGL(int w, int h) {
     TGLView::resizeGL(w, h);
     readOut_->setGeometry(rect());
     screenShot_->move(width() - screenShot_->width() - 8, 8);
-    ed_.Views.Viewport3D1Resized(static_cast<float>(w), static_cast<float>(h));
+    views_.Viewport3D1Resized(static_cast<float>(w), static_cast<float>(h));
 }
 
 QCursor CursorOfNumber(TCursor Cursor, qreal DevicePixelRatio) {
@@ -131,8 +134,8 @@ QCursor CursorOfNumber(TCursor Cursor, qreal DevicePixelRatio) {
     return QCursor(Cursor == crDefault ? Qt::ArrowCursor : CursorShapeOf(Cursor));
 }
 
-TViewportPanel::TViewportPanel(TEditor& Editor, QWidget* Parent) : QWidget(Parent) {
-    glView_ = new TEditorGLView(Editor, this);
+TViewportPanel::TViewportPanel(const TViewportDeps& Deps, QWidget* Parent) : QWidget(Parent) {
+    glView_ = new TEditorGLView(Deps, this);
     camX_ = new QScrollBar(Qt::Horizontal, this);
     camX_->setObjectName(QStringLiteral("CamXScrollBar"));
     camY_ = new QScrollBar(Qt::Vertical, this);
@@ -155,14 +158,19 @@ TViewportPanel::TViewportPanel(TEditor& Editor, QWidget* Parent) : QWidget(Paren
     bottom->addWidget(zoom_);
     grid->addLayout(bottom, 1, 0, 1, 2);
 
-    TViewsCameras& v = Editor.Views;
+    TViewsCameras& v = Deps.Views;
     BindRange(camX_, v.CamXScrollBar, 100.0);
     BindRange(camY_, v.CamYScrollBar, 100.0);
     BindRange(zoom_, v.ZoomSpinBox, 1);
+    view_ = TViewConnection<IViewportView>(Deps.Cursor.View, *this);
 }
 
 void TViewportPanel::SetViewCursor(TCursor Cursor) {
     glView_->setCursor(CursorOfNumber(Cursor, devicePixelRatioF()));
+}
+
+void TViewportPanel::FocusViewport() {
+    glView_->setFocus();
 }
 
 void TViewportPanel::ReplayMouseMove() {

@@ -4,6 +4,8 @@
 // mirrors the camera controls.
 
 #include "editor/base/editor_view.h"
+#include "editor/base/view_connection.h"
+#include "editor/views/view_cursor.h"
 #include "platform/qt/gl_view.h"
 
 #include <QWidget>
@@ -14,14 +16,24 @@ class QToolButton;
 
 namespace vendrel {
 
-class TEditor;
+class TEditorScene;
+class TRuler;
+class TViewsCameras;
+
+// What the 3D view's widgets show and drive.
+struct TViewportDeps {
+    TViewsCameras& Views; // the scroll bars, the zoom box, the view's size
+    TRuler& Ruler;        // the read-out
+    TEditorScene& Scene;  // the viewport drawn
+    TViewCursor& Cursor;  // the cursor, focus and mouse replays asked of the view
+};
 
 // The ruler's read-out over the view: the distance and its three components in coloured boxes beside
 // the mouse, as the ruler gives them (editor/input/ruler.h). It lets every mouse event through.
 class TRulerReadOutWidget : public QWidget {
     Q_OBJECT
 public:
-    TRulerReadOutWidget(TEditor& Editor, QWidget* Parent);
+    TRulerReadOutWidget(TRuler& Ruler, QWidget* Parent);
     // The four lines shown (distance, dX, dY, dZ); empty while nothing is shown.
     QStringList Texts() const;
 
@@ -29,7 +41,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    TEditor& ed_;
+    TRuler& ruler_;
 };
 
 // The OpenGL view: an exception while drawing goes to the crash handler instead of through Qt. Over it
@@ -37,7 +49,7 @@ private:
 class TEditorGLView : public TGLView {
     Q_OBJECT
 public:
-    TEditorGLView(TEditor& Editor, QWidget* Parent);
+    TEditorGLView(const TViewportDeps& Deps, QWidget* Parent);
 
     TRulerReadOutWidget* RulerReadOut() const { return readOut_; }
     QToolButton* ScreenShotButton() const { return screenShot_; }
@@ -47,15 +59,15 @@ protected:
     void resizeGL(int w, int h) override;
 
 private:
-    TEditor& ed_;
+    TViewsCameras& views_;
     TRulerReadOutWidget* readOut_;
     QToolButton* screenShot_;
 };
 
-class TViewportPanel : public QWidget {
+class TViewportPanel : public QWidget, private IViewportView {
     Q_OBJECT
 public:
-    TViewportPanel(TEditor& Editor, QWidget* Parent);
+    TViewportPanel(const TViewportDeps& Deps, QWidget* Parent);
 
     TEditorGLView* GLView() const { return glView_; }
     QScrollBar* CamXScrollBar() const { return camX_; }
@@ -68,10 +80,17 @@ public:
     void ReplayMouseMove();
 
 private:
+    // IViewportView
+    void ViewCursorChanged(TCursor Cursor) override { SetViewCursor(Cursor); }
+    void FocusViewport() override;
+    void RefreshMousePosition() override { ReplayMouseMove(); }
+
     TEditorGLView* glView_;
     QScrollBar* camX_;
     QScrollBar* camY_;
     QDoubleSpinBox* zoom_;
+    // The editor's cursor, focus and mouse replays reach this view while it lives.
+    TViewConnection<IViewportView> view_;
 };
 
 // The Qt cursor of a cursor number: the program's own pictures for 1 to 5, the platform's shapes for

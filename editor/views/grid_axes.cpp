@@ -3,7 +3,9 @@
 #include "acoustics/mapping_zone.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
-#include "editor/editor.h"
+#include "editor/base/editor_state.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/views_cameras.h"
 #include "platform/core/context3d.h"
 #include "platform/core/edit_helpers.h"
 #include "platform/core/numeric.h"
@@ -33,7 +35,7 @@ TQzExtrudedShape3D* zoneSolid(const TMappingZone& zone) {
 
 } // namespace
 
-TGridAxes::TGridAxes(TEditor& Editor) : ed_(Editor) {
+TGridAxes::TGridAxes(const TGridAxesDeps& Deps) : ed_(Deps) {
     for (TUIAction* item :
          {&ShowThrowItem, &ShowCoverageItem, &ShowFloorItem, &ShowZoneEdgesItem, &ShowAxisNumbersItem}) {
         item->Checkable = true;
@@ -70,7 +72,7 @@ void TGridAxes::freeRow(std::vector<TText3D*>& Row) {
 }
 
 void TGridAxes::rebuildRow(std::vector<TText3D*>& Row, TDummy* Owner, int32_t Dimension) {
-    const auto n = RoundHalfEven<int32_t>(double(Dimension) / ed_.State.CreateTextGridSpaceMeters) + 1;
+    const auto n = RoundHalfEven<int32_t>(double(Dimension) / fig_.CreateTextGridSpaceMeters) + 1;
     CreateAxisNumbers(Row, n - 1, Owner);
 }
 
@@ -165,8 +167,8 @@ void TGridAxes::DrawVenueWidth() {
 // Labels and grids
 
 void TGridAxes::CreateAxisNumbers(std::vector<TText3D*>& Row, int LastIndex, TDummy* Owner) {
-    ed_.State.OffsetGridTextY = 0.3;
-    ed_.State.OffsetGridTextX = 0.3;
+    fig_.OffsetGridTextY = 0.3;
+    fig_.OffsetGridTextX = 0.3;
     freeRow(Row);
     for (int i = 0; i <= LastIndex; ++i) {
         // The dummy owns the label; the row only points to it.
@@ -201,7 +203,7 @@ void TGridAxes::UpdateAxisNumberVisibility(const std::vector<TText3D*>& Row, con
     if (!ShowAxisNumbersItem.Checked() || Row.empty() || FTextGridSpaceMeters == 0) {
         return;
     }
-    const auto k = RoundHalfEven<int32_t>(double(FTextGridSpaceMeters) / ed_.State.CreateTextGridSpaceMeters);
+    const auto k = RoundHalfEven<int32_t>(double(FTextGridSpaceMeters) / fig_.CreateTextGridSpaceMeters);
     Row[0]->SetVisible(true);
     for (int i = 1; i < static_cast<int>(Row.size()); ++i) {
         Row[static_cast<size_t>(i)]->SetVisible(k <= 1 || LabelSteps(Row, Owner, i) % k == 0);
@@ -209,17 +211,16 @@ void TGridAxes::UpdateAxisNumberVisibility(const std::vector<TText3D*>& Row, con
 }
 
 void TGridAxes::UpdateGridSpacing() {
-    TEditorState& st = ed_.State;
-    int32_t spacing = st.CreateTextGridSpaceMeters;
+    int32_t spacing = fig_.CreateTextGridSpaceMeters;
     if (ed_.Views.ZoomOut() > 150) {
         spacing = 50;
     } else if (ed_.Views.ZoomOut() > 10) {
         spacing = 10;
     }
     SetTxtGridSpaceMeters(spacing);
-    st.GridSpaceingMeters = spacing / 5.0;
-    ed_.Scene.Grid3DHoriz->SetFrequency(static_cast<float>(st.GridSpaceingMeters));
-    ed_.Scene.Grid3DVert->SetFrequency(static_cast<float>(st.GridSpaceingMeters));
+    fig_.GridSpaceingMeters = spacing / 5.0;
+    ed_.Scene.Grid3DHoriz->SetFrequency(static_cast<float>(fig_.GridSpaceingMeters));
+    ed_.Scene.Grid3DVert->SetFrequency(static_cast<float>(fig_.GridSpaceingMeters));
 }
 
 void TGridAxes::DrawGrid() {
@@ -228,10 +229,10 @@ void TGridAxes::DrawGrid() {
     const float opacity = ShowFloorItem.Checked() ? static_cast<float>(opacity_) : kHiddenGridOpacity;
     sc.Grid3DHoriz->SetOpacity(opacity);
     sc.Grid3DVert->SetOpacity(opacity);
-    sc.Grid3DHoriz->SetFrequency(static_cast<float>(st.GridSpaceingMeters));
-    sc.Grid3DVert->SetFrequency(static_cast<float>(st.GridSpaceingMeters));
+    sc.Grid3DHoriz->SetFrequency(static_cast<float>(fig_.GridSpaceingMeters));
+    sc.Grid3DVert->SetFrequency(static_cast<float>(fig_.GridSpaceingMeters));
 
-    const double S = st.CreateTextGridSpaceMeters;
+    const double S = fig_.CreateTextGridSpaceMeters;
     const double e = std::exp(-ed_.Views.ZoomOut());
     const double U = st.Units.LengthUnits;
     const TFormatSettings fmt;
@@ -239,7 +240,7 @@ void TGridAxes::DrawGrid() {
     const auto layoutAlong = [&](std::vector<TText3D*>& row, bool height) {
         const int n = static_cast<int>(row.size());
         const int h = n / 2;
-        const auto x = static_cast<float>(-st.OffsetGridTextX + e / 20);
+        const auto x = static_cast<float>(-fig_.OffsetGridTextX + e / 20);
         if (height) {
             for (int i = 1; i < n; ++i) {
                 row[static_cast<size_t>(i)]->SetPosition({x, static_cast<float>(-i * S), 0});
@@ -260,7 +261,7 @@ void TGridAxes::DrawGrid() {
         auto& row = TextVenueLengths;
         const int n = static_cast<int>(row.size());
         const int h = n / 2;
-        const auto y = static_cast<float>(st.OffsetGridTextY - e / 30);
+        const auto y = static_cast<float>(fig_.OffsetGridTextY - e / 30);
         for (int i = 1; i <= h; ++i) {
             row[static_cast<size_t>(i)]->SetPosition({static_cast<float>(i * S), y, 0});
             row[static_cast<size_t>(i)]->SetText(text(i * S * U));
@@ -294,9 +295,8 @@ void TGridAxes::DrawGrid() {
 }
 
 void TGridAxes::ScaleAxisNumbers(const std::vector<TText3D*>& Row, const TDummy* Owner) {
-    TEditorState& st = ed_.State;
-    st.coefMultZoom = static_cast<float>(ed_.Views.ZoomOut() / 700);
-    const float s = std::max(st.coefMultZoom * 70, 2.0f);
+    fig_.coefMultZoom = static_cast<float>(ed_.Views.ZoomOut() / 700);
+    const float s = std::max(fig_.coefMultZoom * 70, 2.0f);
     for (TText3D* label : Row) {
         label->SetScale({s, s, s});
     }
@@ -304,9 +304,8 @@ void TGridAxes::ScaleAxisNumbers(const std::vector<TText3D*>& Row, const TDummy*
 }
 
 void TGridAxes::placeBesideAxis(const std::vector<TText3D*>& Row, const TDummy* Owner) {
-    const TEditorState& st = ed_.State;
     const double e = std::exp(-ed_.Views.ZoomOut());
-    const double S = st.CreateTextGridSpaceMeters;
+    const double S = fig_.CreateTextGridSpaceMeters;
     // Between the line and the label's near edge, per unit of scale: a label's height, so that the
     // smallest font drawn, which may overfill a small label, still clears the line.
     constexpr double kGap = 0.15;
@@ -327,17 +326,16 @@ void TGridAxes::placeBesideAxis(const std::vector<TText3D*>& Row, const TDummy* 
         const TPoint3D onLine = length ? TPoint3D(static_cast<float>(steps * S), 0, 0)
                                        : TPoint3D(0, static_cast<float>(-steps * S), 0);
         const double half = acrossHeight ? label.Height() / 2 : label.Width() / 2;
-        const double base = length ? st.OffsetGridTextY : st.OffsetGridTextX;
+        const double base = length ? fig_.OffsetGridTextY : fig_.OffsetGridTextX;
         const double distance = std::max(base, (half + kGap) * s) - (length ? e / 30 : e / 20);
         label.SetPosition(onLine + away * static_cast<float>(distance));
     }
 }
 
 void TGridAxes::UpdateRulerWidth() {
-    TEditorState& st = ed_.State;
-    st.RulerWidth = std::max(st.coefMultZoom * 70.0, 0.5) * 0.05;
-    ed_.Scene.RulerCube->SetHeight(static_cast<float>(st.RulerWidth));
-    ed_.Scene.RulerCube->SetDepth(static_cast<float>(st.RulerWidth));
+    fig_.RulerWidth = std::max(fig_.coefMultZoom * 70.0, 0.5) * 0.05;
+    ed_.Scene.RulerCube->SetHeight(static_cast<float>(fig_.RulerWidth));
+    ed_.Scene.RulerCube->SetDepth(static_cast<float>(fig_.RulerWidth));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -415,11 +413,11 @@ void TGridAxes::ShowZoneEdgesItemClick() {
             solid->ShowEdges = ShowZoneEdgesItem.Checked();
         }
     }
-    ed_.Repaint();
+    ed_.Scene.Repaint();
 }
 
 void TGridAxes::ShowThrowItemClick() {
-    ed_.Repaint();
+    ed_.Scene.Repaint();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -443,8 +441,7 @@ void TGridAxes::LayoutAxis3DRender(TControl3D*, TContext3D& Context) {
 }
 
 void TGridAxes::LayoutDraw3DRender(TControl3D*, TContext3D& Context) {
-    const TEditorState& st = ed_.State;
-    if (st.LeftMouseMode == TLeftMouseMode::lmmSelectArea) {
+    if (ed_.Views.LeftMouseMode() == TLeftMouseMode::lmmSelectArea) {
         const TBoundingBox& b = band_.Bounding;
         const TPoint3D size{b.Width(), b.Height(), b.Depth()};
         Context.DrawCube(b.Center(), size, 0.5f, 0xFF87949F);
@@ -463,8 +460,8 @@ void TGridAxes::LayoutDraw3DRender(TControl3D*, TContext3D& Context) {
         }
         Context.DrawCube(b.Center(), flat, 0.9f, 0xFF90EE90);
     }
-    if (st.LeftMouseMode == TLeftMouseMode::lmmRuler) {
-        const auto w = static_cast<float>(st.RulerWidth);
+    if (ed_.Views.LeftMouseMode() == TLeftMouseMode::lmmRuler) {
+        const auto w = static_cast<float>(fig_.RulerWidth);
         const TPoint3D edge{w, w, w};
         Context.FillCube(rulerBar_.RulerPointMove_3D, edge, 1.0f, 0xFFFFFF00);
         if (rulerBar_.IsRulerPoint1Set) {

@@ -20,8 +20,12 @@
 
 namespace vendrel {
 
-class TEditor;
+class TAcousticProject;
+class TEditorScene;
+class TPhysicalSpace;
+class TViewsCameras;
 class TText3D;
+struct TEditorState;
 class TDummy;
 class TControl3D;
 class TContext3D;
@@ -34,10 +38,22 @@ struct TRulerDrawing {
     bool ShowRulerInfo = false; // a point was measured from the first one since it was fixed
 };
 
+struct TGridAxesDeps {
+    const TAcousticProject& Project;
+    TPhysicalSpace& PhysicalSpace;
+    TEditorState& State; // the grid's figures, the mouse tool
+    TEditorScene& Scene;
+    TViewsCameras& Views; // the zoom, fitting the cameras to the venue
+};
+
 class TGridAxes {
 public:
-    explicit TGridAxes(TEditor& Editor);
+    explicit TGridAxes(const TGridAxesDeps& Deps);
 
+    // The size factor of drawn markers that follows the zoom (ZoomOut / 700).
+    float MarkerScale() const { return fig_.coefMultZoom; }
+    // The drawn ruler's width, metres.
+    double RulerWidth() const { return fig_.RulerWidth; }
     // The preferences' grid opacity (0..1).
     double Opacity() const { return opacity_; }
     void SetOpacity(double Value) { opacity_ = Value; }
@@ -110,8 +126,17 @@ private:
     void freeRow(std::vector<TText3D*>& Row);
     void rebuildRow(std::vector<TText3D*>& Row, TDummy* Owner, int32_t Dimension);
 
-    TEditor& ed_;
+    TGridAxesDeps ed_;
     int32_t FTextGridSpaceMeters = 0;
+    // The grid's figures.
+    struct TFigures {
+        float coefMultZoom = 0.0f; // zoom-dependent size factor of drawn markers (ZoomOut / 700)
+        int32_t CreateTextGridSpaceMeters = 10;
+        double GridSpaceingMeters = 5.0;
+        double OffsetGridTextX = 0.3;
+        double OffsetGridTextY = 0.3;
+        double RulerWidth = 0.0;
+    } fig_;
     double opacity_ = 0.2;
     TMouseSelectionBox band_;
     TRulerDrawing rulerBar_;

@@ -1,13 +1,13 @@
 #include "editor/views/hit_tests.h"
 
-#include "editor/base/editor_state.h"
 #include "editor/views/editor_scene.h"
 #include "editor/views/input_planes.h"
+#include "editor/views/views_cameras.h"
 
 namespace vendrel {
 
 void THitTests::SetInputAxisAcordingViews() {
-    if (state_.LeftMouseMode == TLeftMouseMode::lmmRuler) {
+    if (views_.LeftMouseMode() == TLeftMouseMode::lmmRuler) {
         SetInputPlanesHitTest(false);
         return;
     }

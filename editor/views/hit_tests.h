@@ -7,7 +7,7 @@ namespace vendrel {
 
 class TEditorScene;
 class TInputPlanes;
-struct TEditorState;
+class TViewsCameras;
 
 // The placed objects' side of the hit test, switched for every kind at once.
 class IObjectHitTests {
@@ -19,9 +19,9 @@ public:
 
 class THitTests {
 public:
-    THitTests(const TEditorState& State, const TEditorScene& Scene, const TInputPlanes& Planes,
+    THitTests(const TViewsCameras& Views, const TEditorScene& Scene, const TInputPlanes& Planes,
               IObjectHitTests& Objects)
-        : state_(State), scene_(Scene), planes_(Planes), objects_(Objects) {}
+        : views_(Views), scene_(Scene), planes_(Planes), objects_(Objects) {}
 
     // Only the plane of the current view is hit-testable (none in ruler mode).
     void SetInputAxisAcordingViews();
@@ -32,7 +32,7 @@ public:
     void SetObjectsAutoCapture(bool Value) { objects_.SetObjectsAutoCapture(Value); }
 
 private:
-    const TEditorState& state_;
+    const TViewsCameras& views_;
     const TEditorScene& scene_;
     const TInputPlanes& planes_;
     IObjectHitTests& objects_;

@@ -1,7 +1,5 @@
 #include "editor/views/view_cursor.h"
 
-#include "editor/base/editor_view.h"
-
 namespace vendrel {
 
 void TViewCursor::Set(TCursor Cursor) {
@@ -9,9 +7,7 @@ void TViewCursor::Set(TCursor Cursor) {
         return;
     }
     cursor_ = Cursor;
-    if (view_ != nullptr) {
-        view_->ViewCursorChanged(Cursor);
-    }
+    View->ViewCursorChanged(Cursor);
 }
 
 } // namespace vendrel

@@ -2,7 +2,11 @@
 
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
-#include "editor/editor.h"
+#include "editor/base/editor_state.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/grid_axes.h"
+#include "editor/views/hit_tests.h"
+#include "editor/views/view_cursor.h"
 #include "platform/core/camera.h"
 #include "platform/core/numeric.h"
 #include "scene/scene_object.h"
@@ -69,7 +73,7 @@ double ZoomRangeOf(TViewType View) {
     return View == TViewType::qzaThreeDView ? 700.0 : 1500.0;
 }
 
-TViewsCameras::TViewsCameras(TEditor& Editor) : ed_(Editor) {
+TViewsCameras::TViewsCameras(const TViewsCamerasDeps& Deps) : ed_(Deps) {
     for (TUIAction* a : {&ThreeDviewAction, &SideViewAction, &TopViewAction, &FrontViewAction}) {
         a->Checkable = true;
     }
@@ -211,7 +215,7 @@ TUIAction& TViewsCameras::actionOf(TViewType View) {
 }
 
 void TViewsCameras::setViewCursor(int16_t Cursor) {
-    ed_.SetViewCursor(Cursor);
+    ed_.Cursor.Set(Cursor);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -246,7 +250,7 @@ void TViewsCameras::ShowView(TViewType View) {
         pivot->SetRotationAngleZ(halfTurned(pivot->RotationAngle().Z));
     }
 
-    if (ed_.Adding.IsInsertigInViewPort3D()) {
+    if (ed_.Insertion.InsertionPending()) {
         ed_.HitTests.SetInputAxisAcordingViews();
     }
 
@@ -322,7 +326,7 @@ void TViewsCameras::ShowView(TViewType View) {
     }
 
     CamRotB.SetEnabled(View == TViewType::qzaThreeDView);
-    ed_.Render.UpdateRenderButton();
+    ed_.Events.ViewChanged.Raise(View);
 
     LengthOffset.SetVisible(View == TViewType::qzaFrontView);
     DepthOffset.SetVisible(View == TViewType::qzaSideView);
@@ -397,7 +401,7 @@ void TViewsCameras::CamZTrackBarChange() {
     zoom_.ZoomOut = -CamZTrackBar.Value();
     camera->SetPositionZ(static_cast<float>(-zoom_.ZoomOut / zoom_.PerspectiveCoeff));
     // A plane drag goes on from the camera's new place.
-    ed_.Moving.BeginDragFromCamera();
+    ed_.Events.CameraMoved.Raise();
     if (zoom_.PreviousZoomOut > zoom_.ZoomOut) {
         CheckValidAngleOfView();
     } else {
@@ -448,8 +452,8 @@ void TViewsCameras::ViewportMouseWheel(TObject*, TShiftState Shift, int WheelDel
         CamXScrollBar.SetValue(CamXScrollBar.Value() + n / k);
         return;
     }
-    const double gx = (v.ViewWidth() / 2.0 - st.MouseMove.X) / (375.0 / zoom_.ZoomDeltaJump);
-    const double gy = (v.ViewHeight() / 2.0 - st.MouseMove.Y) / (400.0 / zoom_.ZoomDeltaJump);
+    const double gx = (v.ViewWidth() / 2.0 - pointer_.Move.X) / (375.0 / zoom_.ZoomDeltaJump);
+    const double gy = (v.ViewHeight() / 2.0 - pointer_.Move.Y) / (400.0 / zoom_.ZoomDeltaJump);
     if (n > 0) {
         if (-(zoom_.ZoomOut - 0.1) >= ZoomSpinBox.Max()) {
             return;
@@ -470,15 +474,14 @@ void TViewsCameras::ViewportMouseWheel(TObject*, TShiftState Shift, int WheelDel
 // Camera moves with the mouse
 
 void TViewsCameras::CameraOnMouseMove(TObject*, TShiftState Shift, float X, float Y) {
-    TEditorState& st = ed_.State;
     TEditorScene& sc = ed_.Scene;
     const bool threeD = ed_.Project.ViewType() == TViewType::qzaThreeDView;
-    st.MouseMove = {X, Y};
+    pointer_.Move = {X, Y};
 
     if (Shift.Middle && threeD) {
         setViewCursor(Shift.Shift ? 4 : 3);
-    } else if (!ed_.Adding.IsInsertigInViewPort3D()) {
-        switch (st.LeftMouseMode) {
+    } else if (!ed_.Insertion.InsertionPending()) {
+        switch (mouseMode_) {
         case TLeftMouseMode::lmmCamRotation:
             setViewCursor(3);
             break;
@@ -494,21 +497,21 @@ void TViewsCameras::CameraOnMouseMove(TObject*, TShiftState Shift, float X, floa
     }
 
     const bool rotate = threeD && ((Shift.Middle && !Shift.Shift) ||
-                                   (Shift.Left && st.LeftMouseMode == TLeftMouseMode::lmmCamRotation));
+                                   (Shift.Left && mouseMode_ == TLeftMouseMode::lmmCamRotation));
     if (rotate) {
         sc.Cam3DDummyX->SetRotationAngleX(sc.Cam3DDummyX->RotationAngle().X -
-                                          static_cast<float>((Y - st.theMouseDown.Y) * 0.3));
+                                          static_cast<float>((Y - pointer_.Press.Y) * 0.3));
         sc.Cam3DDummyY->SetRotationAngleY(sc.Cam3DDummyY->RotationAngle().Y +
-                                          static_cast<float>((X - st.theMouseDown.X) * 0.3));
-        st.theMouseDown = {X, Y};
+                                          static_cast<float>((X - pointer_.Press.X) * 0.3));
+        pointer_.Press = {X, Y};
     }
     const bool pan = (Shift.Shift && Shift.Middle && threeD) || (Shift.Middle && !threeD) ||
-                     (Shift.Left && st.LeftMouseMode == TLeftMouseMode::lmmCamPan);
+                     (Shift.Left && mouseMode_ == TLeftMouseMode::lmmCamPan);
     if (pan) {
         const double f = std::max(zoom_.ZoomOut * 0.00117, 0.002);
-        CamXScrollBar.SetValue(CamXScrollBar.Value() - (X - st.theMouseDown.X) * f);
-        CamYScrollBar.SetValue(CamYScrollBar.Value() - (Y - st.theMouseDown.Y) * f);
-        st.theMouseDown = {X, Y};
+        CamXScrollBar.SetValue(CamXScrollBar.Value() - (X - pointer_.Press.X) * f);
+        CamYScrollBar.SetValue(CamYScrollBar.Value() - (Y - pointer_.Press.Y) * f);
+        pointer_.Press = {X, Y};
     }
 }
 
@@ -520,7 +523,7 @@ void TViewsCameras::UpdateObjectCursor(TObject*, TShiftState Shift) {
     } else if (Shift.Alt) {
         setViewCursor(crMultiDrag);
     } else {
-        setViewCursor(ed_.Adding.IsInsertigInViewPort3D() ? 2 : crDefault);
+        setViewCursor(ed_.Insertion.InsertionPending() ? 2 : crDefault);
     }
     if (Shift.Middle) {
         const bool threeD = ed_.Project.ViewType() == TViewType::qzaThreeDView;
@@ -542,7 +545,7 @@ void TViewsCameras::CamXScrollBarChange() {
     camera->SetPositionX(static_cast<float>(CamXScrollBar.Value()));
     XNumBox.SetText(numberText(camera->Position().X));
     ed_.Grid.RulerBar().ShowRulerInfo = false;
-    ed_.Repaint();
+    ed_.Scene.Repaint();
 }
 
 void TViewsCameras::CamYScrollBarChange() {
@@ -550,7 +553,7 @@ void TViewsCameras::CamYScrollBarChange() {
     camera->SetPositionY(static_cast<float>(CamYScrollBar.Value()));
     YNumBox.SetText(numberText(camera->Position().Y));
     ed_.Grid.RulerBar().ShowRulerInfo = false;
-    ed_.Repaint();
+    ed_.Scene.Repaint();
 }
 
 void TViewsCameras::UpdateCameraScrollRanges() {
@@ -635,11 +638,11 @@ void TViewsCameras::FitCameraToVenue(TCamera* Camera) {
     sc.Cam3DDummyY->SetRotationAngleY(330);
     UpdateCameraScrollRanges();
     SyncCameraControls(Camera);
-    ed_.Repaint();
+    ed_.Scene.Repaint();
 }
 
 void TViewsCameras::ZoomToObjectBClick() {
-    if (!ed_.Selection.Selected().IsEmpty()) {
+    if (!ed_.Selection.SelectionEmpty()) {
         ZoomToSelection();
     } else {
         FitCameraToVenue(ActiveCamera());
@@ -649,7 +652,7 @@ void TViewsCameras::ZoomToObjectBClick() {
 void TViewsCameras::ZoomToSelection() {
     TEditorState& st = ed_.State;
     TEditorScene& sc = ed_.Scene;
-    ed_.Selection.CalcSelectionBounding(0);
+    ed_.Selection.RecomputeBounds();
     const TBoundingBox box = st.SelectionBounding;
     const TViewType view = ed_.Project.ViewType();
     TCamera* camera = ActiveCamera();
@@ -783,37 +786,40 @@ void TViewsCameras::CameraOnSelectionBClick() {
     const bool pressed = CameraOnSelectionB.Checked();
     CenterSelItem.SetChecked(pressed);
     ResetCenterItem.SetChecked(!pressed);
-    ed_.Selection.CalcSelectionBounding(0);
+    ed_.Selection.RecomputeBounds();
 }
 
 void TViewsCameras::CamRotBClick() {
-    ed_.State.LeftMouseMode = TLeftMouseMode::lmmCamRotation;
+    mouseMode_ = TLeftMouseMode::lmmCamRotation;
     CamRotB.SetChecked(true);
     DefaultMouseB.SetChecked(false);
     CamPanB.SetChecked(false);
     RulerB.SetChecked(false);
     ed_.Scene.RulerCube->SetVisible(false);
     ed_.HitTests.SetObjectsHitTest(true);
+    ed_.Events.MouseToolChanged.Raise(TLeftMouseMode::lmmCamRotation);
 }
 
 void TViewsCameras::CamPanBClick() {
-    ed_.State.LeftMouseMode = TLeftMouseMode::lmmCamPan;
+    mouseMode_ = TLeftMouseMode::lmmCamPan;
     CamPanB.SetChecked(true);
     DefaultMouseB.SetChecked(false);
     CamRotB.SetChecked(false);
     RulerB.SetChecked(false);
     ed_.Scene.RulerCube->SetVisible(false);
     ed_.HitTests.SetObjectsHitTest(true);
+    ed_.Events.MouseToolChanged.Raise(TLeftMouseMode::lmmCamPan);
 }
 
 void TViewsCameras::DefaultMouseActionExecute() {
-    ed_.State.LeftMouseMode = TLeftMouseMode::lmmDefault;
+    mouseMode_ = TLeftMouseMode::lmmDefault;
     DefaultMouseB.SetChecked(true);
     CamRotB.SetChecked(false);
     CamPanB.SetChecked(false);
     RulerB.SetChecked(false);
     ed_.Scene.RulerCube->SetVisible(false);
-    ed_.Adding.EndInsertionInViewPort3D();
+    // The default tool ends a pending insertion.
+    ed_.Events.MouseToolChanged.Raise(TLeftMouseMode::lmmDefault);
     ed_.HitTests.SetObjectsHitTest(true);
     setViewCursor(crDefault);
 }
@@ -823,8 +829,7 @@ void TViewsCameras::Viewport3D1Resized(float Width, float Height) {
     if (ed_.PhysicalSpace.VenueLength() == 0) {
         return;
     }
-    ed_.State.Canvas3DOldX = Width;
-    ed_.State.Canvas3DOldY = Height;
+    SetCanvasOld(Width, Height);
     showCameraXY();
 }
 
@@ -887,7 +892,7 @@ void TViewsCameras::UpdateLightsNBChange() {
     for (TLight* l : lights) {
         l->SpotExponent = static_cast<float>(LightFocusNB.Value());
     }
-    ed_.Repaint();
+    ed_.Scene.Repaint();
 }
 
 } // namespace vendrel

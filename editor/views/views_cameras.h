@@ -14,17 +14,26 @@
 // more than 430 from its pivot: zooming out beyond that widens the angle of view instead, up to the
 // camera's limit of 179 degrees.
 
+#include "editor/base/editor_state.h"
+#include "editor/base/events.h"
 #include "editor/base/ui_values.h"
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"
+#include "platform/core/planar.h"
 
 #include <cstdint>
 #include <string>
 
 namespace vendrel {
 
-class TEditor;
+class TAcousticProject;
 class TCamera;
+class TEditorScene;
+class TGridAxes;
+class THitTests;
+class TPhysicalSpace;
+class TViewCursor;
+struct TEditorState;
 class TDummy;
 class TObject;
 class TQzControl3D;
@@ -38,9 +47,39 @@ struct TViewBasis {
     TMatrix3D InputRotMatrix;      // input-plane coordinates to scene coordinates
 };
 
+// What the views ask of the insertion tool: whether an insertion by mouse is pending (the cursor and
+// the input axes follow it).
+class IPendingInsertion {
+public:
+    virtual ~IPendingInsertion() = default;
+    virtual bool InsertionPending() const = 0;
+};
+
+// What the views ask of the selection when they frame it: whether it is empty, and its bounds
+// computed anew (the editor state's SelectionBounding).
+class IFramedSelection {
+public:
+    virtual ~IFramedSelection() = default;
+    virtual bool SelectionEmpty() const = 0;
+    virtual void RecomputeBounds() = 0;
+};
+
+struct TViewsCamerasDeps {
+    TAcousticProject& Project;
+    const TPhysicalSpace& PhysicalSpace;
+    TEditorEvents& Events; // raises ViewChanged, CameraMoved and MouseToolChanged
+    TEditorState& State;   // the mouse tool and pointer, the opening and pasting modes, the bounds
+    TEditorScene& Scene;
+    TGridAxes& Grid;
+    THitTests& HitTests;
+    TViewCursor& Cursor;
+    const IPendingInsertion& Insertion;
+    IFramedSelection& Selection;
+};
+
 class TViewsCameras {
 public:
-    explicit TViewsCameras(TEditor& Editor);
+    explicit TViewsCameras(const TViewsCamerasDeps& Deps);
 
     // ---- The view basis and the zoom of the active camera ----
     const TViewBasis& Basis() const { return basis_; }
@@ -53,6 +92,23 @@ public:
     void SetZoomOut(double Value) { zoom_.ZoomOut = Value; }
     // The zoom figures of the 3D view at the start, its angle of view taken from the 3D camera.
     void InitializeZoom();
+
+    // ---- What a left drag in the 3D view does (the views' mouse tools, the area band, the ruler,
+    // the picker set it) ----
+    TLeftMouseMode LeftMouseMode() const { return mouseMode_; }
+    void SetLeftMouseMode(TLeftMouseMode Mode) { mouseMode_ = Mode; }
+
+    // ---- The pointer the camera drags and the area band read ----
+    // The last press; during camera drags the previous mouse point.
+    TPointF PressPoint() const { return pointer_.Press; }
+    void SetPressPoint(TPointF P) { pointer_.Press = P; }
+    // The last mouse point the camera drag saw.
+    TPointF LastMouse() const { return pointer_.Move; }
+    // The 3D view's size as the zoom last saw it.
+    void SetCanvasOld(double X, double Y) {
+        canvasOldX_ = X;
+        canvasOldY_ = Y;
+    }
 
     // ---- Controls ----
     TUIRange CamXScrollBar{-25, 25, 0, 0};
@@ -178,8 +234,15 @@ private:
     void setViewCursor(int16_t Cursor);
     void showCameraXY();
 
-    TEditor& ed_;
+    TViewsCamerasDeps ed_;
     TViewBasis basis_;
+    struct TPointer {
+        TPointF Press;
+        TPointF Move;
+    } pointer_;
+    TLeftMouseMode mouseMode_ = TLeftMouseMode::lmmDefault;
+    double canvasOldX_ = 0.0;
+    double canvasOldY_ = 0.0;
     struct TZoom {
         double ZoomOut = 5.0;
         double PreviousZoomOut = 5.0;

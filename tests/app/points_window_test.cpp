@@ -345,7 +345,7 @@ TEST_F(PointsWindow, TheRulerMeasuresFromAPressOnAZoneToTheObjectUnderTheMouse) 
     QToolButton* rulerB = child<QToolButton>("RulerB");
     QTest::mouseClick(rulerB, Qt::LeftButton);
     EXPECT_TRUE(rulerB->isChecked());
-    EXPECT_EQ(ed.State.LeftMouseMode, TLeftMouseMode::lmmRuler);
+    EXPECT_EQ(ed.Views.LeftMouseMode(), TLeftMouseMode::lmmRuler);
 
     // The press fixes the first point on the zone; nothing is shown until the mouse moves on.
     const QPoint first = screenOf({-2, 0, 1});
@@ -411,7 +411,7 @@ TEST_F(PointsWindow, TheRulerMeasuresFromAPressOnAZoneToTheObjectUnderTheMouse) 
     // Esc leaves the ruler: default mouse, no read-out, no bar.
     QTest::keyClick(gl(), Qt::Key_Escape);
     QCoreApplication::processEvents();
-    EXPECT_EQ(ed.State.LeftMouseMode, TLeftMouseMode::lmmDefault);
+    EXPECT_EQ(ed.Views.LeftMouseMode(), TLeftMouseMode::lmmDefault);
     EXPECT_FALSE(rulerB->isChecked());
     EXPECT_TRUE(readOut->Texts().isEmpty());
     EXPECT_FALSE(bar.Visible());

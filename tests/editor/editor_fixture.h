@@ -20,6 +20,7 @@ struct EditorFixture {
     explicit EditorFixture(int length = 300, int height = 50, int width = 150) {
         project = std::make_unique<TAcousticProject>(&medium, &ui);
         editor = std::make_unique<TEditor>(*project, medium, &view);
+        viewportConnection = TViewConnection<IViewportView>(editor->Cursor.View, viewportView);
         editor->Initialize();
         editor->Views.Viewport3D1Resized(1000, 700);
         editor->Grid.UpdateGridSpacing();
@@ -56,6 +57,8 @@ struct EditorFixture {
     TScopedMemoryFiguresSource memoryFigures{HalfFreeMemory};
     ManualDispatcher ui;
     RecordingView view;
+    RecordingViewportView viewportView; // the 3D view's widget
+    TViewConnection<IViewportView> viewportConnection;
     TPhysicalSpace medium;
     std::unique_ptr<TAcousticProject> project;
     std::unique_ptr<TEditor> editor;

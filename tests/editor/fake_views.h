@@ -16,28 +16,49 @@
 #include "editor/library/library_picker.h"
 #include "editor/library/library_updates.h"
 #include "editor/mechanics/mechanical_dialog.h"
+#include "editor/objects/layers.h"
+#include "editor/objects/removal.h"
 #include "editor/prediction/level_distribution.h"
 #include "editor/prediction/measure_responses.h"
 #include "editor/preferences/preferences.h"
+#include "editor/views/view_cursor.h"
 
 namespace vendrel::testing {
 
 // ---- base: the window as a whole ----
 
 struct RecordingView : IEditorView {
-    void ViewCursorChanged(TCursor Cursor) override { cursors.push_back(Cursor); }
     void PopupGlobalMenu(TObject* Target) override {
         ++popups;
         popupTarget = Target;
     }
-    std::vector<TCursor> cursors;
     int popups = 0;
     TObject* popupTarget = nullptr; // what the last scene menu acts on
 };
 
 // ---- views ----
 
+// The 3D view's widget: the cursors it was asked to show.
+struct RecordingViewportView : IViewportView {
+    void ViewCursorChanged(TCursor Cursor) override { cursors.push_back(Cursor); }
+    std::vector<TCursor> cursors;
+};
+
 // ---- objects ----
+
+struct RecordingLayersView : ILayersView {
+    void LayersChanged() override { ++changes; }
+    bool AskLayerName(std::string& Name) override { return ask ? ask(Name) : false; }
+    void PopupChangeLayer(TObject* Target) override { changeLayerTargets.push_back(Target); }
+    int changes = 0;
+    std::function<bool(std::string&)> ask; // the user's answer; none: cancelled
+    std::vector<TObject*> changeLayerTargets;
+};
+
+struct RecordingRemovalView : IRemovalView {
+    void ObjectRemoved(TObject* Obj) override { removed.push_back(Obj); }
+    std::vector<TObject*> removed;
+};
 
 // ---- mechanics ----
 

@@ -68,7 +68,7 @@ TEST(GridAxes, LabelAndRulerSizesFollowTheZoom) {
     for (const Case& c : {Case{5, 2.0f, 0.025}, Case{200, 20.0f, 1.0}}) {
         f.views().ZoomSpinBox.SetValue(-c.zoom);
         EXPECT_NEAR(f.grid().TextVenueLengths[3]->Scale().X, c.scale, 1e-4) << c.zoom;
-        EXPECT_NEAR(f.state().RulerWidth, c.ruler, 1e-6) << c.zoom;
+        EXPECT_NEAR(f.grid().RulerWidth(), c.ruler, 1e-6) << c.zoom;
     }
 }
 

@@ -73,8 +73,9 @@ TEST(Layers, BaseLayerThenNumberedLayersTakeTheNextColour) {
 TEST(Layers, RemovingALayerRenumbersTheRestAndTheListsFollow) {
     EditorFixture f;
     TLayers& l = f.editor->Layers;
-    int changes = 0;
-    l.OnLayersChanged = [&] { ++changes; };
+    testing::RecordingLayersView window;
+    const TViewConnection<ILayersView> connection(l.View, window);
+    const int& changes = window.changes;
     TQzLayer* one = l.NewLayerActionExecute();
     TQzLayer* two = l.NewLayerActionExecute();
     TQzLayer* three = l.NewLayerActionExecute();
@@ -101,7 +102,7 @@ TEST(Layers, RemovingALayerRenumbersTheRestAndTheListsFollow) {
     int asked = 0;
     std::string typed;
     bool confirm = false;
-    l.AskLayerName = [&](std::string& name) {
+    window.ask = [&](std::string& name) {
         ++asked;
         name = typed;
         return confirm;
@@ -147,7 +148,7 @@ TEST(Layers, WithTheBaseLayerAloneTheLayerCommandsStayDisabledWhateverIsSelected
     }
     l.NewLayerAction.Execute();
     f.editor->Selection.UpdateAllSelection();
-    f.state().IsSelectionChanged = true;
+    f.editor->Selection.MarkChanged();
     f.editor->Selection.UpdateAllSelection();
     for (const TUIAction* a : {&l.DeleteLayerAction, &l.CreateAndAssignLayerAction, &l.MoveToLayerMenuItem,
                                &l.MoveToLayerMenuMain}) {

@@ -178,7 +178,7 @@ TEST_F(ArrayEditsFixture, TheKindKeepsEverySplayAmongItsChoices) {
     EXPECT_FLOAT_EQ(unshown->CabinetList()[1]->RotationAngle().Z, 0.5f);
 
     BlankPanels window;
-    f.editor->Panels = &window;
+    TViewConnection<IObjectPanels> panelsView(f.editor->Objects.Panels, window);
     TCabArray* a = array("WA-Frame", "WA8", 3);
     a->CabinetList()[1]->SetRotationAngleZ(0.5f);
     a->CabinetList()[2]->SetRotationAngleZ(1.4f);
@@ -190,7 +190,7 @@ TEST_F(ArrayEditsFixture, TheKindKeepsEverySplayAmongItsChoices) {
     kind.ArrayGeometryChanged(*a);
     EXPECT_EQ(a->CabinetList()[2]->RotationAngle().Z, 0.0f);
     kind.RemoveArray(a);
-    f.editor->Panels = nullptr;
+    panelsView.End();
 }
 
 // The line-array page's tabs: a click puts the tab's object in edition (a tab without one changes

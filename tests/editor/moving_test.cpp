@@ -265,9 +265,9 @@ TEST(Magnetic, MTogglesTheMenuItemTheButtonAndTheFlagTogetherAndCtrlShowsTheMult
     EXPECT_TRUE(ed.Moving.Magnetic());
     // Ctrl held shows that a press adds to the selection; releasing it gives the default back.
     ed.Keys.MainFormKeyDown(17, 0, {}, false);
-    EXPECT_EQ(f.view.cursors.back(), crMultiDrag);
+    EXPECT_EQ(f.viewportView.cursors.back(), crMultiDrag);
     ed.Keys.FormKeyUp(17);
-    EXPECT_EQ(f.view.cursors.back(), crDefault);
+    EXPECT_EQ(f.viewportView.cursors.back(), crDefault);
     // The button and the menu item keep each other in step.
     ed.Moving.MagneticObjectsB.SetChecked(false);
     ed.Moving.MagneticObjectsBClick();
@@ -284,10 +284,10 @@ TEST(VenueList, AKeyUpInAnEmptyListClearsTheHighlight) {
     ASSERT_EQ(ed.PanelSwitching.ZonesListBox.Count(), 1);
     ed.PanelSwitching.ZonesListBox.SetItemIndex(0);
     ed.PanelSwitching.ZonesListBoxKeyUp();
-    EXPECT_EQ(ed.State.HighLightObj, z);
+    EXPECT_EQ(ed.Selection.HighLighted(), z);
     ed.PanelSwitching.ZonesListBox.Clear();
     ed.PanelSwitching.ZonesListBoxKeyUp();
-    EXPECT_EQ(ed.State.HighLightObj, nullptr);
+    EXPECT_EQ(ed.Selection.HighLighted(), nullptr);
 }
 
 TEST(Magnetic, ADraggedCabinetLandsOnTheTopOfTheOneUnderTheMouseNeverOnItselfAndMMovesItAgain) {

@@ -78,7 +78,7 @@ struct ObjectsFixture : EditorFixture {
         project->SetContinuousRender(false);
         medium.StorePixelToMeters(0.5);
         editor->Links.Library = &library;
-        editor->Panels = &panels;
+        panelsView = TViewConnection<IObjectPanels>(editor->Objects.Panels, panels);
         editor->State.DisableOnChange = false;
         std::vector<std::unique_ptr<TCabModel>> models;
         for (int i = 0; i < 2; ++i) {
@@ -139,6 +139,7 @@ struct ObjectsFixture : EditorFixture {
 
     TModelLibrary library;
     FakePanels panels;
+    TViewConnection<IObjectPanels> panelsView;
 };
 
 } // namespace vendrel::testing

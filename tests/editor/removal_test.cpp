@@ -56,7 +56,7 @@ TEST(Removal, DeleteAsksWithTheCountAndRemovesCabinetsAndZonesWithTheirPanels) {
     EXPECT_TRUE(f.selection().empty());
     EXPECT_TRUE(ed.State.CopyObjList.IsEmpty());
     EXPECT_TRUE(ed.Locking.Locked().IsEmpty());
-    EXPECT_EQ(ed.State.HighLightObj, nullptr);
+    EXPECT_EQ(ed.Selection.HighLighted(), nullptr);
     EXPECT_EQ(ed.ObjectMouse.Clicked(), nullptr);
     EXPECT_TRUE(ed.Project.EventsEnabled());
 

@@ -51,11 +51,11 @@ TEST(Selection, RubberBandInASideViewSelectsExactlyTheVisibleObjectsInside) {
     const TPointF a = screenOf(f, {-10, -10, 0});
     const TPointF b = screenOf(f, {10, 10, 0});
     f.viewport().MouseDown(TMouseButton::mbLeft, band, a.X, a.Y);
-    EXPECT_EQ(f.state().LeftMouseMode, TLeftMouseMode::lmmSelectArea);
+    EXPECT_EQ(f.views().LeftMouseMode(), TLeftMouseMode::lmmSelectArea);
     f.viewport().MouseMove(band, b.X, b.Y);
     f.viewport().MouseUp(TMouseButton::mbLeft, {}, b.X, b.Y);
 
-    EXPECT_EQ(f.state().LeftMouseMode, TLeftMouseMode::lmmDefault);
+    EXPECT_EQ(f.views().LeftMouseMode(), TLeftMouseMode::lmmDefault);
     ASSERT_EQ(f.editor->Selection.Selected().Count(), 1);
     EXPECT_EQ(f.editor->Selection.Selected().Items(0), &inside);
     EXPECT_TRUE(inside.IsObjectSelected());
@@ -100,7 +100,7 @@ TEST(Selection, RubberBandNeverStartsInTheThreeDView) {
     TShiftState band;
     band.Left = band.Ctrl = band.Shift = true;
     f.viewport().MouseDown(TMouseButton::mbLeft, band, 100, 100);
-    EXPECT_EQ(f.state().LeftMouseMode, TLeftMouseMode::lmmDefault);
+    EXPECT_EQ(f.views().LeftMouseMode(), TLeftMouseMode::lmmDefault);
 }
 
 TEST(Selection, PlainLeftPressOnEmptySpaceEmptiesTheSelectionOthersKeepIt) {
@@ -128,7 +128,7 @@ TEST(Selection, PlainLeftPressOnEmptySpaceEmptiesTheSelectionOthersKeepIt) {
                           {{}, TLeftMouseMode::lmmDefault, true, false}};
     for (const Case& c : cases) {
         select();
-        f.state().LeftMouseMode = c.mode;
+        f.views().SetLeftMouseMode(c.mode);
         if (c.inserting) {
             f.editor->Adding.Arm(*f.editor->Kinds.Get<TMicKind>());
         } else {
@@ -144,7 +144,7 @@ TEST(Selection, UpdatesRunOnlyAfterAChangeOfTheList) {
     EditorFixture f;
     TMappingZone& zone = addZone(f, 0, -2);
     f.state().SelectionBounding = {{1, 1, 1}, {2, 2, 2}};
-    f.state().IsSelectionChanged = false;
+    f.editor->Selection.MarkShown();
     f.selected("TMappingZone") = 5;
     f.editor->Selection.UpdateAllSelection();
     EXPECT_EQ(f.selected("TMappingZone"), 5);
@@ -211,7 +211,7 @@ TEST(Selection, OnlyThePlaneOfTheCurrentViewTakesTheMouse) {
     EXPECT_TRUE(s.InputFront->HitTest);
     EXPECT_FALSE(s.InputTop->HitTest);
     EXPECT_FALSE(s.InputSide->HitTest);
-    f.state().LeftMouseMode = TLeftMouseMode::lmmRuler;
+    f.views().SetLeftMouseMode(TLeftMouseMode::lmmRuler);
     f.editor->HitTests.SetInputAxisAcordingViews();
     EXPECT_FALSE(s.InputFront->HitTest);
 }

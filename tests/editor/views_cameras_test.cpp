@@ -168,19 +168,19 @@ TEST(Views, MiddleDragTurnsTheThreeDCameraAPointThreeDegreesPerPixel) {
     vp.MouseUp(TMouseButton::mbMiddle, {}, 500, 320);
     EXPECT_NEAR(f.scene().Cam3DDummyY->RotationAngle().Y - y0, 30, 1e-3);
     EXPECT_NEAR(f.scene().Cam3DDummyX->RotationAngle().X - x0, -6, 1e-3);
-    EXPECT_EQ(f.view.cursors.front(), 3); // rotation cursor on the middle press in the 3D view
+    EXPECT_EQ(f.viewportView.cursors.front(), 3); // rotation cursor on the middle press in the 3D view
 }
 
 TEST(Views, PanMovesTheScrollBarsByZoomDependentStepsAndNeverLessThanAMinimum) {
     EditorFixture f;
     TViewsCameras& v = f.views();
-    f.state().LeftMouseMode = TLeftMouseMode::lmmCamPan;
+    f.views().SetLeftMouseMode(TLeftMouseMode::lmmCamPan);
     TShiftState left;
     left.Left = true;
     for (const double zoom : {1.0, 300.0}) {
         f.editor->Views.SetZoomOut(zoom);
         v.CamXScrollBar.SetValue(0);
-        f.state().theMouseDown = {100, 100};
+        f.views().SetPressPoint({100, 100});
         v.CameraOnMouseMove(nullptr, left, 90, 100);
         EXPECT_NEAR(v.CamXScrollBar.Value(), 10 * std::max(zoom * 0.00117, 0.002), 1e-9) << zoom;
         EXPECT_NEAR(f.viewport().Camera()->Position().X, v.CamXScrollBar.Value(), 1e-5);
@@ -191,7 +191,7 @@ TEST(Views, WheelStepGrowsWithTheZoomAndZoomsByDeltaTimesJump) {
     EditorFixture f;
     TViewsCameras& v = f.views();
     // 3D view at 148.8: a notch of 120 jumps 5 times; the box moves by 600 / (35000 / 700).
-    f.state().MouseMove = {500, 350}; // the view's centre: no pan
+    f.views().CameraOnMouseMove(nullptr, {}, 500, 350); // the view's centre: no pan
     const double before = v.ZoomSpinBox.Value();
     v.ViewportMouseWheel(nullptr, {}, 120);
     EXPECT_EQ(f.editor->Views.ZoomDeltaJump(), 5);
@@ -217,7 +217,7 @@ TEST(Views, WheelAtTheZoomLimitNeitherZoomsNorPans) {
     EditorFixture f;
     TViewsCameras& v = f.views();
     v.ZoomSpinBox.SetValue(v.ZoomSpinBox.Max());
-    f.state().MouseMove = {0, 0};
+    f.views().CameraOnMouseMove(nullptr, {}, 0, 0);
     const double x = v.CamXScrollBar.Value();
     v.ViewportMouseWheel(nullptr, {}, 120);
     EXPECT_EQ(v.ZoomSpinBox.Value(), v.ZoomSpinBox.Max());

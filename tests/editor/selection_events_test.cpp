@@ -1,0 +1,261 @@
+// The events of the selection, the removal, the locks and the views, as a facet that follows them sees
+// them: once per change, after the raiser's own state is up to date, in the order of the change.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "editor/kinds/cabinet_kind.h"
+#include "editor/kinds/zone_kind.h"
+#include "objects_fixture.h"
+
+namespace vendrel {
+namespace {
+
+using testing::ObjectsFixture;
+
+TCabinet* addCabinet(ObjectsFixture& f, const TPoint3D& at) {
+    return f.editor->Kinds.Get<TCabinetKind>()->AddNewCabinet(
+        {.ModelName = "Box", .Position = at, .Layer = f.editor->Layers.SelectedLayer});
+}
+
+// A follower subscribed after every facet (its rank is the last): what it saw, one line per raise.
+struct SelectionFollower {
+    explicit SelectionFollower(TEditor& Editor) : ed(Editor) {
+        changed = ed.Events.SelectionChanged.Subscribe(1000, [this](const TSelectionChange& c) {
+            seen.push_back("changed " + std::to_string(c.StartIndex) + (c.Full ? " full" : " recount") +
+                           " (" + std::to_string(ed.Selection.Selected().Count()) + " selected, status '" +
+                           ed.PanelSwitching.StatusLabel.Text() + "')");
+        });
+        cleared = ed.Events.SelectionCleared.Subscribe(
+            [this] { seen.push_back("cleared (" + std::to_string(ed.Selection.Selected().Count()) + ")"); });
+        removing = ed.Events.ObjectRemoving.Subscribe(1000, [this](const TObjectKind* kind, TObject& obj) {
+            // The object is whole while it is announced: its kind still finds it.
+            seen.push_back("removing " + std::string(kind != nullptr ? kind->ClassName() : "none") +
+                           (ed.Kinds.KindOf(&obj) == kind ? "" : " (kind differs)") +
+                           (ed.Selection.Selected().Contains(&obj) ? " (still selected)" : ""));
+        });
+    }
+    std::vector<std::string> take() { return std::exchange(seen, {}); }
+
+    TEditor& ed;
+    std::vector<std::string> seen;
+    TSubscription changed, cleared, removing;
+};
+
+TShiftState ctrlHeld() {
+    TShiftState s;
+    s.Ctrl = true;
+    return s;
+}
+
+TEST(SelectionEvents, AClickTellsTheFollowersOnceAfterTheCountsAndTheStatusLine) {
+    ObjectsFixture f;
+    f.topView();
+    TCabinet* a = addCabinet(f, {-3, 0, 0});
+    TCabinet* b = addCabinet(f, {3, 0, 0});
+    SelectionFollower follower(*f.editor);
+
+    // A plain press empties the selection first: nothing was selected, so only the clearing is told,
+    // then the one change.
+    f.click(a->Position());
+    EXPECT_EQ(follower.take(), (std::vector<std::string>{
+                                   "cleared (0)",
+                                   "changed 0 full (1 selected, status '1 Objects Selected, 1 Cabinets')",
+                               }));
+    // Ctrl adds the second at the end: the update starts at its index.
+    f.click(b->Position(), ctrlHeld());
+    EXPECT_EQ(follower.take(), std::vector<std::string>{
+                                   "changed 1 full (2 selected, status '2 Objects Selected, 2 Cabinets')"});
+    // A press on empty space empties the selection: one update, then the clearing.
+    f.click({0, 0, 6});
+    EXPECT_EQ(follower.take(),
+              (std::vector<std::string>{"changed 0 full (0 selected, status '')", "cleared (0)"}));
+    // A plain press on another object replaces the selection: emptied first, then set.
+    f.click(a->Position());
+    follower.take();
+    f.click(b->Position());
+    EXPECT_EQ(follower.take(), (std::vector<std::string>{
+                                   "changed 0 full (0 selected, status '')",
+                                   "cleared (0)",
+                                   "changed 0 full (1 selected, status '1 Objects Selected, 1 Cabinets')",
+                               }));
+}
+
+TEST(SelectionEvents, ARecountTellsTheCountsAndTheStatusLineButLeavesTheBoundsAndThePanels) {
+    ObjectsFixture f;
+    f.topView();
+    TCabinet* a = addCabinet(f, {-3, 0, 0});
+    f.click(a->Position());
+    const TBoundingBox bounds = f.state().SelectionBounding;
+    // The row and the bounds as a full update would not leave them.
+    f.panels.cabinets[0]->visible = false;
+    f.state().SelectionBounding = {};
+    f.editor->PanelSwitching.StatusLabel.SetText("stale");
+    SelectionFollower follower(*f.editor);
+
+    f.editor->Selection.ShowSelectionOptionsMenu(0);
+    EXPECT_EQ(
+        follower.take(),
+        std::vector<std::string>{"changed 0 recount (1 selected, status '1 Objects Selected, 1 Cabinets')"});
+    EXPECT_FALSE(f.panels.cabinets[0]->visible);
+    EXPECT_EQ(f.state().SelectionBounding.Max, TPoint3D(0, 0, 0));
+    // A full update shows them again.
+    f.editor->Selection.MarkChanged();
+    f.editor->Selection.UpdateAllSelection();
+    EXPECT_TRUE(f.panels.cabinets[0]->visible);
+    EXPECT_EQ(f.state().SelectionBounding.Max, bounds.Max);
+}
+
+TEST(SelectionEvents, SelectAllTellsTheFollowersOncePerObjectAdded) {
+    ObjectsFixture f;
+    f.topView();
+    addCabinet(f, {-3, 0, 0});
+    addCabinet(f, {3, 0, 0});
+    f.editor->Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Rectangle);
+    SelectionFollower follower(*f.editor);
+
+    f.editor->Locking.SelectAllAction.Execute();
+    const std::vector<std::string> seen = follower.take();
+    ASSERT_EQ(seen.size(), 3u) << ::testing::PrintToString(seen);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(seen[static_cast<size_t>(i)].rfind(
+                      "changed " + std::to_string(i) + " full (" + std::to_string(i + 1) + " selected", 0),
+                  0u)
+            << seen[static_cast<size_t>(i)];
+    }
+    EXPECT_EQ(f.editor->PanelSwitching.StatusLabel.Text(), "3 Objects Selected, 2 Cabinets, 1 Zones");
+    // Nothing changed: a second update tells nobody.
+    f.editor->Selection.UpdateAllSelection();
+    EXPECT_TRUE(follower.take().empty());
+}
+
+TEST(SelectionEvents, ADeleteAnnouncesEachObjectWhileWholeThenUpdatesTheSelectionOnce) {
+    ObjectsFixture f;
+    f.topView();
+    TCabinet* a = addCabinet(f, {-3, 0, 0});
+    TMappingZone* zone = f.editor->Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Rectangle);
+    f.click(a->Position());
+    f.click(TSceneObjects::ZoneSolid(*zone)->LocalToAbsolute3D({0, 0, 0}), ctrlHeld());
+    ASSERT_EQ(f.selection().size(), 2u);
+    SelectionFollower follower(*f.editor);
+
+    f.boxes.answers.push_back(TModalResult::mrYes);
+    f.editor->Removal.DeleteActionExecute();
+    // The selection left its objects before they went; each is announced once, with its kind, the last
+    // selected first; the followers then see the emptied selection once.
+    EXPECT_EQ(follower.take(), (std::vector<std::string>{
+                                   "removing TMappingZone",
+                                   "removing TCabinet",
+                                   "changed 0 full (0 selected, status '')",
+                               }));
+    EXPECT_EQ(f.project->NCabinets(), 0);
+    EXPECT_EQ(f.project->NMappingZones(), 0);
+}
+
+TEST(SelectionEvents, ObjectRemovingReachesEveryFacetThatKeepsTheObject) {
+    ObjectsFixture f;
+    f.topView();
+    TEditor& ed = *f.editor;
+    TCabinet* a = addCabinet(f, {-3, 0, 0});
+    f.click(a->Position());
+    ed.State.CopyObjList.Add(a);
+    ed.State.CopyObjList.Add(a);
+    ed.State.ListaPaDuplicar.Add(a);
+    ed.Locking.Lock(a);
+    ed.Selection.Select(a); // listed twice: every entry goes
+    ed.Selection.SetHighLight(a);
+    ed.SetInEdition(a);
+    ed.Adding.PopupModelsFor(a);
+    ASSERT_EQ(ed.ObjectMouse.Clicked(), a);
+    testing::RecordingRemovalView window;
+    const TViewConnection<IRemovalView> connection(ed.Removal.View, window);
+
+    ed.Removal.ForgetObject(a);
+    EXPECT_EQ(window.removed, std::vector<TObject*>{a});
+    EXPECT_EQ(ed.ObjectMouse.Clicked(), nullptr);
+    EXPECT_FALSE(ed.Selection.Selected().Contains(a));
+    EXPECT_EQ(ed.Selection.HighLighted(), nullptr);
+    EXPECT_EQ(ed.Kinds.Get<TCabinetKind>()->State.Current, nullptr);
+    EXPECT_TRUE(ed.State.CopyObjList.IsEmpty());
+    EXPECT_TRUE(ed.State.ListaPaDuplicar.IsEmpty());
+    EXPECT_TRUE(ed.Locking.Locked().IsEmpty());
+    EXPECT_EQ(ed.Adding.PopupModelsTarget, nullptr);
+}
+
+TEST(SelectionEvents, ALayerLockMovesTheLockedListAndDeleteCabinetsFollowsEveryChangeOfIt) {
+    ObjectsFixture f;
+    f.topView();
+    TEditor& ed = *f.editor;
+    TCabinet* a = addCabinet(f, {-3, 0, 0});
+    TCabinet* b = addCabinet(f, {3, 0, 0});
+    TQzLayer* layer = ed.Layers.NewLayerActionExecute();
+    ed.Layers.ChangeToLayer(a, layer->NumID());
+    ed.Layers.ChangeToLayer(b, layer->NumID());
+    ed.Kinds.Get<TCabinetKind>()->SelCabCheckBoxClick(true);
+    ASSERT_TRUE(ed.Removal.DeleteCabsAction.Enabled());
+    std::vector<std::string> seen;
+    const TSubscription layerLock = ed.Events.LayerLockChanged.Subscribe([&](TQzLayer& l, bool locked) {
+        seen.push_back(std::string(&l == layer ? "layer" : "other") + (locked ? " locked" : " unlocked"));
+    });
+    const TSubscription listed = ed.Events.LockedListChanged.Subscribe(1000, [&] {
+        seen.push_back("list " + std::to_string(ed.Locking.Locked().Count()) +
+                       (ed.Removal.DeleteCabsAction.Enabled() ? " deletable" : " protected"));
+    });
+
+    ed.Layers.ToggleLayerLock(*layer);
+    // Each member joins the list once, inside the layer's event (a follower of the layer subscribed
+    // after the locks sees them listed); the commands have followed each change by the time a later
+    // follower of the list runs, and the layer already protects its members.
+    EXPECT_EQ(seen, (std::vector<std::string>{"list 1 protected", "list 2 protected", "layer locked"}));
+    EXPECT_FALSE(ed.Removal.DeleteCabsAction.Enabled());
+    EXPECT_TRUE(ed.Locking.UnlockAllAction.Enabled());
+
+    seen.clear();
+    ed.Layers.ToggleLayerLock(*layer);
+    EXPECT_EQ(seen, (std::vector<std::string>{"list 1 deletable", "list 0 deletable", "layer unlocked"}));
+    EXPECT_TRUE(ed.Locking.Locked().IsEmpty());
+    EXPECT_FALSE(ed.Locking.UnlockAllAction.Enabled());
+    EXPECT_TRUE(ed.Removal.DeleteCabsAction.Enabled());
+}
+
+TEST(SelectionEvents, TheViewsTellTheirFollowersOnceOfEachViewCameraMoveAndMouseTool) {
+    ObjectsFixture f;
+    TViewsCameras& views = f.views();
+    std::vector<std::string> seen;
+    const TSubscription view = f.editor->Events.ViewChanged.Subscribe(
+        [&](TViewType v) { seen.push_back("view " + std::to_string(static_cast<int>(v))); });
+    const TSubscription camera = f.editor->Events.CameraMoved.Subscribe([&] { seen.push_back("camera"); });
+    const TSubscription tool = f.editor->Events.MouseToolChanged.Subscribe(
+        [&](TLeftMouseMode m) { seen.push_back("tool " + std::to_string(static_cast<int>(m))); });
+
+    // The mouse tools, in the 3D view (where the camera rotates).
+    const struct {
+        TUIAction& button;
+        TLeftMouseMode mode;
+    } tools[] = {{views.CamPanB, TLeftMouseMode::lmmCamPan},
+                 {views.CamRotB, TLeftMouseMode::lmmCamRotation},
+                 {views.DefaultMouseB, TLeftMouseMode::lmmDefault}};
+    for (const auto& t : tools) {
+        seen.clear();
+        t.button.Execute();
+        EXPECT_EQ(seen, std::vector<std::string>{"tool " + std::to_string(static_cast<int>(t.mode))});
+        EXPECT_EQ(f.views().LeftMouseMode(), t.mode);
+    }
+
+    seen.clear();
+    views.TopViewAction.Execute();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), "view " + std::to_string(static_cast<int>(TViewType::qzaTopView)));
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), seen.back()), 1);
+    EXPECT_EQ(f.project->ViewType(), TViewType::qzaTopView); // the view is current when it is told
+
+    seen.clear();
+    views.ZoomSpinBox.SetValue(views.ZoomSpinBox.Value() - 3);
+    EXPECT_EQ(seen, std::vector<std::string>{"camera"});
+}
+
+} // namespace
+} // namespace vendrel
