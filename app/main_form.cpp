@@ -87,6 +87,22 @@ std::string classNameOf(const QObject* o) {
 
 } // namespace
 
+// The zones' picture flow reaches the window's colour picker and reference dialog, children of the
+// window that outlive the editor; connected while both exist.
+class TPictureFlowWindows final : public IPictureFlowView {
+public:
+    TPictureFlowWindows(TZonePictureFlow& Flow, TColorPickForm& Colors, TPictureReferenceWindow& Reference)
+        : colors_(Colors), reference_(Reference), connection_(Flow.View, *this) {}
+
+    std::optional<TAlphaColor> PickColor(TAlphaColor Current) override { return colors_.Pick(Current); }
+    bool RunReferenceDialog(TPictureReference& Reference) override { return reference_.Run(Reference); }
+
+private:
+    TColorPickForm& colors_;
+    TPictureReferenceWindow& reference_;
+    TViewConnection<IPictureFlowView> connection_;
+};
+
 TMainForm::TMainForm(TAboutForm& About, const std::vector<uint8_t>& MainLogo, IDispatcher* Dispatcher,
                      std::string UpdateCAFile)
     : about_(About), dispatcher_(Dispatcher), updateCAFile_(std::move(UpdateCAFile)) {
@@ -156,11 +172,6 @@ TMainForm::~TMainForm() {
     // The widgets go first (they hold pointers into the editor), then the editor, project and medium.
     if (ObjectPages() != nullptr) {
         ObjectPages()->DetachAll();
-    }
-    if (Editor) {
-        // ---- kinds: the zones' picture flow reaches the reference dialog and the colour picker ----
-        Editor->PictureFlow.RunReferenceDialog = nullptr;
-        Editor->PictureFlow.PickColor = nullptr;
     }
     // The picker's window holds the editor's picker.
     delete libraryPickerForm_;
@@ -414,10 +425,8 @@ void TMainForm::wireUpdates() {
 
 void TMainForm::wirePickers() {
     // The zone panels' colour and the reference dialog of their pictures.
-    Editor->PictureFlow.RunReferenceDialog = [this](TPictureReference& Reference) {
-        return referenceWindow_->Run(Reference);
-    };
-    Editor->PictureFlow.PickColor = [this](TAlphaColor Current) { return colorPickForm_->Pick(Current); };
+    pictureFlowWindows_ =
+        std::make_unique<TPictureFlowWindows>(Editor->PictureFlow, *colorPickForm_, *referenceWindow_);
 }
 
 void TMainForm::wirePreferences() {

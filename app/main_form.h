@@ -66,6 +66,7 @@ class TQZInputQueryForm;
 class TColorPickForm;
 class TLibraryPickerWindow;
 class TPictureReferenceWindow;
+class TPictureFlowWindows;
 class TSessionEnd;
 class TWindowKeys;
 class TWindowReport;
@@ -315,6 +316,8 @@ private:
     // The progress bar and status label as the project's queued progress reports use them.
     std::unique_ptr<IProgressBar> projectProgress_;
     std::unique_ptr<IStatusLabel> projectStatus_;
+    // The zones' picture flow's dialogs (its connection ends with it).
+    std::unique_ptr<TPictureFlowWindows> pictureFlowWindows_;
     // After the parts it reaches, so that it goes first.
     std::unique_ptr<TUpdatesView> updatesView_;
     // The window as the editor, the documents (with the dropped files) and the preferences reach it,

@@ -15,13 +15,20 @@ namespace vendrel {
 
 void RegisterBuiltInKinds(TEditor& Editor) {
     TKindRegistry& kinds = Editor.Kinds;
-    kinds.Register(std::make_unique<TCabinetKind>(Editor));
-    kinds.Register(std::make_unique<TZoneKind>(Editor));
-    kinds.Register(std::make_unique<TLineArrayKind>(Editor));
-    kinds.Register(std::make_unique<TOrnamentKind>(Editor));
-    kinds.Register(std::make_unique<TClusterKind>(Editor));
-    kinds.Register(std::make_unique<TBeamSteeringKind>(Editor));
-    kinds.Register(std::make_unique<TMicKind>(Editor));
+    const TKindServices services = Editor.KindServices();
+    TEditor& e = Editor;
+    kinds.Register(
+        std::make_unique<TCabinetKind>(services, TCabinetKind::TExtras{e.Locking, e.Grid, e.Moving}));
+    kinds.Register(
+        std::make_unique<TZoneKind>(services, TZoneKind::TExtras{e.Locking, e.Appearance, e.ZoneEditing,
+                                                                 e.PictureFlow, e.Points, e.Colors, e.Grid}));
+    kinds.Register(std::make_unique<TLineArrayKind>(
+        services, TLineArrayKind::TExtras{e.Locking, e.Duplication, e.Processes, e.Mechanical}));
+    kinds.Register(std::make_unique<TOrnamentKind>(services, TOrnamentKind::TExtras{e.Locking, e.Picker}));
+    kinds.Register(std::make_unique<TClusterKind>(services, e.Locking));
+    kinds.Register(std::make_unique<TBeamSteeringKind>(services, e.Locking,
+                                                       TBeamSteeringKind::TExtras{e.Picker, e.Grid}));
+    kinds.Register(std::make_unique<TMicKind>(services, TMicKind::TExtras{e.Points}));
 }
 
 } // namespace vendrel

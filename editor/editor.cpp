@@ -22,7 +22,6 @@ TEditor::TEditor(TAcousticProject& AProject, TPhysicalSpace& APhysicalSpace, IEd
     RegisterBuiltInKinds(*this);
     // The commands that act on the kinds' objects follow the kinds just registered.
     Locking.MappingZonesNotify();
-    Appearance.OnShowMemoryInfo = [this] { Events.MemoryChanged.Raise(); };
     State.InitiatingSystem = [this] { return Window->InitiatingSystem(); };
     State.IsMainWindowActive = [this] { return Window->IsActive(); };
 }
@@ -34,9 +33,26 @@ TEditor::~TEditor() {
 }
 
 void TEditor::SetInEdition(TQzControl3D* Obj) {
-    if (TObjectKind* kind = Kinds.KindOf(Obj)) {
-        kind->State.Current = Obj;
-    }
+    Kinds.SetInEdition(Obj);
+}
+
+TKindServices TEditor::KindServices() {
+    return {.Project = Project,
+            .PhysicalSpace = PhysicalSpace,
+            .Links = Links,
+            .Events = Events,
+            .State = State,
+            .Scene = Scene,
+            .Views = Views,
+            .Cursor = Cursor,
+            .Kinds = Kinds,
+            .Objects = Objects,
+            .ObjectMouse = ObjectMouse,
+            .Selection = Selection,
+            .Layers = Layers,
+            .PanelSwitching = PanelSwitching,
+            .Adding = Adding,
+            .Removal = Removal};
 }
 
 TDocumentsContext TEditor::DocumentsContext() {

@@ -27,6 +27,7 @@
 #include "editor/objects/adding.h"
 #include "editor/objects/duplication.h"
 #include "editor/objects/kind_registry.h"
+#include "editor/objects/kind_services.h"
 #include "editor/objects/layers.h"
 #include "editor/objects/locking.h"
 #include "editor/objects/moving.h"
@@ -110,6 +111,8 @@ public:
     void Repaint() { Scene.Repaint(); }
     // The object becomes its kind's object in edition (the design's ArrayInEdition, ClusterInEdition ...).
     void SetInEdition(TQzControl3D* Obj);
+    // What every kind of placed object reaches of the editor (a kind registered by a test takes it too).
+    TKindServices KindServices();
 
     // The parts of the editor the documents, the preferences and the developer tools reach (they are
     // the window's: editor/documents/documents.h, editor/preferences/).
@@ -247,9 +250,14 @@ public:
     TRuler Ruler{*this};
 
     // ---- kinds: the zones' own facets ----
-    TZoneAppearance Appearance{State, Selection};
+    TZoneAppearance Appearance{Events, State, Selection};
     TZoneEditing ZoneEditing{Project};
-    TZonePictureFlow PictureFlow{*this};
+    TZonePictureFlow PictureFlow{{.Events = Events,
+                                  .State = State,
+                                  .Appearance = Appearance,
+                                  .Picker = Picker,
+                                  .PanelSwitching = PanelSwitching,
+                                  .Objects = Objects}};
 
     // ---- the editor's own ----
     TEditorPanelHost PanelHost{*this};

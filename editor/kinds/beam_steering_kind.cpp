@@ -7,8 +7,17 @@
 #include "acoustics/model_registry.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
-#include "editor/editor.h"
+#include "editor/base/events.h"
 #include "editor/library/library_picker.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/objects/layers.h"
+#include "editor/objects/panel_switching.h"
+#include "editor/objects/scene_objects.h"
+#include "editor/objects/selection.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/grid_axes.h"
+#include "editor/views/view_cursor.h"
+#include "editor/views/views_cameras.h"
 #include "platform/core/context3d.h"
 #include "platform/core/message_box.h"
 #include "platform/core/numeric.h"
@@ -65,10 +74,10 @@ std::vector<TSingleBeam*> beamsOf(const TBeamContainer& Column, size_t Count) {
 
 } // namespace
 
-TBeamSteeringKind::TBeamSteeringKind(TEditor& Editor)
-    : TGroupKind(Editor, typeid(TBeamContainer), "TBeamContainer", " Beam Steerings") {
+TBeamSteeringKind::TBeamSteeringKind(const TKindServices& Services, TLocking& Locking, const TExtras& Extras)
+    : TGroupKind(Services, Locking, typeid(TBeamContainer), "TBeamContainer", " Beam Steerings"), x_(Extras) {
     Placement.Page = TMainPage::BeamSteeringTabItem;
-    Placement.Tabs = &Editor.PanelSwitching.BeamStTabControl;
+    Placement.Tabs = &Services.PanelSwitching.BeamStTabControl;
     Ranks = {5, 5, 5, 5, 5};
     Ranks.Open = 30;
     Ranks.Insert = 50;
@@ -78,21 +87,21 @@ TBeamSteeringKind::TBeamSteeringKind(TEditor& Editor)
 }
 
 void TBeamSteeringKind::AddBeamSteeringActionExecute() {
-    TLibraryPicker& picker = ed_.Picker;
+    TLibraryPicker& picker = x_.Picker;
     picker.SelectedBeamStModelID = -1;
     if (!picker.ShowModal(TLibraryPickerMode::BeamSteering) || picker.SelectedBeamStModelID < 0) {
         return;
     }
-    ed_.Views.DefaultMouseActionExecute();
+    svc_.Views.DefaultMouseActionExecute();
     // The maps no longer hold every source: the button says so, as for any other new source.
-    ed_.Events.MapsOutOfDate.Raise();
+    svc_.Events.MapsOutOfDate.Raise();
     AddNewBeamSteering(picker.SelectedBeamStModelID);
 }
 
 TBeamContainer* TBeamSteeringKind::AddNewBeamSteering(int32_t ModelTag) {
-    TAcousticProject& p = ed_.Project;
+    TAcousticProject& p = svc_.Project;
     TCabModel* m = At(p.ModelsDetected()->CabModel(), ModelTag).get();
-    p.AddBeamSteering(std::make_unique<TBeamContainer>(&ed_.PhysicalSpace, &p, m, m->DefaultPlacement()));
+    p.AddBeamSteering(std::make_unique<TBeamContainer>(&svc_.PhysicalSpace, &p, m, m->DefaultPlacement()));
     TBeamContainer* column = p.Beams().back().get();
     // A column starts tall enough for the four sources of its one beam.
     column->SetQuantityV(MinColumnCabinets(m->NSourcePoints()));
@@ -106,12 +115,13 @@ TBeamContainer* TBeamSteeringKind::AddNewBeamSteering(int32_t ModelTag) {
     column->SetNumberID(p.NBeamSteerings());
     State.Current = column;
     column->SetPosition(DefaultClusterInsertPosition());
-    InsertNewBeamSteeringInterface(column, ed_.Layers.SelectedLayer, true);
-    ed_.Selection.UnSelectAllObjects();
+    InsertNewBeamSteeringInterface(column, svc_.Layers.SelectedLayer, true);
+    svc_.Selection.UnSelectAllObjects();
     SetSelected(*column, true);
-    ed_.Selection.Select(column);
-    ed_.Selection.UpdateLastSelection();
-    ed_.Events.MemoryChanged.Raise();
+    svc_.Selection.Select(column);
+    svc_.Selection.UpdateLastSelection();
+    svc_.Events.MemoryChanged.Raise();
+    svc_.Events.ObjectsAdded.Raise(*this, {column});
     return column;
 }
 
@@ -141,10 +151,10 @@ bool TBeamSteeringKind::SetColumnQuantity(TBeamContainer& Column, int32_t Count)
     if (!sharesFit(beamsOf(Column, kept), Count * sources)) {
         return false;
     }
-    TAcousticProject& p = ed_.Project;
+    TAcousticProject& p = svc_.Project;
     const int32_t added = Count - Column.NCabinets();
-    if (added > 0 && p.CheckMemoryForNCabinets(ed_.PhysicalSpace.PixelToMeters(), added)) {
-        ed_.Events.MemoryChanged.Raise();
+    if (added > 0 && p.CheckMemoryForNCabinets(svc_.PhysicalSpace.PixelToMeters(), added)) {
+        svc_.Events.MemoryChanged.Raise();
     }
     FreeObj3D(Column);
     while (Column.NSingleBeams() > std::max(most, 1)) {
@@ -159,23 +169,23 @@ bool TBeamSteeringKind::SetColumnQuantity(TBeamContainer& Column, int32_t Count)
         p.ProgressBar()->SetMax(p.TotalCabinets());
     }
     p.ClearAllMaps();
-    ed_.Events.MapsOutOfDate.Raise();
-    ed_.Objects.RefreshPanel(Column);
-    ed_.Events.MemoryChanged.Raise();
-    ed_.Repaint();
+    svc_.Events.MapsOutOfDate.Raise();
+    svc_.Objects.RefreshPanel(Column);
+    svc_.Events.MemoryChanged.Raise();
+    svc_.Scene.Repaint();
     return true;
 }
 
 void TBeamSteeringKind::AddBeam(TBeamContainer& Column) {
     try {
         if (Column.AddSingleBeam() != nullptr) {
-            ed_.Events.MapsOutOfDate.Raise();
+            svc_.Events.MapsOutOfDate.Raise();
         }
     } catch (const EBeamSteeringError& e) {
         MessageBoxService().MessageDlg(e.what(), TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
     }
-    ed_.Objects.RefreshPanel(Column);
-    ed_.Repaint();
+    svc_.Objects.RefreshPanel(Column);
+    svc_.Scene.Repaint();
 }
 
 void TBeamSteeringKind::RemoveBeam(TSingleBeam& Beam) {
@@ -188,43 +198,43 @@ void TBeamSteeringKind::RemoveBeam(TSingleBeam& Beam) {
     if (!sharesFit(rest, column->TotalSources())) {
         return;
     }
-    ed_.Project.RemoveSingleBeam(&Beam);
+    svc_.Project.RemoveSingleBeam(&Beam);
     // Beam has gone: only the column is touched from here on.
     for (size_t k = 0; k < column->SingleBeams().size(); ++k) {
         column->SingleBeams()[k]->SetNumberID(static_cast<int32_t>(k));
     }
-    ed_.Events.MapsOutOfDate.Raise();
-    ed_.Objects.RefreshPanel(*column);
-    ed_.Repaint();
+    svc_.Events.MapsOutOfDate.Raise();
+    svc_.Objects.RefreshPanel(*column);
+    svc_.Scene.Repaint();
 }
 
 namespace {
 
 // Runs a change of a beam's delays; a change the filters cannot give is refused with its message.
-template <typename Change> bool tryBeamChange(TEditor& Ed, Change&& Run) {
+template <typename Change> bool tryBeamChange(const TKindServices& Svc, Change&& Run) {
     try {
         Run();
     } catch (const EBeamSteeringError& e) {
         MessageBoxService().MessageDlg(e.what(), TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
         return false;
     }
-    Ed.Events.MapsOutOfDate.Raise();
-    Ed.Repaint();
+    Svc.Events.MapsOutOfDate.Raise();
+    Svc.Scene.Repaint();
     return true;
 }
 
 } // namespace
 
 bool TBeamSteeringKind::SteerBeam(TSingleBeam& Beam, float Angle) {
-    return tryBeamChange(ed_, [&] { Beam.SetAngle(Angle); });
+    return tryBeamChange(svc_, [&] { Beam.SetAngle(Angle); });
 }
 
 bool TBeamSteeringKind::SpreadBeam(TSingleBeam& Beam, float Curvature) {
-    return tryBeamChange(ed_, [&] { Beam.SetCurvatureAngle(Curvature); });
+    return tryBeamChange(svc_, [&] { Beam.SetCurvatureAngle(Curvature); });
 }
 
 void TBeamSteeringKind::SetBeamLobesOptimize(TSingleBeam& Beam, bool Optimize) {
-    tryBeamChange(ed_, [&] { Beam.SetLobesOptimize(Optimize); });
+    tryBeamChange(svc_, [&] { Beam.SetLobesOptimize(Optimize); });
 }
 
 void TBeamSteeringKind::SetBeamActive(TSingleBeam& Beam, bool Active) {
@@ -232,12 +242,12 @@ void TBeamSteeringKind::SetBeamActive(TSingleBeam& Beam, bool Active) {
     if (TBeamContainer* column = Beam.MyBeamContainer()) {
         column->CalcBeamEmisionPoints();
     }
-    ed_.Events.MapsOutOfDate.Raise();
-    ed_.Repaint();
+    svc_.Events.MapsOutOfDate.Raise();
+    svc_.Scene.Repaint();
 }
 
 TUITabs& TBeamSteeringKind::Tabs() const {
-    return ed_.PanelSwitching.BeamStTabControl;
+    return svc_.PanelSwitching.BeamStTabControl;
 }
 
 TBeamContainer* TBeamSteeringKind::BeamInEdition() const {
@@ -245,7 +255,7 @@ TBeamContainer* TBeamSteeringKind::BeamInEdition() const {
 }
 
 void TBeamSteeringKind::ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const {
-    for (const auto& b : ed_.Project.Beams()) {
+    for (const auto& b : svc_.Project.Beams()) {
         Visit(*b);
     }
 }
@@ -255,8 +265,8 @@ std::string TBeamSteeringKind::TabText(const TQzControl3D& Obj) const {
 }
 
 void TBeamSteeringKind::BeforeButtonStep(TQzControl3D& Obj) {
-    ed_.SetInEdition(&Obj);
-    ed_.Cursor.View->FocusViewport();
+    svc_.Kinds.SetInEdition(&Obj);
+    svc_.Cursor.View->FocusViewport();
 }
 
 void TBeamSteeringKind::InsertNewBeamSteeringInterface(TBeamContainer* theBeamSteering, TQzLayer* theLayer,
@@ -281,7 +291,7 @@ void TBeamSteeringKind::RemoveBeamSteering(TBeamContainer* theBeamSteering) {
         return;
     }
     removeGroup(*theBeamSteering, [this](TCluster& c) {
-        TAcousticProject& p = ed_.Project;
+        TAcousticProject& p = svc_.Project;
         p.RemoveBeamSteering(static_cast<TBeamContainer*>(&c));
         for (size_t i = 0; i < p.Beams().size(); ++i) {
             p.Beams()[i]->SetNumberID(static_cast<int32_t>(i) + 1);
@@ -290,7 +300,7 @@ void TBeamSteeringKind::RemoveBeamSteering(TBeamContainer* theBeamSteering) {
 }
 
 std::optional<TObjectKind::TAirRefusal> TBeamSteeringKind::SpeedOfSoundRefusal(double SpeedOfSound) const {
-    for (const auto& column : ed_.Project.Beams()) {
+    for (const auto& column : svc_.Project.Beams()) {
         for (const auto& beam : column->SingleBeams()) {
             try {
                 beam->CheckSpeedOfSound(SpeedOfSound);
@@ -305,7 +315,7 @@ std::optional<TObjectKind::TAirRefusal> TBeamSteeringKind::SpeedOfSoundRefusal(d
 }
 
 void TBeamSteeringKind::SpeedOfSoundChanged() {
-    for (const auto& column : ed_.Project.Beams()) {
+    for (const auto& column : svc_.Project.Beams()) {
         column->CalcBeamEmisionPoints();
     }
 }
@@ -316,7 +326,7 @@ void TBeamSteeringKind::Remove(TQzControl3D& Obj) {
 
 TCluster* TBeamSteeringKind::copyGroup(const TCluster& Source, const TPoint3D& Offset, const TPoint3D& Turn,
                                        TDuplicationType Type) {
-    return ed_.Project.DuplicateBeam(static_cast<const TBeamContainer&>(Source), Offset, Turn, Type);
+    return svc_.Project.DuplicateBeam(static_cast<const TBeamContainer&>(Source), Offset, Turn, Type);
 }
 
 void TBeamSteeringKind::insertCopy(TCluster& Copy, TQzLayer* Layer) {
@@ -330,7 +340,7 @@ void TBeamSteeringKind::Render(TControl3D* Sender, TContext3D& Context) {
         TGroupKind::Render(Sender, Context);
         return;
     }
-    if (!ed_.Grid.ShowThrowItem.Checked()) {
+    if (!x_.Grid.ShowThrowItem.Checked()) {
         return;
     }
     // The container draws in the column's frame: each active beam from the centre of its sources.

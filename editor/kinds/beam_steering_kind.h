@@ -12,6 +12,8 @@
 namespace vendrel {
 
 class TBeamContainer;
+class TGridAxes;
+class TLibraryPicker;
 class TSingleBeam;
 struct rPRJBeamSteering;
 struct rPRJSingleBeam;
@@ -43,7 +45,13 @@ int32_t MinColumnCabinets(int32_t Sources);
 
 class TBeamSteeringKind : public TGroupKind, public IBeamSteeringCommands {
 public:
-    explicit TBeamSteeringKind(TEditor& Editor);
+    // The facets the kind reaches besides its services and the locks: the library picker (the beam
+    // steering models) and the grid's menu checks (throw lines).
+    struct TExtras {
+        TLibraryPicker& Picker;
+        TGridAxes& Grid;
+    };
+    TBeamSteeringKind(const TKindServices& Services, TLocking& Locking, const TExtras& Extras);
 
     // The design's names of the kind's state.
     bool IsBeamClicked() const { return State.Clicked; }
@@ -55,7 +63,8 @@ public:
     TUIAction AddBeamSteeringAction{"Add Beam Steering"};
     void AddBeamSteeringActionExecute();
     // A new column of the model (its index in the detected models) with one beam, tall enough for the
-    // beam's four sources, beside the last selected object, selected alone and in edition.
+    // beam's four sources, beside the last selected object, selected alone and in edition; raises
+    // ObjectsAdded.
     TBeamContainer* AddNewBeamSteering(int32_t ModelTag);
 
     // Enters the column the project has just appended in its layer and draws it, with its tab (made
@@ -103,6 +112,9 @@ protected:
     TCluster* copyGroup(const TCluster& Source, const TPoint3D& Offset, const TPoint3D& Turn,
                         TDuplicationType Type) override;
     void insertCopy(TCluster& Copy, TQzLayer* Layer) override;
+
+private:
+    TExtras x_;
 };
 
 } // namespace vendrel

@@ -7,12 +7,21 @@
 #include "acoustics/project.h"
 #include "acoustics/rigging_frame.h"
 #include "acoustics/user_preset.h"
+#include "editor/base/editor_links.h"
+#include "editor/base/editor_state.h"
+#include "editor/base/events.h"
 #include "editor/base/object_panels.h"
 #include "editor/base/panel_host.h"
 #include "editor/base/units.h"
-#include "editor/editor.h"
 #include "editor/objects/duplication.h"
+#include "editor/objects/locking.h"
+#include "editor/objects/object_mouse.h"
+#include "editor/objects/removal.h"
 #include "editor/objects/scene_objects.h"
+#include "editor/objects/selection.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/grid_axes.h"
+#include "editor/views/view_cursor.h"
 #include "files/library_scan.h"
 #include "platform/core/context3d.h"
 #include "platform/core/cursor_service.h"
@@ -40,7 +49,8 @@ const TCabinet& cabinetOf(const TQzControl3D& Obj) {
 
 } // namespace
 
-TCabinetKind::TCabinetKind(TEditor& Editor) : TKindOf<TCabinet>(Editor, "TCabinet", " Cabinets") {
+TCabinetKind::TCabinetKind(const TKindServices& Services, const TExtras& Extras)
+    : TKindOf<TCabinet>(Services, "TCabinet", " Cabinets"), x_(Extras) {
     Placement.Page = TMainPage::CabinetsTabItem;
     Ranks = {0, 0, 1, 0, 1};
     Family = TKindFamily::Source;
@@ -48,12 +58,12 @@ TCabinetKind::TCabinetKind(TEditor& Editor) : TKindOf<TCabinet>(Editor, "TCabine
     Ranks.Insert = 10;
     Ranks.Clear = 30;
     Travels.SoundSystem = true;
-    Commands.Select = &Editor.Locking.SelectSingleCabsAction;
-    Commands.RemoveTicked = &Editor.Removal.DeleteCabsAction;
+    Commands.Select = &Extras.Locking.SelectSingleCabsAction;
+    Commands.RemoveTicked = &Services.Removal.DeleteCabsAction;
 }
 
 void TCabinetKind::ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const {
-    for (const auto& cabinet : ed_.Project.Cabinets()) {
+    for (const auto& cabinet : svc_.Project.Cabinets()) {
         Visit(*cabinet);
     }
 }
@@ -71,7 +81,7 @@ TQzControl3D* TCabinetKind::ObjectOf3D(const TObject* Drawn) const {
     if (Drawn == nullptr) {
         return nullptr;
     }
-    for (const auto& cabinet : ed_.Project.Cabinets()) {
+    for (const auto& cabinet : svc_.Project.Cabinets()) {
         if (FirstChild(cabinet->GraphicalObject) == Drawn) {
             return cabinet.get();
         }
@@ -102,26 +112,26 @@ void TCabinetKind::AreaSelected(TQzControl3D& Obj) {
 // ---------------------------------------------------------------------------------------------------
 // Building, following, removing
 
-TModel3D* CabinetLibraryModel(const TEditor& Editor, const TCabModel* Model) {
-    if (Editor.Links.Library == nullptr || Model == nullptr || Model->ModelID() < 0 ||
-        static_cast<size_t>(Model->ModelID()) >= Editor.Links.Library->FModels3DImported.size()) {
+TModel3D* CabinetLibraryModel(const TEditorLinks& Links, const TCabModel* Model) {
+    if (Links.Library == nullptr || Model == nullptr || Model->ModelID() < 0 ||
+        static_cast<size_t>(Model->ModelID()) >= Links.Library->FModels3DImported.size()) {
         return nullptr;
     }
-    return Editor.Links.Library->FModels3DImported[static_cast<size_t>(Model->ModelID())].get();
+    return Links.Library->FModels3DImported[static_cast<size_t>(Model->ModelID())].get();
 }
 
 TCabinet* TCabinetKind::AddNewCabinet(const TNewCabinet& New) {
-    ed_.Events.MapsOutOfDate.Raise();
+    svc_.Events.MapsOutOfDate.Raise();
     const auto cursor = TSmartCursor::HourGlass();
-    if (ed_.Links.Library == nullptr) {
+    if (svc_.Links.Library == nullptr) {
         return nullptr;
     }
     TCabModel* model =
-        ed_.Links.Library->GetCabModelByName(New.ModelName, New.VariantName, New.BrandName, true);
+        svc_.Links.Library->GetCabModelByName(New.ModelName, New.VariantName, New.BrandName, true);
     if (model == nullptr) {
         return nullptr;
     }
-    TAcousticProject& project = ed_.Project;
+    TAcousticProject& project = svc_.Project;
     if (project.ProgressBar() != nullptr) {
         project.ProgressBar()->SetMax(project.TotalCabinets() + 1);
     }
@@ -148,21 +158,21 @@ TCabinet* TCabinetKind::AddNewCabinet(const TNewCabinet& New) {
         New.Layer->ObjListInLayer.push_back(cabinet);
         if (New.Layer->IsLocked()) {
             cabinet->SetIsLocked(true);
-            if (!ed_.Locking.Locked().Contains(cabinet)) {
-                ed_.Locking.Lock(cabinet);
+            if (!x_.Locking.Locked().Contains(cabinet)) {
+                x_.Locking.Lock(cabinet);
             }
         }
     }
-    AddInterfaceAndObjectsToCabinet(cabinet, CabinetLibraryModel(ed_, model));
+    AddInterfaceAndObjectsToCabinet(cabinet, CabinetLibraryModel(svc_.Links, model));
     if (cabinet->GraphicalObject != nullptr) {
         cabinet->GraphicalObject->SetVisible(New.Layer == nullptr || New.Layer->Visible());
     }
-    ed_.Events.MemoryChanged.Raise();
-    ed_.ObjectMouse.SetClicked(cabinet);
+    svc_.Events.MemoryChanged.Raise();
+    svc_.ObjectMouse.SetClicked(cabinet);
     if (New.Selected) {
         SetSelected(*cabinet, true);
-        ed_.Selection.Select(cabinet);
-        ed_.Selection.UpdateLastSelection();
+        svc_.Selection.Select(cabinet);
+        svc_.Selection.UpdateLastSelection();
     }
     return cabinet;
 }
@@ -172,8 +182,8 @@ void TCabinetKind::AddInterfaceAndObjectsToCabinet(TCabinet* TheCabinet, const T
         return;
     }
     TCabinet& cabinet = *TheCabinet;
-    TViewport3D& viewport = *ed_.Scene.Viewport3D1;
-    const auto k = static_cast<size_t>(ed_.Project.NCabinets() - 1);
+    TViewport3D& viewport = *svc_.Scene.Viewport3D1;
+    const auto k = static_cast<size_t>(svc_.Project.NCabinets() - 1);
     ObjCabContainer.resize(k + 1, nullptr);
 
     auto* dummy = new TDummy(&viewport);
@@ -186,8 +196,8 @@ void TCabinetKind::AddInterfaceAndObjectsToCabinet(TCabinet* TheCabinet, const T
     model->HitTest = true;
     model->AutoCapture = true;
 
-    ed_.Objects.AttachPanel(*this, cabinet, "CabinetFrame" + std::to_string(ed_.Project.UniqueID()), -1);
-    ed_.Objects.SortRows(*this);
+    svc_.Objects.AttachPanel(*this, cabinet, "CabinetFrame" + std::to_string(svc_.Project.UniqueID()), -1);
+    svc_.Objects.SortRows(*this);
 }
 
 void TCabinetKind::AssignLibraryModel(TCabinet& Cabinet, const TModel3D* LibraryModel) {
@@ -212,7 +222,7 @@ void TCabinetKind::AssignLibraryModel(TCabinet& Cabinet, const TModel3D* Library
         model->ClearMeshes();
         model->AddMesh(UnitCubeMesh());
     }
-    ed_.ObjectMouse.Bind(*model, *this);
+    svc_.ObjectMouse.Bind(*model, *this);
 }
 
 void TCabinetKind::SetObj3DRotation(TCabinet& Cabinet) const {
@@ -233,8 +243,8 @@ void TCabinetKind::SetObj3DRotation(TCabinet& Cabinet) const {
 
 void TCabinetKind::SetMaterialInCabinet(TCabinet& Cabinet) const {
     if (auto* model = dynamic_cast<TModel3D*>(FirstChild(Cabinet.GraphicalObject))) {
-        model->SetAllMaterials(Cabinet.Active() ? ed_.Objects.BoxMaterial.get()
-                                                : ed_.Objects.UnactiveMaterial.get());
+        model->SetAllMaterials(Cabinet.Active() ? svc_.Objects.BoxMaterial.get()
+                                                : svc_.Objects.UnactiveMaterial.get());
     }
 }
 
@@ -273,19 +283,19 @@ bool TCabinetKind::SwitchSource(TQzControl3D& Obj, bool On) {
 }
 
 void TCabinetKind::RemoveCabinet(TCabinet* Cabinet) {
-    ed_.Events.MapsOutOfDate.Raise();
+    svc_.Events.MapsOutOfDate.Raise();
     if (Cabinet == nullptr) {
         return;
     }
-    TAcousticProject& project = ed_.Project;
+    TAcousticProject& project = svc_.Project;
     const auto cursor = TSmartCursor::HourGlass();
-    ed_.Removal.ForgetObject(Cabinet);
+    svc_.Removal.ForgetObject(Cabinet);
     if (TControl3D* drawn = Cabinet->GraphicalObject) {
         std::erase(ObjCabContainer, drawn);
         Cabinet->GraphicalObject = nullptr;
         delete drawn;
     }
-    ed_.Objects.FreePanel(*Cabinet);
+    svc_.Objects.FreePanel(*Cabinet);
     if (project.ProgressBar() != nullptr) {
         project.ProgressBar()->SetMax(project.TotalCabinets() - 1);
     }
@@ -295,17 +305,17 @@ void TCabinetKind::RemoveCabinet(TCabinet* Cabinet) {
             project.Cabinets()[i]->SetNumberID(static_cast<int32_t>(i + 1));
         }
     }
-    ed_.Objects.SortRows(*this);
+    svc_.Objects.SortRows(*this);
 }
 
 void TCabinetKind::SelCabCheckBoxClick(bool Ticked) {
-    const auto& cabinets = ed_.Project.Cabinets();
+    const auto& cabinets = svc_.Project.Cabinets();
     for (auto it = cabinets.rbegin(); it != cabinets.rend(); ++it) {
         if (auto* panel = PanelOf<IObjectPanel>(**it)) {
             panel->ShowTicked(Ticked);
         }
     }
-    ed_.Removal.UpdateDeleteCabsAction();
+    svc_.Removal.UpdateDeleteCabsAction();
 }
 
 bool TCabinetKind::IsRowTicked(const TCabinet& Cabinet) const {
@@ -328,7 +338,7 @@ void TCabinetKind::BeforeButtonStep(TQzControl3D& Obj) {
     if (auto* panel = PanelOf<IObjectPanel>(Obj)) {
         panel->ScrollIntoView();
     }
-    ed_.Cursor.View->FocusViewport();
+    svc_.Cursor.View->FocusViewport();
 }
 
 TPoint3D TCabinetKind::DragAnchor(const TQzControl3D& Obj) const {
@@ -354,10 +364,10 @@ void TCabinetKind::SetMoving(TQzControl3D& Obj, bool Moving) {
 
 void TCabinetKind::Render(TControl3D* Sender, TContext3D& Context) {
     const auto* model = dynamic_cast<const TModel3D*>(Sender);
-    if (ed_.State.MechanicalView || model == nullptr || model->MeshCount() == 0) {
+    if (svc_.State.MechanicalView || model == nullptr || model->MeshCount() == 0) {
         return;
     }
-    const TCabinet* cabinet = ed_.Selection.FindCabinetOfObject3D(Sender);
+    const TCabinet* cabinet = svc_.Selection.FindCabinetOfObject3D(Sender);
     if (cabinet == nullptr || cabinet->Model() == nullptr) {
         return;
     }
@@ -366,20 +376,20 @@ void TCabinetKind::Render(TControl3D* Sender, TContext3D& Context) {
                      static_cast<float>(m.AcousticCenterZm()));
     const double z = m.AcousticRotationRadZ();
     const double y = m.AcousticRotationRadY();
-    if (ed_.Grid.ShowThrowItem.Checked() && !cabinet->IsMovingOBJ3D() && cabinet->SingleBeamList().empty()) {
+    if (x_.Grid.ShowThrowItem.Checked() && !cabinet->IsMovingOBJ3D() && cabinet->SingleBeamList().empty()) {
         const TPoint3D to =
             cabinet->HitPointZoneThrow() != nullptr
                 ? cabinet->HitPointLocalThrow().ToPoint3D()
                 : TPoint3D(static_cast<float>(200 * std::cos(z)), static_cast<float>(-200 * std::sin(z)), 0);
         Context.DrawLine(s, to, 0.7f, TAlphaColors::White);
     }
-    if (ed_.Grid.ShowCoverageItem.Checked()) {
+    if (x_.Grid.ShowCoverageItem.Checked()) {
         double h = (m.CoverageH() - 0.1) * std::numbers::pi / 360.0;
         double v = (m.CoverageV() - 0.1) * std::numbers::pi / 360.0;
         if (cabinet->HornRotationIndex() != 0) {
             std::swap(h, v);
         }
-        const double l = ed_.ObjectMouse.CoverageLinesLength;
+        const double l = svc_.ObjectMouse.CoverageLinesLength;
         const double eh = l / std::cos(h);
         const double ev = l / std::cos(v);
         const auto dir = [](double e, double a, double b, double c) {
@@ -408,14 +418,14 @@ void TCabinetKind::Render(TControl3D* Sender, TContext3D& Context) {
         Context.DrawCube({0, 0, 0}, TPoint3D(Sender->Width(), Sender->Height(), Sender->Depth()) * 1.01f,
                          1.0f, LayerColor(*cabinet));
         if (!cabinet->IsLineArray() && !cabinet->IsCluster()) {
-            Context.FillCube(cabinet->RotationCenter(), ed_.ObjectMouse.RotationPointSize, 0.8f,
+            Context.FillCube(cabinet->RotationCenter(), svc_.ObjectMouse.RotationPointSize, 0.8f,
                              TAlphaColors::White);
         }
     }
 }
 
 void TCabinetKind::SetObjectsHitTest(bool Value) {
-    for (const auto& cabinet : ed_.Project.Cabinets()) {
+    for (const auto& cabinet : svc_.Project.Cabinets()) {
         if (TControl3D* model = FirstChild(cabinet->GraphicalObject)) {
             model->HitTest = Value;
         }
@@ -423,7 +433,7 @@ void TCabinetKind::SetObjectsHitTest(bool Value) {
 }
 
 void TCabinetKind::SetObjectsAutoCapture(bool Value) {
-    for (const auto& cabinet : ed_.Project.Cabinets()) {
+    for (const auto& cabinet : svc_.Project.Cabinets()) {
         if (TControl3D* model = FirstChild(cabinet->GraphicalObject)) {
             model->AutoCapture = Value;
         }
@@ -431,7 +441,7 @@ void TCabinetKind::SetObjectsAutoCapture(bool Value) {
 }
 
 void TCabinetKind::ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const {
-    for (const auto& cabinet : ed_.Project.Cabinets()) {
+    for (const auto& cabinet : svc_.Project.Cabinets()) {
         if (!cabinet->IsObjectSelected() &&
             !Visit(cabinet->GraphicalObject, FirstChild(cabinet->GraphicalObject))) {
             return;
@@ -449,12 +459,12 @@ void TCabinetKind::WriteBack(TQzControl3D& Obj) {
         return;
     }
     // The position as the row shows it ("0.000", the height negated) and reads it back.
-    const double u = ed_.State.Units.LengthUnits;
+    const double u = svc_.State.Units.LengthUnits;
     const TPoint3D p = drawn->Position();
     cabinet.SetPosition({static_cast<float>(ShownAndReadBack(p.X, u, "0.000")),
                          static_cast<float>(-ShownAndReadBack(-p.Y, u, "0.000")),
                          static_cast<float>(ShownAndReadBack(p.Z, u, "0.000"))});
-    ed_.Objects.RefreshPanel(cabinet);
+    svc_.Objects.RefreshPanel(cabinet);
 }
 
 void TCabinetKind::MoveBy(TQzControl3D& Obj, const TPoint3D& D) {
@@ -463,7 +473,7 @@ void TCabinetKind::MoveBy(TQzControl3D& Obj, const TPoint3D& D) {
     if (cabinet.GraphicalObject != nullptr) {
         cabinet.GraphicalObject->SetPosition(cabinet.Position());
     }
-    ed_.Objects.RefreshPanel(cabinet);
+    svc_.Objects.RefreshPanel(cabinet);
 }
 
 void TCabinetKind::MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) {
@@ -477,7 +487,7 @@ void TCabinetKind::MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) {
     // The placement turns the source pivot to the new X turn.
     cabinet.SetPlacementType(cabinet.PlacementType());
     Place(cabinet);
-    ed_.Objects.RefreshPanel(cabinet);
+    svc_.Objects.RefreshPanel(cabinet);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -485,7 +495,7 @@ void TCabinetKind::MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) {
 
 TQzControl3D* TCabinetKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) {
     const TCabinet& source = cabinetOf(Obj);
-    TAcousticProject& project = ed_.Project;
+    TAcousticProject& project = svc_.Project;
     TCabinet* copy =
         How.InPlace ? project.DuplicateCabinet(source, {0, 0, 0}, {0, 0, 0}, TDuplicationType::qzaDupOffset)
                     : project.DuplicateCabinet(source, How.Offset, {0, How.Direction, How.Tilt}, How.Type);
@@ -494,11 +504,11 @@ TQzControl3D* TCabinetKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& H
     if (project.ProgressBar() != nullptr) {
         project.ProgressBar()->SetMax(project.TotalCabinets() + 1);
     }
-    AddInterfaceAndObjectsToCabinet(copy, CabinetLibraryModel(ed_, source.Model()));
-    EnterActiveLayer(ed_, *copy);
+    AddInterfaceAndObjectsToCabinet(copy, CabinetLibraryModel(svc_.Links, source.Model()));
+    EnterActiveLayer(svc_.Layers, x_.Locking, *copy);
     if (!How.InPlace) {
-        ed_.Events.MapsOutOfDate.Raise();
-        ed_.ObjectMouse.SetClicked(copy);
+        svc_.Events.MapsOutOfDate.Raise();
+        svc_.ObjectMouse.SetClicked(copy);
     }
     return copy;
 }

@@ -16,6 +16,10 @@ namespace vendrel {
 
 class IPanelHost;
 class TCabinet;
+class TGridAxes;
+class TLocking;
+class TMoving;
+struct TEditorLinks;
 class TCabModel;
 class TDummy;
 class TModel3D;
@@ -44,7 +48,7 @@ struct TNewCabinet {
 
 // The library's 3D model of a cabinet model; null when the model has none (its cabinets are drawn as
 // boxes) or there is no library.
-TModel3D* CabinetLibraryModel(const TEditor& Editor, const TCabModel* Model);
+TModel3D* CabinetLibraryModel(const TEditorLinks& Links, const TCabModel* Model);
 
 // A loose cabinet's record (projects and sound-system files).
 void CabinetToSystemRecord(const TCabinet& Cabinet, rPRJCabinet& Record);
@@ -52,7 +56,16 @@ class TUserPreset;
 
 class TCabinetKind : public TKindOf<TCabinet> {
 public:
-    explicit TCabinetKind(TEditor& Editor);
+    // The facets the kind reaches besides its services: the locks (Select Single Cabinets, copies into
+    // a locked layer), the grid's menu checks (throw and coverage lines) and the magnetic rule the
+    // placer stacks by.
+    struct TExtras {
+        TLocking& Locking;
+        TGridAxes& Grid;
+        TMoving& Moving;
+    };
+    TCabinetKind(const TKindServices& Services, const TExtras& Extras);
+    const TExtras& Extras() const { return x_; }
 
     // The design's names of the kind's state.
     bool IsCabinetClicked() const { return State.Clicked; }
@@ -122,7 +135,7 @@ public:
     void InsertFromSystem(TSystemIn& In) override;
 
     // ---- Placing by mouse and the model menu (cabinet_placer.cpp) ----
-    TCabinetPlacer Placing{ed_, *this};
+    TCabinetPlacer Placing{svc_, *this};
     // The cabinet takes the model at ModelTag of the project's detected models: its default preset,
     // the library model's size (the model's own without a mesh), its default placement.
     void ChangeCabinetModel(TCabinet& Cabinet, int32_t ModelTag);
@@ -130,6 +143,9 @@ public:
     // "Add Cabinets" (a null target) places the model by mouse; a loose cabinet's panel changes the
     // model of that cabinet and of every selected loose cabinet.
     bool ModelChosen(TObject* Target, int32_t ModelTag) override;
+
+private:
+    TExtras x_;
 };
 
 // ---- A cabinet's own rules and what its row's choices mean, for loose cabinets and the cabinets of

@@ -4,8 +4,17 @@
 #include "acoustics/cabinet.h"
 #include "acoustics/model_registry.h"
 #include "acoustics/project.h"
-#include "editor/editor.h"
+#include "editor/base/editor_links.h"
+#include "editor/base/editor_state.h"
 #include "editor/kinds/cabinet_kind.h"
+#include "editor/objects/adding.h"
+#include "editor/objects/layers.h"
+#include "editor/objects/moving.h"
+#include "editor/objects/panel_switching.h"
+#include "editor/objects/scene_objects.h"
+#include "editor/objects/selection.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/view_cursor.h"
 #include "files/library_scan.h"
 #include "platform/core/camera.h"
 #include "platform/core/mesh.h"
@@ -47,7 +56,7 @@ bool TCabinetKind::ModelChosen(TObject* Target, int32_t ModelTag) {
     }
     // The cabinet whose panel opened the menu, then every selected loose cabinet.
     ChangeCabinetModel(*cabinet, ModelTag);
-    for (TObject* o : std::vector<TObject*>(ed_.Selection.Selected().Raw())) {
+    for (TObject* o : std::vector<TObject*>(svc_.Selection.Selected().Raw())) {
         if (TCabinet* selected = Cast(o)) {
             ChangeCabinetModel(*selected, ModelTag);
         }
@@ -59,11 +68,11 @@ void TCabinetKind::ChangeCabinetModel(TCabinet& Cabinet, int32_t ModelTag) {
     if (Cabinet.Model() != nullptr && Cabinet.Model()->ModelID() == ModelTag) {
         return;
     }
-    TCabModel* m = At(ed_.Project.ModelsDetected()->CabModel(), ModelTag).get();
+    TCabModel* m = At(svc_.Project.ModelsDetected()->CabModel(), ModelTag).get();
     const TModel3D* library = nullptr;
-    if (ed_.Links.Library != nullptr &&
-        static_cast<size_t>(ModelTag) < ed_.Links.Library->FModels3DImported.size()) {
-        library = ed_.Links.Library->FModels3DImported[static_cast<size_t>(ModelTag)].get();
+    if (svc_.Links.Library != nullptr &&
+        static_cast<size_t>(ModelTag) < svc_.Links.Library->FModels3DImported.size()) {
+        library = svc_.Links.Library->FModels3DImported[static_cast<size_t>(ModelTag)].get();
     }
     Cabinet.SetModel(m);
     if (m->NDSPPresets() >= 1) {
@@ -81,7 +90,7 @@ void TCabinetKind::ChangeCabinetModel(TCabinet& Cabinet, int32_t ModelTag) {
     Cabinet.SetHornRotationIndex(0);
     AssignLibraryModel(Cabinet, library);
     ApplyModelRules(Cabinet);
-    ed_.Objects.ObjectChanged(Cabinet);
+    svc_.Objects.ObjectChanged(Cabinet);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -89,19 +98,19 @@ void TCabinetKind::ChangeCabinetModel(TCabinet& Cabinet, int32_t ModelTag) {
 
 void TCabinetPlacer::Start(int32_t ModelTag) {
     // A pending insertion ends with what it shows before the new model is taken.
-    if (ed_.Adding.IsInsertigInViewPort3D()) {
-        ed_.Adding.EndInsertionInViewPort3D();
+    if (svc_.Adding.IsInsertigInViewPort3D()) {
+        svc_.Adding.EndInsertionInViewPort3D();
     }
-    const TCabModel& m = *At(ed_.Project.ModelsDetected()->CabModel(), ModelTag);
+    const TCabModel& m = *At(svc_.Project.ModelsDetected()->CabModel(), ModelTag);
     modelTag_ = ModelTag;
     modelName_ = m.ModelName();
     variantName_ = m.VariantName();
     brandName_ = m.Manufacturer();
-    ed_.Adding.Arm(kind_);
+    svc_.Adding.Arm(kind_);
 }
 
 TCabModel* TCabinetPlacer::pendingModel() const {
-    const TModelsDetected* models = ed_.Project.ModelsDetected();
+    const TModelsDetected* models = svc_.Project.ModelsDetected();
     const int32_t t = modelTag_;
     if (models == nullptr || t < 0 || static_cast<size_t>(t) >= models->CabModel().size()) {
         return nullptr;
@@ -114,12 +123,12 @@ void TCabinetPlacer::Armed() {
 }
 
 void TCabinetPlacer::Ended() {
-    if (TModel3D* preview = CabinetLibraryModel(ed_, pendingModel())) {
+    if (TModel3D* preview = CabinetLibraryModel(svc_.Links, pendingModel())) {
         preview->SetVisible(false);
     }
-    ed_.Scene.InsertMarker->SetVisible(false);
+    svc_.Scene.InsertMarker->SetVisible(false);
     // The hint goes; the status line tells the selection again.
-    ed_.PanelSwitching.ShowSelectionOptionsMenu(0);
+    svc_.PanelSwitching.ShowSelectionOptionsMenu(0);
 }
 
 std::optional<TCabinetPlacer::TPlacement> TCabinetPlacer::placement(const TPlacingRay& Ray) const {
@@ -127,7 +136,7 @@ std::optional<TCabinetPlacer::TPlacement> TCabinetPlacer::placement(const TPlaci
     if (m == nullptr) {
         return std::nullopt;
     }
-    const std::optional<TPoint3D> hit = ed_.Adding.PointUnderMouse(Ray);
+    const std::optional<TPoint3D> hit = svc_.Adding.PointUnderMouse(Ray);
     if (!hit) {
         return std::nullopt;
     }
@@ -139,8 +148,9 @@ std::optional<TCabinetPlacer::TPlacement> TCabinetPlacer::placement(const TPlaci
     }
     TPoint3D offset;
     TPoint3D position = *hit;
-    TPoint3D rotation = ed_.Adding.InsertionRotation();
-    const TCabinet* k = ed_.Moving.Magnetic() ? ed_.Selection.FindCabinetOfObject3D(Ray.Sender) : nullptr;
+    TPoint3D rotation = svc_.Adding.InsertionRotation();
+    const TCabinet* k =
+        kind_.Extras().Moving.Magnetic() ? svc_.Selection.FindCabinetOfObject3D(Ray.Sender) : nullptr;
     if (k != nullptr && k->Model() != nullptr) {
         const TCabModel& km = *k->Model();
         const TPoint3D kr = k->RotationAngle();
@@ -170,7 +180,7 @@ std::optional<TCabinetPlacer::TPlacement> TCabinetPlacer::placement(const TPlaci
 }
 
 void TCabinetPlacer::Place(const TPlacingRay& Ray) {
-    ed_.Adding.SetInsertCursor();
+    svc_.Adding.SetInsertCursor();
     const std::optional<TPlacement> at = placement(Ray);
     const TCabModel* m = pendingModel();
     if (!at || m == nullptr) {
@@ -182,14 +192,14 @@ void TCabinetPlacer::Place(const TPlacingRay& Ray) {
                                            .Position = at->Position,
                                            .Rotation = at->Rotation,
                                            .Placement = m->DefaultPlacement(),
-                                           .Active = ed_.State.IsMainWindowActive(),
-                                           .Layer = ed_.Layers.SelectedLayer,
+                                           .Active = svc_.State.IsMainWindowActive(),
+                                           .Layer = svc_.Layers.SelectedLayer,
                                            .Preset = m->DefaultPreset()});
     if (added == nullptr) {
         return;
     }
-    ed_.Adding.SelectAlone(added);
-    ed_.Adding.CountIncrementalInsertion();
+    svc_.Adding.SelectAlone(added);
+    svc_.Adding.CountIncrementalInsertion();
     showHint("Cabinet " + std::to_string(added->NumberID()));
 }
 
@@ -202,12 +212,12 @@ void TCabinetPlacer::showHint(const std::string& Placed) {
         Placed.empty()
             ? "Click in the view to place " + model + "; every click places another. Esc to finish."
             : Placed + " placed. Click to place another " + model + ", Esc to finish.";
-    ed_.PanelSwitching.StatusLabel.SetText(text);
+    svc_.PanelSwitching.StatusLabel.SetText(text);
 }
 
 void TCabinetPlacer::markSmallPreview(const TPoint3D& Centre, double ModelSize) {
-    TCube& mark = *ed_.Scene.InsertMarker;
-    const TViewport3D& view = *ed_.Scene.Viewport3D1;
+    TCube& mark = *svc_.Scene.InsertMarker;
+    const TViewport3D& view = *svc_.Scene.Viewport3D1;
     const TCamera* camera = view.Camera();
     const float w = view.ViewWidth(), h = view.ViewHeight();
     // Pixels per metre at the preview's place: the longest on-screen image of a metre along the axes.
@@ -226,7 +236,7 @@ void TCabinetPlacer::markSmallPreview(const TPoint3D& Centre, double ModelSize) 
         return;
     }
     const auto edge = static_cast<float>(kPreviewMarkPixels / pixelsPerMetre);
-    mark.SetMaterialSource(ed_.Objects.HighLightMaterial.get());
+    mark.SetMaterialSource(svc_.Objects.HighLightMaterial.get());
     mark.SetWidth(edge);
     mark.SetHeight(edge);
     mark.SetDepth(edge);
@@ -235,14 +245,14 @@ void TCabinetPlacer::markSmallPreview(const TPoint3D& Centre, double ModelSize) 
 }
 
 void TCabinetPlacer::Preview(const TPlacingRay& Ray) {
-    ed_.SetViewCursor(2);
+    svc_.Cursor.Set(2);
     const TCabModel* m = pendingModel();
-    if (ed_.Links.Library == nullptr || m == nullptr) {
+    if (svc_.Links.Library == nullptr || m == nullptr) {
         return;
     }
-    ed_.Objects.HighLightMaterial->SetDiffuse(
-        ed_.Layers.SelectedLayer != nullptr ? ed_.Layers.SelectedLayer->Color : TAlphaColors::White);
-    TModel3D* preview = CabinetLibraryModel(ed_, m);
+    svc_.Objects.HighLightMaterial->SetDiffuse(
+        svc_.Layers.SelectedLayer != nullptr ? svc_.Layers.SelectedLayer->Color : TAlphaColors::White);
+    TModel3D* preview = CabinetLibraryModel(svc_.Links, m);
     if (preview == nullptr) {
         return;
     }
@@ -252,7 +262,7 @@ void TCabinetPlacer::Preview(const TPlacingRay& Ray) {
     }
     // The preview shows exactly what a click would add; it never takes the mouse itself.
     preview->HitTest = false;
-    preview->SetAllMaterials(ed_.Objects.HighLightMaterial.get());
+    preview->SetAllMaterials(svc_.Objects.HighLightMaterial.get());
     preview->SetPosition(at->Position);
     preview->SetRotationAngle(at->Rotation);
     preview->SetVisible(true);

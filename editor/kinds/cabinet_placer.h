@@ -5,6 +5,7 @@
 // that cabinet; elsewhere the new one stands on the point clicked by its model's origin point, turned
 // by the insert offsets. The status line tells what a click does while the model is armed.
 
+#include "editor/objects/kind_services.h"
 #include "editor/objects/placer.h"
 
 #include <cstdint>
@@ -13,13 +14,12 @@
 
 namespace vendrel {
 
-class TEditor;
 class TCabinetKind;
 class TCabModel;
 
 class TCabinetPlacer : public TPlacer {
 public:
-    TCabinetPlacer(TEditor& Editor, TCabinetKind& Kind) : ed_(Editor), kind_(Kind) {}
+    TCabinetPlacer(const TKindServices& Services, TCabinetKind& Kind) : svc_(Services), kind_(Kind) {}
 
     // Arms the model of the project's detected models at ModelTag.
     void Start(int32_t ModelTag);
@@ -49,7 +49,7 @@ private:
     // smaller than that at the present zoom; hides the mark otherwise.
     void markSmallPreview(const TPoint3D& Centre, double ModelSize);
 
-    TEditor& ed_;
+    TKindServices svc_;
     TCabinetKind& kind_;
     // The armed model: its index in the project's detected models and its names for the library.
     int32_t modelTag_ = 0;

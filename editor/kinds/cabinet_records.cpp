@@ -3,10 +3,10 @@
 #include "acoustics/cab_model.h"
 #include "acoustics/cabinet.h"
 #include "acoustics/project.h"
-#include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/record_steps.h"
 #include "editor/objects/kind_records.h"
+#include "editor/objects/scene_objects.h"
 #include "files/library_scan.h"
 #include "files/project_file.h"
 #include "files/system_file.h"
@@ -52,7 +52,7 @@ TCabinet* TCabinetKind::LoadCabinet(const rPRJCabinet& Record, const TPoint3D& O
 }
 
 void TCabinetKind::SaveToProject(TProjectOut& Out) const {
-    for (const auto& cabinet : ed_.Project.Cabinets()) {
+    for (const auto& cabinet : svc_.Project.Cabinets()) {
         CabinetToSystemRecord(*cabinet, Out.File.Cabinets.emplace_back());
     }
     Out.File.GlobalStaticData.NCabinets = static_cast<int32_t>(Out.File.Cabinets.size());
@@ -64,8 +64,8 @@ void TCabinetKind::OpenFromProject(TProjectIn& In) {
     for (const rPRJCabinet& record : In.File.Cabinets) {
         if (TCabinet* cabinet = LoadCabinet(record, {0, 0, 0}, In.LayerAt(record.LayerID))) {
             In.Presets.Add([this, cabinet, &record] {
-                ApplyPresetAndProcess(ed_.Project, *cabinet, record.IntPresetid, record.ExtDSPid);
-                ed_.Objects.RefreshPanel(*cabinet);
+                ApplyPresetAndProcess(svc_.Project, *cabinet, record.IntPresetid, record.ExtDSPid);
+                svc_.Objects.RefreshPanel(*cabinet);
             });
         }
     }

@@ -9,12 +9,25 @@
 #include "acoustics/polar.h"
 #include "acoustics/project.h"
 #include "acoustics/user_preset.h"
+#include "editor/base/editor_links.h"
+#include "editor/base/editor_state.h"
+#include "editor/base/events.h"
 #include "editor/base/object_panels.h"
 #include "editor/base/scopes.h"
 #include "editor/base/units.h"
-#include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
+#include "editor/objects/adding.h"
 #include "editor/objects/array_drawing.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/objects/layers.h"
+#include "editor/objects/locking.h"
+#include "editor/objects/object_mouse.h"
+#include "editor/objects/panel_switching.h"
+#include "editor/objects/removal.h"
+#include "editor/objects/scene_objects.h"
+#include "editor/objects/selection.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/view_cursor.h"
 #include "files/library_scan.h"
 #include "platform/core/context3d.h"
 #include "platform/core/cursor_service.h"
@@ -37,12 +50,12 @@ const TCluster& groupRef(const TQzControl3D& Obj) {
 }
 
 // The library 3D model of the model at ModelTag (null: none).
-const TModel3D* libraryModel(const TEditor& Ed, int32_t ModelTag) {
-    if (Ed.Links.Library == nullptr || ModelTag < 0 ||
-        static_cast<size_t>(ModelTag) >= Ed.Links.Library->FModels3DImported.size()) {
+const TModel3D* libraryModel(const TEditorLinks& Links, int32_t ModelTag) {
+    if (Links.Library == nullptr || ModelTag < 0 ||
+        static_cast<size_t>(ModelTag) >= Links.Library->FModels3DImported.size()) {
         return nullptr;
     }
-    return Ed.Links.Library->FModels3DImported[static_cast<size_t>(ModelTag)].get();
+    return Links.Library->FModels3DImported[static_cast<size_t>(ModelTag)].get();
 }
 
 } // namespace
@@ -50,9 +63,9 @@ const TModel3D* libraryModel(const TEditor& Ed, int32_t ModelTag) {
 // ---------------------------------------------------------------------------------------------------
 // What clusters and steered columns share
 
-TGroupKind::TGroupKind(TEditor& Editor, const std::type_info& Class, std::string ClassName,
-                       std::string StatusWord)
-    : TObjectKind(Editor, Class, std::move(ClassName), std::move(StatusWord)) {
+TGroupKind::TGroupKind(const TKindServices& Services, TLocking& Locking, const std::type_info& Class,
+                       std::string ClassName, std::string StatusWord)
+    : TObjectKind(Services, Class, std::move(ClassName), std::move(StatusWord)), locking_(Locking) {
     Family = TKindFamily::Source;
     Travels.SoundSystem = true;
     Mouse.Insertion = TInsertionStep::None;
@@ -65,13 +78,13 @@ TGroupKind::TGroupKind(TEditor& Editor, const std::type_info& Class, std::string
 }
 
 TPoint3D TGroupKind::DefaultClusterInsertPosition() const {
-    const TAcousticProject& project = ed_.Project;
-    const TObject* last = ed_.Selection.Selected().Last();
+    const TAcousticProject& project = svc_.Project;
+    const TObject* last = svc_.Selection.Selected().Last();
     if (const auto* object = dynamic_cast<const TQzControl3D*>(last)) {
         const TPoint3D p = object->Position();
         const TPoint3D c = object->RotationCenter();
         // An object in the zones' frame keeps its height positive up.
-        const TObjectKind* kind = ed_.Kinds.KindOf(object);
+        const TObjectKind* kind = svc_.Kinds.KindOf(object);
         const bool zoneFrame = kind != nullptr && kind->Frame == TDrawnFrame::ZoneFrame;
         return {p.X + c.X + 1.0f, zoneFrame ? -p.Y : p.Y, p.Z};
     }
@@ -113,8 +126,8 @@ bool TGroupKind::SwitchSource(TQzControl3D& Obj, bool On) {
         cabinet->SetActive(On);
     }
     Appearance(Obj);
-    ed_.Project.ClearAllMaps();
-    ed_.Events.MapsOutOfDate.Raise();
+    svc_.Project.ClearAllMaps();
+    svc_.Events.MapsOutOfDate.Raise();
     if (auto* panel = PanelOf<IObjectPanel>(Obj)) {
         panel->UpdateValues();
     }
@@ -178,7 +191,7 @@ void TGroupKind::BuildObj3D(TCluster& Group) {
         drawn->SetParent(container);
         drawn->TagObject = &Group;
         const TCabModel* model = cab->Model();
-        const TModel3D* library = model != nullptr ? libraryModel(ed_, model->ModelID()) : nullptr;
+        const TModel3D* library = model != nullptr ? libraryModel(svc_.Links, model->ModelID()) : nullptr;
         if (library != nullptr && library->MeshCount() > 0) {
             drawn->AssignMeshes(*library);
             drawn->SetWrapMode(library->WrapMode());
@@ -198,11 +211,11 @@ void TGroupKind::BuildObj3D(TCluster& Group) {
         drawn->SetWidth(cab->Width());
         drawn->SetHeight(cab->Height());
         drawn->SetDepth(cab->Depth());
-        drawn->SetAllMaterials(cab->Active() ? ed_.Objects.BoxMaterial.get()
-                                             : ed_.Objects.UnactiveMaterial.get());
+        drawn->SetAllMaterials(cab->Active() ? svc_.Objects.BoxMaterial.get()
+                                             : svc_.Objects.UnactiveMaterial.get());
         drawn->HitTest = true;
         drawn->AutoCapture = true;
-        ed_.ObjectMouse.Bind(*drawn, *this);
+        svc_.ObjectMouse.Bind(*drawn, *this);
     }
     Place(Group);
 }
@@ -217,7 +230,7 @@ void TGroupKind::FreeObj3D(TCluster& Group) {
 
 void TGroupKind::DrawClusterObjects(TCluster& Group) {
     Place(Group);
-    ed_.Repaint();
+    svc_.Scene.Repaint();
 }
 
 void TGroupKind::Place(TQzControl3D& Obj) {
@@ -239,11 +252,11 @@ void TGroupKind::Appearance(TQzControl3D& Obj) {
         auto* drawn = dynamic_cast<TArrayElementModel3D*>(container->Children(i));
         const auto* cab = drawn != nullptr ? dynamic_cast<const TCabinet*>(&drawn->Element()) : nullptr;
         if (cab != nullptr) {
-            drawn->SetAllMaterials(cab->Active() ? ed_.Objects.BoxMaterial.get()
-                                                 : ed_.Objects.UnactiveMaterial.get());
+            drawn->SetAllMaterials(cab->Active() ? svc_.Objects.BoxMaterial.get()
+                                                 : svc_.Objects.UnactiveMaterial.get());
         }
     }
-    ed_.Repaint();
+    svc_.Scene.Repaint();
 }
 
 bool TGroupKind::IsMoving(const TQzControl3D& Obj) const {
@@ -278,8 +291,8 @@ void TGroupKind::SetClusterActive(TCluster& Group, bool Active) {
         cab->SetActive(Active);
     }
     Appearance(Group);
-    ed_.Project.ClearAllMaps();
-    ed_.Events.MapsOutOfDate.Raise();
+    svc_.Project.ClearAllMaps();
+    svc_.Events.MapsOutOfDate.Raise();
 }
 
 void TGroupKind::SetClusterCabinetActive(TCluster& Group, TCabinet& Cabinet, bool Active) {
@@ -288,7 +301,7 @@ void TGroupKind::SetClusterCabinetActive(TCluster& Group, TCabinet& Cabinet, boo
         Group.SetActive(true);
     }
     Appearance(Group);
-    ed_.Events.MapsOutOfDate.Raise();
+    svc_.Events.MapsOutOfDate.Raise();
 }
 
 void TGroupKind::SetClusterOrientation(TCluster& Group, TCabPlacement Orientation) {
@@ -296,12 +309,12 @@ void TGroupKind::SetClusterOrientation(TCluster& Group, TCabPlacement Orientatio
     for (TCabinet* cab : Group.CabinetList()) {
         cab->SetPlacementType(Orientation);
     }
-    ed_.Events.MapsOutOfDate.Raise();
+    svc_.Events.MapsOutOfDate.Raise();
     DrawClusterObjects(Group);
 }
 
 std::string TGroupKind::NextRowName() {
-    return "CabClusterFrame" + std::to_string(ed_.Objects.NextRowNumber());
+    return "CabClusterFrame" + std::to_string(svc_.Objects.NextRowNumber());
 }
 
 void TGroupKind::insertGroup(TCluster& Group, TQzLayer* Layer, bool EnableCalc,
@@ -315,51 +328,53 @@ void TGroupKind::insertGroup(TCluster& Group, TQzLayer* Layer, bool EnableCalc,
         Layer->ObjListInLayer.push_back(&Group);
     }
     if (Group.IsLocked()) {
-        ed_.Locking.Lock(&Group);
+        locking_.Lock(&Group);
     }
     TUITabs& tabs = Tabs();
     const int tab = tabs.Add(TabText(Group), &Group);
     tabs.SetTabIndex(tab);
     Group.Tag = tab;
-    if (!ed_.State.IsOpeningProject && EnableCalc) {
+    if (!svc_.State.IsOpeningProject && EnableCalc) {
         for (TCabinet* cab : Group.CabinetList()) {
             cab->SetActive(true);
         }
     }
-    if (ed_.Project.ProgressBar() != nullptr) {
-        ed_.Project.ProgressBar()->SetMax(ed_.Project.TotalCabinets());
+    if (svc_.Project.ProgressBar() != nullptr) {
+        svc_.Project.ProgressBar()->SetMax(svc_.Project.TotalCabinets());
     }
-    TViewport3D* view = ed_.Scene.Viewport3D1.get();
+    TViewport3D* view = svc_.Scene.Viewport3D1.get();
     auto* container = new TDummy(view);
     container->SetParent(view);
     container->HitTest = false;
     container->TagObject = &Group;
     Group.GraphicalObject = container;
     // The container draws the group's overlays (a steered column's throw lines).
-    container->OnRender = [this](TControl3D* s, TContext3D& c) { ed_.ObjectMouse.ObjectRender(*this, s, c); };
+    container->OnRender = [this](TControl3D* s, TContext3D& c) {
+        svc_.ObjectMouse.ObjectRender(*this, s, c);
+    };
     BuildObj3D(Group);
     container->SetVisible(Layer == nullptr || Layer->Visible());
-    ed_.Objects.AttachPanel(*this, Group, PanelName, tab);
-    ed_.ObjectMouse.SetClicked(&Group);
-    ed_.Repaint();
+    svc_.Objects.AttachPanel(*this, Group, PanelName, tab);
+    svc_.ObjectMouse.SetClicked(&Group);
+    svc_.Scene.Repaint();
 }
 
 void TGroupKind::removeGroup(TCluster& Group, const std::function<void(TCluster&)>& Remover) {
     const auto cursor = TSmartCursor::HourGlass();
-    TAcousticProject& p = ed_.Project;
-    ed_.Removal.ForgetObject(&Group);
+    TAcousticProject& p = svc_.Project;
+    svc_.Removal.ForgetObject(&Group);
     if (State.Current == &Group) {
         State.Current = nullptr;
     }
     delete Group.GraphicalObject;
     Group.GraphicalObject = nullptr;
-    ed_.Objects.FreePanel(Group);
+    svc_.Objects.FreePanel(Group);
     TUITabs& tabs = Tabs();
     if (const int tab = tabs.IndexOfObject(&Group); tab >= 0) {
         tabs.Delete(tab);
     }
     Remover(Group);
-    ed_.PanelSwitching.SortVenueTabs();
+    svc_.PanelSwitching.SortVenueTabs();
     if (State.Current == nullptr) {
         State.Current = dynamic_cast<TQzControl3D*>(tabs.ActiveObject());
         if (!IsKindOf(State.Current)) {
@@ -370,8 +385,8 @@ void TGroupKind::removeGroup(TCluster& Group, const std::function<void(TCluster&
         p.ProgressBar()->SetMax(p.TotalCabinets());
     }
     p.ClearAllMaps();
-    ed_.Events.MapsOutOfDate.Raise();
-    ed_.Repaint();
+    svc_.Events.MapsOutOfDate.Raise();
+    svc_.Scene.Repaint();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -395,9 +410,10 @@ float NonOverlappingAngle(float Angle, float Radius, double Size) {
     return static_cast<float>(std::signbit(Angle) ? -shown : shown);
 }
 
-TClusterKind::TClusterKind(TEditor& Editor) : TGroupKind(Editor, typeid(TCluster), "TCluster", " Clusters") {
+TClusterKind::TClusterKind(const TKindServices& Services, TLocking& Locking)
+    : TGroupKind(Services, Locking, typeid(TCluster), "TCluster", " Clusters") {
     Placement.Page = TMainPage::LineArrayTabItem;
-    Placement.Tabs = &Editor.PanelSwitching.LineArrayTabControl;
+    Placement.Tabs = &Services.PanelSwitching.LineArrayTabControl;
     Ranks = {4, 4, 4, 4, 4};
     Ranks.Open = 20;
     Ranks.Insert = 30;
@@ -410,7 +426,7 @@ TClusterKind::TClusterKind(TEditor& Editor) : TGroupKind(Editor, typeid(TCluster
 }
 
 TUITabs& TClusterKind::Tabs() const {
-    return ed_.PanelSwitching.LineArrayTabControl;
+    return svc_.PanelSwitching.LineArrayTabControl;
 }
 
 TCluster* TClusterKind::ClusterInEdition() const {
@@ -418,7 +434,7 @@ TCluster* TClusterKind::ClusterInEdition() const {
 }
 
 void TClusterKind::ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const {
-    for (const auto& c : ed_.Project.Clusters()) {
+    for (const auto& c : svc_.Project.Clusters()) {
         Visit(*c);
     }
 }
@@ -428,9 +444,9 @@ std::string TClusterKind::TabText(const TQzControl3D& Obj) const {
 }
 
 void TClusterKind::BeforeButtonStep(TQzControl3D& Obj) {
-    ed_.SetInEdition(&Obj);
-    ed_.ObjectMouse.SetClicked(&Obj);
-    ed_.Cursor.View->FocusViewport();
+    svc_.Kinds.SetInEdition(&Obj);
+    svc_.ObjectMouse.SetClicked(&Obj);
+    svc_.Cursor.View->FocusViewport();
 }
 
 void TClusterKind::SelectionCounted() {
@@ -438,8 +454,8 @@ void TClusterKind::SelectionCounted() {
 }
 
 void TClusterKind::NewClusterBClick() {
-    ed_.Adding.EndInsertionInViewPort3D();
-    ed_.Adding.PopupModelsFor(&NewClusterTarget);
+    svc_.Adding.EndInsertionInViewPort3D();
+    svc_.Adding.PopupModelsFor(&NewClusterTarget);
 }
 
 bool TClusterKind::ModelChosen(TObject* Target, int32_t ModelTag) {
@@ -462,24 +478,25 @@ void TClusterKind::InsertNewCluster(TCluster* theCluster, TQzLayer* theLayer, bo
 }
 
 TCluster* TClusterKind::AddNewCluster(int32_t ModelTag) {
-    TAcousticProject& p = ed_.Project;
+    TAcousticProject& p = svc_.Project;
     TCabModel* m = At(p.ModelsDetected()->CabModel(), ModelTag).get();
-    p.AddCluster(std::make_unique<TCluster>(&ed_.PhysicalSpace, &p, m, m->DefaultPlacement()));
+    p.AddCluster(std::make_unique<TCluster>(&svc_.PhysicalSpace, &p, m, m->DefaultPlacement()));
     TCluster* cluster = p.Clusters().back().get();
     cluster->SetNumberID(p.NClusters());
     cluster->SetQuantityH(2);
     State.Current = cluster;
     cluster->SetPosition(DefaultClusterInsertPosition());
-    InsertNewCluster(cluster, ed_.Layers.SelectedLayer, true);
-    ed_.Selection.UnSelectAllObjects();
+    InsertNewCluster(cluster, svc_.Layers.SelectedLayer, true);
+    svc_.Selection.UnSelectAllObjects();
     SetSelected(*cluster, true);
-    ed_.Selection.Select(cluster);
-    ed_.Selection.UpdateLastSelection();
+    svc_.Selection.Select(cluster);
+    svc_.Selection.UpdateLastSelection();
+    svc_.Events.ObjectsAdded.Raise(*this, {cluster});
     return cluster;
 }
 
 void TClusterKind::ChangeClusterModel(TCluster& theCluster, int32_t ModelTag) {
-    TCabModel* m = At(ed_.Project.ModelsDetected()->CabModel(), ModelTag).get();
+    TCabModel* m = At(svc_.Project.ModelsDetected()->CabModel(), ModelTag).get();
     // The drawn models go before the cabinets change under them.
     FreeObj3D(theCluster);
     theCluster.SetModel(m);
@@ -497,12 +514,12 @@ void TClusterKind::ChangeClusterModel(TCluster& theCluster, int32_t ModelTag) {
     }
     theCluster.SetPositionsInsideCluster();
     BuildObj3D(theCluster);
-    ed_.Objects.ObjectChanged(theCluster);
+    svc_.Objects.ObjectChanged(theCluster);
     DrawClusterObjects(theCluster);
 }
 
 void TClusterKind::ExplodeClusterActionExecute() {
-    if (ed_.Selection.Selected().Count() == 0) {
+    if (svc_.Selection.Selected().Count() == 0) {
         return;
     }
     if (MessageBoxService().MessageDlg("Explode selected Clusters as Single Cabinets?",
@@ -510,15 +527,15 @@ void TClusterKind::ExplodeClusterActionExecute() {
                                        {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != TModalResult::mrYes) {
         return;
     }
-    TAcousticProject& p = ed_.Project;
+    TAcousticProject& p = svc_.Project;
     const bool events = p.EventsEnabled();
     p.SetEventsEnabled(false);
     // From the end: the cabinets made are appended and each cluster leaves the list.
-    for (int i = ed_.Selection.Selected().Count() - 1; i >= 0; --i) {
-        if (i >= ed_.Selection.Selected().Count()) {
+    for (int i = svc_.Selection.Selected().Count() - 1; i >= 0; --i) {
+        if (i >= svc_.Selection.Selected().Count()) {
             continue;
         }
-        TObject* o = ed_.Selection.Selected().Items(i);
+        TObject* o = svc_.Selection.Selected().Items(i);
         if (o != nullptr && typeid(*o) == typeid(TCluster)) {
             ExplodeClusterToCabinets(static_cast<TCluster*>(o));
         }
@@ -532,7 +549,7 @@ void TClusterKind::ExplodeClusterToCabinets(TCluster* theCluster) {
     }
     constexpr double kDegrees = 180.0 / std::numbers::pi;
     const TCabModel* m = theCluster->Model();
-    TCabinetKind& cabinets = *ed_.Kinds.Get<TCabinetKind>();
+    TCabinetKind& cabinets = *svc_.Kinds.Get<TCabinetKind>();
     for (TCabinet* c : std::vector<TCabinet*>(theCluster->CabinetList())) {
         const TCabModel* model = c->Model() != nullptr ? c->Model() : m;
         if (model == nullptr) {
@@ -559,14 +576,14 @@ void TClusterKind::ExplodeClusterToCabinets(TCluster* theCluster) {
         if (loose == nullptr) {
             continue;
         }
-        ed_.Kinds.KindOf(loose)->SetSelected(*loose, true);
-        ed_.Selection.Select(loose);
-        ed_.Selection.UpdateLastSelection();
+        svc_.Kinds.KindOf(loose)->SetSelected(*loose, true);
+        svc_.Selection.Select(loose);
+        svc_.Selection.UpdateLastSelection();
     }
-    if (TObjectKind* cabinets = ed_.Kinds.Get<TCabinetKind>()) {
-        ed_.Objects.SortRows(*cabinets);
+    if (TObjectKind* cabinets = svc_.Kinds.Get<TCabinetKind>()) {
+        svc_.Objects.SortRows(*cabinets);
     }
-    ed_.Selection.Deselect(theCluster);
+    svc_.Selection.Deselect(theCluster);
     RemoveCluster(theCluster);
 }
 
@@ -594,17 +611,17 @@ void TClusterKind::CheckAngle(TCluster& Cluster, float H, float V) {
     if (d == TClusterDistribution::qzaAngular || d == TClusterDistribution::qzaAngVLinH) {
         Cluster.SetAngularVAngle(NonOverlappingAngle(V, r, t));
     }
-    ed_.Events.MapsOutOfDate.Raise();
+    svc_.Events.MapsOutOfDate.Raise();
 }
 
 void TClusterKind::SetClusterQuantity(TCluster& Cluster, int32_t H, int32_t V) {
     if (H == Cluster.QuantityH() && V == Cluster.QuantityV()) {
         return;
     }
-    TAcousticProject& p = ed_.Project;
+    TAcousticProject& p = svc_.Project;
     const int32_t added = H * V - Cluster.NCabinets();
-    if (added > 0 && p.CheckMemoryForNCabinets(ed_.PhysicalSpace.PixelToMeters(), added)) {
-        ed_.Events.MemoryChanged.Raise();
+    if (added > 0 && p.CheckMemoryForNCabinets(svc_.PhysicalSpace.PixelToMeters(), added)) {
+        svc_.Events.MemoryChanged.Raise();
     }
     FreeObj3D(Cluster);
     const bool rows = V != Cluster.QuantityV();
@@ -620,24 +637,24 @@ void TClusterKind::SetClusterQuantity(TCluster& Cluster, int32_t H, int32_t V) {
     if (rows) {
         p.ClearAllMaps();
     }
-    ed_.Events.MapsOutOfDate.Raise();
-    ed_.Objects.RefreshPanel(Cluster);
-    ed_.Events.MemoryChanged.Raise();
-    ed_.Repaint();
+    svc_.Events.MapsOutOfDate.Raise();
+    svc_.Objects.RefreshPanel(Cluster);
+    svc_.Events.MemoryChanged.Raise();
+    svc_.Scene.Repaint();
 }
 
 void TClusterKind::RemoveClusterAsked(TCluster& Cluster) {
-    ed_.SetInEdition(&Cluster);
+    svc_.Kinds.SetInEdition(&Cluster);
     const std::string text = "Remove Cluster " + std::to_string(Cluster.NumberID()) + "?";
     if (MessageBoxService().MessageDlg(text, TMsgDlgType::mtConfirmation,
                                        {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != TModalResult::mrYes) {
         return;
     }
     {
-        const TFlagScope removing(ed_.State.DisableOnChange);
+        const TFlagScope removing(svc_.State.DisableOnChange);
         RemoveCluster(&Cluster);
     }
-    ed_.Events.MapsOutOfDate.Raise();
+    svc_.Events.MapsOutOfDate.Raise();
 }
 
 void TClusterKind::RemoveCluster(TCluster* theCluster) {
@@ -645,7 +662,7 @@ void TClusterKind::RemoveCluster(TCluster* theCluster) {
         return;
     }
     removeGroup(*theCluster, [this](TCluster& c) {
-        TAcousticProject& p = ed_.Project;
+        TAcousticProject& p = svc_.Project;
         p.RemoveCluster(&c);
         for (size_t i = 0; i < p.Clusters().size(); ++i) {
             p.Clusters()[i]->SetNumberID(static_cast<int32_t>(i) + 1);
@@ -681,18 +698,18 @@ TQzControl3D* TGroupKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How
             turn = {0, How.Direction, How.Tilt};
             break;
         }
-        ed_.Events.MapsOutOfDate.Raise();
+        svc_.Events.MapsOutOfDate.Raise();
     }
     TCluster* copy = copyGroup(source, offset, turn, type);
     // A copy of a locked or selected group starts free and unselected, in the active layer.
     copy->SetIsLocked(false);
     copy->SetIsObjectSelected(false);
-    TQzLayer* layer = ed_.Layers.SelectedLayer;
+    TQzLayer* layer = svc_.Layers.SelectedLayer;
     insertCopy(*copy, layer);
     if (layer != nullptr && layer->IsLocked()) {
         copy->SetIsLocked(true);
-        if (!ed_.Locking.Locked().Contains(copy)) {
-            ed_.Locking.Lock(copy);
+        if (!locking_.Locked().Contains(copy)) {
+            locking_.Lock(copy);
         }
     }
     return copy;
@@ -700,7 +717,7 @@ TQzControl3D* TGroupKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How
 
 TCluster* TClusterKind::copyGroup(const TCluster& Source, const TPoint3D& Offset, const TPoint3D& Turn,
                                   TDuplicationType Type) {
-    return ed_.Project.DuplicateCluster(Source, Offset, Turn, Type);
+    return svc_.Project.DuplicateCluster(Source, Offset, Turn, Type);
 }
 
 void TClusterKind::insertCopy(TCluster& Copy, TQzLayer* Layer) {

@@ -21,6 +21,7 @@ namespace vendrel {
 enum class TCabPlacement : uint8_t;
 class TCabModel;
 class TCluster;
+class TLocking;
 class TCabinet;
 class TQzLayer;
 class TUITabs;
@@ -63,7 +64,9 @@ public:
 // The hooks clusters and steered columns share; a kind of its own for each exact class.
 class TGroupKind : public TObjectKind, public virtual IGroupCommands {
 public:
-    TGroupKind(TEditor& Editor, const std::type_info& Class, std::string ClassName, std::string StatusWord);
+    // Locking: the locks a group and its copies enter with a locked layer.
+    TGroupKind(const TKindServices& Services, TLocking& Locking, const std::type_info& Class,
+               std::string ClassName, std::string StatusWord);
 
     // Where a new cluster or steered column goes: beside the last selected object, else beside the
     // last cluster but one, else the origin.
@@ -121,6 +124,8 @@ protected:
     // project's removal (Remover); the tabs are captioned again and the maps cleared.
     void removeGroup(TCluster& Group, const std::function<void(TCluster&)>& Remover);
     TCluster* groupOf(TQzControl3D* Obj) const;
+
+    TLocking& locking_;
     // ---- Records (group_records.cpp) ----
     // The library model a group's record names (its message when missing), or null.
     TCabModel* recordModel(const rPRJCluster& Record) const;
@@ -139,7 +144,7 @@ float NonOverlappingAngle(float Angle, float Radius, double Size);
 
 class TClusterKind : public TGroupKind, public IClusterCommands {
 public:
-    explicit TClusterKind(TEditor& Editor);
+    TClusterKind(const TKindServices& Services, TLocking& Locking);
 
     // The design's names of the kind's state.
     bool IsClusterClicked() const { return State.Clicked; }
@@ -155,7 +160,7 @@ public:
 
     void NewClusterBClick();
     // A new cluster of two cabinets of the model (its index in the detected models), beside the last
-    // selected object, selected alone and in edition.
+    // selected object, selected alone and in edition; raises ObjectsAdded.
     TCluster* AddNewCluster(int32_t ModelTag);
     void InsertNewCluster(TCluster* theCluster, TQzLayer* theLayer, bool EnableCalc);
     // Every cabinet takes the model (its default preset, the cluster's orientation, the library sizes,

@@ -6,12 +6,16 @@
 #include "acoustics/cab_model.h"
 #include "acoustics/cabinet.h"
 #include "acoustics/cluster.h"
+#include "acoustics/physical_space.h"
 #include "acoustics/project.h"
-#include "editor/editor.h"
+#include "editor/base/editor_links.h"
 #include "editor/kinds/beam_steering_kind.h"
 #include "editor/kinds/cluster_kind.h"
 #include "editor/kinds/record_steps.h"
 #include "editor/objects/kind_records.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/objects/layers.h"
+#include "editor/objects/selection.h"
 #include "files/library_scan.h"
 #include "files/project_file.h"
 #include "files/system_file.h"
@@ -83,9 +87,9 @@ void BeamSteeringToRecord(const TBeamContainer& Container, rPRJBeamSteering& Rec
 // What both kinds share
 
 TCabModel* TGroupKind::recordModel(const rPRJCluster& Record) const {
-    return ed_.Links.Library != nullptr ? ed_.Links.Library->GetCabModelByName(
-                                              Record.ModelName, Record.VariantName, Record.BrandName, true)
-                                        : nullptr;
+    return svc_.Links.Library != nullptr ? svc_.Links.Library->GetCabModelByName(
+                                               Record.ModelName, Record.VariantName, Record.BrandName, true)
+                                         : nullptr;
 }
 
 void TGroupKind::readGroup(TCluster& Group, const rPRJCluster& Record, const TPoint3D& Offset) {
@@ -108,13 +112,13 @@ void TGroupKind::readGroup(TCluster& Group, const rPRJCluster& Record, const TPo
     Group.SetLinearVSpace(Record.LinearVSpace);
     Group.SetQuantityH(Record.QuantityH);
     Group.SetQuantityV(Record.QuantityV);
-    ed_.SetInEdition(&Group);
+    svc_.Kinds.SetInEdition(&Group);
     const auto& cabinets = Group.CabinetList();
     for (size_t i = 0; i < Record.CabinetList.size() && i < cabinets.size(); ++i) {
         const rPRJArrayItem& item = Record.CabinetList[i];
         TCabinet& cab = *cabinets[i];
         cab.SetActive(item.Active);
-        ApplyPresetAndProcess(ed_.Project, cab, item.IntPresetid, item.ExtDSPid);
+        ApplyPresetAndProcess(svc_.Project, cab, item.IntPresetid, item.ExtDSPid);
         cab.SetCabDirection(item.CabDirection);
         cab.SetHornRotationIndex(item.CoverageIndex);
     }
@@ -122,7 +126,7 @@ void TGroupKind::readGroup(TCluster& Group, const rPRJCluster& Record, const TPo
 
 void TGroupKind::groupOpened(TCluster& Group, const TPoint3D& StoredRotation) {
     if (Group.IsObjectSelected()) {
-        ed_.Selection.Select(&Group);
+        svc_.Selection.Select(&Group);
     }
     // A group's X rotation is not restored.
     Group.SetRotationAngle({0, StoredRotation.Y, StoredRotation.Z});
@@ -136,8 +140,8 @@ TCluster* TClusterKind::LoadCluster(const rPRJCluster& Record, const TPoint3D& O
     if (model == nullptr) {
         return nullptr;
     }
-    TAcousticProject& p = ed_.Project;
-    p.AddCluster(std::make_unique<TCluster>(&ed_.PhysicalSpace, &p, model, Record.CabOrientation));
+    TAcousticProject& p = svc_.Project;
+    p.AddCluster(std::make_unique<TCluster>(&svc_.PhysicalSpace, &p, model, Record.CabOrientation));
     TCluster* cluster = p.Clusters().back().get();
     cluster->SetNumberID(p.NClusters());
     readGroup(*cluster, Record, Offset);
@@ -146,7 +150,7 @@ TCluster* TClusterKind::LoadCluster(const rPRJCluster& Record, const TPoint3D& O
 }
 
 void TClusterKind::SaveToProject(TProjectOut& Out) const {
-    for (const auto& cluster : ed_.Project.Clusters()) {
+    for (const auto& cluster : svc_.Project.Clusters()) {
         ClusterToRecord(*cluster, Out.File.Clusters.emplace_back());
     }
     Out.File.GlobalStaticData.NClusters = static_cast<int32_t>(Out.File.Clusters.size());
@@ -197,14 +201,14 @@ TBeamContainer* TBeamSteeringKind::LoadBeamSteering(const rPRJBeamSteering& Reco
     if (model == nullptr) {
         return nullptr;
     }
-    TAcousticProject& p = ed_.Project;
-    p.AddBeamSteering(std::make_unique<TBeamContainer>(&ed_.PhysicalSpace, &p, model, r.CabOrientation));
+    TAcousticProject& p = svc_.Project;
+    p.AddBeamSteering(std::make_unique<TBeamContainer>(&svc_.PhysicalSpace, &p, model, r.CabOrientation));
     TBeamContainer* beam = p.Beams().back().get();
     beam->SetNumberID(p.NBeamSteerings());
     readGroup(*beam, r, Offset);
     readBeams(*beam, Record.SingleBeams);
     // A steered column joins the layer selected while it is read.
-    InsertNewBeamSteeringInterface(beam, ed_.Layers.SelectedLayer, beam->Active());
+    InsertNewBeamSteeringInterface(beam, svc_.Layers.SelectedLayer, beam->Active());
     return beam;
 }
 
@@ -239,7 +243,7 @@ void TBeamSteeringKind::readBeams(TBeamContainer& Column, const std::vector<rPRJ
 }
 
 std::string TBeamSteeringKind::ProjectSaveFault() const {
-    const int32_t n = ed_.Project.NBeamSteerings();
+    const int32_t n = svc_.Project.NBeamSteerings();
     if (n > 255) {
         return "it holds " + std::to_string(n) +
                " beam-steering arrays, and a project file stores at most 255. Remove some and save again.";
@@ -248,7 +252,7 @@ std::string TBeamSteeringKind::ProjectSaveFault() const {
 }
 
 void TBeamSteeringKind::SaveToProject(TProjectOut& Out) const {
-    for (const auto& beam : ed_.Project.Beams()) {
+    for (const auto& beam : svc_.Project.Beams()) {
         BeamSteeringToRecord(*beam, Out.File.Beams.emplace_back());
     }
     Out.File.GlobalStaticData.NBeams = CheckedCast<uint8_t>(Out.File.Beams.size());

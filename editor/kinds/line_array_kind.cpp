@@ -2,15 +2,29 @@
 
 #include "acoustics/cabinet.h"
 #include "acoustics/line_array.h"
+#include "acoustics/physical_space.h"
 #include "acoustics/project.h"
+#include "editor/base/editor_state.h"
+#include "editor/base/events.h"
 #include "editor/base/object_panels.h"
 #include "editor/base/units.h"
-#include "editor/editor.h"
+#include "editor/dsp/dsp_processes.h"
 #include "editor/mechanics/line_array_edits.h"
+#include "editor/mechanics/mechanical_dialog.h"
 #include "editor/mechanics/rigging_marks.h"
+#include "editor/objects/adding.h"
 #include "editor/objects/array_drawing.h"
 #include "editor/objects/duplication.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/objects/layers.h"
+#include "editor/objects/locking.h"
+#include "editor/objects/object_mouse.h"
+#include "editor/objects/panel_switching.h"
+#include "editor/objects/removal.h"
 #include "editor/objects/scene_objects.h"
+#include "editor/objects/selection.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/view_cursor.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/context3d.h"
 #include "platform/core/cursor_service.h"
@@ -33,19 +47,19 @@ const TCabArray& arrayOf(const TQzControl3D& Obj) {
 
 } // namespace
 
-TLineArrayKind::TLineArrayKind(TEditor& Editor)
-    : TKindOf<TCabArray>(Editor, "TCabArray", " Arrays"),
-      AutoSplayer(Editor.Project, Editor.State, Editor.Selection) {
+TLineArrayKind::TLineArrayKind(const TKindServices& Services, const TExtras& Extras)
+    : TKindOf<TCabArray>(Services, "TCabArray", " Arrays"),
+      AutoSplayer(Services.Project, Services.State, Services.Selection), x_(Extras) {
     Placement.Page = TMainPage::LineArrayTabItem;
-    Placement.Tabs = &Editor.PanelSwitching.LineArrayTabControl;
+    Placement.Tabs = &Services.PanelSwitching.LineArrayTabControl;
     Ranks = {2, 1, 3, 1, 0};
     Family = TKindFamily::Source;
     Ranks.Open = 10;
     Ranks.Insert = 20;
     Ranks.Clear = 40;
     Travels.SoundSystem = true;
-    Commands.Select = &Editor.Locking.SelectLineArrayAction;
-    Commands.MirrorY = &Editor.Duplication.DuplicateArraySymYB;
+    Commands.Select = &Extras.Locking.SelectLineArrayAction;
+    Commands.MirrorY = &Extras.Duplication.DuplicateArraySymYB;
     SceneMenuActsOnCurrent = true;
     Mouse.Insertion = TInsertionStep::None;
     Mouse.InsertionOnMove = false;
@@ -56,13 +70,13 @@ TLineArrayKind::TLineArrayKind(TEditor& Editor)
         action->Hint = "AutoSplay Array over selected zones";
         action->OnExecute = [this, fromSelection] {
             AutoSplayer.ArrayAutoSplayActionExecute(fromSelection);
-            ed_.Repaint();
+            svc_.Scene.Repaint();
         };
         action->SetEnabled(false);
     }
     int32_t group = 1;
-    for (TUIAction* item : {&Editor.Processes.ArrayPerCabinetItem, &Editor.Processes.ArrayGroup2Item,
-                            &Editor.Processes.ArrayGroup3Item, &Editor.Processes.ArrayGroup4Item}) {
+    for (TUIAction* item : {&Extras.Processes.ArrayPerCabinetItem, &Extras.Processes.ArrayGroup2Item,
+                            &Extras.Processes.ArrayGroup3Item, &Extras.Processes.ArrayGroup4Item}) {
         item->OnExecute = [this, group] { CreateProcessesInSelection(group); };
         ++group;
     }
@@ -80,7 +94,7 @@ TCabArray* TLineArrayKind::ArrayInEdition() const {
 }
 
 void TLineArrayKind::ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const {
-    for (const auto& a : ed_.Project.CabArrays()) {
+    for (const auto& a : svc_.Project.CabArrays()) {
         Visit(*a);
     }
 }
@@ -101,7 +115,7 @@ TCabinet* TLineArrayKind::CabinetOf3D(const TObject* Drawn) const {
     if (Drawn == nullptr) {
         return nullptr;
     }
-    for (const auto& array : ed_.Project.CabArrays()) {
+    for (const auto& array : svc_.Project.CabArrays()) {
         for (TCabinet* cabinet : array->CabinetList()) {
             if (cabinet->GraphicalObject == Drawn) {
                 return cabinet;
@@ -136,29 +150,29 @@ void TLineArrayKind::InsertNewArray(TCabArray* theArray, TQzLayer* theLayer, boo
         theLayer->ObjListInLayer.push_back(&array);
     }
     if (array.IsLocked()) {
-        ed_.Locking.Lock(&array);
+        x_.Locking.Lock(&array);
     }
-    TUITabs& tabs = ed_.PanelSwitching.LineArrayTabControl;
+    TUITabs& tabs = svc_.PanelSwitching.LineArrayTabControl;
     const int tab = tabs.Add(TabText(array), &array);
     if (ShowTab) {
         tabs.SetTabIndex(tab);
     }
     tabs.SetVisible(tab, ShowTab);
     array.Tag = tab;
-    if (!ed_.State.IsOpeningProject && EnableCalc) {
+    if (!svc_.State.IsOpeningProject && EnableCalc) {
         for (TCabinet* cab : array.CabinetList()) {
             cab->SetActive(true);
         }
     }
-    if (ed_.Project.ProgressBar() != nullptr) {
-        ed_.Project.ProgressBar()->SetMax(ed_.Project.TotalCabinets());
+    if (svc_.Project.ProgressBar() != nullptr) {
+        svc_.Project.ProgressBar()->SetMax(svc_.Project.TotalCabinets());
     }
     // The chain is placed again from the first cabinet down, direction joints included: an array read
     // from a file comes with its elements' turns only.
     if (!array.CabinetList().empty()) {
         UpdateDirections(array, *array.CabinetList().front());
     }
-    TViewport3D* view = ed_.Scene.Viewport3D1.get();
+    TViewport3D* view = svc_.Scene.Viewport3D1.get();
     auto* container = new TDummy(view);
     container->SetParent(view);
     container->HitTest = false;
@@ -168,10 +182,10 @@ void TLineArrayKind::InsertNewArray(TCabArray* theArray, TQzLayer* theLayer, boo
     // a tab (the mechanical view's) takes no presses.
     DrawArrayObjects(array, EnableCalc || ShowTab);
     container->SetVisible(theLayer == nullptr || theLayer->Visible());
-    ed_.Objects.AttachPanel(*this, array, "LineArrayConfigFr" + std::to_string(array.NumberID()), tab);
-    ed_.ObjectMouse.SetClicked(&array);
+    svc_.Objects.AttachPanel(*this, array, "LineArrayConfigFr" + std::to_string(array.NumberID()), tab);
+    svc_.ObjectMouse.SetClicked(&array);
     enableAutoSplay();
-    ed_.Repaint();
+    svc_.Scene.Repaint();
 }
 
 void TLineArrayKind::DrawArrayObjects(TCabArray& Array, bool HitTest) {
@@ -186,14 +200,14 @@ void TLineArrayKind::DrawArrayObjects(TCabArray& Array, bool HitTest) {
     for (size_t i = 1; i < elements.size(); ++i) {
         TControl3D* element = elements[i];
         const auto* cab = dynamic_cast<const TCabinet*>(element);
-        TMaterialSource* material = cab != nullptr && !cab->Active() ? ed_.Objects.UnactiveMaterial.get()
-                                                                     : ed_.Objects.BoxMaterial.get();
+        TMaterialSource* material = cab != nullptr && !cab->Active() ? svc_.Objects.UnactiveMaterial.get()
+                                                                     : svc_.Objects.BoxMaterial.get();
         TArrayElementModel3D* drawn = DrawArrayElement(*container, Array, *element, &Array, material);
         drawn->TagObject = &Array;
         if (HitTest) {
             drawn->HitTest = true;
             drawn->AutoCapture = true;
-            ed_.ObjectMouse.Bind(*drawn, *this);
+            svc_.ObjectMouse.Bind(*drawn, *this);
         }
     }
     Place(Array);
@@ -220,11 +234,11 @@ void TLineArrayKind::Appearance(TQzControl3D& Obj) {
         auto* drawn = dynamic_cast<TArrayElementModel3D*>(container->Children(i));
         const auto* cab = drawn != nullptr ? dynamic_cast<const TCabinet*>(&drawn->Element()) : nullptr;
         if (cab != nullptr) {
-            drawn->SetAllMaterials(cab->Active() ? ed_.Objects.BoxMaterial.get()
-                                                 : ed_.Objects.UnactiveMaterial.get());
+            drawn->SetAllMaterials(cab->Active() ? svc_.Objects.BoxMaterial.get()
+                                                 : svc_.Objects.UnactiveMaterial.get());
         }
     }
-    ed_.Repaint();
+    svc_.Scene.Repaint();
 }
 
 void TLineArrayKind::SetSelected(TQzControl3D& Obj, bool Selected) const {
@@ -245,8 +259,8 @@ bool TLineArrayKind::SwitchSource(TQzControl3D& Obj, bool On) {
     array.SetActive(!On);
     ToggleArrayActive(array);
     Appearance(array);
-    ed_.Project.ClearAllMaps();
-    ed_.Events.MapsOutOfDate.Raise();
+    svc_.Project.ClearAllMaps();
+    svc_.Events.MapsOutOfDate.Raise();
     if (auto* panel = PanelOf<IObjectPanel>(Obj)) {
         panel->UpdateValues();
     }
@@ -258,13 +272,13 @@ void TLineArrayKind::RemoveArray(TCabArray* theArray) {
         return;
     }
     const auto cursor = TSmartCursor::HourGlass();
-    TAcousticProject& p = ed_.Project;
-    ed_.Removal.ForgetObject(theArray);
+    TAcousticProject& p = svc_.Project;
+    svc_.Removal.ForgetObject(theArray);
     State.Current = nullptr;
     delete theArray->GraphicalObject;
     theArray->GraphicalObject = nullptr;
-    ed_.Objects.FreePanel(*theArray);
-    TUITabs& tabs = ed_.PanelSwitching.LineArrayTabControl;
+    svc_.Objects.FreePanel(*theArray);
+    TUITabs& tabs = svc_.PanelSwitching.LineArrayTabControl;
     if (const int tab = tabs.IndexOfObject(theArray); tab >= 0) {
         tabs.Delete(tab);
     }
@@ -272,15 +286,15 @@ void TLineArrayKind::RemoveArray(TCabArray* theArray) {
     for (size_t i = 0; i < p.CabArrays().size(); ++i) {
         p.CabArrays()[i]->SetNumberID(static_cast<int32_t>(i) + 1);
     }
-    ed_.PanelSwitching.SortArrayTabs();
-    State.Current = TKindOf<TCabArray>::Cast(ed_.PanelSwitching.LineArrayTabControl.ActiveObject());
+    svc_.PanelSwitching.SortArrayTabs();
+    State.Current = TKindOf<TCabArray>::Cast(svc_.PanelSwitching.LineArrayTabControl.ActiveObject());
     if (p.ProgressBar() != nullptr) {
         p.ProgressBar()->SetMax(p.TotalCabinets());
     }
     p.ClearAllMaps();
     enableAutoSplay();
-    ed_.Events.MapsOutOfDate.Raise();
-    ed_.Repaint();
+    svc_.Events.MapsOutOfDate.Raise();
+    svc_.Scene.Repaint();
 }
 
 void TLineArrayKind::Remove(TQzControl3D& Obj) {
@@ -288,21 +302,21 @@ void TLineArrayKind::Remove(TQzControl3D& Obj) {
 }
 
 void TLineArrayKind::enableAutoSplay() {
-    ArrayAutoSplayAction.SetEnabled(ed_.Project.NCabArrays() > 0);
+    ArrayAutoSplayAction.SetEnabled(svc_.Project.NCabArrays() > 0);
 }
 
 bool TLineArrayKind::ArrayReportShown() const {
-    return ed_.State.DeveloperMode;
+    return svc_.State.DeveloperMode;
 }
 
 void TLineArrayKind::SelectionCounted() {
     AutoSplashMenuItem.SetEnabled(State.NSelected > 0);
-    ed_.Mechanical.ShowMechanicalItem.SetEnabled(State.NSelected > 0);
+    x_.Mechanical.ShowMechanicalItem.SetEnabled(State.NSelected > 0);
     bool any = false;
-    for (TObject* obj : ed_.Selection.Selected()) {
+    for (TObject* obj : svc_.Selection.Selected()) {
         any = any || IsKindOf(obj);
     }
-    TDSPProcesses& dsp = ed_.Processes;
+    TDSPProcesses& dsp = x_.Processes;
     for (TUIAction* item : {&dsp.ArrayProcessingMenuItem, &dsp.ArrayPerCabinetItem, &dsp.ArrayGroup2Item,
                             &dsp.ArrayGroup3Item, &dsp.ArrayGroup4Item}) {
         item->SetEnabled(any);
@@ -310,53 +324,57 @@ void TLineArrayKind::SelectionCounted() {
 }
 
 void TLineArrayKind::CreateProcessesInSelection(int32_t GroupSize) {
-    const std::vector<TObject*> selection = ed_.Selection.Selected().Raw();
+    const std::vector<TObject*> selection = svc_.Selection.Selected().Raw();
     for (TObject* obj : selection) {
         if (TCabArray* array = Cast(obj)) {
-            ed_.Processes.CreateGroupProcesses("A" + std::to_string(array->NumberID()), array->CabinetList(),
-                                               GroupSize);
+            x_.Processes.CreateGroupProcesses("A" + std::to_string(array->NumberID()), array->CabinetList(),
+                                              GroupSize);
         }
     }
 }
 
 void TLineArrayKind::AddLineArrayWithWizard() {
-    if (!RunWizard) {
+    if (!View.Connected()) {
         return;
     }
-    TAcousticProject& p = ed_.Project;
-    ed_.Adding.EndInsertionInViewPort3D();
-    auto owned = std::make_unique<TCabArray>(&ed_.PhysicalSpace, &p);
+    TAcousticProject& p = svc_.Project;
+    svc_.Adding.EndInsertionInViewPort3D();
+    auto owned = std::make_unique<TCabArray>(&svc_.PhysicalSpace, &p);
     TCabArray* array = owned.get();
     p.AddArray(std::move(owned));
     array->SetNumberID(p.NCabArrays());
     State.Current = array;
-    array->SetMyLayer(ed_.Layers.SelectedLayer);
-    if (RunWizard(*array) && array->NCabinets() > 0) {
-        ed_.Events.MapsOutOfDate.Raise();
+    array->SetMyLayer(svc_.Layers.SelectedLayer);
+    const bool added = View->RunWizard(*array) && array->NCabinets() > 0;
+    if (added) {
+        svc_.Events.MapsOutOfDate.Raise();
         const TPoint3D at = array->Position();
         array->SetPosition({static_cast<float>(array->NumberID()), at.Y, 0.0f});
-        InsertNewArray(array, ed_.Layers.SelectedLayer, true);
+        InsertNewArray(array, svc_.Layers.SelectedLayer, true);
         if (array->SetArrayOrigin()) {
             Place(*array);
         }
-        ed_.Selection.UnSelectAllObjects();
+        svc_.Selection.UnSelectAllObjects();
         SetSelected(*array, true);
-        ed_.Selection.Select(array);
-        ed_.Selection.UpdateLastSelection();
+        svc_.Selection.Select(array);
+        svc_.Selection.UpdateLastSelection();
     } else {
         State.Current = nullptr;
         p.RemoveArray(array);
     }
     enableAutoSplay();
-    ed_.Events.MemoryChanged.Raise();
+    svc_.Events.MemoryChanged.Raise();
+    if (added) {
+        svc_.Events.ObjectsAdded.Raise(*this, {array});
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Press, drag, overlays
 
 void TLineArrayKind::BeforeButtonStep(TQzControl3D& Obj) {
-    ed_.SetInEdition(&Obj);
-    ed_.Cursor.View->FocusViewport();
+    svc_.Kinds.SetInEdition(&Obj);
+    svc_.Cursor.View->FocusViewport();
 }
 
 bool TLineArrayKind::IsMoving(const TQzControl3D& Obj) const {
@@ -369,7 +387,7 @@ void TLineArrayKind::SetMoving(TQzControl3D& Obj, bool Moving) {
 
 void TLineArrayKind::Render(TControl3D* Sender, TContext3D& Context) {
     // The mechanical view shows no selection boxes and draws the pick points its own way.
-    if (ed_.State.MechanicalView) {
+    if (svc_.State.MechanicalView) {
         return;
     }
     RenderElementSelection(Sender, Context);
@@ -394,7 +412,7 @@ void TLineArrayKind::renderRiggingMarks(TControl3D* Sender, TContext3D& Context)
         Context.DrawLine(line.From, line.To, 0.8f, color);
     }
     for (const TPoint3D& cube : marks.Cubes) {
-        Context.FillCube(cube, ed_.ObjectMouse.RotationPointSize, 0.8f, TAlphaColors::White);
+        Context.FillCube(cube, svc_.ObjectMouse.RotationPointSize, 0.8f, TAlphaColors::White);
     }
     Context.SetMatrix(saved);
 }
@@ -421,46 +439,46 @@ void TLineArrayKind::AddAnotherCabinet(TCabArray& Array) {
     if (Array.NCabinets() == 0) {
         return;
     }
-    ed_.SetInEdition(&Array);
-    if (ArrayAddAnotherCabinet(ed_.Project, Array) == nullptr) {
+    svc_.Kinds.SetInEdition(&Array);
+    if (ArrayAddAnotherCabinet(svc_.Project, Array) == nullptr) {
         return;
     }
-    ed_.Events.MapsOutOfDate.Raise();
+    svc_.Events.MapsOutOfDate.Raise();
     DrawArrayObjects(Array);
     ApplyModelRules(Array);
-    ed_.Objects.RefreshPanel(Array);
-    ed_.Repaint();
+    svc_.Objects.RefreshPanel(Array);
+    svc_.Scene.Repaint();
 }
 
 void TLineArrayKind::RemoveLastCabinet(TCabArray& Array) {
-    ed_.SetInEdition(&Array);
+    svc_.Kinds.SetInEdition(&Array);
     if (Array.NCabinets() <= 1) {
         return;
     }
-    ed_.Events.MapsOutOfDate.Raise();
+    svc_.Events.MapsOutOfDate.Raise();
     // The drawn models go before the elements they follow.
     if (TControl3D* container = Array.GraphicalObject) {
         while (container->ChildrenCount() > 0) {
             delete container->Children(container->ChildrenCount() - 1);
         }
     }
-    RemoveLastArrayCabinet(ed_.Project, Array);
-    if (ed_.Project.ProgressBar() != nullptr) {
-        ed_.Project.ProgressBar()->SetMax(ed_.Project.TotalCabinets());
+    RemoveLastArrayCabinet(svc_.Project, Array);
+    if (svc_.Project.ProgressBar() != nullptr) {
+        svc_.Project.ProgressBar()->SetMax(svc_.Project.TotalCabinets());
     }
     Array.SetArrayOrigin();
     DrawArrayObjects(Array);
     ApplyModelRules(Array);
-    ed_.Objects.RefreshPanel(Array);
-    ed_.Repaint();
+    svc_.Objects.RefreshPanel(Array);
+    svc_.Scene.Repaint();
 }
 
 void TLineArrayKind::ArrayGeometryChanged(TCabArray& Array) {
     Array.SetArrayOrigin();
     Place(Array);
     ApplyModelRules(Array);
-    ed_.Objects.RefreshPanel(Array);
-    ed_.Repaint();
+    svc_.Objects.RefreshPanel(Array);
+    svc_.Scene.Repaint();
 }
 
 void TLineArrayKind::ApplyModelRules(TQzControl3D& Obj) {
@@ -476,30 +494,30 @@ void TLineArrayKind::ApplyModelRules(TQzControl3D& Obj) {
 }
 
 void TLineArrayKind::AutoSplay(TCabArray& Array) {
-    ed_.SetInEdition(&Array);
+    svc_.Kinds.SetInEdition(&Array);
     ArrayAutoSplayAction.Execute();
 }
 
 void TLineArrayKind::RemoveArrayAsked(TCabArray& Array) {
-    ed_.SetInEdition(&Array);
+    svc_.Kinds.SetInEdition(&Array);
     const std::string text = "Remove Line Array " + std::to_string(Array.NumberID()) + "?";
     if (MessageBoxService().MessageDlg(text, TMsgDlgType::mtConfirmation,
                                        {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) == TModalResult::mrYes) {
         RemoveArray(&Array);
-        ed_.Events.MapsOutOfDate.Raise();
+        svc_.Events.MapsOutOfDate.Raise();
     }
 }
 
 std::string TLineArrayKind::NextRowName() {
-    return "CabArrayFrame" + std::to_string(ed_.Objects.NextRowNumber());
+    return "CabArrayFrame" + std::to_string(svc_.Objects.NextRowNumber());
 }
 
 void TLineArrayKind::ShowMechanicalData(TCabArray& Array) {
-    if (!OnShowMechanicalData) {
+    if (!View.Connected()) {
         return;
     }
-    ed_.SetInEdition(&Array);
-    OnShowMechanicalData(Array);
+    svc_.Kinds.SetInEdition(&Array);
+    View->ShowMechanicalData(Array);
 }
 
 void TLineArrayKind::SaveArrayReport(TCabArray& Array) {
@@ -549,7 +567,7 @@ TQzControl3D* TLineArrayKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement&
             break;
         }
     }
-    TCabArray* copy = ed_.Project.DuplicateArray(source, offset, turn);
+    TCabArray* copy = svc_.Project.DuplicateArray(source, offset, turn);
     if (!How.InPlace) {
         const TPoint3D r = copy->RotationAngle();
         if (How.Type == TDuplicationType::qzaDupXsym) {
@@ -557,14 +575,14 @@ TQzControl3D* TLineArrayKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement&
         } else if (How.Type == TDuplicationType::qzaDupYsym) {
             copy->SetRotationAngle({r.X, 180 - r.Y, r.Z});
         }
-        ed_.Events.MapsOutOfDate.Raise();
+        svc_.Events.MapsOutOfDate.Raise();
     }
     copy->GraphicalObject = nullptr;
-    InsertNewArray(copy, ed_.Layers.SelectedLayer, true);
-    if (TQzLayer* layer = ed_.Layers.SelectedLayer; layer != nullptr && layer->IsLocked()) {
+    InsertNewArray(copy, svc_.Layers.SelectedLayer, true);
+    if (TQzLayer* layer = svc_.Layers.SelectedLayer; layer != nullptr && layer->IsLocked()) {
         copy->SetIsLocked(true);
-        if (!ed_.Locking.Locked().Contains(copy)) {
-            ed_.Locking.Lock(copy);
+        if (!x_.Locking.Locked().Contains(copy)) {
+            x_.Locking.Lock(copy);
         }
     }
     return copy;

@@ -10,6 +10,7 @@
 // automatic splay, removing the array) are named calls here (ILineArrayCommands).
 
 #include "editor/base/ui_values.h"
+#include "editor/base/view_connection.h"
 #include "editor/mechanics/auto_splay.h"
 #include "editor/objects/object_kind.h"
 
@@ -19,6 +20,10 @@
 namespace vendrel {
 
 class TCabArray;
+class TDSPProcesses;
+class TDuplication;
+class TLocking;
+class TMechanicalDialog;
 class TCabinet;
 class TQzLayer;
 struct rPRJCabArray;
@@ -50,9 +55,30 @@ public:
     virtual void ShowMechanicalData(TCabArray& Array) = 0;
 };
 
+// The window's dialogs of line arrays: the mechanical data dialog and the setup wizard. While no view
+// is connected there are neither: the panels show no mechanical data button and "Add Line Array" does
+// nothing.
+class ILineArrayView {
+public:
+    virtual ~ILineArrayView() = default;
+    // The mechanical data of the array.
+    virtual void ShowMechanicalData(TCabArray&) {}
+    // The wizard, run modally on the new, empty array: true for OK.
+    virtual bool RunWizard(TCabArray&) { return false; }
+};
+
 class TLineArrayKind : public TKindOf<TCabArray>, public ILineArrayCommands {
 public:
-    explicit TLineArrayKind(TEditor& Editor);
+    // The facets the kind reaches besides its services: the locks (Select Line Arrays, an array into a
+    // locked layer), the duplication (its Y mirror), the processes (Array Processing) and the
+    // mechanical dialog (its command's state).
+    struct TExtras {
+        TLocking& Locking;
+        TDuplication& Duplication;
+        TDSPProcesses& Processes;
+        TMechanicalDialog& Mechanical;
+    };
+    TLineArrayKind(const TKindServices& Services, const TExtras& Extras);
     ~TLineArrayKind() override;
 
     // The design's names of the kind's state.
@@ -60,18 +86,16 @@ public:
     int32_t NArraysSelected() const { return State.NSelected; }
     TCabArray* ArrayInEdition() const;
 
-    // "Add Line Array": the wizard builds a new array; inserted on OK, taken out again on Cancel.
+    // "Add Line Array": the wizard builds a new array; inserted on OK (ObjectsAdded), taken out again on
+    // Cancel or when it has no cabinet.
     TUIAction AddLineArrayAction{"Add Line Array"};
     // The flown array in edition aimed at the zones (the Project menu, the page and the panels).
     TUIAction ArrayAutoSplayAction{"AutoSplay Array in Selection"};
     // The scene menu's item: every selected flown array aimed at the zones; enabled while an array is
     // selected.
     TUIAction AutoSplashMenuItem{"AutoSplay Array in Selection"};
-    // The window's mechanical dialog for the array (unset: no dialog, the panels show no button).
-    std::function<void(TCabArray&)> OnShowMechanicalData;
-    // The window's wizard: runs it modally on the new, empty array; true for OK. Unset: no wizard, the
-    // command does nothing.
-    std::function<bool(TCabArray&)> RunWizard;
+    // The window's mechanical dialog and wizard (the line-array page).
+    TViewSlot<ILineArrayView> View;
     TAutoSplay AutoSplayer;
 
     // Enters the array the project has just appended in its layer, draws it, builds its tab (shown
@@ -124,7 +148,7 @@ public:
     // The text report is offered in developer mode.
     bool ArrayReportShown() const override;
     void SaveArrayReport(TCabArray& Array) override;
-    bool MechanicalDataShown() const override { return static_cast<bool>(OnShowMechanicalData); }
+    bool MechanicalDataShown() const override { return View.Connected(); }
     void ShowMechanicalData(TCabArray& Array) override;
 
     // TObjectKind
@@ -146,6 +170,8 @@ private:
     void enableAutoSplay();
     // The rigging marks of a selected array on the drawing of its rigging frame.
     void renderRiggingMarks(TControl3D* Sender, TContext3D& Context) const;
+
+    TExtras x_;
 };
 
 } // namespace vendrel

@@ -3,12 +3,14 @@
 #include "acoustics/cab_model.h"
 #include "acoustics/cabinet.h"
 #include "acoustics/line_array.h"
+#include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "acoustics/rigging_frame.h"
-#include "editor/editor.h"
+#include "editor/base/editor_links.h"
 #include "editor/kinds/line_array_kind.h"
 #include "editor/kinds/record_steps.h"
 #include "editor/objects/kind_records.h"
+#include "editor/objects/kind_registry.h"
 #include "files/library_scan.h"
 #include "files/project_file.h"
 #include "files/system_file.h"
@@ -97,9 +99,9 @@ void CabArrayToRecord(const TCabArray& Array, rPRJCabArray& Record) {
 }
 
 TCabArray* TLineArrayKind::LoadArray(const rPRJCabArray& Record, const TPoint3D& Offset, TQzLayer* Layer) {
-    TAcousticProject& p = ed_.Project;
-    TModelLibrary* library = ed_.Links.Library;
-    p.AddArray(std::make_unique<TCabArray>(&ed_.PhysicalSpace, &p));
+    TAcousticProject& p = svc_.Project;
+    TModelLibrary* library = svc_.Links.Library;
+    p.AddArray(std::make_unique<TCabArray>(&svc_.PhysicalSpace, &p));
     TCabArray* array = p.CabArrays().back().get();
     TCabArray* result = array;
     array->SetNumberID(p.NCabArrays());
@@ -144,7 +146,7 @@ TCabArray* TLineArrayKind::LoadArray(const rPRJCabArray& Record, const TPoint3D&
     array->SetTilt(Record.Tilt);
     array->SetRotationAngleY(Record.Rotation.Y);
     p.SetForceCalculation(false);
-    ed_.SetInEdition(array);
+    svc_.Kinds.SetInEdition(array);
     p.SetEventsEnabled(true);
     InsertNewArray(array, Layer, array->Active());
     p.SetEventsEnabled(false);
@@ -153,14 +155,14 @@ TCabArray* TLineArrayKind::LoadArray(const rPRJCabArray& Record, const TPoint3D&
 }
 
 void TLineArrayKind::SaveToProject(TProjectOut& Out) const {
-    for (const auto& array : ed_.Project.CabArrays()) {
+    for (const auto& array : svc_.Project.CabArrays()) {
         CabArrayToRecord(*array, Out.File.CabArrays.emplace_back());
     }
     Out.File.GlobalStaticData.NCabArrays = static_cast<int32_t>(Out.File.CabArrays.size());
 }
 
 void TLineArrayKind::OpenFromProject(TProjectIn& In) {
-    TAcousticProject& p = ed_.Project;
+    TAcousticProject& p = svc_.Project;
     // An array with a missing cabinet model is removed whole.
     std::vector<std::pair<TCabArray*, const rPRJCabArray*>> loaded;
     for (const rPRJCabArray& record : In.File.CabArrays) {
@@ -175,7 +177,7 @@ void TLineArrayKind::OpenFromProject(TProjectIn& In) {
     }
     In.Presets.Add([this, loaded] {
         for (const auto& [array, record] : loaded) {
-            applyItemPresets(ed_.Project, *array, *record);
+            applyItemPresets(svc_.Project, *array, *record);
         }
     });
 }
@@ -205,13 +207,13 @@ void TLineArrayKind::InsertFromSystem(TSystemIn& In) {
         RenumberItems(record.ItemList, In.ProcessOffset, false);
         record.LayerID = In.LayerIndex;
         TCabArray* array = LoadArray(record, In.Offset, In.LayerAt(record.LayerID));
-        In.Added.push_back(ed_.Project.CabArrays().back().get());
+        In.Added.push_back(svc_.Project.CabArrays().back().get());
         if (array == nullptr) {
             throw std::runtime_error("a cabinet model of line array \"" + record.ClusterName +
                                      "\" is missing");
         }
         array->RecalcMechanics();
-        applyItemPresets(ed_.Project, *array, record);
+        applyItemPresets(svc_.Project, *array, record);
         In.Select(*array);
     }
 }

@@ -2,10 +2,14 @@
 
 #include "acoustics/mic_point.h"
 #include "acoustics/project.h"
+#include "editor/base/editor_state.h"
 #include "editor/base/object_panels.h"
 #include "editor/base/units.h"
-#include "editor/editor.h"
 #include "editor/objects/duplication.h"
+#include "editor/objects/layers.h"
+#include "editor/objects/panel_switching.h"
+#include "editor/objects/scene_objects.h"
+#include "editor/prediction/measure_points.h"
 #include "platform/core/context3d.h"
 
 namespace vendrel {
@@ -21,7 +25,8 @@ const TMicPoint& micOf(const TQzControl3D& Obj) {
 
 } // namespace
 
-TMicKind::TMicKind(TEditor& Editor) : TKindOf<TMicPoint>(Editor, "TMicPoint", " Mics") {
+TMicKind::TMicKind(const TKindServices& Services, const TExtras& Extras)
+    : TKindOf<TMicPoint>(Services, "TMicPoint", " Mics"), Placing(Services, Extras.Points), x_(Extras) {
     Ranks = {6, 6, 6, 6, 6};
     Ranks.Open = 50;
     Ranks.Clear = 20;
@@ -43,7 +48,7 @@ TMicPoint* TMicKind::GetMicOfObject3D(const TObject* Drawn) const {
     if (Drawn == nullptr) {
         return nullptr;
     }
-    for (const auto& mic : ed_.Project.Mics()) {
+    for (const auto& mic : svc_.Project.Mics()) {
         if (mic->GraphicalObject == Drawn) {
             return mic.get();
         }
@@ -52,7 +57,7 @@ TMicPoint* TMicKind::GetMicOfObject3D(const TObject* Drawn) const {
 }
 
 void TMicKind::ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const {
-    for (const auto& mic : ed_.Project.Mics()) {
+    for (const auto& mic : svc_.Project.Mics()) {
         Visit(*mic);
     }
 }
@@ -64,7 +69,7 @@ TQzControl3D* TMicKind::ObjectOf3D(const TObject* Drawn) const {
 void TMicKind::SetSelected(TQzControl3D& Obj, bool Selected) const {
     Obj.SetIsObjectSelected(Selected);
     // The row's box is the list Remove takes: it follows the selection whether or not a row exists.
-    ed_.Points.Responses.SetTicked(&Obj, Selected);
+    x_.Points.Responses.SetTicked(&Obj, Selected);
     if (auto* panel = PanelOf<IObjectPanel>(Obj)) {
         panel->ShowSelected(Selected);
     }
@@ -80,17 +85,17 @@ TBoundingBox TMicKind::Bounds(const TQzControl3D& Obj) const {
 }
 
 void TMicKind::Place(TQzControl3D& Obj) {
-    ed_.Points.PlaceMarker(micOf(Obj));
+    x_.Points.PlaceMarker(micOf(Obj));
 }
 
 void TMicKind::Appearance(TQzControl3D& Obj) {
-    ed_.Points.ColorMarker(micOf(Obj));
+    x_.Points.ColorMarker(micOf(Obj));
 }
 
 void TMicKind::BeforeButtonStep(TQzControl3D& Obj) {
     ClickedMic = &micOf(Obj);
-    if (!ed_.Points.ResponseDetached) {
-        ed_.PanelSwitching.ShowPage(TMainPage::FreqRespTabItem);
+    if (!x_.Points.ResponseDetached) {
+        svc_.PanelSwitching.ShowPage(TMainPage::FreqRespTabItem);
     }
 }
 
@@ -117,7 +122,7 @@ void TMicKind::SetMoving(TQzControl3D& Obj, bool Moving) {
 
 void TMicKind::AfterDragMove(TQzControl3D& Obj) {
     ClickedMic = &micOf(Obj);
-    ed_.Points.MicDragged(micOf(Obj));
+    x_.Points.MicDragged(micOf(Obj));
 }
 
 void TMicKind::Released(TQzControl3D* Obj) {
@@ -141,7 +146,7 @@ void TMicKind::WriteBack(TQzControl3D& Obj) {
         return;
     }
     // The position as the row shows it ("0.000", the height negated) and reads it back.
-    const double u = ed_.State.Units.LengthUnits;
+    const double u = svc_.State.Units.LengthUnits;
     const TPoint3D m = cone->Position();
     const double h = cone->Height() * 0.5;
     const TPoint3D p(static_cast<float>(ShownAndReadBack(m.X, u, "0.000")),
@@ -153,13 +158,13 @@ void TMicKind::WriteBack(TQzControl3D& Obj) {
     } else {
         mic.SetPosition(p);
     }
-    ed_.Objects.RefreshPanel(mic);
+    svc_.Objects.RefreshPanel(mic);
 }
 
 void TMicKind::MoveBy(TQzControl3D& Obj, const TPoint3D& D) {
     Obj.SetPosition(Obj.Position() + D);
     Place(Obj);
-    ed_.Objects.RefreshPanel(Obj);
+    svc_.Objects.RefreshPanel(Obj);
 }
 
 void TMicKind::MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) {
@@ -167,7 +172,7 @@ void TMicKind::MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) {
     const TPoint3D a = M.Turned(Obj.Position() - M.Centre + rc);
     Obj.SetPosition(a + M.Offset + M.Centre - rc);
     Place(Obj);
-    ed_.Objects.RefreshPanel(Obj);
+    svc_.Objects.RefreshPanel(Obj);
 }
 
 void TMicKind::Remove(TQzControl3D& Obj) {
@@ -175,7 +180,7 @@ void TMicKind::Remove(TQzControl3D& Obj) {
     if (ClickedMic == mic) {
         ClickedMic = nullptr;
     }
-    ed_.Points.RemoveMic(mic);
+    x_.Points.RemoveMic(mic);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -200,12 +205,12 @@ TQzControl3D* TMicKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) 
         }
     }
     // A new point: the next automatic colour and the name the project gives it.
-    return ed_.Points.AddNewMeasurePoint({.Position = at,
-                                          .Color = source.Color(),
-                                          .AutoColor = true,
-                                          .Delay_ms = source.MicDelay_ms(),
-                                          .NextColor = true,
-                                          .Layer = ed_.Layers.SelectedLayer});
+    return x_.Points.AddNewMeasurePoint({.Position = at,
+                                         .Color = source.Color(),
+                                         .AutoColor = true,
+                                         .Delay_ms = source.MicDelay_ms(),
+                                         .NextColor = true,
+                                         .Layer = svc_.Layers.SelectedLayer});
 }
 
 } // namespace vendrel

@@ -10,6 +10,7 @@
 
 namespace vendrel {
 
+class TMeasurePoints;
 class TMicPoint;
 struct rPRJMeasure;
 
@@ -18,7 +19,12 @@ void MicToRecord(rPRJMeasure& Record, const TMicPoint& Mic);
 
 class TMicKind : public TKindOf<TMicPoint> {
 public:
-    explicit TMicKind(TEditor& Editor);
+    // The facet the kind reaches besides its services: the measurement points, which own the points'
+    // markers, responses and distribution.
+    struct TExtras {
+        TMeasurePoints& Points;
+    };
+    TMicKind(const TKindServices& Services, const TExtras& Extras);
 
     // The design's names of the kind's state.
     bool IsMicClicked() const { return State.Clicked; }
@@ -61,8 +67,11 @@ public:
     TUIAction AddMeasurePointAction{"Add Measure Point"}; // "Insert Microphone"
     // Arms the insertion of measurement points: every click on a surface places one.
     void AddMeasurePointActionExecute();
-    TMicPlacer Placing{ed_};
+    TMicPlacer Placing;
     TPlacer* Placer() override { return &Placing; }
+
+private:
+    TExtras x_;
 };
 
 } // namespace vendrel

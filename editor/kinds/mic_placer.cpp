@@ -1,48 +1,52 @@
 #include "editor/kinds/mic_placer.h"
 
-#include "editor/editor.h"
 #include "editor/kinds/mic_kind.h"
+#include "editor/objects/adding.h"
+#include "editor/objects/layers.h"
+#include "editor/prediction/measure_points.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/views_cameras.h"
 #include "scene/cone_marker.h"
 
 namespace vendrel {
 
 void TMicKind::AddMeasurePointActionExecute() {
-    ed_.Adding.EndInsertionInViewPort3D();
-    ed_.Views.DefaultMouseActionExecute();
-    ed_.Adding.Arm(*this);
+    svc_.Adding.EndInsertionInViewPort3D();
+    svc_.Views.DefaultMouseActionExecute();
+    svc_.Adding.Arm(*this);
 }
 
 void TMicPlacer::Armed() {
-    const auto s = static_cast<float>(ed_.Points.MicSize());
-    ed_.Scene.MeasCone3D->SetWidth(s);
-    ed_.Scene.MeasCone3D->SetHeight(s);
-    ed_.Scene.MeasCone3D->SetDepth(s);
+    const auto s = static_cast<float>(points_.MicSize());
+    svc_.Scene.MeasCone3D->SetWidth(s);
+    svc_.Scene.MeasCone3D->SetHeight(s);
+    svc_.Scene.MeasCone3D->SetDepth(s);
 }
 
 void TMicPlacer::Preview(const TPlacingRay& Ray) {
-    ed_.Adding.SetInsertCursor();
-    const std::optional<TPoint3D> at = ed_.Adding.PointUnderMouse(Ray);
-    TConeInv& cone = *ed_.Scene.MeasCone3D;
+    svc_.Adding.SetInsertCursor();
+    const std::optional<TPoint3D> at = svc_.Adding.PointUnderMouse(Ray);
+    TConeInv& cone = *svc_.Scene.MeasCone3D;
     if (!at) {
         cone.SetVisible(false);
         return;
     }
     cone.SetPosition({at->X, at->Y - cone.Height() * 0.5f, at->Z});
     cone.SetVisible(true);
-    ed_.Repaint();
+    svc_.Scene.Repaint();
 }
 
 void TMicPlacer::Place(const TPlacingRay& Ray) {
-    ed_.Adding.SetInsertCursor();
-    const std::optional<TPoint3D> at = ed_.Adding.PointUnderMouse(Ray);
+    svc_.Adding.SetInsertCursor();
+    const std::optional<TPoint3D> at = svc_.Adding.PointUnderMouse(Ray);
     if (!at) {
         return;
     }
-    ed_.Points.AddNewMeasurePoint({.Position = *at, .NextColor = true, .Layer = ed_.Layers.SelectedLayer});
+    points_.AddNewMeasurePoint({.Position = *at, .NextColor = true, .Layer = svc_.Layers.SelectedLayer});
 }
 
 void TMicPlacer::Ended() {
-    ed_.Scene.MeasCone3D->SetVisible(false);
+    svc_.Scene.MeasCone3D->SetVisible(false);
 }
 
 } // namespace vendrel

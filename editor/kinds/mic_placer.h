@@ -2,15 +2,16 @@
 // Measurement points placed by mouse ("Add Measure Point"): a cone of the points' size follows the
 // mouse over the surfaces and every left click places a point where it stands.
 
+#include "editor/objects/kind_services.h"
 #include "editor/objects/placer.h"
 
 namespace vendrel {
 
-class TEditor;
+class TMeasurePoints;
 
 class TMicPlacer : public TPlacer {
 public:
-    explicit TMicPlacer(TEditor& Editor) : ed_(Editor) {}
+    TMicPlacer(const TKindServices& Services, TMeasurePoints& Points) : svc_(Services), points_(Points) {}
 
     // TPlacer
     void Armed() override;
@@ -19,7 +20,8 @@ public:
     void Ended() override;
 
 private:
-    TEditor& ed_;
+    TKindServices svc_;
+    TMeasurePoints& points_;
 };
 
 } // namespace vendrel

@@ -3,10 +3,10 @@
 #include "acoustics/mic_point.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
-#include "editor/editor.h"
 #include "editor/kinds/mic_kind.h"
 #include "editor/kinds/record_steps.h"
 #include "editor/objects/kind_records.h"
+#include "editor/prediction/measure_points.h"
 #include "files/project_file.h"
 #include "platform/core/numeric.h"
 
@@ -24,7 +24,7 @@ void MicToRecord(rPRJMeasure& Record, const TMicPoint& Mic) {
 }
 
 void TMicKind::SaveToProject(TProjectOut& Out) const {
-    for (const auto& mic : ed_.Project.Mics()) {
+    for (const auto& mic : svc_.Project.Mics()) {
         MicToRecord(Out.File.Measures.emplace_back(), *mic);
     }
     Out.File.GlobalStaticData.NMics = static_cast<int32_t>(Out.File.Measures.size());
@@ -35,14 +35,14 @@ void TMicKind::OpenFromProject(TProjectIn& In) {
         // The delay was a distance in metres before format 4.
         float delay = record.MicDelay_ms;
         if (In.File.Header.FileMajorVer < 4) {
-            delay = static_cast<float>(record.MicDelay_ms / ed_.PhysicalSpace.SpeedOfSound() * 1000.0);
+            delay = static_cast<float>(record.MicDelay_ms / svc_.PhysicalSpace.SpeedOfSound() * 1000.0);
         }
-        ed_.Points.AddNewMeasurePoint({.Position = record.Position,
-                                       .Color = record.Color,
-                                       .Name = record.Name,
-                                       .Visible = record.Visible,
-                                       .Delay_ms = delay,
-                                       .Layer = In.LayerAt(record.LayerID)});
+        x_.Points.AddNewMeasurePoint({.Position = record.Position,
+                                      .Color = record.Color,
+                                      .Name = record.Name,
+                                      .Visible = record.Visible,
+                                      .Delay_ms = delay,
+                                      .Layer = In.LayerAt(record.LayerID)});
     }
 }
 

@@ -2,12 +2,21 @@
 
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
+#include "editor/base/editor_links.h"
+#include "editor/base/editor_state.h"
 #include "editor/base/object_panels.h"
 #include "editor/base/units.h"
-#include "editor/editor.h"
 #include "editor/library/library_picker.h"
+#include "editor/objects/adding.h"
 #include "editor/objects/duplication.h"
+#include "editor/objects/locking.h"
+#include "editor/objects/object_mouse.h"
+#include "editor/objects/panel_switching.h"
+#include "editor/objects/removal.h"
 #include "editor/objects/scene_objects.h"
+#include "editor/objects/selection.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/view_cursor.h"
 #include "files/library_scan.h"
 #include "platform/core/context3d.h"
 #include "platform/core/mesh.h"
@@ -34,9 +43,10 @@ TPoint3D asShown(const TPoint3D& p, double Units) {
 
 } // namespace
 
-TOrnamentKind::TOrnamentKind(TEditor& Editor) : TKindOf<TOrnament>(Editor, "TOrnament", " Ornaments") {
+TOrnamentKind::TOrnamentKind(const TKindServices& Services, const TExtras& Extras)
+    : TKindOf<TOrnament>(Services, "TOrnament", " Ornaments"), x_(Extras) {
     Placement.Page = TMainPage::VenueAndZonesTabItem;
-    Placement.Tabs = &Editor.PanelSwitching.ZonesTabControl;
+    Placement.Tabs = &Services.PanelSwitching.ZonesTabControl;
     Placement.InVenueList = true;
     Ranks = {3, 3, 2, 3, 3};
     Family = TKindFamily::Venue;
@@ -45,7 +55,7 @@ TOrnamentKind::TOrnamentKind(TEditor& Editor) : TKindOf<TOrnament>(Editor, "TOrn
     Ranks.Clear = 70;
     Travels.SoundSystem = true;
     Travels.Venue = true;
-    Commands.Select = &Editor.Locking.SelectOrnasAction;
+    Commands.Select = &Extras.Locking.SelectOrnasAction;
     Mouse.Popup = TPopupStep::BeforeInsertion;
     Mouse.Insertion = TInsertionStep::AfterPopup;
     Mouse.MovingFlagBeforeMove = true;
@@ -60,7 +70,7 @@ bool TOrnamentKind::PickerItemClicked(TLibraryPickerMode Mode, const std::string
 }
 
 void TOrnamentKind::ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const {
-    for (const auto& ornament : ed_.Project.Ornaments()) {
+    for (const auto& ornament : svc_.Project.Ornaments()) {
         Visit(*ornament);
     }
 }
@@ -82,13 +92,13 @@ TBoundingBox TOrnamentKind::Bounds(const TQzControl3D& Obj) const {
 }
 
 std::string TOrnamentKind::TabText(const TQzControl3D& Obj) const {
-    const auto& list = ed_.Project.Ornaments();
+    const auto& list = svc_.Project.Ornaments();
     const auto at = std::find_if(list.begin(), list.end(), [&](const auto& o) { return o.get() == &Obj; });
     return "Orna " + std::to_string(at - list.begin() + 1) + ": " + ornamentOf(Obj).Name();
 }
 
 void TOrnamentKind::Renamed(TQzControl3D& Obj) {
-    TUITabs& tabs = ed_.PanelSwitching.ZonesTabControl;
+    TUITabs& tabs = svc_.PanelSwitching.ZonesTabControl;
     const int tab = tabs.IndexOfObject(&Obj);
     if (tab >= 0) {
         tabs.SetText(tab, ornamentOf(Obj).Name());
@@ -98,23 +108,23 @@ void TOrnamentKind::Renamed(TQzControl3D& Obj) {
 // ---------------------------------------------------------------------------------------------------
 // Building, following, removing
 
-TModel3D* OrnamentLibraryModel(const TEditor& Editor, const TOrnaModel* Model) {
-    if (Editor.Links.Library == nullptr || Model == nullptr || Model->ModelID() < 0 ||
-        static_cast<size_t>(Model->ModelID()) >= Editor.Links.Library->FOrnaments3DImported.size()) {
+TModel3D* OrnamentLibraryModel(const TEditorLinks& Links, const TOrnaModel* Model) {
+    if (Links.Library == nullptr || Model == nullptr || Model->ModelID() < 0 ||
+        static_cast<size_t>(Model->ModelID()) >= Links.Library->FOrnaments3DImported.size()) {
         return nullptr;
     }
-    return Editor.Links.Library->FOrnaments3DImported[static_cast<size_t>(Model->ModelID())].get();
+    return Links.Library->FOrnaments3DImported[static_cast<size_t>(Model->ModelID())].get();
 }
 
 TOrnament* TOrnamentKind::AddNewOrnament(const TNewOrnament& New) {
-    if (ed_.Links.Library == nullptr) {
+    if (svc_.Links.Library == nullptr) {
         return nullptr;
     }
-    TOrnaModel* model = ed_.Links.Library->GetOrnaModelByName(New.ModelName, true);
+    TOrnaModel* model = svc_.Links.Library->GetOrnaModelByName(New.ModelName, true);
     if (model == nullptr) {
         return nullptr;
     }
-    TOrnament* ornament = ed_.Project.AddOrnament(model, New.Position, New.Rotation, New.Selected);
+    TOrnament* ornament = svc_.Project.AddOrnament(model, New.Position, New.Rotation, New.Selected);
     ornament->SetName(New.Name);
     ornament->SetWidth(New.Width);
     ornament->SetDepth(New.Depth);
@@ -126,21 +136,21 @@ TOrnament* TOrnamentKind::AddNewOrnament(const TNewOrnament& New) {
     if (New.Layer != nullptr) {
         New.Layer->ObjListInLayer.push_back(ornament);
     }
-    AddInterfaceAndObjectsToOrna(ornament, OrnamentLibraryModel(ed_, model));
-    ed_.ObjectMouse.SetClicked(ornament);
+    AddInterfaceAndObjectsToOrna(ornament, OrnamentLibraryModel(svc_.Links, model));
+    svc_.ObjectMouse.SetClicked(ornament);
     if (ornament->GraphicalObject != nullptr) {
         // Shown like its layer; an ornament stored hidden stays hidden.
         ornament->GraphicalObject->SetVisible((New.Layer == nullptr || New.Layer->Visible()) && New.Visible);
     }
     if (New.Layer != nullptr && New.Layer->IsLocked()) {
         ornament->SetIsLocked(true);
-        if (!ed_.Locking.Locked().Contains(ornament)) {
-            ed_.Locking.Lock(ornament);
+        if (!x_.Locking.Locked().Contains(ornament)) {
+            x_.Locking.Lock(ornament);
         }
     }
     if (New.Selected) {
-        ed_.Selection.Select(ornament);
-        ed_.Selection.UpdateLastSelection();
+        svc_.Selection.Select(ornament);
+        svc_.Selection.UpdateLastSelection();
     }
     return ornament;
 }
@@ -151,13 +161,13 @@ void TOrnamentKind::AddInterfaceAndObjectsToOrna(TOrnament* TheOrna, const TMode
     }
     TOrnament& ornament = *TheOrna;
 
-    TUITabs& tabs = ed_.PanelSwitching.ZonesTabControl;
+    TUITabs& tabs = svc_.PanelSwitching.ZonesTabControl;
     const int tab = tabs.Add(TabText(ornament), &ornament);
     tabs.SetTabIndex(tab);
     ornament.Tag = tab;
 
-    TViewport3D& viewport = *ed_.Scene.Viewport3D1;
-    const auto k = static_cast<size_t>(ed_.Project.NOrnaments() - 1);
+    TViewport3D& viewport = *svc_.Scene.Viewport3D1;
+    const auto k = static_cast<size_t>(svc_.Project.NOrnaments() - 1);
     Obj3DOrnaContainer.resize(k + 1, nullptr);
     auto* holder = new TDummy(&viewport);
     Obj3DOrnaContainer[k] = holder;
@@ -176,10 +186,10 @@ void TOrnamentKind::AddInterfaceAndObjectsToOrna(TOrnament* TheOrna, const TMode
         model->SetWrapMode(LibraryModel->WrapMode());
         TSceneObjects::CopyMeshCollection(*LibraryModel, *model);
         const TOrnaModel* m = ornament.Model();
-        if (ed_.Links.Library != nullptr && m != nullptr && m->ModelID() >= 0 &&
-            static_cast<size_t>(m->ModelID()) < ed_.Links.Library->FOrnamentsMaterials.size()) {
+        if (svc_.Links.Library != nullptr && m != nullptr && m->ModelID() >= 0 &&
+            static_cast<size_t>(m->ModelID()) < svc_.Links.Library->FOrnamentsMaterials.size()) {
             if (TLightMaterialSource* material =
-                    ed_.Links.Library->FOrnamentsMaterials[static_cast<size_t>(m->ModelID())].get()) {
+                    svc_.Links.Library->FOrnamentsMaterials[static_cast<size_t>(m->ModelID())].get()) {
                 model->SetAllMaterials(material);
             }
         }
@@ -187,14 +197,14 @@ void TOrnamentKind::AddInterfaceAndObjectsToOrna(TOrnament* TheOrna, const TMode
         // No mesh to show: a box of the ornament's size stands for it.
         model->SetWrapMode(TMeshWrapMode::wmStretch);
         model->AddMesh(UnitCubeMesh());
-        model->SetAllMaterials(ed_.Objects.BoxMaterial.get());
+        model->SetAllMaterials(svc_.Objects.BoxMaterial.get());
     }
     model->SetVisible(true);
     model->HitTest = true;
     model->AutoCapture = true;
-    ed_.ObjectMouse.Bind(*model, *this);
+    svc_.ObjectMouse.Bind(*model, *this);
     Place(ornament);
-    ed_.Objects.AttachPanel(*this, ornament, "OrnamentFrame" + std::to_string(ed_.Project.UniqueID()), tab);
+    svc_.Objects.AttachPanel(*this, ornament, "OrnamentFrame" + std::to_string(svc_.Project.UniqueID()), tab);
 }
 
 void TOrnamentKind::Place(TQzControl3D& Obj) {
@@ -220,7 +230,7 @@ void TOrnamentKind::RemoveOrnament(TOrnament* Ornament) {
     if (Ornament == nullptr) {
         return;
     }
-    ed_.Removal.ForgetObject(Ornament);
+    svc_.Removal.ForgetObject(Ornament);
     if (TControl3D* holder = Ornament->GraphicalObject) {
         holder->OnRender = nullptr;
         if (TControl3D* model = FirstChild(holder)) {
@@ -230,15 +240,15 @@ void TOrnamentKind::RemoveOrnament(TOrnament* Ornament) {
         Ornament->GraphicalObject = nullptr;
         delete holder; // with the model it holds
     }
-    ed_.Objects.FreePanel(*Ornament);
-    TUITabs& tabs = ed_.PanelSwitching.ZonesTabControl;
+    svc_.Objects.FreePanel(*Ornament);
+    TUITabs& tabs = svc_.PanelSwitching.ZonesTabControl;
     const int tab = tabs.IndexOfObject(Ornament);
     if (tab >= 0) {
         tabs.Delete(tab);
     }
-    ed_.Project.RemoveOrnament(Ornament);
-    ed_.PanelSwitching.SortVenueTabs();
-    ed_.Repaint();
+    svc_.Project.RemoveOrnament(Ornament);
+    svc_.PanelSwitching.SortVenueTabs();
+    svc_.Scene.Repaint();
 }
 
 void TOrnamentKind::Remove(TQzControl3D& Obj) {
@@ -249,16 +259,16 @@ void TOrnamentKind::Remove(TQzControl3D& Obj) {
 // Press, drag, overlays
 
 void TOrnamentKind::BeforeButtonStep(TQzControl3D&) {
-    ed_.Cursor.View->FocusViewport();
+    svc_.Cursor.View->FocusViewport();
 }
 
 bool TOrnamentKind::SelectionStepBlocked() const {
     // A press on an ornament while ornaments are placed selects it and places one more.
-    return ed_.Adding.IsInsertigInViewPort3D() && ed_.Adding.Pending() != this;
+    return svc_.Adding.IsInsertigInViewPort3D() && svc_.Adding.Pending() != this;
 }
 
 void TOrnamentKind::Reselected(TQzControl3D&) {
-    ed_.PanelSwitching.ListSelectedVenueObjects();
+    svc_.PanelSwitching.ListSelectedVenueObjects();
 }
 
 TPoint3D TOrnamentKind::DragAnchor(const TQzControl3D& Obj) const {
@@ -282,7 +292,7 @@ void TOrnamentKind::Render(TControl3D* Sender, TContext3D& Context) {
     const TPoint3D size(Sender->Width(), Sender->Height(), Sender->Depth());
     if (ornament->IsObjectSelected() && ornament->MyLayer() != nullptr) {
         Context.DrawCube({0, 0, 0}, size * 1.01f, 1.0f, LayerColor(*ornament));
-        Context.FillCube(Sender->RotationCenter(), ed_.ObjectMouse.RotationPointSize, 0.8f,
+        Context.FillCube(Sender->RotationCenter(), svc_.ObjectMouse.RotationPointSize, 0.8f,
                          TAlphaColors::White);
     }
     if (ornament->IsHighLight()) {
@@ -291,7 +301,7 @@ void TOrnamentKind::Render(TControl3D* Sender, TContext3D& Context) {
 }
 
 void TOrnamentKind::ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const {
-    for (const auto& ornament : ed_.Project.Ornaments()) {
+    for (const auto& ornament : svc_.Project.Ornaments()) {
         if (!ornament->IsObjectSelected() && !Visit(ornament->GraphicalObject, OrnamentModel3D(*ornament))) {
             return;
         }
@@ -306,8 +316,8 @@ void TOrnamentKind::WriteBack(TQzControl3D& Obj) {
     if (holder == nullptr) {
         return;
     }
-    Obj.SetPosition(asShown(holder->Position(), ed_.State.Units.LengthUnits));
-    ed_.Objects.RefreshPanel(Obj);
+    Obj.SetPosition(asShown(holder->Position(), svc_.State.Units.LengthUnits));
+    svc_.Objects.RefreshPanel(Obj);
 }
 
 void TOrnamentKind::MoveBy(TQzControl3D& Obj, const TPoint3D& D) {
@@ -315,7 +325,7 @@ void TOrnamentKind::MoveBy(TQzControl3D& Obj, const TPoint3D& D) {
     if (Obj.GraphicalObject != nullptr) {
         Obj.GraphicalObject->SetPosition(Obj.Position());
     }
-    ed_.Objects.RefreshPanel(Obj);
+    svc_.Objects.RefreshPanel(Obj);
 }
 
 void TOrnamentKind::MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) {
@@ -326,7 +336,7 @@ void TOrnamentKind::MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) {
     Obj.SetPosition(a + M.Offset + M.Centre - rc);
     Obj.SetRotationAngle({r.X + M.Rotation.X, r.Y - M.Rotation.Y, r.Z + M.Rotation.Z});
     Place(Obj);
-    ed_.Objects.RefreshPanel(Obj);
+    svc_.Objects.RefreshPanel(Obj);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -354,7 +364,7 @@ TQzControl3D* TOrnamentKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& 
             break;
         }
     }
-    TOrnament* copy = ed_.Project.DuplicateOrnament(source, offset, turn);
+    TOrnament* copy = svc_.Project.DuplicateOrnament(source, offset, turn);
     if (!How.InPlace) {
         if (How.Type == TDuplicationType::qzaDupXsym) {
             copy->SetRotationAngle({-r.X, -r.Y, r.Z});
@@ -364,10 +374,10 @@ TQzControl3D* TOrnamentKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& 
     }
     copy->SetRotationCenter(c);
     copy->GraphicalObject = nullptr;
-    AddInterfaceAndObjectsToOrna(copy, OrnamentLibraryModel(ed_, source.Model()));
-    EnterActiveLayer(ed_, *copy);
+    AddInterfaceAndObjectsToOrna(copy, OrnamentLibraryModel(svc_.Links, source.Model()));
+    EnterActiveLayer(svc_.Layers, x_.Locking, *copy);
     if (!How.InPlace) {
-        ed_.ObjectMouse.SetClicked(copy);
+        svc_.ObjectMouse.SetClicked(copy);
     }
     return copy;
 }

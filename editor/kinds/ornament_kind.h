@@ -14,6 +14,9 @@
 namespace vendrel {
 
 class TOrnament;
+class TLibraryPicker;
+class TLocking;
+struct TEditorLinks;
 class TOrnaModel;
 class TDummy;
 class TModel3D;
@@ -39,11 +42,18 @@ struct TNewOrnament {
 
 // The library's 3D model of an ornament model; null when the model has none (its ornaments are drawn
 // as boxes) or there is no library.
-TModel3D* OrnamentLibraryModel(const TEditor& Editor, const TOrnaModel* Model);
+TModel3D* OrnamentLibraryModel(const TEditorLinks& Links, const TOrnaModel* Model);
 
 class TOrnamentKind : public TKindOf<TOrnament> {
 public:
-    explicit TOrnamentKind(TEditor& Editor);
+    // The facets the kind reaches besides its services: the locks (Select Ornaments, copies into a
+    // locked layer) and the library picker its placer brings to the front.
+    struct TExtras {
+        TLocking& Locking;
+        TLibraryPicker& Picker;
+    };
+    TOrnamentKind(const TKindServices& Services, const TExtras& Extras);
+    const TExtras& Extras() const { return x_; }
 
     // The drawn holder of each ornament, in the order of the project's list (not owned).
     std::vector<TDummy*> Obj3DOrnaContainer;
@@ -96,12 +106,15 @@ public:
     void ImportFromVenue(TVenueIn& In) override;
 
     // ---- Placing by mouse (ornament_placer.cpp) ----
-    TOrnamentPlacer Placing{ed_, *this};
+    TOrnamentPlacer Placing{svc_, *this};
     // Arms the insertion of ornaments of the model by mouse (a click in the library picker).
     void ArmOrnamentInsertion(const std::string& ModelName) { Placing.Start(ModelName); }
     // A click on an ornament model of the picker arms its insertion.
     bool PickerItemClicked(TLibraryPickerMode Mode, const std::string& Name) override;
     TPlacer* Placer() override { return &Placing; }
+
+private:
+    TExtras x_;
 };
 
 } // namespace vendrel

@@ -3,8 +3,12 @@
 #include "acoustics/model_registry.h"
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
-#include "editor/editor.h"
+#include "editor/base/editor_links.h"
 #include "editor/kinds/ornament_kind.h"
+#include "editor/library/library_picker.h"
+#include "editor/objects/adding.h"
+#include "editor/objects/layers.h"
+#include "editor/views/view_cursor.h"
 #include "files/library_scan.h"
 #include "platform/core/mesh.h"
 
@@ -12,15 +16,15 @@ namespace vendrel {
 
 void TOrnamentPlacer::Start(const std::string& ModelName) {
     // A pending insertion ends with what it shows before the new model is taken.
-    if (ed_.Adding.IsInsertigInViewPort3D()) {
-        ed_.Adding.EndInsertionInViewPort3D();
+    if (svc_.Adding.IsInsertigInViewPort3D()) {
+        svc_.Adding.EndInsertionInViewPort3D();
     }
     modelName_ = ModelName;
-    ed_.Adding.Arm(kind_);
+    svc_.Adding.Arm(kind_);
 }
 
 TOrnaModel* TOrnamentPlacer::findModel() const {
-    const TOrnasDetected* models = ed_.Project.OrnasDetected();
+    const TOrnasDetected* models = svc_.Project.OrnasDetected();
     for (int32_t i = 0; models != nullptr && i < models->NOrnasDetected(); ++i) {
         if (models->OrnamentModel(i)->ModelName() == modelName_) {
             return models->OrnamentModel(i);
@@ -30,10 +34,10 @@ TOrnaModel* TOrnamentPlacer::findModel() const {
 }
 
 void TOrnamentPlacer::Armed() {
-    if (ed_.Links.Library == nullptr) {
+    if (svc_.Links.Library == nullptr) {
         return;
     }
-    for (const auto& preview : ed_.Links.Library->FOrnaments3DImported) {
+    for (const auto& preview : svc_.Links.Library->FOrnaments3DImported) {
         if (preview != nullptr) {
             preview->SetVisible(false);
         }
@@ -41,25 +45,25 @@ void TOrnamentPlacer::Armed() {
 }
 
 void TOrnamentPlacer::Ended() {
-    if (TModel3D* preview = OrnamentLibraryModel(ed_, findModel())) {
+    if (TModel3D* preview = OrnamentLibraryModel(svc_.Links, findModel())) {
         preview->SetVisible(false);
     }
 }
 
 void TOrnamentPlacer::Preview(const TPlacingRay& Ray) {
-    ed_.SetViewCursor(2);
+    svc_.Cursor.Set(2);
     const TOrnaModel* model = findModel();
-    TModel3D* preview = OrnamentLibraryModel(ed_, model);
+    TModel3D* preview = OrnamentLibraryModel(svc_.Links, model);
     if (preview == nullptr) {
         return;
     }
-    const std::optional<TPoint3D> hit = ed_.Adding.PointUnderMouse(Ray);
+    const std::optional<TPoint3D> hit = svc_.Adding.PointUnderMouse(Ray);
     if (!hit) {
         return;
     }
     // The preview stands as a click would place the ornament (its model turned by X, -Y, -Z); it never
     // takes the mouse itself.
-    const TPoint3D r = ed_.Adding.InsertionRotation();
+    const TPoint3D r = svc_.Adding.InsertionRotation();
     preview->HitTest = false;
     preview->SetPosition(*hit - model->OriginCenter());
     preview->SetRotationCenter(model->OriginCenter());
@@ -68,17 +72,17 @@ void TOrnamentPlacer::Preview(const TPlacingRay& Ray) {
 }
 
 void TOrnamentPlacer::Place(const TPlacingRay& Ray) {
-    TAddObjects& add = ed_.Adding;
+    TAddObjects& add = svc_.Adding;
     add.CheckIfAddingOnInvisibleLayer();
     add.SetInsertCursor();
     TOrnaModel* model =
-        ed_.Links.Library != nullptr ? ed_.Links.Library->GetOrnaModelByName(modelName_, true) : nullptr;
+        svc_.Links.Library != nullptr ? svc_.Links.Library->GetOrnaModelByName(modelName_, true) : nullptr;
     if (model != nullptr) {
-        if (TModel3D* preview = OrnamentLibraryModel(ed_, model)) {
+        if (TModel3D* preview = OrnamentLibraryModel(svc_.Links, model)) {
             preview->SetVisible(false);
         }
         if (const std::optional<TPoint3D> hit = add.PointUnderMouse(Ray)) {
-            TQzLayer* layer = ed_.Layers.SelectedLayer;
+            TQzLayer* layer = svc_.Layers.SelectedLayer;
             TOrnament* ornament = kind_.AddNewOrnament({.Name = model->ModelName(),
                                                         .ModelName = model->ModelName(),
                                                         .Position = *hit - model->OriginCenter(),
@@ -94,7 +98,7 @@ void TOrnamentPlacer::Place(const TPlacingRay& Ray) {
             }
         }
     }
-    ed_.Picker.View->BringToFront();
+    kind_.Extras().Picker.View->BringToFront();
 }
 
 } // namespace vendrel

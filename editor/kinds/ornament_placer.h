@@ -3,19 +3,19 @@
 // and every left click adds one ornament of it, its model's origin centre on the point clicked, turned
 // by the insert offsets; the picker comes to the front again after every click.
 
+#include "editor/objects/kind_services.h"
 #include "editor/objects/placer.h"
 
 #include <string>
 
 namespace vendrel {
 
-class TEditor;
 class TOrnamentKind;
 class TOrnaModel;
 
 class TOrnamentPlacer : public TPlacer {
 public:
-    TOrnamentPlacer(TEditor& Editor, TOrnamentKind& Kind) : ed_(Editor), kind_(Kind) {}
+    TOrnamentPlacer(const TKindServices& Services, TOrnamentKind& Kind) : svc_(Services), kind_(Kind) {}
 
     // Arms the ornament model of that name.
     void Start(const std::string& ModelName);
@@ -31,7 +31,7 @@ private:
     // missing name (the click that follows a move reports it).
     TOrnaModel* findModel() const;
 
-    TEditor& ed_;
+    TKindServices svc_;
     TOrnamentKind& kind_;
     std::string modelName_;
 };

@@ -2,7 +2,7 @@
 
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
-#include "editor/editor.h"
+#include "editor/base/editor_links.h"
 #include "editor/kinds/ornament_kind.h"
 #include "editor/kinds/record_steps.h"
 #include "editor/objects/kind_records.h"
@@ -32,8 +32,8 @@ void OrnamentToRecord(rPRJOrnament& Record, const TOrnament& Ornament) {
 }
 
 TOrnament* TOrnamentKind::LoadOrnament(const rPRJOrnament& Record, const TPoint3D& Offset, TQzLayer* Layer) {
-    TOrnaModel* model = ed_.Links.Library != nullptr
-                            ? ed_.Links.Library->GetOrnaModelByName(Record.ModelName, true)
+    TOrnaModel* model = svc_.Links.Library != nullptr
+                            ? svc_.Links.Library->GetOrnaModelByName(Record.ModelName, true)
                             : nullptr;
     if (model == nullptr) {
         return nullptr;
@@ -51,7 +51,7 @@ TOrnament* TOrnamentKind::LoadOrnament(const rPRJOrnament& Record, const TPoint3
 }
 
 void TOrnamentKind::SaveToProject(TProjectOut& Out) const {
-    for (const auto& ornament : ed_.Project.Ornaments()) {
+    for (const auto& ornament : svc_.Project.Ornaments()) {
         OrnamentToRecord(Out.File.Ornaments.emplace_back(), *ornament);
     }
     Out.File.GlobalStaticData.NOrnaments = static_cast<int32_t>(Out.File.Ornaments.size());
@@ -86,7 +86,7 @@ void TOrnamentKind::InsertFromSystem(TSystemIn& In) {
 }
 
 void TOrnamentKind::SaveToVenue(TVenueOut& Out) const {
-    for (const auto& ornament : ed_.Project.Ornaments()) {
+    for (const auto& ornament : svc_.Project.Ornaments()) {
         OrnamentToRecord(Out.File.Ornaments.emplace_back(), *ornament);
     }
     Out.File.GlobalStaticData.NOrnaments = static_cast<int32_t>(Out.File.Ornaments.size());

@@ -2,10 +2,20 @@
 
 #include "acoustics/mapping_zone.h"
 #include "acoustics/project.h"
+#include "editor/base/editor_state.h"
+#include "editor/base/events.h"
 #include "editor/base/scopes.h"
-#include "editor/editor.h"
 #include "editor/kinds/zone_kind.h"
+#include "editor/kinds/zone_picture_flow.h"
 #include "editor/objects/adding.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/objects/layers.h"
+#include "editor/objects/locking.h"
+#include "editor/objects/object_mouse.h"
+#include "editor/objects/selection.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/grid_axes.h"
+#include "editor/views/views_cameras.h"
 #include "platform/core/context3d.h"
 #include "platform/core/cursor_service.h"
 #include "platform/core/message_box.h"
@@ -104,8 +114,8 @@ void TZoneKind::bindAddCommands() {
 
 TMappingZone* TZoneKind::AddNewMappingZone(const TNewZone& New) {
     TMappingZone* zone =
-        ed_.Project.AddMappingZone(New.Name, New.Position, New.Rotation, std::fabs(New.Width),
-                                   std::fabs(New.Depth), New.Height, New.Selected, New.Type, New.Active);
+        svc_.Project.AddMappingZone(New.Name, New.Position, New.Rotation, std::fabs(New.Width),
+                                    std::fabs(New.Depth), New.Height, New.Selected, New.Type, New.Active);
     TQzLayer* layer = New.Layer;
     zone->SetMyLayer(layer);
     const bool hiddenLayer = layer != nullptr && !layer->Visible();
@@ -113,8 +123,8 @@ TMappingZone* TZoneKind::AddNewMappingZone(const TNewZone& New) {
         layer->ObjListInLayer.push_back(zone);
         if (layer->IsLocked()) {
             zone->SetIsLocked(true);
-            if (!ed_.Locking.Locked().Contains(zone)) {
-                ed_.Locking.Lock(zone);
+            if (!x_.Locking.Locked().Contains(zone)) {
+                x_.Locking.Lock(zone);
             }
         }
     }
@@ -130,21 +140,21 @@ TMappingZone* TZoneKind::AddNewMappingZone(const TNewZone& New) {
         zone->SetPolygonPoints(New.SurfacePnts);
     }
     AddInterfaceAndObjectsToZone(zone);
-    ed_.ObjectMouse.SetClicked(zone);
+    svc_.ObjectMouse.SetClicked(zone);
     if (zone->GraphicalObject != nullptr) {
         zone->GraphicalObject->SetVisible(!hiddenLayer);
     }
     if (New.Selected) {
         SetSelected(*zone, true);
-        ed_.Selection.Select(zone);
-        ed_.Selection.UpdateLastSelection();
+        svc_.Selection.Select(zone);
+        svc_.Selection.UpdateLastSelection();
     }
     return zone;
 }
 
 TPoint3D TZoneKind::DefaultZoneInsertPosition() const {
-    const TAcousticProject& project = ed_.Project;
-    const TObject* last = ed_.Selection.Selected().Last();
+    const TAcousticProject& project = svc_.Project;
+    const TObject* last = svc_.Selection.Selected().Last();
     if (last == nullptr && !project.MappingZones().empty()) {
         last = project.MappingZones().back().get();
     }
@@ -152,7 +162,7 @@ TPoint3D TZoneKind::DefaultZoneInsertPosition() const {
     if (object == nullptr) {
         return {0, 0, 0};
     }
-    if (const TObjectKind* kind = ed_.Kinds.KindOf(object)) {
+    if (const TObjectKind* kind = svc_.Kinds.KindOf(object)) {
         if (const std::optional<TPoint3D> beside = kind->NewZoneBeside(*object)) {
             return *beside;
         }
@@ -163,22 +173,22 @@ TPoint3D TZoneKind::DefaultZoneInsertPosition() const {
 }
 
 TMappingZone* TZoneKind::AddNewZoneButtonClick(TNewZoneKind Kind) {
-    TAcousticProject& project = ed_.Project;
-    TAddObjects& add = ed_.Adding;
-    ed_.Selection.HighLightOFF();
+    TAcousticProject& project = svc_.Project;
+    TAddObjects& add = svc_.Adding;
+    svc_.Selection.HighLightOFF();
     add.CheckIfAddingOnInvisibleLayer();
     const TFlagScope adding(IsAddingNewZoneButtonClick);
     TMappingZone* zone = nullptr;
     {
         const THitPointsHeld held(project);
         add.EndInsertionInViewPort3D();
-        ed_.Events.MapsOutOfDate.Raise();
+        svc_.Events.MapsOutOfDate.Raise();
         const auto cursor = TSmartCursor::HourGlass();
         TNewZone New{.Name = "No Name",
                      .Position = DefaultZoneInsertPosition(),
                      .Height = 0.1f,
-                     .Active = ed_.State.IsMainWindowActive(),
-                     .Layer = ed_.Layers.SelectedLayer};
+                     .Active = svc_.State.IsMainWindowActive(),
+                     .Layer = svc_.Layers.SelectedLayer};
         switch (Kind) {
         case TNewZoneKind::Rectangle:
             New.Width = 50.0f;
@@ -200,20 +210,23 @@ TMappingZone* TZoneKind::AddNewZoneButtonClick(TNewZoneKind Kind) {
         zone = AddNewMappingZone(New);
         add.SelectAlone(zone);
         // A picture surface asks for its picture; without one it goes again.
-        if (Kind == TNewZoneKind::Picture && zone != nullptr && !ed_.PictureFlow.AddPictureDialog(*zone)) {
+        if (Kind == TNewZoneKind::Picture && zone != nullptr && !x_.PictureFlow.AddPictureDialog(*zone)) {
             zone = nullptr;
         }
     }
     project.RecalcHitPoints();
-    ed_.Events.MemoryChanged.Raise();
+    svc_.Events.MemoryChanged.Raise();
+    if (zone != nullptr) {
+        svc_.Events.ObjectsAdded.Raise(*this, {zone});
+    }
     return zone;
 }
 
 void TZoneKind::DrawSurfaceActionExecute() {
-    TAddObjects& add = ed_.Adding;
+    TAddObjects& add = svc_.Adding;
     add.CheckIfAddingOnInvisibleLayer();
     add.EndInsertionInViewPort3D();
-    ed_.Views.DefaultMouseActionExecute();
+    svc_.Views.DefaultMouseActionExecute();
     add.Arm(*this);
 }
 
@@ -226,7 +239,7 @@ std::optional<TPoint3D> TZoneKind::NewZoneBeside(const TQzControl3D& Obj) const 
     const TPoint3D p = zone.Position();
     const TPoint3D c = zone.RotationCenter();
     float y = p.Y + zone.ListenLevel() + 1.0f;
-    if (ed_.Project.ZonasCrecenParriba()) {
+    if (svc_.Project.ZonasCrecenParriba()) {
         y += zone.Height();
     }
     return TPoint3D(p.X + c.X + 1.0f, y, p.Z);
@@ -235,7 +248,7 @@ std::optional<TPoint3D> TZoneKind::NewZoneBeside(const TQzControl3D& Obj) const 
 // ---------------------------------------------------------------------------------------------------
 // Drawing a surface point by point
 
-TSurfacePlacer::TSurfacePlacer(TEditor& Editor, TZoneKind& Kind) : ed_(Editor), kind_(Kind) {
+TSurfacePlacer::TSurfacePlacer(const TKindServices& Services, TZoneKind& Kind) : svc_(Services), kind_(Kind) {
     SurfacesOnly = true;
     PressAfterView = true;
     EveryInputPlane = true;
@@ -260,7 +273,7 @@ void TSurfacePlacer::Place(const TPlacingRay& Ray) {
     }
     if (endPoint_) {
         // The outline closes: the end of the insertion turns it into the zone.
-        ed_.Adding.EndInsertionInViewPort3D();
+        svc_.Adding.EndInsertionInViewPort3D();
         return;
     }
     TPoint3D hit;
@@ -268,7 +281,7 @@ void TSurfacePlacer::Place(const TPlacingRay& Ray) {
         return;
     }
     mousePoint_ = hit;
-    if (const TMappingZone* zone = ed_.Selection.GetZoneOfObject3D(Ray.Sender)) {
+    if (const TMappingZone* zone = svc_.Selection.GetZoneOfObject3D(Ray.Sender)) {
         rotation_ = zone->RotationAngle();
     } else if (Ray.Sender->TagString == "InputTop") {
         rotation_ = {0, 0, 0};
@@ -281,7 +294,7 @@ void TSurfacePlacer::Place(const TPlacingRay& Ray) {
         hit.Y = 0;
     }
     points_.push_back({hit.X, -hit.Z, hit.Y});
-    ed_.Repaint();
+    svc_.Scene.Repaint();
 }
 
 void TSurfacePlacer::Preview(const TPlacingRay& Ray) {
@@ -296,13 +309,13 @@ void TSurfacePlacer::Preview(const TPlacingRay& Ray) {
         const TPoint3D& first = points_.front();
         const TPoint3D a(first.X, first.Y, first.Z + 0.1f);
         const TPoint3D b(mousePoint_.X, -mousePoint_.Z, mousePoint_.Y);
-        endPoint_ = a.Distance(b) < std::max(12.0f * ed_.Grid.MarkerScale(), 0.12f);
+        endPoint_ = a.Distance(b) < std::max(12.0f * kind_.Extras().Grid.MarkerScale(), 0.12f);
     }
-    ed_.Repaint();
+    svc_.Scene.Repaint();
 }
 
 void TSurfacePlacer::finish() {
-    TAcousticProject& project = ed_.Project;
+    TAcousticProject& project = svc_.Project;
     if (points_.size() <= 2) {
         return;
     }
@@ -314,7 +327,7 @@ void TSurfacePlacer::finish() {
     const double scale = std::max<double>(pos.Rect.Width(), pos.Rect.Height());
     if (!(std::fabs(doubleArea(points)) > 1e-6 * std::max(scale * scale, 1.0))) {
         MessageBoxService().MessageDlg(kNoAreaMessage, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
-        ed_.Repaint();
+        svc_.Scene.Repaint();
         return;
     }
     {
@@ -326,21 +339,21 @@ void TSurfacePlacer::finish() {
                                                       .Depth = pos.Rect.Height(),
                                                       .Height = 0.1f,
                                                       .Type = TSurfaceType::qzaPolygon,
-                                                      .Active = ed_.State.IsMainWindowActive(),
-                                                      .Layer = ed_.Layers.SelectedLayer,
+                                                      .Active = svc_.State.IsMainWindowActive(),
+                                                      .Layer = svc_.Layers.SelectedLayer,
                                                       .SurfacePnts = points});
-        ed_.Adding.SelectAlone(zone);
+        svc_.Adding.SelectAlone(zone);
     }
     project.RecalcHitPoints();
-    ed_.Events.MemoryChanged.Raise();
+    svc_.Events.MemoryChanged.Raise();
 }
 
 void TSurfacePlacer::RenderOnInputPlane(TContext3D& Context) {
     // Points are drawn on the plane, each turned by the view's input rotation first.
-    const float a = std::max(ed_.Grid.MarkerScale() * 12.0f, 0.12f);
+    const float a = std::max(kind_.Extras().Grid.MarkerScale() * 12.0f, 0.12f);
     const TPoint3D edge{a, a, a};
     const TPoint3D bigEdge = edge * 1.2f;
-    const auto at = [&](const TPoint3D& p) { return p * ed_.Views.Basis().InputRotMatrix; };
+    const auto at = [&](const TPoint3D& p) { return p * svc_.Views.Basis().InputRotMatrix; };
     const auto& pts = points_;
     for (size_t i = 1; i < pts.size(); ++i) {
         Context.DrawLine(at(pts[i - 1]), at(pts[i]), 0.9f, 0xFFFFFFFF);

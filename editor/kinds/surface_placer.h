@@ -6,18 +6,18 @@
 // is refused with a message. The outline drawn so far and the cursor's point are drawn on the input
 // plane.
 
+#include "editor/objects/kind_services.h"
 #include "editor/objects/placer.h"
 
 #include <vector>
 
 namespace vendrel {
 
-class TEditor;
 class TZoneKind;
 
 class TSurfacePlacer : public TPlacer {
 public:
-    TSurfacePlacer(TEditor& Editor, TZoneKind& Kind);
+    TSurfacePlacer(const TKindServices& Services, TZoneKind& Kind);
 
     // The message of a drawn outline without area.
     static constexpr const char* kNoAreaMessage =
@@ -40,7 +40,7 @@ private:
     // Turns the corners into a polygon zone, selected alone; fewer than three do nothing.
     void finish();
 
-    TEditor& ed_;
+    TKindServices svc_;
     TZoneKind& kind_;
     std::vector<TPoint3D> points_;
     bool endPoint_ = false;

@@ -2,6 +2,7 @@
 
 #include "acoustics/mapping_zone.h"
 #include "editor/base/editor_state.h"
+#include "editor/base/events.h"
 #include "editor/base/object_panels.h"
 #include "editor/kinds/zone_kind.h"
 #include "editor/library/zone_pictures.h"
@@ -67,8 +68,8 @@ private:
 
 } // namespace
 
-TZoneAppearance::TZoneAppearance(TEditorState& State, const TSelection& Selection)
-    : st_(State), selection_(Selection) {}
+TZoneAppearance::TZoneAppearance(TEditorEvents& Events, TEditorState& State, const TSelection& Selection)
+    : events_(Events), st_(State), selection_(Selection) {}
 
 std::vector<TMappingZone*> TZoneAppearance::selectedZones() const {
     std::vector<TMappingZone*> zones;
@@ -134,9 +135,7 @@ void TZoneAppearance::refreshPanel(TMappingZone& Zone, bool Values) const {
 }
 
 void TZoneAppearance::showMemoryInfo() const {
-    if (OnShowMemoryInfo) {
-        OnShowMemoryInfo();
-    }
+    events_.MemoryChanged.Raise();
 }
 
 void TZoneAppearance::SetTextureSideOnSelection(const TExtrudedShapeSides& Sides) {

@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,6 +23,7 @@
 
 namespace vendrel {
 
+struct TEditorEvents;
 struct TEditorState;
 class TAcousticProject;
 class TMappingZone;
@@ -33,15 +33,14 @@ enum class TTextureType : uint8_t;
 
 class TZoneAppearance {
 public:
-    TZoneAppearance(TEditorState& State, const TSelection& Selection);
+    // Events: a change of the zones' pictures changes the memory they take (MemoryChanged).
+    TZoneAppearance(TEditorEvents& Events, TEditorState& State, const TSelection& Selection);
 
     // The zones' kind, which binds itself when it is registered (null: none).
     const TZoneKind* ZoneKind = nullptr;
 
     // The application data folder, where the library textures lie.
     std::filesystem::path AppDataPath;
-    // The window's memory figures are read again.
-    std::function<void()> OnShowMemoryInfo;
 
     // The faces that carry the texture (front, the side walls, back).
     void SetTextureSideOnSelection(const TExtrudedShapeSides& Sides);
@@ -78,6 +77,7 @@ private:
     void refreshPanel(TMappingZone& Zone, bool Values) const;
     void showMemoryInfo() const;
 
+    TEditorEvents& events_;
     TEditorState& st_;
     const TSelection& selection_;
 };

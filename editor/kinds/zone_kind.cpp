@@ -3,12 +3,28 @@
 #include "acoustics/mapping_zone.h"
 #include "acoustics/project.h"
 #include "dsp/complex.h"
+#include "editor/base/editor_state.h"
+#include "editor/base/events.h"
 #include "editor/base/object_panels.h"
 #include "editor/base/scopes.h"
 #include "editor/base/units.h"
-#include "editor/editor.h"
+#include "editor/kinds/zone_appearance.h"
+#include "editor/kinds/zone_editing.h"
+#include "editor/kinds/zone_picture_flow.h"
+#include "editor/objects/adding.h"
 #include "editor/objects/duplication.h"
+#include "editor/objects/layers.h"
+#include "editor/objects/locking.h"
+#include "editor/objects/object_mouse.h"
+#include "editor/objects/panel_switching.h"
+#include "editor/objects/removal.h"
 #include "editor/objects/scene_objects.h"
+#include "editor/objects/selection.h"
+#include "editor/prediction/color_mapping.h"
+#include "editor/prediction/measure_points.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/grid_axes.h"
+#include "editor/views/views_cameras.h"
 #include "platform/core/context3d.h"
 #include "platform/core/cursor_service.h"
 #include "platform/core/mesh.h"
@@ -45,31 +61,32 @@ TPolygon outlineOf(const TMappingZone& zone) {
 
 } // namespace
 
-TZoneKind::TZoneKind(TEditor& Editor) : TKindOf<TMappingZone>(Editor, "TMappingZone", " Zones") {
+TZoneKind::TZoneKind(const TKindServices& Services, const TExtras& Extras)
+    : TKindOf<TMappingZone>(Services, "TMappingZone", " Zones"), x_(Extras) {
     Frame = TDrawnFrame::ZoneFrame;
     Placement.Page = TMainPage::VenueAndZonesTabItem;
-    Placement.Tabs = &Editor.PanelSwitching.ZonesTabControl;
+    Placement.Tabs = &Services.PanelSwitching.ZonesTabControl;
     Placement.InVenueList = true;
     Ranks = {1, 2, 0, 2, 2};
     Family = TKindFamily::Venue;
     Ranks.Open = 60;
     Ranks.Clear = 0;
     Travels.Venue = true;
-    Commands.Select = &Editor.Locking.SelectZonesAction;
+    Commands.Select = &Extras.Locking.SelectZonesAction;
     // The zones' own facets work on this kind.
-    Editor.Appearance.ZoneKind = this;
+    Extras.Appearance.ZoneKind = this;
     bindAddCommands();
-    Editor.ZoneEditing.ZoneKind = this;
-    Editor.PictureFlow.ZoneKind = this;
-    Commands.RemoveAll = &Editor.Removal.DeleteVenueAction;
-    Commands.LockAll = &Editor.Locking.LockAllZonesAction;
+    Extras.ZoneEditing.ZoneKind = this;
+    Extras.PictureFlow.ZoneKind = this;
+    Commands.RemoveAll = &Services.Removal.DeleteVenueAction;
+    Commands.LockAll = &Extras.Locking.LockAllZonesAction;
     Mouse.SetsRotationCenter = false;
     Mouse.Popup = TPopupStep::BeforeInsertion;
     Mouse.Insertion = TInsertionStep::AfterPopup;
 }
 
 void TZoneKind::ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const {
-    for (const auto& zone : ed_.Project.MappingZones()) {
+    for (const auto& zone : svc_.Project.MappingZones()) {
         Visit(*zone);
     }
 }
@@ -84,7 +101,7 @@ TQzExtrudedShape3D* TZoneKind::ZoneSolid(const TMappingZone& Zone) {
 }
 
 void TZoneKind::SetObjectsHitTest(bool Value) {
-    for (const auto& zone : ed_.Project.MappingZones()) {
+    for (const auto& zone : svc_.Project.MappingZones()) {
         if (TQzExtrudedShape3D* solid = ZoneSolid(*zone)) {
             solid->HitTest = Value;
         }
@@ -92,7 +109,7 @@ void TZoneKind::SetObjectsHitTest(bool Value) {
 }
 
 void TZoneKind::SetObjectsAutoCapture(bool Value) {
-    for (const auto& zone : ed_.Project.MappingZones()) {
+    for (const auto& zone : svc_.Project.MappingZones()) {
         if (TQzExtrudedShape3D* solid = ZoneSolid(*zone)) {
             solid->AutoCapture = Value;
         }
@@ -156,10 +173,10 @@ void TZoneKind::AddInterfaceAndObjectsToZone(TMappingZone* TheZone) {
         return;
     }
     TMappingZone& zone = *TheZone;
-    TAcousticProject& project = ed_.Project;
+    TAcousticProject& project = svc_.Project;
 
     // The tab.
-    TUITabs& tabs = ed_.PanelSwitching.ZonesTabControl;
+    TUITabs& tabs = svc_.PanelSwitching.ZonesTabControl;
     const int tab = tabs.Add(TabText(zone), &zone);
     tabs.SetTabIndex(tab);
     zone.Tag = tab;
@@ -167,7 +184,7 @@ void TZoneKind::AddInterfaceAndObjectsToZone(TMappingZone* TheZone) {
     // Holder, rotation holder and solid.
     const auto k = static_cast<size_t>(project.NMappingZones() - 1);
     Obj3DZonesContainer.resize(k + 1, nullptr);
-    TDummy* zones = ed_.Scene.ZonesDummy;
+    TDummy* zones = svc_.Scene.ZonesDummy;
     auto* holder = new TDummy(zones);
     Obj3DZonesContainer[k] = holder;
     holder->CanFocus = true;
@@ -199,7 +216,7 @@ void TZoneKind::AddInterfaceAndObjectsToZone(TMappingZone* TheZone) {
         path->SetShapePolygon(outlineOf(zone));
     }
 
-    TSceneObjects& objects = ed_.Objects;
+    TSceneObjects& objects = svc_.Objects;
     solid->ZWrite = true;
     solid->SetColorSel(LayerColor(zone));
     solid->SetMaterialSource(zone.MapMaterial());
@@ -212,10 +229,10 @@ void TZoneKind::AddInterfaceAndObjectsToZone(TMappingZone* TheZone) {
     solid->SetParent(inner);
     solid->TagObject = &zone;
     solid->SetVisible(true);
-    solid->ShowEdges = ed_.Grid.ShowZoneEdgesItem.Checked();
+    solid->ShowEdges = x_.Grid.ShowZoneEdgesItem.Checked();
     solid->HitTest = true;
     solid->AutoCapture = true;
-    ed_.ObjectMouse.Bind(*solid, *this);
+    svc_.ObjectMouse.Bind(*solid, *this);
     solid->SetListeningOffset(zone.ListenLevel());
 
     // An unpainted map shows the colour of new zones.
@@ -228,7 +245,7 @@ void TZoneKind::AddInterfaceAndObjectsToZone(TMappingZone* TheZone) {
     oldThikness_[&zone] = zone.Height();
     // While a project opens, its loader brings the zone's drawing and panel up to date once it has set
     // the zone's values.
-    ed_.Objects.AttachPanel(*this, zone, "ZoneFrame", tab, !ed_.State.IsOpeningProject);
+    svc_.Objects.AttachPanel(*this, zone, "ZoneFrame", tab, !svc_.State.IsOpeningProject);
 }
 
 void TZoneKind::PlaceZoneObjects(TMappingZone& Zone) const {
@@ -285,7 +302,7 @@ void TZoneKind::UpdateTextureSidesFloor(TMappingZone& Zone) const {
     if (solid == nullptr) {
         return;
     }
-    const TSceneObjects& objects = ed_.Objects;
+    const TSceneObjects& objects = svc_.Objects;
     const TExtrudedShapeSides& sides = Zone.TextureSides();
     TMaterialSource* topFloor = Zone.TopFloorMaterial();
     solid->SetMaterialFloorSource(sides.Front ? topFloor : objects.NoMapMaterial.get());
@@ -315,8 +332,8 @@ void TZoneKind::ApplyModelRules(TQzControl3D& Obj) {
         }
     }
     // The mapping choice brings back the thickness the zone had while it was mapped on one side.
-    const double u = ed_.State.Units.LengthUnits;
-    const TFormatSettings& fs = ed_.State.FormatSettings;
+    const double u = svc_.State.Units.LengthUnits;
+    const TFormatSettings& fs = svc_.State.FormatSettings;
     const double old = OldThikness(zone);
     if (FormatFloatPattern("0.00", old * u, fs) != FormatFloatPattern("0.00", zone.Height() * u, fs)) {
         SetZoneThickness(zone, ShownAndReadBack(std::clamp(old, 0.01, 250.0), u, "0.00"));
@@ -334,14 +351,14 @@ void TZoneKind::Appearance(TQzControl3D& Obj) {
 
 void TZoneKind::changed(TMappingZone& Zone) {
     PlaceZoneObjects(Zone);
-    ed_.Objects.RefreshPanel(Zone);
+    svc_.Objects.RefreshPanel(Zone);
 }
 
 void TZoneKind::RemoveSurface(TMappingZone* Zone) {
     if (Zone == nullptr) {
         return;
     }
-    ed_.Removal.ForgetObject(Zone);
+    svc_.Removal.ForgetObject(Zone);
     if (TControl3D* holder = Zone->GraphicalObject) {
         holder->OnRender = nullptr;
         if (TControl3D* inner = FirstChild(holder)) {
@@ -354,20 +371,20 @@ void TZoneKind::RemoveSurface(TMappingZone* Zone) {
         Zone->GraphicalObject = nullptr;
         delete holder; // with the rotation holder and the solid it owns
     }
-    ed_.Objects.FreePanel(*Zone);
+    svc_.Objects.FreePanel(*Zone);
     oldThikness_.erase(Zone);
-    TUITabs& tabs = ed_.PanelSwitching.ZonesTabControl;
+    TUITabs& tabs = svc_.PanelSwitching.ZonesTabControl;
     const int tab = tabs.IndexOfObject(Zone);
     if (tab >= 0) {
         tabs.Delete(tab);
     }
-    ed_.Project.RemoveMappingZone(Zone);
-    ed_.PanelSwitching.SortVenueTabs();
-    ed_.Repaint();
+    svc_.Project.RemoveMappingZone(Zone);
+    svc_.PanelSwitching.SortVenueTabs();
+    svc_.Scene.Repaint();
 }
 
 void TZoneKind::CopyPutDown(TQzControl3D& Obj) {
-    TAcousticProject& project = ed_.Project;
+    TAcousticProject& project = svc_.Project;
     if (!project.ContinuousRender()) {
         return;
     }
@@ -378,7 +395,7 @@ void TZoneKind::CopyPutDown(TQzControl3D& Obj) {
 }
 
 void TZoneKind::MetInSelectionCount() {
-    ed_.Points.ShowDistribution();
+    x_.Points.ShowDistribution();
 }
 
 void TZoneKind::Remove(TQzControl3D& Obj) {
@@ -386,7 +403,7 @@ void TZoneKind::Remove(TQzControl3D& Obj) {
 }
 
 void TZoneKind::RemoveAll() {
-    TAcousticProject& p = ed_.Project;
+    TAcousticProject& p = svc_.Project;
     while (!p.MappingZones().empty()) {
         TMappingZone* zone = p.MappingZones().back().get();
         zone->SetImageTexture(nullptr);
@@ -398,11 +415,11 @@ void TZoneKind::RemoveAll() {
 // Press, drag, overlays
 
 bool TZoneKind::SelectionStepBlocked() const {
-    return ed_.Adding.IsInsertigInViewPort3D();
+    return svc_.Adding.IsInsertigInViewPort3D();
 }
 
 void TZoneKind::Reselected(TQzControl3D&) {
-    ed_.PanelSwitching.ListSelectedVenueObjects();
+    svc_.PanelSwitching.ListSelectedVenueObjects();
 }
 
 TPoint3D TZoneKind::DragAnchor(const TQzControl3D& Obj) const {
@@ -412,8 +429,8 @@ TPoint3D TZoneKind::DragAnchor(const TQzControl3D& Obj) const {
 TPoint3D TZoneKind::DragTarget(const TQzControl3D& Obj, const TPoint3D& Plane) const {
     const TPoint3D o = Obj.Position();
     const TPoint3D r = Obj.RotationCenter();
-    return Plane.Scale(ed_.Views.Basis().MoveMask) +
-           TPoint3D(o.X + r.X, -o.Y, o.Z + r.Y).Scale(ed_.Views.Basis().InvMoveMask);
+    return Plane.Scale(svc_.Views.Basis().MoveMask) +
+           TPoint3D(o.X + r.X, -o.Y, o.Z + r.Y).Scale(svc_.Views.Basis().InvMoveMask);
 }
 
 TPoint3D TZoneKind::DragDisplacement(const TQzControl3D& Obj, const TPoint3D& Target, const TPoint3D&) const {
@@ -433,10 +450,10 @@ void TZoneKind::Render(TControl3D* Sender, TContext3D& Context) {
     solid->SetColorSel(color);
     const TPoint3D rc = solid->RotationCenter();
     if (zone->IsObjectSelected()) {
-        Context.FillCube(rc, ed_.ObjectMouse.RotationPointSize, 0.7f, TAlphaColors::White);
+        Context.FillCube(rc, svc_.ObjectMouse.RotationPointSize, 0.7f, TAlphaColors::White);
     }
     if (zone->IsHighLight()) {
-        TLightMaterialSource& m = *ed_.Objects.HighLightMaterial;
+        TLightMaterialSource& m = *svc_.Objects.HighLightMaterial;
         m.SetDiffuse(color);
         for (const TMeshData* mesh : {&solid->FrontMesh(), &solid->ShaftMesh(), &solid->BackMesh()}) {
             Context.DrawTriangles(*mesh, m.Material(), 0.5f);
@@ -448,7 +465,7 @@ void TZoneKind::Render(TControl3D* Sender, TContext3D& Context) {
         Context.DrawLine({rc.X - 0.01f, h, rc.Z}, {rc.X - 0.01f, -h, rc.Z}, 1.0f, kZoneGreen);
     }
     if (zone->EditingPointID() != -1 && zone->EditingPointID() < zone->NPolygonPoints()) {
-        const float a = std::max(ed_.Grid.MarkerScale() * 12.0f, 0.12f);
+        const float a = std::max(x_.Grid.MarkerScale() * 12.0f, 0.12f);
         const TPoint3D& p = zone->PolygonPoints()[static_cast<size_t>(zone->EditingPointID())];
         const TPoint3D pos = zone->Position();
         Context.DrawCube({p.X - pos.X, p.Y + pos.Z, 0}, {a, a, a}, 0.9f, kZoneRed);
@@ -488,7 +505,7 @@ void TZoneKind::ZoneContainerRender(TControl3D* Sender, TContext3D& Context) {
 }
 
 void TZoneKind::ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const {
-    for (const auto& zone : ed_.Project.MappingZones()) {
+    for (const auto& zone : svc_.Project.MappingZones()) {
         if (!zone->IsObjectSelected() && !Visit(zone->GraphicalObject, ZoneSolid(*zone))) {
             return;
         }
@@ -506,13 +523,13 @@ void TZoneKind::WriteBack(TQzControl3D& Obj) {
     }
     // The begin corner as the panel's rows show it and read it back: "X" the holder's X, "Z" (the
     // height) minus its Z, "Y" minus its Y, each with the holder's rotation centre.
-    const double u = ed_.State.Units.LengthUnits;
+    const double u = svc_.State.Units.LengthUnits;
     const TPoint3D p = holder->Position();
     const TPoint3D rc = holder->RotationCenter();
     const double x = ShownAndReadBack(double(p.X) + rc.X, u, "0.000");
     double y = ShownAndReadBack(-(double(p.Z) + rc.Z), u, "0.000");
     const double z = ShownAndReadBack(-double(p.Y) + rc.Y, u, "0.000");
-    if (!ed_.Project.ZonasCrecenParriba()) {
+    if (!svc_.Project.ZonasCrecenParriba()) {
         y += zone.ListenLevel();
     }
     if (zone.SurfaceType() == TSurfaceType::qzaPolygon) {
@@ -534,7 +551,7 @@ void TZoneKind::WriteBack(TQzControl3D& Obj) {
         zone.SetPolygonPoints(std::move(points));
     }
     zone.SetXYZBegin({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
-    ed_.Objects.RefreshPanel(zone);
+    svc_.Objects.RefreshPanel(zone);
 }
 
 void TZoneKind::MoveBy(TQzControl3D& Obj, const TPoint3D& D) {
@@ -560,7 +577,7 @@ void TZoneKind::MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) {
 // What the panel's fields start
 
 void TZoneKind::SetListenLevelOnSelection(const std::string& Text) {
-    TEditorState& st = ed_.State;
+    TEditorState& st = svc_.State;
     auto cursor = TSmartCursor::HourGlass();
     double level = 0.0;
     if (!TryTextToFloat(Text, level, st.FormatSettings)) {
@@ -569,12 +586,12 @@ void TZoneKind::SetListenLevelOnSelection(const std::string& Text) {
     const double u = st.Units.LengthUnits;
     // The level as every zone shows it, two decimals: a zone that shows it already is left alone.
     const std::string shown = FormatFloatPattern("0.00", level, st.FormatSettings);
-    for (TObject* o : std::vector<TObject*>(ed_.Selection.Selected().Raw())) {
+    for (TObject* o : std::vector<TObject*>(svc_.Selection.Selected().Raw())) {
         TMappingZone* zone = Cast(o);
         if (zone == nullptr || zone->IsLocked()) {
             continue;
         }
-        if (!ed_.Project.EventsEnabled()) {
+        if (!svc_.Project.EventsEnabled()) {
             return;
         }
         if (FormatFloatPattern("0.00", zone->ListenLevel() * u, st.FormatSettings) == shown) {
@@ -585,19 +602,19 @@ void TZoneKind::SetListenLevelOnSelection(const std::string& Text) {
             ApplyModelRules(*zone);
         }
         changed(*zone);
-        ed_.Project.RecalcHitPoints();
+        svc_.Project.RecalcHitPoints();
     }
     TSmartCursor::Default();
 }
 
 void TZoneKind::SetMappingSidesOnSelection(TMappingSides Value) {
     auto cursor = TSmartCursor::HourGlass();
-    for (TObject* o : std::vector<TObject*>(ed_.Selection.Selected().Raw())) {
+    for (TObject* o : std::vector<TObject*>(svc_.Selection.Selected().Raw())) {
         TMappingZone* zone = Cast(o);
         if (zone == nullptr || zone->IsLocked()) {
             continue;
         }
-        if (ed_.Project.IsCheckingMemory()) {
+        if (svc_.Project.IsCheckingMemory()) {
             return;
         }
         if (zone->MappingSides() == Value) {
@@ -607,16 +624,16 @@ void TZoneKind::SetMappingSidesOnSelection(TMappingSides Value) {
         if (Value == TMappingSides::qzaNoSPLMap && zone->MaxdBSPL() > 1.0) {
             // The zone's maximum no longer counts: a normalised scale takes the other zones' highest.
             zone->StoreMaxdBSPL(0.0);
-            if (ed_.Project.SPLNormalized()) {
-                ed_.Colors.MaxdBuEdit.SetValue(ed_.Project.GetMaxdBSPL());
+            if (svc_.Project.SPLNormalized()) {
+                x_.Colors.MaxdBuEdit.SetValue(svc_.Project.GetMaxdBSPL());
             }
         }
         ApplyModelRules(*zone);
         changed(*zone);
-        ed_.Project.RecalcHitPoints();
+        svc_.Project.RecalcHitPoints();
     }
     TSmartCursor::Default();
-    ed_.Events.MemoryChanged.Raise();
+    svc_.Events.MemoryChanged.Raise();
 }
 
 void TZoneKind::followBegin(TMappingZone& Zone, int Axis, double Delta) const {
@@ -625,7 +642,7 @@ void TZoneKind::followBegin(TMappingZone& Zone, int Axis, double Delta) const {
     }
     // The points follow the "X" row on their X; the "Z" row (the height) and the "Y" row (the zone's
     // Z) on an axis that depends on the view.
-    const TViewType view = ed_.Project.ViewType();
+    const TViewType view = svc_.Project.ViewType();
     const auto d = static_cast<float>(Delta);
     std::vector<TPoint3D> points = Zone.PolygonPoints();
     for (TPoint3D& p : points) {
@@ -652,7 +669,7 @@ void TZoneKind::followBegin(TMappingZone& Zone, int Axis, double Delta) const {
 
 void TZoneKind::SetZoneBegin(TMappingZone& Zone, int Axis, double Value) {
     {
-        const THitPointsHeld held(ed_.Project);
+        const THitPointsHeld held(svc_.Project);
         const double before = Axis == 0 ? Zone.XBegin() : Axis == 1 ? Zone.YBegin() : Zone.ZBegin();
         if (Axis == 0) {
             Zone.SetXBegin(Value);
@@ -665,40 +682,40 @@ void TZoneKind::SetZoneBegin(TMappingZone& Zone, int Axis, double Value) {
         followBegin(Zone, Axis, Value - before);
         PlaceZoneObjects(Zone);
     }
-    ed_.Project.RecalcHitPoints();
+    svc_.Project.RecalcHitPoints();
 }
 
 void TZoneKind::SetZoneLength(TMappingZone& Zone, double Value) {
     const auto increment = static_cast<float>(Value - Zone.Width());
     if (increment > 1.0f && Zone.CheckMemoryOnChangeZone(increment, 0)) {
-        ed_.Events.MemoryChanged.Raise();
+        svc_.Events.MemoryChanged.Raise();
     }
     {
-        const THitPointsHeld held(ed_.Project);
+        const THitPointsHeld held(svc_.Project);
         Zone.SetWidth(static_cast<float>(Value));
         PlaceZoneObjects(Zone);
     }
-    ed_.Project.RecalcHitPoints();
-    ed_.Events.MemoryChanged.Raise();
+    svc_.Project.RecalcHitPoints();
+    svc_.Events.MemoryChanged.Raise();
 }
 
 void TZoneKind::SetZoneDepth(TMappingZone& Zone, double Value) {
     const auto increment = static_cast<float>(Value - Zone.Depth());
     if (increment > 1.0f && Zone.CheckMemoryOnChangeZone(0, increment)) {
-        ed_.Events.MemoryChanged.Raise();
+        svc_.Events.MemoryChanged.Raise();
     }
     {
-        const THitPointsHeld held(ed_.Project);
+        const THitPointsHeld held(svc_.Project);
         Zone.SetDepth(static_cast<float>(Value));
         PlaceZoneObjects(Zone);
     }
-    ed_.Project.RecalcHitPoints();
-    ed_.Events.MemoryChanged.Raise();
+    svc_.Project.RecalcHitPoints();
+    svc_.Events.MemoryChanged.Raise();
 }
 
 void TZoneKind::SetZoneThickness(TMappingZone& Zone, double Value) {
     {
-        const THitPointsHeld held(ed_.Project);
+        const THitPointsHeld held(svc_.Project);
         Zone.SetHeight(static_cast<float>(Value));
         if (Zone.MappingSides() == TMappingSides::qzaNoSPLMap ||
             Zone.MappingSides() == TMappingSides::qzaSPLOneSide) {
@@ -706,7 +723,7 @@ void TZoneKind::SetZoneThickness(TMappingZone& Zone, double Value) {
         }
         PlaceZoneObjects(Zone);
     }
-    ed_.Project.RecalcHitPoints();
+    svc_.Project.RecalcHitPoints();
 }
 
 double TZoneKind::slopeAsShown(const TMappingZone& Zone) const {
@@ -718,19 +735,19 @@ double TZoneKind::slopeAsShown(const TMappingZone& Zone) const {
 void TZoneKind::SetTrapeziumLength(TMappingZone& Zone, double Value) {
     SetZoneLength(Zone, Value);
     // The slope follows the new length, when it changes as the turn field shows it.
-    const TFormatSettings& fs = ed_.State.FormatSettings;
+    const TFormatSettings& fs = svc_.State.FormatSettings;
     const double slope = slopeAsShown(Zone);
     if (FormatFloatPattern("0.00", slope, fs) !=
         FormatFloatPattern("0.00", WrapDegrees180(Zone.RotationAngle().Z), fs)) {
         const TPoint3D r = Zone.RotationAngle();
         SetZoneRotation(Zone, {r.X, r.Y, static_cast<float>(slope)});
     }
-    ed_.Events.MemoryChanged.Raise();
+    svc_.Events.MemoryChanged.Raise();
 }
 
 void TZoneKind::SetTrapeziumWidth(TMappingZone& Zone, bool Front, double Value) {
     {
-        const THitPointsHeld held(ed_.Project);
+        const THitPointsHeld held(svc_.Project);
         if (Front) {
             Zone.SetTrapezWidth1(Value);
         } else {
@@ -738,17 +755,17 @@ void TZoneKind::SetTrapeziumWidth(TMappingZone& Zone, bool Front, double Value) 
         }
         PlaceZoneObjects(Zone);
     }
-    ed_.Project.RecalcHitPoints();
-    ed_.Events.MemoryChanged.Raise();
+    svc_.Project.RecalcHitPoints();
+    svc_.Events.MemoryChanged.Raise();
 }
 
 void TZoneKind::SetTrapeziumHeight(TMappingZone& Zone, double Value) {
     // A height at or above the length is the length.
     Zone.SetTrapezHeight(std::min<double>(Value, Zone.Width()));
     {
-        const THitPointsHeld held(ed_.Project);
+        const THitPointsHeld held(svc_.Project);
         PlaceZoneObjects(Zone);
-        const TFormatSettings& fs = ed_.State.FormatSettings;
+        const TFormatSettings& fs = svc_.State.FormatSettings;
         const double slope = slopeAsShown(Zone);
         if (FormatFloatPattern("0.00", slope, fs) !=
             FormatFloatPattern("0.00", WrapDegrees180(Zone.RotationAngle().Z), fs)) {
@@ -756,18 +773,18 @@ void TZoneKind::SetTrapeziumHeight(TMappingZone& Zone, double Value) {
             SetZoneRotation(Zone, {r.X, r.Y, static_cast<float>(slope)});
         }
     }
-    ed_.Project.RecalcHitPoints();
+    svc_.Project.RecalcHitPoints();
 }
 
 void TZoneKind::SetZoneRotation(TMappingZone& Zone, const TPoint3D& Value) {
     {
-        const THitPointsHeld held(ed_.Project);
+        const THitPointsHeld held(svc_.Project);
         Zone.SetRotationAngle(Value);
         PlaceZoneObjects(Zone);
         if (Zone.SurfaceType() == TSurfaceType::qzaTrapezium) {
             // The height follows the slope, when it changes as the height field shows it.
-            const double u = ed_.State.Units.LengthUnits;
-            const TFormatSettings& fs = ed_.State.FormatSettings;
+            const double u = svc_.State.Units.LengthUnits;
+            const TFormatSettings& fs = svc_.State.FormatSettings;
             const double height = std::sin(Zone.RotationAngle().Z / kDegPerRad) * Zone.Width();
             const double shown = ShownAndReadBack(std::clamp(height * u, -100.0 * u, 100.0 * u), 1.0, "0.00");
             if (FormatFloatPattern("0.00", shown, fs) !=
@@ -776,13 +793,13 @@ void TZoneKind::SetZoneRotation(TMappingZone& Zone, const TPoint3D& Value) {
             }
         }
     }
-    ed_.Project.RecalcHitPoints();
+    svc_.Project.RecalcHitPoints();
 }
 
 void TZoneKind::Renamed(TQzControl3D& Obj) {
     TMappingZone& zone = zoneOf(Obj);
     // A renamed zone's tab and its selected item of the venue list read "Zone n : name".
-    TPanelSwitching& ps = ed_.PanelSwitching;
+    TPanelSwitching& ps = svc_.PanelSwitching;
     const std::string text = "Zone " + std::to_string(zone.ZoneIndexID() + 1) + " : " + zone.Name();
     const int tab = ps.ZonesTabControl.IndexOfObject(&zone);
     if (tab >= 0) {
@@ -794,44 +811,44 @@ void TZoneKind::Renamed(TQzControl3D& Obj) {
 }
 
 void TZoneKind::CornersChanged(TMappingZone& Zone) {
-    ed_.Project.SetIsProjectModified(true);
+    svc_.Project.SetIsProjectModified(true);
     PlaceZoneObjects(Zone);
 }
 
 void TZoneKind::ChangePolygonPoint(TMappingZone& Zone, int32_t PointNumber, double X, double Y, double Z) {
-    ed_.ZoneEditing.ChangePolygonPoints(Zone, PointNumber, X, Y, Z);
+    x_.ZoneEditing.ChangePolygonPoints(Zone, PointNumber, X, Y, Z);
 }
 
 void TZoneKind::SetTextureSideOnSelection(const TExtrudedShapeSides& Sides) {
-    ed_.Appearance.SetTextureSideOnSelection(Sides);
+    x_.Appearance.SetTextureSideOnSelection(Sides);
 }
 
 void TZoneKind::SetZoneRotateTextureOnSelection(const std::string& Text) {
-    ed_.Appearance.SetZoneRotateTextureOnSelection(Text);
+    x_.Appearance.SetZoneRotateTextureOnSelection(Text);
 }
 
 void TZoneKind::SetOpacityTextureOnSelection(const std::string& Text) {
-    ed_.Appearance.SetOpacityTextureOnSelection(Text);
+    x_.Appearance.SetOpacityTextureOnSelection(Text);
 }
 
 void TZoneKind::SetZoneClearTextureOnSelection() {
-    ed_.Appearance.SetZoneClearTextureOnSelection();
+    x_.Appearance.SetZoneClearTextureOnSelection();
 }
 
 void TZoneKind::LoadPictureClick(TMappingZone& Zone) {
-    ed_.PictureFlow.LoadClick(Zone);
+    x_.PictureFlow.LoadClick(Zone);
 }
 
 void TZoneKind::PictureOptionsClick(TMappingZone& Zone) {
-    ed_.PictureFlow.OptionsClick(Zone);
+    x_.PictureFlow.OptionsClick(Zone);
 }
 
 void TZoneKind::LibTextureClick() {
-    ed_.PictureFlow.LibTextureClick();
+    x_.PictureFlow.LibTextureClick();
 }
 
 void TZoneKind::SetColorClick(TMappingZone& Zone) {
-    ed_.PictureFlow.SetColorClick(Zone);
+    x_.PictureFlow.SetColorClick(Zone);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -887,7 +904,7 @@ void setBotRight(TMappingZone& z, const TCorner& c) {
 
 TQzControl3D* TZoneKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) {
     const TMappingZone& source = zoneOf(Obj);
-    TAcousticProject& project = ed_.Project;
+    TAcousticProject& project = svc_.Project;
     const TPoint3D p = source.Position();
     const TPoint3D r = source.RotationAngle();
     const float halfWidth = source.Width() / 2;
@@ -919,7 +936,7 @@ TQzControl3D* TZoneKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How)
                 q.Y = -q.Y;
             }
         }
-        ed_.Events.MapsOutOfDate.Raise();
+        svc_.Events.MapsOutOfDate.Raise();
     }
     project.SetAllowRendering(false);
     TMappingZone* copy = AddNewMappingZone({.Name = source.Name(),
@@ -930,7 +947,7 @@ TQzControl3D* TZoneKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How)
                                             .Height = source.Height(),
                                             .Type = source.SurfaceType(),
                                             .Active = source.Active(),
-                                            .Layer = ed_.Layers.SelectedLayer,
+                                            .Layer = svc_.Layers.SelectedLayer,
                                             .SurfacePnts = outline});
     copy->SetRotationCenter(source.RotationCenter());
     copy->SetTextureSides(source.TextureSides());

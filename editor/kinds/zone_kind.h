@@ -26,6 +26,13 @@
 namespace vendrel {
 
 class TMappingZone;
+class TColorMapping;
+class TGridAxes;
+class TLocking;
+class TMeasurePoints;
+class TZoneAppearance;
+class TZoneEditing;
+class TZonePictureFlow;
 class TDummy;
 class TQzExtrudedShape3D;
 class TQzLayer;
@@ -121,7 +128,20 @@ public:
 
 class TZoneKind : public TKindOf<TMappingZone>, public IZoneCommands {
 public:
-    explicit TZoneKind(TEditor& Editor);
+    // The facets the kind reaches besides its services: the locks (Select Zones, Lock All Surfaces),
+    // the zones' own facets (look, outline editing, picture flow), the measurement points (the
+    // distribution), the colour mapping (the maximum level) and the grid's menu checks (zone edges).
+    struct TExtras {
+        TLocking& Locking;
+        TZoneAppearance& Appearance;
+        TZoneEditing& ZoneEditing;
+        TZonePictureFlow& PictureFlow;
+        TMeasurePoints& Points;
+        TColorMapping& Colors;
+        TGridAxes& Grid;
+    };
+    TZoneKind(const TKindServices& Services, const TExtras& Extras);
+    const TExtras& Extras() const { return x_; }
 
     // The design's names of the kind's state.
     bool IsZoneClicked() const { return State.Clicked; }
@@ -200,7 +220,8 @@ public:
     // hidden with a hidden one), a polygon takes its outline, it is drawn, gets its tab and panel and,
     // when asked, is selected.
     TMappingZone* AddNewMappingZone(const TNewZone& New);
-    // A default zone of the kind, beside the last selected object, selected alone.
+    // A default zone of the kind, beside the last selected object, selected alone; raises ObjectsAdded
+    // when it stays (a picture zone whose picture was not given goes again).
     TMappingZone* AddNewZoneButtonClick(TNewZoneKind Kind);
     // Beside the last selected object (its kind's NewZoneBeside, else one metre past its rotation
     // centre), else beside the last zone, else the origin.
@@ -209,7 +230,7 @@ public:
     void DrawSurfaceActionExecute();
     // Set while a default zone's command adds it.
     bool IsAddingNewZoneButtonClick = false;
-    TSurfacePlacer Drawing{ed_, *this};
+    TSurfacePlacer Drawing{svc_, *this};
     TPlacer* Placer() override { return &Drawing; }
     std::optional<TPoint3D> NewZoneBeside(const TQzControl3D& Obj) const override;
 
@@ -252,6 +273,7 @@ private:
     void zonesArrived();
 
     std::map<const TMappingZone*, double> oldThikness_;
+    TExtras x_;
 };
 
 } // namespace vendrel

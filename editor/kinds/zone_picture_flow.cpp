@@ -1,9 +1,15 @@
 #include "editor/kinds/zone_picture_flow.h"
 
 #include "acoustics/mapping_zone.h"
-#include "editor/editor.h"
+#include "editor/base/editor_state.h"
+#include "editor/base/events.h"
+#include "editor/kinds/zone_appearance.h"
+#include "editor/kinds/zone_editing.h"
 #include "editor/kinds/zone_kind.h"
+#include "editor/library/library_picker.h"
 #include "editor/library/zone_pictures.h"
+#include "editor/objects/panel_switching.h"
+#include "editor/objects/scene_objects.h"
 #include "platform/core/file_dialog.h"
 #include "platform/core/message_box.h"
 #include "scene/color_helpers.h"
@@ -14,7 +20,7 @@ namespace vendrel {
 
 namespace fs = std::filesystem;
 
-TZonePictureFlow::TZonePictureFlow(TEditor& Editor) : ed_(Editor) {}
+TZonePictureFlow::TZonePictureFlow(const TZonePictureFlowDeps& Deps) : deps_(Deps) {}
 
 std::optional<std::string> TZonePictureFlow::askPictureFile() const {
     TFileDialogRequest request;
@@ -33,7 +39,7 @@ void TZonePictureFlow::resetReference(TMappingZone& Zone, int32_t Width, double 
 
 void TZonePictureFlow::LoadClick(TMappingZone& Zone) {
     const std::optional<std::string> file = askPictureFile();
-    if (!file || !ed_.Appearance.SetZonePictureOnSelection(*file)) {
+    if (!file || !deps_.Appearance.SetZonePictureOnSelection(*file)) {
         return;
     }
     if (Zone.ImageTexture() == nullptr) {
@@ -54,19 +60,16 @@ void TZonePictureFlow::OptionsClick(TMappingZone& Zone) {
 }
 
 void TZonePictureFlow::LibTextureClick() {
-    if (!ed_.Picker.ShowModal(TLibraryPickerMode::Texture) || ed_.Picker.Name.empty()) {
+    if (!deps_.Picker.ShowModal(TLibraryPickerMode::Texture) || deps_.Picker.Name.empty()) {
         return;
     }
-    ed_.Appearance.SetZoneTextureOnSelection(
-        LibraryTextureFile(ed_.Appearance.AppDataPath, ed_.Picker.Name).string(), ed_.Picker.Name);
+    deps_.Appearance.SetZoneTextureOnSelection(
+        LibraryTextureFile(deps_.Appearance.AppDataPath, deps_.Picker.Name).string(), deps_.Picker.Name);
 }
 
 void TZonePictureFlow::SetColorClick(const TMappingZone& Zone) {
-    if (!PickColor) {
-        return;
-    }
-    if (const std::optional<TAlphaColor> color = PickColor(Zone.ImgTextureColor())) {
-        ed_.Appearance.SetZoneColorOnSelection(*color);
+    if (const std::optional<TAlphaColor> color = View->PickColor(Zone.ImgTextureColor())) {
+        deps_.Appearance.SetZoneColorOnSelection(*color);
     }
 }
 
@@ -76,7 +79,7 @@ bool TZonePictureFlow::ScalePictureToZone(TMappingZone& Zone, bool NewPoints) {
     }
     Reference.NeedUpdateSize = false;
     // The dialog shows the picture as its file holds it; the zone keeps its own until OK.
-    const std::optional<fs::path> source = ed_.Appearance.PictureSource(Zone);
+    const std::optional<fs::path> source = deps_.Appearance.PictureSource(Zone);
     if (!source) {
         return false;
     }
@@ -93,18 +96,18 @@ bool TZonePictureFlow::ScalePictureToZone(TMappingZone& Zone, bool NewPoints) {
     Reference.NeedSetNewPoints = NewPoints;
     Reference.Beginpoint = {static_cast<float>(Zone.RefBeginX()), static_cast<float>(Zone.RefBeginY())};
     Reference.Endpoint = {static_cast<float>(Zone.RefEndX()), static_cast<float>(Zone.RefEndY())};
-    const TUnits& units = ed_.State.Units;
+    const TUnits& units = deps_.State.Units;
     Reference.LengthUnits = units.LengthUnits;
     Reference.LengthUnitText = units.LengthUnitText;
-    Reference.FormatSettings = ed_.State.FormatSettings;
+    Reference.FormatSettings = deps_.State.FormatSettings;
     Reference.ABLengthText =
-        FormatFloatPattern("0.00", Zone.RefLength() * units.LengthUnits, ed_.State.FormatSettings);
+        FormatFloatPattern("0.00", Zone.RefLength() * units.LengthUnits, deps_.State.FormatSettings);
     Reference.Distpx = std::hypot(Zone.RefEndX() - Zone.RefBeginX(), Zone.RefEndY() - Zone.RefBeginY());
     // A stored length or point distance of 0 gives no scale (not 0 / 0).
     Reference.MetersPerPixel =
         Reference.Distpx > 0.0 && Zone.RefLength() > 0.0f ? Zone.RefLength() / Reference.Distpx : 0.0;
     Reference.ColorBoxVisible = Zone.ImageTextureHasTransparecy();
-    if (!RunReferenceDialog || !RunReferenceDialog(Reference)) {
+    if (!View->RunReferenceDialog(Reference)) {
         return false;
     }
     if (Reference.NeedUpdateSize) {
@@ -113,12 +116,12 @@ bool TZonePictureFlow::ScalePictureToZone(TMappingZone& Zone, bool NewPoints) {
         Zone.SetRefEndX(Reference.Endpoint.X);
         Zone.SetRefEndY(Reference.Endpoint.Y);
         const TEditRead length =
-            ReadFloatEdit(Reference.ABLengthText, 0.01, 200.0, "0.00", 1.0, ed_.State.FormatSettings);
+            ReadFloatEdit(Reference.ABLengthText, 0.01, 200.0, "0.00", 1.0, deps_.State.FormatSettings);
         Zone.SetRefLength(static_cast<float>(length.Value / units.LengthUnits));
         SetDimensionsInZone(Zone, Reference.MetersPerPixel, width, height);
     }
-    ed_.Appearance.SetZoneTransparentOnSelection(Reference.ColorPicked, Reference.Tolerance,
-                                                 Reference.ClearTransparency);
+    deps_.Appearance.SetZoneTransparentOnSelection(Reference.ColorPicked, Reference.Tolerance,
+                                                   Reference.ClearTransparency);
     return true;
 }
 
@@ -126,7 +129,7 @@ bool TZonePictureFlow::AddPictureDialog(TMappingZone& Zone) {
     TZoneKind* kind = ZoneKind;
     const auto removeZone = [&] {
         kind->RemoveSurface(&Zone);
-        ed_.PanelSwitching.ListAllZonesActionExecute();
+        deps_.PanelSwitching.ListAllZonesActionExecute();
         return false;
     };
     const std::optional<std::string> file = askPictureFile();
@@ -153,7 +156,7 @@ bool TZonePictureFlow::AddPictureDialog(TMappingZone& Zone) {
         Zone.SetImageTexture(std::make_shared<const TBitmap>(std::move(picture)));
     }
     Zone.ApplyTexture();
-    ed_.Events.MemoryChanged.Raise();
+    deps_.Events.MemoryChanged.Raise();
     kind->UpdateTextureSidesFloor(Zone);
     return true;
 }
@@ -176,7 +179,7 @@ bool TZonePictureFlow::SetDimensionsInZone(TMappingZone& Zone, double MetersPerP
         kind->SetZoneLength(Zone, size.Length);
     }
     kind->SetZoneDepth(Zone, size.Width);
-    ed_.Objects.RefreshPanel(Zone);
+    deps_.Objects.RefreshPanel(Zone);
     return true;
 }
 

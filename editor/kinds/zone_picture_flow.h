@@ -7,29 +7,52 @@
 // colour); the zone itself changes only after OK. Two reference points give the picture's scale once
 // they differ; a scale that would make the zone larger than 250 m is refused with its message.
 
+#include "editor/base/view_connection.h"
 #include "editor/kinds/picture_reference.h"
 #include "platform/core/bitmap.h"
 
-#include <functional>
 #include <optional>
 
 namespace vendrel {
 
-class TEditor;
 class TZoneKind;
 class TMappingZone;
+class TZoneAppearance;
+class TLibraryPicker;
+class TPanelSwitching;
+class TSceneObjects;
+struct TEditorEvents;
+struct TEditorState;
+
+// The window's dialogs the flow runs; unconnected, there are none: no colour is picked and the
+// reference dialog is never accepted.
+class IPictureFlowView {
+public:
+    virtual ~IPictureFlowView() = default;
+    // The colour picker, shown modally on Current: the colour on OK.
+    virtual std::optional<TAlphaColor> PickColor(TAlphaColor /*Current*/) { return std::nullopt; }
+    // The reference dialog, run modally on Reference: true for OK.
+    virtual bool RunReferenceDialog(TPictureReference& /*Reference*/) { return false; }
+};
+
+struct TZonePictureFlowDeps {
+    TEditorEvents& Events;
+    const TEditorState& State; // units and number formats
+    TZoneAppearance& Appearance;
+    TLibraryPicker& Picker;          // the library textures
+    TPanelSwitching& PanelSwitching; // the venue list
+    TSceneObjects& Objects;          // the zone's panel
+};
 
 class TZonePictureFlow {
 public:
-    explicit TZonePictureFlow(TEditor& Editor);
+    explicit TZonePictureFlow(const TZonePictureFlowDeps& Deps);
 
     // The zones' kind, which binds itself when it is registered (null: none).
     TZoneKind* ZoneKind = nullptr;
 
-    // The window's colour picker, shown modally on Current: the colour on OK.
-    std::function<std::optional<TAlphaColor>(TAlphaColor Current)> PickColor;
-    // The window's reference dialog, run modally on Reference: true for OK.
-    std::function<bool(TPictureReference& Reference)> RunReferenceDialog;
+    // The window's colour picker and reference dialog.
+    TViewSlot<IPictureFlowView> View;
     // The reference dialog's state, kept from one use to the next.
     TPictureReference Reference;
 
@@ -61,7 +84,7 @@ private:
     // Reference points at the top edge of a picture Width pixels wide, of real length Length.
     static void resetReference(TMappingZone& Zone, int32_t Width, double Length);
 
-    TEditor& ed_;
+    TZonePictureFlowDeps deps_;
 };
 
 } // namespace vendrel

@@ -4,12 +4,13 @@
 #include "acoustics/mapping_zone.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
+#include "editor/base/events.h"
 #include "editor/base/object_panels.h"
-#include "editor/editor.h"
 #include "editor/kinds/record_steps.h"
 #include "editor/kinds/zone_kind.h"
 #include "editor/library/zone_pictures.h"
 #include "editor/objects/kind_records.h"
+#include "editor/objects/scene_objects.h"
 #include "files/project_file.h"
 #include "files/scene_records.h"
 #include "files/venue_file.h"
@@ -122,7 +123,7 @@ TMappingZone* TZoneKind::LoadZone(const rPRJMappingZone& Record, const TZoneSour
     readZonePicture(*zone, Record, Source);
     // The loader set the zone's mapping and texture: their rules apply, then drawing and panel follow.
     ApplyModelRules(*zone);
-    ed_.Objects.ObjectChanged(*zone);
+    svc_.Objects.ObjectChanged(*zone);
     if (auto* panel = PanelOf<IObjectPanel>(*zone)) {
         panel->UpdateLockUnlock();
     }
@@ -244,26 +245,26 @@ std::optional<TBitmap> TZoneKind::storedPicture(TMappingZone& Zone, const rPRJMa
 }
 
 void TZoneKind::zonesArrived() {
-    TAcousticProject& p = ed_.Project;
-    p.CheckMemoryOnImportZones(ed_.PhysicalSpace.PixelToMeters());
+    TAcousticProject& p = svc_.Project;
+    p.CheckMemoryOnImportZones(svc_.PhysicalSpace.PixelToMeters());
     for (const auto& zone : p.MappingZones()) {
         zone->SetIsMapCleared(false);
         zone->ClearMap();
     }
-    ed_.Events.MemoryChanged.Raise();
+    svc_.Events.MemoryChanged.Raise();
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Projects and venues
 
 void TZoneKind::SaveToProject(TProjectOut& Out) const {
-    zonesToRecords(ed_.Project, Out.FileName, Out.File.MappingZones, Out.Copies);
+    zonesToRecords(svc_.Project, Out.FileName, Out.File.MappingZones, Out.Copies);
     Out.File.GlobalStaticData.NMappingZones = static_cast<int32_t>(Out.File.MappingZones.size());
 }
 
 void TZoneKind::OpenFromProject(TProjectIn& In) {
     // Zones after every source.
-    ed_.Project.SetEventsEnabled(false);
+    svc_.Project.SetEventsEnabled(false);
     const TZoneSource source{In.FileName, TextureFolderOf(In.FileName), In.AppDataPath,
                              In.File.Header.FileMajorVer};
     for (const rPRJMappingZone& record : In.File.MappingZones) {
@@ -273,7 +274,7 @@ void TZoneKind::OpenFromProject(TProjectIn& In) {
 }
 
 void TZoneKind::SaveToVenue(TVenueOut& Out) const {
-    zonesToRecords(ed_.Project, Out.FileName, Out.File.MappingZones, Out.Copies);
+    zonesToRecords(svc_.Project, Out.FileName, Out.File.MappingZones, Out.Copies);
     Out.File.GlobalStaticData.NMappingZones = static_cast<int32_t>(Out.File.MappingZones.size());
 }
 

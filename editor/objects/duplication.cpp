@@ -493,8 +493,8 @@ void TDuplication::endGesture() {
 // ---------------------------------------------------------------------------------------------------
 // Helpers of the kinds' copies
 
-void EnterActiveLayer(TEditor& Editor, TQzControl3D& Copy) {
-    TQzLayer* layer = Editor.Layers.SelectedLayer;
+void EnterActiveLayer(TLayers& Layers, TLocking& Locking, TQzControl3D& Copy) {
+    TQzLayer* layer = Layers.SelectedLayer;
     Copy.SetMyLayer(layer);
     Copy.SetIsLocked(false);
     if (layer == nullptr) {
@@ -503,8 +503,8 @@ void EnterActiveLayer(TEditor& Editor, TQzControl3D& Copy) {
     layer->ObjListInLayer.push_back(&Copy);
     if (layer->IsLocked()) {
         Copy.SetIsLocked(true);
-        if (!Editor.Locking.Locked().Contains(&Copy)) {
-            Editor.Locking.Lock(&Copy);
+        if (!Locking.Locked().Contains(&Copy)) {
+            Locking.Lock(&Copy);
         }
     }
     if (Copy.GraphicalObject != nullptr) {

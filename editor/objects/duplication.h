@@ -26,6 +26,8 @@ class TObject;
 class TObjectKind;
 class TControl3D;
 class TQzControl3D;
+class TLayers;
+class TLocking;
 enum class TDuplicationType : uint8_t;
 
 class TDuplication {
@@ -94,6 +96,6 @@ private:
 
 // The copy's entry into the active layer, which the kinds' copies share (locked with it when the layer
 // is locked).
-void EnterActiveLayer(TEditor& Editor, TQzControl3D& Copy);
+void EnterActiveLayer(TLayers& Layers, TLocking& Locking, TQzControl3D& Copy);
 
 } // namespace vendrel

@@ -50,6 +50,12 @@ TObjectKind* TKindRegistry::Find(const std::string& ClassName) const {
     return nullptr;
 }
 
+void TKindRegistry::SetInEdition(TQzControl3D* Obj) {
+    if (TObjectKind* kind = KindOf(Obj)) {
+        kind->State.Current = Obj;
+    }
+}
+
 std::vector<TObjectKind*> TKindRegistry::All() const {
     std::vector<TObjectKind*> all;
     all.reserve(kinds_.size());

@@ -38,6 +38,10 @@ public:
         return nullptr;
     }
 
+    // The object becomes its kind's object in edition (the array, cluster or column whose commands the
+    // page and the menus act on); nothing for an object of no kind.
+    void SetInEdition(TQzControl3D* Obj);
+
     // Every kind in the order of registration.
     std::vector<TObjectKind*> All() const;
     // Every kind in the order an operation visits them (equal ranks keep the order of registration).

@@ -1,9 +1,12 @@
 #include "editor/objects/object_kind.h"
 
+#include "editor/base/editor_state.h"
 #include "editor/base/object_panels.h"
 #include "editor/base/units.h"
-#include "editor/editor.h"
 #include "editor/objects/array_drawing.h"
+#include "editor/objects/panel_switching.h"
+#include "editor/objects/scene_objects.h"
+#include "editor/views/views_cameras.h"
 #include "platform/core/context3d.h"
 #include "platform/core/node3d.h"
 #include "scene/scene_object.h"
@@ -23,9 +26,9 @@ TPoint3D TMoveAndRotate::Turned(const TPoint3D& Relative) const {
     return child->AbsolutePosition();
 }
 
-TObjectKind::TObjectKind(TEditor& Editor, const std::type_info& Class, std::string ClassName,
+TObjectKind::TObjectKind(const TKindServices& Services, const std::type_info& Class, std::string ClassName,
                          std::string StatusWord)
-    : ed_(Editor), class_(Class), className_(std::move(ClassName)), statusWord_(std::move(StatusWord)) {}
+    : svc_(Services), class_(Class), className_(std::move(ClassName)), statusWord_(std::move(StatusWord)) {}
 
 bool TObjectKind::IsKindOf(const TObject* Obj) const {
     return Obj != nullptr && typeid(*Obj) == class_;
@@ -113,7 +116,7 @@ TPoint3D TObjectKind::DragAnchor(const TQzControl3D& Obj) const {
 }
 
 TPoint3D TObjectKind::DragTarget(const TQzControl3D& Obj, const TPoint3D& Plane) const {
-    return Plane.Scale(ed_.Views.Basis().MoveMask) + Obj.Position().Scale(ed_.Views.Basis().InvMoveMask);
+    return Plane.Scale(svc_.Views.Basis().MoveMask) + Obj.Position().Scale(svc_.Views.Basis().InvMoveMask);
 }
 
 TPoint3D TObjectKind::DragDisplacement(const TQzControl3D& Obj, const TPoint3D& Target,
@@ -124,7 +127,7 @@ TPoint3D TObjectKind::DragDisplacement(const TQzControl3D& Obj, const TPoint3D& 
 }
 
 void TObjectKind::Renamed(TQzControl3D& Obj) {
-    TPanelSwitching& ps = ed_.PanelSwitching;
+    TPanelSwitching& ps = svc_.PanelSwitching;
     TUITabs* tabs = Placement.Tabs;
     const int tab = tabs != nullptr ? tabs->IndexOfObject(&Obj) : -1;
     if (tab < 0) {
@@ -165,19 +168,19 @@ void TObjectKind::WriteBackContainer(TQzControl3D& Obj) {
         return;
     }
     // The position as the panel shows it ("0.000", the height negated) and reads it back.
-    const double u = ed_.State.Units.LengthUnits;
+    const double u = svc_.State.Units.LengthUnits;
     const TPoint3D p = drawn->Position();
     Obj.SetPosition({static_cast<float>(ShownAndReadBack(p.X, u, "0.000")),
                      static_cast<float>(-ShownAndReadBack(-p.Y, u, "0.000")),
                      static_cast<float>(ShownAndReadBack(p.Z, u, "0.000"))});
     Place(Obj);
-    ed_.Objects.RefreshPanel(Obj);
+    svc_.Objects.RefreshPanel(Obj);
 }
 
 void TObjectKind::MoveContainerBy(TQzControl3D& Obj, const TPoint3D& D) {
     Obj.SetPosition(Obj.Position() + D);
     Place(Obj);
-    ed_.Objects.RefreshPanel(Obj);
+    svc_.Objects.RefreshPanel(Obj);
 }
 
 void TObjectKind::MoveAndRotateContainer(TQzControl3D& Obj, const TMoveAndRotate& M) {
@@ -186,7 +189,7 @@ void TObjectKind::MoveAndRotateContainer(TQzControl3D& Obj, const TMoveAndRotate
     Obj.SetPosition(a + M.Offset + M.Centre);
     Obj.SetRotationAngle(r + M.Rotation);
     Place(Obj);
-    ed_.Objects.RefreshPanel(Obj);
+    svc_.Objects.RefreshPanel(Obj);
 }
 
 } // namespace vendrel

@@ -44,13 +44,15 @@
 //     generic mouse handler to its drawn objects with TObjectMouse::Bind(Drawn, Kind) and asks the
 //     window for a panel with TSceneObjects::AttachPanel (its removal frees it with
 //     TSceneObjects::FreePanel). Design names of its per-kind state are accessors on the kind
-//     (NCabinetsSelected(), IsZoneClicked() ...).
+//     (NCabinetsSelected(), IsZoneClicked() ...). It reaches the editor through svc_ (kind_services.h:
+//     the model, the scene and the generic object facets) and, for any other facet, through the ones
+//     its constructor names (its TExtras).
 //     Its records, side by side in editor/kinds/<kind>_records.cpp (kind_records.h): SaveToProject and
 //     OpenFromProject, SaveToSystem, FindSystemModels and InsertFromSystem, SaveToVenue and
 //     ImportFromVenue, each writing the record lists of its objects and their counts and reading them
 //     back. A kind whose objects need a record list the file formats do not have yet adds it to the
 //     formats (files/).
-//  2. editor/builtin_kinds.cpp: one line registers it by its type.
+//  2. editor/builtin_kinds.cpp: one line registers it with the editor's KindServices() and its extras.
 //  3. panels/<kind>_panel.{h,cpp}: the panel as field declarations on TObjectPanel (and a TRowList for
 //     its elements, if it has any), implementing IObjectPanel; its position and turns are the base's
 //     axis fields (AxisFields or AxisBox on a TAxisConventions: ShownPosition, SourceTurns,
@@ -63,6 +65,7 @@
 //     insertion_tool_test.cpp register kinds of their own), tests/panels, tests/app (the real window).
 
 #include "editor/base/main_pages.h"
+#include "editor/objects/kind_services.h"
 #include "platform/core/component.h"
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"
@@ -75,7 +78,6 @@
 
 namespace vendrel {
 
-class TEditor;
 class TObject;
 class TQzControl3D;
 class TControl3D;
@@ -234,7 +236,8 @@ struct TMoveAndRotate {
 class TObjectKind {
 public:
     // Class: the exact class of the kind's objects (typeid(TCabinet)).
-    TObjectKind(TEditor& Editor, const std::type_info& Class, std::string ClassName, std::string StatusWord);
+    TObjectKind(const TKindServices& Services, const std::type_info& Class, std::string ClassName,
+                std::string StatusWord);
     virtual ~TObjectKind();
     TObjectKind(const TObjectKind&) = delete;
     TObjectKind& operator=(const TObjectKind&) = delete;
@@ -445,7 +448,8 @@ protected:
     void MoveContainerBy(TQzControl3D& Obj, const TPoint3D& D);
     void MoveAndRotateContainer(TQzControl3D& Obj, const TMoveAndRotate& M);
 
-    TEditor& ed_;
+    // What the kind reaches of the editor.
+    TKindServices svc_;
 
 private:
     const std::type_info& class_;
@@ -456,8 +460,8 @@ private:
 // The exact-class test of a kind of class T.
 template <typename T> class TKindOf : public TObjectKind {
 public:
-    TKindOf(TEditor& Editor, std::string ClassName, std::string StatusWord)
-        : TObjectKind(Editor, typeid(T), std::move(ClassName), std::move(StatusWord)) {}
+    TKindOf(const TKindServices& Services, std::string ClassName, std::string StatusWord)
+        : TObjectKind(Services, typeid(T), std::move(ClassName), std::move(StatusWord)) {}
     // The object as the kind's class, or null for an object of another class.
     static T* Cast(TObject* Obj) {
         return Obj != nullptr && typeid(*Obj) == typeid(T) ? static_cast<T*>(Obj) : nullptr;

@@ -16,7 +16,9 @@ namespace vendrel {
 
 namespace {
 
-class TLineArrayPage : public TKindPage {
+// The page is the kind's view: the mechanical dialog and the wizard, made at its first use, for as long
+// as the page lives.
+class TLineArrayPage : public TKindPage, private ILineArrayView {
 public:
     TLineArrayPage(TObjectPages& Pages, TLineArrayKind& Kind) : pages_(Pages), kind_(Kind) {}
 
@@ -31,19 +33,8 @@ public:
         command(kind.AddLineArrayAction, "NewArrayB");
         command(kind.ArrayAutoSplayAction, "ArrayAutoSplayB");
         command(ed.Duplication.DuplicateArraySymYB, "DuplicateArraySymYB");
-        // The panels' "Show Mechanical Data" button opens the window's mechanical dialog.
-        kind.OnShowMechanicalData = [&ed](TCabArray& Array) { ed.Mechanical.Window->ShowModal(Array); };
-        QWidget* window = Parts.Widget;
-        kind.RunWizard = [this, &ed, window](TCabArray& Array) {
-            // One wizard and its window for the program's life, made at the first use.
-            if (!wizard_) {
-                wizard_ = std::make_unique<TArrayWizard>(ed.Project, ed.Links.Library, ed.Events);
-                dialog_ = std::make_unique<TArrayWizardDialog>(*wizard_, ed.Links.Library, window->window());
-                dialog_->setObjectName(QStringLiteral("WizardArrayForm"));
-            }
-            wizard_->FormatSettings = ed.PanelHost.FormatSettings();
-            return dialog_->Run(&Array);
-        };
+        window_ = Parts.Widget;
+        connection_ = TViewConnection<ILineArrayView>(kind.View, *this);
     }
 
     IObjectPanel* NewPanel(TQzControl3D& Obj, const TPanelRequest& Request, TPageParts& Parts) override {
@@ -55,10 +46,28 @@ public:
     }
 
 private:
+    // The panels' "Show Mechanical Data" button opens the window's mechanical dialog.
+    void ShowMechanicalData(TCabArray& Array) override {
+        pages_.Editor().Mechanical.Window->ShowModal(Array);
+    }
+    bool RunWizard(TCabArray& Array) override {
+        TEditor& ed = pages_.Editor();
+        // One wizard and its window for the program's life, made at the first use.
+        if (!wizard_) {
+            wizard_ = std::make_unique<TArrayWizard>(ed.Project, ed.Links.Library, ed.Events);
+            dialog_ = std::make_unique<TArrayWizardDialog>(*wizard_, ed.Links.Library, window_->window());
+            dialog_->setObjectName(QStringLiteral("WizardArrayForm"));
+        }
+        wizard_->FormatSettings = ed.PanelHost.FormatSettings();
+        return dialog_->Run(&Array);
+    }
+
     TObjectPages& pages_;
     TLineArrayKind& kind_;
+    QWidget* window_ = nullptr; // the page's widget, whose window the wizard's dialog belongs to
     std::unique_ptr<TArrayWizard> wizard_;
     std::unique_ptr<TArrayWizardDialog> dialog_;
+    TViewConnection<ILineArrayView> connection_;
 };
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "editor/documents/documents.h"
 #include "editor/documents/dropped_files.h"
 #include "editor/documents/sound_systems.h"
+#include "editor/kinds/line_array_kind.h"
+#include "editor/kinds/zone_picture_flow.h"
 #include "editor/library/library_picker.h"
 #include "editor/library/library_updates.h"
 #include "editor/mechanics/mechanical_dialog.h"
@@ -201,5 +203,30 @@ struct FakePreferencesView : IPreferencesView {
 // ---- input ----
 
 // ---- kinds ----
+
+// The zones' picture flow's dialogs, answered by the test's functions (unset: as no window).
+struct FakePictureFlowView : IPictureFlowView {
+    std::optional<TAlphaColor> PickColor(TAlphaColor Current) override {
+        return color ? color(Current) : std::nullopt;
+    }
+    bool RunReferenceDialog(TPictureReference& Reference) override {
+        return reference && reference(Reference);
+    }
+    std::function<std::optional<TAlphaColor>(TAlphaColor)> color;
+    std::function<bool(TPictureReference&)> reference;
+};
+
+// The line arrays' dialogs, answered by the test's functions (unset: nothing shown, the wizard
+// cancelled).
+struct FakeLineArrayView : ILineArrayView {
+    void ShowMechanicalData(TCabArray& Array) override {
+        if (mechanical) {
+            mechanical(Array);
+        }
+    }
+    bool RunWizard(TCabArray& Array) override { return wizard && wizard(Array); }
+    std::function<void(TCabArray&)> mechanical;
+    std::function<bool(TCabArray&)> wizard;
+};
 
 } // namespace vendrel::testing

@@ -27,7 +27,7 @@ class TTestPegKind;
 // Shows a cube where a press would place a peg; a press places one there.
 class TTestPegPlacer : public TPlacer {
 public:
-    TTestPegPlacer(TEditor& Editor, TTestPegKind& Kind) : ed_(Editor), kind_(Kind) {}
+    TTestPegPlacer(const TKindServices& Services, TTestPegKind& Kind) : svc_(Services), kind_(Kind) {}
 
     void Armed() override;
     void Preview(const TPlacingRay& Ray) override;
@@ -43,13 +43,13 @@ public:
     int ends = 0;
 
 private:
-    TEditor& ed_;
+    TKindServices svc_;
     TTestPegKind& kind_;
 };
 
 class TTestPegKind : public TKindOf<TTestPeg> {
 public:
-    explicit TTestPegKind(TEditor& Editor) : TKindOf<TTestPeg>(Editor, "TTestPeg", " Pegs") {
+    explicit TTestPegKind(TEditor& Editor) : TKindOf<TTestPeg>(Editor.KindServices(), "TTestPeg", " Pegs") {
         Placement.ShownOnSelection = false;
     }
 
@@ -58,7 +58,7 @@ public:
         pegs.push_back(std::make_unique<TTestPeg>());
         TTestPeg& peg = *pegs.back();
         peg.SetPosition(P);
-        TViewport3D& viewport = *ed_.Scene.Viewport3D1;
+        TViewport3D& viewport = *svc_.Scene.Viewport3D1;
         auto* holder = new TDummy(&viewport);
         holder->SetParent(&viewport);
         holder->SetPosition(P);
@@ -66,7 +66,7 @@ public:
         cube.HitTest = true;
         cube.TagObject = &peg;
         peg.GraphicalObject = holder;
-        ed_.ObjectMouse.Bind(cube, *this);
+        svc_.ObjectMouse.Bind(cube, *this);
         return peg;
     }
     static TModel3D& NewCube(TControl3D& Parent) {
@@ -88,7 +88,7 @@ public:
     }
 
     // Its placer, supplied through its kind.
-    TTestPegPlacer Placing{ed_, *this};
+    TTestPegPlacer Placing{svc_, *this};
     TPlacer* Placer() override { return &Placing; }
 
     std::vector<std::unique_ptr<TTestPeg>> pegs;
@@ -96,22 +96,22 @@ public:
 
 void TTestPegPlacer::Armed() {
     if (preview == nullptr) {
-        preview = &TTestPegKind::NewCube(*ed_.Scene.Viewport3D1);
+        preview = &TTestPegKind::NewCube(*svc_.Scene.Viewport3D1);
         preview->HitTest = false;
     }
     preview->SetVisible(false);
 }
 
 void TTestPegPlacer::Preview(const TPlacingRay& Ray) {
-    if (const std::optional<TPoint3D> at = ed_.Adding.PointUnderMouse(Ray)) {
+    if (const std::optional<TPoint3D> at = svc_.Adding.PointUnderMouse(Ray)) {
         preview->SetPosition(*at);
         preview->SetVisible(true);
     }
 }
 
 void TTestPegPlacer::Place(const TPlacingRay& Ray) {
-    if (const std::optional<TPoint3D> at = ed_.Adding.PointUnderMouse(Ray)) {
-        ed_.Adding.SelectAlone(&kind_.Add(*at));
+    if (const std::optional<TPoint3D> at = svc_.Adding.PointUnderMouse(Ray)) {
+        svc_.Adding.SelectAlone(&kind_.Add(*at));
     }
 }
 

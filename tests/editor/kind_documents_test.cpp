@@ -38,7 +38,7 @@ public:
 // takes its layer along and its hook is called, and writes nothing.
 class TCrateKind : public TKindOf<TCrate> {
 public:
-    TCrateKind(TEditor& Editor, bool InVenues) : TKindOf<TCrate>(Editor, "TCrate", " Boxes") {
+    TCrateKind(TEditor& Editor, bool InVenues) : TKindOf<TCrate>(Editor.KindServices(), "TCrate", " Boxes") {
         Placement.ShownOnSelection = false;
         Family = TKindFamily::Source;
         Travels.SoundSystem = !InVenues;
@@ -53,7 +53,7 @@ public:
         TCrate& box = *boxes.emplace_back(std::make_unique<TCrate>());
         box.Label = Name;
         box.SetPosition(P);
-        TViewport3D& viewport = *ed_.Scene.Viewport3D1;
+        TViewport3D& viewport = *svc_.Scene.Viewport3D1;
         auto* holder = new TDummy(&viewport);
         holder->SetParent(&viewport);
         holder->SetPosition(P);
@@ -63,7 +63,7 @@ public:
         cube->HitTest = true;
         cube->TagObject = &box;
         box.GraphicalObject = holder;
-        ed_.ObjectMouse.Bind(*cube, *this);
+        svc_.ObjectMouse.Bind(*cube, *this);
         box.SetMyLayer(Layer);
         if (Layer != nullptr) {
             Layer->ObjListInLayer.push_back(&box);
@@ -94,10 +94,10 @@ public:
     TQzControl3D* Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) override {
         const auto& source = static_cast<const TCrate&>(Obj);
         const TPoint3D at = How.InPlace ? source.Position() : source.Position() + How.Offset;
-        return &Add(source.Label + " copy", at, ed_.Layers.SelectedLayer);
+        return &Add(source.Label + " copy", at, svc_.Layers.SelectedLayer);
     }
     void Remove(TQzControl3D& Obj) override {
-        ed_.Removal.ForgetObject(&Obj);
+        svc_.Removal.ForgetObject(&Obj);
         if (TQzLayer* layer = Obj.MyLayer()) {
             std::erase(layer->ObjListInLayer, &Obj);
         }

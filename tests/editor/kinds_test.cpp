@@ -24,7 +24,7 @@ class TTestBox : public TQzControl3D {};
 
 class TTestBoxKind : public TKindOf<TTestBox> {
 public:
-    explicit TTestBoxKind(TEditor& Editor) : TKindOf<TTestBox>(Editor, "TTestBox", " Boxes") {
+    explicit TTestBoxKind(TEditor& Editor) : TKindOf<TTestBox>(Editor.KindServices(), "TTestBox", " Boxes") {
         Placement.ShownOnSelection = false;
         Ranks = {10, 10, 10};
     }
@@ -34,7 +34,7 @@ public:
         boxes.push_back(std::make_unique<TTestBox>());
         TTestBox& box = *boxes.back();
         box.SetPosition(P);
-        TViewport3D& viewport = *ed_.Scene.Viewport3D1;
+        TViewport3D& viewport = *svc_.Scene.Viewport3D1;
         auto* holder = new TDummy(&viewport);
         holder->SetParent(&viewport);
         holder->SetPosition(P);
@@ -46,7 +46,7 @@ public:
         cube->AutoCapture = true;
         cube->TagObject = &box;
         box.GraphicalObject = holder;
-        ed_.ObjectMouse.Bind(*cube, *this);
+        svc_.ObjectMouse.Bind(*cube, *this);
         return box;
     }
 

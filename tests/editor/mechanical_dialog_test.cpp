@@ -23,6 +23,7 @@ namespace vendrel {
 namespace {
 
 using testing::DocumentsFixture;
+using testing::FakeLineArrayView;
 
 struct DialogFixture : DocumentsFixture {
     TEditor& ed = *f.editor;
@@ -256,7 +257,9 @@ TEST_F(DialogFixture, TheOpenersTakeTheArrayOfTheTabOrThePanel) {
 
     // The panel's button: shown once the window has the dialog, it takes its array into edition.
     EXPECT_FALSE(kind().MechanicalDataShown());
-    kind().OnShowMechanicalData = [&menu](TCabArray& Array) { menu.Window->ShowModal(Array); };
+    FakeLineArrayView lineArrays;
+    lineArrays.mechanical = [&menu](TCabArray& Array) { menu.Window->ShowModal(Array); };
+    const TViewConnection<ILineArrayView> connection(kind().View, lineArrays);
     EXPECT_TRUE(kind().MechanicalDataShown());
     opened.clear();
     f.editor->SetInEdition(b);

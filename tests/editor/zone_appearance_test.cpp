@@ -17,6 +17,7 @@ namespace vendrel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FakePictureFlowView;
 using testing::ObjectsFixture;
 using testing::TempDir;
 
@@ -298,9 +299,11 @@ struct PictureZones : ZoneAppearance {
     TZonePictureFlow& flow = f.editor->PictureFlow;
     std::function<void(TPictureReference&)> user;
     int dialogs = 0;
+    FakePictureFlowView window;
+    TViewConnection<IPictureFlowView> windowConnection{flow.View, window};
 
     PictureZones() {
-        flow.RunReferenceDialog = [this](TPictureReference& r) {
+        window.reference = [this](TPictureReference& r) {
             ++dialogs;
             r.FormActivate(2.0 * r.Picture().Width(), 2.0 * r.Picture().Height());
             if (user) {
