@@ -14,6 +14,8 @@
 #include "app/update_client.h"
 #include "app/window_keys.h"
 #include "app/window_report.h"
+#include "editor/base/view_connection.h"
+#include "editor/base/window_view.h"
 #include "editor/documents/documents.h"
 #include "editor/documents/dropped_files.h"
 #include "editor/documents/sound_systems.h"
@@ -109,6 +111,55 @@ TMainForm::TMainForm(TAboutForm& About, const std::vector<uint8_t>& MainLogo, ID
     FormCreate(MainLogo);
 }
 
+// The window as the editor's facets of the window's own rooms reach it.
+struct TMainForm::TEditorViews : IWindowView, IDocumentsView, IDropsView, IPreferencesView {
+    explicit TEditorViews(TMainForm& Window) : w(Window) {}
+
+    // IWindowView
+    bool InitiatingSystem() const override { return w.about_.InitiatingSystem; }
+    bool IsActive() const override { return w.isActiveWindow(); }
+
+    // IDocumentsView
+    void DrawCaption() override { w.DrawCaption(); }
+    void SetStatusText(const std::string& Text) override {
+        w.Editor->PanelSwitching.StatusLabel.SetText(Text);
+    }
+    void CreateMRUItems() override { w.CreateMRUItems(); }
+    // The detached response window goes back into its tab and the process editor closes: what they show
+    // belongs to the project being left.
+    void CloseSecondaryWindows() override {
+        if (TDetachedWindow* responses = w.ResponseWindow();
+            responses != nullptr && responses->IsDetached()) {
+            responses->close();
+        }
+        w.Editor->Processes.Editor.Close();
+    }
+    void ProcessMessages() override { w.ProcessMessages(); }
+    std::optional<TSystemInfo> AskSystemInfo(const TSystemInfo& Initial) override {
+        return w.inputQueryForm_->Ask(QStringLiteral("Set Sound System Info"), Initial);
+    }
+
+    // IDropsView
+    void ImportFilesToLibrary(const std::vector<std::string>& Files) override {
+        w.ImportFilesToLibrary(Files);
+    }
+    void ClosePreferences() override { w.optionsForm_->hide(); }
+
+    // IPreferencesView
+    std::optional<TAlphaColor> PickColor(TAlphaColor Current) override {
+        return w.colorPickForm_->Pick(Current);
+    }
+    void UpdateSystemUnits() override { w.UpdateSystemUnits(); }
+    void CheckForUpdates() override { w.CheckForUpdates(); }
+    void LibraryChanged() override { w.libraryRead(); }
+
+    TMainForm& w;
+    TViewConnection<IWindowView> window;
+    TViewConnection<IDocumentsView> documents;
+    TViewConnection<IDropsView> drops;
+    TViewConnection<IPreferencesView> preferences;
+};
+
 TMainForm::~TMainForm() {
     if (!closed_) {
         // The program ends without the window having been closed (a crash handler's ending): nothing is
@@ -154,7 +205,7 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
     DefaultProjectFileName = info.DefaultProjectFileName();
 
     Editor->Initialize();
-    DeveloperTools = std::make_unique<TDeveloperTools>(*Editor);
+    DeveloperTools = std::make_unique<TDeveloperTools>(Editor->DeveloperToolsDeps());
     actions_ = std::make_unique<TActionTable>(this);
     layout_ = std::make_unique<TWindowLayout>(*this, *Editor, *actions_);
     layout_->Build();
@@ -226,9 +277,9 @@ void TMainForm::createModel() {
     Editor = std::make_unique<TEditor>(*AcousticProject, *PhysicalSpace, static_cast<IEditorView*>(this));
     scenePopup_ = TViewConnection<IScenePopupView>(Editor->ObjectMouse.Popup, *this);
     modelMenu_ = TViewConnection<IInsertionView>(Editor->Adding.View, *this);
-    Editor->State.InitiatingSystem = [this] { return about_.InitiatingSystem; };
+    editorViews_ = std::make_unique<TEditorViews>(*this);
+    editorViews_->window = TViewConnection<IWindowView>(Editor->Window, *editorViews_);
     Editor->State.DisableOnChange = true;
-    Editor->State.IsMainWindowActive = [this] { return isActiveWindow(); };
     Editor->State.FormatSettings.DecimalSeparator = QLocale().decimalPoint().at(0).toLatin1();
     if (Editor->State.FormatSettings.DecimalSeparator == 0) {
         Editor->State.FormatSettings.DecimalSeparator = '.';
@@ -280,14 +331,14 @@ void TMainForm::createDocuments() {
     d.ProjectFolder = ProjectFolder;
     d.Version = {about_.Version.AppMajorVersion, about_.Version.AppMinorVersion,
                  about_.Version.AppReleaseVersion, about_.Version.AppBuildVersion};
-    Documents = std::make_unique<TDocuments>(*Editor, std::move(d));
+    Documents = std::make_unique<TDocuments>(Editor->DocumentsContext(), std::move(d));
     inputQueryForm_ = new TQZInputQueryForm(this);
     wireDocuments();
 }
 
 void TMainForm::createPreferences() {
     const TApplicationInfo& info = about_.AppInfo;
-    Preferences = std::make_unique<TPreferences>(*Editor);
+    Preferences = std::make_unique<TPreferences>(Editor->PreferencesDeps());
     THttpsSettings https;
     https.CAFile = updateCAFile_;
     UpdateClient = std::make_unique<TUpdateClient>(*dispatcher_, https);
@@ -329,22 +380,8 @@ void TMainForm::watchFileDrops() {
 // The editor's hooks into the window, one function per room
 
 void TMainForm::wireDocuments() {
-    Documents->DrawCaption = [this] { DrawCaption(); };
-    Documents->SetStatusText = [this](const std::string& text) {
-        Editor->PanelSwitching.StatusLabel.SetText(text);
-    };
-    Documents->ShowMemoryInfo = [this] { Editor->Events.MemoryChanged.Raise(); };
-    Documents->CreateMRUItems = [this] { CreateMRUItems(); };
-    Documents->ProcessMessages = [this] { ProcessMessages(); };
-    Documents->Systems->AskSystemInfo = [this](const TSystemInfo& Initial) {
-        return inputQueryForm_->Ask(QStringLiteral("Set Sound System Info"), Initial);
-    };
-    // "Import To Library" of dropped files.
-    TDroppedFiles& drops = *Documents->Drops;
-    drops.ImportFilesToLibrary = [this](const std::vector<std::string>& Files) {
-        ImportFilesToLibrary(Files);
-    };
-    drops.ClosePreferences = [this] { optionsForm_->hide(); };
+    editorViews_->documents = TViewConnection<IDocumentsView>(Documents->View, *editorViews_);
+    editorViews_->drops = TViewConnection<IDropsView>(Documents->Drops->View, *editorViews_);
 }
 
 class TMainForm::TUpdatesView : public IUpdatesView {
@@ -395,13 +432,7 @@ void TMainForm::wirePickers() {
 }
 
 void TMainForm::wirePreferences() {
-    Preferences->PickColor = [this](TAlphaColor Current) { return colorPickForm_->Pick(Current); };
-    Preferences->UpdateSystemUnits = [this] { UpdateSystemUnits(); };
-    Preferences->RefreshMemory = [this] { Editor->Events.MemoryChanged.Raise(); };
-    Preferences->CheckForUpdates = [this] { CheckForUpdates(); };
-    Preferences->LibraryChanged = [this] { libraryRead(); };
-    Documents->ProjectCleared = [this] { Preferences->ProjectCleared(); };
-    Documents->ProjectOpened = [this] { Preferences->ProjectOpened(); };
+    editorViews_->preferences = TViewConnection<IPreferencesView>(Preferences->View, *editorViews_);
 }
 
 int TMainForm::DeveloperTabIndex() const {

@@ -331,6 +331,10 @@ private:
     TViewConnection<IScenePopupView> scenePopup_;
     // The model menu the insertion tool opens.
     TViewConnection<IInsertionView> modelMenu_;
+    // The window as the editor, the documents (with the dropped files) and the preferences reach it,
+    // connected while the window lives; last, so its connections end first.
+    struct TEditorViews;
+    std::unique_ptr<TEditorViews> editorViews_;
 };
 
 } // namespace vendrel

@@ -172,7 +172,8 @@ void TWindowLayout::buildControls(QWidget* Parent) {
     RegisterBuiltInPages(*objectPages_);
     auto* developerScroll = new QScrollArea(mainTabs_);
     developerScroll->setObjectName(QStringLiteral("DeveloperTabItem"));
-    developerTabWidget_ = new TDeveloperTab(ed_, developerScroll);
+    developerTabWidget_ =
+        new TDeveloperTab({ed_.Grid, ed_.Colors, ed_.Views, ed_.Scene, ed_.Render}, developerScroll);
     developerScroll->setWidget(developerTabWidget_);
     developerScroll->setWidgetResizable(true);
     developerTab_ = developerScroll;

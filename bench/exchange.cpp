@@ -61,7 +61,7 @@ struct ExchangeScene {
         info.SoftwareName = "Vendrel";
         info.ProjectFileExt = ".V3DPrj";
         info.Version = {"3", "1", "0", "1"};
-        docs = std::make_unique<TDocuments>(*editor, info);
+        docs = std::make_unique<TDocuments>(editor->DocumentsContext(), info);
     }
     ~ExchangeScene() {
         SetMessageBoxService(nullptr);

@@ -2,6 +2,9 @@
 
 #include "editor/base/scopes.h"
 #include "editor/builtin_kinds.h"
+#include "editor/documents/documents.h"
+#include "editor/preferences/developer_tools.h"
+#include "editor/preferences/preferences.h"
 
 #include "acoustics/cabinet.h"
 #include "acoustics/dsp_process.h"
@@ -19,6 +22,8 @@ TEditor::TEditor(TAcousticProject& AProject, TPhysicalSpace& APhysicalSpace, IEd
     RegisterBuiltInKinds(*this);
     // The commands that act on the kinds' objects follow the kinds just registered.
     Locking.MappingZonesNotify();
+    State.InitiatingSystem = [this] { return Window->InitiatingSystem(); };
+    State.IsMainWindowActive = [this] { return Window->IsActive(); };
 }
 
 TEditor::~TEditor() {
@@ -48,6 +53,21 @@ TKindServices TEditor::KindServices() {
             .PanelSwitching = PanelSwitching,
             .Adding = Adding,
             .Removal = Removal};
+}
+
+TDocumentsContext TEditor::DocumentsContext() {
+    return {Project,  PhysicalSpace, Links,  Events,         State,   Kinds,     Layers, Selection,
+            Locking,  ObjectMouse,   Adding, PanelSwitching, Removal, Scene,     Views,  Grid,
+            HitTests, Cursor,        Colors, Render,         Points,  Processes, Picker};
+}
+
+TPreferencesDeps TEditor::PreferencesDeps() {
+    return {Project, PhysicalSpace, Links, Events,      State, Kinds,
+            Colors,  Render,        Grid,  ObjectMouse, Scene, Window};
+}
+
+TDeveloperToolsDeps TEditor::DeveloperToolsDeps() {
+    return {Project, PhysicalSpace, State, Views, Removal};
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 #include "editor/base/events.h"
 #include "editor/base/object_panels.h"
 #include "editor/base/panel_host.h"
+#include "editor/base/view_connection.h"
+#include "editor/base/window_view.h"
 #include "editor/dsp/dsp_processes.h"
 #include "editor/input/key_commands.h"
 #include "editor/input/mouse_routing.h"
@@ -56,6 +58,9 @@ namespace vendrel {
 class TAcousticProject;
 class TPhysicalSpace;
 class TEditor;
+struct TDocumentsContext;
+struct TPreferencesDeps;
+struct TDeveloperToolsDeps;
 
 // The editor's side of what the panels ask of the main window: shared values, and follow-ups dispatched
 // by the object's kind.
@@ -109,6 +114,12 @@ public:
     // What every kind of placed object reaches of the editor (a kind registered by a test takes it too).
     TKindServices KindServices();
 
+    // The parts of the editor the documents, the preferences and the developer tools reach (they are
+    // the window's: editor/documents/documents.h, editor/preferences/).
+    TDocumentsContext DocumentsContext();
+    TPreferencesDeps PreferencesDeps();
+    TDeveloperToolsDeps DeveloperToolsDeps();
+
     // The members in the order they are made, one block per room and one line per facet. A facet gets
     // what it uses in its line's initialiser; a new facet goes at the end of its room's block, and the
     // order is not changed: later facets may rely on earlier ones.
@@ -121,6 +132,8 @@ public:
     TAcousticProject& Project;
     TPhysicalSpace& PhysicalSpace;
     IEditorView* View;
+    // The main window as a whole (whether the program is starting, whether the window is active).
+    TViewSlot<IWindowView> Window;
     TEditorState State;
     // The kinds of placed objects the editor knows (its per-kind rows, hooks and state). Made before the
     // views: their hit tests reach every kind through it.

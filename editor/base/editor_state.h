@@ -77,10 +77,9 @@ struct TEditorState {
     TUnits Units;
     TFormatSettings FormatSettings;
 
-    // ---- What the editor asks of the window ----
-    // True while the start window is still starting the system (owned by the start window).
+    // ---- What the editor asks of the window: its view (base/window_view.h, TEditor::Window), for the
+    // facets that still read it here ----
     std::function<bool()> InitiatingSystem = [] { return false; };
-    // The window is the active window (new cabinets and zones are switched on only then).
     std::function<bool()> IsMainWindowActive = [] { return true; };
 
     // ---- The selection's (objects) ----
@@ -90,9 +89,6 @@ struct TEditorState {
     // and the documents drop objects from them) ----
     TObjectList CopyObjList;
     TObjectList ListaPaDuplicar;
-
-    // ---- The documents' ----
-    bool ChangeTab = true; // written by a new project, read nowhere
 };
 
 } // namespace vendrel

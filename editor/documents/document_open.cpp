@@ -7,8 +7,28 @@
 #include "acoustics/overlay.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
-#include "editor/editor.h"
+#include "editor/base/editor_links.h"
+#include "editor/base/editor_state.h"
+#include "editor/base/events.h"
+#include "editor/dsp/dsp_processes.h"
+#include "editor/library/library_picker.h"
+#include "editor/objects/adding.h"
 #include "editor/objects/kind_records.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/objects/layers.h"
+#include "editor/objects/locking.h"
+#include "editor/objects/object_mouse.h"
+#include "editor/objects/panel_switching.h"
+#include "editor/objects/removal.h"
+#include "editor/objects/selection.h"
+#include "editor/prediction/color_mapping.h"
+#include "editor/prediction/measure_points.h"
+#include "editor/prediction/render_control.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/grid_axes.h"
+#include "editor/views/hit_tests.h"
+#include "editor/views/view_cursor.h"
+#include "editor/views/views_cameras.h"
 #include "files/library_scan.h"
 #include "files/project_check.h"
 #include "files/read_refusal.h"
@@ -19,6 +39,7 @@
 #include "platform/core/cursor_service.h"
 #include "platform/core/message_box.h"
 #include "platform/core/numeric.h"
+#include "scene/scene_object.h"
 
 #include <cmath>
 #include <optional>
@@ -105,9 +126,9 @@ bool TDocuments::LoadProjectFile(const std::string& FileName) {
     OpeningGuard guard(ed_.Project, st);
     loadRecord(FileName, file);
     guard.Done();
-    if (ProjectOpened) {
-        ProjectOpened();
-    }
+    // The open cleared the scene first: every object there is now came from the file.
+    AnnounceAdded({});
+    ed_.Events.ProjectOpened.Raise();
     return true;
 }
 
@@ -130,9 +151,7 @@ void TDocuments::beginOpen(const std::string& FileName, const rPRJHeaderFile& He
     TAcousticProject& p = ed_.Project;
     ed_.State.IsOpeningProject = true;
     UpdateMRUitems(FileName);
-    if (SetStatusText) {
-        SetStatusText("Opening File: " + FileName);
-    }
+    View->SetStatusText("Opening File: " + FileName);
     if (ed_.Links.Library != nullptr) {
         ed_.Links.Library->ModelsNotFound.clear();
     }
@@ -264,9 +283,7 @@ void TDocuments::endOpen() {
     p.RecalcHitPoints();
     p.SetDontCalcMICS(false);
     p.ReCalculateAllMics();
-    if (ProcessMessages) {
-        ProcessMessages();
-    }
+    View->ProcessMessages();
     if (p.ContinuousRender()) {
         const auto cursor = TSmartCursor::HourGlass();
         p.SetForceCalculation(true);
@@ -277,24 +294,16 @@ void TDocuments::endOpen() {
         p.ReCalculateAllMics();
     }
 
-    if (DrawCaption) {
-        DrawCaption();
-    }
-    if (SetStatusText) {
-        SetStatusText(" ");
-    }
-    if (ShowMemoryInfo) {
-        ShowMemoryInfo();
-    }
+    View->DrawCaption();
+    View->SetStatusText(" ");
+    ed_.Events.MemoryChanged.Raise();
     ed_.Selection.MarkChanged();
     ed_.Selection.UpdateAllSelection();
     // The venue list shows what the project holds, not only what happens to be selected.
     ed_.PanelSwitching.ListAllVenueObjectsKeepingShown();
     st.IsOpeningProject = false;
     p.SetIsProjectModified(false);
-    if (DrawCaption) {
-        DrawCaption();
-    }
+    View->DrawCaption();
 }
 
 void TDocuments::loadSettings(const rProjectFile& File) {

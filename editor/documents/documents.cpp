@@ -4,12 +4,32 @@
 #include "acoustics/overlay.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
+#include "editor/base/editor_links.h"
+#include "editor/base/editor_state.h"
+#include "editor/base/events.h"
 #include "editor/documents/dropped_files.h"
 #include "editor/documents/overlay_files.h"
 #include "editor/documents/sound_systems.h"
 #include "editor/documents/venue_files.h"
-#include "editor/editor.h"
+#include "editor/dsp/dsp_processes.h"
+#include "editor/library/library_picker.h"
+#include "editor/objects/adding.h"
 #include "editor/objects/kind_records.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/objects/layers.h"
+#include "editor/objects/locking.h"
+#include "editor/objects/object_mouse.h"
+#include "editor/objects/panel_switching.h"
+#include "editor/objects/removal.h"
+#include "editor/objects/selection.h"
+#include "editor/prediction/color_mapping.h"
+#include "editor/prediction/measure_points.h"
+#include "editor/prediction/render_control.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/grid_axes.h"
+#include "editor/views/hit_tests.h"
+#include "editor/views/view_cursor.h"
+#include "editor/views/views_cameras.h"
 #include "files/library_scan.h"
 #include "files/read_refusal.h"
 #include "files/scene_records.h"
@@ -20,6 +40,7 @@
 #include "platform/core/message_box.h"
 #include "platform/core/numeric.h"
 #include "platform/core/system_helpers.h"
+#include "scene/scene_object.h"
 
 #include <unistd.h>
 
@@ -81,7 +102,13 @@ std::string TDocumentInfo::TemplatesFolder() const {
     return folderWithSeparator(fs::path(AppDataPath) / "Templates" / "x");
 }
 
-TDocuments::TDocuments(TEditor& Editor, TDocumentInfo Info) : ed_(Editor), FInfo(std::move(Info)) {
+std::optional<TSystemInfo> IDocumentsView::AskSystemInfo(const TSystemInfo& Initial) {
+    (void)Initial;
+    return std::nullopt;
+}
+
+TDocuments::TDocuments(const TDocumentsContext& Context, TDocumentInfo Info)
+    : ed_(Context), FInfo(std::move(Info)) {
     ActiveProjectFileName = FInfo.DefaultProjectFileName();
     ActualFolder = FInfo.ProjectFolder;
     NewActionResponse = TModalResult::mrNone;
@@ -357,9 +384,7 @@ bool TDocuments::SaveProjectFile(const std::string& F) {
     CurrentFileVersionStr = "(" + std::to_string(FInfo.VersionByte(0, kProjectFileKind)) + "." +
                             std::to_string(FInfo.VersionByte(1, kProjectFileKind)) + ")";
     ed_.Project.SetIsProjectModified(false);
-    if (DrawCaption) {
-        DrawCaption();
-    }
+    View->DrawCaption();
     UpdateMRUitems(F);
     ActualFolder = folderWithSeparator(fs::path(F));
     return true;
@@ -389,9 +414,7 @@ void TDocuments::UpdateMRUitems(const std::string& Path) {
         }
         SettingsIni->UpdateFile();
     }
-    if (CreateMRUItems) {
-        CreateMRUItems();
-    }
+    View->CreateMRUItems();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -399,9 +422,7 @@ void TDocuments::UpdateMRUitems(const std::string& Path) {
 
 void TDocuments::NewActionExecute() {
     ed_.Adding.EndInsertionInViewPort3D();
-    if (CloseSecondaryWindows) {
-        CloseSecondaryWindows();
-    }
+    View->CloseSecondaryWindows();
     const TModalResult r = AskSaveCurrentProject();
     NewActionResponse = r;
     if (r == TModalResult::mrCancel || r == TModalResult::mrNone) {
@@ -414,18 +435,14 @@ void TDocuments::NewActionExecute() {
         return;
     }
     TAcousticProject& p = ed_.Project;
-    if (SetStatusText) {
-        SetStatusText("Creating New Project...");
-    }
+    View->SetStatusText("Creating New Project...");
     ed_.Selection.UnSelectAllObjects();
     ed_.HitTests.SetInputPlanesHitTest(false);
     {
         const auto cursor = TSmartCursor::HourGlass();
         ActiveProjectFileName = FInfo.DefaultProjectFileName();
         CurrentFileVersionStr = "(" + FInfo.Version[0] + "." + FInfo.Version[1] + ")";
-        if (DrawCaption) {
-            DrawCaption();
-        }
+        View->DrawCaption();
         const bool continuous = p.ContinuousRender();
         p.SetEventsEnabled(false);
         p.SetContinuousRender(false);
@@ -438,16 +455,10 @@ void TDocuments::NewActionExecute() {
         p.SetIsProjectModified(false);
         p.SetContinuousRender(continuous);
     }
-    if (ProjectCleared) {
-        ProjectCleared();
-    }
-    if (SetStatusText) {
-        SetStatusText(" ");
-    }
-    ed_.SetViewCursor(crDefault);
-    if (ShowMemoryInfo) {
-        ShowMemoryInfo();
-    }
+    ed_.Events.ProjectCleared.Raise();
+    View->SetStatusText(" ");
+    ed_.Cursor.Set(crDefault);
+    ed_.Events.MemoryChanged.Raise();
 }
 
 void TDocuments::ClearProject() {
@@ -460,12 +471,9 @@ void TDocuments::ClearProject() {
     ed_.Layers.NewLayerColorID = 0;
     ed_.Points.NewMicColorID = 0;
     ed_.Points.NewOverlaysColorID = 5;
-    if (ProcessMessages) {
-        ProcessMessages();
-    }
+    View->ProcessMessages();
     p.SetDontSumAllMaps(true);
     p.SetAllCabsCalculated();
-    st.ChangeTab = true;
     RunInRankOrder(clearSteps());
     clearLayers();
 
@@ -538,9 +546,7 @@ bool TDocuments::askSaveBeforeOpening() {
 
 void TDocuments::OpenActionExecute() {
     ed_.Adding.EndInsertionInViewPort3D();
-    if (CloseSecondaryWindows) {
-        CloseSecondaryWindows();
-    }
+    View->CloseSecondaryWindows();
     if (!askSaveBeforeOpening()) {
         return;
     }
@@ -572,9 +578,7 @@ void TDocuments::OpenTemplateItemClick() {
 
 void TDocuments::ReOpenItemClick(const std::string& Path) {
     ed_.Adding.EndInsertionInViewPort3D();
-    if (CloseSecondaryWindows) {
-        CloseSecondaryWindows();
-    }
+    View->CloseSecondaryWindows();
     std::error_code ec;
     if (!fs::is_regular_file(Path, ec)) {
         MessageBoxService().ShowMessage("File not found : " + Path);
@@ -584,6 +588,28 @@ void TDocuments::ReOpenItemClick(const std::string& Path) {
         return;
     }
     LoadProjectFile(Path);
+}
+
+std::unordered_set<const TQzControl3D*> TDocuments::ObjectsNow() const {
+    std::unordered_set<const TQzControl3D*> all;
+    for (const TObjectKind* kind : ed_.Kinds.All()) {
+        kind->ForEachObject([&all](TQzControl3D& Obj) { all.insert(&Obj); });
+    }
+    return all;
+}
+
+void TDocuments::AnnounceAdded(const std::unordered_set<const TQzControl3D*>& Before) const {
+    for (const TObjectKind* kind : ed_.Kinds.All()) {
+        std::vector<TQzControl3D*> added;
+        kind->ForEachObject([&](TQzControl3D& Obj) {
+            if (!Before.contains(&Obj)) {
+                added.push_back(&Obj);
+            }
+        });
+        if (!added.empty()) {
+            ed_.Events.ObjectsAdded.Raise(*kind, added);
+        }
+    }
 }
 
 } // namespace vendrel

@@ -12,10 +12,13 @@
 // read or checked is refused with its reason and the open project stays as it was. The callers of the
 // save question treat a save that did not complete as Cancel.
 //
-// The window is reached through the hooks below; file names come from the file-dialog service and
-// questions go through the message-box service, so tests drive all of it without a window.
+// The window is reached through its view (IDocumentsView); file names come from the file-dialog service
+// and questions go through the message-box service, so tests drive all of it without a window. A new
+// project raises ProjectCleared, an opened one ProjectOpened; the objects a file brought in are announced
+// with ObjectsAdded, once per kind.
 
 #include "editor/base/ui_values.h"
+#include "editor/base/view_connection.h"
 #include "files/project_file.h"
 
 #include <array>
@@ -25,12 +28,36 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace vendrel {
 
-class TEditor;
+class TAcousticProject;
+class TPhysicalSpace;
+struct TEditorLinks;
+struct TEditorEvents;
+struct TEditorState;
+class TKindRegistry;
+class TLayers;
+class TSelection;
+class TLocking;
+class TObjectMouse;
+class TAddObjects;
+class TPanelSwitching;
+class TRemoval;
+class TEditorScene;
+class TViewsCameras;
+class TGridAxes;
+class THitTests;
+class TViewCursor;
+class TColorMapping;
+class TRenderControl;
+class TMeasurePoints;
+class TDSPProcesses;
+class TLibraryPicker;
 class TMemIniFile;
+class TQzControl3D;
 class TQzLayer;
 class TTextureCopies;
 struct TProjectIn;
@@ -42,6 +69,54 @@ class TVenueFiles;
 class TDroppedFiles;
 struct TFileDialogRequest;
 enum class TModalResult : uint8_t;
+struct TSystemInfo;
+
+// What the documents reach of the editor. A project file carries a share of nearly every room below the
+// documents (the scene's objects, layers, locks, cameras, palettes, measurement points, processes), so
+// this is most of the editor; it names exactly which parts. Made by TEditor::DocumentsContext().
+struct TDocumentsContext {
+    TAcousticProject& Project;
+    TPhysicalSpace& PhysicalSpace;
+    TEditorLinks& Links;
+    TEditorEvents& Events;
+    TEditorState& State;
+    TKindRegistry& Kinds;
+    TLayers& Layers;
+    TSelection& Selection;
+    TLocking& Locking;
+    TObjectMouse& ObjectMouse;
+    TAddObjects& Adding;
+    TPanelSwitching& PanelSwitching;
+    TRemoval& Removal;
+    TEditorScene& Scene;
+    TViewsCameras& Views;
+    TGridAxes& Grid;
+    THitTests& HitTests;
+    TViewCursor& Cursor;
+    TColorMapping& Colors;
+    TRenderControl& Render;
+    TMeasurePoints& Points;
+    TDSPProcesses& Processes;
+    TLibraryPicker& Picker;
+};
+
+// What the documents ask of the window. Without a window: no caption, no status text, no menu, nothing
+// closed, no queued calls run, and no sound-system information given (the save stops there).
+class IDocumentsView {
+public:
+    virtual ~IDocumentsView() = default;
+    virtual void DrawCaption() {}
+    virtual void SetStatusText(const std::string& Text) { (void)Text; }
+    // The recent-files list changed: the menu is rebuilt.
+    virtual void CreateMRUItems() {}
+    // Closes the detached response window and the DSP process editor.
+    virtual void CloseSecondaryWindows() {}
+    // Runs the pending queued calls with user input excluded.
+    virtual void ProcessMessages() {}
+    // The input dialog "Set Sound System Info" shown modally over the given fields: the fields as the
+    // user left them when "Save" closed it, nothing otherwise.
+    virtual std::optional<TSystemInfo> AskSystemInfo(const TSystemInfo& Initial);
+};
 
 // What the documents read of the application information.
 struct TDocumentInfo {
@@ -76,13 +151,13 @@ inline constexpr size_t kRecentFiles = 10;
 
 class TDocuments {
 public:
-    // The editor is not owned and outlives the documents; models are looked up in its library.
-    TDocuments(TEditor& Editor, TDocumentInfo Info);
+    // The editor's parts are not owned and outlive the documents; models are looked up in its library.
+    TDocuments(const TDocumentsContext& Context, TDocumentInfo Info);
     ~TDocuments();
     TDocuments(const TDocuments&) = delete;
     TDocuments& operator=(const TDocuments&) = delete;
 
-    TEditor& Editor() const { return ed_; }
+    const TDocumentsContext& Context() const { return ed_; }
     const TDocumentInfo& Info() const { return FInfo; }
 
     // ---- The File commands ----
@@ -92,19 +167,8 @@ public:
     TUIAction SaveAction{"Save", "Ctrl+S"};
     TUIAction SaveAsAction{"Save as", "Ctrl+Shift+S"};
 
-    // ---- Window hooks (each may be empty) ----
-    std::function<void()> DrawCaption;
-    std::function<void(const std::string&)> SetStatusText;
-    std::function<void()> ShowMemoryInfo;
-    // The recent-files list changed: the menu is rebuilt (CreateMRUItems).
-    std::function<void()> CreateMRUItems;
-    // Closes the detached response window and the DSP process editor.
-    std::function<void()> CloseSecondaryWindows;
-    // Runs the pending queued calls with user input excluded.
-    std::function<void()> ProcessMessages;
-    // A new project was started / a project file was opened: the preferences show its values.
-    std::function<void()> ProjectCleared;
-    std::function<void()> ProjectOpened;
+    // ---- The window ----
+    TViewSlot<IDocumentsView> View;
     // The settings file the recent files are written to (not owned; may be null).
     TMemIniFile* SettingsIni = nullptr;
     // The file system saves write through (not owned; null: the machine's own).
@@ -177,6 +241,12 @@ public:
     // Moves the path to the head of the recent files, writes the list and rebuilds the menu.
     void UpdateMRUitems(const std::string& Path);
 
+    // ---- Objects a file brought in ----
+    // Every placed object of every kind as it is now: what an import is compared with afterwards.
+    std::unordered_set<const TQzControl3D*> ObjectsNow() const;
+    // ObjectsAdded, once per kind (in the kinds' order) that now has objects Before did not hold.
+    void AnnounceAdded(const std::unordered_set<const TQzControl3D*>& Before) const;
+
 private:
     // The save itself: record, file, pictures. Raises on failure.
     void writeProject(const std::string& F, IFileSystem& Files);
@@ -208,7 +278,7 @@ private:
     std::vector<TRankedStep> clearSteps();
     void clearLayers();
 
-    TEditor& ed_;
+    TDocumentsContext ed_;
     TDocumentInfo FInfo;
     std::string FSaveDialogName; // the save dialog keeps the name of its previous use
 };

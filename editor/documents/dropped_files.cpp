@@ -1,9 +1,29 @@
 #include "editor/documents/dropped_files.h"
 
+#include "editor/base/editor_links.h"
+#include "editor/base/editor_state.h"
+#include "editor/base/events.h"
 #include "editor/documents/documents.h"
 #include "editor/documents/sound_systems.h"
 #include "editor/documents/venue_files.h"
-#include "editor/editor.h"
+#include "editor/dsp/dsp_processes.h"
+#include "editor/library/library_picker.h"
+#include "editor/objects/adding.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/objects/layers.h"
+#include "editor/objects/locking.h"
+#include "editor/objects/object_mouse.h"
+#include "editor/objects/panel_switching.h"
+#include "editor/objects/removal.h"
+#include "editor/objects/selection.h"
+#include "editor/prediction/color_mapping.h"
+#include "editor/prediction/measure_points.h"
+#include "editor/prediction/render_control.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/grid_axes.h"
+#include "editor/views/hit_tests.h"
+#include "editor/views/view_cursor.h"
+#include "editor/views/views_cameras.h"
 #include "platform/core/file_dialog.h"
 #include "platform/core/message_box.h"
 
@@ -73,13 +93,13 @@ void TDroppedFiles::FilesDragDrop(const std::vector<std::string>& Files) {
     }
     sortDropped(Files);
     if (Files.size() == 1 && DroppedSystemFiles.size() == 1) {
-        docs_.Editor().Adding.CheckIfAddingOnInvisibleLayer();
+        docs_.Context().Adding.CheckIfAddingOnInvisibleLayer();
         endInsertion();
         docs_.Systems->OpenSoundSystemFile(DroppedSystemFiles.front());
     }
     dropLibraryFiles();
-    if (Files.size() > 1 && !DroppedSystemFiles.empty() && ImportFilesToLibrary) {
-        ImportFilesToLibrary(DroppedSystemFiles);
+    if (Files.size() > 1 && !DroppedSystemFiles.empty() && View.Connected()) {
+        View->ImportFilesToLibrary(DroppedSystemFiles);
     }
     if (!ArchivoAsociado.empty() && !dropProject()) {
         return;
@@ -139,13 +159,11 @@ std::vector<std::string>* TDroppedFiles::listOf(TDroppedKind Kind) {
 }
 
 void TDroppedFiles::endInsertion() {
-    TEditor& ed = docs_.Editor();
+    const TDocumentsContext& ed = docs_.Context();
     if (ed.Adding.IsInsertigInViewPort3D()) {
         ed.Adding.EndInsertionInViewPort3D();
     }
-    if (docs_.CloseSecondaryWindows) {
-        docs_.CloseSecondaryWindows();
-    }
+    docs_.View->CloseSecondaryWindows();
 }
 
 void TDroppedFiles::dropLibraryFiles() {
@@ -165,17 +183,15 @@ void TDroppedFiles::dropLibraryFiles() {
         return;
     }
     docs_.NewActionExecute();
-    if (docs_.NewActionResponse == TModalResult::mrCancel || !ImportFilesToLibrary) {
+    if (docs_.NewActionResponse == TModalResult::mrCancel || !View.Connected()) {
         return;
     }
     std::vector<std::string> all = DroppedCabFiles;
     all.insert(all.end(), DroppedRigFiles.begin(), DroppedRigFiles.end());
     all.insert(all.end(), DroppedOrnaFiles.begin(), DroppedOrnaFiles.end());
     all.insert(all.end(), DroppedTextureFiles.begin(), DroppedTextureFiles.end());
-    ImportFilesToLibrary(all);
-    if (docs_.ProcessMessages) {
-        docs_.ProcessMessages();
-    }
+    View->ImportFilesToLibrary(all);
+    docs_.View->ProcessMessages();
 }
 
 bool TDroppedFiles::dropProject() {
@@ -185,12 +201,8 @@ bool TDroppedFiles::dropProject() {
         return false;
     }
     docs_.LoadProjectFile(ArchivoAsociado);
-    if (ClosePreferences) {
-        ClosePreferences();
-    }
-    if (docs_.ProcessMessages) {
-        docs_.ProcessMessages();
-    }
+    View->ClosePreferences();
+    docs_.View->ProcessMessages();
     return true;
 }
 
@@ -201,18 +213,16 @@ void TDroppedFiles::dropVenues() {
     for (const std::string& venue : DroppedVenueFiles) {
         docs_.Venues->ImportVenue(venue, false);
     }
-    TEditor& ed = docs_.Editor();
+    const TDocumentsContext& ed = docs_.Context();
     ed.Events.MemoryChanged.Raise();
 }
 
 void TDroppedFiles::ImportToLibActionExecute() {
-    TEditor& ed = docs_.Editor();
+    const TDocumentsContext& ed = docs_.Context();
     if (ed.Adding.IsInsertigInViewPort3D()) {
         ed.Adding.EndInsertionInViewPort3D();
     }
-    if (docs_.CloseSecondaryWindows) {
-        docs_.CloseSecondaryWindows();
-    }
+    docs_.View->CloseSecondaryWindows();
     if (MessageBoxService().MessageDlg(
             "It is necessary to close all projects before importing into the library.",
             TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) == TModalResult::mrOk) {
@@ -224,8 +234,8 @@ void TDroppedFiles::ImportToLibActionExecute() {
             request.InitialDir = docs_.ActualFolder;
             request.Multiple = true;
             const std::vector<std::string> chosen = FileDialogService().ExecuteMany(request);
-            if (!chosen.empty() && ImportFilesToLibrary) {
-                ImportFilesToLibrary(chosen);
+            if (!chosen.empty()) {
+                View->ImportFilesToLibrary(chosen);
             }
         }
     }

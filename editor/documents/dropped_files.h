@@ -9,6 +9,7 @@
 // copy has its own, exact rule (files/library_scan.h): a picture it does not take is skipped there.
 
 #include "editor/base/ui_values.h"
+#include "editor/base/view_connection.h"
 
 #include <functional>
 #include <string>
@@ -17,6 +18,17 @@
 namespace vendrel {
 
 class TDocuments;
+
+// What a drop asks of the window. Without a window nothing goes to the library (the drop's library steps
+// stop there) and no dialog is closed.
+class IDropsView {
+public:
+    virtual ~IDropsView() = default;
+    // The window's import into the library: copies, reads the library, shows the library tab.
+    virtual void ImportFilesToLibrary(const std::vector<std::string>& Files) { (void)Files; }
+    // Closes the preferences dialog (after a dropped project opened).
+    virtual void ClosePreferences() {}
+};
 
 enum class TDroppedKind : uint8_t { None, Project, Venue, Rigging, Cabinet, Ornament, Texture, System };
 
@@ -27,10 +39,8 @@ public:
 
     TUIAction ImportToLibAction{"Import To Library"};
 
-    // The window's import into the library: copies, reads the library, shows the library tab.
-    std::function<void(const std::vector<std::string>&)> ImportFilesToLibrary;
-    // Closes the preferences dialog (after a dropped project opened).
-    std::function<void()> ClosePreferences;
+    // The window (IDropsView).
+    TViewSlot<IDropsView> View;
 
     // The kind a file's name gives it (the project ending is the documents').
     TDroppedKind KindOf(const std::string& Path) const;

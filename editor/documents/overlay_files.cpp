@@ -2,15 +2,36 @@
 
 #include "acoustics/overlay.h"
 #include "acoustics/project.h"
+#include "editor/base/editor_links.h"
+#include "editor/base/editor_state.h"
+#include "editor/base/events.h"
 #include "editor/documents/documents.h"
-#include "editor/editor.h"
+#include "editor/dsp/dsp_processes.h"
+#include "editor/library/library_picker.h"
+#include "editor/objects/adding.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/objects/layers.h"
+#include "editor/objects/locking.h"
+#include "editor/objects/object_mouse.h"
+#include "editor/objects/panel_switching.h"
+#include "editor/objects/removal.h"
+#include "editor/objects/selection.h"
+#include "editor/prediction/color_mapping.h"
+#include "editor/prediction/measure_points.h"
 #include "editor/prediction/measure_responses.h"
+#include "editor/prediction/render_control.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/grid_axes.h"
+#include "editor/views/hit_tests.h"
+#include "editor/views/view_cursor.h"
+#include "editor/views/views_cameras.h"
 #include "files/overlay_file.h"
 #include "files/scene_records.h"
 #include "platform/core/cursor_service.h"
 #include "platform/core/file_dialog.h"
 #include "platform/core/message_box.h"
 #include "platform/core/numeric.h"
+#include "scene/scene_object.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -38,9 +59,7 @@ std::string TOverlayFiles::WithOverlayExtension(const std::string& Chosen) {
 }
 
 void TOverlayFiles::ExportOverlaysFile(const std::string& FileName, const std::vector<TOverlay*>& Overlays) {
-    if (docs_.SetStatusText) {
-        docs_.SetStatusText("Exporting Overlays: " + FileName);
-    }
+    docs_.View->SetStatusText("Exporting Overlays: " + FileName);
     const TDocumentInfo& info = docs_.Info();
     rOverlayFile file;
     file.Header.SoftType = info.SoftwareName;
@@ -64,9 +83,7 @@ void TOverlayFiles::ExportOverlaysFile(const std::string& FileName, const std::v
             SaveOverlayRecord(FileName, file);
         }
     }
-    if (docs_.SetStatusText) {
-        docs_.SetStatusText("Exported Overlay: " + FileName);
-    }
+    docs_.View->SetStatusText("Exported Overlay: " + FileName);
 }
 
 bool TOverlayFiles::SaveOverlayActionExecute() {
@@ -89,9 +106,7 @@ bool TOverlayFiles::SaveOverlayActionExecute() {
     } catch (const std::exception& e) {
         MessageBoxService().MessageDlg("The overlays could not be saved to \"" + name + "\".\n\n" + e.what(),
                                        TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
-        if (docs_.SetStatusText) {
-            docs_.SetStatusText("");
-        }
+        docs_.View->SetStatusText("");
         return false;
     }
     return true;
@@ -107,7 +122,7 @@ TOverlay* TOverlayFiles::AddOverlayFromRecord(const rPRJOverlay& Record) {
         return nullptr;
     }
     OverlayCurvesFromRecord(Record, *o);
-    o->SetIDnumber(docs_.Editor().Project.NOverlays());
+    o->SetIDnumber(docs_.Context().Project.NOverlays());
     responses_.ShowOverlay(o);
     return o;
 }
@@ -136,9 +151,7 @@ bool TOverlayFiles::ImportOverlayActionExecute() {
             break; // the project is full: told once
         }
     }
-    if (docs_.ShowMemoryInfo) {
-        docs_.ShowMemoryInfo();
-    }
+    docs_.Context().Events.MemoryChanged.Raise();
     return true;
 }
 

@@ -5,9 +5,29 @@
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "acoustics/sound_system.h"
+#include "editor/base/editor_links.h"
+#include "editor/base/editor_state.h"
+#include "editor/base/events.h"
 #include "editor/documents/documents.h"
-#include "editor/editor.h"
+#include "editor/dsp/dsp_processes.h"
+#include "editor/library/library_picker.h"
+#include "editor/objects/adding.h"
 #include "editor/objects/kind_records.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/objects/layers.h"
+#include "editor/objects/locking.h"
+#include "editor/objects/object_mouse.h"
+#include "editor/objects/panel_switching.h"
+#include "editor/objects/removal.h"
+#include "editor/objects/selection.h"
+#include "editor/prediction/color_mapping.h"
+#include "editor/prediction/measure_points.h"
+#include "editor/prediction/render_control.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/grid_axes.h"
+#include "editor/views/hit_tests.h"
+#include "editor/views/view_cursor.h"
+#include "editor/views/views_cameras.h"
 #include "files/library_scan.h"
 #include "files/project_check.h"
 #include "files/scene_records.h"
@@ -18,6 +38,7 @@
 #include "platform/core/image_decoder.h"
 #include "platform/core/message_box.h"
 #include "platform/core/numeric.h"
+#include "scene/scene_object.h"
 
 #include <algorithm>
 #include <charconv>
@@ -103,7 +124,7 @@ std::string TSoundSystems::WithSystemExtension(const std::string& Chosen) {
 rSystemFile TSoundSystems::BuildSystemRecord(const TSystem& System,
                                              const std::vector<uint8_t>& Picture) const {
     const TDocumentInfo& info = docs_.Info();
-    const TAcousticProject& p = docs_.Editor().Project;
+    const TAcousticProject& p = docs_.Context().Project;
     rSystemFile r;
     rSysHeaderFile& h = r.Header;
     h.SoftType = info.SoftwareName;
@@ -132,7 +153,7 @@ rSystemFile TSoundSystems::BuildSystemRecord(const TSystem& System,
     FileProcesses processes(p);
     TSystemOut out{r, [&processes](const TCabinet& Cabinet) { return processes.NumberOf(Cabinet); }};
     for (TQzControl3D* member : System.ObjectList()) {
-        if (const TObjectKind* kind = docs_.Editor().Kinds.KindOf(member)) {
+        if (const TObjectKind* kind = docs_.Context().Kinds.KindOf(member)) {
             kind->SaveToSystem(*member, out);
         }
     }
@@ -160,13 +181,11 @@ void TSoundSystems::WriteSoundSystemFile(const std::string& FileName, const TSys
             SaveSystemRecord(FileName, record);
         }
     }
-    if (docs_.SetStatusText) {
-        docs_.SetStatusText("Exported Sound System: " + FileName);
-    }
+    docs_.View->SetStatusText("Exported Sound System: " + FileName);
 }
 
 bool TSoundSystems::SaveSoundSystemActionExecute() {
-    TEditor& ed = docs_.Editor();
+    const TDocumentsContext& ed = docs_.Context();
     TAcousticProject& p = ed.Project;
     TSystem system(&p);
     const std::vector<TObject*>& selection = ed.Selection.Selected().Raw();
@@ -205,10 +224,7 @@ bool TSoundSystems::SaveSoundSystemActionExecute() {
     }
     system.SetHasSystemPicture(!picture.empty());
 
-    if (!AskSystemInfo) {
-        return false;
-    }
-    const std::optional<TSystemInfo> typed = AskSystemInfo(TSystemInfo{});
+    const std::optional<TSystemInfo> typed = docs_.View->AskSystemInfo(TSystemInfo{});
     if (!typed) {
         return false;
     }
@@ -256,14 +272,12 @@ bool TSoundSystems::SaveSoundSystemActionExecute() {
 // Insert
 
 void TSoundSystems::OpenFileSoundSystemActionExecute() {
-    TEditor& ed = docs_.Editor();
+    const TDocumentsContext& ed = docs_.Context();
     ed.Adding.CheckIfAddingOnInvisibleLayer();
     if (ed.Adding.IsInsertigInViewPort3D()) {
         ed.Adding.EndInsertionInViewPort3D();
     }
-    if (docs_.CloseSecondaryWindows) {
-        docs_.CloseSecondaryWindows();
-    }
+    docs_.View->CloseSecondaryWindows();
     TFileDialogRequest request;
     request.Kind = TFileDialogKind::fdOpen;
     request.Filter = kSystemFilter;
@@ -276,7 +290,7 @@ void TSoundSystems::OpenFileSoundSystemActionExecute() {
 }
 
 void TSoundSystems::OpenLibSoundSystemActionExecute() {
-    TEditor& ed = docs_.Editor();
+    const TDocumentsContext& ed = docs_.Context();
     if (ed.Adding.IsInsertigInViewPort3D()) {
         ed.Adding.EndInsertionInViewPort3D();
     }
@@ -294,7 +308,7 @@ void TSoundSystems::OpenLibSoundSystemActionExecute() {
 }
 
 bool TSoundSystems::OpenSoundSystemFile(const std::string& FileName) {
-    TEditor& ed = docs_.Editor();
+    const TDocumentsContext& ed = docs_.Context();
     rSystemFile file;
     if (!docs_.ReadCheckedFile(
             FileName, "sound system", [&] { OpenSystemRecord(FileName, file); },
@@ -308,27 +322,27 @@ bool TSoundSystems::OpenSoundSystemFile(const std::string& FileName) {
 }
 
 bool TSoundSystems::InsertSoundSystem(const rSystemFile& File, std::optional<TBitmap>& Picture) {
-    TEditor& ed = docs_.Editor();
+    const TDocumentsContext& ed = docs_.Context();
     Picture.reset();
     // Everything that could refuse the file comes before the project is touched.
     if (!acceptsSystem(File)) {
         return false;
     }
     ed.Selection.UnSelectAllObjects();
-    if (docs_.SetStatusText) {
-        docs_.SetStatusText("Importing Sound System: " + File.Header.Name);
-    }
+    docs_.View->SetStatusText("Importing Sound System: " + File.Header.Name);
     Picture = systemPicture(File);
+    const std::unordered_set<const TQzControl3D*> before = docs_.ObjectsNow();
     if (!insertObjects(File)) {
         Picture.reset();
         return false;
     }
     systemInserted();
+    docs_.AnnounceAdded(before);
     return true;
 }
 
 bool TSoundSystems::acceptsSystem(const rSystemFile& File) const {
-    TEditor& ed = docs_.Editor();
+    const TDocumentsContext& ed = docs_.Context();
     if (const std::string fault = CheckSystemRecord(File); !fault.empty()) {
         MessageBoxService().MessageDlg(std::string(kCannotInsert) + "\r\n\r\nThe file: " + fault + ".",
                                        TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
@@ -373,7 +387,7 @@ std::optional<TBitmap> TSoundSystems::systemPicture(const rSystemFile& File) con
 }
 
 bool TSoundSystems::insertObjects(const rSystemFile& File) {
-    TEditor& ed = docs_.Editor();
+    const TDocumentsContext& ed = docs_.Context();
     TAcousticProject& p = ed.Project;
     const rSystemStaticDataFile& s = File.GlobalStaticData;
     TQzLayer* layer = ed.Layers.SelectedLayer;
@@ -425,7 +439,7 @@ bool TSoundSystems::insertObjects(const rSystemFile& File) {
 }
 
 std::vector<TGenericDSPProcess*> TSoundSystems::insertProcesses(const rSystemFile& File) {
-    TEditor& ed = docs_.Editor();
+    const TDocumentsContext& ed = docs_.Context();
     std::vector<TGenericDSPProcess*> added;
     for (size_t i = 0; i < File.DSPProcess.size(); ++i) {
         TGenericDSPProcess* process = ed.Project.AddDSPProcess();
@@ -440,7 +454,7 @@ std::vector<TGenericDSPProcess*> TSoundSystems::insertProcesses(const rSystemFil
 }
 
 void TSoundSystems::selectInserted(TQzControl3D& Obj) {
-    TEditor& ed = docs_.Editor();
+    const TDocumentsContext& ed = docs_.Context();
     if (TObjectKind* kind = ed.Kinds.KindOf(&Obj)) {
         kind->SetSelected(Obj, true);
     } else {
@@ -453,7 +467,7 @@ void TSoundSystems::selectInserted(TQzControl3D& Obj) {
 }
 
 void TSoundSystems::systemInserted() {
-    TEditor& ed = docs_.Editor();
+    const TDocumentsContext& ed = docs_.Context();
     TAcousticProject& p = ed.Project;
     p.CheckMemoryOnImportZones(ed.PhysicalSpace.PixelToMeters());
     p.SetEventsEnabled(true);
@@ -466,9 +480,7 @@ void TSoundSystems::systemInserted() {
     ed.Selection.MarkChanged();
     ed.Selection.UpdateAllSelection();
     ed.Views.ZoomToSelection();
-    if (docs_.SetStatusText) {
-        docs_.SetStatusText(" ");
-    }
+    docs_.View->SetStatusText(" ");
 }
 
 } // namespace vendrel

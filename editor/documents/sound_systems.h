@@ -47,14 +47,11 @@ public:
     // Enabled while the library holds a sound system.
     TUIAction OpenLibSoundSystemAction{"Add Sound System"};
 
-    // The input dialog "Set Sound System Info" shown modally over the given fields: the fields as the
-    // user left them when "Save" closed it, nothing otherwise. Without a window the command stops there.
-    std::function<std::optional<TSystemInfo>(const TSystemInfo&)> AskSystemInfo;
-
     // ---- Save ----
     // The selection's loose cabinets, line arrays, clusters, beam-steering arrays and ornaments (exact
-    // classes; zones and points are left out), an optional picture, the input dialog, the save dialog,
-    // then the file. True when a file was written.
+    // classes; zones and points are left out), an optional picture, the input dialog (the documents'
+    // view; without a window the command stops there), the save dialog, then the file. True when a file was
+    // written.
     bool SaveSoundSystemActionExecute();
     // The name a chosen name is saved under: ".system" appended, or replacing another extension
     // (compared exactly).

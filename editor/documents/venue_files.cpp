@@ -2,9 +2,29 @@
 
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
+#include "editor/base/editor_links.h"
+#include "editor/base/editor_state.h"
+#include "editor/base/events.h"
 #include "editor/documents/documents.h"
-#include "editor/editor.h"
+#include "editor/dsp/dsp_processes.h"
+#include "editor/library/library_picker.h"
+#include "editor/objects/adding.h"
 #include "editor/objects/kind_records.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/objects/layers.h"
+#include "editor/objects/locking.h"
+#include "editor/objects/object_mouse.h"
+#include "editor/objects/panel_switching.h"
+#include "editor/objects/removal.h"
+#include "editor/objects/selection.h"
+#include "editor/prediction/color_mapping.h"
+#include "editor/prediction/measure_points.h"
+#include "editor/prediction/render_control.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/grid_axes.h"
+#include "editor/views/hit_tests.h"
+#include "editor/views/view_cursor.h"
+#include "editor/views/views_cameras.h"
 #include "files/project_check.h"
 #include "files/scene_records.h"
 #include "files/venue_file.h"
@@ -12,6 +32,7 @@
 #include "platform/core/file_dialog.h"
 #include "platform/core/message_box.h"
 #include "platform/core/numeric.h"
+#include "scene/scene_object.h"
 
 #include <algorithm>
 #include <array>
@@ -66,7 +87,7 @@ std::string TVenueFiles::WithVenueExtension(const std::string& Chosen) {
 
 rVenueFile TVenueFiles::BuildVenueRecord(const std::string& FileName,
                                          std::unique_ptr<TTextureCopies>& Copies) const {
-    TEditor& ed = docs_.Editor();
+    const TDocumentsContext& ed = docs_.Context();
     const TDocumentInfo& info = docs_.Info();
     rVenueFile r;
     rPRJHeaderFile& h = r.Header;
@@ -102,7 +123,7 @@ rVenueFile TVenueFiles::BuildVenueRecord(const std::string& FileName,
 
 std::vector<const TQzLayer*> TVenueFiles::venueLayers() const {
     // The layers holding an object of a kind that travels in venues, in the order they are first met.
-    TEditor& ed = docs_.Editor();
+    const TDocumentsContext& ed = docs_.Context();
     std::vector<const TQzLayer*> layers;
     for (const TQzLayer* layer : ed.Layers.LayerList) {
         for (const TQzControl3D* member : layer->ObjListInLayer) {
@@ -120,9 +141,7 @@ std::vector<const TQzLayer*> TVenueFiles::venueLayers() const {
 }
 
 void TVenueFiles::ExportVenueFile(const std::string& FileName) {
-    if (docs_.SetStatusText) {
-        docs_.SetStatusText("Exporting Venue: " + FileName);
-    }
+    docs_.View->SetStatusText("Exporting Venue: " + FileName);
     {
         const auto cursor = TSmartCursor::HourGlass();
         std::unique_ptr<TTextureCopies> copies;
@@ -138,9 +157,7 @@ void TVenueFiles::ExportVenueFile(const std::string& FileName) {
             copies->Copy();
         }
     }
-    if (docs_.SetStatusText) {
-        docs_.SetStatusText("Exported Venue: " + FileName);
-    }
+    docs_.View->SetStatusText("Exported Venue: " + FileName);
 }
 
 bool TVenueFiles::VenueExportActionExecute() {
@@ -157,9 +174,7 @@ bool TVenueFiles::VenueExportActionExecute() {
         ExportVenueFile(fileName);
     } catch (const std::exception& e) {
         warnVenue("The venue could not be exported as \"" + fileName + "\".\r\n\r\n" + e.what());
-        if (docs_.SetStatusText) {
-            docs_.SetStatusText(" ");
-        }
+        docs_.View->SetStatusText(" ");
         return false;
     }
     return true;
@@ -178,7 +193,7 @@ void TVenueFiles::VenueImportActionExecute() {
     if (!chosen || !fs::exists(*chosen, ec)) {
         return;
     }
-    TEditor& ed = docs_.Editor();
+    const TDocumentsContext& ed = docs_.Context();
     if (ed.Adding.IsInsertigInViewPort3D()) {
         ed.Adding.EndInsertionInViewPort3D();
     }
@@ -186,7 +201,7 @@ void TVenueFiles::VenueImportActionExecute() {
 }
 
 bool TVenueFiles::ImportVenue(const std::string& FileName, bool Ask) {
-    TEditor& ed = docs_.Editor();
+    const TDocumentsContext& ed = docs_.Context();
     rVenueFile file;
     bool allowed = false;
     if (!docs_.ReadCheckedFile(
@@ -227,14 +242,13 @@ bool TVenueFiles::ImportVenue(const std::string& FileName, bool Ask) {
 }
 
 void TVenueFiles::ImportVenueFile(const std::string& FileName, rVenueFile& File, bool Merge) {
-    TEditor& ed = docs_.Editor();
+    const TDocumentsContext& ed = docs_.Context();
     TAcousticProject& p = ed.Project;
     TLayers& layers = ed.Layers;
+    const std::unordered_set<const TQzControl3D*> before = docs_.ObjectsNow();
     p.SetEventsEnabled(false);
     p.SetCalcHitPointEnabled(false);
-    if (docs_.SetStatusText) {
-        docs_.SetStatusText("Importing Venue: " + FileName);
-    }
+    docs_.View->SetStatusText("Importing Venue: " + FileName);
     {
         // One edit of what the workers read: none runs until the venue is complete.
         const TWorkersPause pause(p);
@@ -256,17 +270,16 @@ void TVenueFiles::ImportVenueFile(const std::string& FileName, rVenueFile& File,
         layers.UpdateLayersItems();
         in.Finally.Run();
     }
-    if (docs_.SetStatusText) {
-        docs_.SetStatusText("Imported Venue: " + FileName);
-    }
+    docs_.View->SetStatusText("Imported Venue: " + FileName);
     p.SetEventsEnabled(true);
     p.SetCalcHitPointEnabled(true);
     p.RecalcHitPoints();
+    docs_.AnnounceAdded(before);
 }
 
 std::array<int32_t, kVenueLayerNumbers> TVenueFiles::importLayers(const std::string& FileName,
                                                                   const rVenueFile& File, bool Merge) {
-    TLayers& layers = docs_.Editor().Layers;
+    TLayers& layers = docs_.Context().Layers;
     std::array<int32_t, kVenueLayerNumbers> map{};
     if (File.Layers.empty()) {
         // Everything of a layerless venue goes into one new layer named after the file.

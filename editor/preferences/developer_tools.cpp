@@ -2,8 +2,10 @@
 
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
-#include "editor/editor.h"
+#include "editor/base/editor_state.h"
+#include "editor/objects/removal.h"
 #include "editor/preferences/preferences.h"
+#include "editor/views/views_cameras.h"
 #include "platform/core/camera.h"
 #include "platform/core/system_helpers.h"
 #include "platform/core/worker_thread.h"
@@ -20,7 +22,7 @@ const char* trueFalse(bool Value) {
 
 } // namespace
 
-TDeveloperTools::TDeveloperTools(TEditor& Editor) : ed_(Editor) {}
+TDeveloperTools::TDeveloperTools(const TDeveloperToolsDeps& Deps) : ed_(Deps) {}
 
 std::string TDeveloperTools::number(double Value) const {
     char buf[64];

@@ -9,13 +9,25 @@
 
 namespace vendrel {
 
-class TEditor;
+class TAcousticProject;
+class TPhysicalSpace;
+struct TEditorState;
+class TViewsCameras;
+class TRemoval;
 struct TMemoryFigures;
+
+// What the developer tools reach of the editor (none is owned; all outlive the tools).
+struct TDeveloperToolsDeps {
+    TAcousticProject& Project;
+    TPhysicalSpace& PhysicalSpace;
+    TEditorState& State;
+    TViewsCameras& Views;
+    TRemoval& Removal;
+};
 
 class TDeveloperTools {
 public:
-    // The editor is not owned and outlives the tools.
-    explicit TDeveloperTools(TEditor& Editor);
+    explicit TDeveloperTools(const TDeveloperToolsDeps& Deps);
 
     // The memo's lines.
     TUIText Memo;
@@ -45,7 +57,7 @@ private:
     void showLines(const std::vector<std::string>& Lines);
     std::string number(double Value) const;
 
-    TEditor& ed_;
+    TDeveloperToolsDeps ed_;
 };
 
 } // namespace vendrel

@@ -2,7 +2,15 @@
 
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
-#include "editor/editor.h"
+#include "editor/base/editor_links.h"
+#include "editor/base/editor_state.h"
+#include "editor/objects/kind_registry.h"
+#include "editor/objects/object_kind.h"
+#include "editor/objects/object_mouse.h"
+#include "editor/prediction/color_mapping.h"
+#include "editor/prediction/render_control.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/grid_axes.h"
 #include "files/library_scan.h"
 #include "platform/core/mem_ini_file.h"
 #include "platform/core/message_box.h"
@@ -89,7 +97,7 @@ std::optional<int32_t> TextToInt(const std::string& Text) {
     return v;
 }
 
-TPreferences::TPreferences(TEditor& Editor) : ed_(Editor) {
+TPreferences::TPreferences(const TPreferencesDeps& Deps) : ed_(Deps) {
     HidePhaseCheckBox.SetChecked(true);
     MagResoComboBox.SetVisible(false);
     AvoidAliasCheckBox.SetChecked(true);
@@ -118,6 +126,8 @@ TPreferences::TPreferences(TEditor& Editor) : ed_(Editor) {
         radio->Checkable = true;
     }
     bind();
+    cleared_ = ed_.Events.ProjectCleared.Subscribe([this] { ProjectCleared(); });
+    opened_ = ed_.Events.ProjectOpened.Subscribe([this] { ProjectOpened(); });
 }
 
 void TPreferences::bind() {
@@ -182,9 +192,7 @@ void TPreferences::FormActivate() {
         AirCompBox.SetChecked(ed_.Render.AirAbsoptionItem.Checked());
         MaxMemPercntNB.SetValue(RoundHalfEven<int32_t>(ed_.Project.MaxUsagePercent() * 100.0));
     }
-    if (RefreshMemory) {
-        RefreshMemory();
-    }
+    ed_.Events.MemoryChanged.Raise();
 }
 
 void TPreferences::FormDeactivate() {
@@ -199,18 +207,18 @@ void TPreferences::FormDeactivate() {
 // "Preferences" tab
 
 void TPreferences::SceneBackgroundColorBClick() {
-    const std::optional<TAlphaColor> chosen = PickColor ? PickColor(SceneBackgroundColor) : std::nullopt;
+    const std::optional<TAlphaColor> chosen = View->PickColor(SceneBackgroundColor);
     if (!chosen) {
         return;
     }
     SceneBackgroundColor = *chosen;
     ed_.Scene.Viewport3D1->Color = *chosen;
-    ed_.Repaint();
+    ed_.Scene.Repaint();
     writeSetting("BackSceneColor", static_cast<int32_t>(*chosen));
 }
 
 void TPreferences::SurfaceColorBClick() {
-    const std::optional<TAlphaColor> chosen = PickColor ? PickColor(SurfaceColor) : std::nullopt;
+    const std::optional<TAlphaColor> chosen = View->PickColor(SurfaceColor);
     if (!chosen) {
         return;
     }
@@ -233,27 +241,23 @@ void TPreferences::HidePhaseCheckBoxClick() {
 }
 
 void TPreferences::PhaseThresholdNBChange() {
-    if (filling_ || ed_.State.InitiatingSystem()) {
+    if (filling_ || ed_.Window->InitiatingSystem()) {
         return;
     }
     if (ed_.Project.EventsEnabled()) {
         ed_.Project.ReCalculateAllMics();
     }
-    if (RedrawOverlays) {
-        RedrawOverlays();
-    }
+    View->RedrawOverlays();
 }
 
 void TPreferences::MagResoComboBoxClosePopup() {
-    if (filling_ || ed_.State.InitiatingSystem()) {
+    if (filling_ || ed_.Window->InitiatingSystem()) {
         return;
     }
     if (ed_.Project.EventsEnabled()) {
         SetMagResolution();
         ed_.Project.ReCalculateAllMics();
-        if (RedrawOverlays) {
-            RedrawOverlays();
-        }
+        View->RedrawOverlays();
     }
     writeSetting("MagResoPoints", static_cast<int32_t>(MagResoComboBox.ItemIndex()));
 }
@@ -263,9 +267,7 @@ void TPreferences::SetMagResolution() {
 }
 
 void TPreferences::MemRefreshBClick() {
-    if (RefreshMemory) {
-        RefreshMemory();
-    }
+    ed_.Events.MemoryChanged.Raise();
 }
 
 void TPreferences::MaxMemPercntNBChange() {
@@ -274,15 +276,13 @@ void TPreferences::MaxMemPercntNBChange() {
     }
     ed_.Project.SetMaxUsagePercent(static_cast<float>(MaxMemPercntNB.Value() / 100.0));
     writeSetting("MaxMemPercent", static_cast<double>(ed_.Project.MaxUsagePercent()));
-    if (RefreshMemory) {
-        RefreshMemory();
-    }
+    ed_.Events.MemoryChanged.Raise();
 }
 
 void TPreferences::CoverageLinesLengthNBExit() {
     ed_.ObjectMouse.CoverageLinesLength = static_cast<float>(CoverageLinesLengthNB.Value());
     if (!filling_) {
-        ed_.Repaint();
+        ed_.Scene.Repaint();
     }
 }
 
@@ -396,8 +396,8 @@ void TPreferences::MetricRadioButtonChange(bool Metric) {
     const bool changed = Metric != IsMetric();
     MetricRadioButton.SetChecked(Metric);
     ImperialRadioButton.SetChecked(!Metric);
-    if (changed && !filling_ && UpdateSystemUnits) {
-        UpdateSystemUnits();
+    if (changed && !filling_) {
+        View->UpdateSystemUnits();
     }
 }
 
@@ -503,9 +503,7 @@ void TPreferences::LibraryRemoveClick(size_t Row) {
         return;
     }
     const std::string failure = library->RemoveLibraryFile(row);
-    if (LibraryChanged) {
-        LibraryChanged();
-    }
+    View->LibraryChanged();
     if (!failure.empty()) {
         MessageBoxService().MessageDlg("\"" + row.FileName +
                                            "\" could not be removed from the Library: " + failure + ".",
@@ -514,9 +512,7 @@ void TPreferences::LibraryRemoveClick(size_t Row) {
 }
 
 void TPreferences::CheckLibButtonClick() {
-    if (CheckForUpdates) {
-        CheckForUpdates();
-    }
+    View->CheckForUpdates();
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -9,7 +9,10 @@
 // on activation) run no handler: only the user's changes do. Text fields commit only after the user
 // edited them, so tabbing through the dialog changes nothing.
 
+#include "editor/base/events.h"
 #include "editor/base/ui_values.h"
+#include "editor/base/view_connection.h"
+#include "editor/base/window_view.h"
 #include "platform/core/bitmap.h"
 
 #include <cstdint>
@@ -20,7 +23,16 @@
 
 namespace vendrel {
 
-class TEditor;
+class TAcousticProject;
+class TPhysicalSpace;
+struct TEditorLinks;
+struct TEditorState;
+class TKindRegistry;
+class TColorMapping;
+class TRenderControl;
+class TGridAxes;
+class TObjectMouse;
+class TEditorScene;
 class TModelLibrary;
 struct TLibraryGridRow;
 
@@ -48,26 +60,52 @@ TMemoryLabels MemoryLabelsOf(const TMemoryFigures& Figures, char DecimalSeparato
 // The text as a whole number (an optional sign and digits), or nothing.
 std::optional<int32_t> TextToInt(const std::string& Text);
 
+// What the preferences ask of the window. Without a window: no colour is picked, nothing is converted,
+// redrawn or checked.
+class IPreferencesView {
+public:
+    virtual ~IPreferencesView() = default;
+    // Opens the colour picker on a colour; nothing when the user cancelled.
+    virtual std::optional<TAlphaColor> PickColor(TAlphaColor Current) {
+        (void)Current;
+        return std::nullopt;
+    }
+    // The window converts every displayed unit (the unit system changed).
+    virtual void UpdateSystemUnits() {}
+    // The response chart draws every overlay again.
+    virtual void RedrawOverlays() {}
+    // "Check for Updates": the update check, the library read again and organised.
+    virtual void CheckForUpdates() {}
+    // The library was read again (its rows and counts are to be shown).
+    virtual void LibraryChanged() {}
+};
+
+// What the preferences reach of the editor (none is owned; all outlive the preferences).
+struct TPreferencesDeps {
+    TAcousticProject& Project;
+    TPhysicalSpace& PhysicalSpace;
+    TEditorLinks& Links;
+    TEditorEvents& Events;
+    TEditorState& State;
+    TKindRegistry& Kinds;
+    TColorMapping& Colors;
+    TRenderControl& Render;
+    TGridAxes& Grid;
+    TObjectMouse& ObjectMouse; // the coverage lines' length
+    TEditorScene& Scene;
+    const TViewSlot<IWindowView>& Window;
+};
+
 class TPreferences {
 public:
-    // The editor is not owned and outlives the preferences.
-    explicit TPreferences(TEditor& Editor);
+    // Follows the documents' ProjectCleared and ProjectOpened; a change of the memory figures' inputs
+    // raises MemoryChanged (the window's figures and these labels follow).
+    explicit TPreferences(const TPreferencesDeps& Deps);
     TPreferences(const TPreferences&) = delete;
     TPreferences& operator=(const TPreferences&) = delete;
 
-    // ---- The window's side ----
-    // Opens the colour picker on a colour; nothing when the user cancelled.
-    std::function<std::optional<TAlphaColor>(TAlphaColor Current)> PickColor;
-    // The window converts every displayed unit (the unit system changed).
-    std::function<void()> UpdateSystemUnits;
-    // The window refreshes its memory figures (and these labels through ShowMemoryInfo).
-    std::function<void()> RefreshMemory;
-    // The response chart draws every overlay again.
-    std::function<void()> RedrawOverlays;
-    // "Check for Updates": the update check, the library read again and organised.
-    std::function<void()> CheckForUpdates;
-    // The library was read again (its rows and counts are to be shown).
-    std::function<void()> LibraryChanged;
+    // ---- The window ----
+    TViewSlot<IPreferencesView> View;
 
     // ---- "Preferences" tab ----
     TAlphaColor SceneBackgroundColor = 0xFF161819;
@@ -222,8 +260,10 @@ private:
     void setSumType(bool Energy);
     void bind();
 
-    TEditor& ed_;
+    TPreferencesDeps ed_;
     bool filling_ = false; // the program puts values into the controls: handlers stay quiet
+    TSubscription cleared_;
+    TSubscription opened_;
 };
 
 } // namespace vendrel

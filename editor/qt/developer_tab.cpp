@@ -1,8 +1,12 @@
 #include "editor/qt/developer_tab.h"
 
-#include "editor/editor.h"
+#include "editor/prediction/color_mapping.h"
+#include "editor/prediction/render_control.h"
 #include "editor/preferences/developer_tools.h"
 #include "editor/qt/ui_bindings.h"
+#include "editor/views/editor_scene.h"
+#include "editor/views/grid_axes.h"
+#include "editor/views/views_cameras.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,8 +24,8 @@
 
 namespace vendrel {
 
-TDeveloperTab::TDeveloperTab(TEditor& Editor, QWidget* Parent) : QWidget(Parent), ed_(Editor) {
-    TEditor& ed = ed_;
+TDeveloperTab::TDeveloperTab(const TDeveloperTabDeps& Deps, QWidget* Parent) : QWidget(Parent), ed_(Deps) {
+    const TDeveloperTabDeps& ed = ed_;
     TViewsCameras& v = ed.Views;
     QWidget* tab = this;
     auto* line = new QHBoxLayout(tab);
@@ -80,7 +84,7 @@ TDeveloperTab::TDeveloperTab(TEditor& Editor, QWidget* Parent) : QWidget(Parent)
 }
 
 QWidget* TDeveloperTab::buildRenderKnobs(QWidget* Parent) {
-    TEditor& ed = ed_;
+    const TDeveloperTabDeps& ed = ed_;
     TRenderControl& r = ed.Render;
     auto* group = new QGroupBox(QStringLiteral("RENDER"), Parent);
     auto* form = new QFormLayout(group);

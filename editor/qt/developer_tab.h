@@ -10,13 +10,26 @@ class QLabel;
 
 namespace vendrel {
 
-class TEditor;
 class TDeveloperTools;
+class TGridAxes;
+class TColorMapping;
+class TViewsCameras;
+class TEditorScene;
+class TRenderControl;
+
+// What the tab's knobs reach of the editor (none is owned; all outlive the tab).
+struct TDeveloperTabDeps {
+    TGridAxes& Grid;
+    TColorMapping& Colors;
+    TViewsCameras& Views;
+    TEditorScene& Scene;
+    TRenderControl& Render;
+};
 
 class TDeveloperTab : public QWidget {
     Q_OBJECT
 public:
-    TDeveloperTab(TEditor& Editor, QWidget* Parent);
+    TDeveloperTab(const TDeveloperTabDeps& Deps, QWidget* Parent);
     // Shows whether the top input plane takes the mouse.
     void ShowInputHitTest();
     // Adds the tools' buttons, their report and the language selector; CalcMemUsed runs "Calc Mem
@@ -26,7 +39,7 @@ public:
 private:
     QWidget* buildRenderKnobs(QWidget* Parent);
 
-    TEditor& ed_;
+    TDeveloperTabDeps ed_;
     QLabel* label_ = nullptr;
 };
 

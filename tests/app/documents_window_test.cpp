@@ -37,6 +37,8 @@
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/objects/layers.h"
 #include "editor/preferences/preferences.h"
+#include "editor/qt/detached_window.h"
+#include "editor/qt/dsp_process_form.h"
 #include "editor/qt/library_picker_window.h"
 #include "editor/qt/map_bar.h"
 #include "editor/qt/viewport_panel.h"
@@ -44,6 +46,7 @@
 #include "files/system_file.h"
 #include "files/venue_file.h"
 #include "panels/cabinet_panel.h"
+#include "panels/dsp_process_panel.h"
 #include "panels/layer_list.h"
 #include "panels/zone_panel.h"
 #include "platform/core/atomic_file.h"
@@ -1011,6 +1014,53 @@ TEST_F(DocumentsWindow, ImportToLibraryStartsANewProjectAndReplacesTheLibrarysMo
     ASSERT_NE(row, rows.end());
     EXPECT_EQ(row->UpdateVersion, std::to_string(newer[392]));
     EXPECT_NE(main()->Library->GetCabModelByName("CL8", "", "", false), nullptr);
+}
+
+// Starting a new project and loading a sound system from a file close the windows that show the project
+// being left: the detached response window goes back into its tab, the process editor closes.
+TEST_F(DocumentsWindow, NewProjectAndLoadingASoundSystemCloseTheSecondaryWindows) {
+    ASSERT_TRUE(start());
+    TEditor& ed = *main()->Editor;
+    TAcousticProject& p = *main()->AcousticProject;
+    QWidget* responses = main()->ResponseWindow();
+    ASSERT_NE(responses, nullptr);
+    const auto detachResponses = [&] {
+        auto* expand = main()
+                           ->findChild<QWidget*>(QStringLiteral("MicResponseFrame"))
+                           ->findChild<QToolButton*>(QStringLiteral("ExpandPath"));
+        ASSERT_NE(expand, nullptr);
+        QTest::mouseClick(expand, Qt::LeftButton);
+        ASSERT_TRUE(testing::ProcessEventsUntil([&] { return responses->isVisible(); }, 10000));
+        ASSERT_TRUE(ed.Points.ResponseDetached);
+    };
+    auto* processEditor = main()->findChild<TDSPProcessForm*>(QStringLiteral("DSPProcessForm"));
+    ASSERT_NE(processEditor, nullptr);
+    const auto openProcessEditor = [&] {
+        QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("AddProcessB")), Qt::LeftButton);
+        ASSERT_EQ(p.NDSPProcess(), 1);
+        auto* row = p.DSPProcessList()[0]->GraphicalInterface().ViewAs<TDSPFr>();
+        ASSERT_NE(row, nullptr);
+        QTest::mouseClick(row->NProcessLabel, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(processEditor));
+    };
+    const auto closed = [&] {
+        return testing::ProcessEventsUntil(
+            [&] { return !responses->isVisible() && !processEditor->isVisible(); }, 10000);
+    };
+
+    detachResponses();
+    boxes.answers = {TModalResult::mrNo}; // the project is left unsaved
+    clickMainMenu(QStringLiteral("&File"), {QStringLiteral("New Project")});
+    EXPECT_TRUE(closed());
+    EXPECT_FALSE(ed.Points.ResponseDetached);
+
+    detachResponses();
+    openProcessEditor();
+    dialogs.answers = {std::nullopt}; // the open dialog cancelled
+    clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Load Sound System from File")});
+    EXPECT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_TRUE(closed());
+    EXPECT_FALSE(ed.Points.ResponseDetached);
 }
 
 } // namespace

@@ -46,7 +46,8 @@ struct RecordingSettingsWindow : ISettingsWindow {
 // the window's panel and short-cut items note that they ran.
 struct SettingsTargets {
     SettingsTargets()
-        : documents(*f.editor, TDocumentInfo{}), preferences(*f.editor), developer(*f.editor),
+        : documents(f.editor->DocumentsContext(), TDocumentInfo{}), preferences(f.editor->PreferencesDeps()),
+          developer(f.editor->DeveloperToolsDeps()),
           settings({values, *f.editor, f.medium, documents, preferences, developer, commands, window}) {
         for (TUIAction* item : {&commands.LeftToolPanelItem, &commands.SPLBarPanelItem,
                                 &commands.ConfigPanelItem, &commands.ShortCutsItem}) {

@@ -11,6 +11,7 @@
 #include "../files/library_fixture.h"
 #include "editor/documents/documents.h"
 #include "editor_fixture.h"
+#include "fake_views.h"
 #include "files/library_scan.h"
 #include "platform/core/file_dialog.h"
 #include "platform/core/image_decoder.h"
@@ -62,7 +63,8 @@ struct DocumentsFixture : ::testing::Test {
     TScopedFileDialogService dialogService{&dialogs};
     std::unique_ptr<TModelLibrary> library;
     std::unique_ptr<TDocuments> docs;
-    int captions = 0;
+    FakeDocumentsView docsView;
+    TViewConnection<IDocumentsView> docsViewConnection;
 
     DocumentsFixture() {
         const std::filesystem::path appData = dir.path / "appdata";
@@ -84,8 +86,8 @@ struct DocumentsFixture : ::testing::Test {
         info.AppDataPath = appData.string();
         info.ProjectFolder = (dir.path / "projects").string();
         info.Version = {"3", "1", "0", "123"};
-        docs = std::make_unique<TDocuments>(*f.editor, info);
-        docs->DrawCaption = [this] { ++captions; };
+        docs = std::make_unique<TDocuments>(f.editor->DocumentsContext(), info);
+        docsViewConnection = TViewConnection<IDocumentsView>(docs->View, docsView);
         // The window builds its palette and switches continuous rendering off at start.
         f.editor->Colors.PaletteItemClick(0);
         f.project->SetContinuousRender(false);

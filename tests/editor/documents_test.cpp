@@ -267,7 +267,7 @@ TEST_F(OpenProjectFixture, AMalformedFileIsRefusedWholeAndTheOpenProjectStays) {
         fs::create_directories(file.parent_path());
         testing::WriteBytes(file, bytes);
         f.boxes.shown.clear();
-        const int captionsBefore = captions;
+        const int captionsBefore = docsView.captions;
 
         EXPECT_FALSE(docs->LoadProjectFile(file.string()));
         ASSERT_EQ(f.boxes.shown.size(), 1u);
@@ -284,7 +284,7 @@ TEST_F(OpenProjectFixture, AMalformedFileIsRefusedWholeAndTheOpenProjectStays) {
         EXPECT_FALSE(f.state().IsOpeningProject);
         EXPECT_EQ(docs->ActiveProjectFileName, name);
         EXPECT_EQ(docs->MRU, mru);
-        EXPECT_EQ(captions, captionsBefore);
+        EXPECT_EQ(docsView.captions, captionsBefore);
     }
 }
 
@@ -578,14 +578,14 @@ TEST_F(OpenProjectFixture, AFailedSaveIsReportedAndKeepsTheFileTheNameAndTheModi
     const std::vector<uint8_t> old = testing::FileBytes(good);
     FailingRename failing;
     docs->FileSystem = &failing;
-    const int captionsBefore = captions;
+    const int captionsBefore = docsView.captions;
 
     EXPECT_FALSE(docs->SaveProjectFile(good.string()));
     ASSERT_EQ(f.boxes.shown.size(), 1u);
     EXPECT_NE(f.boxes.shown[0].text.find("could not be saved"), std::string::npos);
     EXPECT_EQ(testing::FileBytes(good), old);
     EXPECT_TRUE(f.project->IsProjectModified());
-    EXPECT_EQ(captions, captionsBefore);
+    EXPECT_EQ(docsView.captions, captionsBefore);
 
     // Save as under a new name that fails: the project keeps its own name.
     docs->FileSystem = nullptr;
@@ -702,8 +702,8 @@ TEST_F(DocumentsFixture, SaveAsAppliesTheExtensionRuleAndATemplateIsNeverOverwri
 TEST_F(DocumentsFixture, RecentFilesMoveToTheTopAndAreWrittenAtOnce) {
     TMemIniFile ini((dir.path / "Pref.ini").string());
     docs->SettingsIni = &ini;
-    int rebuilt = 0;
-    docs->CreateMRUItems = [&rebuilt] { ++rebuilt; };
+    int& rebuilt = docsView.menus;
+    rebuilt = 0;
     for (int i = 10; i >= 1; --i) {
         docs->UpdateMRUitems("/p/" + std::to_string(i));
     }

@@ -99,7 +99,7 @@ TEST_F(DocumentsFixture, ASavedSystemInsertsWithItsProcessesRenumberedCentredAnd
     dialogs.answers = {path("stage.png").string(), path("Stage").string()};
     TSoundSystems& systems = *docs->Systems;
     TSystemInfo offered;
-    systems.AskSystemInfo = [&](const TSystemInfo& initial) -> std::optional<TSystemInfo> {
+    docsView.askSystemInfo = [&](const TSystemInfo& initial) -> std::optional<TSystemInfo> {
         offered = initial;
         return TSystemInfo{"Stage", "Main system", "3"};
     };
@@ -402,7 +402,7 @@ TEST_F(DocumentsFixture, TheTypedSystemVersionIsStoredOrRefusedAndCancelWritesNo
         f.boxes.answers = {TModalResult::mrNo}; // no picture
         dialogs.requests.clear();
         dialogs.answers = {file.string()};
-        systems.AskSystemInfo = [&](const TSystemInfo&) -> std::optional<TSystemInfo> {
+        docsView.askSystemInfo = [&](const TSystemInfo&) -> std::optional<TSystemInfo> {
             if (!c.version) {
                 return std::nullopt;
             }
@@ -430,7 +430,7 @@ TEST_F(DocumentsFixture, TheTypedSystemVersionIsStoredOrRefusedAndCancelWritesNo
 TEST_F(DocumentsFixture, TheOverwriteQuestionCoversTheNameTheSystemIsWrittenUnder) {
     const fs::path existing = path("Stage.system");
     testing::WriteBytes(existing, {1, 2, 3});
-    docs->Systems->AskSystemInfo = [](const TSystemInfo&) -> std::optional<TSystemInfo> {
+    docsView.askSystemInfo = [](const TSystemInfo&) -> std::optional<TSystemInfo> {
         return TSystemInfo{"Stage", "", "1"};
     };
     f.boxes.answers = {TModalResult::mrNo, TModalResult::mrNo}; // no picture; keep the file
@@ -740,8 +740,9 @@ TEST_F(DocumentsFixture, AVenueThatCannotBeImportedIsReportedAndTheProjectStays)
 TEST_F(DocumentsFixture, DroppedFilesAreSortedByTheirEndingsAndOnlyFilesCount) {
     TAcousticProject& p = *f.project;
     TDroppedFiles& drops = *docs->Drops;
-    std::vector<std::vector<std::string>> imported;
-    drops.ImportFilesToLibrary = [&](const std::vector<std::string>& files) { imported.push_back(files); };
+    testing::FakeDropsView dropsView;
+    const TViewConnection<IDropsView> dropsConnection(drops.View, dropsView);
+    std::vector<std::vector<std::string>>& imported = dropsView.imported;
     const auto file = [&](const std::string& name) {
         testing::WriteBytes(path(name), {1});
         return path(name).string();
@@ -822,7 +823,6 @@ TEST_F(DocumentsFixture, ADroppedProjectOpensBeforeItsVenuesAndACancelledSaveDro
     for (const Case& c : cases) {
         docs->ClearProject();
         docs->ActiveProjectFileName = docs->Info().DefaultProjectFileName();
-        docs->Drops->ImportFilesToLibrary = nullptr;
         f.editor->Processes.NewDSPProcessAction.Execute(); // something to save
         p.SetIsProjectModified(true);
         f.boxes.shown.clear();

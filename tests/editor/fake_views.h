@@ -10,6 +10,9 @@
 
 #include "editor/base/editor_view.h"
 #include "editor/base/view_connection.h"
+#include "editor/documents/documents.h"
+#include "editor/documents/dropped_files.h"
+#include "editor/documents/sound_systems.h"
 #include "editor/kinds/line_array_kind.h"
 #include "editor/kinds/zone_picture_flow.h"
 #include "editor/library/library_picker.h"
@@ -20,6 +23,7 @@
 #include "editor/objects/removal.h"
 #include "editor/prediction/level_distribution.h"
 #include "editor/prediction/measure_responses.h"
+#include "editor/preferences/preferences.h"
 #include "editor/views/view_cursor.h"
 
 namespace vendrel::testing {
@@ -152,7 +156,51 @@ struct FakeUpdatesView : IUpdatesView {
 
 // ---- documents ----
 
+struct FakeDocumentsView : IDocumentsView {
+    void DrawCaption() override { ++captions; }
+    void SetStatusText(const std::string& Text) override { statusTexts.push_back(Text); }
+    void CreateMRUItems() override { ++menus; }
+    void CloseSecondaryWindows() override { ++secondaryClosed; }
+    std::optional<TSystemInfo> AskSystemInfo(const TSystemInfo& Initial) override {
+        return askSystemInfo ? askSystemInfo(Initial) : std::nullopt;
+    }
+    int captions = 0;
+    std::vector<std::string> statusTexts;
+    int menus = 0; // the recent-files menu rebuilt
+    int secondaryClosed = 0;
+    // The sound-system input dialog's answer; unset: cancelled.
+    std::function<std::optional<TSystemInfo>(const TSystemInfo&)> askSystemInfo;
+};
+
+struct FakeDropsView : IDropsView {
+    void ImportFilesToLibrary(const std::vector<std::string>& Files) override { imported.push_back(Files); }
+    void ClosePreferences() override { ++preferencesClosed; }
+    std::vector<std::vector<std::string>> imported;
+    int preferencesClosed = 0;
+};
+
 // ---- preferences ----
+
+struct FakePreferencesView : IPreferencesView {
+    std::optional<TAlphaColor> PickColor(TAlphaColor Current) override {
+        offeredColors.push_back(Current);
+        return pickedColor;
+    }
+    void UpdateSystemUnits() override {
+        if (onUnits) {
+            onUnits();
+        }
+    }
+    void RedrawOverlays() override { ++overlaysRedrawn; }
+    void CheckForUpdates() override { ++updateChecks; }
+    void LibraryChanged() override { ++libraryChanged; }
+    std::vector<TAlphaColor> offeredColors;
+    std::optional<TAlphaColor> pickedColor; // none: the picker was cancelled
+    std::function<void()> onUnits;          // the window's unit switch
+    int overlaysRedrawn = 0;
+    int updateChecks = 0;
+    int libraryChanged = 0;
+};
 
 // ---- input ----
 

@@ -198,7 +198,7 @@ TEST_F(BoxDocuments, ARegisteredKindTravelsThroughProjectsCopiesAndSystemsAndIsS
     ed.Locking.SelectAllActionExecute();
     f.boxes.answers = {TModalResult::mrNo}; // no picture
     dialogs.answers = {path("Boxes").string()};
-    docs->Systems->AskSystemInfo = [](const TSystemInfo&) -> std::optional<TSystemInfo> {
+    docsView.askSystemInfo = [](const TSystemInfo&) -> std::optional<TSystemInfo> {
         return TSystemInfo{"Boxes", "", "1"};
     };
     ASSERT_TRUE(docs->Systems->SaveSoundSystemActionExecute());
@@ -250,7 +250,7 @@ TEST_F(BoxDocuments, AKindTravelsInTheFilesItsDeclarationNames) {
         f.boxes.answers = {TModalResult::mrNo};
         const std::string system = path("Boxes" + std::to_string(inVenues)).string();
         dialogs.answers = {system};
-        docs->Systems->AskSystemInfo = [](const TSystemInfo&) -> std::optional<TSystemInfo> {
+        docsView.askSystemInfo = [](const TSystemInfo&) -> std::optional<TSystemInfo> {
             return TSystemInfo{"Boxes", "", "1"};
         };
         ASSERT_TRUE(docs->Systems->SaveSoundSystemActionExecute());

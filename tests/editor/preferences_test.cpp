@@ -18,6 +18,7 @@
 #include "editor/base/units.h"
 #include "editor/preferences/developer_tools.h"
 #include "editor_fixture.h"
+#include "fake_views.h"
 #include "files/library_scan.h"
 #include "platform/core/mem_ini_file.h"
 
@@ -29,8 +30,9 @@ namespace fs = std::filesystem;
 struct PreferencesFixture : testing::EditorFixture {
     PreferencesFixture() : EditorFixture(50, 10, 20) {
         editor->Links.SettingsIni = &ini;
-        prefs = std::make_unique<TPreferences>(*editor);
-        prefs->UpdateSystemUnits = [this] { units(prefs->IsMetric()); };
+        prefs = std::make_unique<TPreferences>(editor->PreferencesDeps());
+        prefsView.onUnits = [this] { units(prefs->IsMetric()); };
+        prefsConnection = TViewConnection<IPreferencesView>(prefs->View, prefsView);
     }
     ~PreferencesFixture() { editor->Links.SettingsIni = nullptr; }
 
@@ -47,6 +49,8 @@ struct PreferencesFixture : testing::EditorFixture {
 
     TMemIniFile ini;
     std::unique_ptr<TPreferences> prefs;
+    testing::FakePreferencesView prefsView;
+    TViewConnection<IPreferencesView> prefsConnection;
 };
 
 TEST(Preferences, GridLimitsAreReadInTheUnitsShownAndShowWhatTheVenueKept) {
@@ -235,8 +239,7 @@ TEST(Preferences, RemovingALibraryRowAsksAndDeletesOnYes) {
     TModelLibrary library(*f.project, dir.path, "Vendrel");
     library.ReadLibraryFiles();
     f.editor->Links.Library = &library;
-    int changed = 0;
-    f.prefs->LibraryChanged = [&changed] { ++changed; };
+    int& changed = f.prefsView.libraryChanged;
     ASSERT_EQ(library.LibraryGrid.size(), 1u);
     f.boxes.answers = {TModalResult::mrNo};
     f.prefs->LibraryRemoveClick(0);
@@ -274,7 +277,7 @@ TEST(Preferences, MemoryLabelsAndDeveloperReportsShowTheFigures) {
     EXPECT_EQ(MemoryLabelsOf(figures, '.').AvailableColor, 0xFF7FFF00u);
 
     testing::EditorFixture f;
-    TDeveloperTools tools(*f.editor);
+    TDeveloperTools tools(f.editor->DeveloperToolsDeps());
     f.project->SetContinuousRender(false);
     tools.GetMappingFlagsButtonClick();
     EXPECT_EQ(tools.Memo.Text(), "ContinuousRender: False\nEventsEnabled: True\nDontSumAllMaps: False\n"
