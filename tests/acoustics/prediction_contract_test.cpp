@@ -569,9 +569,18 @@ TEST_F(PredictionContract, AMoveThatInterruptsAPassLeavesNoZoneSummedFromTheOldP
     TCabinet* cab = addCabinet(s, plan.cabs[0]);
     ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
 
-    plan.zones[1].width = 8;
-    s.project->MappingZones()[1]->SetWidth(plan.zones[1].width);
-    ASSERT_TRUE(cab->MapThreadActive());
+    // The pass for the resized zone is short: on a busy machine it can end before the move comes, so
+    // the zone is resized again (to and fro) until the move meets a running pass.
+    bool running = false;
+    for (int attempt = 0; attempt < 50 && !running; ++attempt) {
+        plan.zones[1].width = attempt % 2 == 0 ? 8.0f : 7.5f;
+        s.project->MappingZones()[1]->SetWidth(plan.zones[1].width);
+        running = cab->MapThreadActive();
+        if (!running) {
+            ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
+        }
+    }
+    ASSERT_TRUE(running);
     plan.cabs[0].position = TPoint3D(3, -2.5f, 1);
     cab->SetPosition(plan.cabs[0].position);
     ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
