@@ -274,7 +274,8 @@ void TMainForm::createModel() {
     AcousticProject->SetFreqToEvaluate(1000);
     AcousticProject->SetLastLogString(about_.InitialLogString);
 
-    Editor = std::make_unique<TEditor>(*AcousticProject, *PhysicalSpace, static_cast<IEditorView*>(this));
+    Editor = std::make_unique<TEditor>(*AcousticProject, *PhysicalSpace);
+    renderView_ = TViewConnection<IRenderView>(Editor->Render.View, *this);
     scenePopup_ = TViewConnection<IScenePopupView>(Editor->ObjectMouse.Popup, *this);
     modelMenu_ = TViewConnection<IInsertionView>(Editor->Adding.View, *this);
     editorViews_ = std::make_unique<TEditorViews>(*this);

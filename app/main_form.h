@@ -16,10 +16,11 @@
 #include "app/window_layout.h"
 #include "app/window_menus.h"
 #include "app/window_settings.h"
-#include "editor/base/editor_view.h"
+#include "editor/base/view_connection.h"
 #include "editor/objects/adding.h"
 #include "editor/objects/layers.h"
 #include "editor/objects/object_mouse.h"
+#include "editor/prediction/render_view.h"
 
 #include <QMainWindow>
 #include <QSize>
@@ -76,7 +77,7 @@ enum class TOptionsTab : uint8_t;
 struct TMemoryFigures;
 
 class TMainForm : public QMainWindow,
-                  private IEditorView,
+                  private IRenderView,
                   private IScenePopupView,
                   private IInsertionView,
                   private ISettingsWindow {
@@ -253,7 +254,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
-    // IEditorView
+    // IRenderView
     void ShowMappingConfig() override;
     // IScenePopupView
     void PopupGlobalMenu(TObject* TagObject) override;
@@ -331,6 +332,8 @@ private:
     TViewConnection<IScenePopupView> scenePopup_;
     // The model menu the insertion tool opens.
     TViewConnection<IInsertionView> modelMenu_;
+    // The status bar's memory figures and the mapping preferences, as the render control reaches them.
+    TViewConnection<IRenderView> renderView_;
     // The window as the editor, the documents (with the dropped files) and the preferences reach it,
     // connected while the window lives; last, so its connections end first.
     struct TEditorViews;

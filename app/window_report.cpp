@@ -354,7 +354,7 @@ TBitmap TWindowReport::ArrayPicture(TCabArray& Array) {
     TEditor& ed = *window_.Editor;
     TMechanicalDialog& dialog = ed.Mechanical;
     const TReportRestore restore(ed, *window_.AcousticProject, nullptr);
-    ed.SetInEdition(&Array);
+    ed.Kinds.SetInEdition(&Array);
     dialog.UpdateMechanicsForm();
     dialog.ShowArray({.ShowWarningMsg = false, .PrintForReport = true});
     ed.State.MechanicalView = true;

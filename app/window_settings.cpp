@@ -117,7 +117,7 @@ void TWindowSettings::applyPreferences() {
     const TAppSettings& s = t_.Values;
     TEditor& ed = t_.Editor;
     ed.Scene.Viewport3D1->Color = s.BackSceneColor;
-    ed.Repaint();
+    ed.Scene.Repaint();
     ed.Project.SetZoneCreationColor(s.ZoneCreationColor);
     TPreferences::TStored stored;
     stored.SPLSummationType = s.SPLSummationType;

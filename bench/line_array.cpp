@@ -194,7 +194,7 @@ void OpenMechanicalData24(benchmark::State& state) {
     Scene& s = scene();
     TMechanicalDialog& dialog = s.editor->Mechanical;
     for (auto _ : state) {
-        s.editor->SetInEdition(s.array);
+        s.editor->Kinds.SetInEdition(s.array);
         dialog.UpdateMechanicsForm();
         dialog.ShowArray({.ShowWarningMsg = true, .PrintForReport = false});
         TContext3D context;
@@ -235,7 +235,7 @@ void OpenMechanicalData24FirstGLFrame(benchmark::State& state) {
     int64_t uploads = 0;
     for (auto _ : state) {
         const TGLRenderStats before = renderer.Stats();
-        s.editor->SetInEdition(s.array);
+        s.editor->Kinds.SetInEdition(s.array);
         dialog.UpdateMechanicsForm();
         dialog.ShowArray({.ShowWarningMsg = true, .PrintForReport = false});
         const QImage frame = renderer.RenderToImage(dialog.View(), kMechanicalViewSize);
@@ -259,7 +259,7 @@ void MechanicalDragGLFrame(benchmark::State& state) {
     Scene& s = scene();
     TMechanicalDialog& dialog = s.editor->Mechanical;
     TGLRenderer renderer;
-    s.editor->SetInEdition(s.array);
+    s.editor->Kinds.SetInEdition(s.array);
     dialog.UpdateMechanicsForm();
     dialog.ShowArray({.ShowWarningMsg = true, .PrintForReport = false});
     if (renderer.RenderToImage(dialog.View(), kMechanicalViewSize).isNull()) {

@@ -17,8 +17,8 @@
 
 namespace vendrel {
 
-TEditor::TEditor(TAcousticProject& AProject, TPhysicalSpace& APhysicalSpace, IEditorView* AView)
-    : Project(AProject), PhysicalSpace(APhysicalSpace), View(AView) {
+TEditor::TEditor(TAcousticProject& AProject, TPhysicalSpace& APhysicalSpace)
+    : Project(AProject), PhysicalSpace(APhysicalSpace) {
     RegisterBuiltInKinds(*this);
     // The commands that act on the kinds' objects follow the kinds just registered.
     Locking.MappingZonesNotify();
@@ -30,10 +30,6 @@ TEditor::~TEditor() {
     // The project may outlive the editor for a moment: its all-maps event no longer reaches it.
     Project.SetOnReceiveAllMaps(nullptr);
     Project.SetOnMappingZonesChanged(nullptr);
-}
-
-void TEditor::SetInEdition(TQzControl3D* Obj) {
-    Kinds.SetInEdition(Obj);
 }
 
 TKindServices TEditor::KindServices() {
@@ -158,7 +154,7 @@ void TEditorPanelHost::SelectRequested(TQzControl3D& Obj, bool Selected) {
     ed_.Removal.UpdateDeleteCabsAction();
 }
 void TEditorPanelHost::RepaintView() {
-    ed_.Repaint();
+    ed_.Scene.Repaint();
 }
 void TEditorPanelHost::PopupModels(TObject* Target) {
     ed_.Adding.PopupModelsFor(Target);

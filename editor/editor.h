@@ -8,7 +8,6 @@
 
 #include "editor/base/editor_links.h"
 #include "editor/base/editor_state.h"
-#include "editor/base/editor_view.h"
 #include "editor/base/events.h"
 #include "editor/base/object_panels.h"
 #include "editor/base/panel_host.h"
@@ -94,8 +93,8 @@ private:
 
 class TEditor {
 public:
-    // Project and medium are not owned and outlive the editor. View may be null (no window).
-    TEditor(TAcousticProject& Project, TPhysicalSpace& PhysicalSpace, IEditorView* View = nullptr);
+    // Project and medium are not owned and outlive the editor.
+    TEditor(TAcousticProject& Project, TPhysicalSpace& PhysicalSpace);
     ~TEditor();
     TEditor(const TEditor&) = delete;
     TEditor& operator=(const TEditor&) = delete;
@@ -105,12 +104,6 @@ public:
     // the all-maps handler installed on the project and the Render button brought up to date.
     void Initialize();
 
-    // The cursor of the 3D view (Cursor.Set) and the viewport's repaint (Scene.Repaint), for the callers
-    // that still go through the editor.
-    void SetViewCursor(TCursor C) { Cursor.Set(C); }
-    void Repaint() { Scene.Repaint(); }
-    // The object becomes its kind's object in edition (the design's ArrayInEdition, ClusterInEdition ...).
-    void SetInEdition(TQzControl3D* Obj);
     // What every kind of placed object reaches of the editor (a kind registered by a test takes it too).
     TKindServices KindServices();
 
@@ -131,7 +124,6 @@ public:
     TEditorLinks Links;
     TAcousticProject& Project;
     TPhysicalSpace& PhysicalSpace;
-    IEditorView* View;
     // The main window as a whole (whether the program is starting, whether the window is active).
     TViewSlot<IWindowView> Window;
     TEditorState State;
@@ -264,7 +256,6 @@ public:
                            .Events = Events,
                            .State = State,
                            .Colors = Colors,
-                           .View = View,
                            .Cursor = Cursor}};
     TModelOnlyObjects ModelOnly{{.Project = Project, .Removal = Removal, .Scene = Scene}};
     TMeasurePoints Points{{.Project = Project,

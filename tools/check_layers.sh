@@ -44,15 +44,6 @@ allowed_for() {
 }
 no_qt="platform/core dsp scene acoustics files editor $(for r in $rooms; do printf 'editor/%s ' "$r"; done)"
 
-# While the rooms are being cut apart, a room may still hold includes against the order; each is
-# listed as "file include" in tools/layers_pending/<room>.txt. The lists only shrink: an include not
-# listed fails, and so does a listed one that is gone.
-pending_dir=tools/layers_pending
-pending_for() {
-    local list="$pending_dir/${1#editor/}.txt"
-    case "$1" in editor/*) [ -f "$list" ] && grep -v '^[[:space:]]*\(#\|$\)' "$list" | sort -u ;; esac
-}
-
 status=0
 for folder in platform/core platform/qt dsp scene acoustics files $(for r in $rooms; do printf 'editor/%s ' "$r"; done) \
     editor editor/qt panels report app; do
@@ -87,9 +78,6 @@ for folder in platform/core platform/qt dsp scene acoustics files $(for r in $ro
         noqt == 1 && /^[[:space:]]*#[[:space:]]*include[[:space:]]*<(Q[A-Za-z]|qcustomplot)/ {
             if (!(FILENAME in qt)) { qt[FILENAME] = 1; print FILENAME " <Qt>" }
         }' $files | sort -u)
-    pending=$(pending_for "$folder")
-    new=$(comm -23 <(echo "$found" | sed '/^$/d') <(echo "$pending" | sed '/^$/d'))
-    gone=$(comm -13 <(echo "$found" | sed '/^$/d') <(echo "$pending" | sed '/^$/d'))
     while read -r file inc; do
         [ -n "$file" ] || continue
         if [ "$inc" = "<Qt>" ]; then
@@ -98,34 +86,19 @@ for folder in platform/core platform/qt dsp scene acoustics files $(for r in $ro
             echo "$file: includes \"$inc\", a layer above $folder/ or a sibling of it"
         fi
         status=1
-    done <<<"$new"
-    while read -r file inc; do
-        [ -n "$file" ] || continue
-        echo "$file no longer includes \"$inc\": remove the line from $pending_dir/${folder#editor/}.txt"
-        status=1
-    done <<<"$gone"
+    done <<<"$found"
 done
 [ $status = 0 ] && echo "Layers: every include points down."
 
 # The whole editor (TEditor&) is taken by the root's headers only; a room's facet gets the
-# collaborators it uses. Headers still taking it are listed in tools/layers_pending/teditor.txt, which
-# only shrinks.
+# collaborators it uses.
 root_headers="editor/builtin_kinds.h editor/editor.h editor/key_table.h"
 taking=$(grep -rl 'TEditor&' editor --include='*.h' | grep -v '^editor/qt/' | sort)
-tolerated=$( (printf '%s\n' $root_headers; [ -f "$pending_dir/teditor.txt" ] &&
-    grep -v '^[[:space:]]*\(#\|$\)' "$pending_dir/teditor.txt") | sort -u)
+tolerated=$(printf '%s\n' $root_headers | sort -u)
 wide=$(comm -23 <(echo "$taking" | sed '/^$/d') <(echo "$tolerated"))
 if [ -n "$wide" ]; then
     echo "$wide" | sed 's/$/: takes the whole editor (TEditor\&); give it the collaborators it uses/'
     status=1
-fi
-if [ -f "$pending_dir/teditor.txt" ]; then
-    stale=$(comm -13 <(echo "$taking" | sed '/^$/d') \
-        <(grep -v '^[[:space:]]*\(#\|$\)' "$pending_dir/teditor.txt" | sort -u))
-    if [ -n "$stale" ]; then
-        echo "$stale" | sed "s|\$|: no longer takes TEditor\&: remove the line from $pending_dir/teditor.txt|"
-        status=1
-    fi
 fi
 [ -z "$wide" ] && echo "Whole editor: only the root's headers take TEditor&."
 

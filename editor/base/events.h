@@ -33,7 +33,7 @@ class TObjectKind;
 class TQzControl3D;
 class TQzLayer;
 enum class TLeftMouseMode : uint8_t; // editor_state.h
-enum class TOffsetsMode : uint8_t;   // editor_view.h
+enum class TOffsetsMode : uint8_t;   // objects/offsets_dialog.h
 enum class TViewType : uint8_t;      // acoustics/project.h
 
 namespace detail {

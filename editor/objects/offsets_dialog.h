@@ -5,7 +5,6 @@
 // (editor/qt/offsets_window.h). The dialog never changes an object itself: its OK raises
 // OffsetsAccepted, which the command that opened it follows.
 
-#include "editor/base/editor_view.h"
 #include "editor/base/view_connection.h"
 #include "platform/core/geometry3d.h"
 
@@ -17,6 +16,12 @@ namespace vendrel {
 
 struct TEditorEvents;
 struct TEditorState;
+
+// What the offsets dialog opens for.
+enum class TOffsetsMode : uint8_t {
+    Duplicate,     // "Duplicate with Offset"
+    MoveAndRotate, // "Move / Rotate": its OK moves and turns the selection
+};
 
 // The six fields, by their captions: X, Y (depth), Z (height); rotation X, Y (tilt), Z (direction).
 enum class TOffsetField : uint8_t {

@@ -6,7 +6,6 @@
 #include "acoustics/project.h"
 #include "editor/base/editor_links.h"
 #include "editor/base/editor_state.h"
-#include "editor/base/editor_view.h"
 #include "editor/base/scopes.h"
 #include "editor/prediction/color_mapping.h"
 #include "editor/views/view_cursor.h"
@@ -104,9 +103,7 @@ TRenderControl::TRenderControl(const TRenderControlDeps& Deps) : deps_(Deps) {
     viewChanged_ = deps_.Events.ViewChanged.Subscribe([this](TViewType) { UpdateRenderButton(); });
     memoryChanged_ = deps_.Events.MemoryChanged.Subscribe([this] {
         UpdateRenderControls();
-        if (deps_.View != nullptr) {
-            deps_.View->ShowMemoryInfo();
-        }
+        View->ShowMemoryInfo();
     });
 }
 
@@ -228,9 +225,7 @@ void TRenderControl::AllMapsReceived() {
             deps_.Colors.ApplyPhaseColorMapping(*p.MappingZones().front());
         }
         raise(TRenderState::MapsReceived);
-        if (deps_.View != nullptr) {
-            deps_.View->ShowMemoryInfo();
-        }
+        View->ShowMemoryInfo();
     } while (resultPending_);
 }
 
@@ -334,18 +329,14 @@ void TRenderControl::RenderItemClick(int Tag) {
     processMessages();
     deps_.Project.SetRenderQuality(static_cast<TRenderQuality>(Tag & 0xFF));
     UpdateRenderControls();
-    if (deps_.View != nullptr) {
-        deps_.View->ShowMemoryInfo();
-    }
+    View->ShowMemoryInfo();
     RenderB.SetIndicatorEnabled(false);
     RenderB.SetIndicatorVisible(false);
     RenderButtonNeedsCalc();
 }
 
 void TRenderControl::RenderConfigItemClick() {
-    if (deps_.View != nullptr) {
-        deps_.View->ShowMappingConfig();
-    }
+    View->ShowMappingConfig();
 }
 
 void TRenderControl::ContinuousRenderItemClick() {
@@ -430,9 +421,7 @@ void TRenderControl::FreqBandsComboChange() {
         p.SetFreqToEvaluate(medium.FreqsNormalized()[static_cast<size_t>(selected)]);
     }
     medium.SetSelectedFreqPoint(selected);
-    if (deps_.View != nullptr) {
-        deps_.View->ShowMemoryInfo();
-    }
+    View->ShowMemoryInfo();
 }
 
 void TRenderControl::FreqsComboChange() {

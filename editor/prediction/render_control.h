@@ -15,6 +15,8 @@
 
 #include "editor/base/events.h"
 #include "editor/base/ui_values.h"
+#include "editor/base/view_connection.h"
+#include "editor/prediction/render_view.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,7 +24,6 @@
 
 namespace vendrel {
 
-class IEditorView;
 class TAcousticProject;
 class TColorMapping;
 class TViewCursor;
@@ -31,8 +32,8 @@ struct TEditorLinks;
 struct TEditorState;
 
 // What the render control uses: the project and the medium it calculates, the settings file, the
-// events it follows and raises, the guard it releases, the colouring it hands the maps to, and the
-// window (may be null: its memory figures, the mapping preferences, the mouse's place).
+// events it follows and raises, the guard it releases, the colouring it hands the maps to, and the 3D
+// view's cursor (the mouse's place).
 struct TRenderControlDeps {
     TAcousticProject& Project;
     TPhysicalSpace& PhysicalSpace;
@@ -40,7 +41,6 @@ struct TRenderControlDeps {
     TEditorEvents& Events;
     TEditorState& State;
     TColorMapping& Colors;
-    IEditorView* View;
     TViewCursor& Cursor; // the 3D view replays the mouse after the hit-test rule changed
 };
 
@@ -75,6 +75,9 @@ private:
 class TRenderControl {
 public:
     explicit TRenderControl(const TRenderControlDeps& Deps);
+
+    // The window's memory figures and mapping preferences (editor/prediction/render_view.h).
+    TViewSlot<IRenderView> View;
 
     // ---- Controls ----
     TRenderButton RenderB;

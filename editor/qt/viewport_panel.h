@@ -3,9 +3,9 @@
 // and the zoom box around it. It hands the mouse to the viewport, shows the editor's view cursor and
 // mirrors the camera controls.
 
-#include "editor/base/editor_view.h"
 #include "editor/base/view_connection.h"
 #include "editor/views/view_cursor.h"
+#include "platform/core/cursor_service.h"
 #include "platform/qt/gl_view.h"
 
 #include <QWidget>

@@ -747,7 +747,7 @@ TEST(CopiesWithoutMesh, ACabinetCopyWhoseModelHasNoMeshIsDrawnByABoxOfItsOwn) {
     ed.Selection.Select(source);
     ed.Removal.RemoveSelectedObjects();
     ASSERT_EQ(f.project->NCabinets(), 2);
-    ed.Repaint();
+    ed.Scene.Repaint();
     for (const auto& copy : f.project->Cabinets()) {
         EXPECT_TRUE(copy->GraphicalObject->Visible());
     }

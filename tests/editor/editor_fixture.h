@@ -19,7 +19,7 @@ struct EditorFixture {
     // The venue the settings give a first start: 300 x 50 x 150 m, 3D view current, view 1000 x 700.
     explicit EditorFixture(int length = 300, int height = 50, int width = 150) {
         project = std::make_unique<TAcousticProject>(&medium, &ui);
-        editor = std::make_unique<TEditor>(*project, medium, &view);
+        editor = std::make_unique<TEditor>(*project, medium);
         scenePopup = TViewConnection<IScenePopupView>(editor->ObjectMouse.Popup, view);
         viewportConnection = TViewConnection<IViewportView>(editor->Cursor.View, viewportView);
         editor->Initialize();

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/base/editor_view.h"
 #include "editor/base/view_connection.h"
 #include "editor/documents/documents.h"
 #include "editor/documents/dropped_files.h"
@@ -31,7 +30,7 @@ namespace vendrel::testing {
 // ---- base: the window as a whole ----
 
 // Also the scene menu (objects/object_mouse.h), which the fixture connects.
-struct RecordingView : IEditorView, IScenePopupView {
+struct RecordingView : IScenePopupView {
     void PopupGlobalMenu(TObject* Target) override {
         ++popups;
         popupTarget = Target;

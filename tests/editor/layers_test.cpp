@@ -379,7 +379,7 @@ TEST_F(EveryKindFixture, AnOwnLockedSurvivorOfARemovedLayerIsUsedSavedAndReopene
     const TPoint3D at = cab->Position();
     ed().Moving.ArrowKeyMove(TArrowKey::Right);
     EXPECT_EQ(cab->Position().X, at.X);
-    ed().Repaint();
+    ed().Scene.Repaint();
 
     ASSERT_TRUE(docs->SaveProjectFile(file.string()));
     ASSERT_TRUE(docs->LoadProjectFile(file.string()));

@@ -262,7 +262,7 @@ TEST_F(DialogFixture, TheOpenersTakeTheArrayOfTheTabOrThePanel) {
     const TViewConnection<ILineArrayView> connection(kind().View, lineArrays);
     EXPECT_TRUE(kind().MechanicalDataShown());
     opened.clear();
-    f.editor->SetInEdition(b);
+    f.editor->Kinds.SetInEdition(b);
     kind().ShowMechanicalData(*a);
     EXPECT_EQ(opened, std::vector<TCabArray*>{a});
     EXPECT_EQ(kind().ArrayInEdition(), a);

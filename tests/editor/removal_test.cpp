@@ -64,7 +64,7 @@ TEST(Removal, DeleteAsksWithTheCountAndRemovesCabinetsAndZonesWithTheirPanels) {
     // reached).
     f.click({3, -1, 60});
     f.click({0, 0, 0});
-    f.editor->Repaint();
+    f.editor->Scene.Repaint();
     EXPECT_TRUE(f.selection().empty());
 }
 

@@ -167,7 +167,7 @@ TEST(SelectionEvents, ObjectRemovingReachesEveryFacetThatKeepsTheObject) {
     ed.Locking.Lock(a);
     ed.Selection.Select(a); // listed twice: every entry goes
     ed.Selection.SetHighLight(a);
-    ed.SetInEdition(a);
+    ed.Kinds.SetInEdition(a);
     ed.Adding.PopupModelsFor(a);
     ASSERT_EQ(ed.ObjectMouse.Clicked(), a);
     testing::RecordingRemovalView window;
