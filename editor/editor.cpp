@@ -22,8 +22,6 @@ TEditor::TEditor(TAcousticProject& AProject, TPhysicalSpace& APhysicalSpace)
     RegisterBuiltInKinds(*this);
     // The commands that act on the kinds' objects follow the kinds just registered.
     Locking.MappingZonesNotify();
-    State.InitiatingSystem = [this] { return Window->InitiatingSystem(); };
-    State.IsMainWindowActive = [this] { return Window->IsActive(); };
 }
 
 TEditor::~TEditor() {
@@ -48,7 +46,8 @@ TKindServices TEditor::KindServices() {
             .Layers = Layers,
             .PanelSwitching = PanelSwitching,
             .Adding = Adding,
-            .Removal = Removal};
+            .Removal = Removal,
+            .Window = Window};
 }
 
 TDocumentsContext TEditor::DocumentsContext() {

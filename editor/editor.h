@@ -249,14 +249,16 @@ public:
         {.Project = Project, .Events = Events, .Kinds = Kinds, .Selection = Selection, .Insertion = Adding}};
 
     // ---- prediction ----
-    TColorMapping Colors{{.Project = Project, .Links = Links, .State = State, .Render = Render}};
+    TColorMapping Colors{
+        {.Project = Project, .Links = Links, .State = State, .Render = Render, .Window = Window}};
     TRenderControl Render{{.Project = Project,
                            .PhysicalSpace = PhysicalSpace,
                            .Links = Links,
                            .Events = Events,
                            .State = State,
                            .Colors = Colors,
-                           .Cursor = Cursor}};
+                           .Cursor = Cursor,
+                           .Window = Window}};
     TModelOnlyObjects ModelOnly{{.Project = Project, .Removal = Removal, .Scene = Scene}};
     TMeasurePoints Points{{.Project = Project,
                            .Events = Events,

@@ -77,11 +77,6 @@ struct TEditorState {
     TUnits Units;
     TFormatSettings FormatSettings;
 
-    // ---- What the editor asks of the window: its view (base/window_view.h, TEditor::Window), for the
-    // facets that still read it here ----
-    std::function<bool()> InitiatingSystem = [] { return false; };
-    std::function<bool()> IsMainWindowActive = [] { return true; };
-
     // ---- The selection's (objects) ----
     TBoundingBox SelectionBounding;
 

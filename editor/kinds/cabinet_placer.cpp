@@ -192,7 +192,7 @@ void TCabinetPlacer::Place(const TPlacingRay& Ray) {
                                            .Position = at->Position,
                                            .Rotation = at->Rotation,
                                            .Placement = m->DefaultPlacement(),
-                                           .Active = svc_.State.IsMainWindowActive(),
+                                           .Active = svc_.Window->IsActive(),
                                            .Layer = svc_.Layers.SelectedLayer,
                                            .Preset = m->DefaultPreset()});
     if (added == nullptr) {

@@ -49,7 +49,7 @@ const TCabArray& arrayOf(const TQzControl3D& Obj) {
 
 TLineArrayKind::TLineArrayKind(const TKindServices& Services, const TExtras& Extras)
     : TKindOf<TCabArray>(Services, "TCabArray", " Arrays"),
-      AutoSplayer(Services.Project, Services.State, Services.Selection), x_(Extras) {
+      AutoSplayer(Services.Project, Services.State, Services.Selection, this), x_(Extras) {
     Placement.Page = TMainPage::LineArrayTabItem;
     Placement.Tabs = &Services.PanelSwitching.LineArrayTabControl;
     Ranks = {2, 1, 3, 1, 0};
@@ -80,14 +80,14 @@ TLineArrayKind::TLineArrayKind(const TKindServices& Services, const TExtras& Ext
         item->OnExecute = [this, group] { CreateProcessesInSelection(group); };
         ++group;
     }
-    AutoSplayer.ArrayInEdition = [this] { return ArrayInEdition(); };
-    AutoSplayer.OnArrayAimed = [this](TCabArray& a) {
-        CheckArrayWarnings(a, {}, false);
-        ArrayGeometryChanged(a);
-    };
 }
 
 TLineArrayKind::~TLineArrayKind() = default;
+
+void TLineArrayKind::ArrayAimed(TCabArray& Array) {
+    CheckArrayWarnings(Array, {}, false);
+    ArrayGeometryChanged(Array);
+}
 
 TCabArray* TLineArrayKind::ArrayInEdition() const {
     return TKindOf<TCabArray>::Cast(State.Current);

@@ -67,7 +67,7 @@ public:
     virtual bool RunWizard(TCabArray&) { return false; }
 };
 
-class TLineArrayKind : public TKindOf<TCabArray>, public ILineArrayCommands {
+class TLineArrayKind : public TKindOf<TCabArray>, public ILineArrayCommands, private IAutoSplayOwner {
 public:
     // The facets the kind reaches besides its services: the locks (Select Line Arrays, an array into a
     // locked layer), the duplication (its Y mirror), the processes (Array Processing) and the
@@ -84,7 +84,7 @@ public:
     // The design's names of the kind's state.
     bool IsArrayClicked() const { return State.Clicked; }
     int32_t NArraysSelected() const { return State.NSelected; }
-    TCabArray* ArrayInEdition() const;
+    TCabArray* ArrayInEdition() const override;
 
     // "Add Line Array": the wizard builds a new array; inserted on OK (ObjectsAdded), taken out again on
     // Cancel or when it has no cabinet.
@@ -167,6 +167,8 @@ public:
     void ApplyModelRules(TQzControl3D& Obj) override;
 
 private:
+    // The splay aimed the array: its warnings and its drawing follow (IAutoSplayOwner).
+    void ArrayAimed(TCabArray& Array) override;
     void enableAutoSplay();
     // The rigging marks of a selected array on the drawing of its rigging frame.
     void renderRiggingMarks(TControl3D* Sender, TContext3D& Context) const;

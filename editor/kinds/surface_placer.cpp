@@ -187,7 +187,7 @@ TMappingZone* TZoneKind::AddNewZoneButtonClick(TNewZoneKind Kind) {
         TNewZone New{.Name = "No Name",
                      .Position = DefaultZoneInsertPosition(),
                      .Height = 0.1f,
-                     .Active = svc_.State.IsMainWindowActive(),
+                     .Active = svc_.Window->IsActive(),
                      .Layer = svc_.Layers.SelectedLayer};
         switch (Kind) {
         case TNewZoneKind::Rectangle:
@@ -339,7 +339,7 @@ void TSurfacePlacer::finish() {
                                                       .Depth = pos.Rect.Height(),
                                                       .Height = 0.1f,
                                                       .Type = TSurfaceType::qzaPolygon,
-                                                      .Active = svc_.State.IsMainWindowActive(),
+                                                      .Active = svc_.Window->IsActive(),
                                                       .Layer = svc_.Layers.SelectedLayer,
                                                       .SurfacePnts = points});
         svc_.Adding.SelectAlone(zone);

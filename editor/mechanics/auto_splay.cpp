@@ -22,6 +22,12 @@ namespace vendrel {
 
 namespace {
 
+// The owner of a splay made without one: no array in edition, nothing follows.
+IAutoSplayOwner& noOwner() {
+    static IAutoSplayOwner none;
+    return none;
+}
+
 constexpr const char* kTurnTowardAZone =
     "Turn the array toward a zone with the Direction field of its panel, then run AutoSplay again.";
 
@@ -70,8 +76,10 @@ std::vector<int32_t> ShareCabinets(const std::vector<double>& Weights, int32_t N
     return shares;
 }
 
-TAutoSplay::TAutoSplay(TAcousticProject& Project, TEditorState& State, const TSelection& Selection)
-    : FProject(Project), FState(State), FSelection(Selection) {}
+TAutoSplay::TAutoSplay(TAcousticProject& Project, TEditorState& State, const TSelection& Selection,
+                       IAutoSplayOwner* Owner)
+    : FProject(Project), FState(State), FSelection(Selection), owner_(Owner != nullptr ? *Owner : noOwner()) {
+}
 
 TCabinet* TAutoSplay::ReferenceCabinet(const TCabArray& theArray) {
     for (TCabinet* cab : theArray.CabinetList()) {
@@ -134,7 +142,7 @@ void TAutoSplay::ArrayAutoSplayActionExecute(bool FromSelection) {
                 arrays.push_back(a);
             }
         }
-    } else if (TCabArray* a = ArrayInEdition ? ArrayInEdition() : nullptr) {
+    } else if (TCabArray* a = owner_.ArrayInEdition()) {
         arrays.push_back(a);
     }
     for (TCabArray* a : arrays) {
@@ -182,9 +190,7 @@ void TAutoSplay::AutoSplayArray(TCabArray& theArray, const std::vector<TMappingZ
         FProject.RecalcHitPoints();
         FProject.ClearAllMaps();
     }
-    if (OnArrayAimed) {
-        OnArrayAimed(theArray);
-    }
+    owner_.ArrayAimed(theArray);
 }
 
 TAutoSplay::TSweep TAutoSplay::sweepTilts(TCabArray& theArray, TCabinet& R,
@@ -298,9 +304,7 @@ void TAutoSplay::aimCabinet(TCabinet& Cabinet, const TCabinet* Reference, const 
         return;
     }
     Cabinet.SetRotationAngleZ(static_cast<float>(angle));
-    if (OnSplayChosen) {
-        OnSplayChosen(Cabinet, index);
-    }
+    owner_.SplayChosen(Cabinet, index);
 }
 
 } // namespace vendrel

@@ -11,7 +11,6 @@
 #include "platform/core/geometry3d.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,9 +28,23 @@ struct TEditorState;
 // rounded half to even, cut where the total would pass N; zones that all weigh nothing share alike.
 std::vector<int32_t> ShareCabinets(const std::vector<double>& Weights, int32_t N);
 
+// What the splay asks of the kind that holds it: the array in edition, and what follows an aimed array
+// and each chosen splay. Without an owner there is no array in edition and nothing follows.
+class IAutoSplayOwner {
+public:
+    virtual ~IAutoSplayOwner() = default;
+    // The line array in edition (the line-array kind's object in edition), null for none.
+    virtual TCabArray* ArrayInEdition() const { return nullptr; }
+    // The array's tilt and splays changed: its panel shows them, its drawing and its warnings follow.
+    virtual void ArrayAimed(TCabArray&) {}
+    // The splay index chosen for a cabinet (its row's choice).
+    virtual void SplayChosen(TCabinet&, int /*Index*/) {}
+};
+
 class TAutoSplay {
 public:
-    TAutoSplay(TAcousticProject& Project, TEditorState& State, const TSelection& Selection);
+    TAutoSplay(TAcousticProject& Project, TEditorState& State, const TSelection& Selection,
+               IAutoSplayOwner* Owner = nullptr);
 
     // The command: with FromSelection (the scene menu's item) every selected flown array, otherwise
     // the array in edition when it flies; over the selected predictable zones, or every predictable
@@ -47,13 +60,6 @@ public:
     // The cabinet the sweep follows: the first line-array cabinet, else the last cabinet.
     static TCabinet* ReferenceCabinet(const TCabArray& theArray);
 
-    // The array's tilt and splays changed: its panel shows them, its drawing and its warnings follow.
-    std::function<void(TCabArray&)> OnArrayAimed;
-    // The line array in edition (the line-array kind's object in edition), null for none.
-    std::function<TCabArray*()> ArrayInEdition;
-    // The splay index chosen for a cabinet (its row's choice).
-    std::function<void(TCabinet&, int Index)> OnSplayChosen;
-
 private:
     // The steps of AutoSplayArray: the tilt swept for the zones the axis meets, then the cabinets
     // shared out and aimed, each at its point.
@@ -65,6 +71,7 @@ private:
     TAcousticProject& FProject;
     TEditorState& FState;
     const TSelection& FSelection;
+    IAutoSplayOwner& owner_;
 };
 
 } // namespace vendrel

@@ -5,6 +5,9 @@
 // use takes it by name in its own constructor (its TExtras); the editor fills both where it registers
 // the kind.
 
+#include "editor/base/view_connection.h"
+#include "editor/base/window_view.h"
+
 namespace vendrel {
 
 class TAcousticProject;
@@ -40,7 +43,9 @@ struct TKindServices {
     TLayers& Layers;                 // the active layer
     TPanelSwitching& PanelSwitching; // tabs, the venue list, pages
     TAddObjects& Adding;             // the insertion tool: Arm, PointUnderMouse, SelectAlone ...
-    TRemoval& Removal;               // ForgetObject
+    TRemoval& Removal;
+    const TViewSlot<IWindowView>&
+        Window; // whether the main window is the active one               // ForgetObject
 };
 
 } // namespace vendrel

@@ -242,7 +242,7 @@ void TColorMapping::ApplyPhaseColorMapping(TMappingZone& Zone) {
 void TColorMapping::DrawPaletteAxis(double Step, double TickLength) {
     const TAcousticProject& p = deps_.Project;
     const double maxdB = p.MaxdBSPL();
-    if (deps_.State.InitiatingSystem() || !std::isfinite(maxdB) || maxdB <= 0 || PaletteImageHeight < 1 ||
+    if (deps_.Window->InitiatingSystem() || !std::isfinite(maxdB) || maxdB <= 0 || PaletteImageHeight < 1 ||
         Step <= 0) {
         return;
     }

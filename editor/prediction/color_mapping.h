@@ -20,6 +20,7 @@
 
 #include "editor/base/ui_values.h"
 #include "editor/base/view_connection.h"
+#include "editor/base/window_view.h"
 #include "platform/core/bitmap.h"
 
 #include <cstdint>
@@ -42,6 +43,7 @@ struct TColorMappingDeps {
     const TEditorLinks& Links;
     const TEditorState& State;
     TRenderControl& Render;
+    const TViewSlot<IWindowView>& Window; // whether the program is still starting
 };
 
 // One tick of the dB scale beside the colour bar: its height in the scale's image (pixels from the

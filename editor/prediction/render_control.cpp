@@ -166,7 +166,7 @@ void TRenderControl::RenderBClick() {
     if (p.NMappingZones() == 0 || p.TotalCabinets() == 0) {
         return;
     }
-    if (deps_.State.InitiatingSystem()) {
+    if (deps_.Window->InitiatingSystem()) {
         return;
     }
     const ISmartCursorRef hourGlass = TSmartCursor::HourGlass();
@@ -343,7 +343,7 @@ void TRenderControl::ContinuousRenderItemClick() {
     // The item switches continuous rendering on and off; the settings file keeps the last choice.
     TAcousticProject& p = deps_.Project;
     const bool on = ContinuousRenderItem.Checked();
-    if (on && !p.ContinuousRender() && !deps_.State.InitiatingSystem()) {
+    if (on && !p.ContinuousRender() && !deps_.Window->InitiatingSystem()) {
         // While rendering was off the cabinets' maps were not kept current: a project opened, edits
         // made, a render cancelled. Switching on renders everything again, as Render does, so that no
         // zone is coloured from maps that never held a cabinet's contribution. Everything is asked for
@@ -376,7 +376,7 @@ void TRenderControl::UseListeningPlaneFoRaysMenuItemClick(bool FromButton) {
         IntersectListeningCB.SetChecked(UseListeningPlaneFoRaysMenuItem.Checked());
     }
     deps_.Project.SetUseSPLMeshforRaycast(UseListeningPlaneFoRaysMenuItem.Checked());
-    if (deps_.State.InitiatingSystem()) {
+    if (deps_.Window->InitiatingSystem()) {
         return;
     }
     // What is under the mouse is looked up again with the new rule, as if the mouse had moved.

@@ -16,6 +16,7 @@
 #include "editor/base/events.h"
 #include "editor/base/ui_values.h"
 #include "editor/base/view_connection.h"
+#include "editor/base/window_view.h"
 #include "editor/prediction/render_view.h"
 
 #include <cstdint>
@@ -41,7 +42,8 @@ struct TRenderControlDeps {
     TEditorEvents& Events;
     TEditorState& State;
     TColorMapping& Colors;
-    TViewCursor& Cursor; // the 3D view replays the mouse after the hit-test rule changed
+    TViewCursor& Cursor;                  // the 3D view replays the mouse after the hit-test rule changed
+    const TViewSlot<IWindowView>& Window; // whether the program is still starting
 };
 
 // The Render button: picture, style, and the activity indicator with its label.

@@ -41,14 +41,14 @@ TEST(AutoSplayShares, WholeCabinetsNeverMoreThanTheArrayHolds) {
 }
 
 // Flown arrays of the sample series 8 m above a floor, aimed along the scene's X axis.
-struct AutoSplayFixture : DocumentsFixture {
+struct AutoSplayFixture : DocumentsFixture, IAutoSplayOwner {
     std::unique_ptr<TAutoSplay> splay;
     std::vector<std::pair<TCabinet*, int>> chosen;
 
     AutoSplayFixture() {
-        splay = std::make_unique<TAutoSplay>(*f.project, f.state(), f.editor->Selection);
-        splay->OnSplayChosen = [this](TCabinet& c, int i) { chosen.emplace_back(&c, i); };
+        splay = std::make_unique<TAutoSplay>(*f.project, f.state(), f.editor->Selection, this);
     }
+    void SplayChosen(TCabinet& c, int i) override { chosen.emplace_back(&c, i); }
     TCabModel* cab(const char* name) const { return library->GetCabModelByName(name, "", "", false); }
     TCabArray* flown(int n, bool subOnTop = false, TArrayMounting mounting = TArrayMounting::qzaFlown) {
         f.project->AddArray(std::make_unique<TCabArray>(&f.medium, f.project.get()));
