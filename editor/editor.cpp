@@ -53,7 +53,7 @@ TKindServices TEditor::KindServices() {
 TDocumentsContext TEditor::DocumentsContext() {
     return {Project,  PhysicalSpace, Links,  Events,         State,   Kinds,     Layers, Selection,
             Locking,  ObjectMouse,   Adding, PanelSwitching, Removal, Scene,     Views,  Grid,
-            HitTests, Cursor,        Colors, Render,         Points,  Processes, Picker};
+            HitTests, Cursor,        Colors, Render,         Points,  Processes, Picker, Duplication};
 }
 
 TPreferencesDeps TEditor::PreferencesDeps() {

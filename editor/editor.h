@@ -159,7 +159,8 @@ public:
                     .Scene = Scene,
                     .Selection = Selection,
                     .Locking = Locking,
-                    .Removal = Removal}};
+                    .Removal = Removal,
+                    .Duplication = Duplication}};
     TSelection Selection{{.Project = Project,
                           .Events = Events,
                           .State = State,
@@ -209,8 +210,12 @@ public:
                         .HitTests = HitTests,
                         .Cursor = Cursor,
                         .Scene = Scene}};
-    TRemoval Removal{
-        {.Project = Project, .Events = Events, .State = State, .Kinds = Kinds, .Selection = Selection}};
+    TRemoval Removal{{.Project = Project,
+                      .Events = Events,
+                      .State = State,
+                      .Kinds = Kinds,
+                      .Selection = Selection,
+                      .Duplication = Duplication}};
     TPanelSwitching PanelSwitching{{.Events = Events,
                                     .Kinds = Kinds,
                                     .Selection = Selection,

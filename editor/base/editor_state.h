@@ -27,9 +27,6 @@ namespace vendrel {
 
 class TQzControl3D;
 
-// What a left-button drag in the 3D view does.
-enum class TLeftMouseMode : uint8_t { lmmDefault, lmmSelectArea, lmmCamRotation, lmmCamPan, lmmRuler };
-
 // An ordered list of objects (not owned) with a change notification after every addition or removal.
 class TObjectList {
 public:
@@ -76,14 +73,6 @@ struct TEditorState {
     // The units and the user's decimal separator for numbers shown in panels (the window).
     TUnits Units;
     TFormatSettings FormatSettings;
-
-    // ---- The selection's (objects) ----
-    TBoundingBox SelectionBounding;
-
-    // ---- Duplication's (objects): the copied objects and the sources of the last copies (the removals
-    // and the documents drop objects from them) ----
-    TObjectList CopyObjList;
-    TObjectList ListaPaDuplicar;
 };
 
 } // namespace vendrel

@@ -32,7 +32,7 @@ class TObject;
 class TObjectKind;
 class TQzControl3D;
 class TQzLayer;
-enum class TLeftMouseMode : uint8_t; // editor_state.h
+enum class TLeftMouseMode : uint8_t; // views/views_cameras.h
 enum class TOffsetsMode : uint8_t;   // objects/offsets_dialog.h
 enum class TViewType : uint8_t;      // acoustics/project.h
 

@@ -14,6 +14,7 @@
 #include "editor/dsp/dsp_processes.h"
 #include "editor/library/library_picker.h"
 #include "editor/objects/adding.h"
+#include "editor/objects/duplication.h"
 #include "editor/objects/kind_records.h"
 #include "editor/objects/kind_registry.h"
 #include "editor/objects/layers.h"
@@ -463,10 +464,9 @@ void TDocuments::NewActionExecute() {
 
 void TDocuments::ClearProject() {
     TAcousticProject& p = ed_.Project;
-    TEditorState& st = ed_.State;
     const TWorkersPause pause(p);
 
-    st.CopyObjList.Clear();
+    ed_.Duplication.Copied().Clear();
     ed_.Locking.ClearList();
     ed_.Layers.NewLayerColorID = 0;
     ed_.Points.NewMicColorID = 0;

@@ -38,6 +38,7 @@ class TPhysicalSpace;
 struct TEditorLinks;
 struct TEditorEvents;
 struct TEditorState;
+class TDuplication;
 class TKindRegistry;
 class TLayers;
 class TSelection;
@@ -98,6 +99,7 @@ struct TDocumentsContext {
     TMeasurePoints& Points;
     TDSPProcesses& Processes;
     TLibraryPicker& Picker;
+    TDuplication& Duplication;
 };
 
 // What the documents ask of the window. Without a window: no caption, no status text, no menu, nothing

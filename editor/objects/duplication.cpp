@@ -71,9 +71,9 @@ TDuplication::TDuplication(const TDuplicationDeps& Deps) : d_(Deps) {
     // Every entry of the copy and duplication lists.
     removing_ =
         d_.Events.ObjectRemoving.Subscribe(TRemovingOrder::Copies, [this](const TObjectKind*, TObject& Obj) {
-            while (d_.State.CopyObjList.Remove(&Obj)) {
+            while (clipboard_.Remove(&Obj)) {
             }
-            while (d_.State.ListaPaDuplicar.Remove(&Obj)) {
+            while (lastSources_.Remove(&Obj)) {
             }
         });
 }
@@ -205,11 +205,11 @@ void TDuplication::DuplicateSelected(TDuplicationType DupType) {
     {
         const TFlagScope inert(st.DisableOnChange);
         const TObjectList& from =
-            DupType == TDuplicationType::qzaPaste ? st.CopyObjList : d_.Selection.Selected();
+            DupType == TDuplicationType::qzaPaste ? clipboard_ : d_.Selection.Selected();
         sources = from.Raw();
-        st.ListaPaDuplicar.Clear();
+        lastSources_.Clear();
         for (TObject* o : sources) {
-            st.ListaPaDuplicar.Add(o);
+            lastSources_.Add(o);
         }
         if (!sources.empty()) {
             d_.Selection.UnSelectAllObjects();
@@ -239,14 +239,13 @@ void TDuplication::DuplicateSelectedOfKinds(const std::function<bool(const TObje
 }
 
 void TDuplication::CreateDuplicationObjects(const std::vector<TObject*>& Objects) {
-    TEditorState& st = d_.State;
     d_.Project.SetCalcHitPointEnabled(false);
     d_.Project.SetAllowRendering(false);
     creating_ = true;
     const std::vector<TObject*> sources = Objects;
-    st.ListaPaDuplicar.Clear();
+    lastSources_.Clear();
     for (TObject* o : sources) {
-        st.ListaPaDuplicar.Add(o);
+        lastSources_.Add(o);
     }
     d_.Selection.UnSelectAllObjects();
     {
@@ -263,17 +262,16 @@ void TDuplication::CreateDuplicationObjects(const std::vector<TObject*>& Objects
 // Copy and paste
 
 void TDuplication::CopyActionExecute() {
-    TEditorState& st = d_.State;
-    st.CopyObjList.Clear();
+    clipboard_.Clear();
     for (TObject* o : d_.Selection.Selected()) {
-        st.CopyObjList.Add(o);
+        clipboard_.Add(o);
     }
     d_.Selection.ShowSelectionOptionsMenu(0);
     d_.Selection.CalcSelectionBounding(0);
-    PasteAction.SetEnabled(!st.CopyObjList.IsEmpty());
+    PasteAction.SetEnabled(!clipboard_.IsEmpty());
     copied_ = true;
-    if (!st.CopyObjList.IsEmpty()) {
-        d_.PanelSwitching.StatusLabel.SetText(std::to_string(st.CopyObjList.Count()) + " Objects Copied.");
+    if (!clipboard_.IsEmpty()) {
+        d_.PanelSwitching.StatusLabel.SetText(std::to_string(clipboard_.Count()) + " Objects Copied.");
     }
 }
 
@@ -290,7 +288,7 @@ void TDuplication::PasteActionExecute() {
     project.SetDontSumAllMaps(true);
     project.SetDontCalcMICS(true);
     st.DisableOnChange = true;
-    CreateDuplicationObjects(st.CopyObjList.Raw());
+    CreateDuplicationObjects(clipboard_.Raw());
     if (d_.Selection.Selected().IsEmpty()) {
         // Every copied object is gone: nothing to move (the release ends the paste).
         return;
@@ -315,7 +313,7 @@ void TDuplication::PasteActionExecute() {
     }
     pastePlanePoint_ = q;
     pastePlaneValid_ = true;
-    movePasted(q - st.SelectionBounding.Center());
+    movePasted(q - d_.Selection.Bounds().Center());
 }
 
 void TDuplication::movePasted(const TPoint3D& D) {

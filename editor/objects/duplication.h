@@ -10,6 +10,7 @@
 // recalculation of the measurement points. A paste and an Alt-drag hold them until the mouse release
 // (or Esc, for a paste) ends the gesture through one routine that releases all of it.
 
+#include "editor/base/editor_state.h"
 #include "editor/base/events.h"
 #include "editor/base/ui_values.h"
 #include "platform/core/geometry3d.h"
@@ -67,6 +68,12 @@ struct TDuplicationDeps {
 class TDuplication {
 public:
     explicit TDuplication(const TDuplicationDeps& Deps);
+
+    // The copied objects (Copy; Paste makes their copies) and the sources of the last copies. The
+    // removals and a new project take objects out of them.
+    TObjectList& Copied() { return clipboard_; }
+    const TObjectList& Copied() const { return clipboard_; }
+    TObjectList& LastSources() { return lastSources_; }
 
     TUIAction CopyAction{"Copy", "Ctrl+C"};
     TUIAction PasteAction{"Paste", "Ctrl+V"};
@@ -129,6 +136,8 @@ private:
     void movePasted(const TPoint3D& D);
 
     TDuplicationDeps d_;
+    TObjectList clipboard_;
+    TObjectList lastSources_;
     // The copies the last paste or Alt-drag made (compared, never followed: some may be gone).
     std::vector<TObject*> created_;
     // The mouse's last point on the view's input plane during a paste.

@@ -2,6 +2,7 @@
 
 #include "acoustics/project.h"
 #include "editor/base/object_panels.h"
+#include "editor/objects/duplication.h"
 #include "editor/objects/kind_registry.h"
 #include "editor/objects/locking.h"
 #include "editor/objects/removal.h"
@@ -253,11 +254,10 @@ void TLayers::RemoveLayer(TQzLayer* Layer) {
                                        {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != TModalResult::mrYes) {
         return;
     }
-    TEditorState& st = ed_.State;
     std::vector<TObject*> removed;
     for (auto it = members.rbegin(); it != members.rend(); ++it) {
         ed_.Selection.Deselect(*it);
-        st.CopyObjList.Remove(*it);
+        ed_.Duplication.Copied().Remove(*it);
     }
     for (TQzControl3D* member : members) {
         if (member->IsLocked()) {

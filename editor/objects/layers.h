@@ -26,6 +26,7 @@ class TObject;
 class TQzLayer;
 class TQzControl3D;
 class TRemoval;
+class TDuplication;
 class TSelection;
 
 using TColorArray = std::array<TAlphaColor, 10>;
@@ -67,12 +68,13 @@ public:
 struct TLayersDeps {
     TAcousticProject& Project;
     TEditorEvents& Events; // raises LayerLockChanged and MapsOutOfDate; follows SelectionChanged
-    TEditorState& State;   // the copy list
+    TEditorState& State;
     TKindRegistry& Kinds;
     TEditorScene& Scene;
     TSelection& Selection;
-    TLocking& Locking; // members entering a locked layer are listed, leaving one unlisted
-    TRemoval& Removal; // a removed layer's objects; Delete Cabinets after a layer's lock
+    TLocking& Locking;         // members entering a locked layer are listed, leaving one unlisted
+    TRemoval& Removal;         // a removed layer's objects; Delete Cabinets after a layer's lock
+    TDuplication& Duplication; // the copied objects
 };
 
 class TLayers : public ILayerHost {

@@ -113,10 +113,9 @@ void TMoving::BeginDragSelection(const TVector3D& RayPos, const TVector3D& RayDi
 }
 
 void TMoving::BeginDragFromCamera() {
-    TEditorState& st = d_.State;
     const TCamera* camera = d_.Views.ActiveCamera();
     const TPoint3D eye = camera->AbsolutePosition();
-    TPoint3D towards = st.SelectionBounding.Center() - eye;
+    TPoint3D towards = d_.Selection.Bounds().Center() - eye;
     const float length = std::sqrt(towards.X * towards.X + towards.Y * towards.Y + towards.Z * towards.Z);
     if (length > 0) {
         towards = towards / length;

@@ -3,6 +3,7 @@
 #include "acoustics/events_held_back.h"
 #include "acoustics/project.h"
 #include "editor/base/scopes.h"
+#include "editor/objects/duplication.h"
 #include "editor/objects/kind_registry.h"
 #include "editor/objects/selection.h"
 #include "platform/core/message_box.h"
@@ -67,7 +68,7 @@ void TRemoval::RemoveSelectedObjects() {
         for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
             TObject* o = *it;
             ed_.Selection.Deselect(o);
-            st.CopyObjList.Remove(o);
+            ed_.Duplication.Copied().Remove(o);
             // A spared object leaves the selection with its selected flag, so the two stay one.
             auto* object = dynamic_cast<TQzControl3D*>(o);
             if (object != nullptr && IsProtected(*object)) {

@@ -25,6 +25,7 @@ class TKindRegistry;
 class TObject;
 class TObjectKind;
 class TQzControl3D;
+class TDuplication;
 class TSelection;
 struct TKindCommands;
 
@@ -39,9 +40,10 @@ public:
 struct TRemovalDeps {
     TAcousticProject& Project;
     TEditorEvents& Events; // raises ObjectRemoving and MemoryChanged
-    TEditorState& State;   // the guard held while objects go, the copy list
+    TEditorState& State;   // the guard held while objects go
     TKindRegistry& Kinds;
     TSelection& Selection;
+    TDuplication& Duplication; // the copied objects
 };
 
 class TRemoval {

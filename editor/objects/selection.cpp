@@ -152,17 +152,16 @@ TBoundingBox TSelection::BoundsOf(const TObject* Obj) const {
 }
 
 void TSelection::CalcSelectionBounding(int StartID) {
-    TEditorState& st = ed_.State;
     const int count = selected_.Count();
     if (count == 0 && StartID == -1) {
-        st.SelectionBounding = {};
+        boundsBox_ = {};
         return;
     }
     if (count > 0 && StartID == 0) {
-        st.SelectionBounding = {};
+        boundsBox_ = {};
     }
     for (int i = std::max(StartID, 0); i < count; ++i) {
-        st.SelectionBounding = UnionBoxes(st.SelectionBounding, BoundsOf(selected_.Items(i)));
+        boundsBox_ = UnionBoxes(boundsBox_, BoundsOf(selected_.Items(i)));
     }
     ed_.Views.SetRotationCenter();
 }

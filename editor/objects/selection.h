@@ -84,12 +84,14 @@ public:
     // Recounts the per-kind counters from StartIndex (0 or -1 first resets them; -1 counts nothing).
     void CountSelectedByKind(int StartIndex);
     void EnableSelectionActions(bool Enabled);
-    // Recomputes SelectionBounding from StartID (0: anew; count - 1: grows by the last object), then
+    // Recomputes the bounds from StartID (0: anew; count - 1: grows by the last object), then
     // applies the camera target.
     void CalcSelectionBounding(int StartID);
     // For the views' framing commands.
     bool SelectionEmpty() const override { return selected_.IsEmpty(); }
     void RecomputeBounds() override { CalcSelectionBounding(0); }
+    const TBoundingBox& Bounds() const override { return boundsBox_; }
+    void SetBounds(const TBoundingBox& Box) { boundsBox_ = Box; }
     // Counts the selection again from a start index and raises a recount (SelectionChanged, not
     // Full): the commands and the status line follow; the bounds and the panels stay.
     void ShowSelectionOptionsMenu(int StartID);
@@ -127,6 +129,7 @@ private:
     TObjectList selected_;
     bool changed_ = false; // set by every change of the list, cleared once the followers were told
     TQzControl3D* highLight_ = nullptr;
+    TBoundingBox boundsBox_; // the selection's global bounds (CalcSelectionBounding)
     TSubscription removing_;
     TSubscription bounds_;
 };

@@ -650,10 +650,9 @@ void TViewsCameras::ZoomToObjectBClick() {
 }
 
 void TViewsCameras::ZoomToSelection() {
-    TEditorState& st = ed_.State;
     TEditorScene& sc = ed_.Scene;
     ed_.Selection.RecomputeBounds();
-    const TBoundingBox box = st.SelectionBounding;
+    const TBoundingBox box = ed_.Selection.Bounds();
     const TViewType view = ed_.Project.ViewType();
     TCamera* camera = ActiveCamera();
 
@@ -768,7 +767,7 @@ void TViewsCameras::SetRotationCenter() {
         }
     } else if (CenterSelItem.Checked()) {
         CameraOnSelectionB.SetChecked(true);
-        const TPoint3D c = ed_.State.SelectionBounding.Center();
+        const TPoint3D c = ed_.Selection.Bounds().Center();
         for (TDummy* pivot : {sc.Cam3DDummyY, sc.CamFrontDummy, sc.CamSideDummy, sc.CamTopDummy}) {
             pivot->SetPosition(c);
         }

@@ -26,6 +26,9 @@
 
 namespace vendrel {
 
+// What a left-button drag in the 3D view does.
+enum class TLeftMouseMode : uint8_t { lmmDefault, lmmSelectArea, lmmCamRotation, lmmCamPan, lmmRuler };
+
 class TAcousticProject;
 class TCamera;
 class TEditorScene;
@@ -56,12 +59,14 @@ public:
 };
 
 // What the views ask of the selection when they frame it: whether it is empty, and its bounds
-// computed anew (the editor state's SelectionBounding).
+// computed anew (the selection's bounds).
 class IFramedSelection {
 public:
     virtual ~IFramedSelection() = default;
     virtual bool SelectionEmpty() const = 0;
     virtual void RecomputeBounds() = 0;
+    // The selection's global bounds as last computed.
+    virtual const TBoundingBox& Bounds() const = 0;
 };
 
 struct TViewsCamerasDeps {

@@ -508,7 +508,7 @@ TEST_F(Copies, EscCancelsAPasteAndAPasteOfRemovedSourcesMakesNothing) {
     ed.Removal.DeleteCabsActionExecute();
     EXPECT_EQ(project.NCabinets(), 0);
     EXPECT_EQ(project.NMappingZones(), 0);
-    EXPECT_TRUE(st.CopyObjList.IsEmpty());
+    EXPECT_TRUE(ed.Duplication.Copied().IsEmpty());
     ASSERT_TRUE(ed.Duplication.PasteAction.Enabled());
     ed.Duplication.PasteAction.Execute();
     move({3, 0, 3});
@@ -615,7 +615,7 @@ TEST_F(Copies, ClearVenueRemovesEveryZoneLockedOrNotAndKeepsTheOrnamentsBetweenT
     ASSERT_EQ(project.NOrnaments(), 1);
     ASSERT_EQ(tabs.Count(), 1);
     EXPECT_EQ(tabs.Items(0).TagObject, orn);
-    EXPECT_EQ(st.CopyObjList.Raw(), std::vector<TObject*>{orn});
+    EXPECT_EQ(ed.Duplication.Copied().Raw(), std::vector<TObject*>{orn});
     EXPECT_EQ(selection(), std::vector<TObject*>{orn});
     EXPECT_FALSE(ed.Locking.Locked().Contains(floor));
 

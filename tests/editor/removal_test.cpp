@@ -32,7 +32,7 @@ TEST(Removal, DeleteAsksWithTheCountAndRemovesCabinetsAndZonesWithTheirPanels) {
     }());
     ASSERT_EQ(f.selection(), (std::vector<TObject*>{cabinet, zone}));
     // Every list and field that may point at them.
-    ed.State.CopyObjList.Add(cabinet);
+    ed.Duplication.Copied().Add(cabinet);
     ed.Locking.Lock(zone);
     ed.Selection.SetHighLight(zone);
     ASSERT_EQ(ed.ObjectMouse.Clicked(), zone);
@@ -54,7 +54,7 @@ TEST(Removal, DeleteAsksWithTheCountAndRemovesCabinetsAndZonesWithTheirPanels) {
     EXPECT_TRUE(f.panels.zones.empty());
     EXPECT_EQ(ed.PanelSwitching.ZonesTabControl.Count(), 0);
     EXPECT_TRUE(f.selection().empty());
-    EXPECT_TRUE(ed.State.CopyObjList.IsEmpty());
+    EXPECT_TRUE(ed.Duplication.Copied().IsEmpty());
     EXPECT_TRUE(ed.Locking.Locked().IsEmpty());
     EXPECT_EQ(ed.Selection.HighLighted(), nullptr);
     EXPECT_EQ(ed.ObjectMouse.Clicked(), nullptr);

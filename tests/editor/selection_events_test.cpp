@@ -89,10 +89,10 @@ TEST(SelectionEvents, ARecountTellsTheCountsAndTheStatusLineButLeavesTheBoundsAn
     f.topView();
     TCabinet* a = addCabinet(f, {-3, 0, 0});
     f.click(a->Position());
-    const TBoundingBox bounds = f.state().SelectionBounding;
+    const TBoundingBox bounds = f.editor->Selection.Bounds();
     // The row and the bounds as a full update would not leave them.
     f.panels.cabinets[0]->visible = false;
-    f.state().SelectionBounding = {};
+    f.editor->Selection.SetBounds({});
     f.editor->PanelSwitching.StatusLabel.SetText("stale");
     SelectionFollower follower(*f.editor);
 
@@ -101,12 +101,12 @@ TEST(SelectionEvents, ARecountTellsTheCountsAndTheStatusLineButLeavesTheBoundsAn
         follower.take(),
         std::vector<std::string>{"changed 0 recount (1 selected, status '1 Objects Selected, 1 Cabinets')"});
     EXPECT_FALSE(f.panels.cabinets[0]->visible);
-    EXPECT_EQ(f.state().SelectionBounding.Max, TPoint3D(0, 0, 0));
+    EXPECT_EQ(f.editor->Selection.Bounds().Max, TPoint3D(0, 0, 0));
     // A full update shows them again.
     f.editor->Selection.MarkChanged();
     f.editor->Selection.UpdateAllSelection();
     EXPECT_TRUE(f.panels.cabinets[0]->visible);
-    EXPECT_EQ(f.state().SelectionBounding.Max, bounds.Max);
+    EXPECT_EQ(f.editor->Selection.Bounds().Max, bounds.Max);
 }
 
 TEST(SelectionEvents, SelectAllTellsTheFollowersOncePerObjectAdded) {
@@ -161,9 +161,9 @@ TEST(SelectionEvents, ObjectRemovingReachesEveryFacetThatKeepsTheObject) {
     TEditor& ed = *f.editor;
     TCabinet* a = addCabinet(f, {-3, 0, 0});
     f.click(a->Position());
-    ed.State.CopyObjList.Add(a);
-    ed.State.CopyObjList.Add(a);
-    ed.State.ListaPaDuplicar.Add(a);
+    ed.Duplication.Copied().Add(a);
+    ed.Duplication.Copied().Add(a);
+    ed.Duplication.LastSources().Add(a);
     ed.Locking.Lock(a);
     ed.Selection.Select(a); // listed twice: every entry goes
     ed.Selection.SetHighLight(a);
@@ -179,8 +179,8 @@ TEST(SelectionEvents, ObjectRemovingReachesEveryFacetThatKeepsTheObject) {
     EXPECT_FALSE(ed.Selection.Selected().Contains(a));
     EXPECT_EQ(ed.Selection.HighLighted(), nullptr);
     EXPECT_EQ(ed.Kinds.Get<TCabinetKind>()->State.Current, nullptr);
-    EXPECT_TRUE(ed.State.CopyObjList.IsEmpty());
-    EXPECT_TRUE(ed.State.ListaPaDuplicar.IsEmpty());
+    EXPECT_TRUE(ed.Duplication.Copied().IsEmpty());
+    EXPECT_TRUE(ed.Duplication.LastSources().IsEmpty());
     EXPECT_TRUE(ed.Locking.Locked().IsEmpty());
     EXPECT_EQ(ed.Adding.PopupModelsTarget, nullptr);
 }

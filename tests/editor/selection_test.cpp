@@ -143,7 +143,7 @@ TEST(Selection, PlainLeftPressOnEmptySpaceEmptiesTheSelectionOthersKeepIt) {
 TEST(Selection, UpdatesRunOnlyAfterAChangeOfTheList) {
     EditorFixture f;
     TMappingZone& zone = addZone(f, 0, -2);
-    f.state().SelectionBounding = {{1, 1, 1}, {2, 2, 2}};
+    f.editor->Selection.SetBounds({{1, 1, 1}, {2, 2, 2}});
     f.editor->Selection.MarkShown();
     f.selected("TMappingZone") = 5;
     f.editor->Selection.UpdateAllSelection();
@@ -154,12 +154,12 @@ TEST(Selection, UpdatesRunOnlyAfterAChangeOfTheList) {
     f.editor->Selection.UpdateAllSelection();
     EXPECT_EQ(f.selected("TMappingZone"), 0);
     EXPECT_FALSE(f.editor->Selection.DeleteAction.Enabled());
-    EXPECT_EQ(f.state().SelectionBounding.Max, TPoint3D(2, 2, 2));
+    EXPECT_EQ(f.editor->Selection.Bounds().Max, TPoint3D(2, 2, 2));
     // ... and emptied by an update of the last object.
     f.editor->Selection.Select(&zone);
     f.editor->Selection.ClearList();
     f.editor->Selection.UpdateLastSelection();
-    EXPECT_EQ(f.state().SelectionBounding.Max, TPoint3D(0, 0, 0));
+    EXPECT_EQ(f.editor->Selection.Bounds().Max, TPoint3D(0, 0, 0));
 }
 
 TEST(Selection, MousePressesSetCursorsAndTheContextMenu) {

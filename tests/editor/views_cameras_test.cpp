@@ -288,7 +288,7 @@ TEST(Views, ZoomToSelectionShowsTheWholeSelectionInEveryView) {
                 TViewsCameras& v = f.views();
                 v.ShowView(view);
                 v.ZoomSpinBox.SetValue(-3); // a close view to start from
-                f.state().SelectionBounding = c.box;
+                f.editor->Selection.SetBounds(c.box);
                 if (onSelection) {
                     v.CenterSelItem.Execute();
                 }
@@ -339,7 +339,7 @@ TEST(Views, ZoomKeysStepTheZoomBoxAndTextFieldsKeepTheirLetters) {
 TEST(Views, CameraTargetOnTheSelectionMovesThePivotsAndCentresTheCameras) {
     EditorFixture f;
     TViewsCameras& v = f.views();
-    f.state().SelectionBounding = {{10, -4, 2}, {20, 0, 6}};
+    f.editor->Selection.SetBounds({{10, -4, 2}, {20, 0, 6}});
     v.CameraOnSelectionB.Click();
     EXPECT_TRUE(v.CenterSelItem.Checked());
     EXPECT_FALSE(v.ResetCenterItem.Checked());
