@@ -16,6 +16,7 @@
 #include "editor/objects/removal.h"
 #include "platform/core/camera.h"
 #include "platform/core/worker_thread.h"
+#include "tests/platform/core/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -147,15 +148,7 @@ struct PredictionContract : testing::DocumentsFixture {
     }
     // Runs queued calls until pred holds; false after the time limit.
     template <typename Pred> bool pumpUntil(Pred pred, double seconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!pred()) {
-            f.ui.Pump();
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return testing::WaitUntil(pred, static_cast<int>(seconds * 1000), [this] { f.ui.Pump(); });
     }
 
     // The level of every zone and every cabinet's map of every zone, in the project's order.
