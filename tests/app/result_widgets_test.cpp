@@ -33,6 +33,7 @@
 #include "platform/core/dispatcher.h"
 #include "platform/core/message_box.h"
 #include "platform/qt/chart_view.h"
+#include "tests/platform/qt/qt_wait.h"
 #include "window_fixture.h"
 
 namespace vendrel {
@@ -91,13 +92,14 @@ TEST_F(ResultWidgets, TheResponseChartMirrorsTheCurvesZoomsWithoutPhaseAndReadsO
     // The read-out follows the mouse and empties beyond the axes.
     const QPoint inside(int(view.BottomToPixel(1000)), int(view.ValueToPixel(TChartAxis::Left, 40)));
     QTest::mouseMove(plot, inside);
+    QTRY_VERIFY(widget.CoordLabel()->text().split("  |  ").size() == 2);
     const QStringList parts = widget.CoordLabel()->text().split("  |  ");
     ASSERT_EQ(parts.size(), 2) << widget.CoordLabel()->text().toStdString();
     EXPECT_NEAR(parts[0].chopped(3).toDouble(), 1000, 10);
     EXPECT_NEAR(parts[1].chopped(3).toDouble(), 40, 0.3);
     EXPECT_TRUE(parts[1].endsWith(" dB"));
     QTest::mouseMove(plot, QPoint(int(view.BottomToPixel(1999)) + 40, inside.y()));
-    EXPECT_TRUE(widget.CoordLabel()->text().isEmpty());
+    QTRY_VERIFY(widget.CoordLabel()->text().isEmpty());
 
     // Show Phase off hides the overlay's phase curve; removal takes both series out of the chart.
     widget.ShowPhaseCheckBox()->click();
