@@ -100,6 +100,9 @@ TEST_F(CabinetInProjectTest, InvalidatingOneZoneTouchesOnlyItsBuffer) {
         addZone({0.0f, 0.0f, 4.0f * i}, 2.0f, 2.0f);
     }
     auto cab = place({1.0f, -3.0f, 1.0f});
+    // The request below would start a pass, which on these small zones can end before the flags are
+    // read; with the workers paused it is only recorded, and the flags are the request's alone.
+    const TWorkersPause hold(*f.project);
     ASSERT_EQ(cab->MapData().size(), 3u);
     for (auto& data : cab->MapData()) {
         data->SetZoneCalculated(true);
