@@ -150,14 +150,7 @@ TObjectPages::TObjectPages(TEditor& Editor, TActionTable& Actions, QTabWidget* M
     buildVenueList(Parts(TMainPage::VenueAndZonesTabItem));
 }
 
-TObjectPages::~TObjectPages() {
-    for (TUITabs* tabs : boundTabs_) {
-        tabs->OnAdded = nullptr;
-        tabs->OnDeleted = nullptr;
-        tabs->OnMirror = nullptr;
-    }
-    ed_.PanelSwitching.ZonesListBox.OnMirror = nullptr;
-}
+TObjectPages::~TObjectPages() = default;
 
 void TObjectPages::buildTabStack(TPageParts& Parts, TUITabs& Tabs) {
     // A page narrower or lower than a panel scrolls it instead of squeezing its fields.
@@ -241,7 +234,9 @@ void TObjectPages::buildTabStack(TPageParts& Parts, TUITabs& Tabs) {
             parts->Tabs->setCurrentWidget(blank);
         }
     };
-    boundTabs_.push_back(&Tabs);
+    hooks_.Add(Tabs.OnAdded);
+    hooks_.Add(Tabs.OnDeleted);
+    hooks_.Add(Tabs.OnMirror);
 }
 
 void TObjectPages::buildVenueList(TPageParts& Parts) {
@@ -267,6 +262,7 @@ void TObjectPages::buildVenueList(TPageParts& Parts) {
     listAll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     layout->addWidget(listAll);
     ed_.PanelSwitching.ZonesListBox.OnMirror = [this] { mirrorList(); };
+    hooks_.Add(ed_.PanelSwitching.ZonesListBox.OnMirror);
 }
 
 void TObjectPages::mirrorList() {

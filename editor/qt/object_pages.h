@@ -11,6 +11,7 @@
 #include "editor/base/object_panels.h"
 #include "editor/base/view_connection.h"
 #include "editor/objects/object_kind.h"
+#include "editor/qt/ui_bindings.h"
 
 #include <QObject>
 
@@ -135,7 +136,6 @@ private:
     std::vector<std::unique_ptr<TKindPage>> otherPages_;
     std::vector<QWidget*> layoutAreas_;
     std::map<const QObject*, QWidget*> areaOf_; // each command column's panel area
-    std::vector<TUITabs*> boundTabs_;
     QListWidget* zonesList_ = nullptr;
     QWidget* label8_ = nullptr;
     QMenu* cabinetMenu_ = nullptr;
@@ -143,6 +143,8 @@ private:
     QAction* delCabsItem_ = nullptr;
     // The editor's objects get their panels here while the pages live.
     TViewConnection<IObjectPanels> panelsView_;
+    // The tab stacks' and the zone list's mirrors, emptied first when the pages go.
+    THookRelease hooks_;
 };
 
 } // namespace vendrel

@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <vector>
 
 class QAction;
 class QObject;
@@ -24,6 +25,26 @@ class QPlainTextEdit;
 class QWidget;
 
 namespace vendrel {
+
+// The hooks a widget set on the editor's values, emptied when the holder goes: a widget whose hooks
+// capture raw pointers holds one as its last member, so nothing reaches it while its parts go.
+class THookRelease {
+public:
+    THookRelease() = default;
+    THookRelease(const THookRelease&) = delete;
+    THookRelease& operator=(const THookRelease&) = delete;
+    ~THookRelease() {
+        for (const std::function<void()>& release : releases_) {
+            release();
+        }
+    }
+    template <typename TSignature> void Add(std::function<TSignature>& Hook) {
+        releases_.push_back([&Hook] { Hook = nullptr; });
+    }
+
+private:
+    std::vector<std::function<void()>> releases_;
+};
 
 // One QAction per command of the editor, shared by every menu item and button that shows it (a
 // command's state is mirrored by one widget only).
