@@ -8,7 +8,6 @@
 #include "editor/objects/layers.h"
 #include "editor/objects/locking.h"
 #include "editor/objects/moving.h"
-#include "editor/objects/object_mouse.h"
 #include "editor/objects/offsets_dialog.h"
 #include "editor/objects/panel_switching.h"
 #include "editor/objects/selection.h"

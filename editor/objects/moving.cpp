@@ -3,7 +3,6 @@
 #include "acoustics/project.h"
 #include "editor/base/scopes.h"
 #include "editor/objects/kind_registry.h"
-#include "editor/objects/object_mouse.h"
 #include "editor/objects/offsets_dialog.h"
 #include "editor/objects/removal.h"
 #include "editor/objects/selection.h"

@@ -31,13 +31,22 @@ class TControl3D;
 class TInputPlanes;
 class TObject;
 class TObjectKind;
-class TObjectMouse;
 class TOffsetsDialog;
 class TQzControl3D;
 class TSelection;
 class TViewCursor;
 class TViewsCameras;
 struct TEditorState;
+
+// The object pressed last, which leads a drag (TObjectMouse answers): the drag engine and the copies
+// ask for it and hand it on.
+class IPressedObject {
+public:
+    virtual ~IPressedObject() = default;
+    // Null for none.
+    virtual TObject* Clicked() const = 0;
+    virtual void SetClicked(TObject* Obj) = 0;
+};
 
 // What a magnetic ray search found.
 struct TMagneticHit {
@@ -70,7 +79,7 @@ struct TMovingDeps {
     TViewCursor& Cursor;       // a locked object refuses the drag
     TEditorScene& Scene;
     TOffsetsDialog& OffsetsDialog;
-    const TObjectMouse& ObjectMouse; // the object pressed last, when a drag step runs again
+    const IPressedObject& ObjectMouse; // the object pressed last, when a drag step runs again
 };
 
 class TMoving {
