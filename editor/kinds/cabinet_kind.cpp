@@ -51,7 +51,7 @@ TCabinetKind::TCabinetKind(const TKindServices& Services, const TExtras& Extras)
     Ranks.Insert = 10;
     Ranks.Clear = 30;
     Travels.SoundSystem = true;
-    Commands.Select = &Extras.Locking.SelectSingleCabsAction;
+    Commands.Select = &SelectSingleCabsAction;
     Commands.RemoveTicked = &Services.Removal.DeleteCabsAction;
 }
 

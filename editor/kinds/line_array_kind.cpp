@@ -47,7 +47,7 @@ TLineArrayKind::TLineArrayKind(const TKindServices& Services, const TExtras& Ext
     Ranks.Insert = 20;
     Ranks.Clear = 40;
     Travels.SoundSystem = true;
-    Commands.Select = &Extras.Locking.SelectLineArrayAction;
+    Commands.Select = &SelectLineArrayAction;
     Commands.MirrorY = &Extras.Duplication.DuplicateArraySymYB;
     SceneMenuActsOnCurrent = true;
     Mouse.Insertion = TInsertionStep::None;

@@ -88,6 +88,7 @@ public:
 
     // "Add Line Array": the wizard builds a new array; inserted on OK (ObjectsAdded), taken out again on
     // Cancel or when it has no cabinet.
+    TUIAction SelectLineArrayAction{"Select Line Arrays"}; // the selection becomes the arrays
     TUIAction AddLineArrayAction{"Add Line Array"};
     // The flown array in edition aimed at the zones (the Project menu, the page and the panels).
     TUIAction ArrayAutoSplayAction{"AutoSplay Array in Selection"};

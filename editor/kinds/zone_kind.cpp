@@ -65,14 +65,15 @@ TZoneKind::TZoneKind(const TKindServices& Services, const TExtras& Extras)
     Ranks.Open = 60;
     Ranks.Clear = 0;
     Travels.Venue = true;
-    Commands.Select = &Extras.Locking.SelectZonesAction;
+    Commands.Select = &SelectZonesAction;
     // The zones' own facets work on this kind.
     Extras.Appearance.ZoneKind = this;
     bindAddCommands();
     Extras.ZoneEditing.ZoneKind = this;
     Extras.PictureFlow.ZoneKind = this;
     Commands.RemoveAll = &Services.Removal.DeleteVenueAction;
-    Commands.LockAll = &Extras.Locking.LockAllZonesAction;
+    LockAllZonesAction.Hint = "Lock all surfaces (disabled edition)";
+    Commands.LockAll = &LockAllZonesAction;
     Mouse.SetsRotationCenter = false;
     Mouse.Popup = TPopupStep::BeforeInsertion;
     Mouse.Insertion = TInsertionStep::AfterPopup;

@@ -211,6 +211,9 @@ public:
     void ImportFromVenue(TVenueIn& In) override;
 
     // ---- Adding zones, placing by mouse and beside the last zone (surface_placer.cpp) ----
+    // The selection becomes the zones; every zone locked (enabled while there is one).
+    TUIAction SelectZonesAction{"Select Surfaces"};
+    TUIAction LockAllZonesAction{"Lock All Surfaces"};
     TUIAction AddSurfaceButton{"Add"};           // "Add Surface with Corners"
     TUIAction AddTrapeziumButton{"Trapezium"};   // "Add Trapezium"
     TUIAction AddPictureButton{"Pic"};           // "Add Picture Surface": asks for its picture
