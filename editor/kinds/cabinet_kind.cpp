@@ -26,6 +26,7 @@
 #include "platform/core/context3d.h"
 #include "platform/core/cursor_service.h"
 #include "platform/core/mesh.h"
+#include "platform/core/message_box.h"
 #include "platform/core/numeric.h"
 
 #include <algorithm>
@@ -52,7 +53,9 @@ TCabinetKind::TCabinetKind(const TKindServices& Services, const TExtras& Extras)
     Ranks.Clear = 30;
     Travels.SoundSystem = true;
     Commands.Select = &SelectSingleCabsAction;
-    Commands.RemoveTicked = &Services.Removal.DeleteCabsAction;
+    DeleteCabsAction.SetEnabled(false);
+    DeleteCabsAction.OnExecute = [this] { DeleteCabsActionExecute(); };
+    Commands.RemoveTicked = &DeleteCabsAction;
 }
 
 void TCabinetKind::ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const {
@@ -308,7 +311,14 @@ void TCabinetKind::SelCabCheckBoxClick(bool Ticked) {
             panel->ShowTicked(Ticked);
         }
     }
-    svc_.Removal.UpdateDeleteCabsAction();
+    svc_.Removal.UpdateRemoveTicked();
+}
+
+void TCabinetKind::DeleteCabsActionExecute() {
+    if (MessageBoxService().MessageDlg("Delete selected Cabinets?", TMsgDlgType::mtConfirmation,
+                                       {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) == TModalResult::mrYes) {
+        svc_.Removal.RemoveTicked(DeleteCabsAction);
+    }
 }
 
 bool TCabinetKind::IsRowTicked(const TCabinet& Cabinet) const {

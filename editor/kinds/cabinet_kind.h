@@ -70,6 +70,10 @@ public:
 
     // The selection becomes the loose cabinets.
     TUIAction SelectSingleCabsAction{"Select Single Cabinets"};
+    // "Delete Cabinets": asks "Delete selected Cabinets?" and removes the loose cabinets whose rows are
+    // ticked (TRemoval::RemoveTicked). Enabled while it can take one (TRemoval::UpdateRemoveTicked).
+    TUIAction DeleteCabsAction{"Delete Cabinets"};
+    void DeleteCabsActionExecute();
 
     // The design's names of the kind's state.
     bool IsCabinetClicked() const { return State.Clicked; }

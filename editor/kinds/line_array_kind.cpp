@@ -48,7 +48,9 @@ TLineArrayKind::TLineArrayKind(const TKindServices& Services, const TExtras& Ext
     Ranks.Clear = 40;
     Travels.SoundSystem = true;
     Commands.Select = &SelectLineArrayAction;
-    Commands.MirrorY = &Extras.Duplication.DuplicateArraySymYB;
+    DuplicateArraySymYB.Hint = "Duplicate all selected Line Arrays with Symetry on Y axis";
+    DuplicateArraySymYB.SetEnabled(false);
+    Commands.MirrorY = &DuplicateArraySymYB;
     SceneMenuActsOnCurrent = true;
     Mouse.Insertion = TInsertionStep::None;
     Mouse.InsertionOnMove = false;

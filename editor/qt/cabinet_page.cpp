@@ -35,7 +35,7 @@ public:
         Parts.AddCommand(add);
         auto* remove = new QToolButton(Parts.Commands);
         remove->setObjectName(QStringLiteral("RemoveCabsB"));
-        remove->setDefaultAction(pages_.Actions().Of(ed.Removal.DeleteCabsAction));
+        remove->setDefaultAction(pages_.Actions().Of(kind_.DeleteCabsAction));
         remove->setToolButtonStyle(Qt::ToolButtonTextOnly);
         remove->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         Parts.AddCommand(remove);

@@ -1,6 +1,7 @@
 #include "editor/qt/object_pages.h"
 
 #include "editor/editor.h"
+#include "editor/kinds/cabinet_kind.h"
 #include "editor/qt/ui_bindings.h"
 #include "panels/object_panel.h"
 #include "panels/row_list.h"
@@ -298,14 +299,15 @@ void TObjectPages::PopupCabinetMenu(bool FromRow, const QPoint& GlobalPos) {
             cabinetMenu_->addAction(QString::fromStdString(ed_.Adding.AddCabinetAction.Caption()));
         addCabinetItem_->setObjectName(QStringLiteral("AddCabinetMenuItem"));
         connect(addCabinetItem_, &QAction::triggered, this, [this] { ed_.Adding.AddCabinetAction.Click(); });
-        delCabsItem_ =
-            cabinetMenu_->addAction(QString::fromStdString(ed_.Removal.DeleteCabsAction.Caption()));
+        delCabsItem_ = cabinetMenu_->addAction(
+            QString::fromStdString(ed_.Kinds.Get<TCabinetKind>()->DeleteCabsAction.Caption()));
         delCabsItem_->setObjectName(QStringLiteral("DelCabsMenuItem"));
-        connect(delCabsItem_, &QAction::triggered, this, [this] { ed_.Removal.DeleteCabsAction.Click(); });
+        connect(delCabsItem_, &QAction::triggered, this,
+                [this] { ed_.Kinds.Get<TCabinetKind>()->DeleteCabsAction.Click(); });
     }
     addCabinetItem_->setVisible(!FromRow);
     addCabinetItem_->setEnabled(ed_.Adding.AddCabinetAction.Enabled());
-    delCabsItem_->setEnabled(ed_.Removal.DeleteCabsAction.Enabled());
+    delCabsItem_->setEnabled(ed_.Kinds.Get<TCabinetKind>()->DeleteCabsAction.Enabled());
     cabinetMenu_->exec(GlobalPos);
 }
 
