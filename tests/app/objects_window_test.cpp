@@ -1184,6 +1184,14 @@ TEST_F(ObjectsWindow, TheLayerListsRowsMenuAndColourAndNewLeavingTheBaseLayer) {
         const QImage shown = r->ComboColorBox->grab().toImage();
         return shown.pixel(shown.width() / 2, shown.height() / 2);
     };
+    // A menu popping up in place of the picker would hold the click until it closes: it is closed.
+    QTimer popupGuard;
+    QObject::connect(&popupGuard, &QTimer::timeout, [] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+        }
+    });
+    popupGuard.start(20);
     const TAlphaColor before = layer->Color;
     QRgb picked = 0;
     bool chosen = false;
