@@ -18,7 +18,9 @@ void setOnTop(QWidget& Window, bool OnTop, bool Visible) {
 
 TFloatingWindowsNormal::TFloatingWindowsNormal(const QWidget* Modal) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w == Modal || !w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        // A modal window under Modal is left alone: changing its style would hide it, and hiding a modal
+        // dialog ends it.
+        if (w == Modal || w->isModal() || !w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
             continue;
         }
         const bool visible = w->isVisible();
