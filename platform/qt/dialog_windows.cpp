@@ -83,11 +83,12 @@ void TDialogWindows::shown(QWidget& Window) {
     if (!stepsBackFor(Window) || steps_.count(&Window) != 0) {
         return;
     }
-    // The show event comes before the window is mapped: the floating windows, shown again with their
-    // normal style, are mapped first and the dialog over them.
+    // A change of style gives the floating windows new native windows, which the window system stacks
+    // over every older one: the dialog, about to be mapped, is raised over them.
     switching_ = true;
     steps_[&Window] = std::make_unique<TFloatingWindowsNormal>(&Window);
     switching_ = false;
+    Window.raise();
     connect(&Window, &QObject::destroyed, this, [this](QObject* Gone) {
         switching_ = true;
         steps_.erase(Gone);

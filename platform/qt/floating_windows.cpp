@@ -6,8 +6,10 @@ namespace vendrel {
 
 namespace {
 
-// Changing a window's flags hides it: a shown window is shown again.
+// The style is changed on the hidden window, so the window system takes it with the window's next
+// mapping (a shown window is told it only through the window manager); a shown window is shown again.
 void setOnTop(QWidget& Window, bool OnTop, bool Visible) {
+    Window.hide();
     Window.setWindowFlag(Qt::WindowStaysOnTopHint, OnTop);
     if (Visible) {
         Window.show();
