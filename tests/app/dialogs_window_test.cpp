@@ -207,10 +207,9 @@ TEST_F(DialogWindows, TheFloatingWindowsStepBackWhileADialogShowsWhicheverButton
     prefs->close();
 
     // Save As in the program's file dialog: cancelled, then a name typed and saved.
-    // The name typed without extension: the project's is appended.
-    const fs::path saved = root / "Hall";
+    // A name typed without extension in the folder the dialog opens on: the project's is appended.
     const auto savedAsHall = [this] {
-        for (const auto& e : fs::directory_iterator(root)) {
+        for (const auto& e : fs::recursive_directory_iterator(root)) {
             if (e.path().stem() == "Hall") {
                 return true;
             }
@@ -220,7 +219,7 @@ TEST_F(DialogWindows, TheFloatingWindowsStepBackWhileADialogShowsWhicheverButton
     for (const bool confirm : {false, true}) {
         SCOPED_TRACE(confirm ? "saved" : "save cancelled");
         checkWhileShown<QFileDialog>([this] { clickCommand("SaveAsAction"); },
-                                     [&saved, confirm](QFileDialog& dialog) {
+                                     [confirm](QFileDialog& dialog) {
                                          auto* box = dialog.findChild<QDialogButtonBox*>();
                                          ASSERT_NE(box, nullptr);
                                          if (!confirm) {
@@ -232,7 +231,7 @@ TEST_F(DialogWindows, TheFloatingWindowsStepBackWhileADialogShowsWhicheverButton
                                              QStringLiteral("fileNameEdit"));
                                          ASSERT_NE(name, nullptr);
                                          name->setFocus();
-                                         QTest::keyClicks(name, QString::fromStdString(saved.string()));
+                                         QTest::keyClicks(name, QStringLiteral("Hall"));
                                          QTest::keyClick(name, Qt::Key_Return);
                                      });
         EXPECT_EQ(savedAsHall(), confirm);
