@@ -194,6 +194,7 @@ if [ -n "$nested" ]; then
 else
     echo "Nested events: only the dispatcher processes them."
 fi
+
 # Dialogs are seen by the one watch of platform/qt/dialog_windows.h when they show, which steps the
 # floating windows back and places them on the main window's screen. A desktop's own file or colour
 # dialog shows no window of ours: those are opened only through the services of platform/qt.
