@@ -23,12 +23,15 @@
 #include <string>
 
 #include "acoustics/dsp_process.h"
+#include "acoustics/mic_point.h"
 #include "acoustics/project.h"
 #include "app/options_form.h"
 #include "editor/editor.h"
 #include "editor/qt/detached_window.h"
 #include "editor/qt/dsp_process_form.h"
 #include "editor/qt/response_chart_widget.h"
+#include "editor/qt/viewport_panel.h"
+#include "panels/mic_panel.h"
 #include "panels/dsp_process_panel.h"
 #include "platform/core/file_dialog.h"
 #include "platform/qt/color_pick_form.h"
@@ -235,6 +238,38 @@ TEST_F(DialogWindows, TheFloatingWindowsStepBackWhileADialogShowsWhicheverButton
                                          QTest::keyClick(name, Qt::Key_Return);
                                      });
         EXPECT_EQ(savedAsHall(), confirm);
+    }
+
+    // A point's colour from its row in the detached response window, the picker's parent.
+    QTest::keyClick(main(), Qt::Key_F3);
+    QTest::mouseClick(child<QToolButton>("AddMicButton"), Qt::LeftButton);
+    TEditorGLView* gl = main()->ViewportPanel()->GLView();
+    const QPoint middle = gl->rect().center();
+    QMouseEvent move(QEvent::MouseMove, middle, gl->mapToGlobal(middle), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(gl, &move);
+    QTest::mouseClick(gl, Qt::LeftButton, Qt::NoModifier, middle);
+    QTest::keyClick(gl, Qt::Key_Escape);
+    ASSERT_EQ(main()->AcousticProject->NMics(), 1);
+    TMicPoint& mic = *main()->AcousticProject->Mics()[0];
+    auto* row = dynamic_cast<TSingleMicFr*>(PanelOf<IObjectPanel>(mic));
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->window(), responseWindow());
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "point colour set" : "point colour cancelled");
+        const TAlphaColor before = mic.Color();
+        TAlphaColor picked = 0;
+        checkWhileShown<TColorPickForm>([row] { QTest::mouseClick(row->ColorRect, Qt::LeftButton); },
+                                        [&picked, before, confirm](TColorPickForm& picker) {
+                                            if (!confirm) {
+                                                QTest::keyClick(&picker, Qt::Key_Escape);
+                                                return;
+                                            }
+                                            picker.SetColorPicked(before ^ 0x00FFFFFFu);
+                                            picked = picker.ColorPicked();
+                                            QTest::mouseClick(picker.SetColorButton(), Qt::LeftButton);
+                                        });
+        EXPECT_EQ(mic.Color(), confirm ? picked : before);
     }
 
     // The question before the second process is removed: No, then Yes.
