@@ -339,8 +339,14 @@ public:
     double MemInstalled() const { return FMemInstalled; }
     double MemAvailable() const { return FMemAvailable; }
     double MemUsed() const { return FMemUsed; }
-    // Reads the machine's figures again (they stay as they were when the query fails).
+    // Reads the machine's figures again (they stay as they were when the query fails); the map blocks
+    // kept for re-use are bounded by the budget read.
     void RefreshMemoryFigures();
+    // Gives the map blocks kept for re-use back to the system and reads the figures again; false when
+    // none were kept. Trim Memory, the close of the project and a budget that does not fit run it.
+    bool GiveBackKeptMapMemory();
+    // The maps' need fits the budget, once the kept map blocks are given back if it did not.
+    bool MapsFitBudget(double NeedMB);
     // The budget's guaranteed reserve; 0 makes the budget compute it again.
     double MemMinGuaranteed() const { return FMemMinGuaranteed; }
     void SetMemMinGuaranteed(double Value) { FMemMinGuaranteed = Value; }
@@ -660,6 +666,8 @@ private:
     void fillMicMagReadIndex();
     // Everything sized from the mic-graph grid follows its points; the caller pauses the workers.
     void followMicGraphGrid();
+    // The limit of the kept map blocks follows the budget last read.
+    void keepMapBlocksWithinBudget() const;
     // The summing thread should run: continuous or forced rendering, events on, sums not held back,
     // sources and a zone present, and the summed maps not current (or a forced run).
     bool summingWanted() const;

@@ -87,7 +87,7 @@ bool TAcousticProject::CheckMemoryForNCabinets(double PxToMeters, int32_t NCabs)
     const double existing = CalcMemoryInAllMaps(PxToMeters);
     refreshFigures(*this);
     const double need = CalcMemoryInMapsNCabinets(PxToMeters, NCabs);
-    if (MaxMemoryToUse() > need) {
+    if (MapsFitBudget(need)) {
         FPhysicalSpace->StorePixelToMeters(PxToMeters);
         return false;
     }
@@ -113,7 +113,7 @@ bool TAcousticProject::CheckMemoryOnChangeBandWidth(double IniCalcMemory, double
     CheckingMemory guard(*this);
     refreshFigures(*this);
     const double need = IniCalcCabinetsMemory * NFreqsRatio - IniCalcCabinetsMemory;
-    if (MaxMemoryToUse() > need) {
+    if (MapsFitBudget(need)) {
         FPhysicalSpace->StorePixelToMeters(PxToMeters);
         return false;
     }
@@ -151,7 +151,7 @@ bool TAcousticProject::CheckMemoryOnChangeResolution(double IniCalcMemory, doubl
     };
     refreshFigures(*this);
     const double need = needAt(PxToMeters);
-    if (MaxMemoryToUse() > need) {
+    if (MapsFitBudget(need)) {
         FPhysicalSpace->StorePixelToMeters(PxToMeters);
         return false;
     }
@@ -172,7 +172,7 @@ bool TAcousticProject::CheckMemoryOnImportZones(double PxToMeters) {
     const auto needAt = [this](double s) { return CalcMemoryInAllMaps(s); };
     const double need = needAt(PxToMeters);
     bool changed = false;
-    if (MaxMemoryToUse() > need) {
+    if (MapsFitBudget(need)) {
         FPhysicalSpace->StorePixelToMeters(PxToMeters);
     } else {
         ShowLowMemoryMessage();
