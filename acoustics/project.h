@@ -105,6 +105,8 @@ class TOrnaModel;
 
 // Map resolution: pixel edges 1.0, 0.5, 0.2, 0.1 and 0.05 m.
 enum class TRenderQuality : uint8_t { qzaVeryLow, qzaLow, qzaMedium, qzaHigh, qzaVeryHigh };
+// The pixels per cell of the coarse grid that the energy sum's level estimate reads: 1, 2, 5, 10, 20.
+int32_t RenderQualityDivisor(TRenderQuality q);
 
 enum class TPressureSumType : uint8_t { qzaComplexSum, qzaEnergySum };
 
@@ -678,10 +680,14 @@ private:
     // or stopped short (an abort, a cancelled summing run, a cabinet that never finished).
     enum class TSumOutcome : uint8_t { Summed, EventsOff, Stopped };
     TSumOutcome sumZones(int32_t ZoneIndex);
-    // Steps of sumZones: the wait for every cabinet's maps, the zones' plan, the pass over every
-    // column of them, and the energy compensation.
+    // Steps of sumZones: the wait for every cabinet's maps (each one's maps added into the running
+    // sums as they come), the zones' plan, the pass over every column of them, and the energy
+    // compensation.
     enum class TCabinetWait : uint8_t { Ready, Aborted, Cancelled, TimedOut };
     TCabinetWait waitForCabinet(const TCabinet& Cabinet, const char* Message);
+    // One cabinet's wait as the summation takes it: false when the summation has to end (the state
+    // then says the maps need calculating when the calculation was aborted).
+    bool waitForCabinetToSum(const TCabinet& Cabinet, const char* Message);
     bool waitForEveryCabinet();
     void compensateEnergy(int32_t First, int32_t Last);
     // Steps of the summing thread's run.
@@ -716,6 +722,11 @@ private:
     // When the summing run now pending was asked for (the wait clock's seconds; 0: not measured).
     std::atomic<double> sumRequestedAt_{0.0};
     bool sumRanPass_ = false; // the summing thread's run summed something (summing thread only)
+    // The summation's running sums, kept between runs: per summed zone its complex sums per averaged
+    // frequency and a line array's own sums (four layers a zone), and the coarse grid's sums. Only the
+    // summation uses them (the summing thread, or the holder of a pause).
+    std::vector<TMapLayers> runningSums_;
+    std::vector<float> runningCoarse_;
     // The summing thread waits on it for cabinets' maps and its coalescing delay.
     std::mutex signalMutex_;
     std::condition_variable signal_;

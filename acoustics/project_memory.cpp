@@ -67,7 +67,14 @@ double TAcousticProject::CalcMemoryInMapsNCabinets(double PxToMeters, int32_t NC
 }
 
 double TAcousticProject::CalcMemoryInSumMaps(double PxToMeters) const {
-    return BytesToMB(SumMapsBytes(zoneExtents(*this), PxToMeters));
+    // The zones' sums and bitmaps, and the summation's running sums: a cabinet's maps' worth, another
+    // for line arrays summed by magnitude, and the coarse grid's cells.
+    const std::vector<TZoneMemoryExtent> zones = zoneExtents(*this);
+    const int64_t oneCabinet = CabinetMapsBytes(zones, PxToMeters, FNFreqsAverage, 1);
+    const int64_t q = RenderQualityDivisor(FRenderQuality);
+    const int64_t running =
+        CheckedAdd(CheckedMul<int64_t>(oneCabinet, NCabArrays() > 0 ? 2 : 1), oneCabinet / (q * q));
+    return BytesToMB(CheckedAdd(SumMapsBytes(zones, PxToMeters), TotalCabinets() > 0 ? running : int64_t{0}));
 }
 
 double TAcousticProject::CalcMemoryInAllMaps(double PxToMeters) const {
