@@ -305,6 +305,11 @@ public:
     // Off: the aiming hit-point search does nothing.
     bool CalcHitPointEnabled() const { return FCalcHitPointEnabled.load(); }
     void SetCalcHitPointEnabled(bool Value) { FCalcHitPointEnabled = Value; }
+    // Set while the user drags objects: the cabinet passes that compute at once then leave a third of
+    // the cores to the user-interface thread; with nothing interactive they take every core. Turning it
+    // off lets the passes waiting for their turn start.
+    bool InteractiveEdit() const { return interactiveEdit_.load(); }
+    void SetInteractiveEdit(bool Value);
     bool DontSumAllMaps() const { return FDontSumAllMaps.load(); }
     void SetDontSumAllMaps(bool Value) { FDontSumAllMaps = Value; }
     // Set: measurement points are not recalculated.
@@ -733,6 +738,7 @@ private:
     std::mutex passTurnMutex_;
     std::condition_variable passTurn_;
     int32_t cabinetPassesComputing_ = 0; // guarded by passTurnMutex_
+    std::atomic<bool> interactiveEdit_{false};
 
     mutable std::mutex logMutex_;
     std::string lastLogString_;
