@@ -126,4 +126,24 @@ if [ -n "$nested" ]; then
 else
     echo "Nested events: only the dispatcher processes them."
 fi
+# The window shell's parts take what they use and never reach back into the window: no two units of
+# app/ (a header with its source) include each other, directly or through others.
+circles=$(awk '
+    FNR == 1 { unit = FILENAME; sub(/^app\//, "", unit); sub(/\.(h|cpp)$/, "", unit) }
+    /^[[:space:]]*#[[:space:]]*include[[:space:]]*"app\// {
+        inc = $0
+        sub(/^[[:space:]]*#[[:space:]]*include[[:space:]]*"app\//, "", inc)
+        sub(/\.h".*/, "", inc)
+        if (inc != unit) { reach[unit, inc] = 1; units[unit] = 1; units[inc] = 1 }
+    }
+    END {
+        for (k in units) for (i in units) if ((i, k) in reach) for (j in units) if ((k, j) in reach) reach[i, j] = 1
+        for (a in units) for (b in units) if (a < b && (a, b) in reach && (b, a) in reach) print "app/" a " and app/" b
+    }' app/*.h app/*.cpp | sort)
+if [ -n "$circles" ]; then
+    echo "$circles" | sed 's/$/ include each other: give one of them the collaborators it uses instead/'
+    status=1
+else
+    echo "The window shell: no include circles in app/."
+fi
 exit $status
