@@ -85,6 +85,8 @@ TSingleMicFr::TSingleMicFr(IPanelHost& Host, TMeasureResponses& Responses, QWidg
     position.Limit = 5000;
     position.Guard = guarded;
     position.FollowUps = [this] { this->Host().PlacementChanged(*AsignedMic); };
+    // A point recalculates its own response; the maps do not depend on it.
+    position.MarksRender = false;
     const std::vector<QLineEdit*> at =
         AxisFields(position,
                    {{0, QStringLiteral("MicXBox"), {}, QStringLiteral("Position X")},
@@ -100,6 +102,7 @@ TSingleMicFr::TSingleMicFr(IPanelHost& Host, TMeasureResponses& Responses, QWidg
     delay.Min = -5000;
     delay.Max = 5000;
     delay.Guard = guarded;
+    delay.MarksRender = false;
     delay.Get = [this] { return static_cast<double>(AsignedMic->MicDelay_ms()); };
     delay.Set = [this](double v) { AsignedMic->SetMicDelay_ms(static_cast<float>(v)); };
     MicDistanceBox = NumericField(QStringLiteral("MicDistanceBox"),

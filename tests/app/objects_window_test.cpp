@@ -135,14 +135,6 @@ protected:
             {.ModelName = "SP12", .Position = at, .Layer = editor().Layers.SelectedLayer});
     }
     std::vector<TObject*> selection() const { return editor().Selection.Selected().Raw(); }
-    // Types Text into a panel's field and presses Enter, as a user does.
-    static void typeInto(QLineEdit* Edit, const QString& Text) {
-        Edit->setFocus();
-        Edit->selectAll();
-        QTest::keyClicks(Edit, Text);
-        QTest::keyClick(Edit, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
     void showPage(const char* Name) {
         main()->MainTabControl()->setCurrentWidget(child<QWidget>(Name));
         QCoreApplication::processEvents();
@@ -421,12 +413,7 @@ TEST_F(ObjectsWindow, AfterARenderEveryModelMenuLayerMenuAndPickerChosenByClicks
 // zone's panel, which frees that panel once its click has returned.
 TEST_F(ObjectsWindow, AfterARenderTheDialogsAndAPanelsOwnRemoveButtonApplyTheirChoice) {
     installSamples({"Cabinets", "Riggings"});
-    ASSERT_TRUE(start());
-    QTest::keyClick(main(), Qt::Key_F3);
-    editor().Views.ZoomSpinBox.SetValue(-20);
-    editor().Render.VeryLowItem.Click();
-    renderOnDemand();
-    QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
+    ASSERT_TRUE(startOnDemandWithAZone());
     TCabinet* cabinet = addCabinet({1, 0, 2});
     ASSERT_NE(cabinet, nullptr);
     struct Case {
