@@ -128,11 +128,7 @@ editor/kinds/ornament_kind editor/kinds/ornament_placer
 editor/kinds/surface_placer editor/kinds/zone_kind
 editor/kinds/zone_appearance editor/kinds/zone_kind
 editor/kinds/zone_editing editor/kinds/zone_kind
-editor/kinds/zone_kind editor/kinds/zone_picture_flow
-app/about_form app/main_form
-app/main_form app/window_layout
-app/main_form app/window_menus
-app/main_form app/window_report"
+editor/kinds/zone_kind editor/kinds/zone_picture_flow"
 circles=""
 for folder in $(for r in $rooms; do printf 'editor/%s ' "$r"; done) editor/qt panels report app; do
     [ -d "$folder" ] || continue
@@ -195,7 +191,7 @@ else
     echo "Nested events: only the dispatcher processes them."
 fi
 # The window shell's parts take what they use and never reach back into the window: no two units of
-# app/ (a header with its source) include each other, directly or through others.
+# app/ (a header with its source) include each other, not even through other units of app/.
 circles=$(awk '
     FNR == 1 { unit = FILENAME; sub(/^app\//, "", unit); sub(/\.(h|cpp)$/, "", unit) }
     /^[[:space:]]*#[[:space:]]*include[[:space:]]*"app\// {
