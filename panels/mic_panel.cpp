@@ -5,9 +5,9 @@
 #include "acoustics/project.h"
 #include "editor/prediction/measure_responses.h"
 #include "panels/row_list.h"
+#include "platform/qt/color_pick_form.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,11 +28,8 @@ void fillSwatch(QLabel& Swatch, TAlphaColor Color) {
 
 // The colour the user picks, starting at Start; nothing when cancelled.
 std::optional<TAlphaColor> askColor(QWidget* Parent, TAlphaColor Start) {
-    const QColor c = QColorDialog::getColor(QColor::fromRgba(Start), Parent);
-    if (!c.isValid()) {
-        return std::nullopt;
-    }
-    return static_cast<TAlphaColor>(c.rgba());
+    TColorPickForm picker(Parent != nullptr ? Parent->window() : nullptr);
+    return picker.Pick(Start);
 }
 
 QToolButton* smallButton(const QString& Name, const QString& Text, const QString& Hint, QWidget* Parent) {
