@@ -64,7 +64,9 @@ bool heldAbove(QWidget* Window) {
     const xcb_atom_t state = atomOf(c, "_NET_WM_STATE");
     const xcb_atom_t above = atomOf(c, "_NET_WM_STATE_ABOVE");
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, static_cast<xcb_window_t>(Window->windowHandle()->winId()), state, XCB_ATOM_ATOM, 0, 32),
+        c,
+        xcb_get_property(c, 0, static_cast<xcb_window_t>(Window->windowHandle()->winId()), state,
+                         XCB_ATOM_ATOM, 0, 32),
         nullptr);
     bool found = false;
     if (reply != nullptr) {
@@ -98,7 +100,9 @@ double shownShare(QWidget* Window) {
     return same / (((own.width() + 1) / 2) * ((own.height() + 1) / 2) * 1.0);
 }
 
-bool inside(const QRect& Area, const QRect& R) { return Area.contains(R); }
+bool inside(const QRect& Area, const QRect& R) {
+    return Area.contains(R);
+}
 
 // The program at 1280 x 800 with its two floating windows open: the DSP process editor and the
 // detached response window.
@@ -130,7 +134,7 @@ protected:
         return w;
     }
     TDSPFr* rowOf(size_t Process) const {
-        return main()->AcousticProject->DSPProcessList().at(Process)->GraphicalInterface().ViewAs<TDSPFr>();
+        return main()->AcousticProject()->DSPProcessList().at(Process)->GraphicalInterface().ViewAs<TDSPFr>();
     }
     QWidget* processForm() const { return child<TDSPProcessForm>("DSPProcessForm"); }
     QWidget* responseWindow() const { return main()->ResponseWindow(); }
@@ -154,7 +158,8 @@ protected:
     // not covered and lies on the screen; then Close ends it. Afterwards the floating windows still
     // shown (all unless Closes says which the dialog's command closes) stay on top again.
     template <typename W>
-    void checkWhileShown(std::function<void()> Open, std::function<void(W&)> Close, QWidget* Closes = nullptr) {
+    void checkWhileShown(std::function<void()> Open, std::function<void(W&)> Close,
+                         QWidget* Closes = nullptr) {
         bool seen = false;
         whenShownModally<W>([&](W& dialog) {
             seen = true;
@@ -221,22 +226,21 @@ TEST_F(DialogWindows, TheFloatingWindowsStepBackWhileADialogShowsWhicheverButton
     };
     for (const bool confirm : {false, true}) {
         SCOPED_TRACE(confirm ? "saved" : "save cancelled");
-        checkWhileShown<QFileDialog>([this] { clickCommand("SaveAsAction"); },
-                                     [confirm](QFileDialog& dialog) {
-                                         auto* box = dialog.findChild<QDialogButtonBox*>();
-                                         ASSERT_NE(box, nullptr);
-                                         if (!confirm) {
-                                             QTest::mouseClick(box->button(QDialogButtonBox::Cancel),
-                                                               Qt::LeftButton);
-                                             return;
-                                         }
-                                         auto* name = dialog.findChild<QLineEdit*>(
-                                             QStringLiteral("fileNameEdit"));
-                                         ASSERT_NE(name, nullptr);
-                                         name->setFocus();
-                                         QTest::keyClicks(name, QStringLiteral("Hall"));
-                                         QTest::keyClick(name, Qt::Key_Return);
-                                     });
+        checkWhileShown<QFileDialog>(
+            [this] { clickCommand("SaveAsAction"); },
+            [confirm](QFileDialog& dialog) {
+                auto* box = dialog.findChild<QDialogButtonBox*>();
+                ASSERT_NE(box, nullptr);
+                if (!confirm) {
+                    QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+                    return;
+                }
+                auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(name, nullptr);
+                name->setFocus();
+                QTest::keyClicks(name, QStringLiteral("Hall"));
+                QTest::keyClick(name, Qt::Key_Return);
+            });
         EXPECT_EQ(savedAsHall(), confirm);
     }
 
@@ -286,7 +290,7 @@ TEST_F(DialogWindows, TheFloatingWindowsStepBackWhileADialogShowsWhicheverButton
             },
             // A removal closes the process editor.
             confirm ? processForm() : nullptr);
-        EXPECT_EQ(main()->AcousticProject->NDSPProcess(), confirm ? 1 : 2);
+        EXPECT_EQ(main()->AcousticProject()->NDSPProcess(), confirm ? 1 : 2);
     }
 
     // About shows the start window, no modal one, until a click on it.
