@@ -15,6 +15,7 @@
 #include "acoustics/project.h"
 #include "acoustics/sound_system.h"
 #include "acoustics/vector_math.h"
+#include "platform/core/dispatcher.h"
 #include "platform/core/numeric.h"
 #include "platform/core/worker_thread.h"
 
@@ -43,8 +44,26 @@ void TAcousticProject::ClearAllMaps() {
     }
 }
 
+void TAcousticProject::MapsOutOfDate() {
+    if (!FOnMapsOutOfDate) {
+        return;
+    }
+    if (FDispatcher != nullptr && !FDispatcher->IsUIThread()) {
+        QueueUI([this] {
+            if (FOnMapsOutOfDate) {
+                FOnMapsOutOfDate();
+            }
+        });
+        return;
+    }
+    FOnMapsOutOfDate();
+}
+
 void TAcousticProject::ClearMapsLength() {
     const TWorkersPause pause(*this);
+    // The summation's running sums are sized again by its next run.
+    runningSums_.clear();
+    runningCoarse_ = {};
     for (int32_t z = 0; z < NMappingZones(); ++z) {
         ClearZoneMapLengthToAllCabs(z);
         TMappingZone& zone = *FMappingZones[static_cast<size_t>(z)];

@@ -1,7 +1,9 @@
 #include <QAction>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -15,15 +17,21 @@
 #include "../editor/every_kind_project.h"
 #include "acoustics/line_array.h"
 #include "acoustics/project.h"
+#include "app/window_report.h"
 #include "editor/documents/documents.h"
 #include "editor/editor.h"
 #include "editor/kinds/line_array_kind.h"
 #include "editor/mechanics/mechanical_dialog.h"
+#include "editor/objects/scene_objects.h"
 #include "editor/qt/dsp_process_form.h"
+#include "editor/qt/map_bar.h"
+#include "editor/qt/viewport_panel.h"
 #include "editor/views/editor_scene.h"
+#include "platform/core/camera.h"
 #include "platform/core/file_dialog.h"
 #include "platform/core/node3d.h"
 #include "platform/qt/chart_view.h"
+#include "scene/extruded_shape.h"
 #include "window_fixture.h"
 
 namespace vendrel {
@@ -87,7 +95,7 @@ protected:
         r.GlobalStaticData.ViewType = TViewType::qzaSideView;
         const fs::path file = root / "Hall.V3DPrj";
         SaveProjectRecord(file, r);
-        return main()->Documents->LoadProjectFile(file.string());
+        return main()->Documents()->LoadProjectFile(file.string());
     }
     void saveReport(const fs::path& typed) {
         dialogs.answers = {typed.string()};
@@ -97,8 +105,8 @@ protected:
     }
     // What a user sees of the views: the view shown and where each standard camera's pivot stands.
     std::vector<float> viewState() const {
-        const TEditorScene& sc = main()->Editor->Scene;
-        return {static_cast<float>(main()->AcousticProject->ViewType()), sc.CamSideDummy->RotationAngle().Y,
+        const TEditorScene& sc = main()->Editor()->Scene;
+        return {static_cast<float>(main()->AcousticProject()->ViewType()), sc.CamSideDummy->RotationAngle().Y,
                 sc.CamTopDummy->RotationAngle().X, sc.CamFrontDummy->RotationAngle().Y};
     }
 
@@ -123,10 +131,10 @@ protected:
     };
     Changed changed() const {
         Changed c;
-        TEditor& ed = *main()->Editor;
+        TEditor& ed = *main()->Editor();
         c.arrayInEdition = ed.Kinds.Get<TLineArrayKind>()->State.Current;
         c.mechanicalView = ed.State.MechanicalView;
-        c.arrayInMainScene = main()->AcousticProject->CabArrays().at(0)->GraphicalObject->Parent() ==
+        c.arrayInMainScene = main()->AcousticProject()->CabArrays().at(0)->GraphicalObject->Parent() ==
                              ed.Scene.Viewport3D1.get();
         c.mechanicalShown = ed.Mechanical.ViewContainer() != nullptr;
         const TDSPProcessForm& f = *processForm();
@@ -137,8 +145,8 @@ protected:
     }
     // The process editor shown on the first process, zoomed in.
     void showZoomedProcessEditor() {
-        TEditor& ed = *main()->Editor;
-        ed.Processes.ShowProcessEditor(*main()->AcousticProject->DSPProcessList().at(0));
+        TEditor& ed = *main()->Editor();
+        ed.Processes.ShowProcessEditor(*main()->AcousticProject()->DSPProcessList().at(0));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(processForm()));
         processForm()->ResponseChart->SetBottomRange(100.0, 1000.0);
         processForm()->ResponseChart->SetAxisRange(TChartAxis::Left, -6.0, 6.0);
@@ -157,6 +165,12 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
     boxes.shown.clear();
     const std::vector<float> before = viewState();
     const Changed before2 = changed();
+    QSize viewSize;
+    main()->Report().SetPictureHook([&](const std::string& kind) {
+        if (kind == "view") {
+            viewSize = main()->ViewportPanel()->GLView()->size();
+        }
+    });
     saveReport(root / "Hall report");
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
     const fs::path file = root / "Hall report.pdf";
@@ -164,8 +178,8 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
     EXPECT_EQ(viewState(), before);
     EXPECT_EQ(main()->StatusLabel()->text(), QString());
 
-    // The four views drawn off screen at their fixed size (1000 pixels high and a 20-pixel caption
-    // band, 1600 wide and the colour bar).
+    // The four views drawn off screen at the size of the 3D view, the level scale beside it and the
+    // 20-pixel caption band under both.
     const std::string images = Output("pdfimages -list '" + file.string() + "'");
     size_t views = 0;
     std::istringstream lines(images);
@@ -173,8 +187,8 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
         std::istringstream fields(line);
         std::string page, num, type;
         int width = 0, height = 0;
-        if (fields >> page >> num >> type >> width >> height && type == "image" && width >= 1600 &&
-            height == 1020) {
+        if (fields >> page >> num >> type >> width >> height && type == "image" &&
+            width == viewSize.width() + main()->PanelMapBar()->width() && height == viewSize.height() + 20) {
             ++views;
         }
     }
@@ -215,6 +229,106 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
     }
 }
 
+// The view pages show each view as the window shows it at its largest: the configuration panel hidden
+// and the window maximised while they are taken, each view drawn at the 3D view's size then, the level
+// scale beside it without the panel's controls, every zone inside the picture. The window is given back
+// as it was.
+TEST_F(ReportWindow, TheViewPagesShowEveryZoneAsTheLargestViewShowsIt) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openHall());
+    TEditor& ed = *main()->Editor();
+    TEditorGLView* gl = main()->ViewportPanel()->GLView();
+    const QRect geometry = main()->geometry();
+    ASSERT_TRUE(main()->PanelControls()->isVisible());
+    struct Seen {
+        QSize view;
+        bool controlsShown = true;
+        QRect window;
+        std::vector<QPoint> zones; // where the middle of each zone is drawn
+    };
+    std::vector<Seen> seen;
+    main()->Report().SetPictureHook([&](const std::string& kind) {
+        if (kind != "view") {
+            return;
+        }
+        Seen s{gl->size(), main()->PanelControls()->isVisible(), main()->geometry(), {}};
+        for (const auto& zone : main()->AcousticProject()->MappingZones()) {
+            // The middle of the zone's drawn surface (its outline is convex).
+            const TQzExtrudedShape3D& solid = *TSceneObjects::ZoneSolid(*zone);
+            TPoint3D middle(0, 0, 0);
+            for (const auto& v : solid.Data.VertexBuffer) {
+                middle = middle + v.Position * (1.0f / static_cast<float>(solid.Data.VertexBuffer.size()));
+            }
+            TPoint3D at;
+            EXPECT_TRUE(ed.Scene.Viewport3D1->Camera()->WorldToScreen(solid.LocalToAbsolute3D(middle),
+                                                                      gl->width(), gl->height(), at));
+            s.zones.emplace_back(static_cast<int>(at.X), static_cast<int>(at.Y));
+        }
+        seen.push_back(s);
+    });
+    boxes.shown.clear();
+    saveReport(root / "Hall report");
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+    const fs::path file = root / "Hall report.pdf";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_TRUE(main()->PanelControls()->isVisible());
+    EXPECT_EQ(main()->geometry(), geometry);
+
+    ASSERT_EQ(seen.size(), 4u);
+    const fs::path extracted = root / "views";
+    fs::create_directories(extracted);
+    Output("pdfimages -png '" + file.string() + "' '" + (extracted / "v").string() + "'");
+    const QColor background = QColor::fromRgba(ed.Scene.Viewport3D1->Color);
+    const int barWidth = main()->PanelMapBar()->width();
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Seen& s = seen[i];
+        EXPECT_FALSE(s.controlsShown);
+        EXPECT_EQ(s.window, main()->screen()->availableGeometry());
+        const QImage picture(
+            QString::fromStdString((extracted / ("v-00" + std::to_string(i) + ".png")).string()));
+        ASSERT_EQ(picture.size(), QSize(s.view.width() + barWidth, s.view.height() + 20));
+        // Every zone the view shows is drawn in the view's part, not under the level scale: something
+        // other than the empty background stands within a few pixels of its middle. The 3D view (the
+        // first) shows every zone; the 2D views keep their zoom and may show some only.
+        for (const QPoint& zone : s.zones) {
+            if (i > 0 && !QRect(QPoint(0, 0), s.view).contains(zone)) {
+                continue;
+            }
+            ASSERT_TRUE(QRect(QPoint(0, 0), s.view).contains(zone)) << zone.x() << "," << zone.y();
+            int most = 0;
+            for (int dy = -6; dy <= 6; ++dy) {
+                for (int dx = -6; dx <= 6; ++dx) {
+                    const QPoint at = zone + QPoint(dx, dy);
+                    if (QRect(QPoint(0, 0), s.view).contains(at)) {
+                        const QColor c = picture.pixelColor(at);
+                        most = std::max(most, std::abs(c.red() - background.red()) +
+                                                  std::abs(c.green() - background.green()) +
+                                                  std::abs(c.blue() - background.blue()));
+                    }
+                }
+            }
+            EXPECT_GT(most, 30) << zone.x() << "," << zone.y();
+        }
+        // Beside the view the level scale only: its top rows hold no button or box of the panel, only
+        // the panel's background and the scale's colours and marks, none of them the Render button's.
+        const QImage button = main()->MapBar()->RenderB()->grab().toImage();
+        const QColor face = button.pixelColor(button.width() / 4, button.height() / 2);
+        int likeButton = 0;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = s.view.width(); x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                likeButton += std::abs(c.red() - face.red()) + std::abs(c.green() - face.green()) +
+                                          std::abs(c.blue() - face.blue()) <
+                                      24
+                                  ? 1
+                                  : 0;
+            }
+        }
+        EXPECT_LT(likeButton, 20);
+    }
+}
+
 TEST_F(ReportWindow, AFailedPictureIsNamedAndTheOlderFileTheViewAndTheStatusStay) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(openHall());
@@ -223,17 +337,18 @@ TEST_F(ReportWindow, AFailedPictureIsNamedAndTheOlderFileTheViewAndTheStatusStay
     std::ofstream(file) << "old";
     const std::vector<float> before = viewState();
     int views = 0;
-    main()->ReportPictureHook = [&views](const std::string& kind) {
+    main()->Report().SetPictureHook([&views](const std::string& kind) {
         if (kind == "view" && ++views == 2) {
             throw std::runtime_error("no picture today");
         }
-    };
+    });
     saveReport(file);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text,
               "The PDF report could not be written.\nFailed at: Top View\nno picture today");
     EXPECT_EQ(testing::BytesOf(file), (std::vector<uint8_t>{'o', 'l', 'd'}));
     EXPECT_EQ(viewState(), before);
+    EXPECT_TRUE(main()->PanelControls()->isVisible());
     EXPECT_EQ(main()->StatusLabel()->text(), QString());
     // No temporary file is left beside it.
     for (const auto& e : fs::directory_iterator(root)) {
@@ -262,11 +377,11 @@ TEST_F(ReportWindow, AFailedArrayOrChartPictureGivesTheWindowBackAsItWas) {
         const Changed before2 = changed();
         // The hook throws with the window set up for the picture: the mechanical view built, the
         // editor in its print style.
-        main()->ReportPictureHook = [kind = std::string(kind)](const std::string& k) {
+        main()->Report().SetPictureHook([kind = std::string(kind)](const std::string& k) {
             if (k == kind) {
                 throw std::runtime_error("no picture today");
             }
-        };
+        });
         saveReport(file);
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].text, std::string("The PDF report could not be written.\nFailed at: ") +
@@ -296,7 +411,7 @@ TEST_F(ReportWindow, AViewTheCardCannotDrawIsNamed) {
     const fs::path file = root / "Plan.pdf";
     std::ofstream(file) << "old";
     const std::vector<float> before = viewState();
-    main()->SceneBMPSize = QSize(1 << 20, 16);
+    main()->Report().SetSceneSize(QSize(1 << 20, 16));
     saveReport(file);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text,
