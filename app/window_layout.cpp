@@ -16,8 +16,6 @@
 #include "editor/qt/viewport_panel.h"
 #include "panels/layer_list.h"
 #include "panels/mechanical_form.h"
-#include "platform/qt/color_pick_form.h"
-#include "platform/qt/floating_windows.h"
 #include "scene/color_helpers.h"
 
 #include <QApplication>
@@ -199,15 +197,7 @@ void TWindowLayout::buildControls(QWidget* Parent) {
     layerList_ = new TLayerList(ed_.Layers, panelControls_, panelControls_);
     // The heading stands in the row of the page tabs and no lower, clear of the top of the pages.
     layerList_->FitHeadingTo(mainTabs_->tabBar()->sizeHint().height());
-    // A layer's colour box opens the program's colour picker, the floating windows behind it.
-    layerList_->SetColorPicker([&w = window_](TAlphaColor Current) -> std::optional<TAlphaColor> {
-        TColorPickForm* picker = w.ColorPickForm();
-        if (picker == nullptr) {
-            return std::nullopt;
-        }
-        const TFloatingWindowsNormal normal(picker);
-        return picker->Pick(Current);
-    });
+    layerList_->SetColorPicker(handlers_.PickColor);
 }
 
 void TWindowLayout::buildShortCutsMemo() {

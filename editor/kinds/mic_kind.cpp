@@ -66,7 +66,7 @@ void TMicKind::SetSelected(TQzControl3D& Obj, bool Selected) const {
 
 void TMicKind::LayerShown(TQzControl3D& Obj, bool Visible) {
     TObjectKind::LayerShown(Obj, Visible);
-    x_.Points.Responses.ShowMic(micOf(Obj), Visible);
+    x_.Points.Responses.ShowMic(Of(Obj), Visible);
     svc_.Objects.RefreshPanel(Obj);
 }
 
