@@ -23,7 +23,7 @@
 namespace vendrel {
 
 class TAcousticProject;
-class TAddObjects;
+class IPendingInsertion;
 class TEditorScene;
 class TGridAxes;
 class TInputPlanes;
@@ -32,11 +32,6 @@ class TViewsCameras;
 class TObject;
 class TQzControl3D;
 class TCabinet;
-class TMappingZone;
-class TOrnament;
-class TCabArray;
-class TCluster;
-class TBeamContainer;
 
 struct TSelectionDeps {
     TAcousticProject& Project;
@@ -44,10 +39,10 @@ struct TSelectionDeps {
     TEditorState& State;   // the selection's changed flag, bounds and highlight; the mouse tool
     TKindRegistry& Kinds;
     TEditorScene& Scene;
-    TViewsCameras& Views;      // the rotation centre, the view basis
-    TGridAxes& Grid;           // the area band
-    TInputPlanes& InputPlanes; // the band's corners
-    TAddObjects& Insertion;    // no band while an insertion is pending
+    TViewsCameras& Views;               // the rotation centre, the view basis
+    TGridAxes& Grid;                    // the area band
+    TInputPlanes& InputPlanes;          // the band's corners
+    const IPendingInsertion& Insertion; // no band while an insertion is pending
 };
 
 class TSelection : public IFramedSelection {
@@ -103,13 +98,8 @@ public:
     // The highlighted object is forgotten without being touched (its project is cleared).
     void ForgetHighLight() { highLight_ = nullptr; }
 
-    // The scene object a pressed 3D object stands for, or null.
+    // The cabinet a pressed 3D object shows, of whichever kind holds it, or null.
     TCabinet* FindCabinetOfObject3D(const TObject* Obj) const;
-    TMappingZone* GetZoneOfObject3D(const TObject* Obj) const;
-    TOrnament* FindOrnamentOfObject3D(const TObject* Obj) const;
-    TCabArray* GetArrayOfObject3D(const TObject* Obj) const;
-    TCluster* GetClusterOfObject3D(const TObject* Obj) const;
-    TBeamContainer* GetBeamOfObject3D(const TObject* Obj) const;
 
     // Area selection (rubber band): left, Ctrl and Shift held together, outside the 3D view.
     bool IfSelectingArea(TObject* Sender, TShiftState Shift, float X, float Y);
