@@ -127,7 +127,7 @@ protected:
         return w;
     }
     TDSPFr* rowOf(size_t Process) const {
-        return main()->AcousticProject->DSPProcessList().at(Process)->GraphicalInterface().ViewAs<TDSPFr>();
+        return main()->AcousticProject()->DSPProcessList().at(Process)->GraphicalInterface().ViewAs<TDSPFr>();
     }
     QWidget* processForm() const { return child<TDSPProcessForm>("DSPProcessForm"); }
     QWidget* responseWindow() const { return main()->ResponseWindow(); }
@@ -251,7 +251,7 @@ TEST_F(DialogWindows, TheFloatingWindowsStepBackWhileADialogShowsWhicheverButton
             },
             // A removal closes the process editor.
             confirm ? processForm() : nullptr);
-        EXPECT_EQ(main()->AcousticProject->NDSPProcess(), confirm ? 1 : 2);
+        EXPECT_EQ(main()->AcousticProject()->NDSPProcess(), confirm ? 1 : 2);
     }
 
     // About shows the start window, no modal one, until a click on it.

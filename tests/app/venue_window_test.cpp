@@ -91,8 +91,8 @@ protected:
     void whenReferenceModal(std::function<void(TPictureReferenceWindow&)> Act) {
         whenShownModally<TPictureReferenceWindow>(std::move(Act));
     }
-    TEditor& editor() const { return *main()->Editor; }
-    TAcousticProject& project() const { return *main()->AcousticProject; }
+    TEditor& editor() const { return *main()->Editor(); }
+    TAcousticProject& project() const { return *main()->AcousticProject(); }
 
     // Runs Act on the library picker once it is shown modally (awaited, not timed). A picker that Act
     // leaves open is cancelled, so a failed step ends the test instead of holding it.
