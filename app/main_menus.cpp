@@ -95,7 +95,7 @@ std::vector<TMenuItem> editMenu(TEditor& Ed) {
 
 std::vector<TMenuItem> projectMenu(TEditor& Ed, TDocuments& Docs) {
     return {
-        {"&Project", nullptr, &Ed.Adding.AddCabinetAction, "AddCabinetItem"},
+        {"&Project", nullptr, &Ed.Kinds.Get<TCabinetKind>()->AddCabinetAction, "AddCabinetItem"},
         {"&Project", nullptr, &Ed.Kinds.Get<TLineArrayKind>()->AddLineArrayAction, "AddLineArrayAction"},
         {"&Project", nullptr, &Ed.Kinds.Get<TLineArrayKind>()->ArrayAutoSplayAction, "ArrayAutoSplayAction"},
         {"&Project", nullptr, &Ed.Kinds.Get<TClusterKind>()->NewClusterAction, "NewClusterAction"},
@@ -205,7 +205,7 @@ std::vector<TMenuItem> MainMenuTable(TEditor& Ed, TDocuments& Docs, TWindowComma
 
 std::vector<TMenuItem> SceneMenuTable(TEditor& Ed, TDocuments& Docs) {
     return {
-        {"", nullptr, &Ed.Adding.AddCabinetAction, nullptr},
+        {"", nullptr, &Ed.Kinds.Get<TCabinetKind>()->AddCabinetAction, nullptr},
         {"", nullptr, &Ed.Kinds.Get<TLineArrayKind>()->AddLineArrayAction, nullptr},
         {"", nullptr, &Ed.Kinds.Get<TClusterKind>()->NewClusterAction, nullptr},
         {"", nullptr, &Docs.Systems->OpenLibSoundSystemAction, nullptr},

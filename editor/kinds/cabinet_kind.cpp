@@ -13,6 +13,7 @@
 #include "editor/base/object_panels.h"
 #include "editor/base/panel_host.h"
 #include "editor/base/units.h"
+#include "editor/objects/adding.h"
 #include "editor/objects/duplication.h"
 #include "editor/objects/locking.h"
 #include "editor/objects/object_mouse.h"
@@ -53,6 +54,8 @@ TCabinetKind::TCabinetKind(const TKindServices& Services, const TExtras& Extras)
     Ranks.Clear = 30;
     Travels.SoundSystem = true;
     Commands.Select = &SelectSingleCabsAction;
+    AddCabinetAction.Hint = "Add Cabinets";
+    AddCabinetAction.OnExecute = [this] { svc_.Adding.PopupModelsFor(nullptr); };
     DeleteCabsAction.SetEnabled(false);
     DeleteCabsAction.OnExecute = [this] { DeleteCabsActionExecute(); };
     Commands.RemoveTicked = &DeleteCabsAction;

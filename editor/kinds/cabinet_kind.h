@@ -68,6 +68,8 @@ public:
     TCabinetKind(const TKindServices& Services, const TExtras& Extras);
     const TExtras& Extras() const { return x_; }
 
+    // "Add Cabinets": the model menu, whose choice arms a cabinet placed by mouse.
+    TUIAction AddCabinetAction{"Add New Cabinet"};
     // The selection becomes the loose cabinets.
     TUIAction SelectSingleCabsAction{"Select Single Cabinets"};
     // "Delete Cabinets": asks "Delete selected Cabinets?" and removes the loose cabinets whose rows are

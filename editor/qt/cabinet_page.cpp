@@ -27,10 +27,9 @@ public:
     TMainPage Page() const override { return TMainPage::CabinetsTabItem; }
 
     void Build(TPageParts& Parts) override {
-        TEditor& ed = pages_.Editor();
         auto* add = new QToolButton(Parts.Commands);
         add->setObjectName(QStringLiteral("AddCabinetB"));
-        add->setDefaultAction(pages_.Actions().Of(ed.Adding.AddCabinetAction));
+        add->setDefaultAction(pages_.Actions().Of(kind_.AddCabinetAction));
         add->setToolButtonStyle(Qt::ToolButtonTextOnly);
         add->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         Parts.AddCommand(add);

@@ -295,10 +295,11 @@ void TObjectPages::PopupCabinetMenu(bool FromRow, const QPoint& GlobalPos) {
         cabinetMenu_ = new QMenu(Parts(TMainPage::CabinetsTabItem).Widget);
         cabinetMenu_->setObjectName(QStringLiteral("PopupCabinetMenu"));
         // Items of their own: hiding "Add New Cabinet" here leaves the command everywhere else.
-        addCabinetItem_ =
-            cabinetMenu_->addAction(QString::fromStdString(ed_.Adding.AddCabinetAction.Caption()));
+        addCabinetItem_ = cabinetMenu_->addAction(
+            QString::fromStdString(ed_.Kinds.Get<TCabinetKind>()->AddCabinetAction.Caption()));
         addCabinetItem_->setObjectName(QStringLiteral("AddCabinetMenuItem"));
-        connect(addCabinetItem_, &QAction::triggered, this, [this] { ed_.Adding.AddCabinetAction.Click(); });
+        connect(addCabinetItem_, &QAction::triggered, this,
+                [this] { ed_.Kinds.Get<TCabinetKind>()->AddCabinetAction.Click(); });
         delCabsItem_ = cabinetMenu_->addAction(
             QString::fromStdString(ed_.Kinds.Get<TCabinetKind>()->DeleteCabsAction.Caption()));
         delCabsItem_->setObjectName(QStringLiteral("DelCabsMenuItem"));
@@ -306,7 +307,7 @@ void TObjectPages::PopupCabinetMenu(bool FromRow, const QPoint& GlobalPos) {
                 [this] { ed_.Kinds.Get<TCabinetKind>()->DeleteCabsAction.Click(); });
     }
     addCabinetItem_->setVisible(!FromRow);
-    addCabinetItem_->setEnabled(ed_.Adding.AddCabinetAction.Enabled());
+    addCabinetItem_->setEnabled(ed_.Kinds.Get<TCabinetKind>()->AddCabinetAction.Enabled());
     delCabsItem_->setEnabled(ed_.Kinds.Get<TCabinetKind>()->DeleteCabsAction.Enabled());
     cabinetMenu_->exec(GlobalPos);
 }
