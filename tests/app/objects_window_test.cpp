@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@
 #include <cmath>
 #include <functional>
 
+#include "../editor/crate_kind.h"
 #include "../editor/every_kind_project.h"
 #include "acoustics/beam_steering.h"
 #include "acoustics/cab_model.h"
@@ -84,8 +87,8 @@ protected:
         QCoreApplication::processEvents();
         return true;
     }
-    TEditor& editor() const { return *main()->Editor; }
-    TAcousticProject& project() const { return *main()->AcousticProject; }
+    TEditor& editor() const { return *main()->Editor(); }
+    TAcousticProject& project() const { return *main()->AcousticProject(); }
     TEditorGLView* gl() const { return main()->ViewportPanel()->GLView(); }
     QPoint screenOf(const TPoint3D& p) const {
         TPoint3D s;
@@ -812,6 +815,77 @@ TEST_F(ObjectsWindow, DeleteAsksWithTheCountAndRemovesBothObjectsAndTheirPanels)
     EXPECT_EQ(editor().PanelSwitching.ZonesTabControl.Count(), 0);
 }
 
+// The panel of a box, a kind the program does not know: its name, shown while the box is selected.
+class TCratePanel : public QFrame, public IObjectPanel {
+public:
+    TCratePanel(testing::TCrate& Crate, QWidget* Parent)
+        : QFrame(Parent), crate_(&Crate), name_(new QLabel(this)) {
+        hide();
+    }
+    void UpdateValues() override {
+        if (crate_ != nullptr) {
+            name_->setText(QString::fromStdString(crate_->Label));
+        }
+    }
+    void UpdateLockUnlock() override {}
+    void ObjectDetached() override { crate_ = nullptr; }
+    void SetRowVisible(bool Visible) override { setVisible(Visible); }
+    QString Name() const { return name_->text(); }
+
+private:
+    testing::TCrate* crate_;
+    QLabel* name_;
+};
+
+// The boxes' page: their panels stand on the DSP page, under its own widgets.
+class TCratePage : public TKindPage {
+public:
+    TCratePage(TObjectPages&, testing::TCrateKind&) {}
+    TMainPage Page() const override { return TMainPage::DSPTabItem; }
+    IObjectPanel* NewPanel(TQzControl3D& Obj, const TPanelRequest& Request, TPageParts& Parts) override {
+        auto* panel = new TCratePanel(static_cast<testing::TCrate&>(Obj), Parts.Area);
+        panel->setObjectName(QString::fromStdString(Request.Name));
+        Parts.AreaLayout->addWidget(panel);
+        return panel;
+    }
+};
+
+// A kind registered with its page by its type, as the built-in kinds are: each object gets its panel on
+// the kind's page, a click on the object brings the page to the front with that panel alone, and the
+// panel goes with its object.
+TEST_F(ObjectsWindow, ARegisteredKindsPanelShowsOnItsPageWhileItsObjectIsSelectedAndGoesWithIt) {
+    ASSERT_TRUE(startWithCabinet());
+    auto& kind = static_cast<testing::TCrateKind&>(
+        editor().Kinds.Register(std::make_unique<testing::TCrateKind>(editor(), false)));
+    kind.Placement.Page = TMainPage::DSPTabItem;
+    kind.Placement.ShownOnSelection = true;
+    main()->ObjectPages()->Register<TCratePage, testing::TCrateKind>();
+    testing::TCrate& left = kind.Add("Left", {-3, -1, -10}, editor().Layers.SelectedLayer);
+    testing::TCrate& right = kind.Add("Right", {3, -1, -10}, editor().Layers.SelectedLayer);
+    QPointer<TCratePanel> leftPanel = dynamic_cast<TCratePanel*>(PanelOf<IObjectPanel>(left));
+    QPointer<TCratePanel> rightPanel = dynamic_cast<TCratePanel*>(PanelOf<IObjectPanel>(right));
+    ASSERT_FALSE(leftPanel.isNull());
+    ASSERT_FALSE(rightPanel.isNull());
+    EXPECT_EQ(leftPanel->Name(), QStringLiteral("Left"));
+    EXPECT_TRUE(child<QWidget>("DSPTabItem")->isAncestorOf(leftPanel));
+    EXPECT_FALSE(leftPanel->isVisible());
+
+    click(left.Position());
+    ASSERT_EQ(selection(), std::vector<TObject*>{&left});
+    EXPECT_EQ(main()->MainTabControl()->currentWidget(), child<QWidget>("DSPTabItem"));
+    EXPECT_TRUE(leftPanel->isVisible());
+    EXPECT_FALSE(rightPanel->isVisible());
+
+    boxes.answers.push_back(TModalResult::mrYes);
+    gl()->setFocus();
+    QTest::keyClick(gl(), Qt::Key_Delete);
+    EXPECT_EQ(kind.Names(), std::vector<std::string>{"Right"});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(leftPanel.isNull());
+    ASSERT_FALSE(rightPanel.isNull());
+    EXPECT_FALSE(rightPanel->isVisible());
+}
+
 TEST_F(ObjectsWindow, CtrlMOpensTheOffsetsAtTheMouseAndItsOkTurnsTheSelectionAboutItsCentre) {
     ASSERT_TRUE(startWithCabinet());
     TCabinet* a = addCabinet({-5, 0, 0});
@@ -1119,8 +1193,8 @@ TEST_F(ObjectsWindow, EachLockStepShowsTheLockOverlayOfExactlyTheProtectedPanels
     select(cab);
     trigger("LockSelAction");
     const fs::path file = root / "Locked.V3DPrj";
-    ASSERT_TRUE(main()->Documents->SaveProjectFile(file.string()));
-    ASSERT_TRUE(main()->Documents->LoadProjectFile(file.string()));
+    ASSERT_TRUE(main()->Documents()->SaveProjectFile(file.string()));
+    ASSERT_TRUE(main()->Documents()->LoadProjectFile(file.string()));
     ASSERT_EQ(project().NCabinets(), 1);
     TCabinet* reopened = project().Cabinets()[0].get();
     EXPECT_TRUE(reopened->IsLocked());
@@ -1199,7 +1273,7 @@ TEST_F(ObjectsWindow, TheLayerListsRowsMenuAndColourAndNewLeavingTheBaseLayer) {
     layers.ToggleLayerVisible(*layers.GlobalLayer);
     layers.ToggleLayerLock(*layers.GlobalLayer);
     boxes.answers.push_back(TModalResult::mrNo);
-    main()->Documents->NewActionExecute();
+    main()->Documents()->NewActionExecute();
     QCoreApplication::processEvents();
     ASSERT_EQ(layers.LayerList.size(), 1u);
     TQzLayer* only = layers.LayerList[0];
@@ -1282,7 +1356,7 @@ TEST_F(ObjectsWindow, EveryKindRemovedInTurnLeavesTheRestCopiedPastedAndSaved) {
     ASSERT_TRUE(start());
     const fs::path file = root / "Every.V3DPrj";
     SaveProjectRecord(file, testing::EveryKind());
-    ASSERT_TRUE(main()->Documents->LoadProjectFile(file.string()));
+    ASSERT_TRUE(main()->Documents()->LoadProjectFile(file.string()));
     QTest::keyClick(main(), Qt::Key_F3);
     editor().Views.ZoomSpinBox.SetValue(-40);
     QCoreApplication::processEvents();
@@ -1341,7 +1415,7 @@ TEST_F(ObjectsWindow, EveryKindRemovedInTurnLeavesTheRestCopiedPastedAndSaved) {
             counts.push_back(k.objects().size());
         }
         EXPECT_EQ(counts, doubled);
-        ASSERT_TRUE(main()->Documents->SaveProjectFile(file.string()));
+        ASSERT_TRUE(main()->Documents()->SaveProjectFile(file.string()));
     }
 }
 

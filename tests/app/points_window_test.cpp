@@ -59,8 +59,8 @@ protected:
         EXPECT_EQ(project().ViewType(), TViewType::qzaTopView);
         return project().ViewType() == TViewType::qzaTopView;
     }
-    TEditor& editor() const { return *main()->Editor; }
-    TAcousticProject& project() const { return *main()->AcousticProject; }
+    TEditor& editor() const { return *main()->Editor(); }
+    TAcousticProject& project() const { return *main()->AcousticProject(); }
     TEditorGLView* gl() const { return main()->ViewportPanel()->GLView(); }
     QPoint screenOf(const TPoint3D& p) const {
         TPoint3D s;
@@ -153,6 +153,18 @@ TEST_F(PointsWindow, ClicksPlaceConesOnThePointsWithNumberedRowsAndRemovalRenumb
     // The second row ticked and removed after the question: the third is now number 2.
     main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
     QCoreApplication::processEvents();
+    // Over the rows, the axes' headings name the length unit in the axes' colours.
+    QWidget* header = child<QWidget>("MicListHeader");
+    ASSERT_NE(header, nullptr);
+    const QList<QLabel*> headings = header->findChildren<QLabel*>();
+    for (const auto& [heading, colour] :
+         {std::pair{"X [m]", 0xFF6060}, {"Y [m]", 0x50BB50}, {"Z [m]", 0x6999FF}}) {
+        const auto it = std::find_if(headings.begin(), headings.end(), [&](const QLabel* l) {
+            return l->isVisible() && l->text() == QLatin1String(heading);
+        });
+        ASSERT_NE(it, headings.end()) << heading;
+        EXPECT_TRUE(testing::ShowsColour(**it, QColor(QRgb(colour)))) << heading;
+    }
     TMicPoint* second = project().Mics()[1].get();
     const TObject* removedSeries = second->MagSerie();
     TMicPoint* third = project().Mics()[2].get();
@@ -378,12 +390,12 @@ TEST_F(PointsWindow, TheRulerMeasuresFromAPressOnAZoneToTheObjectUnderTheMouse) 
     EXPECT_NEAR(bar.Width(), dist, 0.01);
 
     // In feet.
-    main()->Preferences->ImperialRadioButton.Click();
+    main()->Preferences()->ImperialRadioButton.Click();
     texts = readOut->Texts();
     ASSERT_EQ(texts.size(), 4);
     EXPECT_EQ(readOutValue(texts[0]).second, "ft");
     EXPECT_NEAR(readOutValue(texts[0]).first, dist * 3.2808398950131235, 0.04);
-    main()->Preferences->MetricRadioButton.Click();
+    main()->Preferences()->MetricRadioButton.Click();
 
     // Onto the measurement point's marker: its own position, not the spot hit on the cone.
     moveTo(screenOf(mic->GraphicalObject->Position()), Qt::LeftButton);
@@ -423,7 +435,7 @@ TEST_F(PointsWindow, AScreenshotIsTheViewWithTheBarAndCaptionSavedUnderTheConfir
     ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
     TEditor& ed = editor();
     // The name is the preferences' project name as the user typed it.
-    main()->Preferences->InstallNameEdit.SetText("Hall");
+    main()->Preferences()->InstallNameEdit.SetText("Hall");
     ed.Render.FreqBandsCombo.SetItemIndex(ed.Render.FreqBandsCombo.IndexOf("1/3 Octave"));
     ed.Render.FreqBandsComboChange();
     ed.Render.FreqsCombo.SetItemIndex(ed.Render.FreqsCombo.IndexOf("1000 Hz"));
@@ -576,7 +588,9 @@ TEST_F(PointsWindow, TheResponsePageZoomsAndPansTheLevelsAndReadsOutWithinTheAxe
     view.Replot();
     QWidget* plot = view.Plot();
     const auto pixel = [&](double Hz, double dB) {
-        return QPoint(int(view.BottomToPixel(Hz)), int(view.ValueToPixel(TChartAxis::Left, dB)));
+        // The nearest pixel: a pixel of this plot spans some 16 Hz at 1 kHz.
+        return QPoint(static_cast<int>(std::lround(view.BottomToPixel(Hz))),
+                      static_cast<int>(std::lround(view.ValueToPixel(TChartAxis::Left, dB))));
     };
     const auto phaseAxisKept = [&] {
         return view.AxisRange(TChartAxis::Right).Min == -181 && view.AxisRange(TChartAxis::Right).Max == 181;
