@@ -744,7 +744,7 @@ TEST_F(DocumentsWindow, AnInsertedSoundSystemIsFramedWholeInTheTopAndTheThreeDVi
 // its first question.
 TEST_F(DocumentsWindow, SaveSoundSystemActsOnlyOnASelectionHoldingASoundSource) {
     ASSERT_TRUE(start());
-    TEditor& ed = *main()->Editor;
+    TEditor& ed = *main()->Editor();
     ASSERT_NE(ed.Kinds.Get<TCabinetKind>()->AddNewCabinet(
                   {.ModelName = "SP12", .Position = {1, 0, 2}, .Layer = ed.Layers.SelectedLayer}),
               nullptr);
