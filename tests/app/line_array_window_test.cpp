@@ -37,6 +37,7 @@
 #include "editor/qt/map_bar.h"
 #include "editor/qt/viewport_panel.h"
 #include "panels/array_wizard_dialog.h"
+#include "panels/layer_list.h"
 #include "panels/line_array_panel.h"
 #include "panels/mechanical_form.h"
 #include "platform/core/camera.h"
@@ -67,8 +68,8 @@ protected:
         QCoreApplication::processEvents();
         return true;
     }
-    TEditor& editor() const { return *main()->Editor; }
-    TAcousticProject& project() const { return *main()->AcousticProject; }
+    TEditor& editor() const { return *main()->Editor(); }
+    TAcousticProject& project() const { return *main()->AcousticProject(); }
     TEditorGLView* gl() const { return main()->ViewportPanel()->GLView(); }
     TLineArrayKind& kind() const { return *editor().Kinds.Get<TLineArrayKind>(); }
     QPoint screenOf(const TPoint3D& p) const {
@@ -310,6 +311,46 @@ TEST_F(LineArrayWindow, TheWizardInsertsAnArrayWithItsTabPanelRowsAndDrawingThat
     expectDrawnAsPlaced(*a);
 }
 
+// "Add Line Array" while the active layer is hidden asks to show it first: No leaves it hidden with
+// the new array in it, Yes shows it, its box ticked and its arrays drawn.
+TEST_F(LineArrayWindow, TheWizardOffersAHiddenActiveLayerVisible) {
+    ASSERT_TRUE(startWithSeries());
+    QTest::keyClick(main(), Qt::Key_L, Qt::ControlModifier);
+    QTRY_COMPARE(editor().Layers.LayerList.size(), size_t{2});
+    TQzLayer* layer = editor().Layers.LayerList[1];
+    QCheckBox* view = main()->LayerListWidget()->TopFrame()->ViewCheckBox;
+    QTest::mouseClick(view, Qt::LeftButton);
+    ASSERT_FALSE(layer->Visible());
+    const std::string question = "Active Layer is not visible.\r\n\r\nDo you want to do it visible?";
+
+    boxes.answers = {TModalResult::mrNo};
+    TCabArray* a = addWithWizard(4);
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, question);
+    EXPECT_EQ(a->MyLayer(), layer);
+    EXPECT_FALSE(layer->Visible());
+    EXPECT_FALSE(view->isChecked());
+
+    ASSERT_TRUE(gl()->IsReady());
+    const QImage hidden = gl()->grabFramebuffer();
+    boxes.answers = {TModalResult::mrYes};
+    TCabArray* b = addWithWizard(4);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].text, question);
+    EXPECT_TRUE(layer->Visible());
+    QTRY_VERIFY(view->isChecked());
+    // Both arrays now show where nothing was drawn before.
+    for (const TCabArray* arr : {a, b}) {
+        std::vector<TPoint3D> middles;
+        for (const TCabinet* c : arr->CabinetList()) {
+            middles.push_back(middleOf(*c));
+        }
+        QTRY_VERIFY(changedPixels(hidden, gl()->grabFramebuffer(), middles) > 20);
+    }
+}
+
 TEST_F(LineArrayWindow, AClickOnAnElementSelectsTheArrayAndShiftDragMovesIt) {
     ASSERT_TRUE(startWithSeries());
     TCabArray* a = addWithWizard(4);
@@ -444,8 +485,21 @@ TEST_F(LineArrayWindow, TabsFieldsAndAReopenedProject) {
     const TPoint3D tilted = middleOf(*a->CabinetList()[5]);
     EXPECT_GT(std::hypot(tilted.X - lowest.X, tilted.Y - lowest.Y, tilted.Z - lowest.Z), 1e-2);
     expectDrawnAsPlaced(*a);
+    // The position box names the length unit; its captions are in the colours of their axes.
+    auto* position = panel->findChild<QGroupBox*>(QStringLiteral("GroupBox7"));
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ(position->title(), QStringLiteral("Position [ m ]"));
+    const QList<QLabel*> captions = position->findChildren<QLabel*>();
+    for (const auto& [caption, colour] : {std::pair{"X", 0xFF6060}, {"Y", 0x50BB50}, {"Z", 0x6999FF}}) {
+        const auto it = std::find_if(captions.begin(), captions.end(),
+                                     [&](const QLabel* l) { return l->text() == QLatin1String(caption); });
+        ASSERT_NE(it, captions.end()) << caption;
+        EXPECT_TRUE(testing::ShowsColour(**it, QColor(QRgb(colour)))) << caption;
+    }
+    // The direction is read to hundredths and filled in whole degrees.
     type(panel->RotYNumberBox, QStringLiteral("45.3"));
     EXPECT_FLOAT_EQ(a->RotationAngle().Y, -45.3f);
+    EXPECT_EQ(panel->RotYNumberBox->text(), QStringLiteral("45"));
     type(panel->RotYNumberBox, QString());
     EXPECT_FLOAT_EQ(a->RotationAngle().Y, -45.3f);
     expectDrawnAsPlaced(*a);

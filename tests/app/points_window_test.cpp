@@ -33,6 +33,7 @@
 #include "editor/qt/distribution_panel.h"
 #include "editor/qt/response_chart_widget.h"
 #include "editor/qt/viewport_panel.h"
+#include "panels/layer_list.h"
 #include "panels/mic_panel.h"
 #include "platform/core/camera.h"
 #include "platform/core/file_dialog.h"
@@ -59,8 +60,8 @@ protected:
         EXPECT_EQ(project().ViewType(), TViewType::qzaTopView);
         return project().ViewType() == TViewType::qzaTopView;
     }
-    TEditor& editor() const { return *main()->Editor; }
-    TAcousticProject& project() const { return *main()->AcousticProject; }
+    TEditor& editor() const { return *main()->Editor(); }
+    TAcousticProject& project() const { return *main()->AcousticProject(); }
     TEditorGLView* gl() const { return main()->ViewportPanel()->GLView(); }
     QPoint screenOf(const TPoint3D& p) const {
         TPoint3D s;
@@ -153,6 +154,18 @@ TEST_F(PointsWindow, ClicksPlaceConesOnThePointsWithNumberedRowsAndRemovalRenumb
     // The second row ticked and removed after the question: the third is now number 2.
     main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
     QCoreApplication::processEvents();
+    // Over the rows, the axes' headings name the length unit in the axes' colours.
+    QWidget* header = child<QWidget>("MicListHeader");
+    ASSERT_NE(header, nullptr);
+    const QList<QLabel*> headings = header->findChildren<QLabel*>();
+    for (const auto& [heading, colour] :
+         {std::pair{"X [m]", 0xFF6060}, {"Y [m]", 0x50BB50}, {"Z [m]", 0x6999FF}}) {
+        const auto it = std::find_if(headings.begin(), headings.end(), [&](const QLabel* l) {
+            return l->isVisible() && l->text() == QLatin1String(heading);
+        });
+        ASSERT_NE(it, headings.end()) << heading;
+        EXPECT_TRUE(testing::ShowsColour(**it, QColor(QRgb(colour)))) << heading;
+    }
     TMicPoint* second = project().Mics()[1].get();
     const TObject* removedSeries = second->MagSerie();
     TMicPoint* third = project().Mics()[2].get();
@@ -378,12 +391,12 @@ TEST_F(PointsWindow, TheRulerMeasuresFromAPressOnAZoneToTheObjectUnderTheMouse) 
     EXPECT_NEAR(bar.Width(), dist, 0.01);
 
     // In feet.
-    main()->Preferences->ImperialRadioButton.Click();
+    main()->Preferences()->ImperialRadioButton.Click();
     texts = readOut->Texts();
     ASSERT_EQ(texts.size(), 4);
     EXPECT_EQ(readOutValue(texts[0]).second, "ft");
     EXPECT_NEAR(readOutValue(texts[0]).first, dist * 3.2808398950131235, 0.04);
-    main()->Preferences->MetricRadioButton.Click();
+    main()->Preferences()->MetricRadioButton.Click();
 
     // Onto the measurement point's marker: its own position, not the spot hit on the cone.
     moveTo(screenOf(mic->GraphicalObject->Position()), Qt::LeftButton);
@@ -423,7 +436,7 @@ TEST_F(PointsWindow, AScreenshotIsTheViewWithTheBarAndCaptionSavedUnderTheConfir
     ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
     TEditor& ed = editor();
     // The name is the preferences' project name as the user typed it.
-    main()->Preferences->InstallNameEdit.SetText("Hall");
+    main()->Preferences()->InstallNameEdit.SetText("Hall");
     ed.Render.FreqBandsCombo.SetItemIndex(ed.Render.FreqBandsCombo.IndexOf("1/3 Octave"));
     ed.Render.FreqBandsComboChange();
     ed.Render.FreqsCombo.SetItemIndex(ed.Render.FreqsCombo.IndexOf("1000 Hz"));
@@ -576,7 +589,9 @@ TEST_F(PointsWindow, TheResponsePageZoomsAndPansTheLevelsAndReadsOutWithinTheAxe
     view.Replot();
     QWidget* plot = view.Plot();
     const auto pixel = [&](double Hz, double dB) {
-        return QPoint(int(view.BottomToPixel(Hz)), int(view.ValueToPixel(TChartAxis::Left, dB)));
+        // The nearest pixel: a pixel of this plot spans some 16 Hz at 1 kHz.
+        return QPoint(static_cast<int>(std::lround(view.BottomToPixel(Hz))),
+                      static_cast<int>(std::lround(view.ValueToPixel(TChartAxis::Left, dB))));
     };
     const auto phaseAxisKept = [&] {
         return view.AxisRange(TChartAxis::Right).Min == -181 && view.AxisRange(TChartAxis::Right).Max == 181;
@@ -695,6 +710,59 @@ TEST_F(PointsWindow, TheDistributionTabCountsTheSelectedZoneOrElseEveryZone) {
     QTest::keyClick(steps, Qt::Key_End);
     EXPECT_EQ(steps->currentText(), QStringLiteral("6 dB"));
     EXPECT_LT(panel->Chart()->BarCount(), bars);
+}
+
+// Hiding a point's layer takes its curve off the response chart and unticks its row's box; showing
+// the layer brings both back.
+TEST_F(PointsWindow, HidingALayerTakesItsPointsCurveOffTheChartAndShowingItBringsItBack) {
+    withSampleCabinet();
+    ASSERT_TRUE(startInTopView());
+    TEditor& ed = editor();
+    ASSERT_NE(addZoneAndCabinet({0, -3, 2}), nullptr);
+    QTest::keyClick(main(), Qt::Key_L, Qt::ControlModifier);
+    QTRY_COMPARE(ed.Layers.LayerList.size(), size_t{2});
+    TQzLayer* layer = ed.Layers.LayerList[1];
+    TMicPoint* mic = ed.Points.AddNewMeasurePoint(
+        {.Position = {2, -1.2f, 3}, .Color = 0, .NextColor = true, .Layer = layer});
+    ASSERT_NE(mic, nullptr);
+    main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
+    auto* widget = child<TResponseChartWidget>("ResponseChart");
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(testing::ProcessEventsUntil(
+        [&] { return mic->ResponseReceived() && !mic->MicThreadActive(); }, 30000));
+    // The plot's pixels in the point's colour, as the chart last drew them.
+    const QColor colour = QColor::fromRgba(mic->Color());
+    const auto curvePixels = [&] {
+        const QImage shown = widget->Chart()->Plot()->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                n += std::abs(c.red() - colour.red()) <= 6 && std::abs(c.green() - colour.green()) <= 6 &&
+                             std::abs(c.blue() - colour.blue()) <= 6
+                         ? 1
+                         : 0;
+            }
+        }
+        return n;
+    };
+    QTRY_VERIFY(curvePixels() > 100);
+    const int drawn = curvePixels();
+    QCheckBox* shownBox = rowOf(*mic)->ActiveCheckBox;
+    ASSERT_TRUE(shownBox->isChecked());
+
+    QCheckBox* view = main()->LayerListWidget()->TopFrame()->ViewCheckBox;
+    QTest::mouseClick(view, Qt::LeftButton);
+    ASSERT_FALSE(layer->Visible());
+    QTRY_VERIFY(curvePixels() * 20 < drawn);
+    EXPECT_FALSE(shownBox->isChecked());
+    EXPECT_FALSE(mic->GraphicalObject->Visible());
+
+    QTest::mouseClick(view, Qt::LeftButton);
+    ASSERT_TRUE(layer->Visible());
+    QTRY_VERIFY(curvePixels() * 2 > drawn);
+    EXPECT_TRUE(shownBox->isChecked());
+    EXPECT_TRUE(mic->GraphicalObject->Visible());
 }
 
 TEST_F(PointsWindow, SelectHiddenTakesAHiddenLayersObjectsAndAPointsRowBoxShowsWhatRemoveTakes) {
