@@ -376,9 +376,13 @@ TEST_F(VenueWindow, TheMagnifierFollowsTheMouseWhileTheReferencePointsAreSet) {
             std::vector<std::pair<QPoint, QColor>> pixels;
         };
         const Case cases[] = {
-            {{half - 10, middle}, true, {{{-50, -50}, red}, {{65, -50}, blue}, {{60, 0}, coral}, {{0, 60}, coral}}},
+            {{half - 10, middle},
+             true,
+             {{{-50, -50}, red}, {{65, -50}, blue}, {{60, 0}, coral}, {{0, 60}, coral}}},
             {{half + 10, middle}, false, {{{-65, -50}, red}, {{50, -50}, blue}, {{-60, 0}, coral}}},
-            {{half - 10, 3}, true, {{{-50, -50}, silver}, {{50, -50}, silver}, {{-50, 50}, red}, {{65, 50}, blue}}},
+            {{half - 10, 3},
+             true,
+             {{{-50, -50}, silver}, {{50, -50}, silver}, {{-50, 50}, red}, {{65, 50}, blue}}},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << "mouse at " << c.mouse.x() << "," << c.mouse.y());
