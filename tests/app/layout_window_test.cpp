@@ -3,6 +3,7 @@
 // its widest value whole, every column of a table stands in the table's view, no two labels of a chart
 // stand on each other, every text stands out from its background, and every window lies on the screen.
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -506,6 +508,40 @@ protected:
             }
         }
     }
+    // A choice's list, opened by a click, lies on the screen and shows its items whole. (The click may
+    // rebuild the choice's row: the list is read from the popup that shows.)
+    void checkPopup(QComboBox* Box, const std::string& Where) {
+        ASSERT_NE(Box, nullptr) << Where;
+        const QStringList items = [Box] {
+            QStringList out;
+            for (int i = 0; i < Box->count(); ++i) {
+                out << Box->itemText(i);
+            }
+            return out;
+        }();
+        QTest::mouseClick(Box, Qt::LeftButton);
+        ASSERT_TRUE(
+            testing::ProcessEventsUntil([] { return QApplication::activePopupWidget() != nullptr; }, 5000))
+            << Where;
+        QPointer<QWidget> list = QApplication::activePopupWidget();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.data())) << Where;
+        const QRect screen = list->screen()->availableGeometry();
+        if (!screen.contains(list->frameGeometry())) {
+            found.push_back(Where + ": the list at " + rectText(list->frameGeometry()) +
+                            " is not inside the screen " + rectText(screen));
+        }
+        if (auto* view = list->findChild<QAbstractItemView*>()) {
+            const QFontMetrics fm(view->font());
+            for (int i = 0; i < items.size() && i < view->model()->rowCount(); ++i) {
+                if (fm.horizontalAdvance(items[i]) > view->visualRect(view->model()->index(i, 0)).width()) {
+                    found.push_back(Where + ": the list cuts \"" + items[i].toStdString() + "\"");
+                }
+            }
+        }
+        QTest::keyClick(list.data(), Qt::Key_Escape);
+        ASSERT_TRUE(testing::ProcessEventsUntil([list] { return list.isNull() || !list->isVisible(); }, 5000))
+            << Where;
+    }
     static std::string rectText(const QRect& R) {
         return std::to_string(R.x()) + "," + std::to_string(R.y()) + " " + std::to_string(R.width()) + " x " +
                std::to_string(R.height());
@@ -630,6 +666,7 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
         EXPECT_LE(heading->mapTo(main(), QPoint(0, heading->height())).y(),
                   tabs->currentWidget()->mapTo(main(), QPoint(0, 0)).y());
         const std::string at = std::to_string(size.width()) + " x " + std::to_string(size.height()) + ": ";
+        checkPopup(child<QComboBox>("FreqBandsCombo"), at + "the band choice");
         for (int i = 0; i < tabs->count(); ++i) {
             QWidget* page = tabs->widget(i);
             if (tabs->isTabVisible(i)) {
