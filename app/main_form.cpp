@@ -175,15 +175,22 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
     editor_->Initialize();
     developerTools_ = std::make_unique<TDeveloperTools>(editor_->DeveloperToolsDeps());
     actions_ = std::make_unique<TActionTable>(this);
-    layout_ = std::make_unique<TWindowLayout>(
-        TWindowLayout::TParts{.Window = *this,
-                              .Editor = *editor_,
-                              .Actions = *actions_,
-                              .Handlers = {.ScreenShot = [this] { ImageScreenShotClick(); },
-                                           .TabClicked = [this](int Index) { MainTabItemClick(Index); },
-                                           .CloseShortCuts = [this] { CloseSCPathClick(); },
-                                           .ShowHideControls = [this] { ShowHideControlsCBClick(); },
-                                           .Options = [this] { OptionsButtonClick(); }}});
+    layout_ = std::make_unique<TWindowLayout>(TWindowLayout::TParts{
+        .Window = *this,
+        .Editor = *editor_,
+        .Actions = *actions_,
+        .Handlers = {.ScreenShot = [this] { ImageScreenShotClick(); },
+                     .TabClicked = [this](int Index) { MainTabItemClick(Index); },
+                     .CloseShortCuts = [this] { CloseSCPathClick(); },
+                     .ShowHideControls = [this] { ShowHideControlsCBClick(); },
+                     .Options = [this] { OptionsButtonClick(); },
+                     // The program's colour picker, made with the other pickers.
+                     .PickColor = [this](TAlphaColor Current) -> std::optional<TAlphaColor> {
+                         if (colorPickForm_ == nullptr) {
+                             return std::nullopt;
+                         }
+                         return colorPickForm_->Pick(Current);
+                     }}});
     layout_->Build();
     keys_ = std::make_unique<TWindowKeys>(*this, *editor_);
     for (TDetachedWindow* window : {ResponseWindow(), DistributionWindow()}) {
