@@ -33,6 +33,7 @@ namespace vendrel {
 class TAcousticProject;
 class TMappingZone;
 class TRenderControl;
+struct TEditorEvents;
 struct TEditorLinks;
 struct TEditorState;
 
@@ -40,6 +41,7 @@ struct TEditorState;
 // guard, and the Render button it brings up to date.
 struct TColorMappingDeps {
     TAcousticProject& Project;
+    TEditorEvents& Events;
     const TEditorLinks& Links;
     const TEditorState& State;
     TRenderControl& Render;
