@@ -77,7 +77,14 @@ std::string TCrashHandler::ProjectBaseName(const TContext& C) {
 std::string TCrashHandler::BackupFileName(const TContext& C) {
     fs::path p(ProjectBaseName(C));
     p.replace_extension();
-    return p.string() + " Backup" + C.ProjectFileExt;
+    const std::string stem = p.string() + " Backup";
+    std::string name = stem + C.ProjectFileExt;
+    // An older backup is never replaced: the first free name of "<stem> 2", "<stem> 3", ... is taken.
+    std::error_code ec;
+    for (int n = 2; fs::exists(name, ec); ++n) {
+        name = stem + " " + std::to_string(n) + C.ProjectFileExt;
+    }
+    return name;
 }
 
 void TCrashHandler::ManejadorGlobalExcepciones(const std::string& SenderDescription,

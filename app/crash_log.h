@@ -52,7 +52,8 @@ public:
     void ManejadorGlobalExcepciones(const std::string& SenderDescription, std::exception_ptr Error);
 
     // The backup path for a project: the project's own name (or the projects folder with the default
-    // name for a project never saved) with " Backup" before the extension.
+    // name for a project never saved) with " Backup" before the extension; when a file of that name
+    // exists (an earlier backup), the first free one of " Backup 2", " Backup 3", ...
     static std::string BackupFileName(const TContext& C);
     // The project named in the log: its file, or the default name in the projects folder.
     static std::string ProjectBaseName(const TContext& C);

@@ -937,7 +937,7 @@ void TMainForm::SaveReportActionExecute() {
 }
 
 QImage TMainForm::GetSceneBMP() {
-    return report_->ScenePicture(SceneBMPSize);
+    return SceneBMPSize.isEmpty() ? report_->ScreenShotPicture() : report_->ScenePicture(SceneBMPSize);
 }
 
 QImage TMainForm::ScreenShotPicture() {

@@ -187,13 +187,13 @@ public:
     void ExitActionExecute();
     // File > Save Report: the project's PDF report, with the window's pictures.
     void SaveReportActionExecute();
-    // The picture of the current view: the scene drawn off screen at a fixed size (whatever the
-    // window's size), the colour bar beside it, the logos, the frame and the caption band. A null
-    // image when the scene cannot be drawn.
+    // The picture of the current view: the scene drawn off screen at the 3D view's size, the level
+    // scale beside it, the logos, the frame and the caption band. A null image when the scene cannot be
+    // drawn.
     QImage GetSceneBMP();
-    // The size GetSceneBMP draws the scene at, whatever the window's size (tests choose one the card
-    // cannot draw).
-    QSize SceneBMPSize{1600, 1000};
+    // The size the report's view pages and GetSceneBMP draw the scene at; empty (the default): the 3D
+    // view's own size (tests choose one the card cannot draw).
+    QSize SceneBMPSize;
     // The screenshot button of the 3D view: the picture of the view as it is on screen (its own size),
     // with the colour bar and the caption band, saved as a JPEG file under a name the user confirms.
     // A name without ".jpeg" or ".jpg" gets ".jpeg" appended; a failed write is reported.

@@ -4,9 +4,10 @@
 // save, QGuiApplication::commitDataRequest).
 //
 // A modified project is saved as its backup, under the crash handler's name ("<name> Backup" beside the
-// project, or in the projects folder for a project never saved); one dump.log line names what ended the
-// program, the project and the backup; the settings keep the backup for the next start, which names it
-// in the status line; and the program ends. With nothing modified nothing is written: the program just
+// project, or in the projects folder for a project never saved; "<name> Backup 2", ... when an earlier
+// backup holds that name); one dump.log line names what ended the program, the project and the backup;
+// the settings keep the backup for the next start, which names it in the status line; and the program
+// ends. With nothing modified nothing is written: the program just
 // ends.
 //
 // The signal handler only wakes the user-interface thread through a pipe that the event loop watches;

@@ -13,6 +13,7 @@
 #include "editor/mechanics/mechanical_dialog.h"
 #include "editor/preferences/preferences.h"
 #include "editor/qt/dsp_process_form.h"
+#include "editor/qt/map_bar.h"
 #include "editor/qt/response_chart_widget.h"
 #include "editor/qt/scene_picture.h"
 #include "editor/qt/viewport_panel.h"
@@ -33,6 +34,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -229,11 +231,48 @@ void TWindowReport::SaveReport() {
     GeneratePdfReport(context, *this, writer);
 }
 
-QImage TWindowReport::ScreenShotPicture() {
+QSize TWindowReport::viewSize() const {
     const TEditorGLView* view = layout_.ViewportPanel()->GLView();
     const qreal ratio = view->devicePixelRatioF();
-    return ScenePicture(QSize(static_cast<int>(std::lround(view->width() * ratio)),
-                              static_cast<int>(std::lround(view->height() * ratio))));
+    return {static_cast<int>(std::lround(view->width() * ratio)),
+            static_cast<int>(std::lround(view->height() * ratio))};
+}
+
+QImage TWindowReport::ScreenShotPicture() {
+    return ScenePicture(viewSize());
+}
+
+void TWindowReport::BeginViewPages() {
+    QWidget* controls = layout_.PanelControls();
+    viewPagesWindow_ = TViewPagesWindow{!controls->isHidden(), window_.windowState(), window_.geometry()};
+    controls->hide();
+    if (!window_.isMaximized() && !window_.isFullScreen()) {
+        // A window manager maximises the window on request; without one the window takes the screen's
+        // free area itself, so the views are as large either way.
+        if (const QScreen* screen = window_.screen()) {
+            window_.setGeometry(screen->availableGeometry());
+        }
+    }
+    window_.setWindowState((window_.windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    // The view takes the room the panel left before the first view is drawn.
+    window_.ProcessMessages();
+}
+
+void TWindowReport::EndViewPages() noexcept {
+    if (!viewPagesWindow_) {
+        return;
+    }
+    const TViewPagesWindow was = *viewPagesWindow_;
+    viewPagesWindow_.reset();
+    try {
+        layout_.PanelControls()->setVisible(was.ControlsShown);
+        window_.setWindowState(was.State);
+        if (!(was.State & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            window_.setGeometry(was.Geometry);
+        }
+    } catch (...) {
+        // The report's own outcome is told by the report.
+    }
 }
 
 void TWindowReport::SaveScreenShot() {
@@ -289,11 +328,17 @@ QImage TWindowReport::ScenePicture(QSize ViewSize) {
     if (scene.isNull()) {
         return {};
     }
-    // The colour bar as its panel draws it (not a grab of the screen).
+    // The level scale as its panel draws it (not a grab of the screen), without the panel's controls:
+    // the scale where it stands across the panel's width, on the panel's background.
     QImage bar;
-    if (QWidget* mapBar = layout_.PanelMapBar();
-        mapBar != nullptr && mapBar->width() > 0 && mapBar->height() > 0) {
-        bar = mapBar->grab().toImage();
+    QWidget* panel = layout_.PanelMapBar();
+    if (const TPaletteScale* scale = layout_.MapBar() != nullptr ? layout_.MapBar()->PaletteScale() : nullptr;
+        panel != nullptr && scale != nullptr && panel->width() > 0 && scale->height() > 0) {
+        bar = QImage(panel->width(), scale->height(), QImage::Format_ARGB32_Premultiplied);
+        bar.fill(layout_.MapBar()->palette().color(QPalette::Window));
+        QPainter painter(&bar);
+        painter.drawPixmap(scale->mapTo(panel, QPoint(0, 0)).x(), 0,
+                           const_cast<TPaletteScale*>(scale)->grab());
     }
     QImage logo;
     if (const auto* label = about_.findChild<QLabel*>(QStringLiteral("LogoImage"))) {
@@ -327,7 +372,7 @@ TBitmap TWindowReport::SceneView(TViewType View) {
         ed.Views.ShowView(View);
     }
     beforePicture("view");
-    const QImage image = ScenePicture(window_.SceneBMPSize);
+    const QImage image = ScenePicture(window_.SceneBMPSize.isEmpty() ? viewSize() : window_.SceneBMPSize);
     if (image.isNull()) {
         throw std::runtime_error("The 3D view could not be drawn off screen (OpenGL 3.3 is needed).");
     }

@@ -1,13 +1,17 @@
 #pragma once
 // The Save Report command, the pictures the report takes from the window, and the pictures of the 3D
-// view (the scene picture and the screenshot). The pictures are drawn off screen at fixed sizes (views
-// 1600 x 1000 with their colour bar and caption band, arrays 742 x 1110, charts 1200 x 500), whatever
-// the window's size.
+// view (the scene picture and the screenshot). The view pages show the views as the window shows them
+// at its largest: for their time the configuration panel is hidden and the window maximised, and each
+// view is drawn off screen at the size of the 3D view then, with the level scale beside it and the
+// caption band under both. The other pictures have fixed sizes (arrays 742 x 1110, charts 1200 x 500).
 
 #include "report/report_pictures.h"
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
+
+#include <optional>
 
 namespace vendrel {
 
@@ -36,6 +40,8 @@ public:
     void SaveScreenShot();
 
     // IReportPictures
+    void BeginViewPages() override;
+    void EndViewPages() noexcept override;
     TBitmap SceneView(TViewType View) override;
     TBitmap ModelPicture(const TCabModel& Model) override;
     TBitmap ArrayPicture(TCabArray& Array) override;
@@ -47,12 +53,21 @@ private:
     QImage smallLogo() const;
     // The window's hook for tests, run before each picture is drawn with the picture's kind.
     void beforePicture(const char* Kind);
+    // The size of the 3D view's framebuffer (device pixels).
+    QSize viewSize() const;
 
     TMainForm& window_;
     TWindowLayout& layout_;
     TAboutForm& about_;
     IProgressBar& progress_;
     IStatusLabel& status_;
+    // What the view pages change in the window, kept from their beginning to their end.
+    struct TViewPagesWindow {
+        bool ControlsShown = true;
+        Qt::WindowStates State;
+        QRect Geometry;
+    };
+    std::optional<TViewPagesWindow> viewPagesWindow_;
 };
 
 } // namespace vendrel

@@ -182,6 +182,8 @@ void TWindowSettings::collectShown(int32_t WindowState) {
         }
     }
     s.ColorSteps = std::max(ed.Colors.ColorStepsComboBox.ItemIndex(), 0);
+    // The recent files as this session left them: every open and save moved its file to the head.
+    std::copy(t_.Documents.MRU.begin(), t_.Documents.MRU.end(), s.MRUPath.begin());
 }
 
 void TWindowSettings::collectPreferences() {

@@ -18,6 +18,11 @@ class IReportPictures {
 public:
     virtual ~IReportPictures() = default;
 
+    // The view pages' pictures are taken between these two calls: the windows are set up to show the
+    // views at their largest and given back as they were. EndViewPages follows a BeginViewPages on every
+    // path, also when a picture failed, and never raises.
+    virtual void BeginViewPages() {}
+    virtual void EndViewPages() noexcept {}
     // The composed picture of the scene in one standard view, with its colour bar and caption line.
     virtual TBitmap SceneView(TViewType View) = 0;
     // The model's own picture from the library, when the library's model at its index is this model.

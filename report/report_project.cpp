@@ -46,6 +46,11 @@ void TReport::WriteViewPages() {
                                       {TViewType::qzaTopView, "Top View", "Top view"},
                                       {TViewType::qzaSideView, "Side View", "Side view"},
                                       {TViewType::qzaFrontView, "Front View", "Front view"}};
+    FPictures.BeginViewPages();
+    struct TViewPagesEnd {
+        IReportPictures& Pictures;
+        ~TViewPagesEnd() { Pictures.EndViewPages(); }
+    } const end{FPictures};
     for (const View& view : kViews) {
         ProgressStep(view.Step);
         const TBitmap picture = FPictures.SceneView(view.Type);

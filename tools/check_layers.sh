@@ -90,17 +90,85 @@ for folder in platform/core platform/qt dsp scene acoustics files $(for r in $ro
 done
 [ $status = 0 ] && echo "Layers: every include points down."
 
-# The whole editor (TEditor&) is taken by the root's headers only; a room's facet gets the
+# A project header included in angle brackets would pass the check above unseen: project headers are
+# included in quotes.
+bracketed=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(editor|app|panels|report|platform|dsp|scene|acoustics|files)/' \
+    platform dsp scene acoustics files editor panels report app --include='*.h' --include='*.cpp' --include='*.inc')
+if [ -n "$bracketed" ]; then
+    echo "$bracketed"
+    echo "A project header included in angle brackets: include it in quotes, so that its layer is checked."
+    status=1
+else
+    echo "Project headers: every one is included in quotes."
+fi
+
+# The whole editor (TEditor& or TEditor*) is taken by the root's headers only; a room's facet gets the
 # collaborators it uses.
 root_headers="editor/builtin_kinds.h editor/editor.h editor/key_table.h"
-taking=$(grep -rl 'TEditor&' editor --include='*.h' | grep -v '^editor/qt/' | sort)
+taking=$(grep -rlE 'TEditor *[&*]' editor --include='*.h' | grep -v '^editor/qt/' | sort)
 tolerated=$(printf '%s\n' $root_headers | sort -u)
 wide=$(comm -23 <(echo "$taking" | sed '/^$/d') <(echo "$tolerated"))
 if [ -n "$wide" ]; then
-    echo "$wide" | sed 's/$/: takes the whole editor (TEditor\&); give it the collaborators it uses/'
+    echo "$wide" | sed 's/$/: takes the whole editor (TEditor\& or TEditor*); give it the collaborators it uses/'
     status=1
 fi
-[ -z "$wide" ] && echo "Whole editor: only the root's headers take TEditor&."
+[ -z "$wide" ] && echo "Whole editor: only the root's headers take TEditor& or TEditor*."
+
+# No circles inside a folder: two modules (a header with its source) never include each other; the
+# one below reaches the one above through the events of editor/base/events.h or a narrow interface it
+# declares. The pairs listed here are a kind and its own parts, and the documents with their formats.
+tolerated_circles="
+editor/documents/documents editor/documents/dropped_files
+editor/documents/documents editor/documents/overlay_files
+editor/documents/documents editor/documents/sound_systems
+editor/documents/documents editor/documents/venue_files
+editor/kinds/cabinet_kind editor/kinds/cabinet_placer
+editor/kinds/mic_kind editor/kinds/mic_placer
+editor/kinds/ornament_kind editor/kinds/ornament_placer
+editor/kinds/surface_placer editor/kinds/zone_kind
+editor/kinds/zone_appearance editor/kinds/zone_kind
+editor/kinds/zone_editing editor/kinds/zone_kind
+editor/kinds/zone_kind editor/kinds/zone_picture_flow
+app/about_form app/main_form
+app/main_form app/window_layout
+app/main_form app/window_menus
+app/main_form app/window_report"
+circles=""
+for folder in $(for r in $rooms; do printf 'editor/%s ' "$r"; done) editor/qt panels report app; do
+    [ -d "$folder" ] || continue
+    files=$(find "$folder" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \))
+    [ -n "$files" ] || continue
+    # Each "module module" edge of the folder (a module: a file without its extension), then the pairs
+    # whose edges run both ways, the smaller name first.
+    found=$(awk -v folder="$folder" '
+        /^[[:space:]]*#[[:space:]]*include[[:space:]]*"/ {
+            inc = $0
+            sub(/^[[:space:]]*#[[:space:]]*include[[:space:]]*"/, "", inc)
+            sub(/".*/, "", inc)
+            if (index(inc, "/") == 0) inc = folder "/" inc
+            target = inc
+            sub(/\/[^\/]*$/, "", target)
+            if (target != folder) next
+            from = FILENAME
+            sub(/\.[^.\/]*$/, "", from)
+            sub(/\.[^.\/]*$/, "", inc)
+            if (from != inc) edge[from " " inc] = 1
+        }
+        END {
+            for (e in edge) {
+                split(e, m, " ")
+                if (m[1] < m[2] && ((m[2] " " m[1]) in edge)) print m[1] " " m[2]
+            }
+        }' $files)
+    [ -n "$found" ] && circles+="$found"$'\n'
+done
+new_circles=$(comm -23 <(echo "$circles" | sed '/^$/d' | sort -u) <(echo "$tolerated_circles" | sed '/^$/d' | sort -u))
+if [ -n "$new_circles" ]; then
+    echo "$new_circles" | sed 's/ / and /; s/$/ include each other: let one reach the other through an event or a narrow interface/'
+    status=1
+else
+    echo "Circles: no two modules of a folder include each other."
+fi
 
 # The model and the editor wait for conditions (a worker finished, a pause lifted), never for a fixed
 # time: a fixed pause on the render path is time every render pays.

@@ -40,13 +40,6 @@ constexpr TAlphaColor kLightBlue = 0xFF55AAFF;
 constexpr TAlphaColor kLightGreen = 0xFF55FF55;
 constexpr double kRadPerDeg = std::numbers::pi / 180.0;
 
-TCabinet& cabinetOf(TQzControl3D& Obj) {
-    return static_cast<TCabinet&>(Obj);
-}
-const TCabinet& cabinetOf(const TQzControl3D& Obj) {
-    return static_cast<const TCabinet&>(Obj);
-}
-
 } // namespace
 
 TCabinetKind::TCabinetKind(const TKindServices& Services, const TExtras& Extras)
@@ -249,7 +242,7 @@ void TCabinetKind::SetMaterialInCabinet(TCabinet& Cabinet) const {
 }
 
 void TCabinetKind::ApplyModelRules(TQzControl3D& Obj) {
-    TCabinet& cabinet = cabinetOf(Obj);
+    TCabinet& cabinet = Of(Obj);
     const TCabModel* model = cabinet.Model();
     // The cabinet turns about its model's chosen origin centre, or about its own origin without one.
     if (model != nullptr && !model->OriginCenters().empty()) {
@@ -261,7 +254,7 @@ void TCabinetKind::ApplyModelRules(TQzControl3D& Obj) {
 }
 
 void TCabinetKind::Place(TQzControl3D& Obj) {
-    TCabinet& cabinet = cabinetOf(Obj);
+    TCabinet& cabinet = Of(Obj);
     if (cabinet.GraphicalObject != nullptr) {
         cabinet.GraphicalObject->SetPosition(cabinet.Position());
     }
@@ -269,11 +262,11 @@ void TCabinetKind::Place(TQzControl3D& Obj) {
 }
 
 void TCabinetKind::Appearance(TQzControl3D& Obj) {
-    SetMaterialInCabinet(cabinetOf(Obj));
+    SetMaterialInCabinet(Of(Obj));
 }
 
 bool TCabinetKind::SwitchSource(TQzControl3D& Obj, bool On) {
-    TCabinet& cabinet = cabinetOf(Obj);
+    TCabinet& cabinet = Of(Obj);
     cabinet.SetActive(On);
     SetMaterialInCabinet(cabinet);
     if (auto* panel = PanelOf<IObjectPanel>(Obj)) {
@@ -328,7 +321,7 @@ bool TCabinetKind::RowTicked(const TQzControl3D& Obj) const {
 }
 
 void TCabinetKind::Remove(TQzControl3D& Obj) {
-    RemoveCabinet(&cabinetOf(Obj));
+    RemoveCabinet(&Of(Obj));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -342,7 +335,7 @@ void TCabinetKind::BeforeButtonStep(TQzControl3D& Obj) {
 }
 
 TPoint3D TCabinetKind::DragAnchor(const TQzControl3D& Obj) const {
-    const TCabinet& cabinet = cabinetOf(Obj);
+    const TCabinet& cabinet = Of(Obj);
     if (cabinet.Model() == nullptr || cabinet.Model()->NOriginCenters() <= 0) {
         return {0, 0, 0};
     }
@@ -355,11 +348,11 @@ TPoint3D TCabinetKind::DragAnchor(const TQzControl3D& Obj) const {
 }
 
 bool TCabinetKind::IsMoving(const TQzControl3D& Obj) const {
-    return cabinetOf(Obj).IsMovingOBJ3D();
+    return Of(Obj).IsMovingOBJ3D();
 }
 
 void TCabinetKind::SetMoving(TQzControl3D& Obj, bool Moving) {
-    cabinetOf(Obj).SetIsMovingOBJ3D(Moving);
+    Of(Obj).SetIsMovingOBJ3D(Moving);
 }
 
 void TCabinetKind::Render(TControl3D* Sender, TContext3D& Context) {
@@ -453,7 +446,7 @@ void TCabinetKind::ForEachSnapCandidate(const std::function<bool(TControl3D*, TC
 // Moves
 
 void TCabinetKind::WriteBack(TQzControl3D& Obj) {
-    TCabinet& cabinet = cabinetOf(Obj);
+    TCabinet& cabinet = Of(Obj);
     const TControl3D* drawn = cabinet.GraphicalObject;
     if (drawn == nullptr) {
         return;
@@ -468,7 +461,7 @@ void TCabinetKind::WriteBack(TQzControl3D& Obj) {
 }
 
 void TCabinetKind::MoveBy(TQzControl3D& Obj, const TPoint3D& D) {
-    TCabinet& cabinet = cabinetOf(Obj);
+    TCabinet& cabinet = Of(Obj);
     cabinet.SetPosition(cabinet.Position() + D);
     if (cabinet.GraphicalObject != nullptr) {
         cabinet.GraphicalObject->SetPosition(cabinet.Position());
@@ -477,7 +470,7 @@ void TCabinetKind::MoveBy(TQzControl3D& Obj, const TPoint3D& D) {
 }
 
 void TCabinetKind::MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) {
-    TCabinet& cabinet = cabinetOf(Obj);
+    TCabinet& cabinet = Of(Obj);
     const TPoint3D rc = cabinet.RotationCenter();
     const TPoint3D a = M.Turned(cabinet.Position() - M.Centre + rc);
     const TPoint3D turn = cabinet.RotationAngle();
@@ -494,7 +487,7 @@ void TCabinetKind::MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) {
 // Copies
 
 TQzControl3D* TCabinetKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) {
-    const TCabinet& source = cabinetOf(Obj);
+    const TCabinet& source = Of(Obj);
     TAcousticProject& project = svc_.Project;
     TCabinet* copy =
         How.InPlace ? project.DuplicateCabinet(source, {0, 0, 0}, {0, 0, 0}, TDuplicationType::qzaDupOffset)

@@ -42,12 +42,8 @@ namespace vendrel {
 
 namespace {
 
-TCluster& groupRef(TQzControl3D& Obj) {
-    return static_cast<TCluster&>(Obj);
-}
-const TCluster& groupRef(const TQzControl3D& Obj) {
-    return static_cast<const TCluster&>(Obj);
-}
+// Clusters and steered columns alike are clusters.
+using TGroupCast = TKindOf<TCluster>;
 
 // The library 3D model of the model at ModelTag (null: none).
 const TModel3D* libraryModel(const TEditorLinks& Links, int32_t ModelTag) {
@@ -156,7 +152,7 @@ TQzControl3D* TGroupKind::ObjectOf3D(const TObject* Drawn) const {
 }
 
 void TGroupKind::ForEachCabinet(const TQzControl3D& Obj, const std::function<void(TCabinet&)>& Visit) const {
-    for (TCabinet* cabinet : groupRef(Obj).CabinetList()) {
+    for (TCabinet* cabinet : TGroupCast::Of(Obj).CabinetList()) {
         Visit(*cabinet);
     }
 }
@@ -167,7 +163,7 @@ TCabinet* TGroupKind::CabinetOf3D(const TObject* Drawn) const {
     }
     TCabinet* found = nullptr;
     ForEachObject([&](TQzControl3D& obj) {
-        for (TCabinet* cabinet : groupRef(obj).CabinetList()) {
+        for (TCabinet* cabinet : TGroupCast::Of(obj).CabinetList()) {
             if (found == nullptr && FirstChild(cabinet->GraphicalObject) == Drawn) {
                 found = cabinet;
             }
@@ -177,7 +173,7 @@ TCabinet* TGroupKind::CabinetOf3D(const TObject* Drawn) const {
 }
 
 TBoundingBox TGroupKind::Bounds(const TQzControl3D& Obj) const {
-    return groupRef(Obj).GlobalBounds();
+    return TGroupCast::Of(Obj).GlobalBounds();
 }
 
 void TGroupKind::BuildObj3D(TCluster& Group) {
@@ -234,38 +230,20 @@ void TGroupKind::DrawClusterObjects(TCluster& Group) {
 }
 
 void TGroupKind::Place(TQzControl3D& Obj) {
-    TCluster& group = groupRef(Obj);
-    if (TControl3D* container = group.GraphicalObject) {
-        container->SetRotationCenter(group.RotationCenter());
-        container->SetRotationAngle({0, 0, 0});
-        container->SetRotationAngle(group.RotationAngle());
-        container->SetPosition(group.Position());
-    }
+    PlaceContainer(Obj);
 }
 
 void TGroupKind::Appearance(TQzControl3D& Obj) {
-    TControl3D* container = groupRef(Obj).GraphicalObject;
-    if (container == nullptr) {
-        return;
-    }
-    for (int i = 0; i < container->ChildrenCount(); ++i) {
-        auto* drawn = dynamic_cast<TArrayElementModel3D*>(container->Children(i));
-        const auto* cab = drawn != nullptr ? dynamic_cast<const TCabinet*>(&drawn->Element()) : nullptr;
-        if (cab != nullptr) {
-            drawn->SetAllMaterials(cab->Active() ? svc_.Objects.BoxMaterial.get()
-                                                 : svc_.Objects.UnactiveMaterial.get());
-        }
-    }
-    svc_.Scene.Repaint();
+    ContainerAppearance(Obj);
 }
 
 bool TGroupKind::IsMoving(const TQzControl3D& Obj) const {
-    return IsKindOf(&Obj) && groupRef(Obj).IsMovingOBJ3D();
+    return IsKindOf(&Obj) && TGroupCast::Of(Obj).IsMovingOBJ3D();
 }
 
 void TGroupKind::SetMoving(TQzControl3D& Obj, bool Moving) {
     if (IsKindOf(&Obj)) {
-        groupRef(Obj).SetIsMovingOBJ3D(Moving);
+        TGroupCast::Of(Obj).SetIsMovingOBJ3D(Moving);
     }
 }
 
@@ -274,15 +252,15 @@ void TGroupKind::Render(TControl3D* Sender, TContext3D& Context) {
 }
 
 void TGroupKind::WriteBack(TQzControl3D& Obj) {
-    WriteBackContainer(groupRef(Obj));
+    WriteBackContainer(TGroupCast::Of(Obj));
 }
 
 void TGroupKind::MoveBy(TQzControl3D& Obj, const TPoint3D& D) {
-    MoveContainerBy(groupRef(Obj), D);
+    MoveContainerBy(TGroupCast::Of(Obj), D);
 }
 
 void TGroupKind::MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) {
-    MoveAndRotateContainer(groupRef(Obj), M);
+    MoveAndRotateContainer(TGroupCast::Of(Obj), M);
 }
 
 void TGroupKind::SetClusterActive(TCluster& Group, bool Active) {
@@ -440,7 +418,7 @@ void TClusterKind::ForEachObject(const std::function<void(TQzControl3D&)>& Visit
 }
 
 std::string TClusterKind::TabText(const TQzControl3D& Obj) const {
-    return "Cluster " + std::to_string(groupRef(Obj).NumberID());
+    return "Cluster " + std::to_string(TGroupCast::Of(Obj).NumberID());
 }
 
 void TClusterKind::BeforeButtonStep(TQzControl3D& Obj) {
@@ -678,29 +656,14 @@ void TClusterKind::Remove(TQzControl3D& Obj) {
 // Copies
 
 TQzControl3D* TGroupKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) {
-    const auto& source = static_cast<const TCluster&>(Obj);
-    const TPoint3D p = source.Position();
-    const TPoint3D c = source.RotationCenter();
-    TPoint3D offset{0, 0, 0};
-    TPoint3D turn{0, 0, 0};
-    TDuplicationType type = TDuplicationType::qzaDupOffset;
+    const TCluster& source = TGroupCast::Of(Obj);
+    const TCopyPlacement::TMove move =
+        How.Move(source.Position(), source.RotationCenter(), {How.Offset, {0, How.Direction, How.Tilt}});
+    const TDuplicationType type = How.InPlace ? TDuplicationType::qzaDupOffset : How.Type;
     if (!How.InPlace) {
-        type = How.Type;
-        switch (How.Type) {
-        case TDuplicationType::qzaDupXsym:
-            offset = {0, 0, -2 * (p.Z + c.Z)};
-            break;
-        case TDuplicationType::qzaDupYsym:
-            offset = {-2 * (p.X + c.X), 0, 0};
-            break;
-        default:
-            offset = How.Offset;
-            turn = {0, How.Direction, How.Tilt};
-            break;
-        }
         svc_.Events.MapsOutOfDate.Raise();
     }
-    TCluster* copy = copyGroup(source, offset, turn, type);
+    TCluster* copy = copyGroup(source, move.Offset, move.Turn, type);
     // A copy of a locked or selected group starts free and unselected, in the active layer.
     copy->SetIsLocked(false);
     copy->SetIsObjectSelected(false);

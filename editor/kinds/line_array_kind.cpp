@@ -36,17 +36,6 @@
 
 namespace vendrel {
 
-namespace {
-
-TCabArray& arrayOf(TQzControl3D& Obj) {
-    return static_cast<TCabArray&>(Obj);
-}
-const TCabArray& arrayOf(const TQzControl3D& Obj) {
-    return static_cast<const TCabArray&>(Obj);
-}
-
-} // namespace
-
 TLineArrayKind::TLineArrayKind(const TKindServices& Services, const TExtras& Extras)
     : TKindOf<TCabArray>(Services, "TCabArray", " Arrays"),
       AutoSplayer(Services.Project, Services.State, Services.Selection, this), x_(Extras) {
@@ -106,7 +95,7 @@ TQzControl3D* TLineArrayKind::ObjectOf3D(const TObject* Drawn) const {
 
 void TLineArrayKind::ForEachCabinet(const TQzControl3D& Obj,
                                     const std::function<void(TCabinet&)>& Visit) const {
-    for (TCabinet* cabinet : arrayOf(Obj).CabinetList()) {
+    for (TCabinet* cabinet : Of(Obj).CabinetList()) {
         Visit(*cabinet);
     }
 }
@@ -126,11 +115,11 @@ TCabinet* TLineArrayKind::CabinetOf3D(const TObject* Drawn) const {
 }
 
 TBoundingBox TLineArrayKind::Bounds(const TQzControl3D& Obj) const {
-    return arrayOf(Obj).GlobalBounds();
+    return Of(Obj).GlobalBounds();
 }
 
 std::string TLineArrayKind::TabText(const TQzControl3D& Obj) const {
-    return "Array " + std::to_string(arrayOf(Obj).NumberID());
+    return "Array " + std::to_string(Of(Obj).NumberID());
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -214,39 +203,19 @@ void TLineArrayKind::DrawArrayObjects(TCabArray& Array, bool HitTest) {
 }
 
 void TLineArrayKind::Place(TQzControl3D& Obj) {
-    TCabArray& array = arrayOf(Obj);
-    if (TControl3D* container = array.GraphicalObject) {
-        // The container stands and turns as the array does: its models draw the elements against it.
-        container->SetRotationCenter(array.RotationCenter());
-        container->SetRotationAngle({0, 0, 0});
-        container->SetRotationAngle(array.RotationAngle());
-        container->SetPosition(array.Position());
-    }
+    PlaceContainer(Obj);
 }
 
 void TLineArrayKind::Appearance(TQzControl3D& Obj) {
-    TCabArray& array = arrayOf(Obj);
-    TControl3D* container = array.GraphicalObject;
-    if (container == nullptr) {
-        return;
-    }
-    for (int i = 0; i < container->ChildrenCount(); ++i) {
-        auto* drawn = dynamic_cast<TArrayElementModel3D*>(container->Children(i));
-        const auto* cab = drawn != nullptr ? dynamic_cast<const TCabinet*>(&drawn->Element()) : nullptr;
-        if (cab != nullptr) {
-            drawn->SetAllMaterials(cab->Active() ? svc_.Objects.BoxMaterial.get()
-                                                 : svc_.Objects.UnactiveMaterial.get());
-        }
-    }
-    svc_.Scene.Repaint();
+    ContainerAppearance(Obj);
 }
 
 void TLineArrayKind::SetSelected(TQzControl3D& Obj, bool Selected) const {
-    arrayOf(Obj).SetIsObjectSelected(Selected); // its cabinets with it
+    Of(Obj).SetIsObjectSelected(Selected); // its cabinets with it
 }
 
 void TLineArrayKind::ApplyLayer(TQzControl3D& Obj) {
-    TCabArray& array = arrayOf(Obj);
+    TCabArray& array = Of(Obj);
     for (TCabinet* cabinet : array.CabinetList()) {
         cabinet->SetMyLayer(array.MyLayer());
     }
@@ -254,7 +223,7 @@ void TLineArrayKind::ApplyLayer(TQzControl3D& Obj) {
 }
 
 bool TLineArrayKind::SwitchSource(TQzControl3D& Obj, bool On) {
-    TCabArray& array = arrayOf(Obj);
+    TCabArray& array = Of(Obj);
     // The panel's On/Off: the array takes the other state, then every cabinet the array's.
     array.SetActive(!On);
     ToggleArrayActive(array);
@@ -298,7 +267,7 @@ void TLineArrayKind::RemoveArray(TCabArray* theArray) {
 }
 
 void TLineArrayKind::Remove(TQzControl3D& Obj) {
-    RemoveArray(&arrayOf(Obj));
+    RemoveArray(&Of(Obj));
 }
 
 void TLineArrayKind::enableAutoSplay() {
@@ -378,11 +347,11 @@ void TLineArrayKind::BeforeButtonStep(TQzControl3D& Obj) {
 }
 
 bool TLineArrayKind::IsMoving(const TQzControl3D& Obj) const {
-    return arrayOf(Obj).IsMovingArrayOBJ3D();
+    return Of(Obj).IsMovingArrayOBJ3D();
 }
 
 void TLineArrayKind::SetMoving(TQzControl3D& Obj, bool Moving) {
-    arrayOf(Obj).SetIsMovingArrayOBJ3D(Moving);
+    Of(Obj).SetIsMovingArrayOBJ3D(Moving);
 }
 
 void TLineArrayKind::Render(TControl3D* Sender, TContext3D& Context) {
@@ -421,15 +390,15 @@ void TLineArrayKind::renderRiggingMarks(TControl3D* Sender, TContext3D& Context)
 // Moves
 
 void TLineArrayKind::WriteBack(TQzControl3D& Obj) {
-    WriteBackContainer(arrayOf(Obj));
+    WriteBackContainer(Of(Obj));
 }
 
 void TLineArrayKind::MoveBy(TQzControl3D& Obj, const TPoint3D& D) {
-    MoveContainerBy(arrayOf(Obj), D);
+    MoveContainerBy(Of(Obj), D);
 }
 
 void TLineArrayKind::MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) {
-    MoveAndRotateContainer(arrayOf(Obj), M);
+    MoveAndRotateContainer(Of(Obj), M);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -487,7 +456,7 @@ void TLineArrayKind::ApplyModelRules(TQzControl3D& Obj) {
     if (PanelOf<IObjectPanel>(Obj) == nullptr) {
         return;
     }
-    TCabArray& array = arrayOf(Obj);
+    TCabArray& array = Of(Obj);
     for (TCabinet* cabinet : array.CabinetList()) {
         ShowCabinetSplay(*cabinet, array.MountingType());
     }
@@ -548,26 +517,10 @@ void TLineArrayKind::SaveArrayReport(TCabArray& Array) {
 // Copies
 
 TQzControl3D* TLineArrayKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) {
-    const auto& source = static_cast<const TCabArray&>(Obj);
-    const TPoint3D p = source.Position();
-    const TPoint3D c = source.RotationCenter();
-    TPoint3D offset{0, 0, 0};
-    TPoint3D turn{0, 0, 0};
-    if (!How.InPlace) {
-        switch (How.Type) {
-        case TDuplicationType::qzaDupXsym:
-            offset = {0, 0, -2 * (p.Z + c.Z)};
-            break;
-        case TDuplicationType::qzaDupYsym:
-            offset = {-2 * (p.X + c.X), 0, 0};
-            break;
-        default:
-            offset = How.Offset;
-            turn = {0, How.Direction, How.Tilt};
-            break;
-        }
-    }
-    TCabArray* copy = svc_.Project.DuplicateArray(source, offset, turn);
+    const TCabArray& source = Of(Obj);
+    const TCopyPlacement::TMove move =
+        How.Move(source.Position(), source.RotationCenter(), {How.Offset, {0, How.Direction, How.Tilt}});
+    TCabArray* copy = svc_.Project.DuplicateArray(source, move.Offset, move.Turn);
     if (!How.InPlace) {
         const TPoint3D r = copy->RotationAngle();
         if (How.Type == TDuplicationType::qzaDupXsym) {

@@ -14,17 +14,6 @@
 
 namespace vendrel {
 
-namespace {
-
-TMicPoint& micOf(TQzControl3D& Obj) {
-    return static_cast<TMicPoint&>(Obj);
-}
-const TMicPoint& micOf(const TQzControl3D& Obj) {
-    return static_cast<const TMicPoint&>(Obj);
-}
-
-} // namespace
-
 TMicKind::TMicKind(const TKindServices& Services, const TExtras& Extras)
     : TKindOf<TMicPoint>(Services, "TMicPoint", " Mics"), Placing(Services, Extras.Points), x_(Extras) {
     Ranks = {6, 6, 6, 6, 6};
@@ -85,15 +74,15 @@ TBoundingBox TMicKind::Bounds(const TQzControl3D& Obj) const {
 }
 
 void TMicKind::Place(TQzControl3D& Obj) {
-    x_.Points.PlaceMarker(micOf(Obj));
+    x_.Points.PlaceMarker(Of(Obj));
 }
 
 void TMicKind::Appearance(TQzControl3D& Obj) {
-    x_.Points.ColorMarker(micOf(Obj));
+    x_.Points.ColorMarker(Of(Obj));
 }
 
 void TMicKind::BeforeButtonStep(TQzControl3D& Obj) {
-    ClickedMic = &micOf(Obj);
+    ClickedMic = &Of(Obj);
     if (!x_.Points.ResponseDetached) {
         svc_.PanelSwitching.ShowPage(TMainPage::FreqRespTabItem);
     }
@@ -113,21 +102,21 @@ TPoint3D TMicKind::DragDisplacement(const TQzControl3D& Obj, const TPoint3D& Tar
 }
 
 bool TMicKind::IsMoving(const TQzControl3D& Obj) const {
-    return micOf(Obj).IsMovingOBJ3D();
+    return Of(Obj).IsMovingOBJ3D();
 }
 
 void TMicKind::SetMoving(TQzControl3D& Obj, bool Moving) {
-    micOf(Obj).SetIsMovingOBJ3D(Moving);
+    Of(Obj).SetIsMovingOBJ3D(Moving);
 }
 
 void TMicKind::AfterDragMove(TQzControl3D& Obj) {
-    ClickedMic = &micOf(Obj);
-    x_.Points.MicDragged(micOf(Obj));
+    ClickedMic = &Of(Obj);
+    x_.Points.MicDragged(Of(Obj));
 }
 
 void TMicKind::Released(TQzControl3D* Obj) {
     if (Obj != nullptr) {
-        ClickedMic = &micOf(*Obj);
+        ClickedMic = &Of(*Obj);
     }
 }
 
@@ -140,7 +129,7 @@ void TMicKind::Render(TControl3D* Sender, TContext3D& Context) {
 }
 
 void TMicKind::WriteBack(TQzControl3D& Obj) {
-    TMicPoint& mic = micOf(Obj);
+    TMicPoint& mic = Of(Obj);
     const TControl3D* cone = mic.GraphicalObject;
     if (cone == nullptr) {
         return;
@@ -176,7 +165,7 @@ void TMicKind::MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) {
 }
 
 void TMicKind::Remove(TQzControl3D& Obj) {
-    TMicPoint* mic = &micOf(Obj);
+    TMicPoint* mic = &Of(Obj);
     if (ClickedMic == mic) {
         ClickedMic = nullptr;
     }
@@ -187,23 +176,12 @@ void TMicKind::Remove(TQzControl3D& Obj) {
 // Copies
 
 TQzControl3D* TMicKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) {
-    const auto& source = static_cast<const TMicPoint&>(Obj);
+    const TMicPoint& source = Of(Obj);
     const TPoint3D p = source.Position();
-    const TPoint3D c = source.RotationCenter();
-    TPoint3D at = p;
-    if (!How.InPlace) {
-        switch (How.Type) {
-        case TDuplicationType::qzaDupXsym:
-            at = {p.X, p.Y, -p.Z - 2 * c.Z};
-            break;
-        case TDuplicationType::qzaDupYsym:
-            at = {-p.X - 2 * c.X, p.Y, p.Z};
-            break;
-        default:
-            at = {p.X + How.Offset.X, p.Y - How.Offset.Y, p.Z + How.Offset.Z};
-            break;
-        }
-    }
+    // A height offset raises the point: the scene's Y axis points down.
+    const TPoint3D at =
+        p +
+        How.Move(p, source.RotationCenter(), {.Offset = {How.Offset.X, -How.Offset.Y, How.Offset.Z}}).Offset;
     // A new point: the next automatic colour and the name the project gives it.
     return x_.Points.AddNewMeasurePoint({.Position = at,
                                          .Color = source.Color(),

@@ -27,13 +27,6 @@ namespace vendrel {
 
 namespace {
 
-TOrnament& ornamentOf(TQzControl3D& Obj) {
-    return static_cast<TOrnament&>(Obj);
-}
-const TOrnament& ornamentOf(const TQzControl3D& Obj) {
-    return static_cast<const TOrnament&>(Obj);
-}
-
 // The ornament's position as its panel shows it ("0.000", the height negated) and reads it back.
 TPoint3D asShown(const TPoint3D& p, double Units) {
     return {static_cast<float>(ShownAndReadBack(p.X, Units, "0.000")),
@@ -85,7 +78,7 @@ TModel3D* TOrnamentKind::OrnamentModel3D(const TOrnament& Ornament) {
 }
 
 TBoundingBox TOrnamentKind::Bounds(const TQzControl3D& Obj) const {
-    if (const TModel3D* model = OrnamentModel3D(ornamentOf(Obj))) {
+    if (const TModel3D* model = OrnamentModel3D(Of(Obj))) {
         return model->GlobalBounds();
     }
     return {};
@@ -94,14 +87,14 @@ TBoundingBox TOrnamentKind::Bounds(const TQzControl3D& Obj) const {
 std::string TOrnamentKind::TabText(const TQzControl3D& Obj) const {
     const auto& list = svc_.Project.Ornaments();
     const auto at = std::find_if(list.begin(), list.end(), [&](const auto& o) { return o.get() == &Obj; });
-    return "Orna " + std::to_string(at - list.begin() + 1) + ": " + ornamentOf(Obj).Name();
+    return "Orna " + std::to_string(at - list.begin() + 1) + ": " + Of(Obj).Name();
 }
 
 void TOrnamentKind::Renamed(TQzControl3D& Obj) {
     TUITabs& tabs = svc_.PanelSwitching.ZonesTabControl;
     const int tab = tabs.IndexOfObject(&Obj);
     if (tab >= 0) {
-        tabs.SetText(tab, ornamentOf(Obj).Name());
+        tabs.SetText(tab, Of(Obj).Name());
     }
 }
 
@@ -208,7 +201,7 @@ void TOrnamentKind::AddInterfaceAndObjectsToOrna(TOrnament* TheOrna, const TMode
 }
 
 void TOrnamentKind::Place(TQzControl3D& Obj) {
-    TOrnament& ornament = ornamentOf(Obj);
+    TOrnament& ornament = Of(Obj);
     TControl3D* holder = ornament.GraphicalObject;
     TModel3D* model = OrnamentModel3D(ornament);
     if (holder == nullptr || model == nullptr) {
@@ -252,7 +245,7 @@ void TOrnamentKind::RemoveOrnament(TOrnament* Ornament) {
 }
 
 void TOrnamentKind::Remove(TQzControl3D& Obj) {
-    RemoveOrnament(&ornamentOf(Obj));
+    RemoveOrnament(&Of(Obj));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -272,16 +265,16 @@ void TOrnamentKind::Reselected(TQzControl3D&) {
 }
 
 TPoint3D TOrnamentKind::DragAnchor(const TQzControl3D& Obj) const {
-    const TOrnaModel* model = ornamentOf(Obj).Model();
+    const TOrnaModel* model = Of(Obj).Model();
     return model != nullptr ? model->OriginCenter() : TPoint3D();
 }
 
 bool TOrnamentKind::IsMoving(const TQzControl3D& Obj) const {
-    return ornamentOf(Obj).IsMovingOBJ3D();
+    return Of(Obj).IsMovingOBJ3D();
 }
 
 void TOrnamentKind::SetMoving(TQzControl3D& Obj, bool Moving) {
-    ornamentOf(Obj).SetIsMovingOBJ3D(Moving);
+    Of(Obj).SetIsMovingOBJ3D(Moving);
 }
 
 void TOrnamentKind::Render(TControl3D* Sender, TContext3D& Context) {
@@ -343,28 +336,13 @@ void TOrnamentKind::MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) {
 // Copies
 
 TQzControl3D* TOrnamentKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) {
-    auto& source = static_cast<TOrnament&>(Obj);
-    const TPoint3D p = source.Position();
+    TOrnament& source = Of(Obj);
     const TPoint3D c = source.RotationCenter();
     const TPoint3D r = source.RotationAngle();
-    TPoint3D offset{0, 0, 0};
-    TPoint3D turn{0, 0, 0};
-    if (!How.InPlace) {
-        switch (How.Type) {
-        case TDuplicationType::qzaDupXsym:
-            offset = {0, 0, -2 * (p.Z + c.Z)};
-            break;
-        case TDuplicationType::qzaDupYsym:
-            offset = {-2 * (p.X + c.X), 0, 0};
-            break;
-        default:
-            // The project moves ornaments down the scene's Y axis: a height offset raises them.
-            offset = {How.Offset.X, -How.Offset.Y, How.Offset.Z};
-            turn = {0, -How.Direction, How.Tilt};
-            break;
-        }
-    }
-    TOrnament* copy = svc_.Project.DuplicateOrnament(source, offset, turn);
+    // The project moves ornaments down the scene's Y axis: a height offset raises them.
+    const TCopyPlacement::TMove move = How.Move(
+        source.Position(), c, {{How.Offset.X, -How.Offset.Y, How.Offset.Z}, {0, -How.Direction, How.Tilt}});
+    TOrnament* copy = svc_.Project.DuplicateOrnament(source, move.Offset, move.Turn);
     if (!How.InPlace) {
         if (How.Type == TDuplicationType::qzaDupXsym) {
             copy->SetRotationAngle({-r.X, -r.Y, r.Z});

@@ -60,6 +60,13 @@ public:
         return shown;
     }
 
+    // The zone shows its picture, read from Source, the given way.
+    void Show(TMappingZone& Zone, const fs::path& Source, const TWay& Way) {
+        Zone.SetImageTexture(Get(Source, Way));
+        Zone.SetImageTexturePath(Source.string());
+        Zone.ApplyTexture();
+    }
+
 private:
     const std::map<fs::path, std::shared_ptr<const TBitmap>>& sources_;
     std::map<std::tuple<fs::path, double, bool, TAlphaColor, int32_t, bool>, std::shared_ptr<const TBitmap>>
@@ -100,6 +107,18 @@ bool TZoneAppearance::readAll(const std::vector<fs::path>& Files, TPictures& Pic
         Pictures.emplace(file, std::make_shared<const TBitmap>(std::move(*picture)));
     }
     return true;
+}
+
+bool TZoneAppearance::readShown(const std::vector<TMappingZone*>& Zones, TPictures& Pictures) const {
+    std::vector<fs::path> sources;
+    for (TMappingZone* zone : Zones) {
+        if (zone->ImageTexture() != nullptr) {
+            if (std::optional<fs::path> source = PictureSource(*zone)) {
+                sources.push_back(*source);
+            }
+        }
+    }
+    return readAll(sources, Pictures);
 }
 
 std::optional<fs::path> TZoneAppearance::PictureSource(const TMappingZone& Zone) const {
@@ -231,20 +250,13 @@ bool TZoneAppearance::SetZoneRotateTextureOnSelection(const std::string& Text) {
     }
     auto cursor = TSmartCursor::HourGlass();
     std::vector<TMappingZone*> zones;
-    std::vector<fs::path> sources;
     for (TMappingZone* zone : selectedZones()) {
-        if (Text == PlainNumberText(zone->ImgTextureRot(), st_.FormatSettings)) {
-            continue;
-        }
-        zones.push_back(zone);
-        if (zone->ImageTexture() != nullptr) {
-            if (std::optional<fs::path> source = PictureSource(*zone)) {
-                sources.push_back(*source);
-            }
+        if (Text != PlainNumberText(zone->ImgTextureRot(), st_.FormatSettings)) {
+            zones.push_back(zone);
         }
     }
     TPictures pictures;
-    if (!readAll(sources, pictures)) {
+    if (!readShown(zones, pictures)) {
         return false;
     }
     TShownPictures shown(pictures);
@@ -253,11 +265,9 @@ bool TZoneAppearance::SetZoneRotateTextureOnSelection(const std::string& Text) {
         if (zone->ImageTexture() != nullptr) {
             if (const std::optional<fs::path> source = PictureSource(*zone)) {
                 // Turned first, then made transparent again.
-                zone->SetImageTexture(
-                    shown.Get(*source, {zone->ImgTextureRot(), zone->ImageTextureHasTransparecy(),
-                                        zone->ImgTransparentColor(), zone->ImgTranspTolerance(), true}));
-                zone->SetImageTexturePath(source->string());
-                zone->ApplyTexture();
+                shown.Show(*zone, *source,
+                           {zone->ImgTextureRot(), zone->ImageTextureHasTransparecy(),
+                            zone->ImgTransparentColor(), zone->ImgTranspTolerance(), true});
             }
         }
         refreshPanel(*zone, true);
@@ -286,18 +296,13 @@ void TZoneAppearance::SetOpacityTextureOnSelection(const std::string& Text) {
 bool TZoneAppearance::SetZoneTransparentOnSelection(TAlphaColor Color, int32_t Tolerance, bool Clear) {
     auto cursor = TSmartCursor::HourGlass();
     std::vector<TMappingZone*> zones;
-    std::vector<fs::path> sources;
     for (TMappingZone* zone : selectedZones()) {
-        if (zone->ImageTexture() == nullptr) {
-            continue;
-        }
-        zones.push_back(zone);
-        if (std::optional<fs::path> source = PictureSource(*zone)) {
-            sources.push_back(*source);
+        if (zone->ImageTexture() != nullptr) {
+            zones.push_back(zone);
         }
     }
     TPictures pictures;
-    if (!readAll(sources, pictures)) {
+    if (!readShown(zones, pictures)) {
         return false;
     }
     TShownPictures shown(pictures);
@@ -310,10 +315,7 @@ bool TZoneAppearance::SetZoneTransparentOnSelection(TAlphaColor Color, int32_t T
             continue; // nothing to read the unturned picture from
         }
         // Made transparent first, then turned.
-        zone->SetImageTexture(
-            shown.Get(*source, {zone->ImgTextureRot(), true, Color, Clear ? 0 : Tolerance}));
-        zone->SetImageTexturePath(source->string());
-        zone->ApplyTexture();
+        shown.Show(*zone, *source, {zone->ImgTextureRot(), true, Color, Clear ? 0 : Tolerance});
     }
     TSmartCursor::Default();
     return true;

@@ -74,6 +74,9 @@ private:
     std::vector<TMappingZone*> selectedZones() const;
     // Reads each distinct file once; false (after telling the user) when one fails.
     bool readAll(const std::vector<std::filesystem::path>& Files, TPictures& Pictures) const;
+    // The pictures that those of Zones that show one read from, each read once; false, with a message
+    // shown, when one cannot be read.
+    bool readShown(const std::vector<TMappingZone*>& Zones, TPictures& Pictures) const;
     void refreshPanel(TMappingZone& Zone, bool Values) const;
     void showMemoryInfo() const;
 

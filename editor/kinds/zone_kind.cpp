@@ -44,13 +44,6 @@ constexpr TAlphaColor kZoneBlue = 0xFF0000FF;
 constexpr TAlphaColor kZoneGreen = 0xFF008000;
 constexpr double kDegPerRad = 180.0 / std::numbers::pi;
 
-TMappingZone& zoneOf(TQzControl3D& Obj) {
-    return static_cast<TMappingZone&>(Obj);
-}
-const TMappingZone& zoneOf(const TQzControl3D& Obj) {
-    return static_cast<const TMappingZone&>(Obj);
-}
-
 TPolygon outlineOf(const TMappingZone& zone) {
     TPolygon outline;
     for (const TPoint3D& p : zone.PolygonPoints()) {
@@ -118,7 +111,7 @@ void TZoneKind::SetObjectsAutoCapture(bool Value) {
 
 void TZoneKind::SetSelected(TQzControl3D& Obj, bool Selected) const {
     Obj.SetIsObjectSelected(Selected);
-    if (TQzExtrudedShape3D* solid = ZoneSolid(zoneOf(Obj))) {
+    if (TQzExtrudedShape3D* solid = ZoneSolid(Of(Obj))) {
         solid->SetIsSelected(Selected);
     }
 }
@@ -126,13 +119,13 @@ void TZoneKind::SetSelected(TQzControl3D& Obj, bool Selected) const {
 void TZoneKind::ApplyLayer(TQzControl3D& Obj) {
     if (const TQzLayer* layer = Obj.MyLayer()) {
         // Through the setter: a running calculation sees the zone leave or join it.
-        zoneOf(Obj).SetActive(layer->Visible());
+        Of(Obj).SetActive(layer->Visible());
     }
     TObjectKind::ApplyLayer(Obj);
 }
 
 void TZoneKind::LayerShown(TQzControl3D& Obj, bool Visible) {
-    TMappingZone& zone = zoneOf(Obj);
+    TMappingZone& zone = Of(Obj);
     zone.SetActive(Visible);
     if (Visible) {
         zone.SetMapState(TCalcState::qzaNeedsCalculate);
@@ -144,7 +137,7 @@ void TZoneKind::LayerShown(TQzControl3D& Obj, bool Visible) {
 }
 
 TBoundingBox TZoneKind::Bounds(const TQzControl3D& Obj) const {
-    if (const TQzExtrudedShape3D* solid = ZoneSolid(zoneOf(Obj))) {
+    if (const TQzExtrudedShape3D* solid = ZoneSolid(Of(Obj))) {
         return solid->GlobalBounds();
     }
     return {};
@@ -156,7 +149,7 @@ TPoint3D TZoneKind::AreaPoint(const TQzControl3D& Obj) const {
 }
 
 std::string TZoneKind::TabText(const TQzControl3D& Obj) const {
-    const TMappingZone& zone = zoneOf(Obj);
+    const TMappingZone& zone = Of(Obj);
     return "Zone " + std::to_string(zone.ZoneIndexID() + 1) + ": " + zone.Name();
 }
 
@@ -321,7 +314,7 @@ void TZoneKind::UpdateTextureSidesFloor(TMappingZone& Zone) const {
 }
 
 void TZoneKind::ApplyModelRules(TQzControl3D& Obj) {
-    TMappingZone& zone = zoneOf(Obj);
+    TMappingZone& zone = Of(Obj);
     // A picture carries no level map and no listening height.
     if (zone.SurfaceType() == TSurfaceType::qzaPicture) {
         if (zone.MappingSides() != TMappingSides::qzaNoSPLMap) {
@@ -342,11 +335,11 @@ void TZoneKind::ApplyModelRules(TQzControl3D& Obj) {
 }
 
 void TZoneKind::Place(TQzControl3D& Obj) {
-    PlaceZoneObjects(zoneOf(Obj));
+    PlaceZoneObjects(Of(Obj));
 }
 
 void TZoneKind::Appearance(TQzControl3D& Obj) {
-    UpdateTextureSidesFloor(zoneOf(Obj));
+    UpdateTextureSidesFloor(Of(Obj));
 }
 
 void TZoneKind::changed(TMappingZone& Zone) {
@@ -390,7 +383,7 @@ void TZoneKind::CopyPutDown(TQzControl3D& Obj) {
     }
     const bool force = project.ForceCalculation();
     project.SetForceCalculation(true);
-    project.SetAllCabsNeedsCalculateMapsInZone(zoneOf(Obj).ZoneIndexID());
+    project.SetAllCabsNeedsCalculateMapsInZone(Of(Obj).ZoneIndexID());
     project.SetForceCalculation(force);
 }
 
@@ -399,7 +392,7 @@ void TZoneKind::MetInSelectionCount() {
 }
 
 void TZoneKind::Remove(TQzControl3D& Obj) {
-    RemoveSurface(&zoneOf(Obj));
+    RemoveSurface(&Of(Obj));
 }
 
 void TZoneKind::RemoveAll() {
@@ -516,7 +509,7 @@ void TZoneKind::ForEachSnapCandidate(const std::function<bool(TControl3D*, TCont
 // Moves
 
 void TZoneKind::WriteBack(TQzControl3D& Obj) {
-    TMappingZone& zone = zoneOf(Obj);
+    TMappingZone& zone = Of(Obj);
     const TControl3D* holder = zone.GraphicalObject;
     if (holder == nullptr) {
         return;
@@ -555,14 +548,14 @@ void TZoneKind::WriteBack(TQzControl3D& Obj) {
 }
 
 void TZoneKind::MoveBy(TQzControl3D& Obj, const TPoint3D& D) {
-    TMappingZone& zone = zoneOf(Obj);
+    TMappingZone& zone = Of(Obj);
     zone.SetXYZBegin({static_cast<float>(zone.XBegin() + D.X), static_cast<float>(zone.YBegin() - D.Y),
                       static_cast<float>(zone.ZBegin() + D.Z)});
     changed(zone);
 }
 
 void TZoneKind::MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) {
-    TMappingZone& zone = zoneOf(Obj);
+    TMappingZone& zone = Of(Obj);
     const TPoint3D a = M.Turned(zone.XYZBegin() - M.Centre);
     const TPoint3D r = zone.RotationAngle();
     zone.SetXBegin(a.X + M.Offset.X + M.Centre.X);
@@ -797,7 +790,7 @@ void TZoneKind::SetZoneRotation(TMappingZone& Zone, const TPoint3D& Value) {
 }
 
 void TZoneKind::Renamed(TQzControl3D& Obj) {
-    TMappingZone& zone = zoneOf(Obj);
+    TMappingZone& zone = Of(Obj);
     // A renamed zone's tab and its selected item of the venue list read "Zone n : name".
     TPanelSwitching& ps = svc_.PanelSwitching;
     const std::string text = "Zone " + std::to_string(zone.ZoneIndexID() + 1) + " : " + zone.Name();
@@ -903,7 +896,7 @@ void setBotRight(TMappingZone& z, const TCorner& c) {
 } // namespace
 
 TQzControl3D* TZoneKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) {
-    const TMappingZone& source = zoneOf(Obj);
+    const TMappingZone& source = Of(Obj);
     TAcousticProject& project = svc_.Project;
     const TPoint3D p = source.Position();
     const TPoint3D r = source.RotationAngle();

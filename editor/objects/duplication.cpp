@@ -8,7 +8,6 @@
 #include "editor/objects/layers.h"
 #include "editor/objects/locking.h"
 #include "editor/objects/moving.h"
-#include "editor/objects/object_mouse.h"
 #include "editor/objects/offsets_dialog.h"
 #include "editor/objects/panel_switching.h"
 #include "editor/objects/selection.h"
@@ -432,30 +431,11 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
     if (o == nullptr || kind == nullptr || kind->DrawnObject(*o) == nullptr) {
         return;
     }
-    TMagneticHit hit;
-    const bool snapped = d_.Moving.MagneticSnap(P, D, hit);
-    TPoint3D anchor = kind->DragAnchor(*o);
-    TPoint3D target;
-    if (snapped) {
-        target = hit.Point;
-    } else {
-        const TPoint3D none(NAN, NAN, NAN);
-        const TPoint3D plane = d_.InputPlanes.AbsoluteRayToInputPlane({P, 1}, {D, 0}, none);
-        if (std::isnan(plane.X)) {
-            return;
-        }
-        target = kind->DragTarget(*o, plane);
-        if (kind->MasksAnchor()) {
-            anchor = anchor.Scale(d_.Views.Basis().MoveMask);
-        }
-        if (project.ViewType() == TViewType::qzaThreeDView && !d_.Moving.Magnetic()) {
-            d_.Moving.MoveSelectionOnPlane({P, 1}, {D, 0});
-            kind->SetMoving(*o, true);
-            d_.Scene.Repaint();
-            return;
-        }
+    const std::optional<TDragStep> step = d_.Moving.StepAfterRay(*o, *kind, P, D);
+    if (!step) {
+        return;
     }
-    d_.Moving.MoveSelectionByDelta(kind->DragDisplacement(*o, target, anchor));
+    d_.Moving.MoveSelection(*step);
     kind->SetMoving(*o, true);
     d_.Scene.Repaint();
 }

@@ -13,6 +13,7 @@
 #include "editor/base/editor_state.h"
 #include "editor/base/events.h"
 #include "editor/base/ui_values.h"
+#include "editor/objects/layers.h"
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"
 #include "platform/core/planar.h"
@@ -35,7 +36,7 @@ class TLocking;
 class TMoving;
 class TObject;
 class TObjectKind;
-class TObjectMouse;
+class IPressedObject;
 class TOffsetsDialog;
 class TControl3D;
 class TPanelSwitching;
@@ -55,7 +56,7 @@ struct TDuplicationDeps {
     TLayers& Layers; // the active layer shown for an Alt-drag
     TMoving& Moving;
     TAddObjects& Insertion;
-    TObjectMouse& ObjectMouse; // the object pressed last
+    IPressedObject& ObjectMouse; // the object pressed last
     TOffsetsDialog& OffsetsDialog;
     TPanelSwitching& PanelSwitching; // the status line
     TViewsCameras& Views;
@@ -65,7 +66,7 @@ struct TDuplicationDeps {
     TEditorScene& Scene;
 };
 
-class TDuplication {
+class TDuplication : public ICopiedObjects {
 public:
     explicit TDuplication(const TDuplicationDeps& Deps);
 
@@ -73,6 +74,7 @@ public:
     // removals and a new project take objects out of them.
     TObjectList& Copied() { return clipboard_; }
     const TObjectList& Copied() const { return clipboard_; }
+    void ForgetCopied(const TObject* Obj) override { clipboard_.Remove(Obj); }
     TObjectList& LastSources() { return lastSources_; }
 
     TUIAction CopyAction{"Copy", "Ctrl+C"};

@@ -2,7 +2,6 @@
 
 #include "acoustics/project.h"
 #include "editor/base/object_panels.h"
-#include "editor/objects/duplication.h"
 #include "editor/objects/kind_registry.h"
 #include "editor/objects/locking.h"
 #include "editor/objects/removal.h"
@@ -257,7 +256,7 @@ void TLayers::RemoveLayer(TQzLayer* Layer) {
     std::vector<TObject*> removed;
     for (auto it = members.rbegin(); it != members.rend(); ++it) {
         ed_.Selection.Deselect(*it);
-        ed_.Duplication.Copied().Remove(*it);
+        ed_.Duplication.ForgetCopied(*it);
     }
     for (TQzControl3D* member : members) {
         if (member->IsLocked()) {

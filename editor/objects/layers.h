@@ -7,6 +7,7 @@
 #include "editor/base/events.h"
 #include "editor/base/ui_values.h"
 #include "editor/base/view_connection.h"
+#include "editor/objects/locking.h"
 #include "platform/core/bitmap.h"
 #include "scene/color_helpers.h" // HSLtoRGB
 
@@ -21,12 +22,10 @@ namespace vendrel {
 class TAcousticProject;
 class TEditorScene;
 class TKindRegistry;
-class TLocking;
 class TObject;
 class TQzLayer;
 class TQzControl3D;
 class TRemoval;
-class TDuplication;
 class TSelection;
 
 using TColorArray = std::array<TAlphaColor, 10>;
@@ -65,6 +64,14 @@ public:
     virtual void PopupChangeLayer(TObject*) {}
 };
 
+// What a layer's removal asks of the copies (TDuplication answers): an object it takes out of its
+// layer is no longer among the copied objects.
+class ICopiedObjects {
+public:
+    virtual ~ICopiedObjects() = default;
+    virtual void ForgetCopied(const TObject* Obj) = 0;
+};
+
 struct TLayersDeps {
     TAcousticProject& Project;
     TEditorEvents& Events; // raises LayerLockChanged and MapsOutOfDate; follows SelectionChanged
@@ -72,12 +79,12 @@ struct TLayersDeps {
     TKindRegistry& Kinds;
     TEditorScene& Scene;
     TSelection& Selection;
-    TLocking& Locking;         // members entering a locked layer are listed, leaving one unlisted
-    TRemoval& Removal;         // a removed layer's objects; Delete Cabinets after a layer's lock
-    TDuplication& Duplication; // the copied objects
+    TLocking& Locking;           // members entering a locked layer are listed, leaving one unlisted
+    TRemoval& Removal;           // a removed layer's objects; Delete Cabinets after a layer's lock
+    ICopiedObjects& Duplication; // the copied objects
 };
 
-class TLayers : public ILayerHost {
+class TLayers : public ILayerHost, public ILockedLayers {
 public:
     explicit TLayers(const TLayersDeps& Deps);
 
@@ -125,7 +132,7 @@ public:
     void UpdateLayersItems();
     // The window brings its layer rows, heading and menus up to date (a layer added, removed, renamed,
     // shown, locked, recoloured or made active).
-    void LayersChanged();
+    void LayersChanged() override;
 
     // ---- Commands ----
     // The commands run their routines.

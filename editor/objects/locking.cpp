@@ -3,7 +3,6 @@
 #include "acoustics/mapping_zone.h"
 #include "acoustics/project.h"
 #include "editor/objects/kind_registry.h"
-#include "editor/objects/layers.h"
 #include "editor/objects/selection.h"
 #include "editor/views/editor_scene.h"
 #include "platform/core/cursor_service.h"
@@ -105,7 +104,7 @@ void TLocking::UnLockSelected() {
 
 void TLocking::UnLockAll() {
     std::vector<TQzControl3D*> layered;
-    for (TQzLayer* layer : ed_.Layers.LayerList) {
+    for (TQzLayer* layer : ed_.Layers.Layers()) {
         if (layer->IsLocked()) {
             layered.insert(layered.end(), layer->ObjListInLayer.begin(), layer->ObjListInLayer.end());
         }
@@ -239,7 +238,7 @@ void TLocking::SelectAllLockedActionExecute() {
 }
 
 void TLocking::SelectCurrentLayerActionExecute() {
-    ed_.Layers.SelectLayer(ed_.Layers.SelectedLayer);
+    ed_.Layers.SelectLayer(ed_.Layers.ActiveLayer());
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -20,11 +20,21 @@ namespace vendrel {
 class TAcousticProject;
 class TEditorScene;
 class TKindRegistry;
-class TLayers;
 class TObjectKind;
 class TSelection;
 class TQzControl3D;
 class TQzLayer;
+
+// What the locks ask of the layers (TLayers answers): the list, whose locks Unlock All clears, the
+// window's layer rows brought up to date, and the active layer, whose objects a command selects.
+class ILockedLayers {
+public:
+    virtual ~ILockedLayers() = default;
+    virtual const std::vector<TQzLayer*>& Layers() const = 0;
+    virtual TQzLayer* ActiveLayer() const = 0;
+    virtual void SelectLayer(TQzLayer* Layer) = 0;
+    virtual void LayersChanged() = 0;
+};
 
 struct TLockingDeps {
     TAcousticProject& Project; // the zone list's changes
@@ -32,7 +42,7 @@ struct TLockingDeps {
     TKindRegistry& Kinds;
     TEditorScene& Scene;
     TSelection& Selection;
-    TLayers& Layers;
+    ILockedLayers& Layers;
 };
 
 class TLocking {

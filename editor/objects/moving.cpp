@@ -3,7 +3,6 @@
 #include "acoustics/project.h"
 #include "editor/base/scopes.h"
 #include "editor/objects/kind_registry.h"
-#include "editor/objects/object_mouse.h"
 #include "editor/objects/offsets_dialog.h"
 #include "editor/objects/removal.h"
 #include "editor/objects/selection.h"
@@ -192,39 +191,49 @@ void TMoving::DragSelection(TObject* Pressed, TShiftState Shift, const TPoint3D&
         TSmartCursor::Forbidden();
         return;
     }
-    TMagneticHit hit;
-    const bool snapped = MagneticSnap(P, D, hit);
-    TPoint3D anchor = kind->DragAnchor(*o);
-    TPoint3D target;
-    bool onPlane = false;
-    if (snapped) {
-        target = hit.Point;
-    } else {
-        // A ray that meets no input plane moves nothing.
-        const TPoint3D none(NAN, NAN, NAN);
-        const TPoint3D plane = d_.InputPlanes.AbsoluteRayToInputPlane({P, 1}, {D, 0}, none);
-        if (std::isnan(plane.X)) {
-            return;
-        }
-        target = kind->DragTarget(*o, plane);
-        if (kind->MasksAnchor()) {
-            anchor = anchor.Scale(d_.Views.Basis().MoveMask);
-        }
-        onPlane = d_.Project.ViewType() == TViewType::qzaThreeDView && !magnetic_;
+    const std::optional<TDragStep> step = StepAfterRay(*o, *kind, P, D);
+    if (!step) {
+        return;
     }
     if (kind->Mouse.MovingFlagBeforeMove) {
         kind->SetMoving(*o, true);
     }
-    if (onPlane) {
-        MoveSelectionOnPlane({P, 1}, {D, 0});
-    } else {
-        MoveSelectionByDelta(kind->DragDisplacement(*o, target, anchor));
-    }
+    MoveSelection(*step);
     if (!kind->Mouse.MovingFlagBeforeMove) {
         kind->SetMoving(*o, true);
     }
     kind->AfterDragMove(*o);
     d_.Scene.Repaint();
+}
+
+std::optional<TDragStep> TMoving::StepAfterRay(const TQzControl3D& Pressed, const TObjectKind& Kind,
+                                               const TPoint3D& RayPos, const TPoint3D& RayDir) const {
+    TMagneticHit hit;
+    if (MagneticSnap(RayPos, RayDir, hit)) {
+        return TDragStep{.Delta = Kind.DragDisplacement(Pressed, hit.Point, Kind.DragAnchor(Pressed))};
+    }
+    // A ray that meets no input plane moves nothing.
+    const TPoint3D none(NAN, NAN, NAN);
+    const TPoint3D plane = d_.InputPlanes.AbsoluteRayToInputPlane({RayPos, 1}, {RayDir, 0}, none);
+    if (std::isnan(plane.X)) {
+        return std::nullopt;
+    }
+    if (d_.Project.ViewType() == TViewType::qzaThreeDView && !magnetic_) {
+        return TDragStep{.OnPlane = true, .RayPos = {RayPos, 1}, .RayDir = {RayDir, 0}};
+    }
+    TPoint3D anchor = Kind.DragAnchor(Pressed);
+    if (Kind.MasksAnchor()) {
+        anchor = anchor.Scale(d_.Views.Basis().MoveMask);
+    }
+    return TDragStep{.Delta = Kind.DragDisplacement(Pressed, Kind.DragTarget(Pressed, plane), anchor)};
+}
+
+void TMoving::MoveSelection(const TDragStep& Step) {
+    if (Step.OnPlane) {
+        MoveSelectionOnPlane(Step.RayPos, Step.RayDir);
+    } else {
+        MoveSelectionByDelta(Step.Delta);
+    }
 }
 
 bool TMoving::RepeatLastDrag() {

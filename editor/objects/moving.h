@@ -18,6 +18,7 @@
 #include "platform/core/input.h"
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -29,7 +30,7 @@ class TKindRegistry;
 class TControl3D;
 class TInputPlanes;
 class TObject;
-class TObjectMouse;
+class TObjectKind;
 class TOffsetsDialog;
 class TQzControl3D;
 class TSelection;
@@ -37,12 +38,31 @@ class TViewCursor;
 class TViewsCameras;
 struct TEditorState;
 
+// The object pressed last, which leads a drag (TObjectMouse answers): the drag engine and the copies
+// ask for it and hand it on.
+class IPressedObject {
+public:
+    virtual ~IPressedObject() = default;
+    // Null for none.
+    virtual TObject* Clicked() const = 0;
+    virtual void SetClicked(TObject* Obj) = 0;
+};
+
 // What a magnetic ray search found.
 struct TMagneticHit {
     TPoint3D Point;               // scene coordinates
     TControl3D* Object = nullptr; // the 3D object hit
     TPoint3D RayPos;              // the ray in the hit object's own coordinates
     TPoint3D RayDir;
+};
+
+// One step of a drag: the selection moves onto the input plane of the view along the ray (OnPlane), or
+// by Delta (scene axes, metres).
+struct TDragStep {
+    bool OnPlane = false;
+    TVector3D RayPos{};
+    TVector3D RayDir{};
+    TPoint3D Delta{0, 0, 0};
 };
 
 // Arrow keys as the window's key handler reports them.
@@ -59,7 +79,7 @@ struct TMovingDeps {
     TViewCursor& Cursor;       // a locked object refuses the drag
     TEditorScene& Scene;
     TOffsetsDialog& OffsetsDialog;
-    const TObjectMouse& ObjectMouse; // the object pressed last, when a drag step runs again
+    const IPressedObject& ObjectMouse; // the object pressed last, when a drag step runs again
 };
 
 class TMoving {
@@ -106,6 +126,13 @@ public:
     // (Ctrl not) and Pressed (the object pressed last) is selected and may move, the selection follows
     // the ray: onto the object snapped onto, or onto the input plane of the view.
     void DragSelection(TObject* Pressed, TShiftState Shift, const TPoint3D& RayPos, const TPoint3D& RayDir);
+    // The step that brings Pressed, the object that leads a drag (of Kind), after the ray (scene
+    // coordinates): onto the object snapped onto, or onto the input plane of the view; none when the ray
+    // meets no input plane and snaps onto nothing.
+    std::optional<TDragStep> StepAfterRay(const TQzControl3D& Pressed, const TObjectKind& Kind,
+                                          const TPoint3D& RayPos, const TPoint3D& RayDir) const;
+    // The selection makes the step.
+    void MoveSelection(const TDragStep& Step);
     // Runs the last drag step again with the object pressed last (a rule of the drag changed, as magnetic
     // snapping does); false when no drag is under way.
     bool RepeatLastDrag();

@@ -1,11 +1,14 @@
 #include "editor/objects/object_kind.h"
 
+#include "acoustics/cabinet.h"
+#include "acoustics/project.h"
 #include "editor/base/editor_state.h"
 #include "editor/base/object_panels.h"
 #include "editor/base/units.h"
 #include "editor/objects/array_drawing.h"
 #include "editor/objects/panel_switching.h"
 #include "editor/objects/scene_objects.h"
+#include "editor/views/editor_scene.h"
 #include "editor/views/views_cameras.h"
 #include "platform/core/context3d.h"
 #include "platform/core/node3d.h"
@@ -143,6 +146,21 @@ void TObjectKind::Renamed(TQzControl3D& Obj) {
     }
 }
 
+TCopyPlacement::TMove TCopyPlacement::Move(const TPoint3D& Position, const TPoint3D& Centre,
+                                           const TMove& Own) const {
+    if (InPlace) {
+        return {};
+    }
+    switch (Type) {
+    case TDuplicationType::qzaDupXsym:
+        return {.Offset = {0, 0, -2 * (Position.Z + Centre.Z)}};
+    case TDuplicationType::qzaDupYsym:
+        return {.Offset = {-2 * (Position.X + Centre.X), 0, 0}};
+    default:
+        return Own;
+    }
+}
+
 TControl3D* TObjectKind::DrawnObject(const TQzControl3D& Obj) const {
     return Obj.GraphicalObject;
 }
@@ -160,6 +178,32 @@ void TObjectKind::RenderElementSelection(TControl3D* Sender, TContext3D& Context
     Context.DrawCube({0, 0, 0}, TPoint3D(drawn->Width(), drawn->Height(), drawn->Depth()) * 1.01f, 1.0f,
                      color);
     Context.SetMatrix(saved);
+}
+
+void TObjectKind::PlaceContainer(TQzControl3D& Obj) {
+    if (TControl3D* container = Obj.GraphicalObject) {
+        // The container stands and turns as the object does: its models draw the elements against it.
+        container->SetRotationCenter(Obj.RotationCenter());
+        container->SetRotationAngle({0, 0, 0});
+        container->SetRotationAngle(Obj.RotationAngle());
+        container->SetPosition(Obj.Position());
+    }
+}
+
+void TObjectKind::ContainerAppearance(TQzControl3D& Obj) {
+    TControl3D* container = Obj.GraphicalObject;
+    if (container == nullptr) {
+        return;
+    }
+    for (int i = 0; i < container->ChildrenCount(); ++i) {
+        auto* drawn = dynamic_cast<TArrayElementModel3D*>(container->Children(i));
+        const auto* cab = drawn != nullptr ? dynamic_cast<const TCabinet*>(&drawn->Element()) : nullptr;
+        if (cab != nullptr) {
+            drawn->SetAllMaterials(cab->Active() ? svc_.Objects.BoxMaterial.get()
+                                                 : svc_.Objects.UnactiveMaterial.get());
+        }
+    }
+    svc_.Scene.Repaint();
 }
 
 void TObjectKind::WriteBackContainer(TQzControl3D& Obj) {

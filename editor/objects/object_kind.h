@@ -205,6 +205,16 @@ struct TCopyPlacement {
     float Direction = 0;
     float Tilt = 0;
     bool InPlace = false;
+
+    // How far a copy moves and how much more it turns (degrees about X, Y, Z).
+    struct TMove {
+        TPoint3D Offset{0, 0, 0};
+        TPoint3D Turn{0, 0, 0};
+    };
+    // The move of a copy of an object at Position turning about Centre (relative to Position): none in
+    // place; for the mirror types, the displacement that reflects Position + Centre about the axis,
+    // unturned; for the offset types, Own, the offset and turn with the kind's signs.
+    TMove Move(const TPoint3D& Position, const TPoint3D& Centre, const TMove& Own) const;
 };
 
 // Which select-by-kind commands take a kind's objects: sound sources ("Select All Cabinets") or venue
@@ -442,6 +452,10 @@ protected:
     // The selection box around Sender, an element's model, in its layer's colour while the object is
     // selected.
     void RenderElementSelection(TControl3D* Sender, TContext3D& Context);
+    // Place and Appearance of such an object: its container stands and turns as the object does; its
+    // cabinets' models take the material of an active or a switched-off cabinet.
+    void PlaceContainer(TQzControl3D& Obj);
+    void ContainerAppearance(TQzControl3D& Obj);
     // WriteBack, MoveBy and MoveAndRotate of such an object: its container is placed again (Place) and
     // its panel refilled.
     void WriteBackContainer(TQzControl3D& Obj);
@@ -457,7 +471,7 @@ private:
     std::string statusWord_;
 };
 
-// The exact-class test of a kind of class T.
+// The exact-class test of a kind of class T and its casts.
 template <typename T> class TKindOf : public TObjectKind {
 public:
     TKindOf(const TKindServices& Services, std::string ClassName, std::string StatusWord)
@@ -466,6 +480,10 @@ public:
     static T* Cast(TObject* Obj) {
         return Obj != nullptr && typeid(*Obj) == typeid(T) ? static_cast<T*>(Obj) : nullptr;
     }
+    // The object as the kind's class, unchecked: for the kind's hooks, which the editor calls with
+    // the kind's own objects only.
+    static T& Of(TQzControl3D& Obj) { return static_cast<T&>(Obj); }
+    static const T& Of(const TQzControl3D& Obj) { return static_cast<const T&>(Obj); }
 };
 
 } // namespace vendrel

@@ -15,6 +15,7 @@
 
 #include "editor/base/events.h"
 #include "editor/base/view_connection.h"
+#include "editor/objects/moving.h"
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"
 
@@ -69,7 +70,7 @@ struct TObjectMouseDeps {
     TEditorScene& Scene;
 };
 
-class TObjectMouse {
+class TObjectMouse : public IPressedObject {
 public:
     explicit TObjectMouse(const TObjectMouseDeps& Deps);
 
@@ -78,8 +79,8 @@ public:
     TViewSlot<IPressTool> PressTool;
 
     // The object pressed last (each kind keeps its own clicked flag and counters); null for none.
-    TObject* Clicked() const { return clicked_; }
-    void SetClicked(TObject* Obj) { clicked_ = Obj; }
+    TObject* Clicked() const override { return clicked_; }
+    void SetClicked(TObject* Obj) override { clicked_ = Obj; }
     // The last press added one object to the selection (a Ctrl release then updates only its entry).
     bool AddedOneToSelection() const { return addedOne_; }
     void SetAddedOneToSelection(bool Value) { addedOne_ = Value; }

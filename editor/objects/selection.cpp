@@ -7,7 +7,6 @@
 #include "acoustics/mapping_zone.h"
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
-#include "editor/objects/adding.h"
 #include "editor/objects/kind_registry.h"
 #include "editor/objects/scene_objects.h"
 #include "editor/views/editor_scene.h"
@@ -240,7 +239,7 @@ TBeamContainer* TSelection::GetBeamOfObject3D(const TObject* Obj) const {
 // Area selection
 
 bool TSelection::IfSelectingArea(TObject*, TShiftState Shift, float, float) {
-    if (!(Shift.Left && Shift.Ctrl && Shift.Shift) || ed_.Insertion.IsInsertigInViewPort3D() ||
+    if (!(Shift.Left && Shift.Ctrl && Shift.Shift) || ed_.Insertion.InsertionPending() ||
         ed_.Project.ViewType() == TViewType::qzaThreeDView) {
         return false;
     }

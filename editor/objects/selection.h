@@ -23,7 +23,7 @@
 namespace vendrel {
 
 class TAcousticProject;
-class TAddObjects;
+class IPendingInsertion;
 class TEditorScene;
 class TGridAxes;
 class TInputPlanes;
@@ -44,10 +44,10 @@ struct TSelectionDeps {
     TEditorState& State;   // the selection's changed flag, bounds and highlight; the mouse tool
     TKindRegistry& Kinds;
     TEditorScene& Scene;
-    TViewsCameras& Views;      // the rotation centre, the view basis
-    TGridAxes& Grid;           // the area band
-    TInputPlanes& InputPlanes; // the band's corners
-    TAddObjects& Insertion;    // no band while an insertion is pending
+    TViewsCameras& Views;               // the rotation centre, the view basis
+    TGridAxes& Grid;                    // the area band
+    TInputPlanes& InputPlanes;          // the band's corners
+    const IPendingInsertion& Insertion; // no band while an insertion is pending
 };
 
 class TSelection : public IFramedSelection {

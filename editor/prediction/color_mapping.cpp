@@ -8,7 +8,6 @@
 #include "editor/base/events.h"
 #include "editor/base/scopes.h"
 #include "editor/prediction/palettes.h"
-#include "editor/prediction/render_control.h"
 #include "platform/core/cursor_service.h"
 #include "platform/core/debug_log.h"
 #include "platform/core/mem_ini_file.h"

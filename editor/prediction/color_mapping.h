@@ -32,10 +32,17 @@ namespace vendrel {
 
 class TAcousticProject;
 class TMappingZone;
-class TRenderControl;
 struct TEditorEvents;
 struct TEditorLinks;
 struct TEditorState;
+
+// The Render button, which the colouring brings up to date once the maps are coloured (TRenderControl
+// answers).
+class IRenderButtonUpdate {
+public:
+    virtual ~IRenderButtonUpdate() = default;
+    virtual void UpdateRenderButton() = 0;
+};
 
 // What the colour mapping uses: the project's maps and level scale, the settings file, the start's
 // guard, and the Render button it brings up to date.
@@ -44,7 +51,7 @@ struct TColorMappingDeps {
     TEditorEvents& Events;
     const TEditorLinks& Links;
     const TEditorState& State;
-    TRenderControl& Render;
+    IRenderButtonUpdate& Render;
     const TViewSlot<IWindowView>& Window; // whether the program is still starting
 };
 

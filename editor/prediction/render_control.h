@@ -17,6 +17,7 @@
 #include "editor/base/ui_values.h"
 #include "editor/base/view_connection.h"
 #include "editor/base/window_view.h"
+#include "editor/prediction/color_mapping.h"
 #include "editor/prediction/render_view.h"
 
 #include <cstdint>
@@ -26,7 +27,6 @@
 namespace vendrel {
 
 class TAcousticProject;
-class TColorMapping;
 class TViewCursor;
 class TPhysicalSpace;
 struct TEditorLinks;
@@ -74,7 +74,7 @@ private:
     std::string FLabel = "Rendering";
 };
 
-class TRenderControl {
+class TRenderControl : public IRenderButtonUpdate {
 public:
     explicit TRenderControl(const TRenderControlDeps& Deps);
 
@@ -122,7 +122,7 @@ public:
 
     // ---- The button's looks ----
     void RenderButtonNeedsCalc();
-    void UpdateRenderButton();
+    void UpdateRenderButton() override;
     // The button's look from the project's summed-map state, without running queued calls or ending
     // a forced calculation (the window's creation).
     void ShowProjectState();

@@ -12,6 +12,7 @@
 // origin.
 
 #include "editor/base/ui_values.h"
+#include "editor/views/views_cameras.h"
 #include "platform/core/geometry3d.h"
 #include "scene/selection_box.h"
 
@@ -23,7 +24,6 @@ namespace vendrel {
 class TAcousticProject;
 class TEditorScene;
 class TPhysicalSpace;
-class TViewsCameras;
 class TText3D;
 struct TEditorState;
 class TDummy;
@@ -46,7 +46,7 @@ struct TGridAxesDeps {
     TViewsCameras& Views; // the zoom, fitting the cameras to the venue
 };
 
-class TGridAxes {
+class TGridAxes : public IViewGrid {
 public:
     explicit TGridAxes(const TGridAxesDeps& Deps);
 
@@ -61,6 +61,7 @@ public:
     TMouseSelectionBox& Band() { return band_; }
     // The ruler's points (the ruler writes them).
     TRulerDrawing& RulerBar() { return rulerBar_; }
+    void HideRulerInfo() override { rulerBar_.ShowRulerInfo = false; }
     const TRulerDrawing& RulerBar() const { return rulerBar_; }
 
     // The label rows (owned by their dummies): label 0 stands at the origin.
@@ -96,15 +97,15 @@ public:
 
     // Creates labels 0 to LastIndex of a row under its dummy.
     void CreateAxisNumbers(std::vector<TText3D*>& Row, int LastIndex, TDummy* Owner);
-    void DrawGrid();
+    void DrawGrid() override;
     void UpdateGridSpacing();
     void UpdateAxisNumberVisibility(const std::vector<TText3D*>& Row, const TDummy* Owner);
     void ScaleAxisNumbers(const std::vector<TText3D*>& Row, const TDummy* Owner);
     void UpdateRulerWidth();
     // The zoom changed: grid spacing, the three rows of axis numbers and the ruler's width follow.
-    void ZoomChanged();
+    void ZoomChanged() override;
 
-    void ShowAxisNumbersItemClick();
+    void ShowAxisNumbersItemClick() override;
     void ShowFloorItemClick();
     void ShowZoneEdgesItemClick();
     void ShowThrowItemClick();

@@ -2,12 +2,11 @@
 
 #include "editor/views/editor_scene.h"
 #include "editor/views/input_planes.h"
-#include "editor/views/views_cameras.h"
 
 namespace vendrel {
 
 void THitTests::SetInputAxisAcordingViews() {
-    if (views_.LeftMouseMode() == TLeftMouseMode::lmmRuler) {
+    if (views_.RulerActive()) {
         SetInputPlanesHitTest(false);
         return;
     }

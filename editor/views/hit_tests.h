@@ -7,7 +7,13 @@ namespace vendrel {
 
 class TEditorScene;
 class TInputPlanes;
-class TViewsCameras;
+
+// Whether the left mouse button measures (TViewsCameras answers: the ruler is its tool).
+class IRulerTool {
+public:
+    virtual ~IRulerTool() = default;
+    virtual bool RulerActive() const = 0;
+};
 
 // The placed objects' side of the hit test, switched for every kind at once.
 class IObjectHitTests {
@@ -19,7 +25,7 @@ public:
 
 class THitTests {
 public:
-    THitTests(const TViewsCameras& Views, const TEditorScene& Scene, const TInputPlanes& Planes,
+    THitTests(const IRulerTool& Views, const TEditorScene& Scene, const TInputPlanes& Planes,
               IObjectHitTests& Objects)
         : views_(Views), scene_(Scene), planes_(Planes), objects_(Objects) {}
 
@@ -32,7 +38,7 @@ public:
     void SetObjectsAutoCapture(bool Value) { objects_.SetObjectsAutoCapture(Value); }
 
 private:
-    const TViewsCameras& views_;
+    const IRulerTool& views_;
     const TEditorScene& scene_;
     const TInputPlanes& planes_;
     IObjectHitTests& objects_;

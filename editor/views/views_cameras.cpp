@@ -4,7 +4,6 @@
 #include "acoustics/project.h"
 #include "editor/base/editor_state.h"
 #include "editor/views/editor_scene.h"
-#include "editor/views/grid_axes.h"
 #include "editor/views/hit_tests.h"
 #include "editor/views/view_cursor.h"
 #include "platform/core/camera.h"
@@ -547,7 +546,7 @@ void TViewsCameras::CamXScrollBarChange() {
     TCamera* camera = ActiveCamera();
     camera->SetPositionX(static_cast<float>(CamXScrollBar.Value()));
     XNumBox.SetText(numberText(camera->Position().X));
-    ed_.Grid.RulerBar().ShowRulerInfo = false;
+    ed_.Grid.HideRulerInfo();
     ed_.Scene.Repaint();
 }
 
@@ -555,7 +554,7 @@ void TViewsCameras::CamYScrollBarChange() {
     TCamera* camera = ActiveCamera();
     camera->SetPositionY(static_cast<float>(CamYScrollBar.Value()));
     YNumBox.SetText(numberText(camera->Position().Y));
-    ed_.Grid.RulerBar().ShowRulerInfo = false;
+    ed_.Grid.HideRulerInfo();
     ed_.Scene.Repaint();
 }
 

@@ -17,6 +17,7 @@
 #include "editor/base/editor_state.h"
 #include "editor/base/events.h"
 #include "editor/base/ui_values.h"
+#include "editor/views/hit_tests.h"
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"
 #include "platform/core/planar.h"
@@ -32,7 +33,6 @@ enum class TLeftMouseMode : uint8_t { lmmDefault, lmmSelectArea, lmmCamRotation,
 class TAcousticProject;
 class TCamera;
 class TEditorScene;
-class TGridAxes;
 class THitTests;
 class TPhysicalSpace;
 class TViewCursor;
@@ -69,20 +69,31 @@ public:
     virtual const TBoundingBox& Bounds() const = 0;
 };
 
+// What the views ask of the grid and the axes as the view or the zoom changes (TGridAxes answers).
+class IViewGrid {
+public:
+    virtual ~IViewGrid() = default;
+    virtual void ShowAxisNumbersItemClick() = 0;
+    virtual void DrawGrid() = 0;
+    virtual void ZoomChanged() = 0;
+    // The ruler's read-out is hidden (the camera scrolled).
+    virtual void HideRulerInfo() = 0;
+};
+
 struct TViewsCamerasDeps {
     TAcousticProject& Project;
     const TPhysicalSpace& PhysicalSpace;
     TEditorEvents& Events; // raises ViewChanged, CameraMoved and MouseToolChanged
     TEditorState& State;   // the mouse tool and pointer, the opening and pasting modes, the bounds
     TEditorScene& Scene;
-    TGridAxes& Grid;
+    IViewGrid& Grid;
     THitTests& HitTests;
     TViewCursor& Cursor;
     const IPendingInsertion& Insertion;
     IFramedSelection& Selection;
 };
 
-class TViewsCameras {
+class TViewsCameras : public IRulerTool {
 public:
     explicit TViewsCameras(const TViewsCamerasDeps& Deps);
 
@@ -101,6 +112,7 @@ public:
     // ---- What a left drag in the 3D view does (the views' mouse tools, the area band, the ruler,
     // the picker set it) ----
     TLeftMouseMode LeftMouseMode() const { return mouseMode_; }
+    bool RulerActive() const override { return mouseMode_ == TLeftMouseMode::lmmRuler; }
     void SetLeftMouseMode(TLeftMouseMode Mode) { mouseMode_ = Mode; }
 
     // ---- The pointer the camera drags and the area band read ----

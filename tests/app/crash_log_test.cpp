@@ -142,6 +142,34 @@ TEST(CrashHandler, LogsReportsAndEndsWithTheProjectsBackupName) {
     EXPECT_EQ(ended, 2);
 }
 
+// The backup's name never falls on an earlier backup: the first free one of " Backup", " Backup 2", ...
+TEST(CrashHandler, TheBackupNameIsTheFirstNameNoFileHolds) {
+    const struct {
+        std::vector<const char*> existing;
+        const char* expected;
+    } cases[] = {
+        {{}, "Hall Backup.V3DPrj"},
+        {{"Hall Backup.V3DPrj"}, "Hall Backup 2.V3DPrj"},
+        {{"Hall Backup.V3DPrj", "Hall Backup 2.V3DPrj"}, "Hall Backup 3.V3DPrj"},
+        {{"Hall Backup.V3DPrj", "Hall Backup 3.V3DPrj"}, "Hall Backup 2.V3DPrj"},
+        // Another project's backup takes none of this one's names.
+        {{"Hal Backup.V3DPrj", "Hall Backup 2.V3DPrj"}, "Hall Backup.V3DPrj"},
+    };
+    for (const auto& c : cases) {
+        LogFolder f;
+        for (const char* name : c.existing) {
+            std::ofstream(f.dir / name) << "earlier";
+        }
+        TCrashHandler::TContext context;
+        context.ActiveProjectFileName = (f.dir / "Hall.V3DPrj").string();
+        context.DefaultProjectFileName = "NewProject.V3DPrj";
+        context.ProjectFolder = f.dir.string();
+        context.ProjectFileExt = ".V3DPrj";
+        EXPECT_EQ(TCrashHandler::BackupFileName(context), (f.dir / c.expected).string())
+            << ::testing::PrintToString(c.existing);
+    }
+}
+
 size_t countOf(const std::string& text, const std::string& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {

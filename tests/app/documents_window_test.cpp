@@ -248,6 +248,43 @@ TEST_F(DocumentsWindow, AVenueMadeInTheWindowIsSavedReopenedFromTheRecentFilesAn
     EXPECT_EQ(testing::BytesOf(hall), saved);
 }
 
+// A file opened and a file saved in this session are still the recent files after File > Exit: the
+// next start lists them, most recent first, and opens the first from the menu.
+TEST_F(DocumentsWindow, TheRecentFilesOfASessionOutliveItsExit) {
+    const fs::path hall = writeHall();
+    ASSERT_TRUE(start());
+    const auto recent = [this] {
+        std::vector<std::string> shown;
+        for (QAction* a : main()->ReOpenItem()->actions()) {
+            shown.push_back(a->text().toStdString());
+        }
+        return shown;
+    };
+    ASSERT_TRUE(recent().empty());
+    dialogs.answers = {hall.string()};
+    clickMainMenu(QStringLiteral("&File"), {command("OpenAction")->text()});
+    ASSERT_EQ(main()->AcousticProject->NMappingZones(), 2);
+    const fs::path copy = projects() / "Hall copy.V3DPrj";
+    dialogs.answers = {(projects() / "Hall copy").string()};
+    clickMainMenu(QStringLiteral("&File"), {command("SaveAsAction")->text()});
+    ASSERT_TRUE(fs::exists(copy));
+    const std::vector<std::string> listed = recent();
+    ASSERT_EQ(listed.size(), 2u);
+    clickMainMenu(QStringLiteral("&File"), {command("ExitAction")->text()});
+    ASSERT_TRUE(testing::ProcessEventsUntil([this] { return !main()->isVisible(); }, 10000));
+    EXPECT_TRUE(boxes.shown.empty());
+    program.reset();
+
+    const TMemIniFile settings((appData() / "Pref.ini").string());
+    EXPECT_EQ(settings.ReadString("MainForm", "MRUPath1", ""), copy.string());
+    EXPECT_EQ(settings.ReadString("MainForm", "MRUPath2", ""), hall.string());
+    ASSERT_TRUE(start());
+    EXPECT_EQ(recent(), listed);
+    clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Open Recent"), QString::fromStdString(listed[0])});
+    EXPECT_EQ(main()->Documents->ActiveProjectFileName, copy.string());
+    EXPECT_EQ(main()->AcousticProject->NMappingZones(), 2);
+}
+
 // Whether a node (compared by address only) hangs in the scene under Root.
 bool inScene(const TControl3D& Root, const void* Node) {
     for (int i = 0; i < Root.ChildrenCount(); ++i) {

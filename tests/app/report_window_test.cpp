@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -19,10 +21,15 @@
 #include "editor/editor.h"
 #include "editor/kinds/line_array_kind.h"
 #include "editor/mechanics/mechanical_dialog.h"
+#include "editor/objects/scene_objects.h"
+#include "editor/qt/map_bar.h"
+#include "editor/qt/viewport_panel.h"
 #include "editor/qt/dsp_process_form.h"
 #include "editor/views/editor_scene.h"
 #include "platform/core/file_dialog.h"
+#include "platform/core/camera.h"
 #include "platform/core/node3d.h"
+#include "scene/extruded_shape.h"
 #include "platform/qt/chart_view.h"
 #include "window_fixture.h"
 
@@ -157,6 +164,12 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
     boxes.shown.clear();
     const std::vector<float> before = viewState();
     const Changed before2 = changed();
+    QSize viewSize;
+    main()->ReportPictureHook = [&](const std::string& kind) {
+        if (kind == "view") {
+            viewSize = main()->ViewportPanel()->GLView()->size();
+        }
+    };
     saveReport(root / "Hall report");
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
     const fs::path file = root / "Hall report.pdf";
@@ -164,8 +177,8 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
     EXPECT_EQ(viewState(), before);
     EXPECT_EQ(main()->StatusLabel()->text(), QString());
 
-    // The four views drawn off screen at their fixed size (1000 pixels high and a 20-pixel caption
-    // band, 1600 wide and the colour bar).
+    // The four views drawn off screen at the size of the 3D view, the level scale beside it and the
+    // 20-pixel caption band under both.
     const std::string images = Output("pdfimages -list '" + file.string() + "'");
     size_t views = 0;
     std::istringstream lines(images);
@@ -173,8 +186,8 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
         std::istringstream fields(line);
         std::string page, num, type;
         int width = 0, height = 0;
-        if (fields >> page >> num >> type >> width >> height && type == "image" && width >= 1600 &&
-            height == 1020) {
+        if (fields >> page >> num >> type >> width >> height && type == "image" &&
+            width == viewSize.width() + main()->PanelMapBar()->width() && height == viewSize.height() + 20) {
             ++views;
         }
     }
@@ -215,6 +228,105 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
     }
 }
 
+// The view pages show each view as the window shows it at its largest: the configuration panel hidden
+// and the window maximised while they are taken, each view drawn at the 3D view's size then, the level
+// scale beside it without the panel's controls, every zone inside the picture. The window is given back
+// as it was.
+TEST_F(ReportWindow, TheViewPagesShowEveryZoneAsTheLargestViewShowsIt) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openHall());
+    TEditor& ed = *main()->Editor;
+    TEditorGLView* gl = main()->ViewportPanel()->GLView();
+    const QRect geometry = main()->geometry();
+    ASSERT_TRUE(main()->PanelControls()->isVisible());
+    struct Seen {
+        QSize view;
+        bool controlsShown = true;
+        QRect window;
+        std::vector<QPoint> zones; // where the middle of each zone is drawn
+    };
+    std::vector<Seen> seen;
+    main()->ReportPictureHook = [&](const std::string& kind) {
+        if (kind != "view") {
+            return;
+        }
+        Seen s{gl->size(), main()->PanelControls()->isVisible(), main()->geometry(), {}};
+        for (const auto& zone : main()->AcousticProject->MappingZones()) {
+            // The middle of the zone's drawn surface (its outline is convex).
+            const TQzExtrudedShape3D& solid = *TSceneObjects::ZoneSolid(*zone);
+            TPoint3D middle(0, 0, 0);
+            for (const auto& v : solid.Data.VertexBuffer) {
+                middle = middle + v.Position * (1.0f / static_cast<float>(solid.Data.VertexBuffer.size()));
+            }
+            TPoint3D at;
+            EXPECT_TRUE(ed.Scene.Viewport3D1->Camera()->WorldToScreen(solid.LocalToAbsolute3D(middle),
+                                                                      gl->width(), gl->height(), at));
+            s.zones.emplace_back(static_cast<int>(at.X), static_cast<int>(at.Y));
+        }
+        seen.push_back(s);
+    };
+    boxes.shown.clear();
+    saveReport(root / "Hall report");
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+    const fs::path file = root / "Hall report.pdf";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_TRUE(main()->PanelControls()->isVisible());
+    EXPECT_EQ(main()->geometry(), geometry);
+
+    ASSERT_EQ(seen.size(), 4u);
+    const fs::path extracted = root / "views";
+    fs::create_directories(extracted);
+    Output("pdfimages -png '" + file.string() + "' '" + (extracted / "v").string() + "'");
+    const QColor background = QColor::fromRgba(ed.Scene.Viewport3D1->Color);
+    const int barWidth = main()->PanelMapBar()->width();
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Seen& s = seen[i];
+        EXPECT_FALSE(s.controlsShown);
+        EXPECT_EQ(s.window, main()->screen()->availableGeometry());
+        const QImage picture(QString::fromStdString((extracted / ("v-00" + std::to_string(i) + ".png")).string()));
+        ASSERT_EQ(picture.size(), QSize(s.view.width() + barWidth, s.view.height() + 20));
+        // Every zone the view shows is drawn in the view's part, not under the level scale: something
+        // other than the empty background stands within a few pixels of its middle. The 3D view (the
+        // first) shows every zone; the 2D views keep their zoom and may show some only.
+        for (const QPoint& zone : s.zones) {
+            if (i > 0 && !QRect(QPoint(0, 0), s.view).contains(zone)) {
+                continue;
+            }
+            ASSERT_TRUE(QRect(QPoint(0, 0), s.view).contains(zone)) << zone.x() << "," << zone.y();
+            int most = 0;
+            for (int dy = -6; dy <= 6; ++dy) {
+                for (int dx = -6; dx <= 6; ++dx) {
+                    const QPoint at = zone + QPoint(dx, dy);
+                    if (QRect(QPoint(0, 0), s.view).contains(at)) {
+                        const QColor c = picture.pixelColor(at);
+                        most = std::max(most, std::abs(c.red() - background.red()) +
+                                                  std::abs(c.green() - background.green()) +
+                                                  std::abs(c.blue() - background.blue()));
+                    }
+                }
+            }
+            EXPECT_GT(most, 30) << zone.x() << "," << zone.y();
+        }
+        // Beside the view the level scale only: its top rows hold no button or box of the panel, only
+        // the panel's background and the scale's colours and marks, none of them the Render button's.
+        const QImage button = main()->MapBar()->RenderB()->grab().toImage();
+        const QColor face = button.pixelColor(button.width() / 4, button.height() / 2);
+        int likeButton = 0;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = s.view.width(); x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                likeButton += std::abs(c.red() - face.red()) + std::abs(c.green() - face.green()) +
+                                          std::abs(c.blue() - face.blue()) <
+                                      24
+                                  ? 1
+                                  : 0;
+            }
+        }
+        EXPECT_LT(likeButton, 20);
+    }
+}
+
 TEST_F(ReportWindow, AFailedPictureIsNamedAndTheOlderFileTheViewAndTheStatusStay) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(openHall());
@@ -234,6 +346,7 @@ TEST_F(ReportWindow, AFailedPictureIsNamedAndTheOlderFileTheViewAndTheStatusStay
               "The PDF report could not be written.\nFailed at: Top View\nno picture today");
     EXPECT_EQ(testing::BytesOf(file), (std::vector<uint8_t>{'o', 'l', 'd'}));
     EXPECT_EQ(viewState(), before);
+    EXPECT_TRUE(main()->PanelControls()->isVisible());
     EXPECT_EQ(main()->StatusLabel()->text(), QString());
     // No temporary file is left beside it.
     for (const auto& e : fs::directory_iterator(root)) {

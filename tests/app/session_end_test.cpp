@@ -177,6 +177,59 @@ TEST_F(SessionEndWindow, ASignalSavesTheModifiedProjectAsItsBackupAndTheNextStar
     ASSERT_NO_FATAL_FAILURE(nextStart());
 }
 
+// Each end of a session with Hall modified leaves a backup of its own: the second end keeps the first
+// backup as it was and takes the next free name, the start after names the newest, and a crash then
+// takes the name after both.
+TEST_F(SessionEndWindow, ALaterBackupNeverReplacesAnEarlierOne) {
+    const SessionSignalsAtDefault defaults;
+    const fs::path hallFile = projects() / "Hall.V3DPrj";
+    rProjectFile hall = testing::EveryKind();
+    hall.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2); // no picture file
+    fs::create_directories(hallFile.parent_path());
+    SaveProjectRecord(hallFile, hall);
+    const auto openModified = [&](const std::string& Installation) {
+        ASSERT_TRUE(docs().LoadProjectFile(hallFile.string()));
+        main()->AcousticProject->SetInstallationName(Installation);
+        main()->AcousticProject->SetIsProjectModified(true);
+    };
+    const fs::path backups[] = {projects() / "Hall Backup.V3DPrj", projects() / "Hall Backup 2.V3DPrj",
+                                projects() / "Hall Backup 3.V3DPrj"};
+    std::vector<uint8_t> first;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(start());
+        ASSERT_NO_FATAL_FAILURE(openModified("Round " + std::to_string(round)));
+        int endedWith = -1;
+        program->SessionEnd().End = [&endedWith](int Code) { endedWith = Code; };
+        ASSERT_EQ(kill(getpid(), SIGTERM), 0);
+        QTRY_VERIFY(endedWith != -1);
+        program.reset();
+        ASSERT_TRUE(fs::exists(backups[round]));
+        if (round == 0) {
+            first = ReadWholeFile(backups[0]);
+        }
+    }
+    EXPECT_EQ(ReadWholeFile(backups[0]), first);
+    EXPECT_FALSE(fs::exists(backups[2]));
+
+    ASSERT_TRUE(start());
+    EXPECT_EQ(status().toStdString(), "The program was ended by " + TSessionEnd::CauseOf(SIGTERM) +
+                                          "; the modified project was saved as " + backups[1].string());
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(docs().LoadProjectFile(backups[round].string()));
+        EXPECT_EQ(main()->AcousticProject->InstallationName(), "Round " + std::to_string(round));
+    }
+    ASSERT_NO_FATAL_FAILURE(openModified("Crashed"));
+    program->CrashHandler().Terminate = [] {};
+    boxes.shown.clear();
+    program->CrashHandler().ManejadorGlobalExcepciones("", std::make_exception_ptr(std::runtime_error("boom")));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find(backups[2].string()), std::string::npos) << boxes.shown[0].text;
+    EXPECT_EQ(ReadWholeFile(backups[0]), first);
+    ASSERT_TRUE(docs().LoadProjectFile(backups[2].string()));
+    EXPECT_EQ(main()->AcousticProject->InstallationName(), "Crashed");
+}
+
 // The program itself, ended by SIGTERM with nothing modified, writes nothing (no backup, no log line,
 // no settings) and ends with 128 + 15.
 TEST(SessionEnd, TheProgramEndedWithNothingModifiedWritesNothing) {
