@@ -160,6 +160,7 @@ void TCabinet::NeedsReCalculateMapInZone(int32_t ZoneIndex) {
     if (FMyAcousticProject == nullptr) {
         return;
     }
+    FMyAcousticProject->MapsOutOfDate();
     int32_t first = ZoneIndex;
     int32_t last = ZoneIndex;
     if (ZoneIndex == -1) {

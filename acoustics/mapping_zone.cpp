@@ -744,6 +744,7 @@ void TMappingZone::ClearMap() {
     FMapState.compare_exchange_strong(sumed, TCalcState::qzaCalculated);
     ApplyTexture();
     FIsMapCleared = true;
+    FMyAcousticProject->MapsOutOfDate();
 }
 
 void TMappingZone::SetMapState(TCalcState Value) {

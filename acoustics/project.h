@@ -416,6 +416,11 @@ public:
     // Raised by the IsProjectModified setter.
     const TOnProjectModified& OnProjectModified() const { return FOnProjectModified; }
     void SetOnProjectModified(TOnProjectModified Value) { FOnProjectModified = std::move(Value); }
+    // Runs when the maps shown stop being current: a zone's painted map cleared, or a cabinet's maps
+    // asked for again. It runs on the user-interface thread (a call from another thread is queued) and
+    // must not run queued calls.
+    void SetOnMapsOutOfDate(std::function<void()> Value) { FOnMapsOutOfDate = std::move(Value); }
+    void MapsOutOfDate();
     bool IsProjectModified() const { return FIsProjectModified; }
     void SetIsProjectModified(bool Value);
 
@@ -614,6 +619,7 @@ private:
     TOnReceibeAllMaps FOnReceibeAllMaps;
     TOnProjectModified FOnProjectModified;
     std::function<void()> FOnMappingZonesChanged;
+    std::function<void()> FOnMapsOutOfDate;
     TPhysicalSpace* FPhysicalSpace = nullptr; // not owned
     IDispatcher* FDispatcher = nullptr;       // not owned
     TPressureSumType FPressureSumType = TPressureSumType::qzaComplexSum;

@@ -15,6 +15,7 @@
 #include "acoustics/project.h"
 #include "acoustics/sound_system.h"
 #include "acoustics/vector_math.h"
+#include "platform/core/dispatcher.h"
 #include "platform/core/numeric.h"
 #include "platform/core/worker_thread.h"
 
@@ -41,6 +42,21 @@ void TAcousticProject::ClearAllMaps() {
     for (auto& zone : FMappingZones) {
         zone->ClearMap();
     }
+}
+
+void TAcousticProject::MapsOutOfDate() {
+    if (!FOnMapsOutOfDate) {
+        return;
+    }
+    if (FDispatcher != nullptr && !FDispatcher->IsUIThread()) {
+        QueueUI([this] {
+            if (FOnMapsOutOfDate) {
+                FOnMapsOutOfDate();
+            }
+        });
+        return;
+    }
+    FOnMapsOutOfDate();
 }
 
 void TAcousticProject::ClearMapsLength() {

@@ -43,6 +43,7 @@ TProgram::~TProgram() {
     session_.Uninstall();
     SetUnhandledExceptionHandler({});
     SetImageDecoderService(nullptr);
+    dialogWindows_.reset();
     main_.reset();
     about_.reset();
     if (options_.QtMessageBoxes) {
@@ -64,6 +65,9 @@ bool TProgram::Create() {
     const std::vector<uint8_t> mainLogo = data.MainLogo;
     about_ = std::make_unique<TAboutForm>(std::move(data));
     main_ = std::make_unique<TMainForm>(*about_, mainLogo, &dispatcher_, options_.UpdateCAFile);
+    dialogWindows_ = std::make_unique<TDialogWindows>(main_.get());
+    // The start window shown again by About is no modal window, yet the floating windows give way to it.
+    TDialogWindows::StepBackWhileShown(about_.get());
     boxes_.SetParent(main_.get());
     dialogs_.SetParent(main_.get());
     main_->InstallExceptionHandler(crash_);

@@ -6,6 +6,7 @@
 #include "app/crash_log.h"
 #include "app/session_end.h"
 #include "platform/qt/image_decoder.h"
+#include "platform/qt/dialog_windows.h"
 #include "platform/qt/qt_dispatcher.h"
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_message_box.h"
@@ -59,6 +60,9 @@ private:
     TSessionEnd session_;
     std::unique_ptr<TAboutForm> about_;
     std::unique_ptr<TMainForm> main_;
+    // Every dialog shown from now on steps the floating windows back and opens on the main window's
+    // screen; gone before the windows are.
+    std::unique_ptr<TDialogWindows> dialogWindows_;
 };
 
 // The folder of the running program.

@@ -309,20 +309,6 @@ void TWindowLayout::buildResultPanels() {
 void TWindowLayout::buildMechanicalForm() {
     TMechanicalDialog& dialog = ed_.Mechanical;
     mechanicalForm_ = new TMechanicalForm(dialog, &window_);
-    // The windows that stay on top give way to the modal dialog and stay on top again afterwards.
-    mechanicalForm_->OnModal = [this](bool Modal) {
-        QWidget* dspForm = window_.findChild<QWidget*>(QStringLiteral("DSPProcessForm"));
-        for (QWidget* w : {static_cast<QWidget*>(responseWindow_), dspForm}) {
-            if (w == nullptr) {
-                continue;
-            }
-            const bool shown = w->isVisible();
-            w->setWindowFlag(Qt::WindowStaysOnTopHint, !Modal);
-            if (shown) {
-                w->show();
-            }
-        }
-    };
 }
 
 void TWindowLayout::BuildMenuCorner() {

@@ -28,6 +28,7 @@ TEditor::~TEditor() {
     // The project may outlive the editor for a moment: its all-maps event no longer reaches it.
     Project.SetOnReceiveAllMaps(nullptr);
     Project.SetOnMappingZonesChanged(nullptr);
+    Project.SetOnMapsOutOfDate(nullptr);
 }
 
 TKindServices TEditor::KindServices() {
@@ -236,6 +237,8 @@ void TEditor::Initialize() {
     Colors.BindControls();
     Render.BindControls();
     Project.SetOnReceiveAllMaps([this](TAcousticProject&) { Render.AllMapsReceived(); });
+    // Whatever clears or invalidates the maps shown marks the Render button, by whatever path.
+    Project.SetOnMapsOutOfDate([this] { Render.MapsOutOfDate(); });
     Render.ShowProjectState();
     Render.SetSolidProgressBar();
 

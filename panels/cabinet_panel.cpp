@@ -317,9 +317,7 @@ void TCabinetsFr::extProcessChosen(int Index) {
 
 bool TCabinetsFr::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == ModelCabEdit && Event->type() == QEvent::MouseButtonPress) {
-        auto* mouse = static_cast<QMouseEvent*>(Event);
-        if (mouse->button() == Qt::LeftButton && mouse->buttons() == Qt::LeftButton &&
-            mouse->modifiers() == Qt::NoModifier && AsignedCabinet != nullptr) {
+        if (IsPlainLeftPress(Event) && AsignedCabinet != nullptr) {
             Host().PopupModels(AsignedCabinet);
         }
         return true;

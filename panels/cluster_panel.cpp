@@ -636,7 +636,7 @@ void TClusterFr::UpdateLockUnlock() {
 
 bool TClusterFr::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == ModelCabEdit && Event->type() == QEvent::MouseButtonPress) {
-        if (AsignedCluster != nullptr) {
+        if (IsPlainLeftPress(Event) && AsignedCluster != nullptr) {
             Host().PopupModels(AsignedCluster);
         }
         return true;

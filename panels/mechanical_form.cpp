@@ -218,14 +218,8 @@ void TMechanicalForm::ShowModalOn(TCabArray& Array) {
     // The box is written when the view is built; afterwards only the user writes it.
     cableWeight_->setText(QString::fromStdString(dialog_.CableWeightText));
     Refresh();
-    if (OnModal) {
-        OnModal(true);
-    }
     exec();
     dialog_.FormClose();
-    if (OnModal) {
-        OnModal(false);
-    }
 }
 
 void TMechanicalForm::showEvent(QShowEvent* Event) {

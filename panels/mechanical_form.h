@@ -43,8 +43,6 @@ public:
     void Changed() override { Refresh(); }
     // Shows the logic's values again.
     void Refresh();
-    // Runs before the modal loop and after it (the windows that stay on top give way meanwhile).
-    std::function<void(bool Modal)> OnModal;
 
     QPlainTextEdit* Memo() const { return memo_; }
     QRadioButton* OneMotorButton() const { return oneMotor_; }

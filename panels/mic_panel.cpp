@@ -5,9 +5,9 @@
 #include "acoustics/project.h"
 #include "editor/prediction/measure_responses.h"
 #include "panels/row_list.h"
+#include "platform/qt/color_pick_form.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,11 +28,8 @@ void fillSwatch(QLabel& Swatch, TAlphaColor Color) {
 
 // The colour the user picks, starting at Start; nothing when cancelled.
 std::optional<TAlphaColor> askColor(QWidget* Parent, TAlphaColor Start) {
-    const QColor c = QColorDialog::getColor(QColor::fromRgba(Start), Parent);
-    if (!c.isValid()) {
-        return std::nullopt;
-    }
-    return static_cast<TAlphaColor>(c.rgba());
+    TColorPickForm picker(Parent != nullptr ? Parent->window() : nullptr);
+    return picker.Pick(Start);
 }
 
 QToolButton* smallButton(const QString& Name, const QString& Text, const QString& Hint, QWidget* Parent) {
@@ -85,6 +82,8 @@ TSingleMicFr::TSingleMicFr(IPanelHost& Host, TMeasureResponses& Responses, QWidg
     position.Limit = 5000;
     position.Guard = guarded;
     position.FollowUps = [this] { this->Host().PlacementChanged(*AsignedMic); };
+    // A point recalculates its own response; the maps do not depend on it.
+    position.MarksRender = false;
     const std::vector<QLineEdit*> at =
         AxisFields(position,
                    {{0, QStringLiteral("MicXBox"), {}, QStringLiteral("Position X")},
@@ -100,6 +99,7 @@ TSingleMicFr::TSingleMicFr(IPanelHost& Host, TMeasureResponses& Responses, QWidg
     delay.Min = -5000;
     delay.Max = 5000;
     delay.Guard = guarded;
+    delay.MarksRender = false;
     delay.Get = [this] { return static_cast<double>(AsignedMic->MicDelay_ms()); };
     delay.Set = [this](double v) { AsignedMic->SetMicDelay_ms(static_cast<float>(v)); };
     MicDistanceBox = NumericField(QStringLiteral("MicDistanceBox"),

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -151,6 +152,7 @@ QLineEdit* TObjectPanel::axisField(const TAxisConventions& Conventions, const TA
     f.Set = [set = Conventions.Set, axis = Axis.Axis](double v) { set(axis, v); };
     f.FollowUps = Conventions.FollowUps;
     f.Guard = Conventions.Guard;
+    f.MarksRender = Conventions.MarksRender;
     return NumericField(Axis.Name, Axis.Hint, std::move(f), Parent);
 }
 
@@ -445,6 +447,11 @@ bool TObjectPanel::eventFilter(QObject* Watched, QEvent* Event) {
         if (StepFieldText(StdStr(b->Edit->text()), step, StepFormat, host_.FormatSettings(), stepped)) {
             b->Edited = false;
             QLineEdit* edit = b->Edit;
+            // The stepped text is a change of the field's text as a typed one is: the Render button
+            // needs a calculation before the commit runs.
+            if (b->Field.MarksRender && QStr(stepped) != edit->text()) {
+                host_.RenderButtonNeedsCalc();
+            }
             {
                 const QSignalBlocker block(edit);
                 edit->setText(QStr(stepped));
@@ -454,6 +461,15 @@ bool TObjectPanel::eventFilter(QObject* Watched, QEvent* Event) {
         return true;
     }
     return QFrame::eventFilter(Watched, Event);
+}
+
+bool TObjectPanel::IsPlainLeftPress(const QEvent* Event) {
+    if (Event->type() != QEvent::MouseButtonPress) {
+        return false;
+    }
+    const auto* mouse = static_cast<const QMouseEvent*>(Event);
+    return mouse->button() == Qt::LeftButton && mouse->buttons() == Qt::LeftButton &&
+           mouse->modifiers() == Qt::NoModifier;
 }
 
 TObjectPanel::TFillScope::TFillScope(TObjectPanel& Panel) {

@@ -67,6 +67,7 @@ struct TAxisConventions {
     std::function<void(int Axis, double Value)> Set; // to the object, in model units
     std::function<void()> FollowUps;
     std::function<bool()> Guard;
+    bool MarksRender = true; // typing into a field asks for a new calculation
 };
 // Turns as the sources' panels show them (cabinets, clusters, steered columns): degrees in "0.00"
 // within -180 .. 180, negated and wrapped, a typed angle read as one.
@@ -182,6 +183,9 @@ public:
 
     // IObjectPanel
     std::string FocusedField() const override;
+
+    // A mouse press with the left button alone and no modifier key (what opens a model menu).
+    static bool IsPlainLeftPress(const QEvent* Event);
 
 protected:
     // The frame of a panel laid out in group boxes: a working area across the panel holding one row,

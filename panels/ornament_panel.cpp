@@ -38,10 +38,12 @@ TOrnamentFr::TOrnamentFr(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host,
 
     const auto guard = [this] { return !this->Host().EventsEnabled(); };
     const auto placed = [this] { this->Host().PlacementChanged(*AsignedOrna); };
+    // An ornament is scenery: no edit of it changes the maps, and none marks the Render button.
     TAxisConventions position = ShownPosition();
     position.Limit = 5000;
     position.Guard = guard;
     position.FollowUps = placed;
+    position.MarksRender = false;
     std::vector<QLineEdit*> at;
     PositionGroupBox = AxisBox(QStringLiteral("PositionGroupBox"), {}, position,
                                {{0, QStringLiteral("PosX"), QStringLiteral("X")},
@@ -57,6 +59,7 @@ TOrnamentFr::TOrnamentFr(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host,
     turns.Wrapped = true;
     turns.Guard = guard;
     turns.FollowUps = placed;
+    turns.MarksRender = false;
     turns.Get = [this](int axis) { return static_cast<double>(AxisOf(AsignedOrna->RotationAngle(), axis)); };
     turns.Set = [this](int axis, double v) {
         TPoint3D r = AsignedOrna->RotationAngle();
@@ -84,6 +87,7 @@ TOrnamentFr::TOrnamentFr(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host,
     size.Max = 2000;
     size.Guard = guard;
     size.FollowUps = placed;
+    size.MarksRender = false;
     TFieldDescriptor length = size;
     length.Guard = [this] {
         return !this->Host().EventsEnabled() || AsignedOrna->MyAcousticProject() == nullptr ||

@@ -194,4 +194,17 @@ if [ -n "$nested" ]; then
 else
     echo "Nested events: only the dispatcher processes them."
 fi
+
+# Dialogs are seen by the one watch of platform/qt/dialog_windows.h when they show, which steps the
+# floating windows back and places them on the main window's screen. A desktop's own file or colour
+# dialog shows no window of ours: those are opened only through the services of platform/qt.
+native=$(grep -rnE '\bQ(File|Color)Dialog\b' app editor panels report \
+    --include='*.h' --include='*.cpp')
+if [ -n "$native" ]; then
+    echo "$native"
+    echo "A file or colour dialog opened directly: use the file-dialog service or TColorPickForm."
+    status=1
+else
+    echo "Dialogs: file and colour dialogs open through platform/qt only."
+fi
 exit $status

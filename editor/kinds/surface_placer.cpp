@@ -281,7 +281,7 @@ void TSurfacePlacer::Place(const TPlacingRay& Ray) {
         return;
     }
     mousePoint_ = hit;
-    if (const TMappingZone* zone = svc_.Selection.GetZoneOfObject3D(Ray.Sender)) {
+    if (const TMappingZone* zone = TZoneKind::Cast(kind_.ObjectOf3D(Ray.Sender))) {
         rotation_ = zone->RotationAngle();
     } else if (Ray.Sender->TagString == "InputTop") {
         rotation_ = {0, 0, 0};

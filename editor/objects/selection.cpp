@@ -1,11 +1,5 @@
 #include "editor/objects/selection.h"
 
-#include "acoustics/beam_steering.h"
-#include "acoustics/cabinet.h"
-#include "acoustics/cluster.h"
-#include "acoustics/line_array.h"
-#include "acoustics/mapping_zone.h"
-#include "acoustics/ornament.h"
 #include "acoustics/project.h"
 #include "editor/objects/kind_registry.h"
 #include "editor/objects/scene_objects.h"
@@ -196,43 +190,6 @@ TCabinet* TSelection::FindCabinetOfObject3D(const TObject* Obj) const {
         }
     }
     return nullptr;
-}
-
-TOrnament* TSelection::FindOrnamentOfObject3D(const TObject* Obj) const {
-    if (Obj == nullptr) {
-        return nullptr;
-    }
-    for (const auto& ornament : ed_.Project.Ornaments()) {
-        if (FirstChild(ornament->GraphicalObject) == Obj) {
-            return ornament.get();
-        }
-    }
-    return nullptr;
-}
-
-namespace {
-
-template <typename T> T* tagObjectAs(const TObject* Obj) {
-    const auto* component = dynamic_cast<const TComponent*>(Obj);
-    return component != nullptr ? TKindOf<T>::Cast(component->TagObject) : nullptr;
-}
-
-} // namespace
-
-TMappingZone* TSelection::GetZoneOfObject3D(const TObject* Obj) const {
-    return tagObjectAs<TMappingZone>(Obj);
-}
-
-TCabArray* TSelection::GetArrayOfObject3D(const TObject* Obj) const {
-    return tagObjectAs<TCabArray>(Obj);
-}
-
-TCluster* TSelection::GetClusterOfObject3D(const TObject* Obj) const {
-    return tagObjectAs<TCluster>(Obj);
-}
-
-TBeamContainer* TSelection::GetBeamOfObject3D(const TObject* Obj) const {
-    return tagObjectAs<TBeamContainer>(Obj);
 }
 
 // ---------------------------------------------------------------------------------------------------

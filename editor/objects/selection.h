@@ -32,11 +32,6 @@ class TViewsCameras;
 class TObject;
 class TQzControl3D;
 class TCabinet;
-class TMappingZone;
-class TOrnament;
-class TCabArray;
-class TCluster;
-class TBeamContainer;
 
 struct TSelectionDeps {
     TAcousticProject& Project;
@@ -103,13 +98,8 @@ public:
     // The highlighted object is forgotten without being touched (its project is cleared).
     void ForgetHighLight() { highLight_ = nullptr; }
 
-    // The scene object a pressed 3D object stands for, or null.
+    // The cabinet a pressed 3D object shows, of whichever kind holds it, or null.
     TCabinet* FindCabinetOfObject3D(const TObject* Obj) const;
-    TMappingZone* GetZoneOfObject3D(const TObject* Obj) const;
-    TOrnament* FindOrnamentOfObject3D(const TObject* Obj) const;
-    TCabArray* GetArrayOfObject3D(const TObject* Obj) const;
-    TCluster* GetClusterOfObject3D(const TObject* Obj) const;
-    TBeamContainer* GetBeamOfObject3D(const TObject* Obj) const;
 
     // Area selection (rubber band): left, Ctrl and Shift held together, outside the 3D view.
     bool IfSelectingArea(TObject* Sender, TShiftState Shift, float X, float Y);

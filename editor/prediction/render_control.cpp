@@ -212,6 +212,7 @@ void TRenderControl::AllMapsReceived() {
             }
             return;
         }
+        mapsLost_ = false; // the maps arriving are painted now
         if (p.SPLNormalized()) {
             const EventsHeldBack events(p);
             const double maxdB = p.GetMaxdBSPL();
@@ -247,18 +248,31 @@ void TRenderControl::RenderButtonNeedsCalc() {
     if (RenderB.ImageIndex() == kImageNeedsCalc) {
         return;
     }
-    const bool continuous = deps_.Project.ContinuousRender();
-    if (continuous) {
+    if (deps_.Project.ContinuousRender()) {
         (void)TSmartCursor::HourGlass();
     }
+    showNeedsCalc();
+    processMessages();
+}
+
+void TRenderControl::MapsOutOfDate() {
+    if (requestBusy_ || RenderB.IndicatorEnabled()) {
+        return;
+    }
+    mapsLost_ = true;
+    if (RenderB.ImageIndex() != kImageNeedsCalc) {
+        showNeedsCalc();
+    }
+}
+
+void TRenderControl::showNeedsCalc() {
     RenderB.SetImageIndex(kImageNeedsCalc);
-    RenderB.SetStyleLookup(continuous ? kStyleNeutral : kStyleRed);
+    RenderB.SetStyleLookup(deps_.Project.ContinuousRender() ? kStyleNeutral : kStyleRed);
     SetSolidProgressBar();
     if (deps_.Project.ProgressBar() != nullptr) {
         deps_.Project.ProgressBar()->SetValue(0);
     }
     raise(TRenderState::NeedsCalc);
-    processMessages();
 }
 
 void TRenderControl::UpdateRenderButton() {
@@ -272,18 +286,20 @@ void TRenderControl::ShowProjectState() {
     RenderB.SetIndicatorEnabled(false);
     RenderB.SetIndicatorVisible(false);
     const bool continuous = p.ContinuousRender();
-    if (p.AllMapsState() == TCalcState::qzaCalculated) {
+    const bool current = p.AllMapsState() == TCalcState::qzaCalculated && !mapsLost_;
+    if (current) {
         RenderB.SetImageIndex(kImageCalculated);
         RenderB.SetStyleLookup(continuous ? kStyleNeutral : kStyleGreen);
     } else {
         RenderB.SetImageIndex(kImageNeedsCalc);
         RenderB.SetStyleLookup(continuous ? kStyleNeutral : kStyleRed);
     }
-    raise(p.AllMapsState() == TCalcState::qzaCalculated ? TRenderState::Calculated : TRenderState::NeedsCalc);
+    raise(current ? TRenderState::Calculated : TRenderState::NeedsCalc);
 }
 
 void TRenderControl::RenderButtonCalculated() {
     const ISmartCursorRef hourGlass = TSmartCursor::HourGlass();
+    mapsLost_ = false;
     RenderB.SetImageIndex(kImageCalculated);
     RenderB.SetIndicatorEnabled(false);
     RenderB.SetIndicatorVisible(false);

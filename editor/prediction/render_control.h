@@ -122,6 +122,10 @@ public:
 
     // ---- The button's looks ----
     void RenderButtonNeedsCalc();
+    // The project's maps shown stopped being current (a zone's map cleared, a cabinet's maps asked for
+    // again): the button needs a calculation until maps arrive, whatever edit did it. A calculation
+    // under way brings the maps itself. Runs no queued calls (it is called from inside the setters).
+    void MapsOutOfDate();
     void UpdateRenderButton() override;
     // The button's look from the project's summed-map state, without running queued calls or ending
     // a forced calculation (the window's creation).
@@ -158,6 +162,8 @@ public:
 
 private:
     void processMessages();
+    // The needs-calculation look, without running queued calls.
+    void showNeedsCalc();
     void showStatus(const std::string& Text);
 
     // RenderStateChanged with S, once per change of state (every arrival of the maps).
@@ -169,6 +175,9 @@ private:
     bool resultBusy_ = false;    // AllMapsReceived runs
     bool resultPending_ = false; // a result arrived while the handler ran
     bool freqsDetached_ = false; // FreqsCombo's change handler is off
+    // Maps were cleared or made stale since the last maps arrived: the project's summed-map state alone
+    // may still say calculated (a zone's colours cleared), and the button must not turn green on it.
+    bool mapsLost_ = false;
     // The state last raised: the button starts needing calculation.
     TRenderState shown_ = TRenderState::NeedsCalc;
     // Edits elsewhere: the maps on screen out of date; the memory the project needs changed.

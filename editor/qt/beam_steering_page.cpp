@@ -42,8 +42,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<TKindPage> MakeBeamSteeringPage(TObjectPages& Pages, TBeamSteeringKind& Kind) {
-    return std::make_unique<TBeamSteeringPage>(Pages, Kind);
+void RegisterBeamSteeringPage(TObjectPages& Pages) {
+    Pages.Register<TBeamSteeringPage, TBeamSteeringKind>();
 }
 
 } // namespace vendrel

@@ -72,8 +72,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<TKindPage> MakeCabinetPage(TObjectPages& Pages, TCabinetKind& Kind) {
-    return std::make_unique<TCabinetPage>(Pages, Kind);
+void RegisterCabinetPage(TObjectPages& Pages) {
+    Pages.Register<TCabinetPage, TCabinetKind>();
 }
 
 } // namespace vendrel

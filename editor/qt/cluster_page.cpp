@@ -45,8 +45,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<TKindPage> MakeClusterPage(TObjectPages& Pages, TClusterKind& Kind) {
-    return std::make_unique<TClusterPage>(Pages, Kind);
+void RegisterClusterPage(TObjectPages& Pages) {
+    Pages.Register<TClusterPage, TClusterKind>();
 }
 
 } // namespace vendrel

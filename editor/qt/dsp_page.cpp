@@ -177,8 +177,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<TKindPage> MakeDSPPage(TObjectPages& Pages) {
-    return std::make_unique<TDSPPage>(Pages);
+void RegisterDSPPage(TObjectPages& Pages) {
+    Pages.AddPage(std::make_unique<TDSPPage>(Pages));
 }
 
 } // namespace vendrel

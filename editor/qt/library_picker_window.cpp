@@ -7,7 +7,6 @@
 #include "platform/core/mesh.h"
 #include "platform/core/node3d.h"
 #include "platform/core/viewport3d.h"
-#include "platform/qt/floating_windows.h"
 #include "platform/qt/gl_renderer.h"
 
 #include <QHBoxLayout>
@@ -178,7 +177,6 @@ bool TLibraryPickerWindow::RunModal() {
     if (picker_.Mode != TLibraryPickerMode::Texture) {
         placeBesideMainWindow();
     }
-    const TFloatingWindowsNormal normal(this);
     return exec() == QDialog::Accepted;
 }
 

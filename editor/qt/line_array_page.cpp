@@ -72,8 +72,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<TKindPage> MakeLineArrayPage(TObjectPages& Pages, TLineArrayKind& Kind) {
-    return std::make_unique<TLineArrayPage>(Pages, Kind);
+void RegisterLineArrayPage(TObjectPages& Pages) {
+    Pages.Register<TLineArrayPage, TLineArrayKind>();
 }
 
 } // namespace vendrel

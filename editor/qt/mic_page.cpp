@@ -245,8 +245,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<TKindPage> MakeMicPage(TObjectPages& Pages, TMicKind& Kind) {
-    return std::make_unique<TMicPage>(Pages, Kind);
+void RegisterMicPage(TObjectPages& Pages) {
+    Pages.Register<TMicPage, TMicKind>();
 }
 
 } // namespace vendrel

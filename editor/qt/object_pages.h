@@ -2,10 +2,10 @@
 // The window's pages of placed objects, as a registry by kind. TObjectPages builds the pages of the
 // main tab control (TMainPage), each with a command column and a panel area, a tab stack mirroring the
 // editor's tab control where the page has one (venue, line arrays, steered columns) and, on the venue
-// page, the venue object list. Each kind registers a page factory (TKindPage, in editor/qt/<kind>_page.cpp,
-// listed in kind_pages.cpp) that adds its commands to its page and builds its panels there: in the
-// tab of the object, or as a row of the page's row list. A kind's factory is registered by the kind's
-// type and receives the kind.
+// page, the venue object list. Each kind registers a page (TKindPage, in editor/qt/<kind>_page.cpp, whose
+// Register<Kind>Page has its line in kind_pages.cpp) that adds its commands to its page and builds its
+// panels there: in the tab of the object, or as a row of the page's row list. A kind's page is
+// registered by the kind's type and receives the kind.
 
 #include "editor/base/main_pages.h"
 #include "editor/base/object_panels.h"
@@ -91,6 +91,12 @@ public:
         if (TObjectKind* kind = kindOfType(typeid(K))) {
             add(typeid(K), Make(*this, static_cast<K&>(*kind)));
         }
+    }
+    // The page TPage, made as TPage(Pages, Kind), of the kind of type K.
+    template <typename TPage, typename K> void Register() {
+        Register<K>([](TObjectPages& Pages, K& Kind) -> std::unique_ptr<TKindPage> {
+            return std::make_unique<TPage>(Pages, Kind);
+        });
     }
     // A page that shows no kind's objects (the DSP processes): its commands only.
     void AddPage(std::unique_ptr<TKindPage> Page);

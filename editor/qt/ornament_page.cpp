@@ -19,7 +19,7 @@ namespace {
 
 class TOrnamentPage : public TKindPage {
 public:
-    explicit TOrnamentPage(TObjectPages& Pages) : pages_(Pages) {}
+    TOrnamentPage(TObjectPages& Pages, TOrnamentKind&) : pages_(Pages) {}
 
     TMainPage Page() const override { return TMainPage::VenueAndZonesTabItem; }
 
@@ -49,8 +49,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<TKindPage> MakeOrnamentPage(TObjectPages& Pages, TOrnamentKind&) {
-    return std::make_unique<TOrnamentPage>(Pages);
+void RegisterOrnamentPage(TObjectPages& Pages) {
+    Pages.Register<TOrnamentPage, TOrnamentKind>();
 }
 
 } // namespace vendrel

@@ -1,7 +1,6 @@
 #include "editor/qt/picture_reference_window.h"
 
 #include "editor/kinds/picture_reference.h"
-#include "platform/qt/floating_windows.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -21,6 +20,7 @@ namespace {
 
 const QColor kCoral = QColor::fromRgba(0xFFFF7F50);
 const QColor kSpringGreen = QColor::fromRgba(0xFF00FF7F);
+const QColor kSilver = QColor::fromRgba(0xFFC0C0C0);
 
 // A bitmap as an image sharing its pixels: our ARGB words are Qt's ARGB32 pixels.
 QImage wrap(const TBitmap& b) {
@@ -40,10 +40,52 @@ void twoStrokes(QPainter& Painter, const QPainterPath& Path) {
 
 } // namespace
 
+TReferenceLoupe::TReferenceLoupe(TReferencePicture& Picture) : QWidget(&Picture), picture_(Picture) {
+    setObjectName(QStringLiteral("Lupa"));
+    setFixedSize(kSide, kSide);
+    // The mouse goes on to the picture under it.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+}
+
+void TReferenceLoupe::Follow(const TPictureReference& Reference) {
+    setVisible(Reference.LoupeVisible);
+    if (!Reference.LoupeVisible) {
+        return;
+    }
+    centre_ = QPointF(Reference.MovePoint.X, Reference.MovePoint.Y);
+    constexpr int margin = 8;
+    const int right = picture_.width() - kSide - margin;
+    // In the right corner unless the mouse is in the picture's right half.
+    move(centre_.x() > picture_.width() / 2.0 ? margin : right, margin);
+    raise();
+    update();
+}
+
+void TReferenceLoupe::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), kSilver);
+    painter.save();
+    painter.setClipRect(rect());
+    painter.translate(width() / 2.0, height() / 2.0);
+    painter.scale(kScale, kScale);
+    painter.translate(-centre_);
+    // Only the picture's own area: past its edges the silver ground shows.
+    painter.setClipRect(QRectF(0, 0, picture_.width(), picture_.height()), Qt::IntersectClip);
+    picture_.PaintOn(painter);
+    painter.restore();
+    painter.setPen(QPen(kCoral, 1));
+    painter.drawLine(QPointF(width() / 2.0, 0), QPointF(width() / 2.0, height()));
+    painter.drawLine(QPointF(0, height() / 2.0), QPointF(width(), height() / 2.0));
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
 TReferencePicture::TReferencePicture(QWidget* Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("Image1"));
     setMouseTracking(true);
     setMinimumSize(320, 240);
+    loupe_ = new TReferenceLoupe(*this);
 }
 
 void TReferencePicture::SetReference(TPictureReference* Reference) {
@@ -77,6 +119,11 @@ void TReferencePicture::Changed() {
         unsetCursor();
         break;
     }
+    if (ref_ != nullptr) {
+        loupe_->Follow(*ref_);
+    } else {
+        loupe_->hide();
+    }
     update();
 }
 
@@ -84,16 +131,16 @@ QImage TReferencePicture::Grab() {
     QImage frame(size(), QImage::Format_ARGB32_Premultiplied);
     frame.fill(palette().window().color());
     QPainter painter(&frame);
-    paintOn(painter);
+    PaintOn(painter);
     return frame;
 }
 
 void TReferencePicture::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paintOn(painter);
+    PaintOn(painter);
 }
 
-void TReferencePicture::paintOn(QPainter& Painter) {
+void TReferencePicture::PaintOn(QPainter& Painter) {
     if (ref_ == nullptr) {
         return;
     }
@@ -264,7 +311,6 @@ TPictureReferenceWindow::TPictureReferenceWindow(QWidget* Parent) : QDialog(Pare
 bool TPictureReferenceWindow::Run(TPictureReference& Reference) {
     ref_ = &Reference;
     Image1->SetReference(ref_);
-    const TFloatingWindowsNormal normal(this);
     const bool ok = exec() == QDialog::Accepted;
     Image1->SetReference(nullptr);
     ref_ = nullptr;

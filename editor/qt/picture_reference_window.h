@@ -19,6 +19,27 @@ class QSpinBox;
 namespace vendrel {
 
 class TPictureReference;
+class TReferencePicture;
+
+// The magnifier shown while the two reference points are set: the picture around the mouse four times
+// larger on a silver ground (beyond the picture's edge), with coral lines crossing at the mouse. It sits
+// in a top corner of the picture, the one away from the mouse.
+class TReferenceLoupe : public QWidget {
+public:
+    static constexpr double kScale = 4.0;
+    static constexpr int kSide = 160;
+
+    explicit TReferenceLoupe(TReferencePicture& Picture);
+    // Follows the reference: shown or hidden, zoomed on the mouse, in the corner away from it.
+    void Follow(const TPictureReference& Reference);
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+
+private:
+    TReferencePicture& picture_;
+    QPointF centre_;
+};
 
 // The stretched picture with the points, their segment and label drawn over it.
 class TReferencePicture : public QWidget {
@@ -34,6 +55,10 @@ public:
     QImage Grab();
     // After a mouse event changed the reference (the dialog mirrors it).
     std::function<void()> OnChanged;
+    // The magnifier ("Lupa").
+    TReferenceLoupe* Loupe() const { return loupe_; }
+    // Draws the picture with its points as the view shows them, in the painter's coordinates.
+    void PaintOn(QPainter& Painter);
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
@@ -43,10 +68,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
 
 private:
-    void paintOn(QPainter& Painter);
     void rescale();
 
     TPictureReference* ref_ = nullptr;
+    TReferenceLoupe* loupe_ = nullptr;
     QPixmap scaled_;
     int scaledPreview_ = -1;
 };

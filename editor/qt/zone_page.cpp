@@ -69,8 +69,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<TKindPage> MakeZonePage(TObjectPages& Pages, TZoneKind& Kind) {
-    return std::make_unique<TZonePage>(Pages, Kind);
+void RegisterZonePage(TObjectPages& Pages) {
+    Pages.Register<TZonePage, TZoneKind>();
 }
 
 } // namespace vendrel

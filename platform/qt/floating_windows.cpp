@@ -6,8 +6,10 @@ namespace vendrel {
 
 namespace {
 
-// Changing a window's flags hides it: a shown window is shown again.
+// The style is changed on the hidden window, so the window system takes it with the window's next
+// mapping (a shown window is told it only through the window manager); a shown window is shown again.
 void setOnTop(QWidget& Window, bool OnTop, bool Visible) {
+    Window.hide();
     Window.setWindowFlag(Qt::WindowStaysOnTopHint, OnTop);
     if (Visible) {
         Window.show();
@@ -18,7 +20,9 @@ void setOnTop(QWidget& Window, bool OnTop, bool Visible) {
 
 TFloatingWindowsNormal::TFloatingWindowsNormal(const QWidget* Modal) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w == Modal || !w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        // A modal window under Modal is left alone: changing its style would hide it, and hiding a modal
+        // dialog ends it.
+        if (w == Modal || w->isModal() || !w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
             continue;
         }
         const bool visible = w->isVisible();

@@ -12,7 +12,7 @@ namespace vendrel {
 
 class TFloatingWindowsNormal {
 public:
-    // Every top-level window that stays on top except Modal itself.
+    // Every top-level window that stays on top except Modal itself and the modal windows under it.
     explicit TFloatingWindowsNormal(const QWidget* Modal);
     ~TFloatingWindowsNormal();
     TFloatingWindowsNormal(const TFloatingWindowsNormal&) = delete;

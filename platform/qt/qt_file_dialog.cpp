@@ -1,5 +1,7 @@
 #include "platform/qt/qt_file_dialog.h"
 
+#include "platform/qt/floating_windows.h"
+
 #include <QDir>
 #include <QFileDialog>
 
@@ -41,6 +43,9 @@ std::optional<std::string> QtFileDialog::Execute(const TFileDialogRequest& Reque
         start = QDir(start).filePath(QString::fromStdString(Request.FileName));
     }
     const QString title = QString::fromStdString(Request.Title);
+    // A desktop's own file dialog is no window of ours, so the floating windows step back here; Qt's
+    // own dialog finds them stepped back already.
+    const TFloatingWindowsNormal normal(nullptr);
     const QString chosen = Request.Kind == TFileDialogKind::fdSave
                                ? QFileDialog::getSaveFileName(parent_, title, start, filter)
                                : QFileDialog::getOpenFileName(parent_, title, start, filter);
@@ -54,6 +59,7 @@ std::vector<std::string> QtFileDialog::ExecuteMany(const TFileDialogRequest& Req
     if (!Request.Multiple || Request.Kind != TFileDialogKind::fdOpen) {
         return IFileDialog::ExecuteMany(Request);
     }
+    const TFloatingWindowsNormal normal(nullptr);
     const QStringList chosen = QFileDialog::getOpenFileNames(
         parent_, QString::fromStdString(Request.Title), QString::fromStdString(Request.InitialDir),
         QString::fromStdString(QtFilter(Request.Filter)));

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <functional>
 
+#include "../editor/crate_kind.h"
 #include "../editor/every_kind_project.h"
 #include "acoustics/beam_steering.h"
 #include "acoustics/cab_model.h"
@@ -135,14 +137,6 @@ protected:
             {.ModelName = "SP12", .Position = at, .Layer = editor().Layers.SelectedLayer});
     }
     std::vector<TObject*> selection() const { return editor().Selection.Selected().Raw(); }
-    // Types Text into a panel's field and presses Enter, as a user does.
-    static void typeInto(QLineEdit* Edit, const QString& Text) {
-        Edit->setFocus();
-        Edit->selectAll();
-        QTest::keyClicks(Edit, Text);
-        QTest::keyClick(Edit, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
     void showPage(const char* Name) {
         main()->MainTabControl()->setCurrentWidget(child<QWidget>(Name));
         QCoreApplication::processEvents();
@@ -421,12 +415,7 @@ TEST_F(ObjectsWindow, AfterARenderEveryModelMenuLayerMenuAndPickerChosenByClicks
 // zone's panel, which frees that panel once its click has returned.
 TEST_F(ObjectsWindow, AfterARenderTheDialogsAndAPanelsOwnRemoveButtonApplyTheirChoice) {
     installSamples({"Cabinets", "Riggings"});
-    ASSERT_TRUE(start());
-    QTest::keyClick(main(), Qt::Key_F3);
-    editor().Views.ZoomSpinBox.SetValue(-20);
-    editor().Render.VeryLowItem.Click();
-    renderOnDemand();
-    QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
+    ASSERT_TRUE(startOnDemandWithAZone());
     TCabinet* cabinet = addCabinet({1, 0, 2});
     ASSERT_NE(cabinet, nullptr);
     struct Case {
@@ -823,6 +812,77 @@ TEST_F(ObjectsWindow, DeleteAsksWithTheCountAndRemovesBothObjectsAndTheirPanels)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(own.isNull());
     EXPECT_EQ(editor().PanelSwitching.ZonesTabControl.Count(), 0);
+}
+
+// The panel of a box, a kind the program does not know: its name, shown while the box is selected.
+class TCratePanel : public QFrame, public IObjectPanel {
+public:
+    TCratePanel(testing::TCrate& Crate, QWidget* Parent)
+        : QFrame(Parent), crate_(&Crate), name_(new QLabel(this)) {
+        hide();
+    }
+    void UpdateValues() override {
+        if (crate_ != nullptr) {
+            name_->setText(QString::fromStdString(crate_->Label));
+        }
+    }
+    void UpdateLockUnlock() override {}
+    void ObjectDetached() override { crate_ = nullptr; }
+    void SetRowVisible(bool Visible) override { setVisible(Visible); }
+    QString Name() const { return name_->text(); }
+
+private:
+    testing::TCrate* crate_;
+    QLabel* name_;
+};
+
+// The boxes' page: their panels stand on the DSP page, under its own widgets.
+class TCratePage : public TKindPage {
+public:
+    TCratePage(TObjectPages&, testing::TCrateKind&) {}
+    TMainPage Page() const override { return TMainPage::DSPTabItem; }
+    IObjectPanel* NewPanel(TQzControl3D& Obj, const TPanelRequest& Request, TPageParts& Parts) override {
+        auto* panel = new TCratePanel(static_cast<testing::TCrate&>(Obj), Parts.Area);
+        panel->setObjectName(QString::fromStdString(Request.Name));
+        Parts.AreaLayout->addWidget(panel);
+        return panel;
+    }
+};
+
+// A kind registered with its page by its type, as the built-in kinds are: each object gets its panel on
+// the kind's page, a click on the object brings the page to the front with that panel alone, and the
+// panel goes with its object.
+TEST_F(ObjectsWindow, ARegisteredKindsPanelShowsOnItsPageWhileItsObjectIsSelectedAndGoesWithIt) {
+    ASSERT_TRUE(startWithCabinet());
+    auto& kind = static_cast<testing::TCrateKind&>(
+        editor().Kinds.Register(std::make_unique<testing::TCrateKind>(editor(), false)));
+    kind.Placement.Page = TMainPage::DSPTabItem;
+    kind.Placement.ShownOnSelection = true;
+    main()->ObjectPages()->Register<TCratePage, testing::TCrateKind>();
+    testing::TCrate& left = kind.Add("Left", {-3, -1, -10}, editor().Layers.SelectedLayer);
+    testing::TCrate& right = kind.Add("Right", {3, -1, -10}, editor().Layers.SelectedLayer);
+    QPointer<TCratePanel> leftPanel = dynamic_cast<TCratePanel*>(PanelOf<IObjectPanel>(left));
+    QPointer<TCratePanel> rightPanel = dynamic_cast<TCratePanel*>(PanelOf<IObjectPanel>(right));
+    ASSERT_FALSE(leftPanel.isNull());
+    ASSERT_FALSE(rightPanel.isNull());
+    EXPECT_EQ(leftPanel->Name(), QStringLiteral("Left"));
+    EXPECT_TRUE(child<QWidget>("DSPTabItem")->isAncestorOf(leftPanel));
+    EXPECT_FALSE(leftPanel->isVisible());
+
+    click(left.Position());
+    ASSERT_EQ(selection(), std::vector<TObject*>{&left});
+    EXPECT_EQ(main()->MainTabControl()->currentWidget(), child<QWidget>("DSPTabItem"));
+    EXPECT_TRUE(leftPanel->isVisible());
+    EXPECT_FALSE(rightPanel->isVisible());
+
+    boxes.answers.push_back(TModalResult::mrYes);
+    gl()->setFocus();
+    QTest::keyClick(gl(), Qt::Key_Delete);
+    EXPECT_EQ(kind.Names(), std::vector<std::string>{"Right"});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(leftPanel.isNull());
+    ASSERT_FALSE(rightPanel.isNull());
+    EXPECT_FALSE(rightPanel->isVisible());
 }
 
 TEST_F(ObjectsWindow, CtrlMOpensTheOffsetsAtTheMouseAndItsOkTurnsTheSelectionAboutItsCentre) {

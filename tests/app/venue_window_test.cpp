@@ -342,6 +342,61 @@ TEST_F(VenueWindow, APictureZoneIsDrawnToTheScaleOfTwoClickedPointsOrGoesOnCance
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+// While the reference points are set a magnifier shows the picture around the mouse four times larger,
+// silver past the picture's edge, coral lines crossing at the mouse, in the top corner away from the
+// mouse; it goes once the second point is placed and "Set Two Ref Points" shows it again.
+TEST_F(VenueWindow, TheMagnifierFollowsTheMouseWhileTheReferencePointsAreSet) {
+    ASSERT_TRUE(start());
+    auto* add = main()->findChild<QToolButton*>(QStringLiteral("AddPictureSurfaceButton"));
+    ASSERT_NE(add, nullptr);
+    files.answers = {png("plan.png", 1000, 500)}; // red left half, blue right half
+    bool seen = false;
+    whenReferenceModal([&](TPictureReferenceWindow& w) {
+        seen = true;
+        QTRY_VERIFY(w.Image1->isVisible());
+        QWidget* loupe = w.Image1->findChild<QWidget*>(QStringLiteral("Lupa"));
+        ASSERT_NE(loupe, nullptr);
+        const int half = w.Image1->width() / 2;
+        const int middle = w.Image1->height() / 2;
+        // The dialog opens setting the points; once both are placed the magnifier goes, and "Set Two
+        // Ref Points" brings it back.
+        EXPECT_TRUE(loupe->isVisible());
+        QTest::mouseClick(w.Image1, Qt::LeftButton, Qt::NoModifier, QPoint(half - 100, middle));
+        EXPECT_TRUE(loupe->isVisible());
+        QTest::mouseMove(w.Image1, QPoint(half + 100, middle));
+        QTest::mouseClick(w.Image1, Qt::LeftButton, Qt::NoModifier, QPoint(half + 100, middle));
+        EXPECT_FALSE(loupe->isVisible());
+        QTest::mouseClick(w.SetABPointsB, Qt::LeftButton);
+        const QColor red(Qt::red), blue(0, 0, 255), silver(0xC0, 0xC0, 0xC0), coral(0xFF, 0x7F, 0x50);
+        // Loupe pixels, from its centre, for a mouse 10 pixels from the colours' border (40 magnified)
+        // and 3 pixels under the picture's top edge (12 magnified).
+        struct Case {
+            QPoint mouse;
+            bool loupeOnRight;
+            std::vector<std::pair<QPoint, QColor>> pixels;
+        };
+        const Case cases[] = {
+            {{half - 10, middle}, true, {{{-50, -50}, red}, {{65, -50}, blue}, {{60, 0}, coral}, {{0, 60}, coral}}},
+            {{half + 10, middle}, false, {{{-65, -50}, red}, {{50, -50}, blue}, {{-60, 0}, coral}}},
+            {{half - 10, 3}, true, {{{-50, -50}, silver}, {{50, -50}, silver}, {{-50, 50}, red}, {{65, 50}, blue}}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "mouse at " << c.mouse.x() << "," << c.mouse.y());
+            QTest::mouseMove(w.Image1, c.mouse);
+            QTRY_VERIFY(loupe->isVisible() && (loupe->x() > half) == c.loupeOnRight);
+            const QImage frame = w.grab().toImage();
+            const QPoint centre = loupe->mapTo(&w, loupe->rect().center() + QPoint(1, 1));
+            for (const auto& [offset, colour] : c.pixels) {
+                EXPECT_EQ(frame.pixelColor(centre + offset).rgb(), colour.rgb())
+                    << offset.x() << "," << offset.y();
+            }
+        }
+        QTest::mouseClick(w.CancelButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_TRUE(seen);
+}
+
 // "Lib Texture" through the library picker dresses the unlocked selected zones: the view shows the
 // library's checker on both, the locked one keeps the colour of an unpainted map.
 TEST_F(VenueWindow, ALibraryTextureFromThePickerShowsOnTheUnlockedSelectedZones) {

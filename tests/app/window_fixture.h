@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -28,9 +29,11 @@
 #include <string>
 #include <vector>
 
+#include "acoustics/project.h"
 #include "app/about_form.h"
 #include "app/main_form.h"
 #include "app/program.h"
+#include "editor/editor.h"
 #include "editor/qt/map_bar.h"
 #include "platform/core/message_box.h"
 #include "platform/core/system_helpers.h"
@@ -131,6 +134,15 @@ protected:
         std::filesystem::copy_file(sampleLibrary() / kindAndFile, to);
     }
 
+    // Types Text into a field and presses Enter, as a user does.
+    static void typeInto(QLineEdit* Edit, const QString& Text) {
+        Edit->setFocus();
+        Edit->selectAll();
+        QTest::keyClicks(Edit, Text);
+        QTest::keyClick(Edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
     // Switches continuous rendering off by Options > Continuous Render when it is on: the maps are
     // then computed when Render is pressed, and the button stays out of date until then.
     void renderOnDemand() {
@@ -140,6 +152,21 @@ protected:
             clickMainMenu(QStringLiteral("&Options"), {continuous->text()});
         }
         ASSERT_FALSE(continuous->isChecked());
+    }
+
+    // Starts the program in the top view, zoomed to a few metres a hundred pixels, at the lowest render
+    // resolution with continuous rendering off, and adds a zone with the venue page's Add button.
+    bool startOnDemandWithAZone() {
+        if (!start()) {
+            return false;
+        }
+        QTest::keyClick(main(), Qt::Key_F3);
+        main()->Editor->Views.ZoomSpinBox.SetValue(-20);
+        main()->Editor->Render.VeryLowItem.Click();
+        renderOnDemand();
+        QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("AddSurfaceButton")),
+                          Qt::LeftButton);
+        return main()->AcousticProject->NMappingZones() == 1;
     }
 
     // Presses Render and waits until the button shows the maps calculated (green): from then on the

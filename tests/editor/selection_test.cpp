@@ -5,7 +5,9 @@
 #include "acoustics/beam_steering.h"
 #include "acoustics/cluster.h"
 #include "acoustics/mapping_zone.h"
+#include "editor/kinds/beam_steering_kind.h"
 #include "editor/kinds/cabinet_kind.h"
+#include "editor/kinds/cluster_kind.h"
 #include "editor/kinds/mic_kind.h"
 #include "editor_fixture.h"
 #include "platform/core/camera.h"
@@ -87,8 +89,8 @@ TEST(Selection, KindsCountByExactClassSoABeamSteeringArrayIsNoCluster) {
     // A 3D object tagged with the beam-steering array is not a cluster's.
     TDummy drawn;
     drawn.TagObject = b;
-    EXPECT_EQ(f.editor->Selection.GetClusterOfObject3D(&drawn), nullptr);
-    EXPECT_EQ(f.editor->Selection.GetBeamOfObject3D(&drawn), b);
+    EXPECT_EQ(f.editor->Kinds.Get<TClusterKind>()->ObjectOf3D(&drawn), nullptr);
+    EXPECT_EQ(f.editor->Kinds.Get<TBeamSteeringKind>()->ObjectOf3D(&drawn), b);
     f.editor->Selection.UnSelectAllObjects();
     EXPECT_FALSE(c->IsObjectSelected());
     EXPECT_FALSE(b->IsObjectSelected());

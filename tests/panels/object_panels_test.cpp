@@ -88,7 +88,12 @@ struct FakeHost : IPanelHost {
     TFormatSettings FormatSettings() const override { return {'.'}; }
     const std::vector<std::string>& ExtDSPProcessNames() const override { return processes; }
     void MarkProjectModified() override { ++modified; }
-    void RenderButtonNeedsCalc() override { calls.push_back("RenderButtonNeedsCalc"); }
+    // As the window's button does, a mark while the button already needs a calculation changes nothing.
+    void RenderButtonNeedsCalc() override {
+        if (calls.empty() || calls.back() != "RenderButtonNeedsCalc") {
+            calls.push_back("RenderButtonNeedsCalc");
+        }
+    }
     void PlacementChanged(TQzControl3D&) override { calls.push_back("PlacementChanged"); }
     void AppearanceChanged(TQzControl3D&) override { calls.push_back("AppearanceChanged"); }
     void NameChanged(TQzControl3D&) override { calls.push_back("NameChanged"); }
@@ -101,17 +106,6 @@ struct FakeHost : IPanelHost {
     void RepaintView() override {}
     void PopupModels(TObject*) override { calls.push_back("PopupModels"); }
     void PopupChangeLayer(TObject*) override { calls.push_back("PopupChangeLayer"); }
-
-    // The follow-ups other than the render button's, which every typed key asks for.
-    std::vector<std::string> followUps() const {
-        std::vector<std::string> f;
-        for (const std::string& c : calls) {
-            if (c != "RenderButtonNeedsCalc") {
-                f.push_back(c);
-            }
-        }
-        return f;
-    }
 
     bool disableOnChange = false;
     bool closing = false;
@@ -192,19 +186,35 @@ TEST(ObjectPanels, ATypedCabinetFieldReachesTheModelAndAsksForItsFollowUp) {
         std::vector<std::string> followUps;
     };
     const std::vector<Case> cases = {
-        {"XCabBox", "12,5", [](const TCabinet& c) { return c.Position().X; }, 12.5, {"PlacementChanged"}},
+        {"XCabBox",
+         "12,5",
+         [](const TCabinet& c) { return c.Position().X; },
+         12.5,
+         {"RenderButtonNeedsCalc", "PlacementChanged"}},
         // The height is the negated scene Y.
-        {"YCabBox", "3", [](const TCabinet& c) { return c.Position().Y; }, -3.0, {"PlacementChanged"}},
-        {"ZCabBox", "2500", [](const TCabinet& c) { return c.Position().Z; }, 2000.0, {"PlacementChanged"}},
+        {"YCabBox",
+         "3",
+         [](const TCabinet& c) { return c.Position().Y; },
+         -3.0,
+         {"RenderButtonNeedsCalc", "PlacementChanged"}},
+        {"ZCabBox",
+         "2500",
+         [](const TCabinet& c) { return c.Position().Z; },
+         2000.0,
+         {"RenderButtonNeedsCalc", "PlacementChanged"}},
         // A typed 190 is -170 shown, a turn of 170 about X.
-        {"RotXCabBox", "190", [](const TCabinet& c) { return c.RotX(); }, 170.0, {"PlacementChanged"}},
+        {"RotXCabBox",
+         "190",
+         [](const TCabinet& c) { return c.RotX(); },
+         170.0,
+         {"RenderButtonNeedsCalc", "PlacementChanged"}},
         {"RotZCabBox",
          "30",
          [](const TCabinet& c) { return c.RotationAngle().Z; },
          -30.0,
-         {"PlacementChanged"}},
-        // Unreadable text restores the value and commits nothing.
-        {"XCabBox", "abc", [](const TCabinet& c) { return c.Position().X; }, 0.0, {}},
+         {"RenderButtonNeedsCalc", "PlacementChanged"}},
+        // Unreadable text restores the value and commits nothing; typing it marked the Render button.
+        {"XCabBox", "abc", [](const TCabinet& c) { return c.Position().X; }, 0.0, {"RenderButtonNeedsCalc"}},
     };
     for (const Case& k : cases) {
         PanelFixture f;
@@ -216,8 +226,9 @@ TEST(ObjectPanels, ATypedCabinetFieldReachesTheModelAndAsksForItsFollowUp) {
         ASSERT_NE(edit, nullptr) << k.field;
         PanelFixture::type(edit, QString::fromLatin1(k.typed));
         EXPECT_NEAR(k.model(cabinet), k.expected, 1e-5) << k.field << " " << k.typed;
-        EXPECT_EQ(f.host.followUps(), k.followUps) << k.field << " " << k.typed;
-        EXPECT_EQ(row.Commits(), k.followUps.empty() ? 0 : 1) << k.field << " " << k.typed;
+        EXPECT_EQ(f.host.calls, k.followUps) << k.field << " " << k.typed;
+        EXPECT_EQ(row.Commits(), std::count(k.followUps.begin(), k.followUps.end(), "PlacementChanged"))
+            << k.field << " " << k.typed;
     }
 }
 
@@ -315,22 +326,27 @@ TEST(ObjectPanels, TheOrnamentPanelShowsItsHeightUpAndItsTurnsWrappedAndCommitsO
     panel.RotAngleZEdit->setFocus();
     panel.PosX->setFocus();
     EXPECT_FLOAT_EQ(ornament.RotationAngle().Z, 120);
-    EXPECT_TRUE(f.host.followUps().empty());
+    EXPECT_TRUE(f.host.calls.empty());
 
+    // No edit of the scenery marks the Render button: typed, stepped, turned, renamed or resized.
     PanelFixture::type(panel.PosY, QStringLiteral("4"));
     EXPECT_FLOAT_EQ(ornament.Position().Y, -4);
+    QTest::keyClick(panel.PosX, Qt::Key_Up);
+    EXPECT_FLOAT_EQ(ornament.Position().X, 1.5f);
     PanelFixture::type(panel.RotAngleZEdit, QStringLiteral("120"));
     EXPECT_FLOAT_EQ(ornament.RotationAngle().Z, 90);
     PanelFixture::type(panel.ZoneNameEdit, QStringLiteral("Stage left"));
     EXPECT_EQ(ornament.Name(), "Stage left");
-    EXPECT_EQ(f.host.followUps(),
-              (std::vector<std::string>{"PlacementChanged", "PlacementChanged", "NameChanged"}));
+    EXPECT_EQ(f.host.calls, (std::vector<std::string>{"PlacementChanged", "PlacementChanged",
+                                                      "PlacementChanged", "NameChanged"}));
 
     model.SetIsSizeable(true);
     panel.UpdateValues();
     ASSERT_TRUE(panel.DimmenGroupBox->isEnabled());
+    f.host.calls.clear();
     PanelFixture::type(panel.LengthEdit, QStringLiteral("2500"));
     EXPECT_FLOAT_EQ(ornament.Width(), 2000);
+    EXPECT_EQ(f.host.calls, std::vector<std::string>{"PlacementChanged"});
 }
 
 TEST(ObjectPanels, FillingReadsOnlyAndTheProgramChangingObjectsBlocksEveryCommit) {
@@ -356,12 +372,13 @@ TEST(ObjectPanels, FillingReadsOnlyAndTheProgramChangingObjectsBlocksEveryCommit
     EXPECT_TRUE(cabinet.Active());
     EXPECT_TRUE(row.ActiveCabCheckBox->isChecked());
     EXPECT_EQ(row.Commits(), 0);
-    EXPECT_TRUE(f.host.followUps().empty());
+    EXPECT_EQ(f.host.calls, std::vector<std::string>{"RenderButtonNeedsCalc"}); // the typed text only
 
     f.host.disableOnChange = false;
+    f.host.calls.clear();
     QTest::mouseClick(row.ActiveCabCheckBox, Qt::LeftButton);
     EXPECT_FALSE(cabinet.Active());
-    EXPECT_EQ(f.host.followUps(), std::vector<std::string>{"AppearanceChanged"});
+    EXPECT_EQ(f.host.calls, (std::vector<std::string>{"AppearanceChanged", "RenderButtonNeedsCalc"}));
 
     // A zone's name commits only what the user typed, once, with its follow-up.
     TMappingZone& zone = f.addZone(10, 8);
@@ -373,7 +390,7 @@ TEST(ObjectPanels, FillingReadsOnlyAndTheProgramChangingObjectsBlocksEveryCommit
     PanelFixture::type(panel.ZoneNameEdit, QStringLiteral("Stalls"));
     panel.ZoneNameEdit->clearFocus();
     EXPECT_EQ(zone.Name(), "Stalls");
-    EXPECT_EQ(f.host.followUps(), std::vector<std::string>{"NameChanged"});
+    EXPECT_EQ(f.host.calls, std::vector<std::string>{"NameChanged"});
 }
 
 // The line array's commands as its panel calls them.
@@ -1145,6 +1162,62 @@ struct ShownClusterRows : ClusterPanelFixture {
 
 // A cluster of 100 x 100 has a row per cabinet, and a screenful of row widgets; a row edited after
 // the list was scrolled commits to its own cabinet, and the titles stand over the rows shown.
+// A measurement point's fields move the point and set its delay without marking the Render button;
+// a cabinet's typed and stepped positions mark it before their commit.
+TEST(ObjectPanels, APointsFieldsLeaveTheRenderButtonAndACabinetsMarkIt) {
+    FillFixture f;
+    TFillCase point = f.mic();
+    auto* row = dynamic_cast<TSingleMicFr*>(point.panel.get());
+    ASSERT_NE(row, nullptr);
+    point.fill();
+    PanelFixture::type(row->MicXBox, QStringLiteral("3"));
+    QTest::keyClick(row->MicZBox, Qt::Key_Up);
+    PanelFixture::type(row->MicDistanceBox, QStringLiteral("2"));
+    QTest::keyClick(row->MicDistanceBox, Qt::Key_Down);
+    EXPECT_FLOAT_EQ(row->AsignedMic->Position().X, 3);
+    EXPECT_FLOAT_EQ(row->AsignedMic->Position().Z, 5);
+    EXPECT_FLOAT_EQ(row->AsignedMic->MicDelay_ms(), 1);
+    EXPECT_EQ(std::count(f.host.calls.begin(), f.host.calls.end(), "RenderButtonNeedsCalc"), 0);
+    EXPECT_EQ(std::count(f.host.calls.begin(), f.host.calls.end(), "PlacementChanged"), 2);
+
+    TFillCase cabinet = f.cabinet();
+    auto* cabinetRow = dynamic_cast<TCabinetsFr*>(cabinet.panel.get());
+    ASSERT_NE(cabinetRow, nullptr);
+    cabinet.fill();
+    for (const auto& edit : std::vector<std::function<void()>>{
+             [&] { QTest::keyClick(cabinetRow->XCabBox, Qt::Key_Up); },
+             [&] { PanelFixture::type(cabinetRow->ZCabBox, QStringLiteral("7")); }}) {
+        f.host.calls.clear();
+        edit();
+        EXPECT_EQ(f.host.calls, (std::vector<std::string>{"RenderButtonNeedsCalc", "PlacementChanged"}));
+    }
+}
+
+// The model field of a cabinet's row and of a cluster's panel opens the model menu on a press of the
+// left button alone, without a modifier key; any other press does nothing.
+TEST(ObjectPanels, OnlyAPlainLeftPressOnTheModelFieldOpensTheModelMenu) {
+    ClusterPanelFixture f;
+    TClusterFr cluster(f.host, f.commands, nullptr);
+    cluster.Assign(*f.cluster);
+    TCabinetsFr row(f.host, nullptr);
+    row.AsignedCabinet = &f.addCabinet();
+    row.UpdateValues();
+    for (QLineEdit* field : {cluster.ModelCabEdit, row.ModelCabEdit}) {
+        f.host.calls.clear();
+        QTest::mousePress(field, Qt::RightButton);
+        QTest::mouseRelease(field, Qt::RightButton);
+        QTest::mousePress(field, Qt::LeftButton, Qt::ShiftModifier);
+        QTest::mouseRelease(field, Qt::LeftButton, Qt::ShiftModifier);
+        QTest::mousePress(field, Qt::LeftButton, Qt::ControlModifier);
+        QTest::mouseRelease(field, Qt::LeftButton, Qt::ControlModifier);
+        EXPECT_TRUE(f.host.calls.empty()) << field->parent()->metaObject()->className();
+        QTest::mousePress(field, Qt::LeftButton);
+        EXPECT_EQ(f.host.calls, std::vector<std::string>{"PopupModels"})
+            << field->parent()->metaObject()->className();
+        QTest::mouseRelease(field, Qt::LeftButton);
+    }
+}
+
 TEST(ObjectPanels, ARowEditedAfterScrollingCommitsToItsOwnCabinet) {
     ShownClusterRows f(100, 100);
     ASSERT_EQ(f.cluster->NCabinets(), 10000);

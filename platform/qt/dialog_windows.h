@@ -1,0 +1,56 @@
+#pragma once
+// Every dialog, message box, file or colour dialog and pop-up of the program passes here when it shows:
+// one watch over the whole application, so a new dialog cannot forget what they all owe the user.
+// - While a modal window shows (or a window marked with StepBackWhileShown, such as the start window
+//   the About command shows), the floating windows that stay on top become windows of normal style, so
+//   they never cover it; once it is hidden, whichever button closed it, they stay on top again.
+// - A dialog or secondary window opens wholly on the screen that holds the main window: one shown for
+//   the first time without a position of its own is centred on the main window, and any that runs past
+//   the screen's free area is moved, and shrunk when it is larger, into it. A pop-up stays on the
+//   screen it opens on.
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+#include <map>
+#include <memory>
+
+class QWidget;
+
+namespace vendrel {
+
+class TFloatingWindowsNormal;
+
+class TDialogWindows : public QObject {
+public:
+    // Watches every window of the application from now on; Main is the window whose screen dialogs
+    // open on (not owned).
+    explicit TDialogWindows(QWidget* Main);
+    ~TDialogWindows() override;
+    TDialogWindows(const TDialogWindows&) = delete;
+    TDialogWindows& operator=(const TDialogWindows&) = delete;
+
+    // The floating windows step back while Window shows, as they do for a modal one.
+    static void StepBackWhileShown(QWidget* Window);
+
+    // Where a window of frame rectangle Frame goes to lie wholly inside Area: moved the least, and cut
+    // to the area's size (never below Minimum, the smallest frame it allows) when larger.
+    static QRect FitInto(const QRect& Frame, const QRect& Area, const QSize& Minimum);
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void shown(QWidget& Window);
+    void hidden(QWidget& Window);
+    void place(QWidget& Window);
+
+    QPointer<QWidget> main_;
+    // The windows shown now for which the floating windows stepped back, with what gives them back.
+    std::map<QObject*, std::unique_ptr<TFloatingWindowsNormal>> steps_;
+    // Set while floating windows are shown again with their new style: those shows are no dialog's.
+    bool switching_ = false;
+};
+
+} // namespace vendrel

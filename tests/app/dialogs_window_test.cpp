@@ -1,0 +1,319 @@
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "acoustics/dsp_process.h"
+#include "acoustics/project.h"
+#include "app/options_form.h"
+#include "editor/editor.h"
+#include "editor/qt/detached_window.h"
+#include "editor/qt/dsp_process_form.h"
+#include "editor/qt/response_chart_widget.h"
+#include "panels/dsp_process_panel.h"
+#include "platform/core/file_dialog.h"
+#include "platform/qt/color_pick_form.h"
+#include "platform/qt/qt_file_dialog.h"
+#include "platform/qt/qt_message_box.h"
+#include "window_fixture.h"
+
+namespace vendrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProcessEventsUntil;
+using testing::ProgramWindow;
+
+// The atom of Name on the program's X connection.
+xcb_atom_t atomOf(xcb_connection_t* C, const char* Name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(C, xcb_intern_atom(C, 0, static_cast<uint16_t>(strlen(Name)), Name), nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// Whether the X server holds Window's request to stay above the others (the state a window manager
+// obeys). Without a window manager stacking shows nothing of it, so it is read where the window system
+// keeps it, on the window's current native window (a change of style makes a new one).
+bool heldAbove(QWidget* Window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    const xcb_atom_t state = atomOf(c, "_NET_WM_STATE");
+    const xcb_atom_t above = atomOf(c, "_NET_WM_STATE_ABOVE");
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, static_cast<xcb_window_t>(Window->windowHandle()->winId()), state, XCB_ATOM_ATOM, 0, 32),
+        nullptr);
+    bool found = false;
+    if (reply != nullptr) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        const int n = xcb_get_property_value_length(reply) / static_cast<int>(sizeof(xcb_atom_t));
+        for (int i = 0; i < n; ++i) {
+            found = found || atoms[i] == above;
+        }
+    }
+    std::free(reply);
+    return found;
+}
+
+// The share of Window's pixels that the screen shows as the window draws them: 1 when nothing covers it.
+double shownShare(QWidget* Window) {
+    const QImage own = Window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect at(Window->mapToGlobal(QPoint(0, 0)), Window->size());
+    const QImage screen = QGuiApplication::primaryScreen()
+                              ->grabWindow(0, at.x(), at.y(), at.width(), at.height())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+    if (screen.size() != own.size()) {
+        return 0.0;
+    }
+    int same = 0;
+    for (int y = 0; y < own.height(); y += 2) {
+        for (int x = 0; x < own.width(); x += 2) {
+            same += own.pixel(x, y) == screen.pixel(x, y) ? 1 : 0;
+        }
+    }
+    return same / (((own.width() + 1) / 2) * ((own.height() + 1) / 2) * 1.0);
+}
+
+bool inside(const QRect& Area, const QRect& R) { return Area.contains(R); }
+
+// The program at 1280 x 800 with its two floating windows open: the DSP process editor and the
+// detached response window.
+class DialogWindows : public ProgramWindow {
+protected:
+    bool startWithFloatingWindows() {
+        if (!start()) {
+            return false;
+        }
+        main()->setGeometry(QRect(QPoint(0, 0), QSize(1280, 800)));
+        // Two processes, the first in the editor.
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(child<QToolButton>("AddProcessB"), Qt::LeftButton);
+        }
+        QTest::mouseClick(rowOf(0)->NProcessLabel, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(processForm()));
+        auto* chart = main()->findChild<TResponseChartWidget*>();
+        EXPECT_NE(chart, nullptr);
+        QTest::mouseClick(chart->ExpandPath(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(responseWindow()));
+        for (QWidget* w : floating()) {
+            EXPECT_TRUE(heldAbove(w)) << w->objectName().toStdString();
+        }
+        return true;
+    }
+    template <typename T> T* child(const char* Name) const {
+        T* w = main()->findChild<T*>(QString::fromLatin1(Name));
+        EXPECT_NE(w, nullptr) << Name;
+        return w;
+    }
+    TDSPFr* rowOf(size_t Process) const {
+        return main()->AcousticProject->DSPProcessList().at(Process)->GraphicalInterface().ViewAs<TDSPFr>();
+    }
+    QWidget* processForm() const { return child<TDSPProcessForm>("DSPProcessForm"); }
+    QWidget* responseWindow() const { return main()->ResponseWindow(); }
+    std::vector<QWidget*> floating() const { return {processForm(), responseWindow()}; }
+    static QRect screenArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+    // Chooses the main window's menu command of the action named Name by clicks.
+    void clickCommand(const char* Name) {
+        auto* action = child<QAction>(Name);
+        ASSERT_NE(action, nullptr);
+        for (QAction* title : main()->menuBar()->actions()) {
+            if (title->menu() != nullptr && title->menu()->actions().contains(action)) {
+                clickMainMenu(title->text(), {action->text()});
+                return;
+            }
+        }
+        FAIL() << Name << " is in no menu";
+    }
+
+    // While the dialog of class W shows: the floating windows no longer stay on top, the dialog is
+    // not covered and lies on the screen; then Close ends it. Afterwards the floating windows still
+    // shown (all unless Closes says which the dialog's command closes) stay on top again.
+    template <typename W>
+    void checkWhileShown(std::function<void()> Open, std::function<void(W&)> Close, QWidget* Closes = nullptr) {
+        bool seen = false;
+        whenShownModally<W>([&](W& dialog) {
+            seen = true;
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            for (QWidget* w : floating()) {
+                EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+                EXPECT_FALSE(heldAbove(w)) << w->objectName().toStdString();
+            }
+            // Once drawn, the screen shows all of it.
+            EXPECT_TRUE(ProcessEventsUntil([&dialog] { return shownShare(&dialog) > 0.98; }, 5000))
+                << shownShare(&dialog);
+            EXPECT_TRUE(inside(screenArea(), dialog.frameGeometry()));
+            Close(dialog);
+        });
+        Open();
+        ASSERT_TRUE(seen);
+        for (QWidget* w : floating()) {
+            EXPECT_EQ(w->isVisible(), w != Closes) << w->objectName().toStdString();
+            EXPECT_TRUE(w == Closes || heldAbove(w)) << w->objectName().toStdString();
+        }
+    }
+};
+
+// A colour picker from the preferences (a dialog that stays on top itself), a file dialog, a question
+// and the About window: each covers the floating windows while it shows, cancelled or confirmed, and
+// they stay on top again after it.
+TEST_F(DialogWindows, TheFloatingWindowsStepBackWhileADialogShowsWhicheverButtonClosesIt) {
+    ASSERT_TRUE(startWithFloatingWindows());
+    QtFileDialog files(main());
+    const TScopedFileDialogService fileService(&files);
+    QtMessageBox questions(main());
+    const TScopedMessageBoxService questionService(&questions);
+
+    // The colour picker over the preferences, cancelled and then confirmed.
+    clickCommand("PreferMenuItem");
+    TOptionsForm* prefs = main()->OptionsForm();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(prefs));
+    const auto pickColor = [prefs] { QTest::mouseClick(prefs->SceneBackgroundColorB(), Qt::LeftButton); };
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "colour set" : "colour cancelled");
+        checkWhileShown<TColorPickForm>(pickColor, [prefs, confirm](TColorPickForm& picker) {
+            // Above the preferences, which stay on top themselves.
+            EXPECT_TRUE(prefs->isVisible());
+            EXPECT_TRUE(picker.frameGeometry().intersects(prefs->frameGeometry()));
+            if (confirm) {
+                QTest::mouseClick(picker.SetColorButton(), Qt::LeftButton);
+            } else {
+                QTest::keyClick(&picker, Qt::Key_Escape);
+            }
+        });
+        EXPECT_TRUE(prefs->isVisible());
+    }
+    prefs->close();
+
+    // Save As in the program's file dialog: cancelled, then a name typed and saved.
+    // A name typed without extension in the folder the dialog opens on: the project's is appended.
+    const auto savedAsHall = [this] {
+        for (const auto& e : fs::recursive_directory_iterator(root)) {
+            if (e.path().stem() == "Hall") {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "saved" : "save cancelled");
+        checkWhileShown<QFileDialog>([this] { clickCommand("SaveAsAction"); },
+                                     [confirm](QFileDialog& dialog) {
+                                         auto* box = dialog.findChild<QDialogButtonBox*>();
+                                         ASSERT_NE(box, nullptr);
+                                         if (!confirm) {
+                                             QTest::mouseClick(box->button(QDialogButtonBox::Cancel),
+                                                               Qt::LeftButton);
+                                             return;
+                                         }
+                                         auto* name = dialog.findChild<QLineEdit*>(
+                                             QStringLiteral("fileNameEdit"));
+                                         ASSERT_NE(name, nullptr);
+                                         name->setFocus();
+                                         QTest::keyClicks(name, QStringLiteral("Hall"));
+                                         QTest::keyClick(name, Qt::Key_Return);
+                                     });
+        EXPECT_EQ(savedAsHall(), confirm);
+    }
+
+    // The question before the second process is removed: No, then Yes.
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "removed" : "kept");
+        QCheckBox* tick = rowOf(1)->SelCheckBox;
+        if (!tick->isChecked()) {
+            QTest::mouseClick(tick, Qt::LeftButton);
+        }
+        checkWhileShown<QMessageBox>(
+            [this] { QTest::mouseClick(child<QToolButton>("RemoveProcessB"), Qt::LeftButton); },
+            [confirm](QMessageBox& box) {
+                QTest::mouseClick(box.button(confirm ? QMessageBox::Yes : QMessageBox::No), Qt::LeftButton);
+            },
+            // A removal closes the process editor.
+            confirm ? processForm() : nullptr);
+        EXPECT_EQ(main()->AcousticProject->NDSPProcess(), confirm ? 1 : 2);
+    }
+
+    // About shows the start window, no modal one, until a click on it.
+    QTest::mouseClick(rowOf(0)->NProcessLabel, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(processForm()));
+    clickCommand("AboutItem");
+    QWidget* about = program->About();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+    for (QWidget* w : floating()) {
+        EXPECT_FALSE(heldAbove(w)) << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(ProcessEventsUntil([about] { return shownShare(about) > 0.98; }, 5000)) << shownShare(about);
+    QTest::mouseClick(about, Qt::LeftButton);
+    ASSERT_FALSE(about->isVisible());
+    for (QWidget* w : floating()) {
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+        EXPECT_TRUE(heldAbove(w)) << w->objectName().toStdString();
+    }
+}
+
+// At 1280 x 800, dialogs and windows open wholly on the screen: the process editor last shown where
+// the screen now ends, the preferences and their colour picker with the main window half off the
+// screen, and the band choice's list.
+TEST_F(DialogWindows, DialogsWindowsAndPopupsOpenWhollyOnTheScreen) {
+    ASSERT_TRUE(start());
+    main()->setGeometry(QRect(QPoint(0, 0), QSize(1280, 800)));
+    QTest::mouseClick(child<QToolButton>("AddProcessB"), Qt::LeftButton);
+    QWidget* form = processForm();
+    // Left where a larger screen had room for it.
+    form->move(screenArea().right() - 300, screenArea().bottom() - 200);
+    QTest::mouseClick(rowOf(0)->NProcessLabel, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    EXPECT_TRUE(inside(screenArea(), form->frameGeometry()));
+    form->close();
+
+    // The main window pushed half past the screen's left edge.
+    main()->move(-640, 100);
+    QCoreApplication::processEvents();
+    clickCommand("PreferMenuItem");
+    TOptionsForm* prefs = main()->OptionsForm();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(prefs));
+    EXPECT_TRUE(inside(screenArea(), prefs->frameGeometry()));
+    bool seen = false;
+    whenShownModally<TColorPickForm>([&seen](TColorPickForm& picker) {
+        seen = true;
+        EXPECT_TRUE(inside(screenArea(), picker.frameGeometry()));
+    });
+    QTest::mouseClick(prefs->SceneBackgroundColorB(), Qt::LeftButton);
+    EXPECT_TRUE(seen);
+    prefs->close();
+
+    // The band choice in the menu bar's corner, with the window at the screen's right edge.
+    main()->move(screenArea().right() + 1 - main()->frameGeometry().width(), 0);
+    QCoreApplication::processEvents();
+    auto* bands = child<QComboBox>("FreqBandsCombo");
+    QTest::mouseClick(bands, Qt::LeftButton);
+    QWidget* list = bands->view()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    EXPECT_TRUE(inside(screenArea(), list->frameGeometry()));
+    EXPECT_EQ(bands->view()->model()->index(0, 0).data().toString(), QStringLiteral("FullBand"));
+    QTest::keyClick(bands->view(), Qt::Key_Escape);
+}
+
+} // namespace
+} // namespace vendrel

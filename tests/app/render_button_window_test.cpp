@@ -1,0 +1,251 @@
+// The Render button as drawn, with continuous rendering off: every edit that clears or invalidates the
+// maps on screen turns it from green to red, by whatever command, panel, row or window it is made; the
+// edits that change nothing the maps depend on (an ornament, a measurement point) leave it green.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "acoustics/cabinet.h"
+#include "acoustics/cluster.h"
+#include "acoustics/dsp_process.h"
+#include "acoustics/mic_point.h"
+#include "acoustics/ornament.h"
+#include "acoustics/project.h"
+#include "dsp/gain_delay.h"
+#include "editor/dsp/dsp_processes.h"
+#include "editor/editor.h"
+#include "editor/kinds/cabinet_kind.h"
+#include "editor/kinds/mic_kind.h"
+#include "editor/kinds/ornament_kind.h"
+#include "editor/qt/dsp_process_form.h"
+#include "editor/qt/viewport_panel.h"
+#include "panels/cabinet_panel.h"
+#include "panels/cluster_panel.h"
+#include "panels/dsp_process_panel.h"
+#include "panels/mic_panel.h"
+#include "panels/ornament_panel.h"
+#include "panels/zone_panel.h"
+#include "platform/core/camera.h"
+#include "window_fixture.h"
+
+namespace vendrel {
+namespace {
+
+using testing::ProgramWindow;
+
+// The Render button's fill, which the style shades: green (#2E7D3E) when the maps are current, red
+// (#8C2E2E) when a calculation is needed.
+enum class TButtonFill { Green, Red, Other };
+
+TButtonFill buttonFillOf(QColor c) {
+    if (c.green() > c.red() + 40 && c.green() > c.blue() + 20) {
+        return TButtonFill::Green;
+    }
+    if (c.red() > c.green() + 40 && c.red() > c.blue() + 40) {
+        return TButtonFill::Red;
+    }
+    return TButtonFill::Other;
+}
+
+class RenderButtonWindow : public ProgramWindow {
+protected:
+    TEditor& editor() const { return *main()->Editor; }
+    TAcousticProject& project() const { return *main()->AcousticProject; }
+    TEditorGLView* gl() const { return main()->ViewportPanel()->GLView(); }
+    template <typename T> T* child(const char* name) const {
+        T* w = main()->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    template <typename T, typename O> T* panelOf(const O& Obj) const {
+        return dynamic_cast<T*>(PanelOf<IObjectPanel>(Obj));
+    }
+    void showPage(const char* Name) {
+        main()->MainTabControl()->setCurrentWidget(child<QWidget>(Name));
+        QCoreApplication::processEvents();
+    }
+    QPoint screenOf(const TPoint3D& p) const {
+        TPoint3D s;
+        editor().Scene.Viewport3D1->Camera()->WorldToScreen(p, gl()->width(), gl()->height(), s);
+        return {static_cast<int>(std::lround(s.X)), static_cast<int>(std::lround(s.Y))};
+    }
+    void clickView(const TPoint3D& at) {
+        const QPoint p = screenOf(at);
+        QMouseEvent move(QEvent::MouseMove, p, gl()->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(gl(), &move);
+        QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, p);
+        QCoreApplication::processEvents();
+    }
+    // The button's fill beside its caption, as the window draws it now.
+    QColor renderButtonFill() {
+        QCoreApplication::processEvents();
+        QToolButton* b = main()->MapBar()->RenderB();
+        const QImage picture = b->grab().toImage();
+        return picture.pixelColor(picture.width() / 12, picture.height() / 2);
+    }
+    static void stepUp(QLineEdit* Edit) {
+        Edit->setFocus();
+        QTest::keyClick(Edit, Qt::Key_Up);
+        QCoreApplication::processEvents();
+    }
+    static std::vector<QString> modelPath(const char* Group, const char* Model) {
+        return {QStringLiteral("Sample Acoustics"), QStringLiteral("Category"), QString::fromLatin1(Group),
+                QString::fromLatin1(Model)};
+    }
+};
+
+TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButtonRedAndNoOtherDoes) {
+    installSample("Cabinets/SP12.cabinet");
+    installSample("Cabinets/CL8.cabinet");
+    installSamples({"Ornaments"});
+    ASSERT_TRUE(startOnDemandWithAZone());
+    TMappingZone& zone = *project().MappingZones()[0];
+    TCabinet* cabinet = editor().Kinds.Get<TCabinetKind>()->AddNewCabinet(
+        {.ModelName = "SP12", .Position = {1, 0, 2}, .Layer = editor().Layers.SelectedLayer});
+    ASSERT_NE(cabinet, nullptr);
+    showPage("LineArrayTabItem");
+    QTest::mouseClick(child<QToolButton>("NewClusterB"), Qt::LeftButton);
+    clickMenuPath(main()->findChild<QMenu*>(QStringLiteral("PopupModels")),
+                  modelPath("Single Cabinet", "SP12"));
+    QTRY_COMPARE(project().NClusters(), 1);
+    TOrnament* ornament =
+        editor().Kinds.Get<TOrnamentKind>()->AddNewOrnament({.Name = "Post",
+                                                             .ModelName = "Truss Block",
+                                                             .Position = {-4, 0, -3},
+                                                             .Layer = editor().Layers.SelectedLayer,
+                                                             .Width = 1,
+                                                             .Depth = 1,
+                                                             .Height = 2});
+    ASSERT_NE(ornament, nullptr);
+    QTest::mouseClick(child<QToolButton>("AddMicButton"), Qt::LeftButton);
+    clickView({2, 0, -2});
+    QTest::keyClick(gl(), Qt::Key_Escape);
+    ASSERT_EQ(project().NMics(), 1);
+    TMicPoint& point = *project().Mics()[0];
+
+    const auto process = [this]() -> TGenericDSPProcess& { return *project().DSPProcessList().back(); };
+    const auto processEditor = [this, &process]() -> TDSPProcessForm* {
+        showPage("DSPTabItem");
+        QTest::mouseClick(process().GraphicalInterface().ViewAs<TDSPFr>()->NProcessLabel, Qt::LeftButton);
+        auto* form = child<TDSPProcessForm>("DSPProcessForm");
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+        return form;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        bool marks;
+    };
+    const std::vector<Case> cases = {
+        {"Project > Add New DSP Process and Assign to Selection",
+         [&] {
+             clickView(cabinet->Position());
+             ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{cabinet});
+             clickMainMenu(QStringLiteral("&Project"),
+                           {QStringLiteral("Add New DSP Process and Assign to Selection")});
+             ASSERT_EQ(cabinet->ExternalDSPProcess(), &process());
+         },
+         true},
+        {"the process editor's gain typed",
+         [&] {
+             TDSPProcessForm* form = processEditor();
+             typeInto(form->Fields->GainNB, QStringLiteral("-6"));
+             ASSERT_EQ(process().Gain()->dB(), -6.0);
+         },
+         true},
+        {"Up in a band's frequency in the process editor",
+         [&] {
+             TDSPProcessForm* form = processEditor();
+             ASSERT_FALSE(form->BandRows().empty());
+             stepUp(form->BandRows()[0]->FreqNB);
+         },
+         true},
+        {"the cabinet row's process choice set back to the bypass",
+         [&] {
+             showPage("CabinetsTabItem");
+             QComboBox* choice = panelOf<TCabinetsFr>(*cabinet)->ExtProcessComboBox;
+             choice->setFocus();
+             QTest::keyClick(choice, Qt::Key_Home);
+             ASSERT_EQ(cabinet->ExternalDSPProcess(), project().BypassProcess());
+         },
+         true},
+        {"Up in the cabinet row's X",
+         [&] {
+             showPage("CabinetsTabItem");
+             stepUp(panelOf<TCabinetsFr>(*cabinet)->XCabBox);
+         },
+         true},
+        {"the cabinet row's model chosen from its menu",
+         [&] {
+             showPage("CabinetsTabItem");
+             QTest::mousePress(panelOf<TCabinetsFr>(*cabinet)->ModelCabEdit, Qt::LeftButton);
+             clickMenuPath(main()->findChild<QMenu*>(QStringLiteral("PopupModels")),
+                           modelPath("Column", "CL8"));
+             ASSERT_EQ(cabinet->Model()->ModelName(), "CL8");
+         },
+         true},
+        {"Up in the cluster panel's X",
+         [&] {
+             showPage("LineArrayTabItem");
+             auto* panel = panelOf<TClusterFr>(*project().Clusters()[0]);
+             stepUp(panel->findChild<QLineEdit*>(QStringLiteral("ArraySelX")));
+         },
+         true},
+        {"Up in the zone panel's X",
+         [&] {
+             showPage("VenueAndZonesTabItem");
+             stepUp(panelOf<TZoneFr>(zone)->PosXBegin);
+         },
+         true},
+        {"the ornament panel's position, turn and size",
+         [&] {
+             showPage("VenueAndZonesTabItem");
+             auto* panel = panelOf<TOrnamentFr>(*ornament);
+             typeInto(panel->PosX, QStringLiteral("-5"));
+             stepUp(panel->PosY);
+             typeInto(panel->RotAngleYEdit, QStringLiteral("30"));
+             stepUp(panel->RotAngleXEdit);
+             ASSERT_FLOAT_EQ(ornament->Position().X, -5);
+             ASSERT_FLOAT_EQ(ornament->RotationAngle().Y, 30);
+         },
+         false},
+        {"the measurement point row's position and delay",
+         [&] {
+             showPage("FreqRespTabItem");
+             auto* row = panelOf<TSingleMicFr>(point);
+             typeInto(row->MicXBox, QStringLiteral("3"));
+             stepUp(row->MicZBox);
+             typeInto(row->MicDistanceBox, QStringLiteral("2"));
+             ASSERT_NEAR(point.Position().X, 3, 1e-4);
+             ASSERT_FLOAT_EQ(point.MicDelay_ms(), 2);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(renderAndWait());
+        ASSERT_EQ(buttonFillOf(renderButtonFill()), TButtonFill::Green)
+            << renderButtonFill().name().toStdString();
+        c.edit();
+        const TButtonFill expected = c.marks ? TButtonFill::Red : TButtonFill::Green;
+        EXPECT_EQ(buttonFillOf(renderButtonFill()), expected) << renderButtonFill().name().toStdString();
+        // A view change shows the state of the maps again: it never turns a cleared map green.
+        QTest::keyClick(main(), Qt::Key_F3);
+        EXPECT_EQ(buttonFillOf(renderButtonFill()), expected) << renderButtonFill().name().toStdString();
+    }
+}
+
+} // namespace
+} // namespace vendrel
