@@ -378,6 +378,62 @@ TEST_F(RenderWindow, TheDistributionChartFollowsTheRangeTheMaximumTheStepsAndThe
     EXPECT_NE(chart.BarColor(3), chart.BarColor(4));
 }
 
+// The distribution chart is drawn in the program's dark colours, as the response chart is: a dark plot
+// with its axis numbers and titles in #DDDDDD beside it; its detach icon sits above the plot, over no
+// bar and no number.
+TEST_F(RenderWindow, TheDistributionChartIsDarkWithLightLabelsAndItsIconAboveThePlot) {
+    startWithModel();
+    addZone();
+    addCabinet({0, -6, 0});
+    ASSERT_TRUE(clickRenderAndWait());
+    QTabWidget* pages = main()->MainTabControl();
+    QTabBar* tabs = pages->tabBar();
+    const int page = pages->indexOf(main()->findChild<QWidget*>(QStringLiteral("DistributionTabItem")));
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(page).center());
+    TDistributionPanel& panel = *main()->DistributionPanel();
+    TChartView& chart = *panel.Chart();
+    ASSERT_TRUE(
+        testing::ProcessEventsUntil([&] { return chart.isVisible() && chart.BarCount() > 0; }, 10000));
+    chart.Replot();
+    const QImage image = chart.grab().toImage();
+    const QRect plot = chart.PlotArea();
+    ASSERT_FALSE(plot.isEmpty());
+    // The plot's top rows hold no bar (the tallest reaches 95 per cent of the height): dark but for the
+    // grid's dots.
+    int dark = 0;
+    for (int x = plot.left(); x <= plot.right(); ++x) {
+        dark += qGray(image.pixel(x, plot.top() + 2)) < 60 ? 1 : 0;
+    }
+    EXPECT_GT(dark, plot.width() * 9 / 10);
+    // Label pixels: #DDDDDD (within antialiasing) left of the plot (left axis) and below it (bottom axis).
+    const auto labelPixels = [&](const QRect& area) {
+        int n = 0;
+        for (int y = std::max(area.top(), 0); y <= std::min(area.bottom(), image.height() - 1); ++y) {
+            for (int x = std::max(area.left(), 0); x <= std::min(area.right(), image.width() - 1); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += std::abs(c.red() - 0xDD) <= 8 && std::abs(c.green() - 0xDD) <= 8 &&
+                             std::abs(c.blue() - 0xDD) <= 8
+                         ? 1
+                         : 0;
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(labelPixels(QRect(0, plot.top(), plot.left(), plot.height())), 20) << "left axis";
+    EXPECT_GT(
+        labelPixels(QRect(plot.left(), plot.bottom() + 1, plot.width(), image.height() - plot.bottom())), 20)
+        << "bottom axis";
+    const QColor around = image.pixelColor(plot.left() / 2, 1);
+    EXPECT_LT(qGray(around.rgb()), 110) << around.name().toStdString();
+    // The icon clear of the plot.
+    QToolButton* expand = panel.ExpandPath();
+    ASSERT_TRUE(expand->isVisible());
+    const QRect icon(expand->mapTo(main(), QPoint(0, 0)), expand->size());
+    const QRect plotShown(chart.mapTo(main(), plot.topLeft()), plot.size());
+    EXPECT_FALSE(icon.intersects(plotShown))
+        << "icon at " << icon.y() << ".." << icon.bottom() << ", plot from " << plotShown.top();
+}
+
 TEST_F(RenderWindow, AMaximumOf30dBOrANaNLevelPaintsTheLastEntry) {
     startWithModel();
     TMappingZone& zone = addZone();
