@@ -819,7 +819,8 @@ bool TMappingZone::CheckMemoryOnChangeZone(float WidthIncrement, float DepthIncr
         CheckedMul(RoundHalfEven<int64_t>(static_cast<double>(WidthIncrement) / p),
                    RoundHalfEven<int64_t>(static_cast<double>(DepthIncrement) / p)));
     double need = project.CalcMemoryIncrementAllMaps(n);
-    if (need <= project.MaxMemoryToUse()) {
+    if (need <= project.MaxMemoryToUse() ||
+        (project.GiveBackKeptMapMemory() && need <= project.MaxMemoryToUse())) {
         return false;
     }
     // Already beyond the coarsest quality: nothing can be coarsened, so the maps are kept as they are

@@ -36,15 +36,16 @@ namespace {
 
 constexpr int32_t kMaxPasses = 20;
 
-// Cabinet passes of a project that compute at once: two thirds of the cores the program may use, at
-// least two. Each pass spreads its columns over the cores too, so passes side by side beyond that
-// only add threads that compete for them: the user-interface thread then waits longer for a core,
-// and an edit's pause waits longer for every cancelled pass to be given one and reach its check.
-// Far fewer leave cores idle in a full render while the passes' serial parts run. The other
-// requested passes wait their turn.
-int32_t cabinetPassesAtOnce() {
-    static const int32_t n = std::max(2, 2 * tbb::this_task_arena::max_concurrency() / 3);
-    return n;
+// Cabinet passes of a project that compute at once. Each pass spreads its columns over the cores too
+// (so the last passes of a render keep every core busy), and passes side by side overlap their serial
+// parts. While the user drags, two thirds of the cores the program may use, at least two: passes
+// beyond that only add threads that compete for the cores, the user-interface thread then waits
+// longer for one, and an edit's pause waits longer for every cancelled pass to be given one and reach
+// its check. With nothing interactive, as many as there are cores. The other requested passes wait
+// their turn.
+int32_t cabinetPassesAtOnce(bool interactive) {
+    static const int32_t cores = std::max(1, tbb::this_task_arena::max_concurrency());
+    return interactive ? std::max(2, 2 * cores / 3) : std::max(2, cores);
 }
 
 // The breadcrumb, which the project also writes to the debug log.
@@ -370,7 +371,9 @@ void TAcousticProject::signalWaiters() {
 bool TAcousticProject::enterCabinetPass(const TWorkerThread& Sender) {
     std::unique_lock lock(passTurnMutex_);
     const auto leave = [&] { return Sender.Cancelled() || FAbortCalculation; };
-    passTurn_.wait(lock, [&] { return cabinetPassesComputing_ < cabinetPassesAtOnce() || leave(); });
+    passTurn_.wait(lock, [&] {
+        return cabinetPassesComputing_ < cabinetPassesAtOnce(interactiveEdit_.load()) || leave();
+    });
     if (leave()) {
         return false;
     }
@@ -384,6 +387,12 @@ void TAcousticProject::leaveCabinetPass() {
         --cabinetPassesComputing_;
     }
     passTurn_.notify_all();
+}
+
+void TAcousticProject::SetInteractiveEdit(bool Value) {
+    if (interactiveEdit_.exchange(Value) && !Value) {
+        wakeCabinetPasses(); // more passes may compute at once now
+    }
 }
 
 void TAcousticProject::wakeCabinetPasses() {

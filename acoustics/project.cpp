@@ -378,6 +378,24 @@ void TAcousticProject::RaiseUniqueID() {
 
 void TAcousticProject::RefreshMemoryFigures() {
     ReadMemoryFiguresMB(FMemInstalled, FMemAvailable, FMemUsed);
+    keepMapBlocksWithinBudget();
+}
+
+void TAcousticProject::keepMapBlocksWithinBudget() const {
+    SetKeptMapBlocksLimit(static_cast<size_t>(std::max(0.0, MaxMemoryToUse()) * 1048576.0));
+}
+
+bool TAcousticProject::GiveBackKeptMapMemory() {
+    if (KeptMapBlocksBytes() == 0) {
+        return false;
+    }
+    ReleaseKeptMapBlocks();
+    RefreshMemoryFigures();
+    return true;
+}
+
+bool TAcousticProject::MapsFitBudget(double NeedMB) {
+    return MaxMemoryToUse() > NeedMB || (GiveBackKeptMapMemory() && MaxMemoryToUse() > NeedMB);
 }
 
 void TAcousticProject::SetAbortCalculation(bool Value) {

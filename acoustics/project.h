@@ -105,6 +105,8 @@ class TOrnaModel;
 
 // Map resolution: pixel edges 1.0, 0.5, 0.2, 0.1 and 0.05 m.
 enum class TRenderQuality : uint8_t { qzaVeryLow, qzaLow, qzaMedium, qzaHigh, qzaVeryHigh };
+// The pixels per cell of the coarse grid that the energy sum's level estimate reads: 1, 2, 5, 10, 20.
+int32_t RenderQualityDivisor(TRenderQuality q);
 
 enum class TPressureSumType : uint8_t { qzaComplexSum, qzaEnergySum };
 
@@ -303,6 +305,11 @@ public:
     // Off: the aiming hit-point search does nothing.
     bool CalcHitPointEnabled() const { return FCalcHitPointEnabled.load(); }
     void SetCalcHitPointEnabled(bool Value) { FCalcHitPointEnabled = Value; }
+    // Set while the user drags objects: the cabinet passes that compute at once then leave a third of
+    // the cores to the user-interface thread; with nothing interactive they take every core. Turning it
+    // off lets the passes waiting for their turn start.
+    bool InteractiveEdit() const { return interactiveEdit_.load(); }
+    void SetInteractiveEdit(bool Value);
     bool DontSumAllMaps() const { return FDontSumAllMaps.load(); }
     void SetDontSumAllMaps(bool Value) { FDontSumAllMaps = Value; }
     // Set: measurement points are not recalculated.
@@ -339,8 +346,14 @@ public:
     double MemInstalled() const { return FMemInstalled; }
     double MemAvailable() const { return FMemAvailable; }
     double MemUsed() const { return FMemUsed; }
-    // Reads the machine's figures again (they stay as they were when the query fails).
+    // Reads the machine's figures again (they stay as they were when the query fails); the map blocks
+    // kept for re-use are bounded by the budget read.
     void RefreshMemoryFigures();
+    // Gives the map blocks kept for re-use back to the system and reads the figures again; false when
+    // none were kept. Trim Memory, the close of the project and a budget that does not fit run it.
+    bool GiveBackKeptMapMemory();
+    // The maps' need fits the budget, once the kept map blocks are given back if it did not.
+    bool MapsFitBudget(double NeedMB);
     // The budget's guaranteed reserve; 0 makes the budget compute it again.
     double MemMinGuaranteed() const { return FMemMinGuaranteed; }
     void SetMemMinGuaranteed(double Value) { FMemMinGuaranteed = Value; }
@@ -666,6 +679,8 @@ private:
     void fillMicMagReadIndex();
     // Everything sized from the mic-graph grid follows its points; the caller pauses the workers.
     void followMicGraphGrid();
+    // The limit of the kept map blocks follows the budget last read.
+    void keepMapBlocksWithinBudget() const;
     // The summing thread should run: continuous or forced rendering, events on, sums not held back,
     // sources and a zone present, and the summed maps not current (or a forced run).
     bool summingWanted() const;
@@ -676,10 +691,14 @@ private:
     // or stopped short (an abort, a cancelled summing run, a cabinet that never finished).
     enum class TSumOutcome : uint8_t { Summed, EventsOff, Stopped };
     TSumOutcome sumZones(int32_t ZoneIndex);
-    // Steps of sumZones: the wait for every cabinet's maps, the zones' plan, the pass over every
-    // column of them, and the energy compensation.
+    // Steps of sumZones: the wait for every cabinet's maps (each one's maps added into the running
+    // sums as they come), the zones' plan, the pass over every column of them, and the energy
+    // compensation.
     enum class TCabinetWait : uint8_t { Ready, Aborted, Cancelled, TimedOut };
     TCabinetWait waitForCabinet(const TCabinet& Cabinet, const char* Message);
+    // One cabinet's wait as the summation takes it: false when the summation has to end (the state
+    // then says the maps need calculating when the calculation was aborted).
+    bool waitForCabinetToSum(const TCabinet& Cabinet, const char* Message);
     bool waitForEveryCabinet();
     void compensateEnergy(int32_t First, int32_t Last);
     // Steps of the summing thread's run.
@@ -714,12 +733,18 @@ private:
     // When the summing run now pending was asked for (the wait clock's seconds; 0: not measured).
     std::atomic<double> sumRequestedAt_{0.0};
     bool sumRanPass_ = false; // the summing thread's run summed something (summing thread only)
+    // The summation's running sums, kept between runs: per summed zone its complex sums per averaged
+    // frequency and a line array's own sums (four layers a zone), and the coarse grid's sums. Only the
+    // summation uses them (the summing thread, or the holder of a pause).
+    std::vector<TMapLayers> runningSums_;
+    std::vector<float> runningCoarse_;
     // The summing thread waits on it for cabinets' maps and its coalescing delay.
     std::mutex signalMutex_;
     std::condition_variable signal_;
     std::mutex passTurnMutex_;
     std::condition_variable passTurn_;
     int32_t cabinetPassesComputing_ = 0; // guarded by passTurnMutex_
+    std::atomic<bool> interactiveEdit_{false};
 
     mutable std::mutex logMutex_;
     std::string lastLogString_;

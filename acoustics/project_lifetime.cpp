@@ -41,6 +41,7 @@ TAcousticProject::TAcousticProject(TPhysicalSpace* PhysicalSpace, IDispatcher* D
 
     FZoneCreationColor = 0xFF7A83AB;
     ReadMemoryFiguresMB(FMemInstalled, FMemAvailable, FMemUsed);
+    keepMapBlocksWithinBudget();
     SetMaxUsagePercent(0.999f);
     FZonasCrecenParriba = true;
 
@@ -203,6 +204,8 @@ void TAcousticProject::FreeClass() {
     if (FPhysicalSpace != nullptr && FPhysicalSpace->MyAcousticProject() == this) {
         FPhysicalSpace->SetMyAcousticProject(nullptr);
     }
+    // The blocks of the maps just released go back to the system rather than wait for a later map.
+    ReleaseKeptMapBlocks();
 }
 
 } // namespace vendrel

@@ -67,7 +67,14 @@ double TAcousticProject::CalcMemoryInMapsNCabinets(double PxToMeters, int32_t NC
 }
 
 double TAcousticProject::CalcMemoryInSumMaps(double PxToMeters) const {
-    return BytesToMB(SumMapsBytes(zoneExtents(*this), PxToMeters));
+    // The zones' sums and bitmaps, and the summation's running sums: a cabinet's maps' worth, another
+    // for line arrays summed by magnitude, and the coarse grid's cells.
+    const std::vector<TZoneMemoryExtent> zones = zoneExtents(*this);
+    const int64_t oneCabinet = CabinetMapsBytes(zones, PxToMeters, FNFreqsAverage, 1);
+    const int64_t q = RenderQualityDivisor(FRenderQuality);
+    const int64_t running =
+        CheckedAdd(CheckedMul<int64_t>(oneCabinet, NCabArrays() > 0 ? 2 : 1), oneCabinet / (q * q));
+    return BytesToMB(CheckedAdd(SumMapsBytes(zones, PxToMeters), TotalCabinets() > 0 ? running : int64_t{0}));
 }
 
 double TAcousticProject::CalcMemoryInAllMaps(double PxToMeters) const {
@@ -87,7 +94,7 @@ bool TAcousticProject::CheckMemoryForNCabinets(double PxToMeters, int32_t NCabs)
     const double existing = CalcMemoryInAllMaps(PxToMeters);
     refreshFigures(*this);
     const double need = CalcMemoryInMapsNCabinets(PxToMeters, NCabs);
-    if (MaxMemoryToUse() > need) {
+    if (MapsFitBudget(need)) {
         FPhysicalSpace->StorePixelToMeters(PxToMeters);
         return false;
     }
@@ -113,7 +120,7 @@ bool TAcousticProject::CheckMemoryOnChangeBandWidth(double IniCalcMemory, double
     CheckingMemory guard(*this);
     refreshFigures(*this);
     const double need = IniCalcCabinetsMemory * NFreqsRatio - IniCalcCabinetsMemory;
-    if (MaxMemoryToUse() > need) {
+    if (MapsFitBudget(need)) {
         FPhysicalSpace->StorePixelToMeters(PxToMeters);
         return false;
     }
@@ -151,7 +158,7 @@ bool TAcousticProject::CheckMemoryOnChangeResolution(double IniCalcMemory, doubl
     };
     refreshFigures(*this);
     const double need = needAt(PxToMeters);
-    if (MaxMemoryToUse() > need) {
+    if (MapsFitBudget(need)) {
         FPhysicalSpace->StorePixelToMeters(PxToMeters);
         return false;
     }
@@ -172,7 +179,7 @@ bool TAcousticProject::CheckMemoryOnImportZones(double PxToMeters) {
     const auto needAt = [this](double s) { return CalcMemoryInAllMaps(s); };
     const double need = needAt(PxToMeters);
     bool changed = false;
-    if (MaxMemoryToUse() > need) {
+    if (MapsFitBudget(need)) {
         FPhysicalSpace->StorePixelToMeters(PxToMeters);
     } else {
         ShowLowMemoryMessage();

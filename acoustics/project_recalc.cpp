@@ -61,6 +61,9 @@ void TAcousticProject::MapsOutOfDate() {
 
 void TAcousticProject::ClearMapsLength() {
     const TWorkersPause pause(*this);
+    // The summation's running sums are sized again by its next run.
+    runningSums_.clear();
+    runningCoarse_ = {};
     for (int32_t z = 0; z < NMappingZones(); ++z) {
         ClearZoneMapLengthToAllCabs(z);
         TMappingZone& zone = *FMappingZones[static_cast<size_t>(z)];

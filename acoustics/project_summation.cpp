@@ -1,5 +1,6 @@
-// Summation of all cabinets' maps into one level map per zone: the wait for the cabinets, a plan of
-// the zones to sum, one parallel pass over every pixel column of them, and the energy compensation.
+// Summation of all cabinets' maps into one level map per zone: the running sums that take each
+// cabinet's maps as its pass ends, a plan of the zones to sum, one parallel pass over every pixel
+// column of them that turns the sums into levels, and the energy compensation.
 
 #include "acoustics/beam_steering.h"
 #include "acoustics/cabinet.h"
@@ -30,22 +31,6 @@ constexpr double kMaxWaitSeconds = 600.0;
 // some tens of microseconds of work.
 constexpr int32_t kColumnGrain = 2;
 
-int32_t qualityDivisor(TRenderQuality q) {
-    switch (q) {
-    case TRenderQuality::qzaVeryLow:
-        return 1;
-    case TRenderQuality::qzaLow:
-        return 2;
-    case TRenderQuality::qzaMedium:
-        return 5;
-    case TRenderQuality::qzaHigh:
-        return 10;
-    case TRenderQuality::qzaVeryHigh:
-        return 20;
-    }
-    return 1;
-}
-
 // The breadcrumb, which the project also writes to the debug log.
 void log(TAcousticProject& p, const std::string& text) {
     p.SetLastLogString(text);
@@ -61,6 +46,7 @@ struct ZoneSum {
     TMapLayers* im = nullptr;
     size_t singlesBegin = 0, singlesEnd = 0; // loose cabinets, clusters and beam-steering arrays
     size_t arraysBegin = 0, arraysEnd = 0;   // line arrays, each a range of maps
+    size_t mapsEnd = 0;                      // the zone's maps are [singlesBegin, mapsEnd)
     int32_t firstColumn = 0;
 };
 
@@ -71,6 +57,8 @@ struct SumPlan {
     bool E = false;                                // energy-compensated mode
     std::vector<uint8_t> coherent;                 // per averaged frequency
     std::vector<const TZoneData*> maps;            // the taking part maps of every zone, zone by zone
+    std::vector<const TCabinet*> cabinets;         // per map, its cabinet
+    std::vector<int32_t> arrayOf;                  // per map, its entry of `arrays` (-1: none)
     std::vector<std::pair<size_t, size_t>> arrays; // a line array's range of `maps`
     std::vector<ZoneSum> zones;
     int32_t columns = 0;
@@ -187,12 +175,10 @@ void sumColumn(const SumPlan& plan, const ZoneSum& zs, int32_t x, ColumnScratch&
     }
 }
 
-// The zones' columns one after another: the pass runs over all of them at once.
-void sumEveryColumn(SumPlan& plan) {
-    plan.columnMaxLevel.assign(static_cast<size_t>(plan.columns), 0.0f);
-    plan.columnMaxCoarse.assign(static_cast<size_t>(plan.columns), 0.0);
-    parallelColumns(plan.columns, kColumnGrain, [&plan](int32_t begin, int32_t end) {
-        ColumnScratch& scratch = threadScratch();
+// Runs body(zone's share, column of the zone) over the zones' columns one after another: the pass runs
+// over all of them at once.
+template <typename Body> void forEveryColumn(const SumPlan& plan, const Body& body) {
+    parallelColumns(plan.columns, kColumnGrain, [&plan, &body](int32_t begin, int32_t end) {
         // The zone of the block's first column; later columns may move on to the next zones.
         size_t z = static_cast<size_t>(
             std::upper_bound(plan.zones.begin(), plan.zones.end(), begin,
@@ -202,11 +188,219 @@ void sumEveryColumn(SumPlan& plan) {
             while (c >= plan.zones[z].firstColumn + plan.zones[z].W) {
                 ++z;
             }
-            const ZoneSum& zs = plan.zones[z];
-            sumColumn(plan, zs, c - zs.firstColumn, scratch, plan.columnMaxLevel[static_cast<size_t>(c)],
-                      plan.columnMaxCoarse[static_cast<size_t>(c)]);
+            body(z, c - plan.zones[z].firstColumn);
         }
     });
+}
+
+void sumEveryColumn(SumPlan& plan) {
+    plan.columnMaxLevel.assign(static_cast<size_t>(plan.columns), 0.0f);
+    plan.columnMaxCoarse.assign(static_cast<size_t>(plan.columns), 0.0);
+    forEveryColumn(plan, [&plan](size_t z, int32_t x) {
+        const ZoneSum& zs = plan.zones[z];
+        const auto c = static_cast<size_t>(zs.firstColumn + x);
+        sumColumn(plan, zs, x, threadScratch(), plan.columnMaxLevel[c], plan.columnMaxCoarse[c]);
+    });
+}
+
+// ---- Running sums: each cabinet's maps added as its pass ends ----
+//
+// A zone's sums per averaged frequency take the maps in the order of the plan, whichever pass ended
+// first: the summing thread adds the cabinets in that order, each as soon as it and every cabinet
+// before it are calculated (those that are calculated together in one sweep). Every pixel then sees
+// the same additions in the same order as in sumColumn, so the levels are the same bit for bit; after
+// the last pass only the magnitudes, the levels and the maxima remain.
+
+// One zone's running sums: the complex sums per averaged frequency, a line array's own sums (by
+// magnitude), and the coarse grid's cells per averaged frequency ([m][coarse column][cell], real
+// then imaginary).
+struct ZoneRunning {
+    TMapLayers* re = nullptr;
+    TMapLayers* im = nullptr;
+    TMapLayers* arrayRe = nullptr;
+    TMapLayers* arrayIm = nullptr;
+    float* coarseRe = nullptr;
+    float* coarseIm = nullptr;
+};
+
+// The coarse cells of layer m, column x of the zone, from the start of its coarse sums.
+size_t coarseRow(const ZoneSum& zs, int32_t m, int32_t x, int32_t q) {
+    return (static_cast<size_t>(m) * static_cast<size_t>(zs.W1) + static_cast<size_t>(x / q)) *
+           (static_cast<size_t>(zs.D1) + 1);
+}
+
+// The running sums of the plan's zones, sized for them (layers of an unchanged grid keep their block:
+// every cell is written before it is read).
+std::vector<ZoneRunning> runningSumsFor(const SumPlan& plan, std::vector<TMapLayers>& layers,
+                                        std::vector<float>& coarse) {
+    bool byMagnitude = false;
+    for (const uint8_t c : plan.coherent) {
+        byMagnitude = byMagnitude || c == 0;
+    }
+    layers.resize(4 * plan.zones.size());
+    const auto size = [&plan](TMapLayers& l, const ZoneSum& zs) {
+        if (l.NFreqs() != plan.nK || l.Width() != zs.W || l.Depth() != zs.D) {
+            l.Resize(plan.nK, zs.W, zs.D);
+        }
+    };
+    size_t coarseCells = 0;
+    for (const ZoneSum& zs : plan.zones) {
+        coarseCells += plan.E ? coarseRow(zs, plan.nK, 0, plan.q) : 0;
+    }
+    coarse.resize(2 * coarseCells);
+    std::vector<ZoneRunning> out(plan.zones.size());
+    size_t coarseAt = 0;
+    for (size_t z = 0; z < plan.zones.size(); ++z) {
+        const ZoneSum& zs = plan.zones[z];
+        ZoneRunning& r = out[z];
+        r.re = &layers[4 * z];
+        r.im = &layers[4 * z + 1];
+        r.arrayRe = &layers[4 * z + 2];
+        r.arrayIm = &layers[4 * z + 3];
+        size(*r.re, zs);
+        size(*r.im, zs);
+        if (byMagnitude && zs.arraysBegin != zs.arraysEnd) {
+            size(*r.arrayRe, zs);
+            size(*r.arrayIm, zs);
+        } else {
+            r.arrayRe->Release();
+            r.arrayIm->Release();
+        }
+        r.coarseRe = coarse.data() + coarseAt;
+        coarseAt += plan.E ? coarseRow(zs, plan.nK, 0, plan.q) : 0;
+        r.coarseIm = coarse.data() + coarseCells + (r.coarseRe - coarse.data());
+    }
+    return out;
+}
+
+// Maps k0 .. k1 - 1 of the zone's list (the first ones of it when k0 is 0) added into its running
+// sums at column x, as sumColumn adds them.
+void addToColumn(const SumPlan& plan, const ZoneSum& zs, const ZoneRunning& r, int32_t x, size_t k0,
+                 size_t k1) {
+    const int32_t D = zs.D, q = plan.q;
+    const size_t singles = zs.singlesEnd - zs.singlesBegin;
+    const bool sampled = plan.E && x % q == 0 && x / q < zs.W1 && x < zs.W - 1;
+    for (int32_t m = 0; m < plan.nK; ++m) {
+        float* re = r.re->Row(m, x);
+        float* im = r.im->Row(m, x);
+        if (k0 == 0) {
+            std::fill_n(re, D, kFloor);
+            std::fill_n(im, D, kFloor);
+        }
+        const bool coherent = plan.coherent[static_cast<size_t>(m)] != 0;
+        for (size_t k = k0; k != k1; ++k) {
+            const size_t i = zs.singlesBegin + k;
+            const float* cr = plan.maps[i]->MapRealFreq().Row(m, x);
+            const float* ci = plan.maps[i]->MapImagFreq().Row(m, x);
+            if (coherent) {
+                ComplexAddInto(re, im, cr, ci, D);
+            } else if (k < singles) {
+                WeightedHypotAccumulate(cr, ci, kMagnitudeWeight, re, D);
+            } else {
+                // By magnitude, the array's own cabinets coherently first.
+                const auto [begin, end] = plan.arrays[static_cast<size_t>(plan.arrayOf[i])];
+                float* sRe = r.arrayRe->Row(m, x);
+                float* sIm = r.arrayIm->Row(m, x);
+                if (i == begin) {
+                    std::fill_n(sRe, D, 0.0f);
+                    std::fill_n(sIm, D, 0.0f);
+                }
+                ComplexAddInto(sRe, sIm, cr, ci, D);
+                if (i + 1 == end) {
+                    HypotAccumulate(sRe, sIm, re, D);
+                }
+            }
+        }
+        if (sampled) {
+            float* kRe = r.coarseRe + coarseRow(zs, m, x, q);
+            float* kIm = r.coarseIm + coarseRow(zs, m, x, q);
+            if (k0 == 0) {
+                std::fill_n(kRe, zs.D1 + 1, 0.0f);
+                std::fill_n(kIm, zs.D1 + 1, 0.0f);
+            }
+            for (size_t k = k0; k != k1; ++k) {
+                addCoarse(*plan.maps[zs.singlesBegin + k], m, x, D, q, kRe, kIm);
+            }
+        }
+    }
+}
+
+// Adds every zone's maps into its running sums in the order of the plan, each cabinet's once it is
+// calculated: waitFor(cabinet) waits for one (false: the summation ends), and the cabinets after it
+// that are calculated already join its sweep. False when the summation ends.
+template <typename WaitFor>
+bool addMapsAsTheyCome(const SumPlan& plan, const std::vector<ZoneRunning>& running, const WaitFor& waitFor) {
+    const ZoneSum& z0 = plan.zones.front();
+    const size_t n = z0.mapsEnd - z0.singlesBegin;
+    const TCabinet* const* order = plan.cabinets.data() + z0.singlesBegin;
+    for (size_t k0 = 0; k0 < n;) {
+        if (!waitFor(*order[k0])) {
+            return false;
+        }
+        size_t k1 = k0 + 1;
+        while (k1 < n && order[k1]->MapState() == TCalcState::qzaCalculated) {
+            ++k1;
+        }
+        forEveryColumn(plan,
+                       [&](size_t z, int32_t x) { addToColumn(plan, plan.zones[z], running[z], x, k0, k1); });
+        k0 = k1;
+    }
+    return true;
+}
+
+// Column x of a zone whose running sums hold every map: the magnitudes averaged and turned into levels
+// in the zone's level map, and the column's maxima, as sumColumn leaves them.
+void finishColumn(const SumPlan& plan, const ZoneSum& zs, const ZoneRunning& r, int32_t x, ColumnScratch& s,
+                  float& maxLevel, double& maxCoarse) {
+    const int32_t D = zs.D, q = plan.q, nK = plan.nK;
+    s.size(D, zs.D1);
+    float* acc = s.acc.data();
+    std::fill_n(acc, D, kFloor);
+    const bool coarseColumn = plan.E && x % q == 0 && x / q < zs.W1;
+    const bool sampled = coarseColumn && x < zs.W - 1;
+    std::fill_n(s.b.data(), zs.D1, kFloor);
+    if (coarseColumn && !sampled) {
+        std::fill_n(s.kRe.data(), zs.D1 + 1, 0.0f);
+        std::fill_n(s.kIm.data(), zs.D1 + 1, 0.0f);
+    }
+    for (int32_t m = 0; m < nK; ++m) {
+        HypotAccumulate(r.re->Row(m, x), r.im->Row(m, x), acc, D);
+        if (sampled) {
+            HypotAccumulate(r.coarseRe + coarseRow(zs, m, x, q), r.coarseIm + coarseRow(zs, m, x, q),
+                            s.b.data(), zs.D1);
+        } else if (coarseColumn) {
+            HypotAccumulate(s.kRe.data(), s.kIm.data(), s.b.data(), zs.D1);
+        }
+    }
+    float* re = zs.re->Row(0, x);
+    // The sum's imaginary layer keeps the last frequency's sum, as the summation in place leaves it.
+    std::copy_n(r.im->Row(nK - 1, x), D, zs.im->Row(0, x));
+    LevelsFromMagnitudes(acc, static_cast<float>(nK), re, D);
+    maxLevel = MaxFromZero(re, D);
+    maxCoarse = 0;
+    if (coarseColumn) {
+        for (int32_t y = 0; y < zs.D1; ++y) {
+            maxCoarse = std::max(maxCoarse, static_cast<double>(s.b[static_cast<size_t>(y)]) / nK);
+        }
+    }
+}
+
+void finishEveryColumn(SumPlan& plan, const std::vector<ZoneRunning>& running) {
+    plan.columnMaxLevel.assign(static_cast<size_t>(plan.columns), 0.0f);
+    plan.columnMaxCoarse.assign(static_cast<size_t>(plan.columns), 0.0);
+    forEveryColumn(plan, [&plan, &running](size_t z, int32_t x) {
+        const ZoneSum& zs = plan.zones[z];
+        const auto c = static_cast<size_t>(zs.firstColumn + x);
+        finishColumn(plan, zs, running[z], x, threadScratch(), plan.columnMaxLevel[c],
+                     plan.columnMaxCoarse[c]);
+    });
+}
+
+// A zone that the summation sums (see settledWithoutSum).
+bool summedZone(const TMappingZone& zone) {
+    return zone.SurfaceType() != TSurfaceType::qzaPicture &&
+           zone.MappingSides() != TMappingSides::qzaNoSPLMap && zone.Active() &&
+           zone.MapState() != TCalcState::qzaIsSumed;
 }
 
 // Per averaged frequency, whether the cabinets' pressures add coherently: always for a single
@@ -249,9 +443,9 @@ bool settledWithoutSum(TMappingZone& zone) {
     return zone.MapState() == TCalcState::qzaIsSumed;
 }
 
-// Zone z's share of the pass: its sum sized to its grid, and the maps that take part in the order of
-// the sum: loose cabinets, clusters, beam-steering arrays (each by itself), then the line arrays (each
-// summed coherently first when by magnitude). The zone is marked as being calculated.
+// Zone z's share of the pass: its grid and the maps that take part in the order of the sum: loose
+// cabinets, clusters, beam-steering arrays (each by itself), then the line arrays (each summed
+// coherently first when by magnitude). Every zone lists the same cabinets in the same order.
 void planZone(const TAcousticProject& p, int32_t z, SumPlan& plan) {
     TMappingZone& zone = *At(p.MappingZones(), z);
     ZoneSum zs;
@@ -260,25 +454,23 @@ void planZone(const TAcousticProject& p, int32_t z, SumPlan& plan) {
     zs.D = zone.DepthPixels();
     zs.W1 = zs.W / plan.q;
     zs.D1 = zs.D / plan.q;
-    TZoneData& sum = *zone.MapSum();
-    if (sum.WidthPixels() != zs.W || sum.DepthPixels() != zs.D || sum.MapRealFreq().Empty()) {
-        sum.SetZoneLength(std::max(sum.NFreqs(), 1), zs.W, zs.D);
-    }
-    zs.re = &sum.MapRealFreq();
-    zs.im = &sum.MapImagFreq();
-    zone.StoreMapState(TCalcState::qzaCalculating);
     zs.singlesBegin = plan.maps.size();
+    const auto take = [&plan, z](const TCabinet& c, int32_t array) {
+        plan.maps.push_back(At(c.MapData(), z).get());
+        plan.cabinets.push_back(&c);
+        plan.arrayOf.push_back(array);
+    };
     for (const auto& c : p.Cabinets()) {
         if (c && c->Active()) {
-            plan.maps.push_back(At(c->MapData(), z).get());
+            take(*c, -1);
         }
     }
-    const auto addGroup = [&plan, z](const auto& groups) {
+    const auto addGroup = [&take](const auto& groups) {
         for (const auto& g : groups) {
             if (g->Active()) {
                 for (const TCabinet* c : g->CabinetList()) {
                     if (c->Active()) {
-                        plan.maps.push_back(At(c->MapData(), z).get());
+                        take(*c, -1);
                     }
                 }
             }
@@ -291,18 +483,46 @@ void planZone(const TAcousticProject& p, int32_t z, SumPlan& plan) {
     for (const auto& arr : p.CabArrays()) {
         if (arr->Active()) {
             const size_t begin = plan.maps.size();
+            const auto index = static_cast<int32_t>(plan.arrays.size());
             for (const TCabinet* c : arr->CabinetList()) {
                 if (c->Active()) {
-                    plan.maps.push_back(At(c->MapData(), z).get());
+                    take(*c, index);
                 }
             }
             plan.arrays.emplace_back(begin, plan.maps.size());
         }
     }
     zs.arraysEnd = plan.arrays.size();
+    zs.mapsEnd = plan.maps.size();
     zs.firstColumn = plan.columns;
     plan.columns = CheckedAdd(plan.columns, zs.W);
     plan.zones.push_back(zs);
+}
+
+// The zone's level map sized to its grid, and the zone marked as being calculated.
+void startZoneSum(ZoneSum& zs) {
+    TZoneData& sum = *zs.zone->MapSum();
+    if (sum.WidthPixels() != zs.W || sum.DepthPixels() != zs.D || sum.MapRealFreq().Empty()) {
+        sum.SetZoneLength(std::max(sum.NFreqs(), 1), zs.W, zs.D);
+    }
+    zs.re = &sum.MapRealFreq();
+    zs.im = &sum.MapImagFreq();
+    zs.zone->StoreMapState(TCalcState::qzaCalculating);
+}
+
+// The same zones, grids and maps in the same order.
+bool samePlan(const SumPlan& a, const SumPlan& b) {
+    if (a.zones.size() != b.zones.size() || a.maps != b.maps || a.arrays != b.arrays) {
+        return false;
+    }
+    for (size_t z = 0; z < a.zones.size(); ++z) {
+        const ZoneSum &x = a.zones[z], &y = b.zones[z];
+        if (x.zone != y.zone || x.W != y.W || x.D != y.D || x.singlesEnd != y.singlesEnd ||
+            x.arraysEnd != y.arraysEnd || x.firstColumn != y.firstColumn) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Each summed zone's maxima from its columns. By magnitude the energy sum's maximum and the coarse
@@ -328,6 +548,22 @@ void storeZoneMaxima(const SumPlan& plan) {
 }
 
 } // namespace
+
+int32_t RenderQualityDivisor(TRenderQuality q) {
+    switch (q) {
+    case TRenderQuality::qzaVeryLow:
+        return 1;
+    case TRenderQuality::qzaLow:
+        return 2;
+    case TRenderQuality::qzaMedium:
+        return 5;
+    case TRenderQuality::qzaHigh:
+        return 10;
+    case TRenderQuality::qzaVeryHigh:
+        return 20;
+    }
+    return 1;
+}
 
 // ---- The wait for the cabinets ----
 
@@ -386,19 +622,23 @@ TAcousticProject::TCabinetWait TAcousticProject::waitForCabinet(const TCabinet& 
 
 // Every cabinet of the project, active or not, group by group. False when the summation has to end
 // (an abort, a cancelled run, a cabinet that never finished).
+bool TAcousticProject::waitForCabinetToSum(const TCabinet& Cabinet, const char* Message) {
+    if (FAbortCalculation) {
+        FAllMapsState = TCalcState::qzaNeedsCalculate;
+        return false;
+    }
+    const TCabinetWait r = waitForCabinet(Cabinet, Message);
+    if (r == TCabinetWait::Aborted) {
+        FAllMapsState = TCalcState::qzaNeedsCalculate;
+    }
+    return r == TCabinetWait::Ready;
+}
+
 bool TAcousticProject::waitForEveryCabinet() {
     log(*this, "SumAllCabinetsInProject3D:  Esperando a tener todas las cabinets calculadas");
     const auto waitAll = [this](const std::vector<TCabinet*>& cabs, const char* message) {
         for (const TCabinet* cab : cabs) {
-            if (FAbortCalculation) {
-                FAllMapsState = TCalcState::qzaNeedsCalculate;
-                return false;
-            }
-            const TCabinetWait r = waitForCabinet(*cab, message);
-            if (r == TCabinetWait::Aborted) {
-                FAllMapsState = TCalcState::qzaNeedsCalculate;
-            }
-            if (r != TCabinetWait::Ready) {
+            if (!waitForCabinetToSum(*cab, message)) {
                 return false;
             }
         }
@@ -445,7 +685,7 @@ TAcousticProject::TSumOutcome TAcousticProject::sumZones(int32_t ZoneIndex) {
         return TSumOutcome::EventsOff;
     }
     SumPlan plan;
-    plan.q = qualityDivisor(FRenderQuality);
+    plan.q = RenderQualityDivisor(FRenderQuality);
     const int32_t totalCabs = TotalCabinets();
     plan.E = totalCabs != 1 && (FAvoidPhaseAliasing || !FIsComplexSum);
     int32_t first = 0, last = NMappingZones() - 1;
@@ -453,14 +693,37 @@ TAcousticProject::TSumOutcome TAcousticProject::sumZones(int32_t ZoneIndex) {
         (void)At(FMappingZones, ZoneIndex);
         first = last = ZoneIndex;
     }
+    FMaxFreqNoAliasing = RoundHalfEven<int32_t>(347.0 / (2 * FPhysicalSpace->PixelToMeters()));
+    plan.nK = FNFreqsAverage;
+    plan.coherent = coherentFrequencies(*this, totalCabs);
+
+    // The maps are added into the running sums as the cabinets' passes end.
+    SumPlan early = plan;
+    for (int32_t z = first; z <= last; ++z) {
+        if (summedZone(*FMappingZones[static_cast<size_t>(z)])) {
+            planZone(*this, z, early);
+        }
+    }
+    const bool running = early.nK > 0 && !early.zones.empty() && !early.maps.empty();
+    std::vector<ZoneRunning> sums;
+    if (running) {
+        sums = runningSumsFor(early, runningSums_, runningCoarse_);
+        const TWorkerThread* summing =
+            FAllMapsThread != nullptr && FAllMapsThread->IsCurrentThread() ? FAllMapsThread.get() : nullptr;
+        const auto waitFor = [this, summing](const TCabinet& cab) {
+            return waitForCabinetToSum(cab, "Me he quedado en la Suma de cajas. Esperando a que todas estén "
+                                            "calculadas... Wait TIME: ") &&
+                   (summing == nullptr || !summing->Cancelled());
+        };
+        if (!addMapsAsTheyCome(early, sums, waitFor)) {
+            return TSumOutcome::Stopped;
+        }
+    }
     if (!waitForEveryCabinet()) {
         return TSumOutcome::Stopped;
     }
 
     log(*this, "AcousticProject.SumAllCabinetsInProject3D");
-    FMaxFreqNoAliasing = RoundHalfEven<int32_t>(347.0 / (2 * FPhysicalSpace->PixelToMeters()));
-    plan.nK = FNFreqsAverage;
-    plan.coherent = coherentFrequencies(*this, totalCabs);
     for (int32_t z = first; z <= last; ++z) {
         TMappingZone& zone = *FMappingZones[static_cast<size_t>(z)];
         announceZone(*this, zone.ZoneIndexID());
@@ -468,7 +731,14 @@ TAcousticProject::TSumOutcome TAcousticProject::sumZones(int32_t ZoneIndex) {
             planZone(*this, z, plan);
         }
     }
-    sumEveryColumn(plan);
+    for (ZoneSum& zs : plan.zones) {
+        startZoneSum(zs);
+    }
+    if (running && samePlan(early, plan)) {
+        finishEveryColumn(plan, sums);
+    } else {
+        sumEveryColumn(plan);
+    }
     storeZoneMaxima(plan);
     if (plan.E) {
         compensateEnergy(first, last);

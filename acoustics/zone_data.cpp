@@ -1,12 +1,17 @@
 #include "acoustics/zone_data.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "acoustics/mapping_zone.h"
+#include "acoustics/parallel_columns.h"
 #include "acoustics/project.h"
 #include "platform/core/numeric.h"
 
@@ -17,6 +22,11 @@ namespace {
 // Blocks of at least this size are mapped from the system rather than taken from the heap: the heap
 // would clear a re-used block by writing it, and may keep a freed one.
 constexpr size_t kMappedBlockBytes = size_t{1} << 20;
+// A kept block is taken for a smaller map only while its unused tail (given back at once) is at most
+// this share of it: a block split into a far smaller map would leave its pages spread thin.
+constexpr size_t kKeptBlockMaxTailShare = 2;
+// Blocks are cleared by the pool's threads in pieces of this size.
+constexpr size_t kClearPieceBytes = size_t{1} << 20;
 
 bool mapsBlocksFromTheSystem() {
 #if defined(__SANITIZE_ADDRESS__)
@@ -32,11 +42,138 @@ bool mapsBlocksFromTheSystem() {
 #endif
 }
 
+size_t pageBytes() {
+    static const size_t page = [] {
+        const long p = sysconf(_SC_PAGESIZE);
+        return p > 0 ? static_cast<size_t>(p) : size_t{4096};
+    }();
+    return page;
+}
+
+size_t roundToPages(size_t bytes) {
+    const size_t page = pageBytes();
+    return CheckedAdd<size_t>(bytes, page - 1) / page * page;
+}
+
+// Mapped blocks given back by maps that went or changed size, kept with their pages in place up to
+// a limit so that a map of a later size takes them instead of one page fault per page written. Any
+// thread may give or take (the summing thread sizes the zones' sums).
+class KeptBlocks {
+public:
+    // A kept block of at least `bytes` (page-rounded), its tail beyond them given back; null if none.
+    void* Take(size_t bytes) {
+        void* block = nullptr;
+        size_t length = 0;
+        {
+            const std::lock_guard lock(mutex_);
+            auto best = blocks_.end();
+            for (auto it = blocks_.begin(); it != blocks_.end(); ++it) {
+                if (it->second >= bytes && it->second / kKeptBlockMaxTailShare <= bytes &&
+                    (best == blocks_.end() || it->second < best->second)) {
+                    best = it;
+                }
+            }
+            if (best == blocks_.end()) {
+                return nullptr;
+            }
+            block = best->first;
+            length = best->second;
+            kept_ -= length;
+            blocks_.erase(best);
+        }
+        if (length > bytes) {
+            munmap(static_cast<char*>(block) + bytes, length - bytes);
+        }
+        return block;
+    }
+    // Keeps the block while the limit allows, else gives it back to the system.
+    void Give(void* block, size_t bytes) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (kept_ + bytes <= limit_) {
+                blocks_.emplace_back(block, bytes);
+                kept_ += bytes;
+                return;
+            }
+        }
+        munmap(block, bytes);
+    }
+    // The limit; blocks beyond it are given back at once (0 gives every block back).
+    void SetLimit(size_t bytes) {
+        std::vector<std::pair<void*, size_t>> out;
+        {
+            const std::lock_guard lock(mutex_);
+            limit_ = bytes;
+            while (kept_ > limit_) {
+                out.push_back(blocks_.front());
+                kept_ -= blocks_.front().second;
+                blocks_.erase(blocks_.begin());
+            }
+        }
+        for (const auto& [block, length] : out) {
+            munmap(block, length);
+        }
+    }
+    void GiveAllBack() {
+        std::vector<std::pair<void*, size_t>> out;
+        {
+            const std::lock_guard lock(mutex_);
+            out.swap(blocks_);
+            kept_ = 0;
+        }
+        for (const auto& [block, length] : out) {
+            munmap(block, length);
+        }
+    }
+    size_t Kept() const {
+        const std::lock_guard lock(mutex_);
+        return kept_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::pair<void*, size_t>> blocks_; // oldest first
+    size_t kept_ = 0;
+    size_t limit_ = 0;
+};
+
+KeptBlocks& keptBlocks() {
+    static KeptBlocks* const blocks = new KeptBlocks; // outlives every map freed at exit
+    return *blocks;
+}
+
+// Clears n floats: pieces of a large block on the pool's threads, which write its pages at once.
+void clearCells(float* cells, size_t n) {
+    constexpr size_t piece = kClearPieceBytes / sizeof(float);
+    if (n <= 2 * piece) {
+        std::fill_n(cells, n, 0.0f);
+        return;
+    }
+    const auto pieces = static_cast<int32_t>((n + piece - 1) / piece);
+    parallelColumns(pieces, 1, [cells, n](int32_t begin, int32_t end) {
+        const size_t from = static_cast<size_t>(begin) * piece;
+        const size_t to = std::min(n, static_cast<size_t>(end) * piece);
+        std::fill(cells + from, cells + to, 0.0f);
+    });
+}
+
 } // namespace
+
+void SetKeptMapBlocksLimit(size_t Bytes) {
+    keptBlocks().SetLimit(Bytes);
+}
+
+size_t KeptMapBlocksBytes() {
+    return keptBlocks().Kept();
+}
+
+void ReleaseKeptMapBlocks() {
+    keptBlocks().GiveAllBack();
+}
 
 void TMapLayers::FreeCells::operator()(float* p) const {
     if (mappedBytes > 0) {
-        munmap(p, mappedBytes);
+        keptBlocks().Give(p, mappedBytes);
     } else {
         std::free(p);
     }
@@ -50,11 +187,18 @@ void TMapLayers::takeClearedBlock(size_t cells) {
     }
     const size_t bytes = CheckedMul<size_t>(cells, sizeof(float));
     if (bytes >= kMappedBlockBytes && mapsBlocksFromTheSystem()) {
-        void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (block == MAP_FAILED) {
-            throw std::bad_alloc();
+        const size_t length = roundToPages(bytes);
+        if (void* kept = keptBlocks().Take(length)) {
+            // Its pages are in place: written once here, on every core, instead of faulted in one by one.
+            cells_ = std::unique_ptr<float, FreeCells>(static_cast<float*>(kept), FreeCells{length});
+            clearCells(cells_.get(), cells);
+        } else {
+            void* block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (block == MAP_FAILED) {
+                throw std::bad_alloc();
+            }
+            cells_ = std::unique_ptr<float, FreeCells>(static_cast<float*>(block), FreeCells{length});
         }
-        cells_ = std::unique_ptr<float, FreeCells>(static_cast<float*>(block), FreeCells{bytes});
     } else {
         auto* block = static_cast<float*>(std::calloc(cells, sizeof(float)));
         if (block == nullptr) {

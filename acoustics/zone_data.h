@@ -27,8 +27,9 @@ enum class TCalcState : uint8_t {
 // Singles laid out [frequency layer][width pixel][depth pixel], one contiguous block so that the map
 // kernel can run along a depth row. The block lives across renders: a re-size to the same number of
 // cells keeps it; a re-size to another number takes a new block and gives the old one back, and so do
-// released buffers. Large blocks are mapped from the system page by page, so that their memory is
-// returned at once when they go and a fresh block is cleared without being written.
+// released buffers. Large blocks are mapped from the system page by page: a fresh block is cleared
+// without being written (the threads that compute the map take its page faults), and one given back
+// is kept for a later map (see SetKeptMapBlocksLimit) or returned to the system at once.
 class TMapLayers {
 public:
     TMapLayers() = default;
@@ -86,6 +87,14 @@ private:
     std::unique_ptr<float, FreeCells> cells_;
     size_t size_ = 0;
 };
+
+// Large blocks that maps give back are kept, their pages in place, for maps of later sizes (which
+// then clear them on every core instead of taking one page fault per page they write), up to a limit
+// in bytes: the project sets it to its memory budget. Blocks beyond a lowered limit, and every kept
+// block on release, go back to the system.
+void SetKeptMapBlocksLimit(size_t Bytes);
+size_t KeptMapBlocksBytes();
+void ReleaseKeptMapBlocks();
 
 class TZoneData {
 public:

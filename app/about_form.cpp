@@ -1,6 +1,5 @@
 #include "app/about_form.h"
 
-#include "app/main_form.h"
 #include "editor/library/library_updates.h"
 #include "editor/preferences/preferences.h"
 #include "platform/core/base64.h"
@@ -146,16 +145,12 @@ TAboutForm::TAboutForm(TStartData Data)
 TAboutForm::~TAboutForm() = default;
 
 void TAboutForm::FormActivate() {
-    if (InitiatingSystem && MainForm != nullptr) {
-        if (!fs::exists(MainForm->SettingsFilePath)) {
-            MainForm->CreateSettingsIni();
-        }
-        MainForm->ReadSettingsIni();
-        MainForm->ProcessMessages();
+    if (InitiatingSystem && MainWindow.Connected()) {
+        MainWindow->ReadStartSettings();
         status_->show();
         softName_->show();
         version_->show();
-        MainForm->UpdateSystemUnits();
+        MainWindow->ApplyStartUnits();
     }
     softName_->setText(QString::fromStdString(AppInfo.AppCaption + " (64 bit)"));
     version_->setText(QString::fromStdString("Version " + Version.AppMajorVersion + "." +
@@ -175,30 +170,16 @@ void TAboutForm::FormActivate() {
 bool TAboutForm::ActualizaSoftware() {
     InitialLogString = "AboutForm.ActualizaSoftware";
     TempDir = (fs::temp_directory_path() / "").string();
-    if (MainForm == nullptr) {
-        return false;
-    }
     // The check runs beside the start: its answer comes when the service gives it.
-    const bool started = MainForm->Updates->ActualizaSoftware(true);
-    if (!started) {
-        MainForm->Preferences->CheckLibButton.SetVisible(false);
-    }
-    return started;
+    return MainWindow->StartUpdateCheck();
 }
 
 void TAboutForm::StartConfiguration(bool) {
     InitialLogString = "AboutForm.StartConfiguration";
-    if (MainForm != nullptr) {
-        // The update list, when it comes, is compared with what this reading found.
-        MainForm->ReadLibraryFiles();
-        MainForm->OrganizeCabinetModels();
-    }
+    // The update list, when it comes, is compared with what this reading found.
+    MainWindow->ReadLibrary();
     status_->clear();
-    if (MainForm != nullptr) {
-        MainForm->show();
-        MainForm->raise();
-        MainForm->activateWindow();
-    }
+    MainWindow->ShowMainWindow();
     close();
 }
 
@@ -231,7 +212,7 @@ void TAboutForm::mousePressEvent(QMouseEvent*) {
 
 void TAboutForm::closeEvent(QCloseEvent* event) {
     // Closing the start window before the main window is shown ends the program.
-    if (InitiatingSystem && (MainForm == nullptr || !MainForm->isVisible())) {
+    if (InitiatingSystem && !MainWindow->MainWindowShown()) {
         QCoreApplication::exit(0);
     }
     event->accept();

@@ -5,6 +5,7 @@
 // runs the update check and has the library read, then shows the main window and closes itself.
 
 #include "app/app_info.h"
+#include "editor/base/view_connection.h"
 
 #include <QWidget>
 
@@ -17,8 +18,6 @@ class QLabel;
 class QProgressBar;
 
 namespace vendrel {
-
-class TMainForm;
 
 // What the start reads before any window exists: arguments, version, program folder and the decoded
 // data files.
@@ -43,6 +42,24 @@ struct TStartData {
 TStartData ReadStartData(const std::string& ProgramFolder, const std::vector<std::string>& Arguments,
                          const std::string& VersionText);
 
+// The main window as the start window drives it while the program starts. Without a main window
+// connected nothing is done.
+class IStartingWindow {
+public:
+    virtual ~IStartingWindow() = default;
+    // The settings file read (a first start creates it first), then the pending queued calls run.
+    virtual void ReadStartSettings() {}
+    // The unit system the settings chose, shown everywhere.
+    virtual void ApplyStartUnits() {}
+    // Starts the update check; false when it cannot start (the preferences' update button is hidden).
+    virtual bool StartUpdateCheck() { return false; }
+    // The library read and organised.
+    virtual void ReadLibrary() {}
+    // The main window shown, raised and activated.
+    virtual void ShowMainWindow() {}
+    virtual bool MainWindowShown() const { return false; }
+};
+
 class TAboutForm : public QWidget {
     Q_OBJECT
 public:
@@ -59,7 +76,8 @@ public:
     TApplicationInfo AppInfo;
     std::string TempDir;
 
-    TMainForm* MainForm = nullptr; // not owned
+    // The main window, connected while it lives.
+    TViewSlot<IStartingWindow> MainWindow;
 
     // First activation: settings, units, update check, library, main window; later ones refresh the
     // labels only.

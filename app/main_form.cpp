@@ -107,7 +107,7 @@ TMainForm::TMainForm(TAboutForm& About, const std::vector<uint8_t>& MainLogo, ID
                      std::string UpdateCAFile)
     : about_(About), dispatcher_(Dispatcher), updateCAFile_(std::move(UpdateCAFile)) {
     setObjectName(QStringLiteral("MainForm"));
-    about_.MainForm = this;
+    startingWindow_ = TViewConnection<IStartingWindow>(about_.MainWindow, *this);
     FormCreate(MainLogo);
 }
 
@@ -122,7 +122,7 @@ struct TMainForm::TEditorViews : IWindowView, IDocumentsView, IDropsView, IPrefe
     // IDocumentsView
     void DrawCaption() override { w.DrawCaption(); }
     void SetStatusText(const std::string& Text) override {
-        w.Editor->PanelSwitching.StatusLabel.SetText(Text);
+        w.editor_->PanelSwitching.StatusLabel.SetText(Text);
     }
     void CreateMRUItems() override { w.CreateMRUItems(); }
     // The detached response window goes back into its tab and the process editor closes: what they show
@@ -132,7 +132,7 @@ struct TMainForm::TEditorViews : IWindowView, IDocumentsView, IDropsView, IPrefe
             responses != nullptr && responses->IsDetached()) {
             responses->close();
         }
-        w.Editor->Processes.Editor.Close();
+        w.editor_->Processes.Editor.Close();
     }
     void ProcessMessages() override { w.ProcessMessages(); }
     std::optional<TSystemInfo> AskSystemInfo(const TSystemInfo& Initial) override {
@@ -160,41 +160,9 @@ struct TMainForm::TEditorViews : IWindowView, IDocumentsView, IDropsView, IPrefe
     TViewConnection<IPreferencesView> preferences;
 };
 
-TMainForm::~TMainForm() {
-    if (!closed_) {
-        // The program ends without the window having been closed (a crash handler's ending): nothing is
-        // written, but the editor's widgets stop mirroring before the editor goes.
-        closed_ = true;
-    }
-    if (about_.MainForm == this) {
-        about_.MainForm = nullptr;
-    }
-    // The widgets go first (they hold pointers into the editor), then the editor, project and medium.
-    if (ObjectPages() != nullptr) {
-        ObjectPages()->DetachAll();
-    }
-    // The picker's window holds the editor's picker.
-    delete libraryPickerForm_;
-    libraryPickerForm_ = nullptr;
-    delete centralWidget();
-    layout_->ForgetViewport();
-    delete layout_->MechanicalForm();
-    layout_->ForgetMechanicalForm();
-    // The dialog mirrors the preferences, the update check reports into the library.
-    optionsForm_.reset();
-    Updates.reset();
-    UpdateClient.reset();
-    DeveloperTools.reset();
-    Preferences.reset();
-    // The library's 3D objects hang in the editor's viewport: they go with it, before the library.
-    Documents.reset();
-    Library.reset();
-    Editor.reset();
-    AcousticProject->SetProgressBar(nullptr);
-    AcousticProject->SetStatusLabel(nullptr);
-    AcousticProject.reset();
-    PhysicalSpace.reset();
-}
+// The members go in the reverse order of their declaration: the window's parts and widgets, the
+// updates and preferences, the documents, the library, the editor, the project, the medium.
+TMainForm::~TMainForm() = default;
 
 // ---------------------------------------------------------------------------------------------------
 // Creation
@@ -202,35 +170,40 @@ TMainForm::~TMainForm() {
 void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
     const TApplicationInfo& info = about_.AppInfo;
     createModel();
-    DefaultProjectFileName = info.DefaultProjectFileName();
+    defaultProjectFileName_ = info.DefaultProjectFileName();
 
-    Editor->Initialize();
-    DeveloperTools = std::make_unique<TDeveloperTools>(Editor->DeveloperToolsDeps());
+    editor_->Initialize();
+    developerTools_ = std::make_unique<TDeveloperTools>(editor_->DeveloperToolsDeps());
     actions_ = std::make_unique<TActionTable>(this);
-    layout_ = std::make_unique<TWindowLayout>(*this, *Editor, *actions_);
+    layout_ = std::make_unique<TWindowLayout>(
+        *this, *editor_, *actions_,
+        TWindowLayout::THandlers{.ScreenShot = [this] { ImageScreenShotClick(); },
+                                 .TabClicked = [this](int Index) { MainTabItemClick(Index); },
+                                 .CloseShortCuts = [this] { CloseSCPathClick(); },
+                                 .ShowHideControls = [this] { ShowHideControlsCBClick(); },
+                                 .Options = [this] { OptionsButtonClick(); }});
     layout_->Build();
-    keys_ = std::make_unique<TWindowKeys>(*this, *Editor);
+    keys_ = std::make_unique<TWindowKeys>(*this, *editor_);
     for (TDetachedWindow* window : {ResponseWindow(), DistributionWindow()}) {
         if (window != nullptr) {
             window->OnKey = [this](QKeyEvent* Event) { keyOfOtherWindow(Event); };
         }
     }
-    offsetsWindow_ = new TOffsetsWindow(Editor->OffsetsDialog, this);
+    offsetsWindow_ = new TOffsetsWindow(editor_->OffsetsDialog, this);
 
     projectProgress_ = std::make_unique<TProgressBarLink>(layout_->ProgressBar());
-    projectStatus_ = std::make_unique<TStatusLabelLink>(Editor->PanelSwitching.StatusLabel);
-    AcousticProject->SetProgressBar(projectProgress_.get());
-    AcousticProject->SetStatusLabel(projectStatus_.get());
-    report_ = std::make_unique<TWindowReport>(*this, *layout_, about_, *projectProgress_, *projectStatus_);
+    projectStatus_ = std::make_unique<TStatusLabelLink>(editor_->PanelSwitching.StatusLabel);
+    project_->SetProgressBar(projectProgress_.get());
+    project_->SetStatusLabel(projectStatus_.get());
 
     createFolders();
-    Library = std::make_unique<TModelLibrary>(
-        *AcousticProject, AppDataPath, info.SoftwareName,
+    library_ = std::make_unique<TModelLibrary>(
+        *project_, appDataPath_, info.SoftwareName,
         TLibraryMinVersion{info.MinVerMajor, info.MinVerMinor, info.MinVerRelease});
-    Library->ModelParent = Editor->Scene.Viewport3D1.get();
-    Editor->Links.Library = Library.get();
-    Editor->Appearance.AppDataPath = AppDataPath;
-    Library->OnStatus = [this](const std::string& text) {
+    library_->ModelParent = editor_->Scene.Viewport3D1.get();
+    editor_->Links.Library = library_.get();
+    editor_->Appearance.AppDataPath = appDataPath_;
+    library_->OnStatus = [this](const std::string& text) {
         QLabel* status = about_.StatusLabel();
         status->setText(QString::fromStdString(text));
         status->repaint();
@@ -238,76 +211,77 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
     createDocuments();
     createPreferences();
     settings_ = std::make_unique<TWindowSettings>(TWindowSettings::TTargets{
-        Prefs, *Editor, *PhysicalSpace, *Documents, *Preferences, *DeveloperTools, Commands, *this});
-    menus_ = std::make_unique<TWindowMenus>(*this, *Editor, *Documents, *actions_, *layout_);
+        prefs_, *editor_, *space_, *documents_, *preferences_, *developerTools_, commands_, *this});
+    bindCommands();
+    menus_ = std::make_unique<TWindowMenus>(*this, *editor_, *documents_, *actions_, *layout_, commands_);
     menus_->Build();
 
-    PreCaption =
+    preCaption_ =
         info.AppCaption + " v" + about_.Version.AppMajorVersion + "." + about_.Version.AppMinorVersion;
-    setWindowTitle(qs(PreCaption));
+    setWindowTitle(qs(preCaption_));
+    report_ = std::make_unique<TWindowReport>(TWindowReport::TParts{
+        *this, *layout_, about_, *editor_, *project_, *space_, *documents_, *preferences_, *library_,
+        *projectProgress_, *projectStatus_, dispatcher_, preCaption_});
 
-    AcousticProject->SetOnProjectModified([this](TAcousticProject&) { ProjectModifiedChanged(); });
+    project_->SetOnProjectModified([this](TAcousticProject&) { ProjectModifiedChanged(); });
 
     layout_->ApplyAppearance();
 
-    SettingsIni = std::make_unique<TMemIniFile>(SettingsFilePath);
-    SettingsIni->AutoSave = true;
-    Editor->Links.SettingsIni = SettingsIni.get();
-    Documents->SettingsIni = SettingsIni.get();
+    settingsIni_ = std::make_unique<TMemIniFile>(settingsFilePath_);
+    settingsIni_->AutoSave = true;
+    editor_->Links.SettingsIni = settingsIni_.get();
+    documents_->SettingsIni = settingsIni_.get();
 
-    Editor->Views.SetCanvasOld(viewport()->GLView()->width(), viewport()->GLView()->height());
+    editor_->Views.SetCanvasOld(viewport()->GLView()->width(), viewport()->GLView()->height());
 
     QImage logo;
     if (!MainLogo.empty() && logo.loadFromData(MainLogo.data(), static_cast<int>(MainLogo.size()))) {
         layout_->Logo()->setPixmap(QPixmap::fromImage(logo));
     }
 
-    Editor->PanelSwitching.ShowPage(TMainPage::VenueAndZonesTabItem);
-    Commands.DumpLogMenuItem.SetEnabled(fs::exists(fs::path(AppDataPath) / kDumpLogName));
-    AcousticProject->SetIsProjectModified(false);
+    editor_->PanelSwitching.ShowPage(TMainPage::VenueAndZonesTabItem);
+    commands_.DumpLogMenuItem.SetEnabled(fs::exists(fs::path(appDataPath_) / kDumpLogName));
+    project_->SetIsProjectModified(false);
 }
 
 void TMainForm::createModel() {
-    PhysicalSpace = std::make_unique<TPhysicalSpace>();
-    AcousticProject = std::make_unique<TAcousticProject>(PhysicalSpace.get(), dispatcher_);
-    AcousticProject->SetUniqueID(0);
-    AcousticProject->SetFreqToEvaluate(1000);
-    AcousticProject->SetLastLogString(about_.InitialLogString);
+    space_ = std::make_unique<TPhysicalSpace>();
+    project_ = std::make_unique<TAcousticProject>(space_.get(), dispatcher_);
+    project_->SetUniqueID(0);
+    project_->SetFreqToEvaluate(1000);
+    project_->SetLastLogString(about_.InitialLogString);
 
-    Editor = std::make_unique<TEditor>(*AcousticProject, *PhysicalSpace);
-    renderView_ = TViewConnection<IRenderView>(Editor->Render.View, *this);
-    scenePopup_ = TViewConnection<IScenePopupView>(Editor->ObjectMouse.Popup, *this);
-    modelMenu_ = TViewConnection<IInsertionView>(Editor->Adding.View, *this);
+    editor_ = std::make_unique<TEditor>(*project_, *space_);
+    renderView_ = TViewConnection<IRenderView>(editor_->Render.View, *this);
+    scenePopup_ = TViewConnection<IScenePopupView>(editor_->ObjectMouse.Popup, *this);
+    modelMenu_ = TViewConnection<IInsertionView>(editor_->Adding.View, *this);
     editorViews_ = std::make_unique<TEditorViews>(*this);
-    editorViews_->window = TViewConnection<IWindowView>(Editor->Window, *editorViews_);
-    Editor->State.DisableOnChange = true;
-    Editor->State.FormatSettings.DecimalSeparator = QLocale().decimalPoint().at(0).toLatin1();
-    if (Editor->State.FormatSettings.DecimalSeparator == 0) {
-        Editor->State.FormatSettings.DecimalSeparator = '.';
+    editorViews_->window = TViewConnection<IWindowView>(editor_->Window, *editorViews_);
+    editor_->State.DisableOnChange = true;
+    editor_->State.FormatSettings.DecimalSeparator = QLocale().decimalPoint().at(0).toLatin1();
+    if (editor_->State.FormatSettings.DecimalSeparator == 0) {
+        editor_->State.FormatSettings.DecimalSeparator = '.';
     }
 
-    CreateColors(10, 0.7f, DefaultMicColors);
-    CreateColors(10, 0.4f, DefaultOverlaysColors);
-
-    Editor->State.Units = UnitSystemOf(true);
+    editor_->State.Units = UnitSystemOf(true);
 }
 
 void TMainForm::createFolders() {
     const TApplicationInfo& info = about_.AppInfo;
-    AppDataPath = ApplicationDataPath(info.AppFolder);
-    MyDocsPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
-    if (MyDocsPath.empty()) {
-        MyDocsPath = QStandardPaths::writableLocation(QStandardPaths::HomeLocation).toStdString();
+    appDataPath_ = ApplicationDataPath(info.AppFolder);
+    myDocsPath_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    if (myDocsPath_.empty()) {
+        myDocsPath_ = QStandardPaths::writableLocation(QStandardPaths::HomeLocation).toStdString();
     }
-    ProjectFolder =
-        info.AppPrjFolder.empty() ? MyDocsPath : (fs::path(MyDocsPath) / info.AppPrjFolder).string();
-    SettingsFilePath = (fs::path(AppDataPath) / "Pref.ini").string();
+    projectFolder_ =
+        info.AppPrjFolder.empty() ? myDocsPath_ : (fs::path(myDocsPath_) / info.AppPrjFolder).string();
+    settingsFilePath_ = (fs::path(appDataPath_) / "Pref.ini").string();
 
     // Every folder is created with its missing parents; the first failure is reported once, as
     // neither the settings nor the library could be written there.
-    std::vector<std::string> folders = {AppDataPath, ProjectFolder};
+    std::vector<std::string> folders = {appDataPath_, projectFolder_};
     for (const char* sub : kLibraryFolders) {
-        folders.push_back((fs::path(AppDataPath) / sub).string());
+        folders.push_back((fs::path(appDataPath_) / sub).string());
     }
     for (const std::string& folder : folders) {
         std::error_code ec;
@@ -327,24 +301,24 @@ void TMainForm::createDocuments() {
     TDocumentInfo d;
     d.SoftwareName = info.SoftwareName;
     d.ProjectFileExt = info.ProjectFileExt;
-    d.AppDataPath = AppDataPath;
+    d.AppDataPath = appDataPath_;
     d.ImportVenueOtherVersions = info.ImportVenueOtherVersions;
-    d.ProjectFolder = ProjectFolder;
+    d.ProjectFolder = projectFolder_;
     d.Version = {about_.Version.AppMajorVersion, about_.Version.AppMinorVersion,
                  about_.Version.AppReleaseVersion, about_.Version.AppBuildVersion};
-    Documents = std::make_unique<TDocuments>(Editor->DocumentsContext(), std::move(d));
+    documents_ = std::make_unique<TDocuments>(editor_->DocumentsContext(), std::move(d));
     inputQueryForm_ = new TQZInputQueryForm(this);
     wireDocuments();
 }
 
 void TMainForm::createPreferences() {
     const TApplicationInfo& info = about_.AppInfo;
-    Preferences = std::make_unique<TPreferences>(Editor->PreferencesDeps());
+    preferences_ = std::make_unique<TPreferences>(editor_->PreferencesDeps());
     THttpsSettings https;
     https.CAFile = updateCAFile_;
-    UpdateClient = std::make_unique<TUpdateClient>(*dispatcher_, https);
-    Updates = std::make_unique<TLibraryUpdates>(
-        *Library, *UpdateClient,
+    updateClient_ = std::make_unique<TUpdateClient>(*dispatcher_, https);
+    updates_ = std::make_unique<TLibraryUpdates>(
+        *library_, *updateClient_,
         TLibraryUpdates::TService{
             info.UrlDescarga,
             info.NameFileVersion,
@@ -352,16 +326,16 @@ void TMainForm::createPreferences() {
     wireUpdates();
     createPickers();
     wirePreferences();
-    optionsForm_ = std::make_unique<TOptionsForm>(*Preferences, this);
+    optionsForm_ = std::make_unique<TOptionsForm>(*preferences_, this);
     watchFileDrops();
     layout_->DeveloperTabWidget()->AddTools(
-        *DeveloperTools, [this] { DeveloperTools->CalcMemUsedButtonClick(memoryFigures()); });
+        *developerTools_, [this] { developerTools_->CalcMemUsedButtonClick(memoryFigures()); });
 }
 
 void TMainForm::createPickers() {
     colorPickForm_ = new TColorPickForm(this);
     // The library picker's window (textures, ornaments, sound systems, beam-steering models).
-    libraryPickerForm_ = new TLibraryPickerWindow(Editor->Picker, this);
+    libraryPickerForm_ = std::make_unique<TLibraryPickerWindow>(editor_->Picker, this);
     libraryPickerForm_->OnKey = [this](QKeyEvent* Event) { keyOfOtherWindow(Event); };
     // The reference dialog of the zones' pictures.
     referenceWindow_ = new TPictureReferenceWindow(this);
@@ -371,8 +345,8 @@ void TMainForm::createPickers() {
 void TMainForm::watchFileDrops() {
     // Files dropped on the 3D view or the library grid.
     auto* dropFilter = new TFileDropFilter(
-        [this](const std::vector<std::string>& Files) { return Documents->Drops->FilesDragOver(Files); },
-        [this](const std::vector<std::string>& Files) { Documents->Drops->FilesDragDrop(Files); }, this);
+        [this](const std::vector<std::string>& Files) { return documents_->Drops->FilesDragOver(Files); },
+        [this](const std::vector<std::string>& Files) { documents_->Drops->FilesDragDrop(Files); }, this);
     dropFilter->Watch(viewport()->GLView());
     dropFilter->Watch(optionsForm_->LibraryStringGrid());
 }
@@ -381,8 +355,8 @@ void TMainForm::watchFileDrops() {
 // The editor's hooks into the window, one function per room
 
 void TMainForm::wireDocuments() {
-    editorViews_->documents = TViewConnection<IDocumentsView>(Documents->View, *editorViews_);
-    editorViews_->drops = TViewConnection<IDropsView>(Documents->Drops->View, *editorViews_);
+    editorViews_->documents = TViewConnection<IDocumentsView>(documents_->View, *editorViews_);
+    editorViews_->drops = TViewConnection<IDropsView>(documents_->Drops->View, *editorViews_);
 }
 
 class TMainForm::TUpdatesView : public IUpdatesView {
@@ -423,21 +397,73 @@ private:
 };
 
 void TMainForm::wireUpdates() {
-    updatesView_ = std::make_unique<TUpdatesView>(*this, *Updates);
+    updatesView_ = std::make_unique<TUpdatesView>(*this, *updates_);
 }
 
 void TMainForm::wirePickers() {
     // The zone panels' colour and the reference dialog of their pictures.
     pictureFlowWindows_ =
-        std::make_unique<TPictureFlowWindows>(Editor->PictureFlow, *colorPickForm_, *referenceWindow_);
+        std::make_unique<TPictureFlowWindows>(editor_->PictureFlow, *colorPickForm_, *referenceWindow_);
 }
 
 void TMainForm::wirePreferences() {
-    editorViews_->preferences = TViewConnection<IPreferencesView>(Preferences->View, *editorViews_);
+    editorViews_->preferences = TViewConnection<IPreferencesView>(preferences_->View, *editorViews_);
 }
 
 int TMainForm::DeveloperTabIndex() const {
     return MainTabControl()->indexOf(layout_->DeveloperTab());
+}
+
+void TMainForm::bindCommands() {
+    TWindowCommands& w = commands_;
+    w.SaveReportAction.OnExecute = [this] { SaveReportActionExecute(); };
+    w.ExitAction.OnExecute = [this] { ExitActionExecute(); };
+    w.LeftToolPanelItem.OnExecute = [this] { LeftToolPanelItemClick(); };
+    w.SPLBarPanelItem.OnExecute = [this] { SPLBarPanelItemClick(); };
+    w.ConfigPanelItem.OnExecute = [this] { ConfigPanelItemClick(); };
+    w.ShortCutsItem.OnExecute = [this] { ShortCutsItemClick(); };
+    w.DumpLogMenuItem.OnExecute = [this] { DumpLogMenuItemClick(); };
+    w.AboutItem.OnExecute = [this] { AboutItemClick(); };
+    TEditor& ed = *editor_;
+    const auto page = [&ed](TMainPage Page) { return [&ed, Page] { ed.PanelSwitching.ShowPage(Page); }; };
+    w.ShowVenuePage.OnExecute = page(TMainPage::VenueAndZonesTabItem);
+    w.ShowArraysPage.OnExecute = page(TMainPage::LineArrayTabItem);
+    w.ShowCabinetsPage.OnExecute = page(TMainPage::CabinetsTabItem);
+    w.ShowResponsePage.OnExecute = page(TMainPage::FreqRespTabItem);
+    w.PreferMenuItem.OnExecute = [this] { PreferMenuItemClick(); };
+    w.ProjectInfoItem.OnExecute = [this] { ProjectInfoItemClick(); };
+    w.EnvironmentItem.OnExecute = [this] { EnvironmentItemClick(); };
+    w.LibraryReportItem.OnExecute = [this] { LibraryReportItemClick(); };
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The start
+
+void TMainForm::ReadStartSettings() {
+    if (!fs::exists(settingsFilePath_)) {
+        CreateSettingsIni();
+    }
+    ReadSettingsIni();
+    ProcessMessages();
+}
+
+bool TMainForm::StartUpdateCheck() {
+    const bool started = updates_->ActualizaSoftware(true);
+    if (!started) {
+        preferences_->CheckLibButton.SetVisible(false);
+    }
+    return started;
+}
+
+void TMainForm::ReadLibrary() {
+    ReadLibraryFiles();
+    OrganizeCabinetModels();
+}
+
+void TMainForm::ShowMainWindow() {
+    show();
+    raise();
+    activateWindow();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -446,37 +472,37 @@ int TMainForm::DeveloperTabIndex() const {
 void TMainForm::FormActivate() {
     if (firstActivation_) {
         firstActivation_ = false;
-        AcousticProject->SetIsProjectModified(false);
+        project_->SetIsProjectModified(false);
         about_.InitiatingSystem = false;
-        Editor->State.DisableOnChange = false;
-        Editor->Colors.DrawPaletteAxis(3, 22);
+        editor_->State.DisableOnChange = false;
+        editor_->Colors.DrawPaletteAxis(3, 22);
         viewport()->GLView()->setFocus();
-        AcousticProject->SetMemInitial(
+        project_->SetMemInitial(
             static_cast<double>(GetProcessWorkingSet(static_cast<uint32_t>(getpid()))) / 1048576.0 - 33.0);
         ShowMemoryInfo();
         // The project named on the command line.
         if (!about_.ArchivoAsociado.empty() && fs::is_regular_file(about_.ArchivoAsociado)) {
-            Documents->LoadProjectFile(about_.ArchivoAsociado);
+            documents_->LoadProjectFile(about_.ArchivoAsociado);
         }
         announceSessionEndBackup();
         return;
     }
     ShowMemoryInfo();
-    RectModified()->setVisible(AcousticProject->IsProjectModified());
+    RectModified()->setVisible(project_->IsProjectModified());
     DrawCaption();
-    Commands.DumpLogMenuItem.SetEnabled(fs::exists(fs::path(AppDataPath) / kDumpLogName));
+    commands_.DumpLogMenuItem.SetEnabled(fs::exists(fs::path(appDataPath_) / kDumpLogName));
 }
 
 void TMainForm::DrawCaption() {
     // The caption follows every change of the open project's file: so does a fatal signal's log entry.
     SetFatalSignalProject(TCrashHandler::ProjectBaseName(CrashContext()));
-    std::string caption = PreCaption + "   -  " +
-                          fs::path(Documents->ActiveProjectFileName).filename().string() +
-                          Documents->CurrentFileVersionStr;
-    if (AcousticProject->IsProjectModified()) {
+    std::string caption = preCaption_ + "   -  " +
+                          fs::path(documents_->ActiveProjectFileName).filename().string() +
+                          documents_->CurrentFileVersionStr;
+    if (project_->IsProjectModified()) {
         caption += "*";
     }
-    if (!ClosingApplication) {
+    if (!closingApplication_) {
         setWindowTitle(qs(caption));
     }
 }
@@ -485,7 +511,7 @@ void TMainForm::ProjectModifiedChanged() {
     if (IsModalWindowActive()) {
         return;
     }
-    RectModified()->setVisible(AcousticProject->IsProjectModified());
+    RectModified()->setVisible(project_->IsProjectModified());
     DrawCaption();
 }
 
@@ -516,14 +542,14 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm::FormCloseQuery() {
-    ClosingApplication = true;
-    Editor->State.ClosingApplication = true;
-    const TModalResult answer = Documents->AskSaveCurrentProject();
+    closingApplication_ = true;
+    editor_->State.ClosingApplication = true;
+    const TModalResult answer = documents_->AskSaveCurrentProject();
     // Cancel, or a save that did not complete, keeps the window and the project open.
     if (answer == TModalResult::mrCancel || answer == TModalResult::mrNone ||
-        (answer == TModalResult::mrYes && !Documents->SaveActionExecute())) {
-        ClosingApplication = false;
-        Editor->State.ClosingApplication = false;
+        (answer == TModalResult::mrYes && !documents_->SaveActionExecute())) {
+        closingApplication_ = false;
+        editor_->State.ClosingApplication = false;
         return false;
     }
     return true;
@@ -531,25 +557,25 @@ bool TMainForm::FormCloseQuery() {
 
 void TMainForm::FormClose() {
     closed_ = true;
-    ClosingApplication = true;
-    AcousticProject->SetCalcHitPointEnabled(false);
-    AcousticProject->SetEventsEnabled(false);
-    Editor->State.DisableOnChange = true;
+    closingApplication_ = true;
+    project_->SetCalcHitPointEnabled(false);
+    project_->SetEventsEnabled(false);
+    editor_->State.DisableOnChange = true;
     ProcessMessages();
-    AcousticProject->SetContinuousRender(false);
-    if (SettingsIni) {
-        settings_->Write(*SettingsIni, isMaximized() ? 2 : isMinimized() ? 1 : 0);
+    project_->SetContinuousRender(false);
+    if (settingsIni_) {
+        settings_->Write(*settingsIni_, isMaximized() ? 2 : isMinimized() ? 1 : 0);
         // Freeing the settings object writes the file.
-        Editor->Links.SettingsIni = nullptr;
-        Documents->SettingsIni = nullptr;
-        SettingsIni.reset();
+        editor_->Links.SettingsIni = nullptr;
+        documents_->SettingsIni = nullptr;
+        settingsIni_.reset();
     }
 }
 
 void TMainForm::ExitActionExecute() {
     // A pending insertion ends and the floating windows close (a detached panel goes back to its tab)
     // before the close asks about the project.
-    Editor->Adding.EndInsertionInViewPort3D();
+    editor_->Adding.EndInsertionInViewPort3D();
     if (ResponseWindow() != nullptr) {
         ResponseWindow()->close();
     }
@@ -573,16 +599,16 @@ std::string TMainForm::GetOSLangID() {
 }
 
 void TMainForm::CreateSettingsIni() {
-    if (SettingsIni) {
-        settings_->CreateFile(*SettingsIni, isMaximized() ? 2 : 0, ProjectFolder, GetOSLangID());
+    if (settingsIni_) {
+        settings_->CreateFile(*settingsIni_, isMaximized() ? 2 : 0, projectFolder_, GetOSLangID());
     }
 }
 
 void TMainForm::ReadSettingsIni() {
-    if (!SettingsIni) {
+    if (!settingsIni_) {
         return;
     }
-    settings_->Read(*SettingsIni, ProjectFolder, GetOSLangID());
+    settings_->Read(*settingsIni_, projectFolder_, GetOSLangID());
     settingsRead_ = true;
 }
 
@@ -619,28 +645,28 @@ void TMainForm::RefreshResponseChart() {
 // Library
 
 void TMainForm::ReadLibraryFiles() {
-    Library->SelectedLayerColor = Editor->Layers.SelectedLayer->Color;
+    library_->SelectedLayerColor = editor_->Layers.SelectedLayer->Color;
     readingLibrary_ = true;
-    Library->ReadLibraryFiles();
+    library_->ReadLibraryFiles();
     readingLibrary_ = false;
     libraryRead();
 }
 
 void TMainForm::libraryRead() {
-    Editor->Picker.OpenLibOrnamentAction.SetEnabled(Library->OpenLibOrnamentEnabled);
-    Documents->Systems->OpenLibSoundSystemAction.SetEnabled(Library->OpenLibSoundSystemEnabled);
-    Preferences->ShowLibrary(*Library);
-    optionsForm_->ShowLibrary(Library.get());
+    editor_->Picker.OpenLibOrnamentAction.SetEnabled(library_->OpenLibOrnamentEnabled);
+    documents_->Systems->OpenLibSoundSystemAction.SetEnabled(library_->OpenLibSoundSystemEnabled);
+    preferences_->ShowLibrary(*library_);
+    optionsForm_->ShowLibrary(library_.get());
     // A list that arrived during the reading is compared with it now.
-    Updates->LibraryRead();
+    updates_->LibraryRead();
 }
 
 void TMainForm::ImportFilesToLibrary(const std::vector<std::string>& Files) {
     std::vector<fs::path> paths(Files.begin(), Files.end());
     StatusLabel()->setText(QStringLiteral("Importing Files..."));
-    Library->SelectedLayerColor = Editor->Layers.SelectedLayer->Color;
+    library_->SelectedLayerColor = editor_->Layers.SelectedLayer->Color;
     readingLibrary_ = true;
-    Library->ImportFilesToLibrary(paths);
+    library_->ImportFilesToLibrary(paths);
     readingLibrary_ = false;
     StatusLabel()->setText(QStringLiteral(" "));
     libraryRead();
@@ -648,7 +674,7 @@ void TMainForm::ImportFilesToLibrary(const std::vector<std::string>& Files) {
 }
 
 void TMainForm::CheckForUpdates() {
-    Updates->ActualizaSoftware(false);
+    updates_->ActualizaSoftware(false);
     ReadLibraryFiles();
     OrganizeCabinetModels();
 }
@@ -684,7 +710,7 @@ void TMainForm::ShowMappingConfig() {
 }
 
 void TMainForm::OrganizeCabinetModels() {
-    Library->OrganizeCabinetModels();
+    library_->OrganizeCabinetModels();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -703,49 +729,49 @@ std::string TMainForm::SenderDescription(QObject* Sender) {
 
 TCrashHandler::TContext TMainForm::CrashContext() const {
     TCrashHandler::TContext c;
-    c.AppDataPath = AppDataPath;
-    c.ActiveProjectFileName = Documents->ActiveProjectFileName;
-    c.DefaultProjectFileName = DefaultProjectFileName;
-    c.ProjectFolder = ProjectFolder;
+    c.AppDataPath = appDataPath_;
+    c.ActiveProjectFileName = documents_->ActiveProjectFileName;
+    c.DefaultProjectFileName = defaultProjectFileName_;
+    c.ProjectFolder = projectFolder_;
     c.ProjectFileExt = about_.AppInfo.ProjectFileExt;
-    c.LastLogString = AcousticProject->LastLogString();
+    c.LastLogString = project_->LastLogString();
     return c;
 }
 
 void TMainForm::InstallSessionEnd(TSessionEnd& End) {
     End.Context = [this] { return CrashContext(); };
-    End.IsModified = [this] { return AcousticProject->IsProjectModified(); };
+    End.IsModified = [this] { return project_->IsProjectModified(); };
     End.SaveBackup = [this](const std::string& BackupPath, IFileSystem& Files) {
-        Documents->SaveBackup(BackupPath, &Files);
+        documents_->SaveBackup(BackupPath, &Files);
     };
     End.RememberBackup = [this](const std::string& BackupPath, const std::string& Cause) {
-        if (SettingsIni) {
-            SettingsIni->WriteString(kMainSection, kSessionEndBackup, BackupPath);
-            SettingsIni->WriteString(kMainSection, kSessionEndCause, Cause);
-            SettingsIni->UpdateFile();
+        if (settingsIni_) {
+            settingsIni_->WriteString(kMainSection, kSessionEndBackup, BackupPath);
+            settingsIni_->WriteString(kMainSection, kSessionEndCause, Cause);
+            settingsIni_->UpdateFile();
         }
     };
 }
 
 void TMainForm::announceSessionEndBackup() {
-    if (!SettingsIni || !SettingsIni->ValueExists(kMainSection, kSessionEndBackup)) {
+    if (!settingsIni_ || !settingsIni_->ValueExists(kMainSection, kSessionEndBackup)) {
         return;
     }
-    const std::string backup = SettingsIni->ReadString(kMainSection, kSessionEndBackup, "");
-    const std::string cause = SettingsIni->ReadString(kMainSection, kSessionEndCause, "");
-    SettingsIni->DeleteKey(kMainSection, kSessionEndBackup);
-    SettingsIni->DeleteKey(kMainSection, kSessionEndCause);
-    SettingsIni->UpdateFile();
+    const std::string backup = settingsIni_->ReadString(kMainSection, kSessionEndBackup, "");
+    const std::string cause = settingsIni_->ReadString(kMainSection, kSessionEndCause, "");
+    settingsIni_->DeleteKey(kMainSection, kSessionEndBackup);
+    settingsIni_->DeleteKey(kMainSection, kSessionEndCause);
+    settingsIni_->UpdateFile();
     std::error_code ec;
     if (!backup.empty() && fs::is_regular_file(backup, ec)) {
-        Editor->PanelSwitching.StatusLabel.SetText("The program was ended by " + cause +
-                                                   "; the modified project was saved as " + backup);
+        editor_->PanelSwitching.StatusLabel.SetText("The program was ended by " + cause +
+                                                    "; the modified project was saved as " + backup);
     }
 }
 
 void TMainForm::InstallExceptionHandler(TCrashHandler& Handler) {
     Handler.Context = [this] { return CrashContext(); };
-    Handler.SaveBackup = [this](const std::string& BackupPath) { Documents->SaveBackup(BackupPath); };
+    Handler.SaveBackup = [this](const std::string& BackupPath) { documents_->SaveBackup(BackupPath); };
     SetUnhandledExceptionHandler([&Handler](QObject* sender, std::exception_ptr error) {
         Handler.ManejadorGlobalExcepciones(SenderDescription(sender), error);
     });
@@ -761,7 +787,7 @@ void TMainForm::PopupGlobalMenu(TObject* TagObject) {
 }
 
 void TMainForm::PopupModels() {
-    menus_->PopupModels(*Library);
+    menus_->PopupModels(*library_);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -789,51 +815,51 @@ void TMainForm::keyReleaseEvent(QKeyEvent* event) {
 
 void TMainForm::setPanelVisible(QWidget* Panel, const TUIAction& Item, const char* Key) {
     Panel->setVisible(Item.Checked());
-    if (SettingsIni) {
-        SettingsIni->WriteBool("Panels", Key, Item.Checked());
+    if (settingsIni_) {
+        settingsIni_->WriteBool("Panels", Key, Item.Checked());
     }
 }
 
 void TMainForm::LeftToolPanelItemClick() {
-    setPanelVisible(PanelViewTools(), Commands.LeftToolPanelItem, "ViewTools");
+    setPanelVisible(PanelViewTools(), commands_.LeftToolPanelItem, "ViewTools");
 }
 
 void TMainForm::SPLBarPanelItemClick() {
-    setPanelVisible(PanelMapBar(), Commands.SPLBarPanelItem, "ViewSPLBar");
+    setPanelVisible(PanelMapBar(), commands_.SPLBarPanelItem, "ViewSPLBar");
 }
 
 void TMainForm::ConfigPanelItemClick() {
-    setPanelVisible(PanelControls(), Commands.ConfigPanelItem, "ViewConfig");
-    ShowHideControlsCB()->setChecked(!Commands.ConfigPanelItem.Checked());
+    setPanelVisible(PanelControls(), commands_.ConfigPanelItem, "ViewConfig");
+    ShowHideControlsCB()->setChecked(!commands_.ConfigPanelItem.Checked());
 }
 
 void TMainForm::ShowHideControlsCBClick() {
     // The item takes the box's state from before the click, so a click toggles the panel.
-    Commands.ConfigPanelItem.SetChecked(!ShowHideControlsCB()->isChecked());
-    setPanelVisible(PanelControls(), Commands.ConfigPanelItem, "ViewConfig");
+    commands_.ConfigPanelItem.SetChecked(!ShowHideControlsCB()->isChecked());
+    setPanelVisible(PanelControls(), commands_.ConfigPanelItem, "ViewConfig");
 }
 
 void TMainForm::MainTabItemClick(int Index) {
-    if (SettingsIni) {
-        SettingsIni->WriteInteger(kMainSection, "TabIndex", Index);
+    if (settingsIni_) {
+        settingsIni_->WriteInteger(kMainSection, "TabIndex", Index);
     }
     if (Index == static_cast<int>(TMainPage::DistributionTabItem)) {
-        Editor->Points.ShowDistribution();
+        editor_->Points.ShowDistribution();
     }
     layout_->DeveloperTabWidget()->ShowInputHitTest();
 }
 
 void TMainForm::ShortCutsItemClick() {
-    layout_->ShortCutsMemo()->setVisible(Commands.ShortCutsItem.Checked());
+    layout_->ShortCutsMemo()->setVisible(commands_.ShortCutsItem.Checked());
 }
 
 void TMainForm::CloseSCPathClick() {
     layout_->ShortCutsMemo()->hide();
-    Commands.ShortCutsItem.SetChecked(false);
+    commands_.ShortCutsItem.SetChecked(false);
 }
 
 void TMainForm::DumpLogMenuItemClick() {
-    const fs::path log = fs::path(AppDataPath) / kDumpLogName;
+    const fs::path log = fs::path(appDataPath_) / kDumpLogName;
     if (fs::exists(log)) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(log.string())));
     }
@@ -847,42 +873,42 @@ void TMainForm::AboutItemClick() {
 
 void TMainForm::FormResize() {
     layout_->FitPanels(centralWidget() != nullptr ? centralWidget()->width() : width());
-    if (settingsRead_ && SettingsIni) {
-        SettingsIni->WriteInteger(kMainSection, "Width", width());
-        SettingsIni->WriteInteger(kMainSection, "Height", height());
+    if (settingsRead_ && settingsIni_) {
+        settingsIni_->WriteInteger(kMainSection, "Width", width());
+        settingsIni_->WriteInteger(kMainSection, "Height", height());
     }
 }
 
 void TMainForm::UpdateSystemUnits() {
-    Prefs.MetricSystem = Preferences->IsMetric();
-    const bool changed = Editor->State.Units.Metric != Prefs.MetricSystem;
-    Editor->State.Units = UnitSystemOf(Prefs.MetricSystem);
+    prefs_.MetricSystem = preferences_->IsMetric();
+    const bool changed = editor_->State.Units.Metric != prefs_.MetricSystem;
+    editor_->State.Units = UnitSystemOf(prefs_.MetricSystem);
     if (changed && offsetsWindow_ != nullptr) {
-        Editor->OffsetsDialog.UnitsChanged();
+        editor_->OffsetsDialog.UnitsChanged();
         offsetsWindow_->Refill();
     }
     // The preferences' temperature, venue fields, unit label and grid title.
-    Preferences->ShowUnits();
+    preferences_->ShowUnits();
     UpdatePosStepsUnits();
     // Every panel shows its values in the units now in force.
-    for (TObjectKind* kind : Editor->Kinds.All()) {
+    for (TObjectKind* kind : editor_->Kinds.All()) {
         kind->ForEachObject([](TQzControl3D& Obj) {
             if (IObjectPanel* panel = PanelOf<IObjectPanel>(Obj)) {
                 panel->UpdateValues();
             }
         });
     }
-    Editor->Grid.DrawVenueLength();
+    editor_->Grid.DrawVenueLength();
 }
 
 void TMainForm::UpdatePosStepsUnits() {
     if (layout_ && layout_->ViewTools() != nullptr) {
-        layout_->ViewTools()->ShowPosStepTexts(Prefs.MetricSystem);
+        layout_->ViewTools()->ShowPosStepTexts(prefs_.MetricSystem);
     }
 }
 
 TMemoryFigures TMainForm::memoryFigures() const {
-    TAcousticProject& p = *AcousticProject;
+    TAcousticProject& p = *project_;
     p.RefreshMemoryFigures();
     TMemoryFigures f;
     f.ProcessMB = static_cast<double>(GetProcessWorkingSet(static_cast<uint32_t>(getpid()))) / 1048576.0;
@@ -890,29 +916,29 @@ TMemoryFigures TMainForm::memoryFigures() const {
     f.InstalledMB = p.MemInstalled();
     f.MaxMemoryToUseMB = p.MaxMemoryToUse();
     f.UsedMB = p.MemUsed();
-    f.MapsMB = p.CalcMemoryInAllMaps(PhysicalSpace->PixelToMeters());
+    f.MapsMB = p.CalcMemoryInAllMaps(space_->PixelToMeters());
     return f;
 }
 
 void TMainForm::ShowMemoryInfo() {
-    TAcousticProject& p = *AcousticProject;
+    TAcousticProject& p = *project_;
     if (p.IsCheckingMemory()) {
         return;
     }
     const TMemoryFigures figures = memoryFigures();
-    if (Preferences) {
-        Preferences->ShowMemoryInfo(figures);
+    if (preferences_) {
+        preferences_->ShowMemoryInfo(figures);
     }
     const char separator = QLocale().decimalPoint().at(0).toLatin1();
     MemoryStatusLabel()->setText(QString::fromStdString(MemoryStatusText(
-        p.MemUsed(), p.MemInstalled(), PhysicalSpace->PixelToMeters(), separator ? separator : '.')));
+        p.MemUsed(), p.MemInstalled(), space_->PixelToMeters(), separator ? separator : '.')));
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Menus and the report
 
 void TMainForm::CreateMRUItems() {
-    if (menus_ && Documents) {
+    if (menus_ && documents_) {
         menus_->CreateMRUItems();
     }
 }
@@ -924,11 +950,8 @@ void TMainForm::RebuildAssignMenu() {
 }
 
 void TMainForm::LayersChanged() {
-    if (LayerListWidget() != nullptr) {
-        LayerListWidget()->Refresh();
-    }
     if (menus_) {
-        menus_->FillLayerMenus();
+        menus_->LayersChanged();
     }
 }
 
@@ -937,7 +960,8 @@ void TMainForm::SaveReportActionExecute() {
 }
 
 QImage TMainForm::GetSceneBMP() {
-    return SceneBMPSize.isEmpty() ? report_->ScreenShotPicture() : report_->ScenePicture(SceneBMPSize);
+    const QSize size = report_->SceneSize();
+    return size.isEmpty() ? report_->ScreenShotPicture() : report_->ScenePicture(size);
 }
 
 QImage TMainForm::ScreenShotPicture() {
@@ -955,19 +979,19 @@ QAction* TMainForm::ActionOf(TUIAction& Action) const {
     return actions_->Of(Action);
 }
 QAction* TMainForm::LeftToolPanelItem() const {
-    return actions_->Of(const_cast<TUIAction&>(Commands.LeftToolPanelItem));
+    return actions_->Of(const_cast<TUIAction&>(commands_.LeftToolPanelItem));
 }
 QAction* TMainForm::SPLBarPanelItem() const {
-    return actions_->Of(const_cast<TUIAction&>(Commands.SPLBarPanelItem));
+    return actions_->Of(const_cast<TUIAction&>(commands_.SPLBarPanelItem));
 }
 QAction* TMainForm::ConfigPanelItem() const {
-    return actions_->Of(const_cast<TUIAction&>(Commands.ConfigPanelItem));
+    return actions_->Of(const_cast<TUIAction&>(commands_.ConfigPanelItem));
 }
 QAction* TMainForm::ShortCutsItem() const {
-    return actions_->Of(const_cast<TUIAction&>(Commands.ShortCutsItem));
+    return actions_->Of(const_cast<TUIAction&>(commands_.ShortCutsItem));
 }
 QAction* TMainForm::DumpLogMenuItem() const {
-    return actions_->Of(const_cast<TUIAction&>(Commands.DumpLogMenuItem));
+    return actions_->Of(const_cast<TUIAction&>(commands_.DumpLogMenuItem));
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -3,12 +3,15 @@
 // documents, the settings and the 3D view. The editing logic lives in the editor (editor/); the window
 // hands its parts to classes of their own: the widgets' layout (TWindowLayout), the menus (TWindowMenus)
 // and keys (TWindowKeys), the settings file (TWindowSettings) and the report with the view's pictures
-// (TWindowReport). The window itself creates, activates and closes, switches units and panels, and shows
-// the status figures.
+// (TWindowReport). Each part is built with the collaborators it uses and never reaches back into the
+// window, which keeps its own state private and hands out its parts through accessors. The window itself
+// creates, activates and closes, switches units and panels, and shows the status figures. Its teardown
+// is its members' own: they are declared in the order of their lives.
 //
 // Every way of closing the window (the title bar, the Exit command, the system) runs FormCloseQuery,
 // which may keep it open, and then FormClose, which writes the settings back.
 
+#include "app/about_form.h"
 #include "app/crash_log.h"
 #include "app/main_menus.h"
 #include "app/settings.h"
@@ -80,7 +83,8 @@ class TMainForm : public QMainWindow,
                   private IRenderView,
                   private IScenePopupView,
                   private IInsertionView,
-                  private ISettingsWindow {
+                  private ISettingsWindow,
+                  private IStartingWindow {
     Q_OBJECT
 public:
     // About: the start window (not owned), whose application information the window reads. MainLogo:
@@ -90,45 +94,22 @@ public:
               std::string UpdateCAFile = {});
     ~TMainForm() override;
 
-    // ---- Model and editor ----
-    std::unique_ptr<TPhysicalSpace> PhysicalSpace;
-    std::unique_ptr<TAcousticProject> AcousticProject;
-    std::unique_ptr<TEditor> Editor;
-
-    // ---- Paths ----
-    std::string AppDataPath;
-    std::string MyDocsPath;
-    std::string ProjectFolder;
-    std::string SettingsFilePath;
-    std::string PreCaption;
-    std::string DefaultProjectFileName;
-
-    // ---- Settings ----
-    std::unique_ptr<TMemIniFile> SettingsIni;
-    TAppSettings Prefs; // the values read; those no control shows yet are kept here
-
-    // ---- The model library of the application data folder ----
-    std::unique_ptr<TModelLibrary> Library;
-
-    // ---- The project as a document: open, save, new, recent files, the file name and folder ----
-    std::unique_ptr<TDocuments> Documents;
-
-    // ---- Preferences, developer tools and model updates ----
-    std::unique_ptr<TPreferences> Preferences;
-    std::unique_ptr<TDeveloperTools> DeveloperTools;
-    std::unique_ptr<TUpdateClient> UpdateClient;
-    std::unique_ptr<TLibraryUpdates> Updates;
-
-    // ---- Colour tables ----
-    TColorArray DefaultMicColors{};
-    TColorArray DefaultOverlaysColors{};
-
-    // ---- The window's own commands (the editor's and the documents' are theirs) ----
-    TWindowCommands Commands;
-
-    // ---- Flags ----
-    bool ClosingApplication = false;
-    bool ShowPhase = true;
+    // ---- The window's parts (read by tests and by the program) ----
+    TPhysicalSpace* PhysicalSpace() const { return space_.get(); }
+    TAcousticProject* AcousticProject() const { return project_.get(); }
+    TEditor* Editor() const { return editor_.get(); }
+    // The project as a document: open, save, new, recent files, the file name and folder.
+    TDocuments* Documents() const { return documents_.get(); }
+    // The model library of the application data folder.
+    TModelLibrary* Library() const { return library_.get(); }
+    TPreferences* Preferences() const { return preferences_.get(); }
+    TUpdateClient* UpdateClient() const { return updateClient_.get(); }
+    TLibraryUpdates* Updates() const { return updates_.get(); }
+    // The Save Report command and the view's pictures.
+    TWindowReport& Report() const { return *report_; }
+    const std::string& AppDataPath() const { return appDataPath_; }
+    // True from a close request on, unless the user kept the window open.
+    bool ClosingApplication() const { return closingApplication_; }
 
     // ---- Creation, activation, closing ----
     void FormActivate();
@@ -162,7 +143,7 @@ public:
     void LibraryReportItemClick();
     TOptionsForm* OptionsForm() const { return optionsForm_.get(); }
     TColorPickForm* ColorPickForm() const { return colorPickForm_; }
-    TLibraryPickerWindow* LibraryPickerForm() const { return libraryPickerForm_; }
+    TLibraryPickerWindow* LibraryPickerForm() const { return libraryPickerForm_.get(); }
 
     // ---- Layout, navigation, status ----
     void UpdateSystemUnits();
@@ -191,18 +172,12 @@ public:
     // scale beside it, the logos, the frame and the caption band. A null image when the scene cannot be
     // drawn.
     QImage GetSceneBMP();
-    // The size the report's view pages and GetSceneBMP draw the scene at; empty (the default): the 3D
-    // view's own size (tests choose one the card cannot draw).
-    QSize SceneBMPSize;
     // The screenshot button of the 3D view: the picture of the view as it is on screen (its own size),
     // with the colour bar and the caption band, saved as a JPEG file under a name the user confirms.
     // A name without ".jpeg" or ".jpg" gets ".jpeg" appended; a failed write is reported.
     void ImageScreenShotClick();
     // The screenshot's picture: as GetSceneBMP, the view drawn at the size of its framebuffer.
     QImage ScreenShotPicture();
-    // Tests: runs right before each report picture is drawn, its window set up for it, with the
-    // picture's kind ("view", "model", "array", "dsp", "chart"); may throw.
-    std::function<void(const std::string& Kind)> ReportPictureHook;
 
     // The crash handler's view of the window.
     void InstallExceptionHandler(TCrashHandler& Handler);
@@ -268,6 +243,16 @@ private:
     void ShowRecentFiles() override;
     void RefreshResponseChart() override;
 
+    // IStartingWindow
+    void ReadStartSettings() override;
+    void ApplyStartUnits() override { UpdateSystemUnits(); }
+    bool StartUpdateCheck() override;
+    void ReadLibrary() override;
+    void ShowMainWindow() override;
+    bool MainWindowShown() const override { return isVisible(); }
+
+    // The window's own commands bound to its handlers.
+    void bindCommands();
     void FormCreate(const std::vector<uint8_t>& MainLogo);
     // The model, the project and the editor on them.
     void createModel();
@@ -301,29 +286,66 @@ private:
     // the main window's commands' shortcuts run them, other keys are the main window's.
     void keyOfOtherWindow(QKeyEvent* Event);
 
+    // The members are declared in the order of their lives: each goes before what it reaches (the
+    // widgets before the editor they show, the editor before the project and the medium), so the
+    // teardown is the members' own, in reverse order.
     TAboutForm& about_;
     IDispatcher* dispatcher_;
     bool firstActivation_ = true;
     bool settingsRead_ = false;
     bool closed_ = false;
+    bool closingApplication_ = false;
+    bool readingLibrary_ = false;
+    std::string updateCAFile_;
 
+    // ---- Paths ----
+    std::string appDataPath_;
+    std::string myDocsPath_;
+    std::string projectFolder_;
+    std::string settingsFilePath_;
+    std::string preCaption_;
+    std::string defaultProjectFileName_;
+
+    // ---- Settings: the values read (those no control shows yet are kept here) and the file ----
+    TAppSettings prefs_;
+    std::unique_ptr<TMemIniFile> settingsIni_;
+    // ---- The window's own commands (the editor's and the documents' are theirs) ----
+    TWindowCommands commands_;
+
+    // The progress bar and status label as the project's queued progress reports use them; they
+    // outlive the project that holds them.
+    std::unique_ptr<IProgressBar> projectProgress_;
+    std::unique_ptr<IStatusLabel> projectStatus_;
+
+    // ---- Model and editor ----
+    std::unique_ptr<TPhysicalSpace> space_;
+    std::unique_ptr<TAcousticProject> project_;
+    std::unique_ptr<TEditor> editor_;
+    // The library's 3D objects hang in the editor's viewport: the library goes before the editor.
+    std::unique_ptr<TModelLibrary> library_;
+    std::unique_ptr<TDocuments> documents_;
+    // ---- Preferences, developer tools and model updates (the update check reports into the library) ----
+    std::unique_ptr<TPreferences> preferences_;
+    std::unique_ptr<TDeveloperTools> developerTools_;
+    std::unique_ptr<TUpdateClient> updateClient_;
+    std::unique_ptr<TLibraryUpdates> updates_;
+
+    // ---- The window's parts; the layout deletes the widgets it made (they hold pointers into the
+    // editor, the preferences and the developer tools) ----
     std::unique_ptr<TActionTable> actions_; // one QAction per command
     std::unique_ptr<TWindowLayout> layout_;
     std::unique_ptr<TWindowKeys> keys_;
     std::unique_ptr<TWindowMenus> menus_;
     std::unique_ptr<TWindowReport> report_;
     std::unique_ptr<TWindowSettings> settings_;
+    // The dialogs, children of the window; the preferences dialog mirrors the preferences, the library
+    // picker's window holds the editor's picker.
     TOffsetsWindow* offsetsWindow_ = nullptr;
-    std::unique_ptr<TOptionsForm> optionsForm_;
     TQZInputQueryForm* inputQueryForm_ = nullptr;
     TColorPickForm* colorPickForm_ = nullptr;
-    TLibraryPickerWindow* libraryPickerForm_ = nullptr;
     TPictureReferenceWindow* referenceWindow_ = nullptr;
-    bool readingLibrary_ = false;
-    std::string updateCAFile_;
-    // The progress bar and status label as the project's queued progress reports use them.
-    std::unique_ptr<IProgressBar> projectProgress_;
-    std::unique_ptr<IStatusLabel> projectStatus_;
+    std::unique_ptr<TOptionsForm> optionsForm_;
+    std::unique_ptr<TLibraryPickerWindow> libraryPickerForm_;
     // The zones' picture flow's dialogs (its connection ends with it).
     std::unique_ptr<TPictureFlowWindows> pictureFlowWindows_;
     // After the parts it reaches, so that it goes first.
@@ -334,6 +356,8 @@ private:
     TViewConnection<IInsertionView> modelMenu_;
     // The status bar's memory figures and the mapping preferences, as the render control reaches them.
     TViewConnection<IRenderView> renderView_;
+    // The window as the start window drives it.
+    TViewConnection<IStartingWindow> startingWindow_;
     // The window as the editor, the documents (with the dropped files) and the preferences reach it,
     // connected while the window lives; last, so its connections end first.
     struct TEditorViews;

@@ -71,7 +71,7 @@ bool TProgram::Create() {
     boxes_.SetParent(main_.get());
     dialogs_.SetParent(main_.get());
     main_->InstallExceptionHandler(crash_);
-    InstallFatalSignalLog(main_->AppDataPath);
+    InstallFatalSignalLog(main_->AppDataPath());
     main_->InstallSessionEnd(session_);
     session_.InstallSignals();
     session_.WatchInEventLoop();

@@ -5,8 +5,8 @@
 
 #include "app/crash_log.h"
 #include "app/session_end.h"
-#include "platform/qt/image_decoder.h"
 #include "platform/qt/dialog_windows.h"
+#include "platform/qt/image_decoder.h"
 #include "platform/qt/qt_dispatcher.h"
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_message_box.h"

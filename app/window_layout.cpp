@@ -1,7 +1,7 @@
 #include "app/window_layout.h"
 
 #include "acoustics/project.h"
-#include "app/main_form.h"
+#include "app/units_status.h"
 #include "editor/editor.h"
 #include "editor/qt/detached_window.h"
 #include "editor/qt/developer_tab.h"
@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -100,8 +101,16 @@ protected:
 
 } // namespace
 
-TWindowLayout::TWindowLayout(TMainForm& Window, TEditor& Editor, TActionTable& Actions)
-    : window_(Window), ed_(Editor), actions_(Actions) {}
+TWindowLayout::TWindowLayout(QMainWindow& Window, TEditor& Editor, TActionTable& Actions, THandlers Handlers)
+    : window_(Window), ed_(Editor), actions_(Actions), handlers_(std::move(Handlers)) {}
+
+TWindowLayout::~TWindowLayout() {
+    if (objectPages_ != nullptr) {
+        objectPages_->DetachAll();
+    }
+    delete window_.centralWidget();
+    delete mechanicalForm_;
+}
 
 void TWindowLayout::Build() {
     auto* central = new QWidget(&window_);
@@ -142,7 +151,7 @@ QWidget* TWindowLayout::buildViewRow(QWidget* Parent) {
         {.Views = ed_.Views, .Ruler = ed_.Ruler, .Scene = ed_.Scene, .Cursor = ed_.Cursor}, top);
     row->addWidget(viewportPanel_, 1);
     QObject::connect(viewportPanel_->GLView()->ScreenShotButton(), &QToolButton::clicked, &window_,
-                     [this] { window_.ImageScreenShotClick(); });
+                     [this] { handlers_.ScreenShot(); });
     buildShortCutsMemo();
 
     // The level bar scrolls, too, in a window too low for it.
@@ -183,7 +192,7 @@ void TWindowLayout::buildControls(QWidget* Parent) {
     mainTabs_->setTabVisible(static_cast<int>(TMainPage::SoundSystemTabItem), false);
     mainTabs_->setTabVisible(mainTabs_->indexOf(developerTab_), false);
     QObject::connect(mainTabs_->tabBar(), &QTabBar::tabBarClicked, &window_,
-                     [this](int index) { window_.MainTabItemClick(index); });
+                     [this](int index) { handlers_.TabClicked(index); });
     BindPages(mainTabs_, ed_.PanelSwitching.MainTabControl);
     // The layer list stands over the right end of the page tabs and drops down over the pages.
     layerList_ = new TLayerList(ed_.Layers, panelControls_, panelControls_);
@@ -216,7 +225,7 @@ void TWindowLayout::buildShortCutsMemo() {
     closeMark->setText(QStringLiteral("x"));
     closeMark->setObjectName(QStringLiteral("CloseSCPath"));
     closeMark->setGeometry(memoWidth - 22, 2, 18, 18);
-    QObject::connect(closeMark, &QToolButton::clicked, &window_, [this] { window_.CloseSCPathClick(); });
+    QObject::connect(closeMark, &QToolButton::clicked, &window_, [this] { handlers_.CloseShortCuts(); });
 }
 
 void TWindowLayout::buildStatusBar() {
@@ -229,12 +238,12 @@ void TWindowLayout::buildStatusBar() {
     showHideControlsCB_->setObjectName(QStringLiteral("ShowHideControlsCB"));
     bar->addWidget(showHideControlsCB_, 1);
     QObject::connect(showHideControlsCB_, &QCheckBox::clicked, &window_,
-                     [this] { window_.ShowHideControlsCBClick(); });
+                     [this] { handlers_.ShowHideControls(); });
     auto* options = new QToolButton(bar);
     options->setObjectName(QStringLiteral("OptionsButton"));
     options->setText(QStringLiteral("Options"));
     options->setAutoRaise(true);
-    QObject::connect(options, &QToolButton::clicked, &window_, [this] { window_.OptionsButtonClick(); });
+    QObject::connect(options, &QToolButton::clicked, &window_, [this] { handlers_.Options(); });
     optionsButton_ = options;
     bar->addPermanentWidget(options);
     rectModified_ = new QLabel(QStringLiteral("\u25CF"), bar);

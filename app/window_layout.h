@@ -10,7 +10,10 @@
 #include <QPointer>
 #include <QtGlobal>
 
+#include <functional>
+
 class QCheckBox;
+class QMainWindow;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -25,7 +28,6 @@ class TDetachedWindow;
 class TDeveloperTab;
 class TDistributionPanel;
 class TEditor;
-class TMainForm;
 class TMapBarPanel;
 class TMechanicalForm;
 class TObjectPages;
@@ -34,9 +36,20 @@ class TViewportPanel;
 
 class TWindowLayout {
 public:
-    // Window: the window the widgets are made in, whose handlers their signals reach. None of the
-    // arguments is owned; all of them outlive this object.
-    TWindowLayout(TMainForm& Window, TEditor& Editor, TActionTable& Actions);
+    // What the widgets' clicks run in the window.
+    struct THandlers {
+        std::function<void()> ScreenShot;          // the 3D view's screenshot button
+        std::function<void(int Index)> TabClicked; // a page tab
+        std::function<void()> CloseShortCuts;      // the short-cuts note's close mark
+        std::function<void()> ShowHideControls;    // the status bar's "hide the panels" box
+        std::function<void()> Options;             // the status bar's options button
+    };
+    // Window: the window the widgets are made in. None of the references is owned; all of them outlive
+    // this object.
+    TWindowLayout(QMainWindow& Window, TEditor& Editor, TActionTable& Actions, THandlers Handlers);
+    // The widgets made here go with it: every placed object forgets its panel first, then the central
+    // area and the mechanical data dialog are deleted (they hold pointers into the editor).
+    ~TWindowLayout();
     TWindowLayout(const TWindowLayout&) = delete;
     TWindowLayout& operator=(const TWindowLayout&) = delete;
 
@@ -73,10 +86,6 @@ public:
     TDetachedWindow* ResponseWindow() const { return responseWindow_; }
     TDetachedWindow* DistributionWindow() const { return distributionWindow_; }
     TMechanicalForm* MechanicalForm() const { return mechanicalForm_; }
-    // The window deletes its central area and the mechanical dialog first when it is destroyed: the
-    // view and the dialog are no longer at hand from then on.
-    void ForgetViewport() { viewportPanel_ = nullptr; }
-    void ForgetMechanicalForm() { mechanicalForm_ = nullptr; }
 
 private:
     // The view tools, the 3D view and the level bar side by side.
@@ -90,9 +99,10 @@ private:
     // The mechanical data dialog, made once, and its openers.
     void buildMechanicalForm();
 
-    TMainForm& window_;
+    QMainWindow& window_;
     TEditor& ed_;
     TActionTable& actions_;
+    THandlers handlers_;
 
     TViewportPanel* viewportPanel_ = nullptr;
     TMapBarPanel* mapBar_ = nullptr;

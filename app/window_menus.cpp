@@ -1,6 +1,5 @@
 #include "app/window_menus.h"
 
-#include "app/main_form.h"
 #include "app/main_menus.h"
 #include "app/window_layout.h"
 #include "editor/documents/documents.h"
@@ -10,11 +9,13 @@
 #include "editor/qt/tool_controls.h"
 #include "editor/qt/ui_bindings.h"
 #include "files/library_scan.h"
+#include "panels/layer_list.h"
 
 #include <QAction>
 #include <QCursor>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -23,13 +24,12 @@
 
 namespace vendrel {
 
-TWindowMenus::TWindowMenus(TMainForm& Window, TEditor& Editor, TDocuments& Documents, TActionTable& Actions,
-                           TWindowLayout& Layout)
-    : window_(Window), ed_(Editor), docs_(Documents), actions_(Actions), layout_(Layout),
+TWindowMenus::TWindowMenus(QMainWindow& Window, TEditor& Editor, TDocuments& Documents, TActionTable& Actions,
+                           TWindowLayout& Layout, TWindowCommands& Commands)
+    : window_(Window), ed_(Editor), docs_(Documents), actions_(Actions), layout_(Layout), commands_(Commands),
       layersView_(Editor.Layers.View, *this), removalView_(Editor.Removal.View, *this) {}
 
 void TWindowMenus::Build() {
-    bindWindowCommands();
     buildMenuBar();
     // The band and centre-frequency lists sit in the menu bar, before the logo.
     layout_.BuildMenuCorner();
@@ -37,33 +37,10 @@ void TWindowMenus::Build() {
     bindLayerMenus();
 }
 
-void TWindowMenus::bindWindowCommands() {
-    TMainForm& f = window_;
-    TWindowCommands& w = f.Commands;
-    w.SaveReportAction.OnExecute = [&f] { f.SaveReportActionExecute(); };
-    w.ExitAction.OnExecute = [&f] { f.ExitActionExecute(); };
-    w.LeftToolPanelItem.OnExecute = [&f] { f.LeftToolPanelItemClick(); };
-    w.SPLBarPanelItem.OnExecute = [&f] { f.SPLBarPanelItemClick(); };
-    w.ConfigPanelItem.OnExecute = [&f] { f.ConfigPanelItemClick(); };
-    w.ShortCutsItem.OnExecute = [&f] { f.ShortCutsItemClick(); };
-    w.DumpLogMenuItem.OnExecute = [&f] { f.DumpLogMenuItemClick(); };
-    w.AboutItem.OnExecute = [&f] { f.AboutItemClick(); };
-    TEditor& ed = ed_;
-    const auto page = [&ed](TMainPage Page) { return [&ed, Page] { ed.PanelSwitching.ShowPage(Page); }; };
-    w.ShowVenuePage.OnExecute = page(TMainPage::VenueAndZonesTabItem);
-    w.ShowArraysPage.OnExecute = page(TMainPage::LineArrayTabItem);
-    w.ShowCabinetsPage.OnExecute = page(TMainPage::CabinetsTabItem);
-    w.ShowResponsePage.OnExecute = page(TMainPage::FreqRespTabItem);
-    w.PreferMenuItem.OnExecute = [&f] { f.PreferMenuItemClick(); };
-    w.ProjectInfoItem.OnExecute = [&f] { f.ProjectInfoItemClick(); };
-    w.EnvironmentItem.OnExecute = [&f] { f.EnvironmentItemClick(); };
-    w.LibraryReportItem.OnExecute = [&f] { f.LibraryReportItemClick(); };
-}
-
 void TWindowMenus::buildMenuBar() {
     QMenuBar* bar = window_.menuBar();
     std::vector<std::pair<std::string, QMenu*>> named;
-    BuildMenus(bar, nullptr, MainMenuTable(ed_, docs_, window_.Commands), actions_, &named);
+    BuildMenus(bar, nullptr, MainMenuTable(ed_, docs_, commands_), actions_, &named);
     for (const auto& [name, menu] : named) {
         if (name == "ReOpenItem") {
             reOpenItem_ = menu;
@@ -129,11 +106,14 @@ void TWindowMenus::bindLayerMenus() {
             }
         };
     }
-    window_.LayersChanged();
+    LayersChanged();
 }
 
 void TWindowMenus::LayersChanged() {
-    window_.LayersChanged();
+    if (TLayerList* list = layout_.LayerList()) {
+        list->Refresh();
+    }
+    FillLayerMenus();
 }
 
 bool TWindowMenus::AskLayerName(std::string& Name) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+class QMainWindow;
 class QMenu;
 
 namespace vendrel {
@@ -20,16 +21,17 @@ namespace vendrel {
 class TActionTable;
 class TDocuments;
 class TEditor;
-class TMainForm;
 class TModelLibrary;
 class TObject;
 class TWindowLayout;
+struct TWindowCommands;
 
 class TWindowMenus : public IAssignMenuView, private ILayersView, private IRemovalView {
 public:
-    // None of the arguments is owned; all of them outlive this object.
-    TWindowMenus(TMainForm& Window, TEditor& Editor, TDocuments& Documents, TActionTable& Actions,
-                 TWindowLayout& Layout);
+    // Window: the window whose menu bar and menus these are; Commands: the window's own commands, which
+    // its menus show. None of the arguments is owned; all of them outlive this object.
+    TWindowMenus(QMainWindow& Window, TEditor& Editor, TDocuments& Documents, TActionTable& Actions,
+                 TWindowLayout& Layout, TWindowCommands& Commands);
     TWindowMenus(const TWindowMenus&) = delete;
     TWindowMenus& operator=(const TWindowMenus&) = delete;
 
@@ -60,7 +62,6 @@ public:
     QMenu* PopupGlobalMenuWidget() const { return popupGlobalMenu_; }
 
 private:
-    void bindWindowCommands();
     void buildMenuBar();
     void buildSceneMenu();
     // Sound systems from the library on the line-array page (the scene menu's table places them after
@@ -68,11 +69,12 @@ private:
     void placeSoundSystemCommand();
     void bindLayerMenus();
 
-    TMainForm& window_;
+    QMainWindow& window_;
     TEditor& ed_;
     TDocuments& docs_;
     TActionTable& actions_;
     TWindowLayout& layout_;
+    TWindowCommands& commands_;
 
     QMenu* reOpenItem_ = nullptr;
     QMenu* popupGlobalMenu_ = nullptr;

@@ -6,7 +6,6 @@
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "app/about_form.h"
-#include "app/main_form.h"
 #include "app/window_layout.h"
 #include "editor/documents/documents.h"
 #include "editor/editor.h"
@@ -19,6 +18,7 @@
 #include "editor/qt/viewport_panel.h"
 #include "editor/views/screenshot_names.h"
 #include "files/library_scan.h"
+#include "platform/core/dispatcher.h"
 #include "platform/core/edit_helpers.h"
 #include "platform/core/file_dialog.h"
 #include "platform/core/message_box.h"
@@ -31,6 +31,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
@@ -179,60 +180,56 @@ private:
 
 } // namespace
 
-TWindowReport::TWindowReport(TMainForm& Window, TWindowLayout& Layout, TAboutForm& About,
-                             IProgressBar& Progress, IStatusLabel& Status)
-    : window_(Window), layout_(Layout), about_(About), progress_(Progress), status_(Status) {}
+TWindowReport::TWindowReport(TParts Parts) : p_(std::move(Parts)) {}
 
 void TWindowReport::beforePicture(const char* Kind) {
-    if (window_.ReportPictureHook) {
-        window_.ReportPictureHook(Kind);
+    if (pictureHook_) {
+        pictureHook_(Kind);
     }
 }
 
 void TWindowReport::SaveReport() {
-    TAcousticProject& project = *window_.AcousticProject;
+    TAcousticProject& project = p_.Project;
     TReportContext context;
     context.Project = &project;
     context.InstallName = project.InstallationName();
     context.CreatedBy = project.PRJCreatedBy();
     context.Description = project.PRJDescription();
     context.Coordinates = project.GPSCoordinates();
-    const TFormatSettings& format = window_.Editor->State.FormatSettings;
-    const TUnits& units = window_.Editor->State.Units;
+    const TFormatSettings& format = p_.Editor.State.FormatSettings;
+    const TUnits& units = p_.Editor.State.Units;
     const bool fahrenheit = units.TempUnitText.find('F') != std::string::npos;
-    context.Temperature = FormatFloatPattern(
-        "0.0", fahrenheit ? window_.PhysicalSpace->TempFahrenheit() : window_.PhysicalSpace->TempCelsius(),
-        format);
-    context.Humidity = std::to_string(window_.PhysicalSpace->RelHumid());
+    context.Temperature =
+        FormatFloatPattern("0.0", fahrenheit ? p_.Space.TempFahrenheit() : p_.Space.TempCelsius(), format);
+    context.Humidity = std::to_string(p_.Space.RelHumid());
     context.TempUnitText = units.TempUnitText;
     context.HumidityUnitText = units.HumidityUnitText;
-    context.PreCaption = window_.PreCaption;
-    context.ActiveProjectFileName = window_.Documents->ActiveProjectFileName;
+    context.PreCaption = p_.PreCaption;
+    context.ActiveProjectFileName = p_.Documents.ActiveProjectFileName;
     // The report goes beside its project; a project never saved has no folder but the projects folder.
-    const std::filesystem::path file(window_.Documents->ActiveProjectFileName);
-    context.ReportFolder = file.is_absolute() && file.has_parent_path()
-                               ? file.parent_path().string()
-                               : window_.Documents->Info().ProjectFolder;
+    const std::filesystem::path file(p_.Documents.ActiveProjectFileName);
+    context.ReportFolder = file.is_absolute() && file.has_parent_path() ? file.parent_path().string()
+                                                                        : p_.Documents.Info().ProjectFolder;
     context.LengthUnits = units.LengthUnits;
     context.LengthUnitText = units.LengthUnitText;
     context.MassUnits = units.MassUnits;
     context.MassUnitText = units.MassUnitText;
     context.Format = format;
-    PaintedProgress progress(&progress_, &status_, window_.statusBar());
+    PaintedProgress progress(&p_.Progress, &p_.Status, p_.Window.statusBar());
     context.ProgressBar = &progress;
     context.StatusLabel = &progress;
 
     // The floating windows give way to the file dialog and the messages, and the report's pictures give
     // back what they change, whatever happens.
     const TFloatingWindowsNormal normal(nullptr);
-    const TReportRestore restore(*window_.Editor, project,
-                                 window_.findChild<TDSPProcessForm*>(QStringLiteral("DSPProcessForm")));
+    const TReportRestore restore(p_.Editor, project,
+                                 p_.Window.findChild<TDSPProcessForm*>(QStringLiteral("DSPProcessForm")));
     TPdfWriter writer;
     GeneratePdfReport(context, *this, writer);
 }
 
 QSize TWindowReport::viewSize() const {
-    const TEditorGLView* view = layout_.ViewportPanel()->GLView();
+    const TEditorGLView* view = p_.Layout.ViewportPanel()->GLView();
     const qreal ratio = view->devicePixelRatioF();
     return {static_cast<int>(std::lround(view->width() * ratio)),
             static_cast<int>(std::lround(view->height() * ratio))};
@@ -243,19 +240,21 @@ QImage TWindowReport::ScreenShotPicture() {
 }
 
 void TWindowReport::BeginViewPages() {
-    QWidget* controls = layout_.PanelControls();
-    viewPagesWindow_ = TViewPagesWindow{!controls->isHidden(), window_.windowState(), window_.geometry()};
+    QWidget* controls = p_.Layout.PanelControls();
+    viewPagesWindow_ = TViewPagesWindow{!controls->isHidden(), p_.Window.windowState(), p_.Window.geometry()};
     controls->hide();
-    if (!window_.isMaximized() && !window_.isFullScreen()) {
+    if (!p_.Window.isMaximized() && !p_.Window.isFullScreen()) {
         // A window manager maximises the window on request; without one the window takes the screen's
         // free area itself, so the views are as large either way.
-        if (const QScreen* screen = window_.screen()) {
-            window_.setGeometry(screen->availableGeometry());
+        if (const QScreen* screen = p_.Window.screen()) {
+            p_.Window.setGeometry(screen->availableGeometry());
         }
     }
-    window_.setWindowState((window_.windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    p_.Window.setWindowState((p_.Window.windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
     // The view takes the room the panel left before the first view is drawn.
-    window_.ProcessMessages();
+    if (p_.Dispatcher != nullptr) {
+        p_.Dispatcher->ProcessMessages();
+    }
 }
 
 void TWindowReport::EndViewPages() noexcept {
@@ -265,10 +264,10 @@ void TWindowReport::EndViewPages() noexcept {
     const TViewPagesWindow was = *viewPagesWindow_;
     viewPagesWindow_.reset();
     try {
-        layout_.PanelControls()->setVisible(was.ControlsShown);
-        window_.setWindowState(was.State);
+        p_.Layout.PanelControls()->setVisible(was.ControlsShown);
+        p_.Window.setWindowState(was.State);
         if (!(was.State & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-            window_.setGeometry(was.Geometry);
+            p_.Window.setGeometry(was.Geometry);
         }
     } catch (...) {
         // The report's own outcome is told by the report.
@@ -276,14 +275,14 @@ void TWindowReport::EndViewPages() noexcept {
 }
 
 void TWindowReport::SaveScreenShot() {
-    const TRenderControl& render = window_.Editor->Render;
-    const TViewType view = window_.AcousticProject->ViewType();
+    const TRenderControl& render = p_.Editor.Render;
+    const TViewType view = p_.Project.ViewType();
     TFileDialogRequest request;
     request.Kind = TFileDialogKind::fdSave;
     request.Filter = "JPEG |*.jpeg";
-    request.InitialDir = window_.Documents->ActualFolder;
+    request.InitialDir = p_.Documents.ActualFolder;
     request.FileName =
-        ScreenshotProposedName(window_.Preferences->InstallNameEdit.Text(), render.FreqsCombo.Selected(),
+        ScreenshotProposedName(p_.Preferences.InstallNameEdit.Text(), render.FreqsCombo.Selected(),
                                render.FreqBandsCombo.Selected(), view);
     const std::optional<std::string> chosen = FileDialogService().Execute(request);
     if (!chosen) {
@@ -306,7 +305,7 @@ void TWindowReport::SaveScreenShot() {
 QImage TWindowReport::smallLogo() const {
     // The window's own logo, fitted into the square the picture takes its small logo from.
     constexpr int kSquare = 44;
-    const QPixmap source = layout_.Logo() != nullptr ? layout_.Logo()->pixmap() : QPixmap();
+    const QPixmap source = p_.Layout.Logo() != nullptr ? p_.Layout.Logo()->pixmap() : QPixmap();
     if (source.isNull()) {
         return {};
     }
@@ -320,7 +319,7 @@ QImage TWindowReport::smallLogo() const {
 }
 
 QImage TWindowReport::ScenePicture(QSize ViewSize) {
-    TEditorGLView* view = layout_.ViewportPanel()->GLView();
+    TEditorGLView* view = p_.Layout.ViewportPanel()->GLView();
     if (view->Viewport() == nullptr || ViewSize.isEmpty()) {
         return {};
     }
@@ -331,21 +330,22 @@ QImage TWindowReport::ScenePicture(QSize ViewSize) {
     // The level scale as its panel draws it (not a grab of the screen), without the panel's controls:
     // the scale where it stands across the panel's width, on the panel's background.
     QImage bar;
-    QWidget* panel = layout_.PanelMapBar();
-    if (const TPaletteScale* scale = layout_.MapBar() != nullptr ? layout_.MapBar()->PaletteScale() : nullptr;
+    QWidget* panel = p_.Layout.PanelMapBar();
+    if (const TPaletteScale* scale =
+            p_.Layout.MapBar() != nullptr ? p_.Layout.MapBar()->PaletteScale() : nullptr;
         panel != nullptr && scale != nullptr && panel->width() > 0 && scale->height() > 0) {
         bar = QImage(panel->width(), scale->height(), QImage::Format_ARGB32_Premultiplied);
-        bar.fill(layout_.MapBar()->palette().color(QPalette::Window));
+        bar.fill(p_.Layout.MapBar()->palette().color(QPalette::Window));
         QPainter painter(&bar);
         painter.drawPixmap(scale->mapTo(panel, QPoint(0, 0)).x(), 0,
                            const_cast<TPaletteScale*>(scale)->grab());
     }
     QImage logo;
-    if (const auto* label = about_.findChild<QLabel*>(QStringLiteral("LogoImage"))) {
+    if (const auto* label = p_.About.findChild<QLabel*>(QStringLiteral("LogoImage"))) {
         logo = label->pixmap().toImage();
     }
     const char* name = "View: 3D    ";
-    switch (window_.AcousticProject->ViewType()) {
+    switch (p_.Project.ViewType()) {
     case TViewType::qzaSideView:
         name = "View: Side  ";
         break;
@@ -358,21 +358,21 @@ QImage TWindowReport::ScenePicture(QSize ViewSize) {
         name = "View: Front ";
         break;
     }
-    const TRenderControl& render = window_.Editor->Render;
+    const TRenderControl& render = p_.Editor.Render;
     const std::string caption = std::string(name) + "  |  Bandwidth: " + render.FreqBandsCombo.Selected() +
                                 "  |  Center Frequency: " + render.FreqsCombo.Selected();
     return ComposeScenePicture(scene, bar, logo, smallLogo(), QString::fromStdString(caption));
 }
 
 TBitmap TWindowReport::SceneView(TViewType View) {
-    TEditor& ed = *window_.Editor;
-    const TReportRestore restore(ed, *window_.AcousticProject, nullptr);
+    TEditor& ed = p_.Editor;
+    const TReportRestore restore(ed, p_.Project, nullptr);
     // A view already shown is not chosen again: choosing a 2D view again turns it round.
-    if (View != window_.AcousticProject->ViewType()) {
+    if (View != p_.Project.ViewType()) {
         ed.Views.ShowView(View);
     }
     beforePicture("view");
-    const QImage image = ScenePicture(window_.SceneBMPSize.isEmpty() ? viewSize() : window_.SceneBMPSize);
+    const QImage image = ScenePicture(sceneSize_.isEmpty() ? viewSize() : sceneSize_);
     if (image.isNull()) {
         throw std::runtime_error("The 3D view could not be drawn off screen (OpenGL 3.3 is needed).");
     }
@@ -382,8 +382,8 @@ TBitmap TWindowReport::SceneView(TViewType View) {
 TBitmap TWindowReport::ModelPicture(const TCabModel& Model) {
     beforePicture("model");
     // The library's pictures follow its models; a model of an earlier reading has none any more.
-    const TModelLibrary* library = window_.Library.get();
-    const auto& models = window_.AcousticProject->ModelsDetected()->CabModel();
+    const TModelLibrary* library = &p_.Library;
+    const auto& models = p_.Project.ModelsDetected()->CabModel();
     const int32_t id = Model.ModelID();
     if (library == nullptr || id < 0 || static_cast<size_t>(id) >= models.size() ||
         models[id].get() != &Model || static_cast<size_t>(id) >= library->FCabImagesImported.size() ||
@@ -396,15 +396,15 @@ TBitmap TWindowReport::ModelPicture(const TCabModel& Model) {
 TBitmap TWindowReport::ArrayPicture(TCabArray& Array) {
     // The mechanical view of the array without its window: built for a report (no warning boxes) and
     // drawn off screen; the guard ends it on every path.
-    TEditor& ed = *window_.Editor;
+    TEditor& ed = p_.Editor;
     TMechanicalDialog& dialog = ed.Mechanical;
-    const TReportRestore restore(ed, *window_.AcousticProject, nullptr);
+    const TReportRestore restore(ed, p_.Project, nullptr);
     ed.Kinds.SetInEdition(&Array);
     dialog.UpdateMechanicsForm();
     dialog.ShowArray({.ShowWarningMsg = false, .PrintForReport = true});
     ed.State.MechanicalView = true;
     beforePicture("array");
-    const QImage image = layout_.ViewportPanel()->GLView()->Renderer().RenderToImage(
+    const QImage image = p_.Layout.ViewportPanel()->GLView()->Renderer().RenderToImage(
         dialog.View(), QSize(kArrayPictureWidth, kArrayPictureHeight));
     if (image.isNull()) {
         throw std::runtime_error(
@@ -414,14 +414,14 @@ TBitmap TWindowReport::ArrayPicture(TCabArray& Array) {
 }
 
 TBitmap TWindowReport::DspProcessChart(TGenericDSPProcess& Process) {
-    auto* form = window_.findChild<TDSPProcessForm*>(QStringLiteral("DSPProcessForm"));
+    auto* form = p_.Window.findChild<TDSPProcessForm*>(QStringLiteral("DSPProcessForm"));
     if (form == nullptr) {
         return {};
     }
     // The editor takes the process (and keeps it) and draws it in the print style; the guard gives
     // the chart its style and axes back.
-    TEditor& ed = *window_.Editor;
-    const TReportRestore restore(ed, *window_.AcousticProject, form);
+    TEditor& ed = p_.Editor;
+    const TReportRestore restore(ed, p_.Project, form);
     ed.Processes.CreateProcessForm(Process);
     ed.Processes.Editor.RecalAllPEQS();
     form->SetResponseChartWhiteStyle();
@@ -435,7 +435,7 @@ TBitmap TWindowReport::DspProcessChart(TGenericDSPProcess& Process) {
 
 TBitmap TWindowReport::ResponseChart() {
     beforePicture("chart");
-    auto* chart = window_.findChild<TResponseChartWidget*>(QStringLiteral("ResponseChart"));
+    auto* chart = p_.Window.findChild<TResponseChartWidget*>(QStringLiteral("ResponseChart"));
     if (chart == nullptr) {
         return {};
     }

@@ -11,25 +11,59 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
 #include <optional>
+#include <string>
+
+class QMainWindow;
 
 namespace vendrel {
 
+class IDispatcher;
 class IProgressBar;
 class IStatusLabel;
 class TAboutForm;
-class TMainForm;
+class TAcousticProject;
+class TDocuments;
+class TEditor;
+class TModelLibrary;
+class TPhysicalSpace;
+class TPreferences;
 class TWindowLayout;
 
 class TWindowReport : public IReportPictures {
 public:
-    // Window: the window whose project, editor, documents and widgets the report and the pictures read;
-    // Progress and Status: the window's progress bar and status line. None is owned; all outlive this.
-    TWindowReport(TMainForm& Window, TWindowLayout& Layout, TAboutForm& About, IProgressBar& Progress,
-                  IStatusLabel& Status);
+    // What the report and the pictures read and set up; none of it is owned, all of it outlives this
+    // object. Window: the main window, maximised for the view pages; Progress and Status: its progress
+    // bar and status line; Dispatcher: runs the pending calls once the window changed its size (may be
+    // null); PreCaption: the program's name and version, as the title bar starts.
+    struct TParts {
+        QMainWindow& Window;
+        TWindowLayout& Layout;
+        TAboutForm& About;
+        TEditor& Editor;
+        TAcousticProject& Project;
+        TPhysicalSpace& Space;
+        TDocuments& Documents;
+        TPreferences& Preferences;
+        TModelLibrary& Library;
+        IProgressBar& Progress;
+        IStatusLabel& Status;
+        IDispatcher* Dispatcher;
+        std::string PreCaption;
+    };
+    explicit TWindowReport(TParts Parts);
 
     // File > Save Report: the project's PDF report beside its project file.
     void SaveReport();
+    // Tests: Hook runs right before each report picture is drawn, its window set up for it, with the
+    // picture's kind ("view", "model", "array", "dsp", "chart"); it may throw.
+    void SetPictureHook(std::function<void(const std::string& Kind)> Hook) { pictureHook_ = std::move(Hook); }
+    // The size the view pages draw the scene at; empty (the default): the 3D view's own size (tests
+    // choose one the card cannot draw).
+    void SetSceneSize(QSize Size) { sceneSize_ = Size; }
+    QSize SceneSize() const { return sceneSize_; }
+
     // The picture of the current view with the scene drawn off screen at ViewSize (device pixels), the
     // colour bar beside it, the logos, the frame and the caption band. A null image when the scene
     // cannot be drawn.
@@ -56,11 +90,9 @@ private:
     // The size of the 3D view's framebuffer (device pixels).
     QSize viewSize() const;
 
-    TMainForm& window_;
-    TWindowLayout& layout_;
-    TAboutForm& about_;
-    IProgressBar& progress_;
-    IStatusLabel& status_;
+    TParts p_;
+    std::function<void(const std::string& Kind)> pictureHook_;
+    QSize sceneSize_;
     // What the view pages change in the window, kept from their beginning to their end.
     struct TViewPagesWindow {
         bool ControlsShown = true;

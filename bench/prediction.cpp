@@ -489,6 +489,7 @@ public:
         }
         printFaults("one core", renderFaults[1]);
         printFaults("all cores", renderFaults[0]);
+        printRenders();
         if (mapBytesPerRender > 0 && memset_ > 0) {
             const double floorMs = 1e3 * mapBytesPerRender / memset_;
             std::printf("cabinet maps written per render: %.1f MB; memory bandwidth on %d cores: memset %.1f "
@@ -515,10 +516,26 @@ public:
                         per(TPredictionWait::CabinetMaps), per(TPredictionWait::Coalescing),
                         static_cast<unsigned long long>(renderWaits.TimeLimited()),
                         1e3 * renderIdleCoreSeconds / renders_, renderCores * allCores_);
+            std::printf("  idle core time per render: %.1f %% of the render's core time (goal < 3 %%)\n",
+                        100.0 * 1e3 * renderIdleCoreSeconds / renders_ / (renderCores * allCores_));
         }
     }
 
 private:
+    // The first render of a fresh project (its maps' memory new) and the renders after it, each on one
+    // core and on all cores, with the speed-up of each and the first's cost over a later one.
+    static void printRenders() {
+        const RenderFaults &one = renderFaults[1], &all = renderFaults[0];
+        if (one.firstMs <= 0 || all.firstMs <= 0 || one.laterMs <= 0 || all.laterMs <= 0) {
+            return;
+        }
+        std::printf("first render at a new size: %.1f ms on one core, %.1f ms on %d cores: speed-up %.2f; "
+                    "first / later render: %.2f on one core (goal <= 1.3), %.2f on %d cores (goal <= 1.5)\n",
+                    one.firstMs, all.firstMs, renderCores, one.firstMs / all.firstMs,
+                    one.firstMs / one.laterMs, all.firstMs / all.laterMs, renderCores);
+        std::printf("later render: %.1f ms on one core, %.1f ms on %d cores: speed-up %.2f (goal >= %.2f)\n",
+                    one.laterMs, all.laterMs, renderCores, one.laterMs / all.laterMs, 0.875 * renderCores);
+    }
     static void printFaults(const char* cores, const RenderFaults& f) {
         if (f.first <= 0) {
             return;

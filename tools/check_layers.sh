@@ -128,11 +128,7 @@ editor/kinds/ornament_kind editor/kinds/ornament_placer
 editor/kinds/surface_placer editor/kinds/zone_kind
 editor/kinds/zone_appearance editor/kinds/zone_kind
 editor/kinds/zone_editing editor/kinds/zone_kind
-editor/kinds/zone_kind editor/kinds/zone_picture_flow
-app/about_form app/main_form
-app/main_form app/window_layout
-app/main_form app/window_menus
-app/main_form app/window_report"
+editor/kinds/zone_kind editor/kinds/zone_picture_flow"
 circles=""
 for folder in $(for r in $rooms; do printf 'editor/%s ' "$r"; done) editor/qt panels report app; do
     [ -d "$folder" ] || continue
@@ -193,6 +189,26 @@ if [ -n "$nested" ]; then
     status=1
 else
     echo "Nested events: only the dispatcher processes them."
+fi
+# The window shell's parts take what they use and never reach back into the window: no two units of
+# app/ (a header with its source) include each other, not even through other units of app/.
+circles=$(awk '
+    FNR == 1 { unit = FILENAME; sub(/^app\//, "", unit); sub(/\.(h|cpp)$/, "", unit) }
+    /^[[:space:]]*#[[:space:]]*include[[:space:]]*"app\// {
+        inc = $0
+        sub(/^[[:space:]]*#[[:space:]]*include[[:space:]]*"app\//, "", inc)
+        sub(/\.h".*/, "", inc)
+        if (inc != unit) { reach[unit, inc] = 1; units[unit] = 1; units[inc] = 1 }
+    }
+    END {
+        for (k in units) for (i in units) if ((i, k) in reach) for (j in units) if ((k, j) in reach) reach[i, j] = 1
+        for (a in units) for (b in units) if (a < b && (a, b) in reach && (b, a) in reach) print "app/" a " and app/" b
+    }' app/*.h app/*.cpp | sort)
+if [ -n "$circles" ]; then
+    echo "$circles" | sed 's/$/ include each other: give one of them the collaborators it uses instead/'
+    status=1
+else
+    echo "The window shell: no include circles in app/."
 fi
 
 # Dialogs are seen by the one watch of platform/qt/dialog_windows.h when they show, which steps the

@@ -483,6 +483,8 @@ void TDocuments::ClearProject() {
     ed_.ObjectMouse.SetClicked(nullptr);
     ed_.Selection.ForgetHighLight();
 
+    // The closed project's map blocks are not kept for the next one: the figure below is the program's.
+    p.GiveBackKeptMapMemory();
     p.SetMemInitial(static_cast<double>(GetProcessWorkingSet(static_cast<uint32_t>(getpid()))) / 1048576.0);
     p.SetDontSumAllMaps(false);
 }

@@ -97,6 +97,8 @@ TPoint3D TMoving::dragPoint(const TVector3D& RayPos, const TVector3D& RayDir, bo
 }
 
 void TMoving::BeginDragSelection(const TVector3D& RayPos, const TVector3D& RayDir) {
+    // Until the release, the prediction leaves cores to the window.
+    d_.Project.SetInteractiveEdit(true);
     offsets_.clear();
     for (TObject* o : d_.Selection.Selected()) {
         auto* obj = dynamic_cast<TQzControl3D*>(o);
@@ -154,6 +156,8 @@ void TMoving::MoveSelectionByDelta(const TPoint3D& D) {
 }
 
 void TMoving::UpdateFramesAfterMove(bool Moved) {
+    // The drag is over: the maps of the placed objects are computed on every core.
+    d_.Project.SetInteractiveEdit(false);
     if (!Moved) {
         return;
     }
@@ -186,6 +190,7 @@ void TMoving::DragSelection(TObject* Pressed, TShiftState Shift, const TPoint3D&
         return;
     }
     lastDrag_ = {true, Shift, P, D};
+    d_.Project.SetInteractiveEdit(true);
     if (kind->Mouse.DragTestsLock && TRemoval::IsProtected(*o)) {
         d_.Cursor.Set(crNo);
         TSmartCursor::Forbidden();
@@ -247,6 +252,7 @@ bool TMoving::RepeatLastDrag() {
 
 void TMoving::EndDrag() {
     lastDrag_.Valid = false;
+    d_.Project.SetInteractiveEdit(false);
 }
 
 void TMoving::Forget(const TObject* Obj) {

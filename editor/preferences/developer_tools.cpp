@@ -49,6 +49,7 @@ void TDeveloperTools::RemoveButtonClick() {
 }
 
 void TDeveloperTools::TrimMemoryButtonClick() {
+    ed_.Project.GiveBackKeptMapMemory();
     TrimWorkingSet(ed_.Project.Dispatcher());
 }
 

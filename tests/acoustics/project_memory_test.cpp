@@ -83,3 +83,40 @@ TEST_F(BudgetFixture, ImportEstimateIsRecomputedAtEachSize) {
     EXPECT_TRUE(project.CheckMemoryOnImportZones(0.1));
     EXPECT_EQ(medium.PixelToMeters(), 1.0);
 }
+
+// Map blocks kept for re-use stay while the maps' need fits the budget, go back when it does not (before
+// the resolution is coarsened), and follow a budget that shrinks; the project's close gives back the
+// rest.
+TEST_F(BudgetFixture, KeptMapBlocksGoBackWhenTheBudgetAsks) {
+    const auto keepOne = [] {
+        TMapLayers layers;
+        layers.Resize(14, 300, 200);
+        layers.Release();
+    };
+    project.CheckMemoryOnImportZones(0.1);
+    keepOne();
+    ASSERT_GT(KeptMapBlocksBytes(), 0u);
+    EXPECT_FALSE(project.CheckMemoryForNCabinets(0.1, 3));
+    EXPECT_GT(KeptMapBlocksBytes(), 0u);
+    availableMB = 1e-3;
+    EXPECT_TRUE(project.CheckMemoryForNCabinets(0.1, 3));
+    EXPECT_EQ(KeptMapBlocksBytes(), 0u);
+
+    availableMB = 1e6;
+    project.RefreshMemoryFigures();
+    keepOne();
+    ASSERT_GT(KeptMapBlocksBytes(), 0u);
+    availableMB = 1;
+    project.RefreshMemoryFigures();
+    EXPECT_EQ(KeptMapBlocksBytes(), 0u);
+
+    availableMB = 1e6;
+    project.RefreshMemoryFigures();
+    keepOne();
+    ASSERT_GT(KeptMapBlocksBytes(), 0u);
+    EXPECT_TRUE(project.GiveBackKeptMapMemory());
+    EXPECT_FALSE(project.GiveBackKeptMapMemory());
+    keepOne();
+    project.FreeClass();
+    EXPECT_EQ(KeptMapBlocksBytes(), 0u);
+}

@@ -126,6 +126,53 @@ TEST(ZoneData, LayersKeepTheirBlockForTheSameCellCount) {
     }
 }
 
+// A large block given back is kept (within the limit) for a later map of another size: that map finds
+// it cleared and writes it without a page fault. A far smaller map does not split it, and a lowered
+// limit or a release gives kept blocks back to the system.
+TEST(ZoneData, GivenBackBlocksServeLaterSizesWithinTheLimit) {
+    const auto allZero = [](const TMapLayers& l) {
+        return std::all_of(l.data(), l.data() + l.size(), [](float v) { return v == 0.0f; });
+    };
+    ReleaseKeptMapBlocks();
+    SetKeptMapBlocksLimit(size_t{64} << 20);
+    TMapLayers first;
+    first.Resize(14, 300, 200);
+    std::fill_n(first.data(), first.size(), 2.5f);
+    const float* block = first.data();
+    first.Release();
+    const size_t kept = KeptMapBlocksBytes();
+    EXPECT_GE(kept, 14u * 300u * 200u * sizeof(float));
+
+    TMapLayers smaller;
+    smaller.Resize(1, 300, 200); // a heap block: the kept one stays
+    TMapLayers farSmaller;
+    farSmaller.Resize(5, 300, 200);
+    EXPECT_NE(farSmaller.data(), block);
+    EXPECT_EQ(KeptMapBlocksBytes(), kept);
+
+    TMapLayers later;
+    later.Resize(9, 300, 199);
+    EXPECT_EQ(later.data(), block);
+    EXPECT_TRUE(allZero(later));
+    const long faults = threadPageFaults();
+    std::fill_n(later.data(), later.size(), -1.0f);
+    EXPECT_LT(threadPageFaults() - faults, 16);
+    EXPECT_EQ(KeptMapBlocksBytes(), 0u);
+
+    later.Release();
+    farSmaller.Release();
+    EXPECT_GT(KeptMapBlocksBytes(), 0u);
+    SetKeptMapBlocksLimit(KeptMapBlocksBytes() - 1); // the oldest goes first
+    EXPECT_GT(KeptMapBlocksBytes(), 0u);
+    ReleaseKeptMapBlocks();
+    EXPECT_EQ(KeptMapBlocksBytes(), 0u);
+    SetKeptMapBlocksLimit(0);
+    TMapLayers notKept;
+    notKept.Resize(14, 300, 200);
+    notKept.Release();
+    EXPECT_EQ(KeptMapBlocksBytes(), 0u);
+}
+
 TEST(ZoneData, MaxLevelReadsLayerZeroFromZero) {
     ModelFixture f;
     f.addZone(10.0f, 10.0f);

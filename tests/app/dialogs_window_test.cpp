@@ -23,12 +23,15 @@
 #include <string>
 
 #include "acoustics/dsp_process.h"
+#include "acoustics/mic_point.h"
 #include "acoustics/project.h"
 #include "app/options_form.h"
 #include "editor/editor.h"
 #include "editor/qt/detached_window.h"
 #include "editor/qt/dsp_process_form.h"
 #include "editor/qt/response_chart_widget.h"
+#include "editor/qt/viewport_panel.h"
+#include "panels/mic_panel.h"
 #include "panels/dsp_process_panel.h"
 #include "platform/core/file_dialog.h"
 #include "platform/qt/color_pick_form.h"
@@ -61,7 +64,9 @@ bool heldAbove(QWidget* Window) {
     const xcb_atom_t state = atomOf(c, "_NET_WM_STATE");
     const xcb_atom_t above = atomOf(c, "_NET_WM_STATE_ABOVE");
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, static_cast<xcb_window_t>(Window->windowHandle()->winId()), state, XCB_ATOM_ATOM, 0, 32),
+        c,
+        xcb_get_property(c, 0, static_cast<xcb_window_t>(Window->windowHandle()->winId()), state,
+                         XCB_ATOM_ATOM, 0, 32),
         nullptr);
     bool found = false;
     if (reply != nullptr) {
@@ -95,7 +100,9 @@ double shownShare(QWidget* Window) {
     return same / (((own.width() + 1) / 2) * ((own.height() + 1) / 2) * 1.0);
 }
 
-bool inside(const QRect& Area, const QRect& R) { return Area.contains(R); }
+bool inside(const QRect& Area, const QRect& R) {
+    return Area.contains(R);
+}
 
 // The program at 1280 x 800 with its two floating windows open: the DSP process editor and the
 // detached response window.
@@ -127,7 +134,7 @@ protected:
         return w;
     }
     TDSPFr* rowOf(size_t Process) const {
-        return main()->AcousticProject->DSPProcessList().at(Process)->GraphicalInterface().ViewAs<TDSPFr>();
+        return main()->AcousticProject()->DSPProcessList().at(Process)->GraphicalInterface().ViewAs<TDSPFr>();
     }
     QWidget* processForm() const { return child<TDSPProcessForm>("DSPProcessForm"); }
     QWidget* responseWindow() const { return main()->ResponseWindow(); }
@@ -151,7 +158,8 @@ protected:
     // not covered and lies on the screen; then Close ends it. Afterwards the floating windows still
     // shown (all unless Closes says which the dialog's command closes) stay on top again.
     template <typename W>
-    void checkWhileShown(std::function<void()> Open, std::function<void(W&)> Close, QWidget* Closes = nullptr) {
+    void checkWhileShown(std::function<void()> Open, std::function<void(W&)> Close,
+                         QWidget* Closes = nullptr) {
         bool seen = false;
         whenShownModally<W>([&](W& dialog) {
             seen = true;
@@ -218,23 +226,54 @@ TEST_F(DialogWindows, TheFloatingWindowsStepBackWhileADialogShowsWhicheverButton
     };
     for (const bool confirm : {false, true}) {
         SCOPED_TRACE(confirm ? "saved" : "save cancelled");
-        checkWhileShown<QFileDialog>([this] { clickCommand("SaveAsAction"); },
-                                     [confirm](QFileDialog& dialog) {
-                                         auto* box = dialog.findChild<QDialogButtonBox*>();
-                                         ASSERT_NE(box, nullptr);
-                                         if (!confirm) {
-                                             QTest::mouseClick(box->button(QDialogButtonBox::Cancel),
-                                                               Qt::LeftButton);
-                                             return;
-                                         }
-                                         auto* name = dialog.findChild<QLineEdit*>(
-                                             QStringLiteral("fileNameEdit"));
-                                         ASSERT_NE(name, nullptr);
-                                         name->setFocus();
-                                         QTest::keyClicks(name, QStringLiteral("Hall"));
-                                         QTest::keyClick(name, Qt::Key_Return);
-                                     });
+        checkWhileShown<QFileDialog>(
+            [this] { clickCommand("SaveAsAction"); },
+            [confirm](QFileDialog& dialog) {
+                auto* box = dialog.findChild<QDialogButtonBox*>();
+                ASSERT_NE(box, nullptr);
+                if (!confirm) {
+                    QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+                    return;
+                }
+                auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(name, nullptr);
+                name->setFocus();
+                QTest::keyClicks(name, QStringLiteral("Hall"));
+                QTest::keyClick(name, Qt::Key_Return);
+            });
         EXPECT_EQ(savedAsHall(), confirm);
+    }
+
+    // A point's colour from its row in the detached response window, the picker's parent.
+    QTest::keyClick(main(), Qt::Key_F3);
+    QTest::mouseClick(child<QToolButton>("AddMicButton"), Qt::LeftButton);
+    TEditorGLView* gl = main()->ViewportPanel()->GLView();
+    const QPoint middle = gl->rect().center();
+    QMouseEvent move(QEvent::MouseMove, middle, gl->mapToGlobal(middle), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(gl, &move);
+    QTest::mouseClick(gl, Qt::LeftButton, Qt::NoModifier, middle);
+    QTest::keyClick(gl, Qt::Key_Escape);
+    ASSERT_EQ(main()->AcousticProject->NMics(), 1);
+    TMicPoint& mic = *main()->AcousticProject->Mics()[0];
+    auto* row = dynamic_cast<TSingleMicFr*>(PanelOf<IObjectPanel>(mic));
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->window(), responseWindow());
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "point colour set" : "point colour cancelled");
+        const TAlphaColor before = mic.Color();
+        TAlphaColor picked = 0;
+        checkWhileShown<TColorPickForm>([row] { QTest::mouseClick(row->ColorRect, Qt::LeftButton); },
+                                        [&picked, before, confirm](TColorPickForm& picker) {
+                                            if (!confirm) {
+                                                QTest::keyClick(&picker, Qt::Key_Escape);
+                                                return;
+                                            }
+                                            picker.SetColorPicked(before ^ 0x00FFFFFFu);
+                                            picked = picker.ColorPicked();
+                                            QTest::mouseClick(picker.SetColorButton(), Qt::LeftButton);
+                                        });
+        EXPECT_EQ(mic.Color(), confirm ? picked : before);
     }
 
     // The question before the second process is removed: No, then Yes.
@@ -251,7 +290,7 @@ TEST_F(DialogWindows, TheFloatingWindowsStepBackWhileADialogShowsWhicheverButton
             },
             // A removal closes the process editor.
             confirm ? processForm() : nullptr);
-        EXPECT_EQ(main()->AcousticProject->NDSPProcess(), confirm ? 1 : 2);
+        EXPECT_EQ(main()->AcousticProject()->NDSPProcess(), confirm ? 1 : 2);
     }
 
     // About shows the start window, no modal one, until a click on it.

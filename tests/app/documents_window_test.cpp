@@ -69,7 +69,7 @@ protected:
         installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
     }
 
-    TDocuments& docs() const { return *main()->Documents; }
+    TDocuments& docs() const { return *main()->Documents(); }
     std::string title() const { return main()->windowTitle().toStdString(); }
     QAction* command(const char* name) const {
         return main()->findChild<QAction*>(QString::fromLatin1(name));
@@ -90,7 +90,7 @@ protected:
     // the objects may put an origin on its edge) are from the empty background, the sum of the channel
     // differences at the farthest: an object drawn there stands out.
     int standsOut(const TQzControl3D& Obj) const {
-        TEditor& ed = *main()->Editor;
+        TEditor& ed = *main()->Editor();
         TEditorGLView* gl = main()->ViewportPanel()->GLView();
         TPoint3D s;
         if (!ed.Scene.Viewport3D1->Camera()->WorldToScreen(Obj.AbsolutePosition(), gl->width(), gl->height(),
@@ -162,7 +162,7 @@ protected:
 
     std::vector<std::string> layerNames() const {
         std::vector<std::string> names;
-        for (const TQzLayer* layer : main()->Editor->Layers.LayerList) {
+        for (const TQzLayer* layer : main()->Editor()->Layers.LayerList) {
             names.push_back(layer->Name());
         }
         return names;
@@ -174,8 +174,8 @@ protected:
 
 TEST_F(DocumentsWindow, AVenueMadeInTheWindowIsSavedReopenedFromTheRecentFilesAndSavedAgainUnchanged) {
     ASSERT_TRUE(start());
-    TEditor& ed = *main()->Editor;
-    TAcousticProject& p = *main()->AcousticProject;
+    TEditor& ed = *main()->Editor();
+    TAcousticProject& p = *main()->AcousticProject();
     // A zone from the "Add" button, a second layer, and a cabinet placed by clicking in the top view.
     QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("AddSurfaceButton")), Qt::LeftButton);
     ASSERT_EQ(p.NMappingZones(), 1);
@@ -263,7 +263,7 @@ TEST_F(DocumentsWindow, TheRecentFilesOfASessionOutliveItsExit) {
     ASSERT_TRUE(recent().empty());
     dialogs.answers = {hall.string()};
     clickMainMenu(QStringLiteral("&File"), {command("OpenAction")->text()});
-    ASSERT_EQ(main()->AcousticProject->NMappingZones(), 2);
+    ASSERT_EQ(main()->AcousticProject()->NMappingZones(), 2);
     const fs::path copy = projects() / "Hall copy.V3DPrj";
     dialogs.answers = {(projects() / "Hall copy").string()};
     clickMainMenu(QStringLiteral("&File"), {command("SaveAsAction")->text()});
@@ -280,9 +280,10 @@ TEST_F(DocumentsWindow, TheRecentFilesOfASessionOutliveItsExit) {
     EXPECT_EQ(settings.ReadString("MainForm", "MRUPath2", ""), hall.string());
     ASSERT_TRUE(start());
     EXPECT_EQ(recent(), listed);
-    clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Open Recent"), QString::fromStdString(listed[0])});
-    EXPECT_EQ(main()->Documents->ActiveProjectFileName, copy.string());
-    EXPECT_EQ(main()->AcousticProject->NMappingZones(), 2);
+    clickMainMenu(QStringLiteral("&File"),
+                  {QStringLiteral("Open Recent"), QString::fromStdString(listed[0])});
+    EXPECT_EQ(main()->Documents()->ActiveProjectFileName, copy.string());
+    EXPECT_EQ(main()->AcousticProject()->NMappingZones(), 2);
 }
 
 // Whether a node (compared by address only) hangs in the scene under Root.
@@ -315,7 +316,7 @@ struct PaintWatch : QObject {
 // a zone picked from the list is named in the status line beside the selection.
 TEST_F(DocumentsWindow, TheViewTheListTheBarAndTheStatusLineFollowAtOnce) {
     ASSERT_TRUE(start());
-    TEditor& ed = *main()->Editor;
+    TEditor& ed = *main()->Editor();
     QToolButton* add = main()->findChild<QToolButton*>(QStringLiteral("AddSurfaceButton"));
     QTest::mouseClick(add, Qt::LeftButton);
     QTest::mouseClick(add, Qt::LeftButton);
@@ -341,10 +342,10 @@ TEST_F(DocumentsWindow, TheViewTheListTheBarAndTheStatusLineFollowAtOnce) {
     PaintWatch watch(*ed.Scene.Viewport3D1, drawnCabinet);
     gl->installEventFilter(&watch);
     // Changed since the save: New asks first, and the answer is No.
-    main()->AcousticProject->SetIsProjectModified(true);
+    main()->AcousticProject()->SetIsProjectModified(true);
     boxes.answers = {TModalResult::mrNo};
     command("NewAction")->trigger();
-    ASSERT_EQ(main()->AcousticProject->NCabinets(), 0);
+    ASSERT_EQ(main()->AcousticProject()->NCabinets(), 0);
     QCoreApplication::processEvents();
     ASSERT_FALSE(watch.drawnWithNode.empty());
     EXPECT_FALSE(watch.drawnWithNode.back()) << "the removed cabinet stays drawn";
@@ -359,7 +360,7 @@ TEST_F(DocumentsWindow, TheViewTheListTheBarAndTheStatusLineFollowAtOnce) {
     ASSERT_TRUE(program->Create());
     program->Start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main()));
-    ASSERT_EQ(main()->AcousticProject->NMappingZones(), 2);
+    ASSERT_EQ(main()->AcousticProject()->NMappingZones(), 2);
     TMapBarPanel& shown = *main()->MapBar();
     EXPECT_EQ(shown.MaxdBuEdit()->value(), 99);
     EXPECT_EQ(shown.SPLRangeBox()->value(), 48);
@@ -400,9 +401,9 @@ TEST_F(DocumentsWindow, ACrashWithHallOpenLeavesHallBackupThatOpens) {
     ASSERT_TRUE(fs::exists(backup));
 
     ASSERT_TRUE(docs().LoadProjectFile(backup.string()));
-    EXPECT_EQ(main()->AcousticProject->NCabArrays(), 1);
-    EXPECT_EQ(main()->AcousticProject->NClusters(), 1);
-    EXPECT_EQ(main()->AcousticProject->NCabinets(), 1);
+    EXPECT_EQ(main()->AcousticProject()->NCabArrays(), 1);
+    EXPECT_EQ(main()->AcousticProject()->NClusters(), 1);
+    EXPECT_EQ(main()->AcousticProject()->NCabinets(), 1);
     EXPECT_EQ(title().find("Hall Backup.V3DPrj"),
               title().size() - std::string("Hall Backup.V3DPrj(3.1)").size());
 }
@@ -421,12 +422,12 @@ TEST_F(DocumentsWindow, AProjectOfEveryKindIsDrawnListedAndSavedWithoutItsMark) 
 
     // The line array is drawn where the model places it: its first cabinet's pixel in the
     // top view differs from the empty background.
-    TEditor& ed = *main()->Editor;
+    TEditor& ed = *main()->Editor();
     TEditorGLView* gl = main()->ViewportPanel()->GLView();
     ASSERT_EQ(ed.Scene.Viewport3D1->Camera(), ed.Scene.CameraTop);
     ed.Views.FitCameraToVenue(ed.Scene.CameraTop);
     ASSERT_TRUE(gl->IsReady());
-    const TCabArray& array = *main()->AcousticProject->CabArrays()[0];
+    const TCabArray& array = *main()->AcousticProject()->CabArrays()[0];
     TPoint3D s;
     ASSERT_TRUE(ed.Scene.Viewport3D1->Camera()->WorldToScreen(array.CabinetList()[0]->AbsolutePosition(),
                                                               gl->width(), gl->height(), s));
@@ -439,19 +440,19 @@ TEST_F(DocumentsWindow, AProjectOfEveryKindIsDrawnListedAndSavedWithoutItsMark) 
               30);
 
     // Saving by the File menu: "Save" writes the same file, the mark goes.
-    main()->AcousticProject->SetIsProjectModified(true);
+    main()->AcousticProject()->SetIsProjectModified(true);
     EXPECT_EQ(title().back(), '*');
     command("SaveAction")->trigger();
     EXPECT_TRUE(dialogs.requests.empty());
     EXPECT_NE(title().back(), '*');
-    EXPECT_FALSE(main()->AcousticProject->IsProjectModified());
+    EXPECT_FALSE(main()->AcousticProject()->IsProjectModified());
 }
 
 TEST_F(DocumentsWindow, AFailedSaveIsReportedAndKeepsTheOldFileTheNameAndTheMark) {
     ASSERT_TRUE(start());
     const fs::path hall = writeHall();
     ASSERT_TRUE(docs().LoadProjectFile(hall.string()));
-    main()->AcousticProject->SetIsProjectModified(true);
+    main()->AcousticProject()->SetIsProjectModified(true);
     const std::string before = title();
 
     // A folder the program cannot write to. Read-only permissions do not stop the super-user, so there
@@ -475,7 +476,7 @@ TEST_F(DocumentsWindow, AFailedSaveIsReportedAndKeepsTheOldFileTheNameAndTheMark
     EXPECT_EQ(testing::BytesOf(old), std::vector<uint8_t>({'o', 'l', 'd', ' ', 'b', 'y', 't', 'e', 's'}));
     EXPECT_EQ(title(), before);
     EXPECT_EQ(docs().ActiveProjectFileName, hall.string());
-    EXPECT_TRUE(main()->AcousticProject->IsProjectModified());
+    EXPECT_TRUE(main()->AcousticProject()->IsProjectModified());
 
     // A rename that fails over the project's own file: the old file stays whole.
     struct FailingRename : IFileSystem {
@@ -503,35 +504,35 @@ TEST_F(DocumentsWindow, ACancelledSaveKeepsTheProjectOnNewAndTheWindowOnClose) {
     const fs::path hall = writeHall();
     ASSERT_TRUE(docs().LoadProjectFile(hall.string()));
     docs().ActiveProjectFileName = docs().Info().DefaultProjectFileName(); // never saved
-    main()->AcousticProject->SetIsProjectModified(true);
+    main()->AcousticProject()->SetIsProjectModified(true);
 
     boxes.answers = {TModalResult::mrYes};
     dialogs.answers = {std::nullopt};
     command("NewAction")->trigger();
     EXPECT_EQ(dialogs.requests.size(), 1u);
-    EXPECT_EQ(main()->AcousticProject->NCabArrays(), 1);
-    EXPECT_TRUE(main()->AcousticProject->IsProjectModified());
+    EXPECT_EQ(main()->AcousticProject()->NCabArrays(), 1);
+    EXPECT_TRUE(main()->AcousticProject()->IsProjectModified());
 
     boxes.answers = {TModalResult::mrYes};
     dialogs.answers = {std::nullopt};
     main()->close();
     QCoreApplication::processEvents();
     EXPECT_TRUE(main()->isVisible());
-    EXPECT_FALSE(main()->ClosingApplication);
-    EXPECT_EQ(main()->AcousticProject->NCabArrays(), 1);
+    EXPECT_FALSE(main()->ClosingApplication());
+    EXPECT_EQ(main()->AcousticProject()->NCabArrays(), 1);
 
     // "No" discards: the new project is empty and unmarked.
     boxes.answers = {TModalResult::mrNo};
     command("NewAction")->trigger();
-    EXPECT_EQ(main()->AcousticProject->NCabArrays(), 0);
+    EXPECT_EQ(main()->AcousticProject()->NCabArrays(), 0);
     EXPECT_NE(title().back(), '*');
     EXPECT_NE(title().find("NewProject.V3DPrj"), std::string::npos);
 }
 
 TEST_F(DocumentsWindow, ADroppedSoundSystemIsInsertedCentredDrawnAndSelected) {
     ASSERT_TRUE(start());
-    TEditor& ed = *main()->Editor;
-    TAcousticProject& p = *main()->AcousticProject;
+    TEditor& ed = *main()->Editor();
+    TAcousticProject& p = *main()->AcousticProject();
     rSystemFile system;
     system.Header.SoftType = "Vendrel";
     system.Header.FileMajorVer = 1;
@@ -607,8 +608,8 @@ TEST_F(DocumentsWindow, ADroppedSoundSystemIsInsertedCentredDrawnAndSelected) {
 // picture and inserted centred, selected, on its own processes and drawn.
 TEST_F(DocumentsWindow, TheLibrarysSampleStageIsListedAndInsertedFromTheSceneMenu) {
     ASSERT_TRUE(start());
-    TEditor& ed = *main()->Editor;
-    TAcousticProject& p = *main()->AcousticProject;
+    TEditor& ed = *main()->Editor();
+    TAcousticProject& p = *main()->AcousticProject();
     QAction* add = command("OpenLibSoundSystemAction");
     ASSERT_NE(add, nullptr);
     QMenu* scene = main()->PopupGlobalMenuWidget();
@@ -690,8 +691,8 @@ TEST_F(DocumentsWindow, TheLibrarysSampleStageIsListedAndInsertedFromTheSceneMen
 // whole in the 3D view: every corner of every object inside the picture, the loudspeakers drawn.
 TEST_F(DocumentsWindow, AnInsertedSoundSystemIsFramedWholeInTheTopAndTheThreeDView) {
     ASSERT_TRUE(start());
-    TEditor& ed = *main()->Editor;
-    TAcousticProject& p = *main()->AcousticProject;
+    TEditor& ed = *main()->Editor();
+    TAcousticProject& p = *main()->AcousticProject();
     TEditorGLView* gl = main()->ViewportPanel()->GLView();
     installSamples({"SoundSystems"});
     main()->ReadLibraryFiles();
@@ -741,8 +742,8 @@ TEST_F(DocumentsWindow, AnInsertedSoundSystemIsFramedWholeInTheTopAndTheThreeDVi
 // from File". The info dialog starts afresh at every showing, and its Cancel writes nothing.
 TEST_F(DocumentsWindow, ASoundSystemSavedThroughItsDialogsReopensInANewProject) {
     ASSERT_TRUE(start());
-    TEditor& ed = *main()->Editor;
-    TAcousticProject& p = *main()->AcousticProject;
+    TEditor& ed = *main()->Editor();
+    TAcousticProject& p = *main()->AcousticProject();
     rProjectFile hall = testing::EveryKind();
     hall.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
     for (rPRJLayer& layer : hall.Layers) {
@@ -842,8 +843,8 @@ TEST_F(DocumentsWindow, ASoundSystemSavedThroughItsDialogsReopensInANewProject) 
 // no question. Every layer has its row in the window's layer list, every zone its row in the venue list.
 TEST_F(DocumentsWindow, AnImportedVenueAsksAboutSameNamedLayersAndTheWindowListsTheResult) {
     ASSERT_TRUE(start());
-    TEditor& ed = *main()->Editor;
-    TAcousticProject& p = *main()->AcousticProject;
+    TEditor& ed = *main()->Editor();
+    TAcousticProject& p = *main()->AcousticProject();
     const std::string global = ed.Layers.LayerList.at(0)->Name();
     ASSERT_EQ(global, "Layer 0 (Global)");
     struct Case {
@@ -905,7 +906,7 @@ TEST_F(DocumentsWindow, AnImportedVenueAsksAboutSameNamedLayersAndTheWindowLists
 // drop is answered at once; its work follows from the event loop.
 TEST_F(DocumentsWindow, DroppedFilesOnTheViewAndTheLibraryGridDoWhatTheirKindAsks) {
     ASSERT_TRUE(start());
-    TAcousticProject& p = *main()->AcousticProject;
+    TAcousticProject& p = *main()->AcousticProject();
     QWidget* view = main()->ViewportPanel()->GLView();
     QWidget* grid = main()->OptionsForm()->LibraryStringGrid()->viewport();
 
@@ -1010,8 +1011,8 @@ TEST_F(DocumentsWindow, DroppedFilesOnTheViewAndTheLibraryGridDoWhatTheirKindAsk
 // the library tab with the replacement.
 TEST_F(DocumentsWindow, ImportToLibraryStartsANewProjectAndReplacesTheLibrarysModel) {
     ASSERT_TRUE(start());
-    TEditor& ed = *main()->Editor;
-    TAcousticProject& p = *main()->AcousticProject;
+    TEditor& ed = *main()->Editor();
+    TAcousticProject& p = *main()->AcousticProject();
     ed.Kinds.Get<TCabinetKind>()->AddNewCabinet(
         {.ModelName = "SP12", .Position = TPoint3D(0, -1, -3), .Layer = ed.Layers.SelectedLayer});
     ASSERT_EQ(p.NCabinets(), 1);
@@ -1046,12 +1047,12 @@ TEST_F(DocumentsWindow, ImportToLibraryStartsANewProjectAndReplacesTheLibrarysMo
     QTRY_VERIFY(main()->OptionsForm()->isVisible());
     EXPECT_EQ(main()->OptionsForm()->OptionsTabControl()->currentWidget(),
               main()->OptionsForm()->Tab(TOptionsTab::Library));
-    const auto& rows = main()->Library->LibraryGrid;
+    const auto& rows = main()->Library()->LibraryGrid;
     const auto row = std::find_if(rows.begin(), rows.end(),
                                   [](const TLibraryGridRow& r) { return r.FileName == "CL8.cabinet"; });
     ASSERT_NE(row, rows.end());
     EXPECT_EQ(row->UpdateVersion, std::to_string(newer[392]));
-    EXPECT_NE(main()->Library->GetCabModelByName("CL8", "", "", false), nullptr);
+    EXPECT_NE(main()->Library()->GetCabModelByName("CL8", "", "", false), nullptr);
 }
 
 // Starting a new project and loading a sound system from a file close the windows that show the project
@@ -1059,8 +1060,8 @@ TEST_F(DocumentsWindow, ImportToLibraryStartsANewProjectAndReplacesTheLibrarysMo
 // New Project shows the venue page; it and loading a sound system close the secondary windows.
 TEST_F(DocumentsWindow, NewProjectAndLoadingASoundSystemCloseTheSecondaryWindows) {
     ASSERT_TRUE(start());
-    TEditor& ed = *main()->Editor;
-    TAcousticProject& p = *main()->AcousticProject;
+    TEditor& ed = *main()->Editor();
+    TAcousticProject& p = *main()->AcousticProject();
     QWidget* responses = main()->ResponseWindow();
     ASSERT_NE(responses, nullptr);
     const auto detachResponses = [&] {

@@ -27,8 +27,8 @@ using testing::ProgramWindow;
 
 class DSPWindow : public ProgramWindow {
 protected:
-    TEditor& editor() const { return *main()->Editor; }
-    TAcousticProject& project() const { return *main()->AcousticProject; }
+    TEditor& editor() const { return *main()->Editor(); }
+    TAcousticProject& project() const { return *main()->AcousticProject(); }
     TGenericDSPProcess& process(int n) const {
         return *project().DSPProcessList()[static_cast<size_t>(n - 1)];
     }

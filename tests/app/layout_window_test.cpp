@@ -287,7 +287,7 @@ protected:
         r.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
         const fs::path file = root / "Hall.V3DPrj";
         SaveProjectRecord(file, r);
-        return main()->Documents->LoadProjectFile(file.string());
+        return main()->Documents()->LoadProjectFile(file.string());
     }
     template <typename T> T* child(const char* Name) const {
         T* w = main()->findChild<T*>(QString::fromLatin1(Name));

@@ -67,8 +67,8 @@ protected:
         QCoreApplication::processEvents();
         return true;
     }
-    TEditor& editor() const { return *main()->Editor; }
-    TAcousticProject& project() const { return *main()->AcousticProject; }
+    TEditor& editor() const { return *main()->Editor(); }
+    TAcousticProject& project() const { return *main()->AcousticProject(); }
     TEditorGLView* gl() const { return main()->ViewportPanel()->GLView(); }
     TLineArrayKind& kind() const { return *editor().Kinds.Get<TLineArrayKind>(); }
     QPoint screenOf(const TPoint3D& p) const {

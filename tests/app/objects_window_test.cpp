@@ -87,8 +87,8 @@ protected:
         QCoreApplication::processEvents();
         return true;
     }
-    TEditor& editor() const { return *main()->Editor; }
-    TAcousticProject& project() const { return *main()->AcousticProject; }
+    TEditor& editor() const { return *main()->Editor(); }
+    TAcousticProject& project() const { return *main()->AcousticProject(); }
     TEditorGLView* gl() const { return main()->ViewportPanel()->GLView(); }
     QPoint screenOf(const TPoint3D& p) const {
         TPoint3D s;
@@ -1193,8 +1193,8 @@ TEST_F(ObjectsWindow, EachLockStepShowsTheLockOverlayOfExactlyTheProtectedPanels
     select(cab);
     trigger("LockSelAction");
     const fs::path file = root / "Locked.V3DPrj";
-    ASSERT_TRUE(main()->Documents->SaveProjectFile(file.string()));
-    ASSERT_TRUE(main()->Documents->LoadProjectFile(file.string()));
+    ASSERT_TRUE(main()->Documents()->SaveProjectFile(file.string()));
+    ASSERT_TRUE(main()->Documents()->LoadProjectFile(file.string()));
     ASSERT_EQ(project().NCabinets(), 1);
     TCabinet* reopened = project().Cabinets()[0].get();
     EXPECT_TRUE(reopened->IsLocked());
@@ -1273,7 +1273,7 @@ TEST_F(ObjectsWindow, TheLayerListsRowsMenuAndColourAndNewLeavingTheBaseLayer) {
     layers.ToggleLayerVisible(*layers.GlobalLayer);
     layers.ToggleLayerLock(*layers.GlobalLayer);
     boxes.answers.push_back(TModalResult::mrNo);
-    main()->Documents->NewActionExecute();
+    main()->Documents()->NewActionExecute();
     QCoreApplication::processEvents();
     ASSERT_EQ(layers.LayerList.size(), 1u);
     TQzLayer* only = layers.LayerList[0];
@@ -1356,7 +1356,7 @@ TEST_F(ObjectsWindow, EveryKindRemovedInTurnLeavesTheRestCopiedPastedAndSaved) {
     ASSERT_TRUE(start());
     const fs::path file = root / "Every.V3DPrj";
     SaveProjectRecord(file, testing::EveryKind());
-    ASSERT_TRUE(main()->Documents->LoadProjectFile(file.string()));
+    ASSERT_TRUE(main()->Documents()->LoadProjectFile(file.string()));
     QTest::keyClick(main(), Qt::Key_F3);
     editor().Views.ZoomSpinBox.SetValue(-40);
     QCoreApplication::processEvents();
@@ -1415,7 +1415,7 @@ TEST_F(ObjectsWindow, EveryKindRemovedInTurnLeavesTheRestCopiedPastedAndSaved) {
             counts.push_back(k.objects().size());
         }
         EXPECT_EQ(counts, doubled);
-        ASSERT_TRUE(main()->Documents->SaveProjectFile(file.string()));
+        ASSERT_TRUE(main()->Documents()->SaveProjectFile(file.string()));
     }
 }
 

@@ -28,8 +28,8 @@ namespace {
 
 class PlacementWindow : public testing::ProgramWindow {
 protected:
-    TEditor& editor() const { return *main()->Editor; }
-    TAcousticProject& project() const { return *main()->AcousticProject; }
+    TEditor& editor() const { return *main()->Editor(); }
+    TAcousticProject& project() const { return *main()->AcousticProject(); }
     TEditorGLView* gl() const { return main()->ViewportPanel()->GLView(); }
     template <typename T> T* child(const char* Name) const {
         T* w = main()->findChild<T*>(QString::fromLatin1(Name));

@@ -59,8 +59,8 @@ protected:
         EXPECT_EQ(project().ViewType(), TViewType::qzaTopView);
         return project().ViewType() == TViewType::qzaTopView;
     }
-    TEditor& editor() const { return *main()->Editor; }
-    TAcousticProject& project() const { return *main()->AcousticProject; }
+    TEditor& editor() const { return *main()->Editor(); }
+    TAcousticProject& project() const { return *main()->AcousticProject(); }
     TEditorGLView* gl() const { return main()->ViewportPanel()->GLView(); }
     QPoint screenOf(const TPoint3D& p) const {
         TPoint3D s;
@@ -404,12 +404,12 @@ TEST_F(PointsWindow, TheRulerMeasuresFromAPressOnAZoneToTheObjectUnderTheMouse) 
     EXPECT_NEAR(bar.Width(), dist, 0.01);
 
     // In feet.
-    main()->Preferences->ImperialRadioButton.Click();
+    main()->Preferences()->ImperialRadioButton.Click();
     texts = readOut->Texts();
     ASSERT_EQ(texts.size(), 4);
     EXPECT_EQ(readOutValue(texts[0]).second, "ft");
     EXPECT_NEAR(readOutValue(texts[0]).first, dist * 3.2808398950131235, 0.04);
-    main()->Preferences->MetricRadioButton.Click();
+    main()->Preferences()->MetricRadioButton.Click();
 
     // Onto the measurement point's marker: its own position, not the spot hit on the cone.
     moveTo(screenOf(mic->GraphicalObject->Position()), Qt::LeftButton);
@@ -449,7 +449,7 @@ TEST_F(PointsWindow, AScreenshotIsTheViewWithTheBarAndCaptionSavedUnderTheConfir
     ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
     TEditor& ed = editor();
     // The name is the preferences' project name as the user typed it.
-    main()->Preferences->InstallNameEdit.SetText("Hall");
+    main()->Preferences()->InstallNameEdit.SetText("Hall");
     ed.Render.FreqBandsCombo.SetItemIndex(ed.Render.FreqBandsCombo.IndexOf("1/3 Octave"));
     ed.Render.FreqBandsComboChange();
     ed.Render.FreqsCombo.SetItemIndex(ed.Render.FreqsCombo.IndexOf("1000 Hz"));

@@ -49,9 +49,9 @@ protected:
         return start();
     }
     TOptionsForm* form() const { return main()->OptionsForm(); }
-    TPreferences& prefs() const { return *main()->Preferences; }
-    TAcousticProject& project() const { return *main()->AcousticProject; }
-    TPhysicalSpace& medium() const { return *main()->PhysicalSpace; }
+    TPreferences& prefs() const { return *main()->Preferences(); }
+    TAcousticProject& project() const { return *main()->AcousticProject(); }
+    TPhysicalSpace& medium() const { return *main()->PhysicalSpace(); }
     template <typename T> T* field(const char* name) const {
         T* w = form()->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
@@ -128,9 +128,9 @@ TEST_F(PreferencesWindow, TheDialogOpensOnItsTabsAndReadsFieldsInTheUnitsShown) 
 
     // Saved and opened again in imperial: the fields show feet, and leaving each one changes nothing.
     const fs::path saved = root / "units.V3DPrj";
-    ASSERT_TRUE(main()->Documents->SaveProjectFile(saved.string()));
+    ASSERT_TRUE(main()->Documents()->SaveProjectFile(saved.string()));
     medium().SetVenueLength(300);
-    ASSERT_TRUE(main()->Documents->LoadProjectFile(saved.string()));
+    ASSERT_TRUE(main()->Documents()->LoadProjectFile(saved.string()));
     EXPECT_EQ(medium().VenueLength(), 30);
     EXPECT_EQ(text("MaxLengthEdit"), QStringLiteral("98"));
     const int width = medium().VenueWidthHor();
@@ -178,7 +178,7 @@ TEST_F(PreferencesWindow, TheDialogOpensOnItsTabsAndReadsFieldsInTheUnitsShown) 
 
 TEST_F(PreferencesWindow, TheLibraryTabListsTheFilesAndRemovesOneAfterItsQuestion) {
     ASSERT_TRUE(startWithLibrary());
-    TEditor& ed = *main()->Editor;
+    TEditor& ed = *main()->Editor();
     TCabinet* placed = ed.Kinds.Get<TCabinetKind>()->AddNewCabinet(
         {.ModelName = "SP12", .Position = {0, 0, 0}, .Layer = ed.Layers.SelectedLayer});
     ASSERT_NE(placed, nullptr);
@@ -240,7 +240,7 @@ TEST_F(PreferencesWindow, UnitsMemoryAndTheDeveloperTools) {
         return true;
     });
     ASSERT_TRUE(startWithLibrary("[Options]\nMode=Developer\n"));
-    TEditor& ed = *main()->Editor;
+    TEditor& ed = *main()->Editor();
     TCabinet* cabinet = ed.Kinds.Get<TCabinetKind>()->AddNewCabinet(
         {.ModelName = "SP12", .Position = {12, 0, 0}, .Layer = ed.Layers.SelectedLayer});
     ASSERT_NE(cabinet, nullptr);

@@ -43,9 +43,9 @@ TEST_F(ProgramWindow, FirstStartCreatesTheSettingsAndARestartLimitsTheStoredWidt
     EXPECT_FALSE(program->About()->isVisible());
     EXPECT_EQ(main()->MainTabControl()->currentIndex(), 1);
     // The venue of the first start, the project's memory share and continuous rendering switched off.
-    EXPECT_EQ(main()->PhysicalSpace->VenueLength(), 300);
-    EXPECT_FLOAT_EQ(main()->AcousticProject->MaxUsagePercent(), 0.999f);
-    EXPECT_FALSE(main()->AcousticProject->ContinuousRender());
+    EXPECT_EQ(main()->PhysicalSpace()->VenueLength(), 300);
+    EXPECT_FLOAT_EQ(main()->AcousticProject()->MaxUsagePercent(), 0.999f);
+    EXPECT_FALSE(main()->AcousticProject()->ContinuousRender());
     EXPECT_EQ(main()->MemoryStatusLabel()->text().left(5), QStringLiteral("RAM: "));
     // The About command shows the start window again with its labels.
     main()->AboutItemClick();
@@ -74,24 +74,24 @@ TEST_F(ProgramWindow, StartReadsTheModelLibraryOfTheApplicationDataFolder) {
     installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
     ASSERT_TRUE(start());
     EXPECT_TRUE(boxes.shown.empty());
-    EXPECT_EQ(main()->AcousticProject->ModelsDetected()->NModelsDetected(), 8);
-    EXPECT_EQ(main()->AcousticProject->FramesDetected()->NFramesDetected(), 5);
-    EXPECT_EQ(main()->AcousticProject->OrnasDetected()->NOrnasDetected(), 1);
-    EXPECT_FALSE(main()->Library->PopupModels.empty());
+    EXPECT_EQ(main()->AcousticProject()->ModelsDetected()->NModelsDetected(), 8);
+    EXPECT_EQ(main()->AcousticProject()->FramesDetected()->NFramesDetected(), 5);
+    EXPECT_EQ(main()->AcousticProject()->OrnasDetected()->NOrnasDetected(), 1);
+    EXPECT_FALSE(main()->Library()->PopupModels.empty());
 }
 
 TEST_F(ProgramWindow, TitleBarCloseWritesTheSettingsAndACancelledSaveKeepsTheWindow) {
     ASSERT_TRUE(start());
-    main()->Editor->Grid.ShowThrowItem.Click();
+    main()->Editor()->Grid.ShowThrowItem.Click();
     main()->ConfigPanelItem()->trigger(); // hides the configuration panel
     EXPECT_FALSE(main()->PanelControls()->isVisible());
     EXPECT_TRUE(main()->ShowHideControlsCB()->isChecked());
     // A modified project asks first; Cancel keeps the window open.
-    main()->AcousticProject->SetIsProjectModified(true);
+    main()->AcousticProject()->SetIsProjectModified(true);
     boxes.answers = {TModalResult::mrCancel};
     EXPECT_FALSE(main()->close());
     EXPECT_TRUE(main()->isVisible());
-    EXPECT_FALSE(main()->ClosingApplication);
+    EXPECT_FALSE(main()->ClosingApplication());
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "Do you want to Save the current project?");
     boxes.answers = {TModalResult::mrNo};
@@ -146,7 +146,7 @@ TEST_F(ProgramWindow, AnExceptionInAnEventIsLoggedReportedAndEndsTheProgram) {
     };
     Raising raising(main());
     raising.setObjectName(QStringLiteral("Raiser"));
-    main()->AcousticProject->SetLastLogString("MainForm.Test");
+    main()->AcousticProject()->SetLastLogString("MainForm.Test");
     QEvent event(QEvent::User);
     QCoreApplication::sendEvent(&raising, &event);
     EXPECT_EQ(ended, 1);
@@ -171,8 +171,8 @@ TEST_F(ProgramWindow, AnExceptionInAnEventIsLoggedReportedAndEndsTheProgram) {
         using TControl3D::TControl3D;
         void Render(TContext3D&) override { throw std::runtime_error("paint"); }
     };
-    auto* node = new RaisingNode(main()->Editor->Scene.Viewport3D1.get());
-    node->SetParent(main()->Editor->Scene.Viewport3D1.get());
+    auto* node = new RaisingNode(main()->Editor()->Scene.Viewport3D1.get());
+    node->SetParent(main()->Editor()->Scene.Viewport3D1.get());
     main()->ViewportPanel()->GLView()->grabFramebuffer();
     EXPECT_EQ(ended, 3);
     ASSERT_EQ(boxes.shown.size(), 3u);

@@ -60,8 +60,8 @@ TButtonFill buttonFillOf(QColor c) {
 
 class RenderButtonWindow : public ProgramWindow {
 protected:
-    TEditor& editor() const { return *main()->Editor; }
-    TAcousticProject& project() const { return *main()->AcousticProject; }
+    TEditor& editor() const { return *main()->Editor(); }
+    TAcousticProject& project() const { return *main()->AcousticProject(); }
     TEditorGLView* gl() const { return main()->ViewportPanel()->GLView(); }
     template <typename T> T* child(const char* name) const {
         T* w = main()->findChild<T*>(QString::fromLatin1(name));

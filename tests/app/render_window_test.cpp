@@ -79,8 +79,8 @@ protected:
         ProgramWindow::TearDown();
     }
 
-    TEditor& editor() const { return *main()->Editor; }
-    TAcousticProject& project() const { return *main()->AcousticProject; }
+    TEditor& editor() const { return *main()->Editor(); }
+    TAcousticProject& project() const { return *main()->AcousticProject(); }
     TEditorGLView* gl() const { return main()->ViewportPanel()->GLView(); }
     TMapBarPanel& bar() const { return *main()->MapBar(); }
 
@@ -89,8 +89,8 @@ protected:
         ASSERT_TRUE(start());
         ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
         editor().Render.VeryLowItem.Click();
-        ASSERT_EQ(main()->PhysicalSpace->PixelToMeters(), 1.0);
-        model = std::make_unique<TCabModel>(main()->PhysicalSpace.get(), &project());
+        ASSERT_EQ(main()->PhysicalSpace()->PixelToMeters(), 1.0);
+        model = std::make_unique<TCabModel>(main()->PhysicalSpace(), &project());
         model->SetPolarResolutionDegrees(30);
         for (size_t e = 0; e < model->PolarData()[0].size(); ++e) {
             for (size_t a = 0; a < model->PolarData()[0][e].size(); ++a) {
@@ -623,14 +623,14 @@ TEST_F(RenderWindow, SwitchingContinuousRenderOnAfterAnOpenPaintsWhatRenderPaint
                   nullptr);
     }
     const fs::path file = root / "Two zones.V3DPrj";
-    ASSERT_TRUE(main()->Documents->SaveProjectFile(file.string()));
+    ASSERT_TRUE(main()->Documents()->SaveProjectFile(file.string()));
     QAction* continuous = main()->findChild<QAction*>(QStringLiteral("ContinuousRenderItem"));
     ASSERT_NE(continuous, nullptr);
     ASSERT_FALSE(continuous->isChecked());
     ASSERT_FALSE(project().ContinuousRender());
 
     // Opened with continuous rendering off, then switched on from the menu.
-    ASSERT_TRUE(main()->Documents->LoadProjectFile(file.string()));
+    ASSERT_TRUE(main()->Documents()->LoadProjectFile(file.string()));
     continuous->trigger();
     ASSERT_TRUE(project().ContinuousRender());
     ASSERT_TRUE(waitCalculated());
@@ -644,7 +644,7 @@ TEST_F(RenderWindow, SwitchingContinuousRenderOnAfterAnOpenPaintsWhatRenderPaint
     // The same file opened again, rendered with Render.
     continuous->trigger();
     ASSERT_FALSE(project().ContinuousRender());
-    ASSERT_TRUE(main()->Documents->LoadProjectFile(file.string()));
+    ASSERT_TRUE(main()->Documents()->LoadProjectFile(file.string()));
     ASSERT_TRUE(clickRenderAndWait());
     const auto renderMaps = levelMaps(project());
     ASSERT_EQ(continuousMaps.size(), renderMaps.size());

@@ -2,8 +2,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -17,20 +17,21 @@
 #include "../editor/every_kind_project.h"
 #include "acoustics/line_array.h"
 #include "acoustics/project.h"
+#include "app/window_report.h"
 #include "editor/documents/documents.h"
 #include "editor/editor.h"
 #include "editor/kinds/line_array_kind.h"
 #include "editor/mechanics/mechanical_dialog.h"
 #include "editor/objects/scene_objects.h"
+#include "editor/qt/dsp_process_form.h"
 #include "editor/qt/map_bar.h"
 #include "editor/qt/viewport_panel.h"
-#include "editor/qt/dsp_process_form.h"
 #include "editor/views/editor_scene.h"
-#include "platform/core/file_dialog.h"
 #include "platform/core/camera.h"
+#include "platform/core/file_dialog.h"
 #include "platform/core/node3d.h"
-#include "scene/extruded_shape.h"
 #include "platform/qt/chart_view.h"
+#include "scene/extruded_shape.h"
 #include "window_fixture.h"
 
 namespace vendrel {
@@ -94,7 +95,7 @@ protected:
         r.GlobalStaticData.ViewType = TViewType::qzaSideView;
         const fs::path file = root / "Hall.V3DPrj";
         SaveProjectRecord(file, r);
-        return main()->Documents->LoadProjectFile(file.string());
+        return main()->Documents()->LoadProjectFile(file.string());
     }
     void saveReport(const fs::path& typed) {
         dialogs.answers = {typed.string()};
@@ -104,8 +105,8 @@ protected:
     }
     // What a user sees of the views: the view shown and where each standard camera's pivot stands.
     std::vector<float> viewState() const {
-        const TEditorScene& sc = main()->Editor->Scene;
-        return {static_cast<float>(main()->AcousticProject->ViewType()), sc.CamSideDummy->RotationAngle().Y,
+        const TEditorScene& sc = main()->Editor()->Scene;
+        return {static_cast<float>(main()->AcousticProject()->ViewType()), sc.CamSideDummy->RotationAngle().Y,
                 sc.CamTopDummy->RotationAngle().X, sc.CamFrontDummy->RotationAngle().Y};
     }
 
@@ -130,10 +131,10 @@ protected:
     };
     Changed changed() const {
         Changed c;
-        TEditor& ed = *main()->Editor;
+        TEditor& ed = *main()->Editor();
         c.arrayInEdition = ed.Kinds.Get<TLineArrayKind>()->State.Current;
         c.mechanicalView = ed.State.MechanicalView;
-        c.arrayInMainScene = main()->AcousticProject->CabArrays().at(0)->GraphicalObject->Parent() ==
+        c.arrayInMainScene = main()->AcousticProject()->CabArrays().at(0)->GraphicalObject->Parent() ==
                              ed.Scene.Viewport3D1.get();
         c.mechanicalShown = ed.Mechanical.ViewContainer() != nullptr;
         const TDSPProcessForm& f = *processForm();
@@ -144,8 +145,8 @@ protected:
     }
     // The process editor shown on the first process, zoomed in.
     void showZoomedProcessEditor() {
-        TEditor& ed = *main()->Editor;
-        ed.Processes.ShowProcessEditor(*main()->AcousticProject->DSPProcessList().at(0));
+        TEditor& ed = *main()->Editor();
+        ed.Processes.ShowProcessEditor(*main()->AcousticProject()->DSPProcessList().at(0));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(processForm()));
         processForm()->ResponseChart->SetBottomRange(100.0, 1000.0);
         processForm()->ResponseChart->SetAxisRange(TChartAxis::Left, -6.0, 6.0);
@@ -165,11 +166,11 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
     const std::vector<float> before = viewState();
     const Changed before2 = changed();
     QSize viewSize;
-    main()->ReportPictureHook = [&](const std::string& kind) {
+    main()->Report().SetPictureHook([&](const std::string& kind) {
         if (kind == "view") {
             viewSize = main()->ViewportPanel()->GLView()->size();
         }
-    };
+    });
     saveReport(root / "Hall report");
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
     const fs::path file = root / "Hall report.pdf";
@@ -235,7 +236,7 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
 TEST_F(ReportWindow, TheViewPagesShowEveryZoneAsTheLargestViewShowsIt) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(openHall());
-    TEditor& ed = *main()->Editor;
+    TEditor& ed = *main()->Editor();
     TEditorGLView* gl = main()->ViewportPanel()->GLView();
     const QRect geometry = main()->geometry();
     ASSERT_TRUE(main()->PanelControls()->isVisible());
@@ -246,12 +247,12 @@ TEST_F(ReportWindow, TheViewPagesShowEveryZoneAsTheLargestViewShowsIt) {
         std::vector<QPoint> zones; // where the middle of each zone is drawn
     };
     std::vector<Seen> seen;
-    main()->ReportPictureHook = [&](const std::string& kind) {
+    main()->Report().SetPictureHook([&](const std::string& kind) {
         if (kind != "view") {
             return;
         }
         Seen s{gl->size(), main()->PanelControls()->isVisible(), main()->geometry(), {}};
-        for (const auto& zone : main()->AcousticProject->MappingZones()) {
+        for (const auto& zone : main()->AcousticProject()->MappingZones()) {
             // The middle of the zone's drawn surface (its outline is convex).
             const TQzExtrudedShape3D& solid = *TSceneObjects::ZoneSolid(*zone);
             TPoint3D middle(0, 0, 0);
@@ -264,7 +265,7 @@ TEST_F(ReportWindow, TheViewPagesShowEveryZoneAsTheLargestViewShowsIt) {
             s.zones.emplace_back(static_cast<int>(at.X), static_cast<int>(at.Y));
         }
         seen.push_back(s);
-    };
+    });
     boxes.shown.clear();
     saveReport(root / "Hall report");
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
@@ -284,7 +285,8 @@ TEST_F(ReportWindow, TheViewPagesShowEveryZoneAsTheLargestViewShowsIt) {
         const Seen& s = seen[i];
         EXPECT_FALSE(s.controlsShown);
         EXPECT_EQ(s.window, main()->screen()->availableGeometry());
-        const QImage picture(QString::fromStdString((extracted / ("v-00" + std::to_string(i) + ".png")).string()));
+        const QImage picture(
+            QString::fromStdString((extracted / ("v-00" + std::to_string(i) + ".png")).string()));
         ASSERT_EQ(picture.size(), QSize(s.view.width() + barWidth, s.view.height() + 20));
         // Every zone the view shows is drawn in the view's part, not under the level scale: something
         // other than the empty background stands within a few pixels of its middle. The 3D view (the
@@ -335,11 +337,11 @@ TEST_F(ReportWindow, AFailedPictureIsNamedAndTheOlderFileTheViewAndTheStatusStay
     std::ofstream(file) << "old";
     const std::vector<float> before = viewState();
     int views = 0;
-    main()->ReportPictureHook = [&views](const std::string& kind) {
+    main()->Report().SetPictureHook([&views](const std::string& kind) {
         if (kind == "view" && ++views == 2) {
             throw std::runtime_error("no picture today");
         }
-    };
+    });
     saveReport(file);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text,
@@ -375,11 +377,11 @@ TEST_F(ReportWindow, AFailedArrayOrChartPictureGivesTheWindowBackAsItWas) {
         const Changed before2 = changed();
         // The hook throws with the window set up for the picture: the mechanical view built, the
         // editor in its print style.
-        main()->ReportPictureHook = [kind = std::string(kind)](const std::string& k) {
+        main()->Report().SetPictureHook([kind = std::string(kind)](const std::string& k) {
             if (k == kind) {
                 throw std::runtime_error("no picture today");
             }
-        };
+        });
         saveReport(file);
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].text, std::string("The PDF report could not be written.\nFailed at: ") +
@@ -409,7 +411,7 @@ TEST_F(ReportWindow, AViewTheCardCannotDrawIsNamed) {
     const fs::path file = root / "Plan.pdf";
     std::ofstream(file) << "old";
     const std::vector<float> before = viewState();
-    main()->SceneBMPSize = QSize(1 << 20, 16);
+    main()->Report().SetSceneSize(QSize(1 << 20, 16));
     saveReport(file);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text,

@@ -88,7 +88,7 @@ protected:
         ProgramWindow::SetUp();
         installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
     }
-    TDocuments& docs() const { return *main()->Documents; }
+    TDocuments& docs() const { return *main()->Documents(); }
     fs::path projects() const { return root / "home" / "Documents" / "Vendrel Projects"; }
     QString status() const { return main()->StatusLabel()->text(); }
 };
@@ -121,7 +121,7 @@ TEST_F(SessionEndWindow, ASignalSavesTheModifiedProjectAsItsBackupAndTheNextStar
         }
         EXPECT_EQ(status().toStdString(), named);
         ASSERT_TRUE(docs().LoadProjectFile(backupBefore.string()));
-        EXPECT_EQ(main()->AcousticProject->InstallationName(), installationBefore);
+        EXPECT_EQ(main()->AcousticProject()->InstallationName(), installationBefore);
         fs::remove(backupBefore);
     };
     const fs::path hallFile = projects() / "Hall.V3DPrj";
@@ -139,7 +139,7 @@ TEST_F(SessionEndWindow, ASignalSavesTheModifiedProjectAsItsBackupAndTheNextStar
         if (c.neverSaved) {
             docs().ActiveProjectFileName = docs().Info().DefaultProjectFileName();
         }
-        TAcousticProject& project = *main()->AcousticProject;
+        TAcousticProject& project = *main()->AcousticProject();
         project.SetInstallationName("Changed: " + cause.substr(0, 12));
         project.SetIsProjectModified(true);
         const std::string name = docs().ActiveProjectFileName;
@@ -189,8 +189,8 @@ TEST_F(SessionEndWindow, ALaterBackupNeverReplacesAnEarlierOne) {
     SaveProjectRecord(hallFile, hall);
     const auto openModified = [&](const std::string& Installation) {
         ASSERT_TRUE(docs().LoadProjectFile(hallFile.string()));
-        main()->AcousticProject->SetInstallationName(Installation);
-        main()->AcousticProject->SetIsProjectModified(true);
+        main()->AcousticProject()->SetInstallationName(Installation);
+        main()->AcousticProject()->SetIsProjectModified(true);
     };
     const fs::path backups[] = {projects() / "Hall Backup.V3DPrj", projects() / "Hall Backup 2.V3DPrj",
                                 projects() / "Hall Backup 3.V3DPrj"};
@@ -217,17 +217,18 @@ TEST_F(SessionEndWindow, ALaterBackupNeverReplacesAnEarlierOne) {
                                           "; the modified project was saved as " + backups[1].string());
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(docs().LoadProjectFile(backups[round].string()));
-        EXPECT_EQ(main()->AcousticProject->InstallationName(), "Round " + std::to_string(round));
+        EXPECT_EQ(main()->AcousticProject()->InstallationName(), "Round " + std::to_string(round));
     }
     ASSERT_NO_FATAL_FAILURE(openModified("Crashed"));
     program->CrashHandler().Terminate = [] {};
     boxes.shown.clear();
-    program->CrashHandler().ManejadorGlobalExcepciones("", std::make_exception_ptr(std::runtime_error("boom")));
+    program->CrashHandler().ManejadorGlobalExcepciones("",
+                                                       std::make_exception_ptr(std::runtime_error("boom")));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_NE(boxes.shown[0].text.find(backups[2].string()), std::string::npos) << boxes.shown[0].text;
     EXPECT_EQ(ReadWholeFile(backups[0]), first);
     ASSERT_TRUE(docs().LoadProjectFile(backups[2].string()));
-    EXPECT_EQ(main()->AcousticProject->InstallationName(), "Crashed");
+    EXPECT_EQ(main()->AcousticProject()->InstallationName(), "Crashed");
 }
 
 // The program itself, ended by SIGTERM with nothing modified, writes nothing (no backup, no log line,

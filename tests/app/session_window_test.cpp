@@ -53,8 +53,8 @@ protected:
 // project reopened from Open Recent as it was saved, and its report written.
 TEST_F(SessionWindow, RenderAddACabinetFromTheMenusSaveReopenAndReport) {
     ASSERT_TRUE(start());
-    TAcousticProject& p = *main()->AcousticProject;
-    TEditor& ed = *main()->Editor;
+    TAcousticProject& p = *main()->AcousticProject();
+    TEditor& ed = *main()->Editor();
     QTest::keyClick(main(), Qt::Key_F3);
     ed.Views.ZoomSpinBox.SetValue(-20);
     clickMainMenu(QStringLiteral("&Options"),

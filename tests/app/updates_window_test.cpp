@@ -97,7 +97,7 @@ protected:
     // Runs the program's events until Done holds (false after a minute).
     template <typename F> static bool await(F Done) { return testing::ProcessEventsUntil(Done, 60000); }
     bool checkEnded() {
-        return await([&] { return !main()->Updates->Checking(); });
+        return await([&] { return !main()->Updates()->Checking(); });
     }
     QProgressBar* progressBar() const {
         return main()->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
@@ -131,7 +131,7 @@ TEST_F(UpdatesWindow, TheWindowNeverWaitsForTheServiceAndANewerProgramDeclinedCh
 
     // The main window is up and takes clicks while the service holds its answer.
     EXPECT_TRUE(main()->isVisible());
-    EXPECT_TRUE(main()->Updates->Checking());
+    EXPECT_TRUE(main()->Updates()->Checking());
     QCheckBox* controls = main()->ShowHideControlsCB();
     const bool shown = controls->isChecked();
     QTest::mouseClick(controls, Qt::LeftButton, {}, QPoint(6, controls->height() / 2));
@@ -152,8 +152,8 @@ TEST_F(UpdatesWindow, TheWindowNeverWaitsForTheServiceAndANewerProgramDeclinedCh
     // Closing during a check held by the service ends the transfer instead of awaiting its time-out.
     server.Put("versions.txt", "3.2.0\nVendrelSetup.exe\n", held);
     clickCheckForUpdates();
-    ASSERT_TRUE(main()->Updates->Checking());
-    ASSERT_TRUE(await([&] { return main()->UpdateClient->Busy(); }));
+    ASSERT_TRUE(main()->Updates()->Checking());
+    ASSERT_TRUE(await([&] { return main()->UpdateClient()->Busy(); }));
     const auto before = std::chrono::steady_clock::now();
     stop();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
@@ -169,7 +169,7 @@ TEST_F(UpdatesWindow, ModelsAreOfferedDownloadedWithProgressAndInstalledBesideAP
     const std::vector<uint8_t> cl8 = FileBytes(SampleLibraryDir() / "Cabinets" / "CL8.cabinet");
     server.Put("m/CL8.cabinet", std::string(cl8.begin(), cl8.end()), held);
     ASSERT_TRUE(startWithService());
-    TEditor& ed = *main()->Editor;
+    TEditor& ed = *main()->Editor();
     TCabinet* placed = ed.Kinds.Get<TCabinetKind>()->AddNewCabinet(
         {.ModelName = a.ModelName, .Position = {0, 0, 0}, .Layer = ed.Layers.SelectedLayer});
     ASSERT_NE(placed, nullptr);
@@ -185,7 +185,7 @@ TEST_F(UpdatesWindow, ModelsAreOfferedDownloadedWithProgressAndInstalledBesideAP
                                                      ", \r\n\r\nDo you want to download and install them?",
                                                  "There are new models available:\r\n\r\n " + b.ModelName +
                                                      ", \r\n\r\nDo you want to download and install them?"}));
-    const fs::path folder = main()->Updates->DownloadFolder();
+    const fs::path folder = main()->Updates()->DownloadFolder();
     ASSERT_FALSE(folder.empty());
     struct stat st {};
     ASSERT_EQ(stat(folder.c_str(), &st), 0);
@@ -253,7 +253,7 @@ TEST_F(UpdatesWindow, FailuresAreSilentAtStartAndExplainedAfterCheckForUpdates) 
     EXPECT_EQ(boxes.shown[2].type, TMsgDlgType::mtWarning);
     EXPECT_EQ(FileBytes(appData() / "Cabinets" / "SB18.cabinet"), aV1);
     EXPECT_FALSE(fs::exists(appData() / "Cabinets" / "CL8.cabinet"));
-    EXPECT_TRUE(main()->Updates->DownloadFolder().empty());
+    EXPECT_TRUE(main()->Updates()->DownloadFolder().empty());
     EXPECT_TRUE(main()->isVisible());
 }
 
@@ -310,7 +310,7 @@ TEST_F(UpdatesWindow, ANewerProgramsInstallerIsDownloadedStartedAndTheProgramEnd
 // Without an update service "Check for Updates" is not offered.
 TEST_F(UpdatesWindow, WithoutAServiceThereIsNoCheckForUpdates) {
     ASSERT_TRUE(start());
-    EXPECT_FALSE(main()->Updates->Configured());
+    EXPECT_FALSE(main()->Updates()->Configured());
     main()->LibraryReportItemClick();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main()->OptionsForm()));
     auto* button = main()->OptionsForm()->findChild<QPushButton*>(QStringLiteral("CheckLibButton"));

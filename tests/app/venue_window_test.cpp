@@ -91,8 +91,8 @@ protected:
     void whenReferenceModal(std::function<void(TPictureReferenceWindow&)> Act) {
         whenShownModally<TPictureReferenceWindow>(std::move(Act));
     }
-    TEditor& editor() const { return *main()->Editor; }
-    TAcousticProject& project() const { return *main()->AcousticProject; }
+    TEditor& editor() const { return *main()->Editor(); }
+    TAcousticProject& project() const { return *main()->AcousticProject(); }
 
     // Runs Act on the library picker once it is shown modally (awaited, not timed). A picker that Act
     // leaves open is cancelled, so a failed step ends the test instead of holding it.
@@ -376,9 +376,13 @@ TEST_F(VenueWindow, TheMagnifierFollowsTheMouseWhileTheReferencePointsAreSet) {
             std::vector<std::pair<QPoint, QColor>> pixels;
         };
         const Case cases[] = {
-            {{half - 10, middle}, true, {{{-50, -50}, red}, {{65, -50}, blue}, {{60, 0}, coral}, {{0, 60}, coral}}},
+            {{half - 10, middle},
+             true,
+             {{{-50, -50}, red}, {{65, -50}, blue}, {{60, 0}, coral}, {{0, 60}, coral}}},
             {{half + 10, middle}, false, {{{-65, -50}, red}, {{50, -50}, blue}, {{-60, 0}, coral}}},
-            {{half - 10, 3}, true, {{{-50, -50}, silver}, {{50, -50}, silver}, {{-50, 50}, red}, {{65, 50}, blue}}},
+            {{half - 10, 3},
+             true,
+             {{{-50, -50}, silver}, {{50, -50}, silver}, {{-50, 50}, red}, {{65, 50}, blue}}},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << "mouse at " << c.mouse.x() << "," << c.mouse.y());

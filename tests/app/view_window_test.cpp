@@ -60,7 +60,7 @@ int dominance(const QImage& image, QPointF at, int channel) {
 class ViewWindow : public ProgramWindow {
 protected:
     TEditorGLView* gl() const { return main()->ViewportPanel()->GLView(); }
-    TEditor& editor() const { return *main()->Editor; }
+    TEditor& editor() const { return *main()->Editor(); }
     QPointF screenOf(TPoint3D p) const {
         TPoint3D s;
         EXPECT_TRUE(editor().Scene.Viewport3D1->Camera()->WorldToScreen(p, gl()->width(), gl()->height(), s));

@@ -161,12 +161,12 @@ protected:
             return false;
         }
         QTest::keyClick(main(), Qt::Key_F3);
-        main()->Editor->Views.ZoomSpinBox.SetValue(-20);
-        main()->Editor->Render.VeryLowItem.Click();
+        main()->Editor()->Views.ZoomSpinBox.SetValue(-20);
+        main()->Editor()->Render.VeryLowItem.Click();
         renderOnDemand();
         QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("AddSurfaceButton")),
                           Qt::LeftButton);
-        return main()->AcousticProject->NMappingZones() == 1;
+        return main()->AcousticProject()->NMappingZones() == 1;
     }
 
     // Presses Render and waits until the button shows the maps calculated (green): from then on the

@@ -101,6 +101,22 @@ TEST_F(EntryFixture, AReplacedFileIsTheOneAskedAbout) {
     EXPECT_EQ(progress.value, 0);
 }
 
+// The four views are taken between the beginning and the end of the view pages, and the end comes also
+// when a view's picture fails.
+TEST_F(EntryFixture, TheViewPagesEndOnEveryPath) {
+    using K = FakePictures::Kind;
+    const fs::path file = dir.path / "Plan.pdf";
+    EXPECT_TRUE(save(file));
+    const std::vector<K> whole = {K::ViewPagesBegin, K::Scene, K::Scene, K::Scene, K::Scene, K::ViewPagesEnd};
+    ASSERT_GE(pictures.calls.size(), whole.size());
+    EXPECT_EQ(std::vector<K>(pictures.calls.begin(), pictures.calls.begin() + 6), whole);
+
+    pictures.calls.clear();
+    pictures.failAt = K::Scene;
+    EXPECT_FALSE(save(file));
+    EXPECT_EQ(pictures.calls, (std::vector<K>{K::ViewPagesBegin, K::Scene, K::ViewPagesEnd}));
+}
+
 // A picture that cannot be made ends the report with a message naming the step; the older file, the
 // status line and the bar are as before, and no temporary file is left.
 TEST_F(EntryFixture, AFailedStepIsNamedAndLeavesTheOlderFileAsItWas) {

@@ -33,7 +33,7 @@ namespace vendrel::testing {
 
 // Pictures of fixed sizes in plain colours; one kind of picture can be made to fail.
 struct FakePictures : IReportPictures {
-    enum Kind { Scene, Model, Array, Dsp, Response };
+    enum Kind { Scene, Model, Array, Dsp, Response, ViewPagesBegin, ViewPagesEnd };
     int sceneWidth = 1660, sceneHeight = 1020;
     int arrayWidth = 742, arrayHeight = 1110;
     int dspWidth = 1200, dspHeight = 500;
@@ -49,6 +49,8 @@ struct FakePictures : IReportPictures {
         }
         return TBitmap(w, h, c);
     }
+    void BeginViewPages() override { calls.push_back(ViewPagesBegin); }
+    void EndViewPages() noexcept override { calls.push_back(ViewPagesEnd); }
     TBitmap SceneView(TViewType) override { return make(Scene, sceneWidth, sceneHeight, 0xFF00C000); }
     TBitmap ModelPicture(const TCabModel& m) override {
         auto it = modelSizes.find(m.ModelName());
