@@ -20,6 +20,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vendrel {
 
 namespace {
@@ -389,11 +391,12 @@ TOnePeqFr::TOnePeqFr(IPanelHost& Host, TDSPProcessEditor& Editor, int Index, QWi
         }
     };
     FiltertypeCombo = Choice(QStringLiteral("FiltertypeCombo"), {}, type, this);
-    FiltertypeCombo->setFixedWidth(81);
     for (int i = 0; i < kOfferedTypes; ++i) {
         const auto t = static_cast<size_t>(TDSPProcessEditor::PeqFilterTypes()[static_cast<size_t>(i)]);
         FiltertypeCombo->addItem(QString::fromLatin1(PeqTypeNames[t]));
     }
+    // 81 wide, or as wide as its longest type name needs.
+    FiltertypeCombo->setFixedWidth(std::max(81, FiltertypeCombo->sizeHint().width()));
     column->addWidget(FiltertypeCombo);
 
     TFieldDescriptor freq;
@@ -458,6 +461,8 @@ void TOnePeqFr::UpdatePEQControls() {
     const TFillScope fill(*this);
     NPeqLabel->setText(QString::number(Tag + 1));
     ShowFields();
+    // 94 wide, or as wide as the fields need for their widest values.
+    setFixedWidth(std::max(94, layout()->minimumSize().width()));
     UpdateIcon();
 }
 

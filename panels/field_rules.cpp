@@ -24,7 +24,15 @@ double ShownValue(const TFieldDescriptor& Field, double LengthUnits) {
 }
 
 std::string ShownText(const TFieldDescriptor& Field, double LengthUnits, const TFormatSettings& Settings) {
-    return FormatFloatPattern(Field.Format, ShownValue(Field, LengthUnits), Settings);
+    return FormatFloatPattern(Field.FillFormat.empty() ? Field.Format : Field.FillFormat,
+                              ShownValue(Field, LengthUnits), Settings);
+}
+
+std::pair<std::string, std::string> LimitTexts(const TFieldDescriptor& Field, double LengthUnits,
+                                               const TFormatSettings& Settings) {
+    const double limits = Field.LimitsInShownUnit ? 1.0 : factorOf(Field, LengthUnits);
+    return {FormatFloatPattern(Field.Format, Field.Min * limits, Settings),
+            FormatFloatPattern(Field.Format, Field.Max * limits, Settings)};
 }
 
 TExitResult ExitField(const TFieldDescriptor& Field, const std::string& Text, double LengthUnits,

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace vendrel {
 
@@ -25,6 +26,9 @@ enum class TUnitKind : uint8_t {
 struct TFieldDescriptor {
     TUnitKind Unit = TUnitKind::Length;
     std::string Format = "0.000";
+    // The format the program fills the field in, where it differs from the format of a typed value
+    // (empty: Format).
+    std::string FillFormat;
     // Limits of the shown value, in metres or degrees (lengths are multiplied by the length unit).
     double Min = -2000.0;
     double Max = 2000.0;
@@ -53,6 +57,10 @@ struct TFieldDescriptor {
 double ShownValue(const TFieldDescriptor& Field, double LengthUnits);
 // The text of that value in the field's format.
 std::string ShownText(const TFieldDescriptor& Field, double LengthUnits, const TFormatSettings& Settings);
+
+// The texts of the field's two limits in its format, in the unit shown: the widest values it may show.
+std::pair<std::string, std::string> LimitTexts(const TFieldDescriptor& Field, double LengthUnits,
+                                               const TFormatSettings& Settings);
 
 struct TExitResult {
     std::string Text;       // what the field shows afterwards

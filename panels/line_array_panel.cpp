@@ -20,6 +20,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -204,7 +206,8 @@ void TLineArrayConfigFr::addAim(QVBoxLayout& Column, QWidget* Left) {
         this->Host().PlacementChanged(*AsignedArray);
         this->Host().RenderButtonNeedsCalc();
     };
-    Column.addWidget(AddPositionBox(QStringLiteral("GroupBox7"), placed, Left));
+    PositionBox = AddPositionBox(QStringLiteral("GroupBox7"), placed, Left);
+    Column.addWidget(PositionBox);
 
     FlownPointsGroupBox = new QGroupBox(QStringLiteral("Flown from"), Left);
     FlownPointsGroupBox->setObjectName(QStringLiteral("FlownPointsGroupBox"));
@@ -231,6 +234,7 @@ void TLineArrayConfigFr::addAim(QVBoxLayout& Column, QWidget* Left) {
     TFieldDescriptor direction;
     direction.Unit = TUnitKind::Angle;
     direction.Format = "0.00";
+    direction.FillFormat = "0"; // whole degrees when filled, hundredths when typed
     direction.Min = -180;
     direction.Max = 180;
     direction.ReadAsAngle = true;
@@ -380,10 +384,16 @@ void TLineArrayConfigFr::syncRows() {
         rows_.push_back(row);
         added = true;
     }
+    int widest = 0;
     for (size_t i = 0; i < rows_.size(); ++i) {
         rows_[i]->setProperty("Tag", static_cast<int>(i + 1));
         rows_[i]->UpdateValues();
+        widest = std::max(widest, rows_[i]->sizeHint().width());
     }
+    // The table keeps the width of its columns; the columns beside it give way first, so that no column
+    // of the table is cut or scrolled out of sight.
+    QScrollArea& scroll = *Rows->Scroll();
+    Rows->setMinimumWidth(widest + 2 * scroll.frameWidth() + scroll.verticalScrollBar()->sizeHint().width());
     if (added) {
         SortArrayCabinetsFrames();
     }
@@ -403,6 +413,7 @@ void TLineArrayConfigFr::UpdateValues() {
     }
     const TFillScope fill(*this);
     ShowLayer(*AsignedArray);
+    PositionBox->setTitle(QStr("Position [ " + Host().Units().LengthUnitText + " ]"));
     ShowFields();
     FlownPointsGroupBox->setVisible(AsignedArray->MountingType() == TArrayMounting::qzaFlown);
     ArrayReportB->setVisible(commands_.ArrayReportShown());

@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -71,6 +72,7 @@ public:
     // once in a box.
     void CheckArrayWarnings(bool ShowMsg);
 
+    QGroupBox* PositionBox = nullptr;   // GroupBox7
     QLineEdit* RotYNumberBox = nullptr; // direction
     QLineEdit* RotZNumberBox = nullptr; // tilt
     QWidget* FlownPointsGroupBox = nullptr;

@@ -14,16 +14,28 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
+#include <cmath>
 #include <optional>
 
 namespace vendrel {
 
 namespace {
 
+// The relative luminance of a colour as the eye weighs it (0 black, 1 white).
+double luminance(const QColor& C) {
+    const auto channel = [](double V) {
+        return V <= 0.03928 ? V / 12.92 : std::pow((V + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(C.redF()) + 0.7152 * channel(C.greenF()) + 0.0722 * channel(C.blueF());
+}
+
+// The swatch's number in black or white, whichever stands out more from the colour.
 void fillSwatch(QLabel& Swatch, TAlphaColor Color) {
     const QColor c = QColor::fromRgba(Color);
+    const double l = luminance(c);
+    const bool black = (l + 0.05) / 0.05 > 1.05 / (l + 0.05);
     Swatch.setStyleSheet(QStringLiteral("background-color: %1; color: %2; border-radius: 3px;")
-                             .arg(c.name(QColor::HexRgb), c.lightness() > 128 ? "black" : "white"));
+                             .arg(c.name(QColor::HexRgb), black ? "black" : "white"));
 }
 
 // The colour the user picks, starting at Start; nothing when cancelled.
@@ -173,6 +185,17 @@ void TSingleMicFr::UpdateValues() {
     ShowColor();
     ShowTick();
     paintBackground(mic->IsObjectSelected());
+    // The list's headings name the length unit the rows show.
+    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (auto* list = qobject_cast<TRowList*>(w)) {
+            const QString unit = QStr(Host().Units().LengthUnitText);
+            for (const auto& [column, axis] : {std::pair{0, "X"}, {1, "Y"}, {2, "Z"}}) {
+                list->SetTitle(static_cast<size_t>(column),
+                               QStringLiteral("%1 [%2]").arg(QLatin1String(axis), unit));
+            }
+            break;
+        }
+    }
 }
 
 void TSingleMicFr::ShowColor() {

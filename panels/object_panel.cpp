@@ -13,8 +13,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vendrel {
 
@@ -30,6 +34,32 @@ namespace {
 
 constexpr int kKeyUp = Qt::Key_Up;
 constexpr int kKeyDown = Qt::Key_Down;
+
+// A field at least as wide as the widest value it may show, in its font and style: a value never
+// scrolls its head out of sight.
+void fitToLimits(QLineEdit& Edit, const TFieldDescriptor& Field, double LengthUnits,
+                 const TFormatSettings& Settings) {
+    const QFontMetrics fm(Edit.font());
+    const auto [low, high] = LimitTexts(Field, LengthUnits, Settings);
+    const int widest = std::max(fm.horizontalAdvance(QStr(low)), fm.horizontalAdvance(QStr(high)));
+    // The line edit keeps 2 pixels free on each side of its text, inside its margins and frame.
+    constexpr int kTextMargin = 2;
+    const QMargins tm = Edit.textMargins();
+    const QMargins cm = Edit.contentsMargins();
+    QStyleOptionFrame opt;
+    opt.initFrom(&Edit);
+    opt.lineWidth =
+        Edit.hasFrame() ? Edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, &Edit) : 0;
+    opt.state |= QStyle::State_Sunken;
+    const QSize text(widest + 2 * kTextMargin + tm.left() + tm.right() + cm.left() + cm.right(), fm.height());
+    const int need = Edit.style()->sizeFromContents(QStyle::CT_LineEdit, &opt, text, &Edit).width();
+    if (Edit.maximumWidth() < need) {
+        Edit.setMaximumWidth(need);
+    }
+    if (Edit.minimumWidth() < need) {
+        Edit.setMinimumWidth(need);
+    }
+}
 
 QString colorStyle(TAlphaColor c) {
     return QStringLiteral("background-color: #%1; border: 1px solid #202020;")
@@ -104,6 +134,11 @@ float& AxisOf(TPoint3D& P, int Axis) {
     return Axis == 0 ? P.X : Axis == 1 ? P.Y : P.Z;
 }
 
+QColor ShownAxisColor(int ShownAxis) {
+    static const QRgb colors[] = {0xFFFF6060, 0xFF50BB50, 0xFF6999FF};
+    return QColor::fromRgba(colors[std::clamp(ShownAxis, 0, 2)]);
+}
+
 TAxisConventions SourceTurns() {
     TAxisConventions c;
     c.Unit = TUnitKind::Angle;
@@ -174,7 +209,14 @@ QGroupBox* TObjectPanel::AxisBox(const QString& Name, const QString& Title,
     Edits.clear();
     for (const TAxisField& a : Fields) {
         Edits.push_back(axisField(Conventions, a, box));
-        form->addRow(a.Caption, Edits.back());
+        auto* caption = new QLabel(a.Caption, box);
+        // A position's captions in the colours of their axes (scene Z is the shown Y, scene Y the height).
+        if (Conventions.Unit == TUnitKind::Length) {
+            QPalette pal = caption->palette();
+            pal.setColor(QPalette::WindowText, ShownAxisColor(a.Axis == 0 ? 0 : a.Axis == 2 ? 1 : 2));
+            caption->setPalette(pal);
+        }
+        form->addRow(caption, Edits.back());
     }
     return box;
 }
@@ -248,6 +290,7 @@ void TObjectPanel::ShowField(QLineEdit* Edit) {
     }
     b->Edited = false;
     const QSignalBlocker block(Edit);
+    fitToLimits(*Edit, b->Field, host_.Units().LengthUnits, host_.FormatSettings());
     Edit->setText(QStr(ShownText(b->Field, host_.Units().LengthUnits, host_.FormatSettings())));
 }
 

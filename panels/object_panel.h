@@ -34,6 +34,7 @@
 #include <vector>
 
 class QCheckBox;
+class QColor;
 class QComboBox;
 class QGroupBox;
 class QHBoxLayout;
@@ -245,6 +246,9 @@ private:
     QLabel* layerNameLabel_ = nullptr;
     int commits_ = 0;
 };
+
+// The colour of the caption of a shown axis: 0 X, 1 Y (the depth), 2 Z (the height).
+QColor ShownAxisColor(int ShownAxis);
 
 // Qt text and our UTF-8 text.
 QString QStr(const std::string& Text);

@@ -1,5 +1,6 @@
 #include "panels/row_list.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QColor>
@@ -17,6 +18,11 @@ namespace vendrel {
 void PaintRowBackground(QWidget& Row, bool Selected) {
     QPalette pal = Row.palette();
     pal.setColor(QPalette::Window, QColor::fromRgba(Selected ? 0xFF87949F : 0xFF454B55));
+    // Dark text on the light colour of a selected row, the window's light text on the dark one.
+    const QColor text =
+        Selected ? QColor(0x14, 0x16, 0x18) : QApplication::palette().color(QPalette::WindowText);
+    pal.setColor(QPalette::Active, QPalette::WindowText, text);
+    pal.setColor(QPalette::Inactive, QPalette::WindowText, text);
     Row.setPalette(pal);
 }
 
@@ -74,10 +80,9 @@ void TColumnTitles::Place() {
     }
 }
 
-void TColumnTitles::FitFields(const std::vector<QWidget*>& Columns) const {
+void TColumnTitles::FitFields(const std::vector<QWidget*>& Columns) {
     for (size_t k = 0; k < titles_.size() && k < Columns.size(); ++k) {
         QWidget& field = *Columns[k];
-        const int need = titleWidth(k);
         // A check box is its box: wider, it would take clicks beside it for nothing.
         const bool fixed = field.minimumWidth() == field.maximumWidth() ||
                            field.sizePolicy().horizontalPolicy() == QSizePolicy::Fixed ||
@@ -85,6 +90,10 @@ void TColumnTitles::FitFields(const std::vector<QWidget*>& Columns) const {
         const int natural = field.minimumWidth() == field.maximumWidth() ? field.maximumWidth()
                             : fixed ? std::min(field.maximumWidth(), field.sizeHint().width())
                                     : std::max(field.minimumWidth(), field.minimumSizeHint().width());
+        if (titleWidth(k) > natural) {
+            wrapTitle(k);
+        }
+        const int need = titleWidth(k);
         if (natural >= need) {
             continue;
         }
@@ -103,6 +112,51 @@ void TColumnTitles::FitFields(const std::vector<QWidget*>& Columns) const {
             field.setMaximumWidth(std::max(field.maximumWidth(), need));
         }
     }
+}
+
+void TColumnTitles::SetTitle(size_t Column, const QString& Text) {
+    auto* label = Column < titles_.size() ? qobject_cast<QLabel*>(titles_[Column]) : nullptr;
+    if (label != nullptr && label->text() != Text) {
+        label->setText(Text);
+        Request();
+    }
+}
+
+void TColumnTitles::SetTitleColor(size_t Column, const QColor& Color) {
+    if (Column < titles_.size()) {
+        QPalette pal = titles_[Column]->palette();
+        pal.setColor(QPalette::WindowText, Color);
+        titles_[Column]->setPalette(pal);
+    }
+}
+
+void TColumnTitles::wrapTitle(size_t Column) {
+    auto* label = qobject_cast<QLabel*>(titles_[Column]);
+    if (label == nullptr || label->text().contains(QLatin1Char('\n'))) {
+        return;
+    }
+    // The break that leaves the wider line narrowest; none beside a "/" ("On / Off" reads as one).
+    const QString text = label->text();
+    const QFontMetrics fm(label->font());
+    QString best;
+    int bestWidth = fm.horizontalAdvance(text);
+    for (qsizetype i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char(' ') || text[i - 1] == QLatin1Char('/') ||
+            text[i + 1] == QLatin1Char('/')) {
+            continue;
+        }
+        const QString first = text.left(i), second = text.mid(i + 1);
+        const int wider = std::max(fm.horizontalAdvance(first), fm.horizontalAdvance(second));
+        if (wider < bestWidth) {
+            bestWidth = wider;
+            best = first + QLatin1Char('\n') + second;
+        }
+    }
+    if (best.isEmpty()) {
+        return;
+    }
+    label->setText(best);
+    header_.setFixedHeight(std::max(header_.height(), 2 * fm.height() + 2));
 }
 
 int TColumnTitles::titleWidth(size_t Column) const {
@@ -183,6 +237,14 @@ void TRowList::SortRows(const std::vector<QWidget*>& Order) {
 
 void TRowList::ScrollTo(QWidget* Row) {
     scroll_->ensureWidgetVisible(Row, 0, scroll_->viewport()->height() / 2);
+}
+
+void TRowList::SetTitle(size_t Column, const QString& Text) {
+    titles_->SetTitle(Column, Text);
+}
+
+void TRowList::SetTitleColor(size_t Column, const QColor& Color) {
+    titles_->SetTitleColor(Column, Color);
 }
 
 void TRowList::SetColumnHeader(size_t Column, QWidget* Widget) {

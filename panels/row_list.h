@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class QColor;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -39,13 +40,18 @@ public:
     void SetWidget(size_t Column, QWidget* Widget);
     // Gives each of a row's fields under the titles the width of its title (a check box under
     // "On / Off" stands in the middle of that width, a choice widens to it), so that every title reads
-    // whole and stays clear of its neighbours.
-    void FitFields(const std::vector<QWidget*>& Columns) const;
+    // whole and stays clear of its neighbours. A title of several words wider than its field is first
+    // broken onto two lines (the header grows to hold them), so that the columns take the least room.
+    void FitFields(const std::vector<QWidget*>& Columns);
     const std::vector<QWidget*>& Titles() const { return titles_; }
+    void SetTitle(size_t Column, const QString& Text);
+    void SetTitleColor(size_t Column, const QColor& Color);
 
 private:
     // The width a column's title needs.
     int titleWidth(size_t Column) const;
+    // Breaks a column's title onto two lines where that narrows it.
+    void wrapTitle(size_t Column);
 
     QWidget& header_;
     std::vector<QWidget*> titles_;
@@ -71,6 +77,9 @@ public:
     void ScrollTo(QWidget* Row);
     // A widget of the header takes the place of a column's title (TColumnTitles::SetWidget).
     void SetColumnHeader(size_t Column, QWidget* Widget);
+    // A column's title: its text, and the colour it is written in.
+    void SetTitle(size_t Column, const QString& Text);
+    void SetTitleColor(size_t Column, const QColor& Color);
 
     // The widget holding the rows (the rows' parent) and the scroll area around it.
     QWidget* Rows() const { return rows_; }

@@ -6,6 +6,7 @@
 #include "editor/qt/object_pages.h"
 #include "editor/qt/ui_bindings.h"
 #include "panels/cabinet_panel.h"
+#include "panels/object_panel.h"
 #include "panels/row_list.h"
 
 #include <QCheckBox>
@@ -44,6 +45,9 @@ public:
                                    QString()},
                                   Parts.Area);
         Parts.Rows->Header()->setObjectName(QStringLiteral("CabinetListHeader"));
+        for (int axis = 0; axis < 3; ++axis) {
+            Parts.Rows->SetTitleColor(static_cast<size_t>(axis), ShownAxisColor(axis));
+        }
         // Over the rows' selection boxes: ticks or clears them all, selecting nothing.
         auto* tickAll = new QCheckBox(Parts.Rows->Header());
         tickAll->setObjectName(QStringLiteral("SelCabCheckBox"));

@@ -11,6 +11,7 @@
 #include "editor/qt/response_chart_widget.h"
 #include "editor/qt/ui_bindings.h"
 #include "panels/mic_panel.h"
+#include "panels/object_panel.h"
 #include "panels/row_list.h"
 #include "platform/core/message_box.h"
 
@@ -192,6 +193,9 @@ private:
         Parts.Rows = new TRowList(
             {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"), QStringLiteral("msec")}, list);
         Parts.Rows->Header()->setObjectName(QStringLiteral("MicListHeader"));
+        for (int axis = 0; axis < 3; ++axis) {
+            Parts.Rows->SetTitleColor(static_cast<size_t>(axis), ShownAxisColor(axis));
+        }
         Parts.Rows->Scroll()->setObjectName(QStringLiteral("MicScroll"));
         Parts.Rows->Rows()->setObjectName(QStringLiteral("MicScrollBox"));
         listColumn->addWidget(Parts.Rows, 1);

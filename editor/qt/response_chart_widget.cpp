@@ -31,9 +31,6 @@ QColor toQColor(TAlphaColor c) {
 const char* const kShortCuts =
     "Zoom In: Right Mouse (Top to Right)     Zoom Out: Right Mouse (Bottom to Left)    Pan:  Left Mouse";
 
-// Where the choices and the mouse hint start, clear of the left axis's spin boxes.
-constexpr int kControlsLeft = 60;
-
 int weightingIndex(const TAcousticProject& p) {
     return static_cast<int>(p.MicWeightening());
 }
@@ -73,7 +70,8 @@ TResponseChartWidget::TResponseChartWidget(TResponseChart& Chart, TMeasureRespon
     for (QSpinBox** box : {&maxLeft_, &minLeft_}) {
         *box = new QSpinBox(this);
         (*box)->setRange(-1000, 1000);
-        (*box)->setFixedWidth(48);
+        // 48 wide, or as wide as -1000 needs.
+        (*box)->setFixedWidth(std::max(48, (*box)->sizeHint().width()));
     }
     maxLeft_->setObjectName(QStringLiteral("MaxLeftSpinBox"));
     minLeft_->setObjectName(QStringLiteral("MinLeftSpinBox"));
@@ -92,7 +90,8 @@ TResponseChartWidget::TResponseChartWidget(TResponseChart& Chart, TMeasureRespon
     coord_->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 180);"));
     coord_->setAttribute(Qt::WA_TransparentForMouseEvents);
     shortcuts_ = new QLabel(QString::fromLatin1(kShortCuts), this);
-    shortcuts_->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 140);"));
+    // Light enough to read on the panel colour around the plot.
+    shortcuts_->setStyleSheet(QStringLiteral("color: #E6E6E6;"));
     shortcuts_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     connect(smooth_, &QComboBox::activated, this, [this](int index) { responses_.SmoothingChosen(index); });
@@ -231,8 +230,13 @@ void TResponseChartWidget::resizeEvent(QResizeEvent* Event) {
     applyLeftAxis();
 }
 
+int TResponseChartWidget::controlsLeft() const {
+    // Where the choices and the mouse hint start: clear of the left axis's spin boxes.
+    return std::max(maxLeft_->width(), minLeft_->width()) + 12;
+}
+
 QSize TResponseChartWidget::minimumSizeHint() const {
-    const int top = kControlsLeft + smoothLabel_->sizeHint().width() + 4 + smooth_->sizeHint().width() + 8 +
+    const int top = controlsLeft() + smoothLabel_->sizeHint().width() + 4 + smooth_->sizeHint().width() + 8 +
                     weight_->sizeHint().width() + 4 + expand_->sizeHint().width();
     return {top, maxLeft_->sizeHint().height() + minLeft_->sizeHint().height() + 40};
 }
@@ -243,7 +247,7 @@ void TResponseChartWidget::layoutControls() {
     smoothLabel_->adjustSize();
     smooth_->adjustSize();
     weight_->adjustSize();
-    int x = kControlsLeft;
+    int x = controlsLeft();
     smoothLabel_->move(x, 2);
     x += smoothLabel_->width() + 4;
     smooth_->move(x, 0);
@@ -255,13 +259,19 @@ void TResponseChartWidget::layoutControls() {
     showPhase_->adjustSize();
     showPhase_->move(std::max(0, w - showPhase_->width() - 4), std::max(0, h - showPhase_->height()));
     // The mouse hint takes the room left of "Show Phase"; a narrow chart shows as much as fits.
-    const int room = showPhase_->x() - 8 - kControlsLeft;
+    const int room = showPhase_->x() - 8 - controlsLeft();
     const QString hint = shortcuts_->fontMetrics().elidedText(QString::fromLatin1(kShortCuts), Qt::ElideRight,
                                                               std::max(room, 0));
     shortcuts_->setText(hint);
     shortcuts_->setVisible(!hint.isEmpty());
     shortcuts_->adjustSize();
-    shortcuts_->move(kControlsLeft, std::max(0, h - shortcuts_->height()));
+    shortcuts_->move(controlsLeft(), std::max(0, h - shortcuts_->height()));
+    // The frequency labels and title stand above the help line.
+    const QCPAxis& bottom = *view_->Plot()->xAxis;
+    const int title = bottom.tickLabelPadding() + QFontMetrics(bottom.tickLabelFont()).height() +
+                      bottom.labelPadding() + QFontMetrics(bottom.labelFont()).height();
+    view_->Plot()->axisRect()->setMinimumMargins(QMargins(
+        6, 25, 8, std::max(14, title + 6 + (shortcuts_->isHidden() ? 0 : shortcuts_->sizeHint().height()))));
 }
 
 } // namespace vendrel

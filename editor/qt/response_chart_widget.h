@@ -71,6 +71,7 @@ private:
     void applyLeftAxis();
     void readout(QPointF Pos);
     void layoutControls();
+    int controlsLeft() const;
 
     TResponseChart& chart_;
     TMeasureResponses& responses_;

@@ -24,6 +24,173 @@ QVector<double> toVector(std::span<const double> Values) {
     return QVector<double>(Values.begin(), Values.end());
 }
 
+// Pixels kept free between two tick labels.
+constexpr int kLabelGap = 4;
+
+// The box a tick label of Axis takes, at its tick's pixel position along the axis.
+QRect tickLabelBox(const QCPAxis& Axis, double Pixel, const QString& Text) {
+    const QFontMetrics fm(Axis.tickLabelFont());
+    const QSize size = fm.boundingRect(0, 0, 0, 0, Qt::TextDontClip | Qt::AlignHCenter, Text).size();
+    const QRect area = Axis.axisRect()->rect();
+    const int away = Axis.offset() + Axis.tickLabelPadding();
+    const int at = static_cast<int>(std::lround(Pixel));
+    switch (Axis.axisType()) {
+    case QCPAxis::atBottom:
+        return {at - size.width() / 2, area.bottom() + away, size.width(), size.height()};
+    case QCPAxis::atTop:
+        return {at - size.width() / 2, area.top() - away - size.height(), size.width(), size.height()};
+    case QCPAxis::atLeft:
+        return {area.left() - away - size.width(), at - size.height() / 2, size.width(), size.height()};
+    case QCPAxis::atRight:
+        return {area.right() + away, at - size.height() / 2, size.width(), size.height()};
+    }
+    return {};
+}
+
+// The extent of a label box along its axis (its width on a horizontal axis), with the gap.
+int alongAxis(const QCPAxis& Axis, const QRect& Box) {
+    return (Axis.orientation() == Qt::Horizontal ? Box.width() : Box.height()) + kLabelGap;
+}
+
+// Two label boxes stand too close along their axis.
+bool crowded(const QCPAxis& Axis, const QRect& A, const QRect& B) {
+    if (Axis.orientation() == Qt::Horizontal) {
+        return A.left() < B.right() + 1 + kLabelGap && B.left() < A.right() + 1 + kLabelGap;
+    }
+    return A.top() < B.bottom() + 1 + kLabelGap && B.top() < A.bottom() + 1 + kLabelGap;
+}
+
+// A label of a value axis that reaches past the axis's ends, where the bottom axis's labels and the
+// controls in the plot's corners stand.
+bool pastEnds(const QCPAxis& Axis, const QRect& Box) {
+    if (Axis.orientation() == Qt::Horizontal) {
+        return false;
+    }
+    const QRect area = Axis.axisRect()->rect();
+    return Box.top() < area.top() || Box.bottom() > area.bottom();
+}
+
+// The labels of a value axis that have room: none past the axis's ends, and from the low end on, none
+// closer to the one kept before it than its own size.
+void thinValueLabels(const QCPAxis& Axis, const QVector<double>& Ticks, QVector<QString>& Labels) {
+    std::vector<QRect> kept;
+    for (int i = 0; i < Labels.size(); ++i) {
+        if (Labels[i].isEmpty()) {
+            continue;
+        }
+        const QRect box = tickLabelBox(Axis, Axis.coordToPixel(Ticks[i]), Labels[i]);
+        if (pastEnds(Axis, box) ||
+            std::any_of(kept.begin(), kept.end(), [&](const QRect& k) { return crowded(Axis, k, box); })) {
+            Labels[i].clear();
+        } else {
+            kept.push_back(box);
+        }
+    }
+}
+
+// A decade mark (10, 100, 1000 ...): the marks kept first when labels must be thinned.
+bool isDecade(double Value) {
+    if (Value <= 0) {
+        return false;
+    }
+    const double exponent = std::log10(Value);
+    return std::abs(exponent - std::round(exponent)) < 1e-9;
+}
+
+// Marks with their own labels (the frequency marks): a label that has no room beside the labels kept
+// before it is left out, its grid line stays. The decade marks are placed first, then the others from
+// the low end.
+void thinTextLabels(const QCPAxis& Axis, const QCPAxisTicker&, const QVector<double>& Ticks,
+                    QVector<QString>& Labels) {
+    std::vector<int> order;
+    for (const bool decades : {true, false}) {
+        for (int i = 0; i < Labels.size(); ++i) {
+            if (!Labels[i].isEmpty() && isDecade(Ticks[i]) == decades) {
+                order.push_back(i);
+            }
+        }
+    }
+    std::vector<QRect> kept;
+    for (const int i : order) {
+        const QRect box = tickLabelBox(Axis, Axis.coordToPixel(Ticks[i]), Labels[i]);
+        if (std::any_of(kept.begin(), kept.end(), [&](const QRect& k) { return crowded(Axis, k, box); })) {
+            Labels[i].clear();
+        } else {
+            kept.push_back(box);
+        }
+    }
+}
+
+// Marks every step: every mark draws its grid line; the labels stand on every n-th mark from 0, n the
+// smallest of 1, 2, 3, 5, 6, 9, 10, 15, 18, 20, 30 ... that leaves them room.
+void thinFixedLabels(const QCPAxis& Axis, const QCPAxisTicker& Ticker, const QVector<double>& Ticks,
+                     QVector<QString>& Labels) {
+    if (Ticks.size() < 2) {
+        return;
+    }
+    const double pitch = std::abs(Axis.coordToPixel(Ticks[1]) - Axis.coordToPixel(Ticks[0]));
+    int need = 0;
+    for (const QString& label : Labels) {
+        need = std::max(need, alongAxis(Axis, tickLabelBox(Axis, 0, label)));
+    }
+    int every = 1;
+    for (const int n : {1, 2, 3, 5, 6, 9, 10, 15, 18, 20, 30, 45, 60, 90, 180, 360, 1000}) {
+        every = n;
+        if (pitch * n >= need) {
+            break;
+        }
+    }
+    const double step = static_cast<const QCPAxisTickerFixed&>(Ticker).tickStep() * every;
+    for (int i = 0; i < Labels.size(); ++i) {
+        const double k = Ticks[i] / step;
+        if (std::abs(k - std::round(k)) > 1e-6) {
+            Labels[i].clear();
+        }
+    }
+    thinValueLabels(Axis, Ticks, Labels);
+}
+
+// Marks chosen by the chart on a value axis.
+void thinChosenLabels(const QCPAxis& Axis, const QCPAxisTicker&, const QVector<double>& Ticks,
+                      QVector<QString>& Labels) {
+    thinValueLabels(Axis, Ticks, Labels);
+}
+
+// A ticker of the chart whose labels are thinned by the room they need on their axis, once the axis is
+// laid out.
+struct TThinnedLabels {
+    virtual ~TThinnedLabels() = default;
+};
+
+template <typename Base> class TThinnedTicker : public Base, public TThinnedLabels {
+public:
+    using TThin = void (*)(const QCPAxis&, const QCPAxisTicker&, const QVector<double>&, QVector<QString>&);
+    TThinnedTicker(const QCPAxis& Axis, TThin Thin) : axis_(Axis), thin_(Thin) {}
+
+protected:
+    QVector<QString> createLabelVector(const QVector<double>& Ticks, const QLocale& Locale, QChar FormatChar,
+                                       int Precision) override {
+        QVector<QString> labels = Base::createLabelVector(Ticks, Locale, FormatChar, Precision);
+        if (axis_.axisRect() != nullptr && !axis_.axisRect()->rect().isEmpty()) {
+            thin_(axis_, *this, Ticks, labels);
+        }
+        return labels;
+    }
+
+private:
+    const QCPAxis& axis_;
+    TThin thin_;
+};
+
+// The tick vectors of an axis made again (after the layout, which the labels' room depends on).
+struct TAxisTicks : QCPAxis {
+    using QCPAxis::setupTickVectors;
+};
+
+void remakeTicks(QCPAxis& Axis) {
+    (Axis.*(&TAxisTicks::setupTickVectors))();
+}
+
 } // namespace
 
 // The plot hands its mouse events to the chart first; what the chart does not take goes on to the
@@ -81,12 +248,24 @@ TChartView::TChartView(QWidget* Parent) : QWidget(Parent) {
     // Qt's stroker draws about twenty times faster.
     plot_->setPlottingHint(QCP::phFastPolylines, true);
     plot_->yAxis2->setVisible(true);
+    for (QCPAxis* a : {plot_->yAxis, plot_->yAxis2}) {
+        a->setTicker(QSharedPointer<TThinnedTicker<QCPAxisTicker>>::create(*a, thinChosenLabels));
+    }
     plot_->xAxis->setRange(homeBottom_.Min, homeBottom_.Max);
     plot_->yAxis->setRange(homeLeft_.Min, homeLeft_.Max);
     plot_->axisRect()->setRangeDragAxes(plot_->xAxis, plot_->yAxis);
     plot_->axisRect()->setRangeZoomAxes(plot_->xAxis, plot_->yAxis);
     zoomBand_ = new QRubberBand(QRubberBand::Rectangle, plot_);
     zoomBand_->hide();
+    // The labels' room is known once the plot is laid out: the marks are made again for the size the
+    // plot is drawn at.
+    connect(plot_, &QCustomPlot::afterLayout, this, [this] {
+        for (QCPAxis* a : {plot_->xAxis, plot_->yAxis, plot_->yAxis2}) {
+            if (a->visible() && dynamic_cast<const TThinnedLabels*>(a->ticker().data()) != nullptr) {
+                remakeTicks(*a);
+            }
+        }
+    });
 }
 
 TChartView::~TChartView() = default;
@@ -112,7 +291,7 @@ void TChartView::SetFrequencyAxis(double Min, double Max) {
 }
 
 void TChartView::SetBottomMarks(const std::vector<TChartMark>& Marks) {
-    auto ticker = QSharedPointer<QCPAxisTickerText>::create();
+    auto ticker = QSharedPointer<TThinnedTicker<QCPAxisTickerText>>::create(*plot_->xAxis, thinTextLabels);
     for (const TChartMark& m : Marks) {
         ticker->addTick(m.Value, m.Label);
     }
@@ -164,18 +343,21 @@ void TChartView::SetAxisVisible(TChartAxis Axis, bool Visible) {
 
 void TChartView::SetAxisTickStep(TChartAxis Axis, double Step) {
     if (Step > 0) {
-        auto ticker = QSharedPointer<QCPAxisTickerFixed>::create();
+        auto ticker =
+            QSharedPointer<TThinnedTicker<QCPAxisTickerFixed>>::create(*axis(Axis), thinFixedLabels);
         ticker->setTickStep(Step);
         ticker->setScaleStrategy(QCPAxisTickerFixed::ssNone);
         axis(Axis)->setTicker(ticker);
     } else {
-        axis(Axis)->setTicker(QSharedPointer<QCPAxisTicker>::create());
+        axis(Axis)->setTicker(
+            QSharedPointer<TThinnedTicker<QCPAxisTicker>>::create(*axis(Axis), thinChosenLabels));
     }
     queueReplot();
 }
 
 void TChartView::SetPlotBackground(QColor Plot, QColor Around) {
     background_ = Plot;
+    around_ = Around;
     plot_->axisRect()->setBackground(Plot);
     plot_->setBackground(Around);
     for (auto& [id, s] : series_) {
@@ -592,6 +774,57 @@ void TChartView::Replot() {
     if (!plot_->size().isEmpty()) {
         plot_->replot(QCustomPlot::rpImmediateRefresh);
     }
+}
+
+std::vector<QRect> TChartView::TextBoxes() const {
+    std::vector<QRect> out;
+    for (const QCPAxis* a : {plot_->xAxis, plot_->yAxis, plot_->yAxis2}) {
+        if (!a->visible()) {
+            continue;
+        }
+        const QVector<double> ticks = a->tickVector();
+        const QVector<QString> labels = a->tickVectorLabels();
+        QRect all;
+        for (int i = 0; a->tickLabels() && i < ticks.size() && i < labels.size(); ++i) {
+            if (!labels[i].isEmpty()) {
+                const QRect box = tickLabelBox(*a, a->coordToPixel(ticks[i]), labels[i]);
+                out.push_back(box);
+                all |= box;
+            }
+        }
+        if (a->label().isEmpty()) {
+            continue;
+        }
+        // The title beyond the labels, centred along the axis (turned on the value axes).
+        const QFontMetrics fm(a->labelFont());
+        const QSize size = fm.boundingRect(0, 0, 0, 0, Qt::TextDontClip, a->label()).size();
+        const QRect area = a->axisRect()->rect();
+        const int away = a->offset() + a->tickLabelPadding() + a->labelPadding();
+        switch (a->axisType()) {
+        case QCPAxis::atBottom:
+            out.emplace_back(area.center().x() - size.width() / 2, area.bottom() + away + all.height(),
+                             size.width(), size.height());
+            break;
+        case QCPAxis::atLeft:
+            out.emplace_back(area.left() - away - all.width() - size.height(),
+                             area.center().y() - size.width() / 2, size.height(), size.width());
+            break;
+        case QCPAxis::atRight:
+            out.emplace_back(area.right() + away + all.width(), area.center().y() - size.width() / 2,
+                             size.height(), size.width());
+            break;
+        case QCPAxis::atTop:
+            break;
+        }
+    }
+    for (QRect& r : out) {
+        r.translate(plot_->pos());
+    }
+    return out;
+}
+
+QColor TChartView::BackgroundAt(QPoint Pos) const {
+    return plot_->axisRect()->rect().contains(Pos - plot_->pos()) ? background_ : around_;
 }
 
 QImage TChartView::ToImage(int Width, int Height) {

@@ -24,6 +24,7 @@
 
 #include <QColor>
 #include <QPointF>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -142,6 +143,14 @@ public:
     void SetLeftButtonPan(Qt::Orientations Orientations);
     void SetWheelZoom(bool On);
 
+    // ---- Texts ----
+    // The boxes of the tick labels shown and of the axes' titles, in widget coordinates, as last drawn.
+    // Labels that would stand on each other are thinned: a mark whose label has no room keeps its grid
+    // line without its label.
+    std::vector<QRect> TextBoxes() const;
+    // The colour drawn behind the point Pos (widget coordinates): the plot's or the one around it.
+    QColor BackgroundAt(QPoint Pos) const;
+
     // Draws at once (tests, pictures); otherwise changes are drawn on the next event-loop turn.
     void Replot();
     // The chart drawn into an image of the given size (the report, screenshots).
@@ -203,6 +212,7 @@ private:
     TChartRange homeBottom_{20.0, 20000.0};
     TChartRange homeLeft_{0.0, 100.0};
     QColor background_{Qt::white};
+    QColor around_{Qt::white};
 };
 
 } // namespace vendrel

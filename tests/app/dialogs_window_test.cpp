@@ -254,8 +254,8 @@ TEST_F(DialogWindows, TheFloatingWindowsStepBackWhileADialogShowsWhicheverButton
     QCoreApplication::sendEvent(gl, &move);
     QTest::mouseClick(gl, Qt::LeftButton, Qt::NoModifier, middle);
     QTest::keyClick(gl, Qt::Key_Escape);
-    ASSERT_EQ(main()->AcousticProject->NMics(), 1);
-    TMicPoint& mic = *main()->AcousticProject->Mics()[0];
+    ASSERT_EQ(main()->AcousticProject()->NMics(), 1);
+    TMicPoint& mic = *main()->AcousticProject()->Mics()[0];
     auto* row = dynamic_cast<TSingleMicFr*>(PanelOf<IObjectPanel>(mic));
     ASSERT_NE(row, nullptr);
     ASSERT_EQ(row->window(), responseWindow());

@@ -1,22 +1,31 @@
 // Every page and panel of the window read as a user reads it: no button, label, tab or column title
-// needs more width than the style leaves it, and no two texts stand on each other.
+// needs more width than the style leaves it, and no two texts stand on each other; every field shows
+// its widest value whole, every column of a table stands in the table's view, no two labels of a chart
+// stand on each other, every text stands out from its background, and every window lies on the screen.
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStyleOptionToolButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -26,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -33,10 +43,14 @@
 #include "app/options_form.h"
 #include "editor/documents/documents.h"
 #include "editor/editor.h"
+#include "editor/qt/dsp_process_form.h"
 #include "editor/qt/viewport_panel.h"
 #include "files/project_file.h"
+#include "panels/object_panel.h"
 #include "panels/row_list.h"
 #include "panels/row_window.h"
+#include "platform/core/edit_helpers.h"
+#include "platform/qt/chart_view.h"
 #include "window_fixture.h"
 
 namespace vendrel {
@@ -276,6 +290,146 @@ std::vector<TShownText> shownTexts(QWidget* Top) {
     return out;
 }
 
+// ---- Fields ----
+
+// A line edit keeps this many pixels free on each side of its text.
+constexpr int kLineEditMargin = 2;
+
+// The widest text a field may have to show: a number field's limits in its format, a spin box's limits,
+// a choice's longest item. Empty for a field of free text.
+QString widestValue(QWidget* W) {
+    const QFontMetrics fm(W->font());
+    QStringList values;
+    if (auto* edit = qobject_cast<QLineEdit*>(W)) {
+        for (QWidget* p = W->parentWidget(); p != nullptr && values.isEmpty(); p = p->parentWidget()) {
+            const auto* panel = qobject_cast<TObjectPanel*>(p);
+            const TFieldDescriptor* f = panel != nullptr ? panel->FieldOf(edit) : nullptr;
+            if (f == nullptr) {
+                continue;
+            }
+            const double units = f->Unit == TUnitKind::Length && !f->LimitsInShownUnit
+                                     ? panel->Host().Units().LengthUnits
+                                     : 1.0;
+            const TFormatSettings format = panel->Host().FormatSettings();
+            for (const double v : {f->Min * units, f->Max * units}) {
+                values << QString::fromStdString(FormatFloatPattern(f->Format, v, format));
+            }
+        }
+    } else if (auto* spin = qobject_cast<QSpinBox*>(W)) {
+        for (const int v : {spin->minimum(), spin->maximum()}) {
+            QLocale plain = spin->locale();
+            plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
+            values << spin->prefix() + (spin->isGroupSeparatorShown() ? spin->locale() : plain).toString(v) +
+                          spin->suffix();
+        }
+    } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(W)) {
+        for (const double v : {spin->minimum(), spin->maximum()}) {
+            values << spin->prefix() + spin->locale().toString(v, 'f', spin->decimals()) + spin->suffix();
+        }
+    } else if (auto* combo = qobject_cast<QComboBox*>(W); combo != nullptr && !combo->isEditable()) {
+        for (int i = 0; i < combo->count(); ++i) {
+            values << combo->itemText(i);
+        }
+    }
+    QString widest;
+    for (const QString& v : values) {
+        if (fm.horizontalAdvance(v) > fm.horizontalAdvance(widest)) {
+            widest = v;
+        }
+    }
+    return widest;
+}
+
+// The width a field leaves its text.
+int fieldRoom(QWidget* W) {
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(W)) {
+        QLineEdit* inner = spin->findChild<QLineEdit*>();
+        const QMargins tm = inner->textMargins();
+        return inner->contentsRect().width() - tm.left() - tm.right() - 2 * kLineEditMargin;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(W)) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.editable = combo->isEditable();
+        opt.frame = combo->hasFrame();
+        // The style draws the item one pixel in from each side of the edit field.
+        return W->style()
+                   ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, W)
+                   .width() -
+               2;
+    }
+    auto* edit = qobject_cast<QLineEdit*>(W);
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    opt.rect = edit->contentsRect();
+    opt.lineWidth = edit->hasFrame() ? W->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, W) : 0;
+    opt.state |= QStyle::State_Sunken;
+    const QRect contents = W->style()->subElementRect(QStyle::SE_LineEditContents, &opt, W);
+    const QMargins tm = edit->textMargins();
+    return contents.width() - tm.left() - tm.right() - 2 * kLineEditMargin;
+}
+
+// ---- Colours ----
+
+double luminance(QColor C) {
+    const auto channel = [](double V) {
+        return V <= 0.03928 ? V / 12.92 : std::pow((V + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(C.redF()) + 0.7152 * channel(C.greenF()) + 0.0722 * channel(C.blueF());
+}
+
+double contrast(QColor A, QColor B) {
+    const double a = luminance(A), b = luminance(B);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// A translucent colour as it shows over Background.
+QColor over(QColor C, QColor Background) {
+    const double a = C.alphaF();
+    return QColor::fromRgbF(static_cast<float>(C.redF() * a + Background.redF() * (1 - a)),
+                            static_cast<float>(C.greenF() * a + Background.greenF() * (1 - a)),
+                            static_cast<float>(C.blueF() * a + Background.blueF() * (1 - a)));
+}
+
+// The colour painted behind W's text: its own when it paints a background, else the nearest painted one
+// under it (a chart's among the chart's controls).
+QColor backgroundOf(QWidget* W) {
+    for (QWidget* w = W; w != nullptr; w = w->parentWidget()) {
+        if (w != W && w->parentWidget() != nullptr) {
+            for (auto* chart : w->findChildren<TChartView*>(Qt::FindDirectChildrenOnly)) {
+                const QPoint at = chart->mapFrom(w, W->mapTo(w, W->rect().center()));
+                if (chart->isVisible() && chart->rect().contains(at) && !W->isAncestorOf(chart)) {
+                    return chart->BackgroundAt(at);
+                }
+            }
+        }
+        const bool painted = w->autoFillBackground() || w->isWindow() ||
+                             (w->testAttribute(Qt::WA_StyledBackground) &&
+                              w->styleSheet().contains(QStringLiteral("background")));
+        if (painted) {
+            return w->palette().color(w->backgroundRole());
+        }
+    }
+    return QApplication::palette().color(QPalette::Window);
+}
+
+// The contrast of W's text against what stands behind it (0: W shows no text of its own).
+double textContrast(QWidget* W) {
+    QPalette::ColorRole text = W->foregroundRole();
+    QColor background;
+    if (qobject_cast<QLineEdit*>(W) != nullptr || qobject_cast<QAbstractSpinBox*>(W) != nullptr) {
+        text = QPalette::Text;
+        background = W->palette().color(QPalette::Base);
+    } else if (qobject_cast<QComboBox*>(W) != nullptr || qobject_cast<QPushButton*>(W) != nullptr ||
+               (qobject_cast<QToolButton*>(W) != nullptr && !static_cast<QToolButton*>(W)->autoRaise())) {
+        text = QPalette::ButtonText;
+        background = W->palette().color(QPalette::Button);
+    } else {
+        background = backgroundOf(W);
+    }
+    return contrast(over(W->palette().color(QPalette::Active, text), background), background);
+}
+
 class LayoutWindow : public testing::ProgramWindow {
 protected:
     void SetUp() override {
@@ -307,7 +461,8 @@ protected:
     }
 
     // Every text of Top's window that lacks room or is cut, and every pair of texts that stand on each
-    // other.
+    // other; every field too narrow for its widest value, every column of a table out of the table's
+    // view, every text that does not stand out from its background, and a window off the screen.
     void check(QWidget* Top, const std::string& Where) {
         std::vector<TShownText> texts;
         for (TShownText& t : shownTexts(Top)) {
@@ -323,18 +478,149 @@ protected:
             if (!t.Box.isEmpty()) {
                 texts.push_back(t);
             }
+            checkField(t.Widget, Where);
+            checkContrast(t.Widget, Where);
         }
+        checkTables(Top, Where);
+        checkCharts(Top, texts);
         for (size_t i = 0; i < texts.size(); ++i) {
             for (size_t k = i + 1; k < texts.size(); ++k) {
                 const TShownText& a = texts[i];
                 const TShownText& b = texts[k];
-                if (a.Widget == b.Widget || a.Widget->isAncestorOf(b.Widget) ||
-                    b.Widget->isAncestorOf(a.Widget)) {
+                const bool sameChart = a.Widget == b.Widget && a.Text.startsWith(QLatin1Char('<')) &&
+                                       b.Text.startsWith(QLatin1Char('<'));
+                if (!sameChart && (a.Widget == b.Widget || a.Widget->isAncestorOf(b.Widget) ||
+                                   b.Widget->isAncestorOf(a.Widget))) {
                     continue;
                 }
                 if (a.Box.intersects(b.Box)) {
                     found.push_back(Where + ": " + describe(a) + " overlaps " + describe(b));
                 }
+            }
+        }
+        QWidget* window = Top->window();
+        if (window != main() && window->isVisible()) {
+            const QRect screen = window->screen()->availableGeometry();
+            if (!screen.contains(window->frameGeometry())) {
+                found.push_back(Where + ": the window " + window->objectName().toStdString() + " at " +
+                                rectText(window->frameGeometry()) + " is not inside the screen " +
+                                rectText(screen));
+            }
+        }
+    }
+    // A choice's list, opened by a click, lies on the screen and shows its items whole. (The click may
+    // rebuild the choice's row: the list is read from the popup that shows.)
+    void checkPopup(QComboBox* Box, const std::string& Where) {
+        ASSERT_NE(Box, nullptr) << Where;
+        const QStringList items = [Box] {
+            QStringList out;
+            for (int i = 0; i < Box->count(); ++i) {
+                out << Box->itemText(i);
+            }
+            return out;
+        }();
+        QTest::mouseClick(Box, Qt::LeftButton);
+        ASSERT_TRUE(
+            testing::ProcessEventsUntil([] { return QApplication::activePopupWidget() != nullptr; }, 5000))
+            << Where;
+        QPointer<QWidget> list = QApplication::activePopupWidget();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.data())) << Where;
+        const QRect screen = list->screen()->availableGeometry();
+        if (!screen.contains(list->frameGeometry())) {
+            found.push_back(Where + ": the list at " + rectText(list->frameGeometry()) +
+                            " is not inside the screen " + rectText(screen));
+        }
+        if (auto* view = list->findChild<QAbstractItemView*>()) {
+            const QFontMetrics fm(view->font());
+            for (int i = 0; i < items.size() && i < view->model()->rowCount(); ++i) {
+                if (fm.horizontalAdvance(items[i]) > view->visualRect(view->model()->index(i, 0)).width()) {
+                    found.push_back(Where + ": the list cuts \"" + items[i].toStdString() + "\"");
+                }
+            }
+        }
+        QTest::keyClick(list.data(), Qt::Key_Escape);
+        ASSERT_TRUE(testing::ProcessEventsUntil([list] { return list.isNull() || !list->isVisible(); }, 5000))
+            << Where;
+    }
+    static std::string rectText(const QRect& R) {
+        return std::to_string(R.x()) + "," + std::to_string(R.y()) + " " + std::to_string(R.width()) + " x " +
+               std::to_string(R.height());
+    }
+    // A field shows its widest value whole.
+    void checkField(QWidget* W, const std::string& Where) {
+        if (qobject_cast<QComboBox*>(W) == nullptr && qobject_cast<QLineEdit*>(W) == nullptr &&
+            qobject_cast<QAbstractSpinBox*>(W) == nullptr) {
+            return;
+        }
+        const QString widest = widestValue(W);
+        if (widest.isEmpty()) {
+            return;
+        }
+        const int need = QFontMetrics(W->font()).horizontalAdvance(widest);
+        const int room = fieldRoom(W);
+        if (need > room) {
+            found.push_back(Where + ": the field " + W->objectName().toStdString() + " shows " +
+                            std::to_string(room) + " px of its value \"" + widest.toStdString() + "\" (" +
+                            std::to_string(need) + " px)");
+        }
+    }
+    // A text stands out from its background by 4.5 : 1 at least.
+    void checkContrast(QWidget* W, const std::string& Where) {
+        if (!W->isEnabled()) {
+            return; // a control that is off reads as off
+        }
+        const double c = textContrast(W);
+        if (c > 0 && c < 4.5) {
+            found.push_back(Where + ": the text of " + W->metaObject()->className() + " " +
+                            W->objectName().toStdString() + " has a contrast of " + std::to_string(c) +
+                            " against its background");
+        }
+    }
+    // Every column title of a table stands inside the table's view: no column is cut at the view's edge or
+    // pushed out of sight.
+    void checkTables(QWidget* Top, const std::string& Where) {
+        const auto titlesIn = [&](QWidget* Header, QWidget* View, const std::string& Table) {
+            const int left = View->mapTo(Top->window(), QPoint(0, 0)).x();
+            const int right = left + View->width();
+            for (QLabel* title : Header->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+                if (title->isHidden() || title->text().isEmpty()) {
+                    continue;
+                }
+                const int need = textWidth(*title, title->text());
+                const int middle = title->mapTo(Top->window(), title->rect().center()).x();
+                if (middle - need / 2 < left || middle + (need + 1) / 2 > right) {
+                    found.push_back(Where + ": the column \"" + title->text().toStdString() + "\" of " +
+                                    Table + " spans " + std::to_string(middle - need / 2) + " .. " +
+                                    std::to_string(middle + (need + 1) / 2) + ", outside the table's view " +
+                                    std::to_string(left) + " .. " + std::to_string(right));
+                }
+            }
+        };
+        for (TRowList* list : Top->findChildren<TRowList*>()) {
+            if (list->isVisible() && list->window() == Top->window()) {
+                titlesIn(list->Header(), list->Scroll()->viewport(),
+                         list->Rows()->objectName().toStdString());
+            }
+        }
+        for (TRowWindow* list : Top->findChildren<TRowWindow*>()) {
+            if (list->isVisible() && list->window() == Top->window()) {
+                titlesIn(list->Header(), list->Scroll()->viewport(), list->objectName().toStdString());
+            }
+        }
+    }
+    // The charts' tick labels and titles, which stand apart from each other and from the texts around.
+    void checkCharts(QWidget* Top, std::vector<TShownText>& Texts) {
+        for (TChartView* chart : Top->findChildren<TChartView*>()) {
+            if (!chart->isVisible() || chart->window() != Top->window()) {
+                continue;
+            }
+            chart->Replot();
+            for (const QRect& box : chart->TextBoxes()) {
+                TShownText t;
+                t.Widget = chart;
+                t.Text = QStringLiteral("<chart text at %1, %2>").arg(box.x()).arg(box.y());
+                t.Box = QRect(chart->mapTo(Top->window(), box.topLeft()), box.size());
+                Texts.push_back(t);
             }
         }
     }
@@ -363,16 +649,16 @@ protected:
     std::vector<std::string> found;
 };
 
-// Every page of the window with every kind of object selected, each panel on its tab, at the window's
-// first size and at 1280 x 800, and the windows the pages open.
+// Every page of the window with every kind of object selected, each panel on its tab, at 1600 x 1000
+// and at 1280 x 800, the two floating windows (the detached responses and the process editor), and the
+// windows the pages open.
 TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     ASSERT_TRUE(start());
-    const QSize first = main()->size();
     ASSERT_TRUE(openHall());
     QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_A, Qt::ControlModifier);
     settle();
     QTabWidget* tabs = main()->MainTabControl();
-    for (const QSize size : {first, QSize(1280, 800)}) {
+    for (const QSize size : {QSize(1600, 1000), QSize(1280, 800)}) {
         main()->resize(size);
         settle();
         // The layer list's heading stands over the page tabs, not over the top of a page.
@@ -380,6 +666,7 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
         EXPECT_LE(heading->mapTo(main(), QPoint(0, heading->height())).y(),
                   tabs->currentWidget()->mapTo(main(), QPoint(0, 0)).y());
         const std::string at = std::to_string(size.width()) + " x " + std::to_string(size.height()) + ": ";
+        checkPopup(child<QComboBox>("FreqBandsCombo"), at + "the band choice");
         for (int i = 0; i < tabs->count(); ++i) {
             QWidget* page = tabs->widget(i);
             if (tabs->isTabVisible(i)) {
@@ -404,6 +691,27 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
             }
         }
     }
+
+    // The floating windows: the responses detached from their tab, the editor of the first process.
+    clickTab(tabs->tabBar(), tabs->indexOf(child<QWidget>("FreqRespTabItem")));
+    QTest::mouseClick(
+        child<QWidget>("MicResponseFrame")->findChild<QToolButton*>(QStringLiteral("ExpandPath")),
+        Qt::LeftButton);
+    QWidget* responses = main()->ResponseWindow();
+    QTRY_VERIFY(responses->isVisible());
+    clickTab(tabs->tabBar(), tabs->indexOf(child<QWidget>("DSPTabItem")));
+    auto* firstProcess = child<QWidget>("DSPTabItem")->findChild<QLabel*>(QStringLiteral("NProcessLabel"));
+    ASSERT_NE(firstProcess, nullptr);
+    QTest::mouseClick(firstProcess, Qt::LeftButton);
+    auto* processEditor = child<TDSPProcessForm>("DSPProcessForm");
+    QTRY_VERIFY(processEditor->isVisible());
+    settle();
+    check(responses, "Responses window");
+    check(processEditor, "Process editor");
+    processEditor->close();
+    responses->close();
+    main()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
 
     // The preferences, each tab.
     QTest::mouseClick(child<QToolButton>("OptionsButton"), Qt::LeftButton);

@@ -444,8 +444,21 @@ TEST_F(LineArrayWindow, TabsFieldsAndAReopenedProject) {
     const TPoint3D tilted = middleOf(*a->CabinetList()[5]);
     EXPECT_GT(std::hypot(tilted.X - lowest.X, tilted.Y - lowest.Y, tilted.Z - lowest.Z), 1e-2);
     expectDrawnAsPlaced(*a);
+    // The position box names the length unit; its captions are in the colours of their axes.
+    auto* position = panel->findChild<QGroupBox*>(QStringLiteral("GroupBox7"));
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ(position->title(), QStringLiteral("Position [ m ]"));
+    const QList<QLabel*> captions = position->findChildren<QLabel*>();
+    for (const auto& [caption, colour] : {std::pair{"X", 0xFF6060}, {"Y", 0x50BB50}, {"Z", 0x6999FF}}) {
+        const auto it = std::find_if(captions.begin(), captions.end(),
+                                     [&](const QLabel* l) { return l->text() == QLatin1String(caption); });
+        ASSERT_NE(it, captions.end()) << caption;
+        EXPECT_TRUE(testing::ShowsColour(**it, QColor(QRgb(colour)))) << caption;
+    }
+    // The direction is read to hundredths and filled in whole degrees.
     type(panel->RotYNumberBox, QStringLiteral("45.3"));
     EXPECT_FLOAT_EQ(a->RotationAngle().Y, -45.3f);
+    EXPECT_EQ(panel->RotYNumberBox->text(), QStringLiteral("45"));
     type(panel->RotYNumberBox, QString());
     EXPECT_FLOAT_EQ(a->RotationAngle().Y, -45.3f);
     expectDrawnAsPlaced(*a);

@@ -153,6 +153,18 @@ TEST_F(PointsWindow, ClicksPlaceConesOnThePointsWithNumberedRowsAndRemovalRenumb
     // The second row ticked and removed after the question: the third is now number 2.
     main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
     QCoreApplication::processEvents();
+    // Over the rows, the axes' headings name the length unit in the axes' colours.
+    QWidget* header = child<QWidget>("MicListHeader");
+    ASSERT_NE(header, nullptr);
+    const QList<QLabel*> headings = header->findChildren<QLabel*>();
+    for (const auto& [heading, colour] :
+         {std::pair{"X [m]", 0xFF6060}, {"Y [m]", 0x50BB50}, {"Z [m]", 0x6999FF}}) {
+        const auto it = std::find_if(headings.begin(), headings.end(), [&](const QLabel* l) {
+            return l->isVisible() && l->text() == QLatin1String(heading);
+        });
+        ASSERT_NE(it, headings.end()) << heading;
+        EXPECT_TRUE(testing::ShowsColour(**it, QColor(QRgb(colour)))) << heading;
+    }
     TMicPoint* second = project().Mics()[1].get();
     const TObject* removedSeries = second->MagSerie();
     TMicPoint* third = project().Mics()[2].get();
@@ -602,7 +614,9 @@ TEST_F(PointsWindow, TheResponsePageZoomsAndPansTheLevelsAndReadsOutWithinTheAxe
     view.Replot();
     QWidget* plot = view.Plot();
     const auto pixel = [&](double Hz, double dB) {
-        return QPoint(int(view.BottomToPixel(Hz)), int(view.ValueToPixel(TChartAxis::Left, dB)));
+        // The nearest pixel: a pixel of this plot spans some 16 Hz at 1 kHz.
+        return QPoint(static_cast<int>(std::lround(view.BottomToPixel(Hz))),
+                      static_cast<int>(std::lround(view.ValueToPixel(TChartAxis::Left, dB))));
     };
     const auto phaseAxisKept = [&] {
         return view.AxisRange(TChartAxis::Right).Min == -181 && view.AxisRange(TChartAxis::Right).Max == 181;

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -46,6 +48,23 @@ namespace vendrel::testing {
 inline std::vector<uint8_t> BytesOf(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Whether the widget as drawn shows Colour (each channel within Tolerance) in some pixel: the colour of
+// a text, a stroke or a fill read from the screen.
+inline bool ShowsColour(QWidget& W, const QColor& Colour, int Tolerance = 24) {
+    const QImage shown = W.grab().toImage();
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (std::abs(c.red() - Colour.red()) <= Tolerance &&
+                std::abs(c.green() - Colour.green()) <= Tolerance &&
+                std::abs(c.blue() - Colour.blue()) <= Tolerance) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 inline void EnsureGuardedApplication() {

@@ -201,6 +201,53 @@ void chartViewCollectWarning(QtMsgType Type, const QMessageLogContext&, const QS
     }
 }
 
+// Labels that would stand on each other are thinned by the room they need, whatever the chart's size:
+// the frequency labels keep their decades first, the phase labels keep whole multiples of their step,
+// and a wide and tall chart shows every label it names (of a value axis, those that stand within the
+// axis's length: -180 and 180 of the phase axis reach past its ends at -181 and 181).
+TEST_F(ChartFixture, TickLabelsAreThinnedByTheRoomTheyNeed) {
+    chart->SetAxisTickStep(TChartAxis::Right, 10);
+    const auto shown = [&](const QCPAxis* Axis) {
+        QStringList out;
+        const QVector<QString> labels = Axis->tickVectorLabels();
+        for (const QString& l : labels) {
+            if (!l.isEmpty()) {
+                out << l;
+            }
+        }
+        return out;
+    };
+    struct Case {
+        QSize Size;
+        bool EveryFrequency; // all 18 named frequency labels shown
+        bool EveryPhase;     // all 35 phase labels, -170 .. 170 by 10
+    };
+    for (const Case c :
+         {Case{{1800, 900}, true, true}, Case{{500, 240}, false, false}, Case{{260, 140}, false, false}}) {
+        chart->resize(c.Size);
+        chart->Replot();
+        const std::string at = std::to_string(c.Size.width()) + " x " + std::to_string(c.Size.height());
+        const std::vector<QRect> boxes = chart->TextBoxes();
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            for (size_t k = i + 1; k < boxes.size(); ++k) {
+                EXPECT_FALSE(boxes[i].intersects(boxes[k])) << at << ": text " << i << " on text " << k;
+            }
+        }
+        const QStringList frequencies = shown(chart->Plot()->xAxis);
+        EXPECT_EQ(frequencies.size() == 18, c.EveryFrequency)
+            << at << ": " << frequencies.join(' ').toStdString();
+        for (const char* decade : {"100", "1k", "10k"}) {
+            EXPECT_TRUE(frequencies.contains(QLatin1String(decade))) << at << ": " << decade;
+        }
+        const QStringList phases = shown(chart->Plot()->yAxis2);
+        EXPECT_EQ(phases.size() == 35, c.EveryPhase) << at << ": " << phases.join(' ').toStdString();
+        EXPECT_TRUE(phases.contains(QStringLiteral("0"))) << at;
+        for (const QString& p : phases) {
+            EXPECT_EQ(p.toInt() % 10, 0) << at << ": " << p.toStdString();
+        }
+    }
+}
+
 TEST(ChartView, APlotLaidOutWithoutSizeIsDrawnOnceItHasOne) {
     testing::EnsureQApplication();
     QWidget host;
