@@ -181,7 +181,14 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
                                  .TabClicked = [this](int Index) { MainTabItemClick(Index); },
                                  .CloseShortCuts = [this] { CloseSCPathClick(); },
                                  .ShowHideControls = [this] { ShowHideControlsCBClick(); },
-                                 .Options = [this] { OptionsButtonClick(); }});
+                                 .Options = [this] { OptionsButtonClick(); },
+                                 // The program's colour picker, made with the other pickers.
+                                 .PickColor = [this](TAlphaColor Current) -> std::optional<TAlphaColor> {
+                                     if (colorPickForm_ == nullptr) {
+                                         return std::nullopt;
+                                     }
+                                     return colorPickForm_->Pick(Current);
+                                 }});
     layout_->Build();
     keys_ = std::make_unique<TWindowKeys>(*this, *editor_);
     for (TDetachedWindow* window : {ResponseWindow(), DistributionWindow()}) {

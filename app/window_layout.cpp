@@ -198,6 +198,7 @@ void TWindowLayout::buildControls(QWidget* Parent) {
     layerList_ = new TLayerList(ed_.Layers, panelControls_, panelControls_);
     // The heading stands in the row of the page tabs and no lower, clear of the top of the pages.
     layerList_->FitHeadingTo(mainTabs_->tabBar()->sizeHint().height());
+    layerList_->SetColorPicker(handlers_.PickColor);
 }
 
 void TWindowLayout::buildShortCutsMemo() {

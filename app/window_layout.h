@@ -43,6 +43,7 @@ public:
         std::function<void()> CloseShortCuts;      // the short-cuts note's close mark
         std::function<void()> ShowHideControls;    // the status bar's "hide the panels" box
         std::function<void()> Options;             // the status bar's options button
+        TLayerList::TColorPicker PickColor;        // a layer's colour box
     };
     // Window: the window the widgets are made in. None of the references is owned; all of them outlive
     // this object.

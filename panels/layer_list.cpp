@@ -71,19 +71,9 @@ TLayerRow::TLayerRow(ILayerHost& Host, TQzLayer* Layer, bool IsTop, QWidget* Par
     ActiveCabCheckBox->setToolTip(QStringLiteral("On / Off  all cabinets in Layer"));
     ComboColorBox = new QToolButton(this);
     ComboColorBox->setObjectName(QStringLiteral("ComboColorBox"));
-    ComboColorBox->setPopupMode(QToolButton::InstantPopup);
+    ComboColorBox->setToolTip(QStringLiteral("Layer Color"));
     ComboColorBox->setAutoRaise(true);
-    auto* colors = new QMenu(ComboColorBox);
-    colors->setObjectName(QStringLiteral("LayerColorMenu"));
-    TColorArray defaults{};
-    CreateColors(10, 0.5f, defaults);
-    std::vector<TAlphaColor> choices(defaults.begin(), defaults.end());
-    choices.push_back(0xFFFF00FF);
-    for (TAlphaColor c : choices) {
-        QAction* a = colors->addAction(swatch(c), QColor::fromRgba(c).name());
-        connect(a, &QAction::triggered, this, [this, c] { pickColor(c); });
-    }
-    ComboColorBox->setMenu(colors);
+    connect(ComboColorBox, &QToolButton::clicked, this, [this] { emit ColorAsked(this); });
     LayerNameLabel = new QLabel(this);
     LayerNameLabel->setObjectName(QStringLiteral("LayerNameLabel"));
     RemoveB = new QToolButton(this);
@@ -117,8 +107,9 @@ TLayerRow::TLayerRow(ILayerHost& Host, TQzLayer* Layer, bool IsTop, QWidget* Par
     connect(RemoveB, &QToolButton::clicked, this, act([this](TQzLayer& l) { host_.RemoveLayer(&l); }));
 
     if (IsTopFrame) {
-        // The heading's copy: a click on its frame, swatch or name goes to the heading.
-        for (QWidget* w : std::initializer_list<QWidget*>{this, ComboColorBox, LayerNameLabel}) {
+        // The heading's copy: a click on its swatch or name passes through to the frame, which hands
+        // it on to the heading (mousePressEvent); its boxes and buttons take their own clicks.
+        for (QWidget* w : std::initializer_list<QWidget*>{ComboColorBox, LayerNameLabel}) {
             w->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
         RemoveB->setVisible(false);
@@ -154,15 +145,12 @@ void TLayerRow::UpdateLockUnlock() {
                                   : QStringLiteral("Press to lock"));
 }
 
-void TLayerRow::pickColor(TAlphaColor Color) {
-    if (AsignedLayer == nullptr) {
+void TLayerRow::mousePressEvent(QMouseEvent* Event) {
+    if (IsTopFrame) {
+        // Ignored: the press goes on to the heading, which drops the list down or opens the menu.
+        Event->ignore();
         return;
     }
-    ComboColorBox->setIcon(swatch(Color));
-    host_.SetLayerColor(*AsignedLayer, Color);
-}
-
-void TLayerRow::mousePressEvent(QMouseEvent* Event) {
     if (Event->button() == Qt::RightButton) {
         emit MenuAsked(this, Event->globalPosition().toPoint());
     } else if (Event->button() == Qt::LeftButton) {
@@ -237,8 +225,6 @@ TLayerList::TLayerList(ILayerHost& Host, QWidget* HeadingParent, QWidget* DropPa
             host_.ChangeLayerName(menuRow_->AsignedLayer);
         }
     });
-    connect(top_, &TLayerRow::MenuAsked, this,
-            [this](TLayerRow*, const QPoint& at) { openMenu(nullptr, at); });
 
     // The list folds when the focus goes anywhere outside it.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -347,6 +333,7 @@ void TLayerList::Refresh() {
             });
             connect(row, &TLayerRow::MenuAsked, this,
                     [this](TLayerRow* r, const QPoint& at) { openMenu(r, at); });
+            connect(row, &TLayerRow::ColorAsked, this, [this](TLayerRow* r) { pickColor(r); });
         }
     }
     std::vector<QWidget*> order;
@@ -362,6 +349,26 @@ void TLayerList::Refresh() {
     if (IsDropped()) {
         place();
     }
+}
+
+void TLayerList::pickColor(TLayerRow* Row) {
+    if (!colorPicker_ || Row->AsignedLayer == nullptr) {
+        return;
+    }
+    const QPointer<TLayerRow> row(Row);
+    const std::optional<TAlphaColor> picked = colorPicker_(Row->AsignedLayer->Color);
+    // The picker runs its own event loop: the row or its layer may be gone when it closes.
+    if (!picked || row.isNull() || row->AsignedLayer == nullptr) {
+        return;
+    }
+    const std::vector<TQzLayer*>& layers = host_.Layers();
+    if (std::find(layers.begin(), layers.end(), row->AsignedLayer) == layers.end()) {
+        return;
+    }
+    // A layer's colour is opaque: whatever alpha the picker kept is dropped.
+    const TAlphaColor opaque = *picked | 0xFF000000u;
+    row->ComboColorBox->setIcon(swatch(opaque));
+    host_.SetLayerColor(*row->AsignedLayer, opaque);
 }
 
 void TLayerList::openMenu(TLayerRow* Row, const QPoint& Global) {

@@ -4,7 +4,8 @@
 // its objects, recolours, activates or removes it; a click on a row makes its layer the active one and
 // folds the list, a right click opens the layers' menu. The heading is a row of the same class
 // (IsTopFrame) whose frame, background, swatch and name take no clicks: a click there goes to the
-// heading, which drops the list down or folds it. The list folds when the focus leaves it or a
+// heading, which drops the list down or folds it; its boxes and buttons act on the active layer as a
+// row's do. The list folds when the focus leaves it or a
 // press lands outside it.
 //
 // The rows act through ILayerHost and never free a layer themselves; a row whose layer is gone is
@@ -14,6 +15,8 @@
 
 #include <QFrame>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -52,8 +55,10 @@ public:
 signals:
     // A left click on the row's background or name.
     void Activated(TLayerRow* Row);
-    // A right click: the layers' menu for this row.
+    // A right click: the layers' menu for this row (never raised by the heading's copy).
     void MenuAsked(TLayerRow* Row, const QPoint& Global);
+    // A click on the colour box: the list asks for the layer's new colour.
+    void ColorAsked(TLayerRow* Row);
 
 protected:
     void mousePressEvent(QMouseEvent* Event) override;
@@ -62,7 +67,6 @@ protected:
 
 private:
     void setHover(bool Hover);
-    void pickColor(TAlphaColor Color);
 
     ILayerHost& host_;
 };
@@ -92,12 +96,17 @@ public:
     // The rows follow the host's layers (new rows, rows of removed layers freed later, every row
     // filled again) and the heading shows the active layer.
     void Refresh();
+    // Asks the user for a colour starting at the given one (nothing when cancelled); a row's colour box
+    // opens it. Without a picker the colour boxes do nothing.
+    using TColorPicker = std::function<std::optional<TAlphaColor>(TAlphaColor)>;
+    void SetColorPicker(TColorPicker Picker) { colorPicker_ = std::move(Picker); }
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void openMenu(TLayerRow* Row, const QPoint& Global);
+    void pickColor(TLayerRow* Row);
     void place();
     void placeHeading();
 
@@ -114,6 +123,7 @@ private:
     QAction* newItem_ = nullptr;
     QAction* renameItem_ = nullptr;
     TLayerRow* menuRow_ = nullptr;
+    TColorPicker colorPicker_;
 };
 
 } // namespace vendrel

@@ -308,6 +308,7 @@ void TLineArrayKind::AddLineArrayWithWizard() {
     }
     TAcousticProject& p = svc_.Project;
     svc_.Adding.EndInsertionInViewPort3D();
+    svc_.Adding.CheckIfAddingOnInvisibleLayer();
     auto owned = std::make_unique<TCabArray>(&svc_.PhysicalSpace, &p);
     TCabArray* array = owned.get();
     p.AddArray(std::move(owned));

@@ -64,6 +64,12 @@ void TMicKind::SetSelected(TQzControl3D& Obj, bool Selected) const {
     }
 }
 
+void TMicKind::LayerShown(TQzControl3D& Obj, bool Visible) {
+    TObjectKind::LayerShown(Obj, Visible);
+    x_.Points.Responses.ShowMic(Of(Obj), Visible);
+    svc_.Objects.RefreshPanel(Obj);
+}
+
 void TMicKind::SelectHidden(TQzControl3D& Obj) const {
     // Selected, but its row stays unticked: Remove leaves it.
     Obj.SetIsObjectSelected(true);

@@ -413,8 +413,10 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
     const TPoint3D D = Sender->LocalToAbsoluteDirection(RayDir);
 
     if (!altCopiesMade_) {
-        if (TQzLayer* layer = d_.Layers.SelectedLayer; layer != nullptr && !layer->Visible()) {
-            layer->SetVisible(true);
+        // A hidden active layer is shown as its row shows it: members drawn, zones calculated.
+        d_.Layers.SetLayerVisible();
+        if (d_.Selection.Selected().IsEmpty()) {
+            return; // the shown layer took its own members out of the selection: nothing to copy
         }
         const std::vector<TObject*>& list = d_.Selection.Selected().Raw();
         const auto last = std::find(list.rbegin(), list.rend(), d_.ObjectMouse.Clicked());

@@ -40,7 +40,8 @@ TLayers::TLayers(const TLayersDeps& Deps) : ed_(Deps) {
     ChangeLayerNameAction.SetVisible(false);
     selection_ = ed_.Events.SelectionChanged.Subscribe(TSelectionOrder::Layers, [this](
                                                                                     const TSelectionChange&) {
-        CreateAndAssignLayerAction.SetEnabled(!ed_.Selection.Selected().IsEmpty() && LayerList.size() >= 2);
+        // The command makes the layer it moves the selection into: it needs a selection, not layers.
+        CreateAndAssignLayerAction.SetEnabled(!ed_.Selection.Selected().IsEmpty());
         SelectionChanged();
     });
 }
@@ -80,7 +81,7 @@ void TLayers::LayerListNotify() {
     DeleteLayerAction.SetEnabled(several);
     ChangeLayerNameAction.SetEnabled(several);
     MainMenuChangeLayerName.SetEnabled(several);
-    CreateAndAssignLayerAction.SetEnabled(several && selection);
+    CreateAndAssignLayerAction.SetEnabled(selection);
     MoveToLayerMenuItem.SetEnabled(several && selection);
     MoveToLayerMenuMain.SetEnabled(MoveToLayerMenuItem.Enabled());
 }

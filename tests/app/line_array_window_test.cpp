@@ -37,6 +37,7 @@
 #include "editor/qt/map_bar.h"
 #include "editor/qt/viewport_panel.h"
 #include "panels/array_wizard_dialog.h"
+#include "panels/layer_list.h"
 #include "panels/line_array_panel.h"
 #include "panels/mechanical_form.h"
 #include "platform/core/camera.h"
@@ -308,6 +309,46 @@ TEST_F(LineArrayWindow, TheWizardInsertsAnArrayWithItsTabPanelRowsAndDrawingThat
     EXPECT_EQ(a->NCabinets(), 6);
     EXPECT_EQ(panel->CabinetRows().size(), 6u);
     expectDrawnAsPlaced(*a);
+}
+
+// "Add Line Array" while the active layer is hidden asks to show it first: No leaves it hidden with
+// the new array in it, Yes shows it, its box ticked and its arrays drawn.
+TEST_F(LineArrayWindow, TheWizardOffersAHiddenActiveLayerVisible) {
+    ASSERT_TRUE(startWithSeries());
+    QTest::keyClick(main(), Qt::Key_L, Qt::ControlModifier);
+    QTRY_COMPARE(editor().Layers.LayerList.size(), size_t{2});
+    TQzLayer* layer = editor().Layers.LayerList[1];
+    QCheckBox* view = main()->LayerListWidget()->TopFrame()->ViewCheckBox;
+    QTest::mouseClick(view, Qt::LeftButton);
+    ASSERT_FALSE(layer->Visible());
+    const std::string question = "Active Layer is not visible.\r\n\r\nDo you want to do it visible?";
+
+    boxes.answers = {TModalResult::mrNo};
+    TCabArray* a = addWithWizard(4);
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, question);
+    EXPECT_EQ(a->MyLayer(), layer);
+    EXPECT_FALSE(layer->Visible());
+    EXPECT_FALSE(view->isChecked());
+
+    ASSERT_TRUE(gl()->IsReady());
+    const QImage hidden = gl()->grabFramebuffer();
+    boxes.answers = {TModalResult::mrYes};
+    TCabArray* b = addWithWizard(4);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].text, question);
+    EXPECT_TRUE(layer->Visible());
+    QTRY_VERIFY(view->isChecked());
+    // Both arrays now show where nothing was drawn before.
+    for (const TCabArray* arr : {a, b}) {
+        std::vector<TPoint3D> middles;
+        for (const TCabinet* c : arr->CabinetList()) {
+            middles.push_back(middleOf(*c));
+        }
+        QTRY_VERIFY(changedPixels(hidden, gl()->grabFramebuffer(), middles) > 20);
+    }
 }
 
 TEST_F(LineArrayWindow, AClickOnAnElementSelectsTheArrayAndShiftDragMovesIt) {

@@ -42,6 +42,7 @@
 #include "acoustics/project.h"
 #include "acoustics/user_preset.h"
 #include "app/options_form.h"
+#include "platform/qt/color_pick_form.h"
 #include "editor/documents/documents.h"
 #include "editor/editor.h"
 #include "editor/kinds/beam_steering_kind.h"
@@ -1238,28 +1239,51 @@ TEST_F(ObjectsWindow, TheLayerListsRowsMenuAndColourAndNewLeavingTheBaseLayer) {
     list->PopupLayers()->close();
     QTRY_VERIFY(!list->PopupLayers()->isVisible());
 
-    // A colour picked in the row: the layer and the heading show it.
+    // A colour picked in the row's colour box with the program's picker: the layer, the row and the
+    // heading show it, opaque.
     const auto swatchOf = [](const TLayerRow* r) {
-        return r->ComboColorBox->icon().pixmap(QSize(15, 10)).toImage().pixel(7, 5);
+        const QImage shown = r->ComboColorBox->grab().toImage();
+        return shown.pixel(shown.width() / 2, shown.height() / 2);
     };
-    QMenu* colours = row->ComboColorBox->menu();
-    ASSERT_NE(colours, nullptr);
-    ASSERT_GE(colours->actions().size(), 3);
-    QAction* pick = colours->actions()[2];
-    const QRgb picked = pick->icon().pixmap(QSize(15, 10)).toImage().pixel(7, 5);
-    ASSERT_NE(picked, layer->Color);
+    // A menu popping up in place of the picker would hold the click until it closes: it is closed.
+    QTimer popupGuard;
+    QObject::connect(&popupGuard, &QTimer::timeout, [] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+        }
+    });
+    popupGuard.start(20);
+    const TAlphaColor before = layer->Color;
+    QRgb picked = 0;
     bool chosen = false;
-    whenMenuShown(
-        [&](QMenu& Menu) {
-            chosen = true;
-            QTest::mouseClick(&Menu, Qt::LeftButton, {}, Menu.actionGeometry(pick).center());
-        },
-        "LayerColorMenu");
+    whenShownModally<TColorPickForm>([&](TColorPickForm& Form) {
+        QWidget* quad = Form.ColorQuad();
+        const QPoint at(quad->width() * 3 / 4, quad->height() / 4);
+        QTest::mousePress(quad, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(quad, Qt::LeftButton, {}, at);
+        picked = Form.ColorPicked();
+        chosen = true;
+    });
     QTest::mouseClick(row->ComboColorBox, Qt::LeftButton);
     QTRY_VERIFY(chosen);
-    QTRY_COMPARE(layer->Color, picked);
+    ASSERT_NE(picked | 0xFF000000u, before);
+    QTRY_COMPARE(layer->Color, picked | 0xFF000000u);
+    picked = layer->Color;
     QTRY_COMPARE(swatchOf(list->TopFrame()), picked);
     EXPECT_EQ(swatchOf(row), picked);
+    // Cancelled, the colour stays.
+    list->DropDown();
+    QTRY_VERIFY(row->isVisible());
+    bool cancelled = false;
+    whenShownModally<TColorPickForm>([&](TColorPickForm& Form) {
+        cancelled = true;
+        Form.reject();
+    });
+    QTest::mouseClick(row->ComboColorBox, Qt::LeftButton);
+    QTRY_VERIFY(cancelled);
+    EXPECT_EQ(layer->Color, picked);
+    list->DropDown();
+    QTRY_VERIFY(row->isVisible());
 
     // The heading folds the list; the colour stays.
     QWidget* heading = main()->findChild<QWidget*>(QStringLiteral("LayerTopPanel"));
@@ -1288,6 +1312,137 @@ TEST_F(ObjectsWindow, TheLayerListsRowsMenuAndColourAndNewLeavingTheBaseLayer) {
     EXPECT_EQ(list->TopFrame()->AsignedLayer, only);
     EXPECT_EQ(list->TopFrame()->LayerNameLabel->text(), QStringLiteral("Layer 0 (Global)"));
     list->DropUp();
+}
+
+// The heading's boxes and buttons act on the active layer under a click delivered where the user
+// clicks (the window finds the widget under the mouse); its name and colour box hand the click on to
+// the heading, which drops the list down and folds it.
+TEST_F(ObjectsWindow, TheHeadingsBoxesAndButtonsTakeTheirClicksAndItsNameDropsTheList) {
+    ASSERT_TRUE(startWithCabinet());
+    TLayers& layers = editor().Layers;
+    TLayerList* list = main()->LayerListWidget();
+    QTest::keyClick(main(), Qt::Key_L, Qt::ControlModifier);
+    QTRY_COMPARE(layers.LayerList.size(), size_t{2});
+    TQzLayer* layer = layers.LayerList[1];
+    TCabinet* cab = addCabinet({2, -1, 0});
+    ASSERT_NE(cab, nullptr);
+    ASSERT_EQ(cab->MyLayer(), layer);
+    editor().Selection.UnSelectAllObjects();
+    TLayerRow* top = list->TopFrame();
+    QTRY_COMPARE(top->AsignedLayer, layer);
+    // A click delivered to the window where the control stands, as the X server delivers it. A press
+    // earlier in the run that opened a menu was never released: QtTest would still send it as held.
+    QTestPrivate::qtestMouseButtons = Qt::NoButton;
+    const auto clickAt = [&](QWidget* w) {
+        QTest::mouseClick(main()->windowHandle(), Qt::LeftButton, {}, w->mapTo(main(), w->rect().center()));
+        QCoreApplication::processEvents();
+    };
+    struct Step {
+        const char* what;
+        QWidget* control;
+        std::function<bool()> done;
+    };
+    const std::vector<Step> steps = {
+        {"Select", top->SelectButton, [&] { return selection() == std::vector<TObject*>{cab}; }},
+        {"On/Off", top->ActiveCabCheckBox,
+         [&] { return !layer->Active && !cab->Active() && !top->ActiveCabCheckBox->isChecked(); }},
+        {"Lock", top->LockButton,
+         [&] {
+             return layer->IsLocked() && editor().Locking.Locked().Contains(cab) && top->LockButton->isChecked();
+         }},
+        {"View", top->ViewCheckBox,
+         [&] { return !layer->Visible() && !top->ViewCheckBox->isChecked() && selection().empty(); }},
+    };
+    for (const Step& s : steps) {
+        clickAt(s.control);
+        EXPECT_TRUE(s.done()) << s.what;
+        EXPECT_FALSE(list->IsDropped()) << s.what;
+    }
+    // The layer's own row shows what the heading did.
+    TLayerRow* row = list->RowOf(layer);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->ViewCheckBox->isChecked());
+    EXPECT_TRUE(row->LockButton->isChecked());
+    EXPECT_FALSE(row->ActiveCabCheckBox->isChecked());
+
+    // The name drops the list down, the colour box folds it again (and opens no picker).
+    clickAt(top->LayerNameLabel);
+    QTRY_VERIFY(list->IsDropped());
+    clickAt(top->ComboColorBox);
+    QTRY_VERIFY(!list->IsDropped());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// "Add New Layer and Change on Selection" (Ctrl+K) makes the layer it needs: with the base layer alone
+// it moves the selection into a new active layer; with nothing selected it does nothing.
+TEST_F(ObjectsWindow, CtrlKMovesTheSelectionIntoANewLayerAlsoWithTheBaseLayerAlone) {
+    ASSERT_TRUE(startWithCabinet());
+    TLayers& layers = editor().Layers;
+    TCabinet* cab = addCabinet({0, 0, 0});
+    ASSERT_NE(cab, nullptr);
+    ASSERT_EQ(layers.LayerList.size(), 1u);
+    click({0, 0, -6});
+    ASSERT_TRUE(selection().empty());
+    QTest::keyClick(main(), Qt::Key_K, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layers.LayerList.size(), 1u);
+
+    click(cab->Position());
+    ASSERT_EQ(selection(), std::vector<TObject*>{cab});
+    QTest::keyClick(main(), Qt::Key_K, Qt::ControlModifier);
+    QTRY_COMPARE(layers.LayerList.size(), size_t{2});
+    EXPECT_EQ(cab->MyLayer(), layers.LayerList[1]);
+    EXPECT_EQ(layers.LayerList[1]->ObjListInLayer, std::vector<TQzControl3D*>{cab});
+    QTRY_COMPARE(main()->LayerListWidget()->TopFrame()->LayerNameLabel->text(), QStringLiteral("Layer 1"));
+}
+
+// An Alt-drag while the active layer is hidden shows that layer as its box does: its zone is drawn
+// again and takes part in the calculation, and the heading's box is ticked.
+TEST_F(ObjectsWindow, AnAltDragOntoAHiddenActiveLayerShowsItsMembersAndTicksItsBox) {
+    ASSERT_TRUE(startWithCabinet());
+    project().SetContinuousRender(false);
+    TLayers& layers = editor().Layers;
+    TLayerList* list = main()->LayerListWidget();
+    QTest::keyClick(main(), Qt::Key_L, Qt::ControlModifier);
+    QTRY_COMPARE(layers.LayerList.size(), size_t{2});
+    TQzLayer* layer = layers.LayerList[1];
+    QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
+    ASSERT_EQ(project().NMappingZones(), 1);
+    TMappingZone& zone = *project().MappingZones()[0];
+    ASSERT_EQ(zone.MyLayer(), layer);
+    const TPoint3D centre = TSceneObjects::ZoneSolid(zone)->LocalToAbsolute3D({0, 0, 0});
+    TCabinet* a = editor().Kinds.Get<TCabinetKind>()->AddNewCabinet(
+        {.ModelName = "SP12", .Position = centre + TPoint3D(6, -1, 0), .Layer = layers.GlobalLayer});
+    ASSERT_NE(a, nullptr);
+    const QColor noMap = QColor::fromRgba(zone.NoMapColor());
+    const auto zoneShown = [&] {
+        const QImage frame = gl()->grabFramebuffer();
+        const QColor c = frame.pixelColor(screenOf(centre) * frame.devicePixelRatio());
+        return std::abs(c.red() - noMap.red()) <= 2 && std::abs(c.green() - noMap.green()) <= 2 &&
+               std::abs(c.blue() - noMap.blue()) <= 2;
+    };
+    ASSERT_TRUE(gl()->IsReady());
+    QTRY_VERIFY(zoneShown());
+    QTest::mouseClick(list->TopFrame()->ViewCheckBox, Qt::LeftButton);
+    ASSERT_FALSE(layer->Visible());
+    QTRY_VERIFY(!zoneShown());
+
+    const QPoint from = screenOf(a->Position());
+    const QPoint to = from + QPoint(60, 40);
+    QTest::mousePress(gl(), Qt::LeftButton, Qt::AltModifier, from);
+    for (const QPoint& p : {from + QPoint(3, 2), to}) {
+        QMouseEvent move(QEvent::MouseMove, p, gl()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                         Qt::AltModifier);
+        QCoreApplication::sendEvent(gl(), &move);
+    }
+    QTest::mouseRelease(gl(), Qt::LeftButton, Qt::AltModifier, to);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(project().NCabinets(), 2);
+    EXPECT_TRUE(layer->Visible());
+    EXPECT_TRUE(zone.Active());
+    EXPECT_EQ(zone.MapState(), TCalcState::qzaNeedsCalculate);
+    QTRY_VERIFY(list->TopFrame()->ViewCheckBox->isChecked());
+    QTRY_VERIFY(zoneShown());
 }
 
 TEST_F(ObjectsWindow, CtrlDAsksForTheOffsetsOnceAndThenRepeatsThem) {

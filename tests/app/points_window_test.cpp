@@ -33,6 +33,7 @@
 #include "editor/qt/distribution_panel.h"
 #include "editor/qt/response_chart_widget.h"
 #include "editor/qt/viewport_panel.h"
+#include "panels/layer_list.h"
 #include "panels/mic_panel.h"
 #include "platform/core/camera.h"
 #include "platform/core/file_dialog.h"
@@ -735,6 +736,59 @@ TEST_F(PointsWindow, TheDistributionTabCountsTheSelectedZoneOrElseEveryZone) {
     QTest::keyClick(steps, Qt::Key_End);
     EXPECT_EQ(steps->currentText(), QStringLiteral("6 dB"));
     EXPECT_LT(panel->Chart()->BarCount(), bars);
+}
+
+// Hiding a point's layer takes its curve off the response chart and unticks its row's box; showing
+// the layer brings both back.
+TEST_F(PointsWindow, HidingALayerTakesItsPointsCurveOffTheChartAndShowingItBringsItBack) {
+    withSampleCabinet();
+    ASSERT_TRUE(startInTopView());
+    TEditor& ed = editor();
+    ASSERT_NE(addZoneAndCabinet({0, -3, 2}), nullptr);
+    QTest::keyClick(main(), Qt::Key_L, Qt::ControlModifier);
+    QTRY_COMPARE(ed.Layers.LayerList.size(), size_t{2});
+    TQzLayer* layer = ed.Layers.LayerList[1];
+    TMicPoint* mic = ed.Points.AddNewMeasurePoint(
+        {.Position = {2, -1.2f, 3}, .Color = 0, .NextColor = true, .Layer = layer});
+    ASSERT_NE(mic, nullptr);
+    main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
+    auto* widget = child<TResponseChartWidget>("ResponseChart");
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(testing::ProcessEventsUntil(
+        [&] { return mic->ResponseReceived() && !mic->MicThreadActive(); }, 30000));
+    // The plot's pixels in the point's colour, as the chart last drew them.
+    const QColor colour = QColor::fromRgba(mic->Color());
+    const auto curvePixels = [&] {
+        const QImage shown = widget->Chart()->Plot()->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                n += std::abs(c.red() - colour.red()) <= 6 && std::abs(c.green() - colour.green()) <= 6 &&
+                             std::abs(c.blue() - colour.blue()) <= 6
+                         ? 1
+                         : 0;
+            }
+        }
+        return n;
+    };
+    QTRY_VERIFY(curvePixels() > 100);
+    const int drawn = curvePixels();
+    QCheckBox* shownBox = rowOf(*mic)->ActiveCheckBox;
+    ASSERT_TRUE(shownBox->isChecked());
+
+    QCheckBox* view = main()->LayerListWidget()->TopFrame()->ViewCheckBox;
+    QTest::mouseClick(view, Qt::LeftButton);
+    ASSERT_FALSE(layer->Visible());
+    QTRY_VERIFY(curvePixels() * 20 < drawn);
+    EXPECT_FALSE(shownBox->isChecked());
+    EXPECT_FALSE(mic->GraphicalObject->Visible());
+
+    QTest::mouseClick(view, Qt::LeftButton);
+    ASSERT_TRUE(layer->Visible());
+    QTRY_VERIFY(curvePixels() * 2 > drawn);
+    EXPECT_TRUE(shownBox->isChecked());
+    EXPECT_TRUE(mic->GraphicalObject->Visible());
 }
 
 TEST_F(PointsWindow, SelectHiddenTakesAHiddenLayersObjectsAndAPointsRowBoxShowsWhatRemoveTakes) {

@@ -127,7 +127,9 @@ TEST(Layers, RemovingALayerRenumbersTheRestAndTheListsFollow) {
     EXPECT_EQ(l.LayerList.size(), 3u);
 }
 
-TEST(Layers, WithTheBaseLayerAloneTheLayerCommandsStayDisabledWhateverIsSelected) {
+// With the base layer alone only "Add New Layer and Change on Selection" follows the selection: it makes
+// the layer it needs.
+TEST(Layers, WithTheBaseLayerAloneTheLayerCommandsStayDisabledExceptANewLayerForTheSelection) {
     EditorFixture f;
     TLayers& l = f.editor->Layers;
     TMappingZone* zone =
@@ -142,10 +144,18 @@ TEST(Layers, WithTheBaseLayerAloneTheLayerCommandsStayDisabledWhateverIsSelected
                                                              .Layer = l.SelectedLayer});
     ASSERT_NE(zone, nullptr);
     ASSERT_FALSE(f.editor->Selection.Selected().IsEmpty());
-    for (const TUIAction* a : {&l.DeleteLayerAction, &l.ChangeLayerNameAction, &l.CreateAndAssignLayerAction,
-                               &l.MoveToLayerMenuItem, &l.MoveToLayerMenuMain}) {
+    for (const TUIAction* a : {&l.DeleteLayerAction, &l.ChangeLayerNameAction, &l.MoveToLayerMenuItem,
+                               &l.MoveToLayerMenuMain}) {
         EXPECT_FALSE(a->Enabled()) << a->Caption();
     }
+    EXPECT_TRUE(l.CreateAndAssignLayerAction.Enabled());
+    f.editor->Selection.MarkChanged();
+    f.editor->Selection.UnSelectAllObjects();
+    EXPECT_FALSE(l.CreateAndAssignLayerAction.Enabled());
+    f.editor->Selection.Select(zone);
+    f.editor->Selection.MarkChanged();
+    f.editor->Selection.UpdateAllSelection();
+    EXPECT_TRUE(l.CreateAndAssignLayerAction.Enabled());
     l.NewLayerAction.Execute();
     f.editor->Selection.UpdateAllSelection();
     f.editor->Selection.MarkChanged();

@@ -1496,12 +1496,11 @@ TEST(LayerList, RowsFollowTheLayersAndActOnTheirOwnLayer) {
     TLayerRow* two = list.RowOf(host.list[2]);
     ASSERT_NE(base, nullptr);
     ASSERT_NE(two, nullptr);
-    // The base row: greyed name, no remove button; the heading shows the active layer and is a copy.
+    // The base row: greyed name, no remove button; the heading shows the active layer.
     EXPECT_FALSE(base->RemoveB->isVisibleTo(base));
     EXPECT_FALSE(base->LayerNameLabel->isEnabled());
     EXPECT_TRUE(two->RemoveB->isVisibleTo(two));
     EXPECT_EQ(list.TopFrame()->LayerNameLabel->text(), QStringLiteral("Layer 0 (Global)"));
-    EXPECT_TRUE(list.TopFrame()->testAttribute(Qt::WA_TransparentForMouseEvents));
 
     two->ViewCheckBox->click();
     two->LockButton->click();
