@@ -22,9 +22,6 @@ namespace {
 // Blocks of at least this size are mapped from the system rather than taken from the heap: the heap
 // would clear a re-used block by writing it, and may keep a freed one.
 constexpr size_t kMappedBlockBytes = size_t{1} << 20;
-// A kept block is taken for a smaller map only while its unused tail (given back at once) is at most
-// this share of it: a block split into a far smaller map would leave its pages spread thin.
-constexpr size_t kKeptBlockMaxTailShare = 2;
 // Blocks are cleared by the pool's threads in pieces of this size.
 constexpr size_t kClearPieceBytes = size_t{1} << 20;
 
@@ -60,18 +57,23 @@ size_t roundToPages(size_t bytes) {
 // thread may give or take (the summing thread sizes the zones' sums).
 class KeptBlocks {
 public:
-    // A kept block of at least `bytes` (page-rounded), its tail beyond them given back; null if none.
-    void* Take(size_t bytes) {
+    // A kept block for `bytes` (page-rounded): the smallest that holds them, its tail beyond them given
+    // back, or else the largest, grown by fresh pages (which come cleared). Null when none is kept.
+    // `stale` is set to the bytes at its start that hold earlier cells.
+    void* Take(size_t bytes, size_t& stale) {
         void* block = nullptr;
         size_t length = 0;
         {
             const std::lock_guard lock(mutex_);
             auto best = blocks_.end();
             for (auto it = blocks_.begin(); it != blocks_.end(); ++it) {
-                if (it->second >= bytes && it->second / kKeptBlockMaxTailShare <= bytes &&
-                    (best == blocks_.end() || it->second < best->second)) {
+                if (it->second >= bytes && (best == blocks_.end() || it->second < best->second)) {
                     best = it;
                 }
+            }
+            if (best == blocks_.end()) {
+                best = std::max_element(blocks_.begin(), blocks_.end(),
+                                        [](const auto& a, const auto& b) { return a.second < b.second; });
             }
             if (best == blocks_.end()) {
                 return nullptr;
@@ -81,10 +83,20 @@ public:
             kept_ -= length;
             blocks_.erase(best);
         }
-        if (length > bytes) {
-            munmap(static_cast<char*>(block) + bytes, length - bytes);
+        if (length >= bytes) {
+            if (length > bytes) {
+                munmap(static_cast<char*>(block) + bytes, length - bytes);
+            }
+            stale = bytes;
+            return block;
         }
-        return block;
+        void* grown = mremap(block, length, bytes, MREMAP_MAYMOVE);
+        if (grown == MAP_FAILED) {
+            munmap(block, length);
+            return nullptr;
+        }
+        stale = length;
+        return grown;
     }
     // Keeps the block while the limit allows, else gives it back to the system.
     void Give(void* block, size_t bytes) {
@@ -188,10 +200,12 @@ void TMapLayers::takeClearedBlock(size_t cells) {
     const size_t bytes = CheckedMul<size_t>(cells, sizeof(float));
     if (bytes >= kMappedBlockBytes && mapsBlocksFromTheSystem()) {
         const size_t length = roundToPages(bytes);
-        if (void* kept = keptBlocks().Take(length)) {
-            // Its pages are in place: written once here, on every core, instead of faulted in one by one.
+        size_t stale = 0;
+        if (void* kept = keptBlocks().Take(length, stale)) {
+            // Its pages are in place: the cells they held are cleared here, on every core, instead of
+            // the pages being faulted in one by one.
             cells_ = std::unique_ptr<float, FreeCells>(static_cast<float*>(kept), FreeCells{length});
-            clearCells(cells_.get(), cells);
+            clearCells(cells_.get(), std::min(cells, stale / sizeof(float)));
         } else {
             void* block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (block == MAP_FAILED) {

@@ -88,10 +88,11 @@ private:
     size_t size_ = 0;
 };
 
-// Large blocks that maps give back are kept, their pages in place, for maps of later sizes (which
-// then clear them on every core instead of taking one page fault per page they write), up to a limit
-// in bytes: the project sets it to its memory budget. Blocks beyond a lowered limit, and every kept
-// block on release, go back to the system.
+// Large blocks that maps give back are kept, their pages in place, for maps of later sizes, up to a
+// limit in bytes: the project sets it to its memory budget. A map takes the smallest kept block that
+// holds it (its tail given back) or else grows the largest by fresh pages, and clears what the block
+// held on every core instead of taking one page fault per page it writes. Blocks beyond a lowered limit, and
+// every kept block on release, go back to the system.
 void SetKeptMapBlocksLimit(size_t Bytes);
 size_t KeptMapBlocksBytes();
 void ReleaseKeptMapBlocks();

@@ -107,6 +107,19 @@ TSoundSystems::TSoundSystems(TDocuments& Documents) : docs_(Documents) {
     OpenLibSoundSystemAction.OnExecute = [this] { OpenLibSoundSystemActionExecute(); };
     OpenLibSoundSystemAction.Hint = "Insert custom Sound System from Lib";
     OpenLibSoundSystemAction.SetEnabled(false);
+    SaveSoundSystemAction.SetEnabled(false);
+    selection_ = docs_.Context().Events.SelectionChanged.Subscribe(
+        [this](const TSelectionChange&) { SaveSoundSystemAction.SetEnabled(selectedSources() >= 1); });
+}
+
+int TSoundSystems::selectedSources() const {
+    const TDocumentsContext& ed = docs_.Context();
+    int sources = 0;
+    for (TObject* obj : ed.Selection.Selected().Raw()) {
+        const TObjectKind* kind = ed.Kinds.KindOf(obj);
+        sources += kind != nullptr && kind->Family == TKindFamily::Source ? 1 : 0;
+    }
+    return sources;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -185,6 +198,9 @@ void TSoundSystems::WriteSoundSystemFile(const std::string& FileName, const TSys
 }
 
 bool TSoundSystems::SaveSoundSystemActionExecute() {
+    if (selectedSources() < 1) {
+        return false;
+    }
     const TDocumentsContext& ed = docs_.Context();
     TAcousticProject& p = ed.Project;
     TSystem system(&p);

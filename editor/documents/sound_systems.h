@@ -14,6 +14,7 @@
 // nothing. The insert is one edit of what the workers read, with one recalculation at its end; a
 // failure half-way takes back everything it added.
 
+#include "editor/base/events.h"
 #include "editor/base/ui_values.h"
 #include "platform/core/bitmap.h"
 
@@ -42,6 +43,8 @@ public:
     // Not owned; outlives this.
     explicit TSoundSystems(TDocuments& Documents);
 
+    // Enabled while the selection holds a sound source (a cabinet, line array, cluster or steered
+    // column): a system of scenery alone, or of nothing, is not a sound system.
     TUIAction SaveSoundSystemAction{"Save Sound System"};
     TUIAction OpenFileSoundSystemAction{"Load Sound System from File"};
     // Enabled while the library holds a sound system.
@@ -51,7 +54,7 @@ public:
     // The selection's loose cabinets, line arrays, clusters, beam-steering arrays and ornaments (exact
     // classes; zones and points are left out), an optional picture, the input dialog (the documents'
     // view; without a window the command stops there), the save dialog, then the file. True when a file was
-    // written.
+    // written. A selection without a sound source asks nothing and writes nothing.
     bool SaveSoundSystemActionExecute();
     // The name a chosen name is saved under: ".system" appended, or replacing another extension
     // (compared exactly).
@@ -76,6 +79,8 @@ public:
     bool InsertSoundSystem(const rSystemFile& File, std::optional<TBitmap>& Picture);
 
 private:
+    // The number of sound sources selected.
+    int selectedSources() const;
     // The insert's steps: the file checked and its models found; its picture; the processes and each
     // kind's objects (at its Insert rank), taken back whole on a failure; the recalculation.
     bool acceptsSystem(const rSystemFile& File) const;
@@ -87,6 +92,7 @@ private:
 
     TDocuments& docs_;
     std::string saveDialogName_;
+    TSubscription selection_; // the save command follows the selection
 };
 
 } // namespace vendrel

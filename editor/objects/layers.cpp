@@ -38,12 +38,12 @@ TLayers::TLayers(const TLayersDeps& Deps) : ed_(Deps) {
         a->SetEnabled(false);
     }
     ChangeLayerNameAction.SetVisible(false);
-    selection_ = ed_.Events.SelectionChanged.Subscribe(TSelectionOrder::Layers, [this](
-                                                                                    const TSelectionChange&) {
-        // The command makes the layer it moves the selection into: it needs a selection, not layers.
-        CreateAndAssignLayerAction.SetEnabled(!ed_.Selection.Selected().IsEmpty());
-        SelectionChanged();
-    });
+    selection_ =
+        ed_.Events.SelectionChanged.Subscribe(TSelectionOrder::Layers, [this](const TSelectionChange&) {
+            // The command makes the layer it moves the selection into: it needs a selection, not layers.
+            CreateAndAssignLayerAction.SetEnabled(!ed_.Selection.Selected().IsEmpty());
+            SelectionChanged();
+        });
 }
 
 TLayers::~TLayers() {

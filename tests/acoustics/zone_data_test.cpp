@@ -126,10 +126,15 @@ TEST(ZoneData, LayersKeepTheirBlockForTheSameCellCount) {
     }
 }
 
-// A large block given back is kept (within the limit) for a later map of another size: that map finds
-// it cleared and writes it without a page fault. A far smaller map does not split it, and a lowered
-// limit or a release gives kept blocks back to the system.
+// A large block given back is kept (within the limit) for later maps of other sizes: a smaller map
+// takes it (trimmed) and a larger one grows it; either finds every cell cleared, and the smaller one
+// writes it without a page fault. A lowered limit or a release gives kept blocks back to the system,
+// and with no room under the limit nothing is kept.
 TEST(ZoneData, GivenBackBlocksServeLaterSizesWithinTheLimit) {
+    const auto filled = [](TMapLayers& l, float v) {
+        std::fill_n(l.data(), l.size(), v);
+        return l.data();
+    };
     const auto allZero = [](const TMapLayers& l) {
         return std::all_of(l.data(), l.data() + l.size(), [](float v) { return v == 0.0f; });
     };
@@ -137,33 +142,34 @@ TEST(ZoneData, GivenBackBlocksServeLaterSizesWithinTheLimit) {
     SetKeptMapBlocksLimit(size_t{64} << 20);
     TMapLayers first;
     first.Resize(14, 300, 200);
-    std::fill_n(first.data(), first.size(), 2.5f);
-    const float* block = first.data();
+    const float* block = filled(first, 2.5f);
     first.Release();
-    const size_t kept = KeptMapBlocksBytes();
-    EXPECT_GE(kept, 14u * 300u * 200u * sizeof(float));
+    EXPECT_GE(KeptMapBlocksBytes(), 14u * 300u * 200u * sizeof(float));
 
     TMapLayers smaller;
-    smaller.Resize(1, 300, 200); // a heap block: the kept one stays
-    TMapLayers farSmaller;
-    farSmaller.Resize(5, 300, 200);
-    EXPECT_NE(farSmaller.data(), block);
-    EXPECT_EQ(KeptMapBlocksBytes(), kept);
-
-    TMapLayers later;
-    later.Resize(9, 300, 199);
-    EXPECT_EQ(later.data(), block);
-    EXPECT_TRUE(allZero(later));
+    smaller.Resize(9, 300, 199);
+    EXPECT_EQ(smaller.data(), block);
+    EXPECT_TRUE(allZero(smaller));
     const long faults = threadPageFaults();
-    std::fill_n(later.data(), later.size(), -1.0f);
+    filled(smaller, -1.0f);
     EXPECT_LT(threadPageFaults() - faults, 16);
     EXPECT_EQ(KeptMapBlocksBytes(), 0u);
 
-    later.Release();
-    farSmaller.Release();
+    smaller.Release();
+    TMapLayers larger;
+    larger.Resize(14, 400, 250);
+    EXPECT_TRUE(allZero(larger));
+    EXPECT_EQ(KeptMapBlocksBytes(), 0u);
+    filled(larger, 1.0f);
+
+    TMapLayers other;
+    other.Resize(5, 300, 200);
+    larger.Release();
+    other.Release();
+    const size_t kept = KeptMapBlocksBytes();
+    SetKeptMapBlocksLimit(kept - 1); // the oldest goes first
     EXPECT_GT(KeptMapBlocksBytes(), 0u);
-    SetKeptMapBlocksLimit(KeptMapBlocksBytes() - 1); // the oldest goes first
-    EXPECT_GT(KeptMapBlocksBytes(), 0u);
+    EXPECT_LT(KeptMapBlocksBytes(), kept);
     ReleaseKeptMapBlocks();
     EXPECT_EQ(KeptMapBlocksBytes(), 0u);
     SetKeptMapBlocksLimit(0);

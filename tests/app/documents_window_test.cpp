@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabBar>
@@ -36,7 +37,9 @@
 #include "editor/documents/documents.h"
 #include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
+#include "editor/kinds/ornament_kind.h"
 #include "editor/objects/layers.h"
+#include "editor/objects/selection.h"
 #include "editor/preferences/preferences.h"
 #include "editor/qt/detached_window.h"
 #include "editor/qt/dsp_process_form.h"
@@ -735,6 +738,65 @@ TEST_F(DocumentsWindow, AnInsertedSoundSystemIsFramedWholeInTheTopAndTheThreeDVi
     ASSERT_EQ(ed.Selection.Selected().Count(), 4);
     command("ZoomToObjectB")->trigger();
     expectFramed("3D view");
+}
+
+// "Save Sound System" in the File menu does nothing while no sound source is selected (nothing, or
+// scenery alone): the menu stays open and nothing is asked or written. With a cabinet selected it asks
+// its first question.
+TEST_F(DocumentsWindow, SaveSoundSystemActsOnlyOnASelectionHoldingASoundSource) {
+    ASSERT_TRUE(start());
+    TEditor& ed = *main()->Editor();
+    ASSERT_NE(ed.Kinds.Get<TCabinetKind>()->AddNewCabinet(
+                  {.ModelName = "SP12", .Position = {1, 0, 2}, .Layer = ed.Layers.SelectedLayer}),
+              nullptr);
+    ASSERT_NE(ed.Kinds.Get<TOrnamentKind>()->AddNewOrnament({.Name = "Post",
+                                                             .ModelName = "Truss Block",
+                                                             .Position = {-3, 0, -2},
+                                                             .Layer = ed.Layers.SelectedLayer,
+                                                             .Width = 1,
+                                                             .Depth = 1,
+                                                             .Height = 2}),
+              nullptr);
+    ed.Selection.UnSelectAllObjects();
+    // Answers No to the picture question and cancels the info dialog, should they show.
+    const auto clickSave = [this] {
+        boxes.answers = {TModalResult::mrNo};
+        whenShownModally<TQZInputQueryForm>(
+            [](TQZInputQueryForm& w) { QTest::mouseClick(w.Button2, Qt::LeftButton); });
+        QMenuBar* bar = main()->menuBar();
+        QAction* file = nullptr;
+        for (QAction* a : bar->actions()) {
+            file = a->text() == QStringLiteral("&File") ? a : file;
+        }
+        ASSERT_NE(file, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(file).center());
+        QMenu* menu = file->menu();
+        ASSERT_TRUE(testing::ProcessEventsUntil([menu] { return menu->isVisible(); }, 10000));
+        QAction* save = command("SaveSoundSystemAction");
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(save).center());
+        QCoreApplication::processEvents();
+    };
+    for (const char* selected : {"nothing", "an ornament"}) {
+        SCOPED_TRACE(selected);
+        if (std::string(selected) == "an ornament") {
+            clickMainMenu(QStringLiteral("&Edit"),
+                          {QStringLiteral("Select Venue Objects"), QStringLiteral("Select Ornaments")});
+            ASSERT_EQ(ed.Selection.Selected().Count(), 1);
+        }
+        clickSave();
+        EXPECT_NE(QApplication::activePopupWidget(), nullptr) << "the menu closed";
+        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_TRUE(dialogs.requests.empty());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+    }
+
+    clickMainMenu(QStringLiteral("&Edit"),
+                  {QStringLiteral("Select Sound Sources"), QStringLiteral("Select Single Cabinets")});
+    ASSERT_EQ(ed.Selection.Selected().Count(), 1);
+    clickSave();
+    QTRY_COMPARE(boxes.shown.size(), size_t{1});
+    EXPECT_EQ(boxes.shown[0].text, "Do you want to add an image of the Sound System?");
 }
 
 // "Save Sound System" as a user meets it: the picture question, the picture's open dialog, the info

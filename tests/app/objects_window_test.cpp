@@ -42,7 +42,6 @@
 #include "acoustics/project.h"
 #include "acoustics/user_preset.h"
 #include "app/options_form.h"
-#include "platform/qt/color_pick_form.h"
 #include "editor/documents/documents.h"
 #include "editor/editor.h"
 #include "editor/kinds/beam_steering_kind.h"
@@ -66,6 +65,7 @@
 #include "panels/zone_panel.h"
 #include "platform/core/camera.h"
 #include "platform/core/edit_helpers.h"
+#include "platform/qt/color_pick_form.h"
 #include "window_fixture.h"
 
 namespace vendrel {
@@ -1348,7 +1348,8 @@ TEST_F(ObjectsWindow, TheHeadingsBoxesAndButtonsTakeTheirClicksAndItsNameDropsTh
          [&] { return !layer->Active && !cab->Active() && !top->ActiveCabCheckBox->isChecked(); }},
         {"Lock", top->LockButton,
          [&] {
-             return layer->IsLocked() && editor().Locking.Locked().Contains(cab) && top->LockButton->isChecked();
+             return layer->IsLocked() && editor().Locking.Locked().Contains(cab) &&
+                    top->LockButton->isChecked();
          }},
         {"View", top->ViewCheckBox,
          [&] { return !layer->Visible() && !top->ViewCheckBox->isChecked() && selection().empty(); }},

@@ -388,6 +388,10 @@ TEST_F(DocumentsFixture, ASystemThatCannotBeInsertedIsReportedAndAddsNothing) {
 // The version typed: a number that fits its byte, anything else 1; a number beyond 255 cannot be
 // stored and nothing is written. Cancelling the input dialog writes nothing and asks for no file.
 TEST_F(DocumentsFixture, TheTypedSystemVersionIsStoredOrRefusedAndCancelWritesNothing) {
+    TEditor& ed = *f.editor;
+    ed.Kinds.Get<TCabinetKind>()->AddNewCabinet(
+        {.ModelName = "SP12", .Position = {0, -1, -6}, .Layer = ed.Layers.SelectedLayer});
+    ed.Locking.SelectAllActionExecute();
     struct Case {
         std::optional<std::string> version; // none: the dialog is cancelled
         int stored;                         // -1: no file
@@ -416,8 +420,7 @@ TEST_F(DocumentsFixture, TheTypedSystemVersionIsStoredOrRefusedAndCancelWritesNo
             rSystemFile stored;
             OpenSystemRecord(file, stored);
             EXPECT_EQ(stored.Header.UpdateVersion, c.stored) << what;
-            EXPECT_EQ(stored.GlobalStaticData.NCabinets, 0)
-                << what; // an empty selection makes an empty system
+            EXPECT_EQ(stored.GlobalStaticData.NCabinets, 1) << what;
             EXPECT_FALSE(stored.GlobalStaticData.HasSystemImage) << what;
         } else {
             EXPECT_EQ(dialogs.requests.size(), 0u) << what;
@@ -428,6 +431,9 @@ TEST_F(DocumentsFixture, TheTypedSystemVersionIsStoredOrRefusedAndCancelWritesNo
 
 // A chosen name the extension rule changes is asked about when the file it lands on exists.
 TEST_F(DocumentsFixture, TheOverwriteQuestionCoversTheNameTheSystemIsWrittenUnder) {
+    f.editor->Kinds.Get<TCabinetKind>()->AddNewCabinet(
+        {.ModelName = "SP12", .Position = {0, -1, -6}, .Layer = f.editor->Layers.SelectedLayer});
+    f.editor->Locking.SelectAllActionExecute();
     const fs::path existing = path("Stage.system");
     testing::WriteBytes(existing, {1, 2, 3});
     docsView.askSystemInfo = [](const TSystemInfo&) -> std::optional<TSystemInfo> {

@@ -144,8 +144,8 @@ TEST(Layers, WithTheBaseLayerAloneTheLayerCommandsStayDisabledExceptANewLayerFor
                                                              .Layer = l.SelectedLayer});
     ASSERT_NE(zone, nullptr);
     ASSERT_FALSE(f.editor->Selection.Selected().IsEmpty());
-    for (const TUIAction* a : {&l.DeleteLayerAction, &l.ChangeLayerNameAction, &l.MoveToLayerMenuItem,
-                               &l.MoveToLayerMenuMain}) {
+    for (const TUIAction* a :
+         {&l.DeleteLayerAction, &l.ChangeLayerNameAction, &l.MoveToLayerMenuItem, &l.MoveToLayerMenuMain}) {
         EXPECT_FALSE(a->Enabled()) << a->Caption();
     }
     EXPECT_TRUE(l.CreateAndAssignLayerAction.Enabled());
