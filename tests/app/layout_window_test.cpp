@@ -650,23 +650,21 @@ protected:
 };
 
 // Every page of the window with every kind of object selected, each panel on its tab, at 1600 x 1000
-// and at 1280 x 800, the two floating windows (the detached responses and the process editor), and the
-// windows the pages open.
+// in metres and at 1280 x 800 in feet, the two floating windows (the detached responses and the process
+// editor), and the windows the pages open.
 TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     ASSERT_TRUE(start());
+    QTabWidget* tabs = main()->MainTabControl();
     ASSERT_TRUE(openHall());
     QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_A, Qt::ControlModifier);
-    settle();
-    QTabWidget* tabs = main()->MainTabControl();
-    for (const QSize size : {QSize(1600, 1000), QSize(1280, 800)}) {
-        main()->resize(size);
+    const auto sweep = [&](QSize Size, const std::string& At) {
+        main()->resize(Size);
         settle();
         // The layer list's heading stands over the page tabs, not over the top of a page.
         const QWidget* heading = child<QWidget>("PanelLayers");
         EXPECT_LE(heading->mapTo(main(), QPoint(0, heading->height())).y(),
                   tabs->currentWidget()->mapTo(main(), QPoint(0, 0)).y());
-        const std::string at = std::to_string(size.width()) + " x " + std::to_string(size.height()) + ": ";
-        checkPopup(child<QComboBox>("FreqBandsCombo"), at + "the band choice");
+        checkPopup(child<QComboBox>("FreqBandsCombo"), At + "the band choice");
         for (int i = 0; i < tabs->count(); ++i) {
             QWidget* page = tabs->widget(i);
             if (tabs->isTabVisible(i)) {
@@ -678,7 +676,7 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
             } else {
                 continue;
             }
-            const std::string where = at + page->objectName().toStdString();
+            const std::string where = At + page->objectName().toStdString();
             walk(main(), page, where);
             // The venue's objects, each picked from the list.
             if (auto* list = page->findChild<QListWidget*>(QStringLiteral("ZonesListBox"))) {
@@ -690,7 +688,27 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
                 }
             }
         }
+    };
+    sweep(QSize(1600, 1000), "1600 x 1000 in metres: ");
+
+    // The preferences, each tab; then feet, whose values are the widest, for the smaller window.
+    QTest::mouseClick(child<QToolButton>("OptionsButton"), Qt::LeftButton);
+    auto* options = main()->OptionsForm();
+    QTRY_VERIFY(options->isVisible());
+    settle();
+    walk(options, options, "Preferences");
+    auto* imperial = options->findChild<QRadioButton*>(QStringLiteral("ImperialRadioButton"));
+    ASSERT_NE(imperial, nullptr);
+    auto* optionTabs = options->findChild<QTabBar*>();
+    for (int k = 0; k < optionTabs->count() && !imperial->isVisible(); ++k) {
+        clickTab(optionTabs, k);
     }
+    QTest::mouseClick(imperial, Qt::LeftButton);
+    options->close();
+    main()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+    ASSERT_EQ(main()->Editor()->State.Units.LengthUnitText, "ft");
+    sweep(QSize(1280, 800), "1280 x 800 in feet: ");
 
     // The floating windows: the responses detached from their tab, the editor of the first process.
     clickTab(tabs->tabBar(), tabs->indexOf(child<QWidget>("FreqRespTabItem")));
@@ -710,16 +728,6 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     check(processEditor, "Process editor");
     processEditor->close();
     responses->close();
-    main()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
-
-    // The preferences, each tab.
-    QTest::mouseClick(child<QToolButton>("OptionsButton"), Qt::LeftButton);
-    QWidget* options = main()->OptionsForm();
-    QTRY_VERIFY(options->isVisible());
-    settle();
-    walk(options, options, "Preferences");
-    options->close();
     main()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
 
