@@ -100,8 +100,9 @@ protected:
 
 } // namespace
 
-TWindowLayout::TWindowLayout(QMainWindow& Window, TEditor& Editor, TActionTable& Actions, THandlers Handlers)
-    : window_(Window), ed_(Editor), actions_(Actions), handlers_(std::move(Handlers)) {}
+TWindowLayout::TWindowLayout(TParts Parts)
+    : window_(Parts.Window), ed_(Parts.Editor), actions_(Parts.Actions),
+      handlers_(std::move(Parts.Handlers)) {}
 
 TWindowLayout::~TWindowLayout() {
     if (objectPages_ != nullptr) {

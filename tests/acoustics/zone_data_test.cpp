@@ -131,6 +131,9 @@ TEST(ZoneData, LayersKeepTheirBlockForTheSameCellCount) {
 // writes it without a page fault. A lowered limit or a release gives kept blocks back to the system,
 // and with no room under the limit nothing is kept.
 TEST(ZoneData, GivenBackBlocksServeLaterSizesWithinTheLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address checker's heap keeps no map blocks";
+#endif
     const auto filled = [](TMapLayers& l, float v) {
         std::fill_n(l.data(), l.size(), v);
         return l.data();
