@@ -214,6 +214,9 @@ struct TEditorEvents {
     TEvent<> MemoryChanged;
     // The render control's state changed. Raised by TRenderControl.
     TEvent<TRenderState> RenderStateChanged;
+    // Every zone was coloured again from its levels (a calculation's result, or a change of the
+    // maximum, the range, the colour steps or the palette). Raised by TColorMapping.
+    TEvent<> ZonesColored;
     // Another view (side, top, front, 3D) is shown. Raised by TViewsCameras.
     TEvent<TViewType> ViewChanged;
     // The camera moved by its zoom. Raised by TViewsCameras.
