@@ -223,15 +223,18 @@ struct TCopyPlacement {
 // objects ("Select All venue Objects"); Select All takes every kind.
 enum class TKindFamily : uint8_t { Other, Source, Venue };
 
-// The commands that act on one kind alone, named by the kind (its own TUIAction members, or a facet's
-// that still holds them); the facet runs each on the kinds that name it here (null: the kind has none).
+// The commands that act on one kind alone: the kind's own TUIAction members, named here so that a
+// generic facet runs each on the kinds that name it (null: the kind has none). The locks bind Select and
+// LockAll and the copies MirrorY when the registry announces the kind; RemoveAll and RemoveTicked the
+// kind binds itself, asking its question before the removals take the objects.
 struct TKindCommands {
     TUIAction* Select = nullptr;    // the selection becomes the kind's objects ("Select Line Arrays")
     TUIAction* MirrorY = nullptr;   // the kind's selected objects duplicated mirrored on the Y axis;
                                     // enabled while one of them is selected
-    TUIAction* RemoveAll = nullptr; // asks, then every object of the kind goes ("Clear Venue")
+    TUIAction* RemoveAll = nullptr; // every object of the kind goes, locks or not ("Clear Venue")
     TUIAction* LockAll = nullptr;   // every object of the kind locked; enabled while there is one
-    // Every object whose row is ticked goes (RowTicked); enabled while one is ticked and unprotected.
+    // Every object whose row is ticked goes (RowTicked); enabled while one is ticked and unprotected
+    // ("Delete Cabinets").
     TUIAction* RemoveTicked = nullptr;
 };
 
