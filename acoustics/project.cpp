@@ -386,6 +386,11 @@ void TAcousticProject::keepMapBlocksWithinBudget() const {
 }
 
 bool TAcousticProject::GiveBackKeptMapMemory() {
+    if (WorkersPaused()) {
+        // No summation runs: its running sums go too (its next run sizes them again).
+        runningSums_.clear();
+        runningCoarse_ = {};
+    }
     if (KeptMapBlocksBytes() == 0) {
         return false;
     }

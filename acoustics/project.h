@@ -349,8 +349,9 @@ public:
     // Reads the machine's figures again (they stay as they were when the query fails); the map blocks
     // kept for re-use are bounded by the budget read.
     void RefreshMemoryFigures();
-    // Gives the map blocks kept for re-use back to the system and reads the figures again; false when
-    // none were kept. Trim Memory, the close of the project and a budget that does not fit run it.
+    // Gives the map blocks kept for re-use back to the system (under a pause, the summation's running
+    // sums too) and reads the figures again; false when none were kept. Trim Memory, the close of the
+    // project and a budget that does not fit run it.
     bool GiveBackKeptMapMemory();
     // The maps' need fits the budget, once the kept map blocks are given back if it did not.
     bool MapsFitBudget(double NeedMB);

@@ -175,20 +175,22 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
     editor_->Initialize();
     developerTools_ = std::make_unique<TDeveloperTools>(editor_->DeveloperToolsDeps());
     actions_ = std::make_unique<TActionTable>(this);
-    layout_ = std::make_unique<TWindowLayout>(
-        *this, *editor_, *actions_,
-        TWindowLayout::THandlers{.ScreenShot = [this] { ImageScreenShotClick(); },
-                                 .TabClicked = [this](int Index) { MainTabItemClick(Index); },
-                                 .CloseShortCuts = [this] { CloseSCPathClick(); },
-                                 .ShowHideControls = [this] { ShowHideControlsCBClick(); },
-                                 .Options = [this] { OptionsButtonClick(); },
-                                 // The program's colour picker, made with the other pickers.
-                                 .PickColor = [this](TAlphaColor Current) -> std::optional<TAlphaColor> {
-                                     if (colorPickForm_ == nullptr) {
-                                         return std::nullopt;
-                                     }
-                                     return colorPickForm_->Pick(Current);
-                                 }});
+    layout_ = std::make_unique<TWindowLayout>(TWindowLayout::TParts{
+        .Window = *this,
+        .Editor = *editor_,
+        .Actions = *actions_,
+        .Handlers = {.ScreenShot = [this] { ImageScreenShotClick(); },
+                     .TabClicked = [this](int Index) { MainTabItemClick(Index); },
+                     .CloseShortCuts = [this] { CloseSCPathClick(); },
+                     .ShowHideControls = [this] { ShowHideControlsCBClick(); },
+                     .Options = [this] { OptionsButtonClick(); },
+                     // The program's colour picker, made with the other pickers.
+                     .PickColor = [this](TAlphaColor Current) -> std::optional<TAlphaColor> {
+                         if (colorPickForm_ == nullptr) {
+                             return std::nullopt;
+                         }
+                         return colorPickForm_->Pick(Current);
+                     }}});
     layout_->Build();
     keys_ = std::make_unique<TWindowKeys>(*this, *editor_);
     for (TDetachedWindow* window : {ResponseWindow(), DistributionWindow()}) {
@@ -220,15 +222,30 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
     settings_ = std::make_unique<TWindowSettings>(TWindowSettings::TTargets{
         prefs_, *editor_, *space_, *documents_, *preferences_, *developerTools_, commands_, *this});
     bindCommands();
-    menus_ = std::make_unique<TWindowMenus>(*this, *editor_, *documents_, *actions_, *layout_, commands_);
+    menus_ = std::make_unique<TWindowMenus>(TWindowMenus::TParts{.Window = *this,
+                                                                 .Editor = *editor_,
+                                                                 .Documents = *documents_,
+                                                                 .Actions = *actions_,
+                                                                 .Layout = *layout_,
+                                                                 .Commands = commands_});
     menus_->Build();
 
     preCaption_ =
         info.AppCaption + " v" + about_.Version.AppMajorVersion + "." + about_.Version.AppMinorVersion;
     setWindowTitle(qs(preCaption_));
-    report_ = std::make_unique<TWindowReport>(TWindowReport::TParts{
-        *this, *layout_, about_, *editor_, *project_, *space_, *documents_, *preferences_, *library_,
-        *projectProgress_, *projectStatus_, dispatcher_, preCaption_});
+    report_ = std::make_unique<TWindowReport>(TWindowReport::TParts{.Window = *this,
+                                                                    .Layout = *layout_,
+                                                                    .About = about_,
+                                                                    .Editor = *editor_,
+                                                                    .Project = *project_,
+                                                                    .Space = *space_,
+                                                                    .Documents = *documents_,
+                                                                    .Preferences = *preferences_,
+                                                                    .Library = *library_,
+                                                                    .Progress = *projectProgress_,
+                                                                    .Status = *projectStatus_,
+                                                                    .Dispatcher = dispatcher_,
+                                                                    .PreCaption = preCaption_});
 
     project_->SetOnProjectModified([this](TAcousticProject&) { ProjectModifiedChanged(); });
 

@@ -50,9 +50,9 @@ namespace vendrel {
 namespace {
 
 constexpr const char* kShortCutsText = "F1    3D View\n"
-                                       "F2    Side View\n"
-                                       "F3    Top View (again: turn half a turn)\n"
-                                       "F4    Front View (again: turn half a turn)\n"
+                                       "F2    Side View (again: from the other side)\n"
+                                       "F3    Top View (again: from below)\n"
+                                       "F4    Front View (again: from behind)\n"
                                        "I / O    Zoom In / Zoom Out\n"
                                        "F    Zoom to Fit Selection\n"
                                        "R    Render (Esc stops it)\n"
@@ -65,6 +65,7 @@ constexpr const char* kShortCutsText = "F1    3D View\n"
                                        "Ctrl+Wheel / Shift+Wheel    Scroll\n"
                                        "Middle drag    Turn the 3D view\n"
                                        "Shift+Middle drag    Pan\n"
+                                       "Shift+Left drag    Move the selection\n"
                                        "Ctrl+Shift+Left drag    Select by area (2D views)\n"
                                        "F6 / F7    Throw / Coverage Lines\n"
                                        "F8 / F9    Grid Venue / Zone Edges";
@@ -100,8 +101,9 @@ protected:
 
 } // namespace
 
-TWindowLayout::TWindowLayout(QMainWindow& Window, TEditor& Editor, TActionTable& Actions, THandlers Handlers)
-    : window_(Window), ed_(Editor), actions_(Actions), handlers_(std::move(Handlers)) {}
+TWindowLayout::TWindowLayout(TParts Parts)
+    : window_(Parts.Window), ed_(Parts.Editor), actions_(Parts.Actions),
+      handlers_(std::move(Parts.Handlers)) {}
 
 TWindowLayout::~TWindowLayout() {
     if (objectPages_ != nullptr) {

@@ -45,9 +45,15 @@ public:
         std::function<void()> Options;             // the status bar's options button
         TLayerList::TColorPicker PickColor;        // a layer's colour box
     };
-    // Window: the window the widgets are made in. None of the references is owned; all of them outlive
-    // this object.
-    TWindowLayout(QMainWindow& Window, TEditor& Editor, TActionTable& Actions, THandlers Handlers);
+    // What the layout builds on: Window, the window the widgets are made in; the editor the widgets
+    // show; the commands' QActions. None of the references is owned; all of them outlive this object.
+    struct TParts {
+        QMainWindow& Window;
+        TEditor& Editor;
+        TActionTable& Actions;
+        THandlers Handlers;
+    };
+    explicit TWindowLayout(TParts Parts);
     // The widgets made here go with it: every placed object forgets its panel first, then the central
     // area and the mechanical data dialog are deleted (they hold pointers into the editor).
     ~TWindowLayout();

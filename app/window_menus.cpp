@@ -24,10 +24,10 @@
 
 namespace vendrel {
 
-TWindowMenus::TWindowMenus(QMainWindow& Window, TEditor& Editor, TDocuments& Documents, TActionTable& Actions,
-                           TWindowLayout& Layout, TWindowCommands& Commands)
-    : window_(Window), ed_(Editor), docs_(Documents), actions_(Actions), layout_(Layout), commands_(Commands),
-      layersView_(Editor.Layers.View, *this), removalView_(Editor.Removal.View, *this) {}
+TWindowMenus::TWindowMenus(const TParts& Parts)
+    : window_(Parts.Window), ed_(Parts.Editor), docs_(Parts.Documents), actions_(Parts.Actions),
+      layout_(Parts.Layout), commands_(Parts.Commands), layersView_(Parts.Editor.Layers.View, *this),
+      removalView_(Parts.Editor.Removal.View, *this) {}
 
 void TWindowMenus::Build() {
     buildMenuBar();

@@ -28,10 +28,19 @@ struct TWindowCommands;
 
 class TWindowMenus : public IAssignMenuView, private ILayersView, private IRemovalView {
 public:
-    // Window: the window whose menu bar and menus these are; Commands: the window's own commands, which
-    // its menus show. None of the arguments is owned; all of them outlive this object.
-    TWindowMenus(QMainWindow& Window, TEditor& Editor, TDocuments& Documents, TActionTable& Actions,
-                 TWindowLayout& Layout, TWindowCommands& Commands);
+    // What the menus build on: Window, the window whose menu bar and menus these are; the editor's,
+    // the documents' and the window's own commands (Commands) the menus show; the commands' QActions;
+    // the layout, whose layer list and menu-bar corner follow the menus. None of the references is
+    // owned; all of them outlive this object.
+    struct TParts {
+        QMainWindow& Window;
+        TEditor& Editor;
+        TDocuments& Documents;
+        TActionTable& Actions;
+        TWindowLayout& Layout;
+        TWindowCommands& Commands;
+    };
+    explicit TWindowMenus(const TParts& Parts);
     TWindowMenus(const TWindowMenus&) = delete;
     TWindowMenus& operator=(const TWindowMenus&) = delete;
 

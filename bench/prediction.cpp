@@ -1,7 +1,9 @@
 // Prediction benchmarks: the cost floor of the per-term vector math, the map kernel's throughput on one
-// core, the end-to-end render on one core and on all cores, and what bounds the render: the sum of its
-// cabinet passes timed alone, the bytes of cabinet maps it writes against the machine's memory
-// bandwidth, and the page faults of each render.
+// core, the end-to-end render on one core and on all cores (the first render of a fresh project and
+// the later ones each with their speed-up), a render at a new size with and without the kept map
+// blocks, and what bounds the render: the sum of its cabinet passes timed alone, the bytes of cabinet
+// maps it writes against the machine's memory bandwidth, the page faults of each render and the core
+// time left idle.
 //
 // Run: build with benchmarks (not CORE_ONLY, not sanitized) and start build/bench/bench_prediction.
 // Throughput is reported as terms per second: pixel x source x averaged frequency, counting only the
@@ -137,6 +139,25 @@ struct Scene {
     ~Scene() {
         { project->AllMapsThread().CancelAndWait(); }
         project->ForEachCabinet([](TCabinet& c) { c.FreeMapThread(); });
+    }
+
+    // The render benchmarks' venue: a floor, a second floor beside it and a balcony band (about
+    // 160 000 pixels at 0.1 m) under 24 cabinets.
+    void addVenue() {
+        addZone(0, 0, 30, 20);
+        addZone(32, 0, 30, 20);
+        addZone(0, 22, 62, 6);
+        for (int i = 0; i < 24; ++i) {
+            addCabinet(-3 + (i % 6) * 12.0, 6 + (i / 6) * 0.5, -4 + (i % 4) * 1.0);
+        }
+    }
+
+    // Runs the queued calls until the all-maps call has come.
+    void waitForAllMaps() {
+        while (!received) {
+            ui.Pump();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
     }
 
     TMappingZone* addZone(float x, float z, float width, float depth) {
@@ -360,13 +381,7 @@ void RenderEndToEnd(benchmark::State& state) {
     std::unique_ptr<OneCore> oneCore = allCores ? nullptr : std::make_unique<OneCore>();
     {
         Scene scene(0.1);
-        // A floor, a second floor beside it and a balcony band: about 160 000 pixels at 0.1 m.
-        scene.addZone(0, 0, 30, 20);
-        scene.addZone(32, 0, 30, 20);
-        scene.addZone(0, 22, 62, 6);
-        for (int i = 0; i < 24; ++i) {
-            scene.addCabinet(-3 + (i % 6) * 12.0, 6 + (i / 6) * 0.5, -4 + (i % 4) * 1.0);
-        }
+        scene.addVenue();
         TAcousticProject& p = *scene.project;
         p.SetEventsEnabled(true);
         const TScopedPredictionWaitHook hook(allCores ? &renderWaits : PredictionWaitHook());
@@ -389,10 +404,7 @@ void RenderEndToEnd(benchmark::State& state) {
             p.ForEachCabinet([](TCabinet& c) { c.StoreMapState(TCalcState::qzaCalculated); });
             p.SetForceCalculation(true);
             p.SetAllCabsNeedsCalculateMapsInZone(-1);
-            while (!scene.received) {
-                scene.ui.Pump();
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
+            scene.waitForAllMaps();
             if (allCores) {
                 const double wall =
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
@@ -416,17 +428,52 @@ void RenderEndToEnd(benchmark::State& state) {
 }
 BENCHMARK(RenderEndToEnd)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// A render at a new size, all cores: each iteration widens every zone of the same venue by 1 m (or
+// narrows it back) and renders. Arg 0: the blocks of the maps at the size before are kept and the new
+// size's maps take them; arg 1: none is kept (every block comes fresh from the system). The page faults
+// per render are reported.
+void RenderAtNewSize(benchmark::State& state) {
+    const bool keep = state.range(0) == 0;
+    Scene scene(0.1);
+    scene.addVenue();
+    TAcousticProject& p = *scene.project;
+    p.SetEventsEnabled(true);
+    const auto render = [&](float widen) {
+        scene.received = false;
+        p.SetForceCalculation(true);
+        {
+            const TWorkersPause pause(p);
+            SetKeptMapBlocksLimit(keep ? size_t{4} << 30 : 0);
+            for (auto& zone : p.MappingZones()) {
+                zone->SetDimensions(zone->Width() + widen, zone->Depth());
+            }
+        }
+        scene.waitForAllMaps();
+    };
+    scene.received = false;
+    p.SetForceCalculation(true);
+    p.SetAllCabsNeedsCalculateMapsInZone(-1);
+    scene.waitForAllMaps();
+    double faults = 0;
+    float widen = 1;
+    for (auto _ : state) {
+        const double faults0 = pageFaults();
+        render(widen);
+        faults += pageFaults() - faults0;
+        widen = -widen;
+    }
+    ReleaseKeptMapBlocks();
+    state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
+    state.SetLabel(keep ? "blocks kept" : "no block kept");
+}
+BENCHMARK(RenderAtNewSize)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+
 // The summation alone (all cabinets' maps ready): 24 cabinets over the same 3 zones, all cores. The
 // maps are computed first: maps never written would be read from the system's one page of zeros, in
 // the cache, instead of from memory.
 void Summation(benchmark::State& state) {
     Scene scene(0.1);
-    scene.addZone(0, 0, 30, 20);
-    scene.addZone(32, 0, 30, 20);
-    scene.addZone(0, 22, 62, 6);
-    for (int i = 0; i < 24; ++i) {
-        scene.addCabinet(-3 + (i % 6) * 12.0, 6 + (i / 6) * 0.5, -4 + (i % 4) * 1.0);
-    }
+    scene.addVenue();
     TAcousticProject& p = *scene.project;
     int passes = 0;
     passesAlone(p, passes);

@@ -151,7 +151,7 @@ void TEditorPanelHost::SelectRequested(TQzControl3D& Obj, bool Selected) {
         Obj.GraphicalObject->Repaint();
     }
     // A row's box ticked or cleared: "Delete Cabinets" follows at once.
-    ed_.Removal.UpdateDeleteCabsAction();
+    ed_.Removal.UpdateRemoveTicked();
 }
 void TEditorPanelHost::RepaintView() {
     ed_.Scene.Repaint();
@@ -185,8 +185,10 @@ void TEditor::Initialize() {
     Project.SetViewType(TViewType::qzaThreeDView);
     sc.Viewport3D1->SetCamera(sc.Camera3D);
     Views.ResetBasis();
-    Views.CamZTrackBar.SetRange(-700, 700);
-    Views.ZoomSpinBox.SetRange(-700, 700);
+    Views.CamZTrackBar.SetRange(-ZoomRangeOf(TViewType::qzaThreeDView),
+                                NearestZoomBoxOf(TViewType::qzaThreeDView));
+    Views.ZoomSpinBox.SetRange(-ZoomRangeOf(TViewType::qzaThreeDView),
+                               NearestZoomBoxOf(TViewType::qzaThreeDView));
     sc.Grid3DVert->SetPositionZ(0.005f);
     sc.Grid3DVert->SetPositionY(-static_cast<float>(PhysicalSpace.VenueHeightVer()) * 0.5f);
     sc.Grid3DHoriz->SetPositionY(0.005f);
@@ -205,8 +207,10 @@ void TEditor::Initialize() {
     sc.CameraTop->SetAngleOfView(1);
     sc.CameraFront->SetAngleOfView(1);
     sc.Camera3D->SetAngleOfView(23);
-    Views.CamZTrackBar.SetRange(-700, 700);
-    Views.ZoomSpinBox.SetRange(-700, 700);
+    Views.CamZTrackBar.SetRange(-ZoomRangeOf(TViewType::qzaThreeDView),
+                                NearestZoomBoxOf(TViewType::qzaThreeDView));
+    Views.ZoomSpinBox.SetRange(-ZoomRangeOf(TViewType::qzaThreeDView),
+                               NearestZoomBoxOf(TViewType::qzaThreeDView));
     Views.ZoomSpinBox.SetStep(1);
     Views.InitializeZoom();
     Views.CheckValidAngleOfView();

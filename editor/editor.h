@@ -254,8 +254,12 @@ public:
         {.Project = Project, .Events = Events, .Kinds = Kinds, .Selection = Selection, .Insertion = Adding}};
 
     // ---- prediction ----
-    TColorMapping Colors{
-        {.Project = Project, .Links = Links, .State = State, .Render = Render, .Window = Window}};
+    TColorMapping Colors{{.Project = Project,
+                          .Events = Events,
+                          .Links = Links,
+                          .State = State,
+                          .Render = Render,
+                          .Window = Window}};
     TRenderControl Render{{.Project = Project,
                            .PhysicalSpace = PhysicalSpace,
                            .Links = Links,

@@ -194,6 +194,9 @@ struct TEditorEvents {
     // them: the insertion tool, duplication and paste, a sound system's insert, the project's open and
     // the venue import, the kinds' own add commands.
     TEvent<const TObjectKind&, const std::vector<TQzControl3D*>&> ObjectsAdded;
+    // A kind was registered, its rows filled: the facets that run its commands bind them. Raised by
+    // TKindRegistry.
+    TEvent<TObjectKind&> KindRegistered;
     // Objects were moved or turned by a drag, the arrow keys, the offsets dialog or a panel. Raised by
     // TMoving, TDuplication and the panels' host.
     TEvent<const std::vector<TQzControl3D*>&> PlacementChanged;
@@ -211,6 +214,9 @@ struct TEditorEvents {
     TEvent<> MemoryChanged;
     // The render control's state changed. Raised by TRenderControl.
     TEvent<TRenderState> RenderStateChanged;
+    // Every zone was coloured again from its levels (a calculation's result, or a change of the
+    // maximum, the range, the colour steps or the palette). Raised by TColorMapping.
+    TEvent<> ZonesColored;
     // Another view (side, top, front, 3D) is shown. Raised by TViewsCameras.
     TEvent<TViewType> ViewChanged;
     // The camera moved by its zoom. Raised by TViewsCameras.

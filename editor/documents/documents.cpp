@@ -459,6 +459,8 @@ void TDocuments::NewActionExecute() {
     ed_.Events.ProjectCleared.Raise();
     View->SetStatusText(" ");
     ed_.Cursor.Set(crDefault);
+    // A new project starts where a venue is drawn.
+    ed_.PanelSwitching.ShowPage(TMainPage::VenueAndZonesTabItem);
     ed_.Events.MemoryChanged.Raise();
 }
 

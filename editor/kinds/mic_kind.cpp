@@ -5,6 +5,7 @@
 #include "editor/base/editor_state.h"
 #include "editor/base/object_panels.h"
 #include "editor/base/units.h"
+#include "editor/objects/adding.h"
 #include "editor/objects/duplication.h"
 #include "editor/objects/layers.h"
 #include "editor/objects/panel_switching.h"
@@ -31,6 +32,8 @@ TMicKind::TMicKind(const TKindServices& Services, const TExtras& Extras)
     Mouse.MovingFlagBeforeMove = true;
     AddMeasurePointAction.Hint = "Insert Microphone";
     AddMeasurePointAction.OnExecute = [this] { AddMeasurePointActionExecute(); };
+    AddLineMicsAction.Hint = "Insert in-line Microphones";
+    AddLineMicsAction.OnExecute = [this] { svc_.Adding.IsTwoPointInsertion = true; };
 }
 
 TMicPoint* TMicKind::GetMicOfObject3D(const TObject* Drawn) const {

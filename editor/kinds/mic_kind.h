@@ -69,6 +69,8 @@ public:
 
     // ---- Placing by mouse (mic_placer.cpp) ----
     TUIAction AddMeasurePointAction{"Add Measure Point"}; // "Insert Microphone"
+    // Arms the two-point mode of in-line points (its controls stay hidden).
+    TUIAction AddLineMicsAction{"Add Line Mics"};
     // Arms the insertion of measurement points: every click on a surface places one.
     void AddMeasurePointActionExecute();
     TMicPlacer Placing;

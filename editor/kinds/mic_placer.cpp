@@ -1,8 +1,10 @@
 #include "editor/kinds/mic_placer.h"
 
+#include "acoustics/mic_point.h"
 #include "editor/kinds/mic_kind.h"
 #include "editor/objects/adding.h"
 #include "editor/objects/layers.h"
+#include "editor/objects/panel_switching.h"
 #include "editor/prediction/measure_points.h"
 #include "editor/views/editor_scene.h"
 #include "editor/views/views_cameras.h"
@@ -21,6 +23,7 @@ void TMicPlacer::Armed() {
     svc_.Scene.MeasCone3D->SetWidth(s);
     svc_.Scene.MeasCone3D->SetHeight(s);
     svc_.Scene.MeasCone3D->SetDepth(s);
+    showHint(0);
 }
 
 void TMicPlacer::Preview(const TPlacingRay& Ray) {
@@ -42,11 +45,25 @@ void TMicPlacer::Place(const TPlacingRay& Ray) {
     if (!at) {
         return;
     }
-    points_.AddNewMeasurePoint({.Position = *at, .NextColor = true, .Layer = svc_.Layers.SelectedLayer});
+    const TMicPoint* added =
+        points_.AddNewMeasurePoint({.Position = *at, .NextColor = true, .Layer = svc_.Layers.SelectedLayer});
+    if (added != nullptr) {
+        showHint(added->IDnumber() + 1);
+    }
 }
 
 void TMicPlacer::Ended() {
     svc_.Scene.MeasCone3D->SetVisible(false);
+    // The hint goes; the status line tells the selection again.
+    svc_.PanelSwitching.ShowSelectionOptionsMenu(0);
+}
+
+void TMicPlacer::showHint(int32_t Placed) {
+    svc_.PanelSwitching.StatusLabel.SetText(
+        Placed == 0
+            ? "Click in the view to place a measurement point; every click places another. Esc to finish."
+            : "Point " + std::to_string(Placed) +
+                  " placed. Click to place another measurement point, Esc to finish.");
 }
 
 } // namespace vendrel

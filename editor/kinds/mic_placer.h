@@ -1,9 +1,12 @@
 #pragma once
 // Measurement points placed by mouse ("Add Measure Point"): a cone of the points' size follows the
-// mouse over the surfaces and every left click places a point where it stands.
+// mouse over the surfaces and every left click places a point where it stands; the status line says
+// how to go on and how to finish.
 
 #include "editor/objects/kind_services.h"
 #include "editor/objects/placer.h"
+
+#include <cstdint>
 
 namespace vendrel {
 
@@ -20,6 +23,10 @@ public:
     void Ended() override;
 
 private:
+    // The status line while the insertion is pending: how to place, or which point (its number as its
+    // row shows it) was placed last.
+    void showHint(int32_t Placed);
+
     TKindServices svc_;
     TMeasurePoints& points_;
 };

@@ -5,6 +5,7 @@
 #include "acoustics/project.h"
 #include "editor/base/editor_links.h"
 #include "editor/base/editor_state.h"
+#include "editor/base/events.h"
 #include "editor/base/scopes.h"
 #include "editor/prediction/palettes.h"
 #include "platform/core/cursor_service.h"
@@ -147,7 +148,7 @@ void TColorMapping::ApplySPLColorMapping() {
         p.StatusLabel()->SetText("");
     }
     deps_.Render.UpdateRenderButton();
-    // The level distribution chart is redrawn here once it exists.
+    deps_.Events.ZonesColored.Raise();
     if (p.ProgressBar() != nullptr) {
         p.ProgressBar()->SetValue(zones);
     }

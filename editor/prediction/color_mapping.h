@@ -32,6 +32,7 @@ namespace vendrel {
 
 class TAcousticProject;
 class TMappingZone;
+struct TEditorEvents;
 struct TEditorLinks;
 struct TEditorState;
 
@@ -47,6 +48,7 @@ public:
 // guard, and the Render button it brings up to date.
 struct TColorMappingDeps {
     TAcousticProject& Project;
+    TEditorEvents& Events;
     const TEditorLinks& Links;
     const TEditorState& State;
     IRenderButtonUpdate& Render;

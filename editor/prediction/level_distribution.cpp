@@ -73,11 +73,13 @@ TLevelDistribution LevelDistribution(const TLevelScale& Scale,
     }
 
     // One pass counts the bands and sums the levels; the deviation takes a second pass about the mean,
-    // which keeps it exact where the levels lie close together.
+    // which keeps it exact where the levels lie close together. A pixel without a finite level (no
+    // sound reached it: minus infinity) counts nowhere: it has no band, and it would leave the
+    // statistics without a number.
     double sum = 0.0;
     for (const std::span<const float>& zone : Zones) {
         for (const float level : zone) {
-            if (std::isnan(level)) {
+            if (!std::isfinite(level)) {
                 continue;
             }
             ++d.Total;
@@ -99,7 +101,7 @@ TLevelDistribution LevelDistribution(const TLevelScale& Scale,
         double squares = 0.0;
         for (const std::span<const float>& zone : Zones) {
             for (const float level : zone) {
-                if (!std::isnan(level)) {
+                if (std::isfinite(level)) {
                     squares += (level - d.Mean) * (level - d.Mean);
                 }
             }

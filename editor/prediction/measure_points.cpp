@@ -33,11 +33,9 @@ TMeasurePoints::TMeasurePoints(const TMeasurePointsDeps& Deps)
         }
     };
     SaveOverlayAction.Hint = "Save Selected Overlays";
-    mapsReceived_ = deps_.Events.RenderStateChanged.Subscribe([this](TRenderState S) {
-        if (S == TRenderState::MapsReceived) {
-            ShowDistribution();
-        }
-    });
+    // Zones coloured again (a calculation's levels, the map bar's scale, steps or palette): the
+    // distribution follows.
+    zonesColored_ = deps_.Events.ZonesColored.Subscribe([this] { ShowDistribution(); });
     // An emptied selection: the level distribution is shown again.
     cleared_ = deps_.Events.SelectionCleared.Subscribe([this] { ShowDistribution(); });
 }

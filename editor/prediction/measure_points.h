@@ -147,7 +147,7 @@ private:
     double micSize_ = 0.5;
     TViewConnection<IMicMarkers> markers_;
     // Every arrival of the maps: the distribution drawn again.
-    TSubscription mapsReceived_;
+    TSubscription zonesColored_;
     TSubscription cleared_;
 };
 

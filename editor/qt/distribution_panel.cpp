@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPen>
 #include <QSignalBlocker>
 #include <QStackedLayout>
 #include <QToolButton>
@@ -16,7 +17,10 @@ namespace vendrel {
 
 namespace {
 
+// The program's chart colours (as the response chart's): a dark plot, its axes and texts light.
 const QColor kAxisText(0xDD, 0xDD, 0xDD);
+const QColor kPlotBackground(0x21, 0x21, 0x21);
+const QColor kAroundPlot(0x5F, 0x5F, 0x5F);
 
 } // namespace
 
@@ -51,9 +55,14 @@ TDistributionPanel::TDistributionPanel(TDistributionChart& Chart, std::function<
     view_->SetBottomTitle(QStringLiteral("dB SPL"));
     view_->SetAxisTitle(TChartAxis::Left, QStringLiteral("Data Points"));
     view_->SetAxisVisible(TChartAxis::Right, false);
+    view_->SetPlotBackground(kPlotBackground, kAroundPlot);
     QCustomPlot* plot = view_->Plot();
-    plot->xAxis->setTickLabelColor(kAxisText);
-    plot->xAxis->setLabelColor(kAxisText);
+    for (QCPAxis* axis : {plot->xAxis, plot->yAxis}) {
+        axis->setTickLabelColor(kAxisText);
+        axis->setLabelColor(kAxisText);
+        axis->setBasePen(QPen(kAxisText, 1));
+        axis->setTickPen(QPen(kAxisText, 1));
+    }
     noData_ = new QLabel(QStringLiteral("No mapping data in selected zones"), chartArea);
     noData_->setAlignment(Qt::AlignCenter);
     stack->addWidget(view_);
@@ -62,6 +71,10 @@ TDistributionPanel::TDistributionPanel(TDistributionChart& Chart, std::function<
     expand_->setObjectName(QStringLiteral("ExpandPath"));
     expand_->setText(QStringLiteral("\u2197"));
     expand_->setCursor(Qt::PointingHandCursor);
+    // The icon, of its own size, sits in the top right corner above the plot: a margin of its height
+    // keeps the bars and the axis numbers out from under it.
+    expand_->resize(expand_->sizeHint());
+    plot->axisRect()->setMinimumMargins(QMargins(0, expand_->height() + 2, 0, 0));
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 2, 2, 2);

@@ -347,6 +347,12 @@ void TGridAxes::ShowAxisNumbersItemClick() {
     UpdateAxisNumberVisibility(TextVenueWidths, sc.TextsWidthDummy);
     UpdateAxisNumberVisibility(TextVenueHeights, sc.TextsHeightDummy);
     const bool on = ShowAxisNumbersItem.Checked();
+    // Each view gives its labels their own turn below; a row it leaves faces the scene's Z.
+    for (std::vector<TText3D*>* row : {&TextVenueLengths, &TextVenueWidths, &TextVenueHeights}) {
+        for (TText3D* label : *row) {
+            label->SetRotationAngle({label->RotationAngle().X, 0, 0});
+        }
+    }
     const auto turn = [](std::vector<TText3D*>& row, float x, float y, bool setX) {
         for (size_t i = 1; i < row.size(); ++i) {
             if (setX) {
@@ -391,11 +397,22 @@ void TGridAxes::ShowAxisNumbersItemClick() {
     placeBesideAxis(TextVenueLengths, sc.TextsLengthDummy);
     placeBesideAxis(TextVenueWidths, sc.TextsWidthDummy);
     placeBesideAxis(TextVenueHeights, sc.TextsHeightDummy);
-    // A view turned half a turn in its plane turns its labels back, so that they read upright.
-    const float upright = ed_.Views.IsViewTurned(ed_.Project.ViewType()) ? 180.0f : 0.0f;
+    // A view turned half a turn sees the labels from behind: each turns half a turn about its own axis
+    // that lies along the view's turn (the scene's X in the top view, its Y in the side and front
+    // views), so that it reads the right way round again. The angles are applied Z first, then Y, then
+    // X, and the label's Z turn is 0 here: a half turn about its own Y adds 180 to its Y angle; one about
+    // its own X is the half turns about Z and Y together.
+    const TViewType view = ed_.Project.ViewType();
+    if (!ed_.Views.IsViewTurned(view)) {
+        return;
+    }
+    const TPoint3D axis = view == TViewType::qzaTopView ? TPoint3D(1, 0, 0) : TPoint3D(0, 1, 0);
     for (std::vector<TText3D*>* row : {&TextVenueLengths, &TextVenueWidths, &TextVenueHeights}) {
         for (TText3D* label : *row) {
-            label->SetRotationAngleZ(upright);
+            const TPoint3D along = label->AbsoluteToLocalDirection(axis);
+            const TPoint3D r = label->RotationAngle();
+            const bool aboutOwnY = std::abs(along.Y) >= std::abs(along.X);
+            label->SetRotationAngle({r.X, r.Y + 180.0f, aboutOwnY ? 0.0f : 180.0f});
         }
     }
 }

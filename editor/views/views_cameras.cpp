@@ -72,6 +72,10 @@ double ZoomRangeOf(TViewType View) {
     return View == TViewType::qzaThreeDView ? 700.0 : 1500.0;
 }
 
+double NearestZoomBoxOf(TViewType View) {
+    return View == TViewType::qzaThreeDView ? ZoomRangeOf(View) : -kMinZoomOut;
+}
+
 TViewsCameras::TViewsCameras(const TViewsCamerasDeps& Deps) : ed_(Deps) {
     for (TUIAction* a : {&ThreeDviewAction, &SideViewAction, &TopViewAction, &FrontViewAction}) {
         a->Checkable = true;
@@ -147,7 +151,11 @@ TDummy* TViewsCameras::PivotOf(TViewType View) const {
 
 bool TViewsCameras::IsViewTurned(TViewType View) const {
     const TDummy* pivot = PivotOf(View);
-    return pivot != nullptr && sameAngle(pivot->RotationAngle().Z, 180.0f);
+    if (pivot == nullptr) {
+        return false;
+    }
+    const TPoint3D r = pivot->RotationAngle();
+    return sameAngle(View == TViewType::qzaTopView ? r.X : r.Y, halfTurned(baseAngleOf(View)));
 }
 
 TPoint3D TViewsCameras::StoredPivotRotation(TViewType View) const {
@@ -156,13 +164,6 @@ TPoint3D TViewsCameras::StoredPivotRotation(TViewType View) const {
         return {};
     }
     TPoint3D r = pivot->RotationAngle();
-    if (IsViewTurned(View)) {
-        if (View == TViewType::qzaTopView) {
-            r.X = halfTurned(r.X);
-        } else {
-            r.Y = halfTurned(r.Y);
-        }
-    }
     r.Z = 0;
     return r;
 }
@@ -172,12 +173,7 @@ void TViewsCameras::RestorePivotRotation(TViewType View, float StoredX, float St
     if (pivot == nullptr) {
         return;
     }
-    // A file's half turn (the base angle turned by 180 degrees) is a turn about the view's own axis.
-    const bool aboutX = View == TViewType::qzaTopView;
-    const float stored = aboutX ? StoredX : StoredY;
-    const bool turned = sameAngle(stored, halfTurned(baseAngleOf(View)));
-    const float angle = turned ? baseAngleOf(View) : stored;
-    pivot->SetRotationAngle({aboutX ? angle : StoredX, aboutX ? StoredY : angle, turned ? 180.0f : 0.0f});
+    pivot->SetRotationAngle({StoredX, StoredY, 0.0f});
 }
 
 TCamera* TViewsCameras::CameraOf(TViewType View) const {
@@ -241,12 +237,17 @@ void TViewsCameras::ShowView(TViewType View) {
     TEditorScene& sc = ed_.Scene;
     ed_.Project.SetViewType(View);
 
-    // Choosing the current 2D view again turns its pivot by half a turn about the view's own axis (not
-    // while a project opens): the view stays a view from the same side, turned in its plane, never one
-    // from behind the floor or the walls.
+    // Choosing the current 2D view again turns its pivot by half a turn (not while a project opens):
+    // the top view's about X, the side and front views' about Y, so that the view shows the venue from
+    // the opposite side (from below, from the other wall, from behind).
     if (isTwoD(View) && !st.IsOpeningProject && actionOf(View).Checked()) {
         TDummy* pivot = PivotOf(View);
-        pivot->SetRotationAngleZ(halfTurned(pivot->RotationAngle().Z));
+        const TPoint3D r = pivot->RotationAngle();
+        if (View == TViewType::qzaTopView) {
+            pivot->SetRotationAngleX(halfTurned(r.X));
+        } else {
+            pivot->SetRotationAngleY(halfTurned(r.Y));
+        }
     }
 
     if (ed_.Insertion.InsertionPending()) {
@@ -290,9 +291,11 @@ void TViewsCameras::ShowView(TViewType View) {
     const float z = camera->Position().Z;
     const float angle = camera->AngleOfView();
     const double range = ZoomRangeOf(View);
-    CamZTrackBar.SetRange(-range, range);
-    ZoomSpinBox.SetRange(-range, range);
-    camera->SetPositionZ(z);
+    CamZTrackBar.SetRange(-range, NearestZoomBoxOf(View));
+    ZoomSpinBox.SetRange(-range, NearestZoomBoxOf(View));
+    // A plan's camera at or past its pivot (a file written so) shows nothing: it steps back to the
+    // nearest zoom.
+    camera->SetPositionZ(isTwoD(View) ? std::min(z, static_cast<float>(-kMinZoomOut / (angle / 45.0))) : z);
     camera->SetAngleOfView(angle);
 
     zoom_.PerspectiveCoeff = camera->AngleOfView() / 45.0;
@@ -617,7 +620,7 @@ void TViewsCameras::frameCamera(TCamera* Camera, double Zoom) {
         }
     }
     const double range = ZoomRangeOf(view);
-    const double spin = std::clamp(-Zoom, -range, range);
+    const double spin = std::clamp(-Zoom, -range, NearestZoomBoxOf(view));
     Camera->SetPositionZ(static_cast<float>(spin / (Camera->AngleOfView() / 45.0)));
 }
 

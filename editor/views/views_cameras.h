@@ -176,10 +176,10 @@ public:
     TCamera* CameraOf(TViewType View) const;
     // The pivot a 2D view's camera turns about (null for the 3D view).
     TDummy* PivotOf(TViewType View) const;
-    // Whether a 2D view is turned half a turn in its plane (a repeated press of its command).
+    // Whether a 2D view is turned half a turn (a repeated press of its command): the top view's pivot
+    // about X, the side and front views' about Y, showing the venue from the opposite side.
     bool IsViewTurned(TViewType View) const;
-    // The pivot's rotation as project files store it, where the half turn of the top view is a turn
-    // about X and that of the side and front views one about Y; and the way back.
+    // The pivot's rotation as project files store it (X and Y), and the way back.
     TPoint3D StoredPivotRotation(TViewType View) const;
     void RestorePivotRotation(TViewType View, float StoredX, float StoredY);
 
@@ -269,7 +269,15 @@ private:
     } zoom_;
 };
 
-// The zoom range of a view (the same for the zoom box and the zoom track bar).
+// The farthest zoom of a view: the zoom box and the zoom track bar run from its negation up to
+// NearestZoomBoxOf.
 double ZoomRangeOf(TViewType View);
+// The nearest zoom distance of the side, top and front views: their camera never reaches its pivot,
+// past which it would look away from the venue and show nothing.
+constexpr double kMinZoomOut = 1.0;
+// The zoom box's largest value in a view: -kMinZoomOut in the plans. The 3D view's perspective camera
+// may stand past its pivot (a selection framed beyond the origin puts it there), and still sees what
+// lies ahead of it.
+double NearestZoomBoxOf(TViewType View);
 
 } // namespace vendrel

@@ -613,6 +613,10 @@ QString TChartView::BarLabel(int32_t Index) const {
     return bars_.at(static_cast<size_t>(Index)).Label->text();
 }
 
+QColor TChartView::BarColor(int32_t Index) const {
+    return bars_.at(static_cast<size_t>(Index)).Plottable->brush().color();
+}
+
 bool TChartView::BarLabelVisible(int32_t Index) const {
     return bars_.at(static_cast<size_t>(Index)).Label->visible();
 }

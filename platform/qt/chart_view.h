@@ -124,6 +124,7 @@ public:
     void SetBarLabelStep(int32_t Step);
     int32_t BarCount() const { return static_cast<int32_t>(bars_.size()); }
     QString BarLabel(int32_t Index) const;
+    QColor BarColor(int32_t Index) const;
     bool BarLabelVisible(int32_t Index) const;
     void ClearBars();
 

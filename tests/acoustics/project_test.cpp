@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "acoustics/beam_steering.h"
 #include "acoustics/cabinet.h"
 #include "acoustics/cluster.h"
@@ -104,6 +106,39 @@ TEST(Project, OptionsThatDoNotInvalidateLeaveThePaintedZonesAlone) {
     f.project->SetFreqToEvaluate(1000);                             // unchanged
     EXPECT_FALSE(zone.IsMapCleared());
     EXPECT_EQ(zone.MapState(), TCalcState::qzaIsSumed);
+}
+
+// The project tells its window when the maps shown stop being current: a painted zone cleared (once;
+// a zone already cleared says nothing), or a cabinet's maps asked for again. A call from a worker thread
+// reaches the window through the user-interface queue.
+TEST(Project, ClearedOrInvalidatedMapsAreReportedOnTheUserInterfaceThread) {
+    ModelFixture f;
+    int reported = 0;
+    std::thread::id reportedOn;
+    f.project->SetOnMapsOutOfDate([&] {
+        ++reported;
+        reportedOn = std::this_thread::get_id();
+    });
+    TMappingZone& zone = f.addZone(4.0f, 4.0f);
+    zone.SetIsMapCleared(false); // painted
+    reported = 0;
+    f.project->ClearAllMaps();
+    EXPECT_EQ(reported, 1);
+    f.project->ClearAllMaps();
+    EXPECT_EQ(reported, 1);
+
+    TCabinet& cabinet = f.addCabinet();
+    cabinet.SetMapState(TCalcState::qzaCalculated);
+    reported = 0;
+    cabinet.NeedsReCalculateMapInZone(-1);
+    EXPECT_EQ(reported, 1);
+
+    reported = 0;
+    std::thread([&] { f.project->MapsOutOfDate(); }).join();
+    EXPECT_EQ(reported, 0);
+    f.ui.Pump();
+    EXPECT_EQ(reported, 1);
+    EXPECT_EQ(reportedOn, std::this_thread::get_id());
 }
 
 TEST(Project, FreqToEvaluateIsClampedAfterTheComparison) {

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -1118,6 +1119,7 @@ TEST_F(DocumentsWindow, ImportToLibraryStartsANewProjectAndReplacesTheLibrarysMo
 
 // Starting a new project and loading a sound system from a file close the windows that show the project
 // being left: the detached response window goes back into its tab, the process editor closes.
+// New Project shows the venue page; it and loading a sound system close the secondary windows.
 TEST_F(DocumentsWindow, NewProjectAndLoadingASoundSystemCloseTheSecondaryWindows) {
     ASSERT_TRUE(start());
     TEditor& ed = *main()->Editor();
@@ -1149,10 +1151,18 @@ TEST_F(DocumentsWindow, NewProjectAndLoadingASoundSystemCloseTheSecondaryWindows
     };
 
     detachResponses();
+    // The DSP page in front; the new project shows the venue and its zones.
+    QTabWidget* pages = main()->MainTabControl();
+    QTabBar* bar = pages->tabBar();
+    const int dsp = pages->indexOf(main()->findChild<QWidget*>(QStringLiteral("DSPTabItem")));
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(dsp).center());
+    ASSERT_EQ(pages->currentIndex(), dsp);
     boxes.answers = {TModalResult::mrNo}; // the project is left unsaved
     clickMainMenu(QStringLiteral("&File"), {QStringLiteral("New Project")});
     EXPECT_TRUE(closed());
     EXPECT_FALSE(ed.Points.ResponseDetached);
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("VenueAndZonesTabItem"));
+    EXPECT_TRUE(pages->currentWidget()->isVisible());
 
     detachResponses();
     openProcessEditor();

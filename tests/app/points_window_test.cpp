@@ -210,6 +210,32 @@ TEST_F(PointsWindow, ClicksPlaceConesOnThePointsWithNumberedRowsAndRemovalRenumb
     EXPECT_EQ(editor().Points.Chart.Series().size(), 4u);
 }
 
+// "Add Measure Point" stays armed from click to click and says so on the status line, as placing
+// cabinets does: how to place and how to finish, then which point each click placed; Esc ends it and the
+// status line tells the selection again.
+TEST_F(PointsWindow, AddingPointsStaysArmedAndTheStatusLineSaysHowToFinish) {
+    ASSERT_TRUE(startInTopView());
+    auto* status = child<QLabel>("StatusLabel");
+    QTest::mouseClick(child<QToolButton>("AddMicButton"), Qt::LeftButton);
+    EXPECT_EQ(
+        status->text(),
+        QStringLiteral("Click in the view to place a measurement point; every click places another. Esc to "
+                       "finish."));
+    for (int placed = 1; placed <= 2; ++placed) {
+        click({static_cast<float>(2 * placed), 0, 1});
+        ASSERT_EQ(project().NMics(), placed);
+        EXPECT_TRUE(editor().Adding.IsPlacing<TMicKind>());
+        EXPECT_EQ(status->text(),
+                  QStringLiteral("Point %1 placed. Click to place another measurement point, Esc "
+                                 "to finish.")
+                      .arg(placed));
+    }
+    QTest::keyClick(gl(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(editor().Adding.IsPlacing<TMicKind>());
+    EXPECT_FALSE(status->text().contains(QStringLiteral("Esc to finish")));
+}
+
 TEST_F(PointsWindow, AShiftDragInTheTopViewMovesALockedPointAndItsRowFollows) {
     ASSERT_TRUE(startInTopView());
     placePoints({{1, 0, 1}});

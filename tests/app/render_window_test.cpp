@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -18,7 +20,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <tuple>
 
 #include "acoustics/cab_model.h"
 #include "acoustics/cabinet.h"
@@ -33,12 +37,14 @@
 #include "editor/objects/adding.h"
 #include "editor/objects/scene_objects.h"
 #include "editor/prediction/palettes.h"
+#include "editor/qt/distribution_panel.h"
 #include "editor/qt/map_bar.h"
 #include "editor/qt/viewport_panel.h"
 #include "panels/zone_panel.h"
 #include "platform/core/camera.h"
 #include "platform/core/mem_ini_file.h"
 #include "platform/core/worker_thread.h"
+#include "platform/qt/chart_view.h"
 #include "scene/extruded_shape.h"
 #include "window_fixture.h"
 
@@ -323,6 +329,111 @@ TEST_F(RenderWindow, StepsAndRangeRecolourAndReachTheSettings) {
     EXPECT_EQ(ini.ReadInteger("Options", "MappingColors", -1), 1);
 }
 
+// The distribution chart follows every change of the map bar's scale and of the palette, as the zones
+// do: the range sets its number of bands, the maximum its top, the palette and the colour steps its
+// bars' colours.
+TEST_F(RenderWindow, TheDistributionChartFollowsTheRangeTheMaximumTheStepsAndThePalette) {
+    startWithModel();
+    addZone();
+    addCabinet({0, -6, 0});
+    ASSERT_TRUE(clickRenderAndWait());
+    QTabWidget* pages = main()->MainTabControl();
+    QTabBar* tabs = pages->tabBar();
+    const int page = pages->indexOf(main()->findChild<QWidget*>(QStringLiteral("DistributionTabItem")));
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(page).center());
+    TDistributionPanel* panel = main()->DistributionPanel();
+    ASSERT_NE(panel, nullptr);
+    TChartView& chart = *panel->Chart();
+    ASSERT_TRUE(chart.isVisible());
+    ASSERT_EQ(chart.BarCount(), 12); // 36 dB in 3 dB bands
+    // The colour of band k: the palette's entry at its top level.
+    const auto bandColour = [&](int k) {
+        const double range = project().RangedBSPL();
+        return QColor::fromRgba(project().MappingColors()[static_cast<size_t>(k * 300 / (range / 3))]);
+    };
+
+    typeInto(bar().SPLRangeBox(), "24");
+    EXPECT_EQ(chart.BarCount(), 8);
+
+    bar().AutoScaleCheckBox()->click();
+    typeInto(bar().MaxdBuEdit(), "150");
+    ASSERT_EQ(project().MaxdBSPL(), 150);
+    EXPECT_EQ(chart.BottomRange().Max, 150);
+
+    clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Mapping Colors"), QStringLiteral("Fire")});
+    TBitmap fire;
+    LoadPaletteBitmap(fire, "MapFire");
+    EXPECT_EQ(chart.BarColor(0), QColor::fromRgba(fire.Pixel(0, 0)));
+    EXPECT_EQ(chart.BarColor(3), QColor::fromRgba(fire.Pixel(0, 3 * 300 / 8)));
+
+    // Steps of 6 dB: the two 3 dB bands of each step share its colour.
+    QComboBox* steps = bar().ColorStepsComboBox();
+    steps->setFocus();
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(steps, Qt::Key_Down);
+    }
+    ASSERT_EQ(steps->currentText(), QStringLiteral("6 dB"));
+    EXPECT_EQ(chart.BarColor(3), bandColour(2));
+    EXPECT_EQ(chart.BarColor(3), chart.BarColor(2));
+    EXPECT_NE(chart.BarColor(3), chart.BarColor(4));
+}
+
+// The distribution chart is drawn in the program's dark colours, as the response chart is: a dark plot
+// with its axis numbers and titles in #DDDDDD beside it; its detach icon sits above the plot, over no
+// bar and no number.
+TEST_F(RenderWindow, TheDistributionChartIsDarkWithLightLabelsAndItsIconAboveThePlot) {
+    startWithModel();
+    addZone();
+    addCabinet({0, -6, 0});
+    ASSERT_TRUE(clickRenderAndWait());
+    QTabWidget* pages = main()->MainTabControl();
+    QTabBar* tabs = pages->tabBar();
+    const int page = pages->indexOf(main()->findChild<QWidget*>(QStringLiteral("DistributionTabItem")));
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(page).center());
+    TDistributionPanel& panel = *main()->DistributionPanel();
+    TChartView& chart = *panel.Chart();
+    ASSERT_TRUE(
+        testing::ProcessEventsUntil([&] { return chart.isVisible() && chart.BarCount() > 0; }, 10000));
+    chart.Replot();
+    const QImage image = chart.grab().toImage();
+    const QRect plot = chart.PlotArea();
+    ASSERT_FALSE(plot.isEmpty());
+    // The plot's top rows hold no bar (the tallest reaches 95 per cent of the height): dark but for the
+    // grid's dots.
+    int dark = 0;
+    for (int x = plot.left(); x <= plot.right(); ++x) {
+        dark += qGray(image.pixel(x, plot.top() + 2)) < 60 ? 1 : 0;
+    }
+    EXPECT_GT(dark, plot.width() * 9 / 10);
+    // Label pixels: #DDDDDD (within antialiasing) left of the plot (left axis) and below it (bottom axis).
+    const auto labelPixels = [&](const QRect& area) {
+        int n = 0;
+        for (int y = std::max(area.top(), 0); y <= std::min(area.bottom(), image.height() - 1); ++y) {
+            for (int x = std::max(area.left(), 0); x <= std::min(area.right(), image.width() - 1); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += std::abs(c.red() - 0xDD) <= 8 && std::abs(c.green() - 0xDD) <= 8 &&
+                             std::abs(c.blue() - 0xDD) <= 8
+                         ? 1
+                         : 0;
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(labelPixels(QRect(0, plot.top(), plot.left(), plot.height())), 20) << "left axis";
+    EXPECT_GT(
+        labelPixels(QRect(plot.left(), plot.bottom() + 1, plot.width(), image.height() - plot.bottom())), 20)
+        << "bottom axis";
+    const QColor around = image.pixelColor(plot.left() / 2, 1);
+    EXPECT_LT(qGray(around.rgb()), 110) << around.name().toStdString();
+    // The icon clear of the plot.
+    QToolButton* expand = panel.ExpandPath();
+    ASSERT_TRUE(expand->isVisible());
+    const QRect icon(expand->mapTo(main(), QPoint(0, 0)), expand->size());
+    const QRect plotShown(chart.mapTo(main(), plot.topLeft()), plot.size());
+    EXPECT_FALSE(icon.intersects(plotShown))
+        << "icon at " << icon.y() << ".." << icon.bottom() << ", plot from " << plotShown.top();
+}
+
 TEST_F(RenderWindow, AMaximumOf30dBOrANaNLevelPaintsTheLastEntry) {
     startWithModel();
     TMappingZone& zone = addZone();
@@ -382,9 +493,10 @@ bool mapColoured(QColor c) {
 }
 
 // The top view draws a map at listening height on its zone's outline, also 40 m from the view's
-// centre; pressed again it turns in its plane: still seen from above, the map still shown, the floor's
-// axes turned and never mirrored. The front view likewise.
-TEST_F(RenderWindow, ThePlanViewsDrawTheMapOnItsOutlineAndTurnInTheirPlane) {
+// centre; pressed again it shows the venue from below: the zone's underside where the map lies, the
+// floor's axes seen the other way round. The front view pressed again shows the venue from behind, the side
+// view from the other wall.
+TEST_F(RenderWindow, ThePlanViewsDrawTheMapOnItsOutlineAndShowTheVenueFromTheOtherSideWhenPressedAgain) {
     startWithModel();
     // X from 30 to 50, Z from -5 to 5, the map 1.7 m above the floor.
     TMappingZone& zone =
@@ -420,12 +532,14 @@ TEST_F(RenderWindow, ThePlanViewsDrawTheMapOnItsOutlineAndTurnInTheirPlane) {
         EXPECT_NEAR(right, screenOf({50, 0, 2.5f}).x(), 2);
     }
 
-    // The floor's axes on the screen: the sign of their cross product tells a turn from a mirror.
-    const auto handedness = [&] {
-        const QPoint o = screenOf({40, 0, 0}), x = screenOf({50, 0, 0}), z = screenOf({40, 0, 5});
-        return (x.x() - o.x()) * (z.y() - o.y()) - (x.y() - o.y()) * (z.x() - o.x());
+    // The sign of the cross product of two scene axes on the screen tells from which side they are
+    // seen.
+    const auto seenFrom = [&](TPoint3D u, TPoint3D v) {
+        const QPoint o = screenOf({40, 0, 0}), a = screenOf(TPoint3D(40, 0, 0) + u * 5.0f),
+                     b = screenOf(TPoint3D(40, 0, 0) + v * 5.0f);
+        return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
     };
-    const int before = handedness();
+    const int above = seenFrom({1, 0, 0}, {0, 0, 1});
     QTest::keyClick(main(), Qt::Key_F3);
     QToolButton* topButton = nullptr;
     for (QToolButton* b : main()->findChildren<QToolButton*>()) {
@@ -435,28 +549,42 @@ TEST_F(RenderWindow, ThePlanViewsDrawTheMapOnItsOutlineAndTurnInTheirPlane) {
     }
     ASSERT_NE(topButton, nullptr);
     EXPECT_TRUE(topButton->isChecked());
-    EXPECT_LT(editor().Scene.CameraTop->AbsolutePosition().Y, 0) << "seen from above";
-    EXPECT_GT(before * handedness(), 0) << "mirrored";
-    EXPECT_GT(screenOf({30, 0, 0}).x(), screenOf({50, 0, 0}).x()) << "not turned";
-    const QImage turned = frame();
-    for (const auto& [x, y] : {std::pair{3, 3}, {10, 5}, {16, 7}}) {
-        const QPoint at = screenOf(texelCentre(zone, x, y));
-        ASSERT_TRUE(turned.rect().contains(at));
-        EXPECT_TRUE(mapColoured(turned.pixelColor(at))) << x << ", " << y;
-    }
+    EXPECT_GT(editor().Scene.CameraTop->AbsolutePosition().Y, 0) << "seen from below";
+    EXPECT_LT(above * seenFrom({1, 0, 0}, {0, 0, 1}), 0) << "not seen from the other side";
+    // From below the zone shows its underside where its map lies; pressed once more the view is seen
+    // from above again, with the map.
+    const QColor background = QColor::fromRgba(editor().Scene.Viewport3D1->Color);
+    const auto drawnAtTexels = [&](const QImage& image, const std::function<bool(QColor)>& drawn) {
+        for (const auto& [x, y] : {std::pair{3, 3}, {10, 5}, {16, 7}}) {
+            const QPoint at = screenOf(texelCentre(zone, x, y));
+            ASSERT_TRUE(image.rect().contains(at));
+            EXPECT_TRUE(drawn(image.pixelColor(at))) << x << ", " << y;
+        }
+    };
+    drawnAtTexels(frame(), [&](QColor c) {
+        return std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                   std::abs(c.blue() - background.blue()) >
+               60;
+    });
+    QTest::keyClick(main(), Qt::Key_F3);
+    EXPECT_LT(editor().Scene.CameraTop->AbsolutePosition().Y, 0);
+    EXPECT_GT(above * seenFrom({1, 0, 0}, {0, 0, 1}), 0);
+    drawnAtTexels(frame(), mapColoured);
 
-    // The front view, pressed twice, is still seen from the front.
-    QTest::keyClick(main(), Qt::Key_F4);
-    const float frontX = editor().Scene.CameraFront->AbsolutePosition().X;
-    const QPoint o = screenOf({0, 0, 0}), up = screenOf({0, -5, 0}), side = screenOf({0, 0, 5});
-    const int frontHand = (side.x() - o.x()) * (up.y() - o.y()) - (side.y() - o.y()) * (up.x() - o.x());
-    QTest::keyClick(main(), Qt::Key_F4);
-    EXPECT_GT(frontX * editor().Scene.CameraFront->AbsolutePosition().X, 0);
-    const QPoint o2 = screenOf({0, 0, 0}), up2 = screenOf({0, -5, 0}), side2 = screenOf({0, 0, 5});
-    EXPECT_GT(frontHand *
-                  ((side2.x() - o2.x()) * (up2.y() - o2.y()) - (side2.y() - o2.y()) * (up2.x() - o2.x())),
-              0);
-    EXPECT_GT(up2.y(), o2.y()) << "not turned";
+    // The front and side views pressed twice: their cameras go round to the other side of the venue.
+    for (const auto& [key, camera, across] : {std::tuple{Qt::Key_F4, editor().Scene.CameraFront, 0},
+                                              {Qt::Key_F2, editor().Scene.CameraSide, 2}}) {
+        QTest::keyClick(main(), key);
+        const auto standsAt = [&, camera = camera, across = across] {
+            const TPoint3D p = camera->AbsolutePosition();
+            return across == 0 ? p.X : p.Z;
+        };
+        const float before = standsAt();
+        const int seen = seenFrom({0, -1, 0}, across == 0 ? TPoint3D(0, 0, 1) : TPoint3D(1, 0, 0));
+        QTest::keyClick(main(), key);
+        EXPECT_LT(before * standsAt(), 0) << "not on the other side";
+        EXPECT_LT(seen * seenFrom({0, -1, 0}, across == 0 ? TPoint3D(0, 0, 1) : TPoint3D(1, 0, 0)), 0);
+    }
 }
 
 // The level maps of every zone (layer 0), in zone order.

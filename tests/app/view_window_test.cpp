@@ -6,8 +6,12 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -23,6 +27,7 @@
 #include "editor/editor.h"
 #include "editor/qt/map_bar.h"
 #include "editor/qt/viewport_panel.h"
+#include "editor/views/views_cameras.h"
 #include "platform/core/camera.h"
 #include "platform/core/context3d.h"
 #include "platform/qt/gl_frame.h"
@@ -101,14 +106,61 @@ TEST_F(ViewWindow, TopViewShowsTheLengthAxisRedAndTheWidthAxisGreenAndTurnsOnF3A
     // Nothing vertical in the top view: no blue axis.
     EXPECT_LT(dominance(frame, screenOf({0, 0, -20}), 2), 30);
 
-    // F3 again turns the top view half a turn in its plane; F2 then F3 does not.
+    // F3 again turns the top view's pivot half a turn about X: the floor seen from below; F2 then F3
+    // does not turn it.
     EXPECT_EQ(editor().Scene.CamTopDummy->RotationAngle(), TPoint3D(270, 0, 0));
     key(Qt::Key_F3);
-    EXPECT_EQ(editor().Scene.CamTopDummy->RotationAngle(), TPoint3D(270, 0, 180));
+    EXPECT_EQ(editor().Scene.CamTopDummy->RotationAngle(), TPoint3D(90, 0, 0));
     key(Qt::Key_F2);
     EXPECT_EQ(editor().Scene.Viewport3D1->Camera(), editor().Scene.CameraSide);
     key(Qt::Key_F3);
-    EXPECT_EQ(editor().Scene.CamTopDummy->RotationAngle(), TPoint3D(270, 0, 180));
+    EXPECT_EQ(editor().Scene.CamTopDummy->RotationAngle(), TPoint3D(90, 0, 0));
+}
+
+// Wheel clicks that zoom in on a plan stop short of its camera's pivot: the venue's axes are still
+// drawn through the origin however often the wheel turns.
+TEST_F(ViewWindow, WheelingInOnAPlanStopsCloseAndKeepsTheVenueDrawn) {
+    ASSERT_TRUE(start());
+    for (const Qt::Key view : {Qt::Key_F3, Qt::Key_F2}) {
+        key(view);
+        const QPointF centre(gl()->width() / 2.0, gl()->height() / 2.0);
+        mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, centre);
+        for (int click = 0; click < 40; ++click) {
+            QWheelEvent wheel(centre, gl()->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(gl(), &wheel);
+        }
+        EXPECT_NEAR(editor().Views.ZoomOut(), kMinZoomOut, 1e-3);
+        ASSERT_TRUE(gl()->IsReady());
+        gl()->update();
+        QCoreApplication::processEvents();
+        const QImage frame = gl()->grabFramebuffer();
+        // The length axis (red) runs through the picture.
+        EXPECT_GT(dominance(frame, screenOf({0.2f, 0, 0}), 0), 60) << "F" << view - Qt::Key_F1 + 1;
+    }
+}
+
+// The shortcut overlay over the view lists, each on a line shown whole, how to move the selection
+// (Shift with a left drag: a plain drag does not move it) and what a second press of a plan view does.
+TEST_F(ViewWindow, TheShortcutOverlayShowsHowToMoveTheSelectionAndTurnAView) {
+    ASSERT_TRUE(start());
+    auto* memo = main()->findChild<QPlainTextEdit*>(QStringLiteral("ShortCutsMemo"));
+    ASSERT_NE(memo, nullptr);
+    ASSERT_TRUE(memo->isVisible());
+    for (const QString& line : {QStringLiteral("Shift+Left drag    Move the selection"),
+                                QStringLiteral("F2    Side View (again: from the other side)"),
+                                QStringLiteral("F3    Top View (again: from below)"),
+                                QStringLiteral("F4    Front View (again: from behind)")}) {
+        const QTextBlock block = memo->document()->find(line).block();
+        ASSERT_TRUE(block.isValid()) << line.toStdString();
+        EXPECT_EQ(block.text(), line);
+        // Its line lies within the overlay's visible text, its text as wide as the overlay shows.
+        QTextCursor at(block);
+        const QRect shown = memo->cursorRect(at);
+        EXPECT_TRUE(memo->viewport()->rect().contains(shown)) << line.toStdString();
+        EXPECT_LE(shown.left() + memo->fontMetrics().horizontalAdvance(line), memo->viewport()->width())
+            << line.toStdString();
+    }
 }
 
 QToolButton* toolButtonOf(QWidget* window, const QString& text) {

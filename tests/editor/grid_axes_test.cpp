@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <set>
 #include <string>
 
 #include "editor_fixture.h"
+#include "platform/core/camera.h"
 #include "platform/core/context3d.h"
 
 namespace vendrel {
@@ -129,6 +132,54 @@ TEST(GridAxes, HiddenAxisNumbersKeepTheLabelsAndHideTheRows) {
     // Without the floor option the grids stay, nearly transparent.
     f.grid().ShowFloorItem.Click();
     EXPECT_FLOAT_EQ(f.scene().Grid3DHoriz->Opacity(), 0.01f);
+}
+
+// How the labels of the axis rows read on the screen, by row and text: true when upright (their width
+// runs to the right, their height down, square to the picture), false when turned but not mirrored. A
+// mirrored label fails the test.
+std::map<std::string, bool> labelsAsRead(EditorFixture& f) {
+    TContext3D frame;
+    f.viewport().BuildFrame(frame);
+    const TCamera& camera = *f.viewport().Camera();
+    const TEditorScene& sc = f.scene();
+    std::map<std::string, bool> read;
+    for (const TDrawCommand& c : frame.Commands()) {
+        const TControl3D* row = c.Source != nullptr ? c.Source->Parent() : nullptr;
+        if (c.Kind != TDrawKind::dkText ||
+            (row != sc.TextsLengthDummy && row != sc.TextsWidthDummy && row != sc.TextsHeightDummy)) {
+            continue;
+        }
+        TPoint3D o, right, down;
+        EXPECT_TRUE(camera.WorldToScreen(c.P1 * c.Matrix, 800, 600, o));
+        EXPECT_TRUE(camera.WorldToScreen((c.P1 + TPoint3D(c.P2.X / 2, 0, 0)) * c.Matrix, 800, 600, right));
+        EXPECT_TRUE(camera.WorldToScreen((c.P1 + TPoint3D(0, c.P2.Y / 2, 0)) * c.Matrix, 800, 600, down));
+        const double ux = right.X - o.X, uy = right.Y - o.Y, vx = down.X - o.X, vy = down.Y - o.Y;
+        const std::string key = (row == sc.TextsLengthDummy  ? "L "
+                                 : row == sc.TextsWidthDummy ? "W "
+                                                             : "H ") +
+                                c.Text;
+        EXPECT_GT(ux * vy - uy * vx, 0) << key << " mirrored";
+        read[key] = ux > 0 && vy > 0 && std::abs(uy) < 0.02 * ux && std::abs(vx) < 0.02 * vy;
+    }
+    return read;
+}
+
+// The side, top and front views pressed again show the venue from the opposite side: their axis
+// numbers read as before, none mirrored, the upright ones still upright.
+TEST(GridAxes, AxisNumbersReadTheSameInATurnedView) {
+    EditorFixture f;
+    for (TUIAction* view :
+         {&f.views().SideViewAction, &f.views().TopViewAction, &f.views().FrontViewAction}) {
+        SCOPED_TRACE(view->Caption());
+        view->Execute();
+        const std::map<std::string, bool> plain = labelsAsRead(f);
+        EXPECT_GE(plain.size(), 4u);
+        view->Execute();
+        ASSERT_TRUE(f.views().IsViewTurned(f.project->ViewType()));
+        EXPECT_EQ(labelsAsRead(f), plain);
+        view->Execute();
+        EXPECT_EQ(labelsAsRead(f), plain);
+    }
 }
 
 } // namespace

@@ -122,7 +122,7 @@ TEST(LevelDistribution, BandsEdgesSharesAndStatistics) {
         palette[i] = 0xFF000000u | static_cast<TAlphaColor>(i);
     }
     const TLevelScale scale{101.4, 36.0, 3, palette, 300};
-    const Levels a{{98.0f, 101.2f, 20.0f, 95.5f, 70.0f, std::nanf("")}};
+    const Levels a{{98.0f, 101.2f, 20.0f, 95.5f, 70.0f, std::nanf(""), -INFINITY}};
     const Levels b{{0.0f, 68.0f, 97.9f}};
     const TLevelDistribution d = LevelDistribution(scale, {a.span(), b.span()}, {});
     ASSERT_EQ(d.NBands(), 12);
@@ -136,7 +136,7 @@ TEST(LevelDistribution, BandsEdgesSharesAndStatistics) {
     EXPECT_EQ(d.Counts[1], 3.0f);
     EXPECT_EQ(d.Counts[10], 1.0f); // 70 in (68, 71]
     EXPECT_EQ(d.Counts[11], 2.0f);
-    EXPECT_EQ(d.Total, 8); // the NaN pixel counts nowhere
+    EXPECT_EQ(d.Total, 8); // the NaN and minus-infinity pixels count nowhere
     // Mean and sample deviation (numpy: np.mean, np.std(ddof=1) of the eight levels).
     EXPECT_NEAR(d.Mean, 68.82499980926514, 1e-9);
     EXPECT_NEAR(d.Deviation, 38.87535923789653, 1e-9);
@@ -156,7 +156,7 @@ TEST(LevelDistribution, BandsEdgesSharesAndStatistics) {
     const TLevelDistribution single = LevelDistribution(scale, {one.span()}, {','});
     EXPECT_EQ(single.Deviation, 0.0);
     EXPECT_EQ(single.MinusDeviation, "Av-Std dev: 80,0 dB");
-    const Levels none{{std::nanf("")}};
+    const Levels none{{std::nanf(""), INFINITY}};
     const TLevelDistribution empty = LevelDistribution(scale, {none.span()}, {});
     EXPECT_FALSE(empty.Visible);
     EXPECT_TRUE(empty.AverageText.empty());

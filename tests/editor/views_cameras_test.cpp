@@ -14,65 +14,107 @@ namespace {
 
 using testing::EditorFixture;
 
-// A repeated press turns the view half a turn about its own axis: still seen from the same side. Files
-// keep the turn as the top pivot's X and the side and front pivots' Y turned by 180 degrees.
-TEST(Views, RepeatedViewsTurnInTheirPlaneAndFilesKeepTheTurnAsBefore) {
+// The screen's turn of the scene's axes U and V seen by a camera: positive when U turns to V clockwise
+// on the screen (picture Y runs down), negative when counter-clockwise.
+float screenTurn(const TCamera& Camera, TPoint3D U, TPoint3D V) {
+    TPoint3D o, u, v;
+    EXPECT_TRUE(Camera.WorldToScreen({0, 0, 0}, 800, 600, o));
+    EXPECT_TRUE(Camera.WorldToScreen(U * 10.0f, 800, 600, u));
+    EXPECT_TRUE(Camera.WorldToScreen(V * 10.0f, 800, 600, v));
+    return (u.X - o.X) * (v.Y - o.Y) - (u.Y - o.Y) * (v.X - o.X);
+}
+
+// A repeated press turns the view's pivot half a turn, the top view's about X and the side and front
+// views' about Y: the camera goes to the opposite side of the venue (below the floor, behind the other
+// wall), so the picture shows the venue from there, the scene's axes seen the other way round. A second
+// press turns it back; switching to the view from another one, or while a project opens, does not turn
+// it. Files keep the pivot's own rotation and give it back.
+TEST(Views, ARepeatedViewPressShowsTheVenueFromTheOppositeSideAndFilesKeepIt) {
     EditorFixture f;
     TViewsCameras& v = f.views();
-    TDummy* pivot = f.scene().CamTopDummy;
-    v.TopViewAction.Execute(); // from the 3D view: no turn
-    EXPECT_EQ(pivot->RotationAngle(), TPoint3D(270, 0, 0));
-    v.TopViewAction.Execute();
-    EXPECT_EQ(pivot->RotationAngle(), TPoint3D(270, 0, 180));
-    EXPECT_TRUE(v.IsViewTurned(TViewType::qzaTopView));
-    EXPECT_EQ(v.StoredPivotRotation(TViewType::qzaTopView), TPoint3D(90, 0, 0));
-    // Seen from above (scene Y points down) and the floor's axes turned, not mirrored.
-    const TCamera& top = *f.scene().CameraTop;
-    EXPECT_LT(top.AbsolutePosition().Y, 0);
-    TPoint3D o, x, z;
-    ASSERT_TRUE(top.WorldToScreen({0, 0, 0}, 800, 600, o));
-    ASSERT_TRUE(top.WorldToScreen({10, 0, 0}, 800, 600, x));
-    ASSERT_TRUE(top.WorldToScreen({0, 0, 10}, 800, 600, z));
-    EXPECT_LT(x.X, o.X); // +X now points left
-    const float handedness = (x.X - o.X) * (z.Y - o.Y) - (x.Y - o.Y) * (z.X - o.X);
-    v.TopViewAction.Execute();
-    EXPECT_EQ(pivot->RotationAngle(), TPoint3D(270, 0, 0));
-    ASSERT_TRUE(top.WorldToScreen({0, 0, 0}, 800, 600, o));
-    ASSERT_TRUE(top.WorldToScreen({10, 0, 0}, 800, 600, x));
-    ASSERT_TRUE(top.WorldToScreen({0, 0, 10}, 800, 600, z));
-    EXPECT_GT(x.X, o.X);
-    EXPECT_GT(handedness * ((x.X - o.X) * (z.Y - o.Y) - (x.Y - o.Y) * (z.X - o.X)), 0);
-    v.SideViewAction.Execute();
-    v.TopViewAction.Execute();
-    EXPECT_EQ(pivot->RotationAngle(), TPoint3D(270, 0, 0));
-    // Not while a project is being opened.
-    f.state().IsOpeningProject = true;
-    v.TopViewAction.Execute();
-    EXPECT_EQ(pivot->RotationAngle(), TPoint3D(270, 0, 0));
-    f.state().IsOpeningProject = false;
-
-    // The side and front views the same way; a stored turn comes back as a turn in the plane.
     const struct {
         TViewType view;
         TUIAction* action;
         TDummy* pivot;
-        TPoint3D base, stored;
+        TCamera* camera;
+        TPoint3D base, turned;
+        TPoint3D u, w; // two scene axes in the view's plane
+        int side;      // the scene axis along which the camera stands (0 X, 1 Y, 2 Z)
     } cases[] = {
-        {TViewType::qzaSideView, &v.SideViewAction, f.scene().CamSideDummy, {0, 0, 0}, {0, 180, 0}},
-        {TViewType::qzaFrontView, &v.FrontViewAction, f.scene().CamFrontDummy, {0, 270, 0}, {0, 90, 0}},
-        {TViewType::qzaTopView, &v.TopViewAction, f.scene().CamTopDummy, {270, 0, 0}, {90, 0, 0}},
+        {TViewType::qzaTopView,
+         &v.TopViewAction,
+         f.scene().CamTopDummy,
+         f.scene().CameraTop,
+         {270, 0, 0},
+         {90, 0, 0},
+         {1, 0, 0},
+         {0, 0, 1},
+         1},
+        {TViewType::qzaSideView,
+         &v.SideViewAction,
+         f.scene().CamSideDummy,
+         f.scene().CameraSide,
+         {0, 0, 0},
+         {0, 180, 0},
+         {1, 0, 0},
+         {0, 1, 0},
+         2},
+        {TViewType::qzaFrontView,
+         &v.FrontViewAction,
+         f.scene().CamFrontDummy,
+         f.scene().CameraFront,
+         {0, 270, 0},
+         {0, 90, 0},
+         {0, 0, 1},
+         {0, 1, 0},
+         0},
     };
+    const auto along = [](TPoint3D p, int axis) { return axis == 0 ? p.X : axis == 1 ? p.Y : p.Z; };
     for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.view));
+        v.ThreeDviewAction.Execute();
+        c.action->Execute(); // from another view: no turn
+        EXPECT_EQ(c.pivot->RotationAngle(), c.base);
+        EXPECT_FALSE(v.IsViewTurned(c.view));
+        const float standsAt = along(c.camera->AbsolutePosition(), c.side);
+        const float seen = screenTurn(*c.camera, c.u, c.w);
         c.action->Execute();
-        c.action->Execute();
-        EXPECT_EQ(c.pivot->RotationAngle(), c.base + TPoint3D(0, 0, 180));
+        EXPECT_EQ(c.pivot->RotationAngle(), c.turned);
+        EXPECT_TRUE(v.IsViewTurned(c.view));
+        EXPECT_LT(standsAt * along(c.camera->AbsolutePosition(), c.side), 0) << "not on the opposite side";
+        EXPECT_LT(seen * screenTurn(*c.camera, c.u, c.w), 0) << "the axes not seen from the other side";
+        // Files keep the pivot's rotation; a stored turn comes back.
         const TPoint3D stored = v.StoredPivotRotation(c.view);
-        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(stored, c.turned);
         c.pivot->SetRotationAngle({});
         v.RestorePivotRotation(c.view, stored.X, stored.Y);
-        EXPECT_EQ(c.pivot->RotationAngle(), c.base + TPoint3D(0, 0, 180));
-        v.RestorePivotRotation(c.view, c.base.X, c.base.Y);
+        EXPECT_EQ(c.pivot->RotationAngle(), c.turned);
+        EXPECT_TRUE(v.IsViewTurned(c.view));
+        // Pressed again: back as it was; not while a project opens.
+        c.action->Execute();
         EXPECT_EQ(c.pivot->RotationAngle(), c.base);
+        f.state().IsOpeningProject = true;
+        c.action->Execute();
+        EXPECT_EQ(c.pivot->RotationAngle(), c.base);
+        f.state().IsOpeningProject = false;
+    }
+}
+
+// Wheel clicks and Zoom In never bring a plan's camera to its pivot, past which the picture turns
+// blank: the zoom stops at a small positive distance, with the camera still in front of its pivot.
+TEST(Views, ZoomingInStopsShortOfThePivotInThePlans) {
+    EditorFixture f;
+    TViewsCameras& v = f.views();
+    for (TUIAction* view : {&v.SideViewAction, &v.TopViewAction, &v.FrontViewAction}) {
+        view->Execute();
+        for (int click = 0; click < 200; ++click) {
+            v.ViewportMouseWheel(nullptr, {}, 120);
+        }
+        for (int press = 0; press < 50; ++press) {
+            v.ZoomItemIn.Execute();
+        }
+        EXPECT_NEAR(f.editor->Views.ZoomOut(), kMinZoomOut, 1e-4) << view->Caption();
+        EXPECT_LT(v.ActiveCamera()->Position().Z, 0.0f) << view->Caption();
     }
 }
 

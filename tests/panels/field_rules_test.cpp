@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace vendrel {
 namespace {
 
@@ -87,6 +90,33 @@ TEST(FieldRules, NegatedWrappedTurnsAndHeightsShowAndCommitTheirSign) {
     const TFieldDescriptor guarded = height.field(h);
     EXPECT_FALSE(ExitField(guarded, "5", 1.0, s).Committed);
     EXPECT_DOUBLE_EQ(height.model, -3.0);
+}
+
+// A field filled in whole degrees and read to hundredths: the fill rounds, a typed value commits only
+// when it differs at the read format; the limits shown are those of the read format, in the unit shown.
+TEST(FieldRules, AFieldFilledInItsOwnFormatReadsAndLimitsInTheTypedFormat) {
+    const TFormatSettings point{'.'};
+    Value v;
+    v.model = 12.4;
+    TFieldDescriptor direction;
+    direction.Unit = TUnitKind::Angle;
+    direction.Format = "0.00";
+    direction.FillFormat = "0";
+    direction.Min = -180;
+    direction.Max = 180;
+    const TFieldDescriptor f = v.field(direction);
+    EXPECT_EQ(ShownText(f, 3.28, point), "12");
+    EXPECT_FALSE(ExitField(f, "12.4", 3.28, point).Committed);
+    EXPECT_TRUE(ExitField(f, "12.45", 3.28, point).Committed);
+    EXPECT_DOUBLE_EQ(v.model, 12.45);
+    EXPECT_EQ(LimitTexts(f, 3.28, point), std::make_pair(std::string("-180.00"), std::string("180.00")));
+
+    TFieldDescriptor length;
+    EXPECT_EQ(LimitTexts(length, 3.2808398950131235, point),
+              std::make_pair(std::string("-6561.680"), std::string("6561.680")));
+    length.LimitsInShownUnit = true;
+    EXPECT_EQ(LimitTexts(length, 3.2808398950131235, point),
+              std::make_pair(std::string("-2000.000"), std::string("2000.000")));
 }
 
 TEST(FieldRules, UpAndDownStepTheNumberAsShown) {
