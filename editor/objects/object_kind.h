@@ -37,7 +37,8 @@
 //     - insertion: for a kind placed by mouse, its placer for the one insertion tool (Placer(), a
 //       TPlacer of editor/kinds/<kind>_placer.{h,cpp}: Armed, Preview, Place, Ended, RenderOnInputPlane
 //       and its rows, see placer.h); ModelChosen when the cabinet-model menu chooses for it,
-//       PickerItemClicked when a click in the library picker arms it; and NewZoneBeside where a new
+//       FillPicker when the library picker lists its models and PickerItemClicked when a click there
+//       arms or chooses one; and NewZoneBeside where a new
 //       default zone goes beside one of its objects.
 //     Its add routine (AddNewCabinet, AddNewMappingZone ...) takes a record of the new object filled by
 //     name (TNewCabinet, TNewZone ...) and builds the object in the project, its layer, its drawn
@@ -96,7 +97,8 @@ struct TVenueOut;
 struct TVenueIn;
 struct rSystemFile;
 class TPlacer;
-enum class TLibraryPickerMode : uint8_t;
+class TLibraryPicker;
+struct TLibraryPickerItem;
 
 // The per-kind state of the editor. The window's design names these per kind (IsCabinetClicked,
 // NZonesSelected, IsZoneMoved, ArrayInEdition, ClickedMic ...); each kind keeps its own.
@@ -444,9 +446,12 @@ public:
     // models) for Target, the object or command the menu was opened for (null: "Add Cabinets"): true
     // when the kind took the choice.
     virtual bool ModelChosen(TObject* /*Target*/, int32_t /*ModelTag*/) { return false; }
-    // An item of the library picker was clicked while the picker lists Mode's items (Name: the item's
-    // text): true when the kind took the click (an ornament model arms the insertion of ornaments).
-    virtual bool PickerItemClicked(TLibraryPickerMode, const std::string& /*Name*/) { return false; }
+    // The library picker is opened in a mode of the kind's (its Mode): the kind fills its items,
+    // caption, button and switches; true when it did.
+    virtual bool FillPicker(TLibraryPicker&) { return false; }
+    // An item of the library picker was clicked while the picker lists the kind's items: true when the
+    // kind took the click (an ornament model arms the insertion of ornaments).
+    virtual bool PickerItemClicked(TLibraryPicker&, const TLibraryPickerItem&) { return false; }
     // Where a new default zone goes beside the object (zones' axes, the height positive up); nothing
     // for the common place: one metre past its rotation centre in X, at its height.
     virtual std::optional<TPoint3D> NewZoneBeside(const TQzControl3D&) const { return std::nullopt; }
