@@ -6,8 +6,10 @@
 #include "editor/documents/venue_files.h"
 #include "editor/editor.h"
 #include "editor/kinds/beam_steering_kind.h"
+#include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/cluster_kind.h"
 #include "editor/kinds/line_array_kind.h"
+#include "editor/kinds/ornament_kind.h"
 #include "editor/kinds/zone_kind.h"
 #include "editor/qt/ui_bindings.h"
 
@@ -71,11 +73,14 @@ std::vector<TMenuItem> editMenu(TEditor& Ed) {
         {"&Edit", nullptr, &Ed.PanelSwitching.ListAllZonesAction, "ListAllZonesAction"},
         {"&Edit", nullptr, nullptr, nullptr},
         {"&Edit", nullptr, &k.SelectAllAction, "SelectAllAction"},
-        {"&Edit", "Select Sound Sources", &k.SelectLineArrayAction, "SelectLineArrayAction"},
-        {"&Edit", "Select Sound Sources", &k.SelectSingleCabsAction, "SelectSingleCabsAction"},
+        {"&Edit", "Select Sound Sources", &Ed.Kinds.Get<TLineArrayKind>()->SelectLineArrayAction,
+         "SelectLineArrayAction"},
+        {"&Edit", "Select Sound Sources", &Ed.Kinds.Get<TCabinetKind>()->SelectSingleCabsAction,
+         "SelectSingleCabsAction"},
         {"&Edit", "Select Sound Sources", &k.SelectAllCabsAction, "SelectAllCabsAction"},
-        {"&Edit", "Select Venue Objects", &k.SelectZonesAction, "SelectZonesAction"},
-        {"&Edit", "Select Venue Objects", &k.SelectOrnasAction, "SelectOrnasAction"},
+        {"&Edit", "Select Venue Objects", &Ed.Kinds.Get<TZoneKind>()->SelectZonesAction, "SelectZonesAction"},
+        {"&Edit", "Select Venue Objects", &Ed.Kinds.Get<TOrnamentKind>()->SelectOrnasAction,
+         "SelectOrnasAction"},
         {"&Edit", "Select Venue Objects", &k.SelectVenueAction, "SelectVenueAction"},
         {"&Edit", nullptr, &k.SelectAllHiddenAction, "SelectAllHiddenAction"},
         {"&Edit", nullptr, &k.SelectAllLockedAction, "SelectAllLockedAction"},
@@ -84,13 +89,13 @@ std::vector<TMenuItem> editMenu(TEditor& Ed) {
         {"&Edit", nullptr, &k.LockSelAction, "LockSelAction"},
         {"&Edit", nullptr, &k.UnlockSelAction, "UnlockSelAction"},
         {"&Edit", nullptr, &k.UnlockAllAction, "UnlockAllAction"},
-        {"&Edit", nullptr, &k.LockAllZonesAction, "LockAllZonesAction"},
+        {"&Edit", nullptr, &Ed.Kinds.Get<TZoneKind>()->LockAllZonesAction, "LockAllZonesAction"},
     };
 }
 
 std::vector<TMenuItem> projectMenu(TEditor& Ed, TDocuments& Docs) {
     return {
-        {"&Project", nullptr, &Ed.Adding.AddCabinetAction, "AddCabinetItem"},
+        {"&Project", nullptr, &Ed.Kinds.Get<TCabinetKind>()->AddCabinetAction, "AddCabinetItem"},
         {"&Project", nullptr, &Ed.Kinds.Get<TLineArrayKind>()->AddLineArrayAction, "AddLineArrayAction"},
         {"&Project", nullptr, &Ed.Kinds.Get<TLineArrayKind>()->ArrayAutoSplayAction, "ArrayAutoSplayAction"},
         {"&Project", nullptr, &Ed.Kinds.Get<TClusterKind>()->NewClusterAction, "NewClusterAction"},
@@ -200,7 +205,7 @@ std::vector<TMenuItem> MainMenuTable(TEditor& Ed, TDocuments& Docs, TWindowComma
 
 std::vector<TMenuItem> SceneMenuTable(TEditor& Ed, TDocuments& Docs) {
     return {
-        {"", nullptr, &Ed.Adding.AddCabinetAction, nullptr},
+        {"", nullptr, &Ed.Kinds.Get<TCabinetKind>()->AddCabinetAction, nullptr},
         {"", nullptr, &Ed.Kinds.Get<TLineArrayKind>()->AddLineArrayAction, nullptr},
         {"", nullptr, &Ed.Kinds.Get<TClusterKind>()->NewClusterAction, nullptr},
         {"", nullptr, &Docs.Systems->OpenLibSoundSystemAction, nullptr},

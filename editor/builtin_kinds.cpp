@@ -23,7 +23,7 @@ void RegisterBuiltInKinds(TEditor& Editor) {
         std::make_unique<TZoneKind>(services, TZoneKind::TExtras{e.Locking, e.Appearance, e.ZoneEditing,
                                                                  e.PictureFlow, e.Points, e.Colors, e.Grid}));
     kinds.Register(std::make_unique<TLineArrayKind>(
-        services, TLineArrayKind::TExtras{e.Locking, e.Duplication, e.Processes, e.Mechanical}));
+        services, TLineArrayKind::TExtras{e.Locking, e.Processes, e.Mechanical}));
     kinds.Register(std::make_unique<TOrnamentKind>(services, TOrnamentKind::TExtras{e.Locking, e.Picker}));
     kinds.Register(std::make_unique<TClusterKind>(services, e.Locking));
     kinds.Register(std::make_unique<TBeamSteeringKind>(services, e.Locking,

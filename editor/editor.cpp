@@ -151,7 +151,7 @@ void TEditorPanelHost::SelectRequested(TQzControl3D& Obj, bool Selected) {
         Obj.GraphicalObject->Repaint();
     }
     // A row's box ticked or cleared: "Delete Cabinets" follows at once.
-    ed_.Removal.UpdateDeleteCabsAction();
+    ed_.Removal.UpdateRemoveTicked();
 }
 void TEditorPanelHost::RepaintView() {
     ed_.Scene.Repaint();

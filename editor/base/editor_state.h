@@ -1,14 +1,16 @@
 #pragma once
-// The editing state of the 3D scene that several families of editor behaviour still share: the rays of
-// a gesture, the selection's bounds, the copies, the units, and the guards that hold back reactions
-// while the program itself changes values. What a facet keeps for itself lives in that facet (the
-// selected and locked objects, the highlighted one, the object pressed last, the view basis and zoom,
-// the mouse tool and pointer, the grid's figures, the steps, the ruler's points ...); what
-// differs per kind of object (clicked flags, selection counters, the object in edition) is the kinds'
-// state (objects/object_kind.h); a pending insertion by mouse is the insertion tool's (objects/adding.h).
+// What several rooms of the editor read: the guards that hold back reactions while the program itself
+// changes values, the modes (a project opening, a paste under way, the mechanical view, the developer
+// tab), and the units and number format the panels show; and the ordered object list the facets keep
+// their lists in (TObjectList). Each field names its writers.
 //
-// Fields keep the names and defaults of the window's design; their meaning is documented where the
-// family that owns them uses them.
+// What a facet keeps for itself lives in that facet: the selected and locked objects and the
+// selection's bounds (objects/selection.h, locking.h), the copies, their sources and the rays of a paste
+// or an Alt-drag (objects/duplication.h), the object pressed last (objects/object_mouse.h), the drag's
+// rays and offsets and the steps (objects/moving.h), the view basis, zoom and mouse tool
+// (views/views_cameras.h), the grid's figures and the ruler's points (views/grid_axes.h). What differs
+// per kind of object (clicked flags, selection counters, the object in edition) is the kinds' state
+// (objects/object_kind.h); a pending insertion by mouse is the insertion tool's (objects/adding.h).
 
 #include "editor/base/units.h"
 #include "platform/core/component.h"

@@ -194,6 +194,9 @@ struct TEditorEvents {
     // them: the insertion tool, duplication and paste, a sound system's insert, the project's open and
     // the venue import, the kinds' own add commands.
     TEvent<const TObjectKind&, const std::vector<TQzControl3D*>&> ObjectsAdded;
+    // A kind was registered, its rows filled: the facets that run its commands bind them. Raised by
+    // TKindRegistry.
+    TEvent<TObjectKind&> KindRegistered;
     // Objects were moved or turned by a drag, the arrow keys, the offsets dialog or a panel. Raised by
     // TMoving, TDuplication and the panels' host.
     TEvent<const std::vector<TQzControl3D*>&> PlacementChanged;

@@ -13,6 +13,7 @@
 #include "editor/base/object_panels.h"
 #include "editor/base/panel_host.h"
 #include "editor/base/units.h"
+#include "editor/objects/adding.h"
 #include "editor/objects/duplication.h"
 #include "editor/objects/locking.h"
 #include "editor/objects/object_mouse.h"
@@ -26,6 +27,7 @@
 #include "platform/core/context3d.h"
 #include "platform/core/cursor_service.h"
 #include "platform/core/mesh.h"
+#include "platform/core/message_box.h"
 #include "platform/core/numeric.h"
 
 #include <algorithm>
@@ -51,8 +53,12 @@ TCabinetKind::TCabinetKind(const TKindServices& Services, const TExtras& Extras)
     Ranks.Insert = 10;
     Ranks.Clear = 30;
     Travels.SoundSystem = true;
-    Commands.Select = &Extras.Locking.SelectSingleCabsAction;
-    Commands.RemoveTicked = &Services.Removal.DeleteCabsAction;
+    Commands.Select = &SelectSingleCabsAction;
+    AddCabinetAction.Hint = "Add Cabinets";
+    AddCabinetAction.OnExecute = [this] { svc_.Adding.PopupModelsFor(nullptr); };
+    DeleteCabsAction.SetEnabled(false);
+    DeleteCabsAction.OnExecute = [this] { DeleteCabsActionExecute(); };
+    Commands.RemoveTicked = &DeleteCabsAction;
 }
 
 void TCabinetKind::ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const {
@@ -308,7 +314,14 @@ void TCabinetKind::SelCabCheckBoxClick(bool Ticked) {
             panel->ShowTicked(Ticked);
         }
     }
-    svc_.Removal.UpdateDeleteCabsAction();
+    svc_.Removal.UpdateRemoveTicked();
+}
+
+void TCabinetKind::DeleteCabsActionExecute() {
+    if (MessageBoxService().MessageDlg("Delete selected Cabinets?", TMsgDlgType::mtConfirmation,
+                                       {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) == TModalResult::mrYes) {
+        svc_.Removal.RemoveTicked(DeleteCabsAction);
+    }
 }
 
 bool TCabinetKind::IsRowTicked(const TCabinet& Cabinet) const {

@@ -5,6 +5,7 @@
 // library is drawn as a box of the model's size, so that it is never lost from the scene (and with it
 // from the saved project).
 
+#include "editor/base/ui_values.h"
 #include "editor/kinds/cabinet_placer.h"
 #include "editor/objects/object_kind.h"
 
@@ -56,8 +57,8 @@ class TUserPreset;
 
 class TCabinetKind : public TKindOf<TCabinet> {
 public:
-    // The facets the kind reaches besides its services: the locks (Select Single Cabinets, copies into
-    // a locked layer), the grid's menu checks (throw and coverage lines) and the magnetic rule the
+    // The facets the kind reaches besides its services: the locks (copies into a locked layer), the
+    // grid's menu checks (throw and coverage lines) and the magnetic rule the
     // placer stacks by.
     struct TExtras {
         TLocking& Locking;
@@ -66,6 +67,15 @@ public:
     };
     TCabinetKind(const TKindServices& Services, const TExtras& Extras);
     const TExtras& Extras() const { return x_; }
+
+    // "Add Cabinets": the model menu, whose choice arms a cabinet placed by mouse.
+    TUIAction AddCabinetAction{"Add New Cabinet"};
+    // The selection becomes the loose cabinets.
+    TUIAction SelectSingleCabsAction{"Select Single Cabinets"};
+    // "Delete Cabinets": asks "Delete selected Cabinets?" and removes the loose cabinets whose rows are
+    // ticked (TRemoval::RemoveTicked). Enabled while it can take one (TRemoval::UpdateRemoveTicked).
+    TUIAction DeleteCabsAction{"Delete Cabinets"};
+    void DeleteCabsActionExecute();
 
     // The design's names of the kind's state.
     bool IsCabinetClicked() const { return State.Clicked; }

@@ -47,8 +47,10 @@ TLineArrayKind::TLineArrayKind(const TKindServices& Services, const TExtras& Ext
     Ranks.Insert = 20;
     Ranks.Clear = 40;
     Travels.SoundSystem = true;
-    Commands.Select = &Extras.Locking.SelectLineArrayAction;
-    Commands.MirrorY = &Extras.Duplication.DuplicateArraySymYB;
+    Commands.Select = &SelectLineArrayAction;
+    DuplicateArraySymYB.Hint = "Duplicate all selected Line Arrays with Symetry on Y axis";
+    DuplicateArraySymYB.SetEnabled(false);
+    Commands.MirrorY = &DuplicateArraySymYB;
     SceneMenuActsOnCurrent = true;
     Mouse.Insertion = TInsertionStep::None;
     Mouse.InsertionOnMove = false;

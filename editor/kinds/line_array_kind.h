@@ -21,7 +21,6 @@ namespace vendrel {
 
 class TCabArray;
 class TDSPProcesses;
-class TDuplication;
 class TLocking;
 class TMechanicalDialog;
 class TCabinet;
@@ -69,12 +68,10 @@ public:
 
 class TLineArrayKind : public TKindOf<TCabArray>, public ILineArrayCommands, private IAutoSplayOwner {
 public:
-    // The facets the kind reaches besides its services: the locks (Select Line Arrays, an array into a
-    // locked layer), the duplication (its Y mirror), the processes (Array Processing) and the
-    // mechanical dialog (its command's state).
+    // The facets the kind reaches besides its services: the locks (an array into a locked layer), the
+    // processes (Array Processing) and the mechanical dialog (its command's state).
     struct TExtras {
         TLocking& Locking;
-        TDuplication& Duplication;
         TDSPProcesses& Processes;
         TMechanicalDialog& Mechanical;
     };
@@ -88,6 +85,9 @@ public:
 
     // "Add Line Array": the wizard builds a new array; inserted on OK (ObjectsAdded), taken out again on
     // Cancel or when it has no cabinet.
+    TUIAction SelectLineArrayAction{"Select Line Arrays"}; // the selection becomes the arrays
+    // The page's mirror button: the selected arrays duplicated mirrored on the Y axis.
+    TUIAction DuplicateArraySymYB{"Duplicate Arrays with Symmetry on Y axis"};
     TUIAction AddLineArrayAction{"Add Line Array"};
     // The flown array in edition aimed at the zones (the Project menu, the page and the panels).
     TUIAction ArrayAutoSplayAction{"AutoSplay Array in Selection"};

@@ -5,6 +5,7 @@
 #include "editor/base/editor_state.h"
 #include "editor/base/object_panels.h"
 #include "editor/base/units.h"
+#include "editor/objects/adding.h"
 #include "editor/objects/duplication.h"
 #include "editor/objects/layers.h"
 #include "editor/objects/panel_switching.h"
@@ -31,6 +32,8 @@ TMicKind::TMicKind(const TKindServices& Services, const TExtras& Extras)
     Mouse.MovingFlagBeforeMove = true;
     AddMeasurePointAction.Hint = "Insert Microphone";
     AddMeasurePointAction.OnExecute = [this] { AddMeasurePointActionExecute(); };
+    AddLineMicsAction.Hint = "Insert in-line Microphones";
+    AddLineMicsAction.OnExecute = [this] { svc_.Adding.IsTwoPointInsertion = true; };
 }
 
 TMicPoint* TMicKind::GetMicOfObject3D(const TObject* Drawn) const {
@@ -66,8 +69,14 @@ void TMicKind::SetSelected(TQzControl3D& Obj, bool Selected) const {
 
 void TMicKind::LayerShown(TQzControl3D& Obj, bool Visible) {
     TObjectKind::LayerShown(Obj, Visible);
-    x_.Points.Responses.ShowMic(Of(Obj), Visible);
-    svc_.Objects.RefreshPanel(Obj);
+    x_.Points.FollowLayer(Of(Obj), Visible);
+}
+
+void TMicKind::ApplyLayer(TQzControl3D& Obj) {
+    TObjectKind::ApplyLayer(Obj);
+    if (const TQzLayer* layer = Obj.MyLayer()) {
+        x_.Points.FollowLayer(Of(Obj), layer->Visible());
+    }
 }
 
 void TMicKind::SelectHidden(TQzControl3D& Obj) const {

@@ -48,7 +48,7 @@ TOrnamentKind::TOrnamentKind(const TKindServices& Services, const TExtras& Extra
     Ranks.Clear = 70;
     Travels.SoundSystem = true;
     Travels.Venue = true;
-    Commands.Select = &Extras.Locking.SelectOrnasAction;
+    Commands.Select = &SelectOrnasAction;
     Mouse.Popup = TPopupStep::BeforeInsertion;
     Mouse.Insertion = TInsertionStep::AfterPopup;
     Mouse.MovingFlagBeforeMove = true;

@@ -5,6 +5,7 @@
 // the venue page and it is listed in the venue object list; it is pressed, dragged (by its model's
 // origin centre), snapped onto and removed like the other kinds.
 
+#include "editor/base/ui_values.h"
 #include "editor/kinds/ornament_placer.h"
 #include "editor/objects/object_kind.h"
 
@@ -46,14 +47,17 @@ TModel3D* OrnamentLibraryModel(const TEditorLinks& Links, const TOrnaModel* Mode
 
 class TOrnamentKind : public TKindOf<TOrnament> {
 public:
-    // The facets the kind reaches besides its services: the locks (Select Ornaments, copies into a
-    // locked layer) and the library picker its placer brings to the front.
+    // The facets the kind reaches besides its services: the locks (copies into a locked layer) and the
+    // library picker its placer brings to the front.
     struct TExtras {
         TLocking& Locking;
         TLibraryPicker& Picker;
     };
     TOrnamentKind(const TKindServices& Services, const TExtras& Extras);
     const TExtras& Extras() const { return x_; }
+
+    // The selection becomes the ornaments.
+    TUIAction SelectOrnasAction{"Select Ornaments"};
 
     // The drawn holder of each ornament, in the order of the project's list (not owned).
     std::vector<TDummy*> Obj3DOrnaContainer;

@@ -28,6 +28,7 @@
 #include "platform/core/context3d.h"
 #include "platform/core/cursor_service.h"
 #include "platform/core/mesh.h"
+#include "platform/core/message_box.h"
 #include "platform/core/numeric.h"
 #include "scene/zone_shapes.h"
 
@@ -65,14 +66,16 @@ TZoneKind::TZoneKind(const TKindServices& Services, const TExtras& Extras)
     Ranks.Open = 60;
     Ranks.Clear = 0;
     Travels.Venue = true;
-    Commands.Select = &Extras.Locking.SelectZonesAction;
+    Commands.Select = &SelectZonesAction;
     // The zones' own facets work on this kind.
     Extras.Appearance.ZoneKind = this;
     bindAddCommands();
     Extras.ZoneEditing.ZoneKind = this;
     Extras.PictureFlow.ZoneKind = this;
-    Commands.RemoveAll = &Services.Removal.DeleteVenueAction;
-    Commands.LockAll = &Extras.Locking.LockAllZonesAction;
+    DeleteVenueAction.OnExecute = [this] { DeleteVenueActionExecute(); };
+    Commands.RemoveAll = &DeleteVenueAction;
+    LockAllZonesAction.Hint = "Lock all surfaces (disabled edition)";
+    Commands.LockAll = &LockAllZonesAction;
     Mouse.SetsRotationCenter = false;
     Mouse.Popup = TPopupStep::BeforeInsertion;
     Mouse.Insertion = TInsertionStep::AfterPopup;
@@ -87,6 +90,13 @@ void TZoneKind::ForEachObject(const std::function<void(TQzControl3D&)>& Visit) c
 TQzControl3D* TZoneKind::ObjectOf3D(const TObject* Drawn) const {
     const auto* component = dynamic_cast<const TComponent*>(Drawn);
     return component != nullptr ? Cast(component->TagObject) : nullptr;
+}
+
+void TZoneKind::DeleteVenueActionExecute() {
+    if (MessageBoxService().MessageDlg("Do you want to remove all Zones?", TMsgDlgType::mtWarning,
+                                       {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) == TModalResult::mrYes) {
+        svc_.Removal.RemoveAllOfKinds(DeleteVenueAction);
+    }
 }
 
 TQzExtrudedShape3D* TZoneKind::ZoneSolid(const TMappingZone& Zone) {

@@ -211,6 +211,13 @@ public:
     void ImportFromVenue(TVenueIn& In) override;
 
     // ---- Adding zones, placing by mouse and beside the last zone (surface_placer.cpp) ----
+    // The selection becomes the zones; every zone locked (enabled while there is one).
+    TUIAction SelectZonesAction{"Select Surfaces"};
+    TUIAction LockAllZonesAction{"Lock All Surfaces"};
+    // "Clear Venue": asks "Do you want to remove all Zones?" and removes every zone, locks or not;
+    // ornaments and their tabs stay.
+    TUIAction DeleteVenueAction{"Clear Venue"};
+    void DeleteVenueActionExecute();
     TUIAction AddSurfaceButton{"Add"};           // "Add Surface with Corners"
     TUIAction AddTrapeziumButton{"Trapezium"};   // "Add Trapezium"
     TUIAction AddPictureButton{"Pic"};           // "Add Picture Surface": asks for its picture

@@ -24,14 +24,10 @@
 namespace vendrel {
 
 TAddObjects::TAddObjects(const TAddObjectsDeps& Deps) : d_(Deps) {
-    AddCabinetAction.Hint = "Add Cabinets";
     AbsOffRB.Hint = "Will apply same values for each Insertion";
     AcumOffRB.Hint = "Will sum values for next Insertion";
     AbsOffRB.Checkable = AcumOffRB.Checkable = true;
     AbsOffRB.SetChecked(true);
-    AddCabinetAction.OnExecute = [this] { AddCabinetActionExecute(); };
-    AddLineMicsAction.Hint = "Insert in-line Microphones";
-    AddLineMicsAction.OnExecute = [this] { IsTwoPointInsertion = true; };
     AbsOffRB.OnExecute = [this] {
         AbsOffRB.SetChecked(true);
         AcumOffRB.SetChecked(false);
@@ -91,10 +87,6 @@ void TAddObjects::SelectAlone(TObject* Obj) {
 
 // ---------------------------------------------------------------------------------------------------
 // The model menu
-
-void TAddObjects::AddCabinetActionExecute() {
-    PopupModelsFor(nullptr);
-}
 
 void TAddObjects::PopupModelsFor(TObject* Target) {
     PopupModelsTarget = Target;

@@ -70,11 +70,7 @@ public:
 
     TViewSlot<IInsertionView> View;
 
-    // ---- Commands ----
-    TUIAction AddCabinetAction{"Add New Cabinet"}; // "Add Cabinets": the model menu
-    // Arms the two-point mode of in-line points (its controls stay hidden).
-    TUIAction AddLineMicsAction{"Add Line Mics"};
-    // Set by "Add Line Mics": the ruler's second point places in-line points.
+    // Set by the measurement points' "Add Line Mics": the ruler's second point places in-line points.
     bool IsTwoPointInsertion = false;
 
     // ---- Insert offsets of objects placed by mouse ----
@@ -94,8 +90,7 @@ public:
     // ---- The model menu ----
     // Opens the model menu at the mouse for Target: the kind of the target takes the choice (a loose
     // cabinet or a cluster changes its model, the cluster kind's NewClusterTarget makes a new cluster;
-    // null inserts a cabinet by mouse).
-    void AddCabinetActionExecute();
+    // null inserts a cabinet by mouse: the loose cabinets' "Add New Cabinet").
     void PopupModelsFor(TObject* Target);
     // A model of the menu was chosen (ModelTag: its index in the project's detected models).
     void ModelMenuItemClick(int32_t ModelTag);

@@ -34,14 +34,17 @@ TDuplication::TDuplication(const TDuplicationDeps& Deps) : d_(Deps) {
     PasteAction.SetEnabled(false);
     CopyAction.OnExecute = [this] { CopyActionExecute(); };
     PasteAction.OnExecute = [this] { PasteActionExecute(); };
-    DuplicateArraySymYB.Hint = "Duplicate all selected Line Arrays with Symetry on Y axis";
-    DuplicateArraySymYB.SetEnabled(false);
-    DuplicateArraySymYB.OnExecute = [this] {
-        DuplicateSelectedOfKinds(
-            [this](const TObjectKind& k) { return k.Commands.MirrorY == &DuplicateArraySymYB; },
-            TDuplicationType::qzaDupYsym);
-        d_.Events.MemoryChanged.Raise();
-    };
+    // A kind's mirrored duplicate copies the selected objects of every kind that names it.
+    kindRegistered_ = d_.Events.KindRegistered.Subscribe([this](TObjectKind& Kind) {
+        if (TUIAction* action = Kind.Commands.MirrorY) {
+            action->OnExecute = [this, action] {
+                DuplicateSelectedOfKinds(
+                    [action](const TObjectKind& k) { return k.Commands.MirrorY == action; },
+                    TDuplicationType::qzaDupYsym);
+                d_.Events.MemoryChanged.Raise();
+            };
+        }
+    });
 
     TSelection& sel = d_.Selection;
     sel.DuplicateOffsetAction.ShortCut = "Ctrl+D";

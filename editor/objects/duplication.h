@@ -79,9 +79,8 @@ public:
 
     TUIAction CopyAction{"Copy", "Ctrl+C"};
     TUIAction PasteAction{"Paste", "Ctrl+V"};
-    // The line-array page's mirror button: the selected objects of the kinds that name it as their mirror
-    // command (line arrays) only.
-    TUIAction DuplicateArraySymYB{"Duplicate Arrays with Symmetry on Y axis"};
+    // A kind's mirrored duplicate (TKindCommands::MirrorY, the line arrays') runs here: bound when the
+    // registry announces the kind.
 
     // Ctrl+D: the first time (the action's tag is 1) the offsets dialog opens at the mouse; after an
     // offset duplication the next one repeats its offsets on the copies until the selection empties.
@@ -156,6 +155,7 @@ private:
     TSubscription offsetsAccepted_;
     TSubscription removing_;
     TSubscription selection_;
+    TSubscription kindRegistered_;
 };
 
 // The copy's entry into the active layer, which the kinds' copies share (locked with it when the layer

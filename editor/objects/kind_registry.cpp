@@ -6,7 +6,7 @@
 
 namespace vendrel {
 
-TKindRegistry::TKindRegistry(TEditorEvents& Events) {
+TKindRegistry::TKindRegistry(TEditorEvents& Events) : events_(Events) {
     removing_ =
         Events.ObjectRemoving.Subscribe(TRemovingOrder::InEdition, [this](const TObjectKind*, TObject& Obj) {
             for (const auto& kind : kinds_) {
@@ -19,14 +19,19 @@ TKindRegistry::TKindRegistry(TEditorEvents& Events) {
 TKindRegistry::~TKindRegistry() = default;
 
 TObjectKind& TKindRegistry::Register(std::unique_ptr<TObjectKind> Kind) {
+    TObjectKind* registered = nullptr;
     for (auto& k : kinds_) {
         if (k->Class() == Kind->Class()) {
             k = std::move(Kind);
-            return *k;
+            registered = k.get();
+            break;
         }
     }
-    kinds_.push_back(std::move(Kind));
-    return *kinds_.back();
+    if (registered == nullptr) {
+        registered = kinds_.emplace_back(std::move(Kind)).get();
+    }
+    events_.KindRegistered.Raise(*registered);
+    return *registered;
 }
 
 TObjectKind* TKindRegistry::KindOf(const TObject* Obj) const {

@@ -15,7 +15,8 @@ namespace vendrel {
 
 class TKindRegistry : public IObjectHitTests {
 public:
-    // Events: an object about to be freed is no longer a kind's object in edition.
+    // Events: an object about to be freed is no longer a kind's object in edition; a kind registered is
+    // announced (KindRegistered).
     explicit TKindRegistry(TEditorEvents& Events);
     ~TKindRegistry();
     TKindRegistry(const TKindRegistry&) = delete;
@@ -54,6 +55,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<TObjectKind>> kinds_;
+    TEditorEvents& events_;
     TSubscription removing_;
 };
 

@@ -1,9 +1,12 @@
 #pragma once
-// What every kind of placed object reaches of the editor: the model, the scene and the generic object
-// facets, all of the rooms below the kinds. A kind that needs a facet of a higher room (the measurement
-// points, the processes, the mechanical dialog, the picker, the zones' own facets) or a facet few kinds
-// use takes it by name in its own constructor (its TExtras); the editor fills both where it registers
-// the kind.
+// What every kind of placed object reaches of the editor: the model, the links to the window's library,
+// the events, the shared state, the scene and the views (base/ and views/), and the generic object
+// facets (objects/). A kind that needs a facet of another room (the measurement points, the processes,
+// the mechanical dialog, the picker, the colour mapping) or a facet few kinds use (the locks, the copies,
+// the drag engine, the grid), or that belongs to the kind alone (the zones' look, outline editing and
+// picture flow), takes it by name in its own constructor (its TExtras); the root fills both where it
+// registers the kind (editor/builtin_kinds.cpp), and a test that registers a kind of its own takes the
+// services from TEditor::KindServices().
 
 #include "editor/base/view_connection.h"
 #include "editor/base/window_view.h"
@@ -34,18 +37,18 @@ struct TKindServices {
     TEditorEvents& Events;           // MapsOutOfDate, MemoryChanged, ObjectsAdded
     TEditorState& State;             // units, formats, the guards and modes
     TEditorScene& Scene;             // the viewport the drawn objects hang in; Repaint
-    TViewsCameras& Views;            // the view basis
+    TViewsCameras& Views;            // the view basis; the default mouse tool again
     TViewCursor& Cursor;             // the view's cursor; its view: FocusViewport
     TKindRegistry& Kinds;            // SetInEdition, KindOf
     TSceneObjects& Objects;          // panels, materials, RefreshPanel, row numbers
     TObjectMouse& ObjectMouse;       // Bind, the object pressed last
     TSelection& Selection;           // the selected objects
     TLayers& Layers;                 // the active layer
-    TPanelSwitching& PanelSwitching; // tabs, the venue list, pages
+    TPanelSwitching& PanelSwitching; // the tab controls, the venue list, the pages, the status line
     TAddObjects& Adding;             // the insertion tool: Arm, PointUnderMouse, SelectAlone ...
-    TRemoval& Removal;
-    const TViewSlot<IWindowView>&
-        Window; // whether the main window is the active one               // ForgetObject
+    TRemoval& Removal;               // ForgetObject: an object leaves the facets' lists
+    // Whether the main window is the active one (new objects are switched on only then).
+    const TViewSlot<IWindowView>& Window;
 };
 
 } // namespace vendrel

@@ -357,7 +357,7 @@ void TLayers::ToggleLayerLock(TQzLayer& Layer) {
     LastEditedLayer = &Layer;
     ed_.Events.LayerLockChanged.Raise(Layer, lock);
     // The members' protection changed with the layer, listed or not.
-    ed_.Removal.UpdateDeleteCabsAction();
+    ed_.Removal.UpdateRemoveTicked();
     LayersChanged();
 }
 

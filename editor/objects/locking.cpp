@@ -12,29 +12,19 @@ namespace vendrel {
 
 TLocking::TLocking(const TLockingDeps& Deps) : ed_(Deps) {
     LockSelAction.Hint = "Lock selected objects (disabled edition)";
-    LockAllZonesAction.Hint = "Lock all surfaces (disabled edition)";
     UnlockSelAction.Hint = "Unlock selected objects (enabled edition)";
     UnlockAllAction.Hint = "Unlock all  objects (enabled edition)";
     SelectAllHiddenAction.Hint = "Select Hidden Objects";
-    for (TUIAction* a :
-         {&LockSelAction, &LockAllZonesAction, &UnlockSelAction, &UnlockAllAction, &SelectAllLockedAction}) {
+    for (TUIAction* a : {&LockSelAction, &UnlockSelAction, &UnlockAllAction, &SelectAllLockedAction}) {
         a->SetEnabled(false);
     }
     LockSelAction.OnExecute = [this] { LockSelected(); };
-    LockAllZonesAction.OnExecute = [this] { LockAllZones(); };
     UnlockSelAction.OnExecute = [this] { UnLockSelected(); };
     UnlockAllAction.OnExecute = [this] { UnLockAll(); };
     SelectAllLockedAction.OnExecute = [this] { SelectAllLockedActionExecute(); };
     SelectAllHiddenAction.OnExecute = [this] { SelectAllHiddenActionExecute(); };
     SelectCurrentLayerAction.OnExecute = [this] { SelectCurrentLayerActionExecute(); };
     SelectAllAction.OnExecute = [this] { SelectAllActionExecute(); };
-    // The commands that select one kind take the kinds that name them as their own.
-    for (TUIAction* action :
-         {&SelectLineArrayAction, &SelectSingleCabsAction, &SelectZonesAction, &SelectOrnasAction}) {
-        action->OnExecute = [this, action] {
-            SelectKinds([action](const TObjectKind& k) { return k.Commands.Select == action; });
-        };
-    }
     SelectAllCabsAction.OnExecute = [this] {
         SelectKinds([](const TObjectKind& k) { return k.Family == TKindFamily::Source; });
     };
@@ -53,6 +43,8 @@ TLocking::TLocking(const TLockingDeps& Deps) : ed_(Deps) {
             while (locked_.Remove(&Obj)) {
             }
         });
+    kindRegistered_ =
+        ed_.Events.KindRegistered.Subscribe([this](TObjectKind& Kind) { BindKindCommands(Kind); });
     ed_.Project.SetOnMappingZonesChanged([this] { MappingZonesNotify(); });
     MappingZonesNotify();
 }
@@ -73,9 +65,23 @@ void TLocking::LockSelected() {
     UpdateLockViews();
 }
 
-void TLocking::LockAllZones() {
+void TLocking::BindKindCommands(TObjectKind& Kind) {
+    // A select command takes every kind that names it as its own; so does a lock-all command.
+    if (TUIAction* action = Kind.Commands.Select) {
+        action->OnExecute = [this, action] {
+            SelectKinds([action](const TObjectKind& k) { return k.Commands.Select == action; });
+        };
+    }
+    if (TUIAction* action = Kind.Commands.LockAll) {
+        action->SetEnabled(false);
+        action->OnExecute = [this, action] { LockAllOfKinds(action); };
+        MappingZonesNotify();
+    }
+}
+
+void TLocking::LockAllOfKinds(const TUIAction* Action) {
     for (const TObjectKind* kind : ed_.Kinds.All()) {
-        if (kind->Commands.LockAll != &LockAllZonesAction) {
+        if (kind->Commands.LockAll != Action) {
             continue;
         }
         kind->ForEachObject([this](TQzControl3D& obj) {
@@ -170,13 +176,13 @@ void TLocking::SelectionChanged() {
 }
 
 void TLocking::MappingZonesNotify() {
-    bool any = false;
     for (const TObjectKind* kind : ed_.Kinds.All()) {
-        if (kind->Commands.LockAll == &LockAllZonesAction) {
+        if (TUIAction* action = kind->Commands.LockAll) {
+            bool any = false;
             kind->ForEachObject([&any](TQzControl3D&) { any = true; });
+            action->SetEnabled(any);
         }
     }
-    LockAllZonesAction.SetEnabled(any);
 }
 
 // ---------------------------------------------------------------------------------------------------

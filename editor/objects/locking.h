@@ -57,24 +57,21 @@ public:
     void ClearList() { locked_.Clear(); }
 
     TUIAction LockSelAction{"Lock"};
-    TUIAction LockAllZonesAction{"Lock All Surfaces"};
     TUIAction UnlockSelAction{"Unlock"};
     TUIAction UnlockAllAction{"Unlock All"};
     TUIAction SelectAllLockedAction{"Select Locked Objects"};
     TUIAction SelectAllHiddenAction{"Select Hidden Objects"};
     TUIAction SelectCurrentLayerAction{"Select Objects in current Layer"};
     TUIAction SelectAllAction{"Select All", "Ctrl+A"};
-    TUIAction SelectLineArrayAction{"Select Line Arrays"};
-    TUIAction SelectSingleCabsAction{"Select Single Cabinets"};
     TUIAction SelectAllCabsAction{"Select All Cabinets"};
-    TUIAction SelectZonesAction{"Select Surfaces"};
-    TUIAction SelectOrnasAction{"Select Ornaments"};
     TUIAction SelectVenueAction{"Select All venue Objects"};
+    // The kinds' own select and lock-all commands (TKindCommands::Select, LockAll) run here: bound when
+    // the kind is registered.
 
     // The selection is locked (each object's own lock) and listed; it stays selected.
     void LockSelected();
-    // Every object of the kinds whose lock-all command it is (zones) is locked and listed.
-    void LockAllZones();
+    // Every object of the kinds whose lock-all command Action is (zones) is locked and listed.
+    void LockAllOfKinds(const TUIAction* Action);
     // The own lock of every selected object is cleared and the selection leaves LockedList; an object
     // on a locked layer stays protected by its layer.
     void UnLockSelected();
@@ -103,9 +100,11 @@ public:
     // the lock views of the listed objects and of the layer's members follow in between.
     void LayerLockChanged(TQzLayer& Layer, bool Locked);
     // Changes of the locked list (LockedListChanged, which this raises) and of the project's zone
-    // list: the commands follow.
+    // list: the commands follow (a kind's lock-all command is enabled while the kind has an object).
     void LockedListNotify();
     void MappingZonesNotify();
+    // A kind registered: its select and lock-all commands run here.
+    void BindKindCommands(TObjectKind& Kind);
 
 private:
     TLockingDeps ed_;
@@ -114,6 +113,7 @@ private:
     TSubscription selection_;
     TSubscription lockedList_;
     TSubscription layerLock_;
+    TSubscription kindRegistered_;
 };
 
 } // namespace vendrel

@@ -15,7 +15,8 @@
 //     the select commands, duplication, and its place in the file when a project opens, a system is
 //     inserted or the project is cleared), Family (the "Select All ..." commands), Travels (sound-system
 //     and venue files), Commands (the facets' commands that are its own, such as "Select Line Arrays"),
-//     RulerAtPosition, SceneMenuActsOnCurrent, the status word. It overrides what differs from the
+//     RulerAtPosition, SceneMenuActsOnCurrent, the status word. Its own commands are TUIAction members
+//     of the kind; Commands names those a generic facet runs for it. It overrides what differs from the
 //     defaults:
 //     - always: ForEachObject and ObjectOf3D;
 //     - selection: SetSelected, SelectHidden, Bounds, AreaPoint, AreaSelected, RowTicked,
@@ -57,12 +58,13 @@
 //     its elements, if it has any), implementing IObjectPanel; its position and turns are the base's
 //     axis fields (AxisFields or AxisBox on a TAxisConventions: ShownPosition, SourceTurns,
 //     VenueTurns); tested against a fake IPanelHost.
-//  4. editor/qt/<kind>_page.cpp: the page factory (TKindPage), made with the kind, that builds the panel
-//     in its page and the page's commands (the kind's add commands among them); one line of
-//     editor/qt/kind_pages.cpp registers it by the kind's type. The kind's own commands in the window's
-//     menus are rows of app/main_menus.cpp.
-//  5. Its tests: tests/editor (a kind without a window; kinds_test.cpp, kind_documents_test.cpp and
-//     insertion_tool_test.cpp register kinds of their own), tests/panels, tests/app (the real window).
+//  4. editor/qt/<kind>_page.cpp: the page (TKindPage), made with the kind, that builds the panel in its
+//     page and the page's commands (the kind's add commands among them), and Register<Kind>Page, which
+//     registers it by the kind's type; one line of editor/qt/kind_pages.cpp runs that. The kind's own
+//     commands in the window's menus are rows of app/main_menus.cpp.
+//  5. Its tests: tests/editor (a kind without a window; kinds_test.cpp, insertion_tool_test.cpp and the
+//     kind of crate_kind.h register kinds of their own), tests/panels, tests/app (the real window, where
+//     the kind of crate_kind.h gets a page and a panel).
 
 #include "editor/base/main_pages.h"
 #include "editor/objects/kind_services.h"
@@ -221,15 +223,18 @@ struct TCopyPlacement {
 // objects ("Select All venue Objects"); Select All takes every kind.
 enum class TKindFamily : uint8_t { Other, Source, Venue };
 
-// The commands of the editor's facets that act on one kind alone; the facet runs each on the kinds
-// that name it here (null: the kind has none).
+// The commands that act on one kind alone: the kind's own TUIAction members, named here so that a
+// generic facet runs each on the kinds that name it (null: the kind has none). The locks bind Select and
+// LockAll and the copies MirrorY when the registry announces the kind; RemoveAll and RemoveTicked the
+// kind binds itself, asking its question before the removals take the objects.
 struct TKindCommands {
     TUIAction* Select = nullptr;    // the selection becomes the kind's objects ("Select Line Arrays")
     TUIAction* MirrorY = nullptr;   // the kind's selected objects duplicated mirrored on the Y axis;
                                     // enabled while one of them is selected
-    TUIAction* RemoveAll = nullptr; // asks, then every object of the kind goes ("Clear Venue")
+    TUIAction* RemoveAll = nullptr; // every object of the kind goes, locks or not ("Clear Venue")
     TUIAction* LockAll = nullptr;   // every object of the kind locked; enabled while there is one
-    // Every object whose row is ticked goes (RowTicked); enabled while one is ticked and unprotected.
+    // Every object whose row is ticked goes (RowTicked); enabled while one is ticked and unprotected
+    // ("Delete Cabinets").
     TUIAction* RemoveTicked = nullptr;
 };
 

@@ -14,13 +14,10 @@
 namespace vendrel {
 
 TRemoval::TRemoval(const TRemovalDeps& Deps) : ed_(Deps) {
-    DeleteCabsAction.SetEnabled(false);
-    DeleteCabsAction.OnExecute = [this] { DeleteCabsActionExecute(); };
-    DeleteVenueAction.OnExecute = [this] { DeleteVenueActionExecute(); };
     lockedList_ = ed_.Events.LockedListChanged.Subscribe(TLockedListOrder::DeleteCabs,
-                                                         [this] { UpdateDeleteCabsAction(); });
+                                                         [this] { UpdateRemoveTicked(); });
     selection_ = ed_.Events.SelectionChanged.Subscribe(
-        TSelectionOrder::DeleteCabs, [this](const TSelectionChange&) { UpdateDeleteCabsAction(); });
+        TSelectionOrder::DeleteCabs, [this](const TSelectionChange&) { UpdateRemoveTicked(); });
 }
 
 bool TRemoval::IsProtected(const TQzControl3D& Obj) {
@@ -102,18 +99,14 @@ void TRemoval::RemoveObjectByClass(const std::vector<TObject*>& Objects) {
 // ---------------------------------------------------------------------------------------------------
 // Delete Cabinets, Clear Venue
 
-void TRemoval::DeleteCabsActionExecute() {
-    if (MessageBoxService().MessageDlg("Delete selected Cabinets?", TMsgDlgType::mtConfirmation,
-                                       {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != TModalResult::mrYes) {
-        return;
-    }
+void TRemoval::RemoveTicked(const TUIAction& Command) {
     TEditorState& st = ed_.State;
     TAcousticProject& project = ed_.Project;
     {
         const TFlagScope removing(st.DisableOnChange);
         const EventsHeldBack events(project);
         const TWorkersPause pause(project);
-        for (TObjectKind* kind : kindsOf(&TKindCommands::RemoveTicked, DeleteCabsAction)) {
+        for (TObjectKind* kind : kindsOf(&TKindCommands::RemoveTicked, &Command)) {
             std::vector<TQzControl3D*> ticked;
             kind->ForEachObject([&](TQzControl3D& obj) {
                 if (kind->RowTicked(obj) && !IsProtected(obj)) {
@@ -131,29 +124,27 @@ void TRemoval::DeleteCabsActionExecute() {
     ed_.Events.MemoryChanged.Raise();
 }
 
-void TRemoval::UpdateDeleteCabsAction() {
-    bool any = false;
-    for (const TObjectKind* kind : kindsOf(&TKindCommands::RemoveTicked, DeleteCabsAction)) {
-        kind->ForEachObject(
-            [&](TQzControl3D& obj) { any = any || (!IsProtected(obj) && kind->RowTicked(obj)); });
+void TRemoval::UpdateRemoveTicked() {
+    for (const TObjectKind* owner : ed_.Kinds.All()) {
+        TUIAction* command = owner->Commands.RemoveTicked;
+        if (command == nullptr) {
+            continue;
+        }
+        bool any = false;
+        for (const TObjectKind* kind : kindsOf(&TKindCommands::RemoveTicked, command)) {
+            kind->ForEachObject(
+                [&](TQzControl3D& obj) { any = any || (!IsProtected(obj) && kind->RowTicked(obj)); });
+        }
+        command->SetEnabled(any);
     }
-    DeleteCabsAction.SetEnabled(any);
 }
 
-void TRemoval::DeleteVenueActionExecute() {
-    if (MessageBoxService().MessageDlg("Do you want to remove all Zones?", TMsgDlgType::mtWarning,
-                                       {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != TModalResult::mrYes) {
-        return;
-    }
-    ClearVenue();
-}
-
-void TRemoval::ClearVenue() {
+void TRemoval::RemoveAllOfKinds(const TUIAction& Command) {
     TEditorState& st = ed_.State;
     {
         const TFlagScope removing(st.DisableOnChange);
         const TWorkersPause pause(ed_.Project);
-        for (TObjectKind* kind : kindsOf(&TKindCommands::RemoveAll, DeleteVenueAction)) {
+        for (TObjectKind* kind : kindsOf(&TKindCommands::RemoveAll, &Command)) {
             kind->RemoveAll();
         }
     }
@@ -162,10 +153,10 @@ void TRemoval::ClearVenue() {
 }
 
 std::vector<TObjectKind*> TRemoval::kindsOf(TUIAction* TKindCommands::*Command,
-                                            const TUIAction& Action) const {
+                                            const TUIAction* Action) const {
     std::vector<TObjectKind*> kinds;
     for (TObjectKind* kind : ed_.Kinds.All()) {
-        if (kind->Commands.*Command == &Action) {
+        if (kind->Commands.*Command == Action) {
             kinds.push_back(kind);
         }
     }

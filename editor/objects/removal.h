@@ -59,20 +59,19 @@ public:
     // The same without the question.
     void RemoveSelectedObjects();
 
-    // "Delete Cabinets": asks "Delete selected Cabinets?" and removes the loose cabinets whose rows are
-    // ticked (a row's box shows its cabinet selected, or the list's header box ticked it), sparing
-    // protected ones; the maps are summed and the points recalculated once, also when no row was
+    // A kind's command that removes the ticked rows (TKindCommands::RemoveTicked, the loose cabinets'
+    // "Delete Cabinets"), once its kind has asked: every object of the kinds that name Command whose row
+    // is ticked (a row's box shows its object selected, or the list's header box ticked it) goes,
+    // protected ones spared; the maps are summed and the points recalculated once, also when no row was
     // ticked.
-    TUIAction DeleteCabsAction{"Delete Cabinets"};
-    void DeleteCabsActionExecute();
-    // "Delete Cabinets" is enabled while it can take a cabinet: a loose cabinet's row is ticked and the
-    // cabinet is not protected. Run when the selection, the rows' boxes or the locks change.
-    void UpdateDeleteCabsAction();
-    // "Clear Venue": asks "Do you want to remove all Zones?" and removes every zone, locks or not;
-    // ornaments and their tabs stay.
-    TUIAction DeleteVenueAction{"Clear Venue"};
-    void DeleteVenueActionExecute();
-    void ClearVenue();
+    void RemoveTicked(const TUIAction& Command);
+    // Each kind's remove-ticked command is enabled while it can take an object: a row of the kinds that
+    // name it is ticked and its object is not protected. Run when the selection, the rows' boxes or the
+    // locks change.
+    void UpdateRemoveTicked();
+    // A kind's command that removes all (TKindCommands::RemoveAll, the zones' "Clear Venue"), once its
+    // kind has asked: every object of the kinds that name Command goes, locks or not.
+    void RemoveAllOfKinds(const TUIAction& Command);
     // Removes every unprotected object of the list by its kind, the last first.
     void RemoveObjectByClass(const std::vector<TObject*>& Objects);
 
@@ -86,7 +85,7 @@ public:
 
 private:
     // The kinds that name Action as their command of that sort.
-    std::vector<TObjectKind*> kindsOf(TUIAction* TKindCommands::*Command, const TUIAction& Action) const;
+    std::vector<TObjectKind*> kindsOf(TUIAction* TKindCommands::*Command, const TUIAction* Action) const;
 
     TRemovalDeps ed_;
     TSubscription selection_;

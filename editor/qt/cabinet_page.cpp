@@ -27,16 +27,15 @@ public:
     TMainPage Page() const override { return TMainPage::CabinetsTabItem; }
 
     void Build(TPageParts& Parts) override {
-        TEditor& ed = pages_.Editor();
         auto* add = new QToolButton(Parts.Commands);
         add->setObjectName(QStringLiteral("AddCabinetB"));
-        add->setDefaultAction(pages_.Actions().Of(ed.Adding.AddCabinetAction));
+        add->setDefaultAction(pages_.Actions().Of(kind_.AddCabinetAction));
         add->setToolButtonStyle(Qt::ToolButtonTextOnly);
         add->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         Parts.AddCommand(add);
         auto* remove = new QToolButton(Parts.Commands);
         remove->setObjectName(QStringLiteral("RemoveCabsB"));
-        remove->setDefaultAction(pages_.Actions().Of(ed.Removal.DeleteCabsAction));
+        remove->setDefaultAction(pages_.Actions().Of(kind_.DeleteCabsAction));
         remove->setToolButtonStyle(Qt::ToolButtonTextOnly);
         remove->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         Parts.AddCommand(remove);

@@ -25,14 +25,13 @@ public:
     TMainPage Page() const override { return TMainPage::LineArrayTabItem; }
 
     void Build(TPageParts& Parts) override {
-        TEditor& ed = pages_.Editor();
         TLineArrayKind& kind = kind_;
         const auto command = [&](TUIAction& action, const char* name) {
             Parts.AddActionCommand(pages_.Actions().Of(action), QString::fromLatin1(name));
         };
         command(kind.AddLineArrayAction, "NewArrayB");
         command(kind.ArrayAutoSplayAction, "ArrayAutoSplayB");
-        command(ed.Duplication.DuplicateArraySymYB, "DuplicateArraySymYB");
+        command(kind.DuplicateArraySymYB, "DuplicateArraySymYB");
         window_ = Parts.Widget;
         connection_ = TViewConnection<ILineArrayView>(kind.View, *this);
     }

@@ -1,6 +1,7 @@
 #include "editor/qt/object_pages.h"
 
 #include "editor/editor.h"
+#include "editor/kinds/cabinet_kind.h"
 #include "editor/qt/ui_bindings.h"
 #include "panels/object_panel.h"
 #include "panels/row_list.h"
@@ -294,18 +295,20 @@ void TObjectPages::PopupCabinetMenu(bool FromRow, const QPoint& GlobalPos) {
         cabinetMenu_ = new QMenu(Parts(TMainPage::CabinetsTabItem).Widget);
         cabinetMenu_->setObjectName(QStringLiteral("PopupCabinetMenu"));
         // Items of their own: hiding "Add New Cabinet" here leaves the command everywhere else.
-        addCabinetItem_ =
-            cabinetMenu_->addAction(QString::fromStdString(ed_.Adding.AddCabinetAction.Caption()));
+        addCabinetItem_ = cabinetMenu_->addAction(
+            QString::fromStdString(ed_.Kinds.Get<TCabinetKind>()->AddCabinetAction.Caption()));
         addCabinetItem_->setObjectName(QStringLiteral("AddCabinetMenuItem"));
-        connect(addCabinetItem_, &QAction::triggered, this, [this] { ed_.Adding.AddCabinetAction.Click(); });
-        delCabsItem_ =
-            cabinetMenu_->addAction(QString::fromStdString(ed_.Removal.DeleteCabsAction.Caption()));
+        connect(addCabinetItem_, &QAction::triggered, this,
+                [this] { ed_.Kinds.Get<TCabinetKind>()->AddCabinetAction.Click(); });
+        delCabsItem_ = cabinetMenu_->addAction(
+            QString::fromStdString(ed_.Kinds.Get<TCabinetKind>()->DeleteCabsAction.Caption()));
         delCabsItem_->setObjectName(QStringLiteral("DelCabsMenuItem"));
-        connect(delCabsItem_, &QAction::triggered, this, [this] { ed_.Removal.DeleteCabsAction.Click(); });
+        connect(delCabsItem_, &QAction::triggered, this,
+                [this] { ed_.Kinds.Get<TCabinetKind>()->DeleteCabsAction.Click(); });
     }
     addCabinetItem_->setVisible(!FromRow);
-    addCabinetItem_->setEnabled(ed_.Adding.AddCabinetAction.Enabled());
-    delCabsItem_->setEnabled(ed_.Removal.DeleteCabsAction.Enabled());
+    addCabinetItem_->setEnabled(ed_.Kinds.Get<TCabinetKind>()->AddCabinetAction.Enabled());
+    delCabsItem_->setEnabled(ed_.Kinds.Get<TCabinetKind>()->DeleteCabsAction.Enabled());
     cabinetMenu_->exec(GlobalPos);
 }
 

@@ -47,7 +47,7 @@ public:
         last->setContentsMargins(0, 0, 0, 0);
         last->setSpacing(2);
         last->addWidget(button(kind_.DrawSurfaceAction, "DrawSurfaceButton", ends));
-        last->addWidget(button(pages_.Editor().Removal.DeleteVenueAction, "ClearVenueB", ends));
+        last->addWidget(button(kind_.DeleteVenueAction, "ClearVenueB", ends));
         Parts.AddCommand(ends);
     }
 

@@ -726,6 +726,12 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     settle();
     check(responses, "Responses window");
     check(processEditor, "Process editor");
+    const QList<QComboBox*> types =
+        processEditor->findChildren<QComboBox*>(QStringLiteral("FiltertypeCombo"));
+    const auto shownType =
+        std::find_if(types.begin(), types.end(), [](QComboBox* c) { return c->isVisible(); });
+    ASSERT_NE(shownType, types.end());
+    checkPopup(*shownType, "Process editor: the band type choice");
     processEditor->close();
     responses->close();
     main()->activateWindow();

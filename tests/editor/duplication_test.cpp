@@ -502,10 +502,10 @@ TEST_F(Copies, EscCancelsAPasteAndAPasteOfRemovedSourcesMakesNothing) {
     EXPECT_EQ(project.NCabinets(), 1);
 
     f.boxes.answers.push_back(TModalResult::mrYes);
-    ed.Removal.DeleteVenueActionExecute();
+    ed.Kinds.Get<TZoneKind>()->DeleteVenueActionExecute();
     selectOnly({cab});
     f.boxes.answers.push_back(TModalResult::mrYes);
-    ed.Removal.DeleteCabsActionExecute();
+    ed.Kinds.Get<TCabinetKind>()->DeleteCabsActionExecute();
     EXPECT_EQ(project.NCabinets(), 0);
     EXPECT_EQ(project.NMappingZones(), 0);
     EXPECT_TRUE(ed.Duplication.Copied().IsEmpty());
@@ -609,7 +609,7 @@ TEST_F(Copies, ClearVenueRemovesEveryZoneLockedOrNotAndKeepsTheOrnamentsBetweenT
     ASSERT_TRUE(ed.Locking.Locked().Contains(floor));
 
     f.boxes.answers.push_back(TModalResult::mrYes);
-    ed.Removal.DeleteVenueActionExecute();
+    ed.Kinds.Get<TZoneKind>()->DeleteVenueActionExecute();
     EXPECT_EQ(f.boxes.shown.back().text, "Do you want to remove all Zones?");
     EXPECT_EQ(project.NMappingZones(), 0);
     ASSERT_EQ(project.NOrnaments(), 1);

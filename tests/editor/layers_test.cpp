@@ -14,6 +14,8 @@
 #include "acoustics/ornament.h"
 #include "documents_fixture.h"
 #include "editor/kinds/cabinet_kind.h"
+#include "editor/kinds/line_array_kind.h"
+#include "editor/kinds/ornament_kind.h"
 #include "editor/kinds/zone_kind.h"
 #include "editor/objects/moving.h"
 #include "editor_fixture.h"
@@ -303,7 +305,7 @@ TEST_F(EveryKindFixture, TheLockCommandsKeepTheLockedListAndTheirStatesInStep) {
     TCabArray* array = p().CabArrays()[0].get();
     // Opened: the members of the locked layer are listed.
     EXPECT_EQ(f.editor->Locking.Locked().Count(), 2);
-    EXPECT_TRUE(k.LockAllZonesAction.Enabled());
+    EXPECT_TRUE(ed().Kinds.Get<TZoneKind>()->LockAllZonesAction.Enabled());
 
     struct Step {
         const char* what;
@@ -412,11 +414,11 @@ TEST_F(EveryKindFixture, SelectCommandsTakeExactlyTheirKindsInOrder) {
     };
     const std::vector<Case> cases = {
         {&k.SelectAllAction, all},
-        {&k.SelectLineArrayAction, {"TCabArray"}},
-        {&k.SelectSingleCabsAction, {"TCabinet"}},
+        {&ed().Kinds.Get<TLineArrayKind>()->SelectLineArrayAction, {"TCabArray"}},
+        {&ed().Kinds.Get<TCabinetKind>()->SelectSingleCabsAction, {"TCabinet"}},
         {&k.SelectAllCabsAction, {"TCabinet", "TCabArray", "TCluster", "TBeamContainer"}},
-        {&k.SelectZonesAction, {"TMappingZone", "TMappingZone"}},
-        {&k.SelectOrnasAction, {"TOrnament"}},
+        {&ed().Kinds.Get<TZoneKind>()->SelectZonesAction, {"TMappingZone", "TMappingZone"}},
+        {&ed().Kinds.Get<TOrnamentKind>()->SelectOrnasAction, {"TOrnament"}},
         {&k.SelectVenueAction, {"TMappingZone", "TMappingZone", "TOrnament"}},
     };
     for (const Case& c : cases) {

@@ -122,14 +122,14 @@ TEST(Removal, TheHeaderBoxTicksEveryCabinetRowAndDeleteCabinetsTakesTheTickedOne
     EXPECT_FALSE(kind.IsRowTicked(*a));
     EXPECT_TRUE(a->IsObjectSelected());
     f.boxes.answers.push_back(TModalResult::mrYes);
-    ed.Removal.DeleteCabsActionExecute();
+    kind.DeleteCabsActionExecute();
     EXPECT_EQ(f.boxes.shown.back().text, "Delete selected Cabinets?");
     EXPECT_EQ(f.project->NCabinets(), 3);
 
     // Ticked: every unprotected cabinet goes, the selected one and the unselected one alike.
     kind.SelCabCheckBoxClick(true);
     f.boxes.answers.push_back(TModalResult::mrYes);
-    ed.Removal.DeleteCabsActionExecute();
+    kind.DeleteCabsActionExecute();
     ASSERT_EQ(f.project->NCabinets(), 1);
     EXPECT_EQ(f.project->Cabinets()[0].get(), locked);
     EXPECT_TRUE(f.selection().empty());

@@ -195,14 +195,15 @@ TEST(SelectionEvents, ALayerLockMovesTheLockedListAndDeleteCabinetsFollowsEveryC
     ed.Layers.ChangeToLayer(a, layer->NumID());
     ed.Layers.ChangeToLayer(b, layer->NumID());
     ed.Kinds.Get<TCabinetKind>()->SelCabCheckBoxClick(true);
-    ASSERT_TRUE(ed.Removal.DeleteCabsAction.Enabled());
+    ASSERT_TRUE(ed.Kinds.Get<TCabinetKind>()->DeleteCabsAction.Enabled());
     std::vector<std::string> seen;
     const TSubscription layerLock = ed.Events.LayerLockChanged.Subscribe([&](TQzLayer& l, bool locked) {
         seen.push_back(std::string(&l == layer ? "layer" : "other") + (locked ? " locked" : " unlocked"));
     });
     const TSubscription listed = ed.Events.LockedListChanged.Subscribe(1000, [&] {
-        seen.push_back("list " + std::to_string(ed.Locking.Locked().Count()) +
-                       (ed.Removal.DeleteCabsAction.Enabled() ? " deletable" : " protected"));
+        seen.push_back(
+            "list " + std::to_string(ed.Locking.Locked().Count()) +
+            (ed.Kinds.Get<TCabinetKind>()->DeleteCabsAction.Enabled() ? " deletable" : " protected"));
     });
 
     ed.Layers.ToggleLayerLock(*layer);
@@ -210,7 +211,7 @@ TEST(SelectionEvents, ALayerLockMovesTheLockedListAndDeleteCabinetsFollowsEveryC
     // after the locks sees them listed); the commands have followed each change by the time a later
     // follower of the list runs, and the layer already protects its members.
     EXPECT_EQ(seen, (std::vector<std::string>{"list 1 protected", "list 2 protected", "layer locked"}));
-    EXPECT_FALSE(ed.Removal.DeleteCabsAction.Enabled());
+    EXPECT_FALSE(ed.Kinds.Get<TCabinetKind>()->DeleteCabsAction.Enabled());
     EXPECT_TRUE(ed.Locking.UnlockAllAction.Enabled());
 
     seen.clear();
@@ -218,7 +219,7 @@ TEST(SelectionEvents, ALayerLockMovesTheLockedListAndDeleteCabinetsFollowsEveryC
     EXPECT_EQ(seen, (std::vector<std::string>{"list 1 deletable", "list 0 deletable", "layer unlocked"}));
     EXPECT_TRUE(ed.Locking.Locked().IsEmpty());
     EXPECT_FALSE(ed.Locking.UnlockAllAction.Enabled());
-    EXPECT_TRUE(ed.Removal.DeleteCabsAction.Enabled());
+    EXPECT_TRUE(ed.Kinds.Get<TCabinetKind>()->DeleteCabsAction.Enabled());
 }
 
 TEST(SelectionEvents, TheViewsTellTheirFollowersOnceOfEachViewCameraMoveAndMouseTool) {
