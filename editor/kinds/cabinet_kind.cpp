@@ -199,8 +199,12 @@ void TCabinetKind::AddInterfaceAndObjectsToCabinet(TCabinet* TheCabinet, const T
     svc_.Objects.SortRows(*this);
 }
 
+TModel3D* TCabinetKind::CabinetModel3D(const TCabinet& Cabinet) {
+    return dynamic_cast<TModel3D*>(FirstChild(Cabinet.GraphicalObject));
+}
+
 void TCabinetKind::AssignLibraryModel(TCabinet& Cabinet, const TModel3D* LibraryModel) {
-    auto* model = dynamic_cast<TModel3D*>(FirstChild(Cabinet.GraphicalObject));
+    auto* model = CabinetModel3D(Cabinet);
     if (model == nullptr) {
         return;
     }
@@ -241,7 +245,7 @@ void TCabinetKind::SetObj3DRotation(TCabinet& Cabinet) const {
 }
 
 void TCabinetKind::SetMaterialInCabinet(TCabinet& Cabinet) const {
-    if (auto* model = dynamic_cast<TModel3D*>(FirstChild(Cabinet.GraphicalObject))) {
+    if (auto* model = CabinetModel3D(Cabinet)) {
         model->SetAllMaterials(Cabinet.Active() ? svc_.Objects.BoxMaterial.get()
                                                 : svc_.Objects.UnactiveMaterial.get());
     }

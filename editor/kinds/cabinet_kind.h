@@ -67,6 +67,8 @@ public:
     };
     TCabinetKind(const TKindServices& Services, const TExtras& Extras);
     const TExtras& Extras() const { return x_; }
+    // The cabinet's drawn model (first child of its drawn object), or null.
+    static TModel3D* CabinetModel3D(const TCabinet& Cabinet);
 
     // "Add Cabinets": the model menu, whose choice arms a cabinet placed by mouse.
     TUIAction AddCabinetAction{"Add New Cabinet"};

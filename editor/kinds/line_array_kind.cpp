@@ -1,4 +1,5 @@
 #include "editor/kinds/line_array_kind.h"
+#include "editor/kinds/zone_kind.h"
 
 #include "acoustics/cabinet.h"
 #include "acoustics/line_array.h"
@@ -78,6 +79,10 @@ TLineArrayKind::~TLineArrayKind() = default;
 void TLineArrayKind::ArrayAimed(TCabArray& Array) {
     CheckArrayWarnings(Array, {}, false);
     ArrayGeometryChanged(Array);
+}
+
+TQzExtrudedShape3D* TLineArrayKind::ZoneSolid(const TMappingZone& Zone) const {
+    return TZoneKind::ZoneSolid(Zone);
 }
 
 TCabArray* TLineArrayKind::ArrayInEdition() const {

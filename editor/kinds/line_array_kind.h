@@ -169,6 +169,7 @@ public:
 private:
     // The splay aimed the array: its warnings and its drawing follow (IAutoSplayOwner).
     void ArrayAimed(TCabArray& Array) override;
+    TQzExtrudedShape3D* ZoneSolid(const TMappingZone& Zone) const override;
     void enableAutoSplay();
     // The rigging marks of a selected array on the drawing of its rigging frame.
     void renderRiggingMarks(TControl3D* Sender, TContext3D& Context) const;

@@ -100,7 +100,7 @@ void TZoneKind::DeleteVenueActionExecute() {
 }
 
 TQzExtrudedShape3D* TZoneKind::ZoneSolid(const TMappingZone& Zone) {
-    return TSceneObjects::ZoneSolid(Zone);
+    return dynamic_cast<TQzExtrudedShape3D*>(FirstChild(FirstChild(Zone.GraphicalObject)));
 }
 
 void TZoneKind::SetObjectsHitTest(bool Value) {

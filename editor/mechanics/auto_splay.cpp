@@ -93,7 +93,7 @@ TCabinet* TAutoSplay::ReferenceCabinet(const TCabArray& theArray) {
 bool TAutoSplay::CabinetRayIntersectInZone(const TCabinet& theCabinet, const TMappingZone& theMappingZone,
                                            TPoint3D& HitPointLocalCab, TPoint3D& HitPointAbs) const {
     const TCabModel* m = theCabinet.Model();
-    TQzExtrudedShape3D* solid = TSceneObjects::ZoneSolid(theMappingZone);
+    TQzExtrudedShape3D* solid = owner_.ZoneSolid(theMappingZone);
     if (m == nullptr || solid == nullptr) {
         return false;
     }

@@ -21,6 +21,7 @@ class TCabArray;
 class TCabinet;
 class TMappingZone;
 class TObject;
+class TQzExtrudedShape3D;
 class TSelection;
 struct TEditorState;
 
@@ -39,6 +40,8 @@ public:
     virtual void ArrayAimed(TCabArray&) {}
     // The splay index chosen for a cabinet (its row's choice).
     virtual void SplayChosen(TCabinet&, int /*Index*/) {}
+    // The drawn solid of a zone, which the cabinets' axes are cast against; null for none.
+    virtual TQzExtrudedShape3D* ZoneSolid(const TMappingZone&) const { return nullptr; }
 };
 
 class TAutoSplay {

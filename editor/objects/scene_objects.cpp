@@ -1,12 +1,9 @@
 #include "editor/objects/scene_objects.h"
 
-#include "acoustics/cabinet.h"
-#include "acoustics/mapping_zone.h"
 #include "acoustics/project.h"
 #include "editor/base/object_panels.h"
 #include "editor/objects/kind_registry.h"
 #include "platform/core/mesh.h"
-#include "scene/extruded_shape.h"
 
 #include <vector>
 
@@ -43,14 +40,6 @@ TSceneObjects::TSceneObjects(TKindRegistry& Kinds)
       HighLightMaterial(makeMaterial(0xFFFFFFFF, 0xFF202020, 0xFF606060, 20)), kinds_(Kinds) {}
 
 TSceneObjects::~TSceneObjects() = default;
-
-TQzExtrudedShape3D* TSceneObjects::ZoneSolid(const TMappingZone& Zone) {
-    return dynamic_cast<TQzExtrudedShape3D*>(FirstChild(FirstChild(Zone.GraphicalObject)));
-}
-
-TModel3D* TSceneObjects::CabinetModel3D(const TCabinet& Cabinet) {
-    return dynamic_cast<TModel3D*>(FirstChild(Cabinet.GraphicalObject));
-}
 
 void TSceneObjects::CopyMeshCollection(const TModel3D& SourceModel3D, TModel3D& DestinationModel3D) {
     DestinationModel3D.AssignMeshes(SourceModel3D);

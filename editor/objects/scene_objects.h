@@ -21,10 +21,7 @@ class TKindRegistry;
 class TObjectKind;
 class TQzControl3D;
 class TControl3D;
-class TCabinet;
-class TMappingZone;
 class TModel3D;
-class TQzExtrudedShape3D;
 
 // The first child of a drawn object, or null.
 TControl3D* FirstChild(const TControl3D* Node);
@@ -71,10 +68,6 @@ public:
     // Replaces the destination's meshes with copies of the source's (sizes and materials are the
     // caller's).
     static void CopyMeshCollection(const TModel3D& SourceModel3D, TModel3D& DestinationModel3D);
-    // The zone's solid (first child of the first child of its drawn object), or null.
-    static TQzExtrudedShape3D* ZoneSolid(const TMappingZone& Zone);
-    // The cabinet's drawn model (first child of its drawn object), or null.
-    static TModel3D* CabinetModel3D(const TCabinet& Cabinet);
 
 private:
     TKindRegistry& kinds_;

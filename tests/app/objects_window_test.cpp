@@ -206,7 +206,7 @@ TEST_F(ObjectsWindow, AddPutsTwoZonesWithTheirTabsAndTheFirstShowsTheColourOfAnU
     second.GraphicalObject->SetVisible(false);
     QCoreApplication::processEvents();
     ASSERT_TRUE(gl()->IsReady());
-    const TPoint3D centre = TSceneObjects::ZoneSolid(first)->LocalToAbsolute3D({0, 0, 0});
+    const TPoint3D centre = TZoneKind::ZoneSolid(first)->LocalToAbsolute3D({0, 0, 0});
     const QImage frame = gl()->grabFramebuffer();
     const QPoint at = screenOf(centre) * frame.devicePixelRatio();
     ASSERT_TRUE(frame.rect().contains(at));
@@ -550,7 +550,7 @@ TEST_F(ObjectsWindow, TypedPositionCommitsOnceMovesTheDrawnCabinetAndMarksTheRen
     editor().Render.RenderB.SetImageIndex(41);
     QTest::mouseClick(row->ActiveCabCheckBox, Qt::LeftButton);
     EXPECT_FALSE(cabinet->Active());
-    const TModel3D* model = TSceneObjects::CabinetModel3D(*cabinet);
+    const TModel3D* model = TCabinetKind::CabinetModel3D(*cabinet);
     ASSERT_GT(model->MeshCount(), 0);
     EXPECT_EQ(model->Meshes(0).MaterialSource, editor().Objects.UnactiveMaterial.get());
     EXPECT_EQ(editor().Render.RenderB.ImageIndex(), 42);
@@ -687,7 +687,7 @@ TEST_F(ObjectsWindow, TheZonePanelRenamesResizesUnmapsAndKeepsATrapeziumSlopeDef
     type(panel->LengthTrapezEdit, QStringLiteral("300"));
     EXPECT_FLOAT_EQ(zone.Width(), 250);
     EXPECT_EQ(panel->LengthTrapezEdit->text(), QStringLiteral("250.00"));
-    EXPECT_FLOAT_EQ(TSceneObjects::ZoneSolid(zone)->Width(), 250);
+    EXPECT_FLOAT_EQ(TZoneKind::ZoneSolid(zone)->Width(), 250);
 
     // Height and slope are one: a height of 5 on a length of 10 is a turn of 30 degrees about Z.
     type(panel->LengthTrapezEdit, QStringLiteral("10"));
@@ -708,7 +708,7 @@ TEST_F(ObjectsWindow, TheZonePanelRenamesResizesUnmapsAndKeepsATrapeziumSlopeDef
     QCoreApplication::processEvents();
     EXPECT_EQ(zone.MappingSides(), TMappingSides::qzaNoSPLMap);
     EXPECT_FALSE(panel->AudienceLevelNB->isEnabled());
-    EXPECT_FLOAT_EQ(TSceneObjects::ZoneSolid(zone)->ListeningOffset(), 0);
+    EXPECT_FLOAT_EQ(TZoneKind::ZoneSolid(zone)->ListeningOffset(), 0);
 }
 
 TEST_F(ObjectsWindow, ClicksSelectTogglesAndBandsPickExactlyTheVisibleObjects) {
@@ -782,7 +782,7 @@ TEST_F(ObjectsWindow, DeleteAsksWithTheCountAndRemovesBothObjectsAndTheirPanels)
     TMappingZone* zone = editor().Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Rectangle);
     TCabinet* cabinet = addCabinet({3, -1, -10});
     click(cabinet->Position());
-    click(TSceneObjects::ZoneSolid(*zone)->LocalToAbsolute3D({0, 0, 0}), Qt::ControlModifier);
+    click(TZoneKind::ZoneSolid(*zone)->LocalToAbsolute3D({0, 0, 0}), Qt::ControlModifier);
     ASSERT_EQ(selection().size(), 2u);
     QPointer<TCabinetsFr> row = rowOf(*cabinet);
     QPointer<TZoneFr> panel = panelOf(*zone);
@@ -928,7 +928,7 @@ TEST_F(ObjectsWindow, AShiftDragInTheTopViewMovesCabinetAndZoneAlikeAndTheReleas
     QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
     ASSERT_EQ(project().NMappingZones(), 1);
     TMappingZone& zone = *project().MappingZones()[0];
-    const TPoint3D onZone = TSceneObjects::ZoneSolid(zone)->LocalToAbsolute3D({0, 0, 0});
+    const TPoint3D onZone = TZoneKind::ZoneSolid(zone)->LocalToAbsolute3D({0, 0, 0});
     TCabinet* a = addCabinet(onZone + TPoint3D(2, -1, 0));
     TCabinet* locked = addCabinet(onZone + TPoint3D(-2, -1, 0));
     click(a->Position());
@@ -999,7 +999,7 @@ TEST_F(ObjectsWindow, ALayerHiddenFromItsRowLeavesTheViewAndTheCalculationAndALo
     TMappingZone& zone = *project().MappingZones()[0];
     ASSERT_EQ(zone.MyLayer(), layer);
     ASSERT_EQ(selection(), std::vector<TObject*>{&zone});
-    const TPoint3D centre = TSceneObjects::ZoneSolid(zone)->LocalToAbsolute3D({0, 0, 0});
+    const TPoint3D centre = TZoneKind::ZoneSolid(zone)->LocalToAbsolute3D({0, 0, 0});
     // A cabinet beside it (a zone is calculated only with sources), rendering on demand.
     project().SetContinuousRender(false);
     ASSERT_NE(addCabinet(centre + TPoint3D(6, -1, 0)), nullptr);
@@ -1409,7 +1409,7 @@ TEST_F(ObjectsWindow, AnAltDragOntoAHiddenActiveLayerShowsItsMembersAndTicksItsB
     ASSERT_EQ(project().NMappingZones(), 1);
     TMappingZone& zone = *project().MappingZones()[0];
     ASSERT_EQ(zone.MyLayer(), layer);
-    const TPoint3D centre = TSceneObjects::ZoneSolid(zone)->LocalToAbsolute3D({0, 0, 0});
+    const TPoint3D centre = TZoneKind::ZoneSolid(zone)->LocalToAbsolute3D({0, 0, 0});
     TCabinet* a = editor().Kinds.Get<TCabinetKind>()->AddNewCabinet(
         {.ModelName = "SP12", .Position = centre + TPoint3D(6, -1, 0), .Layer = layers.GlobalLayer});
     ASSERT_NE(a, nullptr);
@@ -1945,7 +1945,7 @@ TEST_F(ObjectsWindow, DeleteCabinetsFollowsTheTickedRowsAndTheRowsMenuTakesThem)
     showPage("CabinetsTabItem");
     QToolButton* remove = child<QToolButton>("RemoveCabsB");
     EXPECT_FALSE(remove->isEnabled());
-    click(TSceneObjects::ZoneSolid(*zone)->LocalToAbsolute3D({0, 0, 0}));
+    click(TZoneKind::ZoneSolid(*zone)->LocalToAbsolute3D({0, 0, 0}));
     ASSERT_EQ(selection(), std::vector<TObject*>{zone});
     EXPECT_FALSE(remove->isEnabled());
 

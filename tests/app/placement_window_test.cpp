@@ -18,6 +18,7 @@
 #include "acoustics/project.h"
 #include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
+#include "editor/kinds/zone_kind.h"
 #include "editor/objects/scene_objects.h"
 #include "editor/qt/viewport_panel.h"
 #include "platform/core/camera.h"
@@ -100,7 +101,7 @@ TEST_F(PlacementWindow, ACabinetLandsWhereTheClickMeetsTheZoneAndTheViewFollowsO
     ASSERT_TRUE(editor().Views.CameraOnSelectionB.Checked());
     QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
     ASSERT_EQ(project().NMappingZones(), 1);
-    TControl3D* solid = TSceneObjects::ZoneSolid(*project().MappingZones()[0]);
+    TControl3D* solid = TZoneKind::ZoneSolid(*project().MappingZones()[0]);
     const TPoint3D centre = solid->LocalToAbsolute3D({0, 0, 0});
     const TPoint3D origin = originOfModel();
 

@@ -55,7 +55,7 @@ using testing::ProgramWindow;
 
 // Scene point of the centre of map texel (x, y) on a zone's drawn SPL surface.
 TPoint3D texelCentre(const TMappingZone& zone, int x, int y) {
-    const TQzExtrudedShape3D& solid = *TSceneObjects::ZoneSolid(zone);
+    const TQzExtrudedShape3D& solid = *TZoneKind::ZoneSolid(zone);
     const float pixel = static_cast<float>(zone.PhysicalSpace()->PixelToMeters());
     const auto& v = solid.Data.VertexBuffer;
     float left = v.at(0).Position.X, top = v.at(0).Position.Y;

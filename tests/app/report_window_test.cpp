@@ -21,6 +21,7 @@
 #include "editor/documents/documents.h"
 #include "editor/editor.h"
 #include "editor/kinds/line_array_kind.h"
+#include "editor/kinds/zone_kind.h"
 #include "editor/mechanics/mechanical_dialog.h"
 #include "editor/objects/scene_objects.h"
 #include "editor/qt/dsp_process_form.h"
@@ -254,7 +255,7 @@ TEST_F(ReportWindow, TheViewPagesShowEveryZoneAsTheLargestViewShowsIt) {
         Seen s{gl->size(), main()->PanelControls()->isVisible(), main()->geometry(), {}};
         for (const auto& zone : main()->AcousticProject()->MappingZones()) {
             // The middle of the zone's drawn surface (its outline is convex).
-            const TQzExtrudedShape3D& solid = *TSceneObjects::ZoneSolid(*zone);
+            const TQzExtrudedShape3D& solid = *TZoneKind::ZoneSolid(*zone);
             TPoint3D middle(0, 0, 0);
             for (const auto& v : solid.Data.VertexBuffer) {
                 middle = middle + v.Position * (1.0f / static_cast<float>(solid.Data.VertexBuffer.size()));

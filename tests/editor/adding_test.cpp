@@ -36,7 +36,7 @@ TEST(AddingObjects, DefaultZonesSitBesideTheOneBeforeWithTheirTabsAndPanels) {
     EXPECT_FLOAT_EQ(second->Depth(), 30);
     EXPECT_FLOAT_EQ(third->Width(), 30);
     EXPECT_FLOAT_EQ(third->Depth(), 15);
-    EXPECT_NE(dynamic_cast<TQzTrapezium3D*>(TSceneObjects::ZoneSolid(*third)), nullptr);
+    EXPECT_NE(dynamic_cast<TQzTrapezium3D*>(TZoneKind::ZoneSolid(*third)), nullptr);
 
     const TUITabs& tabs = ed.PanelSwitching.ZonesTabControl;
     ASSERT_EQ(tabs.Count(), 3);
@@ -45,7 +45,7 @@ TEST(AddingObjects, DefaultZonesSitBesideTheOneBeforeWithTheirTabsAndPanels) {
     EXPECT_EQ(tabs.Items(1).TagObject, second);
     // The last one alone is selected, its tab shown and active, its page in front.
     ASSERT_EQ(f.selection(), std::vector<TObject*>{third});
-    EXPECT_TRUE(TSceneObjects::ZoneSolid(*third)->IsSelected());
+    EXPECT_TRUE(TZoneKind::ZoneSolid(*third)->IsSelected());
     EXPECT_FALSE(second->IsObjectSelected());
     EXPECT_EQ(tabs.TabIndex(), 2);
     EXPECT_FALSE(tabs.Items(0).Visible);
@@ -55,7 +55,7 @@ TEST(AddingObjects, DefaultZonesSitBesideTheOneBeforeWithTheirTabsAndPanels) {
     EXPECT_EQ(PanelOf<IObjectPanel>(*second), f.panels.zones[1].get());
 
     // The drawn holder stands at the zone in the zones' frame (scene Y down: the height is -Y).
-    const TPoint3D centre = TSceneObjects::ZoneSolid(*second)->LocalToAbsolute3D({0, 0, 0});
+    const TPoint3D centre = TZoneKind::ZoneSolid(*second)->LocalToAbsolute3D({0, 0, 0});
     EXPECT_NEAR(centre.X, second->XBegin() + 25, 1e-3);
     EXPECT_NEAR(centre.Z, 0, 1e-3);
     EXPECT_EQ(ed.Render.RenderB.ImageIndex(), 42); // needs calculation
@@ -70,7 +70,7 @@ TEST(AddingObjects, ACabinetModelWithoutMeshIsDrawnAsABoxOfItsSize) {
                                                             .Layer = f.editor->Layers.SelectedLayer});
     ASSERT_NE(cabinet, nullptr);
     ASSERT_EQ(f.project->NCabinets(), 1);
-    const TModel3D* model = TSceneObjects::CabinetModel3D(*cabinet);
+    const TModel3D* model = TCabinetKind::CabinetModel3D(*cabinet);
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->MeshCount(), 1);
     EXPECT_FLOAT_EQ(model->Width(), 0.6f);

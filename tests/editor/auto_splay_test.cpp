@@ -49,6 +49,7 @@ struct AutoSplayFixture : DocumentsFixture, IAutoSplayOwner {
         splay = std::make_unique<TAutoSplay>(*f.project, f.state(), f.editor->Selection, this);
     }
     void SplayChosen(TCabinet& c, int i) override { chosen.emplace_back(&c, i); }
+    TQzExtrudedShape3D* ZoneSolid(const TMappingZone& z) const override { return TZoneKind::ZoneSolid(z); }
     TCabModel* cab(const char* name) const { return library->GetCabModelByName(name, "", "", false); }
     TCabArray* flown(int n, bool subOnTop = false, TArrayMounting mounting = TArrayMounting::qzaFlown) {
         f.project->AddArray(std::make_unique<TCabArray>(&f.medium, f.project.get()));

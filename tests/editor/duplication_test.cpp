@@ -737,7 +737,7 @@ TEST(CopiesWithoutMesh, ACabinetCopyWhoseModelHasNoMeshIsDrawnByABoxOfItsOwn) {
         const TCabinet& copy = *f.project->Cabinets()[static_cast<size_t>(i)];
         ASSERT_NE(copy.GraphicalObject, nullptr);
         EXPECT_NE(copy.GraphicalObject, source->GraphicalObject);
-        const TModel3D* box = TSceneObjects::CabinetModel3D(copy);
+        const TModel3D* box = TCabinetKind::CabinetModel3D(copy);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->MeshCount(), 1);
         EXPECT_FLOAT_EQ(box->Width(), 0.6f);

@@ -79,10 +79,10 @@ TEST(ObjectMouse, AZonePressSelectsItAndItsSolidWhileAPressDuringAnInsertionDoes
     f.topView();
     TMappingZone* zone = f.editor->Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Rectangle);
     f.editor->Selection.UnSelectAllObjects();
-    const TPoint3D centre = TSceneObjects::ZoneSolid(*zone)->LocalToAbsolute3D({0, 0, 0});
+    const TPoint3D centre = TZoneKind::ZoneSolid(*zone)->LocalToAbsolute3D({0, 0, 0});
     f.click(centre);
     EXPECT_EQ(f.selection(), std::vector<TObject*>{zone});
-    EXPECT_TRUE(TSceneObjects::ZoneSolid(*zone)->IsSelected());
+    EXPECT_TRUE(TZoneKind::ZoneSolid(*zone)->IsSelected());
 
     f.editor->Selection.UnSelectAllObjects();
     f.editor->Kinds.Get<TZoneKind>()->DrawSurfaceActionExecute();
@@ -109,12 +109,12 @@ TEST(ObjectMouse, MagneticSnapFindsTheNearestUnselectedObjectOnly) {
     f.scene().Camera3D->SetPosition({0, 0, 10});
     ASSERT_NEAR(f.scene().Camera3D->AbsolutePosition().Y, -10, 1e-3);
     ASSERT_TRUE(f.editor->Moving.MagneticSnap(from, down, hit));
-    EXPECT_EQ(hit.Object, TSceneObjects::CabinetModel3D(*high));
+    EXPECT_EQ(hit.Object, TCabinetKind::CabinetModel3D(*high));
     EXPECT_NEAR(hit.Point.Y, -1.2f, 1e-4);
     // A selected object is never a candidate.
     high->SetIsObjectSelected(true);
     ASSERT_TRUE(f.editor->Moving.MagneticSnap(from, down, hit));
-    EXPECT_EQ(hit.Object, TSceneObjects::CabinetModel3D(*low));
+    EXPECT_EQ(hit.Object, TCabinetKind::CabinetModel3D(*low));
 }
 
 TEST(ObjectMouse, ASelectedCabinetDrawsItsBoxRotationPointAndThrowLine) {
@@ -122,7 +122,7 @@ TEST(ObjectMouse, ASelectedCabinetDrawsItsBoxRotationPointAndThrowLine) {
     TCabinet* cabinet = addMouseCabinet(f, {0, 0, 0});
     f.editor->Grid.ShowThrowItem.SetChecked(true);
     f.editor->Grid.ShowCoverageItem.SetChecked(false);
-    TModel3D* model = TSceneObjects::CabinetModel3D(*cabinet);
+    TModel3D* model = TCabinetKind::CabinetModel3D(*cabinet);
     const auto kinds = [&] {
         TContext3D c;
         f.editor->Kinds.Find("TCabinet")->Render(model, c);

@@ -25,7 +25,7 @@ TEST(Removal, DeleteAsksWithTheCountAndRemovesCabinetsAndZonesWithTheirPanels) {
     TCabinet* cabinet = addRemovalCabinet(f, {3, -1, 60});
     TCabinet* kept = addRemovalCabinet(f, {-3, -1, 60});
     f.click(cabinet->Position());
-    f.click(TSceneObjects::ZoneSolid(*zone)->LocalToAbsolute3D({0, 0, 0}), [] {
+    f.click(TZoneKind::ZoneSolid(*zone)->LocalToAbsolute3D({0, 0, 0}), [] {
         TShiftState s;
         s.Ctrl = true;
         return s;

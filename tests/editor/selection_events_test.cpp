@@ -138,7 +138,7 @@ TEST(SelectionEvents, ADeleteAnnouncesEachObjectWhileWholeThenUpdatesTheSelectio
     TCabinet* a = addCabinet(f, {-3, 0, 0});
     TMappingZone* zone = f.editor->Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Rectangle);
     f.click(a->Position());
-    f.click(TSceneObjects::ZoneSolid(*zone)->LocalToAbsolute3D({0, 0, 0}), ctrlHeld());
+    f.click(TZoneKind::ZoneSolid(*zone)->LocalToAbsolute3D({0, 0, 0}), ctrlHeld());
     ASSERT_EQ(f.selection().size(), 2u);
     SelectionFollower follower(*f.editor);
 

@@ -259,8 +259,7 @@ TEST_F(ZoneAppearance, OpacityColourSidesAndClearing) {
 
     looks.SetTextureSideOnSelection({.Front = false, .Back = true, .Shaft = true});
     EXPECT_EQ(zones[0]->TextureSides(), (TExtrudedShapeSides{false, true, true}));
-    EXPECT_EQ(TSceneObjects::ZoneSolid(*zones[0])->MaterialFloorSource(),
-              f.editor->Objects.NoMapMaterial.get());
+    EXPECT_EQ(TZoneKind::ZoneSolid(*zones[0])->MaterialFloorSource(), f.editor->Objects.NoMapMaterial.get());
 
     looks.SetZoneClearTextureOnSelection();
     EXPECT_EQ(zones[0]->ImageTexture(), nullptr);
@@ -278,7 +277,7 @@ TEST_F(ZoneAppearance, TheBackFaceShowsThePictureFromElevenCentimetresAndTheMapB
     ASSERT_TRUE(looks.SetZonePictureOnSelection(picture("floor.png").string()));
     TMappingZone& zone = *zones[0];
     ASSERT_TRUE(zone.isTextureOverSPL());
-    const auto back = [&] { return TSceneObjects::ZoneSolid(zone)->MaterialBackSource(); };
+    const auto back = [&] { return TZoneKind::ZoneSolid(zone)->MaterialBackSource(); };
     kinds.SetZoneThickness(zone, 0.10);
     looks.SetTextureSideOnSelection({.Front = true, .Back = true, .Shaft = false});
     EXPECT_EQ(back(), zone.MapMaterial());
