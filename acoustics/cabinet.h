@@ -120,6 +120,10 @@ public:
     TCabDirection CabDirection() const { return FCabDirection; }
     void SetCabDirection(TCabDirection Value);
     TCalcState MapState() const { return FMapState.load(); }
+    // Passes that have published their maps so far, counted before the state says "calculated": a
+    // reader that took the maps while they were calculated finds the count changed if they were
+    // computed again since.
+    uint64_t MapsPublished() const { return mapsPublished_.load(); }
     // With the project's events on: stores the state; "needs calculate" asks for the maps (the map
     // thread, the summed maps, the measurement points). With the events off, "needs calculate" is
     // stored and its requests are held until the events are back (AskHeldRequests); other states are
@@ -299,6 +303,7 @@ private:
     TCabDirection FCabDirection = TCabDirection::qzaNormalDir;
     TWorkerThread* FMapThread = nullptr; // owned: "CabinetMapThread", created by MapThread()
     std::atomic<TCalcState> FMapState{};
+    std::atomic<uint64_t> mapsPublished_{0};
     TOnReceibeMap FOnReceibeMap;
     TAcousticProject* FMyAcousticProject = nullptr;    // not owned
     TCabArray* FMyCabArray = nullptr;                  // owning line array, nil when loose

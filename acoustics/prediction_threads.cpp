@@ -272,6 +272,9 @@ void TCabinet::FMapThreadRun(TWorkerThread* Sender) {
         // Publish only a result nobody invalidated meanwhile: the state moves from "calculating" to
         // "calculated" in one step, so a request that arrived during the pass is never lost.
         TCalcState expected = TCalcState::qzaCalculating;
+        if (done) {
+            ++mapsPublished_;
+        }
         if (done && FMapState.compare_exchange_strong(expected, TCalcState::qzaCalculated)) {
             FInitialCalc = false;
             queueUI(project, [&project, totalCab] {

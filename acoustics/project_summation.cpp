@@ -328,17 +328,22 @@ void addToColumn(const SumPlan& plan, const ZoneSum& zs, const ZoneRunning& r, i
 // Adds every zone's maps into its running sums in the order of the plan, each cabinet's once it is
 // calculated: waitFor(cabinet) waits for one (false: the summation ends), and the cabinets after it
 // that are calculated already join its sweep. False when the summation ends.
+// `published` receives each cabinet's count of published passes as its maps were taken.
 template <typename WaitFor>
-bool addMapsAsTheyCome(const SumPlan& plan, const std::vector<ZoneRunning>& running, const WaitFor& waitFor) {
+bool addMapsAsTheyCome(const SumPlan& plan, const std::vector<ZoneRunning>& running, const WaitFor& waitFor,
+                       std::vector<uint64_t>& published) {
     const ZoneSum& z0 = plan.zones.front();
     const size_t n = z0.mapsEnd - z0.singlesBegin;
     const TCabinet* const* order = plan.cabinets.data() + z0.singlesBegin;
+    published.assign(n, 0);
     for (size_t k0 = 0; k0 < n;) {
         if (!waitFor(*order[k0])) {
             return false;
         }
+        published[k0] = order[k0]->MapsPublished();
         size_t k1 = k0 + 1;
         while (k1 < n && order[k1]->MapState() == TCalcState::qzaCalculated) {
+            published[k1] = order[k1]->MapsPublished();
             ++k1;
         }
         forEveryColumn(plan,
@@ -706,6 +711,7 @@ TAcousticProject::TSumOutcome TAcousticProject::sumZones(int32_t ZoneIndex) {
     }
     const bool running = early.nK > 0 && !early.zones.empty() && !early.maps.empty();
     std::vector<ZoneRunning> sums;
+    std::vector<uint64_t> published;
     if (running) {
         sums = runningSumsFor(early, runningSums_, runningCoarse_);
         const TWorkerThread* summing =
@@ -715,7 +721,7 @@ TAcousticProject::TSumOutcome TAcousticProject::sumZones(int32_t ZoneIndex) {
                                             "calculadas... Wait TIME: ") &&
                    (summing == nullptr || !summing->Cancelled());
         };
-        if (!addMapsAsTheyCome(early, sums, waitFor)) {
+        if (!addMapsAsTheyCome(early, sums, waitFor, published)) {
             return TSumOutcome::Stopped;
         }
     }
@@ -734,7 +740,18 @@ TAcousticProject::TSumOutcome TAcousticProject::sumZones(int32_t ZoneIndex) {
     for (ZoneSum& zs : plan.zones) {
         startZoneSum(zs);
     }
-    if (running && samePlan(early, plan)) {
+    // Maps computed again after they were added (a pass asked for without an edit's pause) are read
+    // again by the whole summation.
+    const auto unchanged = [&early, &published] {
+        const ZoneSum& z0 = early.zones.front();
+        for (size_t k = 0; k < published.size(); ++k) {
+            if (early.cabinets[z0.singlesBegin + k]->MapsPublished() != published[k]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (running && samePlan(early, plan) && unchanged()) {
         finishEveryColumn(plan, sums);
     } else {
         sumEveryColumn(plan);

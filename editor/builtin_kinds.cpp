@@ -26,8 +26,8 @@ void RegisterBuiltInKinds(TEditor& Editor) {
         services, TLineArrayKind::TExtras{e.Locking, e.Processes, e.Mechanical}));
     kinds.Register(std::make_unique<TOrnamentKind>(services, TOrnamentKind::TExtras{e.Locking, e.Picker}));
     kinds.Register(std::make_unique<TClusterKind>(services, e.Locking));
-    kinds.Register(std::make_unique<TBeamSteeringKind>(services, e.Locking,
-                                                       TBeamSteeringKind::TExtras{e.Picker, e.Grid}));
+    kinds.Register(std::make_unique<TBeamSteeringKind>(
+        services, e.Locking, TBeamSteeringKind::TExtras{e.Picker, e.Grid, e.HitTests}));
     kinds.Register(std::make_unique<TMicKind>(services, TMicKind::TExtras{e.Points}));
 }
 

@@ -282,13 +282,7 @@ public:
                            .ModelOnly = ModelOnly}};
 
     // ---- library ----
-    TLibraryPicker Picker{{.Project = Project,
-                           .Links = Links,
-                           .State = State,
-                           .Insertion = Adding,
-                           .HitTests = HitTests,
-                           .Kinds = Kinds,
-                           .Views = Views}};
+    TLibraryPicker Picker{{.Links = Links, .Insertion = Adding, .Kinds = Kinds, .Views = Views}};
 
     // ---- input ----
     TMouseRouting Mouse{{.Project = Project,

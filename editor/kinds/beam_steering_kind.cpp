@@ -7,8 +7,11 @@
 #include "acoustics/model_registry.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
+#include "editor/base/editor_links.h"
+#include "editor/base/editor_state.h"
 #include "editor/base/events.h"
 #include "editor/library/library_picker.h"
+#include "editor/objects/adding.h"
 #include "editor/objects/kind_registry.h"
 #include "editor/objects/layers.h"
 #include "editor/objects/panel_switching.h"
@@ -16,8 +19,10 @@
 #include "editor/objects/selection.h"
 #include "editor/views/editor_scene.h"
 #include "editor/views/grid_axes.h"
+#include "editor/views/hit_tests.h"
 #include "editor/views/view_cursor.h"
 #include "editor/views/views_cameras.h"
+#include "files/library_scan.h"
 #include "platform/core/context3d.h"
 #include "platform/core/message_box.h"
 #include "platform/core/numeric.h"
@@ -96,6 +101,58 @@ void TBeamSteeringKind::AddBeamSteeringActionExecute() {
     // The maps no longer hold every source: the button says so, as for any other new source.
     svc_.Events.MapsOutOfDate.Raise();
     AddNewBeamSteering(picker.SelectedBeamStModelID);
+}
+
+bool TBeamSteeringKind::FillPicker(TLibraryPicker& Picker) {
+    if (Picker.Mode != TLibraryPickerMode::BeamSteering) {
+        return false;
+    }
+    Picker.Caption = "Select a Model to apply Beam Steering";
+    Picker.ButtonText = "Insert";
+    Picker.OkButtonEnabled = true;
+    Picker.SelectedBeamStModelID = -1;
+    Picker.ViewportVisible = false;
+    Picker.PicturesBorrowed = true;
+    const TModelsDetected* models = svc_.Project.ModelsDetected();
+    if (models == nullptr) {
+        return true;
+    }
+    const TModelLibrary* library = svc_.Links.Library;
+    for (const auto& m : models->CabModel()) {
+        if (m == nullptr || !m->AllowsBeamSteering()) {
+            continue;
+        }
+        TLibraryPickerItem item;
+        item.Text = m->ModelName();
+        item.Tag = m->ModelID();
+        item.Height = 120;
+        item.Detail = SizesDetail(m->Width(), m->Height(), m->Depth(), svc_.State.FormatSettings);
+        const auto id = static_cast<size_t>(m->ModelID());
+        if (m->HasModelPicture() && library != nullptr && id < library->FCabImagesImported.size()) {
+            item.Picture = library->FCabImagesImported[id];
+        }
+        Picker.Items.push_back(std::move(item));
+    }
+    return true;
+}
+
+bool TBeamSteeringKind::PickerItemClicked(TLibraryPicker& Picker, const TLibraryPickerItem& Item) {
+    if (Picker.Mode != TLibraryPickerMode::BeamSteering) {
+        return false;
+    }
+    if (svc_.Adding.IsInsertigInViewPort3D()) {
+        svc_.Adding.EndInsertionInViewPort3D();
+    }
+    if (svc_.Links.Library != nullptr) {
+        for (const auto& preview : svc_.Links.Library->FModels3DImported) {
+            if (preview != nullptr) {
+                preview->SetVisible(false);
+            }
+        }
+    }
+    x_.HitTests.SetInputAxisAcordingViews();
+    Picker.SelectedBeamStModelID = Item.Tag;
+    return true;
 }
 
 TBeamContainer* TBeamSteeringKind::AddNewBeamSteering(int32_t ModelTag) {

@@ -14,6 +14,7 @@ namespace vendrel {
 class TBeamContainer;
 class TGridAxes;
 class TLibraryPicker;
+class THitTests;
 class TSingleBeam;
 struct rPRJBeamSteering;
 struct rPRJSingleBeam;
@@ -46,10 +47,12 @@ int32_t MinColumnCabinets(int32_t Sources);
 class TBeamSteeringKind : public TGroupKind, public IBeamSteeringCommands {
 public:
     // The facets the kind reaches besides its services and the locks: the library picker (the beam
-    // steering models) and the grid's menu checks (throw lines).
+    // steering models), the grid's menu checks (throw lines) and the input planes' axes (set again when
+    // a model is chosen in the picker).
     struct TExtras {
         TLibraryPicker& Picker;
         TGridAxes& Grid;
+        THitTests& HitTests;
     };
     TBeamSteeringKind(const TKindServices& Services, TLocking& Locking, const TExtras& Extras);
 
@@ -86,6 +89,11 @@ public:
 
     // TObjectKind
     void ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const override;
+    // The picker's beam-steering mode lists the cabinet models that allow beam steering, with their
+    // own pictures (kept when the picker closes) and sizes; a click chooses the model
+    // (SelectedBeamStModelID) and ends a pending insertion, its preview with it.
+    bool FillPicker(TLibraryPicker& Picker) override;
+    bool PickerItemClicked(TLibraryPicker& Picker, const TLibraryPickerItem& Item) override;
     std::string TabText(const TQzControl3D& Obj) const override;
     void BeforeButtonStep(TQzControl3D& Obj) override;
     void Render(TControl3D* Sender, TContext3D& Context) override;

@@ -69,8 +69,14 @@ void TMicKind::SetSelected(TQzControl3D& Obj, bool Selected) const {
 
 void TMicKind::LayerShown(TQzControl3D& Obj, bool Visible) {
     TObjectKind::LayerShown(Obj, Visible);
-    x_.Points.Responses.ShowMic(Of(Obj), Visible);
-    svc_.Objects.RefreshPanel(Obj);
+    x_.Points.FollowLayer(Of(Obj), Visible);
+}
+
+void TMicKind::ApplyLayer(TQzControl3D& Obj) {
+    TObjectKind::ApplyLayer(Obj);
+    if (const TQzLayer* layer = Obj.MyLayer()) {
+        x_.Points.FollowLayer(Of(Obj), layer->Visible());
+    }
 }
 
 void TMicKind::SelectHidden(TQzControl3D& Obj) const {

@@ -42,8 +42,10 @@ public:
     // A hidden point is selected without ticking its row (the row's Remove does not take it).
     void SelectHidden(TQzControl3D& Obj) const override;
     TBoundingBox Bounds(const TQzControl3D& Obj) const override;
-    // A point of a hidden layer leaves the response chart with its marker, and its row's box follows.
+    // A point of a hidden layer leaves the response chart with its marker, and its row's box follows:
+    // when the layer is hidden or shown, and when the point moves into another layer.
     void LayerShown(TQzControl3D& Obj, bool Visible) override;
+    void ApplyLayer(TQzControl3D& Obj) override;
     void Place(TQzControl3D& Obj) override;
     void Appearance(TQzControl3D& Obj) override;
     void BeforeButtonStep(TQzControl3D& Obj) override;

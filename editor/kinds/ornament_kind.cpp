@@ -1,5 +1,6 @@
 #include "editor/kinds/ornament_kind.h"
 
+#include "acoustics/model_registry.h"
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
 #include "editor/base/editor_links.h"
@@ -54,11 +55,45 @@ TOrnamentKind::TOrnamentKind(const TKindServices& Services, const TExtras& Extra
     Mouse.MovingFlagBeforeMove = true;
 }
 
-bool TOrnamentKind::PickerItemClicked(TLibraryPickerMode Mode, const std::string& Name) {
-    if (Mode != TLibraryPickerMode::Ornament) {
+bool TOrnamentKind::FillPicker(TLibraryPicker& Picker) {
+    if (Picker.Mode != TLibraryPickerMode::Ornament) {
         return false;
     }
-    ArmOrnamentInsertion(Name);
+    Picker.Caption = "Select Ornament from Library";
+    Picker.ButtonText = "Close";
+    Picker.OkButtonEnabled = true;
+    Picker.ViewportVisible = false;
+    const TOrnasDetected* models = svc_.Project.OrnasDetected();
+    if (models == nullptr) {
+        return true;
+    }
+    const TModelLibrary* library = svc_.Links.Library;
+    for (int32_t i = 0; i < models->NOrnasDetected(); ++i) {
+        const TOrnaModel& model = *models->OrnamentModel(i);
+        TLibraryPickerItem item;
+        item.Text = model.ModelName();
+        item.Tag = i;
+        item.Height = 120;
+        item.Detail = SizesDetail(model.Width(), model.Height(), model.Depth(), svc_.State.FormatSettings);
+        const auto id = static_cast<size_t>(model.ModelID());
+        if (Picker.View.Connected() && library != nullptr && id < library->FOrnaments3DImported.size() &&
+            library->FOrnaments3DImported[id] != nullptr) {
+            TMaterialSource* material =
+                id < library->FOrnamentsMaterials.size() ? library->FOrnamentsMaterials[id].get() : nullptr;
+            item.Picture = Picker.View->RenderOrnamentPicture(
+                *library->FOrnaments3DImported[id], material, static_cast<float>(model.Width()),
+                static_cast<float>(model.Height()), static_cast<float>(model.Depth()));
+        }
+        Picker.Items.push_back(std::move(item));
+    }
+    return true;
+}
+
+bool TOrnamentKind::PickerItemClicked(TLibraryPicker& Picker, const TLibraryPickerItem& Item) {
+    if (Picker.Mode != TLibraryPickerMode::Ornament) {
+        return false;
+    }
+    ArmOrnamentInsertion(Item.Text);
     return true;
 }
 

@@ -113,8 +113,10 @@ public:
     TOrnamentPlacer Placing{svc_, *this};
     // Arms the insertion of ornaments of the model by mouse (a click in the library picker).
     void ArmOrnamentInsertion(const std::string& ModelName) { Placing.Start(ModelName); }
-    // A click on an ornament model of the picker arms its insertion.
-    bool PickerItemClicked(TLibraryPickerMode Mode, const std::string& Name) override;
+    // The picker's ornament mode lists the ornament models, with a picture of each drawn by the
+    // picker's window and their sizes; a click on one arms its insertion.
+    bool FillPicker(TLibraryPicker& Picker) override;
+    bool PickerItemClicked(TLibraryPicker& Picker, const TLibraryPickerItem& Item) override;
     TPlacer* Placer() override { return &Placing; }
 
 private:

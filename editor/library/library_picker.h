@@ -1,6 +1,8 @@
 #pragma once
 // The library picker apart from its window: one list of library items, each with a picture and its
-// details, in four modes told apart by what opened it.
+// details, in four modes told apart by what opened it. The picker lists the textures and the sound
+// systems itself; the modes that list the models of one kind's objects are filled by that kind
+// (TObjectKind::FillPicker), which also takes the clicks on their items (PickerItemClicked).
 //
 // - Texture mode (a zone's "Lib Texture"): the library textures with their pixel sizes; the chosen
 //   texture's name is the result.
@@ -25,24 +27,19 @@
 
 namespace vendrel {
 
-class TAcousticProject;
 class TAddObjects;
-class THitTests;
 class TKindRegistry;
 class TMaterialSource;
 class TViewsCameras;
 class TModel3D;
 struct TEditorLinks;
-struct TEditorState;
+struct TFormatSettings;
 
-// What the picker uses: the project's detected models, the library, the formats and the mouse tool,
-// the insertion tool it ends, the input planes' axes, and the kinds that take an item's click.
+// What the picker uses: the library, the mouse tool, the insertion tool it ends, and the kinds that
+// fill their modes and take an item's click.
 struct TLibraryPickerDeps {
-    TAcousticProject& Project;
     const TEditorLinks& Links;
-    TEditorState& State;
     TAddObjects& Insertion;
-    THitTests& HitTests;
     TKindRegistry& Kinds;
     TViewsCameras& Views; // the default mouse tool when the ornament picker opens
 };
@@ -106,6 +103,9 @@ public:
     std::string Name;
     // The cabinet model chosen for a new beam-steering array; -1 before a choice.
     int32_t SelectedBeamStModelID = -1;
+    // The items' pictures belong to the models they show and stay with them when the picker closes
+    // (set by the kind that filled the list).
+    bool PicturesBorrowed = false;
 
     // The list filled for the mode; the button disabled until an item is clicked (ornament and
     // beam-steering modes enable it at once).
@@ -119,11 +119,13 @@ public:
 
 private:
     void fillTextures();
-    void fillOrnaments();
-    void fillBeamSteering();
     void fillSoundSystems();
 
     TLibraryPickerDeps deps_;
 };
+
+// An item's sizes in metres as the picker details them: "Width: 0.00 meters", then the height and the
+// depth, one per line.
+std::string SizesDetail(double Width, double Height, double Depth, const TFormatSettings& Formats);
 
 } // namespace vendrel

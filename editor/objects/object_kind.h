@@ -37,7 +37,8 @@
 //     - insertion: for a kind placed by mouse, its placer for the one insertion tool (Placer(), a
 //       TPlacer of editor/kinds/<kind>_placer.{h,cpp}: Armed, Preview, Place, Ended, RenderOnInputPlane
 //       and its rows, see placer.h); ModelChosen when the cabinet-model menu chooses for it,
-//       PickerItemClicked when a click in the library picker arms it; and NewZoneBeside where a new
+//       FillPicker when the library picker lists its models and PickerItemClicked when a click there
+//       arms or chooses one; and NewZoneBeside where a new
 //       default zone goes beside one of its objects.
 //     Its add routine (AddNewCabinet, AddNewMappingZone ...) takes a record of the new object filled by
 //     name (TNewCabinet, TNewZone ...) and builds the object in the project, its layer, its drawn
@@ -96,7 +97,8 @@ struct TVenueOut;
 struct TVenueIn;
 struct rSystemFile;
 class TPlacer;
-enum class TLibraryPickerMode : uint8_t;
+class TLibraryPicker;
+struct TLibraryPickerItem;
 
 // The per-kind state of the editor. The window's design names these per kind (IsCabinetClicked,
 // NZonesSelected, IsZoneMoved, ArrayInEdition, ClickedMic ...); each kind keeps its own.
@@ -223,15 +225,18 @@ struct TCopyPlacement {
 // objects ("Select All venue Objects"); Select All takes every kind.
 enum class TKindFamily : uint8_t { Other, Source, Venue };
 
-// The commands that act on one kind alone, named by the kind (its own TUIAction members, or a facet's
-// that still holds them); the facet runs each on the kinds that name it here (null: the kind has none).
+// The commands that act on one kind alone: the kind's own TUIAction members, named here so that a
+// generic facet runs each on the kinds that name it (null: the kind has none). The locks bind Select and
+// LockAll and the copies MirrorY when the registry announces the kind; RemoveAll and RemoveTicked the
+// kind binds itself, asking its question before the removals take the objects.
 struct TKindCommands {
     TUIAction* Select = nullptr;    // the selection becomes the kind's objects ("Select Line Arrays")
     TUIAction* MirrorY = nullptr;   // the kind's selected objects duplicated mirrored on the Y axis;
                                     // enabled while one of them is selected
-    TUIAction* RemoveAll = nullptr; // asks, then every object of the kind goes ("Clear Venue")
+    TUIAction* RemoveAll = nullptr; // every object of the kind goes, locks or not ("Clear Venue")
     TUIAction* LockAll = nullptr;   // every object of the kind locked; enabled while there is one
-    // Every object whose row is ticked goes (RowTicked); enabled while one is ticked and unprotected.
+    // Every object whose row is ticked goes (RowTicked); enabled while one is ticked and unprotected
+    // ("Delete Cabinets").
     TUIAction* RemoveTicked = nullptr;
 };
 
@@ -441,9 +446,12 @@ public:
     // models) for Target, the object or command the menu was opened for (null: "Add Cabinets"): true
     // when the kind took the choice.
     virtual bool ModelChosen(TObject* /*Target*/, int32_t /*ModelTag*/) { return false; }
-    // An item of the library picker was clicked while the picker lists Mode's items (Name: the item's
-    // text): true when the kind took the click (an ornament model arms the insertion of ornaments).
-    virtual bool PickerItemClicked(TLibraryPickerMode, const std::string& /*Name*/) { return false; }
+    // The library picker is opened in a mode of the kind's (its Mode): the kind fills its items,
+    // caption, button and switches; true when it did.
+    virtual bool FillPicker(TLibraryPicker&) { return false; }
+    // An item of the library picker was clicked while the picker lists the kind's items: true when the
+    // kind took the click (an ornament model arms the insertion of ornaments).
+    virtual bool PickerItemClicked(TLibraryPicker&, const TLibraryPickerItem&) { return false; }
     // Where a new default zone goes beside the object (zones' axes, the height positive up); nothing
     // for the common place: one metre past its rotation centre in X, at its height.
     virtual std::optional<TPoint3D> NewZoneBeside(const TQzControl3D&) const { return std::nullopt; }

@@ -49,6 +49,15 @@ void TMeasurePoints::Shown(TMicPoint& Mic) {
     deps_.Scene.Repaint();
 }
 
+bool TMeasurePoints::ShownInLayer(const TQzLayer* Layer, bool Visible) {
+    return Visible && (Layer == nullptr || Layer->Visible());
+}
+
+void TMeasurePoints::FollowLayer(TMicPoint& Mic, bool LayerVisible) {
+    Responses.ShowMic(Mic, LayerVisible);
+    deps_.Objects.RefreshPanel(Mic);
+}
+
 void TMeasurePoints::ColorChanged(TMicPoint& Mic) {
     ColorMarker(Mic);
     deps_.Objects.RefreshPanel(Mic);
@@ -70,7 +79,7 @@ TMicPoint* TMeasurePoints::AddNewMeasurePoint(const TNewMeasurePoint& New) {
     if (!New.Name.empty()) {
         mic->SetName(New.Name);
     }
-    mic->SetVisible(New.Visible);
+    mic->SetVisible(ShownInLayer(layer, New.Visible));
     if (layer != nullptr) {
         layer->ObjListInLayer.push_back(mic);
     }
@@ -80,7 +89,7 @@ TMicPoint* TMeasurePoints::AddNewMeasurePoint(const TNewMeasurePoint& New) {
     ColorMarker(*mic);
     if (layer != nullptr) {
         if (mic->GraphicalObject != nullptr) {
-            mic->GraphicalObject->SetVisible(layer->Visible() && New.Visible);
+            mic->GraphicalObject->SetVisible(mic->Visible());
         }
         mic->SetIsLocked(layer->IsLocked());
         if (mic->IsLocked()) {

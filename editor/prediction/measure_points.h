@@ -116,6 +116,14 @@ public:
     void PlaceMarker(TMicPoint& Mic);
     void ColorMarker(TMicPoint& Mic);
 
+    // ---- Layers ----
+    // How a point follows its layer, in one place: a point of a hidden layer has its curves off the
+    // response chart, its marker hidden and its row's box cleared; a point of a visible layer is shown.
+    // Hiding or showing the layer and moving the point into another layer call FollowLayer; a point
+    // added (placed, pasted, read from a file) is shown only as ShownInLayer says.
+    static bool ShownInLayer(const TQzLayer* Layer, bool Visible);
+    void FollowLayer(TMicPoint& Mic, bool LayerVisible);
+
     // ---- Level distribution ----
     // The band width (dB) the distribution uses; the project file keeps it.
     uint8_t DistributionStepsdB = 3;

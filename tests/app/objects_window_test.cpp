@@ -1330,9 +1330,7 @@ TEST_F(ObjectsWindow, TheHeadingsBoxesAndButtonsTakeTheirClicksAndItsNameDropsTh
     editor().Selection.UnSelectAllObjects();
     TLayerRow* top = list->TopFrame();
     QTRY_COMPARE(top->AsignedLayer, layer);
-    // A click delivered to the window where the control stands, as the X server delivers it. A press
-    // earlier in the run that opened a menu was never released: QtTest would still send it as held.
-    QTestPrivate::qtestMouseButtons = Qt::NoButton;
+    // A click delivered to the window where the control stands, as the X server delivers it.
     const auto clickAt = [&](QWidget* w) {
         QTest::mouseClick(main()->windowHandle(), Qt::LeftButton, {}, w->mapTo(main(), w->rect().center()));
         QCoreApplication::processEvents();

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../editor/every_kind_project.h"
 #include "acoustics/cabinet.h"
 #include "acoustics/mapping_zone.h"
 #include "acoustics/mic_point.h"
@@ -33,6 +34,7 @@
 #include "editor/qt/distribution_panel.h"
 #include "editor/qt/response_chart_widget.h"
 #include "editor/qt/viewport_panel.h"
+#include "files/project_file.h"
 #include "panels/layer_list.h"
 #include "panels/mic_panel.h"
 #include "platform/core/camera.h"
@@ -109,6 +111,33 @@ protected:
                   nullptr);
         return ed.Kinds.Get<TCabinetKind>()->AddNewCabinet(
             {.ModelName = "SP12", .Position = At, .Layer = ed.Layers.SelectedLayer});
+    }
+    // The response plot's pixels in Mic's colour, as the chart last drew them.
+    int curvePixels(const TMicPoint& Mic) const {
+        auto* widget = child<TResponseChartWidget>("ResponseChart");
+        const QColor colour = QColor::fromRgba(Mic.Color());
+        const QImage shown = widget->Chart()->Plot()->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                n += std::abs(c.red() - colour.red()) <= 6 && std::abs(c.green() - colour.green()) <= 6 &&
+                             std::abs(c.blue() - colour.blue()) <= 6
+                         ? 1
+                         : 0;
+            }
+        }
+        return n;
+    }
+    // Shows the response page and waits until Mic's curve is drawn on it; the pixels it drew (0: none).
+    int drawnCurve(TMicPoint& Mic) {
+        main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
+        if (!testing::ProcessEventsUntil([&] { return Mic.ResponseReceived() && !Mic.MicThreadActive(); },
+                                         30000) ||
+            !testing::ProcessEventsUntil([&] { return curvePixels(Mic) > 100; }, 10000)) {
+            return 0;
+        }
+        return curvePixels(Mic);
     }
     // Places points by clicking on the floor after "Add Measure Point".
     void placePoints(const std::vector<TPoint3D>& At) {
@@ -751,43 +780,128 @@ TEST_F(PointsWindow, HidingALayerTakesItsPointsCurveOffTheChartAndShowingItBring
     TMicPoint* mic = ed.Points.AddNewMeasurePoint(
         {.Position = {2, -1.2f, 3}, .Color = 0, .NextColor = true, .Layer = layer});
     ASSERT_NE(mic, nullptr);
-    main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
-    auto* widget = child<TResponseChartWidget>("ResponseChart");
-    ASSERT_NE(widget, nullptr);
-    ASSERT_TRUE(testing::ProcessEventsUntil(
-        [&] { return mic->ResponseReceived() && !mic->MicThreadActive(); }, 30000));
-    // The plot's pixels in the point's colour, as the chart last drew them.
-    const QColor colour = QColor::fromRgba(mic->Color());
-    const auto curvePixels = [&] {
-        const QImage shown = widget->Chart()->Plot()->grab().toImage();
-        int n = 0;
-        for (int y = 0; y < shown.height(); ++y) {
-            for (int x = 0; x < shown.width(); ++x) {
-                const QColor c = shown.pixelColor(x, y);
-                n += std::abs(c.red() - colour.red()) <= 6 && std::abs(c.green() - colour.green()) <= 6 &&
-                             std::abs(c.blue() - colour.blue()) <= 6
-                         ? 1
-                         : 0;
-            }
-        }
-        return n;
-    };
-    QTRY_VERIFY(curvePixels() > 100);
-    const int drawn = curvePixels();
+    const int drawn = drawnCurve(*mic);
+    ASSERT_GT(drawn, 100);
     QCheckBox* shownBox = rowOf(*mic)->ActiveCheckBox;
     ASSERT_TRUE(shownBox->isChecked());
 
     QCheckBox* view = main()->LayerListWidget()->TopFrame()->ViewCheckBox;
     QTest::mouseClick(view, Qt::LeftButton);
     ASSERT_FALSE(layer->Visible());
-    QTRY_VERIFY(curvePixels() * 20 < drawn);
+    QTRY_VERIFY(curvePixels(*mic) * 20 < drawn);
     EXPECT_FALSE(shownBox->isChecked());
     EXPECT_FALSE(mic->GraphicalObject->Visible());
 
     QTest::mouseClick(view, Qt::LeftButton);
     ASSERT_TRUE(layer->Visible());
-    QTRY_VERIFY(curvePixels() * 2 > drawn);
+    QTRY_VERIFY(curvePixels(*mic) * 2 > drawn);
     EXPECT_TRUE(shownBox->isChecked());
+    EXPECT_TRUE(mic->GraphicalObject->Visible());
+}
+
+// A point follows its layer on every way it changes layer: moved into a hidden layer it leaves the
+// response chart with its marker and its row's box; moved back into a visible one, or kept (locked) by the
+// deletion of its hidden layer and so sent to the base layer, it comes back.
+TEST_F(PointsWindow, APointMovedIntoAHiddenLayerLeavesTheChartAndComesBackInAVisibleOne) {
+    withSampleCabinet();
+    ASSERT_TRUE(startInTopView());
+    TEditor& ed = editor();
+    ASSERT_NE(addZoneAndCabinet({0, -3, 2}), nullptr);
+    // Off the zone: a click on the point finds its marker alone.
+    placePoints({{3, 0, -6}});
+    ASSERT_EQ(project().NMics(), 1);
+    TMicPoint* mic = project().Mics()[0].get();
+    QTest::keyClick(main(), Qt::Key_L, Qt::ControlModifier);
+    QTRY_COMPARE(ed.Layers.LayerList.size(), size_t{2});
+    TQzLayer* layer = ed.Layers.LayerList[1];
+    QCheckBox* view = main()->LayerListWidget()->TopFrame()->ViewCheckBox;
+    QTRY_COMPARE(main()->LayerListWidget()->TopFrame()->AsignedLayer, layer);
+    QTest::mouseClick(view, Qt::LeftButton);
+    ASSERT_FALSE(layer->Visible());
+    const int drawn = drawnCurve(*mic);
+    ASSERT_GT(drawn, 100);
+    QCheckBox* shownBox = rowOf(*mic)->ActiveCheckBox;
+    const auto expectShown = [&](bool shown) {
+        if (shown) {
+            QTRY_VERIFY(curvePixels(*mic) * 2 > drawn);
+        } else {
+            QTRY_VERIFY(curvePixels(*mic) * 20 < drawn);
+        }
+        EXPECT_EQ(shownBox->isChecked(), shown);
+        EXPECT_EQ(mic->GraphicalObject->Visible(), shown);
+    };
+    const QString base = QStringLiteral("0: Layer 0 (Global)");
+    const QString hidden = QStringLiteral("1: Layer 1");
+
+    click(mic->Position());
+    ASSERT_EQ(ed.Selection.Selected().Raw(), std::vector<TObject*>{mic});
+    clickMainMenu(QStringLiteral("&Layers"), {QStringLiteral("Change Selection to Layer"), hidden});
+    ASSERT_EQ(mic->MyLayer(), layer);
+    expectShown(false);
+
+    clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Select Hidden Objects")});
+    ASSERT_EQ(ed.Selection.Selected().Raw(), std::vector<TObject*>{mic});
+    clickMainMenu(QStringLiteral("&Layers"), {QStringLiteral("Change Selection to Layer"), base});
+    ASSERT_EQ(mic->MyLayer(), ed.Layers.GlobalLayer);
+    expectShown(true);
+
+    // Locked in a visible layer that is then hidden and deleted: the point lands in the base layer.
+    QTest::mouseClick(view, Qt::LeftButton);
+    ASSERT_TRUE(layer->Visible());
+    click(mic->Position());
+    ASSERT_EQ(ed.Selection.Selected().Raw(), std::vector<TObject*>{mic});
+    clickMainMenu(QStringLiteral("&Layers"), {QStringLiteral("Change Selection to Layer"), hidden});
+    clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Lock")});
+    ASSERT_TRUE(mic->IsLocked());
+    QTest::mouseClick(view, Qt::LeftButton);
+    ASSERT_FALSE(layer->Visible());
+    expectShown(false);
+    boxes.answers = {TModalResult::mrYes};
+    clickMainMenu(QStringLiteral("&Layers"), {QStringLiteral("Delete Active Layer")});
+    ASSERT_EQ(ed.Layers.LayerList.size(), size_t{1});
+    ASSERT_EQ(mic->MyLayer(), ed.Layers.GlobalLayer);
+    expectShown(true);
+}
+
+// A project whose hidden layer holds a point stored as shown opens with that point hidden, its curve off
+// the chart as its marker is; showing the layer brings both back.
+TEST_F(PointsWindow, AnOpenedProjectsHiddenLayerKeepsItsPointsCurveOffTheChart) {
+    installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
+    rProjectFile r = testing::EveryKind();
+    r.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
+    r.Layers.push_back({"Hidden", 3, 0xFF808080, false, false, true});
+    r.GlobalStaticData.NLayers = static_cast<int32_t>(r.Layers.size());
+    r.GlobalStaticData.ActiveLayer = 3;
+    ASSERT_TRUE(r.Measures[0].Visible);
+    r.Measures[0].LayerID = 3;
+    const std::filesystem::path file = root / "Hidden.V3DPrj";
+    SaveProjectRecord(file, r);
+    ASSERT_TRUE(start());
+    RecordingFileDialog dialogs;
+    dialogs.answers = {file.string()};
+    {
+        const TScopedFileDialogService dialogService(&dialogs);
+        clickMainMenu(QStringLiteral("&File"),
+                      {main()->findChild<QAction*>(QStringLiteral("OpenAction"))->text()});
+    }
+    ASSERT_EQ(project().NMics(), 2);
+    TMicPoint* mic = project().Mics()[0].get();
+    TQzLayer* layer = editor().Layers.LayerList.at(3);
+    ASSERT_EQ(mic->MyLayer(), layer);
+    ASSERT_FALSE(layer->Visible());
+    main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
+    ASSERT_TRUE(testing::ProcessEventsUntil(
+        [&] { return mic->ResponseReceived() && !mic->MicThreadActive(); }, 30000));
+    QCoreApplication::processEvents();
+    EXPECT_LT(curvePixels(*mic), 20);
+    EXPECT_FALSE(rowOf(*mic)->ActiveCheckBox->isChecked());
+    EXPECT_FALSE(mic->GraphicalObject->Visible());
+
+    QTRY_COMPARE(main()->LayerListWidget()->TopFrame()->AsignedLayer, layer);
+    QTest::mouseClick(main()->LayerListWidget()->TopFrame()->ViewCheckBox, Qt::LeftButton);
+    ASSERT_TRUE(layer->Visible());
+    EXPECT_GT(drawnCurve(*mic), 100);
+    EXPECT_TRUE(rowOf(*mic)->ActiveCheckBox->isChecked());
     EXPECT_TRUE(mic->GraphicalObject->Visible());
 }
 

@@ -95,6 +95,10 @@ protected:
         qputenv("HOME", QByteArray::fromStdString((root / "home").string()));
         qputenv("APPDATA", QByteArray::fromStdString((root / "appdata").string()));
         SetProgramFileVersion(3, 1, 0, 123);
+        // QtTest remembers a button pressed and never released (a right-click that opened a menu) for
+        // the rest of the run and would send it as held with every later click: each test starts with
+        // no button down, whatever ran before it.
+        QTestPrivate::qtestMouseButtons = Qt::NoButton;
     }
     void TearDown() override {
         program.reset();
