@@ -33,9 +33,17 @@ QIcon swatch(TAlphaColor c) {
     return QIcon(p);
 }
 
+// A row's colour; its texts (the name and the buttons' letters) dark on a light colour, else the
+// window's own, inherited.
 void paintBackground(QWidget* w, TAlphaColor c) {
-    QPalette pal = w->palette();
+    QPalette pal; // only the roles set here, the rest inherited
     pal.setColor(QPalette::Window, qcolor(c));
+    if (IsLightRowColor(qcolor(c))) {
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            pal.setColor(group, QPalette::WindowText, RowDarkText());
+            pal.setColor(group, QPalette::ButtonText, RowDarkText());
+        }
+    }
     w->setPalette(pal);
 }
 

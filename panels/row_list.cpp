@@ -15,12 +15,20 @@
 
 namespace vendrel {
 
+bool IsLightRowColor(QColor Background) {
+    return Background.lightnessF() > 0.5;
+}
+
+QColor RowDarkText() {
+    return {0x14, 0x16, 0x18};
+}
+
 void PaintRowBackground(QWidget& Row, bool Selected) {
     QPalette pal = Row.palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(Selected ? 0xFF87949F : 0xFF454B55));
-    // Dark text on the light colour of a selected row, the window's light text on the dark one.
+    const QColor background = QColor::fromRgba(Selected ? 0xFF87949F : 0xFF454B55);
+    pal.setColor(QPalette::Window, background);
     const QColor text =
-        Selected ? QColor(0x14, 0x16, 0x18) : QApplication::palette().color(QPalette::WindowText);
+        IsLightRowColor(background) ? RowDarkText() : QApplication::palette().color(QPalette::WindowText);
     pal.setColor(QPalette::Active, QPalette::WindowText, text);
     pal.setColor(QPalette::Inactive, QPalette::WindowText, text);
     Row.setPalette(pal);

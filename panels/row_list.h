@@ -61,6 +61,10 @@ private:
 
 // Paints an element's row in the lists' row colour, lighter while it is selected (or ticked).
 void PaintRowBackground(QWidget& Row, bool Selected);
+// A light row colour (a selected or hovered row) takes dark text (RowDarkText); a dark one the
+// window's light text.
+bool IsLightRowColor(QColor Background);
+QColor RowDarkText();
 
 class TRowList : public QWidget {
     Q_OBJECT

@@ -26,6 +26,10 @@ namespace vendrel {
 namespace {
 
 const QColor kPhaseColor(0xB8, 0x86, 0x0B);
+// The phase axis's numbers and title, in the phase curve's hue: lighter on the grey chart's panel,
+// darker on the white one, so that they read on either.
+const QColor kPhaseTextOnGrey(0xDA, 0xA5, 0x20);
+const QColor kPhaseTextOnWhite(0x8B, 0x65, 0x08);
 
 QColor withTransparency(uint32_t Argb, int32_t Percent) {
     QColor c = QColor::fromRgba(Argb);
@@ -354,8 +358,8 @@ void TDSPProcessForm::SetResponseChartGrayStyle() {
         a->setLabelColor(text);
         a->setBasePen(QPen(text, 1));
     }
-    plot->yAxis2->setTickLabelColor(kPhaseColor);
-    plot->yAxis2->setLabelColor(kPhaseColor);
+    plot->yAxis2->setTickLabelColor(kPhaseTextOnGrey);
+    plot->yAxis2->setLabelColor(kPhaseTextOnGrey);
     restyleSum();
 }
 
@@ -372,8 +376,8 @@ void TDSPProcessForm::SetResponseChartWhiteStyle() {
         a->setLabelColor(Qt::black);
         a->setBasePen(QPen(Qt::black, 1));
     }
-    plot->yAxis2->setTickLabelColor(kPhaseColor);
-    plot->yAxis2->setLabelColor(kPhaseColor);
+    plot->yAxis2->setTickLabelColor(kPhaseTextOnWhite);
+    plot->yAxis2->setLabelColor(kPhaseTextOnWhite);
     restyleSum();
 }
 

@@ -44,6 +44,12 @@ TResponseChartWidget::TResponseChartWidget(TResponseChart& Chart, TMeasureRespon
     view_ = new TChartView(this);
     QCustomPlot* plot = view_->Plot();
     view_->SetPlotBackground(QColor(0xFF212121), QColor(0xFF5F5F5F));
+    // The axes' numbers and titles in the light grey of every chart, which reads on the grey around
+    // the plot.
+    for (QCPAxis* axis : {plot->xAxis, plot->yAxis, plot->yAxis2}) {
+        axis->setTickLabelColor(QColor(0xDD, 0xDD, 0xDD));
+        axis->setLabelColor(QColor(0xDD, 0xDD, 0xDD));
+    }
     plot->axisRect()->setMinimumMargins(QMargins(6, 25, 8, 14));
     view_->SetFrequencyAxis(20, 20000);
     view_->SetBottomTitle(QStringLiteral("Frequency"));

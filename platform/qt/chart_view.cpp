@@ -18,7 +18,32 @@ namespace {
 // A right-button drag shorter than this (pixels, on either axis) is a click: it changes nothing.
 constexpr int kMinZoomDrag = 4;
 
-const QColor kMarkLabelColor(0xC0, 0xC0, 0xC0);
+// The frequency labels: light grey, which reads on the dark colours around the program's plots.
+const QColor kMarkLabelColor(0xDD, 0xDD, 0xDD);
+
+// The contrast a text needs against what it is drawn on.
+constexpr double kReadableContrast = 4.5;
+
+double luminance(QColor C) {
+    const auto channel = [](double V) {
+        return V <= 0.03928 ? V / 12.92 : std::pow((V + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(C.redF()) + 0.7152 * channel(C.greenF()) + 0.0722 * channel(C.blueF());
+}
+
+// Text as near to Color as reads on Background: Color itself, or Color moved towards white on a dark
+// background (towards black on a light one) by the least tenth that reaches the contrast needed.
+QColor readable(QColor Color, QColor Background) {
+    const QColor end = luminance(Background) < 0.18 ? QColor(Qt::white) : QColor(Qt::black);
+    QColor out = Color;
+    for (int step = 1; step <= 10 && ContrastRatio(out, Background) < kReadableContrast; ++step) {
+        const double t = step / 10.0;
+        const auto mix = [t](float c, float e) { return static_cast<float>(c + (e - c) * t); };
+        out = QColor::fromRgbF(mix(Color.redF(), end.redF()), mix(Color.greenF(), end.greenF()),
+                               mix(Color.blueF(), end.blueF()));
+    }
+    return out;
+}
 
 QVector<double> toVector(std::span<const double> Values) {
     return QVector<double>(Values.begin(), Values.end());
@@ -237,6 +262,12 @@ private:
     TChartView& owner_;
 };
 
+double ContrastRatio(QColor A, QColor B) {
+    const double a = luminance(A);
+    const double b = luminance(B);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
 TChartView::TChartView(QWidget* Parent) : QWidget(Parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -389,7 +420,7 @@ void TChartView::applyColor(Series& S) {
         g->setScatterStyle(style);
     }
     for (QCPItemText* t : S.Labels) {
-        t->setColor(drawn);
+        t->setColor(readable(drawn, background_));
     }
 }
 
@@ -454,7 +485,7 @@ void TChartView::SetLabelledData(TSeriesId Id, std::span<const double> X, std::s
         text->position->setCoords(X[i], Y[i]);
         text->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
         text->setText(Labels[i]);
-        text->setColor(drawnColor(s.Color));
+        text->setColor(readable(drawnColor(s.Color), background_));
         text->setVisible(g->visible());
         s.Labels.push_back(text);
     }
@@ -590,7 +621,7 @@ void TChartView::SetBars(std::span<const double> X, std::span<const double> Heig
         label->setPositionAlignment(Qt::AlignCenter);
         label->setText(Labels[i]);
         label->setFont(bold);
-        label->setColor(Qt::white);
+        label->setColor(readable(Qt::white, Colors[i]));
         bars_.push_back(Bar{bar, label});
     }
     updateBarLabels();
@@ -776,8 +807,8 @@ void TChartView::Replot() {
     }
 }
 
-std::vector<QRect> TChartView::TextBoxes() const {
-    std::vector<QRect> out;
+std::vector<TChartText> TChartView::axisTexts() const {
+    std::vector<TChartText> out;
     for (const QCPAxis* a : {plot_->xAxis, plot_->yAxis, plot_->yAxis2}) {
         if (!a->visible()) {
             continue;
@@ -788,7 +819,7 @@ std::vector<QRect> TChartView::TextBoxes() const {
         for (int i = 0; a->tickLabels() && i < ticks.size() && i < labels.size(); ++i) {
             if (!labels[i].isEmpty()) {
                 const QRect box = tickLabelBox(*a, a->coordToPixel(ticks[i]), labels[i]);
-                out.push_back(box);
+                out.push_back({box, a->tickLabelColor(), around_});
                 all |= box;
             }
         }
@@ -802,23 +833,56 @@ std::vector<QRect> TChartView::TextBoxes() const {
         const int away = a->offset() + a->tickLabelPadding() + a->labelPadding();
         switch (a->axisType()) {
         case QCPAxis::atBottom:
-            out.emplace_back(area.center().x() - size.width() / 2, area.bottom() + away + all.height(),
-                             size.width(), size.height());
+            out.push_back({QRect(area.center().x() - size.width() / 2, area.bottom() + away + all.height(),
+                                 size.width(), size.height()),
+                           a->labelColor(), around_});
             break;
         case QCPAxis::atLeft:
-            out.emplace_back(area.left() - away - all.width() - size.height(),
-                             area.center().y() - size.width() / 2, size.height(), size.width());
+            out.push_back({QRect(area.left() - away - all.width() - size.height(),
+                                 area.center().y() - size.width() / 2, size.height(), size.width()),
+                           a->labelColor(), around_});
             break;
         case QCPAxis::atRight:
-            out.emplace_back(area.right() + away + all.width(), area.center().y() - size.width() / 2,
-                             size.height(), size.width());
+            out.push_back({QRect(area.right() + away + all.width(), area.center().y() - size.width() / 2,
+                                 size.height(), size.width()),
+                           a->labelColor(), around_});
             break;
         case QCPAxis::atTop:
             break;
         }
     }
-    for (QRect& r : out) {
-        r.translate(plot_->pos());
+    for (TChartText& t : out) {
+        t.Box.translate(plot_->pos());
+    }
+    return out;
+}
+
+std::vector<QRect> TChartView::TextBoxes() const {
+    std::vector<QRect> out;
+    for (const TChartText& t : axisTexts()) {
+        out.push_back(t.Box);
+    }
+    return out;
+}
+
+std::vector<TChartText> TChartView::Texts() const {
+    std::vector<TChartText> out = axisTexts();
+    const auto itemBox = [this](const QCPItemText& T) {
+        return QRectF(T.topLeft->pixelPosition(), T.bottomRight->pixelPosition())
+            .toAlignedRect()
+            .translated(plot_->pos());
+    };
+    for (const auto& [id, s] : series_) {
+        for (const QCPItemText* t : s.Labels) {
+            if (t->realVisibility() && !t->text().isEmpty()) {
+                out.push_back({itemBox(*t), t->color(), background_});
+            }
+        }
+    }
+    for (const Bar& b : bars_) {
+        if (b.Label->realVisibility() && !b.Label->text().isEmpty()) {
+            out.push_back({itemBox(*b.Label), b.Label->color(), b.Plottable->brush().color()});
+        }
     }
     return out;
 }

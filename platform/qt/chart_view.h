@@ -57,6 +57,16 @@ struct TChartRange {
     double Max = 0.0;
 };
 
+// The contrast ratio of two opaque colours by their relative luminance: 1 to 21; text reads from 4.5.
+double ContrastRatio(QColor A, QColor B);
+
+// A text the chart draws: its box (widget coordinates), its colour and the colour it is drawn on.
+struct TChartText {
+    QRect Box;
+    QColor Color;
+    QColor Background;
+};
+
 class TChartView : public QWidget {
     Q_OBJECT
 public:
@@ -74,7 +84,7 @@ public:
     // The frequency marks of every frequency chart, in order: 20, 30, 40, 50, 60 ... 20000 Hz.
     static const std::vector<TChartMark>& FrequencyMarks();
     // The bottom axis logarithmic from Min to Max hertz with FrequencyMarks: no minor ticks or grid,
-    // labels of size 10 in $FFC0C0C0.
+    // labels of size 10 in #DDDDDD.
     void SetFrequencyAxis(double Min = 20.0, double Max = 20000.0);
     // The bottom axis linear with the given marks only.
     void SetBottomMarks(const std::vector<TChartMark>& Marks);
@@ -94,7 +104,8 @@ public:
     TSeriesId AddLine(TChartAxis Axis, QColor Color, double Width);
     // A line whose area down to value 0 of its axis is filled with Fill.
     TSeriesId AddArea(TChartAxis Axis, QColor Color, double Width, QColor Fill);
-    // Markers of Size pixels, each with its label beside it.
+    // Markers of Size pixels, each with its label beside it, in the series' colour (lightened on a dark
+    // plot, darkened on a light one, as far as it takes to read).
     TSeriesId AddLabelledPoints(TChartAxis Axis, QColor Color, double Size);
     // Lines and areas: the points in order of X (X and Y of one length). Labelled points also take
     // their labels (as many as points, or none).
@@ -117,7 +128,8 @@ public:
     bool ValueExtent(TChartAxis Axis, TChartRange& Out) const;
 
     // Bars on the left axis, one per X, each as wide as Width (axis units) in its own colour, with its
-    // label centred in bold white; replaces the bars shown before.
+    // label centred in bold white (darkened on a light bar until it reads); replaces the bars shown
+    // before.
     void SetBars(std::span<const double> X, std::span<const double> Heights,
                  const std::vector<QColor>& Colors, const std::vector<QString>& Labels, double Width);
     // Only every Step-th bar label is shown (the first one always).
@@ -148,6 +160,9 @@ public:
     // Labels that would stand on each other are thinned: a mark whose label has no room keeps its grid
     // line without its label.
     std::vector<QRect> TextBoxes() const;
+    // Every text drawn, as last drawn: the tick labels and titles (on the colour around the plot), the
+    // labels of labelled points (on the plot's colour) and the bars' labels (on their bar's colour).
+    std::vector<TChartText> Texts() const;
     // The colour drawn behind the point Pos (widget coordinates): the plot's or the one around it.
     QColor BackgroundAt(QPoint Pos) const;
 
@@ -194,6 +209,8 @@ private:
     void plotWheelDone();
     void plotLeft();
     void updateBarLabels();
+    // The tick labels and titles of the axes shown (TextBoxes), with their colours.
+    std::vector<TChartText> axisTexts() const;
 
     TPlot* plotImpl_ = nullptr;
     QCustomPlot* plot_ = nullptr; // child widget, owned through Qt's parent

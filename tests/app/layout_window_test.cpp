@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -46,6 +47,7 @@
 #include "editor/qt/dsp_process_form.h"
 #include "editor/qt/viewport_panel.h"
 #include "files/project_file.h"
+#include "panels/layer_list.h"
 #include "panels/object_panel.h"
 #include "panels/row_list.h"
 #include "panels/row_window.h"
@@ -371,18 +373,6 @@ int fieldRoom(QWidget* W) {
 
 // ---- Colours ----
 
-double luminance(QColor C) {
-    const auto channel = [](double V) {
-        return V <= 0.03928 ? V / 12.92 : std::pow((V + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(C.redF()) + 0.7152 * channel(C.greenF()) + 0.0722 * channel(C.blueF());
-}
-
-double contrast(QColor A, QColor B) {
-    const double a = luminance(A), b = luminance(B);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
-
 // A translucent colour as it shows over Background.
 QColor over(QColor C, QColor Background) {
     const double a = C.alphaF();
@@ -427,7 +417,7 @@ double textContrast(QWidget* W) {
     } else {
         background = backgroundOf(W);
     }
-    return contrast(over(W->palette().color(QPalette::Active, text), background), background);
+    return ContrastRatio(over(W->palette().color(QPalette::Active, text), background), background);
 }
 
 class LayoutWindow : public testing::ProgramWindow {
@@ -482,7 +472,7 @@ protected:
             checkContrast(t.Widget, Where);
         }
         checkTables(Top, Where);
-        checkCharts(Top, texts);
+        checkCharts(Top, texts, Where);
         for (size_t i = 0; i < texts.size(); ++i) {
             for (size_t k = i + 1; k < texts.size(); ++k) {
                 const TShownText& a = texts[i];
@@ -541,6 +531,14 @@ protected:
         QTest::keyClick(list.data(), Qt::Key_Escape);
         ASSERT_TRUE(testing::ProcessEventsUntil([list] { return list.isNull() || !list->isVisible(); }, 5000))
             << Where;
+    }
+    static std::string namedAncestor(QWidget* W) {
+        for (QWidget* w = W; w != nullptr; w = w->parentWidget()) {
+            if (!w->objectName().isEmpty()) {
+                return w->objectName().toStdString();
+            }
+        }
+        return "?";
     }
     static std::string rectText(const QRect& R) {
         return std::to_string(R.x()) + "," + std::to_string(R.y()) + " " + std::to_string(R.width()) + " x " +
@@ -608,13 +606,23 @@ protected:
             }
         }
     }
-    // The charts' tick labels and titles, which stand apart from each other and from the texts around.
-    void checkCharts(QWidget* Top, std::vector<TShownText>& Texts) {
+    // The charts' tick labels and titles, which stand apart from each other and from the texts around;
+    // every text a chart draws stands out from the colour it is drawn on.
+    void checkCharts(QWidget* Top, std::vector<TShownText>& Texts, const std::string& Where) {
         for (TChartView* chart : Top->findChildren<TChartView*>()) {
             if (!chart->isVisible() || chart->window() != Top->window()) {
                 continue;
             }
             chart->Replot();
+            for (const TChartText& t : chart->Texts()) {
+                const double c = ContrastRatio(over(t.Color, t.Background), t.Background);
+                if (c < 4.5) {
+                    found.push_back(Where + ": the chart in " + namedAncestor(chart) + " draws " +
+                                    t.Color.name().toStdString() + " text at " + rectText(t.Box) + " on " +
+                                    t.Background.name().toStdString() + ", a contrast of " +
+                                    std::to_string(c));
+                }
+            }
             for (const QRect& box : chart->TextBoxes()) {
                 TShownText t;
                 t.Widget = chart;
@@ -709,6 +717,30 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
     ASSERT_EQ(main()->Editor()->State.Units.LengthUnitText, "ft");
     sweep(QSize(1280, 800), "1280 x 800 in feet: ");
+
+    // The layer rows dropped down, then with the pointer over a row (the window at 1280 x 800 lies on
+    // the screen): its texts read on the hover colour.
+    TLayerList* layers = main()->LayerListWidget();
+    QWidget* layerHeading = child<QWidget>("LayerTopPanel");
+    QTest::mouseClick(layerHeading, Qt::LeftButton);
+    QTRY_VERIFY(layers->IsDropped());
+    settle();
+    check(main(), "The layer rows");
+    const QList<TLayerRow*> rows = layers->DropPanel()->findChildren<TLayerRow*>();
+    const auto named = std::find_if(rows.begin(), rows.end(), [](TLayerRow* r) {
+        const QLabel* name = r->LayerNameLabel;
+        return name->isEnabled() && !name->text().isEmpty() &&
+               name->visibleRegion().contains(name->rect().center());
+    });
+    ASSERT_NE(named, rows.end());
+    TLayerRow* row = *named;
+    const QPoint pointer = QCursor::pos();
+    QCursor::setPos(row->LayerNameLabel->mapToGlobal(row->LayerNameLabel->rect().center()));
+    QTRY_COMPARE(row->grab().toImage().pixelColor(1, 1), QColor(0x87, 0x94, 0x9F));
+    check(main(), "The layer row under the pointer");
+    QCursor::setPos(pointer);
+    QTest::mouseClick(layerHeading, Qt::LeftButton);
+    QTRY_VERIFY(!layers->IsDropped());
 
     // The floating windows: the responses detached from their tab, the editor of the first process.
     clickTab(tabs->tabBar(), tabs->indexOf(child<QWidget>("FreqRespTabItem")));

@@ -162,6 +162,44 @@ TEST_F(ChartFixture, BarsHaveTheirOwnColoursAndEveryStepthLabel) {
     EXPECT_EQ(at(73.5, 9), QColor(Qt::black));
 }
 
+// Every text the chart draws reads on what it is drawn on: the bars' labels on their bars, the points'
+// labels on a dark plot and on a white one; a colour that reads already is kept as it was set.
+TEST_F(ChartFixture, EveryTextItDrawsReadsOnWhatItIsDrawnOn) {
+    for (QCPAxis* a : {chart->Plot()->xAxis, chart->Plot()->yAxis, chart->Plot()->yAxis2}) {
+        a->setTickLabelColor(QColor(0xDD, 0xDD, 0xDD));
+        a->setLabelColor(QColor(0xDD, 0xDD, 0xDD));
+    }
+    chart->SetAxisTitle(TChartAxis::Left, QStringLiteral("dB"));
+    chart->SetPlotBackground(QColor(0x20, 0x20, 0x20), QColor(0x33, 0x33, 0x33));
+    const std::vector<double> x{100, 1000, 10000}, h{40, 60, 80};
+    const QColor darkBlue(0, 0, 0xC0);
+    chart->SetBars(x, h, {Qt::yellow, darkBlue, Qt::white}, {"10 %", "20 %", "70 %"}, 50);
+    const QColor blue(0x33, 0x66, 0xFF), gold(0xFF, 0xCC, 0x00);
+    const std::vector<double> px{200, 2000}, py{30, 30};
+    for (const QColor& c : {blue, gold}) {
+        chart->SetLabelledData(chart->AddLabelledPoints(TChartAxis::Left, c, 8), px, py, {"1", "2"});
+    }
+    for (const QColor& plot : {QColor(0x20, 0x20, 0x20), QColor(Qt::white)}) {
+        chart->SetPlotBackground(plot, QColor(0x33, 0x33, 0x33));
+        chart->Replot();
+        const std::vector<TChartText> texts = chart->Texts();
+        int inPlot = 0;
+        for (const TChartText& t : texts) {
+            EXPECT_GE(ContrastRatio(t.Color, t.Background), 4.5)
+                << t.Color.name().toStdString() << " on " << t.Background.name().toStdString();
+            inPlot += chart->PlotArea().contains(t.Box.center()) ? 1 : 0;
+            if (t.Background == darkBlue) {
+                EXPECT_EQ(t.Color, QColor(Qt::white));
+            }
+            if (plot != Qt::white && t.Background == plot && t.Color.red() == 0xFF) {
+                EXPECT_EQ(t.Color, gold);
+            }
+        }
+        EXPECT_EQ(inPlot, 7) << "three bar labels, four point labels on " << plot.name().toStdString();
+        EXPECT_GT(texts.size(), 7u) << "and the axes' labels and title";
+    }
+}
+
 TEST_F(ChartFixture, TriangleMarkersAreTheirSizeAndPointTheirWay) {
     chart->SetPlotBackground(Qt::black, Qt::black);
     const std::vector<double> x{1250}, y{63}; // off the grid lines
