@@ -102,6 +102,21 @@ void addCoarse(const TZoneData& c, int32_t m, int32_t x, int32_t D, int32_t q, f
 
 // Column x of a zone: every averaged frequency summed over the maps that take part, the magnitudes
 // averaged and turned into levels in the zone's level map, and the column's maxima.
+// A summed column's levels from its magnitudes over the frequencies, and its maxima (the coarse one from
+// the coarse grid's cells when the column takes them).
+void columnLevels(const ZoneSum& zs, const ColumnScratch& s, int32_t nK, bool coarseColumn, float* re,
+                  float& maxLevel, double& maxCoarse) {
+    const int32_t D = zs.D;
+    LevelsFromMagnitudes(s.acc.data(), static_cast<float>(nK), re, D);
+    maxLevel = MaxFromZero(re, D);
+    maxCoarse = 0;
+    if (coarseColumn) {
+        for (int32_t y = 0; y < zs.D1; ++y) {
+            maxCoarse = std::max(maxCoarse, static_cast<double>(s.b[static_cast<size_t>(y)]) / nK);
+        }
+    }
+}
+
 void sumColumn(const SumPlan& plan, const ZoneSum& zs, int32_t x, ColumnScratch& s, float& maxLevel,
                double& maxCoarse) {
     const int32_t D = zs.D, q = plan.q, nK = plan.nK;
@@ -165,14 +180,7 @@ void sumColumn(const SumPlan& plan, const ZoneSum& zs, int32_t x, ColumnScratch&
             HypotAccumulate(s.kRe.data(), s.kIm.data(), s.b.data(), zs.D1);
         }
     }
-    LevelsFromMagnitudes(acc, static_cast<float>(nK), re, D);
-    maxLevel = MaxFromZero(re, D);
-    maxCoarse = 0;
-    if (coarseColumn) {
-        for (int32_t y = 0; y < zs.D1; ++y) {
-            maxCoarse = std::max(maxCoarse, static_cast<double>(s.b[static_cast<size_t>(y)]) / nK);
-        }
-    }
+    columnLevels(zs, s, nK, coarseColumn, re, maxLevel, maxCoarse);
 }
 
 // Runs body(zone's share, column of the zone) over the zones' columns one after another: the pass runs
@@ -380,14 +388,7 @@ void finishColumn(const SumPlan& plan, const ZoneSum& zs, const ZoneRunning& r, 
     float* re = zs.re->Row(0, x);
     // The sum's imaginary layer keeps the last frequency's sum, as the summation in place leaves it.
     std::copy_n(r.im->Row(nK - 1, x), D, zs.im->Row(0, x));
-    LevelsFromMagnitudes(acc, static_cast<float>(nK), re, D);
-    maxLevel = MaxFromZero(re, D);
-    maxCoarse = 0;
-    if (coarseColumn) {
-        for (int32_t y = 0; y < zs.D1; ++y) {
-            maxCoarse = std::max(maxCoarse, static_cast<double>(s.b[static_cast<size_t>(y)]) / nK);
-        }
-    }
+    columnLevels(zs, s, nK, coarseColumn, re, maxLevel, maxCoarse);
 }
 
 void finishEveryColumn(SumPlan& plan, const std::vector<ZoneRunning>& running) {

@@ -91,6 +91,18 @@ protected:
     TEditor& editor() const { return *main()->Editor(); }
     TAcousticProject& project() const { return *main()->AcousticProject(); }
     TEditorGLView* gl() const { return main()->ViewportPanel()->GLView(); }
+    // Alt with a left drag on the 3D view from one point to another, with a first small step.
+    void altDrag(const QPoint& from, const QPoint& to) const {
+        QTest::mousePress(gl(), Qt::LeftButton, Qt::AltModifier, from);
+        for (const QPoint& p : {from + QPoint(3, 2), to}) {
+            QMouseEvent move(QEvent::MouseMove, p, gl()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                             Qt::AltModifier);
+            QCoreApplication::sendEvent(gl(), &move);
+        }
+        QTest::mouseRelease(gl(), Qt::LeftButton, Qt::AltModifier, to);
+        QCoreApplication::processEvents();
+    }
+
     QPoint screenOf(const TPoint3D& p) const {
         TPoint3D s;
         editor().Scene.Viewport3D1->Camera()->WorldToScreen(p, gl()->width(), gl()->height(), s);
@@ -1428,14 +1440,7 @@ TEST_F(ObjectsWindow, AnAltDragOntoAHiddenActiveLayerShowsItsMembersAndTicksItsB
 
     const QPoint from = screenOf(a->Position());
     const QPoint to = from + QPoint(60, 40);
-    QTest::mousePress(gl(), Qt::LeftButton, Qt::AltModifier, from);
-    for (const QPoint& p : {from + QPoint(3, 2), to}) {
-        QMouseEvent move(QEvent::MouseMove, p, gl()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
-                         Qt::AltModifier);
-        QCoreApplication::sendEvent(gl(), &move);
-    }
-    QTest::mouseRelease(gl(), Qt::LeftButton, Qt::AltModifier, to);
-    QCoreApplication::processEvents();
+    altDrag(from, to);
     ASSERT_EQ(project().NCabinets(), 2);
     EXPECT_TRUE(layer->Visible());
     EXPECT_TRUE(zone.Active());
@@ -1579,14 +1584,7 @@ TEST_F(ObjectsWindow, AnAltDragLeavesTheSourceAndDropsItsCopy) {
     const TPoint3D a0 = a->Position();
     const QPoint from = screenOf(a0);
     const QPoint to = from + QPoint(60, 40);
-    QTest::mousePress(gl(), Qt::LeftButton, Qt::AltModifier, from);
-    for (const QPoint& p : {from + QPoint(3, 2), to}) {
-        QMouseEvent move(QEvent::MouseMove, p, gl()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
-                         Qt::AltModifier);
-        QCoreApplication::sendEvent(gl(), &move);
-    }
-    QTest::mouseRelease(gl(), Qt::LeftButton, Qt::AltModifier, to);
-    QCoreApplication::processEvents();
+    altDrag(from, to);
     ASSERT_EQ(project().NCabinets(), 2);
     TCabinet* copy = project().Cabinets()[1].get();
     EXPECT_EQ(a->Position(), a0);

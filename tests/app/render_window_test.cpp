@@ -84,6 +84,19 @@ protected:
     TEditorGLView* gl() const { return main()->ViewportPanel()->GLView(); }
     TMapBarPanel& bar() const { return *main()->MapBar(); }
 
+    // A zone rendered with one cabinet, and the distribution page shown by a click on its tab.
+    void showTheDistributionOfARenderedZone() {
+        startWithModel();
+        ASSERT_FALSE(HasFatalFailure());
+        addZone();
+        addCabinet({0, -6, 0});
+        ASSERT_TRUE(clickRenderAndWait());
+        QTabWidget* pages = main()->MainTabControl();
+        QTabBar* tabs = pages->tabBar();
+        const int page = pages->indexOf(main()->findChild<QWidget*>(QStringLiteral("DistributionTabItem")));
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(page).center());
+    }
+
     // Starts the program with 1 m map pixels and an omnidirectional model of about 120 dB at 1 m.
     void startWithModel() {
         ASSERT_TRUE(start());
@@ -333,14 +346,10 @@ TEST_F(RenderWindow, StepsAndRangeRecolourAndReachTheSettings) {
 // do: the range sets its number of bands, the maximum its top, the palette and the colour steps its
 // bars' colours.
 TEST_F(RenderWindow, TheDistributionChartFollowsTheRangeTheMaximumTheStepsAndThePalette) {
-    startWithModel();
-    addZone();
-    addCabinet({0, -6, 0});
-    ASSERT_TRUE(clickRenderAndWait());
-    QTabWidget* pages = main()->MainTabControl();
-    QTabBar* tabs = pages->tabBar();
-    const int page = pages->indexOf(main()->findChild<QWidget*>(QStringLiteral("DistributionTabItem")));
-    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(page).center());
+    showTheDistributionOfARenderedZone();
+    if (HasFatalFailure()) {
+        return;
+    }
     TDistributionPanel* panel = main()->DistributionPanel();
     ASSERT_NE(panel, nullptr);
     TChartView& chart = *panel->Chart();
@@ -382,14 +391,10 @@ TEST_F(RenderWindow, TheDistributionChartFollowsTheRangeTheMaximumTheStepsAndThe
 // with its axis numbers and titles in #DDDDDD beside it; its detach icon sits above the plot, over no
 // bar and no number.
 TEST_F(RenderWindow, TheDistributionChartIsDarkWithLightLabelsAndItsIconAboveThePlot) {
-    startWithModel();
-    addZone();
-    addCabinet({0, -6, 0});
-    ASSERT_TRUE(clickRenderAndWait());
-    QTabWidget* pages = main()->MainTabControl();
-    QTabBar* tabs = pages->tabBar();
-    const int page = pages->indexOf(main()->findChild<QWidget*>(QStringLiteral("DistributionTabItem")));
-    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(page).center());
+    showTheDistributionOfARenderedZone();
+    if (HasFatalFailure()) {
+        return;
+    }
     TDistributionPanel& panel = *main()->DistributionPanel();
     TChartView& chart = *panel.Chart();
     ASSERT_TRUE(
