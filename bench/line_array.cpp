@@ -33,7 +33,7 @@
 #include "editor/mechanics/auto_splay.h"
 #include "editor/mechanics/line_array_edits.h"
 #include "editor/mechanics/mechanical_dialog.h"
-#include "editor/objects/array_drawing.h"
+#include "editor/views/array_drawing.h"
 #include "platform/core/context3d.h"
 #include "platform/core/dispatcher.h"
 #include "platform/core/mesh.h"

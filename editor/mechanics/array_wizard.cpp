@@ -9,7 +9,7 @@
 #include "acoustics/project.h"
 #include "acoustics/rigging_frame.h"
 #include "editor/base/events.h"
-#include "editor/objects/array_drawing.h"
+#include "editor/views/array_drawing.h"
 #include "files/library_scan.h"
 #include "platform/core/camera.h"
 #include "platform/core/cursor_service.h"

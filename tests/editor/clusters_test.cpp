@@ -11,7 +11,7 @@
 #include "acoustics/cluster.h"
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/zone_kind.h"
-#include "editor/objects/array_drawing.h"
+#include "editor/views/array_drawing.h"
 #include "objects_fixture.h"
 #include "platform/core/context3d.h"
 

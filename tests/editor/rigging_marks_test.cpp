@@ -13,8 +13,8 @@
 #include "documents_fixture.h"
 #include "editor/editor.h"
 #include "editor/kinds/line_array_kind.h"
-#include "editor/objects/array_drawing.h"
 #include "editor/objects/layers.h"
+#include "editor/views/array_drawing.h"
 #include "platform/core/context3d.h"
 
 namespace vendrel {

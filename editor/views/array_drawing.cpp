@@ -1,4 +1,4 @@
-#include "editor/objects/array_drawing.h"
+#include "editor/views/array_drawing.h"
 
 #include "acoustics/cab_model.h"
 #include "acoustics/cabinet.h"
