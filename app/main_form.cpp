@@ -20,6 +20,9 @@
 #include "editor/documents/dropped_files.h"
 #include "editor/documents/sound_systems.h"
 #include "editor/editor.h"
+#include "editor/kinds/zone_appearance.h"
+#include "editor/kinds/zone_kind.h"
+#include "editor/kinds/zone_picture_flow.h"
 #include "editor/library/library_updates.h"
 #include "editor/preferences/developer_tools.h"
 #include "editor/preferences/preferences.h"
@@ -211,7 +214,7 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
         TLibraryMinVersion{info.MinVerMajor, info.MinVerMinor, info.MinVerRelease});
     library_->ModelParent = editor_->Scene.Viewport3D1.get();
     editor_->Links.Library = library_.get();
-    editor_->Appearance.AppDataPath = appDataPath_;
+    editor_->Kinds.Get<TZoneKind>()->ZoneAppearance->AppDataPath = appDataPath_;
     library_->OnStatus = [this](const std::string& text) {
         QLabel* status = about_.StatusLabel();
         status->setText(QString::fromStdString(text));
@@ -426,8 +429,8 @@ void TMainForm::wireUpdates() {
 
 void TMainForm::wirePickers() {
     // The zone panels' colour and the reference dialog of their pictures.
-    pictureFlowWindows_ =
-        std::make_unique<TPictureFlowWindows>(editor_->PictureFlow, *colorPickForm_, *referenceWindow_);
+    pictureFlowWindows_ = std::make_unique<TPictureFlowWindows>(*editor_->Kinds.Get<TZoneKind>()->PictureFlow,
+                                                                *colorPickForm_, *referenceWindow_);
 }
 
 void TMainForm::wirePreferences() {

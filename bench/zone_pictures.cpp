@@ -12,6 +12,8 @@
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
+#include "editor/kinds/picture_reference.h"
+#include "editor/kinds/zone_appearance.h"
 #include "editor/kinds/zone_kind.h"
 #include "editor/qt/picture_reference_window.h"
 #include "platform/core/dispatcher.h"
@@ -87,7 +89,8 @@ void PictureOnTwentyZones(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         // Two files in turn, so every zone takes a new picture each time.
-        if (!venue.editor->Appearance.SetZonePictureOnSelection(files[n++ % 2].string())) {
+        if (!venue.editor->Kinds.Get<TZoneKind>()->ZoneAppearance->SetZonePictureOnSelection(
+                files[n++ % 2].string())) {
             state.SkipWithError("the picture was refused");
             return;
         }

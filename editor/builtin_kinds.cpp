@@ -19,9 +19,8 @@ void RegisterBuiltInKinds(TEditor& Editor) {
     TEditor& e = Editor;
     kinds.Register(
         std::make_unique<TCabinetKind>(services, TCabinetKind::TExtras{e.Locking, e.Grid, e.Moving}));
-    kinds.Register(
-        std::make_unique<TZoneKind>(services, TZoneKind::TExtras{e.Locking, e.Appearance, e.ZoneEditing,
-                                                                 e.PictureFlow, e.Points, e.Colors, e.Grid}));
+    kinds.Register(std::make_unique<TZoneKind>(
+        services, TZoneKind::TExtras{e.Locking, e.Picker, e.Points, e.Colors, e.Grid}));
     kinds.Register(std::make_unique<TLineArrayKind>(
         services, TLineArrayKind::TExtras{e.Locking, e.Processes, e.Mechanical}));
     kinds.Register(std::make_unique<TOrnamentKind>(services, TOrnamentKind::TExtras{e.Locking, e.Picker}));

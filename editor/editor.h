@@ -18,9 +18,6 @@
 #include "editor/input/mouse_routing.h"
 #include "editor/input/ruler.h"
 #include "editor/key_table.h"
-#include "editor/kinds/zone_appearance.h"
-#include "editor/kinds/zone_editing.h"
-#include "editor/kinds/zone_picture_flow.h"
 #include "editor/library/library_picker.h"
 #include "editor/mechanics/mechanical_dialog.h"
 #include "editor/objects/adding.h"
@@ -317,16 +314,6 @@ public:
                   .HitTests = HitTests,
                   .Scene = Scene,
                   .ObjectMouse = ObjectMouse}};
-
-    // ---- kinds: the zones' own facets ----
-    TZoneAppearance Appearance{Events, State, Selection};
-    TZoneEditing ZoneEditing{Project};
-    TZonePictureFlow PictureFlow{{.Events = Events,
-                                  .State = State,
-                                  .Appearance = Appearance,
-                                  .Picker = Picker,
-                                  .PanelSwitching = PanelSwitching,
-                                  .Objects = Objects}};
 
     // ---- the editor's own ----
     TEditorPanelHost PanelHost{*this};

@@ -210,7 +210,7 @@ TMappingZone* TZoneKind::AddNewZoneButtonClick(TNewZoneKind Kind) {
         zone = AddNewMappingZone(New);
         add.SelectAlone(zone);
         // A picture surface asks for its picture; without one it goes again.
-        if (Kind == TNewZoneKind::Picture && zone != nullptr && !x_.PictureFlow.AddPictureDialog(*zone)) {
+        if (Kind == TNewZoneKind::Picture && zone != nullptr && !PictureFlow->AddPictureDialog(*zone)) {
             zone = nullptr;
         }
     }

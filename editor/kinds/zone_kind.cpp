@@ -56,7 +56,17 @@ TPolygon outlineOf(const TMappingZone& zone) {
 } // namespace
 
 TZoneKind::TZoneKind(const TKindServices& Services, const TExtras& Extras)
-    : TKindOf<TMappingZone>(Services, "TMappingZone", " Zones"), x_(Extras) {
+    : TKindOf<TMappingZone>(Services, "TMappingZone", " Zones"),
+      ZoneAppearance(std::make_unique<TZoneAppearance>(Services.Events, Services.State, Services.Selection)),
+      ZoneEditing(std::make_unique<TZoneEditing>(Services.Project)),
+      PictureFlow(
+          std::make_unique<TZonePictureFlow>(TZonePictureFlowDeps{.Events = Services.Events,
+                                                                  .State = Services.State,
+                                                                  .Appearance = *ZoneAppearance,
+                                                                  .Picker = Extras.Picker,
+                                                                  .PanelSwitching = Services.PanelSwitching,
+                                                                  .Objects = Services.Objects})),
+      x_(Extras) {
     Frame = TDrawnFrame::ZoneFrame;
     Placement.Page = TMainPage::VenueAndZonesTabItem;
     Placement.Tabs = &Services.PanelSwitching.ZonesTabControl;
@@ -68,10 +78,10 @@ TZoneKind::TZoneKind(const TKindServices& Services, const TExtras& Extras)
     Travels.Venue = true;
     Commands.Select = &SelectZonesAction;
     // The zones' own facets work on this kind.
-    Extras.Appearance.ZoneKind = this;
+    ZoneAppearance->ZoneKind = this;
     bindAddCommands();
-    Extras.ZoneEditing.ZoneKind = this;
-    Extras.PictureFlow.ZoneKind = this;
+    ZoneEditing->ZoneKind = this;
+    PictureFlow->ZoneKind = this;
     DeleteVenueAction.OnExecute = [this] { DeleteVenueActionExecute(); };
     Commands.RemoveAll = &DeleteVenueAction;
     LockAllZonesAction.Hint = "Lock all surfaces (disabled edition)";
@@ -80,6 +90,8 @@ TZoneKind::TZoneKind(const TKindServices& Services, const TExtras& Extras)
     Mouse.Popup = TPopupStep::BeforeInsertion;
     Mouse.Insertion = TInsertionStep::AfterPopup;
 }
+
+TZoneKind::~TZoneKind() = default;
 
 void TZoneKind::ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const {
     for (const auto& zone : svc_.Project.MappingZones()) {
@@ -819,39 +831,39 @@ void TZoneKind::CornersChanged(TMappingZone& Zone) {
 }
 
 void TZoneKind::ChangePolygonPoint(TMappingZone& Zone, int32_t PointNumber, double X, double Y, double Z) {
-    x_.ZoneEditing.ChangePolygonPoints(Zone, PointNumber, X, Y, Z);
+    ZoneEditing->ChangePolygonPoints(Zone, PointNumber, X, Y, Z);
 }
 
 void TZoneKind::SetTextureSideOnSelection(const TExtrudedShapeSides& Sides) {
-    x_.Appearance.SetTextureSideOnSelection(Sides);
+    ZoneAppearance->SetTextureSideOnSelection(Sides);
 }
 
 void TZoneKind::SetZoneRotateTextureOnSelection(const std::string& Text) {
-    x_.Appearance.SetZoneRotateTextureOnSelection(Text);
+    ZoneAppearance->SetZoneRotateTextureOnSelection(Text);
 }
 
 void TZoneKind::SetOpacityTextureOnSelection(const std::string& Text) {
-    x_.Appearance.SetOpacityTextureOnSelection(Text);
+    ZoneAppearance->SetOpacityTextureOnSelection(Text);
 }
 
 void TZoneKind::SetZoneClearTextureOnSelection() {
-    x_.Appearance.SetZoneClearTextureOnSelection();
+    ZoneAppearance->SetZoneClearTextureOnSelection();
 }
 
 void TZoneKind::LoadPictureClick(TMappingZone& Zone) {
-    x_.PictureFlow.LoadClick(Zone);
+    PictureFlow->LoadClick(Zone);
 }
 
 void TZoneKind::PictureOptionsClick(TMappingZone& Zone) {
-    x_.PictureFlow.OptionsClick(Zone);
+    PictureFlow->OptionsClick(Zone);
 }
 
 void TZoneKind::LibTextureClick() {
-    x_.PictureFlow.LibTextureClick();
+    PictureFlow->LibTextureClick();
 }
 
 void TZoneKind::SetColorClick(TMappingZone& Zone) {
-    x_.PictureFlow.SetColorClick(Zone);
+    PictureFlow->SetColorClick(Zone);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ class TColorMapping;
 class TGridAxes;
 class TLocking;
 class TMeasurePoints;
+class TLibraryPicker;
 class TZoneAppearance;
 class TZoneEditing;
 class TZonePictureFlow;
@@ -129,19 +131,24 @@ public:
 class TZoneKind : public TKindOf<TMappingZone>, public IZoneCommands {
 public:
     // The facets the kind reaches besides its services: the locks (Select Zones, Lock All Surfaces),
-    // the zones' own facets (look, outline editing, picture flow), the measurement points (the
-    // distribution), the colour mapping (the maximum level) and the grid's menu checks (zone edges).
+    // the library picker (the textures), the measurement points (the distribution), the colour mapping
+    // (the maximum level) and the grid's menu checks (zone edges).
     struct TExtras {
         TLocking& Locking;
-        TZoneAppearance& Appearance;
-        TZoneEditing& ZoneEditing;
-        TZonePictureFlow& PictureFlow;
+        TLibraryPicker& Picker;
         TMeasurePoints& Points;
         TColorMapping& Colors;
         TGridAxes& Grid;
     };
     TZoneKind(const TKindServices& Services, const TExtras& Extras);
+    ~TZoneKind() override;
     const TExtras& Extras() const { return x_; }
+
+    // The zones' own facets: their look (colours, textures, pictures), the editing of their outlines,
+    // and the picture flow (load, options, library texture, colour) with the window's dialogs.
+    const std::unique_ptr<TZoneAppearance> ZoneAppearance;
+    const std::unique_ptr<TZoneEditing> ZoneEditing;
+    const std::unique_ptr<TZonePictureFlow> PictureFlow;
 
     // The design's names of the kind's state.
     bool IsZoneClicked() const { return State.Clicked; }

@@ -3,10 +3,10 @@
 // the events, the shared state, the scene and the views (base/ and views/), and the generic object
 // facets (objects/). A kind that needs a facet of another room (the measurement points, the processes,
 // the mechanical dialog, the picker, the colour mapping) or a facet few kinds use (the locks, the copies,
-// the drag engine, the grid), or that belongs to the kind alone (the zones' look, outline editing and
-// picture flow), takes it by name in its own constructor (its TExtras); the root fills both where it
-// registers the kind (editor/builtin_kinds.cpp), and a test that registers a kind of its own takes the
-// services from TEditor::KindServices().
+// the drag engine, the grid) takes it by name in its own constructor (its TExtras); a facet that belongs
+// to the kind alone (the zones' look, outline editing and picture flow) is the kind's own member. The
+// root fills both services and extras where it registers the kind (editor/builtin_kinds.cpp), and a test that
+// registers a kind of its own takes the services from TEditor::KindServices().
 
 #include "editor/base/view_connection.h"
 #include "editor/base/window_view.h"

@@ -31,6 +31,7 @@
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/ornament_kind.h"
 #include "editor/kinds/zone_kind.h"
+#include "editor/kinds/zone_picture_flow.h"
 #include "editor/objects/scene_objects.h"
 #include "editor/qt/library_picker_window.h"
 #include "editor/qt/map_bar.h"
@@ -324,7 +325,7 @@ TEST_F(VenueWindow, APictureZoneIsDrawnToTheScaleOfTwoClickedPointsOrGoesOnCance
         QTest::mouseMove(w.Image1, QPoint(right, 1));
         QTest::mouseClick(w.Image1, Qt::LeftButton, Qt::NoModifier, QPoint(right, 1));
         type(w.ABLengthNB, QStringLiteral("10"));
-        metersPerPixel = ed.PictureFlow.Reference.MetersPerPixel;
+        metersPerPixel = ed.Kinds.Get<TZoneKind>()->PictureFlow->Reference.MetersPerPixel;
         // The picture fills the view, stretched.
         const QImage frame = w.Image1->Grab();
         EXPECT_EQ(frame.pixelColor(right / 4, frame.height() / 2), QColor(Qt::red));

@@ -141,8 +141,13 @@ TEST_F(KindEvents, AZoneLookCommandRaisesMemoryChangedOnce) {
         const char* command;
         std::function<void()> run;
     } cases[] = {
-        {"texture sides", [&] { ed.Appearance.SetTextureSideOnSelection({.Front = true, .Back = false}); }},
-        {"clear texture", [&] { ed.Appearance.SetZoneClearTextureOnSelection(); }},
+        {"texture sides",
+         [&] {
+             ed.Kinds.Get<TZoneKind>()->ZoneAppearance->SetTextureSideOnSelection(
+                 {.Front = true, .Back = false});
+         }},
+        {"clear texture",
+         [&] { ed.Kinds.Get<TZoneKind>()->ZoneAppearance->SetZoneClearTextureOnSelection(); }},
     };
     for (const auto& c : cases) {
         changes = 0;

@@ -1,4 +1,5 @@
 #include "editor/kinds/zone_appearance.h"
+#include "editor/kinds/zone_editing.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "../files/library_fixture.h"
 #include "editor/editor.h"
 #include "editor/kinds/zone_kind.h"
+#include "editor/kinds/zone_picture_flow.h"
 #include "editor/library/zone_pictures.h"
 #include "objects_fixture.h"
 #include "platform/core/file_dialog.h"
@@ -70,7 +72,7 @@ struct ZoneAppearance : ::testing::Test {
     TempDir dir;
     GridPictureDecoder decoder;
     ImageDecoderGuard decoderGuard{decoder};
-    TZoneAppearance& looks = f.editor->Appearance;
+    TZoneAppearance& looks = *f.editor->Kinds.Get<TZoneKind>()->ZoneAppearance;
     std::vector<TMappingZone*> zones;
 
     ZoneAppearance() {
@@ -295,7 +297,7 @@ TEST_F(ZoneAppearance, TheBackFaceShowsThePictureFromElevenCentimetresAndTheMapB
 struct PictureZones : ZoneAppearance {
     RecordingFileDialog files;
     TScopedFileDialogService fileService{&files};
-    TZonePictureFlow& flow = f.editor->PictureFlow;
+    TZonePictureFlow& flow = *f.editor->Kinds.Get<TZoneKind>()->PictureFlow;
     std::function<void(TPictureReference&)> user;
     int dialogs = 0;
     FakePictureFlowView window;

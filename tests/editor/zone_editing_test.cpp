@@ -78,7 +78,7 @@ void expectPoints(const std::vector<TPoint3D>& got, const std::vector<TPoint3D>&
 
 TEST_F(PolygonEdit, MovingAPointOutGrowsTheZoneAndKeepsEveryHeight) {
     TMappingZone* z = polygon({{0, 0, 0.3f}, {4, 0, 0.3f}, {4, 4, 0.3f}, {0, 4, 0.3f}});
-    ASSERT_TRUE(f.editor->ZoneEditing.ChangePolygonPoints(*z, 3, 6, 5, 0.3));
+    ASSERT_TRUE(f.editor->Kinds.Get<TZoneKind>()->ZoneEditing->ChangePolygonPoints(*z, 3, 6, 5, 0.3));
     expectPoints(z->PolygonPoints(), {{0, 0, 0.3f}, {4, 0, 0.3f}, {6, 5, 0.3f}, {0, 4, 0.3f}});
     EXPECT_FLOAT_EQ(z->Width(), 6);
     EXPECT_FLOAT_EQ(z->Depth(), 5);
@@ -95,39 +95,40 @@ TEST_F(PolygonEdit, MovingAPointOutGrowsTheZoneAndKeepsEveryHeight) {
 
     // A mapped zone lifts its begin corner by its listening level (the panel shows it taken off again).
     z->SetListenLevel(1.2f);
-    ASSERT_TRUE(f.editor->ZoneEditing.ChangePolygonPoints(*z, -1, 0, 0, 0));
+    ASSERT_TRUE(f.editor->Kinds.Get<TZoneKind>()->ZoneEditing->ChangePolygonPoints(*z, -1, 0, 0, 0));
     EXPECT_NEAR(z->YBegin(), 1.5, 1e-6);
     EXPECT_GT(panelOf(*z).fills, fills);
     z->SetMappingSides(TMappingSides::qzaNoSPLMap);
-    ASSERT_TRUE(f.editor->ZoneEditing.ChangePolygonPoints(*z, -1, 0, 0, 0));
+    ASSERT_TRUE(f.editor->Kinds.Get<TZoneKind>()->ZoneEditing->ChangePolygonPoints(*z, -1, 0, 0, 0));
     EXPECT_NEAR(z->YBegin(), 0.3, 1e-6);
 }
 
 TEST_F(PolygonEdit, ANegativeNumberRecomputesTheSameZoneAndOutOfRangeNumbersAreRefused) {
     TMappingZone* z = polygon({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}});
-    ASSERT_TRUE(f.editor->ZoneEditing.ChangePolygonPoints(*z, 2, 5, 0, 0));
+    ASSERT_TRUE(f.editor->Kinds.Get<TZoneKind>()->ZoneEditing->ChangePolygonPoints(*z, 2, 5, 0, 0));
     const std::vector<TPoint3D> points = z->PolygonPoints();
     const TPoint3D begin = z->XYZBegin();
-    ASSERT_TRUE(f.editor->ZoneEditing.ChangePolygonPoints(*z, -1, 99, 99, 99));
+    ASSERT_TRUE(f.editor->Kinds.Get<TZoneKind>()->ZoneEditing->ChangePolygonPoints(*z, -1, 99, 99, 99));
     expectPoints(z->PolygonPoints(), points);
     EXPECT_EQ(z->XYZBegin(), begin);
     EXPECT_FLOAT_EQ(z->Width(), 5);
     for (int32_t number : {0, 5, 100}) {
-        EXPECT_FALSE(f.editor->ZoneEditing.ChangePolygonPoints(*z, number, 9, 9, 9)) << number;
+        EXPECT_FALSE(f.editor->Kinds.Get<TZoneKind>()->ZoneEditing->ChangePolygonPoints(*z, number, 9, 9, 9))
+            << number;
     }
     expectPoints(z->PolygonPoints(), points);
     // A zone that is not a drawn polygon has no points to move.
     TMappingZone* rect = f.editor->Kinds.Get<TZoneKind>()->AddNewMappingZone(
         {.Name = "R", .Width = 4, .Depth = 4, .Height = 0.1f, .Type = TSurfaceType::qzaRectangle});
-    EXPECT_FALSE(f.editor->ZoneEditing.ChangePolygonPoints(*rect, -1, 0, 0, 0));
+    EXPECT_FALSE(f.editor->Kinds.Get<TZoneKind>()->ZoneEditing->ChangePolygonPoints(*rect, -1, 0, 0, 0));
 }
 
 TEST_F(PolygonEdit, AClockwiseOutlineComesBackCounterClockwise) {
     TMappingZone* z = polygon({{0, 0, 0}, {0, 4, 0}, {4, 0, 0}});
-    ASSERT_TRUE(f.editor->ZoneEditing.ChangePolygonPoints(*z, -1, 0, 0, 0));
+    ASSERT_TRUE(f.editor->Kinds.Get<TZoneKind>()->ZoneEditing->ChangePolygonPoints(*z, -1, 0, 0, 0));
     expectPoints(z->PolygonPoints(), {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}});
     // Counter-clockwise already: the order stays.
-    ASSERT_TRUE(f.editor->ZoneEditing.ChangePolygonPoints(*z, -1, 0, 0, 0));
+    ASSERT_TRUE(f.editor->Kinds.Get<TZoneKind>()->ZoneEditing->ChangePolygonPoints(*z, -1, 0, 0, 0));
     expectPoints(z->PolygonPoints(), {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}});
 }
 
