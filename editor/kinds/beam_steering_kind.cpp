@@ -82,7 +82,7 @@ std::vector<TSingleBeam*> beamsOf(const TBeamContainer& Column, size_t Count) {
 TBeamSteeringKind::TBeamSteeringKind(const TKindServices& Services, TLocking& Locking, const TExtras& Extras)
     : TGroupKind(Services, Locking, typeid(TBeamContainer), "TBeamContainer", " Beam Steerings"), x_(Extras) {
     Placement.Page = TMainPage::BeamSteeringTabItem;
-    Placement.Tabs = &Services.PanelSwitching.BeamStTabControl;
+    Placement.Tabs = &BeamStTabControl;
     Ranks = {5, 5, 5, 5, 5};
     Ranks.Open = 30;
     Ranks.Insert = 50;
@@ -304,7 +304,7 @@ void TBeamSteeringKind::SetBeamActive(TSingleBeam& Beam, bool Active) {
 }
 
 TUITabs& TBeamSteeringKind::Tabs() const {
-    return svc_.PanelSwitching.BeamStTabControl;
+    return BeamStTabControl;
 }
 
 TBeamContainer* TBeamSteeringKind::BeamInEdition() const {

@@ -61,6 +61,9 @@ public:
     int32_t NBeamsSelected() const { return State.NSelected; }
     TBeamContainer* BeamInEdition() const;
 
+    // The beam-steering page's tab control: one tab per column (its strip shows the shown ones).
+    mutable TUITabs BeamStTabControl;
+
     // The beam-steering page's button: the library picker lists the models that can be steered; the
     // one chosen makes a new column.
     TUIAction AddBeamSteeringAction{"Add Beam Steering"};

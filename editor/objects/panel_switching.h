@@ -33,11 +33,11 @@ class TPanelSwitching {
 public:
     explicit TPanelSwitching(const TPanelSwitchingDeps& Deps);
 
-    // The tab controls of the pages whose objects have one tab each (their strips are not shown); a
-    // kind names the one its panels stand in (TPanelPlacement::Tabs).
+    // The tab controls that two kinds share, on pages whose objects have one tab each (their strips
+    // are not shown); a kind names the one its panels stand in (TPanelPlacement::Tabs), its own or one
+    // of these.
     TUITabs ZonesTabControl;     // the venue page: zones and ornaments
     TUITabs LineArrayTabControl; // line arrays and clusters
-    TUITabs BeamStTabControl;    // steered columns
     // The tab controls the kinds' panels stand in, each once, in the kinds' order.
     std::vector<TUITabs*> KindTabs() const;
     // The tab control of the kinds placed on a page; null for a page whose kinds have rows, or none.

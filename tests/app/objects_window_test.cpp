@@ -1778,7 +1778,7 @@ TEST_F(ObjectsWindow, AddBeamSteeringShowsTheColumnWithItsBeamAndCabinetRows) {
     QTRY_COMPARE_WITH_TIMEOUT(project().NBeamSteerings(), 1, 10000);
     TBeamContainer& column = *project().Beams()[0];
     EXPECT_EQ(column.NSingleBeams(), 1);
-    EXPECT_EQ(editor().PanelSwitching.BeamStTabControl.Items(0).Text, "Beam Steering 1");
+    EXPECT_EQ(editor().Kinds.Get<TBeamSteeringKind>()->BeamStTabControl.Items(0).Text, "Beam Steering 1");
     EXPECT_EQ(selection(), std::vector<TObject*>{&column});
     auto* panel = dynamic_cast<TBeamSteeringFr*>(PanelOf<IObjectPanel>(column));
     ASSERT_NE(panel, nullptr);

@@ -397,7 +397,7 @@ TEST(Clusters, AColumnIsSelectedOnItsOwnTabAndDrawsItsBeamsThrowLines) {
     lower->SetActive(false);
     TBeamSteeringKind& kind = *f.editor->Kinds.Get<TBeamSteeringKind>();
     kind.InsertNewBeamSteeringInterface(column, nullptr, true);
-    TUITabs& tabs = f.editor->PanelSwitching.BeamStTabControl;
+    TUITabs& tabs = f.editor->Kinds.Get<TBeamSteeringKind>()->BeamStTabControl;
     ASSERT_EQ(tabs.Count(), 1);
     EXPECT_EQ(tabs.Items(0).Text, "Beam Steering 1");
     EXPECT_EQ(column->GraphicalObject->ChildrenCount(), 2);
@@ -458,7 +458,7 @@ TEST(Clusters, ColumnsKeepABeamForEveryFourSources) {
     EXPECT_EQ(column.NSingleBeams(), 1);
     EXPECT_EQ(f.selection(), std::vector<TObject*>{&column});
     EXPECT_EQ(kind.BeamInEdition(), &column);
-    EXPECT_EQ(f.editor->PanelSwitching.BeamStTabControl.Items(0).Text, "Beam Steering 1");
+    EXPECT_EQ(f.editor->Kinds.Get<TBeamSteeringKind>()->BeamStTabControl.Items(0).Text, "Beam Steering 1");
 
     // Eight cabinets, sixteen sources: four beams at most.
     ASSERT_TRUE(kind.SetColumnQuantity(column, 8));

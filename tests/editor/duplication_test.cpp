@@ -373,7 +373,7 @@ TEST_F(Copies, SteeredColumnsAreCopiedWithTheirBeams) {
     EXPECT_EQ(beam.CabinetList()[0], moved->CabinetList()[0]);
     ASSERT_NE(moved->GraphicalObject, nullptr);
     EXPECT_NE(moved->GraphicalObject, column->GraphicalObject);
-    TUITabs& tabs = ed.PanelSwitching.BeamStTabControl;
+    TUITabs& tabs = kind.BeamStTabControl;
     ASSERT_EQ(tabs.Count(), 2);
     EXPECT_EQ(tabs.Items(1).Text, "Beam Steering 2");
 
