@@ -103,6 +103,14 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // Whether the 3D view's frame shows the colour (within 2 per channel) where the point lies.
+    bool drawnAt(const TPoint3D& p, const QColor& colour) const {
+        const QImage frame = gl()->grabFramebuffer();
+        const QColor c = frame.pixelColor(screenOf(p) * frame.devicePixelRatio());
+        return std::abs(c.red() - colour.red()) <= 2 && std::abs(c.green() - colour.green()) <= 2 &&
+               std::abs(c.blue() - colour.blue()) <= 2;
+    }
+
     QPoint screenOf(const TPoint3D& p) const {
         TPoint3D s;
         editor().Scene.Viewport3D1->Camera()->WorldToScreen(p, gl()->width(), gl()->height(), s);
@@ -1016,12 +1024,7 @@ TEST_F(ObjectsWindow, ALayerHiddenFromItsRowLeavesTheViewAndTheCalculationAndALo
     project().SetContinuousRender(false);
     ASSERT_NE(addCabinet(centre + TPoint3D(6, -1, 0)), nullptr);
     const QColor noMap = QColor::fromRgba(zone.NoMapColor());
-    const auto shownAtCentre = [&] {
-        const QImage frame = gl()->grabFramebuffer();
-        const QColor c = frame.pixelColor(screenOf(centre) * frame.devicePixelRatio());
-        return std::abs(c.red() - noMap.red()) <= 2 && std::abs(c.green() - noMap.green()) <= 2 &&
-               std::abs(c.blue() - noMap.blue()) <= 2;
-    };
+    const auto shownAtCentre = [&] { return drawnAt(centre, noMap); };
     ASSERT_TRUE(gl()->IsReady());
     QTRY_VERIFY(shownAtCentre());
 
@@ -1426,12 +1429,7 @@ TEST_F(ObjectsWindow, AnAltDragOntoAHiddenActiveLayerShowsItsMembersAndTicksItsB
         {.ModelName = "SP12", .Position = centre + TPoint3D(6, -1, 0), .Layer = layers.GlobalLayer});
     ASSERT_NE(a, nullptr);
     const QColor noMap = QColor::fromRgba(zone.NoMapColor());
-    const auto zoneShown = [&] {
-        const QImage frame = gl()->grabFramebuffer();
-        const QColor c = frame.pixelColor(screenOf(centre) * frame.devicePixelRatio());
-        return std::abs(c.red() - noMap.red()) <= 2 && std::abs(c.green() - noMap.green()) <= 2 &&
-               std::abs(c.blue() - noMap.blue()) <= 2;
-    };
+    const auto zoneShown = [&] { return drawnAt(centre, noMap); };
     ASSERT_TRUE(gl()->IsReady());
     QTRY_VERIFY(zoneShown());
     QTest::mouseClick(list->TopFrame()->ViewCheckBox, Qt::LeftButton);
