@@ -288,7 +288,10 @@ private:
     bool requestHeldForEvents_ = false;
     // When the pass now pending was asked for (the wait clock's seconds; 0: not measured).
     std::atomic<double> passRequestedAt_{0.0};
-    // Starts the map thread for a pass, noting when it was asked for.
+    // The pass's place in the queue for a turn: the project's count of requested passes when it was
+    // asked for.
+    std::atomic<uint64_t> passTicket_{0};
+    // Starts the map thread for a pass, noting when it was asked for and taking its place in the queue.
     void startPass();
     int32_t FHornRotationIndex = 0;
     int32_t FActiveBeams = 0;                 // not read by ActiveBeams()

@@ -149,6 +149,7 @@ void TCabinet::startPass() {
     if (passRequestedAt_.load() == 0.0) {
         passRequestedAt_ = PredictionWaitClock();
     }
+    passTicket_ = FMyAcousticProject->NextPassTicket();
     MapThread().Start();
 }
 
@@ -248,7 +249,7 @@ void TCabinet::FMapThreadRun(TWorkerThread* Sender) {
             }
         }
     });
-    if (!project.enterCabinetPass(*Sender)) {
+    if (!project.enterCabinetPass(*Sender, passTicket_.load())) {
         return;
     }
     struct Turn {
@@ -372,17 +373,28 @@ void TAcousticProject::signalWaiters() {
     wakeCabinetPasses(); // an abort ends the passes waiting for their turn too
 }
 
-bool TAcousticProject::enterCabinetPass(const TWorkerThread& Sender) {
+bool TAcousticProject::enterCabinetPass(const TWorkerThread& Sender, uint64_t Ticket) {
     std::unique_lock lock(passTurnMutex_);
     const auto leave = [&] { return Sender.Cancelled() || FAbortCalculation; };
+    passesWaiting_.insert(Ticket);
     passTurn_.wait(lock, [&] {
-        return cabinetPassesComputing_ < cabinetPassesAtOnce(interactiveEdit_.load()) || leave();
+        return (cabinetPassesComputing_ < cabinetPassesAtOnce(interactiveEdit_.load()) &&
+                *passesWaiting_.begin() == Ticket) ||
+               leave();
     });
-    if (leave()) {
-        return false;
+    passesWaiting_.erase(passesWaiting_.find(Ticket));
+    const bool entered = !leave();
+    if (entered) {
+        ++cabinetPassesComputing_;
     }
-    ++cabinetPassesComputing_;
-    return true;
+    // The next in the queue looks again when a turn is free for it too.
+    const bool next =
+        !passesWaiting_.empty() && cabinetPassesComputing_ < cabinetPassesAtOnce(interactiveEdit_.load());
+    lock.unlock();
+    if (next) {
+        passTurn_.notify_all();
+    }
+    return entered;
 }
 
 void TAcousticProject::leaveCabinetPass() {

@@ -65,6 +65,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -711,7 +712,11 @@ private:
     void signalWaiters();
     // The turns of the cabinet passes (a few compute at once). A pass waits for its turn; false when
     // its thread was cancelled or the calculation aborted meanwhile (then it has no turn to leave).
-    bool enterCabinetPass(const TWorkerThread& Sender);
+    // Turns go to the waiting passes in the order they were asked for (their tickets): a render asks
+    // for the cabinets in the order the summation adds their maps, so the maps come in about that
+    // order and the summation adds each soon after its pass, instead of most of them after the last.
+    uint64_t NextPassTicket() { return ++passTickets_; }
+    bool enterCabinetPass(const TWorkerThread& Sender, uint64_t Ticket);
     void leaveCabinetPass();
     // Wakes the passes waiting for their turn to look at their cancellation and the abort flag.
     void wakeCabinetPasses();
@@ -744,7 +749,9 @@ private:
     std::condition_variable signal_;
     std::mutex passTurnMutex_;
     std::condition_variable passTurn_;
-    int32_t cabinetPassesComputing_ = 0; // guarded by passTurnMutex_
+    int32_t cabinetPassesComputing_ = 0;    // guarded by passTurnMutex_
+    std::multiset<uint64_t> passesWaiting_; // their tickets; guarded by passTurnMutex_
+    std::atomic<uint64_t> passTickets_{0};
     std::atomic<bool> interactiveEdit_{false};
 
     mutable std::mutex logMutex_;

@@ -316,6 +316,7 @@ int renderCores = 0;
 struct RenderFaults {
     double first = 0, later = 0;     // page faults
     double firstMs = 0, laterMs = 0; // wall time
+    double laterCpuMs = 0;           // the process's processor time
 };
 RenderFaults renderFaults[2];
 double passesAloneSeconds = 0;
@@ -414,10 +415,12 @@ void RenderEndToEnd(benchmark::State& state) {
                 1e3 * std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
             (renders == 0 ? faults.first : faults.later) += pageFaults() - faults0;
             (renders == 0 ? faults.firstMs : faults.laterMs) += ms;
+            faults.laterCpuMs += renders == 0 ? 0.0 : 1e3 * (processCpuSeconds() - cpu0);
             ++renders;
         }
         faults.later /= std::max(1, renders - 1);
         faults.laterMs /= std::max(1, renders - 1);
+        faults.laterCpuMs /= std::max(1, renders - 1);
         mapBytesPerRender = cabinetMapBytes(p);
         if (!allCores) {
             passesAloneSeconds = passesAlone(p, cabinetPasses);
@@ -582,6 +585,15 @@ private:
                     one.firstMs / one.laterMs, all.firstMs / all.laterMs, renderCores);
         std::printf("later render: %.1f ms on one core, %.1f ms on %d cores: speed-up %.2f (goal >= %.2f)\n",
                     one.laterMs, all.laterMs, renderCores, one.laterMs / all.laterMs, 0.875 * renderCores);
+        // The same work takes more processor time when every core runs it (a lower clock with all
+        // cores busy, shared caches and memory): the speed-up that no idle core at all would give.
+        if (one.laterCpuMs > 0 && all.laterCpuMs > 0) {
+            std::printf(
+                "  processor time per later render: %.1f ms on one core, %.1f core-ms on %d cores (%.2f x): "
+                "speed-up with no idle core %.2f\n",
+                one.laterCpuMs, all.laterCpuMs, renderCores, all.laterCpuMs / one.laterCpuMs,
+                renderCores * one.laterCpuMs / all.laterCpuMs);
+        }
     }
     static void printFaults(const char* cores, const RenderFaults& f) {
         if (f.first <= 0) {
