@@ -155,9 +155,10 @@ void TMicPoint::requestComputation(TCalcState state) {
                (FMyAcousticProject == nullptr || !FMyAcousticProject->ForceCalculation())) {
         return;
     }
-    // What the worker computes for from now on; results of earlier requests are stale.
+    // What the worker computes for from now on; results of earlier requests are stale. The worker
+    // reads the request at its lowest priority.
     {
-        std::lock_guard lock(requestMutex_);
+        const TLockBesideLoweredPasses lock(requestMutex_);
         request_.Position = Position();
         request_.Delay_ms = FMicDelay_ms;
         ++request_.Generation;
@@ -210,7 +211,7 @@ void TMicPoint::ClearData() {
 
 void TMicPoint::FollowGrid(size_t Points) {
     {
-        std::lock_guard lock(requestMutex_);
+        const TLockBesideLoweredPasses lock(requestMutex_);
         ++request_.Generation;
     }
     for (std::vector<double>* curve : {&FMagnitudePointAllFreqs, &FPhasePointAllFreqs}) {

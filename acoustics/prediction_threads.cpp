@@ -365,8 +365,9 @@ void TAcousticProject::CabinetMapsArrived() {
 }
 
 void TAcousticProject::signalWaiters() {
-    // Taking the mutex orders the change the waiter looks for before its wake-up.
-    { const std::lock_guard lock(signalMutex_); }
+    // Taking the mutex orders the change the waiter looks for before its wake-up. The user-interface
+    // thread takes it too (a cancel, an abort): beside passes the scheduler may starve.
+    { const TLockBesideLoweredPasses lock(signalMutex_); }
     signal_.notify_all();
     wakeCabinetPasses(); // an abort ends the passes waiting for their turn too
 }
@@ -399,8 +400,9 @@ void TAcousticProject::SetInteractiveEdit(bool Value) {
 }
 
 void TAcousticProject::wakeCabinetPasses() {
-    // Taking the mutex orders the flag the waiter looks for before its wake-up.
-    { const std::lock_guard lock(passTurnMutex_); }
+    // Taking the mutex orders the flag the waiter looks for before its wake-up. The user-interface
+    // thread takes it too (a cancel, the end of a drag): beside passes the scheduler may starve.
+    { const TLockBesideLoweredPasses lock(passTurnMutex_); }
     passTurn_.notify_all();
 }
 

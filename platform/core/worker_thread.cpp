@@ -224,6 +224,18 @@ TWaitingForWorkers::~TWaitingForWorkers() {
     --loweredPasses().waiters;
 }
 
+TLockBesideLoweredPasses::TLockBesideLoweredPasses(std::mutex& mutex) : mutex_(mutex) {
+    if (mutex_.try_lock()) {
+        return;
+    }
+    if (passLowered) {
+        mutex_.lock();
+        return;
+    }
+    const TWaitingForWorkers raised;
+    mutex_.lock();
+}
+
 void TWorkerThread::lowerForPass() {
     if (Priority != TThreadPriority::tpLowest || !idlePriority) {
         return;

@@ -75,6 +75,23 @@ public:
     TWaitingForWorkers& operator=(const TWaitingForWorkers&) = delete;
 };
 
+// Holds a mutex that the lowered passes take too (the turns and wake-ups of the prediction's workers),
+// taken by a thread that is not one of those passes (the user-interface thread cancelling or waking
+// them). A pass may be preempted while it holds the mutex and then starved by the scheduler: when the
+// mutex is taken, every lowered pass first runs at the normal priority, as during a wait for workers,
+// so that the holder soon lets it go. A free mutex is taken at once and changes no priority; on a
+// lowered pass the guard is a plain lock.
+class TLockBesideLoweredPasses {
+public:
+    explicit TLockBesideLoweredPasses(std::mutex& mutex);
+    ~TLockBesideLoweredPasses() { mutex_.unlock(); }
+    TLockBesideLoweredPasses(const TLockBesideLoweredPasses&) = delete;
+    TLockBesideLoweredPasses& operator=(const TLockBesideLoweredPasses&) = delete;
+
+private:
+    std::mutex& mutex_;
+};
+
 // Sets the idle priority switch for the guard's life and puts the previous setting back on every exit
 // path.
 class TScopedIdlePriority {

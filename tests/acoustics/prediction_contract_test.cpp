@@ -26,9 +26,11 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <pthread.h>
 #include <random>
 #include <string>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 using namespace vendrel;
@@ -884,13 +886,18 @@ TEST_F(PredictionContract, EditsDuringRendersEndEqualToARenderFromScratch) {
 namespace {
 
 // Threads spinning at the normal priority, four on every core, for their lifetime, as other programs
-// keep a machine busy; all of them spin when the constructor returns.
+// keep a machine busy; all of them spin when the constructor returns. The scheduler shares the
+// processor fairly between threads of one priority, so the processor time one of them gets while
+// something waits is the time a thread at the normal priority could have had meanwhile, however
+// loaded the machine is; a starved thread gets a small fraction of it.
 class BusyCores {
 public:
     BusyCores() {
         const unsigned n = std::max(4u, 4 * std::thread::hardware_concurrency());
+        clocks_.resize(n);
         for (unsigned i = 0; i < n; ++i) {
-            threads_.emplace_back([this] {
+            threads_.emplace_back([this, i] {
+                (void)pthread_getcpuclockid(pthread_self(), &clocks_[i]);
                 ++spinning_;
                 unsigned long spins = 0;
                 while (!stop_.load(std::memory_order_relaxed)) {
@@ -912,16 +919,24 @@ public:
     BusyCores(const BusyCores&) = delete;
     BusyCores& operator=(const BusyCores&) = delete;
 
+    // The processor seconds a busy thread has had since it started, on average.
+    double SecondsEach() const {
+        double total = 0;
+        for (const clockid_t clock : clocks_) {
+            timespec t{};
+            (void)clock_gettime(clock, &t);
+            total += static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+        }
+        return total / static_cast<double>(clocks_.size());
+    }
+
 private:
     std::atomic<bool> stop_{false};
     std::atomic<unsigned> spinning_{0};
     std::atomic<unsigned long> sink_{0};
+    std::vector<clockid_t> clocks_;
     std::vector<std::thread> threads_;
 };
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 } // namespace
 
@@ -929,8 +944,9 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 // closed (an open closes first). The workers run at the lowest priority, which a busy machine may
 // starve; a worker waited for must still reach its next check at once. With the cabinets and several
 // measurement points in the middle of their passes and then every core busy, an edit's pause and the
-// close each return within a few seconds (they took minutes, or never returned, when the waits
-// depended on the idle priority's share of the processor).
+// close each return before a busy thread has had a quarter of a second of processor time (they took
+// minutes, or never returned, when the waits depended on the idle priority's share of the processor,
+// and seconds when a cancel waited for a mutex held by a starved pass).
 TEST(WorkersOnABusyMachine, AnEditsPauseAndTheCloseReturnPromptly) {
     ASSERT_TRUE(IdlePriorityEnabled());
     Scene s;
@@ -973,20 +989,24 @@ TEST(WorkersOnABusyMachine, AnEditsPauseAndTheCloseReturnPromptly) {
         return false;
     };
 
+    // The waits are measured in the processor time a busy thread had meanwhile, which a loaded machine
+    // or a slow build stretches no more than the workers' own: workers at the normal priority reach
+    // their checks within a few hundredths of a second of it (also with ThreadSanitizer on two loaded
+    // cores), starved ones took seconds of it.
     std::optional<BusyCores> busy;
     ASSERT_TRUE(intoPasses()) << s.describe();
     busy.emplace(); // the workers' passes now share busy cores
-    auto start = std::chrono::steady_clock::now();
+    double before = busy->SecondsEach();
     {
         const TWorkersPause pause(*s.project);
-        EXPECT_LT(secondsSince(start), 2.0) << "the edit's pause waited for starved workers";
+        EXPECT_LT(busy->SecondsEach() - before, 0.25) << "the edit's pause waited for starved workers";
         EXPECT_FALSE(s.anyWorkerActive());
     }
     busy.reset();
 
     ASSERT_TRUE(intoPasses()) << s.describe();
     busy.emplace();
-    start = std::chrono::steady_clock::now();
+    before = busy->SecondsEach();
     s.project.reset();
-    EXPECT_LT(secondsSince(start), 2.0) << "the close waited for starved workers";
+    EXPECT_LT(busy->SecondsEach() - before, 0.25) << "the close waited for starved workers";
 }

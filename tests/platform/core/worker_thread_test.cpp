@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <sched.h>
 #include <stdexcept>
 #include <thread>
@@ -264,6 +265,36 @@ TEST(WorkerThread, APassRunsBelowTheNormalPriorityUntilAThreadWaitsForIt) {
     t.WaitForStopped();
     SetIdlePriorityEnabled(true);
     EXPECT_EQ(atStart.load(), SCHED_OTHER);
+}
+
+// A thread that takes a mutex a lowered pass holds (the user-interface thread waking the passes) raises
+// the passes first, so that the holder, which the scheduler may starve, lets it go; a free mutex is
+// taken at once. The pass holds the mutex until it is raised (at most 2 s).
+TEST(WorkerThread, TakingAMutexALoweredPassHoldsRaisesThePass) {
+    ASSERT_TRUE(IdlePriorityEnabled());
+    TWorkerThread t("Holder");
+    std::mutex shared;
+    std::atomic<bool> holding{false};
+    std::atomic<int> atStart{-1}, atRelease{-1};
+    t.OnRun = [&](TWorkerThread&) {
+        const std::lock_guard lock(shared);
+        atStart = sched_getscheduler(0);
+        holding = true;
+        const auto end = std::chrono::steady_clock::now() + 2s;
+        while (sched_getscheduler(0) != SCHED_OTHER && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(100us);
+        }
+        atRelease = sched_getscheduler(0);
+    };
+    { const TLockBesideLoweredPasses free(shared); }
+    t.Start();
+    ASSERT_TRUE(eventually([&] { return holding.load(); }));
+    EXPECT_EQ(atStart.load(), LowestPriorityPolicy());
+    {
+        const TLockBesideLoweredPasses taken(shared);
+        EXPECT_EQ(atRelease.load(), SCHED_OTHER) << "the holder let the mutex go unraised, after 2 s";
+    }
+    t.WaitForStopped();
 }
 
 // Inside a normal-priority scope a lowered pass runs at the normal priority, and so does a thread it
