@@ -114,6 +114,22 @@ if [ -n "$wide" ]; then
 fi
 [ -z "$wide" ] && echo "Whole editor: only the root's headers take TEditor& or TEditor*."
 
+# The generic facets of editor/objects/ name no kind: they loop over the kinds' registry, and what one
+# kind does is its own member in editor/kinds/. They include no kind's header nor the model header of a
+# kind's objects. The cabinet (acoustics/cabinet.h, TCabinet) is the radiating source every sound-source
+# kind is made of, which the acoustic project itself walks (ForEachCabinet): the facets may name it.
+kind_names='T(CabArray|MicPoint|Ornament|MappingZone|Cluster|BeamContainer)|T(Cabinet|LineArray|Group|Zone|Mic|Ornament|BeamSteering)Kind'
+kind_headers='"(editor/kinds/[^"]*|acoustics/(beam_steering|cluster|line_array|mapping_zone|mic_point|ornament)\.h)"'
+naming=$( (grep -rnwE "$kind_names" editor/objects --include='*.h' --include='*.cpp' | grep -vE ':[0-9]+:[[:space:]]*//'
+    grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*$kind_headers" editor/objects --include='*.h' --include='*.cpp') | sort -u)
+if [ -n "$naming" ]; then
+    echo "$naming"
+    echo "editor/objects/ names a kind: make it a member of the kind (editor/kinds/) that the facet runs through the registry."
+    status=1
+else
+    echo "Kinds: editor/objects/ names none."
+fi
+
 # No circles inside a folder: two modules (a header with its source) never include each other; the
 # one below reaches the one above through the events of editor/base/events.h or a narrow interface it
 # declares. The pairs listed here are a kind and its own parts, and the documents with their formats.

@@ -3,6 +3,8 @@
 // and kilograms; a shown length is metres times LengthUnits followed by LengthUnitText, and the step
 // selector "Pos" names its steps in the shown unit.
 
+#include "platform/core/geometry3d.h"
+
 #include <string>
 #include <vector>
 
@@ -30,5 +32,7 @@ std::vector<std::string> RotStepTexts();
 // "0.000", "0.00" ...) and reads it back (divided by LengthUnits): what a value becomes when it passes
 // through a panel. LengthUnits 1 rounds a shown value (an angle, a shown length) the same way.
 double ShownAndReadBack(double Metres, double LengthUnits, const std::string& Pattern);
+// A position as the position fields show it ("0.000", the height negated) and read it back.
+TPoint3D PositionShownAndReadBack(const TPoint3D& P, double LengthUnits);
 
 } // namespace vendrel

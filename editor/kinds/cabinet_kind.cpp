@@ -469,11 +469,7 @@ void TCabinetKind::WriteBack(TQzControl3D& Obj) {
         return;
     }
     // The position as the row shows it ("0.000", the height negated) and reads it back.
-    const double u = svc_.State.Units.LengthUnits;
-    const TPoint3D p = drawn->Position();
-    cabinet.SetPosition({static_cast<float>(ShownAndReadBack(p.X, u, "0.000")),
-                         static_cast<float>(-ShownAndReadBack(-p.Y, u, "0.000")),
-                         static_cast<float>(ShownAndReadBack(p.Z, u, "0.000"))});
+    cabinet.SetPosition(PositionShownAndReadBack(drawn->Position(), svc_.State.Units.LengthUnits));
     svc_.Objects.RefreshPanel(cabinet);
 }
 

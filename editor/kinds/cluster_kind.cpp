@@ -230,11 +230,11 @@ void TGroupKind::DrawClusterObjects(TCluster& Group) {
 }
 
 void TGroupKind::Place(TQzControl3D& Obj) {
-    PlaceContainer(Obj);
+    TElementContainers::Place(Obj);
 }
 
 void TGroupKind::Appearance(TQzControl3D& Obj) {
-    ContainerAppearance(Obj);
+    containers_.Appearance(Obj);
 }
 
 bool TGroupKind::IsMoving(const TQzControl3D& Obj) const {
@@ -248,19 +248,19 @@ void TGroupKind::SetMoving(TQzControl3D& Obj, bool Moving) {
 }
 
 void TGroupKind::Render(TControl3D* Sender, TContext3D& Context) {
-    RenderElementSelection(Sender, Context);
+    containers_.RenderSelection(Sender, Context);
 }
 
 void TGroupKind::WriteBack(TQzControl3D& Obj) {
-    WriteBackContainer(TGroupCast::Of(Obj));
+    containers_.WriteBack(TGroupCast::Of(Obj));
 }
 
 void TGroupKind::MoveBy(TQzControl3D& Obj, const TPoint3D& D) {
-    MoveContainerBy(TGroupCast::Of(Obj), D);
+    containers_.MoveBy(TGroupCast::Of(Obj), D);
 }
 
 void TGroupKind::MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) {
-    MoveAndRotateContainer(TGroupCast::Of(Obj), M);
+    containers_.MoveAndRotate(TGroupCast::Of(Obj), M);
 }
 
 void TGroupKind::SetClusterActive(TCluster& Group, bool Active) {

@@ -10,6 +10,7 @@
 // model can be chosen again, and "Explode Cluster" turns the selected clusters into loose cabinets.
 
 #include "editor/base/ui_values.h"
+#include "editor/kinds/element_containers.h"
 #include "editor/objects/object_kind.h"
 
 #include <cstdint>
@@ -111,6 +112,8 @@ public:
     void ApplyModelRules(TQzControl3D& Obj) override;
 
 protected:
+    // The drawing of the groups: one container of cabinet models each.
+    TElementContainers containers_{*this, svc_};
     // The tabs of the group's page.
     virtual TUITabs& Tabs() const = 0;
     // The project's copy of the group and the kind's entry of it (Duplicate's two steps).

@@ -210,11 +210,11 @@ void TLineArrayKind::DrawArrayObjects(TCabArray& Array, bool HitTest) {
 }
 
 void TLineArrayKind::Place(TQzControl3D& Obj) {
-    PlaceContainer(Obj);
+    TElementContainers::Place(Obj);
 }
 
 void TLineArrayKind::Appearance(TQzControl3D& Obj) {
-    ContainerAppearance(Obj);
+    containers_.Appearance(Obj);
 }
 
 void TLineArrayKind::SetSelected(TQzControl3D& Obj, bool Selected) const {
@@ -367,7 +367,7 @@ void TLineArrayKind::Render(TControl3D* Sender, TContext3D& Context) {
     if (svc_.State.MechanicalView) {
         return;
     }
-    RenderElementSelection(Sender, Context);
+    containers_.RenderSelection(Sender, Context);
     renderRiggingMarks(Sender, Context);
 }
 
@@ -398,15 +398,15 @@ void TLineArrayKind::renderRiggingMarks(TControl3D* Sender, TContext3D& Context)
 // Moves
 
 void TLineArrayKind::WriteBack(TQzControl3D& Obj) {
-    WriteBackContainer(Of(Obj));
+    containers_.WriteBack(Of(Obj));
 }
 
 void TLineArrayKind::MoveBy(TQzControl3D& Obj, const TPoint3D& D) {
-    MoveContainerBy(Of(Obj), D);
+    containers_.MoveBy(Of(Obj), D);
 }
 
 void TLineArrayKind::MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) {
-    MoveAndRotateContainer(Of(Obj), M);
+    containers_.MoveAndRotate(Of(Obj), M);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include "editor/base/ui_values.h"
 #include "editor/base/view_connection.h"
+#include "editor/kinds/element_containers.h"
 #include "editor/mechanics/auto_splay.h"
 #include "editor/objects/object_kind.h"
 
@@ -175,6 +176,8 @@ private:
     void renderRiggingMarks(TControl3D* Sender, TContext3D& Context) const;
 
     TExtras x_;
+    // The drawing of the arrays: one container of element models each.
+    TElementContainers containers_{*this, svc_};
 };
 
 } // namespace vendrel

@@ -26,17 +26,6 @@
 
 namespace vendrel {
 
-namespace {
-
-// The ornament's position as its panel shows it ("0.000", the height negated) and reads it back.
-TPoint3D asShown(const TPoint3D& p, double Units) {
-    return {static_cast<float>(ShownAndReadBack(p.X, Units, "0.000")),
-            static_cast<float>(-ShownAndReadBack(-p.Y, Units, "0.000")),
-            static_cast<float>(ShownAndReadBack(p.Z, Units, "0.000"))};
-}
-
-} // namespace
-
 TOrnamentKind::TOrnamentKind(const TKindServices& Services, const TExtras& Extras)
     : TKindOf<TOrnament>(Services, "TOrnament", " Ornaments"), x_(Extras) {
     Placement.Page = TMainPage::VenueAndZonesTabItem;
@@ -344,7 +333,7 @@ void TOrnamentKind::WriteBack(TQzControl3D& Obj) {
     if (holder == nullptr) {
         return;
     }
-    Obj.SetPosition(asShown(holder->Position(), svc_.State.Units.LengthUnits));
+    Obj.SetPosition(PositionShownAndReadBack(holder->Position(), svc_.State.Units.LengthUnits));
     svc_.Objects.RefreshPanel(Obj);
 }
 

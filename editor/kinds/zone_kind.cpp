@@ -66,7 +66,8 @@ TZoneKind::TZoneKind(const TKindServices& Services, const TExtras& Extras)
                                                                   .Picker = Extras.Picker,
                                                                   .PanelSwitching = Services.PanelSwitching,
                                                                   .Objects = Services.Objects})),
-      x_(Extras) {
+      NoMapMaterial(MakeLightMaterial(0xFF505457, TAlphaColors::Black, 0xFF708090, 20)),
+      ZoneFloorMaterial(MakeLightMaterial(0xFF5AA4B4, 0xFF202020, 0xFF606060, 30)), x_(Extras) {
     Frame = TDrawnFrame::ZoneFrame;
     Placement.Page = TMainPage::VenueAndZonesTabItem;
     Placement.Tabs = &Services.PanelSwitching.ZonesTabControl;
@@ -231,14 +232,13 @@ void TZoneKind::AddInterfaceAndObjectsToZone(TMappingZone* TheZone) {
         path->SetShapePolygon(outlineOf(zone));
     }
 
-    TSceneObjects& objects = svc_.Objects;
     solid->ZWrite = true;
     solid->SetColorSel(LayerColor(zone));
     solid->SetMaterialSource(zone.MapMaterial());
     solid->SetMaterialFloorSource(zone.TopFloorMaterial());
-    objects.NoMapMaterial->SetDiffuse(project.ZoneCreationColor());
-    solid->SetMaterialBackSource(objects.ZoneFloorMaterial.get());
-    solid->SetMaterialShaftSource(objects.NoMapMaterial.get());
+    NoMapMaterial->SetDiffuse(project.ZoneCreationColor());
+    solid->SetMaterialBackSource(ZoneFloorMaterial.get());
+    solid->SetMaterialShaftSource(NoMapMaterial.get());
     solid->SetDepth(1.0f);
     solid->CanFocus = true;
     solid->SetParent(inner);
@@ -317,11 +317,10 @@ void TZoneKind::UpdateTextureSidesFloor(TMappingZone& Zone) const {
     if (solid == nullptr) {
         return;
     }
-    const TSceneObjects& objects = svc_.Objects;
     const TExtrudedShapeSides& sides = Zone.TextureSides();
     TMaterialSource* topFloor = Zone.TopFloorMaterial();
-    solid->SetMaterialFloorSource(sides.Front ? topFloor : objects.NoMapMaterial.get());
-    TMaterialSource* back = objects.ZoneFloorMaterial.get();
+    solid->SetMaterialFloorSource(sides.Front ? topFloor : NoMapMaterial.get());
+    TMaterialSource* back = ZoneFloorMaterial.get();
     if (sides.Back) {
         if (Zone.Height() >= 0.11f) {
             back = topFloor;
@@ -332,7 +331,7 @@ void TZoneKind::UpdateTextureSidesFloor(TMappingZone& Zone) const {
         }
     }
     solid->SetMaterialBackSource(back);
-    solid->SetMaterialShaftSource(sides.Shaft ? topFloor : objects.NoMapMaterial.get());
+    solid->SetMaterialShaftSource(sides.Shaft ? topFloor : NoMapMaterial.get());
 }
 
 void TZoneKind::ApplyModelRules(TQzControl3D& Obj) {

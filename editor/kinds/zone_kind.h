@@ -14,6 +14,7 @@
 #include "editor/base/ui_values.h"
 #include "editor/kinds/surface_placer.h"
 #include "editor/objects/object_kind.h"
+#include "platform/core/material.h"
 #include "platform/core/planar.h"
 #include "scene/extruded_shape.h"
 
@@ -149,6 +150,10 @@ public:
     const std::unique_ptr<TZoneAppearance> ZoneAppearance;
     const std::unique_ptr<TZoneEditing> ZoneEditing;
     const std::unique_ptr<TZonePictureFlow> PictureFlow;
+
+    // The zones' materials besides their own maps and pictures (owned).
+    const std::unique_ptr<TLightMaterialSource> NoMapMaterial;     // side walls, and faces without a map
+    const std::unique_ptr<TLightMaterialSource> ZoneFloorMaterial; // back faces
 
     // The design's names of the kind's state.
     bool IsZoneClicked() const { return State.Clicked; }

@@ -1,6 +1,5 @@
 #include "editor/objects/locking.h"
 
-#include "acoustics/mapping_zone.h"
 #include "acoustics/project.h"
 #include "editor/objects/kind_registry.h"
 #include "editor/objects/selection.h"

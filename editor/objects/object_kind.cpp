@@ -1,13 +1,11 @@
 #include "editor/objects/object_kind.h"
 
-#include "acoustics/cabinet.h"
 #include "acoustics/project.h"
 #include "editor/base/editor_state.h"
 #include "editor/base/object_panels.h"
 #include "editor/base/units.h"
 #include "editor/objects/panel_switching.h"
 #include "editor/objects/scene_objects.h"
-#include "editor/views/array_drawing.h"
 #include "editor/views/editor_scene.h"
 #include "editor/views/views_cameras.h"
 #include "platform/core/context3d.h"
@@ -163,77 +161,6 @@ TCopyPlacement::TMove TCopyPlacement::Move(const TPoint3D& Position, const TPoin
 
 TControl3D* TObjectKind::DrawnObject(const TQzControl3D& Obj) const {
     return Obj.GraphicalObject;
-}
-
-void TObjectKind::RenderElementSelection(TControl3D* Sender, TContext3D& Context) {
-    auto* drawn = dynamic_cast<TArrayElementModel3D*>(Sender);
-    TQzControl3D* obj = ObjectOf3D(Sender);
-    if (drawn == nullptr || obj == nullptr || !obj->IsObjectSelected() || drawn->MeshCount() == 0) {
-        return;
-    }
-    constexpr TAlphaColor kWhite = 0xFFFFFFFF;
-    const TAlphaColor color = obj->MyLayer() != nullptr ? obj->MyLayer()->Color : kWhite;
-    const TMatrix3D saved = Context.CurrentMatrix();
-    Context.SetMatrix(drawn->DrawMatrix());
-    Context.DrawCube({0, 0, 0}, TPoint3D(drawn->Width(), drawn->Height(), drawn->Depth()) * 1.01f, 1.0f,
-                     color);
-    Context.SetMatrix(saved);
-}
-
-void TObjectKind::PlaceContainer(TQzControl3D& Obj) {
-    if (TControl3D* container = Obj.GraphicalObject) {
-        // The container stands and turns as the object does: its models draw the elements against it.
-        container->SetRotationCenter(Obj.RotationCenter());
-        container->SetRotationAngle({0, 0, 0});
-        container->SetRotationAngle(Obj.RotationAngle());
-        container->SetPosition(Obj.Position());
-    }
-}
-
-void TObjectKind::ContainerAppearance(TQzControl3D& Obj) {
-    TControl3D* container = Obj.GraphicalObject;
-    if (container == nullptr) {
-        return;
-    }
-    for (int i = 0; i < container->ChildrenCount(); ++i) {
-        auto* drawn = dynamic_cast<TArrayElementModel3D*>(container->Children(i));
-        const auto* cab = drawn != nullptr ? dynamic_cast<const TCabinet*>(&drawn->Element()) : nullptr;
-        if (cab != nullptr) {
-            drawn->SetAllMaterials(cab->Active() ? svc_.Objects.BoxMaterial.get()
-                                                 : svc_.Objects.UnactiveMaterial.get());
-        }
-    }
-    svc_.Scene.Repaint();
-}
-
-void TObjectKind::WriteBackContainer(TQzControl3D& Obj) {
-    const TControl3D* drawn = Obj.GraphicalObject;
-    if (drawn == nullptr) {
-        return;
-    }
-    // The position as the panel shows it ("0.000", the height negated) and reads it back.
-    const double u = svc_.State.Units.LengthUnits;
-    const TPoint3D p = drawn->Position();
-    Obj.SetPosition({static_cast<float>(ShownAndReadBack(p.X, u, "0.000")),
-                     static_cast<float>(-ShownAndReadBack(-p.Y, u, "0.000")),
-                     static_cast<float>(ShownAndReadBack(p.Z, u, "0.000"))});
-    Place(Obj);
-    svc_.Objects.RefreshPanel(Obj);
-}
-
-void TObjectKind::MoveContainerBy(TQzControl3D& Obj, const TPoint3D& D) {
-    Obj.SetPosition(Obj.Position() + D);
-    Place(Obj);
-    svc_.Objects.RefreshPanel(Obj);
-}
-
-void TObjectKind::MoveAndRotateContainer(TQzControl3D& Obj, const TMoveAndRotate& M) {
-    const TPoint3D r = Obj.RotationAngle();
-    const TPoint3D a = M.Turned(Obj.Position() - M.Centre);
-    Obj.SetPosition(a + M.Offset + M.Centre);
-    Obj.SetRotationAngle(r + M.Rotation);
-    Place(Obj);
-    svc_.Objects.RefreshPanel(Obj);
 }
 
 } // namespace vendrel

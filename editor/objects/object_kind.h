@@ -144,8 +144,8 @@ enum class TDrawnFrame : uint8_t { Scene, ZoneFrame };
 // Where a kind's panel stands: a row in the row list of its page, or a tab of the tab control of its
 // page (its tabs); zones and ornaments are also listed in the venue object list ("Objects:").
 struct TPanelPlacement {
-    TMainPage Page = TMainPage::CabinetsTabItem;
-    TUITabs* Tabs = nullptr; // the tab control holding the kind's panels (not owned); null: rows
+    std::optional<TMainPage> Page; // none: the selection brings no page to the front
+    TUITabs* Tabs = nullptr;       // the tab control holding the kind's panels (not owned); null: rows
     bool Tabbed() const { return Tabs != nullptr; }
     bool InVenueList = false;
     // The selection shows the object's panel and brings its page to the front.
@@ -457,21 +457,6 @@ public:
     virtual std::optional<TPoint3D> NewZoneBeside(const TQzControl3D&) const { return std::nullopt; }
 
 protected:
-    // ---- Kinds whose object is drawn by one container of element models (GraphicalObject: line
-    // arrays, clusters, steered columns) ----
-    // The selection box around Sender, an element's model, in its layer's colour while the object is
-    // selected.
-    void RenderElementSelection(TControl3D* Sender, TContext3D& Context);
-    // Place and Appearance of such an object: its container stands and turns as the object does; its
-    // cabinets' models take the material of an active or a switched-off cabinet.
-    void PlaceContainer(TQzControl3D& Obj);
-    void ContainerAppearance(TQzControl3D& Obj);
-    // WriteBack, MoveBy and MoveAndRotate of such an object: its container is placed again (Place) and
-    // its panel refilled.
-    void WriteBackContainer(TQzControl3D& Obj);
-    void MoveContainerBy(TQzControl3D& Obj, const TPoint3D& D);
-    void MoveAndRotateContainer(TQzControl3D& Obj, const TMoveAndRotate& M);
-
     // What the kind reaches of the editor.
     TKindServices svc_;
 

@@ -89,7 +89,9 @@ void TPanelSwitching::ShowSelectionForEdition(int StartID) {
             tabs->SetVisible(tab, true);
             const int item = place.InVenueList ? ZonesListBox.Add(tabs->Items(tab).Text, tab) : -1;
             tabs->SetTabIndex(tab);
-            ShowPage(place.Page);
+            if (place.Page) {
+                ShowPage(*place.Page);
+            }
             if (item >= 0) {
                 ZonesListBox.SetItemIndex(item);
             }
@@ -97,7 +99,9 @@ void TPanelSwitching::ShowSelectionForEdition(int StartID) {
             if (auto* panel = PanelOf<IObjectPanel>(*static_cast<TQzControl3D*>(o))) {
                 panel->SetRowVisible(true);
             }
-            ShowPage(place.Page);
+            if (place.Page) {
+                ShowPage(*place.Page);
+            }
         }
     }
     for (TObjectKind* kind : ed_.Kinds.All()) {

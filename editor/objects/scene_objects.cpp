@@ -9,10 +9,8 @@
 
 namespace vendrel {
 
-namespace {
-
-std::unique_ptr<TLightMaterialSource> makeMaterial(TAlphaColor diffuse, TAlphaColor ambient,
-                                                   TAlphaColor specular, int shininess) {
+std::unique_ptr<TLightMaterialSource> MakeLightMaterial(TAlphaColor diffuse, TAlphaColor ambient,
+                                                        TAlphaColor specular, int shininess) {
     auto m = std::make_unique<TLightMaterialSource>();
     m->SetDiffuse(diffuse);
     m->SetAmbient(ambient);
@@ -21,8 +19,6 @@ std::unique_ptr<TLightMaterialSource> makeMaterial(TAlphaColor diffuse, TAlphaCo
     m->SetShininess(shininess);
     return m;
 }
-
-} // namespace
 
 TControl3D* FirstChild(const TControl3D* Node) {
     return Node != nullptr && Node->ChildrenCount() > 0 ? Node->Children(0) : nullptr;
@@ -33,11 +29,9 @@ TAlphaColor LayerColor(const TQzControl3D& Obj) {
 }
 
 TSceneObjects::TSceneObjects(TKindRegistry& Kinds)
-    : BoxMaterial(makeMaterial(0xFF404040, 0xFF202020, 0xFFA0A0A0, 11)),
-      UnactiveMaterial(makeMaterial(0xFF202020, 0xFF101010, 0xFF404040, 11)),
-      NoMapMaterial(makeMaterial(0xFF505457, TAlphaColors::Black, 0xFF708090, 20)),
-      ZoneFloorMaterial(makeMaterial(0xFF5AA4B4, 0xFF202020, 0xFF606060, 30)),
-      HighLightMaterial(makeMaterial(0xFFFFFFFF, 0xFF202020, 0xFF606060, 20)), kinds_(Kinds) {}
+    : BoxMaterial(MakeLightMaterial(0xFF404040, 0xFF202020, 0xFFA0A0A0, 11)),
+      UnactiveMaterial(MakeLightMaterial(0xFF202020, 0xFF101010, 0xFF404040, 11)),
+      HighLightMaterial(MakeLightMaterial(0xFFFFFFFF, 0xFF202020, 0xFF606060, 20)), kinds_(Kinds) {}
 
 TSceneObjects::~TSceneObjects() = default;
 

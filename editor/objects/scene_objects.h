@@ -25,6 +25,9 @@ class TModel3D;
 
 // The first child of a drawn object, or null.
 TControl3D* FirstChild(const TControl3D* Node);
+// A lit material of the window's (no emission).
+std::unique_ptr<TLightMaterialSource> MakeLightMaterial(TAlphaColor diffuse, TAlphaColor ambient,
+                                                        TAlphaColor specular, int shininess);
 // The colour of the object's layer; white for an object without one.
 TAlphaColor LayerColor(const TQzControl3D& Obj);
 
@@ -44,8 +47,6 @@ public:
     // Materials of the window (owned).
     std::unique_ptr<TLightMaterialSource> BoxMaterial;       // active cabinets
     std::unique_ptr<TLightMaterialSource> UnactiveMaterial;  // switched-off cabinets
-    std::unique_ptr<TLightMaterialSource> NoMapMaterial;     // side walls of the zones
-    std::unique_ptr<TLightMaterialSource> ZoneFloorMaterial; // back faces of the zones
     std::unique_ptr<TLightMaterialSource> HighLightMaterial; // drawn over highlighted objects
 
     // ---- An object and its panel ----

@@ -261,7 +261,8 @@ TEST_F(ZoneAppearance, OpacityColourSidesAndClearing) {
 
     looks.SetTextureSideOnSelection({.Front = false, .Back = true, .Shaft = true});
     EXPECT_EQ(zones[0]->TextureSides(), (TExtrudedShapeSides{false, true, true}));
-    EXPECT_EQ(TZoneKind::ZoneSolid(*zones[0])->MaterialFloorSource(), f.editor->Objects.NoMapMaterial.get());
+    EXPECT_EQ(TZoneKind::ZoneSolid(*zones[0])->MaterialFloorSource(),
+              f.editor->Kinds.Get<TZoneKind>()->NoMapMaterial.get());
 
     looks.SetZoneClearTextureOnSelection();
     EXPECT_EQ(zones[0]->ImageTexture(), nullptr);
@@ -289,7 +290,7 @@ TEST_F(ZoneAppearance, TheBackFaceShowsThePictureFromElevenCentimetresAndTheMapB
     EXPECT_EQ(back(), zone.MapMaterial());
     // Without the back side: the zone floor's material whatever the thickness.
     looks.SetTextureSideOnSelection({.Front = true, .Back = false, .Shaft = false});
-    EXPECT_EQ(back(), f.editor->Objects.ZoneFloorMaterial.get());
+    EXPECT_EQ(back(), kinds.ZoneFloorMaterial.get());
 }
 
 // A new picture zone and the reference dialog, with the dialog driven as a user drives it: the picture

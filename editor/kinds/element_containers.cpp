@@ -1,0 +1,83 @@
+#include "editor/kinds/element_containers.h"
+
+#include "acoustics/cabinet.h"
+#include "editor/base/editor_state.h"
+#include "editor/base/units.h"
+#include "editor/objects/object_kind.h"
+#include "editor/objects/scene_objects.h"
+#include "editor/views/array_drawing.h"
+#include "editor/views/editor_scene.h"
+#include "platform/core/context3d.h"
+#include "platform/core/node3d.h"
+#include "scene/scene_object.h"
+
+namespace vendrel {
+
+void TElementContainers::RenderSelection(TControl3D* Sender, TContext3D& Context) const {
+    auto* drawn = dynamic_cast<TArrayElementModel3D*>(Sender);
+    TQzControl3D* obj = kind_.ObjectOf3D(Sender);
+    if (drawn == nullptr || obj == nullptr || !obj->IsObjectSelected() || drawn->MeshCount() == 0) {
+        return;
+    }
+    constexpr TAlphaColor kWhite = 0xFFFFFFFF;
+    const TAlphaColor color = obj->MyLayer() != nullptr ? obj->MyLayer()->Color : kWhite;
+    const TMatrix3D saved = Context.CurrentMatrix();
+    Context.SetMatrix(drawn->DrawMatrix());
+    Context.DrawCube({0, 0, 0}, TPoint3D(drawn->Width(), drawn->Height(), drawn->Depth()) * 1.01f, 1.0f,
+                     color);
+    Context.SetMatrix(saved);
+}
+
+void TElementContainers::Place(TQzControl3D& Obj) {
+    if (TControl3D* container = Obj.GraphicalObject) {
+        // The container stands and turns as the object does: its models draw the elements against it.
+        container->SetRotationCenter(Obj.RotationCenter());
+        container->SetRotationAngle({0, 0, 0});
+        container->SetRotationAngle(Obj.RotationAngle());
+        container->SetPosition(Obj.Position());
+    }
+}
+
+void TElementContainers::Appearance(TQzControl3D& Obj) const {
+    TControl3D* container = Obj.GraphicalObject;
+    if (container == nullptr) {
+        return;
+    }
+    for (int i = 0; i < container->ChildrenCount(); ++i) {
+        auto* drawn = dynamic_cast<TArrayElementModel3D*>(container->Children(i));
+        const auto* cab = drawn != nullptr ? dynamic_cast<const TCabinet*>(&drawn->Element()) : nullptr;
+        if (cab != nullptr) {
+            drawn->SetAllMaterials(cab->Active() ? svc_.Objects.BoxMaterial.get()
+                                                 : svc_.Objects.UnactiveMaterial.get());
+        }
+    }
+    svc_.Scene.Repaint();
+}
+
+void TElementContainers::WriteBack(TQzControl3D& Obj) const {
+    const TControl3D* drawn = Obj.GraphicalObject;
+    if (drawn == nullptr) {
+        return;
+    }
+    // The position as the panel shows it ("0.000", the height negated) and reads it back.
+    Obj.SetPosition(PositionShownAndReadBack(drawn->Position(), svc_.State.Units.LengthUnits));
+    kind_.Place(Obj);
+    svc_.Objects.RefreshPanel(Obj);
+}
+
+void TElementContainers::MoveBy(TQzControl3D& Obj, const TPoint3D& D) const {
+    Obj.SetPosition(Obj.Position() + D);
+    kind_.Place(Obj);
+    svc_.Objects.RefreshPanel(Obj);
+}
+
+void TElementContainers::MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) const {
+    const TPoint3D r = Obj.RotationAngle();
+    const TPoint3D a = M.Turned(Obj.Position() - M.Centre);
+    Obj.SetPosition(a + M.Offset + M.Centre);
+    Obj.SetRotationAngle(r + M.Rotation);
+    kind_.Place(Obj);
+    svc_.Objects.RefreshPanel(Obj);
+}
+
+} // namespace vendrel

@@ -1,0 +1,40 @@
+#pragma once
+// The objects of kinds drawn by one container of element models (GraphicalObject): line arrays,
+// clusters and steered columns. The container stands and turns as its object does and holds one model
+// per element; the kinds' Place, Appearance, Render, WriteBack, MoveBy and MoveAndRotate come here.
+
+#include "editor/objects/kind_services.h"
+
+namespace vendrel {
+
+class TContext3D;
+class TControl3D;
+class TObjectKind;
+class TQzControl3D;
+struct TMoveAndRotate;
+struct TPoint3D;
+
+class TElementContainers {
+public:
+    // Kind: the kind whose objects these are (its lookup and its Place); not owned.
+    TElementContainers(TObjectKind& Kind, const TKindServices& Services) : kind_(Kind), svc_(Services) {}
+
+    // The selection box around Sender, an element's model, in its layer's colour while the object is
+    // selected.
+    void RenderSelection(TControl3D* Sender, TContext3D& Context) const;
+    // The container stands and turns as the object does.
+    static void Place(TQzControl3D& Obj);
+    // Its cabinets' models take the material of an active or a switched-off cabinet.
+    void Appearance(TQzControl3D& Obj) const;
+    // The position as the panel shows it and reads it back; the container placed again (the kind's
+    // Place) and the panel refilled, as after MoveBy and MoveAndRotate.
+    void WriteBack(TQzControl3D& Obj) const;
+    void MoveBy(TQzControl3D& Obj, const TPoint3D& D) const;
+    void MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) const;
+
+private:
+    TObjectKind& kind_;
+    TKindServices svc_;
+};
+
+} // namespace vendrel
