@@ -1,5 +1,6 @@
 #include "platform/qt/qt_dispatcher.h"
 
+#include "platform/core/worker_thread.h"
 #include "platform/qt/unhandled_exception.h"
 
 #include <QCoreApplication>
@@ -76,6 +77,10 @@ QtDispatcher::QtDispatcher(QObject* Target)
     : target_(Target != nullptr ? Target : QCoreApplication::instance()) {}
 
 void QtDispatcher::Queue(std::function<void()> fn) {
+    // A worker's lowered pass posts at the normal priority: the post holds the receiving thread's
+    // queue, which that thread takes to deliver, and a holder the scheduler starves on a busy machine
+    // would freeze the window until it ran again.
+    const TNormalPriorityScope normal;
     QObject* target = target_;
     QMetaObject::invokeMethod(
         target,

@@ -1,18 +1,25 @@
 #include "platform/qt/qt_dispatcher.h"
 
+#include "platform/core/worker_thread.h"
+
 #include "tests/platform/qt/qt_app.h"
 #include "tests/platform/qt/qt_wait.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+
+#include <sched.h>
 
 namespace vendrel {
 namespace {
@@ -106,6 +113,53 @@ TEST_F(QtDispatcherTest, ProcessingPendingMessagesRepaintsButRefusesDropsAndDoes
     EXPECT_FALSE(QtDispatcher::Processing());
     dispatcher().ProcessMessages();
     EXPECT_EQ(nested, 1);
+}
+
+// The event dispatcher of a thread that never runs: it notes the scheduling policy of whoever wakes it,
+// which Qt does while it holds the thread's queue of posted events.
+class PolicyOfWaker : public QAbstractEventDispatcher {
+public:
+    std::atomic<int> policy{-1};
+    bool processEvents(QEventLoop::ProcessEventsFlags) override { return false; }
+    void registerSocketNotifier(QSocketNotifier*) override {}
+    void unregisterSocketNotifier(QSocketNotifier*) override {}
+    void registerTimer(int, qint64, Qt::TimerType, QObject*) override {}
+    bool unregisterTimer(int) override { return false; }
+    bool unregisterTimers(QObject*) override { return false; }
+    QList<TimerInfo> registeredTimers(QObject*) const override { return {}; }
+    int remainingTime(int) override { return -1; }
+    void wakeUp() override { policy = sched_getscheduler(0); }
+    void interrupt() override {}
+};
+
+// A worker's pass that runs lowered posts its calls at the normal priority, so the receiving thread
+// never waits for its queue behind a thread the scheduler starves; the pass is lowered again after.
+TEST(QtDispatcherPriority, ALoweredPassPostsAtTheNormalPriority) {
+    ASSERT_TRUE(IdlePriorityEnabled());
+    testing::EnsureQApplication();
+    QThread receiving;
+    auto* waker = new PolicyOfWaker;
+    receiving.setEventDispatcher(waker);
+    QObject target;
+    target.moveToThread(&receiving);
+    QtDispatcher dispatcher(&target);
+
+    TWorkerThread pass("Poster");
+    std::atomic<int> before{-1}, after{-1};
+    pass.OnRun = [&](TWorkerThread&) {
+        before = sched_getscheduler(0);
+        dispatcher.Queue([] {});
+        after = sched_getscheduler(0);
+    };
+    pass.Start();
+    // Not waited for while it runs: a waiter would raise the pass.
+    ASSERT_TRUE(testing::WaitUntil([&] { return after.load() != -1; }, 5000));
+    pass.WaitForStopped();
+    EXPECT_EQ(before.load(), LowestPriorityPolicy());
+    EXPECT_EQ(waker->policy.load(), SCHED_OTHER);
+    EXPECT_EQ(after.load(), LowestPriorityPolicy());
+    // The posted call is dropped with the target's queue; the thread was never started.
+    QCoreApplication::removePostedEvents(&target);
 }
 
 } // namespace
