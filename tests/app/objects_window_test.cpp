@@ -91,15 +91,14 @@ protected:
     TEditor& editor() const { return *main()->Editor(); }
     TAcousticProject& project() const { return *main()->AcousticProject(); }
     TEditorGLView* gl() const { return main()->ViewportPanel()->GLView(); }
-    // Alt with a left drag on the 3D view from one point to another, with a first small step.
-    void altDrag(const QPoint& from, const QPoint& to) const {
-        QTest::mousePress(gl(), Qt::LeftButton, Qt::AltModifier, from);
+    // A left drag on the 3D view from one point to another with the keys held, with a first small step.
+    void dragWith(Qt::KeyboardModifiers keys, const QPoint& from, const QPoint& to) const {
+        QTest::mousePress(gl(), Qt::LeftButton, keys, from);
         for (const QPoint& p : {from + QPoint(3, 2), to}) {
-            QMouseEvent move(QEvent::MouseMove, p, gl()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
-                             Qt::AltModifier);
+            QMouseEvent move(QEvent::MouseMove, p, gl()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, keys);
             QCoreApplication::sendEvent(gl(), &move);
         }
-        QTest::mouseRelease(gl(), Qt::LeftButton, Qt::AltModifier, to);
+        QTest::mouseRelease(gl(), Qt::LeftButton, keys, to);
         QCoreApplication::processEvents();
     }
 
@@ -1438,7 +1437,7 @@ TEST_F(ObjectsWindow, AnAltDragOntoAHiddenActiveLayerShowsItsMembersAndTicksItsB
 
     const QPoint from = screenOf(a->Position());
     const QPoint to = from + QPoint(60, 40);
-    altDrag(from, to);
+    dragWith(Qt::AltModifier, from, to);
     ASSERT_EQ(project().NCabinets(), 2);
     EXPECT_TRUE(layer->Visible());
     EXPECT_TRUE(zone.Active());
@@ -1582,7 +1581,7 @@ TEST_F(ObjectsWindow, AnAltDragLeavesTheSourceAndDropsItsCopy) {
     const TPoint3D a0 = a->Position();
     const QPoint from = screenOf(a0);
     const QPoint to = from + QPoint(60, 40);
-    altDrag(from, to);
+    dragWith(Qt::AltModifier, from, to);
     ASSERT_EQ(project().NCabinets(), 2);
     TCabinet* copy = project().Cabinets()[1].get();
     EXPECT_EQ(a->Position(), a0);
@@ -1713,14 +1712,7 @@ TEST_F(ObjectsWindow, AClusterIsDrawnDraggedIntoItsPositionFieldsAndEditedFromIt
     const QPoint from = screenOf(first.CabinetList().front()->AbsolutePosition());
     const QPoint to = from + QPoint(47, 31);
     moveTo(from);
-    QTest::mousePress(gl(), Qt::LeftButton, Qt::ShiftModifier, from);
-    for (const QPoint& p : {from + QPoint(3, 2), to}) {
-        QMouseEvent move(QEvent::MouseMove, p, gl()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
-                         Qt::ShiftModifier);
-        QCoreApplication::sendEvent(gl(), &move);
-    }
-    QTest::mouseRelease(gl(), Qt::LeftButton, Qt::ShiftModifier, to);
-    QCoreApplication::processEvents();
+    dragWith(Qt::ShiftModifier, from, to);
     const TPoint3D p1 = first.Position();
     EXPECT_GT(std::fabs(p1.X - p0.X), 0.1f);
     EXPECT_GT(std::fabs(p1.Z - p0.Z), 0.1f);
