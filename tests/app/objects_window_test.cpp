@@ -89,6 +89,12 @@ protected:
         return true;
     }
     TEditor& editor() const { return *main()->Editor(); }
+    // Ctrl+L beside the base layer alone: the second layer, once the list holds it; null if it never does.
+    TQzLayer* secondLayerByCtrlL() const {
+        QTest::keyClick(main(), Qt::Key_L, Qt::ControlModifier);
+        const auto& all = editor().Layers.LayerList;
+        return testing::ProcessEventsUntil([&] { return all.size() == 2; }, 10000) ? all[1] : nullptr;
+    }
     TAcousticProject& project() const { return *main()->AcousticProject(); }
     TEditorGLView* gl() const { return main()->ViewportPanel()->GLView(); }
     // A left drag on the 3D view from one point to another with the keys held, with a first small step.
@@ -1226,9 +1232,8 @@ TEST_F(ObjectsWindow, TheLayerListsRowsMenuAndColourAndNewLeavingTheBaseLayer) {
     ASSERT_TRUE(startWithCabinet());
     TLayers& layers = editor().Layers;
     TLayerList* list = main()->LayerListWidget();
-    QTest::keyClick(main(), Qt::Key_L, Qt::ControlModifier);
-    QTRY_COMPARE(layers.LayerList.size(), size_t{2});
-    TQzLayer* layer = layers.LayerList[1];
+    TQzLayer* layer = secondLayerByCtrlL();
+    ASSERT_NE(layer, nullptr);
     list->DropDown();
     TLayerRow* base = list->RowOf(layers.GlobalLayer);
     TLayerRow* row = list->RowOf(layer);
@@ -1333,11 +1338,9 @@ TEST_F(ObjectsWindow, TheLayerListsRowsMenuAndColourAndNewLeavingTheBaseLayer) {
 // the heading, which drops the list down and folds it.
 TEST_F(ObjectsWindow, TheHeadingsBoxesAndButtonsTakeTheirClicksAndItsNameDropsTheList) {
     ASSERT_TRUE(startWithCabinet());
-    TLayers& layers = editor().Layers;
     TLayerList* list = main()->LayerListWidget();
-    QTest::keyClick(main(), Qt::Key_L, Qt::ControlModifier);
-    QTRY_COMPARE(layers.LayerList.size(), size_t{2});
-    TQzLayer* layer = layers.LayerList[1];
+    TQzLayer* layer = secondLayerByCtrlL();
+    ASSERT_NE(layer, nullptr);
     TCabinet* cab = addCabinet({2, -1, 0});
     ASSERT_NE(cab, nullptr);
     ASSERT_EQ(cab->MyLayer(), layer);
@@ -1416,9 +1419,8 @@ TEST_F(ObjectsWindow, AnAltDragOntoAHiddenActiveLayerShowsItsMembersAndTicksItsB
     project().SetContinuousRender(false);
     TLayers& layers = editor().Layers;
     TLayerList* list = main()->LayerListWidget();
-    QTest::keyClick(main(), Qt::Key_L, Qt::ControlModifier);
-    QTRY_COMPARE(layers.LayerList.size(), size_t{2});
-    TQzLayer* layer = layers.LayerList[1];
+    TQzLayer* layer = secondLayerByCtrlL();
+    ASSERT_NE(layer, nullptr);
     QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
     ASSERT_EQ(project().NMappingZones(), 1);
     TMappingZone& zone = *project().MappingZones()[0];
