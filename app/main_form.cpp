@@ -56,6 +56,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -489,6 +490,8 @@ void TMainForm::ReadLibrary() {
 
 void TMainForm::ShowMainWindow() {
     show();
+    // The frame is known once the window shows.
+    fitIntoScreen();
     raise();
     activateWindow();
 }
@@ -648,9 +651,31 @@ void TMainForm::ShowWindowState(const TAppSettings& Settings) {
         setWindowState(windowState() | Qt::WindowMaximized);
     } else {
         resize(Settings.Width, Settings.Height);
+        fitIntoScreen();
     }
     if (MainTabControl()->isTabVisible(Settings.TabIndex)) {
         MainTabControl()->setCurrentIndex(Settings.TabIndex);
+    }
+}
+
+void TMainForm::fitIntoScreen() {
+    const QScreen* shownOn = screen();
+    if (shownOn == nullptr || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0) {
+        return;
+    }
+    const QRect area = shownOn->availableGeometry();
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize fitted = size().boundedTo(area.size() - frame).expandedTo(minimumSize());
+    if (fitted != size()) {
+        resize(fitted);
+    }
+    const QRect outer(frameGeometry().topLeft(), fitted + frame);
+    const int x =
+        std::clamp(outer.left(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
+    const int y =
+        std::clamp(outer.top(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
+    if (QPoint(x, y) != outer.topLeft()) {
+        move(x, y);
     }
 }
 
@@ -791,8 +816,11 @@ void TMainForm::announceSessionEndBackup() {
     settingsIni_->UpdateFile();
     std::error_code ec;
     if (!backup.empty() && fs::is_regular_file(backup, ec)) {
-        editor_->PanelSwitching.StatusLabel.SetText("The program was ended by " + cause +
-                                                    "; the modified project was saved as " + backup);
+        // The backup's name reads whole in the status line; its folder is in the line's tooltip.
+        editor_->PanelSwitching.StatusLabel.SetText("Ended by " + cause +
+                                                    ": the modified project was saved as " +
+                                                    fs::path(backup).filename().string());
+        layout_->SetStatusTip(QString::fromStdString(backup));
     }
 }
 

@@ -274,6 +274,9 @@ private:
     void wirePreferences();
     // A backup that the end of the last session saved is named in the status line, once.
     void announceSessionEndBackup();
+    // A size stored on a larger screen: the window, with its frame, made to fit the available area of
+    // the screen it opens on and moved wholly into it, so that no control lies out of reach.
+    void fitIntoScreen();
     void showOptions(TOptionsTab Tab);
     // The library's rows and counts in the preferences after a reading.
     void libraryRead();

@@ -191,8 +191,6 @@ void WriteBackPlainValues(TMemIniFile& Ini, const TAppSettings& S) {
     integer(kOptions, "ZoneCreationColor", static_cast<int32_t>(S.ZoneCreationColor));
     integer(kOptions, "BackSceneColor", static_cast<int32_t>(S.BackSceneColor));
     real(kOptions, "OpacityGrid", S.OpacityGrid);
-    integer(kOptions, "GlobalMoveInc", S.GlobalMoveInc);
-    integer(kOptions, "GlobalRotInc", S.GlobalRotInc);
     for (size_t i = 0; i < 10; ++i) {
         if (Ini.ValueExists(kMain, mruKey(i))) {
             Ini.WriteString(kMain, mruKey(i), S.MRUPath[i]);

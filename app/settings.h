@@ -96,7 +96,9 @@ TAppSettings ReadSettings(TMemIniFile& Ini, const std::string& ProjectFolder, co
 // Writes back the values the window closes with (the keys the closing writes) from S.
 void WriteClosingSettings(TMemIniFile& Ini, const TAppSettings& S, const std::string& LastPath);
 
-// Writes back, limited, the plain values that no control writes yet, where the file holds them.
+// Writes back, limited, the plain values that no control writes yet, where the file holds them. The
+// position and rotation steps are not among them: their selectors write them as they change, and the
+// values read at start would undo the user's choice.
 void WriteBackPlainValues(TMemIniFile& Ini, const TAppSettings& S);
 
 } // namespace vendrel

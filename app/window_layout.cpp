@@ -71,12 +71,17 @@ constexpr const char* kShortCutsText = "F1    3D View\n"
                                        "F8 / F9    Grid Venue / Zone Edges";
 
 // The status line: one line of the width the status bar gives it; a longer text ends in "..." and its
-// tooltip shows it whole.
+// tooltip shows it whole. A text may bring a tooltip of its own (a file's whole path beside its name),
+// which goes with it when the next text comes.
 class TStatusLine : public QLabel {
 public:
     explicit TStatusLine(QWidget* Parent) : QLabel(Parent) { setProperty("elidesText", true); }
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
     QSize sizeHint() const override { return minimumSizeHint(); }
+    void SetTip(const QString& Tip) {
+        tip_ = Tip;
+        tipOf_ = text();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -88,8 +93,11 @@ protected:
     }
     bool event(QEvent* Event) override {
         if (Event->type() == QEvent::ToolTip) {
-            if (fontMetrics().horizontalAdvance(text()) > contentsRect().width()) {
-                QToolTip::showText(static_cast<QHelpEvent*>(Event)->globalPos(), text(), this);
+            const QPoint at = static_cast<QHelpEvent*>(Event)->globalPos();
+            if (!tip_.isEmpty() && text() == tipOf_) {
+                QToolTip::showText(at, tip_, this);
+            } else if (fontMetrics().horizontalAdvance(text()) > contentsRect().width()) {
+                QToolTip::showText(at, text(), this);
             } else {
                 QToolTip::hideText();
             }
@@ -97,6 +105,27 @@ protected:
         }
         return QLabel::event(Event);
     }
+
+private:
+    QString tip_;
+    QString tipOf_; // the text the tip belongs to
+};
+
+// Runs a call whenever the widget it watches changes its size.
+class TOnResize : public QObject {
+public:
+    TOnResize(std::function<void()> Call, QObject* Parent) : QObject(Parent), call_(std::move(Call)) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Resize) {
+            call_();
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    std::function<void()> call_;
 };
 
 } // namespace
@@ -230,6 +259,10 @@ void TWindowLayout::buildShortCutsMemo() {
     QObject::connect(closeMark, &QToolButton::clicked, &window_, [this] { handlers_.CloseShortCuts(); });
 }
 
+void TWindowLayout::SetStatusTip(const QString& Tip) {
+    static_cast<TStatusLine*>(statusLabel_)->SetTip(Tip);
+}
+
 void TWindowLayout::buildStatusBar() {
     QStatusBar* bar = window_.statusBar();
     statusLabel_ = new TStatusLine(bar);
@@ -238,7 +271,7 @@ void TWindowLayout::buildStatusBar() {
     bar->addWidget(statusLabel_, 1);
     showHideControlsCB_ = new QCheckBox(QStringLiteral("Hide Panels"), bar);
     showHideControlsCB_->setObjectName(QStringLiteral("ShowHideControlsCB"));
-    bar->addWidget(showHideControlsCB_, 1);
+    bar->addWidget(showHideControlsCB_);
     QObject::connect(showHideControlsCB_, &QCheckBox::clicked, &window_,
                      [this] { handlers_.ShowHideControls(); });
     auto* options = new QToolButton(bar);
@@ -261,6 +294,18 @@ void TWindowLayout::buildStatusBar() {
     memoryLabel_ = new QLabel(bar);
     memoryLabel_->setObjectName(QStringLiteral("MemoryLabel"));
     bar->addPermanentWidget(memoryLabel_);
+    // The "Hide Panels" box at the middle of the bar, whatever its width: the status line takes the half
+    // before it, the box and the permanent figures the other half.
+    const QPointer<QLabel> line(statusLabel_);
+    bar->installEventFilter(new TOnResize(
+        [bar, line] {
+            if (line) {
+                const int spacing =
+                    std::max(bar->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing), 0);
+                line->setMaximumWidth(std::max(0, bar->width() / 2 - line->x() - spacing));
+            }
+        },
+        bar));
 }
 
 void TWindowLayout::buildResultPanels() {

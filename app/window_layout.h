@@ -17,6 +17,7 @@ class QMainWindow;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
+class QString;
 class QTabWidget;
 class QToolButton;
 class QWidget;
@@ -82,6 +83,8 @@ public:
     QPlainTextEdit* ShortCutsMemo() const { return shortCutsMemo_; }
     QLabel* Logo() const { return logo_; }
     QLabel* StatusLabel() const { return statusLabel_; }
+    // A tooltip for the text the status line shows now; the next text goes without it.
+    void SetStatusTip(const QString& Tip);
     QLabel* RectModified() const { return rectModified_; }
     QLabel* MemoryLabel() const { return memoryLabel_; }
     QProgressBar* ProgressBar() const { return progressBar_; }

@@ -199,10 +199,6 @@ void TPanelSwitching::ZonesListBoxClick() {
     if (auto* object = dynamic_cast<TQzControl3D*>(ZonesTabControl.Items(tab).TagObject)) {
         ed_.Selection.SetHighLight(object);
     }
-    // The panel now shows an object that need not be selected: the status line says both.
-    const std::string selection = SelectionSummary();
-    StatusLabel.SetText(ZonesTabControl.Items(tab).Text + " in the panel | Selection: " +
-                        (selection.empty() ? std::string("none") : selection));
 }
 
 void TPanelSwitching::ZonesListBoxKeyUp() {

@@ -63,8 +63,8 @@ public:
     void ListAllVenueObjectsKeepingShown();
     void ListSelectedVenueObjects();
     // The venue list's selected item highlights the object of its tab (none: no highlight); the status
-    // line names the object shown beside the selection it summarises. A key released in the list does
-    // the same, so moving through it highlights each object in turn.
+    // line keeps the summary of the selection. A key released in the list does the same, so moving
+    // through it highlights each object in turn.
     void ZonesListBoxClick();
     void ZonesListBoxKeyUp();
     // "2 Objects Selected, 1 Cabinets, 1 Zones", or empty with nothing selected (counted beforehand).

@@ -1,7 +1,8 @@
 // Every page and panel of the window read as a user reads it: no button, label, tab or column title
-// needs more width than the style leaves it, and no two texts stand on each other; every field shows
-// its widest value whole, every column of a table stands in the table's view, no two labels of a chart
-// stand on each other, every text stands out from its background, and every window lies on the screen.
+// needs more width than the style leaves it (the status line's texts too), and no two texts stand on
+// each other; every field shows its widest value whole, every column of a table stands in the table's
+// view, no two labels of a chart stand on each other, every text stands out from its background, and
+// every window lies on the screen.
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -102,10 +103,8 @@ bool textOf(QWidget* W, TShownText& Out) {
     QString text;
     Qt::Alignment align = Qt::AlignCenter;
     if (auto* label = qobject_cast<QLabel*>(W)) {
-        // A line that shows what fits of its text, and all of it in its tooltip.
-        if (label->property("elidesText").toBool()) {
-            return false;
-        }
+        // (The status line, which shows what fits of a longer text and all of it in its tooltip, is read
+        // like any label: what it says must read whole.)
         if (label->text().isEmpty() || label->pixmap().isNull() == false) {
             return false;
         }

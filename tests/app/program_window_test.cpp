@@ -1,7 +1,12 @@
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
@@ -14,6 +19,7 @@
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
+#include "editor/qt/map_bar.h"
 #include "editor/qt/viewport_panel.h"
 #include "files/library_scan.h"
 #include "platform/core/camera.h"
@@ -26,6 +32,24 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ProgramWindow;
+
+// Chooses an item of a choice as a user does: a click opens its list, a click on the item chooses it.
+void chooseByClicks(QComboBox* Box, const QString& Item) {
+    ASSERT_NE(Box, nullptr);
+    const int index = Box->findText(Item);
+    ASSERT_GE(index, 0) << Item.toStdString();
+    QTest::mouseClick(Box, Qt::LeftButton);
+    ASSERT_TRUE(
+        testing::ProcessEventsUntil([] { return QApplication::activePopupWidget() != nullptr; }, 5000));
+    auto* view = QApplication::activePopupWidget()->findChild<QAbstractItemView*>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    const QRect item = view->visualRect(view->model()->index(index, 0));
+    QTest::mouseMove(view->viewport(), item.center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+    ASSERT_TRUE(
+        testing::ProcessEventsUntil([] { return QApplication::activePopupWidget() == nullptr; }, 5000));
+}
 
 TEST_F(ProgramWindow, FirstStartCreatesTheSettingsAndARestartLimitsTheStoredWidth) {
     ASSERT_TRUE(start());
@@ -181,6 +205,55 @@ TEST_F(ProgramWindow, AnExceptionInAnEventIsLoggedReportedAndEndsTheProgram) {
     // The Help menu's log item follows the file at the next activation.
     main()->FormActivate();
     EXPECT_TRUE(main()->DumpLogMenuItem()->isEnabled());
+}
+
+// The steps chosen in the view tools' selectors are the ones the next start shows, also on a first start
+// (whose file holds neither step).
+TEST_F(ProgramWindow, TheStepsChosenByClicksAreThereAfterExitAndRestart) {
+    ASSERT_TRUE(start());
+    auto* pos = main()->findChild<QComboBox*>(QStringLiteral("GlobalPosStepsCB"));
+    auto* rot = main()->findChild<QComboBox*>(QStringLiteral("GlobalRotStepsCB"));
+    ASSERT_NE(pos, nullptr);
+    ASSERT_NE(rot, nullptr);
+    ASSERT_EQ(pos->currentText(), QStringLiteral("1 m"));
+    chooseByClicks(pos, QStringLiteral("10 cm"));
+    chooseByClicks(rot, QString::fromUtf8("45\u00BA"));
+    ASSERT_EQ(pos->currentText(), QStringLiteral("10 cm"));
+    QAction* exit = main()->findChild<QAction*>(QStringLiteral("ExitAction"));
+    ASSERT_NE(exit, nullptr);
+    boxes.answers = {TModalResult::mrNo}; // a changed step marks the project: no save
+    clickMainMenu(QStringLiteral("&File"), {exit->text()});
+    ASSERT_TRUE(testing::ProcessEventsUntil([this] { return !main()->isVisible(); }, 10000));
+    program.reset();
+
+    ASSERT_TRUE(start());
+    pos = main()->findChild<QComboBox*>(QStringLiteral("GlobalPosStepsCB"));
+    rot = main()->findChild<QComboBox*>(QStringLiteral("GlobalRotStepsCB"));
+    EXPECT_EQ(pos->currentText().toStdString(), "10 cm");
+    EXPECT_EQ(rot->currentText().toStdString(), "45\u00BA");
+}
+
+// A size stored on a larger screen: the window opens inside the screen it is shown on, and the Render
+// button, the colour bar and the status line lie on that screen.
+TEST_F(ProgramWindow, ASizeStoredOnALargerScreenOpensWithinTheScreen) {
+    ASSERT_TRUE(start());
+    const QRect area = main()->screen()->availableGeometry();
+    stop();
+    {
+        TMemIniFile ini((appData() / "Pref.ini").string());
+        ini.WriteInteger("MainForm", "Width", area.width() + 320);
+        ini.WriteInteger("MainForm", "Height", area.height() + 175);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(area.contains(main()->frameGeometry()))
+        << main()->frameGeometry().width() << " x " << main()->frameGeometry().height();
+    const auto onScreen = [&](QWidget* W) {
+        return W->isVisible() && area.contains(QRect(W->mapToGlobal(QPoint(0, 0)), W->size()));
+    };
+    EXPECT_TRUE(onScreen(main()->MapBar()->RenderB()));
+    EXPECT_TRUE(onScreen(main()->PanelMapBar()));
+    EXPECT_TRUE(onScreen(main()->statusBar()));
 }
 
 // On a wide window the zones' panels grow to 1600 pixels and the other pages' to 1400; the

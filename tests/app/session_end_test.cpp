@@ -2,8 +2,10 @@
 // backup and end the program; with nothing modified nothing is written; a second signal during the save
 // ends the program at once without a half-written file.
 
+#include <QHelpEvent>
 #include <QLabel>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -116,7 +118,7 @@ TEST_F(SessionEndWindow, ASignalSavesTheModifiedProjectAsItsBackupAndTheNextStar
     const auto nextStart = [&] {
         ASSERT_TRUE(start());
         if (named.empty()) {
-            EXPECT_EQ(status().toStdString().find("ended by"), std::string::npos) << status().toStdString();
+            EXPECT_EQ(status().toStdString().find("Ended by"), std::string::npos) << status().toStdString();
             return;
         }
         EXPECT_EQ(status().toStdString(), named);
@@ -164,8 +166,7 @@ TEST_F(SessionEndWindow, ASignalSavesTheModifiedProjectAsItsBackupAndTheNextStar
         EXPECT_EQ(sessionCountOf(log, "\r\n"), 2u) << log; // one line and the empty line after it
         EXPECT_NE(log.find(" Ended by " + cause + ": the modified project "), std::string::npos) << log;
         EXPECT_NE(log.find(" was saved as " + backup.string() + "\r\n"), std::string::npos) << log;
-        named =
-            "The program was ended by " + cause + "; the modified project was saved as " + backup.string();
+        named = "Ended by " + cause + ": the modified project was saved as " + backup.filename().string();
         backupBefore = backup;
         installationBefore = project.InstallationName();
         program.reset();
@@ -213,8 +214,19 @@ TEST_F(SessionEndWindow, ALaterBackupNeverReplacesAnEarlierOne) {
     EXPECT_FALSE(fs::exists(backups[2]));
 
     ASSERT_TRUE(start());
-    EXPECT_EQ(status().toStdString(), "The program was ended by " + TSessionEnd::CauseOf(SIGTERM) +
-                                          "; the modified project was saved as " + backups[1].string());
+    // The notice reads whole in the window at 1280 x 800: the backup's name in the status line, its
+    // whole path in the line's tooltip.
+    main()->resize(1280, 800);
+    QTRY_COMPARE(main()->width(), 1280);
+    QCoreApplication::processEvents();
+    QLabel* line = main()->StatusLabel();
+    EXPECT_EQ(status().toStdString(), "Ended by " + TSessionEnd::CauseOf(SIGTERM) +
+                                          ": the modified project was saved as Hall Backup 2.V3DPrj");
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(status()), line->contentsRect().width());
+    QHelpEvent hover(QEvent::ToolTip, line->rect().center(), line->mapToGlobal(line->rect().center()));
+    QCoreApplication::sendEvent(line, &hover);
+    EXPECT_EQ(QToolTip::text().toStdString(), backups[1].string());
+    QToolTip::hideText();
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(docs().LoadProjectFile(backups[round].string()));
         EXPECT_EQ(main()->AcousticProject()->InstallationName(), "Round " + std::to_string(round));
