@@ -218,7 +218,7 @@ TQzControl3D* TCabinetsFr::ShownObject() const {
 }
 
 std::vector<QWidget*> TCabinetsFr::TitledFields() const {
-    return {XCabBox, ZCabBox, YCabBox, RotXCabBox, RotZCabBox, RotYCabBox, SelCheckBox};
+    return {XCabBox, ZCabBox, YCabBox, RotXCabBox, RotZCabBox, RotYCabBox, SelCheckBox, ExtProcessComboBox};
 }
 
 void TCabinetsFr::paintBackground(bool Selected) {

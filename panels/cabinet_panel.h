@@ -52,7 +52,8 @@ public:
     TQzControl3D* ShownObject() const override;
 
     // The fields under the cabinet list's column titles, in the titles' order: the positions, the
-    // turns and the selection box (under the list's header box).
+    // turns, the selection box (under the list's header box) and the external process (under the
+    // list's DSP button).
     std::vector<QWidget*> TitledFields() const;
 
     QCheckBox* ActiveCabCheckBox = nullptr;

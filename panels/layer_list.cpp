@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include <algorithm>
@@ -219,6 +220,8 @@ TLayerList::TLayerList(ILayerHost& Host, QWidget* HeadingParent, QWidget* DropPa
     auto* dropLayout = new QHBoxLayout(drop_);
     dropLayout->setContentsMargins(1, 1, 1, 1);
     rows_ = new TRowList({}, drop_);
+    // The rows have no column titles: no band over them.
+    rows_->Header()->hide();
     dropLayout->addWidget(rows_);
     drop_->hide();
 
@@ -261,17 +264,24 @@ bool TLayerList::IsDropped() const {
 }
 
 void TLayerList::place() {
-    const int count = static_cast<int>(host_.Layers().size());
-    int height = kRowHeight * count + 8;
-    const int room = dropParent_->height() - 10;
-    if (height >= room) {
-        height = std::max(room, kRowHeight + 8);
-    }
     const int width = topPanel_->width();
     const QPoint under = topPanel_->mapTo(dropParent_->window(), QPoint(0, topPanel_->height()));
     const QPoint at = dropParent_->mapFrom(dropParent_->window(), under);
-    drop_->setGeometry(std::max(0, std::min(at.x(), dropParent_->width() - width)), std::max(0, at.y()),
-                       width, height);
+    const int top = std::max(0, at.y());
+    // Every row whole: the rows one under the other (a row's height and the space between two), inside
+    // the frames and margins around them; no more, so no empty band under the last row.
+    const int count = static_cast<int>(host_.Layers().size());
+    const int spacing = std::max(rows_->Rows()->layout()->spacing(), 0);
+    const QMargins margins = drop_->layout()->contentsMargins();
+    const int chrome =
+        2 * drop_->frameWidth() + margins.top() + margins.bottom() + 2 * rows_->Scroll()->frameWidth();
+    int height = (kRowHeight + spacing) * count - spacing + chrome;
+    // The list ends 10 pixels above the bottom of the panel it drops over; a longer one scrolls.
+    const int room = dropParent_->height() - 10 - top;
+    if (height >= room) {
+        height = std::max(room, kRowHeight + chrome);
+    }
+    drop_->setGeometry(std::max(0, std::min(at.x(), dropParent_->width() - width)), top, width, height);
 }
 
 void TLayerList::placeHeading() {
@@ -386,7 +396,9 @@ void TLayerList::openMenu(TLayerRow* Row, const QPoint& Global) {
 }
 
 bool TLayerList::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Event->type() == QEvent::MouseButtonPress && Watched->isWidgetType() && IsDropped()) {
+    // A left press outside folds the list; another button (a context menu opened beside it) keeps it.
+    if (Event->type() == QEvent::MouseButtonPress && Watched->isWidgetType() && IsDropped() &&
+        static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
         // The widget under the mouse as well as the receiver: a press a widget ignores goes on to its
         // parents, and a press sent to the heading folds it by its own toggle below.
         QWidget* w = QApplication::widgetAt(static_cast<QMouseEvent*>(Event)->globalPosition().toPoint());

@@ -5,8 +5,8 @@
 // folds the list, a right click opens the layers' menu. The heading is a row of the same class
 // (IsTopFrame) whose frame, background, swatch and name take no clicks: a click there goes to the
 // heading, which drops the list down or folds it; its boxes and buttons act on the active layer as a
-// row's do. The list folds when the focus leaves it or a
-// press lands outside it.
+// row's do. The list folds when the focus leaves it or a left
+// press lands outside it. Dropped down, it is as high as its rows, within the panel it drops over.
 //
 // The rows act through ILayerHost and never free a layer themselves; a row whose layer is gone is
 // freed once control is back in the event loop, so a row may remove its own layer from its handler.

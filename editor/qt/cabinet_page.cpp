@@ -1,4 +1,5 @@
-// The cabinets page: the command that adds a cabinet and one row per loose cabinet under column titles.
+// The cabinets page: the command that adds a cabinet and one row per loose cabinet under column titles;
+// the title of the rows' external processes is a button to the page where the processes are edited.
 
 #include "acoustics/cabinet.h"
 #include "editor/editor.h"
@@ -41,7 +42,7 @@ public:
         Parts.AddCommand(remove);
         Parts.Rows = new TRowList({QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"),
                                    QStringLiteral("Rot X"), QStringLiteral("Rot Y"), QStringLiteral("Rot Z"),
-                                   QString()},
+                                   QString(), QString()},
                                   Parts.Area);
         Parts.Rows->Header()->setObjectName(QStringLiteral("CabinetListHeader"));
         for (int axis = 0; axis < 3; ++axis) {
@@ -54,6 +55,15 @@ public:
         QObject::connect(tickAll, &QCheckBox::clicked, tickAll,
                          [kind](bool Ticked) { kind->SelCabCheckBoxClick(Ticked); });
         Parts.Rows->SetColumnHeader(6, tickAll);
+        // Over the rows' external processes: the page where the processes are edited.
+        auto* dsp = new QToolButton(Parts.Rows->Header());
+        dsp->setObjectName(QStringLiteral("CabinetsDSPB"));
+        dsp->setText(QStringLiteral("DSP"));
+        dsp->setToolTip(QStringLiteral("External DSP Process (User Process)"));
+        TEditor* ed = &pages_.Editor();
+        QObject::connect(dsp, &QToolButton::clicked, dsp,
+                         [ed] { ed->PanelSwitching.ShowPage(TMainPage::DSPTabItem); });
+        Parts.Rows->SetColumnHeader(7, dsp);
         Parts.Rows->Scroll()->setObjectName(QStringLiteral("CabinetScroll"));
         Parts.Rows->Rows()->setObjectName(QStringLiteral("CabinetScrollBox"));
         Parts.AreaLayout->addWidget(Parts.Rows);

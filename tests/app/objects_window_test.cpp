@@ -640,6 +640,24 @@ TEST_F(ObjectsWindow, TheColumnTitlesStandOverTheRowsFieldsOnceTheCabinetsPageOp
     expectOverFields("scrolled");
 }
 
+// The DSP button over the cabinet rows' external processes brings the processes' page to the front.
+TEST_F(ObjectsWindow, TheCabinetListsDSPButtonShowsTheDSPPage) {
+    ASSERT_TRUE(startWithCabinet());
+    TCabinet* cab = addCabinet({0, 0, 0});
+    ASSERT_NE(cab, nullptr);
+    QTest::keyClick(gl(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(selection(), std::vector<TObject*>{cab});
+    QTabWidget* tabs = main()->MainTabControl();
+    ASSERT_EQ(tabs->currentWidget(), child<QWidget>("CabinetsTabItem"));
+    auto* dsp = child<QToolButton>("CabinetsDSPB");
+    ASSERT_NE(dsp, nullptr);
+    QTRY_VERIFY(dsp->isVisible());
+    EXPECT_EQ(dsp->toolTip(), QStringLiteral("External DSP Process (User Process)"));
+    QTest::mouseClick(dsp, Qt::LeftButton);
+    EXPECT_EQ(tabs->currentWidget(), child<QWidget>("DSPTabItem"));
+    EXPECT_TRUE(child<QWidget>("AddProcessB")->isVisible());
+}
+
 TEST_F(ObjectsWindow, RefillingACabinetRowChangesNothing) {
     ASSERT_TRUE(startWithCabinet());
     project().AddDSPProcess();
@@ -1331,6 +1349,54 @@ TEST_F(ObjectsWindow, TheLayerListsRowsMenuAndColourAndNewLeavingTheBaseLayer) {
     EXPECT_EQ(list->TopFrame()->AsignedLayer, only);
     EXPECT_EQ(list->TopFrame()->LayerNameLabel->text(), QStringLiteral("Layer 0 (Global)"));
     list->DropUp();
+}
+
+// Dropped down, the layer list shows every row whole, with no band over or under them and no scroll bar;
+// a list longer than the panel it drops over ends above the panel's bottom and scrolls. A right press
+// beside the list keeps it dropped down; a left one folds it.
+TEST_F(ObjectsWindow, TheDroppedLayerListShowsEveryRowWholeAndOnlyALeftPressBesideItFoldsIt) {
+    ASSERT_TRUE(start());
+    TLayerList* list = main()->LayerListWidget();
+    const std::vector<TQzLayer*>& layers = editor().Layers.LayerList;
+    ASSERT_NE(secondLayerByCtrlL(), nullptr);
+    QWidget* heading = child<QWidget>("LayerTopPanel");
+    QWidget* drop = list->DropPanel();
+    QScrollBar* scrollBar = list->Rows()->Scroll()->verticalScrollBar();
+    QTest::mouseClick(heading, Qt::LeftButton);
+    QTRY_VERIFY(list->IsDropped());
+    QCoreApplication::processEvents();
+    const auto topOf = [drop](QWidget* W) { return W->mapTo(drop, QPoint(0, 0)).y(); };
+    for (TQzLayer* layer : layers) {
+        TLayerRow* row = list->RowOf(layer);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->visibleRegion().boundingRect(), row->rect()) << layer->Name();
+    }
+    EXPECT_FALSE(scrollBar->isVisible());
+    EXPECT_LE(topOf(list->RowOf(layers.front())), 4) << "a band over the first row";
+    TLayerRow* last = list->RowOf(layers.back());
+    EXPECT_LE(drop->height() - (topOf(last) + last->height()), 4) << "a band under the last row";
+
+    // The status line beside the list: a right press there keeps it, a left press folds it.
+    QWidget* status = child<QWidget>("StatusLabel");
+    QTest::mouseClick(status, Qt::RightButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(list->IsDropped());
+    QTest::mouseClick(status, Qt::LeftButton);
+    QTRY_VERIFY(!list->IsDropped());
+
+    while (layers.size() < 16) {
+        const size_t before = layers.size();
+        QTest::keyClick(main(), Qt::Key_L, Qt::ControlModifier);
+        ASSERT_TRUE(testing::ProcessEventsUntil([&] { return layers.size() > before; }, 10000));
+    }
+    QTest::mouseClick(heading, Qt::LeftButton);
+    QTRY_VERIFY(list->IsDropped());
+    QCoreApplication::processEvents();
+    QWidget* panel = main()->PanelControls();
+    EXPECT_LE(drop->mapTo(panel, QPoint(0, drop->height())).y(), panel->height() - 10);
+    EXPECT_TRUE(scrollBar->isVisible());
+    QTest::mouseClick(heading, Qt::LeftButton);
+    QTRY_VERIFY(!list->IsDropped());
 }
 
 // The heading's boxes and buttons act on the active layer under a click delivered where the user
