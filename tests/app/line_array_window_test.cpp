@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -738,6 +739,67 @@ TEST_F(MechanicalWindow, OpenedFromTheMenuAndThePanelItShowsTheArraysRecordAndMa
               });
     const QImage mainAfter = gl()->grabFramebuffer();
     EXPECT_EQ(changedPixels(mainBefore, mainAfter, {a->Position(), b->Position()}, 200), 0);
+}
+
+// The memo is the user's to write in: a drag over the view and the scroll bars pan the camera and leave
+// the notes; only a new report (here after a cable weight) writes it again. The cable weight box takes
+// numbers only and shows the weight the report uses, within 0 to 1000.
+TEST_F(MechanicalWindow, NotesInTheMemoStayWhileTheViewPansAndTheCableBoxShowsTheWeightUsed) {
+    ASSERT_TRUE(startWithSeries());
+    TCabArray* a = addWithWizard(4);
+    ASSERT_NE(a, nullptr);
+    whileOpen(
+        [&] { QTest::mouseClick(panelOf(*a)->MechanicalViewB, Qt::LeftButton); },
+        [&] {
+            QPlainTextEdit* memo = form().Memo();
+            memo->setFocus();
+            ASSERT_TRUE(testing::ProcessEventsUntil([memo] { return memo->hasFocus(); }, 10000));
+            QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClick(memo, Qt::Key_Return);
+            QTest::keyClicks(memo, QStringLiteral("Rigger: two shackles more"));
+            const QString notes = memo->toPlainText();
+            ASSERT_TRUE(notes.endsWith(QStringLiteral("\nRigger: two shackles more")));
+
+            TGLView* view = form().View();
+            const QPoint from = view->rect().center();
+            const QPoint to = from + QPoint(-60, 40);
+            QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+            QMouseEvent drag(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(view, &drag);
+            QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+            QScrollBar* vertical = form().CamYScrollBar();
+            const int dragged = vertical->value();
+            EXPECT_NE(form().CamXScrollBar()->value(), 0);
+            EXPECT_NE(dragged, 0);
+            QTest::mouseClick(vertical, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(vertical->width() / 2, vertical->height() - 30));
+            EXPECT_NE(vertical->value(), dragged);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(memo->toPlainText().toStdString(), notes.toStdString());
+
+            // Typed, left with Tab: what the box shows then and the weight the report uses.
+            const double top = a->MechanicalData().MostTopPoint;
+            ASSERT_GT(top, 0.0);
+            const struct {
+                const char* typed;
+                const char* shown;
+                double used;
+            } cases[] = {{"2,5", "2.50", 2.5}, {"abc", "2.50", 2.5}, {"5000", "1000.00", 1000.0}};
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.typed);
+                type(form().CableWeight(), QString::fromLatin1(c.typed));
+                EXPECT_EQ(form().CableWeight()->text().toStdString(), c.shown);
+                EXPECT_EQ(
+                    memoLine(QStringLiteral("  Aproximated Cable Weight")).toStdString(),
+                    (QStringLiteral("  Aproximated Cable Weight\t= ") + kg(c.used * top)).toStdString());
+                EXPECT_EQ(form().CableUnitLabel()->text().toStdString(),
+                          "kg (" + QString::number(c.used * 2.2046226218487757, 'f', 2).toStdString() +
+                              " lbs)");
+            }
+            EXPECT_FALSE(memo->toPlainText().contains(QStringLiteral("Rigger")));
+        });
+    EXPECT_DOUBLE_EQ(a->MechanicalData().CableWeightPerMeter, 1000.0);
 }
 
 // The window draws the array in a scene of its own: the maps rendered before opening it are there,
