@@ -198,9 +198,8 @@ void TWindowReport::SaveReport() {
     context.Coordinates = project.GPSCoordinates();
     const TFormatSettings& format = p_.Editor.State.FormatSettings;
     const TUnits& units = p_.Editor.State.Units;
-    const bool fahrenheit = units.TempUnitText.find('F') != std::string::npos;
-    context.Temperature =
-        FormatFloatPattern("0.0", fahrenheit ? p_.Space.TempFahrenheit() : p_.Space.TempCelsius(), format);
+    // The temperature as the preferences show it, in whole degrees of the unit system.
+    context.Temperature = p_.Preferences.TempBox.Text();
     context.Humidity = std::to_string(p_.Space.RelHumid());
     context.TempUnitText = units.TempUnitText;
     context.HumidityUnitText = units.HumidityUnitText;

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -106,6 +108,9 @@ QWidget* TMechanicalForm::buildViewSide(QSplitter& Splitter) {
     cableWeight_->setObjectName("CableWeight");
     cableWeight_->setToolTip("Weigth of one meter of cable");
     cableWeight_->setMaximumWidth(90);
+    // A number box: digits and one decimal separator, which the typing filter turns into the user's.
+    cableWeight_->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]*[.,]?[0-9]*")), cableWeight_));
     cableWeight_->installEventFilter(this);
     cg->addWidget(cableWeight_, 1, 1);
     cableUnit_ = new QLabel(cable);
@@ -154,8 +159,7 @@ void TMechanicalForm::connectControls() {
             cableWeight_->setCursorPosition(cursor);
         }
     });
-    connect(cableWeight_, &QLineEdit::editingFinished, this,
-            [this] { dialog_.CableWeightExit(cableWeight_->text().toStdString()); });
+    connect(cableWeight_, &QLineEdit::editingFinished, this, [this] { commitCableWeight(); });
     connect(camX_, &QScrollBar::valueChanged, this, [this](int V) {
         if (!refreshing_) {
             dialog_.SetCameraOffsetX(V / kPanStepsPerMetre);
@@ -186,16 +190,31 @@ bool TMechanicalForm::eventFilter(QObject* Watched, QEvent* Event) {
     return QDialog::eventFilter(Watched, Event);
 }
 
+void TMechanicalForm::commitCableWeight() {
+    dialog_.CableWeightExit(cableWeight_->text().toStdString());
+    // The box shows the weight kept: a number out of range as its limit, a text that is not a number
+    // as the weight it had.
+    const QString kept = QString::fromStdString(dialog_.CableWeightText);
+    if (cableWeight_->text() != kept) {
+        cableWeight_->setText(kept);
+    }
+}
+
 void TMechanicalForm::Refresh() {
     refreshing_ = true;
     const QSignalBlocker b1(cableCheck_), b2(camX_), b3(camY_), b4(oneMotor_), b5(twoMotors_);
-    QStringList lines;
-    for (const std::string& line : dialog_.MemoLines()) {
-        lines << QString::fromStdString(line);
-    }
-    const QString memo = lines.join('\n');
-    if (memo_->toPlainText() != memo) {
-        memo_->setPlainText(memo);
+    // Only a new report replaces the memo: in between, what the user writes in it stays, whatever
+    // else the window shows again (a pan, the motors, the warning line).
+    if (memoVersion_ != dialog_.MemoVersion()) {
+        memoVersion_ = dialog_.MemoVersion();
+        QStringList lines;
+        for (const std::string& line : dialog_.MemoLines()) {
+            lines << QString::fromStdString(line);
+        }
+        const QString memo = lines.join('\n');
+        if (memo_->toPlainText() != memo) {
+            memo_->setPlainText(memo);
+        }
     }
     QFont font = memo_->font();
     font.setPointSize(12);
@@ -233,7 +252,7 @@ void TMechanicalForm::showEvent(QShowEvent* Event) {
 void TMechanicalForm::closeEvent(QCloseEvent* Event) {
     // A pending edit of the cable box counts as the user leaves the window.
     if (cableWeight_->hasFocus()) {
-        dialog_.CableWeightExit(cableWeight_->text().toStdString());
+        commitCableWeight();
     }
     QDialog::closeEvent(Event);
 }

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+#include <cstdint>
 #include <functional>
 
 class QCheckBox;
@@ -68,9 +69,12 @@ private:
     QWidget* buildMemoColumn(QSplitter& Splitter);
     QWidget* buildViewSide(QSplitter& Splitter);
     void connectControls();
+    // The cable weight box's text to the array, then the box shows what the array kept.
+    void commitCableWeight();
 
     TMechanicalDialog& dialog_;
     bool refreshing_ = false;
+    uint64_t memoVersion_ = 0; // the report's writing the memo box shows
     QPlainTextEdit* memo_ = nullptr;
     QGroupBox* flying_ = nullptr;
     QRadioButton* oneMotor_ = nullptr;

@@ -314,6 +314,7 @@ void TLineArrayKind::AddLineArrayWithWizard() {
         return;
     }
     TAcousticProject& p = svc_.Project;
+    p.SetLastLogString("opening Array Setup Wizard");
     svc_.Adding.EndInsertionInViewPort3D();
     svc_.Adding.CheckIfAddingOnInvisibleLayer();
     auto owned = std::make_unique<TCabArray>(&svc_.PhysicalSpace, &p);
@@ -322,7 +323,10 @@ void TLineArrayKind::AddLineArrayWithWizard() {
     array->SetNumberID(p.NCabArrays());
     State.Current = array;
     array->SetMyLayer(svc_.Layers.SelectedLayer);
-    const bool added = View->RunWizard(*array) && array->NCabinets() > 0;
+    const bool confirmed = View->RunWizard(*array);
+    p.SetLastLogString(confirmed ? "Closing Array Setup Wizard with OK"
+                                 : "Closing Array Setup Wizard with Cancel");
+    const bool added = confirmed && array->NCabinets() > 0;
     if (added) {
         svc_.Events.MapsOutOfDate.Raise();
         const TPoint3D at = array->Position();

@@ -109,6 +109,8 @@ public:
     // Out of the selection and every editor reference, its drawing, tab and panel freed, then the
     // project removes it; the remaining arrays are numbered again and the maps cleared.
     void RemoveArray(TCabArray* theArray);
+    // "Add Line Array": a new array built in the wizard and inserted when the wizard closes with OK.
+    // The opening and the way the wizard closed are left as the project's breadcrumb.
     void AddLineArrayWithWizard();
     // An array from its record, moved by Offset, entered in Layer: always added; null when a cabinet
     // model of it is missing (a spacer stands in its place).

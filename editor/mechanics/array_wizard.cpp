@@ -12,6 +12,7 @@
 #include "editor/views/array_drawing.h"
 #include "files/library_scan.h"
 #include "platform/core/camera.h"
+#include "platform/core/context3d.h"
 #include "platform/core/cursor_service.h"
 #include "platform/core/material.h"
 #include "platform/core/message_box.h"
@@ -63,6 +64,22 @@ private:
     bool events_, rendering_;
 };
 
+// The floor's fill lets the grid's lines and the array show through.
+constexpr float kFloorOpacity = 0.3f;
+
+// A Width x Height rectangle centred in the local XY plane (the plane a grid draws its lines in).
+TMeshData floorRectangle(float Width, float Height) {
+    const float hw = Width / 2, hh = Height / 2;
+    const TPoint3D normal{0, 0, -1};
+    TMeshData m;
+    m.VertexBuffer = {{{-hw, -hh, 0}, normal, {0, 0}},
+                      {{hw, -hh, 0}, normal, {1, 0}},
+                      {{hw, hh, 0}, normal, {1, 1}},
+                      {{-hw, hh, 0}, normal, {0, 1}}};
+    m.IndexBuffer = {0, 1, 2, 0, 2, 3};
+    return m;
+}
+
 std::string wholeMillimetres(double Metres) {
     return FormatFloatPattern("0", Metres * 1000.0, TFormatSettings{});
 }
@@ -95,6 +112,17 @@ TArrayWizard::TArrayWizard(TAcousticProject& Project, TModelLibrary* Library, TE
     FTheDummy->SetParent(&v);
     FBoxMaterial = new TLightMaterialSource(&v);
     FBoxMaterial->SetDiffuse(0xFFB0B0B8);
+    FFloorMaterial = new TLightMaterialSource(&v);
+    FFloorMaterial->SetDiffuse(0xFF5A6470);
+    // The floor under the array: the grid's rectangle filled, translucent, wherever the grid is drawn.
+    FGroundGrid->OnRender = [this](TControl3D* Grid, TContext3D& Context) {
+        if (Grid->Width() != FFloorWidth || Grid->Height() != FFloorHeight) {
+            FFloorWidth = Grid->Width();
+            FFloorHeight = Grid->Height();
+            FFloorMesh = floorRectangle(FFloorWidth, FFloorHeight);
+        }
+        Context.DrawTriangles(FFloorMesh, FFloorMaterial->Material(), kFloorOpacity);
+    };
     updateWizardCamera();
 }
 

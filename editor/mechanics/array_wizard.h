@@ -17,6 +17,7 @@
 #include "editor/base/view_connection.h"
 #include "platform/core/edit_helpers.h"
 #include "platform/core/geometry3d.h"
+#include "platform/core/mesh.h"
 
 #include <cstdint>
 #include <functional>
@@ -162,7 +163,8 @@ public:
     // The preview's scene, drawn by the dialog's 3D view: a camera on a rig of two turning dummies, a
     // light, the ground grid and the preview container, which holds a drawing of each element of the
     // array in edition where the array places it (null before the first assembly; rebuilt by every
-    // change of the array).
+    // change of the array). The ground grid also fills its rectangle with the floor material at
+    // opacity 0.3.
     TViewport3D& PreviewView() { return *FView; }
     TDummy* PreviewContainer() const { return FPreviewContainer; }
     TGrid3D& GroundGrid() { return *FGroundGrid; }
@@ -251,6 +253,10 @@ private:
     TDummy* FTheDummy = nullptr;         // the parent of the preview
     TDummy* FPreviewContainer = nullptr; // owned by FTheDummy
     TLightMaterialSource* FBoxMaterial = nullptr;
+    TLightMaterialSource* FFloorMaterial = nullptr;
+    // The ground grid's rectangle, in the grid's plane, for the size it was made for.
+    TMeshData FFloorMesh;
+    float FFloorWidth = 0, FFloorHeight = 0;
 };
 
 } // namespace vendrel

@@ -333,6 +333,7 @@ void TMechanicalDialog::ShowReport(bool ShowWarningMsg) {
     }
     const TMechanicalData& d = FArray->MechanicalData();
     FMemo = MechanicsMemo(MechanicsMemoInputOf(*FArray), deps_.State.Units, deps_.State.FormatSettings);
+    ++FMemoVersion;
     if (ShowWarningMsg) {
         for (const std::string& text : FMemo.Warnings) {
             MessageBoxService().MessageDlg(text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
@@ -469,14 +470,14 @@ void TMechanicalDialog::CableWeightExit(const std::string& Text) {
         return;
     }
     const TFormatSettings& fmt = deps_.State.FormatSettings;
-    if (Text == FormatFloatPattern("0.00", FArray->MechanicalData().CableWeightPerMeter, fmt)) {
-        return;
-    }
+    const std::string kept = FormatFloatPattern("0.00", FArray->MechanicalData().CableWeightPerMeter, fmt);
     double value = 0.0;
-    if (!TryTextToFloat(Text, value, fmt) || !std::isfinite(value)) {
+    if (Text == kept || !TryTextToFloat(Text, value, fmt) || !std::isfinite(value)) {
+        CableWeightText = kept;
         return;
     }
     value = std::clamp(value, kCableMin, kCableMax);
+    CableWeightText = FormatFloatPattern("0.00", value, fmt);
     FArray->SetCableWeightPerMeter(value);
     deps_.Project.SetIsProjectModified(true);
     CableUnitText = CableWeightPoundsText(value, fmt);

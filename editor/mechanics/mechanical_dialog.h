@@ -111,7 +111,8 @@ public:
     // ---- The cable settings ----
     void CableCheckBoxClick(bool Checked);
     // Commits the cable weight box's text (Enter, leaving the box): an unchanged text commits nothing;
-    // a number within 0 to 1000 goes to the array. The text itself is not rewritten.
+    // a number, kept within 0 to 1000, goes to the array. CableWeightText is then what the box shows:
+    // the weight the array has, in "0.00" (also after a text that is not a number).
     void CableWeightExit(const std::string& Text);
     // Up and Down: the box's value plus Delta, committed; returns the new text of the box.
     std::string CableWeightStep(const std::string& Text, double Delta);
@@ -131,6 +132,8 @@ public:
     bool ReportMode() const { return FReportMode; }
     bool IsShown() const { return FArray != nullptr; }
     const std::vector<std::string>& MemoLines() const { return FMemo.Lines; }
+    // Counts the memo's writings by the report: the memo box is the user's to edit in between.
+    uint64_t MemoVersion() const { return FMemoVersion; }
     const TMechanicsMemo& Memo() const { return FMemo; }
     std::string CableWeightText;
     bool CableChecked = false;
@@ -188,6 +191,7 @@ private:
     TMechanicalMarksInput FMarksIn;
     TMechanicalMarks FMarks;
     TMechanicsMemo FMemo;
+    uint64_t FMemoVersion = 0;
     double FDistance = kMechanicalInitialCameraDistance;
     double FOffsetX = 0.0, FOffsetY = 0.0;
 };

@@ -306,6 +306,8 @@ void TMeasureResponses::ShowOverlayCurves(TOverlay& Overlay, bool Show) {
 }
 
 void TMeasureResponses::SetMicColor(TMicPoint& Mic, TAlphaColor Color) {
+    // The colour is saved with the point.
+    project_.SetIsProjectModified(true);
     Mic.SetColor(Color);
     if (TChartSeries* mag = SeriesOf(chart_, Mic.MagSerie())) {
         mag->Color = Color;

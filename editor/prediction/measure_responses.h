@@ -136,6 +136,7 @@ public:
     // A point or overlay shown or hidden (its row's box; the layer rows for points).
     void ShowMic(TMicPoint& Mic, bool Show);
     void ShowOverlayCurves(TOverlay& Overlay, bool Show);
+    // A point's colour on its curves and marker; the project is marked modified.
     void SetMicColor(TMicPoint& Mic, TAlphaColor Color);
     // True when the colour changed (the project is marked modified either way).
     bool SetOverlayColor(TOverlay& Overlay, TAlphaColor Color);

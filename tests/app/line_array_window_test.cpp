@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -19,7 +20,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "acoustics/cabinet.h"
 #include "acoustics/line_array.h"
@@ -41,7 +47,9 @@
 #include "panels/line_array_panel.h"
 #include "panels/mechanical_form.h"
 #include "platform/core/camera.h"
+#include "platform/core/debug_log.h"
 #include "platform/core/file_dialog.h"
+#include "platform/core/shapes3d.h"
 #include "platform/core/viewport3d.h"
 #include "platform/core/worker_thread.h"
 #include "platform/qt/gl_view.h"
@@ -349,6 +357,97 @@ TEST_F(LineArrayWindow, TheWizardOffersAHiddenActiveLayerVisible) {
         }
         QTRY_VERIFY(changedPixels(hidden, gl()->grabFramebuffer(), middles) > 20);
     }
+}
+
+// The wizard's preview stands the array on a floor: the ground grid's rectangle is filled, the view
+// around it is not. How the wizard closed is the project's last step in the debug log, and so in the
+// diagnostic log when an error follows.
+TEST_F(LineArrayWindow, TheWizardsFloorIsFilledAndHowItClosedIsLogged) {
+    ASSERT_TRUE(startWithSeries());
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
+    const TScopedDebugLogSink sink([&](const std::string& line) {
+        const std::lock_guard lock(linesMutex);
+        lines.push_back(line);
+    });
+    const auto logged = [&](const std::string& line) {
+        const std::lock_guard lock(linesMutex);
+        return std::count(lines.begin(), lines.end(), line);
+    };
+
+    int inside = 0, outside = 0, filled = 0, clear = 0;
+    whenShownModally<TArrayWizardDialog>([&](TArrayWizardDialog& Wizard) {
+        TGLView* view = Wizard.Preview();
+        ASSERT_TRUE(testing::ProcessEventsUntil([view] { return view->IsReady(); }, 10000));
+        const QImage shown = view->grabFramebuffer();
+        const TViewport3D& scene = *view->Viewport();
+        TGrid3D* grid = nullptr;
+        for (TControl3D* c : scene.ChildList()) {
+            grid = grid != nullptr ? grid : dynamic_cast<TGrid3D*>(c);
+        }
+        ASSERT_NE(grid, nullptr);
+        const QColor background(0xD0, 0xD0, 0xD0);
+        // Cell middles of the grid's plane, within its 20 x 20 m and beyond it.
+        for (int i = -14; i < 14; ++i) {
+            for (int k = -14; k < 14; ++k) {
+                const TPoint3D local(i + 0.5f, k + 0.5f, 0.0f);
+                TPoint3D s;
+                if (!scene.Camera()->WorldToScreen(grid->LocalToAbsolute3D(local), view->width(),
+                                                   view->height(), s)) {
+                    continue;
+                }
+                const QPoint p =
+                    QPoint(static_cast<int>(s.X), static_cast<int>(s.Y)) * shown.devicePixelRatio();
+                if (!shown.rect().adjusted(2, 2, -2, -2).contains(p)) {
+                    continue;
+                }
+                const QColor c = shown.pixelColor(p);
+                const int darker = background.red() - c.red() + background.green() - c.green() +
+                                   background.blue() - c.blue();
+                if (std::abs(local.X) < 10 && std::abs(local.Y) < 10) {
+                    ++inside;
+                    filled += darker > 45 ? 1 : 0;
+                } else {
+                    ++outside;
+                    clear += c == background ? 1 : 0;
+                }
+            }
+        }
+        Wizard.reject();
+    });
+    QTest::mouseClick(child<QToolButton>(main(), "NewArrayB"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_GT(inside, 10);
+    EXPECT_EQ(filled, inside);
+    EXPECT_GT(outside, 10);
+    EXPECT_EQ(clear, outside);
+    EXPECT_TRUE(project().CabArrays().empty());
+    EXPECT_EQ(logged("opening Array Setup Wizard"), 1);
+    EXPECT_EQ(logged("Closing Array Setup Wizard with Cancel"), 1);
+    EXPECT_EQ(logged("Closing Array Setup Wizard with OK"), 0);
+
+    ASSERT_NE(addWithWizard(4), nullptr);
+    EXPECT_EQ(logged("Closing Array Setup Wizard with OK"), 1);
+    // An error now names the wizard's close as the last step in dump.log.
+    int ended = 0;
+    program->CrashHandler().Terminate = [&] { ++ended; };
+    struct Raising : QObject {
+        using QObject::QObject;
+        bool event(QEvent* e) override {
+            if (e->type() == QEvent::User) {
+                throw std::runtime_error("after the wizard");
+            }
+            return QObject::event(e);
+        }
+    } raising(main());
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&raising, &event);
+    EXPECT_EQ(ended, 1);
+    std::ifstream in(appData() / "dump.log", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("\r\n Last function entry -> Closing Array Setup Wizard with OK\r\n"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(LineArrayWindow, AClickOnAnElementSelectsTheArrayAndShiftDragMovesIt) {
@@ -738,6 +837,67 @@ TEST_F(MechanicalWindow, OpenedFromTheMenuAndThePanelItShowsTheArraysRecordAndMa
               });
     const QImage mainAfter = gl()->grabFramebuffer();
     EXPECT_EQ(changedPixels(mainBefore, mainAfter, {a->Position(), b->Position()}, 200), 0);
+}
+
+// The memo is the user's to write in: a drag over the view and the scroll bars pan the camera and leave
+// the notes; only a new report (here after a cable weight) writes it again. The cable weight box takes
+// numbers only and shows the weight the report uses, within 0 to 1000.
+TEST_F(MechanicalWindow, NotesInTheMemoStayWhileTheViewPansAndTheCableBoxShowsTheWeightUsed) {
+    ASSERT_TRUE(startWithSeries());
+    TCabArray* a = addWithWizard(4);
+    ASSERT_NE(a, nullptr);
+    whileOpen(
+        [&] { QTest::mouseClick(panelOf(*a)->MechanicalViewB, Qt::LeftButton); },
+        [&] {
+            QPlainTextEdit* memo = form().Memo();
+            memo->setFocus();
+            ASSERT_TRUE(testing::ProcessEventsUntil([memo] { return memo->hasFocus(); }, 10000));
+            QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClick(memo, Qt::Key_Return);
+            QTest::keyClicks(memo, QStringLiteral("Rigger: two shackles more"));
+            const QString notes = memo->toPlainText();
+            ASSERT_TRUE(notes.endsWith(QStringLiteral("\nRigger: two shackles more")));
+
+            TGLView* view = form().View();
+            const QPoint from = view->rect().center();
+            const QPoint to = from + QPoint(-60, 40);
+            QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+            QMouseEvent drag(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(view, &drag);
+            QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+            QScrollBar* vertical = form().CamYScrollBar();
+            const int dragged = vertical->value();
+            EXPECT_NE(form().CamXScrollBar()->value(), 0);
+            EXPECT_NE(dragged, 0);
+            QTest::mouseClick(vertical, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(vertical->width() / 2, vertical->height() - 30));
+            EXPECT_NE(vertical->value(), dragged);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(memo->toPlainText().toStdString(), notes.toStdString());
+
+            // Typed, left with Tab: what the box shows then and the weight the report uses.
+            const double top = a->MechanicalData().MostTopPoint;
+            ASSERT_GT(top, 0.0);
+            const struct {
+                const char* typed;
+                const char* shown;
+                double used;
+            } cases[] = {{"2,5", "2.50", 2.5}, {"abc", "2.50", 2.5}, {"5000", "1000.00", 1000.0}};
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.typed);
+                type(form().CableWeight(), QString::fromLatin1(c.typed));
+                EXPECT_EQ(form().CableWeight()->text().toStdString(), c.shown);
+                EXPECT_EQ(
+                    memoLine(QStringLiteral("  Aproximated Cable Weight")).toStdString(),
+                    (QStringLiteral("  Aproximated Cable Weight\t= ") + kg(c.used * top)).toStdString());
+                EXPECT_EQ(form().CableUnitLabel()->text().toStdString(),
+                          "kg (" + QString::number(c.used * 2.2046226218487757, 'f', 2).toStdString() +
+                              " lbs)");
+            }
+            EXPECT_FALSE(memo->toPlainText().contains(QStringLiteral("Rigger")));
+        });
+    EXPECT_DOUBLE_EQ(a->MechanicalData().CableWeightPerMeter, 1000.0);
 }
 
 // The window draws the array in a scene of its own: the maps rendered before opening it are there,

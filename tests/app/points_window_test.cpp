@@ -17,12 +17,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "../editor/every_kind_project.h"
 #include "acoustics/cabinet.h"
 #include "acoustics/mapping_zone.h"
 #include "acoustics/mic_point.h"
+#include "acoustics/overlay.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
@@ -41,6 +43,7 @@
 #include "platform/core/file_dialog.h"
 #include "platform/core/mem_ini_file.h"
 #include "platform/qt/chart_view.h"
+#include "platform/qt/color_pick_form.h"
 #include "window_fixture.h"
 
 namespace vendrel {
@@ -387,6 +390,54 @@ TEST_F(PointsWindow, ExitEndsTheInsertionAndClosesTheFloatingWindowsBeforeAsking
     boxes.answers = {TModalResult::mrNo};
     exitFromTheMenu();
     EXPECT_FALSE(main()->isVisible());
+}
+
+// A colour picked with OK for a point (a new one) or for an overlay (the one it has) is a change of the
+// project: the caption marks it and File > Exit asks about saving it.
+TEST_F(PointsWindow, AColourPickedForAPointOrAnOverlayIsAskedAboutAtExit) {
+    ASSERT_TRUE(startInTopView());
+    placePoints({{0, 0, 0}});
+    ASSERT_EQ(project().NMics(), 1);
+    TMicPoint& mic = *project().Mics()[0];
+    main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
+    QCoreApplication::processEvents();
+    QTest::mouseClick(rowOf(mic)->CaptureCurveB, Qt::LeftButton);
+    ASSERT_EQ(project().NOverlays(), 1);
+    TOverlay& overlay = *project().Overlays()[0];
+    auto* overlayRow = dynamic_cast<TOverlayFr*>(PanelOf<IObjectPanel>(overlay));
+    ASSERT_NE(overlayRow, nullptr);
+
+    const struct {
+        const char* what;
+        QLabel* swatch;
+        std::function<TAlphaColor()> colour;
+        TAlphaColor picked;
+    } cases[] = {
+        {"point, a new colour", rowOf(mic)->ColorRect, [&] { return mic.Color(); },
+         mic.Color() ^ 0x00FFFFFFu},
+        {"overlay, its own colour", overlayRow->ColorRect, [&] { return overlay.Color(); }, overlay.Color()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        project().SetIsProjectModified(false);
+        QTRY_VERIFY(!main()->windowTitle().endsWith(QLatin1Char('*')));
+        bool chosen = false;
+        whenShownModally<TColorPickForm>([&](TColorPickForm& Form) {
+            Form.SetColorPicked(c.picked);
+            QTest::mouseClick(Form.SetColorButton(), Qt::LeftButton);
+            chosen = true;
+        });
+        QTest::mouseClick(c.swatch, Qt::LeftButton);
+        QTRY_VERIFY(chosen);
+        EXPECT_EQ(c.colour(), c.picked);
+        QTRY_VERIFY(main()->windowTitle().endsWith(QLatin1Char('*')));
+        boxes.shown.clear();
+        boxes.answers = {TModalResult::mrCancel};
+        clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Exit")});
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, "Do you want to Save the current project?");
+        EXPECT_TRUE(main()->isVisible());
+    }
 }
 
 // The value of a read-out line (" Dist:  12.34 m  " gives 12.34) and its unit.

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
@@ -17,6 +18,7 @@
 #include "../editor/every_kind_project.h"
 #include "acoustics/line_array.h"
 #include "acoustics/project.h"
+#include "app/options_form.h"
 #include "app/window_report.h"
 #include "editor/documents/documents.h"
 #include "editor/editor.h"
@@ -228,6 +230,24 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
          {"3D view", "Top view", "Side view", "Front view", "Line Array 1 : Main L", "Zones List"}) {
         EXPECT_NE(text.find(t), std::string::npos) << t;
     }
+    // The temperature as the preferences show it, in whole degrees with their unit.
+    const auto shown = [this](const char* name) {
+        auto* w = main()->OptionsForm()->findChild<QWidget*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            return edit->text().toStdString();
+        }
+        auto* label = qobject_cast<QLabel*>(w);
+        return label != nullptr ? label->text().toStdString() : std::string();
+    };
+    const std::string temperature = shown("TempBox") + shown("TempUnitLabel");
+    ASSERT_FALSE(shown("TempBox").empty());
+    const size_t at = text.find("Temperature:");
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream line(text.substr(at + 12, text.find('\n', at) - at - 12));
+    std::string value;
+    line >> value;
+    EXPECT_EQ(value, temperature);
 }
 
 // The view pages show each view as the window shows it at its largest: the configuration panel hidden

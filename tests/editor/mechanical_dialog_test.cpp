@@ -213,6 +213,24 @@ TEST_F(DialogFixture, CableSettingsStayWithTheArray) {
     dialog.FormClose();
 }
 
+// After a commit the cable box shows the weight the array kept: a number out of range as its limit, a
+// text that is not a number as the weight it had.
+TEST_F(DialogFixture, TheCableBoxShowsTheWeightKept) {
+    TCabArray* a = array("WA-Frame", 3);
+    ASSERT_TRUE(dialog.Open(*a));
+    const struct {
+        const char* typed;
+        const char* shown;
+        double kept;
+    } cases[] = {{"2.5", "2.50", 2.5}, {"", "2.50", 2.5}, {"x", "2.50", 2.5}, {"5000", "1000.00", 1000.0}};
+    for (const auto& c : cases) {
+        dialog.CableWeightExit(c.typed);
+        EXPECT_EQ(dialog.CableWeightText, c.shown) << c.typed;
+        EXPECT_DOUBLE_EQ(a->MechanicalData().CableWeightPerMeter, c.kept) << c.typed;
+    }
+    dialog.FormClose();
+}
+
 // The "Mechanical Data" command opens on the object of the active tab, and only on a line array: the
 // tab control holds clusters too, so the tab's index is no array's index. It is enabled while a line
 // array is selected. The panel's button opens the same dialog on its own array.
