@@ -98,9 +98,15 @@ TDistributionPanel::~TDistributionPanel() = default;
 void TDistributionPanel::Mirror() {
     const TLevelDistribution& d = chart_.Current();
     {
+        // A width the list does not hold (a file's own) is charted as it is and leaves the list at the
+        // item it shows.
         const QSignalBlocker quiet(steps_);
         const int32_t w = stepsdB_();
-        steps_->setCurrentIndex(w == 1 ? 0 : w == 6 ? 2 : 1);
+        for (int i = 0; i < steps_->count(); ++i) {
+            if (TDistributionChart::StepsOfItem(i) == w) {
+                steps_->setCurrentIndex(i);
+            }
+        }
     }
     av_->setText(QString::fromStdString(d.AverageText));
     plus_->setText(QString::fromStdString(d.PlusDeviation));
