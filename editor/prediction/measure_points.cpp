@@ -38,6 +38,8 @@ TMeasurePoints::TMeasurePoints(const TMeasurePointsDeps& Deps)
     zonesColored_ = deps_.Events.ZonesColored.Subscribe([this] { ShowDistribution(); });
     // An emptied selection: the level distribution is shown again.
     cleared_ = deps_.Events.SelectionCleared.Subscribe([this] { ShowDistribution(); });
+    // An opened project: its zones and its band width (the list shows the width the file holds).
+    opened_ = deps_.Events.ProjectOpened.Subscribe([this] { ShowDistribution(); });
 }
 
 TMeasurePoints::~TMeasurePoints() = default;

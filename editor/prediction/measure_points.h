@@ -149,6 +149,7 @@ private:
     // Every arrival of the maps: the distribution drawn again.
     TSubscription zonesColored_;
     TSubscription cleared_;
+    TSubscription opened_;
 };
 
 } // namespace vendrel

@@ -74,7 +74,7 @@ TDistributionPanel::TDistributionPanel(TDistributionChart& Chart, std::function<
     // The icon, of its own size, sits in the top right corner above the plot: a margin of its height
     // keeps the bars and the axis numbers out from under it.
     expand_->resize(expand_->sizeHint());
-    plot->axisRect()->setMinimumMargins(QMargins(0, expand_->height() + 2, 0, 0));
+    keepRoom(QString());
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 2, 2, 2);
@@ -98,9 +98,15 @@ TDistributionPanel::~TDistributionPanel() = default;
 void TDistributionPanel::Mirror() {
     const TLevelDistribution& d = chart_.Current();
     {
+        // A width the list does not hold (a file's own) is charted as it is and leaves the list at the
+        // item it shows.
         const QSignalBlocker quiet(steps_);
         const int32_t w = stepsdB_();
-        steps_->setCurrentIndex(w == 1 ? 0 : w == 6 ? 2 : 1);
+        for (int i = 0; i < steps_->count(); ++i) {
+            if (TDistributionChart::StepsOfItem(i) == w) {
+                steps_->setCurrentIndex(i);
+            }
+        }
     }
     av_->setText(QString::fromStdString(d.AverageText));
     plus_->setText(QString::fromStdString(d.PlusDeviation));
@@ -126,10 +132,25 @@ void TDistributionPanel::Mirror() {
         labels.push_back(QString::fromStdString(d.BarLabel(k)));
     }
     view_->SetBottomMarks(marks);
+    keepRoom(marks.empty() ? QString() : marks.front().Label);
     view_->SetBottomRange(d.AxisMin(), d.AxisMax());
     view_->SetAxisRange(TChartAxis::Left, 0, tallest > 0 ? tallest * 1.05 : 1.0);
     view_->SetBars(x, heights, colors, labels, d.StepdB * 0.99);
     view_->SetBarLabelStep(BarLabelStep(d.StepdB, view_->width()));
+}
+
+void TDistributionPanel::keepRoom(const QString& TopEdge) {
+    // The top edge's number stands centred under the plot's right end, at the last bar's right side:
+    // the plot keeps half that number's width (and a little) free on its right, where no value axis
+    // stands.
+    const QCPAxis& bottom = *view_->Plot()->xAxis;
+    const int half = (QFontMetrics(bottom.tickLabelFont())
+                          .boundingRect(0, 0, 0, 0, Qt::TextDontClip | Qt::AlignHCenter, TopEdge)
+                          .width() +
+                      1) /
+                     2;
+    view_->Plot()->axisRect()->setMinimumMargins(
+        QMargins(0, expand_->height() + 2, TopEdge.isEmpty() ? 0 : half + 4, 0));
 }
 
 void TDistributionPanel::resizeEvent(QResizeEvent* Event) {

@@ -49,6 +49,9 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
+    // Keeps room beside the plot for the number of its top edge (TopEdge).
+    void keepRoom(const QString& TopEdge);
+
     TDistributionChart& chart_;
     std::function<int32_t()> stepsdB_;
     std::function<void(int32_t)> setStepsdB_;

@@ -52,6 +52,10 @@ QVector<double> toVector(std::span<const double> Values) {
 // Pixels kept free between two tick labels.
 constexpr int kLabelGap = 4;
 
+// Pixels kept free between a bar's label and the sides of its bar's column, and its bar's top.
+constexpr int kBarLabelSide = 1;
+constexpr int kBarLabelGap = 2;
+
 // The box a tick label of Axis takes, at its tick's pixel position along the axis.
 QRect tickLabelBox(const QCPAxis& Axis, double Pixel, const QString& Text) {
     const QFontMetrics fm(Axis.tickLabelFont());
@@ -296,6 +300,7 @@ TChartView::TChartView(QWidget* Parent) : QWidget(Parent) {
                 remakeTicks(*a);
             }
         }
+        placeBarLabels();
     });
 }
 
@@ -615,14 +620,20 @@ void TChartView::SetBars(std::span<const double> X, std::span<const double> Heig
         bar->setBrush(Colors[i]);
         bar->setPen(Qt::NoPen);
         bar->setData(QVector<double>{X[i]}, QVector<double>{Heights[i]}, true);
+        // Placed in pixels by placeBarLabels once the plot is laid out.
         auto* label = new QCPItemText(plot_);
-        label->position->setAxes(plot_->xAxis, plot_->yAxis);
-        label->position->setCoords(X[i], Heights[i] / 2);
+        label->position->setType(QCPItemPosition::ptAbsolute);
         label->setPositionAlignment(Qt::AlignCenter);
         label->setText(Labels[i]);
         label->setFont(bold);
         label->setColor(readable(Qt::white, Colors[i]));
-        bars_.push_back(Bar{bar, label});
+        Bar b;
+        b.Plottable = bar;
+        b.Label = label;
+        b.X = X[i];
+        b.Height = Heights[i];
+        b.Width = Width;
+        bars_.push_back(b);
     }
     updateBarLabels();
     queueReplot();
@@ -636,7 +647,50 @@ void TChartView::SetBarLabelStep(int32_t Step) {
 
 void TChartView::updateBarLabels() {
     for (size_t i = 0; i < bars_.size(); ++i) {
-        bars_[i].Label->setVisible(i % static_cast<size_t>(barLabelStep_) == 0);
+        bars_[i].Stepped = i % static_cast<size_t>(barLabelStep_) == 0;
+        bars_[i].Label->setVisible(bars_[i].Stepped);
+    }
+    placeBarLabels();
+}
+
+void TChartView::placeBarLabels() {
+    const QRect area = plot_->axisRect()->rect();
+    if (area.isEmpty()) {
+        return;
+    }
+    const QCPAxis& x = *plot_->xAxis;
+    const QCPAxis& y = *plot_->yAxis;
+    for (Bar& b : bars_) {
+        QCPItemText& label = *b.Label;
+        const QSize text =
+            QFontMetrics(label.font())
+                .boundingRect(0, 0, 0, 0, Qt::TextDontClip | label.textAlignment(), label.text())
+                .size();
+        const double left = x.coordToPixel(b.X - b.Width / 2);
+        const double right = x.coordToPixel(b.X + b.Width / 2);
+        const double column = std::abs(right - left);
+        const double base = std::clamp(y.coordToPixel(0.0), double(area.top()), double(area.bottom()));
+        const double top = std::clamp(y.coordToPixel(b.Height), double(area.top()), base);
+        // Lying where the column is wide enough, else standing; its box on the screen either way.
+        const bool lying = text.width() + 2 * kBarLabelSide <= column;
+        const bool standing = !lying && text.height() + 2 * kBarLabelSide <= column;
+        const QSize box = lying ? text : text.transposed();
+        b.OnBar = box.height() + 2 * kBarLabelGap <= base - top;
+        const bool above = !b.OnBar && top - kBarLabelGap - box.height() >= area.top();
+        const bool shown = b.Stepped && (lying || standing) && (b.OnBar || above);
+        label.setVisible(shown);
+        if (!shown) {
+            b.Box = QRect();
+            continue;
+        }
+        const QPointF centre((left + right) / 2,
+                             b.OnBar ? (top + base) / 2 : top - kBarLabelGap - box.height() / 2.0);
+        label.position->setCoords(centre);
+        label.setRotation(lying ? 0.0 : -90.0);
+        label.setColor(readable(Qt::white, b.OnBar ? b.Plottable->brush().color() : background_));
+        b.Box = QRect(QPoint(static_cast<int>(std::lround(centre.x() - box.width() / 2.0)),
+                             static_cast<int>(std::lround(centre.y() - box.height() / 2.0))),
+                      box);
     }
 }
 
@@ -881,7 +935,8 @@ std::vector<TChartText> TChartView::Texts() const {
     }
     for (const Bar& b : bars_) {
         if (b.Label->realVisibility() && !b.Label->text().isEmpty()) {
-            out.push_back({itemBox(*b.Label), b.Label->color(), b.Plottable->brush().color()});
+            out.push_back({b.Box.translated(plot_->pos()), b.Label->color(),
+                           b.OnBar ? b.Plottable->brush().color() : background_});
         }
     }
     return out;

@@ -128,11 +128,13 @@ public:
     bool ValueExtent(TChartAxis Axis, TChartRange& Out) const;
 
     // Bars on the left axis, one per X, each as wide as Width (axis units) in its own colour, with its
-    // label centred in bold white (darkened on a light bar until it reads); replaces the bars shown
-    // before.
+    // label in bold white (darkened on a light bar until it reads); replaces the bars shown before.
+    // A label stays in its bar's column: centred on its bar when the bar holds it, else just above the
+    // bar, on the plot (a bar of no height keeps its label over the axis); turned a quarter to read
+    // upwards when the column is too narrow for it lying, and left out when it is too narrow for that.
     void SetBars(std::span<const double> X, std::span<const double> Heights,
                  const std::vector<QColor>& Colors, const std::vector<QString>& Labels, double Width);
-    // Only every Step-th bar label is shown (the first one always).
+    // Only every Step-th bar label is shown (the first one always), where it has room.
     void SetBarLabelStep(int32_t Step);
     int32_t BarCount() const { return static_cast<int32_t>(bars_.size()); }
     QString BarLabel(int32_t Index) const;
@@ -193,6 +195,12 @@ private:
     struct Bar {
         QCPAbstractPlottable* Plottable = nullptr;
         QCPItemText* Label = nullptr;
+        double X = 0.0;
+        double Height = 0.0;
+        double Width = 0.0;
+        bool Stepped = true; // one of every Step-th labels
+        bool OnBar = true;   // the label stands on its bar, else above it on the plot
+        QRect Box;           // the label's box as last placed, in the plot's coordinates
     };
 
     QCPAxis* axis(TChartAxis Axis) const;
@@ -209,6 +217,8 @@ private:
     void plotWheelDone();
     void plotLeft();
     void updateBarLabels();
+    // Places the bar labels for the plot as laid out: on or above their bar, lying or standing.
+    void placeBarLabels();
     // The tick labels and titles of the axes shown (TextBoxes), with their colours.
     std::vector<TChartText> axisTexts() const;
 

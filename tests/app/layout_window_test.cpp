@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@
 #include "app/options_form.h"
 #include "editor/documents/documents.h"
 #include "editor/editor.h"
+#include "editor/qt/distribution_panel.h"
 #include "editor/qt/dsp_process_form.h"
 #include "editor/qt/viewport_panel.h"
 #include "files/project_file.h"
@@ -631,6 +633,77 @@ protected:
             }
         }
     }
+    // The distribution chart as drawn: every text inside the chart, the bars' marks inside the plot, each
+    // in a colour that reads on every colour taking a fair share of its box in the grabbed chart (a bar,
+    // the plot, the colour around it), and the number of the top edge under the last bar's right end.
+    void checkDistributionChart(TChartView* Chart, const std::string& Where) {
+        if (!Chart->isVisible()) {
+            found.push_back(Where + ": the distribution chart is hidden");
+            return;
+        }
+        Chart->Replot();
+        const QImage shown = Chart->grab().toImage();
+        const QRect plot = Chart->PlotArea();
+        const double topEdge = Chart->BottomToPixel(Chart->BottomRange().Max);
+        bool topEdgeNumbered = false;
+        for (const TChartText& t : Chart->Texts()) {
+            const std::string text = "the text at " + rectText(t.Box);
+            if (!Chart->rect().contains(t.Box)) {
+                found.push_back(Where + ": " + text + " is cut by the chart's edge " +
+                                rectText(Chart->rect()));
+            }
+            if (!plot.contains(t.Box.center())) {
+                topEdgeNumbered |= t.Box.top() > plot.bottom() && std::abs(t.Box.center().x() - topEdge) <= 2;
+                continue;
+            }
+            if (!plot.contains(t.Box)) {
+                found.push_back(Where + ": the bar's mark at " + rectText(t.Box) +
+                                " reaches out of the plot " + rectText(plot));
+            }
+            for (const QColor& under : distributionColoursUnder(shown, t)) {
+                const double c = ContrastRatio(t.Color, under);
+                if (c < 4.5) {
+                    found.push_back(Where + ": the bar's mark at " + rectText(t.Box) + " in " +
+                                    t.Color.name().toStdString() + " stands on " +
+                                    under.name().toStdString() + ", a contrast of " + std::to_string(c));
+                }
+            }
+        }
+        if (!topEdgeNumbered) {
+            found.push_back(Where + ": no number at the top edge of the last bar");
+        }
+    }
+    // The colours that take a fair share (a sixth) of a text's box, other than the text's own; a box that
+    // shows no pixel of the text's colour, or only that colour, yields the text's colour itself (no
+    // contrast at all).
+    static std::vector<QColor> distributionColoursUnder(const QImage& Shown, const TChartText& T) {
+        const auto near = [](QColor a, QColor b, int d) {
+            return std::abs(a.red() - b.red()) <= d && std::abs(a.green() - b.green()) <= d &&
+                   std::abs(a.blue() - b.blue()) <= d;
+        };
+        std::map<QRgb, int> count;
+        int all = 0;
+        bool textShown = false;
+        const QRect box = T.Box & Shown.rect();
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor c = Shown.pixelColor(x, y);
+                textShown |= near(c, T.Color, 16);
+                ++count[c.rgb()];
+                ++all;
+            }
+        }
+        std::vector<QColor> out;
+        for (const auto& [rgb, n] : count) {
+            if (n * 6 >= all && !near(QColor::fromRgb(rgb), T.Color, 8)) {
+                out.push_back(QColor::fromRgb(rgb));
+            }
+        }
+        if (!textShown || out.empty()) {
+            out = {T.Color};
+        }
+        return out;
+    }
     // Checks Top's window, then each tab of every tab bar inside Scope in turn, and the tabs those show.
     void walk(QWidget* Top, QWidget* Scope, const std::string& Where) {
         check(Top, Where);
@@ -794,6 +867,34 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     QAction* mechanical = child<QAction>("ShowMechanicalItem");
     ASSERT_TRUE(mechanical->isEnabled());
     mechanical->trigger();
+
+    // The hall rendered, its distribution in each band width on its page at both sizes, then in its own
+    // window.
+    ASSERT_TRUE(renderAndWait());
+    auto* steps = child<QComboBox>("DistributionComboBox");
+    const auto eachBandWidth = [&](QWidget* Top, const std::string& At) {
+        steps->setFocus();
+        for (int item = 0; item < steps->count(); ++item) {
+            QTest::keyClick(steps, item == 0 ? Qt::Key_Home : Qt::Key_Down);
+            settle();
+            const std::string where = At + "the distribution in " + steps->currentText().toStdString();
+            check(Top, where);
+            checkDistributionChart(child<TChartView>("DistributionChart"), where);
+        }
+    };
+    for (const auto& [size, at] :
+         {std::pair{QSize(1600, 1000), "1600 x 1000: "}, std::pair{QSize(1280, 800), "1280 x 800: "}}) {
+        main()->resize(size);
+        settle();
+        clickTab(tabs->tabBar(), tabs->indexOf(child<QWidget>("DistributionTabItem")));
+        eachBandWidth(main()->DistributionPanel(), at);
+    }
+    QTest::mouseClick(main()->DistributionPanel()->ExpandPath(), Qt::LeftButton);
+    QWidget* distribution = main()->DistributionWindow();
+    QTRY_VERIFY(distribution->isVisible());
+    settle();
+    eachBandWidth(distribution, "Distribution window: ");
+    distribution->close();
 
     for (const std::string& f : found) {
         ADD_FAILURE() << f;

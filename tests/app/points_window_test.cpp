@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -26,6 +27,7 @@
 #include "acoustics/mic_point.h"
 #include "acoustics/overlay.h"
 #include "acoustics/project.h"
+#include "editor/documents/documents.h"
 #include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/mic_kind.h"
@@ -816,6 +818,41 @@ TEST_F(PointsWindow, TheDistributionTabCountsTheSelectedZoneOrElseEveryZone) {
     QTest::keyClick(steps, Qt::Key_End);
     EXPECT_EQ(steps->currentText(), QStringLiteral("6 dB"));
     EXPECT_LT(panel->Chart()->BarCount(), bars);
+}
+
+// With the distribution page in front, the band width of each project opened picks its item of the
+// page's list at once; a width the list does not hold leaves the list at the item it showed, and a
+// stored 0 is read as 3 dB.
+TEST_F(PointsWindow, AnOpenedProjectsBandWidthPicksItsItemAndAnyOtherLeavesTheList) {
+    installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
+    ASSERT_TRUE(start());
+    TDistributionPanel* panel = main()->DistributionPanel();
+    ASSERT_NE(panel, nullptr);
+    QTabBar* tabs = main()->MainTabControl()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier,
+                      tabs->tabRect(static_cast<int>(TMainPage::DistributionTabItem)).center());
+    ASSERT_TRUE(panel->DistributionComboBox()->isVisible());
+    const struct {
+        uint8_t Stored;
+        const char* Shown;
+    } opens[] = {{6, "6 dB"}, {2, "6 dB"}, {0, "3 dB"}, {1, "1 dB"}, {5, "1 dB"}};
+    for (const auto& o : opens) {
+        rProjectFile r = testing::EveryKind();
+        r.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
+        r.GlobalStaticData.DistributionStepsdB = o.Stored;
+        const std::filesystem::path file = root / ("Steps " + std::to_string(o.Stored) + ".V3DPrj");
+        SaveProjectRecord(file, r);
+        RecordingFileDialog dialogs;
+        dialogs.answers = {file.string()};
+        {
+            const TScopedFileDialogService dialogService(&dialogs);
+            clickMainMenu(QStringLiteral("&File"),
+                          {main()->findChild<QAction*>(QStringLiteral("OpenAction"))->text()});
+        }
+        ASSERT_EQ(main()->Documents()->ActiveProjectFileName, file.string());
+        EXPECT_EQ(panel->DistributionComboBox()->currentText().toStdString(), o.Shown)
+            << "stored " << int(o.Stored);
+    }
 }
 
 // Hiding a point's layer takes its curve off the response chart and unticks its row's box; showing

@@ -173,7 +173,7 @@ TEST_F(ChartFixture, EveryTextItDrawsReadsOnWhatItIsDrawnOn) {
     chart->SetPlotBackground(QColor(0x20, 0x20, 0x20), QColor(0x33, 0x33, 0x33));
     const std::vector<double> x{100, 1000, 10000}, h{40, 60, 80};
     const QColor darkBlue(0, 0, 0xC0);
-    chart->SetBars(x, h, {Qt::yellow, darkBlue, Qt::white}, {"10 %", "20 %", "70 %"}, 50);
+    chart->SetBars(x, h, {darkBlue, Qt::yellow, Qt::white}, {"10 %", "20 %", "70 %"}, 50);
     const QColor blue(0x33, 0x66, 0xFF), gold(0xFF, 0xCC, 0x00);
     const std::vector<double> px{200, 2000}, py{30, 30};
     for (const QColor& c : {blue, gold}) {
@@ -195,8 +195,58 @@ TEST_F(ChartFixture, EveryTextItDrawsReadsOnWhatItIsDrawnOn) {
                 EXPECT_EQ(t.Color, gold);
             }
         }
-        EXPECT_EQ(inPlot, 7) << "three bar labels, four point labels on " << plot.name().toStdString();
+        // The bars at 1 and 10 kHz, 50 Hz wide, are a pixel or two on this axis: no room for a label.
+        EXPECT_EQ(inPlot, 5) << "one bar label, four point labels on " << plot.name().toStdString();
         EXPECT_GT(texts.size(), 7u) << "and the axes' labels and title";
+    }
+}
+
+// Every bar's label stands in its bar's column where it reads: lying on a bar that holds it, turned a
+// quarter (reading upwards) where the column is too narrow for it lying, above a bar too short for it
+// (on the plot, never under the axis); drawn in a colour that reads on what it stands on, which is the
+// colour drawn around it.
+TEST_F(ChartFixture, BarLabelsStandInTheirColumnOnTheirBarOrAboveItAndReadThere) {
+    chart->SetBottomMarks({});
+    chart->SetBottomRange(0, 5);
+    chart->SetAxisRange(TChartAxis::Left, 0, 100);
+    chart->SetAxisVisible(TChartAxis::Right, false);
+    chart->SetPlotBackground(QColor(0x21, 0x21, 0x21), QColor(0x5F, 0x5F, 0x5F));
+    for (QCPAxis* a : {chart->Plot()->xAxis, chart->Plot()->yAxis}) {
+        a->grid()->setVisible(false);
+    }
+    const std::vector<double> x{0.5, 1.5, 2.5, 3.5, 4.5}, h{0, 3, 90, 60, 100};
+    const QColor lightGreen(0x9C, 0xF0, 0x7A), darkBlue(0, 0, 0xC0);
+    chart->SetBars(x, h, {Qt::yellow, lightGreen, Qt::white, darkBlue, Qt::yellow},
+                   {"0 %", "1.2 %", "35.7 %", "23.8 %", "39.3 %"}, 0.99);
+    for (const int width : {600, 170}) {
+        chart->resize(width, 300);
+        chart->Replot();
+        const QImage shown = chart->grab().toImage();
+        const QRect plot = chart->PlotArea();
+        int labels = 0;
+        for (const TChartText& t : chart->Texts()) {
+            if (!plot.contains(t.Box.center())) {
+                continue; // the axes' numbers
+            }
+            ++labels;
+            const double middle = chart->PixelToBottom(t.Box.center().x());
+            const double bar = std::floor(middle) + 0.5;
+            const std::string at =
+                std::to_string(width) + " px wide, the label of the bar at " + std::to_string(bar);
+            EXPECT_GE(chart->PixelToBottom(t.Box.left()), bar - 0.5) << at;
+            EXPECT_LE(chart->PixelToBottom(t.Box.right()), bar + 0.5) << at;
+            EXPECT_TRUE(plot.contains(t.Box)) << at;
+            EXPECT_GE(ContrastRatio(t.Color, t.Background), 4.5) << at;
+            for (const QPoint corner :
+                 {t.Box.topLeft(), t.Box.topRight(), t.Box.bottomLeft(), t.Box.bottomRight()}) {
+                EXPECT_EQ(shown.pixelColor(corner).name().toStdString(), t.Background.name().toStdString())
+                    << at;
+            }
+            // Lying where the column holds it, standing where it does not.
+            const bool lying = t.Box.width() > t.Box.height();
+            EXPECT_EQ(lying, width == 600) << at;
+        }
+        EXPECT_EQ(labels, 5) << width;
     }
 }
 
