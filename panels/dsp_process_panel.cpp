@@ -382,7 +382,10 @@ TOnePeqFr::TOnePeqFr(IPanelHost& Host, TDSPProcessEditor& Editor, int Index, QWi
         return -1;
     };
     type.Set = [this](int item) {
-        if (item < 0) {
+        const auto& types = TDSPProcessEditor::PeqFilterTypes();
+        // The type the section has already, or none chosen: nothing changes, not even the project.
+        if (item < 0 || item >= static_cast<int>(types.size()) ||
+            types[static_cast<size_t>(item)] == AsignedPEQ->FilterType) {
             return;
         }
         this->Host().MarkProjectModified();

@@ -45,8 +45,10 @@ TExitResult ExitField(const TFieldDescriptor& Field, const std::string& Text, do
     const double limits = Field.LimitsInShownUnit ? 1.0 : factor;
     const double min = Field.Min * limits;
     const double max = Field.Max * limits;
-    const TEditRead read = Field.ReadAsAngle ? ReadAngleEdit(Text, min, max, Field.Format, current, Settings)
-                                             : ReadFloatEdit(Text, min, max, Field.Format, current, Settings);
+    const double fallback = Field.Fallback ? Field.Fallback() : current;
+    const TEditRead read = Field.ReadAsAngle
+                               ? ReadAngleEdit(Text, min, max, Field.Format, fallback, Settings)
+                               : ReadFloatEdit(Text, min, max, Field.Format, fallback, Settings);
     if (!Field.AlwaysCommit && read.Text == FormatFloatPattern(Field.Format, current, Settings)) {
         return {read.Text, false};
     }

@@ -44,6 +44,8 @@ struct TFieldDescriptor {
     bool AlwaysCommit = false;
     // What Up and Down add (0: the unit kind's step).
     double Step = 0.0;
+    // Up and Down add the position step, as in the length fields beside it, whatever the unit.
+    bool PositionStep = false;
     // Typing into the field asks for a new calculation (the Render button shows it).
     bool MarksRender = true;
 
@@ -51,6 +53,8 @@ struct TFieldDescriptor {
     std::function<void(double)> Set; // to the object, in model units
     std::function<void()> FollowUps; // after the setter, in order
     std::function<bool()> Guard;     // true: the field commits nothing now
+    // The shown value an unreadable text stands for (empty: the object's value).
+    std::function<double()> Fallback;
 };
 
 // The value a field shows for the object, in the unit shown.

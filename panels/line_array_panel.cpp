@@ -38,6 +38,21 @@ QString degreesText(double Degrees, const TFormatSettings& Format) {
     return QStr(FormatFloatPattern("0.0", Degrees, Format) + "\u00BA");
 }
 
+// The model's name, read only: as wide as the name it shows, so that the table's other columns keep
+// their room on a narrow window.
+class TModelNameEdit : public QLineEdit {
+public:
+    explicit TModelNameEdit(QWidget* Parent) : QLineEdit(Parent) { setReadOnly(true); }
+    QSize sizeHint() const override {
+        // A line edit asks room for 17 characters; this one asks it for its text.
+        QSize s = QLineEdit::sizeHint();
+        const QFontMetrics fm(font());
+        s.setWidth(s.width() - 17 * fm.horizontalAdvance(QLatin1Char('x')) +
+                   std::max(fm.horizontalAdvance(text()), 4 * fm.horizontalAdvance(QLatin1Char('x'))) + 1);
+        return s;
+    }
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -60,9 +75,8 @@ TCabArrayFr::TCabArrayFr(IPanelHost& Host, ILineArrayCommands& Commands, QWidget
         },
         noArray);
     AddNumberLabel(*row, 24);
-    ModelCabEdit = new QLineEdit(this);
+    ModelCabEdit = new TModelNameEdit(this);
     ModelCabEdit->setObjectName(QStringLiteral("ModelCabEdit"));
-    ModelCabEdit->setReadOnly(true);
     ModelCabEdit->setToolTip(QStringLiteral("Model Name"));
     row->addWidget(ModelCabEdit);
     RotCabComboB = Choice(
@@ -104,6 +118,7 @@ void TCabArrayFr::UpdateValues() {
     const TArrayMounting mounting = AsignedArray->MountingType();
     NCabLabel->setText(QString::number(cabinet->ArrayCabinetPosID()));
     ModelCabEdit->setText(CabinetModelText(model));
+    ModelCabEdit->updateGeometry();
     choices_ = SplayChoices(*cabinet, mounting);
     RotCabComboB->clear();
     const char separator = Host().FormatSettings().DecimalSeparator;
@@ -115,6 +130,10 @@ void TCabArrayFr::UpdateValues() {
     RotCabComboB->setCurrentIndex(std::max(index, 0));
     AbsLabel->setText(degreesText(-cabinet->AbsoluteRotationZ(), Host().FormatSettings()));
     ShowFields();
+    // The preset list's hint names the preset chosen.
+    if (const TUserPreset* preset = cabinet->InternalDSPPreset()) {
+        IntProcessComboBox->setToolTip(QStr(preset->Name()));
+    }
     DirectivityCB->setVisible(model != nullptr && model->AllowHornRotation());
     IntProcessComboBox->setVisible(model != nullptr && model->NDSPPresets() > 0);
     if (model != nullptr && mounting == TArrayMounting::qzaFlown) {
@@ -169,6 +188,11 @@ TLineArrayConfigFr::TLineArrayConfigFr(IPanelHost& Host, ILineArrayCommands& Com
                            QStringLiteral("Absolute Angle"), QStringLiteral("Horn Directivity"),
                            QStringLiteral("DSP Preset"), QStringLiteral("External DSP Process")},
                           this);
+    // The array's On / Off button heads the column of the cabinets' on/off boxes; the header grows to
+    // hold it whole.
+    Rows->SetColumnHeader(0, Button4);
+    QWidget& header = *Rows->Header();
+    header.setFixedHeight(std::max(header.minimumHeight(), Button4->sizeHint().height()));
     outer->addWidget(Rows, 1);
 }
 
@@ -294,9 +318,15 @@ QWidget* TLineArrayConfigFr::addCommands() {
     connect(RemoveArrayCabB, &QToolButton::clicked, this, [this] {
         if (AsignedArray != nullptr) {
             const std::string before = StdStr(WarningLabel->text());
+            const int cabinets = AsignedArray->NCabinets();
             commands_.RemoveLastCabinet(*AsignedArray);
             if (AsignedArray != nullptr) {
                 WarningLabel->setText(QStr(vendrel::CheckArrayWarnings(*AsignedArray, before, true)));
+                // After a removal the header's spacer stands from eight cabinets on (a fill shows it
+                // from nine).
+                if (AsignedArray->NCabinets() < cabinets) {
+                    LayoutScroll->setVisible(AsignedArray->NCabinets() >= 8);
+                }
             }
         }
     });
@@ -313,7 +343,8 @@ QWidget* TLineArrayConfigFr::addCommands() {
         }
     });
     commands->addWidget(EditArrayCabB);
-    Button4 = GroupButton(QStringLiteral("Button4"), QStringLiteral("On / Off"), middle);
+    // The On / Off button heads the cabinets' table (placed there with the table).
+    Button4 = GroupButton(QStringLiteral("Button4"), QStringLiteral("On / Off"), this);
     connect(Button4, &QToolButton::clicked, this, [this] {
         if (AsignedArray == nullptr) {
             return;
@@ -326,7 +357,6 @@ QWidget* TLineArrayConfigFr::addCommands() {
         }
         UpdateValues();
     });
-    commands->addWidget(Button4);
     commands->addStretch(1);
     return middle;
 }

@@ -272,11 +272,13 @@ void TObjectPanel::runExit(Binding& B, const std::string& Text) {
     }
     // After a commit every field shows the object again: a setter may have adjusted the value, and one
     // value may imply others (a trapezium's height and slope). A field that hands its text on keeps the
-    // text; a commit may have removed the panel's object.
+    // text, and so does one filled in another format than it reads (it shows the value as read until
+    // the next fill); a commit may have removed the panel's object.
     if (r.Committed && ShowsObject()) {
         const TFillScope fill(*this);
+        const bool keepsText = B.Field.AlwaysCommit || !B.Field.FillFormat.empty();
         for (Binding& other : fields_) {
-            if (other.Edit != edit || !B.Field.AlwaysCommit) {
+            if (other.Edit != edit || !keepsText) {
                 ShowField(other.Edit);
             }
         }
@@ -297,6 +299,9 @@ void TObjectPanel::ShowField(QLineEdit* Edit) {
 double TObjectPanel::stepOf(const Binding& B) const {
     if (B.Field.Step != 0.0) {
         return B.Field.Step;
+    }
+    if (B.Field.PositionStep) {
+        return host_.GlobalPosSteps();
     }
     switch (B.Field.Unit) {
     case TUnitKind::Length:

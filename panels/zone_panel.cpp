@@ -600,20 +600,23 @@ void TZoneFr::buildTexture() {
     rotation->addWidget(new QLabel(QStringLiteral("Rotation"), ImageGroupBox));
     rotation->addWidget(RotTextureCB);
     grid->addLayout(rotation, 0, 2);
-    // Opacity in percent: an unreadable text is 100, not the stored opacity.
-    OpacityImageNumberBox = new QLineEdit(ImageGroupBox);
-    OpacityImageNumberBox->setObjectName(QStringLiteral("OpacityImageNumberBox"));
-    connect(OpacityImageNumberBox, &QLineEdit::textEdited, this, [this] { opacityEdited_ = true; });
-    connect(OpacityImageNumberBox, &QLineEdit::editingFinished, this, [this] {
-        if (!opacityEdited_ || AsignedZone == nullptr || !eventsEnabled() || !MayCommit(nullptr)) {
-            return;
-        }
-        opacityEdited_ = false;
-        const TEditRead read =
-            ReadFloatEdit(StdStr(OpacityImageNumberBox->text()), 0, 100, "0", 100, Host().FormatSettings());
-        OpacityImageNumberBox->setText(QStr(read.Text));
-        commands_.SetOpacityTextureOnSelection(read.Text);
-    });
+    // Opacity in percent, a number field like the lengths beside it (their keys and step): the text read
+    // is handed to every selected zone, and an unreadable text is 100, not the stored opacity.
+    TFieldDescriptor opacityField;
+    opacityField.Unit = TUnitKind::Count;
+    opacityField.PositionStep = true;
+    opacityField.Format = "0";
+    opacityField.Min = 0;
+    opacityField.Max = 100;
+    opacityField.AlwaysCommit = true;
+    opacityField.Fallback = [] { return 100.0; };
+    opacityField.Guard = [this] { return !eventsEnabled(); };
+    opacityField.Get = [this] { return AsignedZone->ImgTextureOpacity() * 100.0; };
+    opacityField.Set = [this](double v) {
+        commands_.SetOpacityTextureOnSelection(FormatFloatPattern("0", v, this->Host().FormatSettings()));
+    };
+    OpacityImageNumberBox =
+        NumericField(QStringLiteral("OpacityImageNumberBox"), QString(), opacityField, ImageGroupBox);
     auto* opacity = new QHBoxLayout();
     opacity->addWidget(new QLabel(QStringLiteral("Opacity"), ImageGroupBox));
     opacity->addWidget(OpacityImageNumberBox);
@@ -639,7 +642,6 @@ void TZoneFr::showTexture() {
         RotTextureCB->findText(QStr(PlainNumberText(z.ImgTextureRot(), Host().FormatSettings()))));
     OpacityImageNumberBox->setText(
         QStr(PlainNumberText(z.ImgTextureOpacity() * 100, Host().FormatSettings())));
-    opacityEdited_ = false;
 }
 
 bool TZoneFr::eventFilter(QObject* Watched, QEvent* Event) {

@@ -147,7 +147,6 @@ private:
     int vertexRowOf(const QObject* Box) const;
 
     IZoneCommands& commands_;
-    bool opacityEdited_ = false;
     std::vector<TVertexRow> vertexRows_;
 };
 

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -111,6 +112,7 @@ TDSPProcessForm::TDSPProcessForm(TDSPProcesses& Processes, IPanelHost& Host, QWi
     auto* scroll = new QScrollArea(tabs);
     scroll->setObjectName(QStringLiteral("PEQSScrollBox"));
     scroll->setWidgetResizable(true);
+    bandScroll_ = scroll;
     strip_ = new QWidget(scroll);
     stripLayout_ = new QHBoxLayout(strip_);
     stripLayout_->setContentsMargins(0, 0, 0, 0);
@@ -210,6 +212,9 @@ void TDSPProcessForm::rebuild() {
             row->UpdatePEQControls();
             rows_.push_back(row);
         }
+        if (isVisible()) {
+            fitBandRows();
+        }
     }
     // Series: phase, sum and the Q triangles first, the section curves, then the handles on top.
     for (int32_t id : {phase_, sum_, qLeft_, qRight_}) {
@@ -274,6 +279,8 @@ void TDSPProcessForm::mirror() {
     };
     for (size_t i = 0; i < handles_.size() && i < e.Handles().size(); ++i) {
         place(handles_[i], e.Handles()[i], true);
+        // A cut's label stands below its point, clear of the curve it pulls down.
+        ResponseChart->SetLabelDistance(handles_[i], e.Handles()[i].LabelDistance);
     }
     place(qLeft_, e.QLeft(), false);
     place(qRight_, e.QRight(), false);
@@ -300,8 +307,30 @@ void TDSPProcessForm::showWindow(bool Visible) {
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     fillControls();
     show();
+    fitBandRows();
     raise();
     activateWindow();
+}
+
+void TDSPProcessForm::fitBandRows() {
+    // The strip's room is known once the window is laid out (shown); scroll bars left out, since none
+    // is needed once the rows fit.
+    const int lack = strip_->minimumSizeHint().width() - bandScroll_->maximumViewportSize().width();
+    if (lack <= 0) {
+        return;
+    }
+    const QRect screen = this->screen()->availableGeometry();
+    const int frame = frameGeometry().width() - width();
+    const int wide = std::min(width() + lack, screen.width() - frame);
+    if (wide <= width()) {
+        return;
+    }
+    resize(wide, height());
+    // The wider window stays on its screen.
+    const int over = frameGeometry().left() + wide + frame - (screen.left() + screen.width());
+    if (over > 0) {
+        move(std::max(screen.left(), x() - over), y());
+    }
 }
 
 void TDSPProcessForm::closeEvent(QCloseEvent* Event) {

@@ -16,6 +16,7 @@ class QCheckBox;
 class QHBoxLayout;
 class QLabel;
 class QMouseEvent;
+class QScrollArea;
 
 namespace vendrel {
 
@@ -66,6 +67,8 @@ private:
     void mirror();
     void fillControls();
     void showWindow(bool Visible);
+    // The window widens, as far as its screen allows, until the band rows stand side by side whole.
+    void fitBandRows();
     void createResponseThumbnail();
     void restyleSum();
     void pressed(QMouseEvent* Event);
@@ -74,6 +77,7 @@ private:
     TDSPProcesses& processes_;
     IPanelHost& host_;
     std::vector<TOnePeqFr*> rows_;
+    QScrollArea* bandScroll_ = nullptr;
     QWidget* strip_ = nullptr;
     QHBoxLayout* stripLayout_ = nullptr;
     // Series of the chart (handles of TChartView).

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
@@ -33,6 +34,41 @@ const char* const kShortCuts =
 
 int weightingIndex(const TAcousticProject& p) {
     return static_cast<int>(p.MicWeightening());
+}
+
+// The mouse hint in lines of at most Room pixels: its parts (zoom in, zoom out, pan) stand side by side
+// as far as they fit, with the blanks between them, the rest on the next lines; only a part wider than
+// Room alone is cut short.
+QString hintLines(const QFontMetrics& Metrics, int Room) {
+    const QString all = QString::fromLatin1(kShortCuts);
+    // The parts stand four blanks or more apart.
+    static const QRegularExpression gap(QStringLiteral(" {4,}"));
+    QStringList lines;
+    QString line;
+    QString blanks;
+    qsizetype at = 0;
+    QRegularExpressionMatchIterator it = gap.globalMatch(all);
+    while (at < all.size()) {
+        const QRegularExpressionMatch m = it.hasNext() ? it.next() : QRegularExpressionMatch();
+        const qsizetype end = m.hasMatch() ? m.capturedStart() : all.size();
+        const QString part = all.mid(at, end - at);
+        if (line.isEmpty()) {
+            line = part;
+        } else if (Metrics.horizontalAdvance(line + blanks + part) <= Room) {
+            line += blanks + part;
+        } else {
+            lines << line;
+            line = part;
+        }
+        blanks = m.hasMatch() ? m.captured() : QString();
+        at = m.hasMatch() ? m.capturedEnd() : all.size();
+    }
+    lines << line;
+    for (QString& l : lines) {
+        l = Metrics.elidedText(l, Qt::ElideRight, Room);
+    }
+    lines.removeAll(QString());
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -264,10 +300,9 @@ void TResponseChartWidget::layoutControls() {
     expand_->move(std::max(0, w - expand_->width()), 0);
     showPhase_->adjustSize();
     showPhase_->move(std::max(0, w - showPhase_->width() - 4), std::max(0, h - showPhase_->height()));
-    // The mouse hint takes the room left of "Show Phase"; a narrow chart shows as much as fits.
+    // The mouse hint takes the room left of "Show Phase", on as many lines as it needs there.
     const int room = showPhase_->x() - 8 - controlsLeft();
-    const QString hint = shortcuts_->fontMetrics().elidedText(QString::fromLatin1(kShortCuts), Qt::ElideRight,
-                                                              std::max(room, 0));
+    const QString hint = hintLines(shortcuts_->fontMetrics(), std::max(room, 0));
     shortcuts_->setText(hint);
     shortcuts_->setVisible(!hint.isEmpty());
     shortcuts_->adjustSize();

@@ -446,7 +446,7 @@ TChartView::TSeriesId TChartView::addGraph(TChartAxis Axis, QColor Color, double
     g->setPen(QPen(drawnColor(Color), Width));
     g->setLineStyle(QCPGraph::lsLine);
     const TSeriesId id = nextId_++;
-    series_[id] = Series{g, Axis, Color, {}};
+    series_[id] = Series{g, Axis, Color, {}, {}, 0.0};
     queueReplot();
     return id;
 }
@@ -485,9 +485,16 @@ void TChartView::SetLabelledData(TSeriesId Id, std::span<const double> X, std::s
     g->setData(toVector(X), toVector(Y), std::is_sorted(X.begin(), X.end()));
     clearLabels(s);
     for (size_t i = 0; i < Labels.size(); ++i) {
+        auto* anchor = new QCPItemTracer(plot_);
+        anchor->setStyle(QCPItemTracer::tsNone);
+        anchor->setClipToAxisRect(false);
+        anchor->position->setAxes(plot_->xAxis, axis(s.Axis));
+        anchor->position->setCoords(X[i], Y[i]);
+        s.Anchors.push_back(anchor);
         auto* text = new QCPItemText(plot_);
-        text->position->setAxes(plot_->xAxis, axis(s.Axis));
-        text->position->setCoords(X[i], Y[i]);
+        text->position->setParentAnchor(anchor->position);
+        text->position->setType(QCPItemPosition::ptAbsolute);
+        text->position->setCoords(0.0, -s.LabelDistance);
         text->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
         text->setText(Labels[i]);
         text->setColor(readable(drawnColor(s.Color), background_));
@@ -502,6 +509,22 @@ void TChartView::clearLabels(Series& S) {
         plot_->removeItem(t);
     }
     S.Labels.clear();
+    for (QCPItemTracer* a : S.Anchors) {
+        plot_->removeItem(a);
+    }
+    S.Anchors.clear();
+}
+
+void TChartView::SetLabelDistance(TSeriesId Id, double Pixels) {
+    Series& s = const_cast<Series&>(series(Id));
+    if (s.LabelDistance == Pixels) {
+        return;
+    }
+    s.LabelDistance = Pixels;
+    for (QCPItemText* t : s.Labels) {
+        t->position->setCoords(0.0, -Pixels);
+    }
+    queueReplot();
 }
 
 void TChartView::SetMarker(TSeriesId Id, TMarker Marker, double Size) {

@@ -39,6 +39,7 @@ class QCustomPlot;
 class QCPAxis;
 class QCPAbstractPlottable;
 class QCPItemText;
+class QCPItemTracer;
 class QMouseEvent;
 class QRubberBand;
 
@@ -113,6 +114,9 @@ public:
     void SetLabelledData(TSeriesId Id, std::span<const double> X, std::span<const double> Y,
                          const std::vector<QString>& Labels);
     void SetColor(TSeriesId Id, QColor Color);
+    // Where the labels of labelled points stand: their bottom edge Pixels above their point (negative:
+    // below it). 0 until set.
+    void SetLabelDistance(TSeriesId Id, double Pixels);
     // The markers of labelled points: circles, or triangles pointing left or right.
     enum class TMarker : uint8_t { Circle, TriangleLeft, TriangleRight };
     void SetMarker(TSeriesId Id, TMarker Marker, double Size);
@@ -191,6 +195,9 @@ private:
         TChartAxis Axis = TChartAxis::Left;
         QColor Color; // as set
         std::vector<QCPItemText*> Labels;
+        // Each label hangs from an invisible point at its data point, at LabelDistance pixels.
+        std::vector<QCPItemTracer*> Anchors;
+        double LabelDistance = 0.0;
     };
     struct Bar {
         QCPAbstractPlottable* Plottable = nullptr;

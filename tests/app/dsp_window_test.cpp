@@ -1,4 +1,6 @@
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -55,6 +57,39 @@ protected:
         f->ResponseChart->Replot();
         return f;
     }
+    // Where the chart draws a section's handle.
+    QPointF pixelOf(const TDSPHandle& Handle) const {
+        const TChartView& chart = *form()->ResponseChart;
+        return {chart.BottomToPixel(Handle.Frequency), chart.ValueToPixel(TChartAxis::Left, Handle.Gain)};
+    }
+    // The box of the label the chart draws nearest to the point At, among those that start at its X.
+    QRect labelBeside(QPointF At) const {
+        TChartView& chart = *form()->ResponseChart;
+        chart.Replot();
+        QRect nearest;
+        for (const TChartText& t : chart.Texts()) {
+            const double away = std::abs(t.Box.center().y() - At.y());
+            if (std::abs(t.Box.left() - At.x()) <= 1.5 && away < 60 &&
+                (nearest.isEmpty() || away < std::abs(nearest.center().y() - At.y()))) {
+                nearest = t.Box;
+            }
+        }
+        return nearest;
+    }
+    // Chooses an item of a band row's type list as a user does: a click opens the list, a click on the
+    // item chooses it (also the item already chosen).
+    void chooseType(QComboBox* Box, const QString& Text) {
+        const int row = Box->findText(Text);
+        ASSERT_GE(row, 0) << Text.toStdString();
+        QTest::mouseClick(Box, Qt::LeftButton);
+        QAbstractItemView* view = Box->view();
+        ASSERT_TRUE(testing::ProcessEventsUntil([view] { return view->isVisible(); }, 5000));
+        const QPoint item = view->visualRect(view->model()->index(row, 0)).center();
+        QTest::mouseMove(view->viewport(), item);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, item);
+        ASSERT_TRUE(testing::ProcessEventsUntil([view] { return !view->isVisible(); }, 5000));
+        QCoreApplication::processEvents();
+    }
     void chartMouse(QEvent::Type Type, QPointF At, Qt::MouseButtons Buttons) {
         QWidget* plot = form()->ResponseChart->Plot();
         const QPointF p = At - QPointF(plot->pos());
@@ -65,7 +100,8 @@ protected:
     }
 };
 
-TEST_F(DSPWindow, ABandHandleDraggedOnTheChartMovesItsSectionAndRecomputesOnceAtTheRelease) {
+TEST_F(DSPWindow,
+       ABandHandleDraggedOnTheChartMovesItsSectionLabelsItAboveABoostBelowACutAndRecomputesAtTheRelease) {
     ASSERT_TRUE(start());
     QToolButton* add = child<QToolButton>("AddProcessB");
     for (int i = 0; i < 3; ++i) {
@@ -100,6 +136,11 @@ TEST_F(DSPWindow, ABandHandleDraggedOnTheChartMovesItsSectionAndRecomputesOnceAt
     // The label reads the pixel's level; the section keeps it at its own precision.
     const double g = std::round(chart.PixelToValue(TChartAxis::Left, std::round(to.y())) * 100.0) / 100.0;
     EXPECT_EQ(label, std::to_string(s.Frequency()) + " Hz  |  " + QString::number(g).toStdString() + " dB");
+    // A boost's label stands 12 pixels above its point.
+    const QPointF up = pixelOf(editor().Processes.Editor.Handles()[5]);
+    const QRect boosted = labelBeside(up);
+    ASSERT_FALSE(boosted.isEmpty()) << "no label beside the dragged handle";
+    EXPECT_NEAR(boosted.top() + boosted.height(), up.y() - 12, 1.5);
     EXPECT_EQ(maps, 0);
     chartMouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
     EXPECT_EQ(maps, 1);
@@ -118,6 +159,28 @@ TEST_F(DSPWindow, ABandHandleDraggedOnTheChartMovesItsSectionAndRecomputesOnceAt
         }
     }
     EXPECT_GT(lit, 4) << "no handle drawn at the release point";
+
+    // Dragged down into a cut, its label moves below the point, 30 pixels down, clear of the curve.
+    const QPointF cut(to.x(), chart.ValueToPixel(TChartAxis::Left, -6.0));
+    chartMouse(QEvent::MouseMove, to, Qt::NoButton);
+    chartMouse(QEvent::MouseButtonPress, to, Qt::LeftButton);
+    chartMouse(QEvent::MouseMove, cut, Qt::LeftButton);
+    EXPECT_NEAR(s.Gain(), -6.0, 0.11);
+    const QPointF down = pixelOf(editor().Processes.Editor.Handles()[5]);
+    const QRect below = labelBeside(down);
+    ASSERT_FALSE(below.isEmpty()) << "no label beside the cut";
+    EXPECT_GT(below.top(), down.y());
+    EXPECT_NEAR(below.top() + below.height(), down.y() + 30, 1.5);
+    const QImage drawn = chart.grab().toImage();
+    int inked = 0;
+    for (int y = below.top(); y <= below.bottom(); ++y) {
+        for (int x = below.left(); x <= below.right(); ++x) {
+            inked += drawn.pixelColor(x, y).lightness() > 150 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inked, 20) << "no label drawn below the cut";
+    chartMouse(QEvent::MouseButtonRelease, cut, Qt::NoButton);
+    EXPECT_EQ(maps, 2);
 
     // "Show Phase" off survives a picture; closing renews the row's picture.
     f->ShowPhaseCheckBox->click();
@@ -179,15 +242,13 @@ TEST_F(DSPWindow, TheHeaderSpacerStandsBesideNineProcessesAndGoesWithTheNinth) {
     stop();
 }
 
-TEST_F(DSPWindow, QTrianglesAreDrawnBesideABoostedSectionAndDraggingOneWidensItsBand) {
+TEST_F(DSPWindow,
+       QTrianglesAreDrawnBesideABoostedSectionDraggingOneWidensItsBandAndOnlyANewTypeMarksTheProject) {
     ASSERT_TRUE(start());
     addProcesses(1);
     TDSPProcessForm* f = openEditor(1);
     TDSPProcessEditor& ed = editor().Processes.Editor;
     TChartView& chart = *f->ResponseChart;
-    const auto pixelOf = [&](const TDSPHandle& h) {
-        return QPointF(chart.BottomToPixel(h.Frequency), chart.ValueToPixel(TChartAxis::Left, h.Gain));
-    };
     // A flat peaking section shows none; boosted, both stand where its Q puts them.
     ed.SetSectionQ(5, 2.0);
     ASSERT_EQ(process(1).CurrentPeqNumber(), 5);
@@ -217,6 +278,20 @@ TEST_F(DSPWindow, QTrianglesAreDrawnBesideABoostedSectionAndDraggingOneWidensIts
     EXPECT_EQ(f->BandRows()[5]->QNB->text(), QStringLiteral("1.5"));
     const TQHandleSpan wider = QHandleSpan(1000.0, 1.5, 1.0 / 24.0);
     EXPECT_NEAR(ed.QRight().Frequency, wider.Right, wider.Right * 0.03);
+
+    // The type the band has already, chosen again, leaves the project as it was; another one marks it
+    // and draws its icon.
+    TOnePeqFr* band = f->BandRows()[5];
+    project().SetIsProjectModified(false);
+    ASSERT_FALSE(main()->windowTitle().endsWith(QLatin1Char('*')));
+    const QImage bell = band->Icon();
+    chooseType(band->FiltertypeCombo, QStringLiteral("PEQ adap"));
+    EXPECT_FALSE(main()->windowTitle().endsWith(QLatin1Char('*'))) << main()->windowTitle().toStdString();
+    EXPECT_EQ(band->FiltertypeCombo->currentText(), QStringLiteral("PEQ adap"));
+    chooseType(band->FiltertypeCombo, QStringLiteral("LP"));
+    EXPECT_TRUE(main()->windowTitle().endsWith(QLatin1Char('*'))) << main()->windowTitle().toStdString();
+    EXPECT_EQ(process(1).PEQS()->Peqs[5]->FilterType, TPeqType::FPASOBAJOQ);
+    EXPECT_NE(band->Icon(), bell);
     stop();
 }
 

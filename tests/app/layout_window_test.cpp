@@ -110,6 +110,15 @@ bool textOf(QWidget* W, TShownText& Out) {
         if (label->text().isEmpty() || label->pixmap().isNull() == false) {
             return false;
         }
+        // A text cut short to an ellipsis lacks room, unless its hint holds it whole.
+        const qsizetype dots = label->text().indexOf(QChar(0x2026));
+        if (dots >= 0 && !label->toolTip().startsWith(label->text().left(dots))) {
+            Out.Widget = W;
+            Out.Text = label->text();
+            Out.Box = QRect(W->mapTo(W->window(), QPoint(0, 0)), W->size());
+            Out.Short = 1;
+            return true;
+        }
         text = label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text())
                    ? QString() // measured through the label's own size below
                    : label->text();
@@ -244,15 +253,15 @@ bool scrolls(const QWidget* Parent) {
 }
 
 // The part of T's box that the widgets around it leave visible; CutBy is the first of them that cuts
-// it without scrolling it (none: nullptr).
-QRect visiblePart(const TShownText& T, QWidget** CutBy) {
+// it without scrolling it (none: nullptr), or that cuts it at all where ScrolledIsCut.
+QRect visiblePart(const TShownText& T, QWidget** CutBy, bool ScrolledIsCut = false) {
     QRect r = T.Box;
     QWidget* top = T.Widget->window();
     for (QWidget* w = T.Widget; w != top && w->parentWidget() != nullptr; w = w->parentWidget()) {
         QWidget* parent = w->parentWidget();
         const QRect bounds(parent->mapTo(top, QPoint(0, 0)), parent->size());
         const QRect in = r & bounds;
-        if (in != r && *CutBy == nullptr && !scrolls(parent) && !in.isEmpty()) {
+        if (in != r && *CutBy == nullptr && (ScrolledIsCut || !scrolls(parent)) && !in.isEmpty()) {
             *CutBy = parent;
         }
         r = in;
@@ -453,15 +462,20 @@ protected:
 
     // Every text of Top's window that lacks room or is cut, and every pair of texts that stand on each
     // other; every field too narrow for its widest value, every column of a table out of the table's
-    // view, every text that does not stand out from its background, and a window off the screen.
-    void check(QWidget* Top, const std::string& Where) {
+    // view, every text that does not stand out from its background, and a window off the screen. With
+    // ScrolledIsCut a text that a scroll area shows in part counts as cut too (a window whose every part
+    // is meant to be seen at once).
+    void check(QWidget* Top, const std::string& Where, bool ScrolledIsCut = false) {
         std::vector<TShownText> texts;
         for (TShownText& t : shownTexts(Top)) {
             if (t.Short > 0) {
-                found.push_back(Where + ": " + describe(t) + " lacks " + std::to_string(t.Short) + " px");
+                found.push_back(Where + ": " + describe(t) +
+                                (t.Text.contains(QChar(0x2026))
+                                     ? std::string(" is cut short")
+                                     : " lacks " + std::to_string(t.Short) + " px"));
             }
             QWidget* cutBy = nullptr;
-            t.Box = visiblePart(t, &cutBy);
+            t.Box = visiblePart(t, &cutBy, ScrolledIsCut);
             if (cutBy != nullptr) {
                 found.push_back(Where + ": " + describe(t) + " cut by " + cutBy->metaObject()->className() +
                                 " " + cutBy->objectName().toStdString());
@@ -575,12 +589,17 @@ protected:
                             " against its background");
         }
     }
-    // Every column title of a table stands inside the table's view: no column is cut at the view's edge or
-    // pushed out of sight.
+    // Every column title of a table stands inside what the window shows of the table's view: no column is
+    // cut at the view's edge or pushed out of sight, also by a page that scrolls the whole table.
     void checkTables(QWidget* Top, const std::string& Where) {
         const auto titlesIn = [&](QWidget* Header, QWidget* View, const std::string& Table) {
-            const int left = View->mapTo(Top->window(), QPoint(0, 0)).x();
-            const int right = left + View->width();
+            QRect shown(View->mapTo(Top->window(), QPoint(0, 0)), View->size());
+            for (QWidget* w = View->parentWidget(); w != nullptr && w != Top->window();
+                 w = w->parentWidget()) {
+                shown &= QRect(w->mapTo(Top->window(), QPoint(0, 0)), w->size());
+            }
+            const int left = shown.left();
+            const int right = shown.left() + shown.width();
             for (QLabel* title : Header->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
                 if (title->isHidden() || title->text().isEmpty()) {
                     continue;
@@ -729,9 +748,9 @@ protected:
     std::vector<std::string> found;
 };
 
-// Every page of the window with every kind of object selected, each panel on its tab, at 1600 x 1000
-// in metres and at 1280 x 800 in feet, the two floating windows (the detached responses and the process
-// editor), and the windows the pages open.
+// Every page of the window with every kind of object selected, each panel on its tab, and the process
+// editor of a new process, at 1600 x 1000 in metres and at 1280 x 800 in feet; the two floating windows
+// (the detached responses and the process editor), and the windows the pages open.
 TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     ASSERT_TRUE(start());
     QTabWidget* tabs = main()->MainTabControl();
@@ -768,7 +787,29 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
                 }
             }
         }
+        // The process editor of the new process: its ten bands stand side by side, each read whole.
+        const int pageShown = tabs->currentIndex();
+        clickTab(tabs->tabBar(), tabs->indexOf(child<QWidget>("DSPTabItem")));
+        const QList<QLabel*> numbers =
+            child<QWidget>("DSPTabItem")->findChildren<QLabel*>(QStringLiteral("NProcessLabel"));
+        const auto newest = std::find_if(numbers.begin(), numbers.end(),
+                                         [](const QLabel* l) { return l->text() == QStringLiteral("3"); });
+        ASSERT_NE(newest, numbers.end());
+        QTest::mouseClick(*newest, Qt::LeftButton);
+        auto* bands = child<TDSPProcessForm>("DSPProcessForm");
+        QTRY_VERIFY(bands->isVisible());
+        ASSERT_EQ(bands->BandRows().size(), 10u);
+        settle();
+        check(bands, At + "the process editor", true);
+        bands->close();
+        main()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+        tabs->setCurrentIndex(pageShown);
+        settle();
     };
+    // A new process beside the hall's two: a bank of ten bands.
+    clickTab(tabs->tabBar(), tabs->indexOf(child<QWidget>("DSPTabItem")));
+    QTest::mouseClick(child<QToolButton>("AddProcessB"), Qt::LeftButton);
     sweep(QSize(1600, 1000), "1600 x 1000 in metres: ");
 
     // The preferences, each tab; then feet, whose values are the widest, for the smaller window.

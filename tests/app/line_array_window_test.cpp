@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -109,9 +111,10 @@ protected:
         return f->LocalToAbsolute3D({0, 0, 0});
     }
 
-    // "Add Line Array" with the wizard driven as a user does: flown, the "Wide Array" series, Quantity
-    // of the WA8, no other model.
-    TCabArray* addWithWizard(int Quantity) {
+    // "Add Line Array" with the wizard driven as a user does: flown, the series ("Wide Array"), Quantity
+    // of the model (the WA8), no other model.
+    TCabArray* addWithWizard(int Quantity, const QString& Series = QStringLiteral("Wide Array"),
+                             const QString& Model = QStringLiteral("WA8")) {
         bool driven = false;
         QTimer::singleShot(0, main(), [&] {
             auto* dialog = main()->findChild<TArrayWizardDialog*>(QStringLiteral("WizardArrayForm"));
@@ -127,7 +130,7 @@ protected:
                 }
             } closer{dialog, driven};
             dialog->FlownButton()->click();
-            const int series = dialog->SeriesComboBox()->findText(QStringLiteral("Wide Array"));
+            const int series = dialog->SeriesComboBox()->findText(Series);
             ASSERT_GE(series, 0);
             dialog->SeriesComboBox()->setCurrentIndex(series);
             dialog->NextB0()->click();
@@ -136,8 +139,9 @@ protected:
             QListWidget* list = dialog->ArrayListView();
             QListWidgetItem* item = nullptr;
             for (int i = 0; i < list->count(); ++i) {
-                if (list->item(i)->text().startsWith(QStringLiteral("WA8")) &&
-                    !list->item(i)->text().startsWith(QStringLiteral("WA8S"))) {
+                // "WA8" and "WA8 (variant)", not "WA8S".
+                const QString name = list->item(i)->text().section(QLatin1Char('\n'), 0, 0);
+                if (name == Model || name.startsWith(Model + QStringLiteral(" ("))) {
                     item = list->item(i);
                 }
             }
@@ -595,10 +599,11 @@ TEST_F(LineArrayWindow, TabsFieldsAndAReopenedProject) {
         ASSERT_NE(it, captions.end()) << caption;
         EXPECT_TRUE(testing::ShowsColour(**it, QColor(QRgb(colour)))) << caption;
     }
-    // The direction is read to hundredths and filled in whole degrees.
+    // The direction shows hundredths after an edit and whole degrees after a fill (the reopened
+    // project's below).
     type(panel->RotYNumberBox, QStringLiteral("45.3"));
     EXPECT_FLOAT_EQ(a->RotationAngle().Y, -45.3f);
-    EXPECT_EQ(panel->RotYNumberBox->text(), QStringLiteral("45"));
+    EXPECT_EQ(panel->RotYNumberBox->text(), QStringLiteral("45.30"));
     type(panel->RotYNumberBox, QString());
     EXPECT_FLOAT_EQ(a->RotationAngle().Y, -45.3f);
     expectDrawnAsPlaced(*a);
@@ -636,6 +641,7 @@ TEST_F(LineArrayWindow, TabsFieldsAndAReopenedProject) {
     TCabArray* again = project().CabArrays()[0].get();
     EXPECT_DOUBLE_EQ(again->Tilt(), -2.0);
     ASSERT_NE(panelOf(*again), nullptr);
+    EXPECT_EQ(panelOf(*again)->RotYNumberBox->text(), QStringLiteral("45"));
     EXPECT_EQ(panelOf(*again)->CabinetRows().size(), 6u);
     EXPECT_EQ(panelOf(*again)->CabinetRows()[3]->RotCabComboB->currentText(), QStringLiteral("8"));
     expectDrawnAsPlaced(*again);
@@ -668,6 +674,62 @@ TEST_F(LineArrayWindow, TheWizardAndThePanelKeepTheModelsMaximum) {
     EXPECT_EQ(a->NCabinets(), 8);
     EXPECT_EQ(panel->CabinetRows().size(), 8u);
     expectDrawnAsPlaced(*a);
+}
+
+// Nine cabinets of the first series: the array's On / Off button heads the column of the cabinets'
+// boxes and switches them all; a cabinet's preset list names its preset in its hint; the header's
+// spacer stands beside nine rows and stays when "Remove Last Cabinet" leaves eight.
+TEST_F(LineArrayWindow, TheTableHeadsItsOnOffColumnWithTheArraysButtonAndKeepsItsSpacerAfterARemoval) {
+    installSample("Cabinets/LA10.cabinet");
+    installSample("Riggings/LA10-Frame.rigging");
+    ASSERT_TRUE(startWithSeries());
+    TCabArray* a = addWithWizard(9, QStringLiteral("Line Array"), QStringLiteral("LA10"));
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->NCabinets(), 9);
+    TLineArrayConfigFr* panel = panelOf(*a);
+    ASSERT_NE(panel, nullptr);
+    QCoreApplication::processEvents();
+    const std::vector<TCabArrayFr*> rows = panel->CabinetRows();
+    ASSERT_EQ(rows.size(), 9u);
+
+    // Over the cabinets' boxes, right of the array's commands.
+    QToolButton* onOff = panel->Button4;
+    ASSERT_TRUE(onOff->isVisible());
+    const QRect button(onOff->mapTo(panel, QPoint(0, 0)), onOff->size());
+    const QCheckBox* first = rows[0]->ActiveCabCheckBox;
+    const QPoint box = first->mapTo(panel, first->rect().center());
+    EXPECT_LE(button.left(), box.x());
+    EXPECT_GE(button.right(), box.x());
+    EXPECT_LT(button.bottom(), first->mapTo(panel, QPoint(0, 0)).y());
+    QToolButton* add = panel->EditArrayCabB;
+    EXPECT_GT(button.left(), add->mapTo(panel, QPoint(add->width(), 0)).x());
+    QTest::mouseClick(onOff, Qt::LeftButton);
+    for (const TCabArrayFr* row : panel->CabinetRows()) {
+        EXPECT_FALSE(row->ActiveCabCheckBox->isChecked());
+    }
+    QTest::mouseClick(onOff, Qt::LeftButton);
+    for (const TCabArrayFr* row : panel->CabinetRows()) {
+        EXPECT_TRUE(row->ActiveCabCheckBox->isChecked());
+    }
+
+    // The hint a preset list shows when the pointer rests on it is the preset's name.
+    QComboBox* preset = panel->CabinetRows()[0]->IntProcessComboBox;
+    ASSERT_TRUE(preset->isVisible());
+    const QString chosen = preset->currentText().section(QStringLiteral(" : "), 1);
+    ASSERT_FALSE(chosen.isEmpty());
+    const QPoint middle = preset->rect().center();
+    QHelpEvent rest(QEvent::ToolTip, middle, preset->mapToGlobal(middle));
+    QCoreApplication::sendEvent(preset, &rest);
+    QTRY_VERIFY(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), chosen);
+    QToolTip::hideText();
+
+    EXPECT_TRUE(panel->LayoutScroll->isVisible());
+    QTest::mouseClick(panel->RemoveArrayCabB, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(a->NCabinets(), 8);
+    EXPECT_EQ(panel->CabinetRows().size(), 8u);
+    EXPECT_TRUE(panel->LayoutScroll->isVisible());
 }
 
 // The mechanical data window as a rigger meets it: "Mechanical Data" is enabled with an array selected

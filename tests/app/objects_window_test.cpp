@@ -752,6 +752,28 @@ TEST_F(ObjectsWindow, TheZonePanelRenamesResizesUnmapsAndKeepsATrapeziumSlopeDef
     EXPECT_EQ(zone.MappingSides(), TMappingSides::qzaNoSPLMap);
     EXPECT_FALSE(panel->AudienceLevelNB->isEnabled());
     EXPECT_FLOAT_EQ(TZoneKind::ZoneSolid(zone)->ListeningOffset(), 0);
+
+    // The texture's opacity keys as the lengths beside it do: every key marks the project and the
+    // render, a comma types the decimal point, Up adds the position step (10 m chosen) and commits.
+    QComboBox* posStep = child<QComboBox>("GlobalPosStepsCB");
+    posStep->setFocus();
+    QTest::keyClick(posStep, Qt::Key_End);
+    editor().Render.RenderB.SetImageIndex(41); // calculated
+    project().SetIsProjectModified(false);
+    QLineEdit* opacity = panel->OpacityImageNumberBox;
+    opacity->setFocus();
+    opacity->selectAll();
+    QTest::keyClicks(opacity, QStringLiteral("49,6"));
+    EXPECT_EQ(opacity->text(), QStringLiteral("49.6"));
+    EXPECT_TRUE(main()->windowTitle().endsWith(QLatin1Char('*')));
+    EXPECT_EQ(editor().Render.RenderB.ImageIndex(), 42); // out of date
+    QTest::keyClick(opacity, Qt::Key_Up);
+    EXPECT_EQ(opacity->text(), QStringLiteral("60"));
+    EXPECT_FLOAT_EQ(zone.ImgTextureOpacity(), 0.6f);
+    // An unreadable opacity is a whole one.
+    type(opacity, QStringLiteral("abc"));
+    EXPECT_EQ(opacity->text(), QStringLiteral("100"));
+    EXPECT_FLOAT_EQ(zone.ImgTextureOpacity(), 1.0f);
 }
 
 TEST_F(ObjectsWindow, ClicksSelectTogglesAndBandsPickExactlyTheVisibleObjects) {

@@ -119,6 +119,27 @@ TEST(FieldRules, AFieldFilledInItsOwnFormatReadsAndLimitsInTheTypedFormat) {
               std::make_pair(std::string("-2000.000"), std::string("2000.000")));
 }
 
+// A field that hands every text on (a percentage applied to a selection): an unchanged value commits
+// too, and an unreadable text stands for the field's own fallback, not for the object's value.
+TEST(FieldRules, AFieldHandingItsTextOnReadsAnUnreadableTextAsItsFallback) {
+    const TFormatSettings point{'.'};
+    Value v;
+    v.model = 50;
+    TFieldDescriptor percent;
+    percent.Unit = TUnitKind::Count;
+    percent.Format = "0";
+    percent.Min = 0;
+    percent.Max = 100;
+    percent.AlwaysCommit = true;
+    percent.Fallback = [] { return 100.0; };
+    const TFieldDescriptor f = v.field(percent);
+    EXPECT_TRUE(ExitField(f, "50", 1.0, point).Committed);
+    const TExitResult r = ExitField(f, "abc", 1.0, point);
+    EXPECT_EQ(r.Text, "100");
+    EXPECT_DOUBLE_EQ(v.model, 100.0);
+    EXPECT_EQ(v.commits, 2);
+}
+
 TEST(FieldRules, UpAndDownStepTheNumberAsShown) {
     const TFormatSettings s{','};
     std::string text;
