@@ -421,10 +421,17 @@ void TLineArrayKind::AddAnotherCabinet(TCabArray& Array) {
         return;
     }
     svc_.Events.MapsOutOfDate.Raise();
+    hangFromItsPickPoint(Array);
     DrawArrayObjects(Array);
     ApplyModelRules(Array);
     svc_.Objects.RefreshPanel(Array);
     svc_.Scene.Repaint();
+}
+
+void TLineArrayKind::hangFromItsPickPoint(TCabArray& Array) {
+    // The pick point comes from the mechanics: those of the array as it is now.
+    Array.RecalcMechanics();
+    Array.SetArrayOrigin();
 }
 
 void TLineArrayKind::RemoveLastCabinet(TCabArray& Array) {
@@ -443,7 +450,7 @@ void TLineArrayKind::RemoveLastCabinet(TCabArray& Array) {
     if (svc_.Project.ProgressBar() != nullptr) {
         svc_.Project.ProgressBar()->SetMax(svc_.Project.TotalCabinets());
     }
-    Array.SetArrayOrigin();
+    hangFromItsPickPoint(Array);
     DrawArrayObjects(Array);
     ApplyModelRules(Array);
     svc_.Objects.RefreshPanel(Array);

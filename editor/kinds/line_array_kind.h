@@ -172,6 +172,9 @@ private:
     void ArrayAimed(TCabArray& Array) override;
     TQzExtrudedShape3D* ZoneSolid(const TMappingZone& Zone) const override;
     void enableAutoSplay();
+    // An array flown from one point hangs from the pick point nearest its centre of gravity: after its
+    // cabinets came or went, from the one its mechanics now give.
+    void hangFromItsPickPoint(TCabArray& Array);
     // The rigging marks of a selected array on the drawing of its rigging frame.
     void renderRiggingMarks(TControl3D* Sender, TContext3D& Context) const;
 

@@ -209,6 +209,22 @@ protected:
         return changed;
     }
 
+    // Whether a pixel within Within of P (in the scene) has a colour like Want's.
+    bool shows(const QImage& image, const TPoint3D& p, const std::function<bool(QColor)>& want,
+               int Within = 3) const {
+        const QPoint s = screenOf(p) * image.devicePixelRatio();
+        for (int dy = -Within; dy <= Within; ++dy) {
+            for (int dx = -Within; dx <= Within; ++dx) {
+                const QPoint at = s + QPoint(dx, dy);
+                if (image.rect().contains(at) && want(image.pixelColor(at))) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    static bool isWhite(QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; }
+
     RecordingFileDialog dialogs;
     TScopedFileDialogService dialogService{&dialogs};
 
@@ -411,25 +427,11 @@ TEST_F(LineArrayWindow, ASelectedFlownArrayShowsItsPickPointsAndFlyingLines) {
     ASSERT_FALSE(marks.Lines.empty());
     const TControl3D& frame = *a->ArrayList()[1];
     const TAlphaColor layer = editor().Layers.SelectedLayer->Color;
-    // Whether a pixel within a few of P (in the scene) has a colour like Want's, as drawn at 0.8.
-    const auto shows = [&](const QImage& image, const TPoint3D& p, const std::function<bool(QColor)>& want) {
-        const QPoint s = screenOf(p) * image.devicePixelRatio();
-        for (int dy = -3; dy <= 3; ++dy) {
-            for (int dx = -3; dx <= 3; ++dx) {
-                const QPoint at = s + QPoint(dx, dy);
-                if (image.rect().contains(at) && want(image.pixelColor(at))) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    };
     const QColor line = QColor::fromRgba(layer);
     const auto layerColour = [&](QColor c) {
         return std::abs(c.red() - line.red()) < 70 && std::abs(c.green() - line.green()) < 70 &&
                std::abs(c.blue() - line.blue()) < 70;
     };
-    const auto white = [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; };
 
     ASSERT_TRUE(gl()->IsReady());
     const QImage unselected = gl()->grabFramebuffer();
@@ -447,8 +449,72 @@ TEST_F(LineArrayWindow, ASelectedFlownArrayShowsItsPickPointsAndFlyingLines) {
         EXPECT_FALSE(shows(unselected, upper, layerColour));
     }
     for (const TPoint3D& cube : marks.Cubes) {
-        EXPECT_TRUE(shows(selected, frame.LocalToAbsolute3D(cube), white));
+        EXPECT_TRUE(shows(selected, frame.LocalToAbsolute3D(cube), isWhite));
     }
+}
+
+// Cabinets added below an array flown from one point and tilted down swing its centre of gravity
+// back past the frame's pick points: after each click the array hangs from the pick point its white
+// cube marks (the cube stays on the hanging point), and the warning box comes once, when the centre
+// first leaves the frame. Taken away again, the array hangs at once from the points it had.
+TEST_F(LineArrayWindow, CabinetsAddedAndRemovedHangTheArrayFromItsMarkedPickPoint) {
+    ASSERT_TRUE(startWithSeries());
+    TCabArray* a = addWithWizard(2);
+    ASSERT_NE(a, nullptr);
+    TLineArrayConfigFr* panel = panelOf(*a);
+    ASSERT_NE(panel, nullptr);
+    type(panel->RotZNumberBox, QStringLiteral("-15"));
+    ASSERT_DOUBLE_EQ(a->Tilt(), -15.0);
+    ASSERT_TRUE(a->IsObjectSelected());
+    const TControl3D& frame = *a->ArrayList()[1];
+    // The pick point marked after each click (0 for none).
+    std::vector<int> marked;
+    const auto hangsFromTheMark = [&] {
+        SCOPED_TRACE(a->NCabinets());
+        expectDrawnAsPlaced(*a);
+        const TRiggingMarks marks = RiggingMarks(*a);
+        marked.push_back(marks.Cubes.empty() ? 0 : a->MechanicalData().FlyingPoint);
+        if (marks.Cubes.empty()) {
+            return;
+        }
+        // The cube marks the point the array hangs from.
+        expectNear(frame.LocalToAbsolute3D(marks.Cubes[0]), a->Position(), 1e-4);
+        // Nor does the next splay change move it: a splay chosen on the last row and chosen back
+        // leaves the frame and the top cabinet where they were drawn.
+        ASSERT_TRUE(gl()->IsReady());
+        const QImage drawn = gl()->grabFramebuffer();
+        TCabArrayFr& last = *panel->CabinetRows().back();
+        chooseSplay(last, QStringLiteral("1"));
+        chooseSplay(last, QStringLiteral("0"));
+        EXPECT_EQ(changedPixels(drawn, gl()->grabFramebuffer(),
+                                {frame.LocalToAbsolute3D({0, 0, 0}), middleOf(*a->CabinetList()[0])}),
+                  0);
+    };
+    const std::string warning = "Gravity Center is out of range! ";
+    boxes.shown.clear();
+    for (int n = 3; n <= 8; ++n) {
+        QTest::mouseClick(panel->EditArrayCabB, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(a->NCabinets(), n);
+        hangsFromTheMark();
+        const bool out = a->MechanicalData().GravityCenterOutOfRange;
+        EXPECT_EQ(panel->WarningLabel->text().toStdString(), out ? warning : std::string());
+    }
+    EXPECT_EQ(marked, (std::vector<int>{2, 2, 1, 1, 0, 0}));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, warning);
+    EXPECT_EQ(boxes.shown[0].type, TMsgDlgType::mtWarning);
+
+    marked.clear();
+    for (int n = 7; n >= 2; --n) {
+        QTest::mouseClick(panel->RemoveArrayCabB, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(a->NCabinets(), n);
+        hangsFromTheMark();
+    }
+    EXPECT_EQ(marked, (std::vector<int>{0, 1, 1, 2, 2, 3}));
+    EXPECT_TRUE(panel->WarningLabel->text().isEmpty());
+    EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
 // Two arrays selected show two tabs; a click on a tab puts its array in edition. The tilt and the
@@ -664,6 +730,18 @@ TEST_F(MechanicalWindow, OpenedFromTheMenuAndThePanelItShowsTheArraysRecordAndMa
 
     // The menu on the second tab: array B, flown from one point.
     auto* strip = child<QTabBar>(main(), "LineArrayTabControl");
+    QObject::connect(strip, &QTabBar::tabBarClicked, [&](int i) {
+        std::cout << "clicked " << i << " ed " << editor().PanelSwitching.LineArrayTabControl.TabIndex()
+                  << std::endl;
+    });
+    QObject::connect(strip, &QTabBar::currentChanged, [&](int i) {
+        std::cout << "changed " << i << " ed " << editor().PanelSwitching.LineArrayTabControl.TabIndex()
+                  << std::endl;
+    });
+    std::cout << "focus before "
+              << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                              : std::string("none"))
+              << std::endl;
     QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->tabRect(1).center());
     ASSERT_EQ(b->OriginType(), TOriginType::qzaFlyOnePoint);
     whileOpen([&] { menu->trigger(); },
