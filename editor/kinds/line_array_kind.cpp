@@ -61,6 +61,9 @@ TLineArrayKind::TLineArrayKind(const TKindServices& Services, const TExtras& Ext
         const bool fromSelection = action == &AutoSplashMenuItem;
         action->Hint = "AutoSplay Array over selected zones";
         action->OnExecute = [this, fromSelection] {
+            if (TCabArray* shown = ArrayOfActiveTab(); shown != nullptr && !fromSelection) {
+                svc_.Kinds.SetInEdition(shown);
+            }
             AutoSplayer.ArrayAutoSplayActionExecute(fromSelection);
             svc_.Scene.Repaint();
         };
@@ -76,8 +79,12 @@ TLineArrayKind::TLineArrayKind(const TKindServices& Services, const TExtras& Ext
 
 TLineArrayKind::~TLineArrayKind() = default;
 
+TCabArray* TLineArrayKind::ArrayOfActiveTab() const {
+    // Line arrays share their tabs with clusters.
+    return TKindOf<TCabArray>::Cast(svc_.PanelSwitching.LineArrayTabControl.ActiveObject());
+}
+
 void TLineArrayKind::ArrayAimed(TCabArray& Array) {
-    CheckArrayWarnings(Array, {}, false);
     ArrayGeometryChanged(Array);
 }
 

@@ -517,6 +517,118 @@ TEST_F(LineArrayWindow, CabinetsAddedAndRemovedHangTheArrayFromItsMarkedPickPoin
     EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
+// AutoSplay from the Project menu aims the array whose tab is in front, none when a cluster's is.
+// Array 2 hangs higher than array 1 over the same two floors: its new splays swing its centre of
+// gravity behind the frame, and the warning box says so. Array 1 gets the same splays and tilt every
+// time, whatever pick point the splays and the tilt it had hung it from.
+TEST_F(LineArrayWindow, AutoSplayAimsTheArrayInFrontTheSameWayEveryTime) {
+    ASSERT_TRUE(startWithSeries());
+    for (const auto& [from, length] : {std::pair{11.0f, 10.0f}, {31.0f, 20.0f}}) {
+        ASSERT_NE(editor().Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Floor",
+                                                                      .Position = {from, 0, 0},
+                                                                      .Width = length,
+                                                                      .Depth = 20,
+                                                                      .Height = 0.125f,
+                                                                      .Type = TSurfaceType::qzaRectangle,
+                                                                      .Layer = editor().Layers.GlobalLayer}),
+                  nullptr);
+    }
+    TCabArray* a = addWithWizard(8);
+    ASSERT_NE(a, nullptr);
+    type(panelOf(*a)->ArraySelY, QStringLiteral("8"));
+    TCabArray* b = addWithWizard(8);
+    ASSERT_NE(b, nullptr);
+    type(panelOf(*b)->ArraySelY, QStringLiteral("10"));
+    // What a panel shows of the aim: the splay of every row, then the tilt.
+    const auto aimShown = [this](const TCabArray& x) {
+        QStringList shown;
+        for (const TCabArrayFr* row : panelOf(x)->CabinetRows()) {
+            shown << row->RotCabComboB->currentText();
+        }
+        return (shown << panelOf(x)->RotZNumberBox->text()).join(QLatin1Char(' ')).toStdString();
+    };
+    const std::string unaimed = aimShown(*a);
+    ASSERT_EQ(aimShown(*b), unaimed);
+    const auto boxesShown = [this] {
+        std::vector<std::string> texts;
+        for (const RecordingMessageBox::Entry& e : boxes.shown) {
+            texts.push_back(e.text + (e.type == TMsgDlgType::mtWarning ? " (warning)" : ""));
+        }
+        return texts;
+    };
+    const auto autoSplay = [this] {
+        clickMainMenu(QStringLiteral("&Project"), {QStringLiteral("AutoSplay Array in Selection")});
+    };
+    const std::vector<QString> selectArrays{QStringLiteral("Select Sound Sources"),
+                                            QStringLiteral("Select Line Arrays")};
+
+    // Array 1 pressed on its tab, then both arrays selected: array 2's tab comes to the front.
+    auto* strip = child<QTabBar>(main(), "LineArrayTabControl");
+    clickMainMenu(QStringLiteral("&Edit"), selectArrays);
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->tabRect(0).center());
+    ASSERT_TRUE(panelOf(*a)->isVisible());
+    clickMainMenu(QStringLiteral("&Edit"), selectArrays);
+    ASSERT_TRUE(panelOf(*b)->isVisible());
+    boxes.shown.clear();
+    autoSplay();
+    EXPECT_EQ(aimShown(*a), unaimed);
+    EXPECT_NE(aimShown(*b), unaimed);
+    const std::string warning = "Gravity Center is out of range! ";
+    EXPECT_EQ(boxesShown(), std::vector<std::string>{warning + " (warning)"});
+    EXPECT_EQ(panelOf(*b)->WarningLabel->text().toStdString(), warning);
+
+    // Array 1 in front: aimed from the wizard's splays, aimed again from the new ones by its panel's
+    // button, and again after another tilt and no splays: hung from another pick point each time it
+    // starts, aimed the same each time.
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->tabRect(0).center());
+    TLineArrayConfigFr* panel = panelOf(*a);
+    ASSERT_TRUE(panel->isVisible());
+    const std::string second = aimShown(*b);
+    std::vector<TPoint3D> hungFrom{a->OriginPoint()};
+    boxes.shown.clear();
+    autoSplay();
+    const std::string aimed = aimShown(*a);
+    EXPECT_NE(aimed, unaimed);
+    EXPECT_EQ(aimShown(*b), second);
+    EXPECT_EQ(boxesShown(), std::vector<std::string>{});
+    hungFrom.push_back(a->OriginPoint());
+    QTest::mouseClick(panel->AutoSplayArrayB, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(aimShown(*a), aimed);
+    type(panel->RotZNumberBox, QStringLiteral("5"));
+    for (TCabArrayFr* row : panel->CabinetRows()) {
+        if (row->RotCabComboB->currentText() != QLatin1String("0")) {
+            chooseSplay(*row, QStringLiteral("0"));
+        }
+    }
+    hungFrom.push_back(a->OriginPoint());
+    QTest::mouseClick(panel->AutoSplayArrayB, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(aimShown(*a), aimed);
+    EXPECT_NE(hungFrom[1], hungFrom[0]);
+    EXPECT_NE(hungFrom[2], hungFrom[0]);
+    EXPECT_NE(hungFrom[2], hungFrom[1]);
+    expectDrawnAsPlaced(*a);
+
+    // A new cluster's tab in front: nothing is aimed.
+    chooseSplay(*panel->CabinetRows().back(), QStringLiteral("10"));
+    const std::string chosen = aimShown(*a);
+    QTest::mouseClick(child<QToolButton>(main(), "NewClusterB"), Qt::LeftButton);
+    clickMenuPath(main()->findChild<QMenu*>(QStringLiteral("PopupModels")),
+                  {QStringLiteral("Sample Acoustics"), QStringLiteral("Category"),
+                   QStringLiteral("Line Array"), QStringLiteral("WA8")});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(project().NClusters(), 1);
+    ASSERT_FALSE(panel->isVisible());
+    boxes.shown.clear();
+    autoSplay();
+    click(middleOf(*a->CabinetList()[2]));
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(aimShown(*a), chosen);
+    EXPECT_EQ(aimShown(*b), second);
+    EXPECT_EQ(boxesShown(), std::vector<std::string>{});
+}
+
 // Two arrays selected show two tabs; a click on a tab puts its array in edition. The tilt and the
 // direction fields take what the user typed (the tilt within 90 degrees, the direction with its
 // decimals, also when the field is left again untouched). Saved and opened again, both arrays stand
