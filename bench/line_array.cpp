@@ -141,9 +141,17 @@ Scene& scene() {
     return s;
 }
 
+// The splay casts the cabinets' axes against the zones' drawn solids, as the line-array kind lets it.
+struct ZoneSolids : IAutoSplayOwner {
+    TQzExtrudedShape3D* ZoneSolid(const TMappingZone& Zone) const override {
+        return TZoneKind::ZoneSolid(Zone);
+    }
+};
+
 void AutoSplay24Over3Zones(benchmark::State& state) {
     Scene& s = scene();
-    TAutoSplay splay(*s.project, s.editor->State, s.editor->Selection);
+    ZoneSolids solids;
+    TAutoSplay splay(*s.project, s.editor->State, s.editor->Selection, &solids);
     for (auto _ : state) {
         splay.AutoSplayArray(*s.array, s.zones);
     }

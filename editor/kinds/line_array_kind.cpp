@@ -61,6 +61,9 @@ TLineArrayKind::TLineArrayKind(const TKindServices& Services, const TExtras& Ext
         const bool fromSelection = action == &AutoSplashMenuItem;
         action->Hint = "AutoSplay Array over selected zones";
         action->OnExecute = [this, fromSelection] {
+            if (TCabArray* shown = ArrayOfActiveTab(); shown != nullptr && !fromSelection) {
+                svc_.Kinds.SetInEdition(shown);
+            }
             AutoSplayer.ArrayAutoSplayActionExecute(fromSelection);
             svc_.Scene.Repaint();
         };
@@ -76,8 +79,12 @@ TLineArrayKind::TLineArrayKind(const TKindServices& Services, const TExtras& Ext
 
 TLineArrayKind::~TLineArrayKind() = default;
 
+TCabArray* TLineArrayKind::ArrayOfActiveTab() const {
+    // Line arrays share their tabs with clusters.
+    return TKindOf<TCabArray>::Cast(svc_.PanelSwitching.LineArrayTabControl.ActiveObject());
+}
+
 void TLineArrayKind::ArrayAimed(TCabArray& Array) {
-    CheckArrayWarnings(Array, {}, false);
     ArrayGeometryChanged(Array);
 }
 
@@ -425,10 +432,17 @@ void TLineArrayKind::AddAnotherCabinet(TCabArray& Array) {
         return;
     }
     svc_.Events.MapsOutOfDate.Raise();
+    hangFromItsPickPoint(Array);
     DrawArrayObjects(Array);
     ApplyModelRules(Array);
     svc_.Objects.RefreshPanel(Array);
     svc_.Scene.Repaint();
+}
+
+void TLineArrayKind::hangFromItsPickPoint(TCabArray& Array) {
+    // The pick point comes from the mechanics: those of the array as it is now.
+    Array.RecalcMechanics();
+    Array.SetArrayOrigin();
 }
 
 void TLineArrayKind::RemoveLastCabinet(TCabArray& Array) {
@@ -447,7 +461,7 @@ void TLineArrayKind::RemoveLastCabinet(TCabArray& Array) {
     if (svc_.Project.ProgressBar() != nullptr) {
         svc_.Project.ProgressBar()->SetMax(svc_.Project.TotalCabinets());
     }
-    Array.SetArrayOrigin();
+    hangFromItsPickPoint(Array);
     DrawArrayObjects(Array);
     ApplyModelRules(Array);
     svc_.Objects.RefreshPanel(Array);

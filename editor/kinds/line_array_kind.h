@@ -82,7 +82,7 @@ public:
     // The design's names of the kind's state.
     bool IsArrayClicked() const { return State.Clicked; }
     int32_t NArraysSelected() const { return State.NSelected; }
-    TCabArray* ArrayInEdition() const override;
+    TCabArray* ArrayInEdition() const;
 
     // "Add Line Array": the wizard builds a new array; inserted on OK (ObjectsAdded), taken out again on
     // Cancel or when it has no cabinet.
@@ -90,7 +90,8 @@ public:
     // The page's mirror button: the selected arrays duplicated mirrored on the Y axis.
     TUIAction DuplicateArraySymYB{"Duplicate Arrays with Symmetry on Y axis"};
     TUIAction AddLineArrayAction{"Add Line Array"};
-    // The flown array in edition aimed at the zones (the Project menu, the page and the panels).
+    // The flown array of the active tab aimed at the zones, which it puts in edition (the Project menu,
+    // the page and the panels).
     TUIAction ArrayAutoSplayAction{"AutoSplay Array in Selection"};
     // The scene menu's item: every selected flown array aimed at the zones; enabled while an array is
     // selected.
@@ -170,10 +171,15 @@ public:
     void ApplyModelRules(TQzControl3D& Obj) override;
 
 private:
-    // The splay aimed the array: its warnings and its drawing follow (IAutoSplayOwner).
+    // The splay aims the array of the active tab; the aimed array's drawing and panel follow
+    // (IAutoSplayOwner).
+    TCabArray* ArrayOfActiveTab() const override;
     void ArrayAimed(TCabArray& Array) override;
     TQzExtrudedShape3D* ZoneSolid(const TMappingZone& Zone) const override;
     void enableAutoSplay();
+    // An array flown from one point hangs from the pick point nearest its centre of gravity: after its
+    // cabinets came or went, from the one its mechanics now give.
+    void hangFromItsPickPoint(TCabArray& Array);
     // The rigging marks of a selected array on the drawing of its rigging frame.
     void renderRiggingMarks(TControl3D* Sender, TContext3D& Context) const;
 

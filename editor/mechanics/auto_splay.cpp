@@ -8,6 +8,7 @@
 #include "acoustics/zone_splay.h"
 #include "dsp/complex.h"
 #include "editor/base/editor_state.h"
+#include "editor/mechanics/line_array_edits.h"
 #include "editor/objects/scene_objects.h"
 #include "editor/objects/selection.h"
 #include "platform/core/cursor_service.h"
@@ -15,6 +16,7 @@
 #include "platform/core/numeric.h"
 #include "scene/zone_shapes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -142,7 +144,7 @@ void TAutoSplay::ArrayAutoSplayActionExecute(bool FromSelection) {
                 arrays.push_back(a);
             }
         }
-    } else if (TCabArray* a = owner_.ArrayInEdition()) {
+    } else if (TCabArray* a = owner_.ArrayOfActiveTab()) {
         arrays.push_back(a);
     }
     for (TCabArray* a : arrays) {
@@ -171,8 +173,47 @@ void TAutoSplay::AutoSplayArray(TCabArray& theArray, const std::vector<TMappingZ
     if (R == nullptr || Zones.empty()) {
         return;
     }
-    TSweep sweep = sweepTilts(theArray, *R, Zones);
-    if (!sweep.Found) {
+    // The warnings shown before: one that the new splays bring up is shown once in a box.
+    const std::string warnedBefore = CheckArrayWarnings(theArray, {}, false);
+    bool found = false;
+    std::vector<std::pair<TCabinet*, int32_t>> chosen;
+    {
+        // Nothing reacts to the 351 tilts and the new splays: no events, no hit points, no worker, no
+        // panel.
+        const auto cursor = TSmartCursor::HourGlass();
+        const TWorkersPause pause(FProject);
+        FlagScope quiet([this] { return FState.DisableOnChange; },
+                        [this](bool v) { FState.DisableOnChange = v; }, true);
+        FlagScope events([this] { return FProject.EventsEnabled(); },
+                         [this](bool v) { FProject.SetEventsEnabled(v); }, false);
+        FlagScope hitPoints([this] { return FProject.CalcHitPointEnabled(); },
+                            [this](bool v) { FProject.SetCalcHitPointEnabled(v); }, false);
+        // An array flown from one point hangs from the pick point nearest its centre of gravity, which
+        // the new splays move. The tilt turns the array about the point it hangs from and the cabinets
+        // aim from there: when the splays make it hang from another point, it is swept and aimed again
+        // from that one, so that the aim holds where the array hangs, whatever point the splays it had
+        // before hung it from. Each pick point is tried once at most.
+        std::vector<TPoint3D> hungFrom{theArray.OriginPoint()};
+        for (;;) {
+            TSweep sweep = sweepTilts(theArray, *R, Zones);
+            if (!sweep.Found) {
+                // After a move of the hanging point the aim made before it stays.
+                break;
+            }
+            found = true;
+            chosen = aimCabinets(theArray, *R, sweep);
+            theArray.RecalcMechanics();
+            if (!theArray.SetArrayOrigin() ||
+                std::find(hungFrom.begin(), hungFrom.end(), theArray.OriginPoint()) != hungFrom.end()) {
+                break;
+            }
+            hungFrom.push_back(theArray.OriginPoint());
+        }
+        if (found) {
+            theArray.SetTilt(theArray.Tilt() + 1.0);
+        }
+    }
+    if (!found) {
         // The second line tells what to do: the sweep only tilts, so an array facing away from every
         // zone has to be turned toward one first.
         MessageBoxService().ShowMessage(
@@ -180,7 +221,6 @@ void TAutoSplay::AutoSplayArray(TCabArray& theArray, const std::vector<TMappingZ
             kTurnTowardAZone);
         return;
     }
-    aimCabinets(theArray, *R, sweep);
     // Once, with everything back on: the tilt setter runs with events, the hit points and the maps
     // follow the new aim.
     {
@@ -190,23 +230,18 @@ void TAutoSplay::AutoSplayArray(TCabArray& theArray, const std::vector<TMappingZ
         FProject.RecalcHitPoints();
         FProject.ClearAllMaps();
     }
+    for (const auto& [cabinet, index] : chosen) {
+        owner_.SplayChosen(*cabinet, index);
+    }
     owner_.ArrayAimed(theArray);
+    CheckArrayWarnings(theArray, warnedBefore, true);
 }
 
 TAutoSplay::TSweep TAutoSplay::sweepTilts(TCabArray& theArray, TCabinet& R,
                                           const std::vector<TMappingZone*>& Zones) {
     TSweep sweep;
     std::vector<int32_t> hits(Zones.size(), 0);
-    // Nothing reacts to the 351 tilts and the new splays: no events, no hit points, no worker, no
-    // panel; the tilt and the splay of the reference cabinet come back when nothing is found.
-    const auto cursor = TSmartCursor::HourGlass();
-    const TWorkersPause pause(FProject);
-    FlagScope quiet([this] { return FState.DisableOnChange; }, [this](bool v) { FState.DisableOnChange = v; },
-                    true);
-    FlagScope events([this] { return FProject.EventsEnabled(); },
-                     [this](bool v) { FProject.SetEventsEnabled(v); }, false);
-    FlagScope hitPoints([this] { return FProject.CalcHitPointEnabled(); },
-                        [this](bool v) { FProject.SetCalcHitPointEnabled(v); }, false);
+    // The tilt and the splay of the reference cabinet come back when nothing is found.
     const double savedTilt = theArray.Tilt();
     const float savedSplay = R.RotationAngle().Z;
     R.SetRotationAngleZ(0.0f);
@@ -253,15 +288,8 @@ TAutoSplay::TSweep TAutoSplay::sweepTilts(TCabArray& theArray, TCabinet& R,
     return sweep;
 }
 
-void TAutoSplay::aimCabinets(TCabArray& theArray, TCabinet& R, TSweep& Sweep) {
-    const auto cursor = TSmartCursor::HourGlass();
-    const TWorkersPause pause(FProject);
-    FlagScope quiet([this] { return FState.DisableOnChange; }, [this](bool v) { FState.DisableOnChange = v; },
-                    true);
-    FlagScope events([this] { return FProject.EventsEnabled(); },
-                     [this](bool v) { FProject.SetEventsEnabled(v); }, false);
-    FlagScope hitPoints([this] { return FProject.CalcHitPointEnabled(); },
-                        [this](bool v) { FProject.SetCalcHitPointEnabled(v); }, false);
+std::vector<std::pair<TCabinet*, int32_t>> TAutoSplay::aimCabinets(TCabArray& theArray, TCabinet& R,
+                                                                   TSweep& Sweep) {
     theArray.SetTilt(Sweep.FirstHitTilt);
 
     const int32_t N = theArray.NCabinets() - R.ArrayCabinetPosID() + 1;
@@ -277,34 +305,53 @@ void TAutoSplay::aimCabinets(TCabArray& theArray, TCabinet& R, TSweep& Sweep) {
 
     // Aiming, from the top down: each cabinet is aimed after those above it have their splay. Its
     // target is measured in its own frame, which the splays chosen above (and their deviations from
-    // what was wanted) have turned already: the deviation is not carried on a second time.
+    // what was wanted) have turned already: the deviation is not carried on a second time. Its own
+    // splay before plays no part (aimCabinet).
+    std::vector<std::pair<TCabinet*, int32_t>> chosen;
     const auto& cabinets = theArray.CabinetList();
     size_t s = static_cast<size_t>(R.ArrayCabinetPosID() - 1);
     for (const auto& e : Sweep.Entries) {
         for (int32_t j = 0; j < e->CabsPerZone() && s + static_cast<size_t>(j) < cabinets.size(); ++j) {
-            aimCabinet(*cabinets[s + static_cast<size_t>(j)], &R, e->PointsToHit()[static_cast<size_t>(j)]);
+            TCabinet& c = *cabinets[s + static_cast<size_t>(j)];
+            if (const int32_t index = aimCabinet(c, &R, e->PointsToHit()[static_cast<size_t>(j)]);
+                index >= 0) {
+                chosen.emplace_back(&c, index);
+            }
         }
         s += static_cast<size_t>(e->CabsPerZone());
         if (s >= cabinets.size()) {
             break;
         }
     }
-    theArray.SetTilt(theArray.Tilt() + 1.0);
+    return chosen;
 }
 
-void TAutoSplay::aimCabinet(TCabinet& Cabinet, const TCabinet* Reference, const TPoint3D& Target) {
-    const TPoint3D p = Cabinet.AbsoluteToLocal3D(Target);
-    const double elevation =
-        WrapDegrees180(std::atan2(double(p.Y), std::hypot(double(p.X), double(p.Z))) * kRadToDeg);
-    const double wanted = Cabinet.RotationAngle().Z + elevation;
+int32_t TAutoSplay::aimCabinet(TCabinet& Cabinet, const TCabinet* Reference, const TPoint3D& Target) {
+    // The elevation of the target seen from the cabinet's origin, degrees (downwards positive).
+    const auto elevation = [&Cabinet, &Target] {
+        const TPoint3D p = Cabinet.AbsoluteToLocal3D(Target);
+        return WrapDegrees180(std::atan2(double(p.Y), std::hypot(double(p.X), double(p.Z))) * kRadToDeg);
+    };
+    // The splay that points the cabinet at its target. The cabinet turns about its hinge, not about
+    // its origin, so the elevation seen at one splay is not quite the turn still wanted, and a splay
+    // read off the splay the cabinet happened to have would depend on it. From no splay on, each step
+    // turns the cabinet by the elevation it still sees, which settles within a few steps (the hinge
+    // lies a fraction of a metre from the origin, the target metres away).
+    const float before = Cabinet.RotationAngle().Z;
+    double wanted = 0.0;
+    for (int step = 0; step < 8; ++step) {
+        Cabinet.SetRotationAngleZ(static_cast<float>(wanted));
+        const double turn = elevation();
+        wanted += turn;
+        if (std::abs(turn) < 1e-4) {
+            break;
+        }
+    }
     double angle = 0.0, deviation = 0.0;
     const int32_t index =
         FProject.GetNearestSplayAngleInCabinet(Cabinet, &Cabinet == Reference, wanted, angle, deviation);
-    if (index < 0) {
-        return;
-    }
-    Cabinet.SetRotationAngleZ(static_cast<float>(angle));
-    owner_.SplayChosen(Cabinet, index);
+    Cabinet.SetRotationAngleZ(index < 0 ? before : static_cast<float>(angle));
+    return index;
 }
 
 } // namespace vendrel

@@ -5,13 +5,19 @@
 // it was met), spreads each zone's cabinets evenly over the stretch the sweep covered and gives every
 // cabinet the allowed splay of its model that points nearest to its share.
 //
+// An array flown from one point hangs from the pick point nearest its centre of gravity: when the new
+// splays hang it from another one, it is swept and aimed again from there, so that the splays and the
+// tilt hold where it hangs and do not depend on the splays it had before.
+//
 // Nothing reacts while it works: the project's events, the calculation workers and the hit points
-// wait, and the panels are told once, at the end, that the array changed.
+// wait, and the panels are told once, at the end, that the array changed; a mechanical warning the
+// new splays bring up is shown once in a box.
 
 #include "platform/core/geometry3d.h"
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vendrel {
@@ -29,14 +35,14 @@ struct TEditorState;
 // rounded half to even, cut where the total would pass N; zones that all weigh nothing share alike.
 std::vector<int32_t> ShareCabinets(const std::vector<double>& Weights, int32_t N);
 
-// What the splay asks of the kind that holds it: the array in edition, and what follows an aimed array
-// and each chosen splay. Without an owner there is no array in edition and nothing follows.
+// What the splay asks of the kind that holds it: the array its page shows, and what follows an aimed
+// array and each chosen splay. Without an owner no array is shown and nothing follows.
 class IAutoSplayOwner {
 public:
     virtual ~IAutoSplayOwner() = default;
-    // The line array in edition (the line-array kind's object in edition), null for none.
-    virtual TCabArray* ArrayInEdition() const { return nullptr; }
-    // The array's tilt and splays changed: its panel shows them, its drawing and its warnings follow.
+    // The line array of the active tab of the line-array page, null for none (no tab, or a cluster's).
+    virtual TCabArray* ArrayOfActiveTab() const { return nullptr; }
+    // The array's tilt and splays changed: its panel shows them and its drawing follows.
     virtual void ArrayAimed(TCabArray&) {}
     // The splay index chosen for a cabinet (its row's choice).
     virtual void SplayChosen(TCabinet&, int /*Index*/) {}
@@ -50,7 +56,7 @@ public:
                IAutoSplayOwner* Owner = nullptr);
 
     // The command: with FromSelection (the scene menu's item) every selected flown array, otherwise
-    // the array in edition when it flies; over the selected predictable zones, or every predictable
+    // the array of the active tab when it flies; over the selected predictable zones, or every predictable
     // zone of the project when none is selected.
     void ArrayAutoSplayActionExecute(bool FromSelection);
     // Aims one array at Zones (at least one, in their order).
@@ -68,8 +74,10 @@ private:
     // shared out and aimed, each at its point.
     struct TSweep;
     TSweep sweepTilts(TCabArray& theArray, TCabinet& R, const std::vector<TMappingZone*>& Zones);
-    void aimCabinets(TCabArray& theArray, TCabinet& R, TSweep& Sweep);
-    void aimCabinet(TCabinet& Cabinet, const TCabinet* Reference, const TPoint3D& Target);
+    // The cabinets aimed, each with the index of its splay among its allowed ones.
+    std::vector<std::pair<TCabinet*, int32_t>> aimCabinets(TCabArray& theArray, TCabinet& R, TSweep& Sweep);
+    // The index of the splay given, -1 when the cabinet has none to take (it keeps its splay).
+    int32_t aimCabinet(TCabinet& Cabinet, const TCabinet* Reference, const TPoint3D& Target);
 
     TAcousticProject& FProject;
     TEditorState& FState;

@@ -221,6 +221,22 @@ protected:
         return changed;
     }
 
+    // Whether a pixel within Within of P (in the scene) has a colour like Want's.
+    bool shows(const QImage& image, const TPoint3D& p, const std::function<bool(QColor)>& want,
+               int Within = 3) const {
+        const QPoint s = screenOf(p) * image.devicePixelRatio();
+        for (int dy = -Within; dy <= Within; ++dy) {
+            for (int dx = -Within; dx <= Within; ++dx) {
+                const QPoint at = s + QPoint(dx, dy);
+                if (image.rect().contains(at) && want(image.pixelColor(at))) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    static bool isWhite(QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; }
+
     RecordingFileDialog dialogs;
     TScopedFileDialogService dialogService{&dialogs};
 
@@ -514,25 +530,11 @@ TEST_F(LineArrayWindow, ASelectedFlownArrayShowsItsPickPointsAndFlyingLines) {
     ASSERT_FALSE(marks.Lines.empty());
     const TControl3D& frame = *a->ArrayList()[1];
     const TAlphaColor layer = editor().Layers.SelectedLayer->Color;
-    // Whether a pixel within a few of P (in the scene) has a colour like Want's, as drawn at 0.8.
-    const auto shows = [&](const QImage& image, const TPoint3D& p, const std::function<bool(QColor)>& want) {
-        const QPoint s = screenOf(p) * image.devicePixelRatio();
-        for (int dy = -3; dy <= 3; ++dy) {
-            for (int dx = -3; dx <= 3; ++dx) {
-                const QPoint at = s + QPoint(dx, dy);
-                if (image.rect().contains(at) && want(image.pixelColor(at))) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    };
     const QColor line = QColor::fromRgba(layer);
     const auto layerColour = [&](QColor c) {
         return std::abs(c.red() - line.red()) < 70 && std::abs(c.green() - line.green()) < 70 &&
                std::abs(c.blue() - line.blue()) < 70;
     };
-    const auto white = [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; };
 
     ASSERT_TRUE(gl()->IsReady());
     const QImage unselected = gl()->grabFramebuffer();
@@ -550,8 +552,184 @@ TEST_F(LineArrayWindow, ASelectedFlownArrayShowsItsPickPointsAndFlyingLines) {
         EXPECT_FALSE(shows(unselected, upper, layerColour));
     }
     for (const TPoint3D& cube : marks.Cubes) {
-        EXPECT_TRUE(shows(selected, frame.LocalToAbsolute3D(cube), white));
+        EXPECT_TRUE(shows(selected, frame.LocalToAbsolute3D(cube), isWhite));
     }
+}
+
+// Cabinets added below an array flown from one point and tilted down swing its centre of gravity
+// back past the frame's pick points: after each click the array hangs from the pick point its white
+// cube marks (the cube stays on the hanging point), and the warning box comes once, when the centre
+// first leaves the frame. Taken away again, the array hangs at once from the points it had.
+TEST_F(LineArrayWindow, CabinetsAddedAndRemovedHangTheArrayFromItsMarkedPickPoint) {
+    ASSERT_TRUE(startWithSeries());
+    TCabArray* a = addWithWizard(2);
+    ASSERT_NE(a, nullptr);
+    TLineArrayConfigFr* panel = panelOf(*a);
+    ASSERT_NE(panel, nullptr);
+    type(panel->RotZNumberBox, QStringLiteral("-15"));
+    ASSERT_DOUBLE_EQ(a->Tilt(), -15.0);
+    ASSERT_TRUE(a->IsObjectSelected());
+    const TControl3D& frame = *a->ArrayList()[1];
+    // The pick point marked after each click (0 for none).
+    std::vector<int> marked;
+    const auto hangsFromTheMark = [&] {
+        SCOPED_TRACE(a->NCabinets());
+        expectDrawnAsPlaced(*a);
+        const TRiggingMarks marks = RiggingMarks(*a);
+        marked.push_back(marks.Cubes.empty() ? 0 : a->MechanicalData().FlyingPoint);
+        if (marks.Cubes.empty()) {
+            return;
+        }
+        // The cube marks the point the array hangs from.
+        expectNear(frame.LocalToAbsolute3D(marks.Cubes[0]), a->Position(), 1e-4);
+        // Nor does the next splay change move it: a splay chosen on the last row and chosen back
+        // leaves the frame and the top cabinet where they were drawn.
+        ASSERT_TRUE(gl()->IsReady());
+        const QImage drawn = gl()->grabFramebuffer();
+        TCabArrayFr& last = *panel->CabinetRows().back();
+        chooseSplay(last, QStringLiteral("1"));
+        chooseSplay(last, QStringLiteral("0"));
+        EXPECT_EQ(changedPixels(drawn, gl()->grabFramebuffer(),
+                                {frame.LocalToAbsolute3D({0, 0, 0}), middleOf(*a->CabinetList()[0])}),
+                  0);
+    };
+    const std::string warning = "Gravity Center is out of range! ";
+    boxes.shown.clear();
+    for (int n = 3; n <= 8; ++n) {
+        QTest::mouseClick(panel->EditArrayCabB, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(a->NCabinets(), n);
+        hangsFromTheMark();
+        const bool out = a->MechanicalData().GravityCenterOutOfRange;
+        EXPECT_EQ(panel->WarningLabel->text().toStdString(), out ? warning : std::string());
+    }
+    EXPECT_EQ(marked, (std::vector<int>{2, 2, 1, 1, 0, 0}));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, warning);
+    EXPECT_EQ(boxes.shown[0].type, TMsgDlgType::mtWarning);
+
+    marked.clear();
+    for (int n = 7; n >= 2; --n) {
+        QTest::mouseClick(panel->RemoveArrayCabB, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(a->NCabinets(), n);
+        hangsFromTheMark();
+    }
+    EXPECT_EQ(marked, (std::vector<int>{0, 1, 1, 2, 2, 3}));
+    EXPECT_TRUE(panel->WarningLabel->text().isEmpty());
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+// AutoSplay from the Project menu aims the array whose tab is in front, none when a cluster's is.
+// Array 2 hangs higher than array 1 over the same two floors: its new splays swing its centre of
+// gravity behind the frame, and the warning box says so. Array 1 gets the same splays and tilt every
+// time, whatever pick point the splays and the tilt it had hung it from.
+TEST_F(LineArrayWindow, AutoSplayAimsTheArrayInFrontTheSameWayEveryTime) {
+    ASSERT_TRUE(startWithSeries());
+    for (const auto& [from, length] : {std::pair{11.0f, 10.0f}, {31.0f, 20.0f}}) {
+        ASSERT_NE(editor().Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Floor",
+                                                                      .Position = {from, 0, 0},
+                                                                      .Width = length,
+                                                                      .Depth = 20,
+                                                                      .Height = 0.125f,
+                                                                      .Type = TSurfaceType::qzaRectangle,
+                                                                      .Layer = editor().Layers.GlobalLayer}),
+                  nullptr);
+    }
+    TCabArray* a = addWithWizard(8);
+    ASSERT_NE(a, nullptr);
+    type(panelOf(*a)->ArraySelY, QStringLiteral("8"));
+    TCabArray* b = addWithWizard(8);
+    ASSERT_NE(b, nullptr);
+    type(panelOf(*b)->ArraySelY, QStringLiteral("10"));
+    // What a panel shows of the aim: the splay of every row, then the tilt.
+    const auto aimShown = [this](const TCabArray& x) {
+        QStringList shown;
+        for (const TCabArrayFr* row : panelOf(x)->CabinetRows()) {
+            shown << row->RotCabComboB->currentText();
+        }
+        return (shown << panelOf(x)->RotZNumberBox->text()).join(QLatin1Char(' ')).toStdString();
+    };
+    const std::string unaimed = aimShown(*a);
+    ASSERT_EQ(aimShown(*b), unaimed);
+    const auto boxesShown = [this] {
+        std::vector<std::string> texts;
+        for (const RecordingMessageBox::Entry& e : boxes.shown) {
+            texts.push_back(e.text + (e.type == TMsgDlgType::mtWarning ? " (warning)" : ""));
+        }
+        return texts;
+    };
+    const auto autoSplay = [this] {
+        clickMainMenu(QStringLiteral("&Project"), {QStringLiteral("AutoSplay Array in Selection")});
+    };
+    const std::vector<QString> selectArrays{QStringLiteral("Select Sound Sources"),
+                                            QStringLiteral("Select Line Arrays")};
+
+    // Array 1 pressed on its tab, then both arrays selected: array 2's tab comes to the front.
+    auto* strip = child<QTabBar>(main(), "LineArrayTabControl");
+    clickMainMenu(QStringLiteral("&Edit"), selectArrays);
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->tabRect(0).center());
+    ASSERT_TRUE(panelOf(*a)->isVisible());
+    clickMainMenu(QStringLiteral("&Edit"), selectArrays);
+    ASSERT_TRUE(panelOf(*b)->isVisible());
+    boxes.shown.clear();
+    autoSplay();
+    EXPECT_EQ(aimShown(*a), unaimed);
+    EXPECT_NE(aimShown(*b), unaimed);
+    const std::string warning = "Gravity Center is out of range! ";
+    EXPECT_EQ(boxesShown(), std::vector<std::string>{warning + " (warning)"});
+    EXPECT_EQ(panelOf(*b)->WarningLabel->text().toStdString(), warning);
+
+    // Array 1 in front: aimed from the wizard's splays, aimed again from the new ones by its panel's
+    // button, and again after another tilt and no splays: hung from another pick point each time it
+    // starts, aimed the same each time.
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->tabRect(0).center());
+    TLineArrayConfigFr* panel = panelOf(*a);
+    ASSERT_TRUE(panel->isVisible());
+    const std::string second = aimShown(*b);
+    std::vector<TPoint3D> hungFrom{a->OriginPoint()};
+    boxes.shown.clear();
+    autoSplay();
+    const std::string aimed = aimShown(*a);
+    EXPECT_NE(aimed, unaimed);
+    EXPECT_EQ(aimShown(*b), second);
+    EXPECT_EQ(boxesShown(), std::vector<std::string>{});
+    hungFrom.push_back(a->OriginPoint());
+    QTest::mouseClick(panel->AutoSplayArrayB, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(aimShown(*a), aimed);
+    type(panel->RotZNumberBox, QStringLiteral("5"));
+    for (TCabArrayFr* row : panel->CabinetRows()) {
+        if (row->RotCabComboB->currentText() != QLatin1String("0")) {
+            chooseSplay(*row, QStringLiteral("0"));
+        }
+    }
+    hungFrom.push_back(a->OriginPoint());
+    QTest::mouseClick(panel->AutoSplayArrayB, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(aimShown(*a), aimed);
+    EXPECT_NE(hungFrom[1], hungFrom[0]);
+    EXPECT_NE(hungFrom[2], hungFrom[0]);
+    EXPECT_NE(hungFrom[2], hungFrom[1]);
+    expectDrawnAsPlaced(*a);
+
+    // A new cluster's tab in front: nothing is aimed.
+    chooseSplay(*panel->CabinetRows().back(), QStringLiteral("10"));
+    const std::string chosen = aimShown(*a);
+    QTest::mouseClick(child<QToolButton>(main(), "NewClusterB"), Qt::LeftButton);
+    clickMenuPath(main()->findChild<QMenu*>(QStringLiteral("PopupModels")),
+                  {QStringLiteral("Sample Acoustics"), QStringLiteral("Category"),
+                   QStringLiteral("Line Array"), QStringLiteral("WA8")});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(project().NClusters(), 1);
+    ASSERT_FALSE(panel->isVisible());
+    boxes.shown.clear();
+    autoSplay();
+    click(middleOf(*a->CabinetList()[2]));
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(aimShown(*a), chosen);
+    EXPECT_EQ(aimShown(*b), second);
+    EXPECT_EQ(boxesShown(), std::vector<std::string>{});
 }
 
 // Two arrays selected show two tabs; a click on a tab puts its array in edition. The tilt and the
@@ -825,6 +1003,18 @@ TEST_F(MechanicalWindow, OpenedFromTheMenuAndThePanelItShowsTheArraysRecordAndMa
 
     // The menu on the second tab: array B, flown from one point.
     auto* strip = child<QTabBar>(main(), "LineArrayTabControl");
+    QObject::connect(strip, &QTabBar::tabBarClicked, [&](int i) {
+        std::cout << "clicked " << i << " ed " << editor().PanelSwitching.LineArrayTabControl.TabIndex()
+                  << std::endl;
+    });
+    QObject::connect(strip, &QTabBar::currentChanged, [&](int i) {
+        std::cout << "changed " << i << " ed " << editor().PanelSwitching.LineArrayTabControl.TabIndex()
+                  << std::endl;
+    });
+    std::cout << "focus before "
+              << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                              : std::string("none"))
+              << std::endl;
     QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->tabRect(1).center());
     ASSERT_EQ(b->OriginType(), TOriginType::qzaFlyOnePoint);
     whileOpen([&] { menu->trigger(); },

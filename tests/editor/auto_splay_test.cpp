@@ -96,7 +96,11 @@ TEST_F(AutoSplayFixture, EveryCabinetMeetsItsShareOfTheZone) {
     TMappingZone* zone = floor(5, 40);
     f.boxes.shown.clear();
     splay->AutoSplayArray(*a, {zone});
-    EXPECT_TRUE(f.boxes.shown.empty());
+    // The splays swing the lower cabinets back behind the frame's last pick point: the warning comes up
+    // once.
+    ASSERT_EQ(f.boxes.shown.size(), 1u);
+    EXPECT_EQ(f.boxes.shown[0].type, TMsgDlgType::mtWarning);
+    EXPECT_EQ(f.boxes.shown[0].text, "Gravity Center is out of range! ");
     ASSERT_EQ(chosen.size(), 8u);
 
     // The stretch the sweep covers runs from the floor's far edge (45 m) to its near edge (5 m): eight
@@ -118,6 +122,62 @@ TEST_F(AutoSplayFixture, EveryCabinetMeetsItsShareOfTheZone) {
         // The splay tables step by 1 degree up to 6, then by 2.
         const double step = std::abs(c.RotationAngle().Z) > 6.0f ? 2.0 : 1.0;
         EXPECT_NEAR(down(hit), down(target), step / 2 + 0.5 + 1e-3) << hit.X;
+    }
+    // Aimed again, the warning was there before: no box.
+    splay->AutoSplayArray(*a, {zone});
+    EXPECT_EQ(f.boxes.shown.size(), 1u);
+}
+
+// The same array over the same zones gets the same splays and tilt whatever splays it had before:
+// splays that hang it from another pick point of its frame, and a cabinet's own splay, which turns it
+// about its hinge, not about the point its aim is measured from. Flown from one point, it hangs at the
+// end from the pick point nearest its centre of gravity.
+TEST_F(AutoSplayFixture, TheSplaysBeforeMakeNoDifference) {
+    struct Case {
+        const char* name;
+        float zones[2][2]; // from, length
+        TOriginType origin;
+    };
+    const Case cases[] = {
+        {"flown from the pick point the splays give", {{10, 10}, {30, 20}}, TOriginType::qzaFlyOnePoint},
+        {"flown from two points", {{15, 10}, {27, 8}}, TOriginType::qzaFlyTwoPoints},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCabArray* a = flown(8);
+        a->SetOriginType(c.origin);
+        const std::vector<TMappingZone*> zones{floor(c.zones[0][0], c.zones[0][1]),
+                                               floor(c.zones[1][0], c.zones[1][1])};
+        std::vector<std::vector<float>> results;
+        std::vector<double> tilts;
+        for (const float before : {0.0f, 10.0f, 3.0f}) {
+            for (size_t i = 1; i < a->CabinetList().size(); ++i) {
+                a->CabinetList()[i]->SetRotationAngleZ(before);
+            }
+            // As the panel leaves it after a splay: hung from the pick point its mechanics give.
+            a->RecalcMechanics();
+            a->SetArrayOrigin();
+            splay->AutoSplayArray(*a, zones);
+            results.push_back(splays(*a));
+            tilts.push_back(a->Tilt());
+        }
+        EXPECT_EQ(results[1], results[0]);
+        EXPECT_EQ(results[2], results[0]);
+        EXPECT_EQ(tilts[1], tilts[0]);
+        EXPECT_EQ(tilts[2], tilts[0]);
+        a->RecalcMechanics();
+        const TMechanicalData& d = a->MechanicalData();
+        int32_t point = 1;
+        if (c.origin == TOriginType::qzaFlyOnePoint) {
+            ASSERT_FALSE(d.GravityCenterOutOfRange);
+            point = d.FlyingPoint;
+        }
+        const auto* frame = dynamic_cast<const TRiggingFrame*>(a->ArrayList()[1]);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(a->OriginPoint(), frame->Model()->PickPoints()[static_cast<size_t>(point - 1)]);
+        for (TMappingZone* z : zones) {
+            f.editor->Kinds.Get<TZoneKind>()->Remove(*z);
+        }
     }
 }
 
