@@ -262,6 +262,7 @@ void TObjectPanel::runExit(Binding& B, const std::string& Text) {
     if (!MayCommit(B.Field.Guard)) {
         return;
     }
+    B.Written = false;
     const TExitResult r = ExitField(B.Field, Text, host_.Units().LengthUnits, host_.FormatSettings());
     if (r.Committed) {
         ++commits_;
@@ -272,11 +273,11 @@ void TObjectPanel::runExit(Binding& B, const std::string& Text) {
     }
     // After a commit every field shows the object again: a setter may have adjusted the value, and one
     // value may imply others (a trapezium's height and slope). A field that hands its text on keeps the
-    // text; a commit may have removed the panel's object.
+    // text, and so does one whose text the editor wrote; a commit may have removed the panel's object.
     if (r.Committed && ShowsObject()) {
         const TFillScope fill(*this);
         for (Binding& other : fields_) {
-            if (other.Edit != edit || !B.Field.AlwaysCommit) {
+            if ((other.Edit != edit || !B.Field.AlwaysCommit) && !other.Written) {
                 ShowField(other.Edit);
             }
         }
@@ -289,6 +290,7 @@ void TObjectPanel::ShowField(QLineEdit* Edit) {
         return;
     }
     b->Edited = false;
+    b->Written = false;
     const QSignalBlocker block(Edit);
     fitToLimits(*Edit, b->Field, host_.Units().LengthUnits, host_.FormatSettings());
     Edit->setText(QStr(ShownText(b->Field, host_.Units().LengthUnits, host_.FormatSettings())));
@@ -534,6 +536,19 @@ std::string TObjectPanel::FocusedField() const {
         return {};
     }
     return StdStr(focus->objectName());
+}
+
+void TObjectPanel::ShowFieldText(const std::string& Field, const std::string& Text) {
+    const QString name = QStr(Field);
+    for (Binding& b : fields_) {
+        if (b.Edit->objectName() == name) {
+            b.Edited = false;
+            b.Written = true;
+            const QSignalBlocker block(b.Edit);
+            b.Edit->setText(QStr(Text));
+            return;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
