@@ -33,6 +33,7 @@ TOrnamentKind::TOrnamentKind(const TKindServices& Services, const TExtras& Extra
     Placement.InVenueList = true;
     Ranks = {3, 3, 2, 3, 3};
     Family = TKindFamily::Venue;
+    ChangesMaps = false;
     Ranks.Open = 70;
     Ranks.Insert = 40;
     Ranks.Clear = 70;
