@@ -132,7 +132,9 @@ void TEditorPanelHost::RemoveRequested(TQzControl3D& Obj) {
     if (kind->Placement.InVenueList) {
         ed_.PanelSwitching.ListAllZonesActionExecute();
     }
-    ed_.Events.MapsOutOfDate.Raise();
+    if (kind->ChangesMaps) {
+        ed_.Events.MapsOutOfDate.Raise();
+    }
 }
 void TEditorPanelHost::SelectRequested(TQzControl3D& Obj, bool Selected) {
     if (TObjectKind* kind = ed_.Kinds.KindOf(&Obj)) {

@@ -262,6 +262,7 @@ void TObjectPanel::runExit(Binding& B, const std::string& Text) {
     if (!MayCommit(B.Field.Guard)) {
         return;
     }
+    B.Written = false;
     const TExitResult r = ExitField(B.Field, Text, host_.Units().LengthUnits, host_.FormatSettings());
     if (r.Committed) {
         ++commits_;
@@ -273,12 +274,12 @@ void TObjectPanel::runExit(Binding& B, const std::string& Text) {
     // After a commit every field shows the object again: a setter may have adjusted the value, and one
     // value may imply others (a trapezium's height and slope). A field that hands its text on keeps the
     // text, and so does one filled in another format than it reads (it shows the value as read until
-    // the next fill); a commit may have removed the panel's object.
+    // the next fill) or one whose text the editor wrote; a commit may have removed the panel's object.
     if (r.Committed && ShowsObject()) {
         const TFillScope fill(*this);
         const bool keepsText = B.Field.AlwaysCommit || !B.Field.FillFormat.empty();
         for (Binding& other : fields_) {
-            if (other.Edit != edit || !keepsText) {
+            if ((other.Edit != edit || !keepsText) && !other.Written) {
                 ShowField(other.Edit);
             }
         }
@@ -291,6 +292,7 @@ void TObjectPanel::ShowField(QLineEdit* Edit) {
         return;
     }
     b->Edited = false;
+    b->Written = false;
     const QSignalBlocker block(Edit);
     fitToLimits(*Edit, b->Field, host_.Units().LengthUnits, host_.FormatSettings());
     Edit->setText(QStr(ShownText(b->Field, host_.Units().LengthUnits, host_.FormatSettings())));
@@ -539,6 +541,19 @@ std::string TObjectPanel::FocusedField() const {
         return {};
     }
     return StdStr(focus->objectName());
+}
+
+void TObjectPanel::ShowFieldText(const std::string& Field, const std::string& Text) {
+    const QString name = QStr(Field);
+    for (Binding& b : fields_) {
+        if (b.Edit->objectName() == name) {
+            b.Edited = false;
+            b.Written = true;
+            const QSignalBlocker block(b.Edit);
+            b.Edit->setText(QStr(Text));
+            return;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------

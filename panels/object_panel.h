@@ -184,6 +184,7 @@ public:
 
     // IObjectPanel
     std::string FocusedField() const override;
+    void ShowFieldText(const std::string& Field, const std::string& Text) override;
 
     // A mouse press with the left button alone and no modifier key (what opens a model menu).
     static bool IsPlainLeftPress(const QEvent* Event);
@@ -211,7 +212,8 @@ private:
     struct Binding {
         QLineEdit* Edit = nullptr;
         TFieldDescriptor Field;
-        bool Edited = false; // the user typed into it since it was last filled or committed
+        bool Edited = false;  // the user typed into it since it was last filled or committed
+        bool Written = false; // the editor wrote its text (ShowFieldText) since it was last filled
     };
     struct TextBinding {
         QLineEdit* Edit = nullptr;

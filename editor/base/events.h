@@ -209,6 +209,10 @@ struct TEditorEvents {
     TEvent<> ProjectOpened;
     // An edit made the maps on screen out of date. Raised by whoever edits; TRenderControl follows.
     TEvent<> MapsOutOfDate;
+    // Sources were taken away and the project sums the maps the others have computed, computing none
+    // anew ("Delete Cabinets"): the maps on screen stay current once the new sum is painted. Raised by
+    // TRemoval; TRenderControl follows.
+    TEvent<> CalculatedMapsResummed;
     // The memory the project needs changed (objects added or removed, resolution, quality). Raised by
     // whoever changed it; TRenderControl follows.
     TEvent<> MemoryChanged;

@@ -42,6 +42,10 @@ public:
     // The name of the field that has the keyboard focus ("RotAngleXEdit"), empty for none: the object
     // draws guide lines for some fields.
     virtual std::string FocusedField() const { return {}; }
+    // The editor writes a field's text itself after an edit of its own (a drag's write-back, a moved
+    // outline point): the field named Field ("PosYBegin") shows Text until the panel fills again.
+    // Nothing is committed.
+    virtual void ShowFieldText(const std::string& /*Field*/, const std::string& /*Text*/) {}
 };
 
 class TObjectKind;

@@ -37,10 +37,10 @@ double ShownAndReadBack(double Metres, double LengthUnits, const std::string& Pa
     return shown / LengthUnits;
 }
 
-TPoint3D PositionShownAndReadBack(const TPoint3D& P, double LengthUnits) {
-    return {static_cast<float>(ShownAndReadBack(P.X, LengthUnits, "0.000")),
-            static_cast<float>(-ShownAndReadBack(-P.Y, LengthUnits, "0.000")),
-            static_cast<float>(ShownAndReadBack(P.Z, LengthUnits, "0.000"))};
+TPoint3D PositionShownAndReadBack(const TPoint3D& P, double LengthUnits, const std::string& Pattern) {
+    return {static_cast<float>(ShownAndReadBack(P.X, LengthUnits, Pattern)),
+            static_cast<float>(-ShownAndReadBack(-P.Y, LengthUnits, Pattern)),
+            static_cast<float>(ShownAndReadBack(P.Z, LengthUnits, Pattern))};
 }
 
 } // namespace vendrel

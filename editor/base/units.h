@@ -32,7 +32,8 @@ std::vector<std::string> RotStepTexts();
 // "0.000", "0.00" ...) and reads it back (divided by LengthUnits): what a value becomes when it passes
 // through a panel. LengthUnits 1 rounds a shown value (an angle, a shown length) the same way.
 double ShownAndReadBack(double Metres, double LengthUnits, const std::string& Pattern);
-// A position as the position fields show it ("0.000", the height negated) and read it back.
-TPoint3D PositionShownAndReadBack(const TPoint3D& P, double LengthUnits);
+// A position as the position fields show it (Pattern, the height negated) and read it back.
+TPoint3D PositionShownAndReadBack(const TPoint3D& P, double LengthUnits,
+                                  const std::string& Pattern = "0.000");
 
 } // namespace vendrel

@@ -287,22 +287,25 @@ bool TCabinetKind::SwitchSource(TQzControl3D& Obj, bool On) {
 
 void TCabinetKind::RemoveCabinet(TCabinet* Cabinet) {
     svc_.Events.MapsOutOfDate.Raise();
-    if (Cabinet == nullptr) {
-        return;
+    if (Cabinet != nullptr) {
+        takeOut(*Cabinet);
     }
+}
+
+void TCabinetKind::takeOut(TCabinet& Cabinet) {
     TAcousticProject& project = svc_.Project;
     const auto cursor = TSmartCursor::HourGlass();
-    svc_.Removal.ForgetObject(Cabinet);
-    if (TControl3D* drawn = Cabinet->GraphicalObject) {
+    svc_.Removal.ForgetObject(&Cabinet);
+    if (TControl3D* drawn = Cabinet.GraphicalObject) {
         std::erase(ObjCabContainer, drawn);
-        Cabinet->GraphicalObject = nullptr;
+        Cabinet.GraphicalObject = nullptr;
         delete drawn;
     }
-    svc_.Objects.FreePanel(*Cabinet);
+    svc_.Objects.FreePanel(Cabinet);
     if (project.ProgressBar() != nullptr) {
         project.ProgressBar()->SetMax(project.TotalCabinets() - 1);
     }
-    project.RemoveCabinet(Cabinet);
+    project.RemoveCabinet(&Cabinet);
     for (size_t i = 0; i < project.Cabinets().size(); ++i) {
         if (project.Cabinets()[i]->GraphicalInterface) {
             project.Cabinets()[i]->SetNumberID(static_cast<int32_t>(i + 1));
@@ -339,6 +342,11 @@ bool TCabinetKind::RowTicked(const TQzControl3D& Obj) const {
 
 void TCabinetKind::Remove(TQzControl3D& Obj) {
     RemoveCabinet(&Of(Obj));
+}
+
+void TCabinetKind::RemoveTickedRow(TQzControl3D& Obj) {
+    // "Delete Cabinets" sums the maps the other cabinets have: what they computed stays valid.
+    takeOut(Of(Obj));
 }
 
 // ---------------------------------------------------------------------------------------------------

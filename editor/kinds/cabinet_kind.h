@@ -139,6 +139,7 @@ public:
     void ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const override;
     TQzControl3D* Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) override;
     void Remove(TQzControl3D& Obj) override;
+    void RemoveTickedRow(TQzControl3D& Obj) override;
     // Documents (cabinet_records.cpp)
     void SaveToProject(TProjectOut& Out) const override;
     void OpenFromProject(TProjectIn& In) override;
@@ -157,6 +158,9 @@ public:
     bool ModelChosen(TObject* Target, int32_t ModelTag) override;
 
 private:
+    // The removal of one cabinet, without marking the Render button.
+    void takeOut(TCabinet& Cabinet);
+
     TExtras x_;
 };
 

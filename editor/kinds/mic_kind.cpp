@@ -21,6 +21,7 @@ TMicKind::TMicKind(const TKindServices& Services, const TExtras& Extras)
     Ranks.Open = 50;
     Ranks.Clear = 20;
     RulerAtPosition = true;
+    ChangesMaps = false;
     Placement.Page = TMainPage::FreqRespTabItem;
     Mouse.StopWhilePasting = false;
     Mouse.ClickedOnEveryPress = true;

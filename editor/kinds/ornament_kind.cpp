@@ -33,6 +33,7 @@ TOrnamentKind::TOrnamentKind(const TKindServices& Services, const TExtras& Extra
     Placement.InVenueList = true;
     Ranks = {3, 3, 2, 3, 3};
     Family = TKindFamily::Venue;
+    ChangesMaps = false;
     Ranks.Open = 70;
     Ranks.Insert = 40;
     Ranks.Clear = 70;
@@ -333,8 +334,19 @@ void TOrnamentKind::WriteBack(TQzControl3D& Obj) {
     if (holder == nullptr) {
         return;
     }
-    Obj.SetPosition(PositionShownAndReadBack(holder->Position(), svc_.State.Units.LengthUnits));
+    // An ornament's position passes through its panel with two decimals: the model keeps what the
+    // fields show after the drag.
+    const std::string pattern = "0.00";
+    const double u = svc_.State.Units.LengthUnits;
+    Obj.SetPosition(PositionShownAndReadBack(holder->Position(), u, pattern));
     svc_.Objects.RefreshPanel(Obj);
+    if (auto* panel = PanelOf<IObjectPanel>(Obj)) {
+        const TFormatSettings& fs = svc_.State.FormatSettings;
+        const TPoint3D p = Obj.Position();
+        panel->ShowFieldText("PosX", FormatFloatPattern(pattern, p.X * u, fs));
+        panel->ShowFieldText("PosY", FormatFloatPattern(pattern, -p.Y * u, fs));
+        panel->ShowFieldText("PosZ", FormatFloatPattern(pattern, p.Z * u, fs));
+    }
 }
 
 void TOrnamentKind::MoveBy(TQzControl3D& Obj, const TPoint3D& D) {

@@ -2,6 +2,7 @@
 
 #include "acoustics/mapping_zone.h"
 #include "acoustics/project.h"
+#include "editor/base/editor_state.h"
 #include "editor/base/object_panels.h"
 #include "editor/kinds/zone_kind.h"
 #include "editor/objects/adding.h"
@@ -42,7 +43,8 @@ TPictureZoneSize PictureZoneSize(double MetersPerPixel, int32_t Width, int32_t H
     return size;
 }
 
-TZoneEditing::TZoneEditing(TAcousticProject& Project) : project_(Project) {}
+TZoneEditing::TZoneEditing(TAcousticProject& Project, const TEditorState& State)
+    : project_(Project), state_(State) {}
 
 namespace {
 
@@ -96,6 +98,8 @@ bool TZoneEditing::ChangePolygonPoints(TMappingZone& Zone, int32_t PointNumber, 
     }
     if (auto* panel = PanelOf<IObjectPanel>(Zone)) {
         panel->UpdateValues();
+        const double shown = (double(Zone.YBegin()) - h) * state_.Units.LengthUnits;
+        panel->ShowFieldText("PosYBegin", FormatFloatPattern("0.000", shown, state_.FormatSettings));
     }
     return true;
 }

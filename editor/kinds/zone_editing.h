@@ -12,6 +12,7 @@ namespace vendrel {
 class TAcousticProject;
 class TMappingZone;
 class TZoneKind;
+struct TEditorState;
 
 // A corner radius typed for a side of length Side (metres): the radius is at most the side, and the
 // partner radius on the same edge is cut so that the two fit.
@@ -40,7 +41,8 @@ TPictureZoneSize PictureZoneSize(double MetersPerPixel, int32_t Width, int32_t H
 
 class TZoneEditing {
 public:
-    explicit TZoneEditing(TAcousticProject& Project);
+    // State: the units and number format the panel's texts are written in.
+    TZoneEditing(TAcousticProject& Project, const TEditorState& State);
 
     // The zones' kind, which binds itself when it is registered (null: none).
     const TZoneKind* ZoneKind = nullptr;
@@ -48,12 +50,14 @@ public:
     // Moves point PointNumber (1 for the first; a negative number moves none) of a polygon zone's
     // outline to (X, Y, Z) in the zone's plane, then recomputes the zone from all its points: the
     // outline's winding made positive (the rows of the panel renumbered when it was reversed), begin
-    // corner (plus the listening level of a mapped zone), width, depth, drawing and panel. False, and
-    // nothing changed, for a zone of another type or a point number outside 1..n.
+    // corner (plus the listening level of a mapped zone), width, depth, drawing and panel; the panel's
+    // "Z" field shows the begin height without the listening level, the height of the drawn outline.
+    // False, and nothing changed, for a zone of another type or a point number outside 1..n.
     bool ChangePolygonPoints(TMappingZone& Zone, int32_t PointNumber, double X, double Y, double Z);
 
 private:
     TAcousticProject& project_;
+    const TEditorState& state_;
 };
 
 } // namespace vendrel

@@ -58,7 +58,7 @@ TPolygon outlineOf(const TMappingZone& zone) {
 TZoneKind::TZoneKind(const TKindServices& Services, const TExtras& Extras)
     : TKindOf<TMappingZone>(Services, "TMappingZone", " Zones"),
       ZoneAppearance(std::make_unique<TZoneAppearance>(Services.Events, Services.State, Services.Selection)),
-      ZoneEditing(std::make_unique<TZoneEditing>(Services.Project)),
+      ZoneEditing(std::make_unique<TZoneEditing>(Services.Project, Services.State)),
       PictureFlow(
           std::make_unique<TZonePictureFlow>(TZonePictureFlowDeps{.Events = Services.Events,
                                                                   .State = Services.State,

@@ -274,6 +274,9 @@ public:
     // The distance ruler measures from the object's own position when pressed on its drawn object
     // (a measurement point's cone), not from the point hit on its surface.
     bool RulerAtPosition = false;
+    // The kind's objects take part in the maps: removing one from its panel marks the Render button.
+    // Scenery and measurement points change no map.
+    bool ChangesMaps = true;
     // The scene menu that a right click on the view opens acts on the kind's object in edition (the
     // line array whose commands it holds), when the kind has one.
     bool SceneMenuActsOnCurrent = false;
@@ -435,6 +438,9 @@ public:
     // ---- Removal ----
     // Undoes what building the object made and has the project free it.
     virtual void Remove(TQzControl3D&) {}
+    // The same for an object whose row was ticked, by the kind's remove-ticked command
+    // (TKindCommands::RemoveTicked): the removal then sums the maps of the objects left.
+    virtual void RemoveTickedRow(TQzControl3D& Obj) { Remove(Obj); }
     // Every object of the kind goes, the last of its list first, locks or not.
     virtual void RemoveAll();
 

@@ -114,12 +114,13 @@ void TRemoval::RemoveTicked(const TUIAction& Command) {
                 }
             });
             for (auto it = ticked.rbegin(); it != ticked.rend(); ++it) {
-                kind->Remove(**it);
+                kind->RemoveTickedRow(**it);
             }
         }
     }
     project.ReCalculateAllMics();
     project.SumAllCalculatedMaps();
+    ed_.Events.CalculatedMapsResummed.Raise();
     ed_.Selection.UpdateAllSelection();
     ed_.Events.MemoryChanged.Raise();
 }

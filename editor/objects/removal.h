@@ -39,7 +39,7 @@ public:
 
 struct TRemovalDeps {
     TAcousticProject& Project;
-    TEditorEvents& Events; // raises ObjectRemoving and MemoryChanged
+    TEditorEvents& Events; // raises ObjectRemoving, MemoryChanged and CalculatedMapsResummed
     TEditorState& State;   // the guard held while objects go
     TKindRegistry& Kinds;
     TSelection& Selection;
@@ -62,8 +62,9 @@ public:
     // A kind's command that removes the ticked rows (TKindCommands::RemoveTicked, the loose cabinets'
     // "Delete Cabinets"), once its kind has asked: every object of the kinds that name Command whose row
     // is ticked (a row's box shows its object selected, or the list's header box ticked it) goes,
-    // protected ones spared; the maps are summed and the points recalculated once, also when no row was
-    // ticked.
+    // protected ones spared; the maps the objects left have computed are summed again and the points
+    // recalculated once, also when no row was ticked. No map is computed anew, so the Render button is
+    // left as it is (CalculatedMapsResummed).
     void RemoveTicked(const TUIAction& Command);
     // Each kind's remove-ticked command is enabled while it can take an object: a row of the kinds that
     // name it is ticked and its object is not protected. Run when the selection, the rows' boxes or the

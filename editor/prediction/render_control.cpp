@@ -100,6 +100,7 @@ TRenderControl::TRenderControl(const TRenderControlDeps& Deps) : deps_(Deps) {
     PistonCBox.SetEnabled(false);
     RefreshMsBox.SetEnabled(false);
     mapsOutOfDate_ = deps_.Events.MapsOutOfDate.Subscribe([this] { RenderButtonNeedsCalc(); });
+    mapsResummed_ = deps_.Events.CalculatedMapsResummed.Subscribe([this] { CalculatedMapsResummed(); });
     viewChanged_ = deps_.Events.ViewChanged.Subscribe([this](TViewType) { UpdateRenderButton(); });
     memoryChanged_ = deps_.Events.MemoryChanged.Subscribe([this] {
         UpdateRenderControls();
@@ -263,6 +264,19 @@ void TRenderControl::MapsOutOfDate() {
     if (RenderB.ImageIndex() != kImageNeedsCalc) {
         showNeedsCalc();
     }
+}
+
+void TRenderControl::CalculatedMapsResummed() {
+    TAcousticProject& p = deps_.Project;
+    // Continuous render sums by itself; maps already out of date wait for the Render button; with no
+    // cabinet left the zones' maps were cleared, which marked the button.
+    if (p.ContinuousRender() || shown_ != TRenderState::Calculated || requestBusy_ ||
+        RenderB.IndicatorEnabled() || p.TotalCabinets() == 0 || p.NMappingZones() == 0) {
+        return;
+    }
+    // Forced until the sum arrives: the all-maps handler shows the button from it and ends the force.
+    p.SetForceCalculation(true);
+    p.ExecuteAllMapsThread();
 }
 
 void TRenderControl::showNeedsCalc() {

@@ -126,6 +126,10 @@ public:
     // again): the button needs a calculation until maps arrive, whatever edit did it. A calculation
     // under way brings the maps itself. Runs no queued calls (it is called from inside the setters).
     void MapsOutOfDate();
+    // Sources were taken away and the project sums the maps the others computed: while the button
+    // shows the maps current and continuous render is off, the sum is run now (without the busy look),
+    // so the maps painted stay those of the project and the button stays as it is.
+    void CalculatedMapsResummed();
     void UpdateRenderButton() override;
     // The button's look from the project's summed-map state, without running queued calls or ending
     // a forced calculation (the window's creation).
@@ -180,8 +184,10 @@ private:
     bool mapsLost_ = false;
     // The state last raised: the button starts needing calculation.
     TRenderState shown_ = TRenderState::NeedsCalc;
-    // Edits elsewhere: the maps on screen out of date; the memory the project needs changed.
+    // Edits elsewhere: the maps on screen out of date or summed again; the memory the project needs
+    // changed.
     TSubscription mapsOutOfDate_;
+    TSubscription mapsResummed_;
     TSubscription memoryChanged_;
     // Another view shown: the Render button shows the maps' state for it.
     TSubscription viewChanged_;

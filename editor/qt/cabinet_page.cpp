@@ -1,5 +1,6 @@
-// The cabinets page: the command that adds a cabinet and one row per loose cabinet under column titles;
-// the title of the rows' external processes is a button to the page where the processes are edited.
+// The cabinets page: the command that adds a cabinet and one row per loose cabinet under column titles,
+// and the cabinet menu that the rows and the process list open. The title of the rows' external
+// processes is a button to the page where the processes are edited.
 
 #include "acoustics/cabinet.h"
 #include "editor/editor.h"
@@ -10,7 +11,9 @@
 #include "panels/object_panel.h"
 #include "panels/row_list.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,6 +31,7 @@ public:
     TMainPage Page() const override { return TMainPage::CabinetsTabItem; }
 
     void Build(TPageParts& Parts) override {
+        page_ = Parts.Widget;
         auto* add = new QToolButton(Parts.Commands);
         add->setObjectName(QStringLiteral("AddCabinetB"));
         add->setDefaultAction(pages_.Actions().Of(kind_.AddCabinetAction));
@@ -73,14 +77,42 @@ public:
         auto* row = new TCabinetsFr(pages_.Editor().PanelHost, Parts.Rows->Rows());
         row->setObjectName(QString::fromStdString(Request.Name));
         row->AsignedCabinet = &static_cast<TCabinet&>(Obj);
-        row->OnCabinetMenu = [this](const QPoint& At) { pages_.PopupCabinetMenu(true, At); };
+        row->OnCabinetMenu = [this](const QPoint& At) { PopupMenu(true, At); };
         Parts.Rows->AddRow(row, row->TitledFields());
         return row;
+    }
+
+    // "PopupCabinetMenu": "Add New Cabinet" (AddCabinetMenuItem, left out when a cabinet's row opens
+    // it) and "Delete Cabinets" (DelCabsMenuItem, enabled as its action).
+    bool PopupMenu(bool FromRow, const QPoint& GlobalPos) override {
+        if (menu_ == nullptr) {
+            menu_ = new QMenu(page_);
+            menu_->setObjectName(QStringLiteral("PopupCabinetMenu"));
+            // Items of their own: hiding "Add New Cabinet" here leaves the command everywhere else.
+            addItem_ = menu_->addAction(QString::fromStdString(kind_.AddCabinetAction.Caption()));
+            addItem_->setObjectName(QStringLiteral("AddCabinetMenuItem"));
+            TCabinetKind* kind = &kind_;
+            QObject::connect(addItem_, &QAction::triggered, menu_,
+                             [kind] { kind->AddCabinetAction.Click(); });
+            delCabsItem_ = menu_->addAction(QString::fromStdString(kind_.DeleteCabsAction.Caption()));
+            delCabsItem_->setObjectName(QStringLiteral("DelCabsMenuItem"));
+            QObject::connect(delCabsItem_, &QAction::triggered, menu_,
+                             [kind] { kind->DeleteCabsAction.Click(); });
+        }
+        addItem_->setVisible(!FromRow);
+        addItem_->setEnabled(kind_.AddCabinetAction.Enabled());
+        delCabsItem_->setEnabled(kind_.DeleteCabsAction.Enabled());
+        menu_->exec(GlobalPos);
+        return true;
     }
 
 private:
     TObjectPages& pages_;
     TCabinetKind& kind_;
+    QWidget* page_ = nullptr; // the page, the menu's parent
+    QMenu* menu_ = nullptr;
+    QAction* addItem_ = nullptr;
+    QAction* delCabsItem_ = nullptr;
 };
 
 } // namespace

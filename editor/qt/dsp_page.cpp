@@ -47,7 +47,7 @@ protected:
         if (Event->type() == QEvent::MouseButtonPress) {
             const auto* press = static_cast<QMouseEvent*>(Event);
             if (press->button() == Qt::RightButton) {
-                pages_.PopupCabinetMenu(false, press->globalPosition().toPoint());
+                pages_.PopupPageMenu(TMainPage::CabinetsTabItem, press->globalPosition().toPoint());
                 return true;
             }
         }

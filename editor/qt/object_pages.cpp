@@ -1,7 +1,6 @@
 #include "editor/qt/object_pages.h"
 
 #include "editor/editor.h"
-#include "editor/kinds/cabinet_kind.h"
 #include "editor/qt/ui_bindings.h"
 #include "panels/object_panel.h"
 #include "panels/row_list.h"
@@ -10,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QMenu>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -290,26 +288,12 @@ bool TObjectPages::eventFilter(QObject* Watched, QEvent* Event) {
     return QObject::eventFilter(Watched, Event);
 }
 
-void TObjectPages::PopupCabinetMenu(bool FromRow, const QPoint& GlobalPos) {
-    if (cabinetMenu_ == nullptr) {
-        cabinetMenu_ = new QMenu(Parts(TMainPage::CabinetsTabItem).Widget);
-        cabinetMenu_->setObjectName(QStringLiteral("PopupCabinetMenu"));
-        // Items of their own: hiding "Add New Cabinet" here leaves the command everywhere else.
-        addCabinetItem_ = cabinetMenu_->addAction(
-            QString::fromStdString(ed_.Kinds.Get<TCabinetKind>()->AddCabinetAction.Caption()));
-        addCabinetItem_->setObjectName(QStringLiteral("AddCabinetMenuItem"));
-        connect(addCabinetItem_, &QAction::triggered, this,
-                [this] { ed_.Kinds.Get<TCabinetKind>()->AddCabinetAction.Click(); });
-        delCabsItem_ = cabinetMenu_->addAction(
-            QString::fromStdString(ed_.Kinds.Get<TCabinetKind>()->DeleteCabsAction.Caption()));
-        delCabsItem_->setObjectName(QStringLiteral("DelCabsMenuItem"));
-        connect(delCabsItem_, &QAction::triggered, this,
-                [this] { ed_.Kinds.Get<TCabinetKind>()->DeleteCabsAction.Click(); });
+void TObjectPages::PopupPageMenu(TMainPage Page, const QPoint& GlobalPos) {
+    for (const auto& [type, page] : pages_) {
+        if (page->Page() == Page && page->PopupMenu(false, GlobalPos)) {
+            return;
+        }
     }
-    addCabinetItem_->setVisible(!FromRow);
-    addCabinetItem_->setEnabled(ed_.Kinds.Get<TCabinetKind>()->AddCabinetAction.Enabled());
-    delCabsItem_->setEnabled(ed_.Kinds.Get<TCabinetKind>()->DeleteCabsAction.Enabled());
-    cabinetMenu_->exec(GlobalPos);
 }
 
 TObjectKind* TObjectPages::kindOfType(const std::type_info& Type) const {

@@ -25,7 +25,6 @@
 
 class QAction;
 class QListWidget;
-class QMenu;
 class QPoint;
 class QStackedWidget;
 class QTabWidget;
@@ -76,6 +75,9 @@ public:
     virtual void Build(TPageParts&) {}
     // The panel of Obj in its place on the page.
     virtual IObjectPanel* NewPanel(TQzControl3D& Obj, const TPanelRequest& Request, TPageParts& Parts) = 0;
+    // The page's own pop-up menu at GlobalPos, shown until it closes, when the page has one: opened from
+    // elsewhere (FromRow false) or from one of its rows. False when the page has none.
+    virtual bool PopupMenu(bool /*FromRow*/, const QPoint& /*GlobalPos*/) { return false; }
 };
 
 class TObjectPages : public QObject, public IObjectPanels {
@@ -115,11 +117,9 @@ public:
     TEditor& Editor() const { return ed_; }
     TActionTable& Actions() const { return actions_; }
 
-    // The cabinet menu "PopupCabinetMenu" at GlobalPos, shown until it closes: "Add New Cabinet"
-    // (AddCabinetMenuItem, left out when a cabinet's row opens it) and "Delete Cabinets"
-    // (DelCabsMenuItem, enabled as its action).
-    void PopupCabinetMenu(bool FromRow, const QPoint& GlobalPos);
-    QMenu* CabinetMenu() const { return cabinetMenu_; }
+    // The pop-up menu of a page of the main tab control, opened from another page (the process list
+    // opens the cabinets page's menu): the first of the page's kinds' menus.
+    void PopupPageMenu(TMainPage Page, const QPoint& GlobalPos);
 
     QStackedWidget* ZonesTabControl() { return Parts(TMainPage::VenueAndZonesTabItem).Tabs; }
     QListWidget* ZonesListBox() const { return zonesList_; }
@@ -144,9 +144,6 @@ private:
     std::map<const QObject*, QWidget*> areaOf_; // each command column's panel area
     QListWidget* zonesList_ = nullptr;
     QWidget* label8_ = nullptr;
-    QMenu* cabinetMenu_ = nullptr;
-    QAction* addCabinetItem_ = nullptr;
-    QAction* delCabsItem_ = nullptr;
     // The editor's objects get their panels here while the pages live.
     TViewConnection<IObjectPanels> panelsView_;
     // The tab stacks' and the zone list's mirrors, emptied first when the pages go.

@@ -819,8 +819,30 @@ TEST_F(ObjectsWindow, DrawnPointsMakeAZoneEscapeDropsThemAndALineIsRefused) {
     }
     click({0, 0, 0});
     ASSERT_EQ(project().NMappingZones(), 1);
-    EXPECT_EQ(project().MappingZones()[0]->NPolygonPoints(), 3);
-    EXPECT_EQ(project().MappingZones()[0]->SurfaceType(), TSurfaceType::qzaPolygon);
+    TMappingZone& drawn = *project().MappingZones()[0];
+    EXPECT_EQ(drawn.NPolygonPoints(), 3);
+    EXPECT_EQ(drawn.SurfaceType(), TSurfaceType::qzaPolygon);
+
+    // Mapped 1.2 m above its outline, the zone's begin corner carries the listening height; after a
+    // point is moved in its row, the "Z" field still shows the height of the outline.
+    TZoneFr* panel = panelOf(drawn);
+    ASSERT_NE(panel, nullptr);
+    QTRY_VERIFY(panel->isVisible());
+    const auto type = [](QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    };
+    type(panel->AudienceLevelNB, QStringLiteral("1.2"));
+    ASSERT_FLOAT_EQ(drawn.ListenLevel(), 1.2f);
+    const QString outlineHeight = panel->PosYBegin->text();
+    const float beginHeight = drawn.YBegin();
+    ASSERT_EQ(panel->VertexRows().size(), 3u);
+    QLineEdit* x = panel->VertexRows()[1].XBox;
+    type(x, QString::number(x->text().toDouble() + 1));
+    EXPECT_NEAR(drawn.YBegin(), beginHeight + 1.2, 1e-4);
+    EXPECT_EQ(panel->PosYBegin->text(), outlineHeight);
 
     QTest::mouseClick(draw, Qt::LeftButton);
     click({10, 0, 0});

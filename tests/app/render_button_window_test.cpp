@@ -1,8 +1,10 @@
 // The Render button as drawn, with continuous rendering off: every edit that clears or invalidates the
 // maps on screen turns it from green to red, by whatever command, panel, row or window it is made; the
-// edits that change nothing the maps depend on (an ornament, a measurement point) leave it green.
+// edits that change nothing the maps depend on (an ornament, a measurement point) leave it green, and so
+// does "Delete Cabinets", which paints the sum of the maps the other sources have.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -12,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +40,7 @@
 #include "panels/mic_panel.h"
 #include "panels/ornament_panel.h"
 #include "panels/zone_panel.h"
+#include "platform/core/bitmap.h"
 #include "platform/core/camera.h"
 #include "window_fixture.h"
 
@@ -87,6 +92,22 @@ protected:
         QCoreApplication::sendEvent(gl(), &move);
         QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, p);
         QCoreApplication::processEvents();
+    }
+    // The colour the 3D view shows at a point of the scene.
+    QColor viewPixel(const TPoint3D& at) {
+        gl()->update();
+        QCoreApplication::processEvents();
+        const QImage frame = gl()->grabFramebuffer();
+        return frame.pixelColor(screenOf(at) * frame.devicePixelRatio());
+    }
+    // Whether a colour is one of the level palette's (within 3 per channel): a painted map, not a zone
+    // without one.
+    bool isPaletteColour(QColor c) const {
+        const std::vector<TAlphaColor>& palette = project().MappingColors();
+        return std::any_of(palette.begin(), palette.end(), [&c](TAlphaColor p) {
+            return std::max({std::abs(c.red() - RedOf(p)), std::abs(c.green() - GreenOf(p)),
+                             std::abs(c.blue() - BlueOf(p))}) <= 3;
+        });
     }
     // The button's fill beside its caption, as the window draws it now.
     QColor renderButtonFill() {
@@ -230,6 +251,46 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
              typeInto(row->MicDistanceBox, QStringLiteral("2"));
              ASSERT_NEAR(point.Position().X, 3, 1e-4);
              ASSERT_FLOAT_EQ(point.MicDelay_ms(), 2);
+         },
+         false},
+        {"the ornament panel's Remove",
+         [&] {
+             showPage("VenueAndZonesTabItem");
+             clickView(ornament->Position() + ornament->Model()->OriginCenter());
+             auto* panel = panelOf<TOrnamentFr>(*ornament);
+             ASSERT_NE(panel, nullptr);
+             QTRY_VERIFY(panel->isVisible());
+             QTest::mouseClick(panel->RemoveButton, Qt::LeftButton);
+             ASSERT_EQ(project().NOrnaments(), 0);
+         },
+         false},
+        {"Delete Cabinets on the loose cabinet's ticked row",
+         [&] {
+             // Ahead of the cabinet, where it is louder than the cluster beside it, the map in the 3D
+             // view shows the cluster's level alone once the maps are summed again, without a render.
+             for (QToolButton* b : main()->findChildren<QToolButton*>()) {
+                 if (b->isVisible() && b->defaultAction() != nullptr &&
+                     b->defaultAction()->objectName() == QStringLiteral("ThreeDviewAction")) {
+                     QTest::mouseClick(b, Qt::LeftButton);
+                 }
+             }
+             ASSERT_EQ(project().ViewType(), TViewType::qzaThreeDView);
+             const TPoint3D ahead = cabinet->Position() + TPoint3D(3, -zone.ListenLevel(), 1);
+             const QColor before = viewPixel(ahead);
+             ASSERT_TRUE(isPaletteColour(before)) << before.name().toStdString();
+             showPage("CabinetsTabItem");
+             QTest::mouseClick(panelOf<TCabinetsFr>(*cabinet)->SelCheckBox, Qt::LeftButton);
+             boxes.answers.push_back(TModalResult::mrYes);
+             QTest::mouseClick(child<QToolButton>("RemoveCabsB"), Qt::LeftButton);
+             ASSERT_EQ(project().NCabinets(), 0);
+             ASSERT_EQ(project().NClusters(), 1);
+             EXPECT_TRUE(testing::ProcessEventsUntil(
+                 [&] {
+                     const QColor now = viewPixel(ahead);
+                     return now != before && isPaletteColour(now);
+                 },
+                 10000))
+                 << before.name().toStdString() << " " << viewPixel(ahead).name().toStdString();
          },
          false},
     };

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <tuple>
 
 #include "acoustics/cab_model.h"
 #include "acoustics/mapping_zone.h"
@@ -662,7 +663,14 @@ TEST_F(VenueWindow, OrnamentsArePlacedFromThePickerDraggedEditedInTheirTabAndRem
     EXPECT_NEAR(first.Position().X, before.X + 3, 0.05);
     EXPECT_NEAR(first.Position().Z, before.Z + 1, 0.05);
     EXPECT_FLOAT_EQ(first.Position().Y, before.Y);
-    EXPECT_EQ(panel->PosX->text(), QString::number(first.Position().X, 'f', 3));
+    // The release writes the drawn place into the fields with two decimals, and the ornament keeps
+    // what they show.
+    const TPoint3D drawnAt = first.GraphicalObject->Position();
+    for (const auto& [field, drawnValue, kept] : {std::tuple{panel->PosX, drawnAt.X, first.Position().X},
+                                                  std::tuple{panel->PosZ, drawnAt.Z, first.Position().Z}}) {
+        EXPECT_EQ(field->text(), QString::number(drawnValue, 'f', 2)) << drawnValue;
+        EXPECT_FLOAT_EQ(kept, field->text().toFloat());
+    }
     // Locked, the same drag leaves it where it is.
     const TPoint3D moved = first.Position();
     main()->findChild<QAction*>(QStringLiteral("LockSelAction"))->trigger();

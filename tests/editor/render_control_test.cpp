@@ -14,6 +14,7 @@
 #include "dsp/gain_delay.h"
 #include "dsp/peqs.h"
 #include "editor/dsp/dsp_processes.h"
+#include "editor/kinds/cabinet_kind.h"
 #include "editor/prediction/palettes.h"
 #include "platform/core/mem_ini_file.h"
 #include "render_fixture.h"
@@ -272,6 +273,68 @@ TEST(RenderControl, ContinuousRenderRepaintsAMovedCabinetByItself) {
     r.ContinuousRenderItem.Click();
     EXPECT_FALSE(f.project->ContinuousRender());
     EXPECT_FALSE(ini.ReadBool("Options", "ContinuousRender", true));
+}
+
+// Delete Cabinets with continuous render off: the maps the cabinets left have are summed again and
+// painted while the Render button stays calculated, and the levels are those a render from scratch
+// gives; with no cabinet left the zone's map is cleared and the button asks for a calculation.
+TEST(RenderControl, DeleteCabinetsPaintsTheSumOfTheOthersAndAnEmptyProjectNeedsARender) {
+    RenderFixture f;
+    TMappingZone& zone = f.addZone();
+    TCabinet& left = f.addCabinet({-8, -6, 0});
+    TCabinet& right = f.addCabinet({8, -6, 0});
+    TRenderControl& r = f.editor->Render;
+    TCabinetKind& kind = *f.editor->Kinds.Get<TCabinetKind>();
+    int arrivals = 0;
+    const TSubscription arrived = f.editor->Events.RenderStateChanged.Subscribe(
+        [&arrivals](TRenderState s) { arrivals += s == TRenderState::MapsReceived ? 1 : 0; });
+    const auto awaitArrival = [&f, &arrivals](int count) {
+        return testing::WaitUntil([&] { return arrivals >= count; }, 20000, [&] { f.ui.Pump(); });
+    };
+    r.RenderBClick();
+    ASSERT_TRUE(awaitArrival(1));
+    ASSERT_EQ(r.RenderB.ImageIndex(), 41);
+    const auto levels = [&zone] {
+        const auto& sum = zone.MapSum()->MapRealFreq();
+        std::vector<float> all;
+        for (int y = 0; y < zone.DepthPixels(); ++y) {
+            for (int x = 0; x < zone.WidthPixels(); ++x) {
+                all.push_back(sum.At(0, x, y));
+            }
+        }
+        return all;
+    };
+    const std::vector<float> both = levels();
+
+    std::vector<int> looks;
+    r.RenderB.OnMirror = [&] { looks.push_back(r.RenderB.ImageIndex()); };
+    right.SetIsObjectSelected(true);
+    f.boxes.answers.push_back(TModalResult::mrYes);
+    kind.DeleteCabsActionExecute();
+    ASSERT_EQ(f.project->NCabinets(), 1);
+    ASSERT_TRUE(awaitArrival(2));
+    r.RenderB.OnMirror = nullptr;
+    EXPECT_TRUE(std::all_of(looks.begin(), looks.end(), [](int image) { return image == 41; }));
+    EXPECT_EQ(r.RenderB.ImageIndex(), 41);
+    EXPECT_FALSE(f.project->ForceCalculation());
+    const std::vector<float> summed = levels();
+    ASSERT_EQ(summed.size(), both.size());
+    EXPECT_LT(summed.back(), both.back() - 6); // the right edge lost its loud cabinet
+    r.RenderBClick();
+    ASSERT_TRUE(awaitArrival(3));
+    const std::vector<float> fresh = levels();
+    ASSERT_EQ(fresh.size(), summed.size());
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        ASSERT_NEAR(summed[i], fresh[i], 1e-3) << i;
+    }
+
+    left.SetIsObjectSelected(true);
+    f.boxes.answers.push_back(TModalResult::mrYes);
+    kind.DeleteCabsActionExecute();
+    ASSERT_EQ(f.project->TotalCabinets(), 0);
+    f.ui.Pump();
+    EXPECT_TRUE(zone.IsMapCleared());
+    EXPECT_EQ(r.RenderB.ImageIndex(), 42);
 }
 
 TEST(RenderControl, BandAndCentreFrequencyFollowTheLists) {
