@@ -185,6 +185,14 @@ void TObjectPages::buildTabStack(TPageParts& Parts, TUITabs& Tabs) {
                 tabs->Click(strip->tabData(shown).toInt());
             }
         });
+        // The strip also moves on its own (the wheel turned over it, the arrow keys): the tab it marks
+        // is chosen as by a click, so that the page under it shows that tab's object. The mirror
+        // below blocks this signal; a click has made its tab the active one before the strip moves.
+        connect(strip, &QTabBar::currentChanged, this, [strip, tabs](int shown) {
+            if (shown >= 0 && strip->tabData(shown).toInt() != tabs->TabIndex()) {
+                tabs->Click(strip->tabData(shown).toInt());
+            }
+        });
     }
     Tabs.OnAdded = [parts](int index) {
         auto* page = new QWidget(parts->Tabs);

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "acoustics/cabinet.h"
+#include "acoustics/cluster.h"
 #include "acoustics/line_array.h"
 #include "acoustics/mapping_zone.h"
 #include "acoustics/project.h"
@@ -45,6 +47,8 @@
 #include "editor/qt/viewport_panel.h"
 #include "editor/views/array_drawing.h"
 #include "panels/array_wizard_dialog.h"
+#include "panels/cluster_panel.h"
+#include "panels/group_panel.h"
 #include "panels/layer_list.h"
 #include "panels/line_array_panel.h"
 #include "panels/mechanical_form.h"
@@ -827,6 +831,106 @@ TEST_F(LineArrayWindow, TabsFieldsAndAReopenedProject) {
     click(middleOf(*again->CabinetList()[1]));
     EXPECT_EQ(selection(), std::vector<TObject*>{again});
     EXPECT_EQ(kind().ArrayInEdition(), again);
+}
+
+// The strip and the page under it show the same object however a tab is chosen: clicked, the wheel
+// turned over the strip or the arrow keys. The fields are those of the chosen array or cluster, the
+// selection stays as it was, and AutoSplay from the Project menu aims the array the strip shows.
+TEST_F(LineArrayWindow, ThePageShowsTheObjectOfTheTabChosenInTheStrip) {
+    ASSERT_TRUE(startWithSeries());
+    ASSERT_NE(editor().Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Floor",
+                                                                  .Position = {11, 0, 0},
+                                                                  .Width = 10,
+                                                                  .Depth = 20,
+                                                                  .Height = 0.125f,
+                                                                  .Type = TSurfaceType::qzaRectangle,
+                                                                  .Layer = editor().Layers.GlobalLayer}),
+              nullptr);
+    TCabArray* a = addWithWizard(8);
+    ASSERT_NE(a, nullptr);
+    type(panelOf(*a)->ArrayNameEdit, QStringLiteral("Left"));
+    type(panelOf(*a)->ArraySelY, QStringLiteral("8"));
+    TCabArray* b = addWithWizard(8);
+    ASSERT_NE(b, nullptr);
+    type(panelOf(*b)->ArrayNameEdit, QStringLiteral("Right"));
+    type(panelOf(*b)->ArraySelY, QStringLiteral("8"));
+    QTest::mouseClick(child<QToolButton>(main(), "NewClusterB"), Qt::LeftButton);
+    clickMenuPath(main()->findChild<QMenu*>(QStringLiteral("PopupModels")),
+                  {QStringLiteral("Sample Acoustics"), QStringLiteral("Category"),
+                   QStringLiteral("Line Array"), QStringLiteral("WA8")});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(project().NClusters(), 1);
+    auto* clusterPanel = PanelOf<TClusterFr>(*project().Clusters()[0]);
+    ASSERT_NE(clusterPanel, nullptr);
+    type(clusterPanel->ArrayNameEdit, QStringLiteral("Centre"));
+    clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Select All")});
+    const std::vector<TObject*> all = selection();
+    auto* strip = child<QTabBar>(main(), "LineArrayTabControl");
+    ASSERT_EQ(strip->count(), 3);
+
+    // The tab the strip marks, then the name field of each panel shown under it.
+    const auto seen = [this, strip] {
+        std::string text = strip->tabText(strip->currentIndex()).toStdString() + ":";
+        for (const TGroupPanel* p : main()->findChildren<TGroupPanel*>()) {
+            if (p->isVisible()) {
+                text += " " + p->ArrayNameEdit->text().toStdString();
+            }
+        }
+        return text;
+    };
+    const auto clickTab = [strip](int i) {
+        return [strip, i] {
+            QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->tabRect(i).center());
+        };
+    };
+    const auto wheel = [strip](int notch) {
+        return [strip, notch] {
+            const QPoint at = strip->rect().center();
+            QWheelEvent e(at, strip->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(strip, &e);
+        };
+    };
+    const auto key = [strip](Qt::Key k) {
+        return [strip, k] {
+            strip->setFocus();
+            QTest::keyClick(strip, k);
+        };
+    };
+    const struct {
+        const char* how;
+        std::function<void()> choose;
+        std::string shown;
+    } steps[] = {
+        {"click on Array 1", clickTab(0), "Array 1: Left"},
+        {"click on Cluster 1", clickTab(2), "Cluster 1: Centre"},
+        {"click on Array 2", clickTab(1), "Array 2: Right"},
+        {"Right key", key(Qt::Key_Right), "Cluster 1: Centre"},
+        {"Left key", key(Qt::Key_Left), "Array 2: Right"},
+        {"wheel towards the next tab", wheel(-120), "Cluster 1: Centre"},
+        {"wheel towards the previous tab", wheel(120), "Array 2: Right"},
+        {"wheel towards the previous tab again", wheel(120), "Array 1: Left"},
+    };
+    for (const auto& step : steps) {
+        step.choose();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(seen(), step.shown) << step.how;
+    }
+    EXPECT_EQ(selection(), all);
+
+    // Array 1 shown after the wheel: it is the one aimed.
+    const auto splays = [this](const TCabArray& x) {
+        QStringList shown;
+        for (const TCabArrayFr* row : panelOf(x)->CabinetRows()) {
+            shown << row->RotCabComboB->currentText();
+        }
+        return shown.join(QLatin1Char(' ')).toStdString();
+    };
+    const std::string before = splays(*a);
+    ASSERT_EQ(splays(*b), before);
+    clickMainMenu(QStringLiteral("&Project"), {QStringLiteral("AutoSplay Array in Selection")});
+    EXPECT_NE(splays(*a), before);
+    EXPECT_EQ(splays(*b), before);
 }
 
 // Ten asked of a model flown eight at most: the wizard says so and builds eight, which hang within
