@@ -1107,18 +1107,6 @@ TEST_F(MechanicalWindow, OpenedFromTheMenuAndThePanelItShowsTheArraysRecordAndMa
 
     // The menu on the second tab: array B, flown from one point.
     auto* strip = child<QTabBar>(main(), "LineArrayTabControl");
-    QObject::connect(strip, &QTabBar::tabBarClicked, [&](int i) {
-        std::cout << "clicked " << i << " ed " << editor().PanelSwitching.LineArrayTabControl.TabIndex()
-                  << std::endl;
-    });
-    QObject::connect(strip, &QTabBar::currentChanged, [&](int i) {
-        std::cout << "changed " << i << " ed " << editor().PanelSwitching.LineArrayTabControl.TabIndex()
-                  << std::endl;
-    });
-    std::cout << "focus before "
-              << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
-                                              : std::string("none"))
-              << std::endl;
     QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->tabRect(1).center());
     ASSERT_EQ(b->OriginType(), TOriginType::qzaFlyOnePoint);
     whileOpen([&] { menu->trigger(); },
