@@ -115,6 +115,17 @@ protected:
         return f->LocalToAbsolute3D({0, 0, 0});
     }
 
+    // A floor of 20 m depth, From metres ahead of the origin and Length long.
+    TMappingZone* addFloor(float From, float Length) {
+        return editor().Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Floor",
+                                                                   .Position = {From, 0, 0},
+                                                                   .Width = Length,
+                                                                   .Depth = 20,
+                                                                   .Height = 0.125f,
+                                                                   .Type = TSurfaceType::qzaRectangle,
+                                                                   .Layer = editor().Layers.GlobalLayer});
+    }
+
     // "Add Line Array" with the wizard driven as a user does: flown, the series ("Wide Array"), Quantity
     // of the model (the WA8), no other model.
     TCabArray* addWithWizard(int Quantity, const QString& Series = QStringLiteral("Wide Array"),
@@ -631,14 +642,7 @@ TEST_F(LineArrayWindow, CabinetsAddedAndRemovedHangTheArrayFromItsMarkedPickPoin
 TEST_F(LineArrayWindow, AutoSplayAimsTheArrayInFrontTheSameWayEveryTime) {
     ASSERT_TRUE(startWithSeries());
     for (const auto& [from, length] : {std::pair{11.0f, 10.0f}, {31.0f, 20.0f}}) {
-        ASSERT_NE(editor().Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Floor",
-                                                                      .Position = {from, 0, 0},
-                                                                      .Width = length,
-                                                                      .Depth = 20,
-                                                                      .Height = 0.125f,
-                                                                      .Type = TSurfaceType::qzaRectangle,
-                                                                      .Layer = editor().Layers.GlobalLayer}),
-                  nullptr);
+        ASSERT_NE(addFloor(from, length), nullptr);
     }
     TCabArray* a = addWithWizard(8);
     ASSERT_NE(a, nullptr);
@@ -838,14 +842,7 @@ TEST_F(LineArrayWindow, TabsFieldsAndAReopenedProject) {
 // selection stays as it was, and AutoSplay from the Project menu aims the array the strip shows.
 TEST_F(LineArrayWindow, ThePageShowsTheObjectOfTheTabChosenInTheStrip) {
     ASSERT_TRUE(startWithSeries());
-    ASSERT_NE(editor().Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Floor",
-                                                                  .Position = {11, 0, 0},
-                                                                  .Width = 10,
-                                                                  .Depth = 20,
-                                                                  .Height = 0.125f,
-                                                                  .Type = TSurfaceType::qzaRectangle,
-                                                                  .Layer = editor().Layers.GlobalLayer}),
-              nullptr);
+    ASSERT_NE(addFloor(11, 10), nullptr);
     TCabArray* a = addWithWizard(8);
     ASSERT_NE(a, nullptr);
     type(panelOf(*a)->ArrayNameEdit, QStringLiteral("Left"));
