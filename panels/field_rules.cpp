@@ -65,6 +65,20 @@ TExitResult ExitField(const TFieldDescriptor& Field, const std::string& Text, do
     return {read.Text, true};
 }
 
+TFieldDescriptor OffsetField(const TFieldDescriptor& Field, double Offset) {
+    TFieldDescriptor f = Field;
+    if (Offset == 0.0) {
+        return f;
+    }
+    if (Field.Get) {
+        f.Get = [get = Field.Get, Offset] { return get() - Offset; };
+    }
+    if (Field.Set) {
+        f.Set = [set = Field.Set, Offset](double v) { set(v + Offset); };
+    }
+    return f;
+}
+
 bool StepFieldText(const std::string& Text, double Step, const std::string& StepFormat,
                    const TFormatSettings& Settings, std::string& NewText) {
     std::string typed = Text;

@@ -75,6 +75,11 @@ struct TExitResult {
 TExitResult ExitField(const TFieldDescriptor& Field, const std::string& Text, double LengthUnits,
                       const TFormatSettings& Settings);
 
+// The field read from a text that shows the object's value less Offset (model units): its getter answers
+// the value less Offset and its setter adds Offset back, so the exit rule compares and commits in the
+// quantity the text shows.
+TFieldDescriptor OffsetField(const TFieldDescriptor& Field, double Offset);
+
 // Up and Down: the typed number plus Step, in StepFormat; false when the text is not a number.
 bool StepFieldText(const std::string& Text, double Step, const std::string& StepFormat,
                    const TFormatSettings& Settings, std::string& NewText);

@@ -262,8 +262,13 @@ void TObjectPanel::runExit(Binding& B, const std::string& Text) {
     if (!MayCommit(B.Field.Guard)) {
         return;
     }
+    // A text the editor wrote is read in the quantity it shows; the setter may write the field again.
+    const bool written = B.Written;
+    const double offset = B.WrittenOffset;
     B.Written = false;
-    const TExitResult r = ExitField(B.Field, Text, host_.Units().LengthUnits, host_.FormatSettings());
+    B.WrittenOffset = 0.0;
+    const TExitResult r = ExitField(written ? OffsetField(B.Field, offset) : B.Field, Text,
+                                    host_.Units().LengthUnits, host_.FormatSettings());
     if (r.Committed) {
         ++commits_;
     }
@@ -271,13 +276,19 @@ void TObjectPanel::runExit(Binding& B, const std::string& Text) {
         const QSignalBlocker block(edit);
         edit->setText(QStr(r.Text));
     }
+    const bool keepsText = B.Field.AlwaysCommit || !B.Field.FillFormat.empty();
+    if ((!r.Committed || keepsText) && written && !B.Written) {
+        // The field keeps the text as read, in the quantity it was written in.
+        B.Written = true;
+        B.WrittenOffset = offset;
+    }
     // After a commit every field shows the object again: a setter may have adjusted the value, and one
     // value may imply others (a trapezium's height and slope). A field that hands its text on keeps the
     // text, and so does one filled in another format than it reads (it shows the value as read until
-    // the next fill) or one whose text the editor wrote; a commit may have removed the panel's object.
+    // the next fill) or one whose text the editor wrote (with the quantity it was written in); a commit
+    // may have removed the panel's object.
     if (r.Committed && ShowsObject()) {
         const TFillScope fill(*this);
-        const bool keepsText = B.Field.AlwaysCommit || !B.Field.FillFormat.empty();
         for (Binding& other : fields_) {
             if ((other.Edit != edit || !keepsText) && !other.Written) {
                 ShowField(other.Edit);
@@ -293,6 +304,7 @@ void TObjectPanel::ShowField(QLineEdit* Edit) {
     }
     b->Edited = false;
     b->Written = false;
+    b->WrittenOffset = 0.0;
     const QSignalBlocker block(Edit);
     fitToLimits(*Edit, b->Field, host_.Units().LengthUnits, host_.FormatSettings());
     Edit->setText(QStr(ShownText(b->Field, host_.Units().LengthUnits, host_.FormatSettings())));
@@ -543,12 +555,13 @@ std::string TObjectPanel::FocusedField() const {
     return StdStr(focus->objectName());
 }
 
-void TObjectPanel::ShowFieldText(const std::string& Field, const std::string& Text) {
+void TObjectPanel::ShowFieldText(const std::string& Field, const std::string& Text, double Offset) {
     const QString name = QStr(Field);
     for (Binding& b : fields_) {
         if (b.Edit->objectName() == name) {
             b.Edited = false;
             b.Written = true;
+            b.WrittenOffset = Offset;
             const QSignalBlocker block(b.Edit);
             b.Edit->setText(QStr(Text));
             return;

@@ -184,7 +184,7 @@ public:
 
     // IObjectPanel
     std::string FocusedField() const override;
-    void ShowFieldText(const std::string& Field, const std::string& Text) override;
+    void ShowFieldText(const std::string& Field, const std::string& Text, double Offset = 0.0) override;
 
     // A mouse press with the left button alone and no modifier key (what opens a model menu).
     static bool IsPlainLeftPress(const QEvent* Event);
@@ -212,8 +212,12 @@ private:
     struct Binding {
         QLineEdit* Edit = nullptr;
         TFieldDescriptor Field;
-        bool Edited = false;  // the user typed into it since it was last filled or committed
-        bool Written = false; // the editor wrote its text (ShowFieldText) since it was last filled
+        bool Edited = false; // the user typed into it since it was last filled or committed
+        // The editor wrote its text (ShowFieldText) since it was last filled, in the quantity of the stored
+        // value less WrittenOffset (model units). Both go together with the text: a fill drops them, and
+        // a text kept through a commit (another field's, or an exit that commits nothing) keeps them.
+        bool Written = false;
+        double WrittenOffset = 0.0;
     };
     struct TextBinding {
         QLineEdit* Edit = nullptr;

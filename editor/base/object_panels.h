@@ -44,8 +44,11 @@ public:
     virtual std::string FocusedField() const { return {}; }
     // The editor writes a field's text itself after an edit of its own (a drag's write-back, a moved
     // outline point): the field named Field ("PosYBegin") shows Text until the panel fills again.
-    // Nothing is committed.
-    virtual void ShowFieldText(const std::string& /*Field*/, const std::string& /*Text*/) {}
+    // Nothing is committed. Text may show another quantity than the field stores: the stored value
+    // less Offset (model units, e.g. a zone's begin height less its listening level). A value the user
+    // types or steps from that text is read in the same quantity, Offset added back before it commits.
+    virtual void ShowFieldText(const std::string& /*Field*/, const std::string& /*Text*/,
+                               double /*Offset*/ = 0.0) {}
 };
 
 class TObjectKind;

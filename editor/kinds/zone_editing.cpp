@@ -98,8 +98,9 @@ bool TZoneEditing::ChangePolygonPoints(TMappingZone& Zone, int32_t PointNumber, 
     }
     if (auto* panel = PanelOf<IObjectPanel>(Zone)) {
         panel->UpdateValues();
+        // The "Z" field shows the outline's height; what the user types or steps there is read as one.
         const double shown = (double(Zone.YBegin()) - h) * state_.Units.LengthUnits;
-        panel->ShowFieldText("PosYBegin", FormatFloatPattern("0.000", shown, state_.FormatSettings));
+        panel->ShowFieldText("PosYBegin", FormatFloatPattern("0.000", shown, state_.FormatSettings), h);
     }
     return true;
 }

@@ -843,6 +843,22 @@ TEST_F(ObjectsWindow, DrawnPointsMakeAZoneEscapeDropsThemAndALineIsRefused) {
     type(x, QString::number(x->text().toDouble() + 1));
     EXPECT_NEAR(drawn.YBegin(), beginHeight + 1.2, 1e-4);
     EXPECT_EQ(panel->PosYBegin->text(), outlineHeight);
+    // That text is the outline's height, and so is what the user steps or types there: Up with a 1 cm
+    // step raises the zone by 1 cm, and the field shows its begin height again.
+    QComboBox* posStep = child<QComboBox>("GlobalPosStepsCB");
+    posStep->setFocus();
+    QTest::keyClick(posStep, Qt::Key_Home);
+    panel->PosYBegin->setFocus();
+    QTest::keyClick(panel->PosYBegin, Qt::Key_Up);
+    EXPECT_NEAR(drawn.YBegin(), beginHeight + 1.21, 1e-4);
+    EXPECT_EQ(panel->PosYBegin->text(), QString::number(beginHeight + 1.21, 'f', 3));
+    type(x, QString::number(x->text().toDouble() + 1));
+    EXPECT_EQ(panel->PosYBegin->text(), QString::number(beginHeight + 0.01, 'f', 3));
+    type(panel->PosYBegin, QStringLiteral("2"));
+    EXPECT_NEAR(drawn.YBegin(), 3.2, 1e-4);
+    EXPECT_EQ(panel->PosYBegin->text(), QStringLiteral("3.200"));
+    type(x, QString::number(x->text().toDouble() + 1));
+    EXPECT_EQ(panel->PosYBegin->text(), QStringLiteral("2.000"));
 
     QTest::mouseClick(draw, Qt::LeftButton);
     click({10, 0, 0});
