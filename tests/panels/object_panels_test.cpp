@@ -262,6 +262,60 @@ TEST(ObjectPanels, TypedZoneFieldsCallTheZonesCommandsWithTheValueAsStored) {
     }
 }
 
+// The editor may write the "Z" field in another quantity: the begin height less the listening level. A
+// value stepped (0.5 here) or typed from that text commits with the level added back, also after an
+// exit that changed nothing or another field's commit; a fill shows the begin height and reads it so.
+TEST(ObjectPanels, AZoneHeightWrittenLessTheListeningLevelCommitsWithTheLevelAddedBack) {
+    const auto up = [](QLineEdit* Edit) { QTest::keyClick(Edit, Qt::Key_Up); };
+    struct Case {
+        const char* what;
+        std::function<void(TZoneFr&)> act;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        // The commit's refill shows the begin height again: the next Up steps that.
+        {"stepped twice",
+         [&](TZoneFr& p) {
+             up(p.PosYBegin);
+             up(p.PosYBegin);
+         },
+         {"Begin 1 2.0000", "Begin 1 2.0000"}},
+        {"typed",
+         [](TZoneFr& p) { PanelFixture::type(p.PosYBegin, QStringLiteral("2")); },
+         {"Begin 1 3.5000"}},
+        {"left unchanged, then stepped",
+         [&](TZoneFr& p) {
+             PanelFixture::type(p.PosYBegin, QStringLiteral("0"));
+             up(p.PosYBegin);
+         },
+         {"Begin 1 2.0000"}},
+        {"another field committed, then stepped",
+         [&](TZoneFr& p) {
+             PanelFixture::type(p.PosXBegin, QStringLiteral("4"));
+             up(p.PosYBegin);
+         },
+         {"Begin 0 4.0000", "Begin 1 2.0000"}},
+        {"filled, then stepped",
+         [&](TZoneFr& p) {
+             p.UpdateValues();
+             up(p.PosYBegin);
+         },
+         {"Begin 1 2.0000"}},
+    };
+    for (const Case& k : cases) {
+        PanelFixture f;
+        TMappingZone& zone = f.addZone(10, 8);
+        zone.SetYBegin(1.5);
+        FakeZoneCommands commands;
+        TZoneFr panel(f.host, commands, nullptr);
+        panel.Assign(zone);
+        panel.UpdateValues();
+        panel.ShowFieldText("PosYBegin", "0.000", 1.5);
+        k.act(panel);
+        EXPECT_EQ(commands.calls, k.calls) << k.what;
+    }
+}
+
 // A drawn polygon has a hidden row per point: numbered from 1, Y shown negated, Z read only. A typed X
 // or Y moves that point (its other coordinates as stored); a row's X or Y box with the focus marks its
 // point in the drawing. Rows beyond the points are hidden; other surfaces have none.
