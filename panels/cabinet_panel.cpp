@@ -57,6 +57,15 @@ TChoiceField CabinetPresetChoice(std::function<TCabinet*()> Cabinet, IPanelHost&
     return preset;
 }
 
+void ShowPresetHint(QComboBox& List, const TCabinet& Cabinet, const QString& Hint) {
+    const TUserPreset* preset = Cabinet.InternalDSPPreset();
+    List.setToolTip(preset != nullptr ? QStr(preset->Name()) : Hint);
+}
+
+namespace {
+const QString kLooseCabinetPresetHint = QStringLiteral("Internal DSP Preset of the Cabinet");
+} // namespace
+
 TCabinetsFr::TCabinetsFr(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host, Parent) {
     setObjectName(QStringLiteral("CabinetFrame"));
     setFixedHeight(27);
@@ -184,10 +193,10 @@ void TCabinetsFr::addChoices(QHBoxLayout& Row) {
     DirectivityCB =
         Choice(QStringLiteral("DirectivityCB"), QStringLiteral("Directivity Pattern"), directivity, this);
     Row.addWidget(DirectivityCB);
-    const TChoiceField preset = CabinetPresetChoice(
-        cabinet, Host(), [this](const TUserPreset& p) { IntProcessComboBox->setToolTip(QStr(p.Name())); });
-    IntProcessComboBox = Choice(QStringLiteral("IntProcessComboBox"),
-                                QStringLiteral("Internal DSP Preset of the Cabinet"), preset, this);
+    const TChoiceField preset = CabinetPresetChoice(cabinet, Host(), [this](const TUserPreset&) {
+        ShowPresetHint(*IntProcessComboBox, *AsignedCabinet, kLooseCabinetPresetHint);
+    });
+    IntProcessComboBox = Choice(QStringLiteral("IntProcessComboBox"), kLooseCabinetPresetHint, preset, this);
     IntProcessComboBox->setMinimumWidth(120);
     Row.addWidget(IntProcessComboBox);
     TChoiceField process;
@@ -244,9 +253,7 @@ void TCabinetsFr::UpdateValues() {
     MountingCabCheckBox->setVisible(!ceiling);
     DirectivityCB->setVisible(model != nullptr && model->AllowHornRotation());
     IntProcessComboBox->setVisible(model != nullptr && model->NDSPPresets() > 0);
-    if (const TUserPreset* preset = cabinet->InternalDSPPreset()) {
-        IntProcessComboBox->setToolTip(QStr(preset->Name()));
-    }
+    ShowPresetHint(*IntProcessComboBox, *cabinet, kLooseCabinetPresetHint);
     paintBackground(cabinet->IsObjectSelected());
     UpdateLockUnlock();
 }

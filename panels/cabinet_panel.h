@@ -31,6 +31,8 @@ TChoiceField CabinetDirectivityChoice(std::function<TCabinet*()> Cabinet, IPanel
 // The model's internal presets; a choice sets the preset (ChooseInternalPreset) and hands it to Chosen.
 TChoiceField CabinetPresetChoice(std::function<TCabinet*()> Cabinet, IPanelHost& Host,
                                  std::function<void(const TUserPreset&)> Chosen);
+// The preset list's hint: the name of the cabinet's preset, or Hint (the list's own) while it has none.
+void ShowPresetHint(QComboBox& List, const TCabinet& Cabinet, const QString& Hint);
 
 class TCabinetsFr : public TObjectPanel {
     Q_OBJECT

@@ -32,6 +32,8 @@ namespace vendrel {
 
 namespace {
 
+const QString kElementPresetHint = QStringLiteral("Cabinet Preset");
+
 // An angle as every panel shows one: one decimal in the user's notation, no sign on a value that rounds
 // to zero.
 QString degreesText(double Degrees, const TFormatSettings& Format) {
@@ -89,8 +91,9 @@ TCabArrayFr::TCabArrayFr(IPanelHost& Host, ILineArrayCommands& Commands, QWidget
     AbsLabel->setToolTip(QStringLiteral("Absolute Angle"));
     AbsLabel->setFixedWidth(56);
     row->addWidget(AbsLabel);
-    AddHornAndPreset(*row, QStringLiteral("Cabinet Preset"),
-                     [this](const TUserPreset& p) { IntProcessComboBox->setToolTip(QStr(p.Name())); });
+    AddHornAndPreset(*row, kElementPresetHint, [this](const TUserPreset&) {
+        ShowPresetHint(*IntProcessComboBox, *AsignedCabinet, kElementPresetHint);
+    });
     AddProcessChoice(*row);
     AddInvertBox(
         *row,
@@ -130,10 +133,7 @@ void TCabArrayFr::UpdateValues() {
     RotCabComboB->setCurrentIndex(std::max(index, 0));
     AbsLabel->setText(degreesText(-cabinet->AbsoluteRotationZ(), Host().FormatSettings()));
     ShowFields();
-    // The preset list's hint names the preset chosen.
-    if (const TUserPreset* preset = cabinet->InternalDSPPreset()) {
-        IntProcessComboBox->setToolTip(QStr(preset->Name()));
-    }
+    ShowPresetHint(*IntProcessComboBox, *cabinet, kElementPresetHint);
     DirectivityCB->setVisible(model != nullptr && model->AllowHornRotation());
     IntProcessComboBox->setVisible(model != nullptr && model->NDSPPresets() > 0);
     if (model != nullptr && mounting == TArrayMounting::qzaFlown) {

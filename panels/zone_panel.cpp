@@ -640,8 +640,6 @@ void TZoneFr::showTexture() {
     // The rotation's own item, or none for a turn the list does not hold.
     RotTextureCB->setCurrentIndex(
         RotTextureCB->findText(QStr(PlainNumberText(z.ImgTextureRot(), Host().FormatSettings()))));
-    OpacityImageNumberBox->setText(
-        QStr(PlainNumberText(z.ImgTextureOpacity() * 100, Host().FormatSettings())));
 }
 
 bool TZoneFr::eventFilter(QObject* Watched, QEvent* Event) {

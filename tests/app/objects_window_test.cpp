@@ -774,6 +774,14 @@ TEST_F(ObjectsWindow, TheZonePanelRenamesResizesUnmapsAndKeepsATrapeziumSlopeDef
     type(opacity, QStringLiteral("abc"));
     EXPECT_EQ(opacity->text(), QStringLiteral("100"));
     EXPECT_FLOAT_EQ(zone.ImgTextureOpacity(), 1.0f);
+    // An opacity with a fraction of a percent reads the same in the box when the panel is filled and
+    // after another of its fields commits.
+    editor().Kinds.Get<TZoneKind>()->SetOpacityTextureOnSelection("49.6");
+    ASSERT_FLOAT_EQ(zone.ImgTextureOpacity(), 0.496f);
+    EXPECT_EQ(opacity->text(), QStringLiteral("50"));
+    type(panel->PosZBegin, QStringLiteral("6"));
+    ASSERT_DOUBLE_EQ(zone.ZBegin(), 6.0);
+    EXPECT_EQ(opacity->text(), QStringLiteral("50"));
 }
 
 TEST_F(ObjectsWindow, ClicksSelectTogglesAndBandsPickExactlyTheVisibleObjects) {

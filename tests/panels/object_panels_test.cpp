@@ -554,6 +554,62 @@ TEST(ObjectPanels, AnElementsAbsoluteAngleThatRoundsToZeroShowsNoSign) {
     }
 }
 
+// A preset list's hint names the cabinet's preset, follows a preset chosen in the list, and is the list's
+// own hint again once the cabinet holds none: in a loose cabinet's row and in an array element's row.
+TEST(ObjectPanels, APresetListsHintNamesTheCabinetsPresetOrIsTheListsOwnWithoutOne) {
+    struct ShownRow {
+        std::unique_ptr<TObjectPanel> row;
+        TCabinet* cabinet;
+        QComboBox* list;
+    };
+    FakeArrayCommands commands;
+    const struct {
+        const char* row;
+        QString ownHint;
+        std::function<ShownRow(PanelFixture&, TCabModel&)> make;
+    } cases[] = {
+        {"loose cabinet", QStringLiteral("Internal DSP Preset of the Cabinet"),
+         [](PanelFixture& f, TCabModel& m) {
+             TCabinet& c = *f.project->AddCabinet(&m, {}, {}, false, TCabPlacement::qzaVertical, 0, true);
+             auto row = std::make_unique<TCabinetsFr>(f.host, nullptr);
+             row->AsignedCabinet = &c;
+             QComboBox* list = row->IntProcessComboBox;
+             return ShownRow{std::move(row), &c, list};
+         }},
+        {"array element", QStringLiteral("Cabinet Preset"),
+         [&commands](PanelFixture& f, TCabModel& m) {
+             f.project->AddArray(std::make_unique<TCabArray>(&f.medium, f.project.get()));
+             TCabArray& a = *f.project->CabArrays().back();
+             a.AddCabinet(&m, true);
+             a.SetPositionsInsideArray();
+             auto row = std::make_unique<TCabArrayFr>(f.host, commands, nullptr);
+             row->AsignedArray = &a;
+             row->AsignedCabinet = a.CabinetList()[0];
+             QComboBox* list = row->IntProcessComboBox;
+             return ShownRow{std::move(row), a.CabinetList()[0], list};
+         }},
+    };
+    for (const auto& k : cases) {
+        PanelFixture f;
+        TCabModel model(&f.medium, f.project.get());
+        model.SetAllowedAnglesFlown({0});
+        model.SetNAnglesFlown(1);
+        model.AddUserPreset()->SetName("Long Throw");
+        model.AddUserPreset()->SetName("Short Throw");
+        const ShownRow shown = k.make(f, model);
+        ASSERT_EQ(shown.cabinet->InternalDSPPreset(), model.DSPPresets()[0]) << k.row;
+        shown.row->UpdateValues();
+        EXPECT_EQ(shown.list->toolTip(), QStringLiteral("Long Throw")) << k.row;
+        shown.list->setFocus();
+        QTest::keyClick(shown.list, Qt::Key_Down);
+        ASSERT_EQ(shown.cabinet->InternalDSPPreset(), model.DSPPresets()[1]) << k.row;
+        EXPECT_EQ(shown.list->toolTip(), QStringLiteral("Short Throw")) << k.row;
+        shown.cabinet->SetInternalDSPPreset(nullptr);
+        shown.row->UpdateValues();
+        EXPECT_EQ(shown.list->toolTip(), k.ownHint) << k.row;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Clusters and steered columns against fake commands that record what the panels ask for.
 
