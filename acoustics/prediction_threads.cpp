@@ -343,18 +343,29 @@ void TAcousticProject::ExecuteAllMapsThread() {
         return;
     }
     SetIsProjectModified(true);
-    if ((!ContinuousRender() && !FForceCalculation) || !FEventsEnabled) {
+    if ((!ContinuousRender() && !FForceCalculation && !sumOnceWanted()) || !FEventsEnabled) {
         return;
     }
     if (FDontSumAllMaps) {
         if (FAllMapsThread) {
             FAllMapsThread->Stop();
         }
+        sumOnceAnswered_ = sumOnceAsked_.load(); // the sums are held back: no run takes it
         return;
     }
-    if (summingWanted()) {
-        startSumming();
+    startSummingIfWanted();
+}
+
+void TAcousticProject::SumCalculatedMapsOnce() {
+    if (FAbortCalculation || FDontSumAllMaps || !HasSources() || NMappingZones() == 0) {
+        return;
     }
+    ++sumOnceAsked_;
+    if (!FEventsEnabled) {
+        sumSkippedForEvents_ = true; // the events' return starts it
+        return;
+    }
+    startSummingIfWanted();
 }
 
 void TAcousticProject::CabinetMapsArrived() {
@@ -419,14 +430,30 @@ void TAcousticProject::wakeCabinetPasses() {
 }
 
 bool TAcousticProject::summingWanted() const {
-    if (FAbortCalculation || (!ContinuousRender() && !FForceCalculation) || !FEventsEnabled ||
+    const bool once = sumOnceWanted();
+    if (FAbortCalculation || (!ContinuousRender() && !FForceCalculation && !once) || !FEventsEnabled ||
         FDontSumAllMaps) {
         return false;
     }
     const int32_t sources =
         CheckedAdd(CheckedAdd(NCabArrays(), NCabinets()), CheckedAdd(NClusters(), NBeamSteerings()));
     return sources != 0 && NMappingZones() > 0 &&
-           (FAllMapsState != TCalcState::qzaCalculated || FForceCalculation);
+           (FAllMapsState != TCalcState::qzaCalculated || FForceCalculation || once);
+}
+
+void TAcousticProject::startSummingIfWanted() {
+    if (summingWanted()) {
+        startSumming();
+    } else {
+        sumOnceAnswered_ = sumOnceAsked_.load();
+    }
+}
+
+void TAcousticProject::answerSumOnce(uint64_t Generation, uint64_t Asked) {
+    // A run started after the one answering sums what it asked for and answers it itself.
+    if (Generation == sumGeneration_.load() && sumOnceAnswered_.load() < Asked) {
+        sumOnceAnswered_ = Asked;
+    }
 }
 
 void TAcousticProject::startSumming() {
@@ -457,9 +484,42 @@ void TAcousticProject::deliverAllMaps(uint64_t generation, bool statusText) {
 
 void TAcousticProject::FAllMapsThreadRun(TWorkerThread& Sender) {
     ReportPredictionWait(TPredictionWait::StartToRun, sumRequestedAt_.exchange(0.0));
+    // The generation first: a one-time summation is asked before the start that bumps it.
     const uint64_t generation = sumGeneration_.load();
-    if (!ContinuousRender() && !FForceCalculation) {
+    const uint64_t onceAsked = sumOnceAsked_.load();
+    const bool once = onceAsked != sumOnceAnswered_.load();
+    const bool rendering = ContinuousRender() || FForceCalculation;
+    if (!rendering && !once) {
         return;
+    }
+    // However the run ends, the one-time summations it saw are answered on the user-interface thread,
+    // where runs are started; not when a pause cancelled it (the pause's end starts the next run) or
+    // when it met the events off (their return does).
+    sumRunMetEventsOff_ = false;
+    struct OnceAnswer {
+        TAcousticProject& project;
+        const TWorkerThread& sender;
+        uint64_t generation, asked;
+        bool once;
+        ~OnceAnswer() {
+            if (!once || sender.Cancelled() || project.sumRunMetEventsOff_) {
+                return;
+            }
+            try {
+                queueUI(project, [p = &project, g = generation, a = asked] { p->answerSumOnce(g, a); });
+            } catch (...) {
+            }
+        }
+    } const answer{*this, Sender, generation, onceAsked, once};
+    if (!rendering) {
+        // Only the one-time summation wants this run: it sums the maps the cabinets hold and asks for
+        // none.
+        bool held = true;
+        ForEachCabinet(
+            [&held](TCabinet& cab) { held = held && cab.MapState() == TCalcState::qzaCalculated; });
+        if (!held) {
+            return;
+        }
     }
     if (!HasSources() || NMappingZones() == 0) {
         Sender.Stop();
@@ -551,6 +611,7 @@ bool TAcousticProject::sumUntilSettled(TWorkerThread& Sender, uint64_t Generatio
             if (FEventsEnabled && sumSkippedForEvents_.exchange(false)) {
                 continue;
             }
+            sumRunMetEventsOff_ = true;
             return false;
         }
         ++passes;

@@ -122,8 +122,8 @@ void TAcousticProject::resumeWorkers() {
         FAllMapsState = TCalcState::qzaNeedsCalculate;
         ReCalculateAllMics();
     }
-    if (std::exchange(sumStartPending_, false) && summingWanted()) {
-        startSumming();
+    if (std::exchange(sumStartPending_, false)) {
+        startSummingIfWanted();
     }
     const std::vector<TMicPoint*> points = pointsOfProject_;
     for (TMicPoint* mic : points) {
@@ -422,8 +422,8 @@ void TAcousticProject::SetEventsEnabled(bool Value) {
     }
     // A summation skipped meanwhile is asked again. The summing thread marks its skip before it looks
     // at the events once more, so one of the two sides always sees the other.
-    if (sumSkippedForEvents_.exchange(false) && summingWanted()) {
-        startSumming();
+    if (sumSkippedForEvents_.exchange(false)) {
+        startSummingIfWanted();
     }
 }
 
@@ -437,6 +437,7 @@ void TAcousticProject::SetContinuousRender(bool Value) {
         ExecuteAllMapsThread();
     } else if (FAllMapsThread != nullptr) {
         FAllMapsThread->Stop();
+        sumOnceAnswered_ = sumOnceAsked_.load(); // a start not yet taken is dropped
     }
 }
 

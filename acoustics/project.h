@@ -47,7 +47,9 @@
 //
 // Where a generation fits: results handed to the user-interface thread. The summing thread numbers
 // its runs; its all-maps call is delivered only when no later run has started meanwhile (that run
-// delivers its own), so the window never colours from maps a newer run is writing.
+// delivers its own), so the window never colours from maps a newer run is writing. A one-time
+// summation (SumCalculatedMapsOnce) is answered the same way: by a run that saw it and ends while
+// current, so a later start always finds it still asked.
 //
 // Queued calls. A call queued for the user-interface thread carries the lifetime token of the object
 // it reports on (platform/core/lifetime.h), never an address to compare: a call for a removed
@@ -473,12 +475,22 @@ public:
     // the summing thread is asked instead.
     void SumAllCabinetsNow(int32_t ZoneIndex);
     void CompensateEnergySum(int32_t ZoneIndex, double dBComp);
+    // After sources went: with none left every zone's map is cleared, else every zone is marked to be
+    // summed again (whatever the events) and the summing thread is asked.
     void SumAllCalculatedMaps();
     double GetMaxdBSPL() const;
     void MagnitudeToDB3D(int32_t ZoneIndex);
     void UpdateRenderOptions();
     // Summing thread and registry.
     void ExecuteAllMapsThread();
+    // One summation of the maps the cabinets hold, also with continuous render off and nothing forced
+    // (sources were taken away and the others' maps stay valid). It asks for no cabinet's maps: a run
+    // that only this request wants ends without a result when a cabinet lacks its maps. The request
+    // lasts until a run that took it ends as the current run, whatever its outcome; a run cancelled by
+    // a pause or one that met the events off leaves it to the next run, and a start held by a pause or
+    // by the events finds it. Nothing is asked without sources and zones, after an abort or while the
+    // sums are held back.
+    void SumCalculatedMapsOnce();
     // A cabinet's maps arrived (its map-received call): the summing thread is asked unless a run is
     // under way, which waits for every cabinet and so sums these maps already.
     void CabinetMapsArrived();
@@ -683,11 +695,20 @@ private:
     void followMicGraphGrid();
     // The limit of the kept map blocks follows the budget last read.
     void keepMapBlocksWithinBudget() const;
-    // The summing thread should run: continuous or forced rendering, events on, sums not held back,
-    // sources and a zone present, and the summed maps not current (or a forced run).
+    // The summing thread should run: continuous or forced rendering or a one-time summation asked,
+    // events on, sums not held back, sources and a zone present, and the summed maps not current (or a
+    // forced or one-time run).
     bool summingWanted() const;
     // Starts the summing thread as a new run (or records the start while the workers are paused).
     void startSumming();
+    // Starts the summing thread when it is wanted; else a one-time summation still asked is given up,
+    // as no run would take it (a start asked for, or one held back by a pause or the events made now).
+    void startSummingIfWanted();
+    // The one-time summations up to Asked were answered by the run of Generation (user-interface
+    // thread); a later run answers them instead.
+    void answerSumOnce(uint64_t Generation, uint64_t Asked);
+    // A one-time summation is asked and no run that took it has ended yet.
+    bool sumOnceWanted() const { return sumOnceAnswered_.load() != sumOnceAsked_.load(); }
     void deliverAllMaps(uint64_t generation, bool statusText);
     // How a summation ended: summed (or found nothing to do), skipped because the events were off,
     // or stopped short (an abort, a cancelled summing run, a cabinet that never finished).
@@ -731,8 +752,15 @@ private:
     bool sumStartPending_ = false; // a summing run to start when the pause ends
     // A pause ended while the events were off: what it would have started waits for them.
     bool requestsHeldForEvents_ = false;
-    // A summation met the events off and summed nothing: the events' return asks for it again.
+    // A summation met the events off and summed nothing (or a one-time summation was asked while they
+    // were off): the events' return asks for it again.
     std::atomic<bool> sumSkippedForEvents_{false};
+    // One-time summations asked so far, and the last one a run answered (user-interface thread writes
+    // both; the summing thread reads them). A run answers the requests it saw at its start once it has
+    // ended, unless a later run has started meanwhile: that run answers them.
+    std::atomic<uint64_t> sumOnceAsked_{0};
+    std::atomic<uint64_t> sumOnceAnswered_{0};
+    bool sumRunMetEventsOff_ = false; // the summing thread's run skipped its summation (summing thread only)
     // Runs of the summing thread started so far: a run's result is delivered only while current.
     std::atomic<uint64_t> sumGeneration_{0};
     std::atomic<uint64_t> pointRecalculations_{0};

@@ -119,6 +119,7 @@ void TAcousticProject::Reset() {
     FContinuousRender = true;
     FRefreshTimeMsec = 100;
     FForceCalculation = false;
+    sumOnceAnswered_ = sumOnceAsked_.load();
     FFreqToEvaluate = 1000;
     SetMappingBandsType(TMappingBands::mbOneOctave);
     FRenderQuality = TRenderQuality::qzaMedium;

@@ -851,8 +851,10 @@ void TAcousticProject::SumAllCalculatedMaps() {
             zone->ClearMap();
         }
     } else {
+        // Marked whatever the events: a zone summed with a source that has gone is not current, also
+        // when the source went in a bulk edit.
         for (auto& zone : FMappingZones) {
-            zone->SetMapState(TCalcState::qzaNeedsSum);
+            zone->StoreMapState(TCalcState::qzaNeedsSum);
         }
         FAllMapsState = TCalcState::qzaNeedsCalculate;
     }

@@ -102,6 +102,7 @@ void TRemoval::RemoveObjectByClass(const std::vector<TObject*>& Objects) {
 void TRemoval::RemoveTicked(const TUIAction& Command) {
     TEditorState& st = ed_.State;
     TAcousticProject& project = ed_.Project;
+    bool removed = false;
     {
         const TFlagScope removing(st.DisableOnChange);
         const EventsHeldBack events(project);
@@ -116,7 +117,11 @@ void TRemoval::RemoveTicked(const TUIAction& Command) {
             for (auto it = ticked.rbegin(); it != ticked.rend(); ++it) {
                 kind->RemoveTickedRow(**it);
             }
+            removed = removed || !ticked.empty();
         }
+    }
+    if (!removed) {
+        return; // nothing went: the maps and the points stay as they are
     }
     project.ReCalculateAllMics();
     project.SumAllCalculatedMaps();

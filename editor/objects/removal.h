@@ -63,8 +63,8 @@ public:
     // "Delete Cabinets"), once its kind has asked: every object of the kinds that name Command whose row
     // is ticked (a row's box shows its object selected, or the list's header box ticked it) goes,
     // protected ones spared; the maps the objects left have computed are summed again and the points
-    // recalculated once, also when no row was ticked. No map is computed anew, so the Render button is
-    // left as it is (CalculatedMapsResummed).
+    // recalculated once. No map is computed anew, so the Render button is left as it is
+    // (CalculatedMapsResummed). With no row ticked nothing happens.
     void RemoveTicked(const TUIAction& Command);
     // Each kind's remove-ticked command is enabled while it can take an object: a row of the kinds that
     // name it is ticked and its object is not protected. Run when the selection, the rows' boxes or the

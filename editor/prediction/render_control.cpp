@@ -274,9 +274,8 @@ void TRenderControl::CalculatedMapsResummed() {
         RenderB.IndicatorEnabled() || p.TotalCabinets() == 0 || p.NMappingZones() == 0) {
         return;
     }
-    // Forced until the sum arrives: the all-maps handler shows the button from it and ends the force.
-    p.SetForceCalculation(true);
-    p.ExecuteAllMapsThread();
+    // The maps the cabinets hold are summed once; the all-maps handler shows the button from the sum.
+    p.SumCalculatedMapsOnce();
 }
 
 void TRenderControl::showNeedsCalc() {

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 #include <vector>
 
 #include "acoustics/dsp_process.h"
+#include "acoustics/events_held_back.h"
 #include "acoustics/mic_point.h"
 #include "dsp/biquad.h"
 #include "dsp/gain_delay.h"
@@ -306,6 +308,16 @@ TEST(RenderControl, DeleteCabinetsPaintsTheSumOfTheOthersAndAnEmptyProjectNeedsA
     };
     const std::vector<float> both = levels();
 
+    // With no row ticked nothing goes and nothing is summed again.
+    const uint64_t sums = f.project->SummationsStarted();
+    f.boxes.answers.push_back(TModalResult::mrYes);
+    kind.DeleteCabsActionExecute();
+    f.ui.Pump();
+    ASSERT_EQ(f.project->NCabinets(), 2);
+    EXPECT_EQ(f.project->SummationsStarted(), sums);
+    EXPECT_FALSE(f.project->AllMapsThread().Active());
+    EXPECT_EQ(r.RenderB.ImageIndex(), 41);
+
     std::vector<int> looks;
     r.RenderB.OnMirror = [&] { looks.push_back(r.RenderB.ImageIndex()); };
     right.SetIsObjectSelected(true);
@@ -335,6 +347,102 @@ TEST(RenderControl, DeleteCabinetsPaintsTheSumOfTheOthersAndAnEmptyProjectNeedsA
     f.ui.Pump();
     EXPECT_TRUE(zone.IsMapCleared());
     EXPECT_EQ(r.RenderB.ImageIndex(), 42);
+}
+
+// Delete Cabinets with continuous render off, and before its sum starts something else happens: the
+// sum of the cabinets left still arrives, equal to a render of them alone, the button ends calculated,
+// and a later edit starts no calculation (nothing of the sum stays asked for).
+TEST(RenderControl, DeleteCabinetsSumsTheOthersWhateverComesBeforeTheSumStarts) {
+    RenderFixture f;
+    TMappingZone& zone = f.addZone();
+    TCabinet& left = f.addCabinet({-8, -6, 0});
+    TRenderControl& r = f.editor->Render;
+    TCabinetKind& kind = *f.editor->Kinds.Get<TCabinetKind>();
+    int arrivals = 0;
+    const TSubscription arrived = f.editor->Events.RenderStateChanged.Subscribe(
+        [&arrivals](TRenderState s) { arrivals += s == TRenderState::MapsReceived ? 1 : 0; });
+    const auto awaitArrival = [&f, &arrivals](int count) {
+        return testing::WaitUntil([&] { return arrivals >= count; }, 20000, [&] { f.ui.Pump(); });
+    };
+    const auto levels = [&zone] {
+        const auto& sum = zone.MapSum()->MapRealFreq();
+        std::vector<float> all;
+        for (int y = 0; y < zone.DepthPixels(); ++y) {
+            for (int x = 0; x < zone.WidthPixels(); ++x) {
+                all.push_back(sum.At(0, x, y));
+            }
+        }
+        return all;
+    };
+    r.RenderBClick();
+    ASSERT_TRUE(awaitArrival(1));
+    const std::vector<float> alone = levels();
+
+    const struct {
+        const char* what;
+        int32_t delayMsec; // the summing thread's pause before it sums
+        std::function<void(const std::function<void()>& deleteRight)> around;
+    } cases[] = {
+        {"a view change while a pause holds the sum's start", 0,
+         [&f](const std::function<void()>& deleteRight) {
+             const TWorkersPause pause(*f.project);
+             deleteRight();
+             f.views().TopViewActionExecute();
+         }},
+        {"a new colour range while the sum waits", 400,
+         [&f](const std::function<void()>& deleteRight) {
+             deleteRight();
+             f.editor->Colors.SPLRangeBox.SetValue(f.editor->Colors.SPLRangeBox.Value() - 6);
+         }},
+        {"the events off when the sum would start", 400,
+         [&f](const std::function<void()>& deleteRight) {
+             deleteRight();
+             f.project->SetEventsEnabled(false);
+             f.project->AllMapsThread().WaitForStopped(); // it summed nothing
+             f.project->SetEventsEnabled(true);
+         }},
+        {"the events held back around the removal", 0,
+         [&f](const std::function<void()>& deleteRight) {
+             const EventsHeldBack events(*f.project);
+             deleteRight();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.project->SetAllMapsWaitingMsec(c.delayMsec);
+        TCabinet& right = f.addCabinet({8, -6, 0});
+        const int rendered = arrivals + 1;
+        r.RenderBClick();
+        ASSERT_TRUE(awaitArrival(rendered));
+        ASSERT_EQ(r.RenderB.ImageIndex(), 41);
+        ASSERT_GT(levels().back(), alone.back() + 6);
+
+        right.SetIsObjectSelected(true);
+        f.boxes.answers.push_back(TModalResult::mrYes);
+        const int next = arrivals + 1;
+        c.around([&kind] { kind.DeleteCabsActionExecute(); });
+        ASSERT_EQ(f.project->TotalCabinets(), 1);
+        EXPECT_TRUE(awaitArrival(next));
+        EXPECT_EQ(r.RenderB.ImageIndex(), 41);
+        EXPECT_EQ(r.RenderB.StyleLookup(), "CornerButtonRenderGreenStyle");
+        const std::vector<float> now = levels();
+        ASSERT_EQ(now.size(), alone.size());
+        float worst = 0;
+        for (size_t i = 0; i < now.size(); ++i) {
+            worst = std::max(worst, std::abs(now[i] - alone[i]));
+        }
+        EXPECT_LT(worst, 1e-3f);
+
+        // An edit now only marks the maps: no map pass and no summation starts.
+        EXPECT_FALSE(f.project->ForceCalculation());
+        const uint64_t sums = f.project->SummationsStarted();
+        left.SetPosition({-8, -6, 1});
+        left.SetPosition({-8, -6, 0});
+        EXPECT_FALSE(left.MapThreadActive());
+        EXPECT_FALSE(f.project->AllMapsThread().Active());
+        EXPECT_EQ(f.project->SummationsStarted(), sums);
+        EXPECT_EQ(r.RenderB.ImageIndex(), 42);
+    }
 }
 
 TEST(RenderControl, BandAndCentreFrequencyFollowTheLists) {
