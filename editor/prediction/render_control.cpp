@@ -222,9 +222,13 @@ void TRenderControl::AllMapsReceived() {
             }
         }
         if (!p.OnlyPhase()) {
-            deps_.Colors.ApplySPLColorMapping();
-        } else if (p.NMappingZones() > 0) {
-            deps_.Colors.ApplyPhaseColorMapping(*p.MappingZones().front());
+            deps_.Colors.ApplySPLColorMapping(); // ends the request on the button too
+        } else {
+            if (p.NMappingZones() > 0) {
+                deps_.Colors.ApplyPhaseColorMapping(*p.MappingZones().front());
+            }
+            // The phase colouring leaves the button alone: the request ends here.
+            UpdateRenderButton();
         }
         raise(TRenderState::MapsReceived);
         View->ShowMemoryInfo();

@@ -72,6 +72,22 @@ TEST(RenderControl, RenderPaintsEveryPixelOfTheZoneFromItsLevelAndEndsCalculated
     EXPECT_FALSE(zone.IsMapCleared());
 }
 
+// With the phase shown instead of the level, a render paints the first zone's phase and ends as any
+// other: the button shows the calculated maps and nothing stays forced.
+TEST(RenderControl, ARenderOfThePhaseEndsCalculated) {
+    RenderFixture f;
+    TMappingZone& zone = f.addZone(20, 10);
+    f.addCabinet({-9, -6, 4});
+    f.editor->Colors.ShowPhaseRBChange();
+    ASSERT_TRUE(f.project->OnlyPhase());
+    TRenderControl& r = f.editor->Render;
+    r.RenderBClick();
+    ASSERT_TRUE(f.waitCalculated());
+    EXPECT_EQ(r.RenderB.StyleLookup(), "CornerButtonRenderGreenStyle");
+    EXPECT_FALSE(f.project->ForceCalculation());
+    EXPECT_FALSE(zone.IsMapCleared());
+}
+
 TEST(RenderControl, RangeAndMaximumRecolourWithoutCalculatingAgain) {
     RenderFixture f;
     TMappingZone& zone = f.addZone();
