@@ -276,7 +276,7 @@ void TUITabs::SetTabIndex(int Value) {
 }
 
 TObject* TUITabs::ActiveObject() const {
-    return FTabIndex < 0 ? nullptr : FItems[static_cast<size_t>(FTabIndex)].TagObject;
+    return FTabIndex < 0 || FTabIndex >= Count() ? nullptr : FItems[static_cast<size_t>(FTabIndex)].TagObject;
 }
 
 void TUITabs::Click(int Index) {

@@ -170,7 +170,7 @@ public:
     int TabIndex() const { return FTabIndex; }
     // -1 or an index of the control; anything else raises ERangeError.
     void SetTabIndex(int Value);
-    // The object of the active tab, or null.
+    // The object of the active tab; null for none.
     TObject* ActiveObject() const;
     // The user clicked the tab at Index of the shown strip: it becomes the active tab, then OnClick.
     void Click(int Index);

@@ -80,8 +80,7 @@ TLineArrayKind::TLineArrayKind(const TKindServices& Services, const TExtras& Ext
 TLineArrayKind::~TLineArrayKind() = default;
 
 TCabArray* TLineArrayKind::ArrayOfActiveTab() const {
-    // Line arrays share their tabs with clusters.
-    return TKindOf<TCabArray>::Cast(svc_.PanelSwitching.LineArrayTabControl.ActiveObject());
+    return vendrel::ArrayOfActiveTab(svc_.PanelSwitching.LineArrayTabControl);
 }
 
 void TLineArrayKind::ArrayAimed(TCabArray& Array) {
@@ -270,7 +269,7 @@ void TLineArrayKind::RemoveArray(TCabArray* theArray) {
         p.CabArrays()[i]->SetNumberID(static_cast<int32_t>(i) + 1);
     }
     svc_.PanelSwitching.SortArrayTabs();
-    State.Current = TKindOf<TCabArray>::Cast(svc_.PanelSwitching.LineArrayTabControl.ActiveObject());
+    State.Current = ArrayOfActiveTab();
     if (p.ProgressBar() != nullptr) {
         p.ProgressBar()->SetMax(p.TotalCabinets());
     }
@@ -489,8 +488,13 @@ void TLineArrayKind::ApplyModelRules(TQzControl3D& Obj) {
 }
 
 void TLineArrayKind::AutoSplay(TCabArray& Array) {
+    // The panel's own array, whichever tab is in front.
+    if (!ArrayAutoSplayAction.Enabled()) {
+        return;
+    }
     svc_.Kinds.SetInEdition(&Array);
-    ArrayAutoSplayAction.Execute();
+    AutoSplayer.ArrayAutoSplay(Array);
+    svc_.Scene.Repaint();
 }
 
 void TLineArrayKind::RemoveArrayAsked(TCabArray& Array) {

@@ -41,7 +41,8 @@ public:
     virtual void RemoveLastCabinet(TCabArray& Array) = 0;
     // The array's elements changed place (a splay, a direction, the tilt): its drawing and rows follow.
     virtual void ArrayGeometryChanged(TCabArray& Array) = 0;
-    // The automatic splay of the array.
+    // The automatic splay of the array (the panel's own, whichever tab is in front), over the zones of
+    // the command.
     virtual void AutoSplay(TCabArray& Array) = 0;
     // The remove button: asks, then removes the array (the panel with it).
     virtual void RemoveArrayAsked(TCabArray& Array) = 0;

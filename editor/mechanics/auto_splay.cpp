@@ -5,6 +5,7 @@
 #include "acoustics/line_array.h"
 #include "acoustics/mapping_zone.h"
 #include "acoustics/project.h"
+#include "acoustics/rigging_frame.h"
 #include "acoustics/zone_splay.h"
 #include "dsp/complex.h"
 #include "editor/base/editor_state.h"
@@ -55,6 +56,26 @@ bool predictable(const TMappingZone& zone) {
 TPoint3D scenePosition(const TMappingZone& zone) {
     const TPoint3D p = zone.Position();
     return {p.X, -p.Y, p.Z};
+}
+
+std::vector<float> splaysOf(const TCabArray& theArray) {
+    std::vector<float> splays;
+    for (const TCabinet* cabinet : theArray.CabinetList()) {
+        splays.push_back(cabinet->RotationAngle().Z);
+    }
+    return splays;
+}
+
+// The number (1 on) of the pick point of the array's frame at Point; past the last for none of them.
+size_t pickPointNumber(const TCabArray& theArray, const TPoint3D& Point) {
+    const auto* frame = theArray.ArrayList().size() > 1
+                            ? dynamic_cast<const TRiggingFrame*>(theArray.ArrayList()[1])
+                            : nullptr;
+    if (frame == nullptr || frame->Model() == nullptr) {
+        return 0;
+    }
+    const std::vector<TPoint3D>& points = frame->Model()->PickPoints();
+    return static_cast<size_t>(std::find(points.begin(), points.end(), Point) - points.begin()) + 1;
 }
 
 } // namespace
@@ -114,7 +135,7 @@ bool TAutoSplay::CabinetRayIntersectInZone(const TCabinet& theCabinet, const TMa
     return HitPointLocalCab.X > 0.001f;
 }
 
-void TAutoSplay::ArrayAutoSplayActionExecute(bool FromSelection) {
+std::vector<TMappingZone*> TAutoSplay::commandZones() const {
     std::vector<TMappingZone*> zones;
     bool zonesSelected = false;
     for (TObject* obj : FSelection.Selected()) {
@@ -135,6 +156,13 @@ void TAutoSplay::ArrayAutoSplayActionExecute(bool FromSelection) {
     }
     if (zones.empty()) {
         MessageBoxService().ShowMessage("AutoSplay: Cannot find any predictable zone.");
+    }
+    return zones;
+}
+
+void TAutoSplay::ArrayAutoSplayActionExecute(bool FromSelection) {
+    const std::vector<TMappingZone*> zones = commandZones();
+    if (zones.empty()) {
         return;
     }
     std::vector<TCabArray*> arrays;
@@ -153,6 +181,22 @@ void TAutoSplay::ArrayAutoSplayActionExecute(bool FromSelection) {
         }
     }
 }
+
+void TAutoSplay::ArrayAutoSplay(TCabArray& theArray) {
+    const std::vector<TMappingZone*> zones = commandZones();
+    if (!zones.empty() && theArray.MountingType() == TArrayMounting::qzaFlown) {
+        AutoSplayArray(theArray, zones);
+    }
+}
+
+// The aim made while the array hung from a pick point: its tilt, every cabinet's splay and the
+// splays chosen.
+struct TAutoSplay::TAimedFrom {
+    TPoint3D From;
+    double Tilt = 0.0;
+    std::vector<float> Splays;
+    std::vector<std::pair<TCabinet*, int32_t>> Chosen;
+};
 
 // What the sweep found: a record per zone the reference cabinet's axis met, in the order met, and the
 // tilt at the first hit.
@@ -191,10 +235,18 @@ void TAutoSplay::AutoSplayArray(TCabArray& theArray, const std::vector<TMappingZ
         // An array flown from one point hangs from the pick point nearest its centre of gravity, which
         // the new splays move. The tilt turns the array about the point it hangs from and the cabinets
         // aim from there: when the splays make it hang from another point, it is swept and aimed again
-        // from that one, so that the aim holds where the array hangs, whatever point the splays it had
-        // before hung it from. Each pick point is tried once at most.
-        std::vector<TPoint3D> hungFrom{theArray.OriginPoint()};
+        // from that one. The aim from a point depends on that point alone (each splay it chooses is
+        // worked out from nothing), and so does the point the aimed array then hangs from: the walk
+        // from point to point is fixed by the point it starts on. Either it ends on a point that keeps
+        // the array hanging from it once aimed from it: the aim holds where the array hangs. Or it
+        // comes back to a point it passed, round a cycle of points none of which keeps its own aim:
+        // the array then keeps the aim made from the lowest-numbered point of the cycle and hangs where
+        // that aim puts it. Every start that leads to the same end gives the same splays, tilt and
+        // hanging point, and the array aimed again from its result gets the same again. (Where two
+        // points each keep their own aim, the start decides between them.)
+        std::vector<TAimedFrom> walk;
         for (;;) {
+            const TPoint3D from = theArray.OriginPoint();
             TSweep sweep = sweepTilts(theArray, *R, Zones);
             if (!sweep.Found) {
                 // After a move of the hanging point the aim made before it stays.
@@ -202,12 +254,31 @@ void TAutoSplay::AutoSplayArray(TCabArray& theArray, const std::vector<TMappingZ
             }
             found = true;
             chosen = aimCabinets(theArray, *R, sweep);
+            walk.push_back({from, theArray.Tilt(), splaysOf(theArray), chosen});
             theArray.RecalcMechanics();
-            if (!theArray.SetArrayOrigin() ||
-                std::find(hungFrom.begin(), hungFrom.end(), theArray.OriginPoint()) != hungFrom.end()) {
+            if (!theArray.SetArrayOrigin()) {
                 break;
             }
-            hungFrom.push_back(theArray.OriginPoint());
+            const auto again = std::find_if(walk.begin(), walk.end(), [&theArray](const TAimedFrom& w) {
+                return w.From == theArray.OriginPoint();
+            });
+            if (again == walk.end()) {
+                continue;
+            }
+            const auto kept =
+                std::min_element(again, walk.end(), [&theArray](const TAimedFrom& a, const TAimedFrom& b) {
+                    return pickPointNumber(theArray, a.From) < pickPointNumber(theArray, b.From);
+                });
+            if (kept != walk.end() - 1) {
+                theArray.SetTilt(kept->Tilt);
+                for (size_t i = 0; i < kept->Splays.size(); ++i) {
+                    theArray.CabinetList()[i]->SetRotationAngleZ(kept->Splays[i]);
+                }
+                chosen = kept->Chosen;
+                theArray.RecalcMechanics();
+                theArray.SetArrayOrigin();
+            }
+            break;
         }
         if (found) {
             theArray.SetTilt(theArray.Tilt() + 1.0);

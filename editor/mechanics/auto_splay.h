@@ -7,7 +7,8 @@
 //
 // An array flown from one point hangs from the pick point nearest its centre of gravity: when the new
 // splays hang it from another one, it is swept and aimed again from there, so that the splays and the
-// tilt hold where it hangs and do not depend on the splays it had before.
+// tilt hold where it hangs and do not depend on the splays it had before. When the aims send it round
+// pick points it passed already, it keeps the aim made from the lowest-numbered of them.
 //
 // Nothing reacts while it works: the project's events, the calculation workers and the hit points
 // wait, and the panels are told once, at the end, that the array changed; a mechanical warning the
@@ -59,6 +60,8 @@ public:
     // the array of the active tab when it flies; over the selected predictable zones, or every predictable
     // zone of the project when none is selected.
     void ArrayAutoSplayActionExecute(bool FromSelection);
+    // The same over theArray alone (an array panel's button), when it flies.
+    void ArrayAutoSplay(TCabArray& theArray);
     // Aims one array at Zones (at least one, in their order).
     void AutoSplayArray(TCabArray& theArray, const std::vector<TMappingZone*>& Zones);
     // Where the axis of theCabinet meets the zone's drawn solid: the hit in scene coordinates and in
@@ -70,9 +73,13 @@ public:
     static TCabinet* ReferenceCabinet(const TCabArray& theArray);
 
 private:
+    // The command's zones: the selected predictable zones, or every predictable zone of the project
+    // when no zone is selected. None is told in a box.
+    std::vector<TMappingZone*> commandZones() const;
     // The steps of AutoSplayArray: the tilt swept for the zones the axis meets, then the cabinets
     // shared out and aimed, each at its point.
     struct TSweep;
+    struct TAimedFrom;
     TSweep sweepTilts(TCabArray& theArray, TCabinet& R, const std::vector<TMappingZone*>& Zones);
     // The cabinets aimed, each with the index of its splay among its allowed ones.
     std::vector<std::pair<TCabinet*, int32_t>> aimCabinets(TCabArray& theArray, TCabinet& R, TSweep& Sweep);

@@ -8,6 +8,7 @@
 #include "acoustics/project.h"
 #include "acoustics/rigging_frame.h"
 #include "dsp/complex.h"
+#include "editor/base/ui_values.h"
 #include "platform/core/message_box.h"
 
 #include <algorithm>
@@ -260,6 +261,10 @@ std::vector<std::string> ArrayReportLines(const TCabArray& Array) {
         lines.emplace_back("|");
     }
     return lines;
+}
+
+TCabArray* ArrayOfActiveTab(const TUITabs& LineArrayTabs) {
+    return dynamic_cast<TCabArray*>(LineArrayTabs.ActiveObject());
 }
 
 } // namespace vendrel

@@ -19,6 +19,7 @@ namespace vendrel {
 class TAcousticProject;
 class TCabArray;
 class TCabinet;
+class TUITabs;
 struct TMechanicalData;
 
 // ---- A cabinet's row ----
@@ -48,6 +49,10 @@ void InvertCabinetDirection(TCabArray& Array, TCabinet& Cabinet, bool Inverted);
 void SetArrayCabinetActive(TCabArray& Array, TCabinet& Cabinet, bool Active);
 
 // ---- The array's panel ----
+
+// The line array of the active tab of the line-array page's tabs (which hold clusters too); null for
+// none (no active tab, or another object's).
+TCabArray* ArrayOfActiveTab(const TUITabs& LineArrayTabs);
 
 // On/Off of the whole array: the array and every cabinet take the opposite of the array's state.
 void ToggleArrayActive(TCabArray& Array);

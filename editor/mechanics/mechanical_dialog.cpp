@@ -168,7 +168,7 @@ TMechanicalDialog::TMechanicalDialog(const TMechanicalDialogDeps& Deps)
 
     ShowMechanicalItem.SetEnabled(false);
     ShowMechanicalItem.OnExecute = [this] {
-        if (TCabArray* array = ArrayOfActiveTab(); array != nullptr) {
+        if (TCabArray* array = ArrayOfActiveTab(deps_.PanelSwitching.LineArrayTabControl); array != nullptr) {
             Window->ShowModal(*array);
         }
     };
@@ -193,16 +193,6 @@ double TMechanicalDialog::theta() const {
 
 // ---------------------------------------------------------------------------------------------------
 // Opening and closing
-
-TCabArray* TMechanicalDialog::ArrayOfActiveTab() const {
-    // The tab control holds clusters too: the tab's own object, and only a line array.
-    const TUITabs& tabs = deps_.PanelSwitching.LineArrayTabControl;
-    const int tab = tabs.TabIndex();
-    if (tab < 0 || tab >= tabs.Count()) {
-        return nullptr;
-    }
-    return dynamic_cast<TCabArray*>(tabs.Items(tab).TagObject);
-}
 
 TCabArray* TMechanicalDialog::arrayInEdition() const {
     for (const TObjectKind* kind : deps_.Kinds.All()) {

@@ -80,8 +80,6 @@ public:
     // "Mechanical Data": the dialog on the line array of the active line-array tab; nothing behind
     // another kind's tab or without one. Enabled while a line array is selected.
     TUIAction ShowMechanicalItem{"Mechanical Data"};
-    // The line array of the active line-array tab (null for another kind's tab or none).
-    TCabArray* ArrayOfActiveTab() const;
     // The window's dialog.
     TViewSlot<IMechanicalView> Window;
 

@@ -128,32 +128,40 @@ TEST_F(AutoSplayFixture, EveryCabinetMeetsItsShareOfTheZone) {
     EXPECT_EQ(f.boxes.shown.size(), 1u);
 }
 
-// The same array over the same zones gets the same splays and tilt whatever splays it had before:
-// splays that hang it from another pick point of its frame, and a cabinet's own splay, which turns it
-// about its hinge, not about the point its aim is measured from. Flown from one point, it hangs at the
-// end from the pick point nearest its centre of gravity.
+// The same array over the same zones gets the same splays and tilt whatever splays and tilt it had
+// before: ones that hang it from another pick point of its frame, and a cabinet's own splay, which
+// turns it about its hinge, not about the point its aim is measured from. Flown from one point, it
+// hangs at the end from the pick point nearest its centre of gravity.
 TEST_F(AutoSplayFixture, TheSplaysBeforeMakeNoDifference) {
     struct Case {
         const char* name;
+        int cabinets;
         float zones[2][2]; // from, length
         TOriginType origin;
     };
     const Case cases[] = {
-        {"flown from the pick point the splays give", {{10, 10}, {30, 20}}, TOriginType::qzaFlyOnePoint},
-        {"flown from two points", {{15, 10}, {27, 8}}, TOriginType::qzaFlyTwoPoints},
+        {"flown from the pick point the splays give", 8, {{10, 10}, {30, 20}}, TOriginType::qzaFlyOnePoint},
+        {"flown from two points", 8, {{15, 10}, {27, 8}}, TOriginType::qzaFlyTwoPoints},
+        // Aimed from either of the frame's first two pick points, the array hangs from the other.
+        {"aims that hang it from one point and the other in turn",
+         6,
+         {{4, 19}, {30, 15}},
+         TOriginType::qzaFlyOnePoint},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TCabArray* a = flown(8);
+        TCabArray* a = flown(c.cabinets);
         a->SetOriginType(c.origin);
         const std::vector<TMappingZone*> zones{floor(c.zones[0][0], c.zones[0][1]),
                                                floor(c.zones[1][0], c.zones[1][1])};
         std::vector<std::vector<float>> results;
         std::vector<double> tilts;
-        for (const float before : {0.0f, 10.0f, 3.0f}) {
+        // Every cabinet's splay below the first, and the tilt.
+        for (const auto& [before, tilt] : {std::pair{0.0f, 0.0}, {10.0f, 0.0}, {3.0f, 5.0}}) {
             for (size_t i = 1; i < a->CabinetList().size(); ++i) {
                 a->CabinetList()[i]->SetRotationAngleZ(before);
             }
+            a->SetTilt(tilt);
             // As the panel leaves it after a splay: hung from the pick point its mechanics give.
             a->RecalcMechanics();
             a->SetArrayOrigin();

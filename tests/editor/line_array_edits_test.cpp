@@ -16,6 +16,7 @@
 #include "documents_fixture.h"
 #include "editor/base/object_panels.h"
 #include "editor/kinds/line_array_kind.h"
+#include "editor/kinds/zone_kind.h"
 #include "editor/objects/selection.h"
 
 namespace vendrel {
@@ -229,6 +230,46 @@ TEST_F(ArrayEditsFixture, TabsOfTheLineArrayPage) {
     f.editor->Selection.UnSelectAllObjects();
     switching.ShowSelectionOptionsMenu(0);
     EXPECT_FALSE(kind.AutoSplashMenuItem.Enabled());
+}
+
+// A panel's AutoSplay aims the panel's own array, whichever tab is in front; the Project menu's command
+// aims the array of the tab in front.
+TEST_F(ArrayEditsFixture, APanelsAutoSplayAimsItsOwnArray) {
+    TLineArrayKind& kind = *f.editor->Kinds.Get<TLineArrayKind>();
+    f.editor->Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Floor",
+                                                         .Position = {5, 0, 0},
+                                                         .Rotation = {0, 0, 0},
+                                                         .Width = 40,
+                                                         .Depth = 20,
+                                                         .Height = 0.125,
+                                                         .Type = TSurfaceType::qzaRectangle,
+                                                         .Layer = f.editor->Layers.GlobalLayer});
+    std::vector<TCabArray*> arrays;
+    for (int i = 0; i < 2; ++i) {
+        arrays.push_back(array("WA-Frame", "WA8", 3));
+        kind.InsertNewArray(arrays.back(), nullptr, true);
+        arrays.back()->SetPosition({0, -8, 0});
+    }
+    const auto aim = [](const TCabArray& a) {
+        std::vector<double> out{a.Tilt()};
+        for (const TCabinet* c : a.CabinetList()) {
+            out.push_back(c->RotationAngle().Z);
+        }
+        return out;
+    };
+    const std::vector<double> unaimed = aim(*arrays[0]);
+    ASSERT_EQ(aim(*arrays[1]), unaimed);
+
+    f.editor->PanelSwitching.LineArrayTabControl.Click(0);
+    kind.AutoSplay(*arrays[1]);
+    EXPECT_EQ(aim(*arrays[0]), unaimed);
+    const std::vector<double> aimed = aim(*arrays[1]);
+    EXPECT_NE(aimed, unaimed);
+    EXPECT_EQ(kind.ArrayInEdition(), arrays[1]);
+
+    kind.ArrayAutoSplayAction.Execute();
+    EXPECT_EQ(aim(*arrays[0]), aimed);
+    EXPECT_EQ(kind.ArrayInEdition(), arrays[0]);
 }
 
 // The developer's report is saved where the user says, as a text file; a save that fails says so.
