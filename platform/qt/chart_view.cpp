@@ -656,6 +656,9 @@ void TChartView::SetBars(std::span<const double> X, std::span<const double> Heig
         b.X = X[i];
         b.Height = Heights[i];
         b.Width = Width;
+        b.TextSize = QFontMetrics(bold)
+                         .boundingRect(0, 0, 0, 0, Qt::TextDontClip | label->textAlignment(), Labels[i])
+                         .size();
         bars_.push_back(b);
     }
     updateBarLabels();
@@ -685,10 +688,7 @@ void TChartView::placeBarLabels() {
     const QCPAxis& y = *plot_->yAxis;
     for (Bar& b : bars_) {
         QCPItemText& label = *b.Label;
-        const QSize text =
-            QFontMetrics(label.font())
-                .boundingRect(0, 0, 0, 0, Qt::TextDontClip | label.textAlignment(), label.text())
-                .size();
+        const QSize text = b.TextSize;
         const double left = x.coordToPixel(b.X - b.Width / 2);
         const double right = x.coordToPixel(b.X + b.Width / 2);
         const double column = std::abs(right - left);

@@ -207,6 +207,7 @@ private:
         double Width = 0.0;
         bool Stepped = true; // one of every Step-th labels
         bool OnBar = true;   // the label stands on its bar, else above it on the plot
+        QSize TextSize;      // the label's text, lying
         QRect Box;           // the label's box as last placed, in the plot's coordinates
     };
 

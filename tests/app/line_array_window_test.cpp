@@ -172,6 +172,14 @@ protected:
         EXPECT_TRUE(driven);
         return project().CabArrays().empty() ? nullptr : project().CabArrays().back().get();
     }
+    // "Add Cluster" with the WA8 chosen from the models' menu.
+    void addClusterByMenu() {
+        QTest::mouseClick(child<QToolButton>(main(), "NewClusterB"), Qt::LeftButton);
+        clickMenuPath(main()->findChild<QMenu*>(QStringLiteral("PopupModels")),
+                      {QStringLiteral("Sample Acoustics"), QStringLiteral("Category"),
+                       QStringLiteral("Line Array"), QStringLiteral("WA8")});
+        QCoreApplication::processEvents();
+    }
     QAction* command(const char* name) const {
         return main()->findChild<QAction*>(QString::fromLatin1(name));
     }
@@ -724,11 +732,7 @@ TEST_F(LineArrayWindow, AutoSplayAimsTheArrayInFrontTheSameWayEveryTime) {
     // A new cluster's tab in front: nothing is aimed.
     chooseSplay(*panel->CabinetRows().back(), QStringLiteral("10"));
     const std::string chosen = aimShown(*a);
-    QTest::mouseClick(child<QToolButton>(main(), "NewClusterB"), Qt::LeftButton);
-    clickMenuPath(main()->findChild<QMenu*>(QStringLiteral("PopupModels")),
-                  {QStringLiteral("Sample Acoustics"), QStringLiteral("Category"),
-                   QStringLiteral("Line Array"), QStringLiteral("WA8")});
-    QCoreApplication::processEvents();
+    addClusterByMenu();
     ASSERT_EQ(project().NClusters(), 1);
     ASSERT_FALSE(panel->isVisible());
     boxes.shown.clear();
@@ -851,11 +855,7 @@ TEST_F(LineArrayWindow, ThePageShowsTheObjectOfTheTabChosenInTheStrip) {
     ASSERT_NE(b, nullptr);
     type(panelOf(*b)->ArrayNameEdit, QStringLiteral("Right"));
     type(panelOf(*b)->ArraySelY, QStringLiteral("8"));
-    QTest::mouseClick(child<QToolButton>(main(), "NewClusterB"), Qt::LeftButton);
-    clickMenuPath(main()->findChild<QMenu*>(QStringLiteral("PopupModels")),
-                  {QStringLiteral("Sample Acoustics"), QStringLiteral("Category"),
-                   QStringLiteral("Line Array"), QStringLiteral("WA8")});
-    QCoreApplication::processEvents();
+    addClusterByMenu();
     ASSERT_EQ(project().NClusters(), 1);
     auto* clusterPanel = PanelOf<TClusterFr>(*project().Clusters()[0]);
     ASSERT_NE(clusterPanel, nullptr);

@@ -35,6 +35,33 @@ TAlphaColor expectedColour(RenderFixture& f, const TMappingZone& zone, int x, in
     return p.MappingColors().at(static_cast<size_t>(PaletteIndexOf(level, p.MaxdBSPL(), k, 300)));
 }
 
+// The zone's summed levels of the first band, row by row.
+std::vector<float> summedLevels(const TMappingZone& zone) {
+    const auto& sum = zone.MapSum()->MapRealFreq();
+    std::vector<float> all;
+    for (int y = 0; y < zone.DepthPixels(); ++y) {
+        for (int x = 0; x < zone.WidthPixels(); ++x) {
+            all.push_back(sum.At(0, x, y));
+        }
+    }
+    return all;
+}
+
+// Counts the arrivals of the summed maps.
+struct MapArrivals {
+    explicit MapArrivals(RenderFixture& F)
+        : f(F), arrived(F.editor->Events.RenderStateChanged.Subscribe(
+                    [this](TRenderState s) { count += s == TRenderState::MapsReceived ? 1 : 0; })) {}
+    // Pumps the queued calls until the Count-th arrival (20 s at most).
+    bool Await(int Count) {
+        return testing::WaitUntil([&] { return count >= Count; }, 20000, [&] { f.ui.Pump(); });
+    }
+
+    RenderFixture& f;
+    int count = 0;
+    TSubscription arrived;
+};
+
 TEST(RenderControl, RenderPaintsEveryPixelOfTheZoneFromItsLevelAndEndsCalculated) {
     RenderFixture f;
     TMappingZone& zone = f.addZone(20, 10);
@@ -303,26 +330,11 @@ TEST(RenderControl, DeleteCabinetsPaintsTheSumOfTheOthersAndAnEmptyProjectNeedsA
     TCabinet& right = f.addCabinet({8, -6, 0});
     TRenderControl& r = f.editor->Render;
     TCabinetKind& kind = *f.editor->Kinds.Get<TCabinetKind>();
-    int arrivals = 0;
-    const TSubscription arrived = f.editor->Events.RenderStateChanged.Subscribe(
-        [&arrivals](TRenderState s) { arrivals += s == TRenderState::MapsReceived ? 1 : 0; });
-    const auto awaitArrival = [&f, &arrivals](int count) {
-        return testing::WaitUntil([&] { return arrivals >= count; }, 20000, [&] { f.ui.Pump(); });
-    };
+    MapArrivals arrivals(f);
     r.RenderBClick();
-    ASSERT_TRUE(awaitArrival(1));
+    ASSERT_TRUE(arrivals.Await(1));
     ASSERT_EQ(r.RenderB.ImageIndex(), 41);
-    const auto levels = [&zone] {
-        const auto& sum = zone.MapSum()->MapRealFreq();
-        std::vector<float> all;
-        for (int y = 0; y < zone.DepthPixels(); ++y) {
-            for (int x = 0; x < zone.WidthPixels(); ++x) {
-                all.push_back(sum.At(0, x, y));
-            }
-        }
-        return all;
-    };
-    const std::vector<float> both = levels();
+    const std::vector<float> both = summedLevels(zone);
 
     // With no row ticked nothing goes and nothing is summed again.
     const uint64_t sums = f.project->SummationsStarted();
@@ -340,17 +352,17 @@ TEST(RenderControl, DeleteCabinetsPaintsTheSumOfTheOthersAndAnEmptyProjectNeedsA
     f.boxes.answers.push_back(TModalResult::mrYes);
     kind.DeleteCabsActionExecute();
     ASSERT_EQ(f.project->NCabinets(), 1);
-    ASSERT_TRUE(awaitArrival(2));
+    ASSERT_TRUE(arrivals.Await(2));
     r.RenderB.OnMirror = nullptr;
     EXPECT_TRUE(std::all_of(looks.begin(), looks.end(), [](int image) { return image == 41; }));
     EXPECT_EQ(r.RenderB.ImageIndex(), 41);
     EXPECT_FALSE(f.project->ForceCalculation());
-    const std::vector<float> summed = levels();
+    const std::vector<float> summed = summedLevels(zone);
     ASSERT_EQ(summed.size(), both.size());
     EXPECT_LT(summed.back(), both.back() - 6); // the right edge lost its loud cabinet
     r.RenderBClick();
-    ASSERT_TRUE(awaitArrival(3));
-    const std::vector<float> fresh = levels();
+    ASSERT_TRUE(arrivals.Await(3));
+    const std::vector<float> fresh = summedLevels(zone);
     ASSERT_EQ(fresh.size(), summed.size());
     for (size_t i = 0; i < fresh.size(); ++i) {
         ASSERT_NEAR(summed[i], fresh[i], 1e-3) << i;
@@ -374,25 +386,10 @@ TEST(RenderControl, DeleteCabinetsSumsTheOthersWhateverComesBeforeTheSumStarts) 
     TCabinet& left = f.addCabinet({-8, -6, 0});
     TRenderControl& r = f.editor->Render;
     TCabinetKind& kind = *f.editor->Kinds.Get<TCabinetKind>();
-    int arrivals = 0;
-    const TSubscription arrived = f.editor->Events.RenderStateChanged.Subscribe(
-        [&arrivals](TRenderState s) { arrivals += s == TRenderState::MapsReceived ? 1 : 0; });
-    const auto awaitArrival = [&f, &arrivals](int count) {
-        return testing::WaitUntil([&] { return arrivals >= count; }, 20000, [&] { f.ui.Pump(); });
-    };
-    const auto levels = [&zone] {
-        const auto& sum = zone.MapSum()->MapRealFreq();
-        std::vector<float> all;
-        for (int y = 0; y < zone.DepthPixels(); ++y) {
-            for (int x = 0; x < zone.WidthPixels(); ++x) {
-                all.push_back(sum.At(0, x, y));
-            }
-        }
-        return all;
-    };
+    MapArrivals arrivals(f);
     r.RenderBClick();
-    ASSERT_TRUE(awaitArrival(1));
-    const std::vector<float> alone = levels();
+    ASSERT_TRUE(arrivals.Await(1));
+    const std::vector<float> alone = summedLevels(zone);
 
     const struct {
         const char* what;
@@ -427,21 +424,21 @@ TEST(RenderControl, DeleteCabinetsSumsTheOthersWhateverComesBeforeTheSumStarts) 
         SCOPED_TRACE(c.what);
         f.project->SetAllMapsWaitingMsec(c.delayMsec);
         TCabinet& right = f.addCabinet({8, -6, 0});
-        const int rendered = arrivals + 1;
+        const int rendered = arrivals.count + 1;
         r.RenderBClick();
-        ASSERT_TRUE(awaitArrival(rendered));
+        ASSERT_TRUE(arrivals.Await(rendered));
         ASSERT_EQ(r.RenderB.ImageIndex(), 41);
-        ASSERT_GT(levels().back(), alone.back() + 6);
+        ASSERT_GT(summedLevels(zone).back(), alone.back() + 6);
 
         right.SetIsObjectSelected(true);
         f.boxes.answers.push_back(TModalResult::mrYes);
-        const int next = arrivals + 1;
+        const int next = arrivals.count + 1;
         c.around([&kind] { kind.DeleteCabsActionExecute(); });
         ASSERT_EQ(f.project->TotalCabinets(), 1);
-        EXPECT_TRUE(awaitArrival(next));
+        EXPECT_TRUE(arrivals.Await(next));
         EXPECT_EQ(r.RenderB.ImageIndex(), 41);
         EXPECT_EQ(r.RenderB.StyleLookup(), "CornerButtonRenderGreenStyle");
-        const std::vector<float> now = levels();
+        const std::vector<float> now = summedLevels(zone);
         ASSERT_EQ(now.size(), alone.size());
         float worst = 0;
         for (size_t i = 0; i < now.size(); ++i) {
