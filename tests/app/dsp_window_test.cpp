@@ -295,6 +295,53 @@ TEST_F(DSPWindow,
     stop();
 }
 
+// The colour a chart draws a handle in: its colour at its transparency laid over the plot's colour.
+QColor dspWindowHandleColour(const TDSPHandle& Handle, QColor Plot) {
+    const QColor c = QColor::fromRgba(Handle.Color);
+    const double a = 1.0 - Handle.Transparency / 100.0;
+    const auto mix = [a](int v, int b) { return static_cast<int>(std::lround(v * a + b * (1.0 - a))); };
+    return {mix(c.red(), Plot.red()), mix(c.green(), Plot.green()), mix(c.blue(), Plot.blue())};
+}
+
+TEST_F(DSPWindow, TheHandlesAndCurvesStayDrawnOverTheSumAfterTheRowsPictureIsTaken) {
+    ASSERT_TRUE(start());
+    addProcesses(1);
+    TDSPProcessForm* f = openEditor(1);
+    TDSPProcessEditor& ed = editor().Processes.Editor;
+    TChartView& chart = *f->ResponseChart;
+    // Two boosts at 1 kHz: the sum stands at 18 dB there, over both handles.
+    for (const auto& [band, gain] : {std::pair{4, 12.0}, std::pair{6, 6.0}}) {
+        ed.SetSectionActive(band, true);
+        ed.SetSectionFrequency(band, 1000);
+        ed.SetSectionGain(band, gain);
+    }
+    ed.MakeCurrent(5);
+    const auto handlesShown = [&](const char* when) {
+        chartMouse(QEvent::MouseMove, QPointF(chart.PlotArea().center()), Qt::NoButton);
+        chart.Replot();
+        const QImage shot = chart.grab().toImage();
+        for (int band : {4, 6}) {
+            const TDSPHandle& h = ed.Handles()[static_cast<size_t>(band)];
+            ASSERT_TRUE(h.Visible);
+            const QColor want = dspWindowHandleColour(h, QColor(0x20, 0x20, 0x20));
+            const QColor seen = shot.pixelColor(pixelOf(h).toPoint());
+            EXPECT_LE(std::max({std::abs(seen.red() - want.red()), std::abs(seen.green() - want.green()),
+                                std::abs(seen.blue() - want.blue())}),
+                      3)
+                << when << ": band " << band + 1 << " drawn " << seen.name().toStdString() << ", its colour "
+                << want.name().toStdString();
+        }
+    };
+    handlesShown("as opened");
+    // Closing takes the row's picture; the editor opened again on the same process keeps its chart.
+    f->close();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(f->isVisible());
+    openEditor(1);
+    handlesShown("after the row's picture");
+    stop();
+}
+
 TEST_F(DSPWindow, TheReportsPictureIsDrawnInPrintColoursAndTheWindowKeepsItsGrey) {
     ASSERT_TRUE(start());
     addProcesses(1);
@@ -302,7 +349,8 @@ TEST_F(DSPWindow, TheReportsPictureIsDrawnInPrintColoursAndTheWindowKeepsItsGrey
     editor().Processes.Editor.SetSectionGain(5, 12.0);
     TChartView& chart = *f->ResponseChart;
 
-    // As the report draws it: on white, the sum area dark grey, the axis numbers black.
+    // As the report draws it: on white, the sum area dark grey (tinted where the band's curve lies over
+    // it), the axis numbers black.
     f->SetResponseChartWhiteStyle();
     const QImage print = f->ChartPicture(1100, 360);
     f->SetResponseChartGrayStyle();
@@ -312,7 +360,7 @@ TEST_F(DSPWindow, TheReportsPictureIsDrawnInPrintColoursAndTheWindowKeepsItsGrey
         for (int py = 0; py < print.height(); ++py) {
             const QColor c = print.pixelColor(px, py);
             white += c == QColor(Qt::white) ? 1 : 0;
-            grey += c.lightness() > 100 && c.lightness() < 200 && c.hslSaturation() < 20 ? 1 : 0;
+            grey += c.lightness() > 100 && c.lightness() < 200 ? 1 : 0;
             black += c.lightness() < 40 ? 1 : 0;
         }
     }
