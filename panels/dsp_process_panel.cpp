@@ -91,6 +91,9 @@ struct TProcessCommits {
     std::function<void(bool)> Polarity;
     std::function<void(TGenericDSPProcess&, double)> Gain;
     std::function<void(TGenericDSPProcess&, double)> Delay;
+    // Typing into the gain or the delay asks for a new calculation (the list's rows; the editor
+    // window's fields leave the Render button to what their commits change).
+    bool TypingMarksRender = true;
 };
 
 TProcessWidgets processWidgets(TObjectPanel& Panel, const std::function<TGenericDSPProcess*()>& Process,
@@ -116,8 +119,11 @@ TProcessWidgets processWidgets(TObjectPanel& Panel, const std::function<TGeneric
     w.Polarity = Panel.CheckBox(QStringLiteral("PolarityCheckBox"), QStringLiteral("Pol"), polarity, &Panel);
     w.Polarity->setToolTip(QStringLiteral("Polarity Inversion"));
 
-    w.Gain = Panel.NumericField(QStringLiteral("GainNB"), {}, gainField(Process, Commit.Gain), &Panel);
-    w.Delay = Panel.NumericField(QStringLiteral("DelayNB"), {}, delayField(Process, Commit.Delay), &Panel);
+    TFieldDescriptor gain = gainField(Process, Commit.Gain);
+    TFieldDescriptor delay = delayField(Process, Commit.Delay);
+    gain.MarksRender = delay.MarksRender = Commit.TypingMarksRender;
+    w.Gain = Panel.NumericField(QStringLiteral("GainNB"), {}, gain, &Panel);
+    w.Delay = Panel.NumericField(QStringLiteral("DelayNB"), {}, delay, &Panel);
     return w;
 }
 
@@ -285,6 +291,7 @@ TDSPProcessFields::TDSPProcessFields(IPanelHost& Host, TDSPProcesses& Processes,
     };
     commit.Gain = [this](TGenericDSPProcess&, double v) { processes_.Editor.SetGain(v); };
     commit.Delay = [this](TGenericDSPProcess&, double v) { processes_.Editor.SetDelayMs(v); };
+    commit.TypingMarksRender = false;
     const TProcessWidgets w = processWidgets(
         *this, [this] { return processes_.Editor.AsignedProcess(); }, commit);
     ActiveProcessCheckBox = w.Active;

@@ -186,6 +186,15 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
              ASSERT_EQ(process().Gain()->dB(), -6.0);
          },
          true},
+        {"the process editor's gain and delay typed as they stand",
+         [&] {
+             TDSPProcessForm* form = processEditor();
+             for (QLineEdit* e : {form->Fields->GainNB, form->Fields->DelayNB}) {
+                 typeInto(e, e->text());
+             }
+             ASSERT_EQ(process().Gain()->dB(), -6.0);
+         },
+         false},
         {"Up in a band's frequency in the process editor",
          [&] {
              TDSPProcessForm* form = processEditor();
