@@ -110,6 +110,7 @@ TProcessWidgets processWidgets(TObjectPanel& Panel, const std::function<TGeneric
     TTextField name;
     name.Get = [Process] { return Process()->Name(); };
     name.Set = [Process, set = Commit.Name](const std::string& text) { set(*Process(), text); };
+    name.GivesUpFocusOnReturn = true;
     w.Name = Panel.TextField(QStringLiteral("NameProcessEdit"), {}, name, &Panel);
     w.Name->setMaxLength(kNameLength);
 

@@ -15,6 +15,7 @@
 #include "acoustics/dsp_process.h"
 #include "acoustics/project.h"
 #include "dsp/biquad.h"
+#include "dsp/gain_delay.h"
 #include "dsp/peqs.h"
 #include "editor/editor.h"
 #include "editor/qt/dsp_process_form.h"
@@ -339,6 +340,42 @@ TEST_F(DSPWindow, TheHandlesAndCurvesStayDrawnOverTheSumAfterTheRowsPictureIsTak
     ASSERT_FALSE(f->isVisible());
     openEditor(1);
     handlesShown("after the row's picture");
+    stop();
+}
+
+TEST_F(DSPWindow, EnterCommitsAFieldAndTheKeysThatFollowReachTheWindowNotTheField) {
+    ASSERT_TRUE(start());
+    addProcesses(1);
+    TDSPFr* row = rowOf(process(1));
+    // Enter, then keys: the field keeps the text it committed.
+    const auto typeAndGoOn = [](QLineEdit* Field, const QString& Typed, const QString& Shown) {
+        typeInto(Field, Typed);
+        EXPECT_EQ(Field->text(), Shown);
+        QTest::keyClick(Field->window()->windowHandle(), Qt::Key_7);
+        QTest::keyClick(Field->window()->windowHandle(), Qt::Key_X);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Field->text(), Shown);
+    };
+    {
+        SCOPED_TRACE("the list's row");
+        typeAndGoOn(row->GainNB, QStringLiteral("4"), QStringLiteral("4.0"));
+        typeAndGoOn(row->NameProcessEdit, QStringLiteral("Mains"), QStringLiteral("Mains"));
+    }
+    EXPECT_EQ(process(1).Gain()->dB(), 4.0);
+    EXPECT_EQ(process(1).Name(), "Mains");
+    TDSPProcessForm* f = openEditor(1);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    {
+        SCOPED_TRACE("the editor window");
+        typeAndGoOn(f->Fields->DelayNB, QStringLiteral("2"), QStringLiteral("2.00"));
+        typeAndGoOn(f->Fields->NameProcessEdit, QStringLiteral("Fills"), QStringLiteral("Fills"));
+        typeAndGoOn(f->BandRows().at(3)->QNB, QStringLiteral("3"), QStringLiteral("3.0"));
+    }
+    EXPECT_NEAR(process(1).Delay()->ms(), 2.0, 0.01);
+    EXPECT_EQ(process(1).Name(), "Fills");
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("DSP Configuration   -   Process 1: Fills"));
+    EXPECT_EQ(row->NameProcessEdit->text(), QStringLiteral("Fills"));
+    EXPECT_EQ(process(1).PEQS()->Peqs[3]->Q(), 3.0);
     stop();
 }
 
