@@ -573,8 +573,9 @@ void TOnePeqFr::UpdateIcon() {
 bool TOnePeqFr::eventFilter(QObject* Watched, QEvent* Event) {
     if (AsignedPEQ != nullptr && Watched != this) {
         if (Event->type() == QEvent::FocusIn || Event->type() == QEvent::MouseButtonPress) {
-            // Entering any control of the row makes its section current.
-            if (editor_.AsignedProcess() != nullptr && editor_.AsignedProcess()->CurrentPeqNumber() != Tag) {
+            // Entering any control of the row makes its section current and shows every section's
+            // curve again (the current one's too, which leaving a control had hidden).
+            if (editor_.AsignedProcess() != nullptr) {
                 editor_.MakeCurrent(Tag);
             }
         } else if (Event->type() == QEvent::HoverLeave) {
