@@ -397,6 +397,8 @@ TOnePeqFr::TOnePeqFr(IPanelHost& Host, TDSPProcessEditor& Editor, int Index, QWi
             return;
         }
         this->Host().MarkProjectModified();
+        // Another type asks for a new calculation, as typing into the band's fields does.
+        this->Host().RenderButtonNeedsCalc();
         if (editor_.SetSectionType(Tag, item)) {
             UpdateIcon();
         }
