@@ -3,8 +3,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,7 @@
 #include "editor/editor.h"
 #include "editor/qt/dsp_process_form.h"
 #include "panels/dsp_process_panel.h"
+#include "panels/row_list.h"
 #include "platform/qt/chart_view.h"
 #include "window_fixture.h"
 
@@ -232,6 +236,39 @@ TEST_F(DSPWindow, TheHeaderSpacerStandsBesideNineProcessesAndGoesWithTheNinth) {
     QWidget* spacer = child<QWidget>("LayoutScrollDSP");
     addProcesses(8);
     EXPECT_TRUE(spacer->isHidden());
+    // Each column title's hint, as the pointer resting on it shows it on the DSP page.
+    QTabWidget* tabs = main()->MainTabControl();
+    const int page = tabs->indexOf(child<QWidget>("DSPTabItem"));
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(page).center());
+    ASSERT_EQ(tabs->currentIndex(), page);
+    auto* list = qobject_cast<TRowList*>(child<QWidget>("ListDSPScrollBox")->parentWidget());
+    for (QWidget* w = child<QWidget>("ListDSPScrollBox"); list == nullptr && w != nullptr;
+         w = w->parentWidget()) {
+        list = qobject_cast<TRowList*>(w);
+    }
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(testing::ProcessEventsUntil(
+        [list] {
+            const QList<QLabel*> titles = list->Header()->findChildren<QLabel*>();
+            return std::any_of(titles.begin(), titles.end(), [](QLabel* t) { return t->isVisible(); });
+        },
+        5000));
+    std::vector<QString> hints;
+    for (QLabel* title : list->Header()->findChildren<QLabel*>()) {
+        if (!title->isVisible() || title->text().isEmpty()) {
+            continue;
+        }
+        const QPoint at = title->rect().center();
+        QHelpEvent hover(QEvent::ToolTip, at, title->mapToGlobal(at));
+        QCoreApplication::sendEvent(title, &hover);
+        EXPECT_TRUE(testing::ProcessEventsUntil([] { return QToolTip::isVisible(); }, 5000))
+            << title->text().toStdString();
+        hints.push_back(QToolTip::text());
+        QToolTip::hideText();
+    }
+    EXPECT_EQ(hints, (std::vector<QString>{QStringLiteral("Process number"), QStringLiteral("Process Name"),
+                                           QStringLiteral("Gain"), QStringLiteral("Delay"),
+                                           QStringLiteral("Frequency Response")}));
     addProcesses(1);
     EXPECT_FALSE(spacer->isHidden());
     rowOf(process(4))->SelCheckBox->click();
