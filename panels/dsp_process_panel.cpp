@@ -91,6 +91,9 @@ struct TProcessCommits {
     std::function<void(bool)> Polarity;
     std::function<void(TGenericDSPProcess&, double)> Gain;
     std::function<void(TGenericDSPProcess&, double)> Delay;
+    // Typing into the gain or the delay asks for a new calculation (the list's rows; the editor
+    // window's fields leave the Render button to what their commits change).
+    bool TypingMarksRender = true;
 };
 
 TProcessWidgets processWidgets(TObjectPanel& Panel, const std::function<TGenericDSPProcess*()>& Process,
@@ -107,6 +110,7 @@ TProcessWidgets processWidgets(TObjectPanel& Panel, const std::function<TGeneric
     TTextField name;
     name.Get = [Process] { return Process()->Name(); };
     name.Set = [Process, set = Commit.Name](const std::string& text) { set(*Process(), text); };
+    name.GivesUpFocusOnReturn = true;
     w.Name = Panel.TextField(QStringLiteral("NameProcessEdit"), {}, name, &Panel);
     w.Name->setMaxLength(kNameLength);
 
@@ -116,8 +120,11 @@ TProcessWidgets processWidgets(TObjectPanel& Panel, const std::function<TGeneric
     w.Polarity = Panel.CheckBox(QStringLiteral("PolarityCheckBox"), QStringLiteral("Pol"), polarity, &Panel);
     w.Polarity->setToolTip(QStringLiteral("Polarity Inversion"));
 
-    w.Gain = Panel.NumericField(QStringLiteral("GainNB"), {}, gainField(Process, Commit.Gain), &Panel);
-    w.Delay = Panel.NumericField(QStringLiteral("DelayNB"), {}, delayField(Process, Commit.Delay), &Panel);
+    TFieldDescriptor gain = gainField(Process, Commit.Gain);
+    TFieldDescriptor delay = delayField(Process, Commit.Delay);
+    gain.MarksRender = delay.MarksRender = Commit.TypingMarksRender;
+    w.Gain = Panel.NumericField(QStringLiteral("GainNB"), {}, gain, &Panel);
+    w.Delay = Panel.NumericField(QStringLiteral("DelayNB"), {}, delay, &Panel);
     return w;
 }
 
@@ -285,6 +292,7 @@ TDSPProcessFields::TDSPProcessFields(IPanelHost& Host, TDSPProcesses& Processes,
     };
     commit.Gain = [this](TGenericDSPProcess&, double v) { processes_.Editor.SetGain(v); };
     commit.Delay = [this](TGenericDSPProcess&, double v) { processes_.Editor.SetDelayMs(v); };
+    commit.TypingMarksRender = false;
     const TProcessWidgets w = processWidgets(
         *this, [this] { return processes_.Editor.AsignedProcess(); }, commit);
     ActiveProcessCheckBox = w.Active;
@@ -389,6 +397,8 @@ TOnePeqFr::TOnePeqFr(IPanelHost& Host, TDSPProcessEditor& Editor, int Index, QWi
             return;
         }
         this->Host().MarkProjectModified();
+        // Another type asks for a new calculation, as typing into the band's fields does.
+        this->Host().RenderButtonNeedsCalc();
         if (editor_.SetSectionType(Tag, item)) {
             UpdateIcon();
         }
@@ -565,8 +575,9 @@ void TOnePeqFr::UpdateIcon() {
 bool TOnePeqFr::eventFilter(QObject* Watched, QEvent* Event) {
     if (AsignedPEQ != nullptr && Watched != this) {
         if (Event->type() == QEvent::FocusIn || Event->type() == QEvent::MouseButtonPress) {
-            // Entering any control of the row makes its section current.
-            if (editor_.AsignedProcess() != nullptr && editor_.AsignedProcess()->CurrentPeqNumber() != Tag) {
+            // Entering any control of the row makes its section current and shows every section's
+            // curve again (the current one's too, which leaving a control had hidden).
+            if (editor_.AsignedProcess() != nullptr) {
                 editor_.MakeCurrent(Tag);
             }
         } else if (Event->type() == QEvent::HoverLeave) {

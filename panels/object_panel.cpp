@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QToolButton>
@@ -483,16 +484,34 @@ bool TObjectPanel::eventFilter(QObject* Watched, QEvent* Event) {
     if (Event->type() != QEvent::KeyPress) {
         return QFrame::eventFilter(Watched, Event);
     }
-    if (textBindingOf(Watched) != nullptr) {
+    auto* key = static_cast<QKeyEvent*>(Event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (TextBinding* t = textBindingOf(Watched)) {
         host_.MarkProjectModified();
+        if (enter && t->Field.GivesUpFocusOnReturn) {
+            const QPointer<QLineEdit> edit = t->Edit;
+            exitText(*t);
+            if (edit != nullptr) {
+                edit->clearFocus();
+            }
+            return true;
+        }
         return QFrame::eventFilter(Watched, Event);
     }
     Binding* b = bindingOf(Watched);
     if (b == nullptr) {
         return QFrame::eventFilter(Watched, Event);
     }
-    auto* key = static_cast<QKeyEvent*>(Event);
     host_.MarkProjectModified();
+    if (enter) {
+        // Enter commits and the field gives up the focus: the exit that follows finds nothing typed.
+        const QPointer<QLineEdit> edit = b->Edit;
+        exitField(*b);
+        if (edit != nullptr) {
+            edit->clearFocus();
+        }
+        return true;
+    }
     const QString text = key->text();
     const QChar separator = QLatin1Char(host_.FormatSettings().DecimalSeparator);
     if ((text == QLatin1String(".") || text == QLatin1String(",")) && text.at(0) != separator) {

@@ -13,7 +13,9 @@
 //   objects) nor while its own guard holds.
 // - Every key typed into a field marks the project modified; '.' and ',' type the user's decimal
 //   separator; Up and Down add the position step (lengths), the rotation step (angles) or 1 (counts)
-//   to the number shown and commit at once. A user's change of a numeric field's text puts the Render
+//   to the number shown and commit at once. Enter commits a numeric field and takes the keyboard focus
+//   from it (and from a text field that asks for it), so the next key reaches the window, not the
+//   field. A user's change of a numeric field's text puts the Render
 //   button into its needs-calculation state.
 // - Filling reads only: ShowFields shows every declared field from the object's getters.
 // - A position or the turns are one field per scene axis on shared conventions (TAxisConventions): the
@@ -98,6 +100,8 @@ struct TTextField {
     std::function<void(const std::string&)> Set;
     std::function<void()> FollowUps;
     std::function<bool()> Guard; // true: the field commits nothing now
+    // Enter also takes the keyboard focus from the field, as it does from a numeric field.
+    bool GivesUpFocusOnReturn = false;
 };
 
 // A choice list: its items and chosen index read from the object; the user's choice committed.

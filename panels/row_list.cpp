@@ -130,6 +130,12 @@ void TColumnTitles::SetTitle(size_t Column, const QString& Text) {
     }
 }
 
+void TColumnTitles::SetTitleHint(size_t Column, const QString& Hint) {
+    if (Column < titles_.size()) {
+        titles_[Column]->setToolTip(Hint);
+    }
+}
+
 void TColumnTitles::SetTitleColor(size_t Column, const QColor& Color) {
     if (Column < titles_.size()) {
         QPalette pal = titles_[Column]->palette();
@@ -249,6 +255,10 @@ void TRowList::ScrollTo(QWidget* Row) {
 
 void TRowList::SetTitle(size_t Column, const QString& Text) {
     titles_->SetTitle(Column, Text);
+}
+
+void TRowList::SetTitleHint(size_t Column, const QString& Hint) {
+    titles_->SetTitleHint(Column, Hint);
 }
 
 void TRowList::SetTitleColor(size_t Column, const QColor& Color) {

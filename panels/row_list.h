@@ -46,6 +46,7 @@ public:
     const std::vector<QWidget*>& Titles() const { return titles_; }
     void SetTitle(size_t Column, const QString& Text);
     void SetTitleColor(size_t Column, const QColor& Color);
+    void SetTitleHint(size_t Column, const QString& Hint);
 
 private:
     // The width a column's title needs.
@@ -84,6 +85,8 @@ public:
     // A column's title: its text, and the colour it is written in.
     void SetTitle(size_t Column, const QString& Text);
     void SetTitleColor(size_t Column, const QColor& Color);
+    // The hint shown while the pointer rests on a column's title.
+    void SetTitleHint(size_t Column, const QString& Hint);
 
     // The widget holding the rows (the rows' parent) and the scroll area around it.
     QWidget* Rows() const { return rows_; }

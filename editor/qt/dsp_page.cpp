@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <iterator>
 #include <memory>
 
 namespace vendrel {
@@ -148,6 +149,12 @@ public:
             new TRowList({QStringLiteral("N."), QStringLiteral("Process Name"), QStringLiteral("Gain"),
                           QStringLiteral("Delay"), QStringLiteral("Frequency Response")},
                          list);
+        const QString hints[] = {QStringLiteral("Process number"), QStringLiteral("Process Name"),
+                                 QStringLiteral("Gain"), QStringLiteral("Delay"),
+                                 QStringLiteral("Frequency Response")};
+        for (size_t i = 0; i < std::size(hints); ++i) {
+            Parts.Rows->SetTitleHint(i, hints[i]);
+        }
         Parts.Rows->Scroll()->setObjectName(QStringLiteral("ListDSPScroll"));
         Parts.Rows->Rows()->setObjectName(QStringLiteral("ListDSPScrollBox"));
         // A right press on the list, its rows or the space under them opens the window's cabinet menu.

@@ -412,10 +412,11 @@ void TDSPProcessForm::SetResponseChartWhiteStyle() {
 
 void TDSPProcessForm::restyleSum() {
     if (sum_ != 0) {
-        // The area's fill is set when it is made: the sum is made again in the style's colour.
-        ResponseChart->RemoveSeries(sum_);
+        // Restyled where it stands: the section curves, the Q triangles and the handles, added after
+        // it, stay drawn over the sum.
         const QColor c = white_ ? Qt::black : Qt::white;
-        sum_ = ResponseChart->AddArea(TChartAxis::Left, c, 1.0, withTransparency(c, 60));
+        ResponseChart->SetColor(sum_, c);
+        ResponseChart->SetFill(sum_, withTransparency(c, 60));
         mirror();
     }
     ResponseChart->Replot();

@@ -557,6 +557,11 @@ void TChartView::SetColor(TSeriesId Id, QColor Color) {
     queueReplot();
 }
 
+void TChartView::SetFill(TSeriesId Id, QColor Fill) {
+    static_cast<QCPGraph*>(series(Id).Plottable)->setBrush(Fill);
+    queueReplot();
+}
+
 void TChartView::SetVisible(TSeriesId Id, bool Visible) {
     const Series& s = series(Id);
     s.Plottable->setVisible(Visible);

@@ -114,6 +114,8 @@ public:
     void SetLabelledData(TSeriesId Id, std::span<const double> X, std::span<const double> Y,
                          const std::vector<QString>& Labels);
     void SetColor(TSeriesId Id, QColor Color);
+    // An area's fill; the series keeps its place among the others (what is drawn over it).
+    void SetFill(TSeriesId Id, QColor Fill);
     // Where the labels of labelled points stand: their bottom edge Pixels above their point (negative:
     // below it). 0 until set.
     void SetLabelDistance(TSeriesId Id, double Pixels);

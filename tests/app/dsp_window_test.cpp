@@ -3,8 +3,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -15,10 +18,12 @@
 #include "acoustics/dsp_process.h"
 #include "acoustics/project.h"
 #include "dsp/biquad.h"
+#include "dsp/gain_delay.h"
 #include "dsp/peqs.h"
 #include "editor/editor.h"
 #include "editor/qt/dsp_process_form.h"
 #include "panels/dsp_process_panel.h"
+#include "panels/row_list.h"
 #include "platform/qt/chart_view.h"
 #include "window_fixture.h"
 
@@ -231,6 +236,39 @@ TEST_F(DSPWindow, TheHeaderSpacerStandsBesideNineProcessesAndGoesWithTheNinth) {
     QWidget* spacer = child<QWidget>("LayoutScrollDSP");
     addProcesses(8);
     EXPECT_TRUE(spacer->isHidden());
+    // Each column title's hint, as the pointer resting on it shows it on the DSP page.
+    QTabWidget* tabs = main()->MainTabControl();
+    const int page = tabs->indexOf(child<QWidget>("DSPTabItem"));
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(page).center());
+    ASSERT_EQ(tabs->currentIndex(), page);
+    auto* list = qobject_cast<TRowList*>(child<QWidget>("ListDSPScrollBox")->parentWidget());
+    for (QWidget* w = child<QWidget>("ListDSPScrollBox"); list == nullptr && w != nullptr;
+         w = w->parentWidget()) {
+        list = qobject_cast<TRowList*>(w);
+    }
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(testing::ProcessEventsUntil(
+        [list] {
+            const QList<QLabel*> titles = list->Header()->findChildren<QLabel*>();
+            return std::any_of(titles.begin(), titles.end(), [](QLabel* t) { return t->isVisible(); });
+        },
+        5000));
+    std::vector<QString> hints;
+    for (QLabel* title : list->Header()->findChildren<QLabel*>()) {
+        if (!title->isVisible() || title->text().isEmpty()) {
+            continue;
+        }
+        const QPoint at = title->rect().center();
+        QHelpEvent hover(QEvent::ToolTip, at, title->mapToGlobal(at));
+        QCoreApplication::sendEvent(title, &hover);
+        EXPECT_TRUE(testing::ProcessEventsUntil([] { return QToolTip::isVisible(); }, 5000))
+            << title->text().toStdString();
+        hints.push_back(QToolTip::text());
+        QToolTip::hideText();
+    }
+    EXPECT_EQ(hints, (std::vector<QString>{QStringLiteral("Process number"), QStringLiteral("Process Name"),
+                                           QStringLiteral("Gain"), QStringLiteral("Delay"),
+                                           QStringLiteral("Frequency Response")}));
     addProcesses(1);
     EXPECT_FALSE(spacer->isHidden());
     rowOf(process(4))->SelCheckBox->click();
@@ -295,6 +333,89 @@ TEST_F(DSPWindow,
     stop();
 }
 
+// The colour a chart draws a handle in: its colour at its transparency laid over the plot's colour.
+QColor dspWindowHandleColour(const TDSPHandle& Handle, QColor Plot) {
+    const QColor c = QColor::fromRgba(Handle.Color);
+    const double a = 1.0 - Handle.Transparency / 100.0;
+    const auto mix = [a](int v, int b) { return static_cast<int>(std::lround(v * a + b * (1.0 - a))); };
+    return {mix(c.red(), Plot.red()), mix(c.green(), Plot.green()), mix(c.blue(), Plot.blue())};
+}
+
+TEST_F(DSPWindow, TheHandlesAndCurvesStayDrawnOverTheSumAfterTheRowsPictureIsTaken) {
+    ASSERT_TRUE(start());
+    addProcesses(1);
+    TDSPProcessForm* f = openEditor(1);
+    TDSPProcessEditor& ed = editor().Processes.Editor;
+    TChartView& chart = *f->ResponseChart;
+    // Two boosts at 1 kHz: the sum stands at 18 dB there, over both handles.
+    for (const auto& [band, gain] : {std::pair{4, 12.0}, std::pair{6, 6.0}}) {
+        ed.SetSectionActive(band, true);
+        ed.SetSectionFrequency(band, 1000);
+        ed.SetSectionGain(band, gain);
+    }
+    ed.MakeCurrent(5);
+    const auto handlesShown = [&](const char* when) {
+        chartMouse(QEvent::MouseMove, QPointF(chart.PlotArea().center()), Qt::NoButton);
+        chart.Replot();
+        const QImage shot = chart.grab().toImage();
+        for (int band : {4, 6}) {
+            const TDSPHandle& h = ed.Handles()[static_cast<size_t>(band)];
+            ASSERT_TRUE(h.Visible);
+            const QColor want = dspWindowHandleColour(h, QColor(0x20, 0x20, 0x20));
+            const QColor seen = shot.pixelColor(pixelOf(h).toPoint());
+            EXPECT_LE(std::max({std::abs(seen.red() - want.red()), std::abs(seen.green() - want.green()),
+                                std::abs(seen.blue() - want.blue())}),
+                      3)
+                << when << ": band " << band + 1 << " drawn " << seen.name().toStdString() << ", its colour "
+                << want.name().toStdString();
+        }
+    };
+    handlesShown("as opened");
+    // Closing takes the row's picture; the editor opened again on the same process keeps its chart.
+    f->close();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(f->isVisible());
+    openEditor(1);
+    handlesShown("after the row's picture");
+    stop();
+}
+
+TEST_F(DSPWindow, EnterCommitsAFieldAndTheKeysThatFollowReachTheWindowNotTheField) {
+    ASSERT_TRUE(start());
+    addProcesses(1);
+    TDSPFr* row = rowOf(process(1));
+    // Enter, then keys: the field keeps the text it committed.
+    const auto typeAndGoOn = [](QLineEdit* Field, const QString& Typed, const QString& Shown) {
+        typeInto(Field, Typed);
+        EXPECT_EQ(Field->text(), Shown);
+        QTest::keyClick(Field->window()->windowHandle(), Qt::Key_7);
+        QTest::keyClick(Field->window()->windowHandle(), Qt::Key_X);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Field->text(), Shown);
+    };
+    {
+        SCOPED_TRACE("the list's row");
+        typeAndGoOn(row->GainNB, QStringLiteral("4"), QStringLiteral("4.0"));
+        typeAndGoOn(row->NameProcessEdit, QStringLiteral("Mains"), QStringLiteral("Mains"));
+    }
+    EXPECT_EQ(process(1).Gain()->dB(), 4.0);
+    EXPECT_EQ(process(1).Name(), "Mains");
+    TDSPProcessForm* f = openEditor(1);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    {
+        SCOPED_TRACE("the editor window");
+        typeAndGoOn(f->Fields->DelayNB, QStringLiteral("2"), QStringLiteral("2.00"));
+        typeAndGoOn(f->Fields->NameProcessEdit, QStringLiteral("Fills"), QStringLiteral("Fills"));
+        typeAndGoOn(f->BandRows().at(3)->QNB, QStringLiteral("3"), QStringLiteral("3.0"));
+    }
+    EXPECT_NEAR(process(1).Delay()->ms(), 2.0, 0.01);
+    EXPECT_EQ(process(1).Name(), "Fills");
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("DSP Configuration   -   Process 1: Fills"));
+    EXPECT_EQ(row->NameProcessEdit->text(), QStringLiteral("Fills"));
+    EXPECT_EQ(process(1).PEQS()->Peqs[3]->Q(), 3.0);
+    stop();
+}
+
 TEST_F(DSPWindow, TheReportsPictureIsDrawnInPrintColoursAndTheWindowKeepsItsGrey) {
     ASSERT_TRUE(start());
     addProcesses(1);
@@ -302,7 +423,8 @@ TEST_F(DSPWindow, TheReportsPictureIsDrawnInPrintColoursAndTheWindowKeepsItsGrey
     editor().Processes.Editor.SetSectionGain(5, 12.0);
     TChartView& chart = *f->ResponseChart;
 
-    // As the report draws it: on white, the sum area dark grey, the axis numbers black.
+    // As the report draws it: on white, the sum area dark grey (tinted where the band's curve lies over
+    // it), the axis numbers black.
     f->SetResponseChartWhiteStyle();
     const QImage print = f->ChartPicture(1100, 360);
     f->SetResponseChartGrayStyle();
@@ -312,7 +434,7 @@ TEST_F(DSPWindow, TheReportsPictureIsDrawnInPrintColoursAndTheWindowKeepsItsGrey
         for (int py = 0; py < print.height(); ++py) {
             const QColor c = print.pixelColor(px, py);
             white += c == QColor(Qt::white) ? 1 : 0;
-            grey += c.lightness() > 100 && c.lightness() < 200 && c.hslSaturation() < 20 ? 1 : 0;
+            grey += c.lightness() > 100 && c.lightness() < 200 ? 1 : 0;
             black += c.lightness() < 40 ? 1 : 0;
         }
     }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -26,7 +27,9 @@
 #include "acoustics/mic_point.h"
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
+#include "dsp/biquad.h"
 #include "dsp/gain_delay.h"
+#include "dsp/peqs.h"
 #include "editor/dsp/dsp_processes.h"
 #include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
@@ -186,6 +189,15 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
              ASSERT_EQ(process().Gain()->dB(), -6.0);
          },
          true},
+        {"the process editor's gain and delay typed as they stand",
+         [&] {
+             TDSPProcessForm* form = processEditor();
+             for (QLineEdit* e : {form->Fields->GainNB, form->Fields->DelayNB}) {
+                 typeInto(e, e->text());
+             }
+             ASSERT_EQ(process().Gain()->dB(), -6.0);
+         },
+         false},
         {"Up in a band's frequency in the process editor",
          [&] {
              TDSPProcessForm* form = processEditor();
@@ -293,6 +305,17 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
                  << before.name().toStdString() << " " << viewPixel(ahead).name().toStdString();
          },
          false},
+        // The removed cabinet took the process's last user with it.
+        {"a band's type chosen in the editor of a process no cabinet uses",
+         [&] {
+             TDSPProcessForm* form = processEditor();
+             ASSERT_FALSE(form->BandRows().empty());
+             QComboBox* type = form->BandRows()[0]->FiltertypeCombo;
+             type->setFocus();
+             QTest::keyClick(type, Qt::Key_End);
+             ASSERT_EQ(process().PEQS()->Peqs[0]->FilterType, TPeqType::FBYPASS360);
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,6 +21,7 @@
 #include "app/options_form.h"
 #include "app/window_report.h"
 #include "editor/documents/documents.h"
+#include "editor/dsp/dsp_processes.h"
 #include "editor/editor.h"
 #include "editor/kinds/line_array_kind.h"
 #include "editor/kinds/zone_kind.h"
@@ -162,6 +163,17 @@ protected:
 TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(openHall());
+    // The first process's second and third bands made peaking and the third boosted at 2 kHz over
+    // the second: the sum stands over the third band's handle, which the chart draws over the sum.
+    TDSPProcesses& processes = main()->Editor()->Processes;
+    processes.CreateProcessForm(*main()->AcousticProject()->DSPProcessList().at(0));
+    ASSERT_TRUE(processes.Editor.SetSectionType(1, 0));
+    ASSERT_TRUE(processes.Editor.SetSectionType(2, 0));
+    processes.Editor.SetSectionActive(2, true);
+    processes.Editor.SetSectionFrequency(2, 2000);
+    processes.Editor.SetSectionGain(2, 12.0);
+    const TDSPHandle boosted = processes.Editor.Handles().at(2);
+    ASSERT_NE(processes.Editor.AsignedProcess()->CurrentPeqNumber(), 2);
     // The process editor never shown (its chart has no size of its own), zoomed in.
     processForm()->ResponseChart->SetBottomRange(100.0, 1000.0);
     processForm()->ResponseChart->SetAxisRange(TChartAxis::Left, -6.0, 6.0);
@@ -219,6 +231,27 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
         }
         EXPECT_GT(white, chart.width() * chart.height() / 2) << "process chart " << i + 1;
         EXPECT_GT(dark, 2000) << "process chart " << i + 1;
+        if (i == 0) {
+            // The boosted band's handle in its own colour on white, not darkened by the sum over it.
+            const QColor c = QColor::fromRgba(boosted.Color);
+            const double a = 1.0 - boosted.Transparency / 100.0;
+            const auto onWhite = [a](int v) {
+                return static_cast<int>(std::lround(v * a + 255 * (1.0 - a)));
+            };
+            const QColor want(onWhite(c.red()), onWhite(c.green()), onWhite(c.blue()));
+            int handle = 0;
+            for (int y = 0; y < chart.height(); ++y) {
+                for (int x = 0; x < chart.width(); ++x) {
+                    const QColor p = chart.pixelColor(x, y);
+                    handle += std::abs(p.red() - want.red()) <= 3 &&
+                                      std::abs(p.green() - want.green()) <= 3 &&
+                                      std::abs(p.blue() - want.blue()) <= 3
+                                  ? 1
+                                  : 0;
+                }
+            }
+            EXPECT_GT(handle, 30) << "the boosted band's handle in " << want.name().toStdString();
+        }
     }
     // The array's drawing back in the main scene, the editor's style and zoom as they were.
     EXPECT_EQ(changed(), before2);

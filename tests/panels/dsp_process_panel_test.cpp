@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../editor/editor_fixture.h"
 #include "acoustics/dsp_process.h"
 #include "dsp/biquad.h"
@@ -175,6 +177,29 @@ TEST(DSPProcessRows, FillingChangesNothingAndTicksRenamesAndSwitchesReachTheList
     }
     band.ActiveProcessCheckBox->click();
     EXPECT_FALSE(r.process->PEQS()->Peqs[5]->Active);
+}
+
+TEST(DSPProcessRows, APressInAControlOfTheCurrentBandShowsTheCurvesItsLeavingHid) {
+    RowsFixture r;
+    TDSPProcessEditor& ed = r.f.editor->Processes.Editor;
+    TOnePeqFr band(r.host, ed, 5, nullptr);
+    band.AsignedProcess = r.process;
+    band.AsignedPEQ = r.process->PEQS()->Peqs[5].get();
+    band.UpdatePEQControls();
+    ASSERT_EQ(r.process->CurrentPeqNumber(), 5);
+    for (QWidget* control : std::initializer_list<QWidget*>{band.QNB, band.ActiveProcessCheckBox}) {
+        // The pointer leaves one of the band's controls: the curves and the other handles go.
+        QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), QPointF(2, 2));
+        QCoreApplication::sendEvent(band.GainNB, &leave);
+        ASSERT_EQ(std::count(ed.PeqCurveVisible().begin(), ed.PeqCurveVisible().end(), true), 0);
+        ASSERT_FALSE(ed.Handles()[4].Visible);
+        QTest::mousePress(control, Qt::LeftButton);
+        QTest::mouseRelease(control, Qt::LeftButton);
+        EXPECT_EQ(std::count(ed.PeqCurveVisible().begin(), ed.PeqCurveVisible().end(), true), 10)
+            << control->objectName().toStdString();
+        EXPECT_TRUE(ed.Handles()[4].Visible);
+        EXPECT_EQ(r.process->CurrentPeqNumber(), 5);
+    }
 }
 
 } // namespace
