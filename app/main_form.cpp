@@ -936,9 +936,9 @@ void TMainForm::FormResize() {
 
 void TMainForm::UpdateSystemUnits() {
     prefs_.MetricSystem = preferences_->IsMetric();
-    const bool changed = editor_->State.Units.Metric != prefs_.MetricSystem;
     editor_->State.Units = UnitSystemOf(prefs_.MetricSystem);
-    if (changed && offsetsWindow_ != nullptr) {
+    // At every start too, metric or not: the offsets' positions read 0 and their group names the unit.
+    if (offsetsWindow_ != nullptr) {
         editor_->OffsetsDialog.UnitsChanged();
         offsetsWindow_->Refill();
     }

@@ -191,7 +191,8 @@ void checkArray(Checker& c, const rPRJCabArray& r, int32_t processes, const std:
 
 void checkBeams(Checker& c, const rPRJBeamSteering& r, int32_t layers, int32_t processes,
                 const std::string& what) {
-    // A beam-steering array joins the layer selected when it is read: its stored layer is not used.
+    // A beam-steering array's layer is not refused: one the file does not hold puts the array in the
+    // active layer.
     checkCluster(c, r.Main, layers, processes, what, false);
     for (const rPRJSingleBeam& beam : r.SingleBeams) {
         c.finite(beam.Angle, kMaxStoredAngle, what);

@@ -77,9 +77,9 @@ public:
     // active) and panel; EnableCalc switches its cabinets on unless a project is being opened.
     void InsertNewBeamSteeringInterface(TBeamContainer* theBeamSteering, TQzLayer* theLayer, bool EnableCalc);
     void RemoveBeamSteering(TBeamContainer* theBeamSteering);
-    // A column from its record, moved by Offset, in the layer selected while it is read; null when its
-    // model is missing. A beam steered beyond what its filters give opens unsteered, with a message.
-    TBeamContainer* LoadBeamSteering(const rPRJBeamSteering& Record, const TPoint3D& Offset);
+    // A column from its record, moved by Offset, entered in Layer; null when its model is missing. A
+    // beam steered beyond what its filters give opens unsteered, with a message.
+    TBeamContainer* LoadBeamSteering(const rPRJBeamSteering& Record, const TPoint3D& Offset, TQzLayer* Layer);
 
     // IBeamSteeringCommands
     bool SetColumnQuantity(TBeamContainer& Column, int32_t Count) override;

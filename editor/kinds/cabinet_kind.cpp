@@ -157,10 +157,10 @@ TCabinet* TCabinetKind::AddNewCabinet(const TNewCabinet& New) {
         New.Layer->ObjListInLayer.push_back(cabinet);
         if (New.Layer->IsLocked()) {
             cabinet->SetIsLocked(true);
-            if (!x_.Locking.Locked().Contains(cabinet)) {
-                x_.Locking.Lock(cabinet);
-            }
         }
+    }
+    if (cabinet->IsLocked() && !x_.Locking.Locked().Contains(cabinet)) {
+        x_.Locking.Lock(cabinet);
     }
     AddInterfaceAndObjectsToCabinet(cabinet, CabinetLibraryModel(svc_.Links, model));
     if (cabinet->GraphicalObject != nullptr) {

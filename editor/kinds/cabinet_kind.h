@@ -88,8 +88,9 @@ public:
     std::vector<TDummy*> ObjCabContainer;
 
     // A new loose cabinet: the project adds it with its preset and process, it enters its layer (locked
-    // with a locked layer), is drawn (hidden with a hidden layer), gets its panel and, when asked, is
-    // selected. Null when the model is not in the library (its message is shown).
+    // with a locked layer; locked by either lock, it joins the locked list), is drawn (hidden with a
+    // hidden layer), gets its panel and, when asked, is selected. Null when the model is not in the library
+    // (its message is shown).
     TCabinet* AddNewCabinet(const TNewCabinet& New);
     // Builds the drawn objects and the panel of the loose cabinet the project has just appended (the
     // last of its list). LibraryModel is its model's library 3D model; null or without meshes, the

@@ -145,7 +145,8 @@ TCluster* TClusterKind::LoadCluster(const rPRJCluster& Record, const TPoint3D& O
     TCluster* cluster = p.Clusters().back().get();
     cluster->SetNumberID(p.NClusters());
     readGroup(*cluster, Record, Offset);
-    InsertNewCluster(cluster, Layer, cluster->Active());
+    // Its cabinets keep the switches read from their items.
+    InsertNewCluster(cluster, Layer, false);
     return cluster;
 }
 
@@ -195,7 +196,8 @@ void TClusterKind::InsertFromSystem(TSystemIn& In) {
 // ---------------------------------------------------------------------------------------------------
 // Steered columns
 
-TBeamContainer* TBeamSteeringKind::LoadBeamSteering(const rPRJBeamSteering& Record, const TPoint3D& Offset) {
+TBeamContainer* TBeamSteeringKind::LoadBeamSteering(const rPRJBeamSteering& Record, const TPoint3D& Offset,
+                                                    TQzLayer* Layer) {
     const rPRJCluster& r = Record.Main;
     TCabModel* model = recordModel(r);
     if (model == nullptr) {
@@ -207,8 +209,8 @@ TBeamContainer* TBeamSteeringKind::LoadBeamSteering(const rPRJBeamSteering& Reco
     beam->SetNumberID(p.NBeamSteerings());
     readGroup(*beam, r, Offset);
     readBeams(*beam, Record.SingleBeams);
-    // A steered column joins the layer selected while it is read.
-    InsertNewBeamSteeringInterface(beam, svc_.Layers.SelectedLayer, beam->Active());
+    // Its cabinets keep the switches read from their items.
+    InsertNewBeamSteeringInterface(beam, Layer, false);
     return beam;
 }
 
@@ -259,8 +261,13 @@ void TBeamSteeringKind::SaveToProject(TProjectOut& Out) const {
 }
 
 void TBeamSteeringKind::OpenFromProject(TProjectIn& In) {
+    const auto layers = static_cast<int32_t>(svc_.Layers.LayerList.size());
     for (const rPRJBeamSteering& record : In.File.Beams) {
-        if (TBeamContainer* beam = LoadBeamSteering(record, {0, 0, 0})) {
+        // A column returns to its own layer; a layer number the file does not hold puts it in the
+        // active layer, where earlier versions put every column.
+        const int32_t stored = record.Main.LayerID;
+        TQzLayer* layer = stored >= 0 && stored < layers ? In.LayerAt(stored) : svc_.Layers.SelectedLayer;
+        if (TBeamContainer* beam = LoadBeamSteering(record, {0, 0, 0}, layer)) {
             groupOpened(*beam, record.Main.Rotation);
         }
     }
@@ -289,7 +296,8 @@ void TBeamSteeringKind::FindSystemModels(const rSystemFile& File, TModelLibrary&
 void TBeamSteeringKind::InsertFromSystem(TSystemIn& In) {
     for (rPRJBeamSteering record : In.File.Beams) {
         RenumberItems(record.Main.CabinetList, In.ProcessOffset, true);
-        if (TBeamContainer* beam = LoadBeamSteering(record, In.Offset)) {
+        record.Main.LayerID = In.LayerIndex;
+        if (TBeamContainer* beam = LoadBeamSteering(record, In.Offset, In.LayerAt(record.Main.LayerID))) {
             In.Added.push_back(beam);
             In.Select(*beam);
         }

@@ -115,7 +115,8 @@ public:
     // The opening and the way the wizard closed are left as the project's breadcrumb.
     void AddLineArrayWithWizard();
     // An array from its record, moved by Offset, entered in Layer: always added; null when a cabinet
-    // model of it is missing (a spacer stands in its place).
+    // model of it is missing (a spacer stands in its place). Its cabinets keep their stored switches;
+    // outside a project's open an array over its limits shows its warning box.
     TCabArray* LoadArray(const rPRJCabArray& Record, const TPoint3D& Offset, TQzLayer* Layer);
     // "Array Processing": every array of the selection gets processes for groups of GroupSize cabinets.
     void CreateProcessesInSelection(int32_t GroupSize);

@@ -7,8 +7,10 @@
 #include "acoustics/project.h"
 #include "acoustics/rigging_frame.h"
 #include "editor/base/editor_links.h"
+#include "editor/base/editor_state.h"
 #include "editor/kinds/line_array_kind.h"
 #include "editor/kinds/record_steps.h"
+#include "editor/mechanics/line_array_edits.h"
 #include "editor/objects/kind_records.h"
 #include "editor/objects/kind_registry.h"
 #include "files/library_scan.h"
@@ -148,9 +150,14 @@ TCabArray* TLineArrayKind::LoadArray(const rPRJCabArray& Record, const TPoint3D&
     p.SetForceCalculation(false);
     svc_.Kinds.SetInEdition(array);
     p.SetEventsEnabled(true);
-    InsertNewArray(array, Layer, array->Active());
+    // Its cabinets keep the switches read from their items.
+    InsertNewArray(array, Layer, false);
     p.SetEventsEnabled(false);
     array->SetArrayOrigin();
+    // Brought in by an insert, an array over its limits says so; an open only shows it on the panel.
+    if (result != nullptr && !svc_.State.IsOpeningProject) {
+        CheckArrayWarnings(*array, "", true);
+    }
     return result;
 }
 

@@ -150,6 +150,7 @@ TOrnament* TOrnamentKind::AddNewOrnament(const TNewOrnament& New) {
     ornament->SetVisible(New.Visible);
     ornament->SetIsObjectSelected(New.Selected);
     ornament->SetMyLayer(New.Layer);
+    ornament->SetIsLocked(New.Locked);
     ornament->SetRotationCenter(model->OriginCenter());
     if (New.Layer != nullptr) {
         New.Layer->ObjListInLayer.push_back(ornament);
@@ -162,9 +163,9 @@ TOrnament* TOrnamentKind::AddNewOrnament(const TNewOrnament& New) {
     }
     if (New.Layer != nullptr && New.Layer->IsLocked()) {
         ornament->SetIsLocked(true);
-        if (!x_.Locking.Locked().Contains(ornament)) {
-            x_.Locking.Lock(ornament);
-        }
+    }
+    if (ornament->IsLocked() && !x_.Locking.Locked().Contains(ornament)) {
+        x_.Locking.Lock(ornament);
     }
     if (New.Selected) {
         svc_.Selection.Select(ornament);

@@ -27,7 +27,7 @@ struct rPRJOrnament;
 void OrnamentToRecord(rPRJOrnament& Record, const TOrnament& Ornament);
 
 // A new ornament: its name and model by name, where it stands (its turns in degrees), its size
-// (metres) and whether it is shown.
+// (metres), whether it is shown and whether it carries its own lock.
 struct TNewOrnament {
     std::string Name{};
     std::string ModelName{};
@@ -39,6 +39,7 @@ struct TNewOrnament {
     float Depth = 0;
     float Height = 0;
     bool Visible = true;
+    bool Locked = false;
 };
 
 // The library's 3D model of an ornament model; null when the model has none (its ornaments are drawn
@@ -62,8 +63,9 @@ public:
     // The drawn holder of each ornament, in the order of the project's list (not owned).
     std::vector<TDummy*> Obj3DOrnaContainer;
 
-    // A new ornament: the project adds it, it enters its layer (locked with a locked layer), is drawn
-    // (shown as its layer and its own switch say) and gets its tab and panel. Null when the model is
+    // A new ornament: the project adds it, it enters its layer, is drawn (shown as its layer and its own
+    // switch say) and gets its tab and panel. Locked by its own lock or a locked layer, it joins the
+    // locked list. Null when the model is
     // not in the library (its message is shown).
     TOrnament* AddNewOrnament(const TNewOrnament& New);
     // The ornament the project has just appended: its tab (made current), a holder at its position and

@@ -47,7 +47,8 @@ TOrnament* TOrnamentKind::LoadOrnament(const rPRJOrnament& Record, const TPoint3
                            .Width = Record.Width,
                            .Depth = Record.Depth,
                            .Height = Record.Height,
-                           .Visible = Record.Visible});
+                           .Visible = Record.Visible,
+                           .Locked = Record.IsLocked});
 }
 
 void TOrnamentKind::SaveToProject(TProjectOut& Out) const {
@@ -93,8 +94,12 @@ void TOrnamentKind::SaveToVenue(TVenueOut& Out) const {
 }
 
 void TOrnamentKind::ImportFromVenue(TVenueIn& In) {
-    for (const rPRJOrnament& record : In.File.Ornaments) {
+    for (rPRJOrnament record : In.File.Ornaments) {
         const auto cursor = TSmartCursor::HourGlass();
+        // A venue without layers has no locks: its ornaments come in unlocked, as its zones do.
+        if (In.File.Layers.empty()) {
+            record.IsLocked = false;
+        }
         LoadOrnament(record, {0, 0, 0}, In.LayerAt(In.LayerNumberOf(record.LayerID)));
     }
 }

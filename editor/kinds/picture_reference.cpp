@@ -32,6 +32,7 @@ void TPictureReference::SetPicture(TBitmap Picture) {
 
 void TPictureReference::FormActivate(double DisplayWidth, double DisplayHeight) {
     ColorBox = ColorPicked;
+    SnapShown = false;
     RecalcFitRatio(DisplayWidth, DisplayHeight);
     recalcRects();
     Preview();
@@ -102,6 +103,7 @@ void TPictureReference::snap(TRefPoint Which, bool Shift) {
     const double angle =
         dx == 0.0 && dy == 0.0 ? 0.0 : std::fabs(std::atan(dy / dx)) * 180.0 / std::numbers::pi;
     SnapAngle = angle;
+    SnapShown = true;
     TPointF& point = Which == TRefPoint::End ? Endpoint : Beginpoint;
     const TPointF& other = Which == TRefPoint::End ? Beginpoint : Endpoint;
     if (angle <= 45.0) {

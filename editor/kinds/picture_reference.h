@@ -52,7 +52,9 @@ public:
     bool LoupeVisible = false;
     TAlphaColor ColorBox = TAlphaColors::Null; // the colour shown in the colour box
     TCursor Cursor = crDefault;
-    double SnapAngle = 0.0; // degrees, shown beside the tolerance while Shift snaps
+    double SnapAngle = 0.0; // degrees
+    // The tolerance's caption shows SnapAngle from the first Shift snap of an opening on.
+    bool SnapShown = false;
 
     // The picture as given (auxBitmap) and as shown, with its transparent colour (Image1).
     const TBitmap& Picture() const { return auxBitmap_; }
@@ -62,7 +64,8 @@ public:
     int PreviewCount() const { return previews_; }
 
     // ---- Handlers ----
-    // The dialog opens on a display of the given size: ratios, point rectangles and the preview.
+    // The dialog opens on a display of the given size: ratios, point rectangles and the preview; the
+    // tolerance's caption is its name again.
     void FormActivate(double DisplayWidth, double DisplayHeight);
     void RecalcFitRatio(double DisplayWidth, double DisplayHeight);
     void Preview();

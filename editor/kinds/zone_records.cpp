@@ -10,6 +10,7 @@
 #include "editor/kinds/zone_kind.h"
 #include "editor/library/zone_pictures.h"
 #include "editor/objects/kind_records.h"
+#include "editor/objects/locking.h"
 #include "editor/objects/scene_objects.h"
 #include "files/project_file.h"
 #include "files/scene_records.h"
@@ -121,6 +122,10 @@ TMappingZone* TZoneKind::LoadZone(const rPRJMappingZone& Record, const TZoneSour
                                             .SurfacePnts = Record.PolygonPoints});
     readZoneShape(*zone, Record, Source.FileMajorVer);
     readZonePicture(*zone, Record, Source);
+    // A zone read with its own lock is listed with the locked objects, as a locked layer's are.
+    if (zone->IsLocked() && !x_.Locking.Locked().Contains(zone)) {
+        x_.Locking.Lock(zone);
+    }
     // The loader set the zone's mapping and texture: their rules apply, then drawing and panel follow.
     ApplyModelRules(*zone);
     svc_.Objects.ObjectChanged(*zone);

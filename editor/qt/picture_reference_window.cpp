@@ -259,12 +259,13 @@ TPictureReferenceWindow::TPictureReferenceWindow(QWidget* Parent) : QDialog(Pare
     ColorBox->setFixedSize(24, 24);
     ColorBox->setAutoFillBackground(true);
     controls->addWidget(ColorBox);
+    Label1 = new QLabel(QStringLiteral("Tolerance"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    controls->addWidget(Label1);
     ToleranceNB = new QSpinBox(this);
     ToleranceNB->setObjectName(QStringLiteral("ToleranceNB"));
     ToleranceNB->setRange(0, 200);
     controls->addWidget(ToleranceNB);
-    Label1 = new QLabel(this);
-    controls->addWidget(Label1);
     ClearB = new QPushButton(QStringLiteral("Clear"), this);
     ClearB->setObjectName(QStringLiteral("ClearB"));
     controls->addWidget(ClearB);
@@ -280,6 +281,11 @@ TPictureReferenceWindow::TPictureReferenceWindow(QWidget* Parent) : QDialog(Pare
     bottom->addWidget(OkButton);
     bottom->addWidget(CancelButton);
     column->addLayout(bottom);
+    // No button is pressed by Enter: in the length and tolerance fields Enter only commits the field.
+    for (QPushButton* button : {SetABPointsB, SetColorB, ClearB, OkButton, CancelButton}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
 
     Image1->OnChanged = [this] { mirror(); };
     connect(SetABPointsB, &QPushButton::clicked, this, [this] {
@@ -339,7 +345,8 @@ void TPictureReferenceWindow::mirror() {
     QPalette pal = ColorBox->palette();
     pal.setColor(QPalette::Window, QColor::fromRgba(ref_->ColorBox));
     ColorBox->setPalette(pal);
-    Label1->setText(QString::number(ref_->SnapAngle, 'f', 1) + QStringLiteral(" deg"));
+    Label1->setText(ref_->SnapShown ? QString::number(ref_->SnapAngle, 'f', 1) + QStringLiteral(" deg")
+                                    : QStringLiteral("Tolerance"));
     Image1->Changed();
 }
 

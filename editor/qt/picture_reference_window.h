@@ -88,7 +88,7 @@ public:
     QLineEdit* ABLengthNB = nullptr;
     QLabel* LengthUnitLabel = nullptr;
     QSpinBox* ToleranceNB = nullptr;
-    QLabel* Label1 = nullptr; // the snap angle
+    QLabel* Label1 = nullptr; // the tolerance's caption, or the snap angle once Shift snapped a point
     QLabel* ColorBox = nullptr;
     QPushButton* SetABPointsB = nullptr; // "Set Two Ref Points"
     QPushButton* SetColorB = nullptr;    // "Set Color"

@@ -1595,6 +1595,15 @@ TEST_F(ObjectsWindow, CtrlDAsksForTheOffsetsOnceAndThenRepeatsThem) {
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Duplicate selection"));
     EXPECT_FALSE(dialog->findChild<QWidget*>(QStringLiteral("RotationGroupBox"))->isVisible());
     EXPECT_EQ(project().NCabinets(), 1);
+    // A metric start leaves the offsets at 0 under a group that names the unit.
+    QStringList titles;
+    for (const QGroupBox* group : dialog->findChildren<QGroupBox*>()) {
+        titles << group->title();
+    }
+    EXPECT_TRUE(titles.contains(QStringLiteral("Position Offset [ m ]"))) << titles.join(", ").toStdString();
+    for (TOffsetField f : {TOffsetField::XCabOffset, TOffsetField::YCabOffset, TOffsetField::ZCabOffset}) {
+        EXPECT_EQ(dialog->Field(f)->text(), QStringLiteral("0"));
+    }
     for (TOffsetField f : {TOffsetField::XCabOffset, TOffsetField::YCabOffset}) {
         dialog->Field(f)->setText(QStringLiteral("0.000"));
     }

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <numbers>
 #include <tuple>
 
 #include "acoustics/cab_model.h"
@@ -321,15 +322,36 @@ TEST_F(VenueWindow, APictureZoneIsDrawnToTheScaleOfTwoClickedPointsOrGoesOnCance
     whenReferenceModal([&](TPictureReferenceWindow& w) {
         QTRY_VERIFY(w.Image1->isVisible());
         const int right = w.Image1->width() - 1;
-        // (QTest takes a null point for the widget's centre: the top row is y = 1.)
+        EXPECT_EQ(w.Label1->text(), QStringLiteral("Tolerance"));
+        // (QTest takes a null point for the widget's centre: the top row is y = 1.) The second point,
+        // placed 5 pixels lower with Shift, snaps level with the first and the caption shows the angle.
         QTest::mouseClick(w.Image1, Qt::LeftButton, Qt::NoModifier, QPoint(0, 1));
-        QTest::mouseMove(w.Image1, QPoint(right, 1));
-        QTest::mouseClick(w.Image1, Qt::LeftButton, Qt::NoModifier, QPoint(right, 1));
-        type(w.ABLengthNB, QStringLiteral("10"));
+        QTest::mouseMove(w.Image1, QPoint(right, 6));
+        QTest::mouseClick(w.Image1, Qt::LeftButton, Qt::ShiftModifier, QPoint(right, 6));
+        EXPECT_EQ(w.Label1->text(),
+                  QString::number(std::atan(5.0 / right) * 180.0 / std::numbers::pi, 'f', 1) +
+                      QStringLiteral(" deg"));
+        type(w.ABLengthNB, QStringLiteral("5"));
+        // Enter commits the length and presses no button: the points, their segment and the length's
+        // label stay.
+        w.ABLengthNB->setFocus();
+        w.ABLengthNB->selectAll();
+        QTest::keyClicks(w.ABLengthNB, QStringLiteral("10"));
+        QTest::keyClick(w.ABLengthNB, Qt::Key_Return);
+        EXPECT_EQ(w.ABLengthNB->text(), QStringLiteral("10.00"));
         metersPerPixel = ed.Kinds.Get<TZoneKind>()->PictureFlow->Reference.MetersPerPixel;
         // The picture fills the view, stretched.
         const QImage frame = w.Image1->Grab();
         EXPECT_EQ(frame.pixelColor(right / 4, frame.height() / 2), QColor(Qt::red));
+        const QColor springGreen(0x00, 0xFF, 0x7F);
+        EXPECT_EQ(frame.pixelColor(right / 4, 1), springGreen);
+        int labelGreen = 0; // the label's green letters below the segment, about the middle
+        for (int y = 6; y < 40; ++y) {
+            for (int x = right / 2 - 60; x < right / 2 + 60; ++x) {
+                labelGreen += frame.pixelColor(x, y) == springGreen ? 1 : 0;
+            }
+        }
+        EXPECT_GT(labelGreen, 20);
         QTest::mouseClick(w.OkButton, Qt::LeftButton);
     });
     QTest::mouseClick(add, Qt::LeftButton);

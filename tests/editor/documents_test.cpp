@@ -114,6 +114,9 @@ TEST_F(DocumentsFixture, ABeamStoredBeyondItsFiltersOpensUnsteeredAndSaysSo) {
 
 TEST_F(DocumentsFixture, AProjectOfEveryKindOpensAndSavesBackFieldByField) {
     rProjectFile fixture = EveryKind();
+    // An ornament with its own lock, and a steered column on a layer other than the active one.
+    fixture.Ornaments[0].IsLocked = true;
+    fixture.Beams[0].Main.LayerID = 0;
     fixture.Overlays = {OverlayRecord(f.project->NFreqPointsMicGraph(), 7)};
     fixture.GlobalStaticData.NOverlays = 1;
     fixture.OverlaysSize = kOverlaySizeCounted;
@@ -149,8 +152,11 @@ TEST_F(DocumentsFixture, AProjectOfEveryKindOpensAndSavesBackFieldByField) {
     EXPECT_EQ(p.Cabinets()[0]->ExternalDSPProcess(), p.DSPProcessList()[0].get());
     EXPECT_EQ(p.Cabinets()[0]->InternalDSPPreset()->NumberID(), 2);
     EXPECT_EQ(f.editor->Layers.SelectedLayer, f.editor->Layers.LayerList[1]);
-    // The locked layer's members are locked and listed.
+    // The locked layer's members are locked and listed, and so is the ornament with its own lock.
     EXPECT_TRUE(f.editor->Locking.Locked().Contains(p.CabArrays()[0].get()));
+    EXPECT_TRUE(p.Ornaments()[0]->IsLocked());
+    EXPECT_TRUE(f.editor->Locking.Locked().Contains(p.Ornaments()[0].get()));
+    EXPECT_EQ(p.Beams()[0]->MyLayer(), f.editor->Layers.LayerList[0]);
 
     const fs::path copy = path("Other/Copy.V3DPrj");
     fs::create_directories(copy.parent_path());

@@ -165,7 +165,7 @@ inline rProjectFile EveryKind() {
     beam.Main.ClusterMounting = Ord<TArrayMounting>(3);
     beam.Main.QuantityH = 1;
     beam.Main.QuantityV = 2;
-    beam.Main.LayerID = 1; // the layer selected when the file is read
+    beam.Main.LayerID = 1;
     beam.Main.CabinetList = {cluster.CabinetList[0], cluster.CabinetList[1]};
     beam.SingleBeams = {{"Upper", 5.0f, true, true, 2.5f}, {"Lower", -10.0f, false, true, 0.0f}};
     p.Beams = {beam};

@@ -87,7 +87,13 @@ TEST_F(DocumentsFixture, ASavedSystemInsertsWithItsProcessesRenumberedCentredAnd
     TAcousticProject& p = *f.project;
     const fs::path source = path("Show/Source.V3DPrj");
     fs::create_directories(source.parent_path());
-    SaveProjectRecord(source, ExchangeSourceProject());
+    // An ornament with its own lock; the second cabinet of the array, the cluster and the column off.
+    rProjectFile sourceProject = ExchangeSourceProject();
+    sourceProject.Ornaments[0].IsLocked = true;
+    sourceProject.CabArrays[0].ItemList[2].Active = false;
+    sourceProject.Clusters[0].CabinetList[1].Active = false;
+    sourceProject.Beams[0].Main.CabinetList[1].Active = false;
+    SaveProjectRecord(source, sourceProject);
     ASSERT_TRUE(docs->LoadProjectFile(source.string()));
     f.boxes.shown.clear();
     ed.Locking.SelectAllActionExecute(); // zones and points come along and are left out
@@ -182,6 +188,19 @@ TEST_F(DocumentsFixture, ASavedSystemInsertsWithItsProcessesRenumberedCentredAnd
     EXPECT_EQ(insertedArray, (std::vector<std::string>{"Delay", "bypass", "Delay"}));
     EXPECT_EQ(ProcessNameOf(p, *p.Clusters().front()->CabinetList()[0]), "Subs");
     EXPECT_EQ(ProcessNameOf(p, *p.Beams().front()->CabinetList()[0]), "Front fill");
+    // Every cabinet keeps its switch, and the ornament its lock, listed with the locked objects.
+    const auto switches = [](const std::vector<TCabinet*>& Cabinets) {
+        std::vector<bool> on;
+        for (const TCabinet* c : Cabinets) {
+            on.push_back(c->Active());
+        }
+        return on;
+    };
+    EXPECT_EQ(switches(p.CabArrays().front()->CabinetList()), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(switches(p.Clusters().front()->CabinetList()), (std::vector<bool>{true, false}));
+    EXPECT_EQ(switches(p.Beams().front()->CabinetList()), (std::vector<bool>{true, false}));
+    EXPECT_TRUE(p.Ornaments().front()->IsLocked());
+    EXPECT_TRUE(ed.Locking.Locked().Contains(p.Ornaments().front().get()));
     // Centred in X and Z, heights kept.
     const TPoint3D& c = s.CenterPoint;
     const TPoint3D& at = stored.Cabinets[0].Position;
@@ -383,6 +402,43 @@ TEST_F(DocumentsFixture, ASystemThatCannotBeInsertedIsReportedAndAddsNothing) {
     EXPECT_NEAR(cab.Position().Z, 1.0f, 1e-5);
     EXPECT_EQ(cab.ExternalDSPProcess(), p.DSPProcessList()[2].get());
     EXPECT_EQ(cab.ExternalDSPProcess()->Name(), "Small fill");
+}
+
+// A line array over its limits says so in a box when a sound system brings it in; opened with a
+// project it says nothing (its panel shows the warning).
+TEST_F(DocumentsFixture, AnInsertedArrayOverItsLimitsShowsItsWarningAndAnOpenedOneDoesNot) {
+    TAcousticProject& p = *f.project;
+    rPRJCabArray heavy;
+    heavy.ClusterName = "Heavy";
+    heavy.Active = true;
+    rPRJArrayItem frame;
+    frame.ClassName = "TRiggingFrame";
+    frame.ModelName = "WA-Frame";
+    heavy.ItemList = {frame};
+    for (int i = 0; i < 9; ++i) { // 540 kg on a frame rated 500 kg
+        rPRJArrayItem cab = testing::CabItem("WA8", "", 1, 0);
+        cab.BrandName.clear();
+        heavy.ItemList.push_back(cab);
+    }
+    rSystemFile system = ExchangeSmallSystem();
+    system.CabArrays = {heavy};
+    system.GlobalStaticData.NCabArrays = 1;
+    SaveSystemRecord(path("Heavy.system"), system);
+    f.boxes.shown.clear();
+    ASSERT_TRUE(docs->Systems->OpenSoundSystemFile(path("Heavy.system").string()));
+    ASSERT_EQ(p.NCabArrays(), 1);
+    ASSERT_EQ(p.CabArrays().front()->NCabinets(), 9);
+    ASSERT_EQ(f.boxes.shown.size(), 1u);
+    EXPECT_EQ(f.boxes.shown[0].text, "Maximum weight is exceeded.");
+    EXPECT_EQ(f.boxes.shown[0].type, TMsgDlgType::mtWarning);
+
+    ASSERT_TRUE(docs->SaveProjectFile(path("Heavy.V3DPrj").string()));
+    f.boxes.shown.clear();
+    ASSERT_TRUE(docs->LoadProjectFile(path("Heavy.V3DPrj").string()));
+    ASSERT_EQ(p.NCabArrays(), 1);
+    for (const auto& box : f.boxes.shown) {
+        ADD_FAILURE() << box.text;
+    }
 }
 
 // The version typed: a number that fits its byte, anything else 1; a number beyond 255 cannot be
@@ -601,6 +657,7 @@ rVenueFile ExchangeVenue(std::vector<std::string> layerNames) {
     }
     rPRJOrnament orna = every.Ornaments[0];
     orna.IsSelected = true;
+    orna.IsLocked = true;
     orna.LayerID = layerNames.size() > 1 ? 3 : 0;
     v.Ornaments = {orna};
     v.GlobalStaticData.NLayers = static_cast<uint8_t>(v.Layers.size());
@@ -687,13 +744,18 @@ TEST_F(DocumentsFixture, AnImportedVenueMergesSameNamedLayersOnlyWhenTheUserSays
         for (const auto& zone : p.MappingZones()) {
             EXPECT_FALSE(zone->IsObjectSelected()) << c.what;
         }
-        if (c.layers.empty()) {
-            EXPECT_FALSE(first.IsLocked()) << c.what;
-        }
         ASSERT_EQ(p.NOrnaments(), 1) << c.what;
-        ASSERT_NE(p.Ornaments().front()->MyLayer(), nullptr);
-        EXPECT_EQ(p.Ornaments().front()->MyLayer()->Name(), c.ornamentLayer) << c.what;
-        EXPECT_TRUE(p.Ornaments().front()->IsObjectSelected()) << c.what;
+        const TOrnament& orna = *p.Ornaments().front();
+        ASSERT_NE(orna.MyLayer(), nullptr);
+        EXPECT_EQ(orna.MyLayer()->Name(), c.ornamentLayer) << c.what;
+        EXPECT_TRUE(orna.IsObjectSelected()) << c.what;
+        // Zones and ornaments keep their own locks and are listed with the locked objects; a venue
+        // without layers has no locks.
+        const bool locked = !c.layers.empty();
+        EXPECT_EQ(first.IsLocked(), locked) << c.what;
+        EXPECT_EQ(orna.IsLocked(), locked) << c.what;
+        EXPECT_EQ(ed.Locking.Locked().Contains(&first), locked) << c.what;
+        EXPECT_EQ(ed.Locking.Locked().Contains(&orna), locked) << c.what;
     }
 }
 
