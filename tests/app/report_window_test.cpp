@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -165,6 +167,21 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
     // The process editor never shown (its chart has no size of its own), zoomed in.
     processForm()->ResponseChart->SetBottomRange(100.0, 1000.0);
     processForm()->ResponseChart->SetAxisRange(TChartAxis::Left, -6.0, 6.0);
+    // The window at 1280 x 800 with the response page in front (shown for the first time) and
+    // everything selected: the status line sums the selection up.
+    main()->resize(1280, 800);
+    QTabWidget* tabs = main()->MainTabControl();
+    const int responses = tabs->indexOf(main()->findChild<QWidget*>(QStringLiteral("FreqRespTabItem")));
+    ASSERT_GE(responses, 0);
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                      tabs->tabBar()->tabRect(responses).center());
+    QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(testing::ProcessEventsUntil(
+        [this] { return main()->StatusLabel()->text().startsWith(QStringLiteral("9 Objects Selected")); },
+        10000));
+    QCoreApplication::processEvents();
+    const QImage window = main()->grab().toImage();
+    const QString status = main()->StatusLabel()->text();
     boxes.shown.clear();
     const std::vector<float> before = viewState();
     const Changed before2 = changed();
@@ -174,12 +191,15 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
             viewSize = main()->ViewportPanel()->GLView()->size();
         }
     });
-    saveReport(root / "Hall report");
+    dialogs.answers = {(root / "Hall report").string()};
+    clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Save Report")});
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
     const fs::path file = root / "Hall report.pdf";
     ASSERT_TRUE(fs::exists(file));
     EXPECT_EQ(viewState(), before);
-    EXPECT_EQ(main()->StatusLabel()->text(), QString());
+    // The window as it was, its layout and the status line too.
+    EXPECT_TRUE(testing::ProcessEventsUntil([&] { return main()->grab().toImage() == window; }, 10000));
+    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), status.toStdString());
 
     // The four views drawn off screen at the size of the 3D view, the level scale beside it and the
     // 20-pixel caption band under both.
