@@ -19,6 +19,7 @@
 
 #include "../editor/every_kind_project.h"
 #include "acoustics/line_array.h"
+#include "acoustics/mic_point.h"
 #include "acoustics/project.h"
 #include "app/options_form.h"
 #include "app/window_report.h"
@@ -179,6 +180,14 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
     ASSERT_TRUE(testing::ProcessEventsUntil(
         [this] { return main()->StatusLabel()->text().startsWith(QStringLiteral("9 Objects Selected")); },
         10000));
+    // The points' responses drawn.
+    ASSERT_TRUE(testing::ProcessEventsUntil(
+        [this] {
+            const auto& mics = main()->AcousticProject()->Mics();
+            return std::all_of(mics.begin(), mics.end(),
+                               [](const auto& m) { return m->ResponseReceived() && !m->MicThreadActive(); });
+        },
+        30000));
     QCoreApplication::processEvents();
     const QImage window = main()->grab().toImage();
     const QString status = main()->StatusLabel()->text();
@@ -198,7 +207,23 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
     ASSERT_TRUE(fs::exists(file));
     EXPECT_EQ(viewState(), before);
     // The window as it was, its layout and the status line too.
-    EXPECT_TRUE(testing::ProcessEventsUntil([&] { return main()->grab().toImage() == window; }, 10000));
+    const bool same = testing::ProcessEventsUntil([&] { return main()->grab().toImage() == window; }, 10000);
+    if (!same) {
+        const QImage after = main()->grab().toImage();
+        QRect changed;
+        for (int y = 0; y < std::min(after.height(), window.height()); ++y) {
+            for (int x = 0; x < std::min(after.width(), window.width()); ++x) {
+                if (after.pixel(x, y) != window.pixel(x, y)) {
+                    changed |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        QWidget* at = main()->childAt(changed.center());
+        ADD_FAILURE() << "the window changed in " << changed.x() << "," << changed.y() << " "
+                      << changed.width() << "x" << changed.height() << " ("
+                      << (at != nullptr ? at->objectName().toStdString() : "") << "), size " << after.width()
+                      << "x" << after.height() << " was " << window.width() << "x" << window.height();
+    }
     EXPECT_EQ(main()->StatusLabel()->text().toStdString(), status.toStdString());
 
     // The four views drawn off screen at the size of the 3D view, the level scale beside it and the
