@@ -6,12 +6,16 @@
 #include "platform/core/viewport3d.h"
 #include "platform/qt/gl_view.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,6 +23,8 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -50,6 +56,62 @@ QLabel* heading(const QString& text, QWidget* parent) {
 
 // Scroll bar steps: hundredths of a metre.
 constexpr int kCameraStepsPerMetre = 100;
+
+// An entry of the model list: the model's picture at the left, its name beside it in a larger font and
+// its details below the name, word-wrapped.
+constexpr int kEntryNameRole = Qt::UserRole + 1;
+constexpr int kEntryDetailRole = Qt::UserRole + 2;
+constexpr int kEntryHeight = 150;
+constexpr QSize kEntryPicture(200, 120);
+
+class ModelEntryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+               const QModelIndex& Index) const override {
+        // The entry's background and selection as the style draws them, without its text and icon.
+        QStyleOptionViewItem plain = Option;
+        initStyleOption(&plain, Index);
+        plain.text.clear();
+        plain.icon = QIcon();
+        const QWidget* view = Option.widget;
+        QStyle* style = view != nullptr ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &plain, Painter, view);
+
+        constexpr int kMargin = 4;
+        const QRect entry = Option.rect.adjusted(kMargin, kMargin, -kMargin, -kMargin);
+        const QIcon icon = Index.data(Qt::DecorationRole).value<QIcon>();
+        if (!icon.isNull()) {
+            const QRect picture(entry.left(), entry.top() + (entry.height() - kEntryPicture.height()) / 2,
+                                kEntryPicture.width(), kEntryPicture.height());
+            icon.paint(Painter, picture, Qt::AlignCenter);
+        }
+        const bool selected = (Option.state & QStyle::State_Selected) != 0;
+        Painter->save();
+        Painter->setPen(Option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        QRect text = entry.adjusted(kEntryPicture.width() + 2 * kMargin, 0, 0, 0);
+        QFont name(QStringLiteral("Arial"));
+        name.setPointSize(14);
+        Painter->setFont(name);
+        QRect drawn;
+        Painter->drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                          Index.data(kEntryNameRole).toString(), &drawn);
+        text.setTop(drawn.bottom() + kMargin);
+        QFont detail(QStringLiteral("Arial"));
+        detail.setPointSize(10);
+        Painter->setFont(detail);
+        Painter->drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                          Index.data(kEntryDetailRole).toString());
+        Painter->restore();
+    }
+
+    // As wide as the list shows, whatever the texts: the details wrap within it.
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex&) const override {
+        const auto* view = qobject_cast<const QAbstractItemView*>(Option.widget);
+        return {view != nullptr ? view->viewport()->width() : Option.rect.width(), kEntryHeight};
+    }
+};
 
 } // namespace
 
@@ -107,6 +169,7 @@ QWidget* TArrayWizardDialog::mountingPage() {
     v->addWidget(next0_, 0, Qt::AlignRight);
     connect(flown_, &QToolButton::clicked, this, [this] { wizard_.FlownButtonClick(); });
     connect(stacked_, &QToolButton::clicked, this, [this] { wizard_.StackedButtonClick(); });
+    connect(series_, &QComboBox::activated, this, [this](int index) { wizard_.SeriesComboChange(index); });
     connect(next0_, &QPushButton::clicked, this, [this] { wizard_.NextB0Click(series_->currentIndex()); });
     return page;
 }
@@ -136,8 +199,10 @@ QWidget* TArrayWizardDialog::modelPage() {
     v->addWidget(heading("2. -  Select a Cabinet Model", page));
     list_ = new QListWidget(page);
     list_->setObjectName("ArrayListView");
-    list_->setIconSize(QSize(200, 120));
+    list_->setIconSize(kEntryPicture);
     list_->setWordWrap(true);
+    list_->setItemDelegate(new ModelEntryDelegate(list_));
+    list_->setResizeMode(QListView::Adjust);
     v->addWidget(list_, 1);
     auto* nav = new QHBoxLayout;
     back1_ = new QPushButton("Back", page);
@@ -303,19 +368,15 @@ void TArrayWizardDialog::Refresh() {
     showNext(next0_, wizard_.NextB0Enabled());
     showNext(next1_, wizard_.NextB1Enabled());
 
-    QStringList series;
-    for (const std::string& s : wizard_.SeriesList()) {
-        series << qstr(s);
-    }
-    QStringList shown;
-    for (int i = 0; i < series_->count(); ++i) {
-        shown << series_->itemText(i);
-    }
-    if (shown != series) {
+    // A mounting chosen empties the box and fills it again, even with the names it showed.
+    if (seriesFillings_ != wizard_.SeriesFillings()) {
+        seriesFillings_ = wizard_.SeriesFillings();
         series_->clear();
-        series_->addItems(series);
-        series_->setCurrentIndex(-1);
+        for (const std::string& s : wizard_.SeriesList()) {
+            series_->addItem(qstr(s));
+        }
     }
+    series_->setCurrentIndex(wizard_.SeriesIndex());
     quantity_->setValue(wizard_.QuantityBox());
 
     const auto& items = wizard_.ModelList();
@@ -329,7 +390,9 @@ void TArrayWizardDialog::Refresh() {
         for (const TWizardListItem& item : items) {
             auto* entry = new QListWidgetItem(qstr(item.Text + "\n" + item.Detail), list_);
             entry->setData(Qt::UserRole, qstr(item.Text + "|" + item.TagString));
-            entry->setSizeHint(QSize(list_->width() - 20, 150));
+            entry->setData(kEntryNameRole, qstr(item.Text));
+            entry->setData(kEntryDetailRole,
+                           qstr(item.Detail).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
             if (library_ != nullptr && item.Tag >= 0 &&
                 static_cast<size_t>(item.Tag) < library_->FCabImagesImported.size()) {
                 if (const auto& picture = library_->FCabImagesImported[static_cast<size_t>(item.Tag)]) {

@@ -70,6 +70,8 @@ private:
     TArrayWizard& wizard_;
     TModelLibrary* library_;
     bool refreshing_ = false;
+    // The wizard's fillings of the series box the box shows.
+    int seriesFillings_ = -1;
 
     QStackedWidget* pages_ = nullptr;
     QToolButton* flown_ = nullptr;

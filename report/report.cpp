@@ -25,6 +25,11 @@ std::string fileNamePart(const std::string& Path) {
     return std::filesystem::path(Path).filename().string();
 }
 
+// The length of the UTF-8 character that starts with byte Lead.
+size_t utf8Length(unsigned char Lead) {
+    return Lead >= 0xF0 ? 4 : Lead >= 0xE0 ? 3 : Lead >= 0xC0 ? 2 : 1;
+}
+
 std::string trimmed(const std::string& s) {
     const size_t end = s.find_last_not_of(' ');
     return end == std::string::npos ? std::string() : s.substr(0, end + 1);
@@ -423,25 +428,72 @@ std::string TReport::Mass(const char* Pattern, double Kilograms) const {
 
 void TReport::WriteLine(const std::string& Label, const std::string& Value, float LabelIndent) {
     FWriter.DrawText(Label, {FLabelX + LabelIndent, FWriteY});
-    FLastRect = FWriter.DrawText(Value, {ValueXFor(FWriter.MeasureText(Value).Width()), FWriteY});
+    const std::vector<std::string> lines = ValueLines(Value);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            FWriteY += FLastRect.Height();
+        }
+        FLastRect = FWriter.DrawText(lines[i], {FValueX, FWriteY});
+    }
     FWriteY += FLastRect.Height();
 }
 
-float TReport::ValueXFor(float Width) const {
-    return std::max(FPageLeft, std::min(FValueX, FPageRight - Width));
+std::vector<std::string> TReport::ValueLines(const std::string& Value) {
+    const float room = FPageRight - FValueX;
+    if (room <= 0.0f || FWriter.MeasureText(Value).Width() <= room) {
+        return {Value};
+    }
+    const auto fits = [&](const std::string& Text) { return FWriter.MeasureText(Text).Width() <= room; };
+    std::vector<std::string> lines;
+    std::string line;
+    size_t at = 0;
+    while (at < Value.size()) {
+        // The next word with the blanks before it.
+        size_t end = Value.find_first_not_of(' ', at);
+        end = end == std::string::npos ? Value.size() : Value.find(' ', end);
+        end = end == std::string::npos ? Value.size() : end;
+        const std::string word = Value.substr(at, end - at);
+        at = end;
+        if (fits(line + word)) {
+            line += word;
+            continue;
+        }
+        if (!line.empty()) {
+            lines.push_back(line);
+        }
+        // A word that starts a line goes without its blanks; one wider than the room is cut between
+        // its characters.
+        line.clear();
+        const std::string bare = word.substr(std::min(word.find_first_not_of(' '), word.size()));
+        for (size_t c = 0; c < bare.size();) {
+            const size_t n = std::min(utf8Length(static_cast<unsigned char>(bare[c])), bare.size() - c);
+            const std::string next = bare.substr(c, n);
+            if (!line.empty() && !fits(line + next)) {
+                lines.push_back(line);
+                line.clear();
+            }
+            line += next;
+            c += n;
+        }
+    }
+    if (!line.empty() || lines.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 void TReport::WriteCoordinates(const std::string& Label, const TPoint3D& Point, float LabelIndent) {
     const std::string texts[] = {"X: " + Len("0.00", Point.X), "Y: " + Len("0.00", Point.Z),
                                  "Z: " + Len("0.00", -Point.Y)};
     constexpr float kGap = 10.0f;
-    float wide = 2 * kGap;
-    for (const std::string& text : texts) {
-        wide += FWriter.MeasureText(text).Width();
-    }
     FWriter.DrawText(Label, {FLabelX + LabelIndent, FWriteY});
-    float x = ValueXFor(wide);
+    // Each text 10 after the one before; one that would pass the right margin starts the next line.
+    float x = FValueX;
     for (const std::string& text : texts) {
+        if (x > FValueX && x + FWriter.MeasureText(text).Width() > FPageRight) {
+            FWriteY += FLastRect.Height();
+            x = FValueX;
+        }
         FLastRect = FWriter.DrawText(text, {x, FWriteY});
         x = FLastRect.Right + kGap;
     }

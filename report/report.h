@@ -162,12 +162,14 @@ private:
     std::string Len(const char* Pattern, double Metres) const;
     std::string Mass(const char* Pattern, double Kilograms) const;
     // A label and its value on one line of the label/value column, then down by the value's height.
+    // The value starts at ValueX; one too wide to end at the right margin goes on over the next lines,
+    // each from ValueX, and the position goes down by all of them.
     void WriteLine(const std::string& Label, const std::string& Value, float LabelIndent);
-    // Where a value Width wide starts on the label/value column: at ValueX, or further left so that it
-    // ends at the right margin.
-    float ValueXFor(float Width) const;
-    // "X: ", "Y: " and "Z: " with a point's coordinates, side by side from ValueX (ending at the right
-    // margin at the furthest), after the label.
+    // The lines of a value from ValueX to the right margin: the value itself when it fits, else broken
+    // at its blanks (a word wider than the room between its characters).
+    std::vector<std::string> ValueLines(const std::string& Value);
+    // "X: ", "Y: " and "Z: " with a point's coordinates, side by side from ValueX after the label; a
+    // text that would pass the right margin starts a new line at ValueX.
     void WriteCoordinates(const std::string& Label, const TPoint3D& Point, float LabelIndent);
     // The writer's font, kept as the one in force.
     void setFont(const TReportFont& Font);

@@ -1,6 +1,7 @@
 // The single sound sources: the loose cabinets grouped by model, a block per model and a table of
 // its cabinets.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -105,10 +106,13 @@ void TReport::WriteSourceGroup(const std::vector<const TCabinet*>& Group) {
     FImageRect = {FValueX, FWriteY, FPageRight, FWriteY + 80.0f};
     FLastRect = FWriter.DrawTextInRect(OneParagraph(comments), FImageRect);
     FWriteY += FLastRect.Height() + 10.0f;
-    if (model != nullptr) {
+    float textBottom = FWriteY;
+    if (model != nullptr && (!model->LinkToDataSheet().empty() || !model->LinkToManual().empty())) {
         WriteModelLinks(*model);
+        textBottom = std::max(textBottom, FLastRect.Bottom);
     }
-    FWriteY = frame.Bottom;
+    // The table follows the frame, or the block's texts where they run below it.
+    FWriteY = std::max(frame.Bottom, textBottom);
 
     WriteSourceTableHeader();
     SetBodyStyle();

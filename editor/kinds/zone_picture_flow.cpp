@@ -1,6 +1,7 @@
 #include "editor/kinds/zone_picture_flow.h"
 
 #include "acoustics/mapping_zone.h"
+#include "acoustics/project.h"
 #include "editor/base/editor_state.h"
 #include "editor/base/events.h"
 #include "editor/kinds/zone_appearance.h"
@@ -171,14 +172,35 @@ bool TZonePictureFlow::SetDimensionsInZone(TMappingZone& Zone, double MetersPerP
         MessageBoxService().ShowMessage(MaxZoneSizeMessage());
         return false;
     }
+    // Each size goes in as its panel field commits it: written with two decimals in the shown unit,
+    // read back within the field's limits, and left alone when the zone shows it already or the
+    // field would commit nothing now.
+    const TAcousticProject* project = Zone.MyAcousticProject();
+    const double units = deps_.State.Units.LengthUnits;
+    const TFormatSettings& fs = deps_.State.FormatSettings;
+    const auto commit = [&](double Metres, double Stored, bool MemoryGate, const auto& Set) {
+        if (project != nullptr &&
+            (!project->EventsEnabled() || (MemoryGate && project->IsCheckingMemory()))) {
+            return;
+        }
+        const std::string shown = FormatFloatPattern("0.00", Stored * units, fs);
+        const TEditRead read =
+            ReadFloatEdit(FormatFloatPattern("0.00", Metres * units, fs), kMinZoneSize * units,
+                          kMaxZoneSize * units, "0.00", Stored * units, fs);
+        if (read.Text != shown) {
+            Set(read.Value / units);
+        }
+    };
     TZoneKind* kind = ZoneKind;
     if (Zone.SurfaceType() == TSurfaceType::qzaTrapezium) {
-        kind->SetTrapeziumLength(Zone, size.Length);
-        kind->SetTrapeziumWidth(Zone, Zone.TrapezWidth2() < Zone.TrapezWidth1(), size.Width);
+        commit(size.Length, Zone.Width(), false, [&](double v) { kind->SetTrapeziumLength(Zone, v); });
+        const bool front = Zone.TrapezWidth2() < Zone.TrapezWidth1();
+        commit(size.Width, front ? Zone.TrapezWidth1() : Zone.TrapezWidth2(), true,
+               [&](double v) { kind->SetTrapeziumWidth(Zone, front, v); });
     } else {
-        kind->SetZoneLength(Zone, size.Length);
+        commit(size.Length, Zone.Width(), true, [&](double v) { kind->SetZoneLength(Zone, v); });
     }
-    kind->SetZoneDepth(Zone, size.Width);
+    commit(size.Width, Zone.Depth(), true, [&](double v) { kind->SetZoneDepth(Zone, v); });
     deps_.Objects.RefreshPanel(Zone);
     return true;
 }

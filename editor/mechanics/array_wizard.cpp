@@ -150,6 +150,7 @@ void TArrayWizard::NewArrayInit(TCabArray* Array) {
     FBackStack.clear();
     FFlownPressed = FStackedPressed = false;
     FSeriesList.clear();
+    ++FSeriesFillings;
     FSeriesIndex = -1;
     FModelList.clear();
     FModelInfoList.clear();
@@ -186,6 +187,7 @@ void TArrayWizard::FlownButtonClick() {
     FFlownPressed = true;
     FStackedPressed = false;
     FSeriesList = FillSeriesCombo(FSelectedMounting);
+    ++FSeriesFillings;
     FSeriesIndex = -1;
     changed();
 }
@@ -196,8 +198,14 @@ void TArrayWizard::StackedButtonClick() {
     FStackedPressed = true;
     FFlownPressed = false;
     FSeriesList = FillSeriesCombo(FSelectedMounting);
+    ++FSeriesFillings;
     FSeriesIndex = -1;
     changed();
+}
+
+void TArrayWizard::SeriesComboChange(int SeriesIndex) {
+    FSeriesIndex =
+        SeriesIndex >= 0 && static_cast<size_t>(SeriesIndex) < FSeriesList.size() ? SeriesIndex : -1;
 }
 
 void TArrayWizard::NextB0Click(int SeriesIndex) {

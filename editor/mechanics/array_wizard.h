@@ -122,6 +122,8 @@ public:
     // ---- The user's actions ----
     void FlownButtonClick();
     void StackedButtonClick();
+    // A series chosen in the series box (-1: none).
+    void SeriesComboChange(int SeriesIndex);
     // Next on the mounting page; SeriesIndex is the series chosen (-1: none, every series).
     void NextB0Click(int SeriesIndex);
     // A click on entry Index of the model list.
@@ -153,7 +155,10 @@ public:
     bool NextB1Enabled() const { return FNextB1Enabled; }
     int QuantityBox() const { return FQuantityBox; }
     const std::vector<std::string>& SeriesList() const { return FSeriesList; }
-    // The series the model list was filled for (-1: all of them).
+    // Counts the fillings of the series box: each mounting chosen empties the box and fills it again,
+    // with no series chosen, even with the names it showed.
+    int SeriesFillings() const { return FSeriesFillings; }
+    // The series chosen in the box, which the model list is filled for (-1: none, all of them).
     int SeriesIndex() const { return FSeriesIndex; }
     const std::vector<TWizardListItem>& ModelList() const { return FModelList; }
     int SelectedItem() const { return FSelectedItem; }
@@ -226,6 +231,7 @@ private:
     bool FNextB0Enabled = false, FNextB1Enabled = false;
     int FQuantityBox = 4;
     std::vector<std::string> FSeriesList;
+    int FSeriesFillings = 0;
     int FSeriesIndex = -1;
     std::vector<TModelInfo> FModelInfoList;
     std::vector<TWizardListItem> FModelList;

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace vendrel {
 
@@ -286,9 +287,12 @@ QSize TResponseChartWidget::minimumSizeHint() const {
 void TResponseChartWidget::layoutControls() {
     view_->setGeometry(rect());
     const int w = width(), h = height();
-    smoothLabel_->adjustSize();
-    smooth_->adjustSize();
-    weight_->adjustSize();
+    // The controls at their own sizes, also before they were first shown (a page shown for the first
+    // time lays the chart out before its children take their sizes).
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{smoothLabel_, smooth_, weight_, maxLeft_, minLeft_, expand_}) {
+        control->adjustSize();
+    }
     int x = controlsLeft();
     smoothLabel_->move(x, 2);
     x += smoothLabel_->width() + 4;

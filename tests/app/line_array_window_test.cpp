@@ -1,5 +1,8 @@
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLabel>
@@ -360,6 +363,116 @@ TEST_F(LineArrayWindow, TheWizardInsertsAnArrayWithItsTabPanelRowsAndDrawingThat
     EXPECT_EQ(a->NCabinets(), 6);
     EXPECT_EQ(panel->CabinetRows().size(), 6u);
     expectDrawnAsPlaced(*a);
+}
+
+// Chooses an item of the wizard's series box as a user does: a click opens the list, a click on the item
+// chooses it.
+void ChooseWizardSeries(QComboBox* Box, const QString& Text) {
+    const int row = Box->findText(Text);
+    ASSERT_GE(row, 0) << Text.toStdString();
+    QTest::mouseClick(Box, Qt::LeftButton);
+    QAbstractItemView* view = Box->view();
+    ASSERT_TRUE(testing::ProcessEventsUntil([view] { return view->isVisible(); }, 5000));
+    const QPoint item = view->visualRect(view->model()->index(row, 0)).center();
+    // The pointer comes to the item across the list (a release where the list opened under the
+    // pointer would count as the opening click's).
+    QTest::mouseMove(view->viewport(), item - QPoint(20, 0));
+    QTest::mouseMove(view->viewport(), item);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, item);
+    ASSERT_TRUE(testing::ProcessEventsUntil([view] { return !view->isVisible(); }, 5000));
+}
+
+// The rows of a drawn text area that show text, in bands of touching rows: each band's ink from its
+// leftmost to its rightmost pixel that stands out from the area's background (its top right pixel).
+std::vector<QRect> WizardTextBands(const QImage& Image, const QRect& Area) {
+    const int background = qGray(Image.pixel(Area.topRight()));
+    std::vector<QRect> bands;
+    bool inBand = false;
+    for (int y = Area.top(); y <= Area.bottom(); ++y) {
+        QRect ink;
+        for (int x = Area.left(); x <= Area.right(); ++x) {
+            if (std::abs(qGray(Image.pixel(x, y)) - background) > 80) {
+                ink |= QRect(x, y, 1, 1);
+            }
+        }
+        if (ink.isNull()) {
+            inBand = false;
+        } else if (inBand) {
+            bands.back() |= ink;
+        } else {
+            bands.push_back(ink);
+            inBand = true;
+        }
+    }
+    return bands;
+}
+
+// Choosing the mounting again empties the series box: no series is chosen and Next lists the models of
+// every series. Each model shows its name in 14 points above its details in 10.
+TEST_F(LineArrayWindow, ChoosingTheMountingEmptiesTheSeriesBoxAndModelsShowTheirNameAboveTheirDetails) {
+    installSamples({"Cabinets", "Riggings"});
+    ASSERT_TRUE(start());
+    bool driven = false;
+    whenShownModally<TArrayWizardDialog>([&](TArrayWizardDialog& Wizard) {
+        QComboBox* series = Wizard.SeriesComboBox();
+        const auto listed = [&Wizard] {
+            std::vector<std::string> names;
+            for (int i = 0; i < Wizard.ArrayListView()->count(); ++i) {
+                names.push_back(
+                    Wizard.ArrayListView()->item(i)->text().section(QLatin1Char('\n'), 0, 0).toStdString());
+            }
+            return names;
+        };
+        QTest::mouseClick(Wizard.FlownButton(), Qt::LeftButton);
+        for (QToolButton* mounting : {Wizard.StackedButton(), Wizard.FlownButton()}) {
+            SCOPED_TRACE(mounting->text().toStdString());
+            ChooseWizardSeries(series, QStringLiteral("Wide Array"));
+            ASSERT_EQ(series->currentText().toStdString(), "Wide Array");
+            QTest::mouseClick(mounting, Qt::LeftButton);
+            EXPECT_EQ(series->currentText().toStdString(), "");
+            QTest::mouseClick(Wizard.NextB0(), Qt::LeftButton);
+            const std::vector<std::string> names = listed();
+            EXPECT_NE(std::find(names.begin(), names.end(), "LA10 (90)"), names.end());
+            EXPECT_NE(std::find(names.begin(), names.end(), "WA8"), names.end());
+            QTest::mouseClick(Wizard.BackButton(), Qt::LeftButton);
+        }
+        // A chosen series alone.
+        ChooseWizardSeries(series, QStringLiteral("Wide Array"));
+        QTest::mouseClick(Wizard.NextB0(), Qt::LeftButton);
+        const std::vector<std::string> names = listed();
+        EXPECT_EQ(std::find(names.begin(), names.end(), "LA10 (90)"), names.end());
+
+        // The first entry as drawn: beside the picture, the name's line, then the details' lines, each
+        // as wide as its text in its size.
+        QListWidget* list = Wizard.ArrayListView();
+        ASSERT_GT(list->count(), 0);
+        QCoreApplication::processEvents();
+        const QImage shown = list->viewport()->grab().toImage();
+        const QRect entry = list->visualItemRect(list->item(0));
+        const qreal ratio = shown.devicePixelRatio();
+        const QRect text(
+            QPoint(static_cast<int>((entry.left() + 206) * ratio), static_cast<int>(entry.top() * ratio)),
+            QPoint(static_cast<int>(entry.right() * ratio), static_cast<int>(entry.bottom() * ratio)));
+        const std::vector<QRect> bands = WizardTextBands(shown, text.intersected(shown.rect()));
+        ASSERT_GE(bands.size(), 2u);
+        const QString all = list->item(0)->text();
+        const std::pair<QString, int> lines[] = {{all.section(QLatin1Char('\n'), 0, 0), 14},
+                                                 {all.section(QLatin1Char('\n'), 1, 1).trimmed(), 10}};
+        for (size_t i = 0; i < 2; ++i) {
+            QFont font(QStringLiteral("Arial"));
+            font.setPointSize(lines[i].second);
+            const double wide =
+                QFontMetricsF(font, list->viewport()).tightBoundingRect(lines[i].first).width();
+            EXPECT_NEAR(bands[i].width() / ratio, wide, 0.06 * wide + 2) << lines[i].first.toStdString();
+        }
+        EXPECT_LT(bands[0].bottom(), bands[1].top());
+        driven = true;
+        Wizard.reject();
+    });
+    QTest::mouseClick(child<QToolButton>(main(), "NewArrayB"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(driven);
+    EXPECT_TRUE(project().CabArrays().empty());
 }
 
 // "Add Line Array" while the active layer is hidden asks to show it first: No leaves it hidden with

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -17,6 +19,7 @@
 
 #include "../editor/every_kind_project.h"
 #include "acoustics/line_array.h"
+#include "acoustics/mic_point.h"
 #include "acoustics/project.h"
 #include "app/options_form.h"
 #include "app/window_report.h"
@@ -177,6 +180,29 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
     // The process editor never shown (its chart has no size of its own), zoomed in.
     processForm()->ResponseChart->SetBottomRange(100.0, 1000.0);
     processForm()->ResponseChart->SetAxisRange(TChartAxis::Left, -6.0, 6.0);
+    // The window at 1280 x 800 with the response page in front (shown for the first time) and
+    // everything selected: the status line sums the selection up.
+    main()->resize(1280, 800);
+    QTabWidget* tabs = main()->MainTabControl();
+    const int responses = tabs->indexOf(main()->findChild<QWidget*>(QStringLiteral("FreqRespTabItem")));
+    ASSERT_GE(responses, 0);
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                      tabs->tabBar()->tabRect(responses).center());
+    QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(testing::ProcessEventsUntil(
+        [this] { return main()->StatusLabel()->text().startsWith(QStringLiteral("9 Objects Selected")); },
+        10000));
+    // The points' responses drawn.
+    ASSERT_TRUE(testing::ProcessEventsUntil(
+        [this] {
+            const auto& mics = main()->AcousticProject()->Mics();
+            return std::all_of(mics.begin(), mics.end(),
+                               [](const auto& m) { return m->ResponseReceived() && !m->MicThreadActive(); });
+        },
+        30000));
+    QCoreApplication::processEvents();
+    const QImage window = main()->grab().toImage();
+    const QString status = main()->StatusLabel()->text();
     boxes.shown.clear();
     const std::vector<float> before = viewState();
     const Changed before2 = changed();
@@ -186,12 +212,31 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
             viewSize = main()->ViewportPanel()->GLView()->size();
         }
     });
-    saveReport(root / "Hall report");
+    dialogs.answers = {(root / "Hall report").string()};
+    clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Save Report")});
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
     const fs::path file = root / "Hall report.pdf";
     ASSERT_TRUE(fs::exists(file));
     EXPECT_EQ(viewState(), before);
-    EXPECT_EQ(main()->StatusLabel()->text(), QString());
+    // The window as it was, its layout and the status line too.
+    const bool same = testing::ProcessEventsUntil([&] { return main()->grab().toImage() == window; }, 10000);
+    if (!same) {
+        const QImage after = main()->grab().toImage();
+        QRect changed;
+        for (int y = 0; y < std::min(after.height(), window.height()); ++y) {
+            for (int x = 0; x < std::min(after.width(), window.width()); ++x) {
+                if (after.pixel(x, y) != window.pixel(x, y)) {
+                    changed |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        QWidget* at = main()->childAt(changed.center());
+        ADD_FAILURE() << "the window changed in " << changed.x() << "," << changed.y() << " "
+                      << changed.width() << "x" << changed.height() << " ("
+                      << (at != nullptr ? at->objectName().toStdString() : "") << "), size " << after.width()
+                      << "x" << after.height() << " was " << window.width() << "x" << window.height();
+    }
+    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), status.toStdString());
 
     // The four views drawn off screen at the size of the 3D view, the level scale beside it and the
     // 20-pixel caption band under both.

@@ -359,10 +359,36 @@ TEST_F(VenueWindow, APictureZoneIsDrawnToTheScaleOfTwoClickedPointsOrGoesOnCance
     TMappingZone& zone = *project().MappingZones().at(0);
     EXPECT_EQ(zone.SurfaceType(), TSurfaceType::qzaPicture);
     ASSERT_GT(metersPerPixel, 0.0);
-    // The points span the picture's width within a display pixel.
+    // The points span the picture's width within a display pixel; the zone takes its size as its
+    // fields show it.
     EXPECT_NEAR(zone.Width(), 10.0, 0.1);
-    EXPECT_FLOAT_EQ(zone.Width(), static_cast<float>(metersPerPixel * 1000));
-    EXPECT_FLOAT_EQ(zone.Depth(), static_cast<float>(metersPerPixel * 500));
+    TZoneFr* panel = panelOf(zone);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FLOAT_EQ(zone.Width(), panel->LengthEdit->text().toFloat());
+    EXPECT_FLOAT_EQ(zone.Depth(), panel->DepthEdit->text().toFloat());
+    EXPECT_NEAR(zone.Depth(), metersPerPixel * 500, 0.005);
+    EXPECT_TRUE(boxes.shown.empty());
+
+    // 5 cm across the picture: the zone is as small as its fields allow.
+    files.answers = {png("detail.png", 1000, 500)};
+    whenReferenceModal([&](TPictureReferenceWindow& w) {
+        QTRY_VERIFY(w.Image1->isVisible());
+        const int right = w.Image1->width() - 1;
+        QTest::mouseClick(w.Image1, Qt::LeftButton, Qt::NoModifier, QPoint(0, 1));
+        QTest::mouseMove(w.Image1, QPoint(right, 1));
+        QTest::mouseClick(w.Image1, Qt::LeftButton, Qt::NoModifier, QPoint(right, 1));
+        type(w.ABLengthNB, QStringLiteral("0.05"));
+        QTest::mouseClick(w.OkButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_EQ(project().NMappingZones(), 2u);
+    TMappingZone& small = *project().MappingZones().at(1);
+    TZoneFr* smallPanel = panelOf(small);
+    ASSERT_NE(smallPanel, nullptr);
+    EXPECT_EQ(smallPanel->LengthEdit->text().toStdString(), "0.10");
+    EXPECT_EQ(smallPanel->DepthEdit->text().toStdString(), "0.10");
+    EXPECT_FLOAT_EQ(small.Width(), 0.1f);
+    EXPECT_FLOAT_EQ(small.Depth(), 0.1f);
     EXPECT_TRUE(boxes.shown.empty());
 }
 

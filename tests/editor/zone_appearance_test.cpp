@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "../files/library_fixture.h"
+#include "editor/base/units.h"
 #include "editor/editor.h"
 #include "editor/kinds/zone_kind.h"
 #include "editor/kinds/zone_picture_flow.h"
@@ -360,6 +361,46 @@ TEST_F(PictureZones, TwoPointsAndTheirLengthSizeANewZone) {
     flow.OptionsClick(*zone);
     EXPECT_FLOAT_EQ(zone->Width(), 5.0f);
     EXPECT_FLOAT_EQ(zone->Depth(), 2.5f);
+}
+
+// A picture's scale sizes the zone as its length and width fields commit it: two decimals in the unit
+// shown, within the fields' 0.1 to 250 m; a trapezium's larger width takes the width.
+TEST_F(PictureZones, AScaleSizesTheZoneAsItsFieldsCommitIt) {
+    constexpr double kFeet = 3.2808398950131235;
+    struct Case {
+        const char* what;
+        bool metric;
+        TSurfaceType type;
+        double metersPerPixel; // over a picture 100 x 30 pixels
+        float length, width;   // metres: the zone's length and its width (a trapezium's back width)
+    };
+    const Case cases[] = {
+        {"two decimals", true, TSurfaceType::qzaRectangle, 0.0333, 3.33f, 1.0f},   // 3.33 x 0.999
+        {"up to the limit", true, TSurfaceType::qzaRectangle, 0.0005, 0.1f, 0.1f}, // 0.05 x 0.015
+        {"feet", false, TSurfaceType::qzaRectangle, 0.01 / kFeet, float(1 / kFeet),
+         float(0.33 / kFeet)}, // 1 x 0.3 ft: 0.33 ft, the limit as the field shows it
+        {"trapezium", true, TSurfaceType::qzaTrapezium, 0.0333, 3.33f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.editor->State.Units = UnitSystemOf(c.metric);
+        TMappingZone* zone = f.editor->Kinds.Get<TZoneKind>()->AddNewMappingZone(
+            {.Name = "P", .Width = 10, .Depth = 10, .Height = 0.1f, .Type = c.type});
+        ASSERT_NE(zone, nullptr);
+        if (c.type == TSurfaceType::qzaTrapezium) {
+            zone->SetTrapezWidth1(4);
+            zone->SetTrapezWidth2(8);
+        }
+        ASSERT_TRUE(flow.SetDimensionsInZone(*zone, c.metersPerPixel, 100, 30));
+        EXPECT_FLOAT_EQ(zone->Width(), c.length);
+        if (c.type == TSurfaceType::qzaTrapezium) {
+            EXPECT_FLOAT_EQ(static_cast<float>(zone->TrapezWidth2()), c.width);
+            EXPECT_FLOAT_EQ(static_cast<float>(zone->TrapezWidth1()), 4.0f);
+        } else {
+            EXPECT_FLOAT_EQ(zone->Depth(), c.width);
+        }
+    }
+    EXPECT_TRUE(f.boxes.shown.empty());
 }
 
 TEST_F(PictureZones, WhatGivesNoSizeChangesNothing) {

@@ -14,9 +14,11 @@
 #include "../editor/documents_fixture.h"
 #include "../editor/every_kind_project.h"
 #include "acoustics/cab_model.h"
+#include "acoustics/cluster.h"
 #include "acoustics/line_array.h"
 #include "acoustics/model_registry.h"
 #include "acoustics/physical_space.h"
+#include "editor/base/units.h"
 #include "platform/qt/pdf_writer.h"
 #include "report_fixture.h"
 
@@ -445,6 +447,62 @@ TEST_F(PdfReportTest, OnlyStoredWebAddressesAreLinksAndLibraryTextsPrintAsTyped)
     const std::string text = Output("pdftotext -layout " + Quoted(r.file) + " -");
     EXPECT_NE(text.find("A<B & \"C\" (90)"), std::string::npos);
     EXPECT_NE(text.find("Manual"), std::string::npos);
+}
+
+// No text of the report is printed over another: a value too wide for the room after its label goes
+// on over the next lines from where values start, the coordinates of an array or cluster far from the
+// origin too, and a model block whose texts run below its frame pushes its table down.
+TEST_F(PdfReportTest, NoTextPrintsOverAnother) {
+    context.InstallName = "Grand Auditorium of the Regional Conservatory of Music and Dramatic Arts, "
+                          "Main Hall Refurbishment Phase 2";
+    f.project->CabArrays().at(0)->SetPosition({-12.35f, -8.5f, 15.2f});
+    f.project->Clusters().at(0)->SetPosition({-123.45f, -10.0f, 150.25f});
+    for (const auto& m : f.project->ModelsDetected()->CabModel()) {
+        if (m->ModelName() == "SP12") {
+            m->SetVariantName("Extended Throw Long Variant Name For The Report Block");
+            // A description that fills its box, and a word wider than the room of a value.
+            std::string comments = std::string(40, 'x');
+            for (int k = 0; k < 12; ++k) {
+                comments += " a long description of the model that fills its box in the report";
+            }
+            m->SetComments(comments);
+            m->SetManufacturer("Sample" + std::string(60, 'W'));
+            m->SetLinkToDataSheet("https://example.com/sp12.pdf");
+        }
+    }
+    for (const bool metric : {true, false}) {
+        SCOPED_TRACE(metric ? "metres" : "feet");
+        const TUnits units = UnitSystemOf(metric);
+        context.LengthUnits = units.LengthUnits;
+        context.LengthUnitText = units.LengthUnitText;
+        context.MassUnits = units.MassUnits;
+        context.MassUnitText = units.MassUnitText;
+        const std::string name = metric ? "Metres" : "Feet";
+        const SavedReport r = save(name, name + ".pdf");
+        const std::vector<Word> words = Words(r.file);
+        for (size_t i = 0; i < words.size(); ++i) {
+            for (size_t k = i + 1; k < words.size(); ++k) {
+                const Word& a = words[i];
+                const Word& b = words[k];
+                const double wide = std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin);
+                const double high = std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin);
+                EXPECT_FALSE(a.page == b.page && wide > 0.5 && high > 0.5)
+                    << "\"" << a.text << "\" and \"" << b.text << "\" on page " << a.page;
+            }
+        }
+        // The values start where values start: the gravity centre's X under the position's.
+        const Word* gravity = FindWord(words, "Gravity:");
+        ASSERT_NE(gravity, nullptr);
+        std::vector<const Word*> xs;
+        for (const Word& w : words) {
+            if (w.text == "X:" && w.page == gravity->page) {
+                xs.push_back(&w);
+            }
+        }
+        ASSERT_GE(xs.size(), 2u);
+        EXPECT_NEAR(xs[0]->xMin, xs[1]->xMin, 0.5);
+        EXPECT_GT(xs[1]->xMin, gravity->xMax);
+    }
 }
 
 TEST_F(PdfReportTest, ADecimalCommaLocalePrintsItsSeparator) {

@@ -360,9 +360,19 @@ std::string ValueAfter(const testing::RecordingWriter& w, const std::string& lab
         return "<no " + label + ">";
     }
     for (size_t i = static_cast<size_t>(w.IndexOf(l)) + 1; i < w.ops.size(); ++i) {
-        if (w.ops[i].kind == RecordedOp::Text) {
-            return w.ops[i].text;
+        if (w.ops[i].kind != RecordedOp::Text) {
+            continue;
         }
+        // A value too wide for its room goes on over the next lines, each from where it starts; the
+        // blank at each break is dropped.
+        std::string value = w.ops[i].text;
+        for (size_t k = i + 1;
+             k < w.ops.size() && w.ops[k].kind == RecordedOp::Text &&
+             w.ops[k].rect.Left == w.ops[i].rect.Left && w.ops[k].rect.Top == w.ops[k - 1].result.Bottom;
+             ++k) {
+            value += " " + w.ops[k].text;
+        }
+        return value;
     }
     return "<no value>";
 }
@@ -439,8 +449,16 @@ TEST_F(ReportFixture, TheMechanicsColumnPrintsTheArraysRecord) {
         const RecordedOp* z = writer.Find("Z: " + len("0.00", height));
         ASSERT_NE(y, nullptr);
         ASSERT_NE(z, nullptr);
+        // Side by side, 10 apart, as far as the right margin; then on from the values' start below.
         EXPECT_FLOAT_EQ(y->rect.Left, x->result.Right + 10);
-        EXPECT_FLOAT_EQ(z->rect.Left, y->result.Right + 10);
+        EXPECT_FLOAT_EQ(y->rect.Top, x->rect.Top);
+        if (y->result.Right + 10 + z->result.Width() <= 545) {
+            EXPECT_FLOAT_EQ(z->rect.Left, y->result.Right + 10);
+            EXPECT_FLOAT_EQ(z->rect.Top, y->rect.Top);
+        } else {
+            EXPECT_FLOAT_EQ(z->rect.Left, x->rect.Left);
+            EXPECT_FLOAT_EQ(z->rect.Top, y->result.Bottom);
+        }
         EXPECT_EQ(ValueAfter(writer, "Total Weight:"), mass(m.TotalWeight));
         EXPECT_EQ(ValueAfter(writer, "Most Top Point:"), len("0.00", m.MostTopPoint));
         EXPECT_EQ(ValueAfter(writer, "Most Bottom Point:"), len("0.00", m.MostBottomPoint));
