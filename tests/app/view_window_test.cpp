@@ -184,7 +184,7 @@ bool looksPressed(QToolButton* b) {
 TEST_F(ViewWindow, OnlyTheCurrentViewAndMouseModeLookPressedWhateverTheMouseIsOn) {
     ASSERT_TRUE(start());
     const QStringList views = {"3D View", "Side View", "Top View", "Front View"};
-    const QStringList modes = {"Default Mouse", "Rotate View", "Panning View"};
+    const QStringList modes = {"Default Mouse Selection", "Rotate View", "Panning View"};
     for (const QStringList* group : {&views, &modes}) {
         for (const QString& pressed : *group) {
             QToolButton* chosen = toolButtonOf(main(), pressed);
