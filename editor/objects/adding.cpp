@@ -38,12 +38,9 @@ TAddObjects::TAddObjects(const TAddObjectsDeps& Deps) : d_(Deps) {
         AbsOffRB.SetChecked(false);
         AbsOffRBChange();
     };
-    // The default mouse tool ends a pending insertion.
-    mouseTool_ = d_.Events.MouseToolChanged.Subscribe([this](TLeftMouseMode Mode) {
-        if (Mode == TLeftMouseMode::lmmDefault) {
-            EndInsertionInViewPort3D();
-        }
-    });
+    // Choosing a mouse tool (the default one, or turning or panning the camera) ends a pending
+    // insertion: the left button then does what the tool says, never places the waiting object.
+    mouseTool_ = d_.Events.MouseToolChanged.Subscribe([this](TLeftMouseMode) { EndInsertionInViewPort3D(); });
     removing_ = d_.Events.ObjectRemoving.Subscribe(TRemovingOrder::ModelMenu,
                                                    [this](const TObjectKind*, TObject& Obj) {
                                                        if (PopupModelsTarget == &Obj) {
