@@ -203,9 +203,10 @@ void TAddObjects::CheckIfAddingOnInvisibleLayer() {
     if (layer == nullptr || layer->Visible()) {
         return;
     }
-    const TModalResult answer =
-        MessageBoxService().MessageDlg("Active Layer is not visible.\r\n\r\nDo you want to do it visible?",
-                                       TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo});
+    // No is the default: Enter leaves the layer hidden.
+    const TModalResult answer = MessageBoxService().MessageDlg(
+        "Active Layer is not visible.\r\n\r\nDo you want to do it visible?", TMsgDlgType::mtWarning,
+        {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbNo);
     if (answer == TModalResult::mrYes) {
         // As the layer's row shows it: its zones take part in the calculation again.
         d_.Layers.SetLayerVisible();

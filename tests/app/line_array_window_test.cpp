@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -59,6 +60,7 @@
 #include "platform/core/viewport3d.h"
 #include "platform/core/worker_thread.h"
 #include "platform/qt/gl_view.h"
+#include "platform/qt/qt_message_box.h"
 #include "window_fixture.h"
 
 namespace vendrel {
@@ -363,7 +365,8 @@ TEST_F(LineArrayWindow, TheWizardInsertsAnArrayWithItsTabPanelRowsAndDrawingThat
 }
 
 // "Add Line Array" while the active layer is hidden asks to show it first: No leaves it hidden with
-// the new array in it, Yes shows it, its box ticked and its arrays drawn.
+// the new array in it, Yes shows it, its box ticked and its arrays drawn. No is the question's default:
+// Enter on the box of the zones' "Add" leaves the layer hidden.
 TEST_F(LineArrayWindow, TheWizardOffersAHiddenActiveLayerVisible) {
     ASSERT_TRUE(startWithSeries());
     QTest::keyClick(main(), Qt::Key_L, Qt::ControlModifier);
@@ -373,6 +376,23 @@ TEST_F(LineArrayWindow, TheWizardOffersAHiddenActiveLayerVisible) {
     QTest::mouseClick(view, Qt::LeftButton);
     ASSERT_FALSE(layer->Visible());
     const std::string question = "Active Layer is not visible.\r\n\r\nDo you want to do it visible?";
+
+    {
+        QtMessageBox asked(main());
+        const TScopedMessageBoxService service(&asked);
+        QString text;
+        whenShownModally<QMessageBox>([&text](QMessageBox& box) {
+            text = box.text();
+            QTest::keyClick(&box, Qt::Key_Return);
+        });
+        QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("AddSurfaceButton")),
+                          Qt::LeftButton);
+        EXPECT_EQ(text.toStdString(), question);
+        ASSERT_EQ(project().NMappingZones(), 1);
+        EXPECT_EQ(project().MappingZones()[0]->MyLayer(), layer);
+        EXPECT_FALSE(layer->Visible());
+        EXPECT_FALSE(view->isChecked());
+    }
 
     boxes.answers = {TModalResult::mrNo};
     TCabArray* a = addWithWizard(4);
