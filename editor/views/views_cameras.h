@@ -141,7 +141,7 @@ public:
     TUIAction ZoomToObjectB{"Zoom to Fit Selection"};
     TUIAction ResetCenterItem{"Axis 0,0,0"};
     TUIAction CenterSelItem{"Center of Selection"};
-    TUIAction CameraOnSelectionB{"Track Selection"};
+    TUIAction CameraOnSelectionB{"Camera tracks selected objects"};
     TUIAction DefaultMouseB{"Default Mouse Selection"};
     TUIAction CamRotB{"Rotate View"};
     TUIAction CamPanB{"Panning View"};

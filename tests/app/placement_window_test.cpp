@@ -201,7 +201,7 @@ TEST_F(PlacementWindow, ACabinetLandsWhereTheClickMeetsTheZoneAndTheViewFollowsO
     // Track Selection off: a placing leaves the view as it was.
     QToolButton* track = nullptr;
     for (QToolButton* b : main()->findChildren<QToolButton*>()) {
-        track = b->text() == QStringLiteral("Track Selection") && b->isVisible() ? b : track;
+        track = b->text() == QStringLiteral("Camera tracks selected objects") && b->isVisible() ? b : track;
     }
     ASSERT_NE(track, nullptr);
     QTest::mouseClick(track, Qt::LeftButton);
