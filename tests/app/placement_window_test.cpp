@@ -2,6 +2,7 @@
 // and Track Selection on), a zone on the floor, clicks on the zone in the 3D view and in the top view.
 
 #include <QImage>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -267,6 +268,13 @@ TEST_F(PlacementWindow, RotateAndPanEndAWaitingCabinetAndTheOrnamentPickerGivesT
     const std::vector<float> looked = camera();
     EXPECT_EQ(std::vector<float>(looked.begin() + 3, looked.end()),
               std::vector<float>(looking.begin() + 3, looking.end()));
+    // An ornament chosen in the picker while the camera turns: it waits for a click of the default tool.
+    QTest::mouseClick(viewTool(QStringLiteral("Rotate View")), Qt::LeftButton);
+    QListWidget* ornaments = main()->LibraryPickerForm()->LibListView;
+    ASSERT_EQ(ornaments->count(), 1);
+    QTest::mouseClick(ornaments->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      ornaments->visualItemRect(ornaments->item(0)).center());
+    EXPECT_EQ(mouseToolsPressed(), (std::vector<bool>{true, false, false, false}));
     main()->LibraryPickerForm()->close();
 
     // The ruler from the zone's middle to a point of it aside.
