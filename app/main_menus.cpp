@@ -95,10 +95,10 @@ std::vector<TMenuItem> editMenu(TEditor& Ed) {
 
 std::vector<TMenuItem> projectMenu(TEditor& Ed, TDocuments& Docs) {
     return {
-        {"&Project", nullptr, &Ed.Kinds.Get<TCabinetKind>()->AddCabinetAction, "AddCabinetItem"},
+        {"&Project", nullptr, &Ed.Kinds.Get<TCabinetKind>()->AddCabinetItem, "AddCabinetItem"},
         {"&Project", nullptr, &Ed.Kinds.Get<TLineArrayKind>()->AddLineArrayAction, "AddLineArrayAction"},
         {"&Project", nullptr, &Ed.Kinds.Get<TLineArrayKind>()->ArrayAutoSplayAction, "ArrayAutoSplayAction"},
-        {"&Project", nullptr, &Ed.Kinds.Get<TClusterKind>()->NewClusterAction, "NewClusterAction"},
+        {"&Project", nullptr, &Ed.Kinds.Get<TClusterKind>()->MenuItemCluster, "MenuItemCluster"},
         {"&Project", nullptr, &Ed.Kinds.Get<TClusterKind>()->ExplodeClusterAction, "ExplodeClusterAction"},
         {"&Project", nullptr, &Ed.Kinds.Get<TBeamSteeringKind>()->AddBeamSteeringAction,
          "AddBeamSteeringAction"},

@@ -126,7 +126,8 @@ bool TWindowMenus::AskLayerName(std::string& Name) {
 }
 
 void TWindowMenus::FillLayerMenus() {
-    const auto fill = [this](QMenu* menu) {
+    // Named: each item is named after its list, numbered from 1.
+    const auto fill = [this](QMenu* menu, bool Named) {
         if (menu == nullptr) {
             return;
         }
@@ -136,13 +137,22 @@ void TWindowMenus::FillLayerMenus() {
             QPixmap swatch(15, 10);
             swatch.fill(QColor::fromRgba(items[i].Color));
             QAction* a = menu->addAction(QIcon(swatch), QString::fromStdString(items[i].Text));
+            if (Named) {
+                a->setObjectName(menu->objectName() + QString::number(i + 1));
+            }
             const int index = static_cast<int>(i);
             QObject::connect(a, &QAction::triggered, &window_,
                              [this, index] { ed_.Layers.MoveToLayerActionExecute(index); });
         }
     };
-    fill(moveToLayerMain_);
-    fill(moveToLayerScene_);
+    fill(moveToLayerMain_, false);
+    fill(moveToLayerScene_, false);
+    // The pages' own menus: the cabinets' list.
+    if (TObjectPages* pages = layout_.ObjectPages()) {
+        for (QMenu* menu : pages->LayerMenus()) {
+            fill(menu, true);
+        }
+    }
 }
 
 void TWindowMenus::PopupChangeLayer(TObject* Target) {

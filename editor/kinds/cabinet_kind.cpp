@@ -54,8 +54,10 @@ TCabinetKind::TCabinetKind(const TKindServices& Services, const TExtras& Extras)
     Ranks.Clear = 30;
     Travels.SoundSystem = true;
     Commands.Select = &SelectSingleCabsAction;
-    AddCabinetAction.Hint = "Add Cabinets";
-    AddCabinetAction.OnExecute = [this] { svc_.Adding.PopupModelsFor(nullptr); };
+    for (TUIAction* add : {&AddCabinetAction, &AddCabinetItem}) {
+        add->Hint = "Add Cabinets";
+        add->OnExecute = [this] { svc_.Adding.PopupModelsFor(nullptr); };
+    }
     DeleteCabsAction.SetEnabled(false);
     DeleteCabsAction.OnExecute = [this] { DeleteCabsActionExecute(); };
     Commands.RemoveTicked = &DeleteCabsAction;

@@ -72,6 +72,8 @@ public:
 
     // "Add Cabinets": the model menu, whose choice arms a cabinet placed by mouse.
     TUIAction AddCabinetAction{"Add New Cabinet"};
+    // The same command as the Project menu names it.
+    TUIAction AddCabinetItem{"Add Cabinet"};
     // The selection becomes the loose cabinets.
     TUIAction SelectSingleCabsAction{"Select Single Cabinets"};
     // "Delete Cabinets": asks "Delete selected Cabinets?" and removes the loose cabinets whose rows are

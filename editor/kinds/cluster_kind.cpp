@@ -396,8 +396,10 @@ TClusterKind::TClusterKind(const TKindServices& Services, TLocking& Locking)
     Ranks.Open = 20;
     Ranks.Insert = 30;
     Ranks.Clear = 50;
-    NewClusterAction.Hint = "Add a new Cluster";
-    NewClusterAction.OnExecute = [this] { NewClusterBClick(); };
+    for (TUIAction* add : {&NewClusterAction, &MenuItemCluster}) {
+        add->Hint = "Add a new Cluster";
+        add->OnExecute = [this] { NewClusterBClick(); };
+    }
     ExplodeClusterAction.Hint = "Explode Cluster as Single Cabinets";
     ExplodeClusterAction.OnExecute = [this] { ExplodeClusterActionExecute(); };
     ExplodeClusterAction.SetEnabled(false);

@@ -156,6 +156,8 @@ public:
 
     // The page's button and the scene menu's item: the model menu, whose choice makes a new cluster.
     TUIAction NewClusterAction{"Add Cabinet Cluster"};
+    // The same command as the Project menu names it.
+    TUIAction MenuItemCluster{"Add New Cluster"};
     // The selected clusters become loose cabinets (enabled while a cluster is selected).
     TUIAction ExplodeClusterAction{"Explode Cluster"};
     // The model menu's target that asks for a new cluster.

@@ -430,6 +430,8 @@ void TLineArrayKind::AddAnotherCabinet(TCabArray& Array) {
     if (ArrayAddAnotherCabinet(svc_.Project, Array) == nullptr) {
         return;
     }
+    // The memory check may have coarsened the maps: the render controls show their quality.
+    svc_.Events.MemoryChanged.Raise();
     svc_.Events.MapsOutOfDate.Raise();
     hangFromItsPickPoint(Array);
     DrawArrayObjects(Array);

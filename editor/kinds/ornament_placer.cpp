@@ -9,6 +9,7 @@
 #include "editor/objects/adding.h"
 #include "editor/objects/layers.h"
 #include "editor/views/view_cursor.h"
+#include "editor/views/views_cameras.h"
 #include "files/library_scan.h"
 #include "platform/core/mesh.h"
 
@@ -19,6 +20,9 @@ void TOrnamentPlacer::Start(const std::string& ModelName) {
     if (svc_.Adding.IsInsertigInViewPort3D()) {
         svc_.Adding.EndInsertionInViewPort3D();
     }
+    // As every object waiting for a click: the left button places it, it neither turns nor pans the
+    // camera.
+    svc_.Views.DefaultMouseActionExecute();
     modelName_ = ModelName;
     svc_.Adding.Arm(kind_);
 }

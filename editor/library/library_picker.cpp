@@ -29,7 +29,8 @@ void TLibraryPicker::OpenLibOrnamentActionExecute() {
     Mode = TLibraryPickerMode::Ornament;
     FormShow();
     View->ShowWindow();
-    deps_.Views.SetLeftMouseMode(TLeftMouseMode::lmmDefault);
+    // The default tool: its button pressed, the camera and ruler tools released, the ruler's bar gone.
+    deps_.Views.DefaultMouseActionExecute();
 }
 
 bool TLibraryPicker::ShowModal(TLibraryPickerMode ShowMode) {

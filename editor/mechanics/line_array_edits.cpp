@@ -214,7 +214,8 @@ TCabinet* ArrayAddAnotherCabinet(TAcousticProject& Project, TCabArray& Array) {
         Project.SetDontCalcMICS(saved);
         return nullptr;
     }
-    Project.CheckMemoryForNCabinets(Project.PhysicalSpace()->PixelToMeters(), Project.TotalCabinets() + 1);
+    // The maps of the one cabinet added: those of the others are in memory already.
+    Project.CheckMemoryForNCabinets(Project.PhysicalSpace()->PixelToMeters(), 1);
     TCabinet* cab = Array.AddCabinet(m, true);
     Array.SetPositionsInsideArray();
     cab->SetMyLayer(Array.MyLayer());

@@ -38,12 +38,9 @@ TAddObjects::TAddObjects(const TAddObjectsDeps& Deps) : d_(Deps) {
         AbsOffRB.SetChecked(false);
         AbsOffRBChange();
     };
-    // The default mouse tool ends a pending insertion.
-    mouseTool_ = d_.Events.MouseToolChanged.Subscribe([this](TLeftMouseMode Mode) {
-        if (Mode == TLeftMouseMode::lmmDefault) {
-            EndInsertionInViewPort3D();
-        }
-    });
+    // Choosing a mouse tool (the default one, or turning or panning the camera) ends a pending
+    // insertion: the left button then does what the tool says, never places the waiting object.
+    mouseTool_ = d_.Events.MouseToolChanged.Subscribe([this](TLeftMouseMode) { EndInsertionInViewPort3D(); });
     removing_ = d_.Events.ObjectRemoving.Subscribe(TRemovingOrder::ModelMenu,
                                                    [this](const TObjectKind*, TObject& Obj) {
                                                        if (PopupModelsTarget == &Obj) {
@@ -206,9 +203,10 @@ void TAddObjects::CheckIfAddingOnInvisibleLayer() {
     if (layer == nullptr || layer->Visible()) {
         return;
     }
-    const TModalResult answer =
-        MessageBoxService().MessageDlg("Active Layer is not visible.\r\n\r\nDo you want to do it visible?",
-                                       TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo});
+    // No is the default: Enter leaves the layer hidden.
+    const TModalResult answer = MessageBoxService().MessageDlg(
+        "Active Layer is not visible.\r\n\r\nDo you want to do it visible?", TMsgDlgType::mtWarning,
+        {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbNo);
     if (answer == TModalResult::mrYes) {
         // As the layer's row shows it: its zones take part in the calculation again.
         d_.Layers.SetLayerVisible();

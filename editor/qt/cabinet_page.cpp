@@ -71,6 +71,7 @@ public:
         Parts.Rows->Scroll()->setObjectName(QStringLiteral("CabinetScroll"));
         Parts.Rows->Rows()->setObjectName(QStringLiteral("CabinetScrollBox"));
         Parts.AreaLayout->addWidget(Parts.Rows);
+        buildMenu();
     }
 
     IObjectPanel* NewPanel(TQzControl3D& Obj, const TPanelRequest& Request, TPageParts& Parts) override {
@@ -82,23 +83,7 @@ public:
         return row;
     }
 
-    // "PopupCabinetMenu": "Add New Cabinet" (AddCabinetMenuItem, left out when a cabinet's row opens
-    // it) and "Delete Cabinets" (DelCabsMenuItem, enabled as its action).
     bool PopupMenu(bool FromRow, const QPoint& GlobalPos) override {
-        if (menu_ == nullptr) {
-            menu_ = new QMenu(page_);
-            menu_->setObjectName(QStringLiteral("PopupCabinetMenu"));
-            // Items of their own: hiding "Add New Cabinet" here leaves the command everywhere else.
-            addItem_ = menu_->addAction(QString::fromStdString(kind_.AddCabinetAction.Caption()));
-            addItem_->setObjectName(QStringLiteral("AddCabinetMenuItem"));
-            TCabinetKind* kind = &kind_;
-            QObject::connect(addItem_, &QAction::triggered, menu_,
-                             [kind] { kind->AddCabinetAction.Click(); });
-            delCabsItem_ = menu_->addAction(QString::fromStdString(kind_.DeleteCabsAction.Caption()));
-            delCabsItem_->setObjectName(QStringLiteral("DelCabsMenuItem"));
-            QObject::connect(delCabsItem_, &QAction::triggered, menu_,
-                             [kind] { kind->DeleteCabsAction.Click(); });
-        }
         addItem_->setVisible(!FromRow);
         addItem_->setEnabled(kind_.AddCabinetAction.Enabled());
         delCabsItem_->setEnabled(kind_.DeleteCabsAction.Enabled());
@@ -106,13 +91,35 @@ public:
         return true;
     }
 
+    QMenu* LayerMenu() const override { return layers_; }
+
 private:
+    // "PopupCabinetMenu": "Add New Cabinet" (AddCabinetMenuItem, left out when a cabinet's row opens
+    // it), "Delete Cabinets" (DelCabsMenuItem, enabled as its action) and the list of layers that the
+    // selection moves into (ChangeModelMenuItem, filled by the window).
+    void buildMenu() {
+        menu_ = new QMenu(page_);
+        menu_->setObjectName(QStringLiteral("PopupCabinetMenu"));
+        // Items of their own: hiding "Add New Cabinet" here leaves the command everywhere else.
+        addItem_ = menu_->addAction(QString::fromStdString(kind_.AddCabinetAction.Caption()));
+        addItem_->setObjectName(QStringLiteral("AddCabinetMenuItem"));
+        TCabinetKind* kind = &kind_;
+        QObject::connect(addItem_, &QAction::triggered, menu_, [kind] { kind->AddCabinetAction.Click(); });
+        delCabsItem_ = menu_->addAction(QString::fromStdString(kind_.DeleteCabsAction.Caption()));
+        delCabsItem_->setObjectName(QStringLiteral("DelCabsMenuItem"));
+        QObject::connect(delCabsItem_, &QAction::triggered, menu_,
+                         [kind] { kind->DeleteCabsAction.Click(); });
+        layers_ = menu_->addMenu(QStringLiteral("Change selection to Layer"));
+        layers_->setObjectName(QStringLiteral("ChangeModelMenuItem"));
+    }
+
     TObjectPages& pages_;
     TCabinetKind& kind_;
     QWidget* page_ = nullptr; // the page, the menu's parent
     QMenu* menu_ = nullptr;
     QAction* addItem_ = nullptr;
     QAction* delCabsItem_ = nullptr;
+    QMenu* layers_ = nullptr;
 };
 
 } // namespace

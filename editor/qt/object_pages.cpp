@@ -304,6 +304,16 @@ void TObjectPages::PopupPageMenu(TMainPage Page, const QPoint& GlobalPos) {
     }
 }
 
+std::vector<QMenu*> TObjectPages::LayerMenus() const {
+    std::vector<QMenu*> menus;
+    for (const auto& [type, page] : pages_) {
+        if (QMenu* menu = page->LayerMenu()) {
+            menus.push_back(menu);
+        }
+    }
+    return menus;
+}
+
 TObjectKind* TObjectPages::kindOfType(const std::type_info& Type) const {
     for (TObjectKind* kind : ed_.Kinds.All()) {
         if (typeid(*kind) == Type) {

@@ -25,6 +25,7 @@
 
 class QAction;
 class QListWidget;
+class QMenu;
 class QPoint;
 class QStackedWidget;
 class QTabWidget;
@@ -78,6 +79,9 @@ public:
     // The page's own pop-up menu at GlobalPos, shown until it closes, when the page has one: opened from
     // elsewhere (FromRow false) or from one of its rows. False when the page has none.
     virtual bool PopupMenu(bool /*FromRow*/, const QPoint& /*GlobalPos*/) { return false; }
+    // The list of layers of the page's own menu, whose items move the selection into their layer (the
+    // window fills it with the other layer lists), or null.
+    virtual QMenu* LayerMenu() const { return nullptr; }
 };
 
 class TObjectPages : public QObject, public IObjectPanels {
@@ -120,6 +124,8 @@ public:
     // The pop-up menu of a page of the main tab control, opened from another page (the process list
     // opens the cabinets page's menu): the first of the page's kinds' menus.
     void PopupPageMenu(TMainPage Page, const QPoint& GlobalPos);
+    // The pages' own lists of layers (TKindPage::LayerMenu).
+    std::vector<QMenu*> LayerMenus() const;
 
     QStackedWidget* ZonesTabControl() { return Parts(TMainPage::VenueAndZonesTabItem).Tabs; }
     QListWidget* ZonesListBox() const { return zonesList_; }

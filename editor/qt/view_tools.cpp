@@ -9,6 +9,7 @@
 #include "editor/qt/tool_controls.h"
 #include "editor/qt/ui_bindings.h"
 #include "editor/views/views_cameras.h"
+#include "panels/object_panel.h"
 
 #include <QAction>
 #include <QActionEvent>
@@ -18,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -133,11 +135,26 @@ TViewTools::TViewTools(const TViewToolsDeps& Deps, TActionTable& Actions, QWidge
     offsetForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     offsetForm->setContentsMargins(6, 4, 6, 4);
     offsetForm->setVerticalSpacing(3);
-    for (TUIText* field : {&v.LengthOffset, &v.DepthOffset, &v.HeightOffset}) {
-        auto* caption = new QLabel(QString::fromStdString(field->Text()), offsets);
+    // Each caption in its axis' colour, as the position boxes' captions: the length along X, the depth
+    // along the shown Y (the scene's Z), the height along the shown Z.
+    const struct {
+        TUIText* Field;
+        const char* Name;
+        const char* Caption;
+        int ShownAxis;
+    } lengths[] = {{&v.LengthOffset, "LengthOffset", "XoffLabel", 0},
+                   {&v.DepthOffset, "DepthOffset", "YoffLabel", 1},
+                   {&v.HeightOffset, "HeightOffset", "ZoffLabel", 2}};
+    for (const auto& length : lengths) {
+        auto* caption = new QLabel(QString::fromStdString(length.Field->Text()), offsets);
+        caption->setObjectName(QString::fromLatin1(length.Caption));
+        QPalette colours = caption->palette();
+        colours.setColor(QPalette::WindowText, ShownAxisColor(length.ShownAxis));
+        caption->setPalette(colours);
         auto* edit = new QLineEdit(QStringLiteral("0.000"), offsets);
+        edit->setObjectName(QString::fromLatin1(length.Name));
         offsetForm->addRow(caption, edit);
-        BindVisible({caption, edit}, *field);
+        BindVisible({caption, edit}, *length.Field);
     }
     AddInsertRotationOffsets(ed_.Insertion, offsetForm, offsets);
     tools->addWidget(offsets);

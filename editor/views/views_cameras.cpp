@@ -797,8 +797,9 @@ void TViewsCameras::CamRotBClick() {
     CamPanB.SetChecked(false);
     RulerB.SetChecked(false);
     ed_.Scene.RulerCube->SetVisible(false);
-    ed_.HitTests.SetObjectsHitTest(true);
+    // Ends a pending insertion.
     ed_.Events.MouseToolChanged.Raise(TLeftMouseMode::lmmCamRotation);
+    ed_.HitTests.SetObjectsHitTest(true);
 }
 
 void TViewsCameras::CamPanBClick() {
@@ -808,8 +809,9 @@ void TViewsCameras::CamPanBClick() {
     CamRotB.SetChecked(false);
     RulerB.SetChecked(false);
     ed_.Scene.RulerCube->SetVisible(false);
-    ed_.HitTests.SetObjectsHitTest(true);
+    // Ends a pending insertion.
     ed_.Events.MouseToolChanged.Raise(TLeftMouseMode::lmmCamPan);
+    ed_.HitTests.SetObjectsHitTest(true);
 }
 
 void TViewsCameras::DefaultMouseActionExecute() {

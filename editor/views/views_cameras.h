@@ -141,8 +141,8 @@ public:
     TUIAction ZoomToObjectB{"Zoom to Fit Selection"};
     TUIAction ResetCenterItem{"Axis 0,0,0"};
     TUIAction CenterSelItem{"Center of Selection"};
-    TUIAction CameraOnSelectionB{"Track Selection"};
-    TUIAction DefaultMouseB{"Default Mouse"};
+    TUIAction CameraOnSelectionB{"Camera tracks selected objects"};
+    TUIAction DefaultMouseB{"Default Mouse Selection"};
     TUIAction CamRotB{"Rotate View"};
     TUIAction CamPanB{"Panning View"};
     // The distance ruler's mode button (bound by the ruler).

@@ -9,7 +9,9 @@ namespace {
 // Without a user interface nobody answers: every box takes its first button.
 class SilentMessageBox : public IMessageBox {
 public:
-    TModalResult MessageDlg(const std::string&, TMsgDlgType, const TMsgDlgButtons& buttons) override {
+    using IMessageBox::MessageDlg;
+    TModalResult MessageDlg(const std::string&, TMsgDlgType, const TMsgDlgButtons& buttons,
+                            TMsgDlgBtn) override {
         return buttons.empty() ? TModalResult::mrOk : ResultOfButton(buttons.front());
     }
 };
@@ -49,8 +51,8 @@ TModalResult ResultOfButton(TMsgDlgBtn b) {
 }
 
 TModalResult RecordingMessageBox::MessageDlg(const std::string& text, TMsgDlgType type,
-                                             const TMsgDlgButtons& buttons) {
-    shown.push_back({text, type, buttons});
+                                             const TMsgDlgButtons& buttons, TMsgDlgBtn Default) {
+    shown.push_back({text, type, buttons, Default});
     if (!answers.empty()) {
         const TModalResult r = answers.front();
         answers.erase(answers.begin());

@@ -20,8 +20,13 @@ enum class TModalResult : uint8_t { mrNone, mrOk, mrCancel, mrAbort, mrRetry, mr
 class IMessageBox {
 public:
     virtual ~IMessageBox() = default;
-    virtual TModalResult MessageDlg(const std::string& text, TMsgDlgType type,
-                                    const TMsgDlgButtons& buttons) = 0;
+    // A box with the buttons, Default the one that Enter presses (the first when it is not among them).
+    virtual TModalResult MessageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons,
+                                    TMsgDlgBtn Default) = 0;
+    // The first button is the default.
+    TModalResult MessageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons) {
+        return MessageDlg(text, type, buttons, buttons.empty() ? TMsgDlgBtn::mbOK : buttons.front());
+    }
     // A plain information box with an OK button.
     void ShowMessage(const std::string& text) {
         MessageDlg(text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
@@ -53,10 +58,12 @@ public:
         std::string text;
         TMsgDlgType type;
         TMsgDlgButtons buttons;
+        TMsgDlgBtn defaultButton;
     };
 
-    TModalResult MessageDlg(const std::string& text, TMsgDlgType type,
-                            const TMsgDlgButtons& buttons) override;
+    using IMessageBox::MessageDlg;
+    TModalResult MessageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons,
+                            TMsgDlgBtn Default) override;
 
     std::vector<Entry> shown;
     std::vector<TModalResult> answers; // consumed front to back

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <map>
 
 namespace vendrel {
@@ -64,19 +65,20 @@ const char* titleOf(TMsgDlgType type) {
 } // namespace
 
 TModalResult QtMessageBox::MessageDlg(const std::string& text, TMsgDlgType type,
-                                      const TMsgDlgButtons& buttons) {
+                                      const TMsgDlgButtons& buttons, TMsgDlgBtn Default) {
     QMessageBox box(iconOf(type), QString::fromUtf8(titleOf(type)), QString::fromStdString(text),
                     QMessageBox::NoButton, parent_);
     // Texts are the program's and the update service's, never markup: a server's text shows as sent.
     box.setTextFormat(Qt::PlainText);
     std::map<QAbstractButton*, TMsgDlgBtn> which;
     const TMsgDlgButtons shown = buttons.empty() ? TMsgDlgButtons{TMsgDlgBtn::mbOK} : buttons;
+    const bool offered = std::find(shown.begin(), shown.end(), Default) != shown.end();
     bool hasCancel = false;
     for (size_t i = 0; i < shown.size(); ++i) {
         QPushButton* b = box.addButton(standardOf(shown[i]));
         which[b] = shown[i];
         hasCancel = hasCancel || shown[i] == TMsgDlgBtn::mbCancel;
-        if (i == 0) {
+        if (offered ? shown[i] == Default : i == 0) {
             box.setDefaultButton(b);
         }
     }

@@ -13,10 +13,12 @@ public:
     explicit QtMessageBox(QWidget* Parent = nullptr) : parent_(Parent) {}
     void SetParent(QWidget* Parent) { parent_ = Parent; }
 
-    // A modal box of the type's icon with the given buttons, the first one the default; closing the box
-    // without a button gives mrCancel when a Cancel button is offered, else mrNone.
-    TModalResult MessageDlg(const std::string& text, TMsgDlgType type,
-                            const TMsgDlgButtons& buttons) override;
+    // A modal box of the type's icon with the given buttons, Default the one Enter presses (the first
+    // when it is not among them); closing the box without a button gives mrCancel when a Cancel button
+    // is offered, else mrNone.
+    using IMessageBox::MessageDlg;
+    TModalResult MessageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons,
+                            TMsgDlgBtn Default) override;
 
 private:
     QWidget* parent_;

@@ -29,8 +29,10 @@
 #include "editor/editor.h"
 #include "editor/qt/detached_window.h"
 #include "editor/qt/dsp_process_form.h"
+#include "editor/qt/library_picker_window.h"
 #include "editor/qt/response_chart_widget.h"
 #include "editor/qt/viewport_panel.h"
+#include "panels/array_wizard_dialog.h"
 #include "panels/dsp_process_panel.h"
 #include "panels/mic_panel.h"
 #include "platform/core/file_dialog.h"
@@ -187,6 +189,9 @@ protected:
 // and the About window: each covers the floating windows while it shows, cancelled or confirmed, and
 // they stay on top again after it.
 TEST_F(DialogWindows, TheFloatingWindowsStepBackWhileADialogShowsWhicheverButtonClosesIt) {
+    // A line-array series for the array wizard and a sound system for the library's picker.
+    installSamples({"Cabinets", "Riggings"}, "W");
+    installSample("SoundSystems/Sample Stage.system");
     ASSERT_TRUE(startWithFloatingWindows());
     QtFileDialog files(main());
     const TScopedFileDialogService fileService(&files);
@@ -309,6 +314,27 @@ TEST_F(DialogWindows, TheFloatingWindowsStepBackWhileADialogShowsWhicheverButton
         EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
         EXPECT_TRUE(heldAbove(w)) << w->objectName().toStdString();
     }
+
+    // The array wizard and the sound systems' picker from the Project menu, with the response window
+    // over the middle of the screen: what the screen shows at their first button is that button.
+    QWidget* responses = responseWindow();
+    responses->move(screenArea().center() - responses->rect().center());
+    QCoreApplication::processEvents();
+    const auto shownAtItsPlace = [responses](QWidget* Button) {
+        const QPoint middle = Button->mapToGlobal(Button->rect().center());
+        EXPECT_TRUE(responses->frameGeometry().contains(middle)) << "the response window lies elsewhere";
+        EXPECT_EQ(QApplication::widgetAt(middle), Button);
+    };
+    checkWhileShown<TArrayWizardDialog>([this] { clickCommand("AddLineArrayAction"); },
+                                        [&](TArrayWizardDialog& wizard) {
+                                            shownAtItsPlace(wizard.NextB0());
+                                            wizard.reject();
+                                        });
+    checkWhileShown<TLibraryPickerWindow>([this] { clickCommand("OpenLibSoundSystemAction"); },
+                                          [&](TLibraryPickerWindow& picker) {
+                                              shownAtItsPlace(picker.OkButton);
+                                              picker.reject();
+                                          });
 }
 
 // At 1280 x 800, dialogs and windows open wholly on the screen: the process editor last shown where

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -37,6 +39,8 @@
 #include "acoustics/cluster.h"
 #include "acoustics/line_array.h"
 #include "acoustics/mapping_zone.h"
+#include "acoustics/memory_budget.h"
+#include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "acoustics/rigging_frame.h"
 #include "acoustics/zone_data.h"
@@ -62,6 +66,7 @@
 #include "platform/core/viewport3d.h"
 #include "platform/core/worker_thread.h"
 #include "platform/qt/gl_view.h"
+#include "platform/qt/qt_message_box.h"
 #include "window_fixture.h"
 
 namespace vendrel {
@@ -363,6 +368,48 @@ TEST_F(LineArrayWindow, TheWizardInsertsAnArrayWithItsTabPanelRowsAndDrawingThat
     EXPECT_EQ(a->NCabinets(), 6);
     EXPECT_EQ(panel->CabinetRows().size(), 6u);
     expectDrawnAsPlaced(*a);
+
+    // One more cabinet over a zone, the memory free checked for its maps alone: with room for them the
+    // maps keep their resolution; short of it they get coarser, and the render-resolution menu ticks
+    // the quality they now have.
+    editor().Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Rectangle);
+    const TRenderQuality quality = project().RenderQuality();
+    ASSERT_NE(quality, TRenderQuality::qzaVeryLow);
+    const double oneCabinet =
+        project().CalcMemoryInMapsNCabinets(project().PhysicalSpace()->PixelToMeters(), 1);
+    const auto addWithFreeMemory = [&](double FreeMB) {
+        const TScopedMemoryFiguresSource free([FreeMB](double& installed, double& available, double& used) {
+            installed = 16384;
+            available = FreeMB;
+            used = installed - available;
+            return true;
+        });
+        boxes.shown.clear();
+        QTest::mouseClick(panel->EditArrayCabB, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    addWithFreeMemory(oneCabinet * 3);
+    ASSERT_EQ(a->NCabinets(), 7);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(project().RenderQuality(), quality);
+    addWithFreeMemory(oneCabinet * 0.6);
+    ASSERT_EQ(a->NCabinets(), 8);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Not enough memory available. Render resolution will be decreased.");
+    ASSERT_NE(project().RenderQuality(), quality);
+    QMenu* resolutions = nullptr;
+    for (QMenu* m : main()->findChild<QMenu*>(QStringLiteral("OptionsMenu"))->findChildren<QMenu*>()) {
+        resolutions = m->title() == QStringLiteral("Render Resolution") ? m : resolutions;
+    }
+    ASSERT_NE(resolutions, nullptr);
+    QStringList ticked;
+    for (QAction* item : resolutions->actions()) {
+        if (item->isChecked()) {
+            ticked << item->text();
+        }
+    }
+    const QStringList names = {"Lowest", "Low", "Mid", "High", "Highest"};
+    EXPECT_EQ(ticked, QStringList{names.at(static_cast<int>(project().RenderQuality()))});
 }
 
 // Chooses an item of the wizard's series box as a user does: a click opens the list, a click on the item
@@ -476,7 +523,8 @@ TEST_F(LineArrayWindow, ChoosingTheMountingEmptiesTheSeriesBoxAndModelsShowTheir
 }
 
 // "Add Line Array" while the active layer is hidden asks to show it first: No leaves it hidden with
-// the new array in it, Yes shows it, its box ticked and its arrays drawn.
+// the new array in it, Yes shows it, its box ticked and its arrays drawn. No is the question's default:
+// Enter on the box of the zones' "Add" leaves the layer hidden.
 TEST_F(LineArrayWindow, TheWizardOffersAHiddenActiveLayerVisible) {
     ASSERT_TRUE(startWithSeries());
     QTest::keyClick(main(), Qt::Key_L, Qt::ControlModifier);
@@ -486,6 +534,23 @@ TEST_F(LineArrayWindow, TheWizardOffersAHiddenActiveLayerVisible) {
     QTest::mouseClick(view, Qt::LeftButton);
     ASSERT_FALSE(layer->Visible());
     const std::string question = "Active Layer is not visible.\r\n\r\nDo you want to do it visible?";
+
+    {
+        QtMessageBox asked(main());
+        const TScopedMessageBoxService service(&asked);
+        QString text;
+        whenShownModally<QMessageBox>([&text](QMessageBox& box) {
+            text = box.text();
+            QTest::keyClick(&box, Qt::Key_Return);
+        });
+        QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("AddSurfaceButton")),
+                          Qt::LeftButton);
+        EXPECT_EQ(text.toStdString(), question);
+        ASSERT_EQ(project().NMappingZones(), 1);
+        EXPECT_EQ(project().MappingZones()[0]->MyLayer(), layer);
+        EXPECT_FALSE(layer->Visible());
+        EXPECT_FALSE(view->isChecked());
+    }
 
     boxes.answers = {TModalResult::mrNo};
     TCabArray* a = addWithWizard(4);

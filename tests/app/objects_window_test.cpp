@@ -2125,6 +2125,59 @@ TEST_F(ObjectsWindow, DeleteCabinetsFollowsTheTickedRowsAndTheRowsMenuTakesThem)
     EXPECT_FALSE(remove->isEnabled());
 }
 
+// The Project menu's "Add Cabinet" and "Add New Cluster" open the models' menu: a model chosen there
+// waits to be placed by a click, or makes a cluster. A cabinet row's menu lists the layers, "i: name"
+// with each layer's colour, a new layer among them; a click on one moves the selection into it.
+TEST_F(ObjectsWindow, TheProjectMenusAddCommandsAndTheCabinetMenusLayerList) {
+    ASSERT_TRUE(startWithCabinet());
+    const auto models = [this] { return main()->findChild<QMenu*>(QStringLiteral("PopupModels")); };
+    clickMainMenu(QStringLiteral("&Project"), {QStringLiteral("Add New Cluster")});
+    clickMenuPath(models(), sp12Path());
+    QTRY_COMPARE(project().NClusters(), 1);
+    EXPECT_EQ(project().NCabinets(), 0);
+    clickMainMenu(QStringLiteral("&Project"), {QStringLiteral("Add Cabinet")});
+    clickMenuPath(models(), sp12Path());
+    const QPoint at(gl()->width() / 2 + 60, gl()->height() / 2);
+    moveTo(at);
+    QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_COMPARE(project().NCabinets(), 1);
+    QTest::keyClick(gl(), Qt::Key_Escape);
+    EXPECT_EQ(project().NClusters(), 1);
+    TCabinet* cabinet = project().Cabinets()[0].get();
+    ASSERT_EQ(selection(), std::vector<TObject*>{cabinet});
+
+    TQzLayer* layer = secondLayerByCtrlL();
+    ASSERT_NE(layer, nullptr);
+    showPage("CabinetsTabItem");
+    TCabinetsFr* row = rowOf(*cabinet);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->LayerNameLabel()->text(), QStringLiteral("Layer 0 (Global)"));
+    bool shown = false;
+    whenMenuShown(
+        [&](QMenu& menu) {
+            shown = true;
+            auto* list = menu.findChild<QMenu*>(QStringLiteral("ChangeModelMenuItem"));
+            ASSERT_NE(list, nullptr);
+            QStringList texts;
+            for (QAction* item : list->actions()) {
+                texts << item->text();
+                const size_t i = static_cast<size_t>(texts.size() - 1);
+                EXPECT_EQ(item->objectName(), QStringLiteral("ChangeModelMenuItem%1").arg(i + 1));
+                const QImage swatch = item->icon().pixmap(15, 10).toImage();
+                EXPECT_EQ(swatch.pixelColor(7, 5).rgba(), editor().Layers.LayerList.at(i)->Color)
+                    << item->text().toStdString();
+            }
+            EXPECT_EQ(texts,
+                      (QStringList{QStringLiteral("0: Layer 0 (Global)"), QStringLiteral("1: Layer 1")}));
+            clickMenuPath(&menu, {list->title(), QStringLiteral("1: Layer 1")});
+        },
+        "PopupCabinetMenu");
+    QTest::mousePress(row, Qt::RightButton, {}, QPoint(1, row->height() / 2));
+    QTRY_VERIFY(shown);
+    QTRY_COMPARE(row->LayerNameLabel()->text(), QStringLiteral("Layer 1"));
+    EXPECT_EQ(cabinet->MyLayer(), layer);
+}
+
 // A right press on the process list opens the cabinet menu with "Add New Cabinet", which offers the
 // models.
 TEST_F(ObjectsWindow, TheProcessListsMenuAddsACabinet) {

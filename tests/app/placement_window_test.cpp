@@ -1,7 +1,10 @@
 // Placing a cabinet from the model menu as a new user does: the program as it starts (magnetic snapping
 // and Track Selection on), a zone on the floor, clicks on the zone in the 3D view and in the top view.
 
+#include <QImage>
+#include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
 
@@ -20,6 +23,7 @@
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/zone_kind.h"
 #include "editor/objects/scene_objects.h"
+#include "editor/qt/library_picker_window.h"
 #include "editor/qt/viewport_panel.h"
 #include "platform/core/camera.h"
 #include "window_fixture.h"
@@ -89,6 +93,53 @@ protected:
         const TPoint3D d = c->LocalToAbsoluteDirection({0, 0, 1});
         return {p.X, p.Y, p.Z, d.X, d.Y, d.Z};
     }
+    // The view as drawn now.
+    QImage frame() const {
+        gl()->update();
+        QCoreApplication::processEvents();
+        return gl()->grabFramebuffer();
+    }
+    void moveTo(const QPoint& P, Qt::MouseButtons Held = Qt::NoButton) {
+        QMouseEvent move(QEvent::MouseMove, P, gl()->mapToGlobal(P), Qt::NoButton, Held, Qt::NoModifier);
+        QCoreApplication::sendEvent(gl(), &move);
+        QCoreApplication::processEvents();
+    }
+    // A left drag in the view from P, 80 pixels to the right and 30 down.
+    void dragFrom(const QPoint& P) {
+        moveTo(P);
+        QTest::mousePress(gl(), Qt::LeftButton, Qt::NoModifier, P);
+        for (int i = 1; i <= 4; ++i) {
+            moveTo(P + QPoint(20 * i, 8 * i), Qt::LeftButton);
+        }
+        QTest::mouseRelease(gl(), Qt::LeftButton, Qt::NoModifier, P + QPoint(80, 32));
+        QCoreApplication::processEvents();
+    }
+    // The view tool button that shows Text.
+    QToolButton* viewTool(const QString& Text) const {
+        for (QToolButton* b : main()->findChildren<QToolButton*>()) {
+            if (b->defaultAction() != nullptr && b->defaultAction()->text() == Text) {
+                return b;
+            }
+        }
+        ADD_FAILURE() << Text.toStdString();
+        return nullptr;
+    }
+    // Whether a stay-pressed button shows the pressed colour, read inside its frame.
+    static bool showsPressedLook(QToolButton* B) {
+        const QImage image = B->grab().toImage();
+        const QColor c = image.pixelColor(4, image.height() / 2);
+        return c.blue() > c.red() + 60;
+    }
+    // The pressed looks of the four mouse tools, in the order "Default Mouse Selection", "Rotate View",
+    // "Panning View", "Ruler".
+    std::vector<bool> mouseToolsPressed() const {
+        std::vector<bool> pressed;
+        for (const char* text : {"Default Mouse Selection", "Rotate View", "Panning View", "Ruler"}) {
+            QToolButton* b = viewTool(QString::fromLatin1(text));
+            pressed.push_back(b != nullptr && showsPressedLook(b));
+        }
+        return pressed;
+    }
 };
 
 // A click on a zone puts the cabinet where the click's ray meets the zone's face, in the 3D view and the
@@ -151,7 +202,7 @@ TEST_F(PlacementWindow, ACabinetLandsWhereTheClickMeetsTheZoneAndTheViewFollowsO
     // Track Selection off: a placing leaves the view as it was.
     QToolButton* track = nullptr;
     for (QToolButton* b : main()->findChildren<QToolButton*>()) {
-        track = b->text() == QStringLiteral("Track Selection") && b->isVisible() ? b : track;
+        track = b->text() == QStringLiteral("Camera tracks selected objects") && b->isVisible() ? b : track;
     }
     ASSERT_NE(track, nullptr);
     QTest::mouseClick(track, Qt::LeftButton);
@@ -161,6 +212,83 @@ TEST_F(PlacementWindow, ACabinetLandsWhereTheClickMeetsTheZoneAndTheViewFollowsO
     const std::vector<float> before = camera();
     place(TPoint3D(-12, 0, 6), "3D view without Track Selection");
     EXPECT_EQ(camera(), before);
+}
+
+// The number of pixels in which two frames differ.
+int differingPixels(const QImage& A, const QImage& B) {
+    if (A.size() != B.size()) {
+        return A.width() * A.height();
+    }
+    int n = 0;
+    for (int y = 0; y < A.height(); ++y) {
+        for (int x = 0; x < A.width(); ++x) {
+            n += A.pixel(x, y) != B.pixel(x, y) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// While a cabinet chosen in the model menu waits to be placed, "Rotate View" and "Panning View" end the
+// wait: its preview leaves the view, and a left drag turns or pans the camera without dropping a
+// cabinet. "Insert Ornamental Object" returns the mouse to its default tool as "Default Mouse
+// Selection" does: only that button pressed, a drag moves no camera, the ruler's bar gone.
+TEST_F(PlacementWindow, RotateAndPanEndAWaitingCabinetAndTheOrnamentPickerGivesTheDefaultTool) {
+    installSample("Cabinets/SP12.cabinet");
+    installSample("Ornaments/Truss Block.ornament");
+    ASSERT_TRUE(start());
+    QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
+    ASSERT_EQ(project().NMappingZones(), 1);
+    ASSERT_TRUE(gl()->IsReady());
+    const QPoint middle(gl()->width() / 2, gl()->height() / 2);
+
+    for (const char* tool : {"Rotate View", "Panning View"}) {
+        SCOPED_TRACE(tool);
+        moveTo(middle);
+        const QImage before = frame();
+        armCabinet();
+        moveTo(middle);
+        ASSERT_GT(differingPixels(before, frame()), 40) << "no preview at the mouse";
+        QTest::mouseClick(viewTool(QString::fromLatin1(tool)), Qt::LeftButton);
+        moveTo(middle);
+        EXPECT_LT(differingPixels(before, frame()), 10) << "the preview stays";
+        const std::vector<float> still = camera();
+        dragFrom(middle);
+        EXPECT_TRUE(project().Cabinets().empty());
+        EXPECT_NE(camera(), still);
+    }
+
+    // From the camera's rotation, and from the ruler with its bar drawn, to the ornament picker.
+    QTest::mouseClick(viewTool(QStringLiteral("Rotate View")), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>("AddOrnamentButton"), Qt::LeftButton);
+    QTRY_VERIFY(main()->LibraryPickerForm()->isVisible());
+    EXPECT_EQ(mouseToolsPressed(), (std::vector<bool>{true, false, false, false}));
+    // The camera keeps its direction (a press on the zone selects it, and the view follows the selection).
+    const std::vector<float> looking = camera();
+    dragFrom(middle);
+    const std::vector<float> looked = camera();
+    EXPECT_EQ(std::vector<float>(looked.begin() + 3, looked.end()),
+              std::vector<float>(looking.begin() + 3, looking.end()));
+    // An ornament chosen in the picker while the camera turns: it waits for a click of the default tool.
+    QTest::mouseClick(viewTool(QStringLiteral("Rotate View")), Qt::LeftButton);
+    QListWidget* ornaments = main()->LibraryPickerForm()->LibListView;
+    ASSERT_EQ(ornaments->count(), 1);
+    QTest::mouseClick(ornaments->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      ornaments->visualItemRect(ornaments->item(0)).center());
+    EXPECT_EQ(mouseToolsPressed(), (std::vector<bool>{true, false, false, false}));
+    main()->LibraryPickerForm()->close();
+
+    // The ruler from the zone's middle to a point of it aside.
+    const TPoint3D onZone = TZoneKind::ZoneSolid(*project().MappingZones()[0])->LocalToAbsolute3D({0, 0, 0});
+    const QImage unmeasured = frame();
+    QTest::mouseClick(viewTool(QStringLiteral("Ruler")), Qt::LeftButton);
+    moveTo(screenOf(onZone));
+    QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, screenOf(onZone));
+    moveTo(screenOf(onZone + TPoint3D(12, 0, 8)));
+    ASSERT_GT(differingPixels(unmeasured, frame()), 100) << "no ruler bar";
+    QTest::mouseClick(child<QToolButton>("AddOrnamentButton"), Qt::LeftButton);
+    QTRY_VERIFY(main()->LibraryPickerForm()->isVisible());
+    EXPECT_EQ(mouseToolsPressed(), (std::vector<bool>{true, false, false, false}));
+    EXPECT_LT(differingPixels(unmeasured, frame()), 10) << "the ruler's bar stays";
 }
 
 } // namespace

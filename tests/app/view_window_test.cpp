@@ -184,7 +184,7 @@ bool looksPressed(QToolButton* b) {
 TEST_F(ViewWindow, OnlyTheCurrentViewAndMouseModeLookPressedWhateverTheMouseIsOn) {
     ASSERT_TRUE(start());
     const QStringList views = {"3D View", "Side View", "Top View", "Front View"};
-    const QStringList modes = {"Default Mouse", "Rotate View", "Panning View"};
+    const QStringList modes = {"Default Mouse Selection", "Rotate View", "Panning View"};
     for (const QStringList* group : {&views, &modes}) {
         for (const QString& pressed : *group) {
             QToolButton* chosen = toolButtonOf(main(), pressed);
@@ -412,6 +412,8 @@ void expectLaidOut(const QWidget* group) {
     }
 }
 
+// The offsets' captions are drawn in their axes' colours: the side view's "Depth" green, the top view's
+// "Height" blue, the front view's "Length" red.
 TEST_F(ViewWindow, TheInsertOffsetsAndStepSelectorsKeepTheirSizeInTheFirstWindow) {
     ASSERT_TRUE(start());
     auto* offsets = main()->findChild<QGroupBox*>(QStringLiteral("InsertOffset"));
@@ -431,6 +433,23 @@ TEST_F(ViewWindow, TheInsertOffsetsAndStepSelectorsKeepTheirSizeInTheFirstWindow
         ASSERT_NE(combo, nullptr) << name;
         EXPECT_GE(combo->width(), combo->sizeHint().width()) << name;
         EXPECT_GE(combo->height(), combo->sizeHint().height()) << name;
+    }
+
+    const struct {
+        Qt::Key View;
+        const char* Caption;
+        QColor Colour;
+    } captions[] = {{Qt::Key_F2, "Depth", QColor(0x50, 0xBB, 0x50)},
+                    {Qt::Key_F3, "Height", QColor(0x69, 0x99, 0xFF)},
+                    {Qt::Key_F4, "Length", QColor(0xFF, 0x60, 0x60)}};
+    for (const auto& c : captions) {
+        key(c.View);
+        QLabel* shown = nullptr;
+        for (QLabel* label : offsets->findChildren<QLabel*>()) {
+            shown = label->isVisible() && label->text() == QLatin1String(c.Caption) ? label : shown;
+        }
+        ASSERT_NE(shown, nullptr) << c.Caption;
+        EXPECT_TRUE(testing::ShowsColour(*shown, c.Colour, 12)) << c.Caption;
     }
 }
 
