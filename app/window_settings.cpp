@@ -137,9 +137,6 @@ void TWindowSettings::applyPreferences() {
     t_.DeveloperTools.SelectLanguage(s.Language);
     ed.Moving.SetMagnetic(s.MagneticObjects);
     ed.Moving.ShowMagnetic();
-    ed.Points.Responses.HidePhase = s.HidePhaseLowThreshold;
-    ed.Points.Responses.PhaseThreshold = s.PhaseLowThreshold;
-    ed.Points.RecalculateOnMouseMove = s.CalcMicOnMouseMove;
     ed.Points.Responses.SetSmoothMag(s.SmoothMag);
     t_.Window.RefreshResponseChart();
     ed.Points.SetMicSize(s.MicSize);

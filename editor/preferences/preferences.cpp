@@ -8,6 +8,7 @@
 #include "editor/objects/object_kind.h"
 #include "editor/objects/object_mouse.h"
 #include "editor/prediction/color_mapping.h"
+#include "editor/prediction/measure_points.h"
 #include "editor/prediction/render_control.h"
 #include "editor/views/editor_scene.h"
 #include "editor/views/grid_axes.h"
@@ -134,6 +135,7 @@ void TPreferences::bind() {
     OpacityBar.OnChange = [this] { OpacityBarChange(); };
     HidePhaseCheckBox.OnExecute = [this] { HidePhaseCheckBoxClick(); };
     PhaseThresholdNB.OnChange = [this] { PhaseThresholdNBChange(); };
+    CalcMicOnMouseMoveCB.OnExecute = [this] { CalcMicOnMouseMoveCBClick(); };
     MagResoComboBox.OnChange = [this] { MagResoComboBoxClosePopup(); };
     MaxMemPercntNB.OnChange = [this] { MaxMemPercntNBChange(); };
     CoverageLinesLengthNB.OnChange = [this] { CoverageLinesLengthNBExit(); };
@@ -237,17 +239,25 @@ void TPreferences::OpacityBarChange() {
 }
 
 void TPreferences::HidePhaseCheckBoxClick() {
+    // The points draw their phase by the box from their next response on; the overlays at once.
+    ed_.Points.Responses.HidePhase = HidePhaseCheckBox.Checked();
     ed_.Project.ReCalculateAllMics();
+    ed_.Points.Responses.ShowAllOverlays();
 }
 
 void TPreferences::PhaseThresholdNBChange() {
+    ed_.Points.Responses.PhaseThreshold = PhaseThresholdNB.Value();
     if (filling_ || ed_.Window->InitiatingSystem()) {
         return;
     }
     if (ed_.Project.EventsEnabled()) {
         ed_.Project.ReCalculateAllMics();
     }
-    View->RedrawOverlays();
+    ed_.Points.Responses.ShowAllOverlays();
+}
+
+void TPreferences::CalcMicOnMouseMoveCBClick() {
+    ed_.Points.RecalculateOnMouseMove = CalcMicOnMouseMoveCB.Checked();
 }
 
 void TPreferences::MagResoComboBoxClosePopup() {
@@ -257,7 +267,7 @@ void TPreferences::MagResoComboBoxClosePopup() {
     if (ed_.Project.EventsEnabled()) {
         SetMagResolution();
         ed_.Project.ReCalculateAllMics();
-        View->RedrawOverlays();
+        ed_.Points.Responses.ShowAllOverlays();
     }
     writeSetting("MagResoPoints", static_cast<int32_t>(MagResoComboBox.ItemIndex()));
 }
@@ -528,7 +538,9 @@ void TPreferences::ReadSettings(const TStored& S) {
     OpacityBar.SetValue(S.OpacityGrid);
     ed_.Grid.SetOpacity(OpacityBar.Value());
     HidePhaseCheckBox.SetChecked(S.HidePhaseLowThreshold);
+    ed_.Points.Responses.HidePhase = HidePhaseCheckBox.Checked();
     PhaseThresholdNB.SetValue(S.PhaseLowThreshold);
+    ed_.Points.Responses.PhaseThreshold = PhaseThresholdNB.Value();
     MagResoComboBox.SetItemIndex(S.MagResoPoints);
     SetMagResolution();
     CoverageLinesLengthNB.SetValue(S.CoverageLinesLength);
@@ -536,6 +548,7 @@ void TPreferences::ReadSettings(const TStored& S) {
     MetricRadioButton.SetChecked(S.MetricSystem);
     ImperialRadioButton.SetChecked(!S.MetricSystem);
     CalcMicOnMouseMoveCB.SetChecked(S.CalcMicOnMouseMove);
+    ed_.Points.RecalculateOnMouseMove = CalcMicOnMouseMoveCB.Checked();
 }
 
 TPreferences::TStored TPreferences::Current() const {
