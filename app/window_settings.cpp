@@ -145,9 +145,11 @@ void TWindowSettings::applyPreferences() {
 }
 
 void TWindowSettings::Write(TMemIniFile& Ini, int32_t WindowState) {
+    // Everything is taken from where it is shown before anything is written: the preferences changed
+    // during the run are written as the dialog leaves them.
     collectShown(WindowState);
-    WriteClosingSettings(Ini, t_.Values, t_.Documents.ActualFolder);
     collectPreferences();
+    WriteClosingSettings(Ini, t_.Values, t_.Documents.ActualFolder);
     WriteBackPlainValues(Ini, t_.Values);
 }
 
