@@ -531,7 +531,13 @@ void TPreferences::CheckLibButtonClick() {
 void TPreferences::ReadSettings(const TStored& S) {
     const FillScope fill(filling_);
     setSumType(S.SPLSummationType == 1);
+    // A stored minimum that changes the field acts as the user's change of it did: the map bar's
+    // maximum keeps above it. (The field's own 80 changes nothing, as before any change.)
+    const double minimumShown = NormalizedMinNB.Value();
     NormalizedMinNB.SetValue(S.MinAllowedOnMaxSPL);
+    if (NormalizedMinNB.Value() != minimumShown) {
+        ed_.Colors.MaxdBuEdit.SetMin(NormalizedMinNB.Value());
+    }
     FreqsCombo.SetItemIndex(FreqsCombo.IndexOf(std::to_string(S.InterferencesUpTo)));
     SceneBackgroundColor = S.BackSceneColor;
     SurfaceColor = S.ZoneCreationColor;

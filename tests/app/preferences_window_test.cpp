@@ -33,6 +33,7 @@
 #include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/preferences/preferences.h"
+#include "editor/qt/map_bar.h"
 #include "editor/qt/viewport_panel.h"
 #include "panels/cabinet_panel.h"
 #include "platform/core/mem_ini_file.h"
@@ -279,6 +280,15 @@ TEST_F(PreferencesWindow, WhatARunChangesIsThereAtTheNextStartWhetherExitOrTheSe
         EXPECT_TRUE(field<QRadioButton>("ImperialRadioButton")->isChecked());
         EXPECT_FALSE(field<QRadioButton>("MetricRadioButton")->isChecked());
         EXPECT_EQ(main()->size(), r.size);
+        // The map bar's maximum goes no lower than the normalised minimum.
+        QDoubleSpinBox* maximum = main()->MapBar()->MaxdBuEdit();
+        maximum->setFocus();
+        QTest::keyClick(maximum, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(maximum, QString::number(r.normalizedMinimum + 1));
+        QTest::keyClick(maximum, Qt::Key_Return);
+        QTest::keyClick(maximum, Qt::Key_Down);
+        QTest::keyClick(maximum, Qt::Key_Down);
+        EXPECT_EQ(maximum->text().toStdString(), std::to_string(r.normalizedMinimum));
     }
 }
 
