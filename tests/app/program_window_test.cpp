@@ -19,6 +19,7 @@
 #include "acoustics/model_registry.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
+#include "editor/documents/documents.h"
 #include "editor/editor.h"
 #include "editor/qt/map_bar.h"
 #include "editor/qt/viewport_panel.h"
@@ -209,17 +210,26 @@ TEST_F(ProgramWindow, AnExceptionInAnEventIsLoggedReportedAndEndsTheProgram) {
 }
 
 // The steps chosen in the view tools' selectors are the ones the next start shows, also on a first start
-// (whose file holds neither step).
+// (whose file holds neither step); so are the colour steps chosen on the colour bar, also after a project
+// whose steps are none of the bar's was opened.
 TEST_F(ProgramWindow, TheStepsChosenByClicksAreThereAfterExitAndRestart) {
     ASSERT_TRUE(start());
+    const fs::path twoDecibels = root / "two dB steps.V3DPrj";
+    main()->Editor()->Colors.ColorMapStepsdB = 2;
+    ASSERT_TRUE(main()->Documents()->SaveProjectFile(twoDecibels.string()));
     auto* pos = main()->findChild<QComboBox*>(QStringLiteral("GlobalPosStepsCB"));
     auto* rot = main()->findChild<QComboBox*>(QStringLiteral("GlobalRotStepsCB"));
+    auto* colours = main()->MapBar()->findChild<QComboBox*>(QStringLiteral("ColorStepsComboBox"));
     ASSERT_NE(pos, nullptr);
     ASSERT_NE(rot, nullptr);
+    ASSERT_NE(colours, nullptr);
     ASSERT_EQ(pos->currentText(), QStringLiteral("1 m"));
     chooseByClicks(pos, QStringLiteral("10 cm"));
     chooseByClicks(rot, QString::fromUtf8("45\u00BA"));
+    chooseByClicks(colours, QStringLiteral("6 dB"));
     ASSERT_EQ(pos->currentText(), QStringLiteral("10 cm"));
+    ASSERT_TRUE(main()->Documents()->LoadProjectFile(twoDecibels.string()));
+    ASSERT_EQ(colours->currentIndex(), -1);
     QAction* exit = main()->findChild<QAction*>(QStringLiteral("ExitAction"));
     ASSERT_NE(exit, nullptr);
     boxes.answers = {TModalResult::mrNo}; // a changed step marks the project: no save
@@ -232,6 +242,8 @@ TEST_F(ProgramWindow, TheStepsChosenByClicksAreThereAfterExitAndRestart) {
     rot = main()->findChild<QComboBox*>(QStringLiteral("GlobalRotStepsCB"));
     EXPECT_EQ(pos->currentText().toStdString(), "10 cm");
     EXPECT_EQ(rot->currentText().toStdString(), "45\u00BA");
+    colours = main()->MapBar()->findChild<QComboBox*>(QStringLiteral("ColorStepsComboBox"));
+    EXPECT_EQ(colours->currentText().toStdString(), "6 dB");
 }
 
 // What a window manager does about frames, as far as the program can see it: it tells which frame
