@@ -56,6 +56,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -593,13 +594,18 @@ void TMainForm::FormClose() {
     editor_->State.DisableOnChange = true;
     ProcessMessages();
     project_->SetContinuousRender(false);
-    if (settingsIni_) {
-        settings_->Write(*settingsIni_, isMaximized() ? 2 : isMinimized() ? 1 : 0);
-        // Freeing the settings object writes the file.
-        editor_->Links.SettingsIni = nullptr;
-        documents_->SettingsIni = nullptr;
-        settingsIni_.reset();
+    writeClosingSettings();
+}
+
+void TMainForm::writeClosingSettings() {
+    if (!settingsIni_) {
+        return;
     }
+    settings_->Write(*settingsIni_, isMaximized() ? 2 : isMinimized() ? 1 : 0);
+    // Freeing the settings object writes the file; nothing writes into it afterwards.
+    editor_->Links.SettingsIni = nullptr;
+    documents_->SettingsIni = nullptr;
+    settingsIni_.reset();
 }
 
 void TMainForm::ExitActionExecute() {
@@ -665,6 +671,9 @@ void TMainForm::fitIntoScreen() {
     }
     const QRect area = shownOn->availableGeometry();
     const QSize frame = frameGeometry().size() - geometry().size();
+    fittedFrame_ = frame;
+    // The program's own fit is no size the user chose: the stored size stays.
+    const QScopedValueRollback<bool> fitting(fitting_, true);
     const QSize fitted = size().boundedTo(area.size() - frame).expandedTo(minimumSize());
     if (fitted != size()) {
         resize(fitted);
@@ -676,6 +685,15 @@ void TMainForm::fitIntoScreen() {
         std::clamp(outer.top(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
     if (QPoint(x, y) != outer.topLeft()) {
         move(x, y);
+    }
+}
+
+void TMainForm::fitWhenTheFrameChanged() {
+    // The window manager draws its frame (the title bar) some time after the window shows, in any
+    // state: the window is fitted again with it, once for each new frame, so a window the user moves
+    // partly off the screen stays where it was put.
+    if (isVisible() && frameGeometry().size() - geometry().size() != fittedFrame_) {
+        fitIntoScreen();
     }
 }
 
@@ -800,9 +818,11 @@ void TMainForm::InstallSessionEnd(TSessionEnd& End) {
         if (settingsIni_) {
             settingsIni_->WriteString(kMainSection, kSessionEndBackup, BackupPath);
             settingsIni_->WriteString(kMainSection, kSessionEndCause, Cause);
-            settingsIni_->UpdateFile();
         }
     };
+    // The end of the session keeps the user's settings as a closing of the window does: the file in
+    // memory still holds what the start rewrote.
+    End.KeepSettings = [this] { writeClosingSettings(); };
 }
 
 void TMainForm::announceSessionEndBackup() {
@@ -928,7 +948,9 @@ void TMainForm::AboutItemClick() {
 
 void TMainForm::FormResize() {
     layout_->FitPanels(centralWidget() != nullptr ? centralWidget()->width() : width());
-    if (settingsRead_ && settingsIni_) {
+    // The sizes the window takes while it starts (the stored one, a maximised window's first size, the
+    // fit to the screen) are the program's, not the user's: they never replace the stored size.
+    if (settingsRead_ && !firstActivation_ && !fitting_ && settingsIni_) {
         settingsIni_->WriteInteger(kMainSection, "Width", width());
         settingsIni_->WriteInteger(kMainSection, "Height", height());
     }
@@ -1062,6 +1084,12 @@ void TMainForm::changeEvent(QEvent* event) {
 void TMainForm::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     FormResize();
+    fitWhenTheFrameChanged();
+}
+
+void TMainForm::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    fitWhenTheFrameChanged();
 }
 
 } // namespace vendrel

@@ -225,6 +225,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
@@ -277,6 +278,11 @@ private:
     // A size stored on a larger screen: the window, with its frame, made to fit the available area of
     // the screen it opens on and moved wholly into it, so that no control lies out of reach.
     void fitIntoScreen();
+    // Fits the window again when its frame is not the one of the last fit.
+    void fitWhenTheFrameChanged();
+    // The closing's write of the settings (also at the end of the session); the file is written and the
+    // settings object let go.
+    void writeClosingSettings();
     void showOptions(TOptionsTab Tab);
     // The library's rows and counts in the preferences after a reading.
     void libraryRead();
@@ -296,6 +302,9 @@ private:
     IDispatcher* dispatcher_;
     bool firstActivation_ = true;
     bool settingsRead_ = false;
+    // The frame (title bar and borders) the window was last fitted with, and whether a fit is running.
+    QSize fittedFrame_{0, 0};
+    bool fitting_ = false;
     bool closed_ = false;
     bool closingApplication_ = false;
     bool readingLibrary_ = false;

@@ -257,6 +257,9 @@ void TSessionEnd::end(const std::string& Cause, int ExitCode) {
             RememberBackup(backup, Cause);
         }
     }
+    if (KeepSettings) {
+        KeepSettings();
+    }
     if (End) {
         End(ExitCode);
     }

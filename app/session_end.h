@@ -6,9 +6,9 @@
 // A modified project is saved as its backup, under the crash handler's name ("<name> Backup" beside the
 // project, or in the projects folder for a project never saved; "<name> Backup 2", ... when an earlier
 // backup holds that name); one dump.log line names what ended the program, the project and the backup;
-// the settings keep the backup for the next start, which names it in the status line; and the program
-// ends. With nothing modified nothing is written: the program just
-// ends.
+// the settings keep the backup for the next start, which names it in the status line. With nothing
+// modified no backup and no log line are written. Either way the settings are written as a closing of the
+// window writes them, and the program ends.
 //
 // The signal handler only wakes the user-interface thread through a pipe that the event loop watches;
 // the save runs there, once no handler is processing pending messages (the model is whole then). A
@@ -47,6 +47,8 @@ public:
     std::function<void(const std::string& BackupPath, IFileSystem& Files)> SaveBackup;
     // Keeps the backup and the cause of the end for the next start.
     std::function<void(const std::string& BackupPath, const std::string& Cause)> RememberBackup;
+    // Writes the settings as the window's closing writes them; every end runs it, last before End.
+    std::function<void()> KeepSettings;
     // True while a handler processes pending messages: the end waits until it has returned.
     std::function<bool()> Busy;
     // Ends the program with the exit code.

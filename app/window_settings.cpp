@@ -137,9 +137,6 @@ void TWindowSettings::applyPreferences() {
     t_.DeveloperTools.SelectLanguage(s.Language);
     ed.Moving.SetMagnetic(s.MagneticObjects);
     ed.Moving.ShowMagnetic();
-    ed.Points.Responses.HidePhase = s.HidePhaseLowThreshold;
-    ed.Points.Responses.PhaseThreshold = s.PhaseLowThreshold;
-    ed.Points.RecalculateOnMouseMove = s.CalcMicOnMouseMove;
     ed.Points.Responses.SetSmoothMag(s.SmoothMag);
     t_.Window.RefreshResponseChart();
     ed.Points.SetMicSize(s.MicSize);
@@ -148,9 +145,17 @@ void TWindowSettings::applyPreferences() {
 }
 
 void TWindowSettings::Write(TMemIniFile& Ini, int32_t WindowState) {
+    // Everything is taken from where it is shown before anything is written: the preferences changed
+    // during the run are written as the dialog leaves them.
     collectShown(WindowState);
-    WriteClosingSettings(Ini, t_.Values, t_.Documents.ActualFolder);
     collectPreferences();
+    if (t_.Editor.Colors.ColorStepsComboBox.ItemIndex() < 0) {
+        // The box shows none of its steps (an opened project's steps are none of them): the key stays
+        // as the box's last choice wrote it.
+        t_.Values.ColorSteps =
+            std::clamp(Ini.ReadInteger("Options", "ColorSteps", t_.Values.ColorSteps), 0, 3);
+    }
+    WriteClosingSettings(Ini, t_.Values, t_.Documents.ActualFolder);
     WriteBackPlainValues(Ini, t_.Values);
 }
 
@@ -181,7 +186,9 @@ void TWindowSettings::collectShown(int32_t WindowState) {
             break;
         }
     }
-    s.ColorSteps = std::max(ed.Colors.ColorStepsComboBox.ItemIndex(), 0);
+    if (const int32_t steps = ed.Colors.ColorStepsComboBox.ItemIndex(); steps >= 0) {
+        s.ColorSteps = steps;
+    }
     // The recent files as this session left them: every open and save moved its file to the head.
     std::copy(t_.Documents.MRU.begin(), t_.Documents.MRU.end(), s.MRUPath.begin());
 }

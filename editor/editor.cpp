@@ -58,8 +58,8 @@ TDocumentsContext TEditor::DocumentsContext() {
 }
 
 TPreferencesDeps TEditor::PreferencesDeps() {
-    return {Project, PhysicalSpace, Links, Events,      State, Kinds,
-            Colors,  Render,        Grid,  ObjectMouse, Scene, Window};
+    return {Project, PhysicalSpace, Links,       Events, State,  Kinds, Colors,
+            Render,  Grid,          ObjectMouse, Scene,  Points, Window};
 }
 
 TDeveloperToolsDeps TEditor::DeveloperToolsDeps() {

@@ -8,6 +8,7 @@
 #include "editor/objects/object_kind.h"
 #include "editor/objects/object_mouse.h"
 #include "editor/prediction/color_mapping.h"
+#include "editor/prediction/measure_points.h"
 #include "editor/prediction/render_control.h"
 #include "editor/views/editor_scene.h"
 #include "editor/views/grid_axes.h"
@@ -134,6 +135,7 @@ void TPreferences::bind() {
     OpacityBar.OnChange = [this] { OpacityBarChange(); };
     HidePhaseCheckBox.OnExecute = [this] { HidePhaseCheckBoxClick(); };
     PhaseThresholdNB.OnChange = [this] { PhaseThresholdNBChange(); };
+    CalcMicOnMouseMoveCB.OnExecute = [this] { CalcMicOnMouseMoveCBClick(); };
     MagResoComboBox.OnChange = [this] { MagResoComboBoxClosePopup(); };
     MaxMemPercntNB.OnChange = [this] { MaxMemPercntNBChange(); };
     CoverageLinesLengthNB.OnChange = [this] { CoverageLinesLengthNBExit(); };
@@ -237,17 +239,25 @@ void TPreferences::OpacityBarChange() {
 }
 
 void TPreferences::HidePhaseCheckBoxClick() {
+    // The points draw their phase by the box from their next response on; the overlays at once.
+    ed_.Points.Responses.HidePhase = HidePhaseCheckBox.Checked();
     ed_.Project.ReCalculateAllMics();
+    ed_.Points.Responses.ShowAllOverlays();
 }
 
 void TPreferences::PhaseThresholdNBChange() {
+    ed_.Points.Responses.PhaseThreshold = PhaseThresholdNB.Value();
     if (filling_ || ed_.Window->InitiatingSystem()) {
         return;
     }
     if (ed_.Project.EventsEnabled()) {
         ed_.Project.ReCalculateAllMics();
     }
-    View->RedrawOverlays();
+    ed_.Points.Responses.ShowAllOverlays();
+}
+
+void TPreferences::CalcMicOnMouseMoveCBClick() {
+    ed_.Points.RecalculateOnMouseMove = CalcMicOnMouseMoveCB.Checked();
 }
 
 void TPreferences::MagResoComboBoxClosePopup() {
@@ -257,7 +267,7 @@ void TPreferences::MagResoComboBoxClosePopup() {
     if (ed_.Project.EventsEnabled()) {
         SetMagResolution();
         ed_.Project.ReCalculateAllMics();
-        View->RedrawOverlays();
+        ed_.Points.Responses.ShowAllOverlays();
     }
     writeSetting("MagResoPoints", static_cast<int32_t>(MagResoComboBox.ItemIndex()));
 }
@@ -521,14 +531,22 @@ void TPreferences::CheckLibButtonClick() {
 void TPreferences::ReadSettings(const TStored& S) {
     const FillScope fill(filling_);
     setSumType(S.SPLSummationType == 1);
+    // A stored minimum that changes the field acts as the user's change of it did: the map bar's
+    // maximum keeps above it. (The field's own 80 changes nothing, as before any change.)
+    const double minimumShown = NormalizedMinNB.Value();
     NormalizedMinNB.SetValue(S.MinAllowedOnMaxSPL);
+    if (NormalizedMinNB.Value() != minimumShown) {
+        ed_.Colors.MaxdBuEdit.SetMin(NormalizedMinNB.Value());
+    }
     FreqsCombo.SetItemIndex(FreqsCombo.IndexOf(std::to_string(S.InterferencesUpTo)));
     SceneBackgroundColor = S.BackSceneColor;
     SurfaceColor = S.ZoneCreationColor;
     OpacityBar.SetValue(S.OpacityGrid);
     ed_.Grid.SetOpacity(OpacityBar.Value());
     HidePhaseCheckBox.SetChecked(S.HidePhaseLowThreshold);
+    ed_.Points.Responses.HidePhase = HidePhaseCheckBox.Checked();
     PhaseThresholdNB.SetValue(S.PhaseLowThreshold);
+    ed_.Points.Responses.PhaseThreshold = PhaseThresholdNB.Value();
     MagResoComboBox.SetItemIndex(S.MagResoPoints);
     SetMagResolution();
     CoverageLinesLengthNB.SetValue(S.CoverageLinesLength);
@@ -536,6 +554,7 @@ void TPreferences::ReadSettings(const TStored& S) {
     MetricRadioButton.SetChecked(S.MetricSystem);
     ImperialRadioButton.SetChecked(!S.MetricSystem);
     CalcMicOnMouseMoveCB.SetChecked(S.CalcMicOnMouseMove);
+    ed_.Points.RecalculateOnMouseMove = CalcMicOnMouseMoveCB.Checked();
 }
 
 TPreferences::TStored TPreferences::Current() const {

@@ -33,6 +33,7 @@ class TRenderControl;
 class TGridAxes;
 class TObjectMouse;
 class TEditorScene;
+class TMeasurePoints;
 class TModelLibrary;
 struct TLibraryGridRow;
 
@@ -72,8 +73,6 @@ public:
     }
     // The window converts every displayed unit (the unit system changed).
     virtual void UpdateSystemUnits() {}
-    // The response chart draws every overlay again.
-    virtual void RedrawOverlays() {}
     // "Check for Updates": the update check, the library read again and organised.
     virtual void CheckForUpdates() {}
     // The library was read again (its rows and counts are to be shown).
@@ -93,6 +92,7 @@ struct TPreferencesDeps {
     TGridAxes& Grid;
     TObjectMouse& ObjectMouse; // the coverage lines' length
     TEditorScene& Scene;
+    TMeasurePoints& Points; // the phase hiding and the recalculation while a point is dragged
     const TViewSlot<IWindowView>& Window;
 };
 
@@ -175,6 +175,7 @@ public:
     void OpacityBarChange();
     void HidePhaseCheckBoxClick();
     void PhaseThresholdNBChange();
+    void CalcMicOnMouseMoveCBClick();
     void MagResoComboBoxClosePopup();
     // Applies the resolution combo's choice to the response grid (also at start).
     void SetMagResolution();

@@ -19,7 +19,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
+#include <vector>
 
 #include "../editor/every_kind_project.h"
 #include "acoustics/cabinet.h"
@@ -27,6 +29,7 @@
 #include "acoustics/mic_point.h"
 #include "acoustics/overlay.h"
 #include "acoustics/project.h"
+#include "app/options_form.h"
 #include "editor/documents/documents.h"
 #include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
@@ -1065,6 +1068,141 @@ TEST_F(PointsWindow, SelectHiddenTakesAHiddenLayersObjectsAndAPointsRowBoxShowsW
     selectHidden->trigger();
     EXPECT_TRUE(ed.Selection.Selected().IsEmpty());
     EXPECT_FALSE(hidden->IsObjectSelected());
+}
+
+// The pixels of Image in Area that show Colour drawn translucently over the background (the colour most
+// pixels there show): a phase curve is drawn so, its level curve opaque.
+int pointsWindowTranslucentPixels(const QImage& Image, QRgb Colour, const QRect& Area) {
+    std::map<QRgb, int> counts;
+    for (int y = Area.top(); y <= Area.bottom(); ++y) {
+        for (int x = Area.left(); x <= Area.right(); ++x) {
+            ++counts[Image.pixel(x, y)];
+        }
+    }
+    QRgb background = 0;
+    int most = 0;
+    for (const auto& [c, n] : counts) {
+        if (n > most) {
+            most = n;
+            background = c;
+        }
+    }
+    const int k[] = {qRed(Colour), qGreen(Colour), qBlue(Colour)};
+    const int b[] = {qRed(background), qGreen(background), qBlue(background)};
+    // The share of the colour is read on the channel where it differs most from the background.
+    int strongest = 0;
+    for (int ch = 1; ch < 3; ++ch) {
+        strongest = std::abs(k[ch] - b[ch]) > std::abs(k[strongest] - b[strongest]) ? ch : strongest;
+    }
+    int found = 0;
+    for (const auto& [c, n] : counts) {
+        const int p[] = {qRed(c), qGreen(c), qBlue(c)};
+        const double t = double(p[strongest] - b[strongest]) / double(k[strongest] - b[strongest]);
+        bool fits = t >= 0.08 && t <= 0.95;
+        for (int ch = 0; ch < 3 && fits; ++ch) {
+            fits = std::abs(p[ch] - (b[ch] + t * (k[ch] - b[ch]))) <= 14;
+        }
+        found += fits ? n : 0;
+    }
+    return found;
+}
+
+// "Hide Phase if magnitude downs:" and its threshold act at once on the points' and the overlays' phase
+// curves; with "Recalculate Mic On Mouse Move" ticked, a dragged point's curve follows before the release.
+TEST_F(PointsWindow, ThePhaseHidingAndTheRecalculationWhileDraggingActAsTheyAreChanged) {
+    withSampleCabinet();
+    ASSERT_TRUE(startInTopView());
+    TEditor& ed = editor();
+    ASSERT_NE(addZoneAndCabinet({0, -3, 2}), nullptr);
+    TMicPoint* mic = ed.Points.AddNewMeasurePoint(
+        {.Position = {2, -1.2f, 3}, .Color = 0, .NextColor = true, .Layer = ed.Layers.SelectedLayer});
+    ASSERT_NE(mic, nullptr);
+    // An overlay of another point's curve (its phase lies elsewhere than the point's).
+    TMicPoint* other = ed.Points.AddNewMeasurePoint(
+        {.Position = {2, -1.2f, 4}, .Color = 0, .NextColor = true, .Layer = ed.Layers.SelectedLayer});
+    ASSERT_NE(other, nullptr);
+    ASSERT_GT(drawnCurve(*other), 0);
+    TOverlay* overlay = ed.Points.Responses.CaptureCurve(*other);
+    ASSERT_NE(overlay, nullptr);
+    ed.Points.RemoveMic(other);
+    ASSERT_GT(drawnCurve(*mic), 0);
+    // The point's level lies some 30 dB below the reference level above 12.5 kHz (110 dB, the
+    // manual maximum) and well above it below 1 kHz.
+    ASSERT_DOUBLE_EQ(CurveReferenceLevel(project()), 110.0);
+    TChartView& chart = *child<TResponseChartWidget>("ResponseChart")->Chart();
+    const auto phaseInBand = [&](QRgb Colour) {
+        chart.Replot();
+        // Above 12.5 kHz, within the axes.
+        const QRect plotted = chart.Plot()->axisRect()->rect();
+        const int x0 = static_cast<int>(chart.BottomToPixel(12500));
+        const int x1 = static_cast<int>(chart.BottomToPixel(19000));
+        return pointsWindowTranslucentPixels(chart.Plot()->grab().toImage(), Colour,
+                                             QRect(x0, plotted.top() + 1, x1 - x0, plotted.height() - 2));
+    };
+    const auto micPhase = [&] { return phaseInBand(mic->Color()); };
+    const auto overlayPhase = [&] { return phaseInBand(overlay->Color()); };
+    // Both phase curves show there with the threshold read at start (50 dB).
+    ASSERT_GT(micPhase(), 200);
+    ASSERT_GT(overlayPhase(), 200);
+
+    clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Preferences")});
+    TOptionsForm* form = main()->OptionsForm();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    auto* threshold = form->findChild<QDoubleSpinBox*>(QStringLiteral("PhaseThresholdNB"));
+    auto* hide = form->findChild<QCheckBox*>(QStringLiteral("HidePhaseCheckBox"));
+    auto* mouseMove = form->findChild<QCheckBox*>(QStringLiteral("CalcMicOnMouseMoveCB"));
+    ASSERT_TRUE(threshold && hide && mouseMove);
+    ASSERT_TRUE(hide->isChecked());
+    const auto typeThreshold = [&](int dB) {
+        threshold->setFocus();
+        QTest::keyClick(threshold, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(threshold, QString::number(dB));
+        QTest::keyClick(threshold, Qt::Key_Return);
+    };
+    const auto bothPhases = [&](bool Shown) {
+        return testing::ProcessEventsUntil(
+            [&] {
+                return Shown ? micPhase() > 200 && overlayPhase() > 200
+                             : micPhase() < 80 && overlayPhase() < 80;
+            },
+            30000);
+    };
+    typeThreshold(20);
+    EXPECT_TRUE(bothPhases(false)) << micPhase() << " " << overlayPhase();
+    typeThreshold(40);
+    EXPECT_TRUE(bothPhases(true)) << micPhase() << " " << overlayPhase();
+    typeThreshold(20);
+    EXPECT_TRUE(bothPhases(false)) << micPhase() << " " << overlayPhase();
+    QTest::mouseClick(hide, Qt::LeftButton, {}, QPoint(6, hide->height() / 2));
+    EXPECT_TRUE(bothPhases(true)) << micPhase() << " " << overlayPhase();
+
+    // The point dragged with the box ticked: its level curve moves before the button is released.
+    QTest::mouseClick(mouseMove, Qt::LeftButton, {}, QPoint(6, mouseMove->height() / 2));
+    ASSERT_TRUE(mouseMove->isChecked());
+    const auto levelCurve = [&] {
+        chart.Replot();
+        const QImage shown = chart.Plot()->grab().toImage();
+        std::vector<bool> drawn(static_cast<size_t>(shown.width() * shown.height()));
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                drawn[static_cast<size_t>(y * shown.width() + x)] = shown.pixel(x, y) == mic->Color();
+            }
+        }
+        return drawn;
+    };
+    ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !mic->MicThreadActive(); }, 30000));
+    const std::vector<bool> before = levelCurve();
+    const QPoint from = screenOf(mic->GraphicalObject->Position());
+    moveTo(from);
+    QTest::mousePress(gl(), Qt::LeftButton, Qt::ShiftModifier, from);
+    QCoreApplication::processEvents();
+    const QPoint to = screenOf(mic->Position() + TPoint3D(8, 0, 6));
+    for (int k = 1; k <= 4; ++k) {
+        moveTo(from + (to - from) * k / 4, Qt::LeftButton, Qt::ShiftModifier);
+    }
+    EXPECT_TRUE(testing::ProcessEventsUntil([&] { return levelCurve() != before; }, 10000));
+    QTest::mouseRelease(gl(), Qt::LeftButton, Qt::ShiftModifier, to);
+    QCoreApplication::processEvents();
 }
 
 } // namespace

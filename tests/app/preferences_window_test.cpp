@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,6 +17,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -28,6 +33,7 @@
 #include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/preferences/preferences.h"
+#include "editor/qt/map_bar.h"
 #include "editor/qt/viewport_panel.h"
 #include "panels/cabinet_panel.h"
 #include "platform/core/mem_ini_file.h"
@@ -87,6 +93,30 @@ protected:
         QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(6, r->height() / 2));
     }
     QString text(const char* name) const { return field<QLineEdit>(name)->text(); }
+    // A number typed into a number box over what it showed, then Enter.
+    void typeNumber(const char* name, const QString& number) {
+        QDoubleSpinBox* box = field<QDoubleSpinBox>(name);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, number);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    // A check box clicked until it shows Checked.
+    void tickTo(const char* name, bool Checked) {
+        QCheckBox* box = field<QCheckBox>(name);
+        if (box->isChecked() != Checked) {
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        }
+        EXPECT_EQ(box->isChecked(), Checked) << name;
+    }
+    // The arrow keys on a list box until it shows the item.
+    void chooseByKeys(QComboBox* Box, int Index) {
+        Box->setFocus();
+        for (int n = 0; n < 4 && Box->currentIndex() != Index; ++n) {
+            QTest::keyClick(Box, Box->currentIndex() < Index ? Qt::Key_Down : Qt::Key_Up);
+        }
+        EXPECT_EQ(Box->currentIndex(), Index);
+    }
 };
 
 TEST_F(PreferencesWindow, TheDialogOpensOnItsTabsAndReadsFieldsInTheUnitsShown) {
@@ -174,6 +204,92 @@ TEST_F(PreferencesWindow, TheDialogOpensOnItsTabsAndReadsFieldsInTheUnitsShown) 
     TMemIniFile ini((appData() / "Pref.ini").string());
     EXPECT_EQ(ini.ReadInteger("Options", "SPLSummationType", -1), 1);
     EXPECT_FALSE(ini.ReadBool("Options", "MetricSystem", true));
+}
+
+// What a run changes in the preferences, the unit system and the window's size are there at the next
+// start, in the window and in Pref.ini, whether the run ends by File > Exit or by the end of the
+// session (SIGTERM). The second run starts in imperial units and keeps them.
+TEST_F(PreferencesWindow, WhatARunChangesIsThereAtTheNextStartWhetherExitOrTheSessionEndsIt) {
+    const struct {
+        bool bySignal;
+        bool hidePhase;
+        int threshold;
+        double coverage;
+        int normalizedMinimum;
+        int resolution;
+        bool mouseMove;
+        QSize size;
+    } rounds[] = {
+        {false, false, 40, 2.5, 70, 2, true, {1100, 760}},
+        {true, true, 35, 1.5, 90, 0, false, {1040, 720}},
+    };
+    ASSERT_TRUE(start());
+    for (const auto& r : rounds) {
+        SCOPED_TRACE(r.bySignal ? "ended by SIGTERM" : "ended by File > Exit");
+        clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Preferences")});
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form()));
+        tickTo("HidePhaseCheckBox", r.hidePhase);
+        typeNumber("PhaseThresholdNB", QString::number(r.threshold));
+        tickTo("CalcMicOnMouseMoveCB", r.mouseMove);
+        typeNumber("CoverageLinesLengthNB", QString::number(r.coverage));
+        // The resolution's list is hidden; shown, it keeps its behaviour.
+        QComboBox* resolution = field<QComboBox>("MagResoComboBox");
+        resolution->show();
+        chooseByKeys(resolution, r.resolution);
+        if (prefs().IsMetric()) {
+            clickRadio("ImperialRadioButton");
+        }
+        ASSERT_FALSE(prefs().IsMetric());
+        QTabWidget* tabs = form()->OptionsTabControl();
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                          tabs->tabBar()->tabRect(static_cast<int>(TOptionsTab::MapConfig)).center());
+        typeNumber("NormalizedMinNB", QString::number(r.normalizedMinimum));
+        ASSERT_TRUE(testing::ResizeByTheWindowSystem(main(), r.size));
+
+        if (r.bySignal) {
+            int endedWith = -1;
+            program->SessionEnd().End = [&endedWith](int Code) { endedWith = Code; };
+            ASSERT_EQ(kill(getpid(), SIGTERM), 0);
+            QTRY_VERIFY(endedWith != -1);
+        } else {
+            boxes.answers = {TModalResult::mrNo};
+            clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Exit")});
+            ASSERT_TRUE(testing::ProcessEventsUntil([this] { return !main()->isVisible(); }, 10000));
+        }
+        program.reset();
+        {
+            TMemIniFile ini((appData() / "Pref.ini").string());
+            EXPECT_EQ(ini.ReadBool("Options", "HidePhaseLowThreshold", !r.hidePhase), r.hidePhase);
+            EXPECT_EQ(ini.ReadInteger("Options", "PhaseLowThreshold", 0), r.threshold);
+            EXPECT_EQ(ini.ReadBool("Options", "CalcMicOnMouseMove", !r.mouseMove), r.mouseMove);
+            EXPECT_DOUBLE_EQ(ini.ReadFloat("Options", "CoverageLinesLength", 0), r.coverage);
+            EXPECT_EQ(ini.ReadInteger("Options", "MagResoPoints", -1), r.resolution);
+            EXPECT_EQ(ini.ReadInteger("Options", "MinAllowedOnMaxSPL", 0), r.normalizedMinimum);
+            EXPECT_FALSE(ini.ReadBool("Options", "MetricSystem", true));
+            EXPECT_EQ(ini.ReadInteger("MainForm", "Width", 0), r.size.width());
+            EXPECT_EQ(ini.ReadInteger("MainForm", "Height", 0), r.size.height());
+        }
+
+        ASSERT_TRUE(start());
+        EXPECT_EQ(field<QCheckBox>("HidePhaseCheckBox")->isChecked(), r.hidePhase);
+        EXPECT_EQ(field<QDoubleSpinBox>("PhaseThresholdNB")->value(), r.threshold);
+        EXPECT_EQ(field<QCheckBox>("CalcMicOnMouseMoveCB")->isChecked(), r.mouseMove);
+        EXPECT_DOUBLE_EQ(field<QDoubleSpinBox>("CoverageLinesLengthNB")->value(), r.coverage);
+        EXPECT_EQ(field<QComboBox>("MagResoComboBox")->currentIndex(), r.resolution);
+        EXPECT_EQ(field<QDoubleSpinBox>("NormalizedMinNB")->value(), r.normalizedMinimum);
+        EXPECT_TRUE(field<QRadioButton>("ImperialRadioButton")->isChecked());
+        EXPECT_FALSE(field<QRadioButton>("MetricRadioButton")->isChecked());
+        EXPECT_EQ(main()->size(), r.size);
+        // The map bar's maximum goes no lower than the normalised minimum.
+        QDoubleSpinBox* maximum = main()->MapBar()->MaxdBuEdit();
+        maximum->setFocus();
+        QTest::keyClick(maximum, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(maximum, QString::number(r.normalizedMinimum + 1));
+        QTest::keyClick(maximum, Qt::Key_Return);
+        QTest::keyClick(maximum, Qt::Key_Down);
+        QTest::keyClick(maximum, Qt::Key_Down);
+        EXPECT_EQ(maximum->text().toStdString(), std::to_string(r.normalizedMinimum));
+    }
 }
 
 TEST_F(PreferencesWindow, TheLibraryTabListsTheFilesAndRemovesOneAfterItsQuestion) {

@@ -13,11 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "acoustics/model_registry.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
+#include "editor/documents/documents.h"
 #include "editor/editor.h"
 #include "editor/qt/map_bar.h"
 #include "editor/qt/viewport_panel.h"
@@ -208,17 +210,26 @@ TEST_F(ProgramWindow, AnExceptionInAnEventIsLoggedReportedAndEndsTheProgram) {
 }
 
 // The steps chosen in the view tools' selectors are the ones the next start shows, also on a first start
-// (whose file holds neither step).
+// (whose file holds neither step); so are the colour steps chosen on the colour bar, also after a project
+// whose steps are none of the bar's was opened.
 TEST_F(ProgramWindow, TheStepsChosenByClicksAreThereAfterExitAndRestart) {
     ASSERT_TRUE(start());
+    const fs::path twoDecibels = root / "two dB steps.V3DPrj";
+    main()->Editor()->Colors.ColorMapStepsdB = 2;
+    ASSERT_TRUE(main()->Documents()->SaveProjectFile(twoDecibels.string()));
     auto* pos = main()->findChild<QComboBox*>(QStringLiteral("GlobalPosStepsCB"));
     auto* rot = main()->findChild<QComboBox*>(QStringLiteral("GlobalRotStepsCB"));
+    auto* colours = main()->MapBar()->findChild<QComboBox*>(QStringLiteral("ColorStepsComboBox"));
     ASSERT_NE(pos, nullptr);
     ASSERT_NE(rot, nullptr);
+    ASSERT_NE(colours, nullptr);
     ASSERT_EQ(pos->currentText(), QStringLiteral("1 m"));
     chooseByClicks(pos, QStringLiteral("10 cm"));
     chooseByClicks(rot, QString::fromUtf8("45\u00BA"));
+    chooseByClicks(colours, QStringLiteral("6 dB"));
     ASSERT_EQ(pos->currentText(), QStringLiteral("10 cm"));
+    ASSERT_TRUE(main()->Documents()->LoadProjectFile(twoDecibels.string()));
+    ASSERT_EQ(colours->currentIndex(), -1);
     QAction* exit = main()->findChild<QAction*>(QStringLiteral("ExitAction"));
     ASSERT_NE(exit, nullptr);
     boxes.answers = {TModalResult::mrNo}; // a changed step marks the project: no save
@@ -231,29 +242,105 @@ TEST_F(ProgramWindow, TheStepsChosenByClicksAreThereAfterExitAndRestart) {
     rot = main()->findChild<QComboBox*>(QStringLiteral("GlobalRotStepsCB"));
     EXPECT_EQ(pos->currentText().toStdString(), "10 cm");
     EXPECT_EQ(rot->currentText().toStdString(), "45\u00BA");
+    colours = main()->MapBar()->findChild<QComboBox*>(QStringLiteral("ColorStepsComboBox"));
+    EXPECT_EQ(colours->currentText().toStdString(), "6 dB");
 }
 
-// A size stored on a larger screen: the window opens inside the screen it is shown on, and the Render
-// button, the colour bar and the status line lie on that screen.
+// What a window manager does about frames, as far as the program can see it: it tells which frame
+// properties it keeps (_NET_SUPPORTED on the root window), and some time after a window shows it draws a
+// title bar above it (the window's _NET_FRAME_EXTENTS) and moves the window below the bar.
+class TitleBarOfTheTest {
+public:
+    TitleBarOfTheTest() {
+        const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, root_, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 32, 1,
+                            &extents);
+        xcb_flush(c_);
+    }
+    ~TitleBarOfTheTest() {
+        xcb_delete_property(c_, root_, atom("_NET_SUPPORTED"));
+        xcb_flush(c_);
+    }
+    TitleBarOfTheTest(const TitleBarOfTheTest&) = delete;
+    TitleBarOfTheTest& operator=(const TitleBarOfTheTest&) = delete;
+
+    void DrawAbove(QWidget* Window, uint32_t Height) {
+        const auto window = static_cast<xcb_window_t>(Window->windowHandle()->winId());
+        const uint32_t extents[] = {0, 0, Height, 0}; // left, right, top, bottom
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL,
+                            32, 4, extents);
+        const uint32_t below = static_cast<uint32_t>(Window->geometry().top()) + Height;
+        xcb_configure_window(c_, window, XCB_CONFIG_WINDOW_Y, &below);
+        xcb_flush(c_);
+    }
+
+private:
+    xcb_atom_t atom(const char* Name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<uint16_t>(strlen(Name)), Name), nullptr);
+        const xcb_atom_t found = reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    }
+    xcb_connection_t* c_ = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_window_t root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+};
+
+// A size stored on a larger screen, in the normal state: the window opens inside the screen it is shown
+// on, also once the window manager's title bar is drawn above it, and the Render button, the colour bar
+// and the status line lie on that screen. The size stored stays the one the user chose.
 TEST_F(ProgramWindow, ASizeStoredOnALargerScreenOpensWithinTheScreen) {
     ASSERT_TRUE(start());
     const QRect area = main()->screen()->availableGeometry();
     stop();
+    const QSize stored(area.width() + 320, area.height() + 175);
     {
         TMemIniFile ini((appData() / "Pref.ini").string());
-        ini.WriteInteger("MainForm", "Width", area.width() + 320);
-        ini.WriteInteger("MainForm", "Height", area.height() + 175);
+        ini.WriteInteger("MainForm", "WindowState", 0);
+        ini.WriteInteger("MainForm", "Width", stored.width());
+        ini.WriteInteger("MainForm", "Height", stored.height());
         ASSERT_TRUE(ini.UpdateFile());
     }
+    TitleBarOfTheTest bar;
     ASSERT_TRUE(start());
     EXPECT_TRUE(area.contains(main()->frameGeometry()))
         << main()->frameGeometry().width() << " x " << main()->frameGeometry().height();
+    bar.DrawAbove(main(), 20);
+    EXPECT_TRUE(testing::ProcessEventsUntil(
+        [&] {
+            return main()->frameGeometry().top() + 20 == main()->geometry().top() &&
+                   area.contains(main()->frameGeometry());
+        },
+        5000))
+        << "frame " << main()->frameGeometry().top() << " .. " << main()->frameGeometry().bottom();
+    EXPECT_FALSE(main()->isMaximized());
     const auto onScreen = [&](QWidget* W) {
         return W->isVisible() && area.contains(QRect(W->mapToGlobal(QPoint(0, 0)), W->size()));
     };
     EXPECT_TRUE(onScreen(main()->MapBar()->RenderB()));
     EXPECT_TRUE(onScreen(main()->PanelMapBar()));
     EXPECT_TRUE(onScreen(main()->statusBar()));
+
+    boxes.answers = {TModalResult::mrNo};
+    clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Exit")});
+    ASSERT_TRUE(testing::ProcessEventsUntil([this] { return !main()->isVisible(); }, 10000));
+    program.reset();
+    const auto storedSize = [this] {
+        TMemIniFile ini((appData() / "Pref.ini").string());
+        return QSize(ini.ReadInteger("MainForm", "Width", 0), ini.ReadInteger("MainForm", "Height", 0));
+    };
+    EXPECT_EQ(storedSize(), stored);
+
+    // Nor does a maximised window's start (its first size is no size the user chose).
+    {
+        TMemIniFile ini((appData() / "Pref.ini").string());
+        ini.WriteInteger("MainForm", "WindowState", 2);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(main()->isMaximized());
+    stop();
+    EXPECT_EQ(storedSize(), stored);
 }
 
 // On a wide window the zones' panels grow to 1600 pixels and the other pages' to 1400; the

@@ -1,6 +1,7 @@
 // The end of the program by its session: SIGTERM, SIGHUP or SIGINT save a modified project as its
-// backup and end the program; with nothing modified nothing is written; a second signal during the save
-// ends the program at once without a half-written file.
+// backup and end the program; with nothing modified no backup is written; the settings are written as a
+// closing writes them; a second signal during the save ends the program at once without a half-written
+// file.
 
 #include <QHelpEvent>
 #include <QLabel>
@@ -243,8 +244,8 @@ TEST_F(SessionEndWindow, ALaterBackupNeverReplacesAnEarlierOne) {
     EXPECT_EQ(main()->AcousticProject()->InstallationName(), "Crashed");
 }
 
-// The program itself, ended by SIGTERM with nothing modified, writes nothing (no backup, no log line,
-// no settings) and ends with 128 + 15.
+// The program itself, ended by SIGTERM with nothing modified, writes nothing (no backup, no log line;
+// the settings, as the closing writes them, are what the file holds already) and ends with 128 + 15.
 TEST(SessionEnd, TheProgramEndedWithNothingModifiedWritesNothing) {
     if (getenv("DISPLAY") == nullptr) {
         GTEST_SKIP() << "needs an X server";

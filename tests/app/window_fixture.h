@@ -14,10 +14,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -65,6 +67,22 @@ inline bool ShowsColour(QWidget& W, const QColor& Colour, int Tolerance = 24) {
         }
     }
     return false;
+}
+
+// Resizes a shown top-level window as the window system does when the user drags its border: the X
+// server changes the native window, and the program hears of it as of any resize by the user. Waits
+// until the widget has the size.
+inline bool ResizeByTheWindowSystem(QWidget* Window, const QSize& Size) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || Window->windowHandle() == nullptr) {
+        return false;
+    }
+    xcb_connection_t* c = x11->connection();
+    const uint32_t values[] = {static_cast<uint32_t>(Size.width()), static_cast<uint32_t>(Size.height())};
+    xcb_configure_window(c, static_cast<xcb_window_t>(Window->windowHandle()->winId()),
+                         XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+    xcb_flush(c);
+    return ProcessEventsUntil([&] { return Window->size() == Size; }, 5000);
 }
 
 inline void EnsureGuardedApplication() {

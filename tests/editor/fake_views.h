@@ -190,13 +190,11 @@ struct FakePreferencesView : IPreferencesView {
             onUnits();
         }
     }
-    void RedrawOverlays() override { ++overlaysRedrawn; }
     void CheckForUpdates() override { ++updateChecks; }
     void LibraryChanged() override { ++libraryChanged; }
     std::vector<TAlphaColor> offeredColors;
     std::optional<TAlphaColor> pickedColor; // none: the picker was cancelled
     std::function<void()> onUnits;          // the window's unit switch
-    int overlaysRedrawn = 0;
     int updateChecks = 0;
     int libraryChanged = 0;
 };
