@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -260,8 +261,12 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
              auto* panel = panelOf<TOrnamentFr>(*ornament);
              ASSERT_NE(panel, nullptr);
              QTRY_VERIFY(panel->isVisible());
+             EXPECT_EQ(main()->StatusLabel()->text(), QStringLiteral("1 Objects Selected, 1 Ornaments"));
              QTest::mouseClick(panel->RemoveButton, Qt::LeftButton);
              ASSERT_EQ(project().NOrnaments(), 0);
+             // Nothing is selected any more, and the status line says so.
+             EXPECT_TRUE(main()->StatusLabel()->text().trimmed().isEmpty())
+                 << main()->StatusLabel()->text().toStdString();
          },
          false},
         {"Delete Cabinets on the loose cabinet's ticked row",
