@@ -97,10 +97,10 @@ void TDuplication::releaseCalculations(bool Recalculate) {
     project.SetAllowRendering(true);
     if (Recalculate) {
         project.RecalcHitPoints();
+        // With continuous render off, the copies that take part in the maps marked the Render button
+        // as their kinds made them; copies of scenery and points leave it as it is.
         if (project.ContinuousRender()) {
             project.ExecuteAllMapsThread();
-        } else {
-            d_.Events.MapsOutOfDate.Raise();
         }
     }
     project.SetDontCalcMICS(false);
@@ -499,7 +499,10 @@ void TDuplication::endGesture() {
     project.SetDontCalcMICS(false);
     if (project.ContinuousRender()) {
         project.ExecuteAllMapsThread();
-    } else {
+    } else if (std::any_of(copies.begin(), copies.end(),
+                           [](const auto& c) { return c.first->ChangesMaps; })) {
+        // Copies in place mark nothing as they are made: the ones that take part in the maps mark the
+        // Render button now; a paste or an Alt-drag of scenery or points leaves it as it is.
         d_.Events.MapsOutOfDate.Raise();
     }
     project.ReCalculateAllMics();
