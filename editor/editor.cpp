@@ -129,6 +129,7 @@ void TEditorPanelHost::RemoveRequested(TQzControl3D& Obj) {
         const TFlagScope removing(ed_.State.DisableOnChange);
         kind->Remove(Obj);
     }
+    ed_.Selection.FollowRemoval();
     if (kind->Placement.InVenueList) {
         ed_.PanelSwitching.ListAllZonesActionExecute();
     }
@@ -152,7 +153,9 @@ void TEditorPanelHost::SelectRequested(TQzControl3D& Obj, bool Selected) {
     if (Obj.GraphicalObject != nullptr) {
         Obj.GraphicalObject->Repaint();
     }
-    // A row's box ticked or cleared: "Delete Cabinets" follows at once.
+    // A row's box ticked or cleared: the commands, the status line and "Delete Cabinets" follow at once
+    // (the panels stay as they are).
+    ed_.Selection.ShowSelectionOptionsMenu(0);
     ed_.Removal.UpdateRemoveTicked();
 }
 void TEditorPanelHost::RepaintView() {

@@ -634,6 +634,8 @@ void TClusterKind::RemoveClusterAsked(TCluster& Cluster) {
         const TFlagScope removing(svc_.State.DisableOnChange);
         RemoveCluster(&Cluster);
     }
+    // A selected cluster gone: the selection's commands, status line, bounds and panels are shown anew.
+    svc_.Selection.UpdateAllSelection();
     svc_.Events.MapsOutOfDate.Raise();
 }
 

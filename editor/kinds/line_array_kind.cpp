@@ -505,6 +505,7 @@ void TLineArrayKind::RemoveArrayAsked(TCabArray& Array) {
     if (MessageBoxService().MessageDlg(text, TMsgDlgType::mtConfirmation,
                                        {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) == TModalResult::mrYes) {
         RemoveArray(&Array);
+        svc_.Selection.FollowRemoval();
         svc_.Events.MapsOutOfDate.Raise();
     }
 }

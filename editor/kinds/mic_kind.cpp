@@ -22,7 +22,9 @@ TMicKind::TMicKind(const TKindServices& Services, const TExtras& Extras)
     Ranks.Clear = 20;
     RulerAtPosition = true;
     ChangesMaps = false;
-    Placement.Page = TMainPage::FreqRespTabItem;
+    // Every point keeps its row in the point list whatever is selected, and a point selected leaves the
+    // page in front as it is.
+    Placement.ShownOnSelection = false;
     Mouse.StopWhilePasting = false;
     Mouse.ClickedOnEveryPress = true;
     Mouse.Popup = TPopupStep::BeforeAreaSelection;

@@ -97,10 +97,10 @@ void TDuplication::releaseCalculations(bool Recalculate) {
     project.SetAllowRendering(true);
     if (Recalculate) {
         project.RecalcHitPoints();
+        // With continuous render off, the copies that take part in the maps marked the Render button
+        // as their kinds made them; copies of scenery and points leave it as it is.
         if (project.ContinuousRender()) {
             project.ExecuteAllMapsThread();
-        } else {
-            d_.Events.MapsOutOfDate.Raise();
         }
     }
     project.SetDontCalcMICS(false);
@@ -306,8 +306,14 @@ void TDuplication::PasteActionExecute() {
     }
     towards = towards / length;
     moveRayDir_ = {towards.X, towards.Y, towards.Z, 0};
-    // The copies jump under the mouse: the centre of the selection onto the point of the view's input
-    // plane under it, on the plane's own axes.
+    if (d_.Project.ViewType() == TViewType::qzaThreeDView) {
+        // The copies jump under the mouse and follow it over the view plane, as a drag does there.
+        d_.Moving.MoveSelectionOnPlane(moveRayPos_, moveRayDir_);
+        d_.Scene.Repaint();
+        return;
+    }
+    // In a 2D view the copies jump under the mouse: the centre of the selection onto the point of the
+    // view's input plane under it, on the plane's own axes.
     const TPoint3D none(NAN, NAN, NAN);
     const TPoint3D q = d_.InputPlanes.AbsoluteRayToInputPlane({eye, 1}, {towards, 0}, none);
     if (std::isnan(q.X)) {
@@ -319,11 +325,7 @@ void TDuplication::PasteActionExecute() {
 }
 
 void TDuplication::movePasted(const TPoint3D& D) {
-    TPoint3D d = D.Scale(d_.Views.Basis().MoveMask);
-    if (d_.Project.ViewType() == TViewType::qzaThreeDView) {
-        // The 3D view moves on the floor's plane: heights stay.
-        d.Y = 0;
-    }
+    const TPoint3D d = D.Scale(d_.Views.Basis().MoveMask);
     if (!std::isfinite(d.X) || !std::isfinite(d.Y) || !std::isfinite(d.Z)) {
         return;
     }
@@ -349,7 +351,12 @@ void TDuplication::PasteOnMouseMove(TControl3D* Sender, TShiftState, float, floa
     d_.Project.SetDontSumAllMaps(true);
     st.DisableOnChange = true;
     d_.Cursor.Set(crMultiDrag);
-    // The copies follow the mouse's point on the view's input plane (any view, orthographic or not).
+    if (d_.Project.ViewType() == TViewType::qzaThreeDView) {
+        d_.Moving.MoveSelectionOnPlane(moveRayPos_, moveRayDir_);
+        d_.Scene.Repaint();
+        return;
+    }
+    // In a 2D view the copies follow the mouse's point on the view's input plane.
     const TPoint3D none(NAN, NAN, NAN);
     const TPoint3D q = d_.InputPlanes.AbsoluteRayToInputPlane(moveRayPos_, moveRayDir_, none);
     if (std::isnan(q.X)) {
@@ -499,7 +506,10 @@ void TDuplication::endGesture() {
     project.SetDontCalcMICS(false);
     if (project.ContinuousRender()) {
         project.ExecuteAllMapsThread();
-    } else {
+    } else if (std::any_of(copies.begin(), copies.end(),
+                           [](const auto& c) { return c.first->ChangesMaps; })) {
+        // Copies in place mark nothing as they are made: the ones that take part in the maps mark the
+        // Render button now; a paste or an Alt-drag of scenery or points leaves it as it is.
         d_.Events.MapsOutOfDate.Raise();
     }
     project.ReCalculateAllMics();

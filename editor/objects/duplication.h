@@ -133,7 +133,8 @@ private:
     // ObjectsAdded, once per kind.
     void raiseAdded(const TCopies& Copies);
     void endGesture();
-    // The pasted copies moved by D (scene axes), kept on the view's input plane.
+    // The pasted copies moved by D (scene axes), kept on the input plane of a 2D view (in the 3D view
+    // they follow the mouse over the view plane, as a drag does).
     void movePasted(const TPoint3D& D);
 
     TDuplicationDeps d_;

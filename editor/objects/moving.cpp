@@ -121,8 +121,9 @@ void TMoving::BeginDragFromCamera() {
     if (length > 0) {
         towards = towards / length;
     }
-    pressPos_ = {eye.X, eye.Y, eye.Z, pressPos_.W};
-    pressDir_ = {towards.X, towards.Y, towards.Z, pressDir_.W};
+    // A point and a direction, as a press's ray is: the plane moves that follow take the same form.
+    pressPos_ = {eye, 1};
+    pressDir_ = {towards, 0};
     BeginDragSelection(pressPos_, pressDir_);
 }
 

@@ -58,7 +58,8 @@ void TPanelSwitching::ShowSelectionForEdition(int StartID) {
             }
         }
         for (TObjectKind* kind : ed_.Kinds.All()) {
-            if (!kind->Placement.Tabbed()) {
+            // A kind the selection does not show keeps its rows as they are (the point list).
+            if (!kind->Placement.Tabbed() && kind->Placement.ShownOnSelection) {
                 kind->ForEachObject([](TQzControl3D& obj) {
                     if (auto* panel = PanelOf<IObjectPanel>(obj)) {
                         panel->SetRowVisible(false);

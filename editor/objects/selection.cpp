@@ -99,6 +99,12 @@ void TSelection::ShowSelectionOptionsMenu(int StartID) {
     recount(StartID, false);
 }
 
+void TSelection::FollowRemoval() {
+    if (changed_) {
+        ShowSelectionOptionsMenu(0);
+    }
+}
+
 void TSelection::CountSelectedByKind(int StartIndex) {
     if (StartIndex == 0 || StartIndex == -1) {
         for (TObjectKind* kind : ed_.Kinds.All()) {

@@ -289,6 +289,54 @@ TEST_F(DocumentsWindow, TheRecentFilesOfASessionOutliveItsExit) {
     EXPECT_EQ(main()->AcousticProject()->NMappingZones(), 2);
 }
 
+// The venue page's object list holds the objects of the project open and no other: File > New empties
+// it, and a project opened after another lists its own zones and ornament alone.
+TEST_F(DocumentsWindow, TheVenueListHoldsOnlyTheObjectsOfTheProjectOpen) {
+    const fs::path hall = writeHall();
+    rProjectFile other = testing::EveryKind();
+    other.MappingZones[0].ZoneName = "Stage";
+    other.MappingZones[1].ZoneName = "Gallery";
+    other.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
+    const fs::path stage = projects() / "Stage.V3DPrj";
+    SaveProjectRecord(stage, other);
+    ASSERT_TRUE(start());
+    auto* list = main()->findChild<QListWidget*>(QStringLiteral("ZonesListBox"));
+    ASSERT_NE(list, nullptr);
+    const auto listed = [list] {
+        std::vector<std::string> items;
+        for (int i = 0; i < list->count(); ++i) {
+            items.push_back(list->item(i)->text().toStdString());
+        }
+        return items;
+    };
+    const auto open = [this](const fs::path& File) {
+        dialogs.answers = {File.string()};
+        clickMainMenu(QStringLiteral("&File"), {command("OpenAction")->text()});
+    };
+    using Items = std::vector<std::string>;
+    const Items hallItems = {"Zone 1: Floor", "Zone 2: Balcony", "Orna 1: Truss"};
+    open(hall);
+    EXPECT_EQ(listed(), hallItems);
+    clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("List All Venue Objects")});
+    ASSERT_EQ(listed(), hallItems);
+
+    clickMainMenu(QStringLiteral("&File"), {command("NewAction")->text()});
+    ASSERT_EQ(main()->AcousticProject()->NMappingZones(), 0);
+    EXPECT_EQ(listed(), Items{});
+    clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("List All Venue Objects")});
+    EXPECT_EQ(listed(), Items{});
+
+    open(hall);
+    clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("List All Venue Objects")});
+    ASSERT_EQ(listed(), hallItems);
+    open(stage);
+    const Items stageItems = {"Zone 1: Stage", "Zone 2: Gallery", "Orna 1: Truss"};
+    EXPECT_EQ(listed(), stageItems);
+    clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("List All Venue Objects")});
+    EXPECT_EQ(listed(), stageItems);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 // Whether a node (compared by address only) hangs in the scene under Root.
 bool inScene(const TControl3D& Root, const void* Node) {
     for (int i = 0; i < Root.ChildrenCount(); ++i) {

@@ -1647,6 +1647,25 @@ TEST_F(ObjectsWindow, CtrlCAndCtrlVDropACopyWhereTheMouseIsReleased) {
     EXPECT_TRUE(project().CalcHitPointEnabled());
     EXPECT_TRUE(project().AllowRendering());
     EXPECT_FALSE(editor().State.DisableOnChange);
+
+    // In the 3D view a pasted copy follows the mouse over the view plane as a drag does there: the
+    // mouse moved up the screen lifts it off the floor, and the copy's row shows its height.
+    QTest::keyClick(main(), Qt::Key_F1);
+    ASSERT_EQ(project().ViewType(), TViewType::qzaThreeDView);
+    const QPoint start = screenOf(a->Position());
+    moveTo(start);
+    QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE(project().NCabinets(), 3);
+    TCabinet* lifted = project().Cabinets()[2].get();
+    const QPoint up = start - QPoint(0, 80);
+    moveTo(start - QPoint(0, 40));
+    moveTo(up);
+    QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, up);
+    QCoreApplication::processEvents();
+    QTRY_VERIFY(!editor().State.IsPasting);
+    EXPECT_LT(lifted->Position().Y, -0.3f);
+    EXPECT_EQ(rowOf(*lifted)->YCabBox->text().toStdString(),
+              FormatFloatPattern("0.000", -lifted->Position().Y, editor().State.FormatSettings));
 }
 
 // A project of every kind loses one kind after another; after each removal the rest is copied with

@@ -221,6 +221,77 @@ TEST_F(PointsWindow, ClicksPlaceConesOnThePointsWithNumberedRowsAndRemovalRenumb
 // "Add Measure Point" stays armed from click to click and says so on the status line, as placing
 // cabinets does: how to place and how to finish, then which point each click placed; Esc ends it and the
 // status line tells the selection again.
+// Every point keeps its row in the point list whatever is selected: a click on a cabinet, on empty space
+// and on one point, Select All, and a project saved and opened again through Open Recent. A press on a
+// point brings the response page to the front, a cabinet the cabinets' page; a point selected by any
+// other way changes neither the rows nor the page.
+TEST_F(PointsWindow, EveryPointKeepsItsRowWhateverIsSelectedAndAfterTheProjectIsOpenedAgain) {
+    withSampleCabinet();
+    ASSERT_TRUE(startInTopView());
+    RecordingFileDialog dialogs;
+    const TScopedFileDialogService dialogService(&dialogs);
+    TCabinet* cabinet = editor().Kinds.Get<TCabinetKind>()->AddNewCabinet(
+        {.ModelName = "SP12", .Position = {-4, 0, -2}, .Layer = editor().Layers.SelectedLayer});
+    ASSERT_NE(cabinet, nullptr);
+    placePoints({{0, 0, 0}, {3, 0, 1}, {-2, 0, 4}});
+    ASSERT_EQ(project().NMics(), 3);
+    QTabWidget* pages = main()->MainTabControl();
+    const auto front = [pages] { return static_cast<TMainPage>(pages->currentIndex()); };
+    const auto clickTab = [pages](TMainPage Page) {
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                          pages->tabBar()->tabRect(static_cast<int>(Page)).center());
+        QCoreApplication::processEvents();
+    };
+    // The rows the point list shows, read on the response page brought to the front by its tab.
+    const auto shownRows = [&] {
+        clickTab(TMainPage::FreqRespTabItem);
+        EXPECT_EQ(front(), TMainPage::FreqRespTabItem);
+        EXPECT_TRUE(child<QWidget>("MicListHeader")->isVisible());
+        int shown = 0;
+        for (const auto& m : project().Mics()) {
+            shown += rowOf(*m) != nullptr && rowOf(*m)->isVisible() ? 1 : 0;
+        }
+        return shown;
+    };
+    EXPECT_EQ(shownRows(), 3);
+
+    click(cabinet->Position());
+    ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{cabinet});
+    EXPECT_EQ(front(), TMainPage::CabinetsTabItem);
+    EXPECT_EQ(shownRows(), 3);
+
+    click({6, 0, -5});
+    ASSERT_TRUE(editor().Selection.Selected().IsEmpty());
+    EXPECT_EQ(front(), TMainPage::FreqRespTabItem);
+    EXPECT_EQ(shownRows(), 3);
+
+    clickTab(TMainPage::CabinetsTabItem);
+    TMicPoint* second = project().Mics()[1].get();
+    click(second->Position());
+    ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{second});
+    EXPECT_EQ(front(), TMainPage::FreqRespTabItem);
+    EXPECT_EQ(shownRows(), 3);
+
+    // Select All, the points last: the page in front is the cabinet's.
+    QTest::keyClick(gl(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(editor().Selection.Selected().Count(), 4);
+    EXPECT_EQ(front(), TMainPage::CabinetsTabItem);
+    EXPECT_EQ(shownRows(), 3);
+
+    // Saved and opened again from the recent files, on the cabinets' page.
+    dialogs.answers = {(root / "Points").string()};
+    clickMainMenu(QStringLiteral("&File"),
+                  {main()->findChild<QAction*>(QStringLiteral("SaveAsAction"))->text()});
+    ASSERT_TRUE(std::filesystem::exists(root / "Points.V3DPrj"));
+    clickTab(TMainPage::CabinetsTabItem);
+    clickMainMenu(QStringLiteral("&File"),
+                  {QStringLiteral("Open Recent"), main()->ReOpenItem()->actions().front()->text()});
+    ASSERT_EQ(project().NMics(), 3);
+    EXPECT_EQ(front(), TMainPage::CabinetsTabItem);
+    EXPECT_EQ(shownRows(), 3);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST_F(PointsWindow, AddingPointsStaysArmedAndTheStatusLineSaysHowToFinish) {
     ASSERT_TRUE(startInTopView());
     auto* status = child<QLabel>("StatusLabel");

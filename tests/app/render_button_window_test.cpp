@@ -1,14 +1,16 @@
 // The Render button as drawn, with continuous rendering off: every edit that clears or invalidates the
 // maps on screen turns it from green to red, by whatever command, panel, row or window it is made; the
-// edits that change nothing the maps depend on (an ornament, a measurement point) leave it green, and so
-// does "Delete Cabinets", which paints the sum of the maps the other sources have.
+// edits that change nothing the maps depend on (an ornament, a measurement point, their copies) leave it
+// green, and so does "Delete Cabinets", which paints the sum of the maps the other sources have.
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -36,6 +38,7 @@
 #include "editor/kinds/mic_kind.h"
 #include "editor/kinds/ornament_kind.h"
 #include "editor/qt/dsp_process_form.h"
+#include "editor/qt/offsets_window.h"
 #include "editor/qt/viewport_panel.h"
 #include "panels/cabinet_panel.h"
 #include "panels/cluster_panel.h"
@@ -122,6 +125,42 @@ protected:
     static void stepUp(QLineEdit* Edit) {
         Edit->setFocus();
         QTest::keyClick(Edit, Qt::Key_Up);
+        QCoreApplication::processEvents();
+    }
+    // Ctrl+D on the selection: the offsets dialog it opens takes X and a depth, then OK.
+    void duplicateWithOffset(const QString& X, const QString& Depth) {
+        activateMain();
+        QTest::keyClick(gl(), Qt::Key_D, Qt::ControlModifier);
+        auto* dialog = child<TOffsetsWindow>("DuplicationForm");
+        ASSERT_NE(dialog, nullptr);
+        QTRY_VERIFY(dialog->isVisible());
+        dialog->Field(TOffsetField::XCabOffset)->setText(X);
+        dialog->Field(TOffsetField::ZCabOffset)->setText(Depth);
+        dialog->Field(TOffsetField::YCabOffset)->setText(QStringLiteral("0.000"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+        QTRY_VERIFY(!dialog->isVisible());
+    }
+    // The main window takes the keys again: the process editor opened above, which holds them while it
+    // is the active window, is closed.
+    void activateMain() {
+        if (auto* form = main()->findChild<TDSPProcessForm*>(QStringLiteral("DSPProcessForm"));
+            form != nullptr && form->isVisible()) {
+            form->close();
+        }
+        main()->activateWindow();
+        ASSERT_TRUE(
+            testing::ProcessEventsUntil([this] { return QApplication::activeWindow() == main(); }, 10000));
+    }
+    // A left drag with Alt held from a point of the scene, by a few steps.
+    void altDrag(const TPoint3D& From, const QPoint& By) {
+        const QPoint from = screenOf(From);
+        QTest::mousePress(gl(), Qt::LeftButton, Qt::AltModifier, from);
+        for (const QPoint& p : {from + QPoint(3, 2), from + By}) {
+            QMouseEvent move(QEvent::MouseMove, p, gl()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                             Qt::AltModifier);
+            QCoreApplication::sendEvent(gl(), &move);
+        }
+        QTest::mouseRelease(gl(), Qt::LeftButton, Qt::AltModifier, from + By);
         QCoreApplication::processEvents();
     }
     static std::vector<QString> modelPath(const char* Group, const char* Model) {
@@ -265,6 +304,29 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
              ASSERT_FLOAT_EQ(point.MicDelay_ms(), 2);
          },
          false},
+        {"Ctrl+D on the ornament",
+         [&] {
+             clickView(ornament->Position() + ornament->Model()->OriginCenter());
+             ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{ornament});
+             duplicateWithOffset(QStringLiteral("0.000"), QStringLiteral("-3.000"));
+             ASSERT_EQ(project().NOrnaments(), 2);
+         },
+         false},
+        {"the measurement point mirrored by Ctrl+Alt+X",
+         [&] {
+             clickView(point.Position());
+             ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{&point});
+             activateMain();
+             QTest::keyClick(gl(), Qt::Key_X, Qt::ControlModifier | Qt::AltModifier);
+             ASSERT_EQ(project().NMics(), 2);
+         },
+         false},
+        {"an Alt-drag of the ornament",
+         [&] {
+             altDrag(ornament->Position() + ornament->Model()->OriginCenter(), QPoint(-50, 40));
+             ASSERT_EQ(project().NOrnaments(), 3);
+         },
+         false},
         {"the ornament panel's Remove",
          [&] {
              showPage("VenueAndZonesTabItem");
@@ -272,10 +334,23 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
              auto* panel = panelOf<TOrnamentFr>(*ornament);
              ASSERT_NE(panel, nullptr);
              QTRY_VERIFY(panel->isVisible());
+             EXPECT_EQ(main()->StatusLabel()->text(), QStringLiteral("1 Objects Selected, 1 Ornaments"));
              QTest::mouseClick(panel->RemoveButton, Qt::LeftButton);
-             ASSERT_EQ(project().NOrnaments(), 0);
+             ASSERT_EQ(project().NOrnaments(), 2);
+             // Nothing is selected any more, and the status line says so.
+             EXPECT_TRUE(main()->StatusLabel()->text().trimmed().isEmpty())
+                 << main()->StatusLabel()->text().toStdString();
          },
          false},
+        {"Ctrl+D on the loose cabinet",
+         [&] {
+             clickView(cabinet->Position());
+             ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{cabinet});
+             duplicateWithOffset(QStringLiteral("-3.000"), QStringLiteral("0.000"));
+             // The copy stays selected, its row ticked: Delete Cabinets below takes it too.
+             ASSERT_EQ(project().NCabinets(), 2);
+         },
+         true},
         {"Delete Cabinets on the loose cabinet's ticked row",
          [&] {
              // Ahead of the cabinet, where it is louder than the cluster beside it, the map in the 3D

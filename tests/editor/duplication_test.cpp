@@ -480,6 +480,32 @@ TEST_F(Copies, PastedCopiesFollowTheMouseUntilTheRelease) {
     EXPECT_EQ(project.NMappingZones(), 3);
 }
 
+// In the 3D view a paste moves its copies over the view plane as a drag there does, also before any
+// press in the view: a copy pasted and released at its source's place on the screen lies at its source,
+// and one released higher on the screen lies higher.
+TEST_F(Copies, PastedCopiesInTheThreeDViewFollowTheMouseOverTheViewPlane) {
+    ed.Views.ThreeDviewActionExecute();
+    ASSERT_EQ(project.ViewType(), TViewType::qzaThreeDView);
+    TCabinet* cab = cabinet({1, -1, 2});
+    selectOnly({cab});
+    ed.Duplication.CopyAction.Execute();
+    move(cab->Position());
+    ed.Duplication.PasteAction.Execute();
+    move(cab->Position());
+    release(cab->Position());
+    expectReleased();
+    ASSERT_EQ(project.NCabinets(), 2);
+    expectNear(project.Cabinets()[1]->Position(), cab->Position(), "pasted under its source");
+
+    ed.Duplication.PasteAction.Execute();
+    const TPointF at = screenOf(cab->Position());
+    f.viewport().MouseMove({}, at.X, at.Y - 60);
+    f.viewport().MouseUp(TMouseButton::mbLeft, {}, at.X, at.Y - 60);
+    expectReleased();
+    ASSERT_EQ(project.NCabinets(), 3);
+    EXPECT_LT(project.Cabinets()[2]->Position().Y, cab->Position().Y - 0.3f);
+}
+
 // Esc during a paste takes its copies away, gives every held switch back and aborts a calculation under
 // way; the removal of every copied source leaves a paste that makes nothing.
 TEST_F(Copies, EscCancelsAPasteAndAPasteOfRemovedSourcesMakesNothing) {

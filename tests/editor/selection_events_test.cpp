@@ -4,16 +4,29 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "acoustics/cabinet.h"
+#include "acoustics/cluster.h"
+#include "acoustics/line_array.h"
+#include "acoustics/mapping_zone.h"
+#include "acoustics/mic_point.h"
+#include "acoustics/ornament.h"
+#include "documents_fixture.h"
 #include "editor/kinds/cabinet_kind.h"
+#include "editor/kinds/cluster_kind.h"
+#include "editor/kinds/line_array_kind.h"
 #include "editor/kinds/zone_kind.h"
+#include "every_kind_project.h"
+#include "files/project_file.h"
 #include "objects_fixture.h"
 
 namespace vendrel {
 namespace {
 
+using testing::DocumentsFixture;
 using testing::ObjectsFixture;
 
 TCabinet* addCabinet(ObjectsFixture& f, const TPoint3D& at) {
@@ -82,6 +95,66 @@ TEST(SelectionEvents, AClickTellsTheFollowersOnceAfterTheCountsAndTheStatusLine)
                                    "cleared (0)",
                                    "changed 0 full (1 selected, status '1 Objects Selected, 1 Cabinets')",
                                }));
+}
+
+// The selection changed by a panel or a row rather than by a selection command: a panel's removal of its
+// selected object and a row's selection box. The status line and the commands that need a selection
+// follow each change.
+TEST_F(DocumentsFixture, APanelsRemovalAndARowsBoxKeepTheStatusLineOnTheSelection) {
+    TEditor& ed = *f.editor;
+    rProjectFile every = testing::EveryKind();
+    every.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
+    SaveProjectRecord(path("Every.V3DPrj"), every);
+    ASSERT_TRUE(docs->LoadProjectFile(path("Every.V3DPrj").string()));
+    TAcousticProject& p = *f.project;
+    const std::string& status = ed.PanelSwitching.StatusLabel.Text();
+    struct Removal {
+        const char* name;
+        std::function<TQzControl3D*()> object;
+        std::function<void(TQzControl3D&)> remove;
+    };
+    const std::vector<Removal> removals = {
+        {"the zone panel's Remove", [&] { return p.MappingZones()[0].get(); },
+         [&](TQzControl3D& o) { ed.PanelHost.RemoveRequested(o); }},
+        {"the ornament panel's Remove", [&] { return p.Ornaments()[0].get(); },
+         [&](TQzControl3D& o) { ed.PanelHost.RemoveRequested(o); }},
+        {"the line array panel's Remove Array", [&] { return p.CabArrays()[0].get(); },
+         [&](TQzControl3D& o) {
+             ed.Kinds.Get<TLineArrayKind>()->RemoveArrayAsked(static_cast<TCabArray&>(o));
+         }},
+        {"the cluster panel's Remove", [&] { return p.Clusters()[0].get(); },
+         [&](TQzControl3D& o) {
+             ed.Kinds.Get<TClusterKind>()->RemoveClusterAsked(static_cast<TCluster&>(o));
+         }},
+    };
+    for (const Removal& r : removals) {
+        SCOPED_TRACE(r.name);
+        TQzControl3D* object = r.object();
+        ed.Selection.UnSelectAllObjects();
+        ed.Kinds.KindOf(object)->SetSelected(*object, true);
+        ed.Selection.Select(object);
+        ed.Selection.UpdateAllSelection();
+        ASSERT_EQ(status.rfind("1 Objects Selected, 1 ", 0), 0u) << status;
+        f.boxes.answers.push_back(TModalResult::mrYes);
+        r.remove(*object);
+        ASSERT_TRUE(ed.Selection.Selected().IsEmpty());
+        EXPECT_EQ(status, "");
+        EXPECT_FALSE(ed.Duplication.CopyAction.Enabled());
+        EXPECT_FALSE(ed.Selection.DeleteAction.Enabled());
+    }
+
+    // A cabinet's and a point's row box add their object to the selection and take it out again.
+    ed.Selection.UnSelectAllObjects();
+    ed.PanelHost.SelectRequested(*p.Cabinets()[0], true);
+    EXPECT_EQ(status, "1 Objects Selected, 1 Cabinets");
+    EXPECT_TRUE(ed.Duplication.CopyAction.Enabled());
+    ed.PanelHost.SelectRequested(*p.Mics()[0], true);
+    EXPECT_EQ(status, "2 Objects Selected, 1 Cabinets, 1 Mics");
+    ed.PanelHost.SelectRequested(*p.Cabinets()[0], false);
+    EXPECT_EQ(status, "1 Objects Selected, 1 Mics");
+    ed.PanelHost.SelectRequested(*p.Mics()[0], false);
+    EXPECT_EQ(status, "");
+    EXPECT_FALSE(ed.Duplication.CopyAction.Enabled());
 }
 
 TEST(SelectionEvents, ARecountTellsTheCountsAndTheStatusLineButLeavesTheBoundsAndThePanels) {
