@@ -538,10 +538,14 @@ TEST_F(PdfReportTest, OnlyStoredWebAddressesAreLinksAndLibraryTextsPrintAsTyped)
 // No text of the report is printed over another: a value too wide for the room after its label goes
 // on over the next lines from where values start, the coordinates of an array or cluster far from the
 // origin too, and a model block whose texts run below its frame pushes its table down. A table cell
-// too long for its column prints whole between the column's rules.
+// too long for its column prints whole between the column's rules, and a long project file name in
+// the footer stops short of the page number.
 TEST_F(PdfReportTest, NoTextPrintsOverAnother) {
     context.InstallName = "Grand Auditorium of the Regional Conservatory of Music and Dramatic Arts, "
                           "Main Hall Refurbishment Phase 2";
+    const std::string projectName = "Main hall refurbishment phase 2 - sound reinforcement with delay "
+                                    "towers, balcony fills and front fills rev 7.V3DPrj";
+    context.ActiveProjectFileName = path("Show/" + projectName).string();
     f.project->MappingZones().at(0)->SetName("Main Floor Left Side");
     f.project->MappingZones().at(1)->SetName("BalconyRearSeatingExtension");
     const TCabinet& single = *f.project->Cabinets().at(0);
@@ -603,6 +607,32 @@ TEST_F(PdfReportTest, NoTextPrintsOverAnother) {
                                 [&](const std::string& t) { return t.find(cell) != std::string::npos; }))
                     << cell << " under " << label[0];
             }
+        }
+        // The footer: "Report of: ", as much of the file name as leaves room, "…", then the page number.
+        for (int page = 1; page <= r.pages; ++page) {
+            std::vector<const Word*> footer;
+            for (const Word& w : words) {
+                if (w.page == page && w.yMin > 805) {
+                    footer.push_back(&w);
+                }
+            }
+            std::sort(footer.begin(), footer.end(),
+                      [](const Word* a, const Word* b) { return a->xMin < b->xMin; });
+            ASSERT_GE(footer.size(), 5u) << "page " << page;
+            EXPECT_EQ(footer[0]->text, "Report");
+            EXPECT_EQ(footer[1]->text, "of:");
+            EXPECT_EQ(footer[footer.size() - 2]->text, "Page") << "page " << page;
+            EXPECT_EQ(footer.back()->text, std::to_string(page));
+            std::string name;
+            for (size_t k = 2; k + 2 < footer.size(); ++k) {
+                name += (k == 2 ? "" : " ") + footer[k]->text;
+            }
+            const std::string ellipsis = "\u2026";
+            ASSERT_GT(name.size(), ellipsis.size() + 20) << name;
+            EXPECT_EQ(name.substr(name.size() - ellipsis.size()), ellipsis) << name;
+            EXPECT_EQ(projectName.find(name.substr(0, name.size() - ellipsis.size())), 0u) << name;
+            EXPECT_LT(footer[footer.size() - 3]->xMax + 5, footer[footer.size() - 2]->xMin)
+                << "page " << page;
         }
         // The values start where values start: the gravity centre's X under the position's.
         const Word* gravity = FindWord(words, "Gravity:");
