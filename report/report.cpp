@@ -330,18 +330,42 @@ void TReport::WriteTableRow(const std::vector<TCell>& Cells, TRuleEnd RuleEnd) {
             FWriter.SetFill(c.Fill);
             FWriter.DrawRectangle(cell);
         }
+        const TReportRect place = FitCellText(c.IsLink ? c.Link.Text : c.Text, cell);
         if (c.IsLink) {
-            FWriter.DrawLinkRun(c.Link, cell);
+            FWriter.DrawLinkRun(c.Link, place);
             FWriter.SetAlignment(TReportAlignment::gtaCenter);
         } else {
-            FWriter.DrawTextInRect(c.Text, cell);
+            FWriter.DrawTextInRect(c.Text, place);
         }
+        FWriter.SetFont(FFont);
         FWriteX += column.Width();
         VerticalRule(FWriteX);
     }
     const float end = RuleEnd == TRuleEnd::PageRight ? FPageRight : FWriteX;
     FWriter.DrawLine({FPageLeft, FLastRect.Bottom}, {end, FLastRect.Bottom});
     FWriteY = FLastRect.Bottom;
+}
+
+TReportRect TReport::FitCellText(const std::string& Text, const TReportRect& Cell) {
+    // A point clear of each rule.
+    constexpr float kInset = 1.0f;
+    const float room = Cell.Width() - 2.0f * kInset;
+    const float wide = FWriter.MeasureText(Text).Width();
+    if (wide <= room || room <= 0.0f) {
+        return Cell;
+    }
+    TReportFont smaller = FFont;
+    smaller.Size = FFont.Size * room / wide;
+    FWriter.SetFont(smaller);
+    // Widths grow with the size but are rounded: a hair smaller where the first guess still passes.
+    TReportRect measured = FWriter.MeasureText(Text);
+    while (measured.Width() > room && smaller.Size > 1.0f) {
+        smaller.Size *= 0.99f;
+        FWriter.SetFont(smaller);
+        measured = FWriter.MeasureText(Text);
+    }
+    const float top = Cell.Top + (Cell.Height() - measured.Height()) * 0.5f;
+    return {Cell.Left, top, Cell.Right, top + measured.Height()};
 }
 
 // ---- Pictures ----

@@ -138,7 +138,12 @@ private:
     void WriteTableHeaderRow(const std::vector<std::string>& Labels, TRuleEnd RuleEnd, bool TopRuleFirst);
     // Rule 2 of the page breaks: a new page and the table's header again when the row does not fit.
     void BeginTableRow(const std::function<void()>& RepeatHeader);
+    // A row is as high as the header's line whatever its cells hold: each cell's text prints on one
+    // line between its column's rules, in the row's font or, where that is too wide, in the writer's
+    // font shrunk until the text fits (and centred in the row's height).
     void WriteTableRow(const std::vector<TCell>& Cells, TRuleEnd RuleEnd);
+    // Where Text goes in Cell, with the writer's font set for it.
+    TReportRect FitCellText(const std::string& Text, const TReportRect& Cell);
     void VerticalRule(float X);
 
     float TitleLineHeight();

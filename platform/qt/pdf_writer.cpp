@@ -329,11 +329,44 @@ public:
         const float footerHeight = lineHeight(fontOf(info.FooterFont), info.FooterFont.Size);
         const float footerTop =
             info.PageHeight - info.FooterSize + (info.FooterSize + 5.0f - footerHeight) * 0.5f;
-        text(info.Footer, info.MarginLeft, footerTop, info.FooterFont, info.FooterFont.Color);
         const std::string number = "Page " + std::to_string(pages);
-        const float w = textWidth(fontOf(info.FooterFont), info.FooterFont.Size, number);
-        text(number, info.PageWidth - info.PageNumberRightMargin - w, footerTop, info.FooterFont,
-             info.FooterFont.Color);
+        const LoadedFont& f = fontOf(info.FooterFont);
+        const float numberLeft =
+            info.PageWidth - info.PageNumberRightMargin - textWidth(f, info.FooterFont.Size, number);
+        // The footer's text stops short of the page number.
+        constexpr float kFooterGap = 10.0f;
+        text(elided(info.Footer, f, info.FooterFont.Size, numberLeft - kFooterGap - info.MarginLeft),
+             info.MarginLeft, footerTop, info.FooterFont, info.FooterFont.Color);
+        text(number, numberLeft, footerTop, info.FooterFont, info.FooterFont.Color);
+    }
+
+    // Text as it is when it fits within Width, else as many of its first characters as fit with "…"
+    // after them.
+    std::string elided(const std::string& Raw, const LoadedFont& f, float Size, float Width) {
+        const std::string s = printable(Raw);
+        if (s.empty() || textWidth(f, Size, s) <= Width) {
+            return s;
+        }
+        static const std::string ellipsis = "\u2026";
+        std::vector<size_t> starts; // where each character starts
+        for (size_t pos = 0; pos < s.size();) {
+            starts.push_back(pos);
+            NextUtf8CodePoint(s, pos);
+        }
+        // The most characters that fit, found by halving.
+        size_t fit = 0;
+        size_t over = starts.size();
+        while (over - fit > 1) {
+            const size_t mid = (fit + over) / 2;
+            if (textWidth(f, Size, s.substr(0, starts[mid]) + ellipsis) <= Width) {
+                fit = mid;
+            } else {
+                over = mid;
+            }
+        }
+        std::string head = s.substr(0, starts[fit]);
+        head.erase(head.find_last_not_of(' ') + 1);
+        return head + ellipsis;
     }
 
     HPDF_Doc pdf = nullptr;

@@ -7,7 +7,8 @@
 // with accents and symbols ("º", "é") prints and can be searched. Text is UTF-8.
 //
 // Coordinates come in report points from the top-left corner and are turned into the PDF's bottom-up
-// points in one place. Text is wrapped by measured widths. Pictures are flattened onto their
+// points in one place. Text is wrapped by measured widths. The footer's text is cut short with "…"
+// where it would reach the page number. Pictures are flattened onto their
 // background colour (no transparency mask) and scaled down to at most four pixels per point of the
 // place they take.
 //

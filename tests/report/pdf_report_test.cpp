@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -14,10 +15,14 @@
 #include "../editor/documents_fixture.h"
 #include "../editor/every_kind_project.h"
 #include "acoustics/cab_model.h"
+#include "acoustics/cabinet.h"
 #include "acoustics/cluster.h"
+#include "acoustics/dsp_process.h"
 #include "acoustics/line_array.h"
+#include "acoustics/mapping_zone.h"
 #include "acoustics/model_registry.h"
 #include "acoustics/physical_space.h"
+#include "acoustics/user_preset.h"
 #include "editor/base/units.h"
 #include "platform/qt/pdf_writer.h"
 #include "report_fixture.h"
@@ -216,6 +221,87 @@ bool Near(TAlphaColor c, TAlphaColor expected) {
     return std::abs(int(RedOf(c)) - RedOf(expected)) < 12 &&
            std::abs(int(GreenOf(c)) - GreenOf(expected)) < 12 &&
            std::abs(int(BlueOf(c)) - BlueOf(expected)) < 12;
+}
+
+// The x of the vertical rules through the table header row that Label stands in: the pixel columns
+// grey over the middle half of the label's height (the labels' blanks keep their navy text off the
+// rules).
+std::vector<double> RulesThroughHeader(const PageImage& Image, const Word& Label) {
+    const double quarter = (Label.yMax - Label.yMin) * 0.25;
+    const int top = static_cast<int>(Label.yMin + quarter);
+    const int bottom = static_cast<int>(Label.yMax - quarter);
+    std::vector<double> rules;
+    int runStart = -1;
+    for (int x = 0; x <= Image.width; ++x) {
+        bool grey = x < Image.width;
+        for (int y = top; grey && y <= bottom; ++y) {
+            grey = IsRuleGrey(Image.at(x, y));
+        }
+        if (grey && runStart < 0) {
+            runStart = x;
+        } else if (!grey && runStart >= 0) {
+            rules.push_back((runStart + x) / 2.0);
+            runStart = -1;
+        }
+    }
+    return rules;
+}
+
+// The cells under each table header whose label reads Label (its words in a row): every word below the
+// label between the column's two rules must lie wholly between them; the texts of each such column,
+// read row by row, are returned one per table. Pages holds the pages rendered so far.
+std::vector<std::string> ColumnTextsUnder(const fs::path& File, const std::vector<Word>& Words,
+                                          const std::vector<std::string>& Label,
+                                          std::map<int, PageImage>& Pages) {
+    std::vector<std::string> texts;
+    for (size_t i = 0; i + Label.size() <= Words.size(); ++i) {
+        bool match = true;
+        for (size_t k = 0; k < Label.size() && match; ++k) {
+            match = Words[i + k].text == Label[k] && Words[i + k].page == Words[i].page;
+        }
+        if (!match) {
+            continue;
+        }
+        const Word& label = Words[i];
+        if (Pages.count(label.page) == 0) {
+            Pages[label.page] = Render(File, label.page);
+        }
+        const double centre = (label.xMin + Words[i + Label.size() - 1].xMax) / 2;
+        double left = -1, right = -1;
+        for (double rule : RulesThroughHeader(Pages[label.page], label)) {
+            if (rule < centre) {
+                left = rule;
+            } else if (right < 0) {
+                right = rule;
+            }
+        }
+        if (left < 0 || right < 0) {
+            continue; // the same words outside a table (a section title)
+        }
+        std::vector<const Word*> cells;
+        for (const Word& w : Words) {
+            const double middle = (w.xMin + w.xMax) / 2;
+            if (w.page == label.page && w.yMin > label.yMax - 0.5 && w.yMax <= 800 && middle > left &&
+                middle < right) {
+                cells.push_back(&w);
+                EXPECT_GE(w.xMin, left)
+                    << "\"" << w.text << "\" runs over its column's left rule, page " << w.page;
+                EXPECT_LE(w.xMax, right)
+                    << "\"" << w.text << "\" runs over its column's right rule, page " << w.page;
+            }
+        }
+        std::sort(cells.begin(), cells.end(), [](const Word* a, const Word* b) {
+            return std::make_pair(std::lround(a->yMin), a->xMin) <
+                   std::make_pair(std::lround(b->yMin), b->xMin);
+        });
+        std::string text;
+        for (const Word* w : cells) {
+            text += (text.empty() ? "" : " ") + w->text;
+        }
+        texts.push_back(text);
+    }
+    EXPECT_FALSE(texts.empty()) << "no table column under " << Label[0];
+    return texts;
 }
 
 struct SavedReport {
@@ -451,10 +537,26 @@ TEST_F(PdfReportTest, OnlyStoredWebAddressesAreLinksAndLibraryTextsPrintAsTyped)
 
 // No text of the report is printed over another: a value too wide for the room after its label goes
 // on over the next lines from where values start, the coordinates of an array or cluster far from the
-// origin too, and a model block whose texts run below its frame pushes its table down.
+// origin too, and a model block whose texts run below its frame pushes its table down. A table cell
+// too long for its column prints whole between the column's rules, and a long project file name in
+// the footer stops short of the page number.
 TEST_F(PdfReportTest, NoTextPrintsOverAnother) {
     context.InstallName = "Grand Auditorium of the Regional Conservatory of Music and Dramatic Arts, "
                           "Main Hall Refurbishment Phase 2";
+    const std::string projectName = "Main hall refurbishment phase 2 - sound reinforcement with delay "
+                                    "towers, balcony fills and front fills rev 7.V3DPrj";
+    context.ActiveProjectFileName = path("Show/" + projectName).string();
+    f.project->MappingZones().at(0)->SetName("Main Floor Left Side");
+    f.project->MappingZones().at(1)->SetName("BalconyRearSeatingExtension");
+    const TCabinet& single = *f.project->Cabinets().at(0);
+    single.ExternalDSPProcess()->SetName("Front fills left delay");
+    single.InternalDSPPreset()->SetName("Fill 90x40 with low cut");
+    for (TControl3D* element : f.project->CabArrays().at(0)->ArrayList()) {
+        if (auto* cabinet = dynamic_cast<TCabinet*>(element)) {
+            cabinet->InternalDSPPreset()->SetName("Long throw array preset");
+            cabinet->Model()->SetVariantName("90 Wide Dispersion Long Throw");
+        }
+    }
     f.project->CabArrays().at(0)->SetPosition({-12.35f, -8.5f, 15.2f});
     f.project->Clusters().at(0)->SetPosition({-123.45f, -10.0f, 150.25f});
     for (const auto& m : f.project->ModelsDetected()->CabModel()) {
@@ -489,6 +591,48 @@ TEST_F(PdfReportTest, NoTextPrintsOverAnother) {
                 EXPECT_FALSE(a.page == b.page && wide > 0.5 && high > 0.5)
                     << "\"" << a.text << "\" and \"" << b.text << "\" on page " << a.page;
             }
+        }
+        // Cells too long for their columns print whole within their rules.
+        const std::pair<std::vector<std::string>, std::vector<std::string>> columns[] = {
+            {{"ID:Name"}, {"1:Main Floor Left Side", "2:BalconyRearSeatingExtension"}},
+            {{"External", "DSP"}, {"Front fills left delay"}},
+            {{"Internal", "DSP"}, {"Fill 90x40 with low cut", "Long throw array preset"}},
+            {{"Model", "Name"}, {"LA10 (90 Wide Dispersion Long Throw)"}}};
+        std::map<int, PageImage> rendered;
+        for (const auto& [label, cellTexts] : columns) {
+            const std::vector<std::string> texts = ColumnTextsUnder(r.file, words, label, rendered);
+            for (const std::string& cell : cellTexts) {
+                EXPECT_TRUE(
+                    std::any_of(texts.begin(), texts.end(),
+                                [&](const std::string& t) { return t.find(cell) != std::string::npos; }))
+                    << cell << " under " << label[0];
+            }
+        }
+        // The footer: "Report of: ", as much of the file name as leaves room, "…", then the page number.
+        for (int page = 1; page <= r.pages; ++page) {
+            std::vector<const Word*> footer;
+            for (const Word& w : words) {
+                if (w.page == page && w.yMin > 805) {
+                    footer.push_back(&w);
+                }
+            }
+            std::sort(footer.begin(), footer.end(),
+                      [](const Word* a, const Word* b) { return a->xMin < b->xMin; });
+            ASSERT_GE(footer.size(), 5u) << "page " << page;
+            EXPECT_EQ(footer[0]->text, "Report");
+            EXPECT_EQ(footer[1]->text, "of:");
+            EXPECT_EQ(footer[footer.size() - 2]->text, "Page") << "page " << page;
+            EXPECT_EQ(footer.back()->text, std::to_string(page));
+            std::string name;
+            for (size_t k = 2; k + 2 < footer.size(); ++k) {
+                name += (k == 2 ? "" : " ") + footer[k]->text;
+            }
+            const std::string ellipsis = "\u2026";
+            ASSERT_GT(name.size(), ellipsis.size() + 20) << name;
+            EXPECT_EQ(name.substr(name.size() - ellipsis.size()), ellipsis) << name;
+            EXPECT_EQ(projectName.find(name.substr(0, name.size() - ellipsis.size())), 0u) << name;
+            EXPECT_LT(footer[footer.size() - 3]->xMax + 5, footer[footer.size() - 2]->xMin)
+                << "page " << page;
         }
         // The values start where values start: the gravity centre's X under the position's.
         const Word* gravity = FindWord(words, "Gravity:");
