@@ -1,11 +1,14 @@
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -102,6 +105,24 @@ protected:
         QMouseEvent ev(Type, p, plot->mapToGlobal(p), button, Buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(plot, &ev);
         QCoreApplication::processEvents();
+    }
+    // Records the name of the next pop-up menu shown, and whether the editor window showed meanwhile,
+    // then closes the menu.
+    void whenPopupShown(QString& Name, bool& EditorShown) {
+        auto* timer = new QTimer(main());
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, &Name, &EditorShown] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr || !menu->isVisible()) {
+                return;
+            }
+            timer->stop();
+            timer->deleteLater();
+            Name = menu->objectName();
+            EditorShown = form()->isVisible();
+            menu->close();
+        });
+        timer->start();
     }
 };
 
@@ -461,6 +482,60 @@ TEST_F(DSPWindow, TheReportsPictureIsDrawnInPrintColoursAndTheWindowKeepsItsGrey
     const QImage screen = chart.grab().toImage();
     const QRect area = chart.PlotArea();
     EXPECT_EQ(screen.pixelColor(area.left() + 5, area.top() + 5), QColor(0x20, 0x20, 0x20));
+    stop();
+}
+
+// Before the editor window was ever shown, a process row's picture is the editor's chart at the size the
+// window gives it, as it is once the window was opened and closed; a right press on the picture or the
+// number opens the list's cabinet menu, not the editor; the row ends in a dark line.
+TEST_F(DSPWindow, AProcessRowsPictureIsTheEditorsChartFromTheStartARightPressOpensTheListsMenu) {
+    ASSERT_TRUE(start());
+    addProcesses(1);
+    TDSPFr* row = rowOf(process(1));
+    // A boost for the picture to show, set on the section itself: the editor is never shown here.
+    process(1).PEQS()->Peqs[5]->SetGain(12.0);
+    typeInto(row->GainNB, QStringLiteral("3"));
+    ASSERT_FALSE(form()->isVisible());
+    const QImage unseen = row->PEQImage->grab().toImage();
+
+    for (QWidget* w : std::initializer_list<QWidget*>{row->PEQImage, row->NProcessLabel}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        QString menu;
+        bool editorShown = true;
+        whenPopupShown(menu, editorShown);
+        QTest::mousePress(w, Qt::RightButton);
+        ASSERT_TRUE(testing::ProcessEventsUntil([&menu] { return !menu.isEmpty(); }, 5000));
+        QTest::mouseRelease(w, Qt::RightButton);
+        EXPECT_EQ(menu, QStringLiteral("PopupCabinetMenu"));
+        EXPECT_FALSE(editorShown);
+        EXPECT_FALSE(form()->isVisible());
+    }
+
+    // The row's colour down to a line of #303030 along its bottom edge.
+    const QImage drawn = row->grab().toImage();
+    for (const int x : {1, drawn.width() / 2, drawn.width() - 2}) {
+        EXPECT_EQ(drawn.pixelColor(x, drawn.height() - 1), QColor(0x30, 0x30, 0x30)) << x;
+        EXPECT_EQ(drawn.pixelColor(x, 0), QColor(0x45, 0x4B, 0x55)) << x;
+    }
+
+    // The editor opened and closed, the same commit takes the same picture (the sum leaves the process
+    // gain out).
+    openEditor(1);
+    form()->close();
+    QCoreApplication::processEvents();
+    typeInto(row->GainNB, QStringLiteral("4"));
+    const QImage seen = row->PEQImage->grab().toImage();
+    ASSERT_EQ(unseen.size(), seen.size());
+    int differ = 0;
+    int lit = 0;
+    for (int y = 0; y < seen.height(); ++y) {
+        for (int x = 0; x < seen.width(); ++x) {
+            differ += dspWindowColourDistance(seen.pixelColor(x, y), unseen.pixelColor(x, y)) > 32 ? 1 : 0;
+            lit += unseen.pixelColor(x, y).lightness() > 60 ? 1 : 0;
+        }
+    }
+    EXPECT_LT(differ, seen.width() * seen.height() / 50);
+    EXPECT_GT(lit, 50) << "no boost drawn";
     stop();
 }
 
