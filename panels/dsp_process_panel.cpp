@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpressionValidator>
@@ -227,6 +228,14 @@ void TDSPFr::paintBackground() {
     PaintRowBackground(*this, AsignedProcess != nullptr && AsignedProcess->IsSelected());
 }
 
+void TDSPFr::paintEvent(QPaintEvent* Event) {
+    TObjectPanel::paintEvent(Event);
+    // The row's bottom edge: a dark line that parts it from the next row.
+    QPainter p(this);
+    p.setPen(QColor(0x30, 0x30, 0x30));
+    p.drawLine(0, height() - 1, width() - 1, height() - 1);
+}
+
 void TDSPFr::UpdateValues() {
     if (AsignedProcess == nullptr) {
         return;
@@ -249,7 +258,9 @@ void TDSPFr::SetThumbnail(const QImage& Picture) {
 
 bool TDSPFr::eventFilter(QObject* Watched, QEvent* Event) {
     if (AsignedProcess != nullptr) {
-        if ((Watched == NProcessLabel || Watched == PEQImage) && Event->type() == QEvent::MouseButtonPress) {
+        // A left press opens the editor; other buttons go on to the list (a right press: its menu).
+        if ((Watched == NProcessLabel || Watched == PEQImage) && Event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
             processes_.ShowProcessEditor(*AsignedProcess);
             return true;
         }

@@ -515,11 +515,9 @@ bool TObjectPanel::eventFilter(QObject* Watched, QEvent* Event) {
     const QString text = key->text();
     const QChar separator = QLatin1Char(host_.FormatSettings().DecimalSeparator);
     if ((text == QLatin1String(".") || text == QLatin1String(",")) && text.at(0) != separator) {
+        // The separator typed counts as typing (textEdited) only where the field takes it: a field of
+        // whole numbers refuses it and nothing changed.
         b->Edit->insert(separator);
-        b->Edited = true;
-        if (b->Field.MarksRender) {
-            host_.RenderButtonNeedsCalc();
-        }
         return true;
     }
     if (key->key() == kKeyUp || key->key() == kKeyDown) {

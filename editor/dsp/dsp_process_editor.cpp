@@ -243,8 +243,12 @@ void TDSPProcessEditor::ShowFreqResponse(bool ShowAll) {
     SetSelPointsColors();
     if (const TSOS* s = process_->CurrentPEQ(); s != nullptr && s->Active) {
         const TQHandleSpan span = QHandleSpan(s->Frequency(), s->Q(), grid.BandPerOctaveDouble());
-        const double left = std::max(span.Left, static_cast<double>(grid.FrequencyMinValue()));
-        const double right = std::min(span.Right, static_cast<double>(grid.FrequencyMaxValue()));
+        // The triangles stay on the frequencies the chart shows, zoomed in too, where they can be taken.
+        double low = grid.FrequencyMinValue();
+        double high = grid.FrequencyMaxValue();
+        View->BottomAxisRange(low, high);
+        const double left = std::max(span.Left, low);
+        const double right = std::min(span.Right, high);
         placeHandles();
         if (TypeHasQ(s->FilterType)) {
             qLeft_.Frequency = left;
@@ -495,6 +499,15 @@ bool hits(const TDSPHandle& H, double X, double Y, const IDSPChartAxes& Axes) {
     return dx * dx + dy * dy <= TDSPProcessEditor::kHitRadius * TDSPProcessEditor::kHitRadius;
 }
 } // namespace
+
+bool TDSPProcessEditor::HandleUnder(double X, double Y, const IDSPChartAxes& Axes) const {
+    if (process_ == nullptr) {
+        return false;
+    }
+    return hits(qLeft_, X, Y, Axes) || hits(qRight_, X, Y, Axes) ||
+           std::any_of(handles_.begin(), handles_.end(),
+                       [&](const TDSPHandle& H) { return hits(H, X, Y, Axes); });
+}
 
 void TDSPProcessEditor::MouseDown(double X, double Y, bool PlainLeft, const IDSPChartAxes& Axes) {
     if (!PlainLeft || process_ == nullptr) {

@@ -46,6 +46,8 @@ public:
     virtual void Thumbnail() {}
     // The band row of a dragged section follows it in its numeric fields.
     virtual void SectionDragged(int32_t /*Index*/) {}
+    // The frequencies the chart's bottom axis shows now (Hz); false without a chart.
+    virtual bool BottomAxisRange(double& /*Min*/, double& /*Max*/) const { return false; }
 };
 
 class IDSPChartAxes {
@@ -182,6 +184,8 @@ public:
     void MouseUp(double X, double Y, const IDSPChartAxes& Axes);
     void MouseLeave();
     bool Dragging() const { return drag_; }
+    // A shown section handle or Q triangle lies under the point: a plain left press there takes it.
+    bool HandleUnder(double X, double Y, const IDSPChartAxes& Axes) const;
     // The press under way started on a section handle or a Q triangle.
     bool DraggingHandle() const { return drag_ && (dragCenter_ || dragLeft_ || dragRight_); }
     // Hit radius of handles, pixels.

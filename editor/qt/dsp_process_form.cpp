@@ -134,7 +134,14 @@ TDSPProcessForm::TDSPProcessForm(TDSPProcesses& Processes, IPanelHost& Host, QWi
     connect(ResponseChart, &TChartView::MouseReleased, this, [this](QMouseEvent* Ev) { released(Ev); });
     connect(ResponseChart, &TChartView::MouseMoved, this, [this](QPointF Pos) {
         const bool plainLeft = leftDown_ && QGuiApplication::keyboardModifiers() == Qt::NoModifier;
-        processes_.Editor.MouseMove(Pos.x(), Pos.y(), plainLeft, TAxes(*ResponseChart));
+        const TAxes axes(*ResponseChart);
+        processes_.Editor.MouseMove(Pos.x(), Pos.y(), plainLeft, axes);
+        // The hand over what a press takes: a section's handle or a Q triangle.
+        if (processes_.Editor.HandleUnder(Pos.x(), Pos.y(), axes)) {
+            ResponseChart->Plot()->setCursor(Qt::PointingHandCursor);
+        } else {
+            ResponseChart->Plot()->unsetCursor();
+        }
     });
     connect(ResponseChart, &TChartView::MouseLeft, this, [this] { processes_.Editor.MouseLeave(); });
     // Zooming and panning change frequency and level only.
@@ -152,6 +159,13 @@ void TDSPProcessForm::SectionDragged(int32_t Index) {
     if (Index >= 0 && Index < static_cast<int32_t>(rows_.size())) {
         rows_[static_cast<size_t>(Index)]->UpdatePEQControlsFromGraph();
     }
+}
+
+bool TDSPProcessForm::BottomAxisRange(double& Min, double& Max) const {
+    const TChartRange r = ResponseChart->BottomRange();
+    Min = r.Min;
+    Max = r.Max;
+    return true;
 }
 
 TDSPProcessForm::~TDSPProcessForm() {
@@ -237,7 +251,9 @@ void TDSPProcessForm::rebuild() {
     }
     phase_ = ResponseChart->AddLine(TChartAxis::Right, kPhaseColor, 1.0);
     const QColor sumColor = white_ ? Qt::black : Qt::white;
+    // Areas are drawn by their fill alone: their lines would stand out crisp over the faint fills.
     sum_ = ResponseChart->AddArea(TChartAxis::Left, sumColor, 1.0, withTransparency(sumColor, 60));
+    ResponseChart->SetOutlineVisible(sum_, false);
     qLeft_ = ResponseChart->AddLabelledPoints(TChartAxis::Left, Qt::white, 9.0);
     ResponseChart->SetMarker(qLeft_, TChartView::TMarker::TriangleLeft, 10.0);
     qRight_ = ResponseChart->AddLabelledPoints(TChartAxis::Left, Qt::white, 9.0);
@@ -245,6 +261,7 @@ void TDSPProcessForm::rebuild() {
     for (size_t i = 0; i < e.PEQColor().size(); ++i) {
         const QColor c = QColor::fromRgba(e.PEQColor()[i]);
         curves_.push_back(ResponseChart->AddArea(TChartAxis::Left, c, 1.0, withTransparency(c, 92)));
+        ResponseChart->SetOutlineVisible(curves_.back(), false);
     }
     for (size_t i = 0; i < e.PEQColor().size(); ++i) {
         handles_.push_back(
@@ -267,6 +284,11 @@ void TDSPProcessForm::mirror() {
     for (size_t i = 0; i < curves_.size() && i < e.PeqY().size(); ++i) {
         ResponseChart->SetData(curves_[i], x, e.PeqY()[i]);
         ResponseChart->SetVisible(curves_[i], e.PeqCurveVisible()[i]);
+        // The current section's curve stands out from the faint others.
+        if (i < e.PEQColor().size() && i < e.PeqCurveTransparency().size()) {
+            ResponseChart->SetFill(curves_[i],
+                                   withTransparency(e.PEQColor()[i], e.PeqCurveTransparency()[i]));
+        }
     }
     const auto place = [this](int32_t Id, const TDSPHandle& H, bool Labelled) {
         const double f[] = {H.Frequency};
@@ -337,6 +359,15 @@ void TDSPProcessForm::closeEvent(QCloseEvent* Event) {
     // Closing hides the window and captures its process's picture.
     processes_.Editor.Close();
     Event->accept();
+}
+
+void TDSPProcessForm::changeEvent(QEvent* Event) {
+    QWidget::changeEvent(Event);
+    // Coming back to the window computes every section again and shows its curves and handles, which
+    // a commit made in the process's row may have left hidden.
+    if (Event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        processes_.Editor.RecalAllPEQS();
+    }
 }
 
 void TDSPProcessForm::createResponseThumbnail() {

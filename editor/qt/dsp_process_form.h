@@ -56,9 +56,11 @@ public:
     void Visible(bool Shown) override { showWindow(Shown); }
     void Thumbnail() override { createResponseThumbnail(); }
     void SectionDragged(int32_t Index) override;
+    bool BottomAxisRange(double& Min, double& Max) const override;
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
 
 private:
     class TAxes;

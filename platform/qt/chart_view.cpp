@@ -462,6 +462,14 @@ TChartView::TSeriesId TChartView::AddArea(TChartAxis Axis, QColor Color, double 
     return id;
 }
 
+void TChartView::SetOutlineVisible(TSeriesId Id, bool Visible) {
+    auto* g = static_cast<QCPGraph*>(series(Id).Plottable);
+    QPen pen = g->pen();
+    pen.setStyle(Visible ? Qt::SolidLine : Qt::NoPen);
+    g->setPen(pen);
+    queueReplot();
+}
+
 TChartView::TSeriesId TChartView::AddLabelledPoints(TChartAxis Axis, QColor Color, double Size) {
     const TSeriesId id = addGraph(Axis, Color, 1.0);
     auto* g = static_cast<QCPGraph*>(series_[id].Plottable);
@@ -495,7 +503,7 @@ void TChartView::SetLabelledData(TSeriesId Id, std::span<const double> X, std::s
         text->position->setParentAnchor(anchor->position);
         text->position->setType(QCPItemPosition::ptAbsolute);
         text->position->setCoords(0.0, -s.LabelDistance);
-        text->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        text->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         text->setText(Labels[i]);
         text->setColor(readable(drawnColor(s.Color), background_));
         text->setVisible(g->visible());

@@ -105,8 +105,10 @@ public:
     TSeriesId AddLine(TChartAxis Axis, QColor Color, double Width);
     // A line whose area down to value 0 of its axis is filled with Fill.
     TSeriesId AddArea(TChartAxis Axis, QColor Color, double Width, QColor Fill);
-    // Markers of Size pixels, each with its label beside it, in the series' colour (lightened on a dark
-    // plot, darkened on a light one, as far as it takes to read).
+    // Whether an area's line is drawn over its fill (it is, until set otherwise).
+    void SetOutlineVisible(TSeriesId Id, bool Visible);
+    // Markers of Size pixels, each with its label centred over it, in the series' colour (lightened on a
+    // dark plot, darkened on a light one, as far as it takes to read).
     TSeriesId AddLabelledPoints(TChartAxis Axis, QColor Color, double Size);
     // Lines and areas: the points in order of X (X and Y of one length). Labelled points also take
     // their labels (as many as points, or none).
@@ -116,8 +118,8 @@ public:
     void SetColor(TSeriesId Id, QColor Color);
     // An area's fill; the series keeps its place among the others (what is drawn over it).
     void SetFill(TSeriesId Id, QColor Fill);
-    // Where the labels of labelled points stand: their bottom edge Pixels above their point (negative:
-    // below it). 0 until set.
+    // Where the labels of labelled points stand, centred on their point across: their bottom edge Pixels
+    // above their point (negative: below it). 0 until set.
     void SetLabelDistance(TSeriesId Id, double Pixels);
     // The markers of labelled points: circles, or triangles pointing left or right.
     enum class TMarker : uint8_t { Circle, TriangleLeft, TriangleRight };

@@ -1,11 +1,14 @@
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -67,14 +70,14 @@ protected:
         const TChartView& chart = *form()->ResponseChart;
         return {chart.BottomToPixel(Handle.Frequency), chart.ValueToPixel(TChartAxis::Left, Handle.Gain)};
     }
-    // The box of the label the chart draws nearest to the point At, among those that start at its X.
+    // The box of the label the chart draws nearest to the point At, among those centred on its X.
     QRect labelBeside(QPointF At) const {
         TChartView& chart = *form()->ResponseChart;
         chart.Replot();
         QRect nearest;
         for (const TChartText& t : chart.Texts()) {
             const double away = std::abs(t.Box.center().y() - At.y());
-            if (std::abs(t.Box.left() - At.x()) <= 1.5 && away < 60 &&
+            if (std::abs((t.Box.left() + t.Box.right() + 1) / 2.0 - At.x()) <= 1.5 && away < 60 &&
                 (nearest.isEmpty() || away < std::abs(nearest.center().y() - At.y()))) {
                 nearest = t.Box;
             }
@@ -103,7 +106,38 @@ protected:
         QCoreApplication::sendEvent(plot, &ev);
         QCoreApplication::processEvents();
     }
+    // Records the name of the next pop-up menu shown, and whether the editor window showed meanwhile,
+    // then closes the menu.
+    void whenPopupShown(QString& Name, bool& EditorShown) {
+        auto* timer = new QTimer(main());
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, &Name, &EditorShown] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr || !menu->isVisible()) {
+                return;
+            }
+            timer->stop();
+            timer->deleteLater();
+            Name = menu->objectName();
+            EditorShown = form()->isVisible();
+            menu->close();
+        });
+        timer->start();
+    }
 };
+
+// A colour laid over another at an opacity, as the chart fills an area.
+QColor dspWindowOver(QColor Top, double Opacity, QColor Under) {
+    const auto mix = [Opacity](int t, int u) {
+        return static_cast<int>(std::lround(t * Opacity + u * (1 - Opacity)));
+    };
+    return {mix(Top.red(), Under.red()), mix(Top.green(), Under.green()), mix(Top.blue(), Under.blue())};
+}
+
+int dspWindowColourDistance(QColor A, QColor B) {
+    return std::max(
+        {std::abs(A.red() - B.red()), std::abs(A.green() - B.green()), std::abs(A.blue() - B.blue())});
+}
 
 TEST_F(DSPWindow,
        ABandHandleDraggedOnTheChartMovesItsSectionLabelsItAboveABoostBelowACutAndRecomputesAtTheRelease) {
@@ -141,7 +175,7 @@ TEST_F(DSPWindow,
     // The label reads the pixel's level; the section keeps it at its own precision.
     const double g = std::round(chart.PixelToValue(TChartAxis::Left, std::round(to.y())) * 100.0) / 100.0;
     EXPECT_EQ(label, std::to_string(s.Frequency()) + " Hz  |  " + QString::number(g).toStdString() + " dB");
-    // A boost's label stands 12 pixels above its point.
+    // A boost's label stands 12 pixels above its point, centred over it.
     const QPointF up = pixelOf(editor().Processes.Editor.Handles()[5]);
     const QRect boosted = labelBeside(up);
     ASSERT_FALSE(boosted.isEmpty()) << "no label beside the dragged handle";
@@ -165,7 +199,8 @@ TEST_F(DSPWindow,
     }
     EXPECT_GT(lit, 4) << "no handle drawn at the release point";
 
-    // Dragged down into a cut, its label moves below the point, 30 pixels down, clear of the curve.
+    // Dragged down into a cut, its label moves below the point, 30 pixels down, clear of the curve, and
+    // stays centred under it.
     const QPointF cut(to.x(), chart.ValueToPixel(TChartAxis::Left, -6.0));
     chartMouse(QEvent::MouseMove, to, Qt::NoButton);
     chartMouse(QEvent::MouseButtonPress, to, Qt::LeftButton);
@@ -447,6 +482,185 @@ TEST_F(DSPWindow, TheReportsPictureIsDrawnInPrintColoursAndTheWindowKeepsItsGrey
     const QImage screen = chart.grab().toImage();
     const QRect area = chart.PlotArea();
     EXPECT_EQ(screen.pixelColor(area.left() + 5, area.top() + 5), QColor(0x20, 0x20, 0x20));
+    stop();
+}
+
+// Before the editor window was ever shown, a process row's picture is the editor's chart at the size the
+// window gives it, as it is once the window was opened and closed; a right press on the picture or the
+// number opens the list's cabinet menu, not the editor; the row ends in a dark line.
+TEST_F(DSPWindow, AProcessRowsPictureIsTheEditorsChartFromTheStartARightPressOpensTheListsMenu) {
+    ASSERT_TRUE(start());
+    addProcesses(1);
+    TDSPFr* row = rowOf(process(1));
+    // A boost for the picture to show, set on the section itself: the editor is never shown here.
+    process(1).PEQS()->Peqs[5]->SetGain(12.0);
+    typeInto(row->GainNB, QStringLiteral("3"));
+    ASSERT_FALSE(form()->isVisible());
+    const QImage unseen = row->PEQImage->grab().toImage();
+
+    for (QWidget* w : std::initializer_list<QWidget*>{row->PEQImage, row->NProcessLabel}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        QString menu;
+        bool editorShown = true;
+        whenPopupShown(menu, editorShown);
+        QTest::mousePress(w, Qt::RightButton);
+        ASSERT_TRUE(testing::ProcessEventsUntil([&menu] { return !menu.isEmpty(); }, 5000));
+        QTest::mouseRelease(w, Qt::RightButton);
+        EXPECT_EQ(menu, QStringLiteral("PopupCabinetMenu"));
+        EXPECT_FALSE(editorShown);
+        EXPECT_FALSE(form()->isVisible());
+    }
+
+    // The row's colour down to a line of #303030 along its bottom edge.
+    const QImage drawn = row->grab().toImage();
+    for (const int x : {1, drawn.width() / 2, drawn.width() - 2}) {
+        EXPECT_EQ(drawn.pixelColor(x, drawn.height() - 1), QColor(0x30, 0x30, 0x30)) << x;
+        EXPECT_EQ(drawn.pixelColor(x, 0), QColor(0x45, 0x4B, 0x55)) << x;
+    }
+
+    // The editor opened and closed, the same commit takes the same picture (the sum leaves the process
+    // gain out).
+    openEditor(1);
+    form()->close();
+    QCoreApplication::processEvents();
+    typeInto(row->GainNB, QStringLiteral("4"));
+    const QImage seen = row->PEQImage->grab().toImage();
+    ASSERT_EQ(unseen.size(), seen.size());
+    int differ = 0;
+    int lit = 0;
+    for (int y = 0; y < seen.height(); ++y) {
+        for (int x = 0; x < seen.width(); ++x) {
+            differ += dspWindowColourDistance(seen.pixelColor(x, y), unseen.pixelColor(x, y)) > 32 ? 1 : 0;
+            lit += unseen.pixelColor(x, y).lightness() > 60 ? 1 : 0;
+        }
+    }
+    EXPECT_LT(differ, seen.width() * seen.height() / 50);
+    EXPECT_GT(lit, 50) << "no boost drawn";
+    stop();
+}
+
+// The current band's curve stands out among the faint ones; the areas show no outline; the handles and
+// Q triangles take the hand; coming back to the editor shows the handles a row's commit hid; zoomed in,
+// the Q triangles stay on the chart, where they can be dragged.
+TEST_F(DSPWindow, TheCurrentBandStandsOutItsHandlesTakeTheHandAndItsTrianglesStayInAZoom) {
+    ASSERT_TRUE(start());
+    addProcesses(1);
+    TDSPProcessForm* f = openEditor(1);
+    TDSPProcessEditor& ed = editor().Processes.Editor;
+    TChartView& chart = *f->ResponseChart;
+    QTest::mouseClick(f->ShowPhaseCheckBox, Qt::LeftButton);
+    ASSERT_FALSE(f->ShowPhaseCheckBox->isChecked());
+    TOnePeqFr* third = f->BandRows().at(2);
+    TOnePeqFr* fifth = f->BandRows().at(4);
+    typeInto(fifth->FreqNB, QStringLiteral("1500"));
+    typeInto(fifth->GainNB, QStringLiteral("9"));
+    typeInto(third->GainNB, QStringLiteral("9"));
+    const TSOS& s3 = *process(1).PEQS()->Peqs[2];
+    const TSOS& s5 = *process(1).PEQS()->Peqs[4];
+    ASSERT_EQ(s5.Frequency(), 1500);
+    ASSERT_EQ(s3.Gain(), 9.0);
+
+    // A click into band 3's Q: its curve at half opacity, band 5's at 8 % (both over the sum's fill).
+    QTest::mouseClick(third->QNB, Qt::LeftButton);
+    ASSERT_EQ(process(1).CurrentPeqNumber(), 2);
+    const QPointF empty(chart.BottomToPixel(25.0), chart.ValueToPixel(TChartAxis::Left, 15.0));
+    chartMouse(QEvent::MouseMove, empty, Qt::NoButton);
+    chart.Replot();
+    const QImage shot = chart.grab().toImage();
+    const QColor plot(0x20, 0x20, 0x20);
+    const QColor sum = dspWindowOver(Qt::white, 0.4, plot);
+    for (const auto& [band, opacity] : {std::pair{2, 0.5}, std::pair{4, 0.08}}) {
+        const TSOS& s = *process(1).PEQS()->Peqs[static_cast<size_t>(band)];
+        const QPoint at(static_cast<int>(std::lround(chart.BottomToPixel(s.Frequency()))),
+                        static_cast<int>(std::lround(chart.ValueToPixel(TChartAxis::Left, s.Gain() / 2))));
+        const QColor want =
+            dspWindowOver(QColor::fromRgba(ed.PEQColor()[static_cast<size_t>(band)]), opacity, sum);
+        const QColor seen = shot.pixelColor(at);
+        EXPECT_LE(dspWindowColourDistance(seen, want), 4)
+            << "band " << band + 1 << " drawn " << seen.name().toStdString() << ", wanted "
+            << want.name().toStdString();
+    }
+    // Across the edge of the sum and of band 5's curve on its upper skirt: their fills and the plot's
+    // colour only, no white or green line.
+    {
+        const double skirt = s5.Frequency() * 1.25;
+        const auto& fx = ed.FreqX();
+        size_t k = 0;
+        for (size_t i = 0; i < fx.size(); ++i) {
+            k = std::abs(std::log(fx[i] / skirt)) < std::abs(std::log(fx[k] / skirt)) ? i : k;
+        }
+        const int x = static_cast<int>(std::lround(chart.BottomToPixel(fx[k])));
+        const int edge = static_cast<int>(std::lround(chart.ValueToPixel(TChartAxis::Left, ed.SumY()[k])));
+        int scanned = 0;
+        for (int y = edge - 6; y <= edge + 6; ++y) {
+            const double level = chart.PixelToValue(TChartAxis::Left, y);
+            if (std::abs(chart.ValueToPixel(TChartAxis::Left, 6.0 * std::round(level / 6.0)) - y) < 2) {
+                continue; // a level grid line
+            }
+            ++scanned;
+            const QColor c = shot.pixelColor(x, y);
+            EXPECT_LE(c.lightness(), 160) << "y " << y - edge << ": " << c.name().toStdString();
+            EXPECT_LE(c.green() - c.red(), 60) << "y " << y - edge << ": " << c.name().toStdString();
+        }
+        EXPECT_GT(scanned, 8);
+    }
+
+    // The hand over a handle and a Q triangle, the arrow elsewhere.
+    const auto cursorAt = [&](QPointF At) {
+        chartMouse(QEvent::MouseMove, At, Qt::NoButton);
+        return chart.Plot()->cursor().shape();
+    };
+    ASSERT_TRUE(ed.QRight().Visible);
+    EXPECT_EQ(cursorAt(pixelOf(ed.Handles()[4])), Qt::PointingHandCursor);
+    EXPECT_EQ(cursorAt(pixelOf(ed.QRight()) + QPointF(2, 1)), Qt::PointingHandCursor);
+    EXPECT_EQ(cursorAt(empty), Qt::ArrowCursor);
+
+    // A gain typed in the process's row hides the handles in the editor; back in the editor, they show.
+    const auto handleDrawn = [&] {
+        chart.Replot();
+        const TDSPHandle& h = ed.Handles()[4];
+        const QColor seen = chart.grab().toImage().pixelColor(pixelOf(h).toPoint());
+        return dspWindowColourDistance(seen, dspWindowHandleColour(h, plot)) <= 3;
+    };
+    ASSERT_TRUE(handleDrawn());
+    // Enter in the window's delay leaves no band control with the focus, whose return would show them.
+    typeInto(f->Fields->DelayNB, QStringLiteral("1"));
+    main()->activateWindow();
+    ASSERT_TRUE(testing::ProcessEventsUntil([this] { return main()->isActiveWindow(); }, 5000));
+    typeInto(rowOf(process(1))->GainNB, QStringLiteral("2"));
+    ASSERT_EQ(process(1).Gain()->dB(), 2.0);
+    EXPECT_FALSE(handleDrawn());
+    f->activateWindow();
+    ASSERT_TRUE(testing::ProcessEventsUntil([f] { return f->isActiveWindow(); }, 5000));
+    EXPECT_TRUE(handleDrawn());
+
+    // Zoomed in on band 3 (105 to 165 Hz), its triangles (70 and 223 Hz) stand at the chart's edges once
+    // its handle is taken; the right one, dragged 10 pixels to the right, widens the band by 0.5 of Q.
+    QWidget* plotWidget = chart.Plot();
+    const QPoint from = (QPointF(chart.BottomToPixel(105.0), chart.ValueToPixel(TChartAxis::Left, 15.0)) -
+                         QPointF(plotWidget->pos()))
+                            .toPoint();
+    const QPoint to = (QPointF(chart.BottomToPixel(165.0), chart.ValueToPixel(TChartAxis::Left, -3.0)) -
+                       QPointF(plotWidget->pos()))
+                          .toPoint();
+    QTest::mousePress(plotWidget, Qt::RightButton, {}, from);
+    QTest::mouseMove(plotWidget, to);
+    QTest::mouseRelease(plotWidget, Qt::RightButton, {}, to);
+    ASSERT_NEAR(chart.BottomRange().Min, 105.0, 3.0);
+    ASSERT_NEAR(chart.BottomRange().Max, 165.0, 4.0);
+    chart.Replot();
+    const QPointF handle = pixelOf(ed.Handles()[2]);
+    chartMouse(QEvent::MouseMove, handle, Qt::NoButton);
+    chartMouse(QEvent::MouseButtonPress, handle, Qt::LeftButton);
+    chartMouse(QEvent::MouseButtonRelease, handle, Qt::NoButton);
+    EXPECT_DOUBLE_EQ(ed.QLeft().Frequency, chart.BottomRange().Min);
+    EXPECT_DOUBLE_EQ(ed.QRight().Frequency, chart.BottomRange().Max);
+    const QPointF right = pixelOf(ed.QRight());
+    chartMouse(QEvent::MouseMove, right, Qt::NoButton);
+    chartMouse(QEvent::MouseButtonPress, right, Qt::LeftButton);
+    chartMouse(QEvent::MouseMove, right + QPointF(10, 0), Qt::LeftButton);
+    chartMouse(QEvent::MouseButtonRelease, right + QPointF(10, 0), Qt::NoButton);
+    EXPECT_EQ(third->QNB->text(), QStringLiteral("0.2"));
     stop();
 }
 

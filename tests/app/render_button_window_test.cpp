@@ -244,6 +244,19 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
              stepUp(form->BandRows()[0]->FreqNB);
          },
          true},
+        {"'.' and ',' typed into a band's frequency in the process editor, which takes whole hertz",
+         [&] {
+             TDSPProcessForm* form = processEditor();
+             QLineEdit* freq = form->BandRows().at(0)->FreqNB;
+             const QString shown = freq->text();
+             freq->setFocus();
+             QTest::keyClick(freq, Qt::Key_End);
+             QTest::keyClick(freq, '.');
+             QTest::keyClick(freq, ',');
+             QCoreApplication::processEvents();
+             ASSERT_EQ(freq->text(), shown);
+         },
+         false},
         {"the cabinet row's process choice set back to the bypass",
          [&] {
              showPage("CabinetsTabItem");
