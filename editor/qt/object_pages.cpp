@@ -249,7 +249,8 @@ void TObjectPages::buildTabStack(TPageParts& Parts, TUITabs& Tabs) {
 void TObjectPages::buildVenueList(TPageParts& Parts) {
     QWidget* column = Parts.Commands;
     QVBoxLayout* layout = Parts.CommandLayout;
-    // After the kinds' commands: "Objects:", the list, and the command that lists every venue object.
+    // After the kinds' commands: "Objects:", the list, the command that lists every venue object and the
+    // one that selects the objects the hidden layers hold.
     layout->takeAt(layout->count() - 1); // the stretch
     auto* objects = new QLabel(QStringLiteral("Objects:"), column);
     objects->setObjectName(QStringLiteral("Label8"));
@@ -268,6 +269,12 @@ void TObjectPages::buildVenueList(TPageParts& Parts) {
     listAll->setToolButtonStyle(Qt::ToolButtonTextOnly);
     listAll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     layout->addWidget(listAll);
+    auto* selectHidden = new QToolButton(column);
+    selectHidden->setObjectName(QStringLiteral("SelectHiddenButton"));
+    selectHidden->setDefaultAction(actions_.Of(ed_.Locking.SelectAllHiddenAction));
+    selectHidden->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    selectHidden->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    layout->addWidget(selectHidden);
     ed_.PanelSwitching.ZonesListBox.OnMirror = [this] { mirrorList(); };
     hooks_.Add(ed_.PanelSwitching.ZonesListBox.OnMirror);
 }

@@ -1028,11 +1028,22 @@ TEST_F(PointsWindow, SelectHiddenTakesAHiddenLayersObjectsAndAPointsRowBoxShowsW
     };
     using Rows = std::vector<std::pair<bool, bool>>;
 
-    // The hidden layer's objects kind by kind, the point selected with its row left unticked.
-    QAction* selectHidden = main()->findChild<QAction*>(QStringLiteral("SelectAllHiddenAction"));
+    // The venue page's button: the hidden layer's objects kind by kind, the point selected with its row
+    // left unticked.
+    QTabBar* pages = main()->MainTabControl()->tabBar();
+    const auto showPage = [pages](TMainPage Page) {
+        QTest::mouseClick(pages, Qt::LeftButton, Qt::NoModifier,
+                          pages->tabRect(static_cast<int>(Page)).center());
+        QCoreApplication::processEvents();
+    };
+    showPage(TMainPage::VenueAndZonesTabItem);
+    auto* selectHidden = child<QToolButton>("SelectHiddenButton");
     ASSERT_NE(selectHidden, nullptr);
-    selectHidden->trigger();
+    ASSERT_TRUE(selectHidden->isVisible());
+    EXPECT_EQ(selectHidden->text(), QStringLiteral("Select Hidden Objects"));
+    QTest::mouseClick(selectHidden, Qt::LeftButton);
     EXPECT_EQ(ed.Selection.Selected().Raw(), (std::vector<TObject*>{cabinet, zone, hidden}));
+    showPage(TMainPage::FreqRespTabItem);
     for (const TQzControl3D* o : std::vector<const TQzControl3D*>{cabinet, zone, hidden}) {
         EXPECT_TRUE(o->IsObjectSelected());
     }
@@ -1062,7 +1073,7 @@ TEST_F(PointsWindow, SelectHiddenTakesAHiddenLayersObjectsAndAPointsRowBoxShowsW
 
     // With every layer shown, Select Hidden selects nothing.
     ed.Layers.ToggleLayerVisible(*layer);
-    selectHidden->trigger();
+    clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Select Hidden Objects")});
     EXPECT_TRUE(ed.Selection.Selected().IsEmpty());
     EXPECT_FALSE(hidden->IsObjectSelected());
 }
