@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -440,6 +441,42 @@ TEST_F(PointsWindow, AColourPickedForAPointOrAnOverlayIsAskedAboutAtExit) {
         EXPECT_EQ(boxes.shown[0].text, "Do you want to Save the current project?");
         EXPECT_TRUE(main()->isVisible());
     }
+}
+
+// Each curve captured from a point adds its overlay's row under the rows before it, in the overlays'
+// order, and the overlay list scrolls to show the new row whole.
+TEST_F(PointsWindow, ACapturedCurvesRowStandsLastInTheOverlayListAndIsScrolledIntoView) {
+    ASSERT_TRUE(startInTopView());
+    placePoints({{0, 0, 0}});
+    ASSERT_EQ(project().NMics(), 1);
+    TMicPoint& mic = *project().Mics()[0];
+    main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
+    QCoreApplication::processEvents();
+    auto* scroll = child<QScrollArea>("OverlayScroll");
+    ASSERT_NE(scroll, nullptr);
+    QWidget* shown = scroll->viewport();
+    const auto rowOfOverlay = [this](size_t i) {
+        return dynamic_cast<TOverlayFr*>(PanelOf<IObjectPanel>(*project().Overlays().at(i)));
+    };
+    const auto wholeInView = [shown](const QWidget* row) {
+        return row->isVisible() &&
+               shown->rect().contains(QRect(row->mapTo(shown, QPoint(0, 0)), row->size()));
+    };
+    bool scrolled = false;
+    for (size_t n = 1; n <= 12; ++n) {
+        SCOPED_TRACE(n);
+        QTest::mouseClick(rowOf(mic)->CaptureCurveB, Qt::LeftButton);
+        ASSERT_EQ(project().NOverlays(), static_cast<int32_t>(n));
+        TOverlayFr* last = rowOfOverlay(n - 1);
+        ASSERT_NE(last, nullptr);
+        EXPECT_TRUE(testing::ProcessEventsUntil([&] { return wholeInView(last); }, 5000));
+        for (size_t i = 1; i < n; ++i) {
+            EXPECT_LT(rowOfOverlay(i - 1)->y(), rowOfOverlay(i)->y());
+        }
+        scrolled = scrolled || !wholeInView(rowOfOverlay(0));
+    }
+    // The list was too short for every row: the first went out of view as the last came in.
+    EXPECT_TRUE(scrolled);
 }
 
 // The value of a read-out line (" Dist:  12.34 m  " gives 12.34) and its unit.
