@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -859,7 +860,8 @@ TEST_F(PointsWindow, TheDistributionTabCountsTheSelectedZoneOrElseEveryZone) {
 
 // With the distribution page in front, the band width of each project opened picks its item of the
 // page's list at once; a width the list does not hold leaves the list at the item it showed, and a
-// stored 0 is read as 3 dB.
+// stored 0 is read as 3 dB. An item picked by the user changes the project only when its width is not
+// the one in force.
 TEST_F(PointsWindow, AnOpenedProjectsBandWidthPicksItsItemAndAnyOtherLeavesTheList) {
     installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
     ASSERT_TRUE(start());
@@ -869,11 +871,35 @@ TEST_F(PointsWindow, AnOpenedProjectsBandWidthPicksItsItemAndAnyOtherLeavesTheLi
     QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier,
                       tabs->tabRect(static_cast<int>(TMainPage::DistributionTabItem)).center());
     ASSERT_TRUE(panel->DistributionComboBox()->isVisible());
+    // Picks an item of the list as a user does: a click opens it, the arrow keys walk to the item and
+    // Enter chooses it (also the item already shown).
+    const auto pick = [panel](const char* Item) {
+        QComboBox* box = panel->DistributionComboBox();
+        const int row = box->findText(QString::fromLatin1(Item));
+        ASSERT_GE(row, 0) << Item;
+        QTest::mouseClick(box, Qt::LeftButton);
+        QAbstractItemView* view = box->view();
+        ASSERT_TRUE(testing::ProcessEventsUntil([view] { return view->isVisible(); }, 5000));
+        for (int at = box->currentIndex(); at != row; at += row > at ? 1 : -1) {
+            QTest::keyClick(view, row > at ? Qt::Key_Down : Qt::Key_Up);
+        }
+        QTest::keyClick(view, Qt::Key_Return);
+        ASSERT_TRUE(testing::ProcessEventsUntil([view] { return !view->isVisible(); }, 5000));
+        QCoreApplication::processEvents();
+    };
     const struct {
         uint8_t Stored;
         const char* Shown;
-    } opens[] = {{6, "6 dB"}, {2, "6 dB"}, {0, "3 dB"}, {1, "1 dB"}, {5, "1 dB"}};
+        const char* Picked;
+        bool Changes;
+    } opens[] = {{6, "6 dB", "6 dB", false},
+                 {2, "6 dB", "6 dB", true},
+                 {0, "3 dB", "3 dB", false},
+                 {1, "1 dB", "3 dB", true},
+                 {5, "3 dB", "3 dB", true}};
     for (const auto& o : opens) {
+        // A changed project is not saved when the next one opens.
+        boxes.answers = {TModalResult::mrNo};
         rProjectFile r = testing::EveryKind();
         r.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
         r.GlobalStaticData.DistributionStepsdB = o.Stored;
@@ -889,6 +915,11 @@ TEST_F(PointsWindow, AnOpenedProjectsBandWidthPicksItsItemAndAnyOtherLeavesTheLi
         ASSERT_EQ(main()->Documents()->ActiveProjectFileName, file.string());
         EXPECT_EQ(panel->DistributionComboBox()->currentText().toStdString(), o.Shown)
             << "stored " << int(o.Stored);
+        ASSERT_FALSE(project().IsProjectModified());
+        pick(o.Picked);
+        EXPECT_EQ(panel->DistributionComboBox()->currentText().toStdString(), o.Picked);
+        EXPECT_EQ(project().IsProjectModified(), o.Changes) << "stored " << int(o.Stored);
+        EXPECT_EQ(main()->windowTitle().endsWith(QLatin1Char('*')), o.Changes) << "stored " << int(o.Stored);
     }
 }
 
