@@ -17,6 +17,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace vendrel {
 
 namespace {
@@ -263,18 +266,21 @@ void TObjectPages::buildVenueList(TPageParts& Parts) {
     // The list takes the column's width; the commands above set it.
     zonesList_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     layout->addWidget(zonesList_, 1);
-    auto* listAll = new QToolButton(column);
-    listAll->setObjectName(QStringLiteral("ListAllZonesButton"));
-    listAll->setDefaultAction(actions_.Of(ed_.PanelSwitching.ListAllZonesAction));
-    listAll->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    listAll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    layout->addWidget(listAll);
-    auto* selectHidden = new QToolButton(column);
-    selectHidden->setObjectName(QStringLiteral("SelectHiddenButton"));
-    selectHidden->setDefaultAction(actions_.Of(ed_.Locking.SelectAllHiddenAction));
-    selectHidden->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    selectHidden->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    layout->addWidget(selectHidden);
+    QToolButton* last = nullptr;
+    for (const auto& [action, name] :
+         {std::pair{&ed_.PanelSwitching.ListAllZonesAction, "ListAllZonesButton"},
+          std::pair{&ed_.Locking.SelectAllHiddenAction, "SelectHiddenButton"}}) {
+        last = new QToolButton(column);
+        last->setObjectName(QString::fromLatin1(name));
+        last->setDefaultAction(actions_.Of(*action));
+        last->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        last->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        layout->addWidget(last);
+    }
+    // The list's minimum yields the last command's height: the venue page, the tallest of the pages,
+    // leaves the 3D view of a small window its height.
+    const int room = last->sizeHint().height() + layout->spacing();
+    zonesList_->setMinimumHeight(std::max(0, zonesList_->minimumSizeHint().height() - room));
     ed_.PanelSwitching.ZonesListBox.OnMirror = [this] { mirrorList(); };
     hooks_.Add(ed_.PanelSwitching.ZonesListBox.OnMirror);
 }
