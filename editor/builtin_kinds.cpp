@@ -22,9 +22,9 @@ void RegisterBuiltInKinds(TEditor& Editor) {
     kinds.Register(std::make_unique<TZoneKind>(
         services, TZoneKind::TExtras{e.Locking, e.Picker, e.Points, e.Colors, e.Grid}));
     kinds.Register(std::make_unique<TLineArrayKind>(
-        services, TLineArrayKind::TExtras{e.Locking, e.Processes, e.Mechanical}));
+        services, TLineArrayKind::TExtras{e.Locking, e.Processes, e.Mechanical, e.Grid}));
     kinds.Register(std::make_unique<TOrnamentKind>(services, TOrnamentKind::TExtras{e.Locking, e.Picker}));
-    kinds.Register(std::make_unique<TClusterKind>(services, e.Locking));
+    kinds.Register(std::make_unique<TClusterKind>(services, e.Locking, e.Grid));
     kinds.Register(std::make_unique<TBeamSteeringKind>(
         services, e.Locking, TBeamSteeringKind::TExtras{e.Picker, e.Grid, e.HitTests}));
     kinds.Register(std::make_unique<TMicKind>(services, TMicKind::TExtras{e.Points}));

@@ -250,6 +250,15 @@ void TRowList::SortRows(const std::vector<QWidget*>& Order) {
 }
 
 void TRowList::ScrollTo(QWidget* Row) {
+    // A row just added shows, and the rows are laid out around it, only once control is back in the
+    // event loop: shown (unless it was hidden on purpose) and laid out now, with the scroll area taking
+    // the rows' new height, it can be scrolled to at once.
+    if (Row->isHidden() && !Row->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        Row->show();
+    }
+    layout_->activate();
+    QEvent relayout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(scroll_, &relayout);
     scroll_->ensureWidgetVisible(Row, 0, scroll_->viewport()->height() / 2);
 }
 

@@ -80,7 +80,8 @@ std::vector<TSingleBeam*> beamsOf(const TBeamContainer& Column, size_t Count) {
 } // namespace
 
 TBeamSteeringKind::TBeamSteeringKind(const TKindServices& Services, TLocking& Locking, const TExtras& Extras)
-    : TGroupKind(Services, Locking, typeid(TBeamContainer), "TBeamContainer", " Beam Steerings"), x_(Extras) {
+    : TGroupKind(Services, Locking, Extras.Grid, typeid(TBeamContainer), "TBeamContainer", " Beam Steerings"),
+      x_(Extras) {
     Placement.Page = TMainPage::BeamSteeringTabItem;
     Placement.Tabs = &BeamStTabControl;
     Ranks = {5, 5, 5, 5, 5};

@@ -13,6 +13,7 @@
 #include "editor/base/object_panels.h"
 #include "editor/base/panel_host.h"
 #include "editor/base/units.h"
+#include "editor/kinds/cabinet_lines.h"
 #include "editor/objects/adding.h"
 #include "editor/objects/duplication.h"
 #include "editor/objects/locking.h"
@@ -38,8 +39,6 @@ namespace vendrel {
 
 namespace {
 
-constexpr TAlphaColor kLightBlue = 0xFF55AAFF;
-constexpr TAlphaColor kLightGreen = 0xFF55FF55;
 constexpr double kRadPerDeg = std::numbers::pi / 180.0;
 
 } // namespace
@@ -391,49 +390,8 @@ void TCabinetKind::Render(TControl3D* Sender, TContext3D& Context) {
     if (cabinet == nullptr || cabinet->Model() == nullptr) {
         return;
     }
-    const TCabModel& m = *cabinet->Model();
-    const TPoint3D s(static_cast<float>(m.AcousticCenterXm()), static_cast<float>(-m.AcousticCenterYm()),
-                     static_cast<float>(m.AcousticCenterZm()));
-    const double z = m.AcousticRotationRadZ();
-    const double y = m.AcousticRotationRadY();
-    if (x_.Grid.ShowThrowItem.Checked() && !cabinet->IsMovingOBJ3D() && cabinet->SingleBeamList().empty()) {
-        const TPoint3D to =
-            cabinet->HitPointZoneThrow() != nullptr
-                ? cabinet->HitPointLocalThrow().ToPoint3D()
-                : TPoint3D(static_cast<float>(200 * std::cos(z)), static_cast<float>(-200 * std::sin(z)), 0);
-        Context.DrawLine(s, to, 0.7f, TAlphaColors::White);
-    }
-    if (x_.Grid.ShowCoverageItem.Checked()) {
-        double h = (m.CoverageH() - 0.1) * std::numbers::pi / 360.0;
-        double v = (m.CoverageV() - 0.1) * std::numbers::pi / 360.0;
-        if (cabinet->HornRotationIndex() != 0) {
-            std::swap(h, v);
-        }
-        const double l = svc_.ObjectMouse.CoverageLinesLength;
-        const double eh = l / std::cos(h);
-        const double ev = l / std::cos(v);
-        const auto dir = [](double e, double a, double b, double c) {
-            return TPoint3D(static_cast<float>(e * a), static_cast<float>(e * b), static_cast<float>(e * c));
-        };
-        // The pair of the larger half angle is light blue, the other light green.
-        const TAlphaColor horizontal = h > v ? kLightBlue : kLightGreen;
-        const TAlphaColor vertical = h > v ? kLightGreen : kLightBlue;
-        Context.DrawLine(
-            s, s + dir(eh, std::cos(-z) * std::cos(y + h), std::sin(-z), std::cos(-z) * std::sin(y + h)),
-            0.5f, horizontal);
-        Context.DrawLine(
-            s, s + dir(eh, std::cos(-z) * std::cos(y - h), std::sin(-z), std::cos(-z) * std::sin(y - h)),
-            0.5f, horizontal);
-        if (cabinet->SingleBeamList().empty()) {
-            Context.DrawLine(
-                s, s + dir(ev, std::cos(v - z) * std::cos(y), std::sin(v - z), std::cos(v - z) * std::sin(y)),
-                0.5f, vertical);
-            Context.DrawLine(
-                s,
-                s + dir(ev, std::cos(-z - v) * std::cos(y), std::sin(-z - v), std::cos(-z - v) * std::sin(y)),
-                0.5f, vertical);
-        }
-    }
+    DrawCabinetLines(*cabinet, cabinet->IsMovingOBJ3D(),
+                     CabinetLinesShown(x_.Grid, svc_.ObjectMouse.CoverageLinesLength), Context);
     if (cabinet->IsObjectSelected() && cabinet->MyLayer() != nullptr) {
         Context.DrawCube({0, 0, 0}, TPoint3D(Sender->Width(), Sender->Height(), Sender->Depth()) * 1.01f,
                          1.0f, LayerColor(*cabinet));

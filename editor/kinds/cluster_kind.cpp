@@ -16,6 +16,7 @@
 #include "editor/base/scopes.h"
 #include "editor/base/units.h"
 #include "editor/kinds/cabinet_kind.h"
+#include "editor/kinds/cabinet_lines.h"
 #include "editor/objects/adding.h"
 #include "editor/objects/kind_registry.h"
 #include "editor/objects/layers.h"
@@ -59,9 +60,10 @@ const TModel3D* libraryModel(const TEditorLinks& Links, int32_t ModelTag) {
 // ---------------------------------------------------------------------------------------------------
 // What clusters and steered columns share
 
-TGroupKind::TGroupKind(const TKindServices& Services, TLocking& Locking, const std::type_info& Class,
-                       std::string ClassName, std::string StatusWord)
-    : TObjectKind(Services, Class, std::move(ClassName), std::move(StatusWord)), locking_(Locking) {
+TGroupKind::TGroupKind(const TKindServices& Services, TLocking& Locking, const TGridAxes& Grid,
+                       const std::type_info& Class, std::string ClassName, std::string StatusWord)
+    : TObjectKind(Services, Class, std::move(ClassName), std::move(StatusWord)), locking_(Locking),
+      grid_(Grid) {
     Family = TKindFamily::Source;
     Travels.SoundSystem = true;
     Mouse.Insertion = TInsertionStep::None;
@@ -248,7 +250,7 @@ void TGroupKind::SetMoving(TQzControl3D& Obj, bool Moving) {
 }
 
 void TGroupKind::Render(TControl3D* Sender, TContext3D& Context) {
-    containers_.RenderSelection(Sender, Context);
+    containers_.Render(Sender, Context, CabinetLinesShown(grid_, svc_.ObjectMouse.CoverageLinesLength));
 }
 
 void TGroupKind::WriteBack(TQzControl3D& Obj) {
@@ -388,8 +390,8 @@ float NonOverlappingAngle(float Angle, float Radius, double Size) {
     return static_cast<float>(std::signbit(Angle) ? -shown : shown);
 }
 
-TClusterKind::TClusterKind(const TKindServices& Services, TLocking& Locking)
-    : TGroupKind(Services, Locking, typeid(TCluster), "TCluster", " Clusters") {
+TClusterKind::TClusterKind(const TKindServices& Services, TLocking& Locking, const TGridAxes& Grid)
+    : TGroupKind(Services, Locking, Grid, typeid(TCluster), "TCluster", " Clusters") {
     Placement.Page = TMainPage::LineArrayTabItem;
     Placement.Tabs = &Services.PanelSwitching.LineArrayTabControl;
     Ranks = {4, 4, 4, 4, 4};
@@ -427,6 +429,14 @@ void TClusterKind::BeforeButtonStep(TQzControl3D& Obj) {
     svc_.Kinds.SetInEdition(&Obj);
     svc_.ObjectMouse.SetClicked(&Obj);
     svc_.Cursor.View->FocusViewport();
+}
+
+void TClusterKind::ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const {
+    for (const auto& cluster : svc_.Project.Clusters()) {
+        if (!cluster->IsObjectSelected() && !containers_.VisitCabinetModels(*cluster, Visit)) {
+            return;
+        }
+    }
 }
 
 void TClusterKind::SelectionCounted() {

@@ -24,6 +24,7 @@ class TCabModel;
 class TCluster;
 class TLocking;
 class TCabinet;
+class TGridAxes;
 class TQzLayer;
 class TUITabs;
 struct rPRJCluster;
@@ -65,9 +66,10 @@ public:
 // The hooks clusters and steered columns share; a kind of its own for each exact class.
 class TGroupKind : public TObjectKind, public virtual IGroupCommands {
 public:
-    // Locking: the locks a group and its copies enter with a locked layer.
-    TGroupKind(const TKindServices& Services, TLocking& Locking, const std::type_info& Class,
-               std::string ClassName, std::string StatusWord);
+    // Locking: the locks a group and its copies enter with a locked layer. Grid: the menu checks of the
+    // cabinets' throw and coverage lines.
+    TGroupKind(const TKindServices& Services, TLocking& Locking, const TGridAxes& Grid,
+               const std::type_info& Class, std::string ClassName, std::string StatusWord);
 
     // Where a new cluster or steered column goes: beside the last selected object, else beside the
     // last cluster but one, else the origin.
@@ -129,6 +131,7 @@ protected:
     TCluster* groupOf(TQzControl3D* Obj) const;
 
     TLocking& locking_;
+    const TGridAxes& grid_;
     // ---- Records (group_records.cpp) ----
     // The library model a group's record names (its message when missing), or null.
     TCabModel* recordModel(const rPRJCluster& Record) const;
@@ -147,7 +150,7 @@ float NonOverlappingAngle(float Angle, float Radius, double Size);
 
 class TClusterKind : public TGroupKind, public IClusterCommands {
 public:
-    TClusterKind(const TKindServices& Services, TLocking& Locking);
+    TClusterKind(const TKindServices& Services, TLocking& Locking, const TGridAxes& Grid);
 
     // The design's names of the kind's state.
     bool IsClusterClicked() const { return State.Clicked; }
@@ -197,6 +200,8 @@ public:
     void ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const override;
     std::string TabText(const TQzControl3D& Obj) const override;
     void BeforeButtonStep(TQzControl3D& Obj) override;
+    // The cabinets of every cluster not selected (a steered column is never snapped onto).
+    void ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const override;
     void SelectionCounted() override;
     void Remove(TQzControl3D& Obj) override;
     // Documents (group_records.cpp)

@@ -3,6 +3,7 @@
 #include "acoustics/cabinet.h"
 #include "editor/base/editor_state.h"
 #include "editor/base/units.h"
+#include "editor/kinds/cabinet_lines.h"
 #include "editor/objects/object_kind.h"
 #include "editor/objects/scene_objects.h"
 #include "editor/views/array_drawing.h"
@@ -13,19 +14,46 @@
 
 namespace vendrel {
 
-void TElementContainers::RenderSelection(TControl3D* Sender, TContext3D& Context) const {
+void TElementContainers::Render(TControl3D* Sender, TContext3D& Context, const TCabinetLines& Lines) const {
     auto* drawn = dynamic_cast<TArrayElementModel3D*>(Sender);
     TQzControl3D* obj = kind_.ObjectOf3D(Sender);
-    if (drawn == nullptr || obj == nullptr || !obj->IsObjectSelected() || drawn->MeshCount() == 0) {
+    if (drawn == nullptr || obj == nullptr || drawn->MeshCount() == 0) {
         return;
     }
-    constexpr TAlphaColor kWhite = 0xFFFFFFFF;
-    const TAlphaColor color = obj->MyLayer() != nullptr ? obj->MyLayer()->Color : kWhite;
+    const auto* cabinet =
+        svc_.State.MechanicalView ? nullptr : dynamic_cast<const TCabinet*>(&drawn->Element());
+    if (cabinet == nullptr && !obj->IsObjectSelected()) {
+        return;
+    }
     const TMatrix3D saved = Context.CurrentMatrix();
     Context.SetMatrix(drawn->DrawMatrix());
-    Context.DrawCube({0, 0, 0}, TPoint3D(drawn->Width(), drawn->Height(), drawn->Depth()) * 1.01f, 1.0f,
-                     color);
+    if (cabinet != nullptr) {
+        // A cabinet dragged with its array or group is being moved as much as a loose one.
+        DrawCabinetLines(*cabinet, cabinet->IsMovingOBJ3D() || kind_.IsMoving(*obj), Lines, Context);
+    }
+    if (obj->IsObjectSelected()) {
+        constexpr TAlphaColor kWhite = 0xFFFFFFFF;
+        const TAlphaColor color = obj->MyLayer() != nullptr ? obj->MyLayer()->Color : kWhite;
+        Context.DrawCube({0, 0, 0}, TPoint3D(drawn->Width(), drawn->Height(), drawn->Depth()) * 1.01f, 1.0f,
+                         color);
+    }
     Context.SetMatrix(saved);
+}
+
+bool TElementContainers::VisitCabinetModels(
+    const TQzControl3D& Obj, const std::function<bool(TControl3D*, TControl3D*)>& Visit) const {
+    TControl3D* container = Obj.GraphicalObject;
+    if (container == nullptr) {
+        return true;
+    }
+    for (int i = 0; i < container->ChildrenCount(); ++i) {
+        auto* drawn = dynamic_cast<TArrayElementModel3D*>(container->Children(i));
+        if (drawn != nullptr && dynamic_cast<const TCabinet*>(&drawn->Element()) != nullptr &&
+            !Visit(drawn, drawn)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void TElementContainers::Place(TQzControl3D& Obj) {

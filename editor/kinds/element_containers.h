@@ -1,9 +1,12 @@
 #pragma once
 // The objects of kinds drawn by one container of element models (GraphicalObject): line arrays,
 // clusters and steered columns. The container stands and turns as its object does and holds one model
-// per element; the kinds' Place, Appearance, Render, WriteBack, MoveBy and MoveAndRotate come here.
+// per element; the kinds' Place, Appearance, Render, WriteBack, MoveBy and MoveAndRotate, and their
+// snapping candidates, come here.
 
 #include "editor/objects/kind_services.h"
+
+#include <functional>
 
 namespace vendrel {
 
@@ -11,6 +14,7 @@ class TContext3D;
 class TControl3D;
 class TObjectKind;
 class TQzControl3D;
+struct TCabinetLines;
 struct TMoveAndRotate;
 struct TPoint3D;
 
@@ -19,9 +23,14 @@ public:
     // Kind: the kind whose objects these are (its lookup and its Place); not owned.
     TElementContainers(TObjectKind& Kind, const TKindServices& Services) : kind_(Kind), svc_(Services) {}
 
-    // The selection box around Sender, an element's model, in its layer's colour while the object is
-    // selected.
-    void RenderSelection(TControl3D* Sender, TContext3D& Context) const;
+    // What Sender, an element's model, draws over its element: a cabinet's throw and coverage lines
+    // (Lines; none in the mechanical view), and the selection box in the object's layer colour while the
+    // object is selected.
+    void Render(TControl3D* Sender, TContext3D& Context, const TCabinetLines& Lines) const;
+    // Magnetic snapping: Visit(model, model) for the model of each cabinet of Obj; false when Visit
+    // ended the search.
+    bool VisitCabinetModels(const TQzControl3D& Obj,
+                            const std::function<bool(TControl3D*, TControl3D*)>& Visit) const;
     // The container stands and turns as the object does.
     static void Place(TQzControl3D& Obj);
     // Its cabinets' models take the material of an active or a switched-off cabinet.

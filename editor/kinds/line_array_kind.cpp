@@ -10,6 +10,7 @@
 #include "editor/base/object_panels.h"
 #include "editor/base/units.h"
 #include "editor/dsp/dsp_processes.h"
+#include "editor/kinds/cabinet_lines.h"
 #include "editor/mechanics/line_array_edits.h"
 #include "editor/mechanics/mechanical_dialog.h"
 #include "editor/mechanics/rigging_marks.h"
@@ -377,8 +378,16 @@ void TLineArrayKind::Render(TControl3D* Sender, TContext3D& Context) {
     if (svc_.State.MechanicalView) {
         return;
     }
-    containers_.RenderSelection(Sender, Context);
+    containers_.Render(Sender, Context, CabinetLinesShown(x_.Grid, svc_.ObjectMouse.CoverageLinesLength));
     renderRiggingMarks(Sender, Context);
+}
+
+void TLineArrayKind::ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const {
+    for (const auto& array : svc_.Project.CabArrays()) {
+        if (!array->IsObjectSelected() && !containers_.VisitCabinetModels(*array, Visit)) {
+            return;
+        }
+    }
 }
 
 void TLineArrayKind::renderRiggingMarks(TControl3D* Sender, TContext3D& Context) const {

@@ -22,6 +22,7 @@ namespace vendrel {
 
 class TCabArray;
 class TDSPProcesses;
+class TGridAxes;
 class TLocking;
 class TMechanicalDialog;
 class TCabinet;
@@ -71,11 +72,13 @@ public:
 class TLineArrayKind : public TKindOf<TCabArray>, public ILineArrayCommands, private IAutoSplayOwner {
 public:
     // The facets the kind reaches besides its services: the locks (an array into a locked layer), the
-    // processes (Array Processing) and the mechanical dialog (its command's state).
+    // processes (Array Processing), the mechanical dialog (its command's state) and the grid's menu
+    // checks (the cabinets' throw and coverage lines).
     struct TExtras {
         TLocking& Locking;
         TDSPProcesses& Processes;
         TMechanicalDialog& Mechanical;
+        TGridAxes& Grid;
     };
     TLineArrayKind(const TKindServices& Services, const TExtras& Extras);
     ~TLineArrayKind() override;
@@ -138,6 +141,8 @@ public:
     bool IsMoving(const TQzControl3D& Obj) const override;
     void SetMoving(TQzControl3D& Obj, bool Moving) override;
     void Render(TControl3D* Sender, TContext3D& Context) override;
+    // The cabinets of every array not selected.
+    void ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const override;
     void WriteBack(TQzControl3D& Obj) override;
     void MoveBy(TQzControl3D& Obj, const TPoint3D& D) override;
     void MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) override;

@@ -82,8 +82,9 @@ void TMicKind::ApplyLayer(TQzControl3D& Obj) {
     }
 }
 
-void TMicKind::SelectHidden(TQzControl3D& Obj) const {
-    // Selected, but its row stays unticked: Remove leaves it.
+void TMicKind::SelectFound(TQzControl3D& Obj) const {
+    // Selected, but its row stays unticked: Remove, which takes the ticked rows without asking about
+    // locks, leaves it.
     Obj.SetIsObjectSelected(true);
 }
 

@@ -39,8 +39,8 @@ public:
     void ForEachObject(const std::function<void(TQzControl3D&)>& Visit) const override;
     TQzControl3D* ObjectOf3D(const TObject* Drawn) const override;
     void SetSelected(TQzControl3D& Obj, bool Selected) const override;
-    // A hidden point is selected without ticking its row (the row's Remove does not take it).
-    void SelectHidden(TQzControl3D& Obj) const override;
+    // A hidden or locked point is selected without ticking its row (the row's Remove does not take it).
+    void SelectFound(TQzControl3D& Obj) const override;
     TBoundingBox Bounds(const TQzControl3D& Obj) const override;
     // A point of a hidden layer leaves the response chart with its marker, and its row's box follows:
     // when the layer is hidden or shown, and when the point moves into another layer.

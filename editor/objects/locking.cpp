@@ -217,7 +217,7 @@ void TLocking::SelectAllHiddenActionExecute() {
     for (TObjectKind* kind : ed_.Kinds.InOrder(TKindOrder::Select)) {
         kind->ForEachObject([this, kind](TQzControl3D& obj) {
             if (kind->IsHidden(obj)) {
-                kind->SelectHidden(obj);
+                kind->SelectFound(obj);
                 ed_.Selection.Select(&obj);
             }
         });
@@ -233,7 +233,7 @@ void TLocking::SelectAllLockedActionExecute() {
     for (TObject* entry : locked_.Raw()) {
         auto* obj = dynamic_cast<TQzControl3D*>(entry);
         if (TObjectKind* kind = ed_.Kinds.KindOf(entry); kind != nullptr && obj != nullptr) {
-            kind->SetSelected(*obj, true);
+            kind->SelectFound(*obj);
         }
     }
     for (TObject* entry : locked_.Raw()) {

@@ -19,7 +19,7 @@
 //     of the kind; Commands names those a generic facet runs for it. It overrides what differs from the
 //     defaults:
 //     - always: ForEachObject and ObjectOf3D;
-//     - selection: SetSelected, SelectHidden, Bounds, AreaPoint, AreaSelected, RowTicked,
+//     - selection: SetSelected, SelectFound, Bounds, AreaPoint, AreaSelected, RowTicked,
 //       SelectionCounted, MetInSelectionCount;
 //     - its panel and tab: TabText, Renamed, and ApplyModelRules (what the object's model implies,
 //       applied before a panel fills, so that filling only reads);
@@ -295,9 +295,9 @@ public:
     // ---- Selection ----
     // The selected flag and whatever shows it (a solid's look, a row's selection box).
     virtual void SetSelected(TQzControl3D& Obj, bool Selected) const;
-    // Select Hidden Objects selects the object: as SetSelected, but a kind may leave a row's box as it
-    // is.
-    virtual void SelectHidden(TQzControl3D& Obj) const { SetSelected(Obj, true); }
+    // Select Hidden Objects and Select Locked Objects select the object they found: as SetSelected, but a
+    // kind may leave a row's box as it is.
+    virtual void SelectFound(TQzControl3D& Obj) const { SetSelected(Obj, true); }
     // The object's bounds in the scene (the selection's bounds); empty for none.
     virtual TBoundingBox Bounds(const TQzControl3D& Obj) const;
     // The point band selection tests; the object's position.

@@ -82,8 +82,9 @@ TDistributionPanel::TDistributionPanel(TDistributionChart& Chart, std::function<
     row->addWidget(chartArea, 1);
 
     connect(steps_, &QComboBox::activated, this, [this](int index) {
+        // The item already in force, picked again, changes nothing: the project stays unmodified.
         const int32_t w = TDistributionChart::StepsOfItem(index);
-        if (w > 0) {
+        if (w > 0 && w != stepsdB_()) {
             setStepsdB_(w);
             chart_.ShowDistribution(w);
         }

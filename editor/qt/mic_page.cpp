@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <vector>
 
 namespace vendrel {
 
@@ -57,6 +58,17 @@ public:
         AttachPanel(Overlay, row);
         row->UpdateValues();
         overlayRows_.AddRow(row, {});
+        // The rows stand in the overlays' order, and the list shows the last of them.
+        std::vector<QWidget*> order;
+        for (const auto& overlay : ed_.Project.Overlays()) {
+            if (auto* shown = PanelOf<TOverlayFr>(*overlay)) {
+                order.push_back(shown);
+            }
+        }
+        overlayRows_.SortRows(order);
+        if (!order.empty()) {
+            overlayRows_.ScrollTo(order.back());
+        }
     }
     void OverlayRowRemoving(TOverlay& Overlay) override {
         if (auto* row = dynamic_cast<TOverlayFr*>(DetachPanel(Overlay))) {

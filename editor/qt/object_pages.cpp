@@ -17,6 +17,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace vendrel {
 
 namespace {
@@ -249,7 +252,8 @@ void TObjectPages::buildTabStack(TPageParts& Parts, TUITabs& Tabs) {
 void TObjectPages::buildVenueList(TPageParts& Parts) {
     QWidget* column = Parts.Commands;
     QVBoxLayout* layout = Parts.CommandLayout;
-    // After the kinds' commands: "Objects:", the list, and the command that lists every venue object.
+    // After the kinds' commands: "Objects:", the list, the command that lists every venue object and the
+    // one that selects the objects the hidden layers hold.
     layout->takeAt(layout->count() - 1); // the stretch
     auto* objects = new QLabel(QStringLiteral("Objects:"), column);
     objects->setObjectName(QStringLiteral("Label8"));
@@ -262,12 +266,21 @@ void TObjectPages::buildVenueList(TPageParts& Parts) {
     // The list takes the column's width; the commands above set it.
     zonesList_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     layout->addWidget(zonesList_, 1);
-    auto* listAll = new QToolButton(column);
-    listAll->setObjectName(QStringLiteral("ListAllZonesButton"));
-    listAll->setDefaultAction(actions_.Of(ed_.PanelSwitching.ListAllZonesAction));
-    listAll->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    listAll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    layout->addWidget(listAll);
+    QToolButton* last = nullptr;
+    for (const auto& [action, name] :
+         {std::pair{&ed_.PanelSwitching.ListAllZonesAction, "ListAllZonesButton"},
+          std::pair{&ed_.Locking.SelectAllHiddenAction, "SelectHiddenButton"}}) {
+        last = new QToolButton(column);
+        last->setObjectName(QString::fromLatin1(name));
+        last->setDefaultAction(actions_.Of(*action));
+        last->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        last->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        layout->addWidget(last);
+    }
+    // The list's minimum yields the last command's height: the venue page, the tallest of the pages,
+    // leaves the 3D view of a small window its height.
+    const int room = last->sizeHint().height() + layout->spacing();
+    zonesList_->setMinimumHeight(std::max(0, zonesList_->minimumSizeHint().height() - room));
     ed_.PanelSwitching.ZonesListBox.OnMirror = [this] { mirrorList(); };
     hooks_.Add(ed_.PanelSwitching.ZonesListBox.OnMirror);
 }

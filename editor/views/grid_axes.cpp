@@ -237,6 +237,11 @@ void TGridAxes::DrawGrid() {
     const double U = st.Units.LengthUnits;
     const TFormatSettings fmt;
     const auto text = [&](double v) { return FormatFloatPattern("0", v, fmt); };
+    const auto writeTexts = [&](std::vector<TText3D*>& row, const TDummy* owner) {
+        for (size_t i = 1; i < row.size(); ++i) {
+            row[i]->SetText(text(LabelSteps(row, owner, static_cast<int>(i)) * S * U));
+        }
+    };
     const auto layoutAlong = [&](std::vector<TText3D*>& row, bool height) {
         const int n = static_cast<int>(row.size());
         const int h = n / 2;
@@ -244,16 +249,13 @@ void TGridAxes::DrawGrid() {
         if (height) {
             for (int i = 1; i < n; ++i) {
                 row[static_cast<size_t>(i)]->SetPosition({x, static_cast<float>(-i * S), 0});
-                row[static_cast<size_t>(i)]->SetText(text(i * S * U));
             }
             return;
         }
         for (int i = 1; i <= h; ++i) {
             row[static_cast<size_t>(i)]->SetPosition({x, static_cast<float>(-i * S), 0});
-            row[static_cast<size_t>(i)]->SetText(text(i * S * U));
             if (h + i < n) {
                 row[static_cast<size_t>(h + i)]->SetPosition({x, static_cast<float>(i * S), 0});
-                row[static_cast<size_t>(h + i)]->SetText(text(-i * S * U));
             }
         }
     };
@@ -264,14 +266,17 @@ void TGridAxes::DrawGrid() {
         const auto y = static_cast<float>(fig_.OffsetGridTextY - e / 30);
         for (int i = 1; i <= h; ++i) {
             row[static_cast<size_t>(i)]->SetPosition({static_cast<float>(i * S), y, 0});
-            row[static_cast<size_t>(i)]->SetText(text(i * S * U));
             if (h + i < n) {
                 row[static_cast<size_t>(h + i)]->SetPosition({static_cast<float>(-i * S), y, 0});
-                row[static_cast<size_t>(h + i)]->SetText(text(-i * S * U));
             }
         }
     };
 
+    // Every row reads the current unit and its own dimensions, whichever rows this view lays out: a
+    // switch to another view places its rows but writes no text, and a rebuilt row starts blank.
+    writeTexts(TextVenueLengths, sc.TextsLengthDummy);
+    writeTexts(TextVenueHeights, sc.TextsHeightDummy);
+    writeTexts(TextVenueWidths, sc.TextsWidthDummy);
     switch (ed_.Project.ViewType()) {
     case TViewType::qzaThreeDView:
         layoutLength();

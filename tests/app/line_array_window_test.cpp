@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "acoustics/cab_model.h"
 #include "acoustics/cabinet.h"
 #include "acoustics/cluster.h"
 #include "acoustics/line_array.h"
@@ -755,6 +756,53 @@ TEST_F(LineArrayWindow, ASelectedFlownArrayShowsItsPickPointsAndFlyingLines) {
     for (const TPoint3D& cube : marks.Cubes) {
         EXPECT_TRUE(shows(selected, frame.LocalToAbsolute3D(cube), isWhite));
     }
+}
+
+// The cabinets of a flown array over a floor draw their white throw lines while View > Show Throw Lines
+// is ticked, and none while it is not.
+TEST_F(LineArrayWindow, AnArraysCabinetsDrawTheirThrowLinesWhileTheViewMenuAsksForThem) {
+    ASSERT_TRUE(startWithSeries());
+    ASSERT_NE(addFloor(2, 30), nullptr);
+    TCabArray* a = addWithWizard(4);
+    ASSERT_NE(a, nullptr);
+    type(panelOf(*a)->RotZNumberBox, QStringLiteral("-20"));
+    // Unselected, the array draws no white marks of its own.
+    click({a->Position().X - 12, a->Position().Y, a->Position().Z});
+    ASSERT_FALSE(a->IsObjectSelected());
+    // The coverage lines fall on the throw lines seen from the side: off first.
+    clickMainMenu(QStringLiteral("&View"), {command("ShowCoverageItem")->text()});
+    ASSERT_FALSE(editor().Grid.ShowCoverageItem.Checked());
+    ASSERT_TRUE(editor().Grid.ShowThrowItem.Checked());
+    // Two points on each cabinet's throw line, 3 and 6 m from its acoustic centre.
+    std::vector<TPoint3D> along;
+    for (const TCabinet* cab : a->CabinetList()) {
+        const TCabModel& m = *cab->Model();
+        const TPoint3D from = cab->LocalToAbsolute3D({static_cast<float>(m.AcousticCenterXm()),
+                                                      static_cast<float>(-m.AcousticCenterYm()),
+                                                      static_cast<float>(m.AcousticCenterZm())});
+        ASSERT_NE(cab->HitPointZoneThrow(), nullptr);
+        const TPoint3D axis = (cab->HitPointAbsThrow().ToPoint3D() - from).Normalize();
+        along.push_back(from + axis * 3.0f);
+        along.push_back(from + axis * 6.0f);
+    }
+    // The line's white at its opacity over the dark background: a light grey.
+    const auto lineWhite = [](QColor c) {
+        return c.red() > 150 && std::abs(c.red() - c.green()) < 16 && std::abs(c.green() - c.blue()) < 16;
+    };
+    const auto whiteAlong = [&] {
+        const QImage frame = gl()->grabFramebuffer();
+        return static_cast<size_t>(std::count_if(
+            along.begin(), along.end(), [&](const TPoint3D& p) { return shows(frame, p, lineWhite, 2); }));
+    };
+    ASSERT_TRUE(gl()->IsReady());
+    EXPECT_TRUE(testing::ProcessEventsUntil([&] { return whiteAlong() == along.size(); }, 10000))
+        << whiteAlong() << " of " << along.size();
+    clickMainMenu(QStringLiteral("&View"), {command("ShowThrowItem")->text()});
+    ASSERT_FALSE(editor().Grid.ShowThrowItem.Checked());
+    EXPECT_TRUE(testing::ProcessEventsUntil([&] { return whiteAlong() == 0; }, 10000)) << whiteAlong();
+    clickMainMenu(QStringLiteral("&View"), {command("ShowThrowItem")->text()});
+    EXPECT_TRUE(testing::ProcessEventsUntil([&] { return whiteAlong() == along.size(); }, 10000))
+        << whiteAlong() << " of " << along.size();
 }
 
 // Cabinets added below an array flown from one point and tilted down swing its centre of gravity

@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -6,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -516,6 +518,42 @@ TEST_F(PointsWindow, AColourPickedForAPointOrAnOverlayIsAskedAboutAtExit) {
     }
 }
 
+// Each curve captured from a point adds its overlay's row under the rows before it, in the overlays'
+// order, and the overlay list scrolls to show the new row whole.
+TEST_F(PointsWindow, ACapturedCurvesRowStandsLastInTheOverlayListAndIsScrolledIntoView) {
+    ASSERT_TRUE(startInTopView());
+    placePoints({{0, 0, 0}});
+    ASSERT_EQ(project().NMics(), 1);
+    TMicPoint& mic = *project().Mics()[0];
+    main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
+    QCoreApplication::processEvents();
+    auto* scroll = child<QScrollArea>("OverlayScroll");
+    ASSERT_NE(scroll, nullptr);
+    QWidget* shown = scroll->viewport();
+    const auto rowOfOverlay = [this](size_t i) {
+        return dynamic_cast<TOverlayFr*>(PanelOf<IObjectPanel>(*project().Overlays().at(i)));
+    };
+    const auto wholeInView = [shown](const QWidget* row) {
+        return row->isVisible() &&
+               shown->rect().contains(QRect(row->mapTo(shown, QPoint(0, 0)), row->size()));
+    };
+    bool scrolled = false;
+    for (size_t n = 1; n <= 12; ++n) {
+        SCOPED_TRACE(n);
+        QTest::mouseClick(rowOf(mic)->CaptureCurveB, Qt::LeftButton);
+        ASSERT_EQ(project().NOverlays(), static_cast<int32_t>(n));
+        TOverlayFr* last = rowOfOverlay(n - 1);
+        ASSERT_NE(last, nullptr);
+        EXPECT_TRUE(testing::ProcessEventsUntil([&] { return wholeInView(last); }, 5000));
+        for (size_t i = 1; i < n; ++i) {
+            EXPECT_LT(rowOfOverlay(i - 1)->y(), rowOfOverlay(i)->y());
+        }
+        scrolled = scrolled || !wholeInView(rowOfOverlay(0));
+    }
+    // The list was too short for every row: the first went out of view as the last came in.
+    EXPECT_TRUE(scrolled);
+}
+
 // The value of a read-out line (" Dist:  12.34 m  " gives 12.34) and its unit.
 std::pair<double, std::string> readOutValue(const QString& Line) {
     std::istringstream in(Line.section(QLatin1Char(':'), 1).toStdString());
@@ -896,7 +934,8 @@ TEST_F(PointsWindow, TheDistributionTabCountsTheSelectedZoneOrElseEveryZone) {
 
 // With the distribution page in front, the band width of each project opened picks its item of the
 // page's list at once; a width the list does not hold leaves the list at the item it showed, and a
-// stored 0 is read as 3 dB.
+// stored 0 is read as 3 dB. An item picked by the user changes the project only when its width is not
+// the one in force.
 TEST_F(PointsWindow, AnOpenedProjectsBandWidthPicksItsItemAndAnyOtherLeavesTheList) {
     installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
     ASSERT_TRUE(start());
@@ -906,11 +945,35 @@ TEST_F(PointsWindow, AnOpenedProjectsBandWidthPicksItsItemAndAnyOtherLeavesTheLi
     QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier,
                       tabs->tabRect(static_cast<int>(TMainPage::DistributionTabItem)).center());
     ASSERT_TRUE(panel->DistributionComboBox()->isVisible());
+    // Picks an item of the list as a user does: a click opens it, the arrow keys walk to the item and
+    // Enter chooses it (also the item already shown).
+    const auto pick = [panel](const char* Item) {
+        QComboBox* box = panel->DistributionComboBox();
+        const int row = box->findText(QString::fromLatin1(Item));
+        ASSERT_GE(row, 0) << Item;
+        QTest::mouseClick(box, Qt::LeftButton);
+        QAbstractItemView* view = box->view();
+        ASSERT_TRUE(testing::ProcessEventsUntil([view] { return view->isVisible(); }, 5000));
+        for (int at = box->currentIndex(); at != row; at += row > at ? 1 : -1) {
+            QTest::keyClick(view, row > at ? Qt::Key_Down : Qt::Key_Up);
+        }
+        QTest::keyClick(view, Qt::Key_Return);
+        ASSERT_TRUE(testing::ProcessEventsUntil([view] { return !view->isVisible(); }, 5000));
+        QCoreApplication::processEvents();
+    };
     const struct {
         uint8_t Stored;
         const char* Shown;
-    } opens[] = {{6, "6 dB"}, {2, "6 dB"}, {0, "3 dB"}, {1, "1 dB"}, {5, "1 dB"}};
+        const char* Picked;
+        bool Changes;
+    } opens[] = {{6, "6 dB", "6 dB", false},
+                 {2, "6 dB", "6 dB", true},
+                 {0, "3 dB", "3 dB", false},
+                 {1, "1 dB", "3 dB", true},
+                 {5, "3 dB", "3 dB", true}};
     for (const auto& o : opens) {
+        // A changed project is not saved when the next one opens.
+        boxes.answers = {TModalResult::mrNo};
         rProjectFile r = testing::EveryKind();
         r.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
         r.GlobalStaticData.DistributionStepsdB = o.Stored;
@@ -926,6 +989,11 @@ TEST_F(PointsWindow, AnOpenedProjectsBandWidthPicksItsItemAndAnyOtherLeavesTheLi
         ASSERT_EQ(main()->Documents()->ActiveProjectFileName, file.string());
         EXPECT_EQ(panel->DistributionComboBox()->currentText().toStdString(), o.Shown)
             << "stored " << int(o.Stored);
+        ASSERT_FALSE(project().IsProjectModified());
+        pick(o.Picked);
+        EXPECT_EQ(panel->DistributionComboBox()->currentText().toStdString(), o.Picked);
+        EXPECT_EQ(project().IsProjectModified(), o.Changes) << "stored " << int(o.Stored);
+        EXPECT_EQ(main()->windowTitle().endsWith(QLatin1Char('*')), o.Changes) << "stored " << int(o.Stored);
     }
 }
 
@@ -1102,11 +1170,22 @@ TEST_F(PointsWindow, SelectHiddenTakesAHiddenLayersObjectsAndAPointsRowBoxShowsW
     };
     using Rows = std::vector<std::pair<bool, bool>>;
 
-    // The hidden layer's objects kind by kind, the point selected with its row left unticked.
-    QAction* selectHidden = main()->findChild<QAction*>(QStringLiteral("SelectAllHiddenAction"));
+    // The venue page's button: the hidden layer's objects kind by kind, the point selected with its row
+    // left unticked.
+    QTabBar* pages = main()->MainTabControl()->tabBar();
+    const auto showPage = [pages](TMainPage Page) {
+        QTest::mouseClick(pages, Qt::LeftButton, Qt::NoModifier,
+                          pages->tabRect(static_cast<int>(Page)).center());
+        QCoreApplication::processEvents();
+    };
+    showPage(TMainPage::VenueAndZonesTabItem);
+    auto* selectHidden = child<QToolButton>("SelectHiddenButton");
     ASSERT_NE(selectHidden, nullptr);
-    selectHidden->trigger();
+    ASSERT_TRUE(selectHidden->isVisible());
+    EXPECT_EQ(selectHidden->text(), QStringLiteral("Select Hidden Objects"));
+    QTest::mouseClick(selectHidden, Qt::LeftButton);
     EXPECT_EQ(ed.Selection.Selected().Raw(), (std::vector<TObject*>{cabinet, zone, hidden}));
+    showPage(TMainPage::FreqRespTabItem);
     for (const TQzControl3D* o : std::vector<const TQzControl3D*>{cabinet, zone, hidden}) {
         EXPECT_TRUE(o->IsObjectSelected());
     }
@@ -1136,7 +1215,7 @@ TEST_F(PointsWindow, SelectHiddenTakesAHiddenLayersObjectsAndAPointsRowBoxShowsW
 
     // With every layer shown, Select Hidden selects nothing.
     ed.Layers.ToggleLayerVisible(*layer);
-    selectHidden->trigger();
+    clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Select Hidden Objects")});
     EXPECT_TRUE(ed.Selection.Selected().IsEmpty());
     EXPECT_FALSE(hidden->IsObjectSelected());
 }

@@ -96,6 +96,38 @@ TEST(GridAxes, ImperialLabelsShowFeet) {
     EXPECT_EQ(f.grid().TextVenueLengths[16]->Text(), "-33");
 }
 
+// The numbers of every row read the unit in force and the venue's dimensions in every view, whichever
+// view the unit or the dimension was changed in: a view switch writes no text of its own.
+TEST(GridAxes, EveryViewsNumbersFollowTheUnitAndTheVenueChangedInAnotherView) {
+    constexpr double kFeet = 3.2808398950131235;
+    const TViewType views[] = {TViewType::qzaSideView, TViewType::qzaTopView, TViewType::qzaFrontView,
+                               TViewType::qzaThreeDView};
+    for (const TViewType changedIn : views) {
+        EditorFixture f;
+        auto& g = f.grid();
+        const auto expectEveryRowReads = [&](const char* ten, const char* fifty) {
+            for (const TViewType shown : views) {
+                f.views().ShowView(shown);
+                SCOPED_TRACE(static_cast<int>(changedIn) * 10 + static_cast<int>(shown));
+                for (const auto* row : {&g.TextVenueLengths, &g.TextVenueHeights, &g.TextVenueWidths}) {
+                    EXPECT_EQ((*row)[1]->Text(), ten);
+                }
+                // The width row, rebuilt for a 100 m venue: its last label is 50 m off the axis.
+                EXPECT_EQ(g.TextVenueWidths.back()->Text(), fifty);
+            }
+        };
+        f.views().ShowView(changedIn);
+        g.RecalculateVenueWidth(100);
+        ASSERT_EQ(g.TextVenueWidths.size(), 11u);
+        expectEveryRowReads("10", "-50");
+        // The unit switch relabels through the length, as the window's switch does.
+        f.views().ShowView(changedIn);
+        f.state().Units.LengthUnits = kFeet;
+        g.DrawVenueLength();
+        expectEveryRowReads("33", "-164");
+    }
+}
+
 TEST(GridAxes, AxisLinesSkipTheAxisAlongTheView) {
     EditorFixture f;
     struct Case {

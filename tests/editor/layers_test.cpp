@@ -362,6 +362,20 @@ TEST_F(EveryKindFixture, TheLockCommandsKeepTheLockedListAndTheirStatesInStep) {
     EXPECT_FALSE(reopened->IsLocked());
 }
 
+// Select Locked Objects selects a locked point without ticking its row, as Select Hidden Objects does:
+// the response page's Remove, which takes the ticked rows, leaves the point it only selected.
+TEST_F(EveryKindFixture, SelectLockedLeavesALockedPointsRowUnticked) {
+    TMicPoint* mic = p().Mics()[1].get();
+    TMappingZone* outline = p().MappingZones()[1].get();
+    ed().Layers.ToggleLayerLock(layer(0));
+    ASSERT_TRUE(f.editor->Locking.Locked().Contains(mic));
+    ed().Locking.SelectAllLockedAction.Execute();
+    EXPECT_TRUE(mic->IsObjectSelected());
+    EXPECT_TRUE(outline->IsObjectSelected());
+    EXPECT_TRUE(f.editor->Selection.Selected().Contains(mic));
+    EXPECT_TRUE(ed().Points.Responses.TickedMics().empty());
+}
+
 // The layer's own-locked cabinet outlives its layer on the base layer: it is selected, moved by the
 // keys (its lock keeps it), drawn, saved and opened again as any other object (a sanitized build
 // checks that nothing reaches the freed layer or the removed objects).
