@@ -84,20 +84,6 @@ protected:
         }
         return nearest;
     }
-    // Chooses an item of a band row's type list as a user does: a click opens the list, a click on the
-    // item chooses it (also the item already chosen).
-    void chooseType(QComboBox* Box, const QString& Text) {
-        const int row = Box->findText(Text);
-        ASSERT_GE(row, 0) << Text.toStdString();
-        QTest::mouseClick(Box, Qt::LeftButton);
-        QAbstractItemView* view = Box->view();
-        ASSERT_TRUE(testing::ProcessEventsUntil([view] { return view->isVisible(); }, 5000));
-        const QPoint item = view->visualRect(view->model()->index(row, 0)).center();
-        QTest::mouseMove(view->viewport(), item);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, item);
-        ASSERT_TRUE(testing::ProcessEventsUntil([view] { return !view->isVisible(); }, 5000));
-        QCoreApplication::processEvents();
-    }
     void chartMouse(QEvent::Type Type, QPointF At, Qt::MouseButtons Buttons) {
         QWidget* plot = form()->ResponseChart->Plot();
         const QPointF p = At - QPointF(plot->pos());
@@ -358,10 +344,10 @@ TEST_F(DSPWindow,
     project().SetIsProjectModified(false);
     ASSERT_FALSE(main()->windowTitle().endsWith(QLatin1Char('*')));
     const QImage bell = band->Icon();
-    chooseType(band->FiltertypeCombo, QStringLiteral("PEQ adap"));
+    testing::ChooseComboItem(band->FiltertypeCombo, QStringLiteral("PEQ adap"));
     EXPECT_FALSE(main()->windowTitle().endsWith(QLatin1Char('*'))) << main()->windowTitle().toStdString();
     EXPECT_EQ(band->FiltertypeCombo->currentText(), QStringLiteral("PEQ adap"));
-    chooseType(band->FiltertypeCombo, QStringLiteral("LP"));
+    testing::ChooseComboItem(band->FiltertypeCombo, QStringLiteral("LP"));
     EXPECT_TRUE(main()->windowTitle().endsWith(QLatin1Char('*'))) << main()->windowTitle().toStdString();
     EXPECT_EQ(process(1).PEQS()->Peqs[5]->FilterType, TPeqType::FPASOBAJOQ);
     EXPECT_NE(band->Icon(), bell);

@@ -413,23 +413,6 @@ TEST_F(LineArrayWindow, TheWizardInsertsAnArrayWithItsTabPanelRowsAndDrawingThat
     EXPECT_EQ(ticked, QStringList{names.at(static_cast<int>(project().RenderQuality()))});
 }
 
-// Chooses an item of the wizard's series box as a user does: a click opens the list, a click on the item
-// chooses it.
-void ChooseWizardSeries(QComboBox* Box, const QString& Text) {
-    const int row = Box->findText(Text);
-    ASSERT_GE(row, 0) << Text.toStdString();
-    QTest::mouseClick(Box, Qt::LeftButton);
-    QAbstractItemView* view = Box->view();
-    ASSERT_TRUE(testing::ProcessEventsUntil([view] { return view->isVisible(); }, 5000));
-    const QPoint item = view->visualRect(view->model()->index(row, 0)).center();
-    // The pointer comes to the item across the list (a release where the list opened under the
-    // pointer would count as the opening click's).
-    QTest::mouseMove(view->viewport(), item - QPoint(20, 0));
-    QTest::mouseMove(view->viewport(), item);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, item);
-    ASSERT_TRUE(testing::ProcessEventsUntil([view] { return !view->isVisible(); }, 5000));
-}
-
 // The rows of a drawn text area that show text, in bands of touching rows: each band's ink from its
 // leftmost to its rightmost pixel that stands out from the area's background (its top right pixel).
 std::vector<QRect> WizardTextBands(const QImage& Image, const QRect& Area) {
@@ -474,7 +457,7 @@ TEST_F(LineArrayWindow, ChoosingTheMountingEmptiesTheSeriesBoxAndModelsShowTheir
         QTest::mouseClick(Wizard.FlownButton(), Qt::LeftButton);
         for (QToolButton* mounting : {Wizard.StackedButton(), Wizard.FlownButton()}) {
             SCOPED_TRACE(mounting->text().toStdString());
-            ChooseWizardSeries(series, QStringLiteral("Wide Array"));
+            testing::ChooseComboItem(series, QStringLiteral("Wide Array"));
             ASSERT_EQ(series->currentText().toStdString(), "Wide Array");
             QTest::mouseClick(mounting, Qt::LeftButton);
             EXPECT_EQ(series->currentText().toStdString(), "");
@@ -485,7 +468,7 @@ TEST_F(LineArrayWindow, ChoosingTheMountingEmptiesTheSeriesBoxAndModelsShowTheir
             QTest::mouseClick(Wizard.BackButton(), Qt::LeftButton);
         }
         // A chosen series alone.
-        ChooseWizardSeries(series, QStringLiteral("Wide Array"));
+        testing::ChooseComboItem(series, QStringLiteral("Wide Array"));
         QTest::mouseClick(Wizard.NextB0(), Qt::LeftButton);
         const std::vector<std::string> names = listed();
         EXPECT_EQ(std::find(names.begin(), names.end(), "LA10 (90)"), names.end());

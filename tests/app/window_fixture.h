@@ -2,8 +2,10 @@
 // The real program started under an X server as main() starts it: a fresh application data folder and
 // home, the data files of the build's program folder, message boxes recorded.
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -83,6 +85,23 @@ inline bool ResizeByTheWindowSystem(QWidget* Window, const QSize& Size) {
                          XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
     xcb_flush(c);
     return ProcessEventsUntil([&] { return Window->size() == Size; }, 5000);
+}
+
+// Chooses an item of a drop-down list as a user does: a click opens the list, a click on the item
+// chooses it (also the item already chosen). The pointer comes to the item across the list: a release
+// where the list opened under the pointer would count as the opening click's.
+inline void ChooseComboItem(QComboBox* Box, const QString& Text) {
+    const int row = Box->findText(Text);
+    ASSERT_GE(row, 0) << Text.toStdString();
+    QTest::mouseClick(Box, Qt::LeftButton);
+    QAbstractItemView* view = Box->view();
+    ASSERT_TRUE(ProcessEventsUntil([view] { return view->isVisible(); }, 5000));
+    const QPoint item = view->visualRect(view->model()->index(row, 0)).center();
+    QTest::mouseMove(view->viewport(), item - QPoint(20, 0));
+    QTest::mouseMove(view->viewport(), item);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, item);
+    ASSERT_TRUE(ProcessEventsUntil([view] { return !view->isVisible(); }, 5000));
+    QCoreApplication::processEvents();
 }
 
 inline void EnsureGuardedApplication() {
