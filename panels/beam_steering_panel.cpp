@@ -132,8 +132,8 @@ TBeamSteeringFr::TBeamSteeringFr(IPanelHost& Host, IBeamSteeringCommands& Comman
     setObjectName(QStringLiteral("BeamSteeringFr"));
     auto* line = new QHBoxLayout(ArrayPanel);
     line->setContentsMargins(0, 0, 0, 0);
-    // The panel has no lock button: the lock state only disables the working area.
-    LockButton()->hide();
+    // The panel has no lock button (its column places none): the lock state only disables the
+    // working area.
     for (QWidget* w : {static_cast<QWidget*>(LayerColorRect()), static_cast<QWidget*>(LayerNameLabel())}) {
         w->setCursor(Qt::ArrowCursor);
     }

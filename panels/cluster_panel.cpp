@@ -237,10 +237,10 @@ QGroupBox* TGroupFr::AddPlacementColumn(QHBoxLayout& Line, bool WithLock, const 
     column->setContentsMargins(0, 0, 0, 0);
     auto* top = new QHBoxLayout();
     if (WithLock) {
-        top->addWidget(LockButton());
+        PlacePart(*top, LockButton());
     }
-    top->addWidget(LayerColorRect());
-    top->addWidget(LayerNameLabel());
+    PlacePart(*top, LayerColorRect());
+    PlacePart(*top, LayerNameLabel());
     top->addStretch(1);
     column->addLayout(top);
     auto* form = new QFormLayout();

@@ -87,13 +87,8 @@ bool TGroupPanel::GroupLocked() const {
 // ---------------------------------------------------------------------------------------------------
 // A cabinet's row
 
-TGroupCabinetRow::TGroupCabinetRow(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host, Parent) {
-    // A row has no lock button and no layer of its own (its group's panel shows them): the panel's
-    // parts stay hidden rather than lie unplaced in the row's corner, in the way of clicks and Tab.
-    LockButton()->hide();
-    LayerColorRect()->hide();
-    LayerNameLabel()->hide();
-}
+// A row has no lock button and no layer of its own: its group's panel shows them.
+TGroupCabinetRow::TGroupCabinetRow(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host, Parent) {}
 
 void TGroupCabinetRow::AddActiveBox(QHBoxLayout& Row, std::function<void(bool)> Set,
                                     std::function<bool()> Guard) {

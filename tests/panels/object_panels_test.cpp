@@ -2,11 +2,13 @@
 // field's setter and the window hears the follow-up; filling records nothing; while the window is
 // changing objects no field commits.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +57,7 @@
 #include "panels/cabinet_panel.h"
 #include "panels/cluster_panel.h"
 #include "panels/dsp_process_panel.h"
+#include "panels/group_panel.h"
 #include "panels/layer_list.h"
 #include "panels/line_array_panel.h"
 #include "panels/mic_panel.h"
@@ -1208,6 +1212,73 @@ TEST(ObjectPanels, FillingAnyPanelRecordsNoWrite) {
             commits += p->Commits();
         }
         EXPECT_EQ(commits, 0) << name;
+    }
+}
+
+// Rows that show no lock and no layer of their own (a point, an overlay, a process, its fields and a
+// band, a beam and a group's cabinet) carry nothing of the panels' lock button, layer swatch or layer
+// name: no spot of a row has one under the pointer, and Tab never stops on one.
+TEST(ObjectPanels, RowsWithoutALayerHaveNoLockOrLayerPartUnderThePointerOrOnTab) {
+    const std::vector<std::pair<const char*, std::function<TFillCase(FillFixture&)>>> cases = {
+        {"measurement point", [](FillFixture& f) { return f.mic(); }},
+        {"overlay", [](FillFixture& f) { return f.overlay(); }},
+        {"process row", [](FillFixture& f) { return f.process(0); }},
+        {"process fields", [](FillFixture& f) { return f.process(1); }},
+        {"process band", [](FillFixture& f) { return f.process(2); }},
+        {"line array's cabinets", [](FillFixture& f) { return f.lineArray(); }},
+        {"cluster's cabinets", [](FillFixture& f) { return f.cluster(); }},
+        {"steered column's beams and cabinets", [](FillFixture& f) { return f.column(); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        FillFixture f;
+        TFillCase c = make(f);
+        QWidget& top = *c.panel;
+        top.resize(1100, 420);
+        top.show();
+        top.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
+        c.fill();
+        QCoreApplication::processEvents();
+        // A group's panel shows its own layer; its rows show none.
+        std::vector<TObjectPanel*> rows;
+        if (auto* row = dynamic_cast<TObjectPanel*>(&top);
+            row != nullptr && dynamic_cast<TGroupPanel*>(row) == nullptr) {
+            rows.push_back(row);
+        }
+        for (TObjectPanel* row : top.findChildren<TObjectPanel*>()) {
+            rows.push_back(row);
+        }
+        ASSERT_FALSE(rows.empty());
+        std::vector<const QWidget*> parts;
+        for (const TObjectPanel* row : rows) {
+            parts.insert(parts.end(), {row->LockButton(), row->LayerColorRect(), row->LayerNameLabel()});
+        }
+        const auto isPart = [&parts](const QWidget* w) {
+            return std::find(parts.begin(), parts.end(), w) != parts.end();
+        };
+        for (TObjectPanel* row : rows) {
+            if (!row->isVisible()) {
+                continue;
+            }
+            int under = 0;
+            for (int y = 0; y < row->height(); y += 2) {
+                for (int x = 0; x < row->width(); x += 2) {
+                    under += isPart(row->childAt(x, y)) ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(under, 0) << row->metaObject()->className() << " " << row->objectName().toStdString();
+        }
+        top.setFocus();
+        QString stop;
+        for (int k = 0; k < 40 && stop.isEmpty(); ++k) {
+            QWidget* at = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &top;
+            QTest::keyClick(at, Qt::Key_Tab);
+            if (isPart(QApplication::focusWidget())) {
+                stop = QApplication::focusWidget()->objectName();
+            }
+        }
+        EXPECT_TRUE(stop.isEmpty()) << "Tab stopped on " << stop.toStdString();
     }
 }
 
