@@ -87,8 +87,12 @@ bool TGroupPanel::GroupLocked() const {
 // ---------------------------------------------------------------------------------------------------
 // A cabinet's row
 
-// A row has no lock button and no layer of its own: its group's panel shows them.
-TGroupCabinetRow::TGroupCabinetRow(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host, Parent) {}
+// A row has no lock button and no layer of its own: its group's panel shows them. It stands on the
+// lists' row colour, as the loose cabinets' rows do.
+TGroupCabinetRow::TGroupCabinetRow(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host, Parent) {
+    setAutoFillBackground(true);
+    PaintRowBackground(*this, false);
+}
 
 void TGroupCabinetRow::AddActiveBox(QHBoxLayout& Row, std::function<void(bool)> Set,
                                     std::function<bool()> Guard) {
