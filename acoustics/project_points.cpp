@@ -33,11 +33,7 @@ void TAcousticProject::RemoveMic(TMicPoint* Mic) {
     // life ended and does nothing.
     Mic->SetOnReceiveMic(nullptr);
     Mic->CancelMicThreadAndWait();
-    if (TQzLayer* layer = Mic->MyLayer()) {
-        auto& members = layer->ObjListInLayer;
-        members.erase(std::remove(members.begin(), members.end(), Mic), members.end());
-        Mic->SetMyLayer(nullptr);
-    }
+    RemoveFromLayer(*Mic);
     Mic->FreeClass();
     TakeOut(FMics, Mic).reset();
 }
@@ -55,6 +51,7 @@ TOverlay* TAcousticProject::AddOverlay(TAlphaColor MyColor, bool AutoColor) {
 
 void TAcousticProject::RemoveOverlay(TOverlay* Overlay) {
     RegistryBreadcrumb(*this, "RemoveOverlay");
+    RemoveFromLayer(*Overlay);
     TakeOut(FOverlays, Overlay).reset();
     SetIsProjectModified(true);
 }
@@ -62,6 +59,7 @@ void TAcousticProject::RemoveOverlay(TOverlay* Overlay) {
 void TAcousticProject::RemoveSingleBeam(TSingleBeam* SingleBeam) {
     // Cabinets name their beams and the workers read the first one's filters: none may run meanwhile.
     TWorkersPause pause(this);
+    RemoveFromLayer(*SingleBeam);
     TBeamContainer* container = SingleBeam->MyBeamContainer();
     std::unique_ptr<TSingleBeam> owned =
         container != nullptr ? container->TakeSingleBeam(SingleBeam) : nullptr;

@@ -42,22 +42,6 @@ struct EventsRestorer {
     ~EventsRestorer() { p.SetEventsEnabled(saved); }
 };
 
-template <typename T> void eraseFirst(std::vector<T*>& list, const T* item) {
-    const auto it = std::find(list.begin(), list.end(), item);
-    if (it != list.end()) {
-        list.erase(it);
-    }
-}
-
-// A removed object leaves its layer first: the layer keeps plain pointers to its members and would
-// otherwise pass its next lock or visibility change to a freed object.
-void removeFromLayer(TQzControl3D& object) {
-    if (TQzLayer* layer = object.MyLayer()) {
-        eraseFirst(layer->ObjListInLayer, &object);
-        object.SetMyLayer(nullptr);
-    }
-}
-
 } // namespace
 
 void TAcousticProject::ReleaseCabinet(std::unique_ptr<TCabinet> cabinet) {
@@ -175,7 +159,7 @@ TOrnament* TAcousticProject::AddOrnament(TOrnaModel* OrnaModel, const TPoint3D& 
 
 void TAcousticProject::RemoveOrnament(TOrnament* theOrnament) {
     RegistryBreadcrumb(*this, "RemoveOrnament");
-    removeFromLayer(*theOrnament);
+    RemoveFromLayer(*theOrnament);
     std::unique_ptr<TOrnament> owned = TakeOut(FOrnaments, theOrnament);
     owned->FreeClass();
     owned.reset();
@@ -192,7 +176,7 @@ void TAcousticProject::RemoveCabinet(TCabinet* Cabinet) {
     }
     // No worker runs while the cabinet goes; the others are asked again when the pause ends.
     const TWorkersPause pause(*this);
-    removeFromLayer(*Cabinet);
+    RemoveFromLayer(*Cabinet);
     EventsRestorer events(*this);
     ReleaseCabinet(TakeOut(FCabinets, Cabinet));
     SumAllCalculatedMaps();
@@ -207,7 +191,7 @@ void TAcousticProject::RemoveCabinets(const std::vector<TCabinet*>& CabinetList,
     FEventsEnabled = true;
     for (int32_t i = 0; i < c; ++i) {
         TCabinet* cab = At(CabinetList, i);
-        removeFromLayer(*cab);
+        RemoveFromLayer(*cab);
         ReleaseCabinet(TakeOut(FCabinets, cab));
     }
     SumAllCalculatedMaps();
@@ -249,7 +233,7 @@ static void removeGroup(TAcousticProject& p, std::vector<std::unique_ptr<Group>>
     RegistryBreadcrumb(p, crumb);
     const TWorkersPause pause(p);
     if constexpr (std::is_base_of_v<TQzControl3D, Group>) {
-        removeFromLayer(*group);
+        RemoveFromLayer(*group);
     }
     {
         EventsRestorer events(p);
@@ -317,6 +301,10 @@ void TAcousticProject::RemoveCluster(TCluster* Cluster) {
 }
 
 void TAcousticProject::RemoveBeamSteering(TBeamContainer* Beam) {
+    // The column's beams go with it: each leaves its layer too.
+    for (const auto& beam : Beam->SingleBeams()) {
+        RemoveFromLayer(*beam);
+    }
     removeGroup(*this, FBeams, Beam, "RemoveBeam");
 }
 
@@ -325,7 +313,7 @@ void TAcousticProject::RemoveMappingZone(TMappingZone* theMappingZone) {
     RegistryBreadcrumb(*this, "RemoveZone");
     // Every cabinet thread indexes its zone buffers: none may run while one goes.
     const TWorkersPause pause(*this);
-    removeFromLayer(*theMappingZone);
+    RemoveFromLayer(*theMappingZone);
     {
         EventsRestorer events(*this);
         FEventsEnabled = false;

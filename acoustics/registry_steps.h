@@ -8,6 +8,7 @@
 
 #include "acoustics/project.h"
 #include "platform/core/numeric.h"
+#include "scene/scene_object.h"
 
 namespace vendrel {
 
@@ -26,6 +27,15 @@ template <typename T> std::unique_ptr<T> TakeOut(std::vector<std::unique_ptr<T>>
     std::unique_ptr<T> owned = std::move(*it);
     List.erase(it);
     return owned;
+}
+
+// A removed object leaves its layer first: the layer keeps plain pointers to its members and would
+// otherwise pass its next lock or visibility change to a freed object.
+inline void RemoveFromLayer(TQzControl3D& Object) {
+    if (TQzLayer* layer = Object.MyLayer()) {
+        std::erase(layer->ObjListInLayer, &Object);
+        Object.SetMyLayer(nullptr);
+    }
 }
 
 } // namespace vendrel

@@ -132,24 +132,25 @@ TBeamSteeringFr::TBeamSteeringFr(IPanelHost& Host, IBeamSteeringCommands& Comman
     setObjectName(QStringLiteral("BeamSteeringFr"));
     auto* line = new QHBoxLayout(ArrayPanel);
     line->setContentsMargins(0, 0, 0, 0);
-    // The panel has no lock button: the lock state only disables the working area.
-    LockButton()->hide();
+    // The panel has no lock button (its column places none): the lock state only disables the
+    // working area.
     for (QWidget* w : {static_cast<QWidget*>(LayerColorRect()), static_cast<QWidget*>(LayerNameLabel())}) {
         w->setCursor(Qt::ArrowCursor);
     }
-    PositionGroup = AddPlacementColumn(*line, false, QStringLiteral("PositionGroup"), [this](QWidget* left) {
-        TFieldDescriptor count;
-        count.Unit = TUnitKind::Count;
-        count.Format = "0";
-        count.Min = 1;
-        count.Max = 100;
-        count.Get = [this] { return AsignedBeamContainer->QuantityV(); };
-        count.Set = [this](double v) {
-            commands_.SetColumnQuantity(*AsignedBeamContainer, static_cast<int32_t>(v));
-        };
-        VQtyNB = NumericField(QStringLiteral("VQtyNB"), QString(), count, left);
-        return VQtyNB;
-    });
+    PositionGroup = AddPlacementColumn(
+        *line, false, QStringLiteral("PositionGroup"), QStringLiteral("Rotation"), [this](QWidget* left) {
+            TFieldDescriptor count;
+            count.Unit = TUnitKind::Count;
+            count.Format = "0";
+            count.Min = 1;
+            count.Max = 100;
+            count.Get = [this] { return AsignedBeamContainer->QuantityV(); };
+            count.Set = [this](double v) {
+                commands_.SetColumnQuantity(*AsignedBeamContainer, static_cast<int32_t>(v));
+            };
+            VQtyNB = NumericField(QStringLiteral("VQtyNB"), QString(), count, left);
+            return VQtyNB;
+        });
 
     // The beams.
     auto* beams = new QWidget(ArrayPanel);
@@ -172,8 +173,9 @@ TBeamSteeringFr::TBeamSteeringFr(IPanelHost& Host, IBeamSteeringCommands& Comman
     beamColumn->addWidget(BeamScrollBox, 1);
     line->addWidget(beams);
 
-    // The cabinets, under the column's On/Off.
+    // The cabinets, their on/off column headed by the column's On/Off.
     AddCabinetColumn(*line);
+    Button4->setToolTip(QStringLiteral("On / Off"));
 }
 
 void TBeamSteeringFr::Assign(TBeamContainer& Column) {

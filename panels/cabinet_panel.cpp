@@ -92,10 +92,10 @@ void TCabinetsFr::addHeader(QHBoxLayout& Row) {
     ActiveCabCheckBox =
         CheckBox(QStringLiteral("ActiveCabCheckBox"), QStringLiteral("On / Off"), active, this);
     Row.addWidget(ActiveCabCheckBox);
-    Row.addWidget(LockButton());
-    Row.addWidget(LayerColorRect());
+    PlacePart(Row, LockButton());
+    PlacePart(Row, LayerColorRect());
     LayerNameLabel()->setFixedWidth(105);
-    Row.addWidget(LayerNameLabel());
+    PlacePart(Row, LayerNameLabel());
     TChoiceField insertPoint;
     insertPoint.Items = [this] {
         std::vector<std::string> items;

@@ -231,16 +231,17 @@ TGroupFr::TGroupFr(IPanelHost& Host, IGroupCommands& Commands, QWidget* Parent)
 TGroupFr::~TGroupFr() = default;
 
 QGroupBox* TGroupFr::AddPlacementColumn(QHBoxLayout& Line, bool WithLock, const QString& PositionName,
+                                        const QString& RotationTitle,
                                         const std::function<QLineEdit*(QWidget*)>& Count) {
     auto* left = new QWidget(ArrayPanel);
     auto* column = new QVBoxLayout(left);
     column->setContentsMargins(0, 0, 0, 0);
     auto* top = new QHBoxLayout();
     if (WithLock) {
-        top->addWidget(LockButton());
+        PlacePart(*top, LockButton());
     }
-    top->addWidget(LayerColorRect());
-    top->addWidget(LayerNameLabel());
+    PlacePart(*top, LayerColorRect());
+    PlacePart(*top, LayerNameLabel());
     top->addStretch(1);
     column->addLayout(top);
     auto* form = new QFormLayout();
@@ -313,7 +314,7 @@ QGroupBox* TGroupFr::AddPlacementColumn(QHBoxLayout& Line, bool WithLock, const 
         Group()->SetRotationAngle({0, static_cast<float>(v), r.Z});
     };
     std::vector<QLineEdit*> turned;
-    column->addWidget(AxisBox(QStringLiteral("GroupBox3"), QStringLiteral("Rotation [ deg ]"), turns,
+    column->addWidget(AxisBox(QStringLiteral("GroupBox3"), RotationTitle, turns,
                               {{2, QStringLiteral("RotZNumberBox"), QStringLiteral("Y")},
                                {1, QStringLiteral("RotYNumberBox"), QStringLiteral("Z")}},
                               left, turned));
@@ -336,13 +337,14 @@ void TGroupFr::AddCabinetColumn(QHBoxLayout& Line) {
         groupCommands_.SetClusterActive(*Group(), !Group()->Active());
         UpdateValues();
     });
-    auto* header = new QHBoxLayout();
-    header->addWidget(Button4);
-    header->addStretch(1);
-    rightColumn->addLayout(header);
     rows_ = std::make_unique<TGroupCabinetRows>(Host(), groupCommands_, right);
     Rows = rows_->List();
     AddHeaderSpacer(*Rows->Header());
+    // The group's On / Off button heads the column of the cabinets' on/off boxes; the header grows to
+    // hold it whole.
+    Rows->SetColumnHeader(0, Button4);
+    QWidget& header = *Rows->Header();
+    header.setFixedHeight(std::max(header.minimumHeight(), Button4->sizeHint().height()));
     rightColumn->addWidget(Rows, 1);
     Line.addWidget(right, 1);
 }
@@ -384,7 +386,8 @@ TClusterFr::TClusterFr(IPanelHost& Host, IClusterCommands& Commands, QWidget* Pa
     line->setContentsMargins(0, 0, 0, 0);
 
     // Left column: lock, layer, name and removal, model, orientation and direction, position, turns.
-    GroupBox7 = AddPlacementColumn(*line, true, QStringLiteral("GroupBox7"), {});
+    GroupBox7 =
+        AddPlacementColumn(*line, true, QStringLiteral("GroupBox7"), QStringLiteral("Rotation [ deg ]"), {});
     connect(RemoveButton, &QToolButton::clicked, this, [this] {
         if (AsignedCluster != nullptr && !this->Host().DisableOnChange()) {
             // The panel goes with its cluster: nothing of the panel is touched afterwards.

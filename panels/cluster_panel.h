@@ -94,8 +94,9 @@ private:
 std::vector<QString> GroupCabinetTitles();
 
 // The base of the panels of a cluster and of a steered column: on the left the layer, name, model,
-// the cabinets' orientation and direction, position and turns; on the right the group's On/Off over
-// a row per cabinet. Each panel adds the controls of its kind between the two and fills them.
+// the cabinets' orientation and direction, position and turns; on the right a row per cabinet, under
+// a header whose first column is the group's On/Off. Each panel adds the controls of its kind between
+// the two and fills them.
 class TGroupFr : public TGroupPanel {
     Q_OBJECT
 public:
@@ -129,11 +130,13 @@ protected:
     virtual void OrientationChanged() {}
 
     // The left column, laid into Line: with WithLock the lock button heads it; PositionName names the
-    // position box. Without a count the remove button stands beside the name, else beside the count
-    // field Count makes (in the column it is given) on a "Qty" line.
+    // position box and RotationTitle titles the box of the turns. Without a count the remove button
+    // stands beside the name, else beside the count field Count makes (in the column it is given) on a
+    // "Qty" line.
     QGroupBox* AddPlacementColumn(QHBoxLayout& Line, bool WithLock, const QString& PositionName,
+                                  const QString& RotationTitle,
                                   const std::function<QLineEdit*(QWidget*)>& Count);
-    // The right column: On/Off of the whole group over the cabinet rows.
+    // The right column: the cabinet rows, the On/Off of the whole group heading their on/off column.
     void AddCabinetColumn(QHBoxLayout& Line);
 
 private:

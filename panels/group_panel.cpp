@@ -87,12 +87,11 @@ bool TGroupPanel::GroupLocked() const {
 // ---------------------------------------------------------------------------------------------------
 // A cabinet's row
 
+// A row has no lock button and no layer of its own: its group's panel shows them. It stands on the
+// lists' row colour, as the loose cabinets' rows do.
 TGroupCabinetRow::TGroupCabinetRow(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host, Parent) {
-    // A row has no lock button and no layer of its own (its group's panel shows them): the panel's
-    // parts stay hidden rather than lie unplaced in the row's corner, in the way of clicks and Tab.
-    LockButton()->hide();
-    LayerColorRect()->hide();
-    LayerNameLabel()->hide();
+    setAutoFillBackground(true);
+    PaintRowBackground(*this, false);
 }
 
 void TGroupCabinetRow::AddActiveBox(QHBoxLayout& Row, std::function<void(bool)> Set,

@@ -198,9 +198,9 @@ TLineArrayConfigFr::TLineArrayConfigFr(IPanelHost& Host, ILineArrayCommands& Com
 
 void TLineArrayConfigFr::addHeader(QVBoxLayout& Column, QWidget* Left) {
     auto* top = new QHBoxLayout();
-    top->addWidget(LockButton());
-    top->addWidget(LayerColorRect());
-    top->addWidget(LayerNameLabel());
+    PlacePart(*top, LockButton());
+    PlacePart(*top, LayerColorRect());
+    PlacePart(*top, LayerNameLabel());
     Column.addLayout(top);
     auto* form = new QFormLayout();
     AddNameField([this] { return AsignedArray->Name(); },

@@ -8,6 +8,7 @@
 #include "platform/qt/color_pick_form.h"
 
 #include <QCheckBox>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +43,19 @@ void fillSwatch(QLabel& Swatch, TAlphaColor Color) {
 std::optional<TAlphaColor> askColor(QWidget* Parent, TAlphaColor Start) {
     TColorPickForm picker(Parent != nullptr ? Parent->window() : nullptr);
     return picker.Pick(Start);
+}
+
+// The response rows' texts in their own sizes (points).
+void showInPoints(QWidget& Widget, int Points) {
+    QFont font = Widget.font();
+    font.setPointSize(Points);
+    Widget.setFont(font);
+}
+
+// The end of a left click on a swatch, which opens the colour picker; other buttons do nothing there.
+bool isLeftRelease(const QEvent& Event) {
+    return Event.type() == QEvent::MouseButtonRelease &&
+           static_cast<const QMouseEvent&>(Event).button() == Qt::LeftButton;
 }
 
 QToolButton* smallButton(const QString& Name, const QString& Text, const QString& Hint, QWidget* Parent) {
@@ -87,6 +101,7 @@ TSingleMicFr::TSingleMicFr(IPanelHost& Host, TMeasureResponses& Responses, QWidg
     ColorRect->setFixedSize(30, 20);
     ColorRect->setAlignment(Qt::AlignCenter);
     ColorRect->installEventFilter(this);
+    showInPoints(*ColorRect, 11);
     row->addWidget(ColorRect);
 
     TAxisConventions position = ShownPosition();
@@ -118,6 +133,7 @@ TSingleMicFr::TSingleMicFr(IPanelHost& Host, TMeasureResponses& Responses, QWidg
                                   QStringLiteral("Compensation Delay (msec)"), delay, this);
     for (QLineEdit* e : {MicXBox, MicZBox, MicYBox, MicDistanceBox}) {
         e->setAlignment(Qt::AlignCenter);
+        showInPoints(*e, 10);
         e->setFixedWidth(62);
         row->addWidget(e);
     }
@@ -248,7 +264,7 @@ void TSingleMicFr::pickColor() {
 }
 
 bool TSingleMicFr::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Watched == ColorRect && Event->type() == QEvent::MouseButtonRelease) {
+    if (Watched == ColorRect && isLeftRelease(*Event)) {
         pickColor();
         return true;
     }
@@ -286,6 +302,10 @@ TOverlayFr::TOverlayFr(IPanelHost& Host, TMeasureResponses& Responses, QWidget* 
     NameEdit = TextField(QStringLiteral("NameEdit"), QString(), name, this);
     NameEdit->setMaxLength(15);
     NameEdit->setAlignment(Qt::AlignCenter);
+    // A name written on the row itself: no frame, the row's colour behind it.
+    NameEdit->setFrame(false);
+    NameEdit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    showInPoints(*NameEdit, 9);
     row->addWidget(NameEdit, 1);
     SelCheckBox = CheckBox(
         QStringLiteral("SelCheckBox"), QString(),
@@ -331,6 +351,12 @@ void TOverlayFr::ShowTick() {
 
 void TOverlayFr::paintBackground(bool Ticked) {
     PaintRowBackground(*this, Ticked);
+    // The name stands on the row's colour: it is written as the row's own texts are.
+    QPalette pal = NameEdit->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Text, palette().color(group, QPalette::WindowText));
+    }
+    NameEdit->setPalette(pal);
 }
 
 void TOverlayFr::pickColor() {
@@ -344,7 +370,7 @@ void TOverlayFr::pickColor() {
 }
 
 bool TOverlayFr::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Watched == ColorRect && Event->type() == QEvent::MouseButtonRelease) {
+    if (Watched == ColorRect && isLeftRelease(*Event)) {
         pickColor();
         return true;
     }

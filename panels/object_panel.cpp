@@ -82,6 +82,10 @@ TObjectPanel::TObjectPanel(IPanelHost& Host, QWidget* Parent) : QFrame(Parent), 
         l->installEventFilter(this);
         l->setCursor(Qt::PointingHandCursor);
     }
+    // Shown where a panel places them (PlacePart).
+    lockButton_->hide();
+    layerColorRect_->hide();
+    layerNameLabel_->hide();
     // The lock overlay: red at opacity 0.2 over the whole panel, with the forbidden cursor.
     lockOverlay_ = new QWidget(this);
     lockOverlay_->setObjectName(QStringLiteral("Rectangle1"));
@@ -474,8 +478,11 @@ void TObjectPanel::ShowFields() {
 // Keys
 
 bool TObjectPanel::eventFilter(QObject* Watched, QEvent* Event) {
+    // A left press on the layer swatch or name opens the layer menu; any other press goes on to the
+    // panel (a right press on a cabinet's row opens the cabinet menu).
     if (Event->type() == QEvent::MouseButtonPress &&
-        (Watched == layerColorRect_ || Watched == layerNameLabel_)) {
+        (Watched == layerColorRect_ || Watched == layerNameLabel_) &&
+        static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
         if (TQzControl3D* target = ShownObject()) {
             host_.PopupChangeLayer(target);
         }
@@ -603,9 +610,9 @@ TObjectPanel::THeaderColumn TObjectPanel::BuildHeaderColumn(const QString& Remov
     frame.Column = new QVBoxLayout(frame.Header);
     frame.Column->setContentsMargins(0, 0, 0, 0);
     auto* top = new QHBoxLayout();
-    top->addWidget(LockButton());
-    top->addWidget(LayerColorRect());
-    top->addWidget(LayerNameLabel());
+    PlacePart(*top, LockButton());
+    PlacePart(*top, LayerColorRect());
+    PlacePart(*top, LayerNameLabel());
     frame.Remove = new QToolButton(frame.Header);
     frame.Remove->setObjectName(QStringLiteral("RemoveButton"));
     frame.Remove->setText(QStringLiteral("x"));
@@ -619,6 +626,11 @@ TObjectPanel::THeaderColumn TObjectPanel::BuildHeaderColumn(const QString& Remov
     frame.Column->addLayout(top);
     frame.Row->addWidget(frame.Header);
     return frame;
+}
+
+void TObjectPanel::PlacePart(QBoxLayout& Line, QWidget* Part) {
+    Line.addWidget(Part);
+    Part->show();
 }
 
 void TObjectPanel::ShowLockState(bool Locked, const QString& LockedHint, QWidget* WorkArea) {

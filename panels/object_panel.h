@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+class QBoxLayout;
 class QCheckBox;
 class QColor;
 class QComboBox;
@@ -205,6 +206,10 @@ protected:
         QToolButton* Remove = nullptr;
     };
     THeaderColumn BuildHeaderColumn(const QString& RemoveHint);
+    // Lays one of the panel's own parts (LockButton, LayerColorRect or LayerNameLabel) into Line and
+    // shows it. The parts stay hidden in a panel that does not place them: unplaced, they would lie in
+    // the panel's corner, over its controls, taking presses and a stop of Tab.
+    void PlacePart(QBoxLayout& Line, QWidget* Part);
 
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;

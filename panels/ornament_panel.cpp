@@ -45,11 +45,12 @@ TOrnamentFr::TOrnamentFr(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host,
     position.FollowUps = placed;
     position.MarksRender = false;
     std::vector<QLineEdit*> at;
-    PositionGroupBox = AxisBox(QStringLiteral("PositionGroupBox"), {}, position,
-                               {{0, QStringLiteral("PosX"), QStringLiteral("X")},
-                                {2, QStringLiteral("PosZ"), QStringLiteral("Y")},
-                                {1, QStringLiteral("PosY"), QStringLiteral("Z")}},
-                               Panel1, at);
+    PositionGroupBox =
+        AxisBox(QStringLiteral("PositionGroupBox"), {}, position,
+                {{0, QStringLiteral("PosX"), QStringLiteral("X"), QStringLiteral("Position X")},
+                 {2, QStringLiteral("PosZ"), QStringLiteral("Y"), QStringLiteral("Position Y")},
+                 {1, QStringLiteral("PosY"), QStringLiteral("Z"), QStringLiteral("Position Z")}},
+                Panel1, at);
     PosX = at[0];
     PosZ = at[1];
     PosY = at[2];

@@ -32,6 +32,8 @@ void PaintRowBackground(QWidget& Row, bool Selected) {
     pal.setColor(QPalette::Active, QPalette::WindowText, text);
     pal.setColor(QPalette::Inactive, QPalette::WindowText, text);
     Row.setPalette(pal);
+    // A row in a scroll area's viewport would otherwise take the viewport's role (Base) for its fill.
+    Row.setBackgroundRole(QPalette::Window);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -65,6 +65,13 @@ QAbstractScrollArea* TRowWindow::Scroll() const {
     return area_;
 }
 
+void TRowWindow::SetColumnHeader(size_t Column, QWidget* Widget) {
+    titles_->SetWidget(Column, Widget);
+    for (const auto& slot : slots_) {
+        titles_->FitFields(slot->Columns);
+    }
+}
+
 void TRowWindow::SetCount(size_t Count) {
     count_ = Count;
     RefillRows();

@@ -65,6 +65,9 @@ public:
     // The widgets made so far (the pool): a few more than the window holds, whatever the count.
     size_t WidgetCount() const { return slots_.size(); }
 
+    // A widget of the header takes the place of a column's title (TColumnTitles::SetWidget).
+    void SetColumnHeader(size_t Column, QWidget* Widget);
+
     // The rows' parent (the viewport) and the scroll area around it.
     QWidget* Rows() const;
     QAbstractScrollArea* Scroll() const;

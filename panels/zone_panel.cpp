@@ -165,11 +165,12 @@ void TZoneFr::buildPosition(QHBoxLayout& Row) {
     };
     position.Set = [this](int axis, double v) { commands_.SetZoneBegin(*AsignedZone, axis, v); };
     std::vector<QLineEdit*> at;
-    PositionGroupBox = AxisBox(QStringLiteral("PositionGroupBox"), {}, position,
-                               {{0, QStringLiteral("PosXBegin"), QStringLiteral("X")},
-                                {2, QStringLiteral("PosZBegin"), QStringLiteral("Y")},
-                                {1, QStringLiteral("PosYBegin"), QStringLiteral("Z")}},
-                               Panel1, at);
+    PositionGroupBox =
+        AxisBox(QStringLiteral("PositionGroupBox"), {}, position,
+                {{0, QStringLiteral("PosXBegin"), QStringLiteral("X"), QStringLiteral("Position X")},
+                 {2, QStringLiteral("PosZBegin"), QStringLiteral("Y"), QStringLiteral("Position Y")},
+                 {1, QStringLiteral("PosYBegin"), QStringLiteral("Z"), QStringLiteral("Position Z")}},
+                Panel1, at);
     PosXBegin = at[0];
     PosZBegin = at[1];
     PosYBegin = at[2];

@@ -393,9 +393,8 @@ void TArrayWizard::checkFrameWeight(int32_t Position) {
     const double excess = load - frame->MaxSupportWeight();
     const int32_t fewer = static_cast<int32_t>(std::ceil(excess / W - 1e-9));
     setQuantity(std::max(0, FQuantityCabs - fewer));
-    char max[32];
-    std::snprintf(max, sizeof max, "%.15g", frame->MaxSupportWeight());
-    const std::string head = "The maximum Weight supported by: " + frame->ModelName() + " is " + max;
+    const std::string head = "The maximum Weight supported by: " + frame->ModelName() + " is " +
+                             PlainNumberText(frame->MaxSupportWeight(), FormatSettings);
     MessageBoxService().ShowMessage(FQuantityCabs == 0 ? head + " kg. No more cabinets can be added."
                                                        : head + " kg. Only " + std::to_string(FQuantityCabs) +
                                                              " cabinets will be added");
@@ -683,10 +682,8 @@ void TArrayWizard::addModelListItem(size_t Record) {
         }
         detail += "\r\n";
     }
-    char weight[32];
-    std::snprintf(weight, sizeof weight, "%.15g", m->Weight());
     detail += "Serie: " + m->SerieName() + "\r\n";
-    detail += std::string("Weight: ") + weight + " Kg\r\n";
+    detail += "Weight: " + PlainNumberText(m->Weight(), FormatSettings) + " Kg\r\n";
     detail += "Width: " + wholeMillimetres(m->Width()) + " mm; Height: " + wholeMillimetres(m->Height()) +
               " mm; Depth: " + wholeMillimetres(m->Depth()) + " mm;\r\n";
     detail += "Description: " + m->Comments();

@@ -208,6 +208,7 @@ private:
         for (int axis = 0; axis < 3; ++axis) {
             Parts.Rows->SetTitleColor(static_cast<size_t>(axis), ShownAxisColor(axis));
         }
+        Parts.Rows->SetTitleHint(3, QStringLiteral("Compensation Delay (msec)"));
         Parts.Rows->Scroll()->setObjectName(QStringLiteral("MicScroll"));
         Parts.Rows->Rows()->setObjectName(QStringLiteral("MicScrollBox"));
         listColumn->addWidget(Parts.Rows, 1);

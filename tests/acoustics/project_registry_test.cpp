@@ -1,7 +1,10 @@
+#include "acoustics/beam_steering.h"
 #include "acoustics/cab_model.h"
 #include "acoustics/cabinet.h"
 #include "acoustics/dsp_process.h"
 #include "acoustics/mapping_zone.h"
+#include "acoustics/mic_point.h"
+#include "acoustics/overlay.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "platform/core/debug_log.h"
@@ -11,6 +14,8 @@
 #include "scene/scene_object.h"
 
 #include <gtest/gtest.h>
+
+#include "column_fixture.h"
 
 #include <algorithm>
 #include <memory>
@@ -142,24 +147,46 @@ TEST_F(RegistryFixture, RemovingACabinetDetachesItFromItsProcessAndKeepsEventsAs
     EXPECT_EQ(project->LastLogString(), "---------------------AcousticProject.RemoveCabinet");
 }
 
+// Every kind a layer may hold, removed in every way, leaves it: a point, an overlay, a beam taken out of
+// its column and the beams of a column removed whole too.
 TEST_F(RegistryFixture, RemovedObjectsLeaveTheirLayerSoItNeverReachesThemAgain) {
     TQzLayer layer;
     TCabinet* a = cabinet();
     TCabinet* b = cabinet();
     TCabinet* c = cabinet();
     TMappingZone* z = zone("A");
-    for (TQzControl3D* o : std::vector<TQzControl3D*>{a, b, c, z}) {
+    TMicPoint* mic = project->AddMeasurePoint(TPoint3D(1, 0, 1), 0xFF00FF00, false, 0.0f);
+    TOverlay* overlay = project->AddOverlay(0xFF0000FF, false);
+    const std::unique_ptr<TCabModel> columnModel =
+        vendrel::testing::ColumnModel(medium, *project, 8, 0.1, 31);
+    std::vector<TBeamContainer*> columns;
+    for (int i = 0; i < 2; ++i) {
+        project->AddBeamSteering(std::make_unique<TBeamContainer>(&medium, project.get(), columnModel.get(),
+                                                                  TCabPlacement::qzaVertical));
+        columns.push_back(project->Beams().back().get());
+        columns.back()->AddSingleBeam();
+        columns.back()->AddSingleBeam();
+    }
+    ASSERT_EQ(columns[0]->NSingleBeams(), 2);
+    TSingleBeam* beam = columns[0]->SingleBeams()[1].get();
+    TSingleBeam* beamOfColumn = columns[1]->SingleBeams()[0].get();
+    for (TQzControl3D* o : std::vector<TQzControl3D*>{a, b, c, z, mic, overlay, beam, beamOfColumn}) {
         o->SetMyLayer(&layer);
         layer.ObjListInLayer.push_back(o);
     }
     project->RemoveCabinet(a);
     project->RemoveCabinets({b}, 1);
     project->RemoveMappingZone(z);
+    project->RemoveMic(mic);
+    project->RemoveOverlay(overlay);
+    project->RemoveSingleBeam(beam);
+    project->RemoveBeamSteering(columns[1]);
     ASSERT_EQ(layer.ObjListInLayer.size(), 1u);
     EXPECT_EQ(layer.ObjListInLayer[0], c);
     // The layer's next change reaches only the member that is still there.
     layer.SetIsLocked(true);
     EXPECT_TRUE(c->IsLocked());
+    project->RemoveBeamSteering(columns[0]); // before its model goes
 }
 
 TEST_F(RegistryFixture, RemovedObjectsLeaveNoPanelShowingThem) {

@@ -2088,8 +2088,8 @@ TEST_F(ObjectsWindow, TheEditToolsDuplicateMirrorAndDeleteTheSelection) {
 }
 
 // "Delete Cabinets" can act only while a loose cabinet's row is ticked and the cabinet is not locked: a
-// selected zone alone leaves it off. A right press on the row opens the cabinet menu there without
-// "Add New Cabinet"; its "Delete Cabinets" asks and takes the ticked cabinet.
+// selected zone alone leaves it off. A right press on the row, its layer name too, opens the cabinet
+// menu there without "Add New Cabinet"; its "Delete Cabinets" asks and takes the ticked cabinet.
 TEST_F(ObjectsWindow, DeleteCabinetsFollowsTheTickedRowsAndTheRowsMenuTakesThem) {
     ASSERT_TRUE(startWithCabinet());
     TMappingZone* zone = editor().Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Rectangle);
@@ -2122,6 +2122,19 @@ TEST_F(ObjectsWindow, DeleteCabinetsFollowsTheTickedRowsAndTheRowsMenuTakesThem)
     lockCommand("UnlockSelAction");
     ASSERT_FALSE(cabinet->IsLocked());
     EXPECT_TRUE(remove->isEnabled());
+
+    // A right press on the row's layer name opens the row's menu too: only a left press there opens
+    // the layer menu.
+    QLabel* layerName = row->LayerNameLabel();
+    const QPoint onName = layerName->rect().center();
+    bool onNameShown = false;
+    whenMenuShown([&](QMenu& menu) {
+        onNameShown = true;
+        EXPECT_EQ(menu.objectName().toStdString(), "PopupCabinetMenu");
+        EXPECT_LT((menu.pos() - layerName->mapToGlobal(onName)).manhattanLength(), 3);
+    });
+    QTest::mouseClick(layerName, Qt::RightButton, {}, onName);
+    QTRY_VERIFY(onNameShown);
 
     bool shown = false;
     whenMenuShown([&](QMenu& menu) {

@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 #include "../editor/every_kind_project.h"
@@ -149,6 +150,24 @@ protected:
         }
         return curvePixels(Mic);
     }
+    // The box around the text a widget draws: its pixels, inside the frame, that stand apart from the
+    // ground at its left edge.
+    static QRect inkBox(QWidget& W) {
+        const QImage shown = W.grab().toImage();
+        const QRect inside = QRect(QPoint(0, 0), shown.size()).adjusted(3, 3, -3, -3);
+        const QColor ground = shown.pixelColor(inside.left(), shown.height() / 2);
+        QRect box;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                const int apart =
+                    std::max({std::abs(c.red() - ground.red()), std::abs(c.green() - ground.green()),
+                              std::abs(c.blue() - ground.blue())});
+                box |= apart > 48 ? QRect(x, y, 1, 1) : QRect();
+            }
+        }
+        return box;
+    }
     // Places points by clicking on the floor after "Add Measure Point".
     void placePoints(const std::vector<TPoint3D>& At) {
         QTest::mouseClick(child<QToolButton>("AddMicButton"), Qt::LeftButton);
@@ -190,7 +209,6 @@ TEST_F(PointsWindow, ClicksPlaceConesOnThePointsWithNumberedRowsAndRemovalRenumb
     EXPECT_EQ(rowOf(*project().Mics()[1])->MicXBox->text(),
               QString::number(project().Mics()[1]->Position().X, 'f', 3));
 
-    // The second row ticked and removed after the question: the third is now number 2.
     main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
     QCoreApplication::processEvents();
     // Over the rows, the axes' headings name the length unit in the axes' colours.
@@ -205,6 +223,33 @@ TEST_F(PointsWindow, ClicksPlaceConesOnThePointsWithNumberedRowsAndRemovalRenumb
         ASSERT_NE(it, headings.end()) << heading;
         EXPECT_TRUE(testing::ShowsColour(**it, QColor(QRgb(colour)))) << heading;
     }
+    // The number on the swatch is written at 11 points, the fields' values at 10.
+    TSingleMicFr* row = rowOf(*project().Mics()[2]);
+    for (const auto& [widget, text, points] :
+         {std::tuple<QWidget*, QString, int>{row->ColorRect, row->ColorRect->text(), 11},
+          {row->MicXBox, row->MicXBox->text(), 10}}) {
+        QFont font = QApplication::font();
+        font.setPointSize(points);
+        const QRect expected = QFontMetrics(font).tightBoundingRect(text);
+        const QRect drawn = inkBox(*widget);
+        EXPECT_LE(std::abs(drawn.height() - expected.height()), 1)
+            << text.toStdString() << " " << drawn.height() << " " << expected.height();
+        EXPECT_LE(std::abs(drawn.width() - expected.width()), 1)
+            << text.toStdString() << " " << drawn.width() << " " << expected.width();
+    }
+    // The delay's heading names what it is in its hint.
+    const auto heading = [header](const QString& Text) -> QLabel* {
+        for (QLabel* l : header->findChildren<QLabel*>()) {
+            if (l->isVisible() && l->text() == Text) {
+                return l;
+            }
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(heading(QStringLiteral("msec")) != nullptr);
+    EXPECT_EQ(heading(QStringLiteral("msec"))->toolTip().toStdString(), "Compensation Delay (msec)");
+
+    // The second row ticked and removed after the question: the third is now number 2.
     TMicPoint* second = project().Mics()[1].get();
     const TObject* removedSeries = second->MagSerie();
     TMicPoint* third = project().Mics()[2].get();
@@ -218,6 +263,23 @@ TEST_F(PointsWindow, ClicksPlaceConesOnThePointsWithNumberedRowsAndRemovalRenumb
     EXPECT_EQ(rowOf(*third)->ColorRect->text(), QStringLiteral("2"));
     EXPECT_FALSE(editor().Points.Chart.Holds(removedSeries));
     EXPECT_EQ(editor().Points.Chart.Series().size(), 4u);
+
+    // The list emptied, feet chosen and a point added: the axes' headings name feet.
+    QTest::mouseClick(child<QWidget>("TopListPanel")->findChild<QCheckBox*>(QStringLiteral("SelCheckBox")),
+                      Qt::LeftButton);
+    boxes.answers = {TModalResult::mrYes};
+    QTest::mouseClick(child<QToolButton>("RemoveB"), Qt::LeftButton);
+    QTRY_COMPARE(project().NMics(), 0);
+    main()->Preferences()->ImperialRadioButton.Click();
+    placePoints({{1, 0, 1}});
+    ASSERT_EQ(project().NMics(), 1);
+    for (const char* axis : {"X [ft]", "Y [ft]", "Z [ft]"}) {
+        QTRY_VERIFY2(heading(QLatin1String(axis)) != nullptr, axis);
+    }
+    main()->Preferences()->MetricRadioButton.Click();
+    for (const char* axis : {"X [m]", "Y [m]", "Z [m]"}) {
+        QTRY_VERIFY2(heading(QLatin1String(axis)) != nullptr, axis);
+    }
 }
 
 // "Add Measure Point" stays armed from click to click and says so on the status line, as placing
@@ -471,7 +533,8 @@ TEST_F(PointsWindow, ExitEndsTheInsertionAndClosesTheFloatingWindowsBeforeAsking
 }
 
 // A colour picked with OK for a point (a new one) or for an overlay (the one it has) is a change of the
-// project: the caption marks it and File > Exit asks about saving it.
+// project: the caption marks it and File > Exit asks about saving it. Only a left click on a swatch
+// opens the picker.
 TEST_F(PointsWindow, AColourPickedForAPointOrAnOverlayIsAskedAboutAtExit) {
     ASSERT_TRUE(startInTopView());
     placePoints({{0, 0, 0}});
@@ -484,6 +547,11 @@ TEST_F(PointsWindow, AColourPickedForAPointOrAnOverlayIsAskedAboutAtExit) {
     TOverlay& overlay = *project().Overlays()[0];
     auto* overlayRow = dynamic_cast<TOverlayFr*>(PanelOf<IObjectPanel>(overlay));
     ASSERT_NE(overlayRow, nullptr);
+    // The overlay's name is written on the row itself: the row's colour shows above it.
+    QTRY_VERIFY(overlayRow->isVisible() && overlayRow->NameEdit->x() > overlayRow->ColorRect->x());
+    const QRect name = overlayRow->NameEdit->geometry();
+    EXPECT_EQ(overlayRow->grab().toImage().pixelColor(name.center().x(), name.top() + 1).name().toStdString(),
+              "#454b55");
 
     const struct {
         const char* what;
@@ -499,12 +567,26 @@ TEST_F(PointsWindow, AColourPickedForAPointOrAnOverlayIsAskedAboutAtExit) {
         SCOPED_TRACE(c.what);
         project().SetIsProjectModified(false);
         QTRY_VERIFY(!main()->windowTitle().endsWith(QLatin1Char('*')));
+        bool opened = false;
         bool chosen = false;
+        Qt::MouseButton clicked = Qt::RightButton;
         whenShownModally<TColorPickForm>([&](TColorPickForm& Form) {
+            opened = true;
+            if (clicked != Qt::LeftButton) {
+                return; // left open: cancelled
+            }
             Form.SetColorPicked(c.picked);
             QTest::mouseClick(Form.SetColorButton(), Qt::LeftButton);
             chosen = true;
         });
+        // Only the left button opens the picker. It is modal: a click that opened it returns once the
+        // picker has closed.
+        for (const Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton}) {
+            clicked = other;
+            QTest::mouseClick(c.swatch, other);
+            ASSERT_FALSE(opened) << "opened by button " << other;
+        }
+        clicked = Qt::LeftButton;
         QTest::mouseClick(c.swatch, Qt::LeftButton);
         QTRY_VERIFY(chosen);
         EXPECT_EQ(c.colour(), c.picked);

@@ -669,6 +669,8 @@ TEST_F(RenderWindow, SwitchingContinuousRenderOnAfterAnOpenPaintsWhatRenderPaint
     EXPECT_NEAR(continuousBox, loudest, 0.5);
 }
 
+// A panel's commit marks the maps out of date; refilling the panels in another unit does not. A value
+// still being typed when Render is clicked is committed before the maps are computed.
 TEST_F(RenderWindow, APanelCommitMarksTheRenderNeededAndAUnitsRefreshOfThePanelsDoesNot) {
     startWithModel();
     TMappingZone& zone = addZone();
@@ -699,6 +701,22 @@ TEST_F(RenderWindow, APanelCommitMarksTheRenderNeededAndAUnitsRefreshOfThePanels
     EXPECT_EQ(bar().RenderB()->property("imageIndex").toInt(), 42);
     EXPECT_EQ(bar().RenderB()->property("styleLookup").toString(),
               QStringLiteral("CornerButtonRenderRedStyle"));
+
+    // A length typed without Enter and Render clicked: the maps are computed for the length the field
+    // shows, and the button stays green when the focus moves on.
+    main()->MainTabControl()->setCurrentWidget(
+        main()->findChild<QWidget*>(QStringLiteral("VenueAndZonesTabItem")));
+    panel->LengthEdit->setFocus();
+    QTRY_VERIFY(panel->LengthEdit->hasFocus());
+    panel->LengthEdit->selectAll();
+    QTest::keyClicks(panel->LengthEdit, QStringLiteral("16"));
+    ASSERT_TRUE(clickRenderAndWait());
+    EXPECT_FLOAT_EQ(zone.Width(), 16.0f);
+    EXPECT_EQ(panel->LengthEdit->text(), QStringLiteral("16.00"));
+    gl()->setFocus();
+    QTRY_VERIFY(gl()->hasFocus());
+    EXPECT_EQ(bar().RenderB()->property("imageIndex").toInt(), 41);
+    EXPECT_FLOAT_EQ(zone.Width(), 16.0f);
 }
 
 // Every size a trapezium's panel accepts renders: a side below one map pixel gets one pixel, the

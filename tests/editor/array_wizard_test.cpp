@@ -197,6 +197,26 @@ TEST_F(WizardFixture, JoinsKeepTheirOwnAdapterThresholdAndLimit) {
     }
 }
 
+// The weights the wizard writes into the model list and into the frame's message read in the user's
+// decimal separator, as the total weight beside them does.
+TEST_F(WizardFixture, WeightsAreWrittenInTheUsersDecimalSeparator) {
+    wizard->FormatSettings = TFormatSettings{','};
+    library->GetCabModelByName("WA8", "", "", false)->SetWeight(60.5);
+    library->GetFrameModelByName("WA-Frame", false)->SetMaxSupportWeight(500.5);
+    firstBlock(4);
+    const auto& list = wizard->ModelList();
+    ASSERT_GE(entry("WA8"), 0);
+    EXPECT_NE(list[static_cast<size_t>(entry("WA8"))].Detail.find("\r\nWeight: 60,5 Kg\r\n"),
+              std::string::npos)
+        << list[static_cast<size_t>(entry("WA8"))].Detail;
+    // 4 x 60.5 kg hang; of 5 x 65 kg only 3 stay within 500.5 kg.
+    f.boxes.shown.clear();
+    join(5, "WA8S");
+    EXPECT_EQ(texts(),
+              std::vector<std::string>{
+                  "The maximum Weight supported by: WA-Frame is 500,5 kg. Only 3 cabinets will be added"});
+}
+
 // Back returns to the page the last Next left and restores the array as it was then; what the array
 // gained since goes through the project. Cancel after that leaves nothing behind.
 TEST_F(WizardFixture, BackRestoresTheArrayAndCancelLeavesNoTrace) {

@@ -2,11 +2,13 @@
 // field's setter and the window hears the follow-up; filling records nothing; while the window is
 // changing objects no field commits.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +57,7 @@
 #include "panels/cabinet_panel.h"
 #include "panels/cluster_panel.h"
 #include "panels/dsp_process_panel.h"
+#include "panels/group_panel.h"
 #include "panels/layer_list.h"
 #include "panels/line_array_panel.h"
 #include "panels/mic_panel.h"
@@ -1211,6 +1215,166 @@ TEST(ObjectPanels, FillingAnyPanelRecordsNoWrite) {
     }
 }
 
+// Every panel with a position names its three fields in their hints, the way the axes are shown.
+TEST(ObjectPanels, EveryPositionFieldNamesItsShownAxisInItsHint) {
+    const std::vector<std::pair<std::function<TFillCase(FillFixture&)>, std::vector<const char*>>> cases = {
+        {[](FillFixture& f) { return f.cabinet(); }, {"XCabBox", "ZCabBox", "YCabBox"}},
+        {[](FillFixture& f) { return f.zone(TSurfaceType::qzaRectangle); },
+         {"PosXBegin", "PosZBegin", "PosYBegin"}},
+        {[](FillFixture& f) { return f.ornament(); }, {"PosX", "PosZ", "PosY"}},
+        {[](FillFixture& f) { return f.mic(); }, {"MicXBox", "MicZBox", "MicYBox"}},
+        {[](FillFixture& f) { return f.lineArray(); }, {"ArraySelX", "ArraySelZ", "ArraySelY"}},
+        {[](FillFixture& f) { return f.cluster(); }, {"ArraySelX", "ArraySelZ", "ArraySelY"}},
+        {[](FillFixture& f) { return f.column(); }, {"ArraySelX", "ArraySelZ", "ArraySelY"}},
+    };
+    for (const auto& [make, names] : cases) {
+        FillFixture f;
+        const TFillCase c = make(f);
+        for (size_t axis = 0; axis < 3; ++axis) {
+            const auto* field = c.panel->findChild<QLineEdit*>(QString::fromLatin1(names[axis]));
+            ASSERT_NE(field, nullptr) << names[axis];
+            EXPECT_EQ(field->toolTip(), QStringLiteral("Position ") + QLatin1Char("XYZ"[axis]))
+                << names[axis];
+        }
+    }
+}
+
+// A group's cabinet rows stand on the lists' row colour; over them the group's On / Off button heads the
+// column of their on/off boxes, the only "On / Off" of the header (a steered column's with that hint).
+// The turns' box of a steered column is captioned "Rotation".
+TEST(ObjectPanels, AGroupsCabinetRowsStandOnTheRowColourUnderTheGroupsOnOff) {
+    const struct {
+        const char* name;
+        std::function<TFillCase(FillFixture&)> make;
+        const char* rotation; // the turns' caption (null: not checked here)
+        const char* onOffHint;
+    } cases[] = {
+        {"line array", [](FillFixture& f) { return f.lineArray(); }, nullptr, ""},
+        {"cluster", [](FillFixture& f) { return f.cluster(); }, "Rotation [ deg ]", ""},
+        {"steered column", [](FillFixture& f) { return f.column(); }, "Rotation", "On / Off"},
+    };
+    const QColor rowColour(0x45, 0x4B, 0x55);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        FillFixture f;
+        TFillCase c = k.make(f);
+        auto* panel = dynamic_cast<TGroupPanel*>(c.panel.get());
+        ASSERT_NE(panel, nullptr);
+        panel->resize(1100, 320);
+        panel->show();
+        c.fill();
+        QCoreApplication::processEvents();
+        const QList<TGroupCabinetRow*> rows = panel->findChildren<TGroupCabinetRow*>();
+        std::vector<TGroupCabinetRow*> shown;
+        std::copy_if(rows.begin(), rows.end(), std::back_inserter(shown),
+                     [](const TGroupCabinetRow* r) { return r->isVisible(); });
+        ASSERT_FALSE(shown.empty());
+        for (TGroupCabinetRow* row : shown) {
+            const QImage picture = row->grab().toImage();
+            int background = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    background += picture.pixelColor(x, y) == rowColour ? 1 : 0;
+                }
+            }
+            EXPECT_GT(background, picture.width() * picture.height() / 4) << row->objectName().toStdString();
+        }
+
+        int onOff = 0;
+        for (const QWidget* w : panel->findChildren<QWidget*>()) {
+            const auto* label = qobject_cast<const QLabel*>(w);
+            const auto* button = qobject_cast<const QAbstractButton*>(w);
+            const QString text = label != nullptr    ? label->text()
+                                 : button != nullptr ? button->text()
+                                                     : QString();
+            onOff += w->isVisible() && text == QStringLiteral("On / Off") ? 1 : 0;
+        }
+        EXPECT_EQ(onOff, 1);
+        const auto top = [](const TGroupCabinetRow* a, const TGroupCabinetRow* b) { return a->y() < b->y(); };
+        const QCheckBox* box = (*std::min_element(shown.begin(), shown.end(), top))->ActiveCabCheckBox;
+        const QRect button(panel->Button4->mapTo(panel, QPoint(0, 0)), panel->Button4->size());
+        const QPoint middle = box->mapTo(panel, box->rect().center());
+        EXPECT_TRUE(panel->Button4->isVisible());
+        EXPECT_EQ(panel->Button4->toolTip().toStdString(), k.onOffHint);
+        EXPECT_LE(button.left(), middle.x());
+        EXPECT_GE(button.right(), middle.x());
+        EXPECT_LT(button.bottom(), box->mapTo(panel, QPoint(0, 0)).y());
+
+        if (k.rotation != nullptr) {
+            const auto* turns = panel->findChild<QGroupBox*>(QStringLiteral("GroupBox3"));
+            ASSERT_NE(turns, nullptr);
+            EXPECT_EQ(turns->title().toStdString(), k.rotation);
+        }
+    }
+}
+
+// Rows that show no lock and no layer of their own (a point, an overlay, a process, its fields and a
+// band, a beam and a group's cabinet) carry nothing of the panels' lock button, layer swatch or layer
+// name: no spot of a row has one under the pointer, and Tab never stops on one.
+TEST(ObjectPanels, RowsWithoutALayerHaveNoLockOrLayerPartUnderThePointerOrOnTab) {
+    const std::vector<std::pair<const char*, std::function<TFillCase(FillFixture&)>>> cases = {
+        {"measurement point", [](FillFixture& f) { return f.mic(); }},
+        {"overlay", [](FillFixture& f) { return f.overlay(); }},
+        {"process row", [](FillFixture& f) { return f.process(0); }},
+        {"process fields", [](FillFixture& f) { return f.process(1); }},
+        {"process band", [](FillFixture& f) { return f.process(2); }},
+        {"line array's cabinets", [](FillFixture& f) { return f.lineArray(); }},
+        {"cluster's cabinets", [](FillFixture& f) { return f.cluster(); }},
+        {"steered column's beams and cabinets", [](FillFixture& f) { return f.column(); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        FillFixture f;
+        TFillCase c = make(f);
+        QWidget& top = *c.panel;
+        top.resize(1100, 420);
+        top.show();
+        top.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
+        c.fill();
+        QCoreApplication::processEvents();
+        // A group's panel shows its own layer; its rows show none.
+        std::vector<TObjectPanel*> rows;
+        if (auto* row = dynamic_cast<TObjectPanel*>(&top);
+            row != nullptr && dynamic_cast<TGroupPanel*>(row) == nullptr) {
+            rows.push_back(row);
+        }
+        for (TObjectPanel* row : top.findChildren<TObjectPanel*>()) {
+            rows.push_back(row);
+        }
+        ASSERT_FALSE(rows.empty());
+        std::vector<const QWidget*> parts;
+        for (const TObjectPanel* row : rows) {
+            parts.insert(parts.end(), {row->LockButton(), row->LayerColorRect(), row->LayerNameLabel()});
+        }
+        const auto isPart = [&parts](const QWidget* w) {
+            return std::find(parts.begin(), parts.end(), w) != parts.end();
+        };
+        for (TObjectPanel* row : rows) {
+            if (!row->isVisible()) {
+                continue;
+            }
+            int under = 0;
+            for (int y = 0; y < row->height(); y += 2) {
+                for (int x = 0; x < row->width(); x += 2) {
+                    under += isPart(row->childAt(x, y)) ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(under, 0) << row->metaObject()->className() << " " << row->objectName().toStdString();
+        }
+        top.setFocus();
+        QString stop;
+        for (int k = 0; k < 40 && stop.isEmpty(); ++k) {
+            QWidget* at = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &top;
+            QTest::keyClick(at, Qt::Key_Tab);
+            if (isPart(QApplication::focusWidget())) {
+                stop = QApplication::focusWidget()->objectName();
+            }
+        }
+        EXPECT_TRUE(stop.isEmpty()) << "Tab stopped on " << stop.toStdString();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // A group's cabinet rows make widgets only for the rows in the list's window and bind them to other
 // rows as the list scrolls. What that could break, on a cluster's panel shown in its own window.
@@ -1356,12 +1520,11 @@ TEST(ObjectPanels, ARowEditedAfterScrollingCommitsToItsOwnCabinet) {
     EXPECT_EQ(f.cabinet(k)->ExternalDSPProcess(), f.project->DSPProcessList()[0].get());
     EXPECT_EQ(f.cabinet(k - 1)->ExternalDSPProcess(), f.project->BypassProcess());
 
-    // The titles stand over the fields of the first row shown.
-    const QList<QLabel*> titles = f.list().Header()->findChildren<QLabel*>();
+    // The header stands over the fields of the first row shown: the cluster's On / Off over the boxes.
     const auto over = [&] {
         const TCabClusterFr* first = f.panel->CabinetRows().ShownRow(f.list().FirstShown());
-        const QLabel* title = titles.empty() ? nullptr : titles[0];
-        return first != nullptr && title != nullptr && title->isVisible() &&
+        const QWidget* title = f.panel->Button4;
+        return first != nullptr && title->isVisible() &&
                std::abs(
                    title->mapToGlobal(title->rect().center()).x() -
                    first->ActiveCabCheckBox->mapToGlobal(first->ActiveCabCheckBox->rect().center()).x()) <= 1;
