@@ -133,7 +133,8 @@ TSingleMicFr::TSingleMicFr(IPanelHost& Host, TMeasureResponses& Responses, QWidg
                                   QStringLiteral("Compensation Delay (msec)"), delay, this);
     for (QLineEdit* e : {MicXBox, MicZBox, MicYBox, MicDistanceBox}) {
         e->setAlignment(Qt::AlignCenter);
-        showInPoints(*e, 10);
+        // The fields keep the panel's size: at 10 points the row no longer fits the list's width and
+        // its selection box would need the list scrolled sideways.
         e->setFixedWidth(62);
         row->addWidget(e);
     }

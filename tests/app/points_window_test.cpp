@@ -223,11 +223,12 @@ TEST_F(PointsWindow, ClicksPlaceConesOnThePointsWithNumberedRowsAndRemovalRenumb
         ASSERT_NE(it, headings.end()) << heading;
         EXPECT_TRUE(testing::ShowsColour(**it, QColor(QRgb(colour)))) << heading;
     }
-    // The number on the swatch is written at 11 points, the fields' values at 10.
+    // The number on the swatch is written at 11 points; the row's selection box is in view whole, with
+    // no need to scroll the list sideways.
     TSingleMicFr* row = rowOf(*project().Mics()[2]);
+    EXPECT_EQ(row->SelCheckBox->visibleRegion().boundingRect(), row->SelCheckBox->rect());
     for (const auto& [widget, text, points] :
-         {std::tuple<QWidget*, QString, int>{row->ColorRect, row->ColorRect->text(), 11},
-          {row->MicXBox, row->MicXBox->text(), 10}}) {
+         {std::tuple<QWidget*, QString, int>{row->ColorRect, row->ColorRect->text(), 11}}) {
         QFont font = QApplication::font();
         font.setPointSize(points);
         const QRect expected = QFontMetrics(font).tightBoundingRect(text);
