@@ -31,6 +31,9 @@ namespace {
 constexpr const char* kOptions = "Options";
 constexpr TAlphaColor kLightRed = 0xFFFF6060;
 constexpr TAlphaColor kGreen = 0xFF7FFF00;
+// The temperature box holds -50 ... 400 in the unit it shows (degrees Celsius or Fahrenheit).
+constexpr int32_t kTempBoxMin = -50;
+constexpr int32_t kTempBoxMax = 400;
 
 // The project file keeps identity texts as single bytes of Windows-1252 with a fixed capacity: what
 // reaches the project is what the file can hold.
@@ -356,7 +359,10 @@ bool TPreferences::objectsFitTemperature(int32_t Shown) const {
 
 void TPreferences::TempBoxExit() {
     TPhysicalSpace& m = ed_.PhysicalSpace;
-    const std::optional<int32_t> typed = TextToInt(TempBox.Text());
+    std::optional<int32_t> typed = TextToInt(TempBox.Text());
+    if (typed) {
+        typed = std::clamp(*typed, kTempBoxMin, kTempBoxMax);
+    }
     if (typed && *typed != RoundHalfEven<int32_t>(temperatureShown()) && objectsFitTemperature(*typed)) {
         if (IsMetric()) {
             m.SetTempCelsius(*typed);

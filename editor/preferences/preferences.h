@@ -127,7 +127,7 @@ public:
     TUIRange CoverageLinesLengthNB{0.1, 99, 0.3, 0.1};
     TUIAction AirCompBox{"Show Air Absorption Loss"};
     TUIText HumidityBox{"50"};
-    TUIText TempBox{"25"};
+    TUIText TempBox{"25"}; // whole degrees in the unit shown, held to -50 ... 400 when left
     TUIText TempUnitLabel{"\u00BA"
                           "C"};
     TUIText MaxLengthEdit{"50"};

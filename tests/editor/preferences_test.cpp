@@ -97,6 +97,22 @@ TEST(Preferences, EnvironmentFieldsChangeTheMediumOnlyForANewValue) {
     f.type(p.TempBox, "86", &TPreferences::TempBoxExit);
     EXPECT_DOUBLE_EQ(f.medium.TempCelsius(), 30.0);
     EXPECT_EQ(p.TempBox.Text(), "86");
+    // The box holds -50 ... 400 in the unit it shows.
+    struct TempCase {
+        bool metric;
+        const char* typed;
+        double celsius;
+        const char* shown;
+    };
+    for (const TempCase& c :
+         {TempCase{false, "1000", 204.44444444444446, "400"},
+          TempCase{false, "-60", -45.555555555555557, "-50"}, TempCase{true, "401", 400, "400"},
+          TempCase{true, "-51", -50, "-50"}, TempCase{true, "-7", -7, "-7"}}) {
+        f.prefs->MetricRadioButtonChange(c.metric);
+        f.type(p.TempBox, c.typed, &TPreferences::TempBoxExit);
+        EXPECT_NEAR(f.medium.TempCelsius(), c.celsius, 1e-9) << c.typed;
+        EXPECT_EQ(p.TempBox.Text(), c.shown) << c.typed;
+    }
 
     f.medium.SetRelHumid(50);
     p.ShowEnvironment();
