@@ -276,6 +276,8 @@ QGroupBox* TOptionsForm::environmentBox(QWidget* Tab) {
     envForm->addWidget(humidity, 1, 1);
     envForm->addWidget(label(environment, "%"), 1, 2);
     QLineEdit* temp = numberEdit(environment, "TempBox");
+    // Temperatures below zero are within the box's range.
+    signedEdit_ = temp;
     BindText(temp, p.TempBox, [this] { prefs_.TempBoxExit(); });
     QLabel* tempUnit = label(environment, "", "TempUnitLabel");
     BindText(tempUnit, p.TempUnitLabel);
@@ -502,12 +504,12 @@ bool TOptionsForm::eventFilter(QObject* Watched, QEvent* Event) {
     if (Event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(Event);
         prefs_.FieldKeyTyped();
-        // The number fields take positive whole numbers only.
+        // The number fields take whole numbers, positive but for the temperature.
         auto* edit = qobject_cast<QLineEdit*>(Watched);
         if (edit != nullptr && numberEdits_.contains(edit) && !key->text().isEmpty()) {
             QChar ch = key->text().at(0);
             if (ch.unicode() >= 0x20 && ch.unicode() != 0x7F) {
-                FilterNumericKey(edit, ch, true, true);
+                FilterNumericKey(edit, ch, edit != signedEdit_, true);
                 if (ch.isNull()) {
                     return true;
                 }

@@ -84,7 +84,8 @@ private:
     QLabel* memAvailable_ = nullptr;
     QLabel* labelLib_ = nullptr;
     QGroupBox* gridLimits_ = nullptr;
-    QList<QObject*> numberEdits_; // the fields of positive whole numbers
+    QList<QObject*> numberEdits_;   // the fields of whole numbers
+    QObject* signedEdit_ = nullptr; // the one among them that takes a sign (the temperature)
     bool active_ = false;
 };
 

@@ -218,6 +218,12 @@ struct TEditorEvents {
     TEvent<> MemoryChanged;
     // The render control's state changed. Raised by TRenderControl.
     TEvent<TRenderState> RenderStateChanged;
+    // "Show Air Absorption" was switched from the Options menu. Raised by TRenderControl.
+    TEvent<> AirAbsorptionSwitched;
+    // The map bar's maximum, range, normalisation, colour steps or palette changed, by the user or by
+    // the program (a normalised result, an opened project): the copies of them elsewhere follow.
+    // Raised by TColorMapping.
+    TEvent<> MapBarChanged;
     // Every zone was coloured again from its levels (a calculation's result, or a change of the
     // maximum, the range, the colour steps or the palette). Raised by TColorMapping.
     TEvent<> ZonesColored;

@@ -108,6 +108,7 @@ void TColorMapping::PaletteItemClick(int Tag) {
     if (deps_.Links.SettingsIni != nullptr) {
         deps_.Links.SettingsIni->WriteInteger("Options", "MappingColors", Tag);
     }
+    deps_.Events.MapBarChanged.Raise();
 }
 
 void TColorMapping::ColorStepsComboBoxChange() {
@@ -120,6 +121,7 @@ void TColorMapping::ColorStepsComboBoxChange() {
     if (const int tag = checkedPaletteTag(); tag >= 0) {
         CreateColorPalette(PaletteNameOf(tag));
     }
+    deps_.Events.MapBarChanged.Raise();
 }
 
 // ---- Colouring ----
@@ -263,6 +265,8 @@ void TColorMapping::DrawPaletteAxis(double Step, double TickLength) {
 // ---- Handlers of the map bar ----
 
 void TColorMapping::SPLRangeBoxChange() {
+    // Whoever wrote the box, its copies show what it holds now.
+    deps_.Events.MapBarChanged.Raise();
     if (quietRange_) {
         return;
     }
@@ -282,6 +286,9 @@ void TColorMapping::SPLRangeBoxChange() {
 
 void TColorMapping::MaxdBuEditChange() {
     TAcousticProject& p = deps_.Project;
+    // Whoever wrote the box (a normalised result writes it with the events held back), its copies show
+    // what it holds now.
+    deps_.Events.MapBarChanged.Raise();
     if (!p.EventsEnabled() || quietMax_) {
         return;
     }
@@ -296,13 +303,14 @@ void TColorMapping::MaxdBuEditChange() {
 
 void TColorMapping::AutoScaleCheckBoxChange() {
     TAcousticProject& p = deps_.Project;
-    // The preferences' normalisation box follows this one; with normalisation on, the maximum box
-    // shows the normalised maximum and the zones take it.
+    // With normalisation on, the maximum box shows the normalised maximum and the zones take it; the
+    // preferences' normalisation box follows this one.
     p.SetSPLNormalized(AutoScaleCheckBox.Checked());
     if (p.SPLNormalized() && std::isfinite(p.MaxdBSPL())) {
         MaxdBuEdit.SetValue(p.MaxdBSPL());
     }
     p.SetIsProjectModified(true);
+    deps_.Events.MapBarChanged.Raise();
 }
 
 void TColorMapping::PaletteAxisImageResized(double ImageHeight) {

@@ -400,6 +400,7 @@ void TRenderControl::ContinuousRenderItemClick() {
 
 void TRenderControl::AirAbsoptionItemClick() {
     deps_.PhysicalSpace.SetAirLoss(AirAbsoptionItem.Checked());
+    deps_.Events.AirAbsorptionSwitched.Raise();
 }
 
 void TRenderControl::UseListeningPlaneFoRaysMenuItemClick(bool FromButton) {

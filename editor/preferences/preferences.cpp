@@ -31,6 +31,9 @@ namespace {
 constexpr const char* kOptions = "Options";
 constexpr TAlphaColor kLightRed = 0xFFFF6060;
 constexpr TAlphaColor kGreen = 0xFF7FFF00;
+// The temperature box holds -50 ... 400 in the unit it shows (degrees Celsius or Fahrenheit).
+constexpr int32_t kTempBoxMin = -50;
+constexpr int32_t kTempBoxMax = 400;
 
 // The project file keeps identity texts as single bytes of Windows-1252 with a fixed capacity: what
 // reaches the project is what the file can hold.
@@ -129,6 +132,12 @@ TPreferences::TPreferences(const TPreferencesDeps& Deps) : ed_(Deps) {
     bind();
     cleared_ = ed_.Events.ProjectCleared.Subscribe([this] { ProjectCleared(); });
     opened_ = ed_.Events.ProjectOpened.Subscribe([this] { ProjectOpened(); });
+    // The dialog stays open beside the map bar and the menus: its copies follow them at once.
+    mapBar_ = ed_.Events.MapBarChanged.Subscribe([this] { showMapBar(); });
+    airAbsorption_ = ed_.Events.AirAbsorptionSwitched.Subscribe([this] {
+        const FillScope fill(filling_);
+        AirCompBox.SetChecked(ed_.Render.AirAbsoptionItem.Checked());
+    });
 }
 
 void TPreferences::bind() {
@@ -172,25 +181,30 @@ void TPreferences::writeSetting(const char* Key, double Value) const {
 // ---------------------------------------------------------------------------------------------------
 // Dialog events
 
+void TPreferences::showMapBar() {
+    const FillScope fill(filling_);
+    const std::vector<TUIAction*> palettes = ed_.Colors.PaletteItems();
+    for (size_t i = 0; i < palettes.size(); ++i) {
+        if (palettes[i]->Checked()) {
+            ColorMapComboBox.SetItemIndex(static_cast<int>(i));
+            break;
+        }
+    }
+    ColorStepsComboBox.SetItemIndex(ed_.Colors.ColorStepsComboBox.ItemIndex());
+    MaxdBuEdit.SetValue(ed_.Colors.MaxdBuEdit.Value());
+    // The map bar's range reaches 54 dB, this box 48: the box shows its limit and writes nothing.
+    SPLRangeBox.SetValue(ed_.Colors.SPLRangeBox.Value());
+    AutoScaleCheckBox.SetChecked(ed_.Project.SPLNormalized());
+}
+
 void TPreferences::FormActivate() {
+    showMapBar();
     {
         const FillScope fill(filling_);
-        const std::vector<TUIAction*> palettes = ed_.Colors.PaletteItems();
-        for (size_t i = 0; i < palettes.size(); ++i) {
-            if (palettes[i]->Checked()) {
-                ColorMapComboBox.SetItemIndex(static_cast<int>(i));
-                break;
-            }
-        }
-        ColorStepsComboBox.SetItemIndex(ed_.Colors.ColorStepsComboBox.ItemIndex());
-        MaxdBuEdit.SetValue(ed_.Colors.MaxdBuEdit.Value());
-        // The map bar's range reaches 54 dB, this box 48: the box shows its limit and writes nothing.
-        SPLRangeBox.SetValue(ed_.Colors.SPLRangeBox.Value());
         RenderResComboBox.SetItemIndex(static_cast<int>(ed_.Project.RenderQuality()));
         const bool continuous = ed_.Render.ContinuousRenderItem.Checked();
         ContRenderRadioButton.SetChecked(continuous);
         ManualRenderRadioButton.SetChecked(!continuous);
-        AutoScaleCheckBox.SetChecked(ed_.Project.SPLNormalized());
         AirCompBox.SetChecked(ed_.Render.AirAbsoptionItem.Checked());
         MaxMemPercntNB.SetValue(RoundHalfEven<int32_t>(ed_.Project.MaxUsagePercent() * 100.0));
     }
@@ -345,7 +359,10 @@ bool TPreferences::objectsFitTemperature(int32_t Shown) const {
 
 void TPreferences::TempBoxExit() {
     TPhysicalSpace& m = ed_.PhysicalSpace;
-    const std::optional<int32_t> typed = TextToInt(TempBox.Text());
+    std::optional<int32_t> typed = TextToInt(TempBox.Text());
+    if (typed) {
+        typed = std::clamp(*typed, kTempBoxMin, kTempBoxMax);
+    }
     if (typed && *typed != RoundHalfEven<int32_t>(temperatureShown()) && objectsFitTemperature(*typed)) {
         if (IsMetric()) {
             m.SetTempCelsius(*typed);
@@ -475,6 +492,8 @@ void TPreferences::MaxdBuEditChange() {
     }
     ed_.Colors.MaxdBuEdit.SetMin(NormalizedMinNB.Value());
     ed_.Colors.MaxdBuEdit.SetValue(MaxdBuEdit.Value());
+    // A maximum below the bar's minimum is raised there; this box shows what the bar kept.
+    showMapBar();
 }
 
 void TPreferences::RenderModeClick(bool Continuous) {
@@ -604,18 +623,11 @@ void TPreferences::ProjectOpened() {
     const TAcousticProject& p = ed_.Project;
     setSumType(p.PressureSumType() == TPressureSumType::qzaEnergySum);
     AvoidAliasCheckBox.SetChecked(p.AvoidPhaseAliasing());
-    const std::vector<TUIAction*> palettes = ed_.Colors.PaletteItems();
-    for (size_t i = 0; i < palettes.size(); ++i) {
-        if (palettes[i]->Checked()) {
-            ColorMapComboBox.SetItemIndex(static_cast<int>(i));
-            break;
-        }
-    }
+    showMapBar();
     InstallNameEdit.SetText(p.InstallationName());
     CoordinatesEdit.SetText(p.GPSCoordinates());
     CreatedEdit.SetText(p.PRJCreatedBy());
     DescriptionMemo.SetText(p.PRJDescription());
-    AutoScaleCheckBox.SetChecked(p.SPLNormalized());
     ShowEnvironment();
 }
 

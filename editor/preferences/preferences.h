@@ -6,8 +6,8 @@
 // editor, and six of them are written to the settings file.
 //
 // Values the program itself puts into a control (filling from the settings, from an opened project,
-// on activation) run no handler: only the user's changes do. Text fields commit only after the user
-// edited them, so tabbing through the dialog changes nothing.
+// from the map bar, on activation) run no handler: only the user's changes do. Text fields commit only after
+// the user edited them, so tabbing through the dialog changes nothing.
 
 #include "editor/base/events.h"
 #include "editor/base/ui_values.h"
@@ -98,8 +98,9 @@ struct TPreferencesDeps {
 
 class TPreferences {
 public:
-    // Follows the documents' ProjectCleared and ProjectOpened; a change of the memory figures' inputs
-    // raises MemoryChanged (the window's figures and these labels follow).
+    // Follows the documents' ProjectCleared and ProjectOpened, and keeps its copies of the map bar and
+    // of "Show Air Absorption" in step (MapBarChanged, AirAbsorptionSwitched); a change of the memory
+    // figures' inputs raises MemoryChanged (the window's figures and these labels follow).
     explicit TPreferences(const TPreferencesDeps& Deps);
     TPreferences(const TPreferences&) = delete;
     TPreferences& operator=(const TPreferences&) = delete;
@@ -126,7 +127,7 @@ public:
     TUIRange CoverageLinesLengthNB{0.1, 99, 0.3, 0.1};
     TUIAction AirCompBox{"Show Air Absorption Loss"};
     TUIText HumidityBox{"50"};
-    TUIText TempBox{"25"};
+    TUIText TempBox{"25"}; // whole degrees in the unit shown, held to -50 ... 400 when left
     TUIText TempUnitLabel{"\u00BA"
                           "C"};
     TUIText MaxLengthEdit{"50"};
@@ -259,12 +260,17 @@ private:
     void writeSetting(const char* Key, int32_t Value) const;
     void writeSetting(const char* Key, double Value) const;
     void setSumType(bool Energy);
+    // The copies of the map bar's palette, steps, maximum, range and normalisation, as the bar shows
+    // them.
+    void showMapBar();
     void bind();
 
     TPreferencesDeps ed_;
     bool filling_ = false; // the program puts values into the controls: handlers stay quiet
     TSubscription cleared_;
     TSubscription opened_;
+    TSubscription mapBar_;
+    TSubscription airAbsorption_;
 };
 
 } // namespace vendrel

@@ -137,6 +137,15 @@ TEST_F(PreferencesWindow, TheDialogOpensOnItsTabsAndReadsFieldsInTheUnitsShown) 
     EXPECT_FALSE(field<QWidget>("MagResoComboBox")->isVisible());
     EXPECT_FALSE(field<QWidget>("FreqsCombo")->isVisible());
 
+    // The temperature box takes a sign and holds -50 ... 400.
+    for (const auto& [typed, shown] :
+         std::vector<std::pair<QString, QString>>{{QStringLiteral("-12"), QStringLiteral("-12")},
+                                                  {QStringLiteral("1000"), QStringLiteral("400")},
+                                                  {QStringLiteral("-60"), QStringLiteral("-50")}}) {
+        enter("TempBox", typed);
+        EXPECT_EQ(text("TempBox"), shown) << typed.toStdString();
+        EXPECT_EQ(medium().TempCelsius(), shown.toDouble()) << typed.toStdString();
+    }
     enter("TempBox", "21");
     EXPECT_EQ(medium().TempCelsius(), 21.0);
     enter("MaxLengthEdit", "50");

@@ -163,6 +163,26 @@ protected:
         QTest::mouseRelease(gl(), Qt::LeftButton, Qt::AltModifier, from + By);
         QCoreApplication::processEvents();
     }
+    // Ctrl+C on an object clicked at a point, Ctrl+V, the copy moved a little, then Esc: the paste is
+    // cancelled and its copy gone. Count counts the objects of the kind.
+    void pasteAndCancel(TObject& Object, const TPoint3D& At, const std::function<int()>& Count) {
+        clickView(At);
+        ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{&Object});
+        const int before = Count();
+        activateMain();
+        QTest::keyClick(gl(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(editor().State.IsPasting);
+        ASSERT_EQ(Count(), before + 1);
+        const QPoint to = screenOf(At) + QPoint(30, 20);
+        QMouseEvent move(QEvent::MouseMove, to, gl()->mapToGlobal(to), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(gl(), &move);
+        QTest::keyClick(gl(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(editor().State.IsPasting);
+        ASSERT_EQ(Count(), before);
+    }
     static std::vector<QString> modelPath(const char* Group, const char* Model) {
         return {QStringLiteral("Sample Acoustics"), QStringLiteral("Category"), QString::fromLatin1(Group),
                 QString::fromLatin1(Model)};
@@ -334,6 +354,14 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
              ASSERT_EQ(project().NMics(), 2);
          },
          false},
+        {"Ctrl+C, Ctrl+V and Esc on the ornament",
+         [&] {
+             pasteAndCancel(*ornament, ornament->Position() + ornament->Model()->OriginCenter(),
+                            [&] { return project().NOrnaments(); });
+         },
+         false},
+        {"Ctrl+C, Ctrl+V and Esc on the measurement point",
+         [&] { pasteAndCancel(point, point.Position(), [&] { return project().NMics(); }); }, false},
         {"an Alt-drag of the ornament",
          [&] {
              altDrag(ornament->Position() + ornament->Model()->OriginCenter(), QPoint(-50, 40));
@@ -355,6 +383,8 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
                  << main()->StatusLabel()->text().toStdString();
          },
          false},
+        {"Ctrl+C, Ctrl+V and Esc on the loose cabinet",
+         [&] { pasteAndCancel(*cabinet, cabinet->Position(), [&] { return project().NCabinets(); }); }, true},
         {"Ctrl+D on the loose cabinet",
          [&] {
              clickView(cabinet->Position());

@@ -29,6 +29,7 @@
 #include "acoustics/mapping_zone.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
+#include "app/options_form.h"
 #include "editor/base/object_panels.h"
 #include "editor/documents/documents.h"
 #include "editor/editor.h"
@@ -83,6 +84,12 @@ protected:
     TAcousticProject& project() const { return *main()->AcousticProject(); }
     TEditorGLView* gl() const { return main()->ViewportPanel()->GLView(); }
     TMapBarPanel& bar() const { return *main()->MapBar(); }
+    // A control of the preferences dialog.
+    template <typename T> T* preference(const char* Name) const {
+        T* w = main()->OptionsForm()->findChild<T*>(QString::fromLatin1(Name));
+        EXPECT_NE(w, nullptr) << Name;
+        return w;
+    }
 
     // A zone rendered with one cabinet, and the distribution page shown by a click on its tab.
     void showTheDistributionOfARenderedZone() {
@@ -344,8 +351,9 @@ TEST_F(RenderWindow, StepsAndRangeRecolourAndReachTheSettings) {
 
 // The distribution chart follows every change of the map bar's scale and of the palette, as the zones
 // do: the range sets its number of bands, the maximum its top, the palette and the colour steps its
-// bars' colours.
-TEST_F(RenderWindow, TheDistributionChartFollowsTheRangeTheMaximumTheStepsAndThePalette) {
+// bars' colours. The preferences, open on their mapping page beside the bar, show each change at once,
+// the maximum of a normalised render and "Show Air Absorption" too.
+TEST_F(RenderWindow, TheDistributionChartAndThePreferencesFollowTheMapBarsScaleAndPalette) {
     showTheDistributionOfARenderedZone();
     if (HasFatalFailure()) {
         return;
@@ -355,6 +363,19 @@ TEST_F(RenderWindow, TheDistributionChartFollowsTheRangeTheMaximumTheStepsAndThe
     TChartView& chart = *panel->Chart();
     ASSERT_TRUE(chart.isVisible());
     ASSERT_EQ(chart.BarCount(), 12); // 36 dB in 3 dB bands
+
+    clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Mapping Config")});
+    TOptionsForm* form = main()->OptionsForm();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QDoubleSpinBox* maximumCopy = preference<QDoubleSpinBox>("MaxdBuEdit");
+    ASSERT_NE(maximumCopy, nullptr);
+    const double firstMaximum = bar().MaxdBuEdit()->value();
+    ASSERT_EQ(maximumCopy->value(), firstMaximum);
+    // A louder cabinet rendered with the normalised scale: the maximum found is shown in both boxes.
+    addCabinet({0, -2, 0});
+    ASSERT_TRUE(clickRenderAndWait());
+    ASSERT_GT(bar().MaxdBuEdit()->value(), firstMaximum);
+    EXPECT_EQ(maximumCopy->value(), bar().MaxdBuEdit()->value());
     // The colour of band k: the palette's entry at its top level.
     const auto bandColour = [&](int k) {
         const double range = project().RangedBSPL();
@@ -363,13 +384,17 @@ TEST_F(RenderWindow, TheDistributionChartFollowsTheRangeTheMaximumTheStepsAndThe
 
     typeInto(bar().SPLRangeBox(), "24");
     EXPECT_EQ(chart.BarCount(), 8);
+    EXPECT_EQ(preference<QDoubleSpinBox>("SPLRangeBox")->value(), 24);
 
     bar().AutoScaleCheckBox()->click();
+    EXPECT_FALSE(preference<QCheckBox>("AutoScaleCheckBox")->isChecked());
     typeInto(bar().MaxdBuEdit(), "150");
     ASSERT_EQ(project().MaxdBSPL(), 150);
     EXPECT_EQ(chart.BottomRange().Max, 150);
+    EXPECT_EQ(maximumCopy->value(), 150);
 
     clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Mapping Colors"), QStringLiteral("Fire")});
+    EXPECT_EQ(preference<QComboBox>("ColorMapComboBox")->currentText(), QStringLiteral("Fire"));
     TBitmap fire;
     LoadPaletteBitmap(fire, "MapFire");
     EXPECT_EQ(chart.BarColor(0), QColor::fromRgba(fire.Pixel(0, 0)));
@@ -382,9 +407,17 @@ TEST_F(RenderWindow, TheDistributionChartFollowsTheRangeTheMaximumTheStepsAndThe
         QTest::keyClick(steps, Qt::Key_Down);
     }
     ASSERT_EQ(steps->currentText(), QStringLiteral("6 dB"));
+    EXPECT_EQ(preference<QComboBox>("ColorStepsComboBox")->currentText(), QStringLiteral("6 dB"));
     EXPECT_EQ(chart.BarColor(3), bandColour(2));
     EXPECT_EQ(chart.BarColor(3), chart.BarColor(2));
     EXPECT_NE(chart.BarColor(3), chart.BarColor(4));
+
+    // Air absorption switched off from the menu (the maps need a render again).
+    QCheckBox* airCopy = preference<QCheckBox>("AirCompBox");
+    ASSERT_TRUE(airCopy->isChecked());
+    clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Show Air Absorption")});
+    ASSERT_FALSE(main()->PhysicalSpace()->AirLoss());
+    EXPECT_FALSE(airCopy->isChecked());
 }
 
 // The distribution chart is drawn in the program's dark colours, as the response chart is: a dark plot

@@ -97,6 +97,22 @@ TEST(Preferences, EnvironmentFieldsChangeTheMediumOnlyForANewValue) {
     f.type(p.TempBox, "86", &TPreferences::TempBoxExit);
     EXPECT_DOUBLE_EQ(f.medium.TempCelsius(), 30.0);
     EXPECT_EQ(p.TempBox.Text(), "86");
+    // The box holds -50 ... 400 in the unit it shows.
+    struct TempCase {
+        bool metric;
+        const char* typed;
+        double celsius;
+        const char* shown;
+    };
+    for (const TempCase& c :
+         {TempCase{false, "1000", 204.44444444444446, "400"},
+          TempCase{false, "-60", -45.555555555555557, "-50"}, TempCase{true, "401", 400, "400"},
+          TempCase{true, "-51", -50, "-50"}, TempCase{true, "-7", -7, "-7"}}) {
+        f.prefs->MetricRadioButtonChange(c.metric);
+        f.type(p.TempBox, c.typed, &TPreferences::TempBoxExit);
+        EXPECT_NEAR(f.medium.TempCelsius(), c.celsius, 1e-9) << c.typed;
+        EXPECT_EQ(p.TempBox.Text(), c.shown) << c.typed;
+    }
 
     f.medium.SetRelHumid(50);
     p.ShowEnvironment();
@@ -184,6 +200,45 @@ TEST(Preferences, MappingChoicesReachTheProjectAndTheSettings) {
     p.ColorMapComboBox.UserSelect(2);
     EXPECT_TRUE(f.editor->Colors.WideFireItem.Checked());
     EXPECT_EQ(f.ini.ReadInteger("Options", "MappingColors", -1), 2);
+}
+
+// The dialog stays open beside the map bar and the Options menu: its copies follow every change made
+// there, without waiting for the dialog to be activated again.
+TEST(Preferences, TheCopiesOfTheMapBarAndOfAirAbsorptionFollowThemWhileTheDialogIsOpen) {
+    PreferencesFixture f;
+    TPreferences& p = *f.prefs;
+    TColorMapping& bar = f.editor->Colors;
+    p.FormActivate();
+    ASSERT_TRUE(p.AutoScaleCheckBox.Checked());
+    ASSERT_TRUE(p.AirCompBox.Checked());
+
+    bar.MaxdBuEdit.SetValue(97);
+    EXPECT_EQ(p.MaxdBuEdit.Value(), 97);
+    bar.AutoScaleCheckBox.Click();
+    EXPECT_FALSE(f.project->SPLNormalized());
+    EXPECT_FALSE(p.AutoScaleCheckBox.Checked());
+    bar.SPLRangeBox.SetValue(24);
+    EXPECT_EQ(p.SPLRangeBox.Value(), 24);
+    bar.FireItem.Click();
+    EXPECT_EQ(p.ColorMapComboBox.Selected(), "Fire");
+    bar.ColorStepsComboBox.UserSelect(3);
+    EXPECT_EQ(p.ColorStepsComboBox.Selected(), "6 dB");
+    f.editor->Render.AirAbsoptionItem.Click();
+    EXPECT_FALSE(f.medium.AirLoss());
+    EXPECT_FALSE(p.AirCompBox.Checked());
+    // Normalisation switched on again: the bar shows the project's maximum (without maps, the box's
+    // least), and so does this box.
+    bar.AutoScaleCheckBox.Click();
+    EXPECT_TRUE(p.AutoScaleCheckBox.Checked());
+    ASSERT_NE(bar.MaxdBuEdit.Value(), 97);
+    EXPECT_EQ(p.MaxdBuEdit.Value(), bar.MaxdBuEdit.Value());
+
+    // A maximum typed here below the normalised minimum is raised on the bar; this box shows it too.
+    p.MaxdBuEdit.SetValue(50);
+    EXPECT_EQ(bar.MaxdBuEdit.Value(), 80);
+    EXPECT_EQ(p.MaxdBuEdit.Value(), 80);
+    p.MaxdBuEdit.SetValue(50);
+    EXPECT_EQ(p.MaxdBuEdit.Value(), 80);
 }
 
 TEST(Preferences, ProjectInformationIsFittedToTheProjectFile) {
