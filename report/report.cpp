@@ -45,7 +45,8 @@ TReportFont font(const char* Name, float Size, TAlphaColor Color, bool Bold, boo
     return f;
 }
 
-// The window's progress bar and status line during one run, cleared on every way out.
+// The window's progress bar and status line during one run: on every way out the bar is emptied and
+// the status line shows again what it showed before.
 class TProgressScope {
 public:
     explicit TProgressScope(const TReportContext& Context) : FContext(Context) {}
@@ -56,13 +57,13 @@ public:
     void Clear() noexcept {
         try {
             if (FContext.StatusLabel != nullptr) {
-                FContext.StatusLabel->SetText("");
+                FContext.StatusLabel->SetText(FContext.RestoredStatus);
             }
             if (FContext.ProgressBar != nullptr) {
                 FContext.ProgressBar->SetValue(0);
             }
         } catch (...) {
-            // A status line that cannot be cleared must not hide the report's own outcome.
+            // A status line that cannot be given back must not hide the report's own outcome.
         }
     }
 

@@ -57,13 +57,17 @@ struct TReportContext {
     // Not owned; may be null.
     IProgressBar* ProgressBar = nullptr;
     IStatusLabel* StatusLabel = nullptr;
+    // What the status line shows again once the report has ended, however it ends (what it showed
+    // before the report).
+    std::string RestoredStatus;
 };
 
 // The Save Report command: asks for the file (proposing "Report " and the installation name), applies
 // the extension rule (the name with ".pdf" as its extension), asks before it replaces another file
 // than the one the dialog asked about, writes the document through Writer, and saves the file so that
-// a failure leaves any older file as it was. Progress and status show each step and are cleared on
-// every path; a failure tells the user which step failed and why. True when the file was written.
+// a failure leaves any older file as it was. Progress and status show each step; on every path the bar
+// is emptied and the status line shows Context.RestoredStatus again, before a failure tells the user
+// which step failed and why. True when the file was written.
 bool GeneratePdfReport(const TReportContext& Context, IReportPictures& Pictures, IReportWriter& Writer);
 
 // The file the report is written to for the name chosen in the dialog: no extension gives the name
