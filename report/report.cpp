@@ -11,6 +11,7 @@
 #include "platform/core/atomic_file.h"
 #include "platform/core/file_dialog.h"
 #include "platform/core/message_box.h"
+#include "platform/core/unicode.h"
 #include "report/report_pictures.h"
 
 namespace vendrel {
@@ -23,11 +24,6 @@ constexpr TAlphaColor kNavy = 0xFF000080;
 
 std::string fileNamePart(const std::string& Path) {
     return std::filesystem::path(Path).filename().string();
-}
-
-// The length of the UTF-8 character that starts with byte Lead.
-size_t utf8Length(unsigned char Lead) {
-    return Lead >= 0xF0 ? 4 : Lead >= 0xE0 ? 3 : Lead >= 0xC0 ? 2 : 1;
 }
 
 std::string trimmed(const std::string& s) {
@@ -491,14 +487,14 @@ std::vector<std::string> TReport::ValueLines(const std::string& Value) {
         line.clear();
         const std::string bare = word.substr(std::min(word.find_first_not_of(' '), word.size()));
         for (size_t c = 0; c < bare.size();) {
-            const size_t n = std::min(utf8Length(static_cast<unsigned char>(bare[c])), bare.size() - c);
-            const std::string next = bare.substr(c, n);
+            const size_t start = c;
+            NextUtf8CodePoint(bare, c);
+            const std::string next = bare.substr(start, c - start);
             if (!line.empty() && !fits(line + next)) {
                 lines.push_back(line);
                 line.clear();
             }
             line += next;
-            c += n;
         }
     }
     if (!line.empty() || lines.empty()) {

@@ -175,7 +175,8 @@ private:
     // each from ValueX, and the position goes down by all of them.
     void WriteLine(const std::string& Label, const std::string& Value, float LabelIndent);
     // The lines of a value from ValueX to the right margin: the value itself when it fits, else broken
-    // at its blanks (a word wider than the room between its characters).
+    // at its blanks (a word wider than the room between its characters). The writer's own paragraphs
+    // keep such a word whole and let it run past their rectangle; a value never passes the margin.
     std::vector<std::string> ValueLines(const std::string& Value);
     // "X: ", "Y: " and "Z: " with a point's coordinates, side by side from ValueX after the label; a
     // text that would pass the right margin starts a new line at ValueX.
