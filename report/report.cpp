@@ -409,19 +409,23 @@ TReportRect TReport::PlaceModelPicture(const TCabModel* Model, bool& Drawn) {
     return FWriter.DrawPicture(picture, TAlphaColors::White, FImageRect);
 }
 
-void TReport::WriteModelLinks(const TCabModel& Model) {
+float TReport::WriteModelLinks(const TCabModel& Model) {
     const auto run = [](const char* Text, const std::string& Address) {
         return TReportLinkRun{Text, IsWebAddress(Address) ? Address : std::string()};
     };
+    float bottom = FWriteY;
     FWriteX = FValueX;
     if (!Model.LinkToDataSheet().empty()) {
         FLastRect =
             FWriter.DrawLinkRun(run("Datasheet", Model.LinkToDataSheet()), TReportPoint{FValueX, FWriteY});
         FWriteX = FValueX + FLastRect.Width() + 15.0f;
+        bottom = std::max(bottom, FLastRect.Bottom);
     }
     if (!Model.LinkToManual().empty()) {
         FLastRect = FWriter.DrawLinkRun(run("Manual", Model.LinkToManual()), TReportPoint{FWriteX, FWriteY});
+        bottom = std::max(bottom, FLastRect.Bottom);
     }
+    return bottom;
 }
 
 // ---- Numbers and lines ----

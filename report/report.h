@@ -158,8 +158,9 @@ private:
     // points wide at most, shrunk by 5 % steps to at most 137 high. The rectangle drawn, or an empty
     // one at the block's top-left corner without a picture.
     TReportRect PlaceModelPicture(const TCabModel* Model, bool& Drawn);
-    // "Datasheet" and "Manual" links of a model at (ValueX, WriteY).
-    void WriteModelLinks(const TCabModel& Model);
+    // "Datasheet" and "Manual" links of a model at (ValueX, WriteY); the bottom of the links, or the
+    // write position when the model has none.
+    float WriteModelLinks(const TCabModel& Model);
 
     void WriteSourceGroup(const std::vector<const TCabinet*>& Group);
     void WriteArray(TCabArray& Array, int Number);
