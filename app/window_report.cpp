@@ -217,19 +217,8 @@ void TWindowReport::SaveReport() {
     PaintedProgress progress(&p_.Progress, &p_.Status, p_.Window.statusBar());
     context.ProgressBar = &progress;
     context.StatusLabel = &progress;
-    // The report's steps show in the status line, which then shows again what it showed before (the
-    // selection's summary), however the report ends.
-    struct TStatusBack {
-        IStatusLabel& Status;
-        std::string Text;
-        ~TStatusBack() {
-            try {
-                Status.SetText(Text);
-            } catch (...) {
-                // The report's own outcome has been told already.
-            }
-        }
-    } const statusBack{p_.Status, p_.Editor.PanelSwitching.StatusLabel.Text()};
+    // The report's steps show in the status line, which then shows the selection's summary again.
+    context.RestoredStatus = p_.Editor.PanelSwitching.StatusLabel.Text();
 
     // The floating windows give way to the file dialog and the messages, and the report's pictures give
     // back what they change, whatever happens.

@@ -207,8 +207,8 @@ void TZoneFr::buildDimensions(QHBoxLayout& Row) {
     };
     TFieldDescriptor size;
     size.Format = "0.00";
-    size.Min = 0.1;
-    size.Max = 250;
+    size.Min = kMinZoneSize;
+    size.Max = kMaxZoneSize;
     size.Guard = sizeGuard;
 
     DimmenGroupBox = new QGroupBox(Panel1);

@@ -11,6 +11,7 @@
 #include "platform/core/atomic_file.h"
 #include "platform/core/file_dialog.h"
 #include "platform/core/message_box.h"
+#include "platform/core/unicode.h"
 #include "report/report_pictures.h"
 
 namespace vendrel {
@@ -23,11 +24,6 @@ constexpr TAlphaColor kNavy = 0xFF000080;
 
 std::string fileNamePart(const std::string& Path) {
     return std::filesystem::path(Path).filename().string();
-}
-
-// The length of the UTF-8 character that starts with byte Lead.
-size_t utf8Length(unsigned char Lead) {
-    return Lead >= 0xF0 ? 4 : Lead >= 0xE0 ? 3 : Lead >= 0xC0 ? 2 : 1;
 }
 
 std::string trimmed(const std::string& s) {
@@ -45,7 +41,8 @@ TReportFont font(const char* Name, float Size, TAlphaColor Color, bool Bold, boo
     return f;
 }
 
-// The window's progress bar and status line during one run, cleared on every way out.
+// The window's progress bar and status line during one run: on every way out the bar is emptied and
+// the status line shows again what it showed before.
 class TProgressScope {
 public:
     explicit TProgressScope(const TReportContext& Context) : FContext(Context) {}
@@ -56,13 +53,13 @@ public:
     void Clear() noexcept {
         try {
             if (FContext.StatusLabel != nullptr) {
-                FContext.StatusLabel->SetText("");
+                FContext.StatusLabel->SetText(FContext.RestoredStatus);
             }
             if (FContext.ProgressBar != nullptr) {
                 FContext.ProgressBar->SetValue(0);
             }
         } catch (...) {
-            // A status line that cannot be cleared must not hide the report's own outcome.
+            // A status line that cannot be given back must not hide the report's own outcome.
         }
     }
 
@@ -412,19 +409,23 @@ TReportRect TReport::PlaceModelPicture(const TCabModel* Model, bool& Drawn) {
     return FWriter.DrawPicture(picture, TAlphaColors::White, FImageRect);
 }
 
-void TReport::WriteModelLinks(const TCabModel& Model) {
+float TReport::WriteModelLinks(const TCabModel& Model) {
     const auto run = [](const char* Text, const std::string& Address) {
         return TReportLinkRun{Text, IsWebAddress(Address) ? Address : std::string()};
     };
+    float bottom = FWriteY;
     FWriteX = FValueX;
     if (!Model.LinkToDataSheet().empty()) {
         FLastRect =
             FWriter.DrawLinkRun(run("Datasheet", Model.LinkToDataSheet()), TReportPoint{FValueX, FWriteY});
         FWriteX = FValueX + FLastRect.Width() + 15.0f;
+        bottom = std::max(bottom, FLastRect.Bottom);
     }
     if (!Model.LinkToManual().empty()) {
         FLastRect = FWriter.DrawLinkRun(run("Manual", Model.LinkToManual()), TReportPoint{FWriteX, FWriteY});
+        bottom = std::max(bottom, FLastRect.Bottom);
     }
+    return bottom;
 }
 
 // ---- Numbers and lines ----
@@ -490,14 +491,14 @@ std::vector<std::string> TReport::ValueLines(const std::string& Value) {
         line.clear();
         const std::string bare = word.substr(std::min(word.find_first_not_of(' '), word.size()));
         for (size_t c = 0; c < bare.size();) {
-            const size_t n = std::min(utf8Length(static_cast<unsigned char>(bare[c])), bare.size() - c);
-            const std::string next = bare.substr(c, n);
+            const size_t start = c;
+            NextUtf8CodePoint(bare, c);
+            const std::string next = bare.substr(start, c - start);
             if (!line.empty() && !fits(line + next)) {
                 lines.push_back(line);
                 line.clear();
             }
             line += next;
-            c += n;
         }
     }
     if (!line.empty() || lines.empty()) {

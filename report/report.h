@@ -57,13 +57,17 @@ struct TReportContext {
     // Not owned; may be null.
     IProgressBar* ProgressBar = nullptr;
     IStatusLabel* StatusLabel = nullptr;
+    // What the status line shows again once the report has ended, however it ends (what it showed
+    // before the report).
+    std::string RestoredStatus;
 };
 
 // The Save Report command: asks for the file (proposing "Report " and the installation name), applies
 // the extension rule (the name with ".pdf" as its extension), asks before it replaces another file
 // than the one the dialog asked about, writes the document through Writer, and saves the file so that
-// a failure leaves any older file as it was. Progress and status show each step and are cleared on
-// every path; a failure tells the user which step failed and why. True when the file was written.
+// a failure leaves any older file as it was. Progress and status show each step; on every path the bar
+// is emptied and the status line shows Context.RestoredStatus again, before a failure tells the user
+// which step failed and why. True when the file was written.
 bool GeneratePdfReport(const TReportContext& Context, IReportPictures& Pictures, IReportWriter& Writer);
 
 // The file the report is written to for the name chosen in the dialog: no extension gives the name
@@ -154,8 +158,9 @@ private:
     // points wide at most, shrunk by 5 % steps to at most 137 high. The rectangle drawn, or an empty
     // one at the block's top-left corner without a picture.
     TReportRect PlaceModelPicture(const TCabModel* Model, bool& Drawn);
-    // "Datasheet" and "Manual" links of a model at (ValueX, WriteY).
-    void WriteModelLinks(const TCabModel& Model);
+    // "Datasheet" and "Manual" links of a model at (ValueX, WriteY); the bottom of the links, or the
+    // write position when the model has none.
+    float WriteModelLinks(const TCabModel& Model);
 
     void WriteSourceGroup(const std::vector<const TCabinet*>& Group);
     void WriteArray(TCabArray& Array, int Number);
@@ -171,7 +176,8 @@ private:
     // each from ValueX, and the position goes down by all of them.
     void WriteLine(const std::string& Label, const std::string& Value, float LabelIndent);
     // The lines of a value from ValueX to the right margin: the value itself when it fits, else broken
-    // at its blanks (a word wider than the room between its characters).
+    // at its blanks (a word wider than the room between its characters). The writer's own paragraphs
+    // keep such a word whole and let it run past their rectangle; a value never passes the margin.
     std::vector<std::string> ValueLines(const std::string& Value);
     // "X: ", "Y: " and "Z: " with a point's coordinates, side by side from ValueX after the label; a
     // text that would pass the right margin starts a new line at ValueX.

@@ -106,11 +106,7 @@ void TReport::WriteSourceGroup(const std::vector<const TCabinet*>& Group) {
     FImageRect = {FValueX, FWriteY, FPageRight, FWriteY + 80.0f};
     FLastRect = FWriter.DrawTextInRect(OneParagraph(comments), FImageRect);
     FWriteY += FLastRect.Height() + 10.0f;
-    float textBottom = FWriteY;
-    if (model != nullptr && (!model->LinkToDataSheet().empty() || !model->LinkToManual().empty())) {
-        WriteModelLinks(*model);
-        textBottom = std::max(textBottom, FLastRect.Bottom);
-    }
+    const float textBottom = model != nullptr ? WriteModelLinks(*model) : FWriteY;
     // The table follows the frame, or the block's texts where they run below it.
     FWriteY = std::max(frame.Bottom, textBottom);
 

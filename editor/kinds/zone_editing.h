@@ -23,7 +23,8 @@ struct TCornerRadii {
 };
 TCornerRadii CutCornerRadius(double Value, double Side, double Partner);
 
-// The smallest and largest length and width of a zone, metres (the limits of their panel fields).
+// The smallest and largest length and width of a zone, metres: the limits of its panel's size fields
+// and of the size a picture's scale gives it.
 inline constexpr double kMinZoneSize = 0.1;
 inline constexpr double kMaxZoneSize = 250.0;
 // The message shown when a picture's scale would make a zone larger than that.

@@ -1,9 +1,9 @@
 #include "editor/kinds/zone_picture_flow.h"
 
 #include "acoustics/mapping_zone.h"
-#include "acoustics/project.h"
 #include "editor/base/editor_state.h"
 #include "editor/base/events.h"
+#include "editor/base/units.h"
 #include "editor/kinds/zone_appearance.h"
 #include "editor/kinds/zone_editing.h"
 #include "editor/kinds/zone_kind.h"
@@ -15,6 +15,7 @@
 #include "platform/core/message_box.h"
 #include "scene/color_helpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vendrel {
@@ -172,35 +173,25 @@ bool TZonePictureFlow::SetDimensionsInZone(TMappingZone& Zone, double MetersPerP
         MessageBoxService().ShowMessage(MaxZoneSizeMessage());
         return false;
     }
-    // Each size goes in as its panel field commits it: written with two decimals in the shown unit,
-    // read back within the field's limits, and left alone when the zone shows it already or the
-    // field would commit nothing now.
-    const TAcousticProject* project = Zone.MyAcousticProject();
+    // Each size goes in as its panel field would take it: within the fields' limits, with two decimals
+    // in the unit shown; a size the zone shows already is left alone.
     const double units = deps_.State.Units.LengthUnits;
-    const TFormatSettings& fs = deps_.State.FormatSettings;
-    const auto commit = [&](double Metres, double Stored, bool MemoryGate, const auto& Set) {
-        if (project != nullptr &&
-            (!project->EventsEnabled() || (MemoryGate && project->IsCheckingMemory()))) {
-            return;
-        }
-        const std::string shown = FormatFloatPattern("0.00", Stored * units, fs);
-        const TEditRead read =
-            ReadFloatEdit(FormatFloatPattern("0.00", Metres * units, fs), kMinZoneSize * units,
-                          kMaxZoneSize * units, "0.00", Stored * units, fs);
-        if (read.Text != shown) {
-            Set(read.Value / units);
+    const auto commit = [units](double Metres, double Stored, const auto& Set) {
+        const double value = ShownAndReadBack(std::clamp(Metres, kMinZoneSize, kMaxZoneSize), units, "0.00");
+        if (value != ShownAndReadBack(Stored, units, "0.00")) {
+            Set(value);
         }
     };
     TZoneKind* kind = ZoneKind;
     if (Zone.SurfaceType() == TSurfaceType::qzaTrapezium) {
-        commit(size.Length, Zone.Width(), false, [&](double v) { kind->SetTrapeziumLength(Zone, v); });
+        commit(size.Length, Zone.Width(), [&](double v) { kind->SetTrapeziumLength(Zone, v); });
         const bool front = Zone.TrapezWidth2() < Zone.TrapezWidth1();
-        commit(size.Width, front ? Zone.TrapezWidth1() : Zone.TrapezWidth2(), true,
+        commit(size.Width, front ? Zone.TrapezWidth1() : Zone.TrapezWidth2(),
                [&](double v) { kind->SetTrapeziumWidth(Zone, front, v); });
     } else {
-        commit(size.Length, Zone.Width(), true, [&](double v) { kind->SetZoneLength(Zone, v); });
+        commit(size.Length, Zone.Width(), [&](double v) { kind->SetZoneLength(Zone, v); });
     }
-    commit(size.Width, Zone.Depth(), true, [&](double v) { kind->SetZoneDepth(Zone, v); });
+    commit(size.Width, Zone.Depth(), [&](double v) { kind->SetZoneDepth(Zone, v); });
     deps_.Objects.RefreshPanel(Zone);
     return true;
 }

@@ -34,6 +34,9 @@ const std::vector<uint8_t> kOld{'o', 'l', 'd'};
 struct EntryFixture : ReportFixture {
     testing::TempDir dir;
 
+    // The window's status line before the report.
+    EntryFixture() { context.RestoredStatus = "3 Objects Selected"; }
+
     bool save(const fs::path& typed) {
         dialogs.answers.push_back(typed.string());
         writer = testing::RecordingWriter();
@@ -97,7 +100,7 @@ TEST_F(EntryFixture, AReplacedFileIsTheOneAskedAbout) {
     EXPECT_TRUE(save(dir.path / "Plan.pdf"));
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(FilesIn(dir.path), std::vector<std::string>{"Plan.pdf"});
-    EXPECT_EQ(status.text, "");
+    EXPECT_EQ(status.text, "3 Objects Selected");
     EXPECT_EQ(progress.value, 0);
 }
 
@@ -147,7 +150,7 @@ TEST_F(EntryFixture, AFailedStepIsNamedAndLeavesTheOlderFileAsItWas) {
         EXPECT_EQ(writer.ended, 0);
         EXPECT_EQ(testing::FileBytes(old), kOld);
         EXPECT_EQ(FilesIn(dir.path), std::vector<std::string>{"Plan.pdf"});
-        EXPECT_EQ(status.text, "");
+        EXPECT_EQ(status.text, "3 Objects Selected");
         EXPECT_EQ(progress.value, 0);
     }
 
@@ -171,7 +174,7 @@ TEST_F(EntryFixture, AFailedStepIsNamedAndLeavesTheOlderFileAsItWas) {
         0u)
         << boxes.shown[0].text;
     EXPECT_TRUE(fs::is_empty(locked));
-    EXPECT_EQ(status.text, "");
+    EXPECT_EQ(status.text, "3 Objects Selected");
     EXPECT_EQ(progress.value, 0);
 }
 

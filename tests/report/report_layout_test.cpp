@@ -449,16 +449,12 @@ TEST_F(ReportFixture, TheMechanicsColumnPrintsTheArraysRecord) {
         const RecordedOp* z = writer.Find("Z: " + len("0.00", height));
         ASSERT_NE(y, nullptr);
         ASSERT_NE(z, nullptr);
-        // Side by side, 10 apart, as far as the right margin; then on from the values' start below.
+        // Side by side, 10 apart, as far as the right margin: here Y fits beside X and Z goes on from
+        // the values' start below.
         EXPECT_FLOAT_EQ(y->rect.Left, x->result.Right + 10);
         EXPECT_FLOAT_EQ(y->rect.Top, x->rect.Top);
-        if (y->result.Right + 10 + z->result.Width() <= 545) {
-            EXPECT_FLOAT_EQ(z->rect.Left, y->result.Right + 10);
-            EXPECT_FLOAT_EQ(z->rect.Top, y->rect.Top);
-        } else {
-            EXPECT_FLOAT_EQ(z->rect.Left, x->rect.Left);
-            EXPECT_FLOAT_EQ(z->rect.Top, y->result.Bottom);
-        }
+        EXPECT_FLOAT_EQ(z->rect.Left, x->rect.Left);
+        EXPECT_FLOAT_EQ(z->rect.Top, y->result.Bottom);
         EXPECT_EQ(ValueAfter(writer, "Total Weight:"), mass(m.TotalWeight));
         EXPECT_EQ(ValueAfter(writer, "Most Top Point:"), len("0.00", m.MostTopPoint));
         EXPECT_EQ(ValueAfter(writer, "Most Bottom Point:"), len("0.00", m.MostBottomPoint));
@@ -555,6 +551,52 @@ TEST_F(ReportFixture, TheMechanicsColumnPrintsTheArraysRecord) {
             EXPECT_EQ(ValueAfter(writer, "Load on Front Pickup:"), mass(m.FrontPickupLoad));
             EXPECT_EQ(ValueAfter(writer, "Load on Rear Pickup:"), mass(m.RearPickupLoad));
             EXPECT_NEAR(m.FrontPickupLoad + m.RearPickupLoad, m.TotalWeight, 1e-9);
+        }
+        project->RemoveArray(&a);
+    }
+}
+
+// A position far from the origin does not fit on the line after its label: each coordinate that would
+// pass the right margin starts a new line from where values start, and the next one goes on beside it.
+TEST_F(ReportFixture, CoordinatesThatPassTheRightMarginGoOnBelow) {
+    struct Case {
+        const char* name;
+        TPoint3D position;   // feet are shown
+        bool yBelow, zBelow; // Y below X, Z below Y; else beside it, 10 after
+    };
+    const Case cases[] = {
+        {"Y below a long X, Z beside it", {-123.45f, 0, 0}, true, false},
+        {"each on its own line", {-123.45f, -10, 150.25f}, true, true},
+    };
+    context.LengthUnits = 3.2808398950131235;
+    context.LengthUnitText = "ft";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writer = testing::RecordingWriter();
+        TCabArray& a = flownArray("Main", cabinetModel("LA"), 2, nullptr);
+        a.SetPosition(c.position);
+        run();
+        const RecordedOp* label = writer.Find("Position:");
+        ASSERT_NE(label, nullptr);
+        std::vector<const RecordedOp*> xyz;
+        for (size_t i = static_cast<size_t>(writer.IndexOf(label)) + 1;
+             i < writer.ops.size() && xyz.size() < 3; ++i) {
+            if (writer.ops[i].kind == RecordedOp::Text) {
+                xyz.push_back(&writer.ops[i]);
+            }
+        }
+        ASSERT_EQ(xyz.size(), 3u);
+        EXPECT_EQ(xyz[0]->text.substr(0, 3), "X: ");
+        EXPECT_EQ(xyz[1]->text.substr(0, 3), "Y: ");
+        EXPECT_EQ(xyz[2]->text.substr(0, 3), "Z: ");
+        EXPECT_FLOAT_EQ(xyz[0]->rect.Top, label->rect.Top);
+        const bool below[] = {c.yBelow, c.zBelow};
+        for (size_t k = 1; k < 3; ++k) {
+            const RecordedOp& before = *xyz[k - 1];
+            const RecordedOp& text = *xyz[k];
+            EXPECT_FLOAT_EQ(text.rect.Left, below[k - 1] ? xyz[0]->rect.Left : before.result.Right + 10) << k;
+            EXPECT_FLOAT_EQ(text.rect.Top, below[k - 1] ? before.result.Bottom : before.rect.Top) << k;
+            EXPECT_LE(text.result.Right, 545.0f) << k;
         }
         project->RemoveArray(&a);
     }
