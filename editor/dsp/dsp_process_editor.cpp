@@ -239,10 +239,14 @@ void TDSPProcessEditor::ShowFreqResponse(bool ShowAll) {
     SetSelPointsColors();
     if (const TSOS* s = process_->CurrentPEQ(); s != nullptr && s->Active) {
         const TQHandleSpan span = QHandleSpan(s->Frequency(), s->Q(), grid.BandPerOctaveDouble());
-        // The triangles stay on the frequencies the chart shows, zoomed in too, where they can be taken.
-        double low = grid.FrequencyMinValue();
-        double high = grid.FrequencyMaxValue();
-        View->BottomAxisRange(low, high);
+        // The triangles stay on the frequencies the chart shows, zoomed in too, where they can be taken;
+        // without a chart, on the grid's.
+        double low = 0.0;
+        double high = 0.0;
+        if (!View->BottomAxisRange(low, high)) {
+            low = grid.FrequencyMinValue();
+            high = grid.FrequencyMaxValue();
+        }
         const double left = std::max(span.Left, low);
         const double right = std::min(span.Right, high);
         placeHandles();
