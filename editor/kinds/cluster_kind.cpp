@@ -685,9 +685,7 @@ TQzControl3D* TGroupKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How
     insertCopy(*copy, layer);
     if (layer != nullptr && layer->IsLocked()) {
         copy->SetIsLocked(true);
-        if (!locking_.Locked().Contains(copy)) {
-            locking_.Lock(copy);
-        }
+        locking_.Lock(copy);
     }
     return copy;
 }

@@ -576,9 +576,7 @@ TQzControl3D* TLineArrayKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement&
     InsertNewArray(copy, svc_.Layers.SelectedLayer, true);
     if (TQzLayer* layer = svc_.Layers.SelectedLayer; layer != nullptr && layer->IsLocked()) {
         copy->SetIsLocked(true);
-        if (!x_.Locking.Locked().Contains(copy)) {
-            x_.Locking.Lock(copy);
-        }
+        x_.Locking.Lock(copy);
     }
     return copy;
 }

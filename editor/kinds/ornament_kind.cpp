@@ -164,7 +164,7 @@ TOrnament* TOrnamentKind::AddNewOrnament(const TNewOrnament& New) {
     if (New.Layer != nullptr && New.Layer->IsLocked()) {
         ornament->SetIsLocked(true);
     }
-    if (ornament->IsLocked() && !x_.Locking.Locked().Contains(ornament)) {
+    if (ornament->IsLocked()) {
         x_.Locking.Lock(ornament);
     }
     if (New.Selected) {
