@@ -432,11 +432,7 @@ void TClusterKind::BeforeButtonStep(TQzControl3D& Obj) {
 }
 
 void TClusterKind::ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const {
-    for (const auto& cluster : svc_.Project.Clusters()) {
-        if (!cluster->IsObjectSelected() && !containers_.VisitCabinetModels(*cluster, Visit)) {
-            return;
-        }
-    }
+    containers_.ForEachSnapCandidate(Visit);
 }
 
 void TClusterKind::SelectionCounted() {

@@ -383,11 +383,7 @@ void TLineArrayKind::Render(TControl3D* Sender, TContext3D& Context) {
 }
 
 void TLineArrayKind::ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const {
-    for (const auto& array : svc_.Project.CabArrays()) {
-        if (!array->IsObjectSelected() && !containers_.VisitCabinetModels(*array, Visit)) {
-            return;
-        }
-    }
+    containers_.ForEachSnapCandidate(Visit);
 }
 
 void TLineArrayKind::renderRiggingMarks(TControl3D* Sender, TContext3D& Context) const {
