@@ -149,12 +149,11 @@ void TWindowSettings::Write(TMemIniFile& Ini, int32_t WindowState) {
     // during the run are written as the dialog leaves them.
     collectShown(WindowState);
     collectPreferences();
-    if (t_.Editor.Colors.ColorStepsComboBox.ItemIndex() < 0) {
-        // The box shows none of its steps (an opened project's steps are none of them): the key stays
-        // as the box's last choice wrote it.
-        t_.Values.ColorSteps =
-            std::clamp(Ini.ReadInteger("Options", "ColorSteps", t_.Values.ColorSteps), 0, 3);
-    }
+    // The colour steps as the box shows them; a box that shows none of its steps (an opened project's
+    // steps are none of them) leaves the key as the box's last choice wrote it.
+    const int32_t steps = t_.Editor.Colors.ColorStepsComboBox.ItemIndex();
+    t_.Values.ColorSteps =
+        steps >= 0 ? steps : std::clamp(Ini.ReadInteger("Options", "ColorSteps", t_.Values.ColorSteps), 0, 3);
     WriteClosingSettings(Ini, t_.Values, t_.Documents.ActualFolder);
     WriteBackPlainValues(Ini, t_.Values);
 }
@@ -178,16 +177,13 @@ void TWindowSettings::collectShown(int32_t WindowState) {
     if (const int32_t smoothing = ItemOfSmoothing(project.MicSmoothing()); smoothing >= 0) {
         s.SmoothMag = smoothing;
     }
-    // The palette and the colour steps as chosen: their controls wrote them, the write-back keeps them.
+    // The palette as chosen: its items wrote it, the write-back keeps it (the colour steps: Write).
     const std::vector<TUIAction*> palettes = ed.Colors.PaletteItems();
     for (size_t i = 0; i < palettes.size(); ++i) {
         if (palettes[i]->Checked()) {
             s.MappingColors = static_cast<int32_t>(i);
             break;
         }
-    }
-    if (const int32_t steps = ed.Colors.ColorStepsComboBox.ItemIndex(); steps >= 0) {
-        s.ColorSteps = steps;
     }
     // The recent files as this session left them: every open and save moved its file to the head.
     std::copy(t_.Documents.MRU.begin(), t_.Documents.MRU.end(), s.MRUPath.begin());

@@ -585,7 +585,11 @@ void TOnePeqFr::UpdateIcon() {
 
 bool TOnePeqFr::eventFilter(QObject* Watched, QEvent* Event) {
     if (AsignedPEQ != nullptr && Watched != this) {
-        if (Event->type() == QEvent::FocusIn || Event->type() == QEvent::MouseButtonPress) {
+        // A click gives the focus too: its press is the one entry.
+        const bool entered = Event->type() == QEvent::MouseButtonPress ||
+                             (Event->type() == QEvent::FocusIn &&
+                              static_cast<QFocusEvent*>(Event)->reason() != Qt::MouseFocusReason);
+        if (entered) {
             // Entering any control of the row makes its section current and shows every section's
             // curve again (the current one's too, which leaving a control had hidden).
             if (editor_.AsignedProcess() != nullptr) {

@@ -314,6 +314,27 @@ int TUIListBox::Add(const std::string& Text, int64_t Tag) {
     return Count() - 1;
 }
 
+void TUIListBox::Delete(int Index) {
+    if (Index < 0 || Index >= Count()) {
+        throw ERangeError();
+    }
+    FItems.erase(FItems.begin() + Index);
+    if (FItemIndex == Index) {
+        FItemIndex = -1;
+    } else if (FItemIndex > Index) {
+        --FItemIndex;
+    }
+    mirror();
+}
+
+void TUIListBox::SetTag(int Index, int64_t Tag) {
+    if (Index < 0 || Index >= Count()) {
+        throw ERangeError();
+    }
+    // The tag is not shown: nothing to mirror.
+    FItems[static_cast<size_t>(Index)].Tag = Tag;
+}
+
 void TUIListBox::SetText(int Index, const std::string& Text) {
     if (Index < 0 || Index >= Count()) {
         throw ERangeError();

@@ -201,7 +201,10 @@ public:
     void Clear();
     // Appends an item; returns its index.
     int Add(const std::string& Text, int64_t Tag);
+    // Removes an item; the selected item stays on the same item, or becomes none when it was this one.
+    void Delete(int Index);
     void SetText(int Index, const std::string& Text);
+    void SetTag(int Index, int64_t Tag);
     int ItemIndex() const { return FItemIndex; }
     void SetItemIndex(int Value);
 

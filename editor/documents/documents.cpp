@@ -477,12 +477,6 @@ void TDocuments::ClearProject() {
     p.SetDontSumAllMaps(true);
     p.SetAllCabsCalculated();
     RunInRankOrder(clearSteps());
-    // The venue page keeps no tab and its object list no item of the closed project.
-    TUITabs& venueTabs = ed_.PanelSwitching.ZonesTabControl;
-    while (venueTabs.Count() > 0) {
-        venueTabs.Delete(venueTabs.Count() - 1);
-    }
-    ed_.PanelSwitching.ZonesListBox.Clear();
     clearLayers();
 
     ed_.Selection.ClearList();

@@ -146,10 +146,15 @@ bool TOverlayFiles::ImportOverlayActionExecute() {
         MessageBoxService().MessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
         return false;
     }
+    bool added = false;
     for (const rPRJOverlay& record : file.Overlays) {
         if (AddOverlayFromRecord(record) == nullptr) {
             break; // the project is full: told once
         }
+        added = true;
+    }
+    if (added) {
+        responses_.OverlaysAddedByUser();
     }
     docs_.Context().Events.MemoryChanged.Raise();
     return true;

@@ -221,11 +221,7 @@ void TDSPProcessEditor::ShowFreqResponse(bool ShowAll) {
         return;
     }
     const TDSPSpace& grid = *process_->DSPSpace();
-    // The grid took another spacing since the series were built: they follow it.
-    if (freqX_.size() != grid.FreqDraw.size() || peqY_.size() != process_->PEQS()->Peqs.size()) {
-        createSeries();
-        View->ProcessTaken();
-    }
+    followGrid();
     axesVisible_ = true;
     const size_t n = freqX_.size();
     // The sum leaves the process gain out; a switched-off process passes everything, flat at 0 dB.
@@ -243,10 +239,14 @@ void TDSPProcessEditor::ShowFreqResponse(bool ShowAll) {
     SetSelPointsColors();
     if (const TSOS* s = process_->CurrentPEQ(); s != nullptr && s->Active) {
         const TQHandleSpan span = QHandleSpan(s->Frequency(), s->Q(), grid.BandPerOctaveDouble());
-        // The triangles stay on the frequencies the chart shows, zoomed in too, where they can be taken.
-        double low = grid.FrequencyMinValue();
-        double high = grid.FrequencyMaxValue();
-        View->BottomAxisRange(low, high);
+        // The triangles stay on the frequencies the chart shows, zoomed in too, where they can be taken;
+        // without a chart, on the grid's.
+        double low = 0.0;
+        double high = 0.0;
+        if (!View->BottomAxisRange(low, high)) {
+            low = grid.FrequencyMinValue();
+            high = grid.FrequencyMaxValue();
+        }
         const double left = std::max(span.Left, low);
         const double right = std::min(span.Right, high);
         placeHandles();
@@ -257,6 +257,14 @@ void TDSPProcessEditor::ShowFreqResponse(bool ShowAll) {
         }
     }
     changed();
+}
+
+void TDSPProcessEditor::followGrid() {
+    if (freqX_.size() != process_->DSPSpace()->FreqDraw.size() ||
+        peqY_.size() != process_->PEQS()->Peqs.size()) {
+        createSeries();
+        View->ProcessTaken();
+    }
 }
 
 void TDSPProcessEditor::placeHandles() {
@@ -354,6 +362,19 @@ void TDSPProcessEditor::RecalAllPEQS() {
     previewProcess();
     ShowFreqResponse(true);
     View->Controls();
+}
+
+void TDSPProcessEditor::Redraw() {
+    if (process_ == nullptr) {
+        return;
+    }
+    followGrid();
+    // The sections' responses from their coefficients as every edit left them: read, not written.
+    for (size_t i = 0; i < peqMg_.size(); ++i) {
+        section(static_cast<int32_t>(i))->CalcResponse(peqMg_[i], peqPh_[i]);
+    }
+    previewProcess();
+    ShowFreqResponse(true);
 }
 
 void TDSPProcessEditor::MakeCurrent(int32_t Index) {

@@ -122,6 +122,10 @@ public:
     // ---- Refreshes ----
     // Every section's coefficients and responses, the bank and the process.
     void RecalAllPEQS();
+    // The window came back to the front: every section's curve and handle shown again from the
+    // sections as they stand. The process's response, which every edit has computed already, is not
+    // computed again, so the workers that read it (a render under way) go on undisturbed.
+    void Redraw();
     // Section i's coefficients and response, the bank, the preview of the process and the chart.
     void RecalcPeq(int32_t Index);
     // The chart's series and handles from the responses (ShowAll: every section curve and handle).
@@ -200,6 +204,9 @@ public:
 
 private:
     void createSeries();
+    // The series rebuilt when the grid took another spacing or the bank another size since they were
+    // built.
+    void followGrid();
     void previewProcess();
     void afterProcessEdit();
     void sizeBuffers();

@@ -160,7 +160,7 @@ TCabinet* TCabinetKind::AddNewCabinet(const TNewCabinet& New) {
             cabinet->SetIsLocked(true);
         }
     }
-    if (cabinet->IsLocked() && !x_.Locking.Locked().Contains(cabinet)) {
+    if (cabinet->IsLocked()) {
         x_.Locking.Lock(cabinet);
     }
     AddInterfaceAndObjectsToCabinet(cabinet, CabinetLibraryModel(svc_.Links, model));

@@ -432,11 +432,7 @@ void TClusterKind::BeforeButtonStep(TQzControl3D& Obj) {
 }
 
 void TClusterKind::ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const {
-    for (const auto& cluster : svc_.Project.Clusters()) {
-        if (!cluster->IsObjectSelected() && !containers_.VisitCabinetModels(*cluster, Visit)) {
-            return;
-        }
-    }
+    containers_.ForEachSnapCandidate(Visit);
 }
 
 void TClusterKind::SelectionCounted() {
@@ -685,9 +681,7 @@ TQzControl3D* TGroupKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How
     insertCopy(*copy, layer);
     if (layer != nullptr && layer->IsLocked()) {
         copy->SetIsLocked(true);
-        if (!locking_.Locked().Contains(copy)) {
-            locking_.Lock(copy);
-        }
+        locking_.Lock(copy);
     }
     return copy;
 }

@@ -40,7 +40,15 @@ void TElementContainers::Render(TControl3D* Sender, TContext3D& Context, const T
     Context.SetMatrix(saved);
 }
 
-bool TElementContainers::VisitCabinetModels(
+void TElementContainers::ForEachSnapCandidate(
+    const std::function<bool(TControl3D*, TControl3D*)>& Visit) const {
+    bool searching = true;
+    kind_.ForEachObject([&](TQzControl3D& Obj) {
+        searching = searching && (Obj.IsObjectSelected() || visitCabinetModels(Obj, Visit));
+    });
+}
+
+bool TElementContainers::visitCabinetModels(
     const TQzControl3D& Obj, const std::function<bool(TControl3D*, TControl3D*)>& Visit) const {
     TControl3D* container = Obj.GraphicalObject;
     if (container == nullptr) {

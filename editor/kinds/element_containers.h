@@ -27,10 +27,9 @@ public:
     // (Lines; none in the mechanical view), and the selection box in the object's layer colour while the
     // object is selected.
     void Render(TControl3D* Sender, TContext3D& Context, const TCabinetLines& Lines) const;
-    // Magnetic snapping: Visit(model, model) for the model of each cabinet of Obj; false when Visit
-    // ended the search.
-    bool VisitCabinetModels(const TQzControl3D& Obj,
-                            const std::function<bool(TControl3D*, TControl3D*)>& Visit) const;
+    // Magnetic snapping: Visit(model, model) for the model of each cabinet of every object of the kind
+    // that is not selected (the selection is what moves), until Visit returns false.
+    void ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const;
     // The container stands and turns as the object does.
     static void Place(TQzControl3D& Obj);
     // Its cabinets' models take the material of an active or a switched-off cabinet.
@@ -42,6 +41,10 @@ public:
     void MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) const;
 
 private:
+    // Visit for each cabinet model of Obj; false when Visit ended the search.
+    bool visitCabinetModels(const TQzControl3D& Obj,
+                            const std::function<bool(TControl3D*, TControl3D*)>& Visit) const;
+
     TObjectKind& kind_;
     TKindServices svc_;
 };

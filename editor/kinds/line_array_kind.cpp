@@ -383,11 +383,7 @@ void TLineArrayKind::Render(TControl3D* Sender, TContext3D& Context) {
 }
 
 void TLineArrayKind::ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const {
-    for (const auto& array : svc_.Project.CabArrays()) {
-        if (!array->IsObjectSelected() && !containers_.VisitCabinetModels(*array, Visit)) {
-            return;
-        }
-    }
+    containers_.ForEachSnapCandidate(Visit);
 }
 
 void TLineArrayKind::renderRiggingMarks(TControl3D* Sender, TContext3D& Context) const {
@@ -576,9 +572,7 @@ TQzControl3D* TLineArrayKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement&
     InsertNewArray(copy, svc_.Layers.SelectedLayer, true);
     if (TQzLayer* layer = svc_.Layers.SelectedLayer; layer != nullptr && layer->IsLocked()) {
         copy->SetIsLocked(true);
-        if (!x_.Locking.Locked().Contains(copy)) {
-            x_.Locking.Lock(copy);
-        }
+        x_.Locking.Lock(copy);
     }
     return copy;
 }

@@ -164,7 +164,7 @@ TOrnament* TOrnamentKind::AddNewOrnament(const TNewOrnament& New) {
     if (New.Layer != nullptr && New.Layer->IsLocked()) {
         ornament->SetIsLocked(true);
     }
-    if (ornament->IsLocked() && !x_.Locking.Locked().Contains(ornament)) {
+    if (ornament->IsLocked()) {
         x_.Locking.Lock(ornament);
     }
     if (New.Selected) {
@@ -260,11 +260,7 @@ void TOrnamentKind::RemoveOrnament(TOrnament* Ornament) {
         delete holder; // with the model it holds
     }
     svc_.Objects.FreePanel(*Ornament);
-    TUITabs& tabs = svc_.PanelSwitching.ZonesTabControl;
-    const int tab = tabs.IndexOfObject(Ornament);
-    if (tab >= 0) {
-        tabs.Delete(tab);
-    }
+    svc_.PanelSwitching.DeleteVenueTab(Ornament);
     svc_.Project.RemoveOrnament(Ornament);
     svc_.PanelSwitching.SortVenueTabs();
     svc_.Scene.Repaint();

@@ -123,9 +123,7 @@ TMappingZone* TZoneKind::AddNewMappingZone(const TNewZone& New) {
         layer->ObjListInLayer.push_back(zone);
         if (layer->IsLocked()) {
             zone->SetIsLocked(true);
-            if (!x_.Locking.Locked().Contains(zone)) {
-                x_.Locking.Lock(zone);
-            }
+            x_.Locking.Lock(zone);
         }
     }
     if (hiddenLayer) {

@@ -387,11 +387,7 @@ void TZoneKind::RemoveSurface(TMappingZone* Zone) {
     }
     svc_.Objects.FreePanel(*Zone);
     oldThikness_.erase(Zone);
-    TUITabs& tabs = svc_.PanelSwitching.ZonesTabControl;
-    const int tab = tabs.IndexOfObject(Zone);
-    if (tab >= 0) {
-        tabs.Delete(tab);
-    }
+    svc_.PanelSwitching.DeleteVenueTab(Zone);
     svc_.Project.RemoveMappingZone(Zone);
     svc_.PanelSwitching.SortVenueTabs();
     svc_.Scene.Repaint();

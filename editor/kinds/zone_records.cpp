@@ -123,7 +123,7 @@ TMappingZone* TZoneKind::LoadZone(const rPRJMappingZone& Record, const TZoneSour
     readZoneShape(*zone, Record, Source.FileMajorVer);
     readZonePicture(*zone, Record, Source);
     // A zone read with its own lock is listed with the locked objects, as a locked layer's are.
-    if (zone->IsLocked() && !x_.Locking.Locked().Contains(zone)) {
+    if (zone->IsLocked()) {
         x_.Locking.Lock(zone);
     }
     // The loader set the zone's mapping and texture: their rules apply, then drawing and panel follow.

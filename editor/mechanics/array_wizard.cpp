@@ -209,8 +209,7 @@ void TArrayWizard::SeriesComboChange(int SeriesIndex) {
 }
 
 void TArrayWizard::NextB0Click(int SeriesIndex) {
-    FSeriesIndex =
-        SeriesIndex >= 0 && static_cast<size_t>(SeriesIndex) < FSeriesList.size() ? SeriesIndex : -1;
+    SeriesComboChange(SeriesIndex);
     pushBackState();
     FActiveTab = TWizardTab::Model;
     FillModelList(FSeriesIndex >= 0 ? FSeriesList[static_cast<size_t>(FSeriesIndex)] : "ALLSERIES");

@@ -540,9 +540,7 @@ void EnterActiveLayer(TLayers& Layers, TLocking& Locking, TQzControl3D& Copy) {
     layer->ObjListInLayer.push_back(&Copy);
     if (layer->IsLocked()) {
         Copy.SetIsLocked(true);
-        if (!Locking.Locked().Contains(&Copy)) {
-            Locking.Lock(&Copy);
-        }
+        Locking.Lock(&Copy);
     }
     if (Copy.GraphicalObject != nullptr) {
         Copy.GraphicalObject->SetVisible(layer->Visible());

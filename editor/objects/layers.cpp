@@ -119,7 +119,7 @@ void enterLayer(TLayers& Layers, TLocking& Locking, TQzControl3D& Obj, TQzLayer&
     }
     Obj.SetMyLayer(&Target);
     Target.ObjListInLayer.push_back(&Obj);
-    if (Target.IsLocked() && !Locking.Locked().Contains(&Obj)) {
+    if (Target.IsLocked()) {
         Locking.Lock(&Obj);
     }
     Layers.ApplyLayerToObject(Obj);
@@ -268,9 +268,7 @@ void TLayers::RemoveLayer(TQzLayer* Layer) {
             enterLayer(*this, ed_.Locking, *member, *GlobalLayer);
             // Its own lock is what kept it: it stays locked and listed.
             member->SetIsLocked(true);
-            if (!ed_.Locking.Locked().Contains(member)) {
-                ed_.Locking.Lock(member);
-            }
+            ed_.Locking.Lock(member);
             ed_.Locking.UpdateLockViews();
         } else {
             removed.push_back(member);

@@ -51,15 +51,19 @@ TLocking::TLocking(const TLockingDeps& Deps) : ed_(Deps) {
 // ---------------------------------------------------------------------------------------------------
 // Locks
 
+void TLocking::Lock(TObject* Obj) {
+    if (!locked_.Contains(Obj)) {
+        locked_.Add(Obj);
+    }
+}
+
 void TLocking::LockSelected() {
     for (TObject* entry : ed_.Selection.Selected().Raw()) {
         auto* obj = dynamic_cast<TQzControl3D*>(entry);
         if (obj != nullptr && ed_.Kinds.KindOf(obj) != nullptr) {
             obj->SetIsLocked(true);
         }
-        if (!locked_.Contains(entry)) {
-            locked_.Add(entry);
-        }
+        Lock(entry);
     }
     UpdateLockViews();
 }
@@ -85,9 +89,7 @@ void TLocking::LockAllOfKinds(const TUIAction* Action) {
         }
         kind->ForEachObject([this](TQzControl3D& obj) {
             obj.SetIsLocked(true);
-            if (!locked_.Contains(&obj)) {
-                locked_.Add(&obj);
-            }
+            Lock(&obj);
         });
     }
     UpdateLockViews();
@@ -153,9 +155,7 @@ void TLocking::LockedListNotify() {
 void TLocking::LayerLockChanged(TQzLayer& Layer, bool Locked) {
     if (Locked) {
         for (TQzControl3D* member : Layer.ObjListInLayer) {
-            if (!locked_.Contains(member)) {
-                locked_.Add(member);
-            }
+            Lock(member);
         }
     }
     UpdateLockViews();

@@ -51,7 +51,8 @@ public:
 
     // Every object locked by its own lock or its layer's; the commands follow each change.
     const TObjectList& Locked() const { return locked_; }
-    void Lock(TObject* Obj) { locked_.Add(Obj); }
+    // Lists the object as locked; an object listed already stays listed once.
+    void Lock(TObject* Obj);
     // Removes the object's first entry; false when it was not listed.
     bool Unlock(const TObject* Obj) { return locked_.Remove(Obj); }
     void ClearList() { locked_.Clear(); }

@@ -206,6 +206,23 @@ void TPanelSwitching::ZonesListBoxKeyUp() {
     ZonesListBoxClick();
 }
 
+void TPanelSwitching::DeleteVenueTab(const TObject* Obj) {
+    const int tab = ZonesTabControl.IndexOfObject(Obj);
+    if (tab < 0) {
+        return;
+    }
+    ZonesTabControl.Delete(tab);
+    // The items name their tabs by index.
+    for (int i = ZonesListBox.Count() - 1; i >= 0; --i) {
+        const int64_t named = ZonesListBox.Items(i).Tag;
+        if (named == tab) {
+            ZonesListBox.Delete(i);
+        } else if (named > tab) {
+            ZonesListBox.SetTag(i, named - 1);
+        }
+    }
+}
+
 void TPanelSwitching::sortTabs(TUITabs& Tabs) {
     for (int i = 0; i < Tabs.Count(); ++i) {
         auto* obj = dynamic_cast<TQzControl3D*>(Tabs.Items(i).TagObject);

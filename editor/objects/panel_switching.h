@@ -69,6 +69,9 @@ public:
     void ZonesListBoxKeyUp();
     // "2 Objects Selected, 1 Cabinets, 1 Zones", or empty with nothing selected (counted beforehand).
     std::string SelectionSummary() const;
+    // An object of the venue page goes: its tab is deleted with the list items that name it, and the
+    // items of the tabs after it follow their tabs. Nothing for an object without a tab there.
+    void DeleteVenueTab(const TObject* Obj);
     // The tabs' captions after a removal or a rename, as each kind writes them; each object's Tag
     // becomes its tab's index.
     void SortVenueTabs();

@@ -90,8 +90,9 @@ public:
     // Counts the selection again from a start index and raises a recount (SelectionChanged, not
     // Full): the commands and the status line follow; the bounds and the panels stay.
     void ShowSelectionOptionsMenu(int StartID);
-    // After a panel's removal of its object: when the object left the selection, the commands and the
-    // status line follow (a recount); the panels stay as the removal left them.
+    // After a panel's removal of its object: when the list changed since its followers were last told
+    // (the object was selected and left it), the commands and the status line follow (a recount, after
+    // which the status line has told them); the panels stay as the removal left them.
     void FollowRemoval();
 
     void SetHighLight(TQzControl3D* Obj);

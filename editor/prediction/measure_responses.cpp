@@ -212,6 +212,10 @@ void TMeasureResponses::AddOverlaySeries(TOverlay& Overlay) {
     View->OverlayAdded(Overlay);
 }
 
+void TMeasureResponses::OverlaysAddedByUser() {
+    View->OverlaysAddedByUser();
+}
+
 void TMeasureResponses::RemoveOverlay(TOverlay* Overlay) {
     if (Overlay == nullptr) {
         return;
@@ -391,7 +395,10 @@ TOverlay* TMeasureResponses::CaptureCurve(TMicPoint& Mic) {
                               .MyColor = TAlphaColors::White,
                               .AutoColor = true,
                               .Name = "No Name " + std::to_string(project_.NOverlays() + 1)});
-    ShowOverlay(o);
+    if (o != nullptr) {
+        ShowOverlay(o);
+        OverlaysAddedByUser();
+    }
     return o;
 }
 

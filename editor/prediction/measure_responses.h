@@ -53,6 +53,9 @@ public:
     virtual ~IResponsesView() = default;
     // An overlay was added: its row is built.
     virtual void OverlayAdded(TOverlay& /*Overlay*/) {}
+    // The user added overlays (one, or a file's): the list shows the last row. Once for a file's
+    // overlays, which come one by one.
+    virtual void OverlaysAddedByUser() {}
     // A point's or an overlay's row goes (before the object is freed).
     virtual void MicRowRemoving(TMicPoint& /*Mic*/) {}
     virtual void OverlayRowRemoving(TOverlay& /*Overlay*/) {}
@@ -115,6 +118,8 @@ public:
     // The series and row of an overlay the project holds already (opened from a project file); the
     // caller fills its curves and shows it.
     void AddOverlaySeries(TOverlay& Overlay);
+    // The user's overlays are in (a capture, or every overlay of a file): their list shows the last.
+    void OverlaysAddedByUser();
     // Takes the overlay's row and series out, removes it from the project and numbers the rest again.
     void RemoveOverlay(TOverlay* Overlay);
     void SelectOverlay(TOverlay* Overlay);

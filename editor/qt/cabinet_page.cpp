@@ -5,6 +5,7 @@
 #include "acoustics/cabinet.h"
 #include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
+#include "editor/objects/layers.h"
 #include "editor/qt/object_pages.h"
 #include "editor/qt/ui_bindings.h"
 #include "panels/cabinet_panel.h"
@@ -87,6 +88,7 @@ public:
         addItem_->setVisible(!FromRow);
         addItem_->setEnabled(kind_.AddCabinetAction.Enabled());
         delCabsItem_->setEnabled(kind_.DeleteCabsAction.Enabled());
+        layers_->menuAction()->setEnabled(pages_.Editor().Layers.MoveToLayerMenuItem.Enabled());
         menu_->exec(GlobalPos);
         return true;
     }
@@ -96,7 +98,8 @@ public:
 private:
     // "PopupCabinetMenu": "Add New Cabinet" (AddCabinetMenuItem, left out when a cabinet's row opens
     // it), "Delete Cabinets" (DelCabsMenuItem, enabled as its action) and the list of layers that the
-    // selection moves into (ChangeModelMenuItem, filled by the window).
+    // selection moves into (ChangeModelMenuItem, filled by the window), captioned and enabled as the
+    // scene menu's list.
     void buildMenu() {
         menu_ = new QMenu(page_);
         menu_->setObjectName(QStringLiteral("PopupCabinetMenu"));
@@ -109,7 +112,8 @@ private:
         delCabsItem_->setObjectName(QStringLiteral("DelCabsMenuItem"));
         QObject::connect(delCabsItem_, &QAction::triggered, menu_,
                          [kind] { kind->DeleteCabsAction.Click(); });
-        layers_ = menu_->addMenu(QStringLiteral("Change selection to Layer"));
+        layers_ =
+            menu_->addMenu(QString::fromStdString(pages_.Editor().Layers.MoveToLayerMenuItem.Caption()));
         layers_->setObjectName(QStringLiteral("ChangeModelMenuItem"));
     }
 

@@ -363,10 +363,10 @@ void TDSPProcessForm::closeEvent(QCloseEvent* Event) {
 
 void TDSPProcessForm::changeEvent(QEvent* Event) {
     QWidget::changeEvent(Event);
-    // Coming back to the window computes every section again and shows its curves and handles, which
-    // a commit made in the process's row may have left hidden.
+    // Coming back to the window shows every section's curve and handle again, which a commit made in
+    // the process's row leaves hidden; a render under way goes on.
     if (Event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        processes_.Editor.RecalAllPEQS();
+        processes_.Editor.Redraw();
     }
 }
 

@@ -58,7 +58,10 @@ public:
         AttachPanel(Overlay, row);
         row->UpdateValues();
         overlayRows_.AddRow(row, {});
-        // The rows stand in the overlays' order, and the list shows the last of them.
+    }
+    void OverlaysAddedByUser() override {
+        // The rows stand in the overlays' order, and the list shows the last of them: laid out once
+        // for all the overlays added.
         std::vector<QWidget*> order;
         for (const auto& overlay : ed_.Project.Overlays()) {
             if (auto* shown = PanelOf<TOverlayFr>(*overlay)) {

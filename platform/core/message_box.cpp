@@ -1,18 +1,28 @@
 #include "platform/core/message_box.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace vendrel {
 
 namespace {
 
-// Without a user interface nobody answers: every box takes its first button.
+// The button Enter presses: Default when the box has it, else the first.
+TModalResult defaultAnswer(const TMsgDlgButtons& Buttons, TMsgDlgBtn Default) {
+    if (Buttons.empty()) {
+        return TModalResult::mrOk;
+    }
+    const bool offered = std::find(Buttons.begin(), Buttons.end(), Default) != Buttons.end();
+    return ResultOfButton(offered ? Default : Buttons.front());
+}
+
+// Without a user interface nobody answers: every box takes its default button.
 class SilentMessageBox : public IMessageBox {
 public:
     using IMessageBox::MessageDlg;
     TModalResult MessageDlg(const std::string&, TMsgDlgType, const TMsgDlgButtons& buttons,
-                            TMsgDlgBtn) override {
-        return buttons.empty() ? TModalResult::mrOk : ResultOfButton(buttons.front());
+                            TMsgDlgBtn Default) override {
+        return defaultAnswer(buttons, Default);
     }
 };
 
@@ -58,7 +68,7 @@ TModalResult RecordingMessageBox::MessageDlg(const std::string& text, TMsgDlgTyp
         answers.erase(answers.begin());
         return r;
     }
-    return buttons.empty() ? TModalResult::mrOk : ResultOfButton(buttons.front());
+    return defaultAnswer(buttons, Default);
 }
 
 } // namespace vendrel

@@ -51,7 +51,7 @@ private:
     IMessageBox* previous_;
 };
 
-// Records every box and answers from a queue of results (default: the first button's result).
+// Records every box and answers from a queue of results; with none queued, the default button's.
 class RecordingMessageBox : public IMessageBox {
 public:
     struct Entry {

@@ -112,19 +112,6 @@ protected:
     }
 };
 
-// A colour laid over another at an opacity, as the chart fills an area.
-QColor dspWindowOver(QColor Top, double Opacity, QColor Under) {
-    const auto mix = [Opacity](int t, int u) {
-        return static_cast<int>(std::lround(t * Opacity + u * (1 - Opacity)));
-    };
-    return {mix(Top.red(), Under.red()), mix(Top.green(), Under.green()), mix(Top.blue(), Under.blue())};
-}
-
-int dspWindowColourDistance(QColor A, QColor B) {
-    return std::max(
-        {std::abs(A.red() - B.red()), std::abs(A.green() - B.green()), std::abs(A.blue() - B.blue())});
-}
-
 TEST_F(DSPWindow,
        ABandHandleDraggedOnTheChartMovesItsSectionLabelsItAboveABoostBelowACutAndRecomputesAtTheRelease) {
     ASSERT_TRUE(start());
@@ -356,10 +343,7 @@ TEST_F(DSPWindow,
 
 // The colour a chart draws a handle in: its colour at its transparency laid over the plot's colour.
 QColor dspWindowHandleColour(const TDSPHandle& Handle, QColor Plot) {
-    const QColor c = QColor::fromRgba(Handle.Color);
-    const double a = 1.0 - Handle.Transparency / 100.0;
-    const auto mix = [a](int v, int b) { return static_cast<int>(std::lround(v * a + b * (1.0 - a))); };
-    return {mix(c.red(), Plot.red()), mix(c.green(), Plot.green()), mix(c.blue(), Plot.blue())};
+    return testing::ColourOver(QColor::fromRgba(Handle.Color), 1.0 - Handle.Transparency / 100.0, Plot);
 }
 
 TEST_F(DSPWindow, TheHandlesAndCurvesStayDrawnOverTheSumAfterTheRowsPictureIsTaken) {
@@ -384,9 +368,7 @@ TEST_F(DSPWindow, TheHandlesAndCurvesStayDrawnOverTheSumAfterTheRowsPictureIsTak
             ASSERT_TRUE(h.Visible);
             const QColor want = dspWindowHandleColour(h, QColor(0x20, 0x20, 0x20));
             const QColor seen = shot.pixelColor(pixelOf(h).toPoint());
-            EXPECT_LE(std::max({std::abs(seen.red() - want.red()), std::abs(seen.green() - want.green()),
-                                std::abs(seen.blue() - want.blue())}),
-                      3)
+            EXPECT_LE(testing::ColourDistance(seen, want), 3)
                 << when << ": band " << band + 1 << " drawn " << seen.name().toStdString() << ", its colour "
                 << want.name().toStdString();
         }
@@ -441,26 +423,34 @@ TEST_F(DSPWindow, TheReportsPictureIsDrawnInPrintColoursAndTheWindowKeepsItsGrey
     ASSERT_TRUE(start());
     addProcesses(1);
     TDSPProcessForm* f = openEditor(1);
-    editor().Processes.Editor.SetSectionGain(5, 12.0);
+    TDSPProcessEditor& ed = editor().Processes.Editor;
+    // Band 2 at 63 Hz boosted under its faint curve, band 6 at 1 kHz, the current one, under its own.
+    ed.SetSectionGain(1, 12.0);
+    ed.SetSectionGain(5, 12.0);
+    ASSERT_EQ(process(1).CurrentPeqNumber(), 5);
     TChartView& chart = *f->ResponseChart;
 
-    // As the report draws it: on white, the sum area dark grey (tinted where the band's curve lies over
-    // it), the axis numbers black.
+    // As the report draws it: on white, the sum area dark grey (tinted where the current band's curve
+    // lies over it), the axis numbers black.
     f->SetResponseChartWhiteStyle();
     const QImage print = f->ChartPicture(1100, 360);
     f->SetResponseChartGrayStyle();
     ASSERT_EQ(print.size(), QSize(1100, 360));
-    int white = 0, grey = 0, black = 0;
+    const QColor sum = testing::ColourOver(Qt::black, 0.4, Qt::white);
+    const QColor tint = testing::ColourOver(QColor::fromRgba(ed.PEQColor()[5]), 0.5, sum);
+    int white = 0, grey = 0, tinted = 0, black = 0;
     for (int px = 0; px < print.width(); ++px) {
         for (int py = 0; py < print.height(); ++py) {
             const QColor c = print.pixelColor(px, py);
             white += c == QColor(Qt::white) ? 1 : 0;
-            grey += c.lightness() > 100 && c.lightness() < 200 ? 1 : 0;
+            grey += c.lightness() > 100 && c.lightness() < 200 && c.hslSaturation() < 20 ? 1 : 0;
+            tinted += testing::ColourDistance(c, tint) <= 4 ? 1 : 0;
             black += c.lightness() < 40 ? 1 : 0;
         }
     }
     EXPECT_GT(white, print.width() * print.height() / 2);
     EXPECT_GT(grey, 2000) << "no dark sum area";
+    EXPECT_GT(tinted, 2000) << "no current band's curve over the sum in " << tint.name().toStdString();
     EXPECT_GT(black, 100) << "no black axis numbers";
 
     // The window's own chart is grey again.
@@ -516,7 +506,7 @@ TEST_F(DSPWindow, AProcessRowsPictureIsTheEditorsChartFromTheStartARightPressOpe
     int lit = 0;
     for (int y = 0; y < seen.height(); ++y) {
         for (int x = 0; x < seen.width(); ++x) {
-            differ += dspWindowColourDistance(seen.pixelColor(x, y), unseen.pixelColor(x, y)) > 32 ? 1 : 0;
+            differ += testing::ColourDistance(seen.pixelColor(x, y), unseen.pixelColor(x, y)) > 32 ? 1 : 0;
             lit += unseen.pixelColor(x, y).lightness() > 60 ? 1 : 0;
         }
     }
@@ -554,15 +544,15 @@ TEST_F(DSPWindow, TheCurrentBandStandsOutItsHandlesTakeTheHandAndItsTrianglesSta
     chart.Replot();
     const QImage shot = chart.grab().toImage();
     const QColor plot(0x20, 0x20, 0x20);
-    const QColor sum = dspWindowOver(Qt::white, 0.4, plot);
+    const QColor sum = testing::ColourOver(Qt::white, 0.4, plot);
     for (const auto& [band, opacity] : {std::pair{2, 0.5}, std::pair{4, 0.08}}) {
         const TSOS& s = *process(1).PEQS()->Peqs[static_cast<size_t>(band)];
         const QPoint at(static_cast<int>(std::lround(chart.BottomToPixel(s.Frequency()))),
                         static_cast<int>(std::lround(chart.ValueToPixel(TChartAxis::Left, s.Gain() / 2))));
         const QColor want =
-            dspWindowOver(QColor::fromRgba(ed.PEQColor()[static_cast<size_t>(band)]), opacity, sum);
+            testing::ColourOver(QColor::fromRgba(ed.PEQColor()[static_cast<size_t>(band)]), opacity, sum);
         const QColor seen = shot.pixelColor(at);
-        EXPECT_LE(dspWindowColourDistance(seen, want), 4)
+        EXPECT_LE(testing::ColourDistance(seen, want), 4)
             << "band " << band + 1 << " drawn " << seen.name().toStdString() << ", wanted "
             << want.name().toStdString();
     }
@@ -606,7 +596,7 @@ TEST_F(DSPWindow, TheCurrentBandStandsOutItsHandlesTakeTheHandAndItsTrianglesSta
         chart.Replot();
         const TDSPHandle& h = ed.Handles()[4];
         const QColor seen = chart.grab().toImage().pixelColor(pixelOf(h).toPoint());
-        return dspWindowColourDistance(seen, dspWindowHandleColour(h, plot)) <= 3;
+        return testing::ColourDistance(seen, dspWindowHandleColour(h, plot)) <= 3;
     };
     ASSERT_TRUE(handleDrawn());
     // Enter in the window's delay leaves no band control with the focus, whose return would show them.

@@ -2159,7 +2159,8 @@ TEST_F(ObjectsWindow, DeleteCabinetsFollowsTheTickedRowsAndTheRowsMenuTakesThem)
 
 // The Project menu's "Add Cabinet" and "Add New Cluster" open the models' menu: a model chosen there
 // waits to be placed by a click, or makes a cluster. A cabinet row's menu lists the layers, "i: name"
-// with each layer's colour, a new layer among them; a click on one moves the selection into it.
+// with each layer's colour, a new layer among them; a click on one moves the selection into it. With
+// one layer the list is there but cannot be opened.
 TEST_F(ObjectsWindow, TheProjectMenusAddCommandsAndTheCabinetMenusLayerList) {
     ASSERT_TRUE(startWithCabinet());
     const auto models = [this] { return main()->findChild<QMenu*>(QStringLiteral("PopupModels")); };
@@ -2178,34 +2179,45 @@ TEST_F(ObjectsWindow, TheProjectMenusAddCommandsAndTheCabinetMenusLayerList) {
     TCabinet* cabinet = project().Cabinets()[0].get();
     ASSERT_EQ(selection(), std::vector<TObject*>{cabinet});
 
-    TQzLayer* layer = secondLayerByCtrlL();
-    ASSERT_NE(layer, nullptr);
     showPage("CabinetsTabItem");
     TCabinetsFr* row = rowOf(*cabinet);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->LayerNameLabel()->text(), QStringLiteral("Layer 0 (Global)"));
-    bool shown = false;
-    whenMenuShown(
-        [&](QMenu& menu) {
-            shown = true;
-            auto* list = menu.findChild<QMenu*>(QStringLiteral("ChangeModelMenuItem"));
-            ASSERT_NE(list, nullptr);
-            QStringList texts;
-            for (QAction* item : list->actions()) {
-                texts << item->text();
-                const size_t i = static_cast<size_t>(texts.size() - 1);
-                EXPECT_EQ(item->objectName(), QStringLiteral("ChangeModelMenuItem%1").arg(i + 1));
-                const QImage swatch = item->icon().pixmap(15, 10).toImage();
-                EXPECT_EQ(swatch.pixelColor(7, 5).rgba(), editor().Layers.LayerList.at(i)->Color)
-                    << item->text().toStdString();
-            }
-            EXPECT_EQ(texts,
-                      (QStringList{QStringLiteral("0: Layer 0 (Global)"), QStringLiteral("1: Layer 1")}));
-            clickMenuPath(&menu, {list->title(), QStringLiteral("1: Layer 1")});
-        },
-        "PopupCabinetMenu");
-    QTest::mousePress(row, Qt::RightButton, {}, QPoint(1, row->height() / 2));
-    QTRY_VERIFY(shown);
+    // The row's menu, its layer list found by its caption.
+    const auto openRowMenu = [&](const std::function<void(QMenu&, QAction&)>& Act) {
+        bool shown = false;
+        whenMenuShown(
+            [&](QMenu& menu) {
+                shown = true;
+                const QList<QAction*> items = menu.actions();
+                const auto list = std::find_if(items.begin(), items.end(), [](const QAction* a) {
+                    return a->text() == QStringLiteral("Change selection to Layer");
+                });
+                ASSERT_NE(list, items.end());
+                ASSERT_NE((*list)->menu(), nullptr);
+                Act(menu, **list);
+            },
+            "PopupCabinetMenu");
+        QTest::mousePress(row, Qt::RightButton, {}, QPoint(1, row->height() / 2));
+        QTRY_VERIFY(shown);
+    };
+    openRowMenu([](QMenu&, QAction& list) { EXPECT_FALSE(list.isEnabled()); });
+
+    TQzLayer* layer = secondLayerByCtrlL();
+    ASSERT_NE(layer, nullptr);
+    openRowMenu([&](QMenu& menu, QAction& list) {
+        EXPECT_TRUE(list.isEnabled());
+        QStringList texts;
+        for (QAction* item : list.menu()->actions()) {
+            texts << item->text();
+            const QImage swatch = item->icon().pixmap(15, 10).toImage();
+            EXPECT_EQ(swatch.pixelColor(7, 5).rgba(),
+                      editor().Layers.LayerList.at(static_cast<size_t>(texts.size() - 1))->Color)
+                << item->text().toStdString();
+        }
+        EXPECT_EQ(texts, (QStringList{QStringLiteral("0: Layer 0 (Global)"), QStringLiteral("1: Layer 1")}));
+        clickMenuPath(&menu, {list.text(), QStringLiteral("1: Layer 1")});
+    });
     QTRY_COMPARE(row->LayerNameLabel()->text(), QStringLiteral("Layer 1"));
     EXPECT_EQ(cabinet->MyLayer(), layer);
 }

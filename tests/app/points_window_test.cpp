@@ -1028,22 +1028,6 @@ TEST_F(PointsWindow, AnOpenedProjectsBandWidthPicksItsItemAndAnyOtherLeavesTheLi
     QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier,
                       tabs->tabRect(static_cast<int>(TMainPage::DistributionTabItem)).center());
     ASSERT_TRUE(panel->DistributionComboBox()->isVisible());
-    // Picks an item of the list as a user does: a click opens it, the arrow keys walk to the item and
-    // Enter chooses it (also the item already shown).
-    const auto pick = [panel](const char* Item) {
-        QComboBox* box = panel->DistributionComboBox();
-        const int row = box->findText(QString::fromLatin1(Item));
-        ASSERT_GE(row, 0) << Item;
-        QTest::mouseClick(box, Qt::LeftButton);
-        QAbstractItemView* view = box->view();
-        ASSERT_TRUE(testing::ProcessEventsUntil([view] { return view->isVisible(); }, 5000));
-        for (int at = box->currentIndex(); at != row; at += row > at ? 1 : -1) {
-            QTest::keyClick(view, row > at ? Qt::Key_Down : Qt::Key_Up);
-        }
-        QTest::keyClick(view, Qt::Key_Return);
-        ASSERT_TRUE(testing::ProcessEventsUntil([view] { return !view->isVisible(); }, 5000));
-        QCoreApplication::processEvents();
-    };
     const struct {
         uint8_t Stored;
         const char* Shown;
@@ -1073,7 +1057,7 @@ TEST_F(PointsWindow, AnOpenedProjectsBandWidthPicksItsItemAndAnyOtherLeavesTheLi
         EXPECT_EQ(panel->DistributionComboBox()->currentText().toStdString(), o.Shown)
             << "stored " << int(o.Stored);
         ASSERT_FALSE(project().IsProjectModified());
-        pick(o.Picked);
+        testing::ChooseComboItem(panel->DistributionComboBox(), QString::fromLatin1(o.Picked));
         EXPECT_EQ(panel->DistributionComboBox()->currentText().toStdString(), o.Picked);
         EXPECT_EQ(project().IsProjectModified(), o.Changes) << "stored " << int(o.Stored);
         EXPECT_EQ(main()->windowTitle().endsWith(QLatin1Char('*')), o.Changes) << "stored " << int(o.Stored);

@@ -278,21 +278,12 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
         EXPECT_GT(dark, 2000) << "process chart " << i + 1;
         if (i == 0) {
             // The boosted band's handle in its own colour on white, not darkened by the sum over it.
-            const QColor c = QColor::fromRgba(boosted.Color);
-            const double a = 1.0 - boosted.Transparency / 100.0;
-            const auto onWhite = [a](int v) {
-                return static_cast<int>(std::lround(v * a + 255 * (1.0 - a)));
-            };
-            const QColor want(onWhite(c.red()), onWhite(c.green()), onWhite(c.blue()));
+            const QColor want = testing::ColourOver(QColor::fromRgba(boosted.Color),
+                                                    1.0 - boosted.Transparency / 100.0, Qt::white);
             int handle = 0;
             for (int y = 0; y < chart.height(); ++y) {
                 for (int x = 0; x < chart.width(); ++x) {
-                    const QColor p = chart.pixelColor(x, y);
-                    handle += std::abs(p.red() - want.red()) <= 3 &&
-                                      std::abs(p.green() - want.green()) <= 3 &&
-                                      std::abs(p.blue() - want.blue()) <= 3
-                                  ? 1
-                                  : 0;
+                    handle += testing::ColourDistance(chart.pixelColor(x, y), want) <= 3 ? 1 : 0;
                 }
             }
             EXPECT_GT(handle, 30) << "the boosted band's handle in " << want.name().toStdString();

@@ -24,6 +24,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -69,6 +70,21 @@ inline bool ShowsColour(QWidget& W, const QColor& Colour, int Tolerance = 24) {
         }
     }
     return false;
+}
+
+// A colour laid over another at an opacity (0: Under alone, 1: Top alone), as a chart fills an area or
+// draws a point at a transparency.
+inline QColor ColourOver(const QColor& Top, double Opacity, const QColor& Under) {
+    const auto mix = [Opacity](int t, int u) {
+        return static_cast<int>(std::lround(t * Opacity + u * (1.0 - Opacity)));
+    };
+    return {mix(Top.red(), Under.red()), mix(Top.green(), Under.green()), mix(Top.blue(), Under.blue())};
+}
+
+// The largest difference of two colours in one channel.
+inline int ColourDistance(const QColor& A, const QColor& B) {
+    return std::max(
+        {std::abs(A.red() - B.red()), std::abs(A.green() - B.green()), std::abs(A.blue() - B.blue())});
 }
 
 // Resizes a shown top-level window as the window system does when the user drags its border: the X

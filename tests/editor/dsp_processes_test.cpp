@@ -6,6 +6,7 @@
 #include "acoustics/dsp_process.h"
 #include "acoustics/line_array.h"
 #include "acoustics/mic_point.h"
+#include "acoustics/prediction_waits.h"
 #include "documents_fixture.h"
 #include "dsp/biquad.h"
 #include "dsp/gain_delay.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vendrel {
@@ -407,6 +409,30 @@ TEST_F(ChartFixture, DraggingAHandleMovesItsSectionAndRecomputesTheMapsOnceAtThe
     ed().MouseUp(x0, y0, axes);
     EXPECT_EQ(section(5).Frequency(), hz);
     EXPECT_EQ(maps, 1);
+}
+
+// A gain committed in the process's row leaves the editor's chart with the sum alone; coming back to the
+// window shows the sections again without computing the process, so no worker is stopped for it.
+TEST_F(ChartFixture, ARedrawShowsTheSectionsARowsCommitHidAndStopsNoWorker) {
+    ed().SetSectionGain(5, 6.0);
+    procs().SetProcessGain(process(1), 2.0);
+    ASSERT_EQ(process(1).Gain()->dB(), 2.0);
+    EXPECT_EQ(std::count(ed().PeqCurveVisible().begin(), ed().PeqCurveVisible().end(), true), 0);
+    EXPECT_FALSE(ed().Handles()[4].Visible);
+
+    TPredictionWaitTotals waits;
+    const TScopedPredictionWaitHook hook(&waits);
+    ed().Redraw();
+    EXPECT_EQ(waits.Count(TPredictionWait::WorkersStopped), 0u);
+    EXPECT_EQ(std::count(ed().PeqCurveVisible().begin(), ed().PeqCurveVisible().end(), true), 10);
+    for (const TDSPHandle& h : ed().Handles()) {
+        EXPECT_TRUE(h.Visible) << h.Label;
+    }
+    EXPECT_NEAR(ed().PeqY()[5][pointOf(1000)], 6.0, 0.05);
+    EXPECT_NEAR(ed().SumY()[pointOf(1000)], 6.0, 0.05);
+    // The full recalculation does stop them: the count above would have seen it.
+    ed().RecalAllPEQS();
+    EXPECT_GT(waits.Count(TPredictionWait::WorkersStopped), 0u);
 }
 
 TEST_F(ChartFixture, QTrianglesWidenToTheRightAndTheHighestHandleWins) {

@@ -654,6 +654,29 @@ TEST_F(Copies, ClearVenueRemovesEveryZoneLockedOrNotAndKeepsTheOrnamentsBetweenT
     expectReleased();
 }
 
+// After List All Venue Objects, Clear Venue with nothing selected leaves the venue list with the
+// ornament alone, its item naming the ornament's tab, which moved down as the zones' tabs before it went.
+TEST_F(Copies, ClearVenueTakesTheZonesItemsOutOfTheVenueList) {
+    openEveryKind();
+    TOrnament* orn = project.Ornaments()[0].get();
+    zone(TSurfaceType::qzaRectangle, {2, 0, 10}, {0, 0, 0});
+    ed.Selection.UnSelectAllObjects();
+    ed.PanelSwitching.ListAllZonesAction.Execute();
+    const TUITabs& tabs = ed.PanelSwitching.ZonesTabControl;
+    const TUIListBox& list = ed.PanelSwitching.ZonesListBox;
+    ASSERT_EQ(tabs.Count(), 4);
+    ASSERT_EQ(list.Count(), 4);
+
+    f.boxes.answers.push_back(TModalResult::mrYes);
+    ed.Kinds.Get<TZoneKind>()->DeleteVenueActionExecute();
+    ASSERT_EQ(project.NMappingZones(), 0);
+    ASSERT_EQ(tabs.Count(), 1);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Items(0).Tag, 0);
+    EXPECT_EQ(list.Items(0).Text, tabs.Items(0).Text);
+    EXPECT_EQ(tabs.Items(0).TagObject, orn);
+}
+
 // A duplication, a paste and an Alt-drag each start one summation (continuous render on) and one
 // recalculation of the points, however many objects they copy; with continuous render off, none, and
 // the Render button asks for a calculation.

@@ -293,7 +293,17 @@ struct OverlayFilesFixture : testing::DocumentsFixture {
     }
 };
 
+// The overlay list's rows: how many were built, and how often the list was brought to its last row.
+struct OverlayRowsView : IResponsesView {
+    int built = 0;
+    int shownLast = 0;
+    void OverlayAdded(TOverlay&) override { ++built; }
+    void OverlaysAddedByUser() override { ++shownLast; }
+};
+
 TEST_F(OverlayFilesFixture, SaveWritesTheTickedOverlaysAndImportNumbersThemAfterTheProjects) {
+    OverlayRowsView rows;
+    const TViewConnection<IResponsesView> connection(responses.View, rows);
     overlay(60); // not ticked
     TOverlay* b = overlay(70);
     TOverlay* c = overlay(80);
@@ -316,10 +326,14 @@ TEST_F(OverlayFilesFixture, SaveWritesTheTickedOverlaysAndImportNumbersThemAfter
     EXPECT_EQ(TOverlayFiles::WithOverlayExtension("/x/plan.txt"), "/x/plan.overlay");
     EXPECT_EQ(TOverlayFiles::WithOverlayExtension("/x/plan.OVERLAY"), "/x/plan.overlay");
 
-    // Two imported into a project of three: numbered 4 and 5, each on its own grid.
+    // Two imported into a project of three: numbered 4 and 5, each on its own grid; the list is brought
+    // to the last of them once.
+    ASSERT_EQ(rows.built, 3);
     dialogs.answers = {path("Curves.overlay").string()};
     ASSERT_TRUE(files.ImportOverlayActionExecute());
     ASSERT_EQ(f.project->NOverlays(), 5);
+    EXPECT_EQ(rows.built, 5);
+    EXPECT_EQ(rows.shownLast, 1);
     EXPECT_EQ(f.project->Overlays()[3]->IDnumber(), 4);
     EXPECT_EQ(f.project->Overlays()[4]->IDnumber(), 5);
     EXPECT_EQ(f.project->Overlays()[3]->GridSpacing(), TFreqBands::fbOneTwelveOctave);

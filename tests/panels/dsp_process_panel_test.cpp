@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -179,9 +180,19 @@ TEST(DSPProcessRows, FillingChangesNothingAndTicksRenamesAndSwitchesReachTheList
     EXPECT_FALSE(r.process->PEQS()->Peqs[5]->Active);
 }
 
+// The editor's window: how often the chart was refreshed.
+struct ChartRefreshes : IProcessEditorView {
+    int count = 0;
+    void Changed() override { ++count; }
+};
+
+// A press in a control of the band, or the focus given by the keyboard, shows the curves the pointer's
+// leaving hid, with one refresh of the chart; the focus a click gives comes with its press and adds none.
 TEST(DSPProcessRows, APressInAControlOfTheCurrentBandShowsTheCurvesItsLeavingHid) {
     RowsFixture r;
     TDSPProcessEditor& ed = r.f.editor->Processes.Editor;
+    ChartRefreshes chart;
+    const TViewConnection<IProcessEditorView> connection(ed.View, chart);
     TOnePeqFr band(r.host, ed, 5, nullptr);
     band.AsignedProcess = r.process;
     band.AsignedPEQ = r.process->PEQS()->Peqs[5].get();
@@ -193,13 +204,24 @@ TEST(DSPProcessRows, APressInAControlOfTheCurrentBandShowsTheCurvesItsLeavingHid
         QCoreApplication::sendEvent(band.GainNB, &leave);
         ASSERT_EQ(std::count(ed.PeqCurveVisible().begin(), ed.PeqCurveVisible().end(), true), 0);
         ASSERT_FALSE(ed.Handles()[4].Visible);
+        chart.count = 0;
+        QFocusEvent clicked(QEvent::FocusIn, Qt::MouseFocusReason);
+        QCoreApplication::sendEvent(control, &clicked);
         QTest::mousePress(control, Qt::LeftButton);
+        EXPECT_EQ(chart.count, 1) << control->objectName().toStdString();
         QTest::mouseRelease(control, Qt::LeftButton);
         EXPECT_EQ(std::count(ed.PeqCurveVisible().begin(), ed.PeqCurveVisible().end(), true), 10)
             << control->objectName().toStdString();
         EXPECT_TRUE(ed.Handles()[4].Visible);
         EXPECT_EQ(r.process->CurrentPeqNumber(), 5);
     }
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), QPointF(2, 2));
+    QCoreApplication::sendEvent(band.GainNB, &leave);
+    chart.count = 0;
+    QFocusEvent tabbed(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(band.FreqNB, &tabbed);
+    EXPECT_EQ(std::count(ed.PeqCurveVisible().begin(), ed.PeqCurveVisible().end(), true), 10);
+    EXPECT_EQ(chart.count, 1);
 }
 
 } // namespace

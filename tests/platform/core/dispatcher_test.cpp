@@ -30,7 +30,7 @@ TEST(ManualDispatcher, RunsQueuedCallsInOrderOnlyWhenPumped) {
     EXPECT_TRUE(d.IsUIThread());
 }
 
-TEST(RecordingMessageBox, RecordsTextsAndAnswersFromItsQueue) {
+TEST(RecordingMessageBox, RecordsTextsAndAnswersFromItsQueueElseWithTheDefaultButton) {
     RecordingMessageBox box;
     {
         const TScopedMessageBoxService installed(&box);
@@ -38,14 +38,21 @@ TEST(RecordingMessageBox, RecordsTextsAndAnswersFromItsQueue) {
         const TMsgDlgButtons yesNo{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo};
         EXPECT_EQ(MessageBoxService().MessageDlg("Remove?", TMsgDlgType::mtConfirmation, yesNo),
                   TModalResult::mrNo);
+        // With no answer queued, the default button's: the first unless another is named.
         EXPECT_EQ(MessageBoxService().MessageDlg("Again?", TMsgDlgType::mtConfirmation, yesNo),
                   TModalResult::mrYes);
+        EXPECT_EQ(MessageBoxService().MessageDlg("Show it?", TMsgDlgType::mtWarning, yesNo, TMsgDlgBtn::mbNo),
+                  TModalResult::mrNo);
         MessageBoxService().ShowMessage("Done");
     }
     EXPECT_NE(&MessageBoxService(), &box) << "the guard put the silent default back";
-    ASSERT_EQ(box.shown.size(), 3u);
+    EXPECT_EQ(MessageBoxService().MessageDlg("Show it?", TMsgDlgType::mtWarning,
+                                             {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbNo),
+              TModalResult::mrNo);
+    ASSERT_EQ(box.shown.size(), 4u);
+    EXPECT_EQ(box.shown[2].defaultButton, TMsgDlgBtn::mbNo);
     EXPECT_EQ(box.shown[0].text, "Remove?");
-    EXPECT_EQ(box.shown[2].type, TMsgDlgType::mtInformation);
+    EXPECT_EQ(box.shown[3].type, TMsgDlgType::mtInformation);
 }
 
 } // namespace
