@@ -86,6 +86,8 @@ std::string SplayChoiceText(double Angle, char DecimalSeparator) {
 }
 
 int SplayChoiceIndex(const TCabinet& Cabinet, TArrayMounting Mounting, const std::vector<double>& Choices) {
+    // The cabinet keeps its angle in single precision: a choice such as 0.7 matches it only when it is
+    // rounded to single precision too.
     const float a = static_cast<float>(WrapDegrees180(Cabinet.RotationAngle().Z));
     const float sign = Mounting == TArrayMounting::qzaStacked ? -1.0f : 1.0f;
     for (size_t i = 0; i < Choices.size(); ++i) {
