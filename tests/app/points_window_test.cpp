@@ -74,6 +74,13 @@ protected:
         return project().ViewType() == TViewType::qzaTopView;
     }
     TEditor& editor() const { return *main()->Editor(); }
+    // A measurement point at `at` in the given layer (the active one when none is named).
+    TMicPoint* addPoint(const TPoint3D& at, TQzLayer* layer = nullptr) const {
+        return editor().Points.AddNewMeasurePoint({.Position = at,
+                                                   .Color = 0,
+                                                   .NextColor = true,
+                                                   .Layer = layer ? layer : editor().Layers.SelectedLayer});
+    }
     TAcousticProject& project() const { return *main()->AcousticProject(); }
     TEditorGLView* gl() const { return main()->ViewportPanel()->GLView(); }
     QPoint screenOf(const TPoint3D& p) const {
@@ -651,8 +658,7 @@ TEST_F(PointsWindow, TheRulerMeasuresFromAPressOnAZoneToTheObjectUnderTheMouse) 
     ASSERT_TRUE(startInTopView());
     TEditor& ed = editor();
     ASSERT_NE(addZoneAndCabinet({3, -2, 2}), nullptr);
-    TMicPoint* mic = ed.Points.AddNewMeasurePoint(
-        {.Position = {-4, -1.5f, -3}, .Color = 0, .NextColor = true, .Layer = ed.Layers.SelectedLayer});
+    TMicPoint* mic = addPoint({-4, -1.5f, -3});
     ASSERT_NE(mic, nullptr);
     QCoreApplication::processEvents();
     TRulerReadOutWidget* readOut = gl()->RulerReadOut();
@@ -873,8 +879,7 @@ TEST_F(PointsWindow, TheResponsePageZoomsAndPansTheLevelsAndReadsOutWithinTheAxe
     ASSERT_TRUE(startInTopView());
     TEditor& ed = editor();
     ASSERT_NE(addZoneAndCabinet({0, -3, 2}), nullptr);
-    TMicPoint* mic = ed.Points.AddNewMeasurePoint(
-        {.Position = {2, -1.2f, 3}, .Color = 0, .NextColor = true, .Layer = ed.Layers.SelectedLayer});
+    TMicPoint* mic = addPoint({2, -1.2f, 3});
     ASSERT_NE(mic, nullptr);
     QTabWidget* tabs = main()->MainTabControl();
     tabs->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
@@ -1074,8 +1079,7 @@ TEST_F(PointsWindow, HidingALayerTakesItsPointsCurveOffTheChartAndShowingItBring
     QTest::keyClick(main(), Qt::Key_L, Qt::ControlModifier);
     QTRY_COMPARE(ed.Layers.LayerList.size(), size_t{2});
     TQzLayer* layer = ed.Layers.LayerList[1];
-    TMicPoint* mic = ed.Points.AddNewMeasurePoint(
-        {.Position = {2, -1.2f, 3}, .Color = 0, .NextColor = true, .Layer = layer});
+    TMicPoint* mic = addPoint({2, -1.2f, 3}, layer);
     ASSERT_NE(mic, nullptr);
     const int drawn = drawnCurve(*mic);
     ASSERT_GT(drawn, 100);
@@ -1331,12 +1335,10 @@ TEST_F(PointsWindow, ThePhaseHidingAndTheRecalculationWhileDraggingActAsTheyAreC
     ASSERT_TRUE(startInTopView());
     TEditor& ed = editor();
     ASSERT_NE(addZoneAndCabinet({0, -3, 2}), nullptr);
-    TMicPoint* mic = ed.Points.AddNewMeasurePoint(
-        {.Position = {2, -1.2f, 3}, .Color = 0, .NextColor = true, .Layer = ed.Layers.SelectedLayer});
+    TMicPoint* mic = addPoint({2, -1.2f, 3});
     ASSERT_NE(mic, nullptr);
     // An overlay of another point's curve (its phase lies elsewhere than the point's).
-    TMicPoint* other = ed.Points.AddNewMeasurePoint(
-        {.Position = {2, -1.2f, 4}, .Color = 0, .NextColor = true, .Layer = ed.Layers.SelectedLayer});
+    TMicPoint* other = addPoint({2, -1.2f, 4});
     ASSERT_NE(other, nullptr);
     ASSERT_GT(drawnCurve(*other), 0);
     TOverlay* overlay = ed.Points.Responses.CaptureCurve(*other);
