@@ -672,6 +672,11 @@ void TCabArray::applyOrigin() {
     applyTilt();
 }
 
+// Pick points are single-precision model coordinates: within a tenth of a millimetre they are one.
+static bool samePickPoint(const TPoint3D& a, const TPoint3D& b) {
+    return std::abs(a.X - b.X) <= 1e-4 && std::abs(a.Y - b.Y) <= 1e-4 && std::abs(a.Z - b.Z) <= 1e-4;
+}
+
 bool TCabArray::SetArrayOrigin() {
     const auto* frame = FArrayList.size() > 1 ? dynamic_cast<const TRiggingFrame*>(FArrayList[1]) : nullptr;
     if (frame == nullptr || frame->Model() == nullptr) {
@@ -690,12 +695,29 @@ bool TCabArray::SetArrayOrigin() {
         return false;
     }
     const TPoint3D p = At(model.PickPoints(), number - 1);
-    if (std::abs(p.X - FOriginPoint.X) <= 1e-4 && std::abs(p.Y - FOriginPoint.Y) <= 1e-4 &&
-        std::abs(p.Z - FOriginPoint.Z) <= 1e-4) {
+    if (samePickPoint(p, FOriginPoint)) {
         return false;
     }
     const TWorkersPause pause(FMyAcousticProject);
     FOriginPoint = p;
+    FOriginSet = true;
+    applyOrigin();
+    return true;
+}
+
+bool TCabArray::HangFromPickPoint(const TPoint3D& Point) {
+    const auto* frame = FArrayList.size() > 1 ? dynamic_cast<const TRiggingFrame*>(FArrayList[1]) : nullptr;
+    if (FOriginType != TOriginType::qzaFlyOnePoint || frame == nullptr || frame->Model() == nullptr) {
+        return false;
+    }
+    const std::vector<TPoint3D>& points = frame->Model()->PickPoints();
+    const auto it = std::find_if(points.begin(), points.end(),
+                                 [&Point](const TPoint3D& p) { return samePickPoint(p, Point); });
+    if (it == points.end()) {
+        return false;
+    }
+    const TWorkersPause pause(FMyAcousticProject);
+    FOriginPoint = *it;
     FOriginSet = true;
     applyOrigin();
     return true;

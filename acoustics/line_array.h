@@ -90,6 +90,11 @@ public:
     double GetHeight() const;
     void SetPositionsInsideArray();
     bool SetArrayOrigin();
+    // Flies an array flown from one point from the frame's pick point at Point (frame model
+    // coordinates): the point it flew from when it was stored or copied, which need not be the one its
+    // mechanics would choose now. False, with nothing changed, when the array flies from two points
+    // (always from the first), element 1 is no frame, or Point is none of its pick points.
+    bool HangFromPickPoint(const TPoint3D& Point);
     void RecalcMechanics();
 
     TPhysicalSpace* PhysicalSpace() const { return FPhysicalSpace; }
@@ -112,6 +117,8 @@ public:
     bool AllowBothOrientations() const { return FAllowBothOrientations; }
     void SetAllowBothOrientations(bool Value) { FAllowBothOrientations = Value; }
     const TPoint3D& OriginPoint() const { return FOriginPoint; }
+    // The array flies from OriginPoint; until a pick point is chosen the frame hangs at its anchor.
+    bool OriginChosen() const { return FOriginSet; }
     // Union of the elements' scene boxes, and that box's size centred on the origin.
     TBoundingBox GlobalBounds() const;
     TBoundingBox LocalBounds() const;

@@ -189,9 +189,11 @@ TCabArray* TAcousticProject::DuplicateArray(const TCabArray& SourceCabArray, con
     copy->RecalcMechanics();
     if (SourceCabArray.OriginType() != copy->OriginType()) {
         copy->SetOriginType(SourceCabArray.OriginType());
-    } else {
+    } else if (!SourceCabArray.OriginChosen() || !copy->HangFromPickPoint(SourceCabArray.OriginPoint())) {
         copy->SetArrayOrigin();
     }
+    // The copy hangs as its source does; its figures are those of that hang.
+    copy->RecalcMechanics();
     return copy;
 }
 

@@ -13,6 +13,7 @@
 #include "editor/mechanics/line_array_edits.h"
 #include "editor/objects/kind_records.h"
 #include "editor/objects/kind_registry.h"
+#include "editor/objects/scene_objects.h"
 #include "files/library_scan.h"
 #include "files/project_file.h"
 #include "files/system_file.h"
@@ -148,12 +149,25 @@ TCabArray* TLineArrayKind::LoadArray(const rPRJCabArray& Record, const TPoint3D&
     array->SetTilt(Record.Tilt);
     array->SetRotationAngleY(Record.Rotation.Y);
     p.SetForceCalculation(false);
+    // Flown from one point, the array hangs from the pick point it was stored with: its mechanics and
+    // its aim were those of that hang, and the point nearest the centre of gravity of the chain as read
+    // may be another one.
+    const bool hungAsStored = array->HangFromPickPoint(Record.OriginPoint);
     svc_.Kinds.SetInEdition(array);
     p.SetEventsEnabled(true);
     // Its cabinets keep the switches read from their items.
     InsertNewArray(array, Layer, false);
     p.SetEventsEnabled(false);
-    array->SetArrayOrigin();
+    if (!hungAsStored) {
+        // Stored without one of its frame's pick points (or flown from two): hung from the point its
+        // mechanics choose for the chain as read, panel or none.
+        array->RecalcMechanics();
+        if (array->SetArrayOrigin()) {
+            svc_.Objects.RefreshPanel(*array);
+        }
+    }
+    // The figures of the array as it hangs.
+    array->RecalcMechanics();
     // Brought in by an insert, an array over its limits says so; an open only shows it on the panel.
     if (result != nullptr && !svc_.State.IsOpeningProject) {
         CheckArrayWarnings(*array, "", true);
@@ -178,9 +192,6 @@ void TLineArrayKind::OpenFromProject(TProjectIn& In) {
         } else {
             RemoveArray(p.CabArrays().back().get());
         }
-    }
-    for (const auto& array : p.CabArrays()) {
-        array->RecalcMechanics();
     }
     In.Presets.Add([this, loaded] {
         for (const auto& [array, record] : loaded) {
@@ -219,7 +230,6 @@ void TLineArrayKind::InsertFromSystem(TSystemIn& In) {
             throw std::runtime_error("a cabinet model of line array \"" + record.ClusterName +
                                      "\" is missing");
         }
-        array->RecalcMechanics();
         applyItemPresets(svc_.Project, *array, record);
         In.Select(*array);
     }

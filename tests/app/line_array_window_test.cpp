@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -1296,6 +1297,29 @@ protected:
         return QStringLiteral("<none: ") + Key + QStringLiteral(">");
     }
     static QString kg(double Value) { return QString::number(Value, 'f', 1) + QStringLiteral(" kg"); }
+    // The line of a memo's text that starts with Key.
+    static QString lineOf(const QString& Memo, const QString& Key) {
+        for (const QString& line : Memo.split('\n')) {
+            if (line.startsWith(Key)) {
+                return line;
+            }
+        }
+        return QStringLiteral("<none: ") + Key + QStringLiteral(">");
+    }
+    // The text of a PDF file, laid out as printed.
+    static std::string pdfText(const fs::path& File) {
+        std::string text;
+        FILE* pipe = popen(("pdftotext -layout '" + File.string() + "' -").c_str(), "r");
+        if (pipe == nullptr) {
+            return text;
+        }
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            text.append(buffer, n);
+        }
+        pclose(pipe);
+        return text;
+    }
 };
 
 TEST_F(MechanicalWindow, OpenedFromTheMenuAndThePanelItShowsTheArraysRecordAndMarks) {
@@ -1387,6 +1411,75 @@ TEST_F(MechanicalWindow, OpenedFromTheMenuAndThePanelItShowsTheArraysRecordAndMa
               });
     const QImage mainAfter = gl()->grabFramebuffer();
     EXPECT_EQ(changedPixels(mainBefore, mainAfter, {a->Position(), b->Position()}, 200), 0);
+}
+
+// One array, one set of rigging figures. An array of 8 from the wizard hung at 10 m and aimed by
+// AutoSplay shows the same mechanical data once saved and opened again, the report prints those
+// figures, and AutoSplay run again leaves its splays, its tilt and its figures as they were.
+TEST_F(MechanicalWindow, AnAimedArrayShowsTheSameFiguresOnceSavedAndOpenedAgain) {
+    ASSERT_TRUE(startWithSeries());
+    for (const auto& [from, length] : {std::pair{11.0f, 10.0f}, {31.0f, 20.0f}}) {
+        ASSERT_NE(addFloor(from, length), nullptr);
+    }
+    ASSERT_NE(addWithWizard(8), nullptr);
+    const auto array = [this] { return project().CabArrays().front().get(); };
+    type(panelOf(*array())->ArraySelY, QStringLiteral("10"));
+    const auto autoSplay = [&] {
+        QTest::mouseClick(panelOf(*array())->AutoSplayArrayB, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    // The splay of every row and the tilt, as the panel shows them.
+    const auto aimShown = [&] {
+        QStringList shown;
+        for (const TCabArrayFr* row : panelOf(*array())->CabinetRows()) {
+            shown << row->RotCabComboB->currentText();
+        }
+        return (shown << panelOf(*array())->RotZNumberBox->text()).join(QLatin1Char(' '));
+    };
+    const auto memoShown = [&] {
+        QString memo;
+        whileOpen([&] { QTest::mouseClick(panelOf(*array())->MechanicalViewB, Qt::LeftButton); },
+                  [&] { memo = form().Memo()->toPlainText(); });
+        return memo;
+    };
+    autoSplay();
+    const QString aimed = aimShown();
+    const QString figures = memoShown();
+    ASSERT_EQ(lineOf(figures, QStringLiteral("  Cluster Top Origin")),
+              QStringLiteral("  Cluster Top Origin\t= 10.00 m"));
+
+    const fs::path folder = root / "home" / "Documents" / "Vendrel Projects";
+    fs::create_directories(folder);
+    dialogs.answers = {(folder / "Aimed").string()};
+    clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Save as")});
+    const fs::path saved = folder / "Aimed.V3DPrj";
+    ASSERT_TRUE(fs::exists(saved));
+    clickMainMenu(QStringLiteral("&File"), {QStringLiteral("New Project")});
+    ASSERT_TRUE(project().CabArrays().empty());
+    clickMainMenu(QStringLiteral("&File"),
+                  {QStringLiteral("Open Recent"), QString::fromStdString(saved.string())});
+    ASSERT_EQ(project().CabArrays().size(), 1u);
+    EXPECT_EQ(aimShown(), aimed);
+    EXPECT_EQ(memoShown(), figures);
+
+    // The report prints the extent the window shows.
+    dialogs.answers = {(folder / "Aimed report").string()};
+    clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Save Report")});
+    const fs::path report = folder / "Aimed report.pdf";
+    ASSERT_TRUE(fs::exists(report));
+    const QString printed = QString::fromStdString(pdfText(report)).simplified();
+    for (const QString& key : {QStringLiteral("Most Top Point"), QStringLiteral("Most Bottom Point")}) {
+        const QString value =
+            lineOf(figures, QStringLiteral("     ") + key).section(QLatin1Char('='), 1).trimmed();
+        ASSERT_FALSE(value.isEmpty()) << key.toStdString();
+        EXPECT_TRUE(printed.contains(key + QStringLiteral(": ") + value))
+            << key.toStdString() << " " << value.toStdString();
+    }
+
+    autoSplay();
+    EXPECT_EQ(aimShown(), aimed);
+    EXPECT_EQ(memoShown(), figures);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
 }
 
 // The memo is the user's to write in: a drag over the view and the scroll bars pan the camera and leave

@@ -13,6 +13,7 @@
 #include "acoustics/mapping_zone.h"
 #include "acoustics/rigging_frame.h"
 #include "documents_fixture.h"
+#include "files/project_file.h"
 
 namespace vendrel {
 namespace {
@@ -248,6 +249,85 @@ TEST_F(AutoSplayFixture, ASubOnTopKeepsItsSplay) {
     EXPECT_EQ(a->CabinetList()[0]->RotationAngle().Z, sub);
     ASSERT_EQ(chosen.size(), 6u);
     EXPECT_EQ(chosen.front().first, a->CabinetList()[1]);
+}
+
+// What a rigger reads of an array's hang: where it flies from, its aim, and its mechanical figures.
+struct RiggingSeen {
+    TPoint3D origin;
+    double tilt;
+    std::vector<float> splays;
+    TMechanicalData d;
+};
+RiggingSeen Rigging(TCabArray& a) {
+    a.RecalcMechanics();
+    std::vector<float> splays;
+    for (const TCabinet* c : a.CabinetList()) {
+        splays.push_back(c->RotationAngle().Z);
+    }
+    return {a.OriginPoint(), a.Tilt(), splays, a.MechanicalData()};
+}
+void ExpectSameRigging(const RiggingSeen& was, const RiggingSeen& is) {
+    EXPECT_EQ(is.origin, was.origin);
+    EXPECT_NEAR(is.tilt, was.tilt, 1e-9);
+    EXPECT_EQ(is.splays, was.splays);
+    EXPECT_NEAR(is.d.MostTopPoint, was.d.MostTopPoint, 1e-5);
+    EXPECT_NEAR(is.d.MostBottomPoint, was.d.MostBottomPoint, 1e-5);
+    EXPECT_NEAR(is.d.GravityCenter.X, was.d.GravityCenter.X, 1e-5);
+    EXPECT_NEAR(is.d.GravityCenter.Y, was.d.GravityCenter.Y, 1e-5);
+    EXPECT_NEAR(is.d.CableWeight, was.d.CableWeight, 1e-4);
+    EXPECT_NEAR(is.d.TotalWeight, was.d.TotalWeight, 1e-4);
+    EXPECT_EQ(is.d.FlyingPoint, was.d.FlyingPoint);
+    EXPECT_NEAR(is.d.FrontPickupLoad, was.d.FrontPickupLoad, 1e-4);
+    EXPECT_NEAR(is.d.RearPickupLoad, was.d.RearPickupLoad, 1e-4);
+}
+
+// An aimed array flown from one point hangs, once saved and opened again or copied in place, from the
+// pick point it hung from: the same figures, and AutoSplay over the same zones changes nothing. Its
+// figures after the open are those of that hang. Stored with a point that is none of its frame's, it
+// opens hung from the pick point its mechanics choose, its figures those of where it hangs.
+TEST_F(AutoSplayFixture, AnAimedArrayKeepsItsPickPointThroughSaveOpenAndCopy) {
+    TCabArray* a = flown(8);
+    a->SetPosition({0, -10, 0});
+    a->SetIncludeCableInCalculation(true);
+    a->RecalcMechanics();
+    a->SetArrayOrigin();
+    splay->AutoSplayArray(*a, {floor(11, 10), floor(31, 20)});
+    const RiggingSeen aimed = Rigging(*a);
+    ASSERT_GT(aimed.d.FlyingPoint, 0);
+
+    TCabArray* copy = f.project->DuplicateArray(*a, {0, 0, 0}, {0, 0, 0});
+    EXPECT_EQ(copy->MechanicalData().TotalWeight, aimed.d.TotalWeight);
+    ExpectSameRigging(aimed, Rigging(*copy));
+
+    const std::filesystem::path file = path("Aimed.V3DPrj");
+    ASSERT_TRUE(docs->SaveProjectFile(file.string()));
+    ASSERT_TRUE(docs->LoadProjectFile(file.string()));
+    ASSERT_EQ(f.project->NCabArrays(), 2);
+    TCabArray* opened = f.project->CabArrays()[0].get();
+    const TMechanicalData asOpened = opened->MechanicalData();
+    const RiggingSeen reopened = Rigging(*opened);
+    ExpectSameRigging(aimed, reopened);
+    EXPECT_EQ(asOpened.MostTopPoint, reopened.d.MostTopPoint);
+    EXPECT_EQ(asOpened.FlyingPoint, reopened.d.FlyingPoint);
+    splay->AutoSplayArray(*opened, {f.project->MappingZones()[0].get(), f.project->MappingZones()[1].get()});
+    ExpectSameRigging(aimed, Rigging(*opened));
+
+    // Stored with no pick point of its frame.
+    rProjectFile record;
+    ASSERT_TRUE(OpenProjectRecord(file, record, "Vendrel"));
+    record.CabArrays.resize(1);
+    record.CabArrays[0].OriginPoint = {0, 0, 0};
+    record.GlobalStaticData.NCabArrays = 1;
+    SaveProjectRecord(file, record);
+    ASSERT_TRUE(docs->LoadProjectFile(file.string()));
+    ASSERT_EQ(f.project->NCabArrays(), 1);
+    TCabArray& legacy = *f.project->CabArrays()[0];
+    EXPECT_TRUE(legacy.OriginChosen());
+    const TMechanicalData legacyOpened = legacy.MechanicalData();
+    const RiggingSeen legacySeen = Rigging(legacy);
+    EXPECT_EQ(legacyOpened.MostTopPoint, legacySeen.d.MostTopPoint);
+    EXPECT_EQ(legacyOpened.GravityCenter, legacySeen.d.GravityCenter);
+    EXPECT_EQ(legacyOpened.FlyingPoint, legacySeen.d.FlyingPoint);
 }
 
 // From the scene menu: every selected flown array, with the same zones; a stack is left alone.
