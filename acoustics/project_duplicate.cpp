@@ -181,7 +181,11 @@ TCabArray* TAcousticProject::DuplicateArray(const TCabArray& SourceCabArray, con
         const TPoint3D& r = SourceCabArray.RotationAngle();
         copy->SetPosition(groupPosition(SourceCabArray.Position(), PosOffset));
         copy->SetRotationAngle({r.X, single(double(r.Y) - RotOffset.Y), r.Z});
-        copy->SetNMotors(SourceCabArray.MechanicalData().NMotors);
+        // The copy's rigging figures are its source's: the same motors, and the same cable counted.
+        const TMechanicalData& rigging = SourceCabArray.MechanicalData();
+        copy->SetNMotors(rigging.NMotors);
+        copy->SetCableWeightPerMeter(rigging.CableWeightPerMeter);
+        copy->SetIncludeCableInCalculation(rigging.IncludeCableInCalculation);
     }
     FForceCalculation = true;
     copy->SetTilt(SourceCabArray.Tilt() + RotOffset.Z);

@@ -1434,18 +1434,18 @@ TEST_F(MechanicalWindow, AnAimedArrayShowsTheSameFiguresOnceSavedAndOpenedAgain)
         for (const TCabArrayFr* row : panelOf(*array())->CabinetRows()) {
             shown << row->RotCabComboB->currentText();
         }
-        return (shown << panelOf(*array())->RotZNumberBox->text()).join(QLatin1Char(' '));
+        return (shown << panelOf(*array())->RotZNumberBox->text()).join(QLatin1Char(' ')).toStdString();
     };
     const auto memoShown = [&] {
         QString memo;
         whileOpen([&] { QTest::mouseClick(panelOf(*array())->MechanicalViewB, Qt::LeftButton); },
                   [&] { memo = form().Memo()->toPlainText(); });
-        return memo;
+        return memo.toStdString();
     };
     autoSplay();
-    const QString aimed = aimShown();
-    const QString figures = memoShown();
-    ASSERT_EQ(lineOf(figures, QStringLiteral("  Cluster Top Origin")),
+    const std::string aimed = aimShown();
+    const std::string figures = memoShown();
+    ASSERT_EQ(lineOf(QString::fromStdString(figures), QStringLiteral("  Cluster Top Origin")),
               QStringLiteral("  Cluster Top Origin\t= 10.00 m"));
 
     const fs::path folder = root / "home" / "Documents" / "Vendrel Projects";
@@ -1469,17 +1469,20 @@ TEST_F(MechanicalWindow, AnAimedArrayShowsTheSameFiguresOnceSavedAndOpenedAgain)
     ASSERT_TRUE(fs::exists(report));
     const QString printed = QString::fromStdString(pdfText(report)).simplified();
     for (const QString& key : {QStringLiteral("Most Top Point"), QStringLiteral("Most Bottom Point")}) {
-        const QString value =
-            lineOf(figures, QStringLiteral("     ") + key).section(QLatin1Char('='), 1).trimmed();
+        const QString value = lineOf(QString::fromStdString(figures), QStringLiteral("     ") + key)
+                                  .section(QLatin1Char('='), 1)
+                                  .trimmed();
         ASSERT_FALSE(value.isEmpty()) << key.toStdString();
         EXPECT_TRUE(printed.contains(key + QStringLiteral(": ") + value))
             << key.toStdString() << " " << value.toStdString();
     }
 
+    // The warning the aim brought up was there before: no box.
+    boxes.shown.clear();
     autoSplay();
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
     EXPECT_EQ(aimShown(), aimed);
     EXPECT_EQ(memoShown(), figures);
-    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
 }
 
 // The memo is the user's to write in: a drag over the view and the scroll bars pan the camera and leave

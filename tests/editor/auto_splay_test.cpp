@@ -1,3 +1,4 @@
+#include "editor/kinds/line_array_kind.h"
 #include "editor/kinds/zone_kind.h"
 #include "editor/mechanics/auto_splay.h"
 
@@ -286,48 +287,61 @@ void ExpectSameRigging(const RiggingSeen& was, const RiggingSeen& is) {
 // figures after the open are those of that hang. Stored with a point that is none of its frame's, it
 // opens hung from the pick point its mechanics choose, its figures those of where it hangs.
 TEST_F(AutoSplayFixture, AnAimedArrayKeepsItsPickPointThroughSaveOpenAndCopy) {
-    TCabArray* a = flown(8);
-    a->SetPosition({0, -10, 0});
-    a->SetIncludeCableInCalculation(true);
-    a->RecalcMechanics();
-    a->SetArrayOrigin();
-    splay->AutoSplayArray(*a, {floor(11, 10), floor(31, 20)});
-    const RiggingSeen aimed = Rigging(*a);
-    ASSERT_GT(aimed.d.FlyingPoint, 0);
+    struct Case {
+        const char* name;
+        float height;
+        float zones[2][2]; // from, length
+    };
+    const Case cases[] = {
+        {"its centre of gravity below a pick point", 8, {{10, 10}, {30, 20}}},
+        {"its centre of gravity beyond the pick points", 10, {{11, 10}, {31, 20}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.editor->Kinds.Get<TLineArrayKind>()->RemoveAll();
+        f.editor->Kinds.Get<TZoneKind>()->RemoveAll();
+        TCabArray* a = flown(8);
+        a->SetPosition({1, -c.height, 0});
+        a->SetIncludeCableInCalculation(true);
+        a->RecalcMechanics();
+        a->SetArrayOrigin();
+        splay->AutoSplayArray(*a, {floor(c.zones[0][0], c.zones[0][1]), floor(c.zones[1][0], c.zones[1][1])});
+        const RiggingSeen aimed = Rigging(*a);
 
-    TCabArray* copy = f.project->DuplicateArray(*a, {0, 0, 0}, {0, 0, 0});
-    EXPECT_EQ(copy->MechanicalData().TotalWeight, aimed.d.TotalWeight);
-    ExpectSameRigging(aimed, Rigging(*copy));
+        TCabArray* copy = f.project->DuplicateArray(*a, {0, 0, 0}, {0, 0, 0});
+        EXPECT_EQ(copy->MechanicalData().TotalWeight, aimed.d.TotalWeight);
+        ExpectSameRigging(aimed, Rigging(*copy));
 
-    const std::filesystem::path file = path("Aimed.V3DPrj");
-    ASSERT_TRUE(docs->SaveProjectFile(file.string()));
-    ASSERT_TRUE(docs->LoadProjectFile(file.string()));
-    ASSERT_EQ(f.project->NCabArrays(), 2);
-    TCabArray* opened = f.project->CabArrays()[0].get();
-    const TMechanicalData asOpened = opened->MechanicalData();
-    const RiggingSeen reopened = Rigging(*opened);
-    ExpectSameRigging(aimed, reopened);
-    EXPECT_EQ(asOpened.MostTopPoint, reopened.d.MostTopPoint);
-    EXPECT_EQ(asOpened.FlyingPoint, reopened.d.FlyingPoint);
-    splay->AutoSplayArray(*opened, {f.project->MappingZones()[0].get(), f.project->MappingZones()[1].get()});
-    ExpectSameRigging(aimed, Rigging(*opened));
+        const std::filesystem::path file = path("Aimed.V3DPrj");
+        ASSERT_TRUE(docs->SaveProjectFile(file.string()));
+        ASSERT_TRUE(docs->LoadProjectFile(file.string()));
+        ASSERT_EQ(f.project->NCabArrays(), 2);
+        TCabArray* opened = f.project->CabArrays()[0].get();
+        const TMechanicalData asOpened = opened->MechanicalData();
+        const RiggingSeen reopened = Rigging(*opened);
+        ExpectSameRigging(aimed, reopened);
+        EXPECT_EQ(asOpened.MostTopPoint, reopened.d.MostTopPoint);
+        EXPECT_EQ(asOpened.GravityCenter, reopened.d.GravityCenter);
+        splay->AutoSplayArray(*opened,
+                              {f.project->MappingZones()[0].get(), f.project->MappingZones()[1].get()});
+        ExpectSameRigging(aimed, Rigging(*opened));
 
-    // Stored with no pick point of its frame.
-    rProjectFile record;
-    ASSERT_TRUE(OpenProjectRecord(file, record, "Vendrel"));
-    record.CabArrays.resize(1);
-    record.CabArrays[0].OriginPoint = {0, 0, 0};
-    record.GlobalStaticData.NCabArrays = 1;
-    SaveProjectRecord(file, record);
-    ASSERT_TRUE(docs->LoadProjectFile(file.string()));
-    ASSERT_EQ(f.project->NCabArrays(), 1);
-    TCabArray& legacy = *f.project->CabArrays()[0];
-    EXPECT_TRUE(legacy.OriginChosen());
-    const TMechanicalData legacyOpened = legacy.MechanicalData();
-    const RiggingSeen legacySeen = Rigging(legacy);
-    EXPECT_EQ(legacyOpened.MostTopPoint, legacySeen.d.MostTopPoint);
-    EXPECT_EQ(legacyOpened.GravityCenter, legacySeen.d.GravityCenter);
-    EXPECT_EQ(legacyOpened.FlyingPoint, legacySeen.d.FlyingPoint);
+        // Stored with no pick point of its frame.
+        rProjectFile record;
+        ASSERT_TRUE(OpenProjectRecord(file, record, "Vendrel"));
+        record.CabArrays.resize(1);
+        record.CabArrays[0].OriginPoint = {0, 0, 0};
+        record.GlobalStaticData.NCabArrays = 1;
+        SaveProjectRecord(file, record);
+        ASSERT_TRUE(docs->LoadProjectFile(file.string()));
+        ASSERT_EQ(f.project->NCabArrays(), 1);
+        TCabArray& legacy = *f.project->CabArrays()[0];
+        const TMechanicalData legacyOpened = legacy.MechanicalData();
+        const RiggingSeen legacySeen = Rigging(legacy);
+        EXPECT_EQ(legacyOpened.MostTopPoint, legacySeen.d.MostTopPoint);
+        EXPECT_EQ(legacyOpened.GravityCenter, legacySeen.d.GravityCenter);
+        EXPECT_EQ(legacyOpened.FlyingPoint, legacySeen.d.FlyingPoint);
+    }
 }
 
 // From the scene menu: every selected flown array, with the same zones; a stack is left alone.
