@@ -13,7 +13,9 @@
 #include "acoustics/line_array.h"
 #include "acoustics/mapping_zone.h"
 #include "acoustics/rigging_frame.h"
+#include "acoustics/sound_system.h"
 #include "documents_fixture.h"
+#include "editor/documents/sound_systems.h"
 #include "files/project_file.h"
 
 namespace vendrel {
@@ -258,6 +260,7 @@ struct RiggingSeen {
     double tilt;
     std::vector<float> splays;
     TMechanicalData d;
+    TPoint3D gravity; // the centre of gravity from the array's position
 };
 RiggingSeen Rigging(TCabArray& a) {
     a.RecalcMechanics();
@@ -265,16 +268,19 @@ RiggingSeen Rigging(TCabArray& a) {
     for (const TCabinet* c : a.CabinetList()) {
         splays.push_back(c->RotationAngle().Z);
     }
-    return {a.OriginPoint(), a.Tilt(), splays, a.MechanicalData()};
+    return {a.OriginPoint(), a.Tilt(), splays, a.MechanicalData(),
+            a.MechanicalData().GravityCenter - a.Position()};
 }
-void ExpectSameRigging(const RiggingSeen& was, const RiggingSeen& is) {
+void ExpectSameRigging(const char* What, const RiggingSeen& was, const RiggingSeen& is) {
+    SCOPED_TRACE(What);
     EXPECT_EQ(is.origin, was.origin);
     EXPECT_NEAR(is.tilt, was.tilt, 1e-9);
     EXPECT_EQ(is.splays, was.splays);
     EXPECT_NEAR(is.d.MostTopPoint, was.d.MostTopPoint, 1e-5);
     EXPECT_NEAR(is.d.MostBottomPoint, was.d.MostBottomPoint, 1e-5);
-    EXPECT_NEAR(is.d.GravityCenter.X, was.d.GravityCenter.X, 1e-5);
-    EXPECT_NEAR(is.d.GravityCenter.Y, was.d.GravityCenter.Y, 1e-5);
+    EXPECT_NEAR(is.gravity.X, was.gravity.X, 1e-5);
+    EXPECT_NEAR(is.gravity.Y, was.gravity.Y, 1e-5);
+    EXPECT_NEAR(is.gravity.Z, was.gravity.Z, 1e-5);
     EXPECT_NEAR(is.d.CableWeight, was.d.CableWeight, 1e-4);
     EXPECT_NEAR(is.d.TotalWeight, was.d.TotalWeight, 1e-4);
     EXPECT_EQ(is.d.FlyingPoint, was.d.FlyingPoint);
@@ -282,10 +288,11 @@ void ExpectSameRigging(const RiggingSeen& was, const RiggingSeen& is) {
     EXPECT_NEAR(is.d.RearPickupLoad, was.d.RearPickupLoad, 1e-4);
 }
 
-// An aimed array flown from one point hangs, once saved and opened again or copied in place, from the
-// pick point it hung from: the same figures, and AutoSplay over the same zones changes nothing. Its
-// figures after the open are those of that hang. Stored with a point that is none of its frame's, it
-// opens hung from the pick point its mechanics choose, its figures those of where it hangs.
+// An aimed array flown from one point hangs, once saved and opened again, copied in place or saved in
+// a sound system and inserted, from the pick point it hung from: the same figures, and AutoSplay over the
+// same zones changes nothing. Its figures after the open are those of that hang. Stored with a point that is
+// none of its frame's, it opens hung from the pick point its mechanics choose, its figures those of where it
+// hangs.
 TEST_F(AutoSplayFixture, AnAimedArrayKeepsItsPickPointThroughSaveOpenAndCopy) {
     struct Case {
         const char* name;
@@ -308,9 +315,13 @@ TEST_F(AutoSplayFixture, AnAimedArrayKeepsItsPickPointThroughSaveOpenAndCopy) {
         splay->AutoSplayArray(*a, {floor(c.zones[0][0], c.zones[0][1]), floor(c.zones[1][0], c.zones[1][1])});
         const RiggingSeen aimed = Rigging(*a);
 
+        TSystem system(f.project.get());
+        system.ObjectList().push_back(a);
+        docs->Systems->WriteSoundSystemFile(path("Aimed.system").string(), system, {});
+
         TCabArray* copy = f.project->DuplicateArray(*a, {0, 0, 0}, {0, 0, 0});
         EXPECT_EQ(copy->MechanicalData().TotalWeight, aimed.d.TotalWeight);
-        ExpectSameRigging(aimed, Rigging(*copy));
+        ExpectSameRigging("copied", aimed, Rigging(*copy));
 
         const std::filesystem::path file = path("Aimed.V3DPrj");
         ASSERT_TRUE(docs->SaveProjectFile(file.string()));
@@ -319,12 +330,15 @@ TEST_F(AutoSplayFixture, AnAimedArrayKeepsItsPickPointThroughSaveOpenAndCopy) {
         TCabArray* opened = f.project->CabArrays()[0].get();
         const TMechanicalData asOpened = opened->MechanicalData();
         const RiggingSeen reopened = Rigging(*opened);
-        ExpectSameRigging(aimed, reopened);
+        ExpectSameRigging("opened", aimed, reopened);
         EXPECT_EQ(asOpened.MostTopPoint, reopened.d.MostTopPoint);
         EXPECT_EQ(asOpened.GravityCenter, reopened.d.GravityCenter);
         splay->AutoSplayArray(*opened,
                               {f.project->MappingZones()[0].get(), f.project->MappingZones()[1].get()});
-        ExpectSameRigging(aimed, Rigging(*opened));
+        ExpectSameRigging("aimed again", aimed, Rigging(*opened));
+        ASSERT_TRUE(docs->Systems->OpenSoundSystemFile(path("Aimed.system").string()));
+        ASSERT_EQ(f.project->NCabArrays(), 3);
+        ExpectSameRigging("inserted", aimed, Rigging(*f.project->CabArrays().back()));
 
         // Stored with no pick point of its frame.
         rProjectFile record;
