@@ -45,8 +45,9 @@ rProjectFile ReadBack(const fs::path& file) {
     return r;
 }
 
-// Fields the open derives instead of reading them (the array's origin, which it computes; the X and Z
-// turns of arrays, which it does not restore).
+// Fields the open derives instead of reading them (the array's origin, which it computes when the
+// stored one is none of its frame's pick points, as here; the X and Z turns of arrays, which it does
+// not restore).
 void ClearDerivedFields(rProjectFile& r) {
     for (rPRJCabArray& a : r.CabArrays) {
         a.OriginPoint = {0, 0, 0};
