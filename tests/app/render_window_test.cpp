@@ -420,6 +420,31 @@ TEST_F(RenderWindow, TheDistributionChartAndThePreferencesFollowTheMapBarsScaleA
     EXPECT_FALSE(airCopy->isChecked());
 }
 
+// The bar labels of a distribution in 1 dB bands read one way, each within its bar and apart from the
+// next.
+void checkOneDbLabels(TChartView& chart, const std::string& where) {
+    SCOPED_TRACE(where);
+    chart.Replot();
+    std::vector<QRect> labels;
+    for (const TChartText& t : chart.Texts()) {
+        if (chart.PlotArea().contains(t.Box.center())) {
+            labels.push_back(t.Box);
+        }
+    }
+    ASSERT_FALSE(labels.empty());
+    std::sort(labels.begin(), labels.end(),
+              [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+    for (size_t i = 0; i < labels.size(); ++i) {
+        EXPECT_EQ(labels[i].width() > labels[i].height(), labels[0].width() > labels[0].height()) << i;
+        const double bar = std::floor(chart.PixelToBottom(labels[i].center().x())) + 0.5;
+        EXPECT_GE(chart.PixelToBottom(labels[i].left()), bar - 0.495) << i;
+        EXPECT_LE(chart.PixelToBottom(labels[i].right() + 1), bar + 0.495) << i;
+        if (i > 0) {
+            EXPECT_GT(labels[i].left() - labels[i - 1].right(), 4) << i;
+        }
+    }
+}
+
 // The distribution chart is drawn dark: the plot and the panel around it in #333333, its axis numbers
 // and titles in #DDDDDD beside it; its detach icon sits above the plot, over no bar and no number.
 TEST_F(RenderWindow, TheDistributionChartIsDarkWithLightLabelsAndItsIconAboveThePlot) {
@@ -472,28 +497,18 @@ TEST_F(RenderWindow, TheDistributionChartIsDarkWithLightLabelsAndItsIconAboveThe
         << "icon at " << icon.y() << ".." << icon.bottom() << ", plot from " << plotShown.top();
 
     // In 1 dB bands the bars' shares, "0 %" over the empty ones among them, all read one way and stand
-    // apart, each within its bar.
+    // apart, each within its bar: on the page, and in the distribution's own window made wide, where
+    // every bar is labelled.
     testing::ChooseComboItem(panel.DistributionComboBox(), QStringLiteral("1 dB"));
     ASSERT_EQ(chart.BarCount(), 36);
-    chart.Replot();
-    std::vector<QRect> labels;
-    for (const TChartText& t : chart.Texts()) {
-        if (chart.PlotArea().contains(t.Box.center())) {
-            labels.push_back(t.Box);
-        }
-    }
-    ASSERT_FALSE(labels.empty());
-    std::sort(labels.begin(), labels.end(),
-              [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
-    for (size_t i = 0; i < labels.size(); ++i) {
-        EXPECT_EQ(labels[i].width() > labels[i].height(), labels[0].width() > labels[0].height()) << i;
-        const double bar = std::floor(chart.PixelToBottom(labels[i].center().x())) + 0.5;
-        EXPECT_GE(chart.PixelToBottom(labels[i].left()), bar - 0.495) << i;
-        EXPECT_LE(chart.PixelToBottom(labels[i].right() + 1), bar + 0.495) << i;
-        if (i > 0) {
-            EXPECT_GT(labels[i].left() - labels[i - 1].right(), 4) << i;
-        }
-    }
+    checkOneDbLabels(chart, "on the page");
+    QTest::mouseClick(expand, Qt::LeftButton);
+    QWidget* window = main()->DistributionWindow();
+    ASSERT_TRUE(testing::ProcessEventsUntil([window] { return window->isVisible(); }, 5000));
+    ASSERT_TRUE(testing::ResizeByTheWindowSystem(window, QSize(1250, 300)));
+    ASSERT_TRUE(testing::ProcessEventsUntil([&chart] { return chart.width() >= 1000; }, 5000));
+    checkOneDbLabels(chart, "in its window");
+    window->close();
 }
 
 TEST_F(RenderWindow, AMaximumOf30dBOrANaNLevelPaintsTheLastEntry) {
