@@ -363,11 +363,14 @@ void TMechanicalDialog::ShowReport(bool ShowWarningMsg) {
           FMarks.FlyLabel);
     place(FFrontLabel, FMemo.FrontPointLabel, FMemo.FrontPointLabelVisible && FMarks.FrontLabelShown,
           FMarks.FrontLabel);
-    if (FTopLabel != nullptr) {
-        FTopLabel->SetPosition(FMarks.TopLabel);
-    }
-    if (FBottomLabel != nullptr) {
-        FBottomLabel->SetPosition(FMarks.BottomLabel);
+    // The values start at their marks and read off to the right, beside the array: centred there they
+    // would cover the frame's corner and the pick-point number standing at it.
+    for (const auto& [label, mark] :
+         {std::pair{FTopLabel, FMarks.TopLabel}, std::pair{FBottomLabel, FMarks.BottomLabel}}) {
+        if (label != nullptr) {
+            label->SetPosition(mark +
+                               TurnedByViewAngle({label->Width() * kLabelScale / 2, 0.0f, 0.0f}, theta()));
+        }
     }
     FView->Repaint();
     changed();

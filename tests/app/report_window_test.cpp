@@ -515,7 +515,8 @@ TEST_F(ReportWindow, AViewTheCardCannotDrawIsNamed) {
 }
 
 // Each line array's picture shows its most top and most bottom values whole, with their unit, inside the
-// picture: the values stand beside the array's right side, past the view's framing of a wide array.
+// picture and clear of the other labels: the values read off beside the array's right side, past the
+// view's framing of a wide array.
 TEST_F(ReportWindow, TheArrayPicturesShowTheTopAndBottomValuesWhole) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(openHall());
@@ -526,6 +527,14 @@ TEST_F(ReportWindow, TheArrayPicturesShowTheTopAndBottomValuesWhole) {
     };
     std::vector<std::vector<Value>> seen;
     TMechanicalDialog& dialog = main()->Editor()->Mechanical;
+    // A label's box in the picture.
+    const auto boxOf = [&dialog](const TText3D& label) {
+        const float w = label.Width() / 2, h = label.Height() / 2;
+        std::array<TPoint3D, 2> at;
+        EXPECT_TRUE(dialog.Camera()->WorldToScreen(label.LocalToAbsolute3D({-w, -h, 0}), 742, 1110, at[0]));
+        EXPECT_TRUE(dialog.Camera()->WorldToScreen(label.LocalToAbsolute3D({w, h, 0}), 742, 1110, at[1]));
+        return QRectF(QPointF(at[0].X, at[0].Y), QPointF(at[1].X, at[1].Y)).normalized();
+    };
     main()->Report().SetPictureHook([&](const std::string& kind) {
         if (kind != "array") {
             return;
@@ -533,14 +542,19 @@ TEST_F(ReportWindow, TheArrayPicturesShowTheTopAndBottomValuesWhole) {
         seen.emplace_back();
         for (const TText3D* label : {dialog.TopPointLabel(), dialog.BottomPointLabel()}) {
             ASSERT_NE(label, nullptr);
-            const float w = label->Width() / 2, h = label->Height() / 2;
-            std::array<TPoint3D, 2> at;
-            ASSERT_TRUE(
-                dialog.Camera()->WorldToScreen(label->LocalToAbsolute3D({-w, -h, 0}), 742, 1110, at[0]));
-            ASSERT_TRUE(
-                dialog.Camera()->WorldToScreen(label->LocalToAbsolute3D({w, h, 0}), 742, 1110, at[1]));
-            seen.back().push_back(
-                {label->Text(), QRectF(QPointF(at[0].X, at[0].Y), QPointF(at[1].X, at[1].Y)).normalized()});
+            seen.back().push_back({label->Text(), boxOf(*label)});
+        }
+        // Clear of the other labels: the cabinet numbers and the pick-point numbers.
+        std::vector<const TText3D*> others(dialog.CabinetNumberLabels().begin(),
+                                           dialog.CabinetNumberLabels().end());
+        others.insert(others.end(), {dialog.FlyPointLabel(), dialog.FrontPointLabel()});
+        for (const TText3D* other : others) {
+            if (other == nullptr || !other->Visible() || other->Text().empty()) {
+                continue;
+            }
+            for (const Value& v : seen.back()) {
+                EXPECT_FALSE(v.Box.intersects(boxOf(*other))) << v.Text << " over " << other->Text();
+            }
         }
     });
     boxes.shown.clear();
