@@ -192,10 +192,13 @@ void TWindowReport::SaveReport() {
     TAcousticProject& project = p_.Project;
     TReportContext context;
     context.Project = &project;
-    context.InstallName = project.InstallationName();
-    context.CreatedBy = project.PRJCreatedBy();
-    context.Description = project.PRJDescription();
-    context.Coordinates = project.GPSCoordinates();
+    // The project information as the preferences show it: the project's own fields follow the
+    // preferences only once their window is left, and a new project has none until then.
+    const TPreferences& prefs = p_.Preferences;
+    context.InstallName = prefs.InstallNameEdit.Text();
+    context.CreatedBy = prefs.CreatedEdit.Text();
+    context.Description = prefs.DescriptionMemo.Text();
+    context.Coordinates = prefs.CoordinatesEdit.Text();
     const TFormatSettings& format = p_.Editor.State.FormatSettings;
     const TUnits& units = p_.Editor.State.Units;
     // The temperature as the preferences show it, in whole degrees of the unit system.
@@ -403,6 +406,7 @@ TBitmap TWindowReport::ArrayPicture(TCabArray& Array) {
     ed.Kinds.SetInEdition(&Array);
     dialog.UpdateMechanicsForm();
     dialog.ShowArray({.ShowWarningMsg = false, .PrintForReport = true});
+    dialog.FrameForPicture(kArrayPictureWidth, kArrayPictureHeight);
     ed.State.MechanicalView = true;
     beforePicture("array");
     const QImage image = p_.Layout.ViewportPanel()->GLView()->Renderer().RenderToImage(
@@ -420,11 +424,13 @@ TBitmap TWindowReport::DspProcessChart(TGenericDSPProcess& Process) {
         return {};
     }
     // The editor takes the process (and keeps it) and draws it in the print style; the guard gives
-    // the chart its style and axes back.
+    // the chart its style and axes back. The chart is drawn from the process as its edits left it:
+    // computing it again would stop the map workers that read it, and a render under way with them.
     TEditor& ed = p_.Editor;
     const TReportRestore restore(ed, p_.Project, form);
     ed.Processes.CreateProcessForm(Process);
-    ed.Processes.Editor.RecalAllPEQS();
+    ed.Processes.Editor.Redraw();
+    ed.Processes.Editor.View->Controls();
     form->SetResponseChartWhiteStyle();
     beforePicture("dsp");
     const QImage picture = form->ChartPicture(kChartPictureWidth, kChartPictureHeight);

@@ -363,11 +363,14 @@ void TMechanicalDialog::ShowReport(bool ShowWarningMsg) {
           FMarks.FlyLabel);
     place(FFrontLabel, FMemo.FrontPointLabel, FMemo.FrontPointLabelVisible && FMarks.FrontLabelShown,
           FMarks.FrontLabel);
-    if (FTopLabel != nullptr) {
-        FTopLabel->SetPosition(FMarks.TopLabel);
-    }
-    if (FBottomLabel != nullptr) {
-        FBottomLabel->SetPosition(FMarks.BottomLabel);
+    // The values start at their marks and read off to the right, beside the array: centred there they
+    // would cover the frame's corner and the pick-point number standing at it.
+    for (const auto& [label, mark] :
+         {std::pair{FTopLabel, FMarks.TopLabel}, std::pair{FBottomLabel, FMarks.BottomLabel}}) {
+        if (label != nullptr) {
+            label->SetPosition(mark +
+                               TurnedByViewAngle({label->Width() * kLabelScale / 2, 0.0f, 0.0f}, theta()));
+        }
     }
     FView->Repaint();
     changed();
@@ -533,6 +536,41 @@ void TMechanicalDialog::Drag(float DX, float DY) {
 
 void TMechanicalDialog::Wheel(int32_t Delta) {
     FDistance = MechanicalWheelDistance(FDistance, Delta, FCamera->AngleOfView());
+    updateCamera();
+}
+
+void TMechanicalDialog::FrameForPicture(float Width, float Height) {
+    if (FArray == nullptr || Width <= 0 || Height <= 0) {
+        return;
+    }
+    // Every corner of the array's box and of each shown label's plane, as the camera sees them.
+    std::vector<TPoint3D> points;
+    for (const float x : {FBounds.Min.X, FBounds.Max.X}) {
+        for (const float y : {FBounds.Min.Y, FBounds.Max.Y}) {
+            for (const float z : {FBounds.Min.Z, FBounds.Max.Z}) {
+                points.push_back(FCamera->AbsoluteToLocal3D({x, y, z}));
+            }
+        }
+    }
+    std::vector<const TText3D*> labels(FCabinetLabels.begin(), FCabinetLabels.end());
+    labels.insert(labels.end(), {FTopLabel, FBottomLabel, FFlyLabel, FFrontLabel});
+    for (const TText3D* label : labels) {
+        if (label == nullptr || !label->Visible() || label->Text().empty()) {
+            continue;
+        }
+        const float w = label->Width() / 2, h = label->Height() / 2;
+        for (const TPoint3D& corner :
+             {TPoint3D{-w, -h, 0}, TPoint3D{w, -h, 0}, TPoint3D{w, h, 0}, TPoint3D{-w, h, 0}}) {
+            points.push_back(FCamera->AbsoluteToLocal3D(label->LocalToAbsolute3D(corner)));
+        }
+    }
+    // A few pixels clear of the picture's edges.
+    constexpr double kMargin = 0.02;
+    const TPoint3D shift =
+        MechanicalShiftToShow(points, FCamera->AngleOfView(), double(Width) / Height, kMargin);
+    FOffsetX += shift.X;
+    FOffsetY += shift.Y;
+    FDistance += shift.Z;
     updateCamera();
 }
 

@@ -123,6 +123,10 @@ public:
     // A left-button drag by (DX, DY) pixels: the scroll bars move by 0.002 a pixel, within their ranges.
     void Drag(float DX, float DY);
     void Wheel(int32_t Delta);
+    // For a picture of the view at Width x Height, which nobody can pan: the camera moves across and
+    // back, only as far as it takes, until the array and every label shown stand whole in the picture
+    // (the extent values beside the array's right side reach past the framing of a wide array).
+    void FrameForPicture(float Width, float Height);
 
     // ---- What the window mirrors ----
     TViewport3D& View() { return *FView; }

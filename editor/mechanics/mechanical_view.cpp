@@ -56,6 +56,32 @@ TClipPlanes MechanicalClipPlanes(const TBoundingBox& Bounds, double Distance) {
     return p;
 }
 
+TPoint3D MechanicalShiftToShow(const std::vector<TPoint3D>& Points, double AngleOfViewDegrees, double Aspect,
+                               double Margin) {
+    if (Points.empty()) {
+        return {};
+    }
+    const double t = std::tan(AngleOfViewDegrees * std::numbers::pi / 360.0) * (1.0 - Margin);
+    const auto inside = [&](const TPoint3D& P) {
+        return P.Z > 0 && std::abs(P.X) <= P.Z * t * Aspect && std::abs(P.Y) <= P.Z * t;
+    };
+    if (std::all_of(Points.begin(), Points.end(), inside)) {
+        return {};
+    }
+    TPoint3D low = Points.front(), high = Points.front();
+    for (const TPoint3D& p : Points) {
+        low = {std::min(low.X, p.X), std::min(low.Y, p.Y), std::min(low.Z, p.Z)};
+        high = {std::max(high.X, p.X), std::max(high.Y, p.Y), std::max(high.Z, p.Z)};
+    }
+    // The nearest point sees the narrowest part of the view: the whole extent fits there.
+    const double halfX = (double(high.X) - low.X) / 2.0;
+    const double halfY = (double(high.Y) - low.Y) / 2.0;
+    const double depth = std::max(halfX / (t * Aspect), halfY / t);
+    const double back = std::min(0.0, double(low.Z) - depth);
+    return {static_cast<float>((double(low.X) + high.X) / 2.0),
+            static_cast<float>((double(low.Y) + high.Y) / 2.0), static_cast<float>(back)};
+}
+
 void MechanicalPickPoints(const TRigFrameModel& Model, double AbsoluteRotationZ, double AbsoluteRotationY,
                           const TPoint3D& FramePosition, std::vector<TPoint3D>& Out) {
     Out.clear();

@@ -43,6 +43,14 @@ struct TClipPlanes {
 };
 TClipPlanes MechanicalClipPlanes(const TBoundingBox& Bounds, double Distance);
 
+// How far a camera that looks along its +Z, through an angle of view of AngleOfViewDegrees (vertical) in
+// a view Aspect times as wide as high, moves across (X, Y) and back (Z, never forward) so that every one
+// of Points (in the camera's coordinates) stands inside the view, Margin (a share of the half view) clear
+// of its edges. Nothing moves while every point stands inside already; otherwise the camera is centred on
+// the points' extent and steps back as far as the widest of it needs.
+TPoint3D MechanicalShiftToShow(const std::vector<TPoint3D>& Points, double AngleOfViewDegrees, double Aspect,
+                               double Margin);
+
 // The frame's pick points in the scene: each model point (X, -Y, Z) turned about Z by the frame's
 // absolute Z rotation, then about Y by its absolute Y rotation (degrees), plus the frame's position.
 // Out is refilled (its storage kept).

@@ -17,10 +17,11 @@ namespace vendrel {
 
 namespace {
 
-// The program's chart colours (as the response chart's): a dark plot, its axes and texts light.
+// The distribution chart's colours: one dark grey for the plot and around it, the axes and their texts
+// light grey.
 const QColor kAxisText(0xDD, 0xDD, 0xDD);
-const QColor kPlotBackground(0x21, 0x21, 0x21);
-const QColor kAroundPlot(0x5F, 0x5F, 0x5F);
+const QColor kPlotBackground(0x33, 0x33, 0x33);
+const QColor kAroundPlot(0x33, 0x33, 0x33);
 
 } // namespace
 

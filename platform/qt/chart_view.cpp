@@ -52,8 +52,12 @@ QVector<double> toVector(std::span<const double> Values) {
 // Pixels kept free between two tick labels.
 constexpr int kLabelGap = 4;
 
-// Pixels kept free between a bar's label and the sides of its bar's column, and its bar's top.
+// Pixels kept free between a bar's label and the sides of its bar's column, and its bar's top. Lying
+// labels side by side read along one line: they keep twice the side apart, well more than the blank
+// inside a label ("0 %"), so that two never read as one. Standing labels each read along their own
+// column and need only not touch.
 constexpr int kBarLabelSide = 1;
+constexpr int kLyingBarLabelSide = 4;
 constexpr int kBarLabelGap = 2;
 
 // The box a tick label of Axis takes, at its tick's pixel position along the axis.
@@ -699,21 +703,26 @@ void TChartView::placeBarLabels() {
     }
     const QCPAxis& x = *plot_->xAxis;
     const QCPAxis& y = *plot_->yAxis;
+    const auto column = [&x](const Bar& B) {
+        return std::abs(x.coordToPixel(B.X + B.Width / 2) - x.coordToPixel(B.X - B.Width / 2));
+    };
+    // One way for every label: lying only where each label shown lies within its column.
+    const bool lying = std::all_of(bars_.begin(), bars_.end(), [&](const Bar& b) {
+        return !b.Stepped || b.TextSize.width() + 2 * kLyingBarLabelSide <= column(b);
+    });
+    const int side = lying ? kLyingBarLabelSide : kBarLabelSide;
     for (Bar& b : bars_) {
         QCPItemText& label = *b.Label;
-        const QSize text = b.TextSize;
         const double left = x.coordToPixel(b.X - b.Width / 2);
         const double right = x.coordToPixel(b.X + b.Width / 2);
-        const double column = std::abs(right - left);
         const double base = std::clamp(y.coordToPixel(0.0), double(area.top()), double(area.bottom()));
         const double top = std::clamp(y.coordToPixel(b.Height), double(area.top()), base);
-        // Lying where the column is wide enough, else standing; its box on the screen either way.
-        const bool lying = text.width() + 2 * kBarLabelSide <= column;
-        const bool standing = !lying && text.height() + 2 * kBarLabelSide <= column;
-        const QSize box = lying ? text : text.transposed();
+        // Its box on the screen, lying or standing.
+        const QSize box = lying ? b.TextSize : b.TextSize.transposed();
+        const bool fits = box.width() + 2 * side <= column(b);
         b.OnBar = box.height() + 2 * kBarLabelGap <= base - top;
         const bool above = !b.OnBar && top - kBarLabelGap - box.height() >= area.top();
-        const bool shown = b.Stepped && (lying || standing) && (b.OnBar || above);
+        const bool shown = b.Stepped && fits && (b.OnBar || above);
         label.setVisible(shown);
         if (!shown) {
             b.Box = QRect();

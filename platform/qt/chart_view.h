@@ -137,9 +137,10 @@ public:
 
     // Bars on the left axis, one per X, each as wide as Width (axis units) in its own colour, with its
     // label in bold white (darkened on a light bar until it reads); replaces the bars shown before.
-    // A label stays in its bar's column: centred on its bar when the bar holds it, else just above the
-    // bar, on the plot (a bar of no height keeps its label over the axis); turned a quarter to read
-    // upwards when the column is too narrow for it lying, and left out when it is too narrow for that.
+    // A label stays in its bar's column, clear of its neighbours: centred on its bar when the bar holds
+    // it, else just above the bar, on the plot (a bar of no height keeps its label over the axis). All
+    // labels read the same way: lying when every column holds its label lying, else turned a quarter to
+    // read upwards; a label its column cannot hold so is left out.
     void SetBars(std::span<const double> X, std::span<const double> Heights,
                  const std::vector<QColor>& Colors, const std::vector<QString>& Labels, double Width);
     // Only every Step-th bar label is shown (the first one always), where it has room.

@@ -420,9 +420,33 @@ TEST_F(RenderWindow, TheDistributionChartAndThePreferencesFollowTheMapBarsScaleA
     EXPECT_FALSE(airCopy->isChecked());
 }
 
-// The distribution chart is drawn in the program's dark colours, as the response chart is: a dark plot
-// with its axis numbers and titles in #DDDDDD beside it; its detach icon sits above the plot, over no
-// bar and no number.
+// The bar labels of a distribution in 1 dB bands read one way, each within its bar and apart from the
+// next.
+void checkOneDbLabels(TChartView& chart, const std::string& where) {
+    SCOPED_TRACE(where);
+    chart.Replot();
+    std::vector<QRect> labels;
+    for (const TChartText& t : chart.Texts()) {
+        if (chart.PlotArea().contains(t.Box.center())) {
+            labels.push_back(t.Box);
+        }
+    }
+    ASSERT_FALSE(labels.empty());
+    std::sort(labels.begin(), labels.end(),
+              [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+    for (size_t i = 0; i < labels.size(); ++i) {
+        EXPECT_EQ(labels[i].width() > labels[i].height(), labels[0].width() > labels[0].height()) << i;
+        const double bar = std::floor(chart.PixelToBottom(labels[i].center().x())) + 0.5;
+        EXPECT_GE(chart.PixelToBottom(labels[i].left()), bar - 0.495) << i;
+        EXPECT_LE(chart.PixelToBottom(labels[i].right() + 1), bar + 0.495) << i;
+        if (i > 0) {
+            EXPECT_GT(labels[i].left() - labels[i - 1].right(), 4) << i;
+        }
+    }
+}
+
+// The distribution chart is drawn dark: the plot and the panel around it in #333333, its axis numbers
+// and titles in #DDDDDD beside it; its detach icon sits above the plot, over no bar and no number.
 TEST_F(RenderWindow, TheDistributionChartIsDarkWithLightLabelsAndItsIconAboveThePlot) {
     showTheDistributionOfARenderedZone();
     if (HasFatalFailure()) {
@@ -436,11 +460,12 @@ TEST_F(RenderWindow, TheDistributionChartIsDarkWithLightLabelsAndItsIconAboveThe
     const QImage image = chart.grab().toImage();
     const QRect plot = chart.PlotArea();
     ASSERT_FALSE(plot.isEmpty());
-    // The plot's top rows hold no bar (the tallest reaches 95 per cent of the height): dark but for the
-    // grid's dots.
+    // The plot's top rows hold no bar (the tallest reaches 95 per cent of the height): #333333 but for
+    // the grid's dots.
+    const QColor back(0x33, 0x33, 0x33);
     int dark = 0;
     for (int x = plot.left(); x <= plot.right(); ++x) {
-        dark += qGray(image.pixel(x, plot.top() + 2)) < 60 ? 1 : 0;
+        dark += image.pixelColor(x, plot.top() + 2) == back ? 1 : 0;
     }
     EXPECT_GT(dark, plot.width() * 9 / 10);
     // Label pixels: #DDDDDD (within antialiasing) left of the plot (left axis) and below it (bottom axis).
@@ -462,7 +487,7 @@ TEST_F(RenderWindow, TheDistributionChartIsDarkWithLightLabelsAndItsIconAboveThe
         labelPixels(QRect(plot.left(), plot.bottom() + 1, plot.width(), image.height() - plot.bottom())), 20)
         << "bottom axis";
     const QColor around = image.pixelColor(plot.left() / 2, 1);
-    EXPECT_LT(qGray(around.rgb()), 110) << around.name().toStdString();
+    EXPECT_EQ(around.name().toStdString(), back.name().toStdString());
     // The icon clear of the plot.
     QToolButton* expand = panel.ExpandPath();
     ASSERT_TRUE(expand->isVisible());
@@ -470,6 +495,20 @@ TEST_F(RenderWindow, TheDistributionChartIsDarkWithLightLabelsAndItsIconAboveThe
     const QRect plotShown(chart.mapTo(main(), plot.topLeft()), plot.size());
     EXPECT_FALSE(icon.intersects(plotShown))
         << "icon at " << icon.y() << ".." << icon.bottom() << ", plot from " << plotShown.top();
+
+    // In 1 dB bands the bars' shares, "0 %" over the empty ones among them, all read one way and stand
+    // apart, each within its bar: on the page, and in the distribution's own window made wide, where
+    // every bar is labelled.
+    testing::ChooseComboItem(panel.DistributionComboBox(), QStringLiteral("1 dB"));
+    ASSERT_EQ(chart.BarCount(), 36);
+    checkOneDbLabels(chart, "on the page");
+    QTest::mouseClick(expand, Qt::LeftButton);
+    QWidget* window = main()->DistributionWindow();
+    ASSERT_TRUE(testing::ProcessEventsUntil([window] { return window->isVisible(); }, 5000));
+    ASSERT_TRUE(testing::ResizeByTheWindowSystem(window, QSize(1250, 300)));
+    ASSERT_TRUE(testing::ProcessEventsUntil([&chart] { return chart.width() >= 1000; }, 5000));
+    checkOneDbLabels(chart, "in its window");
+    window->close();
 }
 
 TEST_F(RenderWindow, AMaximumOf30dBOrANaNLevelPaintsTheLastEntry) {

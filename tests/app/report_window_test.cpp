@@ -20,6 +20,7 @@
 #include "../editor/every_kind_project.h"
 #include "acoustics/line_array.h"
 #include "acoustics/mic_point.h"
+#include "acoustics/prediction_waits.h"
 #include "acoustics/project.h"
 #include "app/options_form.h"
 #include "app/window_report.h"
@@ -37,6 +38,7 @@
 #include "platform/core/camera.h"
 #include "platform/core/file_dialog.h"
 #include "platform/core/node3d.h"
+#include "platform/core/shapes3d.h"
 #include "platform/qt/chart_view.h"
 #include "scene/extruded_shape.h"
 #include "window_fixture.h"
@@ -510,6 +512,225 @@ TEST_F(ReportWindow, AViewTheCardCannotDrawIsNamed) {
     EXPECT_EQ(testing::BytesOf(file), (std::vector<uint8_t>{'o', 'l', 'd'}));
     EXPECT_EQ(viewState(), before);
     EXPECT_EQ(main()->StatusLabel()->text(), QString());
+}
+
+// Each line array's picture shows its most top and most bottom values whole, with their unit, inside the
+// picture and clear of the other labels: the values read off beside the array's right side, past the
+// view's framing of a wide array.
+TEST_F(ReportWindow, TheArrayPicturesShowTheTopAndBottomValuesWhole) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openHall());
+    // Where each array picture draws the two values: their labels' boxes as the camera sees them.
+    struct Value {
+        std::string Text;
+        QRectF Box;
+    };
+    std::vector<std::vector<Value>> seen;
+    TMechanicalDialog& dialog = main()->Editor()->Mechanical;
+    // A label's box in the picture.
+    const auto boxOf = [&dialog](const TText3D& label) {
+        const float w = label.Width() / 2, h = label.Height() / 2;
+        std::array<TPoint3D, 2> at;
+        EXPECT_TRUE(dialog.Camera()->WorldToScreen(label.LocalToAbsolute3D({-w, -h, 0}), 742, 1110, at[0]));
+        EXPECT_TRUE(dialog.Camera()->WorldToScreen(label.LocalToAbsolute3D({w, h, 0}), 742, 1110, at[1]));
+        return QRectF(QPointF(at[0].X, at[0].Y), QPointF(at[1].X, at[1].Y)).normalized();
+    };
+    main()->Report().SetPictureHook([&](const std::string& kind) {
+        if (kind != "array") {
+            return;
+        }
+        seen.emplace_back();
+        for (const TText3D* label : {dialog.TopPointLabel(), dialog.BottomPointLabel()}) {
+            ASSERT_NE(label, nullptr);
+            seen.back().push_back({label->Text(), boxOf(*label)});
+        }
+        // Clear of the other labels: the cabinet numbers and the pick-point numbers.
+        std::vector<const TText3D*> others(dialog.CabinetNumberLabels().begin(),
+                                           dialog.CabinetNumberLabels().end());
+        others.insert(others.end(), {dialog.FlyPointLabel(), dialog.FrontPointLabel()});
+        for (const TText3D* other : others) {
+            if (other == nullptr || !other->Visible() || other->Text().empty()) {
+                continue;
+            }
+            for (const Value& v : seen.back()) {
+                EXPECT_FALSE(v.Box.intersects(boxOf(*other))) << v.Text << " over " << other->Text();
+            }
+        }
+    });
+    boxes.shown.clear();
+    dialogs.answers = {(root / "Hall report").string()};
+    clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Save Report")});
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+    const fs::path file = root / "Hall report.pdf";
+    const std::vector<std::string> pictures =
+        ReportWindowPicturesOf(Output("pdfimages -list '" + file.string() + "'"), 742, 1110);
+    ASSERT_EQ(pictures.size(), seen.size());
+    ASSERT_FALSE(seen.empty());
+    const fs::path extracted = root / "arrays";
+    fs::create_directories(extracted);
+    Output("pdfimages -png '" + file.string() + "' '" + (extracted / "a").string() + "'");
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const QImage picture(QString::fromStdString(
+            (extracted / ("a-" + std::string(3 - pictures[i].size(), '0') + pictures[i] + ".png")).string()));
+        ASSERT_EQ(picture.size(), QSize(742, 1110));
+        for (const Value& v : seen[i]) {
+            SCOPED_TRACE("array " + std::to_string(i + 1) + ", " + v.Text);
+            EXPECT_TRUE(v.Text.size() > 2 && v.Text.ends_with(" m"));
+            EXPECT_TRUE(QRectF(0, 0, 742, 1110).contains(v.Box))
+                << v.Box.left() << ".." << v.Box.right() << " x " << v.Box.top() << ".." << v.Box.bottom();
+            // The text's black strokes reach from the box's middle well into its right half (where the
+            // unit stands): right of the array, nothing else is drawn in black.
+            const QRect box = v.Box.toAlignedRect().intersected(picture.rect());
+            int right = -1;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                for (int x = box.center().x(); x <= box.right(); ++x) {
+                    const QColor c = picture.pixelColor(x, y);
+                    right = c.red() < 80 && c.green() < 80 && c.blue() < 80 ? std::max(right, x) : right;
+                }
+            }
+            EXPECT_GT(right, box.center().x() + box.width() / 4) << box.center().x() << " " << box.width();
+        }
+    }
+}
+
+// The report draws each process's chart from the process as its edits left it: a render under way goes
+// on, no worker is stopped for the chart, and the chart shows the process's sum and its sections.
+TEST_F(ReportWindow, TheProcessChartsStopNoRenderUnderWayAndShowTheProcess) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openHall());
+    renderOnDemand();
+    // The first process's third band boosted at 2 kHz by an edit, as the process editor makes it.
+    TDSPProcesses& processes = main()->Editor()->Processes;
+    processes.CreateProcessForm(*main()->AcousticProject()->DSPProcessList().at(0));
+    ASSERT_TRUE(processes.Editor.SetSectionType(2, 0));
+    processes.Editor.SetSectionActive(2, true);
+    processes.Editor.SetSectionFrequency(2, 2000);
+    processes.Editor.SetSectionGain(2, 12.0);
+    const TDSPHandle boosted = processes.Editor.Handles().at(2);
+
+    // The workers' pauses counted from before the render to after it, and read before each picture.
+    TPredictionWaitTotals waits;
+    const TScopedPredictionWaitHook hook(&waits);
+    // The program ends before the hook goes: its workers may report to it to the last.
+    struct AtEnd {
+        std::function<void()> Run;
+        ~AtEnd() { Run(); }
+    } const stopFirst{[this] {
+        main()->AcousticProject()->SetIsProjectModified(false);
+        stop();
+    }};
+    std::vector<std::pair<std::string, uint64_t>> pauses;
+    main()->Report().SetPictureHook([&](const std::string& kind) {
+        pauses.emplace_back(kind, waits.Count(TPredictionWait::WorkersStopped));
+    });
+    QTest::mouseClick(main()->MapBar()->RenderB(), Qt::LeftButton);
+    boxes.shown.clear();
+    dialogs.answers = {(root / "Hall report").string()};
+    clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Save Report")});
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+    const fs::path file = root / "Hall report.pdf";
+    ASSERT_TRUE(fs::exists(file));
+    TMapBarPanel& bar = *main()->MapBar();
+    ASSERT_TRUE(testing::ProcessEventsUntil(
+        [&bar] {
+            return bar.RenderB()->property("imageIndex").toInt() == 41 &&
+                   !bar.RenderingIndicator()->isVisible();
+        },
+        30000));
+
+    // From the picture before to each process's chart, no pause.
+    size_t charts = 0;
+    for (size_t i = 1; i < pauses.size(); ++i) {
+        if (pauses[i].first == "dsp") {
+            ++charts;
+            EXPECT_EQ(pauses[i].second, pauses[i - 1].second) << "process chart " << charts;
+        }
+    }
+    EXPECT_EQ(charts, 2u);
+    // The first process's chart: the boosted band's handle in its own colour, the sum's dark curve.
+    const std::vector<std::string> pictures =
+        ReportWindowPicturesOf(Output("pdfimages -list '" + file.string() + "'"), 1200, 500);
+    ASSERT_EQ(pictures.size(), 3u);
+    const fs::path extracted = root / "charts";
+    fs::create_directories(extracted);
+    Output("pdfimages -png '" + file.string() + "' '" + (extracted / "c").string() + "'");
+    const QImage chart(QString::fromStdString(
+        (extracted / ("c-" + std::string(3 - pictures[0].size(), '0') + pictures[0] + ".png")).string()));
+    ASSERT_EQ(chart.size(), QSize(1200, 500));
+    const QColor handle =
+        testing::ColourOver(QColor::fromRgba(boosted.Color), 1.0 - boosted.Transparency / 100.0, Qt::white);
+    int handlePixels = 0, dark = 0;
+    for (int y = 0; y < chart.height(); ++y) {
+        for (int x = 0; x < chart.width(); ++x) {
+            const QColor c = chart.pixelColor(x, y);
+            handlePixels += testing::ColourDistance(c, handle) <= 3 ? 1 : 0;
+            dark += c.red() < 96 && c.green() < 96 && c.blue() < 96 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(handlePixels, 30) << handle.name().toStdString();
+    EXPECT_GT(dark, 2000);
+}
+
+// The report names the project and its author, place and description as the preferences show them: a
+// new project as "New Project", and what the user typed into the preferences while their window is still
+// open and after it was left, whole (the project keeps 25 characters of a name).
+TEST_F(ReportWindow, TheReportTakesTheProjectInformationThePreferencesShow) {
+    ASSERT_TRUE(start());
+    // The first page's text after Label, to the end of its line.
+    const auto firstPage = [](const fs::path& file, const std::string& label) {
+        const std::string text = Output("pdftotext -f 1 -l 1 -layout '" + file.string() + "' -");
+        const size_t at = text.find(label);
+        if (at == std::string::npos) {
+            return std::string("(no " + label + ")");
+        }
+        const size_t from = text.find_first_not_of(' ', at + label.size());
+        return text.substr(from, text.find('\n', from) - from);
+    };
+    const auto report = [&](const std::string& name) {
+        dialogs.answers = {(root / name).string()};
+        clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Save Report")});
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+        return root / (name + ".pdf");
+    };
+
+    const fs::path fresh = report("fresh");
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].FileName, "Report New Project");
+    EXPECT_EQ(firstPage(fresh, "Project Name:"), "New Project");
+
+    clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Project Info")});
+    TOptionsForm* form = main()->OptionsForm();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    const std::string name = "Concert Hall of the Northern Lights";
+    for (const auto& [field, typed] : std::vector<std::pair<const char*, std::string>>{
+             {"InstallNameEdit", name}, {"CreatedEdit", "Ann Smith"}, {"CoordinatesEdit", "48.1 N 11.5 E"}}) {
+        auto* edit = form->findChild<QLineEdit*>(QString::fromLatin1(field));
+        ASSERT_NE(edit, nullptr) << field;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromStdString(typed));
+    }
+    auto* memo = form->findChild<QWidget*>(QStringLiteral("DescriptionMemo"));
+    ASSERT_NE(memo, nullptr);
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("Two balconies"));
+
+    // While the preferences are open, then once they were left.
+    const bool open = form->isActiveWindow();
+    const fs::path typed = report("typed");
+    QApplication::setActiveWindow(main());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+    ASSERT_EQ(main()->AcousticProject()->InstallationName(), name.substr(0, 25));
+    const fs::path left = report("left");
+    ASSERT_EQ(dialogs.requests.size(), 3u);
+    for (const auto& [file, request] : {std::pair{typed, 1}, std::pair{left, 2}}) {
+        SCOPED_TRACE(file.filename().string() + (file == typed && open ? " (preferences open)" : ""));
+        EXPECT_EQ(dialogs.requests[static_cast<size_t>(request)].FileName, "Report " + name);
+        EXPECT_EQ(firstPage(file, "Project Name:"), name);
+        EXPECT_EQ(firstPage(file, "Created by:"), "Ann Smith");
+        EXPECT_EQ(firstPage(file, "Description:"), "Two balconies");
+        EXPECT_EQ(firstPage(file, "Location Coordinates:"), "48.1 N 11.5 E");
+    }
 }
 
 // The report's file dialog opens beside the project, and in the projects folder for a project never

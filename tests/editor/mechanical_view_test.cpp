@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "acoustics/cab_model.h"
+#include "platform/core/camera.h"
 
 namespace vendrel {
 namespace {
@@ -136,6 +137,43 @@ TEST(MechanicalView, BottomLineAndLabelsTurnWithTheArray) {
     // Cabinet numbers stand in front of the box, on the cabinet's height.
     const TPoint3D label = MechanicalCabinetLabelPosition({0.0f, -7.0f, 0.0f}, box, 0.0);
     expectNear(label, {0.0f, -7.0f, -0.43f}, "cabinet label");
+}
+
+// The shift that shows points whole: none while they stand inside the view; else the camera, placed by
+// the shift, sees every point inside the picture with the margin, by its own projection, and stands no
+// closer than before.
+TEST(MechanicalView, AShiftShowsEveryPointWholeAndMovesOnlyWhenOneIsOutside) {
+    constexpr float kW = 742, kH = 1110;
+    constexpr double kMargin = 0.02;
+    // Points in the camera's coordinates 300 m ahead: an array 3 m high and 1 m wide, then values beside it.
+    const std::vector<TPoint3D> array{{-0.5f, -1.5f, 300}, {0.5f, 1.5f, 300.4f}};
+    struct Case {
+        const char* name;
+        std::vector<TPoint3D> points;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"inside", array, false},
+        {"a value past the right edge", {array[0], array[1], {2.5f, -1.4f, 299.8f}}, true},
+        {"values past both edges and the top", {array[0], {-3.0f, 0, 300}, {2.0f, -4.0f, 300}}, true},
+    };
+    for (const Case& c : cases) {
+        const TPoint3D shift = MechanicalShiftToShow(c.points, kMechanicalAngleOfView, kW / kH, kMargin);
+        EXPECT_EQ(shift.X != 0 || shift.Y != 0 || shift.Z != 0, c.moves) << c.name;
+        EXPECT_LE(shift.Z, 0.0f) << c.name;
+        TCamera camera;
+        camera.SetAngleOfView(static_cast<float>(kMechanicalAngleOfView));
+        camera.SetPosition(shift);
+        for (const TPoint3D& p : c.points) {
+            TPoint3D at;
+            ASSERT_TRUE(camera.WorldToScreen(p, kW, kH, at)) << c.name;
+            // The margin's share of each half of the picture, within half a pixel.
+            EXPECT_GE(at.X, kW * kMargin / 2 - 0.5f) << c.name;
+            EXPECT_LE(at.X, kW - kW * kMargin / 2 + 0.5f) << c.name;
+            EXPECT_GE(at.Y, kH * kMargin / 2 - 0.5f) << c.name;
+            EXPECT_LE(at.Y, kH - kH * kMargin / 2 + 0.5f) << c.name;
+        }
+    }
 }
 
 } // namespace

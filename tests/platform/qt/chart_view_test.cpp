@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -247,6 +248,60 @@ TEST_F(ChartFixture, BarLabelsStandInTheirColumnOnTheirBarOrAboveItAndReadThere)
             EXPECT_EQ(lying, width == 600) << at;
         }
         EXPECT_EQ(labels, 5) << width;
+    }
+}
+
+// Narrow bands of a distribution: many empty bands ("0 %", short) beside a few full ones (longer
+// labels). At every width the labels shown all read one way, each stays inside its column, and two
+// lying neighbours stand further apart than the blank inside a label, so that they never read as one.
+TEST_F(ChartFixture, BarLabelsAllReadOneWayAndStandApartFromTheirNeighbours) {
+    chart->SetBottomMarks({});
+    chart->SetBottomRange(0, 24);
+    chart->SetAxisRange(TChartAxis::Left, 0, 100);
+    chart->SetAxisVisible(TChartAxis::Right, false);
+    std::vector<double> x, h;
+    std::vector<QColor> colours;
+    std::vector<QString> labels;
+    for (int k = 0; k < 24; ++k) {
+        const bool full = k >= 10 && k < 14;
+        x.push_back(k + 0.5);
+        h.push_back(full ? 90 - 10 * (k - 10) : 0);
+        colours.push_back(Qt::yellow);
+        labels.push_back(full ? QStringLiteral("23.8 %") : QStringLiteral("0 %"));
+    }
+    chart->SetBars(x, h, colours, labels, 0.99);
+    QFont bold = chart->font();
+    bold.setBold(true);
+    const int blank = QFontMetrics(bold).horizontalAdvance(QLatin1Char(' '));
+    for (const int width : {1400, 1000, 800, 700, 600, 400}) {
+        chart->resize(width, 300);
+        chart->Replot();
+        const QRect plot = chart->PlotArea();
+        std::vector<QRect> boxes;
+        for (const TChartText& t : chart->Texts()) {
+            if (plot.contains(t.Box.center())) {
+                boxes.push_back(t.Box);
+            }
+        }
+        std::sort(boxes.begin(), boxes.end(),
+                  [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+        // Columns of 15 pixels hold no label; wider ones hold at least the full bands' labels.
+        EXPECT_EQ(boxes.empty(), width == 400) << width;
+        if (boxes.empty()) {
+            continue;
+        }
+        const bool lying = boxes.front().width() > boxes.front().height();
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const std::string at = std::to_string(width) + " px wide, label " + std::to_string(i);
+            EXPECT_EQ(boxes[i].width() > boxes[i].height(), lying) << at;
+            const double bar = std::floor(chart->PixelToBottom(boxes[i].center().x())) + 0.5;
+            EXPECT_GE(chart->PixelToBottom(boxes[i].left()), bar - 0.495) << at;
+            EXPECT_LE(chart->PixelToBottom(boxes[i].right() + 1), bar + 0.495) << at;
+            // Lying labels read along one line: two of them clearly apart; standing ones not touching.
+            if (i > 0) {
+                EXPECT_GT(boxes[i].left() - (boxes[i - 1].right() + 1), lying ? 2 * blank : 1) << at;
+            }
+        }
     }
 }
 
