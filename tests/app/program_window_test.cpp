@@ -343,6 +343,25 @@ TEST_F(ProgramWindow, ASizeStoredOnALargerScreenOpensWithinTheScreen) {
     EXPECT_EQ(storedSize(), stored);
 }
 
+// A window that starts maximised and is restored by the user returns to the size stored, not to its
+// minimum, where the layer bar would cover the page tabs.
+TEST_F(ProgramWindow, AWindowStartedMaximisedRestoresToTheStoredSize) {
+    ASSERT_TRUE(start());
+    stop();
+    {
+        TMemIniFile ini((appData() / "Pref.ini").string());
+        ini.WriteInteger("MainForm", "WindowState", 2);
+        ini.WriteInteger("MainForm", "Width", 1000);
+        ini.WriteInteger("MainForm", "Height", 700);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(main()->isMaximized());
+    main()->showNormal();
+    EXPECT_TRUE(testing::ProcessEventsUntil([this] { return main()->size() == QSize(1000, 700); }, 5000))
+        << main()->width() << " x " << main()->height();
+}
+
 // On a wide window the zones' panels grow to 1600 pixels and the other pages' to 1400; the
 // distribution window opens at 800 x 250 and is never made smaller.
 TEST_F(ProgramWindow, TheZonesPanelsGrowWiderThanTheOthersAndTheDistributionWindowKeepsItsSize) {
