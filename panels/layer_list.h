@@ -115,7 +115,8 @@ private:
 
     ILayerHost& host_;
     QWidget* heading_ = nullptr;
-    QWidget* room_ = nullptr; // not owned: the space kept free for the heading in the row it stands over
+    // Not owned: the space kept free for the heading in the row it stands over.
+    QWidget* room_ = nullptr;
     int headingTop_ = 1; // the heading's distance from its parent's top
     QFrame* topPanel_ = nullptr;
     TLayerRow* top_ = nullptr;
