@@ -653,11 +653,12 @@ int32_t TMainForm::TabCount() const {
 }
 
 void TMainForm::ShowWindowState(const TAppSettings& Settings) {
+    // A maximised window gets the stored size too, as the size it returns to when the user restores it:
+    // without one it would fall back to its minimum, where the panels crowd each other.
+    resize(Settings.Width, Settings.Height);
+    fitIntoScreen();
     if (Settings.WindowState == 2) {
         setWindowState(windowState() | Qt::WindowMaximized);
-    } else {
-        resize(Settings.Width, Settings.Height);
-        fitIntoScreen();
     }
     if (MainTabControl()->isTabVisible(Settings.TabIndex)) {
         MainTabControl()->setCurrentIndex(Settings.TabIndex);

@@ -228,6 +228,11 @@ void TWindowLayout::buildControls(QWidget* Parent) {
     layerList_ = new TLayerList(ed_.Layers, panelControls_, panelControls_);
     // The heading stands in the row of the page tabs and no lower, clear of the top of the pages.
     layerList_->FitHeadingTo(mainTabs_->tabBar()->sizeHint().height());
+    // The tabs keep clear of it: on a narrow window they scroll rather than run under it.
+    auto* headingRoom = new QWidget(mainTabs_);
+    headingRoom->setObjectName(QStringLiteral("LayerHeadingRoom"));
+    mainTabs_->setCornerWidget(headingRoom, Qt::TopRightCorner);
+    layerList_->KeepRoomFor(headingRoom);
     layerList_->SetColorPicker(handlers_.PickColor);
 }
 

@@ -290,9 +290,22 @@ void TLayerList::placeHeading() {
     heading_->setGeometry(std::max(0, parent->width() - size.width() - 4), headingTop_, size.width(),
                           size.height());
     heading_->raise();
+    if (room_ != nullptr && room_->layout() != nullptr) {
+        // The tab widget sizes its corner by the corner's size hint: an empty layout whose margin is the
+        // heading's width gives it.
+        room_->layout()->setContentsMargins(size.width() + 4, 0, 0, 0);
+    }
     if (IsDropped()) {
         place();
     }
+}
+
+void TLayerList::KeepRoomFor(QWidget* Room) {
+    room_ = Room;
+    if (room_ != nullptr && room_->layout() == nullptr) {
+        new QHBoxLayout(room_);
+    }
+    placeHeading();
 }
 
 void TLayerList::FitHeadingTo(int Height) {

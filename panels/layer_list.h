@@ -93,6 +93,9 @@ public:
     // The heading stands in a strip Height pixels high at the top of its parent (the row of page tabs
     // it stands over), no lower.
     void FitHeadingTo(int Height);
+    // Keeps Room as wide as the heading: a corner widget of the page tabs that stands under the heading,
+    // so that tabs which do not fit scroll instead of running under it.
+    void KeepRoomFor(QWidget* Room);
     // The rows follow the host's layers (new rows, rows of removed layers freed later, every row
     // filled again) and the heading shows the active layer.
     void Refresh();
@@ -112,6 +115,8 @@ private:
 
     ILayerHost& host_;
     QWidget* heading_ = nullptr;
+    // Not owned: the space kept free for the heading in the row it stands over.
+    QWidget* room_ = nullptr;
     int headingTop_ = 1; // the heading's distance from its parent's top
     QFrame* topPanel_ = nullptr;
     TLayerRow* top_ = nullptr;

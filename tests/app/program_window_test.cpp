@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
@@ -341,6 +342,51 @@ TEST_F(ProgramWindow, ASizeStoredOnALargerScreenOpensWithinTheScreen) {
     EXPECT_TRUE(main()->isMaximized());
     stop();
     EXPECT_EQ(storedSize(), stored);
+}
+
+// A window that starts maximised and is restored by the user returns to the size stored, not to its
+// minimum, where the layer bar would cover the page tabs.
+TEST_F(ProgramWindow, AWindowStartedMaximisedRestoresToTheStoredSize) {
+    ASSERT_TRUE(start());
+    stop();
+    {
+        TMemIniFile ini((appData() / "Pref.ini").string());
+        ini.WriteInteger("MainForm", "WindowState", 2);
+        ini.WriteInteger("MainForm", "Width", 1000);
+        ini.WriteInteger("MainForm", "Height", 700);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(main()->isMaximized());
+    main()->showNormal();
+    EXPECT_TRUE(testing::ProcessEventsUntil([this] { return main()->size() == QSize(1000, 700); }, 5000))
+        << main()->width() << " x " << main()->height();
+}
+
+// On a window narrowed towards its minimum width no page tab runs under the layer heading that stands
+// at the right end of the tab row: the tabs that do not fit scroll.
+TEST_F(ProgramWindow, NoPageTabLiesUnderTheLayerHeadingOnANarrowWindow) {
+    ASSERT_TRUE(start());
+    main()->showNormal();
+    auto* tabs = main()->findChild<QTabWidget*>(QStringLiteral("MainTabControl"));
+    auto* heading = main()->findChild<QWidget*>(QStringLiteral("PanelLayers"));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_NE(heading, nullptr);
+    for (const int width : {1000, 800, 600}) {
+        main()->resize(width, 700);
+        ASSERT_TRUE(testing::ProcessEventsUntil([&] { return main()->width() == width; }, 5000)) << width;
+        QCoreApplication::processEvents();
+        const QRect under(heading->mapTo(main(), QPoint(0, 0)), heading->size());
+        QTabBar* bar = tabs->tabBar();
+        for (int i = 0; i < bar->count(); ++i) {
+            const QRect shown = bar->tabRect(i).intersected(bar->rect());
+            if (!bar->isTabVisible(i) || shown.isEmpty()) {
+                continue;
+            }
+            EXPECT_FALSE(QRect(bar->mapTo(main(), shown.topLeft()), shown.size()).intersects(under))
+                << bar->tabText(i).toStdString() << " at width " << width;
+        }
+    }
 }
 
 // On a wide window the zones' panels grow to 1600 pixels and the other pages' to 1400; the
