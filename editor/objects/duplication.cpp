@@ -419,8 +419,6 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
     st.DisableOnChange = true;
     project.SetDontCalcMICS(true);
     d_.Cursor.Set(crMultiDrag);
-    const TPoint3D P = Sender->LocalToAbsolute3D(RayPos);
-    const TPoint3D D = Sender->LocalToAbsoluteDirection(RayDir);
 
     if (!altCopiesMade_) {
         // A hidden active layer is shown as its row shows it: members drawn, zones calculated.
@@ -432,7 +430,13 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
         const auto last = std::find(list.rbegin(), list.rend(), d_.ObjectMouse.Clicked());
         const int k = last == list.rend() ? -1 : static_cast<int>(list.rend() - last) - 1;
         CreateDuplicationObjects(list);
-        d_.Moving.BeginDragSelection({P, 1}, {D, 0});
+        // The copies are the selection now, and a camera that tracks the selection may have moved
+        // with it: the drag starts from the ray under the mouse as the camera now stands, the ray
+        // every later move comes with.
+        TVector3D rayPos;
+        TVector3D rayDir;
+        d_.Scene.Viewport3D1->Pick(X, Y, rayPos, rayDir);
+        d_.Moving.BeginDragSelection(rayPos, rayDir);
         d_.ObjectMouse.SetClicked(k >= 0 && k < d_.Selection.Selected().Count()
                                       ? d_.Selection.Selected().Items(k)
                                       : d_.Selection.Selected().Last());
@@ -443,6 +447,8 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
     if (o == nullptr || kind == nullptr || kind->DrawnObject(*o) == nullptr) {
         return;
     }
+    const TPoint3D P = Sender->LocalToAbsolute3D(RayPos);
+    const TPoint3D D = Sender->LocalToAbsoluteDirection(RayDir);
     const std::optional<TDragStep> step = d_.Moving.StepAfterRay(*o, *kind, P, D);
     if (!step) {
         return;
