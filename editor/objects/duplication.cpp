@@ -429,10 +429,14 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
         const std::vector<TObject*>& list = d_.Selection.Selected().Raw();
         const auto last = std::find(list.rbegin(), list.rend(), d_.ObjectMouse.Clicked());
         const int k = last == list.rend() ? -1 : static_cast<int>(list.rend() - last) - 1;
-        CreateDuplicationObjects(list);
-        // The copies are the selection now, and a camera that tracks the selection may have moved
-        // with it: the drag starts from the ray under the mouse as the camera now stands, the ray
-        // every later move comes with.
+        {
+            // The copies take the sources' place in the selection under the mouse: a camera that
+            // tracks the selection keeps still, or the copy the mouse holds would leave the pointer.
+            const TFlagScope still(d_.Views.RotationCenterHeld());
+            CreateDuplicationObjects(list);
+        }
+        // The drag starts from the ray under the mouse as the camera now stands, the ray every later
+        // move comes with.
         TVector3D rayPos;
         TVector3D rayDir;
         d_.Scene.Viewport3D1->Pick(X, Y, rayPos, rayDir);

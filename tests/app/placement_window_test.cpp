@@ -307,7 +307,7 @@ TEST_F(PlacementWindow, ADragPastTheHorizonLeavesTheObjectAheadOfTheCamera) {
     TOrnament* ornament =
         editor().Kinds.Get<TOrnamentKind>()->AddNewOrnament({.Name = "Post",
                                                              .ModelName = "Truss Block",
-                                                             .Position = {0, 0, 0},
+                                                             .Position = {0, -3, 0},
                                                              .Layer = editor().Layers.SelectedLayer,
                                                              .Width = 1,
                                                              .Depth = 1,
@@ -317,11 +317,12 @@ TEST_F(PlacementWindow, ADragPastTheHorizonLeavesTheObjectAheadOfTheCamera) {
     const TPoint3D anchor = ornament->Model()->OriginCenter();
     // Where an ornament's model origin is drawn (the point a drag puts on its target).
     const auto anchorOf = [&](const TOrnament& O) { return O.GraphicalObject->AbsolutePosition() + anchor; };
-    // Selected by a click, framed by F (a level view along the depth), then tilted down by one arrow step.
+    // Selected by a click, framed by F (a level view along the depth), then tilted up by one arrow step:
+    // the horizon lies a little below the ornament.
     clickAt(screenOf(anchorOf(*ornament)));
     ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{ornament});
     QTest::keyClick(gl(), Qt::Key_F);
-    QTest::keyClick(gl(), Qt::Key_Down);
+    QTest::keyClick(gl(), Qt::Key_Up);
     QCoreApplication::processEvents();
 
     // How far ahead of the camera a point lies, along its line of sight.
@@ -333,7 +334,7 @@ TEST_F(PlacementWindow, ADragPastTheHorizonLeavesTheObjectAheadOfTheCamera) {
     const struct {
         const char* Name;
         Qt::KeyboardModifiers Keys;
-    } drags[] = {{"a drag", Qt::NoModifier}, {"an Alt-drag", Qt::AltModifier}};
+    } drags[] = {{"a Shift-drag", Qt::ShiftModifier}, {"an Alt-drag", Qt::AltModifier}};
     for (const auto& [name, keys] : drags) {
         SCOPED_TRACE(name);
         const QPoint from = screenOf(anchorOf(*ornament));
@@ -359,6 +360,11 @@ TEST_F(PlacementWindow, ADragPastTheHorizonLeavesTheObjectAheadOfTheCamera) {
             const float now = ahead(anchorOf(dragged));
             EXPECT_GT(now, before * 0.5f) << "at y " << y << " (horizon behind the pointer?)";
         }
+        // The pointer went well above the horizon: its ray rises (the scene's Y points down).
+        TPoint3D rayPos;
+        TPoint3D rayDir;
+        gl()->RayAt(QPoint(from.x() + 3, 12), rayPos, rayDir);
+        ASSERT_LT(rayDir.Y, -0.05f);
         QTest::mouseRelease(gl(), Qt::LeftButton, keys, QPoint(from.x() + 3, 12));
         QCoreApplication::processEvents();
         EXPECT_GT(ahead(dragged.Position() + anchor), before * 0.5f);
