@@ -317,12 +317,12 @@ TEST_F(PlacementWindow, ADragPastTheHorizonLeavesTheObjectAheadOfTheCamera) {
     const TPoint3D anchor = ornament->Model()->OriginCenter();
     // Where an ornament's model origin is drawn (the point a drag puts on its target).
     const auto anchorOf = [&](const TOrnament& O) { return O.GraphicalObject->AbsolutePosition() + anchor; };
-    // Selected by a click, framed by F (a level view along the depth), then tilted up by one arrow step:
-    // the horizon lies a little below the ornament.
+    // Selected by a click, framed by F (a level view along the depth), then tilted down by an arrow
+    // step: the camera looks down at the ornament, the horizon a little above it.
     clickAt(screenOf(anchorOf(*ornament)));
     ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{ornament});
     QTest::keyClick(gl(), Qt::Key_F);
-    QTest::keyClick(gl(), Qt::Key_Up);
+    QTest::keyClick(gl(), Qt::Key_Down);
     QCoreApplication::processEvents();
 
     // How far ahead of the camera a point lies, along its line of sight.
@@ -346,6 +346,14 @@ TEST_F(PlacementWindow, ADragPastTheHorizonLeavesTheObjectAheadOfTheCamera) {
             QCoreApplication::sendEvent(gl(), &ev);
             QCoreApplication::processEvents();
         };
+        // The ray under the pointer as the drag begins goes down to the floor.
+        const auto rayAt = [&](const QPoint& P) {
+            TPoint3D rayPos;
+            TPoint3D rayDir;
+            gl()->RayAt(P, rayPos, rayDir);
+            return rayDir;
+        };
+        ASSERT_GT(rayAt(from).Y, 0.0f);
         const size_t count = project().Ornaments().size();
         QTest::mousePress(gl(), Qt::LeftButton, keys, from);
         move(from + QPoint(3, 2));
@@ -361,10 +369,7 @@ TEST_F(PlacementWindow, ADragPastTheHorizonLeavesTheObjectAheadOfTheCamera) {
             EXPECT_GT(now, before * 0.5f) << "at y " << y << " (horizon behind the pointer?)";
         }
         // The pointer went well above the horizon: its ray rises (the scene's Y points down).
-        TPoint3D rayPos;
-        TPoint3D rayDir;
-        gl()->RayAt(QPoint(from.x() + 3, 12), rayPos, rayDir);
-        ASSERT_LT(rayDir.Y, -0.05f);
+        ASSERT_LT(rayAt(QPoint(from.x() + 3, 12)).Y, -0.05f);
         QTest::mouseRelease(gl(), Qt::LeftButton, keys, QPoint(from.x() + 3, 12));
         QCoreApplication::processEvents();
         EXPECT_GT(ahead(dragged.Position() + anchor), before * 0.5f);
