@@ -360,7 +360,7 @@ TEST_F(PlacementWindow, ADragPastTheHorizonLeavesTheObjectAheadOfTheCamera) {
         ASSERT_EQ(project().Ornaments().size(), keys == Qt::AltModifier ? count + 1 : count);
         TOrnament& dragged = *project().Ornaments().back();
         const QPoint shown = screenOf(anchorOf(dragged));
-        EXPECT_LE((shown - (from + QPoint(3, 2))).manhattanLength(), 8)
+        EXPECT_LE((shown - (from + QPoint(3, 2))).manhattanLength(), 6)
             << shown.x() << "," << shown.y() << " from " << from.x() << "," << from.y();
         // Up from the ornament to the top of the view.
         for (int y = from.y() - 40; y > 10; y -= 40) {
