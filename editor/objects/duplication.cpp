@@ -298,8 +298,12 @@ void TDuplication::PasteActionExecute() {
     d_.Moving.BeginDragFromCamera();
     moveRayPos_ = d_.Moving.PressRayPos();
     const TPoint3D eye = d_.Views.ActiveCamera()->AbsolutePosition();
-    TPoint3D towards =
-        d_.InputPlanes.GetPosition3DFromMouse(d_.Views.LastMouse().X, d_.Views.LastMouse().Y) - eye;
+    // Along the ray under the mouse, ahead of the eye (a point of a plane through the scene's origin
+    // would lie behind the eye whenever the origin does).
+    TVector3D pickPos;
+    TVector3D pickDir;
+    d_.Scene.Viewport3D1->Pick(d_.Views.LastMouse().X, d_.Views.LastMouse().Y, pickPos, pickDir);
+    TPoint3D towards = pickDir.ToPoint3D();
     const float length = std::sqrt(towards.X * towards.X + towards.Y * towards.Y + towards.Z * towards.Z);
     if (!(length > 0) || !std::isfinite(length)) {
         return;

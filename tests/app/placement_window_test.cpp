@@ -376,5 +376,40 @@ TEST_F(PlacementWindow, ADragPastTheHorizonLeavesTheObjectAheadOfTheCamera) {
     }
 }
 
+// A paste in the 3D view puts its copy ahead of the camera where the pointer is, also when the scene's
+// origin lies behind the camera (an ornament far down the depth, framed by F in a level view).
+TEST_F(PlacementWindow, APastedCopyStartsAheadOfTheCameraWithTheOriginBehindIt) {
+    installSample("Ornaments/Truss Block.ornament");
+    ASSERT_TRUE(start());
+    QTest::keyClick(main(), Qt::Key_F1);
+    TOrnament* ornament =
+        editor().Kinds.Get<TOrnamentKind>()->AddNewOrnament({.Name = "Post",
+                                                             .ModelName = "Truss Block",
+                                                             .Position = {0, -3, 30},
+                                                             .Layer = editor().Layers.SelectedLayer,
+                                                             .Width = 1,
+                                                             .Depth = 1,
+                                                             .Height = 2});
+    ASSERT_NE(ornament, nullptr);
+    QTest::keyClick(gl(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{ornament});
+    QTest::keyClick(gl(), Qt::Key_F);
+    const auto ahead = [&](const TPoint3D& P) {
+        const TCamera* c = editor().Scene.Viewport3D1->Camera();
+        const TPoint3D d = c->LocalToAbsoluteDirection({0, 0, 1}).Normalize();
+        return (P - c->AbsolutePosition()).DotProduct(d);
+    };
+    ASSERT_LT(ahead({0, 0, 0}), 0.0f) << "the origin is not behind the camera";
+    const TPoint3D source = ornament->GraphicalObject->AbsolutePosition();
+    moveTo(screenOf(source) + QPoint(40, 30));
+    QTest::keyClick(gl(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(editor().State.IsPasting);
+    ASSERT_EQ(project().Ornaments().size(), 2u);
+    EXPECT_GT(ahead(project().Ornaments().back()->GraphicalObject->AbsolutePosition()), ahead(source) * 0.5f);
+    QTest::keyClick(gl(), Qt::Key_Escape);
+    EXPECT_EQ(project().Ornaments().size(), 1u);
+}
+
 } // namespace
 } // namespace vendrel
