@@ -411,5 +411,51 @@ TEST_F(PlacementWindow, APastedCopyStartsAheadOfTheCameraWithTheOriginBehindIt) 
     EXPECT_EQ(project().Ornaments().size(), 1u);
 }
 
+// With magnetic snapping off, a Shift-drag in the 3D view moves the object over a sphere about the
+// camera. A press on an ornament that was not selected brings the tracking camera to it first; the
+// drag then keeps the ornament at its distance from the camera as the pointer starts to move.
+TEST_F(PlacementWindow, AShiftDragThatMovesTheTrackingCameraKeepsTheObjectsDistance) {
+    installSample("Ornaments/Truss Block.ornament");
+    ASSERT_TRUE(start());
+    QTest::keyClick(main(), Qt::Key_F1);
+    QTest::keyClick(gl(), Qt::Key_M);
+    ASSERT_FALSE(editor().Moving.Magnetic());
+    const auto add = [&](const TPoint3D& At) {
+        return editor().Kinds.Get<TOrnamentKind>()->AddNewOrnament({.Name = "Post",
+                                                                    .ModelName = "Truss Block",
+                                                                    .Position = At,
+                                                                    .Layer = editor().Layers.SelectedLayer,
+                                                                    .Width = 1,
+                                                                    .Depth = 1,
+                                                                    .Height = 2});
+    };
+    TOrnament* first = add({0, -3, -12});
+    TOrnament* second = add({2, -3, 16});
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    const TPoint3D anchor = first->Model()->OriginCenter();
+    const auto anchorOf = [&](const TOrnament& O) { return O.GraphicalObject->AbsolutePosition() + anchor; };
+    clickAt(screenOf(anchorOf(*first)));
+    ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{first});
+    const QPoint from = screenOf(anchorOf(*second));
+    ASSERT_TRUE(gl()->rect().contains(from));
+    const std::vector<float> before = camera();
+    QTest::mousePress(gl(), Qt::LeftButton, Qt::ShiftModifier, from);
+    ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{second});
+    ASSERT_NE(camera(), before) << "the camera did not follow the selection";
+    const auto distance = [&] {
+        const TCamera* c = editor().Scene.Viewport3D1->Camera();
+        return anchorOf(*second).Distance(c->AbsolutePosition());
+    };
+    const float pressed = distance();
+    for (const QPoint& step : {QPoint(3, 2), QPoint(8, 5)}) {
+        QMouseEvent ev(QEvent::MouseMove, from + step, gl()->mapToGlobal(from + step), Qt::NoButton,
+                       Qt::LeftButton, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(gl(), &ev);
+        QCoreApplication::processEvents();
+        EXPECT_NEAR(distance(), pressed, 0.01f * pressed);
+    }
+    QTest::mouseRelease(gl(), Qt::LeftButton, Qt::ShiftModifier, from + QPoint(8, 5));
+}
+
 } // namespace
 } // namespace vendrel
