@@ -435,16 +435,13 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
         const int k = last == list.rend() ? -1 : static_cast<int>(list.rend() - last) - 1;
         {
             // The copies take the sources' place in the selection under the mouse: a camera that
-            // tracks the selection keeps still, or the copy the mouse holds would leave the pointer.
+            // tracks the selection keeps still, so the copy stays under the pointer and the drag
+            // starts from this move's ray, taken from the camera every later move comes with.
             const TFlagScope still(d_.Views.RotationCenterHeld());
             CreateDuplicationObjects(list);
         }
-        // The drag starts from the ray under the mouse as the camera now stands, the ray every later
-        // move comes with.
-        TVector3D rayPos;
-        TVector3D rayDir;
-        d_.Scene.Viewport3D1->Pick(X, Y, rayPos, rayDir);
-        d_.Moving.BeginDragSelection(rayPos, rayDir);
+        d_.Moving.BeginDragSelection({Sender->LocalToAbsolute3D(RayPos), 1},
+                                     {Sender->LocalToAbsoluteDirection(RayDir), 0});
         d_.ObjectMouse.SetClicked(k >= 0 && k < d_.Selection.Selected().Count()
                                       ? d_.Selection.Selected().Items(k)
                                       : d_.Selection.Selected().Last());
