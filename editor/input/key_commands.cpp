@@ -62,7 +62,9 @@ bool TKeyCommands::MainFormKeyDown(uint16_t Key, char16_t KeyChar, TShiftState S
     if (Shift.Alt) {
         d_.Cursor.View->FocusViewport();
     }
-    if (TextFieldHasFocus) {
+    // Keys typed into a text field are its own (letters, Delete, the arrows): only Esc, which a field
+    // does not use, still ends what is under way.
+    if (TextFieldHasFocus && Key != kKeyEscape) {
         return false;
     }
     const bool used = keyDown(Key, KeyChar);

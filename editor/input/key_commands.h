@@ -5,7 +5,8 @@
 // handler.
 //
 // Letters typed into a text field are text: while a text field has the focus, the letter commands do
-// nothing, and Delete edits the text instead of deleting objects.
+// nothing, Delete edits the text instead of deleting objects and the arrows move its cursor; Esc acts
+// wherever the focus is.
 //
 // Every plain letter key is a row of one table (PlainKeyTable, editor/key_table.h) with the command it runs.
 // A letter runs its command as the command's menu item does: a checkable item flips its mark, and a disabled

@@ -298,8 +298,12 @@ void TDuplication::PasteActionExecute() {
     d_.Moving.BeginDragFromCamera();
     moveRayPos_ = d_.Moving.PressRayPos();
     const TPoint3D eye = d_.Views.ActiveCamera()->AbsolutePosition();
-    TPoint3D towards =
-        d_.InputPlanes.GetPosition3DFromMouse(d_.Views.LastMouse().X, d_.Views.LastMouse().Y) - eye;
+    // Along the ray under the mouse, ahead of the eye (a point of a plane through the scene's origin
+    // would lie behind the eye whenever the origin does).
+    TVector3D pickPos;
+    TVector3D pickDir;
+    d_.Scene.Viewport3D1->Pick(d_.Views.LastMouse().X, d_.Views.LastMouse().Y, pickPos, pickDir);
+    TPoint3D towards = pickDir.ToPoint3D();
     const float length = std::sqrt(towards.X * towards.X + towards.Y * towards.Y + towards.Z * towards.Z);
     if (!(length > 0) || !std::isfinite(length)) {
         return;
@@ -419,8 +423,6 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
     st.DisableOnChange = true;
     project.SetDontCalcMICS(true);
     d_.Cursor.Set(crMultiDrag);
-    const TPoint3D P = Sender->LocalToAbsolute3D(RayPos);
-    const TPoint3D D = Sender->LocalToAbsoluteDirection(RayDir);
 
     if (!altCopiesMade_) {
         // A hidden active layer is shown as its row shows it: members drawn, zones calculated.
@@ -431,8 +433,15 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
         const std::vector<TObject*>& list = d_.Selection.Selected().Raw();
         const auto last = std::find(list.rbegin(), list.rend(), d_.ObjectMouse.Clicked());
         const int k = last == list.rend() ? -1 : static_cast<int>(list.rend() - last) - 1;
-        CreateDuplicationObjects(list);
-        d_.Moving.BeginDragSelection({P, 1}, {D, 0});
+        {
+            // The copies take the sources' place in the selection under the mouse: a camera that
+            // tracks the selection keeps still, so the copy stays under the pointer and the drag
+            // starts from this move's ray, taken from the camera every later move comes with.
+            const TFlagScope still(d_.Views.RotationCenterHeld());
+            CreateDuplicationObjects(list);
+        }
+        d_.Moving.BeginDragSelection({Sender->LocalToAbsolute3D(RayPos), 1},
+                                     {Sender->LocalToAbsoluteDirection(RayDir), 0});
         d_.ObjectMouse.SetClicked(k >= 0 && k < d_.Selection.Selected().Count()
                                       ? d_.Selection.Selected().Items(k)
                                       : d_.Selection.Selected().Last());
@@ -443,6 +452,8 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
     if (o == nullptr || kind == nullptr || kind->DrawnObject(*o) == nullptr) {
         return;
     }
+    const TPoint3D P = Sender->LocalToAbsolute3D(RayPos);
+    const TPoint3D D = Sender->LocalToAbsoluteDirection(RayDir);
     const std::optional<TDragStep> step = d_.Moving.StepAfterRay(*o, *kind, P, D);
     if (!step) {
         return;

@@ -89,10 +89,15 @@ void TObjectMouse::ObjectMouseDown(TObjectKind& Kind, TControl3D* Sender, TMouse
             Popup->PopupGlobalMenu(obj);
         }
     };
+    // The press's ray was taken before the press selected: a camera that tracks the selection may have
+    // moved since. The drag starts from the ray under the mouse as the camera now stands, the ray every
+    // move of the drag comes with.
     const auto startDrag = [&] {
         d_.Scene.Repaint();
-        d_.Moving.SetPressRay(Sender->LocalToAbsoluteVector({RayPos, 1}),
-                              Sender->LocalToAbsoluteVector({RayDir, 0}));
+        TVector3D rayPos;
+        TVector3D rayDir;
+        d_.Scene.Viewport3D1->Pick(X, Y, rayPos, rayDir);
+        d_.Moving.SetPressRay(rayPos, rayDir);
         d_.Moving.BeginDragSelection(d_.Moving.PressRayPos(), d_.Moving.PressRayDir());
     };
     if ((Button == TMouseButton::mbLeft || right) && !Kind.SelectionStepBlocked()) {

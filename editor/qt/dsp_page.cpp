@@ -17,7 +17,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -98,8 +97,10 @@ public:
             }
         }
         rows_->SortRows(order);
+        // The list shows its last row, where a new or duplicated process stands: scrolled once the rows
+        // are laid out around it, or the row would stay below the visible part.
         if (!order.empty()) {
-            rows_->Scroll()->verticalScrollBar()->setValue(rows_->Scroll()->verticalScrollBar()->maximum());
+            rows_->ScrollTo(order.back());
         }
     }
     void ShowDSPTab() override { ed_.PanelSwitching.ShowPage(TMainPage::DSPTabItem); }

@@ -42,7 +42,12 @@ TPoint3D TInputPlanes::AbsoluteRayToInputPlane(const TVector3D& RayPos, const TV
     if (d.Z == 0) {
         return Fallback;
     }
+    // The mouse points ahead of the eye: a plane met only behind the ray's origin is not under it (a ray
+    // above the horizon meets a floor plane behind the camera).
     const double t = -double(p.Z) / d.Z;
+    if (!(t > 0)) {
+        return Fallback;
+    }
     const auto x = static_cast<float>(p.X + t * d.X);
     const auto y = static_cast<float>(p.Y + t * d.Y);
     if (!(std::fabs(x) < plane->Width() / 2) || !(std::fabs(y) < plane->Height() / 2)) {

@@ -20,8 +20,9 @@ public:
 
     // The input plane of the current view; null for none.
     TAxis3D* InputPlaneOfView() const;
-    // The point where a ray (in Obj's coordinates) meets the input plane of the current view, less
-    // than 1000 m from the plane's centre along both of its axes; Fallback when it does not.
+    // The point where a ray (in Obj's coordinates) meets the input plane of the current view ahead of
+    // its origin, less than 1000 m from the plane's centre along both of its axes; Fallback when it
+    // does not.
     TPoint3D RayToInputPlane(const TControl3D* Obj, const TVector3D& RayPos, const TVector3D& RayDir,
                              const TPoint3D& Fallback) const;
     // The same for a ray in scene coordinates.

@@ -761,6 +761,9 @@ void TViewsCameras::ZoomToObj3D(TQzControl3D* Obj) {
 // Camera target and mouse modes
 
 void TViewsCameras::SetRotationCenter() {
+    if (rotationCenterHeld_) {
+        return;
+    }
     TEditorScene& sc = ed_.Scene;
     if (ResetCenterItem.Checked()) {
         CameraOnSelectionB.SetChecked(false);

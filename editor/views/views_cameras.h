@@ -224,7 +224,12 @@ public:
     void ZoomToObj3D(TQzControl3D* Obj);
 
     // ---- Camera target and mouse modes ----
+    // The cameras' pivots go to the selection's centre ("Camera tracks selected objects") or to the
+    // scene's origin; nothing while the centre is held.
     void SetRotationCenter();
+    // Set for a block (TFlagScope) that changes the selection under the mouse in the middle of a
+    // gesture: the view keeps still, so what the mouse holds stays under it.
+    bool& RotationCenterHeld() { return rotationCenterHeld_; }
     void CenterSelItemClick();
     void CameraOnSelectionBClick();
     void CamRotBClick();
@@ -258,6 +263,7 @@ private:
         TPointF Move;
     } pointer_;
     TLeftMouseMode mouseMode_ = TLeftMouseMode::lmmDefault;
+    bool rotationCenterHeld_ = false;
     double canvasOldX_ = 0.0;
     double canvasOldY_ = 0.0;
     struct TZoom {

@@ -288,6 +288,32 @@ TEST_F(DSPWindow, TheHeaderSpacerStandsBesideNineProcessesAndGoesWithTheNinth) {
     stop();
 }
 
+// With more processes than the list shows, the row of a process added by the Project menu, and the row
+// of a duplicate, come into view whole.
+TEST_F(DSPWindow, ANewOrDuplicatedProcessRowIsScrolledWhollyIntoView) {
+    ASSERT_TRUE(start());
+    QTabWidget* tabs = main()->MainTabControl();
+    const int page = tabs->indexOf(child<QWidget>("DSPTabItem"));
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(page).center());
+    ASSERT_EQ(tabs->currentIndex(), page);
+    addProcesses(14);
+    const auto wholeInView = [this](int n) {
+        TDSPFr* row = rowOf(process(n));
+        return row != nullptr && row->isVisible() && row->visibleRegion().boundingRect() == row->rect();
+    };
+    ASSERT_FALSE(wholeInView(1)) << "the list shows every row: no scrolling to check";
+
+    clickMainMenu(QStringLiteral("&Project"), {QStringLiteral("Add New DSP Process")});
+    ASSERT_EQ(project().NDSPProcess(), 15);
+    EXPECT_TRUE(testing::ProcessEventsUntil([&] { return wholeInView(15); }, 5000));
+
+    rowOf(process(3))->SelCheckBox->click();
+    QTest::mouseClick(child<QToolButton>("DupProcessB"), Qt::LeftButton);
+    ASSERT_EQ(project().NDSPProcess(), 16);
+    EXPECT_TRUE(testing::ProcessEventsUntil([&] { return wholeInView(16); }, 5000));
+    stop();
+}
+
 TEST_F(DSPWindow,
        QTrianglesAreDrawnBesideABoostedSectionDraggingOneWidensItsBandAndOnlyANewTypeMarksTheProject) {
     ASSERT_TRUE(start());

@@ -18,9 +18,11 @@
 #include "acoustics/cabinet.h"
 #include "acoustics/mapping_zone.h"
 #include "acoustics/model_registry.h"
+#include "acoustics/ornament.h"
 #include "acoustics/project.h"
 #include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
+#include "editor/kinds/ornament_kind.h"
 #include "editor/kinds/zone_kind.h"
 #include "editor/objects/scene_objects.h"
 #include "editor/qt/library_picker_window.h"
@@ -289,6 +291,170 @@ TEST_F(PlacementWindow, RotateAndPanEndAWaitingCabinetAndTheOrnamentPickerGivesT
     QTRY_VERIFY(main()->LibraryPickerForm()->isVisible());
     EXPECT_EQ(mouseToolsPressed(), (std::vector<bool>{true, false, false, false}));
     EXPECT_LT(differingPixels(unmeasured, frame()), 10) << "the ruler's bar stays";
+}
+
+// In a nearly level 3D view that tracks the selection, with magnetic snapping on as the program starts:
+// a drag of an ornament and an Alt-drag of it, whose pointer goes from the ornament up past the
+// horizon, never bring the ornament or its copy behind the camera or next to it (a ray above the
+// horizon meets the floor's plane only behind the eye); the Alt-drag's copy starts under the pointer.
+TEST_F(PlacementWindow, ADragPastTheHorizonLeavesTheObjectAheadOfTheCamera) {
+    installSample("Ornaments/Truss Block.ornament");
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(editor().Moving.Magnetic());
+    ASSERT_TRUE(editor().Views.CameraOnSelectionB.Checked());
+    QTest::keyClick(main(), Qt::Key_F1);
+    ASSERT_EQ(project().ViewType(), TViewType::qzaThreeDView);
+    TOrnament* ornament =
+        editor().Kinds.Get<TOrnamentKind>()->AddNewOrnament({.Name = "Post",
+                                                             .ModelName = "Truss Block",
+                                                             .Position = {0, -3, 0},
+                                                             .Layer = editor().Layers.SelectedLayer,
+                                                             .Width = 1,
+                                                             .Depth = 1,
+                                                             .Height = 2});
+    ASSERT_NE(ornament, nullptr);
+    ASSERT_NE(ornament->Model(), nullptr);
+    const TPoint3D anchor = ornament->Model()->OriginCenter();
+    // Where an ornament's model origin is drawn (the point a drag puts on its target).
+    const auto anchorOf = [&](const TOrnament& O) { return O.GraphicalObject->AbsolutePosition() + anchor; };
+    // Selected by a click, framed by F (a level view along the depth), then tilted down by an arrow
+    // step: the camera looks down at the ornament, the horizon a little above it.
+    clickAt(screenOf(anchorOf(*ornament)));
+    ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{ornament});
+    QTest::keyClick(gl(), Qt::Key_F);
+    QTest::keyClick(gl(), Qt::Key_Down);
+    QCoreApplication::processEvents();
+
+    // How far ahead of the camera a point lies, along its line of sight.
+    const auto ahead = [&](const TPoint3D& P) {
+        const TCamera* c = editor().Scene.Viewport3D1->Camera();
+        const TPoint3D d = c->LocalToAbsoluteDirection({0, 0, 1}).Normalize();
+        return (P - c->AbsolutePosition()).DotProduct(d);
+    };
+    const struct {
+        const char* Name;
+        Qt::KeyboardModifiers Keys;
+    } drags[] = {{"a Shift-drag", Qt::ShiftModifier}, {"an Alt-drag", Qt::AltModifier}};
+    for (const auto& [name, keys] : drags) {
+        SCOPED_TRACE(name);
+        const QPoint from = screenOf(anchorOf(*ornament));
+        ASSERT_TRUE(gl()->rect().contains(from));
+        const float before = ahead(anchorOf(*ornament));
+        ASSERT_GT(before, 1);
+        const auto move = [&](const QPoint& P) {
+            QMouseEvent ev(QEvent::MouseMove, P, gl()->mapToGlobal(P), Qt::NoButton, Qt::LeftButton, keys);
+            QCoreApplication::sendEvent(gl(), &ev);
+            QCoreApplication::processEvents();
+        };
+        // The ray under the pointer as the drag begins goes down to the floor.
+        const auto rayAt = [&](const QPoint& P) {
+            TPoint3D rayPos;
+            TPoint3D rayDir;
+            gl()->RayAt(P, rayPos, rayDir);
+            return rayDir;
+        };
+        ASSERT_GT(rayAt(from).Y, 0.0f);
+        const size_t count = project().Ornaments().size();
+        QTest::mousePress(gl(), Qt::LeftButton, keys, from);
+        move(from + QPoint(3, 2));
+        ASSERT_EQ(project().Ornaments().size(), keys == Qt::AltModifier ? count + 1 : count);
+        TOrnament& dragged = *project().Ornaments().back();
+        const QPoint shown = screenOf(anchorOf(dragged));
+        EXPECT_LE((shown - (from + QPoint(3, 2))).manhattanLength(), 6)
+            << shown.x() << "," << shown.y() << " from " << from.x() << "," << from.y();
+        // Up from the ornament to the top of the view.
+        for (int y = from.y() - 40; y > 10; y -= 40) {
+            move(QPoint(from.x() + 3, y));
+            const float now = ahead(anchorOf(dragged));
+            EXPECT_GT(now, before * 0.5f) << "at y " << y << " (horizon behind the pointer?)";
+        }
+        // The pointer went well above the horizon: its ray rises (the scene's Y points down).
+        ASSERT_LT(rayAt(QPoint(from.x() + 3, 12)).Y, -0.05f);
+        QTest::mouseRelease(gl(), Qt::LeftButton, keys, QPoint(from.x() + 3, 12));
+        QCoreApplication::processEvents();
+        EXPECT_GT(ahead(dragged.Position() + anchor), before * 0.5f);
+    }
+}
+
+// A paste in the 3D view puts its copy ahead of the camera where the pointer is, also when the scene's
+// origin lies behind the camera (an ornament far down the depth, framed by F in a level view).
+TEST_F(PlacementWindow, APastedCopyStartsAheadOfTheCameraWithTheOriginBehindIt) {
+    installSample("Ornaments/Truss Block.ornament");
+    ASSERT_TRUE(start());
+    QTest::keyClick(main(), Qt::Key_F1);
+    TOrnament* ornament =
+        editor().Kinds.Get<TOrnamentKind>()->AddNewOrnament({.Name = "Post",
+                                                             .ModelName = "Truss Block",
+                                                             .Position = {0, -3, 30},
+                                                             .Layer = editor().Layers.SelectedLayer,
+                                                             .Width = 1,
+                                                             .Depth = 1,
+                                                             .Height = 2});
+    ASSERT_NE(ornament, nullptr);
+    QTest::keyClick(gl(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{ornament});
+    QTest::keyClick(gl(), Qt::Key_F);
+    const auto ahead = [&](const TPoint3D& P) {
+        const TCamera* c = editor().Scene.Viewport3D1->Camera();
+        const TPoint3D d = c->LocalToAbsoluteDirection({0, 0, 1}).Normalize();
+        return (P - c->AbsolutePosition()).DotProduct(d);
+    };
+    ASSERT_LT(ahead({0, 0, 0}), 0.0f) << "the origin is not behind the camera";
+    const TPoint3D source = ornament->GraphicalObject->AbsolutePosition();
+    moveTo(screenOf(source) + QPoint(40, 30));
+    QTest::keyClick(gl(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(editor().State.IsPasting);
+    ASSERT_EQ(project().Ornaments().size(), 2u);
+    EXPECT_GT(ahead(project().Ornaments().back()->GraphicalObject->AbsolutePosition()), ahead(source) * 0.5f);
+    QTest::keyClick(gl(), Qt::Key_Escape);
+    EXPECT_EQ(project().Ornaments().size(), 1u);
+}
+
+// With magnetic snapping off, a Shift-drag in the 3D view moves the object over a sphere about the
+// camera. A press on an ornament that was not selected brings the tracking camera to it first; the
+// drag then keeps the ornament at its distance from the camera as the pointer starts to move.
+TEST_F(PlacementWindow, AShiftDragThatMovesTheTrackingCameraKeepsTheObjectsDistance) {
+    installSample("Ornaments/Truss Block.ornament");
+    ASSERT_TRUE(start());
+    QTest::keyClick(main(), Qt::Key_F1);
+    QTest::keyClick(gl(), Qt::Key_M);
+    ASSERT_FALSE(editor().Moving.Magnetic());
+    const auto add = [&](const TPoint3D& At) {
+        return editor().Kinds.Get<TOrnamentKind>()->AddNewOrnament({.Name = "Post",
+                                                                    .ModelName = "Truss Block",
+                                                                    .Position = At,
+                                                                    .Layer = editor().Layers.SelectedLayer,
+                                                                    .Width = 1,
+                                                                    .Depth = 1,
+                                                                    .Height = 2});
+    };
+    TOrnament* first = add({0, -3, -12});
+    TOrnament* second = add({2, -3, 16});
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    const TPoint3D anchor = first->Model()->OriginCenter();
+    const auto anchorOf = [&](const TOrnament& O) { return O.GraphicalObject->AbsolutePosition() + anchor; };
+    clickAt(screenOf(anchorOf(*first)));
+    ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{first});
+    const QPoint from = screenOf(anchorOf(*second));
+    ASSERT_TRUE(gl()->rect().contains(from));
+    const std::vector<float> before = camera();
+    QTest::mousePress(gl(), Qt::LeftButton, Qt::ShiftModifier, from);
+    ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{second});
+    ASSERT_NE(camera(), before) << "the camera did not follow the selection";
+    const auto distance = [&] {
+        const TCamera* c = editor().Scene.Viewport3D1->Camera();
+        return anchorOf(*second).Distance(c->AbsolutePosition());
+    };
+    const float pressed = distance();
+    for (const QPoint& step : {QPoint(3, 2), QPoint(8, 5)}) {
+        QMouseEvent ev(QEvent::MouseMove, from + step, gl()->mapToGlobal(from + step), Qt::NoButton,
+                       Qt::LeftButton, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(gl(), &ev);
+        QCoreApplication::processEvents();
+        EXPECT_NEAR(distance(), pressed, 0.01f * pressed);
+    }
+    QTest::mouseRelease(gl(), Qt::LeftButton, Qt::ShiftModifier, from + QPoint(8, 5));
 }
 
 } // namespace

@@ -381,10 +381,23 @@ TEST_F(PointsWindow, AddingPointsStaysArmedAndTheStatusLineSaysHowToFinish) {
                                  "to finish.")
                       .arg(placed));
     }
-    QTest::keyClick(gl(), Qt::Key_Escape);
+    // With the focus in a point's field, a letter is typed into the field (M, the magnetic switch's
+    // key, leaves the switch alone) and Esc still ends the placing: a click then places nothing.
+    QLineEdit* field = rowOf(*project().Mics()[0])->MicXBox;
+    QTest::mouseClick(field, Qt::LeftButton);
+    ASSERT_TRUE(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_End);
+    const QString shown = field->text();
+    QTest::keyClick(field, 'm');
+    EXPECT_EQ(field->text(), shown + QStringLiteral("m"));
+    EXPECT_TRUE(editor().Moving.MagneticMenuItem.Checked());
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_FALSE(editor().Adding.IsPlacing<TMicKind>());
     EXPECT_FALSE(status->text().contains(QStringLiteral("Esc to finish")));
+    click({6, 0, 1});
+    EXPECT_EQ(project().NMics(), 2);
 }
 
 TEST_F(PointsWindow, AShiftDragInTheTopViewMovesALockedPointAndItsRowFollows) {

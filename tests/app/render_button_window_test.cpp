@@ -37,6 +37,7 @@
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/mic_kind.h"
 #include "editor/kinds/ornament_kind.h"
+#include "editor/kinds/zone_kind.h"
 #include "editor/qt/dsp_process_form.h"
 #include "editor/qt/offsets_window.h"
 #include "editor/qt/viewport_panel.h"
@@ -166,6 +167,15 @@ protected:
     // Ctrl+C on an object clicked at a point, Ctrl+V, the copy moved a little, then Esc: the paste is
     // cancelled and its copy gone. Count counts the objects of the kind.
     void pasteAndCancel(TObject& Object, const TPoint3D& At, const std::function<int()>& Count) {
+        paste(Object, At, Count, QPoint(30, 20), false);
+    }
+    // The same paste ended by a click where the copy was moved to, By pixels away: the copy stays.
+    void pasteAndDrop(TObject& Object, const TPoint3D& At, const QPoint& By,
+                      const std::function<int()>& Count) {
+        paste(Object, At, Count, By, true);
+    }
+    void paste(TObject& Object, const TPoint3D& At, const std::function<int()>& Count, const QPoint& By,
+               bool Drop) {
         clickView(At);
         ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{&Object});
         const int before = Count();
@@ -174,14 +184,18 @@ protected:
         QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
         ASSERT_TRUE(editor().State.IsPasting);
         ASSERT_EQ(Count(), before + 1);
-        const QPoint to = screenOf(At) + QPoint(30, 20);
+        const QPoint to = screenOf(At) + By;
         QMouseEvent move(QEvent::MouseMove, to, gl()->mapToGlobal(to), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
         QCoreApplication::sendEvent(gl(), &move);
-        QTest::keyClick(gl(), Qt::Key_Escape);
+        if (Drop) {
+            QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, to);
+        } else {
+            QTest::keyClick(gl(), Qt::Key_Escape);
+        }
         QCoreApplication::processEvents();
         ASSERT_FALSE(editor().State.IsPasting);
-        ASSERT_EQ(Count(), before);
+        ASSERT_EQ(Count(), Drop ? before + 1 : before);
     }
     static std::vector<QString> modelPath(const char* Group, const char* Model) {
         return {QStringLiteral("Sample Acoustics"), QStringLiteral("Category"), QString::fromLatin1(Group),
@@ -195,6 +209,8 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
     installSamples({"Ornaments"});
     ASSERT_TRUE(startOnDemandWithAZone());
     TMappingZone& zone = *project().MappingZones()[0];
+    // A point of the zone's face clear of the objects the cases place.
+    const TPoint3D zoneSpot = TZoneKind::ZoneSolid(zone)->LocalToAbsolute3D({0, 0, 0}) + TPoint3D(-2, 0, 5);
     TCabinet* cabinet = editor().Kinds.Get<TCabinetKind>()->AddNewCabinet(
         {.ModelName = "SP12", .Position = {1, 0, 2}, .Layer = editor().Layers.SelectedLayer});
     ASSERT_NE(cabinet, nullptr);
@@ -383,6 +399,21 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
                  << main()->StatusLabel()->text().toStdString();
          },
          false},
+        // A paste and an Alt-drag that end with their copy placed: the copy's map is not calculated yet.
+        {"Ctrl+C, Ctrl+V and a click on the loose cabinet",
+         [&] {
+             pasteAndDrop(*cabinet, cabinet->Position(), QPoint(-40, 70),
+                          [&] { return project().NCabinets(); });
+         },
+         true},
+        {"an Alt-drag of the loose cabinet",
+         [&] {
+             clickView(cabinet->Position());
+             ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{cabinet});
+             altDrag(cabinet->Position(), QPoint(40, 70));
+             ASSERT_EQ(project().NCabinets(), 3);
+         },
+         true},
         {"Ctrl+C, Ctrl+V and Esc on the loose cabinet",
          [&] { pasteAndCancel(*cabinet, cabinet->Position(), [&] { return project().NCabinets(); }); }, true},
         {"Ctrl+D on the loose cabinet",
@@ -390,8 +421,7 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
              clickView(cabinet->Position());
              ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{cabinet});
              duplicateWithOffset(QStringLiteral("-3.000"), QStringLiteral("0.000"));
-             // The copy stays selected, its row ticked: Delete Cabinets below takes it too.
-             ASSERT_EQ(project().NCabinets(), 2);
+             ASSERT_EQ(project().NCabinets(), 4);
          },
          true},
         {"Delete Cabinets on the loose cabinet's ticked row",
@@ -408,8 +438,14 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
              const TPoint3D ahead = cabinet->Position() + TPoint3D(3, -zone.ListenLevel(), 1);
              const QColor before = viewPixel(ahead);
              ASSERT_TRUE(isPaletteColour(before)) << before.name().toStdString();
+             // Every loose cabinet's row ticked (the copy Ctrl+D made stays selected, its row ticked).
              showPage("CabinetsTabItem");
-             QTest::mouseClick(panelOf<TCabinetsFr>(*cabinet)->SelCheckBox, Qt::LeftButton);
+             for (const auto& c : project().Cabinets()) {
+                 QCheckBox* tick = panelOf<TCabinetsFr>(*c)->SelCheckBox;
+                 if (!tick->isChecked()) {
+                     QTest::mouseClick(tick, Qt::LeftButton);
+                 }
+             }
              boxes.answers.push_back(TModalResult::mrYes);
              QTest::mouseClick(child<QToolButton>("RemoveCabsB"), Qt::LeftButton);
              ASSERT_EQ(project().NCabinets(), 0);
@@ -432,6 +468,17 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
              type->setFocus();
              QTest::keyClick(type, Qt::Key_End);
              ASSERT_EQ(process().PEQS()->Peqs[0]->FilterType, TPeqType::FBYPASS360);
+         },
+         true},
+        {"Ctrl+C, Ctrl+V and a click on the zone",
+         [&] { pasteAndDrop(zone, zoneSpot, QPoint(60, -50), [&] { return project().NMappingZones(); }); },
+         true},
+        {"an Alt-drag of the zone",
+         [&] {
+             clickView(zoneSpot);
+             ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{&zone});
+             altDrag(zoneSpot, QPoint(-60, -50));
+             ASSERT_EQ(project().NMappingZones(), 3);
          },
          true},
     };

@@ -181,10 +181,8 @@ TEST(RenderControl, EscAbortsPaintsNothingAndTheNextRenderStartsFromTheZones) {
     f.addCabinet({0, -6, 0});
     TRenderControl& r = f.editor->Render;
     r.RenderBClick();
-    // Esc acts only while the indicator runs, and not while a text field has the focus.
-    EXPECT_FALSE(f.editor->Keys.MainFormKeyDown(27, 0, {}, true));
-    EXPECT_FALSE(f.project->AbortCalculation());
-    EXPECT_TRUE(f.editor->Keys.MainFormKeyDown(27, 0, {}, false));
+    // Esc acts only while the indicator runs, also while a text field has the focus.
+    EXPECT_TRUE(f.editor->Keys.MainFormKeyDown(27, 0, {}, true));
     EXPECT_TRUE(f.project->AbortCalculation());
     EXPECT_EQ(r.RenderB.ImageIndex(), 42);
     EXPECT_FALSE(r.RenderB.IndicatorVisible());

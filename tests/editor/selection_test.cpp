@@ -195,9 +195,12 @@ TEST(Selection, RayMeetsTheInputPlaneOfTheViewWithinItsReach) {
     EXPECT_NEAR(p.X, 3, 1e-4);
     EXPECT_NEAR(p.Y, 0, 1e-4);
     EXPECT_NEAR(p.Z, 4, 1e-4);
-    // Parallel to the plane, or beyond 1000 m: the caller's point.
+    // Parallel to the plane, beyond 1000 m, or meeting it only behind the ray's origin (a ray that
+    // rises from above the floor): the caller's point.
     EXPECT_EQ(f.editor->InputPlanes.AbsoluteRayToInputPlane({3, -10, 4, 1}, {1, 0, 0, 0}, none), none);
     EXPECT_EQ(f.editor->InputPlanes.AbsoluteRayToInputPlane({1200, -10, 4, 1}, {0, 1, 0, 0}, none), none);
+    EXPECT_EQ(f.editor->InputPlanes.AbsoluteRayToInputPlane({3, -10, 4, 1}, {0, -0.1f, 0.995f, 0}, none),
+              none);
     // Side view: the plane z = 0.
     f.views().SideViewAction.Execute();
     const TPoint3D q = f.editor->InputPlanes.AbsoluteRayToInputPlane({3, -10, -40, 1}, {0, 0, 1, 0}, none);
