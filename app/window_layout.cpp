@@ -385,6 +385,8 @@ void TWindowLayout::BuildMenuCorner() {
     freqs->setObjectName(QStringLiteral("FreqsCombo"));
     freqs->setMaxVisibleItems(20);
     BindChoice(freqs, ed_.Render.FreqsCombo);
+    // After a band is chosen the keys go on with its centre frequencies: Up and Down step through them.
+    QObject::connect(bands, &QComboBox::activated, freqs, [freqs] { freqs->setFocus(); });
     cornerRow->addWidget(freqs);
     logo_ = new QLabel(corner);
     logo_->setObjectName(QStringLiteral("LogoImage"));

@@ -152,6 +152,12 @@ QWidget* TArrayWizardDialog::mountingPage() {
     stacked_->setText("Stacked");
     stacked_->setObjectName("StackedButton");
     stacked_->setCheckable(true);
+    // The mounting chosen stays pressed, in the highlight colour the window's stay-pressed buttons show.
+    for (QToolButton* mounting : {flown_, stacked_}) {
+        mounting->setStyleSheet(
+            QStringLiteral("QToolButton:checked { background: #3C82C8; border: 1px solid #3C82C8; "
+                           "border-radius: 2px; color: white; }"));
+    }
     buttons->addWidget(flown_);
     buttons->addWidget(stacked_);
     buttons->addStretch();

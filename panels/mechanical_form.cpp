@@ -186,6 +186,13 @@ bool TMechanicalForm::eventFilter(QObject* Watched, QEvent* Event) {
             cableWeight_->setText(QString::fromStdString(text));
             return true;
         }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter commits the weight and the box gives up the focus, as a panel's number field does:
+            // the next keys are the window's, not more digits of the weight.
+            commitCableWeight();
+            cableWeight_->clearFocus();
+            return true;
+        }
     }
     return QDialog::eventFilter(Watched, Event);
 }

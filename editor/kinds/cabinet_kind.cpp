@@ -479,7 +479,7 @@ TQzControl3D* TCabinetKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& H
         project.ProgressBar()->SetMax(project.TotalCabinets() + 1);
     }
     AddInterfaceAndObjectsToCabinet(copy, CabinetLibraryModel(svc_.Links, source.Model()));
-    EnterActiveLayer(svc_.Layers, x_.Locking, *copy);
+    EnterActiveLayer(svc_.Layers, x_.Locking, svc_.Objects, *copy);
     if (!How.InPlace) {
         svc_.Events.MapsOutOfDate.Raise();
         svc_.ObjectMouse.SetClicked(copy);

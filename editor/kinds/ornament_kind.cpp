@@ -386,7 +386,7 @@ TQzControl3D* TOrnamentKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& 
     copy->SetRotationCenter(c);
     copy->GraphicalObject = nullptr;
     AddInterfaceAndObjectsToOrna(copy, OrnamentLibraryModel(svc_.Links, source.Model()));
-    EnterActiveLayer(svc_.Layers, x_.Locking, *copy);
+    EnterActiveLayer(svc_.Layers, x_.Locking, svc_.Objects, *copy);
     if (!How.InPlace) {
         svc_.ObjectMouse.SetClicked(copy);
     }

@@ -430,6 +430,9 @@ bool TArrayWizard::HasNextVariants(int32_t Model, TArrayMounting Mounting) const
 void TArrayWizard::setQuantity(int32_t Value) {
     FQuantityCabs = Value;
     FQuantityBox = Value;
+    // The box shows the quantity before the message that follows: the message takes the focus from the
+    // box, and the box's exit then finds the quantity it shows already kept, not the refused one again.
+    changed();
 }
 
 void TArrayWizard::setTotalWeightText(bool BlankBeforeUnit) {

@@ -10,6 +10,7 @@
 #include "editor/objects/moving.h"
 #include "editor/objects/offsets_dialog.h"
 #include "editor/objects/panel_switching.h"
+#include "editor/objects/scene_objects.h"
 #include "editor/objects/selection.h"
 #include "editor/views/editor_scene.h"
 #include "editor/views/hit_tests.h"
@@ -541,21 +542,21 @@ void TDuplication::endGesture() {
 // ---------------------------------------------------------------------------------------------------
 // Helpers of the kinds' copies
 
-void EnterActiveLayer(TLayers& Layers, TLocking& Locking, TQzControl3D& Copy) {
+void EnterActiveLayer(TLayers& Layers, TLocking& Locking, TSceneObjects& Objects, TQzControl3D& Copy) {
     TQzLayer* layer = Layers.SelectedLayer;
     Copy.SetMyLayer(layer);
     Copy.SetIsLocked(false);
-    if (layer == nullptr) {
-        return;
+    if (layer != nullptr) {
+        layer->ObjListInLayer.push_back(&Copy);
+        if (layer->IsLocked()) {
+            Copy.SetIsLocked(true);
+            Locking.Lock(&Copy);
+        }
+        if (Copy.GraphicalObject != nullptr) {
+            Copy.GraphicalObject->SetVisible(layer->Visible());
+        }
     }
-    layer->ObjListInLayer.push_back(&Copy);
-    if (layer->IsLocked()) {
-        Copy.SetIsLocked(true);
-        Locking.Lock(&Copy);
-    }
-    if (Copy.GraphicalObject != nullptr) {
-        Copy.GraphicalObject->SetVisible(layer->Visible());
-    }
+    Objects.RefreshPanel(Copy);
 }
 
 } // namespace vendrel

@@ -41,6 +41,7 @@ class TOffsetsDialog;
 class TControl3D;
 class TPanelSwitching;
 class TQzControl3D;
+class TSceneObjects;
 class TSelection;
 class TViewCursor;
 class TViewsCameras;
@@ -160,7 +161,7 @@ private:
 };
 
 // The copy's entry into the active layer, which the kinds' copies share (locked with it when the layer
-// is locked).
-void EnterActiveLayer(TLayers& Layers, TLocking& Locking, TQzControl3D& Copy);
+// is locked). The copy's panel, built before, shows the layer and the lock afterwards.
+void EnterActiveLayer(TLayers& Layers, TLocking& Locking, TSceneObjects& Objects, TQzControl3D& Copy);
 
 } // namespace vendrel

@@ -1165,6 +1165,164 @@ TEST_F(LineArrayWindow, TheWizardAndThePanelKeepTheModelsMaximum) {
     expectDrawnAsPlaced(*a);
 }
 
+// The wizard's Flown and Stacked buttons stay pressed: the one chosen is drawn unlike the other, and
+// choosing the other gives each the other's look.
+TEST_F(LineArrayWindow, TheWizardShowsTheChosenMountingPressed) {
+    ASSERT_TRUE(startWithSeries());
+    bool driven = false;
+    whenShownModally<TArrayWizardDialog>([&](TArrayWizardDialog& Wizard) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Wizard));
+        // The button's mean colour as drawn, with the mouse away from it.
+        const auto look = [&Wizard](QToolButton* Button) {
+            QTest::mouseMove(Wizard.Pages(), QPoint(5, Wizard.Pages()->height() - 5));
+            QCoreApplication::processEvents();
+            const QImage shown = Button->grab().toImage();
+            double r = 0, g = 0, b = 0;
+            for (int y = 0; y < shown.height(); ++y) {
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QColor c = shown.pixelColor(x, y);
+                    r += c.red();
+                    g += c.green();
+                    b += c.blue();
+                }
+            }
+            const double n = shown.width() * shown.height();
+            return QColor(static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n));
+        };
+        QToolButton* flown = Wizard.FlownButton();
+        QToolButton* stacked = Wizard.StackedButton();
+        const QColor released = look(flown);
+        EXPECT_LE(testing::ColourDistance(look(stacked), released), 4);
+        QTest::mouseClick(flown, Qt::LeftButton);
+        const QColor pressed = look(flown);
+        EXPECT_GT(testing::ColourDistance(pressed, released), 40);
+        EXPECT_LE(testing::ColourDistance(look(stacked), released), 4);
+        QTest::mouseClick(stacked, Qt::LeftButton);
+        EXPECT_LE(testing::ColourDistance(look(stacked), pressed), 4);
+        EXPECT_LE(testing::ColourDistance(look(flown), released), 4);
+        // A second click on the chosen one leaves it pressed.
+        QTest::mouseClick(stacked, Qt::LeftButton);
+        EXPECT_LE(testing::ColourDistance(look(stacked), pressed), 4);
+        driven = true;
+    });
+    QTest::mouseClick(child<QToolButton>(main(), "NewArrayB"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(driven);
+}
+
+// Tab from the panel's direction field goes on to the tilt field and the panel stays where it stood:
+// the tilt field is where it was on the screen, and what is typed next is the tilt.
+TEST_F(LineArrayWindow, TabFromTheDirectionGoesToTheTiltWithoutMovingThePanel) {
+    ASSERT_TRUE(startWithSeries());
+    TCabArray* a = addWithWizard(4);
+    ASSERT_NE(a, nullptr);
+    TLineArrayConfigFr* panel = panelOf(*a);
+    ASSERT_TRUE(panel->isVisible());
+    QScrollArea* area = nullptr;
+    for (QWidget* w = panel; w != nullptr; w = w->parentWidget()) {
+        area = area != nullptr ? area : qobject_cast<QScrollArea*>(w);
+    }
+    ASSERT_NE(area, nullptr);
+    // Scrolled as a user scrolls to see both fields.
+    area->ensureWidgetVisible(panel->RotZNumberBox);
+    area->ensureWidgetVisible(panel->RotYNumberBox);
+    QCoreApplication::processEvents();
+    QLineEdit* direction = panel->RotYNumberBox;
+    QLineEdit* tilt = panel->RotZNumberBox;
+    const QPoint tiltAt = tilt->mapToGlobal(QPoint(0, 0));
+    main()->activateWindow();
+    QTest::mouseClick(main()->windowHandle(), Qt::LeftButton, {},
+                      direction->mapTo(main(), direction->rect().center()));
+    ASSERT_TRUE(testing::ProcessEventsUntil([direction] { return direction->hasFocus(); }, 10000));
+    QTest::keyClick(main()->windowHandle(), Qt::Key_End);
+    QTest::keyClick(main()->windowHandle(), Qt::Key_5);
+    QTest::keyClick(main()->windowHandle(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(direction->text(), QStringLiteral("5.00"));
+    EXPECT_FLOAT_EQ(a->RotationAngle().Y, -5.0f);
+    EXPECT_EQ(tilt->mapToGlobal(QPoint(0, 0)), tiltAt);
+    QTest::keyClick(main()->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(main()->windowHandle(), Qt::Key_3);
+    QTest::keyClick(main()->windowHandle(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tilt->text(), QStringLiteral("3.00"));
+    EXPECT_DOUBLE_EQ(a->Tilt(), 3.0);
+}
+
+// More cabinets typed into the wizard's quantity box than the model is flown with: Enter brings the
+// message once, in the program's real message box (which takes the focus from the quantity box), the
+// box then shows the model's maximum, the model page stays, and the array is built with the maximum.
+TEST_F(LineArrayWindow, AQuantityTypedAboveTheModelsMaximumIsRefusedOnceWithARealMessageBox) {
+    ASSERT_TRUE(startWithSeries());
+    QtMessageBox real(main());
+    const TScopedMessageBoxService service(&real);
+    // Every box shown takes the focus, as a desktop gives it to a new window (there is no window
+    // manager here), and is answered with Enter.
+    QStringList told;
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&told] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible() || box->property("answered").toBool()) {
+            return;
+        }
+        if (QApplication::activeWindow() != box) {
+            // Out of this handler: what the focus change brings may show a box of its own.
+            QTimer::singleShot(0, box, [box] { QApplication::setActiveWindow(box); });
+            return;
+        }
+        box->setProperty("answered", true);
+        told << box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    answering.start(5);
+
+    bool driven = false;
+    QString shownAfterEnter;
+    int pageAfterEnter = -1;
+    whenShownModally<TArrayWizardDialog>([&](TArrayWizardDialog& Wizard) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Wizard, testing::WaitMs(5000)));
+        QTest::mouseClick(Wizard.FlownButton(), Qt::LeftButton);
+        testing::ChooseComboItem(Wizard.SeriesComboBox(), QStringLiteral("Wide Array"));
+        QTest::mouseClick(Wizard.NextB0(), Qt::LeftButton);
+        QListWidget* list = Wizard.ArrayListView();
+        QListWidgetItem* wa8 = nullptr;
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->text().section(QLatin1Char('\n'), 0, 0) == QStringLiteral("WA8")) {
+                wa8 = list->item(i);
+            }
+        }
+        ASSERT_NE(wa8, nullptr);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(wa8).center());
+        ASSERT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" | ")).toStdString();
+
+        QSpinBox* quantity = Wizard.QuantityBox();
+        // Without a window manager the wizard never becomes the active window: it is made active as a
+        // desktop makes it, and the box is clicked.
+        QApplication::setActiveWindow(&Wizard);
+        QTest::mouseClick(quantity, Qt::LeftButton);
+        ASSERT_TRUE(testing::ProcessEventsUntil([quantity] { return quantity->hasFocus(); }, 10000));
+        QTest::keyClick(quantity, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(quantity, QStringLiteral("99"));
+        QTest::keyClick(quantity, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        shownAfterEnter = quantity->text();
+        pageAfterEnter = Wizard.Pages()->currentIndex();
+        QTest::mouseClick(Wizard.NextB1(), Qt::LeftButton);
+        ASSERT_EQ(Wizard.Pages()->currentIndex(), 2);
+        driven = true;
+        QTest::mouseClick(Wizard.NoButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(child<QToolButton>(main(), "NewArrayB"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(driven);
+    EXPECT_EQ(told, QStringList{QStringLiteral("The maximum quantity allowed for this Model is 8")});
+    EXPECT_EQ(shownAfterEnter, QStringLiteral("8"));
+    EXPECT_EQ(pageAfterEnter, 1);
+    ASSERT_EQ(project().CabArrays().size(), 1u);
+    EXPECT_EQ(project().CabArrays()[0]->NCabinets(), 8);
+}
+
 // Nine cabinets of the first series: the array's On / Off button heads the column of the cabinets'
 // boxes and switches them all; a cabinet's preset list names its preset in its hint; the header's
 // spacer stands beside nine rows and stays when "Remove Last Cabinet" leaves eight.
@@ -1487,7 +1645,7 @@ TEST_F(MechanicalWindow, AnAimedArrayShowsTheSameFiguresOnceSavedAndOpenedAgain)
 
 // The memo is the user's to write in: a drag over the view and the scroll bars pan the camera and leave
 // the notes; only a new report (here after a cable weight) writes it again. The cable weight box takes
-// numbers only and shows the weight the report uses, within 0 to 1000.
+// numbers only and shows the weight the report uses, within 0 to 1000; Enter in it commits and leaves it.
 TEST_F(MechanicalWindow, NotesInTheMemoStayWhileTheViewPansAndTheCableBoxShowsTheWeightUsed) {
     ASSERT_TRUE(startWithSeries());
     TCabArray* a = addWithWizard(4);
@@ -1542,8 +1700,23 @@ TEST_F(MechanicalWindow, NotesInTheMemoStayWhileTheViewPansAndTheCableBoxShowsTh
                               " lbs)");
             }
             EXPECT_FALSE(memo->toPlainText().contains(QStringLiteral("Rigger")));
+
+            // Enter commits as Tab does, and the box gives up the focus: a key pressed next is not one
+            // more digit of the weight.
+            QLineEdit* box = form().CableWeight();
+            box->setFocus();
+            ASSERT_TRUE(testing::ProcessEventsUntil([box] { return box->hasFocus(); }, 10000));
+            box->selectAll();
+            QTest::keyClicks(box, QStringLiteral("3"));
+            QTest::keyClick(box, Qt::Key_Return);
+            EXPECT_EQ(box->text(), QStringLiteral("3.00"));
+            EXPECT_EQ(memoLine(QStringLiteral("  Aproximated Cable Weight")).toStdString(),
+                      (QStringLiteral("  Aproximated Cable Weight\t= ") + kg(3 * top)).toStdString());
+            QTest::keyClick(form().windowHandle(), Qt::Key_7);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(box->text(), QStringLiteral("3.00"));
         });
-    EXPECT_DOUBLE_EQ(a->MechanicalData().CableWeightPerMeter, 1000.0);
+    EXPECT_DOUBLE_EQ(a->MechanicalData().CableWeightPerMeter, 3.0);
 }
 
 // The window draws the array in a scene of its own: the maps rendered before opening it are there,

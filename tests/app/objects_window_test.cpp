@@ -47,6 +47,7 @@
 #include "editor/kinds/beam_steering_kind.h"
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/cluster_kind.h"
+#include "editor/kinds/ornament_kind.h"
 #include "editor/kinds/surface_placer.h"
 #include "editor/kinds/zone_kind.h"
 #include "editor/qt/library_picker_window.h"
@@ -1619,6 +1620,93 @@ TEST_F(ObjectsWindow, CtrlDAsksForTheOffsetsOnceAndThenRepeatsThem) {
     EXPECT_NEAR(project().Cabinets()[2]->Position().Z, 2, 1e-4);
     EXPECT_EQ(selection(), std::vector<TObject*>{project().Cabinets()[2].get()});
     EXPECT_EQ(a->Position(), TPoint3D(0, 0, 0));
+}
+
+// A copy goes into the active layer, whatever the layer of its source, and its panel names that layer
+// with its colour from the start: a cabinet's row and an ornament's panel, for a copy made by Ctrl+D
+// and for a pasted one while it still follows the mouse.
+TEST_F(ObjectsWindow, ACopysPanelShowsTheActiveLayerItWentInto) {
+    installSamples({"Ornaments"});
+    ASSERT_TRUE(startWithCabinet());
+    TCabinet* cabinet = addCabinet({-3, 0, 0});
+    TOrnament* ornament =
+        editor().Kinds.Get<TOrnamentKind>()->AddNewOrnament({.Name = "Post",
+                                                             .ModelName = "Truss Block",
+                                                             .Position = {3, 0, -2},
+                                                             .Layer = editor().Layers.GlobalLayer,
+                                                             .Width = 1,
+                                                             .Depth = 1,
+                                                             .Height = 2});
+    ASSERT_NE(cabinet, nullptr);
+    ASSERT_NE(ornament, nullptr);
+    TQzLayer* layer = secondLayerByCtrlL();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(editor().Layers.SelectedLayer, layer);
+    const QColor layerColour = QColor::fromRgba(layer->Color);
+    ASSERT_GT(testing::ColourDistance(layerColour, QColor::fromRgba(TAlphaColors::Gray)), 40);
+    ASSERT_GT(testing::ColourDistance(layerColour, QColor::fromRgba(editor().Layers.GlobalLayer->Color)), 40);
+
+    struct Source {
+        const char* name;
+        TQzControl3D* object;
+        TPoint3D at; // where a click selects it
+        const char* page;
+        std::function<TQzControl3D*()> newest;
+        std::function<int()> count;
+    };
+    const std::vector<Source> sources = {
+        {"cabinet", cabinet, cabinet->Position(), "CabinetsTabItem",
+         [&] { return project().Cabinets().back().get(); }, [&] { return project().NCabinets(); }},
+        {"ornament", ornament, ornament->Position() + ornament->Model()->OriginCenter(),
+         "VenueAndZonesTabItem", [&] { return project().Ornaments().back().get(); },
+         [&] { return project().NOrnaments(); }},
+    };
+    const auto expectLayerShown = [&](const Source& s) {
+        showPage(s.page);
+        auto* panel = dynamic_cast<TObjectPanel*>(PanelOf<IObjectPanel>(*s.newest()));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->LayerNameLabel()->text(), QStringLiteral("Layer 1"));
+        const QImage swatch = panel->LayerColorRect()->grab().toImage();
+        EXPECT_LE(testing::ColourDistance(swatch.pixelColor(swatch.rect().center()), layerColour), 2);
+    };
+    auto* offsets = main()->findChild<TOffsetsWindow*>(QStringLiteral("DuplicationForm"));
+    ASSERT_NE(offsets, nullptr);
+    for (const Source& s : sources) {
+        SCOPED_TRACE(s.name);
+        click(s.at);
+        ASSERT_EQ(selection(), std::vector<TObject*>{s.object});
+        const int before = s.count();
+        // Ctrl+D: the offsets are asked the first time only.
+        QTest::keyClick(gl(), Qt::Key_D, Qt::ControlModifier);
+        QTRY_VERIFY(offsets->isVisible() || s.count() == before + 1);
+        if (offsets->isVisible()) {
+            for (TOffsetField f : {TOffsetField::XCabOffset, TOffsetField::YCabOffset}) {
+                offsets->Field(f)->setText(QStringLiteral("0.000"));
+            }
+            offsets->Field(TOffsetField::ZCabOffset)->setText(QStringLiteral("1.000"));
+            QTest::mouseClick(offsets->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+        }
+        QTRY_COMPARE(s.count(), before + 1);
+        {
+            SCOPED_TRACE("Ctrl+D");
+            expectLayerShown(s);
+        }
+
+        click(s.at);
+        ASSERT_EQ(selection(), std::vector<TObject*>{s.object});
+        QTest::keyClick(gl(), Qt::Key_C, Qt::ControlModifier);
+        moveTo(screenOf(s.at) + QPoint(30, 20));
+        QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_VERIFY(editor().State.IsPasting);
+        ASSERT_EQ(s.count(), before + 2);
+        moveTo(screenOf(s.at) + QPoint(50, 40));
+        {
+            SCOPED_TRACE("Ctrl+V");
+            expectLayerShown(s);
+        }
+        QTest::keyClick(gl(), Qt::Key_Escape);
+        QTRY_VERIFY(!editor().State.IsPasting);
+    }
 }
 
 TEST_F(ObjectsWindow, CtrlCAndCtrlVDropACopyWhereTheMouseIsReleased) {

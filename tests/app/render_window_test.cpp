@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -863,6 +864,52 @@ TEST_F(RenderWindow, RTypedIntoAZonesNameIsTextAndRWithTheViewFocusedRenders) {
     QTest::keyClick(gl(), Qt::Key_L);
     EXPECT_TRUE(project().UseSPLMeshforRaycast());
     EXPECT_TRUE(editor().Render.IntersectListeningCB.Checked());
+}
+
+// A band chosen in the menu bar's list, by a click on it or by keys in the open list, hands the keys on
+// to its centre frequencies: Down, as the window delivers it, then steps the frequency, not the band.
+TEST_F(RenderWindow, AfterABandIsChosenDownStepsTheCentreFrequency) {
+    ASSERT_TRUE(start());
+    // The lists in the menu bar's corner (the preferences have a list of frequencies of their own).
+    QWidget* corner = main()->menuBar()->cornerWidget();
+    ASSERT_NE(corner, nullptr);
+    auto* bands = corner->findChild<QComboBox*>(QStringLiteral("FreqBandsCombo"));
+    auto* freqs = corner->findChild<QComboBox*>(QStringLiteral("FreqsCombo"));
+    ASSERT_NE(bands, nullptr);
+    ASSERT_NE(freqs, nullptr);
+    const struct {
+        const char* how;
+        QString band;
+        std::function<void()> choose;
+    } ways[] = {
+        {"a click", QStringLiteral("1/3 Octave"),
+         [bands] { testing::ChooseComboItem(bands, QStringLiteral("1/3 Octave")); }},
+        {"keys in the open list", QStringLiteral("1 Octave"),
+         [bands] {
+             QTest::mouseClick(bands, Qt::LeftButton);
+             ASSERT_TRUE(testing::ProcessEventsUntil([bands] { return bands->view()->isVisible(); }, 5000));
+             QTest::keyClick(bands->view(), Qt::Key_Up);
+             QTest::keyClick(bands->view(), Qt::Key_Up);
+             QTest::keyClick(bands->view(), Qt::Key_Return);
+             ASSERT_TRUE(testing::ProcessEventsUntil([bands] { return !bands->view()->isVisible(); }, 5000));
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        way.choose();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(bands->currentText(), way.band);
+        ASSERT_EQ(freqs->currentText(), QStringLiteral("1000 Hz"));
+        const QString next = freqs->itemText(freqs->currentIndex() + 1);
+        QTest::keyClick(main()->windowHandle(), Qt::Key_Down);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bands->currentText(), way.band);
+        EXPECT_EQ(freqs->currentText(), next);
+        EXPECT_EQ(std::to_string(project().FreqToEvaluate()) + " Hz", next.toStdString());
+        // Back to 1000 Hz for the next way.
+        QTest::keyClick(main()->windowHandle(), Qt::Key_Up);
+        QCoreApplication::processEvents();
+    }
 }
 
 } // namespace
