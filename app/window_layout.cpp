@@ -16,6 +16,7 @@
 #include "editor/qt/viewport_panel.h"
 #include "panels/layer_list.h"
 #include "panels/mechanical_form.h"
+#include "platform/qt/wheel_scrolls.h"
 #include "scene/color_helpers.h"
 
 #include <QApplication>
@@ -176,6 +177,7 @@ QWidget* TWindowLayout::buildViewRow(QWidget* Parent) {
                                  .Keys = ed_.Keys},
                                 actions_, top);
     panelViewTools_ = viewTools_;
+    WheelScrollsOver(viewTools_);
     row->addWidget(panelViewTools_);
     viewportPanel_ = new TViewportPanel(
         {.Views = ed_.Views, .Ruler = ed_.Ruler, .Scene = ed_.Scene, .Cursor = ed_.Cursor}, top);
@@ -229,6 +231,7 @@ void TWindowLayout::buildControls(QWidget* Parent) {
     // The heading stands in the row of the page tabs and no lower, clear of the top of the pages.
     layerList_->FitHeadingTo(mainTabs_->tabBar()->sizeHint().height());
     layerList_->SetColorPicker(handlers_.PickColor);
+    WheelScrollsOver(panelControls_);
 }
 
 void TWindowLayout::buildShortCutsMemo() {

@@ -8,6 +8,7 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
@@ -55,6 +56,7 @@
 #include "panels/row_list.h"
 #include "panels/row_window.h"
 #include "platform/core/edit_helpers.h"
+#include "platform/core/mem_ini_file.h"
 #include "platform/qt/chart_view.h"
 #include "window_fixture.h"
 
@@ -237,11 +239,24 @@ bool textOf(QWidget* W, TShownText& Out) {
     return true;
 }
 
-// Whether Parent only scrolls what it cuts: a scroll area's viewport, or the titles of a row list
-// whose rows scroll sideways under them.
-bool scrolls(const QWidget* Parent) {
-    if (const auto* area = qobject_cast<const QAbstractScrollArea*>(Parent->parentWidget())) {
-        return area->viewport() == Parent;
+// A scroll area's viewport that Parent is.
+const QAbstractScrollArea* viewportOf(const QWidget* Parent) {
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(Parent->parentWidget());
+    return area != nullptr && area->viewport() == Parent ? area : nullptr;
+}
+
+// Whether Parent, whose box is Bounds, only scrolls what it cuts of Box: a scroll area's viewport with a
+// scroll bar that the user can move in each direction it cuts, or the titles of a row list whose rows
+// scroll sideways under them.
+bool scrolls(const QWidget* Parent, const QRect& Box, const QRect& Bounds) {
+    if (const QAbstractScrollArea* area = viewportOf(Parent)) {
+        const auto movable = [](const QScrollBar* Bar) {
+            return Bar->isVisible() && Bar->maximum() > Bar->minimum();
+        };
+        const bool sideways = Box.left() < Bounds.left() || Box.right() > Bounds.right();
+        const bool upDown = Box.top() < Bounds.top() || Box.bottom() > Bounds.bottom();
+        return (!sideways || movable(area->horizontalScrollBar())) &&
+               (!upDown || movable(area->verticalScrollBar()));
     }
     if (const auto* list = qobject_cast<const TRowList*>(Parent->parentWidget())) {
         return list->Header() == Parent && list->Scroll()->horizontalScrollBar()->maximum() > 0;
@@ -253,7 +268,8 @@ bool scrolls(const QWidget* Parent) {
 }
 
 // The part of T's box that the widgets around it leave visible; CutBy is the first of them that cuts
-// it without scrolling it (none: nullptr), or that cuts it at all where ScrolledIsCut.
+// it without scrolling it (none: nullptr), or that cuts it at all where ScrolledIsCut. A text that a
+// scroll area hides whole, where no scroll bar brings it into view, is cut too.
 QRect visiblePart(const TShownText& T, QWidget** CutBy, bool ScrolledIsCut = false) {
     QRect r = T.Box;
     QWidget* top = T.Widget->window();
@@ -261,7 +277,9 @@ QRect visiblePart(const TShownText& T, QWidget** CutBy, bool ScrolledIsCut = fal
         QWidget* parent = w->parentWidget();
         const QRect bounds(parent->mapTo(top, QPoint(0, 0)), parent->size());
         const QRect in = r & bounds;
-        if (in != r && *CutBy == nullptr && (ScrolledIsCut || !scrolls(parent)) && !in.isEmpty()) {
+        const bool seen = !in.isEmpty() || viewportOf(parent) != nullptr;
+        if (in != r && *CutBy == nullptr && (ScrolledIsCut || !scrolls(parent, r, bounds)) && seen &&
+            !r.isEmpty()) {
             *CutBy = parent;
         }
         r = in;
@@ -485,6 +503,7 @@ protected:
             }
             checkField(t.Widget, Where);
             checkContrast(t.Widget, Where);
+            checkLoneCaption(t.Widget, Where);
         }
         checkTables(Top, Where);
         checkCharts(Top, texts, Where);
@@ -576,6 +595,49 @@ protected:
                             std::to_string(room) + " px of its value \"" + widest.toStdString() + "\" (" +
                             std::to_string(need) + " px)");
         }
+    }
+    // A one-word label in a row of fields (a unit beside its number) shows only beside a field that
+    // shows.
+    void checkLoneCaption(QWidget* W, const std::string& Where) {
+        auto* label = qobject_cast<QLabel*>(W);
+        if (label == nullptr || label->text().trimmed().contains(QLatin1Char(' '))) {
+            return;
+        }
+        QBoxLayout* row = label != nullptr && label->parentWidget() != nullptr
+                              ? boxHolding(label->parentWidget()->layout(), label)
+                              : nullptr;
+        if (row == nullptr) {
+            return;
+        }
+        bool fields = false;
+        bool fieldShown = false;
+        for (int i = 0; i < row->count(); ++i) {
+            QWidget* w = row->itemAt(i)->widget();
+            if (qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<QAbstractSpinBox*>(w) != nullptr ||
+                qobject_cast<QComboBox*>(w) != nullptr) {
+                fields = true;
+                fieldShown |= w->isVisible();
+            }
+        }
+        if (fields && !fieldShown) {
+            found.push_back(Where + ": the label \"" + label->text().toStdString() + "\" in " +
+                            namedAncestor(label) + " stands alone, its fields hidden");
+        }
+    }
+    // The row of a box layout inside Layout that holds W itself.
+    static QBoxLayout* boxHolding(QLayout* Layout, QWidget* W) {
+        if (Layout == nullptr) {
+            return nullptr;
+        }
+        if (auto* box = qobject_cast<QBoxLayout*>(Layout); box != nullptr && box->indexOf(W) >= 0) {
+            return box;
+        }
+        for (int i = 0; i < Layout->count(); ++i) {
+            if (QBoxLayout* inner = boxHolding(Layout->itemAt(i)->layout(), W)) {
+                return inner;
+            }
+        }
+        return nullptr;
     }
     // A text stands out from its background by 4.5 : 1 at least.
     void checkContrast(QWidget* W, const std::string& Where) {
@@ -940,6 +1002,104 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     for (const std::string& f : found) {
         ADD_FAILURE() << f;
     }
+}
+
+// The left tool panel and the status line that names the backup of a session's end, read at the first
+// start's size and at both screen sizes: every caption stands whole in the panel's view, which scrolls
+// only up and down.
+TEST_F(LayoutWindow, TheToolPanelAndTheStatusLineReadWholeAtEverySize) {
+    ASSERT_TRUE(start());
+    const QSize firstStart = main()->size();
+    stop();
+    const fs::path backup = root / "NewProject Backup.V3DPrj";
+    SaveProjectRecord(backup, testing::EveryKind());
+    {
+        TMemIniFile ini((appData() / "Pref.ini").string());
+        ini.WriteString("MainForm", "SessionEndBackup", backup.string());
+        ini.WriteString("MainForm", "SessionEndCause", "the desktop session");
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(main()->StatusLabel()->text().contains(QStringLiteral("NewProject Backup.V3DPrj")));
+    for (const QSize size : {firstStart, QSize(1280, 800), QSize(1600, 1000)}) {
+        main()->resize(size);
+        settle();
+        check(main(), std::to_string(size.width()) + " x " + std::to_string(size.height()));
+    }
+    for (const std::string& f : found) {
+        ADD_FAILURE() << f;
+    }
+}
+
+// A wheel turned over the left tool panel or a page scrolls it: no spin box or drop-down list under the
+// pointer changes unless it has the focus (an insert offset turned by a scroll turns every cabinet
+// inserted next). A field the user clicked into steps with the wheel.
+TEST_F(LayoutWindow, TheWheelScrollsThePanelsAndStepsOnlyTheFieldWithTheFocus) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openHall());
+    QWidget* gl = main()->ViewportPanel()->GLView();
+    QTest::keyClick(gl, Qt::Key_A, Qt::ControlModifier);
+    main()->resize(1000, 700);
+    settle();
+    const auto valueOf = [](QWidget* W) {
+        auto* spin = qobject_cast<QAbstractSpinBox*>(W);
+        return spin != nullptr ? spin->text() : static_cast<QComboBox*>(W)->currentText();
+    };
+    int turned = 0;
+    const auto wheelOverEach = [&](QWidget* Panel, const std::string& Where) {
+        gl->setFocus();
+        for (QWidget* field : Panel->findChildren<QWidget*>()) {
+            if ((qobject_cast<QAbstractSpinBox*>(field) == nullptr &&
+                 qobject_cast<QComboBox*>(field) == nullptr) ||
+                !field->isVisible() || !field->isEnabled()) {
+                continue;
+            }
+            const QString before = valueOf(field);
+            for (const int notches : {1, -1}) {
+                const QRect seen = field->visibleRegion().boundingRect();
+                if (seen.isEmpty()) {
+                    break;
+                }
+                testing::TurnWheel(field, seen.center(), notches);
+                EXPECT_EQ(valueOf(field).toStdString(), before.toStdString())
+                    << Where << ": " << field->objectName().toStdString() << ", " << notches;
+                ++turned;
+            }
+        }
+    };
+    wheelOverEach(child<QWidget>("PanelViewTools"), "the tool panel");
+    QTabWidget* tabs = main()->MainTabControl();
+    for (int i = 0; i < tabs->count(); ++i) {
+        QWidget* page = tabs->widget(i);
+        if (tabs->isTabVisible(i)) {
+            clickTab(tabs->tabBar(), i);
+        } else if (page->objectName() == QStringLiteral("BeamSteeringTabItem")) {
+            tabs->setCurrentIndex(i);
+            settle();
+        } else {
+            continue;
+        }
+        wheelOverEach(page, page->objectName().toStdString());
+    }
+    EXPECT_GT(turned, 20);
+
+    // Over the insert offset the wheel scrolls the tool panel; clicked into, the offset steps.
+    auto* rotY = child<QAbstractSpinBox>("RotYNB");
+    QScrollBar* toolsBar = child<QScrollArea>("ViewToolsScroll")->verticalScrollBar();
+    ASSERT_GT(toolsBar->maximum(), 0) << "the tool panel scrolls in a window 700 high";
+    toolsBar->setValue(toolsBar->maximum());
+    settle();
+    ASSERT_TRUE(rotY->visibleRegion().contains(rotY->rect().center()));
+    const int shownAt = rotY->mapTo(main(), QPoint(0, 0)).y();
+    testing::TurnWheel(rotY, rotY->rect().center(), 1);
+    EXPECT_GT(rotY->mapTo(main(), QPoint(0, 0)).y(), shownAt);
+    EXPECT_EQ(rotY->text(), QStringLiteral("0"));
+    toolsBar->setValue(toolsBar->maximum());
+    settle();
+    QLineEdit* rotYText = rotY->findChild<QLineEdit*>();
+    QTest::mouseClick(rotYText, Qt::LeftButton, Qt::NoModifier, rotYText->rect().center());
+    testing::TurnWheel(rotY, rotY->rect().center(), 1);
+    EXPECT_NE(rotY->text(), QStringLiteral("0"));
 }
 
 // The DSP page: its commands in the page's command column and the process list over the rest of the
