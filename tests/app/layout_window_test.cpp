@@ -457,6 +457,15 @@ protected:
     bool openHall() {
         rProjectFile r = testing::EveryKind();
         r.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
+        // A picture beside the floor: its panel shows neither a map nor a listening height.
+        rPRJMappingZone picture = r.MappingZones[0];
+        picture.ZoneName = "Plan";
+        picture.ZoneType = testing::Ord<TSurfaceType>(3);
+        picture.MappingSides = testing::Ord<TMappingSides>(0);
+        picture.ListenLevel = 0;
+        picture.Position = {-10, 0, 20};
+        r.MappingZones.push_back(picture);
+        r.GlobalStaticData.NMappingZones = static_cast<int32_t>(r.MappingZones.size());
         const fs::path file = root / "Hall.V3DPrj";
         SaveProjectRecord(file, r);
         return main()->Documents()->LoadProjectFile(file.string());
