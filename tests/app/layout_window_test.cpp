@@ -1040,6 +1040,28 @@ TEST_F(LayoutWindow, TheToolPanelAndTheStatusLineReadWholeAtEverySize) {
     }
 }
 
+// The steered columns' page, which has no tab, draws nothing of a tab of its own on the page tabs: the
+// strip over the first tab looks as it does while any other page that is not the first shows.
+TEST_F(LayoutWindow, TheSteeredColumnsPageDrawsNoTabOfItsOwn) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openHall());
+    QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_A, Qt::ControlModifier);
+    QTabWidget* tabs = main()->MainTabControl();
+    QTabBar* bar = tabs->tabBar();
+    const QRect first = bar->tabRect(0);
+    ASSERT_TRUE(bar->isTabVisible(0));
+    const auto aboveFirstTab = [&] {
+        return bar->grab().toImage().copy(QRect(first.left(), 0, first.width(), first.height() / 2));
+    };
+    clickTab(bar, tabs->indexOf(child<QWidget>("DSPTabItem")));
+    const QImage plain = aboveFirstTab();
+    // Selecting a column brings its page to the front.
+    tabs->setCurrentIndex(tabs->indexOf(child<QWidget>("BeamSteeringTabItem")));
+    settle();
+    ASSERT_FALSE(bar->isTabVisible(bar->currentIndex()));
+    EXPECT_EQ(aboveFirstTab(), plain);
+}
+
 // A wheel turned over the left tool panel or a page scrolls it: no spin box or drop-down list under the
 // pointer changes unless it has the focus (an insert offset turned by a scroll turns every cabinet
 // inserted next). A field the user clicked into steps with the wheel.
