@@ -1040,6 +1040,68 @@ TEST_F(LayoutWindow, TheToolPanelAndTheStatusLineReadWholeAtEverySize) {
     }
 }
 
+// The position of a cluster's panel, last its Z, at the first start's size and in a maximised window,
+// also one a window manager's title bar makes lower than a 1600 x 1000 screen: each field shows whole,
+// or the page shows a scroll bar that brings it into view.
+TEST_F(LayoutWindow, TheClusterPanelsPositionIsInViewOrScrollsIntoView) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openHall());
+    QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_A, Qt::ControlModifier);
+    QTabWidget* tabs = main()->MainTabControl();
+    const auto zOfTheCluster = [&]() -> QLineEdit* {
+        clickTab(tabs->tabBar(), tabs->indexOf(child<QWidget>("LineArrayTabItem")));
+        auto* strip = child<QTabBar>("LineArrayTabControl");
+        for (int k = 0; k < strip->count(); ++k) {
+            if (strip->tabText(k).startsWith(QStringLiteral("Cluster"))) {
+                clickTab(strip, k);
+            }
+        }
+        for (auto* field : child<QWidget>("LineArrayTabItem")->findChildren<QLineEdit*>()) {
+            if (field->isVisible() && field->objectName() == QStringLiteral("ArraySelY")) {
+                return field;
+            }
+        }
+        return nullptr;
+    };
+    const auto seenWhole = [&](QWidget* W) {
+        const QRect inWindow(W->mapTo(main(), QPoint(0, 0)), W->size());
+        return W->visibleRegion() == QRegion(W->rect()) && main()->rect().contains(inWindow);
+    };
+    const auto reached = [&](const std::string& At) {
+        QLineEdit* z = zOfTheCluster();
+        ASSERT_NE(z, nullptr) << At;
+        if (seenWhole(z)) {
+            return;
+        }
+        // Out of view: the page scrolls it in with a bar the user sees and moves.
+        QScrollArea* page = nullptr;
+        for (QWidget* w = z->parentWidget(); w != nullptr && page == nullptr; w = w->parentWidget()) {
+            page = qobject_cast<QScrollArea*>(w);
+        }
+        ASSERT_NE(page, nullptr) << At << ": Position Z out of view, on no scrolling page";
+        QScrollBar* bar = page->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible() && bar->maximum() > 0)
+            << At << ": no scroll bar brings Position Z into view";
+        ASSERT_FALSE(bar->visibleRegion().isEmpty()) << At;
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() / 2, bar->height() - 2));
+        for (int i = 0; i < 50 && !seenWhole(z); ++i) {
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(bar->width() / 2, bar->height() - 2));
+        }
+        settle();
+        EXPECT_TRUE(seenWhole(z)) << At << ": Position Z after scrolling the page down";
+    };
+    reached("the first start's size");
+    // A 1600 x 1000 screen less a title bar of 30 pixels.
+    main()->resize(1600, 970);
+    settle();
+    reached("1600 x 970");
+    main()->showMaximized();
+    ASSERT_TRUE(testing::ProcessEventsUntil([this] { return main()->isMaximized(); }, 5000));
+    settle();
+    reached("maximised");
+}
+
 // The steered columns' page, which has no tab, draws nothing of a tab of its own on the page tabs: the
 // strip over the first tab looks as it does while any other page that is not the first shows.
 TEST_F(LayoutWindow, TheSteeredColumnsPageDrawsNoTabOfItsOwn) {
