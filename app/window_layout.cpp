@@ -73,23 +73,13 @@ constexpr const char* kShortCutsText = "F1    3D View\n"
                                        "F6 / F7    Throw / Coverage Lines\n"
                                        "F8 / F9    Grid Venue / Zone Edges";
 
-// The status line, of the width the status bar gives it: a text longer than that goes on as many lines
-// as it needs, the bar growing to hold them while it shows. A text may bring a tooltip of its own (a
-// file's whole path beside its name), which goes with it when the next text comes.
+// The status line: one line of the width the status bar gives it; a longer text ends in "..." and its
+// tooltip shows it whole. A text may bring a tooltip of its own (a file's whole path beside its name),
+// which goes with it when the next text comes.
 class TStatusLine : public QLabel {
 public:
-    explicit TStatusLine(QWidget* Parent) : QLabel(Parent) { setWordWrap(true); }
-    // Its height comes from the width the bar gives it (minimumSizeHint), never from the bar's layout
-    // asking for its height at a width it will not have.
-    bool hasHeightForWidth() const override { return false; }
-    // No width of its own; the height its text needs at the width it has (before it has one, at the
-    // most the bar lets it take).
-    QSize minimumSizeHint() const override {
-        const int room = width() > 0 ? std::min(width(), maximumWidth()) : maximumWidth();
-        const int line = fontMetrics().height() + 2 * std::max(margin(), 0);
-        hinted_ = room > 0 && room < QWIDGETSIZE_MAX ? std::max(line, heightForWidth(room)) : line;
-        return {0, hinted_};
-    }
+    explicit TStatusLine(QWidget* Parent) : QLabel(Parent) { setProperty("elidesText", true); }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
     QSize sizeHint() const override { return minimumSizeHint(); }
     void SetTip(const QString& Tip) {
         tip_ = Tip;
@@ -97,19 +87,20 @@ public:
     }
 
 protected:
-    void resizeEvent(QResizeEvent* Event) override {
-        QLabel::resizeEvent(Event);
-        // A new width may need another number of lines: the bar takes the new height.
-        const int before = hinted_;
-        if (minimumSizeHint().height() != before) {
-            updateGeometry();
-        }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRect room = contentsRect();
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(room, static_cast<int>(alignment()),
+                         fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
     }
     bool event(QEvent* Event) override {
         if (Event->type() == QEvent::ToolTip) {
             const QPoint at = static_cast<QHelpEvent*>(Event)->globalPos();
             if (!tip_.isEmpty() && text() == tipOf_) {
                 QToolTip::showText(at, tip_, this);
+            } else if (fontMetrics().horizontalAdvance(text()) > contentsRect().width()) {
+                QToolTip::showText(at, text(), this);
             } else {
                 QToolTip::hideText();
             }
@@ -120,8 +111,7 @@ protected:
 
 private:
     QString tip_;
-    QString tipOf_;          // the text the tip belongs to
-    mutable int hinted_ = 0; // the height last asked of the bar
+    QString tipOf_; // the text the tip belongs to
 };
 
 // The page tabs. A page without a tab of its own (the steered columns') may be the current one; Qt
