@@ -837,11 +837,12 @@ void TMainForm::announceSessionEndBackup() {
     settingsIni_->UpdateFile();
     std::error_code ec;
     if (!backup.empty() && fs::is_regular_file(backup, ec)) {
-        // The backup's name reads whole in the status line; its folder is in the line's tooltip.
-        editor_->PanelSwitching.StatusLabel.SetText("Ended by " + cause +
-                                                    ": the modified project was saved as " +
+        // The backup's name reads whole in the status line also of a narrow window; what ended the
+        // session and the backup's folder are in the line's tooltip.
+        editor_->PanelSwitching.StatusLabel.SetText("Modified project saved as " +
                                                     fs::path(backup).filename().string());
-        layout_->SetStatusTip(QString::fromStdString(backup));
+        layout_->SetStatusTip(
+            QString::fromStdString("Ended by " + cause + ": the modified project was saved as " + backup));
     }
 }
 

@@ -16,6 +16,7 @@
 #include "editor/qt/viewport_panel.h"
 #include "panels/layer_list.h"
 #include "panels/mechanical_form.h"
+#include "platform/qt/wheel_scrolls.h"
 #include "scene/color_helpers.h"
 
 #include <QApplication>
@@ -35,6 +36,8 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionTab>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -111,6 +114,36 @@ private:
     QString tipOf_; // the text the tip belongs to
 };
 
+// The page tabs. A page without a tab of its own (the steered columns') may be the current one; Qt
+// still draws the current tab, raised, at the strip's left end under the first tab, where the tops of
+// its letters would show. The strip then draws its shown tabs only.
+class TPageTabStrip : public QTabBar {
+public:
+    explicit TPageTabStrip(QWidget* Parent) : QTabBar(Parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* Event) override {
+        if (currentIndex() < 0 || isTabVisible(currentIndex())) {
+            QTabBar::paintEvent(Event);
+            return;
+        }
+        QStylePainter painter(this);
+        for (int i = 0; i < count(); ++i) {
+            if (!isTabVisible(i)) {
+                continue;
+            }
+            QStyleOptionTab tab;
+            initStyleOption(&tab, i);
+            painter.drawControl(QStyle::CE_TabBarTab, tab);
+        }
+    }
+};
+
+class TPageTabs : public QTabWidget {
+public:
+    explicit TPageTabs(QWidget* Parent) : QTabWidget(Parent) { setTabBar(new TPageTabStrip(this)); }
+};
+
 // Runs a call whenever the widget it watches changes its size.
 class TOnResize : public QObject {
 public:
@@ -176,6 +209,7 @@ QWidget* TWindowLayout::buildViewRow(QWidget* Parent) {
                                  .Keys = ed_.Keys},
                                 actions_, top);
     panelViewTools_ = viewTools_;
+    WheelScrollsOver(viewTools_);
     row->addWidget(panelViewTools_);
     viewportPanel_ = new TViewportPanel(
         {.Views = ed_.Views, .Ruler = ed_.Ruler, .Scene = ed_.Scene, .Cursor = ed_.Cursor}, top);
@@ -204,7 +238,7 @@ void TWindowLayout::buildControls(QWidget* Parent) {
     panelControls_->setObjectName(QStringLiteral("PanelControls"));
     auto* controls = new QVBoxLayout(panelControls_);
     controls->setContentsMargins(0, 0, 0, 0);
-    mainTabs_ = new QTabWidget(panelControls_);
+    mainTabs_ = new TPageTabs(panelControls_);
     mainTabs_->setObjectName(QStringLiteral("MainTabControl"));
     controls->addWidget(mainTabs_);
     // The pages of the placed objects, each kind's panels in its page.
@@ -234,6 +268,7 @@ void TWindowLayout::buildControls(QWidget* Parent) {
     mainTabs_->setCornerWidget(headingRoom, Qt::TopRightCorner);
     layerList_->KeepRoomFor(headingRoom);
     layerList_->SetColorPicker(handlers_.PickColor);
+    WheelScrollsOver(panelControls_);
 }
 
 void TWindowLayout::buildShortCutsMemo() {

@@ -6,6 +6,7 @@
 #include "editor/kinds/cabinet_kind.h"
 #include "panels/row_list.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -13,7 +14,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace vendrel {
 
@@ -207,6 +212,27 @@ void TCabinetsFr::addChoices(QHBoxLayout& Row) {
     ExtProcessComboBox = Choice(QStringLiteral("ExtProcessComboBox"),
                                 QStringLiteral("External DSP Process (User Process)"), process, this);
     ExtProcessComboBox->setMinimumWidth(110);
+    // The list widens with the names of processes added or renamed later, however narrow the page: the
+    // field the style leaves the name holds the widest name whole.
+    ExtProcessComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const auto fitNames = [box = ExtProcessComboBox] {
+        QStyleOptionComboBox opt;
+        opt.initFrom(box);
+        opt.rect = QRect(0, 0, 200, box->height());
+        const int chrome =
+            200 - box->style()
+                      ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box)
+                      .width();
+        int widest = 0;
+        for (int i = 0; i < box->count(); ++i) {
+            widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+        }
+        // (The style draws the name a pixel in from each side of its field.)
+        box->setMinimumWidth(std::max(box->minimumWidth(), widest + chrome + 2));
+    };
+    QAbstractItemModel* names = ExtProcessComboBox->model();
+    connect(names, &QAbstractItemModel::rowsInserted, ExtProcessComboBox, fitNames);
+    connect(names, &QAbstractItemModel::dataChanged, ExtProcessComboBox, fitNames);
     for (const std::string& name : Host().ExtDSPProcessNames()) {
         ExtProcessComboBox->addItem(QStr(name));
     }

@@ -133,8 +133,9 @@ TSingleMicFr::TSingleMicFr(IPanelHost& Host, TMeasureResponses& Responses, QWidg
                                   QStringLiteral("Compensation Delay (msec)"), delay, this);
     for (QLineEdit* e : {MicXBox, MicZBox, MicYBox, MicDistanceBox}) {
         e->setAlignment(Qt::AlignCenter);
-        // The fields keep the panel's size: at 10 points the row no longer fits the list's width and
-        // its selection box would need the list scrolled sideways.
+        // The fields keep the panel's size: each widens to show its limits (-5000.000) whole, which at
+        // 10 points takes some 11 px more per field, and the row then no longer fits the list's view: its
+        // selection box would need the list scrolled sideways.
         e->setFixedWidth(62);
         row->addWidget(e);
     }

@@ -305,8 +305,9 @@ void TZoneFr::UpdateSurfaceType() {
     LayoutCorners->setVisible(AsignedZone->SurfaceType() == TSurfaceType::qzaRectangle);
     // A picture carries no map and no listening height (the zone's kind keeps them off).
     const bool picture = AsignedZone->SurfaceType() == TSurfaceType::qzaPicture;
-    for (QWidget* w : {static_cast<QWidget*>(MappingSidesCB), static_cast<QWidget*>(AudienceLevelNB),
-                       static_cast<QWidget*>(Label13), static_cast<QWidget*>(Label16)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(MappingSidesCB), static_cast<QWidget*>(AudienceLevelNB),
+          static_cast<QWidget*>(Label13), static_cast<QWidget*>(Label16), static_cast<QWidget*>(Label32)}) {
         w->setVisible(!picture);
     }
 }

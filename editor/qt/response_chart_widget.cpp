@@ -38,8 +38,9 @@ int weightingIndex(const TAcousticProject& p) {
 }
 
 // The mouse hint in lines of at most Room pixels: its parts (zoom in, zoom out, pan) stand side by side
-// as far as they fit, with the blanks between them, the rest on the next lines; only a part wider than
-// Room alone is cut short.
+// as far as they fit, with the blanks between them, the rest on the next lines. A part wider than Room
+// alone goes on over lines of its own, broken between its words, and the next part may follow its last
+// words; only a word wider than Room is cut short.
 QString hintLines(const QFontMetrics& Metrics, int Room) {
     const QString all = QString::fromLatin1(kShortCuts);
     // The parts stand four blanks or more apart.
@@ -60,6 +61,20 @@ QString hintLines(const QFontMetrics& Metrics, int Room) {
         } else {
             lines << line;
             line = part;
+        }
+        if (Metrics.horizontalAdvance(line) > Room) {
+            // The part alone is too wide: its words fill the lines, the last ones stay open.
+            QString piece;
+            for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                const QString longer = piece.isEmpty() ? word : piece + QLatin1Char(' ') + word;
+                if (!piece.isEmpty() && Metrics.horizontalAdvance(longer) > Room) {
+                    lines << piece;
+                    piece = word;
+                } else {
+                    piece = longer;
+                }
+            }
+            line = piece;
         }
         blanks = m.hasMatch() ? m.captured() : QString();
         at = m.hasMatch() ? m.capturedEnd() : all.size();

@@ -22,12 +22,18 @@
 #include <QPalette>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vendrel {
 
 namespace {
+
+// The column is never narrower than this, whatever its texts.
+constexpr int kLeastWidth = 190;
 
 QToolButton* toolButton(QWidget* parent, QAction* action, const char* name = nullptr) {
     auto* b = new QToolButton(parent);
@@ -71,10 +77,10 @@ TViewTools::TViewTools(const TViewToolsDeps& Deps, TActionTable& Actions, QWidge
     : QFrame(Parent), ed_(Deps) {
     TViewsCameras& v = ed_.Views;
     setObjectName(QStringLiteral("PanelViewTools"));
-    setFixedWidth(190);
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
+    scroll_ = scroll;
     scroll->setObjectName(QStringLiteral("ViewToolsScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -184,6 +190,24 @@ TViewTools::TViewTools(const TViewToolsDeps& Deps, TActionTable& Actions, QWidge
     tools->addWidget(steps);
     tools->addStretch(1);
     scroll->setWidget(column);
+    fitWidth();
+}
+
+void TViewTools::fitWidth() {
+    QWidget* column = scroll_->widget();
+    if (column == nullptr) {
+        return;
+    }
+    const int bar = scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    const int frame = 2 * scroll_->frameWidth();
+    setFixedWidth(std::max(kLeastWidth, column->minimumSizeHint().width() + bar + frame));
+}
+
+void TViewTools::changeEvent(QEvent* Event) {
+    QFrame::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange) {
+        fitWidth();
+    }
 }
 
 void TViewTools::ShowPosStepTexts(bool Metric) {
@@ -193,6 +217,7 @@ void TViewTools::ShowPosStepTexts(bool Metric) {
         posSteps_->addItem(QString::fromStdString(text));
     }
     posSteps_->setCurrentIndex(static_cast<int>(ed_.Keys.GlobalPosStepsCB.Value()));
+    fitWidth();
 }
 
 } // namespace vendrel

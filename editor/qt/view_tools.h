@@ -6,6 +6,8 @@
 #include <QFrame>
 
 class QComboBox;
+class QEvent;
+class QScrollArea;
 
 namespace vendrel {
 
@@ -37,8 +39,16 @@ public:
     // The "Pos" texts of the unit system shown, keeping the chosen step.
     void ShowPosStepTexts(bool Metric);
 
+protected:
+    void changeEvent(QEvent* Event) override;
+
 private:
+    // As wide as the column's widest row and the scroll bar beside it, which shows in a low window: a
+    // caption is never cut, and the column never has to scroll sideways.
+    void fitWidth();
+
     TViewToolsDeps ed_;
+    QScrollArea* scroll_ = nullptr;
     QComboBox* posSteps_ = nullptr;
 };
 

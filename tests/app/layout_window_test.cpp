@@ -8,6 +8,7 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
@@ -55,6 +56,7 @@
 #include "panels/row_list.h"
 #include "panels/row_window.h"
 #include "platform/core/edit_helpers.h"
+#include "platform/core/mem_ini_file.h"
 #include "platform/qt/chart_view.h"
 #include "window_fixture.h"
 
@@ -237,11 +239,24 @@ bool textOf(QWidget* W, TShownText& Out) {
     return true;
 }
 
-// Whether Parent only scrolls what it cuts: a scroll area's viewport, or the titles of a row list
-// whose rows scroll sideways under them.
-bool scrolls(const QWidget* Parent) {
-    if (const auto* area = qobject_cast<const QAbstractScrollArea*>(Parent->parentWidget())) {
-        return area->viewport() == Parent;
+// A scroll area's viewport that Parent is.
+const QAbstractScrollArea* viewportOf(const QWidget* Parent) {
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(Parent->parentWidget());
+    return area != nullptr && area->viewport() == Parent ? area : nullptr;
+}
+
+// Whether Parent, whose box is Bounds, only scrolls what it cuts of Box: a scroll area's viewport with a
+// scroll bar that the user can move in each direction it cuts, or the titles of a row list whose rows
+// scroll sideways under them.
+bool scrolls(const QWidget* Parent, const QRect& Box, const QRect& Bounds) {
+    if (const QAbstractScrollArea* area = viewportOf(Parent)) {
+        const auto movable = [](const QScrollBar* Bar) {
+            return Bar->isVisible() && Bar->maximum() > Bar->minimum();
+        };
+        const bool sideways = Box.left() < Bounds.left() || Box.right() > Bounds.right();
+        const bool upDown = Box.top() < Bounds.top() || Box.bottom() > Bounds.bottom();
+        return (!sideways || movable(area->horizontalScrollBar())) &&
+               (!upDown || movable(area->verticalScrollBar()));
     }
     if (const auto* list = qobject_cast<const TRowList*>(Parent->parentWidget())) {
         return list->Header() == Parent && list->Scroll()->horizontalScrollBar()->maximum() > 0;
@@ -253,7 +268,8 @@ bool scrolls(const QWidget* Parent) {
 }
 
 // The part of T's box that the widgets around it leave visible; CutBy is the first of them that cuts
-// it without scrolling it (none: nullptr), or that cuts it at all where ScrolledIsCut.
+// it without scrolling it (none: nullptr), or that cuts it at all where ScrolledIsCut. A text that a
+// scroll area hides whole, where no scroll bar brings it into view, is cut too.
 QRect visiblePart(const TShownText& T, QWidget** CutBy, bool ScrolledIsCut = false) {
     QRect r = T.Box;
     QWidget* top = T.Widget->window();
@@ -261,7 +277,9 @@ QRect visiblePart(const TShownText& T, QWidget** CutBy, bool ScrolledIsCut = fal
         QWidget* parent = w->parentWidget();
         const QRect bounds(parent->mapTo(top, QPoint(0, 0)), parent->size());
         const QRect in = r & bounds;
-        if (in != r && *CutBy == nullptr && (ScrolledIsCut || !scrolls(parent)) && !in.isEmpty()) {
+        const bool seen = !in.isEmpty() || viewportOf(parent) != nullptr;
+        if (in != r && *CutBy == nullptr && (ScrolledIsCut || !scrolls(parent, r, bounds)) && seen &&
+            !r.isEmpty()) {
             *CutBy = parent;
         }
         r = in;
@@ -439,6 +457,15 @@ protected:
     bool openHall() {
         rProjectFile r = testing::EveryKind();
         r.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
+        // A picture beside the floor: its panel shows neither a map nor a listening height.
+        rPRJMappingZone picture = r.MappingZones[0];
+        picture.ZoneName = "Plan";
+        picture.ZoneType = testing::Ord<TSurfaceType>(3);
+        picture.MappingSides = testing::Ord<TMappingSides>(0);
+        picture.ListenLevel = 0;
+        picture.Position = {-10, 0, 20};
+        r.MappingZones.push_back(picture);
+        r.GlobalStaticData.NMappingZones = static_cast<int32_t>(r.MappingZones.size());
         const fs::path file = root / "Hall.V3DPrj";
         SaveProjectRecord(file, r);
         return main()->Documents()->LoadProjectFile(file.string());
@@ -468,6 +495,9 @@ protected:
     void check(QWidget* Top, const std::string& Where, bool ScrolledIsCut = false) {
         std::vector<TShownText> texts;
         for (TShownText& t : shownTexts(Top)) {
+            if (!readStatusLine && t.Widget == main()->StatusLabel()) {
+                continue;
+            }
             if (t.Short > 0) {
                 found.push_back(Where + ": " + describe(t) +
                                 (t.Text.contains(QChar(0x2026))
@@ -485,8 +515,11 @@ protected:
             }
             checkField(t.Widget, Where);
             checkContrast(t.Widget, Where);
+            checkLoneCaption(t.Widget, Where);
         }
-        checkTables(Top, Where);
+        if (readTables) {
+            checkTables(Top, Where);
+        }
         checkCharts(Top, texts, Where);
         for (size_t i = 0; i < texts.size(); ++i) {
             for (size_t k = i + 1; k < texts.size(); ++k) {
@@ -576,6 +609,49 @@ protected:
                             std::to_string(room) + " px of its value \"" + widest.toStdString() + "\" (" +
                             std::to_string(need) + " px)");
         }
+    }
+    // A one-word label in a row of fields (a unit beside its number) shows only beside a field that
+    // shows.
+    void checkLoneCaption(QWidget* W, const std::string& Where) {
+        auto* label = qobject_cast<QLabel*>(W);
+        if (label == nullptr || label->text().trimmed().contains(QLatin1Char(' '))) {
+            return;
+        }
+        QBoxLayout* row = label != nullptr && label->parentWidget() != nullptr
+                              ? boxHolding(label->parentWidget()->layout(), label)
+                              : nullptr;
+        if (row == nullptr) {
+            return;
+        }
+        bool fields = false;
+        bool fieldShown = false;
+        for (int i = 0; i < row->count(); ++i) {
+            QWidget* w = row->itemAt(i)->widget();
+            if (qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<QAbstractSpinBox*>(w) != nullptr ||
+                qobject_cast<QComboBox*>(w) != nullptr) {
+                fields = true;
+                fieldShown |= w->isVisible();
+            }
+        }
+        if (fields && !fieldShown) {
+            found.push_back(Where + ": the label \"" + label->text().toStdString() + "\" in " +
+                            namedAncestor(label) + " stands alone, its fields hidden");
+        }
+    }
+    // The row of a box layout inside Layout that holds W itself.
+    static QBoxLayout* boxHolding(QLayout* Layout, QWidget* W) {
+        if (Layout == nullptr) {
+            return nullptr;
+        }
+        if (auto* box = qobject_cast<QBoxLayout*>(Layout); box != nullptr && box->indexOf(W) >= 0) {
+            return box;
+        }
+        for (int i = 0; i < Layout->count(); ++i) {
+            if (QBoxLayout* inner = boxHolding(Layout->itemAt(i)->layout(), W)) {
+                return inner;
+            }
+        }
+        return nullptr;
     }
     // A text stands out from its background by 4.5 : 1 at least.
     void checkContrast(QWidget* W, const std::string& Where) {
@@ -746,13 +822,18 @@ protected:
     }
 
     std::vector<std::string> found;
+    // Whether check() reads the tables' column titles and the status line.
+    bool readTables = true;
+    bool readStatusLine = true;
 };
 
 // Every page of the window with every kind of object selected, each panel on its tab, and the process
-// editor of a new process, at 1600 x 1000 in metres and at 1280 x 800 in feet; the two floating windows
-// (the detached responses and the process editor), and the windows the pages open.
+// editor of a new process, at 1600 x 1000 in metres and at 1280 x 800 and the first start's size in feet;
+// the two floating windows (the detached responses and the process editor), and the windows the pages
+// open.
 TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     ASSERT_TRUE(start());
+    const QSize firstStart = main()->size();
     QTabWidget* tabs = main()->MainTabControl();
     ASSERT_TRUE(openHall());
     QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_A, Qt::ControlModifier);
@@ -830,6 +911,16 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
     ASSERT_EQ(main()->Editor()->State.Units.LengthUnitText, "ft");
     sweep(QSize(1280, 800), "1280 x 800 in feet: ");
+    // At the first start's size the line arrays' and the clusters' tables are wider than what the page
+    // leaves them, and the page scrolls them sideways; the status line's half of the bar is narrower than
+    // the summary of a selection of every kind: neither is read there yet.
+    readTables = false;
+    readStatusLine = false;
+    sweep(firstStart, "the first start's size in feet: ");
+    readTables = true;
+    readStatusLine = true;
+    main()->resize(1280, 800);
+    settle();
 
     // The layer rows dropped down, then with the pointer over a row (the window at 1280 x 800 lies on
     // the screen): its texts read on the hover colour.
@@ -940,6 +1031,188 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     for (const std::string& f : found) {
         ADD_FAILURE() << f;
     }
+}
+
+// The left tool panel and the status line that names the backup of a session's end, read at the first
+// start's size and at both screen sizes: every caption stands whole in the panel's view, which scrolls
+// only up and down.
+TEST_F(LayoutWindow, TheToolPanelAndTheStatusLineReadWholeAtEverySize) {
+    ASSERT_TRUE(start());
+    const QSize firstStart = main()->size();
+    stop();
+    const fs::path backup = root / "NewProject Backup.V3DPrj";
+    SaveProjectRecord(backup, testing::EveryKind());
+    {
+        TMemIniFile ini((appData() / "Pref.ini").string());
+        ini.WriteString("MainForm", "SessionEndBackup", backup.string());
+        ini.WriteString("MainForm", "SessionEndCause", "the desktop session");
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(main()->StatusLabel()->text().contains(QStringLiteral("NewProject Backup.V3DPrj")));
+    for (const QSize size : {firstStart, QSize(1280, 800), QSize(1600, 1000)}) {
+        main()->resize(size);
+        settle();
+        check(main(), std::to_string(size.width()) + " x " + std::to_string(size.height()));
+    }
+    for (const std::string& f : found) {
+        ADD_FAILURE() << f;
+    }
+}
+
+// The position of a cluster's panel, last its Z, at the first start's size and in a maximised window,
+// also one a window manager's title bar makes lower than a 1600 x 1000 screen: each field shows whole,
+// or the page shows a scroll bar that brings it into view.
+TEST_F(LayoutWindow, TheClusterPanelsPositionIsInViewOrScrollsIntoView) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openHall());
+    QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_A, Qt::ControlModifier);
+    QTabWidget* tabs = main()->MainTabControl();
+    const auto zOfTheCluster = [&]() -> QLineEdit* {
+        clickTab(tabs->tabBar(), tabs->indexOf(child<QWidget>("LineArrayTabItem")));
+        auto* strip = child<QTabBar>("LineArrayTabControl");
+        for (int k = 0; k < strip->count(); ++k) {
+            if (strip->tabText(k).startsWith(QStringLiteral("Cluster"))) {
+                clickTab(strip, k);
+            }
+        }
+        for (auto* field : child<QWidget>("LineArrayTabItem")->findChildren<QLineEdit*>()) {
+            if (field->isVisible() && field->objectName() == QStringLiteral("ArraySelY")) {
+                return field;
+            }
+        }
+        return nullptr;
+    };
+    const auto seenWhole = [&](QWidget* W) {
+        const QRect inWindow(W->mapTo(main(), QPoint(0, 0)), W->size());
+        return W->visibleRegion() == QRegion(W->rect()) && main()->rect().contains(inWindow);
+    };
+    const auto reached = [&](const std::string& At) {
+        QLineEdit* z = zOfTheCluster();
+        ASSERT_NE(z, nullptr) << At;
+        if (seenWhole(z)) {
+            return;
+        }
+        // Out of view: the page scrolls it in with a bar the user sees and moves.
+        QScrollArea* page = nullptr;
+        for (QWidget* w = z->parentWidget(); w != nullptr && page == nullptr; w = w->parentWidget()) {
+            page = qobject_cast<QScrollArea*>(w);
+        }
+        ASSERT_NE(page, nullptr) << At << ": Position Z out of view, on no scrolling page";
+        QScrollBar* bar = page->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible() && bar->maximum() > 0)
+            << At << ": no scroll bar brings Position Z into view";
+        ASSERT_FALSE(bar->visibleRegion().isEmpty()) << At;
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() / 2, bar->height() - 2));
+        for (int i = 0; i < 50 && !seenWhole(z); ++i) {
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(bar->width() / 2, bar->height() - 2));
+        }
+        settle();
+        EXPECT_TRUE(seenWhole(z)) << At << ": Position Z after scrolling the page down";
+    };
+    reached("the first start's size");
+    // A 1600 x 1000 screen less a title bar of 30 pixels.
+    main()->resize(1600, 970);
+    settle();
+    reached("1600 x 970");
+    main()->showMaximized();
+    ASSERT_TRUE(testing::ProcessEventsUntil([this] { return main()->isMaximized(); }, 5000));
+    settle();
+    reached("maximised");
+}
+
+// The steered columns' page, which has no tab, draws nothing of a tab of its own on the page tabs: the
+// strip over the first tab looks as it does while any other page that is not the first shows.
+TEST_F(LayoutWindow, TheSteeredColumnsPageDrawsNoTabOfItsOwn) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openHall());
+    QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_A, Qt::ControlModifier);
+    QTabWidget* tabs = main()->MainTabControl();
+    QTabBar* bar = tabs->tabBar();
+    const QRect first = bar->tabRect(0);
+    ASSERT_TRUE(bar->isTabVisible(0));
+    const auto aboveFirstTab = [&] {
+        return bar->grab().toImage().copy(QRect(first.left(), 0, first.width(), first.height() / 2));
+    };
+    clickTab(bar, tabs->indexOf(child<QWidget>("DSPTabItem")));
+    const QImage plain = aboveFirstTab();
+    // Selecting a column brings its page to the front.
+    tabs->setCurrentIndex(tabs->indexOf(child<QWidget>("BeamSteeringTabItem")));
+    settle();
+    ASSERT_FALSE(bar->isTabVisible(bar->currentIndex()));
+    EXPECT_EQ(aboveFirstTab(), plain);
+}
+
+// A wheel turned over the left tool panel or a page scrolls it: no spin box or drop-down list under the
+// pointer changes unless it has the focus (an insert offset turned by a scroll turns every cabinet
+// inserted next). A field the user clicked into steps with the wheel.
+TEST_F(LayoutWindow, TheWheelScrollsThePanelsAndStepsOnlyTheFieldWithTheFocus) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openHall());
+    QWidget* gl = main()->ViewportPanel()->GLView();
+    QTest::keyClick(gl, Qt::Key_A, Qt::ControlModifier);
+    main()->resize(1000, 700);
+    settle();
+    const auto valueOf = [](QWidget* W) {
+        auto* spin = qobject_cast<QAbstractSpinBox*>(W);
+        return spin != nullptr ? spin->text() : static_cast<QComboBox*>(W)->currentText();
+    };
+    int turned = 0;
+    const auto wheelOverEach = [&](QWidget* Panel, const std::string& Where) {
+        gl->setFocus();
+        for (QWidget* field : Panel->findChildren<QWidget*>()) {
+            if ((qobject_cast<QAbstractSpinBox*>(field) == nullptr &&
+                 qobject_cast<QComboBox*>(field) == nullptr) ||
+                !field->isVisible() || !field->isEnabled()) {
+                continue;
+            }
+            const QString before = valueOf(field);
+            for (const int notches : {1, -1}) {
+                const QRect seen = field->visibleRegion().boundingRect();
+                if (seen.isEmpty()) {
+                    break;
+                }
+                testing::TurnWheel(field, seen.center(), notches);
+                EXPECT_EQ(valueOf(field).toStdString(), before.toStdString())
+                    << Where << ": " << field->objectName().toStdString() << ", " << notches;
+                ++turned;
+            }
+        }
+    };
+    wheelOverEach(child<QWidget>("PanelViewTools"), "the tool panel");
+    QTabWidget* tabs = main()->MainTabControl();
+    for (int i = 0; i < tabs->count(); ++i) {
+        QWidget* page = tabs->widget(i);
+        if (tabs->isTabVisible(i)) {
+            clickTab(tabs->tabBar(), i);
+        } else if (page->objectName() == QStringLiteral("BeamSteeringTabItem")) {
+            tabs->setCurrentIndex(i);
+            settle();
+        } else {
+            continue;
+        }
+        wheelOverEach(page, page->objectName().toStdString());
+    }
+    EXPECT_GT(turned, 20);
+
+    // Over the insert offset the wheel scrolls the tool panel; clicked into, the offset steps.
+    auto* rotY = child<QAbstractSpinBox>("RotYNB");
+    QScrollBar* toolsBar = child<QScrollArea>("ViewToolsScroll")->verticalScrollBar();
+    ASSERT_GT(toolsBar->maximum(), 0) << "the tool panel scrolls in a window 700 high";
+    toolsBar->setValue(toolsBar->maximum());
+    settle();
+    ASSERT_TRUE(rotY->visibleRegion().contains(rotY->rect().center()));
+    const int shownAt = rotY->mapTo(main(), QPoint(0, 0)).y();
+    testing::TurnWheel(rotY, rotY->rect().center(), 1);
+    EXPECT_GT(rotY->mapTo(main(), QPoint(0, 0)).y(), shownAt);
+    EXPECT_EQ(rotY->text(), QStringLiteral("0"));
+    toolsBar->setValue(toolsBar->maximum());
+    settle();
+    QLineEdit* rotYText = rotY->findChild<QLineEdit*>();
+    QTest::mouseClick(rotYText, Qt::LeftButton, Qt::NoModifier, rotYText->rect().center());
+    testing::TurnWheel(rotY, rotY->rect().center(), 1);
+    EXPECT_NE(rotY->text(), QStringLiteral("0"));
 }
 
 // The DSP page: its commands in the page's command column and the process list over the rest of the

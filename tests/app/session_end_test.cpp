@@ -119,7 +119,7 @@ TEST_F(SessionEndWindow, ASignalSavesTheModifiedProjectAsItsBackupAndTheNextStar
     const auto nextStart = [&] {
         ASSERT_TRUE(start());
         if (named.empty()) {
-            EXPECT_EQ(status().toStdString().find("Ended by"), std::string::npos) << status().toStdString();
+            EXPECT_EQ(status().toStdString().find("saved as"), std::string::npos) << status().toStdString();
             return;
         }
         EXPECT_EQ(status().toStdString(), named);
@@ -167,7 +167,7 @@ TEST_F(SessionEndWindow, ASignalSavesTheModifiedProjectAsItsBackupAndTheNextStar
         EXPECT_EQ(sessionCountOf(log, "\r\n"), 2u) << log; // one line and the empty line after it
         EXPECT_NE(log.find(" Ended by " + cause + ": the modified project "), std::string::npos) << log;
         EXPECT_NE(log.find(" was saved as " + backup.string() + "\r\n"), std::string::npos) << log;
-        named = "Ended by " + cause + ": the modified project was saved as " + backup.filename().string();
+        named = "Modified project saved as " + backup.filename().string();
         backupBefore = backup;
         installationBefore = project.InstallationName();
         program.reset();
@@ -215,18 +215,19 @@ TEST_F(SessionEndWindow, ALaterBackupNeverReplacesAnEarlierOne) {
     EXPECT_FALSE(fs::exists(backups[2]));
 
     ASSERT_TRUE(start());
-    // The notice reads whole in the window at 1280 x 800: the backup's name in the status line, its
-    // whole path in the line's tooltip.
-    main()->resize(1280, 800);
-    QTRY_COMPARE(main()->width(), 1280);
+    // The notice reads whole in the window of the first start's size, 1000 x 700: the backup's name in
+    // the status line, the cause and the backup's whole path in the line's tooltip.
+    main()->resize(1000, 700);
+    QTRY_COMPARE(main()->width(), 1000);
     QCoreApplication::processEvents();
     QLabel* line = main()->StatusLabel();
-    EXPECT_EQ(status().toStdString(), "Ended by " + TSessionEnd::CauseOf(SIGTERM) +
-                                          ": the modified project was saved as Hall Backup 2.V3DPrj");
+    EXPECT_EQ(status().toStdString(), "Modified project saved as Hall Backup 2.V3DPrj");
     EXPECT_LE(line->fontMetrics().horizontalAdvance(status()), line->contentsRect().width());
     QHelpEvent hover(QEvent::ToolTip, line->rect().center(), line->mapToGlobal(line->rect().center()));
     QCoreApplication::sendEvent(line, &hover);
-    EXPECT_EQ(QToolTip::text().toStdString(), backups[1].string());
+    EXPECT_EQ(QToolTip::text().toStdString(), "Ended by " + TSessionEnd::CauseOf(SIGTERM) +
+                                                  ": the modified project was saved as " +
+                                                  backups[1].string());
     QToolTip::hideText();
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(docs().LoadProjectFile(backups[round].string()));

@@ -47,6 +47,15 @@
 #include "platform/qt/unhandled_exception.h"
 #include "tests/platform/qt/qt_wait.h"
 
+// The window system's entry for a turned mouse wheel, which QtTest does not offer for widgets (Qt's
+// own input tests feed it the same way).
+class QWindowSystemInterface {
+public:
+    static bool handleWheelEvent(QWindow* Window, const QPointF& Local, const QPointF& Global,
+                                 QPoint PixelDelta, QPoint AngleDelta, Qt::KeyboardModifiers Modifiers,
+                                 Qt::ScrollPhase Phase, Qt::MouseEventSource Source);
+};
+
 namespace vendrel::testing {
 
 // The bytes of a file (empty when it cannot be read).
@@ -101,6 +110,18 @@ inline bool ResizeByTheWindowSystem(QWidget* Window, const QSize& Size) {
                          XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
     xcb_flush(c);
     return ProcessEventsUntil([&] { return Window->size() == Size; }, 5000);
+}
+
+// Turns the mouse wheel by Notches (positive: away from the user) with the pointer over W at At, as the
+// window system reports a real wheel: the application picks the widget under the pointer, gives the
+// focus as that widget's policy asks and passes the wheel on to its parents while nobody takes it.
+inline void TurnWheel(QWidget* W, QPoint At, int Notches) {
+    QWidget* top = W->window();
+    const QPointF local(W->mapTo(top, At));
+    QWindowSystemInterface::handleWheelEvent(top->windowHandle(), local, QPointF(W->mapToGlobal(At)),
+                                             QPoint(), QPoint(0, 120 * Notches), Qt::NoModifier,
+                                             Qt::NoScrollPhase, Qt::MouseEventNotSynthesized);
+    QCoreApplication::processEvents();
 }
 
 // Chooses an item of a drop-down list as a user does: a click opens the list, a click on the item
