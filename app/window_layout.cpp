@@ -456,7 +456,8 @@ void TWindowLayout::ApplyAppearance() {
     panelViewTools_->setStyleSheet(
         QStringLiteral("QToolButton { border: 1px solid transparent; border-radius: 2px; padding: 2px; }"
                        "QToolButton:hover { border-color: #8A9099; }"
-                       "QToolButton:checked { background: #3C82C8; border-color: #3C82C8; color: white; }"
+                       "QToolButton:checked { background: palette(highlight); "
+                       "border-color: palette(highlight); color: white; }"
                        "QToolButton:disabled { color: #7A7F87; }"));
 }
 

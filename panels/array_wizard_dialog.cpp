@@ -154,9 +154,9 @@ QWidget* TArrayWizardDialog::mountingPage() {
     stacked_->setCheckable(true);
     // The mounting chosen stays pressed, in the highlight colour the window's stay-pressed buttons show.
     for (QToolButton* mounting : {flown_, stacked_}) {
-        mounting->setStyleSheet(
-            QStringLiteral("QToolButton:checked { background: #3C82C8; border: 1px solid #3C82C8; "
-                           "border-radius: 2px; color: white; }"));
+        mounting->setStyleSheet(QStringLiteral("QToolButton:checked { background: palette(highlight); "
+                                               "border: 1px solid palette(highlight); "
+                                               "border-radius: 2px; color: white; }"));
     }
     buttons->addWidget(flown_);
     buttons->addWidget(stacked_);

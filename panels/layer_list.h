@@ -14,6 +14,7 @@
 #include "platform/core/bitmap.h"
 
 #include <QFrame>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -115,8 +116,9 @@ private:
 
     ILayerHost& host_;
     QWidget* heading_ = nullptr;
-    // Not owned: the space kept free for the heading in the row it stands over.
-    QWidget* room_ = nullptr;
+    // Not owned: the space kept free for the heading in the row it stands over. A child of the tabs,
+    // which may free it while the heading is still placed on a resize.
+    QPointer<QWidget> room_;
     int headingTop_ = 1; // the heading's distance from its parent's top
     QFrame* topPanel_ = nullptr;
     TLayerRow* top_ = nullptr;

@@ -152,22 +152,26 @@ TCabArray* TLineArrayKind::LoadArray(const rPRJCabArray& Record, const TPoint3D&
     // Flown from one point, the array hangs from the pick point it was stored with: its mechanics and
     // its aim were those of that hang, and the point nearest the centre of gravity of the chain as read
     // may be another one.
+    // The record keeps no flag for "no pick point chosen" (written as 0,0,0): a frame whose pick point
+    // stands at 0,0,0 is hung from it even when none had been chosen.
     const bool hungAsStored = array->HangFromPickPoint(Record.OriginPoint);
     svc_.Kinds.SetInEdition(array);
     p.SetEventsEnabled(true);
     // Its cabinets keep the switches read from their items.
     InsertNewArray(array, Layer, false);
     p.SetEventsEnabled(false);
+    bool originMoved = false;
     if (!hungAsStored) {
         // Stored without one of its frame's pick points (or flown from two): hung from the point its
         // mechanics choose for the chain as read, panel or none.
         array->RecalcMechanics();
-        if (array->SetArrayOrigin()) {
-            svc_.Objects.RefreshPanel(*array);
-        }
+        originMoved = array->SetArrayOrigin();
     }
     // The figures of the array as it hangs.
     array->RecalcMechanics();
+    if (originMoved) {
+        svc_.Objects.RefreshPanel(*array);
+    }
     // Brought in by an insert, an array over its limits says so; an open only shows it on the panel.
     if (result != nullptr && !svc_.State.IsOpeningProject) {
         CheckArrayWarnings(*array, "", true);

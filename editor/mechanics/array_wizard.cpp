@@ -338,6 +338,9 @@ void TArrayWizard::checkMaxQuantity() {
         return;
     }
     setQuantity(maximum);
+    // The box shows the kept quantity before the message takes the focus from it; its exit then finds
+    // that quantity, not the refused one, and does not refuse it a second time.
+    changed();
     MessageBoxService().ShowMessage("The maximum quantity allowed for this Model is " +
                                     std::to_string(maximum));
 }
@@ -392,6 +395,7 @@ void TArrayWizard::checkFrameWeight(int32_t Position) {
     const double excess = load - frame->MaxSupportWeight();
     const int32_t fewer = static_cast<int32_t>(std::ceil(excess / W - 1e-9));
     setQuantity(std::max(0, FQuantityCabs - fewer));
+    changed(); // the box shows the kept quantity before the message takes the focus from it
     const std::string head = "The maximum Weight supported by: " + frame->ModelName() + " is " +
                              PlainNumberText(frame->MaxSupportWeight(), FormatSettings);
     MessageBoxService().ShowMessage(FQuantityCabs == 0 ? head + " kg. No more cabinets can be added."
@@ -430,9 +434,6 @@ bool TArrayWizard::HasNextVariants(int32_t Model, TArrayMounting Mounting) const
 void TArrayWizard::setQuantity(int32_t Value) {
     FQuantityCabs = Value;
     FQuantityBox = Value;
-    // The box shows the quantity before the message that follows: the message takes the focus from the
-    // box, and the box's exit then finds the quantity it shows already kept, not the refused one again.
-    changed();
 }
 
 void TArrayWizard::setTotalWeightText(bool BlankBeforeUnit) {

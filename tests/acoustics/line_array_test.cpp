@@ -299,6 +299,59 @@ TEST_F(ArrayFixture, ArrayFliesFromItsChosenPickPoint) {
     expectPoint(f.LocalToAbsolute3D({p.X, -p.Y, p.Z}), 0.0, 0.0, 0.0);
 }
 
+// An array flown from one point hangs from a pick point of its frame named by its coordinates: that
+// point comes to the array's origin, the chain moves with it and the centre of gravity the mechanics
+// find moves by the same step. A point that is not one of the frame's, or an array flown from two
+// points, keeps its hang and says so.
+TEST_F(ArrayFixture, HangFromPickPointTakesOnlyAPickPointOfAOnePointArray) {
+    frame->SetNPickPoints(3);
+    frame->SetPickPoints({{-0.3f, 0.05f, 0.0f}, {0.0f, 0.05f, 0.0f}, {0.3f, 0.05f, 0.0f}});
+    struct Case {
+        const char* name;
+        TOriginType type;
+        TPoint3D point;
+        bool hangs;
+    };
+    const Case cases[] = {
+        {"last pick point", TOriginType::qzaFlyOnePoint, {0.3f, 0.05f, 0.0f}, true},
+        {"first pick point", TOriginType::qzaFlyOnePoint, {-0.3f, 0.05f, 0.0f}, true},
+        {"not a pick point", TOriginType::qzaFlyOnePoint, {0.1f, 0.05f, 0.0f}, false},
+        {"two-point array", TOriginType::qzaFlyTwoPoints, {0.3f, 0.05f, 0.0f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto a = array(2);
+        a->SetOriginType(c.type); // two points: hung from the first one
+        a->SetPositionsInsideArray();
+        a->RecalcMechanics();
+        const TControl3D& f = *a->ArrayList()[1];
+        const TPoint3D p = c.point;
+        const TPoint3D pointBefore = f.LocalToAbsolute3D({p.X, -p.Y, p.Z});
+        const TPoint3D anchorBefore = f.LocalToAbsolute3D({});
+        const TPoint3D originBefore = a->OriginPoint();
+        const bool chosenBefore = a->OriginChosen();
+        const TPoint3D gravityBefore = a->MechanicalData().GravityCenter;
+
+        EXPECT_EQ(a->HangFromPickPoint(c.point), c.hangs);
+        a->SetPositionsInsideArray();
+        a->RecalcMechanics();
+        const TPoint3D gravity = a->MechanicalData().GravityCenter;
+        if (c.hangs) {
+            EXPECT_TRUE(a->OriginChosen());
+            EXPECT_EQ(a->OriginPoint(), c.point);
+            expectPoint(f.LocalToAbsolute3D({p.X, -p.Y, p.Z}), 0.0, 0.0, 0.0);
+            expectPoint(gravity, gravityBefore.X - pointBefore.X, gravityBefore.Y - pointBefore.Y,
+                        gravityBefore.Z - pointBefore.Z);
+        } else {
+            EXPECT_EQ(a->OriginChosen(), chosenBefore);
+            EXPECT_EQ(a->OriginPoint(), originBefore);
+            const TPoint3D anchor = f.LocalToAbsolute3D({});
+            expectPoint(anchor, anchorBefore.X, anchorBefore.Y, anchorBefore.Z);
+            expectPoint(gravity, gravityBefore.X, gravityBefore.Y, gravityBefore.Z);
+        }
+    }
+}
+
 // Removing an element keeps the chain whole: the element below hangs where the removed one hung,
 // and the removed cabinet leaves its process and its layer before it is freed.
 TEST_F(ArrayFixture, RemovedElementsLeaveTheChainWholeAndTheirProcessClean) {
