@@ -297,10 +297,8 @@ void TDuplication::PasteActionExecute() {
         return;
     }
     d_.Moving.BeginDragFromCamera();
-    moveRayPos_ = d_.Moving.PressRayPos();
-    const TPoint3D eye = d_.Views.ActiveCamera()->AbsolutePosition();
-    // Along the ray under the mouse, ahead of the eye (a point of a plane through the scene's origin
-    // would lie behind the eye whenever the origin does).
+    // The ray under the mouse, origin and direction both: a plan's rays all share one direction and
+    // differ only in where they start.
     TVector3D pickPos;
     TVector3D pickDir;
     d_.Scene.Viewport3D1->Pick(d_.Views.LastMouse().X, d_.Views.LastMouse().Y, pickPos, pickDir);
@@ -310,6 +308,7 @@ void TDuplication::PasteActionExecute() {
         return;
     }
     towards = towards / length;
+    moveRayPos_ = {pickPos.ToPoint3D(), 1};
     moveRayDir_ = {towards.X, towards.Y, towards.Z, 0};
     if (d_.Project.ViewType() == TViewType::qzaThreeDView) {
         // The copies jump under the mouse and follow it over the view plane, as a drag does there.
@@ -320,7 +319,7 @@ void TDuplication::PasteActionExecute() {
     // In a 2D view the copies jump under the mouse: the centre of the selection onto the point of the
     // view's input plane under it, on the plane's own axes.
     const TPoint3D none(NAN, NAN, NAN);
-    const TPoint3D q = d_.InputPlanes.AbsoluteRayToInputPlane({eye, 1}, {towards, 0}, none);
+    const TPoint3D q = d_.InputPlanes.AbsoluteRayToInputPlane(moveRayPos_, moveRayDir_, none);
     if (std::isnan(q.X)) {
         return;
     }
@@ -438,7 +437,7 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
             // The copies take the sources' place in the selection under the mouse: a camera that
             // tracks the selection keeps still, so the copy stays under the pointer and the drag
             // starts from this move's ray, taken from the camera every later move comes with.
-            const TFlagScope still(d_.Views.RotationCenterHeld());
+            const TFlagScope still = d_.Views.HoldRotationCenter();
             CreateDuplicationObjects(list);
         }
         d_.Moving.BeginDragSelection({Sender->LocalToAbsolute3D(RayPos), 1},

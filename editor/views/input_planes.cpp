@@ -21,6 +21,11 @@ TAxis3D* TInputPlanes::InputPlaneOfView() const {
     return nullptr;
 }
 
+bool TInputPlanes::viewIsPlan() const {
+    const TCamera* camera = scene_.Viewport3D1 == nullptr ? nullptr : scene_.Viewport3D1->Camera();
+    return camera != nullptr && camera->Orthographic();
+}
+
 TPoint3D TInputPlanes::RayToInputPlane(const TControl3D* Obj, const TVector3D& RayPos,
                                        const TVector3D& RayDir, const TPoint3D& Fallback) const {
     if (Obj == nullptr) {
@@ -42,10 +47,12 @@ TPoint3D TInputPlanes::AbsoluteRayToInputPlane(const TVector3D& RayPos, const TV
     if (d.Z == 0) {
         return Fallback;
     }
-    // The mouse points ahead of the eye: a plane met only behind the ray's origin is not under it (a ray
-    // above the horizon meets a floor plane behind the camera).
+    // Through a perspective camera the mouse points ahead of the eye: a plane met only behind the ray's
+    // origin is not under it (a ray above the horizon meets a floor plane behind the camera). A plan's
+    // ray starts on the camera's plane, which can stand past the input plane when the pivot follows the
+    // selection; its point on the plane is under the mouse whatever the side.
     const double t = -double(p.Z) / d.Z;
-    if (!(t > 0)) {
+    if (!(t > 0) && !viewIsPlan()) {
         return Fallback;
     }
     const auto x = static_cast<float>(p.X + t * d.X);

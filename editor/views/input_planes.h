@@ -20,9 +20,9 @@ public:
 
     // The input plane of the current view; null for none.
     TAxis3D* InputPlaneOfView() const;
-    // The point where a ray (in Obj's coordinates) meets the input plane of the current view ahead of
-    // its origin, less than 1000 m from the plane's centre along both of its axes; Fallback when it
-    // does not.
+    // The point where a ray (in Obj's coordinates) meets the input plane of the current view, less than
+    // 1000 m from the plane's centre along both of its axes; Fallback when it does not. In the 3D view
+    // the point must lie ahead of the ray's origin; a plan takes it on either side.
     TPoint3D RayToInputPlane(const TControl3D* Obj, const TVector3D& RayPos, const TVector3D& RayDir,
                              const TPoint3D& Fallback) const;
     // The same for a ray in scene coordinates.
@@ -33,6 +33,9 @@ public:
     TPoint3D GetPosition3DFromMouse(float X, float Y) const;
 
 private:
+    // Whether the viewport looks through an orthographic camera (the side, top and front views).
+    bool viewIsPlan() const;
+
     const TAcousticProject& project_;
     const TViewsCameras& views_;
     const TEditorScene& scene_;

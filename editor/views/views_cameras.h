@@ -16,6 +16,7 @@
 
 #include "editor/base/editor_state.h"
 #include "editor/base/events.h"
+#include "editor/base/scopes.h"
 #include "editor/base/ui_values.h"
 #include "editor/views/hit_tests.h"
 #include "platform/core/geometry3d.h"
@@ -227,9 +228,9 @@ public:
     // The cameras' pivots go to the selection's centre ("Camera tracks selected objects") or to the
     // scene's origin; nothing while the centre is held.
     void SetRotationCenter();
-    // Set for a block (TFlagScope) that changes the selection under the mouse in the middle of a
-    // gesture: the view keeps still, so what the mouse holds stays under it.
-    bool& RotationCenterHeld() { return rotationCenterHeld_; }
+    // Held for a block that changes the selection under the mouse in the middle of a gesture: the view
+    // keeps still, so what the mouse holds stays under it. Released when the returned scope ends.
+    [[nodiscard]] TFlagScope HoldRotationCenter() { return TFlagScope(rotationCenterHeld_); }
     void CenterSelItemClick();
     void CameraOnSelectionBClick();
     void CamRotBClick();

@@ -480,6 +480,45 @@ TEST_F(Copies, PastedCopiesFollowTheMouseUntilTheRelease) {
     EXPECT_EQ(project.NMappingZones(), 3);
 }
 
+// In a plan a paste puts the centre of its copies under the mouse at once, before any move: on the two
+// axes of the view's plane, away from the view's centre.
+TEST_F(Copies, APasteInAPlanStartsWithTheCopiesCentredUnderTheMouse) {
+    struct Case {
+        const char* view;
+        TUIAction& action;
+        TPoint3D mouse; // on the view's input plane
+        int depthAxis;  // the axis the view looks along: 0 X, 1 Y, 2 Z
+    };
+    const Case cases[] = {
+        {"top", ed.Views.TopViewAction, {6, 0, 7}, 1},
+        {"side", ed.Views.SideViewAction, {6, -4, 0}, 2},
+        {"front", ed.Views.FrontViewAction, {0, -4, 7}, 0},
+    };
+    TCabinet* cab = cabinet({0, -1, 0});
+    TMappingZone* z = zone(TSurfaceType::qzaRectangle, {-5, 0, -3}, {0, 0, 0});
+    for (const Case& c : cases) {
+        c.action.Execute();
+        ed.Views.ZoomSpinBox.SetValue(-40);
+        selectOnly({cab, z});
+        ed.Duplication.CopyAction.Execute();
+        move(c.mouse);
+        ed.Duplication.PasteAction.Execute();
+        ASSERT_TRUE(st.IsPasting) << c.view;
+        // The bounds as the copies are drawn now.
+        ed.Selection.RecomputeBounds();
+        const TPoint3D centre = ed.Selection.Bounds().Center();
+        const float got[] = {centre.X, centre.Y, centre.Z};
+        const float want[] = {c.mouse.X, c.mouse.Y, c.mouse.Z};
+        for (int axis = 0; axis < 3; ++axis) {
+            if (axis != c.depthAxis) {
+                EXPECT_NEAR(got[axis], want[axis], 1e-2) << c.view << " axis " << axis;
+            }
+        }
+        release(c.mouse);
+        expectReleased();
+    }
+}
+
 // In the 3D view a paste moves its copies over the view plane as a drag there does, also before any
 // press in the view: a copy pasted and released at its source's place on the screen lies at its source,
 // and one released higher on the screen lies higher.

@@ -180,21 +180,26 @@ TEST(RenderControl, EscAbortsPaintsNothingAndTheNextRenderStartsFromTheZones) {
     TMappingZone& zone = f.addZone();
     f.addCabinet({0, -6, 0});
     TRenderControl& r = f.editor->Render;
-    r.RenderBClick();
-    // Esc acts only while the indicator runs, also while a text field has the focus.
-    EXPECT_TRUE(f.editor->Keys.MainFormKeyDown(27, 0, {}, true));
-    EXPECT_TRUE(f.project->AbortCalculation());
-    EXPECT_EQ(r.RenderB.ImageIndex(), 42);
-    EXPECT_FALSE(r.RenderB.IndicatorVisible());
-    EXPECT_FALSE(f.editor->Keys.MainFormKeyDown(27, 0, {}, false));
+    std::shared_ptr<const TBitmap> texture;
+    // Esc acts only while the indicator runs, whether a text field has the focus or not.
+    for (const bool fieldFocused : {true, false}) {
+        SCOPED_TRACE(fieldFocused ? "a text field has the focus" : "no text field has the focus");
+        r.RenderBClick();
+        EXPECT_FALSE(f.project->AbortCalculation());
+        EXPECT_TRUE(f.editor->Keys.MainFormKeyDown(27, 0, {}, fieldFocused));
+        EXPECT_TRUE(f.project->AbortCalculation());
+        EXPECT_EQ(r.RenderB.ImageIndex(), 42);
+        EXPECT_FALSE(r.RenderB.IndicatorVisible());
+        EXPECT_FALSE(f.editor->Keys.MainFormKeyDown(27, 0, {}, fieldFocused));
 
-    // Whatever the aborted run still reports paints nothing.
-    const std::shared_ptr<const TBitmap> texture = zone.MapMaterial()->Material().Texture;
-    f.project->AllMapsThread().WaitForStopped();
-    f.ui.Pump();
-    r.AllMapsReceived();
-    EXPECT_EQ(zone.MapMaterial()->Material().Texture, texture);
-    EXPECT_EQ(r.RenderB.ImageIndex(), 42);
+        // Whatever the aborted run still reports paints nothing.
+        texture = zone.MapMaterial()->Material().Texture;
+        f.project->AllMapsThread().WaitForStopped();
+        f.ui.Pump();
+        r.AllMapsReceived();
+        EXPECT_EQ(zone.MapMaterial()->Material().Texture, texture);
+        EXPECT_EQ(r.RenderB.ImageIndex(), 42);
+    }
 
     r.RenderBClick();
     EXPECT_FALSE(f.project->AbortCalculation());

@@ -9,6 +9,7 @@
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/cluster_kind.h"
 #include "editor/kinds/mic_kind.h"
+#include "editor/views/views_cameras.h"
 #include "editor_fixture.h"
 #include "platform/core/camera.h"
 
@@ -187,25 +188,46 @@ TEST(Selection, MousePressesSetCursorsAndTheContextMenu) {
     EXPECT_EQ(f.view.popups, 1);
 }
 
+// The point where a ray meets the current view's input plane (the floor y = 0 in the 3D and top views,
+// z = 0 in the side view, x = 0 in the front view), or the caller's point. A plan's ray starts on its
+// camera's plane, which stands past the input plane when the pivot follows a selection far from it; the
+// 3D view's ray must meet its plane ahead of the eye.
 TEST(Selection, RayMeetsTheInputPlaneOfTheViewWithinItsReach) {
-    EditorFixture f;
     const TPoint3D none{-7, -7, -7};
-    // Top and 3D views: the floor plane.
-    const TPoint3D p = f.editor->InputPlanes.AbsoluteRayToInputPlane({3, -10, 4, 1}, {0, 1, 0, 0}, none);
-    EXPECT_NEAR(p.X, 3, 1e-4);
-    EXPECT_NEAR(p.Y, 0, 1e-4);
-    EXPECT_NEAR(p.Z, 4, 1e-4);
-    // Parallel to the plane, beyond 1000 m, or meeting it only behind the ray's origin (a ray that
-    // rises from above the floor): the caller's point.
-    EXPECT_EQ(f.editor->InputPlanes.AbsoluteRayToInputPlane({3, -10, 4, 1}, {1, 0, 0, 0}, none), none);
-    EXPECT_EQ(f.editor->InputPlanes.AbsoluteRayToInputPlane({1200, -10, 4, 1}, {0, 1, 0, 0}, none), none);
-    EXPECT_EQ(f.editor->InputPlanes.AbsoluteRayToInputPlane({3, -10, 4, 1}, {0, -0.1f, 0.995f, 0}, none),
-              none);
-    // Side view: the plane z = 0.
-    f.views().SideViewAction.Execute();
-    const TPoint3D q = f.editor->InputPlanes.AbsoluteRayToInputPlane({3, -10, -40, 1}, {0, 0, 1, 0}, none);
-    EXPECT_NEAR(q.Z, 0, 1e-4);
-    EXPECT_NEAR(q.Y, -10, 1e-4);
+    struct Case {
+        const char* what;
+        TUIAction TViewsCameras::*view;
+        TVector3D pos;
+        TVector3D dir;
+        TPoint3D expected;
+    };
+    const Case cases[] = {
+        {"3D, ahead", &TViewsCameras::ThreeDviewAction, {3, -10, 4, 1}, {0, 1, 0, 0}, {3, 0, 4}},
+        {"3D, parallel", &TViewsCameras::ThreeDviewAction, {3, -10, 4, 1}, {1, 0, 0, 0}, none},
+        {"3D, beyond 1000 m", &TViewsCameras::ThreeDviewAction, {1200, -10, 4, 1}, {0, 1, 0, 0}, none},
+        {"3D, rising from above the floor",
+         &TViewsCameras::ThreeDviewAction,
+         {3, -10, 4, 1},
+         {0, -0.1f, 0.995f, 0},
+         none},
+        {"top, ahead", &TViewsCameras::TopViewAction, {3, -10, 4, 1}, {0, 1, 0, 0}, {3, 0, 4}},
+        {"top, past the plane", &TViewsCameras::TopViewAction, {3, 10, 4, 1}, {0, 1, 0, 0}, {3, 0, 4}},
+        {"side, ahead", &TViewsCameras::SideViewAction, {3, -10, -40, 1}, {0, 0, 1, 0}, {3, -10, 0}},
+        {"side, past the plane", &TViewsCameras::SideViewAction, {3, -10, 2, 1}, {0, 0, 1, 0}, {3, -10, 0}},
+        {"front, past the plane",
+         &TViewsCameras::FrontViewAction,
+         {40, -10, 3, 1},
+         {1, 0, 0, 0},
+         {0, -10, 3}},
+    };
+    EditorFixture f;
+    for (const Case& c : cases) {
+        (f.views().*c.view).Execute();
+        const TPoint3D p = f.editor->InputPlanes.AbsoluteRayToInputPlane(c.pos, c.dir, none);
+        EXPECT_NEAR(p.X, c.expected.X, 1e-4) << c.what;
+        EXPECT_NEAR(p.Y, c.expected.Y, 1e-4) << c.what;
+        EXPECT_NEAR(p.Z, c.expected.Z, 1e-4) << c.what;
+    }
 }
 
 TEST(Selection, OnlyThePlaneOfTheCurrentViewTakesTheMouse) {
