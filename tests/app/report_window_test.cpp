@@ -669,7 +669,8 @@ TEST_F(ReportWindow, TheProcessChartsStopNoRenderUnderWayAndShowTheProcess) {
     fs::create_directories(extracted);
     Output("pdfimages -png '" + file.string() + "' '" + (extracted / "c").string() + "'");
     const QImage chart(QString::fromStdString(
-        (extracted / ("c-" + std::string(3 - chartImages[0].size(), '0') + chartImages[0] + ".png")).string()));
+        (extracted / ("c-" + std::string(3 - chartImages[0].size(), '0') + chartImages[0] + ".png"))
+            .string()));
     ASSERT_EQ(chart.size(), QSize(1200, 500));
     const QColor handle =
         testing::ColourOver(QColor::fromRgba(boosted.Color), 1.0 - boosted.Transparency / 100.0, Qt::white);
