@@ -43,6 +43,7 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace vendrel {
 
@@ -192,13 +193,14 @@ void TWindowReport::SaveReport() {
     TAcousticProject& project = p_.Project;
     TReportContext context;
     context.Project = &project;
-    // The project information as the preferences show it: the project's own fields follow the
-    // preferences only once their window is left, and a new project has none until then.
-    const TPreferences& prefs = p_.Preferences;
-    context.InstallName = prefs.InstallNameEdit.Text();
-    context.CreatedBy = prefs.CreatedEdit.Text();
-    context.Description = prefs.DescriptionMemo.Text();
-    context.Coordinates = prefs.CoordinatesEdit.Text();
+    // The project information as the preferences show it, fitted as the project keeps it: the
+    // project's own fields follow the preferences only once their window is left, and a new project
+    // has none until then, yet the report of a project is the same before and after it is saved.
+    TProjectInfo info = p_.Preferences.ProjectInfo();
+    context.InstallName = std::move(info.InstallationName);
+    context.CreatedBy = std::move(info.PRJCreatedBy);
+    context.Description = std::move(info.PRJDescription);
+    context.Coordinates = std::move(info.GPSCoordinates);
     const TFormatSettings& format = p_.Editor.State.FormatSettings;
     const TUnits& units = p_.Editor.State.Units;
     // The temperature as the preferences show it, in whole degrees of the unit system.

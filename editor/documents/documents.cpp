@@ -476,6 +476,11 @@ void TDocuments::ClearProject() {
     View->ProcessMessages();
     p.SetDontSumAllMaps(true);
     p.SetAllCabsCalculated();
+    // The closed project's name, place, author and description do not pass to the next one.
+    p.SetInstallationName("");
+    p.SetGPSCoordinates("");
+    p.SetPRJCreatedBy("");
+    p.SetPRJDescription("");
     RunInRankOrder(clearSteps());
     clearLayers();
 

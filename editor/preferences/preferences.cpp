@@ -23,6 +23,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace vendrel {
 
@@ -211,12 +212,18 @@ void TPreferences::FormActivate() {
     ed_.Events.MemoryChanged.Raise();
 }
 
+TProjectInfo TPreferences::ProjectInfo() const {
+    return {fitted(InstallNameEdit.Text(), 25), fitted(CoordinatesEdit.Text(), 25),
+            fitted(CreatedEdit.Text(), 25), fitted(DescriptionMemo.Text(), 200)};
+}
+
 void TPreferences::FormDeactivate() {
+    TProjectInfo info = ProjectInfo();
     TAcousticProject& p = ed_.Project;
-    p.SetInstallationName(fitted(InstallNameEdit.Text(), 25));
-    p.SetGPSCoordinates(fitted(CoordinatesEdit.Text(), 25));
-    p.SetPRJCreatedBy(fitted(CreatedEdit.Text(), 25));
-    p.SetPRJDescription(fitted(DescriptionMemo.Text(), 200));
+    p.SetInstallationName(std::move(info.InstallationName));
+    p.SetGPSCoordinates(std::move(info.GPSCoordinates));
+    p.SetPRJCreatedBy(std::move(info.PRJCreatedBy));
+    p.SetPRJDescription(std::move(info.PRJDescription));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -616,6 +623,9 @@ void TPreferences::ShowEnvironment() {
 
 void TPreferences::ProjectCleared() {
     InstallNameEdit.SetText("New Project");
+    CoordinatesEdit.SetText("");
+    CreatedEdit.SetText("");
+    DescriptionMemo.SetText("");
 }
 
 void TPreferences::ProjectOpened() {

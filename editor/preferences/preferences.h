@@ -96,6 +96,14 @@ struct TPreferencesDeps {
     const TViewSlot<IWindowView>& Window;
 };
 
+// The project's identity texts as the project file keeps them.
+struct TProjectInfo {
+    std::string InstallationName;
+    std::string GPSCoordinates;
+    std::string PRJCreatedBy;
+    std::string PRJDescription;
+};
+
 class TPreferences {
 public:
     // Follows the documents' ProjectCleared and ProjectOpened, and keeps its copies of the map bar and
@@ -169,6 +177,9 @@ public:
     void FormActivate();
     // The dialog loses the focus: the project information reaches the project.
     void FormDeactivate();
+    // The "Project Info" fields fitted to what the project file holds: what FormDeactivate gives the
+    // project, and what a report prints before the dialog was left.
+    TProjectInfo ProjectInfo() const;
 
     // ---- Handlers ("Preferences" tab) ----
     void SceneBackgroundColorBClick();
@@ -236,7 +247,7 @@ public:
     void ShowUnits();
     // The environment and the venue as the medium holds them, in the units shown.
     void ShowEnvironment();
-    // A new project: the installation name shows "New Project".
+    // A new project: the installation name shows "New Project", the other identity fields are empty.
     void ProjectCleared();
     // An opened project: its summation, aliasing, palette, scale, identity and venue.
     void ProjectOpened();

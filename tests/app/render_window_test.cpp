@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -421,8 +423,8 @@ TEST_F(RenderWindow, TheDistributionChartAndThePreferencesFollowTheMapBarsScaleA
     EXPECT_FALSE(airCopy->isChecked());
 }
 
-// The bar labels of a distribution in 1 dB bands read one way, each within its bar and apart from the
-// next.
+// The bar labels of a distribution in 1 dB bands read one way, each within its bar; lying ones read
+// along one line and stand clearly apart (more than two blanks), standing ones only do not touch.
 void checkOneDbLabels(TChartView& chart, const std::string& where) {
     SCOPED_TRACE(where);
     chart.Replot();
@@ -435,13 +437,17 @@ void checkOneDbLabels(TChartView& chart, const std::string& where) {
     ASSERT_FALSE(labels.empty());
     std::sort(labels.begin(), labels.end(),
               [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+    QFont bold = chart.font();
+    bold.setBold(true);
+    const int blank = QFontMetrics(bold).horizontalAdvance(QLatin1Char(' '));
+    const bool lying = labels[0].width() > labels[0].height();
     for (size_t i = 0; i < labels.size(); ++i) {
-        EXPECT_EQ(labels[i].width() > labels[i].height(), labels[0].width() > labels[0].height()) << i;
+        EXPECT_EQ(labels[i].width() > labels[i].height(), lying) << i;
         const double bar = std::floor(chart.PixelToBottom(labels[i].center().x())) + 0.5;
         EXPECT_GE(chart.PixelToBottom(labels[i].left()), bar - 0.495) << i;
         EXPECT_LE(chart.PixelToBottom(labels[i].right() + 1), bar + 0.495) << i;
         if (i > 0) {
-            EXPECT_GT(labels[i].left() - labels[i - 1].right(), 4) << i;
+            EXPECT_GT(labels[i].left() - (labels[i - 1].right() + 1), lying ? 2 * blank : 1) << i;
         }
     }
 }

@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
@@ -619,43 +620,57 @@ TEST_F(ReportWindow, TheProcessChartsStopNoRenderUnderWayAndShowTheProcess) {
         main()->AcousticProject()->SetIsProjectModified(false);
         stop();
     }};
-    std::vector<std::pair<std::string, uint64_t>> pauses;
+    // Before each picture: the workers' pauses so far, and whether the map bar still shows the render
+    // under way.
+    struct Picture {
+        std::string Kind;
+        uint64_t Pauses;
+        bool Rendering;
+    };
+    std::vector<Picture> pictures;
+    TMapBarPanel& bar = *main()->MapBar();
+    const auto rendered = [&bar] {
+        return bar.RenderB()->property("imageIndex").toInt() == 41 && !bar.RenderingIndicator()->isVisible();
+    };
+    // The report's views wait for the maps; a render at the highest resolution started once they are
+    // drawn lasts beyond the process charts.
     main()->Report().SetPictureHook([&](const std::string& kind) {
-        pauses.emplace_back(kind, waits.Count(TPredictionWait::WorkersStopped));
+        pictures.push_back({kind, waits.Count(TPredictionWait::WorkersStopped), !rendered()});
+        if (kind == "model" && rendered()) {
+            main()->Editor()->Render.VeryHighItem.Click();
+            QTest::mouseClick(bar.RenderB(), Qt::LeftButton);
+        }
     });
-    QTest::mouseClick(main()->MapBar()->RenderB(), Qt::LeftButton);
+    QTest::mouseClick(bar.RenderB(), Qt::LeftButton);
+    ASSERT_FALSE(rendered());
     boxes.shown.clear();
     dialogs.answers = {(root / "Hall report").string()};
     clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Save Report")});
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
     const fs::path file = root / "Hall report.pdf";
     ASSERT_TRUE(fs::exists(file));
-    TMapBarPanel& bar = *main()->MapBar();
-    ASSERT_TRUE(testing::ProcessEventsUntil(
-        [&bar] {
-            return bar.RenderB()->property("imageIndex").toInt() == 41 &&
-                   !bar.RenderingIndicator()->isVisible();
-        },
-        30000));
+    ASSERT_TRUE(testing::ProcessEventsUntil(rendered, 30000));
 
-    // From the picture before to each process's chart, no pause.
+    // From the picture before to each process's chart, no pause, and the render still under way.
     size_t charts = 0;
-    for (size_t i = 1; i < pauses.size(); ++i) {
-        if (pauses[i].first == "dsp") {
+    for (size_t i = 1; i < pictures.size(); ++i) {
+        if (pictures[i].Kind == "dsp") {
             ++charts;
-            EXPECT_EQ(pauses[i].second, pauses[i - 1].second) << "process chart " << charts;
+            EXPECT_EQ(pictures[i].Pauses, pictures[i - 1].Pauses) << "process chart " << charts;
+            EXPECT_TRUE(pictures[i].Rendering) << "process chart " << charts;
         }
     }
     EXPECT_EQ(charts, 2u);
     // The first process's chart: the boosted band's handle in its own colour, the sum's dark curve.
-    const std::vector<std::string> pictures =
+    const std::vector<std::string> chartImages =
         ReportWindowPicturesOf(Output("pdfimages -list '" + file.string() + "'"), 1200, 500);
-    ASSERT_EQ(pictures.size(), 3u);
+    ASSERT_EQ(chartImages.size(), 3u);
     const fs::path extracted = root / "charts";
     fs::create_directories(extracted);
     Output("pdfimages -png '" + file.string() + "' '" + (extracted / "c").string() + "'");
     const QImage chart(QString::fromStdString(
-        (extracted / ("c-" + std::string(3 - pictures[0].size(), '0') + pictures[0] + ".png")).string()));
+        (extracted / ("c-" + std::string(3 - chartImages[0].size(), '0') + chartImages[0] + ".png"))
+            .string()));
     ASSERT_EQ(chart.size(), QSize(1200, 500));
     const QColor handle =
         testing::ColourOver(QColor::fromRgba(boosted.Color), 1.0 - boosted.Transparency / 100.0, Qt::white);
@@ -671,21 +686,25 @@ TEST_F(ReportWindow, TheProcessChartsStopNoRenderUnderWayAndShowTheProcess) {
     EXPECT_GT(dark, 2000);
 }
 
+// The first page's text after Label, to the end of its line.
+std::string FirstPageLine(const fs::path& file, const std::string& label) {
+    const std::string text = Output("pdftotext -f 1 -l 1 -layout '" + file.string() + "' -");
+    const size_t at = text.find(label);
+    if (at == std::string::npos) {
+        return "(no " + label + ")";
+    }
+    const size_t from = text.find_first_not_of(' ', at + label.size());
+    if (from == std::string::npos || text[from] == '\n') {
+        return "";
+    }
+    return text.substr(from, text.find('\n', from) - from);
+}
+
 // The report names the project and its author, place and description as the preferences show them: a
 // new project as "New Project", and what the user typed into the preferences while their window is still
-// open and after it was left, whole (the project keeps 25 characters of a name).
+// open and after it was left, as the project keeps it (25 characters of a name).
 TEST_F(ReportWindow, TheReportTakesTheProjectInformationThePreferencesShow) {
     ASSERT_TRUE(start());
-    // The first page's text after Label, to the end of its line.
-    const auto firstPage = [](const fs::path& file, const std::string& label) {
-        const std::string text = Output("pdftotext -f 1 -l 1 -layout '" + file.string() + "' -");
-        const size_t at = text.find(label);
-        if (at == std::string::npos) {
-            return std::string("(no " + label + ")");
-        }
-        const size_t from = text.find_first_not_of(' ', at + label.size());
-        return text.substr(from, text.find('\n', from) - from);
-    };
     const auto report = [&](const std::string& name) {
         dialogs.answers = {(root / name).string()};
         clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Save Report")});
@@ -696,7 +715,7 @@ TEST_F(ReportWindow, TheReportTakesTheProjectInformationThePreferencesShow) {
     const fs::path fresh = report("fresh");
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_EQ(dialogs.requests[0].FileName, "Report New Project");
-    EXPECT_EQ(firstPage(fresh, "Project Name:"), "New Project");
+    EXPECT_EQ(FirstPageLine(fresh, "Project Name:"), "New Project");
 
     clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Project Info")});
     TOptionsForm* form = main()->OptionsForm();
@@ -725,11 +744,46 @@ TEST_F(ReportWindow, TheReportTakesTheProjectInformationThePreferencesShow) {
     ASSERT_EQ(dialogs.requests.size(), 3u);
     for (const auto& [file, request] : {std::pair{typed, 1}, std::pair{left, 2}}) {
         SCOPED_TRACE(file.filename().string() + (file == typed && open ? " (preferences open)" : ""));
-        EXPECT_EQ(dialogs.requests[static_cast<size_t>(request)].FileName, "Report " + name);
-        EXPECT_EQ(firstPage(file, "Project Name:"), name);
-        EXPECT_EQ(firstPage(file, "Created by:"), "Ann Smith");
-        EXPECT_EQ(firstPage(file, "Description:"), "Two balconies");
-        EXPECT_EQ(firstPage(file, "Location Coordinates:"), "48.1 N 11.5 E");
+        EXPECT_EQ(dialogs.requests[static_cast<size_t>(request)].FileName, "Report " + name.substr(0, 25));
+        EXPECT_EQ(FirstPageLine(file, "Project Name:"), name.substr(0, 25));
+        EXPECT_EQ(FirstPageLine(file, "Created by:"), "Ann Smith");
+        EXPECT_EQ(FirstPageLine(file, "Description:"), "Two balconies");
+        EXPECT_EQ(FirstPageLine(file, "Location Coordinates:"), "48.1 N 11.5 E");
+    }
+}
+
+// File > New after a project with an author, place and description: the preferences show none of them,
+// and neither does the report.
+TEST_F(ReportWindow, ANewProjectShowsAndReportsNoneOfThePreviousProjectsInformation) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openHall());
+    ASSERT_EQ(main()->AcousticProject()->PRJCreatedBy(), "Engineer");
+    main()->AcousticProject()->SetIsProjectModified(false);
+    clickMainMenu(QStringLiteral("&File"), {QStringLiteral("New Project")});
+    ASSERT_TRUE(main()->AcousticProject()->PRJCreatedBy().empty());
+
+    clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Project Info")});
+    TOptionsForm* form = main()->OptionsForm();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    for (const auto& [field, shown] : std::vector<std::pair<const char*, const char*>>{
+             {"InstallNameEdit", "New Project"}, {"CreatedEdit", ""}, {"CoordinatesEdit", ""}}) {
+        auto* edit = form->findChild<QLineEdit*>(QString::fromLatin1(field));
+        ASSERT_NE(edit, nullptr) << field;
+        EXPECT_EQ(edit->text().toStdString(), shown) << field;
+    }
+    auto* memo = form->findChild<QPlainTextEdit*>(QStringLiteral("DescriptionMemo"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->toPlainText().toStdString(), "");
+    QApplication::setActiveWindow(main());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+
+    dialogs.answers = {(root / "new").string()};
+    clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Save Report")});
+    ASSERT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+    const fs::path file = root / "new.pdf";
+    EXPECT_EQ(FirstPageLine(file, "Project Name:"), "New Project");
+    for (const char* label : {"Created by:", "Description:", "Location Coordinates:"}) {
+        EXPECT_EQ(FirstPageLine(file, label), "") << label;
     }
 }
 
