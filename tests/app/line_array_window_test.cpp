@@ -1464,20 +1464,6 @@ protected:
         }
         return QStringLiteral("<none: ") + Key + QStringLiteral(">");
     }
-    // The text of a PDF file, laid out as printed.
-    static std::string pdfText(const fs::path& File) {
-        std::string text;
-        FILE* pipe = popen(("pdftotext -layout '" + File.string() + "' -").c_str(), "r");
-        if (pipe == nullptr) {
-            return text;
-        }
-        char buffer[4096];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-            text.append(buffer, n);
-        }
-        pclose(pipe);
-        return text;
-    }
 };
 
 TEST_F(MechanicalWindow, OpenedFromTheMenuAndThePanelItShowsTheArraysRecordAndMarks) {
@@ -1625,7 +1611,9 @@ TEST_F(MechanicalWindow, AnAimedArrayShowsTheSameFiguresOnceSavedAndOpenedAgain)
     clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Save Report")});
     const fs::path report = folder / "Aimed report.pdf";
     ASSERT_TRUE(fs::exists(report));
-    const QString printed = QString::fromStdString(pdfText(report)).simplified();
+    const QString printed =
+        QString::fromStdString(testing::CommandOutput("pdftotext -layout '" + report.string() + "' -"))
+            .simplified();
     for (const QString& key : {QStringLiteral("Most Top Point"), QStringLiteral("Most Bottom Point")}) {
         const QString value = lineOf(QString::fromStdString(figures), QStringLiteral("     ") + key)
                                   .section(QLatin1Char('='), 1)

@@ -49,20 +49,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Output(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) {
-        return out;
-    }
-    std::array<char, 4096> buffer{};
-    size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        out.append(buffer.data(), n);
-    }
-    ::pclose(pipe);
-    return out;
-}
+using testing::CommandOutput;
 
 // The file dialog of the report, which can look at the windows while the user chooses the file.
 class ReportWindowDialog : public RecordingFileDialog {
@@ -243,7 +230,7 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
 
     // The four views drawn off screen at the size of the 3D view, the level scale beside it and the
     // 20-pixel caption band under both.
-    const std::string images = Output("pdfimages -list '" + file.string() + "'");
+    const std::string images = CommandOutput("pdfimages -list '" + file.string() + "'");
     size_t views = 0;
     std::istringstream lines(images);
     for (std::string line; std::getline(lines, line);) {
@@ -263,7 +250,7 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
     // The processes' charts in the print style: a white plot.
     const fs::path extracted = root / "pictures";
     fs::create_directories(extracted);
-    Output("pdfimages -png '" + file.string() + "' '" + (extracted / "p").string() + "'");
+    CommandOutput("pdfimages -png '" + file.string() + "' '" + (extracted / "p").string() + "'");
     for (size_t i = 0; i < 2; ++i) {
         const QImage chart(QString::fromStdString(
             (extracted / ("p-" + std::string(3 - charts[i].size(), '0') + charts[i] + ".png")).string()));
@@ -297,7 +284,7 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
     EXPECT_TRUE(changed().arrayInMainScene);
     EXPECT_FALSE(changed().mechanicalView);
     EXPECT_FALSE(processForm()->isVisible());
-    const std::string text = Output("pdftotext -layout '" + file.string() + "' -");
+    const std::string text = CommandOutput("pdftotext -layout '" + file.string() + "' -");
     for (const char* t :
          {"3D view", "Top view", "Side view", "Front view", "Line Array 1 : Main L", "Zones List"}) {
         EXPECT_NE(text.find(t), std::string::npos) << t;
@@ -370,7 +357,7 @@ TEST_F(ReportWindow, TheViewPagesShowEveryZoneAsTheLargestViewShowsIt) {
     ASSERT_EQ(seen.size(), 4u);
     const fs::path extracted = root / "views";
     fs::create_directories(extracted);
-    Output("pdfimages -png '" + file.string() + "' '" + (extracted / "v").string() + "'");
+    CommandOutput("pdfimages -png '" + file.string() + "' '" + (extracted / "v").string() + "'");
     const QColor background = QColor::fromRgba(ed.Scene.Viewport3D1->Color);
     const int barWidth = main()->PanelMapBar()->width();
     for (size_t i = 0; i < seen.size(); ++i) {
@@ -564,12 +551,12 @@ TEST_F(ReportWindow, TheArrayPicturesShowTheTopAndBottomValuesWhole) {
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
     const fs::path file = root / "Hall report.pdf";
     const std::vector<std::string> pictures =
-        ReportWindowPicturesOf(Output("pdfimages -list '" + file.string() + "'"), 742, 1110);
+        ReportWindowPicturesOf(CommandOutput("pdfimages -list '" + file.string() + "'"), 742, 1110);
     ASSERT_EQ(pictures.size(), seen.size());
     ASSERT_FALSE(seen.empty());
     const fs::path extracted = root / "arrays";
     fs::create_directories(extracted);
-    Output("pdfimages -png '" + file.string() + "' '" + (extracted / "a").string() + "'");
+    CommandOutput("pdfimages -png '" + file.string() + "' '" + (extracted / "a").string() + "'");
     for (size_t i = 0; i < pictures.size(); ++i) {
         const QImage picture(QString::fromStdString(
             (extracted / ("a-" + std::string(3 - pictures[i].size(), '0') + pictures[i] + ".png")).string()));
@@ -663,11 +650,11 @@ TEST_F(ReportWindow, TheProcessChartsStopNoRenderUnderWayAndShowTheProcess) {
     EXPECT_EQ(charts, 2u);
     // The first process's chart: the boosted band's handle in its own colour, the sum's dark curve.
     const std::vector<std::string> chartImages =
-        ReportWindowPicturesOf(Output("pdfimages -list '" + file.string() + "'"), 1200, 500);
+        ReportWindowPicturesOf(CommandOutput("pdfimages -list '" + file.string() + "'"), 1200, 500);
     ASSERT_EQ(chartImages.size(), 3u);
     const fs::path extracted = root / "charts";
     fs::create_directories(extracted);
-    Output("pdfimages -png '" + file.string() + "' '" + (extracted / "c").string() + "'");
+    CommandOutput("pdfimages -png '" + file.string() + "' '" + (extracted / "c").string() + "'");
     const QImage chart(QString::fromStdString(
         (extracted / ("c-" + std::string(3 - chartImages[0].size(), '0') + chartImages[0] + ".png"))
             .string()));
@@ -688,7 +675,7 @@ TEST_F(ReportWindow, TheProcessChartsStopNoRenderUnderWayAndShowTheProcess) {
 
 // The first page's text after Label, to the end of its line.
 std::string FirstPageLine(const fs::path& file, const std::string& label) {
-    const std::string text = Output("pdftotext -f 1 -l 1 -layout '" + file.string() + "' -");
+    const std::string text = CommandOutput("pdftotext -f 1 -l 1 -layout '" + file.string() + "' -");
     const size_t at = text.find(label);
     if (at == std::string::npos) {
         return "(no " + label + ")";
