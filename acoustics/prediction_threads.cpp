@@ -502,7 +502,7 @@ void TAcousticProject::FAllMapsThreadRun(TWorkerThread& Sender) {
         uint64_t generation, asked;
         bool once;
         ~OnceAnswer() {
-            if (!once || sender.Cancelled() || project.sumRunMetEventsOff_) {
+            if (!once || sender.Cancelled() || project.sumRunMetEventsOff_ || project.sumRunPublished_) {
                 return;
             }
             try {
@@ -511,6 +511,7 @@ void TAcousticProject::FAllMapsThreadRun(TWorkerThread& Sender) {
             }
         }
     } const answer{*this, Sender, generation, onceAsked, once};
+    sumRunPublished_ = false;
     if (!rendering) {
         // Only the one-time summation wants this run: it sums the maps the cabinets hold and asks for
         // none.
@@ -534,7 +535,7 @@ void TAcousticProject::FAllMapsThreadRun(TWorkerThread& Sender) {
     if (!coalesceEdits(Sender) || !sumEveryZone(Sender, generation)) {
         return;
     }
-    publishAllMaps(Sender, generation);
+    publishAllMaps(Sender, generation, once ? onceAsked : 0);
 }
 
 // The user's delay before a run sums (AllMapsWaitingMsec): edits that come meanwhile cancel this run
@@ -633,7 +634,7 @@ bool TAcousticProject::sumUntilSettled(TWorkerThread& Sender, uint64_t Generatio
 }
 
 // Every zone summed: the state published and the all-maps call queued for the window.
-void TAcousticProject::publishAllMaps(TWorkerThread& Sender, uint64_t Generation) {
+void TAcousticProject::publishAllMaps(TWorkerThread& Sender, uint64_t Generation, uint64_t OnceAsked) {
     if (FSPLNormalized) {
         FMaxdBSPL = GetMaxdBSPL();
     }
@@ -648,7 +649,15 @@ void TAcousticProject::publishAllMaps(TWorkerThread& Sender, uint64_t Generation
         FAllMapsState = TCalcState::qzaCalculated;
     }
     log(*this, "---------------------AcousticProject.AllMapsCalculated");
-    queueUI(*this, [this, Generation] { deliverAllMaps(Generation, true); });
+    // The one-time summation this run took is answered in the same call that delivers its maps: once
+    // the window has the maps, an edit marks them out of date and starts no second summation.
+    sumRunPublished_ = true;
+    queueUI(*this, [this, Generation, OnceAsked] {
+        if (OnceAsked != 0) {
+            answerSumOnce(Generation, OnceAsked);
+        }
+        deliverAllMaps(Generation, true);
+    });
     log(*this, "---------------------AcousticProject.AllMaps thread STOP");
     Sender.Stop();
 }

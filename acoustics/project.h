@@ -728,7 +728,8 @@ private:
     bool coalesceEdits(TWorkerThread& Sender);
     bool sumEveryZone(TWorkerThread& Sender, uint64_t Generation);
     bool sumUntilSettled(TWorkerThread& Sender, uint64_t Generation, int32_t ZoneIndex);
-    void publishAllMaps(TWorkerThread& Sender, uint64_t Generation);
+    // OnceAsked: the one-time summations this run answers with its maps (0: none).
+    void publishAllMaps(TWorkerThread& Sender, uint64_t Generation, uint64_t OnceAsked);
     // Wakes the summing thread's waits: a cabinet's pass ended, an abort, a cancelled run.
     void signalWaiters();
     // The turns of the cabinet passes (a few compute at once). A pass waits for its turn; false when
@@ -761,6 +762,7 @@ private:
     std::atomic<uint64_t> sumOnceAsked_{0};
     std::atomic<uint64_t> sumOnceAnswered_{0};
     bool sumRunMetEventsOff_ = false; // the summing thread's run skipped its summation (summing thread only)
+    bool sumRunPublished_ = false; // the run queued its maps with its answer (summing thread only)
     // Runs of the summing thread started so far: a run's result is delivered only while current.
     std::atomic<uint64_t> sumGeneration_{0};
     std::atomic<uint64_t> pointRecalculations_{0};
