@@ -762,7 +762,7 @@ private:
     std::atomic<uint64_t> sumOnceAsked_{0};
     std::atomic<uint64_t> sumOnceAnswered_{0};
     bool sumRunMetEventsOff_ = false; // the summing thread's run skipped its summation (summing thread only)
-    bool sumRunPublished_ = false; // the run queued its maps with its answer (summing thread only)
+    bool sumRunPublished_ = false;    // the run queued its maps with its answer (summing thread only)
     // Runs of the summing thread started so far: a run's result is delivered only while current.
     std::atomic<uint64_t> sumGeneration_{0};
     std::atomic<uint64_t> pointRecalculations_{0};

@@ -4,6 +4,7 @@
 #include "files/library_scan.h"
 #include "platform/core/bitmap.h"
 #include "platform/core/viewport3d.h"
+#include "platform/qt/field_commit.h"
 #include "platform/qt/gl_view.h"
 
 #include <QAbstractItemView>
@@ -352,7 +353,8 @@ QPushButton* TArrayWizardDialog::BackButton() const {
 }
 
 void TArrayWizardDialog::quantityExit() {
-    if (!refreshing_) {
+    const TFieldCommit commit;
+    if (commit.Runs() && !refreshing_) {
         wizard_.QuantityBoxExit(quantity_->value());
     }
 }

@@ -36,7 +36,8 @@ std::pair<std::string, std::string> LimitTexts(const TFieldDescriptor& Field, do
 }
 
 TExitResult ExitField(const TFieldDescriptor& Field, const std::string& Text, double LengthUnits,
-                      const TFormatSettings& Settings) {
+                      const TFormatSettings& Settings,
+                      const std::function<void(const std::string&)>& Showing) {
     if (Field.Guard && Field.Guard()) {
         return {Text, false};
     }
@@ -55,6 +56,9 @@ TExitResult ExitField(const TFieldDescriptor& Field, const std::string& Text, do
     double model = read.Value / factor;
     if (Field.Negated) {
         model = -model;
+    }
+    if (Showing) {
+        Showing(read.Text);
     }
     if (Field.Set) {
         Field.Set(model);

@@ -71,9 +71,11 @@ struct TExitResult {
     bool Committed = false; // the setter and the follow-ups ran
 };
 
-// The exit rule on a typed text.
+// The exit rule on a typed text. Showing, when given, is told the text the field keeps before the
+// setter runs (a setter may show a message, and the field shows the kept value under it).
 TExitResult ExitField(const TFieldDescriptor& Field, const std::string& Text, double LengthUnits,
-                      const TFormatSettings& Settings);
+                      const TFormatSettings& Settings,
+                      const std::function<void(const std::string&)>& Showing = {});
 
 // The field read from a text that shows the object's value less Offset (model units): its getter answers
 // the value less Offset and its setter adds Offset back, so the exit rule compares and commits in the

@@ -2,6 +2,7 @@
 
 #include "editor/mechanics/mechanical_dialog.h"
 #include "platform/core/viewport3d.h"
+#include "platform/qt/field_commit.h"
 #include "platform/qt/gl_view.h"
 
 #include <QApplication>
@@ -181,9 +182,14 @@ bool TMechanicalForm::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == cableWeight_ && Event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(Event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            const std::string text =
-                dialog_.CableWeightStep(cableWeight_->text().toStdString(), key == Qt::Key_Up ? 0.1 : -0.1);
-            cableWeight_->setText(QString::fromStdString(text));
+            const TFieldCommit commit;
+            if (commit.Runs()) {
+                // The box shows the stepped weight before the commit, whose warnings take the focus.
+                const std::string text = dialog_.CableWeightStepped(cableWeight_->text().toStdString(),
+                                                                    key == Qt::Key_Up ? 0.1 : -0.1);
+                cableWeight_->setText(QString::fromStdString(text));
+                dialog_.CableWeightExit(text);
+            }
             return true;
         }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -198,13 +204,18 @@ bool TMechanicalForm::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 void TMechanicalForm::commitCableWeight() {
-    dialog_.CableWeightExit(cableWeight_->text().toStdString());
-    // The box shows the weight kept: a number out of range as its limit, a text that is not a number
-    // as the weight it had.
-    const QString kept = QString::fromStdString(dialog_.CableWeightText);
+    const TFieldCommit commit;
+    if (!commit.Runs()) {
+        return;
+    }
+    // The box shows the weight kept before the commit, whose warnings take the focus: a number out of
+    // range as its limit, a text that is not a number as the weight it had.
+    const QString kept =
+        QString::fromStdString(dialog_.CableWeightKeptText(cableWeight_->text().toStdString()));
     if (cableWeight_->text() != kept) {
         cableWeight_->setText(kept);
     }
+    dialog_.CableWeightExit(kept.toStdString());
 }
 
 void TMechanicalForm::Refresh() {
@@ -256,12 +267,14 @@ void TMechanicalForm::showEvent(QShowEvent* Event) {
     Refresh();
 }
 
-void TMechanicalForm::closeEvent(QCloseEvent* Event) {
-    // A pending edit of the cable box counts as the user leaves the window.
+void TMechanicalForm::done(int Result) {
+    // A pending edit of the cable box counts as the user leaves the window (the title bar's close,
+    // Escape): it commits while the window is still up, before the box loses the focus to the hiding.
     if (cableWeight_->hasFocus()) {
         commitCableWeight();
+        cableWeight_->clearFocus();
     }
-    QDialog::closeEvent(Event);
+    QDialog::done(Result);
 }
 
 } // namespace vendrel

@@ -59,7 +59,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
-    void closeEvent(QCloseEvent* Event) override;
+    void done(int Result) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "panels/object_panel.h"
 
 #include "editor/base/units.h"
+#include "platform/qt/field_commit.h"
 #include "scene/scene_object.h"
 
 #include <QApplication>
@@ -264,7 +265,8 @@ void TObjectPanel::exitField(Binding& B) {
 
 void TObjectPanel::runExit(Binding& B, const std::string& Text) {
     QLineEdit* edit = B.Edit;
-    if (!MayCommit(B.Field.Guard)) {
+    const TFieldCommit commit;
+    if (!commit.Runs() || !MayCommit(B.Field.Guard)) {
         return;
     }
     // A text the editor wrote is read in the quantity it shows; the setter may write the field again.
@@ -272,8 +274,17 @@ void TObjectPanel::runExit(Binding& B, const std::string& Text) {
     const double offset = B.WrittenOffset;
     B.Written = false;
     B.WrittenOffset = 0.0;
-    const TExitResult r = ExitField(written ? OffsetField(B.Field, offset) : B.Field, Text,
-                                    host_.Units().LengthUnits, host_.FormatSettings());
+    // The field shows the value it keeps before the setter runs: a message the setter shows takes the
+    // focus, and the window repaints under it.
+    const QPointer<QLineEdit> shown = edit;
+    const TExitResult r =
+        ExitField(written ? OffsetField(B.Field, offset) : B.Field, Text, host_.Units().LengthUnits,
+                  host_.FormatSettings(), [shown](const std::string& Kept) {
+                      if (shown != nullptr) {
+                          const QSignalBlocker block(shown.data());
+                          shown->setText(QStr(Kept));
+                      }
+                  });
     if (r.Committed) {
         ++commits_;
     }
@@ -361,7 +372,8 @@ void TObjectPanel::exitText(TextBinding& B) {
         return;
     }
     B.Edited = false;
-    if (!MayCommit(B.Field.Guard)) {
+    const TFieldCommit commit;
+    if (!commit.Runs() || !MayCommit(B.Field.Guard)) {
         return;
     }
     ++commits_;

@@ -443,11 +443,18 @@ void TArrayWizard::setTotalWeightText(bool BlankBeforeUnit) {
 }
 
 // Takes the elements from the last down to Position out of the array, through the project: each
-// leaves its process and its layer and is freed.
+// leaves its process and its layer and is freed. The preview draws the elements: it goes before they
+// are freed and is drawn again from those that stay, so a message box that follows, with the view
+// repainting under it, finds no freed element to draw.
 void TArrayWizard::removeFrom(int32_t Position) {
+    if (FArray->NObjects() < std::max(Position, 1)) {
+        return;
+    }
+    clearPreview();
     while (FArray->NObjects() >= std::max(Position, 1)) {
         FProject.RemoveElementFromArray(FArray->ArrayList().back(), FArray);
     }
+    ShowArrayPreview();
 }
 
 void TArrayWizard::assembleArray(int32_t Position) {
@@ -564,6 +571,9 @@ void TArrayWizard::rebuildFromBackState(const TBackState& S) {
         if (std::find(S.ArrayList.begin(), S.ArrayList.end(), element) == S.ArrayList.end()) {
             doomed.push_back(element);
         }
+    }
+    if (!doomed.empty()) {
+        clearPreview(); // it draws the elements about to be freed
     }
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
         FProject.RemoveElementFromArray(*it, FArray);

@@ -325,7 +325,9 @@ void TMechanicalDialog::ShowReport(bool ShowWarningMsg) {
     FMemo = MechanicsMemo(MechanicsMemoInputOf(*FArray), deps_.State.Units, deps_.State.FormatSettings);
     ++FMemoVersion;
     if (ShowWarningMsg) {
-        for (const std::string& text : FMemo.Warnings) {
+        // A copy: whatever runs under a box cannot change the list being told.
+        const std::vector<std::string> warnings = FMemo.Warnings;
+        for (const std::string& text : warnings) {
             MessageBoxService().MessageDlg(text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
         }
     }
@@ -458,19 +460,28 @@ void TMechanicalDialog::CableCheckBoxClick(bool Checked) {
     changed();
 }
 
+std::string TMechanicalDialog::CableWeightKeptText(const std::string& Text) const {
+    const TFormatSettings& fmt = deps_.State.FormatSettings;
+    const double had = FArray != nullptr ? FArray->MechanicalData().CableWeightPerMeter : 0.0;
+    double value = 0.0;
+    if (!TryTextToFloat(Text, value, fmt) || !std::isfinite(value)) {
+        return FormatFloatPattern("0.00", had, fmt);
+    }
+    return FormatFloatPattern("0.00", std::clamp(value, kCableMin, kCableMax), fmt);
+}
+
 void TMechanicalDialog::CableWeightExit(const std::string& Text) {
     if (FArray == nullptr) {
         return;
     }
     const TFormatSettings& fmt = deps_.State.FormatSettings;
-    const std::string kept = FormatFloatPattern("0.00", FArray->MechanicalData().CableWeightPerMeter, fmt);
+    const std::string had = FormatFloatPattern("0.00", FArray->MechanicalData().CableWeightPerMeter, fmt);
+    // The array takes the weight the box shows, in hundredths.
+    CableWeightText = CableWeightKeptText(Text);
     double value = 0.0;
-    if (Text == kept || !TryTextToFloat(Text, value, fmt) || !std::isfinite(value)) {
-        CableWeightText = kept;
+    if (CableWeightText == had || !TryTextToFloat(CableWeightText, value, fmt)) {
         return;
     }
-    value = std::clamp(value, kCableMin, kCableMax);
-    CableWeightText = FormatFloatPattern("0.00", value, fmt);
     FArray->SetCableWeightPerMeter(value);
     deps_.Project.SetIsProjectModified(true);
     CableUnitText = CableWeightPoundsText(value, fmt);
@@ -481,14 +492,17 @@ void TMechanicalDialog::CableWeightExit(const std::string& Text) {
     changed();
 }
 
-std::string TMechanicalDialog::CableWeightStep(const std::string& Text, double Delta) {
+std::string TMechanicalDialog::CableWeightStepped(const std::string& Text, double Delta) const {
     const TFormatSettings& fmt = deps_.State.FormatSettings;
     double value = 0.0;
     if (!TryTextToFloat(Text, value, fmt) || !std::isfinite(value)) {
         value = FArray != nullptr ? FArray->MechanicalData().CableWeightPerMeter : 0.0;
     }
-    const std::string text = FormatFloatPattern("0.00", std::clamp(value + Delta, kCableMin, kCableMax), fmt);
-    CableWeightText = text;
+    return FormatFloatPattern("0.00", std::clamp(value + Delta, kCableMin, kCableMax), fmt);
+}
+
+std::string TMechanicalDialog::CableWeightStep(const std::string& Text, double Delta) {
+    const std::string text = CableWeightStepped(Text, Delta);
     CableWeightExit(text);
     return text;
 }

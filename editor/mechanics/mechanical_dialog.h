@@ -109,11 +109,17 @@ public:
     // ---- The cable settings ----
     void CableCheckBoxClick(bool Checked);
     // Commits the cable weight box's text (Enter, leaving the box): an unchanged text commits nothing;
-    // a number, kept within 0 to 1000, goes to the array. CableWeightText is then what the box shows:
-    // the weight the array has, in "0.00" (also after a text that is not a number).
+    // a number, kept within 0 to 1000, goes to the array as the box shows it. CableWeightText is then
+    // what the box shows: the weight the array has, in "0.00" (also after a text that is not a number).
+    // A commit may tell warnings in message boxes.
     void CableWeightExit(const std::string& Text);
+    // What the box shows once Text is committed (the commit's CableWeightText), without committing:
+    // the box shows it before a commit's messages take the focus.
+    std::string CableWeightKeptText(const std::string& Text) const;
     // Up and Down: the box's value plus Delta, committed; returns the new text of the box.
     std::string CableWeightStep(const std::string& Text, double Delta);
+    // The text Up or Down gives the box, without committing it.
+    std::string CableWeightStepped(const std::string& Text, double Delta) const;
     // The box's typing: "." and "," become the user's decimal separator, a "-" a blank.
     std::string FilterCableWeightText(const std::string& Text) const;
 

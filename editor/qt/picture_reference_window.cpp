@@ -1,6 +1,7 @@
 #include "editor/qt/picture_reference_window.h"
 
 #include "editor/kinds/picture_reference.h"
+#include "platform/qt/field_commit.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -351,7 +352,8 @@ void TPictureReferenceWindow::mirror() {
 }
 
 void TPictureReferenceWindow::lengthExit() {
-    if (ref_ == nullptr) {
+    const TFieldCommit commit;
+    if (!commit.Runs() || ref_ == nullptr) {
         return;
     }
     ref_->LengthExit(ABLengthNB->text().toStdString());

@@ -1,5 +1,7 @@
 #include "editor/qt/ui_bindings.h"
 
+#include "platform/qt/field_commit.h"
+
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAction>
@@ -185,7 +187,8 @@ void BindText(QLineEdit* Widget, TUIText& Text, std::function<void()> OnEdited) 
     };
     Text.OnMirror();
     QObject::connect(Widget, &QLineEdit::editingFinished, Widget, [w, &Text, OnEdited] {
-        if (!w || w->text().toStdString() == Text.Text()) {
+        const TFieldCommit commit;
+        if (!commit.Runs() || !w || w->text().toStdString() == Text.Text()) {
             return;
         }
         Text.SetText(w->text().toStdString());

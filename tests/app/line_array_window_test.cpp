@@ -141,19 +141,9 @@ protected:
     TCabArray* addWithWizard(int Quantity, const QString& Series = QStringLiteral("Wide Array"),
                              const QString& Model = QStringLiteral("WA8")) {
         bool driven = false;
-        QTimer::singleShot(0, main(), [&] {
-            auto* dialog = main()->findChild<TArrayWizardDialog*>(QStringLiteral("WizardArrayForm"));
-            ASSERT_NE(dialog, nullptr);
-            // A step that fails closes the wizard, so the test ends instead of waiting on it.
-            struct Closer {
-                TArrayWizardDialog* d;
-                bool& done;
-                ~Closer() {
-                    if (!done) {
-                        d->reject();
-                    }
-                }
-            } closer{dialog, driven};
+        // The wizard may come up only after a message shown before it has been answered.
+        whenShownModally<TArrayWizardDialog>([&](TArrayWizardDialog& shown) {
+            TArrayWizardDialog* dialog = &shown;
             dialog->FlownButton()->click();
             const int series = dialog->SeriesComboBox()->findText(Series);
             ASSERT_GE(series, 0);
@@ -1323,6 +1313,73 @@ TEST_F(LineArrayWindow, AQuantityTypedAboveTheModelsMaximumIsRefusedOnceWithARea
     EXPECT_EQ(project().CabArrays()[0]->NCabinets(), 8);
 }
 
+// The wizard's preview repaints under the messages that refuse a quantity, and what it draws then is
+// what stays of the array: a model whose maximum is below the quantity chosen, then a quantity whose
+// weight is more than the frame carries, each told once in the real box.
+TEST_F(LineArrayWindow, TheWizardsPreviewDrawsWhatStaysWhileAQuantityIsRefused) {
+    ASSERT_TRUE(startWithSeries());
+    bool driven = false;
+    whenShownModally<TArrayWizardDialog>([&](TArrayWizardDialog& Wizard) {
+        QApplication::setActiveWindow(&Wizard);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Wizard, testing::WaitMs(5000)));
+        QTest::mouseClick(Wizard.FlownButton(), Qt::LeftButton);
+        testing::ChooseComboItem(Wizard.SeriesComboBox(), QStringLiteral("Wide Array"));
+        QTest::mouseClick(Wizard.NextB0(), Qt::LeftButton);
+        QListWidget* list = Wizard.ArrayListView();
+        const auto clickModel = [list](const QString& Name) {
+            for (int i = 0; i < list->count(); ++i) {
+                if (list->item(i)->text().section(QLatin1Char('\n'), 0, 0) == Name) {
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                      list->visualItemRect(list->item(i)).center());
+                    return true;
+                }
+            }
+            return false;
+        };
+        QSpinBox* quantity = Wizard.QuantityBox();
+        const auto typeQuantity = [&Wizard, quantity](const QString& Text) {
+            QApplication::setActiveWindow(&Wizard);
+            QTest::mouseClick(quantity, Qt::LeftButton);
+            ASSERT_TRUE(testing::ProcessEventsUntil([quantity] { return quantity->hasFocus(); }, 10000));
+            QTest::keyClick(quantity, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(quantity, Text);
+            QTest::keyClick(quantity, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        };
+        typeQuantity(QStringLiteral("8"));
+        ASSERT_TRUE(clickModel(QStringLiteral("WA8")));
+        ASSERT_TRUE(testing::ProcessEventsUntil([&] { return project().CabArrays().size() == 1; }, 10000));
+        ASSERT_EQ(project().CabArrays()[0]->NCabinets(), 8);
+        // The WA8S flies six at most, and its frame carries four: the eight WA8 go, and four WA8S
+        // come after the two messages.
+        ASSERT_TRUE(clickModel(QStringLiteral("WA8S")));
+        EXPECT_EQ(quantity->text(), QStringLiteral("4"));
+        EXPECT_EQ(project().CabArrays()[0]->NCabinets(), 4);
+        // Five are refused again.
+        typeQuantity(QStringLiteral("5"));
+        EXPECT_EQ(quantity->text(), QStringLiteral("4"));
+        QTest::mouseClick(Wizard.NextB1(), Qt::LeftButton);
+        ASSERT_EQ(Wizard.Pages()->currentIndex(), 2);
+        driven = true;
+        QTest::mouseClick(Wizard.NoButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(child<QToolButton>(main(), "NewArrayB"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(driven);
+    std::vector<std::string> told;
+    for (const RecordingMessageBox::Entry& e : boxes.shown) {
+        told.push_back(e.text);
+    }
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[0], "The maximum quantity allowed for this Model is 6");
+    for (size_t i : {1u, 2u}) {
+        EXPECT_EQ(told[i].rfind("The maximum Weight supported by: ", 0), 0u) << told[i];
+        EXPECT_NE(told[i].find("Only 4 cabinets will be added"), std::string::npos) << told[i];
+    }
+    ASSERT_EQ(project().CabArrays().size(), 1u);
+    EXPECT_EQ(project().CabArrays()[0]->NCabinets(), 4);
+}
+
 // Nine cabinets of the first series: the array's On / Off button heads the column of the cabinets'
 // boxes and switches them all; a cabinet's preset list names its preset in its hint; the header's
 // spacer stands beside nine rows and stays when "Remove Last Cabinet" leaves eight.
@@ -1705,6 +1762,65 @@ TEST_F(MechanicalWindow, NotesInTheMemoStayWhileTheViewPansAndTheCableBoxShowsTh
             EXPECT_EQ(box->text(), QStringLiteral("3.00"));
         });
     EXPECT_DOUBLE_EQ(a->MechanicalData().CableWeightPerMeter, 3.0);
+}
+
+// A cable weight that overloads the frame is warned of once, in the real box, whatever leaves the box:
+// Tab, Enter, Up, or the window closed with the box focused. The box already shows the weight the array
+// uses while the warning is up, and shows it afterwards.
+TEST_F(MechanicalWindow, AnOverloadingCableWeightIsWarnedOfOnceWhateverLeavesTheBox) {
+    ASSERT_TRUE(startWithSeries());
+    TCabArray* a = addWithWizard(4);
+    ASSERT_NE(a, nullptr);
+    const std::string overloaded = "The maximum weight supported by the rigging frame has been exceeded. You "
+                                   "must reduce the number of cabinets.";
+    QStringList underTheBox;
+    boxes.whileShown = [&](QMessageBox&) { underTheBox << form().CableWeight()->text(); };
+    const auto typeWeight = [this](const QString& Text) {
+        QLineEdit* box = form().CableWeight();
+        QApplication::setActiveWindow(&form());
+        box->setFocus();
+        ASSERT_TRUE(testing::ProcessEventsUntil([box] { return box->hasFocus(); }, 10000));
+        box->selectAll();
+        QTest::keyClicks(box, Text);
+    };
+    const struct {
+        const char* how;
+        int key;
+        const char* typed;
+        const char* shown;
+        double used;
+    } cases[] = {{"Tab", Qt::Key_Tab, "100", "100.00", 100.0},
+                 {"Enter", Qt::Key_Return, "200", "200.00", 200.0},
+                 {"Up", Qt::Key_Up, "300", "300.10", 300.1},
+                 {"the window closed", 0, "400", "400.00", 400.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        whileOpen([&] { QTest::mouseClick(panelOf(*a)->MechanicalViewB, Qt::LeftButton); },
+                  [&] {
+                      if (!form().CableCheckBox()->isChecked()) {
+                          QTest::mouseClick(form().CableCheckBox(), Qt::LeftButton, Qt::NoModifier,
+                                            QPoint(6, form().CableCheckBox()->height() / 2));
+                      }
+                      ASSERT_TRUE(form().CableCheckBox()->isChecked());
+                      // A light cable first: nothing to warn of.
+                      typeWeight(QStringLiteral("0"));
+                      QTest::keyClick(form().CableWeight(), Qt::Key_Return);
+                      ASSERT_FALSE(a->MechanicalData().WeightExceded);
+                      boxes.shown.clear();
+                      underTheBox.clear();
+                      typeWeight(QString::fromLatin1(c.typed));
+                      if (c.key != 0) {
+                          QTest::keyClick(form().CableWeight(), static_cast<Qt::Key>(c.key));
+                          QCoreApplication::processEvents();
+                          EXPECT_EQ(form().CableWeight()->text().toStdString(), c.shown);
+                      }
+                  });
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, overloaded);
+        EXPECT_EQ(underTheBox, QStringList{QString::fromLatin1(c.shown)});
+        EXPECT_DOUBLE_EQ(a->MechanicalData().CableWeightPerMeter, c.used);
+        EXPECT_TRUE(a->MechanicalData().WeightExceded);
+    }
 }
 
 // The window draws the array in a scene of its own: the maps rendered before opening it are there,

@@ -561,6 +561,7 @@ TEST_F(PointsWindow, AColourPickedForAPointOrAnOverlayIsAskedAboutAtExit) {
     placePoints({{0, 0, 0}});
     ASSERT_EQ(project().NMics(), 1);
     TMicPoint& mic = *project().Mics()[0];
+    QTRY_VERIFY(mic.ResponseReceived());
     main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
     QCoreApplication::processEvents();
     QTest::mouseClick(rowOf(mic)->CaptureCurveB, Qt::LeftButton);
@@ -628,6 +629,8 @@ TEST_F(PointsWindow, ACapturedCurvesRowStandsLastInTheOverlayListAndIsScrolledIn
     placePoints({{0, 0, 0}});
     ASSERT_EQ(project().NMics(), 1);
     TMicPoint& mic = *project().Mics()[0];
+    // A curve is captured once the point has its response (before, the program says it has none yet).
+    QTRY_VERIFY(mic.ResponseReceived());
     main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
     QCoreApplication::processEvents();
     auto* scroll = child<QScrollArea>("OverlayScroll");

@@ -1,6 +1,6 @@
 #pragma once
 // The real program started under an X server as main() starts it: a fresh application data folder and
-// home, the data files of the build's program folder, message boxes recorded.
+// home, the data files of the build's program folder, its message boxes shown, answered and recorded.
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -47,6 +47,7 @@
 #include "platform/core/message_box.h"
 #include "platform/core/system_helpers.h"
 #include "platform/qt/unhandled_exception.h"
+#include "tests/app/shown_message_box.h"
 #include "tests/platform/qt/qt_wait.h"
 
 // The window system's entry for a turned mouse wheel, which QtTest does not offer for widgets (Qt's
@@ -211,8 +212,17 @@ protected:
         main()->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(main(), WaitMs(5000)));
         // Shortcuts (F1 to F4 for the views, ...) reach only the active window: on a loaded machine the
-        // activation can come after the first key a test sends, and that key would be lost.
-        EXPECT_TRUE(QTest::qWaitForWindowActive(main(), WaitMs(5000)));
+        // activation can come after the first key a test sends, and that key would be lost. A message
+        // the start shows takes the activation; once it is answered and no window is active, the
+        // main window takes it back, as a window manager gives it.
+        EXPECT_TRUE(ProcessEventsUntil(
+            [this] {
+                if (QApplication::activeWindow() == nullptr && QApplication::activeModalWidget() == nullptr) {
+                    main()->activateWindow();
+                }
+                return main()->isActiveWindow();
+            },
+            5000));
         return true;
     }
     // Closes the main window as the title bar does and ends the program.
@@ -371,7 +381,8 @@ protected:
     }
 
     std::filesystem::path root;
-    RecordingMessageBox boxes;
+    // Every message the program shows comes up in its real box over the main window.
+    ShownMessageBox boxes{[this]() -> QWidget* { return program ? program->Main() : nullptr; }};
     TScopedMessageBoxService boxService{&boxes};
     std::string updateCAFile; // the update service's certificates for the next start
     std::unique_ptr<TProgram> program;
