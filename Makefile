@@ -34,9 +34,9 @@ build: install
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The core libraries and their tests again, with AddressSanitizer and UBSan.
+# The whole program and every test with AddressSanitizer and UBSan: the tree `make test` runs.
 build-asan: install
-	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) -DSANITIZE=address,undefined -DCORE_ONLY=ON -DVENDREL_LIBRARY_UNITY=ON
+	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) -DSANITIZE=address,undefined -DCORE_ONLY=OFF -DVENDREL_LIBRARY_UNITY=ON
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
 # The threaded tests of the prediction with ThreadSanitizer.
@@ -57,13 +57,19 @@ sample-library:
 run: build sample-library
 	$(BUILD_DIR)/app/vendrel
 
-# One ctest run under Xvfb: OpenGL tests (label needs_x11) need the X server, widget tests set
-# QT_QPA_PLATFORM=offscreen themselves; its summary closes `make test`.
+# The tests in the program's own tree (no sanitizer, glibc's heap checks on the window tests): for a
+# developer's quick run; `make test` runs them in the AddressSanitizer tree. One ctest run under Xvfb:
+# OpenGL tests (label needs_x11) need the X server, widget tests set QT_QPA_PLATFORM=offscreen
+# themselves.
 test-main: build
 	cd $(BUILD_DIR) && xvfb-run -a -s '-screen 0 1280x1024x24' ctest --output-on-failure -j $(JOBS) -LE 'tsan|fuzz'
 
+# Every source parsed alone (a unity batch would hide a missing include), then every test but the
+# threaded and fuzzing groups, under Xvfb, with AddressSanitizer watching the window tests' message
+# boxes, repaints and focus changes as much as the model.
 test-asan: build-asan
-	cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS) -LE 'needs_x11|tsan|fuzz'
+	cmake --build $(ASAN_DIR) -j $(JOBS) --target check_standalone
+	cd $(ASAN_DIR) && xvfb-run -a -s '-screen 0 1280x1024x24' ctest --output-on-failure -j $(JOBS) -LE 'tsan|fuzz'
 
 test-tsan: build-tsan
 	cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS) -L tsan
@@ -91,4 +97,3 @@ test: install
 	$(MAKE) test-asan
 	$(MAKE) test-tsan
 	$(MAKE) test-fuzz
-	$(MAKE) test-main

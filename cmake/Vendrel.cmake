@@ -1,8 +1,9 @@
 # Shared build settings: warnings, sanitizers and the one-library-per-folder rule.
 
 # GCC's flow-based warnings depend on the optimisation level and the instrumentation: below -O2, or
-# with the sanitizers, they report overflows and uninitialised reads that cannot happen. Code built
-# that way keeps them as warnings; the main tree's libraries check them as errors at -O2.
+# with the sanitizers, they report overflows and uninitialised reads that cannot happen. They stay
+# warnings in every tree: the tests build in the sanitizer trees, and the program's own tree at -O2,
+# built by `make run` alone, must not fail on a report no test build has seen.
 set(VENDREL_FLOW_WARNINGS_NOT_ERRORS "")
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     set(VENDREL_FLOW_WARNINGS_NOT_ERRORS
@@ -16,8 +17,9 @@ if(SANITIZE)
     # Line tables are all a sanitizer's report needs. Full debug information makes GCC track every
     # variable through the instrumented code, which multiplies the compile time of the large test
     # functions several times over; -O1 takes another third off and still runs the tests briskly.
-    add_compile_options(-O1 -g1 ${VENDREL_FLOW_WARNINGS_NOT_ERRORS})
+    add_compile_options(-O1 -g1)
 endif()
+add_compile_options(${VENDREL_FLOW_WARNINGS_NOT_ERRORS})
 
 # Warnings as errors on our own code only; third-party headers come in as system headers.
 function(vendrel_warnings target)
@@ -41,6 +43,7 @@ function(vendrel_library name)
         add_library(${name} STATIC ${sources})
         if(VENDREL_LIBRARY_UNITY)
             set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+            set_property(GLOBAL APPEND PROPERTY VENDREL_UNITY_TARGETS ${name})
         endif()
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
         target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -62,7 +65,16 @@ set(VENDREL_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together as one
 # build brings its own allocator and goes without them.
 option(VENDREL_HEAP_CHECKS "Run the window and widget tests with glibc's heap checks" ON)
 set(VENDREL_HEAP_CHECK_ENV "")
-if(VENDREL_HEAP_CHECKS AND NOT SANITIZE)
+if(SANITIZE MATCHES "address")
+    # AddressSanitizer sees every read and write of freed memory in our code, the message boxes' event
+    # loops included. Qt's own code is not instrumented: a freed block is filled and held back from
+    # reuse, so that Qt reading it meets the pattern (a crash), not a stale object. Qt, fontconfig and
+    # Mesa keep blocks to the end of the process on purpose: no leak report for these tests. Their
+    # deadlines are stretched for the slower instrumented code (they only bound a failure).
+    set(VENDREL_HEAP_CHECK_ENV
+        "ASAN_OPTIONS=detect_leaks=0:max_free_fill_size=65536:free_fill_byte=165:quarantine_size_mb=512"
+        VENDREL_TEST_WAIT_SCALE=3)
+elseif(VENDREL_HEAP_CHECKS AND NOT SANITIZE)
     find_file(VENDREL_MALLOC_DEBUG_LIB libc_malloc_debug.so.0
               PATHS /lib/${CMAKE_LIBRARY_ARCHITECTURE} /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE} NO_DEFAULT_PATH)
     set(VENDREL_HEAP_CHECK_ENV MALLOC_PERTURB_=165)
@@ -89,6 +101,7 @@ function(vendrel_test folder)
     # in a file's anonymous namespace need names no other file of its folder uses.
     set_target_properties(${exe} PROPERTIES
         UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VENDREL_TEST_UNITY_BATCH})
+    set_property(GLOBAL APPEND PROPERTY VENDREL_UNITY_TARGETS ${exe})
     if(ARG_QT)
         set_target_properties(${exe} PROPERTIES AUTOMOC ON)
     endif()
@@ -99,8 +112,7 @@ function(vendrel_test folder)
     # of their compile time. The code under test keeps its own flags.
     # A fixture in a file's anonymous namespace stays that file's own when the unity build includes
     # the file into a batch; GCC's subobject-linkage warning takes the included file for a header.
-    target_compile_options(${exe} PRIVATE -O1 -g1 ${VENDREL_FLOW_WARNINGS_NOT_ERRORS}
-        $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    target_compile_options(${exe} PRIVATE -O1 -g1 $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     vendrel_warnings(${exe})
     # The ThreadSanitizer build registers only the threaded tests (tests/CMakeLists.txt).
     if(SANITIZE STREQUAL "thread")
@@ -130,4 +142,46 @@ function(vendrel_test folder)
              "endforeach()\n")
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
     endif()
+endfunction()
+
+# vendrel_standalone_check()
+# A unity batch compiles a source file after its neighbours, so a file that misses an include of its
+# own still compiles there, and breaks the build once a file added elsewhere shifts the batches. The
+# target check_standalone parses every source of the unity-built targets alone, with its target's
+# flags, and fails on the first one that does not compile by itself. It writes nothing, so it runs
+# whole each time it is asked for (never as part of `all`). Call once, after every unity-built target
+# is defined, where the imported targets they link to are seen.
+function(vendrel_standalone_check)
+    add_custom_target(check_standalone)
+    get_property(targets GLOBAL PROPERTY VENDREL_UNITY_TARGETS)
+    foreach(t IN LISTS targets)
+        get_target_property(listed ${t} SOURCES)
+        get_target_property(folder ${t} SOURCE_DIR)
+        set(sources "")
+        foreach(source IN LISTS listed)
+            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder})
+            list(APPEND sources ${source})
+        endforeach()
+        list(FILTER sources INCLUDE REGEX "\\.cpp$")
+        list(FILTER sources EXCLUDE REGEX "_autogen/")
+        if(NOT sources)
+            continue()
+        endif()
+        set(alone ${t}_alone)
+        add_library(${alone} OBJECT EXCLUDE_FROM_ALL ${sources})
+        set_target_properties(${alone} PROPERTIES UNITY_BUILD OFF AUTOMOC OFF)
+        get_target_property(libs ${t} LINK_LIBRARIES)
+        if(libs)
+            target_link_libraries(${alone} PRIVATE ${libs})
+        endif()
+        foreach(prop INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+            get_target_property(values ${t} ${prop})
+            if(values)
+                set_property(TARGET ${alone} APPEND PROPERTY ${prop} ${values})
+            endif()
+        endforeach()
+        # Parsing is all it takes: no code, and no warnings (the build itself checks those).
+        target_compile_options(${alone} PRIVATE -fsyntax-only -w)
+        add_dependencies(check_standalone ${alone})
+    endforeach()
 endfunction()

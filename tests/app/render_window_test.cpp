@@ -41,6 +41,7 @@
 #include "editor/objects/adding.h"
 #include "editor/objects/scene_objects.h"
 #include "editor/prediction/palettes.h"
+#include "editor/qt/detached_window.h"
 #include "editor/qt/distribution_panel.h"
 #include "editor/qt/map_bar.h"
 #include "editor/qt/viewport_panel.h"

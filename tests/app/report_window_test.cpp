@@ -19,6 +19,7 @@
 #include <stdexcept>
 
 #include "../editor/every_kind_project.h"
+#include "acoustics/dsp_process.h"
 #include "acoustics/line_array.h"
 #include "acoustics/mic_point.h"
 #include "acoustics/prediction_waits.h"
