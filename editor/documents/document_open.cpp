@@ -123,12 +123,15 @@ bool TDocuments::LoadProjectFile(const std::string& FileName) {
     if (!openAndCheck(FileName, file)) {
         return false;
     }
+    // What the rebuild meets (a picture or a model not found) is told once the project is whole.
+    THeldMessages told;
     OpeningGuard guard(ed_.Project, st);
     loadRecord(FileName, file);
     guard.Done();
     // The open cleared the scene first: every object there is now came from the file.
     AnnounceAdded({});
     ed_.Events.ProjectOpened.Raise();
+    told.Release();
     return true;
 }
 

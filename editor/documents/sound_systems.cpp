@@ -348,12 +348,17 @@ bool TSoundSystems::InsertSoundSystem(const rSystemFile& File, std::optional<TBi
     docs_.View->SetStatusText("Importing Sound System: " + File.Header.Name);
     Picture = systemPicture(File);
     const std::unordered_set<const TQzControl3D*> before = docs_.ObjectsNow();
+    // What the objects meet on their way in (an array over its limits) is told once the system is in
+    // place, or once a failed insert has taken out what it had brought.
+    THeldMessages told;
     if (!insertObjects(File)) {
         Picture.reset();
+        told.Release();
         return false;
     }
     systemInserted();
     docs_.AnnounceAdded(before);
+    told.Release();
     return true;
 }
 

@@ -246,6 +246,8 @@ void TVenueFiles::ImportVenueFile(const std::string& FileName, rVenueFile& File,
     TAcousticProject& p = ed.Project;
     TLayers& layers = ed.Layers;
     const std::unordered_set<const TQzControl3D*> before = docs_.ObjectsNow();
+    // What the zones meet on their way in (a picture not found) is told once the venue is in place.
+    THeldMessages told;
     p.SetEventsEnabled(false);
     p.SetCalcHitPointEnabled(false);
     docs_.View->SetStatusText("Importing Venue: " + FileName);
@@ -275,6 +277,7 @@ void TVenueFiles::ImportVenueFile(const std::string& FileName, rVenueFile& File,
     p.SetCalcHitPointEnabled(true);
     p.RecalcHitPoints();
     docs_.AnnounceAdded(before);
+    told.Release();
 }
 
 std::array<int32_t, kVenueLayerNumbers> TVenueFiles::importLayers(const std::string& FileName,

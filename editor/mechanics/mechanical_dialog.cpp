@@ -301,7 +301,7 @@ void TMechanicalDialog::ShowArray(const TShowArrayOptions& How) {
 
         step(11);
         if (!FClosing) {
-            ShowReport(How.ShowWarningMsg && !How.PrintForReport);
+            ShowReport(false);
         }
 
         step(12);
@@ -315,6 +315,19 @@ void TMechanicalDialog::ShowArray(const TShowArrayOptions& How) {
         throw;
     }
     changed();
+    // The warnings come once the view is whole and the project's switches are back: the box runs its
+    // own event loop, with the windows repainting and the prediction's results arriving under it.
+    if (!FClosing && How.ShowWarningMsg && !How.PrintForReport) {
+        tellWarnings();
+    }
+}
+
+void TMechanicalDialog::tellWarnings() {
+    // A copy: whatever runs under a box cannot change the list being told.
+    const std::vector<std::string> warnings = FMemo.Warnings;
+    for (const std::string& text : warnings) {
+        MessageBoxService().MessageDlg(text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+    }
 }
 
 void TMechanicalDialog::ShowReport(bool ShowWarningMsg) {
@@ -324,13 +337,6 @@ void TMechanicalDialog::ShowReport(bool ShowWarningMsg) {
     const TMechanicalData& d = FArray->MechanicalData();
     FMemo = MechanicsMemo(MechanicsMemoInputOf(*FArray), deps_.State.Units, deps_.State.FormatSettings);
     ++FMemoVersion;
-    if (ShowWarningMsg) {
-        // A copy: whatever runs under a box cannot change the list being told.
-        const std::vector<std::string> warnings = FMemo.Warnings;
-        for (const std::string& text : warnings) {
-            MessageBoxService().MessageDlg(text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
-        }
-    }
     if (FTopLabel != nullptr) {
         FTopLabel->SetText(FMemo.TopPointLabel);
         styleLabel(*FTopLabel, kLabelSize);
@@ -376,6 +382,9 @@ void TMechanicalDialog::ShowReport(bool ShowWarningMsg) {
     }
     FView->Repaint();
     changed();
+    if (ShowWarningMsg) {
+        tellWarnings();
+    }
 }
 
 void TMechanicalDialog::freeView() {

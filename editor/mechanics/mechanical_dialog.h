@@ -86,15 +86,16 @@ public:
     // ---- The opener's calls ----
     // The cable settings and the motors of the array in edition.
     void UpdateMechanicsForm();
-    // How ShowArray builds the view. ShowWarningMsg: the warning boxes may come first; PrintForReport:
-    // for a picture of the report (no boxes are shown then either).
+    // How ShowArray builds the view. ShowWarningMsg: the warnings are told in boxes once the view is
+    // built; PrintForReport: for a picture of the report (no boxes are shown then either).
     struct TShowArrayOptions {
         bool ShowWarningMsg = true;
         bool PrintForReport = false;
     };
     // Builds the view and the memo for the array in edition.
     void ShowArray(const TShowArrayOptions& How);
-    // The memo and the label texts again, from the record as it is.
+    // The memo and the label texts again, from the record as it is; with ShowWarningMsg the memo's
+    // warnings are then told in boxes, over the view and the window already showing the new report.
     void ShowReport(bool ShowWarningMsg);
     // Ends the view: labels and the array's drawing freed, MechanicalView off.
     void CloseAndRestoreArray();
@@ -172,6 +173,8 @@ private:
     void step(int32_t Step);
     void buildLabels();
     void freeView();
+    // One box per warning of the memo.
+    void tellWarnings();
     void updateCamera();
     void render(TContext3D& Context);
     void changed();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace vendrel {
 
@@ -58,6 +59,37 @@ TModalResult ResultOfButton(TMsgDlgBtn b) {
         return TModalResult::mrIgnore;
     }
     return TModalResult::mrNone;
+}
+
+THeldMessages::THeldMessages() : previous_(SetMessageBoxService(this)) {}
+
+THeldMessages::~THeldMessages() {
+    if (!released_) {
+        SetMessageBoxService(previous_);
+    }
+}
+
+TModalResult THeldMessages::MessageDlg(const std::string& text, TMsgDlgType type,
+                                       const TMsgDlgButtons& buttons, TMsgDlgBtn Default) {
+    const bool plain = buttons.empty() || (buttons.size() == 1 && buttons.front() == TMsgDlgBtn::mbOK);
+    if (plain) {
+        held_.push_back({text, type});
+        return TModalResult::mrOk;
+    }
+    // A question is answered now, by the box in force before.
+    const TScopedMessageBoxService asked(previous_);
+    return MessageBoxService().MessageDlg(text, type, buttons, Default);
+}
+
+void THeldMessages::Release() {
+    if (released_) {
+        return;
+    }
+    released_ = true;
+    SetMessageBoxService(previous_);
+    for (const Held& h : std::exchange(held_, {})) {
+        MessageBoxService().MessageDlg(h.text, h.type, {TMsgDlgBtn::mbOK});
+    }
 }
 
 TModalResult RecordingMessageBox::MessageDlg(const std::string& text, TMsgDlgType type,

@@ -51,6 +51,36 @@ private:
     IMessageBox* previous_;
 };
 
+// Holds back the plain messages (an OK button alone) shown while it lives, so that a rebuild of many
+// objects (a project opened, a sound system or a venue brought in) tells what it met once every object
+// is in place: a box runs its own event loop, and the windows repainting under it would otherwise draw
+// a scene half rebuilt. Release shows them, in the order they came, through the box in force before;
+// a scope that ends without Release drops them (the rebuild failed half-way and tells that itself). A
+// question is asked at once. Scopes nest: an inner one releases into the outer one.
+class THeldMessages : public IMessageBox {
+public:
+    THeldMessages();
+    ~THeldMessages() override;
+    THeldMessages(const THeldMessages&) = delete;
+    THeldMessages& operator=(const THeldMessages&) = delete;
+
+    using IMessageBox::MessageDlg;
+    TModalResult MessageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons,
+                            TMsgDlgBtn Default) override;
+
+    // Puts the box in force before back and shows the messages held; once.
+    void Release();
+
+private:
+    struct Held {
+        std::string text;
+        TMsgDlgType type;
+    };
+    IMessageBox* previous_; // null: the silent default
+    bool released_ = false;
+    std::vector<Held> held_;
+};
+
 // Records every box and answers from a queue of results; with none queued, the default button's.
 class RecordingMessageBox : public IMessageBox {
 public:

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabBar>
@@ -287,6 +288,77 @@ TEST_F(DocumentsWindow, TheRecentFilesOfASessionOutliveItsExit) {
                   {QStringLiteral("Open Recent"), QString::fromStdString(listed[0])});
     EXPECT_EQ(main()->Documents()->ActiveProjectFileName, copy.string());
     EXPECT_EQ(main()->AcousticProject()->NMappingZones(), 2);
+}
+
+// What an open, a sound system's insert or a venue's import meets on its way (a picture that is not
+// there, an array over its frame's rating) is told in the real box once the result is complete: the
+// view under the box already draws what the command leaves, the objects brought after the one told
+// of included.
+TEST_F(DocumentsWindow, WhatABuildMeetsIsToldOverItsWholeResult) {
+    // The hall keeps its zone picture's name, and the picture is not there.
+    const fs::path hall = projects() / "Hall.V3DPrj";
+    fs::create_directories(hall.parent_path());
+    SaveProjectRecord(hall, testing::EveryKind());
+    // A venue of that floor and a truss beside it.
+    rVenueFile venue;
+    venue.Header.SoftType = "Vendrel";
+    venue.Header.FileMajorVer = kVenueFileMajorVer;
+    venue.Header.MajorVersion = 3;
+    venue.Header.MinorVersion = 1;
+    venue.GlobalStaticData = {60, 20, 40, 1, 0, 1};
+    venue.MappingZones = {testing::EveryKind().MappingZones[0]};
+    venue.MappingZones[0].LayerID = 0;
+    venue.Ornaments = {testing::EveryKind().Ornaments[0]};
+    venue.Ornaments[0].Position = {-4, -6, 3};
+    venue.Ornaments[0].LayerID = 0;
+    const fs::path floor = root / "Floor.venue";
+    SaveVenueRecord(floor, venue);
+    // A sound system of forty cabinets under one frame, more than it carries, and a truss.
+    rSystemFile system;
+    system.Header.SoftType = "Vendrel";
+    system.Header.FileMajorVer = 1;
+    system.Header.MajorVersion = 3;
+    system.Header.MinorVersion = 1;
+    system.Header.Name = "Heavy";
+    rPRJCabArray array = testing::EveryKind().CabArrays[0];
+    array.ItemList.resize(1);
+    array.ItemList.insert(array.ItemList.end(), 40, testing::CabItem("LA10", "90", 1, 0));
+    array.IncludeCableInCalculation = false;
+    array.LayerID = 0;
+    system.CabArrays = {array};
+    system.Ornaments = {venue.Ornaments[0]};
+    system.GlobalStaticData.NCabArrays = 1;
+    system.GlobalStaticData.NOrnaments = 1;
+    const fs::path heavy = root / "Heavy.system";
+    SaveSystemRecord(heavy, system);
+
+    ASSERT_TRUE(start());
+    renderOnDemand(); // no map arrives to colour the view after the box
+    TEditorGLView* gl = main()->ViewportPanel()->GLView();
+    QImage underTheBox;
+    boxes.whileShown = [&](QMessageBox&) { underTheBox = gl->grabFramebuffer(); };
+    const struct {
+        const char* what;
+        const char* command;
+        fs::path file;
+        const char* told;
+    } cases[] = {{"a project opened", "OpenAction", hall, "User image not found : floor.png"},
+                 {"a venue imported", "VenueImportAction", floor, "User image not found : floor.png"},
+                 {"a sound system inserted", "OpenFileSoundSystemAction", heavy,
+                  "Gravity Center is out of range! Maximum weight is exceeded."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.shown.clear();
+        underTheBox = QImage();
+        dialogs.answers = {c.file.string()};
+        clickMainMenu(QStringLiteral("&File"), {command(c.command)->text()});
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, c.told);
+        ASSERT_FALSE(underTheBox.isNull());
+        QTRY_VERIFY(gl->IsReady());
+        EXPECT_TRUE(underTheBox == gl->grabFramebuffer());
+    }
+    EXPECT_EQ(main()->AcousticProject()->NOrnaments(), 3);
 }
 
 // The venue page's object list holds the objects of the project open and no other: File > New empties

@@ -1823,6 +1823,62 @@ TEST_F(MechanicalWindow, AnOverloadingCableWeightIsWarnedOfOnceWhateverLeavesThe
     }
 }
 
+// A change that overloads the frame is warned of over the report it brings: under the real box the
+// window's memo and view already show the array as the change left it, whether the cable weight was
+// typed or the cable ticked into the calculation.
+TEST_F(MechanicalWindow, UnderAWarningTheWindowShowsTheReportItWarnsOf) {
+    ASSERT_TRUE(startWithSeries());
+    TCabArray* a = addWithWizard(4);
+    ASSERT_NE(a, nullptr);
+    QString memoUnder;
+    QImage viewUnder;
+    boxes.whileShown = [&](QMessageBox&) {
+        memoUnder = form().Memo()->toPlainText();
+        viewUnder = form().View()->grabFramebuffer();
+    };
+    const auto tick = [this] {
+        QTest::mouseClick(form().CableCheckBox(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(6, form().CableCheckBox()->height() / 2));
+        QCoreApplication::processEvents();
+    };
+    const auto expectShownAsLeft = [&] {
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(a->MechanicalData().WeightExceded);
+        EXPECT_EQ(memoUnder.toStdString(), form().Memo()->toPlainText().toStdString());
+        EXPECT_TRUE(viewUnder == form().View()->grabFramebuffer());
+        boxes.shown.clear();
+    };
+    whileOpen([&] { QTest::mouseClick(panelOf(*a)->MechanicalViewB, Qt::LeftButton); },
+              [&] {
+                  if (!form().CableCheckBox()->isChecked()) {
+                      tick();
+                  }
+                  ASSERT_TRUE(form().CableCheckBox()->isChecked());
+                  ASSERT_TRUE(boxes.shown.empty());
+                  {
+                      SCOPED_TRACE("a cable weight typed");
+                      QLineEdit* weight = form().CableWeight();
+                      QApplication::setActiveWindow(&form());
+                      weight->setFocus();
+                      ASSERT_TRUE(
+                          testing::ProcessEventsUntil([weight] { return weight->hasFocus(); }, 10000));
+                      weight->selectAll();
+                      QTest::keyClicks(weight, QStringLiteral("100"));
+                      QTest::keyClick(weight, Qt::Key_Return);
+                      QCoreApplication::processEvents();
+                      expectShownAsLeft();
+                  }
+                  {
+                      SCOPED_TRACE("the cable ticked");
+                      tick();
+                      ASSERT_FALSE(a->MechanicalData().WeightExceded);
+                      ASSERT_TRUE(boxes.shown.empty());
+                      tick();
+                      expectShownAsLeft();
+                  }
+              });
+}
+
 // The window draws the array in a scene of its own: the maps rendered before opening it are there,
 // untouched, after closing it (the cable settings changed meanwhile), and a render then computes the
 // same levels again.
