@@ -104,7 +104,7 @@ bool TDocuments::openAndCheck(const std::string& FileName, rProjectFile& File) {
                       "\r\nIts header names another program.");
     }
     if (const std::string fault = CheckProjectRecord(File); !fault.empty()) {
-        return refuse(NotOurFileSentence(FileName, "project", FInfo.SoftwareName) + "\r\n" + fault + ".");
+        return refuse(FaultRefusalMessage(FileName, "project", FInfo.SoftwareName, fault));
     }
     return true;
 }

@@ -197,7 +197,7 @@ bool TDocuments::ReadCheckedFile(const std::string& FileName, const std::string&
     }
     if (refusal.empty()) {
         if (const std::string fault = Check(); !fault.empty()) {
-            refusal = NotOurFileSentence(FileName, Kind, FInfo.SoftwareName) + "\r\n" + fault + ".";
+            refusal = FaultRefusalMessage(FileName, Kind, FInfo.SoftwareName, fault);
         }
     }
     if (refusal.empty()) {
