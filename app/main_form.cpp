@@ -951,8 +951,12 @@ void TMainForm::AboutItemClick() {
 void TMainForm::FormResize() {
     layout_->FitPanels(centralWidget() != nullptr ? centralWidget()->width() : width());
     // The sizes the window takes while it starts (the stored one, a maximised window's first size, the
-    // fit to the screen) are the program's, not the user's: they never replace the stored size.
-    if (settingsRead_ && !firstActivation_ && !fitting_ && settingsIni_) {
+    // fit to the screen) are the program's, not the user's: they never replace the stored size. Nor
+    // does the size of a maximised, full-screen or minimised window: the stored size is the one the
+    // window returns to when it is restored (the window system tells the state before the new size).
+    const bool normal =
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) == 0;
+    if (settingsRead_ && !firstActivation_ && !fitting_ && normal && settingsIni_) {
         settingsIni_->WriteInteger(kMainSection, "Width", width());
         settingsIni_->WriteInteger(kMainSection, "Height", height());
     }

@@ -194,8 +194,8 @@ void TWindowReport::SaveReport() {
     TReportContext context;
     context.Project = &project;
     // The project information as the preferences show it, fitted as the project keeps it: the
-    // project's own fields follow the preferences only once their window is left, and a new project
-    // has none until then, yet the report of a project is the same before and after it is saved.
+    // project's own fields follow the preferences only once their window is left, and what the user
+    // typed there belongs in the report already.
     TProjectInfo info = p_.Preferences.ProjectInfo();
     context.InstallName = std::move(info.InstallationName);
     context.CreatedBy = std::move(info.PRJCreatedBy);

@@ -10,6 +10,16 @@ std::string NotOurFileSentence(const std::filesystem::path& File, const std::str
     return File.filename().string() + " is not a " + SoftwareName + " " + Kind + ", or it is damaged.";
 }
 
+std::string FaultRefusalMessage(const std::filesystem::path& File, const std::string& Kind,
+                                const std::string& SoftwareName, const std::string& Fault) {
+    std::string sentence = Fault;
+    // The checks word their findings to follow other words; on a line of their own they begin one.
+    if (!sentence.empty() && sentence.front() >= 'a' && sentence.front() <= 'z') {
+        sentence.front() = static_cast<char>(sentence.front() - 'a' + 'A');
+    }
+    return NotOurFileSentence(File, Kind, SoftwareName) + "\r\n" + sentence + ".";
+}
+
 std::string ReadRefusalMessage(const std::filesystem::path& File, const std::string& Kind,
                                const std::string& SoftwareName, std::exception_ptr Error) {
     const std::string name = File.filename().string();

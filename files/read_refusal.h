@@ -18,4 +18,9 @@ std::string ReadRefusalMessage(const std::filesystem::path& File, const std::str
 std::string NotOurFileSentence(const std::filesystem::path& File, const std::string& Kind,
                                const std::string& SoftwareName);
 
+// A file read whole whose content cannot be used: the first line, then Fault (what the check found, in
+// the words of a sentence without its full stop) as the second sentence.
+std::string FaultRefusalMessage(const std::filesystem::path& File, const std::string& Kind,
+                                const std::string& SoftwareName, const std::string& Fault);
+
 } // namespace vendrel

@@ -10,6 +10,7 @@
 #include "editor/base/editor_links.h"
 #include "editor/base/editor_state.h"
 #include "editor/base/events.h"
+#include "editor/base/project_name.h"
 #include "editor/dsp/dsp_processes.h"
 #include "editor/library/library_picker.h"
 #include "editor/objects/adding.h"
@@ -103,7 +104,7 @@ bool TDocuments::openAndCheck(const std::string& FileName, rProjectFile& File) {
                       "\r\nIts header names another program.");
     }
     if (const std::string fault = CheckProjectRecord(File); !fault.empty()) {
-        return refuse(NotOurFileSentence(FileName, "project", FInfo.SoftwareName) + "\r\n" + fault + ".");
+        return refuse(FaultRefusalMessage(FileName, "project", FInfo.SoftwareName, fault));
     }
     return true;
 }
@@ -177,7 +178,8 @@ void TDocuments::loadProjectSettings(const rProjectFile& File) {
     TAcousticProject& p = ed_.Project;
     const rPRJStaticDataFile& s = File.GlobalStaticData;
     // Identity, venue and calculation settings.
-    p.SetInstallationName(s.InstallationName);
+    // A file of a project never named may hold no name: it opens as the new project it was.
+    p.SetInstallationName(ProjectNameOrNew(s.InstallationName));
     p.SetGPSCoordinates(s.GPSCoordinates);
     p.SetPRJCreatedBy(s.PRJCreatedBy);
     p.SetPRJDescription(s.PRJDescription);

@@ -7,6 +7,7 @@
 #include "editor/base/editor_links.h"
 #include "editor/base/editor_state.h"
 #include "editor/base/events.h"
+#include "editor/base/project_name.h"
 #include "editor/documents/dropped_files.h"
 #include "editor/documents/overlay_files.h"
 #include "editor/documents/sound_systems.h"
@@ -112,6 +113,8 @@ TDocuments::TDocuments(const TDocumentsContext& Context, TDocumentInfo Info)
     : ed_(Context), FInfo(std::move(Info)) {
     ActiveProjectFileName = FInfo.DefaultProjectFileName();
     ActualFolder = FInfo.ProjectFolder;
+    // The project the program starts with is a new project, named as one.
+    ed_.Project.SetInstallationName(kNewProjectName);
     NewActionResponse = TModalResult::mrNone;
     NewAction.OnExecute = [this] { NewActionExecute(); };
     OpenAction.OnExecute = [this] { OpenActionExecute(); };
@@ -194,7 +197,7 @@ bool TDocuments::ReadCheckedFile(const std::string& FileName, const std::string&
     }
     if (refusal.empty()) {
         if (const std::string fault = Check(); !fault.empty()) {
-            refusal = NotOurFileSentence(FileName, Kind, FInfo.SoftwareName) + "\r\n" + fault + ".";
+            refusal = FaultRefusalMessage(FileName, Kind, FInfo.SoftwareName, fault);
         }
     }
     if (refusal.empty()) {
@@ -476,8 +479,9 @@ void TDocuments::ClearProject() {
     View->ProcessMessages();
     p.SetDontSumAllMaps(true);
     p.SetAllCabsCalculated();
-    // The closed project's name, place, author and description do not pass to the next one.
-    p.SetInstallationName("");
+    // The closed project's name, place, author and description do not pass to the next one: the
+    // project is a new one until an open gives it the file's.
+    p.SetInstallationName(kNewProjectName);
     p.SetGPSCoordinates("");
     p.SetPRJCreatedBy("");
     p.SetPRJDescription("");

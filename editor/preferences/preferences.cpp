@@ -4,6 +4,7 @@
 #include "acoustics/project.h"
 #include "editor/base/editor_links.h"
 #include "editor/base/editor_state.h"
+#include "editor/base/project_name.h"
 #include "editor/objects/kind_registry.h"
 #include "editor/objects/object_kind.h"
 #include "editor/objects/object_mouse.h"
@@ -131,6 +132,7 @@ TPreferences::TPreferences(const TPreferencesDeps& Deps) : ed_(Deps) {
         radio->Checkable = true;
     }
     bind();
+    showIdentity();
     cleared_ = ed_.Events.ProjectCleared.Subscribe([this] { ProjectCleared(); });
     opened_ = ed_.Events.ProjectOpened.Subscribe([this] { ProjectOpened(); });
     // The dialog stays open beside the map bar and the menus: its copies follow them at once.
@@ -213,12 +215,15 @@ void TPreferences::FormActivate() {
 }
 
 TProjectInfo TPreferences::ProjectInfo() const {
-    return {fitted(InstallNameEdit.Text(), 25), fitted(CoordinatesEdit.Text(), 25),
+    return {ProjectNameOrNew(fitted(InstallNameEdit.Text(), 25)), fitted(CoordinatesEdit.Text(), 25),
             fitted(CreatedEdit.Text(), 25), fitted(DescriptionMemo.Text(), 200)};
 }
 
 void TPreferences::FormDeactivate() {
     TProjectInfo info = ProjectInfo();
+    if (InstallNameEdit.Text().empty()) {
+        InstallNameEdit.SetText(info.InstallationName);
+    }
     TAcousticProject& p = ed_.Project;
     p.SetInstallationName(std::move(info.InstallationName));
     p.SetGPSCoordinates(std::move(info.GPSCoordinates));
@@ -621,11 +626,17 @@ void TPreferences::ShowEnvironment() {
     AirCompBox.SetChecked(m.AirLoss());
 }
 
+void TPreferences::showIdentity() {
+    const FillScope fill(filling_);
+    const TAcousticProject& p = ed_.Project;
+    InstallNameEdit.SetText(p.InstallationName());
+    CoordinatesEdit.SetText(p.GPSCoordinates());
+    CreatedEdit.SetText(p.PRJCreatedBy());
+    DescriptionMemo.SetText(p.PRJDescription());
+}
+
 void TPreferences::ProjectCleared() {
-    InstallNameEdit.SetText("New Project");
-    CoordinatesEdit.SetText("");
-    CreatedEdit.SetText("");
-    DescriptionMemo.SetText("");
+    showIdentity();
 }
 
 void TPreferences::ProjectOpened() {
@@ -634,10 +645,7 @@ void TPreferences::ProjectOpened() {
     setSumType(p.PressureSumType() == TPressureSumType::qzaEnergySum);
     AvoidAliasCheckBox.SetChecked(p.AvoidPhaseAliasing());
     showMapBar();
-    InstallNameEdit.SetText(p.InstallationName());
-    CoordinatesEdit.SetText(p.GPSCoordinates());
-    CreatedEdit.SetText(p.PRJCreatedBy());
-    DescriptionMemo.SetText(p.PRJDescription());
+    showIdentity();
     ShowEnvironment();
 }
 

@@ -147,8 +147,8 @@ public:
     TUIAction ImperialRadioButton{"Imperial  (ft, lbs, \u00BA"
                                   "F)"};
 
-    // ---- "Project Info" tab ----
-    TUIText InstallNameEdit{"New Project"};
+    // ---- "Project Info" tab (the project's identity from the start) ----
+    TUIText InstallNameEdit;
     TUIText CoordinatesEdit;
     TUIText CreatedEdit;
     TUIText DescriptionMemo;
@@ -175,7 +175,8 @@ public:
     // ---- Dialog events ----
     // Each time the dialog gets the focus: the mapping choices and the memory figures as they are now.
     void FormActivate();
-    // The dialog loses the focus: the project information reaches the project.
+    // The dialog loses the focus: the project information reaches the project. A name left empty is
+    // the new project's, and the field shows it.
     void FormDeactivate();
     // The "Project Info" fields fitted to what the project file holds: what FormDeactivate gives the
     // project, and what a report prints before the dialog was left.
@@ -247,7 +248,8 @@ public:
     void ShowUnits();
     // The environment and the venue as the medium holds them, in the units shown.
     void ShowEnvironment();
-    // A new project: the installation name shows "New Project", the other identity fields are empty.
+    // A new project: its identity as the project keeps it (the name "New Project", the other fields
+    // empty).
     void ProjectCleared();
     // An opened project: its summation, aliasing, palette, scale, identity and venue.
     void ProjectOpened();
@@ -274,6 +276,8 @@ private:
     // The copies of the map bar's palette, steps, maximum, range and normalisation, as the bar shows
     // them.
     void showMapBar();
+    // The "Project Info" fields as the project keeps them.
+    void showIdentity();
     void bind();
 
     TPreferencesDeps ed_;

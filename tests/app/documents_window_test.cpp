@@ -24,6 +24,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <optional>
 
 #include "../editor/every_kind_project.h"
 #include "acoustics/cabinet.h"
@@ -652,6 +654,61 @@ TEST_F(DocumentsWindow, ACancelledSaveKeepsTheProjectOnNewAndTheWindowOnClose) {
     EXPECT_EQ(main()->AcousticProject()->NCabArrays(), 0);
     EXPECT_NE(title().back(), '*');
     EXPECT_NE(title().find("NewProject.V3DPrj"), std::string::npos);
+}
+
+// File > Exit and the title bar's close ask about a modified project: Yes with a save that does not
+// complete (its file dialog cancelled, or a file that cannot be written, which the user is told of)
+// keeps the window open with the project as it was; No then closes it.
+TEST_F(DocumentsWindow, AnExitOrATitleBarCloseWhoseSaveDidNotCompleteKeepsTheWindowAndTheProject) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(docs().LoadProjectFile(writeHall().string()));
+    docs().ActiveProjectFileName = docs().Info().DefaultProjectFileName(); // never saved: Yes asks for a file
+    main()->AcousticProject()->SetIsProjectModified(true);
+    const std::string caption = title();
+    ASSERT_EQ(caption.back(), '*');
+    std::ofstream(root / "plain") << "x";
+    const std::string unwritable = (root / "plain" / "Hall.V3DPrj").string(); // its folder is a file
+    const std::function<void()> exitByMenu = [this] {
+        clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Exit")});
+    };
+    const std::function<void()> titleBarClose = [this] { testing::CloseByTheWindowSystem(main()); };
+    const struct {
+        const char* what;
+        const std::function<void()>& close;
+        std::optional<std::string> file; // chosen in the save dialog; none: cancelled
+    } cases[] = {
+        {"File > Exit, dialog cancelled", exitByMenu, std::nullopt},
+        {"File > Exit, the file cannot be written", exitByMenu, unwritable},
+        {"title bar, dialog cancelled", titleBarClose, std::nullopt},
+        {"title bar, the file cannot be written", titleBarClose, unwritable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.shown.clear();
+        boxes.answers = {TModalResult::mrYes};
+        dialogs.requests.clear();
+        dialogs.answers = {c.file};
+        c.close();
+        const size_t messages = c.file ? 2 : 1;
+        ASSERT_TRUE(testing::ProcessEventsUntil(
+            [&] { return boxes.shown.size() == messages && QApplication::activeModalWidget() == nullptr; },
+            10000))
+            << boxes.shown.size();
+        EXPECT_EQ(boxes.shown[0].text, "Do you want to Save the current project?");
+        EXPECT_EQ(dialogs.requests.size(), 1u);
+        if (c.file) {
+            EXPECT_NE(boxes.shown[1].text.find("could not be saved"), std::string::npos)
+                << boxes.shown[1].text;
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(main()->isVisible());
+        EXPECT_EQ(title(), caption);
+        EXPECT_EQ(main()->AcousticProject()->NCabArrays(), 1);
+        EXPECT_FALSE(fs::exists(unwritable));
+    }
+    boxes.answers = {TModalResult::mrNo};
+    testing::CloseByTheWindowSystem(main());
+    EXPECT_TRUE(testing::ProcessEventsUntil([this] { return !main()->isVisible(); }, 10000));
 }
 
 TEST_F(DocumentsWindow, ADroppedSoundSystemIsInsertedCentredDrawnAndSelected) {

@@ -14,12 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "acoustics/model_registry.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
+#include "app/session_end.h"
 #include "editor/documents/documents.h"
 #include "editor/editor.h"
 #include "editor/qt/map_bar.h"
@@ -361,6 +366,47 @@ TEST_F(ProgramWindow, AWindowStartedMaximisedRestoresToTheStoredSize) {
     main()->showNormal();
     EXPECT_TRUE(testing::ProcessEventsUntil([this] { return main()->size() == QSize(1000, 700); }, 5000))
         << main()->width() << " x " << main()->height();
+}
+
+// A window the window system maximised and that was closed maximised, by File > Exit, the title bar or
+// the end of the session, starts maximised and, restored, returns to the size the user gave it before it
+// was maximised, not to the size of the screen.
+TEST_F(ProgramWindow, AWindowClosedMaximisedRestoresToTheSizeItHadBeforeItWasMaximised) {
+    bool sessionEnded = false;
+    const struct {
+        const char* how;
+        std::function<void()> close;
+    } ends[] = {
+        {"File > Exit", [this] { clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Exit")}); }},
+        {"the title bar", [this] { testing::CloseByTheWindowSystem(main()); }},
+        {"the session's end",
+         [&] {
+             program->SessionEnd().End = [&sessionEnded](int) { sessionEnded = true; };
+             ASSERT_EQ(kill(getpid(), SIGTERM), 0);
+             QTRY_VERIFY(sessionEnded);
+         }},
+    };
+    QSize chosen(900, 640);
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.how);
+        ASSERT_TRUE(start());
+        chosen += QSize(20, 10);
+        ASSERT_TRUE(testing::ResizeByTheWindowSystem(main(), chosen));
+        ASSERT_TRUE(testing::MaximiseByTheWindowSystem(main()));
+        ASSERT_NE(main()->size(), chosen);
+        sessionEnded = false;
+        end.close();
+        ASSERT_TRUE(testing::ProcessEventsUntil(
+            [this, &sessionEnded] { return sessionEnded || !main()->isVisible(); }, 10000));
+        program.reset();
+
+        ASSERT_TRUE(start());
+        EXPECT_TRUE(main()->isMaximized());
+        main()->showNormal();
+        EXPECT_TRUE(testing::ProcessEventsUntil([&] { return main()->size() == chosen; }, 5000))
+            << main()->width() << " x " << main()->height();
+        stop();
+    }
 }
 
 // On a window narrowed towards its minimum width no page tab runs under the layer heading that stands

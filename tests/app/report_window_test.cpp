@@ -740,6 +740,48 @@ TEST_F(ReportWindow, TheReportTakesTheProjectInformationThePreferencesShow) {
     }
 }
 
+// A project the user never named is "New Project" from the start to its report, whether it was saved
+// (Save As, without a look at the preferences), started anew and opened again or not: the report's
+// proposed file, its "Project Name:" and the preferences name it alike.
+TEST_F(ReportWindow, AProjectNeverNamedIsReportedAlikeBeforeAndAfterASaveAndAnOpen) {
+    ASSERT_TRUE(start());
+    const auto report = [&](const std::string& name) {
+        dialogs.answers = {(root / name).string()};
+        clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Save Report")});
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+        return root / (name + ".pdf");
+    };
+    const auto shownName = [&] {
+        clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Project Info")});
+        TOptionsForm* form = main()->OptionsForm();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        auto* edit = form->findChild<QLineEdit*>(QStringLiteral("InstallNameEdit"));
+        const std::string shown = edit != nullptr ? edit->text().toStdString() : "(no field)";
+        QApplication::setActiveWindow(main());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main()));
+        return shown;
+    };
+
+    const fs::path before = report("before");
+    const fs::path saved = root / "Unnamed.V3DPrj";
+    dialogs.answers = {saved.string()};
+    clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Save as")});
+    ASSERT_TRUE(fs::exists(saved));
+    clickMainMenu(QStringLiteral("&File"), {QStringLiteral("New Project")});
+    clickMainMenu(QStringLiteral("&File"),
+                  {QStringLiteral("Open Recent"), QString::fromStdString(saved.string())});
+    ASSERT_EQ(main()->Documents()->ActiveProjectFileName, saved.string());
+    EXPECT_EQ(shownName(), "New Project");
+    const fs::path after = report("after");
+
+    ASSERT_EQ(dialogs.requests.size(), 3u);
+    for (const auto& [file, request] : {std::pair{before, 0}, std::pair{after, 2}}) {
+        SCOPED_TRACE(file.filename().string());
+        EXPECT_EQ(dialogs.requests[static_cast<size_t>(request)].FileName, "Report New Project");
+        EXPECT_EQ(FirstPageLine(file, "Project Name:"), "New Project");
+    }
+}
+
 // File > New after a project with an author, place and description: the preferences show none of them,
 // and neither does the report.
 TEST_F(ReportWindow, ANewProjectShowsAndReportsNoneOfThePreviousProjectsInformation) {

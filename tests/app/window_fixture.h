@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -29,6 +30,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -129,6 +131,60 @@ inline bool ResizeByTheWindowSystem(QWidget* Window, const QSize& Size) {
                          XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
     xcb_flush(c);
     return ProcessEventsUntil([&] { return Window->size() == Size; }, 5000);
+}
+
+// An atom of the X server the program is shown on.
+inline xcb_atom_t XAtom(const char* Name) {
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(Name)), Name), nullptr);
+    const xcb_atom_t found = reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(reply);
+    return found;
+}
+
+// Maximises a shown top-level window as a window manager does when the user asks for it (the title
+// bar's button or a double click on the bar): it marks the window maximised (_NET_WM_STATE), then gives
+// it the screen's free area. Waits until the program sees the window maximised at that size.
+inline bool MaximiseByTheWindowSystem(QWidget* Window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || Window->windowHandle() == nullptr || Window->screen() == nullptr) {
+        return false;
+    }
+    xcb_connection_t* c = x11->connection();
+    const auto window = static_cast<xcb_window_t>(Window->windowHandle()->winId());
+    const xcb_atom_t states[] = {XAtom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                                 XAtom("_NET_WM_STATE_MAXIMIZED_HORZ")};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XAtom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2,
+                        states);
+    const QRect area = Window->screen()->availableGeometry();
+    const uint32_t geometry[] = {static_cast<uint32_t>(area.x()), static_cast<uint32_t>(area.y()),
+                                 static_cast<uint32_t>(area.width()), static_cast<uint32_t>(area.height())};
+    xcb_configure_window(c, window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         geometry);
+    xcb_flush(c);
+    return ProcessEventsUntil([&] { return Window->isMaximized() && Window->size() == area.size(); }, 5000);
+}
+
+// Asks a shown top-level window to close as the window manager does when the user clicks the title
+// bar's close button (WM_DELETE_WINDOW): the program decides. Returns at once.
+inline void CloseByTheWindowSystem(QWidget* Window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || Window->windowHandle() == nullptr) {
+        return;
+    }
+    xcb_client_message_event_t close{};
+    close.response_type = XCB_CLIENT_MESSAGE;
+    close.format = 32;
+    close.window = static_cast<xcb_window_t>(Window->windowHandle()->winId());
+    close.type = XAtom("WM_PROTOCOLS");
+    close.data.data32[0] = XAtom("WM_DELETE_WINDOW");
+    close.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(x11->connection(), 0, close.window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&close));
+    xcb_flush(x11->connection());
 }
 
 // Turns the mouse wheel by Notches (positive: away from the user) with the pointer over W at At, as the

@@ -8,6 +8,7 @@
 #include "editor/documents/venue_files.h"
 #include "editor/objects/object_kind.h"
 #include "editor/preferences/preferences.h"
+#include "files/project_file.h"
 #include "files/system_file.h"
 #include "files/venue_file.h"
 #include "scene/scene_object.h"
@@ -123,6 +124,52 @@ TEST_F(DocumentsFixture, NewAndOpenAreRaisedOnceEachAndThePreferencesFollow) {
     EXPECT_EQ(cleared, 1);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(prefs.InstallNameEdit.Text(), "New Project");
+}
+
+// A project has one name from the start: what the preferences show is what the project keeps and its
+// file stores. A project never named is "New Project" at the start, after New, after an open of a file
+// that stores no name (as earlier versions stored it) and when the user leaves the name empty.
+TEST_F(DocumentsFixture, AProjectNeverNamedIsNewProjectInThePreferencesTheProjectAndItsFile) {
+    TPreferences prefs(f.editor->PreferencesDeps());
+    const auto expectNewProject = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(f.project->InstallationName(), "New Project");
+        EXPECT_EQ(prefs.InstallNameEdit.Text(), "New Project");
+        EXPECT_EQ(prefs.ProjectInfo().InstallationName, "New Project");
+    };
+    const auto storedName = [&](const fs::path& file) {
+        rProjectFile stored;
+        EXPECT_TRUE(OpenProjectRecord(file, stored, "Vendrel"));
+        return stored.GlobalStaticData.InstallationName;
+    };
+    expectNewProject("start");
+    ASSERT_TRUE(docs->SaveProjectFile(path("Unnamed.V3DPrj").string()));
+    EXPECT_EQ(storedName(path("Unnamed.V3DPrj")), "New Project");
+
+    rProjectFile named = testing::EveryKind();
+    named.GlobalStaticData.InstallationName = "Arena";
+    SaveProjectRecord(path("Arena.V3DPrj"), named);
+    rProjectFile older = named;
+    older.GlobalStaticData.InstallationName = "";
+    SaveProjectRecord(path("Older.V3DPrj"), older);
+
+    ASSERT_TRUE(docs->LoadProjectFile(path("Arena.V3DPrj").string()));
+    ASSERT_EQ(prefs.InstallNameEdit.Text(), "Arena");
+    f.project->SetIsProjectModified(false);
+    docs->NewActionExecute();
+    expectNewProject("after New");
+    for (const TUIText* field : {&prefs.CoordinatesEdit, &prefs.CreatedEdit, &prefs.DescriptionMemo}) {
+        EXPECT_EQ(field->Text(), "");
+    }
+
+    ASSERT_TRUE(docs->LoadProjectFile(path("Older.V3DPrj").string()));
+    expectNewProject("a file that stores no name");
+
+    prefs.InstallNameEdit.SetText("");
+    prefs.FormDeactivate();
+    expectNewProject("the name left empty");
+    ASSERT_TRUE(docs->SaveProjectFile(path("Emptied.V3DPrj").string()));
+    EXPECT_EQ(storedName(path("Emptied.V3DPrj")), "New Project");
 }
 
 // ObjectsAdded comes once per kind an operation brought objects of, with exactly those objects: the

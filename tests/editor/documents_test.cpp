@@ -27,6 +27,7 @@
 #include "scene/scene_object.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -255,9 +256,9 @@ TEST_F(OpenProjectFixture, AMalformedFileIsRefusedWholeAndTheOpenProjectStays) {
              r.GlobalStaticData.NLayers = 0;
          }},
         {"venue length -1", [](rProjectFile& r) { r.GlobalStaticData.VenueLength = -1; }, 0, 0,
-         "\r\nits venue length -1 m is not a size a venue can have."},
+         "\r\nIts venue length -1 m is not a size a venue can have."},
         {"venue height 0", [](rProjectFile& r) { r.GlobalStaticData.VenueHeightVer = 0; }, 0, 0,
-         "\r\nits venue height 0 m is not"},
+         "\r\nIts venue height 0 m is not"},
     };
     const Counts before = counts();
     const std::string name = docs->ActiveProjectFileName;
@@ -278,10 +279,14 @@ TEST_F(OpenProjectFixture, AMalformedFileIsRefusedWholeAndTheOpenProjectStays) {
 
         EXPECT_FALSE(docs->LoadProjectFile(file.string()));
         ASSERT_EQ(f.boxes.shown.size(), 1u);
-        EXPECT_EQ(f.boxes.shown[0].text.rfind(
-                      std::string(c.name) + ".V3DPrj is not a Vendrel project, or it is damaged.\r\n", 0),
-                  0u)
-            << f.boxes.shown[0].text;
+        const std::string& text = f.boxes.shown[0].text;
+        const std::string firstLine =
+            std::string(c.name) + ".V3DPrj is not a Vendrel project, or it is damaged.\r\n";
+        ASSERT_EQ(text.rfind(firstLine, 0), 0u) << text;
+        // The reason reads as a sentence of its own.
+        ASSERT_GT(text.size(), firstLine.size() + 1) << text;
+        EXPECT_TRUE(std::isupper(static_cast<unsigned char>(text[firstLine.size()]))) << text;
+        EXPECT_EQ(text.back(), '.') << text;
         if (c.detail != nullptr) {
             EXPECT_NE(f.boxes.shown[0].text.find(c.detail), std::string::npos) << f.boxes.shown[0].text;
         }

@@ -341,7 +341,8 @@ TEST_F(DocumentsFixture, ASystemThatCannotBeInsertedIsReportedAndAddsNothing) {
          "inserted.",
          true},
         {"a process beyond the file's", [](rSystemFile& s) { s.Cabinets[0].ExtDSPid = 2; }, nullptr,
-         "Small.system is not a Vendrel sound system"},
+         "Small.system is not a Vendrel sound system, or it is damaged.\r\nCabinet 1 uses DSP process 2, but "
+         "the file has 1 process."},
         {"a cut file", nullptr, [](std::vector<uint8_t>& b) { b.resize(b.size() - 40); }, "Small.system"},
         {"a picture named .system", nullptr,
          [](std::vector<uint8_t>& b) { b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13}; },

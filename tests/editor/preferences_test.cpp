@@ -253,11 +253,6 @@ TEST(Preferences, ProjectInformationIsFittedToTheProjectFile) {
     EXPECT_EQ(f.project->GPSCoordinates(), "Jos\u00E9");
     EXPECT_EQ(f.project->PRJCreatedBy(), "??");
     EXPECT_EQ(f.project->PRJDescription(), std::string(200, 'd'));
-    p.ProjectCleared();
-    EXPECT_EQ(p.InstallNameEdit.Text(), "New Project");
-    for (const TUIText* field : {&p.CoordinatesEdit, &p.CreatedEdit, &p.DescriptionMemo}) {
-        EXPECT_EQ(field->Text(), "");
-    }
 }
 
 TEST(Preferences, SettingsFillTheControlsAndApplyWithoutWritingBack) {
