@@ -58,18 +58,18 @@ run: build sample-library
 	$(BUILD_DIR)/app/vendrel
 
 # The tests in the program's own tree (no sanitizer, glibc's heap checks on the window tests): for a
-# developer's quick run; `make test` runs them in the AddressSanitizer tree. One ctest run under Xvfb:
-# OpenGL tests (label needs_x11) need the X server, widget tests set QT_QPA_PLATFORM=offscreen
-# themselves.
+# developer's quick run; `make test` runs them in the AddressSanitizer tree. Each window test (label
+# needs_x11) starts an X server of its own (tools/with_xvfb.sh); widget tests set
+# QT_QPA_PLATFORM=offscreen themselves.
 test-main: build
-	cd $(BUILD_DIR) && xvfb-run -a -s '-screen 0 1280x1024x24' ctest --output-on-failure -j $(JOBS) -LE 'tsan|fuzz'
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -LE 'tsan|fuzz'
 
 # Every source parsed alone (a unity batch would hide a missing include), then every test but the
-# threaded and fuzzing groups, under Xvfb, with AddressSanitizer watching the window tests' message
-# boxes, repaints and focus changes as much as the model.
+# threaded and fuzzing groups, with AddressSanitizer watching the window tests' message boxes,
+# repaints and focus changes as much as the model.
 test-asan: build-asan
 	cmake --build $(ASAN_DIR) -j $(JOBS) --target check_standalone
-	cd $(ASAN_DIR) && xvfb-run -a -s '-screen 0 1280x1024x24' ctest --output-on-failure -j $(JOBS) -LE 'tsan|fuzz'
+	cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS) -LE 'tsan|fuzz'
 
 test-tsan: build-tsan
 	cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS) -L tsan

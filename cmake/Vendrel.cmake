@@ -122,10 +122,10 @@ function(vendrel_test folder)
     if(ARG_LABELS)
         list(APPEND props LABELS "${ARG_LABELS}")
     endif()
-    # Tests of real windows share one X server, where only one window can be the active one: they run
-    # one after the other (other tests still run beside them).
+    # Tests of real windows need an X server, where only one window can be the active one: each runs
+    # on a server of its own, started for it, so they run side by side.
     if("needs_x11" IN_LIST ARG_LABELS)
-        list(APPEND props RESOURCE_LOCK x11_display)
+        set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/with_xvfb.sh)
     endif()
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
     # The environment is set by a file that ctest reads after the tests are listed: a list given
