@@ -214,6 +214,7 @@ public:
                       .Selection = Selection,
                       .Duplication = Duplication}};
     TPanelSwitching PanelSwitching{{.Events = Events,
+                                    .State = State,
                                     .Kinds = Kinds,
                                     .Selection = Selection,
                                     .Objects = Objects,

@@ -527,6 +527,8 @@ void TClusterKind::ExplodeClusterActionExecute() {
         }
     }
     p.SetEventsEnabled(events);
+    // The clusters left the selection: the status line, the commands and the panels follow.
+    svc_.Selection.UpdateAllSelection();
 }
 
 void TClusterKind::ExplodeClusterToCabinets(TCluster* theCluster) {

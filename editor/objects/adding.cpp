@@ -71,15 +71,7 @@ void TAddObjects::SetInsertCursor() {
 }
 
 void TAddObjects::SelectAlone(TObject* Obj) {
-    d_.Selection.UnSelectAllObjects();
-    auto* object = dynamic_cast<TQzControl3D*>(Obj);
-    if (TObjectKind* kind = d_.Kinds.KindOf(Obj); kind != nullptr && object != nullptr) {
-        kind->SetSelected(*object, true);
-    } else if (object != nullptr) {
-        object->SetIsObjectSelected(true);
-    }
-    d_.Selection.Select(Obj);
-    d_.Selection.UpdateLastSelection();
+    d_.Selection.SelectAlone(Obj);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -120,7 +120,6 @@ void TObjectMouse::ObjectMouseDown(TObjectKind& Kind, TControl3D* Sender, TMouse
             // A plain press on a selected object keeps the others and moves it to the end of the list.
             if (obj->IsObjectSelected()) {
                 d_.Selection.Deselect(obj);
-                --Kind.State.NSelected;
                 Kind.Reselected(*obj);
             } else {
                 sel.UnSelectAllObjects();
@@ -212,9 +211,11 @@ void TObjectMouse::EndPress(TShiftState Shift) {
         d_.Scene.LayoutDraw3D->Repaint();
         d_.HitTests.SetObjectsAutoCapture(true);
     }
+    // A band takes and drops objects anywhere in the list: the whole selection is shown anew.
+    const bool band = d_.Views.LeftMouseMode() == TLeftMouseMode::lmmSelectArea;
     d_.Selection.EndSelectingArea();
     d_.Cursor.Set(d_.Insertion.IsInsertigInViewPort3D() ? 2 : crDefault);
-    if (Shift.Ctrl && addedOne_) {
+    if (Shift.Ctrl && addedOne_ && !band) {
         d_.Selection.UpdateLastSelection();
     } else {
         d_.Selection.UpdateAllSelection();

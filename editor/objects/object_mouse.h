@@ -98,7 +98,7 @@ public:
     void ObjectRender(TObjectKind& Kind, TControl3D* Sender, TContext3D& Context);
     // The end of every press, on an object or on the viewport: a paste or an Alt-drag ends, the ruler's
     // bar is hidden, the area selection ends, the cursor follows the pending insertion and the selection
-    // is updated (only its last entry after a Ctrl press that added one object).
+    // is updated (only its last entry after a Ctrl press that added one object and drew no band).
     void EndPress(TShiftState Shift);
 
     // Edge of the rotation-point marker.

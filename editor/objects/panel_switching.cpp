@@ -1,6 +1,7 @@
 #include "editor/objects/panel_switching.h"
 
 #include "acoustics/project.h"
+#include "editor/base/editor_state.h"
 #include "editor/base/object_panels.h"
 #include "editor/objects/kind_registry.h"
 #include "editor/objects/object_mouse.h"
@@ -196,8 +197,25 @@ void TPanelSwitching::ZonesListBoxClick() {
     if (tab < 0 || tab >= ZonesTabControl.Count()) {
         return;
     }
+    auto* object = dynamic_cast<TQzControl3D*>(ZonesTabControl.Items(tab).TagObject);
+    if (object != nullptr && !ed_.State.IsPasting && !ed_.Selection.Selected().Contains(object)) {
+        // The object picked becomes the selection, as a click on it in the view makes it: the
+        // commands, the status line and the panel act on the object the list shows. The list keeps
+        // its items, so that the next pick (or the arrow keys) can reach the others.
+        std::vector<TUIListBox::TItem> items;
+        for (int i = 0; i < ZonesListBox.Count(); ++i) {
+            items.push_back(ZonesListBox.Items(i));
+        }
+        ed_.Selection.SelectAlone(object);
+        ZonesListBox.Clear();
+        for (const TUIListBox::TItem& listed : items) {
+            ZonesListBox.Add(listed.Text, listed.Tag);
+        }
+        ZonesListBox.SetItemIndex(item);
+    }
+    ZonesTabControl.SetVisible(tab, true);
     ZonesTabControl.SetTabIndex(tab);
-    if (auto* object = dynamic_cast<TQzControl3D*>(ZonesTabControl.Items(tab).TagObject)) {
+    if (object != nullptr) {
         ed_.Selection.SetHighLight(object);
     }
 }

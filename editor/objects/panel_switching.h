@@ -20,9 +20,11 @@ class TObject;
 class TObjectMouse;
 class TSceneObjects;
 class TSelection;
+struct TEditorState;
 
 struct TPanelSwitchingDeps {
-    TEditorEvents& Events; // follows SelectionChanged
+    TEditorEvents& Events;     // follows SelectionChanged
+    const TEditorState& State; // a paste that follows the mouse keeps its selection
     TKindRegistry& Kinds;
     TSelection& Selection;
     TSceneObjects& Objects;    // the rows' order
@@ -62,9 +64,11 @@ public:
     // Lists every zone and ornament, keeping the tab shown (and its list item) as it was.
     void ListAllVenueObjectsKeepingShown();
     void ListSelectedVenueObjects();
-    // The venue list's selected item highlights the object of its tab (none: no highlight); the status
-    // line keeps the summary of the selection. A key released in the list does the same, so moving
-    // through it highlights each object in turn.
+    // The venue list's selected item shows and highlights the object of its tab (none: no highlight).
+    // An object outside the selection becomes the selection alone, as a click on it in the view makes
+    // it; one of the selection leaves it as it is, and so does every pick while a paste follows the
+    // mouse. The list keeps its items. A key released in the list does the same, so moving through it
+    // picks each object in turn.
     void ZonesListBoxClick();
     void ZonesListBoxKeyUp();
     // "2 Objects Selected, 1 Cabinets, 1 Zones", or empty with nothing selected (counted beforehand).

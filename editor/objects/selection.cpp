@@ -71,6 +71,18 @@ void TSelection::UnSelectAllObjects() {
     ed_.Events.SelectionCleared.Raise();
 }
 
+void TSelection::SelectAlone(TObject* Obj) {
+    UnSelectAllObjects();
+    auto* object = dynamic_cast<TQzControl3D*>(Obj);
+    if (TObjectKind* kind = ed_.Kinds.KindOf(Obj); kind != nullptr && object != nullptr) {
+        kind->SetSelected(*object, true);
+    } else if (object != nullptr) {
+        object->SetIsObjectSelected(true);
+    }
+    Select(Obj);
+    UpdateLastSelection();
+}
+
 void TSelection::update(int StartIndex) {
     if (!changed_) {
         return;
@@ -106,19 +118,16 @@ void TSelection::FollowRemoval() {
 }
 
 void TSelection::CountSelectedByKind(int StartIndex) {
-    if (StartIndex == 0 || StartIndex == -1) {
-        for (TObjectKind* kind : ed_.Kinds.All()) {
-            kind->State.NSelected = 0;
-        }
-    }
-    if (StartIndex == -1) {
-        return;
+    // The status line and the commands read these counters: they are counted over the whole list, so
+    // that an entry that left or moved since the last count (a band, a removal) is not counted twice.
+    for (TObjectKind* kind : ed_.Kinds.All()) {
+        kind->State.NSelected = 0;
     }
     std::vector<TObjectKind*> met;
-    for (int i = std::max(StartIndex, 0); i < selected_.Count(); ++i) {
+    for (int i = 0; i < selected_.Count(); ++i) {
         if (TObjectKind* kind = ed_.Kinds.KindOf(selected_.Items(i))) {
             ++kind->State.NSelected;
-            if (std::find(met.begin(), met.end(), kind) == met.end()) {
+            if (StartIndex >= 0 && i >= StartIndex && std::find(met.begin(), met.end(), kind) == met.end()) {
                 met.push_back(kind);
             }
         }

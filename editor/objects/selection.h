@@ -74,9 +74,13 @@ public:
     TUIAction OffCabinetsAction{"Switch OFF Selected Cabinets"};
 
     void UnSelectAllObjects();
+    // The object becomes the selection alone (its kind's selected look with it) and the followers are
+    // told.
+    void SelectAlone(TObject* Obj);
     void UpdateAllSelection();
     void UpdateLastSelection();
-    // Recounts the per-kind counters from StartIndex (0 or -1 first resets them; -1 counts nothing).
+    // The per-kind counters become the counts of the whole list, whatever changed it since the last
+    // count; the kinds met from StartIndex on are told (-1: none).
     void CountSelectedByKind(int StartIndex);
     void EnableSelectionActions(bool Enabled);
     // Recomputes the bounds from StartID (0: anew; count - 1: grows by the last object), then

@@ -508,7 +508,9 @@ TEST_F(DocumentsWindow, TheViewTheListTheBarAndTheStatusLineFollowAtOnce) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
     QCoreApplication::processEvents();
     EXPECT_EQ(list->currentRow(), 0);
-    // The status line keeps the summary of the selection, whatever the list shows.
+    // The zone picked is the selection the status line summarises.
+    EXPECT_EQ(main()->Editor()->Selection.Selected().Raw(),
+              std::vector<TObject*>{main()->AcousticProject()->MappingZones()[0].get()});
     EXPECT_EQ(status->text().toStdString(), "1 Objects Selected, 1 Zones");
 }
 

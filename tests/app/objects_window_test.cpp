@@ -928,6 +928,134 @@ TEST_F(ObjectsWindow, DeleteAsksWithTheCountAndRemovesBothObjectsAndTheirPanels)
     EXPECT_EQ(editor().PanelSwitching.ZonesTabControl.Count(), 0);
 }
 
+// A pick in the venue object list makes the object it names the selection, as a click on it in the view
+// does: the status line, the Duplicate and Delete commands, the Delete key, Edit > Delete and Ctrl+D act
+// on the object whose panel the list brings, never on one selected before; the list keeps every venue
+// object it listed, and the arrow keys pick the next one.
+TEST_F(ObjectsWindow, AVenueListPickSelectsTheObjectThatDeleteAndCtrlDThenTake) {
+    installSamples({"Ornaments"});
+    ASSERT_TRUE(startWithCabinet());
+    TZoneKind& zones = *editor().Kinds.Get<TZoneKind>();
+    const auto addZone = [&](const char* Name, float X) {
+        return zones.AddNewMappingZone({.Name = Name,
+                                        .Position = {X, 0, 0},
+                                        .Width = 3,
+                                        .Depth = 3,
+                                        .Height = 0.1f,
+                                        .Layer = editor().Layers.SelectedLayer});
+    };
+    TMappingZone* floor = addZone("Floor", -8);
+    TMappingZone* stage = addZone("Stage", 4);
+    TMappingZone* bar = addZone("Bar", 12);
+    TOrnament* truss =
+        editor().Kinds.Get<TOrnamentKind>()->AddNewOrnament({.Name = "Truss",
+                                                             .ModelName = "Truss Block",
+                                                             .Position = {0, 0, 8},
+                                                             .Layer = editor().Layers.GlobalLayer,
+                                                             .Width = 1,
+                                                             .Depth = 1,
+                                                             .Height = 2});
+    ASSERT_TRUE(floor != nullptr && stage != nullptr && bar != nullptr && truss != nullptr);
+    QLabel* status = child<QLabel>("StatusLabel");
+    auto* list = child<QListWidget>("ZonesListBox");
+    QToolButton* dup = child<QToolButton>("DupCB");
+    QToolButton* del = child<QToolButton>("DelCB");
+    const auto listed = [list] {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i) {
+            texts << list->item(i)->text();
+        }
+        return texts;
+    };
+    const auto listAll = [this] {
+        clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("List All Venue Objects")});
+    };
+    // A click on the item that names the object (its number follows the removals).
+    const auto pick = [list](const char* Name) {
+        QListWidgetItem* item = nullptr;
+        for (int i = 0; i < list->count(); ++i) {
+            item = list->item(i)->text().endsWith(QStringLiteral(": ") + QLatin1String(Name)) ? list->item(i)
+                                                                                              : item;
+        }
+        ASSERT_NE(item, nullptr) << Name;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(item).center());
+        QCoreApplication::processEvents();
+    };
+    const auto zonesLeft = [this] {
+        std::vector<TObject*> left;
+        for (const auto& z : project().MappingZones()) {
+            left.push_back(z.get());
+        }
+        return left;
+    };
+
+    // The stage clicked in the view, the floor picked from the whole list: the floor is the selection,
+    // and the Delete key pressed in the list takes it, not the stage.
+    click(TZoneKind::ZoneSolid(*stage)->LocalToAbsolute3D({0, 0, 0}));
+    ASSERT_EQ(selection(), std::vector<TObject*>{stage});
+    listAll();
+    const QStringList all = {QStringLiteral("Zone 1: Floor"), QStringLiteral("Zone 2: Stage"),
+                             QStringLiteral("Zone 3: Bar"), QStringLiteral("Orna 1: Truss")};
+    ASSERT_EQ(listed(), all);
+    pick("Floor");
+    EXPECT_EQ(selection(), std::vector<TObject*>{floor});
+    EXPECT_EQ(status->text(), QStringLiteral("1 Objects Selected, 1 Zones"));
+    EXPECT_TRUE(panelOf(*floor)->isVisible());
+    EXPECT_FALSE(panelOf(*stage)->isVisible());
+    EXPECT_EQ(listed(), all);
+    EXPECT_EQ(list->currentItem()->text(), all[0]);
+    boxes.answers.push_back(TModalResult::mrYes);
+    QTest::keyClick(list, Qt::Key_Delete);
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back().text, "Delete all selected (and not locked) objects? (1)");
+    EXPECT_EQ(zonesLeft(), (std::vector<TObject*>{stage, bar}));
+
+    // The stage picked, Down picks the bar; Edit > Delete takes the bar.
+    listAll();
+    pick("Stage");
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(selection(), std::vector<TObject*>{bar});
+    EXPECT_TRUE(panelOf(*bar)->isVisible());
+    EXPECT_EQ(listed().size(), 3);
+    boxes.answers.push_back(TModalResult::mrYes);
+    clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Delete")});
+    EXPECT_EQ(boxes.shown.back().text, "Delete all selected (and not locked) objects? (1)");
+    EXPECT_EQ(zonesLeft(), std::vector<TObject*>{stage});
+
+    // Nothing selected: the ornament picked can be duplicated and deleted, and Ctrl+D copies it.
+    click({0, 0, -8});
+    ASSERT_TRUE(selection().empty());
+    EXPECT_FALSE(dup->isEnabled());
+    listAll();
+    pick("Truss");
+    EXPECT_EQ(selection(), std::vector<TObject*>{truss});
+    EXPECT_EQ(status->text(), QStringLiteral("1 Objects Selected, 1 Ornaments"));
+    EXPECT_TRUE(dup->isEnabled());
+    EXPECT_TRUE(del->isEnabled());
+    auto* offsets = main()->findChild<TOffsetsWindow*>(QStringLiteral("DuplicationForm"));
+    ASSERT_NE(offsets, nullptr);
+    QTest::keyClick(list, Qt::Key_D, Qt::ControlModifier);
+    QTRY_VERIFY(offsets->isVisible());
+    offsets->Field(TOffsetField::ZCabOffset)->setText(QStringLiteral("2.000"));
+    QTest::mouseClick(offsets->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    QTRY_COMPARE(project().NOrnaments(), 2);
+    EXPECT_EQ(zonesLeft(), std::vector<TObject*>{stage});
+
+    // While a pasted copy follows the mouse, a pick leaves it the selection; Escape ends the paste.
+    QTest::keyClick(gl(), Qt::Key_C, Qt::ControlModifier);
+    moveTo(screenOf({0, 0, 4}));
+    QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+    QTRY_VERIFY(editor().State.IsPasting);
+    ASSERT_EQ(project().NOrnaments(), 3);
+    listAll();
+    pick("Stage");
+    EXPECT_EQ(selection(), std::vector<TObject*>{project().Ornaments()[2].get()});
+    QTest::keyClick(gl(), Qt::Key_Escape);
+    QTRY_VERIFY(!editor().State.IsPasting);
+    EXPECT_EQ(zonesLeft(), std::vector<TObject*>{stage});
+}
+
 // The panel of a box, a kind the program does not know: its name, shown while the box is selected.
 class TCratePanel : public QFrame, public IObjectPanel {
 public:

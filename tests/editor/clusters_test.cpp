@@ -207,6 +207,10 @@ TEST(Clusters, ExplodeGivesSelectedLooseCabinetsInPlaceAndLeavesColumnsAlone) {
     const std::vector<TObject*> selected = f.selection();
     ASSERT_EQ(selected.size(), 5u);
     EXPECT_EQ(selected[0], column);
+    // The status line and the commands follow the selection the explosion leaves.
+    EXPECT_EQ(f.editor->PanelSwitching.StatusLabel.Text(),
+              "5 Objects Selected, 4 Cabinets, 1 Beam Steerings");
+    EXPECT_FALSE(clusters(f).ExplodeClusterAction.Enabled());
     for (size_t i = 0; i < 4; ++i) {
         TCabinet& loose = *f.project->Cabinets()[i];
         EXPECT_EQ(selected[i + 1], &loose);

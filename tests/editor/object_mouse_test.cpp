@@ -4,6 +4,7 @@
 
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/zone_kind.h"
+#include "editor/objects/panel_switching.h"
 #include "objects_fixture.h"
 #include "platform/core/context3d.h"
 
@@ -72,6 +73,42 @@ TEST(ObjectMouse, ABandInTheTopViewSelectsExactlyTheVisibleObjectsInside) {
     EXPECT_EQ(f.selection(), std::vector<TObject*>{a});
     EXPECT_FALSE(far->IsObjectSelected());
     EXPECT_TRUE(f.panels.cabinets[0]->checked);
+}
+
+// A band started with Ctrl and Shift on an object adds that object, then takes and drops others
+// anywhere in the list: the release shows the selection it leaves, and only that, in the status line,
+// the venue object list and the panels.
+TEST(ObjectMouse, ABandStartedOnAnObjectShowsTheSelectionItLeaves) {
+    ObjectsFixture f;
+    f.topView();
+    TMappingZone* zone =
+        f.editor->Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Stage",
+                                                             .Position = {6, 0, 6},
+                                                             .Width = 2,
+                                                             .Depth = 2,
+                                                             .Height = 0.1f,
+                                                             .Layer = f.editor->Layers.SelectedLayer});
+    TCabinet* a = addMouseCabinet(f, {0, 0, 0});
+    TCabinet* b = addMouseCabinet(f, {-3, 0, -1.5f});
+    ASSERT_NE(zone, nullptr);
+    const TPanelSwitching& shown = f.editor->PanelSwitching;
+    f.click(TZoneKind::ZoneSolid(*zone)->LocalToAbsolute3D({0, 0, 0}));
+    ASSERT_EQ(f.selection(), std::vector<TObject*>{zone});
+    ASSERT_EQ(shown.ZonesListBox.Count(), 1);
+
+    TShiftState band;
+    band.Left = band.Ctrl = band.Shift = true;
+    const TPointF from = f.screenOf({0.2f, 0, 0.15f}); // on the first cabinet
+    const TPointF to = f.screenOf({-6, 0, -3});
+    f.viewport().MouseDown(TMouseButton::mbLeft, band, from.X, from.Y);
+    f.viewport().MouseMove(band, to.X, to.Y);
+    f.viewport().MouseUp(TMouseButton::mbLeft, band, to.X, to.Y);
+    ASSERT_EQ(f.selection(), (std::vector<TObject*>{a, b}));
+    EXPECT_EQ(shown.StatusLabel.Text(), "2 Objects Selected, 2 Cabinets");
+    EXPECT_EQ(shown.ZonesListBox.Count(), 0);
+    EXPECT_FALSE(shown.ZonesTabControl.Items(shown.ZonesTabControl.IndexOfObject(zone)).Visible);
+    EXPECT_TRUE(f.panels.cabinets[0]->visible);
+    EXPECT_TRUE(f.panels.cabinets[1]->visible);
 }
 
 TEST(ObjectMouse, AZonePressSelectsItAndItsSolidWhileAPressDuringAnInsertionDoesNot) {

@@ -9,6 +9,7 @@
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/cluster_kind.h"
 #include "editor/kinds/mic_kind.h"
+#include "editor/objects/panel_switching.h"
 #include "editor/views/views_cameras.h"
 #include "editor_fixture.h"
 #include "platform/core/camera.h"
@@ -96,6 +97,30 @@ TEST(Selection, KindsCountByExactClassSoABeamSteeringArrayIsNoCluster) {
     EXPECT_FALSE(c->IsObjectSelected());
     EXPECT_FALSE(b->IsObjectSelected());
     EXPECT_EQ(f.selected("TCluster") + f.selected("TBeamContainer") + f.selected("TMappingZone"), 0);
+}
+
+// The status line counts the list as it stands at each update, whatever left it since the last count:
+// an entry dropped without an update of its own (as a band drops one) is not counted with the next
+// object appended.
+TEST(Selection, TheSummaryCountsTheListAsItStandsAtEachUpdate) {
+    EditorFixture f;
+    TMappingZone& floor = addZone(f, 0, -2);
+    TMappingZone& wall = addZone(f, 30, -2);
+    TMappingZone& stage = addZone(f, 60, -2);
+    TSelection& sel = f.editor->Selection;
+    const auto append = [&sel](TMappingZone& z) {
+        z.SetIsObjectSelected(true);
+        sel.Select(&z);
+        sel.UpdateLastSelection();
+    };
+    append(floor);
+    append(wall);
+    ASSERT_EQ(f.editor->PanelSwitching.StatusLabel.Text(), "2 Objects Selected, 2 Zones");
+    wall.SetIsObjectSelected(false);
+    sel.Deselect(&wall);
+    append(stage);
+    EXPECT_EQ(f.editor->PanelSwitching.StatusLabel.Text(), "2 Objects Selected, 2 Zones");
+    EXPECT_EQ(f.selected("TMappingZone"), 2);
 }
 
 TEST(Selection, RubberBandNeverStartsInTheThreeDView) {
