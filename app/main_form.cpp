@@ -201,6 +201,7 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
     for (TDetachedWindow* window : {ResponseWindow(), DistributionWindow()}) {
         if (window != nullptr) {
             window->OnKey = [this](QKeyEvent* Event) { keyOfOtherWindow(Event); };
+            keys_->TakeLettersOf(*window);
         }
     }
     offsetsWindow_ = new TOffsetsWindow(editor_->OffsetsDialog, this);

@@ -5,11 +5,14 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace vendrel {
 
@@ -39,9 +42,67 @@ uint16_t editorKeyOf(int Key) {
     }
 }
 
+// Whether the control takes typed text: letters typed there are its text. A drop-down list that cannot
+// be edited, a list or a button takes none (they would only search their items).
+bool takesTypedText(const QWidget* Control) {
+    if (const auto* list = qobject_cast<const QComboBox*>(Control)) {
+        return list->isEditable();
+    }
+    return qobject_cast<const QLineEdit*>(Control) != nullptr ||
+           qobject_cast<const QAbstractSpinBox*>(Control) != nullptr ||
+           qobject_cast<const QPlainTextEdit*>(Control) != nullptr ||
+           qobject_cast<const QTextEdit*>(Control) != nullptr;
+}
+
 } // namespace
 
-TWindowKeys::TWindowKeys(QWidget& Window, TEditor& Editor) : window_(Window), ed_(Editor) {}
+// Sees every key on its way to the focused control, before the control takes it.
+class TWindowKeys::TLetterKeys : public QObject {
+public:
+    explicit TLetterKeys(TWindowKeys& Keys) : keys_(Keys) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        return Event->type() == QEvent::KeyPress &&
+               keys_.letterBeforeTheControl(Watched, static_cast<QKeyEvent*>(Event));
+    }
+
+private:
+    TWindowKeys& keys_;
+};
+
+TWindowKeys::TWindowKeys(QWidget& Window, TEditor& Editor)
+    : window_(Window), ed_(Editor), letters_(std::make_unique<TLetterKeys>(*this)) {}
+
+TWindowKeys::~TWindowKeys() = default;
+
+void TWindowKeys::TakeLettersOf(QWidget& OtherWindow) {
+    otherWindows_.emplace_back(&OtherWindow);
+}
+
+bool TWindowKeys::letterBeforeTheControl(QObject* Receiver, QKeyEvent* Event) {
+    // Once, where the key is first delivered: the focused control, not a window and not a parent the
+    // key goes on to.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || Receiver != focus || focus->isWindow() || takesTypedText(focus)) {
+        return false;
+    }
+    // A letter typed with Ctrl, Alt or Meta is not a letter key: the window's own path has it.
+    if ((Event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != Qt::NoModifier) {
+        return false;
+    }
+    const QString text = Event->text();
+    if (text.size() != 1 || !ed_.Keys.IsLetterKey(static_cast<char16_t>(text.at(0).unicode()))) {
+        return false;
+    }
+    QWidget* window = focus->window();
+    if (window == &window_) {
+        return KeyPress(Event);
+    }
+    const bool other = std::any_of(otherWindows_.begin(), otherWindows_.end(),
+                                   [window](const QPointer<QWidget>& w) { return w == window; });
+    return other && (RunShortcut(Event) || KeyPress(Event));
+}
 
 bool TWindowKeys::isShortcutOfAnAction(const QKeySequence& Keys) const {
     for (const QAction* a : window_.findChildren<QAction*>()) {
@@ -70,11 +131,7 @@ bool TWindowKeys::KeyPress(QKeyEvent* Event) {
     if (isShortcutOfAnAction(QKeySequence(Event->keyCombination()))) {
         return true;
     }
-    const QWidget* focus = QApplication::focusWidget();
-    const bool textField = qobject_cast<const QLineEdit*>(focus) != nullptr ||
-                           qobject_cast<const QAbstractSpinBox*>(focus) != nullptr ||
-                           qobject_cast<const QPlainTextEdit*>(focus) != nullptr ||
-                           qobject_cast<const QTextEdit*>(focus) != nullptr;
+    const bool textField = takesTypedText(QApplication::focusWidget());
     TShiftState shift;
     shift.Shift = Event->modifiers().testFlag(Qt::ShiftModifier);
     shift.Ctrl = Event->modifiers().testFlag(Qt::ControlModifier);

@@ -1,12 +1,20 @@
 #pragma once
 // The main window's keys: a key that is the shortcut of an enabled command runs that command (Qt does
 // so before the window sees the key); every other key goes to the editor's key handler, whose table
-// holds the plain letter keys with their commands (editor/input/key_commands.h). While a text field has the
-// focus, letters are the field's text. Keys typed in the program's other windows (the detached pages,
-// the library picker) are the main window's keys.
+// holds the plain letter keys with their commands (editor/input/key_commands.h). While a field that takes
+// typed text has the focus (a line edit, a number box, an editable list, a text box), letters are the
+// field's text; whatever else has the focus (a drop-down list, a list, a button), the letter keys are the
+// window's commands, also where that control would take the letter for a search of its own. Keys typed in
+// the program's other windows (the detached pages, the library picker) are the main window's.
+
+#include <QPointer>
+
+#include <memory>
+#include <vector>
 
 class QKeyEvent;
 class QKeySequence;
+class QObject;
 class QWidget;
 
 namespace vendrel {
@@ -17,6 +25,9 @@ class TWindowKeys {
 public:
     // Window: the main window, whose commands' shortcuts are looked up. Neither is owned.
     TWindowKeys(QWidget& Window, TEditor& Editor);
+    ~TWindowKeys();
+    TWindowKeys(const TWindowKeys&) = delete;
+    TWindowKeys& operator=(const TWindowKeys&) = delete;
 
     // A key pressed in the main window; false when nothing used it.
     bool KeyPress(QKeyEvent* Event);
@@ -24,12 +35,21 @@ public:
     // A key pressed in another window: an enabled command's shortcut runs the command (true); any other
     // key is for KeyPress.
     bool RunShortcut(QKeyEvent* Event);
+    // Another window whose keys are the main window's (not owned): its controls give up the letter keys
+    // as the main window's do.
+    void TakeLettersOf(QWidget& OtherWindow);
 
 private:
+    class TLetterKeys;
     bool isShortcutOfAnAction(const QKeySequence& Keys) const;
+    // A letter key on its way to the focused control (Receiver): the command of its row runs when that
+    // control takes no typed text. True when the command ran (the control does not see the key).
+    bool letterBeforeTheControl(QObject* Receiver, QKeyEvent* Event);
 
     QWidget& window_;
     TEditor& ed_;
+    std::vector<QPointer<QWidget>> otherWindows_;
+    std::unique_ptr<TLetterKeys> letters_;
 };
 
 } // namespace vendrel

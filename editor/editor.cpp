@@ -242,8 +242,12 @@ void TEditor::Initialize() {
     Colors.BindControls();
     Render.BindControls();
     Project.SetOnReceiveAllMaps([this](TAcousticProject&) { Render.AllMapsReceived(); });
-    // Whatever clears or invalidates the maps shown marks the Render button, by whatever path.
-    Project.SetOnMapsOutOfDate([this] { Render.MapsOutOfDate(); });
+    // Whatever clears or invalidates the maps shown marks the Render button, by whatever path; a map
+    // cleared leaves the level distribution too.
+    Project.SetOnMapsOutOfDate([this] {
+        Render.MapsOutOfDate();
+        Points.DistributionFollowsMaps();
+    });
     Render.ShowProjectState();
     Render.SetSolidProgressBar();
 

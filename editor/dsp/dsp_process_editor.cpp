@@ -132,6 +132,8 @@ void TDSPProcessEditor::Detach() {
     process_ = nullptr;
     drag_ = dragCenter_ = dragLeft_ = dragRight_ = false;
     visible_ = false;
+    reading_ = {};
+    coordLabel_.clear();
     freqX_.clear();
     sumY_.clear();
     phaseY_.clear();
@@ -256,6 +258,7 @@ void TDSPProcessEditor::ShowFreqResponse(bool ShowAll) {
             qLeft_.Gain = qRight_.Gain = s->Gain();
         }
     }
+    showReading();
     changed();
 }
 
@@ -535,6 +538,8 @@ void TDSPProcessEditor::MouseDown(double X, double Y, bool PlainLeft, const IDSP
         return;
     }
     downX_ = X;
+    pressPixelX_ = RoundHalfEven<int64_t>(X);
+    pressPixelY_ = RoundHalfEven<int64_t>(Y);
     drag_ = true;
     dragLeft_ = hits(qLeft_, X, Y, Axes);
     dragRight_ = hits(qRight_, X, Y, Axes);
@@ -563,25 +568,48 @@ void TDSPProcessEditor::MouseMove(double X, double Y, bool PlainLeft, const IDSP
         return;
     }
     ShowSinglePeqs(true, -1);
-    double p = RoundHalfEven<int64_t>(Axes.PixelToPhase(RoundHalfEven<int64_t>(Y)) * 10.0) / 10.0;
-    double f = static_cast<double>(RoundHalfEven<int64_t>(Axes.PixelToFrequency(RoundHalfEven<int64_t>(X))));
-    f = std::clamp(f, Axes.BottomMin(), Axes.BottomMax());
+    takeReading(X, Y, Axes);
+    // The read-out names the response after this step of a drag has moved its section.
+    if (PlainLeft && drag_ && process_->CurrentPEQ() != nullptr) {
+        dragStep(X, Y, Axes);
+    }
+    showReading();
+    changed();
+}
+
+void TDSPProcessEditor::takeReading(double X, double Y, const IDSPChartAxes& Axes) {
+    reading_.Taken = true;
+    reading_.AxisPhase = RoundHalfEven<int64_t>(Axes.PixelToPhase(RoundHalfEven<int64_t>(Y)) * 10.0) / 10.0;
+    const double f =
+        static_cast<double>(RoundHalfEven<int64_t>(Axes.PixelToFrequency(RoundHalfEven<int64_t>(X))));
+    reading_.Frequency = std::clamp(f, Axes.BottomMin(), Axes.BottomMax());
+    reading_.LeftMin = Axes.LeftMin();
+}
+
+void TDSPProcessEditor::showReading() {
+    if (!reading_.Taken || process_ == nullptr) {
+        return;
+    }
+    const double f = reading_.Frequency;
     const double m = CapturadB(Trunc<int32_t>(f));
-    if (m > Axes.LeftMin()) {
+    double p = reading_.AxisPhase;
+    if (m > reading_.LeftMin) {
         p = CapturaPhase(Trunc<int32_t>(f)) * kRadToDeg;
     }
     coordLabel_ = "Sum Response: " + wholeHz(f) + " Hz  |  " + FormatFloatPattern("0.0", m, Format) +
                   " dB  |  " + FormatFloatPattern("0.0", p, Format) + "\u00BA";
-    if (PlainLeft && drag_ && process_->CurrentPEQ() != nullptr) {
-        dragStep(X, Y, Axes);
-    }
-    changed();
 }
 
 void TDSPProcessEditor::dragStep(double X, double Y, const IDSPChartAxes& Axes) {
-    const double f =
-        static_cast<double>(RoundHalfEven<int64_t>(Axes.PixelToFrequency(RoundHalfEven<int64_t>(X))));
-    const double g = RoundHalfEven<int64_t>(Axes.PixelToLevel(RoundHalfEven<int64_t>(Y)) * 100.0) / 100.0;
+    // The pointer on the press's column keeps the section's frequency, on its row its gain: a handle
+    // dragged straight up or across changes the one value, whatever pixel the handle was drawn at.
+    const int64_t x = RoundHalfEven<int64_t>(X);
+    const int64_t y = RoundHalfEven<int64_t>(Y);
+    const double f = x == pressPixelX_
+                         ? static_cast<double>(pressFrequency_)
+                         : static_cast<double>(RoundHalfEven<int64_t>(Axes.PixelToFrequency(x)));
+    const double g =
+        y == pressPixelY_ ? pressGain_ : RoundHalfEven<int64_t>(Axes.PixelToLevel(y) * 100.0) / 100.0;
     const int32_t current = process_->CurrentPeqNumber();
     TSOS* s = process_->CurrentPEQ();
     if (s == nullptr) {
@@ -611,6 +639,8 @@ void TDSPProcessEditor::dragStep(double X, double Y, const IDSPChartAxes& Axes) 
 void TDSPProcessEditor::MouseUp(double X, double Y, const IDSPChartAxes& Axes) {
     const bool handle = dragCenter_ || dragLeft_ || dragRight_;
     if (drag_ && process_ != nullptr && process_->CurrentPEQ() != nullptr) {
+        // The read-out is at the release's point, shown with the response the release leaves.
+        takeReading(X, Y, Axes);
         if (handle) {
             dragStep(X, Y, Axes);
         }

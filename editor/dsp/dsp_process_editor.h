@@ -178,7 +178,9 @@ public:
     // The EQ bank's level (dB) and phase (radians) at a frequency, clamped to the grid.
     float CapturadB(int32_t Frequency) const;
     float CapturaPhase(int32_t Frequency) const;
-    // The read-out under the chart.
+    // The read-out under the chart: the EQ level and phase at the frequency the pointer was last read at
+    // on the chart, following every change of the response (a drag, its release, a band row's field,
+    // another process taken) until the pointer is read again; empty before the first reading.
     const std::string& CoordLabel() const { return coordLabel_; }
 
     // ---- Mouse (widget pixels) ----
@@ -215,6 +217,9 @@ private:
     void changed();
     void dragStep(double X, double Y, const IDSPChartAxes& Axes);
     void requestMaps();
+    // The pointer read at (X, Y) on the chart, and the read-out written from the responses as they are.
+    void takeReading(double X, double Y, const IDSPChartAxes& Axes);
+    void showReading();
 
     IProcessEditorOwner& owner_;
     TGenericDSPProcess* process_ = nullptr; // not owned
@@ -237,7 +242,19 @@ private:
     std::vector<double> previewMg_;
     std::vector<double> previewPh_;
     std::string coordLabel_;
+    // Where the pointer was last read: the frequency (Hz, within the bottom axis), the phase axis's value
+    // at its height (degrees, shown where the level is below the left axis) and the left axis's minimum.
+    struct TReading {
+        bool Taken = false;
+        double Frequency = 0.0;
+        double AxisPhase = 0.0;
+        double LeftMin = 0.0;
+    };
+    TReading reading_;
     double downX_ = 0.0;
+    // The press's pixel (rounded): a handle dragged along one axis keeps its value on the other.
+    int64_t pressPixelX_ = 0;
+    int64_t pressPixelY_ = 0;
     // The current section at the press: a release that left it as it was recomputes nothing.
     int32_t pressSection_ = -1;
     int32_t pressFrequency_ = 0;

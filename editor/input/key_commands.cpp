@@ -13,6 +13,7 @@
 #include "platform/core/cursor_service.h"
 #include "platform/core/mem_ini_file.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -109,19 +110,25 @@ bool TKeyCommands::keyDown(uint16_t Key, char16_t KeyChar) {
     return plainKey(KeyChar);
 }
 
-bool TKeyCommands::plainKey(char16_t KeyChar) {
+const TKeyRow* TKeyCommands::rowOf(char16_t KeyChar) const {
     const char16_t key =
         KeyChar >= u'a' && KeyChar <= u'z' ? static_cast<char16_t>(KeyChar - u'a' + u'A') : KeyChar;
-    for (const TKeyRow& row : letters_) {
-        if (row.Key == key) {
-            if (!row.Action->Enabled()) {
-                return false;
-            }
-            row.Action->Click();
-            return true;
-        }
+    const auto row =
+        std::find_if(letters_.begin(), letters_.end(), [key](const TKeyRow& r) { return r.Key == key; });
+    return row != letters_.end() ? &*row : nullptr;
+}
+
+bool TKeyCommands::IsLetterKey(char16_t KeyChar) const {
+    return rowOf(KeyChar) != nullptr;
+}
+
+bool TKeyCommands::plainKey(char16_t KeyChar) {
+    const TKeyRow* row = rowOf(KeyChar);
+    if (row == nullptr || !row->Action->Enabled()) {
+        return false;
     }
-    return false;
+    row->Action->Click();
+    return true;
 }
 
 void TKeyCommands::FormKeyUp(uint16_t Key) {

@@ -66,6 +66,8 @@ public:
     // disabled command is not. The arrow keys move the selection in a 2D view, else turn (3D view) or pan
     // the camera.
     bool MainFormKeyDown(uint16_t Key, char16_t KeyChar, TShiftState Shift, bool TextFieldHasFocus);
+    // Whether the typed character is one of the plain letter keys (either case).
+    bool IsLetterKey(char16_t KeyChar) const;
     // A key released: after Shift or Ctrl the view's cursor is the default again.
     void FormKeyUp(uint16_t Key);
     // The 3D camera turns 5 degrees about its pivots, or a 2D view's camera pans by 5.
@@ -83,6 +85,8 @@ private:
     bool keyDown(uint16_t Key, char16_t KeyChar);
     // The command of a plain letter key, run when it is enabled.
     bool plainKey(char16_t KeyChar);
+    // The row of a typed character, or null.
+    const TKeyRow* rowOf(char16_t KeyChar) const;
 
     TKeyCommandsDeps d_;
     std::vector<TKeyRow> letters_;

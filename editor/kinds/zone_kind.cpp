@@ -390,6 +390,8 @@ void TZoneKind::RemoveSurface(TMappingZone* Zone) {
     svc_.PanelSwitching.DeleteVenueTab(Zone);
     svc_.Project.RemoveMappingZone(Zone);
     svc_.PanelSwitching.SortVenueTabs();
+    // The zone's levels leave the distribution with it.
+    x_.Points.DistributionFollowsMaps();
     svc_.Scene.Repaint();
 }
 

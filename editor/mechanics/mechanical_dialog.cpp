@@ -461,12 +461,20 @@ void TMechanicalDialog::CableCheckBoxClick(bool Checked) {
         return;
     }
     FArray->SetIncludeCableInCalculation(Checked);
+    cableChanged();
+}
+
+void TMechanicalDialog::cableChanged() {
     deps_.Project.SetIsProjectModified(true);
     FArray->RecalcMechanics();
+    // The warning line here and the array's panel behind the dialog show the mechanics of the new cable
+    // at once, before a warning box takes the focus.
+    WarningText = ArrayWarningText(FArray->MechanicalData());
+    deps_.Objects.RefreshPanel(*FArray);
+    changed();
     if (!FClosing) {
         ShowReport(true);
     }
-    changed();
 }
 
 std::string TMechanicalDialog::CableWeightKeptText(const std::string& Text) const {
@@ -492,13 +500,8 @@ void TMechanicalDialog::CableWeightExit(const std::string& Text) {
         return;
     }
     FArray->SetCableWeightPerMeter(value);
-    deps_.Project.SetIsProjectModified(true);
     CableUnitText = CableWeightPoundsText(value, fmt);
-    FArray->RecalcMechanics();
-    if (!FClosing) {
-        ShowReport(true);
-    }
-    changed();
+    cableChanged();
 }
 
 std::string TMechanicalDialog::CableWeightStepped(const std::string& Text, double Delta) const {

@@ -171,6 +171,8 @@ private:
     // The line array in edition (the object in edition of the kind that holds it), or null.
     TCabArray* arrayInEdition() const;
     void step(int32_t Step);
+    // A cable setting of the array changed: its mechanics, the warnings and the report follow.
+    void cableChanged();
     void buildLabels();
     void freeView();
     // One box per warning of the memo.

@@ -164,12 +164,25 @@ void TDistributionChart::ShowDistribution(int32_t StepsdB) {
     scale.StepdB = StepsdB;
     scale.Palette = project_.MappingColors();
     scale.PaletteRes = project_.MappingColorsRes();
+    const std::vector<std::span<const float>> levels = countedLevels();
     current_ =
-        project_.NMappingZones() == 0
-            ? TLevelDistribution{}
-            : LevelDistribution(scale, SummedZoneLevels(DistributionZones(project_, selection_)), format_);
+        project_.NMappingZones() == 0 ? TLevelDistribution{} : LevelDistribution(scale, levels, format_);
+    countedZones_ = levels.size();
     ++drawings_;
     View->Changed();
+}
+
+std::vector<std::span<const float>> TDistributionChart::countedLevels() const {
+    if (project_.NMappingZones() == 0) {
+        return {};
+    }
+    return SummedZoneLevels(DistributionZones(project_, selection_));
+}
+
+void TDistributionChart::FollowMaps(int32_t StepsdB) {
+    if (countedLevels().size() != countedZones_) {
+        ShowDistribution(StepsdB);
+    }
 }
 
 int32_t TDistributionChart::StepsOfItem(int32_t Index) {

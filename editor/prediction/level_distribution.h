@@ -92,6 +92,10 @@ public:
 
     // Rebuilds the distribution with bands of StepsdB.
     void ShowDistribution(int32_t StepsdB);
+    // Maps were cleared or a zone went: the distribution is rebuilt when the zones whose levels count
+    // now are not as many as the last drawing counted, so that it never shows the levels of a map that is
+    // gone. (A new result colours the zones, which rebuilds it anyway.)
+    void FollowMaps(int32_t StepsdB);
     const TLevelDistribution& Current() const { return current_; }
     // The band widths of the "Distribution Steps" list ("1 dB", "3 dB", "6 dB"); 0 for another index.
     static int32_t StepsOfItem(int32_t Index);
@@ -101,10 +105,14 @@ public:
     TViewSlot<IDistributionView> View;
 
 private:
+    // The levels of the zones that count now.
+    std::vector<std::span<const float>> countedLevels() const;
+
     const TAcousticProject& project_;
     const TObjectList& selection_;
     const TFormatSettings& format_;
     TLevelDistribution current_;
+    size_t countedZones_ = 0; // by the last drawing
     int64_t drawings_ = 0;
 };
 

@@ -228,4 +228,8 @@ void TMeasurePoints::ShowDistribution() {
     Distribution.ShowDistribution(DistributionStepsdB);
 }
 
+void TMeasurePoints::DistributionFollowsMaps() {
+    Distribution.FollowMaps(DistributionStepsdB);
+}
+
 } // namespace vendrel

@@ -129,6 +129,8 @@ public:
     uint8_t DistributionStepsdB = 3;
     // The distribution of the selected zones' levels drawn again.
     void ShowDistribution();
+    // Maps were cleared or a zone went: the distribution drops the levels that are gone.
+    void DistributionFollowsMaps();
 
     // "Recalculate Mic On Mouse Move": a dragged point is computed at every move; otherwise its row
     // follows the drag and its position is written without a computation until the release.

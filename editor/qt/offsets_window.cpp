@@ -63,6 +63,7 @@ TOffsetsWindow::TOffsetsWindow(TOffsetsDialog& Dialog, QWidget* Parent)
     auto* buttons = new QHBoxLayout;
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("Button1"));
+    ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("Button2"));
     buttons->addWidget(ok);
@@ -121,13 +122,19 @@ bool TOffsetsWindow::eventFilter(QObject* Watched, QEvent* Event) {
                 (*it)->insert(QLocale().decimalPoint());
                 return true;
             }
-            if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
                 takeTexts();
-                dialog_.KeyDown(field, key == Qt::Key_Up     ? TOffsetKey::Up
-                                       : key == Qt::Key_Down ? TOffsetKey::Down
-                                                             : TOffsetKey::Enter);
+                dialog_.KeyDown(field, key == Qt::Key_Up ? TOffsetKey::Up : TOffsetKey::Down);
                 Refill();
                 return true;
+            }
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                // The fields show what they hold; the key goes on to the dialog, whose default button,
+                // OK, it presses.
+                takeTexts();
+                dialog_.KeyDown(field, TOffsetKey::Enter);
+                Refill();
+                return false;
             }
         }
     }

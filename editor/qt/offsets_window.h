@@ -1,7 +1,8 @@
 #pragma once
 // The offsets dialog's window: a tool window on top of the main window, shown without being modal,
 // mirroring the editor's TOffsetsDialog (its six texts, caption, size and rotation group). Its fields
-// step with Up and Down and are rewritten with Enter; OK applies the command that opened it.
+// step with Up and Down; OK, the default button, applies the command that opened it, and Enter in a field
+// rewrites the fields and presses OK.
 
 #include "editor/objects/offsets_dialog.h"
 

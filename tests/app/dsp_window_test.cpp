@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include "acoustics/dsp_process.h"
 #include "acoustics/project.h"
 #include "dsp/biquad.h"
+#include "dsp/dsp_space.h"
 #include "dsp/gain_delay.h"
 #include "dsp/peqs.h"
 #include "editor/editor.h"
@@ -91,6 +93,42 @@ protected:
         QMouseEvent ev(Type, p, plot->mapToGlobal(p), button, Buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(plot, &ev);
         QCoreApplication::processEvents();
+    }
+    // Drags section Index's handle by the pointer as a user does: a press where the chart draws it (on
+    // the pixel it falls in), moves in Steps even steps to By pixels away, the release there.
+    void dragHandle(int Index, QPoint By, int Steps = 4) {
+        TChartView& chart = *form()->ResponseChart;
+        chart.Replot();
+        QWidget* plot = chart.Plot();
+        const QPointF at = pixelOf(editor().Processes.Editor.Handles().at(static_cast<size_t>(Index)));
+        const QPoint from = (at - QPointF(plot->pos())).toPoint();
+        QTest::mouseMove(plot, from);
+        QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= Steps; ++i) {
+            QTest::mouseMove(plot, from + By * i / Steps);
+        }
+        QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, from + By);
+        QCoreApplication::processEvents();
+    }
+    // The read-out's frequency and level, and the sum curve's level there as the chart draws it.
+    struct ReadOut {
+        int hz = 0;
+        double shown = 0.0;
+        double curve = 0.0;
+    };
+    ReadOut readOut() const {
+        const QString text = form()->CoordLabel->text();
+        static const QRegularExpression pattern(
+            QStringLiteral("^Sum Response: (\\d+) Hz  \\|  (-?\\d+\\.\\d) dB  \\|  "));
+        const QRegularExpressionMatch m = pattern.match(text);
+        EXPECT_TRUE(m.hasMatch()) << text.toStdString();
+        ReadOut r;
+        r.hz = m.captured(1).toInt();
+        r.shown = m.captured(2).toDouble();
+        const TDSPProcessEditor& ed = editor().Processes.Editor;
+        const TDSPSpace& grid = *ed.AsignedProcess()->DSPSpace();
+        r.curve = ed.SumY().at(static_cast<size_t>(grid.FreqToPoint(r.hz)));
+        return r;
     }
     // Records the name of the next pop-up menu shown, and whether the editor window showed meanwhile,
     // then closes the menu.
@@ -664,6 +702,67 @@ TEST_F(DSPWindow, TheCurrentBandStandsOutItsHandlesTakeTheHandAndItsTrianglesSta
     chartMouse(QEvent::MouseButtonRelease, right + QPointF(10, 0), Qt::NoButton);
     EXPECT_EQ(third->QNB->text(), QStringLiteral("0.2"));
     stop();
+}
+
+// A handle dragged straight up keeps its frequency to the hertz and one dragged straight across keeps
+// its gain, wherever between two pixels the chart draws it.
+TEST_F(DSPWindow, AHandleDraggedAlongOneAxisKeepsItsValueOnTheOther) {
+    ASSERT_TRUE(start());
+    addProcesses(1);
+    TDSPProcessForm* f = openEditor(1);
+    TOnePeqFr* band = f->BandRows().at(4);
+    typeInto(band->FreqNB, QStringLiteral("2000"));
+    typeInto(band->GainNB, QStringLiteral("3"));
+    const TSOS& s = *process(1).PEQS()->Peqs[4];
+    ASSERT_EQ(s.Frequency(), 2000);
+    ASSERT_EQ(s.Gain(), 3.0);
+    ASSERT_TRUE(s.Active);
+
+    dragHandle(4, {0, -40});
+    EXPECT_EQ(s.Frequency(), 2000);
+    EXPECT_GT(s.Gain(), 6.0);
+    EXPECT_EQ(band->FreqNB->text(), QStringLiteral("2000"));
+    const double gain = s.Gain();
+    dragHandle(4, {60, 0});
+    EXPECT_EQ(s.Gain(), gain);
+    EXPECT_GT(s.Frequency(), 2300);
+    EXPECT_EQ(band->FreqNB->text(), QString::number(s.Frequency()));
+}
+
+// The read-out under the chart names the level the sum curve has where the pointer was read: after a
+// handle's release, after a gain typed in the band's row, and in the editor of another process opened
+// next.
+TEST_F(DSPWindow, TheReadOutMatchesTheCurveAfterAReleaseAndInAnotherProcessesEditor) {
+    ASSERT_TRUE(start());
+    addProcesses(2);
+    // Process 2 lifts its 1000 Hz band by 9 dB.
+    TDSPProcessForm* f = openEditor(2);
+    typeInto(f->BandRows().at(5)->GainNB, QStringLiteral("9"));
+    ASSERT_EQ(process(2).PEQS()->Peqs[5]->Frequency(), 1000);
+    f = openEditor(1);
+    ASSERT_EQ(editor().Processes.Editor.AsignedProcess(), &process(1));
+
+    // Process 1's 1000 Hz band dragged down from 0 dB in steps.
+    dragHandle(5, {0, 60});
+    const double cut = process(1).PEQS()->Peqs[5]->Gain();
+    ASSERT_LT(cut, -3.0);
+    const ReadOut released = readOut();
+    EXPECT_NEAR(released.hz, 1000, 30);
+    EXPECT_NEAR(released.curve, cut, 0.3);
+    EXPECT_NEAR(released.shown, released.curve, 0.051);
+    // A gain typed in the band's row moves the curve where the pointer was read: the read-out follows.
+    typeInto(f->BandRows().at(5)->GainNB, QStringLiteral("4"));
+    const ReadOut typed = readOut();
+    EXPECT_EQ(typed.hz, released.hz);
+    EXPECT_GT(typed.curve, 3.0);
+    EXPECT_NEAR(typed.shown, typed.curve, 0.051);
+
+    f = openEditor(2);
+    ASSERT_EQ(editor().Processes.Editor.AsignedProcess(), &process(2));
+    const ReadOut other = readOut();
+    EXPECT_EQ(other.hz, released.hz);
+    EXPECT_GT(other.curve, 8.0);
+    EXPECT_NEAR(other.shown, other.curve, 0.051);
 }
 
 } // namespace

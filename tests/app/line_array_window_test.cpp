@@ -1877,6 +1877,43 @@ TEST_F(MechanicalWindow, UnderAWarningTheWindowShowsTheReportItWarnsOf) {
                       expectShownAsLeft();
                   }
               });
+
+// What a cable does to the frame shows at once in the dialog's warning line and in the array's panel
+// behind it: a cable that overloads the frame, by its weight or by being included, brings "Maximum weight
+// is exceeded." up in both, the panel showing it when the dialog closes, and a light or excluded cable
+// takes it away from both again.
+TEST_F(MechanicalWindow, TheArraysPanelShowsTheOverloadACableBringsOrTakesAway) {
+    ASSERT_TRUE(startWithSeries());
+    TCabArray* a = addWithWizard(4);
+    ASSERT_NE(a, nullptr);
+    const QString overload = QStringLiteral("Maximum weight is exceeded.");
+    ASSERT_FALSE(panelOf(*a)->WarningLabel->text().contains(overload));
+    const struct {
+        bool included;
+        const char* weight; // null: the weight as it is
+        bool exceeded;
+    } cases[] = {{true, "400", true}, {false, nullptr, false}, {true, nullptr, true}, {true, "0", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.included ? "included, " : "excluded, ") +
+                     (c.weight ? c.weight : "as it is"));
+        whileOpen([&] { QTest::mouseClick(panelOf(*a)->MechanicalViewB, Qt::LeftButton); },
+                  [&] {
+                      QCheckBox* include = form().CableCheckBox();
+                      if (include->isChecked() != c.included) {
+                          QTest::mouseClick(include, Qt::LeftButton, Qt::NoModifier,
+                                            QPoint(6, include->height() / 2));
+                      }
+                      ASSERT_EQ(include->isChecked(), c.included);
+                      if (c.weight != nullptr) {
+                          type(form().CableWeight(), QString::fromLatin1(c.weight));
+                      }
+                      EXPECT_EQ(form().WarningLabel()->text().contains(overload), c.exceeded)
+                          << form().WarningLabel()->text().toStdString();
+                  });
+        ASSERT_EQ(a->MechanicalData().WeightExceded, c.exceeded);
+        EXPECT_EQ(panelOf(*a)->WarningLabel->text().contains(overload), c.exceeded)
+            << panelOf(*a)->WarningLabel->text().toStdString();
+    }
 }
 
 // The window draws the array in a scene of its own: the maps rendered before opening it are there,

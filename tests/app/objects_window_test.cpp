@@ -461,7 +461,10 @@ TEST_F(ObjectsWindow, AfterARenderTheDialogsAndAPanelsOwnRemoveButtonApplyTheirC
              auto* dialog = main()->findChild<TOffsetsWindow*>(QStringLiteral("DuplicationForm"));
              ASSERT_NE(dialog, nullptr);
              QTRY_VERIFY(dialog->isVisible());
-             typeInto(dialog->Field(TOffsetField::XCabOffset), QStringLiteral("2"));
+             QLineEdit* x = dialog->Field(TOffsetField::XCabOffset);
+             x->setFocus();
+             x->selectAll();
+             QTest::keyClicks(x, QStringLiteral("2"));
              QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
          },
          [&] {
@@ -1146,17 +1149,17 @@ TEST_F(ObjectsWindow, CtrlMOpensTheOffsetsAtTheMouseAndItsOkTurnsTheSelectionAbo
     EXPECT_TRUE(dialog->findChild<QWidget*>(QStringLiteral("RotationGroupBox"))->isVisible());
     EXPECT_EQ(dialog->Field(TOffsetField::ZCabOffset)->text(), QStringLiteral("0.000"));
 
-    // Up steps the field, Enter confirms it; a half turn of direction swaps the pair.
+    // Up steps the field and applies nothing; Enter commits the field and presses OK, the dialog's
+    // default button: a half turn of direction swaps the pair.
     QLineEdit* direction = dialog->Field(TOffsetField::RotYOffset);
     direction->setText(QStringLiteral("179"));
     QTest::keyClick(direction, Qt::Key_Up);
     EXPECT_EQ(direction->text(), QStringLiteral("180.000"));
-    QTest::keyClick(direction, Qt::Key_Return);
-    EXPECT_EQ(direction->text(), QStringLiteral("180"));
     EXPECT_EQ(a->Position(), TPoint3D(-5, 0, 0));
     const TPoint3D rc = a->RotationCenter();
-    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    QTest::keyClick(direction, Qt::Key_Return);
     EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(direction->text(), QStringLiteral("180"));
     EXPECT_NEAR(a->Position().X, 5 - 2 * rc.X, 1e-4);
     EXPECT_NEAR(b->Position().X, -5 - 2 * rc.X, 1e-4);
     EXPECT_EQ(rowOf(*a)->XCabBox->text().toStdString(),
@@ -1747,6 +1750,32 @@ TEST_F(ObjectsWindow, CtrlDAsksForTheOffsetsOnceAndThenRepeatsThem) {
     EXPECT_NEAR(project().Cabinets()[1]->Position().Z, 1, 1e-4);
     EXPECT_NEAR(project().Cabinets()[2]->Position().Z, 2, 1e-4);
     EXPECT_EQ(selection(), std::vector<TObject*>{project().Cabinets()[2].get()});
+    EXPECT_EQ(a->Position(), TPoint3D(0, 0, 0));
+}
+
+// Enter in a field of the duplication's offsets commits the field and presses OK, as a dialog's default
+// button takes Enter: the copy stands at the offset typed.
+TEST_F(ObjectsWindow, EnterInAnOffsetOfCtrlDCommitsItAndDuplicates) {
+    ASSERT_TRUE(startWithCabinet());
+    TCabinet* a = addCabinet({0, 0, 0});
+    click(a->Position());
+    ASSERT_EQ(selection(), std::vector<TObject*>{a});
+    QTest::keyClick(gl(), Qt::Key_D, Qt::ControlModifier);
+    auto* dialog = main()->findChild<TOffsetsWindow*>(QStringLiteral("DuplicationForm"));
+    ASSERT_NE(dialog, nullptr);
+    QTRY_VERIFY(dialog->isVisible());
+    QTRY_VERIFY(dialog->isActiveWindow());
+    QLineEdit* x = dialog->Field(TOffsetField::XCabOffset);
+    x->setFocus();
+    QTRY_VERIFY(x->hasFocus());
+    x->selectAll();
+    QTest::keyClicks(x, QStringLiteral("2,5"));
+    ASSERT_EQ(project().NCabinets(), 1);
+    QTest::keyClick(x, Qt::Key_Return);
+    QTRY_COMPARE(project().NCabinets(), 2);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(x->text(), QStringLiteral("2.500"));
+    EXPECT_NEAR(project().Cabinets()[1]->Position().X, 2.5, 1e-4);
     EXPECT_EQ(a->Position(), TPoint3D(0, 0, 0));
 }
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -48,6 +49,7 @@
 #include "panels/zone_panel.h"
 #include "platform/core/camera.h"
 #include "platform/core/mem_ini_file.h"
+#include "platform/core/message_box.h"
 #include "platform/core/worker_thread.h"
 #include "platform/qt/chart_view.h"
 #include "scene/extruded_shape.h"
@@ -917,6 +919,183 @@ TEST_F(RenderWindow, AfterABandIsChosenDownStepsTheCentreFrequency) {
         QTest::keyClick(main()->windowHandle(), Qt::Key_Up);
         QCoreApplication::processEvents();
     }
+}
+
+// The letter keys are the window's whatever has the focus, but a field that takes typed text: a band
+// chosen by clicks hands the focus to the frequency list, which would take a letter for a search of its
+// items, and there D and E switch the selected cabinet off and on and R starts the render, the lists'
+// choices untouched; so too in the distribution's own window with its list focused.
+TEST_F(RenderWindow, LetterKeysActWhileTheFrequencyListHasTheFocus) {
+    startWithModel();
+    renderOnDemand();
+    addZone();
+    TCabinet& cabinet = addCabinet({0, -6, 0});
+    gl()->setFocus();
+    QTRY_VERIFY(gl()->hasFocus());
+    QTest::keyClick(gl(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(cabinet.IsObjectSelected());
+    ASSERT_TRUE(cabinet.Active());
+    QWidget* corner = main()->menuBar()->cornerWidget();
+    auto* bands = corner->findChild<QComboBox*>(QStringLiteral("FreqBandsCombo"));
+    auto* freqs = corner->findChild<QComboBox*>(QStringLiteral("FreqsCombo"));
+    ASSERT_NE(bands, nullptr);
+    ASSERT_NE(freqs, nullptr);
+    testing::ChooseComboItem(bands, QStringLiteral("1/3 Octave"));
+    QTRY_VERIFY(freqs->hasFocus());
+    const QString frequency = freqs->currentText();
+    ASSERT_FALSE(bar().RenderingIndicator()->isVisible());
+
+    const auto press = [this](Qt::Key Key) {
+        QTest::keyClick(main()->windowHandle(), Key);
+        QCoreApplication::processEvents();
+    };
+    press(Qt::Key_D);
+    EXPECT_FALSE(cabinet.Active());
+    press(Qt::Key_E);
+    EXPECT_TRUE(cabinet.Active());
+    // The maps are out of date until R has computed them.
+    ASSERT_EQ(bar().RenderB()->property("imageIndex").toInt(), 42);
+    press(Qt::Key_R);
+    ASSERT_TRUE(waitCalculated());
+    EXPECT_FALSE(project().MappingZones().front()->IsMapCleared());
+    EXPECT_TRUE(freqs->hasFocus());
+    EXPECT_EQ(freqs->currentText(), frequency);
+    EXPECT_EQ(bands->currentText(), QStringLiteral("1/3 Octave"));
+
+    // The same in the distribution's own window, whose keys are the main window's, with its band-width
+    // list focused (opened by a click and closed with Esc).
+    QTabWidget* pages = main()->MainTabControl();
+    QTest::mouseClick(
+        pages->tabBar(), Qt::LeftButton, Qt::NoModifier,
+        pages->tabBar()
+            ->tabRect(pages->indexOf(main()->findChild<QWidget*>(QStringLiteral("DistributionTabItem"))))
+            .center());
+    TDistributionPanel* distribution = main()->DistributionPanel();
+    QTRY_VERIFY(distribution->ExpandPath()->isVisible());
+    QTest::mouseClick(distribution->ExpandPath(), Qt::LeftButton);
+    QWidget* window = main()->DistributionWindow();
+    QTRY_VERIFY(window->isVisible());
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+    QComboBox* steps = distribution->DistributionComboBox();
+    QTest::mouseClick(steps, Qt::LeftButton);
+    QTRY_VERIFY(steps->view()->isVisible());
+    QTest::keyClick(steps->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!steps->view()->isVisible());
+    QTRY_VERIFY(steps->hasFocus());
+    const QString width = steps->currentText();
+    const auto pressThere = [window](Qt::Key Key) {
+        QTest::keyClick(window->windowHandle(), Key);
+        QCoreApplication::processEvents();
+    };
+    pressThere(Qt::Key_D);
+    EXPECT_FALSE(cabinet.Active());
+    pressThere(Qt::Key_E);
+    EXPECT_TRUE(cabinet.Active());
+    ASSERT_EQ(bar().RenderB()->property("imageIndex").toInt(), 42);
+    pressThere(Qt::Key_R);
+    ASSERT_TRUE(waitCalculated());
+    EXPECT_EQ(steps->currentText(), width);
+    window->close();
+}
+
+// The distribution never shows the levels of maps that are gone. A band chosen, a preference that clears
+// the maps and C (the colours cleared) each leave it without levels until the next render brings them
+// back; a zone removed takes its levels out of it (what it shows is what it shows drawn afresh, its tab
+// clicked again), and a new project leaves it without levels.
+TEST_F(RenderWindow, TheDistributionDropsTheLevelsOfMapsThatAreGone) {
+    startWithModel();
+    renderOnDemand();
+    addZone();
+    addCabinet({0, -6, 0});
+    TDistributionPanel* panel = main()->DistributionPanel();
+    ASSERT_NE(panel, nullptr);
+    QTabWidget* pages = main()->MainTabControl();
+    QTabBar* tabs = pages->tabBar();
+    const auto clickPage = [&](const char* Name) {
+        const int page = pages->indexOf(main()->findChild<QWidget*>(QString::fromLatin1(Name)));
+        ASSERT_GE(page, 0) << Name;
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(page).center());
+        QCoreApplication::processEvents();
+    };
+    // What the distribution's page shows when it is in front.
+    const auto showsLevels = [panel] {
+        return !panel->NoDataLabel()->isVisibleTo(panel) && !panel->AvLabel()->text().isEmpty();
+    };
+    const auto showsNone = [panel] {
+        return panel->NoDataLabel()->isVisibleTo(panel) && panel->AvLabel()->text().isEmpty() &&
+               panel->Chart()->BarCount() == 0;
+    };
+    QWidget* corner = main()->menuBar()->cornerWidget();
+    auto* bands = corner->findChild<QComboBox*>(QStringLiteral("FreqBandsCombo"));
+    ASSERT_NE(bands, nullptr);
+    const struct {
+        const char* how;
+        std::function<void()> clear;
+    } ways[] = {
+        {"a band chosen", [&] { testing::ChooseComboItem(bands, QStringLiteral("1/3 Octave")); }},
+        {"a preference that clears the maps",
+         [&] {
+             clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Mapping Config")});
+             QWidget* form = main()->OptionsForm();
+             QTRY_VERIFY(form->isVisible());
+             auto* alias = form->findChild<QCheckBox*>(QStringLiteral("AvoidAliasCheckBox"));
+             ASSERT_NE(alias, nullptr);
+             QTRY_VERIFY(alias->isVisible());
+             const bool aliasing = project().AvoidPhaseAliasing();
+             QTest::mouseClick(alias, Qt::LeftButton, Qt::NoModifier, QPoint(6, alias->height() / 2));
+             ASSERT_NE(project().AvoidPhaseAliasing(), aliasing);
+             form->close();
+         }},
+        {"C with the view focused",
+         [&] {
+             gl()->setFocus();
+             QTRY_VERIFY(gl()->hasFocus());
+             QTest::keyClick(gl(), Qt::Key_C);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        ASSERT_TRUE(clickRenderAndWait());
+        clickPage("DistributionTabItem");
+        QTRY_VERIFY(showsLevels());
+        way.clear();
+        ASSERT_TRUE(project().MappingZones().front()->IsMapCleared());
+        EXPECT_TRUE(showsNone()) << panel->AvLabel()->text().toStdString();
+        ASSERT_TRUE(clickRenderAndWait());
+        EXPECT_TRUE(showsLevels());
+    }
+
+    // A second zone rendered, then removed by its panel's button: the distribution is that of the first.
+    TMappingZone& second =
+        *editor().Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Second",
+                                                             .Position = TPoint3D(14, 0, 0),
+                                                             .Width = 6,
+                                                             .Depth = 4,
+                                                             .Height = 0.1f,
+                                                             .Type = TSurfaceType::qzaRectangle,
+                                                             .Layer = editor().Layers.SelectedLayer});
+    ASSERT_TRUE(clickRenderAndWait());
+    clickPage("DistributionTabItem");
+    QTRY_VERIFY(showsLevels());
+    const QString bothZones = panel->AvLabel()->text();
+    clickPage("VenueAndZonesTabItem");
+    QPointer<TZoneFr> removed = dynamic_cast<TZoneFr*>(PanelOf<IObjectPanel>(second));
+    ASSERT_FALSE(removed.isNull());
+    QTRY_VERIFY(removed->isVisible());
+    QTest::mouseClick(removed->RemoveButton, Qt::LeftButton);
+    QTRY_VERIFY(removed.isNull());
+    ASSERT_EQ(project().NMappingZones(), 1);
+    const QString shown = panel->AvLabel()->text();
+    clickPage("DistributionTabItem");
+    EXPECT_EQ(shown.toStdString(), panel->AvLabel()->text().toStdString());
+    EXPECT_NE(shown.toStdString(), bothZones.toStdString());
+
+    // A new project: no zone, no levels.
+    boxes.answers.push_back(TModalResult::mrNo);
+    clickMainMenu(QStringLiteral("&File"), {QStringLiteral("New Project")});
+    ASSERT_EQ(project().NMappingZones(), 0);
+    EXPECT_TRUE(showsNone()) << panel->AvLabel()->text().toStdString();
 }
 
 } // namespace
