@@ -120,11 +120,11 @@ protected:
             QTest::mouseClick(child<QToolButton>("AddProcessB"), Qt::LeftButton);
         }
         QTest::mouseClick(rowOf(0)->NProcessLabel, Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(processForm()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(processForm(), testing::WaitMs(5000)));
         auto* chart = main()->findChild<TResponseChartWidget*>();
         EXPECT_NE(chart, nullptr);
         QTest::mouseClick(chart->ExpandPath(), Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(responseWindow()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(responseWindow(), testing::WaitMs(5000)));
         for (QWidget* w : floating()) {
             EXPECT_TRUE(heldAbove(w)) << w->objectName().toStdString();
         }
@@ -165,7 +165,7 @@ protected:
         bool seen = false;
         whenShownModally<W>([&](W& dialog) {
             seen = true;
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, testing::WaitMs(5000)));
             for (QWidget* w : floating()) {
                 EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
                 EXPECT_FALSE(heldAbove(w)) << w->objectName().toStdString();
@@ -201,7 +201,7 @@ TEST_F(DialogWindows, TheFloatingWindowsStepBackWhileADialogShowsWhicheverButton
     // The colour picker over the preferences, cancelled and then confirmed.
     clickCommand("PreferMenuItem");
     TOptionsForm* prefs = main()->OptionsForm();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(prefs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(prefs, testing::WaitMs(5000)));
     const auto pickColor = [prefs] { QTest::mouseClick(prefs->SceneBackgroundColorB(), Qt::LeftButton); };
     for (const bool confirm : {false, true}) {
         SCOPED_TRACE(confirm ? "colour set" : "colour cancelled");
@@ -300,10 +300,10 @@ TEST_F(DialogWindows, TheFloatingWindowsStepBackWhileADialogShowsWhicheverButton
 
     // About shows the start window, no modal one, until a click on it.
     QTest::mouseClick(rowOf(0)->NProcessLabel, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(processForm()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(processForm(), testing::WaitMs(5000)));
     clickCommand("AboutItem");
     QWidget* about = program->About();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(about, testing::WaitMs(5000)));
     for (QWidget* w : floating()) {
         EXPECT_FALSE(heldAbove(w)) << w->objectName().toStdString();
     }
@@ -348,7 +348,7 @@ TEST_F(DialogWindows, DialogsWindowsAndPopupsOpenWhollyOnTheScreen) {
     // Left where a larger screen had room for it.
     form->move(screenArea().right() - 300, screenArea().bottom() - 200);
     QTest::mouseClick(rowOf(0)->NProcessLabel, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form, testing::WaitMs(5000)));
     EXPECT_TRUE(inside(screenArea(), form->frameGeometry()));
     form->close();
 
@@ -357,7 +357,7 @@ TEST_F(DialogWindows, DialogsWindowsAndPopupsOpenWhollyOnTheScreen) {
     QCoreApplication::processEvents();
     clickCommand("PreferMenuItem");
     TOptionsForm* prefs = main()->OptionsForm();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(prefs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(prefs, testing::WaitMs(5000)));
     EXPECT_TRUE(inside(screenArea(), prefs->frameGeometry()));
     bool seen = false;
     whenShownModally<TColorPickForm>([&seen](TColorPickForm& picker) {
@@ -374,7 +374,7 @@ TEST_F(DialogWindows, DialogsWindowsAndPopupsOpenWhollyOnTheScreen) {
     auto* bands = child<QComboBox>("FreqBandsCombo");
     QTest::mouseClick(bands, Qt::LeftButton);
     QWidget* list = bands->view()->window();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list, testing::WaitMs(5000)));
     EXPECT_TRUE(inside(screenArea(), list->frameGeometry()));
     EXPECT_EQ(bands->view()->model()->index(0, 0).data().toString(), QStringLiteral("FullBand"));
     QTest::keyClick(bands->view(), Qt::Key_Escape);

@@ -484,7 +484,7 @@ TEST_F(DocumentsWindow, TheViewTheListTheBarAndTheStatusLineFollowAtOnce) {
     program = std::make_unique<TProgram>(options);
     ASSERT_TRUE(program->Create());
     program->Start();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main(), testing::WaitMs(5000)));
     ASSERT_EQ(main()->AcousticProject()->NMappingZones(), 2);
     TMapBarPanel& shown = *main()->MapBar();
     EXPECT_EQ(shown.MaxdBuEdit()->value(), 99);
@@ -1324,7 +1324,7 @@ TEST_F(DocumentsWindow, NewProjectAndLoadingASoundSystemCloseTheSecondaryWindows
         auto* row = p.DSPProcessList()[0]->GraphicalInterface().ViewAs<TDSPFr>();
         ASSERT_NE(row, nullptr);
         QTest::mouseClick(row->NProcessLabel, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(processEditor));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(processEditor, testing::WaitMs(5000)));
     };
     const auto closed = [&] {
         return testing::ProcessEventsUntil(

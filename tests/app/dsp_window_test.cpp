@@ -63,7 +63,7 @@ protected:
     TDSPProcessForm* openEditor(int n) {
         QTest::mouseClick(rowOf(process(n))->NProcessLabel, Qt::LeftButton);
         TDSPProcessForm* f = form();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(f, testing::WaitMs(5000)));
         f->ResponseChart->Replot();
         return f;
     }
@@ -165,7 +165,7 @@ TEST_F(DSPWindow,
 
     QTest::mouseClick(row->NProcessLabel, Qt::LeftButton);
     TDSPProcessForm* f = form();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f, testing::WaitMs(5000)));
     EXPECT_EQ(f->windowTitle(), QStringLiteral("DSP Configuration   -   Process 2: No Name 2"));
     ASSERT_EQ(f->BandRows().size(), 10u);
     f->ResponseChart->Replot();
@@ -468,7 +468,7 @@ TEST_F(DSPWindow, EnterCommitsAFieldAndTheKeysThatFollowReachTheWindowNotTheFiel
     EXPECT_EQ(process(1).Gain()->dB(), 4.0);
     EXPECT_EQ(process(1).Name(), "Mains");
     TDSPProcessForm* f = openEditor(1);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f, testing::WaitMs(5000)));
     {
         SCOPED_TRACE("the editor window");
         typeAndGoOn(f->Fields->DelayNB, QStringLiteral("2"), QStringLiteral("2.00"));

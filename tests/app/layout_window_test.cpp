@@ -562,7 +562,7 @@ protected:
             testing::ProcessEventsUntil([] { return QApplication::activePopupWidget() != nullptr; }, 5000))
             << Where;
         QPointer<QWidget> list = QApplication::activePopupWidget();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.data())) << Where;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.data(), testing::WaitMs(5000))) << Where;
         const QRect screen = list->screen()->availableGeometry();
         if (!screen.contains(list->frameGeometry())) {
             found.push_back(Where + ": the list at " + rectText(list->frameGeometry()) +
@@ -884,7 +884,7 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
         check(bands, At + "the process editor", true);
         bands->close();
         main()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main(), testing::WaitMs(5000)));
         tabs->setCurrentIndex(pageShown);
         settle();
     };
@@ -908,7 +908,7 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     QTest::mouseClick(imperial, Qt::LeftButton);
     options->close();
     main()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main(), testing::WaitMs(5000)));
     ASSERT_EQ(main()->Editor()->State.Units.LengthUnitText, "ft");
     sweep(QSize(1280, 800), "1280 x 800 in feet: ");
     // At the first start's size the line arrays' and the clusters' tables are wider than what the page
@@ -971,7 +971,7 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     processEditor->close();
     responses->close();
     main()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main(), testing::WaitMs(5000)));
 
     // The offsets of a move, at the mouse.
     QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_M, Qt::ControlModifier);
@@ -1264,7 +1264,7 @@ TEST_F(LayoutWindow, EveryWindowShowsTheMainWindowsColours) {
     expectDark(*main()->OptionsForm(), "preferences");
     main()->OptionsForm()->close();
     main()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main(), testing::WaitMs(5000)));
 
     QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_M, Qt::ControlModifier);

@@ -1161,7 +1161,7 @@ TEST_F(LineArrayWindow, TheWizardShowsTheChosenMountingPressed) {
     ASSERT_TRUE(startWithSeries());
     bool driven = false;
     whenShownModally<TArrayWizardDialog>([&](TArrayWizardDialog& Wizard) {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Wizard));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Wizard, testing::WaitMs(5000)));
         // The button's mean colour as drawn, with the mouse away from it.
         const auto look = [&Wizard](QToolButton* Button) {
             QTest::mouseMove(Wizard.Pages(), QPoint(5, Wizard.Pages()->height() - 5));
@@ -1461,7 +1461,7 @@ protected:
                 TMechanicalForm& f;
                 ~Closer() { f.close(); }
             } closer{form()};
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&form(), testing::WaitMs(5000)));
             Inspect();
             inspected = true;
         };
@@ -1877,6 +1877,7 @@ TEST_F(MechanicalWindow, UnderAWarningTheWindowShowsTheReportItWarnsOf) {
                       expectShownAsLeft();
                   }
               });
+}
 
 // What a cable does to the frame shows at once in the dialog's warning line and in the array's panel
 // behind it: a cable that overloads the frame, by its weight or by being included, brings "Maximum weight

@@ -758,7 +758,7 @@ TEST_F(PointsWindow, TheRulerMeasuresFromAPressOnAZoneToTheObjectUnderTheMouse) 
 TEST_F(PointsWindow, AScreenshotIsTheViewWithTheBarAndCaptionSavedUnderTheConfirmedName) {
     namespace fs = std::filesystem;
     ASSERT_TRUE(start());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main(), testing::WaitMs(5000)));
     TEditor& ed = editor();
     // The name is the preferences' project name as the user typed it.
     main()->Preferences()->InstallNameEdit.SetText("Hall");
@@ -1382,7 +1382,7 @@ TEST_F(PointsWindow, ThePhaseHidingAndTheRecalculationWhileDraggingActAsTheyAreC
 
     clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Preferences")});
     TOptionsForm* form = main()->OptionsForm();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form, testing::WaitMs(5000)));
     auto* threshold = form->findChild<QDoubleSpinBox*>(QStringLiteral("PhaseThresholdNB"));
     auto* hide = form->findChild<QCheckBox*>(QStringLiteral("HidePhaseCheckBox"));
     auto* mouseMove = form->findChild<QCheckBox*>(QStringLiteral("CalcMicOnMouseMoveCB"));

@@ -69,7 +69,7 @@ protected:
         a->trigger();
         QCoreApplication::processEvents();
         if (form()->isVisible()) {
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(form()));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(form(), testing::WaitMs(5000)));
         }
     }
     // Characters typed one by one, also those no key of the keyboard names.
@@ -236,7 +236,7 @@ TEST_F(PreferencesWindow, WhatARunChangesIsThereAtTheNextStartWhetherExitOrTheSe
     for (const auto& r : rounds) {
         SCOPED_TRACE(r.bySignal ? "ended by SIGTERM" : "ended by File > Exit");
         clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Preferences")});
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form(), testing::WaitMs(5000)));
         tickTo("HidePhaseCheckBox", r.hidePhase);
         typeNumber("PhaseThresholdNB", QString::number(r.threshold));
         tickTo("CalcMicOnMouseMoveCB", r.mouseMove);

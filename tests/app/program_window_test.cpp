@@ -51,7 +51,7 @@ void chooseByClicks(QComboBox* Box, const QString& Item) {
         testing::ProcessEventsUntil([] { return QApplication::activePopupWidget() != nullptr; }, 5000));
     auto* view = QApplication::activePopupWidget()->findChild<QAbstractItemView*>();
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window(), testing::WaitMs(5000)));
     const QRect item = view->visualRect(view->model()->index(index, 0));
     QTest::mouseMove(view->viewport(), item.center());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());

@@ -239,7 +239,7 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
         showPage("DSPTabItem");
         QTest::mouseClick(process().GraphicalInterface().ViewAs<TDSPFr>()->NProcessLabel, Qt::LeftButton);
         auto* form = child<TDSPProcessForm>("DSPProcessForm");
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form, testing::WaitMs(5000)));
         return form;
     };
     struct Case {

@@ -113,7 +113,7 @@ protected:
     // Starts the program with 1 m map pixels and an omnidirectional model of about 120 dB at 1 m.
     void startWithModel() {
         ASSERT_TRUE(start());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main(), testing::WaitMs(5000)));
         editor().Render.VeryLowItem.Click();
         ASSERT_EQ(main()->PhysicalSpace()->PixelToMeters(), 1.0);
         model = std::make_unique<TCabModel>(main()->PhysicalSpace(), &project());
@@ -372,7 +372,7 @@ TEST_F(RenderWindow, TheDistributionChartAndThePreferencesFollowTheMapBarsScaleA
 
     clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Mapping Config")});
     TOptionsForm* form = main()->OptionsForm();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form, testing::WaitMs(5000)));
     QDoubleSpinBox* maximumCopy = preference<QDoubleSpinBox>("MaxdBuEdit");
     ASSERT_NE(maximumCopy, nullptr);
     const double firstMaximum = bar().MaxdBuEdit()->value();

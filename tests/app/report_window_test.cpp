@@ -145,7 +145,7 @@ protected:
     void showZoomedProcessEditor() {
         TEditor& ed = *main()->Editor();
         ed.Processes.ShowProcessEditor(*main()->AcousticProject()->DSPProcessList().at(0));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(processForm()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(processForm(), testing::WaitMs(5000)));
         processForm()->ResponseChart->SetBottomRange(100.0, 1000.0);
         processForm()->ResponseChart->SetAxisRange(TChartAxis::Left, -6.0, 6.0);
     }
@@ -707,7 +707,7 @@ TEST_F(ReportWindow, TheReportTakesTheProjectInformationThePreferencesShow) {
 
     clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Project Info")});
     TOptionsForm* form = main()->OptionsForm();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form, testing::WaitMs(5000)));
     const std::string name = "Concert Hall of the Northern Lights";
     for (const auto& [field, typed] : std::vector<std::pair<const char*, std::string>>{
              {"InstallNameEdit", name}, {"CreatedEdit", "Ann Smith"}, {"CoordinatesEdit", "48.1 N 11.5 E"}}) {
@@ -726,7 +726,7 @@ TEST_F(ReportWindow, TheReportTakesTheProjectInformationThePreferencesShow) {
     const bool open = form->isActiveWindow();
     const fs::path typed = report("typed");
     QApplication::setActiveWindow(main());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main(), testing::WaitMs(5000)));
     ASSERT_EQ(main()->AcousticProject()->InstallationName(), name.substr(0, 25));
     const fs::path left = report("left");
     ASSERT_EQ(dialogs.requests.size(), 3u);
@@ -754,11 +754,11 @@ TEST_F(ReportWindow, AProjectNeverNamedIsReportedAlikeBeforeAndAfterASaveAndAnOp
     const auto shownName = [&] {
         clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Project Info")});
         TOptionsForm* form = main()->OptionsForm();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form, testing::WaitMs(5000)));
         auto* edit = form->findChild<QLineEdit*>(QStringLiteral("InstallNameEdit"));
         const std::string shown = edit != nullptr ? edit->text().toStdString() : "(no field)";
         QApplication::setActiveWindow(main());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(main()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main(), testing::WaitMs(5000)));
         return shown;
     };
 
@@ -794,7 +794,7 @@ TEST_F(ReportWindow, ANewProjectShowsAndReportsNoneOfThePreviousProjectsInformat
 
     clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Project Info")});
     TOptionsForm* form = main()->OptionsForm();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form, testing::WaitMs(5000)));
     for (const auto& [field, shown] : std::vector<std::pair<const char*, const char*>>{
              {"InstallNameEdit", "New Project"}, {"CreatedEdit", ""}, {"CoordinatesEdit", ""}}) {
         auto* edit = form->findChild<QLineEdit*>(QString::fromLatin1(field));
@@ -805,7 +805,7 @@ TEST_F(ReportWindow, ANewProjectShowsAndReportsNoneOfThePreviousProjectsInformat
     ASSERT_NE(memo, nullptr);
     EXPECT_EQ(memo->toPlainText().toStdString(), "");
     QApplication::setActiveWindow(main());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main(), testing::WaitMs(5000)));
 
     dialogs.answers = {(root / "new").string()};
     clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Save Report")});

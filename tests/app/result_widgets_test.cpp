@@ -62,7 +62,7 @@ TEST_F(ResultWidgets, TheResponseChartMirrorsTheCurvesZoomsWithoutPhaseAndReadsO
     TResponseChartWidget widget(chart, responses, *project);
     widget.resize(800, 300);
     widget.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, testing::WaitMs(5000)));
 
     std::vector<double> curve(static_cast<size_t>(project->NFreqPointsMicGraph()), 70.0);
     TOverlay* overlay =
@@ -128,7 +128,7 @@ TEST_F(ResultWidgets, TheReportsChartPictureLeavesTheOverlaysOutAndTheScreenAsIt
     TResponseChartWidget widget(chart, responses, *project);
     widget.resize(600, 300);
     widget.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, testing::WaitMs(5000)));
     std::vector<double> curve(static_cast<size_t>(project->NFreqPointsMicGraph()), 70.0);
     TOverlay* overlay =
         responses.AddOverlay({.MagSource = curve, .PhaseSource = curve, .MyColor = 0xFFFF0000, .Name = "A"});
@@ -158,7 +158,7 @@ TEST_F(ResultWidgets, TheDistributionPanelDrawsTheBandsAndHidesWithoutData) {
         chart, [&] { return steps; }, [&](int32_t w) { steps = w; });
     panel.resize(900, 250);
     panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, testing::WaitMs(5000)));
     chart.ShowDistribution(steps);
     EXPECT_TRUE(panel.NoDataLabel()->isVisible());
     EXPECT_FALSE(panel.Chart()->isVisible());

@@ -111,7 +111,7 @@ protected:
     }
     void clickCheckForUpdates() {
         main()->LibraryReportItemClick();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main()->OptionsForm()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main()->OptionsForm(), testing::WaitMs(5000)));
         auto* button = main()->OptionsForm()->findChild<QPushButton*>(QStringLiteral("CheckLibButton"));
         ASSERT_NE(button, nullptr);
         ASSERT_TRUE(button->isVisible());
@@ -312,7 +312,7 @@ TEST_F(UpdatesWindow, WithoutAServiceThereIsNoCheckForUpdates) {
     ASSERT_TRUE(start());
     EXPECT_FALSE(main()->Updates()->Configured());
     main()->LibraryReportItemClick();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main()->OptionsForm()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main()->OptionsForm(), testing::WaitMs(5000)));
     auto* button = main()->OptionsForm()->findChild<QPushButton*>(QStringLiteral("CheckLibButton"));
     ASSERT_NE(button, nullptr);
     EXPECT_FALSE(button->isVisible());

@@ -60,7 +60,7 @@ protected:
         // The field commits when the focus leaves it, so it must hold the focus first: a modal window
         // closed just before gives the activation back to the main window only later.
         Edit->window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Edit->window()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Edit->window(), testing::WaitMs(5000)));
         Edit->setFocus();
         QTRY_VERIFY(Edit->hasFocus());
         Edit->selectAll();
@@ -119,7 +119,7 @@ protected:
     TEditorGLView* gl() const { return main()->ViewportPanel()->GLView(); }
     // The top view, zoomed to Zoom.
     void topView(int Zoom) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main(), testing::WaitMs(5000)));
         QTest::keyClick(main(), Qt::Key_F3);
         editor().Views.ZoomSpinBox.SetValue(Zoom);
         QCoreApplication::processEvents();
@@ -513,7 +513,7 @@ TEST_F(VenueWindow, ALibraryTextureFromThePickerShowsOnTheUnlockedSelectedZones)
 // the zone's corners.
 TEST_F(VenueWindow, ThePictureShowsOnTheZoneUpToItsCorners) {
     ASSERT_TRUE(start());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main(), testing::WaitMs(5000)));
     TEditor& ed = editor();
     // X from -10 to 10, Z from -5 to 5.
     TMappingZone& zone = *addZone(-10, 20, 10);

@@ -95,7 +95,7 @@ protected:
 
 TEST_F(ViewWindow, TopViewShowsTheLengthAxisRedAndTheWidthAxisGreenAndTurnsOnF3Again) {
     ASSERT_TRUE(start());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main(), testing::WaitMs(5000)));
     key(Qt::Key_F3);
     ASSERT_EQ(editor().Scene.Viewport3D1->Camera(), editor().Scene.CameraTop);
     ASSERT_TRUE(gl()->IsReady());
@@ -342,7 +342,7 @@ TEST_F(ViewWindow, MiddleDragTurnsTheCameraAndTheWheelZoomsByItsStep) {
     EXPECT_NEAR(main()->ViewportPanel()->ZoomSpinBox()->value(), -editor().Views.ZoomOut(), 0.05);
 
     // I is the shortcut of Zoom In: one step, once (the window's own key handling does not run it again).
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main(), testing::WaitMs(5000)));
     const double beforeKey = editor().Views.ZoomOut();
     const double step = main()->ViewportPanel()->ZoomSpinBox()->singleStep();
     key(Qt::Key_I);
@@ -357,7 +357,7 @@ TEST_F(ViewWindow, MiddleDragTurnsTheCameraAndTheWheelZoomsByItsStep) {
 // a key of the window's alone; M switches a checkable item.
 TEST_F(ViewWindow, ALetterOfADisabledCommandDoesNothingAndOfAnEnabledOneRunsIt) {
     ASSERT_TRUE(start());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main(), testing::WaitMs(5000)));
     gl()->setFocus();
     TEditor& ed = editor();
     const auto zoom = [&ed] { return ed.Views.ZoomOut(); };

@@ -1,6 +1,7 @@
 #include "platform/qt/chart_view.h"
 
 #include "qt_app.h"
+#include "tests/platform/core/wait_until.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -402,7 +403,7 @@ TEST(ChartView, APlotLaidOutWithoutSizeIsDrawnOnceItHasOne) {
     chart->SetPlotBackground(Qt::black, Qt::black);
     const auto area = chart->AddArea(TChartAxis::Left, Qt::yellow, 1, QColor(0, 0, 255));
     host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, testing::WaitMs(5000)));
 
     chartViewWarnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(chartViewCollectWarning);

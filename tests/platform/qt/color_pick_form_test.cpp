@@ -1,6 +1,7 @@
 #include "platform/qt/color_pick_form.h"
 
 #include "qt_app.h"
+#include "tests/platform/core/wait_until.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -19,7 +20,7 @@ TEST(ColorPickForm, TheQuadAndTheHueBarMakeTheColourAndCloseWithOK) {
     EXPECT_EQ(form.size(), QSize(366, 325));
     form.SetColorPicked(0x80FFFFFF);
     form.open();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, testing::WaitMs(5000)));
     QWidget* quad = form.ColorQuad();
     QWidget* hue = form.HuePicker();
 

@@ -6,6 +6,7 @@
 #include "platform/core/material.h"
 #include "platform/core/mesh.h"
 #include "platform/core/viewport3d.h"
+#include "tests/platform/core/wait_until.h"
 #include "tests/platform/qt/qt_app.h"
 
 #include <QGuiApplication>
@@ -99,7 +100,7 @@ TEST_F(GLView, DrawsALitSolidUnderATranslucentPanelAndPicksWhatIsUnderTheMouse) 
     widget.SetViewport(&view);
     widget.resize(200, 150);
     widget.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, testing::WaitMs(5000)));
     const QImage image = widget.grabFramebuffer();
     ASSERT_TRUE(widget.IsReady());
     ASSERT_FALSE(image.isNull());
@@ -167,7 +168,7 @@ TEST_F(GLView, ScreenshotSharesTheViewsCopiesAndLeavesTheViewDrawing) {
     widget.SetViewport(&view);
     widget.resize(200, 150);
     widget.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, testing::WaitMs(5000)));
     const QImage before = widget.grabFramebuffer();
     ASSERT_TRUE(widget.IsReady());
     const TGLRenderStats drawn = widget.Renderer().Stats();

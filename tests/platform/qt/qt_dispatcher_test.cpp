@@ -57,12 +57,12 @@ protected:
 TEST_F(QtDispatcherTest, AWindowClosedInAHandlerIsFreedAfterTheHandlerNotWhileItProcessesMessages) {
     QPushButton button;
     button.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button, testing::WaitMs(5000)));
     auto* popup = new QWidget();
     popup->setAttribute(Qt::WA_DeleteOnClose);
     auto* child = new QPushButton(QStringLiteral("item"), popup);
     popup->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup, testing::WaitMs(5000)));
     QPointer<QWidget> watched(popup);
     bool queuedRan = false;
     bool aliveAfterProcessing = false;
@@ -86,7 +86,7 @@ TEST_F(QtDispatcherTest, ProcessingPendingMessagesRepaintsButRefusesDropsAndDoes
     PaintCounter widget;
     widget.resize(50, 50);
     widget.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, testing::WaitMs(5000)));
     widget.paints = 0;
     widget.update();
     bool processing = false;
