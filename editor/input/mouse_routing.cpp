@@ -41,6 +41,8 @@ void TMouseRouting::BindEvents() {
         ViewportMouseDown(s, b, sh, x, y);
     };
     v.OnViewportMouseMove = [this](TObject* s, TShiftState sh, float x, float y) {
+        // A paste follows the mouse also where nothing is under it.
+        d_.Duplication.PasteOnViewportMouseMove(x, y);
         ViewportMouseMove(s, sh, x, y);
     };
     v.OnViewportMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, float x, float y) {

@@ -339,15 +339,32 @@ void TDuplication::movePasted(const TPoint3D& D) {
 
 void TDuplication::PasteOnMouseMove(TControl3D* Sender, TShiftState, float, float, const TPoint3D& RayPos,
                                     const TPoint3D& RayDir) {
-    TEditorState& st = d_.State;
     if (creating_ || Sender == nullptr) {
         return;
     }
+    followPointer(Sender->LocalToAbsolute3D(RayPos), Sender->LocalToAbsoluteDirection(RayDir));
+}
+
+void TDuplication::PasteOnViewportMouseMove(float X, float Y) {
+    if (creating_ || d_.Scene.Viewport3D1 == nullptr) {
+        return;
+    }
+    TVector3D pickPos;
+    TVector3D pickDir;
+    d_.Scene.Viewport3D1->Pick(X, Y, pickPos, pickDir);
+    const TPoint3D towards = pickDir.ToPoint3D();
+    const float length = std::sqrt(towards.X * towards.X + towards.Y * towards.Y + towards.Z * towards.Z);
+    if (!(length > 0) || !std::isfinite(length)) {
+        return;
+    }
+    followPointer(pickPos.ToPoint3D(), towards / length);
+}
+
+void TDuplication::followPointer(const TPoint3D& RayPos, const TPoint3D& RayDir) {
+    TEditorState& st = d_.State;
     if (copied_) {
-        const TPoint3D d = Sender->LocalToAbsoluteDirection(RayDir);
-        const TPoint3D p = Sender->LocalToAbsolute3D(RayPos);
-        moveRayDir_ = {d.X, d.Y, d.Z, 0};
-        moveRayPos_ = {p.X, p.Y, p.Z, 1};
+        moveRayDir_ = {RayDir, 0};
+        moveRayPos_ = {RayPos, 1};
     }
     if (!st.IsPasting || d_.Selection.Selected().IsEmpty()) {
         return;
@@ -440,11 +457,21 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
             const TFlagScope still = d_.Views.HoldRotationCenter();
             CreateDuplicationObjects(list);
         }
-        d_.Moving.BeginDragSelection({Sender->LocalToAbsolute3D(RayPos), 1},
-                                     {Sender->LocalToAbsoluteDirection(RayDir), 0});
+        madeAt_.clear();
+        for (TObject* copy : created_) {
+            auto* object = dynamic_cast<TQzControl3D*>(copy);
+            TObjectKind* kind = d_.Kinds.KindOf(copy);
+            if (const TControl3D* drawn =
+                    kind != nullptr && object != nullptr ? kind->DrawnObject(*object) : nullptr) {
+                madeAt_.emplace_back(copy, drawn->Position());
+            }
+        }
+        // The pressed object's copy leads the drag, held where the pressed object is.
         d_.ObjectMouse.SetClicked(k >= 0 && k < d_.Selection.Selected().Count()
                                       ? d_.Selection.Selected().Items(k)
                                       : d_.Selection.Selected().Last());
+        d_.Moving.BeginDragSelection({Sender->LocalToAbsolute3D(RayPos), 1},
+                                     {Sender->LocalToAbsoluteDirection(RayDir), 0});
         return;
     }
     auto* o = dynamic_cast<TQzControl3D*>(d_.ObjectMouse.Clicked());
@@ -468,7 +495,50 @@ void TDuplication::EndAltDragDuplicate() {
     if (!altDrag_ && !st.IsPasting) {
         return;
     }
+    const int takenBack = altDrag_ ? takeBackUnmovedCopies() : 0;
+    // Taking every copy back leaves none selected: the sources, left as they are by the end of the
+    // gesture (nothing is written back into them), are the selection again, as before the gesture.
+    const bool reselect = takenBack > 0 && d_.Selection.Selected().IsEmpty();
+    const std::vector<TObject*> sources = lastSources_.Raw();
     endGesture();
+    if (reselect) {
+        for (TObject* o : sources) {
+            auto* object = dynamic_cast<TQzControl3D*>(o);
+            if (TObjectKind* kind = d_.Kinds.KindOf(o); kind != nullptr && object != nullptr) {
+                kind->SetSelected(*object, true);
+                d_.Selection.Select(object);
+            }
+        }
+        d_.Selection.UpdateAllSelection();
+    }
+    if (takenBack > 0) {
+        d_.PanelSwitching.StatusLabel.SetText(std::to_string(takenBack) +
+                                              " Copies taken back: not moved off their originals.");
+    }
+}
+
+int TDuplication::takeBackUnmovedCopies() {
+    // Closer than half a millimetre to where it was made: the panels' millimetres would put the copy
+    // back onto its source.
+    constexpr float kUnmoved = 0.0005f;
+    std::vector<std::pair<TObjectKind*, TQzControl3D*>> unmoved;
+    for (TObject* o : d_.Selection.Selected()) {
+        const auto made =
+            std::find_if(madeAt_.begin(), madeAt_.end(), [o](const auto& m) { return m.first == o; });
+        auto* object = dynamic_cast<TQzControl3D*>(o);
+        TObjectKind* kind = d_.Kinds.KindOf(o);
+        const TControl3D* drawn = kind != nullptr && object != nullptr ? kind->DrawnObject(*object) : nullptr;
+        if (made != madeAt_.end() && drawn != nullptr &&
+            drawn->Position().Distance(made->second) < kUnmoved) {
+            unmoved.emplace_back(kind, object);
+        }
+    }
+    const TFlagScope removing(d_.State.DisableOnChange);
+    const TWorkersPause pause(d_.Project);
+    for (auto it = unmoved.rbegin(); it != unmoved.rend(); ++it) {
+        it->first->Remove(*it->second);
+    }
+    return static_cast<int>(unmoved.size());
 }
 
 void TDuplication::endGesture() {
@@ -530,6 +600,7 @@ void TDuplication::endGesture() {
     altDrag_ = false;
     altCopiesMade_ = false;
     created_.clear();
+    madeAt_.clear();
     pastePlaneValid_ = false;
     if (st.IsPasting) {
         st.IsPasting = false;

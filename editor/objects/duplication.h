@@ -109,6 +109,9 @@ public:
     // A mouse move over the scene (Sender under the mouse, its ray in Sender's own coordinates).
     void PasteOnMouseMove(TControl3D* Sender, TShiftState Shift, float X, float Y, const TPoint3D& RayPos,
                           const TPoint3D& RayDir);
+    // A mouse move over the view where nothing is under the mouse (above the horizon of the 3D view):
+    // the pasted objects follow the ray under it as well.
+    void PasteOnViewportMouseMove(float X, float Y);
     // Esc: a paste under way ends with its copies removed; false when no paste was under way.
     bool CancelPaste();
 
@@ -121,7 +124,9 @@ public:
     void AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float X, float Y, const TPoint3D& RayPos,
                           const TPoint3D& RayDir);
     // The mouse release: an Alt-drag or a paste ends, the copies take their panels' positions and the
-    // calculations are released. Nothing when neither is under way.
+    // calculations are released. Nothing when neither is under way. An Alt-drag's copies that are
+    // still where they were made (no move gave them a place) are taken back, and the status line says
+    // so: unseen inside their sources, they would count twice in the maps.
     void EndAltDragDuplicate();
 
 private:
@@ -134,6 +139,10 @@ private:
     // ObjectsAdded, once per kind.
     void raiseAdded(const TCopies& Copies);
     void endGesture();
+    // The mouse's ray (scene coordinates) recorded and, during a paste, followed by the pasted objects.
+    void followPointer(const TPoint3D& RayPos, const TPoint3D& RayDir);
+    // The Alt-drag's copies still where they were made are removed; the number removed.
+    int takeBackUnmovedCopies();
     // The pasted copies moved by D (scene axes), kept on the input plane of a 2D view (in the 3D view
     // they follow the mouse over the view plane, as a drag does).
     void movePasted(const TPoint3D& D);
@@ -143,6 +152,8 @@ private:
     TObjectList lastSources_;
     // The copies the last paste or Alt-drag made (compared, never followed: some may be gone).
     std::vector<TObject*> created_;
+    // Where the Alt-drag's copies were made: their drawn positions then (compared, never followed).
+    std::vector<std::pair<const TObject*, TPoint3D>> madeAt_;
     // The mouse's last point on the view's input plane during a paste.
     TPoint3D pastePlanePoint_{0, 0, 0};
     bool pastePlaneValid_ = false;

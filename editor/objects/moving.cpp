@@ -76,13 +76,27 @@ void TMoving::ShowMagnetic() {
 // ---------------------------------------------------------------------------------------------------
 // The drag
 
+double TMoving::heldDistance(const TVector3D& RayPos) const {
+    // The pressed object when it is dragged (selected), else the whole selection, as from the camera.
+    const TObject* pressed = d_.ObjectMouse.Clicked();
+    const bool byPressed = pressed != nullptr && d_.Selection.Selected().Contains(pressed);
+    if ((!byPressed && d_.Selection.Selected().IsEmpty()) || RayPos.W == 0) {
+        return 0;
+    }
+    const TPoint3D held = (byPressed ? d_.Selection.BoundsOf(pressed) : d_.Selection.Bounds()).Center();
+    const double d = held.Distance(RayPos.ToPoint3D() / RayPos.W);
+    return std::isfinite(d) ? d : 0;
+}
+
 TPoint3D TMoving::dragPoint(const TVector3D& RayPos, const TVector3D& RayDir, bool ZoneFrame) const {
-    // The ray's direction scaled by the distance of its origin, restricted to the axes the view may
-    // move: only differences of drag points matter, so the object follows the mouse over a sphere about
-    // the camera.
+    // The ray's direction scaled by the distance the drag holds the selection at, restricted to the
+    // axes the view may move: only differences of drag points matter, so the pressed object follows
+    // the mouse over the sphere about the camera it lies on. Without a held distance, the distance of
+    // the ray's origin from the scene's origin.
     const TPoint3D& m = d_.Views.Basis().MoveMask;
-    const double l = std::sqrt(double(RayPos.X) * RayPos.X + double(RayPos.Y) * RayPos.Y +
-                               double(RayPos.Z) * RayPos.Z + double(RayPos.W) * RayPos.W);
+    const double l = heldDistance_ > 0 ? heldDistance_
+                                       : std::sqrt(double(RayPos.X) * RayPos.X + double(RayPos.Y) * RayPos.Y +
+                                                   double(RayPos.Z) * RayPos.Z + double(RayPos.W) * RayPos.W);
     const double dz = ZoneFrame ? -RayDir.Z : RayDir.Z;
     double gx = RayDir.X * l * m.X;
     double gy = RayDir.Y * l * m.Y;
@@ -100,6 +114,7 @@ void TMoving::BeginDragSelection(const TVector3D& RayPos, const TVector3D& RayDi
     // Until the release, the prediction leaves cores to the window.
     d_.Project.SetInteractiveEdit(true);
     offsets_.clear();
+    heldDistance_ = heldDistance(RayPos);
     for (TObject* o : d_.Selection.Selected()) {
         auto* obj = dynamic_cast<TQzControl3D*>(o);
         TObjectKind* kind = d_.Kinds.KindOf(o);
@@ -218,14 +233,16 @@ std::optional<TDragStep> TMoving::StepAfterRay(const TQzControl3D& Pressed, cons
     if (MagneticSnap(RayPos, RayDir, hit)) {
         return TDragStep{.Delta = Kind.DragDisplacement(Pressed, hit.Point, Kind.DragAnchor(Pressed))};
     }
+    // The 3D view without magnetic snapping moves over the sphere about the camera: it needs no point
+    // of the input plane, so a ray above the horizon moves too.
+    if (d_.Project.ViewType() == TViewType::qzaThreeDView && !magnetic_) {
+        return TDragStep{.OnPlane = true, .RayPos = {RayPos, 1}, .RayDir = {RayDir, 0}};
+    }
     // A ray that meets no input plane moves nothing.
     const TPoint3D none(NAN, NAN, NAN);
     const TPoint3D plane = d_.InputPlanes.AbsoluteRayToInputPlane({RayPos, 1}, {RayDir, 0}, none);
     if (std::isnan(plane.X)) {
         return std::nullopt;
-    }
-    if (d_.Project.ViewType() == TViewType::qzaThreeDView && !magnetic_) {
-        return TDragStep{.OnPlane = true, .RayPos = {RayPos, 1}, .RayDir = {RayDir, 0}};
     }
     TPoint3D anchor = Kind.DragAnchor(Pressed);
     if (Kind.MasksAnchor()) {

@@ -106,7 +106,9 @@ public:
     void SetRotStep(float Value) { rotStep_ = Value; }
 
     // ---- The drag ----
-    // Stores the drag offset of every selected object against the ray's drag point (scene coordinates).
+    // Stores the drag offset of every selected object against the ray's drag point (scene coordinates),
+    // and the distance from the ray's origin at which the drag holds the selection: the centre of the
+    // pressed object when it is selected, else of the selection.
     void BeginDragSelection(const TVector3D& RayPos, const TVector3D& RayDir);
     // The ray of the press that starts a drag (scene coordinates).
     const TVector3D& PressRayPos() const { return pressPos_; }
@@ -176,6 +178,8 @@ private:
     };
 
     TPoint3D dragPoint(const TVector3D& RayPos, const TVector3D& RayDir, bool ZoneFrame) const;
+    // How far from a ray's origin (a point) the drag holds the selection; 0 for nothing to hold.
+    double heldDistance(const TVector3D& RayPos) const;
 
     TMovingDeps d_;
     bool magnetic_ = true;
@@ -183,6 +187,7 @@ private:
     float rotStep_ = 10.0f;
     TVector3D pressPos_;
     TVector3D pressDir_;
+    double heldDistance_ = 0; // of the drag under way
     TDragRay lastDrag_;
     std::unordered_map<const TQzControl3D*, TPoint3D> offsets_;
     TSubscription offsetsAccepted_;

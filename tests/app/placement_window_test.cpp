@@ -2,6 +2,7 @@
 // and Track Selection on), a zone on the floor, clicks on the zone in the 3D view and in the top view.
 
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -296,7 +299,9 @@ TEST_F(PlacementWindow, RotateAndPanEndAWaitingCabinetAndTheOrnamentPickerGivesT
 // In a nearly level 3D view that tracks the selection, with magnetic snapping on as the program starts:
 // a drag of an ornament and an Alt-drag of it, whose pointer goes from the ornament up past the
 // horizon, never bring the ornament or its copy behind the camera or next to it (a ray above the
-// horizon meets the floor's plane only behind the eye); the Alt-drag's copy starts under the pointer.
+// horizon meets the floor's plane only behind the eye); the Alt-drag's copy starts under the pointer, and
+// as the pointer leaves the small far ornament straight into the sky the copy never gets a place: the
+// release takes it back.
 TEST_F(PlacementWindow, ADragPastTheHorizonLeavesTheObjectAheadOfTheCamera) {
     installSample("Ornaments/Truss Block.ornament");
     ASSERT_TRUE(start());
@@ -372,7 +377,13 @@ TEST_F(PlacementWindow, ADragPastTheHorizonLeavesTheObjectAheadOfTheCamera) {
         ASSERT_LT(rayAt(QPoint(from.x() + 3, 12)).Y, -0.05f);
         QTest::mouseRelease(gl(), Qt::LeftButton, keys, QPoint(from.x() + 3, 12));
         QCoreApplication::processEvents();
-        EXPECT_GT(ahead(dragged.Position() + anchor), before * 0.5f);
+        if (keys == Qt::AltModifier) {
+            EXPECT_EQ(project().Ornaments().size(), count);
+            EXPECT_EQ(main()->StatusLabel()->text(),
+                      QStringLiteral("1 Copies taken back: not moved off their originals."));
+        } else {
+            EXPECT_GT(ahead(dragged.Position() + anchor), before * 0.5f);
+        }
     }
 }
 
@@ -409,6 +420,275 @@ TEST_F(PlacementWindow, APastedCopyStartsAheadOfTheCameraWithTheOriginBehindIt) 
     EXPECT_GT(ahead(project().Ornaments().back()->GraphicalObject->AbsolutePosition()), ahead(source) * 0.5f);
     QTest::keyClick(gl(), Qt::Key_Escape);
     EXPECT_EQ(project().Ornaments().size(), 1u);
+}
+
+// Drags in the 3D view by real pointer events, in a table: a plain drag, a Shift-drag and an Alt-drag,
+// with magnetic snapping on and off, of an ornament below the horizon and of one above it (the camera
+// tilted down or up), with the camera tracking the selection and without. The press is on an ornament
+// beside the selected one, so a tracking camera goes to the new selection at the press. A plain drag
+// moves nothing. Without magnetic snapping the ornament, or the Alt-drag's copy, follows the pointer's
+// moves over the sphere about the camera it lies on, above the horizon too; with it the ornament lands
+// on the floor under the pointer, and above the horizon (no floor, nothing to snap onto) it stays: an
+// Alt-drag there never gave its copies a place, so it takes them back, says so in the status line and
+// leaves its sources selected. Nothing ever comes behind or beside the camera, and the release leaves
+// the camera where it stands.
+TEST_F(PlacementWindow, DragsFollowThePointerOnBothSidesOfTheHorizonAndStayAheadOfTheCamera) {
+    installSample("Ornaments/Truss Block.ornament");
+    ASSERT_TRUE(start());
+    QTest::keyClick(main(), Qt::Key_F1);
+    ASSERT_EQ(project().ViewType(), TViewType::qzaThreeDView);
+    QToolButton* track = nullptr;
+    for (QToolButton* b : main()->findChildren<QToolButton*>()) {
+        track = b->text() == QStringLiteral("Camera tracks selected objects") && b->isVisible() ? b : track;
+    }
+    ASSERT_NE(track, nullptr);
+    const auto add = [&](const TPoint3D& At) {
+        return editor().Kinds.Get<TOrnamentKind>()->AddNewOrnament({.Name = "Post",
+                                                                    .ModelName = "Truss Block",
+                                                                    .Position = At,
+                                                                    .Layer = editor().Layers.SelectedLayer,
+                                                                    .Width = 1,
+                                                                    .Depth = 1,
+                                                                    .Height = 2});
+    };
+    const auto ahead = [&](const TPoint3D& P) {
+        const TCamera* c = editor().Scene.Viewport3D1->Camera();
+        const TPoint3D d = c->LocalToAbsoluteDirection({0, 0, 1}).Normalize();
+        return (P - c->AbsolutePosition()).DotProduct(d);
+    };
+    const auto rises = [&](const QPoint& P) {
+        TPoint3D rayPos;
+        TPoint3D rayDir;
+        gl()->RayAt(P, rayPos, rayDir);
+        return rayDir.Y < 0; // the scene's Y points down
+    };
+
+    enum class Then : uint8_t { Stays, Follows, LandsUnderThePointer, TakenBack };
+    const struct {
+        const char* Name;
+        Qt::KeyboardModifiers Keys;
+        bool Magnetic;
+        bool Above;
+        Then Expected;
+    } gestures[] = {
+        {"a plain drag below the horizon", Qt::NoModifier, false, false, Then::Stays},
+        {"a plain drag above the horizon", Qt::NoModifier, false, true, Then::Stays},
+        {"a Shift-drag below the horizon", Qt::ShiftModifier, false, false, Then::Follows},
+        {"a Shift-drag above the horizon", Qt::ShiftModifier, false, true, Then::Follows},
+        {"a magnetic Shift-drag below the horizon", Qt::ShiftModifier, true, false,
+         Then::LandsUnderThePointer},
+        {"a magnetic Shift-drag above the horizon", Qt::ShiftModifier, true, true, Then::Stays},
+        {"an Alt-drag below the horizon", Qt::AltModifier, false, false, Then::Follows},
+        {"an Alt-drag above the horizon", Qt::AltModifier, false, true, Then::Follows},
+        {"a magnetic Alt-drag below the horizon", Qt::AltModifier, true, false, Then::LandsUnderThePointer},
+        {"a magnetic Alt-drag above the horizon", Qt::AltModifier, true, true, Then::TakenBack},
+    };
+    for (const bool tracking : {true, false}) {
+        for (const auto& [name, keys, magnetic, above, expected] : gestures) {
+            SCOPED_TRACE(std::string(name) + (tracking ? ", the camera tracking" : ", the camera still"));
+            if (editor().Moving.Magnetic() != magnetic) {
+                QTest::mouseClick(child<QToolButton>("MagneticObjectsB"), Qt::LeftButton);
+            }
+            ASSERT_EQ(editor().Moving.Magnetic(), magnetic);
+            if (editor().Views.CameraOnSelectionB.Checked() != tracking) {
+                QTest::mouseClick(track, Qt::LeftButton);
+            }
+            ASSERT_EQ(editor().Views.CameraOnSelectionB.Checked(), tracking);
+            // The first ornament selected by a click, framed by F in a level view, seen from further
+            // back (O), the camera tilted by two arrow steps; the second one is pressed.
+            TOrnament* first = add({0, -3, 0});
+            TOrnament* second = add({1.2f, -3, 0});
+            ASSERT_TRUE(first != nullptr && second != nullptr);
+            const TPoint3D anchor = second->Model()->OriginCenter();
+            const auto anchorOf = [&](const TOrnament& O) {
+                return O.GraphicalObject->AbsolutePosition() + anchor;
+            };
+            clickAt(screenOf(anchorOf(*first)));
+            ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{first});
+            QTest::keyClick(gl(), Qt::Key_F);
+            for (int i = 0; i < 10; ++i) {
+                QTest::keyClick(gl(), Qt::Key_O);
+            }
+            for (int i = 0; i < 2; ++i) {
+                QTest::keyClick(gl(), above ? Qt::Key_Up : Qt::Key_Down);
+            }
+            QCoreApplication::processEvents();
+            const QPoint from = screenOf(anchorOf(*second));
+            ASSERT_TRUE(gl()->rect().contains(from)) << from.x() << "," << from.y();
+            ASSERT_EQ(rises(from), above);
+            const TPoint3D placed = second->GraphicalObject->AbsolutePosition();
+            const float before = ahead(anchorOf(*second));
+            const size_t count = project().Ornaments().size();
+
+            const auto move = [&](const QPoint& P) {
+                QMouseEvent ev(QEvent::MouseMove, P, gl()->mapToGlobal(P), Qt::NoButton, Qt::LeftButton,
+                               keys);
+                QCoreApplication::sendEvent(gl(), &ev);
+                QCoreApplication::processEvents();
+            };
+            moveTo(from);
+            QTest::mousePress(gl(), Qt::LeftButton, keys, from);
+            const QPoint start = from + QPoint(3, above ? -2 : 2);
+            move(start);
+            const bool copies = keys == Qt::AltModifier;
+            ASSERT_EQ(project().Ornaments().size(), copies ? count + 2 : count);
+            TOrnament& dragged = *project().Ornaments().back();
+            // Where the dragged ornament is drawn once the press has settled.
+            const QPoint shownAtStart = screenOf(anchorOf(dragged));
+            // Aside, clear of both ornaments at once, then on to the edge of the view.
+            const int edge = above ? 12 : gl()->height() - 12;
+            for (int i = 1; i <= 3; ++i) {
+                const QPoint p(from.x() + 100, from.y() + (edge - from.y()) * i / 3);
+                ASSERT_TRUE(gl()->rect().contains(p)) << p.x() << "," << p.y();
+                ASSERT_EQ(rises(p), above);
+                move(p);
+                const QPoint shown = screenOf(anchorOf(dragged));
+                EXPECT_GT(ahead(anchorOf(dragged)), before * 0.5f) << "at " << p.x() << "," << p.y();
+                switch (expected) {
+                case Then::Follows:
+                    EXPECT_LE((shown - shownAtStart - (p - start)).manhattanLength(),
+                              3 + (p - start).manhattanLength() / 20)
+                        << "at " << p.x() << "," << p.y() << " shown at " << shown.x() << "," << shown.y();
+                    break;
+                case Then::LandsUnderThePointer:
+                    EXPECT_LE((shown - p).manhattanLength(), 3)
+                        << "at " << p.x() << "," << p.y() << " shown at " << shown.x() << "," << shown.y();
+                    break;
+                case Then::Stays:
+                case Then::TakenBack:
+                    EXPECT_EQ(dragged.GraphicalObject->AbsolutePosition(), placed);
+                    break;
+                }
+            }
+            const std::vector<float> camera0 = camera();
+            QTest::mouseRelease(gl(), Qt::LeftButton, keys, QPoint(from.x() + 100, edge));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(camera(), camera0) << "the camera moved at the release";
+            if (expected == Then::TakenBack) {
+                EXPECT_EQ(project().Ornaments().size(), count);
+                EXPECT_EQ(editor().Selection.Selected().Raw(), (std::vector<TObject*>{first, second}));
+                EXPECT_EQ(main()->StatusLabel()->text(),
+                          QStringLiteral("2 Copies taken back: not moved off their originals."));
+            } else {
+                EXPECT_EQ(project().Ornaments().size(), copies ? count + 2 : count);
+                TOrnament& kept = *project().Ornaments().back();
+                EXPECT_GT(ahead(kept.Position() + anchor), before * 0.5f);
+                // It takes the place it was drawn at, to the centimetres its panel shows.
+                EXPECT_LT(kept.Position().Distance(kept.GraphicalObject->AbsolutePosition()), 0.01f);
+            }
+            if (copies) {
+                EXPECT_EQ(second->GraphicalObject->AbsolutePosition(), placed);
+            }
+            // The next gesture starts from an empty scene.
+            QTest::keyClick(gl(), Qt::Key_A, Qt::ControlModifier);
+            boxes.answers.push_back(TModalResult::mrYes);
+            QTest::keyClick(gl(), Qt::Key_Delete);
+            ASSERT_TRUE(project().Ornaments().empty());
+        }
+    }
+}
+
+// Above the horizon of the 3D view (the camera tilted up at an ornament, not tracking the selection): a
+// paste follows the pointer also where nothing is under it, when the pointer leaves the pasted copy in
+// one jump, and the click drops it ahead of the camera; a placing click there, where no floor and no
+// object is under the pointer, places nothing, with magnetic snapping on and off, while a click below
+// the horizon places the cabinet on the floor under the pointer.
+TEST_F(PlacementWindow, AboveTheHorizonAPasteFollowsThePointerAndAPlacingClickPlacesNothing) {
+    installSample("Cabinets/SP12.cabinet");
+    installSample("Ornaments/Truss Block.ornament");
+    ASSERT_TRUE(start());
+    QTest::keyClick(main(), Qt::Key_F1);
+    for (QToolButton* b : main()->findChildren<QToolButton*>()) {
+        if (b->text() == QStringLiteral("Camera tracks selected objects") && b->isVisible()) {
+            QTest::mouseClick(b, Qt::LeftButton);
+        }
+    }
+    ASSERT_FALSE(editor().Views.CameraOnSelectionB.Checked());
+    TOrnament* ornament =
+        editor().Kinds.Get<TOrnamentKind>()->AddNewOrnament({.Name = "Post",
+                                                             .ModelName = "Truss Block",
+                                                             .Position = {0, -3, 0},
+                                                             .Layer = editor().Layers.SelectedLayer,
+                                                             .Width = 1,
+                                                             .Depth = 1,
+                                                             .Height = 2});
+    ASSERT_NE(ornament, nullptr);
+    const TPoint3D anchor = ornament->Model()->OriginCenter();
+    const auto anchorOf = [&](const TOrnament& O) { return O.GraphicalObject->AbsolutePosition() + anchor; };
+    clickAt(screenOf(anchorOf(*ornament)));
+    QTest::keyClick(gl(), Qt::Key_F);
+    for (int i = 0; i < 10; ++i) {
+        QTest::keyClick(gl(), Qt::Key_O);
+    }
+    QTest::keyClick(gl(), Qt::Key_Up);
+    QTest::keyClick(gl(), Qt::Key_Up);
+    const auto ahead = [&](const TPoint3D& P) {
+        const TCamera* c = editor().Scene.Viewport3D1->Camera();
+        const TPoint3D d = c->LocalToAbsoluteDirection({0, 0, 1}).Normalize();
+        return (P - c->AbsolutePosition()).DotProduct(d);
+    };
+    const auto rises = [&](const QPoint& P) {
+        TPoint3D rayPos;
+        TPoint3D rayDir;
+        gl()->RayAt(P, rayPos, rayDir);
+        return rayDir.Y < 0;
+    };
+    const QPoint from = screenOf(anchorOf(*ornament));
+    ASSERT_TRUE(gl()->rect().contains(from));
+    ASSERT_TRUE(rises(from));
+    const float before = ahead(anchorOf(*ornament));
+
+    // Copied, pasted with the pointer aside, then moved in jumps wider than the copy.
+    const QPoint start = from + QPoint(120, 0);
+    moveTo(start);
+    QTest::keyClick(gl(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(editor().State.IsPasting);
+    ASSERT_EQ(project().Ornaments().size(), 2u);
+    TOrnament& copy = *project().Ornaments().back();
+    const QPoint shownAtStart = screenOf(anchorOf(copy));
+    QPoint p = start;
+    for (const QPoint& jump : {QPoint(-240, -40), QPoint(200, -40), QPoint(-200, -40)}) {
+        p += jump;
+        ASSERT_TRUE(gl()->rect().contains(p)) << p.x() << "," << p.y();
+        ASSERT_TRUE(rises(p));
+        moveTo(p);
+        const QPoint shown = screenOf(anchorOf(copy));
+        EXPECT_LE((shown - shownAtStart - (p - start)).manhattanLength(),
+                  3 + (p - start).manhattanLength() / 20)
+            << "at " << p.x() << "," << p.y() << " shown at " << shown.x() << "," << shown.y();
+    }
+    QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, p);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(editor().State.IsPasting);
+    EXPECT_GT(ahead(copy.Position() + anchor), before * 0.5f);
+
+    // The cabinet from the model menu, clicked above the horizon, then below it.
+    const QPoint high(gl()->width() / 2, 12);
+    const QPoint low(gl()->width() / 2, gl()->height() - 12);
+    ASSERT_TRUE(rises(high));
+    ASSERT_FALSE(rises(low));
+    for (const bool magnetic : {true, false}) {
+        SCOPED_TRACE(magnetic ? "magnetic" : "not magnetic");
+        if (editor().Moving.Magnetic() != magnetic) {
+            QTest::mouseClick(child<QToolButton>("MagneticObjectsB"), Qt::LeftButton);
+        }
+        const size_t cabinets = project().Cabinets().size();
+        armCabinet();
+        clickAt(high);
+        EXPECT_EQ(project().Cabinets().size(), cabinets);
+        // The floor's point under the pointer below the horizon.
+        TPoint3D rayPos;
+        TPoint3D rayDir;
+        gl()->RayAt(low, rayPos, rayDir);
+        const TPoint3D floor = rayPos + rayDir * (-rayPos.Y / rayDir.Y);
+        clickAt(low);
+        ASSERT_EQ(project().Cabinets().size(), cabinets + 1);
+        const TPoint3D origin = project().Cabinets().back()->Position() + originOfModel();
+        EXPECT_LT(origin.Distance(floor), 0.01f);
+        EXPECT_GT(ahead(origin), 0.0f);
+        QTest::keyClick(gl(), Qt::Key_Escape);
+    }
 }
 
 // With magnetic snapping off, a Shift-drag in the 3D view moves the object over a sphere about the

@@ -807,6 +807,80 @@ TEST_F(Copies, AltDragLeavesTheSourceAndDropsTheCopy) {
     EXPECT_NEAR(otherCopy->Position().X - copy->Position().X, 3, 0.05);
 }
 
+// An Alt-drag whose copies end where they were made takes them back, and the status line says how
+// many: unseen inside their sources they would count twice in the maps. Copies made into a locked active
+// layer cannot move; a measurement point's copy moves all the same (points ignore locks) and stays, with
+// its source left unselected. With every copy gone the sources are the selection again, as they were:
+// nothing is written into them (a place finer than the panels show stays as it is).
+TEST_F(Copies, AnAltDragTakesBackTheCopiesLeftInsideTheirSources) {
+    TCabinet* cab = cabinet({0.12345f, -1, 0});
+    TMicPoint* mic = point({3, -1.5f, 0});
+    TQzLayer* open = ed.Layers.SelectedLayer;
+    TQzLayer* locked = ed.Layers.NewLayerActionExecute();
+    ed.Layers.ToggleLayerLock(*locked);
+    const TPoint3D cabAt = cab->Position();
+    const TPoint3D micAt = mic->Position();
+    struct Case {
+        const char* what;
+        TQzLayer* layer;
+        std::vector<TObject*> sources;
+        TQzControl3D* pressed;
+        int cabinets, points; // afterwards
+        const char* status;   // nullptr: the status line tells of no copies taken back
+    };
+    const Case cases[] = {
+        {"a cabinet into a locked layer",
+         locked,
+         {cab},
+         cab,
+         1,
+         1,
+         "1 Copies taken back: not moved off their originals."},
+        {"a cabinet and a point into a locked layer",
+         locked,
+         {cab, mic},
+         mic,
+         1,
+         2,
+         "1 Copies taken back: not moved off their originals."},
+        {"a cabinet into an open layer", open, {cab}, cab, 2, 2, nullptr},
+    };
+    TShiftState held = alt();
+    held.Left = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ed.Layers.ActivateLayer(*c.layer);
+        selectOnly(c.sources);
+        const int cabinetsBefore = project.NCabinets();
+        const TPoint3D on = c.pressed->GraphicalObject->LocalToAbsolute3D({0, 0, 0});
+        press(on, alt());
+        move(on + TPoint3D(1, 0, 0), held);
+        ASSERT_EQ(project.NCabinets(), cabinetsBefore + 1);
+        move(on + TPoint3D(4, 0, 5), held);
+        release(on + TPoint3D(4, 0, 5));
+        expectReleased();
+        EXPECT_EQ(project.NCabinets(), c.cabinets);
+        EXPECT_EQ(project.NMics(), c.points);
+        const std::string status = ed.PanelSwitching.StatusLabel.Text();
+        if (c.status != nullptr) {
+            EXPECT_EQ(status, c.status);
+        } else {
+            EXPECT_EQ(status.find("taken back"), std::string::npos) << status;
+        }
+        EXPECT_EQ(cab->Position(), cabAt);
+        EXPECT_EQ(mic->Position(), micAt);
+        // What is left selected: the sources when no copy is left, else the copies that moved.
+        std::vector<TObject*> left;
+        if (c.cabinets > cabinetsBefore) {
+            left.push_back(project.Cabinets().back().get());
+        }
+        if (c.points > 1 && c.pressed == mic) {
+            left.push_back(project.Mics().back().get());
+        }
+        EXPECT_EQ(selection(), left.empty() ? c.sources : left);
+    }
+}
+
 // A cabinet whose model has no 3D model is copied with a box of its own: the copy never shares its
 // source's drawing, which goes with the source (a sanitized build checks that nothing freed is drawn).
 TEST(CopiesWithoutMesh, ACabinetCopyWhoseModelHasNoMeshIsDrawnByABoxOfItsOwn) {
