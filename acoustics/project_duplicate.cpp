@@ -193,6 +193,10 @@ TCabArray* TAcousticProject::DuplicateArray(const TCabArray& SourceCabArray, con
     copy->RecalcMechanics();
     if (SourceCabArray.OriginType() != copy->OriginType()) {
         copy->SetOriginType(SourceCabArray.OriginType());
+    } else if (copy->Tilt() != SourceCabArray.Tilt() && copy->MechanicalData().FlyingPoint >= 1) {
+        // Tilted otherwise than its source, the copy's centre of gravity lies elsewhere under its frame:
+        // it hangs from the pick point its own mechanics choose, the one its memo and the report name.
+        copy->SetArrayOrigin();
     } else if (!SourceCabArray.OriginChosen() || !copy->HangFromPickPoint(SourceCabArray.OriginPoint())) {
         copy->SetArrayOrigin();
     }

@@ -451,6 +451,10 @@ void TWindowLayout::ApplyAppearance() {
     }
     QApplication::setPalette(pal);
     progressBar_->setTextVisible(false);
+    // The render's look of the bar has a border the plain look has not, and asks for two pixels more:
+    // the bar keeps the plain height in both, so that the status line, and the whole window above it,
+    // stays where it is while a render shows its progress.
+    progressBar_->setFixedHeight(progressBar_->sizeHint().height());
     // A stay-pressed tool button that is down shows the highlight colour; the mouse over a button
     // only outlines it, so that a hovered button never looks like the pressed one beside it.
     panelViewTools_->setStyleSheet(

@@ -137,8 +137,11 @@ TBeamSteeringFr::TBeamSteeringFr(IPanelHost& Host, IBeamSteeringCommands& Comman
     for (QWidget* w : {static_cast<QWidget*>(LayerColorRect()), static_cast<QWidget*>(LayerNameLabel())}) {
         w->setCursor(Qt::ArrowCursor);
     }
+    // The count and the cabinets' orientation and direction head the beams' column.
+    auto* beside = new QVBoxLayout();
     PositionGroup = AddPlacementColumn(
-        *line, false, QStringLiteral("PositionGroup"), QStringLiteral("Rotation"), [this](QWidget* left) {
+        *line, false, QStringLiteral("PositionGroup"), QStringLiteral("Rotation"),
+        [this](QWidget* left) {
             TFieldDescriptor count;
             count.Unit = TUnitKind::Count;
             count.Format = "0";
@@ -150,12 +153,14 @@ TBeamSteeringFr::TBeamSteeringFr(IPanelHost& Host, IBeamSteeringCommands& Comman
             };
             VQtyNB = NumericField(QStringLiteral("VQtyNB"), QString(), count, left);
             return VQtyNB;
-        });
+        },
+        *beside);
 
     // The beams.
     auto* beams = new QWidget(ArrayPanel);
     auto* beamColumn = new QVBoxLayout(beams);
     beamColumn->setContentsMargins(0, 0, 0, 0);
+    beamColumn->addLayout(beside);
     auto* beamHeader = new QHBoxLayout();
     beamHeader->addWidget(new QLabel(QStringLiteral("Beam Config"), beams), 1);
     AddbeamButton = GroupButton(QStringLiteral("AddbeamButton"), QStringLiteral("Add beam"), beams);

@@ -232,7 +232,8 @@ TGroupFr::~TGroupFr() = default;
 
 QGroupBox* TGroupFr::AddPlacementColumn(QHBoxLayout& Line, bool WithLock, const QString& PositionName,
                                         const QString& RotationTitle,
-                                        const std::function<QLineEdit*(QWidget*)>& Count) {
+                                        const std::function<QLineEdit*(QWidget*)>& Count,
+                                        QBoxLayout& Beside) {
     auto* left = new QWidget(ArrayPanel);
     auto* column = new QVBoxLayout(left);
     column->setContentsMargins(0, 0, 0, 0);
@@ -265,14 +266,15 @@ QGroupBox* TGroupFr::AddPlacementColumn(QHBoxLayout& Line, bool WithLock, const 
     ModelCabEdit->setReadOnly(true);
     ModelCabEdit->setToolTip(QStringLiteral("Model Name"));
     form->addRow(QStringLiteral("Model"), ModelCabEdit);
+    column->addLayout(form);
     if (Count) {
         QLineEdit* count = Count(left);
         auto* countLine = new QHBoxLayout();
+        countLine->addWidget(new QLabel(QStringLiteral("Qty"), left));
         countLine->addWidget(count, 1);
         countLine->addWidget(removeButton());
-        form->addRow(QStringLiteral("Qty"), countLine);
+        Beside.addLayout(countLine);
     }
-    column->addLayout(form);
     TCheckField mounting;
     mounting.Get = [this] { return Group()->Orientation() == TCabPlacement::qzaHorizontal; };
     mounting.Set = [this](bool checked) {
@@ -282,7 +284,7 @@ QGroupBox* TGroupFr::AddPlacementColumn(QHBoxLayout& Line, bool WithLock, const 
     };
     MountingCabCheckBox = CheckBox(QStringLiteral("MountingCabCheckBox"),
                                    QStringLiteral("Horizontal Cabinets"), mounting, left);
-    column->addWidget(MountingCabCheckBox);
+    Beside.addWidget(MountingCabCheckBox);
     TCheckField direction;
     direction.Get = [this] { return Group()->IsInvDirection(); };
     direction.Set = [this](bool checked) {
@@ -293,7 +295,7 @@ QGroupBox* TGroupFr::AddPlacementColumn(QHBoxLayout& Line, bool WithLock, const 
     InvertDirectionCB =
         CheckBox(QStringLiteral("InvertDirectionCB"), QStringLiteral("Invert Direction"), direction, left);
     InvertDirectionCB->setToolTip(QStringLiteral("Invert Cabinet direction"));
-    column->addWidget(InvertDirectionCB);
+    Beside.addWidget(InvertDirectionCB);
 
     const auto placed = [this] { this->Host().PlacementChanged(*Group()); };
     positionBox_ = AddPositionBox(PositionName, placed, left);
@@ -385,9 +387,10 @@ TClusterFr::TClusterFr(IPanelHost& Host, IClusterCommands& Commands, QWidget* Pa
     auto* line = new QHBoxLayout(ArrayPanel);
     line->setContentsMargins(0, 0, 0, 0);
 
-    // Left column: lock, layer, name and removal, model, orientation and direction, position, turns.
-    GroupBox7 =
-        AddPlacementColumn(*line, true, QStringLiteral("GroupBox7"), QStringLiteral("Rotation [ deg ]"), {});
+    // Left column: lock, layer, name and removal, model, position, turns.
+    auto* middle = new QVBoxLayout();
+    GroupBox7 = AddPlacementColumn(*line, true, QStringLiteral("GroupBox7"),
+                                   QStringLiteral("Rotation [ deg ]"), {}, *middle);
     connect(RemoveButton, &QToolButton::clicked, this, [this] {
         if (AsignedCluster != nullptr && !this->Host().DisableOnChange()) {
             // The panel goes with its cluster: nothing of the panel is touched afterwards.
@@ -396,8 +399,11 @@ TClusterFr::TClusterFr(IPanelHost& Host, IClusterCommands& Commands, QWidget* Pa
     });
     ModelCabEdit->installEventFilter(this);
 
-    // Middle: the distribution, counts, spacings, angle spacings and radius.
-    line->addWidget(addDistribution());
+    // Middle: the distribution, counts, spacings, angle spacings and radius, then the cabinets'
+    // orientation and direction.
+    middle->insertWidget(0, addDistribution());
+    middle->addStretch(1);
+    line->addLayout(middle);
 
     // Right: On/Off of the whole cluster over a row per cabinet.
     AddCabinetColumn(*line);

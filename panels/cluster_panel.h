@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -131,11 +132,13 @@ protected:
 
     // The left column, laid into Line: with WithLock the lock button heads it; PositionName names the
     // position box and RotationTitle titles the box of the turns. Without a count the remove button
-    // stands beside the name, else beside the count field Count makes (in the column it is given) on a
-    // "Qty" line.
+    // stands beside the name, else beside the count field Count makes on a "Qty" line. That line and
+    // the boxes of the cabinets' orientation and direction go to Beside, the top of the next column: the
+    // position follows the model's line, and a page as low as the panels get at first in a window of
+    // 1600 x 1000 shows it whole.
     QGroupBox* AddPlacementColumn(QHBoxLayout& Line, bool WithLock, const QString& PositionName,
                                   const QString& RotationTitle,
-                                  const std::function<QLineEdit*(QWidget*)>& Count);
+                                  const std::function<QLineEdit*(QWidget*)>& Count, QBoxLayout& Beside);
     // The right column: the cabinet rows, the On/Off of the whole group heading their on/off column.
     void AddCabinetColumn(QHBoxLayout& Line);
 

@@ -5,6 +5,7 @@
 #include "platform/qt/field_commit.h"
 #include "platform/qt/gl_view.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -21,8 +22,12 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vendrel {
@@ -45,6 +50,7 @@ TMechanicalForm::TMechanicalForm(TMechanicalDialog& Dialog, QWidget* Parent)
     resize(982, 629);
     auto* outer = new QHBoxLayout(this);
     auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter_ = splitter;
     outer->addWidget(splitter);
 
     QWidget* left = buildMemoColumn(*splitter);
@@ -58,6 +64,7 @@ TMechanicalForm::TMechanicalForm(TMechanicalDialog& Dialog, QWidget* Parent)
 
 QWidget* TMechanicalForm::buildMemoColumn(QSplitter& Splitter) {
     auto* left = new QWidget(&Splitter);
+    memoColumn_ = left;
     left->setMinimumWidth(300);
     auto* lv = new QVBoxLayout(left);
     auto* heading = new QLabel("Mechanical Data", left);
@@ -221,8 +228,12 @@ void TMechanicalForm::commitCableWeight() {
 void TMechanicalForm::Refresh() {
     refreshing_ = true;
     const QSignalBlocker b1(cableCheck_), b2(camX_), b3(camY_), b4(oneMotor_), b5(twoMotors_);
+    QFont font = memo_->font();
+    font.setPointSize(12);
+    memo_->setFont(font);
     // Only a new report replaces the memo: in between, what the user writes in it stays, whatever
-    // else the window shows again (a pan, the motors, the warning line).
+    // else the window shows again (a pan, the motors, the warning line). The memo's column holds the
+    // new report's lines in the memo's font.
     if (memoVersion_ != dialog_.MemoVersion()) {
         memoVersion_ = dialog_.MemoVersion();
         QStringList lines;
@@ -233,10 +244,8 @@ void TMechanicalForm::Refresh() {
         if (memo_->toPlainText() != memo) {
             memo_->setPlainText(memo);
         }
+        fitMemoColumn();
     }
-    QFont font = memo_->font();
-    font.setPointSize(12);
-    memo_->setFont(font);
     flying_->setVisible(dialog_.FlyingGroupVisible);
     oneMotor_->setChecked(!dialog_.TwoMotors);
     twoMotors_->setChecked(dialog_.TwoMotors);
@@ -246,6 +255,30 @@ void TMechanicalForm::Refresh() {
     camX_->setValue(scrollValue(dialog_.CameraOffsetX()));
     camY_->setValue(scrollValue(dialog_.CameraOffsetY()));
     refreshing_ = false;
+}
+
+void TMechanicalForm::fitMemoColumn() {
+    // A line of the report runs whole inside the memo (the rules between its parts too): the column
+    // grows to the widest line as the memo lays it out, its tabs included, and the window by as much,
+    // the view keeping its width. A column the user made wider stays so.
+    QTextDocument& document = *memo_->document();
+    qreal widest = 0.0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        document.documentLayout()->blockBoundingRect(block); // lays the line out
+        widest = std::max(widest, block.layout()->maximumWidth());
+    }
+    const QMargins around = memoColumn_->layout()->contentsMargins();
+    const int needed = static_cast<int>(std::ceil(widest + 2 * document.documentMargin())) + 1 +
+                       2 * memo_->frameWidth() + memo_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                       around.left() + around.right();
+    QList<int> sizes = splitter_->sizes();
+    const int lack = needed - sizes.value(0);
+    if (sizes.size() != 2 || lack <= 0) {
+        return;
+    }
+    resize(width() + lack, height());
+    sizes[0] += lack;
+    splitter_->setSizes(sizes);
 }
 
 void TMechanicalForm::ShowModalOn(TCabArray& Array) {

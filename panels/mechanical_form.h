@@ -71,10 +71,14 @@ private:
     void connectControls();
     // The cable weight box's text to the array, then the box shows what the array kept.
     void commitCableWeight();
+    // The memo's column as wide as the memo's widest line needs, the window wider by what it gains.
+    void fitMemoColumn();
 
     TMechanicalDialog& dialog_;
     bool refreshing_ = false;
     uint64_t memoVersion_ = 0; // the report's writing the memo box shows
+    QSplitter* splitter_ = nullptr;
+    QWidget* memoColumn_ = nullptr;
     QPlainTextEdit* memo_ = nullptr;
     QGroupBox* flying_ = nullptr;
     QRadioButton* oneMotor_ = nullptr;

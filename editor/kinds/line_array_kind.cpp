@@ -421,7 +421,14 @@ void TLineArrayKind::MoveBy(TQzControl3D& Obj, const TPoint3D& D) {
 }
 
 void TLineArrayKind::MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) {
-    containers_.MoveAndRotate(Of(Obj), M);
+    TCabArray& array = Of(Obj);
+    containers_.MoveAndRotate(array, M);
+    // A turn about a level axis moves the centre of gravity under the frame: the array hangs again from
+    // the pick point its mechanics choose, the one its memo and the report name.
+    if (M.Rotation.X != 0.0f || M.Rotation.Z != 0.0f) {
+        hangFromItsPickPoint(array);
+        Place(array);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -165,6 +166,12 @@ void TObjectPages::buildTabStack(TPageParts& Parts, TUITabs& Tabs) {
     scroll->setWidget(stack);
     Parts.AreaLayout->addWidget(scroll);
     Parts.Tabs = stack;
+    // The page's scroll bars serve every panel of the page: a panel brought to the front shows from its
+    // top and its left, not where another one was scrolled to.
+    connect(stack, &QStackedWidget::currentChanged, scroll, [scroll] {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->minimum());
+        scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->minimum());
+    });
     if (Parts.Page == TMainPage::VenueAndZonesTabItem) {
         scroll->setObjectName(QStringLiteral("ZonesScroll"));
         stack->setObjectName(QStringLiteral("ZonesTabControl"));

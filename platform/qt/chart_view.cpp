@@ -2,6 +2,7 @@
 
 #include <qcustomplot.h>
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QRubberBand>
@@ -59,6 +60,20 @@ constexpr int kLabelGap = 4;
 constexpr int kBarLabelSide = 1;
 constexpr int kLyingBarLabelSide = 4;
 constexpr int kBarLabelGap = 2;
+
+// The markers of labelled points: one standing on an edge of the plot (a band at the top of its gain
+// range) is drawn whole, over the plot's border, not cut in half by it. A point farther out stays
+// hidden.
+class TMarkerGraph : public QCPGraph {
+public:
+    using QCPGraph::QCPGraph;
+
+protected:
+    QRect clipRect() const override {
+        const int reach = static_cast<int>(std::ceil(scatterStyle().size() / 2.0)) + 1;
+        return QCPGraph::clipRect().adjusted(-reach, -reach, reach, reach);
+    }
+};
 
 // The box a tick label of Axis takes, at its tick's pixel position along the axis.
 QRect tickLabelBox(const QCPAxis& Axis, double Pixel, const QString& Text) {
@@ -305,6 +320,7 @@ TChartView::TChartView(QWidget* Parent) : QWidget(Parent) {
             }
         }
         placeBarLabels();
+        placePointLabels();
     });
 }
 
@@ -445,8 +461,9 @@ const TChartView::Series& TChartView::series(TSeriesId Id) const {
     return found->second;
 }
 
-TChartView::TSeriesId TChartView::addGraph(TChartAxis Axis, QColor Color, double Width) {
-    QCPGraph* g = plot_->addGraph(plot_->xAxis, axis(Axis));
+TChartView::TSeriesId TChartView::addGraph(TChartAxis Axis, QColor Color, double Width, bool Markers) {
+    QCPGraph* g =
+        Markers ? new TMarkerGraph(plot_->xAxis, axis(Axis)) : plot_->addGraph(plot_->xAxis, axis(Axis));
     g->setPen(QPen(drawnColor(Color), Width));
     g->setLineStyle(QCPGraph::lsLine);
     const TSeriesId id = nextId_++;
@@ -475,7 +492,7 @@ void TChartView::SetOutlineVisible(TSeriesId Id, bool Visible) {
 }
 
 TChartView::TSeriesId TChartView::AddLabelledPoints(TChartAxis Axis, QColor Color, double Size) {
-    const TSeriesId id = addGraph(Axis, Color, 1.0);
+    const TSeriesId id = addGraph(Axis, Color, 1.0, true);
     auto* g = static_cast<QCPGraph*>(series_[id].Plottable);
     g->setLineStyle(QCPGraph::lsNone);
     g->setScatterStyle(
@@ -506,8 +523,7 @@ void TChartView::SetLabelledData(TSeriesId Id, std::span<const double> X, std::s
         auto* text = new QCPItemText(plot_);
         text->position->setParentAnchor(anchor->position);
         text->position->setType(QCPItemPosition::ptAbsolute);
-        text->position->setCoords(0.0, -s.LabelDistance);
-        text->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        placeLabel(*text, s.LabelDistance, false);
         text->setText(Labels[i]);
         text->setColor(readable(drawnColor(s.Color), background_));
         text->setVisible(g->visible());
@@ -534,9 +550,47 @@ void TChartView::SetLabelDistance(TSeriesId Id, double Pixels) {
     }
     s.LabelDistance = Pixels;
     for (QCPItemText* t : s.Labels) {
-        t->position->setCoords(0.0, -Pixels);
+        placeLabel(*t, Pixels, false);
     }
     queueReplot();
+}
+
+void TChartView::placeLabel(QCPItemText& Label, double Distance, bool OtherSide) {
+    // Above: the label's bottom edge Distance pixels over its point. Below: its bottom edge -Distance
+    // under it; moved to the other side, a label keeps the gap its near edge had to the point.
+    const double height = QFontMetricsF(Label.font()).height();
+    double bottom = -Distance;
+    if (OtherSide) {
+        bottom = Distance >= 0.0 ? Distance + height : -(std::max(0.0, -Distance - height));
+    }
+    Label.setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    Label.position->setCoords(0.0, bottom);
+}
+
+void TChartView::placePointLabels() {
+    // A label goes to the other side of its point when the plot has no room for it on its own side and
+    // has room on the other (a point at the top or the bottom of the range): labels are drawn inside
+    // the plot only, and one cut by its edge would lose its number.
+    const QRectF area = plot_->axisRect()->rect();
+    if (area.isEmpty()) {
+        return;
+    }
+    const auto inside = [&area](const QCPItemText& T) {
+        const QRectF box(T.topLeft->pixelPosition(), T.bottomRight->pixelPosition());
+        return box.top() >= area.top() && box.bottom() <= area.bottom() + 1.0;
+    };
+    for (auto& [id, s] : series_) {
+        for (QCPItemText* t : s.Labels) {
+            placeLabel(*t, s.LabelDistance, false);
+            if (inside(*t)) {
+                continue;
+            }
+            placeLabel(*t, s.LabelDistance, true);
+            if (!inside(*t)) {
+                placeLabel(*t, s.LabelDistance, false);
+            }
+        }
+    }
 }
 
 void TChartView::SetMarker(TSeriesId Id, TMarker Marker, double Size) {

@@ -119,7 +119,9 @@ public:
     // An area's fill; the series keeps its place among the others (what is drawn over it).
     void SetFill(TSeriesId Id, QColor Fill);
     // Where the labels of labelled points stand, centred on their point across: their bottom edge Pixels
-    // above their point (negative: below it). 0 until set.
+    // above their point (negative: below it). 0 until set. A label the plot cannot hold there (its point
+    // near the plot's top or bottom) stands as far on the other side of its point, clear of it by the
+    // gap its near edge had. The markers show whole on the plot's edges.
     void SetLabelDistance(TSeriesId Id, double Pixels);
     // The markers of labelled points: circles, or triangles pointing left or right.
     enum class TMarker : uint8_t { Circle, TriangleLeft, TriangleRight };
@@ -220,8 +222,13 @@ private:
     QColor drawnColor(QColor Color) const;
     void applyColor(Series& S);
     const Series& series(TSeriesId Id) const;
-    TSeriesId addGraph(TChartAxis Axis, QColor Color, double Width);
+    TSeriesId addGraph(TChartAxis Axis, QColor Color, double Width, bool Markers = false);
     void clearLabels(Series& S);
+    // Hangs a point's label at Distance (see SetLabelDistance), or on the other side of its point.
+    static void placeLabel(QCPItemText& Label, double Distance, bool OtherSide);
+    // Every point's label on its own side of its point where the plot holds it there, else on the
+    // other side where that holds it.
+    void placePointLabels();
     void queueReplot();
     // Mouse events of the plot, in the plot's coordinates; true when the event is taken here.
     bool plotPress(QMouseEvent* Event);

@@ -1,11 +1,13 @@
 // Every page and panel of the window read as a user reads it: no button, label, tab or column title
 // needs more width than the style leaves it (the status line's texts too), and no two texts stand on
 // each other; every field shows its widest value whole, every column of a table stands in the table's
-// view, no two labels of a chart stand on each other, every text stands out from its background, and
-// every window lies on the screen.
+// view, every line of a text box that does not wrap stands whole in its view, no two labels of a chart
+// stand on each other and those it draws on its plot stand inside it, every text stands out from its
+// background, and every window lies on the screen.
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
@@ -18,13 +20,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -33,12 +38,16 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,7 +60,10 @@
 #include "editor/qt/dsp_process_form.h"
 #include "editor/qt/viewport_panel.h"
 #include "files/project_file.h"
+#include "panels/cluster_panel.h"
+#include "panels/dsp_process_panel.h"
 #include "panels/layer_list.h"
+#include "panels/line_array_panel.h"
 #include "panels/object_panel.h"
 #include "panels/row_list.h"
 #include "panels/row_window.h"
@@ -520,6 +532,7 @@ protected:
         if (readTables) {
             checkTables(Top, Where);
         }
+        checkTextBoxLines(Top, Where);
         checkCharts(Top, texts, Where);
         for (size_t i = 0; i < texts.size(); ++i) {
             for (size_t k = i + 1; k < texts.size(); ++k) {
@@ -702,15 +715,44 @@ protected:
             }
         }
     }
+    // Every line of a text box that keeps its lines unbroken stands whole in the box's view, from its
+    // start: none runs past the right edge, where only the scroll bar would show the rest.
+    void checkTextBoxLines(QWidget* Top, const std::string& Where) {
+        for (QPlainTextEdit* box : Top->findChildren<QPlainTextEdit*>()) {
+            if (!box->isVisible() || box->window() != Top->window() ||
+                box->lineWrapMode() != QPlainTextEdit::NoWrap) {
+                continue;
+            }
+            QTextDocument& document = *box->document();
+            const int room = box->viewport()->width();
+            for (QTextBlock line = document.begin(); line.isValid(); line = line.next()) {
+                document.documentLayout()->blockBoundingRect(line); // laid out, also out of view
+                const double right = document.documentMargin() + line.layout()->maximumWidth();
+                if (right > room) {
+                    found.push_back(Where + ": the line \"" + line.text().simplified().toStdString() +
+                                    "\" of " + box->objectName().toStdString() + " ends at " +
+                                    std::to_string(right) + " px, in a view " + std::to_string(room) +
+                                    " wide");
+                }
+            }
+        }
+    }
     // The charts' tick labels and titles, which stand apart from each other and from the texts around;
-    // every text a chart draws stands out from the colour it is drawn on.
+    // every text a chart draws stands out from the colour it is drawn on, and every label drawn on the
+    // plot (a point's number, a bar's mark) stands whole inside it.
     void checkCharts(QWidget* Top, std::vector<TShownText>& Texts, const std::string& Where) {
         for (TChartView* chart : Top->findChildren<TChartView*>()) {
             if (!chart->isVisible() || chart->window() != Top->window()) {
                 continue;
             }
             chart->Replot();
+            const std::vector<QRect> axisTexts = chart->TextBoxes();
             for (const TChartText& t : chart->Texts()) {
+                if (std::find(axisTexts.begin(), axisTexts.end(), t.Box) == axisTexts.end() &&
+                    !chart->PlotArea().contains(t.Box)) {
+                    found.push_back(Where + ": the chart in " + namedAncestor(chart) + " draws a label at " +
+                                    rectText(t.Box) + ", cut by its plot " + rectText(chart->PlotArea()));
+                }
                 const double c = ContrastRatio(over(t.Color, t.Background), t.Background);
                 if (c < 4.5) {
                     found.push_back(Where + ": the chart in " + namedAncestor(chart) + " draws " +
@@ -962,6 +1004,28 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     settle();
     check(responses, "Responses window");
     check(processEditor, "Process editor");
+    // Its first band at the top of the gain range, its second at the bottom (as far as a band goes), the
+    // pointer over the chart, which then shows the bands' handles: each label inside the plot (check),
+    // the handle at the top drawn whole over the plot's edge.
+    ASSERT_GE(processEditor->BandRows().size(), 2u);
+    typeInto(processEditor->BandRows()[1]->GainNB, QStringLiteral("-18"));
+    typeInto(processEditor->BandRows()[0]->GainNB, QStringLiteral("18"));
+    TChartView* processChart = processEditor->ResponseChart;
+    QTest::mouseMove(processChart->Plot(), processChart->Plot()->rect().center());
+    settle();
+    check(processEditor, "Process editor, its bands at the ends of the gain range");
+    const QImage drawn = processChart->grab().toImage();
+    const int top = processChart->PlotArea().top();
+    const int handle = static_cast<int>(std::lround(processChart->BottomToPixel(125.0)));
+    int overTheEdge = 0;
+    for (int y = top - 4; y < top; ++y) {
+        for (int x = handle - 2; x <= handle + 2; ++x) {
+            overTheEdge +=
+                testing::ColourDistance(drawn.pixelColor(x, y), processChart->BackgroundAt({x, y})) > 40 ? 1
+                                                                                                         : 0;
+        }
+    }
+    EXPECT_GE(overTheEdge, 15) << "the handle of the band at 18 dB is cut at the plot's top";
     const QList<QComboBox*> types =
         processEditor->findChildren<QComboBox*>(QStringLiteral("FiltertypeCombo"));
     const auto shownType =
@@ -1060,15 +1124,18 @@ TEST_F(LayoutWindow, TheToolPanelAndTheStatusLineReadWholeAtEverySize) {
     }
 }
 
-// The position of a cluster's panel, last its Z, at the first start's size and in a maximised window,
-// also one a window manager's title bar makes lower than a 1600 x 1000 screen: each field shows whole,
-// or the page shows a scroll bar that brings it into view.
-TEST_F(LayoutWindow, TheClusterPanelsPositionIsInViewOrScrollsIntoView) {
+// The position of a cluster's panel (a new cluster takes its height from the last array: its Z is often
+// the first field a user changes), and of a steered column's, shows whole with the panels' share of the
+// window as it first comes, in a window of 1600 x 1000 and in one a window manager's title bar makes
+// lower; at the first start's size, and maximised, the cluster's each field shows whole or the page shows
+// a scroll bar that brings it into view.
+TEST_F(LayoutWindow, TheClusterPanelsPositionIsInViewOnALargeScreenOrScrollsIntoView) {
     ASSERT_TRUE(start());
+    const QSize firstStart = main()->size();
     ASSERT_TRUE(openHall());
     QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_A, Qt::ControlModifier);
     QTabWidget* tabs = main()->MainTabControl();
-    const auto zOfTheCluster = [&]() -> QLineEdit* {
+    const auto fieldOfTheCluster = [&](const QString& Name) -> QLineEdit* {
         clickTab(tabs->tabBar(), tabs->indexOf(child<QWidget>("LineArrayTabItem")));
         auto* strip = child<QTabBar>("LineArrayTabControl");
         for (int k = 0; k < strip->count(); ++k) {
@@ -1076,8 +1143,8 @@ TEST_F(LayoutWindow, TheClusterPanelsPositionIsInViewOrScrollsIntoView) {
                 clickTab(strip, k);
             }
         }
-        for (auto* field : child<QWidget>("LineArrayTabItem")->findChildren<QLineEdit*>()) {
-            if (field->isVisible() && field->objectName() == QStringLiteral("ArraySelY")) {
+        for (auto* field : child<QWidget>("LineArrayTabItem")->findChildren<QLineEdit*>(Name)) {
+            if (field->isVisible()) {
                 return field;
             }
         }
@@ -1087,8 +1154,36 @@ TEST_F(LayoutWindow, TheClusterPanelsPositionIsInViewOrScrollsIntoView) {
         const QRect inWindow(W->mapTo(main(), QPoint(0, 0)), W->size());
         return W->visibleRegion() == QRegion(W->rect()) && main()->rect().contains(inWindow);
     };
+    // The steered columns' page has no tab: selecting a column brings it to the front.
+    const auto fieldOfTheColumn = [&](const QString& Name) -> QLineEdit* {
+        QWidget* page = child<QWidget>("BeamSteeringTabItem");
+        tabs->setCurrentIndex(tabs->indexOf(page));
+        settle();
+        for (auto* field : page->findChildren<QLineEdit*>(Name)) {
+            if (field->isVisible()) {
+                return field;
+            }
+        }
+        return nullptr;
+    };
+    const std::vector<std::pair<const char*, std::function<QLineEdit*(const QString&)>>> panels{
+        {"cluster", fieldOfTheCluster}, {"steered column", fieldOfTheColumn}};
+    // A 1600 x 1000 screen, and the same less a title bar of 30 pixels.
+    for (const QSize size : {QSize(1600, 1000), QSize(1600, 970)}) {
+        main()->resize(size);
+        settle();
+        for (const auto& [panel, fieldOf] : panels) {
+            for (const char* name : {"ArraySelX", "ArraySelZ", "ArraySelY"}) {
+                QLineEdit* field = fieldOf(QString::fromLatin1(name));
+                ASSERT_NE(field, nullptr) << panel << " " << name;
+                EXPECT_TRUE(seenWhole(field))
+                    << size.width() << " x " << size.height() << ": the " << panel << "'s field "
+                    << field->toolTip().toStdString() << " is not seen whole";
+            }
+        }
+    }
     const auto reached = [&](const std::string& At) {
-        QLineEdit* z = zOfTheCluster();
+        QLineEdit* z = fieldOfTheCluster(QStringLiteral("ArraySelY"));
         ASSERT_NE(z, nullptr) << At;
         if (seenWhole(z)) {
             return;
@@ -1111,15 +1206,77 @@ TEST_F(LayoutWindow, TheClusterPanelsPositionIsInViewOrScrollsIntoView) {
         settle();
         EXPECT_TRUE(seenWhole(z)) << At << ": Position Z after scrolling the page down";
     };
-    reached("the first start's size");
-    // A 1600 x 1000 screen less a title bar of 30 pixels.
-    main()->resize(1600, 970);
+    main()->resize(firstStart);
     settle();
-    reached("1600 x 970");
+    reached("the first start's size");
     main()->showMaximized();
     ASSERT_TRUE(testing::ProcessEventsUntil([this] { return main()->isMaximized(); }, 5000));
     settle();
     reached("maximised");
+}
+
+// A panel brought to the front of its page shows from its top, wherever another panel of the page was
+// scrolled to: with the cluster's panel scrolled to its foot, the array's tab shows the array's panel from
+// its top.
+TEST_F(LayoutWindow, APanelBroughtToTheFrontShowsFromItsTop) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openHall());
+    QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_A, Qt::ControlModifier);
+    QTabWidget* tabs = main()->MainTabControl();
+    clickTab(tabs->tabBar(), tabs->indexOf(child<QWidget>("LineArrayTabItem")));
+    auto* strip = child<QTabBar>("LineArrayTabControl");
+    const auto tabOf = [strip](const QString& Start) {
+        for (int k = 0; k < strip->count(); ++k) {
+            if (strip->tabText(k).startsWith(Start)) {
+                return k;
+            }
+        }
+        return -1;
+    };
+    ASSERT_GE(tabOf(QStringLiteral("Cluster")), 0);
+    ASSERT_GE(tabOf(QStringLiteral("Array")), 0);
+    clickTab(strip, tabOf(QStringLiteral("Cluster")));
+    QScrollArea* page = nullptr;
+    for (QScrollArea* area : child<QWidget>("LineArrayTabItem")->findChildren<QScrollArea*>()) {
+        if (area->isVisible() && area->widget() != nullptr && area->widget()->findChild<TClusterFr*>()) {
+            page = area;
+        }
+    }
+    ASSERT_NE(page, nullptr);
+    QScrollBar* bar = page->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible() && bar->maximum() > 0) << "the page scrolls at the first start's size";
+    for (int i = 0; i < 50 && bar->value() < bar->maximum(); ++i) {
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() / 2, bar->height() - 2));
+    }
+    ASSERT_EQ(bar->value(), bar->maximum());
+
+    clickTab(strip, tabOf(QStringLiteral("Array")));
+    QWidget* shown = nullptr;
+    for (QWidget* panel : page->widget()->findChildren<TLineArrayConfigFr*>()) {
+        shown = panel->isVisible() ? panel : shown;
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->visibleRegion().contains(QPoint(shown->width() / 2, 0)))
+        << "the array's panel shows from " << -shown->mapTo(page->viewport(), QPoint(0, 0)).y() << " px down";
+}
+
+// The status line keeps its height while the bar in it shows a render's progress: nothing of the window
+// above it moves.
+TEST_F(LayoutWindow, TheWindowStaysInPlaceWhileTheRenderShowsItsProgress) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openHall());
+    main()->resize(1280, 800);
+    settle();
+    auto* bar = child<QProgressBar>("ProgressBar");
+    QWidget* view = main()->ViewportPanel()->GLView();
+    const QImage plainBar = bar->grab().toImage();
+    const QRect status = main()->statusBar()->geometry();
+    const QRect viewShown(view->mapTo(main(), QPoint(0, 0)), view->size());
+    ASSERT_TRUE(renderAndWait());
+    settle();
+    ASSERT_NE(bar->grab().toImage(), plainBar) << "the bar shows the render's progress";
+    EXPECT_EQ(main()->statusBar()->geometry(), status);
+    EXPECT_EQ(QRect(view->mapTo(main(), QPoint(0, 0)), view->size()), viewShown);
 }
 
 // The steered columns' page, which has no tab, draws nothing of a tab of its own on the page tabs: the

@@ -12,6 +12,7 @@
 #include "acoustics/mic_point.h"
 #include "acoustics/ornament.h"
 #include "acoustics/prediction_waits.h"
+#include "acoustics/rigging_frame.h"
 #include "documents_fixture.h"
 #include "editor/kinds/beam_steering_kind.h"
 #include "editor/kinds/cabinet_kind.h"
@@ -19,6 +20,7 @@
 #include "editor/kinds/line_array_kind.h"
 #include "editor/kinds/ornament_kind.h"
 #include "editor/kinds/zone_kind.h"
+#include "editor/mechanics/mechanics_memo.h"
 #include "editor/objects/removal.h"
 #include "every_kind_project.h"
 #include "files/project_file.h"
@@ -28,6 +30,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -300,6 +303,67 @@ TEST_F(Copies, EachKindIsCopiedByTheOffsetsAndMirrored) {
         expectReleased();
         ed.Layers.SelectedLayer = other;
     }
+}
+
+// A copy flown from one point hangs from the pick point its memo (and the report) names, whatever its
+// offset, mirror or tilt: at its source's tilt from the point its source hangs from, tilted otherwise (by a
+// tilt a move left in the offsets, hidden while Ctrl+D asks) from the point its own centre of gravity
+// chooses. So does an array a move turns about a level axis.
+TEST_F(Copies, ACopiedOrTurnedArrayHangsFromThePickPointItsMemoNames) {
+    // Tilted by -4 degrees, its centre of gravity lies clearly nearest to one pick point; so it does at
+    // the tilts its copies take (8 and -16 degrees), each nearest to another one.
+    TCabArray* source = array({3, -8, 5}, 15);
+    source->SetTilt(-4);
+    source->RecalcMechanics();
+    source->SetArrayOrigin();
+    const auto flownFrom = [this](TCabArray& Array) {
+        // As the mechanical dialog prints it: the array's figures where it hangs.
+        Array.RecalcMechanics();
+        const TMechanicsMemo memo = MechanicsMemo(MechanicsMemoInputOf(Array), st.Units, st.FormatSettings);
+        const std::string line = "     Fly from Rigging Point\t= ";
+        for (const std::string& l : memo.Lines) {
+            if (l.rfind(line, 0) == 0) {
+                return std::stoi(l.substr(line.size()));
+            }
+        }
+        return 0;
+    };
+    const auto pickPoint = [](const TCabArray& Array, int Number) {
+        const auto& points = dynamic_cast<const TRiggingFrame&>(*Array.ArrayList()[1]).Model()->PickPoints();
+        return points.at(static_cast<size_t>(Number - 1));
+    };
+    const int sourcePoint = flownFrom(*source);
+    ASSERT_GE(sourcePoint, 1);
+    ASSERT_EQ(source->OriginPoint(), pickPoint(*source, sourcePoint));
+    std::set<int> named;
+    for (const char* tilt : {"0", "12", "-12"}) {
+        for (const TDuplicationType type :
+             {TDuplicationType::qzaDupOffset, TDuplicationType::qzaDupXsym, TDuplicationType::qzaDupYsym}) {
+            SCOPED_TRACE(std::string("tilt offset ") + tilt + ", type " +
+                         std::to_string(static_cast<int>(type)));
+            ed.OffsetsDialog.Text(TOffsetField::RotZOffset) = tilt;
+            selectOnly({source});
+            ed.Duplication.DuplicateSelected(type);
+            ASSERT_EQ(selection().size(), 1u);
+            auto& copy = dynamic_cast<TCabArray&>(*selection()[0]);
+            const int point = flownFrom(copy);
+            ASSERT_GE(point, 1);
+            EXPECT_EQ(copy.OriginPoint(), pickPoint(copy, point)) << "named " << point;
+            if (copy.Tilt() == source->Tilt()) {
+                EXPECT_EQ(copy.OriginPoint(), source->OriginPoint());
+            }
+            named.insert(point);
+        }
+    }
+    EXPECT_EQ(named.size(), 3u) << "the tilts offered choose three pick points";
+
+    // The source turned by a move about the level axis across it (the offsets' tilt) hangs again from
+    // the point it then names.
+    ed.Moving.MoveAndRotate({source}, {0, 0, 0}, {0, 0, 12});
+    const int turned = flownFrom(*source);
+    ASSERT_GE(turned, 1);
+    EXPECT_NE(turned, sourcePoint);
+    EXPECT_EQ(source->OriginPoint(), pickPoint(*source, turned)) << "named " << turned;
 }
 
 // A cluster's copy: moved by the offsets with its own signs, or mirrored with its horizontal spread

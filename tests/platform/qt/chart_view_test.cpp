@@ -337,6 +337,53 @@ TEST_F(ChartFixture, TriangleMarkersAreTheirSizeAndPointTheirWay) {
     }
 }
 
+// A point on the top or the bottom edge of the range (a band at the end of its gain range) shows its
+// marker whole, over the edge, and its label whole inside the plot: on its own side of the point where
+// the plot holds it, else on the other side.
+TEST_F(ChartFixture, PointsAtTheEdgesOfTheRangeShowWholeMarkersAndLabels) {
+    chart->SetPlotBackground(Qt::black, QColor(0x33, 0x33, 0x33));
+    struct Case {
+        double Value;
+        double LabelDistance;
+        bool LabelAbove;
+    };
+    const Case cases[] = {
+        {100, 12, false}, {60, 12, true}, {20, -30, true}, {23, -30, true}, {60, -30, false}};
+    const std::vector<QRect> axisTexts = chart->TextBoxes();
+    for (const Case& c : cases) {
+        const std::string at = std::to_string(c.Value) + " at " + std::to_string(c.LabelDistance);
+        const auto id = chart->AddLabelledPoints(TChartAxis::Left, Qt::white, 10);
+        chart->SetLabelDistance(id, c.LabelDistance);
+        const std::vector<double> x{1250}, y{c.Value}; // off the grid lines
+        chart->SetLabelledData(id, x, y, {QStringLiteral("7")});
+        chart->Replot();
+        const QPoint point(int(std::lround(chart->BottomToPixel(x[0]))),
+                           int(std::lround(chart->ValueToPixel(TChartAxis::Left, c.Value))));
+        std::vector<QRect> labels;
+        for (const TChartText& t : chart->Texts()) {
+            if (std::find(axisTexts.begin(), axisTexts.end(), t.Box) == axisTexts.end()) {
+                labels.push_back(t.Box);
+            }
+        }
+        ASSERT_EQ(labels.size(), 1u) << at;
+        EXPECT_TRUE(chart->PlotArea().contains(labels[0])) << at;
+        EXPECT_EQ(labels[0].bottom() < point.y(), c.LabelAbove) << at;
+        // The marker's lit pixels above its centre row and below it, in its middle columns.
+        const QImage image = chart->grab().toImage();
+        int above = 0, below = 0;
+        for (int dy = 1; dy <= 6; ++dy) {
+            for (int dx = -3; dx <= 3; ++dx) {
+                above += QColor(image.pixel(point + QPoint(dx, -dy))).lightness() > 128 ? 1 : 0;
+                below += QColor(image.pixel(point + QPoint(dx, dy))).lightness() > 128 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(above, 20) << at;
+        EXPECT_GT(below, 20) << at;
+        EXPECT_LE(std::abs(above - below), 7) << at;
+        chart->RemoveSeries(id);
+    }
+}
+
 // Qt's warnings while a chart is drawn, collected instead of printed.
 QStringList chartViewWarnings;
 void chartViewCollectWarning(QtMsgType Type, const QMessageLogContext&, const QString& Text) {
