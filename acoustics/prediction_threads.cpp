@@ -652,6 +652,7 @@ void TAcousticProject::publishAllMaps(TWorkerThread& Sender, uint64_t Generation
     // The one-time summation this run took is answered in the same call that delivers its maps: once
     // the window has the maps, an edit marks them out of date and starts no second summation.
     sumRunPublished_ = true;
+    sumPublishedGeneration_ = Generation;
     queueUI(*this, [this, Generation, OnceAsked] {
         if (OnceAsked != 0) {
             answerSumOnce(Generation, OnceAsked);

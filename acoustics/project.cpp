@@ -81,7 +81,12 @@ void TAcousticProject::beginPause() {
     }
     if (summing) {
         FAllMapsThread->CancelAndWait();
-        sumStartPending_ = true;
+        // A run that was only ending (its maps published as the current run's and still current, its
+        // delivery queued) lost nothing: the pause's end does not run it again. The all-maps handler
+        // itself holds a pause, and it runs while the run that queued it may still be ending.
+        if (!sumPublishedAndCurrent()) {
+            sumStartPending_ = true;
+        }
     }
     // A summation cancelled halfway published nothing: the summed maps are not current.
     TCalcState calculating = TCalcState::qzaCalculating;

@@ -22,7 +22,8 @@
 // held, no worker runs: the outermost one cancels the summing thread and every cabinet's map thread
 // and waits for them (without running queued calls), and every request that would start a worker is
 // only recorded. When the outermost one ends, the cabinets whose pass it interrupted are asked for
-// their maps again and the recorded starts run. Every path that resizes, releases, replaces or
+// their maps again and the recorded starts run; a summing run that had published its maps and was only
+// ending lost nothing and is not run again. Every path that resizes, releases, replaces or
 // appends something a worker reads (zone grids and buffers, the pixel size, the averaged
 // frequencies, the object lists, a cabinet's model, preset or process) and every setter that
 // changes an input of the maps holds one; guards nest, so a setter holds one whatever its caller
@@ -709,6 +710,11 @@ private:
     void answerSumOnce(uint64_t Generation, uint64_t Asked);
     // A one-time summation is asked and no run that took it has ended yet.
     bool sumOnceWanted() const { return sumOnceAnswered_.load() != sumOnceAsked_.load(); }
+    // The last run started has published its maps, and nothing marked them out of date since.
+    bool sumPublishedAndCurrent() const {
+        return sumPublishedGeneration_.load() == sumGeneration_.load() &&
+               FAllMapsState.load() == TCalcState::qzaCalculated;
+    }
     void deliverAllMaps(uint64_t generation, bool statusText);
     // How a summation ended: summed (or found nothing to do), skipped because the events were off,
     // or stopped short (an abort, a cancelled summing run, a cabinet that never finished).
@@ -763,6 +769,8 @@ private:
     std::atomic<uint64_t> sumOnceAnswered_{0};
     bool sumRunMetEventsOff_ = false; // the summing thread's run skipped its summation (summing thread only)
     bool sumRunPublished_ = false;    // the run queued its maps with its answer (summing thread only)
+    // The generation of the last run that published its maps (the summing thread writes it).
+    std::atomic<uint64_t> sumPublishedGeneration_{0};
     // Runs of the summing thread started so far: a run's result is delivered only while current.
     std::atomic<uint64_t> sumGeneration_{0};
     std::atomic<uint64_t> pointRecalculations_{0};

@@ -424,6 +424,14 @@ struct PredictionThreads : KernelFixture {
         return vendrel::testing::WaitUntil(pred, static_cast<int>(seconds * 1000), [this] { ui.Pump(); });
     }
 
+    // No worker runs and nothing is queued. The workers are looked at first: each queues its calls
+    // before it ends, and only this thread starts one.
+    bool idle() {
+        bool stopped = !project->AllMapsThread().Active();
+        project->ForEachCabinet([&stopped](TCabinet& c) { stopped = stopped && !c.MapThreadActive(); });
+        return stopped && ui.PendingCount() == 0;
+    }
+
     std::vector<TCabinet*> threeCabinets() {
         std::vector<TCabinet*> cabs;
         const double at[3][3] = {{3, 2, 4}, {-1, 3, 2}, {8, 1, 9}};
@@ -576,8 +584,10 @@ TEST_F(PredictionThreads, AnExceptionInTheKernelIsReportedAndStopsTheWait) {
     const auto cabs = threeCabinets();
     cabs[1]->MapData()[0]->SetZoneLength(1, zone->WidthPixels(), zone->DepthPixels()); // too few layers
     render();
-    ASSERT_TRUE(pumpUntil([&] { return !box.shown.empty(); }, 60));
-    project->AllMapsThread().WaitForStopped(&ui);
+    // The failed pass queues the message and then the window's call: both have run once every worker
+    // has ended and nothing is left queued.
+    ASSERT_TRUE(pumpUntil([&] { return idle(); }, 60));
+    ASSERT_FALSE(box.shown.empty());
     EXPECT_NE(cabs[1]->MapState(), TCalcState::qzaCalculating);
     EXPECT_TRUE(project->AbortCalculation());
     EXPECT_EQ(project->AllMapsState(), TCalcState::qzaNeedsCalculate);

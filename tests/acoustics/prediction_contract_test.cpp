@@ -13,6 +13,7 @@
 #include "acoustics/prediction_waits.h"
 #include "acoustics/project.h"
 #include "acoustics/source_point.h"
+#include "platform/core/debug_log.h"
 #include "platform/core/dispatcher.h"
 #include "platform/core/geometry3d.h"
 #include "platform/core/message_box.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -386,6 +388,36 @@ TEST_F(PredictionContract, ASummationSkippedWhileEventsAreOffRunsWhenTheyComeBac
     ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
     EXPECT_EQ(delivered, 1);
     EXPECT_EQ(zone.MapSum()->MapRealFreq().At(0, 3, 3), before);
+}
+
+// The window's all-maps handler pauses the workers (it fills the level boxes with the events held back)
+// while the render it ends is still forced, and it may run before the run that delivered the maps has
+// ended. That run lost nothing: the pause starts no second summation, and the maps arrive once.
+TEST_F(PredictionContract, APauseWhileTheDeliveringRunEndsStartsNoSecondSummation) {
+    Scene s;
+    s.project->SetContinuousRender(false);
+    int delivered = 0;
+    s.project->SetOnReceiveAllMaps([&delivered](TAcousticProject& p) {
+        ++delivered;
+        { const TWorkersPause pause(p); }
+        p.SetForceCalculation(false);
+    });
+    addZone(s, {TPoint3D(-4, 0, 2), TPoint3D(0, 0, 0), 8, 6});
+    addCabinet(s, {0, TPoint3D(0, -2, 0), TPoint3D(0, 0, 0)});
+    // The summing run is held just after it queued its maps, until a pause cancels it.
+    std::atomic<bool> held{false};
+    const TScopedDebugLogSink sink([&s, &held](const std::string& line) {
+        if (line.find("AllMaps thread STOP") != std::string::npos && !held.exchange(true)) {
+            vendrel::testing::WaitUntil([&s] { return s.project->AllMapsThread().Cancelled(); }, 20000);
+        }
+    });
+    s.project->SetForceCalculation(true);
+    s.project->SetAllCabsNeedsCalculateMapsInZone(-1);
+    const uint64_t summations = s.project->SummationsStarted();
+    ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
+    ASSERT_TRUE(held);
+    EXPECT_EQ(s.project->SummationsStarted(), summations);
+    EXPECT_EQ(delivered, 1);
 }
 
 // A moved cabinet is summed once: the summing run that its move starts waits for its maps, so their

@@ -130,7 +130,8 @@ TEST(RenderControl, RangeAndMaximumRecolourWithoutCalculatingAgain) {
     c.MaxdBuEdit.SetValue(std::floor(f.project->MaxdBSPL()) - 10);
     EXPECT_EQ(f.project->MaxdBSPL(), c.MaxdBuEdit.Value());
     c.SPLRangeBox.SetValue(12);
-    f.ui.Pump();
+    // A pass the recolouring started would have ended and been counted once the project has settled.
+    ASSERT_TRUE(f.waitSettled());
     EXPECT_EQ(zone.MapBMP().Pixel(zone.WidthPixels() / 2, 5),
               expectedColour(f, zone, zone.WidthPixels() / 2, 5));
     EXPECT_EQ(zone.MapBMP().Pixel(0, 0), expectedColour(f, zone, 0, 0));

@@ -73,13 +73,27 @@ struct RenderFixture : EditorFixture {
         return *project->AddCabinet(model.get(), at, TPoint3D(), false, TCabPlacement::qzaVertical, 0, true);
     }
 
-    // Pumps queued calls until the Render button shows the calculated maps (or 20 s pass).
+    // No worker runs and nothing is queued: what the last render or edit started has ended, its passes
+    // are counted and its calls have run. (The maps reach the window before the worker that sent them
+    // has ended its pass.)
+    bool settled() {
+        // The workers first: a worker queues its calls before it ends, and only this thread starts one.
+        bool idle = !project->AllMapsThread().Active();
+        project->ForEachCabinet([&idle](TCabinet& c) { idle = idle && !c.MapThreadActive(); });
+        return idle && ui.PendingCount() == 0;
+    }
+    // Pumps queued calls until the project has settled (or 20 s pass).
+    bool waitSettled() {
+        return WaitUntil([this] { return settled(); }, 20000, [this] { ui.Pump(); });
+    }
+    // Pumps queued calls until the Render button shows the calculated maps and the project has settled
+    // (or 20 s pass).
     bool waitCalculated() {
         return WaitUntil(
             [this] {
                 ui.Pump();
                 return editor->Render.RenderB.ImageIndex() == 41 &&
-                       !editor->Render.RenderB.IndicatorVisible();
+                       !editor->Render.RenderB.IndicatorVisible() && settled();
             },
             20000);
     }

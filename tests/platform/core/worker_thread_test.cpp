@@ -22,6 +22,24 @@ template <typename Pred> bool eventually(Pred pred) {
     return vendrel::testing::WaitUntil(pred, 10000);
 }
 
+// For a pass: waits until its thread runs at the normal priority (true), however long that takes, but
+// at most 10 s after Asked came to hold (false), so that a test whose raise never comes fails instead
+// of hanging.
+bool awaitNormalPriority(const std::atomic<bool>& Asked) {
+    auto end = std::chrono::steady_clock::time_point::max();
+    while (sched_getscheduler(0) != SCHED_OTHER) {
+        const auto now = std::chrono::steady_clock::now();
+        if (Asked && end == std::chrono::steady_clock::time_point::max()) {
+            end = now + std::chrono::milliseconds(vendrel::testing::WaitMs(10000));
+        }
+        if (now >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(100us);
+    }
+    return true;
+}
+
 } // namespace
 
 TEST(WorkerThread, EachStartRunsTheHandlerOnceAndReportsStopped) {
@@ -236,28 +254,32 @@ TEST(WorkerThread, APassRunsBelowTheNormalPriorityUntilAThreadWaitsForIt) {
     EXPECT_TRUE(LowestPriorityPolicy() == SCHED_IDLE || LowestPriorityPolicy() == SCHED_BATCH);
     TWorkerThread t("Lowered");
     std::atomic<int> atStart{-1}, atEnd{-1};
-    // The pass waits (at most 2 s) to be raised.
+    std::atomic<bool> waiting{false}, raisedUnwaited{false};
+    // The pass holds until it is raised, and notes whether the test was waiting for it by then (the flag
+    // is read after the raise is seen: a raise that the wait made comes after the flag).
     t.OnRun = [&](TWorkerThread&) {
         atStart = sched_getscheduler(0);
-        const auto end = std::chrono::steady_clock::now() + 2s;
-        while (sched_getscheduler(0) != SCHED_OTHER && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(100us);
-        }
+        raisedUnwaited = awaitNormalPriority(waiting) && !waiting;
         atEnd = sched_getscheduler(0);
+    };
+    const auto waitForThePass = [&] {
+        waiting = true;
+        t.WaitForStopped();
+        waiting = false;
     };
     t.Start();
     ASSERT_TRUE(eventually([&] { return atStart.load() != -1; }));
     EXPECT_EQ(atStart.load(), LowestPriorityPolicy());
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(atEnd.load(), -1) << "raised with nobody waiting";
-    t.WaitForStopped();
+    std::this_thread::sleep_for(20ms); // the pass runs a while with nobody waiting for it
+    waitForThePass();
+    EXPECT_FALSE(raisedUnwaited) << "raised with nobody waiting";
     EXPECT_EQ(atEnd.load(), SCHED_OTHER);
 
     atStart = -1;
     t.Start();
     ASSERT_TRUE(eventually([&] { return atStart.load() != -1; }));
     EXPECT_EQ(atStart.load(), LowestPriorityPolicy()) << "the next pass is lowered again";
-    t.WaitForStopped();
+    waitForThePass();
 
     SetIdlePriorityEnabled(false);
     atStart = -1;
@@ -269,21 +291,19 @@ TEST(WorkerThread, APassRunsBelowTheNormalPriorityUntilAThreadWaitsForIt) {
 
 // A thread that takes a mutex a lowered pass holds (the user-interface thread waking the passes) raises
 // the passes first, so that the holder, which the scheduler may starve, lets it go; a free mutex is
-// taken at once. The pass holds the mutex until it is raised (at most 2 s).
+// taken at once. The pass holds the mutex until it is raised (at most 10 s after the test reaches for
+// it).
 TEST(WorkerThread, TakingAMutexALoweredPassHoldsRaisesThePass) {
     ASSERT_TRUE(IdlePriorityEnabled());
     TWorkerThread t("Holder");
     std::mutex shared;
-    std::atomic<bool> holding{false};
+    std::atomic<bool> holding{false}, locking{false};
     std::atomic<int> atStart{-1}, atRelease{-1};
     t.OnRun = [&](TWorkerThread&) {
         const std::lock_guard lock(shared);
         atStart = sched_getscheduler(0);
         holding = true;
-        const auto end = std::chrono::steady_clock::now() + 2s;
-        while (sched_getscheduler(0) != SCHED_OTHER && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(100us);
-        }
+        (void)awaitNormalPriority(locking);
         atRelease = sched_getscheduler(0);
     };
     { const TLockBesideLoweredPasses free(shared); }
@@ -291,8 +311,9 @@ TEST(WorkerThread, TakingAMutexALoweredPassHoldsRaisesThePass) {
     ASSERT_TRUE(eventually([&] { return holding.load(); }));
     EXPECT_EQ(atStart.load(), LowestPriorityPolicy());
     {
+        locking = true;
         const TLockBesideLoweredPasses taken(shared);
-        EXPECT_EQ(atRelease.load(), SCHED_OTHER) << "the holder let the mutex go unraised, after 2 s";
+        EXPECT_EQ(atRelease.load(), SCHED_OTHER) << "the holder let the mutex go unraised, after 10 s";
     }
     t.WaitForStopped();
 }
