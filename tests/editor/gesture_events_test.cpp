@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "acoustics/mapping_zone.h"
+#include "acoustics/mic_point.h"
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/mic_kind.h"
 #include "editor/kinds/zone_kind.h"
