@@ -113,6 +113,12 @@ function(vendrel_test folder)
     # A fixture in a file's anonymous namespace stays that file's own when the unity build includes
     # the file into a batch; GCC's subobject-linkage warning takes the included file for a header.
     target_compile_options(${exe} PRIVATE -O1 -g1 $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    # Under AddressSanitizer and UBSan the checks watch the program's code, which the tests call; the
+    # tests' own bodies compile without them, at a third of the time (the program's allocations are
+    # still the sanitizer's). ThreadSanitizer must see every access, the tests' reads included.
+    if(SANITIZE AND NOT SANITIZE STREQUAL "thread")
+        target_compile_options(${exe} PRIVATE -fno-sanitize=all)
+    endif()
     vendrel_warnings(${exe})
     # The ThreadSanitizer build registers only the threaded tests (tests/CMakeLists.txt).
     if(SANITIZE STREQUAL "thread")
