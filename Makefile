@@ -34,9 +34,11 @@ build: install
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The whole program and every test with AddressSanitizer and UBSan: the tree `make test` runs.
+# The whole program and every test with AddressSanitizer and UBSan: the tree `make test` runs. Each
+# test file compiles alone there (no batches), so one that compiles only after its neighbours fails.
 build-asan: install
-	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) -DSANITIZE=address,undefined -DCORE_ONLY=OFF -DVENDREL_LIBRARY_UNITY=ON
+	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) -DSANITIZE=address,undefined -DCORE_ONLY=OFF -DVENDREL_LIBRARY_UNITY=ON \
+		-DVENDREL_TEST_UNITY_BATCH=1
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
 # The threaded tests of the prediction with ThreadSanitizer.
@@ -64,8 +66,8 @@ run: build sample-library
 test-main: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -LE 'tsan|fuzz'
 
-# Every source parsed alone (a unity batch would hide a missing include), then every test but the
-# threaded and fuzzing groups, with AddressSanitizer watching the window tests' message boxes,
+# Every library source parsed alone (a unity batch would hide a missing include), then every test but
+# the threaded and fuzzing groups, with AddressSanitizer watching the window tests' message boxes,
 # repaints and focus changes as much as the model.
 test-asan: build-asan
 	cmake --build $(ASAN_DIR) -j $(JOBS) --target check_standalone
