@@ -98,6 +98,8 @@ void TBeamSteeringKind::AddBeamSteeringActionExecute() {
     if (!picker.ShowModal(TLibraryPickerMode::BeamSteering) || picker.SelectedBeamStModelID < 0) {
         return;
     }
+    // As every other add: a hidden active layer is offered visible before the column goes into it.
+    svc_.Adding.CheckIfAddingOnInvisibleLayer();
     svc_.Views.DefaultMouseActionExecute();
     // The maps no longer hold every source: the button says so, as for any other new source.
     svc_.Events.MapsOutOfDate.Raise();

@@ -2197,6 +2197,49 @@ TEST_F(ObjectsWindow, AddBeamSteeringShowsTheColumnWithItsBeamAndCabinetRows) {
     EXPECT_EQ(second->AngleBox->text(), QStringLiteral("30.0"));
 }
 
+// "Add Beam Steering" while the active layer is hidden asks to show it, as every other add does: No
+// leaves the new column hidden in that layer, Yes shows the layer with its box ticked.
+TEST_F(ObjectsWindow, AddBeamSteeringOffersAHiddenActiveLayerVisible) {
+    installSample("Cabinets/CL8.cabinet");
+    ASSERT_TRUE(start());
+    QTest::keyClick(main(), Qt::Key_L, Qt::ControlModifier);
+    QTRY_COMPARE(editor().Layers.LayerList.size(), size_t{2});
+    TQzLayer* layer = editor().Layers.LayerList[1];
+    QCheckBox* view = main()->LayerListWidget()->TopFrame()->ViewCheckBox;
+    QTest::mouseClick(view, Qt::LeftButton);
+    ASSERT_FALSE(layer->Visible());
+    showPage("BeamSteeringTabItem");
+    const auto addColumn = [this] {
+        whenPickerShownModally([](TLibraryPickerWindow& w) {
+            ASSERT_GT(w.LibListView->count(), 0);
+            QListWidgetItem* item = w.LibListView->item(0);
+            QTest::mouseClick(w.LibListView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              w.LibListView->visualItemRect(item).center());
+            QTest::mouseClick(w.OkButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(child<QToolButton>("AddBeamSteeringB"), Qt::LeftButton);
+    };
+    const std::string question = "Active Layer is not visible.\r\n\r\nDo you want to do it visible?";
+
+    boxes.answers = {TModalResult::mrNo};
+    addColumn();
+    QTRY_COMPARE_WITH_TIMEOUT(project().NBeamSteerings(), 1, 10000);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, question);
+    EXPECT_EQ(project().Beams()[0]->MyLayer(), layer);
+    EXPECT_FALSE(layer->Visible());
+    EXPECT_FALSE(view->isChecked());
+
+    boxes.answers = {TModalResult::mrYes};
+    addColumn();
+    QTRY_COMPARE_WITH_TIMEOUT(project().NBeamSteerings(), 2, 10000);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].text, question);
+    EXPECT_EQ(project().Beams()[1]->MyLayer(), layer);
+    EXPECT_TRUE(layer->Visible());
+    QTRY_VERIFY(view->isChecked());
+}
+
 // A steered column draws a yellow throw line per active beam, seen from above; the View menu's throw
 // item takes them away.
 TEST_F(ObjectsWindow, ASteeredColumnDrawsItsYellowThrowLinesUntilTheThrowItemHidesThem) {
