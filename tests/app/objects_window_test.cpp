@@ -1779,6 +1779,58 @@ TEST_F(ObjectsWindow, EnterInAnOffsetOfCtrlDCommitsItAndDuplicates) {
     EXPECT_EQ(a->Position(), TPoint3D(0, 0, 0));
 }
 
+// The offsets of Ctrl+D open with the X field taking the keys, also the next time after OK was clicked
+// with the mouse: Ctrl+A selects the field's text (not every object of the scene), the digits typed
+// are the offset, and Enter copies the one selected cabinet there.
+TEST_F(ObjectsWindow, CtrlDOpensItsOffsetsWithTheKeysInTheXFieldAfterAnOkClick) {
+    ASSERT_TRUE(startWithCabinet());
+    TCabinet* a = addCabinet({-2, 0, 0});
+    TCabinet* b = addCabinet({2, 0, 2});
+    ASSERT_NE(b, nullptr);
+    auto* dialog = main()->findChild<TOffsetsWindow*>(QStringLiteral("DuplicationForm"));
+    ASSERT_NE(dialog, nullptr);
+    auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("Button1"));
+    ASSERT_NE(ok, nullptr);
+    // The keys go where the user's keyboard sends them: the focused control of the active window.
+    const auto typed = [dialog](int Key, Qt::KeyboardModifiers Mods = Qt::NoModifier) {
+        QWidget* to = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : dialog;
+        QTest::keyClick(to, static_cast<Qt::Key>(Key), Mods);
+        QCoreApplication::processEvents();
+    };
+    const auto openOffsetsOnA = [&] {
+        click(a->Position());
+        ASSERT_EQ(selection(), std::vector<TObject*>{a});
+        QTest::keyClick(gl(), Qt::Key_D, Qt::ControlModifier);
+        QTRY_VERIFY(dialog->isVisible());
+        QTRY_VERIFY(dialog->isActiveWindow());
+    };
+
+    // The first copy: its offset typed, OK clicked.
+    openOffsetsOnA();
+    typed(Qt::Key_A, Qt::ControlModifier);
+    typed(Qt::Key_1);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QTRY_COMPARE(project().NCabinets(), 3);
+    EXPECT_NEAR(project().Cabinets()[2]->Position().X, -1, 1e-4);
+
+    // The window manager gives the activation back to the main window once the dialog is gone; an empty
+    // spot empties the selection, so the next Ctrl+D asks for its offsets again.
+    QTRY_VERIFY(!dialog->isVisible());
+    main()->activateWindow();
+    QTRY_VERIFY(main()->isActiveWindow());
+    click({0, 0, -4});
+    ASSERT_TRUE(selection().empty());
+    openOffsetsOnA();
+    typed(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(selection(), std::vector<TObject*>{a});
+    typed(Qt::Key_3);
+    typed(Qt::Key_Return);
+    QTRY_VERIFY(!dialog->isVisible());
+    ASSERT_EQ(project().NCabinets(), 4);
+    EXPECT_NEAR(project().Cabinets()[3]->Position().X, 1, 1e-4);
+    EXPECT_EQ(b->Position(), TPoint3D(2, 0, 2));
+}
+
 // A copy goes into the active layer, whatever the layer of its source, and its panel names that layer
 // with its colour from the start: a cabinet's row and an ornament's panel, for a copy made by Ctrl+D
 // and for a pasted one while it still follows the mouse.
