@@ -1831,6 +1831,44 @@ TEST_F(ObjectsWindow, CtrlDOpensItsOffsetsWithTheKeysInTheXFieldAfterAnOkClick) 
     EXPECT_EQ(b->Position(), TPoint3D(2, 0, 2));
 }
 
+// With the active layer hidden, each Ctrl+D offers to show it once, answered No: before its offsets
+// the first time (not again at their OK), and once when the next Ctrl+D repeats the offsets.
+TEST_F(ObjectsWindow, CtrlDOffersAHiddenActiveLayerOncePerKey) {
+    ASSERT_TRUE(startWithCabinet());
+    TCabinet* a = addCabinet({0, 0, 0});
+    TQzLayer* layer = secondLayerByCtrlL();
+    ASSERT_NE(layer, nullptr);
+    QTest::mouseClick(main()->LayerListWidget()->TopFrame()->ViewCheckBox, Qt::LeftButton);
+    ASSERT_FALSE(layer->Visible());
+    click(a->Position());
+    ASSERT_EQ(selection(), std::vector<TObject*>{a});
+    const std::string question = "Active Layer is not visible.\r\n\r\nDo you want to do it visible?";
+    const auto offers = [&] {
+        return std::count_if(boxes.shown.begin(), boxes.shown.end(),
+                             [&](const auto& b) { return b.text == question; });
+    };
+    auto* dialog = main()->findChild<TOffsetsWindow*>(QStringLiteral("DuplicationForm"));
+    ASSERT_NE(dialog, nullptr);
+
+    boxes.answers = {TModalResult::mrNo, TModalResult::mrNo, TModalResult::mrNo, TModalResult::mrNo};
+    QTest::keyClick(gl(), Qt::Key_D, Qt::ControlModifier);
+    QTRY_VERIFY(dialog->isVisible());
+    EXPECT_EQ(offers(), 1);
+    QLineEdit* x = dialog->Field(TOffsetField::XCabOffset);
+    x->setFocus();
+    QTRY_VERIFY(x->hasFocus());
+    x->selectAll();
+    QTest::keyClicks(x, QStringLiteral("2"));
+    QTest::keyClick(x, Qt::Key_Return);
+    QTRY_COMPARE(project().NCabinets(), 2);
+    EXPECT_EQ(offers(), 1);
+
+    QTest::keyClick(gl(), Qt::Key_D, Qt::ControlModifier);
+    QTRY_COMPARE(project().NCabinets(), 3);
+    EXPECT_EQ(offers(), 2);
+    EXPECT_FALSE(layer->Visible());
+}
+
 // A copy goes into the active layer, whatever the layer of its source, and its panel names that layer
 // with its colour from the start: a cabinet's row and an ornament's panel, for a copy made by Ctrl+D
 // and for a pasted one while it still follows the mouse.
