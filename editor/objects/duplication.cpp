@@ -60,7 +60,8 @@ TDuplication::TDuplication(const TDuplicationDeps& Deps) : d_(Deps) {
 
     offsetsAccepted_ = d_.Events.OffsetsAccepted.Subscribe([this](TOffsetsMode Mode) {
         if (Mode == TOffsetsMode::Duplicate) {
-            DuplicateSelected(TDuplicationType::qzaDupOffset);
+            // Ctrl+D offered a hidden active layer before it opened the dialog.
+            duplicateSelected(TDuplicationType::qzaDupOffset, false);
         }
     });
     selection_ = d_.Events.SelectionChanged.Subscribe(TSelectionOrder::Copy, [this](const TSelectionChange&) {
@@ -118,11 +119,13 @@ void TDuplication::DuplicateOffsetActionExecute() {
     if (d_.Insertion.IsInsertigInViewPort3D()) {
         d_.Insertion.EndInsertionInViewPort3D();
     }
+    // One offer of a hidden active layer for the key: the duplication, now or at the dialog's OK, does
+    // not ask again.
     d_.Insertion.CheckIfAddingOnInvisibleLayer();
     if (DuplicateOffsetTag == 1) {
         d_.OffsetsDialog.Show(TOffsetsMode::Duplicate);
     } else {
-        DuplicateSelected(TDuplicationType::qzaDupOffset);
+        duplicateSelected(TDuplicationType::qzaDupOffset, false);
     }
     d_.Events.MemoryChanged.Raise();
 }
@@ -194,11 +197,17 @@ void TDuplication::raiseAdded(const TCopies& Copies) {
 }
 
 void TDuplication::DuplicateSelected(TDuplicationType DupType) {
+    duplicateSelected(DupType, true);
+}
+
+void TDuplication::duplicateSelected(TDuplicationType DupType, bool OfferHiddenLayer) {
     TEditorState& st = d_.State;
     if (d_.Insertion.IsInsertigInViewPort3D()) {
         d_.Insertion.EndInsertionInViewPort3D();
     }
-    d_.Insertion.CheckIfAddingOnInvisibleLayer();
+    if (OfferHiddenLayer) {
+        d_.Insertion.CheckIfAddingOnInvisibleLayer();
+    }
     // One pause of the workers for every copy: each copy's registration would otherwise stop every
     // worker and start them again; the calculations asked for meanwhile start when it ends.
     const TWorkersPause pause(d_.Project);

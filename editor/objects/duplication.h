@@ -138,6 +138,8 @@ private:
     TCopies copyList(const std::vector<TObject*>& Sources, TDuplicationType DupType, bool InPlace);
     // ObjectsAdded, once per kind.
     void raiseAdded(const TCopies& Copies);
+    // DuplicateSelected; OfferHiddenLayer false where the command that leads here asked already.
+    void duplicateSelected(TDuplicationType DupType, bool OfferHiddenLayer);
     void endGesture();
     // The mouse's ray (scene coordinates) recorded and, during a paste, followed by the pasted objects.
     void followPointer(const TPoint3D& RayPos, const TPoint3D& RayDir);

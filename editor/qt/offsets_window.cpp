@@ -105,6 +105,13 @@ void TOffsetsWindow::ShowAt(const QPoint& ScreenPos) {
     Refill();
     setFixedSize(dialog_.Width, dialog_.Height);
     move(ScreenPos);
+    // The X field takes the keys, its text selected, each time the dialog opens: the window otherwise
+    // gives the focus back to the control that had it last (OK, once it was clicked), and there the
+    // digits typed go nowhere while Ctrl+A, Delete or Ctrl+D reach the main window's commands and act
+    // on the scene.
+    QLineEdit* first = Field(TOffsetField::XCabOffset);
+    first->setFocus(Qt::OtherFocusReason);
+    first->selectAll();
     show();
     raise();
     activateWindow();

@@ -1779,6 +1779,96 @@ TEST_F(ObjectsWindow, EnterInAnOffsetOfCtrlDCommitsItAndDuplicates) {
     EXPECT_EQ(a->Position(), TPoint3D(0, 0, 0));
 }
 
+// The offsets of Ctrl+D open with the X field taking the keys, also the next time after OK was clicked
+// with the mouse: Ctrl+A selects the field's text (not every object of the scene), the digits typed
+// are the offset, and Enter copies the one selected cabinet there.
+TEST_F(ObjectsWindow, CtrlDOpensItsOffsetsWithTheKeysInTheXFieldAfterAnOkClick) {
+    ASSERT_TRUE(startWithCabinet());
+    TCabinet* a = addCabinet({-2, 0, 0});
+    TCabinet* b = addCabinet({2, 0, 2});
+    ASSERT_NE(b, nullptr);
+    auto* dialog = main()->findChild<TOffsetsWindow*>(QStringLiteral("DuplicationForm"));
+    ASSERT_NE(dialog, nullptr);
+    auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("Button1"));
+    ASSERT_NE(ok, nullptr);
+    // The keys go where the user's keyboard sends them: the focused control of the active window.
+    const auto typed = [dialog](int Key, Qt::KeyboardModifiers Mods = Qt::NoModifier) {
+        QWidget* to = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : dialog;
+        QTest::keyClick(to, static_cast<Qt::Key>(Key), Mods);
+        QCoreApplication::processEvents();
+    };
+    const auto openOffsetsOnA = [&] {
+        click(a->Position());
+        ASSERT_EQ(selection(), std::vector<TObject*>{a});
+        QTest::keyClick(gl(), Qt::Key_D, Qt::ControlModifier);
+        QTRY_VERIFY(dialog->isVisible());
+        QTRY_VERIFY(dialog->isActiveWindow());
+    };
+
+    // The first copy: its offset typed, OK clicked.
+    openOffsetsOnA();
+    typed(Qt::Key_A, Qt::ControlModifier);
+    typed(Qt::Key_1);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QTRY_COMPARE(project().NCabinets(), 3);
+    EXPECT_NEAR(project().Cabinets()[2]->Position().X, -1, 1e-4);
+
+    // The window manager gives the activation back to the main window once the dialog is gone; an empty
+    // spot empties the selection, so the next Ctrl+D asks for its offsets again.
+    QTRY_VERIFY(!dialog->isVisible());
+    main()->activateWindow();
+    QTRY_VERIFY(main()->isActiveWindow());
+    click({0, 0, -4});
+    ASSERT_TRUE(selection().empty());
+    openOffsetsOnA();
+    typed(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(selection(), std::vector<TObject*>{a});
+    typed(Qt::Key_3);
+    typed(Qt::Key_Return);
+    QTRY_VERIFY(!dialog->isVisible());
+    ASSERT_EQ(project().NCabinets(), 4);
+    EXPECT_NEAR(project().Cabinets()[3]->Position().X, 1, 1e-4);
+    EXPECT_EQ(b->Position(), TPoint3D(2, 0, 2));
+}
+
+// With the active layer hidden, each Ctrl+D offers to show it once, answered No: before its offsets
+// the first time (not again at their OK), and once when the next Ctrl+D repeats the offsets.
+TEST_F(ObjectsWindow, CtrlDOffersAHiddenActiveLayerOncePerKey) {
+    ASSERT_TRUE(startWithCabinet());
+    TCabinet* a = addCabinet({0, 0, 0});
+    TQzLayer* layer = secondLayerByCtrlL();
+    ASSERT_NE(layer, nullptr);
+    QTest::mouseClick(main()->LayerListWidget()->TopFrame()->ViewCheckBox, Qt::LeftButton);
+    ASSERT_FALSE(layer->Visible());
+    click(a->Position());
+    ASSERT_EQ(selection(), std::vector<TObject*>{a});
+    const std::string question = "Active Layer is not visible.\r\n\r\nDo you want to do it visible?";
+    const auto offers = [&] {
+        return std::count_if(boxes.shown.begin(), boxes.shown.end(),
+                             [&](const auto& b) { return b.text == question; });
+    };
+    auto* dialog = main()->findChild<TOffsetsWindow*>(QStringLiteral("DuplicationForm"));
+    ASSERT_NE(dialog, nullptr);
+
+    boxes.answers = {TModalResult::mrNo, TModalResult::mrNo, TModalResult::mrNo, TModalResult::mrNo};
+    QTest::keyClick(gl(), Qt::Key_D, Qt::ControlModifier);
+    QTRY_VERIFY(dialog->isVisible());
+    EXPECT_EQ(offers(), 1);
+    QLineEdit* x = dialog->Field(TOffsetField::XCabOffset);
+    x->setFocus();
+    QTRY_VERIFY(x->hasFocus());
+    x->selectAll();
+    QTest::keyClicks(x, QStringLiteral("2"));
+    QTest::keyClick(x, Qt::Key_Return);
+    QTRY_COMPARE(project().NCabinets(), 2);
+    EXPECT_EQ(offers(), 1);
+
+    QTest::keyClick(gl(), Qt::Key_D, Qt::ControlModifier);
+    QTRY_COMPARE(project().NCabinets(), 3);
+    EXPECT_EQ(offers(), 2);
+    EXPECT_FALSE(layer->Visible());
+}
+
 // A copy goes into the active layer, whatever the layer of its source, and its panel names that layer
 // with its colour from the start: a cabinet's row and an ornament's panel, for a copy made by Ctrl+D
 // and for a pasted one while it still follows the mouse.
