@@ -35,10 +35,11 @@ build: install
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # The whole program and every test with AddressSanitizer and UBSan: the tree `make test` runs. Each
-# test file compiles alone there (no batches), so one that compiles only after its neighbours fails.
+# test file compiles alone there (no batches), so one that compiles only after its neighbours fails;
+# each test program runs in 8 processes, every 8th test in one (an instrumented start is slow).
 build-asan: install
 	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) -DSANITIZE=address,undefined -DCORE_ONLY=OFF -DVENDREL_LIBRARY_UNITY=ON \
-		-DVENDREL_TEST_UNITY_BATCH=1
+		-DVENDREL_TEST_UNITY_BATCH=1 -DVENDREL_TEST_SHARDS=8
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
 # The threaded tests of the prediction with ThreadSanitizer.

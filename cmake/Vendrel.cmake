@@ -56,6 +56,7 @@ function(vendrel_library name)
 endfunction()
 
 set(VENDREL_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together as one translation unit")
+set(VENDREL_TEST_SHARDS 0 CACHE STRING "Processes each test program's tests are run in (0: one a test)")
 
 # The tests of windows and widgets run with glibc's heap checks, so that a write into a freed block
 # (Qt's own code writing into a widget freed under its handler) ends the test instead of passing by
@@ -69,10 +70,11 @@ if(SANITIZE MATCHES "address")
     # AddressSanitizer sees every read and write of freed memory in our code, the message boxes' event
     # loops included. Qt's own code is not instrumented: a freed block is filled and held back from
     # reuse, so that Qt reading it meets the pattern (a crash), not a stale object. Qt, fontconfig and
-    # Mesa keep blocks to the end of the process on purpose: no leak report for these tests. Their
+    # Mesa keep blocks to the end of the process on purpose: no leak report for these tests. New blocks
+    # are not filled and a report's stacks are 10 calls deep: a fifth of these tests' time. Their
     # deadlines are stretched for the slower instrumented code (they only bound a failure).
     set(VENDREL_HEAP_CHECK_ENV
-        "ASAN_OPTIONS=detect_leaks=0:max_free_fill_size=65536:free_fill_byte=165:quarantine_size_mb=512"
+        "ASAN_OPTIONS=detect_leaks=0:max_free_fill_size=65536:free_fill_byte=165:max_malloc_fill_size=0:malloc_context_size=10"
         VENDREL_TEST_WAIT_SCALE=3)
 elseif(VENDREL_HEAP_CHECKS AND NOT SANITIZE)
     find_file(VENDREL_MALLOC_DEBUG_LIB libc_malloc_debug.so.0
@@ -137,13 +139,31 @@ function(vendrel_test folder)
     if("needs_x11" IN_LIST ARG_LABELS)
         set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/with_xvfb.sh)
     endif()
-    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
-    # The environment is set by a file that ctest reads after the tests are listed: a list given
-    # through gtest_discover_tests' PROPERTIES loses all but its first entry.
     set(env ${ARG_ENV})
     if(ARG_QT OR "needs_x11" IN_LIST ARG_LABELS OR "${ARG_ENV}" MATCHES "QT_QPA_PLATFORM")
         list(APPEND env ${VENDREL_HEAP_CHECK_ENV})
     endif()
+    # In shards, each a process running every Nth test of the program (GoogleTest's own sharding, so no
+    # test is left out): a tree whose processes start slowly, as under AddressSanitizer, starts a few
+    # of them instead of one a test.
+    if(VENDREL_TEST_SHARDS GREATER 0)
+        # The longest shards first (ctest starts higher costs first): a window test costs about ten
+        # others.
+        list(LENGTH sources cost)
+        if("needs_x11" IN_LIST ARG_LABELS)
+            math(EXPR cost "${cost} * 10")
+        endif()
+        math(EXPR last "${VENDREL_TEST_SHARDS} - 1")
+        foreach(shard RANGE ${last})
+            set(shard_env ${env} GTEST_TOTAL_SHARDS=${VENDREL_TEST_SHARDS} GTEST_SHARD_INDEX=${shard})
+            add_test(NAME ${exe}_shard${shard} COMMAND ${exe})
+            set_tests_properties(${exe}_shard${shard} PROPERTIES ${props} COST ${cost} ENVIRONMENT "${shard_env}")
+        endforeach()
+        return()
+    endif()
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+    # The environment is set by a file that ctest reads after the tests are listed: a list given
+    # through gtest_discover_tests' PROPERTIES loses all but its first entry.
     if(env)
         set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_environment.cmake)
         file(WRITE ${env_file}

@@ -96,7 +96,13 @@ TObjectPanel::TObjectPanel(IPanelHost& Host, QWidget* Parent) : QFrame(Parent), 
     lockOverlay_->hide();
 }
 
-TObjectPanel::~TObjectPanel() = default;
+TObjectPanel::~TObjectPanel() {
+    // The widget base deletes the fields after the panel's own members are gone, and a field that has
+    // the focus then reports its editing finished: nothing a field says reaches a panel being destroyed.
+    for (QObject* child : findChildren<QObject*>()) {
+        disconnect(child, nullptr, this, nullptr);
+    }
+}
 
 bool TObjectPanel::MayCommit(const std::function<bool()>& Guard) const {
     return ShowsObject() && !host_.DisableOnChange() && !(Guard && Guard());
