@@ -42,6 +42,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QToolButton>
+#include <qcustomplot.h>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,7 @@
 #include "app/options_form.h"
 #include "editor/documents/documents.h"
 #include "editor/editor.h"
+#include "editor/qt/detached_window.h"
 #include "editor/qt/distribution_panel.h"
 #include "editor/qt/dsp_process_form.h"
 #include "editor/qt/viewport_panel.h"

@@ -26,6 +26,7 @@
 #include "acoustics/cabinet.h"
 #include "acoustics/cluster.h"
 #include "acoustics/dsp_process.h"
+#include "acoustics/mapping_zone.h"
 #include "acoustics/mic_point.h"
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"

@@ -1,3 +1,4 @@
+#include "acoustics/mapping_zone.h"
 #include "editor/mechanics/line_array_edits.h"
 
 #include <gtest/gtest.h>

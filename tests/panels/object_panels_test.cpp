@@ -1735,7 +1735,7 @@ struct FakeLayerHost : ILayerHost {
 // The list folds on a press outside it, also on a widget that takes no focus (the focus stays in the
 // heading); presses in the rows keep it dropped.
 TEST(LayerList, APressOutsideFoldsTheListWhereTheFocusDoesNotMove) {
-    ensureApplication();
+    ensurePanelsApplication();
     FakeLayerHost host;
     QWidget window;
     window.resize(600, 400);
