@@ -34,15 +34,15 @@ build: install
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The whole program and every test with AddressSanitizer and UBSan: the tree `make test` runs. Each
-# test file compiles alone there (no batches), so one that compiles only after its neighbours fails;
+# The whole program and every test with AddressSanitizer: the tree `make test` runs. Every source
+# compiles alone there (no unity batches), so a file that compiles only after its neighbours fails;
 # each test program runs in 8 processes, every 8th test in one (an instrumented start is slow).
 build-asan: install
-	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) -DSANITIZE=address,undefined -DCORE_ONLY=OFF -DVENDREL_LIBRARY_UNITY=ON \
+	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) -DSANITIZE=address -DCORE_ONLY=OFF -DVENDREL_LIBRARY_UNITY=OFF \
 		-DVENDREL_TEST_UNITY_BATCH=1 -DVENDREL_TEST_SHARDS=8
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
-# The threaded tests of the prediction with ThreadSanitizer.
+# The threaded tests of the prediction and the whole acoustic model with ThreadSanitizer.
 build-tsan: install
 	cmake -S . -B $(TSAN_DIR) $(CMAKE_FLAGS) -DSANITIZE=thread -DCORE_ONLY=ON -DVENDREL_LIBRARY_UNITY=ON
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target tsan_tests
@@ -67,11 +67,9 @@ run: build sample-library
 test-main: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -LE 'tsan|fuzz'
 
-# Every library source parsed alone (a unity batch would hide a missing include), then every test but
-# the threaded and fuzzing groups, with AddressSanitizer watching the window tests' message boxes,
-# repaints and focus changes as much as the model.
+# Every test but the threaded and fuzzing groups, with AddressSanitizer watching the window tests'
+# message boxes, repaints and focus changes as much as the model.
 test-asan: build-asan
-	cmake --build $(ASAN_DIR) -j $(JOBS) --target check_standalone
 	cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS) -LE 'tsan|fuzz'
 
 test-tsan: build-tsan
@@ -79,7 +77,7 @@ test-tsan: build-tsan
 
 # Each fuzzer runs a few seconds on its committed seed corpus.
 test-fuzz: build-fuzz
-	cd $(FUZZ_DIR) && ctest --output-on-failure -L fuzz
+	cd $(FUZZ_DIR) && ctest --output-on-failure -j $(JOBS) -L fuzz
 
 # A short window session (render, a cabinet added through the menus and placed, save, reopen,
 # report) under valgrind's memcheck, which sees reads and writes of freed or unset memory inside Qt

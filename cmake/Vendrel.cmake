@@ -122,12 +122,17 @@ function(vendrel_test folder)
     # Under AddressSanitizer and UBSan the checks watch the program's code, which the tests call; the
     # tests' own bodies compile without them, at a third of the time (the program's allocations are
     # still the sanitizer's). ThreadSanitizer must see every access, the tests' reads included.
-    if(SANITIZE AND NOT SANITIZE STREQUAL "thread")
+    # A test that depends on the allocator asks VENDREL_ADDRESS_SANITIZED, not the compiler's own
+    # __SANITIZE_ADDRESS__, which its uninstrumented file does not see.
+    if(SANITIZE AND NOT SANITIZE MATCHES "thread")
         target_compile_options(${exe} PRIVATE -fno-sanitize=all)
+    endif()
+    if(SANITIZE MATCHES "address")
+        target_compile_definitions(${exe} PRIVATE VENDREL_ADDRESS_SANITIZED)
     endif()
     vendrel_warnings(${exe})
     # The ThreadSanitizer build registers only the threaded tests (tests/CMakeLists.txt).
-    if(SANITIZE STREQUAL "thread")
+    if(SANITIZE MATCHES "thread")
         return()
     endif()
     set(props "")

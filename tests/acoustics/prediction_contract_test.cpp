@@ -265,7 +265,7 @@ TEST_F(PredictionContract, QueuedResultOfARemovedCabinetReachesNoObject) {
             reused = fresh;
         }
     }
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(VENDREL_ADDRESS_SANITIZED)
     EXPECT_NE(reused, nullptr) << "no new cabinet took the removed one's address";
 #endif
     s.ui.Pump();

@@ -88,7 +88,7 @@ TEST_F(BudgetFixture, ImportEstimateIsRecomputedAtEachSize) {
 // the resolution is coarsened), and follow a budget that shrinks; the project's close gives back the
 // rest.
 TEST_F(BudgetFixture, KeptMapBlocksGoBackWhenTheBudgetAsks) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VENDREL_ADDRESS_SANITIZED)
     GTEST_SKIP() << "the address checker's heap keeps no map blocks";
 #endif
     const auto keepOne = [] {

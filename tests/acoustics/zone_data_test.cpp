@@ -96,13 +96,16 @@ TEST(ZoneData, LayersKeepTheirBlockForTheSameCellCount) {
         ASSERT_TRUE(allZero(layers)) << name;
         std::fill_n(layers.data(), layers.size(), 3.5f);
         const float* block = layers.data();
-        const long faults = threadPageFaults();
+        [[maybe_unused]] const long faults = threadPageFaults();
         layers.Resize(c.to.nf, c.to.w, c.to.d);
         EXPECT_TRUE(allZero(layers)) << name;
         std::fill_n(layers.data(), layers.size(), -1.0f);
         if (c.sameCount) {
             EXPECT_EQ(layers.data(), block) << name;
+#if !defined(VENDREL_ADDRESS_SANITIZED)
+            // The address checker's allocator decides which of a kept block's pages stay resident.
             EXPECT_LT(threadPageFaults() - faults, 16) << name;
+#endif
         }
         EXPECT_EQ(layers.size(), static_cast<size_t>(c.to.nf) * c.to.w * c.to.d) << name;
         EXPECT_EQ(layers.Width(), c.to.w) << name;
@@ -131,7 +134,7 @@ TEST(ZoneData, LayersKeepTheirBlockForTheSameCellCount) {
 // writes it without a page fault. A lowered limit or a release gives kept blocks back to the system,
 // and with no room under the limit nothing is kept.
 TEST(ZoneData, GivenBackBlocksServeLaterSizesWithinTheLimit) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VENDREL_ADDRESS_SANITIZED)
     GTEST_SKIP() << "the address checker's heap keeps no map blocks";
 #endif
     const auto filled = [](TMapLayers& l, float v) {
