@@ -725,7 +725,9 @@ TEST_F(ReportWindow, TheReportTakesTheProjectInformationThePreferencesShow) {
     // While the preferences are open, then once they were left.
     const bool open = form->isActiveWindow();
     const fs::path typed = report("typed");
+    // The window system's focus follows, as a click on the main window gives it.
     QApplication::setActiveWindow(main());
+    main()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main(), testing::WaitMs(5000)));
     ASSERT_EQ(main()->AcousticProject()->InstallationName(), name.substr(0, 25));
     const fs::path left = report("left");
@@ -804,7 +806,9 @@ TEST_F(ReportWindow, ANewProjectShowsAndReportsNoneOfThePreviousProjectsInformat
     auto* memo = form->findChild<QPlainTextEdit*>(QStringLiteral("DescriptionMemo"));
     ASSERT_NE(memo, nullptr);
     EXPECT_EQ(memo->toPlainText().toStdString(), "");
+    // The window system's focus follows, as a click on the main window gives it.
     QApplication::setActiveWindow(main());
+    main()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main(), testing::WaitMs(5000)));
 
     dialogs.answers = {(root / "new").string()};
