@@ -3,7 +3,7 @@
 // the later ones each with their speed-up), a render at a new size with and without the kept map
 // blocks, and what bounds the render: the sum of its cabinet passes timed alone, the bytes of cabinet
 // maps it writes against the machine's memory bandwidth, the page faults of each render and the core
-// time left idle.
+// time left idle; and how promptly an edit's pause and the close return on a busy machine.
 //
 // Run: build with benchmarks (not CORE_ONLY, not sanitized) and start build/bench/bench_prediction.
 // Throughput is reported as terms per second: pixel x source x averaged frequency, counting only the
@@ -23,6 +23,7 @@
 #include "platform/core/dispatcher.h"
 #include "platform/core/geometry3d.h"
 #include "platform/core/worker_thread.h"
+#include "tests/platform/core/busy_cores.h"
 
 #include <benchmark/benchmark.h>
 #include <tbb/global_control.h>
@@ -137,6 +138,9 @@ struct Scene {
     }
 
     ~Scene() {
+        if (project == nullptr) { // closed
+            return;
+        }
         { project->AllMapsThread().CancelAndWait(); }
         project->ForEachCabinet([](TCabinet& c) { c.FreeMapThread(); });
     }
@@ -491,6 +495,60 @@ void Summation(benchmark::State& state) {
 }
 BENCHMARK(Summation)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// An edit's pause (arg 0) and the project's close (arg 1) while the venue's cabinets are in their passes
+// at the lowest priority, as in the program, and every core is kept busy by threads at the normal
+// priority (four a core): the processor time one busy thread had until the wait returned, which is
+// the time a thread at the normal priority could have had meanwhile. A waiter raises the passes it
+// waits for, so the figure stays small however loaded the machine is (goal < 0.25 s).
+struct BusyWaits {
+    double sum = 0, max = 0;
+    int count = 0;
+};
+BusyWaits busyWaits[2];
+
+void PauseOnABusyMachine(benchmark::State& state) {
+    const bool close = state.range(0) == 1;
+    const TScopedIdlePriority idle(true);
+    BusyWaits& waits = busyWaits[close ? 1 : 0];
+    waits = {};
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<Scene>(0.1);
+        scene->addVenue();
+        TAcousticProject& p = *scene->project;
+        p.SetEventsEnabled(true);
+        p.SetForceCalculation(true);
+        p.SetAllCabsNeedsCalculateMapsInZone(-1);
+        const auto computing = [&p] {
+            int n = 0;
+            p.ForEachCabinet([&n](TCabinet& c) { n += c.MapState() == TCalcState::qzaCalculating ? 1 : 0; });
+            return n > 0;
+        };
+        while (!computing()) {
+            scene->ui.Pump();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        vendrel::testing::BusyCores busy;
+        state.ResumeTiming();
+        const double before = busy.SecondsEach();
+        if (close) {
+            scene->project.reset();
+        } else {
+            const TWorkersPause pause(p);
+        }
+        const double seconds = busy.SecondsEach() - before;
+        state.PauseTiming();
+        waits.sum += seconds;
+        waits.max = std::max(waits.max, seconds);
+        ++waits.count;
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["busy_s"] = waits.count > 0 ? waits.sum / waits.count : 0.0;
+    state.SetLabel(close ? "the close" : "an edit's pause");
+}
+BENCHMARK(PauseOnABusyMachine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 // Prints the goals' ratios and what bounds the render after the runs.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -536,6 +594,15 @@ public:
             std::printf("render efficiency on one core: %.1f ms per render after the first / %.1f ms for its "
                         "%d cabinet passes timed alone = %.2f (goal <= 1.3)\n",
                         renderFaults[1].laterMs, alone, cabinetPasses, renderFaults[1].laterMs / alone);
+        }
+        for (int close = 0; close < 2; ++close) {
+            const BusyWaits& w = busyWaits[close];
+            if (w.count > 0) {
+                std::printf("%s on a busy machine (4 threads a core at the normal priority, the workers at the "
+                            "lowest): a busy thread had %.3f s of processor time until it returned, at most "
+                            "%.3f s over %d waits (goal < 0.25 s)\n",
+                            close == 1 ? "the close" : "an edit's pause", w.sum / w.count, w.max, w.count);
+            }
         }
         printFaults("one core", renderFaults[1]);
         printFaults("all cores", renderFaults[0]);

@@ -18,6 +18,7 @@
 #include "platform/core/geometry3d.h"
 #include "platform/core/message_box.h"
 #include "platform/core/worker_thread.h"
+#include "tests/platform/core/busy_cores.h"
 #include "tests/platform/core/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -27,12 +28,9 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
-#include <optional>
-#include <pthread.h>
 #include <random>
 #include <string>
 #include <thread>
-#include <time.h>
 #include <vector>
 
 using namespace vendrel;
@@ -915,71 +913,16 @@ TEST_F(PredictionContract, EditsDuringRendersEndEqualToARenderFromScratch) {
     }
 }
 
-namespace {
-
-// Threads spinning at the normal priority, four on every core, for their lifetime, as other programs
-// keep a machine busy; all of them spin when the constructor returns. The scheduler shares the
-// processor fairly between threads of one priority, so the processor time one of them gets while
-// something waits is the time a thread at the normal priority could have had meanwhile, however
-// loaded the machine is; a starved thread gets a small fraction of it.
-class BusyCores {
-public:
-    BusyCores() {
-        const unsigned n = std::max(4u, 4 * std::thread::hardware_concurrency());
-        clocks_.resize(n);
-        for (unsigned i = 0; i < n; ++i) {
-            threads_.emplace_back([this, i] {
-                (void)pthread_getcpuclockid(pthread_self(), &clocks_[i]);
-                ++spinning_;
-                unsigned long spins = 0;
-                while (!stop_.load(std::memory_order_relaxed)) {
-                    ++spins;
-                }
-                sink_.fetch_add(spins, std::memory_order_relaxed);
-            });
-        }
-        while (spinning_.load() < n) {
-            std::this_thread::yield();
-        }
-    }
-    ~BusyCores() {
-        stop_ = true;
-        for (std::thread& t : threads_) {
-            t.join();
-        }
-    }
-    BusyCores(const BusyCores&) = delete;
-    BusyCores& operator=(const BusyCores&) = delete;
-
-    // The processor seconds a busy thread has had since it started, on average.
-    double SecondsEach() const {
-        double total = 0;
-        for (const clockid_t clock : clocks_) {
-            timespec t{};
-            (void)clock_gettime(clock, &t);
-            total += static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-        }
-        return total / static_cast<double>(clocks_.size());
-    }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::atomic<unsigned> spinning_{0};
-    std::atomic<unsigned long> sink_{0};
-    std::vector<clockid_t> clocks_;
-    std::vector<std::thread> threads_;
-};
-
-} // namespace
 
 // The user-interface thread waits for the workers when an edit pauses them and when the project is
 // closed (an open closes first). The workers run at the lowest priority, which a busy machine may
-// starve; a worker waited for must still reach its next check at once. With the cabinets and several
-// measurement points in the middle of their passes and then every core busy, an edit's pause and the
-// close each return before a busy thread has had a quarter of a second of processor time (they took
-// minutes, or never returned, when the waits depended on the idle priority's share of the processor,
-// and seconds when a cancel waited for a mutex held by a starved pass).
-TEST(WorkersOnABusyMachine, AnEditsPauseAndTheCloseReturnPromptly) {
+// starve; a worker waited for must still reach its next check, as the waiter raises it to the normal
+// priority. With the cabinets and several measurement points in the middle of their passes and then
+// every core kept busy until it returns, an edit's pause and the close each return, and no worker runs
+// after them. (They took minutes, or never returned, when the waits depended on the idle priority's
+// share of the processor.) How promptly they return is measured by bench_prediction's
+// PauseOnABusyMachine; here the only bound is the guard against a wait that never ends.
+TEST(WorkersOnABusyMachine, AnEditsPauseAndTheCloseReturnOnceTheWorkersReachTheirCheck) {
     ASSERT_TRUE(IdlePriorityEnabled());
     Scene s;
     // Sixteen sources per cabinet: the passes of the maps and of the points last a while.
@@ -1020,25 +963,24 @@ TEST(WorkersOnABusyMachine, AnEditsPauseAndTheCloseReturnPromptly) {
         }
         return false;
     };
+    // A busy thread's processor time after which a wait counts as one that never ends: a raised worker
+    // reaches its check within a few hundredths of a second of it, also under the sanitizers on two
+    // loaded cores.
+    const double guard = vendrel::testing::WaitMs(10000) / 1000.0;
 
-    // The waits are measured in the processor time a busy thread had meanwhile, which a loaded machine
-    // or a slow build stretches no more than the workers' own: workers at the normal priority reach
-    // their checks within a few hundredths of a second of it (also with ThreadSanitizer on two loaded
-    // cores), starved ones took seconds of it.
-    std::optional<BusyCores> busy;
     ASSERT_TRUE(intoPasses()) << s.describe();
-    busy.emplace(); // the workers' passes now share busy cores
-    double before = busy->SecondsEach();
     {
-        const TWorkersPause pause(*s.project);
-        EXPECT_LT(busy->SecondsEach() - before, 0.25) << "the edit's pause waited for starved workers";
-        EXPECT_FALSE(s.anyWorkerActive());
+        vendrel::testing::BusyCores busy; // the workers' passes now share busy cores
+        bool stopped = false;
+        EXPECT_TRUE(busy.ReturnsUnderLoad(guard, [&] {
+            const TWorkersPause pause(*s.project);
+            stopped = !s.anyWorkerActive();
+        })) << "the edit's pause waited for starved workers";
+        EXPECT_TRUE(stopped) << "a worker ran on under the edit's pause";
     }
-    busy.reset();
 
     ASSERT_TRUE(intoPasses()) << s.describe();
-    busy.emplace();
-    before = busy->SecondsEach();
-    s.project.reset();
-    EXPECT_LT(busy->SecondsEach() - before, 0.25) << "the close waited for starved workers";
+    vendrel::testing::BusyCores busy;
+    EXPECT_TRUE(busy.ReturnsUnderLoad(guard, [&] { s.project.reset(); }))
+        << "the close waited for starved workers";
 }

@@ -16,7 +16,10 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "../files/library_fixture.h"
 #include "acoustics/cab_model.h"
@@ -149,15 +152,33 @@ TEST_F(UpdatesWindow, TheWindowNeverWaitsForTheServiceAndANewerProgramDeclinedCh
     EXPECT_EQ(FileBytes(appData() / "Cabinets" / "SB18.cabinet"), aV1);
     EXPECT_TRUE(main()->isVisible());
 
-    // Closing during a check held by the service ends the transfer instead of awaiting its time-out.
+    // Closing during a check held by the service ends the transfer instead of awaiting its time-out. The
+    // time-outs are made an hour long, so a close that awaited one would never return by itself: should
+    // it still wait after a minute, the service answers at last, and the test fails.
     server.Put("versions.txt", "3.2.0\nVendrelSetup.exe\n", held);
+    main()->UpdateClient()->Settings().ReadTimeoutSeconds = 3600;
+    main()->UpdateClient()->Settings().ListTimeoutSeconds = 3600;
     clickCheckForUpdates();
     ASSERT_TRUE(main()->Updates()->Checking());
     ASSERT_TRUE(await([&] { return main()->UpdateClient()->Busy(); }));
-    const auto before = std::chrono::steady_clock::now();
+    std::mutex m;
+    std::condition_variable closed;
+    bool returned = false, answered = false;
+    std::thread service([&] {
+        std::unique_lock lock(m);
+        if (!closed.wait_for(lock, std::chrono::milliseconds(testing::WaitMs(60000)), [&] { return returned; })) {
+            answered = true;
+            server.Release("versions.txt");
+        }
+    });
     stop();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
-    EXPECT_LT(seconds, THttpsSettings{}.ReadTimeoutSeconds / 3.0);
+    {
+        const std::lock_guard lock(m);
+        returned = true;
+    }
+    closed.notify_all();
+    service.join();
+    EXPECT_FALSE(answered) << "the close waited for the held transfer";
     EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
