@@ -598,10 +598,11 @@ public:
         for (int close = 0; close < 2; ++close) {
             const BusyWaits& w = busyWaits[close];
             if (w.count > 0) {
-                std::printf("%s on a busy machine (4 threads a core at the normal priority, the workers at the "
-                            "lowest): a busy thread had %.3f s of processor time until it returned, at most "
-                            "%.3f s over %d waits (goal < 0.25 s)\n",
-                            close == 1 ? "the close" : "an edit's pause", w.sum / w.count, w.max, w.count);
+                std::printf(
+                    "%s on a busy machine (4 threads a core at the normal priority, the workers at the "
+                    "lowest): a busy thread had %.3f s of processor time until it returned, at most "
+                    "%.3f s over %d waits (goal < 0.25 s)\n",
+                    close == 1 ? "the close" : "an edit's pause", w.sum / w.count, w.max, w.count);
             }
         }
         printFaults("one core", renderFaults[1]);

@@ -913,7 +913,6 @@ TEST_F(PredictionContract, EditsDuringRendersEndEqualToARenderFromScratch) {
     }
 }
 
-
 // The user-interface thread waits for the workers when an edit pauses them and when the project is
 // closed (an open closes first). The workers run at the lowest priority, which a busy machine may
 // starve; a worker waited for must still reach its next check, as the waiter raises it to the normal

@@ -166,7 +166,8 @@ TEST_F(UpdatesWindow, TheWindowNeverWaitsForTheServiceAndANewerProgramDeclinedCh
     bool returned = false, answered = false;
     std::thread service([&] {
         std::unique_lock lock(m);
-        if (!closed.wait_for(lock, std::chrono::milliseconds(testing::WaitMs(60000)), [&] { return returned; })) {
+        if (!closed.wait_for(lock, std::chrono::milliseconds(testing::WaitMs(60000)),
+                             [&] { return returned; })) {
             answered = true;
             server.Release("versions.txt");
         }
