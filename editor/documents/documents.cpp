@@ -86,6 +86,15 @@ void warn(const std::string& text) {
 
 } // namespace
 
+std::string AbsoluteFileName(const std::string& Name) {
+    if (Name.empty()) {
+        return Name;
+    }
+    std::error_code ec;
+    const fs::path whole = fs::absolute(Name, ec);
+    return ec ? Name : whole.lexically_normal().string();
+}
+
 uint8_t TDocumentInfo::VersionByte(size_t Part, const std::string& FileKind) const {
     const std::string& text = Version.at(Part);
     int value = 0;
@@ -369,7 +378,25 @@ void TDocuments::writeProject(const std::string& F, IFileSystem& Files) {
     }
 }
 
-bool TDocuments::SaveProjectFile(const std::string& F) {
+bool TDocuments::mayDropLeftOut(const std::string& F) const {
+    std::error_code ec;
+    if (FLeftOutFile.empty() || !fs::equivalent(F, FLeftOutFile, ec)) {
+        return true;
+    }
+    return MessageBoxService().MessageDlg(
+               fs::path(F).filename().string() +
+                   " holds objects that this project opened without, their models not being in the "
+                   "library:\r\n\r\n" +
+                   FLeftOut + "\r\nSaving over it removes them from the file for good. Do you want to save?",
+               TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
+               TMsgDlgBtn::mbNo) == TModalResult::mrYes;
+}
+
+bool TDocuments::SaveProjectFile(const std::string& Name) {
+    const std::string F = AbsoluteFileName(Name);
+    if (!mayDropLeftOut(F)) {
+        return false;
+    }
     const auto cursor = TSmartCursor::HourGlass();
     if (const std::string reason = CheckProjectForSave(); !reason.empty()) {
         warn("The project cannot be saved: " + reason);
@@ -383,6 +410,12 @@ bool TDocuments::SaveProjectFile(const std::string& F) {
         warn("The project could not be saved as \"" + F + "\".\r\n\r\n" + e.what() +
              "\r\n\r\nThe project is still open; save it in another folder or under another name.");
         return false;
+    }
+    std::error_code ec;
+    if (!FLeftOutFile.empty() && fs::equivalent(F, FLeftOutFile, ec)) {
+        // The file no longer holds what the open left out.
+        FLeftOut.clear();
+        FLeftOutFile.clear();
     }
     ActiveProjectFileName = F;
     CurrentFileVersionStr = "(" + std::to_string(FInfo.VersionByte(0, kProjectFileKind)) + "." +
@@ -404,7 +437,8 @@ void TDocuments::SaveBackup(const std::string& F, IFileSystem* Files) {
 // ---------------------------------------------------------------------------------------------------
 // Recent files
 
-void TDocuments::UpdateMRUitems(const std::string& Path) {
+void TDocuments::UpdateMRUitems(const std::string& Name) {
+    const std::string Path = AbsoluteFileName(Name);
     const auto found = std::find(MRU.begin(), MRU.end(), Path);
     if (found != MRU.end()) {
         std::rotate(MRU.begin(), found, found + 1);
@@ -452,6 +486,8 @@ void TDocuments::NewActionExecute() {
         p.SetContinuousRender(false);
         NCamerasUser = 0;
         NLights = 0;
+        FLeftOut.clear();
+        FLeftOutFile.clear();
         ClearProject();
         ed_.Layers.GlobalLayer->SetName("Layer 0 (Global)");
         p.SetZonasCrecenParriba(true);
