@@ -80,6 +80,12 @@ rPRJCamera cameraRecord(const char* name, const TCamera& camera, const TPoint3D*
     return r;
 }
 
+// Whether the file F is Held (a file that no longer exists is no file held).
+bool sameFile(const std::string& F, const std::string& Held) {
+    std::error_code ec;
+    return !Held.empty() && fs::equivalent(F, Held, ec);
+}
+
 void warn(const std::string& text) {
     MessageBoxService().MessageDlg(text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
 }
@@ -379,8 +385,7 @@ void TDocuments::writeProject(const std::string& F, IFileSystem& Files) {
 }
 
 bool TDocuments::mayDropLeftOut(const std::string& F) const {
-    std::error_code ec;
-    if (FLeftOutFile.empty() || !fs::equivalent(F, FLeftOutFile, ec)) {
+    if (!sameFile(F, FLeftOutFile)) {
         return true;
     }
     return MessageBoxService().MessageDlg(
@@ -411,8 +416,7 @@ bool TDocuments::SaveProjectFile(const std::string& Name) {
              "\r\n\r\nThe project is still open; save it in another folder or under another name.");
         return false;
     }
-    std::error_code ec;
-    if (!FLeftOutFile.empty() && fs::equivalent(F, FLeftOutFile, ec)) {
+    if (sameFile(F, FLeftOutFile)) {
         // The file no longer holds what the open left out.
         FLeftOut.clear();
         FLeftOutFile.clear();

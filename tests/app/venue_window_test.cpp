@@ -735,7 +735,7 @@ TEST_F(VenueWindow, OrnamentsArePlacedFromThePickerDraggedEditedInTheirTabAndRem
     type(panel->ZoneNameEdit, QStringLiteral("Stage left"));
     EXPECT_EQ(first.Name(), "Stage left");
     EXPECT_EQ(tabs.Items(0).Text, "Stage left");
-    // The venue list names it as listing every venue object does.
+    // The venue list names it as its tab, as listing every venue object does.
     auto* list = main()->findChild<QListWidget*>(QStringLiteral("ZonesListBox"));
     ASSERT_NE(list, nullptr);
     const auto listed = [list] {
@@ -745,9 +745,9 @@ TEST_F(VenueWindow, OrnamentsArePlacedFromThePickerDraggedEditedInTheirTabAndRem
         }
         return items;
     };
-    EXPECT_EQ(listed(), std::vector<std::string>{"Orna 1: Stage left"});
+    EXPECT_EQ(listed(), std::vector<std::string>{"Stage left"});
     QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("ListAllZonesButton")), Qt::LeftButton);
-    EXPECT_EQ(listed(), (std::vector<std::string>{"Orna 1: Stage left", "Orna 2: Truss Block"}));
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Stage left", "Orna 2: Truss Block"}));
     type(panel->PosX, QStringLiteral("4"));
     type(panel->PosY, QStringLiteral("3"));
     type(panel->RotAngleZEdit, QStringLiteral("30"));
