@@ -109,7 +109,9 @@ bool TDocuments::openAndCheck(const std::string& FileName, rProjectFile& File) {
     return true;
 }
 
-bool TDocuments::LoadProjectFile(const std::string& FileName) {
+bool TDocuments::LoadProjectFile(const std::string& Name) {
+    // Named on the command line, the file may be named from the working folder.
+    const std::string FileName = AbsoluteFileName(Name);
     TEditorState& st = ed_.State;
     // A pending insertion ends first, whichever way the file came (a drop, the file the program
     // started with).
@@ -127,8 +129,9 @@ bool TDocuments::LoadProjectFile(const std::string& FileName) {
     // What the rebuild meets (a picture or a model not found) is told once the project is whole.
     THeldMessages told;
     OpeningGuard guard(ed_.Project, st);
-    loadRecord(FileName, file);
+    const TLeftOut leftOut = loadRecord(FileName, file);
     guard.Done();
+    keepLeftOut(FileName, leftOut);
     // The open cleared the scene first: every object there is now came from the file.
     AnnounceAdded({});
     ed_.Events.ProjectOpened.Raise();
@@ -136,19 +139,38 @@ bool TDocuments::LoadProjectFile(const std::string& FileName) {
     return true;
 }
 
-void TDocuments::loadRecord(const std::string& FileName, const rProjectFile& File) {
+TLeftOut TDocuments::loadRecord(const std::string& FileName, const rProjectFile& File) {
     beginOpen(FileName, File.Header);
+    TLeftOut leftOut;
     {
         // The whole rebuild is one edit of what the workers read: none runs until the scene is
         // complete.
         const TWorkersPause pause(ed_.Project);
         ClearProject();
         loadProjectSettings(File);
-        TProjectIn in{
-            File, FileName, FInfo.AppDataPath, [this](int32_t Index) { return layerAt(Index); }, {}};
+        TProjectIn in{File, FileName, FInfo.AppDataPath, [this](int32_t Index) { return layerAt(Index); },
+                      {},   {}};
         RunInRankOrder(openSteps(File, in));
+        leftOut = in.LeftOut;
     }
     endOpen();
+    return leftOut;
+}
+
+void TDocuments::keepLeftOut(const std::string& FileName, const TLeftOut& LeftOut) {
+    FLeftOut = LeftOut.Lines();
+    FLeftOutFile = LeftOut.Empty() ? std::string() : FileName;
+    if (LeftOut.Empty()) {
+        return;
+    }
+    // The project shown is not the file: it stays marked modified, and a save over the file asks first.
+    ed_.Project.SetIsProjectModified(true);
+    View->DrawCaption();
+    MessageBoxService().MessageDlg("This project opened without some of its objects, their models not being "
+                                   "in the library:\r\n\r\n" +
+                                       LeftOut.Lines() +
+                                       "\r\nThe file still holds them. Saving over it asks first.",
+                                   TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
 }
 
 void TDocuments::beginOpen(const std::string& FileName, const rPRJHeaderFile& Header) {

@@ -80,11 +80,26 @@ rPRJCamera cameraRecord(const char* name, const TCamera& camera, const TPoint3D*
     return r;
 }
 
+// Whether the file F is Held (a file that no longer exists is no file held).
+bool sameFile(const std::string& F, const std::string& Held) {
+    std::error_code ec;
+    return !Held.empty() && fs::equivalent(F, Held, ec);
+}
+
 void warn(const std::string& text) {
     MessageBoxService().MessageDlg(text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
 }
 
 } // namespace
+
+std::string AbsoluteFileName(const std::string& Name) {
+    if (Name.empty()) {
+        return Name;
+    }
+    std::error_code ec;
+    const fs::path whole = fs::absolute(Name, ec);
+    return ec ? Name : whole.lexically_normal().string();
+}
 
 uint8_t TDocumentInfo::VersionByte(size_t Part, const std::string& FileKind) const {
     const std::string& text = Version.at(Part);
@@ -369,7 +384,24 @@ void TDocuments::writeProject(const std::string& F, IFileSystem& Files) {
     }
 }
 
-bool TDocuments::SaveProjectFile(const std::string& F) {
+bool TDocuments::mayDropLeftOut(const std::string& F) const {
+    if (!sameFile(F, FLeftOutFile)) {
+        return true;
+    }
+    return MessageBoxService().MessageDlg(
+               fs::path(F).filename().string() +
+                   " holds objects that this project opened without, their models not being in the "
+                   "library:\r\n\r\n" +
+                   FLeftOut + "\r\nSaving over it removes them from the file for good. Do you want to save?",
+               TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
+               TMsgDlgBtn::mbNo) == TModalResult::mrYes;
+}
+
+bool TDocuments::SaveProjectFile(const std::string& Name) {
+    const std::string F = AbsoluteFileName(Name);
+    if (!mayDropLeftOut(F)) {
+        return false;
+    }
     const auto cursor = TSmartCursor::HourGlass();
     if (const std::string reason = CheckProjectForSave(); !reason.empty()) {
         warn("The project cannot be saved: " + reason);
@@ -383,6 +415,11 @@ bool TDocuments::SaveProjectFile(const std::string& F) {
         warn("The project could not be saved as \"" + F + "\".\r\n\r\n" + e.what() +
              "\r\n\r\nThe project is still open; save it in another folder or under another name.");
         return false;
+    }
+    if (sameFile(F, FLeftOutFile)) {
+        // The file no longer holds what the open left out.
+        FLeftOut.clear();
+        FLeftOutFile.clear();
     }
     ActiveProjectFileName = F;
     CurrentFileVersionStr = "(" + std::to_string(FInfo.VersionByte(0, kProjectFileKind)) + "." +
@@ -404,7 +441,8 @@ void TDocuments::SaveBackup(const std::string& F, IFileSystem* Files) {
 // ---------------------------------------------------------------------------------------------------
 // Recent files
 
-void TDocuments::UpdateMRUitems(const std::string& Path) {
+void TDocuments::UpdateMRUitems(const std::string& Name) {
+    const std::string Path = AbsoluteFileName(Name);
     const auto found = std::find(MRU.begin(), MRU.end(), Path);
     if (found != MRU.end()) {
         std::rotate(MRU.begin(), found, found + 1);
@@ -452,6 +490,8 @@ void TDocuments::NewActionExecute() {
         p.SetContinuousRender(false);
         NCamerasUser = 0;
         NLights = 0;
+        FLeftOut.clear();
+        FLeftOutFile.clear();
         ClearProject();
         ed_.Layers.GlobalLayer->SetName("Layer 0 (Global)");
         p.SetZonasCrecenParriba(true);

@@ -12,6 +12,10 @@
 // read or checked is refused with its reason and the open project stays as it was. The callers of the
 // save question treat a save that did not complete as Cancel.
 //
+// Objects an open cannot build (their models are not in the library) are told, kind by kind, and the
+// project stays marked modified: the file still holds them, and a save over that file asks before it
+// removes them (No: nothing is written). A save under another name leaves that file alone.
+//
 // The window is reached through its view (IDocumentsView); file names come from the file-dialog service
 // and questions go through the message-box service, so tests drive all of it without a window. A new
 // project raises ProjectCleared, an opened one ProjectOpened; the objects a file brought in are announced
@@ -62,6 +66,7 @@ class TQzControl3D;
 class TQzLayer;
 class TTextureCopies;
 struct TProjectIn;
+class TLeftOut;
 struct TRankedStep;
 class IFileSystem;
 class TOverlayFiles;
@@ -148,6 +153,10 @@ struct TDocumentInfo {
     std::string TemplatesFolder() const;
 };
 
+// A file's name as the recent files, the caption and later saves keep it: whole from the root, so that it
+// names the same file from any working folder. Empty stays empty.
+std::string AbsoluteFileName(const std::string& Name);
+
 // Number of entries of the recent-files list.
 inline constexpr size_t kRecentFiles = 10;
 
@@ -202,7 +211,8 @@ public:
     bool SaveActionExecute();
     // "Save as": the save dialog, the extension rule, then the save. True when saved.
     bool SaveAsActionExecute();
-    // Saves to F; true when written. A failure is reported and leaves name, caption and modified flag.
+    // Saves to F; true when written. A failure is reported and leaves name, caption and modified flag; so
+    // does a No to the question a file asks that still holds objects the open left out.
     bool SaveProjectFile(const std::string& F);
     // The crash handler's copy: written like a save, the project keeping its name; raises on failure.
     // Files: what the file is written through instead of the documents' own file system.
@@ -258,7 +268,12 @@ private:
     // The open, step by step: the flags that hold calculations back; the file's settings, cameras and
     // layers; then, in the file's order, the processes, each kind's objects (at its rank), the shown
     // settings, the overlays, the presets and the locks; last the calculations and the window.
-    void loadRecord(const std::string& FileName, const rProjectFile& File);
+    // Returns what the open left out.
+    TLeftOut loadRecord(const std::string& FileName, const rProjectFile& File);
+    // Keeps what an open of FileName left out for the save over that file, and tells it.
+    void keepLeftOut(const std::string& FileName, const TLeftOut& LeftOut);
+    // Whether a save over F may go on: when F holds objects the open left out, the user is asked.
+    bool mayDropLeftOut(const std::string& F) const;
     void beginOpen(const std::string& FileName, const rPRJHeaderFile& Header);
     void loadProjectSettings(const rProjectFile& File);
     void loadSettings(const rProjectFile& File);
@@ -283,6 +298,9 @@ private:
     TDocumentsContext ed_;
     TDocumentInfo FInfo;
     std::string FSaveDialogName; // the save dialog keeps the name of its previous use
+    // What the last open left out, a line a kind, and the file that still holds it (empty: nothing).
+    std::string FLeftOut;
+    std::string FLeftOutFile;
 };
 
 } // namespace vendrel

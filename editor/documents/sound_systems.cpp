@@ -353,6 +353,7 @@ bool TSoundSystems::InsertSoundSystem(const rSystemFile& File, std::optional<TBi
     THeldMessages told;
     if (!insertObjects(File)) {
         Picture.reset();
+        docs_.View->SetStatusText(" ");
         told.Release();
         return false;
     }
@@ -498,10 +499,11 @@ void TSoundSystems::systemInserted() {
     p.SetCalcHitPointEnabled(true);
     p.RecalcHitPoints();
     p.SetIsProjectModified(true);
+    // The status line's import text gives way to the summary of the selection the system became.
+    docs_.View->SetStatusText(" ");
     ed.Selection.MarkChanged();
     ed.Selection.UpdateAllSelection();
     ed.Views.ZoomToSelection();
-    docs_.View->SetStatusText(" ");
 }
 
 } // namespace vendrel

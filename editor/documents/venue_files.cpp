@@ -263,6 +263,7 @@ void TVenueFiles::ImportVenueFile(const std::string& FileName, rVenueFile& File,
                         return map[static_cast<size_t>(Stored < 0 ? 0 : Stored) % kVenueLayerNumbers];
                     },
                     [&layers](int32_t Number) { return layers.LayerList.at(static_cast<size_t>(Number)); },
+                    {},
                     {}};
         for (TObjectKind* kind : ed.Kinds.InOrder(TKindOrder::Open)) {
             if (kind->Travels.Venue) {
@@ -271,6 +272,12 @@ void TVenueFiles::ImportVenueFile(const std::string& FileName, rVenueFile& File,
         }
         layers.UpdateLayersItems();
         in.Finally.Run();
+        if (!in.LeftOut.Empty()) {
+            MessageBoxService().MessageDlg("The venue came in without some of its objects, their models not "
+                                           "being in the library:\r\n\r\n" +
+                                               in.LeftOut.Lines(),
+                                           TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+        }
     }
     docs_.View->SetStatusText("Imported Venue: " + FileName);
     p.SetEventsEnabled(true);

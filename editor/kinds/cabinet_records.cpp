@@ -67,6 +67,8 @@ void TCabinetKind::OpenFromProject(TProjectIn& In) {
                 ApplyPresetAndProcess(svc_.Project, *cabinet, record.IntPresetid, record.ExtDSPid);
                 svc_.Objects.RefreshPanel(*cabinet);
             });
+        } else {
+            In.LeftOut.Add("cabinet");
         }
     }
 }

@@ -161,6 +161,8 @@ void TClusterKind::OpenFromProject(TProjectIn& In) {
     for (const rPRJCluster& record : In.File.Clusters) {
         if (TCluster* cluster = LoadCluster(record, {0, 0, 0}, In.LayerAt(record.LayerID))) {
             groupOpened(*cluster, record.Rotation);
+        } else {
+            In.LeftOut.Add("cluster");
         }
     }
 }
@@ -269,6 +271,8 @@ void TBeamSteeringKind::OpenFromProject(TProjectIn& In) {
         TQzLayer* layer = stored >= 0 && stored < layers ? In.LayerAt(stored) : svc_.Layers.SelectedLayer;
         if (TBeamContainer* beam = LoadBeamSteering(record, {0, 0, 0}, layer)) {
             groupOpened(*beam, record.Main.Rotation);
+        } else {
+            In.LeftOut.Add("beam-steering array");
         }
     }
 }
@@ -289,7 +293,7 @@ void TBeamSteeringKind::SaveToSystem(const TQzControl3D& Obj, TSystemOut& Out) c
 
 void TBeamSteeringKind::FindSystemModels(const rSystemFile& File, TModelLibrary& Library) const {
     for (const rPRJBeamSteering& r : File.Beams) {
-        Library.GetCabModelByName(r.Main.ModelName, r.Main.VariantName, r.Main.BrandName, true);
+        Library.GetCabModelByName(r.Main.ModelName, r.Main.VariantName, r.Main.BrandName, false);
     }
 }
 

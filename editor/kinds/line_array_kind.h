@@ -27,6 +27,7 @@ class TLocking;
 class TMechanicalDialog;
 class TCabinet;
 class TQzLayer;
+class TLeftOut;
 struct rPRJCabArray;
 
 // A line array's record, with one item per element (rigging frame, cabinet, spacer) in chain order.
@@ -120,7 +121,9 @@ public:
     // An array from its record, moved by Offset, entered in Layer: always added; null when a cabinet
     // model of it is missing (a spacer stands in its place). Its cabinets keep their stored switches;
     // outside a project's open an array over its limits shows its warning box.
-    TCabArray* LoadArray(const rPRJCabArray& Record, const TPoint3D& Offset, TQzLayer* Layer);
+    // LeftOut, when given, counts the rigging frames left out for a missing model.
+    TCabArray* LoadArray(const rPRJCabArray& Record, const TPoint3D& Offset, TQzLayer* Layer,
+                         TLeftOut* LeftOut = nullptr);
     // "Array Processing": every array of the selection gets processes for groups of GroupSize cabinets.
     void CreateProcessesInSelection(int32_t GroupSize);
 

@@ -101,7 +101,8 @@ void CabArrayToRecord(const TCabArray& Array, rPRJCabArray& Record) {
     Record.LayerID = LayerNumberOf(Array);
 }
 
-TCabArray* TLineArrayKind::LoadArray(const rPRJCabArray& Record, const TPoint3D& Offset, TQzLayer* Layer) {
+TCabArray* TLineArrayKind::LoadArray(const rPRJCabArray& Record, const TPoint3D& Offset, TQzLayer* Layer,
+                                     TLeftOut* LeftOut) {
     TAcousticProject& p = svc_.Project;
     TModelLibrary* library = svc_.Links.Library;
     p.AddArray(std::make_unique<TCabArray>(&svc_.PhysicalSpace, &p));
@@ -126,6 +127,8 @@ TCabArray* TLineArrayKind::LoadArray(const rPRJCabArray& Record, const TPoint3D&
                 library != nullptr ? library->GetFrameModelByName(name, true) : nullptr;
             if (frameModel != nullptr) {
                 array->AddFrame(frameModel)->SetRotationAngle(item.Rotation);
+            } else if (LeftOut != nullptr) {
+                LeftOut->Add("rigging frame");
             }
         } else if (item.ClassName == "TCabinet") {
             TCabModel* model =
@@ -191,10 +194,14 @@ void TLineArrayKind::OpenFromProject(TProjectIn& In) {
     // An array with a missing cabinet model is removed whole.
     std::vector<std::pair<TCabArray*, const rPRJCabArray*>> loaded;
     for (const rPRJCabArray& record : In.File.CabArrays) {
-        if (TCabArray* array = LoadArray(record, {0, 0, 0}, In.LayerAt(record.LayerID))) {
+        // A frame left out of an array that is left out whole is not told apart.
+        TLeftOut frames;
+        if (TCabArray* array = LoadArray(record, {0, 0, 0}, In.LayerAt(record.LayerID), &frames)) {
             loaded.emplace_back(array, &record);
+            In.LeftOut.Merge(frames);
         } else {
             RemoveArray(p.CabArrays().back().get());
+            In.LeftOut.Add("line array");
         }
     }
     In.Presets.Add([this, loaded] {

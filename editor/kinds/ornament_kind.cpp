@@ -120,6 +120,8 @@ void TOrnamentKind::Renamed(TQzControl3D& Obj) {
     const int tab = tabs.IndexOfObject(&Obj);
     if (tab >= 0) {
         tabs.SetText(tab, Of(Obj).Name());
+        // Its items of the venue list read as its tab, as a listing of every venue object does.
+        svc_.PanelSwitching.ShowVenueItemText(tab, Of(Obj).Name());
     }
 }
 

@@ -61,7 +61,9 @@ void TOrnamentKind::SaveToProject(TProjectOut& Out) const {
 void TOrnamentKind::OpenFromProject(TProjectIn& In) {
     for (const rPRJOrnament& record : In.File.Ornaments) {
         const auto cursor = TSmartCursor::HourGlass();
-        LoadOrnament(record, {0, 0, 0}, In.LayerAt(record.LayerID));
+        if (LoadOrnament(record, {0, 0, 0}, In.LayerAt(record.LayerID)) == nullptr) {
+            In.LeftOut.Add("ornament");
+        }
     }
 }
 
@@ -100,7 +102,9 @@ void TOrnamentKind::ImportFromVenue(TVenueIn& In) {
         if (In.File.Layers.empty()) {
             record.IsLocked = false;
         }
-        LoadOrnament(record, {0, 0, 0}, In.LayerAt(In.LayerNumberOf(record.LayerID)));
+        if (LoadOrnament(record, {0, 0, 0}, In.LayerAt(In.LayerNumberOf(record.LayerID))) == nullptr) {
+            In.LeftOut.Add("ornament");
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vendrel {
@@ -40,6 +41,38 @@ public:
 
 private:
     std::vector<std::function<void()>> steps_;
+};
+
+// What a load left out because a model it names is not in the library, counted by what the user calls
+// it ("cabinet", "line array"), in the order first met.
+class TLeftOut {
+public:
+    void Add(const std::string& What, int Count = 1) {
+        const auto at =
+            std::find_if(counts_.begin(), counts_.end(), [&](const auto& c) { return c.first == What; });
+        if (at != counts_.end()) {
+            at->second += Count;
+        } else {
+            counts_.emplace_back(What, Count);
+        }
+    }
+    void Merge(const TLeftOut& Other) {
+        for (const auto& [what, count] : Other.counts_) {
+            Add(what, count);
+        }
+    }
+    bool Empty() const { return counts_.empty(); }
+    // One line a kind, ending in a line break: "4 cabinets", "1 line array".
+    std::string Lines() const {
+        std::string text;
+        for (const auto& [what, count] : counts_) {
+            text += std::to_string(count) + " " + what + (count == 1 ? "" : "s") + "\r\n";
+        }
+        return text;
+    }
+
+private:
+    std::vector<std::pair<std::string, int>> counts_;
 };
 
 // A step of a document's routine at its rank: the document's own steps and the kinds' steps (at their
@@ -73,6 +106,8 @@ struct TProjectIn {
     std::function<TQzLayer*(int32_t)> LayerAt;
     // What waits for every kind's objects (presets and processes named by number, the zones' maps).
     TLaterSteps Presets;
+    // The file's objects the open could not build, their models not being in the library.
+    TLeftOut LeftOut;
 };
 
 // A sound system being saved: the kind writes the records of its members.
@@ -115,6 +150,8 @@ struct TVenueIn {
     std::function<TQzLayer*(int32_t)> LayerAt;
     // What waits until every kind's objects and the layer list are in.
     TLaterSteps Finally;
+    // The file's objects the import could not build, their models not being in the library.
+    TLeftOut LeftOut;
 };
 
 } // namespace vendrel

@@ -136,11 +136,7 @@ void TObjectKind::Renamed(TQzControl3D& Obj) {
     }
     tabs->SetText(tab, TabText(Obj));
     if (Placement.InVenueList) {
-        for (int i = 0; i < ps.ZonesListBox.Count(); ++i) {
-            if (ps.ZonesListBox.Items(i).Tag == tab) {
-                ps.ZonesListBox.SetText(i, TabText(Obj));
-            }
-        }
+        ps.ShowVenueItemText(tab, TabText(Obj));
     }
 }
 

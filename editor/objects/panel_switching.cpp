@@ -241,6 +241,14 @@ void TPanelSwitching::DeleteVenueTab(const TObject* Obj) {
     }
 }
 
+void TPanelSwitching::ShowVenueItemText(int Tab, const std::string& Text) {
+    for (int i = 0; i < ZonesListBox.Count(); ++i) {
+        if (ZonesListBox.Items(i).Tag == Tab) {
+            ZonesListBox.SetText(i, Text);
+        }
+    }
+}
+
 void TPanelSwitching::sortTabs(TUITabs& Tabs) {
     for (int i = 0; i < Tabs.Count(); ++i) {
         auto* obj = dynamic_cast<TQzControl3D*>(Tabs.Items(i).TagObject);

@@ -76,6 +76,8 @@ public:
     // An object of the venue page goes: its tab is deleted with the list items that name it, and the
     // items of the tabs after it follow their tabs. Nothing for an object without a tab there.
     void DeleteVenueTab(const TObject* Obj);
+    // The venue list's items that name the tab Tab show Text: a renamed object's item reads as its tab.
+    void ShowVenueItemText(int Tab, const std::string& Text);
     // The tabs' captions after a removal or a rename, as each kind writes them; each object's Tag
     // becomes its tab's index.
     void SortVenueTabs();

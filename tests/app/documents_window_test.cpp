@@ -292,6 +292,126 @@ TEST_F(DocumentsWindow, TheRecentFilesOfASessionOutliveItsExit) {
     EXPECT_EQ(main()->AcousticProject()->NMappingZones(), 2);
 }
 
+// A project named on the command line from the working folder is kept in the recent files whole: the
+// recent file opens from another working folder, and opening the same file by the Open command lists it
+// once.
+TEST_F(DocumentsWindow, AProjectNamedFromTheWorkingFolderIsARecentFileFromAnyFolder) {
+    const fs::path hall = writeHall();
+    {
+        // The program runs from the projects folder until it has opened the file it was given.
+        struct WorkingFolder {
+            fs::path before = fs::current_path();
+            ~WorkingFolder() { fs::current_path(before); }
+        } folder;
+        fs::current_path(projects());
+        TStartOptions options;
+        options.ProgramFolder = VENDREL_PROGRAM_DIR;
+        options.Arguments = {"./Hall.V3DPrj"};
+        options.QtMessageBoxes = false;
+        program = std::make_unique<TProgram>(options);
+        ASSERT_TRUE(program->Create());
+        program->Start();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main(), testing::WaitMs(5000)));
+        ASSERT_TRUE(testing::ProcessEventsUntil(
+            [this] { return main()->AcousticProject()->NMappingZones() == 2; }, 10000))
+            << "the file named on the command line is not opened";
+    }
+    const auto recent = [this] {
+        std::vector<std::string> shown;
+        for (QAction* a : main()->ReOpenItem()->actions()) {
+            shown.push_back(a->text().toStdString());
+        }
+        return shown;
+    };
+    EXPECT_EQ(recent(), std::vector<std::string>{hall.string()});
+    EXPECT_EQ(TMemIniFile((appData() / "Pref.ini").string()).ReadString("MainForm", "MRUPath1", ""),
+              hall.string());
+
+    dialogs.answers = {hall.string()};
+    clickMainMenu(QStringLiteral("&File"), {command("OpenAction")->text()});
+    EXPECT_EQ(recent(), std::vector<std::string>{hall.string()});
+    command("NewAction")->trigger();
+    ASSERT_EQ(main()->AcousticProject()->NMappingZones(), 0);
+    clickMainMenu(QStringLiteral("&File"),
+                  {QStringLiteral("Open Recent"), QString::fromStdString(hall.string())});
+    EXPECT_EQ(main()->AcousticProject()->NMappingZones(), 2);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+}
+
+// A project opened while one of its models is out of the library: every model missing is told, and
+// then what the project opened without, kind by kind. The project shown is not the file: it is marked
+// modified, and a save over the file asks before it removes them; No keeps the file as it was, Yes
+// writes the project as shown, which then opens without a word.
+TEST_F(DocumentsWindow, AnOpenWithoutAModelTellsWhatItLeftOutAndASaveOverTheFileAsksFirst) {
+    rProjectFile r = testing::EveryKind();
+    r.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
+    rPRJCabinet sub = r.Cabinets[0];
+    sub.ModelName = "SB18";
+    sub.IntPresetid = 1;
+    r.Cabinets = {r.Cabinets[0], sub, sub};
+    r.GlobalStaticData.NCabinets = 3;
+    const fs::path hall = projects() / "Hall.V3DPrj";
+    fs::create_directories(projects());
+    SaveProjectRecord(hall, r);
+    const std::vector<uint8_t> stored = testing::BytesOf(hall);
+    fs::remove(appData() / "Cabinets" / "SB18.cabinet");
+    fs::remove(appData() / "Riggings" / "LA10-Frame.rigging");
+    ASSERT_TRUE(start());
+    TAcousticProject& p = *main()->AcousticProject();
+
+    dialogs.answers = {hall.string()};
+    clickMainMenu(QStringLiteral("&File"), {command("OpenAction")->text()});
+    std::vector<std::string> told;
+    for (const auto& box : boxes.shown) {
+        told.push_back(box.text);
+    }
+    EXPECT_EQ(told, (std::vector<std::string>{
+                        "Rigging Frame \"LA10-Frame\" was not found in Library",
+                        "Cabinet Model \"SB18 \" was not found in Library",
+                        "This project opened without some of its objects, their models not being in the "
+                        "library:\r\n\r\n1 rigging frame\r\n1 cluster\r\n2 cabinets\r\n\r\nThe file still "
+                        "holds them. Saving over it asks first.",
+                    }));
+    EXPECT_EQ(p.NCabinets(), 1);
+    EXPECT_EQ(p.NClusters(), 0);
+    EXPECT_EQ(p.NCabArrays(), 1);
+    EXPECT_EQ(title().back(), '*');
+
+    const std::string question = "Hall.V3DPrj holds objects that this project opened without, their models "
+                                 "not being in the library:\r\n\r\n1 rigging frame\r\n1 cluster\r\n2 "
+                                 "cabinets\r\n\r\nSaving over it removes them from the file for good. Do you "
+                                 "want to save?";
+    boxes.shown.clear();
+    boxes.answers = {TModalResult::mrNo};
+    clickMainMenu(QStringLiteral("&File"), {command("SaveAction")->text()});
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, question);
+    EXPECT_EQ(testing::BytesOf(hall), stored);
+    EXPECT_EQ(title().back(), '*');
+
+    // Saved under another name, the project leaves the file alone; saved over the file, it asks again.
+    boxes.shown.clear();
+    dialogs.answers = {(projects() / "Hall without subs").string()};
+    clickMainMenu(QStringLiteral("&File"), {command("SaveAsAction")->text()});
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+    ASSERT_TRUE(fs::exists(projects() / "Hall without subs.V3DPrj"));
+    dialogs.answers = {hall.string()};
+    boxes.answers = {TModalResult::mrYes};
+    clickMainMenu(QStringLiteral("&File"), {command("SaveAsAction")->text()});
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, question);
+    EXPECT_NE(testing::BytesOf(hall), stored);
+    EXPECT_NE(title().back(), '*');
+
+    boxes.shown.clear();
+    clickMainMenu(QStringLiteral("&File"),
+                  {QStringLiteral("Open Recent"), QString::fromStdString(hall.string())});
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+    EXPECT_EQ(p.NCabinets(), 1);
+    EXPECT_EQ(p.NClusters(), 0);
+    EXPECT_NE(title().back(), '*');
+}
+
 // What an open, a sound system's insert or a venue's import meets on its way (a picture that is not
 // there, an array over its frame's rating) is told in the real box once the result is complete: the
 // view under the box already draws what the command leaves, the objects brought after the one told
@@ -772,6 +892,10 @@ TEST_F(DocumentsWindow, ADroppedSoundSystemIsInsertedCentredDrawnAndSelected) {
     EXPECT_TRUE(inserted.IsObjectSelected());
     EXPECT_TRUE(ed.Selection.Selected().Contains(&inserted));
     EXPECT_EQ(inserted.MyLayer(), ed.Layers.SelectedLayer);
+    // The status line counts the selection the system became.
+    auto* status = main()->findChild<QLabel*>(QStringLiteral("StatusLabel"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text().toStdString(), "1 Objects Selected, 1 Cabinets");
 
     // Drawn where it stands: its pixel differs from the empty background.
     QTRY_VERIFY(gl->IsReady());

@@ -735,6 +735,19 @@ TEST_F(VenueWindow, OrnamentsArePlacedFromThePickerDraggedEditedInTheirTabAndRem
     type(panel->ZoneNameEdit, QStringLiteral("Stage left"));
     EXPECT_EQ(first.Name(), "Stage left");
     EXPECT_EQ(tabs.Items(0).Text, "Stage left");
+    // The venue list names it as its tab, as listing every venue object does.
+    auto* list = main()->findChild<QListWidget*>(QStringLiteral("ZonesListBox"));
+    ASSERT_NE(list, nullptr);
+    const auto listed = [list] {
+        std::vector<std::string> items;
+        for (int i = 0; i < list->count(); ++i) {
+            items.push_back(list->item(i)->text().toStdString());
+        }
+        return items;
+    };
+    EXPECT_EQ(listed(), std::vector<std::string>{"Stage left"});
+    QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("ListAllZonesButton")), Qt::LeftButton);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Stage left", "Orna 2: Truss Block"}));
     type(panel->PosX, QStringLiteral("4"));
     type(panel->PosY, QStringLiteral("3"));
     type(panel->RotAngleZEdit, QStringLiteral("30"));

@@ -394,8 +394,11 @@ TEST_F(DocumentsFixture, TheSecondOfThreeCabinetsWithAMissingModelIsAnnouncedOnc
     SaveProjectRecord(file, r);
 
     ASSERT_TRUE(docs->LoadProjectFile(file.string()));
-    ASSERT_EQ(f.boxes.shown.size(), 1u);
+    ASSERT_EQ(f.boxes.shown.size(), 2u);
     EXPECT_EQ(f.boxes.shown[0].text, "Cabinet Model \"NoSuch \" was not found in Library");
+    // Then what the project opened without.
+    EXPECT_NE(f.boxes.shown[1].text.find(":\r\n\r\n2 cabinets\r\n\r\n"), std::string::npos)
+        << f.boxes.shown[1].text;
     ASSERT_EQ(f.project->NCabinets(), 2);
     const TCabinet& kept = *f.project->Cabinets()[1];
     EXPECT_EQ(kept.Position(), TPoint3D(7, -1, 2));
@@ -425,8 +428,12 @@ TEST_F(DocumentsFixture, AnArrayWithAMissingCabinetModelIsLeftOutAndTheNextKeeps
     EXPECT_EQ(kept.CabinetList()[1]->ExternalDSPProcess(), f.project->BypassProcess());
     // A missing rigging frame leaves its array without a frame.
     EXPECT_EQ(f.project->CabArrays()[1]->NObjects(), 4);
-    ASSERT_EQ(f.boxes.shown.size(), 2u);
+    ASSERT_EQ(f.boxes.shown.size(), 3u);
     EXPECT_EQ(f.boxes.shown[1].text, "Rigging Frame \"Lost Frame\" was not found in Library");
+    // The frame of an array left out whole is not counted apart.
+    EXPECT_NE(f.boxes.shown[2].text.find(":\r\n\r\n1 line array\r\n1 rigging frame\r\n\r\n"),
+              std::string::npos)
+        << f.boxes.shown[2].text;
 }
 
 TEST_F(DocumentsFixture, ZonePicturesOfTheSameFileNameKeepTheirOwnPicture) {

@@ -780,6 +780,37 @@ TEST_F(Copies, ClearVenueTakesTheZonesItemsOutOfTheVenueList) {
     EXPECT_EQ(tabs.Items(0).TagObject, orn);
 }
 
+// A renamed zone's item of the venue list reads as its tab, whichever item the list has chosen; the
+// other objects' items keep their names.
+TEST_F(Copies, ARenamedZonesItemInTheVenueListTakesItsNameAndNoOtherItemDoes) {
+    openEveryKind();
+    TMappingZone* pit = zone(TSurfaceType::qzaRectangle, {2, 0, 10}, {0, 0, 0});
+    ed.Selection.UnSelectAllObjects();
+    ed.PanelSwitching.ListAllZonesAction.Execute();
+    const TUITabs& tabs = ed.PanelSwitching.ZonesTabControl;
+    TUIListBox& list = ed.PanelSwitching.ZonesListBox;
+    ASSERT_EQ(list.Count(), 4);
+    const int tab = tabs.IndexOfObject(pit);
+    std::vector<std::string> expected;
+    int other = -1;
+    for (int i = 0; i < list.Count(); ++i) {
+        const bool own = list.Items(i).Tag == tab;
+        other = own || other >= 0 ? other : i;
+        expected.push_back(own ? "Zone " + std::to_string(pit->ZoneIndexID() + 1) + " : Pit"
+                               : list.Items(i).Text);
+    }
+    for (const int chosen : {-1, other}) {
+        list.SetItemIndex(chosen);
+        pit->SetName("Pit");
+        ed.Kinds.Get<TZoneKind>()->Renamed(*pit);
+        std::vector<std::string> shown;
+        for (int i = 0; i < list.Count(); ++i) {
+            shown.push_back(list.Items(i).Text);
+        }
+        EXPECT_EQ(shown, expected) << "list item chosen: " << chosen;
+    }
+}
+
 // A duplication, a paste and an Alt-drag each start one summation (continuous render on) and one
 // recalculation of the points, however many objects they copy; with continuous render off, none, and
 // the Render button asks for a calculation.

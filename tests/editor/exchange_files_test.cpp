@@ -760,6 +760,25 @@ TEST_F(DocumentsFixture, AnImportedVenueMergesSameNamedLayersOnlyWhenTheUserSays
     }
 }
 
+// An ornament whose model is not in the library stays out of an imported venue: its model is told, and
+// then what the venue came in without; the zones come in.
+TEST_F(DocumentsFixture, AnImportedVenueTellsTheOrnamentsItLeftOut) {
+    rVenueFile venue = ExchangeVenue({"Hall A"});
+    venue.Ornaments.push_back(venue.Ornaments[0]);
+    venue.Ornaments[0].ModelName = "Gone";
+    venue.Ornaments[1].ModelName = "Gone";
+    venue.GlobalStaticData.NOrnaments = 2;
+    const fs::path file = path("Gone.venue");
+    SaveVenueRecord(file, venue);
+    ASSERT_TRUE(docs->Venues->ImportVenue(file.string()));
+    EXPECT_EQ(f.project->NMappingZones(), 1);
+    EXPECT_EQ(f.project->NOrnaments(), 0);
+    ASSERT_EQ(f.boxes.shown.size(), 2u);
+    EXPECT_EQ(f.boxes.shown[0].text, "Ornament: \"Gone\" was not found in Library");
+    EXPECT_EQ(f.boxes.shown[1].text, "The venue came in without some of its objects, their models not being "
+                                     "in the library:\r\n\r\n2 ornaments\r\n");
+}
+
 TEST_F(DocumentsFixture, AVenueThatCannotBeImportedIsReportedAndTheProjectStays) {
     TEditor& ed = *f.editor;
     TAcousticProject& p = *f.project;
