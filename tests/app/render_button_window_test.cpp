@@ -245,6 +245,9 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
         const char* name;
         std::function<void()> edit;
         bool marks;
+        // The edit marks the button, but no map changed (a process no cabinet uses): a view change
+        // shows the maps as calculated again.
+        bool mapsKept = false;
     };
     const std::vector<Case> cases = {
         {"Project > Add New DSP Process and Assign to Selection",
@@ -468,7 +471,7 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
              QTest::keyClick(type, Qt::Key_End);
              ASSERT_EQ(process().PEQS()->Peqs[0]->FilterType, TPeqType::FBYPASS360);
          },
-         true},
+         true, true},
         {"Ctrl+C, Ctrl+V and a click on the zone",
          [&] { pasteAndDrop(zone, zoneSpot, QPoint(60, -50), [&] { return project().NMappingZones(); }); },
          true},
@@ -497,7 +500,8 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
         ASSERT_EQ(editor().Scene.Viewport3D1->Camera(), editor().Scene.CameraSide);
         QTest::keyClick(main(), Qt::Key_F3);
         ASSERT_EQ(editor().Scene.Viewport3D1->Camera(), editor().Scene.CameraTop);
-        EXPECT_EQ(buttonFillOf(renderButtonFill()), expected) << renderButtonFill().name().toStdString();
+        const TButtonFill shown = c.marks && !c.mapsKept ? TButtonFill::Red : TButtonFill::Green;
+        EXPECT_EQ(buttonFillOf(renderButtonFill()), shown) << renderButtonFill().name().toStdString();
     }
 }
 
