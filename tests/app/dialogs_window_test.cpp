@@ -242,7 +242,7 @@ TEST_F(DialogWindows, TheFloatingWindowsStepBackWhileADialogShowsWhicheverButton
                 }
                 auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
                 ASSERT_NE(name, nullptr);
-                name->setFocus();
+                ASSERT_TRUE(testing::GiveFocus(name));
                 QTest::keyClicks(name, QStringLiteral("Hall"));
                 QTest::keyClick(name, Qt::Key_Return);
             });

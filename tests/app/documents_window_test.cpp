@@ -201,7 +201,7 @@ TEST_F(DocumentsWindow, AVenueMadeInTheWindowIsSavedReopenedFromTheRecentFilesAn
     // The cabinet turned through its row.
     auto* row = dynamic_cast<TCabinetsFr*>(PanelOf<IObjectPanel>(*p.Cabinets()[0]));
     ASSERT_NE(row, nullptr);
-    row->RotZCabBox->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(row->RotZCabBox));
     row->RotZCabBox->selectAll();
     QTest::keyClicks(row->RotZCabBox, QStringLiteral("30"));
     QTest::keyClick(row->RotZCabBox, Qt::Key_Tab);
@@ -573,7 +573,7 @@ TEST_F(DocumentsWindow, TheViewTheListTheBarAndTheStatusLineFollowAtOnce) {
     TMapBarPanel& bar = *main()->MapBar();
     bar.AutoScaleCheckBox()->click();
     for (const auto& [box, typed] : {std::pair{bar.MaxdBuEdit(), "99"}, {bar.SPLRangeBox(), "48"}}) {
-        box->setFocus();
+        ASSERT_TRUE(testing::GiveFocus(box));
         box->selectAll();
         QTest::keyClicks(box, QString::fromLatin1(typed));
         QTest::keyClick(box, Qt::Key_Return);

@@ -665,13 +665,11 @@ TEST_F(DSPWindow, TheCurrentBandStandsOutItsHandlesTakeTheHandAndItsTrianglesSta
     ASSERT_TRUE(handleDrawn());
     // Enter in the window's delay leaves no band control with the focus, whose return would show them.
     typeInto(f->Fields->DelayNB, QStringLiteral("1"));
-    main()->activateWindow();
-    ASSERT_TRUE(testing::ProcessEventsUntil([this] { return main()->isActiveWindow(); }, 5000));
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
     typeInto(rowOf(process(1))->GainNB, QStringLiteral("2"));
     ASSERT_EQ(process(1).Gain()->dB(), 2.0);
     EXPECT_FALSE(handleDrawn());
-    f->activateWindow();
-    ASSERT_TRUE(testing::ProcessEventsUntil([f] { return f->isActiveWindow(); }, 5000));
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(f));
     EXPECT_TRUE(handleDrawn());
 
     // Zoomed in on band 3 (105 to 165 Hz), its triangles (70 and 223 Hz) stand at the chart's edges once

@@ -927,8 +927,7 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
         settle();
         check(bands, At + "the process editor", true);
         bands->close();
-        main()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main(), testing::WaitMs(5000)));
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
         tabs->setCurrentIndex(pageShown);
         settle();
     };
@@ -951,8 +950,7 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     }
     QTest::mouseClick(imperial, Qt::LeftButton);
     options->close();
-    main()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main(), testing::WaitMs(5000)));
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
     ASSERT_EQ(main()->Editor()->State.Units.LengthUnitText, "ft");
     sweep(QSize(1280, 800), "1280 x 800 in feet: ");
     // At the first start's size the line arrays' and the clusters' tables are wider than what the page
@@ -1036,8 +1034,7 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     checkPopup(*shownType, "Process editor: the band type choice");
     processEditor->close();
     responses->close();
-    main()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main(), testing::WaitMs(5000)));
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
 
     // The offsets of a move, at the mouse.
     QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_M, Qt::ControlModifier);
@@ -1071,7 +1068,7 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     ASSERT_TRUE(renderAndWait());
     auto* steps = child<QComboBox>("DistributionComboBox");
     const auto eachBandWidth = [&](QWidget* Top, const std::string& At) {
-        steps->setFocus();
+        ASSERT_TRUE(testing::GiveFocus(steps));
         for (int item = 0; item < steps->count(); ++item) {
             QTest::keyClick(steps, item == 0 ? Qt::Key_Home : Qt::Key_Down);
             settle();
@@ -1319,7 +1316,7 @@ TEST_F(LayoutWindow, TheWheelScrollsThePanelsAndStepsOnlyTheFieldWithTheFocus) {
     };
     int turned = 0;
     const auto wheelOverEach = [&](QWidget* Panel, const std::string& Where) {
-        gl->setFocus();
+        ASSERT_TRUE(testing::GiveFocus(gl));
         for (QWidget* field : Panel->findChildren<QWidget*>()) {
             if ((qobject_cast<QAbstractSpinBox*>(field) == nullptr &&
                  qobject_cast<QComboBox*>(field) == nullptr) ||
@@ -1422,8 +1419,7 @@ TEST_F(LayoutWindow, EveryWindowShowsTheMainWindowsColours) {
     QTRY_VERIFY(main()->OptionsForm()->isVisible());
     expectDark(*main()->OptionsForm(), "preferences");
     main()->OptionsForm()->close();
-    main()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main(), testing::WaitMs(5000)));
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
 
     QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_M, Qt::ControlModifier);

@@ -188,9 +188,7 @@ protected:
     // active on a loaded machine, and a field of an inactive window neither takes the focus nor loses
     // it: the typing waits for the focus, and the Tab for the field to have lost it (its commit).
     static void type(QLineEdit* field, const QString& text) {
-        field->window()->activateWindow();
-        field->setFocus();
-        ASSERT_TRUE(testing::ProcessEventsUntil([field] { return field->hasFocus(); }, 10000));
+        ASSERT_TRUE(testing::GiveFocus(field));
         field->selectAll();
         if (!text.isEmpty()) {
             QTest::keyClicks(field, text);
@@ -1091,7 +1089,7 @@ TEST_F(LineArrayWindow, ThePageShowsTheObjectOfTheTabChosenInTheStrip) {
     };
     const auto key = [strip](Qt::Key k) {
         return [strip, k] {
-            strip->setFocus();
+            ASSERT_TRUE(testing::GiveFocus(strip));
             QTest::keyClick(strip, k);
         };
     };
@@ -1221,7 +1219,7 @@ TEST_F(LineArrayWindow, TabFromTheDirectionGoesToTheTiltWithoutMovingThePanel) {
     QLineEdit* direction = panel->RotYNumberBox;
     QLineEdit* tilt = panel->RotZNumberBox;
     const QPoint tiltAt = tilt->mapToGlobal(QPoint(0, 0));
-    main()->activateWindow();
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
     QTest::mouseClick(main()->windowHandle(), Qt::LeftButton, {},
                       direction->mapTo(main(), direction->rect().center()));
     ASSERT_TRUE(testing::ProcessEventsUntil([direction] { return direction->hasFocus(); }, 10000));
@@ -1700,8 +1698,7 @@ TEST_F(MechanicalWindow, NotesInTheMemoStayWhileTheViewPansAndTheCableBoxShowsTh
         [&] { QTest::mouseClick(panelOf(*a)->MechanicalViewB, Qt::LeftButton); },
         [&] {
             QPlainTextEdit* memo = form().Memo();
-            memo->setFocus();
-            ASSERT_TRUE(testing::ProcessEventsUntil([memo] { return memo->hasFocus(); }, 10000));
+            ASSERT_TRUE(testing::GiveFocus(memo));
             QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
             QTest::keyClick(memo, Qt::Key_Return);
             QTest::keyClicks(memo, QStringLiteral("Rigger: two shackles more"));
@@ -1750,8 +1747,7 @@ TEST_F(MechanicalWindow, NotesInTheMemoStayWhileTheViewPansAndTheCableBoxShowsTh
             // Enter commits as Tab does, and the box gives up the focus: a key pressed next is not one
             // more digit of the weight.
             QLineEdit* box = form().CableWeight();
-            box->setFocus();
-            ASSERT_TRUE(testing::ProcessEventsUntil([box] { return box->hasFocus(); }, 10000));
+            ASSERT_TRUE(testing::GiveFocus(box));
             box->selectAll();
             QTest::keyClicks(box, QStringLiteral("3"));
             QTest::keyClick(box, Qt::Key_Return);
@@ -1778,9 +1774,7 @@ TEST_F(MechanicalWindow, AnOverloadingCableWeightIsWarnedOfOnceWhateverLeavesThe
     boxes.whileShown = [&](QMessageBox&) { underTheBox << form().CableWeight()->text(); };
     const auto typeWeight = [this](const QString& Text) {
         QLineEdit* box = form().CableWeight();
-        QApplication::setActiveWindow(&form());
-        box->setFocus();
-        ASSERT_TRUE(testing::ProcessEventsUntil([box] { return box->hasFocus(); }, 10000));
+        ASSERT_TRUE(testing::GiveFocus(box));
         box->selectAll();
         QTest::keyClicks(box, Text);
     };
@@ -1859,10 +1853,7 @@ TEST_F(MechanicalWindow, UnderAWarningTheWindowShowsTheReportItWarnsOf) {
                   {
                       SCOPED_TRACE("a cable weight typed");
                       QLineEdit* weight = form().CableWeight();
-                      QApplication::setActiveWindow(&form());
-                      weight->setFocus();
-                      ASSERT_TRUE(
-                          testing::ProcessEventsUntil([weight] { return weight->hasFocus(); }, 10000));
+                      ASSERT_TRUE(testing::GiveFocus(weight));
                       weight->selectAll();
                       QTest::keyClicks(weight, QStringLiteral("100"));
                       QTest::keyClick(weight, Qt::Key_Return);

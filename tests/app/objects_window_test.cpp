@@ -462,7 +462,7 @@ TEST_F(ObjectsWindow, AfterARenderTheDialogsAndAPanelsOwnRemoveButtonApplyTheirC
              ASSERT_NE(dialog, nullptr);
              QTRY_VERIFY(dialog->isVisible());
              QLineEdit* x = dialog->Field(TOffsetField::XCabOffset);
-             x->setFocus();
+             ASSERT_TRUE(testing::GiveFocus(x));
              x->selectAll();
              QTest::keyClicks(x, QStringLiteral("2"));
              QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
@@ -548,7 +548,7 @@ TEST_F(ObjectsWindow, TypedPositionCommitsOnceMovesTheDrawnCabinetAndMarksTheRen
     editor().Render.RenderB.SetImageIndex(41); // calculated
     project().SetIsProjectModified(false);
     QLineEdit* x = row->XCabBox;
-    x->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(x));
     x->selectAll();
     QTest::keyClicks(x, QStringLiteral("12,5"));
     QTest::keyClick(x, Qt::Key_Tab);
@@ -560,17 +560,17 @@ TEST_F(ObjectsWindow, TypedPositionCommitsOnceMovesTheDrawnCabinetAndMarksTheRen
     EXPECT_EQ(row->Commits(), 1);
 
     // Enter, then the loss of the focus: one commit.
-    x->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(x));
     x->selectAll();
     QTest::keyClicks(x, QStringLiteral("7"));
     QTest::keyClick(x, Qt::Key_Return);
-    row->ZCabBox->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(row->ZCabBox));
     QCoreApplication::processEvents();
     EXPECT_FLOAT_EQ(cabinet->Position().X, 7.0f);
     EXPECT_EQ(row->Commits(), 2);
     // The height shows the negated scene Y, and Up steps it by the position step.
     editor().Keys.GlobalPosStepsCB.SetValue(1);
-    row->YCabBox->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(row->YCabBox));
     QTest::keyClick(row->YCabBox, Qt::Key_Up);
     EXPECT_FLOAT_EQ(cabinet->Position().Y, -0.1f);
     EXPECT_EQ(row->YCabBox->text(), QStringLiteral("0.100"));
@@ -692,13 +692,13 @@ TEST_F(ObjectsWindow, LeavingTheYAxisFieldOfAZoneTurnedFurtherThanItsLimitKeepsT
     TZoneFr* panel = panelOf(*zone);
     panel->UpdateValues();
     EXPECT_EQ(panel->RotAngleZEdit->text(), QStringLiteral("120.00"));
-    panel->RotAngleZEdit->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(panel->RotAngleZEdit));
     QTest::keyClick(panel->RotAngleZEdit, Qt::Key_Tab);
     QCoreApplication::processEvents();
     EXPECT_FLOAT_EQ(zone->RotationAngle().Z, 120);
     EXPECT_EQ(panel->RotAngleZEdit->text(), QStringLiteral("120.00"));
     // A typed turn is limited to a quarter turn.
-    panel->RotAngleZEdit->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(panel->RotAngleZEdit));
     panel->RotAngleZEdit->selectAll();
     QTest::keyClicks(panel->RotAngleZEdit, QStringLiteral("135"));
     QTest::keyClick(panel->RotAngleZEdit, Qt::Key_Tab);
@@ -708,7 +708,7 @@ TEST_F(ObjectsWindow, LeavingTheYAxisFieldOfAZoneTurnedFurtherThanItsLimitKeepsT
 TEST_F(ObjectsWindow, TheZonePanelRenamesResizesUnmapsAndKeepsATrapeziumSlopeDefined) {
     ASSERT_TRUE(startWithCabinet());
     const auto type = [](QLineEdit* edit, const QString& text) {
-        edit->setFocus();
+        ASSERT_TRUE(testing::GiveFocus(edit));
         edit->selectAll();
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Tab);
@@ -750,7 +750,7 @@ TEST_F(ObjectsWindow, TheZonePanelRenamesResizesUnmapsAndKeepsATrapeziumSlopeDef
     // Mapping switched off: the listening plane goes to the floor and its height field is disabled.
     ASSERT_TRUE(zone.IsObjectSelected());
     QComboBox* mapping = panel->MappingSidesCB;
-    mapping->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(mapping));
     QTest::keyClick(mapping, Qt::Key_Up);
     QCoreApplication::processEvents();
     EXPECT_EQ(zone.MappingSides(), TMappingSides::qzaNoSPLMap);
@@ -760,12 +760,12 @@ TEST_F(ObjectsWindow, TheZonePanelRenamesResizesUnmapsAndKeepsATrapeziumSlopeDef
     // The texture's opacity keys as the lengths beside it do: every key marks the project and the
     // render, a comma types the decimal point, Up adds the position step (10 m chosen) and commits.
     QComboBox* posStep = child<QComboBox>("GlobalPosStepsCB");
-    posStep->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(posStep));
     QTest::keyClick(posStep, Qt::Key_End);
     editor().Render.RenderB.SetImageIndex(41); // calculated
     project().SetIsProjectModified(false);
     QLineEdit* opacity = panel->OpacityImageNumberBox;
-    opacity->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(opacity));
     opacity->selectAll();
     QTest::keyClicks(opacity, QStringLiteral("49,6"));
     EXPECT_EQ(opacity->text(), QStringLiteral("49.6"));
@@ -841,7 +841,7 @@ TEST_F(ObjectsWindow, DrawnPointsMakeAZoneEscapeDropsThemAndALineIsRefused) {
     ASSERT_NE(panel, nullptr);
     QTRY_VERIFY(panel->isVisible());
     const auto type = [](QLineEdit* edit, const QString& text) {
-        edit->setFocus();
+        ASSERT_TRUE(testing::GiveFocus(edit));
         edit->selectAll();
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Tab);
@@ -858,9 +858,9 @@ TEST_F(ObjectsWindow, DrawnPointsMakeAZoneEscapeDropsThemAndALineIsRefused) {
     // That text is the outline's height, and so is what the user steps or types there: Up with a 1 cm
     // step raises the zone by 1 cm, and the field shows its begin height again.
     QComboBox* posStep = child<QComboBox>("GlobalPosStepsCB");
-    posStep->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(posStep));
     QTest::keyClick(posStep, Qt::Key_Home);
-    panel->PosYBegin->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(panel->PosYBegin));
     QTest::keyClick(panel->PosYBegin, Qt::Key_Up);
     EXPECT_NEAR(drawn.YBegin(), beginHeight + 1.21, 1e-4);
     EXPECT_EQ(panel->PosYBegin->text(), QString::number(beginHeight + 1.21, 'f', 3));
@@ -903,7 +903,7 @@ TEST_F(ObjectsWindow, DeleteAsksWithTheCountAndRemovesBothObjectsAndTheirPanels)
     QPointer<TZoneFr> panel = panelOf(*zone);
 
     boxes.answers.push_back(TModalResult::mrYes);
-    gl()->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(gl()));
     QTest::keyClick(gl(), Qt::Key_Delete);
     ASSERT_FALSE(boxes.shown.empty());
     EXPECT_EQ(boxes.shown.back().text, "Delete all selected (and not locked) objects? (2)");
@@ -1121,7 +1121,7 @@ TEST_F(ObjectsWindow, ARegisteredKindsPanelShowsOnItsPageWhileItsObjectIsSelecte
     EXPECT_FALSE(rightPanel->isVisible());
 
     boxes.answers.push_back(TModalResult::mrYes);
-    gl()->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(gl()));
     QTest::keyClick(gl(), Qt::Key_Delete);
     EXPECT_EQ(kind.Names(), std::vector<std::string>{"Right"});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1766,8 +1766,7 @@ TEST_F(ObjectsWindow, EnterInAnOffsetOfCtrlDCommitsItAndDuplicates) {
     QTRY_VERIFY(dialog->isVisible());
     QTRY_VERIFY(dialog->isActiveWindow());
     QLineEdit* x = dialog->Field(TOffsetField::XCabOffset);
-    x->setFocus();
-    QTRY_VERIFY(x->hasFocus());
+    ASSERT_TRUE(testing::GiveFocus(x));
     x->selectAll();
     QTest::keyClicks(x, QStringLiteral("2,5"));
     ASSERT_EQ(project().NCabinets(), 1);
@@ -1816,8 +1815,7 @@ TEST_F(ObjectsWindow, CtrlDOpensItsOffsetsWithTheKeysInTheXFieldAfterAnOkClick) 
     // The window manager gives the activation back to the main window once the dialog is gone; an empty
     // spot empties the selection, so the next Ctrl+D asks for its offsets again.
     QTRY_VERIFY(!dialog->isVisible());
-    main()->activateWindow();
-    QTRY_VERIFY(main()->isActiveWindow());
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
     click({0, 0, -4});
     ASSERT_TRUE(selection().empty());
     openOffsetsOnA();
@@ -1855,8 +1853,7 @@ TEST_F(ObjectsWindow, CtrlDOffersAHiddenActiveLayerOncePerKey) {
     QTRY_VERIFY(dialog->isVisible());
     EXPECT_EQ(offers(), 1);
     QLineEdit* x = dialog->Field(TOffsetField::XCabOffset);
-    x->setFocus();
-    QTRY_VERIFY(x->hasFocus());
+    ASSERT_TRUE(testing::GiveFocus(x));
     x->selectAll();
     QTest::keyClicks(x, QStringLiteral("2"));
     QTest::keyClick(x, Qt::Key_Return);
@@ -2402,8 +2399,7 @@ TEST_F(ObjectsWindow, CtrlWOrDSwitchesSourcesOffAndCtrlEOrEOnButLettersTypedInto
                    {Qt::Key_E, Qt::NoModifier, true},
                    {Qt::Key_D, Qt::NoModifier, false},
                    {Qt::Key_E, Qt::ControlModifier, true}};
-    gl()->setFocus();
-    QTRY_VERIFY(gl()->hasFocus());
+    ASSERT_TRUE(testing::GiveFocus(gl()));
     for (const auto& p : presses) {
         QTest::keyClick(gl(), p.key, p.mods);
         EXPECT_EQ(cab->Active(), p.active) << QKeySequence(p.key | p.mods).toString().toStdString();
@@ -2411,8 +2407,7 @@ TEST_F(ObjectsWindow, CtrlWOrDSwitchesSourcesOffAndCtrlEOrEOnButLettersTypedInto
 
     showPage("VenueAndZonesTabItem");
     QTRY_VERIFY(panel->ZoneNameEdit->isVisible());
-    panel->ZoneNameEdit->setFocus();
-    QTRY_VERIFY(panel->ZoneNameEdit->hasFocus());
+    ASSERT_TRUE(testing::GiveFocus(panel->ZoneNameEdit));
     panel->ZoneNameEdit->selectAll();
     QTest::keyClicks(panel->ZoneNameEdit, QStringLiteral("Esd"));
     EXPECT_EQ(panel->ZoneNameEdit->text(), QStringLiteral("Esd"));
@@ -2628,8 +2623,7 @@ TEST_F(ObjectsWindow, AKeyWithAltGivesTheViewTheFocus) {
     TCabinet* cabinet = addCabinet({0, 0, 0});
     showPage("CabinetsTabItem");
     TCabinetsFr* row = rowOf(*cabinet);
-    row->XCabBox->setFocus();
-    QTRY_VERIFY(row->XCabBox->hasFocus());
+    ASSERT_TRUE(testing::GiveFocus(row->XCabBox));
     QTest::keyClick(row->XCabBox, Qt::Key_Alt, Qt::AltModifier);
     QTRY_VERIFY(gl()->hasFocus());
     EXPECT_EQ(row->XCabBox->text(), QStringLiteral("0.000"));

@@ -442,7 +442,7 @@ TEST_F(PointsWindow, ABadHeightRestoresItsValueAndTheDetachedPanelReturnsToItsTa
     TSingleMicFr* row = rowOf(mic);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->MicYBox->text(), QStringLiteral("3.000"));
-    row->MicYBox->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(row->MicYBox));
     row->MicYBox->selectAll();
     QTest::keyClicks(row->MicYBox, QStringLiteral("abc"));
     QTest::keyClick(row->MicYBox, Qt::Key_Return);
@@ -490,7 +490,7 @@ TEST_F(PointsWindow, UpAndDownStepAPointsFieldsByOne) {
     TSingleMicFr* row = rowOf(mic);
     ASSERT_NE(row, nullptr);
     const auto key = [](QLineEdit* field, Qt::Key k) {
-        field->setFocus();
+        ASSERT_TRUE(testing::GiveFocus(field));
         QTest::keyClick(field, k);
         QCoreApplication::processEvents();
     };
@@ -1030,7 +1030,7 @@ TEST_F(PointsWindow, TheDistributionTabCountsTheSelectedZoneOrElseEveryZone) {
 
     // Wider bands, fewer bars.
     QComboBox* steps = panel->DistributionComboBox();
-    steps->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(steps));
     QTest::keyClick(steps, Qt::Key_End);
     EXPECT_EQ(steps->currentText(), QStringLiteral("6 dB"));
     EXPECT_LT(panel->Chart()->BarCount(), bars);
@@ -1389,7 +1389,7 @@ TEST_F(PointsWindow, ThePhaseHidingAndTheRecalculationWhileDraggingActAsTheyAreC
     ASSERT_TRUE(threshold && hide && mouseMove);
     ASSERT_TRUE(hide->isChecked());
     const auto typeThreshold = [&](int dB) {
-        threshold->setFocus();
+        ASSERT_TRUE(testing::GiveFocus(threshold));
         QTest::keyClick(threshold, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(threshold, QString::number(dB));
         QTest::keyClick(threshold, Qt::Key_Return);

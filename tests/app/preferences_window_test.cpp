@@ -81,7 +81,7 @@ protected:
     // A user's edit: the old text cleared, the new one typed, Enter.
     void enter(const char* name, const QString& text) {
         QLineEdit* e = field<QLineEdit>(name);
-        e->setFocus();
+        ASSERT_TRUE(testing::GiveFocus(e));
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Backspace);
         QTest::keyClicks(e, text);
@@ -96,7 +96,7 @@ protected:
     // A number typed into a number box over what it showed, then Enter.
     void typeNumber(const char* name, const QString& number) {
         QDoubleSpinBox* box = field<QDoubleSpinBox>(name);
-        box->setFocus();
+        ASSERT_TRUE(testing::GiveFocus(box));
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, number);
         QTest::keyClick(box, Qt::Key_Return);
@@ -111,7 +111,7 @@ protected:
     }
     // The arrow keys on a list box until it shows the item.
     void chooseByKeys(QComboBox* Box, int Index) {
-        Box->setFocus();
+        ASSERT_TRUE(testing::GiveFocus(Box));
         for (int n = 0; n < 4 && Box->currentIndex() != Index; ++n) {
             QTest::keyClick(Box, Box->currentIndex() < Index ? Qt::Key_Down : Qt::Key_Up);
         }
@@ -176,7 +176,7 @@ TEST_F(PreferencesWindow, TheDialogOpensOnItsTabsAndReadsFieldsInTheUnitsShown) 
     const int height = medium().VenueHeightVer();
     for (const char* name : {"MaxLengthEdit", "MaxWidthHEdit", "MaxHeightVEdit", "TempBox", "HumidityBox"}) {
         QLineEdit* e = field<QLineEdit>(name);
-        e->setFocus();
+        ASSERT_TRUE(testing::GiveFocus(e));
         QTest::keyClick(e, Qt::Key_Return);
     }
     EXPECT_EQ(medium().TempCelsius(), 21.0);
@@ -194,16 +194,17 @@ TEST_F(PreferencesWindow, TheDialogOpensOnItsTabsAndReadsFieldsInTheUnitsShown) 
     // Project information reaches the project when the dialog loses the focus.
     trigger("ProjectInfoItem");
     QLineEdit* name = field<QLineEdit>("InstallNameEdit");
+    ASSERT_TRUE(testing::GiveFocus(name));
     name->selectAll();
     QTest::keyClicks(name, QStringLiteral("A thirty character long name!"));
     QLineEdit* place = field<QLineEdit>("CoordinatesEdit");
+    ASSERT_TRUE(testing::GiveFocus(place));
     typeText(place, QString::fromUtf8("Jos\u00E9"));
     QLineEdit* author = field<QLineEdit>("CreatedEdit");
+    ASSERT_TRUE(testing::GiveFocus(author));
     typeText(author, QString::fromUtf8("\u65E5\u672C"));
     EXPECT_TRUE(project().IsProjectModified()); // a key in a field marks the project
-    QApplication::setActiveWindow(form());
-    QApplication::setActiveWindow(main());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main())) << "the preferences left";
     EXPECT_EQ(project().InstallationName(), "A thirty character long n");
     EXPECT_EQ(project().GPSCoordinates(), "Jos\u00E9");
     EXPECT_EQ(project().PRJCreatedBy(), "??");
@@ -291,7 +292,7 @@ TEST_F(PreferencesWindow, WhatARunChangesIsThereAtTheNextStartWhetherExitOrTheSe
         EXPECT_EQ(main()->size(), r.size);
         // The map bar's maximum goes no lower than the normalised minimum.
         QDoubleSpinBox* maximum = main()->MapBar()->MaxdBuEdit();
-        maximum->setFocus();
+        ASSERT_TRUE(testing::GiveFocus(maximum));
         QTest::keyClick(maximum, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(maximum, QString::number(r.normalizedMinimum + 1));
         QTest::keyClick(maximum, Qt::Key_Return);

@@ -125,7 +125,7 @@ protected:
         return picture.pixelColor(picture.width() / 12, picture.height() / 2);
     }
     static void stepUp(QLineEdit* Edit) {
-        Edit->setFocus();
+        ASSERT_TRUE(testing::GiveFocus(Edit));
         QTest::keyClick(Edit, Qt::Key_Up);
         QCoreApplication::processEvents();
     }
@@ -149,9 +149,7 @@ protected:
             form != nullptr && form->isVisible()) {
             form->close();
         }
-        main()->activateWindow();
-        ASSERT_TRUE(
-            testing::ProcessEventsUntil([this] { return QApplication::activeWindow() == main(); }, 10000));
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
     }
     // A left drag with Alt held from a point of the scene, by a few steps.
     void altDrag(const TPoint3D& From, const QPoint& By) {
@@ -247,6 +245,9 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
         const char* name;
         std::function<void()> edit;
         bool marks;
+        // The edit marks the button, but no map changed (a process no cabinet uses): a view change
+        // shows the maps as calculated again.
+        bool mapsKept = false;
     };
     const std::vector<Case> cases = {
         {"Project > Add New DSP Process and Assign to Selection",
@@ -286,7 +287,7 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
              TDSPProcessForm* form = processEditor();
              QLineEdit* freq = form->BandRows().at(0)->FreqNB;
              const QString shown = freq->text();
-             freq->setFocus();
+             ASSERT_TRUE(testing::GiveFocus(freq));
              QTest::keyClick(freq, Qt::Key_End);
              QTest::keyClick(freq, '.');
              QTest::keyClick(freq, ',');
@@ -298,7 +299,7 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
          [&] {
              showPage("CabinetsTabItem");
              QComboBox* choice = panelOf<TCabinetsFr>(*cabinet)->ExtProcessComboBox;
-             choice->setFocus();
+             ASSERT_TRUE(testing::GiveFocus(choice));
              QTest::keyClick(choice, Qt::Key_Home);
              ASSERT_EQ(cabinet->ExternalDSPProcess(), project().BypassProcess());
          },
@@ -466,11 +467,11 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
              TDSPProcessForm* form = processEditor();
              ASSERT_FALSE(form->BandRows().empty());
              QComboBox* type = form->BandRows()[0]->FiltertypeCombo;
-             type->setFocus();
+             ASSERT_TRUE(testing::GiveFocus(type));
              QTest::keyClick(type, Qt::Key_End);
              ASSERT_EQ(process().PEQS()->Peqs[0]->FilterType, TPeqType::FBYPASS360);
          },
-         true},
+         true, true},
         {"Ctrl+C, Ctrl+V and a click on the zone",
          [&] { pasteAndDrop(zone, zoneSpot, QPoint(60, -50), [&] { return project().NMappingZones(); }); },
          true},
@@ -491,9 +492,16 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
         c.edit();
         const TButtonFill expected = c.marks ? TButtonFill::Red : TButtonFill::Green;
         EXPECT_EQ(buttonFillOf(renderButtonFill()), expected) << renderButtonFill().name().toStdString();
-        // A view change shows the state of the maps again: it never turns a cleared map green.
+        // A view change shows the state of the maps again: it never turns a cleared map green. The keys
+        // reach the main window once it is active again, as a click on it makes it; F2 then F3 comes
+        // back to the top view as it was (F3 alone would turn it to the floor's underside).
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+        QTest::keyClick(main(), Qt::Key_F2);
+        ASSERT_EQ(editor().Scene.Viewport3D1->Camera(), editor().Scene.CameraSide);
         QTest::keyClick(main(), Qt::Key_F3);
-        EXPECT_EQ(buttonFillOf(renderButtonFill()), expected) << renderButtonFill().name().toStdString();
+        ASSERT_EQ(editor().Scene.Viewport3D1->Camera(), editor().Scene.CameraTop);
+        const TButtonFill shown = c.marks && !c.mapsKept ? TButtonFill::Red : TButtonFill::Green;
+        EXPECT_EQ(buttonFillOf(renderButtonFill()), shown) << renderButtonFill().name().toStdString();
     }
 }
 

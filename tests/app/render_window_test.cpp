@@ -187,7 +187,7 @@ protected:
         return best;
     }
     void typeInto(QDoubleSpinBox* box, const QString& text) {
-        box->setFocus();
+        ASSERT_TRUE(testing::GiveFocus(box));
         box->selectAll();
         QTest::keyClicks(box, text);
         QTest::keyClick(box, Qt::Key_Return);
@@ -273,7 +273,7 @@ TEST_F(RenderWindow, RenderWithoutAZoneDoesNothingAndEscAbortsARunningRender) {
 
     TMappingZone& zone = addZone();
     const std::shared_ptr<const TBitmap> texture = zone.MapMaterial()->Material().Texture;
-    gl()->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(gl()));
     QTest::mouseClick(bar().RenderB(), Qt::LeftButton);
     EXPECT_TRUE(bar().RenderingIndicator()->isVisible());
     EXPECT_EQ(bar().RenderBLabel()->text(), QStringLiteral("Rendering..."));
@@ -333,7 +333,7 @@ TEST_F(RenderWindow, StepsAndRangeRecolourAndReachTheSettings) {
     addCabinet({0, -6, 0});
     ASSERT_TRUE(clickRenderAndWait());
     QComboBox* steps = bar().ColorStepsComboBox();
-    steps->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(steps));
     QTest::keyClick(steps, Qt::Key_Down);
     QTest::keyClick(steps, Qt::Key_Down);
     ASSERT_EQ(steps->currentText(), QStringLiteral("3 dB"));
@@ -408,7 +408,7 @@ TEST_F(RenderWindow, TheDistributionChartAndThePreferencesFollowTheMapBarsScaleA
 
     // Steps of 6 dB: the two 3 dB bands of each step share its colour.
     QComboBox* steps = bar().ColorStepsComboBox();
-    steps->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(steps));
     for (int i = 0; i < 3; ++i) {
         QTest::keyClick(steps, Qt::Key_Down);
     }
@@ -775,7 +775,7 @@ TEST_F(RenderWindow, APanelCommitMarksTheRenderNeededAndAUnitsRefreshOfThePanels
     EXPECT_FLOAT_EQ(zone.Width(), 20.0f);
 
     // A typed length commits: the render is needed.
-    panel->LengthEdit->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(panel->LengthEdit));
     panel->LengthEdit->selectAll();
     QTest::keyClicks(panel->LengthEdit, QStringLiteral("18"));
     QTest::keyClick(panel->LengthEdit, Qt::Key_Tab);
@@ -788,15 +788,13 @@ TEST_F(RenderWindow, APanelCommitMarksTheRenderNeededAndAUnitsRefreshOfThePanels
     // shows, and the button stays green when the focus moves on.
     main()->MainTabControl()->setCurrentWidget(
         main()->findChild<QWidget*>(QStringLiteral("VenueAndZonesTabItem")));
-    panel->LengthEdit->setFocus();
-    QTRY_VERIFY(panel->LengthEdit->hasFocus());
+    ASSERT_TRUE(testing::GiveFocus(panel->LengthEdit));
     panel->LengthEdit->selectAll();
     QTest::keyClicks(panel->LengthEdit, QStringLiteral("16"));
     ASSERT_TRUE(clickRenderAndWait());
     EXPECT_FLOAT_EQ(zone.Width(), 16.0f);
     EXPECT_EQ(panel->LengthEdit->text(), QStringLiteral("16.00"));
-    gl()->setFocus();
-    QTRY_VERIFY(gl()->hasFocus());
+    ASSERT_TRUE(testing::GiveFocus(gl()));
     EXPECT_EQ(bar().RenderB()->property("imageIndex").toInt(), 41);
     EXPECT_FLOAT_EQ(zone.Width(), 16.0f);
 }
@@ -823,7 +821,7 @@ TEST_F(RenderWindow, EverySizeAZonePanelAcceptsRendersAndLeavesTheOtherZones) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.field->objectName().toStdString()) + " = " + c.typed);
-        c.field->setFocus();
+        ASSERT_TRUE(testing::GiveFocus(c.field));
         c.field->selectAll();
         QTest::keyClicks(c.field, QString::fromLatin1(c.typed));
         QTest::keyClick(c.field, Qt::Key_Tab);
@@ -846,7 +844,7 @@ TEST_F(RenderWindow, RTypedIntoAZonesNameIsTextAndRWithTheViewFocusedRenders) {
     TZoneFr* panel = dynamic_cast<TZoneFr*>(PanelOf<IObjectPanel>(named));
     ASSERT_NE(panel, nullptr);
     QLineEdit* field = panel->ZoneNameEdit;
-    field->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(field));
     field->clear();
     QTest::keyClicks(field, QStringLiteral("r"));
     EXPECT_EQ(field->text(), QStringLiteral("r"));
@@ -855,13 +853,13 @@ TEST_F(RenderWindow, RTypedIntoAZonesNameIsTextAndRWithTheViewFocusedRenders) {
     // The letters of the render menus are text there too, also in the map bar's number boxes.
     QTest::keyClicks(field, QStringLiteral("cl"));
     EXPECT_EQ(field->text(), QStringLiteral("rcl"));
-    bar().SPLRangeBox()->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(bar().SPLRangeBox()));
     QTest::keyClicks(bar().SPLRangeBox(), QStringLiteral("rcl"));
     EXPECT_FALSE(project().UseSPLMeshforRaycast());
     EXPECT_FALSE(editor().Render.UseListeningPlaneFoRaysMenuItem.Checked());
     EXPECT_FALSE(project().ForceCalculation());
 
-    gl()->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(gl()));
     QTest::keyClick(gl(), Qt::Key_R);
     EXPECT_TRUE(bar().RenderingIndicator()->isVisible());
     ASSERT_TRUE(waitCalculated());
@@ -930,8 +928,7 @@ TEST_F(RenderWindow, LetterKeysActWhileTheFrequencyListHasTheFocus) {
     renderOnDemand();
     addZone();
     TCabinet& cabinet = addCabinet({0, -6, 0});
-    gl()->setFocus();
-    QTRY_VERIFY(gl()->hasFocus());
+    ASSERT_TRUE(testing::GiveFocus(gl()));
     QTest::keyClick(gl(), Qt::Key_A, Qt::ControlModifier);
     ASSERT_TRUE(cabinet.IsObjectSelected());
     ASSERT_TRUE(cabinet.Active());
@@ -975,8 +972,7 @@ TEST_F(RenderWindow, LetterKeysActWhileTheFrequencyListHasTheFocus) {
     QTest::mouseClick(distribution->ExpandPath(), Qt::LeftButton);
     QWidget* window = main()->DistributionWindow();
     QTRY_VERIFY(window->isVisible());
-    window->activateWindow();
-    QTRY_VERIFY(window->isActiveWindow());
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(window));
     QComboBox* steps = distribution->DistributionComboBox();
     QTest::mouseClick(steps, Qt::LeftButton);
     QTRY_VERIFY(steps->view()->isVisible());
@@ -1049,8 +1045,7 @@ TEST_F(RenderWindow, TheDistributionDropsTheLevelsOfMapsThatAreGone) {
          }},
         {"C with the view focused",
          [&] {
-             gl()->setFocus();
-             QTRY_VERIFY(gl()->hasFocus());
+             ASSERT_TRUE(testing::GiveFocus(gl()));
              QTest::keyClick(gl(), Qt::Key_C);
          }},
     };

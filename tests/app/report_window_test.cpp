@@ -707,28 +707,24 @@ TEST_F(ReportWindow, TheReportTakesTheProjectInformationThePreferencesShow) {
 
     clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Project Info")});
     TOptionsForm* form = main()->OptionsForm();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form, testing::WaitMs(5000)));
     const std::string name = "Concert Hall of the Northern Lights";
     for (const auto& [field, typed] : std::vector<std::pair<const char*, std::string>>{
              {"InstallNameEdit", name}, {"CreatedEdit", "Ann Smith"}, {"CoordinatesEdit", "48.1 N 11.5 E"}}) {
         auto* edit = form->findChild<QLineEdit*>(QString::fromLatin1(field));
         ASSERT_NE(edit, nullptr) << field;
-        edit->setFocus();
+        ASSERT_TRUE(testing::GiveFocus(edit));
         edit->selectAll();
         QTest::keyClicks(edit, QString::fromStdString(typed));
     }
     auto* memo = form->findChild<QWidget*>(QStringLiteral("DescriptionMemo"));
     ASSERT_NE(memo, nullptr);
-    memo->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(memo));
     QTest::keyClicks(memo, QStringLiteral("Two balconies"));
 
-    // While the preferences are open, then once they were left.
+    // While the preferences are open, then once they were left by a click on the main window.
     const bool open = form->isActiveWindow();
     const fs::path typed = report("typed");
-    // The window system's focus follows, as a click on the main window gives it.
-    QApplication::setActiveWindow(main());
-    main()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main(), testing::WaitMs(5000)));
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main())) << "the preferences left";
     ASSERT_EQ(main()->AcousticProject()->InstallationName(), name.substr(0, 25));
     const fs::path left = report("left");
     ASSERT_EQ(dialogs.requests.size(), 3u);
@@ -756,11 +752,9 @@ TEST_F(ReportWindow, AProjectNeverNamedIsReportedAlikeBeforeAndAfterASaveAndAnOp
     const auto shownName = [&] {
         clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Project Info")});
         TOptionsForm* form = main()->OptionsForm();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form, testing::WaitMs(5000)));
         auto* edit = form->findChild<QLineEdit*>(QStringLiteral("InstallNameEdit"));
         const std::string shown = edit != nullptr ? edit->text().toStdString() : "(no field)";
-        QApplication::setActiveWindow(main());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(main(), testing::WaitMs(5000)));
+        EXPECT_TRUE(testing::ActivateAsAClickDoes(main())) << "the preferences left";
         return shown;
     };
 
@@ -796,7 +790,6 @@ TEST_F(ReportWindow, ANewProjectShowsAndReportsNoneOfThePreviousProjectsInformat
 
     clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Project Info")});
     TOptionsForm* form = main()->OptionsForm();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form, testing::WaitMs(5000)));
     for (const auto& [field, shown] : std::vector<std::pair<const char*, const char*>>{
              {"InstallNameEdit", "New Project"}, {"CreatedEdit", ""}, {"CoordinatesEdit", ""}}) {
         auto* edit = form->findChild<QLineEdit*>(QString::fromLatin1(field));
@@ -806,10 +799,7 @@ TEST_F(ReportWindow, ANewProjectShowsAndReportsNoneOfThePreviousProjectsInformat
     auto* memo = form->findChild<QPlainTextEdit*>(QStringLiteral("DescriptionMemo"));
     ASSERT_NE(memo, nullptr);
     EXPECT_EQ(memo->toPlainText().toStdString(), "");
-    // The window system's focus follows, as a click on the main window gives it.
-    QApplication::setActiveWindow(main());
-    main()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main(), testing::WaitMs(5000)));
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main())) << "the preferences left";
 
     dialogs.answers = {(root / "new").string()};
     clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Save Report")});

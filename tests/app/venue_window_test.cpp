@@ -60,10 +60,7 @@ protected:
     static void type(QLineEdit* Edit, const QString& Text) {
         // The field commits when the focus leaves it, so it must hold the focus first: a modal window
         // closed just before gives the activation back to the main window only later.
-        Edit->window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Edit->window(), testing::WaitMs(5000)));
-        Edit->setFocus();
-        QTRY_VERIFY(Edit->hasFocus());
+        ASSERT_TRUE(testing::GiveFocus(Edit));
         Edit->selectAll();
         QTest::keyClicks(Edit, Text);
         QTest::keyClick(Edit, Qt::Key_Tab);
@@ -244,7 +241,7 @@ TEST_F(VenueWindow, CornerRadiiFitTheirSidesAndASideCutBelowARadiusShowsInItsBox
     type(panel->LengthEdit, QStringLiteral("5"));
     EXPECT_EQ(topLeft.XRadius->text(), QStringLiteral("5.00"));
     ASSERT_EQ(topLeft.Type->currentIndex(), static_cast<int>(zone.TLCornerType()));
-    topLeft.Type->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(topLeft.Type));
     QTest::keyClick(topLeft.Type, Qt::Key_Home);
     EXPECT_EQ(zone.TLCornerType(), TCornerType::Round);
     EXPECT_DOUBLE_EQ(zone.TLXRadius(), 5.0);
@@ -283,7 +280,7 @@ TEST_F(VenueWindow, TheTextureGroupDressesTheUnlockedSelectedZones) {
     EXPECT_EQ(zones[2]->ImageTexturePath(), (root / "floor.png").string());
 
     // Rotation: "90" is stored and selected; a stored 45 selects nothing.
-    panel->RotTextureCB->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(panel->RotTextureCB));
     QTest::keyClick(panel->RotTextureCB, Qt::Key_Down);
     EXPECT_DOUBLE_EQ(zones[1]->ImgTextureRot(), 90.0);
     EXPECT_EQ(panel->RotTextureCB->currentText(), QStringLiteral("90"));
@@ -335,7 +332,7 @@ TEST_F(VenueWindow, APictureZoneIsDrawnToTheScaleOfTwoClickedPointsOrGoesOnCance
         type(w.ABLengthNB, QStringLiteral("5"));
         // Enter commits the length and presses no button: the points, their segment and the length's
         // label stay.
-        w.ABLengthNB->setFocus();
+        ASSERT_TRUE(testing::GiveFocus(w.ABLengthNB));
         w.ABLengthNB->selectAll();
         QTest::keyClicks(w.ABLengthNB, QStringLiteral("10"));
         QTest::keyClick(w.ABLengthNB, Qt::Key_Return);
@@ -614,7 +611,7 @@ TEST_F(VenueWindow, RoundedAndBevelledCornersShowTheFloorBehindTheirCut) {
         type(c.XRadius, QStringLiteral("3"));
         type(c.YRadius, QStringLiteral("3"));
         if (i % 2 == 0) {
-            c.Type->setFocus();
+            ASSERT_TRUE(testing::GiveFocus(c.Type));
             QTest::keyClick(c.Type, Qt::Key_Home);
         }
     }
@@ -778,7 +775,7 @@ TEST_F(VenueWindow, OrnamentsArePlacedFromThePickerDraggedEditedInTheirTabAndRem
     viewClick(last);
     ASSERT_EQ(ed.Selection.Selected().Raw(), std::vector<TObject*>{&second});
     boxes.answers.push_back(TModalResult::mrYes);
-    gl()->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(gl()));
     QTest::keyClick(gl(), Qt::Key_Delete);
     ASSERT_EQ(project().NOrnaments(), 0);
     EXPECT_EQ(tabs.Count(), 0);

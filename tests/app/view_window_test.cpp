@@ -358,7 +358,7 @@ TEST_F(ViewWindow, MiddleDragTurnsTheCameraAndTheWheelZoomsByItsStep) {
 TEST_F(ViewWindow, ALetterOfADisabledCommandDoesNothingAndOfAnEnabledOneRunsIt) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(QTest::qWaitForWindowActive(main(), testing::WaitMs(5000)));
-    gl()->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(gl()));
     TEditor& ed = editor();
     const auto zoom = [&ed] { return ed.Views.ZoomOut(); };
     const auto magnetic = [&ed] { return ed.Moving.Magnetic() ? 1.0 : 0.0; };

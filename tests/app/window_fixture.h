@@ -50,6 +50,7 @@
 #include "platform/core/system_helpers.h"
 #include "platform/qt/unhandled_exception.h"
 #include "tests/app/shown_message_box.h"
+#include "tests/platform/qt/qt_focus.h"
 #include "tests/platform/qt/qt_wait.h"
 
 // The window system's entry for a turned mouse wheel, which QtTest does not offer for widgets (Qt's
@@ -276,7 +277,7 @@ protected:
                 if (QApplication::activeWindow() == nullptr && QApplication::activeModalWidget() == nullptr) {
                     main()->activateWindow();
                 }
-                return main()->isActiveWindow();
+                return HoldsTheActivation(main());
             },
             5000));
         return true;
@@ -317,7 +318,7 @@ protected:
 
     // Types Text into a field and presses Enter, as a user does.
     static void typeInto(QLineEdit* Edit, const QString& Text) {
-        Edit->setFocus();
+        ASSERT_TRUE(GiveFocus(Edit));
         Edit->selectAll();
         QTest::keyClicks(Edit, Text);
         QTest::keyClick(Edit, Qt::Key_Return);

@@ -66,6 +66,7 @@
 #include "panels/row_window.h"
 #include "panels/zone_panel.h"
 #include "scene/scene_object.h"
+#include "tests/platform/qt/qt_focus.h"
 #include "tests/platform/qt/qt_wait.h"
 
 namespace vendrel {
@@ -380,9 +381,11 @@ TEST(ObjectPanels, TheOrnamentPanelShowsItsHeightUpAndItsTurnsWrappedAndCommitsO
     EXPECT_EQ(panel.RotAngleZEdit->text(), QStringLiteral("120.00"));
     EXPECT_FALSE(panel.DimmenGroupBox->isEnabled()); // a model of fixed size
 
-    // Leaving the "Y axis" field without typing keeps a 120 degree turn beyond the field's limits.
-    panel.RotAngleZEdit->setFocus();
-    panel.PosX->setFocus();
+    // Leaving the "Y axis" field without typing keeps a 120 degree turn beyond the field's limits: the
+    // panel shown, the field given the focus and left as a click on the next one leaves it.
+    panel.show();
+    ASSERT_TRUE(testing::GiveFocus(panel.RotAngleZEdit));
+    ASSERT_TRUE(testing::GiveFocus(panel.PosX));
     EXPECT_FLOAT_EQ(ornament.RotationAngle().Z, 120);
     EXPECT_TRUE(f.host.calls.empty());
 
@@ -1362,7 +1365,7 @@ TEST(ObjectPanels, RowsWithoutALayerHaveNoLockOrLayerPartUnderThePointerOrOnTab)
             }
             EXPECT_EQ(under, 0) << row->metaObject()->className() << " " << row->objectName().toStdString();
         }
-        top.setFocus();
+        ASSERT_TRUE(testing::GiveFocus(&top));
         QString stop;
         for (int k = 0; k < 40 && stop.isEmpty(); ++k) {
             QWidget* at = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &top;
@@ -1575,7 +1578,7 @@ TEST(ObjectPanels, TheFocusMovesRowByRowAcrossTheEdgesOfTheWindow) {
     size_t k = f.list().LastShown() - 1;
     TCabClusterFr* last = f.panel->CabinetRows().ShownRow(k);
     ASSERT_NE(last, nullptr);
-    last->InvDirectionCB->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(last->InvDirectionCB));
     ASSERT_EQ(f.focusedRow(), last);
 
     // Three windows' worth of rows, down.
@@ -1597,7 +1600,7 @@ TEST(ObjectPanels, TheFocusMovesRowByRowAcrossTheEdgesOfTheWindow) {
     }
     // And up past the top of the window.
     const size_t top = f.list().FirstShown();
-    f.panel->CabinetRows().ShownRow(top)->ActiveCabCheckBox->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(f.panel->CabinetRows().ShownRow(top)->ActiveCabCheckBox));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     ASSERT_NE(f.focusedRow(), nullptr);
     EXPECT_EQ(f.focusedRow()->AsignedCabinet, f.cabinet(top - 1));
@@ -1624,14 +1627,14 @@ TEST(ObjectPanels, TheFocusMovesRowByRowAcrossTheEdgesOfTheWindow) {
            !before->isVisible()) {
         before = before->previousInFocusChain();
     }
-    before->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(before));
     QTest::keyClick(before, Qt::Key_Tab);
     ASSERT_NE(f.focusedRow(), nullptr);
     EXPECT_EQ(f.focusedRow()->AsignedCabinet, f.cabinet(f.list().FirstShown()));
     EXPECT_EQ(f.focusedField(), fields.front());
 
     // From the last row's last field the focus leaves the list.
-    f.panel->CabinetRows()[999]->InvDirectionCB->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(f.panel->CabinetRows()[999]->InvDirectionCB));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_FALSE(f.list().Rows()->isAncestorOf(QApplication::focusWidget()));
     EXPECT_LT(f.list().WidgetCount(), 20u);
@@ -1652,7 +1655,7 @@ TEST(ObjectPanels, FewerRowsWhileScrolledDownShowTheRowsThatRemain) {
         EXPECT_EQ(row->NCabLabel->text(), QString::number(f.cabinet(i)->ArrayCabinetPosID())) << i;
     }
 
-    f.panel->CabinetRows()[450]->ActiveCabCheckBox->setFocus();
+    ASSERT_TRUE(testing::GiveFocus(f.panel->CabinetRows()[450]->ActiveCabCheckBox));
     f.bar().setValue(f.bar().maximum());
     ASSERT_GT(f.list().FirstShown(), 450u);
     f.commands.SetClusterQuantity(*f.cluster, 2, 2);
