@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -587,6 +588,45 @@ TEST_F(RenderButtonWindow, RenderDuringAPasteSaysWhyAtOnceAndRendersOnceTheCopie
     const QImage frame = gl()->grabFramebuffer();
     const QColor shown = frame.pixelColor(dropped * frame.devicePixelRatio());
     EXPECT_TRUE(isPaletteColour(shown)) << shown.name().toStdString();
+}
+
+// A zoom, by the wheel over the view or the I key, with a cabinet selected, is no drag of it: the
+// render after it computes the cabinets' passes on every core (the project is not left marked as an
+// interactive edit, which keeps a third of the cores for the window). A Shift drag of the cabinet keeps
+// them only until its release.
+TEST_F(RenderButtonWindow, AZoomLeavesTheRenderAfterItEveryCoreAndADragOnlyUntilItsRelease) {
+    installSample("Cabinets/SP12.cabinet");
+    ASSERT_TRUE(startOnDemandWithAZone());
+    TCabinet* cabinet = addCabinet();
+    ASSERT_NE(cabinet, nullptr);
+    clickView(cabinet->Position());
+    ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{cabinet});
+    activateMain();
+    const double zoom = editor().Views.ZoomOut();
+    const QPointF over(screenOf(cabinet->Position()));
+    QWheelEvent wheel(over, gl()->mapToGlobal(over), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(gl(), &wheel);
+    ASSERT_NE(editor().Views.ZoomOut(), zoom) << "the wheel did not zoom: nothing to test";
+    EXPECT_FALSE(project().InteractiveEdit()) << "after the wheel";
+    const double wheeled = editor().Views.ZoomOut();
+    QTest::keyClick(gl(), Qt::Key_I);
+    ASSERT_NE(editor().Views.ZoomOut(), wheeled) << "I did not zoom: nothing to test";
+    EXPECT_FALSE(project().InteractiveEdit()) << "after the I key";
+    ASSERT_TRUE(renderAndWait());
+
+    const QPoint from = screenOf(cabinet->Position());
+    QTest::mousePress(gl(), Qt::LeftButton, Qt::ShiftModifier, from);
+    for (const QPoint& p : {from + QPoint(4, 2), from + QPoint(30, 20)}) {
+        QMouseEvent move(QEvent::MouseMove, p, gl()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                         Qt::ShiftModifier);
+        QCoreApplication::sendEvent(gl(), &move);
+    }
+    EXPECT_TRUE(project().InteractiveEdit()) << "during the drag";
+    QTest::mouseRelease(gl(), Qt::LeftButton, Qt::ShiftModifier, from + QPoint(30, 20));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(project().InteractiveEdit()) << "after the drag's release";
+    ASSERT_TRUE(renderAndWait());
 }
 
 } // namespace
