@@ -197,6 +197,12 @@ public:
     // calculate" that the events held back. Zones summed without this cabinet's missing maps are to
     // be summed again. True when there was one.
     bool AskHeldRequests();
+    // The pass asked for last found rendering held (objects being placed) and computed nothing: a
+    // summation waits no longer for it (any thread).
+    bool PassHeldForRendering() const { return passHeldForRendering_.load(); }
+    // For the project once rendering is back, before the cabinets resume: that pass is recorded as a
+    // start, which the resume makes (its request already counted its zones).
+    void AskPassHeldForRendering();
     // The cabinet's life as its queued calls see it; it ends with the cabinet.
     const TLifetimeToken& LifetimeToken() const { return lifetime_.Token(); }
 
@@ -286,6 +292,11 @@ private:
     // The maps went stale while the project's events were off: their requests wait for the events
     // (user-interface thread).
     bool requestHeldForEvents_ = false;
+    // Set by the map thread, taken by the user-interface thread (PassHeldForRendering).
+    std::atomic<bool> passHeldForRendering_{false};
+    // The map thread, as its pass finds rendering held: true when the pass is to end without computing
+    // (it marked itself held); false when rendering came back meanwhile and nobody took the mark.
+    bool holdForRendering();
     // When the pass now pending was asked for (the wait clock's seconds; 0: not measured).
     std::atomic<double> passRequestedAt_{0.0};
     // The pass's place in the queue for a turn: the project's count of requested passes when it was

@@ -223,6 +223,19 @@ bool TCabinet::AskHeldRequests() {
     return true;
 }
 
+bool TCabinet::holdForRendering() {
+    // Marked before rendering is looked at once more: rendering's return takes the mark and asks for
+    // the pass again, or this pass takes it back and computes. One of the two sides sees the other.
+    passHeldForRendering_ = true;
+    return !FMyAcousticProject->AllowRendering() || !passHeldForRendering_.exchange(false);
+}
+
+void TCabinet::AskPassHeldForRendering() {
+    if (passHeldForRendering_.exchange(false)) {
+        startAfterPause_ = true;
+    }
+}
+
 void TCabinet::FMapThreadRun(TWorkerThread* Sender) {
     TAcousticProject& project = *FMyAcousticProject;
     ReportPredictionWait(TPredictionWait::StartToRun, passRequestedAt_.exchange(0.0));
@@ -235,7 +248,7 @@ void TCabinet::FMapThreadRun(TWorkerThread* Sender) {
         return;
     }
     int32_t tries = 0;
-    if (!project.AllowRendering()) {
+    if (!project.AllowRendering() && holdForRendering()) {
         return;
     }
     const int32_t totalCab = project.TotalCabinets();
@@ -494,15 +507,15 @@ void TAcousticProject::FAllMapsThreadRun(TWorkerThread& Sender) {
     }
     // However the run ends, the one-time summations it saw are answered on the user-interface thread,
     // where runs are started; not when a pause cancelled it (the pause's end starts the next run) or
-    // when it met the events off (their return does).
-    sumRunMetEventsOff_ = false;
+    // when it met the events off or a pass that rendering held (their return does).
+    sumRunHeldBack_ = false;
     struct OnceAnswer {
         TAcousticProject& project;
         const TWorkerThread& sender;
         uint64_t generation, asked;
         bool once;
         ~OnceAnswer() {
-            if (!once || sender.Cancelled() || project.sumRunMetEventsOff_ || project.sumRunPublished_) {
+            if (!once || sender.Cancelled() || project.sumRunHeldBack_ || project.sumRunPublished_) {
                 return;
             }
             try {
@@ -586,7 +599,8 @@ bool TAcousticProject::sumEveryZone(TWorkerThread& Sender, uint64_t Generation) 
 }
 
 // One summation of ZoneIndex, repeated while an edit reset the summed-map state during it (at most
-// 20 times). False when the run has to end (cancelled, aborted, exhausted, or the events were off).
+// 20 times). False when the run has to end (cancelled, aborted, exhausted, a cabinet's maps that never
+// came, or the events off or rendering held).
 bool TAcousticProject::sumUntilSettled(TWorkerThread& Sender, uint64_t Generation, int32_t ZoneIndex) {
     sumRanPass_ = true;
     for (int32_t passes = 0;;) {
@@ -604,33 +618,44 @@ bool TAcousticProject::sumUntilSettled(TWorkerThread& Sender, uint64_t Generatio
         if (Sender.Cancelled()) {
             return false; // a pause or a removal interrupted the summation: nothing is published
         }
-        if (outcome == TSumOutcome::EventsOff) {
-            // Nothing was summed: the maps stay to be summed and the events' return asks again,
-            // unless they came back meanwhile (then this run sums them itself).
+        if (outcome == TSumOutcome::EventsOff || outcome == TSumOutcome::RenderingHeld) {
+            // Nothing was summed: the maps stay to be summed and the return of the events (or of
+            // rendering, which asks for the held passes too) asks again, unless it came meanwhile
+            // (then this run sums them itself).
             FAllMapsState = TCalcState::qzaNeedsCalculate;
-            sumSkippedForEvents_ = true;
-            if (FEventsEnabled && sumSkippedForEvents_.exchange(false)) {
+            const bool events = outcome == TSumOutcome::EventsOff;
+            std::atomic<bool>& skipped = events ? sumSkippedForEvents_ : sumSkippedForRendering_;
+            skipped = true;
+            if ((events ? FEventsEnabled.load() : FAllowRendering.load()) && skipped.exchange(false)) {
                 continue;
             }
-            sumRunMetEventsOff_ = true;
+            sumRunHeldBack_ = true;
+            return false;
+        }
+        if (outcome == TSumOutcome::TimedOut) {
+            // A cabinet's maps never came: what was summed without them is no result.
+            giveUpSumming(Sender, Generation);
             return false;
         }
         ++passes;
         if (passes > kMaxPasses) {
             log(*this, "************************** Se quedo en AcousticProject.GetAllMaps Zone:" +
                            std::to_string(ZoneIndex) + "  Repeat:" + std::to_string(passes));
-            // The run gives up: the maps need a new render, and the window is told so.
-            FAllMapsState = TCalcState::qzaNeedsCalculate;
-            FAbortCalculation = true;
-            Sender.Stop();
-            queueUI(*this, [this, Generation] { deliverAllMaps(Generation, false); });
-            reportFailure(*this, "The maps could not be calculated. Please render again.");
+            giveUpSumming(Sender, Generation);
             return false;
         }
         if (FAllMapsState.load() == TCalcState::qzaCalculating) {
             return true;
         }
     }
+}
+
+void TAcousticProject::giveUpSumming(TWorkerThread& Sender, uint64_t Generation) {
+    FAllMapsState = TCalcState::qzaNeedsCalculate;
+    FAbortCalculation = true;
+    Sender.Stop();
+    queueUI(*this, [this, Generation] { deliverAllMaps(Generation, false); });
+    reportFailure(*this, "The maps could not be calculated. Please render again.");
 }
 
 // Every zone summed: the state published and the all-maps call queued for the window.

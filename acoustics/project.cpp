@@ -115,6 +115,9 @@ void TAcousticProject::endPause() {
 
 void TAcousticProject::resumeWorkers() {
     requestsHeldForEvents_ = false;
+    // The passes rendering held are recorded as starts first, so that each is started once below;
+    // unless rendering is still off (its return asks).
+    const bool heldSum = FAllowRendering && askHeldForRendering();
     // A copy: a resumed request may create a cabinet's thread, never a cabinet.
     const std::vector<TCabinet*> cabinets = cabinetsOfProject_;
     for (TCabinet* cab : cabinets) {
@@ -127,7 +130,7 @@ void TAcousticProject::resumeWorkers() {
         FAllMapsState = TCalcState::qzaNeedsCalculate;
         ReCalculateAllMics();
     }
-    if (std::exchange(sumStartPending_, false)) {
+    if (std::exchange(sumStartPending_, false) || heldSum) {
         startSummingIfWanted();
     }
     const std::vector<TMicPoint*> points = pointsOfProject_;
@@ -430,6 +433,23 @@ void TAcousticProject::SetEventsEnabled(bool Value) {
     if (sumSkippedForEvents_.exchange(false)) {
         startSummingIfWanted();
     }
+}
+
+void TAcousticProject::SetAllowRendering(bool Value) {
+    const bool was = FAllowRendering.exchange(Value);
+    // A pause's end or the events' return asks for what rendering held.
+    if (!Value || was || WorkersPaused() || !FEventsEnabled || freed_) {
+        return;
+    }
+    resumeWorkers();
+}
+
+bool TAcousticProject::askHeldForRendering() {
+    for (TCabinet* cab : cabinetsOfProject_) {
+        cab->AskPassHeldForRendering();
+    }
+    // Marked before the summing thread looks at rendering once more: one of the two sides sees the other.
+    return sumSkippedForRendering_.exchange(false);
 }
 
 void TAcousticProject::SetContinuousRender(bool Value) {

@@ -298,9 +298,12 @@ public:
     bool AbortCalculation() const { return FAbortCalculation.load(); }
     // Setting it also wakes the summing thread's wait for the cabinets.
     void SetAbortCalculation(bool Value);
-    // Off: zone state changes are ignored.
+    // Off while objects are being placed (a paste, an Alt-drag) or built: zone state changes are
+    // ignored, and a cabinet pass that starts computes nothing but holds its request; a summation that
+    // comes to wait for such a pass ends without maps instead. Turning it on again (outside a pause,
+    // events on) asks for those passes and that summation.
     bool AllowRendering() const { return FAllowRendering.load(); }
-    void SetAllowRendering(bool Value) { FAllowRendering = Value; }
+    void SetAllowRendering(bool Value);
     // Off: recalculation requests are held back (bulk changes); only a cabinet's "needs calculate"
     // is still recorded. A summation that met the events off summed nothing. Turning them on again
     // (outside a pause) makes every request held back and asks for that summation.
@@ -337,6 +340,10 @@ public:
     // The summing thread's pause before it sums, ms.
     int32_t AllMapsWaitingMsec() const { return FAllMapsWaitingMsec.load(); }
     void SetAllMapsWaitingMsec(int32_t Value) { FAllMapsWaitingMsec = Value; }
+    // The longest the summation waits for one cabinet's maps, seconds (600): a cabinet whose pass never
+    // ends stops the render then, and the user is told.
+    double CabinetMapsWaitLimit() const { return FCabinetMapsWaitLimit.load(); }
+    void SetCabinetMapsWaitLimit(double Seconds) { FCabinetMapsWaitLimit = Seconds; }
     // The counter every added object raises.
     int32_t UniqueID() const { return FUniqueID; }
     void SetUniqueID(int32_t Value) { FUniqueID = Value; }
@@ -617,6 +624,7 @@ private:
     std::atomic<double> FdBEnergyComp{0.0}; // written by the summation
     std::atomic<double> FdBEnergyCompOld{0.0};
     std::atomic<int32_t> FAllMapsWaitingMsec{0};
+    std::atomic<double> FCabinetMapsWaitLimit{600.0};
     std::vector<int32_t> FFreqToPoint; // mic-graph grid index per whole hertz
     int32_t FUniqueID = 0;
     int32_t FNCabsInProject = 0;
@@ -681,6 +689,9 @@ private:
     // The requests a pause or the events held back: interrupted passes asked again, recorded starts
     // run, held "needs calculate" requests made (user-interface thread, no pause held, events on).
     void resumeWorkers();
+    // The passes that rendering held recorded as starts for the cabinets' resume (user-interface
+    // thread, no pause held, events on, rendering on). True when a summation it held is to start.
+    bool askHeldForRendering();
     // A zone under construction enters the list (it reads its index from it) and leaves it again
     // when its construction fails.
     TMappingZone* appendMappingZone(std::unique_ptr<TMappingZone> zone);
@@ -717,17 +728,22 @@ private:
     }
     void deliverAllMaps(uint64_t generation, bool statusText);
     // How a summation ended: summed (or found nothing to do), skipped because the events were off,
-    // or stopped short (an abort, a cancelled summing run, a cabinet that never finished).
-    enum class TSumOutcome : uint8_t { Summed, EventsOff, Stopped };
+    // skipped at a cabinet pass that rendering held, ended at a cabinet whose maps did not come within
+    // the wait's limit, or stopped short (an abort, a cancelled summing run).
+    enum class TSumOutcome : uint8_t { Summed, EventsOff, RenderingHeld, TimedOut, Stopped };
     TSumOutcome sumZones(int32_t ZoneIndex);
     // Steps of sumZones: the wait for every cabinet's maps (each one's maps added into the running
     // sums as they come), the zones' plan, the pass over every column of them, and the energy
     // compensation.
-    enum class TCabinetWait : uint8_t { Ready, Aborted, Cancelled, TimedOut };
+    enum class TCabinetWait : uint8_t { Ready, Aborted, Cancelled, TimedOut, HeldForRendering };
     TCabinetWait waitForCabinet(const TCabinet& Cabinet, const char* Message);
     // One cabinet's wait as the summation takes it: false when the summation has to end (the state
-    // then says the maps need calculating when the calculation was aborted).
+    // then says the maps need calculating when the calculation was aborted; sumStoppedBy_ says why).
     bool waitForCabinetToSum(const TCabinet& Cabinet, const char* Message);
+    // The summation's outcome after a wait for a cabinet ended it.
+    TSumOutcome stoppedOutcome() const;
+    // The run gives up: the maps need a new render, the window's request ends and the user is told.
+    void giveUpSumming(TWorkerThread& Sender, uint64_t Generation);
     bool waitForEveryCabinet();
     void compensateEnergy(int32_t First, int32_t Last);
     // Steps of the summing thread's run.
@@ -762,13 +778,19 @@ private:
     // A summation met the events off and summed nothing (or a one-time summation was asked while they
     // were off): the events' return asks for it again.
     std::atomic<bool> sumSkippedForEvents_{false};
+    // Likewise a summation that came to a cabinet pass rendering held: rendering's return asks for it.
+    std::atomic<bool> sumSkippedForRendering_{false};
     // One-time summations asked so far, and the last one a run answered (user-interface thread writes
     // both; the summing thread reads them). A run answers the requests it saw at its start once it has
     // ended, unless a later run has started meanwhile: that run answers them.
     std::atomic<uint64_t> sumOnceAsked_{0};
     std::atomic<uint64_t> sumOnceAnswered_{0};
-    bool sumRunMetEventsOff_ = false; // the summing thread's run skipped its summation (summing thread only)
-    bool sumRunPublished_ = false;    // the run queued its maps with its answer (summing thread only)
+    // The summing thread's run skipped its summation, for the events or a pass rendering held (summing
+    // thread only).
+    bool sumRunHeldBack_ = false;
+    // Why the last wait for a cabinet ended the summation (summing thread only).
+    TCabinetWait sumStoppedBy_ = TCabinetWait::Ready;
+    bool sumRunPublished_ = false; // the run queued its maps with its answer (summing thread only)
     // The generation of the last run that published its maps (the summing thread writes it).
     std::atomic<uint64_t> sumPublishedGeneration_{0};
     // Runs of the summing thread started so far: a run's result is delivered only while current.

@@ -26,7 +26,6 @@ namespace {
 
 const float kFloor = std::numeric_limits<float>::denorm_min(); // bit pattern 00000001
 constexpr double kMagnitudeWeight = 0.71;
-constexpr double kMaxWaitSeconds = 600.0;
 // Columns per block of the pass: a column of the benchmark venue reads every cabinet's maps of it,
 // some tens of microseconds of work.
 constexpr int32_t kColumnGrain = 2;
@@ -581,7 +580,7 @@ TAcousticProject::TCabinetWait TAcousticProject::waitForCabinet(const TCabinet& 
     const double since = PredictionWaitClock();
     const auto start = std::chrono::steady_clock::now();
     const auto giveUp = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                    std::chrono::duration<double>(kMaxWaitSeconds));
+                                    std::chrono::duration<double>(FCabinetMapsWaitLimit.load()));
     // A removal or an edit cancels the summing thread: it stops waiting for cabinets that may go away.
     const TWorkerThread* summing =
         FAllMapsThread != nullptr && FAllMapsThread->IsCurrentThread() ? FAllMapsThread.get() : nullptr;
@@ -603,9 +602,11 @@ TAcousticProject::TCabinetWait TAcousticProject::waitForCabinet(const TCabinet& 
     TCabinetWait result = TCabinetWait::Ready;
     {
         std::unique_lock lock(signalMutex_);
+        // A pass that rendering held computes nothing: its maps come only after rendering is back.
+        const auto held = [&] { return !FAllowRendering.load() && Cabinet.PassHeldForRendering(); };
         const bool ended = signal_.wait_until(lock, giveUp, [&] {
             return Cabinet.MapState() == TCalcState::qzaCalculated || FAbortCalculation ||
-                   (summing != nullptr && summing->Cancelled());
+                   (summing != nullptr && summing->Cancelled()) || held();
         });
         if (!ended) {
             result = TCabinetWait::TimedOut;
@@ -613,8 +614,10 @@ TAcousticProject::TCabinetWait TAcousticProject::waitForCabinet(const TCabinet& 
             result = TCabinetWait::Ready;
         } else if (FAbortCalculation) {
             result = TCabinetWait::Aborted;
-        } else {
+        } else if (summing != nullptr && summing->Cancelled()) {
             result = TCabinetWait::Cancelled;
+        } else {
+            result = TCabinetWait::HeldForRendering;
         }
     }
     ReportPredictionWait(TPredictionWait::CabinetMaps, since, result == TCabinetWait::TimedOut);
@@ -637,7 +640,21 @@ bool TAcousticProject::waitForCabinetToSum(const TCabinet& Cabinet, const char* 
     if (r == TCabinetWait::Aborted) {
         FAllMapsState = TCalcState::qzaNeedsCalculate;
     }
+    if (r != TCabinetWait::Ready) {
+        sumStoppedBy_ = r;
+    }
     return r == TCabinetWait::Ready;
+}
+
+TAcousticProject::TSumOutcome TAcousticProject::stoppedOutcome() const {
+    switch (sumStoppedBy_) {
+    case TCabinetWait::HeldForRendering:
+        return TSumOutcome::RenderingHeld;
+    case TCabinetWait::TimedOut:
+        return TSumOutcome::TimedOut;
+    default:
+        return TSumOutcome::Stopped;
+    }
 }
 
 bool TAcousticProject::waitForEveryCabinet() {
@@ -690,6 +707,7 @@ TAcousticProject::TSumOutcome TAcousticProject::sumZones(int32_t ZoneIndex) {
     if (!FEventsEnabled) {
         return TSumOutcome::EventsOff;
     }
+    sumStoppedBy_ = TCabinetWait::Ready;
     SumPlan plan;
     plan.q = RenderQualityDivisor(FRenderQuality);
     const int32_t totalCabs = TotalCabinets();
@@ -723,11 +741,11 @@ TAcousticProject::TSumOutcome TAcousticProject::sumZones(int32_t ZoneIndex) {
                    (summing == nullptr || !summing->Cancelled());
         };
         if (!addMapsAsTheyCome(early, sums, waitFor, published)) {
-            return TSumOutcome::Stopped;
+            return stoppedOutcome();
         }
     }
     if (!waitForEveryCabinet()) {
-        return TSumOutcome::Stopped;
+        return stoppedOutcome();
     }
 
     log(*this, "AcousticProject.SumAllCabinetsInProject3D");

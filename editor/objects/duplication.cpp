@@ -305,6 +305,7 @@ void TDuplication::PasteActionExecute() {
         // Every copied object is gone: nothing to move (the release ends the paste).
         return;
     }
+    d_.Moving.StartDragGesture();
     d_.Moving.BeginDragFromCamera();
     // The ray under the mouse, origin and direction both: a plan's rays all share one direction and
     // differ only in where they start.
@@ -479,6 +480,7 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
         d_.ObjectMouse.SetClicked(k >= 0 && k < d_.Selection.Selected().Count()
                                       ? d_.Selection.Selected().Items(k)
                                       : d_.Selection.Selected().Last());
+        d_.Moving.StartDragGesture();
         d_.Moving.BeginDragSelection({Sender->LocalToAbsolute3D(RayPos), 1},
                                      {Sender->LocalToAbsoluteDirection(RayDir), 0});
         return;

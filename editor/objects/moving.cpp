@@ -110,9 +110,11 @@ TPoint3D TMoving::dragPoint(const TVector3D& RayPos, const TVector3D& RayDir, bo
     return {static_cast<float>(gx), static_cast<float>(gy), static_cast<float>(gz)};
 }
 
-void TMoving::BeginDragSelection(const TVector3D& RayPos, const TVector3D& RayDir) {
-    // Until the release, the prediction leaves cores to the window.
+void TMoving::StartDragGesture() {
     d_.Project.SetInteractiveEdit(true);
+}
+
+void TMoving::BeginDragSelection(const TVector3D& RayPos, const TVector3D& RayDir) {
     offsets_.clear();
     heldDistance_ = heldDistance(RayPos);
     for (TObject* o : d_.Selection.Selected()) {
@@ -206,7 +208,7 @@ void TMoving::DragSelection(TObject* Pressed, TShiftState Shift, const TPoint3D&
         return;
     }
     lastDrag_ = {true, Shift, P, D};
-    d_.Project.SetInteractiveEdit(true);
+    StartDragGesture();
     if (kind->Mouse.DragTestsLock && TRemoval::IsProtected(*o)) {
         d_.Cursor.Set(crNo);
         TSmartCursor::Forbidden();

@@ -106,9 +106,13 @@ public:
     void SetRotStep(float Value) { rotStep_ = Value; }
 
     // ---- The drag ----
+    // A gesture that moves objects with the mouse begins (a drag's move, a paste, an Alt-drag): until
+    // the release that ends it the prediction leaves cores to the window.
+    void StartDragGesture();
     // Stores the drag offset of every selected object against the ray's drag point (scene coordinates),
     // and the distance from the ray's origin at which the drag holds the selection: the centre of the
-    // pressed object when it is selected, else of the selection.
+    // pressed object when it is selected, else of the selection. No gesture begins by it: a camera that
+    // moves takes the drag along from its new place, dragging or not.
     void BeginDragSelection(const TVector3D& RayPos, const TVector3D& RayDir);
     // The ray of the press that starts a drag (scene coordinates).
     const TVector3D& PressRayPos() const { return pressPos_; }
@@ -138,7 +142,7 @@ public:
     // Runs the last drag step again with the object pressed last (a rule of the drag changed, as magnetic
     // snapping does); false when no drag is under way.
     bool RepeatLastDrag();
-    // The release: no drag step is repeated any more.
+    // The release: no drag step is repeated any more, and the gesture is over.
     void EndDrag();
     // Casts a scene ray against the snap candidates of every kind (unselected, visible objects) while
     // magnetic snapping is on; true on any hit, with the hit nearest to the camera in Hit (untouched

@@ -204,8 +204,9 @@ void TObjectMouse::ObjectMouseUp(TObjectKind& Kind, TControl3D* Sender, TMouseBu
 }
 
 void TObjectMouse::EndPress(TShiftState Shift) {
-    // A paste or an Alt-drag ends with the release, wherever it happens.
+    // A paste or an Alt-drag ends with the release, wherever it happens; so does any drag.
     d_.Duplication.EndAltDragDuplicate();
+    d_.Moving.EndDrag();
     if (d_.Views.LeftMouseMode() == TLeftMouseMode::lmmRuler) {
         d_.Scene.RulerCube->SetVisible(false);
         d_.Scene.LayoutDraw3D->Repaint();

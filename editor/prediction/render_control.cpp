@@ -26,6 +26,10 @@ constexpr int kImageBusy = -1;
 constexpr const char* kStyleNeutral = "CornerButtonRenderStyle";
 constexpr const char* kStyleRed = "CornerButtonRenderRedStyle";
 constexpr const char* kStyleGreen = "CornerButtonRenderGreenStyle";
+constexpr const char* kNotRenderedWhilePasting = "Not rendered: the pasted objects are not placed yet. Click "
+                                                 "to drop them, or press Esc to take them back.";
+constexpr const char* kNotRenderedWhileDragging =
+    "Not rendered: the copies are not placed yet. Release the mouse button to drop them.";
 
 } // namespace
 
@@ -168,6 +172,12 @@ void TRenderControl::RenderBClick() {
         return;
     }
     if (deps_.Window->InitiatingSystem()) {
+        return;
+    }
+    if (!p.AllowRendering()) {
+        // Copies being placed hold rendering until they are dropped: a render asked now would show
+        // "Rendering..." over nothing until then. The user is told at once instead.
+        showStatus(deps_.State.IsPasting ? kNotRenderedWhilePasting : kNotRenderedWhileDragging);
         return;
     }
     const ISmartCursorRef hourGlass = TSmartCursor::HourGlass();

@@ -11,7 +11,8 @@
 // second request or a result arriving while one of them runs does not nest: a request is ignored, a
 // result is taken up once the running handler is done. A run that gives up (its passes exhausted or
 // failed) reaches the handler with the abort flag set: unlike a run the user aborted, it resets the
-// button and says so in the status line.
+// button and says so in the status line. A request while copies are being placed (a paste, an
+// Alt-drag: rendering is held until they are dropped) starts nothing and says why in the status line.
 
 #include "editor/base/events.h"
 #include "editor/base/ui_values.h"

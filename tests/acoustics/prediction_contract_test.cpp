@@ -588,6 +588,105 @@ TEST_F(PredictionContract, MapsMadeStaleWithTheEventsOffAreComputedWhenTheyAreBa
     expectSameLevels(s, fresh);
 }
 
+// Rendering held (copies being placed: a paste, an Alt-drag) while a render is asked: the cabinets'
+// passes compute nothing, and neither they nor the summation that waits for their maps keep a worker
+// waiting; no maps reach the window. Once rendering is back, however it comes back (by itself, inside an
+// edit's pause, or after the events, which a bulk edit gave back first), the render runs once and ends
+// equal to a render from scratch.
+TEST_F(PredictionContract, ARenderAskedWhileRenderingIsHeldWaitsForNothingAndRunsWhenItIsBack) {
+    const ScenePlan plan{
+        {{TPoint3D(-5, 0, 2), TPoint3D(0, 0, 0), 10, 6}},
+        {{0, TPoint3D(0, -2.5f, 0), TPoint3D(0, 10, -5)}, {1, TPoint3D(3, -3, 1), TPoint3D(0, -30, -10)}}};
+    Scene fresh;
+    renderFromScratch(fresh, plan, fresh.project->RenderQuality());
+    enum class Back { ByItself, InsideAPause, AfterTheEvents };
+    for (const Back back : {Back::ByItself, Back::InsideAPause, Back::AfterTheEvents}) {
+        SCOPED_TRACE(back == Back::ByItself       ? "rendering back by itself"
+                     : back == Back::InsideAPause ? "rendering back inside a pause"
+                                                  : "rendering back after the events");
+        Scene s;
+        int delivered = 0;
+        s.project->SetOnReceiveAllMaps([&delivered](TAcousticProject& p) {
+            ++delivered;
+            p.SetForceCalculation(false);
+        });
+        for (const ZonePlan& z : plan.zones) {
+            addZone(s, z);
+        }
+        for (const CabPlan& c : plan.cabs) {
+            addCabinet(s, c);
+        }
+        ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
+        delivered = 0;
+
+        s.project->SetAllowRendering(false);
+        if (back == Back::AfterTheEvents) {
+            s.project->SetEventsEnabled(false);
+        }
+        // The render request, as the Render button makes it.
+        s.project->SetForceCalculation(true);
+        s.project->SetAllCabsNeedsCalculateMapsInZone(-1);
+        if (back == Back::AfterTheEvents) {
+            s.project->SetEventsEnabled(true);
+        }
+        ASSERT_TRUE(s.pumpUntil([&s] { return !s.anyWorkerActive() && s.ui.PendingCount() == 0; }, 30))
+            << "a worker waits for maps that are not computed: " << s.describe();
+        EXPECT_EQ(delivered, 0) << "maps that were not computed reached the window";
+        EXPECT_NE(s.project->AllMapsState(), TCalcState::qzaCalculated);
+        s.project->ForEachCabinet([](TCabinet& c) {
+            EXPECT_NE(c.MapState(), TCalcState::qzaCalculated) << "a held pass computed";
+        });
+
+        if (back == Back::InsideAPause) {
+            const TWorkersPause pause(*s.project);
+            s.project->SetAllowRendering(true);
+        } else {
+            s.project->SetAllowRendering(true);
+        }
+        ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
+        EXPECT_EQ(delivered, 1);
+        EXPECT_EQ(s.failures(), 0u);
+        expectSameLevels(s, fresh);
+    }
+}
+
+// A cabinet whose maps never come (its pass gave up, still counted as computing) holds the summation
+// only until the wait's limit: the render then stops with a message, and nothing summed without that
+// cabinet's maps reaches the window as the render's result.
+TEST_F(PredictionContract, ACabinetWhoseMapsNeverComeStopsTheRenderWithAMessageAndNoMaps) {
+    Scene s;
+    int delivered = 0;
+    bool abortedWhenDelivered = false;
+    s.project->SetOnReceiveAllMaps([&](TAcousticProject& p) {
+        ++delivered;
+        abortedWhenDelivered = p.AbortCalculation();
+        p.SetForceCalculation(false);
+    });
+    addZone(s, {TPoint3D(-4, 0, 2), TPoint3D(0, 0, 0), 8, 6});
+    addCabinet(s, {0, TPoint3D(0, -2, 0), TPoint3D(0, 0, 0)});
+    TCabinet* lost = addCabinet(s, {1, TPoint3D(2, -2, 1), TPoint3D(0, 20, 0)});
+    ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
+    delivered = 0;
+    s.project->SetCabinetMapsWaitLimit(0.2);
+
+    TMappingZone& zone = *s.project->MappingZones()[0];
+    {
+        const TWorkersPause pause(*s.project);
+        lost->StoreMapState(TCalcState::qzaCalculating);
+        zone.StoreMapState(TCalcState::qzaNeedsSum);
+        s.project->SetAllMapsState(TCalcState::qzaNeedsCalculate);
+        s.project->SetForceCalculation(true);
+        s.project->ExecuteAllMapsThread();
+    }
+    ASSERT_TRUE(s.pumpUntil([&] { return delivered > 0 && !s.anyWorkerActive(); }, 30)) << s.describe();
+    EXPECT_EQ(delivered, 1);
+    EXPECT_TRUE(abortedWhenDelivered) << "the window was handed maps as the render's result";
+    EXPECT_NE(s.project->AllMapsState(), TCalcState::qzaCalculated);
+    EXPECT_NE(zone.MapState(), TCalcState::qzaIsSumed);
+    ASSERT_EQ(s.failures(), 1u);
+    EXPECT_EQ(s.boxes.shown.front().text, "The maps could not be calculated. Please render again.");
+}
+
 // A cabinet asked for one zone's map is moved while that pass runs: the pause that ends the pass
 // leaves every zone to compute again, and no zone stays summed from the maps of its old place.
 TEST_F(PredictionContract, AMoveThatInterruptsAPassLeavesNoZoneSummedFromTheOldPlace) {
@@ -649,11 +748,11 @@ TEST_F(PredictionContract, AZoneSummedByItselfMovesEveryZoneToTheNewEnergyOffset
 
 // Edits land while the cabinets' threads compute, in a fixed pseudo-random order: zone sizes, the
 // pixel size, the mapping band, cabinets and zones added and removed (also with too little memory),
-// a cabinet's model, the phase options, continuous rendering, aborts; a line array's splay angles,
-// tilt, cabinets' models, cabinets added and removed; a cluster's grid, distribution and turn;
-// measurement points placed and removed; bulk edits with the events off, as a sound system's insert
-// and a venue's import make them. Once the last run settles, every zone's level map equals that of
-// the same scene built and rendered from scratch.
+// a cabinet's model, the phase options, continuous rendering, aborts, renders asked while rendering is
+// held for copies being placed; a line array's splay angles, tilt, cabinets' models, cabinets added and
+// removed; a cluster's grid, distribution and turn; measurement points placed and removed; bulk edits
+// with the events off, as a sound system's insert and a venue's import make them. Once the last run settles,
+// every zone's level map equals that of the same scene built and rendered from scratch.
 TEST_F(PredictionContract, EditsDuringRendersEndEqualToARenderFromScratch) {
     Scene s;
     std::vector<ZonePlan> zones{{TPoint3D(-5, 0, 2), TPoint3D(0, 0, 0), 10, 6},
@@ -689,7 +788,7 @@ TEST_F(PredictionContract, EditsDuringRendersEndEqualToARenderFromScratch) {
         s.pumpUntil([&s] { return s.anyWorkerActive(); }, 0.05);
         std::this_thread::sleep_for(std::chrono::microseconds(200 * pick(5)));
         midRender += s.anyWorkerActive() ? 1 : 0;
-        switch (pick(22)) {
+        switch (pick(23)) {
         case 0: { // a zone's width or depth
             const size_t z = static_cast<size_t>(pick(static_cast<int>(zones.size())));
             const float size = 3.0f + static_cast<float>(pick(9));
@@ -857,6 +956,23 @@ TEST_F(PredictionContract, EditsDuringRendersEndEqualToARenderFromScratch) {
                 TPoint3D(0, static_cast<float>(pick(90) - 45), static_cast<float>(pick(20)));
             cluster->SetRotationAngle(clusterPlan.rotation);
             break;
+        case 22: { // copies placed: rendering held while a cabinet moves (their drop writes it back) and
+                   // a render is asked; rendering back at the drop, by itself or inside its pause
+            s.project->SetAllowRendering(false);
+            const size_t i = static_cast<size_t>(pick(static_cast<int>(cabs.size())));
+            cabs[i].position = TPoint3D(static_cast<float>(pick(7) - 3), -2.0f - pick(2), 0.5f);
+            s.project->Cabinets()[i]->SetPosition(cabs[i].position);
+            s.project->SetForceCalculation(true);
+            s.project->SetAllCabsNeedsCalculateMapsInZone(-1);
+            s.pumpUntil([&s] { return !s.anyWorkerActive(); }, 0.05);
+            if (pick(2) == 0) {
+                const TWorkersPause pause(*s.project);
+                s.project->SetAllowRendering(true);
+            } else {
+                s.project->SetAllowRendering(true);
+            }
+            break;
+        }
         }
         s.ui.Pump();
     }

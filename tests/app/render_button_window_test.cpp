@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,24 @@ protected:
         ASSERT_FALSE(editor().State.IsPasting);
         ASSERT_EQ(Count(), Drop ? before + 1 : before);
     }
+    // A point of a zone's face clear of the objects the tests place.
+    static TPoint3D spotOn(TMappingZone& Zone) {
+        return TZoneKind::ZoneSolid(Zone)->LocalToAbsolute3D({0, 0, 0}) + TPoint3D(-2, 0, 5);
+    }
+    // A loose SP12 over the zone, and an ornament beside it.
+    TCabinet* addCabinet() {
+        return editor().Kinds.Get<TCabinetKind>()->AddNewCabinet(
+            {.ModelName = "SP12", .Position = {1, 0, 2}, .Layer = editor().Layers.SelectedLayer});
+    }
+    TOrnament* addOrnament() {
+        return editor().Kinds.Get<TOrnamentKind>()->AddNewOrnament({.Name = "Post",
+                                                                    .ModelName = "Truss Block",
+                                                                    .Position = {-4, 0, -3},
+                                                                    .Layer = editor().Layers.SelectedLayer,
+                                                                    .Width = 1,
+                                                                    .Depth = 1,
+                                                                    .Height = 2});
+    }
     static std::vector<QString> modelPath(const char* Group, const char* Model) {
         return {QStringLiteral("Sample Acoustics"), QStringLiteral("Category"), QString::fromLatin1(Group),
                 QString::fromLatin1(Model)};
@@ -209,23 +228,15 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
     ASSERT_TRUE(startOnDemandWithAZone());
     TMappingZone& zone = *project().MappingZones()[0];
     // A point of the zone's face clear of the objects the cases place.
-    const TPoint3D zoneSpot = TZoneKind::ZoneSolid(zone)->LocalToAbsolute3D({0, 0, 0}) + TPoint3D(-2, 0, 5);
-    TCabinet* cabinet = editor().Kinds.Get<TCabinetKind>()->AddNewCabinet(
-        {.ModelName = "SP12", .Position = {1, 0, 2}, .Layer = editor().Layers.SelectedLayer});
+    const TPoint3D zoneSpot = spotOn(zone);
+    TCabinet* cabinet = addCabinet();
     ASSERT_NE(cabinet, nullptr);
     showPage("LineArrayTabItem");
     QTest::mouseClick(child<QToolButton>("NewClusterB"), Qt::LeftButton);
     clickMenuPath(main()->findChild<QMenu*>(QStringLiteral("PopupModels")),
                   modelPath("Single Cabinet", "SP12"));
     QTRY_COMPARE(project().NClusters(), 1);
-    TOrnament* ornament =
-        editor().Kinds.Get<TOrnamentKind>()->AddNewOrnament({.Name = "Post",
-                                                             .ModelName = "Truss Block",
-                                                             .Position = {-4, 0, -3},
-                                                             .Layer = editor().Layers.SelectedLayer,
-                                                             .Width = 1,
-                                                             .Depth = 1,
-                                                             .Height = 2});
+    TOrnament* ornament = addOrnament();
     ASSERT_NE(ornament, nullptr);
     QTest::mouseClick(child<QToolButton>("AddMicButton"), Qt::LeftButton);
     clickView({2, 0, -2});
@@ -503,6 +514,127 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
         const TButtonFill shown = c.marks && !c.mapsKept ? TButtonFill::Red : TButtonFill::Green;
         EXPECT_EQ(buttonFillOf(renderButtonFill()), shown) << renderButtonFill().name().toStdString();
     }
+}
+
+// Render asked while a paste places its copies (of an ornament, a cabinet, a zone), by the button or by
+// the R key over the view, renders nothing and says at once why in the status line: no "Rendering..."
+// shows and the button keeps its look. Esc then takes the copies back; a click drops them, and Render
+// then paints the maps with them.
+TEST_F(RenderButtonWindow, RenderDuringAPasteSaysWhyAtOnceAndRendersOnceTheCopiesAreDropped) {
+    installSample("Cabinets/SP12.cabinet");
+    installSamples({"Ornaments"});
+    ASSERT_TRUE(startOnDemandWithAZone());
+    TMappingZone& zone = *project().MappingZones()[0];
+    const TPoint3D zoneSpot = spotOn(zone);
+    TCabinet* cabinet = addCabinet();
+    ASSERT_NE(cabinet, nullptr);
+    TOrnament* ornament = addOrnament();
+    ASSERT_NE(ornament, nullptr);
+    TMapBarPanel& bar = *main()->MapBar();
+    const std::string says = "Not rendered: the pasted objects are not placed yet. Click to drop them, or "
+                             "press Esc to take them back.";
+    struct Case {
+        const char* name;
+        TObject& object;
+        TPoint3D at;
+        bool byKey; // the R key over the view, else a click on the button
+        bool drop;  // a click drops the copy, else Esc takes it back
+    };
+    const Case cases[] = {
+        {"an ornament, the button, Esc", *ornament, ornament->Position() + ornament->Model()->OriginCenter(),
+         false, false},
+        {"a cabinet, the R key, a click", *cabinet, cabinet->Position(), true, true},
+        {"a zone, the button, a click", zone, zoneSpot, false, true},
+    };
+    QPoint dropped;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(renderAndWait());
+        const int objects = project().NMappingZones() + project().NCabinets() + project().NOrnaments();
+        clickView(c.at);
+        ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{&c.object});
+        activateMain();
+        QTest::keyClick(gl(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+        const QPoint to = screenOf(c.at) + QPoint(60, -50);
+        QMouseEvent move(QEvent::MouseMove, to, gl()->mapToGlobal(to), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(gl(), &move);
+        // A cabinet's copy marks the maps as it is made, an ornament's does not.
+        const TButtonFill fill = buttonFillOf(renderButtonFill());
+        ASSERT_NE(fill, TButtonFill::Other) << renderButtonFill().name().toStdString();
+
+        if (c.byKey) {
+            QTest::keyClick(gl(), Qt::Key_R);
+        } else {
+            QTest::mouseClick(bar.RenderB(), Qt::LeftButton);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(main()->StatusLabel()->text().toStdString(), says);
+        EXPECT_FALSE(bar.RenderingIndicator()->isVisible()) << "the render waits for the copies";
+        EXPECT_EQ(buttonFillOf(renderButtonFill()), fill) << renderButtonFill().name().toStdString();
+
+        if (c.drop) {
+            QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, to);
+            dropped = to;
+        } else {
+            QTest::keyClick(gl(), Qt::Key_Escape);
+        }
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(editor().State.IsPasting);
+        ASSERT_EQ(project().NMappingZones() + project().NCabinets() + project().NOrnaments(),
+                  objects + (c.drop ? 1 : 0));
+        EXPECT_FALSE(bar.RenderingIndicator()->isVisible());
+        // Copies that take part in the maps need them; the copy taken back changes nothing.
+        EXPECT_EQ(buttonFillOf(renderButtonFill()), c.drop ? TButtonFill::Red : TButtonFill::Green);
+    }
+    ASSERT_TRUE(renderAndWait());
+    ASSERT_EQ(project().NMappingZones(), 2);
+    // Where the zone's copy was dropped the view shows a level map.
+    gl()->update();
+    QCoreApplication::processEvents();
+    const QImage frame = gl()->grabFramebuffer();
+    const QColor shown = frame.pixelColor(dropped * frame.devicePixelRatio());
+    EXPECT_TRUE(isPaletteColour(shown)) << shown.name().toStdString();
+}
+
+// A zoom, by the wheel over the view or the I key, with a cabinet selected, is no drag of it: the
+// render after it computes the cabinets' passes on every core (the project is not left marked as an
+// interactive edit, which keeps a third of the cores for the window). A Shift drag of the cabinet keeps
+// them only until its release.
+TEST_F(RenderButtonWindow, AZoomLeavesTheRenderAfterItEveryCoreAndADragOnlyUntilItsRelease) {
+    installSample("Cabinets/SP12.cabinet");
+    ASSERT_TRUE(startOnDemandWithAZone());
+    TCabinet* cabinet = addCabinet();
+    ASSERT_NE(cabinet, nullptr);
+    clickView(cabinet->Position());
+    ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{cabinet});
+    activateMain();
+    const double zoom = editor().Views.ZoomOut();
+    const QPointF over(screenOf(cabinet->Position()));
+    QWheelEvent wheel(over, gl()->mapToGlobal(over), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(gl(), &wheel);
+    ASSERT_NE(editor().Views.ZoomOut(), zoom) << "the wheel did not zoom: nothing to test";
+    EXPECT_FALSE(project().InteractiveEdit()) << "after the wheel";
+    const double wheeled = editor().Views.ZoomOut();
+    QTest::keyClick(gl(), Qt::Key_I);
+    ASSERT_NE(editor().Views.ZoomOut(), wheeled) << "I did not zoom: nothing to test";
+    EXPECT_FALSE(project().InteractiveEdit()) << "after the I key";
+    ASSERT_TRUE(renderAndWait());
+
+    const QPoint from = screenOf(cabinet->Position());
+    QTest::mousePress(gl(), Qt::LeftButton, Qt::ShiftModifier, from);
+    for (const QPoint& p : {from + QPoint(4, 2), from + QPoint(30, 20)}) {
+        QMouseEvent move(QEvent::MouseMove, p, gl()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                         Qt::ShiftModifier);
+        QCoreApplication::sendEvent(gl(), &move);
+    }
+    EXPECT_TRUE(project().InteractiveEdit()) << "during the drag";
+    QTest::mouseRelease(gl(), Qt::LeftButton, Qt::ShiftModifier, from + QPoint(30, 20));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(project().InteractiveEdit()) << "after the drag's release";
+    ASSERT_TRUE(renderAndWait());
 }
 
 } // namespace

@@ -324,5 +324,47 @@ TEST(Magnetic, ADraggedCabinetLandsOnTheTopOfTheOneUnderTheMouseNeverOnItselfAnd
     EXPECT_EQ(below.Position(), TPoint3D(3, 0, 0));
 }
 
+// Only a gesture that moves objects leaves cores to the window, and its release gives them back: a
+// zoom (the wheel over the view, the I and O keys) takes a drag along from the camera's new place but is
+// no gesture, so the render after it computes on every core; a zoom during a drag keeps the drag's mark
+// until the release, also one away from the dragged object.
+TEST(InteractiveEdit, AZoomIsNoDragAndADragsReleaseEndsIt) {
+    MovingFixture f;
+    f.topView();
+    TCabinet& cab = f.cabinet({0, 0, 0});
+    f.click(cab.Position());
+    ASSERT_EQ(f.selection(), std::vector<TObject*>{&cab});
+    const TAcousticProject& p = *f.project;
+    const TPointF centre = f.screenOf({0, 0, 0});
+    const auto zoom = [&](const char* how) {
+        SCOPED_TRACE(how);
+        const double before = f.views().ZoomSpinBox.Value();
+        if (how[0] == 'w') {
+            f.viewport().MouseWheel({}, 120, centre.X, centre.Y);
+        } else {
+            f.editor->Keys.MainFormKeyDown(how[0] == 'I' ? 'I' : 'O', how[0] == 'I' ? u'i' : u'o', {}, false);
+        }
+        EXPECT_NE(f.views().ZoomSpinBox.Value(), before) << "no zoom: nothing to test";
+    };
+    for (const char* how : {"wheel", "I", "O"}) {
+        zoom(how);
+        EXPECT_FALSE(p.InteractiveEdit()) << how;
+    }
+
+    TShiftState drag;
+    drag.Shift = true;
+    drag.Left = true;
+    const TPointF from = f.screenOf(cab.Position());
+    f.viewport().MouseDown(TMouseButton::mbLeft, drag, from.X, from.Y);
+    f.viewport().MouseMove(drag, from.X + 20, from.Y);
+    EXPECT_TRUE(p.InteractiveEdit()) << "a drag computes on every core";
+    zoom("wheel");
+    EXPECT_TRUE(p.InteractiveEdit()) << "a zoom ended the drag's mark";
+    f.viewport().MouseUp(TMouseButton::mbLeft, {}, 5, 5);
+    EXPECT_FALSE(p.InteractiveEdit()) << "the release kept the drag's mark";
+    zoom("I");
+    EXPECT_FALSE(p.InteractiveEdit());
+}
+
 } // namespace
 } // namespace vendrel

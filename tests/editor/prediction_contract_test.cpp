@@ -16,6 +16,7 @@
 #include "editor/objects/removal.h"
 #include "platform/core/camera.h"
 #include "platform/core/worker_thread.h"
+#include "render_fixture.h"
 #include "tests/platform/core/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -215,6 +217,85 @@ struct PredictionContract : testing::DocumentsFixture {
 TEST_F(PredictionContract, AnInsertAfterAFinishedRenderSettlesEqualToARenderFromScratch) {
     ASSERT_TRUE(pumpUntil([this] { return settled(); }, 60)) << describe();
     ASSERT_TRUE(docs->Systems->OpenSoundSystemFile(stage.string()));
+    expectEqualToARenderFromScratch();
+}
+
+// Render asked while copies are being placed, by its key or its button's command, starts nothing and
+// says at once why in the status line: a paste until a click drops its copies or Esc takes them back, an
+// Alt-drag until its release. What the placing holds stays held meanwhile. Once the copies are down,
+// Render computes the maps with them, equal to a render from scratch.
+TEST_F(PredictionContract, RenderWhileCopiesArePlacedStartsNothingAndSaysWhy) {
+    ASSERT_TRUE(pumpUntil([this] { return settled(); }, 60)) << describe();
+    project.SetContinuousRender(false);
+    testing::RecordingStatus status;
+    project.SetStatusLabel(&status);
+    struct Shown {
+        TAcousticProject& p;
+        ~Shown() { p.SetStatusLabel(nullptr); }
+    } const shown{project};
+    TCabinet* cab = project.Cabinets().front().get();
+    const TPoint3D on = cab->GraphicalObject->LocalToAbsolute3D({0, 0, 0});
+    const TPointF at = screenOf(on);
+    TShiftState alt;
+    alt.Alt = true;
+    TShiftState altHeld = alt;
+    altHeld.Left = true;
+    const std::string pasting = "Not rendered: the pasted objects are not placed yet. Click to drop them, or "
+                                "press Esc to take them back.";
+    const std::string dragging =
+        "Not rendered: the copies are not placed yet. Release the mouse button to drop them.";
+    struct Case {
+        const char* what;
+        std::function<void()> start, render, end;
+        const std::string& says;
+    };
+    const auto renderKey = [this] { EXPECT_TRUE(ed.Keys.MainFormKeyDown(0, u'R', {}, false)); };
+    const Case cases[] = {
+        {"a paste, the R key, Esc", [this] { ed.Duplication.PasteAction.Execute(); }, renderKey,
+         [this] { EXPECT_TRUE(ed.Keys.MainFormKeyDown(27, 0, {}, false)); }, pasting},
+        {"a paste, the button, a click",
+         [this] {
+             move({5, 0, 6});
+             ed.Duplication.PasteAction.Execute();
+             move({6, 0, 7});
+         },
+         [this] { ed.Render.RenderAction.Execute(); },
+         [this] {
+             release({6, 0, 7});
+         },
+         pasting},
+        {"an Alt-drag, the R key, the release",
+         [&] {
+             f.viewport().MouseMove({}, at.X, at.Y);
+             f.viewport().MouseDown(TMouseButton::mbLeft, altHeld, at.X, at.Y);
+             f.viewport().MouseMove(altHeld, at.X + 4, at.Y);
+             f.viewport().MouseMove(altHeld, at.X - 60, at.Y + 40);
+         },
+         renderKey, [&] { f.viewport().MouseUp(TMouseButton::mbLeft, alt, at.X - 60, at.Y + 40); }, dragging},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        select({cab});
+        ed.Duplication.CopyAction.Execute();
+        c.start();
+        ASSERT_FALSE(project.AllowRendering()) << "nothing holds rendering: nothing to test";
+        status.texts.clear();
+        c.render();
+        ASSERT_FALSE(status.texts.empty());
+        EXPECT_EQ(status.texts.back(), c.says);
+        EXPECT_FALSE(ed.Render.RenderB.IndicatorVisible());
+        EXPECT_NE(ed.Render.RenderB.ImageIndex(), -1) << "the button shows a render under way";
+        EXPECT_FALSE(project.ForceCalculation());
+        EXPECT_TRUE(project.DontSumAllMaps()) << "the placing's hold was given up";
+        c.end();
+        EXPECT_TRUE(project.AllowRendering());
+        EXPECT_FALSE(st.IsPasting);
+        EXPECT_FALSE(ed.Duplication.AltDragUnderWay());
+    }
+    EXPECT_EQ(project.NCabinets(), 3);
+
+    ed.Render.RenderAction.Execute();
+    EXPECT_TRUE(ed.Render.RenderB.IndicatorVisible());
     expectEqualToARenderFromScratch();
 }
 
