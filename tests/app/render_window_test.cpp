@@ -26,6 +26,8 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
+#include <string>
 #include <tuple>
 
 #include "acoustics/cab_model.h"
@@ -404,7 +406,8 @@ TEST_F(RenderWindow, TheDistributionChartAndThePreferencesFollowTheMapBarsScaleA
     TBitmap fire;
     LoadPaletteBitmap(fire, "MapFire");
     EXPECT_EQ(chart.BarColor(0), QColor::fromRgba(fire.Pixel(0, 0)));
-    EXPECT_EQ(chart.BarColor(3), QColor::fromRgba(fire.Pixel(0, 3 * 300 / 8)));
+    // (Band 3 starts at entry 112.5: its first entry wholly inside is 113.)
+    EXPECT_EQ(chart.BarColor(3), QColor::fromRgba(fire.Pixel(0, 113)));
 
     // Steps of 6 dB: the two 3 dB bands of each step share its colour.
     QComboBox* steps = bar().ColorStepsComboBox();
@@ -424,6 +427,95 @@ TEST_F(RenderWindow, TheDistributionChartAndThePreferencesFollowTheMapBarsScaleA
     clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Show Air Absorption")});
     ASSERT_FALSE(main()->PhysicalSpace()->AirLoss());
     EXPECT_FALSE(airCopy->isChecked());
+}
+
+// The colour a distribution bar is drawn in, read from the grabbed chart: the commonest colour of the
+// bar's foot (a few rows over the axis, clear of every label), other than the plot's; invalid for a band
+// without a bar.
+QColor drawnBarColour(TChartView& Chart, const QImage& Shown, double Top, double Width) {
+    const QRect plot = Chart.PlotArea();
+    const std::vector<TChartText> labels = Chart.Texts();
+    std::map<QRgb, int> count;
+    const int left = static_cast<int>(std::ceil(Chart.BottomToPixel(Top - 0.9 * Width)));
+    const int right = static_cast<int>(std::floor(Chart.BottomToPixel(Top - 0.1 * Width)));
+    for (int y = plot.bottom() - 4; y <= plot.bottom() - 2; ++y) {
+        for (int x = left; x <= right; ++x) {
+            const bool labelled = std::any_of(labels.begin(), labels.end(), [x, y](const TChartText& t) {
+                return t.Box.adjusted(-1, -1, 1, 1).contains(x, y);
+            });
+            const QColor c = Shown.pixelColor(x, y);
+            if (!labelled && c != Chart.BackgroundAt({x, y})) {
+                ++count[c.rgb()];
+            }
+        }
+    }
+    const auto most = std::max_element(count.begin(), count.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most != count.end() && most->second >= 20 ? QColor::fromRgb(most->first) : QColor();
+}
+
+// Each bar of the distribution is drawn in the colour the map bar's scale shows for its band: the bars
+// grabbed from the chart against the scale grabbed beside it, where it shows the band's first colour
+// step, in ranges whose steps start between two palette entries (24, 42, 48, 54 dB) and one where they
+// do not, in steps of 1, 3 and 6 dB, in two palettes, in 3 dB bands and then in 1 dB bands.
+TEST_F(RenderWindow, EachDistributionBarHasTheColourTheScaleShowsForItsBand) {
+    showTheDistributionOfARenderedZone();
+    if (HasFatalFailure()) {
+        return;
+    }
+    TDistributionPanel& panel = *main()->DistributionPanel();
+    TChartView& chart = *panel.Chart();
+    ASSERT_TRUE(
+        testing::ProcessEventsUntil([&] { return chart.isVisible() && chart.BarCount() > 0; }, 10000));
+    TPaletteScale& scale = *bar().PaletteScale();
+    const auto compareBars = [&](const std::string& Where, int Width) {
+        const double range = project().RangedBSPL();
+        const int steps = editor().Colors.ColorMapStepsdB;
+        chart.Replot();
+        const QImage bars = chart.grab().toImage();
+        const QImage legend = scale.grab().toImage();
+        const QRect strip = scale.BarRect();
+        ASSERT_GE(strip.height(), 2 * range) << Where << ": the scale's steps are too thin to read";
+        const double top = chart.BottomRange().Max;
+        int compared = 0, odd = 0;
+        for (int k = 0; k < chart.BarCount(); ++k) {
+            const QColor drawn = drawnBarColour(chart, bars, top - k * Width, Width);
+            if (!drawn.isValid()) {
+                continue;
+            }
+            // The middle of the band's first colour step in the scale.
+            const double below = k * Width + std::min(steps, Width) / 2.0;
+            const QColor shown = legend.pixelColor(
+                strip.center().x(), strip.top() + static_cast<int>(below / range * strip.height()));
+            EXPECT_LE(testing::ColourDistance(drawn, shown), 2)
+                << Where << ": bar " << k << " (" << top - k * Width << " dB down to "
+                << top - (k + 1) * Width << ") drawn " << drawn.name().toStdString() << ", the scale shows "
+                << shown.name().toStdString();
+            ++compared;
+            odd += k % 2;
+        }
+        EXPECT_GE(compared, 2) << Where;
+        EXPECT_GE(odd, 1) << Where;
+    };
+    for (const QString& palette : {QStringLiteral("Vendrel"), QStringLiteral("Vendrel Compress")}) {
+        clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Mapping Colors"), palette});
+        for (const int range : {24, 42, 48, 54, 36}) {
+            typeInto(bar().SPLRangeBox(), QString::number(range));
+            ASSERT_EQ(project().RangedBSPL(), range);
+            for (const QString& steps :
+                 {QStringLiteral("3 dB"), QStringLiteral("1 dB"), QStringLiteral("6 dB")}) {
+                testing::ChooseComboItem(bar().ColorStepsComboBox(), steps);
+                compareBars(palette.toStdString() + ", range " + std::to_string(range) +
+                                " dB, colour steps " + steps.toStdString(),
+                            3);
+            }
+        }
+    }
+    testing::ChooseComboItem(panel.DistributionComboBox(), QStringLiteral("1 dB"));
+    for (const QString& steps : {QStringLiteral("1 dB"), QStringLiteral("3 dB")}) {
+        testing::ChooseComboItem(bar().ColorStepsComboBox(), steps);
+        compareBars("1 dB bands, colour steps " + steps.toStdString(), 1);
+    }
 }
 
 // The bar labels of a distribution in 1 dB bands read one way, each within its bar; lying ones read
