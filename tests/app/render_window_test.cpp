@@ -111,6 +111,18 @@ protected:
         const int page = pages->indexOf(main()->findChild<QWidget*>(QStringLiteral("DistributionTabItem")));
         QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(page).center());
     }
+    // The distribution's chart once it shows the rendered zone's bars (null when a step failed).
+    TChartView* shownDistributionChart() {
+        showTheDistributionOfARenderedZone();
+        if (HasFatalFailure()) {
+            return nullptr;
+        }
+        TChartView* chart = main()->DistributionPanel()->Chart();
+        const bool shown =
+            testing::ProcessEventsUntil([&] { return chart->isVisible() && chart->BarCount() > 0; }, 10000);
+        EXPECT_TRUE(shown) << "the distribution's page shows no bars";
+        return shown ? chart : nullptr;
+    }
 
     // Starts the program with 1 m map pixels and an omnidirectional model of about 120 dB at 1 m.
     void startWithModel() {
@@ -459,14 +471,10 @@ QColor drawnBarColour(TChartView& Chart, const QImage& Shown, double Top, double
 // step, in ranges whose steps start between two palette entries (24, 42, 48, 54 dB) and one where they
 // do not, in steps of 1, 3 and 6 dB, in two palettes, in 3 dB bands and then in 1 dB bands.
 TEST_F(RenderWindow, EachDistributionBarHasTheColourTheScaleShowsForItsBand) {
-    showTheDistributionOfARenderedZone();
-    if (HasFatalFailure()) {
-        return;
-    }
+    TChartView* shown = shownDistributionChart();
+    ASSERT_NE(shown, nullptr);
+    TChartView& chart = *shown;
     TDistributionPanel& panel = *main()->DistributionPanel();
-    TChartView& chart = *panel.Chart();
-    ASSERT_TRUE(
-        testing::ProcessEventsUntil([&] { return chart.isVisible() && chart.BarCount() > 0; }, 10000));
     TPaletteScale& scale = *bar().PaletteScale();
     const auto compareBars = [&](const std::string& Where, int Width) {
         const double range = project().RangedBSPL();
@@ -550,14 +558,10 @@ void checkOneDbLabels(TChartView& chart, const std::string& where) {
 // The distribution chart is drawn dark: the plot and the panel around it in #333333, its axis numbers
 // and titles in #DDDDDD beside it; its detach icon sits above the plot, over no bar and no number.
 TEST_F(RenderWindow, TheDistributionChartIsDarkWithLightLabelsAndItsIconAboveThePlot) {
-    showTheDistributionOfARenderedZone();
-    if (HasFatalFailure()) {
-        return;
-    }
+    TChartView* shown = shownDistributionChart();
+    ASSERT_NE(shown, nullptr);
+    TChartView& chart = *shown;
     TDistributionPanel& panel = *main()->DistributionPanel();
-    TChartView& chart = *panel.Chart();
-    ASSERT_TRUE(
-        testing::ProcessEventsUntil([&] { return chart.isVisible() && chart.BarCount() > 0; }, 10000));
     chart.Replot();
     const QImage image = chart.grab().toImage();
     const QRect plot = chart.PlotArea();
