@@ -9,6 +9,7 @@
 #include "panels/cabinet_panel.h"
 #include "panels/cluster_panel.h"
 #include "panels/row_list.h"
+#include "panels/wrap_layout.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -130,7 +131,8 @@ void TSingleBeamFr::UpdateValues() {
 TBeamSteeringFr::TBeamSteeringFr(IPanelHost& Host, IBeamSteeringCommands& Commands, QWidget* Parent)
     : TGroupFr(Host, Commands, Parent), commands_(Commands) {
     setObjectName(QStringLiteral("BeamSteeringFr"));
-    auto* line = new QHBoxLayout(ArrayPanel);
+    // The columns break onto further lines in a narrow page rather than run out of its view.
+    auto* line = new TWrapLayout(ArrayPanel);
     line->setContentsMargins(0, 0, 0, 0);
     // The panel has no lock button (its column places none): the lock state only disables the
     // working area.

@@ -10,6 +10,7 @@
 #include "editor/kinds/cluster_kind.h"
 #include "panels/cabinet_panel.h"
 #include "panels/row_window.h"
+#include "panels/wrap_layout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -230,7 +231,7 @@ TGroupFr::TGroupFr(IPanelHost& Host, IGroupCommands& Commands, QWidget* Parent)
 
 TGroupFr::~TGroupFr() = default;
 
-QGroupBox* TGroupFr::AddPlacementColumn(QHBoxLayout& Line, bool WithLock, const QString& PositionName,
+QGroupBox* TGroupFr::AddPlacementColumn(QLayout& Line, bool WithLock, const QString& PositionName,
                                         const QString& RotationTitle,
                                         const std::function<QLineEdit*(QWidget*)>& Count,
                                         QBoxLayout& Beside) {
@@ -327,7 +328,7 @@ QGroupBox* TGroupFr::AddPlacementColumn(QHBoxLayout& Line, bool WithLock, const 
     return positionBox_;
 }
 
-void TGroupFr::AddCabinetColumn(QHBoxLayout& Line) {
+void TGroupFr::AddCabinetColumn(QLayout& Line) {
     auto* right = new QWidget(ArrayPanel);
     auto* rightColumn = new QVBoxLayout(right);
     rightColumn->setContentsMargins(0, 0, 0, 0);
@@ -348,7 +349,9 @@ void TGroupFr::AddCabinetColumn(QHBoxLayout& Line) {
     QWidget& header = *Rows->Header();
     header.setFixedHeight(std::max(header.minimumHeight(), Button4->sizeHint().height()));
     rightColumn->addWidget(Rows, 1);
-    Line.addWidget(right, 1);
+    // The table takes what the line leaves beside the columns before it.
+    right->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    Line.addWidget(right);
 }
 
 TQzControl3D* TGroupFr::ShownObject() const {
@@ -384,7 +387,8 @@ void TGroupFr::UpdateValues() {
 TClusterFr::TClusterFr(IPanelHost& Host, IClusterCommands& Commands, QWidget* Parent)
     : TGroupFr(Host, Commands, Parent), commands_(Commands) {
     setObjectName(QStringLiteral("ClusterFr"));
-    auto* line = new QHBoxLayout(ArrayPanel);
+    // The columns break onto further lines in a narrow page rather than run out of its view.
+    auto* line = new TWrapLayout(ArrayPanel);
     line->setContentsMargins(0, 0, 0, 0);
 
     // Left column: lock, layer, name and removal, model, position, turns.

@@ -22,7 +22,7 @@ class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
-class QHBoxLayout;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -136,11 +136,11 @@ protected:
     // the boxes of the cabinets' orientation and direction go to Beside, the top of the next column: the
     // position follows the model's line, and a page as low as the panels get at first in a window of
     // 1600 x 1000 shows it whole.
-    QGroupBox* AddPlacementColumn(QHBoxLayout& Line, bool WithLock, const QString& PositionName,
+    QGroupBox* AddPlacementColumn(QLayout& Line, bool WithLock, const QString& PositionName,
                                   const QString& RotationTitle,
                                   const std::function<QLineEdit*(QWidget*)>& Count, QBoxLayout& Beside);
     // The right column: the cabinet rows, the On/Off of the whole group heading their on/off column.
-    void AddCabinetColumn(QHBoxLayout& Line);
+    void AddCabinetColumn(QLayout& Line);
 
 private:
     IGroupCommands& groupCommands_;

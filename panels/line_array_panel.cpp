@@ -11,6 +11,7 @@
 #include "editor/mechanics/line_array_edits.h"
 #include "panels/cabinet_panel.h"
 #include "panels/row_list.h"
+#include "panels/wrap_layout.h"
 #include "platform/core/edit_helpers.h"
 
 #include <QCheckBox>
@@ -167,7 +168,9 @@ void TCabArrayFr::splayChosen(int Index) {
 TLineArrayConfigFr::TLineArrayConfigFr(IPanelHost& Host, ILineArrayCommands& Commands, QWidget* Parent)
     : TGroupPanel(Host, Parent), commands_(Commands) {
     setObjectName(QStringLiteral("LineArrayConfigFr"));
-    auto* outer = new QHBoxLayout(this);
+    // The columns break onto further lines in a narrow page rather than run out of its view: the table
+    // goes under the array's columns, whole.
+    auto* outer = new TWrapLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
 
     // Left column: lock, layer, name, removal, position, flown-from, direction and tilt, warnings.
@@ -193,7 +196,8 @@ TLineArrayConfigFr::TLineArrayConfigFr(IPanelHost& Host, ILineArrayCommands& Com
     Rows->SetColumnHeader(0, Button4);
     QWidget& header = *Rows->Header();
     header.setFixedHeight(std::max(header.minimumHeight(), Button4->sizeHint().height()));
-    outer->addWidget(Rows, 1);
+    Rows->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    outer->addWidget(Rows);
 }
 
 void TLineArrayConfigFr::addHeader(QVBoxLayout& Column, QWidget* Left) {

@@ -2,6 +2,7 @@
 
 #include "editor/mechanics/mechanical_dialog.h"
 #include "platform/core/viewport3d.h"
+#include "platform/qt/dialog_windows.h"
 #include "platform/qt/field_commit.h"
 #include "platform/qt/gl_view.h"
 
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -260,7 +262,8 @@ void TMechanicalForm::Refresh() {
 void TMechanicalForm::fitMemoColumn() {
     // A line of the report runs whole inside the memo (the rules between its parts too): the column
     // grows to the widest line as the memo lays it out, its tabs included, and the window by as much,
-    // the view keeping its width. A column the user made wider stays so.
+    // the view keeping its width, as far as the window's screen leaves room; beyond that the view gives
+    // up width, down to the least it takes. A column the user made wider stays so.
     QTextDocument& document = *memo_->document();
     qreal widest = 0.0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -276,9 +279,25 @@ void TMechanicalForm::fitMemoColumn() {
     if (sizes.size() != 2 || lack <= 0) {
         return;
     }
-    resize(width() + lack, height());
-    sizes[0] += lack;
+    const QRect area = screen() != nullptr ? screen()->availableGeometry() : QRect();
+    const int frame = frameGeometry().width() - width();
+    const int room = area.isValid() ? std::max(area.width() - frame - width(), 0) : lack;
+    const int wider = std::min(lack, room);
+    const int viewGives =
+        std::clamp(lack - wider, 0, std::max(sizes[1] - splitter_->widget(1)->minimumSizeHint().width(), 0));
+    if (wider > 0) {
+        resize(width() + wider, height());
+    }
+    sizes[0] += wider + viewGives;
+    sizes[1] -= viewGives;
     splitter_->setSizes(sizes);
+    // A window grown past the screen's right edge moves back onto it.
+    if (isVisible() && area.isValid()) {
+        const QRect fitted = TDialogWindows::FitInto(frameGeometry(), area, frameGeometry().size());
+        if (fitted.topLeft() != frameGeometry().topLeft()) {
+            move(fitted.topLeft());
+        }
+    }
 }
 
 void TMechanicalForm::ShowModalOn(TCabArray& Array) {

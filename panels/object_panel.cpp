@@ -1,5 +1,7 @@
 #include "panels/object_panel.h"
 
+#include "panels/wrap_layout.h"
+
 #include "editor/base/units.h"
 #include "platform/qt/field_commit.h"
 #include "scene/scene_object.h"
@@ -621,7 +623,8 @@ TObjectPanel::THeaderColumn TObjectPanel::BuildHeaderColumn(const QString& Remov
     frame.WorkArea = new QWidget(this);
     frame.WorkArea->setObjectName(QStringLiteral("Panel1"));
     outer->addWidget(frame.WorkArea);
-    frame.Row = new QHBoxLayout(frame.WorkArea);
+    // The panel's parts break onto further lines in a narrow page rather than run out of its view.
+    frame.Row = new TWrapLayout(frame.WorkArea);
     frame.Row->setContentsMargins(0, 0, 0, 0);
 
     frame.Header = new QWidget(frame.WorkArea);

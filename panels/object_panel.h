@@ -49,6 +49,7 @@ class QVBoxLayout;
 namespace vendrel {
 
 class TQzControl3D;
+class TWrapLayout;
 struct TPoint3D;
 
 // A point's coordinate along, or its turn about, a scene axis: 0 X, 1 Y (the height, pointing down), 2 Z
@@ -200,7 +201,7 @@ protected:
     // which asks for the object's removal through the host: nothing of the panel is touched after).
     struct THeaderColumn {
         QWidget* WorkArea = nullptr; // the lock overlay covers it
-        QHBoxLayout* Row = nullptr;  // the header column, then the panel's group boxes
+        TWrapLayout* Row = nullptr;  // the header column, then the panel's group boxes
         QWidget* Header = nullptr;
         QVBoxLayout* Column = nullptr; // below the lock and layer line
         QToolButton* Remove = nullptr;

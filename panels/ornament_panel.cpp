@@ -3,10 +3,10 @@
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
 #include "editor/base/units.h"
+#include "panels/wrap_layout.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -21,7 +21,7 @@ TOrnamentFr::TOrnamentFr(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host,
     const THeaderColumn frame = BuildHeaderColumn(QStringLiteral("Remove Ornament"));
     Panel1 = frame.WorkArea;
     RemoveButton = frame.Remove;
-    QHBoxLayout* row = frame.Row;
+    TWrapLayout* row = frame.Row;
     QWidget* header = frame.Header;
     QVBoxLayout* column = frame.Column;
     TypeLabel = new QLabel(QStringLiteral("Ornament"), header);
@@ -110,7 +110,6 @@ TOrnamentFr::TOrnamentFr(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host,
     HeightEdit = NumericField(QStringLiteral("HeightEdit"), QString(), height, DimmenGroupBox);
     dims->addRow(QStringLiteral("Height"), HeightEdit);
     row->addWidget(DimmenGroupBox);
-    row->addStretch(1);
 }
 
 TQzControl3D* TOrnamentFr::ShownObject() const {

@@ -124,6 +124,15 @@ size_t TRowWindow::LastShown() const {
     return std::min(count_, std::max(last, FirstShown() + 1));
 }
 
+QSize TRowWindow::minimumSizeHint() const {
+    const QSize least = QWidget::minimumSizeHint();
+    if (minRowWidth_ == 0) {
+        return least;
+    }
+    const int around = 2 * area_->frameWidth() + area_->verticalScrollBar()->sizeHint().width();
+    return {std::max(least.width(), minRowWidth_ + around), least.height()};
+}
+
 int TRowWindow::rowWidth() const {
     int widest = minRowWidth_;
     for (const auto& slot : slots_) {
@@ -259,7 +268,10 @@ TRowWindow::TSlot& TRowWindow::makeSlot() {
         rowHeight_ = std::max(row->sizeHint().height(), row->minimumSizeHint().height());
         pitch_ = rowHeight_ + kRowGap;
     }
-    minRowWidth_ = std::max(minRowWidth_, row->minimumSizeHint().width());
+    if (row->minimumSizeHint().width() > minRowWidth_) {
+        minRowWidth_ = row->minimumSizeHint().width();
+        updateGeometry();
+    }
     slots_.push_back(std::move(slot));
     return *slots_.back();
 }

@@ -73,6 +73,10 @@ public:
     QAbstractScrollArea* Scroll() const;
     QWidget* Header() const { return header_; }
 
+    // The list keeps the width of its columns: what stands beside it gives way, or it takes a line of
+    // its own, rather than scroll a column out of sight.
+    QSize minimumSizeHint() const override;
+
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 

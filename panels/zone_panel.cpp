@@ -6,6 +6,7 @@
 #include "editor/kinds/zone_editing.h"
 #include "editor/kinds/zone_kind.h"
 #include "panels/row_list.h"
+#include "panels/wrap_layout.h"
 #include "scene/zone_shapes.h"
 
 #include <QCheckBox>
@@ -85,7 +86,7 @@ TZoneFr::TZoneFr(IPanelHost& Host, IZoneCommands& Commands, QWidget* Parent)
     const THeaderColumn frame = BuildHeaderColumn(QStringLiteral("Remove Surface"));
     Panel1 = frame.WorkArea;
     RemoveButton = frame.Remove;
-    QHBoxLayout* row = frame.Row;
+    TWrapLayout* row = frame.Row;
     buildHeader(*frame.Header, *frame.Column);
     // The geometry: each commit is one call of the zone's kind.
     buildPosition(*row);
@@ -95,7 +96,6 @@ TZoneFr::TZoneFr(IPanelHost& Host, IZoneCommands& Commands, QWidget* Parent)
     row->addWidget(ImageGroupBox);
     buildCorners();
     row->addWidget(LayoutCorners);
-    row->addStretch(1);
     // The point rows stay off screen for every surface type.
     PointList =
         new TRowList({QString(), QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")}, Panel1);
@@ -155,7 +155,7 @@ void TZoneFr::buildHeader(QWidget& Header, QVBoxLayout& Column) {
     Column.addLayout(form);
 }
 
-void TZoneFr::buildPosition(QHBoxLayout& Row) {
+void TZoneFr::buildPosition(QLayout& Row) {
     // The begin corner as the zone stores it (the height not negated).
     TAxisConventions position;
     position.Limit = 5000;
@@ -177,7 +177,7 @@ void TZoneFr::buildPosition(QHBoxLayout& Row) {
     Row.addWidget(PositionGroupBox);
 }
 
-void TZoneFr::buildRotation(QHBoxLayout& Row) {
+void TZoneFr::buildRotation(QLayout& Row) {
     TAxisConventions turns = VenueTurns();
     turns.Guard = [this] { return !eventsEnabled(); };
     turns.Get = [this](int axis) { return static_cast<double>(AxisOf(AsignedZone->RotationAngle(), axis)); };
@@ -200,7 +200,7 @@ void TZoneFr::buildRotation(QHBoxLayout& Row) {
     Row.addWidget(RotGroupBox);
 }
 
-void TZoneFr::buildDimensions(QHBoxLayout& Row) {
+void TZoneFr::buildDimensions(QLayout& Row) {
     const auto guard = [this] { return !eventsEnabled(); };
     const auto sizeGuard = [this] {
         return !eventsEnabled() || AsignedZone->MyAcousticProject()->IsCheckingMemory();
@@ -439,8 +439,9 @@ void TZoneFr::UpdatePolygonPoints() {
 void TZoneFr::buildCorners() {
     LayoutCorners = new QWidget(Panel1);
     LayoutCorners->setObjectName(QStringLiteral("LayoutCorners"));
-    auto* grid = new QGridLayout(LayoutCorners);
-    grid->setContentsMargins(0, 0, 0, 0);
+    // The four corners side by side, as many to a line as the panel's width holds.
+    auto* corners = new TWrapLayout(LayoutCorners);
+    corners->setContentsMargins(0, 0, 0, 0);
     static const char* const names[4] = {"TL", "BL", "BR", "TR"};
     for (int i = 0; i < 4; ++i) {
         TCornerControls& c = Corners[i];
@@ -499,7 +500,7 @@ void TZoneFr::buildCorners() {
             n + QStringLiteral("CornerTypeCB"), QString(), [this](int) { cornerTypeChange(); }, c.Group);
         c.Type->addItems({QStringLiteral("Round"), QStringLiteral("Bevel"), QStringLiteral("Inner Round")});
         form->addWidget(c.Type, 0, 1);
-        grid->addWidget(c.Group, 0, i);
+        corners->addWidget(c.Group);
     }
 }
 

@@ -132,9 +132,9 @@ private:
     // The panel's parts from the left: the header's surface type, name, mapping and listening height;
     // the begin corner, the sizes (a trapezium's apart), the turns; the texture and the corners.
     void buildHeader(QWidget& Header, QVBoxLayout& Column);
-    void buildPosition(QHBoxLayout& Row);
-    void buildDimensions(QHBoxLayout& Row);
-    void buildRotation(QHBoxLayout& Row);
+    void buildPosition(QLayout& Row);
+    void buildDimensions(QLayout& Row);
+    void buildRotation(QLayout& Row);
     void buildCorners();
     void buildTexture();
     // The corners' boxes and types stored in the zone (radii as their boxes show them) and drawn.

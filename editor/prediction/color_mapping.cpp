@@ -87,10 +87,11 @@ void TColorMapping::CreateColorPalette(const std::string& Name) {
     const int32_t res = ColorPaletteBMP.Width() * ColorPaletteBMP.Height();
     p.SetMappingColorsRes(res);
     const std::vector<TAlphaColor> raw = ColorPaletteBMP.Pixels();
-    const double a = PaletteStepWidth(res, rangeInUse(), ColorMapStepsdB);
+    const double range = rangeInUse();
     std::vector<TAlphaColor> colors(static_cast<size_t>(std::max(res, 0)), 0u);
     for (int32_t i = 0; i < res; ++i) {
-        const TAlphaColor c = raw[static_cast<size_t>(std::clamp(SteppedPaletteEntry(i, a), 0, res - 1))];
+        const int32_t entry = SteppedPaletteEntry(i, res, range, ColorMapStepsdB);
+        const TAlphaColor c = raw[static_cast<size_t>(std::clamp(entry, 0, res - 1))];
         colors[static_cast<size_t>(i)] = c;
         ColorPaletteBMP.SetPixel(0, i, c);
     }

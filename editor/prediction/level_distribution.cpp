@@ -4,6 +4,7 @@
 #include "acoustics/project.h"
 #include "acoustics/zone_data.h"
 #include "editor/base/editor_state.h"
+#include "editor/prediction/palettes.h"
 #include "platform/core/numeric.h"
 
 #include <algorithm>
@@ -66,8 +67,9 @@ TLevelDistribution LevelDistribution(const TLevelScale& Scale,
         const auto u = static_cast<size_t>(i);
         d.Edges[u] = RoundHalfEven<int32_t>(Scale.MaxdB - static_cast<double>(i) * W);
         if (res > 0) {
-            // The palette entry at the band's top level.
-            const int32_t c = Trunc<int32_t>(i * static_cast<double>(res) / (Scale.RangedB / W));
+            // The colour the scale shows at the band's top, inside the band: where the top falls between
+            // two entries, the one above it belongs, in a stepped palette, to the step above.
+            const int32_t c = FirstEntryBelow(static_cast<double>(i) * W, res, Scale.RangedB);
             d.Colors[u] = Scale.Palette[static_cast<size_t>(std::clamp(c, 0, res - 1))];
         }
     }

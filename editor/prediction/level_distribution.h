@@ -39,7 +39,7 @@ struct TLevelDistribution {
     int32_t StepdB = 0;
     std::vector<int32_t> Edges;      // n + 1 band edges, descending, the last 0
     std::vector<float> Counts;       // pixels per band
-    std::vector<TAlphaColor> Colors; // per band: the palette entry at the band's top level
+    std::vector<TAlphaColor> Colors; // per band: the scale's colour at the band's top, inside the band
     int64_t Total = 0;               // every counted pixel, in a band or not
     double Mean = 0.0;
     double Deviation = 0.0;     // sample standard deviation; 0 for a single pixel

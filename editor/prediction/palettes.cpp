@@ -124,15 +124,18 @@ void LoadPaletteBitmap(TBitmap& Bitmap, const std::string& Name) {
     Bitmap = std::move(column);
 }
 
-double PaletteStepWidth(int32_t Res, double RangedB, int32_t StepsdB) {
+int32_t SteppedPaletteEntry(int32_t i, int32_t Res, double RangedB, int32_t StepsdB) {
     if (StepsdB == 0) {
-        return 1.0;
+        return i;
     }
-    return Res / (RangedB / StepsdB);
+    // i / a = i x RangedB / (Res x StepsdB), and the step's first entry its step x Res x StepsdB / RangedB.
+    const double entriesdB = static_cast<double>(Res) * StepsdB;
+    const int64_t step = Trunc<int64_t>(i * RangedB / entriesdB);
+    return Trunc<int32_t>(static_cast<double>(step) * entriesdB / RangedB);
 }
 
-int32_t SteppedPaletteEntry(int32_t i, double a) {
-    return Trunc<int32_t>(Trunc<int64_t>(i / a) * a);
+int32_t FirstEntryBelow(double OffsetdB, int32_t Res, double RangedB) {
+    return Trunc<int32_t>(std::ceil(OffsetdB * Res / RangedB));
 }
 
 int32_t PaletteIndexOf(double Value, double Max, double k, int32_t Res) {

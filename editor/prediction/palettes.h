@@ -31,12 +31,17 @@ const std::vector<TPaletteStop>& PaletteStops(const std::string& Name);
 // row i. Raises std::invalid_argument for an unknown name (the bitmap is left as it was).
 void LoadPaletteBitmap(TBitmap& Bitmap, const std::string& Name);
 
-// Entries per colour step: 1 without steps (StepsdB 0), else Res / (RangedB / StepsdB).
-double PaletteStepWidth(int32_t Res, double RangedB, int32_t StepsdB);
+// The raw entry whose colour entry i takes in a palette of Res entries over RangedB, stepped every
+// StepsdB (0: no steps, every entry its own): with a = Res / (RangedB / StepsdB) entries a step,
+// Trunc(Trunc(i / a) x a), the first entry of i's step. The quotients are taken from whole products, so
+// an entry on a step's edge (entry 125 of 1 dB steps over 36 dB) starts that step, as the scale's tick
+// there shows, and is not left in the step above by the rounding of a.
+int32_t SteppedPaletteEntry(int32_t i, int32_t Res, double RangedB, int32_t StepsdB);
 
-// The raw entry whose colour entry i takes in a palette stepped with entries-per-step a:
-// Trunc(Trunc(i / a) x a), the first entry of i's step.
-int32_t SteppedPaletteEntry(int32_t i, double a);
+// The first palette entry at or below a level OffsetdB under the maximum, on a scale of RangedB over Res
+// entries: the first entry whose colour a band topped by that level shows in the scale (an entry
+// starting above it belongs to the band, or the colour step, above).
+int32_t FirstEntryBelow(double OffsetdB, int32_t Res, double RangedB);
 
 // The palette entry of a value: Round((Max - Value) x k), half to even, limited to 0 .. Res - 1 (values
 // above Max take entry 0, values more than the span below it the last entry). A value that is not a

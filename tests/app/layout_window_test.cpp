@@ -29,6 +29,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -259,15 +260,46 @@ const QAbstractScrollArea* viewportOf(const QWidget* Parent) {
     return area != nullptr && area->viewport() == Parent ? area : nullptr;
 }
 
+// How much of a text a scroll area may keep out of view: any part a scroll bar brings in, only what lies
+// above or below (a page that scrolls an object's panel sideways hides groups and columns a user does not
+// look for), or nothing (a window whose every part is meant to be seen at once).
+enum class TScrolled : uint8_t { Shown, UpDownShown, Cut };
+
+// Whether Area is the scroll area of a table's rows, which scroll sideways under titles that follow them.
+bool scrollsTableRows(const QAbstractScrollArea* Area) {
+    const QWidget* owner = Area->parentWidget();
+    if (const auto* list = qobject_cast<const TRowList*>(owner)) {
+        return list->Scroll() == Area;
+    }
+    if (const auto* list = qobject_cast<const TRowWindow*>(owner)) {
+        return list->Scroll() == Area;
+    }
+    return false;
+}
+
+// Whether W stands in an object's panel.
+bool inPanel(const QWidget* W) {
+    for (const QWidget* w = W; w != nullptr; w = w->parentWidget()) {
+        if (qobject_cast<const TObjectPanel*>(w) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Whether Parent, whose box is Bounds, only scrolls what it cuts of Box: a scroll area's viewport with a
 // scroll bar that the user can move in each direction it cuts, or the titles of a row list whose rows
-// scroll sideways under them.
-bool scrolls(const QWidget* Parent, const QRect& Box, const QRect& Bounds) {
+// scroll sideways under them. Where only an up-and-down scroll shows what is cut, what a page cuts
+// sideways is cut.
+bool scrolls(const QWidget* Parent, const QRect& Box, const QRect& Bounds, TScrolled Scrolled) {
+    const bool sideways = Box.left() < Bounds.left() || Box.right() > Bounds.right();
     if (const QAbstractScrollArea* area = viewportOf(Parent)) {
+        if (sideways && Scrolled == TScrolled::UpDownShown && !scrollsTableRows(area)) {
+            return false;
+        }
         const auto movable = [](const QScrollBar* Bar) {
             return Bar->isVisible() && Bar->maximum() > Bar->minimum();
         };
-        const bool sideways = Box.left() < Bounds.left() || Box.right() > Bounds.right();
         const bool upDown = Box.top() < Bounds.top() || Box.bottom() > Bounds.bottom();
         return (!sideways || movable(area->horizontalScrollBar())) &&
                (!upDown || movable(area->verticalScrollBar()));
@@ -282,9 +314,9 @@ bool scrolls(const QWidget* Parent, const QRect& Box, const QRect& Bounds) {
 }
 
 // The part of T's box that the widgets around it leave visible; CutBy is the first of them that cuts
-// it without scrolling it (none: nullptr), or that cuts it at all where ScrolledIsCut. A text that a
-// scroll area hides whole, where no scroll bar brings it into view, is cut too.
-QRect visiblePart(const TShownText& T, QWidget** CutBy, bool ScrolledIsCut = false) {
+// it without scrolling it (none: nullptr), or that cuts it in a way Scrolled does not allow. A text that
+// a scroll area hides whole, where no scroll bar brings it into view, is cut too.
+QRect visiblePart(const TShownText& T, QWidget** CutBy, TScrolled Scrolled) {
     QRect r = T.Box;
     QWidget* top = T.Widget->window();
     for (QWidget* w = T.Widget; w != top && w->parentWidget() != nullptr; w = w->parentWidget()) {
@@ -292,8 +324,8 @@ QRect visiblePart(const TShownText& T, QWidget** CutBy, bool ScrolledIsCut = fal
         const QRect bounds(parent->mapTo(top, QPoint(0, 0)), parent->size());
         const QRect in = r & bounds;
         const bool seen = !in.isEmpty() || viewportOf(parent) != nullptr;
-        if (in != r && *CutBy == nullptr && (ScrolledIsCut || !scrolls(parent, r, bounds)) && seen &&
-            !r.isEmpty()) {
+        if (in != r && *CutBy == nullptr &&
+            (Scrolled == TScrolled::Cut || !scrolls(parent, r, bounds, Scrolled)) && seen && !r.isEmpty()) {
             *CutBy = parent;
         }
         r = in;
@@ -505,7 +537,8 @@ protected:
     // other; every field too narrow for its widest value, every column of a table out of the table's
     // view, every text that does not stand out from its background, and a window off the screen. With
     // ScrolledIsCut a text that a scroll area shows in part counts as cut too (a window whose every part
-    // is meant to be seen at once).
+    // is meant to be seen at once); in an object's panel of the main window, one that a page shows in part
+    // sideways.
     void check(QWidget* Top, const std::string& Where, bool ScrolledIsCut = false) {
         std::vector<TShownText> texts;
         for (TShownText& t : shownTexts(Top)) {
@@ -519,7 +552,10 @@ protected:
                                      : " lacks " + std::to_string(t.Short) + " px"));
             }
             QWidget* cutBy = nullptr;
-            t.Box = visiblePart(t, &cutBy, ScrolledIsCut);
+            const TScrolled scrolled = ScrolledIsCut                                  ? TScrolled::Cut
+                                       : Top->window() == main() && inPanel(t.Widget) ? TScrolled::UpDownShown
+                                                                                      : TScrolled::Shown;
+            t.Box = visiblePart(t, &cutBy, scrolled);
             if (cutBy != nullptr) {
                 found.push_back(Where + ": " + describe(t) + " cut by " + cutBy->metaObject()->className() +
                                 " " + cutBy->objectName().toStdString());
@@ -680,17 +716,19 @@ protected:
                             " against its background");
         }
     }
-    // Every column title of a table stands inside what the window shows of the table's view: no column is
-    // cut at the view's edge or pushed out of sight, also by a page that scrolls the whole table.
+    // Every column title of a table stands inside what the window shows of the table's view, side to
+    // side: no column is cut at the view's edge or pushed out of sight, also by a page that scrolls the
+    // whole table (a page may scroll a table that stands under its other parts into view from below).
     void checkTables(QWidget* Top, const std::string& Where) {
         const auto titlesIn = [&](QWidget* Header, QWidget* View, const std::string& Table) {
-            QRect shown(View->mapTo(Top->window(), QPoint(0, 0)), View->size());
+            int left = View->mapTo(Top->window(), QPoint(0, 0)).x();
+            int right = left + View->width();
             for (QWidget* w = View->parentWidget(); w != nullptr && w != Top->window();
                  w = w->parentWidget()) {
-                shown &= QRect(w->mapTo(Top->window(), QPoint(0, 0)), w->size());
+                const int x = w->mapTo(Top->window(), QPoint(0, 0)).x();
+                left = std::max(left, x);
+                right = std::min(right, x + w->width());
             }
-            const int left = shown.left();
-            const int right = shown.left() + shown.width();
             for (QLabel* title : Header->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
                 if (title->isHidden() || title->text().isEmpty()) {
                     continue;
@@ -871,8 +909,9 @@ protected:
     bool readStatusLine = true;
 };
 
-// Every page of the window with every kind of object selected, each panel on its tab, and the process
-// editor of a new process, at 1600 x 1000 in metres and at 1280 x 800 and the first start's size in feet;
+// Every page of the window with every kind of object selected, each panel on its tab (whole side to side:
+// a page scrolls a panel only up and down), and the process editor of a new process, at 1600 x 1000 in
+// metres and at 1280 x 800, the first start's size and maximised in feet;
 // the two floating windows (the detached responses and the process editor), and the windows the pages
 // open.
 TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
@@ -953,14 +992,16 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
     ASSERT_EQ(main()->Editor()->State.Units.LengthUnitText, "ft");
     sweep(QSize(1280, 800), "1280 x 800 in feet: ");
-    // At the first start's size the line arrays' and the clusters' tables are wider than what the page
-    // leaves them, and the page scrolls them sideways; the status line's half of the bar is narrower than
-    // the summary of a selection of every kind: neither is read there yet.
-    readTables = false;
+    // At the first start's size the status line's half of the bar is narrower than the summary of a
+    // selection of every kind: it is not read there yet.
     readStatusLine = false;
     sweep(firstStart, "the first start's size in feet: ");
-    readTables = true;
     readStatusLine = true;
+    // Maximised, as the window manager gives the window the screen.
+    ASSERT_TRUE(testing::MaximiseByTheWindowSystem(main()));
+    sweep(main()->size(), "maximised in feet: ");
+    main()->showNormal();
+    ASSERT_TRUE(testing::ProcessEventsUntil([this] { return !main()->isMaximized(); }, 5000));
     main()->resize(1280, 800);
     settle();
 
@@ -1057,6 +1098,33 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     whenShownModally<QDialog>([this](QDialog& Mechanical) {
         settle();
         check(&Mechanical, "Mechanical Data");
+        // The splitter moved to the left twice, each time followed by a new report (the cable data taken
+        // in, then out again): the memo's column widens back to the report's lines, the window no wider
+        // than its screen.
+        auto* splitter = Mechanical.findChild<QSplitter*>();
+        auto* cable = Mechanical.findChild<QCheckBox*>(QStringLiteral("CableCheckBox"));
+        ASSERT_NE(splitter, nullptr);
+        ASSERT_NE(cable, nullptr);
+        for (int move = 1; move <= 2; ++move) {
+            QSplitterHandle* handle = splitter->handle(1);
+            const QPoint grip = handle->rect().center();
+            const int before = splitter->sizes().value(0);
+            QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+            QTest::mouseMove(handle, grip - QPoint(300, 0));
+            QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip - QPoint(300, 0));
+            ASSERT_LT(splitter->sizes().value(0), before) << "move " << move;
+            const bool included = cable->isChecked();
+            // A click on the box itself (the check box is wider than its box and text).
+            QStyleOptionButton box;
+            box.initFrom(cable);
+            QTest::mouseClick(
+                cable, Qt::LeftButton, Qt::NoModifier,
+                cable->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &box, cable).center());
+            settle();
+            ASSERT_NE(cable->isChecked(), included) << "move " << move;
+            check(&Mechanical, "Mechanical Data, its splitter moved " + std::to_string(move) +
+                                   " times and the report new");
+        }
     });
     // (The array's layer is locked: its panel's button is off, the menu's item is not.)
     QAction* mechanical = child<QAction>("ShowMechanicalItem");
@@ -1325,6 +1393,14 @@ TEST_F(LayoutWindow, TheWheelScrollsThePanelsAndStepsOnlyTheFieldWithTheFocus) {
             }
             const QString before = valueOf(field);
             for (const int notches : {1, -1}) {
+                // A field the last turn scrolled out of its page's view is brought back, as a user
+                // scrolls to the field wanted.
+                for (QWidget* w = field->parentWidget(); w != nullptr; w = w->parentWidget()) {
+                    if (auto* page = qobject_cast<QScrollArea*>(w)) {
+                        page->ensureWidgetVisible(field);
+                        break;
+                    }
+                }
                 const QRect seen = field->visibleRegion().boundingRect();
                 if (seen.isEmpty()) {
                     break;

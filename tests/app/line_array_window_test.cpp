@@ -1395,7 +1395,8 @@ TEST_F(LineArrayWindow, TheTableHeadsItsOnOffColumnWithTheArraysButtonAndKeepsIt
     const std::vector<TCabArrayFr*> rows = panel->CabinetRows();
     ASSERT_EQ(rows.size(), 9u);
 
-    // Over the cabinets' boxes, right of the array's commands.
+    // Over the cabinets' boxes, clear of the array's commands: beside them, or under them where the
+    // panel is too narrow for the table beside its columns.
     QToolButton* onOff = panel->Button4;
     ASSERT_TRUE(onOff->isVisible());
     const QRect button(onOff->mapTo(panel, QPoint(0, 0)), onOff->size());
@@ -1405,7 +1406,10 @@ TEST_F(LineArrayWindow, TheTableHeadsItsOnOffColumnWithTheArraysButtonAndKeepsIt
     EXPECT_GE(button.right(), box.x());
     EXPECT_LT(button.bottom(), first->mapTo(panel, QPoint(0, 0)).y());
     QToolButton* add = panel->EditArrayCabB;
-    EXPECT_GT(button.left(), add->mapTo(panel, QPoint(add->width(), 0)).x());
+    const QPoint addEnd = add->mapTo(panel, QPoint(add->width(), add->height()));
+    EXPECT_TRUE(button.left() > addEnd.x() || button.top() > addEnd.y())
+        << "the On / Off button at " << button.left() << ", " << button.top() << ", the commands end at "
+        << addEnd.x() << ", " << addEnd.y();
     QTest::mouseClick(onOff, Qt::LeftButton);
     for (const TCabArrayFr* row : panel->CabinetRows()) {
         EXPECT_FALSE(row->ActiveCabCheckBox->isChecked());

@@ -26,6 +26,8 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
+#include <string>
 #include <tuple>
 
 #include "acoustics/cab_model.h"
@@ -108,6 +110,18 @@ protected:
         QTabBar* tabs = pages->tabBar();
         const int page = pages->indexOf(main()->findChild<QWidget*>(QStringLiteral("DistributionTabItem")));
         QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(page).center());
+    }
+    // The distribution's chart once it shows the rendered zone's bars (null when a step failed).
+    TChartView* shownDistributionChart() {
+        showTheDistributionOfARenderedZone();
+        if (HasFatalFailure()) {
+            return nullptr;
+        }
+        TChartView* chart = main()->DistributionPanel()->Chart();
+        const bool shown =
+            testing::ProcessEventsUntil([&] { return chart->isVisible() && chart->BarCount() > 0; }, 10000);
+        EXPECT_TRUE(shown) << "the distribution's page shows no bars";
+        return shown ? chart : nullptr;
     }
 
     // Starts the program with 1 m map pixels and an omnidirectional model of about 120 dB at 1 m.
@@ -404,7 +418,8 @@ TEST_F(RenderWindow, TheDistributionChartAndThePreferencesFollowTheMapBarsScaleA
     TBitmap fire;
     LoadPaletteBitmap(fire, "MapFire");
     EXPECT_EQ(chart.BarColor(0), QColor::fromRgba(fire.Pixel(0, 0)));
-    EXPECT_EQ(chart.BarColor(3), QColor::fromRgba(fire.Pixel(0, 3 * 300 / 8)));
+    // (Band 3 starts at entry 112.5: its first entry wholly inside is 113.)
+    EXPECT_EQ(chart.BarColor(3), QColor::fromRgba(fire.Pixel(0, 113)));
 
     // Steps of 6 dB: the two 3 dB bands of each step share its colour.
     QComboBox* steps = bar().ColorStepsComboBox();
@@ -424,6 +439,91 @@ TEST_F(RenderWindow, TheDistributionChartAndThePreferencesFollowTheMapBarsScaleA
     clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Show Air Absorption")});
     ASSERT_FALSE(main()->PhysicalSpace()->AirLoss());
     EXPECT_FALSE(airCopy->isChecked());
+}
+
+// The colour a distribution bar is drawn in, read from the grabbed chart: the commonest colour of the
+// bar's foot (a few rows over the axis, clear of every label), other than the plot's; invalid for a band
+// without a bar.
+QColor drawnBarColour(TChartView& Chart, const QImage& Shown, double Top, double Width) {
+    const QRect plot = Chart.PlotArea();
+    const std::vector<TChartText> labels = Chart.Texts();
+    std::map<QRgb, int> count;
+    const int left = static_cast<int>(std::ceil(Chart.BottomToPixel(Top - 0.9 * Width)));
+    const int right = static_cast<int>(std::floor(Chart.BottomToPixel(Top - 0.1 * Width)));
+    for (int y = plot.bottom() - 4; y <= plot.bottom() - 2; ++y) {
+        for (int x = left; x <= right; ++x) {
+            const bool labelled = std::any_of(labels.begin(), labels.end(), [x, y](const TChartText& t) {
+                return t.Box.adjusted(-1, -1, 1, 1).contains(x, y);
+            });
+            const QColor c = Shown.pixelColor(x, y);
+            if (!labelled && c != Chart.BackgroundAt({x, y})) {
+                ++count[c.rgb()];
+            }
+        }
+    }
+    const auto most = std::max_element(count.begin(), count.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most != count.end() && most->second >= 20 ? QColor::fromRgb(most->first) : QColor();
+}
+
+// Each bar of the distribution is drawn in the colour the map bar's scale shows for its band: the bars
+// grabbed from the chart against the scale grabbed beside it, where it shows the band's first colour
+// step, in ranges whose steps start between two palette entries (24, 42, 48, 54 dB) and one where they
+// do not, in steps of 1, 3 and 6 dB, in two palettes, in 3 dB bands and then in 1 dB bands.
+TEST_F(RenderWindow, EachDistributionBarHasTheColourTheScaleShowsForItsBand) {
+    TChartView* shown = shownDistributionChart();
+    ASSERT_NE(shown, nullptr);
+    TChartView& chart = *shown;
+    TDistributionPanel& panel = *main()->DistributionPanel();
+    TPaletteScale& scale = *bar().PaletteScale();
+    const auto compareBars = [&](const std::string& Where, int Width) {
+        const double range = project().RangedBSPL();
+        const int steps = editor().Colors.ColorMapStepsdB;
+        chart.Replot();
+        const QImage bars = chart.grab().toImage();
+        const QImage legend = scale.grab().toImage();
+        const QRect strip = scale.BarRect();
+        ASSERT_GE(strip.height(), 2 * range) << Where << ": the scale's steps are too thin to read";
+        const double top = chart.BottomRange().Max;
+        int compared = 0, odd = 0;
+        for (int k = 0; k < chart.BarCount(); ++k) {
+            const QColor drawn = drawnBarColour(chart, bars, top - k * Width, Width);
+            if (!drawn.isValid()) {
+                continue;
+            }
+            // The middle of the band's first colour step in the scale.
+            const double below = k * Width + std::min(steps, Width) / 2.0;
+            const QColor shown = legend.pixelColor(
+                strip.center().x(), strip.top() + static_cast<int>(below / range * strip.height()));
+            EXPECT_LE(testing::ColourDistance(drawn, shown), 2)
+                << Where << ": bar " << k << " (" << top - k * Width << " dB down to "
+                << top - (k + 1) * Width << ") drawn " << drawn.name().toStdString() << ", the scale shows "
+                << shown.name().toStdString();
+            ++compared;
+            odd += k % 2;
+        }
+        EXPECT_GE(compared, 2) << Where;
+        EXPECT_GE(odd, 1) << Where;
+    };
+    for (const QString& palette : {QStringLiteral("Vendrel"), QStringLiteral("Vendrel Compress")}) {
+        clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Mapping Colors"), palette});
+        for (const int range : {24, 42, 48, 54, 36}) {
+            typeInto(bar().SPLRangeBox(), QString::number(range));
+            ASSERT_EQ(project().RangedBSPL(), range);
+            for (const QString& steps :
+                 {QStringLiteral("3 dB"), QStringLiteral("1 dB"), QStringLiteral("6 dB")}) {
+                testing::ChooseComboItem(bar().ColorStepsComboBox(), steps);
+                compareBars(palette.toStdString() + ", range " + std::to_string(range) +
+                                " dB, colour steps " + steps.toStdString(),
+                            3);
+            }
+        }
+    }
+    testing::ChooseComboItem(panel.DistributionComboBox(), QStringLiteral("1 dB"));
+    for (const QString& steps : {QStringLiteral("1 dB"), QStringLiteral("3 dB")}) {
+        testing::ChooseComboItem(bar().ColorStepsComboBox(), steps);
+        compareBars("1 dB bands, colour steps " + steps.toStdString(), 1);
+    }
 }
 
 // The bar labels of a distribution in 1 dB bands read one way, each within its bar; lying ones read
@@ -458,14 +558,10 @@ void checkOneDbLabels(TChartView& chart, const std::string& where) {
 // The distribution chart is drawn dark: the plot and the panel around it in #333333, its axis numbers
 // and titles in #DDDDDD beside it; its detach icon sits above the plot, over no bar and no number.
 TEST_F(RenderWindow, TheDistributionChartIsDarkWithLightLabelsAndItsIconAboveThePlot) {
-    showTheDistributionOfARenderedZone();
-    if (HasFatalFailure()) {
-        return;
-    }
+    TChartView* shown = shownDistributionChart();
+    ASSERT_NE(shown, nullptr);
+    TChartView& chart = *shown;
     TDistributionPanel& panel = *main()->DistributionPanel();
-    TChartView& chart = *panel.Chart();
-    ASSERT_TRUE(
-        testing::ProcessEventsUntil([&] { return chart.isVisible() && chart.BarCount() > 0; }, 10000));
     chart.Replot();
     const QImage image = chart.grab().toImage();
     const QRect plot = chart.PlotArea();

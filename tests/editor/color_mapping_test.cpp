@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
+#include "editor/prediction/level_distribution.h"
 #include "editor/prediction/palettes.h"
 #include "platform/core/mem_ini_file.h"
 #include "render_fixture.h"
@@ -64,13 +68,26 @@ TEST(Palettes, LevelsTakeTheRoundedEntryWithinThePaletteWhateverTheirValue) {
 }
 
 TEST(Palettes, StepsGiveEachEntryTheColourOfItsStepsFirstEntry) {
-    const double threedB = PaletteStepWidth(300, 36, 3); // 25 entries a step
-    EXPECT_DOUBLE_EQ(threedB, 25.0);
-    for (int i = 0; i < 300; ++i) {
-        EXPECT_EQ(SteppedPaletteEntry(i, threedB), i / 25 * 25) << i;
+    for (int i = 0; i < 300; ++i) { // 3 dB steps over 36 dB: 25 entries a step
+        EXPECT_EQ(SteppedPaletteEntry(i, 300, 36, 3), i / 25 * 25) << i;
     }
-    EXPECT_EQ(SteppedPaletteEntry(9, PaletteStepWidth(300, 36, 1)), 8);
-    EXPECT_EQ(SteppedPaletteEntry(299, PaletteStepWidth(300, 36, 0)), 299);
+    EXPECT_EQ(SteppedPaletteEntry(9, 300, 36, 1), 8);
+    EXPECT_EQ(SteppedPaletteEntry(299, 300, 36, 0), 299);
+    // Step s of StepsdB over RangedB starts at s x StepsdB x 300 / RangedB entries: its entries are the
+    // whole ones from there to the next step's start, each in the colour of the entry that start falls in,
+    // also where the start is whole (entry 125 of 1 dB steps over 36 dB, entry 250 of 3 dB steps over
+    // 54 dB).
+    for (const int range : {6, 12, 18, 24, 30, 36, 42, 48, 54}) {
+        for (const int steps : {1, 3, 6}) {
+            for (int s = 0; s * steps < range; ++s) {
+                const int start = s * steps * 300, end = (s + 1) * steps * 300; // entries x range
+                for (int i = (start + range - 1) / range; i < std::min((end + range - 1) / range, 300); ++i) {
+                    ASSERT_EQ(SteppedPaletteEntry(i, 300, range, steps), start / range)
+                        << "entry " << i << ", " << steps << " dB steps over " << range << " dB";
+                }
+            }
+        }
+    }
 }
 
 TEST(Palettes, RangeAndMaximumAreLimitedAsTheirBoxesLimitThem) {
@@ -118,6 +135,52 @@ TEST(ColorMapping, StepsRangeAndPaletteReachTheColoursAndTheSettings) {
     // 24 dB in 3 dB steps: 8 steps of 37.5 entries.
     EXPECT_EQ(colours[37], raw.Pixel(0, 0));
     EXPECT_EQ(colours[38], raw.Pixel(0, 37));
+}
+
+// Each bar of the level distribution shows the colour the map bar's scale shows at the top of its band,
+// inside the band, for every palette, range, colour step and band width: in a stepped palette the colour
+// of the step that holds the band's first decibel (a pixel there is painted in it), in a continuous one
+// the first entry at or below the band's top.
+TEST(ColorMapping, EachDistributionBarHasTheColourOfItsBandInTheScale) {
+    EditorFixture f;
+    TColorMapping& c = f.editor->Colors;
+    const std::vector<float> level{100.0f};
+    constexpr int kStepsOfItem[] = {0, 1, 3, 6}; // "None", "1 dB", "3 dB", "6 dB"
+    for (int palette = 0; palette < 5; ++palette) {
+        TBitmap raw;
+        LoadPaletteBitmap(raw, TColorMapping::PaletteNameOf(palette));
+        c.PaletteItemClick(palette);
+        for (const int range : {6, 12, 18, 24, 30, 36, 42, 48, 54}) {
+            c.SPLRangeBox.SetValue(range);
+            for (int stepsItem = 0; stepsItem < 4; ++stepsItem) {
+                c.ColorStepsComboBox.UserSelect(stepsItem);
+                const int steps = c.ColorMapStepsdB;
+                ASSERT_EQ(steps, kStepsOfItem[stepsItem]);
+                const std::vector<TAlphaColor>& colours = f.project->MappingColors();
+                for (const int width : {1, 3, 6}) {
+                    const TLevelDistribution d = LevelDistribution(
+                        {110, static_cast<double>(range), width, colours, 300}, {level}, {});
+                    ASSERT_EQ(d.NBands(), range / width);
+                    for (int k = 0; k < d.NBands(); ++k) {
+                        const int top = k * width; // dB under the maximum
+                        const int entry =
+                            steps == 0 ? (top * 300 + range - 1) / range : top / steps * steps * 300 / range;
+                        const std::string where = std::string(TColorMapping::PaletteNameOf(palette)) + ", " +
+                                                  std::to_string(range) + " dB in steps of " +
+                                                  std::to_string(steps) + ", " + std::to_string(width) +
+                                                  " dB bands: bar " + std::to_string(k);
+                        ASSERT_EQ(d.Colors[static_cast<size_t>(k)], raw.Pixel(0, entry)) << where;
+                        if (steps >
+                            0) { // a pixel half a decibel into the band is painted in the bar's colour
+                            const int32_t painted = PaletteIndexOf(110 - top - 0.5, 110, 300.0 / range, 300);
+                            ASSERT_EQ(d.Colors[static_cast<size_t>(k)], colours[static_cast<size_t>(painted)])
+                                << where;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(ColorMapping, StoredScaleAndResolutionAreLimitedWhereTheyEnter) {
