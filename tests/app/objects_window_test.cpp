@@ -2632,9 +2632,10 @@ TEST_F(ObjectsWindow, TheEditToolsDuplicateMirrorAndDeleteTheSelection) {
     EXPECT_FALSE(del->isEnabled());
 }
 
-// "Delete Cabinets" can act only while a loose cabinet's row is ticked and the cabinet is not locked: a
-// selected zone alone leaves it off. A right press on the row, its layer name too, opens the cabinet
-// menu there without "Add New Cabinet"; its "Delete Cabinets" asks and takes the ticked cabinet.
+// "Delete Cabinets" can act only while a loose cabinet's row is shown ticked and the cabinet is not
+// locked: a selected zone alone leaves it off, a click on the row's box turns it off and on. A right
+// press on the row, its layer name too, opens the cabinet menu there without "Add New Cabinet"; its
+// "Delete Cabinets" asks and takes the ticked cabinet.
 TEST_F(ObjectsWindow, DeleteCabinetsFollowsTheTickedRowsAndTheRowsMenuTakesThem) {
     ASSERT_TRUE(startWithCabinet());
     TMappingZone* zone = editor().Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Rectangle);
@@ -2646,9 +2647,16 @@ TEST_F(ObjectsWindow, DeleteCabinetsFollowsTheTickedRowsAndTheRowsMenuTakesThem)
     ASSERT_EQ(selection(), std::vector<TObject*>{zone});
     EXPECT_FALSE(remove->isEnabled());
 
-    showPage("CabinetsTabItem");
+    // A Ctrl+click adds the cabinet: its row shows, ticked.
+    click(cabinet->Position(), Qt::ControlModifier);
     TCabinetsFr* row = rowOf(*cabinet);
     ASSERT_NE(row, nullptr);
+    QTRY_VERIFY(row->isVisible());
+    ASSERT_TRUE(row->SelCheckBox->isChecked());
+    EXPECT_TRUE(remove->isEnabled());
+    QTest::mouseClick(row->SelCheckBox, Qt::LeftButton);
+    ASSERT_FALSE(row->SelCheckBox->isChecked());
+    EXPECT_FALSE(remove->isEnabled());
     QTest::mouseClick(row->SelCheckBox, Qt::LeftButton);
     ASSERT_TRUE(row->SelCheckBox->isChecked());
     EXPECT_TRUE(remove->isEnabled());
@@ -2681,11 +2689,13 @@ TEST_F(ObjectsWindow, DeleteCabinetsFollowsTheTickedRowsAndTheRowsMenuTakesThem)
     QTest::mouseClick(layerName, Qt::RightButton, {}, onName);
     QTRY_VERIFY(onNameShown);
 
+    // A point of the row the list shows (the click on the cabinet scrolled the row into view).
+    const QPoint onRow(row->visibleRegion().boundingRect().left() + 1, row->height() / 2);
     bool shown = false;
     whenMenuShown([&](QMenu& menu) {
         shown = true;
         EXPECT_EQ(menu.objectName(), QStringLiteral("PopupCabinetMenu"));
-        EXPECT_LT((menu.pos() - row->mapToGlobal(QPoint(1, row->height() / 2))).manhattanLength(), 3);
+        EXPECT_LT((menu.pos() - row->mapToGlobal(onRow)).manhattanLength(), 3);
         QAction* add = itemNamed(menu, "AddCabinetMenuItem");
         QAction* delCabs = itemNamed(menu, "DelCabsMenuItem");
         ASSERT_NE(add, nullptr);
@@ -2695,7 +2705,7 @@ TEST_F(ObjectsWindow, DeleteCabinetsFollowsTheTickedRowsAndTheRowsMenuTakesThem)
         boxes.answers.push_back(TModalResult::mrYes);
         QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(delCabs).center());
     });
-    QTest::mousePress(row, Qt::RightButton, {}, QPoint(1, row->height() / 2));
+    QTest::mousePress(row, Qt::RightButton, {}, onRow);
     QTRY_VERIFY(shown);
     QTRY_COMPARE(project().NCabinets(), 0);
     EXPECT_EQ(boxes.shown.back().text, "Delete selected Cabinets?");
