@@ -192,6 +192,48 @@ protected:
     static QAction* itemNamed(QMenu& Menu, const char* Name) {
         return Menu.findChild<QAction*>(QString::fromLatin1(Name));
     }
+    // The project of every kind (every_kind_project.h), saved to everyKindFile() and opened in the top
+    // view with its locks lifted; false when the open fails.
+    fs::path everyKindFile() const { return root / "Every.V3DPrj"; }
+    bool startWithEveryKind() {
+        installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
+        if (!start()) {
+            return false;
+        }
+        SaveProjectRecord(everyKindFile(), testing::EveryKind());
+        if (!main()->Documents()->LoadProjectFile(everyKindFile().string())) {
+            return false;
+        }
+        QTest::keyClick(main(), Qt::Key_F3);
+        editor().Views.ZoomSpinBox.SetValue(-40);
+        QCoreApplication::processEvents();
+        editor().Locking.UnlockAllAction.Execute();
+        return true;
+    }
+    // Every kind's objects, each in the project's order.
+    struct KindObjects {
+        const char* name;
+        std::function<std::vector<TObject*>()> objects;
+    };
+    std::vector<KindObjects> everyKindsObjects() const {
+        const auto all = [](const auto& list) {
+            std::vector<TObject*> objects;
+            for (const auto& o : list) {
+                objects.push_back(o.get());
+            }
+            return objects;
+        };
+        TAcousticProject& p = project();
+        return {
+            {"cabinets", [&p, all] { return all(p.Cabinets()); }},
+            {"line array", [&p, all] { return all(p.CabArrays()); }},
+            {"cluster", [&p, all] { return all(p.Clusters()); }},
+            {"steered column", [&p, all] { return all(p.Beams()); }},
+            {"zones", [&p, all] { return all(p.MappingZones()); }},
+            {"ornaments", [&p, all] { return all(p.Ornaments()); }},
+            {"points", [&p, all] { return all(p.Mics()); }},
+        };
+    }
     // Runs Act on the library picker once it shows modally (awaited, not timed); a picker Act leaves
     // open is cancelled, so a failed step ends the test instead of holding it.
     void whenPickerShownModally(std::function<void(TLibraryPickerWindow&)> Act) {
@@ -1172,15 +1214,7 @@ TEST_F(ObjectsWindow, CtrlMOpensTheOffsetsAtTheMouseAndItsOkTurnsTheSelectionAbo
 // is. A Move / Rotate of those copies rewrites the offsets, so the next Ctrl+D asks for them again
 // instead of copying in place; the one after repeats them without asking.
 TEST_F(ObjectsWindow, CtrlDCopiesEveryKindTurnedAsItsSourceAfterAMoveAndRotate) {
-    installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
-    ASSERT_TRUE(start());
-    const fs::path file = root / "Every.V3DPrj";
-    SaveProjectRecord(file, testing::EveryKind());
-    ASSERT_TRUE(main()->Documents()->LoadProjectFile(file.string()));
-    QTest::keyClick(main(), Qt::Key_F3);
-    editor().Views.ZoomSpinBox.SetValue(-40);
-    QCoreApplication::processEvents();
-    editor().Locking.UnlockAllAction.Execute();
+    ASSERT_TRUE(startWithEveryKind());
 
     auto* dialog = main()->findChild<TOffsetsWindow*>(QStringLiteral("DuplicationForm"));
     ASSERT_NE(dialog, nullptr);
@@ -1209,41 +1243,24 @@ TEST_F(ObjectsWindow, CtrlDCopiesEveryKindTurnedAsItsSourceAfterAMoveAndRotate) 
         EXPECT_FALSE(rotation->isVisible());
     };
 
-    TAcousticProject& p = project();
-    const auto all = [](const auto& list) {
-        std::vector<TQzControl3D*> objects;
-        for (const auto& o : list) {
-            objects.push_back(o.get());
-        }
-        return objects;
-    };
-    struct Kind {
-        const char* name;
-        std::function<std::vector<TQzControl3D*>()> objects;
-    };
-    const std::vector<Kind> kinds = {
-        {"cabinets", [&] { return all(p.Cabinets()); }},  {"line array", [&] { return all(p.CabArrays()); }},
-        {"cluster", [&] { return all(p.Clusters()); }},   {"steered column", [&] { return all(p.Beams()); }},
-        {"zones", [&] { return all(p.MappingZones()); }}, {"ornaments", [&] { return all(p.Ornaments()); }},
-        {"points", [&] { return all(p.Mics()); }},
-    };
+    const std::vector<KindObjects> kinds = everyKindsObjects();
     const auto counts = [&] {
         std::vector<size_t> n;
-        for (const Kind& k : kinds) {
+        for (const KindObjects& k : kinds) {
             n.push_back(k.objects().size());
         }
         return n;
     };
     // The last copies of each kind against the objects they were made from, the generation before.
     const auto expectCopiesTurnedAsTheirSources = [&](size_t Generation) {
-        for (const Kind& k : kinds) {
+        for (const KindObjects& k : kinds) {
             SCOPED_TRACE(k.name);
-            const std::vector<TQzControl3D*> objects = k.objects();
+            const std::vector<TObject*> objects = k.objects();
             const size_t n = objects.size() / (Generation + 1);
             ASSERT_GT(n, 0u);
             for (size_t i = 0; i < n; ++i) {
-                const TQzControl3D& source = *objects[(Generation - 1) * n + i];
-                const TQzControl3D& copy = *objects[Generation * n + i];
+                const auto& source = dynamic_cast<const TQzControl3D&>(*objects[(Generation - 1) * n + i]);
+                const auto& copy = dynamic_cast<const TQzControl3D&>(*objects[Generation * n + i]);
                 EXPECT_NEAR(copy.Position().X, source.Position().X + 20, 1e-3);
                 if (dynamic_cast<const TMicPoint*>(&source) != nullptr) {
                     continue; // a point has no turn of its own
@@ -2176,35 +2193,10 @@ TEST_F(ObjectsWindow, CtrlCAndCtrlVDropACopyWhereTheMouseIsReleased) {
 // Ctrl+C, pasted with Ctrl+V, dropped by a click and saved while the points compute: each step ends
 // (no pause of the workers waits for ever) and the copies are all there.
 TEST_F(ObjectsWindow, EveryKindRemovedInTurnLeavesTheRestCopiedPastedAndSaved) {
-    installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
-    ASSERT_TRUE(start());
-    const fs::path file = root / "Every.V3DPrj";
-    SaveProjectRecord(file, testing::EveryKind());
-    ASSERT_TRUE(main()->Documents()->LoadProjectFile(file.string()));
-    QTest::keyClick(main(), Qt::Key_F3);
-    editor().Views.ZoomSpinBox.SetValue(-40);
-    QCoreApplication::processEvents();
-    editor().Locking.UnlockAllAction.Execute();
+    ASSERT_TRUE(startWithEveryKind());
+    const fs::path file = everyKindFile();
     project().SetContinuousRender(true);
-
-    const auto all = [](const auto& list) {
-        std::vector<TObject*> objects;
-        for (const auto& o : list) {
-            objects.push_back(o.get());
-        }
-        return objects;
-    };
-    struct Kind {
-        const char* name;
-        std::function<std::vector<TObject*>()> objects;
-    };
-    TAcousticProject& p = project();
-    const std::vector<Kind> kinds = {
-        {"cabinets", [&] { return all(p.Cabinets()); }},  {"line array", [&] { return all(p.CabArrays()); }},
-        {"cluster", [&] { return all(p.Clusters()); }},   {"steered column", [&] { return all(p.Beams()); }},
-        {"zones", [&] { return all(p.MappingZones()); }}, {"ornaments", [&] { return all(p.Ornaments()); }},
-        {"points", [&] { return all(p.Mics()); }},
-    };
+    const std::vector<KindObjects> kinds = everyKindsObjects();
     const auto select = [&](const std::vector<TObject*>& objects) {
         editor().Selection.UnSelectAllObjects();
         for (TObject* o : objects) {
@@ -2213,7 +2205,7 @@ TEST_F(ObjectsWindow, EveryKindRemovedInTurnLeavesTheRestCopiedPastedAndSaved) {
         }
         editor().Selection.UpdateAllSelection();
     };
-    for (const Kind& removed : kinds) {
+    for (const KindObjects& removed : kinds) {
         SCOPED_TRACE(removed.name);
         select(removed.objects());
         editor().Removal.RemoveSelectedObjects();
@@ -2221,7 +2213,7 @@ TEST_F(ObjectsWindow, EveryKindRemovedInTurnLeavesTheRestCopiedPastedAndSaved) {
         ASSERT_TRUE(removed.objects().empty());
         std::vector<TObject*> rest;
         std::vector<size_t> doubled;
-        for (const Kind& k : kinds) {
+        for (const KindObjects& k : kinds) {
             const std::vector<TObject*> objects = k.objects();
             rest.insert(rest.end(), objects.begin(), objects.end());
             doubled.push_back(2 * objects.size());
@@ -2235,7 +2227,7 @@ TEST_F(ObjectsWindow, EveryKindRemovedInTurnLeavesTheRestCopiedPastedAndSaved) {
         click({5, 0, 4});
         QTRY_VERIFY(!editor().State.IsPasting);
         std::vector<size_t> counts;
-        for (const Kind& k : kinds) {
+        for (const KindObjects& k : kinds) {
             counts.push_back(k.objects().size());
         }
         EXPECT_EQ(counts, doubled);
