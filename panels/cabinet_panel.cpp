@@ -332,6 +332,11 @@ void TCabinetsFr::SetRowVisible(bool Visible) {
     setVisible(Visible);
 }
 
+bool TCabinetsFr::IsRowShown() const {
+    // Shown in the list, whichever page is in front.
+    return !isHidden();
+}
+
 void TCabinetsFr::ScrollIntoView() {
     for (QWidget* p = parentWidget(); p != nullptr; p = p->parentWidget()) {
         if (auto* list = qobject_cast<TRowList*>(p)) {

@@ -50,6 +50,7 @@ public:
     void ShowTicked(bool Ticked) override;
     bool IsRowTicked() const override;
     void SetRowVisible(bool Visible) override;
+    bool IsRowShown() const override;
     void ScrollIntoView() override;
     TQzControl3D* ShownObject() const override;
 

@@ -149,13 +149,14 @@ struct TSelectionChange {
 // The order in which the selection's followers ran as direct calls.
 enum class TSelectionOrder : int {
     Copy = 10,
-    DeleteCabs = 11,
     Layers = 12,
     Locking = 13,
     Processes = 14,
     Status = 20,
     Bounds = 30,
     Panels = 40,
+    // After the panels: the commands on ticked rows take the rows the list then shows.
+    DeleteCabs = 50,
 };
 // The order in which the facets let go of an object about to be freed.
 enum class TRemovingOrder : int {

@@ -37,6 +37,9 @@ public:
     virtual bool IsRowTicked() const { return false; }
     // A row of a row list is shown or hidden.
     virtual void SetRowVisible(bool) {}
+    // Whether the list shows the row now (the selection hides the rows of the objects it leaves out);
+    // the commands on ticked rows take only the rows the list shows.
+    virtual bool IsRowShown() const { return true; }
     // Scrolls the row list so that the row stands in its middle.
     virtual void ScrollIntoView() {}
     // The name of the field that has the keyboard focus ("RotAngleXEdit"), empty for none: the object

@@ -318,7 +318,7 @@ void TCabinetKind::takeOut(TCabinet& Cabinet) {
 void TCabinetKind::SelCabCheckBoxClick(bool Ticked) {
     const auto& cabinets = svc_.Project.Cabinets();
     for (auto it = cabinets.rbegin(); it != cabinets.rend(); ++it) {
-        if (auto* panel = PanelOf<IObjectPanel>(**it)) {
+        if (auto* panel = PanelOf<IObjectPanel>(**it); panel != nullptr && panel->IsRowShown()) {
             panel->ShowTicked(Ticked);
         }
     }
@@ -334,7 +334,7 @@ void TCabinetKind::DeleteCabsActionExecute() {
 
 bool TCabinetKind::IsRowTicked(const TCabinet& Cabinet) const {
     const auto* panel = PanelOf<IObjectPanel>(Cabinet);
-    return panel != nullptr ? panel->IsRowTicked() : Cabinet.IsObjectSelected();
+    return panel != nullptr ? panel->IsRowShown() && panel->IsRowTicked() : Cabinet.IsObjectSelected();
 }
 
 bool TCabinetKind::RowTicked(const TQzControl3D& Obj) const {
@@ -472,7 +472,7 @@ TQzControl3D* TCabinetKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& H
     TAcousticProject& project = svc_.Project;
     TCabinet* copy =
         How.InPlace ? project.DuplicateCabinet(source, {0, 0, 0}, {0, 0, 0}, TDuplicationType::qzaDupOffset)
-                    : project.DuplicateCabinet(source, How.Offset, {0, How.Direction, How.Tilt}, How.Type);
+                    : project.DuplicateCabinet(source, How.Offset, {0, 0, 0}, How.Type);
     // The copy gets a drawing of its own (a box when its model has no mesh), never its source's.
     copy->GraphicalObject = nullptr;
     if (project.ProgressBar() != nullptr) {

@@ -106,11 +106,12 @@ public:
     // The drawn model takes a new library model (a change of model).
     void AssignLibraryModel(TCabinet& Cabinet, const TModel3D* LibraryModel);
     void RemoveCabinet(TCabinet* Cabinet);
-    // The cabinet list's header box was clicked to Ticked: every row's selection box, from the last
-    // row to the first, is ticked or cleared with it; no cabinet is selected or unselected.
+    // The cabinet list's header box was clicked to Ticked: the selection box of every row the list
+    // shows, from the last row to the first, is ticked or cleared with it; the rows the list hides keep
+    // theirs, and no cabinet is selected or unselected.
     void SelCabCheckBoxClick(bool Ticked);
-    // Whether the cabinet's row box is ticked (Delete Cabinets removes those); a cabinet without a
-    // row counts when it is selected.
+    // Whether the list shows the cabinet's row with its box ticked (Delete Cabinets removes those); a
+    // cabinet without a row counts when it is selected.
     bool IsRowTicked(const TCabinet& Cabinet) const;
     // A loose cabinet from its record, moved by Offset, in Layer; null when its model is missing.
     TCabinet* LoadCabinet(const rPRJCabinet& Record, const TPoint3D& Offset, TQzLayer* Layer);

@@ -669,13 +669,12 @@ void TClusterKind::Remove(TQzControl3D& Obj) {
 
 TQzControl3D* TGroupKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) {
     const TCluster& source = TGroupCast::Of(Obj);
-    const TCopyPlacement::TMove move =
-        How.Move(source.Position(), source.RotationCenter(), {How.Offset, {0, How.Direction, How.Tilt}});
+    const TPoint3D offset = How.Move(source.Position(), source.RotationCenter(), How.Offset);
     const TDuplicationType type = How.InPlace ? TDuplicationType::qzaDupOffset : How.Type;
     if (!How.InPlace) {
         svc_.Events.MapsOutOfDate.Raise();
     }
-    TCluster* copy = copyGroup(source, move.Offset, move.Turn, type);
+    TCluster* copy = copyGroup(source, offset, {0, 0, 0}, type);
     // A copy of a locked or selected group starts free and unselected, in the active layer.
     copy->SetIsLocked(false);
     copy->SetIsObjectSelected(false);

@@ -563,9 +563,8 @@ void TLineArrayKind::SaveArrayReport(TCabArray& Array) {
 
 TQzControl3D* TLineArrayKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) {
     const TCabArray& source = Of(Obj);
-    const TCopyPlacement::TMove move =
-        How.Move(source.Position(), source.RotationCenter(), {How.Offset, {0, How.Direction, How.Tilt}});
-    TCabArray* copy = svc_.Project.DuplicateArray(source, move.Offset, move.Turn);
+    const TPoint3D offset = How.Move(source.Position(), source.RotationCenter(), How.Offset);
+    TCabArray* copy = svc_.Project.DuplicateArray(source, offset, {0, 0, 0});
     if (!How.InPlace) {
         const TPoint3D r = copy->RotationAngle();
         if (How.Type == TDuplicationType::qzaDupXsym) {

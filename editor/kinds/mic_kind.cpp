@@ -198,9 +198,7 @@ TQzControl3D* TMicKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) 
     const TMicPoint& source = Of(Obj);
     const TPoint3D p = source.Position();
     // A height offset raises the point: the scene's Y axis points down.
-    const TPoint3D at =
-        p +
-        How.Move(p, source.RotationCenter(), {.Offset = {How.Offset.X, -How.Offset.Y, How.Offset.Z}}).Offset;
+    const TPoint3D at = p + How.Move(p, source.RotationCenter(), {How.Offset.X, -How.Offset.Y, How.Offset.Z});
     // A new point: the next automatic colour and the name the project gives it.
     return x_.Points.AddNewMeasurePoint({.Position = at,
                                          .Color = source.Color(),

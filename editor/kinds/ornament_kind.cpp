@@ -375,9 +375,8 @@ TQzControl3D* TOrnamentKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& 
     const TPoint3D c = source.RotationCenter();
     const TPoint3D r = source.RotationAngle();
     // The project moves ornaments down the scene's Y axis: a height offset raises them.
-    const TCopyPlacement::TMove move = How.Move(
-        source.Position(), c, {{How.Offset.X, -How.Offset.Y, How.Offset.Z}, {0, -How.Direction, How.Tilt}});
-    TOrnament* copy = svc_.Project.DuplicateOrnament(source, move.Offset, move.Turn);
+    const TPoint3D offset = How.Move(source.Position(), c, {How.Offset.X, -How.Offset.Y, How.Offset.Z});
+    TOrnament* copy = svc_.Project.DuplicateOrnament(source, offset, {0, 0, 0});
     if (!How.InPlace) {
         if (How.Type == TDuplicationType::qzaDupXsym) {
             copy->SetRotationAngle({-r.X, -r.Y, r.Z});

@@ -937,7 +937,6 @@ TQzControl3D* TZoneKind::Duplicate(TQzControl3D& Obj, const TCopyPlacement& How)
         default:
             // A zone's height offset enters with the zone's own sign: a positive one lowers it.
             begin = {p.X - halfWidth + How.Offset.X, p.Y + How.Offset.Y, p.Z + How.Offset.Z};
-            rotation = {r.X, r.Y + How.Direction, r.Z + How.Tilt};
             break;
         }
         if (mirrored && outline.size() > 1) {

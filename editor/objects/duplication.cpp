@@ -59,10 +59,16 @@ TDuplication::TDuplication(const TDuplicationDeps& Deps) : d_(Deps) {
     sel.DuplicateSymYAction.OnExecute = [this] { DuplicateSymYActionExecute(); };
 
     offsetsAccepted_ = d_.Events.OffsetsAccepted.Subscribe([this](TOffsetsMode Mode) {
-        if (Mode == TOffsetsMode::Duplicate) {
-            // Ctrl+D offered a hidden active layer before it opened the dialog.
-            duplicateSelected(TDuplicationType::qzaDupOffset, false);
+        if (Mode != TOffsetsMode::Duplicate) {
+            return;
         }
+        // Ctrl+D offered a hidden active layer before it opened the dialog; the dialog is not modal,
+        // so the layer may have been hidden, or a hidden one made active, while it was open. The offer
+        // comes again unless the user already chose to keep this very layer hidden.
+        const TQzLayer* layer = d_.Layers.SelectedLayer;
+        const bool offer = layer != nullptr && !layer->Visible() && layer != keptHiddenAtKey_ &&
+                           !d_.Selection.Selected().IsEmpty();
+        duplicateSelected(TDuplicationType::qzaDupOffset, offer);
     });
     selection_ = d_.Events.SelectionChanged.Subscribe(TSelectionOrder::Copy, [this](const TSelectionChange&) {
         const bool any = !d_.Selection.Selected().IsEmpty();
@@ -119,10 +125,14 @@ void TDuplication::DuplicateOffsetActionExecute() {
     if (d_.Insertion.IsInsertigInViewPort3D()) {
         d_.Insertion.EndInsertionInViewPort3D();
     }
-    // One offer of a hidden active layer for the key: the duplication, now or at the dialog's OK, does
-    // not ask again.
+    // One offer of a hidden active layer for the key: the duplication now does not ask again, nor the
+    // dialog's OK for a layer this answer kept hidden.
     d_.Insertion.CheckIfAddingOnInvisibleLayer();
-    if (DuplicateOffsetTag == 1) {
+    // The offsets are repeated only while the dialog still holds those of the last duplication: a Move /
+    // Rotate or a change of units since rewrote its fields, so it asks again.
+    if (DuplicateOffsetTag == 1 || d_.OffsetsDialog.PositionOffset() != repeatedOffset_) {
+        const TQzLayer* layer = d_.Layers.SelectedLayer;
+        keptHiddenAtKey_ = layer != nullptr && !layer->Visible() ? layer : nullptr;
         d_.OffsetsDialog.Show(TOffsetsMode::Duplicate);
     } else {
         duplicateSelected(TDuplicationType::qzaDupOffset, false);
@@ -145,12 +155,10 @@ TDuplication::TCopies TDuplication::copyList(const std::vector<TObject*>& Source
     how.Type = DupType;
     how.InPlace = InPlace;
     if (!InPlace) {
-        // The dialog's fields as typed: X, the height (positive up) and the depth; direction and tilt.
+        // The position fields as typed: X, the height (positive up) and the depth. Ctrl+D's dialog shows
+        // no rotation, so the copies take none: the rotation fields hold the last Move / Rotate's turn.
         const TPoint3D p = d_.OffsetsDialog.PositionOffset();
-        const TPoint3D r = d_.OffsetsDialog.RotationOffset();
         how.Offset = {p.X, -p.Y, p.Z};
-        how.Direction = -r.Y;
-        how.Tilt = -r.Z;
     }
     const auto copyOne = [&](TObjectKind& kind, TObject* source) {
         auto* object = dynamic_cast<TQzControl3D*>(source);
@@ -235,6 +243,7 @@ void TDuplication::duplicateSelected(TDuplicationType DupType, bool OfferHiddenL
     }
     // An offset duplication is repeated by the next Ctrl+D; a mirror asks again.
     DuplicateOffsetTag = DupType == TDuplicationType::qzaDupOffset ? 2 : 1;
+    repeatedOffset_ = d_.OffsetsDialog.PositionOffset();
     releaseCalculations(true);
     raiseAdded(copies);
 }
@@ -247,6 +256,11 @@ void TDuplication::DuplicateSelectedOfKinds(const std::function<bool(const TObje
             sources.push_back(o);
         }
     }
+    if (sources.empty()) {
+        return;
+    }
+    // The copies go into the active layer, as every other duplication's: a hidden one is offered first.
+    d_.Insertion.CheckIfAddingOnInvisibleLayer();
     raiseAdded(copyList(sources, DupType, false));
 }
 

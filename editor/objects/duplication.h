@@ -41,6 +41,7 @@ class TOffsetsDialog;
 class TControl3D;
 class TPanelSwitching;
 class TQzControl3D;
+class TQzLayer;
 class TSceneObjects;
 class TSelection;
 class TViewCursor;
@@ -84,7 +85,8 @@ public:
     // registry announces the kind.
 
     // Ctrl+D: the first time (the action's tag is 1) the offsets dialog opens at the mouse; after an
-    // offset duplication the next one repeats its offsets on the copies until the selection empties.
+    // offset duplication the next one repeats its offsets on the copies until the selection empties,
+    // as long as the dialog's fields still hold them.
     void DuplicateOffsetActionExecute();
     void DuplicateSymXActionExecute();
     void DuplicateSymYActionExecute();
@@ -167,6 +169,11 @@ private:
     bool creating_ = false;      // copies are being made
     bool altDrag_ = false;       // an Alt-drag moves its copies
     bool altCopiesMade_ = false; // its copies are made
+    // The position offset (scene axes, metres) of the last offset duplication, which Ctrl+D repeats.
+    TPoint3D repeatedOffset_{0, 0, 0};
+    // The active layer that Ctrl+D, opening the offsets dialog, left hidden after its offer (compared,
+    // never followed): the dialog's OK does not offer it again.
+    const TQzLayer* keptHiddenAtKey_ = nullptr;
     TSubscription offsetsAccepted_;
     TSubscription removing_;
     TSubscription selection_;

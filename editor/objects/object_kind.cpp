@@ -140,16 +140,15 @@ void TObjectKind::Renamed(TQzControl3D& Obj) {
     }
 }
 
-TCopyPlacement::TMove TCopyPlacement::Move(const TPoint3D& Position, const TPoint3D& Centre,
-                                           const TMove& Own) const {
+TPoint3D TCopyPlacement::Move(const TPoint3D& Position, const TPoint3D& Centre, const TPoint3D& Own) const {
     if (InPlace) {
-        return {};
+        return {0, 0, 0};
     }
     switch (Type) {
     case TDuplicationType::qzaDupXsym:
-        return {.Offset = {0, 0, -2 * (Position.Z + Centre.Z)}};
+        return {0, 0, -2 * (Position.Z + Centre.Z)};
     case TDuplicationType::qzaDupYsym:
-        return {.Offset = {-2 * (Position.X + Centre.X), 0, 0}};
+        return {-2 * (Position.X + Centre.X), 0, 0};
     default:
         return Own;
     }

@@ -200,25 +200,18 @@ struct TKindTravel {
 enum class TDuplicationType : uint8_t;
 
 // How a copy is placed. Offset types move the copy by Offset (metres: X, Y the height, positive up,
-// Z the depth) and turn it by Direction and Tilt (degrees, the dialog's "Z (Direction)" and
-// "Y (Tilt)"), each kind with its own signs; the mirror types reflect it about the plan's X axis
-// (depth negated) or Y axis (X negated). InPlace: a copy exactly where its source is (paste, Alt-drag).
+// Z the depth), each kind with its own signs, and leave it turned as its source is: the dialog that
+// asks for the offsets shows no rotation. The mirror types reflect it about the plan's X axis (depth
+// negated) or Y axis (X negated). InPlace: a copy exactly where its source is (paste, Alt-drag).
 struct TCopyPlacement {
     TDuplicationType Type{};
     TPoint3D Offset{0, 0, 0};
-    float Direction = 0;
-    float Tilt = 0;
     bool InPlace = false;
 
-    // How far a copy moves and how much more it turns (degrees about X, Y, Z).
-    struct TMove {
-        TPoint3D Offset{0, 0, 0};
-        TPoint3D Turn{0, 0, 0};
-    };
-    // The move of a copy of an object at Position turning about Centre (relative to Position): none in
-    // place; for the mirror types, the displacement that reflects Position + Centre about the axis,
-    // unturned; for the offset types, Own, the offset and turn with the kind's signs.
-    TMove Move(const TPoint3D& Position, const TPoint3D& Centre, const TMove& Own) const;
+    // How far a copy of an object at Position turning about Centre (relative to Position) moves: not
+    // at all in place; for the mirror types, the displacement that reflects Position + Centre about the
+    // axis; for the offset types, Own, the offset with the kind's signs.
+    TPoint3D Move(const TPoint3D& Position, const TPoint3D& Centre, const TPoint3D& Own) const;
 };
 
 // Which select-by-kind commands take a kind's objects: sound sources ("Select All Cabinets") or venue

@@ -104,9 +104,10 @@ TPoint3D TOffsetsDialog::RotationOffset() const {
 
 void TOffsetsDialog::Ok() {
     Normalize();
-    const TPoint3D p = PositionOffset();
-    const TPoint3D r = RotationOffset();
     const TPoint3D zero{0, 0, 0};
+    const TPoint3D p = PositionOffset();
+    // A hidden rotation group offers nothing: its fields keep the turn of another command.
+    const TPoint3D r = RotationVisible ? RotationOffset() : zero;
     if (p == zero && r == zero) {
         return;
     }

@@ -85,8 +85,9 @@ public:
     TPoint3D PositionOffset() const;
     TPoint3D RotationOffset() const;
 
-    // OK: the fields normalised; unless both offsets are zero, OffsetsAccepted is raised with the opening
-    // command ("Move / Rotate": moving turns the selection about its centre; a duplication: the copies).
+    // OK: the fields normalised; unless the offsets it shows are all zero (the rotation only while its
+    // group is shown), OffsetsAccepted is raised with the opening command ("Move / Rotate": moving turns
+    // the selection about its centre; a duplication: the copies, which take the position alone).
     void Ok();
 
     // The unit system changed: the position fields become "0" and their group names the unit.

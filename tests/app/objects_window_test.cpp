@@ -192,6 +192,48 @@ protected:
     static QAction* itemNamed(QMenu& Menu, const char* Name) {
         return Menu.findChild<QAction*>(QString::fromLatin1(Name));
     }
+    // The project of every kind (every_kind_project.h), saved to everyKindFile() and opened in the top
+    // view with its locks lifted; false when the open fails.
+    fs::path everyKindFile() const { return root / "Every.V3DPrj"; }
+    bool startWithEveryKind() {
+        installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
+        if (!start()) {
+            return false;
+        }
+        SaveProjectRecord(everyKindFile(), testing::EveryKind());
+        if (!main()->Documents()->LoadProjectFile(everyKindFile().string())) {
+            return false;
+        }
+        QTest::keyClick(main(), Qt::Key_F3);
+        editor().Views.ZoomSpinBox.SetValue(-40);
+        QCoreApplication::processEvents();
+        editor().Locking.UnlockAllAction.Execute();
+        return true;
+    }
+    // Every kind's objects, each in the project's order.
+    struct KindObjects {
+        const char* name;
+        std::function<std::vector<TObject*>()> objects;
+    };
+    std::vector<KindObjects> everyKindsObjects() const {
+        const auto all = [](const auto& list) {
+            std::vector<TObject*> objects;
+            for (const auto& o : list) {
+                objects.push_back(o.get());
+            }
+            return objects;
+        };
+        TAcousticProject& p = project();
+        return {
+            {"cabinets", [&p, all] { return all(p.Cabinets()); }},
+            {"line array", [&p, all] { return all(p.CabArrays()); }},
+            {"cluster", [&p, all] { return all(p.Clusters()); }},
+            {"steered column", [&p, all] { return all(p.Beams()); }},
+            {"zones", [&p, all] { return all(p.MappingZones()); }},
+            {"ornaments", [&p, all] { return all(p.Ornaments()); }},
+            {"points", [&p, all] { return all(p.Mics()); }},
+        };
+    }
     // Runs Act on the library picker once it shows modally (awaited, not timed); a picker Act leaves
     // open is cancelled, so a failed step ends the test instead of holding it.
     void whenPickerShownModally(std::function<void(TLibraryPickerWindow&)> Act) {
@@ -1166,6 +1208,117 @@ TEST_F(ObjectsWindow, CtrlMOpensTheOffsetsAtTheMouseAndItsOkTurnsTheSelectionAbo
               FormatFloatPattern("0.000", a->Position().X, editor().State.FormatSettings));
 }
 
+// Ctrl+D shows its offsets without their rotation, so its copies never turn. After a Move / Rotate by a
+// direction and a tilt, its OK with every position offset zero copies nothing, and an offset on X copies
+// every kind (cabinets, line array, cluster, steered column, zones, ornament, points) turned as its source
+// is. A Move / Rotate of those copies rewrites the offsets, so the next Ctrl+D asks for them again
+// instead of copying in place; the one after repeats them without asking.
+TEST_F(ObjectsWindow, CtrlDCopiesEveryKindTurnedAsItsSourceAfterAMoveAndRotate) {
+    ASSERT_TRUE(startWithEveryKind());
+
+    auto* dialog = main()->findChild<TOffsetsWindow*>(QStringLiteral("DuplicationForm"));
+    ASSERT_NE(dialog, nullptr);
+    auto* rotation = dialog->findChild<QWidget*>(QStringLiteral("RotationGroupBox"));
+    const auto type = [&](TOffsetField Field, const QString& Text) {
+        QLineEdit* edit = dialog->Field(Field);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, Text);
+    };
+    const auto ok = [&] {
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+        QTRY_VERIFY(!dialog->isVisible());
+    };
+    const auto moveAndRotate = [&] {
+        QTest::keyClick(gl(), Qt::Key_M, Qt::ControlModifier);
+        QTRY_VERIFY(dialog->isVisible());
+        ASSERT_TRUE(rotation->isVisible());
+        type(TOffsetField::RotYOffset, QStringLiteral("30"));
+        type(TOffsetField::RotZOffset, QStringLiteral("4"));
+        ok();
+    };
+    const auto ctrlD = [&] {
+        QTest::keyClick(gl(), Qt::Key_D, Qt::ControlModifier);
+        QTRY_VERIFY(dialog->isVisible());
+        EXPECT_FALSE(rotation->isVisible());
+    };
+
+    const std::vector<KindObjects> kinds = everyKindsObjects();
+    const auto counts = [&] {
+        std::vector<size_t> n;
+        for (const KindObjects& k : kinds) {
+            n.push_back(k.objects().size());
+        }
+        return n;
+    };
+    // The last copies of each kind against the objects they were made from, the generation before.
+    const auto expectCopiesTurnedAsTheirSources = [&](size_t Generation) {
+        for (const KindObjects& k : kinds) {
+            SCOPED_TRACE(k.name);
+            const std::vector<TObject*> objects = k.objects();
+            const size_t n = objects.size() / (Generation + 1);
+            ASSERT_GT(n, 0u);
+            for (size_t i = 0; i < n; ++i) {
+                const auto& source = dynamic_cast<const TQzControl3D&>(*objects[(Generation - 1) * n + i]);
+                const auto& copy = dynamic_cast<const TQzControl3D&>(*objects[Generation * n + i]);
+                EXPECT_NEAR(copy.Position().X, source.Position().X + 20, 1e-3);
+                if (dynamic_cast<const TMicPoint*>(&source) != nullptr) {
+                    continue; // a point has no turn of its own
+                }
+                const TPoint3D turn = copy.RotationAngle();
+                const TPoint3D sourceTurn = source.RotationAngle();
+                EXPECT_NEAR(turn.X, sourceTurn.X, 1e-3);
+                EXPECT_NEAR(turn.Y, sourceTurn.Y, 1e-3);
+                EXPECT_NEAR(turn.Z, sourceTurn.Z, 1e-3);
+                if (const auto* array = dynamic_cast<const TCabArray*>(&source)) {
+                    EXPECT_NEAR(dynamic_cast<const TCabArray&>(copy).Tilt(), array->Tilt(), 1e-3);
+                }
+            }
+        }
+    };
+
+    const auto generations = [&](size_t Generations) {
+        std::vector<size_t> n = counts();
+        for (size_t& count : n) {
+            count = count / Generations * (Generations + 1);
+        }
+        return n;
+    };
+    QTest::keyClick(gl(), Qt::Key_A, Qt::ControlModifier);
+    const std::vector<size_t> sources = counts();
+    size_t objects = 0;
+    for (const size_t n : sources) {
+        objects += n;
+    }
+    ASSERT_EQ(static_cast<size_t>(editor().Selection.Selected().Count()), objects);
+    moveAndRotate();
+    ctrlD();
+    ok();
+    EXPECT_EQ(counts(), sources) << "the position offsets shown are all zero";
+
+    std::vector<size_t> expected = generations(1);
+    ctrlD();
+    type(TOffsetField::XCabOffset, QStringLiteral("20"));
+    ok();
+    ASSERT_EQ(counts(), expected);
+    expectCopiesTurnedAsTheirSources(1);
+
+    moveAndRotate();
+    expected = generations(2);
+    ctrlD();
+    EXPECT_EQ(dialog->Field(TOffsetField::XCabOffset)->text(), QStringLiteral("0.000"));
+    type(TOffsetField::XCabOffset, QStringLiteral("20"));
+    ok();
+    ASSERT_EQ(counts(), expected);
+    expectCopiesTurnedAsTheirSources(2);
+
+    expected = generations(3);
+    QTest::keyClick(gl(), Qt::Key_D, Qt::ControlModifier);
+    QTRY_VERIFY(counts() == expected);
+    EXPECT_FALSE(dialog->isVisible());
+    expectCopiesTurnedAsTheirSources(3);
+}
+
 TEST_F(ObjectsWindow, AShiftDragInTheTopViewMovesCabinetAndZoneAlikeAndTheReleaseWritesThemBackAsShown) {
     ASSERT_TRUE(startWithCabinet());
     QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
@@ -1866,6 +2019,42 @@ TEST_F(ObjectsWindow, CtrlDOffersAHiddenActiveLayerOncePerKey) {
     EXPECT_FALSE(layer->Visible());
 }
 
+// Ctrl+D's offsets are not modal: an active layer hidden from its row while they are open is offered
+// at their OK, once; answered Yes, the layer shows again with the copy in it.
+TEST_F(ObjectsWindow, CtrlDsOkOffersAnActiveLayerHiddenWhileItsOffsetsWereOpen) {
+    ASSERT_TRUE(startWithCabinet());
+    TCabinet* a = addCabinet({0, 0, 0});
+    TQzLayer* layer = secondLayerByCtrlL();
+    ASSERT_NE(layer, nullptr);
+    click(a->Position());
+    ASSERT_EQ(selection(), std::vector<TObject*>{a});
+    auto* dialog = main()->findChild<TOffsetsWindow*>(QStringLiteral("DuplicationForm"));
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClick(gl(), Qt::Key_D, Qt::ControlModifier);
+    QTRY_VERIFY(dialog->isVisible());
+    EXPECT_TRUE(boxes.shown.empty());
+
+    QCheckBox* shown = main()->LayerListWidget()->TopFrame()->ViewCheckBox;
+    QTest::mouseClick(shown, Qt::LeftButton);
+    ASSERT_FALSE(layer->Visible());
+    QLineEdit* x = dialog->Field(TOffsetField::XCabOffset);
+    QTest::mouseClick(x, Qt::LeftButton);
+    QTest::keyClick(x, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(x, QStringLiteral("2"));
+    boxes.answers = {TModalResult::mrYes};
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    QTRY_COMPARE(project().NCabinets(), 2);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Active Layer is not visible.\r\n\r\nDo you want to do it visible?");
+    EXPECT_TRUE(layer->Visible());
+    EXPECT_TRUE(shown->isChecked());
+    TCabinet* copy = project().Cabinets()[1].get();
+    EXPECT_EQ(copy->MyLayer(), layer);
+    ASSERT_NE(copy->GraphicalObject, nullptr);
+    EXPECT_TRUE(copy->GraphicalObject->Visible());
+    EXPECT_NEAR(copy->Position().X, 2, 1e-4);
+}
+
 // A copy goes into the active layer, whatever the layer of its source, and its panel names that layer
 // with its colour from the start: a cabinet's row and an ornament's panel, for a copy made by Ctrl+D
 // and for a pasted one while it still follows the mouse.
@@ -2004,35 +2193,10 @@ TEST_F(ObjectsWindow, CtrlCAndCtrlVDropACopyWhereTheMouseIsReleased) {
 // Ctrl+C, pasted with Ctrl+V, dropped by a click and saved while the points compute: each step ends
 // (no pause of the workers waits for ever) and the copies are all there.
 TEST_F(ObjectsWindow, EveryKindRemovedInTurnLeavesTheRestCopiedPastedAndSaved) {
-    installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
-    ASSERT_TRUE(start());
-    const fs::path file = root / "Every.V3DPrj";
-    SaveProjectRecord(file, testing::EveryKind());
-    ASSERT_TRUE(main()->Documents()->LoadProjectFile(file.string()));
-    QTest::keyClick(main(), Qt::Key_F3);
-    editor().Views.ZoomSpinBox.SetValue(-40);
-    QCoreApplication::processEvents();
-    editor().Locking.UnlockAllAction.Execute();
+    ASSERT_TRUE(startWithEveryKind());
+    const fs::path file = everyKindFile();
     project().SetContinuousRender(true);
-
-    const auto all = [](const auto& list) {
-        std::vector<TObject*> objects;
-        for (const auto& o : list) {
-            objects.push_back(o.get());
-        }
-        return objects;
-    };
-    struct Kind {
-        const char* name;
-        std::function<std::vector<TObject*>()> objects;
-    };
-    TAcousticProject& p = project();
-    const std::vector<Kind> kinds = {
-        {"cabinets", [&] { return all(p.Cabinets()); }},  {"line array", [&] { return all(p.CabArrays()); }},
-        {"cluster", [&] { return all(p.Clusters()); }},   {"steered column", [&] { return all(p.Beams()); }},
-        {"zones", [&] { return all(p.MappingZones()); }}, {"ornaments", [&] { return all(p.Ornaments()); }},
-        {"points", [&] { return all(p.Mics()); }},
-    };
+    const std::vector<KindObjects> kinds = everyKindsObjects();
     const auto select = [&](const std::vector<TObject*>& objects) {
         editor().Selection.UnSelectAllObjects();
         for (TObject* o : objects) {
@@ -2041,7 +2205,7 @@ TEST_F(ObjectsWindow, EveryKindRemovedInTurnLeavesTheRestCopiedPastedAndSaved) {
         }
         editor().Selection.UpdateAllSelection();
     };
-    for (const Kind& removed : kinds) {
+    for (const KindObjects& removed : kinds) {
         SCOPED_TRACE(removed.name);
         select(removed.objects());
         editor().Removal.RemoveSelectedObjects();
@@ -2049,7 +2213,7 @@ TEST_F(ObjectsWindow, EveryKindRemovedInTurnLeavesTheRestCopiedPastedAndSaved) {
         ASSERT_TRUE(removed.objects().empty());
         std::vector<TObject*> rest;
         std::vector<size_t> doubled;
-        for (const Kind& k : kinds) {
+        for (const KindObjects& k : kinds) {
             const std::vector<TObject*> objects = k.objects();
             rest.insert(rest.end(), objects.begin(), objects.end());
             doubled.push_back(2 * objects.size());
@@ -2063,7 +2227,7 @@ TEST_F(ObjectsWindow, EveryKindRemovedInTurnLeavesTheRestCopiedPastedAndSaved) {
         click({5, 0, 4});
         QTRY_VERIFY(!editor().State.IsPasting);
         std::vector<size_t> counts;
-        for (const Kind& k : kinds) {
+        for (const KindObjects& k : kinds) {
             counts.push_back(k.objects().size());
         }
         EXPECT_EQ(counts, doubled);
@@ -2460,9 +2624,10 @@ TEST_F(ObjectsWindow, TheEditToolsDuplicateMirrorAndDeleteTheSelection) {
     EXPECT_FALSE(del->isEnabled());
 }
 
-// "Delete Cabinets" can act only while a loose cabinet's row is ticked and the cabinet is not locked: a
-// selected zone alone leaves it off. A right press on the row, its layer name too, opens the cabinet
-// menu there without "Add New Cabinet"; its "Delete Cabinets" asks and takes the ticked cabinet.
+// "Delete Cabinets" can act only while a loose cabinet's row is shown ticked and the cabinet is not
+// locked: a selected zone alone leaves it off, a click on the row's box turns it off and on. A right
+// press on the row, its layer name too, opens the cabinet menu there without "Add New Cabinet"; its
+// "Delete Cabinets" asks and takes the ticked cabinet.
 TEST_F(ObjectsWindow, DeleteCabinetsFollowsTheTickedRowsAndTheRowsMenuTakesThem) {
     ASSERT_TRUE(startWithCabinet());
     TMappingZone* zone = editor().Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Rectangle);
@@ -2474,9 +2639,16 @@ TEST_F(ObjectsWindow, DeleteCabinetsFollowsTheTickedRowsAndTheRowsMenuTakesThem)
     ASSERT_EQ(selection(), std::vector<TObject*>{zone});
     EXPECT_FALSE(remove->isEnabled());
 
-    showPage("CabinetsTabItem");
+    // A Ctrl+click adds the cabinet: its row shows, ticked.
+    click(cabinet->Position(), Qt::ControlModifier);
     TCabinetsFr* row = rowOf(*cabinet);
     ASSERT_NE(row, nullptr);
+    QTRY_VERIFY(row->isVisible());
+    ASSERT_TRUE(row->SelCheckBox->isChecked());
+    EXPECT_TRUE(remove->isEnabled());
+    QTest::mouseClick(row->SelCheckBox, Qt::LeftButton);
+    ASSERT_FALSE(row->SelCheckBox->isChecked());
+    EXPECT_FALSE(remove->isEnabled());
     QTest::mouseClick(row->SelCheckBox, Qt::LeftButton);
     ASSERT_TRUE(row->SelCheckBox->isChecked());
     EXPECT_TRUE(remove->isEnabled());
@@ -2509,11 +2681,13 @@ TEST_F(ObjectsWindow, DeleteCabinetsFollowsTheTickedRowsAndTheRowsMenuTakesThem)
     QTest::mouseClick(layerName, Qt::RightButton, {}, onName);
     QTRY_VERIFY(onNameShown);
 
+    // A point of the row the list shows (the click on the cabinet scrolled the row into view).
+    const QPoint onRow(row->visibleRegion().boundingRect().left() + 1, row->height() / 2);
     bool shown = false;
     whenMenuShown([&](QMenu& menu) {
         shown = true;
         EXPECT_EQ(menu.objectName(), QStringLiteral("PopupCabinetMenu"));
-        EXPECT_LT((menu.pos() - row->mapToGlobal(QPoint(1, row->height() / 2))).manhattanLength(), 3);
+        EXPECT_LT((menu.pos() - row->mapToGlobal(onRow)).manhattanLength(), 3);
         QAction* add = itemNamed(menu, "AddCabinetMenuItem");
         QAction* delCabs = itemNamed(menu, "DelCabsMenuItem");
         ASSERT_NE(add, nullptr);
@@ -2523,10 +2697,70 @@ TEST_F(ObjectsWindow, DeleteCabinetsFollowsTheTickedRowsAndTheRowsMenuTakesThem)
         boxes.answers.push_back(TModalResult::mrYes);
         QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(delCabs).center());
     });
-    QTest::mousePress(row, Qt::RightButton, {}, QPoint(1, row->height() / 2));
+    QTest::mousePress(row, Qt::RightButton, {}, onRow);
     QTRY_VERIFY(shown);
     QTRY_COMPARE(project().NCabinets(), 0);
     EXPECT_EQ(boxes.shown.back().text, "Delete selected Cabinets?");
+    EXPECT_FALSE(remove->isEnabled());
+}
+
+// The cabinet list's header box ticks the rows the list shows and none that the selection hides, and
+// "Delete Cabinets" takes only the ticked rows the list shows: of four loose cabinets, two selected and
+// one of those cleared again by a click on its row's box, the header box ticks the two shown rows and
+// the removal leaves the two cabinets whose rows are hidden. With nothing selected the list shows no
+// row: the header box ticks none and "Delete Cabinets" stays off.
+TEST_F(ObjectsWindow, TheCabinetHeaderBoxAndDeleteCabinetsActOnTheRowsTheListShows) {
+    ASSERT_TRUE(startWithCabinet());
+    std::vector<TCabinet*> c;
+    for (const float x : {-6.0f, -2.0f, 2.0f, 6.0f}) {
+        c.push_back(addCabinet({x, 0, 0}));
+        ASSERT_NE(c.back(), nullptr);
+    }
+    click(c[0]->Position());
+    click(c[1]->Position(), Qt::ControlModifier);
+    ASSERT_EQ(selection(), (std::vector<TObject*>{c[0], c[1]}));
+    QTRY_VERIFY(rowOf(*c[0])->isVisible());
+    const auto shownRows = [&] {
+        std::vector<bool> shown;
+        for (TCabinet* cabinet : c) {
+            shown.push_back(rowOf(*cabinet)->isVisible());
+        }
+        return shown;
+    };
+    const auto tickedRows = [&] {
+        std::vector<bool> ticked;
+        for (TCabinet* cabinet : c) {
+            ticked.push_back(rowOf(*cabinet)->SelCheckBox->isChecked());
+        }
+        return ticked;
+    };
+    QTest::mouseClick(rowOf(*c[1])->SelCheckBox, Qt::LeftButton);
+    ASSERT_EQ(selection(), std::vector<TObject*>{c[0]});
+    ASSERT_EQ(shownRows(), (std::vector<bool>{true, true, false, false}));
+    ASSERT_EQ(tickedRows(), (std::vector<bool>{true, false, false, false}));
+
+    auto* header = child<QCheckBox>("SelCabCheckBox");
+    QToolButton* remove = child<QToolButton>("RemoveCabsB");
+    QTest::mouseClick(header, Qt::LeftButton);
+    ASSERT_TRUE(header->isChecked());
+    EXPECT_EQ(tickedRows(), (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(selection(), std::vector<TObject*>{c[0]});
+    ASSERT_TRUE(remove->isEnabled());
+    boxes.answers = {TModalResult::mrYes};
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QTRY_COMPARE(project().NCabinets(), 2);
+    EXPECT_EQ(boxes.shown.back().text, "Delete selected Cabinets?");
+    EXPECT_EQ(project().Cabinets()[0].get(), c[2]);
+    EXPECT_EQ(project().Cabinets()[1].get(), c[3]);
+    c = {c[2], c[3]};
+
+    ASSERT_TRUE(selection().empty());
+    ASSERT_EQ(shownRows(), (std::vector<bool>{false, false}));
+    QTest::mouseClick(header, Qt::LeftButton);
+    ASSERT_FALSE(header->isChecked());
+    QTest::mouseClick(header, Qt::LeftButton);
+    ASSERT_TRUE(header->isChecked());
+    EXPECT_EQ(tickedRows(), (std::vector<bool>{false, false}));
     EXPECT_FALSE(remove->isEnabled());
 }
 

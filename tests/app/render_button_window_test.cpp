@@ -451,13 +451,13 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
              const TPoint3D ahead = cabinet->Position() + TPoint3D(3, -zone.ListenLevel(), 1);
              const QColor before = viewPixel(ahead);
              ASSERT_TRUE(isPaletteColour(before)) << before.name().toStdString();
-             // Every loose cabinet's row ticked (the copy Ctrl+D made stays selected, its row ticked).
-             showPage("CabinetsTabItem");
+             // Every loose cabinet selected: the list shows their rows ticked.
+             clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Select Sound Sources"),
+                                                     QStringLiteral("Select Single Cabinets")});
              for (const auto& c : project().Cabinets()) {
-                 QCheckBox* tick = panelOf<TCabinetsFr>(*c)->SelCheckBox;
-                 if (!tick->isChecked()) {
-                     QTest::mouseClick(tick, Qt::LeftButton);
-                 }
+                 auto* row = panelOf<TCabinetsFr>(*c);
+                 ASSERT_TRUE(row->isVisible());
+                 ASSERT_TRUE(row->SelCheckBox->isChecked());
              }
              boxes.answers.push_back(TModalResult::mrYes);
              QTest::mouseClick(child<QToolButton>("RemoveCabsB"), Qt::LeftButton);

@@ -37,8 +37,8 @@
 namespace vendrel {
 namespace {
 
-// The sample library's models placed in the top view, with the offsets dialog at X 1, depth 2,
-// height 3, direction 10 and tilt 5.
+// The sample library's models placed in the top view, with the offsets dialog at X 1, depth 2 and
+// height 3, and a turn (direction 10, tilt 5) left in its rotation fields, which Ctrl+D does not show.
 struct Copies : testing::DocumentsFixture {
     TEditor& ed = *f.editor;
     TEditorState& st = ed.State;
@@ -176,7 +176,8 @@ TShiftState alt() {
 }
 
 // Each kind's copy by the offsets and by both mirrors: its place, turn and outline, with the signs each
-// kind gives the offsets; the copies go to the active layer, share processing and take new numbers.
+// kind gives the offsets; a copy by the offsets keeps its source's turn, whatever the hidden rotation
+// fields hold. The copies go to the active layer, share processing and take new numbers.
 TEST_F(Copies, EachKindIsCopiedByTheOffsetsAndMirrored) {
     struct Case {
         TDuplicationType type;
@@ -253,14 +254,14 @@ TEST_F(Copies, EachKindIsCopiedByTheOffsetsAndMirrored) {
         case TDuplicationType::qzaDupOffset:
             // Height 3 raises every kind but zones, which it lowers.
             expectNear(cabCopy->Position(), {5, -4, 8}, "cabinet");
-            expectNear(cabCopy->RotationAngle(), {rotX, 20, -5}, "cabinet turn");
+            expectNear(cabCopy->RotationAngle(), {rotX, 30, 0}, "cabinet turn");
             expectNear(arrCopy->Position(), {4, -11, 7}, "array");
-            EXPECT_NEAR(arrCopy->RotationAngle().Y, 5, 1e-3);
-            EXPECT_NEAR(arrCopy->Tilt(), arr->Tilt() + 5, 1e-3);
+            EXPECT_NEAR(arrCopy->RotationAngle().Y, 15, 1e-3);
+            EXPECT_NEAR(arrCopy->Tilt(), arr->Tilt(), 1e-3);
             expectNear(rectCopy->XYZBegin(), {3, 3, 12}, "zone");
-            expectNear(rectCopy->RotationAngle(), {0, 30, 5}, "zone turn");
+            expectNear(rectCopy->RotationAngle(), {0, 20, 0}, "zone turn");
             expectNear(ornCopy->Position(), {2, -4, 4}, "ornament");
-            expectNear(ornCopy->RotationAngle(), {0, 20, 5}, "ornament turn");
+            expectNear(ornCopy->RotationAngle(), {0, 10, 0}, "ornament turn");
             expectNear(micCopy->Position(), {2, -5, 5}, "point");
             EXPECT_TRUE(rectCopy->CornerTopLeft());
             EXPECT_FALSE(rectCopy->CornerBotLeft());
@@ -306,12 +307,12 @@ TEST_F(Copies, EachKindIsCopiedByTheOffsetsAndMirrored) {
 }
 
 // A copy flown from one point hangs from the pick point its memo (and the report) names, whatever its
-// offset, mirror or tilt: at its source's tilt from the point its source hangs from, tilted otherwise (by a
-// tilt a move left in the offsets, hidden while Ctrl+D asks) from the point its own centre of gravity
-// chooses. So does an array a move turns about a level axis.
+// offset or mirror: at its source's tilt (a tilt left in the offsets, hidden while Ctrl+D asks, turns no
+// copy), from its source's point. An array a move turns about the level axis across it hangs from the
+// point its own centre of gravity then chooses, and so do its copies.
 TEST_F(Copies, ACopiedOrTurnedArrayHangsFromThePickPointItsMemoNames) {
     // Tilted by -4 degrees, its centre of gravity lies clearly nearest to one pick point; so it does at
-    // the tilts its copies take (8 and -16 degrees), each nearest to another one.
+    // the tilts the moves below give it, each nearest to another one.
     TCabArray* source = array({3, -8, 5}, 15);
     source->SetTilt(-4);
     source->RecalcMechanics();
@@ -332,38 +333,34 @@ TEST_F(Copies, ACopiedOrTurnedArrayHangsFromThePickPointItsMemoNames) {
         const auto& points = dynamic_cast<const TRiggingFrame&>(*Array.ArrayList()[1]).Model()->PickPoints();
         return points.at(static_cast<size_t>(Number - 1));
     };
-    const int sourcePoint = flownFrom(*source);
-    ASSERT_GE(sourcePoint, 1);
-    ASSERT_EQ(source->OriginPoint(), pickPoint(*source, sourcePoint));
+    ed.OffsetsDialog.Text(TOffsetField::RotZOffset) = "12";
     std::set<int> named;
-    for (const char* tilt : {"0", "12", "-12"}) {
+    // Moves about the level axis: none, then 12 degrees one way, then 24 back.
+    for (const float turn : {0.0f, 12.0f, -24.0f}) {
+        SCOPED_TRACE("turned by " + std::to_string(turn));
+        if (turn != 0) {
+            ed.Moving.MoveAndRotate({source}, {0, 0, 0}, {0, 0, turn});
+        }
+        const int sourcePoint = flownFrom(*source);
+        ASSERT_GE(sourcePoint, 1);
+        EXPECT_EQ(source->OriginPoint(), pickPoint(*source, sourcePoint)) << "named " << sourcePoint;
+        named.insert(sourcePoint);
         for (const TDuplicationType type :
              {TDuplicationType::qzaDupOffset, TDuplicationType::qzaDupXsym, TDuplicationType::qzaDupYsym}) {
-            SCOPED_TRACE(std::string("tilt offset ") + tilt + ", type " +
-                         std::to_string(static_cast<int>(type)));
-            ed.OffsetsDialog.Text(TOffsetField::RotZOffset) = tilt;
+            SCOPED_TRACE("type " + std::to_string(static_cast<int>(type)));
             selectOnly({source});
             ed.Duplication.DuplicateSelected(type);
             ASSERT_EQ(selection().size(), 1u);
             auto& copy = dynamic_cast<TCabArray&>(*selection()[0]);
+            EXPECT_FLOAT_EQ(copy.Tilt(), source->Tilt());
+            EXPECT_FLOAT_EQ(copy.RotationAngle().Z, source->RotationAngle().Z);
             const int point = flownFrom(copy);
             ASSERT_GE(point, 1);
             EXPECT_EQ(copy.OriginPoint(), pickPoint(copy, point)) << "named " << point;
-            if (copy.Tilt() == source->Tilt()) {
-                EXPECT_EQ(copy.OriginPoint(), source->OriginPoint());
-            }
-            named.insert(point);
+            EXPECT_EQ(copy.OriginPoint(), source->OriginPoint());
         }
     }
-    EXPECT_EQ(named.size(), 3u) << "the tilts offered choose three pick points";
-
-    // The source turned by a move about the level axis across it (the offsets' tilt) hangs again from
-    // the point it then names.
-    ed.Moving.MoveAndRotate({source}, {0, 0, 0}, {0, 0, 12});
-    const int turned = flownFrom(*source);
-    ASSERT_GE(turned, 1);
-    EXPECT_NE(turned, sourcePoint);
-    EXPECT_EQ(source->OriginPoint(), pickPoint(*source, turned)) << "named " << turned;
+    EXPECT_EQ(named.size(), 3u) << "the tilts the moves give choose three pick points";
 }
 
 // A cluster's copy: moved by the offsets with its own signs, or mirrored with its horizontal spread
@@ -400,7 +397,7 @@ TEST_F(Copies, ClustersAreCopiedAndMirrored) {
     ASSERT_EQ(project.NClusters(), 3);
     TCluster* moved = project.Clusters()[2].get();
     expectNear(moved->Position(), {3, -6, 7}, "cluster");
-    expectNear(moved->RotationAngle(), {0, 30, -5}, "cluster turn");
+    expectNear(moved->RotationAngle(), {0, 20, 0}, "cluster turn");
     EXPECT_FLOAT_EQ(moved->AngularHAngle(), 10);
     expectReleased();
 }
@@ -427,7 +424,7 @@ TEST_F(Copies, SteeredColumnsAreCopiedWithTheirBeams) {
     TBeamContainer* moved = project.Beams()[1].get();
     EXPECT_EQ(selection(), std::vector<TObject*>{moved});
     expectNear(moved->Position(), {3, -6, 7}, "column");
-    expectNear(moved->RotationAngle(), {0, 30, -5}, "column turn");
+    expectNear(moved->RotationAngle(), {0, 20, 0}, "column turn");
     EXPECT_EQ(moved->NumberID(), 2);
     EXPECT_EQ(moved->NCabinets(), column->NCabinets());
     ASSERT_EQ(moved->NSingleBeams(), 1);
@@ -496,6 +493,47 @@ TEST_F(Copies, CtrlDAsksOnceThenRepeatsUntilTheSelectionEmpties) {
     d.Ok();
     EXPECT_EQ(project.NCabinets(), 4);
     expectReleased();
+}
+
+// Every command that copies the selection at once into the active layer offers a hidden one first,
+// once: both mirrors, the line arrays' own mirror button and a paste; the copies go in as answered.
+TEST_F(Copies, EveryCopyingCommandOffersAHiddenActiveLayerOnce) {
+    const std::string question = "Active Layer is not visible.\r\n\r\nDo you want to do it visible?";
+    TCabArray* arr = array({3, -8, 5}, 15);
+    TQzLayer* layer = ed.Layers.AddLayer();
+    ed.Layers.SelectedLayer = layer;
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<Case> cases = {
+        {"mirror on X", [&] { ed.Selection.DuplicateSymXAction.Execute(); }},
+        {"mirror on Y", [&] { ed.Selection.DuplicateSymYAction.Execute(); }},
+        {"line arrays' mirror", [&] { ed.Kinds.Get<TLineArrayKind>()->DuplicateArraySymYB.Execute(); }},
+        {"paste",
+         [&] {
+             ed.Duplication.CopyActionExecute();
+             ed.Duplication.PasteActionExecute();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (layer->Visible()) {
+            ed.Layers.ToggleLayerVisible(*layer);
+        }
+        ASSERT_FALSE(layer->Visible());
+        selectOnly({arr});
+        const int arrays = project.NCabArrays();
+        f.boxes.shown.clear();
+        f.boxes.answers = {TModalResult::mrYes};
+        c.run();
+        ASSERT_EQ(f.boxes.shown.size(), 1u);
+        EXPECT_EQ(f.boxes.shown[0].text, question);
+        EXPECT_TRUE(layer->Visible());
+        ASSERT_EQ(project.NCabArrays(), arrays + 1);
+        EXPECT_EQ(project.CabArrays().back()->MyLayer(), layer);
+        ed.Duplication.CancelPaste();
+    }
 }
 
 // The plain key Y mirrors the selection, except while a field is typed in.

@@ -28,6 +28,7 @@ struct FakeCabinetPanel : IObjectPanel {
     void ShowTicked(bool t) override { checked = t; }
     bool IsRowTicked() const override { return checked; }
     void SetRowVisible(bool v) override { visible = v; }
+    bool IsRowShown() const override { return visible; }
     TCabinet* cabinet;
     std::string name;
     int fills = 0;

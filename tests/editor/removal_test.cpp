@@ -93,9 +93,10 @@ TEST(Removal, LockedObjectsAreSparedAndLeaveTheSelectionWithTheirFlag) {
     EXPECT_FALSE(layered->IsObjectSelected());
 }
 
-// The cabinet list's header box ticks every row without selecting a cabinet, and Delete Cabinets takes
-// the ticked rows: cleared again, a selected cabinet's row no longer counts.
-TEST(Removal, TheHeaderBoxTicksEveryCabinetRowAndDeleteCabinetsTakesTheTickedOnes) {
+// The cabinet list's header box ticks the rows the list shows without selecting a cabinet, and Delete
+// Cabinets takes the ticked rows it shows: a row the selection hides keeps its box as it was. Cleared, a
+// selected cabinet's row no longer counts.
+TEST(Removal, TheHeaderBoxTicksTheShownCabinetRowsAndDeleteCabinetsTakesTheTickedOnes) {
     ObjectsFixture f;
     TEditor& ed = *f.editor;
     TCabinetKind& kind = *ed.Kinds.Get<TCabinetKind>();
@@ -103,36 +104,52 @@ TEST(Removal, TheHeaderBoxTicksEveryCabinetRowAndDeleteCabinetsTakesTheTickedOne
     TCabinet* locked = addRemovalCabinet(f, {0, 0, 0});
     TCabinet* a = addRemovalCabinet(f, {2, 0, 0});
     TCabinet* b = addRemovalCabinet(f, {4, 0, 0});
+    TCabinet* hidden = addRemovalCabinet(f, {6, 0, 0});
     locked->SetIsLocked(true);
-    ed.Selection.UnSelectAllObjects();
-    ed.Selection.UpdateAllSelection();
-    ASSERT_EQ(f.panels.cabinets.size(), 3u);
+    ASSERT_EQ(f.panels.cabinets.size(), 4u);
+    const auto shown = [&](const TCabinet& c) {
+        for (const auto& row : f.panels.cabinets) {
+            if (row->cabinet == &c) {
+                return row->visible;
+            }
+        }
+        return false;
+    };
+    // Three rows shown, the last one's box cleared by a click on it (its cabinet leaves the selection).
+    f.click(locked->Position());
+    f.click(a->Position(), TShiftState{.Ctrl = true});
+    f.click(b->Position(), TShiftState{.Ctrl = true});
+    ASSERT_EQ(f.selection(), (std::vector<TObject*>{locked, a, b}));
+    ed.PanelHost.SelectRequested(*b, false);
+    ASSERT_FALSE(shown(*hidden));
+    ASSERT_TRUE(shown(*b));
 
     kind.SelCabCheckBoxClick(true);
     for (TCabinet* c : {locked, a, b}) {
         EXPECT_TRUE(kind.IsRowTicked(*c));
-        EXPECT_FALSE(c->IsObjectSelected());
     }
-    EXPECT_TRUE(f.selection().empty());
+    EXPECT_FALSE(kind.IsRowTicked(*hidden));
+    EXPECT_EQ(f.selection(), (std::vector<TObject*>{locked, a}));
 
     // Cleared: a row that the selection ticked is cleared too, so nothing is removed.
-    f.click(a->Position());
-    ASSERT_EQ(f.selection(), std::vector<TObject*>{a});
     kind.SelCabCheckBoxClick(false);
     EXPECT_FALSE(kind.IsRowTicked(*a));
     EXPECT_TRUE(a->IsObjectSelected());
+    EXPECT_FALSE(kind.DeleteCabsAction.Enabled());
     f.boxes.answers.push_back(TModalResult::mrYes);
     kind.DeleteCabsActionExecute();
     EXPECT_EQ(f.boxes.shown.back().text, "Delete selected Cabinets?");
-    EXPECT_EQ(f.project->NCabinets(), 3);
+    EXPECT_EQ(f.project->NCabinets(), 4);
 
-    // Ticked: every unprotected cabinet goes, the selected one and the unselected one alike.
+    // Ticked: every unprotected cabinet the list shows goes, the selected one and the unselected one
+    // alike; the cabinet whose row is hidden stays.
     kind.SelCabCheckBoxClick(true);
+    EXPECT_TRUE(kind.DeleteCabsAction.Enabled());
     f.boxes.answers.push_back(TModalResult::mrYes);
     kind.DeleteCabsActionExecute();
-    ASSERT_EQ(f.project->NCabinets(), 1);
+    ASSERT_EQ(f.project->NCabinets(), 2);
     EXPECT_EQ(f.project->Cabinets()[0].get(), locked);
-    EXPECT_TRUE(f.selection().empty());
+    EXPECT_EQ(f.project->Cabinets()[1].get(), hidden);
 }
 
 } // namespace
