@@ -261,7 +261,12 @@ void TRowList::ScrollTo(QWidget* Row) {
     layout_->activate();
     QEvent relayout(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(scroll_, &relayout);
+    // Only up and down: a row wider than the list would be centred sideways, its first columns (the
+    // tick box, the name) out of view.
+    QScrollBar* sideways = scroll_->horizontalScrollBar();
+    const int left = sideways->value();
     scroll_->ensureWidgetVisible(Row, 0, scroll_->viewport()->height() / 2);
+    sideways->setValue(left);
 }
 
 void TRowList::SetTitle(size_t Column, const QString& Text) {

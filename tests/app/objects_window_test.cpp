@@ -2632,9 +2632,14 @@ TEST_F(ObjectsWindow, DeleteCabinetsFollowsTheTickedRowsAndTheRowsMenuTakesThem)
     ASSERT_TRUE(startWithCabinet());
     TMappingZone* zone = editor().Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Rectangle);
     TCabinet* cabinet = addCabinet({3, -1, -10});
+    // At the first start's size a cabinet's row is wider than its list: a click on the cabinet scrolls
+    // its row into view up and down only, so the row shows from its first column.
+    main()->resize(1000, 700);
     showPage("CabinetsTabItem");
+    click(cabinet->Position());
+    QTRY_VERIFY(rowOf(*cabinet) != nullptr && rowOf(*cabinet)->isVisible());
+    EXPECT_EQ(rowOf(*cabinet)->visibleRegion().boundingRect().left(), 0);
     QToolButton* remove = child<QToolButton>("RemoveCabsB");
-    EXPECT_FALSE(remove->isEnabled());
     click(TZoneKind::ZoneSolid(*zone)->LocalToAbsolute3D({0, 0, 0}));
     ASSERT_EQ(selection(), std::vector<TObject*>{zone});
     EXPECT_FALSE(remove->isEnabled());
