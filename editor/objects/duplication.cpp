@@ -476,8 +476,8 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
         const int k = last == list.rend() ? -1 : static_cast<int>(list.rend() - last) - 1;
         {
             // The copies take the sources' place in the selection under the mouse: a camera that
-            // tracks the selection keeps still, so the copy stays under the pointer and the drag
-            // starts from this move's ray, taken from the camera every later move comes with.
+            // tracks the selection keeps still, so the drag starts from the camera every later move
+            // comes with.
             const TFlagScope still = d_.Views.HoldRotationCenter();
             CreateDuplicationObjects(list);
         }
@@ -490,14 +490,17 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
                 madeAt_.emplace_back(copy, drawn->Position());
             }
         }
-        // The pressed object's copy leads the drag, held where the pressed object is.
+        // The pressed object's copy leads the drag, held where the pressed object is. The drag starts
+        // from the press point's ray (this move comes once the pointer has gone the drag distance), and
+        // this move already takes the copies along: they follow the pointer from where it pressed.
         d_.ObjectMouse.SetClicked(k >= 0 && k < d_.Selection.Selected().Count()
                                       ? d_.Selection.Selected().Items(k)
                                       : d_.Selection.Selected().Last());
+        TVector3D pressPos;
+        TVector3D pressDir;
+        d_.Scene.Viewport3D1->Pick(altPress_.X, altPress_.Y, pressPos, pressDir);
         d_.Moving.StartDragGesture();
-        d_.Moving.BeginDragSelection({Sender->LocalToAbsolute3D(RayPos), 1},
-                                     {Sender->LocalToAbsoluteDirection(RayDir), 0});
-        return;
+        d_.Moving.BeginDragSelection(pressPos, pressDir);
     }
     auto* o = dynamic_cast<TQzControl3D*>(d_.ObjectMouse.Clicked());
     TObjectKind* kind = d_.Kinds.KindOf(o);

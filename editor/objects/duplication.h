@@ -118,7 +118,9 @@ public:
     bool CancelPaste();
 
     // ---- Alt-drag ----
-    // An Alt press on a selected object at this mouse point: the first move elsewhere copies.
+    // An Alt press on a selected object at this mouse point: the first move elsewhere copies (the object
+    // handler passes on moves only once the pointer has gone the drag distance), and the copies follow
+    // the pointer from this point.
     void ArmAltDrag(const TPointF& Press) { altPress_ = Press; }
     // An Alt-drag moves its copies (they are made at its first move).
     bool AltDragUnderWay() const { return altDrag_; }

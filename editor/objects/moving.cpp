@@ -235,14 +235,18 @@ std::optional<TDragStep> TMoving::StepAfterRay(const TQzControl3D& Pressed, cons
     if (MagneticSnap(RayPos, RayDir, hit)) {
         return TDragStep{.Delta = Kind.DragDisplacement(Pressed, hit.Point, Kind.DragAnchor(Pressed))};
     }
-    // The 3D view without magnetic snapping moves over the sphere about the camera: it needs no point
-    // of the input plane, so a ray above the horizon moves too.
-    if (d_.Project.ViewType() == TViewType::qzaThreeDView && !magnetic_) {
-        return TDragStep{.OnPlane = true, .RayPos = {RayPos, 1}, .RayDir = {RayDir, 0}};
-    }
-    // A ray that meets no input plane moves nothing.
     const TPoint3D none(NAN, NAN, NAN);
     const TPoint3D plane = d_.InputPlanes.AbsoluteRayToInputPlane({RayPos, 1}, {RayDir, 0}, none);
+    // The 3D view moves over the sphere about the camera, which needs no point of the input plane: a
+    // ray above the horizon moves too. Magnetic snapping puts the object on the floor under the
+    // pointer only where the view draws the floor (its grid): towards the horizon the floor's point
+    // runs off to a kilometre, out of sight, and there the object follows the pointer as it does
+    // without magnetic snapping.
+    if (d_.Project.ViewType() == TViewType::qzaThreeDView &&
+        (!magnetic_ || std::isnan(plane.X) || !d_.InputPlanes.OnFloorShown(plane))) {
+        return TDragStep{.OnPlane = true, .RayPos = {RayPos, 1}, .RayDir = {RayDir, 0}};
+    }
+    // In a plan, a ray that meets no input plane moves nothing.
     if (std::isnan(plane.X)) {
         return std::nullopt;
     }

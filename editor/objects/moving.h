@@ -133,7 +133,9 @@ public:
     // the ray: onto the object snapped onto, or onto the input plane of the view.
     void DragSelection(TObject* Pressed, TShiftState Shift, const TPoint3D& RayPos, const TPoint3D& RayDir);
     // The step that brings Pressed, the object that leads a drag (of Kind), after the ray (scene
-    // coordinates): onto the object snapped onto, or onto the input plane of the view; none when the ray
+    // coordinates): onto the object snapped onto, or onto the input plane of the view. In the 3D view the
+    // input plane is the floor, taken only where the view draws it; elsewhere, and without magnetic
+    // snapping, the selection follows the ray over the sphere about the camera. None when a plan's ray
     // meets no input plane and snaps onto nothing.
     std::optional<TDragStep> StepAfterRay(const TQzControl3D& Pressed, const TObjectKind& Kind,
                                           const TPoint3D& RayPos, const TPoint3D& RayDir) const;

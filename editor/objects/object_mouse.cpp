@@ -15,6 +15,8 @@
 #include "platform/core/cursor_service.h"
 #include "scene/scene_object.h"
 
+#include <cmath>
+
 namespace vendrel {
 
 TObjectMouse::TObjectMouse(const TObjectMouseDeps& Deps) : d_(Deps) {
@@ -57,6 +59,8 @@ void TObjectMouse::ObjectMouseDown(TObjectKind& Kind, TControl3D* Sender, TMouse
         return;
     }
     d_.Views.SetPressPoint({X, Y});
+    pressAt_ = {X, Y};
+    dragging_ = false;
     addedOne_ = false;
     TQzControl3D* obj = Kind.ObjectOf3D(Sender);
     if (obj == nullptr) {
@@ -170,10 +174,21 @@ void TObjectMouse::ObjectMouseMove(TObjectKind& Kind, TControl3D* Sender, TShift
     if (Kind.Mouse.InsertionOnMove) {
         d_.Insertion.InsertingOnMouseMove(Sender, Shift, RayPos, RayDir);
     }
-    d_.Duplication.AltDragDuplicate(Sender, Shift, X, Y, RayPos, RayDir);
     d_.Duplication.PasteOnMouseMove(Sender, Shift, X, Y, RayPos, RayDir);
+    // Until the pointer has gone the drag distance the press is a click: no copies, nothing moved.
+    if (!pastDragDistance(X, Y)) {
+        return;
+    }
+    d_.Duplication.AltDragDuplicate(Sender, Shift, X, Y, RayPos, RayDir);
     d_.Moving.DragSelection(clicked_, Shift, Sender->LocalToAbsolute3D(RayPos),
                             Sender->LocalToAbsoluteDirection(RayDir));
+}
+
+bool TObjectMouse::pastDragDistance(float X, float Y) {
+    if (!dragging_) {
+        dragging_ = std::fabs(X - pressAt_.X) + std::fabs(Y - pressAt_.Y) >= d_.Views.DragDistance();
+    }
+    return dragging_;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -204,6 +219,7 @@ void TObjectMouse::ObjectMouseUp(TObjectKind& Kind, TControl3D* Sender, TMouseBu
 }
 
 void TObjectMouse::EndPress(TShiftState Shift) {
+    dragging_ = false;
     // A paste or an Alt-drag ends with the release, wherever it happens; so does any drag.
     d_.Duplication.EndAltDragDuplicate();
     d_.Moving.EndDrag();

@@ -8,8 +8,10 @@
 // list); Alt with the left button arms a duplication; the right button opens the scene menu for it.
 // While an insertion by mouse waits, presses and moves over objects reach the insertion handlers with
 // the object under the mouse. A move with Shift and the left button held over a selected object drags
-// the selection (the drag engine, moving.h); the release writes the new positions back. Releases end
-// the press (EndPress), as the viewport's own releases do. Each render draws the kind's overlays.
+// the selection (the drag engine, moving.h); the release writes the new positions back. A press whose
+// pointer stays within the platform's drag distance is a click: it neither copies nor moves anything.
+// Releases end the press (EndPress), as the viewport's own releases do. Each render draws the kind's
+// overlays.
 //
 // Locks are not looked at by presses: locked objects are selected like the others; drags leave them.
 
@@ -18,6 +20,7 @@
 #include "editor/objects/moving.h"
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"
+#include "platform/core/planar.h"
 
 namespace vendrel {
 
@@ -107,9 +110,15 @@ public:
     float CoverageLinesLength = 10.0f;
 
 private:
+    // Whether the pointer of the press under way has gone the platform's drag distance from the press
+    // point (then it stays a drag until the release).
+    bool pastDragDistance(float X, float Y);
+
     TObjectMouseDeps d_;
     TObject* clicked_ = nullptr;
     bool addedOne_ = false;
+    TPointF pressAt_;
+    bool dragging_ = false;
     TSubscription removing_;
 };
 

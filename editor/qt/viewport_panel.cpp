@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QToolButton>
 
 namespace vendrel {
@@ -163,6 +164,11 @@ TViewportPanel::TViewportPanel(const TViewportDeps& Deps, QWidget* Parent) : QWi
     BindRange(camY_, v.CamYScrollBar, 100.0);
     BindRange(zoom_, v.ZoomSpinBox, 1);
     view_ = TViewConnection<IViewportView>(Deps.Cursor.View, *this);
+    // Drags in the view start where the platform's do: a shorter gesture is a click.
+    QStyleHints* hints = QGuiApplication::styleHints();
+    v.SetDragDistance(hints->startDragDistance());
+    connect(hints, &QStyleHints::startDragDistanceChanged, this,
+            [&v](int Distance) { v.SetDragDistance(Distance); });
 }
 
 void TViewportPanel::SetViewCursor(TCursor Cursor) {

@@ -63,6 +63,16 @@ TPoint3D TInputPlanes::AbsoluteRayToInputPlane(const TVector3D& RayPos, const TV
     return plane->LocalToAbsolute3D({x, y, 0});
 }
 
+bool TInputPlanes::OnFloorShown(const TPoint3D& P) const {
+    const TGrid3D* floor = scene_.Grid3DHoriz;
+    if (floor == nullptr) {
+        return false;
+    }
+    // The grid lies in its own X and Y; a millimetre's allowance for the point's rounding.
+    const TPoint3D p = floor->AbsoluteToLocal3D(P);
+    return std::fabs(p.X) <= floor->Width() / 2 + 0.001f && std::fabs(p.Y) <= floor->Height() / 2 + 0.001f;
+}
+
 TPoint3D TInputPlanes::GetPosition3DFromMouse(float X, float Y) const {
     const TViewport3D& v = *scene_.Viewport3D1;
     TVector3D rayPos;

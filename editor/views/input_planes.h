@@ -28,6 +28,9 @@ public:
     // The same for a ray in scene coordinates.
     TPoint3D AbsoluteRayToInputPlane(const TVector3D& RayPos, const TVector3D& RayDir,
                                      const TPoint3D& Fallback) const;
+    // Whether a point of the floor's plane lies on the venue's floor as the 3D view draws it (its floor
+    // grid, the venue's length by its width).
+    bool OnFloorShown(const TPoint3D& P) const;
     // The scene point under a viewport position on the plane through the origin that faces the
     // camera, with the axes the current view cannot move set to 0 (MoveMask).
     TPoint3D GetPosition3DFromMouse(float X, float Y) const;

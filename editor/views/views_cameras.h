@@ -122,6 +122,10 @@ public:
     void SetPressPoint(TPointF P) { pointer_.Press = P; }
     // The last mouse point the camera drag saw.
     TPointF LastMouse() const { return pointer_.Move; }
+    // The platform's drag distance (pixels, as a Manhattan length): a press whose pointer has not gone
+    // that far from its point is a click. The window gives the platform's; 0 until then.
+    int DragDistance() const { return dragDistance_; }
+    void SetDragDistance(int Pixels) { dragDistance_ = Pixels; }
     // The 3D view's size as the zoom last saw it.
     void SetCanvasOld(double X, double Y) {
         canvasOldX_ = X;
@@ -263,6 +267,7 @@ private:
         TPointF Press;
         TPointF Move;
     } pointer_;
+    int dragDistance_ = 0;
     TLeftMouseMode mouseMode_ = TLeftMouseMode::lmmDefault;
     bool rotationCenterHeld_ = false;
     double canvasOldX_ = 0.0;

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyleHints>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -665,12 +667,15 @@ TEST_F(LineArrayWindow, AClickOnAnElementSelectsTheArrayAndShiftDragMovesIt) {
     click(third);
     ASSERT_EQ(selection(), std::vector<TObject*>{a});
 
-    // Shift-drag: the first move brings the array's rotation point under the mouse, a move of one metre
-    // along X carries it that far, and the release writes the place into the array and its position fields.
+    // Shift-drag: once the pointer has gone the platform's drag distance the drag begins, and back at the
+    // press point the array's rotation point is under the mouse; a move of one metre along X carries it
+    // that far, and the release writes the place into the array and its position fields.
     const QPoint from = screenOf(third);
     const QPoint to = screenOf({third.X + 1.0f, third.Y, third.Z});
     moveTo(from);
     QTest::mousePress(gl(), Qt::LeftButton, Qt::ShiftModifier, from);
+    moveTo(from + QPoint(0, QGuiApplication::styleHints()->startDragDistance()), Qt::LeftButton,
+           Qt::ShiftModifier);
     moveTo(from, Qt::LeftButton, Qt::ShiftModifier);
     const TPoint3D pressed = a->GraphicalObject->Position();
     moveTo(to, Qt::LeftButton, Qt::ShiftModifier);

@@ -1,16 +1,19 @@
 // Placing a cabinet from the model menu as a new user does: the program as it starts (magnetic snapping
 // and Track Selection on), a zone on the floor, clicks on the zone in the 3D view and in the top view.
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -118,6 +121,12 @@ protected:
         }
         QTest::mouseRelease(gl(), Qt::LeftButton, Qt::NoModifier, P + QPoint(80, 32));
         QCoreApplication::processEvents();
+    }
+    // The platform's drag distance: a gesture shorter than that is a click.
+    static int dragDistance() { return QGuiApplication::styleHints()->startDragDistance(); }
+    // How far a point lies from the camera's eye.
+    float eyeDistance(const TPoint3D& P) const {
+        return P.Distance(editor().Scene.Viewport3D1->Camera()->AbsolutePosition());
     }
     // The view tool button that shows Text.
     QToolButton* viewTool(const QString& Text) const {
@@ -298,10 +307,10 @@ TEST_F(PlacementWindow, RotateAndPanEndAWaitingCabinetAndTheOrnamentPickerGivesT
 
 // In a nearly level 3D view that tracks the selection, with magnetic snapping on as the program starts:
 // a drag of an ornament and an Alt-drag of it, whose pointer goes from the ornament up past the
-// horizon, never bring the ornament or its copy behind the camera or next to it (a ray above the
-// horizon meets the floor's plane only behind the eye); the Alt-drag's copy starts under the pointer, and
-// as the pointer leaves the small far ornament straight into the sky the copy never gets a place: the
-// release takes it back.
+// horizon, keep the ornament or its copy under the pointer at its distance from the camera. Nothing is
+// under the pointer to land on: the floor's point under it lies far beyond the grid the view draws
+// (towards the horizon it runs off to a kilometre) and above the horizon there is none. The Alt-drag's
+// copy starts under the pointer, and the release keeps it where it was drawn.
 TEST_F(PlacementWindow, ADragPastTheHorizonLeavesTheObjectAheadOfTheCamera) {
     installSample("Ornaments/Truss Block.ornament");
     ASSERT_TRUE(start());
@@ -322,13 +331,6 @@ TEST_F(PlacementWindow, ADragPastTheHorizonLeavesTheObjectAheadOfTheCamera) {
     const TPoint3D anchor = ornament->Model()->OriginCenter();
     // Where an ornament's model origin is drawn (the point a drag puts on its target).
     const auto anchorOf = [&](const TOrnament& O) { return O.GraphicalObject->AbsolutePosition() + anchor; };
-    // Selected by a click, framed by F (a level view along the depth), then tilted down by an arrow
-    // step: the camera looks down at the ornament, the horizon a little above it.
-    clickAt(screenOf(anchorOf(*ornament)));
-    ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{ornament});
-    QTest::keyClick(gl(), Qt::Key_F);
-    QTest::keyClick(gl(), Qt::Key_Down);
-    QCoreApplication::processEvents();
 
     // How far ahead of the camera a point lies, along its line of sight.
     const auto ahead = [&](const TPoint3D& P) {
@@ -342,9 +344,17 @@ TEST_F(PlacementWindow, ADragPastTheHorizonLeavesTheObjectAheadOfTheCamera) {
     } drags[] = {{"a Shift-drag", Qt::ShiftModifier}, {"an Alt-drag", Qt::AltModifier}};
     for (const auto& [name, keys] : drags) {
         SCOPED_TRACE(name);
+        // Selected by a click, framed by F (a level view along the depth), then tilted down by an arrow
+        // step: the camera looks down at the ornament, the horizon a little above it.
+        clickAt(screenOf(anchorOf(*ornament)));
+        ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{ornament});
+        QTest::keyClick(gl(), Qt::Key_F);
+        QTest::keyClick(gl(), Qt::Key_Down);
+        QCoreApplication::processEvents();
         const QPoint from = screenOf(anchorOf(*ornament));
         ASSERT_TRUE(gl()->rect().contains(from));
         const float before = ahead(anchorOf(*ornament));
+        const float distance = eyeDistance(anchorOf(*ornament));
         ASSERT_GT(before, 1);
         const auto move = [&](const QPoint& P) {
             QMouseEvent ev(QEvent::MouseMove, P, gl()->mapToGlobal(P), Qt::NoButton, Qt::LeftButton, keys);
@@ -361,29 +371,32 @@ TEST_F(PlacementWindow, ADragPastTheHorizonLeavesTheObjectAheadOfTheCamera) {
         ASSERT_GT(rayAt(from).Y, 0.0f);
         const size_t count = project().Ornaments().size();
         QTest::mousePress(gl(), Qt::LeftButton, keys, from);
-        move(from + QPoint(3, 2));
+        // Up by the drag distance: the drag begins.
+        const QPoint begun = from + QPoint(3, -dragDistance());
+        move(begun);
         ASSERT_EQ(project().Ornaments().size(), keys == Qt::AltModifier ? count + 1 : count);
         TOrnament& dragged = *project().Ornaments().back();
         const QPoint shown = screenOf(anchorOf(dragged));
-        EXPECT_LE((shown - (from + QPoint(3, 2))).manhattanLength(), 6)
+        EXPECT_LE((shown - begun).manhattanLength(), 6)
             << shown.x() << "," << shown.y() << " from " << from.x() << "," << from.y();
         // Up from the ornament to the top of the view.
-        for (int y = from.y() - 40; y > 10; y -= 40) {
+        for (int y = begun.y() - 40; y > 10; y -= 40) {
             move(QPoint(from.x() + 3, y));
-            const float now = ahead(anchorOf(dragged));
-            EXPECT_GT(now, before * 0.5f) << "at y " << y << " (horizon behind the pointer?)";
+            EXPECT_GT(ahead(anchorOf(dragged)), before * 0.5f)
+                << "at y " << y << " (horizon behind the pointer?)";
+            EXPECT_NEAR(eyeDistance(anchorOf(dragged)), distance, 0.1f * distance)
+                << "at y " << y << " (thrown towards the horizon?)";
         }
         // The pointer went well above the horizon: its ray rises (the scene's Y points down).
         ASSERT_LT(rayAt(QPoint(from.x() + 3, 12)).Y, -0.05f);
+        const TPoint3D eye = editor().Scene.Viewport3D1->Camera()->AbsolutePosition();
         QTest::mouseRelease(gl(), Qt::LeftButton, keys, QPoint(from.x() + 3, 12));
         QCoreApplication::processEvents();
-        if (keys == Qt::AltModifier) {
-            EXPECT_EQ(project().Ornaments().size(), count);
-            EXPECT_EQ(main()->StatusLabel()->text(),
-                      QStringLiteral("1 Copies taken back: not moved off their originals."));
-        } else {
-            EXPECT_GT(ahead(dragged.Position() + anchor), before * 0.5f);
-        }
+        ASSERT_EQ(project().Ornaments().size(), keys == Qt::AltModifier ? count + 1 : count);
+        EXPECT_EQ(main()->StatusLabel()->text().indexOf(QStringLiteral("taken back")), -1)
+            << main()->StatusLabel()->text().toStdString();
+        const TOrnament& kept = *project().Ornaments().back();
+        EXPECT_NEAR((kept.Position() + anchor).Distance(eye), distance, 0.1f * distance);
     }
 }
 
@@ -423,15 +436,16 @@ TEST_F(PlacementWindow, APastedCopyStartsAheadOfTheCameraWithTheOriginBehindIt) 
 }
 
 // Drags in the 3D view by real pointer events, in a table: a plain drag, a Shift-drag and an Alt-drag,
-// with magnetic snapping on and off, of an ornament below the horizon and of one above it (the camera
-// tilted down or up), with the camera tracking the selection and without. The press is on an ornament
-// beside the selected one, so a tracking camera goes to the new selection at the press. A plain drag
-// moves nothing. Without magnetic snapping the ornament, or the Alt-drag's copy, follows the pointer's
-// moves over the sphere about the camera it lies on, above the horizon too; with it the ornament lands
-// on the floor under the pointer, and above the horizon (no floor, nothing to snap onto) it stays: an
-// Alt-drag there never gave its copies a place, so it takes them back, says so in the status line and
-// leaves its sources selected. Nothing ever comes behind or beside the camera, and the release leaves
-// the camera where it stands.
+// with magnetic snapping on and off, the pointer going over the floor the view draws (its grid), up
+// towards the horizon over the floor beyond the grid, onto the horizon and past it (the camera tilted
+// down), or above the horizon (the camera tilted up), with the camera tracking the selection and
+// without. The press is on an ornament beside the selected one, so a tracking camera goes to the new
+// selection at the press. A plain drag moves nothing. The ornament, or the Alt-drag's copy, follows the
+// pointer over the sphere about the camera it lies on; with magnetic snapping it lands on the floor
+// under the pointer where the view draws the floor, and where nothing is under the pointer it follows
+// the pointer as it does without. It never lands beyond what the view shows (behind or beside the
+// camera, or farther than its own distance and the grid's far corner), the release keeps it where it
+// was drawn, copies too, and leaves the camera where it stands.
 TEST_F(PlacementWindow, DragsFollowThePointerOnBothSidesOfTheHorizonAndStayAheadOfTheCamera) {
     installSample("Ornaments/Truss Block.ornament");
     ASSERT_TRUE(start());
@@ -462,128 +476,212 @@ TEST_F(PlacementWindow, DragsFollowThePointerOnBothSidesOfTheHorizonAndStayAhead
         gl()->RayAt(P, rayPos, rayDir);
         return rayDir.Y < 0; // the scene's Y points down
     };
+    // The floor the view draws: the corners of its grid, and whether a point of the floor lies on it.
+    const TGrid3D& grid = *editor().Scene.Grid3DHoriz;
+    const float halfLength = grid.Width() / 2;
+    const float halfWidth = grid.Height() / 2;
+    std::vector<TPoint3D> corners;
+    for (const float x : {-halfLength, halfLength}) {
+        for (const float y : {-halfWidth, halfWidth}) {
+            corners.push_back(grid.LocalToAbsolute3D({x, y, 0}));
+        }
+    }
+    const auto onTheGrid = [&](const TPoint3D& P) {
+        const TPoint3D p = grid.AbsoluteToLocal3D(P);
+        return std::fabs(p.X) < halfLength && std::fabs(p.Y) < halfWidth;
+    };
+    // Where the ray under a pointer position meets the floor's plane (NaN at and above the horizon).
+    const auto floorAt = [&](const QPoint& P) {
+        TPoint3D rayPos;
+        TPoint3D rayDir;
+        gl()->RayAt(P, rayPos, rayDir);
+        return rayDir.Y > 0 ? rayPos + rayDir * (-rayPos.Y / rayDir.Y) : TPoint3D(NAN, NAN, NAN);
+    };
 
-    enum class Then : uint8_t { Stays, Follows, LandsUnderThePointer, TakenBack };
+    enum class Way : uint8_t { OverTheFloor, UpToTheHorizonAndPast, AboveTheHorizon };
+    enum class Then : uint8_t { Stays, Follows, LandsOnTheFloor };
     const struct {
         const char* Name;
         Qt::KeyboardModifiers Keys;
         bool Magnetic;
-        bool Above;
-        Then Expected;
+        Then Expected[3]; // by Way
     } gestures[] = {
-        {"a plain drag below the horizon", Qt::NoModifier, false, false, Then::Stays},
-        {"a plain drag above the horizon", Qt::NoModifier, false, true, Then::Stays},
-        {"a Shift-drag below the horizon", Qt::ShiftModifier, false, false, Then::Follows},
-        {"a Shift-drag above the horizon", Qt::ShiftModifier, false, true, Then::Follows},
-        {"a magnetic Shift-drag below the horizon", Qt::ShiftModifier, true, false,
-         Then::LandsUnderThePointer},
-        {"a magnetic Shift-drag above the horizon", Qt::ShiftModifier, true, true, Then::Stays},
-        {"an Alt-drag below the horizon", Qt::AltModifier, false, false, Then::Follows},
-        {"an Alt-drag above the horizon", Qt::AltModifier, false, true, Then::Follows},
-        {"a magnetic Alt-drag below the horizon", Qt::AltModifier, true, false, Then::LandsUnderThePointer},
-        {"a magnetic Alt-drag above the horizon", Qt::AltModifier, true, true, Then::TakenBack},
+        {"a plain drag", Qt::NoModifier, true, {Then::Stays, Then::Stays, Then::Stays}},
+        {"a Shift-drag", Qt::ShiftModifier, false, {Then::Follows, Then::Follows, Then::Follows}},
+        {"a magnetic Shift-drag",
+         Qt::ShiftModifier,
+         true,
+         {Then::LandsOnTheFloor, Then::Follows, Then::Follows}},
+        {"an Alt-drag", Qt::AltModifier, false, {Then::Follows, Then::Follows, Then::Follows}},
+        {"a magnetic Alt-drag", Qt::AltModifier, true, {Then::LandsOnTheFloor, Then::Follows, Then::Follows}},
     };
+    const struct {
+        Way Path;
+        const char* Name;
+    } ways[] = {{Way::OverTheFloor, " over the floor's grid"},
+                {Way::UpToTheHorizonAndPast, " up to the horizon and past it"},
+                {Way::AboveTheHorizon, " above the horizon"}};
     for (const bool tracking : {true, false}) {
-        for (const auto& [name, keys, magnetic, above, expected] : gestures) {
-            SCOPED_TRACE(std::string(name) + (tracking ? ", the camera tracking" : ", the camera still"));
-            if (editor().Moving.Magnetic() != magnetic) {
-                QTest::mouseClick(child<QToolButton>("MagneticObjectsB"), Qt::LeftButton);
-            }
-            ASSERT_EQ(editor().Moving.Magnetic(), magnetic);
-            if (editor().Views.CameraOnSelectionB.Checked() != tracking) {
-                QTest::mouseClick(track, Qt::LeftButton);
-            }
-            ASSERT_EQ(editor().Views.CameraOnSelectionB.Checked(), tracking);
-            // The first ornament selected by a click, framed by F in a level view, seen from further
-            // back (O), the camera tilted by two arrow steps; the second one is pressed.
-            TOrnament* first = add({0, -3, 0});
-            TOrnament* second = add({1.2f, -3, 0});
-            ASSERT_TRUE(first != nullptr && second != nullptr);
-            const TPoint3D anchor = second->Model()->OriginCenter();
-            const auto anchorOf = [&](const TOrnament& O) {
-                return O.GraphicalObject->AbsolutePosition() + anchor;
-            };
-            clickAt(screenOf(anchorOf(*first)));
-            ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{first});
-            QTest::keyClick(gl(), Qt::Key_F);
-            for (int i = 0; i < 10; ++i) {
-                QTest::keyClick(gl(), Qt::Key_O);
-            }
-            for (int i = 0; i < 2; ++i) {
-                QTest::keyClick(gl(), above ? Qt::Key_Up : Qt::Key_Down);
-            }
-            QCoreApplication::processEvents();
-            const QPoint from = screenOf(anchorOf(*second));
-            ASSERT_TRUE(gl()->rect().contains(from)) << from.x() << "," << from.y();
-            ASSERT_EQ(rises(from), above);
-            const TPoint3D placed = second->GraphicalObject->AbsolutePosition();
-            const float before = ahead(anchorOf(*second));
-            const size_t count = project().Ornaments().size();
-
-            const auto move = [&](const QPoint& P) {
-                QMouseEvent ev(QEvent::MouseMove, P, gl()->mapToGlobal(P), Qt::NoButton, Qt::LeftButton,
-                               keys);
-                QCoreApplication::sendEvent(gl(), &ev);
+        for (const auto& [way, wayName] : ways) {
+            for (const auto& [name, keys, magnetic, expectations] : gestures) {
+                const Then expected = expectations[static_cast<int>(way)];
+                SCOPED_TRACE(std::string(name) + wayName +
+                             (tracking ? ", the camera tracking" : ", the camera still"));
+                if (editor().Moving.Magnetic() != magnetic) {
+                    QTest::mouseClick(child<QToolButton>("MagneticObjectsB"), Qt::LeftButton);
+                }
+                ASSERT_EQ(editor().Moving.Magnetic(), magnetic);
+                if (editor().Views.CameraOnSelectionB.Checked() != tracking) {
+                    QTest::mouseClick(track, Qt::LeftButton);
+                }
+                ASSERT_EQ(editor().Views.CameraOnSelectionB.Checked(), tracking);
+                // The first ornament selected (Ctrl+A, it is alone), framed by F in a level view, seen
+                // from further back (O), the camera tilted by two arrow steps; then a second one beside it
+                // is pressed.
+                const bool above = way == Way::AboveTheHorizon;
+                TOrnament* first = add({0, -3, 0});
+                ASSERT_NE(first, nullptr);
+                // A click on the view's corner first gives it the keys (the last box held them).
+                clickAt(QPoint(4, 4));
+                QTest::keyClick(gl(), Qt::Key_A, Qt::ControlModifier);
+                ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{first});
+                QTest::keyClick(gl(), Qt::Key_F);
+                for (int i = 0; i < 10; ++i) {
+                    QTest::keyClick(gl(), Qt::Key_O);
+                }
+                for (int i = 0; i < 2; ++i) {
+                    QTest::keyClick(gl(), above ? Qt::Key_Up : Qt::Key_Down);
+                }
+                TOrnament* second = add({1.2f, -3, 0});
+                ASSERT_NE(second, nullptr);
+                ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{first});
                 QCoreApplication::processEvents();
-            };
-            moveTo(from);
-            QTest::mousePress(gl(), Qt::LeftButton, keys, from);
-            const QPoint start = from + QPoint(3, above ? -2 : 2);
-            move(start);
-            const bool copies = keys == Qt::AltModifier;
-            ASSERT_EQ(project().Ornaments().size(), copies ? count + 2 : count);
-            TOrnament& dragged = *project().Ornaments().back();
-            // Where the dragged ornament is drawn once the press has settled.
-            const QPoint shownAtStart = screenOf(anchorOf(dragged));
-            // Aside, clear of both ornaments at once, then on to the edge of the view.
-            const int edge = above ? 12 : gl()->height() - 12;
-            for (int i = 1; i <= 3; ++i) {
-                const QPoint p(from.x() + 100, from.y() + (edge - from.y()) * i / 3);
-                ASSERT_TRUE(gl()->rect().contains(p)) << p.x() << "," << p.y();
-                ASSERT_EQ(rises(p), above);
-                move(p);
-                const QPoint shown = screenOf(anchorOf(dragged));
-                EXPECT_GT(ahead(anchorOf(dragged)), before * 0.5f) << "at " << p.x() << "," << p.y();
-                switch (expected) {
-                case Then::Follows:
-                    EXPECT_LE((shown - shownAtStart - (p - start)).manhattanLength(),
-                              3 + (p - start).manhattanLength() / 20)
-                        << "at " << p.x() << "," << p.y() << " shown at " << shown.x() << "," << shown.y();
+                const TPoint3D anchor = second->Model()->OriginCenter();
+                const auto anchorOf = [&](const TOrnament& O) {
+                    return O.GraphicalObject->AbsolutePosition() + anchor;
+                };
+                const QPoint from = screenOf(anchorOf(*second));
+                ASSERT_TRUE(gl()->rect().contains(from)) << from.x() << "," << from.y();
+                ASSERT_EQ(rises(from), above);
+                const TPoint3D placed = second->GraphicalObject->AbsolutePosition();
+                const float before = ahead(anchorOf(*second));
+                const size_t count = project().Ornaments().size();
+
+                // The pointer's way, aside from both ornaments, as the camera stands at the press.
+                std::vector<QPoint> path;
+                const TCamera* c = editor().Scene.Viewport3D1->Camera();
+                const TPoint3D eye = c->AbsolutePosition();
+                const TPoint3D underTheEye(eye.X, 0, eye.Z);
+                TPoint3D level = c->LocalToAbsoluteDirection({0, 0, 1});
+                level = TPoint3D(level.X, 0, level.Z).Normalize();
+                const TPoint3D side(-level.Z, 0, level.X);
+                const int x = from.x() + 100;
+                switch (way) {
+                case Way::OverTheFloor:
+                    // Points of the floor ahead of the ornaments and aside, on the side of the one pressed.
+                    for (const auto& [d, s] :
+                         {std::pair(12.0f, -3.5f), std::pair(18.0f, -6.0f), std::pair(25.0f, -9.0f)}) {
+                        path.push_back(screenOf(underTheEye + level * d + side * s));
+                    }
                     break;
-                case Then::LandsUnderThePointer:
-                    EXPECT_LE((shown - p).manhattanLength(), 3)
-                        << "at " << p.x() << "," << p.y() << " shown at " << shown.x() << "," << shown.y();
-                    break;
-                case Then::Stays:
-                case Then::TakenBack:
-                    EXPECT_EQ(dragged.GraphicalObject->AbsolutePosition(), placed);
+                case Way::UpToTheHorizonAndPast: {
+                    // The floor 150 m and 600 m ahead, beyond the grid, then the last row below the horizon
+                    // (its floor runs off to a kilometre and more) and a row above it.
+                    for (const float d : {150.0f, 600.0f}) {
+                        path.emplace_back(x, screenOf(underTheEye + level * d).y());
+                    }
+                    int low = from.y();
+                    int high = 0;
+                    ASSERT_TRUE(rises(QPoint(x, high)));
+                    while (high + 1 < low) {
+                        const int middle = (low + high) / 2;
+                        (rises(QPoint(x, middle)) ? high : low) = middle;
+                    }
+                    path.emplace_back(x, low);
+                    path.emplace_back(x, high - 10);
                     break;
                 }
-            }
-            const std::vector<float> camera0 = camera();
-            QTest::mouseRelease(gl(), Qt::LeftButton, keys, QPoint(from.x() + 100, edge));
-            QCoreApplication::processEvents();
-            EXPECT_EQ(camera(), camera0) << "the camera moved at the release";
-            if (expected == Then::TakenBack) {
-                EXPECT_EQ(project().Ornaments().size(), count);
-                EXPECT_EQ(editor().Selection.Selected().Raw(), (std::vector<TObject*>{first, second}));
-                EXPECT_EQ(main()->StatusLabel()->text(),
-                          QStringLiteral("2 Copies taken back: not moved off their originals."));
-            } else {
-                EXPECT_EQ(project().Ornaments().size(), copies ? count + 2 : count);
+                case Way::AboveTheHorizon:
+                    for (int i = 1; i <= 3; ++i) {
+                        path.emplace_back(x, from.y() + (12 - from.y()) * i / 3);
+                    }
+                    break;
+                }
+                // Only the pointer over the floor's grid has the floor under it, only the last step up to
+                // the horizon and the steps above it are above it.
+                for (const QPoint& p : path) {
+                    ASSERT_TRUE(gl()->rect().contains(p)) << p.x() << "," << p.y();
+                    ASSERT_EQ(onTheGrid(floorAt(p)), way == Way::OverTheFloor) << p.x() << "," << p.y();
+                    ASSERT_EQ(rises(p), way == Way::AboveTheHorizon ||
+                                            (way == Way::UpToTheHorizonAndPast && &p == &path.back()))
+                        << p.x() << "," << p.y();
+                }
+
+                const auto move = [&](const QPoint& P) {
+                    QMouseEvent ev(QEvent::MouseMove, P, gl()->mapToGlobal(P), Qt::NoButton, Qt::LeftButton,
+                                   keys);
+                    QCoreApplication::sendEvent(gl(), &ev);
+                    QCoreApplication::processEvents();
+                };
+                moveTo(from);
+                QTest::mousePress(gl(), Qt::LeftButton, keys, from);
+                // Where the pressed ornament is drawn as the camera now stands, and how far from the eye.
+                const QPoint shownAtPress = screenOf(anchorOf(*second));
+                const float distanceAtPress = eyeDistance(anchorOf(*second));
+                // Aside by the drag distance: the drag begins.
+                move(from + QPoint(dragDistance(), 0));
+                const bool copies = keys == Qt::AltModifier;
+                ASSERT_EQ(project().Ornaments().size(), copies ? count + 2 : count);
+                TOrnament& dragged = *project().Ornaments().back();
+                // The farthest the view shows it: where it stands or the grid's far corner.
+                float reach = distanceAtPress;
+                for (const TPoint3D& corner : corners) {
+                    reach = std::max(reach, eyeDistance(corner));
+                }
+                for (const QPoint& p : path) {
+                    move(p);
+                    const QPoint shown = screenOf(anchorOf(dragged));
+                    const TPoint3D at = anchorOf(dragged);
+                    const std::string where = "at " + std::to_string(p.x()) + "," + std::to_string(p.y()) +
+                                              " shown at " + std::to_string(shown.x()) + "," +
+                                              std::to_string(shown.y());
+                    EXPECT_GT(ahead(at), before * 0.5f) << where;
+                    EXPECT_LT(eyeDistance(at), reach + 2) << where << " (beyond what the view shows)";
+                    switch (expected) {
+                    case Then::Follows:
+                        // As the pointer moved from the press, at its distance from the camera.
+                        EXPECT_LE((shown - shownAtPress - (p - from)).manhattanLength(),
+                                  3 + (p - from).manhattanLength() / 20)
+                            << where;
+                        EXPECT_NEAR(eyeDistance(at), distanceAtPress, 0.1f * distanceAtPress) << where;
+                        break;
+                    case Then::LandsOnTheFloor:
+                        EXPECT_LE((shown - p).manhattanLength(), 3) << where;
+                        EXPECT_NEAR(at.Y, 0, 0.01f) << where;
+                        break;
+                    case Then::Stays:
+                        EXPECT_EQ(dragged.GraphicalObject->AbsolutePosition(), placed) << where;
+                        break;
+                    }
+                }
+                const std::vector<float> camera0 = camera();
+                QTest::mouseRelease(gl(), Qt::LeftButton, keys, path.back());
+                QCoreApplication::processEvents();
+                EXPECT_EQ(camera(), camera0) << "the camera moved at the release";
+                ASSERT_EQ(project().Ornaments().size(), copies ? count + 2 : count);
                 TOrnament& kept = *project().Ornaments().back();
                 EXPECT_GT(ahead(kept.Position() + anchor), before * 0.5f);
                 // It takes the place it was drawn at, to the centimetres its panel shows.
                 EXPECT_LT(kept.Position().Distance(kept.GraphicalObject->AbsolutePosition()), 0.01f);
+                if (copies) {
+                    EXPECT_EQ(second->GraphicalObject->AbsolutePosition(), placed);
+                }
+                // The next gesture starts from an empty scene.
+                QTest::keyClick(gl(), Qt::Key_A, Qt::ControlModifier);
+                boxes.answers.push_back(TModalResult::mrYes);
+                QTest::keyClick(gl(), Qt::Key_Delete);
+                ASSERT_TRUE(project().Ornaments().empty());
             }
-            if (copies) {
-                EXPECT_EQ(second->GraphicalObject->AbsolutePosition(), placed);
-            }
-            // The next gesture starts from an empty scene.
-            QTest::keyClick(gl(), Qt::Key_A, Qt::ControlModifier);
-            boxes.answers.push_back(TModalResult::mrYes);
-            QTest::keyClick(gl(), Qt::Key_Delete);
-            ASSERT_TRUE(project().Ornaments().empty());
         }
     }
 }

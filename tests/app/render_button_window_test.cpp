@@ -6,11 +6,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleHints>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -24,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "acoustics/cab_model.h"
 #include "acoustics/cabinet.h"
 #include "acoustics/cluster.h"
 #include "acoustics/dsp_process.h"
@@ -635,6 +639,101 @@ TEST_F(RenderButtonWindow, AZoomLeavesTheRenderAfterItEveryCoreAndADragOnlyUntil
     QCoreApplication::processEvents();
     EXPECT_FALSE(project().InteractiveEdit()) << "after the drag's release";
     ASSERT_TRUE(renderAndWait());
+}
+
+// A press whose pointer moves less than the platform's drag distance is a click, with Shift or Alt held
+// too: no copy is made and nothing moves, the maps stay on screen as they were (the button green, the
+// zone painted), and the view stays as it was: an Alt-click leaves a tracking camera where the user
+// scrolled it (a Shift-click, as any click on a cabinet, centres it on the cabinet). A gesture of the
+// drag distance is a drag: the Alt-drag's copy is made under the pointer, and the button turns red.
+TEST_F(RenderButtonWindow, AGestureShorterThanTheDragDistanceIsAClickThatLeavesTheMapsAndTheView) {
+    installSample("Cabinets/SP12.cabinet");
+    ASSERT_TRUE(startOnDemandWithAZone());
+    ASSERT_TRUE(editor().Views.CameraOnSelectionB.Checked());
+    // A cabinet over the zone, and a point of the zone's face clear of it.
+    const TPoint3D zoneCentre =
+        TZoneKind::ZoneSolid(*project().MappingZones()[0])->LocalToAbsolute3D({0, 0, 0});
+    TCabinet* cabinet = editor().Kinds.Get<TCabinetKind>()->AddNewCabinet(
+        {.ModelName = "SP12",
+         .Position = {zoneCentre.X + 2, 0, zoneCentre.Z - 2},
+         .Layer = editor().Layers.SelectedLayer});
+    ASSERT_NE(cabinet, nullptr);
+    const TPoint3D at = cabinet->Position();
+    const TPoint3D zoneSpot = zoneCentre + TPoint3D(-2, 0, 1);
+    clickView(at);
+    ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{cabinet});
+    ASSERT_TRUE(renderAndWait());
+    ASSERT_EQ(buttonFillOf(renderButtonFill()), TButtonFill::Green)
+        << renderButtonFill().name().toStdString();
+    const QColor painted = viewPixel(zoneSpot);
+    ASSERT_TRUE(isPaletteColour(painted)) << painted.name().toStdString();
+
+    const int distance = QGuiApplication::styleHints()->startDragDistance();
+    ASSERT_GE(distance, 3);
+    const TPoint3D drawnAt = cabinet->GraphicalObject->AbsolutePosition();
+    const auto eye = [this] { return editor().Scene.Viewport3D1->Camera()->AbsolutePosition(); };
+    const QPoint from = screenOf(at);
+    // A press on the cabinet and two moves by By, the button held.
+    const auto gesture = [&](Qt::KeyboardModifiers Keys, const QPoint& By) {
+        QTest::mousePress(gl(), Qt::LeftButton, Keys, from);
+        for (const QPoint& p : {from + By / 2, from + By}) {
+            QMouseEvent move(QEvent::MouseMove, p, gl()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Keys);
+            QCoreApplication::sendEvent(gl(), &move);
+            QCoreApplication::processEvents();
+        }
+    };
+    const struct {
+        const char* Name;
+        Qt::KeyboardModifiers Keys;
+        QPoint By;
+    } clicks[] = {
+        {"a Shift-click that moves 2 pixels", Qt::ShiftModifier, QPoint(0, 2)},
+        {"a Shift-click that moves just short of the drag distance", Qt::ShiftModifier,
+         QPoint(1, distance - 2)},
+        {"an Alt-click that moves 2 pixels", Qt::AltModifier, QPoint(2, 0)},
+        {"an Alt-click that moves just short of the drag distance", Qt::AltModifier, QPoint(distance - 2, 1)},
+    };
+    for (const auto& [name, keys, by] : clicks) {
+        SCOPED_TRACE(name);
+        if (keys == Qt::AltModifier) {
+            // The view scrolled a step aside by the arrow of the camera's scroll bar.
+            QScrollBar* scroll = main()->ViewportPanel()->CamXScrollBar();
+            const TPoint3D centred = eye();
+            QTest::mouseClick(scroll, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(scroll->width() - scroll->height() / 2, scroll->height() / 2));
+            ASSERT_NE(eye(), centred);
+        }
+        const TPoint3D seenFrom = eye();
+        gesture(keys, by);
+        QTest::mouseRelease(gl(), Qt::LeftButton, keys, from + by);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(project().NCabinets(), 1);
+        EXPECT_EQ(cabinet->Position(), at);
+        EXPECT_EQ(cabinet->GraphicalObject->AbsolutePosition(), drawnAt);
+        EXPECT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{cabinet});
+        EXPECT_EQ(main()->StatusLabel()->text().indexOf(QStringLiteral("taken back")), -1)
+            << main()->StatusLabel()->text().toStdString();
+        EXPECT_EQ(buttonFillOf(renderButtonFill()), TButtonFill::Green)
+            << renderButtonFill().name().toStdString();
+        EXPECT_EQ(viewPixel(zoneSpot), painted);
+        EXPECT_EQ(eye(), seenFrom) << "the camera moved";
+    }
+
+    // The drag distance to the right: the copy is made, its model's origin point under the pointer.
+    const QPoint to = from + QPoint(distance, 0);
+    gesture(Qt::AltModifier, to - from);
+    ASSERT_EQ(project().NCabinets(), 2);
+    const TCabModel& model = *cabinet->Model();
+    const auto& origin = model.OriginCenters().at(static_cast<size_t>(model.DefaultOriginPoint()));
+    const TPoint3D copyOrigin =
+        project().Cabinets().back()->GraphicalObject->AbsolutePosition() +
+        TPoint3D(static_cast<float>(origin.X), static_cast<float>(origin.Y), static_cast<float>(origin.Z));
+    EXPECT_LE((screenOf(copyOrigin) - to).manhattanLength(), 2);
+    QTest::mouseRelease(gl(), Qt::LeftButton, Qt::AltModifier, to);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(project().NCabinets(), 2);
+    EXPECT_EQ(cabinet->Position(), at);
+    EXPECT_EQ(buttonFillOf(renderButtonFill()), TButtonFill::Red) << renderButtonFill().name().toStdString();
 }
 
 } // namespace

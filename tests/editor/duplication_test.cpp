@@ -940,6 +940,48 @@ TEST_F(Copies, AltDragLeavesTheSourceAndDropsTheCopy) {
     EXPECT_NEAR(otherCopy->Position().X - copy->Position().X, 3, 0.05);
 }
 
+// A press whose pointer moves less than the platform's drag distance is a click, with Alt or Shift held:
+// nothing is copied and nothing moves. At the drag distance the Alt-drag makes its copy and takes it
+// along from the press point at once, and the Shift-drag moves the cabinet.
+TEST_F(Copies, AGestureShorterThanTheDragDistanceCopiesAndMovesNothing) {
+    ed.Views.SetDragDistance(10);
+    TCabinet* cab = cabinet({0, -1, 0});
+    selectOnly({cab});
+    const TPoint3D at = cab->Position();
+    const TPointF s = screenOf(cab->GraphicalObject->LocalToAbsolute3D({0, 0, 0}));
+    TShiftState shift;
+    shift.Shift = true;
+    const auto gesture = [&](TShiftState Keys, float Dx, float Dy) {
+        Keys.Left = true;
+        f.viewport().MouseMove({}, s.X, s.Y);
+        f.viewport().MouseDown(TMouseButton::mbLeft, Keys, s.X, s.Y);
+        f.viewport().MouseMove(Keys, s.X + Dx / 2, s.Y + Dy / 2);
+        f.viewport().MouseMove(Keys, s.X + Dx, s.Y + Dy);
+    };
+    for (const TShiftState keys : {alt(), shift}) {
+        SCOPED_TRACE(keys.Alt ? "Alt" : "Shift");
+        gesture(keys, 4, -5);
+        EXPECT_EQ(project.NCabinets(), 1);
+        EXPECT_EQ(cab->GraphicalObject->Position(), at);
+        f.viewport().MouseUp(TMouseButton::mbLeft, {}, s.X + 4, s.Y - 5);
+        expectReleased();
+        EXPECT_EQ(project.NCabinets(), 1);
+        EXPECT_EQ(cab->Position(), at);
+        EXPECT_EQ(selection(), std::vector<TObject*>{cab});
+    }
+    for (const TShiftState keys : {alt(), shift}) {
+        SCOPED_TRACE(keys.Alt ? "Alt" : "Shift");
+        const TPoint3D before = cab->GraphicalObject->Position();
+        gesture(keys, 10, 0);
+        ASSERT_EQ(project.NCabinets(), 2);
+        TCabinet* dragged = keys.Alt ? project.Cabinets().back().get() : cab;
+        EXPECT_GT(dragged->GraphicalObject->Position().X, before.X);
+        f.viewport().MouseUp(TMouseButton::mbLeft, {}, s.X + 10, s.Y);
+        expectReleased();
+        selectOnly({cab});
+    }
+}
+
 // An Alt-drag whose copies end where they were made takes them back, and the status line says how
 // many: unseen inside their sources they would count twice in the maps. Copies made into a locked active
 // layer cannot move; a measurement point's copy moves all the same (points ignore locks) and stays, with
