@@ -228,6 +228,16 @@ QWidget* TArrayWizardDialog::modelPage() {
     connect(dec_, &QToolButton::clicked, this, [this] { commitQuantity(-1); });
     connect(list_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { wizard_.ArrayListViewItemClick(list_->row(item)); });
+    // The entry the list highlights is the model the wizard takes: the arrow keys choose as a click
+    // does, and a highlight the user takes away (Ctrl and a click) comes back on the wizard's choice.
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> selected = list_->selectedItems();
+        if (selected.isEmpty()) {
+            Refresh();
+        } else if (const int row = list_->row(selected.front()); row != wizard_.SelectedItem()) {
+            wizard_.ArrayListViewItemClick(row);
+        }
+    });
     connect(next1_, &QPushButton::clicked, this, [this] { wizard_.NextB1Click(); });
     connect(back1_, &QPushButton::clicked, this, [this] { wizard_.BackB1Click(); });
     return page;

@@ -1557,9 +1557,10 @@ TEST_F(LineArrayWindow, AClickThatLeavesTheQuantityBoxDoesWhatTheClickedControlS
 }
 
 // The quantity box's own arrows apply the number they show, and + and - step from the number the box
-// shows, one typed and not yet entered too: the array and its total weight follow what the box shows.
-// A number typed and not entered goes nowhere when the wizard is closed with Escape, and tells nothing.
-TEST_F(LineArrayWindow, TheQuantityBoxsArrowsAndStepButtonsApplyTheNumberShown) {
+// shows, one typed and not yet entered too; the model list's arrow keys choose the entry they highlight:
+// the array and its total weight follow what the box and the list show. A number typed and not entered
+// goes nowhere when the wizard is closed with Escape, and tells nothing.
+TEST_F(LineArrayWindow, TheQuantityBoxsArrowsStepButtonsAndListKeysApplyWhatTheyShow) {
     ASSERT_TRUE(startWithSeries());
     bool driven = false;
     whenShownModally<TArrayWizardDialog>([&](TArrayWizardDialog& Wizard) {
@@ -1601,6 +1602,28 @@ TEST_F(LineArrayWindow, TheQuantityBoxsArrowsAndStepButtonsApplyTheNumberShown) 
             SCOPED_TRACE("two clicks on the box's up arrow");
             expectHolds(6);
         }
+        // The arrow keys in the list choose the entry they highlight, away and back to the WA8.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(wa8).center());
+        ASSERT_TRUE(testing::ProcessEventsUntil([list] { return list->hasFocus(); }, 10000))
+            << "the model list never took the focus";
+        const bool last = list->row(wa8) == list->count() - 1;
+        QTest::keyClick(list, last ? Qt::Key_Up : Qt::Key_Down);
+        ASSERT_NE(list->currentItem(), wa8);
+        const std::string other = list->currentItem()->text().section(QLatin1Char('\n'), 0, 0).toStdString();
+        // As many of it as the quantity box shows (its frame may carry fewer than six).
+        const TCabArray& built = *project().CabArrays()[0];
+        EXPECT_EQ(std::to_string(built.NCabinets()), quantity->text().toStdString());
+        for (const TCabinet* cab : built.CabinetList()) {
+            EXPECT_EQ(cab->Model()->ModelName(), other);
+        }
+        QTest::keyClick(list, last ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(list->currentItem(), wa8);
+        {
+            SCOPED_TRACE("the WA8 chosen again with the arrow keys");
+            expectHolds(quantity->value());
+        }
+        boxes.shown.clear();
         const struct {
             const char* typed;
             QToolButton* button;
