@@ -175,6 +175,14 @@ protected:
         EXPECT_TRUE(driven);
         return project().CabArrays().empty() ? nullptr : project().CabArrays().back().get();
     }
+    // The texts of the boxes shown, in order.
+    std::vector<std::string> boxTexts() const {
+        std::vector<std::string> told;
+        for (const RecordingMessageBox::Entry& e : boxes.shown) {
+            told.push_back(e.text);
+        }
+        return told;
+    }
     // The wizard's entry of the model list that shows Name (its first line), scrolled into view.
     static QListWidgetItem* wizardEntry(TArrayWizardDialog& Wizard, const QString& Name) {
         QListWidget* list = Wizard.ArrayListView();
@@ -186,9 +194,20 @@ protected:
         }
         return nullptr;
     }
+    // The wizard made the active window, flown, the series chosen (empty: none, every series) and Next.
+    static void toModelPage(TArrayWizardDialog& Wizard, const QString& Series) {
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(&Wizard));
+        QTest::mouseClick(Wizard.FlownButton(), Qt::LeftButton);
+        if (!Series.isEmpty()) {
+            testing::ChooseComboItem(Wizard.SeriesComboBox(), Series);
+        }
+        QTest::mouseClick(Wizard.NextB0(), Qt::LeftButton);
+        ASSERT_EQ(Wizard.Pages()->currentIndex(), 1);
+    }
     // Types Text into the wizard's quantity box as a user does, clicking it first; Enter if asked.
     static void typeQuantity(TArrayWizardDialog& Wizard, const QString& Text, bool Enter) {
         QSpinBox* quantity = Wizard.QuantityBox();
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(&Wizard));
         QTest::mouseClick(quantity, Qt::LeftButton);
         ASSERT_TRUE(testing::ProcessEventsUntil([quantity] { return quantity->hasFocus(); }, 10000))
             << "the quantity box never took the focus";
@@ -1293,8 +1312,7 @@ TEST_F(LineArrayWindow, AClickThatLeavesAPanelFieldStillSwitchesTheCabinetClicke
             10000);
     };
     ASSERT_TRUE(inView(tilt)) << "the tilt field is never in view";
-    main()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main(), testing::WaitMs(5000)));
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
     QTest::mouseClick(main()->windowHandle(), Qt::LeftButton, {}, tilt->mapTo(main(), tilt->rect().center()));
     ASSERT_TRUE(testing::ProcessEventsUntil([tilt] { return tilt->hasFocus(); }, 10000))
         << "the tilt field never took the focus";
@@ -1401,11 +1419,7 @@ TEST_F(LineArrayWindow, TheWizardsPreviewDrawsWhatStaysWhileAQuantityIsRefused) 
     ASSERT_TRUE(startWithSeries());
     bool driven = false;
     whenShownModally<TArrayWizardDialog>([&](TArrayWizardDialog& Wizard) {
-        QApplication::setActiveWindow(&Wizard);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&Wizard, testing::WaitMs(5000)));
-        QTest::mouseClick(Wizard.FlownButton(), Qt::LeftButton);
-        testing::ChooseComboItem(Wizard.SeriesComboBox(), QStringLiteral("Wide Array"));
-        QTest::mouseClick(Wizard.NextB0(), Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(toModelPage(Wizard, QStringLiteral("Wide Array")));
         QListWidget* list = Wizard.ArrayListView();
         const auto clickModel = [list](const QString& Name) {
             for (int i = 0; i < list->count(); ++i) {
@@ -1447,10 +1461,7 @@ TEST_F(LineArrayWindow, TheWizardsPreviewDrawsWhatStaysWhileAQuantityIsRefused) 
     QTest::mouseClick(child<QToolButton>(main(), "NewArrayB"), Qt::LeftButton);
     QCoreApplication::processEvents();
     ASSERT_TRUE(driven);
-    std::vector<std::string> told;
-    for (const RecordingMessageBox::Entry& e : boxes.shown) {
-        told.push_back(e.text);
-    }
+    const std::vector<std::string> told = boxTexts();
     ASSERT_EQ(told.size(), 3u);
     EXPECT_EQ(told[0], "The maximum quantity allowed for this Model is 6");
     for (size_t i : {1u, 2u}) {
@@ -1482,10 +1493,7 @@ TEST_F(LineArrayWindow, AClickThatLeavesTheQuantityBoxDoesWhatTheClickedControlS
         QImage previewUnder, eightWA8;
         bool driven = false;
         whenShownModally<TArrayWizardDialog>([&](TArrayWizardDialog& Wizard) {
-            QApplication::setActiveWindow(&Wizard);
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&Wizard, testing::WaitMs(5000)));
-            QTest::mouseClick(Wizard.FlownButton(), Qt::LeftButton);
-            QTest::mouseClick(Wizard.NextB0(), Qt::LeftButton); // every series
+            ASSERT_NO_FATAL_FAILURE(toModelPage(Wizard, QString())); // every series
             QListWidget* list = Wizard.ArrayListView();
             QLabel* weight = Wizard.TotalWeightLabel();
             // Eight WA8 as the preview draws them, then four.
@@ -1539,10 +1547,7 @@ TEST_F(LineArrayWindow, AClickThatLeavesTheQuantityBoxDoesWhatTheClickedControlS
         QTest::mouseClick(child<QToolButton>(main(), "NewArrayB"), Qt::LeftButton);
         QCoreApplication::processEvents();
         ASSERT_TRUE(driven);
-        std::vector<std::string> told;
-        for (const RecordingMessageBox::Entry& e : boxes.shown) {
-            told.push_back(e.text);
-        }
+        const std::vector<std::string> told = boxTexts();
         EXPECT_EQ(told, std::vector<std::string>{"The maximum quantity allowed for this Model is 8"});
         EXPECT_EQ(quantityUnder.toStdString(), "8");
         EXPECT_EQ(weightUnder.toStdString(), "Total Weight = 530.0 kg");
@@ -1564,11 +1569,7 @@ TEST_F(LineArrayWindow, TheQuantityBoxsArrowsStepButtonsAndListKeysApplyWhatThey
     ASSERT_TRUE(startWithSeries());
     bool driven = false;
     whenShownModally<TArrayWizardDialog>([&](TArrayWizardDialog& Wizard) {
-        QApplication::setActiveWindow(&Wizard);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&Wizard, testing::WaitMs(5000)));
-        QTest::mouseClick(Wizard.FlownButton(), Qt::LeftButton);
-        testing::ChooseComboItem(Wizard.SeriesComboBox(), QStringLiteral("Wide Array"));
-        QTest::mouseClick(Wizard.NextB0(), Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(toModelPage(Wizard, QStringLiteral("Wide Array")));
         QListWidget* list = Wizard.ArrayListView();
         QListWidgetItem* wa8 = wizardEntry(Wizard, QStringLiteral("WA8"));
         ASSERT_NE(wa8, nullptr);
@@ -2119,10 +2120,7 @@ TEST_F(MechanicalWindow, AClickOnTheCableBoxThatLeavesTheWeightStillTakesTheCabl
                   }
                   ASSERT_TRUE(include->isChecked());
                   QLineEdit* weight = form().CableWeight();
-                  QApplication::setActiveWindow(&form());
-                  weight->setFocus();
-                  ASSERT_TRUE(testing::ProcessEventsUntil([weight] { return weight->hasFocus(); }, 10000))
-                      << "the cable weight box never took the focus";
+                  ASSERT_TRUE(testing::GiveFocus(weight));
                   weight->selectAll();
                   QTest::keyClicks(weight, QStringLiteral("400"));
                   boxes.shown.clear();

@@ -43,6 +43,14 @@ struct WizardFixture : DocumentsFixture {
             std::find_if(list.begin(), list.end(), [&](const TWizardListItem& i) { return i.Text == text; });
         return it == list.end() ? -1 : static_cast<int>(it - list.begin());
     }
+    // A new run on the array emptied.
+    void restart() {
+        wizard->FormClose();
+        while (array->NObjects() > 0) {
+            f.project->RemoveElementFromArray(array->ArrayList().back(), array);
+        }
+        wizard->NewArrayInit(array);
+    }
     // Flown, the "Wide Array" series, Quantity of First.
     void firstBlock(int Quantity, const std::string& First = "WA8") {
         wizard->FlownButtonClick();
@@ -129,11 +137,7 @@ TEST_F(WizardFixture, BlocksFitTheFlyingFramesRating) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        wizard->FormClose();
-        while (array->NObjects() > 0) {
-            f.project->RemoveElementFromArray(array->ArrayList().back(), array);
-        }
-        wizard->NewArrayInit(array);
+        restart();
         firstBlock(c.first);
         if (c.second != nullptr) {
             f.boxes.shown.clear();
@@ -202,11 +206,7 @@ TEST_F(WizardFixture, MessagesComeOverTheArrayTheyLeave) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        wizard->FormClose();
-        while (array->NObjects() > 0) {
-            f.project->RemoveElementFromArray(array->ArrayList().back(), array);
-        }
-        wizard->NewArrayInit(array);
+        restart();
         seen.clear();
         c.act();
         ASSERT_EQ(seen.size(), c.want.size());
@@ -353,11 +353,7 @@ TEST_F(WizardFixture, PreviewPlacesTheArrayAndTheCamera) {
 TEST_F(WizardFixture, SampleArraysHangWithinTheirPickPoints) {
     for (const char* model : {"WA8", "LA10 (90)"}) {
         SCOPED_TRACE(model);
-        wizard->FormClose();
-        while (array->NObjects() > 0) {
-            f.project->RemoveElementFromArray(array->ArrayList().back(), array);
-        }
-        wizard->NewArrayInit(array);
+        restart();
         wizard->FlownButtonClick();
         wizard->NextB0Click(-1);
         wizard->QuantityBoxExit(8);
