@@ -220,11 +220,24 @@ QWidget* TArrayWizardDialog::modelPage() {
     nav->addStretch();
     nav->addWidget(next1_);
     v->addLayout(nav);
-    connect(quantity_, &QSpinBox::editingFinished, this, [this] { quantityExit(); });
-    connect(inc_, &QToolButton::clicked, this, [this] { wizard_.IncBClick(); });
-    connect(dec_, &QToolButton::clicked, this, [this] { wizard_.DecBClick(); });
+    // The box's own arrows (and its wheel and arrow keys) apply the number they show at once; a number
+    // typed into it goes on Enter or when the box is left.
+    connect(quantity_, &QSpinBox::valueChanged, this, [this] { commitQuantity(0); });
+    connect(quantity_, &QSpinBox::editingFinished, this, [this] { commitQuantity(0); });
+    connect(inc_, &QToolButton::clicked, this, [this] { commitQuantity(1); });
+    connect(dec_, &QToolButton::clicked, this, [this] { commitQuantity(-1); });
     connect(list_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { wizard_.ArrayListViewItemClick(list_->row(item)); });
+    // The entry the list highlights is the model the wizard takes: the arrow keys choose as a click
+    // does, and a highlight the user takes away (Ctrl and a click) comes back on the wizard's choice.
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> selected = list_->selectedItems();
+        if (selected.isEmpty()) {
+            Refresh();
+        } else if (const int row = list_->row(selected.front()); row != wizard_.SelectedItem()) {
+            wizard_.ArrayListViewItemClick(row);
+        }
+    });
     connect(next1_, &QPushButton::clicked, this, [this] { wizard_.NextB1Click(); });
     connect(back1_, &QPushButton::clicked, this, [this] { wizard_.BackB1Click(); });
     return page;
@@ -352,19 +365,40 @@ QPushButton* TArrayWizardDialog::BackButton() const {
     }
 }
 
-void TArrayWizardDialog::quantityExit() {
+void TArrayWizardDialog::commitQuantity(int Step) {
     const TFieldCommit commit;
-    if (commit.Runs() && !refreshing_) {
-        wizard_.QuantityBoxExit(quantity_->value());
+    if (!commit.Runs() || refreshing_ || closing_) {
+        return;
+    }
+    // The number shown, also one typed and not yet entered: + and - step from it.
+    {
+        const QSignalBlocker block(quantity_);
+        quantity_->interpretText();
+    }
+    const int shown = quantity_->value();
+    if (Step > 0) {
+        wizard_.IncBClick(shown);
+    } else if (Step < 0) {
+        wizard_.DecBClick(shown);
+    } else {
+        wizard_.QuantityBoxExit(shown);
     }
 }
 
 bool TArrayWizardDialog::Run(TCabArray* Array) {
+    closing_ = false;
     wizard_.NewArrayInit(Array);
     Refresh();
     const bool ok = exec() == QDialog::Accepted;
     wizard_.FormClose();
     return ok;
+}
+
+void TArrayWizardDialog::done(int Result) {
+    // Only the model page holds the quantity box, and the wizard closes from it with Cancel alone: a
+    // number typed there and not entered goes to no array, and tells nothing over a closing window.
+    closing_ = true;
+    QDialog::done(Result);
 }
 
 void TArrayWizardDialog::Refresh() {

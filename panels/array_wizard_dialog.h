@@ -59,17 +59,22 @@ public:
     QLabel* TotalWeightLabel() const { return weight_; }
     TGLView* Preview() const { return view_; }
 
+protected:
+    void done(int Result) override;
+
 private:
     QWidget* mountingPage();
     QWidget* modelPage();
     QWidget* anotherPage();
     QWidget* finishPage();
     QWidget* previewArea();
-    void quantityExit();
+    // The quantity box's number to the wizard: as shown (Step 0), or one more or less (+ and -).
+    void commitQuantity(int Step);
 
     TArrayWizard& wizard_;
     TModelLibrary* library_;
     bool refreshing_ = false;
+    bool closing_ = false; // from the close to the next run
     // The wizard's fillings of the series box the box shows.
     int seriesFillings_ = -1;
 

@@ -320,8 +320,10 @@ void TMechanicalForm::showEvent(QShowEvent* Event) {
 }
 
 void TMechanicalForm::done(int Result) {
-    // A pending edit of the cable box counts as the user leaves the window (the title bar's close,
-    // Escape): it commits while the window is still up, before the box loses the focus to the hiding.
+    // The window is closing (the title bar's close, Escape): no warning comes up over it any more. A
+    // pending edit of the cable box still goes to the array, while the window is up, before the box
+    // loses the focus to the hiding.
+    dialog_.FormClosing();
     if (cableWeight_->hasFocus()) {
         commitCableWeight();
         cableWeight_->clearFocus();

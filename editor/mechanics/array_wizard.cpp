@@ -142,6 +142,22 @@ void TArrayWizard::changed() {
     View->Changed();
 }
 
+void TArrayWizard::tell(std::string Text) {
+    FTold.push_back(std::move(Text));
+}
+
+// The boxes come once the action is done: the quantity box, the array, its preview and its total
+// weight then show one count under them, and the quantity box shows the quantity kept before a box
+// takes the focus from it (its exit then finds that quantity and refuses nothing a second time).
+void TArrayWizard::finish() {
+    changed();
+    const std::vector<std::string> told = std::move(FTold);
+    FTold.clear();
+    for (const std::string& text : told) {
+        MessageBoxService().ShowMessage(text);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // A run
 
@@ -237,14 +253,14 @@ void TArrayWizard::ArrayListViewItemClick(int Index) {
     removeFrom(FInsertPosition);
     const int32_t parent = FBackStack.empty() ? -1 : FBackStack.back()->SelectedModelID;
     if (!checkAllowedIfParent(parent, FSelectedModelID, item.Record)) {
-        changed();
+        finish();
         return;
     }
     checkMaxQuantity();
     FInsertPosition = FArray->NObjects() + 1;
     assembleArray(FInsertPosition);
     FNextB1Enabled = true;
-    changed();
+    finish();
 }
 
 void TArrayWizard::QuantityBoxExit(int Value) {
@@ -264,12 +280,12 @@ void TArrayWizard::QuantityBoxExit(int Value) {
     if (FQuantityCabs <= 0 || !selected) {
         setTotalWeightText(true);
         ShowArrayPreview();
-        changed();
+        finish();
         return;
     }
     assembleArray(FInsertPosition);
     FNextB1Enabled = true;
-    changed();
+    finish();
 }
 
 void TArrayWizard::NextB1Click() {
@@ -286,10 +302,9 @@ void TArrayWizard::InsertAnotherModelButtonClick() {
     // Nothing more may hang from (or stand on) a frame that carries its rating already.
     if (const TRigFrameModel* frame = arrayFrame();
         frame != nullptr && FArray->GetTotalWeight() - frame->Weight() >= frame->MaxSupportWeight()) {
-        MessageBoxService().ShowMessage(
-            "The maximum weight supported has been reached, no more cabinets can be added");
+        tell("The maximum weight supported has been reached, no more cabinets can be added");
         FActiveTab = TWizardTab::Finish;
-        changed();
+        finish();
         return;
     }
     ShowCompatibleModels(FSelectedModelID, FSelectedMounting);
@@ -318,12 +333,13 @@ bool TArrayWizard::checkAllowedIfParent(int32_t Parent, int32_t Model, size_t Re
     if (FArray->NCabinets() < limit) {
         return true;
     }
+    // The block is out of the array already: the preview and the total weight show what stays.
     ShowArrayPreview();
+    setTotalWeightText(true);
     FSelectedItem = -1;
     const TCabModel* chosen = model(Model);
-    MessageBoxService().ShowMessage((chosen != nullptr ? chosen->ModelName() : std::string()) +
-                                    " is allowed if previous cabinets quantity is less than " +
-                                    std::to_string(limit));
+    tell((chosen != nullptr ? chosen->ModelName() : std::string()) +
+         " is allowed if previous cabinets quantity is less than " + std::to_string(limit));
     return false;
 }
 
@@ -338,11 +354,7 @@ void TArrayWizard::checkMaxQuantity() {
         return;
     }
     setQuantity(maximum);
-    // The box shows the kept quantity before the message takes the focus from it; its exit then finds
-    // that quantity, not the refused one, and does not refuse it a second time.
-    changed();
-    MessageBoxService().ShowMessage("The maximum quantity allowed for this Model is " +
-                                    std::to_string(maximum));
+    tell("The maximum quantity allowed for this Model is " + std::to_string(maximum));
 }
 
 // The frame every block hangs from (flown) or stands on (stacked).
@@ -395,12 +407,11 @@ void TArrayWizard::checkFrameWeight(int32_t Position) {
     const double excess = load - frame->MaxSupportWeight();
     const int32_t fewer = static_cast<int32_t>(std::ceil(excess / W - 1e-9));
     setQuantity(std::max(0, FQuantityCabs - fewer));
-    changed(); // the box shows the kept quantity before the message takes the focus from it
     const std::string head = "The maximum Weight supported by: " + frame->ModelName() + " is " +
                              PlainNumberText(frame->MaxSupportWeight(), FormatSettings);
-    MessageBoxService().ShowMessage(FQuantityCabs == 0 ? head + " kg. No more cabinets can be added."
-                                                       : head + " kg. Only " + std::to_string(FQuantityCabs) +
-                                                             " cabinets will be added");
+    tell(FQuantityCabs == 0
+             ? head + " kg. No more cabinets can be added."
+             : head + " kg. Only " + std::to_string(FQuantityCabs) + " cabinets will be added");
 }
 
 std::string TArrayWizard::selectedAdapterText() const {

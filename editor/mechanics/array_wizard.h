@@ -128,10 +128,11 @@ public:
     void NextB0Click(int SeriesIndex);
     // A click on entry Index of the model list.
     void ArrayListViewItemClick(int Index);
-    // The quantity box is left (or Enter, or a step button): Value is what it shows, kept to 1 .. 99.
+    // The quantity box is left (or Enter, or its arrows): Value is what it shows, kept to 1 .. 99.
     void QuantityBoxExit(int Value);
-    void IncBClick() { QuantityBoxExit(FQuantityBox + 1); }
-    void DecBClick() { QuantityBoxExit(FQuantityBox - 1); }
+    // The + and - buttons: Shown is the number the quantity box shows (typed and not yet entered too).
+    void IncBClick(int Shown) { QuantityBoxExit(Shown + 1); }
+    void DecBClick(int Shown) { QuantityBoxExit(Shown - 1); }
     void NextB1Click();
     // "Yes" on the another-model page.
     void InsertAnotherModelButtonClick();
@@ -218,6 +219,10 @@ private:
     void clearPreview();
     void updateWizardCamera();
     void changed();
+    // A message of the checks, shown when the action is done (finish).
+    void tell(std::string Text);
+    // The end of a user's action: the dialog shows the wizard again, then the messages told.
+    void finish();
     TRigFrameModel* arrayFrame() const;
     void GoBack() { goBack(); }
 
@@ -248,6 +253,7 @@ private:
     TRigFrameModel* FFlyingFrame = nullptr; // library frames, not owned
     TRigFrameModel* FStackFrame = nullptr;
     std::vector<std::unique_ptr<TBackState>> FBackStack;
+    std::vector<std::string> FTold; // the messages of the action under way
 
     TWizardCamera FCamera;
     // The preview scene; the view owns its nodes.

@@ -102,6 +102,9 @@ public:
     // The whole interactive opening on Array: true when the dialog is to be shown. A failure is
     // told to the user and leaves the editor and the project as they were.
     bool Open(TCabArray& Array);
+    // The window starts closing: from now on no handler writes the memo or tells a warning; a cable
+    // setting committed as the window goes still reaches the array.
+    void FormClosing() { FClosing = true; }
     // The window closes: no handler writes the memo any more, then the view ends.
     void FormClose();
     // The window is shown: the flying group, the warning line and the motors follow the array.

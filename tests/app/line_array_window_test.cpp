@@ -19,6 +19,8 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOption>
 #include <QStyleHints>
 #include <QTabBar>
 #include <QTest>
@@ -174,6 +176,49 @@ protected:
         QCoreApplication::processEvents();
         EXPECT_TRUE(driven);
         return project().CabArrays().empty() ? nullptr : project().CabArrays().back().get();
+    }
+    // The texts of the boxes shown, in order.
+    std::vector<std::string> boxTexts() const {
+        std::vector<std::string> told;
+        for (const RecordingMessageBox::Entry& e : boxes.shown) {
+            told.push_back(e.text);
+        }
+        return told;
+    }
+    // The wizard's entry of the model list that shows Name (its first line), scrolled into view.
+    static QListWidgetItem* wizardEntry(TArrayWizardDialog& Wizard, const QString& Name) {
+        QListWidget* list = Wizard.ArrayListView();
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->text().section(QLatin1Char('\n'), 0, 0) == Name) {
+                list->scrollToItem(list->item(i));
+                return list->item(i);
+            }
+        }
+        return nullptr;
+    }
+    // The wizard made the active window, flown, the series chosen (empty: none, every series) and Next.
+    static void toModelPage(TArrayWizardDialog& Wizard, const QString& Series) {
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(&Wizard));
+        QTest::mouseClick(Wizard.FlownButton(), Qt::LeftButton);
+        if (!Series.isEmpty()) {
+            testing::ChooseComboItem(Wizard.SeriesComboBox(), Series);
+        }
+        QTest::mouseClick(Wizard.NextB0(), Qt::LeftButton);
+        ASSERT_EQ(Wizard.Pages()->currentIndex(), 1);
+    }
+    // Types Text into the wizard's quantity box as a user does, clicking it first; Enter if asked.
+    static void typeQuantity(TArrayWizardDialog& Wizard, const QString& Text, bool Enter) {
+        QSpinBox* quantity = Wizard.QuantityBox();
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(&Wizard));
+        QTest::mouseClick(quantity, Qt::LeftButton);
+        ASSERT_TRUE(testing::ProcessEventsUntil([quantity] { return quantity->hasFocus(); }, 10000))
+            << "the quantity box never took the focus";
+        QTest::keyClick(quantity, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(quantity, Text);
+        if (Enter) {
+            QTest::keyClick(quantity, Qt::Key_Return);
+        }
+        QCoreApplication::processEvents();
     }
     // "Add Cluster" with the WA8 chosen from the models' menu.
     void addClusterByMenu() {
@@ -1243,6 +1288,61 @@ TEST_F(LineArrayWindow, TabFromTheDirectionGoesToTheTiltWithoutMovingThePanel) {
     EXPECT_DOUBLE_EQ(a->Tilt(), 3.0);
 }
 
+// A click on a cabinet's On / Off box ends the typing of a tilt that swings the array's centre of
+// gravity out of its pick points: the panel's warning comes up and takes the click's release, as the
+// window system gives the release to the window pressed while the box is up, and the On / Off box still
+// takes its click: the cabinet is off.
+TEST_F(LineArrayWindow, AClickThatLeavesAPanelFieldStillSwitchesTheCabinetClicked) {
+    ASSERT_TRUE(startWithSeries());
+    TCabArray* a = addWithWizard(8);
+    ASSERT_NE(a, nullptr);
+    TLineArrayConfigFr* panel = panelOf(*a);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->WarningLabel->text().isEmpty());
+    QScrollArea* area = nullptr;
+    for (QWidget* w = panel; w != nullptr; w = w->parentWidget()) {
+        area = area != nullptr ? area : qobject_cast<QScrollArea*>(w);
+    }
+    ASSERT_NE(area, nullptr);
+    QLineEdit* tilt = panel->RotZNumberBox;
+    QCheckBox* first = panel->CabinetRows().front()->ActiveCabCheckBox;
+    ASSERT_TRUE(first->isChecked());
+    // Each in view when the user reaches for it, the page scrolled as the wheel scrolls it.
+    const auto inView = [&](QWidget* w) {
+        return testing::ProcessEventsUntil(
+            [&] {
+                area->ensureWidgetVisible(w);
+                return main()->childAt(w->mapTo(main(), w->rect().center())) == w;
+            },
+            10000);
+    };
+    ASSERT_TRUE(inView(tilt)) << "the tilt field is never in view";
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+    QTest::mouseClick(main()->windowHandle(), Qt::LeftButton, {}, tilt->mapTo(main(), tilt->rect().center()));
+    ASSERT_TRUE(testing::ProcessEventsUntil([tilt] { return tilt->hasFocus(); }, 10000))
+        << "the tilt field never took the focus";
+    QTest::keyClick(main()->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(tilt, QStringLiteral("60"));
+    ASSERT_TRUE(inView(first)) << "the first cabinet's On / Off box is never in view";
+    ASSERT_TRUE(tilt->hasFocus());
+    const QPoint at = first->mapTo(main(), first->rect().center());
+    boxes.shown.clear();
+    boxes.whileShown = [&](QMessageBox&) {
+        QTest::mouseRelease(main()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    };
+    QTest::mousePress(main()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    boxes.whileShown = nullptr;
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Gravity Center is out of range! ");
+    EXPECT_DOUBLE_EQ(a->Tilt(), 60.0);
+    ASSERT_TRUE(testing::ProcessEventsUntil([first] { return !first->isChecked(); }, 10000))
+        << "the click on the cabinet's On / Off box was lost";
+    EXPECT_FALSE(a->CabinetList().front()->Active());
+    for (size_t i = 1; i < a->CabinetList().size(); ++i) {
+        EXPECT_TRUE(a->CabinetList()[i]->Active()) << i;
+    }
+}
+
 // More cabinets typed into the wizard's quantity box than the model is flown with: Enter brings the
 // message once, in the program's real message box (which takes the focus from the quantity box), the
 // box then shows the model's maximum, the model page stays, and the array is built with the maximum.
@@ -1324,11 +1424,7 @@ TEST_F(LineArrayWindow, TheWizardsPreviewDrawsWhatStaysWhileAQuantityIsRefused) 
     ASSERT_TRUE(startWithSeries());
     bool driven = false;
     whenShownModally<TArrayWizardDialog>([&](TArrayWizardDialog& Wizard) {
-        QApplication::setActiveWindow(&Wizard);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&Wizard, testing::WaitMs(5000)));
-        QTest::mouseClick(Wizard.FlownButton(), Qt::LeftButton);
-        testing::ChooseComboItem(Wizard.SeriesComboBox(), QStringLiteral("Wide Array"));
-        QTest::mouseClick(Wizard.NextB0(), Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(toModelPage(Wizard, QStringLiteral("Wide Array")));
         QListWidget* list = Wizard.ArrayListView();
         const auto clickModel = [list](const QString& Name) {
             for (int i = 0; i < list->count(); ++i) {
@@ -1370,10 +1466,7 @@ TEST_F(LineArrayWindow, TheWizardsPreviewDrawsWhatStaysWhileAQuantityIsRefused) 
     QTest::mouseClick(child<QToolButton>(main(), "NewArrayB"), Qt::LeftButton);
     QCoreApplication::processEvents();
     ASSERT_TRUE(driven);
-    std::vector<std::string> told;
-    for (const RecordingMessageBox::Entry& e : boxes.shown) {
-        told.push_back(e.text);
-    }
+    const std::vector<std::string> told = boxTexts();
     ASSERT_EQ(told.size(), 3u);
     EXPECT_EQ(told[0], "The maximum quantity allowed for this Model is 6");
     for (size_t i : {1u, 2u}) {
@@ -1382,6 +1475,184 @@ TEST_F(LineArrayWindow, TheWizardsPreviewDrawsWhatStaysWhileAQuantityIsRefused) 
     }
     ASSERT_EQ(project().CabArrays().size(), 1u);
     EXPECT_EQ(project().CabArrays()[0]->NCabinets(), 4);
+}
+
+// A click on another control ends the typing in the wizard's quantity box: twelve typed for the WA8,
+// which flies eight at most, then a press on the LA10's entry or on Next. The message on the quantity
+// comes up over a wizard that shows one count (the box, the total weight and the preview show eight
+// WA8) and takes the click's release, as the window system gives the release to the window pressed
+// while the box is up; the clicked control then still does what it shows: the list chooses the LA10
+// for the eight cabinets, Next goes on with the eight WA8.
+TEST_F(LineArrayWindow, AClickThatLeavesTheQuantityBoxDoesWhatTheClickedControlShows) {
+    installSample("Cabinets/LA10.cabinet");
+    installSample("Riggings/LA10-Frame.rigging");
+    ASSERT_TRUE(startWithSeries());
+    const struct {
+        const char* clicked;  // the entry of the model list pressed; null: Next
+        const char* inserted; // the model of the array inserted
+    } cases[] = {{"LA10 (90)", "LA10"}, {nullptr, "WA8"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clicked != nullptr ? c.clicked : "Next");
+        boxes.shown.clear();
+        QString quantityUnder, weightUnder;
+        QImage previewUnder, eightWA8;
+        bool driven = false;
+        whenShownModally<TArrayWizardDialog>([&](TArrayWizardDialog& Wizard) {
+            ASSERT_NO_FATAL_FAILURE(toModelPage(Wizard, QString())); // every series
+            QListWidget* list = Wizard.ArrayListView();
+            QLabel* weight = Wizard.TotalWeightLabel();
+            // Eight WA8 as the preview draws them, then four.
+            typeQuantity(Wizard, QStringLiteral("8"), true);
+            QListWidgetItem* wa8 = wizardEntry(Wizard, QStringLiteral("WA8"));
+            ASSERT_NE(wa8, nullptr);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              list->visualItemRect(wa8).center());
+            ASSERT_EQ(weight->text(), QStringLiteral("Total Weight = 530.0 kg"));
+            eightWA8 = Wizard.Preview()->grabFramebuffer();
+            typeQuantity(Wizard, QStringLiteral("4"), true);
+            ASSERT_EQ(weight->text(), QStringLiteral("Total Weight = 290.0 kg"));
+
+            typeQuantity(Wizard, QStringLiteral("12"), false);
+            QWidget* target = Wizard.NextB1();
+            QPoint at = target->rect().center();
+            if (c.clicked != nullptr) {
+                QListWidgetItem* item = wizardEntry(Wizard, QString::fromLatin1(c.clicked));
+                ASSERT_NE(item, nullptr);
+                target = list->viewport();
+                at = list->visualItemRect(item).center();
+            }
+            const QPoint inWindow = target->mapTo(&Wizard, at);
+            boxes.whileShown = [&](QMessageBox&) {
+                quantityUnder = Wizard.QuantityBox()->text();
+                weightUnder = weight->text();
+                previewUnder = Wizard.Preview()->grabFramebuffer();
+                // The button comes up over the box: the release goes to the window pressed, which the
+                // box blocks.
+                QTest::mouseRelease(Wizard.windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow);
+            };
+            QTest::mousePress(Wizard.windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow);
+            boxes.whileShown = nullptr;
+            if (c.clicked != nullptr) {
+                // Eight LA10 under their 28 kg frame.
+                ASSERT_TRUE(testing::ProcessEventsUntil(
+                    [weight] { return weight->text() == QStringLiteral("Total Weight = 284.0 kg"); }, 10000))
+                    << "the wizard never took the LA10 clicked: " << weight->text().toStdString();
+                ASSERT_NE(list->currentItem(), nullptr);
+                EXPECT_TRUE(list->currentItem()->isSelected());
+                EXPECT_EQ(list->currentItem()->text().section(QLatin1Char('\n'), 0, 0).toStdString(),
+                          c.clicked);
+                QTest::mouseClick(Wizard.NextB1(), Qt::LeftButton);
+            }
+            ASSERT_TRUE(
+                testing::ProcessEventsUntil([&Wizard] { return Wizard.Pages()->currentIndex() == 2; }, 10000))
+                << "Next never went on to the another-model page";
+            driven = true;
+            QTest::mouseClick(Wizard.NoButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(child<QToolButton>(main(), "NewArrayB"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(driven);
+        const std::vector<std::string> told = boxTexts();
+        EXPECT_EQ(told, std::vector<std::string>{"The maximum quantity allowed for this Model is 8"});
+        EXPECT_EQ(quantityUnder.toStdString(), "8");
+        EXPECT_EQ(weightUnder.toStdString(), "Total Weight = 530.0 kg");
+        EXPECT_TRUE(previewUnder == eightWA8) << "under the box the preview draws another array";
+        ASSERT_FALSE(project().CabArrays().empty());
+        const TCabArray& inserted = *project().CabArrays().back();
+        ASSERT_EQ(inserted.NCabinets(), 8);
+        for (const TCabinet* cab : inserted.CabinetList()) {
+            EXPECT_EQ(cab->Model()->ModelName(), c.inserted);
+        }
+    }
+}
+
+// The quantity box's own arrows apply the number they show, and + and - step from the number the box
+// shows, one typed and not yet entered too; the model list's arrow keys choose the entry they highlight:
+// the array and its total weight follow what the box and the list show. A number typed and not entered
+// goes nowhere when the wizard is closed with Escape, and tells nothing.
+TEST_F(LineArrayWindow, TheQuantityBoxsArrowsStepButtonsAndListKeysApplyWhatTheyShow) {
+    ASSERT_TRUE(startWithSeries());
+    bool driven = false;
+    whenShownModally<TArrayWizardDialog>([&](TArrayWizardDialog& Wizard) {
+        ASSERT_NO_FATAL_FAILURE(toModelPage(Wizard, QStringLiteral("Wide Array")));
+        QListWidget* list = Wizard.ArrayListView();
+        QListWidgetItem* wa8 = wizardEntry(Wizard, QStringLiteral("WA8"));
+        ASSERT_NE(wa8, nullptr);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(wa8).center());
+        QSpinBox* quantity = Wizard.QuantityBox();
+        // N WA8 of 60 kg under their 50 kg frame.
+        const auto expectHolds = [&](int N) {
+            EXPECT_EQ(quantity->text().toStdString(), std::to_string(N));
+            EXPECT_EQ(Wizard.TotalWeightLabel()->text().toStdString(),
+                      "Total Weight = " + std::to_string(50 + 60 * N) + ".0 kg");
+            ASSERT_EQ(project().CabArrays().size(), 1u);
+            EXPECT_EQ(project().CabArrays()[0]->NCabinets(), N);
+        };
+        expectHolds(4);
+
+        QStyleOptionSpinBox option;
+        option.initFrom(quantity);
+        option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame |
+                             QStyle::SC_SpinBoxEditField;
+        option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+        option.frame = true;
+        const QRect up =
+            quantity->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, quantity);
+        ASSERT_FALSE(up.isEmpty());
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(quantity, Qt::LeftButton, Qt::NoModifier, up.center());
+        }
+        QCoreApplication::processEvents();
+        {
+            SCOPED_TRACE("two clicks on the box's up arrow");
+            expectHolds(6);
+        }
+        // The arrow keys in the list choose the entry they highlight, away and back to the WA8.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(wa8).center());
+        ASSERT_TRUE(testing::ProcessEventsUntil([list] { return list->hasFocus(); }, 10000))
+            << "the model list never took the focus";
+        const bool last = list->row(wa8) == list->count() - 1;
+        QTest::keyClick(list, last ? Qt::Key_Up : Qt::Key_Down);
+        ASSERT_NE(list->currentItem(), wa8);
+        const std::string other = list->currentItem()->text().section(QLatin1Char('\n'), 0, 0).toStdString();
+        // As many of it as the quantity box shows (its frame may carry fewer than six).
+        const TCabArray& built = *project().CabArrays()[0];
+        EXPECT_EQ(std::to_string(built.NCabinets()), quantity->text().toStdString());
+        for (const TCabinet* cab : built.CabinetList()) {
+            EXPECT_EQ(cab->Model()->ModelName(), other);
+        }
+        QTest::keyClick(list, last ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(list->currentItem(), wa8);
+        {
+            SCOPED_TRACE("the WA8 chosen again with the arrow keys");
+            expectHolds(quantity->value());
+        }
+        boxes.shown.clear();
+        const struct {
+            const char* typed;
+            QToolButton* button;
+            int holds;
+        } steps[] = {{"3", Wizard.DecB(), 2}, {"7", Wizard.IncB(), 8}};
+        for (const auto& s : steps) {
+            SCOPED_TRACE(std::string(s.typed) + " typed, then " + s.button->text().toStdString());
+            typeQuantity(Wizard, QString::fromLatin1(s.typed), false);
+            QTest::mouseClick(s.button, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            expectHolds(s.holds);
+        }
+        EXPECT_TRUE(boxes.shown.empty());
+
+        typeQuantity(Wizard, QStringLiteral("12"), false);
+        driven = true;
+        QTest::keyClick(quantity, Qt::Key_Escape);
+    });
+    QTest::mouseClick(child<QToolButton>(main(), "NewArrayB"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(driven);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+    EXPECT_TRUE(project().CabArrays().empty());
 }
 
 // Nine cabinets of the first series: the array's On / Off button heads the column of the cabinets'
@@ -1771,9 +2042,10 @@ TEST_F(MechanicalWindow, NotesInTheMemoStayWhileTheViewPansAndTheCableBoxShowsTh
 }
 
 // A cable weight that overloads the frame is warned of once, in the real box, whatever leaves the box:
-// Tab, Enter, Up, or the window closed with the box focused. The box already shows the weight the array
-// uses while the warning is up, and shows it afterwards.
-TEST_F(MechanicalWindow, AnOverloadingCableWeightIsWarnedOfOnceWhateverLeavesTheBox) {
+// Tab, Enter or Up. The box already shows the weight the array uses while the warning is up, and shows
+// it afterwards. The window closed with the box focused takes the weight too, but warns of nothing
+// over the closing window: the array's panel shows the overload.
+TEST_F(MechanicalWindow, AnOverloadingCableWeightIsWarnedOfOnceWhateverLeavesTheBoxButNotAsTheWindowCloses) {
     ASSERT_TRUE(startWithSeries());
     TCabArray* a = addWithWizard(4);
     ASSERT_NE(a, nullptr);
@@ -1789,7 +2061,7 @@ TEST_F(MechanicalWindow, AnOverloadingCableWeightIsWarnedOfOnceWhateverLeavesThe
     };
     const struct {
         const char* how;
-        int key;
+        int key; // 0: the window closed
         const char* typed;
         const char* shown;
         double used;
@@ -1819,12 +2091,63 @@ TEST_F(MechanicalWindow, AnOverloadingCableWeightIsWarnedOfOnceWhateverLeavesThe
                           EXPECT_EQ(form().CableWeight()->text().toStdString(), c.shown);
                       }
                   });
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].text, overloaded);
-        EXPECT_EQ(underTheBox, QStringList{QString::fromLatin1(c.shown)});
+        if (c.key != 0) {
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(boxes.shown[0].text, overloaded);
+            EXPECT_EQ(underTheBox, QStringList{QString::fromLatin1(c.shown)});
+        } else {
+            EXPECT_TRUE(boxes.shown.empty())
+                << boxes.shown.size() << " boxes, the first: " << boxes.shown.front().text;
+            EXPECT_TRUE(
+                panelOf(*a)->WarningLabel->text().contains(QStringLiteral("Maximum weight is exceeded.")))
+                << panelOf(*a)->WarningLabel->text().toStdString();
+        }
         EXPECT_DOUBLE_EQ(a->MechanicalData().CableWeightPerMeter, c.used);
         EXPECT_TRUE(a->MechanicalData().WeightExceded);
     }
+}
+
+// A click on the cable check box ends the typing of an overloading cable weight: the warning comes up
+// once and takes the click's release, as the window system gives the release to the window pressed
+// while the box is up; the check box still takes its click, and the cable with its overload is out of
+// the calculation.
+TEST_F(MechanicalWindow, AClickOnTheCableBoxThatLeavesTheWeightStillTakesTheCableOut) {
+    ASSERT_TRUE(startWithSeries());
+    TCabArray* a = addWithWizard(4);
+    ASSERT_NE(a, nullptr);
+    const QString overload = QStringLiteral("Maximum weight is exceeded.");
+    whileOpen([&] { QTest::mouseClick(panelOf(*a)->MechanicalViewB, Qt::LeftButton); },
+              [&] {
+                  QCheckBox* include = form().CableCheckBox();
+                  if (!include->isChecked()) {
+                      QTest::mouseClick(include, Qt::LeftButton, Qt::NoModifier,
+                                        QPoint(6, include->height() / 2));
+                  }
+                  ASSERT_TRUE(include->isChecked());
+                  QLineEdit* weight = form().CableWeight();
+                  ASSERT_TRUE(testing::GiveFocus(weight));
+                  weight->selectAll();
+                  QTest::keyClicks(weight, QStringLiteral("400"));
+                  boxes.shown.clear();
+                  const QPoint at = include->mapTo(&form(), QPoint(6, include->height() / 2));
+                  boxes.whileShown = [&](QMessageBox&) {
+                      QTest::mouseRelease(form().windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+                  };
+                  QTest::mousePress(form().windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+                  boxes.whileShown = nullptr;
+                  ASSERT_EQ(boxes.shown.size(), 1u);
+                  EXPECT_EQ(boxes.shown[0].text, "The maximum weight supported by the rigging frame has been "
+                                                 "exceeded. You must reduce the number of cabinets.");
+                  ASSERT_TRUE(testing::ProcessEventsUntil([include] { return !include->isChecked(); }, 10000))
+                      << "the click on the cable box was lost";
+                  EXPECT_FALSE(form().WarningLabel()->text().contains(overload))
+                      << form().WarningLabel()->text().toStdString();
+                  EXPECT_EQ(weight->text(), QStringLiteral("400.00"));
+              });
+    EXPECT_FALSE(a->MechanicalData().IncludeCableInCalculation);
+    EXPECT_DOUBLE_EQ(a->MechanicalData().CableWeightPerMeter, 400.0);
+    EXPECT_FALSE(a->MechanicalData().WeightExceded);
+    EXPECT_FALSE(panelOf(*a)->WarningLabel->text().contains(overload));
 }
 
 // A change that overloads the frame is warned of over the report it brings: under the real box the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "acoustics/line_array.h"
 #include "acoustics/rigging_frame.h"
 #include "documents_fixture.h"
+#include "platform/core/message_box.h"
 #include "platform/core/node3d.h"
 
 namespace vendrel {
@@ -40,6 +42,14 @@ struct WizardFixture : DocumentsFixture {
         const auto it =
             std::find_if(list.begin(), list.end(), [&](const TWizardListItem& i) { return i.Text == text; });
         return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+    }
+    // A new run on the array emptied.
+    void restart() {
+        wizard->FormClose();
+        while (array->NObjects() > 0) {
+            f.project->RemoveElementFromArray(array->ArrayList().back(), array);
+        }
+        wizard->NewArrayInit(array);
     }
     // Flown, the "Wide Array" series, Quantity of First.
     void firstBlock(int Quantity, const std::string& First = "WA8") {
@@ -127,11 +137,7 @@ TEST_F(WizardFixture, BlocksFitTheFlyingFramesRating) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        wizard->FormClose();
-        while (array->NObjects() > 0) {
-            f.project->RemoveElementFromArray(array->ArrayList().back(), array);
-        }
-        wizard->NewArrayInit(array);
+        restart();
         firstBlock(c.first);
         if (c.second != nullptr) {
             f.boxes.shown.clear();
@@ -145,6 +151,73 @@ TEST_F(WizardFixture, BlocksFitTheFlyingFramesRating) {
         EXPECT_LE(array->MechanicalData().FrameLoad, 500.0);
     }
     EXPECT_DOUBLE_EQ(array->MechanicalData().FrameLoad, 480.0);
+}
+
+// Each message of the checks comes once the action has built the array as the message leaves it: the
+// quantity box, the array's cabinets, the preview's drawings and the total weight show one count under
+// the box (a model's maximum met by a quantity or by a model chosen, a block the frame cannot carry).
+TEST_F(WizardFixture, MessagesComeOverTheArrayTheyLeave) {
+    struct Seen {
+        std::string text;
+        int box, cabinets, drawn;
+        std::string weight;
+    };
+    struct Witness : RecordingMessageBox {
+        std::function<void(const std::string&)> onShow;
+        using IMessageBox::MessageDlg;
+        TModalResult MessageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons,
+                                TMsgDlgBtn Default) override {
+            onShow(text);
+            return RecordingMessageBox::MessageDlg(text, type, buttons, Default);
+        }
+    };
+    std::vector<Seen> seen;
+    Witness witness;
+    witness.onShow = [&](const std::string& text) {
+        seen.push_back(
+            {text, wizard->QuantityBox(), array->NCabinets(),
+             wizard->PreviewContainer() != nullptr ? wizard->PreviewContainer()->ChildrenCount() : 0,
+             wizard->TotalWeightText()});
+    };
+    const TScopedMessageBoxService service(&witness);
+    const std::string frameRating =
+        "The maximum Weight supported by: WA-Frame is 500 kg. Only 4 cabinets will be added";
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        std::vector<Seen> want;
+    } cases[] = {
+        {"twelve entered for the WA8",
+         [&] {
+             firstBlock(4);
+             wizard->QuantityBoxExit(12);
+         },
+         {{"The maximum quantity allowed for this Model is 8", 8, 8, 9, "Total Weight = 530.0 kg"}}},
+        {"the WA8 chosen for ten",
+         [&] { firstBlock(10); },
+         {{"The maximum quantity allowed for this Model is 8", 8, 8, 9, "Total Weight = 530.0 kg"}}},
+        {"five WA8S below four WA8",
+         [&] {
+             firstBlock(4);
+             join(5, "WA8S");
+         },
+         // The frame, four WA8, the spacer and four WA8S: 50 + 240 + 260 kg.
+         {{frameRating, 4, 8, 10, "Total Weight = 550.0 kg"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        seen.clear();
+        c.act();
+        ASSERT_EQ(seen.size(), c.want.size());
+        for (size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_EQ(seen[i].text, c.want[i].text);
+            EXPECT_EQ(seen[i].box, c.want[i].box);
+            EXPECT_EQ(seen[i].cabinets, c.want[i].cabinets);
+            EXPECT_EQ(seen[i].drawn, c.want[i].drawn);
+            EXPECT_EQ(seen[i].weight, c.want[i].weight);
+        }
+    }
 }
 
 // Stacked, the first block stands on its model's stacking frame and takes at most the model's stacked
@@ -280,11 +353,7 @@ TEST_F(WizardFixture, PreviewPlacesTheArrayAndTheCamera) {
 TEST_F(WizardFixture, SampleArraysHangWithinTheirPickPoints) {
     for (const char* model : {"WA8", "LA10 (90)"}) {
         SCOPED_TRACE(model);
-        wizard->FormClose();
-        while (array->NObjects() > 0) {
-            f.project->RemoveElementFromArray(array->ArrayList().back(), array);
-        }
-        wizard->NewArrayInit(array);
+        restart();
         wizard->FlownButtonClick();
         wizard->NextB0Click(-1);
         wizard->QuantityBoxExit(8);
