@@ -93,6 +93,17 @@ protected:
         SaveProjectRecord(file, r);
         return file;
     }
+    // The same project with no layer locked (every object can be selected and edited), in the test's
+    // folder.
+    fs::path writeUnlockedHall() const {
+        rProjectFile hall = testing::EveryKind();
+        hall.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
+        for (rPRJLayer& layer : hall.Layers) {
+            layer.IsLocked = false;
+        }
+        SaveProjectRecord(root / "Hall.V3DPrj", hall);
+        return root / "Hall.V3DPrj";
+    }
 
     // How far the view's pixels at Obj's place (within a few pixels, inside the view: a view framed on
     // the objects may put an origin on its edge) are from the empty background, the sum of the channel
@@ -1113,13 +1124,7 @@ TEST_F(DocumentsWindow, ASoundSystemSavedThroughItsDialogsReopensInANewProject) 
     ASSERT_TRUE(start());
     TEditor& ed = *main()->Editor();
     TAcousticProject& p = *main()->AcousticProject();
-    rProjectFile hall = testing::EveryKind();
-    hall.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
-    for (rPRJLayer& layer : hall.Layers) {
-        layer.IsLocked = false; // every source can be selected
-    }
-    SaveProjectRecord(root / "Hall.V3DPrj", hall);
-    ASSERT_TRUE(docs().LoadProjectFile((root / "Hall.V3DPrj").string()));
+    ASSERT_TRUE(docs().LoadProjectFile(writeUnlockedHall().string())); // every source can be selected
     command("SelectAllAction")->trigger();
     QImage picture(8, 6, QImage::Format_RGB32);
     picture.fill(qRgb(200, 30, 40));
@@ -1485,13 +1490,7 @@ TEST_F(DocumentsWindow, NewProjectAndLoadingASoundSystemCloseTheSecondaryWindows
 // question, and the name and description a sound system is saved under.
 TEST_F(DocumentsWindow, ANameTypedIsNoLongerThanTheFilesKeep) {
     ASSERT_TRUE(start());
-    rProjectFile hall = testing::EveryKind();
-    hall.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
-    for (rPRJLayer& layer : hall.Layers) {
-        layer.IsLocked = false; // every object can be edited
-    }
-    SaveProjectRecord(root / "Hall.V3DPrj", hall);
-    ASSERT_TRUE(docs().LoadProjectFile((root / "Hall.V3DPrj").string()));
+    ASSERT_TRUE(docs().LoadProjectFile(writeUnlockedHall().string()));
     TAcousticProject& p = *main()->AcousticProject();
     const QString longName = QStringLiteral("Stalls left front fill from row A to row K of the hall");
     // The name typed over the field's text; Enter leaves the field.
