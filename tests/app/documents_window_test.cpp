@@ -1496,7 +1496,7 @@ TEST_F(DocumentsWindow, ANameTypedIsNoLongerThanTheFilesKeep) {
     // The name typed over the field's text; Enter leaves the field.
     const auto typeName = [&longName](QLineEdit* Field, bool Enter) {
         ASSERT_NE(Field, nullptr);
-        Field->setFocus();
+        ASSERT_TRUE(testing::GiveFocus(Field));
         QTest::keyClick(Field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(Field, longName);
         if (Enter) {
@@ -1531,7 +1531,7 @@ TEST_F(DocumentsWindow, ANameTypedIsNoLongerThanTheFilesKeep) {
     QStringList typed;
     whenShownModally<TQZInputQueryForm>([&](TQZInputQueryForm& w) {
         typeName(w.Edit1, false);
-        w.Edit2->setFocus();
+        ASSERT_TRUE(testing::GiveFocus(w.Edit2));
         QTest::keyClicks(w.Edit2, longName + longName);
         typed = {w.Edit1->text(), w.Edit2->text()};
         QTest::mouseClick(w.Button2, Qt::LeftButton);

@@ -113,10 +113,10 @@ protected:
         return nullptr;
     }
 
-    // A click on the main window: the window manager gives it the keys.
-    void giveTheMainWindowTheKeys() {
-        main()->activateWindow();
-        ASSERT_EQ(keysWindow(), main());
+    // A click on Window: the window manager gives it the keys.
+    void giveTheKeysTo(QWidget* Window) {
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(Window));
+        ASSERT_EQ(keysWindow(), Window);
     }
 
     // The key M where the window system sends it: in the main window it switches Magnetic, in a
@@ -209,7 +209,7 @@ TEST_F(KeysAfterABox, TheKeysGoBackToTheWindowThatHadThemWhenABoxCloses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Box);
-        giveTheMainWindowTheKeys();
+        giveTheKeysTo(main());
         const bool wasMagnetic = magnetic()->isChecked();
         const WindowActivations preferences(prefs());
         c.ShowAndClose();
@@ -225,8 +225,7 @@ TEST_F(KeysAfterABox, TheKeysGoBackToTheWindowThatHadThemWhenABoxCloses) {
     QTabBar* tabs = prefs()->OptionsTabControl()->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {},
                       tabs->tabRect(static_cast<int>(TOptionsTab::Preferences)).center());
-    prefs()->activateWindow();
-    ASSERT_EQ(keysWindow(), prefs());
+    giveTheKeysTo(prefs());
     bool picked = false;
     whenShownModally<TColorPickForm>([&picked](TColorPickForm& picker) {
         picked = true;

@@ -364,7 +364,6 @@ TEST_F(PreferencesWindow, TheLibraryTabListsTheFilesAndRemovesOneAfterItsQuestio
 TEST_F(PreferencesWindow, TheProjectInformationTakesNoMoreThanTheFileKeeps) {
     ASSERT_TRUE(startWithLibrary());
     clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Project Info")});
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form(), testing::WaitMs(5000)));
     const QString longer = QStringLiteral("The Hall of the Twelve Fountains");
     QString description;
     for (int n = 0; description.size() < 190; ++n) {
@@ -374,12 +373,12 @@ TEST_F(PreferencesWindow, TheProjectInformationTakesNoMoreThanTheFileKeeps) {
     const QString pasted = QStringLiteral("Pasted from the notes of the rider.");
     for (const char* name : {"InstallNameEdit", "CoordinatesEdit", "CreatedEdit"}) {
         QLineEdit* e = field<QLineEdit>(name);
-        QTest::mouseClick(e, Qt::LeftButton);
+        ASSERT_TRUE(testing::GiveFocus(e));
         QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(e, longer);
     }
     auto* memo = field<QPlainTextEdit>("DescriptionMemo");
-    QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+    ASSERT_TRUE(testing::GiveFocus(memo));
     QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(memo, description);
     QApplication::clipboard()->setText(pasted);
@@ -393,11 +392,8 @@ TEST_F(PreferencesWindow, TheProjectInformationTakesNoMoreThanTheFileKeeps) {
     EXPECT_EQ(typed, (QStringList{longer.left(25), longer.left(25), longer.left(25),
                                   description + pasted.left(10)}));
 
-    // The dialog left (the project takes the fields), the project saved and opened again. (The main
-    // window counts as active for the window system while its dialog is.)
-    main()->activateWindow();
-    ASSERT_TRUE(testing::ProcessEventsUntil([this] { return main()->isActiveWindow(); }, 5000))
-        << "the preferences were never left";
+    // The dialog left (the project takes the fields), the project saved and opened again.
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
     const fs::path saved = root / "info.V3DPrj";
     ASSERT_TRUE(main()->Documents()->SaveProjectFile(saved.string()));
     boxes.answers = {TModalResult::mrNo};
