@@ -1,6 +1,7 @@
 #include "app/input_query_form.h"
 
 #include "editor/documents/sound_systems.h"
+#include "files/record_headers.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -29,6 +30,9 @@ TQZInputQueryForm::TQZInputQueryForm(QWidget* Parent) : QDialog(Parent) {
     };
     row(0, "System Name:", Edit1, 190, "Edit1");
     row(1, "Description:", Edit2, 349, "Edit2");
+    // No more than the sound-system file keeps.
+    Edit1->setMaxLength(static_cast<int>(kSystemNameCapacity));
+    Edit2->setMaxLength(static_cast<int>(kSystemDescriptionCapacity));
     row(2, "System version:", Edit3, 53, "Edit3");
     Button1 = new QPushButton(QStringLiteral("Save"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

@@ -3,6 +3,7 @@
 #include "editor/preferences/preferences.h"
 #include "editor/qt/ui_bindings.h"
 #include "files/library_scan.h"
+#include "files/project_file.h"
 #include "platform/qt/edit_helpers.h"
 
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace vendrel {
@@ -43,8 +45,10 @@ QLabel* label(QWidget* parent, const char* text, const char* name = nullptr) {
 }
 
 // An edit of free text mirrored both ways as the user types (the project information, which reaches
-// the project when the dialog loses the focus).
-void bindFreeText(QLineEdit* edit, TUIText& text) {
+// the project when the dialog loses the focus). It takes no more characters than the project file
+// keeps, so what it shows is what a save and an open give back.
+void bindFreeText(QLineEdit* edit, TUIText& text, size_t Capacity) {
+    edit->setMaxLength(static_cast<int>(Capacity));
     QPointer<QLineEdit> w(edit);
     text.OnMirror = [w, &text] {
         if (w && w->text() != qs(text.Text())) {
@@ -57,7 +61,19 @@ void bindFreeText(QLineEdit* edit, TUIText& text) {
                      [&text](const QString& s) { text.SetText(s.toStdString()); });
 }
 
-void bindFreeText(QPlainTextEdit* edit, TUIText& text) {
+// A text edit has no length of its own: what is typed or pasted past the capacity is cut where it
+// went in, as a line edit of limited length cuts it.
+void bindFreeText(QPlainTextEdit* edit, TUIText& text, size_t Capacity) {
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, Capacity] {
+        const qsizetype over = edit->toPlainText().size() - static_cast<qsizetype>(Capacity);
+        if (over <= 0) {
+            return;
+        }
+        QTextCursor cursor = edit->textCursor();
+        cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, static_cast<int>(over));
+        cursor.removeSelectedText();
+        edit->setTextCursor(cursor);
+    });
     QPointer<QPlainTextEdit> w(edit);
     text.OnMirror = [w, &text] {
         if (w && w->toPlainText() != qs(text.Text())) {
@@ -327,7 +343,7 @@ QWidget* TOptionsForm::buildProjectInfoTab() {
         auto* e = new QLineEdit(tab);
         e->setObjectName(QString::fromLatin1(name));
         e->installEventFilter(this);
-        bindFreeText(e, text);
+        bindFreeText(e, text, kProjectInfoCapacity);
         form->addRow(QString::fromUtf8(caption), e);
     };
     edit("Project Name:", "InstallNameEdit", p.InstallNameEdit);
@@ -336,7 +352,7 @@ QWidget* TOptionsForm::buildProjectInfoTab() {
     auto* memo = new QPlainTextEdit(tab);
     memo->setObjectName(QStringLiteral("DescriptionMemo"));
     memo->installEventFilter(this);
-    bindFreeText(memo, p.DescriptionMemo);
+    bindFreeText(memo, p.DescriptionMemo, kProjectDescriptionCapacity);
     form->addRow(QStringLiteral("Description:"), memo);
     return tab;
 }

@@ -9,6 +9,7 @@
 #include "editor/qt/tool_controls.h"
 #include "editor/qt/ui_bindings.h"
 #include "files/library_scan.h"
+#include "files/record_elements.h"
 #include "panels/layer_list.h"
 
 #include <QAction>
@@ -117,11 +118,18 @@ void TWindowMenus::LayersChanged() {
 }
 
 bool TWindowMenus::AskLayerName(std::string& Name) {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(&window_, QStringLiteral("Change Layer Name"), QStringLiteral("New Name:"),
-                              QLineEdit::Normal, QString(), &ok);
-    Name = text.toStdString();
+    // Owned here, unless the window goes while the dialog runs.
+    const QPointer<QInputDialog> ask = new QInputDialog(&window_);
+    ask->setWindowTitle(QStringLiteral("Change Layer Name"));
+    ask->setLabelText(QStringLiteral("New Name:"));
+    ask->setInputMode(QInputDialog::TextInput);
+    // The field takes no more than the files keep of a layer's name.
+    if (auto* field = ask->findChild<QLineEdit*>()) {
+        field->setMaxLength(static_cast<int>(kLayerNameCapacity));
+    }
+    const bool ok = ask->exec() == QDialog::Accepted && ask != nullptr;
+    Name = ok ? ask->textValue().toStdString() : std::string();
+    delete ask.data();
     return ok;
 }
 

@@ -23,10 +23,10 @@ template <class IO, RecordOf<rPRJCamera> R> constexpr void Transfer(IO& io, R& c
 
 template <class IO, RecordOf<rPRJStaticDataFile> R> constexpr void Transfer(IO& io, R& s) {
     const size_t start = io.Position();
-    io.Str(s.InstallationName, 25, "InstallationName");
-    io.Str(s.GPSCoordinates, 25, "GPSCoordinates");
-    io.Str(s.PRJCreatedBy, 25, "PRJCreatedBy");
-    io.Str(s.PRJDescription, 200, "PRJDescription");
+    io.Str(s.InstallationName, kProjectInfoCapacity, "InstallationName");
+    io.Str(s.GPSCoordinates, kProjectInfoCapacity, "GPSCoordinates");
+    io.Str(s.PRJCreatedBy, kProjectInfoCapacity, "PRJCreatedBy");
+    io.Str(s.PRJDescription, kProjectDescriptionCapacity, "PRJDescription");
     io.Pad(1);
     io.At(start, 280);
     io.I32(s.VenueLength);

@@ -36,12 +36,17 @@ struct rPRJCamera {
     bool operator==(const rPRJCamera&) const = default;
 };
 
+// Capacities of the project's information in the file, in single-byte characters: the name, the
+// location's coordinates and the author each, and the description.
+inline constexpr size_t kProjectInfoCapacity = 25;
+inline constexpr size_t kProjectDescriptionCapacity = 200;
+
 // The static block of a project file.
 struct rPRJStaticDataFile {
-    std::string InstallationName; // at most 25 characters
-    std::string GPSCoordinates;   // at most 25 characters
-    std::string PRJCreatedBy;     // at most 25 characters
-    std::string PRJDescription;   // at most 200 characters
+    std::string InstallationName; // at most kProjectInfoCapacity characters
+    std::string GPSCoordinates;   // at most kProjectInfoCapacity characters
+    std::string PRJCreatedBy;     // at most kProjectInfoCapacity characters
+    std::string PRJDescription;   // at most kProjectDescriptionCapacity characters
     int32_t VenueLength = 0;      // whole metres
     int32_t VenueHeightVer = 0;
     int32_t VenueWidthHor = 0;

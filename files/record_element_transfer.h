@@ -8,7 +8,7 @@
 namespace vendrel::record_transfer {
 
 // Capacities of the short strings.
-constexpr size_t kName = 40;
+constexpr size_t kName = kElementNameCapacity;
 constexpr size_t kBrand = 22;
 constexpr size_t kClassName = 30;
 
@@ -227,7 +227,7 @@ template <class IO, RecordOf<rPRJOrnament> R> constexpr void Transfer(IO& io, R&
 }
 
 template <class IO, RecordOf<rPRJLayer> R> constexpr void Transfer(IO& io, R& r) {
-    io.Str(r.Name, kBrand, "Name");
+    io.Str(r.Name, kLayerNameCapacity, "Name");
     io.I32(r.NumID);
     io.U32(r.Color);
     io.Bool(r.IsLocked, "IsLocked");

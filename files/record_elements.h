@@ -22,6 +22,11 @@
 
 namespace vendrel {
 
+// Capacities of the names a user gives the elements, in single-byte characters: the names of zones,
+// ornaments, line arrays, clusters, beam-steering arrays, measurement points and overlays; layer names.
+inline constexpr size_t kElementNameCapacity = 40;
+inline constexpr size_t kLayerNameCapacity = 22;
+
 // A loose cabinet.
 struct rPRJCabinet {
     std::string ModelName;

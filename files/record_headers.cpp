@@ -31,8 +31,8 @@ template <class IO, RecordOf<rPRJHeaderFile> R> constexpr void Transfer(IO& io, 
 template <class IO, RecordOf<rSysHeaderFile> R> constexpr void Transfer(IO& io, R& h) {
     const size_t start = io.Position();
     TransferV1(io, h);
-    io.Str(h.Name, 22, "Name");
-    io.Str(h.Description, 100, "Description");
+    io.Str(h.Name, kSystemNameCapacity, "Name");
+    io.Str(h.Description, kSystemDescriptionCapacity, "Description");
     io.At(start, 164);
     io.U8(h.UpdateVersion);
     io.Pad(127); // NewData

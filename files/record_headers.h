@@ -42,6 +42,10 @@ inline constexpr size_t kPRJHeaderSize = 168;
 // Files of program versions below 1.3.6 have only the first 40 bytes (`SoftType` to `BuildVersion`).
 inline constexpr size_t kPRJHeaderV1Size = 40;
 
+// Capacities of a sound system's name and description in its file, in single-byte characters.
+inline constexpr size_t kSystemNameCapacity = 22;
+inline constexpr size_t kSystemDescriptionCapacity = 100;
+
 // Header of sound-system files.
 struct rSysHeaderFile {
     std::string SoftType;
@@ -51,8 +55,8 @@ struct rSysHeaderFile {
     uint8_t MinorVersion = 0;
     uint8_t ReleaseVersion = 0;
     uint8_t BuildVersion = 0;
-    std::string Name;          // name of the sound system, at most 22 characters
-    std::string Description;   // at most 100 characters
+    std::string Name;          // name of the sound system, at most kSystemNameCapacity characters
+    std::string Description;   // at most kSystemDescriptionCapacity characters
     uint8_t UpdateVersion = 0; // a library sound system is replaced by one with a higher number
 
     bool operator==(const rSysHeaderFile&) const = default;

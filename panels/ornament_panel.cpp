@@ -3,6 +3,7 @@
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
 #include "editor/base/units.h"
+#include "files/record_elements.h"
 #include "panels/wrap_layout.h"
 
 #include <QFormLayout>
@@ -33,6 +34,8 @@ TOrnamentFr::TOrnamentFr(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host,
     name.Set = [this](const std::string& text) { AsignedOrna->SetName(text); };
     name.FollowUps = [this] { this->Host().NameChanged(*AsignedOrna); };
     ZoneNameEdit = TextField(QStringLiteral("ZoneNameEdit"), QString(), name, header);
+    // No more than the files keep of an ornament's name.
+    ZoneNameEdit->setMaxLength(static_cast<int>(kElementNameCapacity));
     form->addRow(QStringLiteral("Name"), ZoneNameEdit);
     column->addLayout(form);
 

@@ -5,6 +5,7 @@
 #include "editor/base/units.h"
 #include "editor/kinds/zone_editing.h"
 #include "editor/kinds/zone_kind.h"
+#include "files/record_elements.h"
 #include "panels/row_list.h"
 #include "panels/wrap_layout.h"
 #include "scene/zone_shapes.h"
@@ -123,6 +124,8 @@ void TZoneFr::buildHeader(QWidget& Header, QVBoxLayout& Column) {
     name.Set = [this](const std::string& text) { AsignedZone->SetName(text); };
     name.FollowUps = [this] { this->Host().NameChanged(*AsignedZone); };
     ZoneNameEdit = TextField(QStringLiteral("ZoneNameEdit"), QString(), name, header);
+    // No more than the files keep of a zone's name.
+    ZoneNameEdit->setMaxLength(static_cast<int>(kElementNameCapacity));
     form->addRow(QStringLiteral("Name"), ZoneNameEdit);
     Label16 = label(QStringLiteral("Mapping"), header);
     TChoiceField mapping;

@@ -14,6 +14,7 @@
 #include "editor/views/editor_scene.h"
 #include "editor/views/grid_axes.h"
 #include "files/library_scan.h"
+#include "files/project_file.h"
 #include "platform/core/mem_ini_file.h"
 #include "platform/core/message_box.h"
 #include "platform/core/numeric.h"
@@ -215,8 +216,10 @@ void TPreferences::FormActivate() {
 }
 
 TProjectInfo TPreferences::ProjectInfo() const {
-    return {ProjectNameOrNew(fitted(InstallNameEdit.Text(), 25)), fitted(CoordinatesEdit.Text(), 25),
-            fitted(CreatedEdit.Text(), 25), fitted(DescriptionMemo.Text(), 200)};
+    return {ProjectNameOrNew(fitted(InstallNameEdit.Text(), kProjectInfoCapacity)),
+            fitted(CoordinatesEdit.Text(), kProjectInfoCapacity),
+            fitted(CreatedEdit.Text(), kProjectInfoCapacity),
+            fitted(DescriptionMemo.Text(), kProjectDescriptionCapacity)};
 }
 
 void TPreferences::FormDeactivate() {

@@ -3,7 +3,8 @@
 // one watch over the whole application, so a new dialog cannot forget what they all owe the user.
 // - While a modal window shows (or a window marked with StepBackWhileShown, such as the start window
 //   the About command shows), the floating windows that stay on top become windows of normal style, so
-//   they never cover it; once it is hidden, whichever button closed it, they stay on top again.
+//   they never cover it; once it is hidden, whichever button closed it, they stay on top again, and
+//   the keys go back to the window that had them before it showed.
 // - A dialog or secondary window opens wholly on the screen that holds the main window: one shown for
 //   the first time without a position of its own is centred on the main window, and any that runs past
 //   the screen's free area is moved, and shrunk when it is larger, into it. A pop-up stays on the

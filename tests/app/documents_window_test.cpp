@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QImage>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -55,6 +56,7 @@
 #include "panels/cabinet_panel.h"
 #include "panels/dsp_process_panel.h"
 #include "panels/layer_list.h"
+#include "panels/ornament_panel.h"
 #include "panels/zone_panel.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/camera.h"
@@ -90,6 +92,17 @@ protected:
         fs::create_directories(file.parent_path());
         SaveProjectRecord(file, r);
         return file;
+    }
+    // The same project with no layer locked (every object can be selected and edited), in the test's
+    // folder.
+    fs::path writeUnlockedHall() const {
+        rProjectFile hall = testing::EveryKind();
+        hall.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
+        for (rPRJLayer& layer : hall.Layers) {
+            layer.IsLocked = false;
+        }
+        SaveProjectRecord(root / "Hall.V3DPrj", hall);
+        return root / "Hall.V3DPrj";
     }
 
     // How far the view's pixels at Obj's place (within a few pixels, inside the view: a view framed on
@@ -1111,13 +1124,7 @@ TEST_F(DocumentsWindow, ASoundSystemSavedThroughItsDialogsReopensInANewProject) 
     ASSERT_TRUE(start());
     TEditor& ed = *main()->Editor();
     TAcousticProject& p = *main()->AcousticProject();
-    rProjectFile hall = testing::EveryKind();
-    hall.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
-    for (rPRJLayer& layer : hall.Layers) {
-        layer.IsLocked = false; // every source can be selected
-    }
-    SaveProjectRecord(root / "Hall.V3DPrj", hall);
-    ASSERT_TRUE(docs().LoadProjectFile((root / "Hall.V3DPrj").string()));
+    ASSERT_TRUE(docs().LoadProjectFile(writeUnlockedHall().string())); // every source can be selected
     command("SelectAllAction")->trigger();
     QImage picture(8, 6, QImage::Format_RGB32);
     picture.fill(qRgb(200, 30, 40));
@@ -1476,6 +1483,61 @@ TEST_F(DocumentsWindow, NewProjectAndLoadingASoundSystemCloseTheSecondaryWindows
     EXPECT_EQ(dialogs.requests.size(), 1u);
     EXPECT_TRUE(closed());
     EXPECT_FALSE(ed.Points.ResponseDetached);
+}
+
+// A name typed into the window is no longer than the files keep of it, so the window shows the same
+// name after a save and an open: a zone's and an ornament's name in their panels, a layer's in its
+// question, and the name and description a sound system is saved under.
+TEST_F(DocumentsWindow, ANameTypedIsNoLongerThanTheFilesKeep) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(docs().LoadProjectFile(writeUnlockedHall().string()));
+    TAcousticProject& p = *main()->AcousticProject();
+    const QString longName = QStringLiteral("Stalls left front fill from row A to row K of the hall");
+    // The name typed over the field's text; Enter leaves the field.
+    const auto typeName = [&longName](QLineEdit* Field, bool Enter) {
+        ASSERT_NE(Field, nullptr);
+        ASSERT_TRUE(testing::GiveFocus(Field));
+        QTest::keyClick(Field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Field, longName);
+        if (Enter) {
+            QTest::keyClick(Field, Qt::Key_Return);
+        }
+    };
+    const auto zoneName = [&p] {
+        return dynamic_cast<TZoneFr*>(PanelOf<IObjectPanel>(*p.MappingZones()[0]))->ZoneNameEdit;
+    };
+    const auto ornamentName = [&p] {
+        return dynamic_cast<TOrnamentFr*>(PanelOf<IObjectPanel>(*p.Ornaments()[0]))->ZoneNameEdit;
+    };
+    const auto layerName = [this] { return main()->LayerListWidget()->TopFrame()->LayerNameLabel; };
+    typeName(zoneName(), true);
+    typeName(ornamentName(), true);
+    clickMainMenu(QStringLiteral("&Layers"), {command("NewLayerAction")->text()});
+    whenShownModally<QInputDialog>([&typeName](QInputDialog& ask) {
+        typeName(ask.findChild<QLineEdit*>(), true); // Enter answers OK
+    });
+    clickMainMenu(QStringLiteral("&Layers"), {command("MainMenuChangeLayerName")->text()});
+
+    const QStringList shown = {zoneName()->text(), ornamentName()->text(), layerName()->text()};
+    EXPECT_EQ(shown, (QStringList{longName.left(40), longName.left(40), longName.left(22)}));
+    const fs::path saved = root / "Names.V3DPrj";
+    ASSERT_TRUE(docs().SaveProjectFile(saved.string()));
+    ASSERT_TRUE(docs().LoadProjectFile(saved.string()));
+    EXPECT_EQ((QStringList{zoneName()->text(), ornamentName()->text(), layerName()->text()}), shown);
+
+    // The info dialog of "Save Sound System", cancelled once typed into.
+    clickMainMenu(QStringLiteral("&Edit"), {command("SelectAllAction")->text()});
+    boxes.answers = {TModalResult::mrNo}; // no picture
+    QStringList typed;
+    whenShownModally<TQZInputQueryForm>([&](TQZInputQueryForm& w) {
+        typeName(w.Edit1, false);
+        ASSERT_TRUE(testing::GiveFocus(w.Edit2));
+        QTest::keyClicks(w.Edit2, longName + longName);
+        typed = {w.Edit1->text(), w.Edit2->text()};
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+    });
+    clickMainMenu(QStringLiteral("&File"), {command("SaveSoundSystemAction")->text()});
+    EXPECT_EQ(typed, (QStringList{longName.left(22), (longName + longName).left(100)}));
 }
 
 } // namespace

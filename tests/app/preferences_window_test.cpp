@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -356,6 +357,50 @@ TEST_F(PreferencesWindow, TheLibraryTabListsTheFilesAndRemovesOneAfterItsQuestio
     ASSERT_EQ(boxes.shown.size(), before + 2);
     EXPECT_EQ(boxes.shown.back().text.rfind("\"Held.png\" could not be removed from the Library: ", 0), 0u);
     EXPECT_TRUE(main()->isVisible());
+}
+
+// Each field of "Project Info" takes no more characters than the project file keeps, typed or pasted:
+// what the dialog shows is what a save and an open give back.
+TEST_F(PreferencesWindow, TheProjectInformationTakesNoMoreThanTheFileKeeps) {
+    ASSERT_TRUE(startWithLibrary());
+    clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Project Info")});
+    const QString longer = QStringLiteral("The Hall of the Twelve Fountains");
+    QString description;
+    for (int n = 0; description.size() < 190; ++n) {
+        description += QStringLiteral("Line %1 of the rig. ").arg(n);
+    }
+    description.truncate(190);
+    const QString pasted = QStringLiteral("Pasted from the notes of the rider.");
+    for (const char* name : {"InstallNameEdit", "CoordinatesEdit", "CreatedEdit"}) {
+        QLineEdit* e = field<QLineEdit>(name);
+        ASSERT_TRUE(testing::GiveFocus(e));
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(e, longer);
+    }
+    auto* memo = field<QPlainTextEdit>("DescriptionMemo");
+    ASSERT_TRUE(testing::GiveFocus(memo));
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(memo, description);
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClicks(memo, QStringLiteral("and typed"));
+    const auto shown = [this, memo] {
+        return QStringList{text("InstallNameEdit"), text("CoordinatesEdit"), text("CreatedEdit"),
+                           memo->toPlainText()};
+    };
+    const QStringList typed = shown();
+    EXPECT_EQ(typed, (QStringList{longer.left(25), longer.left(25), longer.left(25),
+                                  description + pasted.left(10)}));
+
+    // The dialog left (the project takes the fields), the project saved and opened again.
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+    const fs::path saved = root / "info.V3DPrj";
+    ASSERT_TRUE(main()->Documents()->SaveProjectFile(saved.string()));
+    boxes.answers = {TModalResult::mrNo};
+    clickMainMenu(QStringLiteral("&File"), {QStringLiteral("New Project")});
+    ASSERT_EQ(text("InstallNameEdit"), QStringLiteral("New Project"));
+    ASSERT_TRUE(main()->Documents()->LoadProjectFile(saved.string()));
+    EXPECT_EQ(shown(), typed);
 }
 
 TEST_F(PreferencesWindow, UnitsMemoryAndTheDeveloperTools) {

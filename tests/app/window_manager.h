@@ -1,0 +1,208 @@
+#pragma once
+// A window manager on the test's X server, as a desktop runs one: openbox frames the program's
+// windows, focuses each window it maps (unless the window asks it not to), gives the focus to the
+// window focused before when the focused one goes, and grants a window of the program that asks for
+// the activation. The bare X server of the other window tests does none of it: there a window takes
+// the keys only when the program gives them.
+//
+// The window manager answers the program's requests in its own time. Settle() awaits it by order, never
+// by time: a request the window manager answers, sent after everything the program has asked so far,
+// comes back only when all of that is handled.
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "tests/platform/qt/qt_wait.h"
+
+extern char** environ;
+
+namespace vendrel::testing {
+
+class TWindowManager {
+public:
+    TWindowManager() = default;
+    ~TWindowManager() { Stop(); }
+    TWindowManager(const TWindowManager&) = delete;
+    TWindowManager& operator=(const TWindowManager&) = delete;
+
+    // Starts openbox on the program's display (with the settings of $HOME, a fresh folder in the
+    // tests: openbox's own) and waits until it manages the screen. False when it cannot run.
+    bool Start() {
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        char name[] = "openbox";
+        char noSession[] = "--sm-disable";
+        char* argv[] = {name, noSession, nullptr};
+        const int spawned = posix_spawnp(&pid_, name, &quiet, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&quiet);
+        if (spawned != 0) {
+            pid_ = -1;
+            return false;
+        }
+        return ProcessEventsUntil([this] { return !running() || managing(); }, 20000) && running();
+    }
+
+    // Ends the window manager this object started (by its process id) and waits for it.
+    void Stop() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+    // Waits until the window manager has handled everything the program asked of it so far (a
+    // window shown or hidden, an activation asked for) and the program has heard where the X server
+    // now sends the keys. What the window manager does in turn can make the program ask again (an
+    // activation waits for its window's mapping): the rounds go on until one changes nothing.
+    bool Settle() {
+        xcb_window_t before = XCB_NONE;
+        for (int round = 0; round < 10; ++round) {
+            if (!handledSoFar()) {
+                return false;
+            }
+            xcb_window_t keys = XCB_NONE;
+            const bool heard = ProcessEventsUntil(
+                [&keys] {
+                    keys = inputFocus();
+                    const QWindow* w = QGuiApplication::focusWindow();
+                    return w != nullptr ? w->winId() == keys : !isProgramWindow(keys);
+                },
+                10000);
+            if (!heard) {
+                return false;
+            }
+            if (round > 0 && keys == before) {
+                return true;
+            }
+            before = keys;
+        }
+        return false;
+    }
+
+private:
+    static xcb_connection_t* connection() {
+        return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    }
+    static xcb_window_t root() { return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root; }
+    static xcb_atom_t atom(const char* Name) {
+        xcb_connection_t* c = connection();
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(Name)), Name), nullptr);
+        const xcb_atom_t found = reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    }
+    // The first window a window property names (none when the window or the property is missing).
+    static xcb_window_t windowProperty(xcb_window_t Window, xcb_atom_t Property) {
+        xcb_connection_t* c = connection();
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, Window, Property, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        xcb_window_t found = XCB_NONE;
+        if (reply != nullptr && xcb_get_property_value_length(reply) >= 4) {
+            found = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        }
+        std::free(reply);
+        return found;
+    }
+    static xcb_window_t inputFocus() {
+        xcb_connection_t* c = connection();
+        xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+        const xcb_window_t focus = reply != nullptr ? reply->focus : static_cast<xcb_window_t>(XCB_NONE);
+        std::free(reply);
+        return focus;
+    }
+    static bool isProgramWindow(xcb_window_t Window) {
+        for (const QWindow* w : QGuiApplication::topLevelWindows()) {
+            if (w->handle() != nullptr && w->winId() == Window) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool running() {
+        if (pid_ <= 0) {
+            return false;
+        }
+        if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            pid_ = -1;
+            return false;
+        }
+        return true;
+    }
+    // A window manager that runs names its own check window on the root window, and the check window
+    // names itself (a window manager that has ended leaves at most a name of a window that is gone).
+    static bool managing() {
+        const xcb_atom_t check = atom("_NET_SUPPORTING_WM_CHECK");
+        const xcb_window_t own = windowProperty(root(), check);
+        return own != XCB_NONE && windowProperty(own, check) == own;
+    }
+
+    // The window manager's answer to a request of the test, seen where the program sees the X
+    // server's events, in their order: once it arrives, the program has met every event the window
+    // manager caused before it.
+    class Answer : public QAbstractNativeEventFilter {
+    public:
+        Answer(xcb_window_t Window, xcb_atom_t Property) : window_(Window), property_(Property) {
+            qApp->installNativeEventFilter(this);
+        }
+        ~Answer() override { qApp->removeNativeEventFilter(this); }
+        bool nativeEventFilter(const QByteArray&, void* Message, qintptr*) override {
+            const auto* e = static_cast<const xcb_generic_event_t*>(Message);
+            if ((e->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
+                const auto* p = static_cast<const xcb_property_notify_event_t*>(Message);
+                Arrived = Arrived || (p->window == window_ && p->atom == property_);
+            }
+            return false;
+        }
+        bool Arrived = false;
+
+    private:
+        xcb_window_t window_;
+        xcb_atom_t property_;
+    };
+
+    // A window of the test's own, never mapped, whose frame sizes the window manager is asked for:
+    // it answers once it has handled what came before.
+    static bool handledSoFar() {
+        xcb_connection_t* c = connection();
+        const xcb_window_t probe = xcb_generate_id(c);
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root(), 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        const Answer answer(probe, atom("_NET_FRAME_EXTENTS"));
+        xcb_client_message_event_t ask{};
+        ask.response_type = XCB_CLIENT_MESSAGE;
+        ask.format = 32;
+        ask.window = probe;
+        ask.type = atom("_NET_REQUEST_FRAME_EXTENTS");
+        xcb_send_event(c, 0, root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&ask));
+        xcb_flush(c);
+        const bool answered = ProcessEventsUntil([&answer] { return answer.Arrived; }, 10000);
+        xcb_destroy_window(c, probe);
+        xcb_flush(c);
+        return answered;
+    }
+
+    pid_t pid_ = -1;
+};
+
+} // namespace vendrel::testing
