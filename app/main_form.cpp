@@ -63,8 +63,6 @@
 #include <QTableWidget>
 #include <QUrl>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 
@@ -358,8 +356,9 @@ void TMainForm::createPreferences() {
     wirePreferences();
     optionsForm_ = std::make_unique<TOptionsForm>(*preferences_, this);
     watchFileDrops();
-    layout_->DeveloperTabWidget()->AddTools(
-        *developerTools_, [this] { developerTools_->CalcMemUsedButtonClick(memoryFigures()); });
+    layout_->DeveloperTabWidget()->AddTools(*developerTools_, [this] {
+        developerTools_->CalcMemUsedButtonClick(MemoryFiguresOf(*project_, space_->PixelToMeters()));
+    });
 }
 
 void TMainForm::createPickers() {
@@ -509,8 +508,7 @@ void TMainForm::FormActivate() {
         editor_->State.DisableOnChange = false;
         editor_->Colors.DrawPaletteAxis(3, 22);
         viewport()->GLView()->setFocus();
-        project_->SetMemInitial(
-            static_cast<double>(GetProcessWorkingSet(static_cast<uint32_t>(getpid()))) / 1048576.0 - 33.0);
+        project_->SetMemInitial(OwnWorkingSetMB() - 33.0);
         ShowMemoryInfo();
         // The project named on the command line.
         if (!about_.ArchivoAsociado.empty() && fs::is_regular_file(about_.ArchivoAsociado)) {
@@ -991,25 +989,12 @@ void TMainForm::UpdatePosStepsUnits() {
     }
 }
 
-TMemoryFigures TMainForm::memoryFigures() const {
-    TAcousticProject& p = *project_;
-    p.RefreshMemoryFigures();
-    TMemoryFigures f;
-    f.ProcessMB = static_cast<double>(GetProcessWorkingSet(static_cast<uint32_t>(getpid()))) / 1048576.0;
-    f.MemInitialMB = p.MemInitial();
-    f.InstalledMB = p.MemInstalled();
-    f.MaxMemoryToUseMB = p.MaxMemoryToUse();
-    f.UsedMB = p.MemUsed();
-    f.MapsMB = p.CalcMemoryInAllMaps(space_->PixelToMeters());
-    return f;
-}
-
 void TMainForm::ShowMemoryInfo() {
     TAcousticProject& p = *project_;
     if (p.IsCheckingMemory()) {
         return;
     }
-    const TMemoryFigures figures = memoryFigures();
+    const TMemoryFigures figures = MemoryFiguresOf(p, space_->PixelToMeters());
     if (preferences_) {
         preferences_->ShowMemoryInfo(figures);
     }

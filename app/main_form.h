@@ -287,7 +287,6 @@ private:
     // The library's rows and counts in the preferences after a reading.
     void libraryRead();
     // The memory figures as they are now (the project's refreshed, the process's own, the maps').
-    TMemoryFigures memoryFigures() const;
     void FormResize();
     TViewportPanel* viewport() const { return layout_ ? layout_->ViewportPanel() : nullptr; }
     void setPanelVisible(QWidget* Panel, const TUIAction& Item, const char* Key);

@@ -44,8 +44,6 @@
 #include "platform/core/system_helpers.h"
 #include "scene/scene_object.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 
@@ -534,7 +532,7 @@ void TDocuments::ClearProject() {
 
     // The closed project's map blocks are not kept for the next one: the figure below is the program's.
     p.GiveBackKeptMapMemory();
-    p.SetMemInitial(static_cast<double>(GetProcessWorkingSet(static_cast<uint32_t>(getpid()))) / 1048576.0);
+    p.SetMemInitial(OwnWorkingSetMB());
     p.SetDontSumAllMaps(false);
 }
 

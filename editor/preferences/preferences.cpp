@@ -18,6 +18,7 @@
 #include "platform/core/mem_ini_file.h"
 #include "platform/core/message_box.h"
 #include "platform/core/numeric.h"
+#include "platform/core/system_helpers.h"
 #include "platform/core/viewport3d.h"
 #include "platform/core/windows1252.h"
 
@@ -74,6 +75,18 @@ private:
 };
 
 } // namespace
+
+TMemoryFigures MemoryFiguresOf(TAcousticProject& Project, double PixelToMeters) {
+    Project.RefreshMemoryFigures();
+    TMemoryFigures f;
+    f.ProcessMB = OwnWorkingSetMB();
+    f.MemInitialMB = Project.MemInitial();
+    f.InstalledMB = Project.MemInstalled();
+    f.MaxMemoryToUseMB = Project.MaxMemoryToUse();
+    f.UsedMB = Project.MemUsed();
+    f.MapsMB = Project.CalcMemoryInAllMaps(PixelToMeters);
+    return f;
+}
 
 TMemoryLabels MemoryLabelsOf(const TMemoryFigures& F, char DecimalSeparator) {
     TMemoryLabels l;

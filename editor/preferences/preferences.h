@@ -57,6 +57,8 @@ struct TMemoryLabels {
     TAlphaColor AvailableColor = 0;
 };
 TMemoryLabels MemoryLabelsOf(const TMemoryFigures& Figures, char DecimalSeparator);
+// The figures now: the project's (refreshed first), this process's, and the maps' need at PixelToMeters.
+TMemoryFigures MemoryFiguresOf(TAcousticProject& Project, double PixelToMeters);
 
 // The text as a whole number (an optional sign and digits), or nothing.
 std::optional<int32_t> TextToInt(const std::string& Text);

@@ -15,6 +15,7 @@
 #include <sys/sysinfo.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -185,6 +186,10 @@ bool GetPhysicalMemoryMB(double& InstalledMB, double& AvailableMB, double& UsedM
     AvailableMB = available / kMB;
     UsedMB = InstalledMB - AvailableMB;
     return true;
+}
+
+double OwnWorkingSetMB() {
+    return static_cast<double>(GetProcessWorkingSet(static_cast<uint32_t>(getpid()))) / 1048576.0;
 }
 
 int64_t GetProcessWorkingSet(uint32_t ProcessID) {

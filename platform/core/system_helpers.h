@@ -32,6 +32,8 @@ bool GetPhysicalMemoryMB(double& InstalledMB, double& AvailableMB, double& UsedM
 
 // Resident set size of a process in bytes; 0 when the process cannot be queried.
 int64_t GetProcessWorkingSet(uint32_t ProcessID);
+// This process's own resident set size in MB (1048576 bytes).
+double OwnWorkingSetMB();
 
 // Gives the process's free heap pages back to the system, then lets the UI process pending messages.
 void TrimWorkingSet(IDispatcher* ui = nullptr);

@@ -20,8 +20,8 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QStyleOption>
 #include <QStyleHints>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
