@@ -28,6 +28,7 @@
 #include "acoustics/project.h"
 #include "app/options_form.h"
 #include "editor/preferences/preferences.h"
+#include "editor/qt/detached_window.h"
 #include "panels/array_wizard_dialog.h"
 #include "platform/core/file_dialog.h"
 #include "platform/qt/color_pick_form.h"
