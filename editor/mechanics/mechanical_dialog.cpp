@@ -226,7 +226,7 @@ void TMechanicalDialog::ShowArray(const TShowArrayOptions& How) {
         throw std::runtime_error("No line array is in edition.");
     }
     freeView();
-    FClosing = false;
+    ClosingMechanicsWindow = false;
     FArray = array;
     FReportMode = How.PrintForReport;
     try {
@@ -300,7 +300,7 @@ void TMechanicalDialog::ShowArray(const TShowArrayOptions& How) {
         }
 
         step(11);
-        if (!FClosing) {
+        if (!ClosingMechanicsWindow) {
             ShowReport(false);
         }
 
@@ -317,7 +317,7 @@ void TMechanicalDialog::ShowArray(const TShowArrayOptions& How) {
     changed();
     // The warnings come once the view is whole and the project's switches are back: the box runs its
     // own event loop, with the windows repainting and the prediction's results arriving under it.
-    if (!FClosing && How.ShowWarningMsg && !How.PrintForReport) {
+    if (!ClosingMechanicsWindow && How.ShowWarningMsg && !How.PrintForReport) {
         tellWarnings();
     }
 }
@@ -429,7 +429,7 @@ bool TMechanicalDialog::Open(TCabArray& Array) {
 }
 
 void TMechanicalDialog::FormClose() {
-    FClosing = true;
+    ClosingMechanicsWindow = true;
     CloseAndRestoreArray();
 }
 
@@ -472,7 +472,7 @@ void TMechanicalDialog::cableChanged() {
     WarningText = ArrayWarningText(FArray->MechanicalData());
     deps_.Objects.RefreshPanel(*FArray);
     changed();
-    if (!FClosing) {
+    if (!ClosingMechanicsWindow) {
         ShowReport(true);
     }
 }

@@ -104,7 +104,7 @@ public:
     bool Open(TCabArray& Array);
     // The window starts closing: from now on no handler writes the memo or tells a warning; a cable
     // setting committed as the window goes still reaches the array.
-    void FormClosing() { FClosing = true; }
+    void FormClosing() { ClosingMechanicsWindow = true; }
     // The window closes: no handler writes the memo any more, then the view ends.
     void FormClose();
     // The window is shown: the flying group, the warning line and the motors follow the array.
@@ -195,7 +195,7 @@ private:
 
     TCabArray* FArray = nullptr;
     bool FReportMode = false;
-    bool FClosing = false;
+    bool ClosingMechanicsWindow = false;
     TDummy* FContainer = nullptr;
     TBoundingBox FBounds;
     std::vector<TText3D*> FCabinetLabels;
