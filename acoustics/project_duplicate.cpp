@@ -97,11 +97,15 @@ void copyPlacement(const TControl3D& from, TControl3D& to) {
     to.SetRotationAngle(from.RotationAngle());
 }
 
-// Gives AllowRendering back its value when the copy is complete (or fails).
+// Gives AllowRendering back the value it had when the copy is complete (or fails): copies placed in
+// a paste or an Alt-drag keep rendering held until they are dropped.
 struct RenderingHeldBack {
     TAcousticProject& p;
-    explicit RenderingHeldBack(TAcousticProject& project) : p(project) { p.SetAllowRendering(false); }
-    ~RenderingHeldBack() { p.SetAllowRendering(true); }
+    const bool allowed;
+    explicit RenderingHeldBack(TAcousticProject& project) : p(project), allowed(project.AllowRendering()) {
+        p.SetAllowRendering(false);
+    }
+    ~RenderingHeldBack() { p.SetAllowRendering(allowed); }
     RenderingHeldBack(const RenderingHeldBack&) = delete;
     RenderingHeldBack& operator=(const RenderingHeldBack&) = delete;
 };

@@ -26,6 +26,7 @@
 #include "files/project_file.h"
 #include "objects_fixture.h"
 #include "platform/core/camera.h"
+#include "render_fixture.h"
 #include "scene/scene_object.h"
 
 #include <filesystem>
@@ -449,6 +450,84 @@ TEST_F(Copies, SteeredColumnsAreCopiedWithTheirBeams) {
     // The columns go before the model they were made of.
     while (project.NBeamSteerings() > 0) {
         kind.RemoveBeamSteering(project.Beams().back().get());
+    }
+}
+
+// Pasted copies of a line array, a cluster or a steered column hold rendering until they are dropped, as
+// those of a loose cabinet do: Render asked meanwhile says why and starts nothing. The group's copy
+// gave rendering free as soon as it was made, and the maps were computed over copies still under the
+// mouse.
+TEST_F(Copies, PastedGroupsHoldRenderingUntilTheyAreDropped) {
+    zone(TSurfaceType::qzaRectangle, {-5, 0, -3}, {0, 0, 0});
+    TCabModel* wa8 = library->GetCabModelByName("WA8", "", "", false);
+    ASSERT_NE(wa8, nullptr);
+    auto columnModel = testing::ColumnModel(f.medium, project, 8, 0.1);
+    testing::RecordingStatus status;
+    project.SetStatusLabel(&status);
+    struct Shown {
+        TAcousticProject& p;
+        ~Shown() { p.SetStatusLabel(nullptr); }
+    } const shown{project};
+    struct Case {
+        const char* kind;
+        std::function<TQzControl3D*()> make;
+        std::function<int()> count;
+    };
+    const Case cases[] = {
+        {"a line array",
+         [&]() -> TQzControl3D* {
+             return array({2, -3, 5}, 0);
+         },
+         [&] { return project.NCabArrays(); }},
+        {"a cluster",
+         [&]() -> TQzControl3D* {
+             project.AddCluster(
+                 std::make_unique<TCluster>(&f.medium, &project, wa8, wa8->DefaultPlacement()));
+             TCluster* c = project.Clusters().back().get();
+             c->SetNumberID(project.NClusters());
+             c->SetPosition({2, -3, 5});
+             ed.Kinds.Get<TClusterKind>()->InsertNewCluster(c, ed.Layers.SelectedLayer, true);
+             return c;
+         },
+         [&] { return project.NClusters(); }},
+        {"a steered column",
+         [&]() -> TQzControl3D* {
+             project.AddBeamSteering(std::make_unique<TBeamContainer>(&f.medium, &project, columnModel.get(),
+                                                                      TCabPlacement::qzaVertical));
+             TBeamContainer* column = project.Beams().back().get();
+             column->SetNumberID(project.NBeamSteerings());
+             column->AddSingleBeam();
+             column->SetPosition({2, -3, 5});
+             ed.Kinds.Get<TBeamSteeringKind>()->InsertNewBeamSteeringInterface(column,
+                                                                               ed.Layers.SelectedLayer, true);
+             return column;
+         },
+         [&] { return project.NBeamSteerings(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TQzControl3D* group = c.make();
+        const int before = c.count();
+        selectOnly({group});
+        ed.Duplication.CopyAction.Execute();
+        move({6, 0, 6});
+        ed.Duplication.PasteAction.Execute();
+        ASSERT_TRUE(st.IsPasting);
+        ASSERT_EQ(c.count(), before + 1);
+        EXPECT_FALSE(project.AllowRendering()) << "the copy under the mouse gave rendering free";
+        status.texts.clear();
+        EXPECT_TRUE(ed.Keys.MainFormKeyDown(0, u'R', {}, false));
+        ASSERT_FALSE(status.texts.empty());
+        EXPECT_EQ(status.texts.back(), "Not rendered: the pasted objects are not placed yet. Click to drop "
+                                       "them, or press Esc to take them back.");
+        EXPECT_FALSE(ed.Render.RenderB.IndicatorVisible()) << "a render started over copies not placed";
+        move({10, 0, 12});
+        release({10, 0, 12});
+        expectReleased();
+        EXPECT_EQ(c.count(), before + 1);
+    }
+    while (project.NBeamSteerings() > 0) {
+        ed.Kinds.Get<TBeamSteeringKind>()->RemoveBeamSteering(project.Beams().back().get());
     }
 }
 
