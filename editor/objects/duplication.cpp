@@ -634,6 +634,12 @@ void TDuplication::endGesture() {
         st.IsPasting = false;
         d_.HitTests.SetInputPlanesHitTest(false);
     }
+    // A Render asked while the copies were being placed said why it waited: dropped or taken back, they
+    // no longer hold it.
+    TUIText& status = d_.PanelSwitching.StatusLabel;
+    if (status.Text() == kNotRenderedWhilePasting || status.Text() == kNotRenderedWhileDragging) {
+        status.SetText("");
+    }
     d_.Cursor.Set(crDefault);
 }
 

@@ -68,6 +68,14 @@ struct TDuplicationDeps {
     TEditorScene& Scene;
 };
 
+// What the status line says when Render is asked while copies are being placed (rendering waits for
+// them); the paste or the Alt-drag, once ended, takes it away.
+inline constexpr const char* kNotRenderedWhilePasting =
+    "Not rendered: the pasted objects are not placed yet. Click to drop them, or press Esc to take them "
+    "back.";
+inline constexpr const char* kNotRenderedWhileDragging =
+    "Not rendered: the copies are not placed yet. Release the mouse button to drop them.";
+
 class TDuplication : public ICopiedObjects {
 public:
     explicit TDuplication(const TDuplicationDeps& Deps);

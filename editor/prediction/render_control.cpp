@@ -7,6 +7,7 @@
 #include "editor/base/editor_links.h"
 #include "editor/base/editor_state.h"
 #include "editor/base/scopes.h"
+#include "editor/objects/duplication.h"
 #include "editor/prediction/color_mapping.h"
 #include "editor/views/view_cursor.h"
 #include "platform/core/cursor_service.h"
@@ -26,10 +27,6 @@ constexpr int kImageBusy = -1;
 constexpr const char* kStyleNeutral = "CornerButtonRenderStyle";
 constexpr const char* kStyleRed = "CornerButtonRenderRedStyle";
 constexpr const char* kStyleGreen = "CornerButtonRenderGreenStyle";
-constexpr const char* kNotRenderedWhilePasting = "Not rendered: the pasted objects are not placed yet. Click "
-                                                 "to drop them, or press Esc to take them back.";
-constexpr const char* kNotRenderedWhileDragging =
-    "Not rendered: the copies are not placed yet. Release the mouse button to drop them.";
 
 } // namespace
 

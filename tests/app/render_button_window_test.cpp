@@ -523,7 +523,7 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
 // Render asked while a paste places its copies (of an ornament, a cabinet, a zone), by the button or by
 // the R key over the view, renders nothing and says at once why in the status line: no "Rendering..."
 // shows and the button keeps its look. Esc then takes the copies back; a click drops them, and Render
-// then paints the maps with them.
+// then paints the maps with them. Either way the status line no longer says that the copies wait.
 TEST_F(RenderButtonWindow, RenderDuringAPasteSaysWhyAtOnceAndRendersOnceTheCopiesAreDropped) {
     installSample("Cabinets/SP12.cabinet");
     installSamples({"Ornaments"});
@@ -586,6 +586,8 @@ TEST_F(RenderButtonWindow, RenderDuringAPasteSaysWhyAtOnceAndRendersOnceTheCopie
         }
         QCoreApplication::processEvents();
         ASSERT_FALSE(editor().State.IsPasting);
+        // Dropped or taken back, the copies no longer hold the render: the status line stops saying so.
+        EXPECT_NE(main()->StatusLabel()->text().toStdString(), says);
         ASSERT_EQ(project().NMappingZones() + project().NCabinets() + project().NOrnaments(),
                   objects + (c.drop ? 1 : 0));
         EXPECT_FALSE(bar.RenderingIndicator()->isVisible());

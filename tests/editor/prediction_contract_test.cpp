@@ -13,6 +13,7 @@
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/zone_kind.h"
 #include "editor/objects/duplication.h"
+#include "editor/objects/panel_switching.h"
 #include "editor/objects/removal.h"
 #include "platform/core/camera.h"
 #include "platform/core/worker_thread.h"
@@ -222,12 +223,21 @@ TEST_F(PredictionContract, AnInsertAfterAFinishedRenderSettlesEqualToARenderFrom
 
 // Render asked while copies are being placed, by its key or its button's command, starts nothing and
 // says at once why in the status line: a paste until a click drops its copies or Esc takes them back, an
-// Alt-drag until its release. What the placing holds stays held meanwhile. Once the copies are down,
-// Render computes the maps with them, equal to a render from scratch.
+// Alt-drag until its release. What the placing holds stays held meanwhile; once the copies are down or
+// taken back, the status line no longer says that they wait. Then Render computes the maps with them,
+// equal to a render from scratch.
 TEST_F(PredictionContract, RenderWhileCopiesArePlacedStartsNothingAndSaysWhy) {
     ASSERT_TRUE(pumpUntil([this] { return settled(); }, 60)) << describe();
     project.SetContinuousRender(false);
-    testing::RecordingStatus status;
+    // The status line as the window shows it, each text also recorded.
+    struct Line : testing::RecordingStatus {
+        TUIText& shown;
+        explicit Line(TUIText& Shown) : shown(Shown) {}
+        void SetText(const std::string& text) override {
+            RecordingStatus::SetText(text);
+            shown.SetText(text);
+        }
+    } status{ed.PanelSwitching.StatusLabel};
     project.SetStatusLabel(&status);
     struct Shown {
         TAcousticProject& p;
@@ -288,6 +298,7 @@ TEST_F(PredictionContract, RenderWhileCopiesArePlacedStartsNothingAndSaysWhy) {
         EXPECT_FALSE(project.ForceCalculation());
         EXPECT_TRUE(project.DontSumAllMaps()) << "the placing's hold was given up";
         c.end();
+        EXPECT_NE(ed.PanelSwitching.StatusLabel.Text(), c.says) << "the copies placed still hold the render";
         EXPECT_TRUE(project.AllowRendering());
         EXPECT_FALSE(st.IsPasting);
         EXPECT_FALSE(ed.Duplication.AltDragUnderWay());
