@@ -69,12 +69,13 @@ struct TDuplicationDeps {
 };
 
 // What the status line says when Render is asked while copies are being placed (rendering waits for
-// them); the paste or the Alt-drag, once ended, takes it away.
+// them): short enough to read whole in the status line of the first start's window. The paste or the
+// Alt-drag, once ended, takes it away.
 inline constexpr const char* kNotRenderedWhilePasting =
-    "Not rendered: the pasted objects are not placed yet. Click to drop them, or press Esc to take them "
-    "back.";
+    "Not rendered: click drops the pasted objects, Esc takes "
+    "them back.";
 inline constexpr const char* kNotRenderedWhileDragging =
-    "Not rendered: the copies are not placed yet. Release the mouse button to drop them.";
+    "Not rendered: release the mouse button to drop the copies first.";
 
 class TDuplication : public ICopiedObjects {
 public:

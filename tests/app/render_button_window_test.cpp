@@ -523,11 +523,13 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
 // Render asked while a paste places its copies (of an ornament, a cabinet, a zone), by the button or by
 // the R key over the view, renders nothing and says at once why in the status line: no "Rendering..."
 // shows and the button keeps its look. Esc then takes the copies back; a click drops them, and Render
-// then paints the maps with them. Either way the status line no longer says that the copies wait.
+// then paints the maps with them. What the status line says reads whole in the first start's window;
+// either way the copies end, it no longer says that they wait.
 TEST_F(RenderButtonWindow, RenderDuringAPasteSaysWhyAtOnceAndRendersOnceTheCopiesAreDropped) {
     installSample("Cabinets/SP12.cabinet");
     installSamples({"Ornaments"});
     ASSERT_TRUE(startOnDemandWithAZone());
+    ASSERT_EQ(main()->size(), QSize(1000, 700)) << "the first start's size";
     TMappingZone& zone = *project().MappingZones()[0];
     const TPoint3D zoneSpot = spotOn(zone);
     TCabinet* cabinet = addCabinet();
@@ -535,8 +537,7 @@ TEST_F(RenderButtonWindow, RenderDuringAPasteSaysWhyAtOnceAndRendersOnceTheCopie
     TOrnament* ornament = addOrnament();
     ASSERT_NE(ornament, nullptr);
     TMapBarPanel& bar = *main()->MapBar();
-    const std::string says = "Not rendered: the pasted objects are not placed yet. Click to drop them, or "
-                             "press Esc to take them back.";
+    const std::string says = "Not rendered: click drops the pasted objects, Esc takes them back.";
     struct Case {
         const char* name;
         TObject& object;
@@ -575,6 +576,10 @@ TEST_F(RenderButtonWindow, RenderDuringAPasteSaysWhyAtOnceAndRendersOnceTheCopie
         }
         QCoreApplication::processEvents();
         EXPECT_EQ(main()->StatusLabel()->text().toStdString(), says);
+        // The status line of the first start's window shows it whole, the way out with Esc included.
+        const QLabel* line = main()->StatusLabel();
+        EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->contentsRect().width())
+            << "at a window " << main()->width() << " wide";
         EXPECT_FALSE(bar.RenderingIndicator()->isVisible()) << "the render waits for the copies";
         EXPECT_EQ(buttonFillOf(renderButtonFill()), fill) << renderButtonFill().name().toStdString();
 

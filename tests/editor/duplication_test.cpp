@@ -518,8 +518,7 @@ TEST_F(Copies, PastedGroupsHoldRenderingUntilTheyAreDropped) {
         status.texts.clear();
         EXPECT_TRUE(ed.Keys.MainFormKeyDown(0, u'R', {}, false));
         ASSERT_FALSE(status.texts.empty());
-        EXPECT_EQ(status.texts.back(), "Not rendered: the pasted objects are not placed yet. Click to drop "
-                                       "them, or press Esc to take them back.");
+        EXPECT_EQ(status.texts.back(), "Not rendered: click drops the pasted objects, Esc takes them back.");
         EXPECT_FALSE(ed.Render.RenderB.IndicatorVisible()) << "a render started over copies not placed";
         move({10, 0, 12});
         release({10, 0, 12});

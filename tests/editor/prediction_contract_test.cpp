@@ -250,10 +250,8 @@ TEST_F(PredictionContract, RenderWhileCopiesArePlacedStartsNothingAndSaysWhy) {
     alt.Alt = true;
     TShiftState altHeld = alt;
     altHeld.Left = true;
-    const std::string pasting = "Not rendered: the pasted objects are not placed yet. Click to drop them, or "
-                                "press Esc to take them back.";
-    const std::string dragging =
-        "Not rendered: the copies are not placed yet. Release the mouse button to drop them.";
+    const std::string pasting = "Not rendered: click drops the pasted objects, Esc takes them back.";
+    const std::string dragging = "Not rendered: release the mouse button to drop the copies first.";
     struct Case {
         const char* what;
         std::function<void()> start, render, end;
