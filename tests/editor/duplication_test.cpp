@@ -1056,6 +1056,66 @@ TEST_F(Copies, AnAltDragTakesBackTheCopiesLeftInsideTheirSources) {
     }
 }
 
+// A paste into a locked active layer makes locked copies, which cannot follow the mouse (a point's
+// neither): the release takes them back and says so, as an Alt-drag does, and leaves the sources
+// selected. Into an open layer a copy dropped at its source's place stays: the user put it there.
+TEST_F(Copies, APasteIntoALockedLayerTakesBackTheCopiesThatCouldNotFollowTheMouse) {
+    ed.Views.ThreeDviewActionExecute();
+    TCabinet* cab = cabinet({1, -1, 2});
+    TMicPoint* mic = point({3, -1.5f, 0});
+    TQzLayer* open = ed.Layers.SelectedLayer;
+    TQzLayer* locked = ed.Layers.NewLayerActionExecute();
+    ed.Layers.ToggleLayerLock(*locked);
+    struct Case {
+        const char* what;
+        TQzLayer* layer;
+        std::vector<TObject*> sources;
+        TPoint3D drop;
+        int cabinets, points; // afterwards
+        const char* status;   // nullptr: the status line tells of no copies taken back
+    };
+    const Case cases[] = {
+        {"a cabinet into a locked layer",
+         locked,
+         {cab},
+         {6, -1, 5},
+         1,
+         1,
+         "1 Copies taken back: not moved off their originals."},
+        {"a cabinet and a point into a locked layer",
+         locked,
+         {cab, mic},
+         {6, -1, 5},
+         1,
+         1,
+         "2 Copies taken back: not moved off their originals."},
+        {"a cabinet dropped onto its source in an open layer", open, {cab}, cab->Position(), 2, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ed.Layers.ActivateLayer(*c.layer);
+        selectOnly(c.sources);
+        ed.Duplication.CopyAction.Execute();
+        move(cab->Position());
+        ed.Duplication.PasteAction.Execute();
+        ASSERT_TRUE(st.IsPasting);
+        move(c.drop);
+        release(c.drop);
+        expectReleased();
+        EXPECT_EQ(project.NCabinets(), c.cabinets);
+        EXPECT_EQ(project.NMics(), c.points);
+        const std::string status = ed.PanelSwitching.StatusLabel.Text();
+        if (c.status != nullptr) {
+            EXPECT_EQ(status, c.status);
+        } else {
+            EXPECT_EQ(status.find("taken back"), std::string::npos) << status;
+        }
+        if (c.cabinets == 1 && c.points == 1) {
+            EXPECT_EQ(selection(), c.sources);
+        }
+    }
+}
+
 // A cabinet whose model has no 3D model is copied with a box of its own: the copy never shares its
 // source's drawing, which goes with the source (a sanitized build checks that nothing freed is drawn).
 TEST(CopiesWithoutMesh, ACabinetCopyWhoseModelHasNoMeshIsDrawnByABoxOfItsOwn) {
