@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "../acoustics/column_fixture.h"
 #include "acoustics/beam_steering.h"
 #include "acoustics/cab_model.h"
@@ -14,6 +17,7 @@
 #include "acoustics/prediction_waits.h"
 #include "acoustics/rigging_frame.h"
 #include "documents_fixture.h"
+#include "editor/documents/venue_files.h"
 #include "editor/kinds/beam_steering_kind.h"
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/cluster_kind.h"
@@ -1114,6 +1118,36 @@ TEST_F(Copies, APasteIntoALockedLayerTakesBackTheCopiesThatCouldNotFollowTheMous
             EXPECT_EQ(selection(), c.sources);
         }
     }
+}
+
+// While an Alt-drag's copies follow the pointer (the button still held), the commands that write the
+// scene to a file write nothing: the copies are not placed yet. After the release they are saved.
+TEST_F(Copies, NothingIsSavedWhileAnAltDragsCopiesAreNotDropped) {
+    const std::filesystem::path file = openEveryKind();
+    ed.Locking.UnlockAllAction.Execute();
+    ASSERT_TRUE(docs->SaveProjectFile(file.string()));
+    const auto bytes = [&file] {
+        std::ifstream in(file, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::vector<char> stored = bytes();
+    TCabinet* cab = project.Cabinets()[0].get();
+    selectOnly({cab});
+    const int cabinets = project.NCabinets();
+    TShiftState held = alt();
+    held.Left = true;
+    const TPoint3D on = cab->GraphicalObject->LocalToAbsolute3D({0, 0, 0});
+    press(on, alt());
+    move(on + TPoint3D(3, 0, 2), held);
+    ASSERT_TRUE(ed.Duplication.AltDragUnderWay());
+    ASSERT_EQ(project.NCabinets(), cabinets + 1);
+    EXPECT_FALSE(docs->SaveActionExecute());
+    EXPECT_FALSE(docs->Venues->VenueExportActionExecute());
+    EXPECT_EQ(bytes(), stored);
+    release(on + TPoint3D(3, 0, 2));
+    expectReleased();
+    EXPECT_TRUE(docs->SaveActionExecute());
+    EXPECT_NE(bytes(), stored);
 }
 
 // A cabinet whose model has no 3D model is copied with a box of its own: the copy never shares its
