@@ -151,6 +151,18 @@ struct Copies : testing::DocumentsFixture {
         st.DisableOnChange = false;
         return file;
     }
+    // The cabinets and points left after a gesture, and what the status line tells of copies taken
+    // back (nullptr: none).
+    void expectLeft(int Cabinets, int Points, const char* TakenBack) {
+        EXPECT_EQ(project.NCabinets(), Cabinets);
+        EXPECT_EQ(project.NMics(), Points);
+        const std::string status = ed.PanelSwitching.StatusLabel.Text();
+        if (TakenBack != nullptr) {
+            EXPECT_EQ(status, TakenBack);
+        } else {
+            EXPECT_EQ(status.find("taken back"), std::string::npos) << status;
+        }
+    }
     // Every switch a paste or a duplication holds is given back.
     void expectReleased() {
         EXPECT_FALSE(project.DontSumAllMaps());
@@ -1038,14 +1050,7 @@ TEST_F(Copies, AnAltDragTakesBackTheCopiesLeftInsideTheirSources) {
         move(on + TPoint3D(4, 0, 5), held);
         release(on + TPoint3D(4, 0, 5));
         expectReleased();
-        EXPECT_EQ(project.NCabinets(), c.cabinets);
-        EXPECT_EQ(project.NMics(), c.points);
-        const std::string status = ed.PanelSwitching.StatusLabel.Text();
-        if (c.status != nullptr) {
-            EXPECT_EQ(status, c.status);
-        } else {
-            EXPECT_EQ(status.find("taken back"), std::string::npos) << status;
-        }
+        expectLeft(c.cabinets, c.points, c.status);
         EXPECT_EQ(cab->Position(), cabAt);
         EXPECT_EQ(mic->Position(), micAt);
         // What is left selected: the sources when no copy is left, else the copies that moved.
@@ -1106,14 +1111,7 @@ TEST_F(Copies, APasteIntoALockedLayerTakesBackTheCopiesThatCouldNotFollowTheMous
         move(c.drop);
         release(c.drop);
         expectReleased();
-        EXPECT_EQ(project.NCabinets(), c.cabinets);
-        EXPECT_EQ(project.NMics(), c.points);
-        const std::string status = ed.PanelSwitching.StatusLabel.Text();
-        if (c.status != nullptr) {
-            EXPECT_EQ(status, c.status);
-        } else {
-            EXPECT_EQ(status.find("taken back"), std::string::npos) << status;
-        }
+        expectLeft(c.cabinets, c.points, c.status);
         if (c.cabinets == 1 && c.points == 1) {
             EXPECT_EQ(selection(), c.sources);
         }
