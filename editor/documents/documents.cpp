@@ -155,7 +155,26 @@ TModalResult TDocuments::AskSaveCurrentProject() {
                                           {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel});
 }
 
+bool TDocuments::CopiesBeingPlaced() const {
+    // Copies still being placed are drawn under the pointer but kept at their sources' places: saved
+    // now, the file would hold them inside their sources, and Esc would then take back what it holds.
+    if (ed_.State.IsPasting) {
+        View->SetStatusText("Not saved: the pasted objects are not placed yet. Click to drop them, or press "
+                            "Esc to take them back.");
+        return true;
+    }
+    if (ed_.Duplication.AltDragUnderWay()) {
+        View->SetStatusText(
+            "Not saved: the copies are not placed yet. Release the mouse button to drop them.");
+        return true;
+    }
+    return false;
+}
+
 bool TDocuments::SaveActionExecute() {
+    if (CopiesBeingPlaced()) {
+        return false;
+    }
     const fs::path current(ActiveProjectFileName);
     const bool named =
         !ActiveProjectFileName.empty() && ActiveProjectFileName != FInfo.DefaultProjectFileName();
@@ -221,6 +240,9 @@ bool TDocuments::ReadCheckedFile(const std::string& FileName, const std::string&
 }
 
 bool TDocuments::SaveAsActionExecute() {
+    if (CopiesBeingPlaced()) {
+        return false;
+    }
     TFileDialogRequest request;
     request.Kind = TFileDialogKind::fdSave;
     request.Filter = FInfo.ProjectFilter();

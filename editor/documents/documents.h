@@ -211,6 +211,9 @@ public:
     bool SaveActionExecute();
     // "Save as": the save dialog, the extension rule, then the save. True when saved.
     bool SaveAsActionExecute();
+    // True, with the reason in the status line, while a paste or an Alt-drag places its copies: the
+    // commands that write the scene to a file write nothing then.
+    bool CopiesBeingPlaced() const;
     // Saves to F; true when written. A failure is reported and leaves name, caption and modified flag; so
     // does a No to the question a file asks that still holds objects the open left out.
     bool SaveProjectFile(const std::string& F);

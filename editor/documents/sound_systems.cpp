@@ -198,7 +198,7 @@ void TSoundSystems::WriteSoundSystemFile(const std::string& FileName, const TSys
 }
 
 bool TSoundSystems::SaveSoundSystemActionExecute() {
-    if (selectedSources() < 1) {
+    if (docs_.CopiesBeingPlaced() || selectedSources() < 1) {
         return false;
     }
     const TDocumentsContext& ed = docs_.Context();

@@ -161,6 +161,9 @@ void TVenueFiles::ExportVenueFile(const std::string& FileName) {
 }
 
 bool TVenueFiles::VenueExportActionExecute() {
+    if (docs_.CopiesBeingPlaced()) {
+        return false;
+    }
     TFileDialogRequest request;
     request.Kind = TFileDialogKind::fdSave;
     request.Filter = kVenueFilter;

@@ -279,6 +279,15 @@ void TDuplication::CreateDuplicationObjects(const std::vector<TObject*>& Objects
         copyList(sources, TDuplicationType::qzaDupOffset, true);
     }
     created_ = d_.Selection.Selected().Raw();
+    madeAt_.clear();
+    for (TObject* copy : created_) {
+        auto* object = dynamic_cast<TQzControl3D*>(copy);
+        TObjectKind* kind = d_.Kinds.KindOf(copy);
+        if (const TControl3D* drawn =
+                kind != nullptr && object != nullptr ? kind->DrawnObject(*object) : nullptr) {
+            madeAt_.emplace_back(copy, drawn->Position());
+        }
+    }
     d_.Selection.UpdateAllSelection();
     creating_ = false;
     altCopiesMade_ = true;
@@ -481,15 +490,6 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
             const TFlagScope still = d_.Views.HoldRotationCenter();
             CreateDuplicationObjects(list);
         }
-        madeAt_.clear();
-        for (TObject* copy : created_) {
-            auto* object = dynamic_cast<TQzControl3D*>(copy);
-            TObjectKind* kind = d_.Kinds.KindOf(copy);
-            if (const TControl3D* drawn =
-                    kind != nullptr && object != nullptr ? kind->DrawnObject(*object) : nullptr) {
-                madeAt_.emplace_back(copy, drawn->Position());
-            }
-        }
         // The pressed object's copy leads the drag, held where the pressed object is. The drag starts
         // from the press point's ray (this move comes once the pointer has gone the drag distance), and
         // this move already takes the copies along: they follow the pointer from where it pressed.
@@ -523,7 +523,9 @@ void TDuplication::EndAltDragDuplicate() {
     if (!altDrag_ && !st.IsPasting) {
         return;
     }
-    const int takenBack = altDrag_ ? takeBackUnmovedCopies() : 0;
+    // A paste's copies made into a locked active layer cannot follow the pointer either; a paste's
+    // free copy dropped by the user onto its source's place stays, as the user put it there.
+    const int takenBack = takeBackUnmovedCopies(/*LockedOnly=*/!altDrag_);
     // Taking every copy back leaves none selected: the sources, left as they are by the end of the
     // gesture (nothing is written back into them), are the selection again, as before the gesture.
     const bool reselect = takenBack > 0 && d_.Selection.Selected().IsEmpty();
@@ -545,7 +547,7 @@ void TDuplication::EndAltDragDuplicate() {
     }
 }
 
-int TDuplication::takeBackUnmovedCopies() {
+int TDuplication::takeBackUnmovedCopies(bool LockedOnly) {
     // Closer than half a millimetre to where it was made: the panels' millimetres would put the copy
     // back onto its source.
     constexpr float kUnmoved = 0.0005f;
@@ -556,10 +558,13 @@ int TDuplication::takeBackUnmovedCopies() {
         auto* object = dynamic_cast<TQzControl3D*>(o);
         TObjectKind* kind = d_.Kinds.KindOf(o);
         const TControl3D* drawn = kind != nullptr && object != nullptr ? kind->DrawnObject(*object) : nullptr;
-        if (made != madeAt_.end() && drawn != nullptr &&
+        if (made != madeAt_.end() && drawn != nullptr && (!LockedOnly || object->IsLocked()) &&
             drawn->Position().Distance(made->second) < kUnmoved) {
             unmoved.emplace_back(kind, object);
         }
+    }
+    if (unmoved.empty()) {
+        return 0;
     }
     const TFlagScope removing(d_.State.DisableOnChange);
     const TWorkersPause pause(d_.Project);

@@ -138,8 +138,9 @@ public:
                           const TPoint3D& RayDir);
     // The mouse release: an Alt-drag or a paste ends, the copies take their panels' positions and the
     // calculations are released. Nothing when neither is under way. An Alt-drag's copies that are
-    // still where they were made (no move gave them a place) are taken back, and the status line says
-    // so: unseen inside their sources, they would count twice in the maps.
+    // still where they were made (no move gave them a place), and a paste's copies that a locked active
+    // layer kept from following the pointer, are taken back, and the status line says so: unseen inside
+    // their sources, they would count twice in the maps.
     void EndAltDragDuplicate();
 
 private:
@@ -156,8 +157,9 @@ private:
     void endGesture();
     // The mouse's ray (scene coordinates) recorded and, during a paste, followed by the pasted objects.
     void followPointer(const TPoint3D& RayPos, const TPoint3D& RayDir);
-    // The Alt-drag's copies still where they were made are removed; the number removed.
-    int takeBackUnmovedCopies();
+    // The copies still where they were made (only the locked ones with LockedOnly) are removed; the
+    // number removed.
+    int takeBackUnmovedCopies(bool LockedOnly);
     // The pasted copies moved by D (scene axes), kept on the input plane of a 2D view (in the 3D view
     // they follow the mouse over the view plane, as a drag does).
     void movePasted(const TPoint3D& D);
@@ -167,7 +169,7 @@ private:
     TObjectList lastSources_;
     // The copies the last paste or Alt-drag made (compared, never followed: some may be gone).
     std::vector<TObject*> created_;
-    // Where the Alt-drag's copies were made: their drawn positions then (compared, never followed).
+    // Where the copies in place were made: their drawn positions then (compared, never followed).
     std::vector<std::pair<const TObject*, TPoint3D>> madeAt_;
     // The mouse's last point on the view's input plane during a paste.
     TPoint3D pastePlanePoint_{0, 0, 0};

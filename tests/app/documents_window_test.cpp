@@ -351,6 +351,57 @@ TEST_F(DocumentsWindow, AProjectNamedFromTheWorkingFolderIsARecentFileFromAnyFol
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
 }
 
+// A save asked while a paste places its copies, by Ctrl+S, File > Save as or Export Venue, writes nothing
+// and asks for no name: the status line says why (the copies, drawn under the pointer, are still at their
+// sources' places, and Esc would take back what the file then held). Once the copies are dropped, Ctrl+S
+// writes them where they lie.
+TEST_F(DocumentsWindow, ASaveWhileAPastePlacesItsCopiesWritesNothingAndSaysWhy) {
+    const fs::path hall = writeUnlockedHall();
+    ASSERT_TRUE(start());
+    dialogs.answers = {hall.string()};
+    clickMainMenu(QStringLiteral("&File"), {command("OpenAction")->text()});
+    TAcousticProject& p = *main()->AcousticProject();
+    const int zones = p.NMappingZones();
+    ASSERT_GT(zones, 0);
+    main()->AcousticProject()->SetIsProjectModified(true);
+    ASSERT_TRUE(docs().SaveProjectFile(hall.string()));
+    const std::vector<uint8_t> stored = testing::BytesOf(hall);
+    TEditorGLView* gl = main()->ViewportPanel()->GLView();
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+    clickMainMenu(QStringLiteral("&Edit"),
+                  {QStringLiteral("Select Venue Objects"), QStringLiteral("Select Surfaces")});
+    ASSERT_EQ(main()->Editor()->Selection.Selected().Count(), zones);
+    QTest::keyClick(gl, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(gl, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(main()->Editor()->State.IsPasting);
+    ASSERT_EQ(p.NMappingZones(), 2 * zones);
+    const QPoint to(gl->width() / 2 + 40, gl->height() / 2 + 30);
+    QMouseEvent move(QEvent::MouseMove, to, gl->mapToGlobal(to), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(gl, &move);
+
+    const std::string says = "Not saved: the pasted objects are not placed yet. Click to drop them, or press "
+                             "Esc to take them back.";
+    const size_t asked = dialogs.requests.size();
+    QTest::keyClick(gl, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), says);
+    for (const char* writes : {"SaveAsAction", "VenueExportAction"}) {
+        SCOPED_TRACE(writes);
+        clickMainMenu(QStringLiteral("&File"), {command(writes)->text()});
+        EXPECT_EQ(main()->StatusLabel()->text().toStdString(), says);
+        EXPECT_EQ(dialogs.requests.size(), asked) << "a name was asked for";
+    }
+    EXPECT_EQ(testing::BytesOf(hall), stored);
+    EXPECT_EQ(title().back(), '*');
+    ASSERT_TRUE(main()->Editor()->State.IsPasting);
+
+    QTest::mouseClick(gl, Qt::LeftButton, Qt::NoModifier, to);
+    QTRY_VERIFY(!main()->Editor()->State.IsPasting);
+    QTest::keyClick(gl, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_NE(title().back(), '*');
+    ASSERT_TRUE(docs().LoadProjectFile(hall.string()));
+    EXPECT_EQ(p.NMappingZones(), 2 * zones);
+}
+
 // A project opened while one of its models is out of the library: every model missing is told, and
 // then what the project opened without, kind by kind. The project shown is not the file: it is marked
 // modified, and a save over the file asks before it removes them; No keeps the file as it was, Yes

@@ -2253,6 +2253,35 @@ TEST_F(ObjectsWindow, AnAltDragLeavesTheSourceAndDropsItsCopy) {
     EXPECT_TRUE(project().CalcHitPointEnabled());
 }
 
+// A paste while the active layer is locked (its row's lock button) makes locked copies that cannot
+// follow the pointer: the click that drops them takes them back and the status line says so, so that no
+// copy is left unseen inside its source; the source is selected again.
+TEST_F(ObjectsWindow, APasteIntoALockedLayerLeavesNoCopyInsideItsSource) {
+    ASSERT_TRUE(startWithCabinet());
+    TCabinet* a = addCabinet({0, 0, 0});
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(secondLayerByCtrlL(), nullptr);
+    TQzLayer* locked = editor().Layers.SelectedLayer;
+    QTest::mouseClick(main()->LayerListWidget()->TopFrame()->LockButton, Qt::LeftButton);
+    ASSERT_TRUE(locked->IsLocked());
+    click(a->Position());
+    ASSERT_EQ(selection(), std::vector<TObject*>{a});
+    QTest::keyClick(gl(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(editor().State.IsPasting);
+    ASSERT_EQ(project().NCabinets(), 2);
+    const QPoint to = screenOf(a->Position()) + QPoint(80, 40);
+    QMouseEvent move(QEvent::MouseMove, to, gl()->mapToGlobal(to), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(gl(), &move);
+    QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, to);
+    QTRY_VERIFY(!editor().State.IsPasting);
+    EXPECT_EQ(project().NCabinets(), 1);
+    EXPECT_EQ(main()->StatusLabel()->text().toStdString(),
+              "1 Copies taken back: not moved off their originals.");
+    EXPECT_EQ(selection(), std::vector<TObject*>{a});
+}
+
 // "Add Cabinet Cluster" on the line-array page: the model chosen in the menu makes a cluster of two
 // with its tab and panel in front; a count typed in the panel rebuilds the cabinets and their rows;
 // "Explode Cluster" leaves the cabinets loose and selected where they stood, and the panel goes.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "../acoustics/column_fixture.h"
 #include "acoustics/beam_steering.h"
 #include "acoustics/cab_model.h"
@@ -14,6 +17,7 @@
 #include "acoustics/prediction_waits.h"
 #include "acoustics/rigging_frame.h"
 #include "documents_fixture.h"
+#include "editor/documents/venue_files.h"
 #include "editor/kinds/beam_steering_kind.h"
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/cluster_kind.h"
@@ -147,6 +151,18 @@ struct Copies : testing::DocumentsFixture {
         ed.Moving.SetMagnetic(false);
         st.DisableOnChange = false;
         return file;
+    }
+    // The cabinets and points left after a gesture, and what the status line tells of copies taken
+    // back (nullptr: none).
+    void expectLeft(int Cabinets, int Points, const char* TakenBack) {
+        EXPECT_EQ(project.NCabinets(), Cabinets);
+        EXPECT_EQ(project.NMics(), Points);
+        const std::string status = ed.PanelSwitching.StatusLabel.Text();
+        if (TakenBack != nullptr) {
+            EXPECT_EQ(status, TakenBack);
+        } else {
+            EXPECT_EQ(status.find("taken back"), std::string::npos) << status;
+        }
     }
     // Every switch a paste or a duplication holds is given back.
     void expectReleased() {
@@ -1112,14 +1128,7 @@ TEST_F(Copies, AnAltDragTakesBackTheCopiesLeftInsideTheirSources) {
         move(on + TPoint3D(4, 0, 5), held);
         release(on + TPoint3D(4, 0, 5));
         expectReleased();
-        EXPECT_EQ(project.NCabinets(), c.cabinets);
-        EXPECT_EQ(project.NMics(), c.points);
-        const std::string status = ed.PanelSwitching.StatusLabel.Text();
-        if (c.status != nullptr) {
-            EXPECT_EQ(status, c.status);
-        } else {
-            EXPECT_EQ(status.find("taken back"), std::string::npos) << status;
-        }
+        expectLeft(c.cabinets, c.points, c.status);
         EXPECT_EQ(cab->Position(), cabAt);
         EXPECT_EQ(mic->Position(), micAt);
         // What is left selected: the sources when no copy is left, else the copies that moved.
@@ -1132,6 +1141,89 @@ TEST_F(Copies, AnAltDragTakesBackTheCopiesLeftInsideTheirSources) {
         }
         EXPECT_EQ(selection(), left.empty() ? c.sources : left);
     }
+}
+
+// A paste into a locked active layer makes locked copies, which cannot follow the mouse (a point's
+// neither): the release takes them back and says so, as an Alt-drag does, and leaves the sources
+// selected. Into an open layer a copy dropped at its source's place stays: the user put it there.
+TEST_F(Copies, APasteIntoALockedLayerTakesBackTheCopiesThatCouldNotFollowTheMouse) {
+    ed.Views.ThreeDviewActionExecute();
+    TCabinet* cab = cabinet({1, -1, 2});
+    TMicPoint* mic = point({3, -1.5f, 0});
+    TQzLayer* open = ed.Layers.SelectedLayer;
+    TQzLayer* locked = ed.Layers.NewLayerActionExecute();
+    ed.Layers.ToggleLayerLock(*locked);
+    struct Case {
+        const char* what;
+        TQzLayer* layer;
+        std::vector<TObject*> sources;
+        TPoint3D drop;
+        int cabinets, points; // afterwards
+        const char* status;   // nullptr: the status line tells of no copies taken back
+    };
+    const Case cases[] = {
+        {"a cabinet into a locked layer",
+         locked,
+         {cab},
+         {6, -1, 5},
+         1,
+         1,
+         "1 Copies taken back: not moved off their originals."},
+        {"a cabinet and a point into a locked layer",
+         locked,
+         {cab, mic},
+         {6, -1, 5},
+         1,
+         1,
+         "2 Copies taken back: not moved off their originals."},
+        {"a cabinet dropped onto its source in an open layer", open, {cab}, cab->Position(), 2, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ed.Layers.ActivateLayer(*c.layer);
+        selectOnly(c.sources);
+        ed.Duplication.CopyAction.Execute();
+        move(cab->Position());
+        ed.Duplication.PasteAction.Execute();
+        ASSERT_TRUE(st.IsPasting);
+        move(c.drop);
+        release(c.drop);
+        expectReleased();
+        expectLeft(c.cabinets, c.points, c.status);
+        if (c.cabinets == 1 && c.points == 1) {
+            EXPECT_EQ(selection(), c.sources);
+        }
+    }
+}
+
+// While an Alt-drag's copies follow the pointer (the button still held), the commands that write the
+// scene to a file write nothing: the copies are not placed yet. After the release they are saved.
+TEST_F(Copies, NothingIsSavedWhileAnAltDragsCopiesAreNotDropped) {
+    const std::filesystem::path file = openEveryKind();
+    ed.Locking.UnlockAllAction.Execute();
+    ASSERT_TRUE(docs->SaveProjectFile(file.string()));
+    const auto bytes = [&file] {
+        std::ifstream in(file, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::vector<char> stored = bytes();
+    TCabinet* cab = project.Cabinets()[0].get();
+    selectOnly({cab});
+    const int cabinets = project.NCabinets();
+    TShiftState held = alt();
+    held.Left = true;
+    const TPoint3D on = cab->GraphicalObject->LocalToAbsolute3D({0, 0, 0});
+    press(on, alt());
+    move(on + TPoint3D(3, 0, 2), held);
+    ASSERT_TRUE(ed.Duplication.AltDragUnderWay());
+    ASSERT_EQ(project.NCabinets(), cabinets + 1);
+    EXPECT_FALSE(docs->SaveActionExecute());
+    EXPECT_FALSE(docs->Venues->VenueExportActionExecute());
+    EXPECT_EQ(bytes(), stored);
+    release(on + TPoint3D(3, 0, 2));
+    expectReleased();
+    EXPECT_TRUE(docs->SaveActionExecute());
+    EXPECT_NE(bytes(), stored);
 }
 
 // A cabinet whose model has no 3D model is copied with a box of its own: the copy never shares its
