@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QCursor>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -191,7 +192,16 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
                                [](const auto& m) { return m->ResponseReceived() && !m->MicThreadActive(); });
         },
         30000));
-    QCoreApplication::processEvents();
+    // The pointer rests on the status line, where nothing shows a hover: the menu the report is asked
+    // from leaves it over the left panel, whose button under it would show its hover frame only in the
+    // picture taken after the report.
+    const QPoint rest = main()->StatusLabel()->mapTo(main(), main()->StatusLabel()->rect().center());
+    const auto restThePointer = [&] {
+        QCursor::setPos(main()->mapToGlobal(rest));
+        QTest::mouseMove(main(), rest);
+        QCoreApplication::processEvents();
+    };
+    restThePointer();
     const QImage window = main()->grab().toImage();
     const QString status = main()->StatusLabel()->text();
     boxes.shown.clear();
@@ -210,6 +220,7 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
     ASSERT_TRUE(fs::exists(file));
     EXPECT_EQ(viewState(), before);
     // The window as it was, its layout and the status line too.
+    restThePointer();
     const bool same = testing::ProcessEventsUntil([&] { return main()->grab().toImage() == window; }, 10000);
     if (!same) {
         const QImage after = main()->grab().toImage();
