@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -364,6 +365,15 @@ protected:
             30000);
     }
 
+    // Puts the window system's pointer where the next synthetic mouse events go, and waits until the
+    // server reports it there. A menu that opens hears the server's own enter and motion at its pointer:
+    // left elsewhere, such an event arriving late on a busy machine made another item current and
+    // cancelled the submenu the click had opened.
+    static void pointerTo(const QPoint& Global) {
+        QCursor::setPos(Global);
+        ProcessEventsUntil([Global] { return QCursor::pos() == Global; }, 5000);
+    }
+
     // Chooses an item of a pop-up menu as a user does: each caption in turn is clicked on the menu that
     // shows (an item with a submenu opens it), the last one chooses. Mouse presses and releases on the
     // menus themselves, never QAction::trigger(): the menu closes and may be freed by its own click.
@@ -387,6 +397,7 @@ protected:
             ASSERT_NE(item, nullptr) << Captions[i].toStdString() << " not in "
                                      << shown.join(", ").toStdString();
             const QPoint at = menu->actionGeometry(item).center();
+            pointerTo(menu->mapToGlobal(at));
             QTest::mouseMove(menu.data(), at);
             QPointer<QMenu> sub(item->menu());
             QTest::mouseClick(menu.data(), Qt::LeftButton, Qt::NoModifier, at);
@@ -411,6 +422,7 @@ protected:
             title = a->text() == Title ? a : title;
         }
         ASSERT_NE(title, nullptr) << Title.toStdString();
+        pointerTo(bar->mapToGlobal(bar->actionGeometry(title).center()));
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
         ASSERT_TRUE(ProcessEventsUntil([title] { return title->menu()->isVisible(); }, 10000))
             << Title.toStdString();
