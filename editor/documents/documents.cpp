@@ -159,13 +159,11 @@ bool TDocuments::CopiesBeingPlaced() const {
     // Copies still being placed are drawn under the pointer but kept at their sources' places: saved
     // now, the file would hold them inside their sources, and Esc would then take back what it holds.
     if (ed_.State.IsPasting) {
-        View->SetStatusText("Not saved: the pasted objects are not placed yet. Click to drop them, or press "
-                            "Esc to take them back.");
+        View->SetStatusText("Not saved: click drops the pasted objects, Esc takes them back.");
         return true;
     }
     if (ed_.Duplication.AltDragUnderWay()) {
-        View->SetStatusText(
-            "Not saved: the copies are not placed yet. Release the mouse button to drop them.");
+        View->SetStatusText("Not saved: release the mouse button to drop the copies first.");
         return true;
     }
     return false;

@@ -379,8 +379,7 @@ TEST_F(DocumentsWindow, ASaveWhileAPastePlacesItsCopiesWritesNothingAndSaysWhy) 
     QMouseEvent move(QEvent::MouseMove, to, gl->mapToGlobal(to), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(gl, &move);
 
-    const std::string says = "Not saved: the pasted objects are not placed yet. Click to drop them, or press "
-                             "Esc to take them back.";
+    const std::string says = "Not saved: click drops the pasted objects, Esc takes them back.";
     const size_t asked = dialogs.requests.size();
     QTest::keyClick(gl, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(main()->StatusLabel()->text().toStdString(), says);
