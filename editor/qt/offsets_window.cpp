@@ -1,5 +1,7 @@
 #include "editor/qt/offsets_window.h"
 
+#include "platform/qt/dialog_windows.h"
+
 #include <QCursor>
 #include <QEvent>
 #include <QFormLayout>
@@ -103,7 +105,8 @@ void TOffsetsWindow::takeTexts() {
 
 void TOffsetsWindow::ShowAt(const QPoint& ScreenPos) {
     Refill();
-    setFixedSize(dialog_.Width, dialog_.Height);
+    // As wide as the caption needs in the title bar, also when the dialog shows again while open.
+    setFixedSize(std::max(dialog_.Width, TDialogWindows::CaptionWidth(*this)), dialog_.Height);
     move(ScreenPos);
     // The X field takes the keys, its text selected, each time the dialog opens: the window otherwise
     // gives the focus back to the control that had it last (OK, once it was clicked), and there the

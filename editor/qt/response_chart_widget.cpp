@@ -294,9 +294,12 @@ int TResponseChartWidget::controlsLeft() const {
 }
 
 QSize TResponseChartWidget::minimumSizeHint() const {
-    const int top = controlsLeft() + smoothLabel_->sizeHint().width() + 4 + smooth_->sizeHint().width() + 8 +
-                    weight_->sizeHint().width() + 4 + expand_->sizeHint().width();
-    return {top, maxLeft_->sizeHint().height() + minLeft_->sizeHint().height() + 40};
+    // The weighting may stand under the smoothing: the narrowest chart holds the wider of the two.
+    const int top = controlsLeft() + smoothLabel_->sizeHint().width() + 4 +
+                    std::max(smooth_->sizeHint().width(), weight_->sizeHint().width()) + 4 +
+                    expand_->sizeHint().width();
+    return {top, maxLeft_->sizeHint().height() + minLeft_->sizeHint().height() +
+                     smooth_->sizeHint().height() + 40};
 }
 
 void TResponseChartWidget::layoutControls() {
@@ -313,7 +316,15 @@ void TResponseChartWidget::layoutControls() {
     x += smoothLabel_->width() + 4;
     smooth_->move(x, 0);
     x += smooth_->width() + 8;
-    weight_->move(x, 0);
+    // The weighting beside the smoothing where the line leaves it room before the expand button, else
+    // under the smoothing, with the plot below it.
+    const bool besides = x + weight_->width() + 4 + expand_->width() <= w;
+    if (besides) {
+        weight_->move(x, 0);
+    } else {
+        weight_->move(smooth_->x(), smooth_->height() + 2);
+    }
+    const int plotTop = besides ? 25 : weight_->y() + weight_->height() + 4;
     maxLeft_->move(0, 0);
     minLeft_->move(0, std::max(0, h - maxLeft_->height()));
     expand_->move(std::max(0, w - expand_->width()), 0);
@@ -330,8 +341,9 @@ void TResponseChartWidget::layoutControls() {
     const QCPAxis& bottom = *view_->Plot()->xAxis;
     const int title = bottom.tickLabelPadding() + QFontMetrics(bottom.tickLabelFont()).height() +
                       bottom.labelPadding() + QFontMetrics(bottom.labelFont()).height();
-    view_->Plot()->axisRect()->setMinimumMargins(QMargins(
-        6, 25, 8, std::max(14, title + 6 + (shortcuts_->isHidden() ? 0 : shortcuts_->sizeHint().height()))));
+    view_->Plot()->axisRect()->setMinimumMargins(
+        QMargins(6, plotTop, 8,
+                 std::max(14, title + 6 + (shortcuts_->isHidden() ? 0 : shortcuts_->sizeHint().height()))));
 }
 
 } // namespace vendrel

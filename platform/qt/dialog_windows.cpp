@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -60,8 +61,29 @@ QRect TDialogWindows::FitInto(const QRect& Frame, const QRect& Area, const QSize
     return {QPoint(x, y), size};
 }
 
+int TDialogWindows::CaptionWidth(const QWidget& Window) {
+    const QString caption = Window.windowTitle();
+    if (caption.isEmpty()) {
+        return 0;
+    }
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    // The icon, minimise, maximise and close, and the bar's margins on both sides.
+    const int button = metrics.height() + 8;
+    return metrics.horizontalAdvance(caption) + 4 * button + 24;
+}
+
 bool TDialogWindows::eventFilter(QObject* Watched, QEvent* Event) {
     const QEvent::Type type = Event->type();
+    if (type == QEvent::WindowTitleChange && Watched->isWidgetType()) {
+        auto* window = static_cast<QWidget*>(Watched);
+        if (window->isWindow() && window->isVisible() && window != main_ &&
+            isDialogLike(window->windowType())) {
+            widenForCaption(*window);
+        }
+        return false;
+    }
     if ((type != QEvent::Show && type != QEvent::Hide) || switching_ || Event->spontaneous() ||
         !Watched->isWidgetType()) {
         return false;
@@ -122,6 +144,7 @@ void TDialogWindows::place(QWidget& Window) {
     if (!isDialogLike(type) || main_ == nullptr) {
         return;
     }
+    widenForCaption(Window);
     const QRect area = screenOf(main_)->availableGeometry();
     const QRect frame = Window.frameGeometry();
     const QMargins margins(Window.geometry().left() - frame.left(), Window.geometry().top() - frame.top(),
@@ -145,6 +168,22 @@ void TDialogWindows::place(QWidget& Window) {
     }
     // A window's position is its frame's.
     Window.move(fitted.topLeft());
+}
+
+void TDialogWindows::widenForCaption(QWidget& Window) {
+    const int wanted =
+        std::min(CaptionWidth(Window),
+                 screenOf(main_ != nullptr ? main_.data() : &Window)->availableGeometry().width());
+    if (Window.width() >= wanted) {
+        return;
+    }
+    if (Window.minimumWidth() == Window.maximumWidth()) {
+        // A window of fixed width keeps a fixed width, the caption's.
+        Window.setFixedWidth(wanted);
+    } else {
+        Window.setMinimumWidth(std::min(std::max(Window.minimumWidth(), wanted), Window.maximumWidth()));
+        Window.resize(std::min(wanted, Window.maximumWidth()), Window.height());
+    }
 }
 
 } // namespace vendrel

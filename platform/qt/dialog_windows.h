@@ -39,6 +39,10 @@ public:
     // to the area's size (never below Minimum, the smallest frame it allows) when larger.
     static QRect FitInto(const QRect& Frame, const QRect& Area, const QSize& Minimum);
 
+    // The width Window's caption needs in a title bar: the caption in bold beside the window's icon and
+    // its buttons, each about as wide as the bar is tall (0 without a caption).
+    static int CaptionWidth(const QWidget& Window);
+
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
@@ -46,6 +50,7 @@ private:
     void shown(QWidget& Window);
     void hidden(QWidget& Window);
     void place(QWidget& Window);
+    void widenForCaption(QWidget& Window);
 
     QPointer<QWidget> main_;
     // The windows shown now for which the floating windows stepped back, with what gives them back.

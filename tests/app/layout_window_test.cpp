@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -537,7 +538,7 @@ protected:
     // other; every field too narrow for its widest value, every column of a table out of the table's
     // view, every text that does not stand out from its background, and a window off the screen. With
     // ScrolledIsCut a text that a scroll area shows in part counts as cut too (a window whose every part
-    // is meant to be seen at once); in an object's panel of the main window, one that a page shows in part
+    // is meant to be seen at once); on a page or panel of the main window, one that a page shows in part
     // sideways.
     void check(QWidget* Top, const std::string& Where, bool ScrolledIsCut = false) {
         std::vector<TShownText> texts;
@@ -552,9 +553,12 @@ protected:
                                      : " lacks " + std::to_string(t.Short) + " px"));
             }
             QWidget* cutBy = nullptr;
-            const TScrolled scrolled = ScrolledIsCut                                  ? TScrolled::Cut
-                                       : Top->window() == main() && inPanel(t.Widget) ? TScrolled::UpDownShown
-                                                                                      : TScrolled::Shown;
+            // The main window's pages and panels scroll only up and down.
+            const bool onPage = Top->window() == main() &&
+                                (inPanel(t.Widget) || main()->MainTabControl()->isAncestorOf(t.Widget));
+            const TScrolled scrolled = ScrolledIsCut ? TScrolled::Cut
+                                       : onPage      ? TScrolled::UpDownShown
+                                                     : TScrolled::Shown;
             t.Box = visiblePart(t, &cutBy, scrolled);
             if (cutBy != nullptr) {
                 found.push_back(Where + ": " + describe(t) + " cut by " + cutBy->metaObject()->className() +
@@ -567,6 +571,7 @@ protected:
             checkContrast(t.Widget, Where);
             checkLoneCaption(t.Widget, Where);
         }
+        checkCaption(Top, Where);
         if (readTables) {
             checkTables(Top, Where);
         }
@@ -659,6 +664,22 @@ protected:
             found.push_back(Where + ": the field " + W->objectName().toStdString() + " shows " +
                             std::to_string(room) + " px of its value \"" + widest.toStdString() + "\" (" +
                             std::to_string(need) + " px)");
+        }
+    }
+    // A window's caption reads whole in its title bar, which holds the caption in bold beside the
+    // window's icon and its three buttons, each about as wide as the bar is tall.
+    void checkCaption(QWidget* Top, const std::string& Where) {
+        if (!Top->isWindow() || Top == main() || Top->windowTitle().isEmpty()) {
+            return;
+        }
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        const int needs = metrics.horizontalAdvance(Top->windowTitle()) + 4 * (metrics.height() + 6);
+        if (Top->width() < needs) {
+            found.push_back(Where + ": the caption \"" + Top->windowTitle().toStdString() + "\" needs " +
+                            std::to_string(needs) + " px of a title bar " + std::to_string(Top->width()) +
+                            " px wide");
         }
     }
     // A one-word label in a row of fields (a unit beside its number) shows only beside a field that
@@ -1085,6 +1106,18 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     settle();
     check(offsets, "Offsets");
     offsets->close();
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+    // A new layer, then its new name asked by the Layers menu.
+    clickMainMenu(QStringLiteral("&Layers"), {child<QAction>("NewLayerAction")->text()});
+    bool asked = false;
+    whenShownModally<QInputDialog>([this, &asked](QInputDialog& Ask) {
+        settle();
+        check(&Ask, "The layer's new name");
+        asked = true;
+        Ask.reject();
+    });
+    clickMainMenu(QStringLiteral("&Layers"), {child<QAction>("MainMenuChangeLayerName")->text()});
+    EXPECT_TRUE(asked);
 
     // The array wizard and the mechanical data, both modal.
     clickTab(tabs->tabBar(), tabs->indexOf(child<QWidget>("LineArrayTabItem")));
