@@ -160,6 +160,8 @@ private:
         auto* add = new QToolButton(commands);
         add->setObjectName(QStringLiteral("AddMicButton"));
         add->setDefaultAction(pages_.Actions().Of(kind_.AddMeasurePointAction));
+        // The button's caption on two lines, so the column leaves the chart its room.
+        add->defaultAction()->setIconText(QStringLiteral("Add Measure\nPoint"));
         add->setToolButtonStyle(Qt::ToolButtonTextOnly);
         add->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         column->addWidget(add);

@@ -294,12 +294,13 @@ int TResponseChartWidget::controlsLeft() const {
 }
 
 QSize TResponseChartWidget::minimumSizeHint() const {
-    // The weighting may stand under the smoothing: the narrowest chart holds the wider of the two.
-    const int top = controlsLeft() + smoothLabel_->sizeHint().width() + 4 +
-                    std::max(smooth_->sizeHint().width(), weight_->sizeHint().width()) + 4 +
+    // The narrowest chart holds the smoothing on its top line and "Show Phase" and the weighting on a
+    // second line under it.
+    const int top = controlsLeft() + smoothLabel_->sizeHint().width() + 4 + smooth_->sizeHint().width() + 4 +
                     expand_->sizeHint().width();
-    return {top, maxLeft_->sizeHint().height() + minLeft_->sizeHint().height() +
-                     smooth_->sizeHint().height() + 40};
+    const int second = controlsLeft() + showPhase_->sizeHint().width() + 8 + weight_->sizeHint().width();
+    return {std::max(top, second), maxLeft_->sizeHint().height() + minLeft_->sizeHint().height() +
+                                       smooth_->sizeHint().height() + 40};
 }
 
 void TResponseChartWidget::layoutControls() {
@@ -316,22 +317,26 @@ void TResponseChartWidget::layoutControls() {
     x += smoothLabel_->width() + 4;
     smooth_->move(x, 0);
     x += smooth_->width() + 8;
-    // The weighting beside the smoothing where the line leaves it room before the expand button, else
-    // under the smoothing, with the plot below it.
+    // The weighting beside the smoothing where the line leaves it room before the expand button, and
+    // "Show Phase" at the foot beside the mouse hint; in a narrower chart both stand on a second line
+    // under the smoothing, with the plot below them, and the hint takes the foot's whole width.
+    showPhase_->adjustSize();
     const bool besides = x + weight_->width() + 4 + expand_->width() <= w;
     if (besides) {
         weight_->move(x, 0);
+        showPhase_->move(std::max(0, w - showPhase_->width() - 4), std::max(0, h - showPhase_->height()));
     } else {
-        weight_->move(smooth_->x(), smooth_->height() + 2);
+        const int line = smooth_->height() + 2;
+        showPhase_->move(controlsLeft(), line + (weight_->height() - showPhase_->height()) / 2);
+        weight_->move(showPhase_->x() + showPhase_->width() + 8, line);
     }
     const int plotTop = besides ? 25 : weight_->y() + weight_->height() + 4;
     maxLeft_->move(0, 0);
     minLeft_->move(0, std::max(0, h - maxLeft_->height()));
     expand_->move(std::max(0, w - expand_->width()), 0);
-    showPhase_->adjustSize();
-    showPhase_->move(std::max(0, w - showPhase_->width() - 4), std::max(0, h - showPhase_->height()));
-    // The mouse hint takes the room left of "Show Phase", on as many lines as it needs there.
-    const int room = showPhase_->x() - 8 - controlsLeft();
+    // The mouse hint takes the room left of "Show Phase" (or the foot's width), on as many lines as it
+    // needs there.
+    const int room = (besides ? showPhase_->x() - 8 : w - 4) - controlsLeft();
     const QString hint = hintLines(shortcuts_->fontMetrics(), std::max(room, 0));
     shortcuts_->setText(hint);
     shortcuts_->setVisible(!hint.isEmpty());
@@ -344,6 +349,13 @@ void TResponseChartWidget::layoutControls() {
     view_->Plot()->axisRect()->setMinimumMargins(
         QMargins(6, plotTop, 8,
                  std::max(14, title + 6 + (shortcuts_->isHidden() ? 0 : shortcuts_->sizeHint().height()))));
+    // The plot takes its new margins at once, as its next drawing would: the left axis's range is worked
+    // out from the plot's height, which the margins change.
+    QCPLayout* layout = view_->Plot()->plotLayout();
+    for (const auto phase :
+         {QCPLayoutElement::upPreparation, QCPLayoutElement::upMargins, QCPLayoutElement::upLayout}) {
+        layout->update(phase);
+    }
 }
 
 } // namespace vendrel

@@ -67,6 +67,7 @@
 #include "platform/core/camera.h"
 #include "platform/core/edit_helpers.h"
 #include "platform/qt/color_pick_form.h"
+#include "platform/qt/dialog_windows.h"
 #include "window_fixture.h"
 
 namespace vendrel {
@@ -1186,7 +1187,8 @@ TEST_F(ObjectsWindow, CtrlMOpensTheOffsetsAtTheMouseAndItsOkTurnsTheSelectionAbo
     ASSERT_NE(dialog, nullptr);
     QTRY_VERIFY(dialog->isVisible());
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Move and Rotate selection"));
-    EXPECT_EQ(dialog->size(), QSize(235, 280));
+    // 235 wide, or as wide as its caption needs in a title bar.
+    EXPECT_EQ(dialog->size(), QSize(std::max(235, TDialogWindows::CaptionWidth(*dialog)), 280));
     EXPECT_EQ(dialog->pos(), QCursor::pos());
     EXPECT_TRUE(dialog->findChild<QWidget*>(QStringLiteral("RotationGroupBox"))->isVisible());
     EXPECT_EQ(dialog->Field(TOffsetField::ZCabOffset)->text(), QStringLiteral("0.000"));

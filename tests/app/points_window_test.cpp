@@ -1349,6 +1349,10 @@ int pointsWindowTranslucentPixels(const QImage& Image, QRgb Colour, const QRect&
 TEST_F(PointsWindow, ThePhaseHidingAndTheRecalculationWhileDraggingActAsTheyAreChanged) {
     withSampleCabinet();
     ASSERT_TRUE(startInTopView());
+    // A window of 1280 x 800, whose chart is as wide as the pixel counts below expect (at the first
+    // start's size the chart is narrower and stands its controls on two lines).
+    main()->resize(1280, 800);
+    QCoreApplication::processEvents();
     TEditor& ed = editor();
     ASSERT_NE(addZoneAndCabinet({0, -3, 2}), nullptr);
     TMicPoint* mic = addPoint({2, -1.2f, 3});
