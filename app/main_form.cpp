@@ -107,8 +107,8 @@ private:
 };
 
 TMainForm::TMainForm(TAboutForm& About, const std::vector<uint8_t>& MainLogo, IDispatcher* Dispatcher,
-                     std::string UpdateCAFile)
-    : about_(About), dispatcher_(Dispatcher), updateCAFile_(std::move(UpdateCAFile)) {
+                     THttpsSettings UpdateHttps)
+    : about_(About), dispatcher_(Dispatcher), updateHttps_(std::move(UpdateHttps)) {
     setObjectName(QStringLiteral("MainForm"));
     startingWindow_ = TViewConnection<IStartingWindow>(about_.MainWindow, *this);
     FormCreate(MainLogo);
@@ -342,9 +342,7 @@ void TMainForm::createDocuments() {
 void TMainForm::createPreferences() {
     const TApplicationInfo& info = about_.AppInfo;
     preferences_ = std::make_unique<TPreferences>(editor_->PreferencesDeps());
-    THttpsSettings https;
-    https.CAFile = updateCAFile_;
-    updateClient_ = std::make_unique<TUpdateClient>(*dispatcher_, https);
+    updateClient_ = std::make_unique<TUpdateClient>(*dispatcher_, updateHttps_);
     updates_ = std::make_unique<TLibraryUpdates>(
         *library_, *updateClient_,
         TLibraryUpdates::TService{

@@ -16,6 +16,7 @@
 #include "app/main_menus.h"
 #include "app/settings.h"
 #include "app/units_status.h"
+#include "app/update_client.h"
 #include "app/window_layout.h"
 #include "app/window_menus.h"
 #include "app/window_settings.h"
@@ -88,10 +89,10 @@ class TMainForm : public QMainWindow,
     Q_OBJECT
 public:
     // About: the start window (not owned), whose application information the window reads. MainLogo:
-    // the decoded picture of LgMn.dat. UpdateCAFile: the certificates the update service's answers are
-    // checked against (empty: the system's).
+    // the decoded picture of LgMn.dat. UpdateHttps: the update service's connection (its
+    // certificates, empty: the system's; its time-outs).
     TMainForm(TAboutForm& About, const std::vector<uint8_t>& MainLogo, IDispatcher* Dispatcher,
-              std::string UpdateCAFile = {});
+              THttpsSettings UpdateHttps = {});
     ~TMainForm() override;
 
     // ---- The window's parts (read by tests and by the program) ----
@@ -307,7 +308,7 @@ private:
     bool closed_ = false;
     bool closingApplication_ = false;
     bool readingLibrary_ = false;
-    std::string updateCAFile_;
+    THttpsSettings updateHttps_;
 
     // ---- Paths ----
     std::string appDataPath_;

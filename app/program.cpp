@@ -64,7 +64,7 @@ bool TProgram::Create() {
     }
     const std::vector<uint8_t> mainLogo = data.MainLogo;
     about_ = std::make_unique<TAboutForm>(std::move(data));
-    main_ = std::make_unique<TMainForm>(*about_, mainLogo, &dispatcher_, options_.UpdateCAFile);
+    main_ = std::make_unique<TMainForm>(*about_, mainLogo, &dispatcher_, options_.UpdateHttps);
     dialogWindows_ = std::make_unique<TDialogWindows>(main_.get());
     // The start window shown again by About is no modal window, yet the floating windows give way to it.
     TDialogWindows::StepBackWhileShown(about_.get());

@@ -5,6 +5,7 @@
 
 #include "app/crash_log.h"
 #include "app/session_end.h"
+#include "app/update_client.h"
 #include "platform/qt/dialog_windows.h"
 #include "platform/qt/image_decoder.h"
 #include "platform/qt/qt_dispatcher.h"
@@ -25,8 +26,9 @@ struct TStartOptions {
     std::vector<std::string> Arguments; // the command line without the program
     // false: the caller installed its own message-box and file-dialog services
     bool QtMessageBoxes = true;
-    // Certificates the update service's answers are checked against; empty: the system's.
-    std::string UpdateCAFile;
+    // The update service's connection: the certificates its answers are checked against (empty: the
+    // system's) and its time-outs.
+    THttpsSettings UpdateHttps;
 };
 
 class TProgram {

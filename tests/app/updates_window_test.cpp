@@ -81,7 +81,13 @@ protected:
                                  "\nNAME_FILEVERSION=versions.txt\n";
         std::ofstream(folder / "app.dat")
             << EncodeBase64(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-        updateCAFile = TestCertificates::Get().Cert.string();
+        updateHttps.CAFile = TestCertificates::Get().Cert.string();
+        // A transfer the service holds stays open until the test releases it, however long a loaded
+        // machine takes to get there: no time-out of the connection ends it first.
+        updateHttps.ConnectTimeoutSeconds = 3600;
+        updateHttps.ReadTimeoutSeconds = 3600;
+        updateHttps.ListTimeoutSeconds = 3600;
+        updateHttps.FileTimeoutSeconds = 3600;
         return start(folder.string());
     }
 
@@ -153,11 +159,9 @@ TEST_F(UpdatesWindow, TheWindowNeverWaitsForTheServiceAndANewerProgramDeclinedCh
     EXPECT_TRUE(main()->isVisible());
 
     // Closing during a check held by the service ends the transfer instead of awaiting its time-out. The
-    // time-outs are made an hour long, so a close that awaited one would never return by itself: should
-    // it still wait after a minute, the service answers at last, and the test fails.
+    // time-outs are an hour long (startWithService), so a close that awaited one would never return by
+    // itself: should it still wait after a minute, the service answers at last, and the test fails.
     server.Put("versions.txt", "3.2.0\nVendrelSetup.exe\n", held);
-    main()->UpdateClient()->Settings().ReadTimeoutSeconds = 3600;
-    main()->UpdateClient()->Settings().ListTimeoutSeconds = 3600;
     clickCheckForUpdates();
     ASSERT_TRUE(main()->Updates()->Checking());
     ASSERT_TRUE(await([&] { return main()->UpdateClient()->Busy(); }));

@@ -261,7 +261,7 @@ protected:
         TStartOptions options;
         options.ProgramFolder = programFolder;
         options.QtMessageBoxes = false;
-        options.UpdateCAFile = updateCAFile;
+        options.UpdateHttps = updateHttps;
         program = std::make_unique<TProgram>(options);
         if (!program->Create()) {
             return false;
@@ -453,7 +453,7 @@ protected:
     // Every message the program shows comes up in its real box over the main window.
     ShownMessageBox boxes{[this]() -> QWidget* { return program ? program->Main() : nullptr; }};
     TScopedMessageBoxService boxService{&boxes};
-    std::string updateCAFile; // the update service's certificates for the next start
+    THttpsSettings updateHttps; // the update service's certificates and time-outs for the next start
     std::unique_ptr<TProgram> program;
 };
 
