@@ -203,10 +203,13 @@ inline void TurnWheel(QWidget* W, QPoint At, int Notches) {
 
 // Chooses an item of a drop-down list as a user does: a click opens the list, a click on the item
 // chooses it (also the item already chosen). The pointer comes to the item across the list: a release
-// where the list opened under the pointer would count as the opening click's.
+// where the list opened under the pointer would count as the opening click's. The box's window holds
+// the activation first, as the click on it gives: a list opened over a window that the window system
+// then deactivates closes unchosen.
 inline void ChooseComboItem(QComboBox* Box, const QString& Text) {
     const int row = Box->findText(Text);
     ASSERT_GE(row, 0) << Text.toStdString();
+    ASSERT_TRUE(ActivateAsAClickDoes(Box));
     QTest::mouseClick(Box, Qt::LeftButton);
     QAbstractItemView* view = Box->view();
     ASSERT_TRUE(ProcessEventsUntil([view] { return view->isVisible(); }, 5000));
