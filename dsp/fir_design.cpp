@@ -252,12 +252,36 @@ void TFIR::DesignFromTargets(int32_t L, TargetLayout layout) {
         }
     }
 
+    // Tap n sums M_k cos(theta_n k + phi_k) with theta_n = (n - L) pi / N: every angle theta_n k is a
+    // whole multiple (n - L) k of pi / N, so the sum reads its cosine and sine from a table of the 2N
+    // multiples, and each term splits into M_k cos(phi_k) and M_k sin(phi_k), worked out once.
+    const int32_t period = 2 * N;
+    std::vector<double> cosOf(static_cast<size_t>(period));
+    std::vector<double> sinOf(static_cast<size_t>(period));
+    for (int32_t m = 0; m < period; ++m) {
+        const double angle = m * kTwoPi / period;
+        cosOf[static_cast<size_t>(m)] = std::cos(angle);
+        sinOf[static_cast<size_t>(m)] = std::sin(angle);
+    }
+    std::vector<double> re(static_cast<size_t>(N));
+    std::vector<double> im(static_cast<size_t>(N));
+    for (size_t k = 0; k < static_cast<size_t>(N); ++k) {
+        re[k] = MagLin[k] * std::cos(PhaseRad[k]);
+        im[k] = MagLin[k] * std::sin(PhaseRad[k]);
+    }
     std::vector<double> TapsResult(static_cast<size_t>(N));
     forEachIndex(FDSPSpace->UseParallelFor(), N, [&](int32_t n) {
-        const double theta = (n - L) * kTwoPi / (2.0 * N);
+        const int32_t step = ((n - L) % period + period) % period;
+        int32_t m = 0;
         double s = 0.0;
         for (int32_t k = 1; k < N; ++k) {
-            s += MagLin[static_cast<size_t>(k)] * std::cos(theta * k + PhaseRad[static_cast<size_t>(k)]);
+            m += step;
+            if (m >= period) {
+                m -= period;
+            }
+            const auto q = static_cast<size_t>(k);
+            const auto a = static_cast<size_t>(m);
+            s += re[q] * cosOf[a] - im[q] * sinOf[a];
         }
         TapsResult[static_cast<size_t>(n)] = (1.0 / N) * (0.5 * MagLin[0] + s);
     });

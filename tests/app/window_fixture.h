@@ -374,7 +374,11 @@ protected:
     // cancelled the submenu the click had opened.
     static void pointerTo(const QPoint& Global) {
         QCursor::setPos(Global);
-        ProcessEventsUntil([Global] { return QCursor::pos() == Global; }, 5000);
+        // The X server keeps the pointer on its screen: a point past the screen's edge (a menu of a
+        // window pushed partly off it) is never reached, and waiting for it only spends the deadline.
+        if (QGuiApplication::screenAt(Global) != nullptr) {
+            ProcessEventsUntil([Global] { return QCursor::pos() == Global; }, 5000);
+        }
     }
 
     // Chooses an item of a pop-up menu as a user does: each caption in turn is clicked on the menu that
