@@ -64,11 +64,6 @@ std::string floatText(double v) {
     return out.str();
 }
 
-// Tells the user, on the user-interface thread, that a calculation run failed.
-void reportFailure(TAcousticProject& p, const std::string& text) {
-    queueUI(p, [text] { MessageBoxService().MessageDlg(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}); });
-}
-
 } // namespace
 
 // ---- Cabinet map thread ----
@@ -91,14 +86,11 @@ TWorkerThread& TCabinet::MapThread() {
             project.SetAbortCalculation(true);
             project.SetAllMapsState(TCalcState::qzaNeedsCalculate);
             log(project, "Cabinet.GetMap3D error   CABINET: " + std::to_string(FNumberID) + "  " + message);
-            reportFailure(project, "Cabinet " + std::to_string(FNumberID) +
-                                       ": its map could not be calculated, so the render stopped. Press "
-                                       "Render to try again.\r\n" +
-                                       message);
-            // No maps come: the all-maps event still reaches the window, which finds the abort flag
-            // set and ends the render request it is waiting on.
-            const uint64_t generation = project.sumGeneration_.load();
-            queueUI(project, [&project, generation] { project.deliverAllMaps(generation, false); });
+            project.queueRenderFailure(project.sumGeneration_.load(),
+                                       "Cabinet " + std::to_string(FNumberID) +
+                                           ": its map could not be calculated, so the render stopped. "
+                                           "Press Render to try again.\r\n" +
+                                           message);
         };
     }
     return *FMapThread;
@@ -340,12 +332,10 @@ TWorkerThread& TAcousticProject::AllMapsThread() {
             FAllMapsState = TCalcState::qzaNeedsCalculate;
             FAbortCalculation = true;
             log(*this, "AcousticProject.GetAllMaps error  " + message);
-            reportFailure(*this, "The maps could not be summed, so the render stopped. Press Render to try "
-                                 "again.\r\n" +
-                                     message);
-            // No maps come: the window's all-maps handler finds the abort flag set.
-            const uint64_t generation = sumGeneration_.load();
-            queueUI(*this, [this, generation] { deliverAllMaps(generation, false); });
+            queueRenderFailure(sumGeneration_.load(),
+                               "The maps could not be summed, so the render stopped. Press Render to try "
+                               "again.\r\n" +
+                                   message);
         };
     }
     return *FAllMapsThread;
@@ -457,9 +447,20 @@ bool TAcousticProject::summingWanted() const {
 void TAcousticProject::startSummingIfWanted() {
     if (summingWanted()) {
         startSumming();
-    } else {
-        sumOnceAnswered_ = sumOnceAsked_.load();
+        return;
     }
+    sumOnceAnswered_ = sumOnceAsked_.load();
+    if (FForceCalculation && FEventsEnabled && !FAbortCalculation && !FDontSumAllMaps &&
+        (!HasSources() || NMappingZones() == 0)) {
+        // A new run in effect, which finds nothing: a result an earlier run queued is no longer current.
+        endRenderWithNothingToRender(++sumGeneration_);
+    }
+}
+
+// A render asked for a project left with nothing to render (its last source or zone went while it ran)
+// gets no maps: the all-maps event still reaches the window, which ends the request it waits on.
+void TAcousticProject::endRenderWithNothingToRender(uint64_t Generation) {
+    queueUI(*this, [this, Generation] { deliverAllMaps(Generation, false); });
 }
 
 void TAcousticProject::answerSumOnce(uint64_t Generation, uint64_t Asked) {
@@ -537,6 +538,9 @@ void TAcousticProject::FAllMapsThreadRun(TWorkerThread& Sender) {
     }
     if (!HasSources() || NMappingZones() == 0) {
         Sender.Stop();
+        if (FForceCalculation) {
+            endRenderWithNothingToRender(generation);
+        }
         return;
     }
     queueUI(*this, [this] {
@@ -583,7 +587,9 @@ bool TAcousticProject::sumEveryZone(TWorkerThread& Sender, uint64_t Generation) 
     }
     int32_t sumed = 0;
     for (const auto& zone : FMappingZones) {
-        if (zone->MappingSides() == TMappingSides::qzaNoSPLMap) {
+        // A picture or a zone without a level map is settled without a sum: it never becomes "summed",
+        // and a run that waited for it would end without publishing, leaving the render unended.
+        if (!zone->HasLevelMap()) {
             ++sumed;
             continue;
         }
@@ -654,8 +660,17 @@ void TAcousticProject::giveUpSumming(TWorkerThread& Sender, uint64_t Generation)
     FAllMapsState = TCalcState::qzaNeedsCalculate;
     FAbortCalculation = true;
     Sender.Stop();
-    queueUI(*this, [this, Generation] { deliverAllMaps(Generation, false); });
-    reportFailure(*this, "The maps could not be calculated. Please render again.");
+    queueRenderFailure(Generation, "The maps could not be calculated. Please render again.");
+}
+
+// A run that gives up ends the window's render request (the all-maps event with the abort flag set)
+// and tells the user why in one queued call: the window never holds a render ended without its reason,
+// nor a reason before its render ends. The message shows even when a later run took over the request.
+void TAcousticProject::queueRenderFailure(uint64_t Generation, std::string Text) {
+    queueUI(*this, [this, Generation, text = std::move(Text)] {
+        deliverAllMaps(Generation, false);
+        MessageBoxService().MessageDlg(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    });
 }
 
 // Every zone summed: the state published and the all-maps call queued for the window.

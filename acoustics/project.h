@@ -744,6 +744,8 @@ private:
     TSumOutcome stoppedOutcome() const;
     // The run gives up: the maps need a new render, the window's request ends and the user is told.
     void giveUpSumming(TWorkerThread& Sender, uint64_t Generation);
+    void queueRenderFailure(uint64_t Generation, std::string Text);
+    void endRenderWithNothingToRender(uint64_t Generation);
     bool waitForEveryCabinet();
     void compensateEnergy(int32_t First, int32_t Last);
     // Steps of the summing thread's run.

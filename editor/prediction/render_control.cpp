@@ -212,6 +212,11 @@ void TRenderControl::AllMapsReceived() {
         resultPending_ = false;
         TAcousticProject& p = deps_.Project;
         processMessages();
+        if (p.NMappingZones() == 0 || p.TotalCabinets() == 0) {
+            // The last zone or source went while the render ran: no maps come, the request ends here.
+            UpdateRenderButton();
+            return;
+        }
         if (p.AbortCalculation()) {
             if (!FAbortedByUser) {
                 // The run gave up: no maps come, the request ends here and the user is told.

@@ -15,6 +15,7 @@
 #include "dsp/biquad.h"
 #include "dsp/gain_delay.h"
 #include "dsp/peqs.h"
+#include "editor/documents/documents.h"
 #include "editor/dsp/dsp_processes.h"
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/prediction/palettes.h"
@@ -244,6 +245,100 @@ TEST(RenderControl, ASummationThatFailsEndsTheRequestWithAMessage) {
               "Rendering stopped: the maps could not be calculated. Press Render to try again.");
     ASSERT_EQ(f.boxes.shown.size(), 1u);
     EXPECT_EQ(f.boxes.shown[0].type, TMsgDlgType::mtError);
+}
+
+// Every way a render can end without maps ends the Render button's request: the indicator stops, and
+// the user is told why (one message, and the status line) unless the user ended it: Esc, a removal.
+TEST(RenderControl, EveryRenderEndedWithoutMapsEndsTheRequestAndSaysWhyUnlessTheUserEndedIt) {
+    using Step = std::function<void(RenderFixture&, TCabinet&, TMappingZone&)>;
+    const auto nothing = [](RenderFixture&, TCabinet&, TMappingZone&) {};
+    const auto holdTheSum = [](RenderFixture& f, TCabinet&, TMappingZone&) {
+        f.project->SetAllMapsWaitingMsec(3600 * 1000);
+    };
+    const auto remove = [](RenderFixture& f, TQzControl3D& object) {
+        object.SetIsObjectSelected(true);
+        f.editor->Selection.Select(&object);
+        f.boxes.answers.push_back(TModalResult::mrYes);
+        f.editor->Removal.DeleteActionExecute();
+    };
+    struct Case {
+        const char* name;
+        bool userEnded;
+        Step before, during; // before Render is pressed, and after
+    };
+    const std::vector<Case> cases{
+        {"a cabinet's pass fails", false,
+         [](RenderFixture& f, TCabinet&, TMappingZone&) {
+             rPolarData cut = f.model->PolarData()[0][0][0];
+             cut.MagnitudePerFreq.resize(1);
+             cut.PhasePerFreq.resize(1);
+             f.model->SetPolarPoint(0, 0, 0, std::move(cut));
+         },
+         nothing},
+        {"the summation fails", false,
+         [](RenderFixture& f, TCabinet&, TMappingZone&) { f.project->SetAllMapsWaitingMsec(-1); }, nothing},
+        // The summing run is held in its delay until the cabinet's pass has ended; the cabinet is then
+        // left computing with no pass, so only the wait's limit ends the run.
+        {"a cabinet's maps never come", false,
+         [](RenderFixture& f, TCabinet&, TMappingZone&) {
+             f.project->SetCabinetMapsWaitLimit(0.2);
+             f.project->SetAllMapsWaitingMsec(3600 * 1000);
+         },
+         [](RenderFixture& f, TCabinet& cab, TMappingZone&) {
+             ASSERT_TRUE(testing::WaitUntil(
+                 [&] { return cab.MapState() == TCalcState::qzaCalculated && !cab.MapThreadActive(); }, 20000,
+                 [&] { f.ui.Pump(); }));
+             const TWorkersPause pause(*f.project);
+             f.project->SetAllMapsWaitingMsec(0);
+             cab.StoreMapState(TCalcState::qzaCalculating);
+         }},
+        {"Esc", true, nothing,
+         [](RenderFixture& f, TCabinet&, TMappingZone&) {
+             EXPECT_TRUE(f.editor->Keys.MainFormKeyDown(27, 0, {}, false));
+         }},
+        // The removals come while the summing run is held in its delay, so that they meet a render
+        // under way.
+        {"the last cabinet removed", true, holdTheSum,
+         [&remove](RenderFixture& f, TCabinet& cab, TMappingZone&) { remove(f, cab); }},
+        {"the last zone removed", true, holdTheSum,
+         [&remove](RenderFixture& f, TCabinet&, TMappingZone& zone) { remove(f, zone); }},
+        {"a new project", true, holdTheSum,
+         [](RenderFixture& f, TCabinet&, TMappingZone&) {
+             TDocumentInfo info;
+             info.SoftwareName = "Vendrel";
+             info.ProjectFileExt = ".V3DPrj";
+             TDocuments documents(f.editor->DocumentsContext(), info);
+             f.boxes.answers.push_back(TModalResult::mrNo); // not saved
+             documents.NewActionExecute();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderFixture f;
+        TMappingZone& zone = f.addZone();
+        TCabinet& cab = f.addCabinet({0, -6, 0});
+        TRenderControl& r = f.editor->Render;
+        c.before(f, cab, zone);
+        r.RenderBClick();
+        ASSERT_TRUE(r.RenderB.IndicatorVisible());
+        c.during(f, cab, zone);
+        ASSERT_TRUE(testing::WaitUntil([&] { return !r.RenderB.IndicatorVisible() && f.settled(); }, 60000,
+                                       [&] { f.ui.Pump(); }))
+            << "the render never ended; the last breadcrumb: " << f.project->LastLogString();
+        EXPECT_EQ(r.RenderB.ImageIndex(), 42);
+        size_t errors = 0;
+        for (const auto& box : f.boxes.shown) {
+            errors += box.type == TMsgDlgType::mtError ? 1 : 0;
+        }
+        if (c.userEnded) {
+            EXPECT_EQ(errors, 0u);
+        } else {
+            EXPECT_EQ(errors, 1u);
+            ASSERT_FALSE(f.status.texts.empty());
+            EXPECT_EQ(f.status.texts.back(),
+                      "Rendering stopped: the maps could not be calculated. Press Render to try again.");
+        }
+    }
 }
 
 TEST(RenderControl, AResultArrivingInsideTheHandlersDoesNotNest) {
