@@ -72,10 +72,9 @@ if(SANITIZE MATCHES "address")
     # reuse, so that Qt reading it meets the pattern (a crash), not a stale object. Qt, fontconfig and
     # Mesa keep blocks to the end of the process on purpose: no leak report for these tests. New blocks
     # are not filled and a report's stacks are 10 calls deep: a fifth of these tests' time. Their
-    # deadlines are stretched for the slower instrumented code (they only bound a failure).
+    # deadlines are stretched for the slower instrumented code (vendrel_test_wait_scale).
     set(VENDREL_HEAP_CHECK_ENV
-        "ASAN_OPTIONS=detect_leaks=0:max_free_fill_size=65536:free_fill_byte=165:max_malloc_fill_size=0:malloc_context_size=10"
-        VENDREL_TEST_WAIT_SCALE=3)
+        "ASAN_OPTIONS=detect_leaks=0:max_free_fill_size=65536:free_fill_byte=165:max_malloc_fill_size=0:malloc_context_size=10")
 elseif(VENDREL_HEAP_CHECKS AND NOT SANITIZE)
     find_file(VENDREL_MALLOC_DEBUG_LIB libc_malloc_debug.so.0
               PATHS /lib/${CMAKE_LIBRARY_ARCHITECTURE} /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE} NO_DEFAULT_PATH)
@@ -87,6 +86,18 @@ elseif(VENDREL_HEAP_CHECKS AND NOT SANITIZE)
     endif()
 endif()
 
+# A test's deadlines only bound a failure: a passing test never reaches one. The instrumented trees run
+# the program several times slower (ThreadSanitizer most), on machines that run other tests beside:
+# every deadline of their tests is stretched by the tree's factor (VENDREL_TEST_WAIT_SCALE, when set,
+# still decides: valgrind's run sets it higher).
+function(vendrel_test_wait_scale exe)
+    if(SANITIZE MATCHES "thread")
+        target_compile_definitions(${exe} PRIVATE VENDREL_TEST_WAIT_SCALE_DEFAULT=10)
+    elseif(SANITIZE)
+        target_compile_definitions(${exe} PRIVATE VENDREL_TEST_WAIT_SCALE_DEFAULT=3)
+    endif()
+endfunction()
+
 # vendrel_test(<folder> [QT] LIBS <targets...> [LABELS <labels...>] [ENV <VAR=value...>])
 # One GoogleTest executable per test folder from its *_test.cpp files; TEST_DATA_DIR points at the
 # folder so tests find their committed tables and fixtures.
@@ -97,7 +108,8 @@ function(vendrel_test folder)
     if(NOT sources)
         return()
     endif()
-    add_executable(${exe} ${sources})
+    add_executable(${exe} ${sources} ${PROJECT_SOURCE_DIR}/tests/platform/core/normal_priority.cpp)
+    vendrel_test_wait_scale(${exe})
     # Test files are compiled a few at a time as one translation unit (half the compile time: each
     # of them alone spends most of it in the same GoogleTest, Qt and model headers). So the helpers
     # in a file's anonymous namespace need names no other file of its folder uses.

@@ -652,14 +652,17 @@ TEST_F(PredictionContract, ARenderAskedWhileRenderingIsHeldWaitsForNothingAndRun
 
 // A cabinet whose maps never come (its pass gave up, still counted as computing) holds the summation
 // only until the wait's limit: the render then stops with a message, and nothing summed without that
-// cabinet's maps reaches the window as the render's result.
+// cabinet's maps reaches the window as the render's result. The limit is short, but nothing races it:
+// the cabinet is left computing with no pass before the run starts, so only the limit can end the wait.
 TEST_F(PredictionContract, ACabinetWhoseMapsNeverComeStopsTheRenderWithAMessageAndNoMaps) {
     Scene s;
     int delivered = 0;
     bool abortedWhenDelivered = false;
+    size_t boxesWhenDelivered = 0;
     s.project->SetOnReceiveAllMaps([&](TAcousticProject& p) {
         ++delivered;
         abortedWhenDelivered = p.AbortCalculation();
+        boxesWhenDelivered = s.boxes.shown.size();
         p.SetForceCalculation(false);
     });
     addZone(s, {TPoint3D(-4, 0, 2), TPoint3D(0, 0, 0), 8, 6});
@@ -668,6 +671,8 @@ TEST_F(PredictionContract, ACabinetWhoseMapsNeverComeStopsTheRenderWithAMessageA
     ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
     delivered = 0;
     s.project->SetCabinetMapsWaitLimit(0.2);
+    TPredictionWaitTotals waits;
+    const TScopedPredictionWaitHook hook(&waits);
 
     TMappingZone& zone = *s.project->MappingZones()[0];
     {
@@ -678,13 +683,46 @@ TEST_F(PredictionContract, ACabinetWhoseMapsNeverComeStopsTheRenderWithAMessageA
         s.project->SetForceCalculation(true);
         s.project->ExecuteAllMapsThread();
     }
-    ASSERT_TRUE(s.pumpUntil([&] { return delivered > 0 && !s.anyWorkerActive(); }, 30)) << s.describe();
+    // Everything the run sent has been run: the end of the render and what the user is told.
+    const auto path = [&] {
+        return "waits ended by their limit " + std::to_string(waits.TimeLimited()) + ", " + s.describe();
+    };
+    ASSERT_TRUE(
+        s.pumpUntil([&] { return delivered > 0 && !s.anyWorkerActive() && s.ui.PendingCount() == 0; }, 30))
+        << path();
+    EXPECT_EQ(waits.TimeLimited(), 1u) << "the run ended otherwise than at the wait's limit: " << path();
     EXPECT_EQ(delivered, 1);
     EXPECT_TRUE(abortedWhenDelivered) << "the window was handed maps as the render's result";
+    EXPECT_EQ(boxesWhenDelivered, 0u) << "the message came before the render ended";
     EXPECT_NE(s.project->AllMapsState(), TCalcState::qzaCalculated);
     EXPECT_NE(zone.MapState(), TCalcState::qzaIsSumed);
-    ASSERT_EQ(s.failures(), 1u);
+    ASSERT_EQ(s.failures(), 1u) << path();
     EXPECT_EQ(s.boxes.shown.front().text, "The maps could not be calculated. Please render again.");
+}
+
+// A picture zone is never summed (it has no level map): a run that sums zone by zone, after an edit of
+// one zone, still publishes once the others are summed. It ended without a result or a word before.
+TEST_F(PredictionContract, AnEditOfOneZoneBesideAPictureIsSummedAndDelivered) {
+    Scene s;
+    int delivered = 0;
+    s.project->SetOnReceiveAllMaps([&delivered](TAcousticProject& p) {
+        ++delivered;
+        p.SetForceCalculation(false);
+    });
+    addZone(s, {TPoint3D(-4, 0, 2), TPoint3D(0, 0, 0), 8, 6});
+    addZone(s, {TPoint3D(-3, -1, 9), TPoint3D(0, 20, 0), 6, 4});
+    s.project->AddMappingZone("Picture", TPoint3D(5, 0, 5), TPoint3D(), 4, 3, 0.1, false,
+                              TSurfaceType::qzaPicture, true);
+    addCabinet(s, {0, TPoint3D(0, -2, 0), TPoint3D(0, 0, 0)});
+    ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
+    delivered = 0;
+
+    s.project->MappingZones()[0]->SetWidth(7);
+    ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
+    EXPECT_EQ(delivered, 1);
+    EXPECT_EQ(s.failures(), 0u);
+    EXPECT_EQ(s.project->MappingZones()[0]->MapSum()->WidthPixels(),
+              s.project->MappingZones()[0]->WidthPixels());
 }
 
 // A cabinet asked for one zone's map is moved while that pass runs: the pause that ends the pass
@@ -1038,7 +1076,7 @@ TEST_F(PredictionContract, EditsDuringRendersEndEqualToARenderFromScratch) {
 // share of the processor.) How promptly they return is measured by bench_prediction's
 // PauseOnABusyMachine; here the only bound is the guard against a wait that never ends.
 TEST(WorkersOnABusyMachine, AnEditsPauseAndTheCloseReturnOnceTheWorkersReachTheirCheck) {
-    ASSERT_TRUE(IdlePriorityEnabled());
+    const TScopedIdlePriority lowest(true);
     Scene s;
     // Sixteen sources per cabinet: the passes of the maps and of the points last a while.
     struct Heavy {

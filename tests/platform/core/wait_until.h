@@ -1,8 +1,9 @@
 #pragma once
 // Waiting in tests for a state that other threads or queued calls bring about: the state is polled
 // until it holds or a deadline passes, never for a fixed time. Deadlines are stretched by
-// VENDREL_TEST_WAIT_SCALE (a whole number, 1 when unset) for runs under a slow checker such as
-// valgrind; the Qt tests wait the same way through tests/platform/qt/qt_wait.h.
+// VENDREL_TEST_WAIT_SCALE (a whole number; when unset, the tree's own factor: 1, or more under a
+// sanitizer) for runs under a slow checker such as valgrind; the Qt tests wait the same way through
+// tests/platform/qt/qt_wait.h.
 
 #include <algorithm>
 #include <chrono>
@@ -12,11 +13,17 @@
 
 namespace vendrel::testing {
 
-// A deadline of the tests in milliseconds, stretched by VENDREL_TEST_WAIT_SCALE.
+// The stretch of a tree whose code runs slower (the sanitizers' trees set it at build time).
+#ifndef VENDREL_TEST_WAIT_SCALE_DEFAULT
+#define VENDREL_TEST_WAIT_SCALE_DEFAULT 1
+#endif
+
+// A deadline of the tests in milliseconds, stretched by VENDREL_TEST_WAIT_SCALE, or by the tree's own
+// factor when that is not set.
 inline int WaitMs(int Ms) {
     static const int scale = [] {
         const char* text = std::getenv("VENDREL_TEST_WAIT_SCALE");
-        return text == nullptr ? 1 : std::max(1, std::atoi(text));
+        return text == nullptr ? VENDREL_TEST_WAIT_SCALE_DEFAULT : std::max(1, std::atoi(text));
     }();
     return Ms * scale;
 }

@@ -250,7 +250,7 @@ TEST(WorkerThread, DestroyingARunningThreadCancelsAndJoinsIt) {
 // machine cannot keep the waiter waiting. The next pass is lowered again; with the lowest priority
 // switched off, none is.
 TEST(WorkerThread, APassRunsBelowTheNormalPriorityUntilAThreadWaitsForIt) {
-    ASSERT_TRUE(IdlePriorityEnabled());
+    const TScopedIdlePriority lowest(true);
     EXPECT_TRUE(LowestPriorityPolicy() == SCHED_IDLE || LowestPriorityPolicy() == SCHED_BATCH);
     TWorkerThread t("Lowered");
     std::atomic<int> atStart{-1}, atEnd{-1};
@@ -294,7 +294,7 @@ TEST(WorkerThread, APassRunsBelowTheNormalPriorityUntilAThreadWaitsForIt) {
 // taken at once. The pass holds the mutex until it is raised (at most 10 s after the test reaches for
 // it).
 TEST(WorkerThread, TakingAMutexALoweredPassHoldsRaisesThePass) {
-    ASSERT_TRUE(IdlePriorityEnabled());
+    const TScopedIdlePriority lowest(true);
     TWorkerThread t("Holder");
     std::mutex shared;
     std::atomic<bool> holding{false}, locking{false};
@@ -322,7 +322,7 @@ TEST(WorkerThread, TakingAMutexALoweredPassHoldsRaisesThePass) {
 // starts there (it takes its starter's policy: a loop waited for must not wait on it); after the scope
 // the pass is lowered again.
 TEST(WorkerThread, ANormalPriorityScopeRaisesThePassAndTheThreadsItStarts) {
-    ASSERT_TRUE(IdlePriorityEnabled());
+    const TScopedIdlePriority lowest(true);
     TWorkerThread t("Scoped");
     std::atomic<int> inScope{-1}, started{-1}, after{-1};
     t.OnRun = [&](TWorkerThread&) {

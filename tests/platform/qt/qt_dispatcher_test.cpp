@@ -135,7 +135,7 @@ public:
 // A worker's pass that runs lowered posts its calls at the normal priority, so the receiving thread
 // never waits for its queue behind a thread the scheduler starves; the pass is lowered again after.
 TEST(QtDispatcherPriority, ALoweredPassPostsAtTheNormalPriority) {
-    ASSERT_TRUE(IdlePriorityEnabled());
+    const TScopedIdlePriority lowest(true);
     testing::EnsureQApplication();
     QThread receiving;
     auto* waker = new PolicyOfWaker;
