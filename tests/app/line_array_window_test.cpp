@@ -1477,6 +1477,91 @@ TEST_F(LineArrayWindow, TheWizardsPreviewDrawsWhatStaysWhileAQuantityIsRefused) 
     EXPECT_EQ(project().CabArrays()[0]->NCabinets(), 4);
 }
 
+// Eight WA8 leave their frame 20 kg, and the WB12 weighs 80: choosing it tells once that no more
+// cabinets can be added, and the quantity box then shows the none the wizard holds. Enter in the box,
+// leaving it with Tab and its minus button tell nothing more; a number typed, or plus, is refused once
+// each, in the real box. Next waits while the array holds no WB12; Back and No insert the eight WA8.
+TEST_F(LineArrayWindow, AModelTheFrameCannotCarryIsToldOnceAndTheQuantityBoxShowsNone) {
+    ASSERT_TRUE(startWithSeries());
+    const std::string none =
+        "The maximum Weight supported by: WA-Frame is 500 kg. No more cabinets can be added.";
+    struct Seen {
+        const char* step;
+        std::vector<std::string> told;
+        std::string box;
+        bool next;
+    };
+    std::vector<Seen> seen;
+    bool driven = false;
+    whenShownModally<TArrayWizardDialog>([&](TArrayWizardDialog& Wizard) {
+        ASSERT_NO_FATAL_FAILURE(toModelPage(Wizard, QStringLiteral("Wide Array")));
+        QListWidget* list = Wizard.ArrayListView();
+        QSpinBox* quantity = Wizard.QuantityBox();
+        const auto clickEntry = [&](const char* Name) {
+            QListWidgetItem* item = wizardEntry(Wizard, QString::fromLatin1(Name));
+            ASSERT_NE(item, nullptr) << Name;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              list->visualItemRect(item).center());
+            QCoreApplication::processEvents();
+        };
+        const auto note = [&](const char* Step) {
+            QCoreApplication::processEvents();
+            seen.push_back({Step, boxTexts(), quantity->text().toStdString(), Wizard.NextB1()->isEnabled()});
+            boxes.shown.clear();
+        };
+        ASSERT_NO_FATAL_FAILURE(typeQuantity(Wizard, QStringLiteral("8"), true));
+        ASSERT_NO_FATAL_FAILURE(clickEntry("WA8"));
+        ASSERT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+        QTest::mouseClick(Wizard.NextB1(), Qt::LeftButton);
+        ASSERT_EQ(Wizard.Pages()->currentIndex(), 2);
+        QTest::mouseClick(Wizard.YesButton(), Qt::LeftButton);
+        ASSERT_EQ(Wizard.Pages()->currentIndex(), 1);
+
+        ASSERT_NO_FATAL_FAILURE(clickEntry("WB12"));
+        note("the WB12 chosen");
+        ASSERT_NO_FATAL_FAILURE(typeQuantity(Wizard, QString(), false));
+        QTest::keyClick(quantity, Qt::Key_Return);
+        note("Enter in the box");
+        QTest::keyClick(quantity, Qt::Key_Tab);
+        ASSERT_TRUE(testing::ProcessEventsUntil([quantity] { return !quantity->hasFocus(); }, 10000));
+        note("Tab out of the box");
+        QTest::mouseClick(Wizard.DecB(), Qt::LeftButton);
+        note("minus");
+        ASSERT_NO_FATAL_FAILURE(typeQuantity(Wizard, QStringLiteral("2"), true));
+        note("two typed and Enter");
+        QTest::mouseClick(Wizard.IncB(), Qt::LeftButton);
+        note("plus");
+
+        QTest::mouseClick(Wizard.BackButton(), Qt::LeftButton);
+        ASSERT_EQ(Wizard.Pages()->currentIndex(), 2);
+        EXPECT_EQ(quantity->text(), QStringLiteral("8"));
+        driven = true;
+        QTest::mouseClick(Wizard.NoButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(child<QToolButton>(main(), "NewArrayB"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(driven);
+    const std::vector<std::string> once{none};
+    const std::vector<std::string> nothing;
+    const std::vector<std::pair<const char*, const std::vector<std::string>*>> want = {
+        {"the WB12 chosen", &once}, {"Enter in the box", &nothing}, {"Tab out of the box", &nothing},
+        {"minus", &nothing},        {"two typed and Enter", &once}, {"plus", &once}};
+    ASSERT_EQ(seen.size(), want.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(seen[i].step);
+        EXPECT_STREQ(seen[i].step, want[i].first);
+        EXPECT_EQ(seen[i].told, *want[i].second);
+        EXPECT_EQ(seen[i].box, "0");
+        EXPECT_FALSE(seen[i].next);
+    }
+    ASSERT_EQ(project().CabArrays().size(), 1u);
+    const TCabArray& inserted = *project().CabArrays()[0];
+    ASSERT_EQ(inserted.NCabinets(), 8);
+    for (const TCabinet* cab : inserted.CabinetList()) {
+        EXPECT_EQ(cab->Model()->ModelName(), "WA8");
+    }
+}
+
 // A click on another control ends the typing in the wizard's quantity box: twelve typed for the WA8,
 // which flies eight at most, then a press on the LA10's entry or on Next. The message on the quantity
 // comes up over a wizard that shows one count (the box, the total weight and the preview show eight
