@@ -742,6 +742,60 @@ TEST_F(LineArrayWindow, AClickOnAnElementSelectsTheArrayAndShiftDragMovesIt) {
     EXPECT_FALSE(kind().ArrayAutoSplayAction.Enabled());
 }
 
+// Two arrays selected, the one in front removed by its panel's "Remove Array": the other's tab comes to
+// the front of the line-array page with its panel, and the status line and the edit commands follow the
+// one array left selected. A picture surface whose picture is not given goes and leaves nothing
+// selected: the status line empty, Delete, Duplicate, Copy, Move / Rotate and Lock off.
+TEST_F(LineArrayWindow, ARemovalOrAnAddGivenUpLeavesThePageStatusAndCommandsAsTheSelectionIs) {
+    ASSERT_TRUE(startWithSeries());
+    TCabArray* first = addWithWizard(4);
+    TCabArray* second = addWithWizard(4);
+    ASSERT_TRUE(first != nullptr && second != nullptr && first != second);
+    click(middleOf(*first->CabinetList()[1]));
+    click(middleOf(*second->CabinetList()[1]), Qt::ControlModifier);
+    ASSERT_EQ(selection(), (std::vector<TObject*>{first, second}));
+    auto* strip = child<QTabBar>(main(), "LineArrayTabControl");
+    auto* status = child<QLabel>(main(), "StatusLabel");
+    QToolButton* del = child<QToolButton>(main(), "DelCB");
+    QToolButton* dup = child<QToolButton>(main(), "DupCB");
+    ASSERT_EQ(strip->tabText(strip->currentIndex()).toStdString(), "Array 2");
+    ASSERT_EQ(status->text().toStdString(), "2 Objects Selected, 2 Arrays");
+
+    boxes.answers.push_back(TModalResult::mrYes);
+    QTest::mouseClick(panelOf(*second)->RemoveButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxTexts().back(), "Remove Line Array 2?");
+    ASSERT_EQ(project().CabArrays().size(), 1u);
+    ASSERT_EQ(selection(), std::vector<TObject*>{first});
+    ASSERT_GE(strip->currentIndex(), 0);
+    EXPECT_EQ(strip->tabText(strip->currentIndex()).toStdString(), "Array 1");
+    ASSERT_NE(panelOf(*first), nullptr);
+    EXPECT_TRUE(panelOf(*first)->isVisible());
+    EXPECT_EQ(status->text().toStdString(), "1 Objects Selected, 1 Arrays");
+    EXPECT_TRUE(del->isEnabled());
+    EXPECT_TRUE(dup->isEnabled());
+
+    // The venue page's picture surface, its file not chosen.
+    QTabBar* pages = main()->MainTabControl()->tabBar();
+    const int venue = main()->MainTabControl()->indexOf(child<QWidget>(main(), "VenueAndZonesTabItem"));
+    ASSERT_GE(venue, 0);
+    QTest::mouseClick(pages, Qt::LeftButton, Qt::NoModifier, pages->tabRect(venue).center());
+    auto* picture = child<QToolButton>(main(), "AddPictureSurfaceButton");
+    ASSERT_TRUE(testing::ProcessEventsUntil([picture] { return picture->isVisible(); }, 10000));
+    dialogs.answers.clear();
+    QTest::mouseClick(picture, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(dialogs.requests.empty());
+    EXPECT_EQ(project().NMappingZones(), 0);
+    EXPECT_TRUE(selection().empty());
+    EXPECT_EQ(status->text().toStdString(), "");
+    EXPECT_FALSE(del->isEnabled());
+    EXPECT_FALSE(dup->isEnabled());
+    for (const char* name : {"CopyMenuItem", "ApplyOfssetAction", "LockSelAction"}) {
+        EXPECT_FALSE(child<QAction>(main(), name)->isEnabled()) << name;
+    }
+}
+
 // A selected flown array shows where it hangs: the white cube on each pick point it flies from and
 // the flying line in the layer's colour 2 m up from it. Unselected, neither is drawn.
 TEST_F(LineArrayWindow, ASelectedFlownArrayShowsItsPickPointsAndFlyingLines) {
