@@ -129,9 +129,10 @@ void TEditorPanelHost::RemoveRequested(TQzControl3D& Obj) {
         const TFlagScope removing(ed_.State.DisableOnChange);
         kind->Remove(Obj);
     }
-    ed_.Selection.FollowRemoval();
     if (kind->Placement.InVenueList) {
-        ed_.PanelSwitching.ListAllZonesActionExecute();
+        ed_.PanelSwitching.FollowVenueRemoval();
+    } else {
+        ed_.Selection.FollowRemoval();
     }
     if (kind->ChangesMaps) {
         ed_.Events.MapsOutOfDate.Raise();

@@ -419,6 +419,8 @@ void TArrayWizardDialog::Refresh() {
         }
     }
     series_->setCurrentIndex(wizard_.SeriesIndex());
+    // The box shows the count the wizard holds, 0 too when the frame leaves no cabinet.
+    quantity_->setMinimum(wizard_.QuantityMinimum());
     quantity_->setValue(wizard_.QuantityBox());
 
     const auto& items = wizard_.ModelList();

@@ -642,8 +642,8 @@ void TClusterKind::RemoveClusterAsked(TCluster& Cluster) {
         const TFlagScope removing(svc_.State.DisableOnChange);
         RemoveCluster(&Cluster);
     }
-    // A selected cluster gone: the selection's commands, status line, bounds and panels are shown anew.
-    svc_.Selection.UpdateAllSelection();
+    // The cluster's tab gone: the selection's commands, status line, bounds and panels are shown anew.
+    svc_.Selection.FollowRemoval();
     svc_.Events.MapsOutOfDate.Raise();
 }
 

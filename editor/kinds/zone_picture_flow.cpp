@@ -131,7 +131,8 @@ bool TZonePictureFlow::AddPictureDialog(TMappingZone& Zone) {
     TZoneKind* kind = ZoneKind;
     const auto removeZone = [&] {
         kind->RemoveSurface(&Zone);
-        deps_.PanelSwitching.ListAllZonesActionExecute();
+        // The zone was the selection: the status line, the commands and the panels follow it out.
+        deps_.PanelSwitching.FollowVenueRemoval();
         return false;
     };
     const std::optional<std::string> file = askPictureFile();

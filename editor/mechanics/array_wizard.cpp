@@ -259,12 +259,13 @@ void TArrayWizard::ArrayListViewItemClick(int Index) {
     checkMaxQuantity();
     FInsertPosition = FArray->NObjects() + 1;
     assembleArray(FInsertPosition);
-    FNextB1Enabled = true;
+    // A model the frame leaves no cabinet of is not built, and Next has nothing to confirm.
+    FNextB1Enabled = FQuantityCabs > 0;
     finish();
 }
 
 void TArrayWizard::QuantityBoxExit(int Value) {
-    FQuantityBox = std::clamp(Value, 1, 99);
+    FQuantityBox = std::clamp(Value, QuantityMinimum(), 99);
     if (FQuantityBox == FQuantityCabs) {
         changed();
         return;
@@ -278,13 +279,15 @@ void TArrayWizard::QuantityBoxExit(int Value) {
     removeFrom(FInsertPosition);
     checkFrameWeight(FInsertPosition);
     if (FQuantityCabs <= 0 || !selected) {
+        // No block: Next would confirm a model the array does not hold.
+        FNextB1Enabled = FNextB1Enabled && FQuantityCabs > 0;
         setTotalWeightText(true);
         ShowArrayPreview();
         finish();
         return;
     }
     assembleArray(FInsertPosition);
-    FNextB1Enabled = true;
+    FNextB1Enabled = FQuantityCabs > 0;
     finish();
 }
 

@@ -128,7 +128,8 @@ public:
     void NextB0Click(int SeriesIndex);
     // A click on entry Index of the model list.
     void ArrayListViewItemClick(int Index);
-    // The quantity box is left (or Enter, or its arrows): Value is what it shows, kept to 1 .. 99.
+    // The quantity box is left (or Enter, or its arrows): Value is what it shows, kept to
+    // QuantityMinimum() .. 99.
     void QuantityBoxExit(int Value);
     // The + and - buttons: Shown is the number the quantity box shows (typed and not yet entered too).
     void IncBClick(int Shown) { QuantityBoxExit(Shown + 1); }
@@ -155,6 +156,9 @@ public:
     bool NextB0Enabled() const { return FNextB0Enabled; }
     bool NextB1Enabled() const { return FNextB1Enabled; }
     int QuantityBox() const { return FQuantityBox; }
+    // The quantity box's lowest number: 1, or 0 while the frame's load leaves the current model no
+    // cabinet, so that the box shows the count the wizard holds and a leaving of it asks for nothing.
+    int QuantityMinimum() const { return FQuantityCabs == 0 ? 0 : 1; }
     const std::vector<std::string>& SeriesList() const { return FSeriesList; }
     // Counts the fillings of the series box: each mounting chosen empties the box and fills it again,
     // with no series chosen, even with the names it showed.

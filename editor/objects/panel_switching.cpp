@@ -151,6 +151,11 @@ void TPanelSwitching::ListAllVenueObjectsKeepingShown() {
     }
 }
 
+void TPanelSwitching::FollowVenueRemoval() {
+    ed_.Selection.FollowRemoval();
+    ListAllVenueObjectsKeepingShown();
+}
+
 void TPanelSwitching::ListAllZonesActionExecute() {
     ZonesListBox.Clear();
     for (TObjectKind* kind : ed_.Kinds.InOrder(TKindOrder::Status)) {

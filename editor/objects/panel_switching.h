@@ -63,6 +63,10 @@ public:
     void Label8Click();
     // Lists every zone and ornament, keeping the tab shown (and its list item) as it was.
     void ListAllVenueObjectsKeepingShown();
+    // A zone or ornament removed outside Delete (its panel's remove button, a new picture zone given no
+    // picture): the selection's followers show it as it now is, then every zone and ornament is listed
+    // with the selection's tab still in front.
+    void FollowVenueRemoval();
     void ListSelectedVenueObjects();
     // The venue list's selected item shows and highlights the object of its tab (none: no highlight).
     // An object outside the selection becomes the selection alone, as a click on it in the view makes

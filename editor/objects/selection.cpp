@@ -112,9 +112,8 @@ void TSelection::ShowSelectionOptionsMenu(int StartID) {
 }
 
 void TSelection::FollowRemoval() {
-    if (changed_) {
-        ShowSelectionOptionsMenu(0);
-    }
+    changed_ = true;
+    update(0);
 }
 
 void TSelection::CountSelectedByKind(int StartIndex) {

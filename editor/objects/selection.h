@@ -94,9 +94,9 @@ public:
     // Counts the selection again from a start index and raises a recount (SelectionChanged, not
     // Full): the commands and the status line follow; the bounds and the panels stay.
     void ShowSelectionOptionsMenu(int StartID);
-    // After a panel's removal of its object: when the list changed since its followers were last told
-    // (the object was selected and left it), the commands and the status line follow (a recount, after
-    // which the status line has told them); the panels stay as the removal left them.
+    // After a removal outside Delete (a panel's remove button, an add given up): the commands, the
+    // status line, the bounds and the panels show the selection as it now is, whether or not the object
+    // removed was in it; a page whose tab in front went brings the selection's tab forward.
     void FollowRemoval();
 
     void SetHighLight(TQzControl3D* Obj);

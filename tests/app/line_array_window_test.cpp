@@ -742,6 +742,60 @@ TEST_F(LineArrayWindow, AClickOnAnElementSelectsTheArrayAndShiftDragMovesIt) {
     EXPECT_FALSE(kind().ArrayAutoSplayAction.Enabled());
 }
 
+// Two arrays selected, the one in front removed by its panel's "Remove Array": the other's tab comes to
+// the front of the line-array page with its panel, and the status line and the edit commands follow the
+// one array left selected. A picture surface whose picture is not given goes and leaves nothing
+// selected: the status line empty, Delete, Duplicate, Copy, Move / Rotate and Lock off.
+TEST_F(LineArrayWindow, ARemovalOrAnAddGivenUpLeavesThePageStatusAndCommandsAsTheSelectionIs) {
+    ASSERT_TRUE(startWithSeries());
+    TCabArray* first = addWithWizard(4);
+    TCabArray* second = addWithWizard(4);
+    ASSERT_TRUE(first != nullptr && second != nullptr && first != second);
+    click(middleOf(*first->CabinetList()[1]));
+    click(middleOf(*second->CabinetList()[1]), Qt::ControlModifier);
+    ASSERT_EQ(selection(), (std::vector<TObject*>{first, second}));
+    auto* strip = child<QTabBar>(main(), "LineArrayTabControl");
+    auto* status = child<QLabel>(main(), "StatusLabel");
+    QToolButton* del = child<QToolButton>(main(), "DelCB");
+    QToolButton* dup = child<QToolButton>(main(), "DupCB");
+    ASSERT_EQ(strip->tabText(strip->currentIndex()).toStdString(), "Array 2");
+    ASSERT_EQ(status->text().toStdString(), "2 Objects Selected, 2 Arrays");
+
+    boxes.answers.push_back(TModalResult::mrYes);
+    QTest::mouseClick(panelOf(*second)->RemoveButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxTexts().back(), "Remove Line Array 2?");
+    ASSERT_EQ(project().CabArrays().size(), 1u);
+    ASSERT_EQ(selection(), std::vector<TObject*>{first});
+    ASSERT_GE(strip->currentIndex(), 0);
+    EXPECT_EQ(strip->tabText(strip->currentIndex()).toStdString(), "Array 1");
+    ASSERT_NE(panelOf(*first), nullptr);
+    EXPECT_TRUE(panelOf(*first)->isVisible());
+    EXPECT_EQ(status->text().toStdString(), "1 Objects Selected, 1 Arrays");
+    EXPECT_TRUE(del->isEnabled());
+    EXPECT_TRUE(dup->isEnabled());
+
+    // The venue page's picture surface, its file not chosen.
+    QTabBar* pages = main()->MainTabControl()->tabBar();
+    const int venue = main()->MainTabControl()->indexOf(child<QWidget>(main(), "VenueAndZonesTabItem"));
+    ASSERT_GE(venue, 0);
+    QTest::mouseClick(pages, Qt::LeftButton, Qt::NoModifier, pages->tabRect(venue).center());
+    auto* picture = child<QToolButton>(main(), "AddPictureSurfaceButton");
+    ASSERT_TRUE(testing::ProcessEventsUntil([picture] { return picture->isVisible(); }, 10000));
+    dialogs.answers.clear();
+    QTest::mouseClick(picture, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(dialogs.requests.empty());
+    EXPECT_EQ(project().NMappingZones(), 0);
+    EXPECT_TRUE(selection().empty());
+    EXPECT_EQ(status->text().toStdString(), "");
+    EXPECT_FALSE(del->isEnabled());
+    EXPECT_FALSE(dup->isEnabled());
+    for (const char* name : {"CopyMenuItem", "ApplyOfssetAction", "LockSelAction"}) {
+        EXPECT_FALSE(child<QAction>(main(), name)->isEnabled()) << name;
+    }
+}
+
 // A selected flown array shows where it hangs: the white cube on each pick point it flies from and
 // the flying line in the layer's colour 2 m up from it. Unselected, neither is drawn.
 TEST_F(LineArrayWindow, ASelectedFlownArrayShowsItsPickPointsAndFlyingLines) {
@@ -1475,6 +1529,91 @@ TEST_F(LineArrayWindow, TheWizardsPreviewDrawsWhatStaysWhileAQuantityIsRefused) 
     }
     ASSERT_EQ(project().CabArrays().size(), 1u);
     EXPECT_EQ(project().CabArrays()[0]->NCabinets(), 4);
+}
+
+// Eight WA8 leave their frame 20 kg, and the WB12 weighs 80: choosing it tells once that no more
+// cabinets can be added, and the quantity box then shows the none the wizard holds. Enter in the box,
+// leaving it with Tab and its minus button tell nothing more; a number typed, or plus, is refused once
+// each, in the real box. Next waits while the array holds no WB12; Back and No insert the eight WA8.
+TEST_F(LineArrayWindow, AModelTheFrameCannotCarryIsToldOnceAndTheQuantityBoxShowsNone) {
+    ASSERT_TRUE(startWithSeries());
+    const std::string none =
+        "The maximum Weight supported by: WA-Frame is 500 kg. No more cabinets can be added.";
+    struct Seen {
+        const char* step;
+        std::vector<std::string> told;
+        std::string box;
+        bool next;
+    };
+    std::vector<Seen> seen;
+    bool driven = false;
+    whenShownModally<TArrayWizardDialog>([&](TArrayWizardDialog& Wizard) {
+        ASSERT_NO_FATAL_FAILURE(toModelPage(Wizard, QStringLiteral("Wide Array")));
+        QListWidget* list = Wizard.ArrayListView();
+        QSpinBox* quantity = Wizard.QuantityBox();
+        const auto clickEntry = [&](const char* Name) {
+            QListWidgetItem* item = wizardEntry(Wizard, QString::fromLatin1(Name));
+            ASSERT_NE(item, nullptr) << Name;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              list->visualItemRect(item).center());
+            QCoreApplication::processEvents();
+        };
+        const auto note = [&](const char* Step) {
+            QCoreApplication::processEvents();
+            seen.push_back({Step, boxTexts(), quantity->text().toStdString(), Wizard.NextB1()->isEnabled()});
+            boxes.shown.clear();
+        };
+        ASSERT_NO_FATAL_FAILURE(typeQuantity(Wizard, QStringLiteral("8"), true));
+        ASSERT_NO_FATAL_FAILURE(clickEntry("WA8"));
+        ASSERT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+        QTest::mouseClick(Wizard.NextB1(), Qt::LeftButton);
+        ASSERT_EQ(Wizard.Pages()->currentIndex(), 2);
+        QTest::mouseClick(Wizard.YesButton(), Qt::LeftButton);
+        ASSERT_EQ(Wizard.Pages()->currentIndex(), 1);
+
+        ASSERT_NO_FATAL_FAILURE(clickEntry("WB12"));
+        note("the WB12 chosen");
+        ASSERT_NO_FATAL_FAILURE(typeQuantity(Wizard, QString(), false));
+        QTest::keyClick(quantity, Qt::Key_Return);
+        note("Enter in the box");
+        QTest::keyClick(quantity, Qt::Key_Tab);
+        ASSERT_TRUE(testing::ProcessEventsUntil([quantity] { return !quantity->hasFocus(); }, 10000));
+        note("Tab out of the box");
+        QTest::mouseClick(Wizard.DecB(), Qt::LeftButton);
+        note("minus");
+        ASSERT_NO_FATAL_FAILURE(typeQuantity(Wizard, QStringLiteral("2"), true));
+        note("two typed and Enter");
+        QTest::mouseClick(Wizard.IncB(), Qt::LeftButton);
+        note("plus");
+
+        QTest::mouseClick(Wizard.BackButton(), Qt::LeftButton);
+        ASSERT_EQ(Wizard.Pages()->currentIndex(), 2);
+        EXPECT_EQ(quantity->text(), QStringLiteral("8"));
+        driven = true;
+        QTest::mouseClick(Wizard.NoButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(child<QToolButton>(main(), "NewArrayB"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(driven);
+    const std::vector<std::string> once{none};
+    const std::vector<std::string> nothing;
+    const std::vector<std::pair<const char*, const std::vector<std::string>*>> want = {
+        {"the WB12 chosen", &once}, {"Enter in the box", &nothing}, {"Tab out of the box", &nothing},
+        {"minus", &nothing},        {"two typed and Enter", &once}, {"plus", &once}};
+    ASSERT_EQ(seen.size(), want.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(seen[i].step);
+        EXPECT_STREQ(seen[i].step, want[i].first);
+        EXPECT_EQ(seen[i].told, *want[i].second);
+        EXPECT_EQ(seen[i].box, "0");
+        EXPECT_FALSE(seen[i].next);
+    }
+    ASSERT_EQ(project().CabArrays().size(), 1u);
+    const TCabArray& inserted = *project().CabArrays()[0];
+    ASSERT_EQ(inserted.NCabinets(), 8);
+    for (const TCabinet* cab : inserted.CabinetList()) {
+        EXPECT_EQ(cab->Model()->ModelName(), "WA8");
+    }
 }
 
 // A click on another control ends the typing in the wizard's quantity box: twelve typed for the WA8,

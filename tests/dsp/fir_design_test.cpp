@@ -87,9 +87,10 @@ TEST(FirDesign, FrequencySamplingMatchesInverseFft) {
     };
     TDSPSpace grid;
     grid.CustomLogspace(kGrid);
+    // -200 on 64 taps lies more than a whole 2N period below tap 0: the taps' angles wrap more than once.
     for (const Case c : {Case{255, 10, &kFsampN255L10, 10}, Case{64, 40, &kFsampN64L40, 40},
-                         Case{255, -3, &kFsampN255Lm3, 0}}) {
-        SCOPED_TRACE(c.taps * 1000 + c.latency);
+                         Case{255, -3, &kFsampN255Lm3, 0}, Case{64, -200, &kFsampN64Lm200, 0}}) {
+        SCOPED_TRACE(::testing::Message() << c.taps << " taps, latency " << c.latency);
         TFIR f(&grid);
         f.Active = true;
         f.SetFirType(TFIRType::qztfFCustomLatency);

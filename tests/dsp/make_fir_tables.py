@@ -153,6 +153,8 @@ def main():
     out.append(arr("kFsampN255L10", frequency_sampling(ref_mg, ref_ph, 255, 10)))
     out.append(arr("kFsampN64L40", frequency_sampling(ref_mg, ref_ph, 64, 40)))
     out.append(arr("kFsampN255Lm3", frequency_sampling(ref_mg, ref_ph, 255, -3)))
+    # A latency below -N: the taps' angles wrap more than once round the 2N-point period.
+    out.append(arr("kFsampN64Lm200", frequency_sampling(ref_mg, ref_ph, 64, -200)))
 
     # Response of the Hamming band-pass at the custom grid's points.
     n = 200

@@ -220,6 +220,51 @@ TEST_F(WizardFixture, MessagesComeOverTheArrayTheyLeave) {
     }
 }
 
+// Eight WA8 leave the frame 20 kg, less than one WB12: the box shows the none the wizard holds, and
+// Next, which would join further models to a WB12 the array does not hold, waits. A box left showing
+// that none, or its minus button, asks for nothing; a cabinet asked for is refused once. Back returns
+// to the eight WA8.
+TEST_F(WizardFixture, AModelTheFrameLeavesNoCabinetOfShowsNoneAndWaits) {
+    firstBlock(8);
+    f.boxes.shown.clear();
+    join(8, "WB12");
+    const std::string none =
+        "The maximum Weight supported by: WA-Frame is 500 kg. No more cabinets can be added.";
+    EXPECT_EQ(texts(), std::vector<std::string>{none});
+    EXPECT_EQ(wizard->QuantityBox(), 0);
+    EXPECT_EQ(wizard->QuantityMinimum(), 0);
+    EXPECT_FALSE(wizard->NextB1Enabled());
+    const std::vector<std::string> eightWA8 = join({"F:WA-Frame"}, repeat("C:WA8", 8));
+    EXPECT_EQ(elements(), eightWA8);
+
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        int told;
+    } steps[] = {
+        {"the box left showing 0", [&] { wizard->QuantityBoxExit(0); }, 0},
+        {"minus at 0", [&] { wizard->DecBClick(wizard->QuantityBox()); }, 0},
+        {"plus at 0", [&] { wizard->IncBClick(wizard->QuantityBox()); }, 1},
+        {"two typed", [&] { wizard->QuantityBoxExit(2); }, 1},
+        {"the WA8S chosen for none", [&] { wizard->ArrayListViewItemClick(entry("WA8S")); }, 0},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        f.boxes.shown.clear();
+        s.act();
+        EXPECT_EQ(texts(), repeat(none, s.told));
+        EXPECT_EQ(wizard->QuantityBox(), 0);
+        EXPECT_FALSE(wizard->NextB1Enabled());
+        EXPECT_EQ(elements(), eightWA8);
+    }
+
+    wizard->BackB1Click();
+    EXPECT_EQ(wizard->ActiveTab(), TWizardTab::AnotherModel);
+    EXPECT_EQ(wizard->QuantityBox(), 8);
+    EXPECT_EQ(wizard->QuantityMinimum(), 1);
+    EXPECT_EQ(elements(), eightWA8);
+}
+
 // Stacked, the first block stands on its model's stacking frame and takes at most the model's stacked
 // maximum (4 of WA8, which flies 8); the array is a stack with the stacking splays.
 TEST_F(WizardFixture, AStackStandsOnItsStackingFrameUpToTheStackedMaximum) {

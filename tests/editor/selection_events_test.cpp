@@ -157,6 +157,141 @@ TEST_F(DocumentsFixture, APanelsRemovalAndARowsBoxKeepTheStatusLineOnTheSelectio
     EXPECT_FALSE(ed.Duplication.CopyAction.Enabled());
 }
 
+// Every removal, and an add given up, leaves the tabs, the status line and the commands that need a
+// selection as the selection then is. Of two arrays, clusters, zones or ornaments selected, the one in
+// front removed by its panel leaves the other's tab in front; Delete and Clear Venue leave what stays
+// of the selection in front; a new picture zone given no picture leaves nothing selected.
+TEST_F(DocumentsFixture, ARemovalLeavesTheTabsStatusLineAndCommandsAsTheSelectionIs) {
+    TEditor& ed = *f.editor;
+    rProjectFile every = testing::EveryKind();
+    every.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
+    for (rPRJLayer& layer : every.Layers) {
+        layer.IsLocked = false;
+    }
+    // A second array, cluster and ornament beside the first.
+    every.CabArrays.push_back(every.CabArrays[0]);
+    every.CabArrays[1].Position.X += 6;
+    every.Clusters.push_back(every.Clusters[0]);
+    every.Clusters[1].Position.X += 6;
+    every.Ornaments.push_back(every.Ornaments[0]);
+    every.Ornaments[1].Position.X += 6;
+    every.GlobalStaticData.NCabArrays = 2;
+    every.GlobalStaticData.NClusters = 2;
+    every.GlobalStaticData.NOrnaments = 2;
+    every.GlobalStaticData.NCabsInProject += 3 + 2;
+    SaveProjectRecord(path("Every.V3DPrj"), every);
+    TAcousticProject& p = *f.project;
+    TPanelSwitching& panels = ed.PanelSwitching;
+    // The object of a tab control's tab in front, when that tab is shown.
+    const auto front = [](const TUITabs& tabs) -> TObject* {
+        const int i = tabs.TabIndex();
+        return i >= 0 && tabs.Items(i).Visible ? tabs.Items(i).TagObject : nullptr;
+    };
+    const auto shown = [](const TUITabs& tabs) {
+        std::vector<TObject*> objects;
+        for (int i = 0; i < tabs.Count(); ++i) {
+            if (tabs.Items(i).Visible) {
+                objects.push_back(tabs.Items(i).TagObject);
+            }
+        }
+        return objects;
+    };
+    struct Case {
+        const char* name;
+        std::function<std::vector<TQzControl3D*>()> selected; // in the order of their selection
+        std::function<void()> act;
+        const char* status;
+        std::function<TObject*()> arrayFront; // the line-array page's tab in front, alone shown
+        std::function<TObject*()> venueFront;
+    };
+    const auto none = []() -> TObject* { return nullptr; };
+    const auto array = [&p](size_t i) { return p.CabArrays()[i].get(); };
+    const auto cluster = [&p](size_t i) { return p.Clusters()[i].get(); };
+    const auto zone = [&p](size_t i) { return p.MappingZones()[i].get(); };
+    const auto ornament = [&p](size_t i) { return p.Ornaments()[i].get(); };
+    const auto yes = [&] { f.boxes.answers.push_back(TModalResult::mrYes); };
+    const std::vector<Case> cases = {
+        {"Remove Array on the later of two arrays",
+         [&] {
+             return std::vector<TQzControl3D*>{array(0), array(1)};
+         },
+         [&] {
+             yes();
+             ed.Kinds.Get<TLineArrayKind>()->RemoveArrayAsked(*array(1));
+         },
+         "1 Objects Selected, 1 Arrays", [&]() -> TObject* { return array(0); }, none},
+        {"Remove Cluster on the later of two clusters",
+         [&] {
+             return std::vector<TQzControl3D*>{cluster(0), cluster(1)};
+         },
+         [&] {
+             yes();
+             ed.Kinds.Get<TClusterKind>()->RemoveClusterAsked(*cluster(1));
+         },
+         "1 Objects Selected, 1 Clusters", [&]() -> TObject* { return cluster(0); }, none},
+        {"the zone panel's remove on the later of two zones",
+         [&] {
+             return std::vector<TQzControl3D*>{zone(0), zone(1)};
+         },
+         [&] { ed.PanelHost.RemoveRequested(*zone(1)); }, "1 Objects Selected, 1 Zones", none,
+         [&]() -> TObject* { return zone(0); }},
+        {"the ornament panel's remove on the later of two ornaments",
+         [&] {
+             return std::vector<TQzControl3D*>{ornament(0), ornament(1)};
+         },
+         [&] { ed.PanelHost.RemoveRequested(*ornament(1)); }, "1 Objects Selected, 1 Ornaments", none,
+         [&]() -> TObject* { return ornament(0); }},
+        {"Delete of two arrays and a zone, the first array locked",
+         [&] {
+             array(0)->SetIsLocked(true);
+             return std::vector<TQzControl3D*>{array(0), zone(0), array(1)};
+         },
+         [&] {
+             yes();
+             ed.Removal.DeleteActionExecute();
+             array(0)->SetIsLocked(false);
+         },
+         "", none, none},
+        {"Clear Venue with a zone and an array selected",
+         [&] {
+             return std::vector<TQzControl3D*>{zone(0), array(1)};
+         },
+         [&] {
+             yes();
+             ed.Kinds.Get<TZoneKind>()->DeleteVenueAction.Execute();
+         },
+         "1 Objects Selected, 1 Arrays", [&]() -> TObject* { return array(1); }, none},
+        {"a picture zone given no picture, an array selected before",
+         [&] { return std::vector<TQzControl3D*>{array(1)}; },
+         [&] { EXPECT_EQ(ed.Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Picture), nullptr); },
+         "", none, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.boxes.answers.clear();
+        ASSERT_TRUE(docs->LoadProjectFile(path("Every.V3DPrj").string()));
+        ed.Selection.UnSelectAllObjects();
+        for (TQzControl3D* object : c.selected()) {
+            ed.Kinds.KindOf(object)->SetSelected(*object, true);
+            ed.Selection.Select(object);
+        }
+        ed.Selection.UpdateAllSelection();
+        c.act();
+        EXPECT_EQ(panels.StatusLabel.Text(), c.status);
+        const bool any = !std::string(c.status).empty();
+        EXPECT_EQ(ed.Selection.Selected().IsEmpty(), !any);
+        for (const TUIAction* command : {&ed.Selection.DeleteAction, &ed.Duplication.CopyAction,
+                                         &ed.Selection.ApplyOfssetAction, &ed.Locking.LockSelAction}) {
+            EXPECT_EQ(command->Enabled(), any) << command->Caption();
+        }
+        TObject* arrayFront = c.arrayFront();
+        EXPECT_EQ(front(panels.LineArrayTabControl), arrayFront);
+        EXPECT_EQ(shown(panels.LineArrayTabControl),
+                  arrayFront != nullptr ? std::vector<TObject*>{arrayFront} : std::vector<TObject*>{});
+        EXPECT_EQ(front(panels.ZonesTabControl), c.venueFront());
+    }
+}
+
 TEST(SelectionEvents, ARecountTellsTheCountsAndTheStatusLineButLeavesTheBoundsAndThePanels) {
     ObjectsFixture f;
     f.topView();
