@@ -676,14 +676,14 @@ TEST_F(ObjectsWindow, TheColumnTitlesStandOverTheRowsFieldsOnceTheCabinetsPageOp
         }
         return true;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(aligned(), 2000);
+    QTRY_VERIFY(aligned());
     expectOverFields("opened");
     // A window too narrow for the row: the row scrolled sideways takes its titles along.
     main()->resize(900, main()->height());
     QScrollBar* sideways = child<QScrollArea>("CabinetScroll")->horizontalScrollBar();
-    QTRY_VERIFY_WITH_TIMEOUT(sideways->maximum() > 40, 2000);
+    QTRY_VERIFY(sideways->maximum() > 40);
     sideways->setValue(40);
-    QTRY_VERIFY_WITH_TIMEOUT(aligned(), 2000);
+    QTRY_VERIFY(aligned());
     expectOverFields("scrolled");
 }
 

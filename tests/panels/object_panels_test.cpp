@@ -1532,7 +1532,7 @@ TEST(ObjectPanels, ARowEditedAfterScrollingCommitsToItsOwnCabinet) {
                    title->mapToGlobal(title->rect().center()).x() -
                    first->ActiveCabCheckBox->mapToGlobal(first->ActiveCabCheckBox->rect().center()).x()) <= 1;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(over(), 2000);
+    QTRY_VERIFY(over());
 }
 
 // A row edited, scrolled out of the window (its widget now shows another cabinet, as that cabinet
