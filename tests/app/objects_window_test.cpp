@@ -974,6 +974,84 @@ TEST_F(ObjectsWindow, DeleteAsksWithTheCountAndRemovesBothObjectsAndTheirPanels)
     EXPECT_EQ(editor().PanelSwitching.ZonesTabControl.Count(), 0);
 }
 
+// Select All and the select commands of the Edit menu take what the view shows: with three cabinets and
+// a zone on a hidden layer, Ctrl+A counts the two cabinets and the zone shown, Delete asks about those
+// three and Yes leaves the hidden ones; "Select Hidden Objects" takes the hidden ones.
+TEST_F(ObjectsWindow, SelectAllAndDeleteTakeOnlyWhatTheViewShows) {
+    ASSERT_TRUE(startWithCabinet());
+    TZoneKind& zones = *editor().Kinds.Get<TZoneKind>();
+    const auto addZone = [&](float X) {
+        return zones.AddNewMappingZone({.Position = {X, 0, 8},
+                                        .Width = 3,
+                                        .Depth = 3,
+                                        .Height = 0.1f,
+                                        .Layer = editor().Layers.SelectedLayer});
+    };
+    for (const float x : {-6.0f, -3.0f}) {
+        ASSERT_NE(addCabinet({x, 0, 0}), nullptr);
+    }
+    ASSERT_NE(addZone(-6), nullptr);
+    TQzLayer* backstage = secondLayerByCtrlL();
+    ASSERT_NE(backstage, nullptr);
+    for (const float x : {3.0f, 6.0f, 9.0f}) {
+        ASSERT_NE(addCabinet({x, 0, 0}), nullptr);
+    }
+    ASSERT_NE(addZone(6), nullptr);
+    // Hidden by the heading's View box, the active layer's.
+    QTest::mouseClick(main()->LayerListWidget()->TopFrame()->ViewCheckBox, Qt::LeftButton);
+    ASSERT_FALSE(backstage->Visible());
+    QLabel* status = main()->StatusLabel();
+
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        const char* status;
+    };
+    const std::vector<Step> steps = {
+        {"Ctrl+A",
+         [this] {
+             ASSERT_TRUE(testing::GiveFocus(gl()));
+             QTest::keyClick(gl(), Qt::Key_A, Qt::ControlModifier);
+         },
+         "3 Objects Selected, 2 Cabinets, 1 Zones"},
+        {"Select Hidden Objects",
+         [this] { clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Select Hidden Objects")}); },
+         "4 Objects Selected, 3 Cabinets, 1 Zones"},
+        {"Select All Cabinets",
+         [this] {
+             clickMainMenu(QStringLiteral("&Edit"),
+                           {QStringLiteral("Select Sound Sources"), QStringLiteral("Select All Cabinets")});
+         },
+         "2 Objects Selected, 2 Cabinets"},
+        {"Select All venue Objects",
+         [this] {
+             clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Select Venue Objects"),
+                                                     QStringLiteral("Select All venue Objects")});
+         },
+         "1 Objects Selected, 1 Zones"},
+        {"Edit > Select All",
+         [this] { clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Select All")}); },
+         "3 Objects Selected, 2 Cabinets, 1 Zones"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.run();
+        QTRY_COMPARE(status->text().toStdString(), std::string(s.status));
+    }
+
+    boxes.answers.push_back(TModalResult::mrYes);
+    ASSERT_TRUE(testing::GiveFocus(gl()));
+    QTest::keyClick(gl(), Qt::Key_Delete);
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back().text, "Delete all selected (and not locked) objects? (3)");
+    ASSERT_EQ(project().NCabinets(), 3);
+    ASSERT_EQ(project().NMappingZones(), 1);
+    for (const auto& cabinet : project().Cabinets()) {
+        EXPECT_EQ(cabinet->MyLayer(), backstage);
+    }
+    EXPECT_EQ(project().MappingZones()[0]->MyLayer(), backstage);
+}
+
 // A pick in the venue object list makes the object it names the selection, as a click on it in the view
 // does: the status line, the Duplicate and Delete commands, the Delete key, Edit > Delete and Ctrl+D act
 // on the object whose panel the list brings, never on one selected before; the list keeps every venue
@@ -1286,6 +1364,10 @@ TEST_F(ObjectsWindow, CtrlDCopiesEveryKindTurnedAsItsSourceAfterAMoveAndRotate) 
         }
         return n;
     };
+    // Ctrl+A takes what the view shows: the point whose marker the project hides is shown first.
+    for (const auto& mic : project().Mics()) {
+        editor().Points.Responses.ShowMic(*mic, true);
+    }
     QTest::keyClick(gl(), Qt::Key_A, Qt::ControlModifier);
     const std::vector<size_t> sources = counts();
     size_t objects = 0;
