@@ -239,6 +239,15 @@ TEST_F(KeysAfterABox, TheKeysGoBackToTheWindowThatHadThemWhenABoxCloses) {
              QTest::mouseClick(about, Qt::LeftButton);
              ASSERT_FALSE(about->isVisible());
          }},
+        {"the About window left by Escape",
+         [this] {
+             clickCommand("AboutItem");
+             QWidget* about = program->About();
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(about, testing::WaitMs(5000)));
+             ASSERT_EQ(keysWindow(), about) << "the About window opened without the keys";
+             QTest::keyClick(about->windowHandle(), Qt::Key_Escape);
+             ASSERT_TRUE(testing::ProcessEventsUntil([about] { return !about->isVisible(); }, 5000));
+         }},
         {"Ctrl+N's question answered No",
          [this] {
              QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("AddSurfaceButton")),
