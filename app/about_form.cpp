@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QProgressBar>
@@ -208,6 +209,15 @@ void TAboutForm::SplashClick() {
 
 void TAboutForm::mousePressEvent(QMouseEvent*) {
     SplashClick();
+}
+
+void TAboutForm::keyPressEvent(QKeyEvent* event) {
+    // Esc closes the window as a click on it does.
+    if (event->key() == Qt::Key_Escape) {
+        SplashClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TAboutForm::closeEvent(QCloseEvent* event) {

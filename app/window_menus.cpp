@@ -97,15 +97,16 @@ void TWindowMenus::placeSoundSystemCommand() {
 void TWindowMenus::bindLayerMenus() {
     TLayers& layers = ed_.Layers;
     if (moveToLayerMain_ != nullptr) {
-        QObject::connect(moveToLayerMain_, &QMenu::aboutToShow, &window_,
-                         [this] { moveToLayerMain_->setEnabled(ed_.Layers.MoveToLayerMenuMain.Enabled()); });
-        // The menu is the window's: the mirror stops with it.
+        // The menu is the window's: the mirror stops with it. The item shows the command's state from
+        // the start (the layers disabled it before the menu existed) and follows it; a disabled item
+        // opens no list.
         const QPointer<QMenu> menu = moveToLayerMain_;
         layers.MoveToLayerMenuMain.OnMirror = [menu, &layers] {
             if (menu) {
                 menu->menuAction()->setEnabled(layers.MoveToLayerMenuMain.Enabled());
             }
         };
+        layers.MoveToLayerMenuMain.OnMirror();
     }
     LayersChanged();
 }

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QEnterEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -409,6 +410,15 @@ void TLayerList::openMenu(TLayerRow* Row, const QPoint& Global) {
 }
 
 bool TLayerList::eventFilter(QObject* Watched, QEvent* Event) {
+    // Esc folds the dropped list as it closes a drop-down list; the key goes no further.
+    if (Event->type() == QEvent::KeyPress && IsDropped() && Watched->isWidgetType() &&
+        static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) {
+        const auto* w = static_cast<QWidget*>(Watched);
+        if (w == drop_ || drop_->isAncestorOf(w) || w == heading_ || heading_->isAncestorOf(w)) {
+            DropUp();
+            return true;
+        }
+    }
     // A left press outside folds the list; another button (a context menu opened beside it) keeps it.
     if (Event->type() == QEvent::MouseButtonPress && Watched->isWidgetType() && IsDropped() &&
         static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {

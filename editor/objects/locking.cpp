@@ -196,9 +196,16 @@ void TLocking::SelectKinds(const std::function<bool(const TObjectKind&)>& Pick) 
             kind->ForEachObject([kind](TQzControl3D& obj) { kind->SetSelected(obj, false); });
         }
     }
+    // The objects the view shows: what a hidden layer holds (and a point whose marker is hidden) stays
+    // out, so that the commands on the selection (Delete, switching sources, moving) never act on what
+    // the user cannot see. Select Hidden Objects takes those.
     for (TObjectKind* kind : kinds) {
         if (Pick(*kind)) {
             kind->ForEachObject([this, kind](TQzControl3D& obj) {
+                if (kind->IsHidden(obj)) {
+                    kind->SetSelected(obj, false);
+                    return;
+                }
                 kind->SetSelected(obj, true);
                 ed_.Selection.Select(&obj);
                 ed_.Selection.UpdateLastSelection();
@@ -230,13 +237,19 @@ void TLocking::SelectAllLockedActionExecute() {
     if (locked_.IsEmpty()) {
         return;
     }
+    // The locked objects the view shows, as Select All takes them.
+    std::vector<TObject*> shown;
     for (TObject* entry : locked_.Raw()) {
         auto* obj = dynamic_cast<TQzControl3D*>(entry);
         if (TObjectKind* kind = ed_.Kinds.KindOf(entry); kind != nullptr && obj != nullptr) {
+            if (kind->IsHidden(*obj)) {
+                continue;
+            }
             kind->SelectFound(*obj);
         }
+        shown.push_back(entry);
     }
-    for (TObject* entry : locked_.Raw()) {
+    for (TObject* entry : shown) {
         ed_.Selection.Select(entry);
     }
     ed_.Selection.UpdateAllSelection();

@@ -84,8 +84,8 @@ public:
     // (an Unlock of a layer-locked object): the layer's change reaches their panels too.
     void UpdateUnlistedLockViews(const std::vector<TQzControl3D*>& Members);
 
-    // The select commands: the selection becomes exactly the objects of the kinds Pick takes, kind by
-    // kind in the select order. Locks and visibility are not consulted.
+    // The select commands: the selection becomes exactly the shown objects of the kinds Pick takes, kind
+    // by kind in the select order. Locks are not consulted; hidden objects are Select Hidden Objects'.
     void SelectKinds(const std::function<bool(const TObjectKind&)>& Pick);
     void SelectAllActionExecute();
     void SelectAllHiddenActionExecute();

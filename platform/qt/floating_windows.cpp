@@ -15,13 +15,22 @@ namespace {
 // window asks it not to. Qt makes that request part of the native window the change of style makes,
 // and leaves it there: it is withdrawn afterwards, so that the window takes the keys again the next
 // time the user opens it.
+//
+// The new native window is given the place and size the shown one had: Qt passes a place on to a new
+// native window only when the program itself placed the window, so a window the user moved would be
+// placed anew by the window manager (and a dialog centred on its parent again). Whether the program
+// placed the window stays as it was.
 void setOnTop(QWidget& Window, bool OnTop, bool Visible) {
+    const QRect shown = Window.geometry();
+    const bool placed = Window.testAttribute(Qt::WA_Moved);
     Window.hide();
     const bool asked = Window.testAttribute(Qt::WA_ShowWithoutActivating);
     Window.setAttribute(Qt::WA_ShowWithoutActivating, true);
     Window.setWindowFlag(Qt::WindowStaysOnTopHint, OnTop);
     if (Visible) {
+        Window.setGeometry(shown);
         Window.show();
+        Window.setAttribute(Qt::WA_Moved, placed);
     }
     Window.setAttribute(Qt::WA_ShowWithoutActivating, asked);
     if (!asked && Window.windowHandle() != nullptr) {

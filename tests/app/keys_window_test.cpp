@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -60,6 +63,49 @@ protected:
 private:
     QPointer<QWidget> window_;
 };
+
+// Where the X server shows a top-level window: its area's top left corner on the screen and its size,
+// read from the window that Window now has there.
+QRect shownOnScreen(QWidget* Window) {
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const auto window = static_cast<xcb_window_t>(Window->windowHandle()->winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr);
+    xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    QRect shown;
+    if (at != nullptr && size != nullptr) {
+        shown = QRect(at->dst_x, at->dst_y, size->width, size->height);
+    }
+    std::free(at);
+    std::free(size);
+    return shown;
+}
+
+// Moves (and, with a size, resizes) a shown top-level window as the window manager does when the user
+// drags its title bar or border: the request goes to the window manager as a user's (a pager's) and
+// the window manager places the frame. Waits until the program sees the window's area at Area.
+bool moveByTheWindowManager(QWidget* Window, const QRect& Area) {
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_client_message_event_t move{};
+    move.response_type = XCB_CLIENT_MESSAGE;
+    move.format = 32;
+    move.window = static_cast<xcb_window_t>(Window->windowHandle()->winId());
+    move.type = testing::XAtom("_NET_MOVERESIZE_WINDOW");
+    // Static gravity (the area's own corner), x, y, width and height given, asked for by the user.
+    constexpr uint32_t kStatic = 10;
+    move.data.data32[0] = kStatic | (0xFu << 8) | (2u << 12);
+    move.data.data32[1] = static_cast<uint32_t>(Area.x());
+    move.data.data32[2] = static_cast<uint32_t>(Area.y());
+    move.data.data32[3] = static_cast<uint32_t>(Area.width());
+    move.data.data32[4] = static_cast<uint32_t>(Area.height());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&move));
+    xcb_flush(c);
+    return testing::ProcessEventsUntil(
+        [Window, Area] { return Window->geometry() == Area && shownOnScreen(Window) == Area; }, 10000);
+}
 
 class KeysAfterABox : public testing::ProgramWindow {
 protected:
@@ -193,6 +239,15 @@ TEST_F(KeysAfterABox, TheKeysGoBackToTheWindowThatHadThemWhenABoxCloses) {
              QTest::mouseClick(about, Qt::LeftButton);
              ASSERT_FALSE(about->isVisible());
          }},
+        {"the About window left by Escape",
+         [this] {
+             clickCommand("AboutItem");
+             QWidget* about = program->About();
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(about, testing::WaitMs(5000)));
+             ASSERT_EQ(keysWindow(), about) << "the About window opened without the keys";
+             QTest::keyClick(about->windowHandle(), Qt::Key_Escape);
+             ASSERT_TRUE(testing::ProcessEventsUntil([about] { return !about->isVisible(); }, 5000));
+         }},
         {"Ctrl+N's question answered No",
          [this] {
              QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("AddSurfaceButton")),
@@ -243,6 +298,81 @@ TEST_F(KeysAfterABox, TheKeysGoBackToTheWindowThatHadThemWhenABoxCloses) {
     // at first.
     ASSERT_FALSE(main()->ResponseWindow()->isVisible());
     openTheResponseWindow();
+}
+
+// The preferences and the response window, moved and resized by the user through the window manager,
+// stay where they were put and at their size through every box and dialog, each of which steps them
+// back from staying on top while it shows.
+TEST_F(KeysAfterABox, AWindowTheUserMovedKeepsItsPlaceAndSizeThroughEveryBox) {
+    ASSERT_TRUE(startWithThePreferences());
+    QtMessageBox questions(main());
+    const TScopedMessageBoxService questionService(&questions);
+    QtFileDialog files(main());
+    const TScopedFileDialogService fileService(&files);
+    QWidget* response = main()->ResponseWindow();
+    // Both wholly on the 1280 x 1024 screen, clear of where the window manager or the program would
+    // place them.
+    const QRect prefsAt(QPoint(345, 141), prefs()->size());
+    const QRect responseAt(357, 651, 903, 291);
+    ASSERT_TRUE(moveByTheWindowManager(prefs(), prefsAt)) << shownOnScreen(prefs()).x();
+    ASSERT_TRUE(moveByTheWindowManager(response, responseAt))
+        << shownOnScreen(response).x() << " " << shownOnScreen(response).width() << "x"
+        << shownOnScreen(response).height();
+
+    struct Case {
+        const char* Box;
+        std::function<void()> ShowAndClose;
+    };
+    const std::vector<Case> cases = {
+        {"Save As cancelled",
+         [this] {
+             bool shown = false;
+             whenShownModally<QFileDialog>([&shown](QFileDialog& dialog) {
+                 shown = true;
+                 auto* buttons = dialog.findChild<QDialogButtonBox*>();
+                 ASSERT_NE(buttons, nullptr);
+                 QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+             });
+             clickCommand("SaveAsAction");
+             EXPECT_TRUE(shown);
+         }},
+        {"Delete's question answered No",
+         [this] {
+             QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("AddSurfaceButton")),
+                               Qt::LeftButton);
+             bool asked = false;
+             whenShownModally<QMessageBox>([&asked](QMessageBox& box) {
+                 asked = true;
+                 QTest::mouseClick(box.button(QMessageBox::No), Qt::LeftButton);
+             });
+             giveTheKeysTo(main());
+             QTest::keyClick(main(), Qt::Key_Delete);
+             EXPECT_TRUE(asked);
+             EXPECT_EQ(main()->AcousticProject()->NMappingZones(), 1);
+         }},
+        {"the About window clicked away",
+         [this] {
+             clickCommand("AboutItem");
+             QWidget* about = program->About();
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(about, testing::WaitMs(5000)));
+             QTest::mouseClick(about, Qt::LeftButton);
+             ASSERT_FALSE(about->isVisible());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Box);
+        c.ShowAndClose();
+        ASSERT_TRUE(windowManager.Settle());
+        ASSERT_TRUE(prefs()->isVisible());
+        ASSERT_TRUE(response->isVisible());
+        for (const auto& [window, at] : {std::pair<QWidget*, QRect>{prefs(), prefsAt},
+                                         std::pair<QWidget*, QRect>{response, responseAt}}) {
+            EXPECT_TRUE(testing::ProcessEventsUntil([&] { return shownOnScreen(window) == at; }, 5000))
+                << window->objectName().toStdString() << " shown at " << shownOnScreen(window).x() << ","
+                << shownOnScreen(window).y() << " " << shownOnScreen(window).width() << "x"
+                << shownOnScreen(window).height();
+        }
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -974,6 +976,84 @@ TEST_F(ObjectsWindow, DeleteAsksWithTheCountAndRemovesBothObjectsAndTheirPanels)
     EXPECT_EQ(editor().PanelSwitching.ZonesTabControl.Count(), 0);
 }
 
+// Select All and the select commands of the Edit menu take what the view shows: with three cabinets and
+// a zone on a hidden layer, Ctrl+A counts the two cabinets and the zone shown, Delete asks about those
+// three and Yes leaves the hidden ones; "Select Hidden Objects" takes the hidden ones.
+TEST_F(ObjectsWindow, SelectAllAndDeleteTakeOnlyWhatTheViewShows) {
+    ASSERT_TRUE(startWithCabinet());
+    TZoneKind& zones = *editor().Kinds.Get<TZoneKind>();
+    const auto addZone = [&](float X) {
+        return zones.AddNewMappingZone({.Position = {X, 0, 8},
+                                        .Width = 3,
+                                        .Depth = 3,
+                                        .Height = 0.1f,
+                                        .Layer = editor().Layers.SelectedLayer});
+    };
+    for (const float x : {-6.0f, -3.0f}) {
+        ASSERT_NE(addCabinet({x, 0, 0}), nullptr);
+    }
+    ASSERT_NE(addZone(-6), nullptr);
+    TQzLayer* backstage = secondLayerByCtrlL();
+    ASSERT_NE(backstage, nullptr);
+    for (const float x : {3.0f, 6.0f, 9.0f}) {
+        ASSERT_NE(addCabinet({x, 0, 0}), nullptr);
+    }
+    ASSERT_NE(addZone(6), nullptr);
+    // Hidden by the heading's View box, the active layer's.
+    QTest::mouseClick(main()->LayerListWidget()->TopFrame()->ViewCheckBox, Qt::LeftButton);
+    ASSERT_FALSE(backstage->Visible());
+    QLabel* status = main()->StatusLabel();
+
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        const char* status;
+    };
+    const std::vector<Step> steps = {
+        {"Ctrl+A",
+         [this] {
+             ASSERT_TRUE(testing::GiveFocus(gl()));
+             QTest::keyClick(gl(), Qt::Key_A, Qt::ControlModifier);
+         },
+         "3 Objects Selected, 2 Cabinets, 1 Zones"},
+        {"Select Hidden Objects",
+         [this] { clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Select Hidden Objects")}); },
+         "4 Objects Selected, 3 Cabinets, 1 Zones"},
+        {"Select All Cabinets",
+         [this] {
+             clickMainMenu(QStringLiteral("&Edit"),
+                           {QStringLiteral("Select Sound Sources"), QStringLiteral("Select All Cabinets")});
+         },
+         "2 Objects Selected, 2 Cabinets"},
+        {"Select All venue Objects",
+         [this] {
+             clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Select Venue Objects"),
+                                                     QStringLiteral("Select All venue Objects")});
+         },
+         "1 Objects Selected, 1 Zones"},
+        {"Edit > Select All",
+         [this] { clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Select All")}); },
+         "3 Objects Selected, 2 Cabinets, 1 Zones"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.run();
+        QTRY_COMPARE(status->text().toStdString(), std::string(s.status));
+    }
+
+    boxes.answers.push_back(TModalResult::mrYes);
+    ASSERT_TRUE(testing::GiveFocus(gl()));
+    QTest::keyClick(gl(), Qt::Key_Delete);
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back().text, "Delete all selected (and not locked) objects? (3)");
+    ASSERT_EQ(project().NCabinets(), 3);
+    ASSERT_EQ(project().NMappingZones(), 1);
+    for (const auto& cabinet : project().Cabinets()) {
+        EXPECT_EQ(cabinet->MyLayer(), backstage);
+    }
+    EXPECT_EQ(project().MappingZones()[0]->MyLayer(), backstage);
+}
+
 // A pick in the venue object list makes the object it names the selection, as a click on it in the view
 // does: the status line, the Duplicate and Delete commands, the Delete key, Edit > Delete and Ctrl+D act
 // on the object whose panel the list brings, never on one selected before; the list keeps every venue
@@ -1286,6 +1366,10 @@ TEST_F(ObjectsWindow, CtrlDCopiesEveryKindTurnedAsItsSourceAfterAMoveAndRotate) 
         }
         return n;
     };
+    // Ctrl+A takes what the view shows: the point whose marker the project hides is shown first.
+    for (const auto& mic : project().Mics()) {
+        editor().Points.Responses.ShowMic(*mic, true);
+    }
     QTest::keyClick(gl(), Qt::Key_A, Qt::ControlModifier);
     const std::vector<size_t> sources = counts();
     size_t objects = 0;
@@ -1808,6 +1892,121 @@ TEST_F(ObjectsWindow, TheHeadingsBoxesAndButtonsTakeTheirClicksAndItsNameDropsTh
     clickAt(top->ComboColorBox);
     QTRY_VERIFY(!list->IsDropped());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The Layers menu at a fresh start draws "Change Selection to Layer" as the commands that cannot run yet
+// (with one layer there is nowhere to move to) and Esc closes it; with two layers and a cabinet selected
+// the item is drawn as one that runs and opens its list, and Esc closes the list, then the menu. Esc
+// folds the dropped layer list as well.
+TEST_F(ObjectsWindow, TheLayersMenuShowsItsItemsStatesFromTheStartAndEscClosesItsMenusAndTheDroppedList) {
+    ASSERT_TRUE(startWithCabinet());
+    QMenuBar* bar = main()->menuBar();
+    QMenu* menu = nullptr;
+    for (QAction* title : bar->actions()) {
+        menu = title->text() == QStringLiteral("&Layers") ? title->menu() : menu;
+    }
+    ASSERT_NE(menu, nullptr);
+    const auto openLayersMenu = [&] {
+        const QRect title = bar->actionGeometry(menu->menuAction());
+        pointerTo(bar->mapToGlobal(title.center()));
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, title.center());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, testing::WaitMs(5000)));
+    };
+    const auto item = [&](const QString& Caption) -> QAction* {
+        for (QAction* a : menu->actions()) {
+            if (a->text() == Caption) {
+                return a;
+            }
+        }
+        ADD_FAILURE() << Caption.toStdString() << " is not in the Layers menu";
+        return nullptr;
+    };
+    // The shades an item's caption is drawn in, as the menu draws it: the share of its pixels that
+    // stand out from the menu's ground in each of 16 bands of grey. An item that cannot run is drawn in
+    // other shades than one that runs.
+    using Shades = std::array<double, 16>;
+    const auto shades = [&](const QString& Caption) {
+        Shades share{};
+        QAction* a = item(Caption);
+        if (a == nullptr) {
+            return share;
+        }
+        const QImage drawn = menu->grab().toImage();
+        const QRect r = menu->actionGeometry(a);
+        const int ground = qGray(drawn.pixel(r.topLeft()));
+        int standing = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const int grey = qGray(drawn.pixel(x, y));
+                if (std::abs(grey - ground) > 32) {
+                    share[static_cast<size_t>(grey / 16)] += 1;
+                    ++standing;
+                }
+            }
+        }
+        for (double& s : share) {
+            s /= std::max(standing, 1);
+        }
+        return share;
+    };
+    const auto apart = [](const Shades& A, const Shades& B) {
+        double d = 0;
+        for (size_t i = 0; i < A.size(); ++i) {
+            d += std::abs(A[i] - B[i]);
+        }
+        return d;
+    };
+    const QString moveTo = QStringLiteral("Change Selection to Layer");
+    const auto escOnTheMenuShown = [] {
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        QTest::keyClick(popup, Qt::Key_Escape);
+    };
+
+    openLayersMenu();
+    const Shades cannotRun = shades(QStringLiteral("Delete Active Layer"));
+    const Shades runs = shades(QStringLiteral("Add New Layer"));
+    ASSERT_GT(apart(runs, cannotRun), 0.5);
+    EXPECT_LT(apart(shades(moveTo), cannotRun), apart(shades(moveTo), runs));
+    escOnTheMenuShown();
+    QTRY_VERIFY(!menu->isVisible());
+
+    TCabinet* cab = addCabinet({0, 0, 0});
+    ASSERT_NE(cab, nullptr);
+    ASSERT_NE(secondLayerByCtrlL(), nullptr);
+    click(cab->Position());
+    ASSERT_EQ(selection(), std::vector<TObject*>{cab});
+    openLayersMenu();
+    EXPECT_LT(apart(shades(moveTo), runs), apart(shades(moveTo), cannotRun));
+    QAction* lists = item(moveTo);
+    ASSERT_NE(lists, nullptr);
+    const QPointer<QMenu> list(lists->menu());
+    const QPoint at = menu->actionGeometry(lists).center();
+    pointerTo(menu->mapToGlobal(at));
+    QTest::mouseMove(menu, at);
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_VERIFY(!list.isNull() && list->isVisible());
+    escOnTheMenuShown();
+    QTRY_VERIFY(!list->isVisible());
+    EXPECT_TRUE(menu->isVisible());
+    escOnTheMenuShown();
+    QTRY_VERIFY(!menu->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    // With the ruler on, the heading drops the list down; Esc, where the window system sends it, folds
+    // the list and goes no further, as it closes a drop-down list: the next one ends the ruler.
+    QToolButton* ruler = child<QToolButton>("RulerB");
+    QTest::mouseClick(ruler, Qt::LeftButton);
+    ASSERT_TRUE(ruler->isChecked());
+    TLayerList* layers = main()->LayerListWidget();
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+    QTest::mouseClick(child<QWidget>("LayerTopPanel"), Qt::LeftButton);
+    QTRY_VERIFY(layers->IsDropped());
+    QTest::keyClick(main()->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!layers->IsDropped());
+    EXPECT_TRUE(ruler->isChecked());
+    QTest::keyClick(main()->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!ruler->isChecked());
 }
 
 // "Add New Layer and Change on Selection" (Ctrl+K) makes the layer it needs: with the base layer alone

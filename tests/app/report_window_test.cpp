@@ -173,7 +173,8 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
     processForm()->ResponseChart->SetBottomRange(100.0, 1000.0);
     processForm()->ResponseChart->SetAxisRange(TChartAxis::Left, -6.0, 6.0);
     // The window at 1280 x 800 with the response page in front (shown for the first time) and
-    // everything selected: the status line sums the selection up.
+    // everything shown selected (the point whose marker is hidden is not): the status line sums the
+    // selection up.
     main()->resize(1280, 800);
     QTabWidget* tabs = main()->MainTabControl();
     const int responses = tabs->indexOf(main()->findChild<QWidget*>(QStringLiteral("FreqRespTabItem")));
@@ -182,7 +183,7 @@ TEST_F(ReportWindow, SaveReportWritesTheViewsAndGivesTheWindowBackAsItWas) {
                       tabs->tabBar()->tabRect(responses).center());
     QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_A, Qt::ControlModifier);
     ASSERT_TRUE(testing::ProcessEventsUntil(
-        [this] { return main()->StatusLabel()->text().startsWith(QStringLiteral("9 Objects Selected")); },
+        [this] { return main()->StatusLabel()->text().startsWith(QStringLiteral("8 Objects Selected")); },
         10000));
     // The points' responses drawn.
     ASSERT_TRUE(testing::ProcessEventsUntil(

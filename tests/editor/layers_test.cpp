@@ -363,17 +363,34 @@ TEST_F(EveryKindFixture, TheLockCommandsKeepTheLockedListAndTheirStatesInStep) {
 }
 
 // Select Locked Objects selects a locked point without ticking its row, as Select Hidden Objects does:
-// the response page's Remove, which takes the ticked rows, leaves the point it only selected.
-TEST_F(EveryKindFixture, SelectLockedLeavesALockedPointsRowUnticked) {
-    TMicPoint* mic = p().Mics()[1].get();
-    TMappingZone* outline = p().MappingZones()[1].get();
+// the response page's Remove, which takes the ticked rows, leaves the point it only selected. It takes
+// the locked objects the view shows: not the point whose marker is hidden, nor a hidden layer's.
+TEST_F(EveryKindFixture, SelectLockedTakesTheShownLockedObjectsAndLeavesAPointsRowUnticked) {
+    TMicPoint* foh = p().Mics()[0].get();
+    TMicPoint* unmarked = p().Mics()[1].get();
     ed().Layers.ToggleLayerLock(layer(0));
-    ASSERT_TRUE(f.editor->Locking.Locked().Contains(mic));
-    ed().Locking.SelectAllLockedAction.Execute();
-    EXPECT_TRUE(mic->IsObjectSelected());
-    EXPECT_TRUE(outline->IsObjectSelected());
-    EXPECT_TRUE(f.editor->Selection.Selected().Contains(mic));
+    ed().Layers.ToggleLayerLock(layer(1));
+    ASSERT_TRUE(f.editor->Locking.Locked().Contains(foh));
+    ASSERT_TRUE(f.editor->Locking.Locked().Contains(unmarked));
+    const auto takesExactlyTheShownLocked = [&](const char* What) {
+        ed().Locking.SelectAllLockedAction.Execute();
+        for (TObjectKind* kind : ed().Kinds.All()) {
+            kind->ForEachObject([&](TQzControl3D& o) {
+                const bool wanted = f.editor->Locking.Locked().Contains(&o) && !kind->IsHidden(o);
+                EXPECT_EQ(f.editor->Selection.Selected().Contains(&o), wanted)
+                    << What << " " << kind->ClassName();
+                EXPECT_EQ(o.IsObjectSelected(), wanted) << What << " " << kind->ClassName();
+            });
+        }
+    };
+    takesExactlyTheShownLocked("every layer shown");
+    EXPECT_TRUE(foh->IsObjectSelected());
+    EXPECT_FALSE(unmarked->IsObjectSelected());
     EXPECT_TRUE(ed().Points.Responses.TickedMics().empty());
+    ed().Layers.ToggleLayerVisible(layer(1));
+    takesExactlyTheShownLocked("layer 1 hidden");
+    EXPECT_FALSE(foh->IsObjectSelected());
+    EXPECT_EQ(f.editor->Selection.Selected().Count(), 3);
 }
 
 // The layer's own-locked cabinet outlives its layer on the base layer: it is selected, moved by the
@@ -417,11 +434,11 @@ TEST_F(EveryKindFixture, AnOwnLockedSurvivorOfARemovedLayerIsUsedSavedAndReopene
     EXPECT_EQ(ed().Layers.LayerList.size(), 2u);
 }
 
-TEST_F(EveryKindFixture, SelectCommandsTakeExactlyTheirKindsInOrder) {
+TEST_F(EveryKindFixture, SelectCommandsTakeExactlyTheShownObjectsOfTheirKindsInOrder) {
     TLocking& k = ed().Locking;
-    const std::vector<std::string> all = {"TCabinet",       "TCabArray", "TMappingZone",
-                                          "TMappingZone",   "TOrnament", "TCluster",
-                                          "TBeamContainer", "TMicPoint", "TMicPoint"};
+    // The point "Balcony" is shown in no view (its own switch hides its marker): no command takes it.
+    const std::vector<std::string> all = {"TCabinet",  "TCabArray", "TMappingZone",   "TMappingZone",
+                                          "TOrnament", "TCluster",  "TBeamContainer", "TMicPoint"};
     struct Case {
         TUIAction* action;
         std::vector<std::string> kinds;
@@ -453,23 +470,38 @@ TEST_F(EveryKindFixture, SelectCommandsTakeExactlyTheirKindsInOrder) {
                   p().MappingZones()[0]->IsObjectSelected());
     }
 
-    // Hidden objects: none with every layer shown (the point hidden on its own is not hidden by its layer
-    // but its marker is not drawn); Select All takes the locked zone and a hidden ornament alike.
-    ed().Layers.ToggleLayerVisible(layer(1));
-    k.SelectAllHiddenAction.Execute();
-    std::vector<std::string> hidden = selectedKinds();
-    std::erase(hidden, "TMicPoint");
-    EXPECT_EQ(hidden, (std::vector<std::string>{"TCabinet", "TOrnament", "TCluster", "TBeamContainer"}));
-    // Hidden points are selected but not ticked for Remove; Select All ticks every point, row or not.
-    EXPECT_TRUE(ed().Points.Responses.TickedMics().empty());
+    // Select All ticks the row of every point it takes.
     k.SelectAllAction.Execute();
-    EXPECT_EQ(selectedKinds(), all);
-    EXPECT_EQ(ed().Points.Responses.TickedMics().size(), 2u);
+    EXPECT_EQ(ed().Points.Responses.TickedMics().size(), 1u);
+    // With every layer shown, the hidden objects are the point whose marker is hidden.
+    k.SelectAllHiddenAction.Execute();
+    EXPECT_EQ(selectedKinds(), std::vector<std::string>{"TMicPoint"});
+
+    // Layer 1 hidden: Select Hidden Objects takes its members, selected but not ticked for Remove.
     ed().Layers.ToggleLayerVisible(layer(1));
     k.SelectAllHiddenAction.Execute();
-    hidden = selectedKinds();
-    std::erase(hidden, "TMicPoint");
-    EXPECT_TRUE(hidden.empty());
+    EXPECT_EQ(selectedKinds(), (std::vector<std::string>{"TCabinet", "TOrnament", "TCluster",
+                                                         "TBeamContainer", "TMicPoint", "TMicPoint"}));
+    EXPECT_TRUE(ed().Points.Responses.TickedMics().empty());
+    // Every other select command takes the shown objects of its kinds alone, the locked zone among
+    // them, and no hidden object stays marked selected from before.
+    for (const Case& c : cases) {
+        k.SelectAllHiddenAction.Execute();
+        c.action->Execute();
+        for (TObjectKind* kind : ed().Kinds.All()) {
+            const bool picked = std::find(c.kinds.begin(), c.kinds.end(), kind->ClassName()) != c.kinds.end();
+            kind->ForEachObject([&](TQzControl3D& o) {
+                const bool wanted = picked && !kind->IsHidden(o);
+                EXPECT_EQ(f.editor->Selection.Selected().Contains(&o), wanted)
+                    << c.action->Caption() << " " << kind->ClassName();
+                EXPECT_EQ(o.IsObjectSelected(), wanted) << c.action->Caption() << " " << kind->ClassName();
+            });
+        }
+    }
+    k.SelectAllAction.Execute();
+    EXPECT_EQ(selectedKinds(), (std::vector<std::string>{"TCabArray", "TMappingZone", "TMappingZone"}));
+    EXPECT_TRUE(ed().Points.Responses.TickedMics().empty());
+    ed().Layers.ToggleLayerVisible(layer(1));
 
     // S selects the active layer's objects; typed into a text field it is text.
     ed().Layers.ActivateLayer(layer(2));
@@ -484,6 +516,7 @@ TEST_F(EveryKindFixture, HidingALayerTakesItsZonesOutOfTheCalculationAndShowingM
     TMappingZone* floor = p().MappingZones()[0].get();
     TCabArray* array = p().CabArrays()[0].get();
     ed().Locking.SelectAllAction.Execute();
+    ASSERT_EQ(f.editor->Selection.Selected().Count(), 8);
     ed().Layers.ToggleLayerVisible(layer(2));
     EXPECT_FALSE(floor->Active());
     EXPECT_FALSE(floor->GraphicalObject->Visible());
@@ -491,7 +524,7 @@ TEST_F(EveryKindFixture, HidingALayerTakesItsZonesOutOfTheCalculationAndShowingM
     EXPECT_FALSE(floor->IsObjectSelected());
     EXPECT_FALSE(array->IsObjectSelected());
     EXPECT_FALSE(f.editor->Selection.Selected().Contains(floor));
-    EXPECT_EQ(f.editor->Selection.Selected().Count(), 7);
+    EXPECT_EQ(f.editor->Selection.Selected().Count(), 6);
 
     ed().Selection.UnSelectAllObjects();
     ed().Layers.ToggleLayerVisible(layer(2));
