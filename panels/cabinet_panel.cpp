@@ -5,6 +5,7 @@
 #include "acoustics/user_preset.h"
 #include "editor/kinds/cabinet_kind.h"
 #include "panels/row_list.h"
+#include "panels/wrap_layout.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -73,16 +74,22 @@ const QString kLooseCabinetPresetHint = QStringLiteral("Internal DSP Preset of t
 
 TCabinetsFr::TCabinetsFr(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host, Parent) {
     setObjectName(QStringLiteral("CabinetFrame"));
-    setFixedHeight(27);
-    auto* row = new QHBoxLayout(this);
+    // Three parts, one line where the list is wide enough: the cabinet (on/off, lock, layer, model), its
+    // place (position and turns) and its choices (placement, directivity, preset, process, selection).
+    // In a narrower list the choices go onto a second line, so that no control waits behind a sideways
+    // scroll.
+    auto* row = new TWrapLayout(this);
     row->setContentsMargins(2, 1, 2, 1);
     row->setSpacing(3);
     BackgroundRect = this;
     setAutoFillBackground(true);
-    addHeader(*row);
-    addPlacement(*row);
-    addChoices(*row);
-    row->addStretch(1);
+    for (const auto add : {&TCabinetsFr::addHeader, &TCabinetsFr::addPlacement, &TCabinetsFr::addChoices}) {
+        auto* part = new QHBoxLayout;
+        part->setContentsMargins(0, 0, 0, 0);
+        part->setSpacing(3);
+        (this->*add)(*part);
+        row->addLayout(part);
+    }
     paintBackground(false);
 }
 

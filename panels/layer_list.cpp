@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -265,7 +266,13 @@ bool TLayerList::IsDropped() const {
 }
 
 void TLayerList::place() {
-    const int width = topPanel_->width();
+    // As wide as the heading, and as the widest row takes (a long name): every row whole side to side,
+    // as far as the panel it drops over reaches.
+    const QMargins margins = drop_->layout()->contentsMargins();
+    const int sides =
+        2 * drop_->frameWidth() + margins.left() + margins.right() + 2 * rows_->Scroll()->frameWidth();
+    const int rowsWidth = rows_->RowsWidth() + sides;
+    const int width = std::min(std::max(topPanel_->width(), rowsWidth), dropParent_->width());
     const QPoint under = topPanel_->mapTo(dropParent_->window(), QPoint(0, topPanel_->height()));
     const QPoint at = dropParent_->mapFrom(dropParent_->window(), under);
     const int top = std::max(0, at.y());
@@ -273,9 +280,13 @@ void TLayerList::place() {
     // the frames and margins around them; no more, so no empty band under the last row.
     const int count = static_cast<int>(host_.Layers().size());
     const int spacing = std::max(rows_->Rows()->layout()->spacing(), 0);
-    const QMargins margins = drop_->layout()->contentsMargins();
-    const int chrome =
+    int chrome =
         2 * drop_->frameWidth() + margins.top() + margins.bottom() + 2 * rows_->Scroll()->frameWidth();
+    // Narrower than its rows (a panel narrower than a row), the list shows a sideways scroll bar under
+    // them.
+    if (width < rowsWidth) {
+        chrome += rows_->Scroll()->horizontalScrollBar()->sizeHint().height();
+    }
     int height = (kRowHeight + spacing) * count - spacing + chrome;
     // The list ends 10 pixels above the bottom of the panel it drops over; a longer one scrolls.
     const int room = dropParent_->height() - 10 - top;
@@ -287,6 +298,12 @@ void TLayerList::place() {
 
 void TLayerList::placeHeading() {
     QWidget* parent = heading_->parentWidget();
+    // The heading stands out of any layout: what its parts ask for now (a name shown just now) is asked
+    // afresh, from the name up.
+    for (QWidget* part : {static_cast<QWidget*>(top_), static_cast<QWidget*>(topPanel_), heading_}) {
+        part->layout()->invalidate();
+        part->updateGeometry();
+    }
     const QSize size = heading_->sizeHint();
     heading_->setGeometry(std::max(0, parent->width() - size.width() - 4), headingTop_, size.width(),
                           size.height());
@@ -378,9 +395,9 @@ void TLayerList::Refresh() {
     }
     top_->AsignedLayer = host_.ActiveLayer();
     top_->UpdateControls();
-    if (IsDropped()) {
-        place();
-    }
+    // The heading takes the width of the active layer's name (renamed, or another layer made active);
+    // it places the rows dropped down under it.
+    placeHeading();
 }
 
 void TLayerList::pickColor(TLayerRow* Row) {

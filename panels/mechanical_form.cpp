@@ -1,6 +1,7 @@
 #include "panels/mechanical_form.h"
 
 #include "editor/mechanics/mechanical_dialog.h"
+#include "panels/object_panel.h"
 #include "platform/core/viewport3d.h"
 #include "platform/qt/dialog_windows.h"
 #include "platform/qt/field_commit.h"
@@ -53,6 +54,8 @@ TMechanicalForm::TMechanicalForm(TMechanicalDialog& Dialog, QWidget* Parent)
     auto* outer = new QHBoxLayout(this);
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter_ = splitter;
+    // The splitter stops at each side's least width: the cable box and the view never fold away.
+    splitter->setChildrenCollapsible(false);
     outer->addWidget(splitter);
 
     QWidget* left = buildMemoColumn(*splitter);
@@ -304,7 +307,9 @@ void TMechanicalForm::ShowModalOn(TCabArray& Array) {
     if (!dialog_.Open(Array)) {
         return;
     }
-    // The box is written when the view is built; afterwards only the user writes it.
+    // The box is written when the view is built; afterwards only the user writes it. It shows the
+    // widest weight it takes whole, however narrow the splitter or the screen leaves the view's side.
+    KeepFieldWidthFor(*cableWeight_, QString::fromStdString(dialog_.CableWeightLimitText()));
     cableWeight_->setText(QString::fromStdString(dialog_.CableWeightText));
     Refresh();
     exec();

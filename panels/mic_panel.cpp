@@ -131,12 +131,9 @@ TSingleMicFr::TSingleMicFr(IPanelHost& Host, TMeasureResponses& Responses, QWidg
     delay.Set = [this](double v) { AsignedMic->SetMicDelay_ms(static_cast<float>(v)); };
     MicDistanceBox = NumericField(QStringLiteral("MicDistanceBox"),
                                   QStringLiteral("Compensation Delay (msec)"), delay, this);
+    // Each field is as wide as its limits take (-5000.000), and the list as wide as its rows.
     for (QLineEdit* e : {MicXBox, MicZBox, MicYBox, MicDistanceBox}) {
         e->setAlignment(Qt::AlignCenter);
-        // The fields keep the panel's size: each widens to show its limits (-5000.000) whole, which at
-        // 10 points takes some 11 px more per field, and the row then no longer fits the list's view: its
-        // selection box would need the list scrolled sideways.
-        e->setFixedWidth(62);
         row->addWidget(e);
     }
 
@@ -335,8 +332,7 @@ void TOverlayFr::UpdateValues() {
         return;
     }
     const TFillScope fill(*this);
-    NameEdit->setText(QStr(AsignedOverlay->Name()));
-    OverlayCB->setChecked(AsignedOverlay->Visible());
+    ShowFields();
     fillSwatch(*ColorRect, AsignedOverlay->Color());
     ShowTick();
 }

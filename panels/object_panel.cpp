@@ -45,7 +45,19 @@ void fitToLimits(QLineEdit& Edit, const TFieldDescriptor& Field, double LengthUn
                  const TFormatSettings& Settings) {
     const QFontMetrics fm(Edit.font());
     const auto [low, high] = LimitTexts(Field, LengthUnits, Settings);
-    const int widest = std::max(fm.horizontalAdvance(QStr(low)), fm.horizontalAdvance(QStr(high)));
+    KeepFieldWidthFor(Edit, fm.horizontalAdvance(QStr(low)) >= fm.horizontalAdvance(QStr(high)) ? QStr(low)
+                                                                                                : QStr(high));
+}
+
+QString colorStyle(TAlphaColor c) {
+    return QStringLiteral("background-color: #%1; border: 1px solid #202020;")
+        .arg(c & 0x00FFFFFFu, 6, 16, QLatin1Char('0'));
+}
+
+} // namespace
+
+int FieldWidthFor(const QLineEdit& Edit, const QString& Text) {
+    const QFontMetrics fm(Edit.font());
     // The line edit keeps 2 pixels free on each side of its text, inside its margins and frame.
     constexpr int kTextMargin = 2;
     const QMargins tm = Edit.textMargins();
@@ -55,8 +67,14 @@ void fitToLimits(QLineEdit& Edit, const TFieldDescriptor& Field, double LengthUn
     opt.lineWidth =
         Edit.hasFrame() ? Edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, &Edit) : 0;
     opt.state |= QStyle::State_Sunken;
-    const QSize text(widest + 2 * kTextMargin + tm.left() + tm.right() + cm.left() + cm.right(), fm.height());
-    const int need = Edit.style()->sizeFromContents(QStyle::CT_LineEdit, &opt, text, &Edit).width();
+    const QSize text(fm.horizontalAdvance(Text) + 2 * kTextMargin + tm.left() + tm.right() + cm.left() +
+                         cm.right(),
+                     fm.height());
+    return Edit.style()->sizeFromContents(QStyle::CT_LineEdit, &opt, text, &Edit).width();
+}
+
+void KeepFieldWidthFor(QLineEdit& Edit, const QString& Text) {
+    const int need = FieldWidthFor(Edit, Text);
     if (Edit.maximumWidth() < need) {
         Edit.setMaximumWidth(need);
     }
@@ -64,13 +82,6 @@ void fitToLimits(QLineEdit& Edit, const TFieldDescriptor& Field, double LengthUn
         Edit.setMinimumWidth(need);
     }
 }
-
-QString colorStyle(TAlphaColor c) {
-    return QStringLiteral("background-color: #%1; border: 1px solid #202020;")
-        .arg(c & 0x00FFFFFFu, 6, 16, QLatin1Char('0'));
-}
-
-} // namespace
 
 TObjectPanel::TObjectPanel(IPanelHost& Host, QWidget* Parent) : QFrame(Parent), host_(Host) {
     lockButton_ = new QToolButton(this);
@@ -385,12 +396,20 @@ void TObjectPanel::exitText(TextBinding& B) {
         return;
     }
     ++commits_;
+    fitToText(B);
     if (B.Field.Set) {
         B.Field.Set(StdStr(B.Edit->text()));
     }
     if (B.Field.FollowUps) {
         B.Field.FollowUps();
     }
+}
+
+void TObjectPanel::fitToText(TextBinding& B) {
+    if (B.LeastWidth < 0) {
+        B.LeastWidth = B.Edit->minimumWidth();
+    }
+    B.Edit->setMinimumWidth(std::max(B.LeastWidth, FieldWidthFor(*B.Edit, B.Edit->text())));
 }
 
 QComboBox* TObjectPanel::Choice(const QString& Name, const QString& Hint, TChoiceField Field,
@@ -472,6 +491,7 @@ void TObjectPanel::ShowFields() {
         if (b.Field.Get) {
             const QSignalBlocker block(b.Edit);
             b.Edit->setText(QStr(b.Field.Get()));
+            fitToText(b);
         }
     }
     for (ChoiceBinding& b : choices_) {

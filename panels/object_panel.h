@@ -233,6 +233,7 @@ private:
         QLineEdit* Edit = nullptr;
         TTextField Field;
         bool Edited = false;
+        int LeastWidth = -1; // the field's own minimum width, before a text widened it (-1: not read yet)
     };
     struct ChoiceBinding {
         QComboBox* Box = nullptr;
@@ -249,6 +250,10 @@ private:
     void exitField(Binding& B);
     void runExit(Binding& B, const std::string& Text);
     void exitText(TextBinding& B);
+    // A text field as wide as the text it shows, at least: a long name reads whole once it is shown or
+    // handed on (while the user types, the field scrolls as usual); a shorter one gives the width back,
+    // down to the field's own minimum.
+    static void fitToText(TextBinding& B);
     double stepOf(const Binding& B) const;
 
     IPanelHost& host_;
@@ -265,6 +270,11 @@ private:
 
 // The colour of the caption of a shown axis: 0 X, 1 Y (the depth), 2 Z (the height).
 QColor ShownAxisColor(int ShownAxis);
+
+// The width a line edit takes to show Text whole, in its font and style.
+int FieldWidthFor(const QLineEdit& Edit, const QString& Text);
+// A line edit at least as wide as Text takes (the widest value it may show), never narrower.
+void KeepFieldWidthFor(QLineEdit& Edit, const QString& Text);
 
 // Qt text and our UTF-8 text.
 QString QStr(const std::string& Text);

@@ -36,6 +36,26 @@ void PaintRowBackground(QWidget& Row, bool Selected) {
     Row.setBackgroundRole(QPalette::Window);
 }
 
+namespace {
+
+// The box layout inside Layout that holds W itself (a row may hold its fields in parts of its own).
+QBoxLayout* boxHolding(QLayout* Layout, const QWidget* W) {
+    if (Layout == nullptr) {
+        return nullptr;
+    }
+    if (auto* box = qobject_cast<QBoxLayout*>(Layout); box != nullptr && box->indexOf(W) >= 0) {
+        return box;
+    }
+    for (int i = 0; i < Layout->count(); ++i) {
+        if (QBoxLayout* inner = boxHolding(Layout->itemAt(i)->layout(), W)) {
+            return inner;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------------------
 // Column titles
 
@@ -109,9 +129,8 @@ void TColumnTitles::FitFields(const std::vector<QWidget*>& Columns) {
         }
         // A field of fixed width (a check box, a number) keeps its size and stands in the middle of a
         // column as wide as its title; any other field widens to it.
-        auto* row = field.parentWidget() != nullptr
-                        ? qobject_cast<QBoxLayout*>(field.parentWidget()->layout())
-                        : nullptr;
+        QBoxLayout* row =
+            field.parentWidget() != nullptr ? boxHolding(field.parentWidget()->layout(), &field) : nullptr;
         const int at = row != nullptr ? row->indexOf(&field) : -1;
         if (fixed && at >= 0) {
             const int lack = need - natural;
@@ -289,13 +308,40 @@ void TRowList::SetColumnHeader(size_t Column, QWidget* Widget) {
 }
 
 bool TRowList::eventFilter(QObject* Watched, QEvent* Event) {
-    // The titles follow the rows: laid out again, resized, scrolled sideways, shown or hidden.
+    // The titles follow the rows: laid out again, resized, scrolled sideways, shown or hidden; and the
+    // list's least width follows the rows' own.
     const QEvent::Type t = Event->type();
     if (t == QEvent::LayoutRequest || t == QEvent::Resize || t == QEvent::Move || t == QEvent::Show ||
         t == QEvent::Hide) {
         titles_->Request();
     }
+    if (t == QEvent::LayoutRequest || t == QEvent::Show || t == QEvent::Hide) {
+        updateGeometry();
+    }
     return QWidget::eventFilter(Watched, Event);
+}
+
+int TRowList::RowsWidth() const {
+    int widest = 0;
+    for (const Entry& e : entries_) {
+        if (!e.Row->isHidden()) {
+            widest = std::max(widest, std::max(e.Row->minimumWidth(), e.Row->minimumSizeHint().width()));
+        }
+    }
+    return widest;
+}
+
+QSize TRowList::minimumSizeHint() const {
+    // Every row whole side to side beside a vertical scroll bar: no control of a row waits behind a
+    // sideways scroll; what stands beside the list gives way instead.
+    const QSize least = QWidget::minimumSizeHint();
+    const int rows =
+        RowsWidth() + 2 * scroll_->frameWidth() + scroll_->verticalScrollBar()->sizeHint().width();
+    return {std::max(least.width(), rows), least.height()};
+}
+
+QSize TRowList::sizeHint() const {
+    return QWidget::sizeHint().expandedTo(minimumSizeHint());
 }
 
 std::vector<QWidget*> TRowList::firstShownColumns() const {

@@ -93,6 +93,13 @@ public:
     QScrollArea* Scroll() const { return scroll_; }
     QWidget* Header() const { return header_; }
     int RowCount() const { return static_cast<int>(entries_.size()); }
+    // The least width that shows every row shown whole.
+    int RowsWidth() const;
+
+    // The list keeps the width of its rows (a vertical scroll bar beside them): what stands beside it
+    // gives way rather than scroll a row's control out of sight.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;

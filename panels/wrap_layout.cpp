@@ -23,7 +23,11 @@ bool grows(const QLayoutItem& Item) {
 TWrapLayout::TWrapLayout(QWidget* Parent) : QLayout(Parent) {}
 
 TWrapLayout::~TWrapLayout() {
-    for (QLayoutItem* item : items_) {
+    // Each item leaves the list before it is freed: a part that is a layout of its own tells this one,
+    // its parent, that it goes (QLayout::childEvent takes it out of the items).
+    while (!items_.empty()) {
+        QLayoutItem* item = items_.back();
+        items_.pop_back();
         delete item;
     }
 }

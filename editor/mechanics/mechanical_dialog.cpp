@@ -487,6 +487,10 @@ std::string TMechanicalDialog::CableWeightKeptText(const std::string& Text) cons
     return FormatFloatPattern("0.00", std::clamp(value, kCableMin, kCableMax), fmt);
 }
 
+std::string TMechanicalDialog::CableWeightLimitText() const {
+    return FormatFloatPattern("0.00", kCableMax, deps_.State.FormatSettings);
+}
+
 void TMechanicalDialog::CableWeightExit(const std::string& Text) {
     if (FArray == nullptr) {
         return;

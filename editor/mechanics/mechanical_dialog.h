@@ -120,6 +120,8 @@ public:
     // What the box shows once Text is committed (the commit's CableWeightText), without committing:
     // the box shows it before a commit's messages take the focus.
     std::string CableWeightKeptText(const std::string& Text) const;
+    // The widest text the box may show: its upper limit in "0.00".
+    std::string CableWeightLimitText() const;
     // Up and Down: the box's value plus Delta, committed; returns the new text of the box.
     std::string CableWeightStep(const std::string& Text, double Delta);
     // The text Up or Down gives the box, without committing it.

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -102,6 +103,56 @@ private:
     TViewConnection<IResponsesView> connection_;
 };
 
+// The room between the page's columns.
+constexpr int kGap = 2;
+
+// The overlay list beside the point list where the page's view holds every column side by side (the
+// commands, both lists, the chart at its least width); in a narrower view it goes under the commands, so
+// that every control of the lists and of the chart is in view without a sideways scroll, the point list
+// keeping the page's whole height. A child of the page's frame, whose columns it arranges.
+class TOverlaysPlace : public QObject {
+public:
+    TOverlaysPlace(QWidget& View, QBoxLayout& Line, QBoxLayout& Left, QWidget& Overlays,
+                   std::vector<QWidget*> Columns, QWidget* Frame)
+        : QObject(Frame), view_(View), line_(Line), left_(Left), overlays_(Overlays),
+          columns_(std::move(Columns)) {
+        View.installEventFilter(this);
+        Frame->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        // The view resized, or a column wider or narrower (a new row, another length unit).
+        if ((Watched == &view_ && Event->type() == QEvent::Resize) ||
+            (Watched != &view_ && Event->type() == QEvent::LayoutRequest)) {
+            arrange();
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    void arrange() {
+        int need = overlays_.minimumSizeHint().width();
+        for (QWidget* w : columns_) {
+            need += w->minimumSizeHint().width() + kGap;
+        }
+        const bool beside = view_.width() >= need;
+        if (beside && left_.indexOf(&overlays_) >= 0) {
+            left_.removeWidget(&overlays_);
+            line_.insertWidget(2, &overlays_); // after the commands and the points
+        } else if (!beside && line_.indexOf(&overlays_) >= 0) {
+            line_.removeWidget(&overlays_);
+            left_.addWidget(&overlays_, 1);
+        }
+    }
+
+    QWidget& view_;
+    QBoxLayout& line_;
+    QBoxLayout& left_;
+    QWidget& overlays_;
+    std::vector<QWidget*> columns_;
+};
+
 class TMicPage : public TKindPage {
 public:
     TMicPage(TObjectPages& Pages, TMicKind& Kind) : pages_(Pages), kind_(Kind) {}
@@ -113,13 +164,24 @@ public:
         QWidget* frame = buildScrolledFrame(Parts);
         auto* line = new QHBoxLayout(frame);
         line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(2);
-        line->addWidget(buildCommands(*frame));
-        line->addWidget(buildPointList(*frame, Parts));
-        line->addWidget(buildOverlayList(*frame));
+        line->setSpacing(kGap);
+        // The commands, with the overlays under them in a narrow view.
+        auto* left = new QWidget(frame);
+        auto* leftColumn = new QVBoxLayout(left);
+        leftColumn->setContentsMargins(0, 0, 0, 0);
+        leftColumn->setSpacing(kGap);
+        QWidget* commands = buildCommands(*left);
+        leftColumn->addWidget(commands);
+        line->addWidget(left);
+        QWidget* points = buildPointList(*frame, Parts);
+        line->addWidget(points);
+        QWidget* overlays = buildOverlayList(*frame);
+        line->addWidget(overlays);
         auto* chart = new TResponseChartWidget(ed.Points.Chart, ed.Points.Responses, ed.Project, frame);
         chart->setObjectName(QStringLiteral("ResponseChart"));
         line->addWidget(chart, 1);
+        new TOverlaysPlace(*scroll_->viewport(), *line, *leftColumn, *overlays, {commands, points, chart},
+                           frame);
         followResponses();
     }
 
@@ -142,6 +204,7 @@ private:
         auto* panelLayout = new QVBoxLayout(panel);
         panelLayout->setContentsMargins(0, 0, 0, 0);
         auto* scroll = new QScrollArea(panel);
+        scroll_ = scroll;
         scroll->setObjectName(QStringLiteral("MicResponseScroll"));
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
@@ -178,8 +241,8 @@ private:
     // The point list under its header: colours, tick all, remove the ticked points.
     QWidget* buildPointList(QWidget& Frame, TPageParts& Parts) {
         TMeasurePoints& points = pages_.Editor().Points;
-        auto* list = new QWidget(&Frame);
-        list->setFixedWidth(380);
+        // At least 380 wide, and as wide as its rows.
+        auto* list = NewCommandColumn(380, &Frame);
         auto* listColumn = new QVBoxLayout(list);
         listColumn->setContentsMargins(0, 0, 0, 0);
         listColumn->setSpacing(0);
@@ -262,6 +325,7 @@ private:
 
     TObjectPages& pages_;
     TMicKind& kind_;
+    QScrollArea* scroll_ = nullptr;
     TRowList* overlayRows_ = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -84,6 +85,32 @@ public:
 
 private:
     int usualWidth_;
+};
+
+// The venue objects' column is at least as wide as the commands' column.
+constexpr int kVenueListWidth = 150;
+
+// The venue objects' column beside the commands. It asks for the heights the commands and the list asked
+// for when the list stood under the commands (yielding the height of one command): the venue page, the
+// tallest of the pages, sets the window's split between the 3D view and the pages, which stays as it
+// was, and the list is as tall as the page.
+class TObjectsColumn : public TCommandColumn {
+public:
+    TObjectsColumn(const QWidget& Commands, QWidget* Parent)
+        : TCommandColumn(kVenueListWidth, Parent), commands_(Commands) {}
+    void SetYield(int Height) { yield_ = Height; }
+    QSize sizeHint() const override {
+        const QSize own = TCommandColumn::sizeHint();
+        return {own.width(), own.height() + commands_.sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override {
+        const QSize own = TCommandColumn::minimumSizeHint();
+        return {own.width(), own.height() + commands_.minimumSizeHint().height() - yield_};
+    }
+
+private:
+    const QWidget& commands_;
+    int yield_ = 0;
 };
 
 } // namespace
@@ -257,11 +284,18 @@ void TObjectPages::buildTabStack(TPageParts& Parts, TUITabs& Tabs) {
 }
 
 void TObjectPages::buildVenueList(TPageParts& Parts) {
-    QWidget* column = Parts.Commands;
-    QVBoxLayout* layout = Parts.CommandLayout;
-    // After the kinds' commands: "Objects:", the list, the command that lists every venue object and the
-    // one that selects the objects the hidden layers hold.
-    layout->takeAt(layout->count() - 1); // the stretch
+    // A column of its own beside the kinds' commands, the page's whole height: "Objects:", the list, the
+    // command that lists every venue object and the one that selects the objects the hidden layers hold.
+    // It is at least as wide as the commands' column and as wide as the longest name of the venue's
+    // objects.
+    auto* column = new TObjectsColumn(*Parts.Commands, Parts.Widget);
+    column->setObjectName(QStringLiteral("VenueObjectsColumn"));
+    auto* line = static_cast<QBoxLayout*>(Parts.Widget->layout());
+    line->insertWidget(line->indexOf(Parts.Commands) + 1, column);
+    column->installEventFilter(this);
+    areaOf_[column] = Parts.Area;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(2, 2, 2, 2);
     auto* objects = new QLabel(QStringLiteral("Objects:"), column);
     objects->setObjectName(QStringLiteral("Label8"));
     objects->setCursor(Qt::PointingHandCursor);
@@ -270,7 +304,7 @@ void TObjectPages::buildVenueList(TPageParts& Parts) {
     layout->addWidget(objects);
     zonesList_ = new ZonesList(ed_, column);
     zonesList_->setObjectName(QStringLiteral("ZonesListBox"));
-    // The list takes the column's width; the commands above set it.
+    // The list takes the column's width; its names set the least of it.
     zonesList_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     layout->addWidget(zonesList_, 1);
     QToolButton* last = nullptr;
@@ -284,10 +318,7 @@ void TObjectPages::buildVenueList(TPageParts& Parts) {
         last->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         layout->addWidget(last);
     }
-    // The list's minimum yields the last command's height: the venue page, the tallest of the pages,
-    // leaves the 3D view of a small window its height.
-    const int room = last->sizeHint().height() + layout->spacing();
-    zonesList_->setMinimumHeight(std::max(0, zonesList_->minimumSizeHint().height() - room));
+    column->SetYield(last->sizeHint().height() + layout->spacing());
     ed_.PanelSwitching.ZonesListBox.OnMirror = [this] { mirrorList(); };
     hooks_.Add(ed_.PanelSwitching.ZonesListBox.OnMirror);
 }
@@ -300,13 +331,34 @@ void TObjectPages::mirrorList() {
         zonesList_->addItem(QString::fromStdString(list.Items(i).Text));
     }
     zonesList_->setCurrentRow(list.ItemIndex());
+    // Every name whole beside a vertical scroll bar: the names listed, and those of every venue object
+    // the list may show next (its width does not change with the selection).
+    const QFontMetrics fm(zonesList_->font());
+    int widest = 0;
+    for (int i = 0; i < list.Count(); ++i) {
+        widest = std::max(widest, fm.horizontalAdvance(QString::fromStdString(list.Items(i).Text)));
+    }
+    if (const TUITabs* tabs = ed_.PanelSwitching.TabsOf(TMainPage::VenueAndZonesTabItem)) {
+        for (int i = 0; i < tabs->Count(); ++i) {
+            widest = std::max(widest, fm.horizontalAdvance(QString::fromStdString(tabs->Items(i).Text)));
+        }
+    }
+    // The style draws an item's text a focus frame's margin in from each side of the item.
+    const int margin =
+        zonesList_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, zonesList_) + 1;
+    zonesList_->setMinimumWidth(widest + 2 * margin + 2 * zonesList_->frameWidth() +
+                                zonesList_->verticalScrollBar()->sizeHint().width());
 }
 
 bool TObjectPages::eventFilter(QObject* Watched, QEvent* Event) {
     if (Event->type() == QEvent::Resize) {
-        // The panel area's width rule leaves the command column its room.
+        // The panel area's width rule leaves the page's columns beside it their room.
         if (const auto it = areaOf_.find(Watched); it != areaOf_.end()) {
-            it->second->setProperty("menuWidth", static_cast<QWidget*>(Watched)->width());
+            int columns = 0;
+            for (const auto& [column, area] : areaOf_) {
+                columns += area == it->second ? static_cast<const QWidget*>(column)->width() : 0;
+            }
+            it->second->setProperty("menuWidth", columns);
         }
     }
     if (Watched == label8_ && Event->type() == QEvent::MouseButtonRelease) {

@@ -43,6 +43,11 @@ int weightingIndex(const TAcousticProject& p) {
 // words; only a word wider than Room is cut short.
 QString hintLines(const QFontMetrics& Metrics, int Room) {
     const QString all = QString::fromLatin1(kShortCuts);
+    // A line fits as the label draws it: measured as the eliding below measures it, to the fraction of a
+    // pixel (a whole-pixel width rounded down would let a line in that the eliding then cuts short).
+    const auto fits = [&Metrics, Room](const QString& Line) {
+        return Metrics.elidedText(Line, Qt::ElideRight, Room) == Line;
+    };
     // The parts stand four blanks or more apart.
     static const QRegularExpression gap(QStringLiteral(" {4,}"));
     QStringList lines;
@@ -56,18 +61,18 @@ QString hintLines(const QFontMetrics& Metrics, int Room) {
         const QString part = all.mid(at, end - at);
         if (line.isEmpty()) {
             line = part;
-        } else if (Metrics.horizontalAdvance(line + blanks + part) <= Room) {
+        } else if (fits(line + blanks + part)) {
             line += blanks + part;
         } else {
             lines << line;
             line = part;
         }
-        if (Metrics.horizontalAdvance(line) > Room) {
+        if (!fits(line)) {
             // The part alone is too wide: its words fill the lines, the last ones stay open.
             QString piece;
             for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
                 const QString longer = piece.isEmpty() ? word : piece + QLatin1Char(' ') + word;
-                if (!piece.isEmpty() && Metrics.horizontalAdvance(longer) > Room) {
+                if (!piece.isEmpty() && !fits(longer)) {
                     lines << piece;
                     piece = word;
                 } else {

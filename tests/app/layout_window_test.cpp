@@ -1,10 +1,13 @@
 // Every page and panel of the window read as a user reads it: no button, label, tab or column title
 // needs more width than the style leaves it (the status line's texts too), and no two texts stand on
-// each other; every field shows its widest value whole, every column of a table stands in the table's
-// view, every line of a text box that does not wrap stands whole in its view, no two labels of a chart
+// each other; every field shows its widest value whole (a name field its name), every column of a table
+// stands in the table's view and every control of a list's rows in the list's view, side to side, a list
+// of names shows its names whole and a few of them at once, every line of a text box that does not wrap
+// stands whole in its view, no two labels of a chart
 // stand on each other and those it draws on its plot stand inside it, every text stands out from its
 // background, and every window lies on the screen.
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAbstractTextDocumentLayout>
@@ -56,6 +59,7 @@
 #include <vector>
 
 #include "../editor/every_kind_project.h"
+#include "acoustics/overlay.h"
 #include "app/options_form.h"
 #include "editor/documents/documents.h"
 #include "editor/editor.h"
@@ -68,6 +72,7 @@
 #include "panels/dsp_process_panel.h"
 #include "panels/layer_list.h"
 #include "panels/line_array_panel.h"
+#include "panels/mic_panel.h"
 #include "panels/object_panel.h"
 #include "panels/row_list.h"
 #include "panels/row_window.h"
@@ -369,15 +374,36 @@ std::vector<TShownText> shownTexts(QWidget* Top) {
 
 // ---- Fields ----
 
+// The rows a list of names shows at least, when it has as many.
+constexpr int kLeastListRows = 4;
+
 // A line edit keeps this many pixels free on each side of its text.
 constexpr int kLineEditMargin = 2;
 
+// The number fields of the windows outside the object panels: the field's name, its limits and format.
+struct TNumberField {
+    const char* Name;
+    double Min;
+    double Max;
+    const char* Format;
+};
+constexpr TNumberField kNumberFields[] = {
+    {"CableWeight", 0.0, 1000.0, "0.00"}, // the mechanical data's cable weight per metre
+};
+
 // The widest text a field may have to show: a number field's limits in its format, a spin box's limits,
-// a choice's longest item. Empty for a field of free text.
-QString widestValue(QWidget* W) {
+// a choice's longest item; a field of free text shows its text whole.
+QString widestValue(QWidget* W, const TFormatSettings& Format) {
     const QFontMetrics fm(W->font());
     QStringList values;
     if (auto* edit = qobject_cast<QLineEdit*>(W)) {
+        for (const TNumberField& f : kNumberFields) {
+            if (edit->objectName() == QLatin1String(f.Name)) {
+                for (const double v : {f.Min, f.Max}) {
+                    values << QString::fromStdString(FormatFloatPattern(f.Format, v, Format));
+                }
+            }
+        }
         for (QWidget* p = W->parentWidget(); p != nullptr && values.isEmpty(); p = p->parentWidget()) {
             const auto* panel = qobject_cast<TObjectPanel*>(p);
             const TFieldDescriptor* f = panel != nullptr ? panel->FieldOf(edit) : nullptr;
@@ -391,6 +417,9 @@ QString widestValue(QWidget* W) {
             for (const double v : {f->Min * units, f->Max * units}) {
                 values << QString::fromStdString(FormatFloatPattern(f->Format, v, format));
             }
+        }
+        if (values.isEmpty()) {
+            values << edit->text();
         }
     } else if (auto* spin = qobject_cast<QSpinBox*>(W)) {
         for (const int v : {spin->minimum(), spin->maximum()}) {
@@ -506,7 +535,8 @@ protected:
         r.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
         // A picture beside the floor: its panel shows neither a map nor a listening height.
         rPRJMappingZone picture = r.MappingZones[0];
-        picture.ZoneName = "Plan";
+        // (Named as long as a zone's name in a real venue runs.)
+        picture.ZoneName = "Upper Balcony Left Side Seats";
         picture.ZoneType = testing::Ord<TSurfaceType>(3);
         picture.MappingSides = testing::Ord<TMappingSides>(0);
         picture.ListenLevel = 0;
@@ -575,12 +605,22 @@ protected:
         if (readTables) {
             checkTables(Top, Where);
         }
+        checkRowControls(Top, Where);
+        checkListViews(Top, Where);
         checkTextBoxLines(Top, Where);
         checkCharts(Top, texts, Where);
+        // The layer list dropped down stands over what lies under it.
+        QWidget* dropped = main()->LayerListWidget()->DropPanel();
+        const auto onTop = [dropped](const TShownText& T) {
+            return dropped->isVisible() && (T.Widget == dropped || dropped->isAncestorOf(T.Widget));
+        };
         for (size_t i = 0; i < texts.size(); ++i) {
             for (size_t k = i + 1; k < texts.size(); ++k) {
                 const TShownText& a = texts[i];
                 const TShownText& b = texts[k];
+                if (onTop(a) != onTop(b)) {
+                    continue;
+                }
                 const bool sameChart = a.Widget == b.Widget && a.Text.startsWith(QLatin1Char('<')) &&
                                        b.Text.startsWith(QLatin1Char('<'));
                 if (!sameChart && (a.Widget == b.Widget || a.Widget->isAncestorOf(b.Widget) ||
@@ -654,7 +694,7 @@ protected:
             qobject_cast<QAbstractSpinBox*>(W) == nullptr) {
             return;
         }
-        const QString widest = widestValue(W);
+        const QString widest = widestValue(W, main()->Editor()->State.FormatSettings);
         if (widest.isEmpty()) {
             return;
         }
@@ -773,6 +813,71 @@ protected:
         for (TRowWindow* list : Top->findChildren<TRowWindow*>()) {
             if (list->isVisible() && list->window() == Top->window()) {
                 titlesIn(list->Header(), list->Scroll()->viewport(), list->objectName().toStdString());
+            }
+        }
+    }
+    // Every control of every row of a list (a box, a button, a field, a swatch, a name) stands inside the
+    // list's view side to side: no row is wider than its list, and nothing of one waits behind a
+    // sideways scroll.
+    void checkRowControls(QWidget* Top, const std::string& Where) {
+        const auto controlsIn = [&](QWidget* Rows, QWidget* View, const std::string& List) {
+            for (QWidget* w : Rows->findChildren<QWidget*>()) {
+                const bool control =
+                    qobject_cast<QAbstractButton*>(w) != nullptr || qobject_cast<QComboBox*>(w) != nullptr ||
+                    qobject_cast<QAbstractSpinBox*>(w) != nullptr || qobject_cast<QLineEdit*>(w) != nullptr ||
+                    qobject_cast<QLabel*>(w) != nullptr;
+                if (!control || !w->isVisible()) {
+                    continue;
+                }
+                const int left = w->mapTo(View, QPoint(0, 0)).x();
+                const int right = left + w->width();
+                if (left < 0 || right > View->width()) {
+                    found.push_back(Where + ": the " + w->metaObject()->className() + " " +
+                                    w->objectName().toStdString() + " \"" + w->toolTip().toStdString() +
+                                    "\" of a row of " + List + " spans " + std::to_string(left) + " .. " +
+                                    std::to_string(right) + ", outside the list's view 0 .. " +
+                                    std::to_string(View->width()));
+                }
+            }
+        };
+        for (TRowList* list : Top->findChildren<TRowList*>()) {
+            if (list->isVisible() && list->window() == Top->window()) {
+                controlsIn(list->Rows(), list->Scroll()->viewport(),
+                           list->Rows()->objectName().toStdString());
+            }
+        }
+        for (TRowWindow* list : Top->findChildren<TRowWindow*>()) {
+            if (list->isVisible() && list->window() == Top->window()) {
+                controlsIn(list->Rows(), list->Scroll()->viewport(), list->objectName().toStdString());
+            }
+        }
+    }
+    // A list of names shows every name whole without a sideways scroll, and shows a few of them at once.
+    void checkListViews(QWidget* Top, const std::string& Where) {
+        for (QListWidget* list : Top->findChildren<QListWidget*>()) {
+            if (!list->isVisible() || list->window() != Top->window() || list->count() == 0) {
+                continue;
+            }
+            const std::string name = list->objectName().toStdString();
+            const int room = list->viewport()->width();
+            // The style draws an item's text a focus frame's margin in from the item's edge.
+            const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+            for (int i = 0; i < list->count(); ++i) {
+                const QRect item = list->visualItemRect(list->item(i));
+                const int need = QFontMetrics(list->font()).horizontalAdvance(list->item(i)->text()) + margin;
+                if (item.left() < 0 || item.left() + need > room) {
+                    found.push_back(Where + ": the list " + name + " shows " +
+                                    std::to_string(room - item.left()) + " px of \"" +
+                                    list->item(i)->text().toStdString() + "\" (" + std::to_string(need) +
+                                    " px)");
+                }
+            }
+            const int rowHeight = std::max(list->sizeHintForRow(0), 1);
+            const int rows = list->viewport()->height() / rowHeight;
+            if (rows < std::min(list->count(), kLeastListRows)) {
+                found.push_back(Where + ": the list " + name + " shows " + std::to_string(rows) + " of its " +
+                                std::to_string(list->count()) + " rows, " +
+                                std::to_string(list->viewport()->height()) + " px high");
             }
         }
     }
@@ -930,17 +1035,27 @@ protected:
     bool readStatusLine = true;
 };
 
-// Every page of the window with every kind of object selected, each panel on its tab (whole side to side:
-// a page scrolls a panel only up and down), and the process editor of a new process, at 1600 x 1000 in
-// metres and at 1280 x 800, the first start's size and maximised in feet;
-// the two floating windows (the detached responses and the process editor), and the windows the pages
-// open.
+// Every page of the window with every kind of object selected and an overlay, each panel on its tab (whole
+// side to side: a page scrolls a panel only up and down), and the process editor of a new process, at
+// 1600 x 1000 and the first start's size in metres and at 1280 x 800, the first start's size and maximised
+// in feet; the layer list with a long name at the three sizes; the two floating windows (the detached
+// responses and the process editor), and the windows the pages open.
 TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     ASSERT_TRUE(start());
     const QSize firstStart = main()->size();
     QTabWidget* tabs = main()->MainTabControl();
     ASSERT_TRUE(openHall());
     QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_A, Qt::ControlModifier);
+    // An overlay kept from a point's response, named with as many characters as an overlay's name holds.
+    clickTab(tabs->tabBar(), tabs->indexOf(child<QWidget>("FreqRespTabItem")));
+    const QList<TSingleMicFr*> points = child<QWidget>("MicScrollBox")->findChildren<TSingleMicFr*>();
+    const auto point = std::find_if(points.begin(), points.end(), [](QWidget* w) { return w->isVisible(); });
+    ASSERT_NE(point, points.end());
+    QTest::mouseClick((*point)->CaptureCurveB, Qt::LeftButton);
+    TOverlayFr* overlay = nullptr;
+    QTRY_VERIFY((overlay = child<QWidget>("OverlayScrollBox")->findChild<TOverlayFr*>()) != nullptr);
+    typeInto(overlay->NameEdit, QStringLiteral("Main L measured"));
+    ASSERT_EQ(main()->AcousticProject()->Overlays().back()->Name(), "Main L measured");
     const auto sweep = [&](QSize Size, const std::string& At) {
         main()->resize(Size);
         settle();
@@ -995,6 +1110,9 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     clickTab(tabs->tabBar(), tabs->indexOf(child<QWidget>("DSPTabItem")));
     QTest::mouseClick(child<QToolButton>("AddProcessB"), Qt::LeftButton);
     sweep(QSize(1600, 1000), "1600 x 1000 in metres: ");
+    readStatusLine = false;
+    sweep(firstStart, "the first start's size in metres: ");
+    readStatusLine = true;
 
     // The preferences, each tab; then feet, whose values are the widest, for the smaller window.
     QTest::mouseClick(child<QToolButton>("OptionsButton"), Qt::LeftButton);
@@ -1107,17 +1225,66 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     check(offsets, "Offsets");
     offsets->close();
     ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
-    // A new layer, then its new name asked by the Layers menu.
+    // A new layer, then its new name asked by the Layers menu: a name as long as a stage's part takes.
     clickMainMenu(QStringLiteral("&Layers"), {child<QAction>("NewLayerAction")->text()});
+    const QString longName = QStringLiteral("Front Fills Stage Left");
     bool asked = false;
-    whenShownModally<QInputDialog>([this, &asked](QInputDialog& Ask) {
+    whenShownModally<QInputDialog>([this, &asked, &longName](QInputDialog& Ask) {
         settle();
         check(&Ask, "The layer's new name");
         asked = true;
-        Ask.reject();
+        typeInto(Ask.findChild<QLineEdit*>(), longName);
     });
     clickMainMenu(QStringLiteral("&Layers"), {child<QAction>("MainMenuChangeLayerName")->text()});
     EXPECT_TRUE(asked);
+    QLabel* headingName = main()->LayerListWidget()->TopFrame()->LayerNameLabel;
+    QTRY_COMPARE(headingName->text(), longName);
+    settle();
+    check(main(), "The heading of the layer renamed");
+    // At each size, the heading placed for a short name as the window takes the size: the rows dropped
+    // down, each whole in the list's view, and the long name chosen from them.
+    const auto chooseLayer = [&](const QString& Name) {
+        QTest::mouseClick(layerHeading, Qt::LeftButton);
+        ASSERT_TRUE(testing::ProcessEventsUntil([layers] { return layers->IsDropped(); }, 5000));
+        settle();
+        const QList<TLayerRow*> dropped = layers->DropPanel()->findChildren<TLayerRow*>();
+        const auto named = std::find_if(dropped.begin(), dropped.end(),
+                                        [&Name](TLayerRow* r) { return r->LayerNameLabel->text() == Name; });
+        ASSERT_NE(named, dropped.end()) << Name.toStdString();
+        QTest::mouseClick((*named)->LayerNameLabel, Qt::LeftButton);
+        ASSERT_TRUE(testing::ProcessEventsUntil([layers] { return !layers->IsDropped(); }, 5000));
+        ASSERT_EQ(headingName->text(), Name);
+        settle();
+    };
+    for (const auto& [size, at] :
+         {std::pair{QSize(1600, 1000), "1600 x 1000"}, std::pair{QSize(1280, 800), "1280 x 800"},
+          std::pair{firstStart, "the first start's size"}}) {
+        // (At the first start's size the status line is not read, as in the sweep.)
+        readStatusLine = size != firstStart;
+        chooseLayer(QStringLiteral("Stage"));
+        main()->resize(size);
+        settle();
+        QTest::mouseClick(layerHeading, Qt::LeftButton);
+        QTRY_VERIFY(layers->IsDropped());
+        settle();
+        const std::string where = std::string(at) + ": the layer rows with a long name";
+        check(main(), where);
+        QWidget* view = layers->Rows()->Scroll()->viewport();
+        for (TLayerRow* r : layers->DropPanel()->findChildren<TLayerRow*>()) {
+            const QRect box(r->mapTo(view, QPoint(0, 0)), r->size());
+            if (r->isVisible() && !view->rect().contains(box)) {
+                found.push_back(where + ": the row of " + r->LayerNameLabel->text().toStdString() + " at " +
+                                rectText(box) + " is not whole in the list's view " + rectText(view->rect()));
+            }
+        }
+        QTest::mouseClick(layerHeading, Qt::LeftButton);
+        QTRY_VERIFY(!layers->IsDropped());
+        chooseLayer(longName);
+        check(main(), std::string(at) + ": the heading of the layer chosen");
+    }
+    readStatusLine = true;
+    main()->resize(1280, 800);
+    settle();
 
     // The array wizard and the mechanical data, both modal.
     clickTab(tabs->tabBar(), tabs->indexOf(child<QWidget>("LineArrayTabItem")));
@@ -1158,6 +1325,15 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
             check(&Mechanical, "Mechanical Data, its splitter moved " + std::to_string(move) +
                                    " times and the report new");
         }
+        // The splitter moved to the right as far as it goes: the view's side at its least width.
+        QSplitterHandle* handle = splitter->handle(1);
+        const QPoint grip = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+        QTest::mouseMove(handle, grip + QPoint(2000, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip + QPoint(2000, 0));
+        settle();
+        ASSERT_EQ(splitter->sizes().value(1), splitter->widget(1)->minimumSizeHint().width());
+        check(&Mechanical, "Mechanical Data, its view's side as narrow as the splitter takes it");
     });
     // (The array's layer is locked: its panel's button is off, the menu's item is not.)
     QAction* mechanical = child<QAction>("ShowMechanicalItem");

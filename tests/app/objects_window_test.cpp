@@ -631,7 +631,7 @@ TEST_F(ObjectsWindow, TypedPositionCommitsOnceMovesTheDrawnCabinetAndMarksTheRen
 }
 
 // A cabinet placed while other pages are shown: once the cabinets page opens, each column title stands
-// over its field of the cabinet's row.
+// over its field of the cabinet's row, also where a narrow window breaks the row onto two lines.
 TEST_F(ObjectsWindow, TheColumnTitlesStandOverTheRowsFieldsOnceTheCabinetsPageOpens) {
     ASSERT_TRUE(startWithCabinet());
     QTabWidget* tabs = main()->MainTabControl();
@@ -680,13 +680,21 @@ TEST_F(ObjectsWindow, TheColumnTitlesStandOverTheRowsFieldsOnceTheCabinetsPageOp
     };
     QTRY_VERIFY(aligned());
     expectOverFields("opened");
-    // A window too narrow for the row: the row scrolled sideways takes its titles along.
+    // A window too narrow for the row on one line: the row breaks onto a second line, nothing of it out of
+    // the list's view; the titles stay over the fields, and the process list's button and the box that
+    // ticks every row over the row's process and selection box.
     main()->resize(900, main()->height());
-    QScrollBar* sideways = child<QScrollArea>("CabinetScroll")->horizontalScrollBar();
-    QTRY_VERIFY(sideways->maximum() > 40);
-    sideways->setValue(40);
+    const QScrollBar* sideways = child<QScrollArea>("CabinetScroll")->horizontalScrollBar();
+    QTRY_VERIFY(sideways->maximum() == 0 && row->height() > 2 * row->XCabBox->height());
     QTRY_VERIFY(aligned());
-    expectOverFields("scrolled");
+    expectOverFields("on two lines");
+    for (const auto& [title, field] :
+         {std::pair<QWidget*, QWidget*>{child<QWidget>("CabinetsDSPB"), row->ExtProcessComboBox},
+          std::pair<QWidget*, QWidget*>{child<QWidget>("SelCabCheckBox"), row->SelCheckBox}}) {
+        EXPECT_NEAR(title->mapToGlobal(title->rect().center()).x(),
+                    field->mapToGlobal(field->rect().center()).x(), 1)
+            << title->objectName().toStdString();
+    }
 }
 
 // The DSP button over the cabinet rows' external processes brings the processes' page to the front.

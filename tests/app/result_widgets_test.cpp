@@ -121,6 +121,29 @@ int redPixels(const QImage& Image) {
     return n;
 }
 
+// The mouse hint under the response chart reads whole at every width the chart takes: its parts break
+// onto lines, none cut short to an ellipsis (a line measured in whole pixels fitted where the label, which
+// measures in fractions of one, cut it).
+TEST_F(ResultWidgets, TheResponseChartsMouseHintReadsWholeAtEveryWidth) {
+    TResponseChart chart;
+    uint8_t color = 5;
+    TMeasureResponses responses(*project, chart, color);
+    TResponseChartWidget widget(chart, responses, *project);
+    widget.resize(600, 300);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, testing::WaitMs(5000)));
+    QLabel* hint = nullptr;
+    for (QLabel* label : widget.findChildren<QLabel*>()) {
+        hint = label->text().startsWith(QStringLiteral("Zoom In")) ? label : hint;
+    }
+    ASSERT_NE(hint, nullptr);
+    for (int width = widget.minimumSizeHint().width(); width <= 800; ++width) {
+        widget.resize(width, 300);
+        EXPECT_FALSE(hint->text().contains(QChar(0x2026)))
+            << width << " wide: " << hint->text().toStdString();
+    }
+}
+
 TEST_F(ResultWidgets, TheReportsChartPictureLeavesTheOverlaysOutAndTheScreenAsItWas) {
     TResponseChart chart;
     uint8_t color = 5;

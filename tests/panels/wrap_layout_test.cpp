@@ -2,6 +2,7 @@
 // fits at its least width, the room a line leaves to the table, and the height each width takes.
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -78,6 +79,38 @@ TEST(WrapLayout, PartsBreakOntoLinesAndTheTableTakesWhatALineLeaves) {
     group->hide();
     row->setGeometry(QRect(0, 0, 800, row->heightForWidth(800)));
     EXPECT_EQ(table->geometry(), QRect(210, 0, 590, 100));
+}
+
+// Parts that are layouts of their own (a row's groups of fields) are laid out as parts, and go with the
+// panel.
+TEST(WrapLayout, PartsThatAreLayoutsBreakOntoLinesAndGoWithThePanel) {
+    ensureWrapApplication();
+    auto* panel = new QWidget;
+    auto* row = new TWrapLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    std::vector<QWidget*> fields;
+    for (int part = 0; part < 3; ++part) {
+        auto* group = new QHBoxLayout;
+        group->setContentsMargins(0, 0, 0, 0);
+        group->setSpacing(0);
+        for (int k = 0; k < 2; ++k) {
+            auto* field = new QWidget(panel);
+            field->setFixedSize(100, 20);
+            group->addWidget(field);
+            fields.push_back(field);
+        }
+        row->addLayout(group);
+    }
+    // Two parts side by side and the third under them; then each on a line of its own.
+    row->setGeometry(QRect(0, 0, 420, row->heightForWidth(420)));
+    EXPECT_EQ(row->heightForWidth(420), 50);
+    EXPECT_EQ(fields[3]->geometry(), QRect(310, 0, 100, 20));
+    EXPECT_EQ(fields[5]->geometry(), QRect(100, 30, 100, 20));
+    row->setGeometry(QRect(0, 0, 300, row->heightForWidth(300)));
+    EXPECT_EQ(row->heightForWidth(300), 80);
+    EXPECT_EQ(fields[5]->geometry(), QRect(100, 60, 100, 20));
+    delete panel;
 }
 
 } // namespace
