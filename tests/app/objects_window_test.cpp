@@ -2193,24 +2193,39 @@ TEST_F(ObjectsWindow, CtrlCAndCtrlVDropACopyWhereTheMouseIsReleased) {
     EXPECT_TRUE(project().AllowRendering());
     EXPECT_FALSE(editor().State.DisableOnChange);
 
-    // In the 3D view a pasted copy follows the mouse over the view plane as a drag does there: the
-    // mouse moved up the screen lifts it off the floor, and the copy's row shows its height.
+    // In the 3D view a pasted copy lands as a drag of it does there: with magnetic snapping on (as the
+    // program starts) on the floor under the mouse moved up the screen; with it off (M) it follows the
+    // mouse over the view plane, and the mouse moved up the screen lifts it off the floor. Each time the
+    // copy's row shows its height.
     QTest::keyClick(main(), Qt::Key_F1);
     ASSERT_EQ(project().ViewType(), TViewType::qzaThreeDView);
-    const QPoint start = screenOf(a->Position());
-    moveTo(start);
-    QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
-    QTRY_COMPARE(project().NCabinets(), 3);
-    TCabinet* lifted = project().Cabinets()[2].get();
-    const QPoint up = start - QPoint(0, 80);
-    moveTo(start - QPoint(0, 40));
-    moveTo(up);
-    QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, up);
-    QCoreApplication::processEvents();
-    QTRY_VERIFY(!editor().State.IsPasting);
-    EXPECT_LT(lifted->Position().Y, -0.3f);
-    EXPECT_EQ(rowOf(*lifted)->YCabBox->text().toStdString(),
-              FormatFloatPattern("0.000", -lifted->Position().Y, editor().State.FormatSettings));
+    ASSERT_TRUE(editor().Moving.Magnetic());
+    for (const bool magnetic : {true, false}) {
+        SCOPED_TRACE(magnetic ? "magnetic snapping on" : "magnetic snapping off");
+        if (!magnetic) {
+            QTest::keyClick(gl(), Qt::Key_M);
+            ASSERT_FALSE(editor().Moving.Magnetic());
+        }
+        const QPoint start = screenOf(a->Position());
+        moveTo(start);
+        const int cabinets = project().NCabinets();
+        QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(project().NCabinets(), cabinets + 1);
+        TCabinet* lifted = project().Cabinets().back().get();
+        const QPoint up = start - QPoint(0, 80);
+        moveTo(start - QPoint(0, 40));
+        moveTo(up);
+        QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, up);
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(!editor().State.IsPasting);
+        if (magnetic) {
+            EXPECT_NEAR(lifted->Position().Y, 0, 1e-3);
+        } else {
+            EXPECT_LT(lifted->Position().Y, -0.3f);
+        }
+        EXPECT_EQ(rowOf(*lifted)->YCabBox->text().toStdString(),
+                  FormatFloatPattern("0.000", -lifted->Position().Y, editor().State.FormatSettings));
+    }
 }
 
 // A project of every kind loses one kind after another; after each removal the rest is copied with
