@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -363,6 +364,10 @@ protected:
                 EXPECT_TRUE(now.size() > ends.size() &&
                             now.compare(now.size() - ends.size(), ends.size(), ends) == 0)
                     << now;
+                // Whole in the status line of the first start's window.
+                const QLabel* line = main()->StatusLabel();
+                EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->contentsRect().width())
+                    << now << " at a window " << main()->width() << " wide";
             }
             // Dropped where the pointer is now, the copy lies there and no longer at its source.
             const QPoint to = screenOf(sourceAt + TPoint3D(-4, 0, 3));
