@@ -8,7 +8,11 @@
 // Calculations are held from the first copy and released once at the end: one summation of the maps
 // (with continuous render on; off, the Render button shows that a calculation is needed) and one
 // recalculation of the measurement points. A paste and an Alt-drag hold them until the mouse release
-// (or Esc, for a paste) ends the gesture through one routine that releases all of it.
+// (or Esc, for a paste) ends the gesture through one routine that releases all of it. Their copies are
+// made in place and take no part in the maps until they are dropped: copies taken back (by Esc, as left
+// inside their sources, or as the project is cleared or backed up) go as if they had not been made, the
+// maps on screen and the Render button as they were. In the 3D view a paste's copies land as a drag of
+// the first of them would (objects/moving.h), and never below the floor the pointer is on.
 
 #include "editor/base/editor_state.h"
 #include "editor/base/events.h"

@@ -32,11 +32,6 @@ TGestureKind TGesture::UnderWay() const {
     return TGestureKind::None;
 }
 
-bool TGesture::CopiesHeld() const {
-    const TGestureKind kind = UnderWay();
-    return kind == TGestureKind::Paste || kind == TGestureKind::AltDrag;
-}
-
 void TGesture::say(const std::string& Text) {
     waited_ = Text;
     d_.PanelSwitching.StatusLabel.SetText(Text);

@@ -39,8 +39,6 @@ public:
 
     // The gesture under way: copies being placed come first (an insertion cannot be pending beside them).
     TGestureKind UnderWay() const;
-    // Copies are drawn under the pointer while the model keeps them at their sources' places.
-    bool CopiesHeld() const;
 
     using ICommandGate::Admit;
     bool Admit(TDuringGesture Rule, const std::string& NotDone) override;
