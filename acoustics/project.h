@@ -72,6 +72,7 @@
 #include <string>
 #include <vector>
 
+#include "acoustics/map_sums.h"
 #include "acoustics/mapping_bands.h"
 #include "acoustics/zone_data.h"
 #include "dsp/dsp_space.h"
@@ -304,6 +305,11 @@ public:
     // events on) asks for those passes and that summation.
     bool AllowRendering() const { return FAllowRendering.load(); }
     void SetAllowRendering(bool Value);
+    // On while a paste or an Alt-drag makes its copies in place or takes them back (TMapsKept): they
+    // take no part in the maps on screen, so nothing clears those maps or says that they are out of
+    // date meanwhile. A copy's drop marks them.
+    bool MapsKept() const { return FMapsKept.load(); }
+    void SetMapsKept(bool Value) { FMapsKept = Value; }
     // Off: recalculation requests are held back (bulk changes); only a cabinet's "needs calculate"
     // is still recorded. A summation that met the events off summed nothing. Turning them on again
     // (outside a pause) makes every request held back and asks for that summation.
@@ -532,18 +538,21 @@ public:
                            bool IsSelected);
     // The remaining ornaments are numbered again by their position (from 0).
     void RemoveOrnament(TOrnament* theOrnament);
-    void RemoveCabinet(TCabinet* Cabinet);
+    // A source removal sums the zones again without it (Resummed). Kept leaves the maps, their states
+    // and the points as they are, for a source that never took part in them: a copy made while the
+    // summation and the points were held and taken back before they were released.
+    void RemoveCabinet(TCabinet* Cabinet, TMapSums Sums = TMapSums::Resummed);
     void RemoveCabinets(const std::vector<TCabinet*>& CabinetList, int32_t c);
     void RemoveDSPProcess(const std::vector<TGenericDSPProcess*>& ProcessList, int32_t c);
-    void RemoveArray(TCabArray* CabArray);
+    void RemoveArray(TCabArray* CabArray, TMapSums Sums = TMapSums::Resummed);
     // A cabinet of the array leaves its chain (with the rigging frame right above it, when there is
     // one below the first place); the zones are summed again when asked.
     void RemoveCabinetFromArray(TCabinet* Cabinet, TCabArray* CabArray);
     // An element (cabinet, rigging frame or spacer) leaves the array's chain; the zones are summed
     // again.
     void RemoveElementFromArray(TControl3D* theObject, TCabArray* CabArray);
-    void RemoveCluster(TCluster* Cluster);
-    void RemoveBeamSteering(TBeamContainer* Beam);
+    void RemoveCluster(TCluster* Cluster, TMapSums Sums = TMapSums::Resummed);
+    void RemoveBeamSteering(TBeamContainer* Beam, TMapSums Sums = TMapSums::Resummed);
     void RemoveMappingZone(TMappingZone* theMappingZone);
     // A beam leaves its container and its cabinets; the container shares its sources again.
     void RemoveSingleBeam(TSingleBeam* SingleBeam);
@@ -613,6 +622,7 @@ private:
     std::atomic<bool> FForceCalculation{false};
     std::atomic<bool> FAbortCalculation{false};
     std::atomic<bool> FAllowRendering{true};
+    std::atomic<bool> FMapsKept{false};
     std::atomic<bool> FEventsEnabled{true};
     std::atomic<bool> FCalcHitPointEnabled{true};
     std::atomic<bool> FDontSumAllMaps{false};
@@ -835,6 +845,22 @@ public:
 
 private:
     TAcousticProject* project_;
+};
+
+// The maps kept as they are for the guard's life (TAcousticProject::MapsKept); the setting before it
+// comes back at its end.
+class TMapsKept {
+public:
+    explicit TMapsKept(TAcousticProject& project) : project_(project), was_(project.MapsKept()) {
+        project_.SetMapsKept(true);
+    }
+    ~TMapsKept() { project_.SetMapsKept(was_); }
+    TMapsKept(const TMapsKept&) = delete;
+    TMapsKept& operator=(const TMapsKept&) = delete;
+
+private:
+    TAcousticProject& project_;
+    bool was_;
 };
 
 } // namespace vendrel

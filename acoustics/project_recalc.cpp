@@ -39,13 +39,16 @@ void zoneRange(const TAcousticProject& project, int32_t zoneIndex, int32_t& firs
 } // namespace
 
 void TAcousticProject::ClearAllMaps() {
+    if (FMapsKept) {
+        return;
+    }
     for (auto& zone : FMappingZones) {
         zone->ClearMap();
     }
 }
 
 void TAcousticProject::MapsOutOfDate() {
-    if (!FOnMapsOutOfDate) {
+    if (!FOnMapsOutOfDate || FMapsKept) {
         return;
     }
     if (FDispatcher != nullptr && !FDispatcher->IsUIThread()) {

@@ -168,7 +168,7 @@ void TAcousticProject::RemoveOrnament(TOrnament* theOrnament) {
     }
 }
 
-void TAcousticProject::RemoveCabinet(TCabinet* Cabinet) {
+void TAcousticProject::RemoveCabinet(TCabinet* Cabinet, TMapSums Sums) {
     const auto cursor = TSmartCursor::HourGlass();
     RegistryBreadcrumb(*this, "RemoveCabinet");
     if (Cabinet == nullptr) {
@@ -179,8 +179,10 @@ void TAcousticProject::RemoveCabinet(TCabinet* Cabinet) {
     RemoveFromLayer(*Cabinet);
     EventsRestorer events(*this);
     ReleaseCabinet(TakeOut(FCabinets, Cabinet));
-    SumAllCalculatedMaps();
-    ReCalculateAllMics();
+    if (Sums == TMapSums::Resummed) {
+        SumAllCalculatedMaps();
+        ReCalculateAllMics();
+    }
 }
 
 void TAcousticProject::RemoveCabinets(const std::vector<TCabinet*>& CabinetList, int32_t c) {
@@ -228,7 +230,7 @@ void TAcousticProject::ZoneTailAfterRemoval() {
 
 template <typename Group>
 static void removeGroup(TAcousticProject& p, std::vector<std::unique_ptr<Group>>& list, Group* group,
-                        const std::string& crumb) {
+                        const std::string& crumb, TMapSums Sums) {
     const auto cursor = TSmartCursor::HourGlass();
     RegistryBreadcrumb(p, crumb);
     const TWorkersPause pause(p);
@@ -247,11 +249,13 @@ static void removeGroup(TAcousticProject& p, std::vector<std::unique_ptr<Group>>
         }
         owned->FreeClass();
     }
-    p.ZoneTailAfterRemoval();
+    if (Sums == TMapSums::Resummed) {
+        p.ZoneTailAfterRemoval();
+    }
 }
 
-void TAcousticProject::RemoveArray(TCabArray* CabArray) {
-    removeGroup(*this, FCabArrays, CabArray, "RemoveArray");
+void TAcousticProject::RemoveArray(TCabArray* CabArray, TMapSums Sums) {
+    removeGroup(*this, FCabArrays, CabArray, "RemoveArray", Sums);
 }
 
 // The array's element leaves the chain with the workers held and the events off. The chain is placed
@@ -296,16 +300,16 @@ void TAcousticProject::RemoveElementFromArray(TControl3D* theObject, TCabArray* 
     ReCalculateAllMics();
 }
 
-void TAcousticProject::RemoveCluster(TCluster* Cluster) {
-    removeGroup(*this, FClusters, Cluster, "RemoveCluster");
+void TAcousticProject::RemoveCluster(TCluster* Cluster, TMapSums Sums) {
+    removeGroup(*this, FClusters, Cluster, "RemoveCluster", Sums);
 }
 
-void TAcousticProject::RemoveBeamSteering(TBeamContainer* Beam) {
+void TAcousticProject::RemoveBeamSteering(TBeamContainer* Beam, TMapSums Sums) {
     // The column's beams go with it: each leaves its layer too.
     for (const auto& beam : Beam->SingleBeams()) {
         RemoveFromLayer(*beam);
     }
-    removeGroup(*this, FBeams, Beam, "RemoveBeam");
+    removeGroup(*this, FBeams, Beam, "RemoveBeam", Sums);
 }
 
 void TAcousticProject::RemoveMappingZone(TMappingZone* theMappingZone) {

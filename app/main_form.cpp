@@ -177,7 +177,7 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
 
     editor_->Initialize();
     developerTools_ = std::make_unique<TDeveloperTools>(editor_->DeveloperToolsDeps());
-    actions_ = std::make_unique<TActionTable>(this);
+    actions_ = std::make_unique<TActionTable>(this, &editor_->Gesture);
     layout_ = std::make_unique<TWindowLayout>(TWindowLayout::TParts{
         .Window = *this,
         .Editor = *editor_,
@@ -570,6 +570,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm::FormCloseQuery() {
+    // The title bar's close is the Exit command: a paste under way is taken back first, an Alt-drag is
+    // waited for.
+    if (!editor_->Gesture.Admit(commands_.ExitAction)) {
+        return false;
+    }
     closingApplication_ = true;
     editor_->State.ClosingApplication = true;
     const TModalResult answer = documents_->AskSaveCurrentProject();

@@ -19,27 +19,29 @@ class TEditor;
 class TDocuments;
 class TActionTable;
 
-// The window's own commands.
+// The window's own commands. What shows parts of the window or tells about the program goes on beside
+// a gesture; the report and the dialogs that change the project wait for copies being placed; Exit
+// takes a paste back first, as Esc does.
 struct TWindowCommands {
     TWindowCommands();
     TUIAction SaveReportAction{"Save Report"};
-    TUIAction ExitAction{"Exit"};
-    TUIAction LeftToolPanelItem{"View Tools"};
-    TUIAction SPLBarPanelItem{"Level Colour Bar"};
-    TUIAction ConfigPanelItem{"Configuration Panel"};
-    TUIAction ShortCutsItem{"Show Short Cuts"};
-    TUIAction DumpLogMenuItem{"Show DumpLog"};
-    TUIAction AboutItem{"About"};
+    TUIAction ExitAction{"Exit", {}, TDuringGesture::EndsIt};
+    TUIAction LeftToolPanelItem{"View Tools", {}, TDuringGesture::GoesOn};
+    TUIAction SPLBarPanelItem{"Level Colour Bar", {}, TDuringGesture::GoesOn};
+    TUIAction ConfigPanelItem{"Configuration Panel", {}, TDuringGesture::GoesOn};
+    TUIAction ShortCutsItem{"Show Short Cuts", {}, TDuringGesture::GoesOn};
+    TUIAction DumpLogMenuItem{"Show DumpLog", {}, TDuringGesture::GoesOn};
+    TUIAction AboutItem{"About", {}, TDuringGesture::GoesOn};
     // The preferences dialog on its tabs.
     TUIAction PreferMenuItem{"Preferences"};
     TUIAction ProjectInfoItem{"Project Info"};
     TUIAction EnvironmentItem{"Environment Data"};
     TUIAction LibraryReportItem{"Manage Library"};
     // "Show Panel": the pages of the main tab control.
-    TUIAction ShowVenuePage{"Venue and Zones"};
-    TUIAction ShowArraysPage{"Line Arrays"};
-    TUIAction ShowCabinetsPage{"Cabinets"};
-    TUIAction ShowResponsePage{"Frequency Response"};
+    TUIAction ShowVenuePage{"Venue and Zones", {}, TDuringGesture::GoesOn};
+    TUIAction ShowArraysPage{"Line Arrays", {}, TDuringGesture::GoesOn};
+    TUIAction ShowCabinetsPage{"Cabinets", {}, TDuringGesture::GoesOn};
+    TUIAction ShowResponsePage{"Frequency Response", {}, TDuringGesture::GoesOn};
 };
 
 // One row of the table: the menu ("&File") and submenu it stands in, its command (null: a separator,

@@ -223,7 +223,7 @@ QWidget* TWindowLayout::buildViewRow(QWidget* Parent) {
     mapBarScroll->setFrameShape(QFrame::NoFrame);
     mapBarScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mapBarScroll->setWidgetResizable(true);
-    mapBar_ = new TMapBarPanel(ed_.Colors, ed_.Render, mapBarScroll);
+    mapBar_ = new TMapBarPanel(ed_.Colors, ed_.Render, &ed_.Gesture, mapBarScroll);
     mapBarScroll->setWidget(mapBar_);
     panelMapBar_ = mapBarScroll;
     panelMapBar_->setObjectName(QStringLiteral("PanelMapBar"));

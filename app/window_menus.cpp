@@ -5,6 +5,7 @@
 #include "editor/documents/documents.h"
 #include "editor/documents/sound_systems.h"
 #include "editor/editor.h"
+#include "editor/kinds/cabinet_kind.h"
 #include "editor/qt/object_pages.h"
 #include "editor/qt/tool_controls.h"
 #include "editor/qt/ui_bindings.h"
@@ -150,8 +151,11 @@ void TWindowMenus::FillLayerMenus() {
                 a->setObjectName(menu->objectName() + QString::number(i + 1));
             }
             const int index = static_cast<int>(i);
-            QObject::connect(a, &QAction::triggered, &window_,
-                             [this, index] { ed_.Layers.MoveToLayerActionExecute(index); });
+            QObject::connect(a, &QAction::triggered, &window_, [this, index] {
+                if (ed_.Gesture.Admit(ed_.Layers.MoveToLayerAction)) {
+                    ed_.Layers.MoveToLayerActionExecute(index);
+                }
+            });
         }
     };
     fill(moveToLayerMain_, false);
@@ -179,7 +183,9 @@ void TWindowMenus::PopupChangeLayer(TObject* Target) {
         a->setObjectName(QStringLiteral("ChangeLayersPopUp%1").arg(i + 1));
         const int index = static_cast<int>(i);
         QObject::connect(a, &QAction::triggered, &window_, [this, index] {
-            ed_.Layers.ChangeToLayer(dynamic_cast<TQzControl3D*>(changeLayerTarget_), index);
+            if (ed_.Gesture.Admit(ed_.Layers.MoveToLayerAction)) {
+                ed_.Layers.ChangeToLayer(dynamic_cast<TQzControl3D*>(changeLayerTarget_), index);
+            }
         });
     }
     menu->popup(QCursor::pos());
@@ -196,7 +202,12 @@ void TWindowMenus::PopupModels(const TModelLibrary& Library) {
     auto* menu = new QMenu(&window_);
     menu->setObjectName(QStringLiteral("PopupModels"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    FillModelMenu(menu, Library.PopupModels, [this](int tag) { ed_.Adding.ModelMenuItemClick(tag); });
+    FillModelMenu(menu, Library.PopupModels, [this](int tag) {
+        // A model chosen adds cabinets, as "Add Cabinet" does.
+        if (ed_.Gesture.Admit(ed_.Kinds.Get<TCabinetKind>()->AddCabinetItem)) {
+            ed_.Adding.ModelMenuItemClick(tag);
+        }
+    });
     menu->popup(QCursor::pos());
 }
 
@@ -220,8 +231,11 @@ void TWindowMenus::RebuildAssignMenu() {
             a->setObjectName(QStringLiteral("ProcessPopUp0"));
         }
         const int32_t tag = item.Tag;
-        QObject::connect(a, &QAction::triggered, &window_,
-                         [this, tag] { ed_.Processes.AssignDSPProcessItem(tag); });
+        QObject::connect(a, &QAction::triggered, &window_, [this, tag] {
+            if (ed_.Gesture.Admit(ed_.Processes.AssignDSPProcessAction)) {
+                ed_.Processes.AssignDSPProcessItem(tag);
+            }
+        });
     }
 }
 
@@ -239,7 +253,13 @@ void TWindowMenus::CreateMRUItems() {
         item->setObjectName(QStringLiteral("MRU%1").arg(i));
         item->setToolTip(QString::fromStdString(path));
         TDocuments& docs = docs_;
-        QObject::connect(item, &QAction::triggered, &window_, [&docs, path] { docs.ReOpenItemClick(path); });
+        TGesture& gesture = ed_.Gesture;
+        QObject::connect(item, &QAction::triggered, &window_, [&docs, &gesture, path] {
+            // A recent file opens as "Open Project" does.
+            if (gesture.Admit(docs.OpenAction)) {
+                docs.ReOpenItemClick(path);
+            }
+        });
     }
 }
 

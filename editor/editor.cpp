@@ -52,9 +52,10 @@ TKindServices TEditor::KindServices() {
 }
 
 TDocumentsContext TEditor::DocumentsContext() {
-    return {Project,  PhysicalSpace, Links,  Events,         State,   Kinds,     Layers, Selection,
-            Locking,  ObjectMouse,   Adding, PanelSwitching, Removal, Scene,     Views,  Grid,
-            HitTests, Cursor,        Colors, Render,         Points,  Processes, Picker, Duplication};
+    return {Project,   PhysicalSpace, Links,       Events, State,          Kinds,   Layers,
+            Selection, Locking,       ObjectMouse, Adding, PanelSwitching, Removal, Scene,
+            Views,     Grid,          HitTests,    Cursor, Colors,         Render,  Points,
+            Processes, Picker,        Duplication, Gesture};
 }
 
 TPreferencesDeps TEditor::PreferencesDeps() {

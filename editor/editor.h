@@ -22,6 +22,7 @@
 #include "editor/mechanics/mechanical_dialog.h"
 #include "editor/objects/adding.h"
 #include "editor/objects/duplication.h"
+#include "editor/objects/gesture.h"
 #include "editor/objects/kind_registry.h"
 #include "editor/objects/kind_services.h"
 #include "editor/objects/layers.h"
@@ -236,6 +237,12 @@ public:
                               .HitTests = HitTests,
                               .Cursor = Cursor,
                               .Scene = Scene}};
+    // The gesture under way (a paste, an Alt-drag, an insertion) and the gate every command passes.
+    TGesture Gesture{{.Events = Events,
+                      .State = State,
+                      .Duplication = Duplication,
+                      .Insertion = Adding,
+                      .PanelSwitching = PanelSwitching}};
 
     // ---- mechanics ----
     // The mechanical data dialog of a line array, with its "Mechanical Data" command.
@@ -299,9 +306,8 @@ public:
                        .Links = Links,
                        .Selection = Selection,
                        .Moving = Moving,
-                       .Insertion = Adding,
                        .Removal = Removal,
-                       .Duplication = Duplication,
+                       .Gesture = Gesture,
                        .Render = Render,
                        .Views = Views,
                        .Cursor = Cursor,

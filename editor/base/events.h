@@ -236,6 +236,9 @@ struct TEditorEvents {
     TEvent<TLeftMouseMode> MouseToolChanged;
     // The offsets dialog's OK, for the command it was opened for. Raised by TOffsetsDialog.
     TEvent<TOffsetsMode> OffsetsAccepted;
+    // A paste or an Alt-drag ended: its copies were dropped or taken back. Raised by TDuplication, once
+    // the calculations it held are released.
+    TEvent<> GestureEnded;
 };
 
 } // namespace vendrel

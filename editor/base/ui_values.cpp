@@ -66,8 +66,8 @@ void TUIRange::SetEnabled(bool Value) {
     mirror();
 }
 
-TUIAction::TUIAction(std::string Caption, std::string ShortCut)
-    : ShortCut(std::move(ShortCut)), FCaption(std::move(Caption)) {}
+TUIAction::TUIAction(std::string Caption, std::string ShortCut, TDuringGesture During)
+    : ShortCut(std::move(ShortCut)), DuringGesture(During), FCaption(std::move(Caption)) {}
 
 void TUIAction::mirror() const {
     if (OnMirror) {

@@ -53,9 +53,27 @@ private:
     bool FEnabled = true;
 };
 
+// What a command does while a gesture places objects with the mouse: a paste whose copies follow the
+// pointer, an Alt-drag whose copies follow it while the button is held, an insertion waiting for its
+// click. The copies of a paste or an Alt-drag are drawn under the pointer but stay at their sources'
+// places in the model until they are dropped: nothing may act on them, write them or compute with them
+// before. The gesture's own place (objects/gesture.h) applies the rule before the command runs.
+enum class TDuringGesture : uint8_t {
+    // Ends the gesture first as Esc ends it (a paste's copies taken back, an insertion ended), then runs.
+    // An Alt-drag, which only its release ends, is waited for as Waits does.
+    EndsIt,
+    // Waits while copies are being placed: nothing runs, and the status line says why and what ends
+    // them. Beside an insertion it runs (its own handler decides whether it ends the insertion).
+    Waits,
+    // Goes on beside the gesture: it changes what the view or the window shows (views, zoom, what is
+    // drawn, the panels shown), not the objects, the calculations or the files.
+    GoesOn,
+};
+
 class TUIAction {
 public:
-    explicit TUIAction(std::string Caption = {}, std::string ShortCut = {});
+    explicit TUIAction(std::string Caption = {}, std::string ShortCut = {},
+                       TDuringGesture During = TDuringGesture::Waits);
 
     const std::string& Caption() const { return FCaption; }
     void SetCaption(const std::string& Value);
@@ -75,6 +93,10 @@ public:
 
     std::string ShortCut; // as the menu shows it ("F1", "Ctrl+L")
     std::string Hint;
+    // What the command does while a gesture is under way, and the words the status line begins with
+    // when it waits ("Not saved: click drops the pasted objects, Esc takes them back.").
+    TDuringGesture DuringGesture;
+    std::string NotDone = "Not done";
     bool Checkable = false;
     bool AutoCheck = false;
     std::function<void()> OnExecute;

@@ -13,7 +13,7 @@
 #include "editor/base/project_name.h"
 #include "editor/dsp/dsp_processes.h"
 #include "editor/library/library_picker.h"
-#include "editor/objects/adding.h"
+#include "editor/objects/gesture.h"
 #include "editor/objects/kind_records.h"
 #include "editor/objects/kind_registry.h"
 #include "editor/objects/layers.h"
@@ -113,11 +113,9 @@ bool TDocuments::LoadProjectFile(const std::string& Name) {
     // Named on the command line, the file may be named from the working folder.
     const std::string FileName = AbsoluteFileName(Name);
     TEditorState& st = ed_.State;
-    // A pending insertion ends first, whichever way the file came (a drop, the file the program
-    // started with).
-    if (ed_.Adding.IsInsertigInViewPort3D()) {
-        ed_.Adding.EndInsertionInViewPort3D();
-    }
+    // A gesture under way ends first, whichever way the file came (a drop, a recent file, the file the
+    // program started with): an insertion ends, a paste's or an Alt-drag's copies are taken back.
+    ed_.Gesture.TakeBack();
     const auto cursor = TSmartCursor::HourGlass();
     ed_.Selection.UnSelectAllObjects();
     ed_.HitTests.SetInputPlanesHitTest(false);

@@ -16,6 +16,7 @@
 #include "editor/library/library_picker.h"
 #include "editor/objects/adding.h"
 #include "editor/objects/duplication.h"
+#include "editor/objects/gesture.h"
 #include "editor/objects/kind_records.h"
 #include "editor/objects/kind_registry.h"
 #include "editor/objects/layers.h"
@@ -134,6 +135,10 @@ TDocuments::TDocuments(const TDocumentsContext& Context, TDocumentInfo Info)
     OpenTemplateItem.OnExecute = [this] { OpenTemplateItemClick(); };
     SaveAction.OnExecute = [this] { SaveActionExecute(); };
     SaveAsAction.OnExecute = [this] { SaveAsActionExecute(); };
+    // A save waits for copies being placed: written now, the file would hold them at their sources'
+    // places, inside them.
+    SaveAction.NotDone = "Not saved";
+    SaveAsAction.NotDone = "Not saved";
     Systems = std::make_unique<TSoundSystems>(*this);
     Venues = std::make_unique<TVenueFiles>(*this);
     Drops = std::make_unique<TDroppedFiles>(*this);
@@ -155,24 +160,7 @@ TModalResult TDocuments::AskSaveCurrentProject() {
                                           {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel});
 }
 
-bool TDocuments::CopiesBeingPlaced() const {
-    // Copies still being placed are drawn under the pointer but kept at their sources' places: saved
-    // now, the file would hold them inside their sources, and Esc would then take back what it holds.
-    if (ed_.State.IsPasting) {
-        View->SetStatusText("Not saved: click drops the pasted objects, Esc takes them back.");
-        return true;
-    }
-    if (ed_.Duplication.AltDragUnderWay()) {
-        View->SetStatusText("Not saved: release the mouse button to drop the copies first.");
-        return true;
-    }
-    return false;
-}
-
 bool TDocuments::SaveActionExecute() {
-    if (CopiesBeingPlaced()) {
-        return false;
-    }
     const fs::path current(ActiveProjectFileName);
     const bool named =
         !ActiveProjectFileName.empty() && ActiveProjectFileName != FInfo.DefaultProjectFileName();
@@ -238,9 +226,6 @@ bool TDocuments::ReadCheckedFile(const std::string& FileName, const std::string&
 }
 
 bool TDocuments::SaveAsActionExecute() {
-    if (CopiesBeingPlaced()) {
-        return false;
-    }
     TFileDialogRequest request;
     request.Kind = TFileDialogKind::fdSave;
     request.Filter = FInfo.ProjectFilter();
@@ -450,6 +435,7 @@ bool TDocuments::SaveProjectFile(const std::string& Name) {
 }
 
 void TDocuments::SaveBackup(const std::string& F, IFileSystem* Files) {
+    ed_.Gesture.TakeBack();
     if (const std::string reason = CheckProjectForSave(); !reason.empty()) {
         throw ERangeError(reason);
     }
@@ -527,6 +513,9 @@ void TDocuments::NewActionExecute() {
 
 void TDocuments::ClearProject() {
     TAcousticProject& p = ed_.Project;
+    // Whichever way the project is cleared (a new one, an open, a drop), a gesture under way ends first
+    // with everything it holds given back: its copies, the calculations it holds, its mode.
+    ed_.Gesture.TakeBack();
     const TWorkersPause pause(p);
 
     ed_.Duplication.Copied().Clear();

@@ -43,6 +43,7 @@ struct TEditorLinks;
 struct TEditorEvents;
 struct TEditorState;
 class TDuplication;
+class TGesture;
 class TKindRegistry;
 class TLayers;
 class TSelection;
@@ -105,6 +106,7 @@ struct TDocumentsContext {
     TDSPProcesses& Processes;
     TLibraryPicker& Picker;
     TDuplication& Duplication;
+    TGesture& Gesture; // ended before the project is cleared or written as a backup
 };
 
 // What the documents ask of the window. Without a window: no caption, no status text, no menu, nothing
@@ -172,9 +174,10 @@ public:
     const TDocumentInfo& Info() const { return FInfo; }
 
     // ---- The File commands ----
-    TUIAction NewAction{"New Project", "Ctrl+N"};
-    TUIAction OpenAction{"Open Project", "Ctrl+O"};
-    TUIAction OpenTemplateItem{"Open Template"};
+    // A new project or another one opened: a paste under way is taken back first, as Esc takes it.
+    TUIAction NewAction{"New Project", "Ctrl+N", TDuringGesture::EndsIt};
+    TUIAction OpenAction{"Open Project", "Ctrl+O", TDuringGesture::EndsIt};
+    TUIAction OpenTemplateItem{"Open Template", {}, TDuringGesture::EndsIt};
     TUIAction SaveAction{"Save", "Ctrl+S"};
     TUIAction SaveAsAction{"Save as", "Ctrl+Shift+S"};
 
@@ -211,14 +214,13 @@ public:
     bool SaveActionExecute();
     // "Save as": the save dialog, the extension rule, then the save. True when saved.
     bool SaveAsActionExecute();
-    // True, with the reason in the status line, while a paste or an Alt-drag places its copies: the
-    // commands that write the scene to a file write nothing then.
-    bool CopiesBeingPlaced() const;
     // Saves to F; true when written. A failure is reported and leaves name, caption and modified flag; so
     // does a No to the question a file asks that still holds objects the open left out.
     bool SaveProjectFile(const std::string& F);
-    // The crash handler's copy: written like a save, the project keeping its name; raises on failure.
-    // Files: what the file is written through instead of the documents' own file system.
+    // The crash handler's copy and the session end's: written like a save, the project keeping its name;
+    // raises on failure. A gesture's copies still being placed are taken back first: the backup holds the
+    // project as it was before the gesture, never copies inside their sources. Files: what the file is
+    // written through instead of the documents' own file system.
     void SaveBackup(const std::string& F, IFileSystem* Files = nullptr);
     // The whole record of the scene for the file F; Copies receives the zone pictures to copy.
     // Raises ERangeError when the project holds more than the format can store.

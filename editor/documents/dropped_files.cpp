@@ -9,6 +9,7 @@
 #include "editor/dsp/dsp_processes.h"
 #include "editor/library/library_picker.h"
 #include "editor/objects/adding.h"
+#include "editor/objects/gesture.h"
 #include "editor/objects/kind_registry.h"
 #include "editor/objects/layers.h"
 #include "editor/objects/locking.h"
@@ -88,7 +89,9 @@ bool TDroppedFiles::FilesDragOver(const std::vector<std::string>& Files) const {
 }
 
 void TDroppedFiles::FilesDragDrop(const std::vector<std::string>& Files) {
-    if (Files.empty()) {
+    // Files dropped open, insert and import as the File commands do: a paste under way is taken back
+    // first.
+    if (Files.empty() || !docs_.Context().Gesture.Admit(TDuringGesture::EndsIt, "Not opened")) {
         return;
     }
     sortDropped(Files);

@@ -103,6 +103,7 @@ private:
 
 TSoundSystems::TSoundSystems(TDocuments& Documents) : docs_(Documents) {
     SaveSoundSystemAction.OnExecute = [this] { SaveSoundSystemActionExecute(); };
+    SaveSoundSystemAction.NotDone = "Not saved";
     OpenFileSoundSystemAction.OnExecute = [this] { OpenFileSoundSystemActionExecute(); };
     OpenLibSoundSystemAction.OnExecute = [this] { OpenLibSoundSystemActionExecute(); };
     OpenLibSoundSystemAction.Hint = "Insert custom Sound System from Lib";
@@ -198,7 +199,7 @@ void TSoundSystems::WriteSoundSystemFile(const std::string& FileName, const TSys
 }
 
 bool TSoundSystems::SaveSoundSystemActionExecute() {
-    if (docs_.CopiesBeingPlaced() || selectedSources() < 1) {
+    if (selectedSources() < 1) {
         return false;
     }
     const TDocumentsContext& ed = docs_.Context();

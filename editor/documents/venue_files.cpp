@@ -71,6 +71,7 @@ void warnVenue(const std::string& Text) {
 TVenueFiles::TVenueFiles(TDocuments& Documents) : docs_(Documents) {
     VenueImportAction.OnExecute = [this] { VenueImportActionExecute(); };
     VenueExportAction.OnExecute = [this] { VenueExportActionExecute(); };
+    VenueExportAction.NotDone = "Not saved";
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -161,9 +162,6 @@ void TVenueFiles::ExportVenueFile(const std::string& FileName) {
 }
 
 bool TVenueFiles::VenueExportActionExecute() {
-    if (docs_.CopiesBeingPlaced()) {
-        return false;
-    }
     TFileDialogRequest request;
     request.Kind = TFileDialogKind::fdSave;
     request.Filter = kVenueFilter;

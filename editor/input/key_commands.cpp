@@ -2,8 +2,7 @@
 
 #include "acoustics/project.h"
 #include "editor/base/editor_links.h"
-#include "editor/objects/adding.h"
-#include "editor/objects/duplication.h"
+#include "editor/objects/gesture.h"
 #include "editor/objects/removal.h"
 #include "editor/objects/selection.h"
 #include "editor/prediction/render_control.h"
@@ -81,31 +80,33 @@ bool TKeyCommands::MainFormKeyDown(uint16_t Key, char16_t KeyChar, TShiftState S
 
 bool TKeyCommands::keyDown(uint16_t Key, char16_t KeyChar) {
     if (Key == kKeyDelete) {
-        d_.Removal.DeleteActionExecute();
+        if (d_.Gesture.Admit(d_.Selection.DeleteAction)) {
+            d_.Removal.DeleteActionExecute();
+        }
         return true;
     }
     if (Key >= kKeyLeft && Key <= kKeyDown) {
         const auto arrow = static_cast<TArrowKey>(Key - kKeyLeft);
         if (d_.Project.ViewType() != TViewType::qzaThreeDView && !d_.Selection.Selected().IsEmpty()) {
-            d_.Moving.ArrowKeyMove(arrow);
+            if (d_.Gesture.Admit(TDuringGesture::Waits, "Not moved")) {
+                d_.Moving.ArrowKeyMove(arrow);
+            }
         } else {
             MoveCameraWithArrowKey(arrow);
         }
         return true;
     }
     if (Key == kKeyEscape) {
-        // A pending insertion by mouse ends, a paste under way ends with its copies gone, and a running
-        // calculation is aborted: each of them, whichever else was under way.
-        const bool inserting = d_.Insertion.IsInsertigInViewPort3D();
-        d_.Insertion.EndInsertionInViewPort3D();
-        const bool pasting = d_.Duplication.CancelPaste();
+        // A pending insertion by mouse ends, a paste under way ends with its copies taken back, and a
+        // running calculation is aborted: each of them, whichever else was under way.
+        const bool ended = d_.Gesture.EndAsEsc();
         const bool aborted = d_.Render.AbortRendering();
         // Then the ruler's mode ends.
         const bool ruler = d_.Views.RulerB.Checked();
         if (ruler) {
             d_.Views.DefaultMouseActionExecute();
         }
-        return aborted || inserting || pasting || ruler;
+        return aborted || ended || ruler;
     }
     return plainKey(KeyChar);
 }
@@ -127,7 +128,7 @@ bool TKeyCommands::plainKey(char16_t KeyChar) {
     if (row == nullptr || !row->Action->Enabled()) {
         return false;
     }
-    row->Action->Click();
+    d_.Gesture.Click(*row->Action);
     return true;
 }
 

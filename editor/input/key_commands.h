@@ -9,10 +9,12 @@
 // wherever the focus is.
 //
 // Every plain letter key is a row of one table (PlainKeyTable, editor/key_table.h) with the command it runs.
-// A letter runs its command as the command's menu item does: a checkable item flips its mark, and a disabled
-// command does nothing. Some of these letters are also the shortcuts their menu items show ("I", "C"): the
-// menu's shortcut runs the command first, and the row is the same key for the windows and callers that
-// reach this handler.
+// A letter runs its command as the command's menu item does: a checkable item flips its mark, a disabled
+// command does nothing, and during a gesture the command's rule decides (objects/gesture.h). Delete is
+// the "Delete" command; the arrow keys that move the selection wait for copies being placed as any
+// command that moves objects does. Some of these letters are also the shortcuts their menu items show ("I",
+// "C"): the menu's shortcut runs the command first, and the row is the same key for the windows and callers
+// that reach this handler.
 
 #include <cstdint>
 #include <functional>
@@ -25,8 +27,7 @@
 namespace vendrel {
 
 class TAcousticProject;
-class TAddObjects;
-class TDuplication;
+class TGesture;
 class TEditorScene;
 class TRemoval;
 class TRenderControl;
@@ -41,9 +42,8 @@ struct TKeyCommandsDeps {
     const TEditorLinks& Links; // the settings file the steps are written to
     TSelection& Selection;
     TMoving& Moving; // the arrow keys and the steps
-    TAddObjects& Insertion;
     TRemoval& Removal;
-    TDuplication& Duplication;
+    TGesture& Gesture;      // every key's command passes it; Esc ends the gesture
     TRenderControl& Render; // Esc aborts a calculation
     TViewsCameras& Views;
     TViewCursor& Cursor; // and the viewport's focus

@@ -346,17 +346,20 @@ void TBeamSteeringKind::ApplyModelRules(TQzControl3D& Obj) {
     }
 }
 
-void TBeamSteeringKind::RemoveBeamSteering(TBeamContainer* theBeamSteering) {
+void TBeamSteeringKind::RemoveBeamSteering(TBeamContainer* theBeamSteering, TMapSums Sums) {
     if (theBeamSteering == nullptr) {
         return;
     }
-    removeGroup(*theBeamSteering, [this](TCluster& c) {
-        TAcousticProject& p = svc_.Project;
-        p.RemoveBeamSteering(static_cast<TBeamContainer*>(&c));
-        for (size_t i = 0; i < p.Beams().size(); ++i) {
-            p.Beams()[i]->SetNumberID(static_cast<int32_t>(i) + 1);
-        }
-    });
+    removeGroup(
+        *theBeamSteering,
+        [this, Sums](TCluster& c) {
+            TAcousticProject& p = svc_.Project;
+            p.RemoveBeamSteering(static_cast<TBeamContainer*>(&c), Sums);
+            for (size_t i = 0; i < p.Beams().size(); ++i) {
+                p.Beams()[i]->SetNumberID(static_cast<int32_t>(i) + 1);
+            }
+        },
+        Sums);
 }
 
 std::optional<TObjectKind::TAirRefusal> TBeamSteeringKind::SpeedOfSoundRefusal(double SpeedOfSound) const {
@@ -382,6 +385,10 @@ void TBeamSteeringKind::SpeedOfSoundChanged() {
 
 void TBeamSteeringKind::Remove(TQzControl3D& Obj) {
     RemoveBeamSteering(static_cast<TBeamContainer*>(groupOf(&Obj)));
+}
+
+void TBeamSteeringKind::TakeBack(TQzControl3D& Obj) {
+    RemoveBeamSteering(static_cast<TBeamContainer*>(groupOf(&Obj)), TMapSums::Kept);
 }
 
 TCluster* TBeamSteeringKind::copyGroup(const TCluster& Source, const TPoint3D& Offset, const TPoint3D& Turn,

@@ -4,6 +4,7 @@
 // ("Beam Steering n") stands on the beam-steering page, and its container draws each active beam's
 // throw line and coverage lines while "Show Throw Lines" is checked.
 
+#include "acoustics/map_sums.h"
 #include "editor/kinds/cluster_kind.h"
 
 #include <string>
@@ -76,7 +77,7 @@ public:
     // Enters the column the project has just appended in its layer and draws it, with its tab (made
     // active) and panel; EnableCalc switches its cabinets on unless a project is being opened.
     void InsertNewBeamSteeringInterface(TBeamContainer* theBeamSteering, TQzLayer* theLayer, bool EnableCalc);
-    void RemoveBeamSteering(TBeamContainer* theBeamSteering);
+    void RemoveBeamSteering(TBeamContainer* theBeamSteering, TMapSums Sums = TMapSums::Resummed);
     // A column from its record, moved by Offset, entered in Layer; null when its model is missing. A
     // beam steered beyond what its filters give opens unsteered, with a message.
     TBeamContainer* LoadBeamSteering(const rPRJBeamSteering& Record, const TPoint3D& Offset, TQzLayer* Layer);
@@ -101,6 +102,7 @@ public:
     void BeforeButtonStep(TQzControl3D& Obj) override;
     void Render(TControl3D* Sender, TContext3D& Context) override;
     void Remove(TQzControl3D& Obj) override;
+    void TakeBack(TQzControl3D& Obj) override;
     // A beam whose delays would no longer fit its filters; the beams' delays follow the air.
     std::optional<TAirRefusal> SpeedOfSoundRefusal(double SpeedOfSound) const override;
     void SpeedOfSoundChanged() override;

@@ -293,7 +293,7 @@ void TCabinetKind::RemoveCabinet(TCabinet* Cabinet) {
     }
 }
 
-void TCabinetKind::takeOut(TCabinet& Cabinet) {
+void TCabinetKind::takeOut(TCabinet& Cabinet, TMapSums Sums) {
     TAcousticProject& project = svc_.Project;
     const auto cursor = TSmartCursor::HourGlass();
     svc_.Removal.ForgetObject(&Cabinet);
@@ -306,7 +306,7 @@ void TCabinetKind::takeOut(TCabinet& Cabinet) {
     if (project.ProgressBar() != nullptr) {
         project.ProgressBar()->SetMax(project.TotalCabinets() - 1);
     }
-    project.RemoveCabinet(&Cabinet);
+    project.RemoveCabinet(&Cabinet, Sums);
     for (size_t i = 0; i < project.Cabinets().size(); ++i) {
         if (project.Cabinets()[i]->GraphicalInterface) {
             project.Cabinets()[i]->SetNumberID(static_cast<int32_t>(i + 1));
@@ -343,6 +343,11 @@ bool TCabinetKind::RowTicked(const TQzControl3D& Obj) const {
 
 void TCabinetKind::Remove(TQzControl3D& Obj) {
     RemoveCabinet(&Of(Obj));
+}
+
+void TCabinetKind::TakeBack(TQzControl3D& Obj) {
+    // A copy made while the summation was held never took part in the maps: they stay as they are.
+    takeOut(Of(Obj), TMapSums::Kept);
 }
 
 void TCabinetKind::RemoveTickedRow(TQzControl3D& Obj) {

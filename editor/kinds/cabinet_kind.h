@@ -5,6 +5,7 @@
 // library is drawn as a box of the model's size, so that it is never lost from the scene (and with it
 // from the saved project).
 
+#include "acoustics/map_sums.h"
 #include "editor/base/ui_values.h"
 #include "editor/kinds/cabinet_placer.h"
 #include "editor/objects/object_kind.h"
@@ -143,6 +144,7 @@ public:
     void ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const override;
     TQzControl3D* Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) override;
     void Remove(TQzControl3D& Obj) override;
+    void TakeBack(TQzControl3D& Obj) override;
     void RemoveTickedRow(TQzControl3D& Obj) override;
     // Documents (cabinet_records.cpp)
     void SaveToProject(TProjectOut& Out) const override;
@@ -162,8 +164,9 @@ public:
     bool ModelChosen(TObject* Target, int32_t ModelTag) override;
 
 private:
-    // The removal of one cabinet, without marking the Render button.
-    void takeOut(TCabinet& Cabinet);
+    // The removal of one cabinet, without marking the Render button; the zones summed again without it
+    // or kept as they are.
+    void takeOut(TCabinet& Cabinet, TMapSums Sums = TMapSums::Resummed);
 
     TExtras x_;
 };

@@ -339,7 +339,7 @@ void TGroupKind::insertGroup(TCluster& Group, TQzLayer* Layer, bool EnableCalc,
     svc_.Scene.Repaint();
 }
 
-void TGroupKind::removeGroup(TCluster& Group, const std::function<void(TCluster&)>& Remover) {
+void TGroupKind::removeGroup(TCluster& Group, const std::function<void(TCluster&)>& Remover, TMapSums Sums) {
     const auto cursor = TSmartCursor::HourGlass();
     TAcousticProject& p = svc_.Project;
     svc_.Removal.ForgetObject(&Group);
@@ -364,8 +364,10 @@ void TGroupKind::removeGroup(TCluster& Group, const std::function<void(TCluster&
     if (p.ProgressBar() != nullptr) {
         p.ProgressBar()->SetMax(p.TotalCabinets());
     }
-    p.ClearAllMaps();
-    svc_.Events.MapsOutOfDate.Raise();
+    if (Sums == TMapSums::Resummed) {
+        p.ClearAllMaps();
+        svc_.Events.MapsOutOfDate.Raise();
+    }
     svc_.Scene.Repaint();
 }
 
@@ -647,21 +649,28 @@ void TClusterKind::RemoveClusterAsked(TCluster& Cluster) {
     svc_.Events.MapsOutOfDate.Raise();
 }
 
-void TClusterKind::RemoveCluster(TCluster* theCluster) {
+void TClusterKind::RemoveCluster(TCluster* theCluster, TMapSums Sums) {
     if (theCluster == nullptr) {
         return;
     }
-    removeGroup(*theCluster, [this](TCluster& c) {
-        TAcousticProject& p = svc_.Project;
-        p.RemoveCluster(&c);
-        for (size_t i = 0; i < p.Clusters().size(); ++i) {
-            p.Clusters()[i]->SetNumberID(static_cast<int32_t>(i) + 1);
-        }
-    });
+    removeGroup(
+        *theCluster,
+        [this, Sums](TCluster& c) {
+            TAcousticProject& p = svc_.Project;
+            p.RemoveCluster(&c, Sums);
+            for (size_t i = 0; i < p.Clusters().size(); ++i) {
+                p.Clusters()[i]->SetNumberID(static_cast<int32_t>(i) + 1);
+            }
+        },
+        Sums);
 }
 
 void TClusterKind::Remove(TQzControl3D& Obj) {
     RemoveCluster(groupOf(&Obj));
+}
+
+void TClusterKind::TakeBack(TQzControl3D& Obj) {
+    RemoveCluster(groupOf(&Obj), TMapSums::Kept);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 // "Add Cabinet Cluster" opens the model menu; the model chosen there makes a cluster of two. A cluster's
 // model can be chosen again, and "Explode Cluster" turns the selected clusters into loose cabinets.
 
+#include "acoustics/map_sums.h"
 #include "editor/base/ui_values.h"
 #include "editor/kinds/element_containers.h"
 #include "editor/objects/object_kind.h"
@@ -126,8 +127,10 @@ protected:
     // panel, switches its cabinets on (EnableCalc, unless a project is being opened) and draws it.
     void insertGroup(TCluster& Group, TQzLayer* Layer, bool EnableCalc, const std::string& PanelName);
     // Out of the selection and every editor reference, its drawing, tab and panel freed, then the
-    // project's removal (Remover); the tabs are captioned again and the maps cleared.
-    void removeGroup(TCluster& Group, const std::function<void(TCluster&)>& Remover);
+    // project's removal (Remover); the tabs are captioned again and the maps cleared, unless they are
+    // Kept (a copy that never took part in them is taken back).
+    void removeGroup(TCluster& Group, const std::function<void(TCluster&)>& Remover,
+                     TMapSums Sums = TMapSums::Resummed);
     TCluster* groupOf(TQzControl3D* Obj) const;
 
     TLocking& locking_;
@@ -180,7 +183,7 @@ public:
     // Each cabinet becomes a loose cabinet where it stands and as it is turned, selected; the cluster
     // goes.
     void ExplodeClusterToCabinets(TCluster* theCluster);
-    void RemoveCluster(TCluster* theCluster);
+    void RemoveCluster(TCluster* theCluster, TMapSums Sums = TMapSums::Resummed);
     // A cluster from its record, moved by Offset, entered in Layer; null when its model is missing.
     TCluster* LoadCluster(const rPRJCluster& Record, const TPoint3D& Offset, TQzLayer* Layer);
 
@@ -204,6 +207,7 @@ public:
     void ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const override;
     void SelectionCounted() override;
     void Remove(TQzControl3D& Obj) override;
+    void TakeBack(TQzControl3D& Obj) override;
     // Documents (group_records.cpp)
     void SaveToProject(TProjectOut& Out) const override;
     void OpenFromProject(TProjectIn& In) override;

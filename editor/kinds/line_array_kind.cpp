@@ -250,7 +250,7 @@ bool TLineArrayKind::SwitchSource(TQzControl3D& Obj, bool On) {
     return true;
 }
 
-void TLineArrayKind::RemoveArray(TCabArray* theArray) {
+void TLineArrayKind::RemoveArray(TCabArray* theArray, TMapSums Sums) {
     if (theArray == nullptr) {
         return;
     }
@@ -265,7 +265,7 @@ void TLineArrayKind::RemoveArray(TCabArray* theArray) {
     if (const int tab = tabs.IndexOfObject(theArray); tab >= 0) {
         tabs.Delete(tab);
     }
-    p.RemoveArray(theArray);
+    p.RemoveArray(theArray, Sums);
     for (size_t i = 0; i < p.CabArrays().size(); ++i) {
         p.CabArrays()[i]->SetNumberID(static_cast<int32_t>(i) + 1);
     }
@@ -274,14 +274,22 @@ void TLineArrayKind::RemoveArray(TCabArray* theArray) {
     if (p.ProgressBar() != nullptr) {
         p.ProgressBar()->SetMax(p.TotalCabinets());
     }
-    p.ClearAllMaps();
+    if (Sums == TMapSums::Resummed) {
+        p.ClearAllMaps();
+    }
     enableAutoSplay();
-    svc_.Events.MapsOutOfDate.Raise();
+    if (Sums == TMapSums::Resummed) {
+        svc_.Events.MapsOutOfDate.Raise();
+    }
     svc_.Scene.Repaint();
 }
 
 void TLineArrayKind::Remove(TQzControl3D& Obj) {
     RemoveArray(&Of(Obj));
+}
+
+void TLineArrayKind::TakeBack(TQzControl3D& Obj) {
+    RemoveArray(&Of(Obj), TMapSums::Kept);
 }
 
 void TLineArrayKind::enableAutoSplay() {

@@ -9,6 +9,7 @@
 // The commands of the array's panel that reach beyond the array (adding and removing cabinets, the
 // automatic splay, removing the array) are named calls here (ILineArrayCommands).
 
+#include "acoustics/map_sums.h"
 #include "editor/base/ui_values.h"
 #include "editor/base/view_connection.h"
 #include "editor/kinds/element_containers.h"
@@ -113,8 +114,9 @@ public:
     // HitTest: they take mouse presses.
     void DrawArrayObjects(TCabArray& Array, bool HitTest = true);
     // Out of the selection and every editor reference, its drawing, tab and panel freed, then the
-    // project removes it; the remaining arrays are numbered again and the maps cleared.
-    void RemoveArray(TCabArray* theArray);
+    // project removes it; the remaining arrays are numbered again and the maps cleared (Kept: a copy
+    // that never took part in them is taken back, and they stay as they are).
+    void RemoveArray(TCabArray* theArray, TMapSums Sums = TMapSums::Resummed);
     // "Add Line Array": a new array built in the wizard and inserted when the wizard closes with OK.
     // The opening and the way the wizard closed are left as the project's breadcrumb.
     void AddLineArrayWithWizard();
@@ -151,6 +153,7 @@ public:
     void MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) override;
     TQzControl3D* Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) override;
     void Remove(TQzControl3D& Obj) override;
+    void TakeBack(TQzControl3D& Obj) override;
 
     // ILineArrayCommands
     void AddAnotherCabinet(TCabArray& Array) override;

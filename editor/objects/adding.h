@@ -74,10 +74,12 @@ public:
     bool IsTwoPointInsertion = false;
 
     // ---- Insert offsets of objects placed by mouse ----
-    TUIRange RotZNB{-360, 360, 0, 1};   // "Cabinet Rotation. Z axis"
-    TUIRange RotYNB{-360, 360, 0, 1};   // "Cabinet Rotation. Y axis"
-    TUIAction AbsOffRB{"Absolute"};     // "Will apply same values for each Insertion"
-    TUIAction AcumOffRB{"Incremental"}; // "Will sum values for next Insertion"
+    TUIRange RotZNB{-360, 360, 0, 1}; // "Cabinet Rotation. Z axis"
+    TUIRange RotYNB{-360, 360, 0, 1}; // "Cabinet Rotation. Y axis"
+    // "Will apply same values for each Insertion" / "Will sum values for next Insertion": what the next
+    // insertion does, beside any gesture.
+    TUIAction AbsOffRB{"Absolute", {}, TDuringGesture::GoesOn};
+    TUIAction AcumOffRB{"Incremental", {}, TDuringGesture::GoesOn};
     // The insertion count n of the incremental offsets (the Tag of AcumOffRB): 1 at start and whenever
     // "Absolute" is chosen, one more after each object added with "Incremental" checked.
     int32_t AcumOffTag = 1;

@@ -78,6 +78,13 @@ TDuplication::TDuplication(const TDuplicationDeps& Deps) : d_(Deps) {
             DuplicateOffsetTag = 1;
         }
     });
+    // A paste goes on in the view the user switches to: its copies follow the pointer from the new
+    // camera on, on the new view's plane.
+    viewChanged_ = d_.Events.ViewChanged.Subscribe([this](TViewType) {
+        if (d_.State.IsPasting && !d_.Selection.Selected().IsEmpty()) {
+            jumpUnderPointer();
+        }
+    });
     // Every entry of the copy and duplication lists.
     removing_ =
         d_.Events.ObjectRemoving.Subscribe(TRemovingOrder::Copies, [this](const TObjectKind*, TObject& Obj) {
@@ -85,6 +92,9 @@ TDuplication::TDuplication(const TDuplicationDeps& Deps) : d_(Deps) {
             }
             while (lastSources_.Remove(&Obj)) {
             }
+            // The copies of the gesture under way hold only those that exist.
+            std::erase(created_, &Obj);
+            std::erase_if(madeAt_, [&Obj](const auto& m) { return m.first == &Obj; });
         });
 }
 
@@ -274,8 +284,12 @@ void TDuplication::CreateDuplicationObjects(const std::vector<TObject*>& Objects
         lastSources_.Add(o);
     }
     d_.Selection.UnSelectAllObjects();
+    // Taken back, the copies leave the sums as current as they were before they were made.
+    sumsCurrentBefore_ = d_.Project.AllMapsState() == TCalcState::qzaCalculated;
     {
         const TWorkersPause pause(d_.Project);
+        // The copies take no part in the maps until they are dropped (the drop marks them).
+        const TMapsKept kept(d_.Project);
         copyList(sources, TDuplicationType::qzaDupOffset, true);
     }
     created_ = d_.Selection.Selected().Raw();
@@ -312,9 +326,6 @@ void TDuplication::CopyActionExecute() {
 
 void TDuplication::PasteActionExecute() {
     TEditorState& st = d_.State;
-    if (st.IsPasting || altDrag_) {
-        return;
-    }
     st.IsPasting = true;
     pastePlaneValid_ = false;
     d_.Insertion.CheckIfAddingOnInvisibleLayer();
@@ -329,6 +340,11 @@ void TDuplication::PasteActionExecute() {
         return;
     }
     d_.Moving.StartDragGesture();
+    jumpUnderPointer();
+}
+
+void TDuplication::jumpUnderPointer() {
+    pastePlaneValid_ = false;
     d_.Moving.BeginDragFromCamera();
     // The ray under the mouse, origin and direction both: a plan's rays all share one direction and
     // differ only in where they start.
@@ -344,9 +360,8 @@ void TDuplication::PasteActionExecute() {
     moveRayPos_ = {pickPos.ToPoint3D(), 1};
     moveRayDir_ = {towards.X, towards.Y, towards.Z, 0};
     if (d_.Project.ViewType() == TViewType::qzaThreeDView) {
-        // The copies jump under the mouse and follow it over the view plane, as a drag does there.
-        d_.Moving.MoveSelectionOnPlane(moveRayPos_, moveRayDir_);
-        d_.Scene.Repaint();
+        // The copies jump under the mouse and land as a drag of them would there.
+        placePasted(pickPos.ToPoint3D(), towards);
         return;
     }
     // In a 2D view the copies jump under the mouse: the centre of the selection onto the point of the
@@ -358,6 +373,7 @@ void TDuplication::PasteActionExecute() {
     }
     pastePlanePoint_ = q;
     pastePlaneValid_ = true;
+    d_.Selection.RecomputeBounds();
     movePasted(q - d_.Selection.Bounds().Center());
 }
 
@@ -406,8 +422,7 @@ void TDuplication::followPointer(const TPoint3D& RayPos, const TPoint3D& RayDir)
     st.DisableOnChange = true;
     d_.Cursor.Set(crMultiDrag);
     if (d_.Project.ViewType() == TViewType::qzaThreeDView) {
-        d_.Moving.MoveSelectionOnPlane(moveRayPos_, moveRayDir_);
-        d_.Scene.Repaint();
+        placePasted(RayPos, RayDir);
         return;
     }
     // In a 2D view the copies follow the mouse's point on the view's input plane.
@@ -423,29 +438,98 @@ void TDuplication::followPointer(const TPoint3D& RayPos, const TPoint3D& RayDir)
     pastePlaneValid_ = true;
 }
 
-bool TDuplication::CancelPaste() {
-    TEditorState& st = d_.State;
-    if (!st.IsPasting) {
-        return false;
+TQzControl3D* TDuplication::pasteLead(TObjectKind*& Kind) const {
+    // The first copy still selected that a drag could move: it leads the others, as the pressed object
+    // leads a drag.
+    for (TObject* o : d_.Selection.Selected()) {
+        auto* object = dynamic_cast<TQzControl3D*>(o);
+        TObjectKind* kind = d_.Kinds.KindOf(o);
+        if (object != nullptr && kind != nullptr && kind->DrawnObject(*object) != nullptr) {
+            Kind = kind;
+            return object;
+        }
     }
-    {
-        const TFlagScope removing(st.DisableOnChange);
-        const TWorkersPause pause(d_.Project);
-        // Only the copies of this paste that still exist (a removal took the others out of the list).
-        const std::vector<TObject*> selected = d_.Selection.Selected().Raw();
-        for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
-            if (std::find(created_.begin(), created_.end(), *it) == created_.end()) {
-                continue;
-            }
-            auto* object = dynamic_cast<TQzControl3D*>(*it);
-            if (TObjectKind* kind = d_.Kinds.KindOf(*it); kind != nullptr && object != nullptr) {
-                kind->Remove(*object);
+    return nullptr;
+}
+
+void TDuplication::placePasted(const TPoint3D& RayPos, const TPoint3D& RayDir) {
+    TObjectKind* kind = nullptr;
+    const TQzControl3D* lead = pasteLead(kind);
+    if (lead == nullptr) {
+        return;
+    }
+    // As a drag of the lead copy: onto what magnetic snapping meets under the pointer, onto the floor
+    // where the view draws it, else over the sphere about the camera at the copies' distance.
+    const std::optional<TDragStep> step = d_.Moving.StepAfterRay(*lead, *kind, RayPos, RayDir);
+    if (!step) {
+        return;
+    }
+    d_.Moving.MoveSelection(*step);
+    if (step->OnPlane) {
+        // The copies came from their sources' distance, not from where the user points: where the
+        // pointer is over the floor the view draws, the lead copy never lands below that floor.
+        const TPoint3D none(NAN, NAN, NAN);
+        const TPoint3D floor = d_.InputPlanes.AbsoluteRayToInputPlane({RayPos, 1}, {RayDir, 0}, none);
+        if (!std::isnan(floor.X) && d_.InputPlanes.OnFloorShown(floor)) {
+            const TPoint3D up = kind->DragDisplacement(*lead, floor, kind->DragAnchor(*lead));
+            // The scene's Y points down: a displacement up to the floor is one of negative Y.
+            if (up.Y < -0.0005f && std::isfinite(up.X) && std::isfinite(up.Y) && std::isfinite(up.Z)) {
+                d_.Moving.MoveSelectionByDelta(up);
             }
         }
     }
+    d_.Scene.Repaint();
+}
+
+bool TDuplication::CancelPaste() {
+    if (!d_.State.IsPasting) {
+        return false;
+    }
+    takeBack(std::vector<TObject*>(created_));
     created_.clear();
     endGesture();
     return true;
+}
+
+bool TDuplication::CancelAltDrag() {
+    if (!altDrag_) {
+        return false;
+    }
+    takeBack(std::vector<TObject*>(created_));
+    const std::vector<TObject*> sources = lastSources_.Raw();
+    created_.clear();
+    d_.Moving.EndDrag();
+    endGesture();
+    // The sources are the selection again, as before the gesture.
+    for (TObject* o : sources) {
+        auto* object = dynamic_cast<TQzControl3D*>(o);
+        if (TObjectKind* kind = d_.Kinds.KindOf(o); kind != nullptr && object != nullptr) {
+            kind->SetSelected(*object, true);
+            d_.Selection.Select(object);
+        }
+    }
+    d_.Selection.UpdateAllSelection();
+    return true;
+}
+
+void TDuplication::takeBack(const std::vector<TObject*>& Copies) {
+    if (Copies.empty()) {
+        return;
+    }
+    const TFlagScope removing(d_.State.DisableOnChange);
+    const TWorkersPause pause(d_.Project);
+    // They never took part in the maps: the maps on screen stay as they are.
+    const TMapsKept kept(d_.Project);
+    for (auto it = Copies.rbegin(); it != Copies.rend(); ++it) {
+        // A copy that went with another one taken back before it is no longer among them.
+        if (std::find(created_.begin(), created_.end(), *it) == created_.end()) {
+            continue;
+        }
+        auto* object = dynamic_cast<TQzControl3D*>(*it);
+        if (TObjectKind* kind = d_.Kinds.KindOf(*it); kind != nullptr && object != nullptr) {
+            kind->TakeBack(*object);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -462,12 +546,19 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
                             !d_.Selection.Selected().Contains(d_.ObjectMouse.Clicked()))) {
         return;
     }
-    if ((X != altPress_.X || Y != altPress_.Y) && !d_.Selection.Selected().IsEmpty()) {
-        altDrag_ = true;
-    }
-    if (!altDrag_) {
+    if (!altDrag_ && ((X == altPress_.X && Y == altPress_.Y) || d_.Selection.Selected().IsEmpty())) {
         return;
     }
+    if (!altDrag_ && d_.Layers.SelectedLayer != nullptr && !d_.Layers.SelectedLayer->Visible()) {
+        // The copies would go into a hidden layer: the question every copying command asks comes
+        // first. Its box takes the pointer, and the button is let go to answer it: this press copies
+        // nothing, and the next Alt-drag copies into the layer as the answer left it (a layer kept
+        // hidden is asked about again, as copies into it would not be seen).
+        d_.ObjectMouse.SetClicked(nullptr);
+        d_.Insertion.CheckIfAddingOnInvisibleLayer();
+        return;
+    }
+    altDrag_ = true;
     TAcousticProject& project = d_.Project;
     project.SetDontSumAllMaps(true);
     st.DisableOnChange = true;
@@ -475,11 +566,6 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
     d_.Cursor.Set(crMultiDrag);
 
     if (!altCopiesMade_) {
-        // A hidden active layer is shown as its row shows it: members drawn, zones calculated.
-        d_.Layers.SetLayerVisible();
-        if (d_.Selection.Selected().IsEmpty()) {
-            return; // the shown layer took its own members out of the selection: nothing to copy
-        }
         const std::vector<TObject*>& list = d_.Selection.Selected().Raw();
         const auto last = std::find(list.rbegin(), list.rend(), d_.ObjectMouse.Clicked());
         const int k = last == list.rend() ? -1 : static_cast<int>(list.rend() - last) - 1;
@@ -525,10 +611,10 @@ void TDuplication::EndAltDragDuplicate() {
     }
     // A paste's copies made into a locked active layer cannot follow the pointer either; a paste's
     // free copy dropped by the user onto its source's place stays, as the user put it there.
-    const int takenBack = takeBackUnmovedCopies(/*LockedOnly=*/!altDrag_);
+    const std::string takenBack = takeBackUnmovedCopies(/*LockedOnly=*/!altDrag_);
     // Taking every copy back leaves none selected: the sources, left as they are by the end of the
     // gesture (nothing is written back into them), are the selection again, as before the gesture.
-    const bool reselect = takenBack > 0 && d_.Selection.Selected().IsEmpty();
+    const bool reselect = !takenBack.empty() && d_.Selection.Selected().IsEmpty();
     const std::vector<TObject*> sources = lastSources_.Raw();
     endGesture();
     if (reselect) {
@@ -541,17 +627,17 @@ void TDuplication::EndAltDragDuplicate() {
         }
         d_.Selection.UpdateAllSelection();
     }
-    if (takenBack > 0) {
-        d_.PanelSwitching.StatusLabel.SetText(std::to_string(takenBack) +
-                                              " Copies taken back: not moved off their originals.");
+    if (!takenBack.empty()) {
+        d_.PanelSwitching.StatusLabel.SetText(takenBack);
     }
 }
 
-int TDuplication::takeBackUnmovedCopies(bool LockedOnly) {
+std::string TDuplication::takeBackUnmovedCopies(bool LockedOnly) {
     // Closer than half a millimetre to where it was made: the panels' millimetres would put the copy
     // back onto its source.
     constexpr float kUnmoved = 0.0005f;
-    std::vector<std::pair<TObjectKind*, TQzControl3D*>> unmoved;
+    std::vector<TObject*> unmoved;
+    int locked = 0;
     for (TObject* o : d_.Selection.Selected()) {
         const auto made =
             std::find_if(madeAt_.begin(), madeAt_.end(), [o](const auto& m) { return m.first == o; });
@@ -560,18 +646,18 @@ int TDuplication::takeBackUnmovedCopies(bool LockedOnly) {
         const TControl3D* drawn = kind != nullptr && object != nullptr ? kind->DrawnObject(*object) : nullptr;
         if (made != madeAt_.end() && drawn != nullptr && (!LockedOnly || object->IsLocked()) &&
             drawn->Position().Distance(made->second) < kUnmoved) {
-            unmoved.emplace_back(kind, object);
+            unmoved.push_back(o);
+            locked += object->IsLocked() ? 1 : 0;
         }
     }
     if (unmoved.empty()) {
-        return 0;
+        return {};
     }
-    const TFlagScope removing(d_.State.DisableOnChange);
-    const TWorkersPause pause(d_.Project);
-    for (auto it = unmoved.rbegin(); it != unmoved.rend(); ++it) {
-        it->first->Remove(*it->second);
-    }
-    return static_cast<int>(unmoved.size());
+    takeBack(unmoved);
+    // A copy in a locked layer could not follow the pointer, however far it went: the lock is named.
+    const int count = static_cast<int>(unmoved.size());
+    return std::to_string(count) + " Copies taken back: " +
+           (locked == count ? "the active layer is locked." : "not moved off their originals.");
 }
 
 void TDuplication::endGesture() {
@@ -614,6 +700,12 @@ void TDuplication::endGesture() {
             .push_back(object);
     }
     d_.Events.PlacementChanged.Raise(placed);
+    if (copies.empty() && sumsCurrentBefore_) {
+        // Every copy was taken back: the sums made before they were made are those of the project
+        // again (their own maps, asked for as they were made, went with them).
+        project.SetAllMapsState(TCalcState::qzaCalculated);
+    }
+    sumsCurrentBefore_ = false;
     project.SetAllowRendering(true);
     d_.Selection.UpdateAllSelection();
     project.SetDontSumAllMaps(false);
@@ -639,13 +731,8 @@ void TDuplication::endGesture() {
         st.IsPasting = false;
         d_.HitTests.SetInputPlanesHitTest(false);
     }
-    // A Render asked while the copies were being placed said why it waited: dropped or taken back, they
-    // no longer hold it.
-    TUIText& status = d_.PanelSwitching.StatusLabel;
-    if (status.Text() == kNotRenderedWhilePasting || status.Text() == kNotRenderedWhileDragging) {
-        status.SetText("");
-    }
     d_.Cursor.Set(crDefault);
+    d_.Events.GestureEnded.Raise();
 }
 
 // ---------------------------------------------------------------------------------------------------

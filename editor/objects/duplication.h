@@ -8,7 +8,11 @@
 // Calculations are held from the first copy and released once at the end: one summation of the maps
 // (with continuous render on; off, the Render button shows that a calculation is needed) and one
 // recalculation of the measurement points. A paste and an Alt-drag hold them until the mouse release
-// (or Esc, for a paste) ends the gesture through one routine that releases all of it.
+// (or Esc, for a paste) ends the gesture through one routine that releases all of it. Their copies are
+// made in place and take no part in the maps until they are dropped: copies taken back (by Esc, as left
+// inside their sources, or as the project is cleared or backed up) go as if they had not been made, the
+// maps on screen and the Render button as they were. In the 3D view a paste's copies land as a drag of
+// the first of them would (objects/moving.h), and never below the floor the pointer is on.
 
 #include "editor/base/editor_state.h"
 #include "editor/base/events.h"
@@ -20,6 +24,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -55,7 +60,7 @@ struct TDuplicationDeps {
     TEditorState& State;   // the guards, the copies and the gesture's points and rays
     TKindRegistry& Kinds;
     TSelection& Selection;
-    TLayers& Layers; // the active layer shown for an Alt-drag
+    TLayers& Layers; // the active layer the copies go into
     TMoving& Moving;
     TAddObjects& Insertion;
     IPressedObject& ObjectMouse; // the object pressed last
@@ -67,15 +72,6 @@ struct TDuplicationDeps {
     TViewCursor& Cursor;
     TEditorScene& Scene;
 };
-
-// What the status line says when Render is asked while copies are being placed (rendering waits for
-// them): short enough to read whole in the status line of the first start's window. The paste or the
-// Alt-drag, once ended, takes it away.
-inline constexpr const char* kNotRenderedWhilePasting =
-    "Not rendered: click drops the pasted objects, Esc takes "
-    "them back.";
-inline constexpr const char* kNotRenderedWhileDragging =
-    "Not rendered: release the mouse button to drop the copies first.";
 
 class TDuplication : public ICopiedObjects {
 public:
@@ -123,7 +119,7 @@ public:
     // A mouse move over the view where nothing is under the mouse (above the horizon of the 3D view):
     // the pasted objects follow the ray under it as well.
     void PasteOnViewportMouseMove(float X, float Y);
-    // Esc: a paste under way ends with its copies removed; false when no paste was under way.
+    // Esc: a paste under way ends with its copies taken back; false when no paste was under way.
     bool CancelPaste();
 
     // ---- Alt-drag ----
@@ -142,6 +138,9 @@ public:
     // layer kept from following the pointer, are taken back, and the status line says so: unseen inside
     // their sources, they would count twice in the maps.
     void EndAltDragDuplicate();
+    // An Alt-drag under way ends with its copies taken back, as if they had not been made; its release
+    // then does nothing. False when none was under way.
+    bool CancelAltDrag();
 
 private:
     // The copies of one operation, per kind in the order they were made.
@@ -157,19 +156,28 @@ private:
     void endGesture();
     // The mouse's ray (scene coordinates) recorded and, during a paste, followed by the pasted objects.
     void followPointer(const TPoint3D& RayPos, const TPoint3D& RayDir);
-    // The copies still where they were made (only the locked ones with LockedOnly) are removed; the
-    // number removed.
-    int takeBackUnmovedCopies(bool LockedOnly);
-    // The pasted copies moved by D (scene axes), kept on the input plane of a 2D view (in the 3D view
-    // they follow the mouse over the view plane, as a drag does).
+    // The copies still where they were made (only the locked ones with LockedOnly) are taken back; what
+    // the status line says of them, empty for none.
+    std::string takeBackUnmovedCopies(bool LockedOnly);
+    // Copies of this gesture go again as if they had not been made (TObjectKind::TakeBack), the last
+    // made first.
+    void takeBack(const std::vector<TObject*>& Copies);
+    // The pasted copies put under the mouse in the current view, as the paste puts them first.
+    void jumpUnderPointer();
+    // The pasted copies moved by D (scene axes), kept on the input plane of a 2D view.
     void movePasted(const TPoint3D& D);
+    // In the 3D view the pasted copies land as a drag of their lead would along the ray (scene
+    // coordinates); never below the floor the view draws under the pointer.
+    void placePasted(const TPoint3D& RayPos, const TPoint3D& RayDir);
+    // The copy that leads a paste's copies, and its kind; null for none.
+    TQzControl3D* pasteLead(TObjectKind*& Kind) const;
 
     TDuplicationDeps d_;
     TObjectList clipboard_;
     TObjectList lastSources_;
-    // The copies the last paste or Alt-drag made (compared, never followed: some may be gone).
+    // The copies the paste or Alt-drag under way made, those that exist (a removal takes them out).
     std::vector<TObject*> created_;
-    // Where the copies in place were made: their drawn positions then (compared, never followed).
+    // Where the copies in place were made: their drawn positions then.
     std::vector<std::pair<const TObject*, TPoint3D>> madeAt_;
     // The mouse's last point on the view's input plane during a paste.
     TPoint3D pastePlanePoint_{0, 0, 0};
@@ -182,12 +190,15 @@ private:
     bool creating_ = false;      // copies are being made
     bool altDrag_ = false;       // an Alt-drag moves its copies
     bool altCopiesMade_ = false; // its copies are made
+    // The project's sums were current when the copies of the gesture under way were made.
+    bool sumsCurrentBefore_ = false;
     // The position offset (scene axes, metres) of the last offset duplication, which Ctrl+D repeats.
     TPoint3D repeatedOffset_{0, 0, 0};
     // The active layer that Ctrl+D, opening the offsets dialog, left hidden after its offer (compared,
     // never followed): the dialog's OK does not offer it again.
     const TQzLayer* keptHiddenAtKey_ = nullptr;
     TSubscription offsetsAccepted_;
+    TSubscription viewChanged_;
     TSubscription removing_;
     TSubscription selection_;
     TSubscription kindRegistered_;

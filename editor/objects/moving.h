@@ -87,8 +87,9 @@ public:
     explicit TMoving(const TMovingDeps& Deps);
 
     // ---- Magnetic snapping: the menu item (M) and the button share one state ----
-    TUIAction MagneticMenuItem{"Magnetic Objects", "M"};
-    TUIAction MagneticObjectsB{"Magnetic"};
+    // A drag, a paste or an Alt-drag under way goes on under the new rule.
+    TUIAction MagneticMenuItem{"Magnetic Objects", "M", TDuringGesture::GoesOn};
+    TUIAction MagneticObjectsB{"Magnetic", {}, TDuringGesture::GoesOn};
     // The menu item and its key M: a drag under way moves again under the new rule.
     void MagneticMenuItemClick();
     void MagneticObjectsBClick();

@@ -431,6 +431,11 @@ public:
     // ---- Removal ----
     // Undoes what building the object made and has the project free it.
     virtual void Remove(TQzControl3D&) {}
+    // A copy that a paste or an Alt-drag made in place goes again as if it had not been made (Esc, a
+    // copy left inside its source, a gesture given up): undone as Remove undoes it, but the maps on
+    // screen, the Render button and the measurement points stay as they were, as the copy, made while
+    // the calculations were held, never took part in them.
+    virtual void TakeBack(TQzControl3D& Obj) { Remove(Obj); }
     // The same for an object whose row was ticked, by the kind's remove-ticked command
     // (TKindCommands::RemoveTicked): the removal then sums the maps of the objects left.
     virtual void RemoveTickedRow(TQzControl3D& Obj) { Remove(Obj); }

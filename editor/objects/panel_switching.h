@@ -48,7 +48,8 @@ public:
     TUIListBox ZonesListBox;                              // "Objects:"
     TUIRange MainTabControl{0, kMainPageCount - 1, 1, 1}; // the page in front (TMainPage)
     TUIText StatusLabel;                                  // the status line
-    TUIAction ListAllZonesAction{"List All Venue Objects"};
+    // What the list shows changes, not the objects: it goes on beside a gesture.
+    TUIAction ListAllZonesAction{"List All Venue Objects", {}, TDuringGesture::GoesOn};
 
     // Shows the panels of the selection from StartID on (-1, 0 or the index of the object just
     // appended) and clears IsSelectionChanged; follows every update of the selection.

@@ -78,18 +78,19 @@ public:
     // ---- Controls of the map bar ----
     TUIRange SPLRangeBox{6, 54, 36, 6};  // dB from the maximum to the lowest colour
     TUIRange MaxdBuEdit{6, 200, 110, 1}; // dB of the maximum colour (whole numbers)
-    TUIAction AutoScaleCheckBox{"Auto Scale"};
+    TUIAction AutoScaleCheckBox{"Auto Scale", {}, TDuringGesture::GoesOn};
     TUIChoice ColorStepsComboBox{{"None", "1 dB", "3 dB", "6 dB"}, 0};
     // ---- "Mapping Colors" menu: one of five, the item's Tag is its settings value ----
-    TUIAction VendrelItem{"Vendrel"};
-    TUIAction FireItem{"Fire"};
-    TUIAction WideFireItem{"Wide Fire"};
-    TUIAction RedToBlueItem{"Red to Blue"};
-    TUIAction VendrelCompItem{"Vendrel Compress"};
+    // The palettes colour the levels shown again and go on beside a gesture.
+    TUIAction VendrelItem{"Vendrel", {}, TDuringGesture::GoesOn};
+    TUIAction FireItem{"Fire", {}, TDuringGesture::GoesOn};
+    TUIAction WideFireItem{"Wide Fire", {}, TDuringGesture::GoesOn};
+    TUIAction RedToBlueItem{"Red to Blue", {}, TDuringGesture::GoesOn};
+    TUIAction VendrelCompItem{"Vendrel Compress", {}, TDuringGesture::GoesOn};
     TUIAction ClearMappingColorsAction{"Clear Mapping Colors", "C"};
     // ---- Developer "Show" group ----
-    TUIAction ShowMagnitudeRB{"Mag"};
-    TUIAction ShowPhaseRB{"Phase"};
+    TUIAction ShowMagnitudeRB{"Mag", {}, TDuringGesture::GoesOn};
+    TUIAction ShowPhaseRB{"Phase", {}, TDuringGesture::GoesOn};
 
     // ---- Palette ----
     // The palette as loaded and then stepped, 1 x MappingColorsRes; the colour bar shows it.

@@ -7,7 +7,6 @@
 #include "editor/base/editor_links.h"
 #include "editor/base/editor_state.h"
 #include "editor/base/scopes.h"
-#include "editor/objects/duplication.h"
 #include "editor/prediction/color_mapping.h"
 #include "editor/views/view_cursor.h"
 #include "platform/core/cursor_service.h"
@@ -129,6 +128,7 @@ void TRenderControl::BindControls() {
         items[i]->OnExecute = [this, i] { RenderItemClick(static_cast<int>(i)); };
     }
     RenderAction.OnExecute = [this] { RenderBClick(); };
+    RenderAction.NotDone = "Not rendered";
     RenderConfigItem.OnExecute = [this] { RenderConfigItemClick(); };
     ContinuousRenderItem.OnExecute = [this] { ContinuousRenderItemClick(); };
     AirAbsoptionItem.OnExecute = [this] { AirAbsoptionItemClick(); };
@@ -173,8 +173,7 @@ void TRenderControl::RenderBClick() {
     }
     if (!p.AllowRendering()) {
         // Copies being placed hold rendering until they are dropped: a render asked now would show
-        // "Rendering..." over nothing until then. The user is told at once instead.
-        showStatus(deps_.State.IsPasting ? kNotRenderedWhilePasting : kNotRenderedWhileDragging);
+        // "Rendering..." over nothing until then. The command's gate has told the user why it waits.
         return;
     }
     const ISmartCursorRef hourGlass = TSmartCursor::HourGlass();

@@ -107,11 +107,13 @@ private:
         addItem_ = menu_->addAction(QString::fromStdString(kind_.AddCabinetAction.Caption()));
         addItem_->setObjectName(QStringLiteral("AddCabinetMenuItem"));
         TCabinetKind* kind = &kind_;
-        QObject::connect(addItem_, &QAction::triggered, menu_, [kind] { kind->AddCabinetAction.Click(); });
+        ICommandGate* gate = pages_.Actions().Gate();
+        QObject::connect(addItem_, &QAction::triggered, menu_,
+                         [kind, gate] { ClickThrough(gate, kind->AddCabinetAction); });
         delCabsItem_ = menu_->addAction(QString::fromStdString(kind_.DeleteCabsAction.Caption()));
         delCabsItem_->setObjectName(QStringLiteral("DelCabsMenuItem"));
         QObject::connect(delCabsItem_, &QAction::triggered, menu_,
-                         [kind] { kind->DeleteCabsAction.Click(); });
+                         [kind, gate] { ClickThrough(gate, kind->DeleteCabsAction); });
         layers_ =
             menu_->addMenu(QString::fromStdString(pages_.Editor().Layers.MoveToLayerMenuItem.Caption()));
         layers_->setObjectName(QStringLiteral("ChangeModelMenuItem"));

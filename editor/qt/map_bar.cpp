@@ -108,7 +108,7 @@ void TPaletteScale::paintEvent(QPaintEvent*) {
 
 // ---- TMapBarPanel ----
 
-TMapBarPanel::TMapBarPanel(TColorMapping& Colors, TRenderControl& Render, QWidget* Parent)
+TMapBarPanel::TMapBarPanel(TColorMapping& Colors, TRenderControl& Render, ICommandGate* Gate, QWidget* Parent)
     : QWidget(Parent), render_(Render) {
     TColorMapping& c = Colors;
     auto* column = new QVBoxLayout(this);
@@ -133,7 +133,9 @@ TMapBarPanel::TMapBarPanel(TColorMapping& Colors, TRenderControl& Render, QWidge
     indicator_->setTextVisible(false);
     indicator_->setMaximumHeight(6);
     column->addWidget(indicator_);
-    connect(renderB_, &QToolButton::clicked, this, [&Render] { Render.RenderBClick(); });
+    // The button is the Render command, as the R key is.
+    connect(renderB_, &QToolButton::clicked, this,
+            [&Render, Gate] { ClickThrough(Gate, Render.RenderAction); });
     Render.RenderB.OnMirror = [self = QPointer<TMapBarPanel>(this)] {
         if (self) {
             self->mirrorRenderButton();
@@ -167,7 +169,7 @@ TMapBarPanel::TMapBarPanel(TColorMapping& Colors, TRenderControl& Render, QWidge
 
     autoScale_ = new QCheckBox(QStringLiteral("Auto"), this);
     autoScale_->setObjectName(QStringLiteral("AutoScaleCheckBox"));
-    BindAction(autoScale_, c.AutoScaleCheckBox);
+    BindAction(autoScale_, c.AutoScaleCheckBox, Gate);
     column->addWidget(autoScale_);
 
     column->addWidget(new QLabel(QStringLiteral("Color Steps"), this));

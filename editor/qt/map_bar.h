@@ -19,6 +19,7 @@ class QToolButton;
 
 namespace vendrel {
 
+class ICommandGate;
 class TRenderControl;
 
 // The colour bar and its dB scale in one image: the bar on the left, the ticks and their labels to
@@ -54,7 +55,8 @@ private:
 class TMapBarPanel : public QWidget {
     Q_OBJECT
 public:
-    TMapBarPanel(TColorMapping& Colors, TRenderControl& Render, QWidget* Parent);
+    // Gate: what every command the bar gives passes (not owned; null: none).
+    TMapBarPanel(TColorMapping& Colors, TRenderControl& Render, ICommandGate* Gate, QWidget* Parent);
 
     QToolButton* RenderB() const { return renderB_; }
     QLabel* RenderBLabel() const { return renderLabel_; }

@@ -27,7 +27,7 @@ QString qs(const std::string& s) {
 
 } // namespace
 
-void BindAction(QAction* Widget, TUIAction& Action) {
+void BindAction(QAction* Widget, TUIAction& Action, ICommandGate* Gate) {
     QPointer<QAction> w(Widget);
     const auto mirror = [w, &Action] {
         if (!w) {
@@ -45,8 +45,8 @@ void BindAction(QAction* Widget, TUIAction& Action) {
     Widget->setShortcutContext(Qt::WindowShortcut);
     Action.OnMirror = mirror;
     mirror();
-    QObject::connect(Widget, &QAction::triggered, Widget, [&Action, mirror] {
-        Action.Click();
+    QObject::connect(Widget, &QAction::triggered, Widget, [&Action, mirror, Gate] {
+        ClickThrough(Gate, Action);
         // A checkable item toggles itself on a click; the action decides its mark.
         mirror();
     });
@@ -55,7 +55,7 @@ void BindAction(QAction* Widget, TUIAction& Action) {
 QAction* TActionTable::Of(TUIAction& Action, const char* Name) {
     auto it = actions_.find(&Action);
     if (it == actions_.end()) {
-        it = actions_.emplace(&Action, MakeAction(parent_, Action)).first;
+        it = actions_.emplace(&Action, MakeAction(parent_, Action, gate_)).first;
     }
     if (Name != nullptr) {
         it->second->setObjectName(QString::fromLatin1(Name));
@@ -63,13 +63,13 @@ QAction* TActionTable::Of(TUIAction& Action, const char* Name) {
     return it->second;
 }
 
-QAction* MakeAction(QObject* Parent, TUIAction& Action) {
+QAction* MakeAction(QObject* Parent, TUIAction& Action, ICommandGate* Gate) {
     auto* a = new QAction(Parent);
-    BindAction(a, Action);
+    BindAction(a, Action, Gate);
     return a;
 }
 
-void BindAction(QAbstractButton* Widget, TUIAction& Action) {
+void BindAction(QAbstractButton* Widget, TUIAction& Action, ICommandGate* Gate) {
     QPointer<QAbstractButton> w(Widget);
     const auto mirror = [w, &Action] {
         if (!w) {
@@ -84,8 +84,8 @@ void BindAction(QAbstractButton* Widget, TUIAction& Action) {
     };
     Action.OnMirror = mirror;
     mirror();
-    QObject::connect(Widget, &QAbstractButton::clicked, Widget, [&Action, mirror] {
-        Action.Click();
+    QObject::connect(Widget, &QAbstractButton::clicked, Widget, [&Action, mirror, Gate] {
+        ClickThrough(Gate, Action);
         mirror();
     });
 }

@@ -6,6 +6,7 @@
 // runs its change event). Bindings hold the widget weakly: a widget freed before the editor is simply
 // no longer refreshed.
 
+#include "editor/base/command_gate.h"
 #include "editor/base/ui_values.h"
 
 #include <functional>
@@ -47,25 +48,28 @@ private:
 };
 
 // One QAction per command of the editor, shared by every menu item and button that shows it (a
-// command's state is mirrored by one widget only).
+// command's state is mirrored by one widget only). Every trigger passes the gate (not owned; null: none).
 class TActionTable {
 public:
-    explicit TActionTable(QObject* Parent) : parent_(Parent) {}
+    explicit TActionTable(QObject* Parent, ICommandGate* Gate = nullptr) : parent_(Parent), gate_(Gate) {}
     // The command's QAction, made on first use; Name, when given, becomes its object name.
     QAction* Of(TUIAction& Action, const char* Name = nullptr);
+    ICommandGate* Gate() const { return gate_; }
 
 private:
     QObject* parent_;
+    ICommandGate* gate_;
     std::map<const TUIAction*, QAction*> actions_;
 };
 
 // The menu item, shortcut and stay-pressed button of a command: text, shortcut, hint, check mark,
-// enabled and visible state mirror the action; a trigger runs TUIAction::Click.
-QAction* MakeAction(QObject* Parent, TUIAction& Action);
-void BindAction(QAction* Widget, TUIAction& Action);
+// enabled and visible state mirror the action; a trigger runs TUIAction::Click through the gate (the
+// gesture under way decides first; null: no gate).
+QAction* MakeAction(QObject* Parent, TUIAction& Action, ICommandGate* Gate = nullptr);
+void BindAction(QAction* Widget, TUIAction& Action, ICommandGate* Gate = nullptr);
 // A check box or stay-pressed button: check state, enabled and visible state and hint mirror the
-// action; a click runs TUIAction::Click.
-void BindAction(QAbstractButton* Widget, TUIAction& Action);
+// action; a click runs TUIAction::Click through the gate.
+void BindAction(QAbstractButton* Widget, TUIAction& Action, ICommandGate* Gate = nullptr);
 // A combo box: its list, choice, hint, enabled and visible state mirror the choice; the user's choice
 // (activated) runs TUIChoice::UserSelect.
 void BindChoice(QComboBox* Widget, TUIChoice& Choice);

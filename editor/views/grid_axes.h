@@ -69,12 +69,12 @@ public:
     std::vector<TText3D*> TextVenueHeights;
     std::vector<TText3D*> TextVenueWidths;
 
-    // View options (checked at design; each checks itself on a click).
-    TUIAction ShowThrowItem{"Show Throw Lines", "F6"};
-    TUIAction ShowCoverageItem{"Show Coverage Lines", "F7"};
-    TUIAction ShowFloorItem{"Show Grid Venue", "F8"};
-    TUIAction ShowZoneEdgesItem{"Show Zone Edges", "F9"};
-    TUIAction ShowAxisNumbersItem{"Show Axis Numbers"};
+    // View options (checked at design; each checks itself on a click). They go on beside a gesture.
+    TUIAction ShowThrowItem{"Show Throw Lines", "F6", TDuringGesture::GoesOn};
+    TUIAction ShowCoverageItem{"Show Coverage Lines", "F7", TDuringGesture::GoesOn};
+    TUIAction ShowFloorItem{"Show Grid Venue", "F8", TDuringGesture::GoesOn};
+    TUIAction ShowZoneEdgesItem{"Show Zone Edges", "F9", TDuringGesture::GoesOn};
+    TUIAction ShowAxisNumbersItem{"Show Axis Numbers", {}, TDuringGesture::GoesOn};
 
     // Developer controls.
     TUIRange ElevDegreeNB{-90, 90, 0, 1};

@@ -137,21 +137,24 @@ public:
     TUIRange CamYScrollBar{-25, 25, 0, 0};
     TUIRange ZoomSpinBox{-20, 20.1, -10, 0.1};
     TUIRange CamZTrackBar{-20, 20.1, -10, 0.1};
-    TUIAction ThreeDviewAction{"3D View", "F1"};
-    TUIAction SideViewAction{"Side View", "F2"};
-    TUIAction TopViewAction{"Top View", "F3"};
-    TUIAction FrontViewAction{"Front View", "F4"};
-    TUIAction ZoomItemIn{"Zoom In", "I"};
-    TUIAction ZoomItemOut{"Zoom Out", "O"};
+    // A paste goes on in the view chosen and at the zoom chosen, its copies under the pointer; framing
+    // the selection or moving the camera's target waits for the copies, which are the selection. A
+    // mouse tool ends a paste and an insertion first, as Esc does.
+    TUIAction ThreeDviewAction{"3D View", "F1", TDuringGesture::GoesOn};
+    TUIAction SideViewAction{"Side View", "F2", TDuringGesture::GoesOn};
+    TUIAction TopViewAction{"Top View", "F3", TDuringGesture::GoesOn};
+    TUIAction FrontViewAction{"Front View", "F4", TDuringGesture::GoesOn};
+    TUIAction ZoomItemIn{"Zoom In", "I", TDuringGesture::GoesOn};
+    TUIAction ZoomItemOut{"Zoom Out", "O", TDuringGesture::GoesOn};
     TUIAction ZoomToObjectB{"Zoom to Fit Selection"};
     TUIAction ResetCenterItem{"Axis 0,0,0"};
     TUIAction CenterSelItem{"Center of Selection"};
-    TUIAction CameraOnSelectionB{"Camera tracks selected objects"};
-    TUIAction DefaultMouseB{"Default Mouse Selection"};
-    TUIAction CamRotB{"Rotate View"};
-    TUIAction CamPanB{"Panning View"};
+    TUIAction CameraOnSelectionB{"Camera tracks selected objects", {}, TDuringGesture::GoesOn};
+    TUIAction DefaultMouseB{"Default Mouse Selection", {}, TDuringGesture::EndsIt};
+    TUIAction CamRotB{"Rotate View", {}, TDuringGesture::EndsIt};
+    TUIAction CamPanB{"Panning View", {}, TDuringGesture::EndsIt};
     // The distance ruler's mode button (bound by the ruler).
-    TUIAction RulerB{"Ruler"};
+    TUIAction RulerB{"Ruler", {}, TDuringGesture::EndsIt};
     // The insert-offset fields with their labels; only the field of the current view is shown.
     TUIText LengthOffset{"Length"};
     TUIText DepthOffset{"Depth"};

@@ -2040,9 +2040,11 @@ TEST_F(ObjectsWindow, CtrlKMovesTheSelectionIntoANewLayerAlsoWithTheBaseLayerAlo
     QTRY_COMPARE(main()->LayerListWidget()->TopFrame()->LayerNameLabel->text(), QStringLiteral("Layer 1"));
 }
 
-// An Alt-drag while the active layer is hidden shows that layer as its box does: its zone is drawn
-// again and takes part in the calculation, and the heading's box is ticked.
-TEST_F(ObjectsWindow, AnAltDragOntoAHiddenActiveLayerShowsItsMembersAndTicksItsBox) {
+// An Alt-drag while the active layer is hidden asks, as Ctrl+V and Ctrl+D ask, whether to show it: the
+// box takes the pointer, so that press copies nothing. No leaves the layer hidden; Yes shows it as its
+// box does (its zone is drawn again and takes part in the calculation, the heading's box is ticked), and
+// the next Alt-drag copies into it.
+TEST_F(ObjectsWindow, AnAltDragOntoAHiddenActiveLayerAsksToShowItFirst) {
     ASSERT_TRUE(startWithCabinet());
     project().SetContinuousRender(false);
     TLayers& layers = editor().Layers;
@@ -2065,15 +2067,35 @@ TEST_F(ObjectsWindow, AnAltDragOntoAHiddenActiveLayerShowsItsMembersAndTicksItsB
     ASSERT_FALSE(layer->Visible());
     QTRY_VERIFY(!zoneShown());
 
-    const QPoint from = screenOf(a->Position());
-    const QPoint to = from + QPoint(60, 40);
-    dragWith(Qt::AltModifier, from, to);
-    ASSERT_EQ(project().NCabinets(), 2);
+    // Where the cabinet is drawn now (a camera that tracks the selection went to it).
+    const auto dragCabinet = [&] {
+        const QPoint at = screenOf(a->Position());
+        dragWith(Qt::AltModifier, at, at + QPoint(60, 40));
+    };
+    const std::string question = "Active Layer is not visible.\r\n\r\nDo you want to do it visible?";
+    boxes.shown.clear();
+    boxes.answers = {TModalResult::mrNo};
+    dragCabinet();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, question);
+    EXPECT_EQ(project().NCabinets(), 1);
+    EXPECT_FALSE(layer->Visible());
+    EXPECT_FALSE(editor().Duplication.AltDragUnderWay());
+
+    boxes.answers = {TModalResult::mrYes};
+    dragCabinet();
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(project().NCabinets(), 1) << "the press the box took copied";
     EXPECT_TRUE(layer->Visible());
     EXPECT_TRUE(zone.Active());
     EXPECT_EQ(zone.MapState(), TCalcState::qzaNeedsCalculate);
     QTRY_VERIFY(list->TopFrame()->ViewCheckBox->isChecked());
     QTRY_VERIFY(zoneShown());
+
+    dragCabinet();
+    EXPECT_EQ(boxes.shown.size(), 2u);
+    ASSERT_EQ(project().NCabinets(), 2);
+    EXPECT_EQ(project().Cabinets()[1]->MyLayer(), layer);
 }
 
 TEST_F(ObjectsWindow, CtrlDAsksForTheOffsetsOnceAndThenRepeatsThem) {
@@ -2378,24 +2400,39 @@ TEST_F(ObjectsWindow, CtrlCAndCtrlVDropACopyWhereTheMouseIsReleased) {
     EXPECT_TRUE(project().AllowRendering());
     EXPECT_FALSE(editor().State.DisableOnChange);
 
-    // In the 3D view a pasted copy follows the mouse over the view plane as a drag does there: the
-    // mouse moved up the screen lifts it off the floor, and the copy's row shows its height.
+    // In the 3D view a pasted copy lands as a drag of it does there: with magnetic snapping on (as the
+    // program starts) on the floor under the mouse moved up the screen; with it off (M) it follows the
+    // mouse over the view plane, and the mouse moved up the screen lifts it off the floor. Each time the
+    // copy's row shows its height.
     QTest::keyClick(main(), Qt::Key_F1);
     ASSERT_EQ(project().ViewType(), TViewType::qzaThreeDView);
-    const QPoint start = screenOf(a->Position());
-    moveTo(start);
-    QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
-    QTRY_COMPARE(project().NCabinets(), 3);
-    TCabinet* lifted = project().Cabinets()[2].get();
-    const QPoint up = start - QPoint(0, 80);
-    moveTo(start - QPoint(0, 40));
-    moveTo(up);
-    QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, up);
-    QCoreApplication::processEvents();
-    QTRY_VERIFY(!editor().State.IsPasting);
-    EXPECT_LT(lifted->Position().Y, -0.3f);
-    EXPECT_EQ(rowOf(*lifted)->YCabBox->text().toStdString(),
-              FormatFloatPattern("0.000", -lifted->Position().Y, editor().State.FormatSettings));
+    ASSERT_TRUE(editor().Moving.Magnetic());
+    for (const bool magnetic : {true, false}) {
+        SCOPED_TRACE(magnetic ? "magnetic snapping on" : "magnetic snapping off");
+        if (!magnetic) {
+            QTest::keyClick(gl(), Qt::Key_M);
+            ASSERT_FALSE(editor().Moving.Magnetic());
+        }
+        const QPoint start = screenOf(a->Position());
+        moveTo(start);
+        const int cabinets = project().NCabinets();
+        QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(project().NCabinets(), cabinets + 1);
+        TCabinet* lifted = project().Cabinets().back().get();
+        const QPoint up = start - QPoint(0, 80);
+        moveTo(start - QPoint(0, 40));
+        moveTo(up);
+        QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, up);
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(!editor().State.IsPasting);
+        if (magnetic) {
+            EXPECT_NEAR(lifted->Position().Y, 0, 1e-3);
+        } else {
+            EXPECT_LT(lifted->Position().Y, -0.3f);
+        }
+        EXPECT_EQ(rowOf(*lifted)->YCabBox->text().toStdString(),
+                  FormatFloatPattern("0.000", -lifted->Position().Y, editor().State.FormatSettings));
+    }
 }
 
 // A project of every kind loses one kind after another; after each removal the rest is copied with
@@ -2463,8 +2500,8 @@ TEST_F(ObjectsWindow, AnAltDragLeavesTheSourceAndDropsItsCopy) {
 }
 
 // A paste while the active layer is locked (its row's lock button) makes locked copies that cannot
-// follow the pointer: the click that drops them takes them back and the status line says so, so that no
-// copy is left unseen inside its source; the source is selected again.
+// follow the pointer: the click that drops them takes them back and the status line says so, naming the
+// lock, so that no copy is left unseen inside its source; the source is selected again.
 TEST_F(ObjectsWindow, APasteIntoALockedLayerLeavesNoCopyInsideItsSource) {
     ASSERT_TRUE(startWithCabinet());
     TCabinet* a = addCabinet({0, 0, 0});
@@ -2487,7 +2524,7 @@ TEST_F(ObjectsWindow, APasteIntoALockedLayerLeavesNoCopyInsideItsSource) {
     QTRY_VERIFY(!editor().State.IsPasting);
     EXPECT_EQ(project().NCabinets(), 1);
     EXPECT_EQ(main()->StatusLabel()->text().toStdString(),
-              "1 Copies taken back: not moved off their originals.");
+              "1 Copies taken back: the active layer is locked.");
     EXPECT_EQ(selection(), std::vector<TObject*>{a});
 }
 

@@ -431,8 +431,10 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
              ASSERT_EQ(project().NCabinets(), 3);
          },
          true},
+        // A copy taken back changes nothing: the maps it cleared are summed again from the cabinets'.
         {"Ctrl+C, Ctrl+V and Esc on the loose cabinet",
-         [&] { pasteAndCancel(*cabinet, cabinet->Position(), [&] { return project().NCabinets(); }); }, true},
+         [&] { pasteAndCancel(*cabinet, cabinet->Position(), [&] { return project().NCabinets(); }); },
+         false},
         {"Ctrl+D on the loose cabinet",
          [&] {
              clickView(cabinet->Position());

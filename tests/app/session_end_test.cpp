@@ -27,6 +27,7 @@
 #include "app/crash_log.h"
 #include "app/session_end.h"
 #include "editor/documents/documents.h"
+#include "editor/qt/viewport_panel.h"
 #include "files/project_file.h"
 #include "files/scene_records.h"
 #include "platform/core/atomic_file.h"
@@ -243,6 +244,70 @@ TEST_F(SessionEndWindow, ALaterBackupNeverReplacesAnEarlierOne) {
     EXPECT_EQ(ReadWholeFile(backups[0]), first);
     ASSERT_TRUE(docs().LoadProjectFile(backups[2].string()));
     EXPECT_EQ(main()->AcousticProject()->InstallationName(), "Crashed");
+}
+
+// The end of the session, or an error that reaches the window, while a paste holds its copies at their
+// sources' places (drawn under the pointer): the backup holds the project as it was before the paste,
+// every object once, never a copy inside its source.
+TEST_F(SessionEndWindow, ABackupDuringAPasteHoldsNoCopyInsideItsSource) {
+    const SessionSignalsAtDefault defaults;
+    const fs::path hallFile = projects() / "Hall.V3DPrj";
+    rProjectFile hall = testing::EveryKind();
+    hall.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2); // no picture file
+    fs::create_directories(hallFile.parent_path());
+    SaveProjectRecord(hallFile, hall);
+    const struct {
+        const char* Name;
+        bool Signal; // else an error reaching the window
+        const char* Backup;
+    } cases[] = {{"SIGTERM", true, "Hall Backup.V3DPrj"},
+                 {"an error reaching the window", false, "Hall Backup 2.V3DPrj"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(start());
+        ASSERT_TRUE(docs().LoadProjectFile(hallFile.string()));
+        TAcousticProject& project = *main()->AcousticProject();
+        const auto objects = [&project] {
+            return std::vector<int>{project.NCabinets(),     project.NMappingZones(), project.NOrnaments(),
+                                    project.NMics(),         project.NCabArrays(),    project.NClusters(),
+                                    project.NBeamSteerings()};
+        };
+        const std::vector<int> before = objects();
+        QWidget* view = main()->ViewportPanel()->GLView();
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        const QPoint to(view->width() / 2 + 40, view->height() / 2 + 30);
+        QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &move);
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(main()->Editor()->State.IsPasting);
+        ASSERT_NE(objects(), before);
+        project.SetIsProjectModified(true);
+
+        const fs::path backup = projects() / c.Backup;
+        if (c.Signal) {
+            int endedWith = -1;
+            program->SessionEnd().End = [&endedWith](int Code) { endedWith = Code; };
+            ASSERT_EQ(kill(getpid(), SIGTERM), 0);
+            QTRY_VERIFY(endedWith != -1);
+        } else {
+            program->CrashHandler().Terminate = [] {};
+            program->CrashHandler().ManejadorGlobalExcepciones(
+                "", std::make_exception_ptr(std::runtime_error("boom")));
+        }
+        program.reset();
+        rProjectFile saved;
+        ASSERT_EQ(ReadProjectFile(ReadWholeFile(backup), "Vendrel", saved), TProjectOpen::Opened);
+        EXPECT_EQ((std::vector<int>{
+                      static_cast<int>(saved.Cabinets.size()), static_cast<int>(saved.MappingZones.size()),
+                      static_cast<int>(saved.Ornaments.size()), static_cast<int>(saved.Measures.size()),
+                      static_cast<int>(saved.CabArrays.size()), static_cast<int>(saved.Clusters.size()),
+                      static_cast<int>(saved.Beams.size())}),
+                  before)
+            << "the backup holds the copies";
+    }
 }
 
 // The program itself, ended by SIGTERM with nothing modified, writes nothing (no backup, no log line;

@@ -27,8 +27,10 @@
 #include "editor/mechanics/mechanics_memo.h"
 #include "editor/objects/removal.h"
 #include "every_kind_project.h"
+#include "fake_views.h"
 #include "files/project_file.h"
 #include "objects_fixture.h"
+#include "platform/core/atomic_file.h"
 #include "platform/core/camera.h"
 #include "render_fixture.h"
 #include "scene/scene_object.h"
@@ -478,12 +480,6 @@ TEST_F(Copies, PastedGroupsHoldRenderingUntilTheyAreDropped) {
     TCabModel* wa8 = library->GetCabModelByName("WA8", "", "", false);
     ASSERT_NE(wa8, nullptr);
     auto columnModel = testing::ColumnModel(f.medium, project, 8, 0.1);
-    testing::RecordingStatus status;
-    project.SetStatusLabel(&status);
-    struct Shown {
-        TAcousticProject& p;
-        ~Shown() { p.SetStatusLabel(nullptr); }
-    } const shown{project};
     struct Case {
         const char* kind;
         std::function<TQzControl3D*()> make;
@@ -531,10 +527,10 @@ TEST_F(Copies, PastedGroupsHoldRenderingUntilTheyAreDropped) {
         ASSERT_TRUE(st.IsPasting);
         ASSERT_EQ(c.count(), before + 1);
         EXPECT_FALSE(project.AllowRendering()) << "the copy under the mouse gave rendering free";
-        status.texts.clear();
+        ed.PanelSwitching.StatusLabel.SetText("");
         EXPECT_TRUE(ed.Keys.MainFormKeyDown(0, u'R', {}, false));
-        ASSERT_FALSE(status.texts.empty());
-        EXPECT_EQ(status.texts.back(), "Not rendered: click drops the pasted objects, Esc takes them back.");
+        EXPECT_EQ(ed.PanelSwitching.StatusLabel.Text(),
+                  "Not rendered: click drops the pasted objects, Esc takes them back.");
         EXPECT_FALSE(ed.Render.RenderB.IndicatorVisible()) << "a render started over copies not placed";
         move({10, 0, 12});
         release({10, 0, 12});
@@ -1104,14 +1100,14 @@ TEST_F(Copies, AnAltDragTakesBackTheCopiesLeftInsideTheirSources) {
          cab,
          1,
          1,
-         "1 Copies taken back: not moved off their originals."},
+         "1 Copies taken back: the active layer is locked."},
         {"a cabinet and a point into a locked layer",
          locked,
          {cab, mic},
          mic,
          1,
          2,
-         "1 Copies taken back: not moved off their originals."},
+         "1 Copies taken back: the active layer is locked."},
         {"a cabinet into an open layer", open, {cab}, cab, 2, 2, nullptr},
     };
     TShiftState held = alt();
@@ -1168,14 +1164,14 @@ TEST_F(Copies, APasteIntoALockedLayerTakesBackTheCopiesThatCouldNotFollowTheMous
          {6, -1, 5},
          1,
          1,
-         "1 Copies taken back: not moved off their originals."},
+         "1 Copies taken back: the active layer is locked."},
         {"a cabinet and a point into a locked layer",
          locked,
          {cab, mic},
          {6, -1, 5},
          1,
          1,
-         "2 Copies taken back: not moved off their originals."},
+         "2 Copies taken back: the active layer is locked."},
         {"a cabinet dropped onto its source in an open layer", open, {cab}, cab->Position(), 2, 1, nullptr},
     };
     for (const Case& c : cases) {
@@ -1197,7 +1193,8 @@ TEST_F(Copies, APasteIntoALockedLayerTakesBackTheCopiesThatCouldNotFollowTheMous
 }
 
 // While an Alt-drag's copies follow the pointer (the button still held), the commands that write the
-// scene to a file write nothing: the copies are not placed yet. After the release they are saved.
+// scene to a file write nothing and say why: the copies are not placed yet. After the release they are
+// saved.
 TEST_F(Copies, NothingIsSavedWhileAnAltDragsCopiesAreNotDropped) {
     const std::filesystem::path file = openEveryKind();
     ed.Locking.UnlockAllAction.Execute();
@@ -1217,13 +1214,117 @@ TEST_F(Copies, NothingIsSavedWhileAnAltDragsCopiesAreNotDropped) {
     move(on + TPoint3D(3, 0, 2), held);
     ASSERT_TRUE(ed.Duplication.AltDragUnderWay());
     ASSERT_EQ(project.NCabinets(), cabinets + 1);
-    EXPECT_FALSE(docs->SaveActionExecute());
-    EXPECT_FALSE(docs->Venues->VenueExportActionExecute());
+    for (TUIAction* save : {&docs->SaveAction, &docs->Venues->VenueExportAction}) {
+        ed.PanelSwitching.StatusLabel.SetText("");
+        ed.Gesture.Click(*save);
+        EXPECT_EQ(ed.PanelSwitching.StatusLabel.Text(),
+                  "Not saved: release the mouse button to drop the copies first.");
+    }
     EXPECT_EQ(bytes(), stored);
     release(on + TPoint3D(3, 0, 2));
     expectReleased();
     EXPECT_TRUE(docs->SaveActionExecute());
     EXPECT_NE(bytes(), stored);
+}
+
+// The backup that the session's end or the crash handler writes while a paste or an Alt-drag holds its
+// copies at their sources' places holds the project as it was before the gesture: every copy is taken
+// back first, the gesture ends, and a release afterwards makes nothing.
+TEST_F(Copies, ABackupDuringAPasteOrAnAltDragHoldsNoCopyInsideItsSource) {
+    TCabinet* cab = cabinet({0, -1, 0});
+    zone(TSurfaceType::qzaRectangle, {-5, 0, -3}, {0, 0, 0});
+    TShiftState held = alt();
+    held.Left = true;
+    const TPoint3D on = cab->GraphicalObject->LocalToAbsolute3D({0, 0, 0});
+    struct Case {
+        const char* what;
+        std::function<void()> begin;
+    };
+    const Case cases[] = {
+        {"a paste",
+         [&] {
+             selectOnly({cab});
+             ed.Duplication.CopyAction.Execute();
+             move({4, 0, 3});
+             ed.Duplication.PasteAction.Execute();
+             move({5, 0, 4});
+             ASSERT_TRUE(st.IsPasting);
+         }},
+        {"an Alt-drag",
+         [&] {
+             selectOnly({cab});
+             press(on, alt());
+             move(on + TPoint3D(3, 0, 2), held);
+             ASSERT_TRUE(ed.Duplication.AltDragUnderWay());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(c.begin());
+        ASSERT_EQ(project.NCabinets(), 2);
+        const std::filesystem::path backup = path(std::string(c.what) + " Backup.V3DPrj");
+        docs->SaveBackup(backup.string());
+        rProjectFile saved;
+        ASSERT_EQ(ReadProjectFile(ReadWholeFile(backup), "Vendrel", saved), TProjectOpen::Opened);
+        ASSERT_EQ(saved.Cabinets.size(), 1u) << "the backup holds the copy inside its source";
+        EXPECT_EQ(saved.MappingZones.size(), 1u);
+        EXPECT_EQ(project.NCabinets(), 1);
+        expectReleased();
+        release(on + TPoint3D(3, 0, 2));
+        EXPECT_EQ(project.NCabinets(), 1);
+        EXPECT_EQ(cab->Position(), TPoint3D(0, -1, 0));
+    }
+}
+
+// A paste under way ends, its copies taken back, on every way the project is cleared or another one
+// opened, not only by File > New and File > Open (which take it back first): a project opened by its
+// name (a recent file, the command line), a project file dropped, a new project asked for by other
+// commands. Nothing of the paste is left over the next project.
+TEST_F(Copies, EveryWayToAnotherProjectEndsAPasteFirst) {
+    TCabinet* cab = cabinet({0, -1, 0});
+    zone(TSurfaceType::qzaRectangle, {-5, 0, -3}, {0, 0, 0});
+    const std::filesystem::path file = path("Hall.V3DPrj");
+    ASSERT_TRUE(docs->SaveProjectFile(file.string()));
+    testing::FakeDropsView dropsView;
+    const TViewConnection<IDropsView> dropsConnection(docs->Drops->View, dropsView);
+    struct Case {
+        const char* what;
+        std::function<void()> go;
+        int cabinets; // afterwards
+    };
+    const Case cases[] = {
+        {"a project opened by its name", [&] { ASSERT_TRUE(docs->LoadProjectFile(file.string())); }, 1},
+        {"a project file dropped", [&] { docs->Drops->FilesDragDrop({file.string()}); }, 1},
+        {"a new project, its question answered No", [&] { docs->NewActionExecute(); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (project.NCabinets() == 0) {
+            ASSERT_TRUE(docs->LoadProjectFile(file.string()));
+        }
+        cab = project.Cabinets()[0].get();
+        selectOnly({cab});
+        ed.Duplication.CopyAction.Execute();
+        move({4, 0, 3});
+        ed.Duplication.PasteAction.Execute();
+        ASSERT_TRUE(st.IsPasting);
+        project.SetIsProjectModified(true);
+        f.boxes.answers = {TModalResult::mrNo}; // the save question
+        c.go();
+        f.boxes.answers.clear();
+        expectReleased();
+        EXPECT_EQ(project.NCabinets(), c.cabinets);
+        // The next paste is one of its own.
+        if (project.NCabinets() > 0) {
+            selectOnly({project.Cabinets()[0].get()});
+            ed.Duplication.CopyAction.Execute();
+            ed.Duplication.PasteAction.Execute();
+            move({6, 0, 6});
+            release({6, 0, 6});
+            expectReleased();
+            EXPECT_EQ(project.NCabinets(), c.cabinets + 1);
+        }
+    }
 }
 
 // A cabinet whose model has no 3D model is copied with a box of its own: the copy never shares its

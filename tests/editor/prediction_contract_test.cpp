@@ -267,7 +267,7 @@ TEST_F(PredictionContract, RenderWhileCopiesArePlacedStartsNothingAndSaysWhy) {
              ed.Duplication.PasteAction.Execute();
              move({6, 0, 7});
          },
-         [this] { ed.Render.RenderAction.Execute(); },
+         [this] { ed.Gesture.Click(ed.Render.RenderAction); },
          [this] {
              release({6, 0, 7});
          },
@@ -287,10 +287,9 @@ TEST_F(PredictionContract, RenderWhileCopiesArePlacedStartsNothingAndSaysWhy) {
         ed.Duplication.CopyAction.Execute();
         c.start();
         ASSERT_FALSE(project.AllowRendering()) << "nothing holds rendering: nothing to test";
-        status.texts.clear();
+        ed.PanelSwitching.StatusLabel.SetText("");
         c.render();
-        ASSERT_FALSE(status.texts.empty());
-        EXPECT_EQ(status.texts.back(), c.says);
+        EXPECT_EQ(ed.PanelSwitching.StatusLabel.Text(), c.says);
         EXPECT_FALSE(ed.Render.RenderB.IndicatorVisible());
         EXPECT_NE(ed.Render.RenderB.ImageIndex(), -1) << "the button shows a render under way";
         EXPECT_FALSE(project.ForceCalculation());

@@ -1,0 +1,79 @@
+#include "editor/objects/gesture.h"
+
+#include "editor/base/editor_state.h"
+#include "editor/objects/adding.h"
+#include "editor/objects/duplication.h"
+#include "editor/objects/panel_switching.h"
+
+namespace vendrel {
+
+TGesture::TGesture(const TGestureDeps& Deps) : d_(Deps) {
+    // Dropped or taken back, the copies no longer hold what waited for them: the status line stops
+    // saying so (unless something else has been said since).
+    ended_ = d_.Events.GestureEnded.Subscribe([this] {
+        TUIText& status = d_.PanelSwitching.StatusLabel;
+        if (!waited_.empty() && status.Text() == waited_) {
+            status.SetText("");
+        }
+        waited_.clear();
+    });
+}
+
+TGestureKind TGesture::UnderWay() const {
+    if (d_.State.IsPasting) {
+        return TGestureKind::Paste;
+    }
+    if (d_.Duplication.AltDragUnderWay()) {
+        return TGestureKind::AltDrag;
+    }
+    if (d_.Insertion.IsInsertigInViewPort3D()) {
+        return TGestureKind::Insertion;
+    }
+    return TGestureKind::None;
+}
+
+void TGesture::say(const std::string& Text) {
+    waited_ = Text;
+    d_.PanelSwitching.StatusLabel.SetText(Text);
+}
+
+bool TGesture::Admit(TDuringGesture Rule, const std::string& NotDone) {
+    if (Rule == TDuringGesture::GoesOn) {
+        return true;
+    }
+    switch (UnderWay()) {
+    case TGestureKind::None:
+        return true;
+    case TGestureKind::AltDrag:
+        // Only the release ends an Alt-drag: every command that would end it waits for it.
+        say(NotDone + kAltDragWaits);
+        return false;
+    case TGestureKind::Paste:
+        if (Rule == TDuringGesture::EndsIt) {
+            EndAsEsc();
+            return true;
+        }
+        say(NotDone + kPasteWaits);
+        return false;
+    case TGestureKind::Insertion:
+        if (Rule == TDuringGesture::EndsIt) {
+            EndAsEsc();
+        }
+        return true;
+    }
+    return true;
+}
+
+bool TGesture::EndAsEsc() {
+    const bool inserting = d_.Insertion.IsInsertigInViewPort3D();
+    d_.Insertion.EndInsertionInViewPort3D();
+    const bool pasting = d_.Duplication.CancelPaste();
+    return inserting || pasting;
+}
+
+void TGesture::TakeBack() {
+    EndAsEsc();
+    d_.Duplication.CancelAltDrag();
+}
+
+} // namespace vendrel

@@ -1,0 +1,68 @@
+#pragma once
+// The gesture under way, known in one place: a paste whose copies follow the pointer until a click
+// drops them, an Alt-drag whose copies follow it until the button's release, an insertion by mouse
+// waiting for its clicks. The copies of a paste or an Alt-drag are drawn under the pointer but stay at
+// their sources' places in the model until they are dropped.
+//
+// Every command the user gives passes here before it runs (ICommandGate) and is treated by its rule
+// (TUIAction::DuringGesture): ended first as Esc ends it, waited for with the reason in the status line,
+// or run beside it. The reason goes from the status line when the copies are dropped or taken back.
+// Esc ends the gesture here; the clearing of the project and the backups of the session's end and the
+// crash handler take its copies back here first, so that nothing holds copies at their sources' places.
+
+#include "editor/base/command_gate.h"
+#include "editor/base/events.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vendrel {
+
+class TAddObjects;
+class TDuplication;
+class TPanelSwitching;
+struct TEditorState;
+
+struct TGestureDeps {
+    TEditorEvents& Events;           // follows GestureEnded
+    const TEditorState& State;       // a paste under way
+    TDuplication& Duplication;       // the paste and the Alt-drag
+    TAddObjects& Insertion;          // the pending insertion
+    TPanelSwitching& PanelSwitching; // the status line
+};
+
+enum class TGestureKind : uint8_t { None, Insertion, Paste, AltDrag };
+
+class TGesture : public ICommandGate {
+public:
+    explicit TGesture(const TGestureDeps& Deps);
+
+    // The gesture under way: copies being placed come first (an insertion cannot be pending beside them).
+    TGestureKind UnderWay() const;
+
+    using ICommandGate::Admit;
+    bool Admit(TDuringGesture Rule, const std::string& NotDone) override;
+    // A user's click on the command, through the gate.
+    void Click(TUIAction& Action) { ClickThrough(this, Action); }
+
+    // Esc: a pending insertion ends and a paste's copies are taken back; true when one of them was under
+    // way. An Alt-drag goes on: its release ends it.
+    bool EndAsEsc();
+    // Everything a gesture holds is given up: as Esc, and an Alt-drag's copies taken back too (its
+    // release then does nothing).
+    void TakeBack();
+
+    // The status line's end of a command that waits for the copies of a paste or an Alt-drag.
+    static constexpr const char* kPasteWaits = ": click drops the pasted objects, Esc takes them back.";
+    static constexpr const char* kAltDragWaits = ": release the mouse button to drop the copies first.";
+
+private:
+    void say(const std::string& Text);
+
+    TGestureDeps d_;
+    // What the status line was given last by a command that waited.
+    std::string waited_;
+    TSubscription ended_;
+};
+
+} // namespace vendrel

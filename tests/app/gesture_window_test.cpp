@@ -1,0 +1,753 @@
+// Commands given while a gesture places copies: a paste whose copy follows the pointer, an Alt-drag
+// whose copy follows it while the button is held. Every command of every menu, of the tool panel and of
+// the keys either ends the gesture first as Esc does, or leaves everything as it was and says why in the
+// status line, or goes on beside it; nothing acts on a copy still held at its source's place, and the
+// copy, once dropped, lies where the pointer put it.
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "acoustics/cabinet.h"
+#include "acoustics/mapping_zone.h"
+#include "acoustics/ornament.h"
+#include "acoustics/project.h"
+#include "editor/documents/documents.h"
+#include "editor/editor.h"
+#include "editor/kinds/cabinet_kind.h"
+#include "editor/kinds/ornament_kind.h"
+#include "editor/kinds/zone_kind.h"
+#include "editor/qt/map_bar.h"
+#include "editor/qt/viewport_panel.h"
+#include "panels/layer_list.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/camera.h"
+#include "platform/core/file_dialog.h"
+#include "window_fixture.h"
+
+namespace vendrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProgramWindow;
+
+enum class Placing : uint8_t { Paste, AltDrag };
+
+// How the test gives one command, and what it calls it.
+struct GivenCommand {
+    std::string Name;
+    std::function<void()> Give;
+};
+
+// A cabinet and a zone in the top view, saved as Hall; the cabinet is copied and its copy placed.
+class GestureWindow : public ProgramWindow {
+protected:
+    void SetUp() override {
+        ProgramWindow::SetUp();
+        installSample("Cabinets/SP12.cabinet");
+    }
+
+    TEditor& editor() const { return *main()->Editor(); }
+    TAcousticProject& project() const { return *main()->AcousticProject(); }
+    TEditorGLView* gl() const { return main()->ViewportPanel()->GLView(); }
+    QString status() const { return main()->StatusLabel()->text(); }
+
+    QPoint screenOf(const TPoint3D& p) const {
+        TPoint3D s;
+        editor().Scene.Viewport3D1->Camera()->WorldToScreen(p, gl()->width(), gl()->height(), s);
+        return {static_cast<int>(std::lround(s.X)), static_cast<int>(std::lround(s.Y))};
+    }
+    // A pointer move over the view delivered at once, with the buttons and keys held.
+    void moveOver(const QPoint& p, Qt::MouseButtons held = Qt::NoButton,
+                  Qt::KeyboardModifiers keys = Qt::NoModifier) const {
+        QMouseEvent move(QEvent::MouseMove, p, gl()->mapToGlobal(p), Qt::NoButton, held, keys);
+        QCoreApplication::sendEvent(gl(), &move);
+        QCoreApplication::processEvents();
+    }
+    // The point of the floor (the top view's plane) under a pointer position, at a height.
+    TPoint3D floorAt(const QPoint& p) const {
+        TPoint3D rayPos;
+        TPoint3D rayDir;
+        gl()->RayAt(p, rayPos, rayDir);
+        return rayPos + rayDir * (-rayPos.Y / rayDir.Y);
+    }
+
+    bool startWithHall() {
+        if (!start()) {
+            return false;
+        }
+        hall = root / "home" / "Hall.V3DPrj";
+        TCabinet* cabinet = editor().Kinds.Get<TCabinetKind>()->AddNewCabinet(
+            {.ModelName = "SP12", .Position = {0, -1, 0}, .Layer = editor().Layers.SelectedLayer});
+        TMappingZone* zone =
+            editor().Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Stalls",
+                                                                .Position = {-6, 0, -4},
+                                                                .Width = 4,
+                                                                .Depth = 3,
+                                                                .Height = 0.1f,
+                                                                .Type = TSurfaceType::qzaRectangle,
+                                                                .Layer = editor().Layers.SelectedLayer});
+        return cabinet != nullptr && zone != nullptr && main()->Documents()->SaveProjectFile(hall.string());
+    }
+
+    // The scene as the commands find it: Hall as saved (opened again when a command changed it), the
+    // top view at a few metres a hundred pixels, the default mouse tool, the project marked modified (so
+    // that the save question comes, and is answered Cancel), the cabinet alone selected and copied.
+    void prepare() {
+        closeStrayWindows();
+        const bool asSaved = project().NCabinets() == 1 && project().NMappingZones() == 1 &&
+                             project().Cabinets()[0]->Position() == TPoint3D(0, -1, 0) &&
+                             !project().Cabinets()[0]->IsLocked() && project().Cabinets()[0]->Active();
+        if (!asSaved) {
+            ASSERT_TRUE(main()->Documents()->LoadProjectFile(hall.string()));
+        }
+        ASSERT_EQ(project().NCabinets(), 1);
+        editor().Views.DefaultMouseActionExecute();
+        editor().Views.TopViewActionExecute();
+        editor().Views.ZoomSpinBox.SetValue(-20);
+        project().SetIsProjectModified(true);
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+        QCoreApplication::processEvents();
+        source = project().Cabinets()[0].get();
+        const QPoint at = screenOf(source->Position());
+        moveOver(at);
+        QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{source});
+        QTest::keyClick(gl(), Qt::Key_C, Qt::ControlModifier);
+    }
+
+    // The copy made and drawn under the pointer, away from its source.
+    void begin(Placing how) {
+        const QPoint from = screenOf(source->Position());
+        held = screenOf(source->Position() + TPoint3D(3, 0, 2));
+        if (how == Placing::Paste) {
+            moveOver(from);
+            QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+            moveOver(held);
+            ASSERT_TRUE(editor().State.IsPasting);
+        } else {
+            QTest::mousePress(gl(), Qt::LeftButton, Qt::AltModifier, from);
+            moveOver(from + QPoint(dragDistance(), 0), Qt::LeftButton, Qt::AltModifier);
+            moveOver(held, Qt::LeftButton, Qt::AltModifier);
+            ASSERT_TRUE(editor().Duplication.AltDragUnderWay());
+        }
+        ASSERT_EQ(project().NCabinets(), 2);
+        copy = project().Cabinets()[1].get();
+        ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{copy});
+    }
+    static int dragDistance() { return QApplication::startDragDistance() + 2; }
+    // The camera no longer follows what is selected: its tool button is let up.
+    void cameraStays() {
+        for (QToolButton* b : main()->findChildren<QToolButton*>()) {
+            if (b->text() == QStringLiteral("Camera tracks selected objects") && b->isVisible() &&
+                b->isChecked()) {
+                QTest::mouseClick(b, Qt::LeftButton);
+            }
+        }
+        ASSERT_FALSE(editor().Views.CameraOnSelectionB.Checked());
+    }
+    bool underWay(Placing how) const {
+        return how == Placing::Paste ? editor().State.IsPasting : editor().Duplication.AltDragUnderWay();
+    }
+    // Drops the copy at a point as the user does: a click, or the release of the held button.
+    void drop(Placing how, const QPoint& at) {
+        if (how == Placing::Paste) {
+            moveOver(at);
+            QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, at);
+        } else {
+            moveOver(at, Qt::LeftButton, Qt::AltModifier);
+            QTest::mouseRelease(gl(), Qt::LeftButton, Qt::AltModifier, at);
+        }
+        QCoreApplication::processEvents();
+    }
+
+    // Windows a command left open (the About window, a menu) are closed; a modal dialog shown while a
+    // command runs is rejected, so a step that waits on it cannot hold the test.
+    void closeStrayWindows() {
+        while (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+            QCoreApplication::processEvents();
+        }
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w != main() && w->isVisible() && w->isWindow() && qobject_cast<QMenu*>(w) == nullptr &&
+                w->windowType() != Qt::ToolTip) {
+                w->close();
+            }
+        }
+        QCoreApplication::processEvents();
+    }
+    void rejectModalDialogs(bool On) {
+        if (!On) {
+            delete dialogWatch;
+            dialogWatch = nullptr;
+            return;
+        }
+        dialogWatch = new QTimer(main());
+        dialogWatch->setInterval(20);
+        QObject::connect(dialogWatch, &QTimer::timeout, dialogWatch, [] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog != nullptr && qobject_cast<QMessageBox*>(dialog) == nullptr && dialog->isVisible()) {
+                dialog->reject();
+            }
+        });
+        dialogWatch->start();
+    }
+
+    // Every command of the menu bar's menu Title, given as Placing allows: a click on the item while a
+    // paste follows the pointer, the menu's keys while an Alt-drag holds the mouse button.
+    std::vector<GivenCommand> menuCommands(const QString& Title, Placing how) {
+        QAction* title = nullptr;
+        for (QAction* a : main()->menuBar()->actions()) {
+            title = a->text() == Title ? a : title;
+        }
+        EXPECT_NE(title, nullptr) << Title.toStdString();
+        std::vector<GivenCommand> commands;
+        if (title == nullptr) {
+            return commands;
+        }
+        std::function<void(QMenu*, std::vector<QString>)> walk = [&](QMenu* menu, std::vector<QString> path) {
+            for (QAction* a : menu->actions()) {
+                if (a->isSeparator() || a->text().isEmpty()) {
+                    continue;
+                }
+                std::vector<QString> to = path;
+                to.push_back(a->text());
+                if (a->menu() != nullptr) {
+                    walk(a->menu(), to);
+                    continue;
+                }
+                std::string name = Title.toStdString();
+                for (const QString& step : to) {
+                    name += " > " + step.toStdString();
+                }
+                const QPointer<QAction> item(a);
+                commands.push_back({name, [this, Title, to, how, item] {
+                                        // A disabled item is not given: a click on it does nothing.
+                                        if (item.isNull() || !item->isEnabled()) {
+                                            return;
+                                        }
+                                        if (how == Placing::Paste) {
+                                            clickMainMenu(Title, to);
+                                        } else {
+                                            menuByKeys(Title, to);
+                                        }
+                                    }});
+            }
+        };
+        walk(title->menu(), {});
+        return commands;
+    }
+
+    // The menu opened by its Alt key, each step of the path made the current item and entered (Right
+    // opens a submenu, Return runs the item).
+    void menuByKeys(const QString& Title, const std::vector<QString>& Path) {
+        const int amp = Title.indexOf(QLatin1Char('&'));
+        ASSERT_GE(amp, 0) << Title.toStdString();
+        const QChar letter = Title.at(amp + 1).toUpper();
+        QTest::keyClick(main(), static_cast<Qt::Key>(letter.unicode()), Qt::AltModifier);
+        for (size_t i = 0; i < Path.size(); ++i) {
+            QMenu* menu = nullptr;
+            ASSERT_TRUE(testing::ProcessEventsUntil(
+                [&] {
+                    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                    return menu != nullptr && menu->isVisible();
+                },
+                10000))
+                << Title.toStdString();
+            QAction* item = nullptr;
+            for (QAction* a : menu->actions()) {
+                item = a->text() == Path[i] ? a : item;
+            }
+            ASSERT_NE(item, nullptr) << Path[i].toStdString();
+            if (!item->isEnabled()) {
+                return; // the keys pass over a disabled item: nothing to run
+            }
+            menu->setActiveAction(item);
+            if (i + 1 < Path.size()) {
+                QTest::keyClick(menu, Qt::Key_Right);
+                ASSERT_TRUE(testing::ProcessEventsUntil(
+                    [&] { return QApplication::activePopupWidget() == item->menu(); }, 10000));
+            } else {
+                QTest::keyClick(menu, Qt::Key_Return);
+            }
+        }
+        QCoreApplication::processEvents();
+    }
+
+    // The buttons of the tool panel beside the view and the Render button of the level bar.
+    std::vector<GivenCommand> toolCommands() {
+        std::vector<GivenCommand> commands;
+        for (QToolButton* b : main()->PanelViewTools()->findChildren<QToolButton*>()) {
+            if (!b->isVisible() || b->text().isEmpty()) {
+                continue;
+            }
+            const QPointer<QToolButton> button(b);
+            commands.push_back({"tool " + b->text().toStdString(), [button] {
+                                    if (button != nullptr && button->isVisible()) {
+                                        QTest::mouseClick(button, Qt::LeftButton);
+                                    }
+                                }});
+        }
+        QToolButton* render = main()->MapBar()->RenderB();
+        commands.push_back({"the Render button", [render] { QTest::mouseClick(render, Qt::LeftButton); }});
+        return commands;
+    }
+
+    // The main window's keys over the view: the plain letters, Delete and an arrow.
+    std::vector<GivenCommand> keyCommands() {
+        std::vector<GivenCommand> commands;
+        for (const char letter : std::string("RCLMFIOSEDY")) {
+            commands.push_back({std::string("the key ") + letter,
+                                [this, letter] { QTest::keyClick(gl(), static_cast<Qt::Key>(letter)); }});
+        }
+        commands.push_back({"the key Delete", [this] { QTest::keyClick(gl(), Qt::Key_Delete); }});
+        commands.push_back({"the key Left", [this] { QTest::keyClick(gl(), Qt::Key_Left); }});
+        return commands;
+    }
+
+    // Gives the command during the gesture and checks what follows.
+    void giveDuring(Placing how, const GivenCommand& c) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NO_FATAL_FAILURE(prepare());
+        ASSERT_NO_FATAL_FAILURE(begin(how));
+        const TPoint3D sourceAt = source->Position();
+        const TPoint3D copyAt = copy->Position();
+        const int zones = project().NMappingZones();
+
+        // A question the command asks is answered Cancel; a file dialog is cancelled.
+        boxes.answers = {TModalResult::mrCancel, TModalResult::mrCancel, TModalResult::mrCancel};
+        RecordingFileDialog files;
+        const TScopedFileDialogService cancelled(&files);
+        rejectModalDialogs(true);
+        c.Give();
+        QCoreApplication::processEvents();
+        rejectModalDialogs(false);
+        boxes.answers.clear();
+        closeStrayWindows();
+
+        const std::string ends = how == Placing::Paste
+                                     ? ": click drops the pasted objects, Esc takes them back."
+                                     : ": release the mouse button to drop the copies first.";
+        if (underWay(how)) {
+            // Waited for or gone on beside: the copy and its source are as they were, the copy alone
+            // selected; a word in the status line is the reason for waiting.
+            ASSERT_EQ(project().NCabinets(), 2) << "objects made or removed under the gesture";
+            EXPECT_EQ(project().NMappingZones(), zones);
+            ASSERT_EQ(project().Cabinets()[1].get(), copy);
+            EXPECT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{copy})
+                << "the selection changed under the gesture";
+            EXPECT_EQ(source->Position(), sourceAt);
+            EXPECT_EQ(copy->Position(), copyAt) << "the held copy was changed";
+            EXPECT_FALSE(copy->IsLocked());
+            // What the status line says of the copies is why the command waits, in full.
+            const std::string now = status().toStdString();
+            if (now.find("pasted objects") != std::string::npos ||
+                now.find("the copies") != std::string::npos) {
+                EXPECT_TRUE(now.size() > ends.size() &&
+                            now.compare(now.size() - ends.size(), ends.size(), ends) == 0)
+                    << now;
+                // Whole in the status line of the first start's window.
+                const QLabel* line = main()->StatusLabel();
+                EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->contentsRect().width())
+                    << now << " at a window " << main()->width() << " wide";
+            }
+            // Dropped where the pointer is now, the copy lies there and no longer at its source.
+            const QPoint to = screenOf(sourceAt + TPoint3D(-4, 0, 3));
+            drop(how, to);
+            ASSERT_FALSE(underWay(how));
+            ASSERT_EQ(project().NCabinets(), 2);
+            EXPECT_GT(copy->Position().Distance(sourceAt), 1.0f) << "the copy was left inside its source";
+            if (project().ViewType() == TViewType::qzaTopView) {
+                const TPoint3D floor = floorAt(to);
+                EXPECT_NEAR(copy->Position().X, floor.X, 0.05f);
+                EXPECT_NEAR(copy->Position().Z, floor.Z, 0.05f);
+            }
+        }
+        // Ended first, or dropped: nothing holds calculations or copies any more, and the status line no
+        // longer says that something waits.
+        EXPECT_FALSE(editor().State.IsPasting);
+        EXPECT_FALSE(editor().Duplication.AltDragUnderWay());
+        EXPECT_TRUE(project().AllowRendering());
+        EXPECT_FALSE(project().DontSumAllMaps());
+        EXPECT_TRUE(project().CalcHitPointEnabled());
+        const std::string now = status().toStdString();
+        EXPECT_EQ(now.find(ends), std::string::npos) << now;
+        const auto& cabinets = project().Cabinets();
+        for (size_t i = 0; i < cabinets.size(); ++i) {
+            for (size_t k = i + 1; k < cabinets.size(); ++k) {
+                EXPECT_GT(cabinets[i]->Position().Distance(cabinets[k]->Position()), 0.01f)
+                    << "a copy lies inside its source";
+            }
+        }
+        if (how == Placing::AltDrag) {
+            QTestPrivate::qtestMouseButtons = Qt::NoButton;
+        }
+    }
+
+    fs::path hall;
+    TCabinet* source = nullptr;
+    TCabinet* copy = nullptr;
+    QPoint held;
+    QTimer* dialogWatch = nullptr;
+};
+
+// File > New and File > Open during a paste, their question about the project answered No: the paste is
+// taken back before the question, and nothing of it is left over the project that follows. A zone added
+// then stays where it is added while the pointer moves, the wheel zooms, and Render does not say that it
+// waits for pasted objects.
+TEST_F(GestureWindow, ANewOrAnOpenAnsweredNoDuringAPasteLeavesNoPasteBehind) {
+    ASSERT_TRUE(startWithHall());
+    RecordingFileDialog files;
+    const TScopedFileDialogService answered(&files);
+    for (const char* command : {"NewAction", "OpenAction"}) {
+        SCOPED_TRACE(command);
+        ASSERT_NO_FATAL_FAILURE(prepare());
+        ASSERT_NO_FATAL_FAILURE(begin(Placing::Paste));
+        boxes.shown.clear();
+        boxes.answers = {TModalResult::mrNo};
+        files.answers = {hall.string()};
+        QAction* item = main()->findChild<QAction*>(QString::fromLatin1(command));
+        ASSERT_NE(item, nullptr);
+        clickMainMenu(QStringLiteral("&File"), {item->text()});
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, "Do you want to Save the current project?");
+        EXPECT_FALSE(editor().State.IsPasting);
+        EXPECT_TRUE(project().AllowRendering());
+        EXPECT_FALSE(project().DontSumAllMaps());
+        EXPECT_FALSE(editor().State.DisableOnChange);
+        const int cabinets = std::string(command) == "NewAction" ? 0 : 1;
+        EXPECT_EQ(project().NCabinets(), cabinets);
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+
+        // A zone added by the venue page's button stays where it was made while the pointer moves.
+        main()->MainTabControl()->setCurrentWidget(
+            main()->findChild<QWidget*>(QStringLiteral("VenueAndZonesTabItem")));
+        const int zones = project().NMappingZones();
+        QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("AddSurfaceButton")),
+                          Qt::LeftButton);
+        ASSERT_EQ(project().NMappingZones(), zones + 1);
+        const TMappingZone& added = *project().MappingZones().back();
+        const TPoint3D drawn = added.GraphicalObject->AbsolutePosition();
+        moveOver(QPoint(gl()->width() / 3, gl()->height() / 3));
+        moveOver(QPoint(gl()->width() / 2 + 50, gl()->height() / 2 + 40));
+        EXPECT_EQ(added.GraphicalObject->AbsolutePosition(), drawn) << "the new zone follows the pointer";
+
+        // The wheel over the view zooms.
+        const double zoom = editor().Views.ZoomOut();
+        const QPointF over(gl()->width() / 2.0, gl()->height() / 2.0);
+        QWheelEvent wheel(over, gl()->mapToGlobal(over), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(gl(), &wheel);
+        EXPECT_NE(editor().Views.ZoomOut(), zoom) << "the wheel did not zoom";
+
+        // Render is no longer held by pasted objects.
+        QTest::keyClick(gl(), Qt::Key_R);
+        EXPECT_EQ(status().indexOf(QStringLiteral("pasted objects")), -1) << status().toStdString();
+    }
+}
+
+// A paste in the 3D view lands where a drag of its copy would: with magnetic snapping on, onto the zone
+// under the pointer (a cabinet hung high above it is not left hidden under it) or onto the floor where
+// the view draws its grid; never below the floor the pointer is on, also with magnetic snapping off and
+// the copy's source far beyond that point of the floor, where the copy, held at its source's distance
+// from the camera, would otherwise end.
+TEST_F(GestureWindow, APasteInTheThreeDViewLandsWhereThePointerIs) {
+    installSample("Ornaments/Truss Block.ornament");
+    ASSERT_TRUE(start());
+    QTest::keyClick(main(), Qt::Key_F1);
+    ASSERT_EQ(project().ViewType(), TViewType::qzaThreeDView);
+    TMappingZone* zone =
+        editor().Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Stalls",
+                                                            .Position = {-10, 0, -6},
+                                                            .Width = 20,
+                                                            .Depth = 12,
+                                                            .Height = 0.1f,
+                                                            .Type = TSurfaceType::qzaRectangle,
+                                                            .Layer = editor().Layers.SelectedLayer});
+    TCabinet* cabinet = editor().Kinds.Get<TCabinetKind>()->AddNewCabinet(
+        {.ModelName = "SP12", .Position = {4, -6, 2}, .Layer = editor().Layers.SelectedLayer});
+    TOrnament* ornament =
+        editor().Kinds.Get<TOrnamentKind>()->AddNewOrnament({.Name = "Post",
+                                                             .ModelName = "Truss Block",
+                                                             .Position = {0, 0, 14},
+                                                             .Layer = editor().Layers.SelectedLayer,
+                                                             .Width = 1,
+                                                             .Depth = 1,
+                                                             .Height = 2});
+    ASSERT_TRUE(zone != nullptr && cabinet != nullptr && ornament != nullptr);
+    // The camera stays where it is put: everything framed by F, seen from further back and from above.
+    ASSERT_NO_FATAL_FAILURE(cameraStays());
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+    QTest::keyClick(gl(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(gl(), Qt::Key_F);
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(gl(), Qt::Key_O);
+    }
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(gl(), Qt::Key_Down);
+    }
+    QCoreApplication::processEvents();
+    // The zone's face, 0.1 m above the floor.
+    const float face = -0.1f;
+    const TGrid3D& grid = *editor().Scene.Grid3DHoriz;
+    const auto onTheGrid = [&](const TPoint3D& P) {
+        const TPoint3D p = grid.AbsoluteToLocal3D(P);
+        return std::fabs(p.X) < grid.Width() / 2 && std::fabs(p.Y) < grid.Height() / 2;
+    };
+    // The point a drag puts on its target: a cabinet's model origin, an ornament's.
+    const auto anchorOf = [&](TQzControl3D& O) {
+        TObjectKind* kind = editor().Kinds.KindOf(&O);
+        return kind->DrawnObject(O)->Position() + kind->DragAnchor(O);
+    };
+
+    const struct {
+        const char* Name;
+        TQzControl3D* Source;
+        bool Magnetic;
+        TPoint3D Pointed; // the point of the scene the pointer is put on
+        bool OnTheZone;
+    } cases[] = {
+        {"a cabinet hung high, over the zone", cabinet, true, {-4, -0.1f, -6}, true},
+        {"an ornament, onto the floor's grid beside the zone", ornament, true, {-14, 0, 4}, false},
+        {"an ornament far behind, magnetic snapping off, onto the floor's grid",
+         ornament,
+         false,
+         {12, 0, -4},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (editor().Moving.Magnetic() != c.Magnetic) {
+            QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("MagneticObjectsB")),
+                              Qt::LeftButton);
+        }
+        ASSERT_EQ(editor().Moving.Magnetic(), c.Magnetic);
+        const QPoint at = screenOf(c.Pointed);
+        ASSERT_TRUE(gl()->rect().contains(at)) << at.x() << "," << at.y();
+        ASSERT_TRUE(onTheGrid(floorAt(at)));
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+        // Selected alone by a click on it (after one on the view's empty corner), copied, pasted with the
+        // pointer on the point, dropped there.
+        moveOver(QPoint(4, 4));
+        QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+        const QPoint on = screenOf(anchorOf(*c.Source));
+        moveOver(on);
+        QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, on);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{c.Source});
+        QTest::keyClick(gl(), Qt::Key_C, Qt::ControlModifier);
+        moveOver(at);
+        QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(editor().State.IsPasting);
+        moveOver(at + QPoint(2, 1));
+        moveOver(at);
+        QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(editor().State.IsPasting);
+        ASSERT_EQ(editor().Selection.Selected().Count(), 1);
+        auto* copy = dynamic_cast<TQzControl3D*>(editor().Selection.Selected().Items(0));
+        ASSERT_NE(copy, c.Source);
+        const TPoint3D anchor = anchorOf(*copy);
+        // Under the pointer, on what the pointer is on (the scene's Y points down).
+        EXPECT_LE((screenOf(anchor) - at).manhattanLength(), 3);
+        if (c.OnTheZone) {
+            EXPECT_NEAR(anchor.Y, face, 0.02f) << "not on the zone's face";
+        } else {
+            const TPoint3D floor = floorAt(at);
+            EXPECT_NEAR(anchor.Y, 0.0f, 0.02f) << "not on the floor";
+            EXPECT_NEAR(anchor.X, floor.X, 0.05f);
+            EXPECT_NEAR(anchor.Z, floor.Z, 0.05f);
+        }
+    }
+}
+
+// What a gesture takes back changes nothing: the copy of a cabinet pasted into the locked active layer
+// (it cannot follow the pointer) and taken back at the click, an Alt-drag's copy into that layer taken
+// back at the release, and a paste taken back by Esc leave the maps painted on the zone and the Render
+// button green, also once the view is changed. The status line names the lock, however far the pointer
+// went.
+TEST_F(GestureWindow, WhatAGestureTakesBackLeavesTheMapsAndTheRenderButtonAsTheyWere) {
+    ASSERT_TRUE(startOnDemandWithAZone());
+    TMappingZone& zone = *project().MappingZones()[0];
+    TCabinet* cabinet = editor().Kinds.Get<TCabinetKind>()->AddNewCabinet(
+        {.ModelName = "SP12", .Position = {1, 0, 2}, .Layer = editor().Layers.SelectedLayer});
+    ASSERT_NE(cabinet, nullptr);
+    const TPoint3D spot = TZoneKind::ZoneSolid(zone)->LocalToAbsolute3D({0, 0, 0}) + TPoint3D(-2, 0, 5);
+    // The Render button's fill beside its caption is green (#2E7D3E) once the maps are current.
+    const auto renderGreen = [this] {
+        QCoreApplication::processEvents();
+        const QImage picture = main()->MapBar()->RenderB()->grab().toImage();
+        const QColor c = picture.pixelColor(picture.width() / 12, picture.height() / 2);
+        return c.green() > c.red() + 40 && c.green() > c.blue() + 20;
+    };
+    // The view shows a level of the palette on the zone.
+    const auto mapShown = [&] {
+        gl()->update();
+        QCoreApplication::processEvents();
+        const QImage frame = gl()->grabFramebuffer();
+        const QColor c = frame.pixelColor(screenOf(spot) * frame.devicePixelRatio());
+        const std::vector<TAlphaColor>& palette = project().MappingColors();
+        return std::any_of(palette.begin(), palette.end(), [&c](TAlphaColor p) {
+            return std::max({std::abs(c.red() - RedOf(p)), std::abs(c.green() - GreenOf(p)),
+                             std::abs(c.blue() - BlueOf(p))}) <= 3;
+        });
+    };
+    // The zone and the cabinet framed (Ctrl+A, F), then the camera stays where it is put.
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+    QTest::keyClick(gl(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(gl(), Qt::Key_F);
+    ASSERT_NO_FATAL_FAILURE(cameraStays());
+    ASSERT_TRUE(gl()->rect().contains(screenOf(spot)));
+    TQzLayer* open = editor().Layers.SelectedLayer;
+    QTest::keyClick(main(), Qt::Key_L, Qt::ControlModifier);
+    ASSERT_TRUE(testing::ProcessEventsUntil([&] { return editor().Layers.LayerList.size() == 2; }, 10000));
+    TQzLayer* locked = editor().Layers.LayerList[1];
+    ASSERT_EQ(editor().Layers.SelectedLayer, locked);
+    QTest::mouseClick(main()->LayerListWidget()->TopFrame()->LockButton, Qt::LeftButton);
+    ASSERT_TRUE(locked->IsLocked());
+
+    const auto selectCabinet = [&] {
+        moveOver(QPoint(4, 4));
+        QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+        const QPoint at = screenOf(cabinet->Position());
+        moveOver(at);
+        QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{cabinet});
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+    };
+    const std::string lockedText = "1 Copies taken back: the active layer is locked.";
+    const struct {
+        const char* Name;
+        TQzLayer* Layer;
+        std::function<void()> Gesture;
+        std::string Says; // empty: the status line tells of no copy taken back
+    } cases[] = {
+        {"a paste into the locked layer, dropped by a click", locked,
+         [&] {
+             selectCabinet();
+             QTest::keyClick(gl(), Qt::Key_C, Qt::ControlModifier);
+             QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+             ASSERT_TRUE(editor().State.IsPasting);
+             const QPoint to = screenOf(cabinet->Position()) + QPoint(80, 40);
+             moveOver(to);
+             QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, to);
+         },
+         lockedText},
+        {"an Alt-drag of 53 pixels into the locked layer", locked,
+         [&] {
+             selectCabinet();
+             const QPoint from = screenOf(cabinet->Position());
+             QTest::mousePress(gl(), Qt::LeftButton, Qt::AltModifier, from);
+             moveOver(from + QPoint(dragDistance(), 0), Qt::LeftButton, Qt::AltModifier);
+             moveOver(from + QPoint(53, 0), Qt::LeftButton, Qt::AltModifier);
+             ASSERT_EQ(project().NCabinets(), 2);
+             QTest::mouseRelease(gl(), Qt::LeftButton, Qt::AltModifier, from + QPoint(53, 0));
+         },
+         lockedText},
+        {"a paste into the open layer, taken back by Esc", open,
+         [&] {
+             selectCabinet();
+             QTest::keyClick(gl(), Qt::Key_C, Qt::ControlModifier);
+             QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+             ASSERT_TRUE(editor().State.IsPasting);
+             moveOver(screenOf(cabinet->Position()) + QPoint(-60, 30));
+             QTest::keyClick(gl(), Qt::Key_Escape);
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        editor().Layers.ActivateLayer(*c.Layer);
+        ASSERT_TRUE(renderAndWait());
+        ASSERT_TRUE(renderGreen());
+        ASSERT_TRUE(mapShown());
+        main()->StatusLabel()->clear();
+        ASSERT_NO_FATAL_FAILURE(c.Gesture());
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(editor().State.IsPasting);
+        ASSERT_FALSE(editor().Duplication.AltDragUnderWay());
+        EXPECT_EQ(project().NCabinets(), 1);
+        if (!c.Says.empty()) {
+            EXPECT_EQ(status().toStdString(), c.Says);
+        } else {
+            EXPECT_EQ(status().indexOf(QStringLiteral("taken back")), -1) << status().toStdString();
+        }
+        // The maps the copy cleared are summed again from what the cabinets hold.
+        QTRY_VERIFY_WITH_TIMEOUT(renderGreen(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(mapShown(), 30000);
+        // A view change shows the state of the maps again: they are still those of the project.
+        QTest::keyClick(main(), Qt::Key_F2);
+        QTest::keyClick(main(), Qt::Key_F3);
+        EXPECT_TRUE(renderGreen()) << "after a view change";
+    }
+}
+
+struct CommandGroup {
+    const char* Name; // a menu's title, "tools" or "keys"
+    Placing How;
+};
+
+class GestureCommands : public GestureWindow, public ::testing::WithParamInterface<CommandGroup> {};
+
+TEST_P(GestureCommands, EndTheGestureFirstOrWaitAndSayWhy) {
+    ASSERT_TRUE(startWithHall());
+    const CommandGroup group = GetParam();
+    std::vector<GivenCommand> commands;
+    if (std::string(group.Name) == "tools") {
+        commands = toolCommands();
+    } else if (std::string(group.Name) == "keys") {
+        commands = keyCommands();
+    } else {
+        commands = menuCommands(QString::fromLatin1(group.Name), group.How);
+    }
+    ASSERT_FALSE(commands.empty());
+    for (const GivenCommand& c : commands) {
+        ASSERT_NO_FATAL_FAILURE(giveDuring(group.How, c));
+        ASSERT_TRUE(main()->isVisible()) << c.Name << " closed the window";
+    }
+}
+
+std::string groupName(const ::testing::TestParamInfo<CommandGroup>& Info) {
+    std::string name;
+    for (const char c : std::string(Info.param.Name)) {
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+            name += c;
+        }
+    }
+    return name + (Info.param.How == Placing::Paste ? "DuringAPaste" : "DuringAnAltDrag");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryMenuToolAndKey, GestureCommands,
+    ::testing::Values(CommandGroup{"&File", Placing::Paste}, CommandGroup{"&Edit", Placing::Paste},
+                      CommandGroup{"&Project", Placing::Paste}, CommandGroup{"&Layers", Placing::Paste},
+                      CommandGroup{"&View", Placing::Paste}, CommandGroup{"&Options", Placing::Paste},
+                      CommandGroup{"&Help", Placing::Paste}, CommandGroup{"tools", Placing::Paste},
+                      CommandGroup{"keys", Placing::Paste}, CommandGroup{"&File", Placing::AltDrag},
+                      CommandGroup{"&Edit", Placing::AltDrag}, CommandGroup{"&Project", Placing::AltDrag},
+                      CommandGroup{"&Layers", Placing::AltDrag}, CommandGroup{"&View", Placing::AltDrag},
+                      CommandGroup{"&Options", Placing::AltDrag}, CommandGroup{"&Help", Placing::AltDrag},
+                      CommandGroup{"keys", Placing::AltDrag}),
+    groupName);
+
+} // namespace
+} // namespace vendrel
