@@ -94,6 +94,12 @@ TFormatSettings TEditorPanelHost::FormatSettings() const {
 const std::vector<std::string>& TEditorPanelHost::ExtDSPProcessNames() const {
     return ed_.Processes.ProcessNames();
 }
+std::optional<TPoint3D> TEditorPanelHost::HeldPlace(const TQzControl3D& Obj) const {
+    return ed_.Moving.HeldPlace(Obj);
+}
+bool TEditorPanelHost::AdmitEdit() {
+    return ed_.Gesture.Admit(TDuringGesture::Waits, "Not changed");
+}
 void TEditorPanelHost::MarkProjectModified() {
     ed_.Project.SetIsProjectModified(true);
 }

@@ -73,6 +73,8 @@ public:
     float GlobalRotSteps() const override;
     TFormatSettings FormatSettings() const override;
     const std::vector<std::string>& ExtDSPProcessNames() const override;
+    std::optional<TPoint3D> HeldPlace(const TQzControl3D& Obj) const override;
+    bool AdmitEdit() override;
     void MarkProjectModified() override;
     void RenderButtonNeedsCalc() override;
     void PlacementChanged(TQzControl3D& Obj) override;

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace vendrel {
 
@@ -121,6 +122,10 @@ bool TObjectPanel::MayCommit(const std::function<bool()>& Guard) const {
     return ShowsObject() && !host_.DisableOnChange() && !(Guard && Guard());
 }
 
+bool TObjectPanel::admitsEdit() {
+    return !ShowsObject() || host_.AdmitEdit();
+}
+
 TObjectPanel::Binding* TObjectPanel::bindingOf(const QObject* Edit) {
     for (Binding& b : fields_) {
         if (b.Edit == Edit) {
@@ -186,6 +191,7 @@ TAxisConventions VenueTurns() {
 TAxisConventions TObjectPanel::ShownPosition() {
     TAxisConventions c;
     c.HeightNegated = true;
+    c.Place = true;
     c.Get = [this](int Axis) { return static_cast<double>(AxisOf(ShownObject()->Position(), Axis)); };
     c.Set = [this](int Axis, double Value) {
         TQzControl3D& obj = *ShownObject();
@@ -208,12 +214,26 @@ QLineEdit* TObjectPanel::axisField(const TAxisConventions& Conventions, const TA
     f.Negated = Conventions.Negated || (Conventions.HeightNegated && Axis.Axis == 1);
     f.WrapShown = Conventions.Wrapped || Axis.Wrapped;
     f.ReadAsAngle = Conventions.ReadAsAngle;
-    f.Get = [get = Conventions.Get, axis = Axis.Axis] { return get(axis); };
+    if (Conventions.Place) {
+        // Filled or compared, the field reads where the object is drawn while a gesture holds it.
+        f.Get = [this, get = Conventions.Get, axis = Axis.Axis] {
+            const TQzControl3D* shown = ShownObject();
+            if (const std::optional<TPoint3D> held =
+                    shown != nullptr ? host_.HeldPlace(*shown) : std::nullopt) {
+                return static_cast<double>(AxisOf(*held, axis));
+            }
+            return get(axis);
+        };
+    } else {
+        f.Get = [get = Conventions.Get, axis = Axis.Axis] { return get(axis); };
+    }
     f.Set = [set = Conventions.Set, axis = Axis.Axis](double v) { set(axis, v); };
     f.FollowUps = Conventions.FollowUps;
     f.Guard = Conventions.Guard;
     f.MarksRender = Conventions.MarksRender;
-    return NumericField(Axis.Name, Axis.Hint, std::move(f), Parent);
+    QLineEdit* edit = NumericField(Axis.Name, Axis.Hint, std::move(f), Parent);
+    fields_.back().Place = Conventions.Place;
+    return edit;
 }
 
 std::vector<QLineEdit*> TObjectPanel::AxisFields(const TAxisConventions& Conventions,
@@ -285,7 +305,16 @@ void TObjectPanel::exitField(Binding& B) {
 void TObjectPanel::runExit(Binding& B, const std::string& Text) {
     QLineEdit* edit = B.Edit;
     const TFieldCommit commit;
-    if (!commit.Runs() || !MayCommit(B.Field.Guard)) {
+    if (!commit.Runs()) {
+        return;
+    }
+    if (!admitsEdit()) {
+        // Nothing typed is taken: the field shows the object's value again (a held place where the
+        // object is drawn).
+        ShowField(edit);
+        return;
+    }
+    if (!MayCommit(B.Field.Guard)) {
         return;
     }
     // A text the editor wrote is read in the quantity it shows; the setter may write the field again.
@@ -392,7 +421,17 @@ void TObjectPanel::exitText(TextBinding& B) {
     }
     B.Edited = false;
     const TFieldCommit commit;
-    if (!commit.Runs() || !MayCommit(B.Field.Guard)) {
+    if (!commit.Runs()) {
+        return;
+    }
+    if (!admitsEdit()) {
+        if (B.Field.Get) {
+            const QSignalBlocker block(B.Edit);
+            B.Edit->setText(QStr(B.Field.Get()));
+        }
+        return;
+    }
+    if (!MayCommit(B.Field.Guard)) {
         return;
     }
     ++commits_;
@@ -420,7 +459,18 @@ QComboBox* TObjectPanel::Choice(const QString& Name, const QString& Hint, TChoic
     choices_.push_back({box, std::move(Field)});
     connect(box, &QComboBox::activated, this, [this, box](int index) {
         for (ChoiceBinding& b : choices_) {
-            if (b.Box != box || !MayCommit(b.Field.Guard)) {
+            if (b.Box != box) {
+                continue;
+            }
+            if (!admitsEdit()) {
+                // Nothing was chosen: the list shows the object's choice again.
+                if (b.Field.Get) {
+                    const QSignalBlocker block(box);
+                    box->setCurrentIndex(b.Field.Get());
+                }
+                continue;
+            }
+            if (!MayCommit(b.Field.Guard)) {
                 continue;
             }
             ++commits_;
@@ -452,7 +502,7 @@ QCheckBox* TObjectPanel::CheckBox(const QString& Name, const QString& Text, TChe
             if (b.Box != box) {
                 continue;
             }
-            if (!MayCommit(b.Field.Guard)) {
+            if (!admitsEdit() || !MayCommit(b.Field.Guard)) {
                 // Nothing was committed: the box shows the object's state again.
                 if (b.Field.Get && ShowsObject()) {
                     const QSignalBlocker block(box);
@@ -629,6 +679,17 @@ void TObjectPanel::ShowFieldText(const std::string& Field, const std::string& Te
             const QSignalBlocker block(b.Edit);
             b.Edit->setText(QStr(Text));
             return;
+        }
+    }
+}
+
+void TObjectPanel::ShowPlace() {
+    if (!ShowsObject()) {
+        return;
+    }
+    for (Binding& b : fields_) {
+        if (b.Place) {
+            ShowField(b.Edit);
         }
     }
 }

@@ -73,6 +73,9 @@ struct TAxisConventions {
     std::function<void()> FollowUps;
     std::function<bool()> Guard;
     bool MarksRender = true; // typing into a field asks for a new calculation
+    // The fields show the object's place: where a drag, a paste or an Alt-drag holds it while one does
+    // (IPanelHost::HeldPlace), Get's value otherwise.
+    bool Place = false;
 };
 // Turns as the sources' panels show them (cabinets, clusters, steered columns): degrees in "0.00"
 // within -180 .. 180, negated and wrapped, a typed angle read as one.
@@ -139,7 +142,8 @@ public:
     QComboBox* Choice(const QString& Name, const QString& Hint, TChoiceField Field, QWidget* Parent);
     QCheckBox* CheckBox(const QString& Name, const QString& Text, TCheckField Field, QWidget* Parent);
     // The shown object's position as the panels show one: "0.000" in the length unit within -2000 ..
-    // 2000, the height negated; a field sets its coordinate and keeps the others.
+    // 2000, the height negated; a field sets its coordinate and keeps the others. The fields show the
+    // object's place (TAxisConventions::Place).
     TAxisConventions ShownPosition();
     // A numeric field per axis field, in their order, on the conventions.
     std::vector<QLineEdit*> AxisFields(const TAxisConventions& Conventions,
@@ -191,6 +195,7 @@ public:
     // IObjectPanel
     std::string FocusedField() const override;
     void ShowFieldText(const std::string& Field, const std::string& Text, double Offset = 0.0) override;
+    void ShowPlace() override;
 
     // A mouse press with the left button alone and no modifier key (what opens a model menu).
     static bool IsPlainLeftPress(const QEvent* Event);
@@ -228,6 +233,7 @@ private:
         // a text kept through a commit (another field's, or an exit that commits nothing) keeps them.
         bool Written = false;
         double WrittenOffset = 0.0;
+        bool Place = false; // one of the object's place fields
     };
     struct TextBinding {
         QLineEdit* Edit = nullptr;
@@ -246,6 +252,9 @@ private:
     // One axis field on the conventions.
     QLineEdit* axisField(const TAxisConventions& Conventions, const TAxisField& Axis, QWidget* Parent);
     Binding* bindingOf(const QObject* Edit);
+    // A user's edit may be made now (IPanelHost::AdmitEdit): false while copies are being placed, the
+    // status line then saying why.
+    bool admitsEdit();
     TextBinding* textBindingOf(const QObject* Edit);
     void exitField(Binding& B);
     void runExit(Binding& B, const std::string& Text);

@@ -162,6 +162,7 @@ void TZoneFr::buildPosition(QLayout& Row) {
     // The begin corner as the zone stores it (the height not negated).
     TAxisConventions position;
     position.Limit = 5000;
+    position.Place = true;
     position.Guard = [this] { return !eventsEnabled(); };
     position.Get = [this](int axis) {
         return axis == 0 ? AsignedZone->XBegin() : axis == 1 ? AsignedZone->YBegin() : AsignedZone->ZBegin();

@@ -52,6 +52,9 @@ public:
     // types or steps from that text is read in the same quantity, Offset added back before it commits.
     virtual void ShowFieldText(const std::string& /*Field*/, const std::string& /*Text*/,
                                double /*Offset*/ = 0.0) {}
+    // A drag step moved the object's drawn object: its position fields show the place the host says it
+    // is held at (IPanelHost::HeldPlace), or the object's own again. Nothing is committed.
+    virtual void ShowPlace() {}
 };
 
 class TObjectKind;

@@ -5,7 +5,9 @@
 // (editor/kinds/), not from here. The editor implements it (TEditor::PanelHost); panel tests use a fake.
 
 #include "platform/core/edit_helpers.h"
+#include "platform/core/geometry3d.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,13 @@ public:
     virtual TFormatSettings FormatSettings() const = 0;
     // The external-process choices, the bypass process first.
     virtual const std::vector<std::string>& ExtDSPProcessNames() const = 0;
+    // Where the object's position fields show it while a drag, a paste or an Alt-drag holds it: the
+    // place its drop writes (TObjectKind::DropPlace), the model keeping the object's own until then;
+    // none when nothing holds it.
+    virtual std::optional<TPoint3D> HeldPlace(const TQzControl3D&) const { return std::nullopt; }
+    // Whether a user's edit in a panel may be made now: false while a paste or an Alt-drag places its
+    // copies, the status line then saying why (the edit waits for the copies, as a command does).
+    virtual bool AdmitEdit() { return true; }
 
     // ---- Follow-ups of commits ----
     // Every key typed into a field marks the project modified, whether or not it changes the text.

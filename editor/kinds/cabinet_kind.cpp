@@ -435,14 +435,22 @@ void TCabinetKind::ForEachSnapCandidate(const std::function<bool(TControl3D*, TC
 // ---------------------------------------------------------------------------------------------------
 // Moves
 
-void TCabinetKind::WriteBack(TQzControl3D& Obj) {
-    TCabinet& cabinet = Of(Obj);
-    const TControl3D* drawn = cabinet.GraphicalObject;
+std::optional<TPoint3D> TCabinetKind::DropPlace(const TQzControl3D& Obj) const {
+    const TControl3D* drawn = Obj.GraphicalObject;
     if (drawn == nullptr) {
-        return;
+        return std::nullopt;
     }
     // The position as the row shows it ("0.000", the height negated) and reads it back.
-    cabinet.SetPosition(PositionShownAndReadBack(drawn->Position(), svc_.State.Units.LengthUnits));
+    return PositionShownAndReadBack(drawn->Position(), svc_.State.Units.LengthUnits);
+}
+
+void TCabinetKind::WriteBack(TQzControl3D& Obj) {
+    TCabinet& cabinet = Of(Obj);
+    const std::optional<TPoint3D> p = DropPlace(cabinet);
+    if (!p) {
+        return;
+    }
+    cabinet.SetPosition(*p);
     svc_.Objects.RefreshPanel(cabinet);
 }
 

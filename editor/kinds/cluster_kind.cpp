@@ -257,6 +257,10 @@ void TGroupKind::WriteBack(TQzControl3D& Obj) {
     containers_.WriteBack(TGroupCast::Of(Obj));
 }
 
+std::optional<TPoint3D> TGroupKind::DropPlace(const TQzControl3D& Obj) const {
+    return containers_.DropPlace(Obj);
+}
+
 void TGroupKind::MoveBy(TQzControl3D& Obj, const TPoint3D& D) {
     containers_.MoveBy(TGroupCast::Of(Obj), D);
 }

@@ -90,13 +90,21 @@ void TElementContainers::Appearance(TQzControl3D& Obj) const {
     svc_.Scene.Repaint();
 }
 
-void TElementContainers::WriteBack(TQzControl3D& Obj) const {
+std::optional<TPoint3D> TElementContainers::DropPlace(const TQzControl3D& Obj) const {
     const TControl3D* drawn = Obj.GraphicalObject;
     if (drawn == nullptr) {
-        return;
+        return std::nullopt;
     }
     // The position as the panel shows it ("0.000", the height negated) and reads it back.
-    Obj.SetPosition(PositionShownAndReadBack(drawn->Position(), svc_.State.Units.LengthUnits));
+    return PositionShownAndReadBack(drawn->Position(), svc_.State.Units.LengthUnits);
+}
+
+void TElementContainers::WriteBack(TQzControl3D& Obj) const {
+    const std::optional<TPoint3D> p = DropPlace(Obj);
+    if (!p) {
+        return;
+    }
+    Obj.SetPosition(*p);
     kind_.Place(Obj);
     svc_.Objects.RefreshPanel(Obj);
 }

@@ -5,8 +5,10 @@
 // snapping candidates, come here.
 
 #include "editor/objects/kind_services.h"
+#include "platform/core/geometry3d.h"
 
 #include <functional>
+#include <optional>
 
 namespace vendrel {
 
@@ -16,7 +18,6 @@ class TObjectKind;
 class TQzControl3D;
 struct TCabinetLines;
 struct TMoveAndRotate;
-struct TPoint3D;
 
 class TElementContainers {
 public:
@@ -37,6 +38,8 @@ public:
     // The position as the panel shows it and reads it back; the container placed again (the kind's
     // Place) and the panel refilled, as after MoveBy and MoveAndRotate.
     void WriteBack(TQzControl3D& Obj) const;
+    // The position WriteBack would write now.
+    std::optional<TPoint3D> DropPlace(const TQzControl3D& Obj) const;
     void MoveBy(TQzControl3D& Obj, const TPoint3D& D) const;
     void MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) const;
 

@@ -424,6 +424,10 @@ void TLineArrayKind::WriteBack(TQzControl3D& Obj) {
     containers_.WriteBack(Of(Obj));
 }
 
+std::optional<TPoint3D> TLineArrayKind::DropPlace(const TQzControl3D& Obj) const {
+    return containers_.DropPlace(Obj);
+}
+
 void TLineArrayKind::MoveBy(TQzControl3D& Obj, const TPoint3D& D) {
     containers_.MoveBy(Of(Obj), D);
 }

@@ -149,6 +149,7 @@ public:
     // The cabinets of every array not selected.
     void ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const override;
     void WriteBack(TQzControl3D& Obj) override;
+    std::optional<TPoint3D> DropPlace(const TQzControl3D& Obj) const override;
     void MoveBy(TQzControl3D& Obj, const TPoint3D& D) override;
     void MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) override;
     TQzControl3D* Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) override;

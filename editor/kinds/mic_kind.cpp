@@ -147,19 +147,28 @@ void TMicKind::Render(TControl3D* Sender, TContext3D& Context) {
     Context.DrawCube({0, 0, 0}, {1.01f, 1.01f, 1.01f}, 1.0f, mic->MyLayer()->Color);
 }
 
-void TMicKind::WriteBack(TQzControl3D& Obj) {
-    TMicPoint& mic = Of(Obj);
-    const TControl3D* cone = mic.GraphicalObject;
+std::optional<TPoint3D> TMicKind::DropPlace(const TQzControl3D& Obj) const {
+    const TControl3D* cone = Obj.GraphicalObject;
     if (cone == nullptr) {
-        return;
+        return std::nullopt;
     }
-    // The position as the row shows it ("0.000", the height negated) and reads it back.
+    // The position as the row shows it ("0.000", the height negated) and reads it back: the point is
+    // at the marker's base, half its height below the cone's centre.
     const double u = svc_.State.Units.LengthUnits;
     const TPoint3D m = cone->Position();
     const double h = cone->Height() * 0.5;
-    const TPoint3D p(static_cast<float>(ShownAndReadBack(m.X, u, "0.000")),
-                     static_cast<float>(-ShownAndReadBack(-m.Y - h, u, "0.000")),
-                     static_cast<float>(ShownAndReadBack(m.Z, u, "0.000")));
+    return TPoint3D(static_cast<float>(ShownAndReadBack(m.X, u, "0.000")),
+                    static_cast<float>(-ShownAndReadBack(-m.Y - h, u, "0.000")),
+                    static_cast<float>(ShownAndReadBack(m.Z, u, "0.000")));
+}
+
+void TMicKind::WriteBack(TQzControl3D& Obj) {
+    TMicPoint& mic = Of(Obj);
+    const std::optional<TPoint3D> place = DropPlace(mic);
+    if (!place) {
+        return;
+    }
+    const TPoint3D p = *place;
     if (p == mic.Position()) {
         // Written during the drag without a computation: it starts now.
         mic.SetMicState(TCalcState::qzaNeedsCalculate);

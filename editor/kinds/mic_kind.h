@@ -59,6 +59,7 @@ public:
     void Released(TQzControl3D* Obj) override;
     void Render(TControl3D* Sender, TContext3D& Context) override;
     void WriteBack(TQzControl3D& Obj) override;
+    std::optional<TPoint3D> DropPlace(const TQzControl3D& Obj) const override;
     void MoveBy(TQzControl3D& Obj, const TPoint3D& D) override;
     void MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) override;
     TQzControl3D* Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) override;

@@ -328,16 +328,24 @@ void TOrnamentKind::ForEachSnapCandidate(const std::function<bool(TControl3D*, T
 // ---------------------------------------------------------------------------------------------------
 // Moves
 
-void TOrnamentKind::WriteBack(TQzControl3D& Obj) {
+std::optional<TPoint3D> TOrnamentKind::DropPlace(const TQzControl3D& Obj) const {
     const TControl3D* holder = Obj.GraphicalObject;
     if (holder == nullptr) {
-        return;
+        return std::nullopt;
     }
     // An ornament's position passes through its panel with two decimals: the model keeps what the
     // fields show after the drag.
+    return PositionShownAndReadBack(holder->Position(), svc_.State.Units.LengthUnits, "0.00");
+}
+
+void TOrnamentKind::WriteBack(TQzControl3D& Obj) {
+    const std::optional<TPoint3D> place = DropPlace(Obj);
+    if (!place) {
+        return;
+    }
     const std::string pattern = "0.00";
     const double u = svc_.State.Units.LengthUnits;
-    Obj.SetPosition(PositionShownAndReadBack(holder->Position(), u, pattern));
+    Obj.SetPosition(*place);
     svc_.Objects.RefreshPanel(Obj);
     if (auto* panel = PanelOf<IObjectPanel>(Obj)) {
         const TFormatSettings& fs = svc_.State.FormatSettings;

@@ -97,6 +97,7 @@ public:
     void SetMoving(TQzControl3D& Obj, bool Moving) override;
     void Render(TControl3D* Sender, TContext3D& Context) override;
     void WriteBack(TQzControl3D& Obj) override;
+    std::optional<TPoint3D> DropPlace(const TQzControl3D& Obj) const override;
     void MoveBy(TQzControl3D& Obj, const TPoint3D& D) override;
     void MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) override;
     void ForEachSnapCandidate(const std::function<bool(TControl3D*, TControl3D*)>& Visit) const override;

@@ -527,11 +527,11 @@ void TZoneKind::ForEachSnapCandidate(const std::function<bool(TControl3D*, TCont
 // ---------------------------------------------------------------------------------------------------
 // Moves
 
-void TZoneKind::WriteBack(TQzControl3D& Obj) {
-    TMappingZone& zone = Of(Obj);
+std::optional<TPoint3D> TZoneKind::DropPlace(const TQzControl3D& Obj) const {
+    const TMappingZone& zone = Of(Obj);
     const TControl3D* holder = zone.GraphicalObject;
     if (holder == nullptr) {
-        return;
+        return std::nullopt;
     }
     // The begin corner as the panel's rows show it and read it back: "X" the holder's X, "Z" (the
     // height) minus its Z, "Y" minus its Y, each with the holder's rotation centre.
@@ -544,6 +544,18 @@ void TZoneKind::WriteBack(TQzControl3D& Obj) {
     if (!svc_.Project.ZonasCrecenParriba()) {
         y += zone.ListenLevel();
     }
+    return TPoint3D(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+}
+
+void TZoneKind::WriteBack(TQzControl3D& Obj) {
+    TMappingZone& zone = Of(Obj);
+    const std::optional<TPoint3D> begin = DropPlace(zone);
+    if (!begin) {
+        return;
+    }
+    const double x = begin->X;
+    const double y = begin->Y;
+    const double z = begin->Z;
     if (zone.SurfaceType() == TSurfaceType::qzaPolygon) {
         // The outline follows the move, turned into the zone's plane.
         const TPoint3D r = zone.RotationAngle();

@@ -1,6 +1,7 @@
 #include "editor/objects/moving.h"
 
 #include "acoustics/project.h"
+#include "editor/base/object_panels.h"
 #include "editor/base/scopes.h"
 #include "editor/objects/kind_registry.h"
 #include "editor/objects/offsets_dialog.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace vendrel {
 
@@ -156,6 +158,7 @@ void TMoving::MoveSelectionOnPlane(const TVector3D& RayPos, const TVector3D& Ray
         const bool zone = kind->Frame == TDrawnFrame::ZoneFrame;
         const TPoint3D a = offset->second + dragPoint(RayPos, RayDir, zone);
         drawn->SetPosition(zone ? fromZoneFrame(a) : a);
+        hold(*obj);
     }
 }
 
@@ -170,13 +173,41 @@ void TMoving::MoveSelectionByDelta(const TPoint3D& D) {
         // No rounding and no step: the drawing follows the mouse exactly.
         const TPoint3D d = kind->Frame == TDrawnFrame::ZoneFrame ? TPoint3D(D.X, -D.Z, D.Y) : D;
         drawn->SetPosition(drawn->Position() + d);
+        hold(*obj);
     }
+}
+
+void TMoving::hold(TQzControl3D& Obj) {
+    held_.insert(&Obj);
+    if (auto* panel = PanelOf<IObjectPanel>(Obj)) {
+        panel->ShowPlace();
+    }
+}
+
+std::optional<TPoint3D> TMoving::HeldPlace(const TQzControl3D& Obj) const {
+    if (!held_.contains(&Obj)) {
+        return std::nullopt;
+    }
+    const TObjectKind* kind = d_.Kinds.KindOf(&Obj);
+    return kind != nullptr ? kind->DropPlace(Obj) : std::nullopt;
 }
 
 void TMoving::UpdateFramesAfterMove(bool Moved) {
     // The drag is over: the maps of the placed objects are computed on every core.
     d_.Project.SetInteractiveEdit(false);
+    // Let go, the objects are what the model holds: written back below (their panels filled with what
+    // the write-back shows), or left as they are. The panel of one not written back shows its object's
+    // own place again.
+    std::unordered_set<const TQzControl3D*> held = std::exchange(held_, {});
+    const auto showOwnPlaces = [&held] {
+        for (const TQzControl3D* obj : held) {
+            if (auto* panel = PanelOf<IObjectPanel>(*obj)) {
+                panel->ShowPlace();
+            }
+        }
+    };
     if (!Moved) {
+        showOwnPlaces();
         return;
     }
     std::vector<TQzControl3D*> placed;
@@ -190,10 +221,12 @@ void TMoving::UpdateFramesAfterMove(bool Moved) {
             if (obj != nullptr && kind != nullptr && kind->DrawnObject(*obj) != nullptr) {
                 kind->WriteBack(*obj);
                 placed.push_back(obj);
+                held.erase(obj);
             }
         }
     }
     d_.Project.RecalcHitPoints();
+    showOwnPlaces();
     d_.Events.PlacementChanged.Raise(placed);
 }
 
@@ -281,6 +314,7 @@ void TMoving::EndDrag() {
 
 void TMoving::Forget(const TObject* Obj) {
     offsets_.erase(dynamic_cast<const TQzControl3D*>(Obj));
+    held_.erase(dynamic_cast<const TQzControl3D*>(Obj));
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vendrel {
@@ -152,8 +153,15 @@ public:
     // otherwise; the first of equally near hits wins).
     bool MagneticSnap(const TPoint3D& RayPos, const TPoint3D& RayDir, TMagneticHit& Hit) const;
     // When Moved: every selected object takes its drawn position as its panel shows it; then the
-    // cabinets' hit points are recomputed. Nothing when not Moved.
+    // cabinets' hit points are recomputed. Nothing when not Moved. Either way no object is held any
+    // more.
     void UpdateFramesAfterMove(bool Moved);
+    // Where an object whose drawn object a drag step moved since the last write-back is held: the place
+    // its write-back would give it (TObjectKind::DropPlace). Its panel shows that place after every
+    // step, so that a drag, a paste and an Alt-drag show where the object is drawn while the model,
+    // which starts calculations as it changes, keeps its place until the drop. None for an object not
+    // held.
+    std::optional<TPoint3D> HeldPlace(const TQzControl3D& Obj) const;
 
     // ---- The arrow keys (2D views, a selection) ----
     // The selection moves by one "Pos" step along the view's axes. An object with its own lock stops
@@ -197,6 +205,9 @@ private:
     double heldDistance_ = 0; // of the drag under way
     TDragRay lastDrag_;
     std::unordered_map<const TQzControl3D*, TPoint3D> offsets_;
+    // The objects held (HeldPlace); the panel of one shows its place again as it moves or is let go.
+    std::unordered_set<const TQzControl3D*> held_;
+    void hold(TQzControl3D& Obj);
     TSubscription offsetsAccepted_;
     TSubscription removing_;
     TSubscription cameraMoved_;

@@ -359,6 +359,11 @@ public:
     // After a drag: the object takes its drawn object's position as its panel would show and read it
     // back (rounded to the shown decimals); the drawn object keeps its own.
     virtual void WriteBack(TQzControl3D&) {}
+    // What WriteBack would write now, in the quantity the panel's position fields read (a zone's begin
+    // corner, any other object's position); none for a kind that writes nothing back. Reads only: the
+    // panel of an object that a drag, a paste or an Alt-drag holds shows it while the model keeps the
+    // object's place.
+    virtual std::optional<TPoint3D> DropPlace(const TQzControl3D&) const { return std::nullopt; }
     // The arrow keys: the object moves by D (scene axes, metres) at once, drawn object and panel with it.
     virtual void MoveBy(TQzControl3D&, const TPoint3D&) {}
     // Typed offsets: the object moves and turns about the group's centre.

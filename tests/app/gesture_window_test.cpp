@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRadioButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -27,13 +30,16 @@
 
 #include "acoustics/cabinet.h"
 #include "acoustics/mapping_zone.h"
+#include "acoustics/mic_point.h"
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
+#include "app/options_form.h"
 #include "editor/documents/documents.h"
 #include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/ornament_kind.h"
 #include "editor/kinds/zone_kind.h"
+#include "editor/prediction/measure_points.h"
 #include "editor/qt/map_bar.h"
 #include "editor/qt/viewport_panel.h"
 #include "panels/layer_list.h"
@@ -698,6 +704,171 @@ TEST_F(GestureWindow, WhatAGestureTakesBackLeavesTheMapsAndTheRenderButtonAsThey
         QTest::keyClick(main(), Qt::Key_F2);
         QTest::keyClick(main(), Qt::Key_F3);
         EXPECT_TRUE(renderGreen()) << "after a view change";
+    }
+}
+
+// The panel of a copy being placed shows where the copy is drawn: while a paste's copy follows the
+// pointer (and an Alt-drag's while the button is held) its position fields read the place its drop
+// writes, in the unit shown, and follow the pointer; the drop keeps what they read, and the source's
+// panel keeps the source's place throughout. A value typed into a field meanwhile is not taken: the
+// status line says why, the field shows the copy's place again, and the copy is dropped where it is
+// drawn.
+TEST_F(GestureWindow, ACopysPanelShowsWhereTheCopyIsDrawnWhileItIsPlaced) {
+    installSample("Ornaments/Truss Block.ornament");
+    ASSERT_TRUE(startWithHall());
+    TQzLayer* layer = editor().Layers.SelectedLayer;
+    TCabinet* cabinet = project().Cabinets()[0].get();
+    TMappingZone* zone = project().MappingZones()[0].get();
+    TOrnament* ornament = editor().Kinds.Get<TOrnamentKind>()->AddNewOrnament({.Name = "Post",
+                                                                               .ModelName = "Truss Block",
+                                                                               .Position = {5, 0, -3},
+                                                                               .Layer = layer,
+                                                                               .Width = 1,
+                                                                               .Depth = 1,
+                                                                               .Height = 2});
+    TMicPoint* point = editor().Points.AddNewMeasurePoint(
+        {.Position = {-3, -1.2f, 4}, .Color = 0, .NextColor = true, .Layer = layer});
+    ASSERT_TRUE(ornament != nullptr && point != nullptr);
+    editor().Views.DefaultMouseActionExecute();
+    editor().Views.TopViewActionExecute();
+    editor().Views.ZoomSpinBox.SetValue(-20);
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+
+    // The panel's position fields: X, Y (the depth) and Z (the height).
+    using Fields = std::array<const char*, 3>;
+    const Fields cabinetFields{"XCabBox", "ZCabBox", "YCabBox"};
+    const Fields zoneFields{"PosXBegin", "PosZBegin", "PosYBegin"};
+    const Fields ornamentFields{"PosX", "PosZ", "PosY"};
+    const Fields pointFields{"MicXBox", "MicZBox", "MicYBox"};
+    const auto field = [](const TQzControl3D& O, const char* Name) {
+        auto* panel = dynamic_cast<QWidget*>(PanelOf<IObjectPanel>(O));
+        QLineEdit* edit =
+            panel != nullptr ? panel->findChild<QLineEdit*>(QString::fromLatin1(Name)) : nullptr;
+        EXPECT_NE(edit, nullptr) << Name;
+        return edit;
+    };
+    const auto shown = [&](const TQzControl3D& O, const Fields& F) {
+        std::array<std::string, 3> texts;
+        for (size_t i = 0; i < 3; ++i) {
+            if (QLineEdit* edit = field(O, F[i])) {
+                texts[i] = edit->text().toStdString();
+            }
+        }
+        return texts;
+    };
+    // A field's number (an ornament's drop shows two decimals where a fill shows three).
+    const auto number = [](const std::string& Text) {
+        return QString::fromStdString(Text).replace(',', '.').toDouble();
+    };
+    const auto sameNumbers = [&](const std::array<std::string, 3>& A, const std::array<std::string, 3>& B) {
+        for (size_t i = 0; i < 3; ++i) {
+            if (std::fabs(number(A[i]) - number(B[i])) > 0.0005) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto toFeet = [&] {
+        QTest::mouseClick(main()->OptionsButton(), Qt::LeftButton);
+        QWidget* options = main()->OptionsForm();
+        ASSERT_TRUE(testing::ProcessEventsUntil([options] { return options->isVisible(); }, 10000));
+        auto* imperial = options->findChild<QRadioButton*>(QStringLiteral("ImperialRadioButton"));
+        ASSERT_NE(imperial, nullptr);
+        auto* tabs = options->findChild<QTabBar*>();
+        for (int k = 0; k < tabs->count() && !imperial->isVisible(); ++k) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(k).center());
+        }
+        QTest::mouseClick(imperial, Qt::LeftButton, {}, QPoint(6, imperial->height() / 2));
+        options->close();
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+        ASSERT_EQ(editor().State.Units.LengthUnitText, "ft");
+    };
+
+    const struct {
+        const char* Name;
+        TQzControl3D* Source;
+        Fields Shown;
+        Placing How;
+        bool Feet;
+    } cases[] = {
+        {"a cabinet Alt-dragged", cabinet, cabinetFields, Placing::AltDrag, false},
+        {"a cabinet pasted", cabinet, cabinetFields, Placing::Paste, false},
+        {"a zone pasted", zone, zoneFields, Placing::Paste, false},
+        {"an ornament pasted", ornament, ornamentFields, Placing::Paste, false},
+        {"a measurement point pasted", point, pointFields, Placing::Paste, false},
+        {"a cabinet pasted, in feet", cabinet, cabinetFields, Placing::Paste, true},
+    };
+    float across = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Feet) {
+            ASSERT_NO_FATAL_FAILURE(toFeet());
+        }
+        // Selected alone by a click on it, copied.
+        TObjectKind* kind = editor().Kinds.KindOf(c.Source);
+        ASSERT_NE(kind, nullptr);
+        const TPoint3D centre = kind->Bounds(*c.Source).Center();
+        const QPoint from = screenOf(centre);
+        moveOver(from);
+        QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, from);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{c.Source});
+        QTest::keyClick(gl(), Qt::Key_C, Qt::ControlModifier);
+        const std::array<std::string, 3> sourceShows = shown(*c.Source, c.Shown);
+
+        // The copy made and moved by the pointer, to two points, one after the other.
+        const QPoint first = screenOf(centre + TPoint3D(3, 0, 2));
+        const QPoint second = screenOf(centre + TPoint3D(-2 - across, 0, 3));
+        across += 1.5f;
+        ASSERT_TRUE(gl()->rect().contains(first) && gl()->rect().contains(second));
+        const Qt::MouseButtons held = c.How == Placing::Paste ? Qt::NoButton : Qt::LeftButton;
+        const Qt::KeyboardModifiers keys = c.How == Placing::Paste ? Qt::NoModifier : Qt::AltModifier;
+        if (c.How == Placing::Paste) {
+            QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::mousePress(gl(), Qt::LeftButton, Qt::AltModifier, from);
+            moveOver(from + QPoint(dragDistance(), 0), held, keys);
+        }
+        moveOver(first, held, keys);
+        ASSERT_TRUE(underWay(c.How));
+        ASSERT_EQ(editor().Selection.Selected().Count(), 1);
+        auto* copy = dynamic_cast<TQzControl3D*>(editor().Selection.Selected().Items(0));
+        ASSERT_TRUE(copy != nullptr && copy != c.Source);
+        const std::array<std::string, 3> atFirst = shown(*copy, c.Shown);
+        EXPECT_NE(atFirst[0], sourceShows[0]) << "the copy's panel shows its source's place";
+        EXPECT_NE(atFirst[1], sourceShows[1]) << "the copy's panel shows its source's place";
+        moveOver(second, held, keys);
+        const std::array<std::string, 3> atSecond = shown(*copy, c.Shown);
+        EXPECT_NE(atSecond[0], atFirst[0]) << "the copy's panel does not follow the pointer";
+        EXPECT_NE(atSecond[1], atFirst[1]) << "the copy's panel does not follow the pointer";
+        EXPECT_EQ(shown(*c.Source, c.Shown), sourceShows);
+
+        if (c.How == Placing::Paste) {
+            // A value typed meanwhile waits for the copies.
+            QLineEdit* x = field(*copy, c.Shown[0]);
+            ASSERT_TRUE(testing::GiveFocus(x));
+            x->selectAll();
+            QTest::keyClicks(x, QStringLiteral("5"));
+            QTest::keyClick(x, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(status().toStdString(),
+                      "Not changed: click drops the pasted objects, Esc takes them back.");
+            EXPECT_EQ(x->text().toStdString(), atSecond[0]);
+            ASSERT_TRUE(underWay(c.How));
+        }
+        // Dropped there: the panel keeps what it read, the model holds it.
+        drop(c.How, second);
+        if (c.How == Placing::AltDrag) {
+            QTestPrivate::qtestMouseButtons = Qt::NoButton;
+        }
+        ASSERT_FALSE(underWay(c.How));
+        ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{copy});
+        const std::array<std::string, 3> dropped = shown(*copy, c.Shown);
+        EXPECT_TRUE(sameNumbers(dropped, atSecond))
+            << "held " << atSecond[0] << " " << atSecond[1] << " " << atSecond[2] << ", dropped "
+            << dropped[0] << " " << dropped[1] << " " << dropped[2];
+        EXPECT_EQ(shown(*c.Source, c.Shown), sourceShows);
+        EXPECT_FALSE(status().startsWith(QStringLiteral("Not changed"))) << status().toStdString();
     }
 }
 
