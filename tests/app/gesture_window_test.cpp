@@ -870,6 +870,25 @@ TEST_F(GestureWindow, ACopysPanelShowsWhereTheCopyIsDrawnWhileItIsPlaced) {
         EXPECT_EQ(shown(*c.Source, c.Shown), sourceShows);
         EXPECT_FALSE(status().startsWith(QStringLiteral("Not changed"))) << status().toStdString();
     }
+
+    // A Shift-drag of the cabinet shows the same: its row follows the pointer while the button is
+    // held, and the release keeps what it read.
+    SCOPED_TRACE("a cabinet Shift-dragged");
+    const QPoint from = screenOf(cabinet->Position());
+    moveOver(from);
+    QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, from);
+    ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{cabinet});
+    const std::array<std::string, 3> before = shown(*cabinet, cabinetFields);
+    const QPoint to = screenOf(cabinet->Position() + TPoint3D(2, 0, -3));
+    QTest::mousePress(gl(), Qt::LeftButton, Qt::ShiftModifier, from);
+    moveOver(from + QPoint(dragDistance(), 0), Qt::LeftButton, Qt::ShiftModifier);
+    moveOver(to, Qt::LeftButton, Qt::ShiftModifier);
+    const std::array<std::string, 3> dragged = shown(*cabinet, cabinetFields);
+    EXPECT_NE(dragged[0], before[0]) << "the row does not follow the pointer";
+    EXPECT_NE(dragged[1], before[1]) << "the row does not follow the pointer";
+    QTest::mouseRelease(gl(), Qt::LeftButton, Qt::ShiftModifier, to);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(*cabinet, cabinetFields), dragged);
 }
 
 struct CommandGroup {
