@@ -282,7 +282,10 @@ bool TDSPFr::eventFilter(QObject* Watched, QEvent* Event) {
 TDSPProcessFields::TDSPProcessFields(IPanelHost& Host, TDSPProcesses& Processes, QWidget* Parent)
     : TObjectPanel(Host, Parent), processes_(Processes) {
     setObjectName(QStringLiteral("GroupBox1"));
-    setFixedWidth(129);
+    // 129 pixels wide, and as wide as its fields where one needs more: a name of 22 characters reads
+    // whole.
+    setMinimumWidth(129);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     StepFormat = "0.00";
     TProcessCommits commit;
     commit.Active = [this](bool on) {

@@ -9,11 +9,12 @@ namespace vendrel {
 
 TGesture::TGesture(const TGestureDeps& Deps) : d_(Deps) {
     // Dropped or taken back, the copies no longer hold what waited for them: the status line stops
-    // saying so (unless something else has been said since).
+    // saying so (unless something else has been said since) and sums up the selection again, the
+    // dropped copies or nothing.
     ended_ = d_.Events.GestureEnded.Subscribe([this] {
         TUIText& status = d_.PanelSwitching.StatusLabel;
         if (!waited_.empty() && status.Text() == waited_) {
-            status.SetText("");
+            status.SetText(d_.PanelSwitching.SelectionSummary());
         }
         waited_.clear();
     });

@@ -6,7 +6,8 @@
 //
 // Every command the user gives passes here before it runs (ICommandGate) and is treated by its rule
 // (TUIAction::DuringGesture): ended first as Esc ends it, waited for with the reason in the status line,
-// or run beside it. The reason goes from the status line when the copies are dropped or taken back.
+// or run beside it. When the copies are dropped or taken back, the status line sums up the selection
+// again in place of the reason.
 // Esc ends the gesture here; the clearing of the project and the backups of the session's end and the
 // crash handler take its copies back here first, so that nothing holds copies at their sources' places.
 

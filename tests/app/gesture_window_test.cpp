@@ -365,6 +365,8 @@ protected:
             EXPECT_FALSE(copy->IsLocked());
             // What the status line says of the copies is why the command waits, in full.
             const std::string now = status().toStdString();
+            const bool waited =
+                now.size() > ends.size() && now.compare(now.size() - ends.size(), ends.size(), ends) == 0;
             if (now.find("pasted objects") != std::string::npos ||
                 now.find("the copies") != std::string::npos) {
                 EXPECT_TRUE(now.size() > ends.size() &&
@@ -380,6 +382,10 @@ protected:
             drop(how, to);
             ASSERT_FALSE(underWay(how));
             ASSERT_EQ(project().NCabinets(), 2);
+            if (waited) {
+                // The reason goes, and the status line sums up the selection again: the dropped copy.
+                EXPECT_EQ(status().toStdString(), "1 Objects Selected, 1 Cabinets");
+            }
             EXPECT_GT(copy->Position().Distance(sourceAt), 1.0f) << "the copy was left inside its source";
             if (project().ViewType() == TViewType::qzaTopView) {
                 const TPoint3D floor = floorAt(to);

@@ -59,6 +59,7 @@
 #include <vector>
 
 #include "../editor/every_kind_project.h"
+#include "acoustics/dsp_process.h"
 #include "acoustics/overlay.h"
 #include "app/options_form.h"
 #include "editor/documents/documents.h"
@@ -1106,9 +1107,19 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
         tabs->setCurrentIndex(pageShown);
         settle();
     };
-    // A new process beside the hall's two: a bank of ten bands.
+    // A new process beside the hall's two: a bank of ten bands, named with as many characters as a
+    // process's name holds (its editor shows the name whole too).
     clickTab(tabs->tabBar(), tabs->indexOf(child<QWidget>("DSPTabItem")));
     QTest::mouseClick(child<QToolButton>("AddProcessB"), Qt::LeftButton);
+    {
+        const QList<TDSPFr*> rows = child<QWidget>("DSPTabItem")->findChildren<TDSPFr*>();
+        const auto newest = std::find_if(rows.begin(), rows.end(), [](const TDSPFr* r) {
+            return r->NProcessLabel->text() == QStringLiteral("3");
+        });
+        ASSERT_NE(newest, rows.end());
+        typeInto((*newest)->NameProcessEdit, QStringLiteral("Under Balcony Delays L"));
+        ASSERT_EQ(main()->AcousticProject()->DSPProcessList().back()->Name(), "Under Balcony Delays L");
+    }
     sweep(QSize(1600, 1000), "1600 x 1000 in metres: ");
     readStatusLine = false;
     sweep(firstStart, "the first start's size in metres: ");
