@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
@@ -359,6 +360,16 @@ void TDSPProcessForm::closeEvent(QCloseEvent* Event) {
     // Closing hides the window and captures its process's picture.
     processes_.Editor.Close();
     Event->accept();
+}
+
+void TDSPProcessForm::keyPressEvent(QKeyEvent* Event) {
+    // Esc closes the window as its close button does; not while a button is held (a handle dragged
+    // would be left under way in a hidden window).
+    if (Event->key() == Qt::Key_Escape && QGuiApplication::mouseButtons() == Qt::NoButton) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(Event);
 }
 
 void TDSPProcessForm::changeEvent(QEvent* Event) {

@@ -6,20 +6,25 @@
 #include "panels/row_list.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace vendrel {
@@ -46,10 +51,80 @@ constexpr TPageRow kPages[] = {
     {TMainPage::DistributionTabItem, "Distribution", "DistributionTabItem", 0, 1400},
 };
 
+// The margin the style leaves between an item's edge and its text.
+int itemTextMargin(const QWidget& View) {
+    return View.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &View) + 1;
+}
+
+// Lays out Layout's text in lines no wider than Width: broken between words where they fit, inside a word
+// longer than a line. Returns the lines' height.
+qreal layOutLines(QTextLayout& Layout, qreal Width) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    Layout.setTextOption(option);
+    Layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = Layout.createLine(); line.isValid(); line = Layout.createLine()) {
+        line.setLineWidth(Width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    Layout.endLayout();
+    return height;
+}
+
+// The venue list's items: a name longer than the list is wide goes on in further lines of its item, so
+// the list never scrolls sideways and every name reads whole.
+class TWrappedNames : public QStyledItemDelegate {
+public:
+    explicit TWrappedNames(QListWidget* List) : QStyledItemDelegate(List), list_(*List) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+        QStyleOptionViewItem o(Option);
+        initStyleOption(&o, Index);
+        const QSize line = QStyledItemDelegate::sizeHint(o, Index);
+        QTextLayout text(o.text, o.font);
+        const int height = static_cast<int>(std::ceil(layOutLines(text, textWidth())));
+        return {list_.viewport()->width(), line.height() + std::max(0, height - o.fontMetrics.height())};
+    }
+
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+               const QModelIndex& Index) const override {
+        QStyleOptionViewItem o(Option);
+        initStyleOption(&o, Index);
+        const QString name = o.text;
+        o.text.clear();
+        const QWidget* view = o.widget;
+        QStyle* style = view != nullptr ? view->style() : QApplication::style();
+        // The item's background, selection and focus as the style draws them; the name over them.
+        style->drawControl(QStyle::CE_ItemViewItem, &o, Painter, view);
+        QTextLayout text(name, o.font);
+        const qreal height = layOutLines(text, textWidth());
+        const QPalette::ColorGroup group = !(o.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (o.state & QStyle::State_Active) ? QPalette::Normal
+                                                                              : QPalette::Inactive;
+        Painter->save();
+        Painter->setPen(o.palette.color(group, (o.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                  : QPalette::Text));
+        text.draw(Painter, QPointF(o.rect.left() + itemTextMargin(list_),
+                                   o.rect.top() + (o.rect.height() - height) / 2));
+        Painter->restore();
+    }
+
+private:
+    int textWidth() const { return std::max(1, list_.viewport()->width() - 2 * itemTextMargin(list_)); }
+    const QListWidget& list_;
+};
+
 // The venue list takes the editor's item on a click and on a key released in it.
 class ZonesList : public QListWidget {
 public:
-    ZonesList(TEditor& ed, QWidget* parent) : QListWidget(parent), ed_(ed) {}
+    ZonesList(TEditor& ed, QWidget* parent) : QListWidget(parent), ed_(ed) {
+        setItemDelegate(new TWrappedNames(this));
+        setWordWrap(true);
+        setResizeMode(QListView::Adjust);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
 
 protected:
     void keyReleaseEvent(QKeyEvent* e) override {
@@ -94,14 +169,25 @@ constexpr int kVenueListWidth = 150;
 // for when the list stood under the commands (yielding the height of one command): the venue page, the
 // tallest of the pages, sets the window's split between the 3D view and the pages, which stays as it
 // was, and the list is as tall as the page.
+// It is as wide as the longest name of the list on one line where the page leaves that room beside the
+// commands and the panels, whose widest asks for its whole width; where it does not, the names take more
+// lines, and the panels keep their fields and groups in view without a sideways scroll.
 class TObjectsColumn : public TCommandColumn {
 public:
     TObjectsColumn(const QWidget& Commands, QWidget* Parent)
         : TCommandColumn(kVenueListWidth, Parent), commands_(Commands) {}
     void SetYield(int Height) { yield_ = Height; }
+    void SetPanels(const QScrollArea* Panels) { panels_ = Panels; }
+    // The column's width that shows every name of the list on one line.
+    void SetNamesWidth(int Width) {
+        if (Width != namesWidth_) {
+            namesWidth_ = Width;
+            updateGeometry();
+        }
+    }
     QSize sizeHint() const override {
         const QSize own = TCommandColumn::sizeHint();
-        return {own.width(), own.height() + commands_.sizeHint().height()};
+        return {widthBeside(own.width()), own.height() + commands_.sizeHint().height()};
     }
     QSize minimumSizeHint() const override {
         const QSize own = TCommandColumn::minimumSizeHint();
@@ -109,7 +195,25 @@ public:
     }
 
 private:
+    int widthBeside(int Own) const {
+        int width = namesWidth_;
+        const QWidget* page = parentWidget();
+        if (panels_ != nullptr && panels_->widget() != nullptr && page != nullptr &&
+            page->layout() != nullptr) {
+            const QWidget& stack = *panels_->widget();
+            const int panels = stack.minimumSizeHint().expandedTo(stack.minimumSize()).width() +
+                               2 * panels_->frameWidth() + panels_->verticalScrollBar()->sizeHint().width();
+            const QMargins margins = page->layout()->contentsMargins();
+            const int room = page->width() - margins.left() - margins.right() - commands_.sizeHint().width() -
+                             2 * page->layout()->spacing() - panels;
+            width = std::min(width, room);
+        }
+        return std::max(Own, width);
+    }
+
     const QWidget& commands_;
+    const QScrollArea* panels_ = nullptr;
+    int namesWidth_ = 0;
     int yield_ = 0;
 };
 
@@ -319,6 +423,11 @@ void TObjectPages::buildVenueList(TPageParts& Parts) {
         layout->addWidget(last);
     }
     column->SetYield(last->sizeHint().height() + layout->spacing());
+    // The column gives way to the panels beside it: it follows the page's width and the panels' needs.
+    venueColumn_ = column;
+    column->SetPanels(qobject_cast<QScrollArea*>(Parts.Tabs->parentWidget()->parentWidget()));
+    Parts.Widget->installEventFilter(this);
+    Parts.Tabs->installEventFilter(this);
     ed_.PanelSwitching.ZonesListBox.OnMirror = [this] { mirrorList(); };
     hooks_.Add(ed_.PanelSwitching.ZonesListBox.OnMirror);
 }
@@ -331,8 +440,9 @@ void TObjectPages::mirrorList() {
         zonesList_->addItem(QString::fromStdString(list.Items(i).Text));
     }
     zonesList_->setCurrentRow(list.ItemIndex());
-    // Every name whole beside a vertical scroll bar: the names listed, and those of every venue object
-    // the list may show next (its width does not change with the selection).
+    // Every name on one line beside a vertical scroll bar where the page has the room: the names listed,
+    // and those of every venue object the list may show next (its width does not change with the
+    // selection).
     const QFontMetrics fm(zonesList_->font());
     int widest = 0;
     for (int i = 0; i < list.Count(); ++i) {
@@ -343,14 +453,21 @@ void TObjectPages::mirrorList() {
             widest = std::max(widest, fm.horizontalAdvance(QString::fromStdString(tabs->Items(i).Text)));
         }
     }
-    // The style draws an item's text a focus frame's margin in from each side of the item.
-    const int margin =
-        zonesList_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, zonesList_) + 1;
-    zonesList_->setMinimumWidth(widest + 2 * margin + 2 * zonesList_->frameWidth() +
-                                zonesList_->verticalScrollBar()->sizeHint().width());
+    const QMargins margins = venueColumn_->layout()->contentsMargins();
+    static_cast<TObjectsColumn*>(venueColumn_)
+        ->SetNamesWidth(widest + 2 * itemTextMargin(*zonesList_) + 2 * zonesList_->frameWidth() +
+                        zonesList_->verticalScrollBar()->sizeHint().width() + margins.left() +
+                        margins.right());
 }
 
 bool TObjectPages::eventFilter(QObject* Watched, QEvent* Event) {
+    // The venue page's width, or the needs of its panels, changed: its objects' column takes its width
+    // again.
+    const TPageParts& venue = Parts(TMainPage::VenueAndZonesTabItem);
+    if (venueColumn_ != nullptr && ((Watched == venue.Widget && Event->type() == QEvent::Resize) ||
+                                    (Watched == venue.Tabs && Event->type() == QEvent::LayoutRequest))) {
+        venueColumn_->updateGeometry();
+    }
     if (Event->type() == QEvent::Resize) {
         // The panel area's width rule leaves the page's columns beside it their room.
         if (const auto it = areaOf_.find(Watched); it != areaOf_.end()) {

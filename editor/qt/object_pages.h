@@ -149,6 +149,7 @@ private:
     std::vector<QWidget*> layoutAreas_;
     std::map<const QObject*, QWidget*> areaOf_; // each command column's panel area
     QListWidget* zonesList_ = nullptr;
+    QWidget* venueColumn_ = nullptr; // the venue objects' column beside the commands
     QWidget* label8_ = nullptr;
     // The editor's objects get their panels here while the pages live.
     TViewConnection<IObjectPanels> panelsView_;

@@ -483,6 +483,39 @@ TEST_F(DSPWindow, EnterCommitsAFieldAndTheKeysThatFollowReachTheWindowNotTheFiel
     stop();
 }
 
+// Esc closes the editor window as its close button does, from the window and from one of its fields; while a
+// handle is held Esc leaves the window open.
+TEST_F(DSPWindow, EscClosesTheEditorWindowButNotWhileAHandleIsHeld) {
+    ASSERT_TRUE(start());
+    addProcesses(1);
+    for (const bool fromField : {false, true}) {
+        SCOPED_TRACE(fromField ? "from a field" : "from the window");
+        TDSPProcessForm* f = openEditor(1);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f, testing::WaitMs(5000)));
+        if (fromField) {
+            ASSERT_TRUE(testing::GiveFocus(f->Fields->NameProcessEdit));
+        }
+        QTest::keyClick(f->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!f->isVisible());
+    }
+    TDSPProcessForm* f = openEditor(1);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f, testing::WaitMs(5000)));
+    TChartView& chart = *f->ResponseChart;
+    chart.Replot();
+    QWidget* plot = chart.Plot();
+    const QPoint handle =
+        (pixelOf(editor().Processes.Editor.Handles().at(1)) - QPointF(plot->pos())).toPoint();
+    QTest::mouseMove(plot, handle);
+    QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, handle);
+    QTest::keyClick(f->windowHandle(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f->isVisible());
+    QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, handle);
+    QTest::keyClick(f->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!f->isVisible());
+    stop();
+}
+
 TEST_F(DSPWindow, TheReportsPictureIsDrawnInPrintColoursAndTheWindowKeepsItsGrey) {
     ASSERT_TRUE(start());
     addProcesses(1);

@@ -853,7 +853,8 @@ protected:
             }
         }
     }
-    // A list of names shows every name whole without a sideways scroll, and shows a few of them at once.
+    // A list of names shows every name whole without a sideways scroll (a list that breaks its names into
+    // lines gives each item the height of its lines), and shows a few of them at once.
     void checkListViews(QWidget* Top, const std::string& Where) {
         for (QListWidget* list : Top->findChildren<QListWidget*>()) {
             if (!list->isVisible() || list->window() != Top->window() || list->count() == 0) {
@@ -865,7 +866,20 @@ protected:
             const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
             for (int i = 0; i < list->count(); ++i) {
                 const QRect item = list->visualItemRect(list->item(i));
-                const int need = QFontMetrics(list->font()).horizontalAdvance(list->item(i)->text()) + margin;
+                const QFontMetrics fm(list->font());
+                const QString text = list->item(i)->text();
+                if (list->wordWrap()) {
+                    const int lines =
+                        fm.boundingRect(QRect(0, 0, room - 2 * margin, 100000), Qt::TextWrapAnywhere, text)
+                            .height();
+                    if (item.left() < 0 || item.right() >= room || item.height() < lines) {
+                        found.push_back(Where + ": the list " + name + " gives \"" + text.toStdString() +
+                                        "\" " + std::to_string(item.height()) + " px of the " +
+                                        std::to_string(lines) + " its lines take");
+                    }
+                    continue;
+                }
+                const int need = fm.horizontalAdvance(text) + margin;
                 if (item.left() < 0 || item.left() + need > room) {
                     found.push_back(Where + ": the list " + name + " shows " +
                                     std::to_string(room - item.left()) + " px of \"" +

@@ -11,6 +11,9 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -785,6 +788,101 @@ TEST_F(VenueWindow, OrnamentsArePlacedFromThePickerDraggedEditedInTheirTabAndRem
     viewClick(moved + origin);
     EXPECT_TRUE(ed.Selection.Selected().IsEmpty());
     EXPECT_EQ(ed.Kinds.Get<TOrnamentKind>()->Obj3DOrnaContainer.size(), 0u);
+}
+
+// In the first start's window, a zone named with as many capitals as a name holds and an ornament with as
+// many of the widest capital: the Objects list shows each name whole on further lines instead of widening
+// over the panels, and each object's panel, picked from the list, shows its name field whole and every
+// control in view without a sideways scroll. In a wide window the list is as wide as the names again.
+TEST_F(VenueWindow, TheLongestNamesLeaveTheVenuePanelsInViewAtTheFirstStartsSize) {
+    installSamples({"Ornaments"});
+    ASSERT_TRUE(start());
+    const QString longest(40, QLatin1Char('W'));
+    const QString capitals = QStringLiteral("MAIN DANCE FLOOR WITH MEZZANINE WEST WIN");
+    topView(-20);
+    const auto typeName = [&](QLineEdit* Name, const QString& Text) {
+        QTest::mouseClick(Name, Qt::LeftButton);
+        QTest::keyClick(Name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Name, Text);
+        QTest::keyClick(Name, Qt::Key_Return);
+    };
+    QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("AddSurfaceButton")), Qt::LeftButton);
+    ASSERT_EQ(project().NMappingZones(), 1u);
+    TZoneFr* zone = panelOf(*project().MappingZones()[0]);
+    QTRY_VERIFY(zone != nullptr && zone->ZoneNameEdit->isVisible());
+    typeName(zone->ZoneNameEdit, capitals);
+    ASSERT_EQ(project().MappingZones()[0]->Name(), capitals.toStdString());
+    QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("AddOrnamentButton")), Qt::LeftButton);
+    TLibraryPickerWindow* picker = main()->LibraryPickerForm();
+    QTRY_VERIFY(picker->isVisible());
+    QTest::mouseClick(picker->LibListView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      picker->LibListView->visualItemRect(picker->LibListView->item(0)).center());
+    viewClick({2, 0, 3});
+    picker->close();
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+    ASSERT_EQ(project().NOrnaments(), 1);
+    auto* ornament = dynamic_cast<TOrnamentFr*>(PanelOf<IObjectPanel>(*project().Ornaments()[0]));
+    QTRY_VERIFY(ornament != nullptr && ornament->ZoneNameEdit->isVisible());
+    typeName(ornament->ZoneNameEdit, longest);
+    ASSERT_EQ(project().Ornaments()[0]->Name(), longest.toStdString());
+    QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("ListAllZonesButton")), Qt::LeftButton);
+
+    auto* list = main()->findChild<QListWidget*>(QStringLiteral("ZonesListBox"));
+    auto* panels = main()->findChild<QScrollArea*>(QStringLiteral("ZonesScroll"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(panels, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    // Each name stands inside the list's view, in as many lines as it needs at the least.
+    const auto namesWhole = [list] {
+        const int room = list->viewport()->width();
+        for (int i = 0; i < list->count(); ++i) {
+            const QRect item = list->visualItemRect(list->item(i));
+            const QRect lines = list->fontMetrics().boundingRect(QRect(0, 0, room, 10000),
+                                                                 Qt::TextWrapAnywhere, list->item(i)->text());
+            if (item.left() < 0 || item.right() >= room || item.height() < lines.height()) {
+                return false;
+            }
+        }
+        return list->horizontalScrollBar()->maximum() == 0;
+    };
+    QTRY_VERIFY(namesWhole());
+    // The panel picked from the list: its name whole in its field, every control inside the panels' view.
+    const auto panelInView = [panels](QLineEdit* Name) {
+        QWidget* view = panels->viewport();
+        if (panels->horizontalScrollBar()->isVisible() && panels->horizontalScrollBar()->maximum() > 0) {
+            return false;
+        }
+        for (QWidget* w : panels->widget()->findChildren<QWidget*>()) {
+            const bool control =
+                qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<QComboBox*>(w) != nullptr ||
+                qobject_cast<QAbstractButton*>(w) != nullptr || qobject_cast<QGroupBox*>(w) != nullptr;
+            if (control && w->isVisible()) {
+                const int left = w->mapTo(view, QPoint(0, 0)).x();
+                if (left < 0 || left + w->width() > view->width()) {
+                    return false;
+                }
+            }
+        }
+        QStyleOptionFrame frame;
+        frame.initFrom(Name);
+        const QRect text = Name->style()->subElementRect(QStyle::SE_LineEditContents, &frame, Name);
+        return Name->fontMetrics().horizontalAdvance(Name->text()) <= text.width() - 4;
+    };
+    for (const auto& [row, name] : {std::pair{0, zone->ZoneNameEdit}, std::pair{1, ornament->ZoneNameEdit}}) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(list->item(row)).center());
+        QTRY_VERIFY(name->isVisible());
+        QTRY_VERIFY2(panelInView(name), list->item(row)->text().toLatin1().constData());
+        EXPECT_TRUE(namesWhole());
+    }
+
+    // Wide, each name on one line again.
+    main()->resize(1600, 1000);
+    QTRY_VERIFY(namesWhole());
+    for (int i = 0; i < list->count(); ++i) {
+        QTRY_VERIFY(list->visualItemRect(list->item(i)).height() < 2 * list->fontMetrics().height());
+    }
+    EXPECT_TRUE(panelInView(ornament->ZoneNameEdit));
 }
 
 // A DXF outline read in the window: its three lines drawn in red on the floor, its circle not; a file

@@ -27,12 +27,18 @@ template <typename TDone> bool ProcessEventsUntil(TDone&& Done, int Ms) {
 // through GoogleTest.
 #undef QTRY_VERIFY_WITH_TIMEOUT
 #undef QTRY_VERIFY
+#undef QTRY_VERIFY2_WITH_TIMEOUT
+#undef QTRY_VERIFY2
 #undef QTRY_COMPARE_WITH_TIMEOUT
 #undef QTRY_COMPARE
 #define QTRY_VERIFY_WITH_TIMEOUT(expr, timeout)                                                              \
     ASSERT_TRUE(vendrel::testing::ProcessEventsUntil([&] { return static_cast<bool>(expr); }, timeout))      \
         << "still false after " << vendrel::testing::WaitMs(timeout) << " ms: " #expr
 #define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 10000)
+#define QTRY_VERIFY2_WITH_TIMEOUT(expr, message, timeout)                                                    \
+    ASSERT_TRUE(vendrel::testing::ProcessEventsUntil([&] { return static_cast<bool>(expr); }, timeout))      \
+        << "still false after " << vendrel::testing::WaitMs(timeout) << " ms: " #expr ": " << (message)
+#define QTRY_VERIFY2(expr, message) QTRY_VERIFY2_WITH_TIMEOUT(expr, message, 10000)
 #define QTRY_COMPARE_WITH_TIMEOUT(actual, expected, timeout)                                                 \
     do {                                                                                                     \
         if (!vendrel::testing::ProcessEventsUntil([&] { return (actual) == (expected); }, timeout)) {        \
