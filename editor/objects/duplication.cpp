@@ -501,7 +501,12 @@ bool TDuplication::CancelAltDrag() {
     d_.Moving.EndDrag();
     endGesture();
     // The sources are the selection again, as before the gesture.
-    for (TObject* o : sources) {
+    selectAgain(sources);
+    return true;
+}
+
+void TDuplication::selectAgain(const std::vector<TObject*>& Sources) {
+    for (TObject* o : Sources) {
         auto* object = dynamic_cast<TQzControl3D*>(o);
         if (TObjectKind* kind = d_.Kinds.KindOf(o); kind != nullptr && object != nullptr) {
             kind->SetSelected(*object, true);
@@ -509,7 +514,6 @@ bool TDuplication::CancelAltDrag() {
         }
     }
     d_.Selection.UpdateAllSelection();
-    return true;
 }
 
 void TDuplication::takeBack(const std::vector<TObject*>& Copies) {
@@ -618,14 +622,7 @@ void TDuplication::EndAltDragDuplicate() {
     const std::vector<TObject*> sources = lastSources_.Raw();
     endGesture();
     if (reselect) {
-        for (TObject* o : sources) {
-            auto* object = dynamic_cast<TQzControl3D*>(o);
-            if (TObjectKind* kind = d_.Kinds.KindOf(o); kind != nullptr && object != nullptr) {
-                kind->SetSelected(*object, true);
-                d_.Selection.Select(object);
-            }
-        }
-        d_.Selection.UpdateAllSelection();
+        selectAgain(sources);
     }
     if (!takenBack.empty()) {
         d_.PanelSwitching.StatusLabel.SetText(takenBack);

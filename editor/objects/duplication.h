@@ -162,6 +162,8 @@ private:
     // Copies of this gesture go again as if they had not been made (TObjectKind::TakeBack), the last
     // made first.
     void takeBack(const std::vector<TObject*>& Copies);
+    // Makes the given sources the selection again, as they were before a gesture copied them.
+    void selectAgain(const std::vector<TObject*>& Sources);
     // The pasted copies put under the mouse in the current view, as the paste puts them first.
     void jumpUnderPointer();
     // The pasted copies moved by D (scene axes), kept on the input plane of a 2D view.
