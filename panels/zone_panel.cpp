@@ -126,7 +126,12 @@ void TZoneFr::buildHeader(QWidget& Header, QVBoxLayout& Column) {
     ZoneNameEdit = TextField(QStringLiteral("ZoneNameEdit"), QString(), name, header);
     // No more than the files keep of a zone's name.
     ZoneNameEdit->setMaxLength(static_cast<int>(kElementNameCapacity));
-    form->addRow(QStringLiteral("Name"), ZoneNameEdit);
+    // The name has a row of its own, its caption as narrow as "Name": under the form's wide captions
+    // ("Audience Listening Height") a long name would push the panel past the page's width.
+    auto* nameRow = new QHBoxLayout();
+    nameRow->addWidget(label(QStringLiteral("Name"), header));
+    nameRow->addWidget(ZoneNameEdit, 1);
+    Column.addLayout(nameRow);
     Label16 = label(QStringLiteral("Mapping"), header);
     TChoiceField mapping;
     mapping.Get = [this] { return std::min(static_cast<int>(AsignedZone->MappingSides()), 1); };

@@ -875,6 +875,14 @@ TEST_F(VenueWindow, TheLongestNamesLeaveTheVenuePanelsInViewAtTheFirstStartsSize
         QTRY_VERIFY2(panelInView(name), list->item(row)->text().toLatin1().constData());
         EXPECT_TRUE(namesWhole());
     }
+    // The zone's widest name: its field and the captions of the rows under it still fit beside the list.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->item(0)).center());
+    QTRY_VERIFY(zone->ZoneNameEdit->isVisible());
+    typeName(zone->ZoneNameEdit, longest);
+    ASSERT_EQ(project().MappingZones()[0]->Name(), longest.toStdString());
+    QTRY_VERIFY2(panelInView(zone->ZoneNameEdit), "a zone named with 40 W");
+    EXPECT_TRUE(namesWhole());
 
     // Wide, each name on one line again.
     main()->resize(1600, 1000);
