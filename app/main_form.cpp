@@ -28,6 +28,7 @@
 #include "editor/preferences/preferences.h"
 #include "editor/qt/detached_window.h"
 #include "editor/qt/developer_tab.h"
+#include "editor/qt/gesture_boundary.h"
 #include "editor/qt/library_picker_window.h"
 #include "editor/qt/object_pages.h"
 #include "editor/qt/offsets_window.h"
@@ -178,6 +179,7 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
     editor_->Initialize();
     developerTools_ = std::make_unique<TDeveloperTools>(editor_->DeveloperToolsDeps());
     actions_ = std::make_unique<TActionTable>(this, &editor_->Gesture);
+    boundary_ = std::make_unique<TGestureBoundary>(*this, editor_->Gesture, editor_->Events);
     layout_ = std::make_unique<TWindowLayout>(TWindowLayout::TParts{
         .Window = *this,
         .Editor = *editor_,

@@ -77,6 +77,7 @@ class TPictureFlowWindows;
 class TSessionEnd;
 class TWindowKeys;
 class TWindowReport;
+class TGestureBoundary;
 enum class TOptionsTab : uint8_t;
 struct TMemoryFigures;
 
@@ -345,6 +346,9 @@ private:
     // ---- The window's parts; the layout deletes the widgets it made (they hold pointers into the
     // editor, the preferences and the developer tools) ----
     std::unique_ptr<TActionTable> actions_; // one QAction per command
+    // Every input of the program's windows while copies are being placed; made before the keys, whose
+    // letter commands come first.
+    std::unique_ptr<TGestureBoundary> boundary_;
     std::unique_ptr<TWindowLayout> layout_;
     std::unique_ptr<TWindowKeys> keys_;
     std::unique_ptr<TWindowMenus> menus_;

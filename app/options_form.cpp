@@ -5,6 +5,7 @@
 #include "files/library_scan.h"
 #include "files/project_file.h"
 #include "platform/qt/edit_helpers.h"
+#include "platform/qt/input_rules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -121,6 +122,8 @@ TOptionsForm::TOptionsForm(TPreferences& Preferences, QWidget* Parent)
     auto* column = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("OptionsTabControl"));
+    // A tab only shows its page.
+    SetInputRule(tabs_->tabBar(), TInputRule::OnlyShows);
     column->addWidget(tabs_);
     tabs_->addTab(buildPreferencesTab(), QStringLiteral("Preferences"));
     tabs_->addTab(buildProjectInfoTab(), QStringLiteral("Project Info"));

@@ -16,6 +16,7 @@
 #include "editor/qt/viewport_panel.h"
 #include "panels/layer_list.h"
 #include "panels/mechanical_form.h"
+#include "platform/qt/input_rules.h"
 #include "platform/qt/wheel_scrolls.h"
 #include "scene/color_helpers.h"
 
@@ -255,6 +256,8 @@ void TWindowLayout::buildControls(QWidget* Parent) {
     mainTabs_->setTabVisible(static_cast<int>(TMainPage::BeamSteeringTabItem), false);
     mainTabs_->setTabVisible(static_cast<int>(TMainPage::SoundSystemTabItem), false);
     mainTabs_->setTabVisible(mainTabs_->indexOf(developerTab_), false);
+    // A page tab only shows its page.
+    SetInputRule(mainTabs_->tabBar(), TInputRule::OnlyShows);
     QObject::connect(mainTabs_->tabBar(), &QTabBar::tabBarClicked, &window_,
                      [this](int index) { handlers_.TabClicked(index); });
     BindPages(mainTabs_, ed_.PanelSwitching.MainTabControl);
@@ -296,6 +299,7 @@ void TWindowLayout::buildShortCutsMemo() {
     closeMark->setText(QStringLiteral("x"));
     closeMark->setObjectName(QStringLiteral("CloseSCPath"));
     closeMark->setGeometry(memoWidth - 22, 2, 18, 18);
+    SetInputRule(closeMark, TInputRule::OnlyShows);
     QObject::connect(closeMark, &QToolButton::clicked, &window_, [this] { handlers_.CloseShortCuts(); });
 }
 
@@ -312,12 +316,15 @@ void TWindowLayout::buildStatusBar() {
     showHideControlsCB_ = new QCheckBox(QStringLiteral("Hide Panels"), bar);
     showHideControlsCB_->setObjectName(QStringLiteral("ShowHideControlsCB"));
     bar->addWidget(showHideControlsCB_);
+    // Hiding the panels, opening the preferences: what the window shows.
+    SetInputRule(showHideControlsCB_, TInputRule::OnlyShows);
     QObject::connect(showHideControlsCB_, &QCheckBox::clicked, &window_,
                      [this] { handlers_.ShowHideControls(); });
     auto* options = new QToolButton(bar);
     options->setObjectName(QStringLiteral("OptionsButton"));
     options->setText(QStringLiteral("Options"));
     options->setAutoRaise(true);
+    SetInputRule(options, TInputRule::OnlyShows);
     QObject::connect(options, &QToolButton::clicked, &window_, [this] { handlers_.Options(); });
     optionsButton_ = options;
     bar->addPermanentWidget(options);

@@ -151,6 +151,7 @@ void TWindowMenus::FillLayerMenus() {
                 a->setObjectName(menu->objectName() + QString::number(i + 1));
             }
             const int index = static_cast<int>(i);
+            new TGatedCommand(a, ed_.Layers.MoveToLayerAction, ed_.Gesture);
             QObject::connect(a, &QAction::triggered, &window_, [this, index] {
                 if (ed_.Gesture.Admit(ed_.Layers.MoveToLayerAction)) {
                     ed_.Layers.MoveToLayerActionExecute(index);
@@ -182,6 +183,7 @@ void TWindowMenus::PopupChangeLayer(TObject* Target) {
         QAction* a = items->addAction(QIcon(swatch), QString::fromStdString(list[i].Text));
         a->setObjectName(QStringLiteral("ChangeLayersPopUp%1").arg(i + 1));
         const int index = static_cast<int>(i);
+        new TGatedCommand(a, ed_.Layers.MoveToLayerAction, ed_.Gesture);
         QObject::connect(a, &QAction::triggered, &window_, [this, index] {
             if (ed_.Gesture.Admit(ed_.Layers.MoveToLayerAction)) {
                 ed_.Layers.ChangeToLayer(dynamic_cast<TQzControl3D*>(changeLayerTarget_), index);
@@ -208,6 +210,12 @@ void TWindowMenus::PopupModels(const TModelLibrary& Library) {
             ed_.Adding.ModelMenuItemClick(tag);
         }
     });
+    // Each model's item is "Add Cabinet" for its model, through the same gate.
+    for (QAction* item : menu->findChildren<QAction*>()) {
+        if (item->menu() == nullptr && !item->isSeparator()) {
+            new TGatedCommand(item, ed_.Kinds.Get<TCabinetKind>()->AddCabinetItem, ed_.Gesture);
+        }
+    }
     menu->popup(QCursor::pos());
 }
 
@@ -231,6 +239,7 @@ void TWindowMenus::RebuildAssignMenu() {
             a->setObjectName(QStringLiteral("ProcessPopUp0"));
         }
         const int32_t tag = item.Tag;
+        new TGatedCommand(a, ed_.Processes.AssignDSPProcessAction, ed_.Gesture);
         QObject::connect(a, &QAction::triggered, &window_, [this, tag] {
             if (ed_.Gesture.Admit(ed_.Processes.AssignDSPProcessAction)) {
                 ed_.Processes.AssignDSPProcessItem(tag);
@@ -254,6 +263,7 @@ void TWindowMenus::CreateMRUItems() {
         item->setToolTip(QString::fromStdString(path));
         TDocuments& docs = docs_;
         TGesture& gesture = ed_.Gesture;
+        new TGatedCommand(item, docs.OpenAction, gesture);
         QObject::connect(item, &QAction::triggered, &window_, [&docs, &gesture, path] {
             // A recent file opens as "Open Project" does.
             if (gesture.Admit(docs.OpenAction)) {

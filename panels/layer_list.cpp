@@ -2,6 +2,7 @@
 
 #include "editor/objects/layers.h"
 #include "panels/row_list.h"
+#include "platform/qt/input_rules.h"
 #include "scene/scene_object.h"
 
 #include <QApplication>
@@ -202,6 +203,9 @@ TLayerList::TLayerList(ILayerHost& Host, QWidget* HeadingParent, QWidget* DropPa
     topPanel_->setFixedHeight(kRowHeight + 2);
     topPanel_->setMinimumWidth(260);
     topPanel_->setFocusPolicy(Qt::ClickFocus);
+    // A click on the heading's frame drops the list down or folds it, which only shows; its boxes and
+    // buttons act on the active layer and keep rules of their own.
+    SetInputRule(topPanel_, TInputRule::OnlyShowsItself);
     topPanel_->installEventFilter(this);
     // The heading stands over the top right corner of its parent, out of its layout.
     HeadingParent->installEventFilter(this);
@@ -209,6 +213,7 @@ TLayerList::TLayerList(ILayerHost& Host, QWidget* HeadingParent, QWidget* DropPa
     topLine->setContentsMargins(1, 0, 1, 0);
     topLine->setSpacing(0);
     top_ = new TLayerRow(host_, host_.ActiveLayer(), true, topPanel_);
+    SetInputRule(top_, TInputRule::OnlyShowsItself);
     topLine->addWidget(top_, 1);
     auto* arrow = new QLabel(QStringLiteral("\u25BE"), topPanel_);
     arrow->setAttribute(Qt::WA_TransparentForMouseEvents);

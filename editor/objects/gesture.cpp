@@ -33,6 +33,24 @@ TGestureKind TGesture::UnderWay() const {
     return TGestureKind::None;
 }
 
+bool TGesture::PlacingCopies() const {
+    const TGestureKind kind = UnderWay();
+    return kind == TGestureKind::Paste || kind == TGestureKind::AltDrag;
+}
+
+std::string TGesture::WaitReason(const std::string& NotDone) const {
+    switch (UnderWay()) {
+    case TGestureKind::Paste:
+        return NotDone + kPasteWaits;
+    case TGestureKind::AltDrag:
+        return NotDone + kAltDragWaits;
+    case TGestureKind::None:
+    case TGestureKind::Insertion:
+        break;
+    }
+    return {};
+}
+
 void TGesture::say(const std::string& Text) {
     waited_ = Text;
     d_.PanelSwitching.StatusLabel.SetText(Text);
@@ -47,14 +65,14 @@ bool TGesture::Admit(TDuringGesture Rule, const std::string& NotDone) {
         return true;
     case TGestureKind::AltDrag:
         // Only the release ends an Alt-drag: every command that would end it waits for it.
-        say(NotDone + kAltDragWaits);
+        say(WaitReason(NotDone));
         return false;
     case TGestureKind::Paste:
         if (Rule == TDuringGesture::EndsIt) {
             EndAsEsc();
             return true;
         }
-        say(NotDone + kPasteWaits);
+        say(WaitReason(NotDone));
         return false;
     case TGestureKind::Insertion:
         if (Rule == TDuringGesture::EndsIt) {

@@ -45,6 +45,12 @@ public:
     bool Admit(TDuringGesture Rule, const std::string& NotDone) override;
     // A user's click on the command, through the gate.
     void Click(TUIAction& Action) { ClickThrough(this, Action); }
+    // Whether copies are being placed (a paste or an Alt-drag): then every input the program's windows
+    // get passes the window's one boundary (editor/qt/gesture_boundary.h).
+    bool PlacingCopies() const;
+    // The words of a control that waits for the copies: NotDone, then what ends the wait ("Not changed:
+    // click drops the pasted objects, Esc takes them back."); empty while no copies are being placed.
+    std::string WaitReason(const std::string& NotDone) const;
 
     // Esc: a pending insertion ends and a paste's copies are taken back; true when one of them was under
     // way. An Alt-drag goes on: its release ends it.

@@ -110,10 +110,16 @@ private:
         ICommandGate* gate = pages_.Actions().Gate();
         QObject::connect(addItem_, &QAction::triggered, menu_,
                          [kind, gate] { ClickThrough(gate, kind->AddCabinetAction); });
+        if (gate != nullptr) {
+            new TGatedCommand(addItem_, kind->AddCabinetAction, *gate);
+        }
         delCabsItem_ = menu_->addAction(QString::fromStdString(kind_.DeleteCabsAction.Caption()));
         delCabsItem_->setObjectName(QStringLiteral("DelCabsMenuItem"));
         QObject::connect(delCabsItem_, &QAction::triggered, menu_,
                          [kind, gate] { ClickThrough(gate, kind->DeleteCabsAction); });
+        if (gate != nullptr) {
+            new TGatedCommand(delCabsItem_, kind->DeleteCabsAction, *gate);
+        }
         layers_ =
             menu_->addMenu(QString::fromStdString(pages_.Editor().Layers.MoveToLayerMenuItem.Caption()));
         layers_->setObjectName(QStringLiteral("ChangeModelMenuItem"));

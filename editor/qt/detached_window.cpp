@@ -1,4 +1,5 @@
 #include "editor/qt/detached_window.h"
+#include "platform/qt/input_rules.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -15,6 +16,8 @@ TDetachedWindow::TDetachedWindow(const QString& Caption, QSize Size, QSize Minim
     setMinimumSize(MinimumSize);
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
+    // Its keys are the main window's, whose key handler decides each through the commands' rules.
+    SetInputRule(this, TInputRule::DecidesItself);
 }
 
 void TDetachedWindow::Detach(QWidget* Panel, QWidget* Home) {

@@ -2,6 +2,7 @@
 
 #include "editor/prediction/level_distribution.h"
 #include "platform/qt/chart_view.h"
+#include "platform/qt/input_rules.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -70,6 +71,8 @@ TDistributionPanel::TDistributionPanel(TDistributionChart& Chart, std::function<
     stack->addWidget(noData_);
     expand_ = new QToolButton(chartArea);
     expand_->setObjectName(QStringLiteral("ExpandPath"));
+    // Detaching the page into a window of its own only shows it elsewhere.
+    SetInputRule(expand_, TInputRule::OnlyShows);
     expand_->setText(QStringLiteral("\u2197"));
     expand_->setCursor(Qt::PointingHandCursor);
     // The icon, of its own size, sits in the top right corner above the plot: a margin of its height

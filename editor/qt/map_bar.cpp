@@ -136,6 +136,9 @@ TMapBarPanel::TMapBarPanel(TColorMapping& Colors, TRenderControl& Render, IComma
     // The button is the Render command, as the R key is.
     connect(renderB_, &QToolButton::clicked, this,
             [&Render, Gate] { ClickThrough(Gate, Render.RenderAction); });
+    if (Gate != nullptr) {
+        new TGatedCommand(renderB_, Render.RenderAction, *Gate);
+    }
     Render.RenderB.OnMirror = [self = QPointer<TMapBarPanel>(this)] {
         if (self) {
             self->mirrorRenderButton();

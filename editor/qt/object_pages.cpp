@@ -4,6 +4,7 @@
 #include "editor/qt/ui_bindings.h"
 #include "panels/object_panel.h"
 #include "panels/row_list.h"
+#include "platform/qt/input_rules.h"
 
 #include <QAction>
 #include <QApplication>
@@ -403,6 +404,8 @@ void TObjectPages::buildVenueList(TPageParts& Parts) {
     auto* objects = new QLabel(QStringLiteral("Objects:"), column);
     objects->setObjectName(QStringLiteral("Label8"));
     objects->setCursor(Qt::PointingHandCursor);
+    // A click on it lists every venue object, as "List All Venue Objects" does: what the page shows.
+    SetInputRule(objects, TInputRule::OnlyShows);
     objects->installEventFilter(this);
     label8_ = objects;
     layout->addWidget(objects);

@@ -1,6 +1,7 @@
 #include "editor/qt/offsets_window.h"
 
 #include "platform/qt/dialog_windows.h"
+#include "platform/qt/input_rules.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -68,6 +69,8 @@ TOffsetsWindow::TOffsetsWindow(TOffsetsDialog& Dialog, QWidget* Parent)
     ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("Button2"));
+    // Cancel only closes the dialog.
+    SetInputRule(cancel, TInputRule::OnlyShows);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);

@@ -7,6 +7,7 @@
 #include "editor/prediction/response_chart.h"
 #include "platform/core/numeric.h"
 #include "platform/qt/chart_view.h"
+#include "platform/qt/input_rules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -143,6 +144,8 @@ TResponseChartWidget::TResponseChartWidget(TResponseChart& Chart, TMeasureRespon
     showPhase_->setToolTip(QStringLiteral("Show Phase Curve"));
     expand_ = new QToolButton(this);
     expand_->setObjectName(QStringLiteral("ExpandPath"));
+    // Detaching the page into a window of its own only shows it elsewhere.
+    SetInputRule(expand_, TInputRule::OnlyShows);
     expand_->setText(QStringLiteral("\u2197"));
     expand_->setCursor(Qt::PointingHandCursor);
     coord_ = new QLabel(this);

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QToolButton>
 
 #include <cmath>
 #include <vector>
@@ -26,6 +27,22 @@ QString qs(const std::string& s) {
 }
 
 } // namespace
+
+TGatedCommand::TGatedCommand(QObject* Control, TUIAction& Command, ICommandGate& CommandGate)
+    : QObject(Control), Action(Command), Gate(CommandGate) {
+    setObjectName(QStringLiteral("GatedCommand"));
+}
+
+TGatedCommand* GatedCommandOf(const QObject* Control) {
+    if (Control == nullptr) {
+        return nullptr;
+    }
+    if (const auto* button = qobject_cast<const QToolButton*>(Control);
+        button != nullptr && button->defaultAction() != nullptr) {
+        return GatedCommandOf(button->defaultAction());
+    }
+    return Control->findChild<TGatedCommand*>(QStringLiteral("GatedCommand"), Qt::FindDirectChildrenOnly);
+}
 
 void BindAction(QAction* Widget, TUIAction& Action, ICommandGate* Gate) {
     QPointer<QAction> w(Widget);
@@ -45,6 +62,9 @@ void BindAction(QAction* Widget, TUIAction& Action, ICommandGate* Gate) {
     Widget->setShortcutContext(Qt::WindowShortcut);
     Action.OnMirror = mirror;
     mirror();
+    if (Gate != nullptr) {
+        new TGatedCommand(Widget, Action, *Gate);
+    }
     QObject::connect(Widget, &QAction::triggered, Widget, [&Action, mirror, Gate] {
         ClickThrough(Gate, Action);
         // A checkable item toggles itself on a click; the action decides its mark.
@@ -84,6 +104,9 @@ void BindAction(QAbstractButton* Widget, TUIAction& Action, ICommandGate* Gate) 
     };
     Action.OnMirror = mirror;
     mirror();
+    if (Gate != nullptr) {
+        new TGatedCommand(Widget, Action, *Gate);
+    }
     QObject::connect(Widget, &QAbstractButton::clicked, Widget, [&Action, mirror, Gate] {
         ClickThrough(Gate, Action);
         mirror();

@@ -9,6 +9,8 @@
 #include "editor/base/command_gate.h"
 #include "editor/base/ui_values.h"
 
+#include <QObject>
+
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -46,6 +48,20 @@ public:
 private:
     std::vector<std::function<void()>> releases_;
 };
+
+// The command a menu item, shortcut or button runs through the gate: a child of its QAction or button,
+// which the window's input boundary asks what a click on it does while copies are being placed.
+class TGatedCommand : public QObject {
+    Q_OBJECT
+public:
+    TGatedCommand(QObject* Control, TUIAction& Command, ICommandGate& CommandGate);
+
+    TUIAction& Action;
+    ICommandGate& Gate;
+};
+
+// The gated command of a QAction or a button (a tool button's default action's), or null.
+TGatedCommand* GatedCommandOf(const QObject* Control);
 
 // One QAction per command of the editor, shared by every menu item and button that shows it (a
 // command's state is mirrored by one widget only). Every trigger passes the gate (not owned; null: none).

@@ -5,6 +5,7 @@
 #include "editor/views/editor_scene.h"
 #include "editor/views/views_cameras.h"
 #include "platform/qt/cursors.h"
+#include "platform/qt/input_rules.h"
 #include "platform/qt/unhandled_exception.h"
 
 #include <QCoreApplication>
@@ -137,6 +138,8 @@ QCursor CursorOfNumber(TCursor Cursor, qreal DevicePixelRatio) {
 
 TViewportPanel::TViewportPanel(const TViewportDeps& Deps, QWidget* Parent) : QWidget(Parent) {
     glView_ = new TEditorGLView(Deps, this);
+    // The view's own press drops copies being placed and its Esc takes them back: it decides itself.
+    SetInputRule(glView_, TInputRule::DecidesItself);
     camX_ = new QScrollBar(Qt::Horizontal, this);
     camX_->setObjectName(QStringLiteral("CamXScrollBar"));
     camY_ = new QScrollBar(Qt::Vertical, this);
@@ -144,6 +147,7 @@ TViewportPanel::TViewportPanel(const TViewportDeps& Deps, QWidget* Parent) : QWi
     camY_->setInvertedAppearance(false);
     zoom_ = new QDoubleSpinBox(this);
     zoom_->setObjectName(QStringLiteral("ZoomSpinBox"));
+    SetInputRule(zoom_, TInputRule::OnlyShows);
     zoom_->setToolTip(QStringLiteral("Zoom"));
     zoom_->setAccelerated(true);
     zoom_->setKeyboardTracking(false);
