@@ -192,8 +192,6 @@ private:
     bool creating_ = false;      // copies are being made
     bool altDrag_ = false;       // an Alt-drag moves its copies
     bool altCopiesMade_ = false; // its copies are made
-    // The project's sums were current when the copies of the gesture under way were made.
-    bool sumsCurrentBefore_ = false;
     // The position offset (scene axes, metres) of the last offset duplication, which Ctrl+D repeats.
     TPoint3D repeatedOffset_{0, 0, 0};
     // The active layer that Ctrl+D, opening the offsets dialog, left hidden after its offer (compared,
