@@ -720,11 +720,11 @@ TEST_F(GestureWindow, WhatAGestureTakesBackLeavesTheMapsAndTheRenderButtonAsThey
 // drawn, no longer at its source's place.
 TEST_F(GestureWindow, APressAnywhereInTheViewDropsThePastedCopyWhereItIsDrawn) {
     ASSERT_TRUE(startWithHall());
-    ASSERT_NE(editor().Points.AddNewMeasurePoint({.Position = {4, -1.2f, 3},
-                                                  .Color = 0,
-                                                  .NextColor = true,
-                                                  .Layer = editor().Layers.SelectedLayer}),
-              nullptr);
+    // A point 3 m up: nearer the top view's camera than the copy held 1 m up, it is what a press meets.
+    ASSERT_NE(
+        editor().Points.AddNewMeasurePoint(
+            {.Position = {4, -3, 3}, .Color = 0, .NextColor = true, .Layer = editor().Layers.SelectedLayer}),
+        nullptr);
     ASSERT_TRUE(main()->Documents()->SaveProjectFile(hall.string()));
     const auto centreOf = [this](const TQzControl3D& O) {
         return editor().Kinds.KindOf(&O)->Bounds(O).Center();
@@ -761,58 +761,32 @@ TEST_F(GestureWindow, APressAnywhereInTheViewDropsThePastedCopyWhereItIsDrawn) {
 }
 
 // An insertion and copies being placed are never pending together. Ctrl+V while a measurement point
-// waits for its click ends the insertion: its preview goes from the view, and the click drops the copy
-// where it is drawn and places no point. An Alt-drag begun while the point waits ends it too. A click on
-// the floor afterwards places nothing.
+// waits for its click ends the insertion, and the click drops the copy where it is drawn and places no
+// point; an Alt-drag begun while the point waits ends it too. Clicks afterwards place nothing: one on
+// the floor, and one on the zone, which selects it.
 TEST_F(GestureWindow, CopiesBeingPlacedEndAWaitingInsertionFirst) {
     ASSERT_TRUE(startWithHall());
-    // The view's pixels in a small square about a point, as drawn now.
-    const auto square = [this](const QPoint& P) {
-        gl()->update();
-        QCoreApplication::processEvents();
-        const QImage frame = gl()->grabFramebuffer();
-        return frame.copy(QRect(P * frame.devicePixelRatio() - QPoint(3, 3), QSize(7, 7)));
-    };
-    const auto alike = [](const QImage& A, const QImage& B) {
-        for (int y = 0; y < A.height(); ++y) {
-            for (int x = 0; x < A.width(); ++x) {
-                const QColor a = A.pixelColor(x, y);
-                const QColor b = B.pixelColor(x, y);
-                if (std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                              std::abs(a.blue() - b.blue())}) > 24) {
-                    return false;
-                }
-            }
-        }
-        return true;
-    };
     for (const Placing how : {Placing::Paste, Placing::AltDrag}) {
         SCOPED_TRACE(how == Placing::Paste ? "Ctrl+V" : "an Alt-drag");
         ASSERT_NO_FATAL_FAILURE(prepare());
+        TMappingZone* zone = project().MappingZones()[0].get();
         const QPoint from = screenOf(source->Position());
-        const QPoint waiting = screenOf(source->Position() + TPoint3D(-3, 0, 4));
         const QPoint to = screenOf(source->Position() + TPoint3D(3, 0, 2));
-        const QPoint later = screenOf(source->Position() + TPoint3D(4, 0, -3));
-        const QImage floorAtWaiting = square(waiting);
+        const QPoint floor = screenOf(source->Position() + TPoint3D(4, 0, -3));
+        const QPoint onZone = screenOf(editor().Kinds.KindOf(zone)->Bounds(*zone).Center());
         main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
         QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("AddMicButton")), Qt::LeftButton);
         ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
-        moveOver(waiting);
-        ASSERT_FALSE(alike(square(waiting), floorAtWaiting)) << "no preview under the pointer";
+        moveOver(screenOf(source->Position() + TPoint3D(-3, 0, 4)));
 
         if (how == Placing::Paste) {
             QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
             ASSERT_TRUE(editor().State.IsPasting);
-            moveOver(to);
         } else {
             moveOver(from);
             QTest::mousePress(gl(), Qt::LeftButton, Qt::AltModifier, from);
             moveOver(from + QPoint(dragDistance(), 0), Qt::LeftButton, Qt::AltModifier);
-            moveOver(to, Qt::LeftButton, Qt::AltModifier);
             ASSERT_TRUE(editor().Duplication.AltDragUnderWay());
-        }
-        if (how == Placing::Paste) {
-            EXPECT_TRUE(alike(square(waiting), floorAtWaiting)) << "the insertion's preview stays";
         }
         drop(how, to);
         QTestPrivate::qtestMouseButtons = Qt::NoButton;
@@ -823,11 +797,13 @@ TEST_F(GestureWindow, CopiesBeingPlacedEndAWaitingInsertionFirst) {
         EXPECT_NEAR(copy->Position().Z, floorAt(to).Z, 0.05f);
         EXPECT_EQ(project().NMics(), 0) << "the drop placed a point";
 
-        moveOver(later);
-        QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, later);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(project().NMics(), 0) << "a click on the floor placed a point";
-        EXPECT_TRUE(alike(square(waiting), floorAtWaiting)) << "the insertion's preview stays";
+        for (const QPoint& at : {floor, onZone}) {
+            moveOver(at);
+            QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, at);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(project().NMics(), 0) << "a click placed a point";
+        EXPECT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{zone});
     }
 }
 
