@@ -209,7 +209,8 @@ public:
                         .InputPlanes = InputPlanes,
                         .HitTests = HitTests,
                         .Cursor = Cursor,
-                        .Scene = Scene}};
+                        .Scene = Scene,
+                        .Gate = Gesture}};
     TRemoval Removal{{.Project = Project,
                       .Events = Events,
                       .State = State,
@@ -293,13 +294,13 @@ public:
 
     // ---- input ----
     TMouseRouting Mouse{{.Project = Project,
-                         .State = State,
                          .Kinds = Kinds,
                          .Selection = Selection,
                          .Insertion = Adding,
                          .ObjectMouse = ObjectMouse,
                          .Moving = Moving,
                          .Duplication = Duplication,
+                         .Gesture = Gesture,
                          .Views = Views,
                          .Grid = Grid,
                          .Cursor = Cursor,

@@ -1,9 +1,9 @@
 #include "editor/input/mouse_routing.h"
 
 #include "acoustics/project.h"
-#include "editor/base/editor_state.h"
 #include "editor/objects/adding.h"
 #include "editor/objects/duplication.h"
+#include "editor/objects/gesture.h"
 #include "editor/objects/kind_registry.h"
 #include "editor/objects/moving.h"
 #include "editor/objects/object_mouse.h"
@@ -37,6 +37,7 @@ TMouseRouting::TMouseRouting(const TMouseRoutingDeps& Deps) : d_(Deps) {}
 void TMouseRouting::BindEvents() {
     TEditorScene& sc = d_.Scene;
     TViewport3D& v = *sc.Viewport3D1;
+    v.OnPressTaken = [this](TMouseButton b, TShiftState, float, float) { return d_.Gesture.TakePress(b); };
     v.OnViewportMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, float x, float y) {
         ViewportMouseDown(s, b, sh, x, y);
     };
@@ -75,12 +76,8 @@ void TMouseRouting::BindEvents() {
 
 void TMouseRouting::ViewportMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, float X,
                                       float Y) {
-    TEditorState& st = d_.State;
     d_.Views.SetPressPoint({X, Y});
     d_.Selection.HighLightOFF();
-    if (st.IsPasting) {
-        return;
-    }
     d_.ObjectMouse.SetAddedOneToSelection(false);
     d_.ObjectMouse.SetClicked(nullptr);
     if (Button == TMouseButton::mbLeft && !Shift.Shift && !Shift.Ctrl &&

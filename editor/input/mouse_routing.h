@@ -16,6 +16,7 @@ class TAcousticProject;
 class TAddObjects;
 class TDuplication;
 class TEditorScene;
+class TGesture;
 class TGridAxes;
 class TKindRegistry;
 class TMoving;
@@ -27,17 +28,16 @@ class TAxis3D;
 class TSelection;
 class TViewCursor;
 class TViewsCameras;
-struct TEditorState;
 
 struct TMouseRoutingDeps {
     TAcousticProject& Project;
-    TEditorState& State; // the mouse tool, the pasting guard, the press point
     TKindRegistry& Kinds;
     TSelection& Selection;
     TAddObjects& Insertion;
     TObjectMouse& ObjectMouse; // the object pressed last, the end of a press, the scene menu
     TMoving& Moving;           // the magnetic snap
     TDuplication& Duplication; // a paste follows the mouse
+    TGesture& Gesture;         // takes every press in the view while copies are being placed
     TViewsCameras& Views;
     TGridAxes& Grid; // the layout axes' drawing
     TViewCursor& Cursor;
@@ -48,7 +48,8 @@ class TMouseRouting {
 public:
     explicit TMouseRouting(const TMouseRoutingDeps& Deps);
 
-    // Binds the mouse and render events of the viewport and the three input planes.
+    // Binds the mouse and render events of the viewport and the three input planes; every press in the
+    // view goes to the gesture under way first.
     void BindEvents();
 
     // Routing of the viewport's own events.

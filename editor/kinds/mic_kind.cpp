@@ -25,7 +25,6 @@ TMicKind::TMicKind(const TKindServices& Services, const TExtras& Extras)
     // Every point keeps its row in the point list whatever is selected, and a point selected leaves the
     // page in front as it is.
     Placement.ShownOnSelection = false;
-    Mouse.StopWhilePasting = false;
     Mouse.ClickedOnEveryPress = true;
     Mouse.Popup = TPopupStep::BeforeAreaSelection;
     Mouse.Insertion = TInsertionStep::None;

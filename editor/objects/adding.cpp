@@ -83,6 +83,10 @@ void TAddObjects::PopupModelsFor(TObject* Target) {
 }
 
 void TAddObjects::ModelMenuItemClick(int32_t ModelTag) {
+    if (!d_.Gate.Admit(TDuringGesture::EndsIt, "Not done")) {
+        PopupModelsTarget = nullptr;
+        return;
+    }
     CheckIfAddingOnInvisibleLayer();
     if (IsInsertigInViewPort3D()) {
         EndInsertionInViewPort3D();
@@ -131,7 +135,7 @@ template <typename Step> void TAddObjects::placing(TObjectKind& Kind, Step&& Run
 
 void TAddObjects::Arm(TObjectKind& Kind) {
     TPlacer* placer = Kind.Placer();
-    if (placer == nullptr) {
+    if (placer == nullptr || !d_.Gate.Admit(TDuringGesture::EndsIt, "Not inserted")) {
         return;
     }
     if (IsInsertigInViewPort3D()) {

@@ -13,6 +13,7 @@
 // cancel, ends it (Esc, a right click in the view, and every command that changes the mode, the
 // document or the selection call it first). A click whose ray meets no surface inserts nothing.
 
+#include "editor/base/command_gate.h"
 #include "editor/base/events.h"
 #include "editor/base/ui_values.h"
 #include "editor/base/view_connection.h"
@@ -62,6 +63,7 @@ struct TAddObjectsDeps {
     THitTests& HitTests;
     TViewCursor& Cursor;
     TEditorScene& Scene;
+    ICommandGate& Gate; // copies being placed are ended or waited for before anything is armed
 };
 
 class TAddObjects : public IPendingInsertion {
@@ -94,12 +96,16 @@ public:
     // cabinet or a cluster changes its model, the cluster kind's NewClusterTarget makes a new cluster;
     // null inserts a cabinet by mouse: the loose cabinets' "Add New Cabinet").
     void PopupModelsFor(TObject* Target);
-    // A model of the menu was chosen (ModelTag: its index in the project's detected models).
+    // A model of the menu was chosen (ModelTag: its index in the project's detected models). Copies
+    // being placed are ended first as Esc ends them, or waited for (an Alt-drag's): nothing is chosen.
     void ModelMenuItemClick(int32_t ModelTag);
     TObject* PopupModelsTarget = nullptr; // not owned; emptied by every choice
 
     // ---- The insertion tool ----
-    // Ends the pending insertion, if any, and makes the placer of Kind pending.
+    // Ends the pending insertion, if any, and makes the placer of Kind pending. One gesture at a time:
+    // a paste's copies are taken back first as Esc takes them; during an Alt-drag nothing is armed and
+    // the status line says why. So whatever arms an insertion (an add command, a picker, the model menu)
+    // never leaves it pending beside copies being placed.
     void Arm(TObjectKind& Kind);
     // The kind whose placer is pending (null: none).
     TObjectKind* Pending() const { return pending_; }

@@ -28,6 +28,31 @@
 
 namespace vendrel {
 
+namespace {
+
+// Copies made in place, or taken back, are no edit of the project: until a drop puts them down they take
+// no part in it. The modified flag (the caption's "*") and the state of the summed maps (what the Render
+// button shows whenever it is shown again, by a view or a palette change) come back as they were. Held
+// inside a pause of the workers: no summation changes that state meanwhile.
+class TCopiesUnseen {
+public:
+    explicit TCopiesUnseen(TAcousticProject& Project)
+        : project_(Project), modified_(Project.IsProjectModified()), sums_(Project.AllMapsState()) {}
+    ~TCopiesUnseen() {
+        project_.SetAllMapsState(sums_);
+        project_.SetIsProjectModified(modified_);
+    }
+    TCopiesUnseen(const TCopiesUnseen&) = delete;
+    TCopiesUnseen& operator=(const TCopiesUnseen&) = delete;
+
+private:
+    TAcousticProject& project_;
+    bool modified_;
+    TCalcState sums_;
+};
+
+} // namespace
+
 TDuplication::TDuplication(const TDuplicationDeps& Deps) : d_(Deps) {
     CopyAction.Hint = "Copy All Selected objects";
     PasteAction.Hint = "Paste objects copied";
@@ -284,11 +309,10 @@ void TDuplication::CreateDuplicationObjects(const std::vector<TObject*>& Objects
         lastSources_.Add(o);
     }
     d_.Selection.UnSelectAllObjects();
-    // Taken back, the copies leave the sums as current as they were before they were made.
-    sumsCurrentBefore_ = d_.Project.AllMapsState() == TCalcState::qzaCalculated;
     {
         const TWorkersPause pause(d_.Project);
-        // The copies take no part in the maps until they are dropped (the drop marks them).
+        // The copies take no part in the project until they are dropped (the drop marks them).
+        const TCopiesUnseen unseen(d_.Project);
         const TMapsKept kept(d_.Project);
         copyList(sources, TDuplicationType::qzaDupOffset, true);
     }
@@ -325,6 +349,11 @@ void TDuplication::CopyActionExecute() {
 }
 
 void TDuplication::PasteActionExecute() {
+    // A pending insertion ends first: one gesture at a time, and the copies, not its preview, follow the
+    // pointer.
+    if (d_.Insertion.IsInsertigInViewPort3D()) {
+        d_.Insertion.EndInsertionInViewPort3D();
+    }
     TEditorState& st = d_.State;
     st.IsPasting = true;
     pastePlaneValid_ = false;
@@ -522,7 +551,9 @@ void TDuplication::takeBack(const std::vector<TObject*>& Copies) {
     }
     const TFlagScope removing(d_.State.DisableOnChange);
     const TWorkersPause pause(d_.Project);
-    // They never took part in the maps: the maps on screen stay as they are.
+    // They never took part in the project: the maps on screen, their state and the modified flag stay
+    // as they are.
+    const TCopiesUnseen unseen(d_.Project);
     const TMapsKept kept(d_.Project);
     for (auto it = Copies.rbegin(); it != Copies.rend(); ++it) {
         // A copy that went with another one taken back before it is no longer among them.
@@ -552,6 +583,10 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
     }
     if (!altDrag_ && ((X == altPress_.X && Y == altPress_.Y) || d_.Selection.Selected().IsEmpty())) {
         return;
+    }
+    if (!altDrag_ && d_.Insertion.IsInsertigInViewPort3D()) {
+        // A pending insertion ends first: one gesture at a time, and no preview stays beside the copies.
+        d_.Insertion.EndInsertionInViewPort3D();
     }
     if (!altDrag_ && d_.Layers.SelectedLayer != nullptr && !d_.Layers.SelectedLayer->Visible()) {
         // The copies would go into a hidden layer: the question every copying command asks comes
@@ -635,7 +670,7 @@ std::string TDuplication::takeBackUnmovedCopies(bool LockedOnly) {
     constexpr float kUnmoved = 0.0005f;
     std::vector<TObject*> unmoved;
     int locked = 0;
-    for (TObject* o : d_.Selection.Selected()) {
+    for (TObject* o : created_) {
         const auto made =
             std::find_if(madeAt_.begin(), madeAt_.end(), [o](const auto& m) { return m.first == o; });
         auto* object = dynamic_cast<TQzControl3D*>(o);
@@ -664,10 +699,19 @@ void TDuplication::endGesture() {
     // the summation and the points' calculations asked for start when it ends.
     std::optional<TWorkersPause> pause(std::in_place, project);
     st.DisableOnChange = false;
-    // The copies' positions are written back while the summation and the points stay held: the release
-    // starts one of each, not one per copy.
+    const bool modifiedBefore = project.IsProjectModified();
+    // What the gesture placed: the selection and every copy it made that is still there, also one that
+    // left the selection meanwhile (its drawing was moved all the same).
+    std::vector<TObject*> objects = d_.Selection.Selected().Raw();
+    for (TObject* copy : created_) {
+        if (std::find(objects.begin(), objects.end(), copy) == objects.end()) {
+            objects.push_back(copy);
+        }
+    }
+    // The positions are written back while the summation and the points stay held: the release starts
+    // one of each, not one per copy.
     d_.Moving.UpdateFramesAfterMove(true);
-    for (TObject* o : d_.Selection.Selected()) {
+    for (TObject* o : objects) {
         auto* object = dynamic_cast<TQzControl3D*>(o);
         TObjectKind* kind = d_.Kinds.KindOf(o);
         if (object == nullptr || kind == nullptr) {
@@ -678,10 +722,10 @@ void TDuplication::endGesture() {
     }
     project.SetCalcHitPointEnabled(true);
     project.RecalcHitPoints();
-    // The copies this gesture made and that are still there (selected), per kind.
+    // The copies this gesture made and that are still there, per kind.
     TCopies copies;
     std::vector<TQzControl3D*> placed;
-    for (TObject* o : d_.Selection.Selected()) {
+    for (TObject* o : objects) {
         auto* object = dynamic_cast<TQzControl3D*>(o);
         const TObjectKind* kind = d_.Kinds.KindOf(o);
         if (object == nullptr || kind == nullptr) {
@@ -697,25 +741,29 @@ void TDuplication::endGesture() {
             .push_back(object);
     }
     d_.Events.PlacementChanged.Raise(placed);
-    if (copies.empty() && sumsCurrentBefore_) {
-        // Every copy was taken back: the sums made before they were made are those of the project
-        // again (their own maps, asked for as they were made, went with them).
-        project.SetAllMapsState(TCalcState::qzaCalculated);
+    // Copies made in place changed nothing until now (TCopiesUnseen): put down, they are an edit, and
+    // those that take part in the maps make the summed maps out of date. Copies all taken back leave
+    // both as they were.
+    const bool changesMaps =
+        std::any_of(copies.begin(), copies.end(), [](const auto& c) { return c.first->ChangesMaps; });
+    if (changesMaps) {
+        project.SetAllMapsState(TCalcState::qzaNeedsCalculate);
     }
-    sumsCurrentBefore_ = false;
     project.SetAllowRendering(true);
     d_.Selection.UpdateAllSelection();
     project.SetDontSumAllMaps(false);
     project.SetDontCalcMICS(false);
     if (project.ContinuousRender()) {
         project.ExecuteAllMapsThread();
-    } else if (std::any_of(copies.begin(), copies.end(),
-                           [](const auto& c) { return c.first->ChangesMaps; })) {
+    } else if (changesMaps) {
         // Copies in place mark nothing as they are made: the ones that take part in the maps mark the
         // Render button now; a paste or an Alt-drag of scenery or points leaves it as it is.
         d_.Events.MapsOutOfDate.Raise();
     }
+    // The points' calculations held by the gesture are asked for again, which marks the project
+    // modified: only copies put down are an edit.
     project.ReCalculateAllMics();
+    project.SetIsProjectModified(modifiedBefore || !copies.empty());
     pause.reset();
     d_.Events.MemoryChanged.Raise();
     raiseAdded(copies);

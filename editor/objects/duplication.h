@@ -9,10 +9,13 @@
 // (with continuous render on; off, the Render button shows that a calculation is needed) and one
 // recalculation of the measurement points. A paste and an Alt-drag hold them until the mouse release
 // (or Esc, for a paste) ends the gesture through one routine that releases all of it. Their copies are
-// made in place and take no part in the maps until they are dropped: copies taken back (by Esc, as left
-// inside their sources, or as the project is cleared or backed up) go as if they had not been made, the
-// maps on screen and the Render button as they were. In the 3D view a paste's copies land as a drag of
-// the first of them would (objects/moving.h), and never below the floor the pointer is on.
+// made in place and take no part in the project until they are dropped: meanwhile the modified flag and
+// the state of the maps stay as they were (a view or palette change shows the Render button as before),
+// and copies taken back (by Esc, as left inside their sources, or as the project is cleared or backed
+// up) go as if they had not been made, the maps on screen, the Render button and the caption's "*" as
+// they were. A pending insertion ends as a paste or an Alt-drag begins. In the 3D view a paste's copies
+// land as a drag of the first of them would (objects/moving.h), and never below the floor the pointer is
+// on.
 
 #include "editor/base/editor_state.h"
 #include "editor/base/events.h"
@@ -192,8 +195,6 @@ private:
     bool creating_ = false;      // copies are being made
     bool altDrag_ = false;       // an Alt-drag moves its copies
     bool altCopiesMade_ = false; // its copies are made
-    // The project's sums were current when the copies of the gesture under way were made.
-    bool sumsCurrentBefore_ = false;
     // The position offset (scene axes, metres) of the last offset duplication, which Ctrl+D repeats.
     TPoint3D repeatedOffset_{0, 0, 0};
     // The active layer that Ctrl+D, opening the offsets dialog, left hidden after its offer (compared,

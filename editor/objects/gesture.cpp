@@ -83,6 +83,23 @@ bool TGesture::Admit(TDuringGesture Rule, const std::string& NotDone) {
     return true;
 }
 
+bool TGesture::TakePress(TMouseButton Button) {
+    switch (UnderWay()) {
+    case TGestureKind::Paste:
+        d_.Duplication.EndAltDragDuplicate();
+        return true;
+    case TGestureKind::AltDrag:
+        if (Button == TMouseButton::mbLeft) {
+            d_.Duplication.EndAltDragDuplicate();
+        }
+        return true;
+    case TGestureKind::Insertion:
+    case TGestureKind::None:
+        return false;
+    }
+    return false;
+}
+
 bool TGesture::EndAsEsc() {
     const bool inserting = d_.Insertion.IsInsertigInViewPort3D();
     d_.Insertion.EndInsertionInViewPort3D();

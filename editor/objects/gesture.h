@@ -8,11 +8,15 @@
 // (TUIAction::DuringGesture): ended first as Esc ends it, waited for with the reason in the status line,
 // or run beside it. When the copies are dropped or taken back, the status line sums up the selection
 // again in place of the reason.
+// Every press in the view passes here first (TakePress): while copies are being placed, no press reaches
+// what lies under the pointer.
 // Esc ends the gesture here; the clearing of the project and the backups of the session's end and the
 // crash handler take its copies back here first, so that nothing holds copies at their sources' places.
 
 #include "editor/base/command_gate.h"
 #include "editor/base/events.h"
+
+#include "platform/core/input.h"
 
 #include <cstdint>
 #include <string>
@@ -51,6 +55,13 @@ public:
     // The words of a control that waits for the copies: NotDone, then what ends the wait ("Not changed:
     // click drops the pasted objects, Esc takes them back."); empty while no copies are being placed.
     std::string WaitReason(const std::string& NotDone) const;
+
+    // A press in the view, before anything under the pointer sees it. During a paste it drops the copies
+    // where they are drawn, whatever lies under the pointer (a point, an object, empty space); during an
+    // Alt-drag the press of another button does nothing, and a left press (its release was lost) drops
+    // the copies as the release does. True when the press was taken so: it, the moves while its button
+    // is held and its release go no further. A pending insertion takes its presses itself.
+    bool TakePress(TMouseButton Button);
 
     // Esc: a pending insertion ends and a paste's copies are taken back; true when one of them was under
     // way. An Alt-drag goes on: its release ends it.

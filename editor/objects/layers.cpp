@@ -299,7 +299,7 @@ void TLayers::SelectLayer(TQzLayer* Layer) {
     }
     ed_.Selection.UnSelectAllObjects();
     for (TQzControl3D* member : Layer->ObjListInLayer) {
-        if (TObjectKind* kind = ed_.Kinds.KindOf(member)) {
+        if (TObjectKind* kind = ed_.Kinds.KindOf(member); kind != nullptr && !kind->IsHidden(*member)) {
             kind->SetSelected(*member, true);
             ed_.Selection.Select(member);
         }

@@ -161,7 +161,10 @@ public:
     // Removes a layer with its objects after the user's confirmation; refused for the base layer
     // (silently) and for a locked one.
     void RemoveLayer(TQzLayer* Layer) override;
-    // Exactly the layer's objects become selected; nothing for a layer without members.
+    // Exactly the layer's objects the view shows become selected, as every select command takes them:
+    // a hidden layer's members (and a point whose marker is hidden) stay out, so Delete, switching
+    // sources and moving never act on what the user cannot see. Nothing changes for a layer without
+    // members.
     void SelectLayer(TQzLayer* Layer) override;
     // The active layer becomes visible (something is added to it while hidden).
     void SetLayerVisible();

@@ -224,6 +224,17 @@ void TMoving::UpdateFramesAfterMove(bool Moved) {
                 held.erase(obj);
             }
         }
+        // An object whose drawing a step moved and that left the selection before the release (its
+        // layer hidden meanwhile) is written back too: no drawing is left apart from its object.
+        for (const TQzControl3D* left : held) {
+            auto* obj = const_cast<TQzControl3D*>(left);
+            TObjectKind* kind = d_.Kinds.KindOf(obj);
+            if (kind != nullptr && kind->DrawnObject(*obj) != nullptr) {
+                kind->WriteBack(*obj);
+                placed.push_back(obj);
+            }
+        }
+        held.clear();
     }
     d_.Project.RecalcHitPoints();
     showOwnPlaces();

@@ -152,9 +152,9 @@ public:
     // magnetic snapping is on; true on any hit, with the hit nearest to the camera in Hit (untouched
     // otherwise; the first of equally near hits wins).
     bool MagneticSnap(const TPoint3D& RayPos, const TPoint3D& RayDir, TMagneticHit& Hit) const;
-    // When Moved: every selected object takes its drawn position as its panel shows it; then the
-    // cabinets' hit points are recomputed. Nothing when not Moved. Either way no object is held any
-    // more.
+    // When Moved: every selected object, and every object a drag step held that left the selection
+    // since, takes its drawn position as its panel shows it; then the cabinets' hit points are
+    // recomputed. Nothing when not Moved. Either way no object is held any more.
     void UpdateFramesAfterMove(bool Moved);
     // Where an object whose drawn object a drag step moved since the last write-back is held: the place
     // its write-back would give it (TObjectKind::DropPlace). Its panel shows that place after every

@@ -123,7 +123,6 @@ enum class TInsertionStep : uint8_t {
 };
 
 struct TMouseRows {
-    bool StopWhilePasting = true;     // a press does nothing while a paste moves
     bool ClickedOnEveryPress = false; // the clicked flag is set as soon as the object is found
     bool SetsRotationCenter = true;   // a press sets the camera's rotation centre
     TPopupStep Popup = TPopupStep::InSelectionStep;

@@ -48,13 +48,9 @@ void TObjectMouse::Bind(TControl3D& Drawn, TObjectKind& Kind) {
 void TObjectMouse::ObjectMouseDown(TObjectKind& Kind, TControl3D* Sender, TMouseButton Button,
                                    TShiftState Shift, float X, float Y, const TPoint3D& RayPos,
                                    const TPoint3D& RayDir) {
-    TEditorState& st = d_.State;
     TSelection& sel = d_.Selection;
     const TMouseRows& rows = Kind.Mouse;
     sel.HighLightOFF();
-    if (rows.StopWhilePasting && st.IsPasting) {
-        return;
-    }
     if (PressTool->MouseDown(Sender, Shift, X, Y, RayPos, RayDir)) {
         return;
     }

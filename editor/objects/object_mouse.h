@@ -13,6 +13,9 @@
 // Releases end the press (EndPress), as the viewport's own releases do. Each render draws the kind's
 // overlays.
 //
+// While a paste or an Alt-drag places its copies no press reaches the handler: the gesture takes it
+// first (objects/gesture.h).
+//
 // Locks are not looked at by presses: locked objects are selected like the others; drags leave them.
 
 #include "editor/base/events.h"

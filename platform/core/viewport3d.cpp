@@ -150,7 +150,35 @@ void TViewport3D::localRay(TControl3D* node, float X, float Y, TPoint3D& pos, TP
     dir = node->AbsoluteToLocalDirection(d);
 }
 
+namespace {
+
+uint8_t buttonBit(TMouseButton Button) {
+    return static_cast<uint8_t>(1u << static_cast<unsigned>(Button));
+}
+
+// The taken buttons the state of a move still holds: a release the view never got (a box that took the
+// pointer) frees its button at the next move.
+uint8_t stillHeld(uint8_t Taken, TShiftState Shift) {
+    uint8_t held = 0;
+    if (Shift.Left) {
+        held |= buttonBit(TMouseButton::mbLeft);
+    }
+    if (Shift.Right) {
+        held |= buttonBit(TMouseButton::mbRight);
+    }
+    if (Shift.Middle) {
+        held |= buttonBit(TMouseButton::mbMiddle);
+    }
+    return static_cast<uint8_t>(Taken & held);
+}
+
+} // namespace
+
 void TViewport3D::MouseDown(TMouseButton Button, TShiftState Shift, float X, float Y) {
+    if (OnPressTaken && OnPressTaken(Button, Shift, X, Y)) {
+        FTakenButtons |= buttonBit(Button);
+        return;
+    }
     TControl3D* target = ObjectAtPoint(X, Y);
     if (target == nullptr) {
         if (OnViewportMouseDown) {
@@ -175,6 +203,10 @@ void TViewport3D::MouseDown(TMouseButton Button, TShiftState Shift, float X, flo
 }
 
 void TViewport3D::MouseMove(TShiftState Shift, float X, float Y) {
+    FTakenButtons = stillHeld(FTakenButtons, Shift);
+    if (FTakenButtons != 0) {
+        return;
+    }
     TControl3D* target = FCaptured;
     if (target == nullptr) {
         target = ObjectAtPoint(X, Y);
@@ -201,6 +233,10 @@ void TViewport3D::MouseMove(TShiftState Shift, float X, float Y) {
 }
 
 void TViewport3D::MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) {
+    if ((FTakenButtons & buttonBit(Button)) != 0) {
+        FTakenButtons = static_cast<uint8_t>(FTakenButtons & ~buttonBit(Button));
+        return;
+    }
     TControl3D* target = FCaptured != nullptr ? FCaptured : ObjectAtPoint(X, Y);
     FCaptured = nullptr;
     if (target == nullptr) {

@@ -9,6 +9,7 @@
 #include "platform/core/camera.h"
 #include "platform/core/node3d.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -80,6 +81,10 @@ public:
     TControl3D* Captured() const { return FCaptured; }
     TControl3D* Hovered() const { return FHovered; }
 
+    // Asked first of every press, before any node or the viewport's own event sees it: true takes the
+    // press (a gesture that every press ends, whatever lies under the pointer). The moves made while a
+    // taken press's button is held, and its release, then reach nothing either.
+    std::function<bool(TMouseButton Button, TShiftState Shift, float X, float Y)> OnPressTaken;
     TViewportMouseEvent OnViewportMouseDown;
     TViewportMouseMoveEvent OnViewportMouseMove;
     TViewportMouseEvent OnViewportMouseUp;
@@ -99,6 +104,8 @@ private:
     float FViewHeight = 1;
     TControl3D* FCaptured = nullptr;
     TControl3D* FHovered = nullptr;
+    // The buttons whose presses OnPressTaken took and which are still held, one bit per TMouseButton.
+    uint8_t FTakenButtons = 0;
 };
 
 } // namespace vendrel

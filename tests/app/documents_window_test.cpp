@@ -353,8 +353,9 @@ TEST_F(DocumentsWindow, AProjectNamedFromTheWorkingFolderIsARecentFileFromAnyFol
 
 // A save asked while a paste places its copies, by Ctrl+S, File > Save as or Export Venue, writes nothing
 // and asks for no name: the status line says why (the copies, drawn under the pointer, are still at their
-// sources' places, and Esc would take back what the file then held). Once the copies are dropped, Ctrl+S
-// writes them where they lie.
+// sources' places, and Esc would take back what the file then held). Held there, they are no edit yet:
+// the caption of the project just saved shows no "*" until they are dropped. Once they are, Ctrl+S writes
+// them where they lie.
 TEST_F(DocumentsWindow, ASaveWhileAPastePlacesItsCopiesWritesNothingAndSaysWhy) {
     const fs::path hall = writeUnlockedHall();
     ASSERT_TRUE(start());
@@ -390,11 +391,12 @@ TEST_F(DocumentsWindow, ASaveWhileAPastePlacesItsCopiesWritesNothingAndSaysWhy) 
         EXPECT_EQ(dialogs.requests.size(), asked) << "a name was asked for";
     }
     EXPECT_EQ(testing::BytesOf(hall), stored);
-    EXPECT_EQ(title().back(), '*');
+    EXPECT_NE(title().back(), '*');
     ASSERT_TRUE(main()->Editor()->State.IsPasting);
 
     QTest::mouseClick(gl, Qt::LeftButton, Qt::NoModifier, to);
     QTRY_VERIFY(!main()->Editor()->State.IsPasting);
+    EXPECT_EQ(title().back(), '*');
     QTest::keyClick(gl, Qt::Key_S, Qt::ControlModifier);
     EXPECT_NE(title().back(), '*');
     ASSERT_TRUE(docs().LoadProjectFile(hall.string()));

@@ -34,6 +34,7 @@
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
 #include "app/options_form.h"
+#include "editor/base/main_pages.h"
 #include "editor/documents/documents.h"
 #include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
@@ -711,6 +712,184 @@ TEST_F(GestureWindow, WhatAGestureTakesBackLeavesTheMapsAndTheRenderButtonAsThey
         QTest::keyClick(main(), Qt::Key_F3);
         EXPECT_TRUE(renderGreen()) << "after a view change";
     }
+}
+
+// A press in the view while a paste's copy follows the pointer drops the copy where it is drawn, whatever
+// lies under the pointer: on a measurement point (which is not selected), on the zone, and in empty
+// space with the right button (no scene menu opens). The copy alone is selected and lies where it was
+// drawn, no longer at its source's place.
+TEST_F(GestureWindow, APressAnywhereInTheViewDropsThePastedCopyWhereItIsDrawn) {
+    ASSERT_TRUE(startWithHall());
+    // A point 3 m up: nearer the top view's camera than the copy held 1 m up, it is what a press meets.
+    ASSERT_NE(
+        editor().Points.AddNewMeasurePoint(
+            {.Position = {4, -3, 3}, .Color = 0, .NextColor = true, .Layer = editor().Layers.SelectedLayer}),
+        nullptr);
+    ASSERT_TRUE(main()->Documents()->SaveProjectFile(hall.string()));
+    const auto centreOf = [this](const TQzControl3D& O) {
+        return editor().Kinds.KindOf(&O)->Bounds(O).Center();
+    };
+    const struct {
+        const char* Name;
+        std::function<TPoint3D()> On;
+        Qt::MouseButton Button;
+    } cases[] = {
+        {"a measurement point", [&] { return centreOf(*project().Mics()[0]); }, Qt::LeftButton},
+        {"the zone", [&] { return centreOf(*project().MappingZones()[0]); }, Qt::LeftButton},
+        {"empty space, with the right button", [] { return TPoint3D(2, 0, 4); }, Qt::RightButton},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NO_FATAL_FAILURE(prepare());
+        ASSERT_NO_FATAL_FAILURE(begin(Placing::Paste));
+        const QPoint at = screenOf(c.On());
+        ASSERT_TRUE(gl()->rect().contains(at));
+        moveOver(at);
+        QTest::mouseClick(gl(), c.Button, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
+        closeStrayWindows();
+        ASSERT_FALSE(editor().State.IsPasting);
+        ASSERT_EQ(project().NCabinets(), 2);
+        EXPECT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{copy});
+        EXPECT_EQ(status().toStdString(), "1 Objects Selected, 1 Cabinets");
+        const TPoint3D floor = floorAt(at);
+        EXPECT_NEAR(copy->Position().X, floor.X, 0.05f) << "the copy is not where it was drawn";
+        EXPECT_NEAR(copy->Position().Z, floor.Z, 0.05f) << "the copy is not where it was drawn";
+        EXPECT_FALSE(project().Mics()[0]->IsObjectSelected());
+    }
+}
+
+// An insertion and copies being placed are never pending together. Ctrl+V while a measurement point
+// waits for its click ends the insertion, and the click drops the copy where it is drawn and places no
+// point; an Alt-drag begun while the point waits ends it too. Clicks afterwards place nothing: one on
+// the floor, and one on the zone, which selects it.
+TEST_F(GestureWindow, CopiesBeingPlacedEndAWaitingInsertionFirst) {
+    ASSERT_TRUE(startWithHall());
+    for (const Placing how : {Placing::Paste, Placing::AltDrag}) {
+        SCOPED_TRACE(how == Placing::Paste ? "Ctrl+V" : "an Alt-drag");
+        ASSERT_NO_FATAL_FAILURE(prepare());
+        TMappingZone* zone = project().MappingZones()[0].get();
+        const QPoint from = screenOf(source->Position());
+        const QPoint to = screenOf(source->Position() + TPoint3D(3, 0, 2));
+        const QPoint floor = screenOf(source->Position() + TPoint3D(4, 0, -3));
+        const QPoint onZone = screenOf(editor().Kinds.KindOf(zone)->Bounds(*zone).Center());
+        main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
+        QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("AddMicButton")), Qt::LeftButton);
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+        moveOver(screenOf(source->Position() + TPoint3D(-3, 0, 4)));
+
+        if (how == Placing::Paste) {
+            QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+            ASSERT_TRUE(editor().State.IsPasting);
+        } else {
+            moveOver(from);
+            QTest::mousePress(gl(), Qt::LeftButton, Qt::AltModifier, from);
+            moveOver(from + QPoint(dragDistance(), 0), Qt::LeftButton, Qt::AltModifier);
+            ASSERT_TRUE(editor().Duplication.AltDragUnderWay());
+        }
+        drop(how, to);
+        QTestPrivate::qtestMouseButtons = Qt::NoButton;
+        ASSERT_FALSE(underWay(how));
+        ASSERT_EQ(project().NCabinets(), 2);
+        copy = project().Cabinets()[1].get();
+        EXPECT_NEAR(copy->Position().X, floorAt(to).X, 0.05f);
+        EXPECT_NEAR(copy->Position().Z, floorAt(to).Z, 0.05f);
+        EXPECT_EQ(project().NMics(), 0) << "the drop placed a point";
+
+        for (const QPoint& at : {floor, onZone}) {
+            moveOver(at);
+            QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, at);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(project().NMics(), 0) << "a click placed a point";
+        EXPECT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{zone});
+    }
+}
+
+// A paste taken back by Esc leaves everything as it was. View changes (the side and the top view) and a
+// palette chosen while the copy followed the pointer leave the Render button green, before and after
+// Esc, as the maps on the zone are still those of the project; saved just before the paste, the caption
+// shows no "*" after Esc and File > New asks nothing.
+TEST_F(GestureWindow, APasteTakenBackLeavesTheRenderButtonAndTheCaptionAsTheyWere) {
+    ASSERT_TRUE(startOnDemandWithAZone());
+    TMappingZone& zone = *project().MappingZones()[0];
+    TCabinet* cabinet = editor().Kinds.Get<TCabinetKind>()->AddNewCabinet(
+        {.ModelName = "SP12", .Position = {1, 0, 2}, .Layer = editor().Layers.SelectedLayer});
+    ASSERT_NE(cabinet, nullptr);
+    const TPoint3D spot = TZoneKind::ZoneSolid(zone)->LocalToAbsolute3D({0, 0, 0}) + TPoint3D(-2, 0, 5);
+    const auto renderGreen = [this] {
+        QCoreApplication::processEvents();
+        const QImage picture = main()->MapBar()->RenderB()->grab().toImage();
+        const QColor c = picture.pixelColor(picture.width() / 12, picture.height() / 2);
+        return c.green() > c.red() + 40 && c.green() > c.blue() + 20;
+    };
+    const auto mapShown = [&] {
+        gl()->update();
+        QCoreApplication::processEvents();
+        const QImage frame = gl()->grabFramebuffer();
+        const QColor c = frame.pixelColor(screenOf(spot) * frame.devicePixelRatio());
+        const std::vector<TAlphaColor>& palette = project().MappingColors();
+        return std::any_of(palette.begin(), palette.end(), [&c](TAlphaColor p) {
+            return std::max({std::abs(c.red() - RedOf(p)), std::abs(c.green() - GreenOf(p)),
+                             std::abs(c.blue() - BlueOf(p))}) <= 3;
+        });
+    };
+    const auto captionMarked = [this] { return main()->windowTitle().endsWith(QLatin1Char('*')); };
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+    QTest::keyClick(gl(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(gl(), Qt::Key_F);
+    ASSERT_NO_FATAL_FAILURE(cameraStays());
+    ASSERT_TRUE(renderAndWait());
+    ASSERT_TRUE(renderGreen());
+    ASSERT_TRUE(mapShown());
+    const QPoint at = screenOf(cabinet->Position());
+    moveOver(QPoint(4, 4));
+    QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    moveOver(at);
+    QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{cabinet});
+    QTest::keyClick(gl(), Qt::Key_C, Qt::ControlModifier);
+    // The copy follows the pointer; Esc takes it back.
+    const auto pasteAndDo = [&](const std::function<void()>& During) {
+        QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(editor().State.IsPasting);
+        moveOver(at + QPoint(-60, 30));
+        During();
+        ASSERT_TRUE(editor().State.IsPasting);
+        moveOver(at + QPoint(-40, 50));
+        QTest::keyClick(gl(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(editor().State.IsPasting);
+        ASSERT_EQ(project().NCabinets(), 1);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(pasteAndDo([&] {
+        QTest::keyClick(main(), Qt::Key_F2);
+        QTest::keyClick(main(), Qt::Key_F3);
+        EXPECT_TRUE(renderGreen()) << "after a view change during the paste";
+        clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Mapping Colors"), QStringLiteral("Fire")});
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+        EXPECT_TRUE(renderGreen()) << "after a palette chosen during the paste";
+    }));
+    EXPECT_TRUE(renderGreen());
+    EXPECT_TRUE(mapShown());
+
+    const fs::path saved = root / "home" / "Saved.V3DPrj";
+    ASSERT_TRUE(main()->Documents()->SaveProjectFile(saved.string()));
+    ASSERT_FALSE(captionMarked()) << main()->windowTitle().toStdString();
+    ASSERT_NO_FATAL_FAILURE(pasteAndDo([&] {
+        QTest::keyClick(main(), Qt::Key_F2);
+        QTest::keyClick(main(), Qt::Key_F3);
+    }));
+    EXPECT_FALSE(captionMarked()) << main()->windowTitle().toStdString();
+    EXPECT_TRUE(renderGreen());
+    boxes.shown.clear();
+    boxes.answers = {TModalResult::mrCancel};
+    clickMainMenu(QStringLiteral("&File"),
+                  {main()->findChild<QAction*>(QStringLiteral("NewAction"))->text()});
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+    EXPECT_EQ(project().NCabinets(), 0) << "New did not clear the project";
 }
 
 // The panel of a copy being placed shows where the copy is drawn: while a paste's copy follows the

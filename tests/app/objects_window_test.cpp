@@ -1062,6 +1062,60 @@ TEST_F(ObjectsWindow, SelectAllAndDeleteTakeOnlyWhatTheViewShows) {
     EXPECT_EQ(project().MappingZones()[0]->MyLayer(), backstage);
 }
 
+// Select Objects in current Layer takes what the view shows, as every other select does: with the
+// active layer hidden, the key S and the layer heading's Sel leave its three cabinets and its zone out
+// (the status line sums up nothing), and Delete then asks about nothing and removes nothing; shown
+// again, S takes all four.
+TEST_F(ObjectsWindow, SelectObjectsInCurrentLayerTakesOnlyWhatTheViewShows) {
+    ASSERT_TRUE(startWithCabinet());
+    ASSERT_NE(addCabinet({-6, 0, 0}), nullptr);
+    TQzLayer* backstage = secondLayerByCtrlL();
+    ASSERT_NE(backstage, nullptr);
+    for (const float x : {3.0f, 6.0f, 9.0f}) {
+        ASSERT_NE(addCabinet({x, 0, 0}), nullptr);
+    }
+    ASSERT_NE(editor().Kinds.Get<TZoneKind>()->AddNewMappingZone(
+                  {.Position = {6, 0, 8}, .Width = 3, .Depth = 3, .Height = 0.1f, .Layer = backstage}),
+              nullptr);
+    TLayerRow* heading = main()->LayerListWidget()->TopFrame();
+    QTest::mouseClick(heading->ViewCheckBox, Qt::LeftButton);
+    ASSERT_FALSE(backstage->Visible());
+    QLabel* status = main()->StatusLabel();
+
+    const struct {
+        const char* what;
+        std::function<void()> select;
+    } selects[] = {
+        {"the key S",
+         [this] {
+             ASSERT_TRUE(testing::GiveFocus(gl()));
+             QTest::keyClick(gl(), Qt::Key_S);
+         }},
+        {"the heading's Sel", [heading] { QTest::mouseClick(heading->SelectButton, Qt::LeftButton); }},
+    };
+    for (const auto& s : selects) {
+        SCOPED_TRACE(s.what);
+        // The cabinet in view selected first: the command leaves it out too, as it is not the layer's.
+        ASSERT_TRUE(testing::GiveFocus(gl()));
+        QTest::keyClick(gl(), Qt::Key_A, Qt::ControlModifier);
+        QTRY_COMPARE(status->text().toStdString(), std::string("1 Objects Selected, 1 Cabinets"));
+        s.select();
+        QTRY_COMPARE(status->text().toStdString(), std::string());
+        boxes.shown.clear();
+        ASSERT_TRUE(testing::GiveFocus(gl()));
+        QTest::keyClick(gl(), Qt::Key_Delete);
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+        EXPECT_EQ(project().NCabinets(), 4);
+        EXPECT_EQ(project().NMappingZones(), 1);
+    }
+
+    QTest::mouseClick(heading->ViewCheckBox, Qt::LeftButton);
+    ASSERT_TRUE(backstage->Visible());
+    ASSERT_TRUE(testing::GiveFocus(gl()));
+    QTest::keyClick(gl(), Qt::Key_S);
+    QTRY_COMPARE(status->text().toStdString(), std::string("4 Objects Selected, 3 Cabinets, 1 Zones"));
+}
+
 // A pick in the venue object list makes the object it names the selection, as a click on it in the view
 // does: the status line, the Duplicate and Delete commands, the Delete key, Edit > Delete and Ctrl+D act
 // on the object whose panel the list brings, never on one selected before; the list keeps every venue

@@ -14,6 +14,7 @@
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/mic_kind.h"
 #include "editor/kinds/zone_kind.h"
+#include "editor/objects/gesture.h"
 #include "editor/objects/offsets_dialog.h"
 #include "objects_fixture.h"
 #include "scene/scene_object.h"
@@ -181,6 +182,85 @@ TEST(GestureEvents, TheInsertionToolAddsEachPlacedObjectOnce) {
     outline(2, true);
     outline(12, false);
     EXPECT_EQ(g.project->NMappingZones(), 3);
+}
+
+// Whatever arms an insertion while copies are being placed leaves one gesture under way: the model
+// menu's choice and an add command's handler take a paste back first, as Esc does, and then arm their
+// insertion; beside an Alt-drag nothing is armed, the status line says why, and the release drops the
+// copy with no insertion pending.
+TEST(GestureEvents, ArmingAnInsertionNeverLeavesItPendingBesideCopies) {
+    struct Case {
+        const char* name;
+        std::function<void(Gestures&)> arm;
+        const char* notDone;
+        bool (*placing)(const TAddObjects&);
+    };
+    const std::vector<Case> cases{
+        {"the model menu's choice", [](Gestures& g) { g.editor->Adding.ModelMenuItemClick(0); }, "Not done",
+         [](const TAddObjects& a) { return a.IsPlacing<TCabinetKind>(); }},
+        {"Add Measure Point's handler",
+         [](Gestures& g) { g.editor->Kinds.Get<TMicKind>()->AddMeasurePointAction.Execute(); },
+         "Not inserted", [](const TAddObjects& a) { return a.IsPlacing<TMicKind>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            Gestures g;
+            g.select({g.cab});
+            g.editor->Duplication.CopyAction.Execute();
+            g.editor->Duplication.PasteAction.Execute();
+            g.moveTo({4, 0, 4});
+            ASSERT_EQ(g.project->NCabinets(), 2);
+            c.arm(g);
+            EXPECT_FALSE(g.editor->State.IsPasting);
+            EXPECT_EQ(g.project->NCabinets(), 1) << "the paste was not taken back";
+            EXPECT_TRUE(c.placing(g.editor->Adding));
+        }
+        {
+            Gestures g;
+            g.select({g.cab});
+            TShiftState held = withAlt();
+            held.Left = true;
+            const TPointF from = g.screenOf(g.cab->Position());
+            const TPointF to = g.screenOf(g.cab->Position() + TPoint3D(3, 0, 2));
+            g.viewport().MouseMove({}, from.X, from.Y);
+            g.viewport().MouseDown(TMouseButton::mbLeft, held, from.X, from.Y);
+            g.viewport().MouseMove(held, from.X + 20, from.Y);
+            g.viewport().MouseMove(held, to.X, to.Y);
+            ASSERT_TRUE(g.editor->Duplication.AltDragUnderWay());
+            c.arm(g);
+            EXPECT_TRUE(g.editor->Duplication.AltDragUnderWay());
+            EXPECT_EQ(g.editor->Adding.Pending(), nullptr);
+            EXPECT_EQ(g.editor->PanelSwitching.StatusLabel.Text(),
+                      std::string(c.notDone) + TGesture::kAltDragWaits);
+            g.viewport().MouseUp(TMouseButton::mbLeft, withAlt(), to.X, to.Y);
+            EXPECT_FALSE(g.editor->Duplication.AltDragUnderWay());
+            ASSERT_EQ(g.project->NCabinets(), 2);
+            EXPECT_GT(g.project->Cabinets()[1]->Position().Distance(g.cab->Position()), 2.0f);
+            EXPECT_EQ(g.editor->Adding.Pending(), nullptr);
+        }
+    }
+}
+
+// A paste's copy that left the selection before its drop (its layer hidden meanwhile) is still written
+// where it is drawn: no drop leaves a copy drawn away from its place in the model.
+TEST(GestureEvents, ADropWritesACopyThatLeftTheSelectionWhereItIsDrawn) {
+    Gestures g;
+    g.select({g.cab});
+    g.editor->Duplication.CopyAction.Execute();
+    g.editor->Duplication.PasteAction.Execute();
+    g.moveTo({5, 0, 4});
+    ASSERT_EQ(g.project->NCabinets(), 2);
+    TCabinet* copy = g.project->Cabinets()[1].get();
+    const TPoint3D drawn = copy->GraphicalObject->Position();
+    g.editor->Layers.ToggleLayerVisible(*g.editor->Layers.SelectedLayer);
+    ASSERT_TRUE(g.selection().empty());
+    g.click({5, 0, 4});
+    EXPECT_FALSE(g.editor->State.IsPasting);
+    ASSERT_EQ(g.project->NCabinets(), 2);
+    EXPECT_EQ(copy->GraphicalObject->Position(), drawn);
+    EXPECT_NEAR(copy->Position().X, 5, 0.05);
+    EXPECT_NEAR(copy->Position().Z, 4, 0.05);
 }
 
 // Every move that ends raises PlacementChanged once with the objects it placed; a press and release

@@ -522,6 +522,64 @@ TEST(Viewport3D, MouseGoesToTheObjectUnderItWithCaptureAndLeave) {
     view.MouseMove({}, 50, 50);
 }
 
+// A press the first handler takes reaches nothing under the mouse, and neither do the moves while its
+// button is held nor its release; a release the view never got frees the button at the next move without
+// it, and a press not taken goes where it always goes.
+TEST(Viewport3D, APressTakenFirstReachesNothingUntilItsButtonIsLetGo) {
+    TViewport3D view;
+    view.SetViewSize(100, 100);
+    TCamera camera(&view);
+    camera.SetParent(&view);
+    camera.SetPosition({0, 0, -10});
+    camera.SetAngleOfView(90);
+    view.SetCamera(&camera);
+    auto* box = new TCustomMesh(&view);
+    box->SetParent(&view);
+    box->Data = square(1);
+    std::vector<std::string> log;
+    box->OnMouseDown = [&](TControl3D*, TMouseButton, TShiftState, float, float, const TPoint3D&,
+                           const TPoint3D&) { log.push_back("down"); };
+    box->OnMouseMove = [&](TControl3D*, TShiftState, float, float, const TPoint3D&, const TPoint3D&) {
+        log.push_back("move");
+    };
+    box->OnMouseUp = [&](TControl3D*, TMouseButton, TShiftState, float, float, const TPoint3D&,
+                         const TPoint3D&) { log.push_back("up"); };
+    view.OnViewportMouseDown = [&](TObject*, TMouseButton, TShiftState, float, float) {
+        log.push_back("vdown");
+    };
+    view.OnViewportMouseUp = [&](TObject*, TMouseButton, TShiftState, float, float) { log.push_back("vup"); };
+    bool take = true;
+    view.OnPressTaken = [&](TMouseButton Button, TShiftState, float, float) {
+        log.push_back(Button == TMouseButton::mbRight ? "taken right" : "taken");
+        return take;
+    };
+    TShiftState left;
+    left.Left = true;
+    TShiftState both = left;
+    both.Right = true;
+
+    view.MouseDown(TMouseButton::mbLeft, left, 50, 50);
+    view.MouseMove(left, 52, 50);
+    view.MouseDown(TMouseButton::mbRight, both, 52, 50); // a second button, taken as well
+    view.MouseUp(TMouseButton::mbRight, left, 52, 50);
+    view.MouseMove(left, 50, 50);
+    view.MouseUp(TMouseButton::mbLeft, {}, 50, 50);
+    view.MouseMove({}, 50, 50);
+    EXPECT_EQ(log, (std::vector<std::string>{"taken", "taken right", "move"}));
+
+    // Taken, and its release lost: the next move without the button lets the view go on.
+    log.clear();
+    view.MouseDown(TMouseButton::mbLeft, left, 50, 50);
+    view.MouseMove({}, 51, 50);
+    take = false;
+    view.MouseDown(TMouseButton::mbLeft, left, 50, 50);
+    view.MouseUp(TMouseButton::mbLeft, {}, 50, 50);
+    view.MouseDown(TMouseButton::mbLeft, left, 96, 50);
+    view.MouseUp(TMouseButton::mbLeft, {}, 96, 50);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"taken", "move", "taken", "down", "up", "taken", "vdown", "vup"}));
+}
+
 TEST(Viewport3D, FreedCameraFallsBackToTheDesignCamera) {
     TViewport3D view;
     auto* camera = new TCamera(&view);
