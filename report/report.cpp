@@ -88,27 +88,18 @@ bool GeneratePdfReport(const TReportContext& Context, IReportPictures& Pictures,
     request.Filter = "PDF |*.pdf";
     request.InitialDir = Context.ReportFolder;
     request.FileName = Context.InstallName.empty() ? std::string("Report") : "Report " + Context.InstallName;
-    const std::optional<std::string> chosen = FileDialogService().Execute(request);
-    if (!chosen) {
+    std::string chosen;
+    const std::optional<std::string> file = AskSaveFileName(request, ReportFileNameFor, &chosen);
+    if (!file) {
         return false;
     }
-    const std::string reportFileName = ReportFileNameFor(*chosen);
-    // The dialog asked about the name as typed; the file written may be another one.
-    std::error_code ec;
-    if (reportFileName != *chosen && std::filesystem::exists(reportFileName, ec)) {
-        const TModalResult answer = MessageBoxService().MessageDlg(
-            fileNamePart(reportFileName) + " already exists.\nDo you want to replace it?",
-            TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo});
-        if (answer != TModalResult::mrYes) {
-            return false;
-        }
-    }
+    const std::string& reportFileName = *file;
 
     TProgressScope progress(Context);
     TReport report(Context, Pictures, Writer);
     std::string step;
     try {
-        report.Write(fileNamePart(*chosen));
+        report.Write(fileNamePart(chosen));
         step = "Writing the file";
         const std::vector<uint8_t> bytes = Writer.EndDocument();
         WriteFileAtomically(reportFileName, bytes);
