@@ -183,8 +183,15 @@ void WriteClosingSettings(TMemIniFile& Ini, const TAppSettings& S, const std::st
     Ini.WriteBool(kOptions, "MetricSystem", S.MetricSystem);
     Ini.WriteBool(kOptions, "CalcMicOnMouseMove", S.CalcMicOnMouseMove);
     Ini.WriteBool(kOptions, "MagneticObjects", S.MagneticObjects);
-    Ini.WriteString(kOptions, "Temperature", exactFloat(S.Temperature));
-    Ini.WriteInteger(kOptions, "RelHumidity", S.RelHumidity);
+    // The air is written once it differs from the medium's own, so a run that changed nothing leaves
+    // the file as it was.
+    const TAppSettings air;
+    if (S.Temperature != air.Temperature || Ini.ValueExists(kOptions, "Temperature")) {
+        Ini.WriteString(kOptions, "Temperature", exactFloat(S.Temperature));
+    }
+    if (S.RelHumidity != air.RelHumidity || Ini.ValueExists(kOptions, "RelHumidity")) {
+        Ini.WriteInteger(kOptions, "RelHumidity", S.RelHumidity);
+    }
 }
 
 void WriteBackPlainValues(TMemIniFile& Ini, const TAppSettings& S) {

@@ -371,6 +371,7 @@ TReport::TCellText TReport::FitCellText(const std::string& Text, float Width) {
     const float room = Width - 2.0f * kInset;
     TCellText cell;
     cell.Font = FFont;
+    FWriter.SetFont(FFont);
     TReportRect measured = FWriter.MeasureText(Text);
     if (measured.Width() > room && room > 0.0f) {
         // As large as keeps the text on one line, but readable.

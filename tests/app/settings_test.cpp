@@ -160,14 +160,23 @@ TEST(Settings, TheAirIsKeptExactlyAndAnOlderFileReadsAsTheMediumsDefaults) {
     EXPECT_EQ(defaults.Temperature, 25.0);
     EXPECT_EQ(defaults.RelHumidity, 50);
 
+    // A run that keeps the medium's air writes none.
+    TMemIniFile ini;
+    WriteClosingSettings(ini, defaults, "/p");
+    EXPECT_FALSE(ini.ValueExists("Options", "Temperature"));
+    EXPECT_FALSE(ini.ValueExists("Options", "RelHumidity"));
+
     TAppSettings s;
     s.Temperature = (70.0 - 32.0) * 5.0 / 9.0;
     s.RelHumidity = 55;
-    TMemIniFile ini;
     WriteClosingSettings(ini, s, "/p");
     const TAppSettings read = ReadSettings(ini, "", "en", 9);
     EXPECT_EQ(read.Temperature, s.Temperature);
     EXPECT_EQ(read.RelHumidity, 55);
+    // Set back to the medium's air, which the file then holds.
+    WriteClosingSettings(ini, defaults, "/p");
+    EXPECT_EQ(ReadSettings(ini, "", "en", 9).Temperature, 25.0);
+    EXPECT_EQ(ReadSettings(ini, "", "en", 9).RelHumidity, 50);
 }
 
 } // namespace
