@@ -56,13 +56,9 @@ void TPhysicalSpace::SetAirLoss(bool Value) {
     // The map threads read the medium through its frequency constants.
     const TWorkersPause pause(FMyAcousticProject);
     FAirLoss = Value;
-    TAcousticProject* project = FMyAcousticProject;
-    if (project == nullptr || !project->EventsEnabled()) {
-        return;
+    if (FMyAcousticProject != nullptr && FMyAcousticProject->EventsEnabled()) {
+        FMyAcousticProject->AirChanged();
     }
-    project->ReCalculateZones(-1);
-    project->SetAllCabsNeedsCalculateMapsInZone(-1);
-    project->ReCalculateAllMics();
 }
 
 void TPhysicalSpace::SetTempCelsius(double Value) {

@@ -464,6 +464,9 @@ public:
     void SetAllCabsNeedsCalculateMapsInZone(int32_t ZoneIndex);
     void ReCalculateZones(int32_t ZoneIndex);
     void ReCalculateAllMics();
+    // The medium's air changed (temperature, humidity, air absorption): every zone's map and every
+    // point's response are asked for again, and the maps shown are out of date.
+    void AirChanged();
     void SetAllCabsCalculated();
     // Memory budget.
     double CalcMemoryInMapsNCabinets(double PxToMeters, int32_t NCabs) const;

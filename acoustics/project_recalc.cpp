@@ -182,6 +182,16 @@ void TAcousticProject::ReCalculateAllMics() {
     }
 }
 
+void TAcousticProject::AirChanged() {
+    ReCalculateZones(-1);
+    SetAllCabsNeedsCalculateMapsInZone(-1);
+    ReCalculateAllMics();
+    // The maps on show were computed in the old air, whether or not anything recomputes them now.
+    if (HasSources() && NMappingZones() > 0) {
+        MapsOutOfDate();
+    }
+}
+
 // ---- Averaged frequencies ----
 
 void TAcousticProject::GetBandEdges(int32_t Fc, int32_t& Fl, int32_t& Fh) const {

@@ -2,6 +2,7 @@
 
 #include "editor/documents/sound_systems.h"
 #include "files/record_headers.h"
+#include "platform/qt/stored_text.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -30,9 +31,11 @@ TQZInputQueryForm::TQZInputQueryForm(QWidget* Parent) : QDialog(Parent) {
     };
     row(0, "System Name:", Edit1, 190, "Edit1");
     row(1, "Description:", Edit2, 349, "Edit2");
-    // No more than the sound-system file keeps.
+    // No more than the sound-system file keeps, shown as it keeps it.
     Edit1->setMaxLength(static_cast<int>(kSystemNameCapacity));
     Edit2->setMaxLength(static_cast<int>(kSystemDescriptionCapacity));
+    ShowAsStored(Edit1);
+    ShowAsStored(Edit2);
     row(2, "System version:", Edit3, 53, "Edit3");
     Button1 = new QPushButton(QStringLiteral("Save"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

@@ -176,7 +176,8 @@ public:
     QImage GetSceneBMP();
     // The screenshot button of the 3D view: the picture of the view as it is on screen (its own size),
     // with the colour bar and the caption band, saved as a JPEG file under a name the user confirms.
-    // A name without ".jpeg" or ".jpg" gets ".jpeg" appended; a failed write is reported.
+    // A name without ".jpeg" or ".jpg" gets ".jpeg" appended, and a file that name lands on is replaced
+    // only when the user says so, as every save asks; a failed write is reported.
     void ImageScreenShotClick();
     // The screenshot's picture: as GetSceneBMP, the view drawn at the size of its framebuffer.
     QImage ScreenShotPicture();

@@ -6,6 +6,7 @@
 #include "files/project_file.h"
 #include "platform/qt/edit_helpers.h"
 #include "platform/qt/input_rules.h"
+#include "platform/qt/stored_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,9 +48,10 @@ QLabel* label(QWidget* parent, const char* text, const char* name = nullptr) {
 
 // An edit of free text mirrored both ways as the user types (the project information, which reaches
 // the project when the dialog loses the focus). It takes no more characters than the project file
-// keeps, so what it shows is what a save and an open give back.
+// keeps, and shows them as the file keeps them, so what it shows is what a save and an open give back.
 void bindFreeText(QLineEdit* edit, TUIText& text, size_t Capacity) {
     edit->setMaxLength(static_cast<int>(Capacity));
+    ShowAsStored(edit);
     QPointer<QLineEdit> w(edit);
     text.OnMirror = [w, &text] {
         if (w && w->text() != qs(text.Text())) {
@@ -65,6 +67,7 @@ void bindFreeText(QLineEdit* edit, TUIText& text, size_t Capacity) {
 // A text edit has no length of its own: what is typed or pasted past the capacity is cut where it
 // went in, as a line edit of limited length cuts it.
 void bindFreeText(QPlainTextEdit* edit, TUIText& text, size_t Capacity) {
+    ShowAsStored(edit);
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, Capacity] {
         const qsizetype over = edit->toPlainText().size() - static_cast<qsizetype>(Capacity);
         if (over <= 0) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace vendrel {
 
@@ -20,6 +21,14 @@ int32_t clampInt(int32_t v, int32_t lo, int32_t hi) {
 
 double clampFloat(double v, double lo, double hi) {
     return std::isfinite(v) ? std::clamp(v, lo, hi) : lo;
+}
+
+// A number as text that reads back as the same double: a temperature set in Fahrenheit is a fraction
+// of a degree Celsius, and the maps computed after a new start must be those computed before it.
+std::string exactFloat(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
 }
 
 std::string mruKey(size_t i) {
@@ -147,6 +156,8 @@ TAppSettings ReadSettings(TMemIniFile& Ini, const std::string& ProjectFolder, co
     s.CoverageLinesLength = clampFloat(Ini.ReadFloat(kOptions, "CoverageLinesLength", 0.3), 0.1, 99.0);
     s.CalcMicOnMouseMove = Ini.ReadBool(kOptions, "CalcMicOnMouseMove", false);
     s.MagneticObjects = Ini.ReadBool(kOptions, "MagneticObjects", true);
+    s.Temperature = clampFloat(Ini.ReadFloat(kOptions, "Temperature", 25.0), -50.0, 400.0);
+    s.RelHumidity = clampInt(Ini.ReadInteger(kOptions, "RelHumidity", 50), 1, 100);
     return s;
 }
 
@@ -172,6 +183,15 @@ void WriteClosingSettings(TMemIniFile& Ini, const TAppSettings& S, const std::st
     Ini.WriteBool(kOptions, "MetricSystem", S.MetricSystem);
     Ini.WriteBool(kOptions, "CalcMicOnMouseMove", S.CalcMicOnMouseMove);
     Ini.WriteBool(kOptions, "MagneticObjects", S.MagneticObjects);
+    // The air is written once it differs from the medium's own, so a run that changed nothing leaves
+    // the file as it was.
+    const TAppSettings air;
+    if (S.Temperature != air.Temperature || Ini.ValueExists(kOptions, "Temperature")) {
+        Ini.WriteString(kOptions, "Temperature", exactFloat(S.Temperature));
+    }
+    if (S.RelHumidity != air.RelHumidity || Ini.ValueExists(kOptions, "RelHumidity")) {
+        Ini.WriteInteger(kOptions, "RelHumidity", S.RelHumidity);
+    }
 }
 
 void WriteBackPlainValues(TMemIniFile& Ini, const TAppSettings& S) {

@@ -61,6 +61,11 @@ struct TAppSettings {
     bool MetricSystem = true;
     bool CalcMicOnMouseMove = false;
     bool MagneticObjects = true;
+    // The air the maps are computed in. Neither the project file nor the first start's file has them:
+    // the closing writes them once they differ from the medium's defaults, which a file without them
+    // reads as.
+    double Temperature = 25.0; // degrees Celsius, -50..400 (the temperature box's range in Celsius)
+    int32_t RelHumidity = 50;  // percent, 1..100
     // Venue (whole metres)
     int32_t DefaultLength = 300;
     int32_t DefaultHeight = 50;

@@ -12,6 +12,7 @@
 #include "files/library_scan.h"
 #include "files/record_elements.h"
 #include "panels/layer_list.h"
+#include "platform/qt/stored_text.h"
 
 #include <QAction>
 #include <QCursor>
@@ -125,9 +126,10 @@ bool TWindowMenus::AskLayerName(std::string& Name) {
     ask->setWindowTitle(QStringLiteral("Change Layer Name"));
     ask->setLabelText(QStringLiteral("New Name:"));
     ask->setInputMode(QInputDialog::TextInput);
-    // The field takes no more than the files keep of a layer's name.
+    // The field takes no more than the files keep of a layer's name, and shows it as they keep it.
     if (auto* field = ask->findChild<QLineEdit*>()) {
         field->setMaxLength(static_cast<int>(kLayerNameCapacity));
+        ShowAsStored(field);
     }
     const bool ok = ask->exec() == QDialog::Accepted && ask != nullptr;
     Name = ok ? ask->textValue().toStdString() : std::string();

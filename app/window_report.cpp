@@ -290,11 +290,12 @@ void TWindowReport::SaveScreenShot() {
     request.FileName =
         ScreenshotProposedName(p_.Preferences.InstallNameEdit.Text(), render.FreqsCombo.Selected(),
                                render.FreqBandsCombo.Selected(), view);
-    const std::optional<std::string> chosen = FileDialogService().Execute(request);
+    const std::optional<std::string> chosen = AskSaveFileName(
+        request, [](const std::string& Chosen) { return ScreenshotFileName(Chosen).string(); });
     if (!chosen) {
         return;
     }
-    const std::filesystem::path file = ScreenshotFileName(std::filesystem::path(*chosen));
+    const std::filesystem::path file(*chosen);
     const QImage picture = ScreenShotPicture();
     std::string failure;
     if (picture.isNull()) {

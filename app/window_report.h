@@ -70,7 +70,8 @@ public:
     QImage ScenePicture(QSize ViewSize);
     // The screenshot's picture: the scene drawn at the size of the view's framebuffer.
     QImage ScreenShotPicture();
-    // The screenshot button: the screenshot saved as a JPEG file under a name the user confirms.
+    // The screenshot button: the screenshot saved as a JPEG file under a name the user confirms
+    // (AskSaveFileName with the screenshot's extension rule).
     void SaveScreenShot();
 
     // IReportPictures

@@ -132,6 +132,8 @@ void TWindowSettings::applyPreferences() {
     stored.CoverageLinesLength = s.CoverageLinesLength;
     stored.MetricSystem = s.MetricSystem;
     stored.CalcMicOnMouseMove = s.CalcMicOnMouseMove;
+    stored.TemperatureCelsius = s.Temperature;
+    stored.RelHumidity = s.RelHumidity;
     t_.Preferences.ReadSettings(stored);
     ed.Grid.DrawGrid();
     t_.DeveloperTools.SelectLanguage(s.Language);
@@ -204,6 +206,8 @@ void TWindowSettings::collectPreferences() {
     s.CoverageLinesLength = shown.CoverageLinesLength;
     s.MetricSystem = shown.MetricSystem;
     s.CalcMicOnMouseMove = shown.CalcMicOnMouseMove;
+    s.Temperature = shown.TemperatureCelsius;
+    s.RelHumidity = shown.RelHumidity;
 }
 
 } // namespace vendrel

@@ -4,6 +4,7 @@
 
 #include "editor/base/units.h"
 #include "platform/qt/field_commit.h"
+#include "platform/qt/stored_text.h"
 #include "scene/scene_object.h"
 
 #include <QApplication>
@@ -401,6 +402,8 @@ QLineEdit* TObjectPanel::TextField(const QString& Name, const QString& Hint, TTe
     edit->setObjectName(Name);
     edit->setToolTip(Hint);
     edit->installEventFilter(this);
+    // Every text field names something a file keeps in single bytes.
+    ShowAsStored(edit);
     texts_.push_back({edit, std::move(Field), false});
     connect(edit, &QLineEdit::textEdited, this, [this, edit] {
         if (TextBinding* b = textBindingOf(edit)) {

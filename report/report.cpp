@@ -88,27 +88,18 @@ bool GeneratePdfReport(const TReportContext& Context, IReportPictures& Pictures,
     request.Filter = "PDF |*.pdf";
     request.InitialDir = Context.ReportFolder;
     request.FileName = Context.InstallName.empty() ? std::string("Report") : "Report " + Context.InstallName;
-    const std::optional<std::string> chosen = FileDialogService().Execute(request);
-    if (!chosen) {
+    std::string chosen;
+    const std::optional<std::string> file = AskSaveFileName(request, ReportFileNameFor, &chosen);
+    if (!file) {
         return false;
     }
-    const std::string reportFileName = ReportFileNameFor(*chosen);
-    // The dialog asked about the name as typed; the file written may be another one.
-    std::error_code ec;
-    if (reportFileName != *chosen && std::filesystem::exists(reportFileName, ec)) {
-        const TModalResult answer = MessageBoxService().MessageDlg(
-            fileNamePart(reportFileName) + " already exists.\nDo you want to replace it?",
-            TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo});
-        if (answer != TModalResult::mrYes) {
-            return false;
-        }
-    }
+    const std::string& reportFileName = *file;
 
     TProgressScope progress(Context);
     TReport report(Context, Pictures, Writer);
     std::string step;
     try {
-        report.Write(fileNamePart(*chosen));
+        report.Write(fileNamePart(chosen));
         step = "Writing the file";
         const std::vector<uint8_t> bytes = Writer.EndDocument();
         WriteFileAtomically(reportFileName, bytes);
@@ -263,7 +254,11 @@ void TReport::SetWarningStyle() {
 // ---- Tables ----
 
 void TReport::VerticalRule(float X) {
-    FWriter.DrawLine({X, FWriteY}, {X, FWriteY + FRowHeight});
+    VerticalRule(X, FRowHeight);
+}
+
+void TReport::VerticalRule(float X, float Height) {
+    FWriter.DrawLine({X, FWriteY}, {X, FWriteY + Height});
 }
 
 void TReport::WriteTableHeaderRow(const std::vector<std::string>& Labels, TRuleEnd RuleEnd,
@@ -306,6 +301,7 @@ void TReport::WriteTableHeaderRow(const std::vector<std::string>& Labels, TRuleE
 }
 
 void TReport::BeginTableRow(const std::function<void()>& RepeatHeader) {
+    FRepeatHeader = RepeatHeader;
     FWriteX = FPageLeft;
     if (FWriteY + FRowHeight > FPageBottom) {
         NewReportPage();
@@ -315,54 +311,86 @@ void TReport::BeginTableRow(const std::function<void()>& RepeatHeader) {
 }
 
 void TReport::WriteTableRow(const std::vector<TCell>& Cells, TRuleEnd RuleEnd) {
-    FWriter.SetAlignment(TReportAlignment::gtaCenter);
-    VerticalRule(FWriteX);
+    const TReportFont rowFont = FFont;
     const size_t n = std::min(Cells.size(), FColumnRects.size());
+    std::vector<TCellText> texts;
+    float height = 0.0f;
+    const auto layOut = [&] {
+        texts.clear();
+        height = 0.0f;
+        for (size_t k = 0; k < n; ++k) {
+            const TCell& c = Cells[k];
+            texts.push_back(FitCellText(c.IsLink ? c.Link.Text : c.Text, FColumnRects[k].Width()));
+            height = std::max({height, FColumnRects[k].Height(), texts.back().Height()});
+        }
+    };
+    layOut();
+    if (FWriteY + height > FPageBottom && FRepeatHeader) {
+        NewReportPage();
+        FRepeatHeader();
+        setFont(rowFont);
+        FWriteX = FPageLeft;
+        layOut();
+    }
+
+    FWriter.SetAlignment(TReportAlignment::gtaCenter);
+    VerticalRule(FWriteX, height);
     for (size_t k = 0; k < n; ++k) {
-        const TReportRect& column = FColumnRects[k];
-        const TReportRect cell{FWriteX, FWriteY, FWriteX + column.Width(), FWriteY + column.Height()};
+        const TReportRect cell{FWriteX, FWriteY, FWriteX + FColumnRects[k].Width(), FWriteY + height};
         FLastRect = cell;
         const TCell& c = Cells[k];
         if (c.Filled) {
             FWriter.SetFill(c.Fill);
             FWriter.DrawRectangle(cell);
         }
-        const TReportRect place = FitCellText(c.IsLink ? c.Link.Text : c.Text, cell);
-        if (c.IsLink) {
-            FWriter.DrawLinkRun(c.Link, place);
-            FWriter.SetAlignment(TReportAlignment::gtaCenter);
-        } else {
-            FWriter.DrawTextInRect(c.Text, place);
+        const TCellText& text = texts[k];
+        FWriter.SetFont(text.Font);
+        float top = cell.Top + (cell.Height() - text.Height()) * 0.5f;
+        for (const std::string& line : text.Lines) {
+            const TReportRect place{cell.Left, top, cell.Right, top + text.LineHeight};
+            if (c.IsLink) {
+                FWriter.DrawLinkRun({line, c.Link.Url}, place);
+                FWriter.SetAlignment(TReportAlignment::gtaCenter);
+            } else {
+                FWriter.DrawTextInRect(line, place);
+            }
+            top += text.LineHeight;
         }
         FWriter.SetFont(FFont);
-        FWriteX += column.Width();
-        VerticalRule(FWriteX);
+        FWriteX += cell.Width();
+        VerticalRule(FWriteX, height);
     }
     const float end = RuleEnd == TRuleEnd::PageRight ? FPageRight : FWriteX;
-    FWriter.DrawLine({FPageLeft, FLastRect.Bottom}, {end, FLastRect.Bottom});
-    FWriteY = FLastRect.Bottom;
+    FWriter.DrawLine({FPageLeft, FWriteY + height}, {end, FWriteY + height});
+    FWriteY += height;
 }
 
-TReportRect TReport::FitCellText(const std::string& Text, const TReportRect& Cell) {
+TReport::TCellText TReport::FitCellText(const std::string& Text, float Width) {
     // A point clear of each rule.
     constexpr float kInset = 1.0f;
-    const float room = Cell.Width() - 2.0f * kInset;
-    const float wide = FWriter.MeasureText(Text).Width();
-    if (wide <= room || room <= 0.0f) {
-        return Cell;
-    }
-    TReportFont smaller = FFont;
-    smaller.Size = FFont.Size * room / wide;
-    FWriter.SetFont(smaller);
-    // Widths grow with the size but are rounded: a hair smaller where the first guess still passes.
+    const float room = Width - 2.0f * kInset;
+    TCellText cell;
+    cell.Font = FFont;
+    FWriter.SetFont(FFont);
     TReportRect measured = FWriter.MeasureText(Text);
-    while (measured.Width() > room && smaller.Size > 1.0f) {
-        smaller.Size *= 0.99f;
-        FWriter.SetFont(smaller);
+    if (measured.Width() > room && room > 0.0f) {
+        // As large as keeps the text on one line, but readable.
+        const float least = std::min(kLeastCellFontSize, FFont.Size);
+        cell.Font.Size = std::max(least, FFont.Size * room / measured.Width());
+        FWriter.SetFont(cell.Font);
+        // Widths grow with the size but are rounded: a hair smaller where the first guess still passes.
         measured = FWriter.MeasureText(Text);
+        while (measured.Width() > room && cell.Font.Size > least) {
+            cell.Font.Size = std::max(least, cell.Font.Size * 0.99f);
+            FWriter.SetFont(cell.Font);
+            measured = FWriter.MeasureText(Text);
+        }
     }
-    const float top = Cell.Top + (Cell.Height() - measured.Height()) * 0.5f;
-    return {Cell.Left, top, Cell.Right, top + measured.Height()};
+    cell.LineHeight = measured.Height();
+    cell.Lines =
+        measured.Width() <= room || room <= 0.0f ? std::vector<std::string>{Text} : LinesWithin(Text, room);
+    FWriter.SetFont(FFont);
+    return cell;
 }
 
 // ---- Pictures ----
@@ -468,16 +496,20 @@ std::vector<std::string> TReport::ValueLines(const std::string& Value) {
     if (room <= 0.0f || FWriter.MeasureText(Value).Width() <= room) {
         return {Value};
     }
-    const auto fits = [&](const std::string& Text) { return FWriter.MeasureText(Text).Width() <= room; };
+    return LinesWithin(Value, room);
+}
+
+std::vector<std::string> TReport::LinesWithin(const std::string& Text, float Room) {
+    const auto fits = [&](const std::string& Line) { return FWriter.MeasureText(Line).Width() <= Room; };
     std::vector<std::string> lines;
     std::string line;
     size_t at = 0;
-    while (at < Value.size()) {
+    while (at < Text.size()) {
         // The next word with the blanks before it.
-        size_t end = Value.find_first_not_of(' ', at);
-        end = end == std::string::npos ? Value.size() : Value.find(' ', end);
-        end = end == std::string::npos ? Value.size() : end;
-        const std::string word = Value.substr(at, end - at);
+        size_t end = Text.find_first_not_of(' ', at);
+        end = end == std::string::npos ? Text.size() : Text.find(' ', end);
+        end = end == std::string::npos ? Text.size() : end;
+        const std::string word = Text.substr(at, end - at);
         at = end;
         if (fits(line + word)) {
             line += word;

@@ -77,6 +77,10 @@ std::string ReportFileNameFor(const std::string& Chosen);
 // One run of the report on one writer.
 class TReport {
 public:
+    // The smallest font a table cell's text prints in: a text that would need a smaller one to stay on
+    // one line goes onto several lines at this size.
+    static constexpr float kLeastCellFontSize = 6.0f;
+
     TReport(const TReportContext& Context, IReportPictures& Pictures, IReportWriter& Writer);
 
     // Every section in its order, from the document's set-up to the measurement points; Title is the
@@ -141,14 +145,26 @@ private:
     // The header row procedure: labels at the write position, their rectangles as the columns.
     void WriteTableHeaderRow(const std::vector<std::string>& Labels, TRuleEnd RuleEnd, bool TopRuleFirst);
     // Rule 2 of the page breaks: a new page and the table's header again when the row does not fit.
+    // RepeatHeader is kept for the rows that follow: a row that grows past the page's bottom repeats it.
     void BeginTableRow(const std::function<void()>& RepeatHeader);
-    // A row is as high as the header's line whatever its cells hold: each cell's text prints on one
-    // line between its column's rules, in the row's font or, where that is too wide, in the writer's
-    // font shrunk until the text fits (and centred in the row's height).
+    // A row is at least as high as the header's line. Each cell's text prints between its column's
+    // rules in the row's font, or where that is too wide in a smaller one, never below
+    // kLeastCellFontSize; what does not fit at that size goes onto further lines, and the row grows to
+    // hold the cell with the most. Each cell's lines are centred in the row's height. A row that has
+    // grown past the write area's bottom starts a new page under the table's header again.
     void WriteTableRow(const std::vector<TCell>& Cells, TRuleEnd RuleEnd);
-    // Where Text goes in Cell, with the writer's font set for it.
-    TReportRect FitCellText(const std::string& Text, const TReportRect& Cell);
+    // A cell's text as it prints: its font and its lines, each one line of that font high.
+    struct TCellText {
+        TReportFont Font;
+        std::vector<std::string> Lines;
+        float LineHeight = 0.0f;
+        float Height() const { return LineHeight * static_cast<float>(Lines.size()); }
+    };
+    // The font and the lines of Text in a column Width wide (a point clear of each rule). The writer's
+    // font is the one in force again afterwards.
+    TCellText FitCellText(const std::string& Text, float Width);
     void VerticalRule(float X);
+    void VerticalRule(float X, float Height);
 
     float TitleLineHeight();
     // The picture at the full text width at the write position (on a new page when its bottom would
@@ -179,6 +195,9 @@ private:
     // at its blanks (a word wider than the room between its characters). The writer's own paragraphs
     // keep such a word whole and let it run past their rectangle; a value never passes the margin.
     std::vector<std::string> ValueLines(const std::string& Value);
+    // The lines of Text within Room in the writer's font: broken at its blanks (the blanks at a break
+    // dropped), a word wider than Room between its characters. At least one line, empty for no text.
+    std::vector<std::string> LinesWithin(const std::string& Text, float Room);
     // "X: ", "Y: " and "Z: " with a point's coordinates, side by side from ValueX after the label; a
     // text that would pass the right margin starts a new line at ValueX.
     void WriteCoordinates(const std::string& Label, const TPoint3D& Point, float LabelIndent);
@@ -203,6 +222,8 @@ private:
     float FImageScale = 1.0f;
     float FRowHeight = 0.0f;
     std::vector<TReportRect> FColumnRects;
+    // The header of the table whose rows are being written, drawn again on a new page.
+    std::function<void()> FRepeatHeader;
     float FLabelX = 0.0f, FValueX = 0.0f;
     TReportFont FFont; // the font in force
     int FPages = 0;

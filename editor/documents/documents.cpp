@@ -186,22 +186,7 @@ std::string TDocuments::WithProjectExtension(const std::string& Chosen) const {
 std::optional<std::string> TDocuments::AskSaveName(const TFileDialogRequest& Request,
                                                    const std::function<std::string(const std::string&)>& Rule,
                                                    std::string* Typed) {
-    const std::optional<std::string> chosen = FileDialogService().Execute(Request);
-    if (Typed != nullptr) {
-        *Typed = chosen.value_or(std::string());
-    }
-    if (!chosen) {
-        return std::nullopt;
-    }
-    std::string name = Rule(*chosen);
-    std::error_code ec;
-    if (name != *chosen && fs::exists(name, ec) &&
-        MessageBoxService().MessageDlg(
-            fs::path(name).filename().string() + " already exists.\r\nDo you want to replace it?",
-            TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != TModalResult::mrYes) {
-        return std::nullopt;
-    }
-    return name;
+    return AskSaveFileName(Request, Rule, Typed);
 }
 
 bool TDocuments::ReadCheckedFile(const std::string& FileName, const std::string& Kind,

@@ -232,9 +232,7 @@ public:
 
     // ---- Files of every kind ----
     // The save dialog of Request, then the extension rule of the kind of file on its answer: the name
-    // the file is written under. The dialog asks about replacing the name typed; a file the rule lands
-    // on instead is asked about here. Nothing when the dialog is cancelled or the replacement refused.
-    // Typed, when given, receives the dialog's answer as it was (empty when cancelled).
+    // the file is written under, asked about as every save asks (AskSaveFileName).
     std::optional<std::string> AskSaveName(const TFileDialogRequest& Request,
                                            const std::function<std::string(const std::string&)>& Rule,
                                            std::string* Typed = nullptr);

@@ -551,11 +551,13 @@ void TLineArrayKind::SaveArrayReport(TCabArray& Array) {
     request.Kind = TFileDialogKind::fdSave;
     request.Filter = "txt |*.txt";
     request.FileName = "Array " + std::to_string(Array.NumberID()) + " report.txt";
-    const std::optional<std::string> chosen = FileDialogService().Execute(request);
+    const std::optional<std::string> chosen = AskSaveFileName(request, [](const std::string& Chosen) {
+        return std::filesystem::path(Chosen).replace_extension(".txt").string();
+    });
     if (!chosen) {
         return;
     }
-    const std::filesystem::path file = std::filesystem::path(*chosen).replace_extension(".txt");
+    const std::filesystem::path file(*chosen);
     std::string text;
     for (const std::string& line : ArrayReportLines(Array)) {
         text += line;

@@ -346,15 +346,15 @@ void TPreferences::AirCompBoxClick() {
 }
 
 void TPreferences::recalculateForEnvironment() {
-    TAcousticProject& p = ed_.Project;
-    p.ReCalculateZones(-1);
-    p.SetAllCabsNeedsCalculateMapsInZone(-1);
-    p.ReCalculateAllMics();
+    ed_.Project.AirChanged();
 }
 
 void TPreferences::HumidityBoxExit() {
     TPhysicalSpace& m = ed_.PhysicalSpace;
-    const std::optional<int32_t> typed = TextToInt(HumidityBox.Text());
+    std::optional<int32_t> typed = TextToInt(HumidityBox.Text());
+    if (typed) {
+        typed = std::clamp(*typed, 1, 100);
+    }
     if (typed && *typed != m.RelHumid()) {
         m.SetRelHumid(*typed);
         recalculateForEnvironment();
@@ -602,6 +602,11 @@ void TPreferences::ReadSettings(const TStored& S) {
     ImperialRadioButton.SetChecked(!S.MetricSystem);
     CalcMicOnMouseMoveCB.SetChecked(S.CalcMicOnMouseMove);
     ed_.Points.RecalculateOnMouseMove = CalcMicOnMouseMoveCB.Checked();
+    // The air of the last run: the medium takes it before any project is opened, so a project gives
+    // the maps it gave then.
+    ed_.PhysicalSpace.SetTempCelsius(S.TemperatureCelsius);
+    ed_.PhysicalSpace.SetRelHumid(S.RelHumidity);
+    ShowEnvironment();
 }
 
 TPreferences::TStored TPreferences::Current() const {
@@ -619,6 +624,8 @@ TPreferences::TStored TPreferences::Current() const {
     s.CoverageLinesLength = CoverageLinesLengthNB.Value();
     s.MetricSystem = IsMetric();
     s.CalcMicOnMouseMove = CalcMicOnMouseMoveCB.Checked();
+    s.TemperatureCelsius = ed_.PhysicalSpace.TempCelsius();
+    s.RelHumidity = ed_.PhysicalSpace.RelHumid();
     return s;
 }
 

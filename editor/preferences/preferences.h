@@ -239,11 +239,14 @@ public:
         double CoverageLinesLength = 0.3;
         bool MetricSystem = true;
         bool CalcMicOnMouseMove = false;
+        // The air the maps are computed in (the project file does not keep it).
+        double TemperatureCelsius = 25.0;
+        int32_t RelHumidity = 50;
     };
     // Fills from the settings and applies what they rule (the resolution, the colours, the grid
-    // opacity, the coverage lines); nothing is written back.
+    // opacity, the coverage lines, the medium's air); nothing is written back.
     void ReadSettings(const TStored& Stored);
-    // The values the dialog writes back when the window closes.
+    // The values the dialog writes back when the window closes (the air as the medium holds it).
     TStored Current() const;
     // The unit system's texts and the fields shown in it (temperature, venue), as the window's unit
     // switch applies them.

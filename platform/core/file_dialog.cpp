@@ -1,6 +1,9 @@
 #include "platform/core/file_dialog.h"
 
+#include "platform/core/message_box.h"
+
 #include <atomic>
+#include <filesystem>
 
 namespace vendrel {
 
@@ -24,6 +27,28 @@ IFileDialog& FileDialogService() {
 IFileDialog* SetFileDialogService(IFileDialog* dialog) {
     IFileDialog* previous = current.exchange(dialog ? dialog : &cancelling);
     return previous == &cancelling ? nullptr : previous;
+}
+
+std::optional<std::string> AskSaveFileName(const TFileDialogRequest& Request,
+                                           const std::function<std::string(const std::string&)>& Rule,
+                                           std::string* Typed) {
+    const std::optional<std::string> chosen = FileDialogService().Execute(Request);
+    if (Typed != nullptr) {
+        *Typed = chosen.value_or(std::string());
+    }
+    if (!chosen) {
+        return std::nullopt;
+    }
+    std::string name = Rule(*chosen);
+    std::error_code ec;
+    if (name != *chosen && std::filesystem::exists(name, ec) &&
+        MessageBoxService().MessageDlg(std::filesystem::path(name).filename().string() +
+                                           " already exists.\r\nDo you want to replace it?",
+                                       TMsgDlgType::mtConfirmation,
+                                       {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != TModalResult::mrYes) {
+        return std::nullopt;
+    }
+    return name;
 }
 
 std::vector<std::string> IFileDialog::ExecuteMany(const TFileDialogRequest& Request) {

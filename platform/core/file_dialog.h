@@ -2,6 +2,7 @@
 // Open and save file dialogs, reached through an interface as the message boxes are, so that the core
 // can ask for a file name and tests can answer and record the requests.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,15 @@ IFileDialog& FileDialogService();
 // Installs dialog (not owned; nullptr restores the default, which cancels) and returns the one installed
 // before (nullptr for the default).
 IFileDialog* SetFileDialogService(IFileDialog* dialog);
+
+// The one way every save asks for its file: the save dialog, then Rule turns the chosen name into the
+// file written (an extension added or replaced). The dialog asked about replacing the name as typed;
+// a file the rule lands on instead is asked about here ("<name> already exists. Do you want to replace
+// it?"). Nothing when the dialog is cancelled or the replacement refused. Typed, when given, receives
+// the dialog's answer as it was (empty when cancelled).
+std::optional<std::string> AskSaveFileName(const TFileDialogRequest& Request,
+                                           const std::function<std::string(const std::string&)>& Rule,
+                                           std::string* Typed = nullptr);
 
 // Installs a dialog for the guard's life and puts the previous one back on every exit path.
 class TScopedFileDialogService {

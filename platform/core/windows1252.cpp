@@ -48,4 +48,8 @@ std::string Utf8ToWindows1252(std::string_view utf8) {
     return out;
 }
 
+std::string AsWindows1252Keeps(std::string_view utf8) {
+    return Windows1252ToUtf8(Utf8ToWindows1252(utf8));
+}
+
 } // namespace vendrel

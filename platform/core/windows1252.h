@@ -17,4 +17,8 @@ std::string Windows1252ToUtf8(std::string_view bytes);
 // bytes that are not valid UTF-8 become '?'.
 std::string Utf8ToWindows1252(std::string_view utf8);
 
+// UTF-8 text as a Windows-1252 file gives it back: every character Windows-1252 lacks (and every byte
+// that is not valid UTF-8) becomes '?'.
+std::string AsWindows1252Keeps(std::string_view utf8);
+
 } // namespace vendrel

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QInputDialog>
@@ -11,6 +12,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -1590,6 +1592,81 @@ TEST_F(DocumentsWindow, ANameTypedIsNoLongerThanTheFilesKeep) {
     });
     clickMainMenu(QStringLiteral("&File"), {command("SaveSoundSystemAction")->text()});
     EXPECT_EQ(typed, (QStringList{longName.left(22), (longName + longName).left(100)}));
+}
+
+// A name holds only characters the files keep (Windows-1252): one they cannot hold shows, as it is
+// typed or pasted, as the '?' the file will hold, so a field shows what a save and an open give back:
+// a zone's name in its panel, a layer's in its question, the project's name and description in the
+// preferences, the name a sound system is saved under.
+TEST_F(DocumentsWindow, ANameShowsTheCharactersTheFilesKeep) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(docs().LoadProjectFile(writeUnlockedHall().string()));
+    TAcousticProject& p = *main()->AcousticProject();
+    // Omega and the note are not in Windows-1252; the dash, the u with its dots and the euro sign are.
+    const QString typed = QString::fromUtf8("Hall \u03A9 \u2013 \u00FC \u20AC");
+    const QString pasted = QString::fromUtf8("Pit \U0001F3B5 \u03A9");
+    const QString typedShown = QString::fromUtf8("Hall ? \u2013 \u00FC \u20AC");
+    const QString pastedShown = QString::fromUtf8("Pit ? ?");
+    QApplication::clipboard()->setText(pasted);
+    // The name typed over the field's text, the clipboard pasted after it.
+    const auto typeName = [&typed](QWidget* Field) {
+        ASSERT_NE(Field, nullptr);
+        ASSERT_TRUE(testing::GiveFocus(Field));
+        QTest::keyClick(Field, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : typed) {
+            QTest::sendKeyEvent(QTest::Click, Field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        QTest::keyClick(Field, Qt::Key_V, Qt::ControlModifier);
+    };
+    const auto zoneName = [&p] {
+        return dynamic_cast<TZoneFr*>(PanelOf<IObjectPanel>(*p.MappingZones()[0]))->ZoneNameEdit;
+    };
+    const auto layerName = [this] { return main()->LayerListWidget()->TopFrame()->LayerNameLabel; };
+    typeName(zoneName());
+    QTest::keyClick(zoneName(), Qt::Key_Return);
+    EXPECT_EQ(zoneName()->text(), typedShown + pastedShown);
+    clickMainMenu(QStringLiteral("&Layers"), {command("NewLayerAction")->text()});
+    QString asked;
+    whenShownModally<QInputDialog>([&](QInputDialog& ask) {
+        typeName(ask.findChild<QLineEdit*>());
+        asked = ask.findChild<QLineEdit*>()->text();
+        QTest::keyClick(ask.findChild<QLineEdit*>(), Qt::Key_Return); // Enter answers OK
+    });
+    clickMainMenu(QStringLiteral("&Layers"), {command("MainMenuChangeLayerName")->text()});
+    EXPECT_EQ(asked, typedShown + pastedShown);
+    clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Project Info")});
+    TOptionsForm* form = main()->OptionsForm();
+    auto* project = form->findChild<QLineEdit*>(QStringLiteral("InstallNameEdit"));
+    auto* description = form->findChild<QPlainTextEdit*>(QStringLiteral("DescriptionMemo"));
+    typeName(project);
+    typeName(description);
+    EXPECT_EQ(project->text(), typedShown + pastedShown);
+    EXPECT_EQ(description->toPlainText(), typedShown + pastedShown);
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main())) << "the preferences left";
+
+    const QStringList shown = {zoneName()->text(), layerName()->text(), project->text(),
+                               description->toPlainText()};
+    const fs::path saved = root / "Characters.V3DPrj";
+    ASSERT_TRUE(docs().SaveProjectFile(saved.string()));
+    boxes.answers = {TModalResult::mrNo};
+    clickMainMenu(QStringLiteral("&File"), {QStringLiteral("New Project")});
+    ASSERT_TRUE(docs().LoadProjectFile(saved.string()));
+    EXPECT_EQ(
+        (QStringList{zoneName()->text(), layerName()->text(), project->text(), description->toPlainText()}),
+        shown);
+
+    // The sound system's name and description, shown as its file keeps them.
+    clickMainMenu(QStringLiteral("&Edit"), {command("SelectAllAction")->text()});
+    boxes.answers = {TModalResult::mrNo}; // no picture
+    QStringList system;
+    whenShownModally<TQZInputQueryForm>([&](TQZInputQueryForm& w) {
+        typeName(w.Edit1);
+        typeName(w.Edit2);
+        system = {w.Edit1->text(), w.Edit2->text()};
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+    });
+    clickMainMenu(QStringLiteral("&File"), {command("SaveSoundSystemAction")->text()});
+    EXPECT_EQ(system, (QStringList{typedShown + pastedShown, typedShown + pastedShown}));
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <tuple>
@@ -861,6 +862,39 @@ TEST_F(PointsWindow, AScreenshotIsTheViewWithTheBarAndCaptionSavedUnderTheConfir
         EXPECT_NE(boxes.shown[0].text.find("not saved"), std::string::npos) << boxes.shown[0].text;
         EXPECT_FALSE(fs::exists(locked / "shot.jpg"));
     }
+}
+
+// A name chosen without ".jpeg" is saved with it; a file that name lands on, which the dialog never asked
+// about, is replaced only when the user says so in the question every save asks.
+TEST_F(PointsWindow, AScreenshotReplacesTheFileItsNameLandsOnOnlyWhenTheUserSaysSo) {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(start());
+    const fs::path folder = root / "shots";
+    fs::create_directories(folder);
+    const fs::path existing = folder / "Stage.jpeg";
+    { std::ofstream(existing, std::ios::binary) << "keep me"; }
+    const auto shown = [&existing] {
+        std::ifstream in(existing, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    RecordingFileDialog dialogs;
+    const TScopedFileDialogService dialogService(&dialogs);
+    for (const TModalResult answer : {TModalResult::mrNo, TModalResult::mrYes}) {
+        boxes.shown.clear();
+        boxes.answers = {answer};
+        dialogs.answers = {(folder / "Stage").string()};
+        QTest::mouseClick(gl()->ScreenShotButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, "Stage.jpeg already exists.\r\nDo you want to replace it?");
+        EXPECT_EQ(shown() == "keep me", answer == TModalResult::mrNo);
+    }
+    EXPECT_FALSE(QImage(QString::fromStdString(existing.string())).isNull());
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        files.push_back(e.path().filename().string());
+    }
+    EXPECT_EQ(files, std::vector<std::string>{"Stage.jpeg"});
 }
 
 TEST_F(PointsWindow, TheMarkerSizeAndTheSmoothingAreKeptForTheNextStart) {

@@ -217,9 +217,11 @@ TEST_F(PreferencesWindow, TheDialogOpensOnItsTabsAndReadsFieldsInTheUnitsShown) 
     EXPECT_FALSE(ini.ReadBool("Options", "MetricSystem", true));
 }
 
-// What a run changes in the preferences, the unit system and the window's size are there at the next
-// start, in the window and in Pref.ini, whether the run ends by File > Exit or by the end of the
-// session (SIGTERM). The second run starts in imperial units and keeps them.
+// What a run changes in the preferences, the unit system, the air the maps are computed in and the
+// window's size are there at the next start, in the window and in Pref.ini, whether the run ends by
+// File > Exit or by the end of the session (SIGTERM). The second run starts in imperial units and
+// keeps them. A temperature typed in Fahrenheit is a fraction of a degree Celsius: the medium holds
+// the very same air after the new start, so the maps are those it gave.
 TEST_F(PreferencesWindow, WhatARunChangesIsThereAtTheNextStartWhetherExitOrTheSessionEndsIt) {
     const struct {
         bool bySignal;
@@ -230,9 +232,11 @@ TEST_F(PreferencesWindow, WhatARunChangesIsThereAtTheNextStartWhetherExitOrTheSe
         int resolution;
         bool mouseMove;
         QSize size;
+        int fahrenheit;
+        int humidity;
     } rounds[] = {
-        {false, false, 40, 2.5, 70, 2, true, {1100, 760}},
-        {true, true, 35, 1.5, 90, 0, false, {1040, 720}},
+        {false, false, 40, 2.5, 70, 2, true, {1100, 760}, 70, 55},
+        {true, true, 35, 1.5, 90, 0, false, {1040, 720}, 5, 100},
     };
     ASSERT_TRUE(start());
     for (const auto& r : rounds) {
@@ -251,6 +255,10 @@ TEST_F(PreferencesWindow, WhatARunChangesIsThereAtTheNextStartWhetherExitOrTheSe
             clickRadio("ImperialRadioButton");
         }
         ASSERT_FALSE(prefs().IsMetric());
+        enter("TempBox", QString::number(r.fahrenheit));
+        enter("HumidityBox", QString::number(r.humidity));
+        const double celsius = medium().TempCelsius();
+        ASSERT_NEAR(celsius, (r.fahrenheit - 32.0) * 5.0 / 9.0, 1e-9);
         QTabWidget* tabs = form()->OptionsTabControl();
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
                           tabs->tabBar()->tabRect(static_cast<int>(TOptionsTab::MapConfig)).center());
@@ -279,6 +287,8 @@ TEST_F(PreferencesWindow, WhatARunChangesIsThereAtTheNextStartWhetherExitOrTheSe
             EXPECT_FALSE(ini.ReadBool("Options", "MetricSystem", true));
             EXPECT_EQ(ini.ReadInteger("MainForm", "Width", 0), r.size.width());
             EXPECT_EQ(ini.ReadInteger("MainForm", "Height", 0), r.size.height());
+            EXPECT_EQ(ini.ReadFloat("Options", "Temperature", 0), celsius);
+            EXPECT_EQ(ini.ReadInteger("Options", "RelHumidity", 0), r.humidity);
         }
 
         ASSERT_TRUE(start());
@@ -291,6 +301,10 @@ TEST_F(PreferencesWindow, WhatARunChangesIsThereAtTheNextStartWhetherExitOrTheSe
         EXPECT_TRUE(field<QRadioButton>("ImperialRadioButton")->isChecked());
         EXPECT_FALSE(field<QRadioButton>("MetricRadioButton")->isChecked());
         EXPECT_EQ(main()->size(), r.size);
+        EXPECT_EQ(medium().TempCelsius(), celsius);
+        EXPECT_EQ(medium().RelHumid(), r.humidity);
+        EXPECT_EQ(text("TempBox"), QString::number(r.fahrenheit));
+        EXPECT_EQ(text("HumidityBox"), QString::number(r.humidity));
         // The map bar's maximum goes no lower than the normalised minimum.
         QDoubleSpinBox* maximum = main()->MapBar()->MaxdBuEdit();
         ASSERT_TRUE(testing::GiveFocus(maximum));

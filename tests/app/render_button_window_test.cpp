@@ -34,7 +34,9 @@
 #include "acoustics/mapping_zone.h"
 #include "acoustics/mic_point.h"
 #include "acoustics/ornament.h"
+#include "acoustics/physical_space.h"
 #include "acoustics/project.h"
+#include "app/options_form.h"
 #include "dsp/biquad.h"
 #include "dsp/gain_delay.h"
 #include "dsp/peqs.h"
@@ -128,6 +130,17 @@ protected:
         QToolButton* b = main()->MapBar()->RenderB();
         const QImage picture = b->grab().toImage();
         return picture.pixelColor(picture.width() / 12, picture.height() / 2);
+    }
+    // A control of the preferences dialog, opened on its first tab when it is not shown.
+    template <typename T> T* preference(const char* Name) {
+        TOptionsForm* form = main()->OptionsForm();
+        if (!form->isVisible()) {
+            clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Preferences")});
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(form, testing::WaitMs(5000)));
+        }
+        T* w = form->findChild<T*>(QString::fromLatin1(Name));
+        EXPECT_NE(w, nullptr) << Name;
+        return w;
     }
     static void stepUp(QLineEdit* Edit) {
         ASSERT_TRUE(testing::GiveFocus(Edit));
@@ -498,6 +511,40 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
              ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{&zone});
              altDrag(zoneSpot, QPoint(-60, -50));
              ASSERT_EQ(project().NMappingZones(), 3);
+         },
+         true},
+        // The air the maps are computed in, by every control that changes it.
+        {"the preferences' temperature typed",
+         [&] {
+             typeInto(preference<QLineEdit>("TempBox"), QStringLiteral("20"));
+             ASSERT_EQ(main()->PhysicalSpace()->TempCelsius(), 20.0);
+         },
+         true},
+        {"the preferences' humidity typed",
+         [&] {
+             typeInto(preference<QLineEdit>("HumidityBox"), QStringLiteral("100"));
+             ASSERT_EQ(main()->PhysicalSpace()->RelHumid(), 100);
+         },
+         true},
+        {"the preferences' temperature and humidity typed as they stand, and past the humidity's top",
+         [&] {
+             typeInto(preference<QLineEdit>("TempBox"), QStringLiteral("20"));
+             typeInto(preference<QLineEdit>("HumidityBox"), QStringLiteral("150"));
+             ASSERT_EQ(preference<QLineEdit>("HumidityBox")->text(), QStringLiteral("100"));
+         },
+         false},
+        {"the preferences' air absorption box",
+         [&] {
+             auto* box = preference<QCheckBox>("AirCompBox");
+             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+             ASSERT_FALSE(main()->PhysicalSpace()->AirLoss());
+         },
+         true},
+        {"Options > Show Air Absorption",
+         [&] {
+             ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+             clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Show Air Absorption")});
+             ASSERT_TRUE(main()->PhysicalSpace()->AirLoss());
          },
          true},
     };

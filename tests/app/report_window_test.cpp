@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -840,6 +841,84 @@ TEST_F(ReportWindow, SaveReportAsksInTheProjectsFolder) {
     action->trigger();
     ASSERT_EQ(dialogs.requests.size(), 2u);
     EXPECT_EQ(fs::path(dialogs.requests[1].InitialDir), root);
+}
+
+// The report's small print stays readable: a zone's name of 40 wide letters and a process's name of
+// 22 characters print in the zones list and the sources table at 6 points or more, going on over
+// further lines of their rows where their columns are too narrow, and no word of a page prints over
+// another.
+TEST_F(ReportWindow, ALongNameInATableCellPrintsReadableOverFurtherLinesOfItsRow) {
+    const std::string zoneName(40, 'W');
+    const std::string processName = "Under balcony delays L";
+    rProjectFile r = testing::EveryKind();
+    r.MappingZones[0].ZoneName = zoneName;
+    r.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
+    r.DSPProcess[0] = testing::ProcessBlob(processName, 3.0, 48, {});
+    const fs::path hall = root / "Names.V3DPrj";
+    SaveProjectRecord(hall, r);
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(main()->Documents()->LoadProjectFile(hall.string()));
+    ASSERT_EQ(main()->AcousticProject()->MappingZones().at(0)->Name(), zoneName);
+    dialogs.answers = {(root / "Names report").string()};
+    clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Save Report")});
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+    const fs::path file = root / "Names report.pdf";
+    ASSERT_TRUE(fs::exists(file));
+
+    struct Word {
+        std::string text;
+        double xMin, yMin, xMax, yMax;
+        int page;
+    };
+    std::vector<Word> words;
+    {
+        std::istringstream in(CommandOutput("pdftotext -bbox '" + file.string() + "' -"));
+        const std::regex word(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(.*)</word>)re");
+        int page = 0;
+        for (std::string line; std::getline(in, line);) {
+            page += line.find("<page ") != std::string::npos ? 1 : 0;
+            std::smatch m;
+            if (std::regex_search(line, m, word)) {
+                words.push_back(
+                    {m[5], std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), page});
+            }
+        }
+    }
+    ASSERT_FALSE(words.empty());
+    // A word's box is as high as its font's line: 6 points of the report's fonts make 6.5 or more.
+    const auto readable = [](const Word& w) { return w.yMax - w.yMin >= 6.5; };
+    // The zone's name whole over the lines of its cell (no other text of the report is all W).
+    const auto zoneRow =
+        std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text.rfind("1:W", 0) == 0; });
+    ASSERT_NE(zoneRow, words.end());
+    std::string zoneRead;
+    for (auto w = zoneRow; w != words.end() && w->page == zoneRow->page; ++w) {
+        if (w->text.find_first_not_of('W', w == zoneRow ? 2 : 0) == std::string::npos) {
+            zoneRead += w->text;
+        }
+    }
+    EXPECT_EQ(zoneRead, "1:" + zoneName);
+    // The process's name in the sources table, each of its words on the table's page.
+    const auto processRow =
+        std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text == "Under"; });
+    ASSERT_NE(processRow, words.end());
+    for (const char* part : {"balcony", "delays", "L"}) {
+        EXPECT_TRUE(std::any_of(processRow, words.end(), [&](const Word& w) {
+            return w.text == part && w.page == processRow->page;
+        })) << part;
+    }
+    for (size_t i = 0; i < words.size(); ++i) {
+        EXPECT_TRUE(readable(words[i])) << words[i].text << " on page " << words[i].page;
+        for (size_t k = i + 1; k < words.size(); ++k) {
+            const Word& a = words[i];
+            const Word& b = words[k];
+            const double wide = std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin);
+            const double high = std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin);
+            EXPECT_FALSE(a.page == b.page && wide > 0.5 && high > 0.5)
+                << "\"" << a.text << "\" and \"" << b.text << "\" on page " << a.page;
+        }
+    }
 }
 
 } // namespace

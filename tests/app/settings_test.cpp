@@ -109,6 +109,11 @@ TEST(Settings, EveryValueIsLimitedAsItIsRead) {
         {"Options", "MicSize", "4", [](const TAppSettings& s) { return s.MicSize; }, 1},
         {"Options", "CoverageLinesLength", "0", [](const TAppSettings& s) { return s.CoverageLinesLength; },
          0.1},
+        {"Options", "Temperature", "500", [](const TAppSettings& s) { return s.Temperature; }, 400},
+        {"Options", "Temperature", "-80", [](const TAppSettings& s) { return s.Temperature; }, -50},
+        {"Options", "Temperature", "warm", [](const TAppSettings& s) { return s.Temperature; }, 25},
+        {"Options", "RelHumidity", "0", [](const TAppSettings& s) { return s.RelHumidity; }, 1},
+        {"Options", "RelHumidity", "250", [](const TAppSettings& s) { return s.RelHumidity; }, 100},
     };
     for (const Case& c : cases) {
         TMemIniFile ini;
@@ -144,6 +149,34 @@ TEST(Settings, ReadingSetsTheMetricSystemAgainAndPlainValuesGoBackLimited) {
     EXPECT_EQ(ini.ReadInteger("Options", "MappingColors", -9), 4);
     // A value the file did not hold stays absent.
     EXPECT_FALSE(ini.ValueExists("Options", "GlobalMoveInc"));
+}
+
+// The air the maps are computed in is kept between runs: a file of an earlier version, without it,
+// reads as the medium's own air (25 degrees, 50 %); a temperature set in Fahrenheit, a fraction of a
+// degree Celsius, reads back as the very same number, so the maps after a new start are those before.
+TEST(Settings, TheAirIsKeptExactlyAndAnOlderFileReadsAsTheMediumsDefaults) {
+    TMemIniFile older;
+    const TAppSettings defaults = ReadSettings(older, "", "en", 9);
+    EXPECT_EQ(defaults.Temperature, 25.0);
+    EXPECT_EQ(defaults.RelHumidity, 50);
+
+    // A run that keeps the medium's air writes none.
+    TMemIniFile ini;
+    WriteClosingSettings(ini, defaults, "/p");
+    EXPECT_FALSE(ini.ValueExists("Options", "Temperature"));
+    EXPECT_FALSE(ini.ValueExists("Options", "RelHumidity"));
+
+    TAppSettings s;
+    s.Temperature = (70.0 - 32.0) * 5.0 / 9.0;
+    s.RelHumidity = 55;
+    WriteClosingSettings(ini, s, "/p");
+    const TAppSettings read = ReadSettings(ini, "", "en", 9);
+    EXPECT_EQ(read.Temperature, s.Temperature);
+    EXPECT_EQ(read.RelHumidity, 55);
+    // Set back to the medium's air, which the file then holds.
+    WriteClosingSettings(ini, defaults, "/p");
+    EXPECT_EQ(ReadSettings(ini, "", "en", 9).Temperature, 25.0);
+    EXPECT_EQ(ReadSettings(ini, "", "en", 9).RelHumidity, 50);
 }
 
 } // namespace

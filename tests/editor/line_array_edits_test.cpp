@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -296,6 +297,29 @@ TEST_F(ArrayEditsFixture, TheArrayReportIsSavedOrTheFailureShown) {
     ASSERT_EQ(f.boxes.shown.size(), 1u);
     EXPECT_EQ(f.boxes.shown[0].type, TMsgDlgType::mtError);
     EXPECT_NE(f.boxes.shown[0].text.find("report.txt"), std::string::npos);
+}
+
+// The name chosen gets ".txt" as its extension: a file that name lands on, which the dialog never
+// asked about, is replaced only when the user says so.
+TEST_F(ArrayEditsFixture, TheArrayReportReplacesTheFileItsExtensionLandsOnOnlyWhenAsked) {
+    TLineArrayKind& kind = *f.editor->Kinds.Get<TLineArrayKind>();
+    TCabArray* a = array("WA-Frame", "WA8", 2);
+    const std::filesystem::path file = dir.path / "rig.txt";
+    std::ofstream(file) << "kept";
+    const auto shown = [&file] {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const TModalResult answer : {TModalResult::mrNo, TModalResult::mrYes}) {
+        f.boxes.shown.clear();
+        f.boxes.answers = {answer};
+        dialogs.answers = {(dir.path / "rig").string()};
+        kind.SaveArrayReport(*a);
+        ASSERT_EQ(f.boxes.shown.size(), 1u);
+        EXPECT_EQ(f.boxes.shown[0].text, "rig.txt already exists.\r\nDo you want to replace it?");
+        EXPECT_EQ(shown() == "kept", answer == TModalResult::mrNo);
+    }
+    EXPECT_EQ(shown().rfind(ArrayReportLines(*a).front(), 0), 0u);
 }
 
 } // namespace

@@ -538,8 +538,8 @@ TEST_F(PdfReportTest, OnlyStoredWebAddressesAreLinksAndLibraryTextsPrintAsTyped)
 // No text of the report is printed over another: a value too wide for the room after its label goes
 // on over the next lines from where values start, the coordinates of an array or cluster far from the
 // origin too, and a model block whose texts run below its frame pushes its table down. A table cell
-// too long for its column prints whole between the column's rules, and a long project file name in
-// the footer stops short of the page number.
+// too long for its column prints whole between the column's rules, over further lines of its row where
+// it needs them, and a long project file name in the footer stops short of the page number.
 TEST_F(PdfReportTest, NoTextPrintsOverAnother) {
     context.InstallName = "Grand Auditorium of the Regional Conservatory of Music and Dramatic Arts, "
                           "Main Hall Refurbishment Phase 2";
@@ -592,7 +592,8 @@ TEST_F(PdfReportTest, NoTextPrintsOverAnother) {
                     << "\"" << a.text << "\" and \"" << b.text << "\" on page " << a.page;
             }
         }
-        // Cells too long for their columns print whole within their rules.
+        // Cells too long for their columns print whole within their rules, over further lines of their
+        // rows where they need them (a word wider than its column broken between its letters).
         const std::pair<std::vector<std::string>, std::vector<std::string>> columns[] = {
             {{"ID:Name"}, {"1:Main Floor Left Side", "2:BalconyRearSeatingExtension"}},
             {{"External", "DSP"}, {"Front fills left delay"}},
@@ -601,10 +602,15 @@ TEST_F(PdfReportTest, NoTextPrintsOverAnother) {
         std::map<int, PageImage> rendered;
         for (const auto& [label, cellTexts] : columns) {
             const std::vector<std::string> texts = ColumnTextsUnder(r.file, words, label, rendered);
+            const auto unbroken = [](std::string t) {
+                t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+                return t;
+            };
             for (const std::string& cell : cellTexts) {
-                EXPECT_TRUE(
-                    std::any_of(texts.begin(), texts.end(),
-                                [&](const std::string& t) { return t.find(cell) != std::string::npos; }))
+                EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                        [&](const std::string& t) {
+                                            return unbroken(t).find(unbroken(cell)) != std::string::npos;
+                                        }))
                     << cell << " under " << label[0];
             }
         }

@@ -83,7 +83,7 @@ TEST_F(EntryFixture, AReplacedFileIsTheOneAskedAbout) {
     boxes.answers = {TModalResult::mrNo};
     EXPECT_FALSE(save(dir.path / "Plan"));
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, "Plan.pdf already exists.\nDo you want to replace it?");
+    EXPECT_EQ(boxes.shown[0].text, "Plan.pdf already exists.\r\nDo you want to replace it?");
     EXPECT_EQ(boxes.shown[0].type, TMsgDlgType::mtConfirmation);
     EXPECT_EQ(testing::FileBytes(dir.path / "Plan.pdf"), kOld);
     EXPECT_TRUE(writer.ops.empty());

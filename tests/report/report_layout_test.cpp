@@ -242,8 +242,8 @@ TEST_F(ReportFixture, LongTablesRepeatTheirHeaderOnTheNextPageAndNothingLandsInT
         return p;
     };
     // This writer's wide letters make the EQ table's header wider than the page: it is set in a font
-    // that fits, and its rows are as low as that line.
-    bank(56); // its table ends near the page's bottom
+    // that fits, and its rows are as high as their own texts' line, higher than the header's.
+    bank(41); // its table ends at the page's bottom
     bank(63);
     run();
 
@@ -266,6 +266,95 @@ TEST_F(ReportFixture, LongTablesRepeatTheirHeaderOnTheNextPageAndNothingLandsInT
     EXPECT_EQ(chart.page, second->page);
     const std::vector<int> peqHeaders = PagesOf(writer, "      Number      ");
     EXPECT_EQ(peqHeaders, (std::vector<int>{second->page - 1, second->page, second->page + 1}));
+    ExpectNothingBelowTheWriteArea(writer);
+}
+
+// A cell's text never prints smaller than a reader can read: a text too wide for its column at the
+// row's size is set smaller only down to 6 points, and what still does not fit goes on over further
+// lines of its row, broken between its letters where a word is wider than the column. The row grows
+// to hold them, the next row starts below it, and rows that grow past the page's bottom go on to the
+// next page under their header.
+TEST_F(ReportFixture, ACellTooLongForItsColumnGoesOntoFurtherLinesOfItsRowInAReadableFont) {
+    const std::string wide(40, 'W');
+    TCabModel& model = cabinetModel("Plain");
+    TCabinet* cabinet = project->AddCabinet(&model, {}, {}, false, TCabPlacement::qzaVertical, 0, true);
+    TGenericDSPProcess* process = project->AddDSPProcess();
+    process->SetName("Under balcony delays L");
+    cabinet->SetExternalDSPProcess(process);
+    for (int i = 0; i < 60; ++i) {
+        addZone(i % 2 == 0 ? wide : "Short " + std::to_string(i));
+    }
+    run();
+
+    const auto width = [](const RecordedOp& op) {
+        return testing::RecordingWriter::CharWidth(op.font.Size) *
+               static_cast<float>(testing::RecordingWriter::CodePoints(op.text));
+    };
+    for (const RecordedOp& op : writer.ops) {
+        if (op.kind == RecordedOp::TextInRect || op.kind == RecordedOp::LinkInRect) {
+            EXPECT_GE(op.font.Size, 6.0f) << "\"" << op.text << "\" on page " << op.page;
+        }
+    }
+    // The process name: one line, between its column's rules.
+    const RecordedOp* name = writer.Find("Under balcony delays L");
+    ASSERT_NE(name, nullptr);
+    EXPECT_LE(width(*name), name->rect.Width() - 2.0f);
+
+    // The zones: each long name whole over the lines of its cell, each line within the column and
+    // below the one before, the rule under the row below its last line, the next row below that rule.
+    std::vector<const RecordedOp*> headers;
+    for (const RecordedOp& op : writer.ops) {
+        if (op.text == "     ID:Name      ") {
+            headers.push_back(&op);
+        }
+    }
+    ASSERT_GE(headers.size(), 2u) << "the rows that grew go on over a second page";
+    const TReportRect column = headers[0]->result;
+    int rows = 0;
+    for (size_t i = 0; i < writer.ops.size(); ++i) {
+        const RecordedOp& first = writer.ops[i];
+        if (first.kind != RecordedOp::TextInRect || first.rect.Left != column.Left ||
+            first.rect.Right != column.Right || first.text.find(':') == std::string::npos) {
+            continue;
+        }
+        ++rows;
+        std::string text;
+        float bottom = first.rect.Top;
+        size_t k = i;
+        for (; k < writer.ops.size() && writer.ops[k].kind == RecordedOp::TextInRect; ++k) {
+            const RecordedOp& line = writer.ops[k];
+            EXPECT_FLOAT_EQ(line.rect.Left, column.Left);
+            EXPECT_FLOAT_EQ(line.rect.Right, column.Right);
+            EXPECT_LE(width(line), column.Width() - 2.0f) << line.text;
+            EXPECT_FLOAT_EQ(line.rect.Top, bottom) << line.text;
+            EXPECT_EQ(line.page, first.page);
+            bottom = line.result.Bottom;
+            text += line.text;
+        }
+        const std::string number = std::to_string(rows);
+        const bool isLong = rows % 2 == 1;
+        EXPECT_EQ(text, number + ":" + (isLong ? wide : "Short " + std::to_string(rows - 1)));
+        EXPECT_EQ(k - i > 1, isLong) << text;
+        // The row's rule under it: the first line across the page after the row's texts.
+        const RecordedOp* rule = nullptr;
+        for (size_t r = k; r < writer.ops.size() && rule == nullptr; ++r) {
+            const RecordedOp& op = writer.ops[r];
+            if (op.kind == RecordedOp::Line && op.rect.Top == op.rect.Bottom && op.rect.Left == kPageLeft) {
+                rule = &op;
+            }
+        }
+        ASSERT_NE(rule, nullptr) << text;
+        EXPECT_GE(rule->rect.Top, bottom) << text;
+        EXPECT_LE(rule->rect.Top, kPageBottom) << text;
+        for (size_t r = k; r < writer.ops.size(); ++r) {
+            const RecordedOp& op = writer.ops[r];
+            if (op.kind == RecordedOp::TextInRect && op.page == rule->page && op.rect.Left == column.Left) {
+                EXPECT_GE(op.rect.Top, rule->rect.Top) << op.text << " under " << text;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(rows, 60);
     ExpectNothingBelowTheWriteArea(writer);
 }
 
