@@ -3,6 +3,7 @@
 // while it shows (they are hidden and shown again). A window manager focuses each window it maps, so
 // a window shown again must not take the keys from the window that had them.
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -16,6 +17,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -24,20 +26,35 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "../editor/every_kind_project.h"
+#include "acoustics/cabinet.h"
 #include "acoustics/dsp_process.h"
+#include "acoustics/line_array.h"
+#include "acoustics/mapping_zone.h"
 #include "acoustics/project.h"
+#include "app/input_query_form.h"
 #include "app/options_form.h"
+#include "editor/base/object_panels.h"
+#include "editor/documents/documents.h"
+#include "editor/editor.h"
 #include "editor/preferences/preferences.h"
 #include "editor/qt/detached_window.h"
 #include "editor/qt/distribution_panel.h"
 #include "editor/qt/dsp_process_form.h"
+#include "editor/qt/library_picker_window.h"
+#include "editor/qt/offsets_window.h"
+#include "editor/qt/picture_reference_window.h"
 #include "panels/array_wizard_dialog.h"
 #include "panels/dsp_process_panel.h"
+#include "panels/mechanical_form.h"
+#include "panels/object_panel.h"
+#include "panels/zone_panel.h"
 #include "platform/core/file_dialog.h"
 #include "platform/qt/color_pick_form.h"
 #include "platform/qt/dialog_windows.h"
@@ -504,6 +521,176 @@ TEST_F(KeysAfterABox, AWindowTheUserMovedKeepsItsPlaceAndSizeThroughEveryBox) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(closedMeanwhile.Window, testing::WaitMs(5000)));
     ASSERT_TRUE(windowManager.Settle());
     showsAt(closedMeanwhile.Window, closedMeanwhile.At);
+}
+
+// Esc where the keys are closes every window of the program that has a close, as its close does: the
+// floating windows, the pickers and the dialogs, each with the keys it takes as it opens (in a field of
+// it where it gives one the keys). The main window stays open and the project as it was.
+TEST_F(KeysAfterABox, EscClosesEveryWindowThatHasAClose) {
+    installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
+    installSample("SoundSystems/Sample Stage.system");
+    ASSERT_TRUE(windowManager.Start());
+    ASSERT_TRUE(start());
+    const std::filesystem::path every = root / "Every.V3DPrj";
+    SaveProjectRecord(every, testing::EveryKind());
+    ASSERT_TRUE(main()->Documents()->LoadProjectFile(every.string()));
+    TEditor& ed = *main()->Editor();
+    TAcousticProject& project = *main()->AcousticProject();
+    ed.Locking.UnlockAllAction.Execute();
+    ASSERT_FALSE(project.CabArrays().empty());
+    ASSERT_FALSE(project.Cabinets().empty());
+    ASSERT_FALSE(project.MappingZones().empty());
+    ASSERT_GE(project.NDSPProcess(), 1);
+    RecordingFileDialog files;
+    const TScopedFileDialogService fileService(&files);
+    // A picture of the program's own for a zone's "Load".
+    const std::string picture = (root / "floor.png").string();
+    {
+        QImage image(64, 32, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(QString::fromStdString(picture)));
+    }
+    const auto selectAlone = [&ed](TObject* Object) {
+        ed.Selection.UnSelectAllObjects();
+        ed.Kinds.KindOf(Object)->SetSelected(*dynamic_cast<TQzControl3D*>(Object), true);
+        ed.Selection.Select(Object);
+        ed.Selection.UpdateAllSelection();
+        QCoreApplication::processEvents();
+    };
+    const auto clickButton = [this](const char* Name) {
+        auto* button = main()->findChild<QAbstractButton*>(QString::fromLatin1(Name));
+        ASSERT_NE(button, nullptr) << Name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    auto* prefsTabs = prefs()->OptionsTabControl()->tabBar();
+    TMappingZone* zone = project.MappingZones()[0].get();
+
+    struct Case {
+        const char* Name;
+        std::function<QWidget*()> Window;
+        std::function<void()> Open;       // as the user opens it (returns once a modal window closes)
+        std::function<bool()> Ready = {}; // where the keys are to be when Esc is pressed
+    };
+    const std::vector<Case> cases = {
+        {"the detached response window", [this] { return main()->ResponseWindow(); },
+         [this] {
+             auto* response = main()->findChild<QWidget*>(QStringLiteral("MicResponseFrame"));
+             ASSERT_NE(response, nullptr);
+             QTest::mouseClick(response->findChild<QToolButton*>(QStringLiteral("ExpandPath")),
+                               Qt::LeftButton);
+         }},
+        {"the detached distribution window", [this] { return main()->DistributionWindow(); },
+         [this] {
+             auto* panel = main()->findChild<TDistributionPanel*>(QStringLiteral("DistributionFrame"));
+             ASSERT_NE(panel, nullptr);
+             QTest::mouseClick(panel->ExpandPath(), Qt::LeftButton);
+         }},
+        {"the process editor",
+         [this] { return main()->findChild<TDSPProcessForm*>(QStringLiteral("DSPProcessForm")); },
+         [&project] {
+             auto* row = project.DSPProcessList()[0]->GraphicalInterface().ViewAs<TDSPFr>();
+             ASSERT_NE(row, nullptr);
+             QTest::mouseClick(row->NProcessLabel, Qt::LeftButton);
+         }},
+        {"the colour picker of the preferences",
+         [] { return qobject_cast<TColorPickForm*>(QApplication::activeModalWidget()); },
+         [this, prefsTabs] {
+             clickCommand("PreferMenuItem");
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(prefs(), testing::WaitMs(5000)));
+             QTest::mouseClick(prefsTabs, Qt::LeftButton, {},
+                               prefsTabs->tabRect(static_cast<int>(TOptionsTab::Preferences)).center());
+             giveTheKeysTo(prefs());
+             QTest::mouseClick(prefs()->SceneBackgroundColorB(), Qt::LeftButton);
+             EXPECT_EQ(keysWindow(), prefs()) << "the keys did not go back to the preferences";
+         }},
+        // The preferences, left open by the colour picker's case.
+        {"the preferences, from the project's name", [this] { return prefs(); },
+         [this] {
+             clickCommand("ProjectInfoItem");
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(prefs(), testing::WaitMs(5000)));
+             QTest::mouseClick(projectName(), Qt::LeftButton);
+         },
+         [this] { return projectName()->hasFocus(); }},
+        {"the ornaments' library picker",
+         [this] { return main()->findChild<TLibraryPickerWindow*>(QStringLiteral("LibPickerForm")); },
+         [&ed, clickButton] {
+             ed.PanelSwitching.ShowPage(TMainPage::VenueAndZonesTabItem);
+             clickButton("AddOrnamentButton");
+         }},
+        {"the sound systems' library picker, modal",
+         [this] { return main()->findChild<TLibraryPickerWindow*>(QStringLiteral("LibPickerForm")); },
+         [this] { clickCommand("OpenLibSoundSystemAction"); }},
+        {"the line array wizard",
+         [] { return qobject_cast<TArrayWizardDialog*>(QApplication::activeModalWidget()); },
+         [this] { clickCommand("AddLineArrayAction"); }},
+        {"the mechanical data", [this] { return main()->MechanicalForm(); },
+         [this, &project, selectAlone] {
+             selectAlone(project.CabArrays()[0].get());
+             clickCommand("ShowMechanicalItem");
+         }},
+        {"the offsets of Move / Rotate",
+         [this] { return main()->findChild<TOffsetsWindow*>(QStringLiteral("DuplicationForm")); },
+         [this, &project, selectAlone] {
+             selectAlone(project.Cabinets()[0].get());
+             clickCommand("ApplyOfssetAction");
+         }},
+        {"the sound system's information",
+         [] { return qobject_cast<TQZInputQueryForm*>(QApplication::activeModalWidget()); },
+         [this, &project, selectAlone] {
+             selectAlone(project.Cabinets()[0].get());
+             boxes.answers = {TModalResult::mrNo};
+             clickCommand("SaveSoundSystemAction");
+         }},
+        {"the picture's reference points",
+         [] { return qobject_cast<TPictureReferenceWindow*>(QApplication::activeModalWidget()); },
+         [&, selectAlone] {
+             selectAlone(zone);
+             auto* panel = dynamic_cast<TZoneFr*>(PanelOf<IObjectPanel>(*zone));
+             ASSERT_NE(panel, nullptr);
+             files.answers = {picture};
+             QTest::mouseClick(panel->AddPictureButton, Qt::LeftButton);
+         }},
+        {"the About window", [this] { return program->About(); }, [this] { clickCommand("AboutItem"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        giveTheKeysTo(main());
+        const int zones = project.NMappingZones();
+        const size_t arrays = project.CabArrays().size();
+        // Esc goes where the window system sends the keys once the window shows with them.
+        bool pressed = false;
+        bool closedByEsc = false;
+        QPointer<QWidget> window;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+            QWidget* w = c.Window();
+            QWindow* keys = QGuiApplication::focusWindow();
+            if (w == nullptr || !w->isVisible() || keys == nullptr || keys != w->windowHandle() ||
+                (c.Ready && !c.Ready())) {
+                return;
+            }
+            poll.stop();
+            window = w;
+            pressed = true;
+            QTest::keyClick(keys, Qt::Key_Escape);
+            closedByEsc = !w->isVisible();
+            if (!closedByEsc) {
+                // Ends a modal window Esc left open, so that the test goes on.
+                w->close();
+            }
+        });
+        poll.start();
+        c.Open();
+        ASSERT_TRUE(testing::ProcessEventsUntil([&pressed] { return pressed; }, 10000))
+            << "the window never showed with the keys";
+        EXPECT_TRUE(closedByEsc);
+        ASSERT_TRUE(
+            testing::ProcessEventsUntil([&window] { return window.isNull() || !window->isVisible(); }, 5000));
+        EXPECT_TRUE(main()->isVisible());
+        EXPECT_EQ(project.NMappingZones(), zones);
+        EXPECT_EQ(project.CabArrays().size(), arrays);
+    }
 }
 
 } // namespace
