@@ -139,7 +139,7 @@ std::string TPanelSwitching::SelectionSummary() const {
 
 void TPanelSwitching::ListAllVenueObjectsKeepingShown() {
     const int shown = ZonesTabControl.TabIndex();
-    ListAllZonesActionExecute();
+    listAllVenueObjects();
     if (shown < 0 || shown >= ZonesTabControl.Count()) {
         return;
     }
@@ -157,6 +157,12 @@ void TPanelSwitching::FollowVenueRemoval() {
 }
 
 void TPanelSwitching::ListAllZonesActionExecute() {
+    // The panel in front stays there, its object's item chosen: the list grows, the selection and
+    // the panel that shows it stay as they were.
+    ListAllVenueObjectsKeepingShown();
+}
+
+void TPanelSwitching::listAllVenueObjects() {
     ZonesListBox.Clear();
     for (TObjectKind* kind : ed_.Kinds.InOrder(TKindOrder::Status)) {
         if (!kind->Placement.InVenueList) {

@@ -59,10 +59,12 @@ public:
     void ShowSelectionOptionsMenu(int StartID);
     // The status line summarises the selection; clears IsSelectionChanged. Follows every change.
     void ShowSelectionStatus();
+    // Lists every zone and ornament, keeping the tab shown (and its list item) as it was: the panel of
+    // the venue object selected stays in front.
     void ListAllZonesActionExecute();
     // A click on the list's label "Objects:" lists every venue object, as the command does.
     void Label8Click();
-    // Lists every zone and ornament, keeping the tab shown (and its list item) as it was.
+    // The same, where the project changes (an open, a removal).
     void ListAllVenueObjectsKeepingShown();
     // A zone or ornament removed outside Delete (its panel's remove button, a new picture zone given no
     // picture): the selection's followers show it as it now is, then every zone and ornament is listed
@@ -95,6 +97,8 @@ public:
     TMainPage CurrentPage() const { return static_cast<TMainPage>(static_cast<int>(MainTabControl.Value())); }
 
 private:
+    // Every zone and ornament in the list, no tab in front and no item chosen.
+    void listAllVenueObjects();
     void sortTabs(TUITabs& Tabs);
 
     TPanelSwitchingDeps ed_;

@@ -58,6 +58,12 @@ void TDetachedWindow::closeEvent(QCloseEvent* Event) {
 }
 
 void TDetachedWindow::keyPressEvent(QKeyEvent* Event) {
+    // Esc closes the window as its close button does, the panel going back into its tab; the main
+    // window's keys never see it here, so it cannot end what is under way there instead.
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
     if (OnKey) {
         OnKey(Event);
         return;

@@ -3,7 +3,7 @@
 // response panel ("Frequency Meassurements") and the distribution panel ("% Distribution"). The panel is
 // in exactly one place at a time: detaching moves it in, shows the window on top and hides its tab;
 // closing the window puts it back, shows the tab and makes it the active one. Keys typed in the window
-// reach the main window's key handler, so its commands work there too.
+// reach the main window's key handler, so its commands work there too; Esc closes the window.
 
 #include <QWidget>
 
@@ -28,7 +28,7 @@ public:
     std::function<void()> OnDetached;
     // The panel is back in its home: the tab and the icon show again, the tab becomes the active one.
     std::function<void()> OnReturned;
-    // Every key pressed in the window (the main window's key handler).
+    // Every key pressed in the window but Esc (the main window's key handler).
     std::function<void(QKeyEvent*)> OnKey;
 
 protected:

@@ -119,6 +119,7 @@ void TDialogWindows::shown(QWidget& Window) {
 }
 
 void TDialogWindows::hidden(QWidget& Window) {
+    keepPlace(Window);
     const auto it = steps_.find(&Window);
     if (it == steps_.end()) {
         return;
@@ -127,6 +128,18 @@ void TDialogWindows::hidden(QWidget& Window) {
     switching_ = true;
     steps_.erase(it);
     switching_ = false;
+}
+
+// The place a floating window had when it was closed becomes the program's own, so that it opens there
+// again: a place the user gave it through the window manager is none the program set, and Qt centres a
+// dialog on its parent again at each showing unless the program placed it.
+void TDialogWindows::keepPlace(QWidget& Window) {
+    if (Window.isModal() || !Window.isWindow() || !isDialogLike(Window.windowType()) ||
+        !Window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) ||
+        !Window.testAttribute(Qt::WA_WState_Created)) {
+        return;
+    }
+    Window.setGeometry(Window.geometry());
 }
 
 void TDialogWindows::place(QWidget& Window) {

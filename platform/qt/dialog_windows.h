@@ -8,7 +8,8 @@
 // - A dialog or secondary window opens wholly on the screen that holds the main window: one shown for
 //   the first time without a position of its own is centred on the main window, and any that runs past
 //   the screen's free area is moved, and shrunk when it is larger, into it. A pop-up stays on the
-//   screen it opens on.
+//   screen it opens on. A floating window (one that stays on top) closed by the user opens again where
+//   it was.
 
 #include <QObject>
 #include <QPointer>
@@ -49,6 +50,7 @@ protected:
 private:
     void shown(QWidget& Window);
     void hidden(QWidget& Window);
+    void keepPlace(QWidget& Window);
     void place(QWidget& Window);
     void widenForCaption(QWidget& Window);
 

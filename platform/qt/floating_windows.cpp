@@ -4,6 +4,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 namespace vendrel {
 
@@ -16,26 +17,48 @@ namespace {
 // and leaves it there: it is withdrawn afterwards, so that the window takes the keys again the next
 // time the user opens it.
 //
-// The new native window is given the place and size the shown one had: Qt passes a place on to a new
-// native window only when the program itself placed the window, so a window the user moved would be
-// placed anew by the window manager (and a dialog centred on its parent again). Whether the program
-// placed the window stays as it was.
-void setOnTop(QWidget& Window, bool OnTop, bool Visible) {
-    const QRect shown = Window.geometry();
+// The change of style gives the window a new native window, shown or hidden, and it is given Place, the
+// place and size of the window's area: Qt passes a place on to a new native window only when the
+// program itself placed the window, so a window the user moved would be placed anew by the window
+// manager (and a dialog centred on its parent again), and the place Qt keeps itself for a window whose
+// native window is gone is its frame's corner, which a new native window without a frame yet takes as
+// its area's (each box would move a closed window up by its title bar). A shown window keeps whether
+// the program placed it; a hidden one holds Place as the program's until its next showing passes it on.
+// A window that has the style already (it showed itself with it meanwhile) is left as it is; one never
+// shown has no place yet (none given).
+void setOnTop(QWidget& Window, bool OnTop, const std::optional<QRect>& Place) {
+    if (Window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) == OnTop) {
+        return;
+    }
+    const bool visible = Window.isVisible();
     const bool placed = Window.testAttribute(Qt::WA_Moved);
     Window.hide();
     const bool asked = Window.testAttribute(Qt::WA_ShowWithoutActivating);
     Window.setAttribute(Qt::WA_ShowWithoutActivating, true);
     Window.setWindowFlag(Qt::WindowStaysOnTopHint, OnTop);
-    if (Visible) {
-        Window.setGeometry(shown);
+    if (Place) {
+        Window.setGeometry(*Place);
+    }
+    if (visible) {
         Window.show();
+    }
+    if (!Place || Window.testAttribute(Qt::WA_WState_Created)) {
         Window.setAttribute(Qt::WA_Moved, placed);
     }
     Window.setAttribute(Qt::WA_ShowWithoutActivating, asked);
     if (!asked && Window.windowHandle() != nullptr) {
         Window.windowHandle()->setProperty("_q_showWithoutActivating", QVariant());
     }
+}
+
+// The place of a window's area, when it has one: it has a native window, or it had one (a window closed
+// by its title bar loses its native window, one stepped back keeps its place as the program's) or the
+// program placed it.
+std::optional<QRect> placeOf(const QWidget& Window) {
+    if (!Window.testAttribute(Qt::WA_WState_Created) && !Window.testAttribute(Qt::WA_Moved)) {
+        return std::nullopt;
+    }
+    return Window.geometry();
 }
 
 } // namespace
@@ -48,9 +71,8 @@ TFloatingWindowsNormal::TFloatingWindowsNormal(const QWidget* Modal)
         if (w == Modal || w->isModal() || !w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
             continue;
         }
-        const bool visible = w->isVisible();
-        switched_.push_back({w, visible});
-        setOnTop(*w, false, visible);
+        switched_.emplace_back(w);
+        setOnTop(*w, false, placeOf(*w));
     }
 }
 
@@ -59,13 +81,15 @@ TFloatingWindowsNormal::~TFloatingWindowsNormal() {
     // keys gives them to the window it maps next, so they are asked for before the floating windows
     // are mapped again, or once shown again by the floating window that had them.
     const bool floatingHadKeys = std::any_of(switched_.begin(), switched_.end(),
-                                             [this](const TSwitched& s) { return s.Window == hadKeys_; });
+                                             [this](const QPointer<QWidget>& w) { return w == hadKeys_; });
     if (!floatingHadKeys) {
         giveKeysBack();
     }
-    for (const TSwitched& s : switched_) {
-        if (s.Window != nullptr) {
-            setOnTop(*s.Window, true, s.Visible);
+    // Each as it is now: a window the user closed meanwhile (the About window leaves them within
+    // reach) stays closed, one opened meanwhile stays open, one moved meanwhile stays where it went.
+    for (const QPointer<QWidget>& w : switched_) {
+        if (w != nullptr) {
+            setOnTop(*w, true, placeOf(*w));
         }
     }
     if (floatingHadKeys) {

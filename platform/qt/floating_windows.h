@@ -1,8 +1,9 @@
 #pragma once
 // While a modal window of the program runs, the floating windows that stay on top (the detached
 // response window, the process editor ...) would cover it: for its lifetime they are windows of
-// normal style, and afterwards they stay on top again (shown again where they were shown). Shown
-// again, they never take the keys: afterwards the keys are the window's that had them before.
+// normal style, and afterwards they stay on top again, each where it was, shown or closed as it is
+// then. Shown again, they never take the keys: afterwards the keys are the window's that had them
+// before.
 
 #include <QPointer>
 #include <QWidget>
@@ -22,11 +23,7 @@ public:
 private:
     void giveKeysBack();
 
-    struct TSwitched {
-        QPointer<QWidget> Window;
-        bool Visible = false;
-    };
-    std::vector<TSwitched> switched_;
+    std::vector<QPointer<QWidget>> switched_;
     // The window that had the keys when the floating windows stepped back.
     QPointer<QWidget> hadKeys_;
 };

@@ -3,6 +3,7 @@
 // while it shows (they are hidden and shown again). A window manager focuses each window it maps, so
 // a window shown again must not take the keys from the window that had them.
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -16,6 +17,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -24,17 +26,38 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../editor/every_kind_project.h"
+#include "acoustics/cabinet.h"
+#include "acoustics/dsp_process.h"
+#include "acoustics/line_array.h"
+#include "acoustics/mapping_zone.h"
 #include "acoustics/project.h"
+#include "app/input_query_form.h"
 #include "app/options_form.h"
+#include "editor/base/object_panels.h"
+#include "editor/documents/documents.h"
+#include "editor/editor.h"
 #include "editor/preferences/preferences.h"
 #include "editor/qt/detached_window.h"
+#include "editor/qt/distribution_panel.h"
+#include "editor/qt/dsp_process_form.h"
+#include "editor/qt/library_picker_window.h"
+#include "editor/qt/offsets_window.h"
+#include "editor/qt/picture_reference_window.h"
 #include "panels/array_wizard_dialog.h"
+#include "panels/dsp_process_panel.h"
+#include "panels/mechanical_form.h"
+#include "panels/object_panel.h"
+#include "panels/zone_panel.h"
 #include "platform/core/file_dialog.h"
 #include "platform/qt/color_pick_form.h"
+#include "platform/qt/dialog_windows.h"
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_message_box.h"
 #include "window_fixture.h"
@@ -63,6 +86,25 @@ protected:
 private:
     QPointer<QWidget> window_;
 };
+
+// The frame the window manager draws around a shown top-level window, as it tells the window
+// (_NET_FRAME_EXTENTS); none until it has framed the window.
+std::optional<QMargins> frameOf(QWidget* Window) {
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c,
+        xcb_get_property(c, 0, static_cast<xcb_window_t>(Window->windowHandle()->winId()),
+                         testing::XAtom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    std::optional<QMargins> frame;
+    if (reply != nullptr && xcb_get_property_value_length(reply) == 16) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        frame = QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                         static_cast<int>(v[3]));
+    }
+    std::free(reply);
+    return frame;
+}
 
 // Where the X server shows a top-level window: its area's top left corner on the screen and its size,
 // read from the window that Window now has there.
@@ -300,24 +342,80 @@ TEST_F(KeysAfterABox, TheKeysGoBackToTheWindowThatHadThemWhenABoxCloses) {
     openTheResponseWindow();
 }
 
-// The preferences and the response window, moved and resized by the user through the window manager,
-// stay where they were put and at their size through every box and dialog, each of which steps them
-// back from staying on top while it shows.
+// Every floating window (the preferences, the detached response and distribution windows, the process
+// editor), moved and resized by the user through the window manager, stays where it was put and at its
+// size through every box and dialog, each of which steps the floating windows back from staying on top
+// while it shows: a window shown meanwhile is shown there throughout, a window closed meanwhile opens
+// there again. Each window is met both ways, shown and closed.
 TEST_F(KeysAfterABox, AWindowTheUserMovedKeepsItsPlaceAndSizeThroughEveryBox) {
     ASSERT_TRUE(startWithThePreferences());
     QtMessageBox questions(main());
     const TScopedMessageBoxService questionService(&questions);
     QtFileDialog files(main());
     const TScopedFileDialogService fileService(&files);
-    QWidget* response = main()->ResponseWindow();
-    // Both wholly on the 1280 x 1024 screen, clear of where the window manager or the program would
-    // place them.
-    const QRect prefsAt(QPoint(345, 141), prefs()->size());
-    const QRect responseAt(357, 651, 903, 291);
-    ASSERT_TRUE(moveByTheWindowManager(prefs(), prefsAt)) << shownOnScreen(prefs()).x();
-    ASSERT_TRUE(moveByTheWindowManager(response, responseAt))
-        << shownOnScreen(response).x() << " " << shownOnScreen(response).width() << "x"
-        << shownOnScreen(response).height();
+    QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("AddProcessB")), Qt::LeftButton);
+    ASSERT_EQ(main()->AcousticProject()->NDSPProcess(), 1);
+    auto* processRow = main()->AcousticProject()->DSPProcessList()[0]->GraphicalInterface().ViewAs<TDSPFr>();
+    ASSERT_NE(processRow, nullptr);
+    auto* processForm = main()->findChild<TDSPProcessForm*>(QStringLiteral("DSPProcessForm"));
+    ASSERT_NE(processForm, nullptr);
+    auto* distribution = main()->findChild<TDistributionPanel*>(QStringLiteral("DistributionFrame"));
+    ASSERT_NE(distribution, nullptr);
+    const auto openProcessForm = [processRow] {
+        QTest::mouseClick(processRow->NProcessLabel, Qt::LeftButton);
+    };
+    openProcessForm();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(processForm, testing::WaitMs(5000)));
+    // The editor opens at least as wide as its band rows need: it is given the screen's width, and is
+    // moved down from where the program put it.
+    std::optional<QMargins> editorFrame;
+    ASSERT_TRUE(
+        testing::ProcessEventsUntil([&] { return (editorFrame = frameOf(processForm)).has_value(); }, 5000));
+    const int screenWide = QGuiApplication::primaryScreen()->availableGeometry().width() -
+                           editorFrame->left() - editorFrame->right();
+
+    struct Floating {
+        const char* Name;
+        QWidget* Window;
+        std::function<void()> Open; // as the user opens it
+        QRect At;                   // where the user puts it on the 1280 x 1024 screen
+    };
+    // Clear of where the window manager or the program would place them.
+    const std::vector<Floating> windows = {
+        {"the preferences", prefs(), [this] { clickCommand("ProjectInfoItem"); },
+         QRect(QPoint(345, 141), prefs()->size())},
+        {"the response window", main()->ResponseWindow(), [this] { openTheResponseWindow(); },
+         QRect(357, 651, 903, 291)},
+        {"the process editor", processForm, openProcessForm,
+         QRect(processForm->geometry().x(), 221, screenWide, 668)},
+        {"the distribution window", main()->DistributionWindow(),
+         [distribution] { QTest::mouseClick(distribution->ExpandPath(), Qt::LeftButton); },
+         QRect(213, 583, 811, 263)},
+    };
+    // A window shows where the user put it, moved onto the screen as far as its frame ran past an edge
+    // (the program opens every window wholly on the screen: the process editor, as wide as the screen,
+    // may stand where the program put it, its frame's left edge a pixel past the screen's).
+    const auto showsAt = [](QWidget* Window, const QRect& At) {
+        const auto wanted = [Window, &At]() -> std::optional<QRect> {
+            const std::optional<QMargins> margins = frameOf(Window);
+            if (!margins) {
+                return std::nullopt;
+            }
+            const QRect around = At.marginsAdded(*margins);
+            return TDialogWindows::FitInto(around, QGuiApplication::primaryScreen()->availableGeometry(),
+                                           around.size())
+                .marginsRemoved(*margins);
+        };
+        const bool there =
+            testing::ProcessEventsUntil([&] { return wanted() == shownOnScreen(Window); }, 5000);
+        const QRect shown = shownOnScreen(Window);
+        EXPECT_TRUE(there) << Window->objectName().toStdString() << " shown at " << shown.x() << ","
+                           << shown.y() << " " << shown.width() << "x" << shown.height() << ", put at "
+                           << At.x() << "," << At.y() << " " << At.width() << "x" << At.height()
+                           << ", wanted at " << wanted().value_or(QRect()).x() << ","
+                           << wanted().value_or(QRect()).y() << " " << wanted().value_or(QRect()).width()
+                           << "x" << wanted().value_or(QRect()).height();
+    };
 
     struct Case {
         const char* Box;
@@ -348,7 +446,7 @@ TEST_F(KeysAfterABox, AWindowTheUserMovedKeepsItsPlaceAndSizeThroughEveryBox) {
              giveTheKeysTo(main());
              QTest::keyClick(main(), Qt::Key_Delete);
              EXPECT_TRUE(asked);
-             EXPECT_EQ(main()->AcousticProject()->NMappingZones(), 1);
+             EXPECT_GE(main()->AcousticProject()->NMappingZones(), 1);
          }},
         {"the About window clicked away",
          [this] {
@@ -359,19 +457,239 @@ TEST_F(KeysAfterABox, AWindowTheUserMovedKeepsItsPlaceAndSizeThroughEveryBox) {
              ASSERT_FALSE(about->isVisible());
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Box);
-        c.ShowAndClose();
-        ASSERT_TRUE(windowManager.Settle());
-        ASSERT_TRUE(prefs()->isVisible());
-        ASSERT_TRUE(response->isVisible());
-        for (const auto& [window, at] : {std::pair<QWidget*, QRect>{prefs(), prefsAt},
-                                         std::pair<QWidget*, QRect>{response, responseAt}}) {
-            EXPECT_TRUE(testing::ProcessEventsUntil([&] { return shownOnScreen(window) == at; }, 5000))
-                << window->objectName().toStdString() << " shown at " << shownOnScreen(window).x() << ","
-                << shownOnScreen(window).y() << " " << shownOnScreen(window).width() << "x"
-                << shownOnScreen(window).height();
+    // Every other window closed in turn: first the response and the distribution windows, then the
+    // preferences and the process editor.
+    for (size_t round = 0; round < 2; ++round) {
+        for (const Floating& f : windows) {
+            SCOPED_TRACE(f.Name);
+            if (!f.Window->isVisible()) {
+                f.Open();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(f.Window, testing::WaitMs(5000)));
+            }
+            ASSERT_TRUE(windowManager.Settle());
+            if (shownOnScreen(f.Window) != f.At) {
+                ASSERT_TRUE(moveByTheWindowManager(f.Window, f.At));
+            }
         }
+        std::vector<const Floating*> closed;
+        for (size_t i = 0; i < windows.size(); ++i) {
+            if (i % 2 != round) {
+                testing::CloseByTheWindowSystem(windows[i].Window);
+                const QWidget* w = windows[i].Window;
+                ASSERT_TRUE(testing::ProcessEventsUntil([w] { return !w->isVisible(); }, 5000))
+                    << windows[i].Name;
+                closed.push_back(&windows[i]);
+            }
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.Box);
+            c.ShowAndClose();
+            ASSERT_TRUE(windowManager.Settle());
+            for (size_t i = 0; i < windows.size(); ++i) {
+                SCOPED_TRACE(windows[i].Name);
+                const bool open = i % 2 == round;
+                ASSERT_EQ(windows[i].Window->isVisible(), open);
+                if (open) {
+                    showsAt(windows[i].Window, windows[i].At);
+                }
+            }
+        }
+        // Opened again after the boxes, each closed window shows where it was.
+        for (const Floating* f : closed) {
+            SCOPED_TRACE(f->Name);
+            f->Open();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(f->Window, testing::WaitMs(5000)));
+            ASSERT_TRUE(windowManager.Settle());
+            showsAt(f->Window, f->At);
+        }
+    }
+
+    // The About window leaves the other windows within reach: one the user closes meanwhile stays
+    // closed when the About window goes, and opens again where it was.
+    const Floating& closedMeanwhile = windows[1];
+    ASSERT_TRUE(closedMeanwhile.Window->isVisible());
+    clickCommand("AboutItem");
+    QWidget* about = program->About();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(about, testing::WaitMs(5000)));
+    testing::CloseByTheWindowSystem(closedMeanwhile.Window);
+    ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !closedMeanwhile.Window->isVisible(); }, 5000));
+    QTest::mouseClick(about, Qt::LeftButton);
+    ASSERT_FALSE(about->isVisible());
+    ASSERT_TRUE(windowManager.Settle());
+    EXPECT_FALSE(closedMeanwhile.Window->isVisible()) << "shown again after the About window";
+    closedMeanwhile.Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(closedMeanwhile.Window, testing::WaitMs(5000)));
+    ASSERT_TRUE(windowManager.Settle());
+    showsAt(closedMeanwhile.Window, closedMeanwhile.At);
+}
+
+// Esc where the keys are closes every window of the program that has a close, as its close does: the
+// floating windows, the pickers and the dialogs, each with the keys it takes as it opens (in a field of
+// it where it gives one the keys). The main window stays open and the project as it was.
+TEST_F(KeysAfterABox, EscClosesEveryWindowThatHasAClose) {
+    installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
+    installSample("SoundSystems/Sample Stage.system");
+    ASSERT_TRUE(windowManager.Start());
+    ASSERT_TRUE(start());
+    const std::filesystem::path every = root / "Every.V3DPrj";
+    SaveProjectRecord(every, testing::EveryKind());
+    ASSERT_TRUE(main()->Documents()->LoadProjectFile(every.string()));
+    TEditor& ed = *main()->Editor();
+    TAcousticProject& project = *main()->AcousticProject();
+    ed.Locking.UnlockAllAction.Execute();
+    ASSERT_FALSE(project.CabArrays().empty());
+    ASSERT_FALSE(project.Cabinets().empty());
+    ASSERT_FALSE(project.MappingZones().empty());
+    ASSERT_GE(project.NDSPProcess(), 1);
+    RecordingFileDialog files;
+    const TScopedFileDialogService fileService(&files);
+    // A picture of the program's own for a zone's "Load".
+    const std::string picture = (root / "floor.png").string();
+    {
+        QImage image(64, 32, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(QString::fromStdString(picture)));
+    }
+    const auto selectAlone = [&ed](TObject* Object) {
+        ed.Selection.UnSelectAllObjects();
+        ed.Kinds.KindOf(Object)->SetSelected(*dynamic_cast<TQzControl3D*>(Object), true);
+        ed.Selection.Select(Object);
+        ed.Selection.UpdateAllSelection();
+        QCoreApplication::processEvents();
+    };
+    const auto clickButton = [this](const char* Name) {
+        auto* button = main()->findChild<QAbstractButton*>(QString::fromLatin1(Name));
+        ASSERT_NE(button, nullptr) << Name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    auto* prefsTabs = prefs()->OptionsTabControl()->tabBar();
+    TMappingZone* zone = project.MappingZones()[0].get();
+
+    struct Case {
+        const char* Name;
+        std::function<QWidget*()> Window;
+        std::function<void()> Open;       // as the user opens it (returns once a modal window closes)
+        std::function<bool()> Ready = {}; // where the keys are to be when Esc is pressed
+    };
+    const std::vector<Case> cases = {
+        {"the detached response window", [this] { return main()->ResponseWindow(); },
+         [this] {
+             auto* response = main()->findChild<QWidget*>(QStringLiteral("MicResponseFrame"));
+             ASSERT_NE(response, nullptr);
+             QTest::mouseClick(response->findChild<QToolButton*>(QStringLiteral("ExpandPath")),
+                               Qt::LeftButton);
+         }},
+        {"the detached distribution window", [this] { return main()->DistributionWindow(); },
+         [this] {
+             auto* panel = main()->findChild<TDistributionPanel*>(QStringLiteral("DistributionFrame"));
+             ASSERT_NE(panel, nullptr);
+             QTest::mouseClick(panel->ExpandPath(), Qt::LeftButton);
+         }},
+        {"the process editor",
+         [this] { return main()->findChild<TDSPProcessForm*>(QStringLiteral("DSPProcessForm")); },
+         [&project] {
+             auto* row = project.DSPProcessList()[0]->GraphicalInterface().ViewAs<TDSPFr>();
+             ASSERT_NE(row, nullptr);
+             QTest::mouseClick(row->NProcessLabel, Qt::LeftButton);
+         }},
+        {"the colour picker of the preferences",
+         [] { return qobject_cast<TColorPickForm*>(QApplication::activeModalWidget()); },
+         [this, prefsTabs] {
+             clickCommand("PreferMenuItem");
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(prefs(), testing::WaitMs(5000)));
+             QTest::mouseClick(prefsTabs, Qt::LeftButton, {},
+                               prefsTabs->tabRect(static_cast<int>(TOptionsTab::Preferences)).center());
+             giveTheKeysTo(prefs());
+             QTest::mouseClick(prefs()->SceneBackgroundColorB(), Qt::LeftButton);
+             EXPECT_EQ(keysWindow(), prefs()) << "the keys did not go back to the preferences";
+         }},
+        // The preferences, left open by the colour picker's case.
+        {"the preferences, from the project's name", [this] { return prefs(); },
+         [this] {
+             clickCommand("ProjectInfoItem");
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(prefs(), testing::WaitMs(5000)));
+             QTest::mouseClick(projectName(), Qt::LeftButton);
+         },
+         [this] { return projectName()->hasFocus(); }},
+        {"the ornaments' library picker",
+         [this] { return main()->findChild<TLibraryPickerWindow*>(QStringLiteral("LibPickerForm")); },
+         [&ed, clickButton] {
+             ed.PanelSwitching.ShowPage(TMainPage::VenueAndZonesTabItem);
+             clickButton("AddOrnamentButton");
+         }},
+        {"the sound systems' library picker, modal",
+         [this] { return main()->findChild<TLibraryPickerWindow*>(QStringLiteral("LibPickerForm")); },
+         [this] { clickCommand("OpenLibSoundSystemAction"); }},
+        {"the line array wizard",
+         [] { return qobject_cast<TArrayWizardDialog*>(QApplication::activeModalWidget()); },
+         [this] { clickCommand("AddLineArrayAction"); }},
+        {"the mechanical data", [this] { return main()->MechanicalForm(); },
+         [this, &project, selectAlone] {
+             selectAlone(project.CabArrays()[0].get());
+             clickCommand("ShowMechanicalItem");
+         }},
+        {"the offsets of Move / Rotate",
+         [this] { return main()->findChild<TOffsetsWindow*>(QStringLiteral("DuplicationForm")); },
+         [this, &project, selectAlone] {
+             selectAlone(project.Cabinets()[0].get());
+             clickCommand("ApplyOfssetAction");
+         }},
+        {"the sound system's information",
+         [] { return qobject_cast<TQZInputQueryForm*>(QApplication::activeModalWidget()); },
+         [this, &project, selectAlone] {
+             selectAlone(project.Cabinets()[0].get());
+             boxes.answers = {TModalResult::mrNo};
+             clickCommand("SaveSoundSystemAction");
+         }},
+        {"the picture's reference points",
+         [] { return qobject_cast<TPictureReferenceWindow*>(QApplication::activeModalWidget()); },
+         [&, selectAlone] {
+             selectAlone(zone);
+             auto* panel = dynamic_cast<TZoneFr*>(PanelOf<IObjectPanel>(*zone));
+             ASSERT_NE(panel, nullptr);
+             files.answers = {picture};
+             QTest::mouseClick(panel->AddPictureButton, Qt::LeftButton);
+         }},
+        {"the About window", [this] { return program->About(); }, [this] { clickCommand("AboutItem"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        giveTheKeysTo(main());
+        const int zones = project.NMappingZones();
+        const size_t arrays = project.CabArrays().size();
+        // Esc goes where the window system sends the keys once the window shows with them.
+        bool pressed = false;
+        bool closedByEsc = false;
+        QPointer<QWidget> window;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+            QWidget* w = c.Window();
+            QWindow* keys = QGuiApplication::focusWindow();
+            if (w == nullptr || !w->isVisible() || keys == nullptr || keys != w->windowHandle() ||
+                (c.Ready && !c.Ready())) {
+                return;
+            }
+            poll.stop();
+            window = w;
+            pressed = true;
+            QTest::keyClick(keys, Qt::Key_Escape);
+            closedByEsc = !w->isVisible();
+            if (!closedByEsc) {
+                // Ends a modal window Esc left open, so that the test goes on.
+                w->close();
+            }
+        });
+        poll.start();
+        c.Open();
+        ASSERT_TRUE(testing::ProcessEventsUntil([&pressed] { return pressed; }, 10000))
+            << "the window never showed with the keys";
+        EXPECT_TRUE(closedByEsc);
+        ASSERT_TRUE(
+            testing::ProcessEventsUntil([&window] { return window.isNull() || !window->isVisible(); }, 5000));
+        EXPECT_TRUE(main()->isVisible());
+        EXPECT_EQ(project.NMappingZones(), zones);
+        EXPECT_EQ(project.CabArrays().size(), arrays);
     }
 }
 

@@ -2032,6 +2032,58 @@ TEST_F(MechanicalWindow, OpenedFromTheMenuAndThePanelItShowsTheArraysRecordAndMa
     EXPECT_EQ(changedPixels(mainBefore, mainAfter, {a->Position(), b->Position()}, 200), 0);
 }
 
+// At the first start's window size of 1000 x 700 the dialog's view draws the array, as its GL
+// framebuffer holds it and as the X server shows it in the dialog's window (what `xwd -id` reads): the
+// light ground, the cabinets' grey and the plumb line's blue, never a black area.
+TEST_F(MechanicalWindow, ItsViewDrawsTheArrayAtTheFirstStartsWindowSize) {
+    ASSERT_TRUE(startWithSeries());
+    main()->showNormal();
+    main()->resize(1000, 700);
+    ASSERT_TRUE(testing::ProcessEventsUntil([this] { return main()->size() == QSize(1000, 700); }, 5000));
+    TCabArray* a = addWithWizard(4);
+    ASSERT_NE(a, nullptr);
+    TLineArrayConfigFr* panel = panelOf(*a);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->MechanicalViewB->isVisible());
+    const auto isGround = [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200; };
+    const auto isCabinet = [](QRgb c) {
+        return qRed(c) > 120 && qRed(c) < 200 && std::abs(qRed(c) - qBlue(c)) < 12 &&
+               std::abs(qRed(c) - qGreen(c)) < 12;
+    };
+    // Whether an image shows the drawing: mostly ground, a cabinet's share, the plumb line, little black.
+    const auto drawn = [&](const QImage& Image) {
+        int ground = 0, cabinet = 0, blue = 0, black = 0;
+        for (int y = 0; y < Image.height(); ++y) {
+            for (int x = 0; x < Image.width(); ++x) {
+                const QRgb c = Image.pixel(x, y);
+                ground += isGround(c) ? 1 : 0;
+                cabinet += isCabinet(c) ? 1 : 0;
+                blue += isBlue(c) ? 1 : 0;
+                black += isBlack(c) ? 1 : 0;
+            }
+        }
+        const int all = std::max(1, Image.width() * Image.height());
+        return ground > all / 4 && cabinet > all / 20 && blue > 0 && black < all / 10;
+    };
+    whileOpen([&] { QTest::mouseClick(panel->MechanicalViewB, Qt::LeftButton); },
+              [&] {
+                  TGLView* view = form().View();
+                  ASSERT_GT(view->width(), 200);
+                  ASSERT_GT(view->height(), 200);
+                  const QImage frame = view->grabFramebuffer();
+                  EXPECT_TRUE(drawn(frame)) << "the view's framebuffer";
+                  const QRect area(view->mapTo(&form(), QPoint(0, 0)), view->size());
+                  QImage shown;
+                  EXPECT_TRUE(testing::ProcessEventsUntil(
+                      [&] {
+                          shown = testing::ShownInWindow(form(), area);
+                          return drawn(shown);
+                      },
+                      5000))
+                      << "the X server shows the view " << shown.width() << "x" << shown.height();
+              });
+}
+
 // One array, one set of rigging figures. An array of 8 from the wizard hung at 10 m and aimed by
 // AutoSplay shows the same mechanical data once saved and opened again, the report prints those
 // figures, and AutoSplay run again leaves its splays, its tilt and its figures as they were.

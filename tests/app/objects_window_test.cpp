@@ -1244,6 +1244,89 @@ TEST_F(ObjectsWindow, AVenueListPickSelectsTheObjectThatDeleteAndCtrlDThenTake) 
     EXPECT_EQ(zonesLeft(), std::vector<TObject*>{stage});
 }
 
+// "List All Venue Objects" (the Edit menu's command, the page's button or a click on the list's label
+// "Objects:") lists every zone and ornament and keeps the panel of the object selected in front, its
+// item chosen: the panel area never stands empty while the status line counts an object selected.
+// With nothing selected no panel shows and no item is chosen.
+TEST_F(ObjectsWindow, ListingEveryVenueObjectKeepsTheSelectedObjectsPanelInFront) {
+    installSamples({"Ornaments"});
+    ASSERT_TRUE(startWithCabinet());
+    TZoneKind& zones = *editor().Kinds.Get<TZoneKind>();
+    TMappingZone* floor = zones.AddNewMappingZone({.Name = "Floor",
+                                                   .Position = {-6, 0, 0},
+                                                   .Width = 3,
+                                                   .Depth = 3,
+                                                   .Height = 0.1f,
+                                                   .Layer = editor().Layers.SelectedLayer});
+    TOrnament* truss =
+        editor().Kinds.Get<TOrnamentKind>()->AddNewOrnament({.Name = "Truss",
+                                                             .ModelName = "Truss Block",
+                                                             .Position = {4, 0, 0},
+                                                             .Layer = editor().Layers.GlobalLayer,
+                                                             .Width = 2,
+                                                             .Depth = 2,
+                                                             .Height = 2});
+    ASSERT_TRUE(floor != nullptr && truss != nullptr);
+    QLabel* status = child<QLabel>("StatusLabel");
+    auto* list = child<QListWidget>("ZonesListBox");
+    auto* label = child<QLabel>("Label8");
+    auto* button = child<QToolButton>("ListAllZonesButton");
+    const auto panel = [](const TQzControl3D& Object) {
+        return dynamic_cast<QWidget*>(PanelOf<IObjectPanel>(Object));
+    };
+    const auto listed = [list] {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i) {
+            texts << list->item(i)->text();
+        }
+        return texts;
+    };
+    const QStringList all = {QStringLiteral("Zone 1: Floor"), QStringLiteral("Orna 1: Truss")};
+    struct Way {
+        const char* Name;
+        std::function<void()> ListAll;
+    };
+    const std::vector<Way> ways = {
+        {"the Edit menu's command",
+         [this] { clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("List All Venue Objects")}); }},
+        {"the page's button", [button] { QTest::mouseClick(button, Qt::LeftButton); }},
+        {"a click on the list's label", [label] { QTest::mouseClick(label, Qt::LeftButton); }},
+    };
+    struct Case {
+        TQzControl3D* Object;
+        TPoint3D At; // where a click in the view selects it
+        QString Status;
+        QString Item;
+    };
+    const std::vector<Case> cases = {
+        {truss, truss->Position(), QStringLiteral("1 Objects Selected, 1 Ornaments"), all[1]},
+        {floor, TZoneKind::ZoneSolid(*floor)->LocalToAbsolute3D({0, 0, 0}),
+         QStringLiteral("1 Objects Selected, 1 Zones"), all[0]},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.Name);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.Item.toStdString());
+            click(c.At);
+            ASSERT_EQ(selection(), std::vector<TObject*>{c.Object});
+            way.ListAll();
+            EXPECT_EQ(listed(), all);
+            EXPECT_EQ(status->text(), c.Status);
+            EXPECT_TRUE(panel(*c.Object)->isVisible()) << "the panel area stands empty";
+            ASSERT_NE(list->currentItem(), nullptr);
+            EXPECT_EQ(list->currentItem()->text(), c.Item);
+        }
+        // Nothing selected: every object listed, no panel in front.
+        click({0, 0, -8});
+        ASSERT_TRUE(selection().empty());
+        way.ListAll();
+        EXPECT_EQ(listed(), all);
+        EXPECT_FALSE(panel(*floor)->isVisible());
+        EXPECT_FALSE(panel(*truss)->isVisible());
+        EXPECT_EQ(list->currentItem(), nullptr);
+    }
+}
+
 // The panel of a box, a kind the program does not know: its name, shown while the box is selected.
 class TCratePanel : public QFrame, public IObjectPanel {
 public:

@@ -135,6 +135,35 @@ inline bool ResizeByTheWindowSystem(QWidget* Window, const QSize& Size) {
     return ProcessEventsUntil([&] { return Window->size() == Size; }, 5000);
 }
 
+// What the X server shows of a shown top-level window's area (window coordinates), read from the
+// window as `xwd -id` reads it: the pixels the window system holds for it, whatever drew them (an
+// OpenGL view too). Null when the server gives no image of 24-bit colour in 32-bit pixels.
+inline QImage ShownInWindow(QWidget& Window, const QRect& Area) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || Window.windowHandle() == nullptr || Area.isEmpty()) {
+        return {};
+    }
+    xcb_connection_t* c = x11->connection();
+    const qreal ratio = Window.devicePixelRatioF();
+    const QRect pixels(QPoint(qRound(Area.x() * ratio), qRound(Area.y() * ratio)),
+                       QSize(qRound(Area.width() * ratio), qRound(Area.height() * ratio)));
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_window_t>(Window.windowHandle()->winId()),
+                      static_cast<int16_t>(pixels.x()), static_cast<int16_t>(pixels.y()),
+                      static_cast<uint16_t>(pixels.width()), static_cast<uint16_t>(pixels.height()), ~0u),
+        nullptr);
+    QImage image;
+    if (reply != nullptr && reply->depth == 24 &&
+        xcb_get_image_data_length(reply) >= pixels.width() * pixels.height() * 4) {
+        image = QImage(xcb_get_image_data(reply), pixels.width(), pixels.height(), pixels.width() * 4,
+                       QImage::Format_RGB32)
+                    .copy();
+    }
+    std::free(reply);
+    return image;
+}
+
 // An atom of the X server the program is shown on.
 inline xcb_atom_t XAtom(const char* Name) {
     xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
