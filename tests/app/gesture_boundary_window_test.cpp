@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -281,8 +282,9 @@ protected:
         return lines;
     }
 
-    // What the user reads as the reason in the window that holds Control.
-    bool reasonShownFor(QWidget* Control) const {
+    // What the user reads as the reason in the window that holds Control (a note found there is
+    // remembered, to be hidden before the next input).
+    bool reasonShownFor(QWidget* Control) {
         QWidget* window = Control->window();
         while (window->windowType() == Qt::Popup && window->parentWidget() != nullptr) {
             window = window->parentWidget()->window();
@@ -305,11 +307,9 @@ protected:
     }
     void clearReasons() {
         editor().PanelSwitching.StatusLabel.SetText("");
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            for (QLabel* label : window->findChildren<QLabel*>()) {
-                if (label->text().endsWith(QString::fromStdString(reason_))) {
-                    label->hide();
-                }
+        for (const QPointer<QLabel>& note : notes_) {
+            if (!note.isNull()) {
+                note->hide();
             }
         }
     }
@@ -537,6 +537,7 @@ protected:
     TScopedFileDialogService filesService_{&files_};
     int dialogs_ = 0;
     TCabinet* loose_ = nullptr;
+    std::vector<QPointer<QLabel>> notes_;
     std::string reason_;
     std::vector<std::string> before_;
     std::vector<std::string> during_;
