@@ -324,6 +324,8 @@ void TLayerList::placeHeading() {
         askAfresh();
         size = heading_->sizeHint();
     }
+    // (The name takes no mouse: the heading's row shows the hint of a name shown in part.)
+    top_->setToolTip(name->text() != whole ? whole : QString());
     heading_->setGeometry(std::max(0, parent->width() - size.width() - 4), headingTop_, size.width(),
                           size.height());
     heading_->raise();

@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +48,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QToolButton>
+#include <QToolTip>
 #include <qcustomplot.h>
 
 #include <gtest/gtest.h>
@@ -1840,6 +1842,18 @@ TEST_F(LayoutWindow, ThePageTabsStayInViewAndInPlaceWhateverTheActiveLayerIsName
         const QPoint lineArraysPlace = bar->mapTo(main(), bar->tabRect(lineArrays).center());
         chooseLayer(longName);
         EXPECT_EQ(tabPlaces(at + ", the longest name active"), placed) << at;
+        // A name shown in part is named whole by the hint under the pointer.
+        QLabel* name = main()->LayerListWidget()->TopFrame()->LayerNameLabel;
+        if (name->text() != longName) {
+            const QPoint global = name->mapToGlobal(name->rect().center());
+            QWidget* under = QApplication::widgetAt(global);
+            ASSERT_NE(under, nullptr) << at;
+            QHelpEvent hover(QEvent::ToolTip, under->mapFromGlobal(global), global);
+            QApplication::sendEvent(under, &hover);
+            EXPECT_TRUE(QToolTip::isVisible()) << at;
+            EXPECT_EQ(QToolTip::text().toStdString(), longName.toStdString()) << at;
+            QToolTip::hideText();
+        }
         QTest::mouseClick(child<QToolButton>("CabinetsDSPB"), Qt::LeftButton);
         settle();
         ASSERT_EQ(tabs->currentWidget(), child<QWidget>("DSPTabItem")) << at;
