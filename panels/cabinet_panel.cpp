@@ -68,6 +68,28 @@ void ShowPresetHint(QComboBox& List, const TCabinet& Cabinet, const QString& Hin
     List.setToolTip(preset != nullptr ? QStr(preset->Name()) : Hint);
 }
 
+void KeepProcessNamesWhole(QComboBox& List) {
+    List.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const auto fitNames = [box = &List] {
+        QStyleOptionComboBox opt;
+        opt.initFrom(box);
+        opt.rect = QRect(0, 0, 200, box->height());
+        const int chrome =
+            200 - box->style()
+                      ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box)
+                      .width();
+        int widest = 0;
+        for (int i = 0; i < box->count(); ++i) {
+            widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+        }
+        // (The style draws the name a pixel in from each side of its field.)
+        box->setMinimumWidth(std::max(box->minimumWidth(), widest + chrome + 2));
+    };
+    QAbstractItemModel* names = List.model();
+    QObject::connect(names, &QAbstractItemModel::rowsInserted, &List, fitNames);
+    QObject::connect(names, &QAbstractItemModel::dataChanged, &List, fitNames);
+}
+
 namespace {
 const QString kLooseCabinetPresetHint = QStringLiteral("Internal DSP Preset of the Cabinet");
 } // namespace
@@ -106,7 +128,6 @@ void TCabinetsFr::addHeader(QHBoxLayout& Row) {
     Row.addWidget(ActiveCabCheckBox);
     PlacePart(Row, LockButton());
     PlacePart(Row, LayerColorRect());
-    LayerNameLabel()->setFixedWidth(105);
     PlacePart(Row, LayerNameLabel());
     TChoiceField insertPoint;
     insertPoint.Items = [this] {
@@ -219,27 +240,7 @@ void TCabinetsFr::addChoices(QHBoxLayout& Row) {
     ExtProcessComboBox = Choice(QStringLiteral("ExtProcessComboBox"),
                                 QStringLiteral("External DSP Process (User Process)"), process, this);
     ExtProcessComboBox->setMinimumWidth(110);
-    // The list widens with the names of processes added or renamed later, however narrow the page: the
-    // field the style leaves the name holds the widest name whole.
-    ExtProcessComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    const auto fitNames = [box = ExtProcessComboBox] {
-        QStyleOptionComboBox opt;
-        opt.initFrom(box);
-        opt.rect = QRect(0, 0, 200, box->height());
-        const int chrome =
-            200 - box->style()
-                      ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box)
-                      .width();
-        int widest = 0;
-        for (int i = 0; i < box->count(); ++i) {
-            widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
-        }
-        // (The style draws the name a pixel in from each side of its field.)
-        box->setMinimumWidth(std::max(box->minimumWidth(), widest + chrome + 2));
-    };
-    QAbstractItemModel* names = ExtProcessComboBox->model();
-    connect(names, &QAbstractItemModel::rowsInserted, ExtProcessComboBox, fitNames);
-    connect(names, &QAbstractItemModel::dataChanged, ExtProcessComboBox, fitNames);
+    KeepProcessNamesWhole(*ExtProcessComboBox);
     for (const std::string& name : Host().ExtDSPProcessNames()) {
         ExtProcessComboBox->addItem(QStr(name));
     }

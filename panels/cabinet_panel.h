@@ -33,6 +33,9 @@ TChoiceField CabinetPresetChoice(std::function<TCabinet*()> Cabinet, IPanelHost&
                                  std::function<void(const TUserPreset&)> Chosen);
 // The preset list's hint: the name of the cabinet's preset, or Hint (the list's own) while it has none.
 void ShowPresetHint(QComboBox& List, const TCabinet& Cabinet, const QString& Hint);
+// The list of processes widens with the names of processes added or renamed later, however narrow the
+// page: the field the style leaves the name holds the widest name whole.
+void KeepProcessNamesWhole(QComboBox& List);
 
 class TCabinetsFr : public TObjectPanel {
     Q_OBJECT

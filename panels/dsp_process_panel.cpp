@@ -282,10 +282,6 @@ bool TDSPFr::eventFilter(QObject* Watched, QEvent* Event) {
 TDSPProcessFields::TDSPProcessFields(IPanelHost& Host, TDSPProcesses& Processes, QWidget* Parent)
     : TObjectPanel(Host, Parent), processes_(Processes) {
     setObjectName(QStringLiteral("GroupBox1"));
-    // 129 pixels wide, and as wide as its fields where one needs more: a name of 22 characters reads
-    // whole.
-    setMinimumWidth(129);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     StepFormat = "0.00";
     TProcessCommits commit;
     commit.Active = [this](bool on) {
@@ -316,31 +312,26 @@ TDSPProcessFields::TDSPProcessFields(IPanelHost& Host, TDSPProcesses& Processes,
     GainNB = w.Gain;
     DelayNB = w.Delay;
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(4, 4, 4, 4);
-    column->addWidget(unitLabel(QStringLiteral("Process"), this));
-    auto* top = new QHBoxLayout;
-    top->addWidget(ActiveProcessCheckBox);
-    top->addWidget(NProcessLabel);
-    column->addLayout(top);
-
-    column->addWidget(unitLabel(QStringLiteral("Name"), this));
-    column->addWidget(NameProcessEdit);
-
-    auto* gainLine = new QHBoxLayout;
-    gainLine->addWidget(unitLabel(QStringLiteral("Gain"), this));
-    gainLine->addWidget(PolarityCheckBox);
-    column->addLayout(gainLine);
-    auto* gainRow = new QHBoxLayout;
-    gainRow->addWidget(GainNB);
-    gainRow->addWidget(unitLabel(QStringLiteral("dB"), this));
-    column->addLayout(gainRow);
-    column->addWidget(unitLabel(QStringLiteral("Delay"), this));
-    auto* delayRow = new QHBoxLayout;
-    delayRow->addWidget(DelayNB);
-    delayRow->addWidget(unitLabel(QStringLiteral("msec"), this));
-    column->addLayout(delayRow);
-    column->addStretch(1);
+    // One line over the bands, which take the window's whole width under it: a name as long as a name
+    // holds reads whole without taking room from the bands.
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(4, 2, 4, 2);
+    line->addWidget(unitLabel(QStringLiteral("Process"), this));
+    line->addWidget(ActiveProcessCheckBox);
+    line->addWidget(NProcessLabel);
+    line->addSpacing(12);
+    line->addWidget(unitLabel(QStringLiteral("Name"), this));
+    line->addWidget(NameProcessEdit);
+    line->addSpacing(12);
+    line->addWidget(unitLabel(QStringLiteral("Gain"), this));
+    line->addWidget(GainNB);
+    line->addWidget(unitLabel(QStringLiteral("dB"), this));
+    line->addWidget(PolarityCheckBox);
+    line->addSpacing(12);
+    line->addWidget(unitLabel(QStringLiteral("Delay"), this));
+    line->addWidget(DelayNB);
+    line->addWidget(unitLabel(QStringLiteral("msec"), this));
+    line->addStretch(1);
 }
 
 bool TDSPProcessFields::ShowsObject() const {

@@ -147,8 +147,7 @@ void TGroupCabinetRow::AddProcessChoice(QHBoxLayout& Row) {
     ExtProcessComboBox =
         Choice(QStringLiteral("ExtProcessComboBox"), QStringLiteral("External DSP Process"), process, this);
     ExtProcessComboBox->setMinimumWidth(110);
-    // The list widens with the names of processes added or renamed later.
-    ExtProcessComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    KeepProcessNamesWhole(*ExtProcessComboBox);
     for (const std::string& name : Host().ExtDSPProcessNames()) {
         ExtProcessComboBox->addItem(QStr(name));
     }

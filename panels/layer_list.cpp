@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include <algorithm>
@@ -139,7 +141,9 @@ void TLayerRow::UpdateControls() {
     ViewCheckBox->setChecked(l.Visible());
     LockButton->setChecked(l.IsLocked());
     ComboColorBox->setIcon(swatch(l.Color));
+    // (The heading may show a long name in part: the hint names the layer whole.)
     LayerNameLabel->setText(QString::fromStdString(l.Name()));
+    LayerNameLabel->setToolTip(LayerNameLabel->text());
     ActiveCabCheckBox->setChecked(l.Active);
     const bool base = l.NumID() == 0;
     LayerNameLabel->setEnabled(!base);
@@ -305,11 +309,28 @@ void TLayerList::placeHeading() {
     QWidget* parent = heading_->parentWidget();
     // The heading stands out of any layout: what its parts ask for now (a name shown just now) is asked
     // afresh, from the name up.
-    for (QWidget* part : {static_cast<QWidget*>(top_), static_cast<QWidget*>(topPanel_), heading_}) {
-        part->layout()->invalidate();
-        part->updateGeometry();
+    QLabel* name = top_->LayerNameLabel;
+    const QString whole = name->toolTip();
+    name->setText(whole);
+    const auto askAfresh = [this] {
+        for (QWidget* part : {static_cast<QWidget*>(top_), static_cast<QWidget*>(topPanel_), heading_}) {
+            part->layout()->invalidate();
+            part->updateGeometry();
+        }
+    };
+    askAfresh();
+    QSize size = heading_->sizeHint();
+    // Beside the page tabs it takes only the room they leave, so that every tab stays in view and in its
+    // place whatever the active layer is named: a longer name shows in part (the hint names it whole).
+    const int room = parent->width() - 4 - tabsEnd();
+    if (room_ != nullptr && size.width() > room) {
+        const int nameRoom = std::max(name->sizeHint().width() - (size.width() - room), 0);
+        name->setText(name->fontMetrics().elidedText(whole, Qt::ElideRight, nameRoom));
+        askAfresh();
+        size = heading_->sizeHint();
     }
-    const QSize size = heading_->sizeHint();
+    // (The name takes no mouse: the heading's row shows the hint of a name shown in part.)
+    top_->setToolTip(name->text() != whole ? whole : QString());
     heading_->setGeometry(std::max(0, parent->width() - size.width() - 4), headingTop_, size.width(),
                           size.height());
     heading_->raise();
@@ -323,10 +344,25 @@ void TLayerList::placeHeading() {
     }
 }
 
+int TLayerList::tabsEnd() const {
+    const auto* tabs = room_ != nullptr ? qobject_cast<const QTabWidget*>(room_->parentWidget()) : nullptr;
+    if (tabs == nullptr) {
+        return 0;
+    }
+    // Where the tabs end, every one of them whole, in the heading's parent; and a gap of a tab's margin.
+    const QTabBar* bar = tabs->tabBar();
+    const QPoint end = bar->mapTo(heading_->parentWidget(), QPoint(bar->sizeHint().width(), 0));
+    return end.x() + 4;
+}
+
 void TLayerList::KeepRoomFor(QWidget* Room) {
     room_ = Room;
     if (room_ != nullptr && room_->layout() == nullptr) {
         new QHBoxLayout(room_);
+    }
+    // Tabs shown or hidden, or named anew, leave the heading another room.
+    if (auto* tabs = room_ != nullptr ? qobject_cast<QTabWidget*>(room_->parentWidget()) : nullptr) {
+        tabs->installEventFilter(this);
     }
     placeHeading();
 }
@@ -458,7 +494,8 @@ bool TLayerList::eventFilter(QObject* Watched, QEvent* Event) {
             DropUp();
         }
     }
-    if (Watched == heading_->parentWidget() && Event->type() == QEvent::Resize) {
+    if ((Watched == heading_->parentWidget() && Event->type() == QEvent::Resize) ||
+        (room_ != nullptr && Watched == room_->parentWidget() && Event->type() == QEvent::LayoutRequest)) {
         placeHeading();
     }
     if (Watched == topPanel_ && Event->type() == QEvent::MouseButtonPress) {

@@ -95,7 +95,8 @@ public:
     // it stands over), no lower.
     void FitHeadingTo(int Height);
     // Keeps Room as wide as the heading: a corner widget of the page tabs that stands under the heading,
-    // so that tabs which do not fit scroll instead of running under it.
+    // so that tabs which do not fit scroll instead of running under it. The heading itself takes no more
+    // than the tabs leave: a long name shows in part rather than push a tab out of view.
     void KeepRoomFor(QWidget* Room);
     // The rows follow the host's layers (new rows, rows of removed layers freed later, every row
     // filled again) and the heading shows the active layer.
@@ -113,6 +114,8 @@ private:
     void pickColor(TLayerRow* Row);
     void place();
     void placeHeading();
+    // Where the page tabs the heading stands beside end, in the heading's parent (0: no tabs).
+    int tabsEnd() const;
 
     ILayerHost& host_;
     QWidget* heading_ = nullptr;

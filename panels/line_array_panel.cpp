@@ -35,14 +35,17 @@ namespace {
 
 const QString kElementPresetHint = QStringLiteral("Cabinet Preset");
 
+// The room between two controls of an element's row, and between its two parts.
+constexpr int kElementSpacing = 6;
+
 // An angle as every panel shows one: one decimal in the user's notation, no sign on a value that rounds
 // to zero.
 QString degreesText(double Degrees, const TFormatSettings& Format) {
     return QStr(FormatFloatPattern("0.0", Degrees, Format) + "\u00BA");
 }
 
-// The model's name, read only: as wide as the name it shows, so that the table's other columns keep
-// their room on a narrow window.
+// The model's name, read only: as wide as the name it shows (and the rows' widest, TRowList::ShareWidth),
+// so that the table's other columns keep their room on a narrow window.
 class TModelNameEdit : public QLineEdit {
 public:
     explicit TModelNameEdit(QWidget* Parent) : QLineEdit(Parent) { setReadOnly(true); }
@@ -63,8 +66,19 @@ public:
 
 TCabArrayFr::TCabArrayFr(IPanelHost& Host, ILineArrayCommands& Commands, QWidget* Parent)
     : TGroupCabinetRow(Host, Parent), commands_(Commands) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(2, 1, 2, 1);
+    // Two parts, one line where the list is wide enough: the element (on/off, number, model, angles) and
+    // its choices (directivity, preset, process, direction). In a narrower list the choices go onto a
+    // second line, under titles of their own, so that no control waits behind a sideways scroll.
+    auto* line = new TWrapLayout(this);
+    line->setContentsMargins(2, 1, 2, 1);
+    line->setSpacing(kElementSpacing);
+    auto* row = new QHBoxLayout;
+    auto* choices = new QHBoxLayout;
+    for (QHBoxLayout* part : {row, choices}) {
+        part->setContentsMargins(0, 0, 0, 0);
+        part->setSpacing(kElementSpacing);
+        line->addLayout(part);
+    }
     const auto noArray = [this] { return AsignedArray == nullptr; };
     AddActiveBox(
         *row,
@@ -92,12 +106,12 @@ TCabArrayFr::TCabArrayFr(IPanelHost& Host, ILineArrayCommands& Commands, QWidget
     AbsLabel->setToolTip(QStringLiteral("Absolute Angle"));
     AbsLabel->setFixedWidth(56);
     row->addWidget(AbsLabel);
-    AddHornAndPreset(*row, kElementPresetHint, [this](const TUserPreset&) {
+    AddHornAndPreset(*choices, kElementPresetHint, [this](const TUserPreset&) {
         ShowPresetHint(*IntProcessComboBox, *AsignedCabinet, kElementPresetHint);
     });
-    AddProcessChoice(*row);
+    AddProcessChoice(*choices);
     AddInvertBox(
-        *row,
+        *choices,
         [this](bool checked) {
             InvertCabinetDirection(*AsignedArray, *AsignedCabinet, checked);
             this->Host().RenderButtonNeedsCalc();
@@ -415,19 +429,18 @@ void TLineArrayConfigFr::syncRows() {
         row->SetWarningText = [this](const QString& text) { WarningLabel->setText(text); };
         AttachPanel(*cabinet, row);
         Rows->AddRow(row, row->TitledFields());
+        // The model's name shows whole in every row, beside however long a process's name.
+        Rows->ShareWidth(row, row->ModelCabEdit, 0);
         rows_.push_back(row);
         added = true;
     }
-    int widest = 0;
     for (size_t i = 0; i < rows_.size(); ++i) {
         rows_[i]->setProperty("Tag", static_cast<int>(i + 1));
         rows_[i]->UpdateValues();
-        widest = std::max(widest, rows_[i]->sizeHint().width());
     }
-    // The table keeps the width of its columns; the columns beside it give way first, so that no column
-    // of the table is cut or scrolled out of sight.
-    QScrollArea& scroll = *Rows->Scroll();
-    Rows->setMinimumWidth(widest + 2 * scroll.frameWidth() + scroll.verticalScrollBar()->sizeHint().width());
+    // (The table keeps the width of its columns, also as a process's name widens them later: the row
+    // list asks for its rows' least width, so the columns beside it give way first and no column of the
+    // table is cut or scrolled out of sight.)
     if (added) {
         SortArrayCabinetsFrames();
     }

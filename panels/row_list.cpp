@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -34,6 +35,15 @@ void PaintRowBackground(QWidget& Row, bool Selected) {
     Row.setPalette(pal);
     // A row in a scroll area's viewport would otherwise take the viewport's role (Base) for its fill.
     Row.setBackgroundRole(QPalette::Window);
+    // A flat button (a lock's mark) writes its text on the row's colour, as a label does.
+    for (QToolButton* flat : Row.findChildren<QToolButton*>()) {
+        if (flat->autoRaise()) {
+            QPalette own = flat->palette();
+            own.setColor(QPalette::Active, QPalette::ButtonText, text);
+            own.setColor(QPalette::Inactive, QPalette::ButtonText, text);
+            flat->setPalette(own);
+        }
+    }
 }
 
 namespace {
@@ -61,7 +71,7 @@ QBoxLayout* boxHolding(QLayout* Layout, const QWidget* W) {
 
 TColumnTitles::TColumnTitles(const std::vector<QString>& Titles, QWidget& Header,
                              std::function<std::vector<QWidget*>()> FirstShown)
-    : header_(Header), firstShown_(std::move(FirstShown)) {
+    : header_(Header), firstShown_(std::move(FirstShown)), lineHeight_(Header.minimumHeight()) {
     for (const QString& title : Titles) {
         auto* label = new QLabel(title, &header_);
         label->setAlignment(Qt::AlignCenter);
@@ -93,6 +103,14 @@ void TColumnTitles::Place() {
         }
         return;
     }
+    // The titled fields the row shows, by the line of the row they stand on: a row that breaks onto
+    // further lines (a narrow list) stands its later fields under its first ones, and their titles
+    // take a line of the header of their own, under the first line's titles, in the same order.
+    struct TShown {
+        size_t Column;
+        int Top, Bottom;
+    };
+    std::vector<TShown> shown;
     for (size_t k = 0; k < titles_.size() && k < columns.size(); ++k) {
         const QWidget* field = columns[k];
         // A field the row does not show (a choice its model does not offer) has no title: its place is
@@ -101,12 +119,47 @@ void TColumnTitles::Place() {
             titles_[k]->hide();
             continue;
         }
+        const int top = field->mapTo(header_.window(), QPoint(0, 0)).y();
+        shown.push_back({k, top, top + field->height()});
+    }
+    std::vector<TShown> byTop = shown;
+    std::stable_sort(byTop.begin(), byTop.end(),
+                     [](const TShown& a, const TShown& b) { return a.Top < b.Top; });
+    // Fields of one line stand side by side (each is centred in the line's height); a field below
+    // every field so far begins the next line.
+    std::vector<int> lineOf(titles_.size(), 0);
+    int lines = 0;
+    int lineBottom = 0;
+    for (const TShown& f : byTop) {
+        if (lines == 0 || f.Top >= lineBottom) {
+            ++lines;
+            lineBottom = f.Bottom;
+        } else {
+            lineBottom = std::max(lineBottom, f.Bottom);
+        }
+        lineOf[f.Column] = lines - 1;
+    }
+    // Each line of titles as high as its highest title: a title broken onto two lines, a widget
+    // (a button heading a column) as high as it asks.
+    std::vector<int> heights(static_cast<size_t>(lines), lineHeight_);
+    for (const TShown& f : shown) {
+        int& h = heights[static_cast<size_t>(lineOf[f.Column])];
+        h = std::max(h, titleHeight(f.Column));
+    }
+    std::vector<int> tops(static_cast<size_t>(lines), 0);
+    for (size_t i = 1; i < tops.size(); ++i) {
+        tops[i] = tops[i - 1] + heights[i - 1];
+    }
+    header_.setFixedHeight(tops.back() + heights.back());
+    for (const TShown& f : shown) {
+        const QWidget* field = columns[f.Column];
         // Over the field's middle, as wide as the field or its own text.
         const QPoint at = field->mapTo(header_.window(), QPoint(field->width() / 2, 0));
         const QPoint middle = header_.mapFrom(header_.window(), at);
-        const int width = std::max(field->width(), titleWidth(k));
-        titles_[k]->setGeometry(middle.x() - width / 2, 0, width, header_.height());
-        titles_[k]->show();
+        const int width = std::max(field->width(), titleWidth(f.Column));
+        const auto line = static_cast<size_t>(lineOf[f.Column]);
+        titles_[f.Column]->setGeometry(middle.x() - width / 2, tops[line], width, heights[line]);
+        titles_[f.Column]->show();
     }
 }
 
@@ -191,11 +244,20 @@ void TColumnTitles::wrapTitle(size_t Column) {
         return;
     }
     label->setText(best);
-    header_.setFixedHeight(std::max(header_.height(), 2 * fm.height() + 2));
+    Request();
 }
 
 int TColumnTitles::titleWidth(size_t Column) const {
     return titles_[Column]->sizeHint().width() + 4;
+}
+
+int TColumnTitles::titleHeight(size_t Column) const {
+    const QWidget* title = titles_[Column];
+    if (const auto* label = qobject_cast<const QLabel*>(title)) {
+        const int lines = static_cast<int>(label->text().count(QLatin1Char('\n'))) + 1;
+        return lines > 1 ? lines * label->fontMetrics().height() + 2 : lineHeight_;
+    }
+    return title->sizeHint().height();
 }
 
 void TColumnTitles::SetWidget(size_t Column, QWidget* Widget) {
@@ -240,11 +302,36 @@ void TRowList::AddRow(QWidget* Row, std::vector<QWidget*> Columns) {
     Row->installEventFilter(this);
 }
 
+void TRowList::ShareWidth(QWidget* Row, QWidget* Part, int Least) {
+    shared_.push_back({Row, Part, Least});
+    shareWidths();
+}
+
+void TRowList::shareWidths() {
+    int widest = 0;
+    for (const SharedPart& s : shared_) {
+        if (s.Part != nullptr) {
+            widest = std::max(widest, s.Part->sizeHint().width());
+        }
+    }
+    for (const SharedPart& s : shared_) {
+        if (s.Part != nullptr) {
+            s.Part->setMinimumWidth(std::max(widest, s.Least));
+        }
+    }
+}
+
 void TRowList::RemoveRow(QWidget* Row) {
     const auto it =
         std::find_if(entries_.begin(), entries_.end(), [Row](const Entry& e) { return e.Row == Row; });
     if (it != entries_.end()) {
         entries_.erase(it);
+    }
+    const auto gone =
+        std::remove_if(shared_.begin(), shared_.end(), [Row](const SharedPart& s) { return s.Row == Row; });
+    if (gone != shared_.end()) {
+        shared_.erase(gone, shared_.end());
+        shareWidths();
     }
     layout_->removeWidget(Row);
     // Hidden and freed later under its parent: taking it out of the window now would walk the
@@ -314,6 +401,10 @@ bool TRowList::eventFilter(QObject* Watched, QEvent* Event) {
     if (t == QEvent::LayoutRequest || t == QEvent::Resize || t == QEvent::Move || t == QEvent::Show ||
         t == QEvent::Hide) {
         titles_->Request();
+    }
+    if (t == QEvent::LayoutRequest && Watched != rows_ && !shared_.empty()) {
+        // A row's name changed: the parts the rows share follow the widest.
+        shareWidths();
     }
     if (t == QEvent::LayoutRequest || t == QEvent::Show || t == QEvent::Hide) {
         updateGeometry();

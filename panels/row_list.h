@@ -9,6 +9,7 @@
 // Lists that can grow to thousands of rows (a cluster's cabinets) use TRowWindow (row_window.h),
 // which makes widgets only for the rows in its window.
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -23,7 +24,9 @@ class QVBoxLayout;
 namespace vendrel {
 
 // The column titles over a list's rows: labels in the list's header that stand over the fields of the
-// first row shown. No row shown: no titles.
+// first row shown. No row shown: no titles. A row that breaks onto further lines has a line of titles
+// per line of its fields: the titles of its second line stand under those of its first, each over its
+// own field's column.
 class TColumnTitles {
 public:
     // FirstShown gives the fields under the titles of the first row shown, in the titles' order (empty
@@ -49,14 +52,17 @@ public:
     void SetTitleHint(size_t Column, const QString& Hint);
 
 private:
-    // The width a column's title needs.
+    // The width and the height a column's title needs.
     int titleWidth(size_t Column) const;
+    int titleHeight(size_t Column) const;
     // Breaks a column's title onto two lines where that narrows it.
     void wrapTitle(size_t Column);
 
     QWidget& header_;
     std::vector<QWidget*> titles_;
     std::function<std::vector<QWidget*>()> firstShown_;
+    // The height of a line of one-line titles: the header's own at the start.
+    int lineHeight_ = 0;
     bool pending_ = false;
 };
 
@@ -74,6 +80,10 @@ public:
 
     // Appends a row; Columns are its fields under the titles, in the titles' order.
     void AddRow(QWidget* Row, std::vector<QWidget*> Columns);
+    // A part of the row (a name) that takes one width in every row, at least Least: the width the
+    // widest of them asks for, so that it shows whole in each and the columns after it stand in line
+    // from row to row.
+    void ShareWidth(QWidget* Row, QWidget* Part, int Least);
     // Takes the row out at once and frees it later.
     void RemoveRow(QWidget* Row);
     // Stacks the rows in the given order (rows not listed keep their place after them).
@@ -88,6 +98,8 @@ public:
     // The hint shown while the pointer rests on a column's title.
     void SetTitleHint(size_t Column, const QString& Hint);
 
+    // The column titles (labels, or the widgets that took their places), in the columns' order.
+    const std::vector<QWidget*>& Titles() const { return titles_->Titles(); }
     // The widget holding the rows (the rows' parent) and the scroll area around it.
     QWidget* Rows() const { return rows_; }
     QScrollArea* Scroll() const { return scroll_; }
@@ -109,8 +121,15 @@ private:
         QWidget* Row = nullptr;
         std::vector<QWidget*> Columns;
     };
+    struct SharedPart {
+        QWidget* Row = nullptr; // compared only
+        QPointer<QWidget> Part;
+        int Least = 0;
+    };
     // The fields of the first row shown, in layout order.
     std::vector<QWidget*> firstShownColumns() const;
+    // Gives the shared parts the width the widest of them asks for.
+    void shareWidths();
 
     QWidget* header_ = nullptr;
     std::unique_ptr<TColumnTitles> titles_;
@@ -118,6 +137,7 @@ private:
     QWidget* rows_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
     std::vector<Entry> entries_;
+    std::vector<SharedPart> shared_;
 };
 
 } // namespace vendrel

@@ -405,6 +405,14 @@ bool TRowWindow::eventFilter(QObject* Watched, QEvent* Event) {
     if (t == QEvent::LayoutRequest || t == QEvent::Resize || t == QEvent::Move) {
         // The titles follow the first row: laid out again, resized, scrolled sideways.
         titles_->Request();
+        // A row that grew (a longer name in one of its lists) widens the list, which keeps its columns.
+        const auto* row = qobject_cast<QWidget*>(Watched);
+        if (t == QEvent::LayoutRequest && row != nullptr && row->parentWidget() == area_->viewport() &&
+            row->minimumSizeHint().width() > minRowWidth_) {
+            minRowWidth_ = row->minimumSizeHint().width();
+            updateGeometry();
+            layoutRows();
+        }
     } else if (t == QEvent::FocusIn && !movingFocus_) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(Event)->reason();
         auto* field = qobject_cast<QWidget*>(Watched);

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
 #include <QToolButton>
@@ -24,6 +25,9 @@
 namespace vendrel {
 
 namespace {
+
+// The least width of the rows' layer names.
+constexpr int kLayerNameLeast = 105;
 
 class TCabinetPage : public TKindPage {
 public:
@@ -81,6 +85,8 @@ public:
         row->AsignedCabinet = &static_cast<TCabinet&>(Obj);
         row->OnCabinetMenu = [this](const QPoint& At) { PopupMenu(true, At); };
         Parts.Rows->AddRow(row, row->TitledFields());
+        // The layer's name shows whole in every row, the columns after it in line from row to row.
+        Parts.Rows->ShareWidth(row, row->LayerNameLabel(), kLayerNameLeast);
         return row;
     }
 

@@ -103,11 +103,13 @@ TDSPProcessForm::TDSPProcessForm(TDSPProcesses& Processes, IPanelHost& Host, QWi
 
     auto* bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("Layout5"));
-    bottom->setFixedHeight(290);
-    auto* bottomRow = new QHBoxLayout(bottom);
+    // The process's own fields on a line over its bands, which keep the height of a band's row.
+    auto* bottomRow = new QVBoxLayout(bottom);
     bottomRow->setContentsMargins(0, 0, 0, 0);
+    bottomRow->setSpacing(0);
     Fields = new TDSPProcessFields(host_, processes_, bottom);
     bottomRow->addWidget(Fields);
+    bottom->setFixedHeight(290 + Fields->sizeHint().height());
     auto* tabs = new QTabWidget(bottom);
     tabs->setObjectName(QStringLiteral("ProcessTabControl"));
     auto* scroll = new QScrollArea(tabs);

@@ -1,7 +1,7 @@
 #pragma once
 // The DSP process editor window: the chart of the process's response with its draggable handles, the
-// pointer read-out and "Show Phase" above; the process's fields and a strip of band rows, one per EQ
-// section, below. It is made once at start and hidden; it mirrors the editor's process editor
+// pointer read-out and "Show Phase" above; the process's fields on a line and, under it, a strip of band
+// rows, one per EQ section. It is made once at start and hidden; it mirrors the editor's process editor
 // (editor/dsp/dsp_process_editor.h) and forwards the chart's mouse events to it.
 
 #include "editor/base/view_connection.h"

@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -107,15 +108,16 @@ private:
 constexpr int kGap = 2;
 
 // The overlay list beside the point list where the page's view holds every column side by side (the
-// commands, both lists, the chart at its least width); in a narrower view it goes under the commands, so
-// that every control of the lists and of the chart is in view without a sideways scroll, the point list
-// keeping the page's whole height. A child of the page's frame, whose columns it arranges.
+// commands, both lists, the chart at its least width); in a narrower view it goes under the commands, or,
+// where the commands' column would then grow too wide (a long overlay's name), under the points, so that
+// every control of the lists and of the chart is in view without a sideways scroll. A child of the page's
+// frame, whose columns it arranges.
 class TOverlaysPlace : public QObject {
 public:
-    TOverlaysPlace(QWidget& View, QBoxLayout& Line, QBoxLayout& Left, QWidget& Overlays,
-                   std::vector<QWidget*> Columns, QWidget* Frame)
-        : QObject(Frame), view_(View), line_(Line), left_(Left), overlays_(Overlays),
-          columns_(std::move(Columns)) {
+    TOverlaysPlace(QWidget& View, QBoxLayout& Line, QBoxLayout& Left, QBoxLayout& Points, QWidget& Overlays,
+                   QWidget& CommandsColumn, QWidget& PointList, QWidget& Chart, QWidget* Frame)
+        : QObject(Frame), view_(View), line_(Line), left_(Left), points_(Points), overlays_(Overlays),
+          commands_(CommandsColumn), pointList_(PointList), chart_(Chart) {
         View.installEventFilter(this);
         Frame->installEventFilter(this);
     }
@@ -132,25 +134,37 @@ protected:
 
 private:
     void arrange() {
-        int need = overlays_.minimumSizeHint().width();
-        for (QWidget* w : columns_) {
-            need += w->minimumSizeHint().width() + kGap;
+        const int overlays = overlays_.minimumSizeHint().width();
+        const int commands = commands_.minimumSizeHint().width();
+        const int points = pointList_.minimumSizeHint().width();
+        const int chart = chart_.minimumSizeHint().width();
+        QBoxLayout* to = &points_;
+        if (overlays + commands + points + chart + 3 * kGap <= view_.width()) {
+            to = &line_;
+        } else if (std::max(overlays, commands) + points + chart + 2 * kGap <= view_.width()) {
+            to = &left_;
         }
-        const bool beside = view_.width() >= need;
-        if (beside && left_.indexOf(&overlays_) >= 0) {
-            left_.removeWidget(&overlays_);
+        if (to->indexOf(&overlays_) >= 0) {
+            return;
+        }
+        for (QBoxLayout* from : {&line_, &left_, &points_}) {
+            from->removeWidget(&overlays_);
+        }
+        if (to == &line_) {
             line_.insertWidget(2, &overlays_); // after the commands and the points
-        } else if (!beside && line_.indexOf(&overlays_) >= 0) {
-            line_.removeWidget(&overlays_);
-            left_.addWidget(&overlays_, 1);
+        } else {
+            to->addWidget(&overlays_, 1);
         }
     }
 
     QWidget& view_;
     QBoxLayout& line_;
     QBoxLayout& left_;
+    QBoxLayout& points_;
     QWidget& overlays_;
-    std::vector<QWidget*> columns_;
+    QWidget& commands_;
+    QWidget& pointList_;
+    QWidget& chart_;
 };
 
 class TMicPage : public TKindPage {
@@ -180,7 +194,8 @@ public:
         auto* chart = new TResponseChartWidget(ed.Points.Chart, ed.Points.Responses, ed.Project, frame);
         chart->setObjectName(QStringLiteral("ResponseChart"));
         line->addWidget(chart, 1);
-        new TOverlaysPlace(*scroll_->viewport(), *line, *leftColumn, *overlays, {commands, points, chart},
+        new TOverlaysPlace(*scroll_->viewport(), *line, *leftColumn,
+                           *static_cast<QBoxLayout*>(points->layout()), *overlays, *commands, *points, *chart,
                            frame);
         followResponses();
     }

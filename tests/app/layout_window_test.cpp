@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +48,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QToolButton>
+#include <QToolTip>
 #include <qcustomplot.h>
 
 #include <gtest/gtest.h>
@@ -69,6 +71,7 @@
 #include "editor/qt/dsp_process_form.h"
 #include "editor/qt/viewport_panel.h"
 #include "files/project_file.h"
+#include "panels/cabinet_panel.h"
 #include "panels/cluster_panel.h"
 #include "panels/dsp_process_panel.h"
 #include "panels/layer_list.h"
@@ -80,6 +83,7 @@
 #include "platform/core/edit_helpers.h"
 #include "platform/core/mem_ini_file.h"
 #include "platform/qt/chart_view.h"
+#include "scene/scene_object.h"
 #include "window_fixture.h"
 
 namespace vendrel {
@@ -166,8 +170,10 @@ bool textOf(QWidget* W, TShownText& Out) {
             return true;
         }
     } else if (auto* tool = qobject_cast<QToolButton*>(W)) {
-        if (tool->text().isEmpty() || tool->toolButtonStyle() == Qt::ToolButtonIconOnly ||
-            (tool->toolButtonStyle() == Qt::ToolButtonFollowStyle && !tool->icon().isNull())) {
+        // (A button meant to show only its icon shows its text while it has none.)
+        const bool iconOnly = tool->toolButtonStyle() == Qt::ToolButtonIconOnly ||
+                              tool->toolButtonStyle() == Qt::ToolButtonFollowStyle;
+        if (tool->text().isEmpty() || (iconOnly && !tool->icon().isNull())) {
             return false;
         }
         text = tool->text();
@@ -378,6 +384,12 @@ std::vector<TShownText> shownTexts(QWidget* Top) {
 // The rows a list of names shows at least, when it has as many.
 constexpr int kLeastListRows = 4;
 
+// The characters a name field holds, where no record sets it: a process's name, an array's or a group's,
+// an overlay's.
+constexpr size_t kProcessNameLength = 22;
+constexpr size_t kGroupNameLength = 22;
+constexpr size_t kOverlayNameLength = 15;
+
 // A line edit keeps this many pixels free on each side of its text.
 constexpr int kLineEditMargin = 2;
 
@@ -531,13 +543,32 @@ protected:
         ProgramWindow::SetUp();
         installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
     }
-    bool openHall() {
+    // The longest name a field holds, in the widest letter; Lead starts it where two names must differ.
+    static std::string longest(size_t Length, char Lead = 'W') { return Lead + std::string(Length - 1, 'W'); }
+    // The hall of every kind; with LongestNames every name a field shows (the layers', the processes',
+    // the arrays' and groups', the zones' and the ornament's) as long as its field holds, in wide
+    // letters.
+    bool openHall(bool LongestNames = false) {
         rProjectFile r = testing::EveryKind();
+        if (LongestNames) {
+            r.Layers[1].Name = longest(kLayerNameCapacity);
+            r.Layers[2].Name = longest(kLayerNameCapacity, 'M');
+            r.DSPProcess[0].Header.ProjectName = longest(kProcessNameLength);
+            r.DSPProcess[1].Header.ProjectName = longest(kProcessNameLength, 'M');
+            for (std::string* name :
+                 {&r.CabArrays[0].ClusterName, &r.Clusters[0].ClusterName, &r.Beams[0].Main.ClusterName}) {
+                *name = longest(kGroupNameLength);
+            }
+            r.MappingZones[0].ZoneName = longest(kElementNameCapacity);
+            r.MappingZones[1].ZoneName = longest(kElementNameCapacity, 'M');
+            r.Ornaments[0].Name = longest(kElementNameCapacity);
+        }
         r.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
         // A picture beside the floor: its panel shows neither a map nor a listening height.
         rPRJMappingZone picture = r.MappingZones[0];
         // (Named as long as a zone's name in a real venue runs.)
-        picture.ZoneName = "Upper Balcony Left Side Seats";
+        picture.ZoneName =
+            LongestNames ? longest(kElementNameCapacity, 'N') : "Upper Balcony Left Side Seats";
         picture.ZoneType = testing::Ord<TSurfaceType>(3);
         picture.MappingSides = testing::Ord<TMappingSides>(0);
         picture.ListenLevel = 0;
@@ -601,6 +632,7 @@ protected:
             checkField(t.Widget, Where);
             checkContrast(t.Widget, Where);
             checkLoneCaption(t.Widget, Where);
+            checkCutBesideRoom(t.Widget, Where);
         }
         checkCaption(Top, Where);
         if (readTables) {
@@ -615,6 +647,7 @@ protected:
         const auto onTop = [dropped](const TShownText& T) {
             return dropped->isVisible() && (T.Widget == dropped || dropped->isAncestorOf(T.Widget));
         };
+        checkCovered(Top, texts, onTop, Where);
         for (size_t i = 0; i < texts.size(); ++i) {
             for (size_t k = i + 1; k < texts.size(); ++k) {
                 const TShownText& a = texts[i];
@@ -642,6 +675,59 @@ protected:
                                 rectText(screen));
             }
         }
+    }
+    // No control that paints its face (a button, a field, a choice) stands over a text of another widget,
+    // which it would hide whatever the two texts' own boxes (a column's title under a button heading
+    // another column). OnTop tells what stands over the rest on purpose (the layer list dropped down).
+    void checkCovered(QWidget* Top, const std::vector<TShownText>& Texts,
+                      const std::function<bool(const TShownText&)>& OnTop, const std::string& Where) {
+        QWidget* window = Top->window();
+        for (QWidget* face : window->findChildren<QWidget*>()) {
+            auto* tool = qobject_cast<QToolButton*>(face);
+            auto* edit = qobject_cast<QLineEdit*>(face);
+            const bool inner = face->parentWidget() != nullptr &&
+                               (qobject_cast<QAbstractSpinBox*>(face->parentWidget()) != nullptr ||
+                                qobject_cast<QComboBox*>(face->parentWidget()) != nullptr);
+            const bool paintsFace = (tool != nullptr && !tool->autoRaise()) ||
+                                    qobject_cast<QPushButton*>(face) != nullptr ||
+                                    qobject_cast<QComboBox*>(face) != nullptr ||
+                                    qobject_cast<QAbstractSpinBox*>(face) != nullptr ||
+                                    (edit != nullptr && edit->hasFrame() && !inner);
+            if (!paintsFace || !face->isVisible() || face->window() != window) {
+                continue;
+            }
+            TShownText faceText;
+            faceText.Widget = face;
+            faceText.Box = QRect(face->mapTo(window, QPoint(0, 0)), face->size());
+            QWidget* cutBy = nullptr;
+            const QRect seen = visiblePart(faceText, &cutBy, TScrolled::Shown);
+            for (const TShownText& t : Texts) {
+                if (t.Widget == face || face->isAncestorOf(t.Widget) || t.Widget->isAncestorOf(face) ||
+                    OnTop(t) != OnTop(faceText) || !seen.intersects(t.Box) || !paintsOver(face, t.Widget)) {
+                    continue;
+                }
+                found.push_back(Where + ": " + describe(t) + " lies under the " +
+                                face->metaObject()->className() + " " + face->objectName().toStdString() +
+                                " at " + rectText(seen));
+            }
+        }
+    }
+    // Whether A is painted after B: of the children of their nearest common parent that hold them, A's
+    // comes later (a widget raised goes to the end).
+    static bool paintsOver(QWidget* A, QWidget* B) {
+        for (QWidget* a = A; a->parentWidget() != nullptr; a = a->parentWidget()) {
+            QWidget* parent = a->parentWidget();
+            if (!parent->isAncestorOf(B)) {
+                continue;
+            }
+            QWidget* b = B;
+            while (b->parentWidget() != parent) {
+                b = b->parentWidget();
+            }
+            const QObjectList& children = parent->children();
+            return children.indexOf(a) > children.indexOf(b);
+        }
+        return false;
     }
     // A choice's list, opened by a click, lies on the screen and shows its items whole. (The click may
     // rebuild the choice's row: the list is read from the popup that shows.)
@@ -751,6 +837,48 @@ protected:
                             namedAncestor(label) + " stands alone, its fields hidden");
         }
     }
+    // A text cut short to an ellipsis (its hint holding it whole) where the panel or row around it leaves
+    // the room it lacks to its right, on its line: the label could show it whole.
+    void checkCutBesideRoom(QWidget* W, const std::string& Where) {
+        auto* label = qobject_cast<QLabel*>(W);
+        if (label == nullptr || !label->text().contains(QChar(0x2026))) {
+            return;
+        }
+        QWidget* row = label->parentWidget();
+        for (QWidget* w = row; w != nullptr; w = w->parentWidget()) {
+            if (qobject_cast<TObjectPanel*>(w) != nullptr || qobject_cast<TLayerRow*>(w) != nullptr) {
+                row = w;
+                break;
+            }
+        }
+        if (row == nullptr) {
+            return;
+        }
+        const int lacks =
+            label->fontMetrics().horizontalAdvance(label->toolTip()) - label->contentsRect().width();
+        const QRect box(label->mapTo(row, QPoint(0, 0)), label->size());
+        int used = box.right();
+        for (QWidget* w : row->findChildren<QWidget*>()) {
+            const bool control =
+                qobject_cast<QAbstractButton*>(w) != nullptr || qobject_cast<QComboBox*>(w) != nullptr ||
+                qobject_cast<QAbstractSpinBox*>(w) != nullptr || qobject_cast<QLineEdit*>(w) != nullptr ||
+                qobject_cast<QLabel*>(w) != nullptr;
+            if (!control || w == label || !w->isVisibleTo(row)) {
+                continue;
+            }
+            const QRect other(w->mapTo(row, QPoint(0, 0)), w->size());
+            if (other.left() >= box.left() && other.top() <= box.bottom() && other.bottom() >= box.top()) {
+                used = std::max(used, other.right());
+            }
+        }
+        const QMargins m = row->layout() != nullptr ? row->layout()->contentsMargins() : QMargins();
+        const int room = row->width() - m.right() - 1 - used;
+        if (room >= lacks) {
+            found.push_back(Where + ": the label " + namedAncestor(label) + " shows \"" +
+                            label->text().toStdString() + "\" of \"" + label->toolTip().toStdString() +
+                            "\" with " + std::to_string(room) + " px free to its right");
+        }
+    }
     // The row of a box layout inside Layout that holds W itself.
     static QBoxLayout* boxHolding(QLayout* Layout, QWidget* W) {
         if (Layout == nullptr) {
@@ -854,7 +982,7 @@ protected:
         }
     }
     // A list of names shows every name whole without a sideways scroll (a list that breaks its names into
-    // lines gives each item the height of its lines), and shows a few of them at once.
+    // lines gives each item the height of its lines), and shows a few of them (or of their lines) at once.
     void checkListViews(QWidget* Top, const std::string& Where) {
         for (QListWidget* list : Top->findChildren<QListWidget*>()) {
             if (!list->isVisible() || list->window() != Top->window() || list->count() == 0) {
@@ -887,7 +1015,10 @@ protected:
                                     " px)");
                 }
             }
-            const int rowHeight = std::max(list->sizeHintForRow(0), 1);
+            // (A list that breaks its names into lines shows as many lines of them: names as long as a
+            // name holds may each take three.)
+            const int rowHeight = list->wordWrap() ? QFontMetrics(list->font()).lineSpacing()
+                                                   : std::max(list->sizeHintForRow(0), 1);
             const int rows = list->viewport()->height() / rowHeight;
             if (rows < std::min(list->count(), kLeastListRows)) {
                 found.push_back(Where + ": the list " + name + " shows " + std::to_string(rows) + " of its " +
@@ -1022,6 +1153,34 @@ protected:
         }
         return out;
     }
+    // The row of a list that stands first (the titles stand over its fields).
+    template <typename Row> static const Row* firstRow(const TRowList& List) {
+        const Row* first = nullptr;
+        for (const Row* row : List.Rows()->findChildren<Row*>()) {
+            if (row->isVisible() && (first == nullptr || row->y() < first->y())) {
+                first = row;
+            }
+        }
+        return first;
+    }
+    // Makes the named layer the active one as a user does: the heading clicked, then the layer's row on
+    // its name, which passes the click on to its row (the base layer's name is greyed).
+    void chooseLayer(const QString& Name) {
+        TLayerList* layers = main()->LayerListWidget();
+        QTest::mouseClick(child<QWidget>("LayerTopPanel"), Qt::LeftButton);
+        ASSERT_TRUE(testing::ProcessEventsUntil([layers] { return layers->IsDropped(); }, 5000));
+        settle();
+        const QList<TLayerRow*> dropped = layers->DropPanel()->findChildren<TLayerRow*>();
+        const auto named = std::find_if(dropped.begin(), dropped.end(),
+                                        [&Name](TLayerRow* r) { return r->LayerNameLabel->text() == Name; });
+        ASSERT_NE(named, dropped.end()) << Name.toStdString();
+        QTest::mouseClick(*named, Qt::LeftButton, Qt::NoModifier,
+                          (*named)->LayerNameLabel->geometry().center());
+        ASSERT_TRUE(testing::ProcessEventsUntil([layers] { return !layers->IsDropped(); }, 5000));
+        ASSERT_NE(layers->TopFrame()->AsignedLayer, nullptr);
+        ASSERT_EQ(layers->TopFrame()->AsignedLayer->Name(), Name.toStdString());
+        settle();
+    }
     // Checks Top's window, then each tab of every tab bar inside Scope in turn, and the tabs those show.
     void walk(QWidget* Top, QWidget* Scope, const std::string& Where) {
         check(Top, Where);
@@ -1050,16 +1209,17 @@ protected:
     bool readStatusLine = true;
 };
 
-// Every page of the window with every kind of object selected and an overlay, each panel on its tab (whole
-// side to side: a page scrolls a panel only up and down), and the process editor of a new process, at
-// 1600 x 1000 and the first start's size in metres and at 1280 x 800, the first start's size and maximised
-// in feet; the layer list with a long name at the three sizes; the two floating windows (the detached
-// responses and the process editor), and the windows the pages open.
+// Every page of the window with every kind of object selected and an overlay, each name as long as its
+// field holds in wide letters, each panel on its tab (whole side to side: a page scrolls a panel only up
+// and down), and the process editor of a new process, at 1600 x 1000, 1280 x 800 and the first start's
+// size in metres and in feet, and maximised in feet; the layer list with a long name at the three sizes;
+// the two floating windows (the detached responses and the process editor), and the windows the pages
+// open.
 TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     ASSERT_TRUE(start());
     const QSize firstStart = main()->size();
     QTabWidget* tabs = main()->MainTabControl();
-    ASSERT_TRUE(openHall());
+    ASSERT_TRUE(openHall(true));
     QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_A, Qt::ControlModifier);
     // An overlay kept from a point's response, named with as many characters as an overlay's name holds.
     clickTab(tabs->tabBar(), tabs->indexOf(child<QWidget>("FreqRespTabItem")));
@@ -1069,8 +1229,10 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     QTest::mouseClick((*point)->CaptureCurveB, Qt::LeftButton);
     TOverlayFr* overlay = nullptr;
     QTRY_VERIFY((overlay = child<QWidget>("OverlayScrollBox")->findChild<TOverlayFr*>()) != nullptr);
-    typeInto(overlay->NameEdit, QStringLiteral("Main L measured"));
-    ASSERT_EQ(main()->AcousticProject()->Overlays().back()->Name(), "Main L measured");
+    ASSERT_EQ(overlay->NameEdit->maxLength(), static_cast<int>(kOverlayNameLength));
+    const std::string overlayName = longest(kOverlayNameLength);
+    typeInto(overlay->NameEdit, QString::fromStdString(overlayName));
+    ASSERT_EQ(main()->AcousticProject()->Overlays().back()->Name(), overlayName);
     const auto sweep = [&](QSize Size, const std::string& At) {
         main()->resize(Size);
         settle();
@@ -1131,10 +1293,17 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
             return r->NProcessLabel->text() == QStringLiteral("3");
         });
         ASSERT_NE(newest, rows.end());
-        typeInto((*newest)->NameProcessEdit, QStringLiteral("Under Balcony Delays L"));
-        ASSERT_EQ(main()->AcousticProject()->DSPProcessList().back()->Name(), "Under Balcony Delays L");
+        ASSERT_EQ((*newest)->NameProcessEdit->maxLength(), static_cast<int>(kProcessNameLength));
+        const std::string name = longest(kProcessNameLength, 'N');
+        typeInto((*newest)->NameProcessEdit, QString::fromStdString(name));
+        ASSERT_EQ(main()->AcousticProject()->DSPProcessList().back()->Name(), name);
+    }
+    // (The group panels' name fields hold as many characters as the hall's groups are named with.)
+    for (QLineEdit* name : main()->findChildren<QLineEdit*>(QStringLiteral("ArrayNameEdit"))) {
+        ASSERT_EQ(name->maxLength(), static_cast<int>(kGroupNameLength));
     }
     sweep(QSize(1600, 1000), "1600 x 1000 in metres: ");
+    sweep(QSize(1280, 800), "1280 x 800 in metres: ");
     readStatusLine = false;
     sweep(firstStart, "the first start's size in metres: ");
     readStatusLine = true;
@@ -1155,6 +1324,7 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     options->close();
     ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
     ASSERT_EQ(main()->Editor()->State.Units.LengthUnitText, "ft");
+    sweep(QSize(1600, 1000), "1600 x 1000 in feet: ");
     sweep(QSize(1280, 800), "1280 x 800 in feet: ");
     // At the first start's size the status line's half of the bar is narrower than the summary of a
     // selection of every kind: it is not read there yet.
@@ -1250,43 +1420,32 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     check(offsets, "Offsets");
     offsets->close();
     ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
-    // A new layer, then its new name asked by the Layers menu: a name as long as a stage's part takes.
+    // A new layer, then its new name asked by the Layers menu: a name as long as a layer's name holds.
     clickMainMenu(QStringLiteral("&Layers"), {child<QAction>("NewLayerAction")->text()});
-    const QString longName = QStringLiteral("Front Fills Stage Left");
+    const QString newName = QString::fromStdString(longest(kLayerNameCapacity, 'N'));
     bool asked = false;
-    whenShownModally<QInputDialog>([this, &asked, &longName](QInputDialog& Ask) {
+    whenShownModally<QInputDialog>([this, &asked, &newName](QInputDialog& Ask) {
         settle();
         check(&Ask, "The layer's new name");
         asked = true;
-        typeInto(Ask.findChild<QLineEdit*>(), longName);
+        typeInto(Ask.findChild<QLineEdit*>(), newName);
     });
     clickMainMenu(QStringLiteral("&Layers"), {child<QAction>("MainMenuChangeLayerName")->text()});
     EXPECT_TRUE(asked);
-    QLabel* headingName = main()->LayerListWidget()->TopFrame()->LayerNameLabel;
-    QTRY_COMPARE(headingName->text(), longName);
+    TLayerRow* heading = main()->LayerListWidget()->TopFrame();
+    QTRY_COMPARE(QString::fromStdString(heading->AsignedLayer->Name()), newName);
     settle();
     check(main(), "The heading of the layer renamed");
-    // At each size, the heading placed for a short name as the window takes the size: the rows dropped
-    // down, each whole in the list's view, and the long name chosen from them.
-    const auto chooseLayer = [&](const QString& Name) {
-        QTest::mouseClick(layerHeading, Qt::LeftButton);
-        ASSERT_TRUE(testing::ProcessEventsUntil([layers] { return layers->IsDropped(); }, 5000));
-        settle();
-        const QList<TLayerRow*> dropped = layers->DropPanel()->findChildren<TLayerRow*>();
-        const auto named = std::find_if(dropped.begin(), dropped.end(),
-                                        [&Name](TLayerRow* r) { return r->LayerNameLabel->text() == Name; });
-        ASSERT_NE(named, dropped.end()) << Name.toStdString();
-        QTest::mouseClick((*named)->LayerNameLabel, Qt::LeftButton);
-        ASSERT_TRUE(testing::ProcessEventsUntil([layers] { return !layers->IsDropped(); }, 5000));
-        ASSERT_EQ(headingName->text(), Name);
-        settle();
-    };
+    // At each size, the heading placed for a short name (the base layer's) as the window takes the size:
+    // the rows dropped down, each whole in the list's view, and the longest name chosen from them.
+    const QString shortName = QString::fromStdString(testing::EveryKind().Layers[0].Name);
+    const QString longName = QString::fromStdString(longest(kLayerNameCapacity));
     for (const auto& [size, at] :
          {std::pair{QSize(1600, 1000), "1600 x 1000"}, std::pair{QSize(1280, 800), "1280 x 800"},
           std::pair{firstStart, "the first start's size"}}) {
         // (At the first start's size the status line is not read, as in the sweep.)
         readStatusLine = size != firstStart;
-        chooseLayer(QStringLiteral("Stage"));
+        chooseLayer(shortName);
         main()->resize(size);
         settle();
         QTest::mouseClick(layerHeading, Qt::LeftButton);
@@ -1559,6 +1718,151 @@ TEST_F(LayoutWindow, APanelBroughtToTheFrontShowsFromItsTop) {
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->visibleRegion().contains(QPoint(shown->width() / 2, 0)))
         << "the array's panel shows from " << -shown->mapTo(page->viewport(), QPoint(0, 0)).y() << " px down";
+}
+
+// The column titles of lists whose rows break onto further lines (the longest names, at the first start's
+// size): each title stands over its own field's column, the titles of a row's later line under those of
+// its earlier one, none over another. The loose cabinets' DSP title stands over their processes, not
+// over X and Y; the array's titles over its elements' choices likewise.
+TEST_F(LayoutWindow, TheTitlesOfRowsBrokenOntoLinesStandOverTheirOwnFieldsLineByLine) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openHall(true));
+    QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_A, Qt::ControlModifier);
+    QTabWidget* tabs = main()->MainTabControl();
+    const auto boxOf = [this](const QWidget* W) { return QRect(W->mapTo(main(), QPoint(0, 0)), W->size()); };
+    const auto expectTitlesOver = [&](const TRowList& List, const std::vector<QWidget*>& Fields,
+                                      const std::string& Where) {
+        const std::vector<QWidget*>& titles = List.Titles();
+        ASSERT_EQ(titles.size(), Fields.size()) << Where;
+        std::vector<size_t> shown;
+        bool broken = false; // a field on a later line than the first
+        for (size_t k = 0; k < Fields.size(); ++k) {
+            if (!Fields[k]->isVisible()) {
+                continue;
+            }
+            shown.push_back(k);
+            const QRect title = boxOf(titles[k]);
+            const QRect field = boxOf(Fields[k]);
+            EXPECT_TRUE(titles[k]->isVisible()) << Where << ": title " << k;
+            EXPECT_TRUE(title.left() <= field.center().x() && field.center().x() <= title.right())
+                << Where << ": the title of column " << k << " at " << rectText(title)
+                << " does not stand over its field at " << rectText(field);
+            broken |= boxOf(Fields[shown.front()]).bottom() < field.top();
+        }
+        for (size_t i = 0; i < shown.size(); ++i) {
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                const QRect a = boxOf(titles[shown[i]]), b = boxOf(titles[shown[j]]);
+                const QRect fa = boxOf(Fields[shown[i]]), fb = boxOf(Fields[shown[j]]);
+                EXPECT_FALSE(a.intersects(b)) << Where << ": the titles of columns " << shown[i] << " and "
+                                              << shown[j] << " at " << rectText(a) << " and " << rectText(b);
+                // A field on a later line than another has its title under the other's.
+                if (fa.bottom() < fb.top()) {
+                    EXPECT_LE(a.bottom(), b.top()) << Where << ": columns " << shown[i] << ", " << shown[j];
+                } else if (fb.bottom() < fa.top()) {
+                    EXPECT_LE(b.bottom(), a.top()) << Where << ": columns " << shown[i] << ", " << shown[j];
+                } else {
+                    EXPECT_EQ(a.top(), b.top()) << Where << ": columns " << shown[i] << ", " << shown[j];
+                }
+            }
+        }
+        EXPECT_TRUE(broken) << Where << ": the rows stand on one line";
+    };
+
+    clickTab(tabs->tabBar(), tabs->indexOf(child<QWidget>("CabinetsTabItem")));
+    TRowList* cabinetList = nullptr;
+    for (TRowList* list : main()->findChildren<TRowList*>()) {
+        cabinetList = list->Rows()->objectName() == QStringLiteral("CabinetScrollBox") ? list : cabinetList;
+    }
+    ASSERT_NE(cabinetList, nullptr);
+    const TCabinetsFr* cabinet = firstRow<TCabinetsFr>(*cabinetList);
+    ASSERT_NE(cabinet, nullptr);
+    expectTitlesOver(*cabinetList, cabinet->TitledFields(), "the loose cabinets");
+
+    clickTab(tabs->tabBar(), tabs->indexOf(child<QWidget>("LineArrayTabItem")));
+    auto* strip = child<QTabBar>("LineArrayTabControl");
+    for (int k = 0; k < strip->count(); ++k) {
+        if (strip->tabText(k).startsWith(QStringLiteral("Array"))) {
+            clickTab(strip, k);
+        }
+    }
+    TLineArrayConfigFr* array = nullptr;
+    for (auto* panel : child<QWidget>("LineArrayTabItem")->findChildren<TLineArrayConfigFr*>()) {
+        array = panel->isVisible() ? panel : array;
+    }
+    ASSERT_NE(array, nullptr);
+    const TCabArrayFr* element = firstRow<TCabArrayFr>(*array->Rows);
+    ASSERT_NE(element, nullptr);
+    expectTitlesOver(*array->Rows, element->TitledFields(), "the array's elements");
+}
+
+// The page tabs keep their places, every one of them in view, whatever the active layer is named: the
+// layer's heading beside them names a long name in part rather than push tabs out of view, at the first
+// start's size and on both screens. A command that brings another page to the front (the cabinets' DSP
+// title) moves no tab from under the pointer: a click where a tab stood reaches that tab.
+TEST_F(LayoutWindow, ThePageTabsStayInViewAndInPlaceWhateverTheActiveLayerIsNamed) {
+    ASSERT_TRUE(start());
+    const QSize firstStart = main()->size();
+    ASSERT_TRUE(openHall(true));
+    QTabWidget* tabs = main()->MainTabControl();
+    QTabBar* bar = tabs->tabBar();
+    const QWidget* heading = child<QWidget>("PanelLayers");
+    const QString shortName = QString::fromStdString(testing::EveryKind().Layers[0].Name);
+    const QString longName = QString::fromStdString(longest(kLayerNameCapacity));
+    // Where each tab shown stands in the window; a tab out of the bar's view, under the heading or behind
+    // the bar's scroll buttons stands nowhere.
+    const auto tabPlaces = [&](const std::string& At) {
+        std::map<int, std::string> places;
+        const QRegion seen = bar->visibleRegion();
+        const QRect headingBox(heading->mapTo(main(), QPoint(0, 0)), heading->size());
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!bar->isTabVisible(i)) {
+                continue;
+            }
+            const QRect tab = bar->tabRect(i);
+            const QRect place(bar->mapTo(main(), tab.topLeft()), tab.size());
+            bool whole = bar->rect().contains(tab) && seen.intersected(tab) == QRegion(tab) &&
+                         !place.intersects(headingBox);
+            for (const QToolButton* scroll : bar->findChildren<QToolButton*>()) {
+                whole &= !scroll->isVisible() || !scroll->geometry().intersects(tab);
+            }
+            EXPECT_TRUE(whole) << At << ": the tab " << bar->tabText(i).toStdString() << " at "
+                               << rectText(place) << " is not in view";
+            places[i] = rectText(place);
+        }
+        return places;
+    };
+    const int lineArrays = tabs->indexOf(child<QWidget>("LineArrayTabItem"));
+    for (const QSize size : {firstStart, QSize(1280, 800), QSize(1600, 1000)}) {
+        const std::string at = std::to_string(size.width()) + " x " + std::to_string(size.height());
+        main()->resize(size);
+        settle();
+        chooseLayer(shortName);
+        clickTab(bar, tabs->indexOf(child<QWidget>("CabinetsTabItem")));
+        const std::map<int, std::string> placed = tabPlaces(at + ", " + shortName.toStdString() + " active");
+        const QPoint lineArraysPlace = bar->mapTo(main(), bar->tabRect(lineArrays).center());
+        chooseLayer(longName);
+        EXPECT_EQ(tabPlaces(at + ", the longest name active"), placed) << at;
+        // A name shown in part is named whole by the hint under the pointer.
+        QLabel* name = main()->LayerListWidget()->TopFrame()->LayerNameLabel;
+        if (name->text() != longName) {
+            const QPoint global = name->mapToGlobal(name->rect().center());
+            QWidget* under = QApplication::widgetAt(global);
+            ASSERT_NE(under, nullptr) << at;
+            QHelpEvent hover(QEvent::ToolTip, under->mapFromGlobal(global), global);
+            QApplication::sendEvent(under, &hover);
+            EXPECT_TRUE(QToolTip::isVisible()) << at;
+            EXPECT_EQ(QToolTip::text().toStdString(), longName.toStdString()) << at;
+            QToolTip::hideText();
+        }
+        QTest::mouseClick(child<QToolButton>("CabinetsDSPB"), Qt::LeftButton);
+        settle();
+        ASSERT_EQ(tabs->currentWidget(), child<QWidget>("DSPTabItem")) << at;
+        EXPECT_EQ(tabPlaces(at + ", the DSP page brought to the front"), placed) << at;
+        ASSERT_EQ(placed.count(lineArrays), 1u) << at;
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->mapFrom(main(), lineArraysPlace));
+        settle();
+        EXPECT_EQ(tabs->currentIndex(), lineArrays) << at << ": a click where the Line Arrays tab stood";
+    }
 }
 
 // The status line keeps its height while the bar in it shows a render's progress: nothing of the window
