@@ -40,12 +40,14 @@ build: install
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The whole program and every test with AddressSanitizer: the tree `make test` runs. Every source
-# compiles alone there (no unity batches), so a file that compiles only after its neighbours fails;
-# each test program runs in 8 processes, every 8th test in one (an instrumented start is slow).
+# The whole program and every test with AddressSanitizer: the tree `make test` runs. Every library
+# source compiles alone there, as in the program's own tree (no unity batches), so one that compiles
+# only after its neighbours fails; the test files compile in the same batches of 8 as there, so a
+# batch that fails in a developer's tree fails here too. Each test program runs in 8 processes, every
+# 8th test in one (an instrumented start is slow).
 build-asan: install
 	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) $(CI_FLAGS) -DSANITIZE=address -DCORE_ONLY=OFF \
-		-DVENDREL_LIBRARY_UNITY=OFF -DVENDREL_TEST_UNITY_BATCH=1 -DVENDREL_TEST_SHARDS=8
+		-DVENDREL_LIBRARY_UNITY=OFF -DVENDREL_TEST_UNITY_BATCH=8 -DVENDREL_TEST_SHARDS=8
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
 # The threaded tests of the prediction and the whole acoustic model with ThreadSanitizer.

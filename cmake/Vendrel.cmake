@@ -175,8 +175,8 @@ function(vendrel_test folder)
     # Test files are compiled a few at a time as one translation unit (half the compile time: each
     # of them alone spends most of it in the same GoogleTest, Qt and model headers). So the helpers
     # in a file's anonymous namespace need names no other file of its folder uses.
-    # A batch of 1 compiles each file alone, as `make test`'s tree does: a file that compiles only
-    # after its neighbours fails there.
+    # A batch of 1 compiles each file alone: a file that compiles only after its neighbours fails
+    # there (`cmake --build <tree> --target check_standalone` parses each alone in a batched tree).
     if(VENDREL_TEST_UNITY_BATCH GREATER 1)
         set_target_properties(${exe} PROPERTIES
             UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VENDREL_TEST_UNITY_BATCH})
