@@ -5,6 +5,7 @@
 #                                              each line of its output stamped with the seconds since the
 #                                              start into LOG, then prints the table
 #   tools/ci_times.sh table LOG                  prints the table of a LOG written by `run`
+#   tools/ci_times.sh compare BEFORE AFTER       the phases of two such logs side by side
 # The phases are the trees' steps as the Makefile echoes them: `cmake -S . -B DIR` (configure),
 # `cmake --build DIR` (build) and `cd DIR && ctest` (tests), plus the install and check steps before them.
 set -u
@@ -71,8 +72,18 @@ run)
 table)
     table "$2"
     ;;
+compare)
+    # The phase rows (up to the total) of both tables, joined by the phase's name.
+    rows() { table "$1" | sed -n '2,/^total/p' | sed -E 's/^(.{34}) +([0-9]+).*/\1|\2/'; }
+    printf '%-34s %9s %9s\n' phase before after
+    awk -F'|' 'NR == FNR { before[$1] = $2; order[++n] = $1; next }
+               { after[$1] = $2; if (!($1 in before)) order[++n] = $1 }
+               END { for (i = 1; i <= n; i++) { p = order[i]
+                         printf "%-34s %9s %9s\n", p, (p in before) ? before[p] : "-", (p in after) ? after[p] : "-" } }' \
+        <(rows "$2") <(rows "$3")
+    ;;
 *)
-    sed -n '2,9p' "$0" >&2
+    sed -n '2,10p' "$0" >&2
     exit 2
     ;;
 esac
