@@ -6,7 +6,7 @@ PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-form
 	libqcustomplot-dev libhpdf-dev libcurl4-openssl-dev libssl-dev libtbb-dev libsleef-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	xvfb xauth openbox fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra locales-all \
-	poppler-utils python3-numpy python3-scipy python3-ezdxf sox ccache openssl valgrind
+	poppler-utils python3-numpy python3-scipy python3-ezdxf sox ccache openssl valgrind mold
 
 JOBS ?= $(shell nproc)
 BUILD_DIR ?= build
@@ -18,11 +18,17 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ifneq ($(VENDREL_CCACHE),)
 CMAKE_FLAGS += -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 endif
+# The trees `make test` builds precompile the standard, Qt and GoogleTest headers once a target
+# (cmake/Vendrel.cmake) and link with mold.
+CI_FLAGS := -DVENDREL_PCH=ON -DVENDREL_LINKER=mold
 
 .PHONY: run test install check build sample-library build-asan build-tsan build-fuzz test-main test-asan test-tsan test-fuzz memcheck
 
+# One dpkg-query for every package: `make test` asks again before each of its steps.
 install:
-	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
+	@installed=" $$(dpkg-query -W -f='$${Package}:$${Status}\n' $(PACKAGES) 2>/dev/null | \
+		sed -n 's/:install ok installed$$//p' | tr '\n' ' ') "; \
+	missing=$$(for p in $(PACKAGES); do case "$$installed" in *" $$p "*) ;; *) echo $$p ;; esac; done); \
 	if [ -n "$$missing" ]; then \
 		echo "Installing:" $$missing; \
 		if [ "$$(id -u)" != 0 ]; then echo "Run as root to install the missing packages."; exit 1; fi; \
@@ -34,22 +40,24 @@ build: install
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The whole program and every test with AddressSanitizer: the tree `make test` runs. Every source
-# compiles alone there (no unity batches), so a file that compiles only after its neighbours fails;
-# each test program runs in 8 processes, every 8th test in one (an instrumented start is slow).
+# The whole program and every test with AddressSanitizer: the tree `make test` runs. Every library
+# source compiles alone there, as in the program's own tree (no unity batches), so one that compiles
+# only after its neighbours fails; the test files compile in the same batches of 8 as there, so a
+# batch that fails in a developer's tree fails here too. Each test program runs in 8 processes, every
+# 8th test in one (an instrumented start is slow).
 build-asan: install
-	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) -DSANITIZE=address -DCORE_ONLY=OFF -DVENDREL_LIBRARY_UNITY=OFF \
-		-DVENDREL_TEST_UNITY_BATCH=1 -DVENDREL_TEST_SHARDS=8
+	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) $(CI_FLAGS) -DSANITIZE=address -DCORE_ONLY=OFF \
+		-DVENDREL_LIBRARY_UNITY=OFF -DVENDREL_TEST_UNITY_BATCH=8 -DVENDREL_TEST_SHARDS=8
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
 # The threaded tests of the prediction and the whole acoustic model with ThreadSanitizer.
 build-tsan: install
-	cmake -S . -B $(TSAN_DIR) $(CMAKE_FLAGS) -DSANITIZE=thread -DCORE_ONLY=ON -DVENDREL_LIBRARY_UNITY=ON
+	cmake -S . -B $(TSAN_DIR) $(CMAKE_FLAGS) $(CI_FLAGS) -DSANITIZE=thread -DCORE_ONLY=ON -DVENDREL_LIBRARY_UNITY=ON
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target tsan_tests
 
 # The libFuzzer targets of the binary readers, built with clang, AddressSanitizer and UBSan.
 build-fuzz: install
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) $(CMAKE_FLAGS) -DCORE_ONLY=ON -DVENDREL_FUZZ=ON -DVENDREL_LIBRARY_UNITY=ON \
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) $(CMAKE_FLAGS) $(CI_FLAGS) -DCORE_ONLY=ON -DVENDREL_FUZZ=ON -DVENDREL_LIBRARY_UNITY=ON \
 		-DVENDREL_BENCH=OFF -DSANITIZE=address,undefined
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
 

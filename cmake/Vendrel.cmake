@@ -21,6 +21,12 @@ if(SANITIZE)
 endif()
 add_compile_options(${VENDREL_FLOW_WARNINGS_NOT_ERRORS})
 
+# The linker (-fuse-ld=<name>): the trees CI builds link with mold, several times faster than GNU ld.
+set(VENDREL_LINKER "" CACHE STRING "Linker the compiler driver uses (bfd, gold, lld, mold); empty: its default")
+if(VENDREL_LINKER)
+    add_link_options(-fuse-ld=${VENDREL_LINKER})
+endif()
+
 # Warnings as errors on our own code only; third-party headers come in as system headers.
 function(vendrel_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
@@ -32,6 +38,56 @@ endfunction()
 # file's anonymous namespace must be unique within its folder, and a class named in a header has no
 # field of a type from a source file's anonymous namespace.
 option(VENDREL_LIBRARY_UNITY "Compile the libraries' sources a few at a time as one translation unit" OFF)
+
+# The trees CI builds (the sanitizers', the fuzzers') parse the standard library's, Qt's and GoogleTest's
+# headers once a target instead of once a unit: each target precompiles those of them its units use
+# most (a precompiled header, read before each unit's first line). No header of ours is in them, so a
+# source that misses an include of ours still fails there; one that misses a standard, Qt or GoogleTest
+# header that the target precompiles fails only in a tree that precompiles nothing, as the program's
+# own (`make build`).
+option(VENDREL_PCH "Precompile the standard, Qt and GoogleTest headers once a target" OFF)
+set(VENDREL_PCH_STD <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib>
+    <cstring> <exception> <filesystem> <fstream> <functional> <limits> <map> <memory> <mutex> <optional>
+    <set> <span> <sstream> <stdexcept> <string> <string_view> <thread> <unordered_map> <utility> <vector>)
+set(VENDREL_PCH_QT <QAction> <QApplication> <QCheckBox> <QComboBox> <QDoubleSpinBox> <QEvent>
+    <QFormLayout> <QGridLayout> <QGroupBox> <QGuiApplication> <QHBoxLayout> <QImage> <QKeyEvent> <QLabel>
+    <QLineEdit> <QMenu> <QMouseEvent> <QPainter> <QPixmap> <QPlainTextEdit> <QPointer> <QPushButton>
+    <QScreen> <QScrollArea> <QScrollBar> <QSignalBlocker> <QStyle> <QTabWidget> <QTimer> <QToolButton>
+    <QVBoxLayout> <QWidget>)
+set(VENDREL_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
+
+# vendrel_precompile(<target> [QT] [TEST] [QTEST]): the target's precompiled headers, where VENDREL_PCH
+# is on. QT for a target that sees Qt's widgets, TEST for a test program, QTEST for one linked to QtTest.
+function(vendrel_precompile target)
+    cmake_parse_arguments(ARG "QT;TEST;QTEST" "" "" ${ARGN})
+    if(NOT VENDREL_PCH)
+        return()
+    endif()
+    set(headers ${VENDREL_PCH_STD})
+    if(ARG_QT)
+        list(APPEND headers ${VENDREL_PCH_QT})
+    endif()
+    if(ARG_TEST)
+        list(APPEND headers ${VENDREL_PCH_TEST})
+    endif()
+    if(ARG_QTEST)
+        list(APPEND headers <QTest>)
+    endif()
+    target_precompile_headers(${target} PRIVATE ${headers})
+    # Should a unit's flags ever differ from the target's in a way GCC's header does not allow, GCC
+    # parses the headers itself and says so: slower, never wrong, so no error.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-error=invalid-pch>)
+endfunction()
+
+# Whether a list of libraries brings Qt's widgets.
+function(vendrel_sees_qt out)
+    set(${out} OFF PARENT_SCOPE)
+    foreach(lib IN LISTS ARGN)
+        if(lib MATCHES "^Qt6::" OR lib MATCHES "^(platform_qt|editor_qt|panels|app_shell)$")
+            set(${out} ON PARENT_SCOPE)
+        endif()
+    endforeach()
+endfunction()
 
 # vendrel_library(<name> [DEPS <targets...>])
 # Builds every .cpp of the calling folder into the static library <name>. Its public headers sit
@@ -48,6 +104,12 @@ function(vendrel_library name)
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
         target_link_libraries(${name} PUBLIC ${ARG_DEPS})
         vendrel_warnings(${name})
+        vendrel_sees_qt(qt ${ARG_DEPS})
+        if(qt)
+            vendrel_precompile(${name} QT)
+        else()
+            vendrel_precompile(${name})
+        endif()
     else()
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -113,8 +175,8 @@ function(vendrel_test folder)
     # Test files are compiled a few at a time as one translation unit (half the compile time: each
     # of them alone spends most of it in the same GoogleTest, Qt and model headers). So the helpers
     # in a file's anonymous namespace need names no other file of its folder uses.
-    # A batch of 1 compiles each file alone, as `make test`'s tree does: a file that compiles only
-    # after its neighbours fails there.
+    # A batch of 1 compiles each file alone: a file that compiles only after its neighbours fails
+    # there (`cmake --build <tree> --target check_standalone` parses each alone in a batched tree).
     if(VENDREL_TEST_UNITY_BATCH GREATER 1)
         set_target_properties(${exe} PROPERTIES
             UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VENDREL_TEST_UNITY_BATCH})
@@ -123,6 +185,15 @@ function(vendrel_test folder)
     if(ARG_QT)
         set_target_properties(${exe} PROPERTIES AUTOMOC ON)
     endif()
+    vendrel_sees_qt(qt ${ARG_LIBS})
+    set(pch TEST)
+    if(ARG_QT OR qt)
+        list(APPEND pch QT)
+    endif()
+    if("Qt6::Test" IN_LIST ARG_LIBS)
+        list(APPEND pch QTEST)
+    endif()
+    vendrel_precompile(${exe} ${pch})
     target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${exe} PRIVATE TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/${folder}")
     # Test code needs neither full optimisation nor more debug information than line tables (a

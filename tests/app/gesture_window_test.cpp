@@ -25,6 +25,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -1080,6 +1081,12 @@ struct CommandGroup {
     const char* Name; // a menu's title, "tools" or "keys"
     Placing How;
 };
+
+// The parameter as GoogleTest shows it when it lists the tests: without a printer of its own it shows
+// the structure's bytes, the padding behind How included, which no one ever wrote.
+void PrintTo(const CommandGroup& Group, std::ostream* Out) {
+    *Out << Group.Name << (Group.How == Placing::Paste ? " during a paste" : " during an Alt-drag");
+}
 
 class GestureCommands : public GestureWindow, public ::testing::WithParamInterface<CommandGroup> {};
 
