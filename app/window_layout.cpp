@@ -392,17 +392,22 @@ void TWindowLayout::buildResultPanels() {
                          .Widget->findChild<QWidget*>(QStringLiteral("MicResponseFrame"));
     auto* chart = response != nullptr ? response->findChild<TResponseChartWidget*>() : nullptr;
     if (chart != nullptr) {
-        auto [window, home] = detachable(
-            chart->ExpandPath(), TMainPage::FreqRespTabItem, QStringLiteral("Frequency Meassurements"),
-            QSize(1124, 250), QSize(800, 250), [&ed](bool on) { ed.Points.ResponseDetached = on; });
+        // Named, not bound: a lambda takes no structured binding in every compiler the trees use.
+        const auto made = detachable(chart->ExpandPath(), TMainPage::FreqRespTabItem,
+                                     QStringLiteral("Frequency Meassurements"), QSize(1124, 250),
+                                     QSize(800, 250), [&ed](bool on) { ed.Points.ResponseDetached = on; });
+        TDetachedWindow* window = made.first;
+        QWidget* home = made.second;
         window->setObjectName(QStringLiteral("FreqMeasForm"));
         QObject::connect(chart, &TResponseChartWidget::ExpandClicked, &window_,
                          [window, response, home] { window->Detach(response, home); });
         responseWindow_ = window;
     }
-    auto [window, home] =
+    const auto made =
         detachable(distribution_->ExpandPath(), TMainPage::DistributionTabItem,
                    QStringLiteral("% Distribution"), QSize(800, 250), QSize(800, 250), [](bool) {});
+    TDetachedWindow* window = made.first;
+    QWidget* home = made.second;
     window->setObjectName(QStringLiteral("DistributionForm"));
     QObject::connect(distribution_, &TDistributionPanel::ExpandClicked, &window_,
                      [window, this, home] { window->Detach(distribution_, home); });

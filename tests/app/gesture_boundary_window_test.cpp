@@ -39,6 +39,8 @@
 #include "acoustics/mapping_zone.h"
 #include "acoustics/project.h"
 #include "acoustics/zone_data.h"
+#include "app/options_form.h"
+#include "editor/documents/documents.h"
 #include "editor/editor.h"
 #include "editor/objects/object_kind.h"
 #include "editor/qt/detached_window.h"

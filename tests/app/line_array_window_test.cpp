@@ -962,7 +962,7 @@ TEST_F(LineArrayWindow, AutoSplayAimsTheArrayInFrontTheSameWayEveryTime) {
     ASSERT_NE(b, nullptr);
     type(panelOf(*b)->ArraySelY, QStringLiteral("10"));
     // What a panel shows of the aim: the splay of every row, then the tilt.
-    const auto aimShown = [this](const TCabArray& x) {
+    const auto aimShown = [](const TCabArray& x) {
         QStringList shown;
         for (const TCabArrayFr* row : panelOf(x)->CabinetRows()) {
             shown << row->RotCabComboB->currentText();
@@ -1086,7 +1086,8 @@ TEST_F(LineArrayWindow, TabsFieldsAndAReopenedProject) {
     ASSERT_NE(position, nullptr);
     EXPECT_EQ(position->title(), QStringLiteral("Position [ m ]"));
     const QList<QLabel*> captions = position->findChildren<QLabel*>();
-    for (const auto& [caption, colour] : {std::pair{"X", 0xFF6060}, {"Y", 0x50BB50}, {"Z", 0x6999FF}}) {
+    for (const auto& [axis, colour] : {std::pair{"X", 0xFF6060}, {"Y", 0x50BB50}, {"Z", 0x6999FF}}) {
+        const char* caption = axis; // a name of its own: the lambda below takes it
         const auto it = std::find_if(captions.begin(), captions.end(),
                                      [&](const QLabel* l) { return l->text() == QLatin1String(caption); });
         ASSERT_NE(it, captions.end()) << caption;
@@ -1219,7 +1220,7 @@ TEST_F(LineArrayWindow, ThePageShowsTheObjectOfTheTabChosenInTheStrip) {
     EXPECT_EQ(selection(), all);
 
     // Array 1 shown after the wheel: it is the one aimed.
-    const auto splays = [this](const TCabArray& x) {
+    const auto splays = [](const TCabArray& x) {
         QStringList shown;
         for (const TCabArrayFr* row : panelOf(x)->CabinetRows()) {
             shown << row->RotCabComboB->currentText();

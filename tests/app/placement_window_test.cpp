@@ -342,8 +342,9 @@ TEST_F(PlacementWindow, ADragPastTheHorizonLeavesTheObjectAheadOfTheCamera) {
         const char* Name;
         Qt::KeyboardModifiers Keys;
     } drags[] = {{"a Shift-drag", Qt::ShiftModifier}, {"an Alt-drag", Qt::AltModifier}};
-    for (const auto& [name, keys] : drags) {
+    for (const auto& [name, held] : drags) {
         SCOPED_TRACE(name);
+        const auto keys = held; // a name of its own: the lambdas below take it
         // Selected by a click, framed by F (a level view along the depth), then tilted down by an arrow
         // step: the camera looks down at the ornament, the horizon a little above it.
         clickAt(screenOf(anchorOf(*ornament)));
@@ -523,7 +524,8 @@ TEST_F(PlacementWindow, DragsFollowThePointerOnBothSidesOfTheHorizonAndStayAhead
                 {Way::AboveTheHorizon, " above the horizon"}};
     for (const bool tracking : {true, false}) {
         for (const auto& [way, wayName] : ways) {
-            for (const auto& [name, keys, magnetic, expectations] : gestures) {
+            for (const auto& [name, held, magnetic, expectations] : gestures) {
+                const auto keys = held; // a name of its own: the lambdas below take it
                 const Then expected = expectations[static_cast<int>(way)];
                 SCOPED_TRACE(std::string(name) + wayName +
                              (tracking ? ", the camera tracking" : ", the camera still"));

@@ -223,8 +223,9 @@ TEST_F(PointsWindow, ClicksPlaceConesOnThePointsWithNumberedRowsAndRemovalRenumb
     QWidget* header = child<QWidget>("MicListHeader");
     ASSERT_NE(header, nullptr);
     const QList<QLabel*> headings = header->findChildren<QLabel*>();
-    for (const auto& [heading, colour] :
+    for (const auto& [title, colour] :
          {std::pair{"X [m]", 0xFF6060}, {"Y [m]", 0x50BB50}, {"Z [m]", 0x6999FF}}) {
+        const char* heading = title; // a name of its own: the lambda below takes it
         const auto it = std::find_if(headings.begin(), headings.end(), [&](const QLabel* l) {
             return l->isVisible() && l->text() == QLatin1String(heading);
         });

@@ -23,6 +23,7 @@
 #include "../editor/every_kind_project.h"
 #include "acoustics/dsp_process.h"
 #include "acoustics/line_array.h"
+#include "acoustics/mapping_zone.h"
 #include "acoustics/mic_point.h"
 #include "acoustics/prediction_waits.h"
 #include "acoustics/project.h"

@@ -868,7 +868,9 @@ TEST_F(VenueWindow, TheLongestNamesLeaveTheVenuePanelsInViewAtTheFirstStartsSize
         const QRect text = Name->style()->subElementRect(QStyle::SE_LineEditContents, &frame, Name);
         return Name->fontMetrics().horizontalAdvance(Name->text()) <= text.width() - 4;
     };
-    for (const auto& [row, name] : {std::pair{0, zone->ZoneNameEdit}, std::pair{1, ornament->ZoneNameEdit}}) {
+    for (const auto& [row, field] :
+         {std::pair{0, zone->ZoneNameEdit}, std::pair{1, ornament->ZoneNameEdit}}) {
+        QLineEdit* name = field; // a name of its own: the waits below take it in lambdas
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                           list->visualItemRect(list->item(row)).center());
         QTRY_VERIFY(name->isVisible());

@@ -1021,7 +1021,7 @@ struct FillFixture : testing::EditorFixture {
         }
         z.SetMappingSides(TMappingSides::qzaSPLOneSide); // a picture keeps no map by its kind's rule
         z.SetListenLevel(1.2f);
-        auto unchanged = keepsRecord([this, &z] {
+        auto unchanged = keepsRecord([&z] {
             rPRJMappingZone r;
             MappingZoneToRecord(r, z, TTextureCopies(std::filesystem::temp_directory_path(), {&z}));
             return r;
