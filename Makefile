@@ -40,14 +40,15 @@ build: install
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The whole program and every test with AddressSanitizer: the tree `make test` runs. Every library
-# source compiles alone there, as in the program's own tree (no unity batches), so one that compiles
-# only after its neighbours fails; the test files compile in the same batches of 8 as there, so a
-# batch that fails in a developer's tree fails here too. Each test program runs in 8 processes, every
-# 8th test in one (an instrumented start is slow).
+# The whole program and every test with AddressSanitizer: the tree `make test` runs, built with clang,
+# which compiles it in half the time GCC takes (the program's own tree and the ThreadSanitizer tree
+# are GCC's). Every source file compiles alone there, the tests' too (no unity batches), so one that
+# compiles only after its neighbours fails. Each test program runs in 8 processes, every 8th test in
+# one (an instrumented start is slow).
 build-asan: install
-	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) $(CI_FLAGS) -DSANITIZE=address -DCORE_ONLY=OFF \
-		-DVENDREL_LIBRARY_UNITY=OFF -DVENDREL_TEST_UNITY_BATCH=8 -DVENDREL_TEST_SHARDS=8
+	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) $(CI_FLAGS) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		-DSANITIZE=address -DCORE_ONLY=OFF \
+		-DVENDREL_LIBRARY_UNITY=OFF -DVENDREL_TEST_UNITY_BATCH=1 -DVENDREL_TEST_SHARDS=8
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
 # The threaded tests of the prediction and the whole acoustic model with ThreadSanitizer.

@@ -201,7 +201,14 @@ function(vendrel_test folder)
     # of their compile time. The code under test keeps its own flags.
     # A fixture in a file's anonymous namespace stays that file's own when the unity build includes
     # the file into a batch; GCC's subobject-linkage warning takes the included file for a header.
-    target_compile_options(${exe} PRIVATE -O1 -g1 $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    # In the AddressSanitizer tree the test files compile at -O0: they run uninstrumented beside the
+    # program's instrumented code, and optimising their long bodies took half the tree's compile time.
+    if(SANITIZE MATCHES "address")
+        set(test_optimisation -O0)
+    else()
+        set(test_optimisation -O1)
+    endif()
+    target_compile_options(${exe} PRIVATE ${test_optimisation} -g1 $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     # Under AddressSanitizer and UBSan the checks watch the program's code, which the tests call; the
     # tests' own bodies compile without them, at a third of the time (the program's allocations are
     # still the sanitizer's). ThreadSanitizer must see every access, the tests' reads included.

@@ -406,6 +406,11 @@ protected:
             if (control.isNull() || !control->isVisible() || !control->isEnabled()) {
                 return;
             }
+            // Keys reach only a control that can hold the keyboard focus.
+            if ((what == Input::Enter || what == Input::Space) && control->focusPolicy() == Qt::NoFocus &&
+                control->focusProxy() == nullptr) {
+                continue;
+            }
             const std::string given = Where + ": " + nameOf(what) + " on " + described(control);
             const bool goesOn = saidToGoOn(control);
             clearReasons();
@@ -579,11 +584,18 @@ TEST_P(GestureBoundary, EveryControlWaitsWithItsReasonOrChangesOnlyWhatIsShown) 
     before_ = held(false);
     ASSERT_NO_FATAL_FAILURE(begin(c.How));
     during_ = held();
+    // What the walk checks is what the program holds and the reason's text, not pixels. Every repaint of
+    // the main window composes its whole area with the GL view's picture in software GL: the thousands of
+    // inputs of its walk took six times as long with it painted. It paints again once the walk is done,
+    // before the drop; the other windows are painted throughout.
+    main()->setUpdatesEnabled(false);
     for (QWidget* window : windows) {
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(window->isVisible()) << window->objectName().toStdString();
         ASSERT_NO_FATAL_FAILURE(walk(window, c.How, window->objectName().toStdString()));
     }
+    main()->setUpdatesEnabled(true);
+    QCoreApplication::processEvents();
     EXPECT_GT(waited_, 0);
     // Dropped, the copies lie where the pointer put them, and the program holds them there.
     if (c.How == Placing::Paste) {
