@@ -61,6 +61,8 @@ TCabArrayFr::TCabArrayFr(IPanelHost& Host, ILineArrayCommands& Commands, QWidget
     auto* row = new QHBoxLayout;
     auto* angles = new QHBoxLayout;
     auto* choices = new QHBoxLayout;
+    element_ = row;
+    angles_ = angles;
     for (QHBoxLayout* part : {row, angles, choices}) {
         part->setContentsMargins(0, 0, 0, 0);
         part->setSpacing(kElementSpacing);
@@ -111,6 +113,20 @@ TCabArrayFr::TCabArrayFr(IPanelHost& Host, ILineArrayCommands& Commands, QWidget
 std::vector<QWidget*> TCabArrayFr::TitledFields() const {
     return {ActiveCabCheckBox, NCabLabel,     ModelCabEdit,       RotCabComboB,
             AbsLabel,          DirectivityCB, IntProcessComboBox, ExtProcessComboBox};
+}
+
+QSize TCabArrayFr::minimumSizeHint() const {
+    // A name of a usual length keeps the angles beside it as the rows have always stood; only a name
+    // longer than that (up to the 45 characters of a model and its variant) breaks them off.
+    QSize least = TGroupCabinetRow::minimumSizeHint();
+    const int model = ModelCabEdit->minimumWidth() > 0 ? ModelCabEdit->minimumWidth()
+                                                       : ModelCabEdit->minimumSizeHint().width();
+    const int usual = std::min(model, ModelCabEdit->QLineEdit::sizeHint().width());
+    const QMargins m = layout()->contentsMargins();
+    const int together = element_->minimumSize().width() - model + usual + kElementSpacing +
+                         angles_->minimumSize().width() + m.left() + m.right();
+    least.setWidth(std::max(least.width(), together));
+    return least;
 }
 
 void TCabArrayFr::UpdateValues() {
