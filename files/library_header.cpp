@@ -13,7 +13,7 @@ rWDXHeaderFile ReadWDXHeader(TLibraryReader& Reader) {
     h.FileMinorVer = Reader.I32();
     h.BrandName = Reader.ShortString(25);
     h.SerieName = Reader.ShortString(25);
-    h.ModelName = Reader.ShortString(25);
+    h.ModelName = Reader.ShortString(kModelNameLength);
     h.PresetName = Reader.ShortString(25);
     h.CreatedBy = Reader.ShortString(25);
     h.Comments = Reader.ShortString(200);
@@ -21,7 +21,7 @@ rWDXHeaderFile ReadWDXHeader(TLibraryReader& Reader) {
     h.MinorVersion = Reader.U8();
     h.ReleaseVersion = Reader.U8();
     h.BuildVersion = Reader.U8();
-    h.VariantName = Reader.ShortString(20);
+    h.VariantName = Reader.ShortString(kVariantNameLength);
     h.ModelUpdateVersion = Reader.U8();
     h.IsProjectOnly_NoCopySources = Reader.Bool8();
     h.Flags[0] = Reader.Bool8();
@@ -31,6 +31,33 @@ rWDXHeaderFile ReadWDXHeader(TLibraryReader& Reader) {
         throw ELibraryFileError("Library header layout");
     }
     return h;
+}
+
+void WriteWDXHeader(ByteWriter& Writer, const rWDXHeaderFile& Header) {
+    const size_t start = Writer.Position();
+    Writer.ShortString(Header.SoftType, 25);
+    Writer.Zeros(2);
+    Writer.I32(Header.FileMajorVer);
+    Writer.I32(Header.FileMinorVer);
+    Writer.ShortString(Header.BrandName, 25);
+    Writer.ShortString(Header.SerieName, 25);
+    Writer.ShortString(Header.ModelName, kModelNameLength);
+    Writer.ShortString(Header.PresetName, 25);
+    Writer.ShortString(Header.CreatedBy, 25);
+    Writer.ShortString(Header.Comments, 200);
+    for (const uint8_t v :
+         {Header.MajorVersion, Header.MinorVersion, Header.ReleaseVersion, Header.BuildVersion}) {
+        Writer.U8(v);
+    }
+    Writer.ShortString(Header.VariantName, kVariantNameLength);
+    Writer.U8(Header.ModelUpdateVersion);
+    Writer.Bool8(Header.IsProjectOnly_NoCopySources);
+    Writer.Bool8(Header.Flags[0]);
+    Writer.Bool8(Header.Flags[1]);
+    Writer.Zeros(40);
+    if (Writer.Position() - start != rWDXHeaderFile::kSize) {
+        throw ELibraryFileError("Library header layout");
+    }
 }
 
 namespace {

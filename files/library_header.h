@@ -14,6 +14,10 @@ namespace vendrel {
 // Software name of the program that makes library model files.
 inline constexpr const char* kLibrarySoftType = "Wendrix";
 
+// The characters a library model file holds of its model's name and of its variant's.
+inline constexpr size_t kModelNameLength = 25;
+inline constexpr size_t kVariantNameLength = 20;
+
 struct rWDXHeaderFile {
     static constexpr size_t kSize = 436;
 
@@ -31,6 +35,9 @@ struct rWDXHeaderFile {
 
 // The 436-byte raw image.
 rWDXHeaderFile ReadWDXHeader(TLibraryReader& Reader);
+// Writes Header as the 436-byte image ReadWDXHeader reads: each text cut to its field's capacity
+// (kModelNameLength, kVariantNameLength), the bytes the reader skips as zeros.
+void WriteWDXHeader(ByteWriter& Writer, const rWDXHeaderFile& Header);
 
 // Read the file's header into Header and tell whether its software name is exactly "Wendrix". A file
 // shorter than the header raises ELibraryFileError. The three are one test; each kind's check calls

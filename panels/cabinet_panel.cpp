@@ -31,6 +31,21 @@ QString CabinetModelText(const TCabModel* Model) {
                                         : QStr(Model->ModelName() + " (" + Model->VariantName() + ")");
 }
 
+TModelNameEdit::TModelNameEdit(QWidget* Parent) : QLineEdit(Parent) {
+    setReadOnly(true);
+    // A new name asks for a new width.
+    connect(this, &QLineEdit::textChanged, this, [this] { updateGeometry(); });
+}
+
+QSize TModelNameEdit::sizeHint() const {
+    // A line edit asks room for 17 characters; this one asks it for its text (four at least).
+    QSize s = QLineEdit::sizeHint();
+    const QFontMetrics fm(font());
+    s.setWidth(s.width() - 17 * fm.horizontalAdvance(QLatin1Char('x')) +
+               std::max(fm.horizontalAdvance(text()), 4 * fm.horizontalAdvance(QLatin1Char('x'))) + 1);
+    return s;
+}
+
 TChoiceField CabinetDirectivityChoice(std::function<TCabinet*()> Cabinet, IPanelHost& Host) {
     TChoiceField directivity;
     directivity.Items = [Cabinet] {
@@ -96,16 +111,17 @@ const QString kLooseCabinetPresetHint = QStringLiteral("Internal DSP Preset of t
 
 TCabinetsFr::TCabinetsFr(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host, Parent) {
     setObjectName(QStringLiteral("CabinetFrame"));
-    // Three parts, one line where the list is wide enough: the cabinet (on/off, lock, layer, model), its
-    // place (position and turns) and its choices (placement, directivity, preset, process, selection).
-    // In a narrower list the choices go onto a second line, so that no control waits behind a sideways
-    // scroll.
+    // Four parts, one line where the list is wide enough: the cabinet (on/off, lock, layer), its model,
+    // its place (position and turns) and its choices (placement, directivity, preset, process,
+    // selection). In a narrower list the later parts go onto further lines, so that no control waits
+    // behind a sideways scroll (a model's name as long as a model file holds takes half the page).
     auto* row = new TWrapLayout(this);
     row->setContentsMargins(2, 1, 2, 1);
     row->setSpacing(3);
     BackgroundRect = this;
     setAutoFillBackground(true);
-    for (const auto add : {&TCabinetsFr::addHeader, &TCabinetsFr::addPlacement, &TCabinetsFr::addChoices}) {
+    for (const auto add : {&TCabinetsFr::addHeader, &TCabinetsFr::addModel, &TCabinetsFr::addPlacement,
+                           &TCabinetsFr::addChoices}) {
         auto* part = new QHBoxLayout;
         part->setContentsMargins(0, 0, 0, 0);
         part->setSpacing(3);
@@ -151,11 +167,12 @@ void TCabinetsFr::addHeader(QHBoxLayout& Row) {
     InsertPointCB =
         Choice(QStringLiteral("InsertPointCB"), QStringLiteral("Insert point"), insertPoint, this);
     InsertPointCB->hide();
-    ModelCabEdit = new QLineEdit(this);
+}
+
+void TCabinetsFr::addModel(QHBoxLayout& Row) {
+    ModelCabEdit = new TModelNameEdit(this);
     ModelCabEdit->setObjectName(QStringLiteral("ModelCabEdit"));
     ModelCabEdit->setToolTip(QStringLiteral("Model Name"));
-    ModelCabEdit->setReadOnly(true);
-    ModelCabEdit->setMinimumWidth(130);
     ModelCabEdit->installEventFilter(this);
     Row.addWidget(ModelCabEdit);
 }

@@ -8,6 +8,8 @@
 
 #include "panels/object_panel.h"
 
+#include <QLineEdit>
+
 #include <functional>
 
 class QCheckBox;
@@ -15,7 +17,6 @@ class QMouseEvent;
 class QPoint;
 class QComboBox;
 class QHBoxLayout;
-class QLineEdit;
 
 namespace vendrel {
 
@@ -26,6 +27,16 @@ class TUserPreset;
 // What a cabinet's row shows, shared by the loose cabinets' rows and the rows of an array's elements.
 // The model's name with its variant in brackets; empty without a model.
 QString CabinetModelText(const TCabModel* Model);
+// The field of a model's name, read only, as wide as the name it shows: a model file holds a name of
+// 25 characters and a variant of 20, which a field of a line edit's usual width would cut. The text
+// whole is also the least width it takes, so that what holds it (a row, a column of a panel) breaks
+// onto further lines rather than cut it; a list of rows shares the widest (TRowList::ShareWidth).
+class TModelNameEdit : public QLineEdit {
+public:
+    explicit TModelNameEdit(QWidget* Parent);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
 // The horn's two coverages when the model lets the horn turn (else the list keeps what it holds).
 TChoiceField CabinetDirectivityChoice(std::function<TCabinet*()> Cabinet, IPanelHost& Host);
 // The model's internal presets; a choice sets the preset (ChooseInternalPreset) and hands it to Chosen.
@@ -87,9 +98,10 @@ protected:
     void mousePressEvent(QMouseEvent* Event) override;
 
 private:
-    // The row's parts from the left: on/off, lock, layer and model; the positions and turns; the
+    // The row's parts from the left: on/off, lock and layer; the model; the positions and turns; the
     // mounting, horn, preset, process and selection.
     void addHeader(QHBoxLayout& Row);
+    void addModel(QHBoxLayout& Row);
     void addPlacement(QHBoxLayout& Row);
     void addChoices(QHBoxLayout& Row);
     void paintBackground(bool Selected);

@@ -262,9 +262,10 @@ QGroupBox* TGroupFr::AddPlacementColumn(QLayout& Line, bool WithLock, const QStr
         nameLine->addWidget(removeButton());
         form->addRow(QStringLiteral("Name"), nameLine);
     }
-    ModelCabEdit = new QLineEdit(left);
+    // (As wide as the model's name: the column widens for a long one, and the page breaks it onto a line
+    // of its own where the columns beside it no longer fit.)
+    ModelCabEdit = new TModelNameEdit(left);
     ModelCabEdit->setObjectName(QStringLiteral("ModelCabEdit"));
-    ModelCabEdit->setReadOnly(true);
     ModelCabEdit->setToolTip(QStringLiteral("Model Name"));
     form->addRow(QStringLiteral("Model"), ModelCabEdit);
     column->addLayout(form);

@@ -35,7 +35,7 @@ namespace {
 
 const QString kElementPresetHint = QStringLiteral("Cabinet Preset");
 
-// The room between two controls of an element's row, and between its two parts.
+// The room between two controls of an element's row, and between its parts.
 constexpr int kElementSpacing = 6;
 
 // An angle as every panel shows one: one decimal in the user's notation, no sign on a value that rounds
@@ -44,21 +44,6 @@ QString degreesText(double Degrees, const TFormatSettings& Format) {
     return QStr(FormatFloatPattern("0.0", Degrees, Format) + "\u00BA");
 }
 
-// The model's name, read only: as wide as the name it shows (and the rows' widest, TRowList::ShareWidth),
-// so that the table's other columns keep their room on a narrow window.
-class TModelNameEdit : public QLineEdit {
-public:
-    explicit TModelNameEdit(QWidget* Parent) : QLineEdit(Parent) { setReadOnly(true); }
-    QSize sizeHint() const override {
-        // A line edit asks room for 17 characters; this one asks it for its text.
-        QSize s = QLineEdit::sizeHint();
-        const QFontMetrics fm(font());
-        s.setWidth(s.width() - 17 * fm.horizontalAdvance(QLatin1Char('x')) +
-                   std::max(fm.horizontalAdvance(text()), 4 * fm.horizontalAdvance(QLatin1Char('x'))) + 1);
-        return s;
-    }
-};
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -66,15 +51,19 @@ public:
 
 TCabArrayFr::TCabArrayFr(IPanelHost& Host, ILineArrayCommands& Commands, QWidget* Parent)
     : TGroupCabinetRow(Host, Parent), commands_(Commands) {
-    // Two parts, one line where the list is wide enough: the element (on/off, number, model, angles) and
-    // its choices (directivity, preset, process, direction). In a narrower list the choices go onto a
-    // second line, under titles of their own, so that no control waits behind a sideways scroll.
+    // Three parts, one line where the list is wide enough: the element (on/off, number, model), its
+    // angles and its choices (directivity, preset, process, direction). In a narrower list the later
+    // parts go onto further lines, under titles of their own, so that no control waits behind a
+    // sideways scroll (a model's name as long as a model file holds takes half the page).
     auto* line = new TWrapLayout(this);
     line->setContentsMargins(2, 1, 2, 1);
     line->setSpacing(kElementSpacing);
     auto* row = new QHBoxLayout;
+    auto* angles = new QHBoxLayout;
     auto* choices = new QHBoxLayout;
-    for (QHBoxLayout* part : {row, choices}) {
+    element_ = row;
+    angles_ = angles;
+    for (QHBoxLayout* part : {row, angles, choices}) {
         part->setContentsMargins(0, 0, 0, 0);
         part->setSpacing(kElementSpacing);
         line->addLayout(part);
@@ -100,12 +89,12 @@ TCabArrayFr::TCabArrayFr(IPanelHost& Host, ILineArrayCommands& Commands, QWidget
         QStringLiteral("RotCabComboB"), QStringLiteral("Splay Angle"),
         [this](int index) { splayChosen(index); }, this);
     RotCabComboB->setMaxVisibleItems(20);
-    row->addWidget(RotCabComboB);
+    angles->addWidget(RotCabComboB);
     AbsLabel = new QLabel(this);
     AbsLabel->setObjectName(QStringLiteral("AbsLabel"));
     AbsLabel->setToolTip(QStringLiteral("Absolute Angle"));
     AbsLabel->setFixedWidth(56);
-    row->addWidget(AbsLabel);
+    angles->addWidget(AbsLabel);
     AddHornAndPreset(*choices, kElementPresetHint, [this](const TUserPreset&) {
         ShowPresetHint(*IntProcessComboBox, *AsignedCabinet, kElementPresetHint);
     });
@@ -126,6 +115,20 @@ std::vector<QWidget*> TCabArrayFr::TitledFields() const {
             AbsLabel,          DirectivityCB, IntProcessComboBox, ExtProcessComboBox};
 }
 
+QSize TCabArrayFr::minimumSizeHint() const {
+    // A name of a usual length keeps the angles beside it as the rows have always stood; only a name
+    // longer than that (up to the 45 characters of a model and its variant) breaks them off.
+    QSize least = TGroupCabinetRow::minimumSizeHint();
+    const int model = ModelCabEdit->minimumWidth() > 0 ? ModelCabEdit->minimumWidth()
+                                                       : ModelCabEdit->minimumSizeHint().width();
+    const int usual = std::min(model, ModelCabEdit->QLineEdit::sizeHint().width());
+    const QMargins m = layout()->contentsMargins();
+    const int together = element_->minimumSize().width() - model + usual + kElementSpacing +
+                         angles_->minimumSize().width() + m.left() + m.right();
+    least.setWidth(std::max(least.width(), together));
+    return least;
+}
+
 void TCabArrayFr::UpdateValues() {
     TCabinet* cabinet = AsignedCabinet;
     if (cabinet == nullptr || AsignedArray == nullptr) {
@@ -136,7 +139,6 @@ void TCabArrayFr::UpdateValues() {
     const TArrayMounting mounting = AsignedArray->MountingType();
     NCabLabel->setText(QString::number(cabinet->ArrayCabinetPosID()));
     ModelCabEdit->setText(CabinetModelText(model));
-    ModelCabEdit->updateGeometry();
     choices_ = SplayChoices(*cabinet, mounting);
     RotCabComboB->clear();
     const char separator = Host().FormatSettings().DecimalSeparator;

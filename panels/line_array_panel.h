@@ -42,6 +42,9 @@ public:
     void UpdateValues() override;
 
     std::vector<QWidget*> TitledFields() const;
+    // At least as wide as the element and its angles on one line with a model's name of a line edit's
+    // usual width: a longer name alone sends the angles to a line of their own.
+    QSize minimumSizeHint() const override;
 
     QLineEdit* ModelCabEdit = nullptr;
     QComboBox* RotCabComboB = nullptr;
@@ -49,6 +52,9 @@ public:
 
 private:
     void splayChosen(int Index);
+
+    QLayout* element_ = nullptr; // on/off, number and model
+    QLayout* angles_ = nullptr;  // splay and absolute angle
 
     ILineArrayCommands& commands_;
     std::vector<double> choices_;

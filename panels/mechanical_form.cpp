@@ -266,7 +266,10 @@ void TMechanicalForm::fitMemoColumn() {
     // A line of the report runs whole inside the memo (the rules between its parts too): the column
     // grows to the widest line as the memo lays it out, its tabs included, and the window by as much,
     // the view keeping its width, as far as the window's screen leaves room; beyond that the view gives
-    // up width, down to the least it takes. A column the user made wider stays so.
+    // up width, down to the least it takes. A column the user made wider stays so. A line that still
+    // does not fit (a model's name as long as a model file holds, on a small screen) breaks at the
+    // memo's edge rather than run out of its view.
+    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
     QTextDocument& document = *memo_->document();
     qreal widest = 0.0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -294,6 +297,10 @@ void TMechanicalForm::fitMemoColumn() {
     sizes[0] += wider + viewGives;
     sizes[1] -= viewGives;
     splitter_->setSizes(sizes);
+    if (wider + viewGives < lack) {
+        memo_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    }
     // A window grown past the screen's right edge moves back onto it.
     if (isVisible() && area.isValid()) {
         const QRect fitted = TDialogWindows::FitInto(frameGeometry(), area, frameGeometry().size());

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 
 namespace vendrel {
 
@@ -308,15 +309,17 @@ void TRowList::ShareWidth(QWidget* Row, QWidget* Part, int Least) {
 }
 
 void TRowList::shareWidths() {
-    int widest = 0;
+    // The parts of one name (a column: the layers' names, the models') share the widest of them.
+    std::map<QString, int> widest;
     for (const SharedPart& s : shared_) {
         if (s.Part != nullptr) {
-            widest = std::max(widest, s.Part->sizeHint().width());
+            int& w = widest[s.Part->objectName()];
+            w = std::max(w, s.Part->sizeHint().width());
         }
     }
     for (const SharedPart& s : shared_) {
         if (s.Part != nullptr) {
-            s.Part->setMinimumWidth(std::max(widest, s.Least));
+            s.Part->setMinimumWidth(std::max(widest[s.Part->objectName()], s.Least));
         }
     }
 }

@@ -82,7 +82,7 @@ public:
     void AddRow(QWidget* Row, std::vector<QWidget*> Columns);
     // A part of the row (a name) that takes one width in every row, at least Least: the width the
     // widest of them asks for, so that it shows whole in each and the columns after it stand in line
-    // from row to row.
+    // from row to row. Parts of one object name are one column; a row may share several.
     void ShareWidth(QWidget* Row, QWidget* Part, int Least);
     // Takes the row out at once and frees it later.
     void RemoveRow(QWidget* Row);

@@ -28,6 +28,8 @@ namespace {
 
 // The least width of the rows' layer names.
 constexpr int kLayerNameLeast = 105;
+// The least width of the rows' model names (a short name keeps the field it always had).
+constexpr int kModelNameLeast = 130;
 
 class TCabinetPage : public TKindPage {
 public:
@@ -85,8 +87,10 @@ public:
         row->AsignedCabinet = &static_cast<TCabinet&>(Obj);
         row->OnCabinetMenu = [this](const QPoint& At) { PopupMenu(true, At); };
         Parts.Rows->AddRow(row, row->TitledFields());
-        // The layer's name shows whole in every row, the columns after it in line from row to row.
+        // The layer's name and the model's show whole in every row, the columns after them in line from
+        // row to row.
         Parts.Rows->ShareWidth(row, row->LayerNameLabel(), kLayerNameLeast);
+        Parts.Rows->ShareWidth(row, row->ModelCabEdit, kModelNameLeast);
         return row;
     }
 

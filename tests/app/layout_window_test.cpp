@@ -57,10 +57,12 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "../editor/every_kind_project.h"
+#include "../files/library_fixture.h"
 #include "acoustics/dsp_process.h"
 #include "acoustics/overlay.h"
 #include "app/options_form.h"
@@ -70,6 +72,7 @@
 #include "editor/qt/distribution_panel.h"
 #include "editor/qt/dsp_process_form.h"
 #include "editor/qt/viewport_panel.h"
+#include "files/library_header.h"
 #include "files/project_file.h"
 #include "panels/cabinet_panel.h"
 #include "panels/cluster_panel.h"
@@ -542,12 +545,39 @@ protected:
     void SetUp() override {
         ProgramWindow::SetUp();
         installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
+        // Beside each sample cabinet the hall uses, a copy named as long as a model file holds a model's
+        // name and its variant's.
+        for (const TLongestModel& m : kLongestModels) {
+            testing::WriteRenamedModel(sampleLibrary() / "Cabinets" / (std::string(m.Sample) + ".cabinet"),
+                                       appData() / "Cabinets" / (std::string(m.Sample) + " longest.cabinet"),
+                                       longestModel(m.Lead), longest(kVariantNameLength));
+        }
     }
     // The longest name a field holds, in the widest letter; Lead starts it where two names must differ.
     static std::string longest(size_t Length, char Lead = 'W') { return Lead + std::string(Length - 1, 'W'); }
+    // The copies of the sample cabinets named as long as a model file holds: the sample and the lead of
+    // the copy's name.
+    struct TLongestModel {
+        const char* Sample;
+        char Lead;
+    };
+    static constexpr TLongestModel kLongestModels[] = {
+        {"SP12", 'N'}, {"LA10", 'W'}, {"SB18", 'M'}, {"CL8", 'O'}};
+    static std::string longestModel(char Lead) { return longest(kModelNameLength, Lead); }
+    // The record's model named as the longest copy of its sample.
+    template <typename R> static void nameLongest(R& Record) {
+        for (const TLongestModel& m : kLongestModels) {
+            if (Record.ModelName == m.Sample) {
+                Record.ModelName = longestModel(m.Lead);
+                Record.VariantName = longest(kVariantNameLength);
+                return;
+            }
+        }
+        FAIL() << "no longest copy of " << Record.ModelName;
+    }
     // The hall of every kind; with LongestNames every name a field shows (the layers', the processes',
-    // the arrays' and groups', the zones' and the ornament's) as long as its field holds, in wide
-    // letters.
+    // the arrays' and groups', the zones' and the ornament's, the cabinets' models and their variants)
+    // as long as its field holds, in wide letters.
     bool openHall(bool LongestNames = false) {
         rProjectFile r = testing::EveryKind();
         if (LongestNames) {
@@ -562,6 +592,15 @@ protected:
             r.MappingZones[0].ZoneName = longest(kElementNameCapacity);
             r.MappingZones[1].ZoneName = longest(kElementNameCapacity, 'M');
             r.Ornaments[0].Name = longest(kElementNameCapacity);
+            // Every cabinet of the hall of a model named as long as a model file holds.
+            nameLongest(r.Cabinets[0]);
+            for (rPRJArrayItem& item : r.CabArrays[0].ItemList) {
+                if (item.ClassName == "TCabinet") {
+                    nameLongest(item);
+                }
+            }
+            nameLongest(r.Clusters[0]);
+            nameLongest(r.Beams[0].Main);
         }
         r.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
         // A picture beside the floor: its panel shows neither a map nor a listening height.
@@ -1221,6 +1260,18 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     QTabWidget* tabs = main()->MainTabControl();
     ASSERT_TRUE(openHall(true));
     QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_A, Qt::ControlModifier);
+    // Every cabinet found its model in the library: the model fields name the longest copies, each one.
+    {
+        std::set<QString> named, copies;
+        for (const QLineEdit* field : main()->findChildren<QLineEdit*>(QStringLiteral("ModelCabEdit"))) {
+            named.insert(field->text());
+        }
+        for (const TLongestModel& m : kLongestModels) {
+            copies.insert(
+                QString::fromStdString(longestModel(m.Lead) + " (" + longest(kVariantNameLength) + ")"));
+        }
+        ASSERT_EQ(named, copies);
+    }
     // An overlay kept from a point's response, named with as many characters as an overlay's name holds.
     clickTab(tabs->tabBar(), tabs->indexOf(child<QWidget>("FreqRespTabItem")));
     const QList<TSingleMicFr*> points = child<QWidget>("MicScrollBox")->findChildren<TSingleMicFr*>();

@@ -1,6 +1,7 @@
 #pragma once
 // The committed sample library and the values its generator wrote into it.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "files/library_header.h"
 #include "platform/core/image_decoder.h"
 
 namespace vendrel::testing {
@@ -27,6 +29,21 @@ inline std::vector<uint8_t> FileBytes(const std::filesystem::path& p) {
 inline void WriteBytes(const std::filesystem::path& p, const std::vector<uint8_t>& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A copy of the library model file From at To, its model and variant renamed through the library
+// header's own writer (each name cut to what its field holds); the rest of the file as it was.
+inline void WriteRenamedModel(const std::filesystem::path& From, const std::filesystem::path& To,
+                              const std::string& ModelName, const std::string& VariantName) {
+    std::vector<uint8_t> bytes = FileBytes(From);
+    TLibraryReader reader(bytes);
+    rWDXHeaderFile header = ReadWDXHeader(reader);
+    header.ModelName = ModelName;
+    header.VariantName = VariantName;
+    ByteWriter writer;
+    WriteWDXHeader(writer, header);
+    std::copy(writer.Data().begin(), writer.Data().end(), bytes.begin());
+    WriteBytes(To, bytes);
 }
 
 // expected.txt: one "key value..." line per value the generator wrote.

@@ -273,6 +273,40 @@ TEST(LibraryReaders, VersionQuestionsOnlyUnderTheProducersName) {
     }
 }
 
+// The header written back as read gives every sample file's bytes; a model renamed through it reads
+// back with the names cut to what their fields hold (25 characters, a variant 20) and the rest of the
+// file unchanged.
+TEST(LibraryReaders, TheHeaderWrittenBackIsTheHeaderRead) {
+    for (const char* file : {"Cabinets/SP12.cabinet", "Cabinets/LA10.cabinet", "Cabinets/CL8.cabinet",
+                             "Riggings/LA10-Frame.rigging", "Ornaments/Truss Block.ornament"}) {
+        const std::vector<uint8_t> bytes = FileBytes(SampleLibraryDir() / file);
+        TLibraryReader reader(bytes);
+        ByteWriter writer;
+        WriteWDXHeader(writer, ReadWDXHeader(reader));
+        EXPECT_EQ(writer.Data(), std::vector<uint8_t>(bytes.begin(), bytes.begin() + 436)) << file;
+    }
+
+    testing::TempDir dir;
+    const rCabinetFile original = readCabinet("LA10");
+    struct Case {
+        std::string model, variant, modelRead, variantRead;
+    };
+    const std::string w25(kModelNameLength, 'W'), w20(kVariantNameLength, 'W');
+    for (const Case& c : {Case{w25, w20, w25, w20}, Case{w25 + "XY", w20 + "Z", w25, w20},
+                          Case{"LA10 \u00C9", "", "LA10 \u00C9", ""}}) {
+        testing::WriteRenamedModel(SampleLibraryDir() / "Cabinets" / "LA10.cabinet", dir.path / "r.cabinet",
+                                   c.model, c.variant);
+        rCabinetFile renamed;
+        ASSERT_TRUE(ReadCabinetFileRecord(dir.path / "r.cabinet", renamed, "Vendrel")) << c.model;
+        EXPECT_EQ(renamed.Header.ModelName, c.modelRead);
+        EXPECT_EQ(renamed.Header.VariantName, c.variantRead);
+        EXPECT_EQ(renamed.Header.PresetName, original.Header.PresetName);
+        EXPECT_EQ(renamed.Header.ModelUpdateVersion, original.Header.ModelUpdateVersion);
+        EXPECT_EQ(renamed.CabAllowedBotAssemblies, original.CabAllowedBotAssemblies);
+        EXPECT_EQ(renamed.Model3D, original.Model3D);
+    }
+}
+
 TEST(LibraryReaders, FrameAndOrnamentFilesRefuseBadSizes) {
     const std::vector<uint8_t> rig = FileBytes(SampleLibraryDir() / "Riggings" / "LA10-Frame.rigging");
     const std::vector<uint8_t> orna = FileBytes(SampleLibraryDir() / "Ornaments" / "Truss Block.ornament");
