@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -33,6 +34,33 @@
 namespace vendrel {
 
 namespace {
+
+// Whether a key typed into one of the dialog's fields may change it: not a modifier alone, not Tab or
+// Esc, not a key that only moves the cursor or selects, not a copy.
+bool mayChangeTheField(const QKeyEvent* Key) {
+    switch (Key->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return false;
+    default:
+        break;
+    }
+    return !Key->matches(QKeySequence::Copy) && !Key->matches(QKeySequence::SelectAll);
+}
 
 QString qs(const std::string& s) {
     return QString::fromStdString(s);
@@ -525,7 +553,9 @@ void TOptionsForm::changeEvent(QEvent* Event) {
 bool TOptionsForm::eventFilter(QObject* Watched, QEvent* Event) {
     if (Event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(Event);
-        prefs_.FieldKeyTyped();
+        if (mayChangeTheField(key)) {
+            prefs_.FieldKeyTyped();
+        }
         // The number fields take whole numbers, positive but for the temperature.
         auto* edit = qobject_cast<QLineEdit*>(Watched);
         if (edit != nullptr && numberEdits_.contains(edit) && !key->text().isEmpty()) {

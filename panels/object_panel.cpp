@@ -278,6 +278,7 @@ QLineEdit* TObjectPanel::NumericField(const QString& Name, const QString& Hint, 
     edit->installEventFilter(this);
     fields_.push_back({edit, std::move(Field), false});
     connect(edit, &QLineEdit::textEdited, this, [this, edit] {
+        host_.MarkProjectModified();
         Binding* b = bindingOf(edit);
         if (b != nullptr) {
             b->Edited = true;
@@ -406,6 +407,7 @@ QLineEdit* TObjectPanel::TextField(const QString& Name, const QString& Hint, TTe
     ShowAsStored(edit);
     texts_.push_back({edit, std::move(Field), false});
     connect(edit, &QLineEdit::textEdited, this, [this, edit] {
+        host_.MarkProjectModified();
         if (TextBinding* b = textBindingOf(edit)) {
             b->Edited = true;
         }
@@ -584,10 +586,11 @@ bool TObjectPanel::eventFilter(QObject* Watched, QEvent* Event) {
     if (Event->type() != QEvent::KeyPress) {
         return QFrame::eventFilter(Watched, Event);
     }
+    // A key marks the project modified only where it changes the field: typing does (textEdited), a
+    // step with Up or Down does; a modifier alone, Tab, Esc or a key that moves the cursor does not.
     auto* key = static_cast<QKeyEvent*>(Event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (TextBinding* t = textBindingOf(Watched)) {
-        host_.MarkProjectModified();
         if (enter && t->Field.GivesUpFocusOnReturn) {
             const QPointer<QLineEdit> edit = t->Edit;
             exitText(*t);
@@ -602,7 +605,6 @@ bool TObjectPanel::eventFilter(QObject* Watched, QEvent* Event) {
     if (b == nullptr) {
         return QFrame::eventFilter(Watched, Event);
     }
-    host_.MarkProjectModified();
     if (enter) {
         // Enter commits and the field gives up the focus: the exit that follows finds nothing typed.
         const QPointer<QLineEdit> edit = b->Edit;
@@ -628,8 +630,11 @@ bool TObjectPanel::eventFilter(QObject* Watched, QEvent* Event) {
             QLineEdit* edit = b->Edit;
             // The stepped text is a change of the field's text as a typed one is: the Render button
             // needs a calculation before the commit runs.
-            if (b->Field.MarksRender && QStr(stepped) != edit->text()) {
-                host_.RenderButtonNeedsCalc();
+            if (QStr(stepped) != edit->text()) {
+                host_.MarkProjectModified();
+                if (b->Field.MarksRender) {
+                    host_.RenderButtonNeedsCalc();
+                }
             }
             {
                 const QSignalBlocker block(edit);

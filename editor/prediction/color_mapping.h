@@ -78,7 +78,9 @@ public:
     // ---- Controls of the map bar ----
     TUIRange SPLRangeBox{6, 54, 36, 6};  // dB from the maximum to the lowest colour
     TUIRange MaxdBuEdit{6, 200, 110, 1}; // dB of the maximum colour (whole numbers)
-    TUIAction AutoScaleCheckBox{"Auto Scale", {}, TDuringGesture::GoesOn};
+    // Normalising changes the project (its maximum and the flag a file keeps), taken from every zone's
+    // maps: while copies are held it waits.
+    TUIAction AutoScaleCheckBox{"Auto Scale"};
     TUIChoice ColorStepsComboBox{{"None", "1 dB", "3 dB", "6 dB"}, 0};
     // ---- "Mapping Colors" menu: one of five, the item's Tag is its settings value ----
     // The palettes colour the levels shown again and go on beside a gesture.

@@ -104,7 +104,8 @@ std::string caseName(const WalkCase& c) {
     *os << caseName(c);
 }
 
-enum class Input : uint8_t { Click, RightClick, Enter, Space, Wheel };
+// Modifiers: Shift and Ctrl pressed and let go alone, which pass everywhere and change nothing.
+enum class Input : uint8_t { Click, RightClick, Enter, Space, Wheel, Modifiers };
 
 const char* nameOf(Input I) {
     switch (I) {
@@ -118,6 +119,8 @@ const char* nameOf(Input I) {
         return "space";
     case Input::Wheel:
         return "the wheel";
+    case Input::Modifiers:
+        return "Shift and Ctrl alone";
     }
     return "";
 }
@@ -380,6 +383,10 @@ protected:
                 testing::TurnWheel(Control, middle, -1);
             }
             break;
+        case Input::Modifiers:
+            QTest::keyClick(Control, Qt::Key_Shift);
+            QTest::keyClick(Control, Qt::Key_Control);
+            break;
         }
         QCoreApplication::processEvents();
     }
@@ -401,7 +408,8 @@ protected:
 
     // Every input to one control, and what it leaves.
     void press(QWidget* Control, Placing How, const std::string& Where) {
-        for (const Input what : {Input::Click, Input::RightClick, Input::Enter, Input::Space, Input::Wheel}) {
+        for (const Input what :
+             {Input::Click, Input::RightClick, Input::Enter, Input::Space, Input::Wheel, Input::Modifiers}) {
             QPointer<QWidget> control(Control);
             if (control.isNull() || !control->isVisible() || !control->isEnabled()) {
                 return;
@@ -444,7 +452,7 @@ protected:
                 // One fault is told once: what it changed is taken as the state from here on.
                 during_ = now;
             }
-            if (what != Input::Wheel && !control.isNull()) {
+            if (what != Input::Wheel && what != Input::Modifiers && !control.isNull()) {
                 if (goesOn) {
                     ++wentOn_;
                 } else {
@@ -557,6 +565,8 @@ TEST_P(GestureBoundary, EveryControlWaitsWithItsReasonOrChangesOnlyWhatIsShown) 
     const WalkCase c = GetParam();
     ASSERT_TRUE(start());
     ASSERT_TRUE(openHall());
+    // As saved: the caption without its "*", which nothing done while the copies are held may bring.
+    project().SetIsProjectModified(false);
     std::vector<QWidget*> windows;
     switch (c.Where) {
     case Surface::MainWindow:

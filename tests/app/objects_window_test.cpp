@@ -630,6 +630,46 @@ TEST_F(ObjectsWindow, TypedPositionCommitsOnceMovesTheDrawnCabinetAndMarksTheRen
     EXPECT_EQ(editor().Render.RenderB.ImageIndex(), 42);
 }
 
+// Keys that change no field (a modifier alone, the arrows and Home/End that move the cursor, Tab that
+// leaves the field) leave the project unmodified and the caption without its "*"; a typed letter or
+// digit marks it.
+TEST_F(ObjectsWindow, OnlyAKeyThatChangesAFieldMarksTheProjectModified) {
+    ASSERT_TRUE(startWithCabinet());
+    TCabinet* cabinet = addCabinet({1, 0, 2});
+    TCabinetsFr* row = rowOf(*cabinet);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(child<QToolButton>("AddTrapeziumButton"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    TZoneFr* zonePanel = panelOf(*project().MappingZones().at(0));
+    ASSERT_NE(zonePanel, nullptr);
+    const auto unmodified = [this] {
+        return !project().IsProjectModified() && !main()->windowTitle().endsWith(QLatin1Char('*'));
+    };
+    for (QLineEdit* field : {row->XCabBox, zonePanel->ZoneNameEdit}) {
+        const std::string name = field->objectName().toStdString();
+        project().SetIsProjectModified(false);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(unmodified()) << name;
+        ASSERT_TRUE(testing::GiveFocus(field)) << name;
+        for (const Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Left, Qt::Key_Right,
+                                  Qt::Key_Home, Qt::Key_End}) {
+            QTest::keyClick(field, key);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(unmodified()) << name << " took key " << key;
+        }
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(unmodified()) << name << " left by Tab";
+        ASSERT_TRUE(testing::GiveFocus(field)) << name;
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, QStringLiteral("4"));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(project().IsProjectModified()) << name;
+        EXPECT_TRUE(main()->windowTitle().endsWith(QLatin1Char('*'))) << name;
+        QTest::keyClick(field, Qt::Key_Tab);
+    }
+}
+
 // A cabinet placed while other pages are shown: once the cabinets page opens, each column title stands
 // over its field of the cabinet's row, also where a narrow window breaks the row onto two lines.
 TEST_F(ObjectsWindow, TheColumnTitlesStandOverTheRowsFieldsOnceTheCabinetsPageOpens) {

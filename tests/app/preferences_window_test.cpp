@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -415,6 +416,48 @@ TEST_F(PreferencesWindow, TheProjectInformationTakesNoMoreThanTheFileKeeps) {
     ASSERT_EQ(text("InstallNameEdit"), QStringLiteral("New Project"));
     ASSERT_TRUE(main()->Documents()->LoadProjectFile(saved.string()));
     EXPECT_EQ(shown(), typed);
+}
+
+// Keys that change no field (a modifier alone, the keys that move the cursor or select, Ctrl+C, Tab) leave
+// the project unmodified and the caption without its "*"; a key that edits the text marks it.
+TEST_F(PreferencesWindow, OnlyAKeyThatChangesAFieldMarksTheProjectModified) {
+    ASSERT_TRUE(startWithLibrary());
+    clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Project Info")});
+    const auto unmodified = [this] {
+        return !project().IsProjectModified() && !main()->windowTitle().endsWith(QLatin1Char('*'));
+    };
+    for (const char* name : {"TempBox", "HumidityBox", "InstallNameEdit", "DescriptionMemo"}) {
+        QWidget* w = field<QWidget>(name);
+        auto* tabs = form()->findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->widget(i)->isAncestorOf(w)) {
+                tabs->setCurrentIndex(i);
+            }
+        }
+        project().SetIsProjectModified(false);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(unmodified()) << name;
+        ASSERT_TRUE(testing::GiveFocus(w)) << name;
+        for (const QKeyCombination key :
+             {QKeyCombination(Qt::Key_Shift), QKeyCombination(Qt::Key_Control), QKeyCombination(Qt::Key_Alt),
+              QKeyCombination(Qt::Key_Left), QKeyCombination(Qt::Key_Right), QKeyCombination(Qt::Key_Home),
+              QKeyCombination(Qt::Key_End), QKeyCombination(Qt::ControlModifier, Qt::Key_A),
+              QKeyCombination(Qt::ControlModifier, Qt::Key_C), QKeyCombination(Qt::Key_Tab)}) {
+            QTest::keyClick(w, key.key(), key.keyboardModifiers());
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(unmodified()) << name << " took " << QKeySequence(key).toString().toStdString();
+        }
+        ASSERT_TRUE(testing::GiveFocus(w)) << name;
+        QTest::keyClick(w, Qt::Key_End);
+        QTest::keyClick(w, Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(project().IsProjectModified()) << name;
+        EXPECT_TRUE(main()->windowTitle().endsWith(QLatin1Char('*'))) << name;
+        // Left, the field commits what was typed before the next one starts unmodified.
+        QTest::keyClick(w, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(PreferencesWindow, UnitsMemoryAndTheDeveloperTools) {
