@@ -404,6 +404,7 @@ void TDuplication::jumpUnderPointer() {
     pastePlaneValid_ = true;
     d_.Selection.RecomputeBounds();
     movePasted(q - d_.Selection.Bounds().Center());
+    landPastedInPlan(pickPos.ToPoint3D(), towards);
 }
 
 void TDuplication::movePasted(const TPoint3D& D) {
@@ -465,6 +466,7 @@ void TDuplication::followPointer(const TPoint3D& RayPos, const TPoint3D& RayDir)
     }
     pastePlanePoint_ = q;
     pastePlaneValid_ = true;
+    landPastedInPlan(RayPos, RayDir);
 }
 
 TQzControl3D* TDuplication::pasteLead(TObjectKind*& Kind) const {
@@ -508,6 +510,26 @@ void TDuplication::placePasted(const TPoint3D& RayPos, const TPoint3D& RayDir) {
         }
     }
     d_.Scene.Repaint();
+}
+
+void TDuplication::landPastedInPlan(const TPoint3D& RayPos, const TPoint3D& RayDir) {
+    TObjectKind* kind = nullptr;
+    const TQzControl3D* lead = pasteLead(kind);
+    TMagneticHit hit;
+    if (lead == nullptr || !d_.Moving.MagneticSnap(RayPos, RayDir, hit)) {
+        return;
+    }
+    // The plane's axes stay where the pointer put the copies; along the view's depth they go where a
+    // drag of the lead would put it onto the surface met, not left inside it at their sources' height.
+    const TPoint3D full = kind->DragDisplacement(*lead, hit.Point, kind->DragAnchor(*lead));
+    const TPoint3D depth = full.Scale(d_.Views.Basis().InvMoveMask);
+    if (!std::isfinite(depth.X) || !std::isfinite(depth.Y) || !std::isfinite(depth.Z)) {
+        return;
+    }
+    if (std::fabs(depth.X) + std::fabs(depth.Y) + std::fabs(depth.Z) > 0.0005f) {
+        d_.Moving.MoveSelectionByDelta(depth);
+        d_.Scene.Repaint();
+    }
 }
 
 bool TDuplication::CancelPaste() {

@@ -174,6 +174,9 @@ private:
     // In the 3D view the pasted copies land as a drag of their lead would along the ray (scene
     // coordinates); never below the floor the view draws under the pointer.
     void placePasted(const TPoint3D& RayPos, const TPoint3D& RayDir);
+    // In a plan the pasted copies, moved over the view's plane, land along the view's depth on what
+    // magnetic snapping meets under the pointer, as a drag of their lead would (scene coordinates).
+    void landPastedInPlan(const TPoint3D& RayPos, const TPoint3D& RayDir);
     // The copy that leads a paste's copies, and its kind; null for none.
     TQzControl3D* pasteLead(TObjectKind*& Kind) const;
 

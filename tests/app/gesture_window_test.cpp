@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -36,6 +37,7 @@
 #include "acoustics/project.h"
 #include "app/options_form.h"
 #include "editor/base/main_pages.h"
+#include "editor/base/object_panels.h"
 #include "editor/documents/documents.h"
 #include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
@@ -162,6 +164,10 @@ protected:
         ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{copy});
     }
     static int dragDistance() { return QApplication::startDragDistance() + 2; }
+    // The centre of an object's bounds (scene coordinates).
+    TPoint3D kindBoundsCentre(const TQzControl3D& O) const {
+        return editor().Kinds.KindOf(&O)->Bounds(O).Center();
+    }
     // The camera no longer follows what is selected: its tool button is let up.
     void cameraStays() {
         for (QToolButton* b : main()->findChildren<QToolButton*>()) {
@@ -759,6 +765,65 @@ TEST_F(GestureWindow, APressAnywhereInTheViewDropsThePastedCopyWhereItIsDrawn) {
         EXPECT_NEAR(copy->Position().Z, floor.Z, 0.05f) << "the copy is not where it was drawn";
         EXPECT_FALSE(project().Mics()[0]->IsObjectSelected());
     }
+}
+
+// With magnetic snapping on, a cabinet standing on the floor and pasted in the top view onto the zone
+// lands on the zone, as its copy dragged there with Shift does: the copy's panel reads the same height
+// after the paste and after the drag, above the floor, not the source's height inside the zone.
+TEST_F(GestureWindow, APasteInThePlanLandsOnTheZoneAsADragOfTheCopyDoes) {
+    ASSERT_TRUE(start());
+    TQzLayer* layer = editor().Layers.SelectedLayer;
+    TCabinet* source = editor().Kinds.Get<TCabinetKind>()->AddNewCabinet(
+        {.ModelName = "SP12", .Position = {3, 0, 2}, .Layer = layer});
+    TMappingZone* zone =
+        editor().Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Riser",
+                                                            .Position = {-6, 0, -4},
+                                                            .Width = 4,
+                                                            .Depth = 3,
+                                                            .Height = 0.5f,
+                                                            .Type = TSurfaceType::qzaRectangle,
+                                                            .Layer = layer});
+    ASSERT_TRUE(source != nullptr && zone != nullptr);
+    editor().Moving.SetMagnetic(true);
+    editor().Views.DefaultMouseActionExecute();
+    editor().Views.TopViewActionExecute();
+    editor().Views.ZoomSpinBox.SetValue(-20);
+    ASSERT_NO_FATAL_FAILURE(cameraStays());
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+    const QPoint from = screenOf(source->Position());
+    moveOver(from);
+    QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, from);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{source});
+    QTest::keyClick(gl(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(editor().State.IsPasting);
+    const QPoint onZone = screenOf(kindBoundsCentre(*zone));
+    moveOver(onZone + QPoint(10, 0));
+    moveOver(onZone);
+    QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, onZone);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(editor().State.IsPasting);
+    ASSERT_EQ(project().NCabinets(), 2);
+    TCabinet* copy = project().Cabinets()[1].get();
+    auto* panel = dynamic_cast<QWidget*>(PanelOf<IObjectPanel>(*copy));
+    ASSERT_NE(panel, nullptr);
+    auto* height = panel->findChild<QLineEdit*>(QStringLiteral("YCabBox"));
+    ASSERT_NE(height, nullptr);
+    const double pasted = height->text().replace(',', '.').toDouble();
+    EXPECT_GT(pasted, 0.4) << "the pasted copy stands inside the zone: " << height->text().toStdString();
+
+    // The copy dragged with Shift a little further over the zone keeps that height.
+    const QPoint at = screenOf(copy->Position());
+    const QPoint to = at + QPoint(dragDistance() + 6, 4);
+    moveOver(at);
+    QTest::mousePress(gl(), Qt::LeftButton, Qt::ShiftModifier, at);
+    moveOver(at + QPoint(dragDistance(), 0), Qt::LeftButton, Qt::ShiftModifier);
+    moveOver(to, Qt::LeftButton, Qt::ShiftModifier);
+    QTest::mouseRelease(gl(), Qt::LeftButton, Qt::ShiftModifier, to);
+    QCoreApplication::processEvents();
+    ASSERT_NE(screenOf(copy->Position()), at) << "the drag did not move the copy";
+    EXPECT_NEAR(height->text().replace(',', '.').toDouble(), pasted, 0.0015) << height->text().toStdString();
 }
 
 // An insertion and copies being placed are never pending together. Ctrl+V while a measurement point

@@ -507,8 +507,12 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
          true},
         {"an Alt-drag of the zone",
          [&] {
+             // The zone pasted just before lies on the first one, as a drag of it there puts it: the
+             // click selects whichever of the two it meets on top.
              clickView(zoneSpot);
-             ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{&zone});
+             const std::vector<TObject*> pressed = editor().Selection.Selected().Raw();
+             ASSERT_EQ(pressed.size(), 1u);
+             ASSERT_NE(dynamic_cast<TMappingZone*>(pressed[0]), nullptr);
              altDrag(zoneSpot, QPoint(-60, -50));
              ASSERT_EQ(project().NMappingZones(), 3);
          },

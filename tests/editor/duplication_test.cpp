@@ -1030,6 +1030,39 @@ TEST_F(Copies, AltDragLeavesTheSourceAndDropsTheCopy) {
     EXPECT_NEAR(otherCopy->Position().X - copy->Position().X, 3, 0.05);
 }
 
+// With magnetic snapping on, a paste dropped in the plan over a zone lands on the zone where a Shift-drag
+// of the same copy puts it, not inside the zone at the height of its source on the floor.
+TEST_F(Copies, APasteInThePlanLandsOnAZoneAsADragOfTheCopyDoes) {
+    ed.Moving.SetMagnetic(true);
+    ASSERT_NE(zone(TSurfaceType::qzaRectangle, {-5, 0, -3}, {0, 0, 0}), nullptr);
+    TCabinet* cab = cabinet({9, 0, 0});
+    selectOnly({cab});
+    ed.Duplication.CopyAction.Execute();
+    move({8, 0, 0});
+    ed.Duplication.PasteAction.Execute();
+    move({1, 0, -5});
+    move({0, 0, -6});
+    release({0, 0, -6});
+    expectReleased();
+    ASSERT_EQ(project.NCabinets(), 2);
+    TCabinet* copy = project.Cabinets()[1].get();
+    const float pasted = copy->Position().Y;
+    // The scene's Y points down: on the zone is above the floor the source stands on.
+    EXPECT_LT(pasted, cab->Position().Y - 0.05f);
+
+    TShiftState shift;
+    shift.Shift = true;
+    TShiftState held = shift;
+    held.Left = true;
+    const TPoint3D on = copy->GraphicalObject->LocalToAbsolute3D({0, 0, 0});
+    press(on, shift);
+    move(on + TPoint3D(0.5f, 0, 0), held);
+    move(on + TPoint3D(1, 0, 0.5f), held);
+    release(on + TPoint3D(1, 0, 0.5f));
+    ASSERT_GT(copy->Position().X, 0.5f);
+    EXPECT_NEAR(copy->Position().Y, pasted, 1e-3);
+}
+
 // A press whose pointer moves less than the platform's drag distance is a click, with Alt or Shift held:
 // nothing is copied and nothing moves. At the drag distance the Alt-drag makes its copy and takes it
 // along from the press point at once, and the Shift-drag moves the cabinet.
