@@ -70,6 +70,18 @@ bool passesEverywhere(const QKeyEvent* Key) {
     }
 }
 
+// A key that the menu bar takes to open a menu or move to one: its letters' shortcuts, and any key but
+// those that pass everywhere once it has the keyboard.
+bool opensAMenuByKey(const QEvent* Event) {
+    if (Event->type() == QEvent::Shortcut) {
+        return true;
+    }
+    if (Event->type() != QEvent::KeyPress && Event->type() != QEvent::ShortcutOverride) {
+        return false;
+    }
+    return !passesEverywhere(static_cast<const QKeyEvent*>(Event));
+}
+
 // The keys that press a button or choose a menu's item.
 bool activates(const QKeyEvent* Key) {
     switch (Key->key()) {
@@ -160,9 +172,16 @@ bool TGestureBoundary::eventFilter(QObject* Watched, QEvent* Event) {
         return false;
     }
     auto* control = static_cast<QWidget*>(Watched);
-    // The menu bar only opens menus, whose items decide for themselves.
+    // The menu bar only opens menus, whose items decide for themselves. While an Alt-drag's button holds
+    // the copies, though, its keys open none: a menu takes the pointer, and with it the button's release,
+    // which alone drops the copies.
     if (qobject_cast<QMenuBar*>(control) != nullptr) {
-        return false;
+        if (gesture_.UnderWay() != TGestureKind::AltDrag || !opensAMenuByKey(Event)) {
+            return false;
+        }
+        wait(control, "Not done");
+        Event->accept();
+        return true;
     }
     // A modal box shows only because a command let through showed it: it answers that command.
     if (const QWidget* modal = QApplication::activeModalWidget();

@@ -415,8 +415,8 @@ protected:
                 return;
             }
             // Keys reach only a control that can hold the keyboard focus.
-            if ((what == Input::Enter || what == Input::Space) && control->focusPolicy() == Qt::NoFocus &&
-                control->focusProxy() == nullptr) {
+            if ((what == Input::Enter || what == Input::Space || what == Input::Modifiers) &&
+                control->focusPolicy() == Qt::NoFocus && control->focusProxy() == nullptr) {
                 continue;
             }
             const std::string given = Where + ": " + nameOf(what) + " on " + described(control);

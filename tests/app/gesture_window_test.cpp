@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -43,6 +44,7 @@
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/ornament_kind.h"
 #include "editor/kinds/zone_kind.h"
+#include "editor/objects/gesture.h"
 #include "editor/prediction/measure_points.h"
 #include "editor/qt/map_bar.h"
 #include "editor/qt/viewport_panel.h"
@@ -877,6 +879,36 @@ TEST_F(GestureWindow, CopiesBeingPlacedEndAWaitingInsertionFirst) {
 // palette chosen while the copy followed the pointer leave the Render button green, before and after
 // Esc, as the maps on the zone are still those of the project; saved just before the paste, the caption
 // shows no "*" after Esc and File > New asks nothing.
+// While an Alt-drag's button holds the copies no menu opens from the keyboard: a menu would take the
+// pointer, and with it the release that drops the copies.
+TEST_F(GestureWindow, NoMenuOpensByItsKeyWhileAnAltDragHoldsTheCopies) {
+    ASSERT_TRUE(startWithHall());
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    ASSERT_NO_FATAL_FAILURE(begin(Placing::AltDrag));
+    for (const Qt::Key letter : {Qt::Key_E, Qt::Key_F}) {
+        editor().PanelSwitching.StatusLabel.SetText("");
+        QTest::keyClick(gl(), letter, Qt::AltModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr)
+            << "Alt+" << QKeySequence(letter).toString().toStdString();
+        EXPECT_TRUE(status().endsWith(QString::fromLatin1(TGesture::kAltDragWaits)))
+            << status().toStdString();
+        closeStrayWindows();
+    }
+    ASSERT_TRUE(editor().Duplication.AltDragUnderWay());
+    const QPoint to = held + QPoint(30, 20);
+    drop(Placing::AltDrag, to);
+    QTestPrivate::qtestMouseButtons = Qt::NoButton;
+    EXPECT_FALSE(editor().Duplication.AltDragUnderWay());
+    EXPECT_NEAR(copy->Position().X, floorAt(to).X, 0.05f);
+    EXPECT_NEAR(copy->Position().Z, floorAt(to).Z, 0.05f);
+    // With the copies down the keys open the menus again.
+    QTest::keyClick(gl(), Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(
+        testing::ProcessEventsUntil([] { return QApplication::activePopupWidget() != nullptr; }, 5000));
+    closeStrayWindows();
+}
+
 TEST_F(GestureWindow, APasteTakenBackLeavesTheRenderButtonAndTheCaptionAsTheyWere) {
     ASSERT_TRUE(startOnDemandWithAZone());
     TMappingZone& zone = *project().MappingZones()[0];
