@@ -31,6 +31,8 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vendrel {
 
 namespace {
@@ -476,8 +478,12 @@ QWidget* TOptionsForm::buildLibraryTab() {
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->verticalHeader()->hide();
-    grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Every column as wide as its texts, the state's taking what is left over; the model names' column
+    // takes what the others leave it, as far as its names need (fitLibraryColumns).
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
     grid_->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
+    grid_->viewport()->installEventFilter(this);
     connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int col) {
         if (col == kRemoveColumn && row >= 0) {
             prefs_.LibraryRemoveClick(static_cast<size_t>(row));
@@ -530,9 +536,30 @@ void TOptionsForm::ShowLibrary(const TModelLibrary* Library) {
             if (c == kRemoveColumn) {
                 item->setForeground(QColor(0xE0, 0x60, 0x60));
             }
+            // A name longer than its column's room is cut short; its hint names it whole.
+            if (c == 0) {
+                item->setToolTip(item->text());
+            }
             grid_->setItem(static_cast<int>(r), c, item);
         }
     }
+    fitLibraryColumns();
+}
+
+void TOptionsForm::fitLibraryColumns() {
+    QHeaderView* header = grid_->horizontalHeader();
+    const QAbstractItemView* view = grid_;
+    const auto need = [&](int Column) {
+        return std::max(view->sizeHintForColumn(Column), header->sectionSizeHint(Column));
+    };
+    int others = 0;
+    for (int c = 1; c < grid_->columnCount(); ++c) {
+        if (!grid_->isColumnHidden(c)) {
+            others += need(c);
+        }
+    }
+    const int room = grid_->viewport()->width() - others;
+    header->resizeSection(0, std::max(std::min(need(0), room), header->sectionSizeHint(0)));
 }
 
 void TOptionsForm::changeEvent(QEvent* Event) {
@@ -551,6 +578,9 @@ void TOptionsForm::changeEvent(QEvent* Event) {
 }
 
 bool TOptionsForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::Resize && grid_ != nullptr && Watched == grid_->viewport()) {
+        fitLibraryColumns();
+    }
     if (Event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(Event);
         if (mayChangeTheField(key)) {

@@ -74,6 +74,9 @@ private:
     QLineEdit* numberEdit(QWidget* Parent, const char* Name);
     QDoubleSpinBox* numberBox(QWidget* Parent, const char* Name, int Decimals);
     void showColors();
+    // The library table's model names' column as wide as its names, where the other columns leave the
+    // room (the state's column takes what the names leave over).
+    void fitLibraryColumns();
 
     TPreferences& prefs_;
     QTabWidget* tabs_ = nullptr;

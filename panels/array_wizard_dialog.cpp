@@ -26,9 +26,11 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -59,11 +61,57 @@ QLabel* heading(const QString& text, QWidget* parent) {
 constexpr int kCameraStepsPerMetre = 100;
 
 // An entry of the model list: the model's picture at the left, its name beside it in a larger font and
-// its details below the name, word-wrapped.
+// its details below the name. Name and details break into lines at the width beside the picture, a word
+// longer than a line anywhere within it, and the entry is as tall as they are (at least as the picture
+// needs): a name as long as a model file holds takes several lines and reads whole.
 constexpr int kEntryNameRole = Qt::UserRole + 1;
 constexpr int kEntryDetailRole = Qt::UserRole + 2;
 constexpr int kEntryHeight = 150;
+constexpr int kEntryMargin = 4;
 constexpr QSize kEntryPicture(200, 120);
+
+QFont entryFont(int PointSize) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(PointSize);
+    return font;
+}
+
+// Text laid out in lines of Width pixels from the top left of the layout; its height in Height.
+void layOutLines(QTextLayout& Layout, qreal Width, qreal& Height) {
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    Layout.setTextOption(option);
+    Height = 0;
+    Layout.beginLayout();
+    for (QTextLine line = Layout.createLine(); line.isValid(); line = Layout.createLine()) {
+        line.setLineWidth(Width);
+        line.setPosition(QPointF(0, Height));
+        Height += line.height();
+    }
+    Layout.endLayout();
+}
+
+// The entry's name and details, laid out for an entry Width pixels wide.
+struct TEntryText {
+    TEntryText(const QModelIndex& Index, int Width, const QPaintDevice* Device)
+        : name(Index.data(kEntryNameRole).toString(), entryFont(14), Device),
+          detail(Index.data(kEntryDetailRole).toString().replace(QLatin1Char('\n'), QChar::LineSeparator),
+                 entryFont(10), Device) {
+        const qreal width = std::max(1, Width - kEntryPicture.width() - 4 * kEntryMargin);
+        layOutLines(name, width, nameHeight);
+        layOutLines(detail, width, detailHeight);
+    }
+    // The entry's height: its texts one under the other, or the picture, with the margins.
+    int Height() const {
+        const int texts = static_cast<int>(std::ceil(nameHeight + kEntryMargin + detailHeight));
+        return std::max(kEntryHeight, texts + 2 * kEntryMargin);
+    }
+
+    QTextLayout name;
+    QTextLayout detail;
+    qreal nameHeight = 0;
+    qreal detailHeight = 0;
+};
 
 class ModelEntryDelegate : public QStyledItemDelegate {
 public:
@@ -80,8 +128,7 @@ public:
         QStyle* style = view != nullptr ? view->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &plain, Painter, view);
 
-        constexpr int kMargin = 4;
-        const QRect entry = Option.rect.adjusted(kMargin, kMargin, -kMargin, -kMargin);
+        const QRect entry = Option.rect.adjusted(kEntryMargin, kEntryMargin, -kEntryMargin, -kEntryMargin);
         const QIcon icon = Index.data(Qt::DecorationRole).value<QIcon>();
         if (!icon.isNull()) {
             const QRect picture(entry.left(), entry.top() + (entry.height() - kEntryPicture.height()) / 2,
@@ -90,27 +137,20 @@ public:
         }
         const bool selected = (Option.state & QStyle::State_Selected) != 0;
         Painter->save();
+        Painter->setClipRect(entry, Qt::IntersectClip);
         Painter->setPen(Option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        QRect text = entry.adjusted(kEntryPicture.width() + 2 * kMargin, 0, 0, 0);
-        QFont name(QStringLiteral("Arial"));
-        name.setPointSize(14);
-        Painter->setFont(name);
-        QRect drawn;
-        Painter->drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                          Index.data(kEntryNameRole).toString(), &drawn);
-        text.setTop(drawn.bottom() + kMargin);
-        QFont detail(QStringLiteral("Arial"));
-        detail.setPointSize(10);
-        Painter->setFont(detail);
-        Painter->drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                          Index.data(kEntryDetailRole).toString());
+        const TEntryText text(Index, Option.rect.width(), Painter->device());
+        const QPointF at(entry.left() + kEntryPicture.width() + 2 * kEntryMargin, entry.top());
+        text.name.draw(Painter, at);
+        text.detail.draw(Painter, at + QPointF(0, text.nameHeight + kEntryMargin));
         Painter->restore();
     }
 
-    // As wide as the list shows, whatever the texts: the details wrap within it.
-    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex&) const override {
+    // As wide as the list shows, whatever the texts; as tall as the texts take at that width.
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
         const auto* view = qobject_cast<const QAbstractItemView*>(Option.widget);
-        return {view != nullptr ? view->viewport()->width() : Option.rect.width(), kEntryHeight};
+        const int width = view != nullptr ? view->viewport()->width() : Option.rect.width();
+        return {width, TEntryText(Index, width, view != nullptr ? view->viewport() : nullptr).Height()};
     }
 };
 

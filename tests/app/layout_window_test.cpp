@@ -20,16 +20,20 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -43,6 +47,7 @@
 #include <QStyleOptionToolButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -56,6 +61,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -74,6 +80,7 @@
 #include "editor/qt/viewport_panel.h"
 #include "files/library_header.h"
 #include "files/project_file.h"
+#include "panels/array_wizard_dialog.h"
 #include "panels/cabinet_panel.h"
 #include "panels/cluster_panel.h"
 #include "panels/dsp_process_panel.h"
@@ -489,6 +496,95 @@ int fieldRoom(QWidget* W) {
     const QRect contents = W->style()->subElementRect(QStyle::SE_LineEditContents, &opt, W);
     const QMargins tm = edit->textMargins();
     return contents.width() - tm.left() - tm.right() - 2 * kLineEditMargin;
+}
+
+// ---- Texts as drawn ----
+
+// The texts a widget draws as it paints itself, each with the box it takes and the clip it is drawn
+// under, both on the widget: a text that reaches past its clip shows in part.
+class TDrawnTexts : public QPaintDevice {
+public:
+    struct TRun {
+        QString Text;
+        QRectF Box;
+        QRectF Clip; // empty when the text is drawn without a clip
+    };
+
+    explicit TDrawnTexts(QWidget& Painted)
+        : size_(Painted.size()), dpiX_(Painted.logicalDpiX()), dpiY_(Painted.logicalDpiY()), engine_(*this) {
+        Painted.render(this, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    const std::vector<TRun>& Runs() const { return runs_; }
+
+protected:
+    int metric(PaintDeviceMetric Metric) const override {
+        switch (Metric) {
+        case PdmWidth:
+            return size_.width();
+        case PdmHeight:
+            return size_.height();
+        case PdmWidthMM:
+            return size_.width() * 254 / (10 * dpiX_);
+        case PdmHeightMM:
+            return size_.height() * 254 / (10 * dpiY_);
+        case PdmDpiX:
+        case PdmPhysicalDpiX:
+            return dpiX_;
+        case PdmDpiY:
+        case PdmPhysicalDpiY:
+            return dpiY_;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return std::numeric_limits<int>::max();
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(Metric);
+        }
+    }
+
+private:
+    class TEngine : public QPaintEngine {
+    public:
+        explicit TEngine(TDrawnTexts& Out) : QPaintEngine(QPaintEngine::AllFeatures), out_(Out) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF& At, const QTextItem& Item) override {
+            const QTransform onWidget = painter()->deviceTransform();
+            TRun run;
+            run.Text = Item.text();
+            run.Box = onWidget.mapRect(
+                QRectF(At.x(), At.y() - Item.ascent(), Item.width(), Item.ascent() + Item.descent()));
+            if (painter()->hasClipping()) {
+                run.Clip = onWidget.mapRect(painter()->clipBoundingRect());
+            }
+            out_.runs_.push_back(run);
+        }
+        Type type() const override { return QPaintEngine::User; }
+
+    private:
+        TDrawnTexts& out_;
+    };
+
+    QSize size_;
+    int dpiX_;
+    int dpiY_;
+    mutable TEngine engine_;
+    std::vector<TRun> runs_;
+};
+
+// Whether Inner lies inside Outer, give or take the half pixel a text's box is rounded by.
+bool within(const QRectF& Inner, const QRectF& Outer) {
+    return Outer.adjusted(-0.5, -0.5, 0.5, 0.5).contains(Inner);
 }
 
 // ---- Colours ----
@@ -1605,6 +1701,151 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
 
     for (const std::string& f : found) {
         ADD_FAILURE() << f;
+    }
+}
+
+// The array wizard's list of models, opened from the Project menu: every entry names its model whole
+// beside the model's picture (a name as long as a model file holds takes more lines) and shows its details
+// whole under the name, in its own entry, in the window as it opens and at its least size.
+TEST_F(LayoutWindow, TheArrayWizardNamesEveryModelWhole) {
+    ASSERT_TRUE(start());
+    const QString longestName =
+        QString::fromStdString(longestModel('W') + " (" + longest(kVariantNameLength) + ")");
+    const auto letters = [](QString Text) {
+        return Text.remove(QRegularExpression(QStringLiteral("[\\s\\x{2028}]")));
+    };
+    bool driven = false;
+    whenShownModally<TArrayWizardDialog>([&](TArrayWizardDialog& Wizard) {
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(&Wizard));
+        QTest::mouseClick(Wizard.FlownButton(), Qt::LeftButton);
+        QTest::mouseClick(Wizard.NextB0(), Qt::LeftButton);
+        ASSERT_EQ(Wizard.Pages()->currentIndex(), 1);
+        QListWidget* list = Wizard.ArrayListView();
+        bool listed = false;
+        for (int i = 0; i < list->count(); ++i) {
+            listed |= list->item(i)->text().section(QLatin1Char('\n'), 0, 0) == longestName;
+        }
+        ASSERT_TRUE(listed) << "no entry of the longest copy";
+        for (const auto& [size, at] : {std::pair{Wizard.size(), std::string("as it opens")},
+                                       std::pair{Wizard.minimumSize(), std::string("at its least size")}}) {
+            Wizard.resize(size);
+            settle();
+            for (int i = 0; i < list->count(); ++i) {
+                QListWidgetItem* item = list->item(i);
+                list->scrollToItem(item);
+                settle();
+                const QString name = item->text().section(QLatin1Char('\n'), 0, 0);
+                const std::string where =
+                    "the wizard " + at + ": the entry of \"" + name.toStdString() + "\"";
+                const QRect entry = list->visualItemRect(item);
+                if (!list->viewport()->rect().contains(entry)) {
+                    found.push_back(where + " at " + rectText(entry) + " is not whole in the list's view " +
+                                    rectText(list->viewport()->rect()));
+                    continue;
+                }
+                const TDrawnTexts drawn(*list->viewport());
+                QString texts;
+                for (const TDrawnTexts::TRun& run : drawn.Runs()) {
+                    if (!run.Box.intersects(entry)) {
+                        continue;
+                    }
+                    texts += run.Text;
+                    if (!run.Clip.isEmpty() && !within(run.Box, run.Clip)) {
+                        found.push_back(where + " shows \"" + run.Text.toStdString() +
+                                        "\" in part: " + std::to_string(run.Box.width()) + " x " +
+                                        std::to_string(run.Box.height()) + " px in " +
+                                        std::to_string(run.Clip.width()) + " x " +
+                                        std::to_string(run.Clip.height()));
+                    }
+                    if (!within(run.Box, entry)) {
+                        found.push_back(where + " draws \"" + run.Text.toStdString() +
+                                        "\" beyond its entry " + rectText(entry));
+                    }
+                }
+                if (!letters(texts).startsWith(letters(name))) {
+                    found.push_back(where + " draws \"" + texts.toStdString() + "\"");
+                }
+            }
+        }
+        driven = true;
+    });
+    clickMainMenu(QStringLiteral("&Project"), {child<QAction>("AddLineArrayAction")->text()});
+    EXPECT_TRUE(driven);
+    for (const std::string& f : found) {
+        ADD_FAILURE() << f;
+    }
+}
+
+// The preferences' table of the library, its rows the sample files and the copies named as long as a
+// model file holds: every text of a row reads whole but a model's name, whose column takes all the room
+// the other columns leave it; a name cut there names itself whole in the hint under the pointer. Every
+// column stands in the table's view.
+TEST_F(LayoutWindow, ThePreferencesLibraryTableNamesEveryModelWholeOrInItsHint) {
+    ASSERT_TRUE(start());
+    QTest::mouseClick(child<QToolButton>("OptionsButton"), Qt::LeftButton);
+    auto* options = main()->OptionsForm();
+    QTRY_VERIFY(options->isVisible());
+    auto* optionTabs = options->findChild<QTabBar*>();
+    QTableWidget* grid = options->LibraryStringGrid();
+    for (int k = 0; k < optionTabs->count() && !grid->isVisible(); ++k) {
+        clickTab(optionTabs, k);
+    }
+    ASSERT_TRUE(grid->isVisible());
+    std::set<QString> names;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        names.insert(grid->item(row, 0)->text());
+    }
+    for (const TLongestModel& m : kLongestModels) {
+        ASSERT_TRUE(names.contains(
+            QString::fromStdString(longestModel(m.Lead) + " (" + longest(kVariantNameLength) + ")")))
+            << m.Sample;
+    }
+    // (The style draws a cell's text a focus frame's margin in from each side.)
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    const QFontMetrics fm(grid->font());
+    const QHeaderView* header = grid->horizontalHeader();
+    const int room = grid->viewport()->width();
+    if (header->length() > room) {
+        ADD_FAILURE() << "the columns take " << header->length() << " px of a view " << room << " px wide";
+    }
+    // The room the other columns leave the names: each as wide as its widest text or title and its grid
+    // line, give or take a pixel the style rounds its texts' widths by.
+    int othersNeed = 0;
+    for (int column = 1; column < grid->columnCount(); ++column) {
+        if (grid->isColumnHidden(column)) {
+            continue;
+        }
+        int most = header->sectionSizeHint(column);
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            most = std::max(most, fm.horizontalAdvance(grid->item(row, column)->text()) + 2 * margin + 1);
+        }
+        othersNeed += most + 1;
+    }
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            const QModelIndex cell = grid->model()->index(row, column);
+            const QString text = cell.data().toString();
+            grid->scrollTo(cell);
+            const QRect box = grid->visualRect(cell);
+            const int need = fm.horizontalAdvance(text) + 2 * margin;
+            if (grid->isColumnHidden(column) || need <= box.width()) {
+                continue;
+            }
+            const std::string where = "the cell \"" + text.toStdString() + "\" (" +
+                                      std::to_string(box.width()) + " px of " + std::to_string(need) + ")";
+            if (column != 0) {
+                ADD_FAILURE() << where << " is cut";
+                continue;
+            }
+            if (box.width() + 1 < room - othersNeed) {
+                ADD_FAILURE() << where << " is cut where the column has " << room - othersNeed << " px";
+            }
+            QHelpEvent hover(QEvent::ToolTip, box.center(), grid->viewport()->mapToGlobal(box.center()));
+            QApplication::sendEvent(grid->viewport(), &hover);
+            EXPECT_TRUE(QToolTip::isVisible()) << where;
+            EXPECT_EQ(QToolTip::text().toStdString(), text.toStdString()) << where;
+            QToolTip::hideText();
+        }
     }
 }
 
