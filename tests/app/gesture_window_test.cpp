@@ -239,6 +239,17 @@ protected:
         if (title == nullptr) {
             return commands;
         }
+        // While an Alt-drag's button holds the copies the menu's key opens no menu (a menu would take the
+        // pointer and the release that drops the copies): the key waits and says why.
+        if (how == Placing::AltDrag) {
+            commands.push_back({"Alt+" + Title.toStdString(), [this, Title] {
+                                    menuByKeys(Title, {});
+                                    QCoreApplication::processEvents();
+                                    EXPECT_EQ(QApplication::activePopupWidget(), nullptr)
+                                        << Title.toStdString() << " opened during an Alt-drag";
+                                }});
+            return commands;
+        }
         std::function<void(QMenu*, std::vector<QString>)> walk = [&](QMenu* menu, std::vector<QString> path) {
             for (QAction* a : menu->actions()) {
                 if (a->isSeparator() || a->text().isEmpty()) {
