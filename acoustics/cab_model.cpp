@@ -29,19 +29,36 @@ size_t checkedCount(int32_t value) {
     return static_cast<size_t>(value);
 }
 
+// The map kernel reads slice Trunc(angle / r) and mirrors it once; only a resolution that divides half a
+// turn keeps every index it computes inside the table.
+void checkResolution(int32_t degrees) {
+    if (degrees < 0 || 180 % degrees != 0) {
+        throw EPolarLayoutError(
+            "Polar resolution of " + std::to_string(degrees) +
+            " degrees does not divide 180 degrees: the model's directivity cannot be used");
+    }
+}
+
 } // namespace
 
 TPolarProperties::TPolarProperties(int32_t Value, int32_t /*FreqPoints*/)
     : FName(shortName("Measures Set " + std::to_string(static_cast<int64_t>(Value) + 1))), FID(Value) {}
 
 TCabModel::TCabModel(TPhysicalSpace* PhysicalSpace, TAcousticProject* AcousticProjectOwner)
+    : TCabModel(PhysicalSpace, AcousticProjectOwner, TLayoutToBeRead{}) {
+    GiveLengthToPolars();
+}
+
+TCabModel::TCabModel(TPhysicalSpace* PhysicalSpace, TAcousticProject* AcousticProjectOwner, TLayoutToBeRead)
     : FPhysicalSpace(PhysicalSpace), FMyAcousticProject(AcousticProjectOwner) {
     FDSPSpace = std::make_unique<TDSPSpace>();
     FDSPSpace->SetBandPerOctave(TFreqBands::fbOneSixOctave);
     SetNSourcePoints(1);
+    // The default layout: one set at one degree.
     FNPolarSets = 1;
-    SetPolarResolutionDegrees(1);
-    GiveLengthToPolars();
+    FPolarResolutionDegrees = 1;
+    FNPolarElevSlices = 180;
+    FNPolarAzMeasures = 360;
     FPolarProperties.push_back(std::make_unique<TPolarProperties>(0, FDSPSpace->NRealFreqPoints()));
     FBypassProcess = std::make_unique<TTransferFunctionProcess>(FDSPSpace.get());
     FCurveSmoothing = TFreqBands::fbOneSixOctave;
@@ -216,9 +233,14 @@ void TCabModel::SetNPolarSets(int32_t Value) {
     if (Value == 0 || Value == FNPolarSets) {
         return;
     }
-    const size_t count = checkedCount(Value);
+    checkedCount(Value);
     FNPolarSets = Value;
     GiveLengthToPolars();
+    givePropertiesToSets();
+}
+
+void TCabModel::givePropertiesToSets() {
+    const size_t count = checkedCount(FNPolarSets);
     while (FPolarProperties.size() > count) {
         FPolarProperties.pop_back();
     }
@@ -232,13 +254,7 @@ void TCabModel::SetPolarResolutionDegrees(int32_t Value) {
     if (Value == 0 || Value == FPolarResolutionDegrees) {
         return;
     }
-    // The map kernel reads slice Trunc(angle / r) and mirrors it once; only a resolution that divides
-    // half a turn keeps every index it computes inside the table.
-    if (Value < 0 || 180 % Value != 0) {
-        throw EPolarLayoutError(
-            "Polar resolution of " + std::to_string(Value) +
-            " degrees does not divide 180 degrees: the model's directivity cannot be used");
-    }
+    checkResolution(Value);
     FPolarResolutionDegrees = Value;
     FNPolarElevSlices = 180 / Value;
     FNPolarAzMeasures = 360 / Value;
@@ -261,6 +277,42 @@ void TCabModel::SetNPolarAzMeasures(int32_t Value) {
     checkedCount(Value);
     FNPolarAzMeasures = Value;
     GiveLengthToPolars();
+}
+
+void TCabModel::SetPolarLayout(int32_t Sets, int32_t AzMeasures, int32_t ElevSlices,
+                               int32_t ResolutionDegrees) {
+    const bool newSets = Sets != 0 && Sets != FNPolarSets;
+    if (newSets) {
+        checkedCount(Sets);
+    }
+    if (AzMeasures != 0) {
+        checkedCount(AzMeasures);
+    }
+    if (ElevSlices != 0) {
+        checkedCount(ElevSlices);
+    }
+    const bool newResolution = ResolutionDegrees != 0 && ResolutionDegrees != FPolarResolutionDegrees;
+    if (newResolution) {
+        checkResolution(ResolutionDegrees);
+    }
+    if (newSets) {
+        FNPolarSets = Sets;
+    }
+    if (AzMeasures != 0) {
+        FNPolarAzMeasures = AzMeasures;
+    }
+    if (ElevSlices != 0) {
+        FNPolarElevSlices = ElevSlices;
+    }
+    if (newResolution) {
+        FPolarResolutionDegrees = ResolutionDegrees;
+        FNPolarElevSlices = 180 / ResolutionDegrees;
+        FNPolarAzMeasures = 360 / ResolutionDegrees;
+    }
+    GiveLengthToPolars();
+    if (newSets) {
+        givePropertiesToSets();
+    }
 }
 
 void TCabModel::SetNOriginCenters(int32_t Value) {

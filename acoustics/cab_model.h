@@ -157,6 +157,11 @@ using TPolarDataSets = std::vector<std::vector<std::vector<rPolarData>>>;
 class TCabModel {
 public:
     TCabModel(TPhysicalSpace* PhysicalSpace, TAcousticProject* AcousticProjectOwner);
+    // A model a reader fills: its polar arrays stay empty until the reader gives the layout
+    // (SetPolarLayout), instead of being sized first for the default one-degree layout, 64,800
+    // directions a set, only to be sized again.
+    struct TLayoutToBeRead {};
+    TCabModel(TPhysicalSpace* PhysicalSpace, TAcousticProject* AcousticProjectOwner, TLayoutToBeRead);
     ~TCabModel();
     TCabModel(const TCabModel&) = delete;
     TCabModel& operator=(const TCabModel&) = delete;
@@ -206,6 +211,9 @@ public:
     void SetNPolarElevSlices(int32_t Value);
     int32_t NPolarAzMeasures() const { return FNPolarAzMeasures; }
     void SetNPolarAzMeasures(int32_t Value);
+    // Sets, measures, slices and resolution as the four setters above set them one after another, in
+    // that order (each 0 ignored, the same errors), with the arrays sized once at the end.
+    void SetPolarLayout(int32_t Sets, int32_t AzMeasures, int32_t ElevSlices, int32_t ResolutionDegrees);
     int32_t NOriginCenters() const { return FNOriginCenters; }
     void SetNOriginCenters(int32_t Value);
     void SetPolarSourceType(TMeasureSystemBrand Value) { FPolarSourceType = Value; }
@@ -516,6 +524,9 @@ public:
     void SetFIRTapsPerSource(int32_t Value) { FFIRTapsPerSource = Value; }
 
 private:
+    // The sets' properties follow the count of sets.
+    void givePropertiesToSets();
+
     std::string FManufacturer, FSerieName, FModelName, FVariantName, FComments, FCreatedBy;
     uint8_t FModelUpdateVersion = 1;
     std::string FFileName, FLinkToDataSheet, FLinkToManual;

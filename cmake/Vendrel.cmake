@@ -133,10 +133,13 @@ if(SANITIZE MATCHES "address")
     # loops included. Qt's own code is not instrumented: a freed block is filled and held back from
     # reuse, so that Qt reading it meets the pattern (a crash), not a stale object. Qt, fontconfig and
     # Mesa keep blocks to the end of the process on purpose: no leak report for these tests. New blocks
-    # are not filled and a report's stacks are 10 calls deep: a fifth of these tests' time. Their
-    # deadlines are stretched for the slower instrumented code (vendrel_test_wait_scale).
+    # are not filled and a report's stacks are 10 calls deep: a fifth of these tests' time. Memory the
+    # allocator has freed stays with the process instead of going back to the system every few
+    # seconds, to be faulted in again page by page (a quarter of a window test's time; a test program
+    # peaks at about 1.5 GB). Their deadlines are stretched for the slower instrumented code
+    # (vendrel_test_wait_scale).
     set(VENDREL_HEAP_CHECK_ENV
-        "ASAN_OPTIONS=detect_leaks=0:max_free_fill_size=65536:free_fill_byte=165:max_malloc_fill_size=0:malloc_context_size=10")
+        "ASAN_OPTIONS=detect_leaks=0:max_free_fill_size=65536:free_fill_byte=165:max_malloc_fill_size=0:malloc_context_size=10:allocator_release_to_os_interval_ms=-1")
 elseif(VENDREL_HEAP_CHECKS AND NOT SANITIZE)
     find_file(VENDREL_MALLOC_DEBUG_LIB libc_malloc_debug.so.0
               PATHS /lib/${CMAKE_LIBRARY_ARCHITECTURE} /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE} NO_DEFAULT_PATH)

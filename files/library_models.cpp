@@ -278,11 +278,7 @@ void FillCabModelFromRecord(const rCabinetFile& r, TCabModel& m, TModel3D* TheMo
     // The frequency grid first, so that the polar arrays are sized to it.
     m.DSPSpace()->SetSampleRate(static_cast<TSampleRate>(s.DSPSampleRate));
     m.DSPSpace()->SetBandPerOctave(static_cast<TFreqBands>(s.BandPerOctave));
-    m.SetNPolarSets(s.NPolarSets);
-    m.SetNPolarAzMeasures(s.NPolarMeasures);
-    m.SetNPolarElevSlices(s.NPolarSlices);
-    m.SetPolarResolutionDegrees(s.PolarResolutionDegrees);
-    m.GiveLengthToPolars();
+    m.SetPolarLayout(s.NPolarSets, s.NPolarMeasures, s.NPolarSlices, s.PolarResolutionDegrees);
     m.SetNImportElevPolarSlices(s.NPolarSourceSlices);
     m.SetPolarSourceType(static_cast<TMeasureSystemBrand>(s.PolarSourceType));
     m.SetPolarSourceSymetry(static_cast<TQzPolarSymetry>(s.PolarSourceSymetry));

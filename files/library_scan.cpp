@@ -349,7 +349,8 @@ void TModelLibrary::loadCabinets(const std::vector<fs::path>& files) {
     for (const fs::path& file : files) {
         status("Reading Models: " + file.filename().string());
         const size_t k = models.size();
-        auto model = std::make_unique<TCabModel>(FProject.PhysicalSpace(), &FProject);
+        auto model =
+            std::make_unique<TCabModel>(FProject.PhysicalSpace(), &FProject, TCabModel::TLayoutToBeRead{});
         auto object = newModelObject(k);
         std::optional<TBitmap> image, logo, serie;
         try {
@@ -696,7 +697,7 @@ bool TModelLibrary::CheckDownloadedModel(const fs::path& File, std::string& Why)
         // Loaded in full into a model of its own, so that a cut file never replaces a good one.
         bool loaded = false;
         if (cabinet) {
-            TCabModel model(FProject.PhysicalSpace(), &FProject);
+            TCabModel model(FProject.PhysicalSpace(), &FProject, TCabModel::TLayoutToBeRead{});
             loaded = OpenCabinetFile(File, model, nullptr, nullptr, {}, FSoftwareName);
         } else if (frame) {
             TRigFrameModel model(FProject.PhysicalSpace(), &FProject);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "acoustics/model_registry.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/source_point.h"
@@ -125,6 +128,71 @@ TEST_F(CabModelTest, ShrinkingPolarSetsKeepsTheFirstAndGrowingCreatesFreshOnes) 
 
     model.SetNPolarSets(0); // ignored
     EXPECT_EQ(model.NPolarSets(), 2);
+}
+
+// A reader gives the whole layout at once to a model whose arrays it has not sized yet: the model ends
+// as the one-by-one setters leave a default model, the refusals included.
+TEST_F(CabModelTest, TheLayoutGivenAtOnceIsTheLayoutOfTheSettersOneByOne) {
+    struct Case {
+        int32_t sets, measures, slices, resolution;
+        const char* error; // nullptr, "range" or "layout"
+    };
+    const Case cases[] = {
+        {2, 72, 36, 5, nullptr},   {1, 36, 18, 10, nullptr}, {3, 0, 0, 30, nullptr},
+        {0, 0, 0, 0, nullptr},     {1, 37, 17, 0, nullptr},  {2, 12, 6, 1, nullptr},
+        {-1, 36, 18, 10, "range"}, {1, -2, 18, 10, "range"}, {1, 36, 18, 7, "layout"},
+        {1, 36, 18, -5, "layout"}, {-1, 36, 18, 7, "range"},
+    };
+    const auto shape = [](const TCabModel& m) {
+        std::vector<size_t> s{m.PolarData().size(), m.PolarProperties().size()};
+        for (const auto& set : m.PolarData()) {
+            s.push_back(set.size());
+            for (const auto& slice : set) {
+                s.push_back(slice.size());
+                for (const rPolarData& d : slice) {
+                    s.push_back(d.MagnitudePerFreq.size() + d.PhasePerFreq.size());
+                }
+            }
+        }
+        return s;
+    };
+    const auto errorOf = [](const auto& apply) -> std::string {
+        try {
+            apply();
+        } catch (const ERangeError&) {
+            return "range";
+        } catch (const EPolarLayoutError&) {
+            return "layout";
+        }
+        return "";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.sets << " " << c.measures << " " << c.slices << " " << c.resolution);
+        TCabModel oneByOne(&space, project);
+        const std::string before = errorOf([&] {
+            oneByOne.SetNPolarSets(c.sets);
+            oneByOne.SetNPolarAzMeasures(c.measures);
+            oneByOne.SetNPolarElevSlices(c.slices);
+            oneByOne.SetPolarResolutionDegrees(c.resolution);
+            oneByOne.GiveLengthToPolars();
+        });
+        TCabModel atOnce(&space, project, TCabModel::TLayoutToBeRead{});
+        EXPECT_TRUE(atOnce.PolarData().empty());
+        const std::string after =
+            errorOf([&] { atOnce.SetPolarLayout(c.sets, c.measures, c.slices, c.resolution); });
+        EXPECT_EQ(after, c.error == nullptr ? "" : c.error);
+        EXPECT_EQ(after, before);
+        if (c.error != nullptr) {
+            continue; // the reader drops a model it could not fill
+        }
+        EXPECT_EQ(atOnce.NPolarSets(), oneByOne.NPolarSets());
+        EXPECT_EQ(atOnce.NPolarAzMeasures(), oneByOne.NPolarAzMeasures());
+        EXPECT_EQ(atOnce.NPolarElevSlices(), oneByOne.NPolarElevSlices());
+        EXPECT_EQ(atOnce.PolarResolutionDegrees(), oneByOne.PolarResolutionDegrees());
+        EXPECT_EQ(shape(atOnce), shape(oneByOne));
+        EXPECT_EQ(atOnce.PolarProperties().back()->Name(), oneByOne.PolarProperties().back()->Name());
+    }
 }
 
 TEST_F(CabModelTest, SourcePointsFollowTheirCount) {
