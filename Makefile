@@ -42,13 +42,13 @@ build: install
 
 # The whole program and every test with AddressSanitizer: the tree `make test` runs, built with clang,
 # which compiles it in half the time GCC takes (the program's own tree and the ThreadSanitizer tree
-# are GCC's). Every source file compiles alone there, the tests' too (no unity batches), so one that
-# compiles only after its neighbours fails. Each test program runs in 8 processes, every 8th test in
-# one (an instrumented start is slow).
+# are GCC's). Sources compile eight at a time as one unit, and every header of ours compiles alone
+# beside them (VENDREL_HEADER_CHECK), so one that compiles only after its neighbours fails. Each test
+# program runs in 8 processes, every 8th test in one (an instrumented start is slow).
 build-asan: install
 	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) $(CI_FLAGS) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 		-DSANITIZE=address -DCORE_ONLY=OFF \
-		-DVENDREL_LIBRARY_UNITY=OFF -DVENDREL_TEST_UNITY_BATCH=1 -DVENDREL_TEST_SHARDS=8
+		-DVENDREL_LIBRARY_UNITY=ON -DVENDREL_TEST_UNITY_BATCH=8 -DVENDREL_HEADER_CHECK=ON -DVENDREL_TEST_SHARDS=8
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
 # The threaded tests of the prediction and the whole acoustic model with ThreadSanitizer.
