@@ -327,7 +327,7 @@ endfunction()
 # Where VENDREL_HEADER_CHECK is on, every header beside the sources of a unity-built target compiles
 # alone, as a unit of its own with the target's flags and precompiled headers (the standard library's,
 # Qt's, GoogleTest's), as part of the build: one that misses an include of ours fails there, whatever
-# its neighbours in a batch include before it. It costs a tenth of compiling every source alone. Call
+# its neighbours in a batch include before it. It costs an eighth of compiling every source alone. Call
 # once, after every unity-built target is defined.
 option(VENDREL_HEADER_CHECK "Compile every header of the unity-built targets alone, as part of the build" OFF)
 function(vendrel_header_check)
