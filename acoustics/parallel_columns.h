@@ -3,6 +3,7 @@
 // Columns are independent: each is computed by one thread in a fixed order, so a map is the same
 // bit for bit whichever thread computes which column.
 
+#include "platform/core/sanitizers.h"
 #include "platform/core/worker_thread.h"
 
 #include <tbb/blocked_range.h>
@@ -26,7 +27,7 @@ template <typename Body> void parallelColumns(int32_t n, int32_t grain, const Bo
     if (n <= 0) {
         return;
     }
-#if defined(__SANITIZE_THREAD__)
+#if VENDREL_THREAD_SANITIZED
     (void)grain;
     const int32_t parts = std::clamp<int32_t>(
         std::min<int32_t>(static_cast<int32_t>(std::thread::hardware_concurrency()), n), 1, 4);

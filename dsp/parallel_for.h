@@ -6,6 +6,7 @@
 // thread-sanitized build runs the same body on a few plain threads instead, so that the accesses of
 // the body stay checked without suppressions.
 
+#include "platform/core/sanitizers.h"
 #include "platform/core/worker_thread.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ template <typename Body> void ForEachIndex(bool Parallel, int32_t Begin, int32_t
         }
         return;
     }
-#if defined(__SANITIZE_THREAD__)
+#if VENDREL_THREAD_SANITIZED
     const int64_t count = static_cast<int64_t>(End) - Begin;
     const int32_t parts = static_cast<int32_t>(std::min<int64_t>(count, 4));
     std::vector<std::thread> threads;
