@@ -11,7 +11,6 @@
 #include "platform/core/atomic_file.h"
 #include "platform/core/file_dialog.h"
 #include "platform/core/message_box.h"
-#include "platform/core/unicode.h"
 #include "report/report_pictures.h"
 
 namespace vendrel {
@@ -481,62 +480,31 @@ std::string TReport::Mass(const char* Pattern, double Kilograms) const {
 
 void TReport::WriteLine(const std::string& Label, const std::string& Value, float LabelIndent) {
     FWriter.DrawText(Label, {FLabelX + LabelIndent, FWriteY});
-    const std::vector<std::string> lines = ValueLines(Value);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) {
-            FWriteY += FLastRect.Height();
-        }
-        FLastRect = FWriter.DrawText(lines[i], {FValueX, FWriteY});
-    }
-    FWriteY += FLastRect.Height();
+    FLastRect = DrawToMargin(Value, FValueX);
+    FWriteY = FLastRect.Bottom;
 }
 
-std::vector<std::string> TReport::ValueLines(const std::string& Value) {
-    const float room = FPageRight - FValueX;
-    if (room <= 0.0f || FWriter.MeasureText(Value).Width() <= room) {
-        return {Value};
+std::vector<std::string> TReport::LinesToMargin(const std::string& Text, float X) {
+    const float room = FPageRight - X;
+    if (room <= 0.0f || FWriter.MeasureText(Text).Width() <= room) {
+        return {Text};
     }
-    return LinesWithin(Value, room);
+    return LinesWithin(Text, room);
+}
+
+TReportRect TReport::DrawToMargin(const std::string& Text, float X) {
+    TReportRect all{X, FWriteY, X, FWriteY};
+    for (const std::string& line : LinesToMargin(Text, X)) {
+        const TReportRect drawn = FWriter.DrawText(line, {X, all.Bottom});
+        all.Right = std::max(all.Right, drawn.Right);
+        all.Bottom = drawn.Bottom;
+    }
+    return all;
 }
 
 std::vector<std::string> TReport::LinesWithin(const std::string& Text, float Room) {
-    const auto fits = [&](const std::string& Line) { return FWriter.MeasureText(Line).Width() <= Room; };
-    std::vector<std::string> lines;
-    std::string line;
-    size_t at = 0;
-    while (at < Text.size()) {
-        // The next word with the blanks before it.
-        size_t end = Text.find_first_not_of(' ', at);
-        end = end == std::string::npos ? Text.size() : Text.find(' ', end);
-        end = end == std::string::npos ? Text.size() : end;
-        const std::string word = Text.substr(at, end - at);
-        at = end;
-        if (fits(line + word)) {
-            line += word;
-            continue;
-        }
-        if (!line.empty()) {
-            lines.push_back(line);
-        }
-        // A word that starts a line goes without its blanks; one wider than the room is cut between
-        // its characters.
-        line.clear();
-        const std::string bare = word.substr(std::min(word.find_first_not_of(' '), word.size()));
-        for (size_t c = 0; c < bare.size();) {
-            const size_t start = c;
-            NextUtf8CodePoint(bare, c);
-            const std::string next = bare.substr(start, c - start);
-            if (!line.empty() && !fits(line + next)) {
-                lines.push_back(line);
-                line.clear();
-            }
-            line += next;
-        }
-    }
-    if (!line.empty() || lines.empty()) {
-        lines.push_back(line);
-    }
-    return lines;
+    return TextLinesWithin(Text, Room,
+                           [this](const std::string& Line) { return FWriter.MeasureText(Line).Width(); });
 }
 
 void TReport::WriteCoordinates(const std::string& Label, const TPoint3D& Point, float LabelIndent) {

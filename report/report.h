@@ -191,12 +191,14 @@ private:
     // The value starts at ValueX; one too wide to end at the right margin goes on over the next lines,
     // each from ValueX, and the position goes down by all of them.
     void WriteLine(const std::string& Label, const std::string& Value, float LabelIndent);
-    // The lines of a value from ValueX to the right margin: the value itself when it fits, else broken
-    // at its blanks (a word wider than the room between its characters). The writer's own paragraphs
-    // keep such a word whole and let it run past their rectangle; a value never passes the margin.
-    std::vector<std::string> ValueLines(const std::string& Value);
-    // The lines of Text within Room in the writer's font: broken at its blanks (the blanks at a break
-    // dropped), a word wider than Room between its characters. At least one line, empty for no text.
+    // The lines of Text from X to the right margin in the writer's font: the text itself when it fits,
+    // else broken by TextLinesWithin.
+    std::vector<std::string> LinesToMargin(const std::string& Text, float X);
+    // Text at (X, WriteY) in the writer's font, over further lines from X where it would pass the right
+    // margin (names in titles, values, a word longer than the room). The rectangle of all its lines;
+    // the write position does not move.
+    TReportRect DrawToMargin(const std::string& Text, float X);
+    // The lines of Text within Room in the writer's font (TextLinesWithin).
     std::vector<std::string> LinesWithin(const std::string& Text, float Room);
     // "X: ", "Y: " and "Z: " with a point's coordinates, side by side from ValueX after the label; a
     // text that would pass the right margin starts a new line at ValueX.

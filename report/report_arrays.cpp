@@ -47,8 +47,7 @@ void TReport::WriteLineArrays() {
 void TReport::WriteArray(TCabArray& Array, int Number) {
     NewReportPage();
     SetTitleStyle();
-    FLastRect =
-        FWriter.DrawText("Line Array " + std::to_string(Number) + " : " + Array.Name(), {FWriteX, FWriteY});
+    FLastRect = DrawToMargin("Line Array " + std::to_string(Number) + " : " + Array.Name(), FWriteX);
     FWriteY += FLastRect.Height() + 10.0f;
 
     // An array without cabinets has nothing to show.

@@ -25,8 +25,7 @@ void TReport::WriteClusters() {
         ++n;
         NewReportPage();
         SetTitleStyle();
-        FLastRect =
-            FWriter.DrawText("Cluster " + std::to_string(n) + " : " + cluster->Name(), {FWriteX, FWriteY});
+        FLastRect = DrawToMargin("Cluster " + std::to_string(n) + " : " + cluster->Name(), FWriteX);
         FWriteY += FLastRect.Height() + 10.0f;
         if (FWriteY + 160.0f > FPageBottom) {
             NewReportPage();
@@ -126,7 +125,8 @@ void TReport::WriteDspProcesses() {
         const TBitmap chart = FPictures.DspProcessChart(*process);
         // The title goes with its chart and the settings line: all three start a new page when they
         // would not fit below.
-        const float titleHeight = FWriter.MeasureText(title).Height();
+        const float titleHeight =
+            FWriter.MeasureText(title).Height() * static_cast<float>(LinesToMargin(title, FWriteX).size());
         const float chartHeight =
             chart.IsEmpty()
                 ? 0.0f
@@ -134,7 +134,7 @@ void TReport::WriteDspProcesses() {
         if (FWriteY > FPageTop && FWriteY + titleHeight + 10.0f + chartHeight + 12.0f > FPageBottom) {
             NewReportPage();
         }
-        FLastRect = FWriter.DrawText(title, {FWriteX, FWriteY});
+        FLastRect = DrawToMargin(title, FWriteX);
         FWriteY += FLastRect.Height() + 10.0f;
         if (!chart.IsEmpty()) {
             PlaceFullWidthPicture(chart, TAlphaColors::White);

@@ -8,6 +8,7 @@
 // derived from std::runtime_error whose text says why.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,7 @@ public:
 
     // One line of text with its top-left corner at the point: the text's width by one line's height.
     virtual TReportRect DrawText(const std::string& Text, TReportPoint At) = 0;
-    // Text wrapped at blanks inside the rectangle's width, each line aligned by the alignment; lines
+    // Text in lines within the rectangle's width (TextLinesWithin), each aligned by the alignment; lines
     // that do not fit the rectangle's height are left out (the first line is always drawn). The
     // rectangle's width by the height of the lines drawn.
     virtual TReportRect DrawTextInRect(const std::string& Text, const TReportRect& Rect) = 0;
@@ -113,6 +114,14 @@ public:
     virtual TReportRect DrawPicture(const TBitmap& Picture, TAlphaColor Background,
                                     const TReportRect& Rect) = 0;
 };
+
+// The lines Text takes within Room, Width giving the width of a line: broken at its blanks (the blanks
+// at a break dropped, those inside a line kept), and a word wider than Room broken between its
+// characters (never inside one). At least one line, empty for no text. Everything the report draws
+// within a width breaks by this rule: its values, titles and table cells, and the writers' texts in
+// a rectangle.
+std::vector<std::string> TextLinesWithin(const std::string& Text, float Room,
+                                         const std::function<float(const std::string&)>& Width);
 
 // Where a picture of Width x Height pixels lands in Rect: as large as fits with its aspect ratio
 // kept, centred. An empty picture or rectangle gives an empty rectangle at Rect's top-left corner.

@@ -241,48 +241,13 @@ public:
         return {X, Y, X + width, Y + height};
     }
 
-    // The lines of Text within Width: broken at blanks (the blanks at a break are dropped, those inside
-    // a line kept), a word wider than Width on a line of its own.
-    std::vector<std::string> wrap(const std::string& Text, const LoadedFont& f, float Size, float Width) {
-        std::vector<std::string> lines;
-        size_t start = 0;
-        while (start < Text.size() || lines.empty()) {
-            size_t lastFit = std::string::npos; // end of the last word that fitted
-            size_t pos = start;
-            while (pos < Text.size()) {
-                size_t wordEnd = Text.find(' ', pos);
-                if (wordEnd == std::string::npos) {
-                    wordEnd = Text.size();
-                }
-                if (wordEnd > start && textWidth(f, Size, Text.substr(start, wordEnd - start)) > Width &&
-                    lastFit != std::string::npos) {
-                    break;
-                }
-                lastFit = wordEnd;
-                pos = Text.find_first_not_of(' ', wordEnd);
-                if (pos == std::string::npos) {
-                    pos = Text.size();
-                    lastFit = Text.size();
-                }
-            }
-            if (lastFit == std::string::npos) {
-                lastFit = Text.size();
-            }
-            lines.push_back(Text.substr(start, lastFit - start));
-            start = Text.find_first_not_of(' ', lastFit);
-            if (start == std::string::npos) {
-                break;
-            }
-        }
-        return lines;
-    }
-
     TReportRect textInRect(const std::string& Raw, const TReportRect& Rect, const TReportFont& Font,
                            TAlphaColor Color, const std::string& Url) {
         const std::string s = printable(Raw);
         const LoadedFont& f = fontOf(Font);
         const float height = lineHeight(f, Font.Size);
-        const std::vector<std::string> lines = wrap(s, f, Font.Size, Rect.Width());
+        const std::vector<std::string> lines = TextLinesWithin(
+            s, Rect.Width(), [&](const std::string& Line) { return textWidth(f, Font.Size, Line); });
         size_t drawn = 0;
         for (const std::string& l : lines) {
             const float top = Rect.Top + static_cast<float>(drawn) * height;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -662,6 +663,59 @@ TEST_F(PdfReportTest, ADecimalCommaLocalePrintsItsSeparator) {
     EXPECT_NE(text.find("Y: 2,00 m"), std::string::npos);
     EXPECT_NE(text.find("0,50 m"), std::string::npos);
     EXPECT_EQ(text.find("2.00 m"), std::string::npos);
+}
+
+// A word longer than a line (a path, an address) goes on over further lines, broken between its
+// letters, wherever the report draws free text: the project's description, a model's description and
+// the names in the titles of a line array, a cluster and a process. It stays within the write area
+// (checked for every report saved here), each line starting where the first does, and in the size of
+// the text before it (never below 6 points).
+TEST_F(PdfReportTest, AWordLongerThanALineBreaksBetweenItsLettersWithinTheWriteArea) {
+    TCabModel* sp12 = nullptr;
+    for (const auto& m : f.project->ModelsDetected()->CabModel()) {
+        sp12 = m->ModelName() == "SP12" ? m.get() : sp12;
+    }
+    ASSERT_NE(sp12, nullptr);
+    struct Place {
+        std::string lead;
+        char letter;
+        std::function<void(const std::string&)> set;
+    };
+    const std::vector<Place> places{
+        {"Cabling:", 'W', [&](const std::string& t) { context.Description = t + " end"; }},
+        {"Rigging:", 'M', [&](const std::string& t) { sp12->SetComments(t); }},
+        {"Flown:", 'H', [&](const std::string& t) { f.project->CabArrays().at(0)->SetName(t); }},
+        {"Floor:", 'K', [&](const std::string& t) { f.project->Clusters().at(0)->SetName(t); }},
+        {"Fills:", 'U', [&](const std::string& t) { f.project->DSPProcessList().at(0)->SetName(t); }},
+    };
+    for (const Place& place : places) {
+        place.set(place.lead + " " + std::string(60, place.letter));
+    }
+    const SavedReport r = save("Long words", "Long words.pdf");
+    const std::vector<Word> words = Words(r.file);
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.lead);
+        // The last time the text is printed: a process's name stands in the sources' table cells too.
+        const auto last =
+            std::find_if(words.rbegin(), words.rend(), [&](const Word& w) { return w.text == place.lead; });
+        ASSERT_NE(last, words.rend());
+        const Word* lead = &*last;
+        std::string whole;
+        std::vector<const Word*> pieces;
+        for (const Word* w = lead + 1;
+             w < words.data() + words.size() && w->text.find_first_not_of(place.letter) == std::string::npos;
+             ++w) {
+            whole += w->text;
+            pieces.push_back(w);
+        }
+        EXPECT_EQ(whole, std::string(60, place.letter));
+        EXPECT_GE(pieces.size(), 2u) << "the word is not broken";
+        for (const Word* w : pieces) {
+            EXPECT_EQ(w->page, lead->page);
+            EXPECT_NEAR(w->yMax - w->yMin, lead->yMax - lead->yMin, 0.5) << w->text;
+            EXPECT_NEAR(w->xMin, pieces.front()->xMin, 0.5) << w->text;
+        }
+    }
 }
 
 } // namespace
