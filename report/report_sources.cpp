@@ -125,7 +125,8 @@ void TReport::WriteSourceGroup(const std::vector<const TCabinet*>& Group) {
         cells[1].Text = Fmt("0.00", p.X * FContext.LengthUnits);
         cells[2].Text = Fmt("0.00", p.Z * FContext.LengthUnits);
         cells[3].Text = Fmt("0.00", -p.Y * FContext.LengthUnits);
-        cells[4].Text = Fmt("0", WrapDegrees180(-r.X));
+        // The cabinet keeps its X turn apart from its rotation angle, on its source pivot.
+        cells[4].Text = Fmt("0", WrapDegrees180(-cabinet->RotX()));
         cells[5].Text = Fmt("0", WrapDegrees180(-r.Z));
         cells[6].Text = Fmt("0", WrapDegrees180(-r.Y));
         cells[7].Text = cabinet->PlacementType() == TCabPlacement::qzaVertical ? "Vertical" : "Horizontal";

@@ -718,5 +718,26 @@ TEST_F(PdfReportTest, AWordLongerThanALineBreaksBetweenItsLettersWithinTheWriteA
     }
 }
 
+// The single sources table prints each cabinet's turns as its panel shows them: the X turn the cabinet
+// keeps on its source pivot, and the Y and Z turns of its rotation angle, negated, in whole degrees.
+TEST_F(PdfReportTest, TheSourcesTablePrintsTheTurnsThePanelShows) {
+    TCabinet& cabinet = *f.project->Cabinets().at(0);
+    // The panel shows 12.50 about X (13 in whole degrees), 20.00 about Y (the scene's Z) and -30.00
+    // about Z (the scene's Y).
+    cabinet.SetRotX(-12.5);
+    cabinet.SetRotationAngle({0.0f, 30.0f, -20.0f});
+    const SavedReport r = save("Turns", "Turns.pdf");
+    const std::vector<Word> words = Words(r.file);
+    std::map<int, PageImage> rendered;
+    const std::pair<std::vector<std::string>, std::string> columns[] = {
+        {{"Rot", "X"}, "13"}, {{"Rot", "Y"}, "20"}, {{"Rot", "Z"}, "-30"}};
+    for (const auto& [label, shown] : columns) {
+        // The first table under the label is the first model's, whose first row is the first cabinet.
+        const std::vector<std::string> texts = ColumnTextsUnder(r.file, words, label, rendered);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts[0].substr(0, texts[0].find(' ')), shown) << label[0] << " " << label[1];
+    }
+}
+
 } // namespace
 } // namespace vendrel
