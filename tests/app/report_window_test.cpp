@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -876,13 +877,18 @@ TEST_F(ReportWindow, ALongNameInATableCellPrintsReadableOverFurtherLinesOfItsRow
         std::istringstream in(CommandOutput("pdftotext -bbox '" + file.string() + "' -"));
         const std::regex word(
             R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(.*)</word>)re");
+        // pdftotext writes its figures with a point: read them so in every locale the program runs in.
+        const auto number = [](const std::string& s) {
+            double v = 0.0;
+            std::from_chars(s.data(), s.data() + s.size(), v);
+            return v;
+        };
         int page = 0;
         for (std::string line; std::getline(in, line);) {
             page += line.find("<page ") != std::string::npos ? 1 : 0;
             std::smatch m;
             if (std::regex_search(line, m, word)) {
-                words.push_back(
-                    {m[5], std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), page});
+                words.push_back({m[5], number(m[1]), number(m[2]), number(m[3]), number(m[4]), page});
             }
         }
     }
