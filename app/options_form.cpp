@@ -4,13 +4,13 @@
 #include "editor/qt/ui_bindings.h"
 #include "files/library_scan.h"
 #include "files/project_file.h"
+#include "platform/qt/decimal_spin_box.h"
 #include "platform/qt/edit_helpers.h"
 #include "platform/qt/input_rules.h"
 #include "platform/qt/stored_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -193,10 +193,9 @@ QLineEdit* TOptionsForm::numberEdit(QWidget* Parent, const char* Name) {
     return e;
 }
 
-QDoubleSpinBox* TOptionsForm::numberBox(QWidget* Parent, const char* Name, int Decimals) {
-    auto* b = new QDoubleSpinBox(Parent);
+TDecimalSpinBox* TOptionsForm::numberBox(QWidget* Parent, const char* Name, int Decimals) {
+    auto* b = new TDecimalSpinBox(Parent);
     b->setObjectName(QString::fromLatin1(Name));
-    b->setKeyboardTracking(false);
     b->setDecimals(Decimals);
     b->installEventFilter(this);
     return b;
@@ -249,7 +248,7 @@ QGroupBox* TOptionsForm::micsBox(QWidget* Tab) {
     auto* mics = new QGroupBox(QStringLiteral("Measurements (Mics)"), Tab);
     auto* micForm = new QGridLayout(mics);
     micForm->addWidget(check(mics, p.HidePhaseCheckBox, "HidePhaseCheckBox"), 0, 0);
-    QDoubleSpinBox* threshold = numberBox(mics, "PhaseThresholdNB", 0);
+    TDecimalSpinBox* threshold = numberBox(mics, "PhaseThresholdNB", 0);
     threshold->setSuffix(QStringLiteral(" dB"));
     threshold->setToolTip(
         QStringLiteral("Set the magnitude Threshold. If it falls below this amount it will hide the phase"));
@@ -269,7 +268,7 @@ QGroupBox* TOptionsForm::memoryBox(QWidget* Tab) {
     auto* memory = new QGroupBox(QStringLiteral("Memory Resources"), Tab);
     auto* memForm = new QGridLayout(memory);
     QLabel* maxMemLabel = label(memory, "Max System RAM to use:");
-    QDoubleSpinBox* maxMem = numberBox(memory, "MaxMemPercntNB", 0);
+    TDecimalSpinBox* maxMem = numberBox(memory, "MaxMemPercntNB", 0);
     maxMem->setSuffix(QStringLiteral(" %"));
     maxMem->setToolTip(QStringLiteral("Percentage of the system memory that can be used by the application. "
                                       "High values may produce instability"));
@@ -310,7 +309,7 @@ QGroupBox* TOptionsForm::viewsBox(QWidget* Tab) {
     TPreferences& p = prefs_;
     auto* views = new QGroupBox(QStringLiteral("Views"), Tab);
     auto* viewForm = new QFormLayout(views);
-    QDoubleSpinBox* coverage = numberBox(views, "CoverageLinesLengthNB", 1);
+    TDecimalSpinBox* coverage = numberBox(views, "CoverageLinesLengthNB", 1);
     coverage->setSuffix(QStringLiteral(" meters"));
     BindRange(coverage, p.CoverageLinesLengthNB, 1);
     viewForm->addRow(QStringLiteral("Coverage Lines Length:"), coverage);
@@ -432,17 +431,17 @@ QWidget* TOptionsForm::buildMappingTab() {
     QComboBox* map = combo(scale, p.ColorMapComboBox, "ColorMapComboBox");
     map->setToolTip(QStringLiteral("Color Map used to match colors with SPL"));
     scaleForm->addRow(QStringLiteral("Color Map:"), map);
-    QDoubleSpinBox* range = numberBox(scale, "SPLRangeBox", 0);
+    TDecimalSpinBox* range = numberBox(scale, "SPLRangeBox", 0);
     range->setSuffix(QStringLiteral(" dB"));
     range->setToolTip(QStringLiteral("Quantity of dB to represent all Mapping, from minimum to maximum"));
     BindRange(range, p.SPLRangeBox, 0);
     scaleForm->addRow(QStringLiteral("Range:"), range);
-    QDoubleSpinBox* maxdB = numberBox(scale, "MaxdBuEdit", 0);
+    TDecimalSpinBox* maxdB = numberBox(scale, "MaxdBuEdit", 0);
     maxdB->setSuffix(QStringLiteral(" dB"));
     maxdB->setToolTip(QStringLiteral("Set the dB value for the maximum color"));
     BindRange(maxdB, p.MaxdBuEdit, 0);
     scaleForm->addRow(QStringLiteral("Maximum (manual):"), maxdB);
-    QDoubleSpinBox* minimum = numberBox(scale, "NormalizedMinNB", 0);
+    TDecimalSpinBox* minimum = numberBox(scale, "NormalizedMinNB", 0);
     minimum->setSuffix(QStringLiteral(" dB"));
     minimum->setToolTip(QStringLiteral("Sets the minimum allowable value for the highest SPL value"));
     BindRange(minimum, p.NormalizedMinNB, 0);

@@ -11,7 +11,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -24,6 +23,7 @@ class QTableWidget;
 
 namespace vendrel {
 
+class TDecimalSpinBox;
 class TPreferences;
 class TModelLibrary;
 enum class TOptionsTab : uint8_t;
@@ -72,7 +72,7 @@ private:
     QWidget* buildMappingTab();
     QWidget* buildLibraryTab();
     QLineEdit* numberEdit(QWidget* Parent, const char* Name);
-    QDoubleSpinBox* numberBox(QWidget* Parent, const char* Name, int Decimals);
+    TDecimalSpinBox* numberBox(QWidget* Parent, const char* Name, int Decimals);
     void showColors();
     // The library table's model names' column as wide as its names, where the other columns leave the
     // room (the state's column takes what the names leave over).

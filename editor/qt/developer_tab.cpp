@@ -7,10 +7,10 @@
 #include "editor/views/editor_scene.h"
 #include "editor/views/grid_axes.h"
 #include "editor/views/views_cameras.h"
+#include "platform/qt/decimal_spin_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -61,7 +61,7 @@ TDeveloperTab::TDeveloperTab(const TDeveloperTabDeps& Deps, QWidget* Parent) : Q
     BindText(color, v.LightColorEdit, [&v] { v.UpdateLightsNBChange(); });
     lightForm->addRow(QStringLiteral("Colour"), color);
     const auto number = [&](QWidget* parent, TUIRange& range) {
-        auto* n = new QDoubleSpinBox(parent);
+        auto* n = new TDecimalSpinBox(parent);
         BindRange(n, range, 0);
         return n;
     };
@@ -89,8 +89,7 @@ QWidget* TDeveloperTab::buildRenderKnobs(QWidget* Parent) {
     auto* group = new QGroupBox(QStringLiteral("RENDER"), Parent);
     auto* form = new QFormLayout(group);
     const auto number = [&](TUIRange& range, int decimals) {
-        auto* n = new QDoubleSpinBox(group);
-        n->setKeyboardTracking(false);
+        auto* n = new TDecimalSpinBox(group);
         BindRange(n, range, decimals);
         return n;
     };
@@ -104,7 +103,7 @@ QWidget* TDeveloperTab::buildRenderKnobs(QWidget* Parent) {
     form->addRow(check(r.ZeroPhaseCheckBox));
     form->addRow(check(r.PistonCBox));
     form->addRow(QStringLiteral("Refresh (msec)"), number(r.RefreshMsBox, 3));
-    QDoubleSpinBox* waiting = number(r.AllMapsWaitingMsecNB, 0);
+    TDecimalSpinBox* waiting = number(r.AllMapsWaitingMsecNB, 0);
     waiting->setToolTip(
         QStringLiteral("tiempo de espera en miliseg antes de hacer la suma de todos los mapas"));
     form->addRow(QStringLiteral("Sum wait (msec)"), waiting);

@@ -2,10 +2,10 @@
 
 #include "editor/prediction/render_control.h"
 #include "editor/qt/ui_bindings.h"
+#include "platform/qt/decimal_spin_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -149,11 +149,11 @@ TMapBarPanel::TMapBarPanel(TColorMapping& Colors, TRenderControl& Render, IComma
     auto* caption = new QLabel(QStringLiteral("Pressure\ndB SPL"), this);
     caption->setAlignment(Qt::AlignCenter);
     column->addWidget(caption);
-    maxdB_ = new QDoubleSpinBox(this);
+    auto* maxdB = new TDecimalSpinBox(this);
+    maxdB_ = maxdB;
     maxdB_->setObjectName(QStringLiteral("MaxdBuEdit"));
     maxdB_->setToolTip(QStringLiteral("Set the dB value for the maximum color"));
-    maxdB_->setKeyboardTracking(false);
-    BindRange(maxdB_, c.MaxdBuEdit, 0);
+    BindRange(maxdB, c.MaxdBuEdit, 0);
     column->addWidget(maxdB_);
 
     scale_ = new TPaletteScale(Colors, this);
@@ -161,11 +161,11 @@ TMapBarPanel::TMapBarPanel(TColorMapping& Colors, TRenderControl& Render, IComma
 
     auto* rangeRow = new QHBoxLayout();
     rangeRow->addWidget(new QLabel(QStringLiteral("Range"), this));
-    range_ = new QDoubleSpinBox(this);
+    auto* range = new TDecimalSpinBox(this);
+    range_ = range;
     range_->setObjectName(QStringLiteral("SPLRangeBox"));
     range_->setToolTip(QStringLiteral("Quantity of dB to represent all Mapping, from minimum to maximum"));
-    range_->setKeyboardTracking(false);
-    BindRange(range_, c.SPLRangeBox, 0);
+    BindRange(range, c.SPLRangeBox, 0);
     rangeRow->addWidget(range_, 1);
     rangeRow->addWidget(new QLabel(QStringLiteral("dB"), this));
     column->addLayout(rangeRow);

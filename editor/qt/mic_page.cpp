@@ -14,9 +14,9 @@
 #include "panels/object_panel.h"
 #include "panels/row_list.h"
 #include "platform/core/message_box.h"
+#include "platform/qt/decimal_spin_box.h"
 
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -244,7 +244,7 @@ private:
         add->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         column->addWidget(add);
         column->addWidget(new QLabel(QStringLiteral("Mic Size"), commands));
-        auto* size = new QDoubleSpinBox(commands);
+        auto* size = new TDecimalSpinBox(commands);
         size->setObjectName(QStringLiteral("MicSizeNB"));
         size->setToolTip(QStringLiteral("Mic Size"));
         BindRange(size, ed.Points.MicSizeNB, 1);

@@ -3,9 +3,9 @@
 #include "editor/objects/adding.h"
 #include "editor/qt/ui_bindings.h"
 #include "files/library_scan.h"
+#include "platform/qt/decimal_spin_box.h"
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QMenu>
 #include <QPointer>
@@ -42,7 +42,7 @@ QRadioButton* modeButton(QWidget* parent, TUIAction& action, const char* name) {
 void AddInsertRotationOffsets(TAddObjects& Insertion, QFormLayout* Form, QWidget* Parent) {
     TAddObjects& add = Insertion;
     const auto spin = [&](TUIRange& range, const char* name, const char* hint) {
-        auto* s = new QDoubleSpinBox(Parent);
+        auto* s = new TDecimalSpinBox(Parent);
         s->setObjectName(QString::fromLatin1(name));
         s->setToolTip(QString::fromLatin1(hint));
         BindRange(s, range, 0);

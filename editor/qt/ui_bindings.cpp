@@ -1,12 +1,12 @@
 #include "editor/qt/ui_bindings.h"
 
+#include "platform/qt/decimal_spin_box.h"
 #include "platform/qt/field_commit.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAction>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -161,8 +161,8 @@ void BindRange(QAbstractSlider* Widget, TUIRange& Range, double UnitsPerValue) {
                      [&Range, UnitsPerValue](int v) { Range.SetValue(v / UnitsPerValue); });
 }
 
-void BindRange(QDoubleSpinBox* Widget, TUIRange& Range, int Decimals) {
-    QPointer<QDoubleSpinBox> w(Widget);
+void BindRange(TDecimalSpinBox* Widget, TUIRange& Range, int Decimals) {
+    QPointer<TDecimalSpinBox> w(Widget);
     Widget->setDecimals(Decimals);
     Range.OnMirror = [w, &Range] {
         if (!w) {

@@ -21,13 +21,14 @@ class QObject;
 class QAbstractButton;
 class QAbstractSlider;
 class QComboBox;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
 
 namespace vendrel {
+
+class TDecimalSpinBox;
 
 // The hooks a widget set on the editor's values, emptied when the holder goes: a widget whose hooks
 // capture raw pointers holds one as its last member, so nothing reaches it while its parts go.
@@ -92,7 +93,8 @@ void BindChoice(QComboBox* Widget, TUIChoice& Choice);
 
 // Slider or scroll bar: integer positions of UnitsPerValue per unit of the value.
 void BindRange(QAbstractSlider* Widget, TUIRange& Range, double UnitsPerValue);
-void BindRange(QDoubleSpinBox* Widget, TUIRange& Range, int Decimals);
+// A number box: the number the user enters (never one half-typed) sets the value.
+void BindRange(TDecimalSpinBox* Widget, TUIRange& Range, int Decimals);
 
 void BindText(QLabel* Widget, TUIText& Text);
 void BindText(QPlainTextEdit* Widget, TUIText& Text);

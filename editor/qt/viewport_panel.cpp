@@ -5,12 +5,12 @@
 #include "editor/views/editor_scene.h"
 #include "editor/views/views_cameras.h"
 #include "platform/qt/cursors.h"
+#include "platform/qt/decimal_spin_box.h"
 #include "platform/qt/input_rules.h"
 #include "platform/qt/unhandled_exception.h"
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDoubleSpinBox>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -145,12 +145,12 @@ TViewportPanel::TViewportPanel(const TViewportDeps& Deps, QWidget* Parent) : QWi
     camY_ = new QScrollBar(Qt::Vertical, this);
     camY_->setObjectName(QStringLiteral("CamYScrollBar"));
     camY_->setInvertedAppearance(false);
-    zoom_ = new QDoubleSpinBox(this);
+    auto* zoom = new TDecimalSpinBox(this);
+    zoom_ = zoom;
     zoom_->setObjectName(QStringLiteral("ZoomSpinBox"));
     SetInputRule(zoom_, TInputRule::OnlyShows);
     zoom_->setToolTip(QStringLiteral("Zoom"));
     zoom_->setAccelerated(true);
-    zoom_->setKeyboardTracking(false);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -166,7 +166,7 @@ TViewportPanel::TViewportPanel(const TViewportDeps& Deps, QWidget* Parent) : QWi
     TViewsCameras& v = Deps.Views;
     BindRange(camX_, v.CamXScrollBar, 100.0);
     BindRange(camY_, v.CamYScrollBar, 100.0);
-    BindRange(zoom_, v.ZoomSpinBox, 1);
+    BindRange(zoom, v.ZoomSpinBox, 1);
     view_ = TViewConnection<IViewportView>(Deps.Cursor.View, *this);
     // Drags in the view start where the platform's do: a shorter gesture is a click.
     QStyleHints* hints = QGuiApplication::styleHints();

@@ -77,6 +77,42 @@ bool TryTextToFloat(const std::string& Text, double& Value, const TFormatSetting
     return true;
 }
 
+TDecimalText ReadDecimalTyping(const std::string& Text) {
+    size_t i = Text.find_first_not_of(' ');
+    const size_t last = Text.find_last_not_of(' ');
+    if (i == std::string::npos) {
+        return {TDecimalTyping::Unfinished, 0.0};
+    }
+    std::string c;
+    if (Text[i] == '+' || Text[i] == '-') {
+        if (Text[i] == '-') {
+            c += '-';
+        }
+        ++i;
+    }
+    bool separator = false, digits = false;
+    for (; i <= last; ++i) {
+        const char ch = Text[i];
+        if (ch >= '0' && ch <= '9') {
+            digits = true;
+            c += ch;
+        } else if ((ch == '.' || ch == ',') && !separator) {
+            separator = true;
+            c += '.';
+        } else {
+            return {};
+        }
+    }
+    double v = 0.0;
+    if (!digits) {
+        return {TDecimalTyping::Unfinished, 0.0};
+    }
+    if (!TryTextToFloat(c, v, TFormatSettings{'.'})) {
+        return {};
+    }
+    return {TDecimalTyping::Number, v};
+}
+
 std::string FormatFloatPattern(const std::string& Format, double Value, const TFormatSettings& Settings) {
     int intDigits = 0, decimals = 0;
     bool afterPoint = false;

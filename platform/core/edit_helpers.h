@@ -3,6 +3,7 @@
 // windows share. The functions work on the field's text; the Qt side (platform/qt/edit_helpers.h)
 // binds them to line edits and the user's locale.
 
+#include <cstdint>
 #include <locale>
 #include <string>
 
@@ -35,6 +36,20 @@ TEditRead ReadAngleEdit(const std::string& Text, double Min, double Max, const s
 // Parses a number in the locale's notation (optional sign, digits, decimal separator, exponent;
 // blanks around it allowed); false when the text is not such a number or out of double's range.
 bool TryTextToFloat(const std::string& Text, double& Value, const TFormatSettings& Settings);
+
+// What a decimal field holds while a number is typed into it: digits with an optional leading sign and
+// at most one decimal separator, typed as '.' or ',' whatever the locale; neither is ever a thousands
+// separator, so a text with both, or with two of either, is no number. Blanks around it are allowed.
+enum class TDecimalTyping : uint8_t {
+    Number,     // a complete number: Value holds it
+    Unfinished, // nothing yet, or a sign or a separator without a digit
+    Refused,    // anything else: no number can be typed on from it
+};
+struct TDecimalText {
+    TDecimalTyping State = TDecimalTyping::Refused;
+    double Value = 0.0;
+};
+TDecimalText ReadDecimalTyping(const std::string& Text);
 
 // Formats Value with a "0", "0.0", "0.00" ... pattern after fixing it to four decimals (ties to
 // even); the pattern's last decimal is rounded half away from zero. Throws std::invalid_argument for

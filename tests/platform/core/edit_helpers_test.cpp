@@ -140,6 +140,29 @@ TEST(FilterNumericKey, RefusesWhatANumericFieldCannotTake) {
     }
 }
 
+TEST(ReadDecimalTyping, TakesEitherSeparatorAsTheDecimalOneAndNeitherForThousands) {
+    using enum TDecimalTyping;
+    struct Case {
+        std::string typed;
+        TDecimalTyping state;
+        double value;
+    };
+    const std::vector<Case> cases = {
+        {"2.5", Number, 2.5},     {"2,5", Number, 2.5},     {" -0,25 ", Number, -0.25}, {"+3", Number, 3},
+        {"1.234", Number, 1.234}, {"1,234", Number, 1.234}, {"5.", Number, 5},          {",5", Number, 0.5},
+        {"", Unfinished, 0},      {"-", Unfinished, 0},     {"-,", Unfinished, 0},      {".", Unfinished, 0},
+        {"1.234,5", Refused, 0},  {"1,234.5", Refused, 0},  {"1..2", Refused, 0},       {"1 234", Refused, 0},
+        {"2-", Refused, 0},       {"1e3", Refused, 0},      {"--1", Refused, 0},        {"12a", Refused, 0},
+    };
+    for (const Case& c : cases) {
+        const TDecimalText read = ReadDecimalTyping(c.typed);
+        EXPECT_EQ(read.State, c.state) << "'" << c.typed << "'";
+        if (c.state == Number) {
+            EXPECT_DOUBLE_EQ(read.Value, c.value) << "'" << c.typed << "'";
+        }
+    }
+}
+
 TEST(SanitizeFileName, BlanksForbiddenCharacters) {
     EXPECT_EQ(SanitizeFileName("A/B: C&D"), "A B  C D");
     EXPECT_EQ(SanitizeFileName("<>:\"/\\|?*&"), "          ");

@@ -1,0 +1,203 @@
+// Decimal fields of every kind typed into as a user types, under a decimal-comma locale and under C:
+// '.' and ',' both stand for the decimal separator, neither is ever a thousands separator, and the field
+// shows the locale's separator once the number is entered.
+
+#include <QAbstractSpinBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "acoustics/dsp_process.h"
+#include "acoustics/mapping_zone.h"
+#include "acoustics/project.h"
+#include "app/options_form.h"
+#include "dsp/biquad.h"
+#include "dsp/gain_delay.h"
+#include "dsp/peqs.h"
+#include "editor/editor.h"
+#include "editor/preferences/preferences.h"
+#include "editor/qt/dsp_process_form.h"
+#include "editor/qt/offsets_window.h"
+#include "editor/qt/viewport_panel.h"
+#include "panels/dsp_process_panel.h"
+#include "window_fixture.h"
+
+namespace vendrel {
+namespace {
+
+// The program started under the locale named by the test's parameter, as the user's settings give it.
+class DecimalFieldsWindow : public testing::ProgramWindow, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        ProgramWindow::SetUp();
+        QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
+    }
+    void TearDown() override {
+        ProgramWindow::TearDown();
+        QLocale::setDefault(userLocale_);
+    }
+
+    TEditor& editor() const { return *main()->Editor(); }
+    TAcousticProject& project() const { return *main()->AcousticProject(); }
+    template <typename T> T* named(QWidget* Root, const char* Name) const {
+        T* w = Root->findChild<T*>(QString::fromLatin1(Name));
+        EXPECT_NE(w, nullptr) << Name;
+        return w;
+    }
+    void showPage(TMainPage Page) {
+        main()->MainTabControl()->setCurrentIndex(static_cast<int>(Page));
+        QCoreApplication::processEvents();
+    }
+    // The text as the locale writes it: every '.' of Text becomes the locale's decimal separator.
+    static QString inLocale(QString Text) { return Text.replace(QLatin1Char('.'), QLocale().decimalPoint()); }
+
+    // The field's old number selected and replaced by Typed, key by key; Enter is left to the caller.
+    static void typeOver(QWidget* Field, const QString& Typed) {
+        ASSERT_TRUE(testing::GiveFocus(Field));
+        if (auto* edit = qobject_cast<QLineEdit*>(Field)) {
+            edit->selectAll();
+        } else {
+            QTest::keyClick(Field, Qt::Key_A, Qt::ControlModifier);
+        }
+        QTest::keyClicks(Field, Typed);
+    }
+    static QString shown(QWidget* Field) {
+        if (auto* box = qobject_cast<QAbstractSpinBox*>(Field)) {
+            return box->text();
+        }
+        return qobject_cast<QLineEdit*>(Field)->text();
+    }
+
+private:
+    QLocale userLocale_;
+};
+
+// One field of each kind: how the user reaches it, what the program then holds, a number typed with '.'
+// (and again with ',') and what the program holds and the field shows once it is entered ('.' standing
+// for the locale's separator).
+struct DecimalField {
+    const char* Name;
+    std::function<QWidget*()> Reach;
+    std::function<double()> Held;
+    QString Typed;
+    double Value;
+    QString Shown;
+};
+
+TEST_P(DecimalFieldsWindow, EveryKindOfDecimalFieldTakesThePointAndTheCommaAsTheDecimalSeparator) {
+    ASSERT_TRUE(start());
+    main()->resize(1600, 1000);
+    QTest::mouseClick(named<QToolButton>(main(), "AddProcessB"), Qt::LeftButton);
+    ASSERT_EQ(project().DSPProcessList().size(), 1u);
+    TGenericDSPProcess& process = *project().DSPProcessList()[0];
+    showPage(TMainPage::VenueAndZonesTabItem);
+    QTest::mouseClick(named<QToolButton>(main(), "AddSurfaceButton"), Qt::LeftButton);
+    ASSERT_EQ(project().NMappingZones(), 1);
+    TMappingZone& zone = *project().MappingZones()[0];
+    auto* offsets = named<TOffsetsWindow>(main(), "DuplicationForm");
+    float zoneX = 0;
+
+    const std::vector<DecimalField> fields = {
+        {"preferences: Coverage Lines Length",
+         [&]() -> QWidget* {
+             clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Preferences")});
+             return named<QDoubleSpinBox>(main()->OptionsForm(), "CoverageLinesLengthNB");
+         },
+         [&] { return main()->Preferences()->CoverageLinesLengthNB.Value(); }, "2.5", 2.5, "2.5 meters"},
+        // Whole degrees: the typed tenths round as a panel's whole-number field rounds them.
+        {"tool controls: Insert Offset Rot Z",
+         [&]() -> QWidget* {
+             testing::CloseByTheWindowSystem(main()->OptionsForm());
+             EXPECT_TRUE(
+                 testing::ProcessEventsUntil([&] { return !main()->OptionsForm()->isVisible(); }, 5000));
+             return named<QDoubleSpinBox>(main(), "RotZNB");
+         },
+         [&] { return editor().Adding.RotZNB.Value(); }, "12.5", 13, "13"},
+        {"mic page: Mic Size",
+         [&]() -> QWidget* {
+             showPage(TMainPage::FreqRespTabItem);
+             return named<QDoubleSpinBox>(main(), "MicSizeNB");
+         },
+         [&] { return editor().Points.MicSize(); }, "0.3", 0.3, "0.3"},
+        {"panel: a process row's gain",
+         [&]() -> QWidget* {
+             showPage(TMainPage::DSPTabItem);
+             return process.GraphicalInterface().ViewAs<TDSPFr>()->GainNB;
+         },
+         [&] { return process.Gain()->dB(); }, "2.5", 2.5, "2.5"},
+        {"dialog: Move and Rotate's X offset",
+         [&]() -> QWidget* {
+             showPage(TMainPage::VenueAndZonesTabItem);
+             editor().Selection.UnSelectAllObjects();
+             editor().Selection.Select(&zone);
+             editor().Selection.UpdateAllSelection();
+             zoneX = zone.XYZBegin().X;
+             EXPECT_TRUE(testing::ActivateAsAClickDoes(main()));
+             QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_M, Qt::ControlModifier);
+             EXPECT_TRUE(testing::ProcessEventsUntil([&] { return offsets->isVisible(); }, 5000));
+             return offsets->Field(TOffsetField::XCabOffset);
+         },
+         [&] { return static_cast<double>(zone.XYZBegin().X - zoneX); }, "2.5", 2.5, "2.500"},
+        {"process editor: a band's Q",
+         [&]() -> QWidget* {
+             showPage(TMainPage::DSPTabItem);
+             QTest::mouseClick(process.GraphicalInterface().ViewAs<TDSPFr>()->NProcessLabel, Qt::LeftButton);
+             auto* editorWindow = named<TDSPProcessForm>(main(), "DSPProcessForm");
+             EXPECT_TRUE(QTest::qWaitForWindowExposed(editorWindow, testing::WaitMs(5000)));
+             return editorWindow->BandRows().at(3)->QNB;
+         },
+         [&] { return process.PEQS()->Peqs[3]->Q(); }, "2.5", 2.5, "2.5"},
+    };
+
+    for (const DecimalField& f : fields) {
+        for (const QChar separator : {QLatin1Char('.'), QLatin1Char(',')}) {
+            SCOPED_TRACE(::testing::Message() << f.Name << ", typed with '" << separator.toLatin1() << "'");
+            QWidget* field = f.Reach();
+            ASSERT_NE(field, nullptr);
+            QString typed = f.Typed;
+            typeOver(field, typed.replace(QLatin1Char('.'), separator));
+            QTest::keyClick(field, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_NEAR(f.Held(), f.Value, 1e-5);
+            EXPECT_EQ(shown(field).toStdString(), inLocale(f.Shown).toStdString());
+        }
+    }
+    stop();
+}
+
+// Select all in Mic Size and type 0.3: nothing is taken while the number is typed (not the 0, which the
+// marker's least size would replace), and Enter takes the whole number.
+TEST_P(DecimalFieldsWindow, MicSizeTakesNothingBeforeTheTypedNumberIsEntered) {
+    ASSERT_TRUE(start());
+    main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
+    QCoreApplication::processEvents();
+    auto* size = named<QDoubleSpinBox>(main(), "MicSizeNB");
+    const double before = editor().Points.MicSize();
+    ASSERT_NE(before, 0.3);
+    typeOver(size, QStringLiteral("0"));
+    EXPECT_EQ(size->text().toStdString(), "0");
+    QTest::keyClicks(size, QStringLiteral(".3"));
+    EXPECT_EQ(size->text().toStdString(), inLocale(QStringLiteral("0.3")).toStdString());
+    EXPECT_EQ(editor().Points.MicSize(), before);
+    QTest::keyClick(size, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(editor().Points.MicSize(), 0.3);
+    EXPECT_EQ(size->text().toStdString(), inLocale(QStringLiteral("0.3")).toStdString());
+    stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, DecimalFieldsWindow, ::testing::Values("de_DE", "fr_FR", "C"),
+                         [](const ::testing::TestParamInfo<const char*>& Info) {
+                             return std::string(Info.param);
+                         });
+
+} // namespace
+} // namespace vendrel
