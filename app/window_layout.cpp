@@ -17,6 +17,7 @@
 #include "panels/layer_list.h"
 #include "panels/mechanical_form.h"
 #include "platform/qt/input_rules.h"
+#include "platform/qt/page_focus.h"
 #include "platform/qt/wheel_scrolls.h"
 #include "scene/color_helpers.h"
 
@@ -142,7 +143,14 @@ protected:
 
 class TPageTabs : public QTabWidget {
 public:
-    explicit TPageTabs(QWidget* Parent) : QTabWidget(Parent) { setTabBar(new TPageTabStrip(this)); }
+    explicit TPageTabs(QWidget* Parent) : QTabWidget(Parent) {
+        auto* strip = new TPageTabStrip(this);
+        // Every change of page passes the strip, whoever asks for it (a command, a click, the wheel, a
+        // tab hidden). Heard before the tab control hears it, while the page that goes is still in front:
+        // a focus held there is given up rather than passed to a field of the page that comes.
+        connect(strip, &QTabBar::currentChanged, this, [this] { GiveUpFocusOfPage(currentWidget()); });
+        setTabBar(strip);
+    }
 };
 
 // Runs a call whenever the widget it watches changes its size.

@@ -453,7 +453,6 @@ void TDocuments::UpdateMRUitems(const std::string& Name) {
 
 void TDocuments::NewActionExecute() {
     ed_.Adding.EndInsertionInViewPort3D();
-    View->CloseSecondaryWindows();
     const TModalResult r = AskSaveCurrentProject();
     NewActionResponse = r;
     if (r == TModalResult::mrCancel || r == TModalResult::mrNone) {
@@ -501,6 +500,9 @@ void TDocuments::ClearProject() {
     // Whichever way the project is cleared (a new one, an open, a drop), a gesture under way ends first
     // with everything it holds given back: its copies, the calculations it holds, its mode.
     ed_.Gesture.TakeBack();
+    // What the detached response window and the process editor show belongs to the project that goes:
+    // they close as it is cleared, never while a command that may yet be cancelled asks its questions.
+    View->CloseSecondaryWindows();
     const TWorkersPause pause(p);
 
     ed_.Duplication.Copied().Clear();
@@ -591,7 +593,6 @@ bool TDocuments::askSaveBeforeOpening() {
 
 void TDocuments::OpenActionExecute() {
     ed_.Adding.EndInsertionInViewPort3D();
-    View->CloseSecondaryWindows();
     if (!askSaveBeforeOpening()) {
         return;
     }
@@ -623,7 +624,6 @@ void TDocuments::OpenTemplateItemClick() {
 
 void TDocuments::ReOpenItemClick(const std::string& Path) {
     ed_.Adding.EndInsertionInViewPort3D();
-    View->CloseSecondaryWindows();
     std::error_code ec;
     if (!fs::is_regular_file(Path, ec)) {
         MessageBoxService().ShowMessage("File not found : " + Path);

@@ -98,6 +98,7 @@ void TDroppedFiles::FilesDragDrop(const std::vector<std::string>& Files) {
     if (Files.size() == 1 && DroppedSystemFiles.size() == 1) {
         docs_.Context().Adding.CheckIfAddingOnInvisibleLayer();
         endInsertion();
+        docs_.View->CloseSecondaryWindows();
         docs_.Systems->OpenSoundSystemFile(DroppedSystemFiles.front());
     }
     dropLibraryFiles();
@@ -166,7 +167,6 @@ void TDroppedFiles::endInsertion() {
     if (ed.Adding.IsInsertigInViewPort3D()) {
         ed.Adding.EndInsertionInViewPort3D();
     }
-    docs_.View->CloseSecondaryWindows();
 }
 
 void TDroppedFiles::dropLibraryFiles() {
@@ -222,10 +222,7 @@ void TDroppedFiles::dropVenues() {
 
 void TDroppedFiles::ImportToLibActionExecute() {
     const TDocumentsContext& ed = docs_.Context();
-    if (ed.Adding.IsInsertigInViewPort3D()) {
-        ed.Adding.EndInsertionInViewPort3D();
-    }
-    docs_.View->CloseSecondaryWindows();
+    endInsertion();
     if (MessageBoxService().MessageDlg(
             "It is necessary to close all projects before importing into the library.",
             TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) == TModalResult::mrOk) {

@@ -51,6 +51,15 @@ std::string TGesture::WaitReason(const std::string& NotDone) const {
     return {};
 }
 
+std::string TGesture::WaitReasonInOtherWindow(const std::string& NotDone) const {
+    // The button's release drops an Alt-drag's copies wherever the pointer is; only a paste's end is
+    // the main window's.
+    if (UnderWay() == TGestureKind::Paste) {
+        return NotDone + kPasteWaitsInOtherWindow;
+    }
+    return WaitReason(NotDone);
+}
+
 void TGesture::say(const std::string& Text) {
     waited_ = Text;
     d_.PanelSwitching.StatusLabel.SetText(Text);

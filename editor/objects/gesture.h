@@ -55,6 +55,10 @@ public:
     // The words of a control that waits for the copies: NotDone, then what ends the wait ("Not changed:
     // click drops the pasted objects, Esc takes them back."); empty while no copies are being placed.
     std::string WaitReason(const std::string& NotDone) const;
+    // The same for a control of another window than the main one, where Esc closes that window: the
+    // words name where the copies are dropped or taken back ("Not changed: a click in the view drops the
+    // pasted objects, Esc in the main window takes them back.").
+    std::string WaitReasonInOtherWindow(const std::string& NotDone) const;
 
     // A press in the view, before anything under the pointer sees it. During a paste it drops the copies
     // where they are drawn, whatever lies under the pointer (a point, an object, empty space); during an
@@ -73,6 +77,8 @@ public:
     // The status line's end of a command that waits for the copies of a paste or an Alt-drag.
     static constexpr const char* kPasteWaits = ": click drops the pasted objects, Esc takes them back.";
     static constexpr const char* kAltDragWaits = ": release the mouse button to drop the copies first.";
+    static constexpr const char* kPasteWaitsInOtherWindow =
+        ": a click in the view drops the pasted objects, Esc in the main window takes them back.";
 
 private:
     void say(const std::string& Text);

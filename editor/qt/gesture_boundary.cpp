@@ -168,6 +168,16 @@ QLabel* TGestureBoundary::NoteOf(const QWidget* Window) const {
 }
 
 bool TGestureBoundary::eventFilter(QObject* Watched, QEvent* Event) {
+    // A note goes with the window it was laid over: shown again, the window shows its controls, not a
+    // reason given while it was open before.
+    if (Event->type() == QEvent::Hide && Watched->isWidgetType()) {
+        if (const auto* window = static_cast<QWidget*>(Watched); window->isWindow()) {
+            if (QLabel* note = NoteOf(window)) {
+                note->hide();
+            }
+        }
+        return false;
+    }
     if (!isInput(Event->type()) || !Watched->isWidgetType() || !gesture_.PlacingCopies()) {
         return false;
     }
@@ -358,7 +368,8 @@ void TGestureBoundary::wait(QWidget* Control, const std::string& NotDone) {
         // The controls under it still take their clicks (and wait, or go on, as their rules say).
         note->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    note->setText(QString::fromStdString(reason));
+    // Esc there closes that window: the note says where the copies are dropped or taken back.
+    note->setText(QString::fromStdString(gesture_.WaitReasonInOtherWindow(NotDone)));
     const int margin = 4;
     const int room = std::max(1, window->width() - 2 * margin);
     const int words =

@@ -14,7 +14,9 @@
 // - a command's button or menu item asks the command gate, which ends the gesture first, lets it run
 //   beside it or makes it wait, by the command's own rule (TUIAction::DuringGesture);
 // - every other control waits: nothing changes, and the reason is shown where the user acted: in the
-//   main window's status line, or in a note laid over the window that holds the control.
+//   main window's status line, or in a note laid over the window that holds the control. Esc in such a
+//   window closes it, so the note names where the copies are dropped or taken back (the view's click,
+//   the main window's Esc); it goes when its window closes or the copies are dropped or taken back.
 // Esc, Tab and the modifier keys pass everywhere (they take the copies back, close a window or move the
 // focus). A wheel over a control that waits scrolls what holds it instead. A modal box shows only
 // because a command the boundary admitted showed it, and answers that command.

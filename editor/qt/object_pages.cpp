@@ -5,6 +5,7 @@
 #include "panels/object_panel.h"
 #include "panels/row_list.h"
 #include "platform/qt/input_rules.h"
+#include "platform/qt/page_focus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -377,10 +378,13 @@ void TObjectPages::buildTabStack(TPageParts& Parts, TUITabs& Tabs) {
                 strip->setCurrentIndex(current);
             }
         }
+        QWidget* shown = blank;
         if (index >= 0 && index < static_cast<int>(parts->TabPages.size()) && tabs->Items(index).Visible) {
-            parts->Tabs->setCurrentWidget(parts->TabPages[static_cast<size_t>(index)]);
-        } else {
-            parts->Tabs->setCurrentWidget(blank);
+            shown = parts->TabPages[static_cast<size_t>(index)];
+        }
+        if (shown != parts->Tabs->currentWidget()) {
+            GiveUpFocusOfPage(parts->Tabs->currentWidget());
+            parts->Tabs->setCurrentWidget(shown);
         }
     };
     hooks_.Add(Tabs.OnAdded);

@@ -229,6 +229,11 @@ protected:
         ASSERT_GT(held().size(), objects) << "no copies made";
         reason_ = how == Placing::Paste ? ": click drops the pasted objects, Esc takes them back."
                                         : ": release the mouse button to drop the copies first.";
+        // Over another window, whose Esc closes it, the note names where a paste ends.
+        reasonElsewhere_ =
+            how == Placing::Paste
+                ? ": a click in the view drops the pasted objects, Esc in the main window takes them back."
+                : reason_;
     }
     bool placing() const { return editor().State.IsPasting || editor().Duplication.AltDragUnderWay(); }
 
@@ -294,15 +299,15 @@ protected:
         while (window->windowType() == Qt::Popup && window->parentWidget() != nullptr) {
             window = window->parentWidget()->window();
         }
-        const auto endsWithReason = [this](const QString& text) {
-            return text.size() > static_cast<int>(reason_.size()) &&
-                   text.endsWith(QString::fromStdString(reason_));
+        const auto endsWith = [](const QString& text, const std::string& reason) {
+            return text.size() > static_cast<int>(reason.size()) &&
+                   text.endsWith(QString::fromStdString(reason));
         };
         if (window == main()) {
-            return endsWithReason(main()->StatusLabel()->text());
+            return endsWith(main()->StatusLabel()->text(), reason_);
         }
         for (QLabel* note : window->findChildren<QLabel*>()) {
-            if (note->isVisible() && endsWithReason(note->text()) &&
+            if (note->isVisible() && endsWith(note->text(), reasonElsewhere_) &&
                 QRect(QPoint(0, 0), window->size())
                     .contains(QRect(note->mapTo(window, QPoint(0, 0)), note->size()))) {
                 return true;
@@ -554,6 +559,7 @@ protected:
     TCabinet* loose_ = nullptr;
     std::vector<QPointer<QLabel>> notes_;
     std::string reason_;
+    std::string reasonElsewhere_;
     std::vector<std::string> before_;
     std::vector<std::string> during_;
     int waited_ = 0;
