@@ -294,7 +294,6 @@ void TSoundSystems::OpenFileSoundSystemActionExecute() {
     if (ed.Adding.IsInsertigInViewPort3D()) {
         ed.Adding.EndInsertionInViewPort3D();
     }
-    docs_.View->CloseSecondaryWindows();
     TFileDialogRequest request;
     request.Kind = TFileDialogKind::fdOpen;
     request.Filter = kSystemFilter;
@@ -302,6 +301,9 @@ void TSoundSystems::OpenFileSoundSystemActionExecute() {
     const std::optional<std::string> chosen = FileDialogService().Execute(request);
     std::error_code ec;
     if (chosen && fs::exists(*chosen, ec)) {
+        // The floating windows close once a system is actually inserted: a cancelled dialog leaves
+        // them as they were.
+        docs_.View->CloseSecondaryWindows();
         OpenSoundSystemFile(*chosen);
     }
 }

@@ -1530,13 +1530,36 @@ TEST_F(DocumentsWindow, NewProjectAndLoadingASoundSystemCloseTheSecondaryWindows
     EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("VenueAndZonesTabItem"));
     EXPECT_TRUE(pages->currentWidget()->isVisible());
 
+    // A cancelled load leaves both windows as they were; a system loaded closes them.
     detachResponses();
     openProcessEditor();
-    dialogs.answers = {std::nullopt}; // the open dialog cancelled
+    dialogs.answers = {std::nullopt};
     clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Load Sound System from File")});
     EXPECT_EQ(dialogs.requests.size(), 1u);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(responses->isVisible() && processEditor->isVisible());
+    EXPECT_TRUE(ed.Points.ResponseDetached);
+
+    rSystemFile system;
+    system.Header.SoftType = "Vendrel";
+    system.Header.FileMajorVer = 1;
+    system.Header.MajorVersion = 3;
+    system.Header.MinorVersion = 1;
+    system.Header.Name = "Stage";
+    rPRJCabinet cab;
+    cab.ModelName = "SP12";
+    cab.BrandName = "Sample Acoustics";
+    cab.Active = true;
+    system.Cabinets = {cab};
+    system.GlobalStaticData.NCabinets = 1;
+    const fs::path file = root / "Stage.system";
+    SaveSystemRecord(file, system);
+    dialogs.answers = {file.string()};
+    clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Load Sound System from File")});
+    EXPECT_EQ(dialogs.requests.size(), 2u);
     EXPECT_TRUE(closed());
     EXPECT_FALSE(ed.Points.ResponseDetached);
+    EXPECT_EQ(p.NCabinets(), 1);
 }
 
 // A name typed into the window is no longer than the files keep of it, so the window shows the same
