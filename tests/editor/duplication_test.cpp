@@ -924,7 +924,7 @@ TEST_F(Copies, ARenamedZonesItemInTheVenueListTakesItsNameAndNoOtherItemDoes) {
     for (int i = 0; i < list.Count(); ++i) {
         const bool own = list.Items(i).Tag == tab;
         other = own || other >= 0 ? other : i;
-        expected.push_back(own ? "Zone " + std::to_string(pit->ZoneIndexID() + 1) + " : Pit"
+        expected.push_back(own ? "Zone " + std::to_string(pit->ZoneIndexID() + 1) + ": Pit"
                                : list.Items(i).Text);
     }
     for (const int chosen : {-1, other}) {
