@@ -110,6 +110,13 @@ TDuplication::TDuplication(const TDuplicationDeps& Deps) : d_(Deps) {
             jumpUnderPointer();
         }
     });
+    // So it does at the zoom the user chooses (the wheel, the zoom keys, the zoom box): the copies stay
+    // under the pointer as the camera comes nearer or goes farther.
+    cameraMoved_ = d_.Events.CameraMoved.Subscribe([this] {
+        if (d_.State.IsPasting && !d_.Selection.Selected().IsEmpty()) {
+            jumpUnderPointer();
+        }
+    });
     // Every entry of the copy and duplication lists.
     removing_ =
         d_.Events.ObjectRemoving.Subscribe(TRemovingOrder::Copies, [this](const TObjectKind*, TObject& Obj) {
@@ -402,7 +409,12 @@ void TDuplication::jumpUnderPointer() {
     }
     pastePlanePoint_ = q;
     pastePlaneValid_ = true;
-    d_.Selection.RecomputeBounds();
+    {
+        // The copies' centre, the camera kept still: one that tracks the selection would go to the
+        // copies and leave the point under the pointer behind.
+        const TFlagScope still = d_.Views.HoldRotationCenter();
+        d_.Selection.RecomputeBounds();
+    }
     movePasted(q - d_.Selection.Bounds().Center());
     landPastedInPlan(pickPos.ToPoint3D(), towards);
 }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -418,6 +421,7 @@ protected:
         // longer says that something waits.
         EXPECT_FALSE(editor().State.IsPasting);
         EXPECT_FALSE(editor().Duplication.AltDragUnderWay());
+        EXPECT_FALSE(editor().State.IsPasting);
         EXPECT_TRUE(project().AllowRendering());
         EXPECT_FALSE(project().DontSumAllMaps());
         EXPECT_TRUE(project().CalcHitPointEnabled());
@@ -1183,6 +1187,94 @@ TEST_F(GestureWindow, ACopysPanelShowsWhereTheCopyIsDrawnWhileItIsPlaced) {
     QTest::mouseRelease(gl(), Qt::LeftButton, Qt::ShiftModifier, to);
     QCoreApplication::processEvents();
     EXPECT_EQ(shown(*cabinet, cabinetFields), dragged);
+}
+
+// The zoom box's arrows, a zoom typed into it, the zoom keys and the wheel over the view zoom the view
+// during a paste as at any other time: the box shows the zoom the view has, the copy stays under the
+// pointer and lands where it is dropped, and a click on an arrow after the paste zooms by one step.
+TEST_F(GestureWindow, DuringAPasteTheViewHasTheZoomItsBoxShows) {
+    ASSERT_TRUE(startWithHall());
+    // The list of the keys laid over the view is closed: the wheel turns over the view.
+    auto* closeKeys = main()->findChild<QToolButton*>(QStringLiteral("CloseSCPath"));
+    ASSERT_NE(closeKeys, nullptr);
+    QTest::mouseClick(closeKeys, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QDoubleSpinBox* box = main()->ViewportPanel()->ZoomSpinBox();
+    ASSERT_NE(box, nullptr);
+    // The zoom the view has, in the box's terms.
+    const auto viewZoom = [this] {
+        const TCamera* camera = editor().Scene.Viewport3D1->Camera();
+        return camera->Position().Z * camera->AngleOfView() / 45.0;
+    };
+    const auto arrow = [box](QStyle::SubControl Which) {
+        QStyleOptionSpinBox option;
+        option.initFrom(box);
+        option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame |
+                             QStyle::SC_SpinBoxEditField;
+        option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+        option.frame = true;
+        return box->style()->subControlRect(QStyle::CC_SpinBox, &option, Which, box).center();
+    };
+    const auto clickArrow = [box, arrow](QStyle::SubControl Which) {
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, arrow(Which));
+        QCoreApplication::processEvents();
+    };
+    struct Way {
+        const char* Name;
+        std::function<void()> Zoom;
+    };
+    const std::vector<Way> ways = {
+        {"two clicks on the box's up arrow",
+         [&] {
+             clickArrow(QStyle::SC_SpinBoxUp);
+             clickArrow(QStyle::SC_SpinBoxUp);
+         }},
+        {"a click on the box's down arrow", [&] { clickArrow(QStyle::SC_SpinBoxDown); }},
+        {"a zoom typed into the box",
+         [&] {
+             ASSERT_TRUE(testing::GiveFocus(box));
+             box->selectAll();
+             QTest::keyClicks(box, QStringLiteral("-30"));
+             QTest::keyClick(box, Qt::Key_Tab);
+         }},
+        {"the key I", [this] { QTest::keyClick(gl(), Qt::Key_I); }},
+        {"the key O", [this] { QTest::keyClick(gl(), Qt::Key_O); }},
+        {"the wheel over the view", [this] { testing::TurnWheel(gl(), held, 1); }},
+    };
+    // The copy's drawn place lies on the floor under a pointer position.
+    const auto expectUnder = [this](const QPoint& At, const TPoint3D& Drawn, const char* What) {
+        const TPoint3D floor = floorAt(At);
+        EXPECT_NEAR(Drawn.X, floor.X, 0.05f) << What;
+        EXPECT_NEAR(Drawn.Z, floor.Z, 0.05f) << What;
+    };
+    for (const Qt::Key view : {Qt::Key_F3, Qt::Key_F1}) {
+        for (const Way& w : ways) {
+            SCOPED_TRACE(std::string(view == Qt::Key_F3 ? "top view, " : "3D view, ") + w.Name);
+            ASSERT_NO_FATAL_FAILURE(prepare());
+            ASSERT_NO_FATAL_FAILURE(begin(Placing::Paste));
+            QTest::keyClick(gl(), view);
+            moveOver(held);
+            expectUnder(held, copy->GraphicalObject->Position(), "before the zoom");
+            const double before = viewZoom();
+            w.Zoom();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(editor().State.IsPasting);
+            EXPECT_GT(std::fabs(viewZoom() - before), 0.5) << "the view did not zoom";
+            EXPECT_NEAR(box->value(), viewZoom(), 0.051) << "the box shows a zoom the view does not have";
+            expectUnder(held, copy->GraphicalObject->Position(), "the copy left the pointer");
+
+            const QPoint to = held + QPoint(-60, 40);
+            drop(Placing::Paste, to);
+            ASSERT_FALSE(editor().State.IsPasting);
+            expectUnder(to, copy->Position(), "dropped");
+
+            const double shown = box->value();
+            const double step = box->singleStep();
+            clickArrow(QStyle::SC_SpinBoxUp);
+            EXPECT_NEAR(box->value(), shown + step, 1e-9) << "the click after the paste";
+            EXPECT_NEAR(viewZoom(), box->value(), 0.051) << "the click after the paste";
+        }
+    }
 }
 
 struct CommandGroup {
