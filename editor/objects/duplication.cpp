@@ -428,16 +428,18 @@ void TDuplication::movePasted(const TPoint3D& D) {
     d_.Scene.Repaint();
 }
 
-void TDuplication::PasteOnMouseMove(TControl3D* Sender, TShiftState, float, float, const TPoint3D& RayPos,
+void TDuplication::PasteOnMouseMove(TControl3D* Sender, TShiftState, float X, float Y, const TPoint3D& RayPos,
                                     const TPoint3D& RayDir) {
-    if (creating_ || Sender == nullptr) {
+    // A pointer out of the view (a button held since before the paste) is over nothing the view shows:
+    // the copies stay where the view last drew them.
+    if (creating_ || Sender == nullptr || !d_.Scene.Viewport3D1->ShowsPoint(X, Y)) {
         return;
     }
     followPointer(Sender->LocalToAbsolute3D(RayPos), Sender->LocalToAbsoluteDirection(RayDir));
 }
 
 void TDuplication::PasteOnViewportMouseMove(float X, float Y) {
-    if (creating_ || d_.Scene.Viewport3D1 == nullptr) {
+    if (creating_ || d_.Scene.Viewport3D1 == nullptr || !d_.Scene.Viewport3D1->ShowsPoint(X, Y)) {
         return;
     }
     TVector3D pickPos;

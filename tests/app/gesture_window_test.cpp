@@ -1277,6 +1277,77 @@ TEST_F(GestureWindow, DuringAPasteTheViewHasTheZoomItsBoxShows) {
     }
 }
 
+// With the button held, an Alt-drag's copy, a dragged object and a copy pasted while the button was down
+// follow the pointer only while it is over the view: carried out of it (over the panel beside it, over
+// the menu bar above it) they stay where the view last drew them, and a release out there puts them down
+// at that place. An Alt-press whose pointer leaves the view before it has moved the drag distance in it
+// copies nothing.
+TEST_F(GestureWindow, ACopyOrAnObjectCarriedOutOfTheViewStaysWhereTheViewLastDrewIt) {
+    ASSERT_TRUE(startWithHall());
+    enum class Carried : uint8_t { AltDragCopy, DraggedObject, PastedCopy, AltPressStraightOut };
+    struct Case {
+        const char* Name;
+        Carried What;
+        Qt::Key View;
+    };
+    const Case cases[] = {
+        {"an Alt-drag's copy in the top view", Carried::AltDragCopy, Qt::Key_F3},
+        {"an Alt-drag's copy in the 3D view", Carried::AltDragCopy, Qt::Key_F1},
+        {"a dragged object in the top view", Carried::DraggedObject, Qt::Key_F3},
+        {"a dragged object in the 3D view", Carried::DraggedObject, Qt::Key_F1},
+        {"a copy pasted with the button down in the top view", Carried::PastedCopy, Qt::Key_F3},
+        {"a copy pasted with the button down in the 3D view", Carried::PastedCopy, Qt::Key_F1},
+        {"an Alt-press straight out of the view", Carried::AltPressStraightOut, Qt::Key_F3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NO_FATAL_FAILURE(prepare());
+        QTest::keyClick(gl(), c.View);
+        QCoreApplication::processEvents();
+        const Qt::KeyboardModifiers keys = c.What == Carried::DraggedObject ? Qt::ShiftModifier
+                                           : c.What == Carried::PastedCopy  ? Qt::NoModifier
+                                                                            : Qt::AltModifier;
+        const QPoint from = screenOf(source->Position());
+        held = from + QPoint(40, 30);
+        // Right of the view over the panel beside it, then above it over the menu bar.
+        const QPoint outside[] = {QPoint(gl()->width() + 80, gl()->height() / 2),
+                                  QPoint(gl()->width() / 2, -30)};
+        QTest::mousePress(gl(), Qt::LeftButton, keys, from);
+        if (c.What == Carried::PastedCopy) {
+            QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+            ASSERT_TRUE(editor().State.IsPasting);
+        }
+        if (c.What != Carried::AltPressStraightOut) {
+            moveOver(from + QPoint(dragDistance(), 0), Qt::LeftButton, keys);
+            moveOver(held, Qt::LeftButton, keys);
+        }
+        TCabinet* carried = c.What == Carried::DraggedObject ? source
+                            : project().NCabinets() == 2     ? project().Cabinets()[1].get()
+                                                             : nullptr;
+        ASSERT_EQ(carried == nullptr, c.What == Carried::AltPressStraightOut);
+        const TPoint3D drawn = carried != nullptr ? carried->GraphicalObject->Position() : TPoint3D();
+        for (const QPoint& p : outside) {
+            moveOver(p, Qt::LeftButton, keys);
+            if (carried != nullptr) {
+                EXPECT_EQ(carried->GraphicalObject->Position(), drawn)
+                    << "followed the pointer out of the view";
+            }
+        }
+        QTest::mouseRelease(gl(), Qt::LeftButton, keys, outside[1]);
+        QCoreApplication::processEvents();
+        QTestPrivate::qtestMouseButtons = Qt::NoButton;
+        EXPECT_FALSE(editor().Duplication.AltDragUnderWay());
+        EXPECT_FALSE(editor().State.IsPasting);
+        if (carried == nullptr) {
+            EXPECT_EQ(project().NCabinets(), 1) << "a copy made from a pointer out of the view";
+            continue;
+        }
+        ASSERT_EQ(project().NCabinets(), 2 - (c.What == Carried::DraggedObject ? 1 : 0));
+        EXPECT_LT(carried->Position().Distance(drawn), 0.001f) << "put down away from where it was drawn";
+        EXPECT_GT(carried->Position().Distance(TPoint3D(0, -1, 0)), 0.5f) << "left at its source";
+    }
+}
+
 struct CommandGroup {
     const char* Name; // a menu's title, "tools" or "keys"
     Placing How;
