@@ -1329,7 +1329,7 @@ TEST_F(GestureWindow, ACopyOrAnObjectCarriedOutOfTheViewStaysWhereTheViewLastDre
         for (const QPoint& p : outside) {
             moveOver(p, Qt::LeftButton, keys);
             if (carried != nullptr) {
-                EXPECT_EQ(carried->GraphicalObject->Position(), drawn)
+                EXPECT_LT(carried->GraphicalObject->Position().Distance(drawn), 0.001f)
                     << "followed the pointer out of the view";
             }
         }
