@@ -115,16 +115,6 @@ std::string TOrnamentKind::TabText(const TQzControl3D& Obj) const {
     return "Orna " + std::to_string(at - list.begin() + 1) + ": " + Of(Obj).Name();
 }
 
-void TOrnamentKind::Renamed(TQzControl3D& Obj) {
-    TUITabs& tabs = svc_.PanelSwitching.ZonesTabControl;
-    const int tab = tabs.IndexOfObject(&Obj);
-    if (tab >= 0) {
-        tabs.SetText(tab, Of(Obj).Name());
-        // Its items of the venue list read as its tab, as a listing of every venue object does.
-        svc_.PanelSwitching.ShowVenueItemText(tab, Of(Obj).Name());
-    }
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Building, following, removing
 

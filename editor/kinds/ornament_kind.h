@@ -86,8 +86,6 @@ public:
     TBoundingBox Bounds(const TQzControl3D& Obj) const override;
     // "Orna " + its place in the project's list (from 1) + ": " + its name.
     std::string TabText(const TQzControl3D& Obj) const override;
-    // A renamed ornament's tab shows its bare name until the venue tabs are numbered again.
-    void Renamed(TQzControl3D& Obj) override;
     void Place(TQzControl3D& Obj) override;
     void BeforeButtonStep(TQzControl3D& Obj) override;
     bool SelectionStepBlocked() const override;

@@ -820,19 +820,6 @@ void TZoneKind::SetZoneRotation(TMappingZone& Zone, const TPoint3D& Value) {
     svc_.Project.RecalcHitPoints();
 }
 
-void TZoneKind::Renamed(TQzControl3D& Obj) {
-    TMappingZone& zone = Of(Obj);
-    // A renamed zone's tab and its items of the venue list read "Zone n : name"; the other objects'
-    // items keep theirs.
-    TPanelSwitching& ps = svc_.PanelSwitching;
-    const std::string text = "Zone " + std::to_string(zone.ZoneIndexID() + 1) + " : " + zone.Name();
-    const int tab = ps.ZonesTabControl.IndexOfObject(&zone);
-    if (tab >= 0) {
-        ps.ZonesTabControl.SetText(tab, text);
-        ps.ShowVenueItemText(tab, text);
-    }
-}
-
 void TZoneKind::CornersChanged(TMappingZone& Zone) {
     svc_.Project.SetIsProjectModified(true);
     PlaceZoneObjects(Zone);

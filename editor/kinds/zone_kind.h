@@ -191,7 +191,6 @@ public:
     // The distribution counts the selected zones: one drawing however many were counted.
     void MetInSelectionCount() override;
     std::string TabText(const TQzControl3D& Obj) const override;
-    void Renamed(TQzControl3D& Obj) override;
     void ApplyModelRules(TQzControl3D& Obj) override;
     void Place(TQzControl3D& Obj) override;
     void Appearance(TQzControl3D& Obj) override;

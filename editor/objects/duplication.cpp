@@ -110,6 +110,13 @@ TDuplication::TDuplication(const TDuplicationDeps& Deps) : d_(Deps) {
             jumpUnderPointer();
         }
     });
+    // So it does at the zoom the user chooses (the wheel, the zoom keys, the zoom box): the copies stay
+    // under the pointer as the camera comes nearer or goes farther.
+    cameraMoved_ = d_.Events.CameraMoved.Subscribe([this] {
+        if (d_.State.IsPasting && !d_.Selection.Selected().IsEmpty()) {
+            jumpUnderPointer();
+        }
+    });
     // Every entry of the copy and duplication lists.
     removing_ =
         d_.Events.ObjectRemoving.Subscribe(TRemovingOrder::Copies, [this](const TObjectKind*, TObject& Obj) {
@@ -402,7 +409,12 @@ void TDuplication::jumpUnderPointer() {
     }
     pastePlanePoint_ = q;
     pastePlaneValid_ = true;
-    d_.Selection.RecomputeBounds();
+    {
+        // The copies' centre, the camera kept still: one that tracks the selection would go to the
+        // copies and leave the point under the pointer behind.
+        const TFlagScope still = d_.Views.HoldRotationCenter();
+        d_.Selection.RecomputeBounds();
+    }
     movePasted(q - d_.Selection.Bounds().Center());
     landPastedInPlan(pickPos.ToPoint3D(), towards);
 }
@@ -416,16 +428,18 @@ void TDuplication::movePasted(const TPoint3D& D) {
     d_.Scene.Repaint();
 }
 
-void TDuplication::PasteOnMouseMove(TControl3D* Sender, TShiftState, float, float, const TPoint3D& RayPos,
+void TDuplication::PasteOnMouseMove(TControl3D* Sender, TShiftState, float X, float Y, const TPoint3D& RayPos,
                                     const TPoint3D& RayDir) {
-    if (creating_ || Sender == nullptr) {
+    // A pointer out of the view (a button held since before the paste) is over nothing the view shows:
+    // the copies stay where the view last drew them.
+    if (creating_ || Sender == nullptr || !d_.Scene.Viewport3D1->ShowsPoint(X, Y)) {
         return;
     }
     followPointer(Sender->LocalToAbsolute3D(RayPos), Sender->LocalToAbsoluteDirection(RayDir));
 }
 
 void TDuplication::PasteOnViewportMouseMove(float X, float Y) {
-    if (creating_ || d_.Scene.Viewport3D1 == nullptr) {
+    if (creating_ || d_.Scene.Viewport3D1 == nullptr || !d_.Scene.Viewport3D1->ShowsPoint(X, Y)) {
         return;
     }
     TVector3D pickPos;

@@ -205,6 +205,7 @@ private:
     const TQzLayer* keptHiddenAtKey_ = nullptr;
     TSubscription offsetsAccepted_;
     TSubscription viewChanged_;
+    TSubscription cameraMoved_;
     TSubscription removing_;
     TSubscription selection_;
     TSubscription kindRegistered_;

@@ -171,6 +171,12 @@ void TObjectMouse::ObjectMouseMove(TObjectKind& Kind, TControl3D* Sender, TShift
         d_.Insertion.InsertingOnMouseMove(Sender, Shift, RayPos, RayDir);
     }
     d_.Duplication.PasteOnMouseMove(Sender, Shift, X, Y, RayPos, RayDir);
+    // Out of the view (the button held, the view keeps the mouse) the pointer is over nothing the view
+    // shows: a drag's objects and an Alt-drag's copies stay where the view last drew them, and the
+    // release puts them down there.
+    if (!d_.Scene.Viewport3D1->ShowsPoint(X, Y)) {
+        return;
+    }
     // Until the pointer has gone the drag distance the press is a click: no copies, nothing moved.
     if (!pastDragDistance(X, Y)) {
         return;

@@ -391,9 +391,7 @@ void TViewsCameras::UpdateZoomIncrement() {
 }
 
 void TViewsCameras::ZoomSpinBoxChange() {
-    if (ed_.State.IsPasting) {
-        return;
-    }
+    // The box drives the camera at every time, a paste under way too: what the box shows is the zoom.
     UpdateZoomIncrement();
     CamZTrackBar.SetValue(ZoomSpinBox.Value());
 }
@@ -402,13 +400,14 @@ void TViewsCameras::CamZTrackBarChange() {
     TCamera* camera = ActiveCamera();
     zoom_.ZoomOut = -CamZTrackBar.Value();
     camera->SetPositionZ(static_cast<float>(-zoom_.ZoomOut / zoom_.PerspectiveCoeff));
-    // A plane drag goes on from the camera's new place.
-    ed_.Events.CameraMoved.Raise();
     if (zoom_.PreviousZoomOut > zoom_.ZoomOut) {
         CheckValidAngleOfView();
     } else {
         CheckMinimumZoom();
     }
+    // A plane drag and a paste's copies go on from the camera as it now stands, its angle of view
+    // settled.
+    ed_.Events.CameraMoved.Raise();
     ed_.Grid.ZoomChanged();
     zoom_.PreviousZoomOut = zoom_.ZoomOut;
 }
@@ -426,10 +425,6 @@ void TViewsCameras::ZoomItemOutClick() {
 }
 
 void TViewsCameras::ViewportMouseWheel(TObject*, TShiftState Shift, int WheelDelta) {
-    TEditorState& st = ed_.State;
-    if (st.IsPasting) {
-        return;
-    }
     const TViewport3D& v = *ed_.Scene.Viewport3D1;
     const double k = 35000.0 / v.ViewHeight();
     zoom_.ZoomDeltaJump = 1;

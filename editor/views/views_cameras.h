@@ -85,7 +85,7 @@ struct TViewsCamerasDeps {
     TAcousticProject& Project;
     const TPhysicalSpace& PhysicalSpace;
     TEditorEvents& Events; // raises ViewChanged, CameraMoved and MouseToolChanged
-    TEditorState& State;   // the mouse tool and pointer, the opening and pasting modes, the bounds
+    TEditorState& State;   // the mouse tool and pointer, the opening mode, the bounds
     TEditorScene& Scene;
     IViewGrid& Grid;
     THitTests& HitTests;

@@ -49,6 +49,9 @@ public:
     float ViewWidth() const { return FViewWidth; }
     float ViewHeight() const { return FViewHeight; }
     void SetViewSize(float Width, float Height);
+    // Whether a viewport position lies on the view. While a button is held the view keeps the mouse,
+    // and its moves and release come also from positions out of it, where the view shows nothing.
+    bool ShowsPoint(float X, float Y) const { return X >= 0 && Y >= 0 && X < FViewWidth && Y < FViewHeight; }
 
     // Called whenever a node of the scene asks for a repaint (the Qt view schedules a redraw).
     std::function<void()> OnInvalidate;

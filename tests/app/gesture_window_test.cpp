@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -418,6 +421,7 @@ protected:
         // longer says that something waits.
         EXPECT_FALSE(editor().State.IsPasting);
         EXPECT_FALSE(editor().Duplication.AltDragUnderWay());
+        EXPECT_FALSE(editor().State.IsPasting);
         EXPECT_TRUE(project().AllowRendering());
         EXPECT_FALSE(project().DontSumAllMaps());
         EXPECT_TRUE(project().CalcHitPointEnabled());
@@ -1183,6 +1187,165 @@ TEST_F(GestureWindow, ACopysPanelShowsWhereTheCopyIsDrawnWhileItIsPlaced) {
     QTest::mouseRelease(gl(), Qt::LeftButton, Qt::ShiftModifier, to);
     QCoreApplication::processEvents();
     EXPECT_EQ(shown(*cabinet, cabinetFields), dragged);
+}
+
+// The zoom box's arrows, a zoom typed into it, the zoom keys and the wheel over the view zoom the view
+// during a paste as at any other time: the box shows the zoom the view has, the copy stays under the
+// pointer and lands where it is dropped, and a click on an arrow after the paste zooms by one step.
+TEST_F(GestureWindow, DuringAPasteTheViewHasTheZoomItsBoxShows) {
+    ASSERT_TRUE(startWithHall());
+    // The list of the keys laid over the view is closed: the wheel turns over the view.
+    auto* closeKeys = main()->findChild<QToolButton*>(QStringLiteral("CloseSCPath"));
+    ASSERT_NE(closeKeys, nullptr);
+    QTest::mouseClick(closeKeys, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QDoubleSpinBox* box = main()->ViewportPanel()->ZoomSpinBox();
+    ASSERT_NE(box, nullptr);
+    // The zoom the view has, in the box's terms.
+    const auto viewZoom = [this] {
+        const TCamera* camera = editor().Scene.Viewport3D1->Camera();
+        return camera->Position().Z * camera->AngleOfView() / 45.0;
+    };
+    const auto arrow = [box](QStyle::SubControl Which) {
+        QStyleOptionSpinBox option;
+        option.initFrom(box);
+        option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame |
+                             QStyle::SC_SpinBoxEditField;
+        option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+        option.frame = true;
+        return box->style()->subControlRect(QStyle::CC_SpinBox, &option, Which, box).center();
+    };
+    const auto clickArrow = [box, arrow](QStyle::SubControl Which) {
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, arrow(Which));
+        QCoreApplication::processEvents();
+    };
+    struct Way {
+        const char* Name;
+        std::function<void()> Zoom;
+    };
+    const std::vector<Way> ways = {
+        {"two clicks on the box's up arrow",
+         [&] {
+             clickArrow(QStyle::SC_SpinBoxUp);
+             clickArrow(QStyle::SC_SpinBoxUp);
+         }},
+        {"a click on the box's down arrow", [&] { clickArrow(QStyle::SC_SpinBoxDown); }},
+        {"a zoom typed into the box",
+         [&] {
+             ASSERT_TRUE(testing::GiveFocus(box));
+             box->selectAll();
+             QTest::keyClicks(box, QStringLiteral("-30"));
+             QTest::keyClick(box, Qt::Key_Tab);
+         }},
+        {"the key I", [this] { QTest::keyClick(gl(), Qt::Key_I); }},
+        {"the key O", [this] { QTest::keyClick(gl(), Qt::Key_O); }},
+        {"the wheel over the view", [this] { testing::TurnWheel(gl(), held, 1); }},
+    };
+    // The copy's drawn place lies on the floor under a pointer position.
+    const auto expectUnder = [this](const QPoint& At, const TPoint3D& Drawn, const char* What) {
+        const TPoint3D floor = floorAt(At);
+        EXPECT_NEAR(Drawn.X, floor.X, 0.05f) << What;
+        EXPECT_NEAR(Drawn.Z, floor.Z, 0.05f) << What;
+    };
+    for (const Qt::Key view : {Qt::Key_F3, Qt::Key_F1}) {
+        for (const Way& w : ways) {
+            SCOPED_TRACE(std::string(view == Qt::Key_F3 ? "top view, " : "3D view, ") + w.Name);
+            ASSERT_NO_FATAL_FAILURE(prepare());
+            ASSERT_NO_FATAL_FAILURE(begin(Placing::Paste));
+            QTest::keyClick(gl(), view);
+            moveOver(held);
+            expectUnder(held, copy->GraphicalObject->Position(), "before the zoom");
+            const double before = viewZoom();
+            w.Zoom();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(editor().State.IsPasting);
+            EXPECT_GT(std::fabs(viewZoom() - before), 0.5) << "the view did not zoom";
+            EXPECT_NEAR(box->value(), viewZoom(), 0.051) << "the box shows a zoom the view does not have";
+            expectUnder(held, copy->GraphicalObject->Position(), "the copy left the pointer");
+
+            const QPoint to = held + QPoint(-60, 40);
+            drop(Placing::Paste, to);
+            ASSERT_FALSE(editor().State.IsPasting);
+            expectUnder(to, copy->Position(), "dropped");
+
+            const double shown = box->value();
+            const double step = box->singleStep();
+            clickArrow(QStyle::SC_SpinBoxUp);
+            EXPECT_NEAR(box->value(), shown + step, 1e-9) << "the click after the paste";
+            EXPECT_NEAR(viewZoom(), box->value(), 0.051) << "the click after the paste";
+        }
+    }
+}
+
+// With the button held, an Alt-drag's copy, a dragged object and a copy pasted while the button was down
+// follow the pointer only while it is over the view: carried out of it (over the panel beside it, over
+// the menu bar above it) they stay where the view last drew them, and a release out there puts them down
+// at that place. An Alt-press whose pointer leaves the view before it has moved the drag distance in it
+// copies nothing.
+TEST_F(GestureWindow, ACopyOrAnObjectCarriedOutOfTheViewStaysWhereTheViewLastDrewIt) {
+    ASSERT_TRUE(startWithHall());
+    enum class Carried : uint8_t { AltDragCopy, DraggedObject, PastedCopy, AltPressStraightOut };
+    struct Case {
+        const char* Name;
+        Carried What;
+        Qt::Key View;
+    };
+    const Case cases[] = {
+        {"an Alt-drag's copy in the top view", Carried::AltDragCopy, Qt::Key_F3},
+        {"an Alt-drag's copy in the 3D view", Carried::AltDragCopy, Qt::Key_F1},
+        {"a dragged object in the top view", Carried::DraggedObject, Qt::Key_F3},
+        {"a dragged object in the 3D view", Carried::DraggedObject, Qt::Key_F1},
+        {"a copy pasted with the button down in the top view", Carried::PastedCopy, Qt::Key_F3},
+        {"a copy pasted with the button down in the 3D view", Carried::PastedCopy, Qt::Key_F1},
+        {"an Alt-press straight out of the view", Carried::AltPressStraightOut, Qt::Key_F3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NO_FATAL_FAILURE(prepare());
+        QTest::keyClick(gl(), c.View);
+        QCoreApplication::processEvents();
+        const Qt::KeyboardModifiers keys = c.What == Carried::DraggedObject ? Qt::ShiftModifier
+                                           : c.What == Carried::PastedCopy  ? Qt::NoModifier
+                                                                            : Qt::AltModifier;
+        const QPoint from = screenOf(source->Position());
+        held = from + QPoint(40, 30);
+        // Right of the view over the panel beside it, then above it over the menu bar.
+        const QPoint outside[] = {QPoint(gl()->width() + 80, gl()->height() / 2),
+                                  QPoint(gl()->width() / 2, -30)};
+        QTest::mousePress(gl(), Qt::LeftButton, keys, from);
+        if (c.What == Carried::PastedCopy) {
+            QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+            ASSERT_TRUE(editor().State.IsPasting);
+        }
+        if (c.What != Carried::AltPressStraightOut) {
+            moveOver(from + QPoint(dragDistance(), 0), Qt::LeftButton, keys);
+            moveOver(held, Qt::LeftButton, keys);
+        }
+        TCabinet* carried = c.What == Carried::DraggedObject ? source
+                            : project().NCabinets() == 2     ? project().Cabinets()[1].get()
+                                                             : nullptr;
+        ASSERT_EQ(carried == nullptr, c.What == Carried::AltPressStraightOut);
+        const TPoint3D drawn = carried != nullptr ? carried->GraphicalObject->Position() : TPoint3D();
+        for (const QPoint& p : outside) {
+            moveOver(p, Qt::LeftButton, keys);
+            if (carried != nullptr) {
+                EXPECT_LT(carried->GraphicalObject->Position().Distance(drawn), 0.001f)
+                    << "followed the pointer out of the view";
+            }
+        }
+        QTest::mouseRelease(gl(), Qt::LeftButton, keys, outside[1]);
+        QCoreApplication::processEvents();
+        QTestPrivate::qtestMouseButtons = Qt::NoButton;
+        EXPECT_FALSE(editor().Duplication.AltDragUnderWay());
+        EXPECT_FALSE(editor().State.IsPasting);
+        if (carried == nullptr) {
+            EXPECT_EQ(project().NCabinets(), 1) << "a copy made from a pointer out of the view";
+            continue;
+        }
+        ASSERT_EQ(project().NCabinets(), 2 - (c.What == Carried::DraggedObject ? 1 : 0));
+        EXPECT_LT(carried->Position().Distance(drawn), 0.001f) << "put down away from where it was drawn";
+        EXPECT_GT(carried->Position().Distance(TPoint3D(0, -1, 0)), 0.5f) << "left at its source";
+    }
 }
 
 struct CommandGroup {

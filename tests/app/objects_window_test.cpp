@@ -816,7 +816,7 @@ TEST_F(ObjectsWindow, TheZonePanelRenamesResizesUnmapsAndKeepsATrapeziumSlopeDef
 
     type(panel->ZoneNameEdit, QStringLiteral("Stalls"));
     EXPECT_EQ(zone.Name(), "Stalls");
-    EXPECT_EQ(editor().PanelSwitching.ZonesTabControl.Items(0).Text, "Zone 1 : Stalls");
+    EXPECT_EQ(editor().PanelSwitching.ZonesTabControl.Items(0).Text, "Zone 1: Stalls");
 
     // The "Y" row is the zone's Z coordinate, the "Z" row its height, both as stored.
     type(panel->PosZBegin, QStringLiteral("4"));
@@ -3318,6 +3318,54 @@ TEST_F(ObjectsWindow, AKeyWithAltGivesTheViewTheFocus) {
     QTest::keyClick(row->XCabBox, Qt::Key_Alt, Qt::AltModifier);
     QTRY_VERIFY(gl()->hasFocus());
     EXPECT_EQ(row->XCabBox->text(), QStringLiteral("0.000"));
+}
+
+// A zone and an ornament renamed by typing in their panels are listed under "Objects:" as every venue
+// object is, "Zone", its number, ": " and its name, "Orna", its number, ": " and its name; the list reads
+// the same once the project is saved and opened again.
+TEST_F(ObjectsWindow, RenamedVenueObjectsAreListedAsAnOpenListsThem) {
+    ASSERT_TRUE(startWithEveryKind());
+    auto* list = child<QListWidget>("ZonesListBox");
+    const auto listed = [list] {
+        std::vector<std::string> texts;
+        for (int i = 0; i < list->count(); ++i) {
+            texts.push_back(list->item(i)->text().toStdString());
+        }
+        return texts;
+    };
+    const auto listAll = [this] {
+        QTest::mouseClick(child<QToolButton>("ListAllZonesButton"), Qt::LeftButton);
+    };
+    // Picks the item that names the object and types its new name into the panel that shows.
+    const auto rename = [&](const QString& Old, const QString& New) {
+        QListWidgetItem* item = nullptr;
+        for (int i = 0; i < list->count(); ++i) {
+            item = list->item(i)->text().endsWith(QStringLiteral(": ") + Old) ? list->item(i) : item;
+        }
+        ASSERT_NE(item, nullptr) << Old.toStdString();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(item).center());
+        QCoreApplication::processEvents();
+        QLineEdit* name = nullptr;
+        for (QLineEdit* field : main()->findChildren<QLineEdit*>(QStringLiteral("ZoneNameEdit"))) {
+            name = field->isVisible() && field->text() == Old ? field : name;
+        }
+        ASSERT_NE(name, nullptr) << Old.toStdString();
+        typeInto(name, New);
+    };
+    listAll();
+    ASSERT_EQ(listed(), (std::vector<std::string>{"Zone 1: Floor", "Zone 2: Balcony", "Orna 1: Truss"}));
+    rename(QStringLiteral("Truss"), QStringLiteral("Stage Block"));
+    rename(QStringLiteral("Floor"), QStringLiteral("Stage"));
+    const std::vector<std::string> renamed = {"Zone 1: Stage", "Zone 2: Balcony", "Orna 1: Stage Block"};
+    EXPECT_EQ(listed(), renamed);
+    listAll();
+    EXPECT_EQ(listed(), renamed);
+
+    ASSERT_TRUE(main()->Documents()->SaveProjectFile(everyKindFile().string()));
+    ASSERT_TRUE(main()->Documents()->LoadProjectFile(everyKindFile().string()));
+    listAll();
+    EXPECT_EQ(listed(), renamed);
 }
 
 } // namespace

@@ -924,7 +924,7 @@ TEST_F(Copies, ARenamedZonesItemInTheVenueListTakesItsNameAndNoOtherItemDoes) {
     for (int i = 0; i < list.Count(); ++i) {
         const bool own = list.Items(i).Tag == tab;
         other = own || other >= 0 ? other : i;
-        expected.push_back(own ? "Zone " + std::to_string(pit->ZoneIndexID() + 1) + " : Pit"
+        expected.push_back(own ? "Zone " + std::to_string(pit->ZoneIndexID() + 1) + ": Pit"
                                : list.Items(i).Text);
     }
     for (const int chosen : {-1, other}) {
@@ -1391,6 +1391,83 @@ TEST(CopiesWithoutMesh, ACabinetCopyWhoseModelHasNoMeshIsDrawnByABoxOfItsOwn) {
     ed.Scene.Repaint();
     for (const auto& copy : f.project->Cabinets()) {
         EXPECT_TRUE(copy->GraphicalObject->Visible());
+    }
+}
+
+// The zoom box, the zoom keys and the wheel move the camera during a paste as at any other time: the
+// camera stands where the box says, and the pasted copy keeps its place under the pointer on the floor.
+TEST_F(Copies, DuringAPasteTheZoomMovesTheCameraAsTheBoxSaysAndTheCopyStaysUnderThePointer) {
+    TCabinet* source = cabinet({0, 0, 0});
+    TViewsCameras& v = ed.Views;
+    const auto boxZoomOfCamera = [&] {
+        const TCamera* camera = f.viewport().Camera();
+        return camera->Position().Z * camera->AngleOfView() / 45.0;
+    };
+    const auto floorUnder = [&](TPointF At) {
+        TVector3D pos;
+        TVector3D dir;
+        f.viewport().Pick(At.X, At.Y, pos, dir);
+        return pos.ToPoint3D() + dir.ToPoint3D() * (-pos.Y / dir.Y);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> zoom;
+    } ways[] = {
+        {"the box", [&] { v.ZoomSpinBox.SetValue(v.ZoomSpinBox.Value() + 10); }},
+        {"Zoom In", [&] { v.ZoomItemIn.Execute(); }},
+        {"Zoom Out", [&] { v.ZoomItemOut.Execute(); }},
+        {"the wheel", [&] { v.ViewportMouseWheel(nullptr, {}, -120); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        v.ZoomSpinBox.SetValue(-40);
+        selectOnly({source});
+        ed.Duplication.CopyActionExecute();
+        move({3, 0, 2});
+        ed.Duplication.PasteActionExecute();
+        ASSERT_EQ(project.NCabinets(), 2);
+        const TCabinet& copy = *project.Cabinets()[1];
+        const TPointF pointer = screenOf({4, 0, -1});
+        f.viewport().MouseMove({}, pointer.X, pointer.Y);
+        const double before = boxZoomOfCamera();
+        w.zoom();
+        EXPECT_GT(std::fabs(boxZoomOfCamera() - before), 0.5) << "the camera did not move";
+        EXPECT_NEAR(boxZoomOfCamera(), v.ZoomSpinBox.Value(), 1e-3);
+        const TPoint3D drawn = copy.GraphicalObject->Position();
+        const TPoint3D floor = floorUnder(pointer);
+        EXPECT_NEAR(drawn.X, floor.X, 0.01f);
+        EXPECT_NEAR(drawn.Z, floor.Z, 0.01f);
+        ASSERT_TRUE(ed.Duplication.CancelPaste());
+    }
+}
+
+// While its button is held the view keeps the mouse, and moves come also from out of it: there an
+// Alt-drag's copy and a Shift-dragged cabinet stay where the view last drew them, and a release out there
+// puts them down at that place.
+TEST_F(Copies, MovesOutOfTheViewLeaveADragWhereTheViewLastDrewIt) {
+    TCabinet* cab = cabinet({0, -1, 0});
+    TShiftState shift;
+    shift.Shift = true;
+    const float w = f.viewport().ViewWidth();
+    const float h = f.viewport().ViewHeight();
+    for (TShiftState keys : {alt(), shift}) {
+        SCOPED_TRACE(keys.Alt ? "Alt" : "Shift");
+        selectOnly({cab});
+        const int cabinets = project.NCabinets();
+        press(cab->GraphicalObject->LocalToAbsolute3D({0, 0, 0}), keys);
+        keys.Left = true;
+        move(cab->Position() + TPoint3D(2, 0, 1), keys);
+        ASSERT_EQ(project.NCabinets(), cabinets + (keys.Alt ? 1 : 0));
+        TCabinet* dragged = keys.Alt ? project.Cabinets().back().get() : cab;
+        const TPoint3D drawn = dragged->GraphicalObject->Position();
+        ASSERT_GT(drawn.Distance(TPoint3D(0, -1, 0)), 1.0f);
+        for (const TPointF out : {TPointF(-40, h / 2), TPointF(w + 40, h / 2), TPointF(w / 2, -40)}) {
+            f.viewport().MouseMove(keys, out.X, out.Y);
+            EXPECT_LT(dragged->GraphicalObject->Position().Distance(drawn), 0.001f) << out.X << ", " << out.Y;
+        }
+        f.viewport().MouseUp(TMouseButton::mbLeft, {}, w / 2, -40);
+        expectReleased();
+        EXPECT_LT(dragged->Position().Distance(drawn), 0.001f);
     }
 }
 
