@@ -237,8 +237,8 @@ bool TMemIniFile::TryParseFloat(const std::string& Text, double& Value) {
 }
 
 std::string TMemIniFile::FormatFloat(double Value, const TFormatSettings& Settings, int Digits) {
-    // std::to_chars writes the C notation whatever locale the process runs in (printf would write
-    // the process's separator, which from_chars did not read back).
+    // std::to_chars writes the C notation whatever locale the process runs in (printf follows the
+    // process's C locale, which the toolkit sets to the user's); the separator is the one asked for.
     char buf[64];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::general, Digits);
     std::string text(buf, ec == std::errc() ? end : buf);

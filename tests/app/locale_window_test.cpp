@@ -151,13 +151,13 @@ TEST_F(LocaleWindow, DecimalSettingsTypedUnderACommaLocaleAreKeptAcrossRestarts)
         EXPECT_EQ(main()->Editor()->Points.MicSize(), 0.3);
         EXPECT_EQ(child<QDoubleSpinBox>(main(), "MicSizeNB")->value(), 0.3);
         EXPECT_EQ(main()->PhysicalSpace()->TempCelsius(), celsius);
-        EXPECT_EQ(child<QLineEdit>(form(), "TempBox")->text(), QStringLiteral("70"));
+        EXPECT_EQ(child<QLineEdit>(form(), "TempBox")->text().toStdString(), "70");
         EXPECT_TRUE(child<QRadioButton>(form(), "ImperialRadioButton")->isChecked());
         // Shown in the notation of the locale the program runs in.
-        const QString separator = r.locale.decimalPoint();
-        EXPECT_EQ(child<QDoubleSpinBox>(form(), "CoverageLinesLengthNB")->text(),
-                  QStringLiteral("1") + separator + QStringLiteral("5 meters"));
-        EXPECT_EQ(child<QDoubleSpinBox>(main(), "MicSizeNB")->text(), QStringLiteral("0") + separator + "3");
+        const std::string separator = r.locale.decimalPoint().toStdString();
+        EXPECT_EQ(child<QDoubleSpinBox>(form(), "CoverageLinesLengthNB")->text().toStdString(),
+                  "1" + separator + "5 meters");
+        EXPECT_EQ(child<QDoubleSpinBox>(main(), "MicSizeNB")->text().toStdString(), "0" + separator + "3");
         stop();
     }
 }
