@@ -119,11 +119,7 @@ TEST_F(LocaleWindow, DecimalSettingsTypedUnderACommaLocaleAreKeptAcrossRestarts)
     ASSERT_NEAR(celsius, (70 - 32) * 5.0 / 9.0, 1e-9);
     ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
     showResponsePage();
-    // Two steps down from 0,5.
-    auto* micSize = child<QDoubleSpinBox>(main(), "MicSizeNB");
-    ASSERT_TRUE(testing::GiveFocus(micSize));
-    QTest::keyClick(micSize, Qt::Key_Down);
-    QTest::keyClick(micSize, Qt::Key_Down);
+    typeNumber(child<QDoubleSpinBox>(main(), "MicSizeNB"), QStringLiteral("0,3"));
     ASSERT_EQ(main()->Editor()->Points.MicSize(), 0.3);
 
     boxes.answers = {TModalResult::mrNo};
