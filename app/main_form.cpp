@@ -259,6 +259,8 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
 
     settingsIni_ = std::make_unique<TMemIniFile>(settingsFilePath_);
     settingsIni_->AutoSave = true;
+    // Floats are written as the user's numbers are shown; the file reads back in any notation.
+    settingsIni_->FormatSettings = editor_->State.FormatSettings;
     editor_->Links.SettingsIni = settingsIni_.get();
     documents_->SettingsIni = settingsIni_.get();
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace vendrel {
 
@@ -25,10 +24,8 @@ double clampFloat(double v, double lo, double hi) {
 
 // A number as text that reads back as the same double: a temperature set in Fahrenheit is a fraction
 // of a degree Celsius, and the maps computed after a new start must be those computed before it.
-std::string exactFloat(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
+std::string exactFloat(const TMemIniFile& Ini, double v) {
+    return TMemIniFile::FormatFloat(v, Ini.FormatSettings, 17);
 }
 
 std::string mruKey(size_t i) {
@@ -187,7 +184,7 @@ void WriteClosingSettings(TMemIniFile& Ini, const TAppSettings& S, const std::st
     // the file as it was.
     const TAppSettings air;
     if (S.Temperature != air.Temperature || Ini.ValueExists(kOptions, "Temperature")) {
-        Ini.WriteString(kOptions, "Temperature", exactFloat(S.Temperature));
+        Ini.WriteString(kOptions, "Temperature", exactFloat(Ini, S.Temperature));
     }
     if (S.RelHumidity != air.RelHumidity || Ini.ValueExists(kOptions, "RelHumidity")) {
         Ini.WriteInteger(kOptions, "RelHumidity", S.RelHumidity);

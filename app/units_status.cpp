@@ -1,33 +1,18 @@
 #include "app/units_status.h"
 
+#include "platform/core/edit_helpers.h"
+
 #include <cmath>
-#include <cstdio>
 
 namespace vendrel {
 
-namespace {
-
-std::string withSeparator(std::string text, char separator) {
-    for (char& c : text) {
-        if (c == '.') {
-            c = separator;
-        }
-    }
-    return text;
-}
-
-} // namespace
-
 std::string MemoryStatusText(double UsedMB, double InstalledMB, double PixelToMeters, char DecimalSeparator) {
+    const TFormatSettings format{DecimalSeparator};
     std::string share = "?";
     if (InstalledMB > 0 && std::isfinite(InstalledMB) && std::isfinite(UsedMB)) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.2f", UsedMB * 100.0 / InstalledMB);
-        share = withSeparator(buf, DecimalSeparator);
+        share = FixedNumberText(UsedMB * 100.0 / InstalledMB, 2, format);
     }
-    char px[64];
-    std::snprintf(px, sizeof px, "%.15g", PixelToMeters);
-    return "RAM: " + share + "%   |   PxPerMeter: " + withSeparator(px, DecimalSeparator);
+    return "RAM: " + share + "%   |   PxPerMeter: " + PlainNumberText(PixelToMeters, format);
 }
 
 TPanelWidth PanelWidthFor(int FreeWidth, int Limit) {

@@ -3,10 +3,7 @@
 #include "dsp/fir.h"
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
-#include <cstdio>
-#include <locale>
 
 #include "dsp/aplanator.h"
 #include "dsp/complex.h"
@@ -510,18 +507,8 @@ double TFIR::Latency() {
     return SamplesLatency() * 1000.0 / FDSPSpace->iSampleRate();
 }
 
-std::string TFIR::sLatency() {
-    // "0.00" in the user's notation: two decimals, the locale's decimal separator.
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", Latency());
-    std::string s = text;
-    const char* cPoint = std::localeconv()->decimal_point;
-    const char separator = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
-    const auto at = s.find(cPoint != nullptr && cPoint[0] != '\0' ? cPoint[0] : '.');
-    if (at != std::string::npos) {
-        s[at] = separator;
-    }
-    return s + " ms";
+std::string TFIR::sLatency(const TFormatSettings& Settings) {
+    return FixedNumberText(Latency(), 2, Settings) + " ms";
 }
 
 } // namespace vendrel

@@ -6,6 +6,7 @@
 // Designs and responses are direct sums (no fast transform); with the grid's UseParallelFor the long
 // loops run one output value per iteration on the thread pool and give the same bits as the plain loop.
 
+#include "platform/core/edit_helpers.h"
 #include "platform/core/view_link.h"
 #include <cstdint>
 #include <memory>
@@ -83,9 +84,9 @@ public:
     // Latency of the taps in use, in samples (0 while inactive). For external taps it rescans them
     // and stores the index of the first tap of largest magnitude.
     double SamplesLatency();
-    // The same in milliseconds, and as text "2.65 ms" with the user's decimal separator.
+    // The same in milliseconds, and as text "2.65 ms" with the user's decimal separator (Settings).
     double Latency();
-    std::string sLatency();
+    std::string sLatency(const TFormatSettings& Settings);
     int32_t SampleRate() const { return FDSPSpace->iSampleRate(); }
     int32_t MinUsableFreq() const { return FMinUsableFreq; }
     int32_t MinUsablePhFreq() const { return FMinUsablePhFreq; }

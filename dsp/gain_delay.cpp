@@ -3,23 +3,24 @@
 #include "dsp/complex.h"
 #include "platform/core/numeric.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <locale>
 
 namespace vendrel {
 
-std::string FormatFixedDecimals(double value, int decimals) {
+std::string FormatFixedDecimals(double value, int decimals, const TFormatSettings& Settings) {
     if (std::isnan(value)) {
         return "NAN";
     }
     if (std::isinf(value)) {
         return value > 0 ? "INF" : "-INF";
     }
-    // 15 significant digits as d.dddddddddddddde+XX.
+    // 15 significant digits as d.dddddddddddddde+XX (std::to_chars: '.' whatever the C locale).
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    const auto [end, ec] =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+    *(ec == std::errc() ? end : buf) = '\0';
     std::string digits;
     digits += buf[0];
     digits.append(buf + 2, 14);
@@ -60,7 +61,7 @@ std::string FormatFixedDecimals(double value, int decimals) {
     const size_t intDigits = kept.size() - static_cast<size_t>(decimals);
     out += kept.substr(0, intDigits);
     if (decimals > 0) {
-        out += std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
+        out += Settings.DecimalSeparator;
         out += kept.substr(intDigits);
     }
     return out;
@@ -104,8 +105,8 @@ double TGain::Lineal() const {
     return v;
 }
 
-std::string TGain::dBToStr() const {
-    return FormatFixedDecimals(FGain, 1);
+std::string TGain::dBToStr(const TFormatSettings& Settings) const {
+    return FormatFixedDecimals(FGain, 1, Settings);
 }
 
 TDelay::TDelay(TDSPSpace* DSPSpace) : FDSPSpace(DSPSpace) {
@@ -200,23 +201,23 @@ void TDelay::SetTempCelsious(double value) {
     FSoundSpeed = 0.6 * value + 331.4455955;
 }
 
-std::string TDelay::segToString() const {
-    return FormatFixedDecimals(FDelaySeg, 2);
+std::string TDelay::segToString(const TFormatSettings& Settings) const {
+    return FormatFixedDecimals(FDelaySeg, 2, Settings);
 }
-std::string TDelay::msToString() const {
-    return FormatFixedDecimals(FDelayMs, 2);
+std::string TDelay::msToString(const TFormatSettings& Settings) const {
+    return FormatFixedDecimals(FDelayMs, 2, Settings);
 }
-std::string TDelay::cmToString() const {
-    return FormatFixedDecimals(FDelayCm, 2);
+std::string TDelay::cmToString(const TFormatSettings& Settings) const {
+    return FormatFixedDecimals(FDelayCm, 2, Settings);
 }
-std::string TDelay::metersToString() const {
-    return FormatFixedDecimals(FDelayMeters, 2);
+std::string TDelay::metersToString(const TFormatSettings& Settings) const {
+    return FormatFixedDecimals(FDelayMeters, 2, Settings);
 }
-std::string TDelay::inchesToString() const {
-    return FormatFixedDecimals(FDelayInches, 2);
+std::string TDelay::inchesToString(const TFormatSettings& Settings) const {
+    return FormatFixedDecimals(FDelayInches, 2, Settings);
 }
-std::string TDelay::feetToString() const {
-    return FormatFixedDecimals(FDelayFeet, 2);
+std::string TDelay::feetToString(const TFormatSettings& Settings) const {
+    return FormatFixedDecimals(FDelayFeet, 2, Settings);
 }
 
 } // namespace vendrel

@@ -3,6 +3,7 @@
 // distance units through the speed of sound).
 
 #include "dsp/dsp_space.h"
+#include "platform/core/edit_helpers.h"
 #include "platform/core/view_link.h"
 
 #include <cstdint>
@@ -26,8 +27,8 @@ public:
     // 10^(dB/20), 0 when muted, negated for inverted polarity.
     double Lineal() const;
     double Coef() const { return Lineal(); }
-    // dB with one decimal, in the user's decimal notation.
-    std::string dBToStr() const;
+    // dB with one decimal, in the user's decimal notation (Settings).
+    std::string dBToStr(const TFormatSettings& Settings) const;
 
     TGainPolarity Polarity = TGainPolarity::qzgmtNormal;
     TGainMute Mute = TGainMute::qzgmtDisabled;
@@ -72,13 +73,13 @@ public:
     TSampleRate SampleRate() const { return FDSPSpace->SampleRate(); }
     TDSPSpace* DSPSpace() const { return FDSPSpace; }
 
-    // Two decimals in the user's decimal notation.
-    std::string segToString() const;
-    std::string msToString() const;
-    std::string cmToString() const;
-    std::string metersToString() const;
-    std::string inchesToString() const;
-    std::string feetToString() const;
+    // Two decimals in the user's decimal notation (Settings).
+    std::string segToString(const TFormatSettings& Settings) const;
+    std::string msToString(const TFormatSettings& Settings) const;
+    std::string cmToString(const TFormatSettings& Settings) const;
+    std::string metersToString(const TFormatSettings& Settings) const;
+    std::string inchesToString(const TFormatSettings& Settings) const;
+    std::string feetToString(const TFormatSettings& Settings) const;
 
     // The panel that shows the block; not owned.
     TViewLink GraphicalInterface;
@@ -101,7 +102,7 @@ private:
 };
 
 // Value with a fixed number of decimals, rounded half away from zero on its 15-digit decimal form,
-// with the decimal separator of the global C++ locale.
-std::string FormatFixedDecimals(double value, int decimals);
+// with the decimal separator of Settings (never one of the process's locales).
+std::string FormatFixedDecimals(double value, int decimals, const TFormatSettings& Settings);
 
 } // namespace vendrel

@@ -18,15 +18,17 @@ TUnits UnitSystemOf(bool Metric) {
     return u;
 }
 
-std::vector<std::string> PosStepTexts(bool Metric) {
+std::vector<std::string> PosStepTexts(bool Metric, const TFormatSettings& Format) {
     if (Metric) {
         return {"1 cm", "10 cm", "1 m", "10 m"};
     }
-    return {"0.01 ft", "0.1 ft", "1 ft", "10 ft"};
+    const char sep = Format.DecimalSeparator;
+    return {std::string("0") + sep + "01 ft", std::string("0") + sep + "1 ft", "1 ft", "10 ft"};
 }
 
-std::vector<std::string> RotStepTexts() {
-    return {"0.1\u00BA", "1\u00BA", "10\u00BA", "30\u00BA", "45\u00BA"};
+std::vector<std::string> RotStepTexts(const TFormatSettings& Format) {
+    return {std::string("0") + Format.DecimalSeparator + "1\u00BA", "1\u00BA", "10\u00BA", "30\u00BA",
+            "45\u00BA"};
 }
 
 double ShownAndReadBack(double Metres, double LengthUnits, const std::string& Pattern) {

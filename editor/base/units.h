@@ -10,6 +10,8 @@
 
 namespace vendrel {
 
+struct TFormatSettings;
+
 struct TUnits {
     bool Metric = true;
     double LengthUnits = 1.0; // metres to the shown length unit
@@ -24,9 +26,10 @@ struct TUnits {
 
 // Metric: metres, kilograms, degrees Celsius; otherwise feet, pounds, degrees Fahrenheit.
 TUnits UnitSystemOf(bool Metric);
-// Texts of the position-step selector ("1 cm" ... or "0.01 ft" ...) and of the rotation-step selector.
-std::vector<std::string> PosStepTexts(bool Metric);
-std::vector<std::string> RotStepTexts();
+// Texts of the position-step selector ("1 cm" ... or "0.01 ft" ...) and of the rotation-step selector,
+// with the decimal separator of Format.
+std::vector<std::string> PosStepTexts(bool Metric, const TFormatSettings& Format);
+std::vector<std::string> RotStepTexts(const TFormatSettings& Format);
 
 // A length in metres as a field shows it (times LengthUnits, fixed to four decimals, then the pattern
 // "0.000", "0.00" ...) and reads it back (divided by LengthUnits): what a value becomes when it passes

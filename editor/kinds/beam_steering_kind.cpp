@@ -29,7 +29,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <vector>
 
@@ -51,18 +50,18 @@ namespace {
 // The sources the column's beams would get from TotalSources shared among Beams (in order), checked
 // against each beam's steering: false, with a message naming the first beam that could not be
 // delayed, when one would come out broader than its geometry.
-bool sharesFit(const std::vector<TSingleBeam*>& Beams, int32_t TotalSources) {
+bool sharesFit(const std::vector<TSingleBeam*>& Beams, int32_t TotalSources, const TFormatSettings& Format) {
     const std::vector<int32_t> counts = BeamSourceCounts(TotalSources, static_cast<int32_t>(Beams.size()));
     for (size_t k = 0; k < Beams.size() && k < counts.size(); ++k) {
         if (!Beams[k]->DelaysFitWith(counts[k])) {
-            char text[320];
-            std::snprintf(text, sizeof text,
-                          "Beam %d is steered to %.1f deg with a spread of %.1f deg: with %d sources its "
-                          "filters could not give the delays, and it would come out broader than its "
-                          "column. Steer it less first.",
-                          static_cast<int>(k) + 1, static_cast<double>(Beams[k]->Angle()),
-                          static_cast<double>(Beams[k]->CurvatureAngle()), counts[k]);
-            MessageBoxService().MessageDlg(text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+            const auto degrees = [&](float v) { return FixedNumberText(v, 1, Format); };
+            MessageBoxService().MessageDlg(
+                "Beam " + std::to_string(k + 1) + " is steered to " + degrees(Beams[k]->Angle()) +
+                    " deg with a spread of " + degrees(Beams[k]->CurvatureAngle()) + " deg: with " +
+                    std::to_string(counts[k]) +
+                    " sources its filters could not give the delays, and it would come out broader than "
+                    "its column. Steer it less first.",
+                TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
             return false;
         }
     }
@@ -208,7 +207,7 @@ bool TBeamSteeringKind::SetColumnQuantity(TBeamContainer& Column, int32_t Count)
     // others share the sources anew, and none may be steered beyond what its filters can delay then.
     const int32_t most = static_cast<int32_t>(static_cast<int64_t>(Count) * sources / 4);
     const auto kept = static_cast<size_t>(std::max(most, 1));
-    if (!sharesFit(beamsOf(Column, kept), Count * sources)) {
+    if (!sharesFit(beamsOf(Column, kept), Count * sources, svc_.State.FormatSettings)) {
         return false;
     }
     TAcousticProject& p = svc_.Project;
@@ -255,7 +254,7 @@ void TBeamSteeringKind::RemoveBeam(TSingleBeam& Beam) {
     }
     std::vector<TSingleBeam*> rest = beamsOf(*column, column->SingleBeams().size());
     std::erase(rest, &Beam);
-    if (!sharesFit(rest, column->TotalSources())) {
+    if (!sharesFit(rest, column->TotalSources(), svc_.State.FormatSettings)) {
         return;
     }
     svc_.Project.RemoveSingleBeam(&Beam);

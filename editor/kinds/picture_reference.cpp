@@ -227,6 +227,10 @@ void TPictureReference::LengthExit(const std::string& Text) {
     NeedUpdateSize = true;
 }
 
+std::string TPictureReference::ToleranceCaption() const {
+    return SnapShown ? FixedNumberText(SnapAngle, 1, FormatSettings) + " deg" : "Tolerance";
+}
+
 std::string TPictureReference::LabelText() const {
     return ABLengthText + " " + LengthUnitText;
 }

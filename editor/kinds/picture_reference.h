@@ -78,6 +78,9 @@ public:
     void MouseMove(double X, double Y, bool Shift);
     void MouseUp(double X, double Y, bool Shift);
 
+    // The tolerance's caption: "Tolerance", or once a Shift snap showed it, SnapAngle with one decimal
+    // in the user's notation ("14,3 deg").
+    std::string ToleranceCaption() const;
     // The label between the points: its text and its rectangle in display units.
     std::string LabelText() const;
     TRectF LabelRect() const;

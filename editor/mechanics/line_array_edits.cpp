@@ -12,6 +12,7 @@
 #include "platform/core/message_box.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 
@@ -25,11 +26,12 @@ const TControl3D* elementAbove(const TCabinet& cabinet) {
     return joint != nullptr ? joint->Parent() : nullptr;
 }
 
-// The number in its shortest general form, up to 15 significant digits.
+// The number in its shortest general form, up to 15 significant digits, with '.' whatever the C
+// locale (std::to_chars).
 std::string general(double v) {
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return buf;
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    return std::string(buf, ec == std::errc() ? end : buf);
 }
 
 } // namespace

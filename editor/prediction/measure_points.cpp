@@ -24,7 +24,7 @@ namespace vendrel {
 
 TMeasurePoints::TMeasurePoints(const TMeasurePointsDeps& Deps)
     : Responses(Deps.Project, Chart, NewOverlaysColorID),
-      Distribution(Deps.Project, Deps.Selection.Selected(), Format), deps_(Deps) {
+      Distribution(Deps.Project, Deps.Selection.Selected(), Deps.State.FormatSettings), deps_(Deps) {
     CreateColors(10, 0.7f, DefaultMicColors);
     markers_ = TViewConnection<IMicMarkers>(Responses.Markers, *this);
     MicSizeNB.OnChange = [this] {

@@ -15,7 +15,6 @@
 #include "editor/prediction/measure_responses.h"
 #include "editor/prediction/response_chart.h"
 #include "platform/core/bitmap.h"
-#include "platform/core/edit_helpers.h"
 #include "platform/core/geometry3d.h"
 
 #include <cstdint>
@@ -82,8 +81,6 @@ public:
     uint8_t NewOverlaysColorID = 5;
     TColorArray DefaultMicColors{};
 
-    // The user's decimal separator for the charts' labels.
-    TFormatSettings Format;
     TResponseChart Chart;
     TMeasureResponses Responses;
     TDistributionChart Distribution;

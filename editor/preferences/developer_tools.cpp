@@ -7,10 +7,9 @@
 #include "editor/preferences/preferences.h"
 #include "editor/views/views_cameras.h"
 #include "platform/core/camera.h"
+#include "platform/core/edit_helpers.h"
 #include "platform/core/system_helpers.h"
 #include "platform/core/worker_thread.h"
-
-#include <cstdio>
 
 namespace vendrel {
 
@@ -25,15 +24,7 @@ const char* trueFalse(bool Value) {
 TDeveloperTools::TDeveloperTools(const TDeveloperToolsDeps& Deps) : ed_(Deps) {}
 
 std::string TDeveloperTools::number(double Value) const {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", Value);
-    std::string text(buf);
-    for (char& c : text) {
-        if (c == '.') {
-            c = ed_.State.FormatSettings.DecimalSeparator;
-        }
-    }
-    return text;
+    return PlainNumberText(Value, ed_.State.FormatSettings);
 }
 
 void TDeveloperTools::showLines(const std::vector<std::string>& Lines) {

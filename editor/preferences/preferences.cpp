@@ -15,6 +15,7 @@
 #include "editor/views/grid_axes.h"
 #include "files/library_scan.h"
 #include "files/project_file.h"
+#include "platform/core/edit_helpers.h"
 #include "platform/core/mem_ini_file.h"
 #include "platform/core/message_box.h"
 #include "platform/core/numeric.h"
@@ -25,7 +26,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 namespace vendrel {
@@ -50,15 +50,7 @@ std::string fitted(const std::string& Text, size_t Capacity) {
 }
 
 std::string fixed(double Value, int Decimals, char Separator) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", Decimals, Value);
-    std::string text(buf);
-    for (char& c : text) {
-        if (c == '.') {
-            c = Separator;
-        }
-    }
-    return text;
+    return FixedNumberText(Value, Decimals, TFormatSettings{Separator});
 }
 
 // The program writes into the controls: their change handlers stay quiet meanwhile.

@@ -346,8 +346,7 @@ void TPictureReferenceWindow::mirror() {
     QPalette pal = ColorBox->palette();
     pal.setColor(QPalette::Window, QColor::fromRgba(ref_->ColorBox));
     ColorBox->setPalette(pal);
-    Label1->setText(ref_->SnapShown ? QString::number(ref_->SnapAngle, 'f', 1) + QStringLiteral(" deg")
-                                    : QStringLiteral("Tolerance"));
+    Label1->setText(QString::fromStdString(ref_->ToleranceCaption()));
     Image1->Changed();
 }
 

@@ -10,6 +10,7 @@
 #include "editor/qt/ui_bindings.h"
 #include "editor/views/views_cameras.h"
 #include "panels/object_panel.h"
+#include "platform/qt/edit_helpers.h"
 
 #include <QAction>
 #include <QActionEvent>
@@ -174,14 +175,14 @@ TViewTools::TViewTools(const TViewToolsDeps& Deps, TActionTable& Actions, QWidge
     posSteps_ = new QComboBox(steps);
     posSteps_->setObjectName(QStringLiteral("GlobalPosStepsCB"));
     posSteps_->setToolTip(QStringLiteral("Global Position Increment"));
-    for (const std::string& text : PosStepTexts(true)) {
+    for (const std::string& text : PosStepTexts(true, FormatSettingsOf(locale()))) {
         posSteps_->addItem(QString::fromStdString(text));
     }
     BindStepSelector(posSteps_, ed_.Keys.GlobalPosStepsCB);
     auto* rotSteps = new QComboBox(steps);
     rotSteps->setObjectName(QStringLiteral("GlobalRotStepsCB"));
     rotSteps->setToolTip(QStringLiteral("Global Rotation Increment"));
-    for (const std::string& text : RotStepTexts()) {
+    for (const std::string& text : RotStepTexts(FormatSettingsOf(locale()))) {
         rotSteps->addItem(QString::fromStdString(text));
     }
     BindStepSelector(rotSteps, ed_.Keys.GlobalRotStepsCB);
@@ -213,7 +214,7 @@ void TViewTools::changeEvent(QEvent* Event) {
 void TViewTools::ShowPosStepTexts(bool Metric) {
     const QSignalBlocker block(posSteps_);
     posSteps_->clear();
-    for (const std::string& text : PosStepTexts(Metric)) {
+    for (const std::string& text : PosStepTexts(Metric, FormatSettingsOf(locale()))) {
         posSteps_->addItem(QString::fromStdString(text));
     }
     posSteps_->setCurrentIndex(static_cast<int>(ed_.Keys.GlobalPosStepsCB.Value()));

@@ -7,12 +7,12 @@
 #include "editor/views/hit_tests.h"
 #include "editor/views/view_cursor.h"
 #include "platform/core/camera.h"
+#include "platform/core/edit_helpers.h"
 #include "platform/core/numeric.h"
 #include "scene/scene_object.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <numbers>
 
@@ -28,19 +28,6 @@ constexpr float kQuarterTurn = 1.5707964f;
 // smallest half height shown (a point or a flat selection still shows some room around it).
 constexpr double kFrameFill = 0.9;
 constexpr double kMinFramedHalfHeight = 1.0;
-
-std::string numberText(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    return buf;
-}
-
-// The default number-to-text form: up to 15 significant digits.
-std::string plainNumber(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return buf;
-}
 
 bool isTwoD(TViewType v) {
     return v != TViewType::qzaThreeDView;
@@ -533,14 +520,14 @@ void TViewsCameras::UpdateObjectCursor(TObject*, TShiftState Shift) {
 
 void TViewsCameras::showCameraXY() {
     const TCamera* camera = ActiveCamera();
-    XNumBox.SetText(numberText(camera->Position().X));
-    YNumBox.SetText(numberText(camera->Position().Y));
+    XNumBox.SetText(FixedNumberText(camera->Position().X, 2, ed_.State.FormatSettings));
+    YNumBox.SetText(FixedNumberText(camera->Position().Y, 2, ed_.State.FormatSettings));
 }
 
 void TViewsCameras::CamXScrollBarChange() {
     TCamera* camera = ActiveCamera();
     camera->SetPositionX(static_cast<float>(CamXScrollBar.Value()));
-    XNumBox.SetText(numberText(camera->Position().X));
+    XNumBox.SetText(FixedNumberText(camera->Position().X, 2, ed_.State.FormatSettings));
     ed_.Grid.HideRulerInfo();
     ed_.Scene.Repaint();
 }
@@ -548,7 +535,7 @@ void TViewsCameras::CamXScrollBarChange() {
 void TViewsCameras::CamYScrollBarChange() {
     TCamera* camera = ActiveCamera();
     camera->SetPositionY(static_cast<float>(CamYScrollBar.Value()));
-    YNumBox.SetText(numberText(camera->Position().Y));
+    YNumBox.SetText(FixedNumberText(camera->Position().Y, 2, ed_.State.FormatSettings));
     ed_.Grid.HideRulerInfo();
     ed_.Scene.Repaint();
 }
@@ -597,9 +584,9 @@ void TViewsCameras::SetCameraPanXY(TCamera* Camera, float X, float Y) {
         return;
     }
     CamYScrollBar.SetValue(Y);
-    YNumBox.SetText(numberText(Y));
+    YNumBox.SetText(FixedNumberText(Y, 2, ed_.State.FormatSettings));
     CamXScrollBar.SetValue(X);
-    XNumBox.SetText(numberText(X));
+    XNumBox.SetText(FixedNumberText(X, 2, ed_.State.FormatSettings));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -849,9 +836,10 @@ void TViewsCameras::TrackBar4Change() {
     TCamera* camera = ActiveCamera();
     camera->SetAngleOfView(static_cast<float>(TrackBar4.Value()));
     zoom_.PerspectiveCoeff = camera->AngleOfView() / 45.0;
-    Memo1.SetText("Angle Of View : " + plainNumber(camera->AngleOfView()) +
-                  "\nCamera Z : " + plainNumber(-zoom_.ZoomOut / zoom_.PerspectiveCoeff) +
-                  "\nRotationAngle X : " + plainNumber(camera->RotationAngle().X));
+    const TFormatSettings& fs = ed_.State.FormatSettings;
+    Memo1.SetText("Angle Of View : " + PlainNumberText(camera->AngleOfView(), fs) +
+                  "\nCamera Z : " + PlainNumberText(-zoom_.ZoomOut / zoom_.PerspectiveCoeff, fs) +
+                  "\nRotationAngle X : " + PlainNumberText(camera->RotationAngle().X, fs));
     CamXTrackBarChange();
     CamYTrackBarChange();
     CamZTrackBarChange();
@@ -861,8 +849,10 @@ void TViewsCameras::TrackBarRotChange() {
     ed_.Scene.Light4->SetRotationAngle({static_cast<float>(TrackX.Value()),
                                         static_cast<float>(TrackY.Value()),
                                         static_cast<float>(TrackZ.Value())});
-    Memo1.SetText("RotationAngle.X : " + plainNumber(TrackX.Value()) + "\nRotationAngle.Y : " +
-                  plainNumber(TrackY.Value()) + "\nRotationAngle.Z : " + plainNumber(TrackZ.Value()));
+    const TFormatSettings& fs = ed_.State.FormatSettings;
+    Memo1.SetText("RotationAngle.X : " + PlainNumberText(TrackX.Value(), fs) +
+                  "\nRotationAngle.Y : " + PlainNumberText(TrackY.Value(), fs) +
+                  "\nRotationAngle.Z : " + PlainNumberText(TrackZ.Value(), fs));
 }
 
 void TViewsCameras::UpdateLightsNBChange() {

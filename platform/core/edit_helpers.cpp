@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <locale>
 #include <stdexcept>
 
@@ -160,18 +159,35 @@ std::string FormatFloatPattern(const std::string& Format, double Value, const TF
 }
 
 std::string PlainNumberText(double Value, const TFormatSettings& Settings) {
+    // std::to_chars writes the C notation whatever locale the process runs in: the separator is only
+    // the one Settings names.
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15G", Value == 0.0 ? 0.0 : Value);
-    std::string text(buf);
+    const auto [end, ec] =
+        std::to_chars(buf, buf + sizeof buf, Value == 0.0 ? 0.0 : Value, std::chars_format::general, 15);
+    std::string text(buf, ec == std::errc() ? end : buf);
     for (char& c : text) {
         if (c == '.') {
             c = Settings.DecimalSeparator;
+        } else if (c == 'e') {
+            c = 'E';
         }
     }
     // "1E+20" is written "1E20", as reading accepts both.
     const size_t e = text.find("E+");
     if (e != std::string::npos) {
         text.erase(e + 1, 1);
+    }
+    return text;
+}
+
+std::string FixedNumberText(double Value, int Decimals, const TFormatSettings& Settings) {
+    char buf[400];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::fixed, Decimals);
+    std::string text(buf, ec == std::errc() ? end : buf);
+    for (char& c : text) {
+        if (c == '.') {
+            c = Settings.DecimalSeparator;
+        }
     }
     return text;
 }

@@ -60,6 +60,10 @@ std::string FormatFloatPattern(const std::string& Format, double Value, const TF
 // notation ("90", "-90", "0.5", "1E20").
 std::string PlainNumberText(double Value, const TFormatSettings& Settings);
 
+// Value with exactly Decimals decimals (rounded to the nearest, as printf's "%.*f" does), in the
+// notation of Settings whatever the process's C locale: "12.35", "-0.50", "3".
+std::string FixedNumberText(double Value, int Decimals, const TFormatSettings& Settings);
+
 // Folds an angle in degrees into (-180, 180].
 double NormalizeAngle(double Angle);
 

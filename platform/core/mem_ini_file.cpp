@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -218,10 +217,12 @@ bool TMemIniFile::TryParseInteger(const std::string& Text, int32_t& Value) {
 }
 
 bool TMemIniFile::TryParseFloat(const std::string& Text, double& Value) {
-    const std::string t = trim(Text);
+    std::string t = trim(Text);
     if (t.empty()) {
         return false;
     }
+    // A file written where the decimal separator is a comma holds "1,5": both notations read alike.
+    std::replace(t.begin(), t.end(), ',', '.');
     const char* first = t.data();
     if (*first == '+') {
         ++first;
@@ -235,10 +236,14 @@ bool TMemIniFile::TryParseFloat(const std::string& Text, double& Value) {
     return true;
 }
 
-std::string TMemIniFile::FormatFloat(double Value) {
+std::string TMemIniFile::FormatFloat(double Value, const TFormatSettings& Settings, int Digits) {
+    // std::to_chars writes the C notation whatever locale the process runs in (printf follows the
+    // process's C locale, which the toolkit sets to the user's); the separator is the one asked for.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", Value);
-    return buf;
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::general, Digits);
+    std::string text(buf, ec == std::errc() ? end : buf);
+    std::replace(text.begin(), text.end(), '.', Settings.DecimalSeparator);
+    return text;
 }
 
 int32_t TMemIniFile::ReadInteger(const std::string& Section, const std::string& Ident,
@@ -281,7 +286,7 @@ void TMemIniFile::WriteBool(const std::string& Section, const std::string& Ident
 }
 
 void TMemIniFile::WriteFloat(const std::string& Section, const std::string& Ident, double Value) {
-    WriteString(Section, Ident, FormatFloat(Value));
+    WriteString(Section, Ident, FormatFloat(Value, FormatSettings));
 }
 
 void TMemIniFile::DeleteKey(const std::string& Section, const std::string& Ident) {

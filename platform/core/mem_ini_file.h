@@ -3,10 +3,15 @@
 // memory and written back as a whole.
 //
 // Section and key names compare without regard to letter case unless the file is made case-sensitive;
-// values keep their case. Sections and keys keep the order in which they first appeared. Numbers are
-// written and read in the C locale: integers as signed decimals (a leading '$' or "0x" reads as
-// hexadecimal), booleans as 1 and 0, floats with up to 15 significant digits. A value that does not
-// read as the asked type gives the caller's default.
+// values keep their case. Sections and keys keep the order in which they first appeared. Integers are
+// signed decimals (a leading '$' or "0x" reads as hexadecimal), booleans 1 and 0. Floats are written
+// with up to 15 significant digits and the decimal separator of FormatSettings (the user's notation
+// where the program sets it); they read back with either '.' or ',' as the decimal separator, so a
+// file written under one locale reads the same under any other. Only float reads take ',': an integer,
+// a list or a path is never read as a decimal number. A value that does not read as the asked type
+// gives the caller's default.
+
+#include "platform/core/edit_helpers.h"
 
 #include <cstdint>
 #include <string>
@@ -28,6 +33,8 @@ public:
     const std::string& FileName() const { return FFileName; }
     bool AutoSave = false;
     bool Modified() const { return FModified; }
+    // The notation WriteFloat writes in (the C notation unless the program gives the user's).
+    TFormatSettings FormatSettings;
 
     // Replaces the content by the parsed text ("[Section]" lines, "key=value" lines; blank lines and
     // lines starting with ';' are ignored; lines before the first section are dropped).
@@ -59,9 +66,12 @@ public:
 
     // Parses an integer as ReadInteger does; false for anything else.
     static bool TryParseInteger(const std::string& Text, int32_t& Value);
-    // Parses a C-locale float (blanks around it allowed); false for anything else.
+    // Parses a float with '.' or ',' as its decimal separator (blanks around it allowed); false for
+    // anything else.
     static bool TryParseFloat(const std::string& Text, double& Value);
-    static std::string FormatFloat(double Value);
+    // Value with up to Digits significant digits (17 give back the very same double) and the decimal
+    // separator of Settings, never one of the process's C locale.
+    static std::string FormatFloat(double Value, const TFormatSettings& Settings = {}, int Digits = 15);
 
 private:
     struct Section {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/edit_helpers.h"
 #include "platform/core/mem_ini_file.h"
 #include "platform/core/numeric.h"
 
@@ -51,7 +52,9 @@ TEST(Status, MemoryShareNeedsAReadableInstalledMemory) {
 TEST(Status, UnitsAndPanelWidths) {
     EXPECT_DOUBLE_EQ(UnitSystemOf(false).LengthUnits * 300, 300 * 3.2808398950131235);
     EXPECT_EQ(UnitSystemOf(false).LengthUnitText, "ft");
-    EXPECT_EQ(PosStepTexts(false)[0], "0.01 ft");
+    EXPECT_EQ(PosStepTexts(false, TFormatSettings{})[0], "0.01 ft");
+    EXPECT_EQ(PosStepTexts(false, TFormatSettings{','})[1], "0,1 ft");
+    EXPECT_EQ(RotStepTexts(TFormatSettings{','})[0], "0,1\u00BA");
     struct Case {
         int free, limit;
         bool fill;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <map>
 #include <set>
+#include <string>
 
 #include "platform/core/mem_ini_file.h"
 
@@ -177,6 +179,53 @@ TEST(Settings, TheAirIsKeptExactlyAndAnOlderFileReadsAsTheMediumsDefaults) {
     WriteClosingSettings(ini, defaults, "/p");
     EXPECT_EQ(ReadSettings(ini, "", "en", 9).Temperature, 25.0);
     EXPECT_EQ(ReadSettings(ini, "", "en", 9).RelHumidity, 50);
+}
+
+// Every decimal setting a run closes with is there at the next start, whichever locale wrote the file
+// and whichever reads it: the file keeps the writer's notation ("0,72" under a comma locale), and the
+// process's own C locale, which the toolkit sets to the user's, changes nothing.
+TEST(Settings, DecimalSettingsReadBackAcrossLocales) {
+    struct KeptSettingsLocale {
+        const std::string previous = std::setlocale(LC_ALL, nullptr);
+        ~KeptSettingsLocale() { std::setlocale(LC_ALL, previous.c_str()); }
+    } kept;
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+        GTEST_SKIP() << "German locale not installed";
+    }
+    TAppSettings closing;
+    closing.OpacityGrid = 0.72;
+    closing.MicSize = 0.3;
+    closing.CoverageLinesLength = 1.5;
+    closing.Temperature = (70.0 - 32.0) * 5.0 / 9.0;
+    const struct {
+        const char* writer;
+        char separator;
+        const char* reader;
+    } rounds[] = {{"de_DE.UTF-8", ',', "C"}, {"C", '.', "de_DE.UTF-8"}, {"de_DE.UTF-8", ',', "de_DE.UTF-8"}};
+    for (const auto& r : rounds) {
+        SCOPED_TRACE(std::string(r.writer) + " writes, " + r.reader + " reads");
+        ASSERT_NE(std::setlocale(LC_ALL, r.writer), nullptr);
+        TMemIniFile written;
+        written.FormatSettings.DecimalSeparator = r.separator;
+        TSettingsDefaults first;
+        first.MaxMemPercent = 0.8;
+        CreateSettingsIni(written, first);
+        WriteClosingSettings(written, closing, "/home/u/Vendrel Projects, 2024");
+        written.WriteFloat("Options", "OpacityGrid", closing.OpacityGrid);
+        EXPECT_EQ(written.ReadString("Options", "CoverageLinesLength", ""),
+                  std::string("1") + r.separator + "5");
+
+        ASSERT_NE(std::setlocale(LC_ALL, r.reader), nullptr);
+        TMemIniFile read;
+        read.SetText(written.Text());
+        const TAppSettings s = ReadSettings(read, "", "en", 9);
+        EXPECT_EQ(s.OpacityGrid, closing.OpacityGrid);
+        EXPECT_EQ(s.MicSize, closing.MicSize);
+        EXPECT_EQ(s.CoverageLinesLength, closing.CoverageLinesLength);
+        EXPECT_EQ(s.Temperature, closing.Temperature);
+        EXPECT_EQ(s.LastPath, "/home/u/Vendrel Projects, 2024");
+        EXPECT_EQ(read.ReadFloat("Options", "MaxMemPercent", 0), 0.8);
+    }
 }
 
 } // namespace

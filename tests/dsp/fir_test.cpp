@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
-#include <locale>
+#include <string>
 #include <vector>
 
 #include "dsp/aplanator.h"
@@ -36,7 +37,7 @@ TEST(FirFilter, NewFilterIsAnInactiveUnitImpulseOf255Taps) {
     EXPECT_EQ(f.Coef(1), 0.0);
     EXPECT_EQ(f.Coef(255), 0.0);
     EXPECT_EQ(f.SamplesLatency(), 0.0);
-    EXPECT_EQ(f.sLatency(), "0.00 ms");
+    EXPECT_EQ(f.sLatency({}), "0.00 ms");
     EXPECT_TRUE(f.RefMgBypass());
     EXPECT_TRUE(f.RefPhBypass());
     // The internal grid holds the caller's points at 96 kHz.
@@ -197,14 +198,20 @@ TEST(FirFilter, LatencyOfExternalTapsAndItsText) {
     f.LoadCoefFromArray(taps, 200);
     EXPECT_EQ(f.SamplesLatency(), 127.0);
     EXPECT_DOUBLE_EQ(f.Latency(), 127 * 1000.0 / 48000);
-    EXPECT_EQ(f.sLatency(), "2.65 ms");
-
-    struct CommaDecimal : std::numpunct<char> {
-        char do_decimal_point() const override { return ','; }
-    };
-    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
-    EXPECT_EQ(f.sLatency(), "2,65 ms");
-    std::locale::global(previous);
+    EXPECT_EQ(f.sLatency({}), "2.65 ms");
+    // The separator given, whatever the process's C locale says (the program runs with the user's).
+    {
+        struct KeptFirLocale {
+            const std::string previous = std::setlocale(LC_ALL, nullptr);
+            ~KeptFirLocale() { std::setlocale(LC_ALL, previous.c_str()); }
+        } kept;
+        for (const char* name : {"de_DE.UTF-8", "C"}) {
+            if (std::setlocale(LC_ALL, name) != nullptr) {
+                EXPECT_EQ(f.sLatency(TFormatSettings{','}), "2,65 ms") << name;
+                EXPECT_EQ(f.sLatency(TFormatSettings{'.'}), "2.65 ms") << name;
+            }
+        }
+    }
 
     f.Active = false;
     EXPECT_EQ(f.SamplesLatency(), 0.0);

@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
-#include <locale>
+#include <string>
 
 namespace vendrel {
 namespace {
@@ -44,11 +45,11 @@ TEST(Gain, TextHasOneDecimalRoundedAwayFromZero) {
     for (const Case c : {Case{-3.26, "-3.3"}, Case{0, "0.0"}, Case{-0.04, "0.0"}, Case{2.25, "2.3"},
                          Case{-2.25, "-2.3"}, Case{9.96, "10.0"}, Case{12, "12.0"}, Case{-39.95, "-40.0"}}) {
         g.SetdB(c.in);
-        EXPECT_EQ(g.dBToStr(), c.text) << c.in;
+        EXPECT_EQ(g.dBToStr(TFormatSettings{}), c.text) << c.in;
     }
-    EXPECT_EQ(FormatFixedDecimals(1.005, 2), "1.01"); // 1.00499999999999989... reads 1.005 at 15 digits
-    EXPECT_EQ(FormatFixedDecimals(123456.789, 2), "123456.79");
-    EXPECT_EQ(FormatFixedDecimals(0.001, 2), "0.00");
+    EXPECT_EQ(FormatFixedDecimals(1.005, 2, {}), "1.01"); // 1.00499999999999989... reads 1.005 at 15 digits
+    EXPECT_EQ(FormatFixedDecimals(123456.789, 2, {}), "123456.79");
+    EXPECT_EQ(FormatFixedDecimals(0.001, 2, {}), "0.00");
 }
 
 TEST(Delay, NewDelayAndUnitSetters) {
@@ -90,8 +91,8 @@ TEST(Delay, NewDelayAndUnitSetters) {
     d.Setms(1.001);
     EXPECT_DOUBLE_EQ(d.ms(), 1.0);
     EXPECT_NEAR(d.meters(), 0.34644559550, 1e-11);
-    EXPECT_EQ(d.msToString(), "1.00");
-    EXPECT_EQ(d.metersToString(), "0.35");
+    EXPECT_EQ(d.msToString({}), "1.00");
+    EXPECT_EQ(d.metersToString({}), "0.35");
     // Negative values are ignored by every setter; a half sample rounds to even.
     d.Setms(-5);
     d.SetSamples(-1);
@@ -127,19 +128,31 @@ TEST(Delay, MaximumAndTemperature) {
     EXPECT_EQ(d.meters(), 0.0);
 }
 
-TEST(Delay, TextUsesTheLocaleDecimalSeparator) {
-    struct Comma : std::numpunct<char> {
-        char do_decimal_point() const override { return ','; }
-    };
-    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new Comma));
+// The texts take the separator they are given, never one of the process's locales: the program runs
+// with the C library's locale set to the user's (a comma in Germany) and the C++ global locale left
+// classic, and its figures follow the window's locale alone.
+TEST(Delay, TextUsesTheGivenDecimalSeparatorWhateverTheProcessLocale) {
+    struct KeptDelayLocale {
+        const std::string previous = std::setlocale(LC_ALL, nullptr);
+        ~KeptDelayLocale() { std::setlocale(LC_ALL, previous.c_str()); }
+    } kept;
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+        GTEST_SKIP() << "German locale not installed";
+    }
     TDSPSpace s;
     TDelay d(&s);
     d.SetSamples(48);
-    EXPECT_EQ(d.msToString(), "1,00");
     TGain g;
     g.SetdB(-3.26);
-    EXPECT_EQ(g.dBToStr(), "-3,3");
-    std::locale::global(previous);
+    for (const char separator : {',', '.'}) {
+        const TFormatSettings format{separator};
+        const std::string sep(1, separator);
+        EXPECT_EQ(d.msToString(format), "1" + sep + "00");
+        EXPECT_EQ(d.segToString(format), "0" + sep + "00");
+        EXPECT_EQ(g.dBToStr(format), "-3" + sep + "3");
+        EXPECT_EQ(FormatFixedDecimals(123456.789, 2, format), "123456" + sep + "79");
+        EXPECT_EQ(FormatFixedDecimals(-0.5, 0, format), "-1");
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -479,6 +480,39 @@ TEST(MeasureImpulseTexts, ClioExportIsWrittenAndReadBack) {
     m.SetMeaSystem(B::msbClioIR);
     EXPECT_EQ(m.SetMeasureFile(dir.write("pa.txt", lines({"Pa time  re  im", "0 1 0", "1e-3 0 0"})), ""),
               TQzDspResult::qzdReadFileError);
+}
+
+// The export's format fixes '.': a user whose locale writes decimal commas gets the same file, and it
+// reads back the same.
+TEST(MeasureImpulseTexts, ClioExportKeepsItsPointUnderACommaLocale) {
+    struct KeptExportLocale {
+        const std::string previous = std::setlocale(LC_ALL, nullptr);
+        ~KeptExportLocale() { std::setlocale(LC_ALL, previous.c_str()); }
+    } kept;
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+        GTEST_SKIP() << "German locale not installed";
+    }
+    TempDir dir;
+    TDSPSpace grid;
+    TMeasureSystem out(&grid);
+    out.MeasureName = "tweeter";
+    out.ImpulseSampleRate = 96000;
+    out.RawImpulseRe = {0.25, -1.5};
+    out.RawImpulseIm = {0.0, 0.125};
+    out.ImpulseEnd = 2;
+    ASSERT_TRUE(out.SaveImpulseToClioTxt(dir.path()));
+    const std::string file = dir.path() + "/IR tweeter.txt";
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "Time[s]         Real[V]        Imag[V]\r\n"
+                          "0.000000E+00    2.500000E-01    0.000000E+00\r\n"
+                          "1.041667E-05    -1.500000E+00   1.250000E-01\r\n");
+    TMeasureSystem m(&grid);
+    m.SetMeaSystem(B::msbClioIR);
+    ASSERT_EQ(m.SetMeasureFile(file, ""), TQzDspResult::qzdOK);
+    EXPECT_EQ(m.ImpulseSampleRate, 96000);
+    EXPECT_EQ(m.RawImpulseRe, (std::vector<double>{0.25, -1.5}));
 }
 
 TEST(MeasureImpulseTexts, RitaImpulseKeepsItsOwnRateAndFrequencies) {

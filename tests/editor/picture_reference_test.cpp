@@ -73,6 +73,18 @@ TEST_F(Reference, ShiftSnapsTheSecondPointLevelUpTo45DegreesAndPlumbAbove) {
     EXPECT_EQ(dlg.Endpoint, (TPointF{400, 0}));
 }
 
+// The tolerance's caption names the snapped angle in the user's notation, like the length beside it.
+TEST_F(Reference, TheSnapAngleIsShownInTheUsersNotation) {
+    dlg.FormatSettings = TFormatSettings{','};
+    EXPECT_EQ(dlg.ToleranceCaption(), "Tolerance");
+    place(100, 100, 200, 100 - 57.735f, true);
+    EXPECT_EQ(dlg.ToleranceCaption(), "30,0 deg");
+    dlg.LengthExit("10");
+    EXPECT_EQ(dlg.LabelText(), "10,00 m");
+    dlg.FormActivate(500, 250);
+    EXPECT_EQ(dlg.ToleranceCaption(), "Tolerance");
+}
+
 TEST_F(Reference, DraggingAPointMovesItWithoutComposingThePictureAgain) {
     place(0, 0, 250, 0);
     const int previews = dlg.PreviewCount();

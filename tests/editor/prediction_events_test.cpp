@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <string>
 #include <vector>
 
 #include "editor/prediction/render_control.h"
@@ -61,6 +63,43 @@ TEST(RenderStateChanged, AnAbortedRenderNeedsCalculationAndReceivesNoMaps) {
     r.AllMapsReceived();
     EXPECT_EQ(states.seen, (std::vector<TRenderState>{TRenderState::Calculating, TRenderState::NeedsCalc}));
     EXPECT_EQ(states.distributions, 0);
+}
+
+// The distribution's figures are written in the notation the window gives the editor once it is made
+// (a comma in Germany), as every other figure is.
+TEST(RenderStateChanged, TheDistributionShowsItsFiguresWithTheUsersSeparator) {
+    RenderFixture f;
+    f.editor->State.FormatSettings.DecimalSeparator = ',';
+    f.addZone(20, 10);
+    f.addCabinet({-9, -6, 4});
+    f.editor->Render.RenderBClick();
+    ASSERT_TRUE(f.waitCalculated());
+    const TLevelDistribution& d = f.editor->Points.Distribution.Current();
+    ASSERT_TRUE(d.Visible);
+    const struct {
+        const std::string& text;
+        double value;
+    } shown[] = {{d.AverageText, d.Mean},
+                 {d.PlusDeviation, d.Mean + d.Deviation},
+                 {d.MinusDeviation, d.Mean - d.Deviation}};
+    for (const auto& t : shown) {
+        const size_t comma = t.text.find(',');
+        ASSERT_NE(comma, std::string::npos) << t.text;
+        EXPECT_EQ(t.text.find('.'), std::string::npos) << t.text;
+        const size_t digits = t.text.find_last_of(' ', comma) + 1;
+        std::string number = t.text.substr(digits, t.text.find(' ', comma) - digits);
+        number[comma - digits] = '.';
+        double value = 0;
+        std::from_chars(number.data(), number.data() + number.size(), value);
+        EXPECT_NEAR(value, t.value, 0.05) << t.text;
+    }
+    bool decimalShare = false;
+    for (int32_t k = 0; k < d.NBands(); ++k) {
+        const std::string label = d.BarLabel(k);
+        EXPECT_EQ(label.find('.'), std::string::npos) << label;
+        decimalShare = decimalShare || label.find(',') != std::string::npos;
+    }
+    EXPECT_TRUE(decimalShare);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <clocale>
 #include <locale>
 #include <stdexcept>
 #include <string>
@@ -106,6 +108,38 @@ TEST(PlainNumberText, ShortestFormWithUpTo15Digits) {
         EXPECT_EQ(PlainNumberText(c.value, kPoint), c.text) << c.value;
     }
     EXPECT_EQ(PlainNumberText(12.5, comma), "12,5");
+}
+
+// Shown figures take the separator of the settings alone. The program runs with the C library's locale
+// set to the user's, which may differ from the window's (a locale Qt knows but the system has not
+// installed): '.' stays '.' and ',' stays ',' under a comma locale as under C.
+TEST(ShownNumberText, OnlyTheGivenSeparatorWhateverTheProcessLocale) {
+    struct KeptHelpersLocale {
+        const std::string previous = std::setlocale(LC_ALL, nullptr);
+        ~KeptHelpersLocale() { std::setlocale(LC_ALL, previous.c_str()); }
+    } kept;
+    const struct {
+        double value;
+        int decimals;
+        const char* plain;
+        const char* fixed;
+    } cases[] = {{0.5, 2, "0.5", "0.50"},     {-1234.5678, 1, "-1234.5678", "-1234.6"},
+                 {2.675, 2, "2.675", "2.67"}, {1.5e-7, 3, "1.5E-07", "0.000"},
+                 {21.25, 0, "21.25", "21"},   {-0.0, 2, "0", "-0.00"}};
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "C"}) {
+        if (std::setlocale(LC_ALL, name) == nullptr) {
+            continue;
+        }
+        for (const auto& c : cases) {
+            EXPECT_EQ(PlainNumberText(c.value, kPoint), c.plain) << name << " " << c.value;
+            EXPECT_EQ(FixedNumberText(c.value, c.decimals, kPoint), c.fixed) << name << " " << c.value;
+            std::string plain = c.plain, fixed = c.fixed;
+            std::replace(plain.begin(), plain.end(), '.', ',');
+            std::replace(fixed.begin(), fixed.end(), '.', ',');
+            EXPECT_EQ(PlainNumberText(c.value, kComma), plain) << name << " " << c.value;
+            EXPECT_EQ(FixedNumberText(c.value, c.decimals, kComma), fixed) << name << " " << c.value;
+        }
+    }
 }
 
 TEST(FormatFloatPattern, RejectsPatternsItDoesNotKnow) {

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -75,6 +76,66 @@ TEST(MemIniFile, WritesInTheCLocaleKeepsOrderAndSavesOnlyWhenAsked) {
     EXPECT_EQ(TMemIniFile(file.string()).ReadInteger("MainForm", "Width", 0), 1);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     fs::remove_all(dir);
+}
+
+// A file holds floats in the notation of the user who wrote it ("0,72" where the decimal separator is
+// a comma), and reads back the same values whatever notation and whatever process locale write and
+// read it. The process's C locale (which the program's toolkit sets to the user's) plays no part.
+TEST(MemIniFile, FloatsReadBackWhateverLocaleWroteAndReadsThem) {
+    struct KeptIniLocale {
+        const std::string previous = std::setlocale(LC_ALL, nullptr);
+        ~KeptIniLocale() { std::setlocale(LC_ALL, previous.c_str()); }
+    } kept;
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+        GTEST_SKIP() << "German locale not installed";
+    }
+    const double values[] = {0.72, 1.5, -3.25e-5, 1e20, 0.1, (70.0 - 32.0) * 5.0 / 9.0};
+    const struct {
+        const char* writerLocale;
+        char separator;
+        const char* readerLocale;
+    } rounds[] = {{"de_DE.UTF-8", ',', "C"},
+                  {"C", '.', "de_DE.UTF-8"},
+                  {"de_DE.UTF-8", '.', "de_DE.UTF-8"},
+                  {"C", ',', "C"}};
+    for (const auto& r : rounds) {
+        SCOPED_TRACE(std::string(r.writerLocale) + " writes with '" + r.separator + "', " + r.readerLocale +
+                     " reads");
+        ASSERT_NE(std::setlocale(LC_ALL, r.writerLocale), nullptr);
+        TMemIniFile writer;
+        writer.FormatSettings.DecimalSeparator = r.separator;
+        for (size_t i = 0; i < std::size(values); ++i) {
+            writer.WriteFloat("Options", "F" + std::to_string(i), values[i]);
+        }
+        writer.WriteString("Options", "Exact",
+                           TMemIniFile::FormatFloat(values[5], writer.FormatSettings, 17));
+        EXPECT_EQ(writer.ReadString("Options", "F0", ""), std::string("0") + r.separator + "72");
+        EXPECT_EQ(writer.ReadString("Options", "F3", ""), "1e+20");
+        ASSERT_NE(std::setlocale(LC_ALL, r.readerLocale), nullptr);
+        TMemIniFile reader;
+        reader.SetText(writer.Text());
+        for (size_t i = 0; i < std::size(values); ++i) {
+            EXPECT_DOUBLE_EQ(reader.ReadFloat("Options", "F" + std::to_string(i), -1), values[i]) << i;
+        }
+        EXPECT_EQ(reader.ReadFloat("Options", "Exact", -1), values[5]);
+    }
+}
+
+// Only a float read takes ',' as the decimal separator: integers, lists and paths read as before, and a
+// text with more than one separator is no number.
+TEST(MemIniFile, OnlyFloatsReadACommaAsTheirDecimalSeparator) {
+    TMemIniFile ini;
+    ini.SetText("[S]\nCount=1,5\nPath=/home/u/Projects, old/a,b.V3DPrj\nTwo=1,5,3\nMixed=1.000,5\n"
+                "Blank= 2,25 \nSigned=+0,5\nLone=,\n");
+    EXPECT_EQ(ini.ReadInteger("S", "Count", 7), 7);
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "Count", 0), 1.5);
+    EXPECT_EQ(ini.ReadString("S", "Path", ""), "/home/u/Projects, old/a,b.V3DPrj");
+    EXPECT_EQ(ini.ReadFloat("S", "Path", -1), -1);
+    EXPECT_EQ(ini.ReadFloat("S", "Two", -1), -1);
+    EXPECT_EQ(ini.ReadFloat("S", "Mixed", -1), -1);
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "Blank", 0), 2.25);
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "Signed", 0), 0.5);
+    EXPECT_EQ(ini.ReadFloat("S", "Lone", -1), -1);
 }
 
 TEST(MemIniFile, AFailedWriteReportsFalseAndKeepsNothingHalfWritten) {
