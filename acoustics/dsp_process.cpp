@@ -87,7 +87,12 @@ void TGenericDSPProcess::ResponseInto(std::vector<double>& Mg, std::vector<doubl
 }
 
 void TGenericDSPProcess::CalculateMaps() {
-    if (FAppliedOn.empty() || FMyAcousticProject == nullptr) {
+    if (FMyAcousticProject == nullptr) {
+        return;
+    }
+    // The project keeps the process whether a cabinet uses it or not: its edit is the project's.
+    FMyAcousticProject->SetIsProjectModified(true);
+    if (FAppliedOn.empty()) {
         return;
     }
     // Only the maps of the cabinets using the process depend on it; the others stay as they are.

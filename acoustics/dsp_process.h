@@ -35,8 +35,9 @@ public:
     // The same response into buffers of the caller's (linear magnitude, radians), sized to the grid;
     // a switched-off process passes everything unchanged. Touches nothing a worker reads.
     void ResponseInto(std::vector<double>& Mg, std::vector<double>& Ph) const;
-    // Recalculates the maps of the cabinets using the process, and every measurement point; nothing
-    // when no cabinet uses it.
+    // What follows an edit of the process: the project is marked modified (it keeps the process, used
+    // or not), and the maps of the cabinets using the process and every measurement point are
+    // recalculated; nothing is recalculated when no cabinet uses it.
     void CalculateMaps();
     // The grid took other points: the responses are sized to it and computed again, the FIR slot
     // follows. For the project, with its workers paused.

@@ -113,15 +113,20 @@ TEST(DSPProcess, SelectingABandPointsAtItAndABandOutsideTheBankRaises) {
     EXPECT_THROW(process.Reset(), ERangeError); // only ten bands have a place
 }
 
-TEST(DSPProcess, OnlyTheProcesssUsersAreRecalculated) {
+TEST(DSPProcess, OnlyTheProcesssUsersAreRecalculatedAndTheProjectIsMarkedUsedOrNot) {
     ModelFixture f;
     f.project->SetContinuousRender(false);
     TGenericDSPProcess& process = *f.project->AddDSPProcess();
     TCabinet& user = f.addCabinet();
     TCabinet& other = f.addCabinet();
+    user.SetMapState(TCalcState::qzaCalculated);
+    other.SetMapState(TCalcState::qzaCalculated);
     f.project->SetIsProjectModified(false);
     process.CalculateMaps();
-    EXPECT_FALSE(f.project->IsProjectModified()); // no user: nothing to recompute
+    // No user: nothing to recompute, but the project keeps the edited process.
+    EXPECT_TRUE(f.project->IsProjectModified());
+    EXPECT_EQ(user.MapState(), TCalcState::qzaCalculated);
+    EXPECT_EQ(other.MapState(), TCalcState::qzaCalculated);
     user.SetExternalDSPProcess(&process);
     user.SetMapState(TCalcState::qzaCalculated);
     other.SetMapState(TCalcState::qzaCalculated);
