@@ -240,6 +240,8 @@ void TAcousticProject::SetIsProjectModified(bool Value) {
 }
 
 // ---- Option setters ----
+// Each option the project file keeps marks the project modified when it changes, whether or not a map
+// is then recalculated (a project without zones or sources recalculates none).
 
 void TAcousticProject::SetPressureSumType(TPressureSumType Value) {
     if (Value == FPressureSumType) {
@@ -247,6 +249,7 @@ void TAcousticProject::SetPressureSumType(TPressureSumType Value) {
     }
     const TWorkersPause pause(*this);
     FPressureSumType = Value;
+    SetIsProjectModified(true);
     FIsComplexSum = Value == TPressureSumType::qzaComplexSum;
     ClearAllMaps();
     ReCalculateZones(-1);
@@ -258,6 +261,7 @@ void TAcousticProject::SetGenNoiseType(TGenNoiseType Value) {
     }
     const TWorkersPause pause(*this);
     FGenNoiseType = Value;
+    SetIsProjectModified(true);
     ClearAllMaps();
     ReCalculateZones(-1);
 }
@@ -277,6 +281,7 @@ void TAcousticProject::SetFreqToEvaluate(int32_t Value) {
     Value = std::max(Value, FPhysicalSpace->MinFreq());
     FFreqToEvaluate = Value;
     FPhysicalSpace->SetFreq(Value);
+    SetIsProjectModified(true);
     const bool changed = CalcAverageFreqs();
     ClearAllMaps();
     if (!changed) {
@@ -290,6 +295,7 @@ void TAcousticProject::SetRenderQuality(TRenderQuality Value) {
     }
     const TWorkersPause pause(*this);
     FRenderQuality = Value;
+    SetIsProjectModified(true);
     for (auto& zone : FMappingZones) {
         zone->SetIsMapCleared(false);
     }
@@ -306,9 +312,18 @@ void TAcousticProject::SetSPLNormalized(bool Value) {
     }
     const TWorkersPause pause(*this);
     FSPLNormalized = Value;
+    SetIsProjectModified(true);
     if (Value) {
         FMaxdBSPL = GetMaxdBSPL();
     }
+}
+
+void TAcousticProject::SetMaxdBSPL(double Value) {
+    if (Value == FMaxdBSPL.load()) {
+        return;
+    }
+    FMaxdBSPL = Value;
+    SetIsProjectModified(true);
 }
 
 void TAcousticProject::SetMappingColorsRes(int32_t Value) {
@@ -341,6 +356,7 @@ void TAcousticProject::SetOnlyPhase(bool Value) {
     }
     const TWorkersPause pause(*this);
     FOnlyPhase = Value;
+    SetIsProjectModified(true);
     UpdateRenderOptions();
     if (FContinuousRender) {
         SumAllCabinetsNow(-1);
@@ -353,6 +369,7 @@ void TAcousticProject::SetZeroPhaseStart(bool Value) {
     }
     const TWorkersPause pause(*this);
     FZeroPhaseStart = Value;
+    SetIsProjectModified(true);
     UpdateRenderOptions();
     ReCalculateZones(-1);
     ReCalculateAllMics();
@@ -364,6 +381,7 @@ void TAcousticProject::SetIdealSpeaker(bool Value) {
     }
     const TWorkersPause pause(*this);
     FIdealSpeaker = Value;
+    SetIsProjectModified(true);
     UpdateRenderOptions();
     ReCalculateZones(-1);
     ReCalculateAllMics();

@@ -279,10 +279,10 @@ public:
     void SetSPLNormalized(bool Value);
     // The top of the level scale, dB; the summing thread writes it too when the scale is normalised.
     double MaxdBSPL() const { return FMaxdBSPL.load(); }
-    void SetMaxdBSPL(double Value) { FMaxdBSPL = Value; }
+    void SetMaxdBSPL(double Value);
     // The span of the level scale, dB.
     double RangedBSPL() const { return FRangedBSPL; }
-    void SetRangedBSPL(double Value) { FRangedBSPL = Value; }
+    void SetRangedBSPL(double Value) { storeSaved(FRangedBSPL, Value); }
     // Kept in project files.
     double MaxPhase() const { return FMaxPhase; }
     void SetMaxPhase(double Value) { FMaxPhase = Value; }
@@ -415,13 +415,13 @@ public:
     // ---- Project information (fixed capacity in the project file) ----
     // At most 25 characters each (the description 200): the project file keeps no more.
     const std::string& InstallationName() const { return FInstallationName; }
-    void SetInstallationName(std::string Value) { FInstallationName = std::move(Value); }
+    void SetInstallationName(std::string Value) { storeSaved(FInstallationName, std::move(Value)); }
     const std::string& GPSCoordinates() const { return FGPSCoordinates; }
-    void SetGPSCoordinates(std::string Value) { FGPSCoordinates = std::move(Value); }
+    void SetGPSCoordinates(std::string Value) { storeSaved(FGPSCoordinates, std::move(Value)); }
     const std::string& PRJCreatedBy() const { return FPRJCreatedBy; }
-    void SetPRJCreatedBy(std::string Value) { FPRJCreatedBy = std::move(Value); }
+    void SetPRJCreatedBy(std::string Value) { storeSaved(FPRJCreatedBy, std::move(Value)); }
     const std::string& PRJDescription() const { return FPRJDescription; }
-    void SetPRJDescription(std::string Value) { FPRJDescription = std::move(Value); }
+    void SetPRJDescription(std::string Value) { storeSaved(FPRJDescription, std::move(Value)); }
 
     // ---- Editor preferences ----
     // The fill colour of new zones.
@@ -589,6 +589,16 @@ public:
     int32_t FreqToPoint(int32_t Freq) const;
 
 private:
+    // Stores a value the project file keeps: a change marks the project modified, the same value
+    // changes nothing.
+    template <typename T> void storeSaved(T& Field, T Value) {
+        if (Field == Value) {
+            return;
+        }
+        Field = std::move(Value);
+        SetIsProjectModified(true);
+    }
+
     // ---- Fields behind the properties ----
     std::vector<std::unique_ptr<TCabinet>> FCabinets; // loose cabinets only
     std::vector<std::unique_ptr<TCabArray>> FCabArrays;

@@ -37,7 +37,6 @@ std::unique_ptr<TDSPSpace> makeGrid(TSampleRate rate, TFreqBands spacing) {
 TAcousticProject::TAcousticProject(TPhysicalSpace* PhysicalSpace, IDispatcher* Dispatcher)
     : FDispatcher(Dispatcher) {
     SetLastLogString("");
-    FIsProjectModified = false;
 
     FZoneCreationColor = 0xFF7A83AB;
     ReadMemoryFiguresMB(FMemInstalled, FMemAvailable, FMemUsed);
@@ -89,6 +88,8 @@ TAcousticProject::TAcousticProject(TPhysicalSpace* PhysicalSpace, IDispatcher* D
     FUseSPLMeshforRaycast = false;
 
     Reset();
+    // The defaults just set are no change of the user's.
+    FIsProjectModified = false;
 }
 
 TAcousticProject::~TAcousticProject() {

@@ -247,6 +247,7 @@ void TAcousticProject::SetMappingBandsType(TMappingBands Value) {
     }
     const TWorkersPause pause(*this);
     FMappingBandsType = Value;
+    SetIsProjectModified(true);
     FPhysicalSpace->SetFreqsNormalized(SelectableCentreFrequencies(Value, FPhysicalSpace->FreqsNormalized()));
     const bool changed = CalcAverageFreqs();
     ClearAllMaps();
@@ -281,6 +282,7 @@ void TAcousticProject::SetAvoidPhaseAliasing(bool Value) {
     }
     const TWorkersPause pause(*this);
     FAvoidPhaseAliasing = Value;
+    SetIsProjectModified(true);
     FMaxFreqNoAliasing =
         RoundHalfEven<int32_t>(FPhysicalSpace->SpeedOfSound() / (2 * FPhysicalSpace->PixelToMeters()));
     ClearAllMaps();

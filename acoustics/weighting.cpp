@@ -61,6 +61,7 @@ void TAcousticProject::SetMicWeightening(TWeightening Value) {
         return;
     }
     FMicWeightening = Value;
+    SetIsProjectModified(true);
     FWeighteningTable = WeighteningCurve(Value, *FDSPSpaceForMicGraphs);
 }
 

@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -36,33 +35,6 @@
 namespace vendrel {
 
 namespace {
-
-// Whether a key typed into one of the dialog's fields may change it: not a modifier alone, not Tab or
-// Esc, not a key that only moves the cursor or selects, not a copy.
-bool mayChangeTheField(const QKeyEvent* Key) {
-    switch (Key->key()) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Escape:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        return false;
-    default:
-        break;
-    }
-    return !Key->matches(QKeySequence::Copy) && !Key->matches(QKeySequence::SelectAll);
-}
 
 QString qs(const std::string& s) {
     return QString::fromStdString(s);
@@ -190,6 +162,7 @@ QLineEdit* TOptionsForm::numberEdit(QWidget* Parent, const char* Name) {
     e->setMaximumWidth(90);
     e->installEventFilter(this);
     numberEdits_.push_back(e);
+    markWhenEdited(e);
     return e;
 }
 
@@ -197,8 +170,23 @@ TDecimalSpinBox* TOptionsForm::numberBox(QWidget* Parent, const char* Name, int 
     auto* b = new TDecimalSpinBox(Parent);
     b->setObjectName(QString::fromLatin1(Name));
     b->setDecimals(Decimals);
-    b->installEventFilter(this);
+    markWhenEdited(b);
     return b;
+}
+
+// Only a change of the field's text marks the project: a key that changes nothing (a modifier, a key
+// that moves the cursor or selects, a character the field refuses) leaves it as it was, and a text
+// pasted or cut with the mouse marks it as a typed one does. The program fills the fields with their
+// signals blocked.
+void TOptionsForm::markWhenEdited(QWidget* Field) {
+    const auto edited = [this] { prefs_.FieldEdited(); };
+    if (auto* edit = qobject_cast<QLineEdit*>(Field)) {
+        connect(edit, &QLineEdit::textEdited, this, edited);
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(Field)) {
+        connect(text, &QPlainTextEdit::textChanged, this, edited);
+    } else if (auto* box = qobject_cast<QDoubleSpinBox*>(Field)) {
+        connect(box, &QDoubleSpinBox::textChanged, this, edited);
+    }
 }
 
 QWidget* TOptionsForm::buildPreferencesTab() {
@@ -377,8 +365,8 @@ QWidget* TOptionsForm::buildProjectInfoTab() {
     const auto edit = [&](const char* caption, const char* name, TUIText& text) {
         auto* e = new QLineEdit(tab);
         e->setObjectName(QString::fromLatin1(name));
-        e->installEventFilter(this);
         bindFreeText(e, text, kProjectInfoCapacity);
+        markWhenEdited(e);
         form->addRow(QString::fromUtf8(caption), e);
     };
     edit("Project Name:", "InstallNameEdit", p.InstallNameEdit);
@@ -386,8 +374,10 @@ QWidget* TOptionsForm::buildProjectInfoTab() {
     edit("Created by:", "CreatedEdit", p.CreatedEdit);
     auto* memo = new QPlainTextEdit(tab);
     memo->setObjectName(QStringLiteral("DescriptionMemo"));
-    memo->installEventFilter(this);
+    // Tab leaves the description for the next field, as it leaves the other fields; it types nothing.
+    memo->setTabChangesFocus(true);
     bindFreeText(memo, p.DescriptionMemo, kProjectDescriptionCapacity);
+    markWhenEdited(memo);
     form->addRow(QStringLiteral("Description:"), memo);
     return tab;
 }
@@ -582,9 +572,6 @@ bool TOptionsForm::eventFilter(QObject* Watched, QEvent* Event) {
     }
     if (Event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(Event);
-        if (mayChangeTheField(key)) {
-            prefs_.FieldKeyTyped();
-        }
         // The number fields take whole numbers, positive but for the temperature.
         auto* edit = qobject_cast<QLineEdit*>(Watched);
         if (edit != nullptr && numberEdits_.contains(edit) && !key->text().isEmpty()) {

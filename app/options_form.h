@@ -73,6 +73,8 @@ private:
     QWidget* buildLibraryTab();
     QLineEdit* numberEdit(QWidget* Parent, const char* Name);
     TDecimalSpinBox* numberBox(QWidget* Parent, const char* Name, int Decimals);
+    // What the user changes in the field marks the project modified.
+    void markWhenEdited(QWidget* Field);
     void showColors();
     // The library table's model names' column as wide as its names, where the other columns leave the
     // room (the state's column takes what the names leave over).

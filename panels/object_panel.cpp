@@ -337,6 +337,9 @@ void TObjectPanel::runExit(Binding& B, const std::string& Text) {
                   });
     if (r.Committed) {
         ++commits_;
+        // What the field took is the project's (a typed text marked it already, a step with Up or Down
+        // marks it here); a text read back as the value held changed nothing.
+        host_.MarkProjectModified();
     }
     {
         const QSignalBlocker block(edit);
@@ -587,7 +590,8 @@ bool TObjectPanel::eventFilter(QObject* Watched, QEvent* Event) {
         return QFrame::eventFilter(Watched, Event);
     }
     // A key marks the project modified only where it changes the field: typing does (textEdited), a
-    // step with Up or Down does; a modifier alone, Tab, Esc or a key that moves the cursor does not.
+    // step with Up or Down that the field takes does; a modifier alone, Tab, Esc or a key that moves the
+    // cursor does not.
     auto* key = static_cast<QKeyEvent*>(Event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (TextBinding* t = textBindingOf(Watched)) {
@@ -629,12 +633,10 @@ bool TObjectPanel::eventFilter(QObject* Watched, QEvent* Event) {
             b->Edited = false;
             QLineEdit* edit = b->Edit;
             // The stepped text is a change of the field's text as a typed one is: the Render button
-            // needs a calculation before the commit runs.
-            if (QStr(stepped) != edit->text()) {
-                host_.MarkProjectModified();
-                if (b->Field.MarksRender) {
-                    host_.RenderButtonNeedsCalc();
-                }
+            // needs a calculation before the commit runs. The project is marked by the commit, when it
+            // takes a value (a step beyond the field's limit is held at the value shown).
+            if (QStr(stepped) != edit->text() && b->Field.MarksRender) {
+                host_.RenderButtonNeedsCalc();
             }
             {
                 const QSignalBlocker block(edit);

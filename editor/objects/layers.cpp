@@ -221,12 +221,13 @@ void TLayers::ChangeLayerName(TQzLayer* Layer) {
         return;
     }
     std::string name;
-    if (View->AskLayerName(name)) {
+    if (View->AskLayerName(name) && name != layer->Name()) {
         layer->SetName(name);
+        // A question cancelled, or answered with the name the layer has, changed nothing.
+        ed_.Project.SetIsProjectModified(true);
     }
     UpdateLayersItems();
     UpdateLayerFrame(layer);
-    ed_.Project.SetIsProjectModified(true);
 }
 
 void TLayers::DeleteLayerActionExecute() {

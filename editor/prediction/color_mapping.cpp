@@ -101,6 +101,10 @@ void TColorMapping::CreateColorPalette(const std::string& Name) {
 }
 
 void TColorMapping::PaletteItemClick(int Tag) {
+    // The project file keeps the palette's name: another palette is a change of the project.
+    if (Tag != checkedPaletteTag()) {
+        deps_.Project.SetIsProjectModified(true);
+    }
     const std::vector<TUIAction*> items = PaletteItems();
     for (size_t i = 0; i < items.size(); ++i) {
         items[i]->SetChecked(static_cast<int>(i) == Tag);
@@ -115,7 +119,12 @@ void TColorMapping::PaletteItemClick(int Tag) {
 void TColorMapping::ColorStepsComboBoxChange() {
     const int index = ColorStepsComboBox.ItemIndex();
     const std::string text = ColorStepsComboBox.Selected();
+    const int32_t before = ColorMapStepsdB;
     ColorMapStepsdB = index <= 0 || text.empty() || text[0] < '0' || text[0] > '9' ? 0 : text[0] - '0';
+    // The project file keeps the steps.
+    if (ColorMapStepsdB != before) {
+        deps_.Project.SetIsProjectModified(true);
+    }
     if (deps_.Links.SettingsIni != nullptr && index >= 0) {
         deps_.Links.SettingsIni->WriteInteger("Options", "ColorSteps", index);
     }

@@ -448,7 +448,7 @@ void TPreferences::MetricRadioButtonChange(bool Metric) {
     }
 }
 
-void TPreferences::FieldKeyTyped() {
+void TPreferences::FieldEdited() {
     ed_.Project.SetIsProjectModified(true);
 }
 

@@ -205,8 +205,8 @@ public:
     void MaxHeightVEditExit();
     // A unit button chosen by the user.
     void MetricRadioButtonChange(bool Metric);
-    // A key typed into one of the dialog's fields: the project counts as modified.
-    void FieldKeyTyped();
+    // The user changed the text of one of the dialog's fields: the project counts as modified.
+    void FieldEdited();
 
     // ---- Handlers ("Mapping Configuration" tab) ----
     void SumTypeChange(bool Energy);

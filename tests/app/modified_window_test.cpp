@@ -1,30 +1,49 @@
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "../editor/every_kind_project.h"
+#include "acoustics/cabinet.h"
 #include "acoustics/dsp_process.h"
+#include "acoustics/mic_point.h"
+#include "acoustics/overlay.h"
 #include "acoustics/project.h"
 #include "dsp/biquad.h"
 #include "dsp/peqs.h"
 #include "editor/documents/documents.h"
 #include "editor/editor.h"
+#include "editor/objects/layers.h"
 #include "editor/qt/dsp_process_form.h"
+#include "editor/qt/viewport_panel.h"
+#include "files/overlay_file.h"
 #include "files/project_file.h"
+#include "panels/cabinet_panel.h"
 #include "panels/dsp_process_panel.h"
+#include "panels/layer_list.h"
+#include "panels/mic_panel.h"
+#include "platform/core/camera.h"
+#include "platform/core/file_dialog.h"
 #include "platform/qt/chart_view.h"
+#include "platform/qt/color_pick_form.h"
 #include "window_fixture.h"
 
 namespace vendrel {
@@ -172,6 +191,418 @@ TEST_F(ModifiedWindow, ADragInTheProcessEditorMarksTheProjectAlsoOnAProcessNoCab
         EXPECT_TRUE(c.changed(s)) << s.Frequency() << " Hz, " << s.Gain() << " dB, Q " << s.Q();
         EXPECT_EQ(marked(), c.marks) << main()->windowTitle().toStdString();
         EXPECT_EQ(newProjectAsks(), c.marks ? ask : std::vector<std::string>{});
+    }
+}
+
+// Every path that edits what the project file keeps marks the project: a drag, a typed value, a list, a
+// check box, a button, a dialog, on a process, a preset, a layer, an overlay, a measurement point, the
+// project's information and settings, none of them followed by a render. What changes nothing (a
+// dialog cancelled, a key the field refuses) leaves the project unmarked.
+TEST_F(ModifiedWindow, EveryEditOfWhatTheProjectKeepsMarksItAndWhatChangesNothingDoesNot) {
+    installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
+    ASSERT_TRUE(start());
+    renderOnDemand();
+    // The every-kind project, unlocked, with a third process no cabinet uses and an overlay.
+    rProjectFile hall = testing::EveryKind();
+    for (rPRJLayer& layer : hall.Layers) {
+        layer.IsLocked = false;
+    }
+    hall.Measures[0].Position = {0, -1.5f, 2}; // in the top view's middle
+    hall.DSPProcess.push_back(modifiedWindowProcess("Spare", 6.0));
+    hall.ProcessActive.push_back(true);
+    hall.GlobalStaticData.NDSPProcess = 3;
+    const int32_t points = project().NFreqPointsMicGraph();
+    rPRJOverlay overlay;
+    overlay.Name = "Captured";
+    overlay.Visible = true;
+    overlay.Color = 0xFF00C0C0;
+    overlay.NPointsSaved = points;
+    for (int32_t i = 0; i < points; ++i) {
+        overlay.MagData[static_cast<size_t>(i)] = 90.0;
+    }
+    hall.Overlays = {overlay};
+    hall.OverlaysSize = kOverlaySizeCounted;
+    hall.GlobalStaticData.NOverlays = 1;
+    rOverlayFile imported;
+    imported.Header = hall.Header;
+    imported.Header.FileMajorVer = kOverlayFileMajorVer;
+    imported.Overlays = {overlay};
+    imported.NOverlays = 1;
+    const fs::path overlayFile = root / "Imported.V3DOvl";
+    SaveOverlayRecord(overlayFile, imported);
+
+    RecordingFileDialog dialogs;
+    const TScopedFileDialogService dialogService(&dialogs);
+    const auto spareRow = [this] { return process(3).GraphicalInterface().ViewAs<TDSPFr>(); };
+    const auto band = [this](size_t i) { return openProcessEditor(3)->BandRows().at(i); };
+    const auto stage = [this] { return editor().Layers.LayerList.at(1); };
+    const auto stageRow = [this, &stage] {
+        TLayerList* list = main()->LayerListWidget();
+        list->DropDown();
+        EXPECT_TRUE(testing::ProcessEventsUntil([&] { return list->RowOf(stage())->isVisible(); }, 5000));
+        return list->RowOf(stage());
+    };
+    const auto overlayRow = [this] {
+        main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
+        return dynamic_cast<TOverlayFr*>(PanelOf<IObjectPanel>(*project().Overlays().at(0)));
+    };
+    const auto micRow = [this] {
+        main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
+        return dynamic_cast<TSingleMicFr*>(PanelOf<IObjectPanel>(*project().Mics().at(0)));
+    };
+    const auto cabinetRow = [this] {
+        main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::CabinetsTabItem));
+        return dynamic_cast<TCabinetsFr*>(PanelOf<IObjectPanel>(*project().Cabinets().at(0)));
+    };
+    // The colour picker opened by a click on Swatch, closed with its button on Colour (none: cancelled).
+    const auto pickColour = [this](QWidget* Swatch, std::optional<TAlphaColor> Colour) {
+        bool closed = false;
+        whenShownModally<TColorPickForm>([&](TColorPickForm& Form) {
+            if (Colour) {
+                Form.SetColorPicked(*Colour);
+                QTest::mouseClick(Form.SetColorButton(), Qt::LeftButton);
+            } else {
+                Form.reject();
+            }
+            closed = true;
+        });
+        QTest::mouseClick(Swatch, Qt::LeftButton);
+        EXPECT_TRUE(testing::ProcessEventsUntil([&] { return closed; }, 10000));
+    };
+    const auto preferencesField = [this](const char* Item, const char* Name) {
+        clickMainMenu(QStringLiteral("&Options"), {command(Item)->text()});
+        QWidget* w = main()->OptionsForm()->findChild<QWidget*>(QString::fromLatin1(Name));
+        EXPECT_NE(w, nullptr) << Name;
+        auto* tabs = main()->OptionsForm()->findChild<QTabWidget*>();
+        for (int i = 0; tabs != nullptr && i < tabs->count(); ++i) {
+            if (tabs->widget(i)->isAncestorOf(w)) {
+                tabs->setCurrentIndex(i);
+            }
+        }
+        EXPECT_TRUE(testing::GiveFocus(w)) << Name;
+        return w;
+    };
+    // Leaves the preferences as a click on the main window does: what they hold reaches the project.
+    const auto leavePreferences = [this] { ASSERT_TRUE(testing::ActivateAsAClickDoes(main())); };
+
+    // Settings are edited in a project of one process: no zone or source whose maps they would ask for.
+    enum TIn { Hall, Bare, Point };
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+        bool marks;
+        TIn in = Hall;
+    } cases[] = {
+        // The process no cabinet uses: its row, its editor, the list's commands.
+        {"process row: a name typed", [&] { typeInto(spareRow()->NameProcessEdit, QStringLiteral("Fill")); },
+         true},
+        {"process row: a gain typed", [&] { typeInto(spareRow()->GainNB, QStringLiteral("2")); }, true},
+        {"process row: a delay typed", [&] { typeInto(spareRow()->DelayNB, QStringLiteral("3")); }, true},
+        {"process row: Up in the delay",
+         [&] {
+             ASSERT_TRUE(testing::GiveFocus(spareRow()->DelayNB));
+             QTest::keyClick(spareRow()->DelayNB, Qt::Key_Up);
+         },
+         true},
+        {"process row: the polarity box",
+         [&] { QTest::mouseClick(spareRow()->PolarityCheckBox, Qt::LeftButton); }, true},
+        {"process row: the on/off box",
+         [&] { QTest::mouseClick(spareRow()->ActiveProcessCheckBox, Qt::LeftButton); }, true},
+        {"process editor: a band's on/off box",
+         [&] { QTest::mouseClick(band(2)->ActiveProcessCheckBox, Qt::LeftButton); }, true},
+        {"process editor: a band's type list",
+         [&] { testing::ChooseComboItem(band(2)->FiltertypeCombo, QStringLiteral("LP")); }, true},
+        {"process editor: a band's frequency typed",
+         [&] { typeInto(band(2)->FreqNB, QStringLiteral("300")); }, true},
+        {"process editor: Up in a band's Q",
+         [&] {
+             QLineEdit* q = band(2)->QNB;
+             ASSERT_TRUE(testing::GiveFocus(q));
+             QTest::keyClick(q, Qt::Key_Up);
+         },
+         true},
+        {"process editor: Up in a band's frequency at its limit",
+         [&] {
+             QLineEdit* f = band(9)->FreqNB;
+             typeInto(f, QStringLiteral("20000"));
+             project().SetIsProjectModified(false);
+             ASSERT_TRUE(testing::GiveFocus(f));
+             QTest::keyClick(f, Qt::Key_Up);
+             EXPECT_EQ(f->text(), QStringLiteral("20000"));
+         },
+         false},
+        {"process editor: the process gain typed",
+         [&] { typeInto(openProcessEditor(3)->Fields->GainNB, QStringLiteral("-3")); }, true},
+        {"process editor: the polarity box",
+         [&] { QTest::mouseClick(openProcessEditor(3)->Fields->PolarityCheckBox, Qt::LeftButton); }, true},
+        {"process list: Add", [&] { QTest::mouseClick(child<QToolButton>("AddProcessB"), Qt::LeftButton); },
+         true},
+        {"process list: Duplicate",
+         [&] {
+             spareRow()->SelCheckBox->click();
+             QTest::mouseClick(child<QToolButton>("DupProcessB"), Qt::LeftButton);
+         },
+         true},
+        {"process list: Delete",
+         [&] {
+             spareRow()->SelCheckBox->click();
+             boxes.answers = {TModalResult::mrYes};
+             QTest::mouseClick(child<QToolButton>("RemoveProcessB"), Qt::LeftButton);
+         },
+         true},
+        // A cabinet's preset and process.
+        {"cabinet: another preset",
+         [&] {
+             QComboBox* list = cabinetRow()->IntProcessComboBox;
+             testing::ChooseComboItem(list, list->itemText(list->currentIndex() == 0 ? 1 : 0));
+         },
+         true},
+        {"cabinet: the unused process",
+         [&] { testing::ChooseComboItem(cabinetRow()->ExtProcessComboBox, QStringLiteral("3 : Spare")); },
+         true},
+        // A layer.
+        {"layer: renamed",
+         [&] {
+             whenShownModally<QInputDialog>([](QInputDialog& Ask) {
+                 Ask.setTextValue(QStringLiteral("Front"));
+                 Ask.accept();
+             });
+             clickMainMenu(QStringLiteral("&Layers"), {command("MainMenuChangeLayerName")->text()});
+             EXPECT_EQ(stage()->Name(), "Front");
+         },
+         true},
+        {"layer: rename cancelled",
+         [&] {
+             whenShownModally<QInputDialog>([](QInputDialog& Ask) { Ask.reject(); });
+             clickMainMenu(QStringLiteral("&Layers"), {command("MainMenuChangeLayerName")->text()});
+             EXPECT_EQ(stage()->Name(), "Stage");
+         },
+         false},
+        {"layer: a colour picked", [&] { pickColour(stageRow()->ComboColorBox, 0xFF123456); }, true},
+        {"layer: the colour picker cancelled", [&] { pickColour(stageRow()->ComboColorBox, std::nullopt); },
+         false},
+        {"layer: hidden",
+         [&] { QTest::mouseClick(main()->LayerListWidget()->TopFrame()->ViewCheckBox, Qt::LeftButton); },
+         true},
+        {"layer: locked",
+         [&] { QTest::mouseClick(main()->LayerListWidget()->TopFrame()->LockButton, Qt::LeftButton); }, true},
+        {"layer: its cabinets off",
+         [&] { QTest::mouseClick(main()->LayerListWidget()->TopFrame()->ActiveCabCheckBox, Qt::LeftButton); },
+         true},
+        // An overlay.
+        {"overlay: a name typed", [&] { typeInto(overlayRow()->NameEdit, QStringLiteral("Before")); }, true},
+        {"overlay: a colour picked", [&] { pickColour(overlayRow()->ColorRect, 0xFF654321); }, true},
+        {"overlay: the colour picker cancelled", [&] { pickColour(overlayRow()->ColorRect, std::nullopt); },
+         false},
+        {"overlay: hidden", [&] { QTest::mouseClick(overlayRow()->OverlayCB, Qt::LeftButton); }, true},
+        {"overlay: imported",
+         [&] {
+             dialogs.answers = {overlayFile.string()};
+             overlayRow();
+             QTest::mouseClick(child<QToolButton>("ImportOVL"), Qt::LeftButton);
+             EXPECT_EQ(project().NOverlays(), 2);
+         },
+         true},
+        {"overlay: removed",
+         [&] {
+             overlayRow()->SelCheckBox->click();
+             boxes.answers = {TModalResult::mrYes};
+             QTest::mouseClick(child<QToolButton>("RemoveOvB"), Qt::LeftButton);
+             EXPECT_EQ(project().NOverlays(), 0);
+         },
+         true},
+        // A measurement point.
+        {"point: a delay typed", [&] { typeInto(micRow()->MicDistanceBox, QStringLiteral("20")); }, true},
+        {"point: a position typed", [&] { typeInto(micRow()->MicXBox, QStringLiteral("2")); }, true},
+        {"point: a colour picked", [&] { pickColour(micRow()->ColorRect, 0xFF345678); }, true},
+        {"point: dragged in the top view",
+         [&] {
+             QTest::keyClick(main(), Qt::Key_F3);
+             editor().Views.ZoomSpinBox.SetValue(-20);
+             QCoreApplication::processEvents();
+             TMicPoint& mic = *project().Mics().at(0);
+             const TPoint3D before = mic.Position();
+             TEditorGLView* gl = main()->ViewportPanel()->GLView();
+             TPoint3D shown;
+             ASSERT_TRUE(editor().Scene.Viewport3D1->Camera()->WorldToScreen(
+                 mic.GraphicalObject->Position(), gl->width(), gl->height(), shown));
+             const QPoint from(static_cast<int>(std::lround(shown.X)),
+                               static_cast<int>(std::lround(shown.Y)));
+             // A move is a drag with Shift held.
+             const auto move = [gl](QPoint At, Qt::MouseButtons Buttons) {
+                 QMouseEvent ev(QEvent::MouseMove, At, gl->mapToGlobal(At), Qt::NoButton, Buttons,
+                                Qt::ShiftModifier);
+                 QCoreApplication::sendEvent(gl, &ev);
+                 QCoreApplication::processEvents();
+             };
+             move(from, Qt::NoButton);
+             QTest::mousePress(gl, Qt::LeftButton, Qt::ShiftModifier, from);
+             for (int i = 1; i <= 4; ++i) {
+                 move(from + QPoint(15 * i, 10 * i), Qt::LeftButton);
+             }
+             QTest::mouseRelease(gl, Qt::LeftButton, Qt::ShiftModifier, from + QPoint(60, 40));
+             QCoreApplication::processEvents();
+             EXPECT_GT(std::abs(mic.Position().X - before.X) + std::abs(mic.Position().Z - before.Z), 0.5f);
+         },
+         true, Point},
+        {"point: hidden", [&] { QTest::mouseClick(micRow()->ActiveCheckBox, Qt::LeftButton); }, true},
+        // The project's information and settings.
+        {"information: the author typed",
+         [&] {
+             QTest::keyClicks(preferencesField("ProjectInfoItem", "CreatedEdit"), QStringLiteral("X"));
+             leavePreferences();
+         },
+         true, Bare},
+        {"information: the description typed",
+         [&] {
+             QTest::keyClicks(preferencesField("ProjectInfoItem", "DescriptionMemo"), QStringLiteral("X"));
+             leavePreferences();
+         },
+         true, Bare},
+        {"information: a key that changes nothing",
+         [&] {
+             QWidget* w = preferencesField("ProjectInfoItem", "InstallNameEdit");
+             QTest::keyClick(w, Qt::Key_Up);
+             QTest::keyClick(w, Qt::Key_PageDown);
+             QTest::keyClick(w, Qt::Key_Home);
+             QTest::keyClick(w, Qt::Key_Backspace);
+             leavePreferences();
+         },
+         false, Bare},
+        {"venue: a length typed",
+         [&] {
+             auto* w = static_cast<QLineEdit*>(preferencesField("EnvironmentItem", "MaxLengthEdit"));
+             w->selectAll();
+             QTest::keyClicks(w, QStringLiteral("55"));
+             QTest::keyClick(w, Qt::Key_Return);
+             leavePreferences();
+         },
+         true, Bare},
+        {"venue: a letter the length refuses",
+         [&] {
+             QTest::keyClicks(preferencesField("EnvironmentItem", "MaxLengthEdit"), QStringLiteral("x"));
+             leavePreferences();
+         },
+         false, Bare},
+        {"settings: phase aliasing avoided",
+         [&] {
+             auto* box = static_cast<QCheckBox*>(preferencesField("RenderConfigItem", "AvoidAliasCheckBox"));
+             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+             leavePreferences();
+         },
+         true, Bare},
+        {"map bar: the colour steps",
+         [&] { testing::ChooseComboItem(child<QComboBox>("ColorStepsComboBox"), QStringLiteral("6 dB")); },
+         true, Bare},
+        {"map bar: the maximum typed",
+         [&] {
+             auto* box = child<QDoubleSpinBox>("MaxdBuEdit");
+             ASSERT_TRUE(testing::GiveFocus(box));
+             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(box, QStringLiteral("100"));
+             QTest::keyClick(box, Qt::Key_Return);
+         },
+         true, Bare},
+        {"map bar: the range typed",
+         [&] {
+             auto* box = child<QDoubleSpinBox>("SPLRangeBox");
+             ASSERT_TRUE(testing::GiveFocus(box));
+             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(box, QStringLiteral("24"));
+             QTest::keyClick(box, Qt::Key_Return);
+         },
+         true, Bare},
+        {"map bar: another palette",
+         [&] {
+             clickMainMenu(QStringLiteral("&Options"),
+                           {QStringLiteral("Mapping Colors"), QStringLiteral("Red to Blue")});
+         },
+         true, Bare},
+        {"render: another resolution",
+         [&] {
+             clickMainMenu(QStringLiteral("&Options"),
+                           {QStringLiteral("Render Resolution"), QStringLiteral("Highest")});
+         },
+         true, Bare},
+        {"render: another band",
+         [&] { testing::ChooseComboItem(child<QComboBox>("FreqBandsCombo"), QStringLiteral("1/3 Octave")); },
+         true, Bare},
+        {"render: another frequency",
+         [&] {
+             // The menu bar's list, not the copy in the preferences; the next item taken by a key.
+             auto* list =
+                 main()->menuBar()->cornerWidget()->findChild<QComboBox*>(QStringLiteral("FreqsCombo"));
+             ASSERT_NE(list, nullptr);
+             const QString before = list->currentText();
+             ASSERT_TRUE(testing::GiveFocus(list));
+             QTest::keyClick(list, Qt::Key_Down);
+             EXPECT_NE(list->currentText(), before);
+         },
+         true, Bare},
+        {"points: another weighting",
+         [&] {
+             main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
+             testing::ChooseComboItem(child<QComboBox>("WeightComboBox"), QStringLiteral("C-Weighted"));
+         },
+         true, Bare},
+        {"settings: the other summation",
+         [&] {
+             auto* energy = static_cast<QAbstractButton*>(preferencesField("RenderConfigItem", "EnergyRB"));
+             QAbstractButton* other = energy->isChecked()
+                                          ? main()->OptionsForm()->findChild<QAbstractButton*>("ComplexSumRB")
+                                          : energy;
+             QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(6, other->height() / 2));
+             EXPECT_TRUE(other->isChecked());
+             leavePreferences();
+         },
+         true, Bare},
+        {"distribution: its steps",
+         [&] {
+             main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::DistributionTabItem));
+             QComboBox* steps = child<QComboBox>("DistributionComboBox");
+             testing::ChooseComboItem(steps, steps->itemText(steps->currentIndex() == 0 ? 1 : 0));
+         },
+         true, Bare},
+    };
+    const fs::path hallFile = root / "Hall.V3DPrj";
+    SaveProjectRecord(hallFile, hall);
+    const fs::path bareFile = root / "Bare.V3DPrj";
+    SaveProjectRecord(bareFile, spareProcessProject());
+    // A point alone, where a press in the top view takes it.
+    rProjectFile point = spareProcessProject();
+    point.Measures = {hall.Measures[0]};
+    point.Measures[0].LayerID = 0;
+    point.GlobalStaticData.NMics = 1;
+    const fs::path pointFile = root / "Point.V3DPrj";
+    SaveProjectRecord(pointFile, point);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(main()->Documents()->LoadProjectFile((c.in == Hall   ? hallFile
+                                                          : c.in == Bare ? bareFile
+                                                                         : pointFile)
+                                                             .string()));
+        // What the program computes for the opened project (the points' responses) marks nothing.
+        ASSERT_TRUE(testing::ProcessEventsUntil(
+            [this] {
+                for (const auto& mic : project().Mics()) {
+                    if (mic->MicThreadActive()) {
+                        return false;
+                    }
+                }
+                return true;
+            },
+            30000));
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(marked()) << main()->windowTitle().toStdString();
+        c.edit();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(marked(), c.marks) << main()->windowTitle().toStdString();
+        if (main()->OptionsForm()->isVisible()) {
+            main()->OptionsForm()->close();
+        }
+        if (processEditor()->isVisible()) {
+            processEditor()->close();
+        }
     }
 }
 

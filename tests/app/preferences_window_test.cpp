@@ -449,8 +449,9 @@ TEST_F(PreferencesWindow, OnlyAKeyThatChangesAFieldMarksTheProjectModified) {
             EXPECT_TRUE(unmodified()) << name << " took " << QKeySequence(key).toString().toStdString();
         }
         ASSERT_TRUE(testing::GiveFocus(w)) << name;
+        // A digit typed at the end edits every field (a Backspace would not edit the empty description).
         QTest::keyClick(w, Qt::Key_End);
-        QTest::keyClick(w, Qt::Key_Backspace);
+        QTest::keyClick(w, Qt::Key_1);
         QCoreApplication::processEvents();
         EXPECT_TRUE(project().IsProjectModified()) << name;
         EXPECT_TRUE(main()->windowTitle().endsWith(QLatin1Char('*'))) << name;
