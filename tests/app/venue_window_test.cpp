@@ -729,12 +729,12 @@ TEST_F(VenueWindow, OrnamentsArePlacedFromThePickerDraggedEditedInTheirTabAndRem
     main()->findChild<QAction*>(QStringLiteral("UnlockSelAction"))->trigger();
     ASSERT_FALSE(first.IsLocked());
 
-    // Edited in its tab: the name (the tab shows the bare name), X, the height in the "Z" row, the turn
+    // Edited in its tab: the name (the tab and the venue list name it as an open does), X, the height in the "Z" row, the turn
     // about the vertical axis ("Y axis"), which the drawing takes negated, and the width of this model,
     // which may be resized.
     type(panel->ZoneNameEdit, QStringLiteral("Stage left"));
     EXPECT_EQ(first.Name(), "Stage left");
-    EXPECT_EQ(tabs.Items(0).Text, "Stage left");
+    EXPECT_EQ(tabs.Items(0).Text, "Orna 1: Stage left");
     // The venue list names it as its tab, as listing every venue object does.
     auto* list = main()->findChild<QListWidget*>(QStringLiteral("ZonesListBox"));
     ASSERT_NE(list, nullptr);
@@ -745,9 +745,9 @@ TEST_F(VenueWindow, OrnamentsArePlacedFromThePickerDraggedEditedInTheirTabAndRem
         }
         return items;
     };
-    EXPECT_EQ(listed(), std::vector<std::string>{"Stage left"});
+    EXPECT_EQ(listed(), std::vector<std::string>{"Orna 1: Stage left"});
     QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("ListAllZonesButton")), Qt::LeftButton);
-    EXPECT_EQ(listed(), (std::vector<std::string>{"Stage left", "Orna 2: Truss Block"}));
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Orna 1: Stage left", "Orna 2: Truss Block"}));
     type(panel->PosX, QStringLiteral("4"));
     type(panel->PosY, QStringLiteral("3"));
     type(panel->RotAngleZEdit, QStringLiteral("30"));
