@@ -729,9 +729,9 @@ TEST_F(VenueWindow, OrnamentsArePlacedFromThePickerDraggedEditedInTheirTabAndRem
     main()->findChild<QAction*>(QStringLiteral("UnlockSelAction"))->trigger();
     ASSERT_FALSE(first.IsLocked());
 
-    // Edited in its tab: the name (the tab and the venue list name it as an open does), X, the height in the "Z" row, the turn
-    // about the vertical axis ("Y axis"), which the drawing takes negated, and the width of this model,
-    // which may be resized.
+    // Edited in its tab: the name (the tab and the venue list name it as an open does), X, the height in the
+    // "Z" row, the turn about the vertical axis ("Y axis"), which the drawing takes negated, and the width of
+    // this model, which may be resized.
     type(panel->ZoneNameEdit, QStringLiteral("Stage left"));
     EXPECT_EQ(first.Name(), "Stage left");
     EXPECT_EQ(tabs.Items(0).Text, "Orna 1: Stage left");
