@@ -163,11 +163,19 @@ function(vendrel_test_wait_scale exe)
     endif()
 endfunction()
 
-# vendrel_test(<folder> [QT] LIBS <targets...> [LABELS <labels...>] [ENV <VAR=value...>])
+# The window tests of the suites named FirstStartScreen* need the screen of a first start on a small
+# display, 1000 x 700, which RandR cannot give a running Xvfb: they run in ctest entries of their own on
+# an X server of that size (tools/with_xvfb.sh takes it from VENDREL_XVFB_SCREEN), and nowhere else.
+set(VENDREL_FIRST_START_SUITES "FirstStartScreen")
+set(VENDREL_FIRST_START_SCREEN "VENDREL_XVFB_SCREEN=1000x700")
+
+# vendrel_test(<folder> [QT] [FIRST_START_SCREEN] LIBS <targets...> [LABELS <labels...>]
+#              [ENV <VAR=value...>])
 # One GoogleTest executable per test folder from its *_test.cpp files; TEST_DATA_DIR points at the
-# folder so tests find their committed tables and fixtures.
+# folder so tests find their committed tables and fixtures. FIRST_START_SCREEN: the program's
+# FirstStartScreen* suites run on the first start's screen (above).
 function(vendrel_test folder)
-    cmake_parse_arguments(ARG "QT" "" "LIBS;LABELS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "QT;FIRST_START_SCREEN" "" "LIBS;LABELS;ENV" ${ARGN})
     string(REPLACE "/" "_" exe "test_${folder}")
     file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*_test.cpp)
     if(NOT sources)
@@ -252,8 +260,18 @@ function(vendrel_test folder)
             math(EXPR cost "${cost} * 10")
         endif()
         math(EXPR last "${VENDREL_TEST_SHARDS} - 1")
+        set(shard_filter "")
+        if(ARG_FIRST_START_SCREEN)
+            set(shard_filter GTEST_FILTER=-${VENDREL_FIRST_START_SUITES}*)
+            # A few tests of one file: the cost of a file's window tests.
+            set(screen_env ${env} GTEST_FILTER=${VENDREL_FIRST_START_SUITES}* ${VENDREL_FIRST_START_SCREEN})
+            add_test(NAME ${exe}_first_start_screen COMMAND ${exe})
+            set_tests_properties(${exe}_first_start_screen PROPERTIES ${props} COST 10 ENVIRONMENT
+                "${screen_env}")
+        endif()
         foreach(shard RANGE ${last})
-            set(shard_env ${env} GTEST_TOTAL_SHARDS=${VENDREL_TEST_SHARDS} GTEST_SHARD_INDEX=${shard})
+            set(shard_env ${env} GTEST_TOTAL_SHARDS=${VENDREL_TEST_SHARDS} GTEST_SHARD_INDEX=${shard}
+                ${shard_filter})
             add_test(NAME ${exe}_shard${shard} COMMAND ${exe})
             set_tests_properties(${exe}_shard${shard} PROPERTIES ${props} COST ${cost} ENVIRONMENT "${shard_env}")
         endforeach()
@@ -262,11 +280,19 @@ function(vendrel_test folder)
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
     # The environment is set by a file that ctest reads after the tests are listed: a list given
     # through gtest_discover_tests' PROPERTIES loses all but its first entry.
-    if(env)
+    if(env OR ARG_FIRST_START_SCREEN)
+        set(screen_env "${env}")
+        if(ARG_FIRST_START_SCREEN)
+            list(APPEND screen_env ${VENDREL_FIRST_START_SCREEN})
+        endif()
         set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_environment.cmake)
         file(WRITE ${env_file}
              "foreach(test IN LISTS ${exe}_TESTS)\n"
-             "    set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${env}\")\n"
+             "    if(\"\${test}\" MATCHES \"^${VENDREL_FIRST_START_SUITES}\")\n"
+             "        set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${screen_env}\")\n"
+             "    else()\n"
+             "        set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${env}\")\n"
+             "    endif()\n"
              "endforeach()\n")
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
     endif()

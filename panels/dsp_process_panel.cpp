@@ -363,8 +363,10 @@ TOnePeqFr::TOnePeqFr(IPanelHost& Host, TDSPProcessEditor& Editor, int Index, QWi
     setFixedSize(94, 255);
     setFrameShape(QFrame::Box);
     StepFormat = "0.00";
+    // Ten rows stand side by side in a window as wide as a screen of 1000 pixels: the row keeps little
+    // room around its controls and between a field and its captions.
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(4, 4, 4, 4);
+    column->setContentsMargins(2, 4, 2, 4);
     auto* top = new QHBoxLayout;
     TCheckField active;
     active.Get = [this] { return AsignedPEQ->Active; };
@@ -441,6 +443,7 @@ TOnePeqFr::TOnePeqFr(IPanelHost& Host, TDSPProcessEditor& Editor, int Index, QWi
     gain.Get = [this] { return AsignedPEQ->Gain(); };
     gain.Set = [this](double v) { editor_.SetSectionGain(Tag, v); };
     auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(2);
     grid->addWidget(unitLabel(QStringLiteral("Freq"), this), 0, 0);
     FreqNB = NumericField(QStringLiteral("FreqNB"), {}, freq, this);
     // Whole hertz: only digits can be typed.

@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -148,6 +149,7 @@ QWidget* TMechanicalForm::buildViewSide(QSplitter& Splitter) {
     view_->setObjectName("MechanicalViewport");
     view_->setCursor(Qt::PointingHandCursor);
     view_->SetViewport(&dialog_.View());
+    view_->installEventFilter(this);
     camY_ = new QScrollBar(Qt::Vertical, area);
     camY_->setObjectName("CamYScrollBar");
     camY_->setRange(scrollValue(TMechanicalDialog::kCamYMin), scrollValue(TMechanicalDialog::kCamYMax));
@@ -191,6 +193,11 @@ TMechanicalForm::~TMechanicalForm() {
 }
 
 bool TMechanicalForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == view_ && Event->type() == QEvent::Resize && dialog_.IsShown()) {
+        const QSize size = static_cast<QResizeEvent*>(Event)->size();
+        dialog_.ViewSized(static_cast<float>(size.width()), static_cast<float>(size.height()));
+        return false;
+    }
     if (Watched == cableWeight_ && Event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(Event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
@@ -286,7 +293,12 @@ void TMechanicalForm::fitMemoColumn() {
         return;
     }
     const QRect area = screen() != nullptr ? screen()->availableGeometry() : QRect();
-    const int frame = frameGeometry().width() - width();
+    // Before its first showing the window has no frame yet: it will have one as wide as the main
+    // window's, which the window manager frames alike.
+    int frame = frameGeometry().width() - width();
+    if (const QWidget* main = parentWidget() != nullptr ? parentWidget()->window() : nullptr) {
+        frame = std::max(frame, main->frameGeometry().width() - main->width());
+    }
     const int room = area.isValid() ? std::max(area.width() - frame - width(), 0) : lack;
     const int wider = std::min(lack, room);
     const int viewGives =
@@ -327,6 +339,8 @@ void TMechanicalForm::showEvent(QShowEvent* Event) {
     QDialog::showEvent(Event);
     if (dialog_.IsShown()) {
         dialog_.FormActivate();
+        // The view opens at the size it had last time, which no resize tells.
+        dialog_.ViewSized(static_cast<float>(view_->width()), static_cast<float>(view_->height()));
     }
     Refresh();
 }

@@ -265,6 +265,7 @@ void TMechanicalDialog::ShowArray(const TShowArrayOptions& How) {
 
         step(9);
         FOffsetX = FOffsetY = 0.0;
+        FCameraMoved = false;
         FDummyX->SetRotationAngleX(0);
         FDummyY->SetRotationAngleY(static_cast<float>(th));
         FGrid->SetRotationAngleY(static_cast<float>(th));
@@ -546,18 +547,21 @@ void TMechanicalDialog::updateCamera() {
 }
 
 void TMechanicalDialog::SetCameraOffsetX(double Value) {
+    FCameraMoved = true;
     FOffsetX = std::clamp(Value, kCamXMin, kCamXMax);
     updateCamera();
     changed();
 }
 
 void TMechanicalDialog::SetCameraOffsetY(double Value) {
+    FCameraMoved = true;
     FOffsetY = std::clamp(Value, kCamYMin, kCamYMax);
     updateCamera();
     changed();
 }
 
 void TMechanicalDialog::Drag(float DX, float DY) {
+    FCameraMoved = true;
     FOffsetX = std::clamp(FOffsetX - DX * 0.002, kCamXMin, kCamXMax);
     FOffsetY = std::clamp(FOffsetY - DY * 0.002, kCamYMin, kCamYMax);
     updateCamera();
@@ -565,6 +569,7 @@ void TMechanicalDialog::Drag(float DX, float DY) {
 }
 
 void TMechanicalDialog::Wheel(int32_t Delta) {
+    FCameraMoved = true;
     FDistance = MechanicalWheelDistance(FDistance, Delta, FCamera->AngleOfView());
     updateCamera();
 }
@@ -602,6 +607,14 @@ void TMechanicalDialog::FrameForPicture(float Width, float Height) {
     FOffsetY += shift.Y;
     FDistance += shift.Z;
     updateCamera();
+}
+
+void TMechanicalDialog::ViewSized(float Width, float Height) {
+    if (FArray == nullptr || FReportMode || FCameraMoved) {
+        return;
+    }
+    FrameForPicture(Width, Height);
+    changed();
 }
 
 void TMechanicalDialog::render(TContext3D& Context) {

@@ -139,6 +139,10 @@ public:
     // back, only as far as it takes, until the array and every label shown stand whole in the picture
     // (the extent values beside the array's right side reach past the framing of a wide array).
     void FrameForPicture(float Width, float Height);
+    // The window's view has the size Width x Height (the window opens, or is resized or split anew):
+    // until the user pans or zooms the view built, the camera moves as for a picture of that size, so
+    // the array and its values stand whole in a view as narrow as a small screen leaves it.
+    void ViewSized(float Width, float Height);
 
     // ---- What the window mirrors ----
     TViewport3D& View() { return *FView; }
@@ -212,6 +216,8 @@ private:
     uint64_t FMemoVersion = 0;
     double FDistance = kMechanicalInitialCameraDistance;
     double FOffsetX = 0.0, FOffsetY = 0.0;
+    // The user panned or zoomed the view since it was built: its size no longer moves the camera.
+    bool FCameraMoved = false;
 };
 
 } // namespace vendrel

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPen>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QStackedLayout>
 #include <QToolButton>
@@ -50,6 +51,7 @@ TDistributionPanel::TDistributionPanel(TDistributionChart& Chart, std::function<
     column->addStretch(1);
 
     auto* chartArea = new QWidget(this);
+    chartArea_ = chartArea;
     auto* stack = new QStackedLayout(chartArea);
     stack->setStackingMode(QStackedLayout::StackAll);
     view_ = new TChartView(chartArea);
@@ -79,6 +81,9 @@ TDistributionPanel::TDistributionPanel(TDistributionChart& Chart, std::function<
     // keeps the bars and the axis numbers out from under it.
     expand_->resize(expand_->sizeHint());
     keepRoom(QString());
+    // The icon and the bars' labels follow the chart's own size, which changes without the panel's
+    // (the statistics' column widens with their first numbers, or the panel was resized while hidden).
+    chartArea->installEventFilter(this);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 2, 2, 2);
@@ -158,11 +163,14 @@ void TDistributionPanel::keepRoom(const QString& TopEdge) {
         QMargins(0, expand_->height() + 2, TopEdge.isEmpty() ? 0 : half + 4, 0));
 }
 
-void TDistributionPanel::resizeEvent(QResizeEvent* Event) {
-    QWidget::resizeEvent(Event);
-    view_->SetBarLabelStep(BarLabelStep(chart_.Current().StepdB, view_->width()));
-    expand_->move(std::max(0, expand_->parentWidget()->width() - expand_->width()), 0);
-    expand_->raise();
+bool TDistributionPanel::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == chartArea_ && Event->type() == QEvent::Resize) {
+        const int width = static_cast<QResizeEvent*>(Event)->size().width();
+        view_->SetBarLabelStep(BarLabelStep(chart_.Current().StepdB, width));
+        expand_->move(std::max(0, width - expand_->width()), 0);
+        expand_->raise();
+    }
+    return QWidget::eventFilter(Watched, Event);
 }
 
 } // namespace vendrel

@@ -46,7 +46,7 @@ signals:
     void ExpandClicked();
 
 protected:
-    void resizeEvent(QResizeEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     // Keeps room beside the plot for the number of its top edge (TopEdge).
@@ -62,6 +62,8 @@ private:
     QLabel* minus_ = nullptr;
     QLabel* noData_ = nullptr;
     QToolButton* expand_ = nullptr;
+    // Holds the chart, the label shown without data and the detach icon in its top right corner.
+    QWidget* chartArea_ = nullptr;
     TViewConnection<IDistributionView> connection_;
 };
 

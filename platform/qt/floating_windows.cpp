@@ -1,6 +1,9 @@
 #include "platform/qt/floating_windows.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QMargins>
+#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
@@ -9,6 +12,38 @@
 namespace vendrel {
 
 namespace {
+
+// The frame the window manager draws around a shown window (none without one).
+QMargins frameOf(const QWidget& Window) {
+    const QRect frame = Window.frameGeometry();
+    const QRect area = Window.geometry();
+    return {area.left() - frame.left(), area.top() - frame.top(), frame.right() - area.right(),
+            frame.bottom() - area.bottom()};
+}
+
+// Whether the title bar of a window whose frame is Frame stands on a screen: the frame's top edge, as
+// high as the bar (a line without a window manager's frame), wholly within a screen's free area from
+// top to bottom, some of its width on it. The user can take such a window by its bar and move it.
+bool titleBarOnScreen(const QRect& Frame) {
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        if (Frame.top() >= area.top() && Frame.top() <= area.bottom() && Frame.left() <= area.right() &&
+            Frame.right() >= area.left()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A window manager places a window it maps anew by its own rules: openbox, for one, pulls a dialog
+// wholly onto the screen, wherever the program asked for it. The program asks for the place again
+// once the window is mapped, and a window manager grants a window's own move as long as the window
+// stays within reach (its title bar on the screen). The place is asked for by way of a pixel beside
+// it: the program holds the window there already and would not ask again.
+void keepPlaceOnMapping(QWidget& Window, const QRect& Place) {
+    Window.setGeometry(Place.translated(0, Place.top() > 0 ? -1 : 1));
+    Window.setGeometry(Place);
+}
 
 // The style is changed on the hidden window, so the window system takes it with the window's next
 // mapping (a shown window is told it only through the window manager); a shown window is shown again.
@@ -32,6 +67,7 @@ void setOnTop(QWidget& Window, bool OnTop, const std::optional<QRect>& Place) {
     }
     const bool visible = Window.isVisible();
     const bool placed = Window.testAttribute(Qt::WA_Moved);
+    const QMargins frame = frameOf(Window);
     Window.hide();
     const bool asked = Window.testAttribute(Qt::WA_ShowWithoutActivating);
     Window.setAttribute(Qt::WA_ShowWithoutActivating, true);
@@ -41,6 +77,9 @@ void setOnTop(QWidget& Window, bool OnTop, const std::optional<QRect>& Place) {
     }
     if (visible) {
         Window.show();
+        if (Place && titleBarOnScreen(Place->marginsAdded(frame))) {
+            keepPlaceOnMapping(Window, *Place);
+        }
     }
     if (!Place || Window.testAttribute(Qt::WA_WState_Created)) {
         Window.setAttribute(Qt::WA_Moved, placed);

@@ -5,6 +5,7 @@
 #include "platform/qt/gl_renderer.h"
 
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QSurfaceFormat>
 #include <QWheelEvent>
 
@@ -91,6 +92,22 @@ void TGLView::RayAt(const QPointF& pos, TPoint3D& rayPos, TPoint3D& rayDir) cons
 
 bool TGLView::IsReady() const {
     return renderer_->IsReady();
+}
+
+void TGLView::resizeEvent(QResizeEvent* event) {
+    // A view in a window that has never been shown (a dialog made at start and laid out, or painted
+    // through a parent's effect, before its first showing) keeps its size for the viewport only. Qt
+    // would make the view's context at this resize, before the window has the context its screen is
+    // drawn with, and not share the two: the window would never show what the view draws (black, or
+    // a picture of the window itself). Shown, the view makes its context sharing the window's.
+    if (context() == nullptr && !isVisible()) {
+        if (viewport_ != nullptr) {
+            viewport_->SetViewSize(static_cast<float>(event->size().width()),
+                                   static_cast<float>(event->size().height()));
+        }
+        return;
+    }
+    QOpenGLWidget::resizeEvent(event);
 }
 
 void TGLView::resizeGL(int w, int h) {

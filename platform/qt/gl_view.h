@@ -39,6 +39,7 @@ public:
     TGLRenderer& Renderer() { return *renderer_; }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void resizeGL(int w, int h) override;
     void paintGL() override;
     void mousePressEvent(QMouseEvent* event) override;

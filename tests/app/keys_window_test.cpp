@@ -88,68 +88,6 @@ private:
     QPointer<QWidget> window_;
 };
 
-// The frame the window manager draws around a shown top-level window, as it tells the window
-// (_NET_FRAME_EXTENTS); none until it has framed the window.
-std::optional<QMargins> frameOf(QWidget* Window) {
-    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c,
-        xcb_get_property(c, 0, static_cast<xcb_window_t>(Window->windowHandle()->winId()),
-                         testing::XAtom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
-        nullptr);
-    std::optional<QMargins> frame;
-    if (reply != nullptr && xcb_get_property_value_length(reply) == 16) {
-        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-        frame = QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
-                         static_cast<int>(v[3]));
-    }
-    std::free(reply);
-    return frame;
-}
-
-// Where the X server shows a top-level window: its area's top left corner on the screen and its size,
-// read from the window that Window now has there.
-QRect shownOnScreen(QWidget* Window) {
-    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    const auto window = static_cast<xcb_window_t>(Window->windowHandle()->winId());
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_translate_coordinates_reply_t* at =
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr);
-    xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-    QRect shown;
-    if (at != nullptr && size != nullptr) {
-        shown = QRect(at->dst_x, at->dst_y, size->width, size->height);
-    }
-    std::free(at);
-    std::free(size);
-    return shown;
-}
-
-// Moves (and, with a size, resizes) a shown top-level window as the window manager does when the user
-// drags its title bar or border: the request goes to the window manager as a user's (a pager's) and
-// the window manager places the frame. Waits until the program sees the window's area at Area.
-bool moveByTheWindowManager(QWidget* Window, const QRect& Area) {
-    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    xcb_client_message_event_t move{};
-    move.response_type = XCB_CLIENT_MESSAGE;
-    move.format = 32;
-    move.window = static_cast<xcb_window_t>(Window->windowHandle()->winId());
-    move.type = testing::XAtom("_NET_MOVERESIZE_WINDOW");
-    // Static gravity (the area's own corner), x, y, width and height given, asked for by the user.
-    constexpr uint32_t kStatic = 10;
-    move.data.data32[0] = kStatic | (0xFu << 8) | (2u << 12);
-    move.data.data32[1] = static_cast<uint32_t>(Area.x());
-    move.data.data32[2] = static_cast<uint32_t>(Area.y());
-    move.data.data32[3] = static_cast<uint32_t>(Area.width());
-    move.data.data32[4] = static_cast<uint32_t>(Area.height());
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&move));
-    xcb_flush(c);
-    return testing::ProcessEventsUntil(
-        [Window, Area] { return Window->geometry() == Area && shownOnScreen(Window) == Area; }, 10000);
-}
-
 class KeysAfterABox : public testing::ProgramWindow {
 protected:
     // The program under openbox with the detached response window and the preferences open on
@@ -370,8 +308,8 @@ TEST_F(KeysAfterABox, AWindowTheUserMovedKeepsItsPlaceAndSizeThroughEveryBox) {
     // The editor opens at least as wide as its band rows need: it is given the screen's width, and is
     // moved down from where the program put it.
     std::optional<QMargins> editorFrame;
-    ASSERT_TRUE(
-        testing::ProcessEventsUntil([&] { return (editorFrame = frameOf(processForm)).has_value(); }, 5000));
+    ASSERT_TRUE(testing::ProcessEventsUntil(
+        [&] { return (editorFrame = testing::FrameOf(processForm)).has_value(); }, 5000));
     const int screenWide = QGuiApplication::primaryScreen()->availableGeometry().width() -
                            editorFrame->left() - editorFrame->right();
 
@@ -393,14 +331,18 @@ TEST_F(KeysAfterABox, AWindowTheUserMovedKeepsItsPlaceAndSizeThroughEveryBox) {
          [distribution] { QTest::mouseClick(distribution->ExpandPath(), Qt::LeftButton); },
          QRect(213, 583, 811, 263)},
     };
-    // A window shows where the user put it, moved onto the screen as far as its frame ran past an edge
-    // (the program opens every window wholly on the screen: the process editor, as wide as the screen,
-    // may stand where the program put it, its frame's left edge a pixel past the screen's).
-    const auto showsAt = [](QWidget* Window, const QRect& At) {
-        const auto wanted = [Window, &At]() -> std::optional<QRect> {
-            const std::optional<QMargins> margins = frameOf(Window);
+    // A window shows where the user put it: shown through the boxes, as it was put (its title bar on
+    // the screen); opened again, moved onto the screen as far as its frame ran past an edge (the program
+    // opens every window wholly on the screen: the process editor, as wide as the screen, may stand
+    // where the program put it, its frame's left edge a pixel past the screen's).
+    const auto showsAt = [](QWidget* Window, const QRect& At, bool Opened = true) {
+        const auto wanted = [Window, &At, Opened]() -> std::optional<QRect> {
+            const std::optional<QMargins> margins = testing::FrameOf(Window);
             if (!margins) {
                 return std::nullopt;
+            }
+            if (!Opened) {
+                return At;
             }
             const QRect around = At.marginsAdded(*margins);
             return TDialogWindows::FitInto(around, QGuiApplication::primaryScreen()->availableGeometry(),
@@ -408,8 +350,8 @@ TEST_F(KeysAfterABox, AWindowTheUserMovedKeepsItsPlaceAndSizeThroughEveryBox) {
                 .marginsRemoved(*margins);
         };
         const bool there =
-            testing::ProcessEventsUntil([&] { return wanted() == shownOnScreen(Window); }, 5000);
-        const QRect shown = shownOnScreen(Window);
+            testing::ProcessEventsUntil([&] { return wanted() == testing::ShownOnScreen(Window); }, 5000);
+        const QRect shown = testing::ShownOnScreen(Window);
         EXPECT_TRUE(there) << Window->objectName().toStdString() << " shown at " << shown.x() << ","
                            << shown.y() << " " << shown.width() << "x" << shown.height() << ", put at "
                            << At.x() << "," << At.y() << " " << At.width() << "x" << At.height()
@@ -468,8 +410,8 @@ TEST_F(KeysAfterABox, AWindowTheUserMovedKeepsItsPlaceAndSizeThroughEveryBox) {
                 ASSERT_TRUE(QTest::qWaitForWindowExposed(f.Window, testing::WaitMs(5000)));
             }
             ASSERT_TRUE(windowManager.Settle());
-            if (shownOnScreen(f.Window) != f.At) {
-                ASSERT_TRUE(moveByTheWindowManager(f.Window, f.At));
+            if (testing::ShownOnScreen(f.Window) != f.At) {
+                ASSERT_TRUE(testing::MoveByTheWindowManager(f.Window, f.At));
             }
         }
         std::vector<const Floating*> closed;
@@ -491,7 +433,7 @@ TEST_F(KeysAfterABox, AWindowTheUserMovedKeepsItsPlaceAndSizeThroughEveryBox) {
                 const bool open = i % 2 == round;
                 ASSERT_EQ(windows[i].Window->isVisible(), open);
                 if (open) {
-                    showsAt(windows[i].Window, windows[i].At);
+                    showsAt(windows[i].Window, windows[i].At, false);
                 }
             }
         }

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <qcustomplot.h>
+
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -27,6 +29,7 @@
 #include "acoustics/mic_point.h"
 #include "acoustics/overlay.h"
 #include "acoustics/project.h"
+#include "app/options_form.h"
 #include "dsp/biquad.h"
 #include "dsp/peqs.h"
 #include "editor/documents/documents.h"

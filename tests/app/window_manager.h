@@ -12,6 +12,9 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMargins>
+#include <QRect>
+#include <QWidget>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -24,6 +27,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "tests/platform/qt/qt_wait.h"
 
@@ -204,5 +208,81 @@ private:
 
     pid_t pid_ = -1;
 };
+
+// The frame the window manager draws around a shown top-level window, as it tells the window
+// (_NET_FRAME_EXTENTS); none until it has framed the window.
+inline std::optional<QMargins> FrameOf(QWidget* Window) {
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const char name[] = "_NET_FRAME_EXTENTS";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof(name) - 1, name), nullptr);
+    if (atom == nullptr) {
+        return std::nullopt;
+    }
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c,
+        xcb_get_property(c, 0, static_cast<xcb_window_t>(Window->windowHandle()->winId()), atom->atom,
+                         XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    std::free(atom);
+    std::optional<QMargins> frame;
+    if (reply != nullptr && xcb_get_property_value_length(reply) == 16) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        frame = QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                         static_cast<int>(v[3]));
+    }
+    std::free(reply);
+    return frame;
+}
+
+// Where the X server shows a top-level window: its area's top left corner on the screen and its size,
+// read from the window that Window now has there.
+inline QRect ShownOnScreen(QWidget* Window) {
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const auto window = static_cast<xcb_window_t>(Window->windowHandle()->winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr);
+    xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    QRect shown;
+    if (at != nullptr && size != nullptr) {
+        shown = QRect(at->dst_x, at->dst_y, size->width, size->height);
+    }
+    std::free(at);
+    std::free(size);
+    return shown;
+}
+
+// Moves (and, with a size, resizes) a shown top-level window as the window manager does when the user
+// drags its title bar or border: the request goes to the window manager as a user's (a pager's) and
+// the window manager places the frame. Waits until the program sees the window's area at Area.
+inline bool MoveByTheWindowManager(QWidget* Window, const QRect& Area) {
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const char name[] = "_NET_MOVERESIZE_WINDOW";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof(name) - 1, name), nullptr);
+    if (atom == nullptr) {
+        return false;
+    }
+    xcb_client_message_event_t move{};
+    move.response_type = XCB_CLIENT_MESSAGE;
+    move.format = 32;
+    move.window = static_cast<xcb_window_t>(Window->windowHandle()->winId());
+    move.type = atom->atom;
+    std::free(atom);
+    // Static gravity (the area's own corner), x, y, width and height given, asked for by the user.
+    constexpr uint32_t kStatic = 10;
+    move.data.data32[0] = kStatic | (0xFu << 8) | (2u << 12);
+    move.data.data32[1] = static_cast<uint32_t>(Area.x());
+    move.data.data32[2] = static_cast<uint32_t>(Area.y());
+    move.data.data32[3] = static_cast<uint32_t>(Area.width());
+    move.data.data32[4] = static_cast<uint32_t>(Area.height());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&move));
+    xcb_flush(c);
+    return ProcessEventsUntil(
+        [Window, Area] { return Window->geometry() == Area && ShownOnScreen(Window) == Area; }, 10000);
+}
 
 } // namespace vendrel::testing
