@@ -1461,7 +1461,7 @@ TEST_F(Copies, MovesOutOfTheViewLeaveADragWhereTheViewLastDrewIt) {
         TCabinet* dragged = keys.Alt ? project.Cabinets().back().get() : cab;
         const TPoint3D drawn = dragged->GraphicalObject->Position();
         ASSERT_GT(drawn.Distance(TPoint3D(0, -1, 0)), 1.0f);
-        for (const TPointF out : {TPointF(-40, h / 2), TPointF(w + 40, h / 2), TPointF(w / 2, -40)}) {
+        for (const TPointF out : {TPointF{-40, h / 2}, TPointF{w + 40, h / 2}, TPointF{w / 2, -40}}) {
             f.viewport().MouseMove(keys, out.X, out.Y);
             EXPECT_LT(dragged->GraphicalObject->Position().Distance(drawn), 0.001f) << out.X << ", " << out.Y;
         }
