@@ -327,6 +327,7 @@ TEST_F(DocumentsWindow, AProjectNamedFromTheWorkingFolderIsARecentFileFromAnyFol
         ASSERT_TRUE(program->Create());
         program->Start();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main(), testing::WaitMs(5000)));
+        testing::ReleaseHeldButtons(main());
         ASSERT_TRUE(testing::ProcessEventsUntil(
             [this] { return main()->AcousticProject()->NMappingZones() == 2; }, 10000))
             << "the file named on the command line is not opened";
@@ -672,6 +673,7 @@ TEST_F(DocumentsWindow, TheViewTheListTheBarAndTheStatusLineFollowAtOnce) {
     ASSERT_TRUE(program->Create());
     program->Start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main(), testing::WaitMs(5000)));
+    testing::ReleaseHeldButtons(main());
     ASSERT_EQ(main()->AcousticProject()->NMappingZones(), 2);
     TMapBarPanel& shown = *main()->MapBar();
     EXPECT_EQ(shown.MaxdBuEdit()->value(), 99);

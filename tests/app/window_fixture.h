@@ -262,6 +262,19 @@ inline void EnsureGuardedApplication() {
     }
 }
 
+// A button a test before pressed and never released (a right press that opened a menu) stays held in
+// the application's state, whatever QtTest is told, and every later click would carry it (Esc in a
+// window that waits for the buttons would do nothing): it is released over Window, outside every widget.
+inline void ReleaseHeldButtons(QWidget* Window) {
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        if (QGuiApplication::mouseButtons().testFlag(button)) {
+            QTestPrivate::qtestMouseButtons = QGuiApplication::mouseButtons();
+            QTest::mouseRelease(Window->windowHandle(), button, {}, QPoint(-1, -1));
+        }
+    }
+    QTestPrivate::qtestMouseButtons = Qt::NoButton;
+}
+
 class ProgramWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -301,6 +314,7 @@ protected:
         program->Start();
         main()->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(main(), WaitMs(5000)));
+        ReleaseHeldButtons(main());
         // Shortcuts (F1 to F4 for the views, ...) reach only the active window: on a loaded machine the
         // activation can come after the first key a test sends, and that key would be lost. A message
         // the start shows takes the activation; once it is answered and no window is active, the
