@@ -6,6 +6,7 @@
 #include "platform/core/viewport3d.h"
 #include "platform/qt/field_commit.h"
 #include "platform/qt/gl_view.h"
+#include "platform/qt/whole_spin_box.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -229,7 +230,7 @@ QWidget* TArrayWizardDialog::modelPage() {
     dec_ = new QToolButton(page);
     dec_->setText("-");
     dec_->setObjectName("decB");
-    quantity_ = new QSpinBox(page);
+    quantity_ = new TWholeSpinBox(page);
     quantity_->setObjectName("QuantityBox");
     quantity_->setRange(1, 99);
     quantity_->setValue(4);

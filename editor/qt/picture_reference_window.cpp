@@ -2,6 +2,7 @@
 
 #include "editor/kinds/picture_reference.h"
 #include "platform/qt/field_commit.h"
+#include "platform/qt/whole_spin_box.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -263,7 +264,7 @@ TPictureReferenceWindow::TPictureReferenceWindow(QWidget* Parent) : QDialog(Pare
     Label1 = new QLabel(QStringLiteral("Tolerance"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     controls->addWidget(Label1);
-    ToleranceNB = new QSpinBox(this);
+    ToleranceNB = new TWholeSpinBox(this);
     ToleranceNB->setObjectName(QStringLiteral("ToleranceNB"));
     ToleranceNB->setRange(0, 200);
     controls->addWidget(ToleranceNB);

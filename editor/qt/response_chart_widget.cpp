@@ -8,6 +8,7 @@
 #include "platform/core/numeric.h"
 #include "platform/qt/chart_view.h"
 #include "platform/qt/input_rules.h"
+#include "platform/qt/whole_spin_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -132,7 +133,7 @@ TResponseChartWidget::TResponseChartWidget(TResponseChart& Chart, TMeasureRespon
     weight_->setObjectName(QStringLiteral("WeightComboBox"));
     weight_->addItems({"UnWeighted (Z)", "A-Weighted", "C-Weighted"});
     for (QSpinBox** box : {&maxLeft_, &minLeft_}) {
-        *box = new QSpinBox(this);
+        *box = new TWholeSpinBox(this);
         (*box)->setRange(-1000, 1000);
         // 48 wide, or as wide as -1000 needs.
         (*box)->setFixedWidth(std::max(48, (*box)->sizeHint().width()));

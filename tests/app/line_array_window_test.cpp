@@ -2485,5 +2485,38 @@ TEST_F(MechanicalWindow, MapsRenderedBeforeOpeningAreThereAndRenderAlikeAfterClo
     EXPECT_EQ(levels(), before);
 }
 
+// A decimal number typed into the wizard's quantity box, with either separator, is taken as the whole
+// number nearest to it, never as its digits run together (6.5 as 65); the array is built with what the
+// box shows.
+TEST_F(LineArrayWindow, ADecimalTypedIntoTheWizardsQuantityIsTakenAsTheNearestWholeNumber) {
+    ASSERT_TRUE(startWithSeries());
+    bool driven = false;
+    whenShownModally<TArrayWizardDialog>([&](TArrayWizardDialog& Wizard) {
+        ASSERT_NO_FATAL_FAILURE(toModelPage(Wizard, QStringLiteral("Wide Array")));
+        QListWidgetItem* wa8 = wizardEntry(Wizard, QStringLiteral("WA8"));
+        ASSERT_NE(wa8, nullptr);
+        QTest::mouseClick(Wizard.ArrayListView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          Wizard.ArrayListView()->visualItemRect(wa8).center());
+        const struct {
+            const char* typed;
+            const char* shown;
+        } cases[] = {{"2.5", "3"}, {"5,4", "5"}, {"1,5", "2"}, {"6.5", "7"}};
+        for (const auto& c : cases) {
+            ASSERT_NO_FATAL_FAILURE(typeQuantity(Wizard, QString::fromLatin1(c.typed), true));
+            EXPECT_EQ(Wizard.QuantityBox()->text().toStdString(), c.shown) << c.typed;
+        }
+        QTest::mouseClick(Wizard.NextB1(), Qt::LeftButton);
+        ASSERT_EQ(Wizard.Pages()->currentIndex(), 2);
+        driven = true;
+        QTest::mouseClick(Wizard.NoButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(child<QToolButton>(main(), "NewArrayB"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(driven);
+    EXPECT_TRUE(boxTexts().empty());
+    ASSERT_EQ(project().CabArrays().size(), 1u);
+    EXPECT_EQ(project().CabArrays()[0]->NCabinets(), 7);
+}
+
 } // namespace
 } // namespace vendrel

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -954,6 +955,31 @@ TEST_F(VenueWindow, ADxfOutlineDrawsItsLinesInRedAndAnUnreadableFileKeepsIt) {
     EXPECT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(ed.DxfOutline.Lines3DList.size(), 3u);
     QTRY_VERIFY(outlineShown());
+}
+
+// A decimal number typed into the reference dialog's colour tolerance, with either separator, is taken as
+// the whole number nearest to it, never as its digits run together (12.5 as 125).
+TEST_F(VenueWindow, ADecimalTypedIntoThePictureToleranceIsTakenAsTheNearestWholeNumber) {
+    ASSERT_TRUE(start());
+    auto* add = main()->findChild<QToolButton*>(QStringLiteral("AddPictureSurfaceButton"));
+    ASSERT_NE(add, nullptr);
+    files.answers = {png("tolerance.png", 200, 100)};
+    std::vector<std::string> shown;
+    whenReferenceModal([&](TPictureReferenceWindow& w) {
+        QSpinBox* box = w.ToleranceNB;
+        for (const char* typed : {"12.5", "7,4", "40,5"}) {
+            QTest::mouseClick(box, Qt::LeftButton);
+            ASSERT_TRUE(testing::ProcessEventsUntil([box] { return box->hasFocus(); }, 10000));
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, QString::fromLatin1(typed));
+            QTest::keyClick(box, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            shown.push_back(box->text().toStdString());
+        }
+        QTest::mouseClick(w.CancelButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(shown, (std::vector<std::string>{"13", "7", "41"}));
 }
 
 } // namespace
