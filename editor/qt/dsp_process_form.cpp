@@ -8,6 +8,7 @@
 #include "panels/dsp_process_panel.h"
 #include "platform/core/numeric.h"
 #include "platform/qt/chart_view.h"
+#include "platform/qt/dialog_windows.h"
 
 #include <qcustomplot.h>
 
@@ -345,17 +346,15 @@ void TDSPProcessForm::fitBandRows() {
         return;
     }
     const QRect screen = this->screen()->availableGeometry();
-    const int frame = frameGeometry().width() - width();
-    const int wide = std::min(width() + lack, screen.width() - frame);
+    const QMargins frame =
+        TDialogWindows::FrameAround(*this, parentWidget() != nullptr ? parentWidget()->window() : nullptr);
+    const int wide = std::min(width() + lack, screen.width() - frame.left() - frame.right());
     if (wide <= width()) {
         return;
     }
-    resize(wide, height());
     // The wider window stays on its screen.
-    const int over = frameGeometry().left() + wide + frame - (screen.left() + screen.width());
-    if (over > 0) {
-        move(std::max(screen.left(), x() - over), y());
-    }
+    const QRect around = QRect(geometry().topLeft(), QSize(wide, height())).marginsAdded(frame);
+    setGeometry(TDialogWindows::FitInto(around, screen, around.size()).marginsRemoved(frame));
 }
 
 void TDSPProcessForm::closeEvent(QCloseEvent* Event) {

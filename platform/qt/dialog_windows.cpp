@@ -61,6 +61,22 @@ QRect TDialogWindows::FitInto(const QRect& Frame, const QRect& Area, const QSize
     return {QPoint(x, y), size};
 }
 
+QMargins TDialogWindows::FrameAround(const QWidget& Window, const QWidget* Main) {
+    const auto drawnAround = [](const QWidget& W) {
+        const QRect frame = W.frameGeometry();
+        const QRect inside = W.geometry();
+        return QMargins(inside.left() - frame.left(), inside.top() - frame.top(),
+                        frame.right() - inside.right(), frame.bottom() - inside.bottom());
+    };
+    const QMargins own = drawnAround(Window);
+    if (!own.isNull() || Main == nullptr || Main == &Window ||
+        Window.windowFlags().testFlag(Qt::FramelessWindowHint) ||
+        Window.windowFlags().testFlag(Qt::X11BypassWindowManagerHint)) {
+        return own;
+    }
+    return drawnAround(*Main);
+}
+
 int TDialogWindows::CaptionWidth(const QWidget& Window) {
     const QString caption = Window.windowTitle();
     if (caption.isEmpty()) {
@@ -81,6 +97,17 @@ bool TDialogWindows::eventFilter(QObject* Watched, QEvent* Event) {
         if (window->isWindow() && window->isVisible() && window != main_ &&
             isDialogLike(window->windowType())) {
             widenForCaption(*window);
+        }
+        return false;
+    }
+    if (type == QEvent::Expose && !unframed_.empty()) {
+        const auto it = unframed_.find(Watched);
+        if (it != unframed_.end()) {
+            const QPointer<QWidget> window = it->second;
+            unframed_.erase(it);
+            if (window != nullptr && window->windowHandle() == Watched) {
+                framed(*window);
+            }
         }
         return false;
     }
@@ -119,6 +146,9 @@ void TDialogWindows::shown(QWidget& Window) {
 }
 
 void TDialogWindows::hidden(QWidget& Window) {
+    if (Window.windowHandle() != nullptr) {
+        unframed_.erase(Window.windowHandle());
+    }
     keepPlace(Window);
     const auto it = steps_.find(&Window);
     if (it == steps_.end()) {
@@ -158,12 +188,8 @@ void TDialogWindows::place(QWidget& Window) {
         return;
     }
     widenForCaption(Window);
-    const QRect area = screenOf(main_)->availableGeometry();
-    const QRect frame = Window.frameGeometry();
-    const QMargins margins(Window.geometry().left() - frame.left(), Window.geometry().top() - frame.top(),
-                           frame.right() - Window.geometry().right(),
-                           frame.bottom() - Window.geometry().bottom());
-    QRect wanted = frame;
+    const QMargins margins = FrameAround(Window, main_);
+    QRect wanted = Window.geometry().marginsAdded(margins);
     // A dialog is centred on its parent by Qt; any other window that was never placed opens over the
     // middle of the main window.
     if (!Window.property(kPlaced).toBool() && !Window.testAttribute(Qt::WA_Moved) &&
@@ -171,16 +197,36 @@ void TDialogWindows::place(QWidget& Window) {
         wanted.moveCenter(main_->frameGeometry().center());
     }
     Window.setProperty(kPlaced, true);
-    const QSize minimum = Window.minimumSize().grownBy(margins);
-    const QRect fitted = FitInto(wanted, area, minimum);
-    if (fitted == frame) {
-        return;
+    fit(Window, wanted, margins);
+    // A frame taken from the main window is the window manager's as it frames the main window now (a
+    // maximised window has no borders): once the window manager has framed the window, it is fitted
+    // again with its own.
+    if (FrameAround(Window, nullptr) != margins && Window.windowHandle() != nullptr) {
+        unframed_[Window.windowHandle()] = &Window;
     }
-    if (fitted.size() != frame.size()) {
-        Window.resize(fitted.size().shrunkBy(margins));
+}
+
+void TDialogWindows::framed(QWidget& Window) {
+    const QMargins margins = FrameAround(Window, nullptr);
+    if (Window.isVisible() && !margins.isNull()) {
+        fit(Window, Window.geometry().marginsAdded(margins), margins);
     }
-    // A window's position is its frame's.
-    Window.move(fitted.topLeft());
+}
+
+void TDialogWindows::fit(QWidget& Window, const QRect& Wanted, const QMargins& Margins) {
+    const QRect area = screenOf(main_)->availableGeometry();
+    // On a screen too small for the smallest size the window allows, with its frame around it, that
+    // size yields to the screen.
+    const QSize room = area.size().shrunkBy(Margins);
+    if (Window.minimumWidth() > room.width() || Window.minimumHeight() > room.height()) {
+        Window.setMinimumSize(Window.minimumSize().boundedTo(room));
+    }
+    const QRect fitted = FitInto(Wanted, area, Window.minimumSize().grownBy(Margins));
+    if (fitted != Window.geometry().marginsAdded(Margins)) {
+        // The window's area within the frame: before the window manager has framed the window, the
+        // program's move would put the area's corner where the frame's goes.
+        Window.setGeometry(fitted.marginsRemoved(Margins));
+    }
 }
 
 void TDialogWindows::widenForCaption(QWidget& Window) {

@@ -11,6 +11,7 @@
 //   screen it opens on. A floating window (one that stays on top) closed by the user opens again where
 //   it was.
 
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -40,6 +41,11 @@ public:
     // to the area's size (never below Minimum, the smallest frame it allows) when larger.
     static QRect FitInto(const QRect& Frame, const QRect& Area, const QSize& Minimum);
 
+    // The frame the window manager draws around Window: its own once the window has been framed; before
+    // its first showing (when the window manager frames it, some time after it shows), the frame of Main,
+    // which the window manager frames alike. None for a window without a frame.
+    static QMargins FrameAround(const QWidget& Window, const QWidget* Main);
+
     // The width Window's caption needs in a title bar: the caption in bold beside the window's icon and
     // its buttons, each about as wide as the bar is tall (0 without a caption).
     static int CaptionWidth(const QWidget& Window);
@@ -52,11 +58,16 @@ private:
     void hidden(QWidget& Window);
     void keepPlace(QWidget& Window);
     void place(QWidget& Window);
+    void framed(QWidget& Window);
+    void fit(QWidget& Window, const QRect& Wanted, const QMargins& Margins);
     void widenForCaption(QWidget& Window);
 
     QPointer<QWidget> main_;
     // The windows shown now for which the floating windows stepped back, with what gives them back.
     std::map<QObject*, std::unique_ptr<TFloatingWindowsNormal>> steps_;
+    // The native windows of the windows placed with a frame the window manager had not drawn yet, to
+    // be fitted again once exposed (framed).
+    std::map<QObject*, QPointer<QWidget>> unframed_;
     // Set while floating windows are shown again with their new style: those shows are no dialog's.
     bool switching_ = false;
 };

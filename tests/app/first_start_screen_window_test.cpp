@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -413,6 +414,74 @@ TEST_F(FirstStartScreenWindow, TheAboutWindowOpensInTheMiddleWithTheKeys) {
     EXPECT_TRUE(testing::ProcessEventsUntil([about] { return !about->isVisible(); }, 5000))
         << "Esc left the About window open";
 }
+
+// Under a window manager, every floating window opens wholly on the screen at its first opening, the
+// frame the window manager draws around it included: the process editor, as wide as the screen allows,
+// the response window, wider than the screen as it is made, the distribution window and the preferences;
+// beside the main window as it opens, and beside the main window maximised (which has no borders).
+class FirstStartScreenFrames : public FirstStartScreenWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FirstStartScreenFrames, EveryFloatingWindowOpensWithItsFrameOnTheScreen) {
+    testing::TWindowManager windowManager;
+    ASSERT_TRUE(windowManager.Start());
+    ASSERT_TRUE(start());
+    if (GetParam()) {
+        ASSERT_TRUE(testing::MaximiseByTheWindowManager(main()));
+    }
+    ASSERT_TRUE(windowManager.Settle());
+    const auto detach = [this](const char* Page, const char* Frame) {
+        clickPage(Page);
+        QTest::mouseClick(child<QWidget>(Frame)->findChild<QToolButton*>(QStringLiteral("ExpandPath")),
+                          Qt::LeftButton);
+    };
+    struct Opening {
+        const char* Name;
+        std::function<void()> Open; // as the user opens it
+        std::function<QWidget*()> Window;
+    };
+    const std::vector<Opening> openings = {
+        {"the process editor",
+         [this] {
+             clickPage("DSPTabItem");
+             QTest::mouseClick(child<QToolButton>("AddProcessB"), Qt::LeftButton);
+             QTest::mouseClick(child<QWidget>("DSPTabItem")->findChild<TDSPFr*>()->NProcessLabel,
+                               Qt::LeftButton);
+         },
+         [this] { return child<QWidget>("DSPProcessForm"); }},
+        {"the response window", [&detach] { detach("FreqRespTabItem", "MicResponseFrame"); },
+         [this] { return main()->ResponseWindow(); }},
+        {"the distribution window", [&detach] { detach("DistributionTabItem", "DistributionFrame"); },
+         [this] { return main()->DistributionWindow(); }},
+        {"the preferences",
+         [this] { QTest::mouseClick(child<QToolButton>("OptionsButton"), Qt::LeftButton); },
+         [this] { return main()->OptionsForm(); }},
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const Opening& o : openings) {
+        SCOPED_TRACE(o.Name);
+        o.Open();
+        QWidget* window = o.Window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, testing::WaitMs(5000)));
+        ASSERT_TRUE(windowManager.Settle());
+        // The window with the frame around it, once the window manager has framed it.
+        const auto framed = [window]() -> std::optional<QRect> {
+            const std::optional<QMargins> frame = testing::FrameOf(window);
+            if (!frame) {
+                return std::nullopt;
+            }
+            return testing::ShownOnScreen(window).marginsAdded(*frame);
+        };
+        ASSERT_TRUE(testing::ProcessEventsUntil([&] { return framed().has_value(); }, 5000));
+        EXPECT_TRUE(testing::ProcessEventsUntil([&] { return screen.contains(*framed()); }, 5000))
+            << "framed at " << framed()->x() << ", " << framed()->y() << ", " << framed()->width() << " x "
+            << framed()->height() << " on a screen of " << screen.width() << " x " << screen.height();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstStartScreen, FirstStartScreenFrames, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& Info) {
+                             return Info.param ? "MainWindowMaximised" : "MainWindowAsItOpens";
+                         });
 
 } // namespace
 } // namespace vendrel

@@ -305,13 +305,14 @@ TEST_F(KeysAfterABox, AWindowTheUserMovedKeepsItsPlaceAndSizeThroughEveryBox) {
     };
     openProcessForm();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(processForm, testing::WaitMs(5000)));
-    // The editor opens at least as wide as its band rows need: it is given the screen's width, and is
-    // moved down from where the program put it.
+    // The editor opens at least as wide as its band rows need: it is given the screen's width, its frame
+    // at the screen's left edge (the one place where a window that wide lies on the screen: the window
+    // manager keeps a window it widens on the screen), and is moved down.
     std::optional<QMargins> editorFrame;
     ASSERT_TRUE(testing::ProcessEventsUntil(
         [&] { return (editorFrame = testing::FrameOf(processForm)).has_value(); }, 5000));
-    const int screenWide = QGuiApplication::primaryScreen()->availableGeometry().width() -
-                           editorFrame->left() - editorFrame->right();
+    const QRect screenArea = QGuiApplication::primaryScreen()->availableGeometry();
+    const int screenWide = screenArea.width() - editorFrame->left() - editorFrame->right();
 
     struct Floating {
         const char* Name;
@@ -326,15 +327,14 @@ TEST_F(KeysAfterABox, AWindowTheUserMovedKeepsItsPlaceAndSizeThroughEveryBox) {
         {"the response window", main()->ResponseWindow(), [this] { openTheResponseWindow(); },
          QRect(357, 651, 903, 291)},
         {"the process editor", processForm, openProcessForm,
-         QRect(processForm->geometry().x(), 221, screenWide, 668)},
+         QRect(screenArea.left() + editorFrame->left(), 221, screenWide, 668)},
         {"the distribution window", main()->DistributionWindow(),
          [distribution] { QTest::mouseClick(distribution->ExpandPath(), Qt::LeftButton); },
          QRect(213, 583, 811, 263)},
     };
     // A window shows where the user put it: shown through the boxes, as it was put (its title bar on
     // the screen); opened again, moved onto the screen as far as its frame ran past an edge (the program
-    // opens every window wholly on the screen: the process editor, as wide as the screen, may stand
-    // where the program put it, its frame's left edge a pixel past the screen's).
+    // opens every window wholly on the screen).
     const auto showsAt = [](QWidget* Window, const QRect& At, bool Opened = true) {
         const auto wanted = [Window, &At, Opened]() -> std::optional<QRect> {
             const std::optional<QMargins> margins = testing::FrameOf(Window);

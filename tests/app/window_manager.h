@@ -285,4 +285,34 @@ inline bool MoveByTheWindowManager(QWidget* Window, const QRect& Area) {
         [Window, Area] { return Window->geometry() == Area && ShownOnScreen(Window) == Area; }, 10000);
 }
 
+// Maximises a shown top-level window as the window manager does when the user clicks the title bar's
+// button: the request goes to the window manager as a user's (a pager's). Waits until the program sees
+// the window maximised.
+inline bool MaximiseByTheWindowManager(QWidget* Window) {
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const auto atom = [c](const char* Name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(Name)), Name), nullptr);
+        const xcb_atom_t found = reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    };
+    xcb_client_message_event_t maximise{};
+    maximise.response_type = XCB_CLIENT_MESSAGE;
+    maximise.format = 32;
+    maximise.window = static_cast<xcb_window_t>(Window->windowHandle()->winId());
+    maximise.type = atom("_NET_WM_STATE");
+    constexpr uint32_t kAdd = 1;
+    constexpr uint32_t kUser = 2;
+    maximise.data.data32[0] = kAdd;
+    maximise.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    maximise.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    maximise.data.data32[3] = kUser;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&maximise));
+    xcb_flush(c);
+    return ProcessEventsUntil([Window] { return Window->isMaximized(); }, 10000);
+}
+
 } // namespace vendrel::testing
