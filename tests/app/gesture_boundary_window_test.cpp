@@ -532,6 +532,17 @@ protected:
         ASSERT_TRUE(
             testing::ProcessEventsUntil([this] { return main()->LibraryPickerForm()->isVisible(); }, 10000));
         editor().Gesture.EndAsEsc(); // the picker is shown; nothing is armed
+        // A window that asks for the keys as it opens gets them once the window system has mapped it,
+        // which may be after the test gave them back to the main window: the keys typed there (Ctrl+V)
+        // would then reach the picker. So every window is awaited on the screen, and the picker, the last
+        // to ask, holding the keys.
+        const std::vector<QWidget*> opened = {main()->OptionsForm(), processEditor, main()->ResponseWindow(),
+                                              main()->DistributionWindow(), main()->LibraryPickerForm()};
+        for (QWidget* window : opened) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window, testing::WaitMs(5000)))
+                << testing::NameOf(window);
+        }
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(main()->LibraryPickerForm()));
     }
 
     // A dialog a control opens modally is counted and closed, and a menu it opens closed, so that a walk

@@ -128,6 +128,9 @@ TEST_F(SwitchedPage, APageACommandBringsToTheFrontLeavesTheKeysToTheWindow) {
              QTest::mouseClick(row->NProcessLabel, Qt::LeftButton);
              auto* editor = main()->findChild<TDSPProcessForm*>(QStringLiteral("DSPProcessForm"));
              ASSERT_TRUE(QTest::qWaitForWindowExposed(editor, testing::WaitMs(5000)));
+             // The editor asks for the keys as it opens and gets them some time after it is mapped: had
+             // the main window been given them back before, the editor would take them from it.
+             ASSERT_TRUE(testing::ActivateAsAClickDoes(editor));
              // Back to the main window by a click on its status line.
              QTest::mouseClick(main()->StatusLabel(), Qt::LeftButton);
              ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
