@@ -247,6 +247,18 @@ TEST_P(DecimalFieldsWindow, WholeNumberFieldsRoundADecimalTypedWithEitherSeparat
     stop();
 }
 
+// The insert offsets' length fields show their zero with the locale's separator, as every other field
+// beside them, in each view that shows one.
+TEST_P(DecimalFieldsWindow, TheInsertOffsetLengthsShowTheLocalesSeparator) {
+    ASSERT_TRUE(start());
+    for (const char* name : {"LengthOffset", "DepthOffset", "HeightOffset"}) {
+        EXPECT_EQ(named<QLineEdit>(main(), name)->text().toStdString(),
+                  inLocale(QStringLiteral("0.000")).toStdString())
+            << name;
+    }
+    stop();
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, DecimalFieldsWindow, ::testing::Values("de_DE", "fr_FR", "C"),
                          [](const ::testing::TestParamInfo<const char*>& Info) {
                              return std::string(Info.param);
