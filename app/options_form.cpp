@@ -572,12 +572,14 @@ bool TOptionsForm::eventFilter(QObject* Watched, QEvent* Event) {
     }
     if (Event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(Event);
-        // The number fields take whole numbers, positive but for the temperature.
+        // The number fields hold whole numbers, positive but for the temperature. A decimal separator can
+        // be typed: the number is rounded to a whole one when entered, never read with its separator
+        // dropped (68.5 as 685).
         auto* edit = qobject_cast<QLineEdit*>(Watched);
         if (edit != nullptr && numberEdits_.contains(edit) && !key->text().isEmpty()) {
             QChar ch = key->text().at(0);
             if (ch.unicode() >= 0x20 && ch.unicode() != 0x7F) {
-                FilterNumericKey(edit, ch, edit != signedEdit_, true);
+                FilterNumericKey(edit, ch, edit != signedEdit_, false);
                 if (ch.isNull()) {
                     return true;
                 }

@@ -446,9 +446,10 @@ TOnePeqFr::TOnePeqFr(IPanelHost& Host, TDSPProcessEditor& Editor, int Index, QWi
     grid->setHorizontalSpacing(2);
     grid->addWidget(unitLabel(QStringLiteral("Freq"), this), 0, 0);
     FreqNB = NumericField(QStringLiteral("FreqNB"), {}, freq, this);
-    // Whole hertz: only digits can be typed.
+    // Whole hertz: digits, and one decimal separator, the typed number being rounded to whole hertz when
+    // entered rather than read with its separator dropped (1250.5 as 12505).
     FreqNB->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), FreqNB));
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*([.,][0-9]*)?")), FreqNB));
     grid->addWidget(FreqNB, 0, 1);
     grid->addWidget(unitLabel(QStringLiteral("Hz"), this), 0, 2);
     grid->addWidget(unitLabel(QStringLiteral("Q"), this), 1, 0);

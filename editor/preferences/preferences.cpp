@@ -24,7 +24,6 @@
 #include "platform/core/windows1252.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -91,22 +90,6 @@ TMemoryLabels MemoryLabelsOf(const TMemoryFigures& F, char DecimalSeparator) {
     l.UsedByApp = fixed(F.ProcessMB / 1024.0, 3, DecimalSeparator) + " Gb";
     l.Maps = fixed(F.MapsMB, 2, DecimalSeparator) + " Mb";
     return l;
-}
-
-std::optional<int32_t> TextToInt(const std::string& Text) {
-    std::string_view t(Text);
-    if (!t.empty() && t.front() == '+') {
-        t.remove_prefix(1);
-    }
-    if (t.empty() || t.front() == '+') {
-        return std::nullopt;
-    }
-    int32_t v = 0;
-    const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || ptr != t.data() + t.size()) {
-        return std::nullopt;
-    }
-    return v;
 }
 
 TPreferences::TPreferences(const TPreferencesDeps& Deps) : ed_(Deps) {
@@ -343,7 +326,7 @@ void TPreferences::recalculateForEnvironment() {
 
 void TPreferences::HumidityBoxExit() {
     TPhysicalSpace& m = ed_.PhysicalSpace;
-    std::optional<int32_t> typed = TextToInt(HumidityBox.Text());
+    std::optional<int32_t> typed = ReadWholeTyping(HumidityBox.Text());
     if (typed) {
         typed = std::clamp(*typed, 1, 100);
     }
@@ -379,7 +362,7 @@ bool TPreferences::objectsFitTemperature(int32_t Shown) const {
 
 void TPreferences::TempBoxExit() {
     TPhysicalSpace& m = ed_.PhysicalSpace;
-    std::optional<int32_t> typed = TextToInt(TempBox.Text());
+    std::optional<int32_t> typed = ReadWholeTyping(TempBox.Text());
     if (typed) {
         typed = std::clamp(*typed, kTempBoxMin, kTempBoxMax);
     }
@@ -404,7 +387,7 @@ std::string TPreferences::displayLength(int32_t Metres) const {
 
 void TPreferences::gridLimitExit(TUIText& Field, int32_t Current, const std::function<void(int32_t)>& Apply,
                                  const std::function<int32_t()>& Kept) {
-    const std::optional<int32_t> typed = TextToInt(Field.Text());
+    const std::optional<int32_t> typed = ReadWholeTyping(Field.Text());
     if (typed) {
         const double units = ed_.State.Units.LengthUnits > 0 ? ed_.State.Units.LengthUnits : 1.0;
         const double metres = *typed / units;

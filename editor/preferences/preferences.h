@@ -60,9 +60,6 @@ TMemoryLabels MemoryLabelsOf(const TMemoryFigures& Figures, char DecimalSeparato
 // The figures now: the project's (refreshed first), this process's, and the maps' need at PixelToMeters.
 TMemoryFigures MemoryFiguresOf(TAcousticProject& Project, double PixelToMeters);
 
-// The text as a whole number (an optional sign and digits), or nothing.
-std::optional<int32_t> TextToInt(const std::string& Text);
-
 // What the preferences ask of the window. Without a window: no colour is picked, nothing is converted,
 // redrawn or checked.
 class IPreferencesView {

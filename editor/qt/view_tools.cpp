@@ -158,7 +158,8 @@ TViewTools::TViewTools(const TViewToolsDeps& Deps, TActionTable& Actions, QWidge
         QPalette colours = caption->palette();
         colours.setColor(QPalette::WindowText, ShownAxisColor(length.ShownAxis));
         caption->setPalette(colours);
-        auto* edit = new QLineEdit(QStringLiteral("0.000"), offsets);
+        auto* edit = new QLineEdit(
+            QString::fromStdString(FormatFloatPattern("0.000", 0.0, FormatSettingsOf(locale()))), offsets);
         edit->setObjectName(QString::fromLatin1(length.Name));
         offsetForm->addRow(caption, edit);
         BindVisible({caption, edit}, *length.Field);

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QToolButton>
@@ -122,11 +123,13 @@ void TEditorGLView::paintGL() {
     readOut_->update();
 }
 
-void TEditorGLView::resizeGL(int w, int h) {
-    TGLView::resizeGL(w, h);
+void TEditorGLView::resizeEvent(QResizeEvent* event) {
+    // Every size the view gets, also one it gets laid out hidden: the GL view leaves that size to its
+    // first showing, which sizes no overlay, so the read-out and the button follow the widget's resize.
+    TGLView::resizeEvent(event);
     readOut_->setGeometry(rect());
     screenShot_->move(width() - screenShot_->width() - 8, 8);
-    views_.Viewport3D1Resized(static_cast<float>(w), static_cast<float>(h));
+    views_.Viewport3D1Resized(static_cast<float>(width()), static_cast<float>(height()));
 }
 
 QCursor CursorOfNumber(TCursor Cursor, qreal DevicePixelRatio) {

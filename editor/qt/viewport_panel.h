@@ -56,7 +56,7 @@ public:
 
 protected:
     void paintGL() override;
-    void resizeGL(int w, int h) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     TViewsCameras& views_;

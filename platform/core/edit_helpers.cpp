@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <locale>
 #include <stdexcept>
 
@@ -110,6 +111,21 @@ TDecimalText ReadDecimalTyping(const std::string& Text) {
         return {};
     }
     return {TDecimalTyping::Number, v};
+}
+
+std::optional<int32_t> ReadWholeTyping(const std::string& Text) {
+    const TDecimalText read = ReadDecimalTyping(Text);
+    // Beyond 32 bits by far, and within the range the rounding pattern can fix to four decimals.
+    if (read.State != TDecimalTyping::Number || !(std::abs(read.Value) < 1e12)) {
+        return std::nullopt;
+    }
+    const TFormatSettings plain{'.'};
+    double rounded = 0.0;
+    if (!TryTextToFloat(FormatFloatPattern("0", read.Value, plain), rounded, plain) ||
+        rounded < std::numeric_limits<int32_t>::min() || rounded > std::numeric_limits<int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(rounded);
 }
 
 std::string FormatFloatPattern(const std::string& Format, double Value, const TFormatSettings& Settings) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <locale>
+#include <optional>
 #include <string>
 
 namespace vendrel {
@@ -50,6 +51,11 @@ struct TDecimalText {
     double Value = 0.0;
 };
 TDecimalText ReadDecimalTyping(const std::string& Text);
+
+// The whole number a whole-number field takes from its text: the digits typed, or a decimal number typed
+// with '.' or ',' rounded to the nearest whole number as the pattern "0" rounds it (half away from
+// zero). Nothing for any other text or for a number beyond 32 bits.
+std::optional<int32_t> ReadWholeTyping(const std::string& Text);
 
 // Formats Value with a "0", "0.0", "0.00" ... pattern after fixing it to four decimals (ties to
 // even); the pattern's last decimal is rounded half away from zero. Throws std::invalid_argument for

@@ -18,6 +18,7 @@
 
 #include "acoustics/dsp_process.h"
 #include "acoustics/mapping_zone.h"
+#include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "app/options_form.h"
 #include "dsp/biquad.h"
@@ -191,6 +192,70 @@ TEST_P(DecimalFieldsWindow, MicSizeTakesNothingBeforeTheTypedNumberIsEntered) {
     QTest::keyClick(size, Qt::Key_Return);
     EXPECT_DOUBLE_EQ(editor().Points.MicSize(), 0.3);
     EXPECT_EQ(size->text().toStdString(), inLocale(QStringLiteral("0.3")).toStdString());
+    stop();
+}
+
+// Whole-number fields: a number typed with '.' or ',' is rounded to the whole number, never read with
+// its separator dropped (20.5 as 205).
+TEST_P(DecimalFieldsWindow, WholeNumberFieldsRoundADecimalTypedWithEitherSeparator) {
+    ASSERT_TRUE(start());
+    main()->resize(1600, 1000);
+    QTest::mouseClick(named<QToolButton>(main(), "AddProcessB"), Qt::LeftButton);
+    ASSERT_EQ(project().DSPProcessList().size(), 1u);
+    TGenericDSPProcess& process = *project().DSPProcessList()[0];
+    showPage(TMainPage::DSPTabItem);
+    QTest::mouseClick(process.GraphicalInterface().ViewAs<TDSPFr>()->NProcessLabel, Qt::LeftButton);
+    auto* editorWindow = named<TDSPProcessForm>(main(), "DSPProcessForm");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editorWindow, testing::WaitMs(5000)));
+    const TPhysicalSpace& air = *main()->PhysicalSpace();
+    const auto preference = [&](const char* Name) -> QWidget* {
+        if (!main()->OptionsForm()->isVisible()) {
+            clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Preferences")});
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(main()->OptionsForm(), testing::WaitMs(5000)));
+        }
+        return named<QLineEdit>(main()->OptionsForm(), Name);
+    };
+
+    const struct {
+        const char* name;
+        std::function<QWidget*()> reach;
+        std::function<double()> held;
+        QString typed;
+        double value;
+    } cases[] = {
+        {"a band's frequency", [&]() -> QWidget* { return editorWindow->BandRows().at(3)->FreqNB; },
+         [&] { return double(process.PEQS()->Peqs[3]->Frequency()); }, "1250.5", 1251},
+        {"temperature", [&] { return preference("TempBox"); }, [&] { return air.TempCelsius(); }, "20.5", 21},
+        {"humidity", [&] { return preference("HumidityBox"); }, [&] { return double(air.RelHumid()); },
+         "40.4", 40},
+        {"venue length", [&] { return preference("MaxLengthEdit"); },
+         [&] { return double(air.VenueLength()); }, "50.6", 51},
+    };
+    for (const auto& c : cases) {
+        QWidget* field = c.reach();
+        ASSERT_NE(field, nullptr);
+        for (const QChar separator : {QLatin1Char('.'), QLatin1Char(',')}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", typed with '" << separator.toLatin1() << "'");
+            QString typed = c.typed;
+            typeOver(field, typed.replace(QLatin1Char('.'), separator));
+            QTest::keyClick(field, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(c.held(), c.value);
+            EXPECT_EQ(shown(field).toStdString(), QString::number(c.value).toStdString());
+        }
+    }
+    stop();
+}
+
+// The insert offsets' length fields show their zero with the locale's separator, as every other field
+// beside them, in each view that shows one.
+TEST_P(DecimalFieldsWindow, TheInsertOffsetLengthsShowTheLocalesSeparator) {
+    ASSERT_TRUE(start());
+    for (const char* name : {"LengthOffset", "DepthOffset", "HeightOffset"}) {
+        EXPECT_EQ(named<QLineEdit>(main(), name)->text().toStdString(),
+                  inLocale(QStringLiteral("0.000")).toStdString())
+            << name;
+    }
     stop();
 }
 

@@ -310,15 +310,17 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
              stepUp(form->BandRows()[0]->FreqNB);
          },
          true},
-        {"'.' and ',' typed into a band's frequency in the process editor, which takes whole hertz",
+        {"a letter, a sign and an exponent typed into a band's frequency in the process editor, which "
+         "takes only a positive number",
          [&] {
              TDSPProcessForm* form = processEditor();
              QLineEdit* freq = form->BandRows().at(0)->FreqNB;
              const QString shown = freq->text();
              ASSERT_TRUE(testing::GiveFocus(freq));
              QTest::keyClick(freq, Qt::Key_End);
-             QTest::keyClick(freq, '.');
-             QTest::keyClick(freq, ',');
+             QTest::keyClick(freq, 'x');
+             QTest::keyClick(freq, '-');
+             QTest::keyClick(freq, 'e');
              QCoreApplication::processEvents();
              ASSERT_EQ(freq->text(), shown);
          },

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -451,6 +452,20 @@ TEST_F(ViewWindow, TheInsertOffsetsAndStepSelectorsKeepTheirSizeInTheFirstWindow
         ASSERT_NE(shown, nullptr) << c.Caption;
         EXPECT_TRUE(testing::ShowsColour(*shown, c.Colour, 12)) << c.Caption;
     }
+}
+
+// As the window first shows at the size it was laid out at, with no resize after, the screenshot button
+// stands in the view's top right corner and the ruler's read-out spans the whole view: both are placed
+// when the view gets its size, also while it was laid out hidden.
+TEST_F(ViewWindow, TheScreenshotButtonAndTheRulerReadOutLieOverTheViewAsTheWindowFirstShows) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(gl(), testing::WaitMs(5000)));
+    QToolButton* button = gl()->ScreenShotButton();
+    const QPoint centre(gl()->width() - 8 - button->width() / 2, 8 + button->height() / 2);
+    EXPECT_EQ(QApplication::widgetAt(gl()->mapToGlobal(centre)), button)
+        << "the button stands at " << button->x() << ", " << button->y() << " in a view " << gl()->width()
+        << " wide";
+    EXPECT_EQ(gl()->RulerReadOut()->geometry(), gl()->rect());
 }
 
 } // namespace

@@ -64,9 +64,9 @@ TEST(Preferences, GridLimitsAreReadInTheUnitsShownAndShowWhatTheVenueKept) {
         int32_t metres;
         const char* shown;
     };
-    for (const Case& c :
-         {Case{"abc", 50, "164"}, Case{"100", 30, "98"}, Case{"0", 30, "98"}, Case{"-20", 30, "98"},
-          Case{"99", 30, "98"}, Case{"12.5", 30, "98"}, Case{"3", 2, "7"}, Case{"99999", 2000, "6562"}}) {
+    for (const Case& c : {Case{"abc", 50, "164"}, Case{"100", 30, "98"}, Case{"0", 30, "98"},
+                          Case{"-20", 30, "98"}, Case{"99", 30, "98"}, Case{"12.5", 4, "13"},
+                          Case{"1.2.5", 4, "13"}, Case{"3", 2, "7"}, Case{"99999", 2000, "6562"}}) {
         f.type(p.MaxLengthEdit, c.typed, &TPreferences::MaxLengthEditExit);
         EXPECT_EQ(f.medium.VenueLength(), c.metres) << c.typed;
         EXPECT_EQ(p.MaxLengthEdit.Text(), c.shown) << c.typed;

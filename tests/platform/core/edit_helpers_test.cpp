@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <clocale>
 #include <locale>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -194,6 +195,35 @@ TEST(ReadDecimalTyping, TakesEitherSeparatorAsTheDecimalOneAndNeitherForThousand
         if (c.state == Number) {
             EXPECT_DOUBLE_EQ(read.Value, c.value) << "'" << c.typed << "'";
         }
+    }
+}
+
+TEST(ReadWholeTyping, RoundsADecimalTypedWithEitherSeparatorAndRefusesTheRest) {
+    const struct {
+        std::string typed;
+        std::optional<int32_t> whole;
+    } cases[] = {
+        {"68", 68},
+        {"68.5", 69},
+        {"68,5", 69},
+        {"-0,5", -1},
+        {"40,4", 40},
+        {" 1250.5 ", 1251},
+        {"+7", 7},
+        {",5", 1},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", std::nullopt},
+        {"99999999999999", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"6.8.5", std::nullopt},
+        {"1.234,5", std::nullopt},
+        {"abc", std::nullopt},
+        {"1e3", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadWholeTyping(c.typed), c.whole) << "'" << c.typed << "'";
     }
 }
 
