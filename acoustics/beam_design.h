@@ -11,12 +11,41 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/edit_helpers.h"
+
 namespace vendrel {
 
 // A model or a setting that a beam cannot be steered with.
 class EBeamSteeringError : public std::runtime_error {
 public:
     explicit EBeamSteeringError(const std::string& what) : std::runtime_error(what) {}
+    // The message as the user reads it, its figures in the user's notation (what() writes them with '.').
+    virtual std::string Text(const TFormatSettings& /*Settings*/) const { return what(); }
+};
+
+// A steering and spread whose delays the beam's filters cannot give.
+class EBeamDelaysError : public EBeamSteeringError {
+public:
+    EBeamDelaysError(float Angle, float Curvature, int64_t Need, int32_t Taps, int64_t Hold)
+        : EBeamSteeringError(describe(Angle, Curvature, Need, Taps, Hold, TFormatSettings{'.'})),
+          angle_(Angle), curvature_(Curvature), need_(Need), taps_(Taps), hold_(Hold) {}
+    std::string Text(const TFormatSettings& Settings) const override {
+        return describe(angle_, curvature_, need_, taps_, hold_, Settings);
+    }
+
+private:
+    static std::string describe(float Angle, float Curvature, int64_t Need, int32_t Taps, int64_t Hold,
+                                const TFormatSettings& Settings) {
+        return "The beam cannot be steered to " + FixedNumberText(Angle, 1, Settings) +
+               " deg with a spread of " + FixedNumberText(Curvature, 1, Settings) +
+               " deg: its sources would need delays of up to " + std::to_string(Need) +
+               " samples, and its filters of " + std::to_string(Taps) + " taps give at most " +
+               std::to_string(Hold) + ".";
+    }
+    float angle_, curvature_;
+    int64_t need_;
+    int32_t taps_;
+    int64_t hold_;
 };
 
 // The steering angle limits the design accepts (degrees, inclusive); the beam panel offers -30 .. 30.

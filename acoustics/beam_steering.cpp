@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "acoustics/beam_design.h"
@@ -261,16 +260,7 @@ void TSingleBeam::checkDelaysFit(float Angle, float Curvature, int32_t NSources,
     const int64_t need = delaysNeeded(Angle, Curvature, NSources, SpeedOfSound);
     const int64_t hold = tapsLatency(Taps);
     if (need > hold) {
-        const auto degrees = [](float v) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%.1f", static_cast<double>(v));
-            return std::string(text);
-        };
-        throw EBeamSteeringError("The beam cannot be steered to " + degrees(Angle) +
-                                 " deg with a spread of " + degrees(Curvature) +
-                                 " deg: its sources would need delays of up to " + std::to_string(need) +
-                                 " samples, and its filters of " + std::to_string(Taps) +
-                                 " taps give at most " + std::to_string(hold) + ".");
+        throw EBeamDelaysError(Angle, Curvature, need, Taps, hold);
     }
 }
 

@@ -168,7 +168,8 @@ TBeamContainer* TBeamSteeringKind::AddNewBeamSteering(int32_t ModelTag) {
         column->AddSingleBeam();
     } catch (const EBeamSteeringError& e) {
         p.RemoveBeamSteering(column);
-        MessageBoxService().MessageDlg(e.what(), TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+        MessageBoxService().MessageDlg(e.Text(svc_.State.FormatSettings), TMsgDlgType::mtWarning,
+                                       {TMsgDlgBtn::mbOK});
         return nullptr;
     }
     column->SetNumberID(p.NBeamSteerings());
@@ -241,7 +242,8 @@ void TBeamSteeringKind::AddBeam(TBeamContainer& Column) {
             svc_.Events.MapsOutOfDate.Raise();
         }
     } catch (const EBeamSteeringError& e) {
-        MessageBoxService().MessageDlg(e.what(), TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+        MessageBoxService().MessageDlg(e.Text(svc_.State.FormatSettings), TMsgDlgType::mtWarning,
+                                       {TMsgDlgBtn::mbOK});
     }
     svc_.Objects.RefreshPanel(Column);
     svc_.Scene.Repaint();
@@ -274,7 +276,8 @@ template <typename Change> bool tryBeamChange(const TKindServices& Svc, Change&&
     try {
         Run();
     } catch (const EBeamSteeringError& e) {
-        MessageBoxService().MessageDlg(e.what(), TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+        MessageBoxService().MessageDlg(e.Text(Svc.State.FormatSettings), TMsgDlgType::mtWarning,
+                                       {TMsgDlgBtn::mbOK});
         return false;
     }
     Svc.Events.MapsOutOfDate.Raise();
@@ -368,7 +371,8 @@ std::optional<TObjectKind::TAirRefusal> TBeamSteeringKind::SpeedOfSoundRefusal(d
                 beam->CheckSpeedOfSound(SpeedOfSound);
             } catch (const EBeamSteeringError& e) {
                 return TAirRefusal{"Beam Steering " + std::to_string(column->NumberID()) + ", beam " +
-                                       std::to_string(beam->NumberID() + 1) + ": " + e.what(),
+                                       std::to_string(beam->NumberID() + 1) + ": " +
+                                       e.Text(svc_.State.FormatSettings),
                                    "steer the beam less first"};
             }
         }

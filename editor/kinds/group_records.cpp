@@ -236,10 +236,10 @@ void TBeamSteeringKind::readBeams(TBeamContainer& Column, const std::vector<rPRJ
             single->SetAngle(stored.Angle);
             single->SetCurvatureAngle(stored.CurvatureAngle);
         } catch (const EBeamSteeringError& e) {
-            MessageBoxService().MessageDlg("Beam Steering " + std::to_string(Column.NumberID()) +
-                                               ", beam \"" + stored.Name + "\": " + e.what() +
-                                               " It opens as it could be steered.",
-                                           TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+            MessageBoxService().MessageDlg(
+                "Beam Steering " + std::to_string(Column.NumberID()) + ", beam \"" + stored.Name +
+                    "\": " + e.Text(svc_.State.FormatSettings) + " It opens as it could be steered.",
+                TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
         }
         single->SetLobesOptimize(stored.LobesOptimize);
         single->SetActive(stored.Active);

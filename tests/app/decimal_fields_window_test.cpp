@@ -6,7 +6,9 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -16,6 +18,7 @@
 #include <functional>
 #include <vector>
 
+#include "acoustics/beam_steering.h"
 #include "acoustics/dsp_process.h"
 #include "acoustics/mapping_zone.h"
 #include "acoustics/physical_space.h"
@@ -27,8 +30,10 @@
 #include "editor/editor.h"
 #include "editor/preferences/preferences.h"
 #include "editor/qt/dsp_process_form.h"
+#include "editor/qt/library_picker_window.h"
 #include "editor/qt/offsets_window.h"
 #include "editor/qt/viewport_panel.h"
+#include "panels/beam_steering_panel.h"
 #include "panels/dsp_process_panel.h"
 #include "window_fixture.h"
 
@@ -255,6 +260,74 @@ TEST_P(DecimalFieldsWindow, TheInsertOffsetLengthsShowTheLocalesSeparator) {
         EXPECT_EQ(named<QLineEdit>(main(), name)->text().toStdString(),
                   inLocale(QStringLiteral("0.000")).toStdString())
             << name;
+    }
+    stop();
+}
+
+// A steering or a count that would give a beam more delay than its filters hold is refused by a box
+// naming the beam's angles in the locale's notation: a column of three CL8 (24 sources) cannot be
+// steered to 30 degrees; of two it can, and then cannot grow to three. While the box shows the windows
+// under it repaint and the keys leave the field; once it is answered the column, its beam and the
+// field are as they were, and nothing asks a second time.
+TEST_P(DecimalFieldsWindow, ARefusedSteeringOrCountNamesTheBeamsAnglesInTheLocalesNotation) {
+    installSample("Cabinets/CL8.cabinet");
+    ASSERT_TRUE(start());
+    showPage(TMainPage::BeamSteeringTabItem);
+    whenShownModally<TLibraryPickerWindow>([](TLibraryPickerWindow& w) {
+        ASSERT_GT(w.LibListView->count(), 0);
+        QTest::mouseClick(w.LibListView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          w.LibListView->visualItemRect(w.LibListView->item(0)).center());
+        QTest::mouseClick(w.OkButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(named<QToolButton>(main(), "AddBeamSteeringB"), Qt::LeftButton);
+    ASSERT_TRUE(testing::ProcessEventsUntil([this] { return project().NBeamSteerings() == 1; }, 10000));
+    TBeamContainer& column = *project().Beams()[0];
+    auto* panel = dynamic_cast<TBeamSteeringFr*>(PanelOf<IObjectPanel>(column));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(testing::ProcessEventsUntil([panel] { return panel->isVisible(); }, 10000));
+    ASSERT_EQ(panel->BeamRows().size(), 1u);
+    QLineEdit* angle = panel->BeamRows()[0]->AngleBox;
+    const auto enter = [](QLineEdit* Field, const QString& Typed) {
+        typeOver(Field, Typed);
+        QTest::keyClick(Field, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    const QString angles = QStringLiteral("30.0 deg with a spread of 0.0 deg: ");
+    const struct {
+        const char* name;
+        int countBefore;
+        float angleBefore;
+        QLineEdit* field;
+        QString typed;
+        QString said; // how the box begins, '.' standing for the locale's separator
+    } cases[] = {
+        {"steered too far", 3, 0.0f, angle, QStringLiteral("30"),
+         QStringLiteral("The beam cannot be steered to ") + angles + QStringLiteral("its sources")},
+        {"grown too tall", 2, 30.0f, panel->VQtyNB, QStringLiteral("3"),
+         QStringLiteral("Beam 1 is steered to ") + angles + QStringLiteral("with 24 sources")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        enter(angle, QStringLiteral("0"));
+        enter(panel->VQtyNB, QString::number(c.countBefore));
+        enter(angle, QString::number(double(c.angleBefore)));
+        ASSERT_EQ(column.QuantityV(), c.countBefore);
+        ASSERT_FLOAT_EQ(column.SingleBeams()[0]->Angle(), c.angleBefore);
+        const QString shownBefore = c.field->text();
+
+        const size_t before = boxes.shown.size();
+        enter(c.field, c.typed);
+        ASSERT_EQ(boxes.shown.size(), before + 1);
+        const std::string said = boxes.shown.back().text;
+        EXPECT_EQ(said.rfind(inLocale(c.said).toStdString(), 0), 0u) << said;
+        EXPECT_EQ(column.QuantityV(), c.countBefore);
+        EXPECT_EQ(column.NSingleBeams(), 1);
+        EXPECT_FLOAT_EQ(column.SingleBeams()[0]->Angle(), c.angleBefore);
+        EXPECT_EQ(c.field->text(), shownBefore);
+        // The keys go on elsewhere; the field, left, commits nothing more.
+        QTest::mouseClick(c.field == angle ? panel->VQtyNB : angle, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxes.shown.size(), before + 1);
     }
     stop();
 }
