@@ -3,35 +3,38 @@
 #include "platform/core/edit_helpers.h"
 
 #include <algorithm>
-#include <cmath>
+#include <optional>
 #include <string>
 
 namespace vendrel {
 
+namespace {
+
+// The text between the box's prefix and suffix, blanks left out.
+QString numberOf(const QSpinBox& Box, QString Text) {
+    if (!Box.prefix().isEmpty() && Text.startsWith(Box.prefix())) {
+        Text.remove(0, Box.prefix().size());
+    }
+    if (!Box.suffix().isEmpty() && Text.endsWith(Box.suffix())) {
+        Text.chop(Box.suffix().size());
+    }
+    return Text.trimmed();
+}
+
+} // namespace
+
 TWholeSpinBox::TWholeSpinBox(QWidget* Parent) : QSpinBox(Parent) {}
 
 bool TWholeSpinBox::typedNumber(const QString& Text, int& Value, bool& InRange, bool& Whole) const {
-    QString number = Text;
-    if (!prefix().isEmpty() && number.startsWith(prefix())) {
-        number.remove(0, prefix().size());
-    }
-    if (!suffix().isEmpty() && number.endsWith(suffix())) {
-        number.chop(suffix().size());
-    }
-    const std::string typed = number.trimmed().toStdString();
+    const std::string typed = numberOf(*this, Text).toStdString();
     const TDecimalText read = ReadDecimalTyping(typed);
     if (read.State != TDecimalTyping::Number) {
         return false;
     }
     Whole = typed.find_first_of(".,") == std::string::npos;
-    double rounded = read.Value;
-    // Far beyond any range a box has: only limited, as rounding has no room for such numbers.
-    if (std::abs(read.Value) < 1e12) {
-        const TFormatSettings plain{'.'};
-        if (!TryTextToFloat(FormatFloatPattern("0", read.Value, plain), rounded, plain)) {
-            return false;
-        }
-    }
+    // A number beyond what a whole number holds is only limited to the range.
+    const std::optional<int32_t> nearest = ReadWholeTyping(typed);
+    const double rounded = nearest ? *nearest : read.Value;
     InRange = rounded >= minimum() && rounded <= maximum();
     Value =
         static_cast<int>(std::clamp(rounded, static_cast<double>(minimum()), static_cast<double>(maximum())));
@@ -39,14 +42,7 @@ bool TWholeSpinBox::typedNumber(const QString& Text, int& Value, bool& InRange, 
 }
 
 QValidator::State TWholeSpinBox::validate(QString& Input, int& /*Pos*/) const {
-    QString number = Input;
-    if (!prefix().isEmpty() && number.startsWith(prefix())) {
-        number.remove(0, prefix().size());
-    }
-    if (!suffix().isEmpty() && number.endsWith(suffix())) {
-        number.chop(suffix().size());
-    }
-    number = number.trimmed();
+    const QString number = numberOf(*this, Input);
     if (ReadDecimalTyping(number.toStdString()).State == TDecimalTyping::Refused ||
         (number.startsWith(QLatin1Char('-')) && minimum() >= 0) ||
         (number.startsWith(QLatin1Char('+')) && maximum() < 0)) {
