@@ -31,7 +31,10 @@ public:
     bool NeedSetNewPoints = false;
     bool NeedUpdateSize = false;
 
-    // The length field (display units) and the units it is shown in.
+    // The length between the points (metres) and its field (display units, two decimals), with the units
+    // it is shown in. The field rounds the length; the length stays whole until the user changes the
+    // field's number.
+    double Length = 1.0;
     std::string ABLengthText = "1.00";
     double LengthUnits = 1.0;
     std::string LengthUnitText = "m";
@@ -98,7 +101,6 @@ private:
     // Snaps one reference point against the other while Shift is held.
     void snap(TRefPoint Which, bool Shift);
     void recalcRects();
-    double lengthValue() const;
 
     TBitmap auxBitmap_;
     TBitmap shown_;

@@ -14,7 +14,10 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -44,6 +47,7 @@
 #include "acoustics/project.h"
 #include "app/about_form.h"
 #include "app/main_form.h"
+#include "app/options_form.h"
 #include "app/program.h"
 #include "editor/editor.h"
 #include "editor/qt/map_bar.h"
@@ -370,6 +374,25 @@ protected:
         QTest::keyClicks(Edit, Text);
         QTest::keyClick(Edit, Qt::Key_Return);
         QCoreApplication::processEvents();
+    }
+
+    // Chooses feet or metres as a user does: the preferences opened with their button, a click on the
+    // unit's radio button (on whichever tab holds it), the preferences closed and the main window active.
+    void chooseLengthUnit(bool Feet) {
+        QTest::mouseClick(main()->OptionsButton(), Qt::LeftButton);
+        TOptionsForm* options = main()->OptionsForm();
+        ASSERT_TRUE(ProcessEventsUntil([options] { return options->isVisible(); }, 10000));
+        auto* unit = options->findChild<QRadioButton*>(Feet ? QStringLiteral("ImperialRadioButton")
+                                                            : QStringLiteral("MetricRadioButton"));
+        ASSERT_NE(unit, nullptr);
+        QTabBar* tabs = options->OptionsTabControl()->tabBar();
+        for (int k = 0; k < tabs->count() && !unit->isVisible(); ++k) {
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(k).center());
+        }
+        QTest::mouseClick(unit, Qt::LeftButton, Qt::NoModifier, QPoint(6, unit->height() / 2));
+        options->close();
+        ASSERT_TRUE(ActivateAsAClickDoes(main()));
+        ASSERT_EQ(main()->Editor()->State.Units.LengthUnitText, Feet ? "ft" : "m");
     }
 
     // Switches continuous rendering off by Options > Continuous Render when it is on: the maps are
