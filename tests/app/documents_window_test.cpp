@@ -1391,12 +1391,12 @@ TEST_F(DocumentsWindow, DroppedFilesOnTheViewAndTheLibraryGridDoWhatTheirKindAsk
              return fs::exists(library / "Textures" / "Wall.PNG") && p.NCabArrays() == 0 &&
                     main()->OptionsForm()->isVisible();
          }},
-        {"a picture ending in mixed case on the grid: counted, not copied",
+        {"a picture ending in mixed case on the grid: counted and copied as well",
          grid,
          {drops / "Floor.Png"},
          {TModalResult::mrOk},
          {"Importing library files: \r\n\r\n0 Cabinets\r\n0 Riggings\r\n0 Ornaments\r\n1 Textures"},
-         [&] { return boxes.shown.size() == 1 && !fs::exists(library / "Textures" / "Floor.Png"); }},
+         [&] { return boxes.shown.size() == 1 && fs::exists(library / "Textures" / "Floor.Png"); }},
         {"a project and a venue on the view: the project opens, then the venue joins it",
          view,
          {drops / "Extra.venue", drops / "Hall.V3DPrj"},

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <clocale>
 #include <locale>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "tests/platform/core/kept_locale.h"
 
 namespace vendrel {
 namespace {
@@ -115,10 +116,7 @@ TEST(PlainNumberText, ShortestFormWithUpTo15Digits) {
 // set to the user's, which may differ from the window's (a locale Qt knows but the system has not
 // installed): '.' stays '.' and ',' stays ',' under a comma locale as under C.
 TEST(ShownNumberText, OnlyTheGivenSeparatorWhateverTheProcessLocale) {
-    struct KeptHelpersLocale {
-        const std::string previous = std::setlocale(LC_ALL, nullptr);
-        ~KeptHelpersLocale() { std::setlocale(LC_ALL, previous.c_str()); }
-    } kept;
+    const testing::KeptLocale kept;
     const struct {
         double value;
         int decimals;
@@ -128,7 +126,7 @@ TEST(ShownNumberText, OnlyTheGivenSeparatorWhateverTheProcessLocale) {
                  {2.675, 2, "2.675", "2.67"}, {1.5e-7, 3, "1.5E-07", "0.000"},
                  {21.25, 0, "21.25", "21"},   {-0.0, 2, "0", "-0.00"}};
     for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "C"}) {
-        if (std::setlocale(LC_ALL, name) == nullptr) {
+        if (!kept.Use(name)) {
             continue;
         }
         for (const auto& c : cases) {
