@@ -35,6 +35,8 @@
 #include "render_fixture.h"
 #include "scene/scene_object.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -109,6 +111,32 @@ struct Copies : testing::DocumentsFixture {
         a->SetRotationAngle({0, direction, 0});
         ed.Kinds.Get<TLineArrayKind>()->InsertNewArray(a, ed.Layers.SelectedLayer, true);
         return a;
+    }
+    TCluster* cluster(const TPoint3D& at) {
+        TCabModel* wa8 = library->GetCabModelByName("WA8", "", "", false);
+        EXPECT_NE(wa8, nullptr);
+        project.AddCluster(std::make_unique<TCluster>(&f.medium, &project, wa8, wa8->DefaultPlacement()));
+        TCluster* c = project.Clusters().back().get();
+        c->SetNumberID(project.NClusters());
+        c->SetPosition(at);
+        ed.Kinds.Get<TClusterKind>()->InsertNewCluster(c, ed.Layers.SelectedLayer, true);
+        return c;
+    }
+    // A steered column of one beam over Model, which it must not outlive (removeColumns).
+    TBeamContainer* column(TCabModel& Model, const TPoint3D& at) {
+        project.AddBeamSteering(
+            std::make_unique<TBeamContainer>(&f.medium, &project, &Model, TCabPlacement::qzaVertical));
+        TBeamContainer* c = project.Beams().back().get();
+        c->SetNumberID(project.NBeamSteerings());
+        c->AddSingleBeam();
+        c->SetPosition(at);
+        ed.Kinds.Get<TBeamSteeringKind>()->InsertNewBeamSteeringInterface(c, ed.Layers.SelectedLayer, true);
+        return c;
+    }
+    void removeColumns() {
+        while (project.NBeamSteerings() > 0) {
+            ed.Kinds.Get<TBeamSteeringKind>()->RemoveBeamSteering(project.Beams().back().get());
+        }
     }
 
     void selectOnly(const std::vector<TObject*>& objects) {
@@ -477,8 +505,6 @@ TEST_F(Copies, SteeredColumnsAreCopiedWithTheirBeams) {
 // mouse.
 TEST_F(Copies, PastedGroupsHoldRenderingUntilTheyAreDropped) {
     zone(TSurfaceType::qzaRectangle, {-5, 0, -3}, {0, 0, 0});
-    TCabModel* wa8 = library->GetCabModelByName("WA8", "", "", false);
-    ASSERT_NE(wa8, nullptr);
     auto columnModel = testing::ColumnModel(f.medium, project, 8, 0.1);
     struct Case {
         const char* kind;
@@ -493,26 +519,12 @@ TEST_F(Copies, PastedGroupsHoldRenderingUntilTheyAreDropped) {
          [&] { return project.NCabArrays(); }},
         {"a cluster",
          [&]() -> TQzControl3D* {
-             project.AddCluster(
-                 std::make_unique<TCluster>(&f.medium, &project, wa8, wa8->DefaultPlacement()));
-             TCluster* c = project.Clusters().back().get();
-             c->SetNumberID(project.NClusters());
-             c->SetPosition({2, -3, 5});
-             ed.Kinds.Get<TClusterKind>()->InsertNewCluster(c, ed.Layers.SelectedLayer, true);
-             return c;
+             return cluster({2, -3, 5});
          },
          [&] { return project.NClusters(); }},
         {"a steered column",
          [&]() -> TQzControl3D* {
-             project.AddBeamSteering(std::make_unique<TBeamContainer>(&f.medium, &project, columnModel.get(),
-                                                                      TCabPlacement::qzaVertical));
-             TBeamContainer* column = project.Beams().back().get();
-             column->SetNumberID(project.NBeamSteerings());
-             column->AddSingleBeam();
-             column->SetPosition({2, -3, 5});
-             ed.Kinds.Get<TBeamSteeringKind>()->InsertNewBeamSteeringInterface(column,
-                                                                               ed.Layers.SelectedLayer, true);
-             return column;
+             return column(*columnModel, {2, -3, 5});
          },
          [&] { return project.NBeamSteerings(); }},
     };
@@ -537,9 +549,7 @@ TEST_F(Copies, PastedGroupsHoldRenderingUntilTheyAreDropped) {
         expectReleased();
         EXPECT_EQ(c.count(), before + 1);
     }
-    while (project.NBeamSteerings() > 0) {
-        ed.Kinds.Get<TBeamSteeringKind>()->RemoveBeamSteering(project.Beams().back().get());
-    }
+    removeColumns();
 }
 
 // Ctrl+D asks for the offsets once, then repeats them on the copies until the selection empties; a
@@ -1439,6 +1449,268 @@ TEST_F(Copies, DuringAPasteTheZoomMovesTheCameraAsTheBoxSaysAndTheCopyStaysUnder
         EXPECT_NEAR(drawn.Z, floor.Z, 0.01f);
         ASSERT_TRUE(ed.Duplication.CancelPaste());
     }
+}
+
+// Whether a ray meets a box grown by a margin on every side.
+bool RayMeetsBox(const TPoint3D& Pos, const TPoint3D& Dir, const TBoundingBox& Box, float Margin) {
+    const float pos[] = {Pos.X, Pos.Y, Pos.Z};
+    const float dir[] = {Dir.X, Dir.Y, Dir.Z};
+    const float lo[] = {Box.Min.X - Margin, Box.Min.Y - Margin, Box.Min.Z - Margin};
+    const float hi[] = {Box.Max.X + Margin, Box.Max.Y + Margin, Box.Max.Z + Margin};
+    double enter = -1e30;
+    double leave = 1e30;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::fabs(dir[axis]) < 1e-9f) {
+            if (pos[axis] < lo[axis] || pos[axis] > hi[axis]) {
+                return false;
+            }
+            continue;
+        }
+        const double a = (lo[axis] - pos[axis]) / double(dir[axis]);
+        const double b = (hi[axis] - pos[axis]) / double(dir[axis]);
+        enter = std::max(enter, std::min(a, b));
+        leave = std::min(leave, std::max(a, b));
+    }
+    return enter <= leave;
+}
+
+// While a paste's copy follows the pointer, the view commands keep it there in every view, whatever its
+// kind: a switch to another view (F1 to F4, F3 again turning the top view), the zoom keys, the wheel and
+// the zoom box. In a plan the centre of the copy as it is drawn lies on the ray under the pointer; in
+// the 3D view the copy lands along that ray as a drag of it would (onto the floor rather than below
+// it), so the ray passes through it. The click that drops it leaves it there. An array's, a cluster's
+// or a column's copy went off by the way it had come from its source, farther at each command, and in
+// the 3D view every kind's copy went off after a switch to it or a zoom in it.
+TEST_F(Copies, EveryKindsPastedCopyStaysUnderThePointerThroughTheViewCommands) {
+    auto columnModel = testing::ColumnModel(f.medium, project, 8, 0.1);
+    const struct {
+        const char* name;
+        std::function<TQzControl3D*()> make;
+    } kinds[] = {
+        {"a zone",
+         [&] {
+             return zone(TSurfaceType::qzaRectangle, {-5, 0, -3}, {0, 15, 0});
+         }},
+        {"an ornament",
+         [&] {
+             return ornament({-2, 0, 4}, {0, 30, 0});
+         }},
+        {"a cabinet",
+         [&] {
+             return cabinet({0, -1, 0}, {0, 20, 5});
+         }},
+        {"a line array",
+         [&] {
+             return array({2, -3, 5}, 20);
+         }},
+        {"a cluster",
+         [&] {
+             return cluster({-3, -2, 6});
+         }},
+        {"a steered column",
+         [&] {
+             return column(*columnModel, {4, -2, -3});
+         }},
+        {"a point",
+         [&] {
+             return point({1, -1.2f, -2});
+         }},
+    };
+    TViewsCameras& v = ed.Views;
+    const struct {
+        const char* name;
+        std::function<void()> give;
+    } zooms[] = {
+        {"I", [&] { v.ZoomItemIn.Execute(); }},
+        {"O", [&] { v.ZoomItemOut.Execute(); }},
+        {"the wheel", [&] { v.ViewportMouseWheel(nullptr, {}, -120); }},
+        {"the zoom box", [&] { v.ZoomSpinBox.SetValue(-40); }},
+    };
+    // The paste begins in the top view, then goes to the side, the front, the 3D and the top view again;
+    // the pointer somewhere else in each.
+    const float w = f.viewport().ViewWidth();
+    const float h = f.viewport().ViewHeight();
+    const struct {
+        const char* key;
+        TUIAction& view;
+        TPointF pointer;
+    } views[] = {
+        {"F3", v.TopViewAction, {0.3f * w, 0.6f * h}},   {"F2", v.SideViewAction, {0.7f * w, 0.4f * h}},
+        {"F4", v.FrontViewAction, {0.4f * w, 0.3f * h}}, {"F1", v.ThreeDviewAction, {0.6f * w, 0.7f * h}},
+        {"F3", v.TopViewAction, {0.65f * w, 0.35f * h}},
+    };
+    // What the view showed after each command: the copy's drawing and the ray under the pointer.
+    struct Seen {
+        std::string after;
+        bool plan;
+        TPoint3D drawn;
+        TPoint3D rayPos;
+        TPoint3D rayDir;
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        v.TopViewAction.Execute();
+        TQzControl3D* source = k.make();
+        TObjectKind& kind = *ed.Kinds.KindOf(source);
+        selectOnly({source});
+        ed.Duplication.CopyAction.Execute();
+        f.viewport().MouseMove({}, views[0].pointer.X, views[0].pointer.Y);
+        ed.Duplication.PasteAction.Execute();
+        ASSERT_EQ(selection().size(), 1u);
+        auto* copy = dynamic_cast<TQzControl3D*>(selection()[0]);
+        ASSERT_NE(copy, source);
+        const auto drawn = [&] { return kind.DrawnObject(*copy)->AbsolutePosition(); };
+        std::vector<Seen> seen;
+        const auto see = [&](const std::string& after) {
+            TVector3D pos;
+            TVector3D dir;
+            f.viewport().Pick(v.LastMouse().X, v.LastMouse().Y, pos, dir);
+            seen.push_back({after, project.ViewType() != TViewType::qzaThreeDView, drawn(), pos.ToPoint3D(),
+                            dir.ToPoint3D().Normalize()});
+        };
+        for (const auto& view : views) {
+            view.view.Execute();
+            see(std::string("after ") + view.key);
+            f.viewport().MouseMove({}, view.pointer.X, view.pointer.Y);
+            see(std::string("a move in ") + view.key);
+            for (const auto& zoom : zooms) {
+                const TPoint3D camera = f.viewport().Camera()->AbsolutePosition();
+                zoom.give();
+                EXPECT_GT(f.viewport().Camera()->AbsolutePosition().Distance(camera), 0.01f) << zoom.name;
+                see(std::string(zoom.name) + " in " + view.key);
+            }
+        }
+        f.viewport().MouseUp(TMouseButton::mbLeft, {}, v.LastMouse().X, v.LastMouse().Y);
+        expectReleased();
+        see("the drop");
+        // Dropped, the copy's own box says where its drawing held it: the box moves with the drawing.
+        const TBoundingBox box = kind.Bounds(*copy);
+        ASSERT_FALSE(box.IsEmpty());
+        for (const Seen& s : seen) {
+            const TPoint3D moved = s.drawn - drawn();
+            if (s.plan) {
+                const TPoint3D centre = box.Center() + moved;
+                EXPECT_LT((centre - s.rayPos).CrossProduct(s.rayDir).Length(), 0.01f) << s.after;
+            } else {
+                EXPECT_TRUE(RayMeetsBox(s.rayPos, s.rayDir, {box.Min + moved, box.Max + moved}, 0.01f))
+                    << s.after;
+            }
+        }
+    }
+    removeColumns();
+}
+
+// An Alt-drag's copy, and an object dragged with Shift, go through the same view commands with the button
+// held: once the pointer moves again after a switch to another view or a zoom, in any view, what is
+// dragged is under it again, and the release drops it there. In the 3D view it went off by the way it had
+// come since the press.
+TEST_F(Copies, ADraggedCopyOrObjectIsUnderThePointerAgainAtTheMoveAfterAViewCommand) {
+    auto columnModel = testing::ColumnModel(f.medium, project, 8, 0.1);
+    const struct {
+        const char* name;
+        std::function<TQzControl3D*()> make;
+    } kinds[] = {
+        {"a zone",
+         [&] {
+             return zone(TSurfaceType::qzaRectangle, {-5, 0, -3}, {0, 15, 0});
+         }},
+        {"an ornament",
+         [&] {
+             return ornament({-2, 0, 4}, {0, 30, 0});
+         }},
+        {"a cabinet",
+         [&] {
+             return cabinet({0, -1, 0}, {0, 20, 5});
+         }},
+        {"a line array",
+         [&] {
+             return array({2, -3, 5}, 20);
+         }},
+        {"a cluster",
+         [&] {
+             return cluster({-3, -2, 6});
+         }},
+        {"a steered column",
+         [&] {
+             return column(*columnModel, {4, -2, -3});
+         }},
+        {"a point",
+         [&] {
+             return point({1, -1.2f, -2});
+         }},
+    };
+    TViewsCameras& v = ed.Views;
+    const struct {
+        const char* name;
+        std::function<void()> give;
+    } commands[] = {
+        {"I", [&] { v.ZoomItemIn.Execute(); }},
+        {"F2", [&] { v.SideViewAction.Execute(); }},
+        {"O", [&] { v.ZoomItemOut.Execute(); }},
+        {"F4", [&] { v.FrontViewAction.Execute(); }},
+        {"the wheel", [&] { v.ViewportMouseWheel(nullptr, {}, -120); }},
+        {"F1", [&] { v.ThreeDviewAction.Execute(); }},
+        {"the zoom box", [&] { v.ZoomSpinBox.SetValue(-40); }},
+        {"I", [&] { v.ZoomItemIn.Execute(); }},
+        {"F3", [&] { v.TopViewAction.Execute(); }},
+        {"O", [&] { v.ZoomItemOut.Execute(); }},
+    };
+    const float w = f.viewport().ViewWidth();
+    const float h = f.viewport().ViewHeight();
+    TShiftState shift;
+    shift.Shift = true;
+    for (const TShiftState keys : {alt(), shift}) {
+        TShiftState held = keys;
+        held.Left = true;
+        for (const auto& k : kinds) {
+            SCOPED_TRACE(std::string(k.name) + (keys.Alt ? ", Alt-dragged" : ", dragged with Shift"));
+            v.TopViewAction.Execute();
+            v.ZoomSpinBox.SetValue(-40);
+            TQzControl3D* source = k.make();
+            TObjectKind& kind = *ed.Kinds.KindOf(source);
+            selectOnly({source});
+            const TPointF at = screenOf(kind.Bounds(*source).Center());
+            f.viewport().MouseMove({}, at.X, at.Y);
+            f.viewport().MouseDown(TMouseButton::mbLeft, keys, at.X, at.Y);
+            f.viewport().MouseMove(held, at.X + 20, at.Y + 10);
+            ASSERT_EQ(selection().size(), 1u);
+            auto* dragged = dynamic_cast<TQzControl3D*>(selection()[0]);
+            ASSERT_EQ(dragged != source, keys.Alt);
+            const auto drawn = [&] { return kind.DrawnObject(*dragged)->AbsolutePosition(); };
+            struct Seen {
+                std::string after;
+                TPoint3D drawn;
+                TPoint3D rayPos;
+                TPoint3D rayDir;
+            };
+            std::vector<Seen> seen;
+            float x = 0.3f;
+            for (const auto& c : commands) {
+                c.give();
+                x = x > 0.5f ? x - 0.35f : x + 0.4f;
+                f.viewport().MouseMove(held, x * w, (1 - x) * h);
+                TVector3D pos;
+                TVector3D dir;
+                f.viewport().Pick(x * w, (1 - x) * h, pos, dir);
+                seen.push_back({std::string("a move after ") + c.name, drawn(), pos.ToPoint3D(),
+                                dir.ToPoint3D().Normalize()});
+            }
+            f.viewport().MouseUp(TMouseButton::mbLeft, {}, x * w, (1 - x) * h);
+            expectReleased();
+            // Dropped, the object's own box says where its drawing held it.
+            const TBoundingBox box = kind.Bounds(*dragged);
+            for (const Seen& s : seen) {
+                const TPoint3D moved = s.drawn - drawn();
+                EXPECT_TRUE(RayMeetsBox(s.rayPos, s.rayDir, {box.Min + moved, box.Max + moved}, 0.01f))
+                    << s.after;
+            }
+            // Nothing is left where the next source is pressed.
+            selectOnly(dragged == source ? std::vector<TObject*>{source}
+                                         : std::vector<TObject*>{source, dragged});
+            ed.Removal.RemoveSelectedObjects();
+        }
+    }
+    removeColumns();
 }
 
 // While its button is held the view keeps the mouse, and moves come also from out of it: there an
