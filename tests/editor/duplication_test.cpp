@@ -1474,72 +1474,82 @@ bool RayMeetsBox(const TPoint3D& Pos, const TPoint3D& Dir, const TBoundingBox& B
     return enter <= leave;
 }
 
-// While a paste's copy follows the pointer, the view commands keep it there in every view, whatever its
-// kind: a switch to another view (F1 to F4, F3 again turning the top view), the zoom keys, the wheel and
-// the zoom box. In a plan the centre of the copy as it is drawn lies on the ray under the pointer; in
-// the 3D view the copy lands along that ray as a drag of it would (onto the floor rather than below
-// it), so the ray passes through it. The click that drops it leaves it there. An array's, a cluster's
-// or a column's copy went off by the way it had come from its source, farther at each command, and in
-// the 3D view every kind's copy went off after a switch to it or a zoom in it.
-TEST_F(Copies, EveryKindsPastedCopyStaysUnderThePointerThroughTheViewCommands) {
-    auto columnModel = testing::ColumnModel(f.medium, project, 8, 0.1);
-    const struct {
+// One object of each kind, off the origin and turned, and the view commands that go on while something
+// follows the pointer.
+struct UnderThePointer : Copies {
+    std::unique_ptr<TCabModel> columnModel = testing::ColumnModel(f.medium, project, 8, 0.1);
+    ~UnderThePointer() override { removeColumns(); }
+
+    struct Kind {
         const char* name;
         std::function<TQzControl3D*()> make;
-    } kinds[] = {
-        {"a zone",
-         [&] {
-             return zone(TSurfaceType::qzaRectangle, {-5, 0, -3}, {0, 15, 0});
-         }},
-        {"an ornament",
-         [&] {
-             return ornament({-2, 0, 4}, {0, 30, 0});
-         }},
-        {"a cabinet",
-         [&] {
-             return cabinet({0, -1, 0}, {0, 20, 5});
-         }},
-        {"a line array",
-         [&] {
-             return array({2, -3, 5}, 20);
-         }},
-        {"a cluster",
-         [&] {
-             return cluster({-3, -2, 6});
-         }},
-        {"a steered column",
-         [&] {
-             return column(*columnModel, {4, -2, -3});
-         }},
-        {"a point",
-         [&] {
-             return point({1, -1.2f, -2});
-         }},
     };
-    TViewsCameras& v = ed.Views;
-    const struct {
-        const char* name;
+    std::vector<Kind> kinds() {
+        return {
+            {"a zone",
+             [this] {
+                 return zone(TSurfaceType::qzaRectangle, {-5, 0, -3}, {0, 15, 0});
+             }},
+            {"an ornament",
+             [this] {
+                 return ornament({-2, 0, 4}, {0, 30, 0});
+             }},
+            {"a cabinet",
+             [this] {
+                 return cabinet({0, -1, 0}, {0, 20, 5});
+             }},
+            {"a line array",
+             [this] {
+                 return array({2, -3, 5}, 20);
+             }},
+            {"a cluster",
+             [this] {
+                 return cluster({-3, -2, 6});
+             }},
+            {"a steered column",
+             [this] {
+                 return column(*columnModel, {4, -2, -3});
+             }},
+            {"a point",
+             [this] {
+                 return point({1, -1.2f, -2});
+             }},
+        };
+    }
+    // From the top view, turned by F3 once more, to the side, the front, the 3D and the top view again;
+    // in each the zoom keys, the wheel and the zoom box.
+    struct Command {
+        std::string name;
         std::function<void()> give;
-    } zooms[] = {
-        {"I", [&] { v.ZoomItemIn.Execute(); }},
-        {"O", [&] { v.ZoomItemOut.Execute(); }},
-        {"the wheel", [&] { v.ViewportMouseWheel(nullptr, {}, -120); }},
-        {"the zoom box", [&] { v.ZoomSpinBox.SetValue(-40); }},
     };
-    // The paste begins in the top view, then goes to the side, the front, the 3D and the top view again;
-    // the pointer somewhere else in each.
-    const float w = f.viewport().ViewWidth();
-    const float h = f.viewport().ViewHeight();
-    const struct {
-        const char* key;
-        TUIAction& view;
-        TPointF pointer;
-    } views[] = {
-        {"F3", v.TopViewAction, {0.3f * w, 0.6f * h}},   {"F2", v.SideViewAction, {0.7f * w, 0.4f * h}},
-        {"F4", v.FrontViewAction, {0.4f * w, 0.3f * h}}, {"F1", v.ThreeDviewAction, {0.6f * w, 0.7f * h}},
-        {"F3", v.TopViewAction, {0.65f * w, 0.35f * h}},
-    };
-    // What the view showed after each command: the copy's drawing and the ray under the pointer.
+    std::vector<Command> viewCommands() {
+        TViewsCameras& v = ed.Views;
+        std::vector<Command> commands;
+        for (const auto& [key, view] : {std::pair<const char*, TUIAction*>{"F3", &v.TopViewAction},
+                                        {"F2", &v.SideViewAction},
+                                        {"F4", &v.FrontViewAction},
+                                        {"F1", &v.ThreeDviewAction},
+                                        {"F3", &v.TopViewAction}}) {
+            const std::string in = std::string(" in the view of ") + key;
+            commands.push_back({key, [view] { view->Execute(); }});
+            commands.push_back({"I" + in, [&v] { v.ZoomItemIn.Execute(); }});
+            commands.push_back({"O" + in, [&v] { v.ZoomItemOut.Execute(); }});
+            commands.push_back({"the wheel" + in, [&v] { v.ViewportMouseWheel(nullptr, {}, -120); }});
+            commands.push_back({"the zoom box" + in, [&v] { v.ZoomSpinBox.SetValue(-40); }});
+        }
+        return commands;
+    }
+    // The view's camera as it stands.
+    TMatrix3D camera() { return f.viewport().Camera()->AbsoluteMatrix(); }
+    // A point of the view away from its centre, another for each step.
+    TPointF pointerAt(int Step) {
+        const float x = 0.25f + 0.1f * static_cast<float>(Step % 6);
+        const float y = 0.7f - 0.08f * static_cast<float>(Step % 5);
+        return {x * f.viewport().ViewWidth(), y * f.viewport().ViewHeight()};
+    }
+
+    // What the view showed after a step: where the drawing of what follows the pointer was, the ray under
+    // the pointer, and whether the view was a plan.
     struct Seen {
         std::string after;
         bool plan;
@@ -1547,48 +1557,25 @@ TEST_F(Copies, EveryKindsPastedCopyStaysUnderThePointerThroughTheViewCommands) {
         TPoint3D rayPos;
         TPoint3D rayDir;
     };
-    for (const auto& k : kinds) {
-        SCOPED_TRACE(k.name);
-        v.TopViewAction.Execute();
-        TQzControl3D* source = k.make();
-        TObjectKind& kind = *ed.Kinds.KindOf(source);
-        selectOnly({source});
-        ed.Duplication.CopyAction.Execute();
-        f.viewport().MouseMove({}, views[0].pointer.X, views[0].pointer.Y);
-        ed.Duplication.PasteAction.Execute();
-        ASSERT_EQ(selection().size(), 1u);
-        auto* copy = dynamic_cast<TQzControl3D*>(selection()[0]);
-        ASSERT_NE(copy, source);
-        const auto drawn = [&] { return kind.DrawnObject(*copy)->AbsolutePosition(); };
-        std::vector<Seen> seen;
-        const auto see = [&](const std::string& after) {
-            TVector3D pos;
-            TVector3D dir;
-            f.viewport().Pick(v.LastMouse().X, v.LastMouse().Y, pos, dir);
-            seen.push_back({after, project.ViewType() != TViewType::qzaThreeDView, drawn(), pos.ToPoint3D(),
-                            dir.ToPoint3D().Normalize()});
-        };
-        for (const auto& view : views) {
-            view.view.Execute();
-            see(std::string("after ") + view.key);
-            f.viewport().MouseMove({}, view.pointer.X, view.pointer.Y);
-            see(std::string("a move in ") + view.key);
-            for (const auto& zoom : zooms) {
-                const TPoint3D camera = f.viewport().Camera()->AbsolutePosition();
-                zoom.give();
-                EXPECT_GT(f.viewport().Camera()->AbsolutePosition().Distance(camera), 0.01f) << zoom.name;
-                see(std::string(zoom.name) + " in " + view.key);
-            }
-        }
-        f.viewport().MouseUp(TMouseButton::mbLeft, {}, v.LastMouse().X, v.LastMouse().Y);
-        expectReleased();
-        see("the drop");
-        // Dropped, the copy's own box says where its drawing held it: the box moves with the drawing.
-        const TBoundingBox box = kind.Bounds(*copy);
+    Seen seen(const std::string& After, const TObjectKind& Kind, const TQzControl3D& Obj) {
+        TVector3D pos;
+        TVector3D dir;
+        f.viewport().Pick(ed.Views.LastMouse().X, ed.Views.LastMouse().Y, pos, dir);
+        return {After, project.ViewType() != TViewType::qzaThreeDView,
+                Kind.DrawnObject(Obj)->AbsolutePosition(), pos.ToPoint3D(), dir.ToPoint3D().Normalize()};
+    }
+    // Once Obj is dropped, its own box says where its drawing held it at each step: the ray under the
+    // pointer passes through it (in the 3D view it lands along that ray as a drag of it would, onto the
+    // floor rather than below it; a drag holds it by the point pressed). With Centred, in a plan its
+    // centre lies on that ray, as a paste puts it.
+    void expectUnderThePointer(const std::vector<Seen>& Steps, const TObjectKind& Kind,
+                               const TQzControl3D& Obj, bool Centred) {
+        const TBoundingBox box = Kind.Bounds(Obj);
         ASSERT_FALSE(box.IsEmpty());
-        for (const Seen& s : seen) {
-            const TPoint3D moved = s.drawn - drawn();
-            if (s.plan) {
+        const TPoint3D dropped = Kind.DrawnObject(Obj)->AbsolutePosition();
+        for (const Seen& s : Steps) {
+            const TPoint3D moved = s.drawn - dropped;
+            if (Centred && s.plan) {
                 const TPoint3D centre = box.Center() + moved;
                 EXPECT_LT((centre - s.rayPos).CrossProduct(s.rayDir).Length(), 0.01f) << s.after;
             } else {
@@ -1597,77 +1584,60 @@ TEST_F(Copies, EveryKindsPastedCopyStaysUnderThePointerThroughTheViewCommands) {
             }
         }
     }
-    removeColumns();
+};
+
+// While a paste's copy follows the pointer, the view commands keep it there in every view, whatever its
+// kind: a switch to another view (F1 to F4, F3 again turning the top view), the zoom keys, the wheel and
+// the zoom box; the click that drops it leaves it there. An array's, a cluster's or a column's copy went
+// off by the way it had come from its source, farther at each command, and in the 3D view every kind's
+// copy went off after a switch to it or a zoom in it.
+TEST_F(UnderThePointer, APastedCopyOfEachKindStaysUnderItThroughTheViewCommands) {
+    for (const Kind& k : kinds()) {
+        SCOPED_TRACE(k.name);
+        ed.Views.TopViewAction.Execute();
+        TQzControl3D* source = k.make();
+        const TObjectKind& kind = *ed.Kinds.KindOf(source);
+        selectOnly({source});
+        ed.Duplication.CopyAction.Execute();
+        f.viewport().MouseMove({}, pointerAt(0).X, pointerAt(0).Y);
+        ed.Duplication.PasteAction.Execute();
+        ASSERT_EQ(selection().size(), 1u);
+        const auto* copy = dynamic_cast<TQzControl3D*>(selection()[0]);
+        ASSERT_NE(copy, source);
+        std::vector<Seen> steps{seen("the paste", kind, *copy)};
+        int step = 0;
+        for (const Command& c : viewCommands()) {
+            const TMatrix3D before = camera();
+            c.give();
+            EXPECT_FALSE(camera() == before) << c.name << " left the view as it was";
+            steps.push_back(seen(c.name, kind, *copy));
+            const TPointF to = pointerAt(++step);
+            f.viewport().MouseMove({}, to.X, to.Y);
+            steps.push_back(seen("a move after " + c.name, kind, *copy));
+        }
+        f.viewport().MouseUp(TMouseButton::mbLeft, {}, ed.Views.LastMouse().X, ed.Views.LastMouse().Y);
+        expectReleased();
+        steps.push_back(seen("the drop", kind, *copy));
+        expectUnderThePointer(steps, kind, *copy, true);
+    }
 }
 
 // An Alt-drag's copy, and an object dragged with Shift, go through the same view commands with the button
 // held: once the pointer moves again after a switch to another view or a zoom, in any view, what is
 // dragged is under it again, and the release drops it there. In the 3D view it went off by the way it had
 // come since the press.
-TEST_F(Copies, ADraggedCopyOrObjectIsUnderThePointerAgainAtTheMoveAfterAViewCommand) {
-    auto columnModel = testing::ColumnModel(f.medium, project, 8, 0.1);
-    const struct {
-        const char* name;
-        std::function<TQzControl3D*()> make;
-    } kinds[] = {
-        {"a zone",
-         [&] {
-             return zone(TSurfaceType::qzaRectangle, {-5, 0, -3}, {0, 15, 0});
-         }},
-        {"an ornament",
-         [&] {
-             return ornament({-2, 0, 4}, {0, 30, 0});
-         }},
-        {"a cabinet",
-         [&] {
-             return cabinet({0, -1, 0}, {0, 20, 5});
-         }},
-        {"a line array",
-         [&] {
-             return array({2, -3, 5}, 20);
-         }},
-        {"a cluster",
-         [&] {
-             return cluster({-3, -2, 6});
-         }},
-        {"a steered column",
-         [&] {
-             return column(*columnModel, {4, -2, -3});
-         }},
-        {"a point",
-         [&] {
-             return point({1, -1.2f, -2});
-         }},
-    };
-    TViewsCameras& v = ed.Views;
-    const struct {
-        const char* name;
-        std::function<void()> give;
-    } commands[] = {
-        {"I", [&] { v.ZoomItemIn.Execute(); }},
-        {"F2", [&] { v.SideViewAction.Execute(); }},
-        {"O", [&] { v.ZoomItemOut.Execute(); }},
-        {"F4", [&] { v.FrontViewAction.Execute(); }},
-        {"the wheel", [&] { v.ViewportMouseWheel(nullptr, {}, -120); }},
-        {"F1", [&] { v.ThreeDviewAction.Execute(); }},
-        {"the zoom box", [&] { v.ZoomSpinBox.SetValue(-40); }},
-        {"I", [&] { v.ZoomItemIn.Execute(); }},
-        {"F3", [&] { v.TopViewAction.Execute(); }},
-        {"O", [&] { v.ZoomItemOut.Execute(); }},
-    };
-    const float w = f.viewport().ViewWidth();
-    const float h = f.viewport().ViewHeight();
+TEST_F(UnderThePointer, ADraggedCopyOrObjectIsUnderItAgainAtTheMoveAfterAViewCommand) {
     TShiftState shift;
     shift.Shift = true;
     for (const TShiftState keys : {alt(), shift}) {
         TShiftState held = keys;
         held.Left = true;
-        for (const auto& k : kinds) {
+        for (const Kind& k : kinds()) {
             SCOPED_TRACE(std::string(k.name) + (keys.Alt ? ", Alt-dragged" : ", dragged with Shift"));
-            v.TopViewAction.Execute();
-            v.ZoomSpinBox.SetValue(-40);
+            ed.Views.TopViewAction.Execute();
+            ed.Views.ZoomSpinBox.SetValue(-40);
             TQzControl3D* source = k.make();
-            TObjectKind& kind = *ed.Kinds.KindOf(source);
+            const TObjectKind& kind = *ed.Kinds.KindOf(source);
             selectOnly({source});
             const TPointF at = screenOf(kind.Bounds(*source).Center());
             f.viewport().MouseMove({}, at.X, at.Y);
@@ -1676,41 +1646,23 @@ TEST_F(Copies, ADraggedCopyOrObjectIsUnderThePointerAgainAtTheMoveAfterAViewComm
             ASSERT_EQ(selection().size(), 1u);
             auto* dragged = dynamic_cast<TQzControl3D*>(selection()[0]);
             ASSERT_EQ(dragged != source, keys.Alt);
-            const auto drawn = [&] { return kind.DrawnObject(*dragged)->AbsolutePosition(); };
-            struct Seen {
-                std::string after;
-                TPoint3D drawn;
-                TPoint3D rayPos;
-                TPoint3D rayDir;
-            };
-            std::vector<Seen> seen;
-            float x = 0.3f;
-            for (const auto& c : commands) {
+            std::vector<Seen> steps;
+            int step = 0;
+            for (const Command& c : viewCommands()) {
                 c.give();
-                x = x > 0.5f ? x - 0.35f : x + 0.4f;
-                f.viewport().MouseMove(held, x * w, (1 - x) * h);
-                TVector3D pos;
-                TVector3D dir;
-                f.viewport().Pick(x * w, (1 - x) * h, pos, dir);
-                seen.push_back({std::string("a move after ") + c.name, drawn(), pos.ToPoint3D(),
-                                dir.ToPoint3D().Normalize()});
+                const TPointF to = pointerAt(++step);
+                f.viewport().MouseMove(held, to.X, to.Y);
+                steps.push_back(seen("a move after " + c.name, kind, *dragged));
             }
-            f.viewport().MouseUp(TMouseButton::mbLeft, {}, x * w, (1 - x) * h);
+            f.viewport().MouseUp(TMouseButton::mbLeft, {}, ed.Views.LastMouse().X, ed.Views.LastMouse().Y);
             expectReleased();
-            // Dropped, the object's own box says where its drawing held it.
-            const TBoundingBox box = kind.Bounds(*dragged);
-            for (const Seen& s : seen) {
-                const TPoint3D moved = s.drawn - drawn();
-                EXPECT_TRUE(RayMeetsBox(s.rayPos, s.rayDir, {box.Min + moved, box.Max + moved}, 0.01f))
-                    << s.after;
-            }
+            expectUnderThePointer(steps, kind, *dragged, false);
             // Nothing is left where the next source is pressed.
             selectOnly(dragged == source ? std::vector<TObject*>{source}
                                          : std::vector<TObject*>{source, dragged});
             ed.Removal.RemoveSelectedObjects();
         }
     }
-    removeColumns();
 }
 
 // While its button is held the view keeps the mouse, and moves come also from out of it: there an
