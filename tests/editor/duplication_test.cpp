@@ -1523,19 +1523,24 @@ struct UnderThePointer : Copies {
         std::function<void()> give;
     };
     std::vector<Command> viewCommands() {
-        TViewsCameras& v = ed.Views;
+        TViewsCameras* v = &ed.Views;
+        const struct {
+            const char* key;
+            TUIAction* action;
+        } views[] = {{"F3", &v->TopViewAction},
+                     {"F2", &v->SideViewAction},
+                     {"F4", &v->FrontViewAction},
+                     {"F1", &v->ThreeDviewAction},
+                     {"F3", &v->TopViewAction}};
         std::vector<Command> commands;
-        for (const auto& [key, view] : {std::pair<const char*, TUIAction*>{"F3", &v.TopViewAction},
-                                        {"F2", &v.SideViewAction},
-                                        {"F4", &v.FrontViewAction},
-                                        {"F1", &v.ThreeDviewAction},
-                                        {"F3", &v.TopViewAction}}) {
-            const std::string in = std::string(" in the view of ") + key;
-            commands.push_back({key, [view] { view->Execute(); }});
-            commands.push_back({"I" + in, [&v] { v.ZoomItemIn.Execute(); }});
-            commands.push_back({"O" + in, [&v] { v.ZoomItemOut.Execute(); }});
-            commands.push_back({"the wheel" + in, [&v] { v.ViewportMouseWheel(nullptr, {}, -120); }});
-            commands.push_back({"the zoom box" + in, [&v] { v.ZoomSpinBox.SetValue(-40); }});
+        for (const auto& view : views) {
+            const std::string in = std::string(" in the view of ") + view.key;
+            TUIAction* action = view.action;
+            commands.push_back({view.key, [action] { action->Execute(); }});
+            commands.push_back({"I" + in, [v] { v->ZoomItemIn.Execute(); }});
+            commands.push_back({"O" + in, [v] { v->ZoomItemOut.Execute(); }});
+            commands.push_back({"the wheel" + in, [v] { v->ViewportMouseWheel(nullptr, {}, -120); }});
+            commands.push_back({"the zoom box" + in, [v] { v->ZoomSpinBox.SetValue(-40); }});
         }
         return commands;
     }
