@@ -170,7 +170,7 @@ TEST_F(CancelledOpen, ACommandCancelledBeforeItLeavesTheProjectLeavesTheWindowsA
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.Name);
         ASSERT_TRUE(main()->Documents()->LoadProjectFile(hall.string()));
-        project().SetIsProjectModified(true);
+        editProject();
         ASSERT_NO_FATAL_FAILURE(openSecondaryWindows());
         boxes.shown.clear();
         boxes.answers = c.Answers;

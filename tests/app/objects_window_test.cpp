@@ -591,7 +591,7 @@ TEST_F(ObjectsWindow, TypedPositionCommitsOnceMovesTheDrawnCabinetAndMarksTheRen
     TCabinetsFr* row = rowOf(*cabinet);
     ASSERT_NE(row, nullptr);
     editor().Render.RenderB.SetImageIndex(41); // calculated
-    project().SetIsProjectModified(false);
+    main()->Documents()->KeepAsSaved();
     QLineEdit* x = row->XCabBox;
     ASSERT_TRUE(testing::GiveFocus(x));
     x->selectAll();
@@ -647,7 +647,7 @@ TEST_F(ObjectsWindow, OnlyAKeyThatChangesAFieldMarksTheProjectModified) {
     };
     for (QLineEdit* field : {row->XCabBox, zonePanel->ZoneNameEdit}) {
         const std::string name = field->objectName().toStdString();
-        project().SetIsProjectModified(false);
+        main()->Documents()->KeepAsSaved();
         QCoreApplication::processEvents();
         ASSERT_TRUE(unmodified()) << name;
         ASSERT_TRUE(testing::GiveFocus(field)) << name;
@@ -765,7 +765,7 @@ TEST_F(ObjectsWindow, RefillingACabinetRowChangesNothing) {
     cabinet->SetInternalDSPPreset(model.DSPPresets()[1]);
     cabinet->SetExternalDSPProcess(project().DSPProcessList()[0].get());
     editor().Render.RenderB.SetImageIndex(41); // calculated
-    project().SetIsProjectModified(false);
+    main()->Documents()->KeepAsSaved();
     TCabinetsFr* row = rowOf(*cabinet);
     row->UpdateValues();
     row->UpdateValues();
@@ -856,7 +856,7 @@ TEST_F(ObjectsWindow, TheZonePanelRenamesResizesUnmapsAndKeepsATrapeziumSlopeDef
     ASSERT_TRUE(testing::GiveFocus(posStep));
     QTest::keyClick(posStep, Qt::Key_End);
     editor().Render.RenderB.SetImageIndex(41); // calculated
-    project().SetIsProjectModified(false);
+    main()->Documents()->KeepAsSaved();
     QLineEdit* opacity = panel->OpacityImageNumberBox;
     ASSERT_TRUE(testing::GiveFocus(opacity));
     opacity->selectAll();

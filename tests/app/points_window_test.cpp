@@ -523,7 +523,7 @@ TEST_F(PointsWindow, ExitEndsTheInsertionAndClosesTheFloatingWindowsBeforeAsking
     QTRY_VERIFY(window->isVisible());
     QTest::mouseClick(child<QToolButton>("AddMicButton"), Qt::LeftButton);
     ASSERT_TRUE(editor().Adding.IsPlacing<TMicKind>());
-    project().SetIsProjectModified(true);
+    editProject();
 
     const auto exitFromTheMenu = [&] {
         QMenuBar* bar = main()->menuBar();
@@ -589,7 +589,7 @@ TEST_F(PointsWindow, AColourPickedForAPointOrAnOverlayIsAskedAboutAtExit) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        project().SetIsProjectModified(false);
+        main()->Documents()->KeepAsSaved();
         QTRY_VERIFY(!main()->windowTitle().endsWith(QLatin1Char('*')));
         bool opened = false;
         bool chosen = false;
@@ -911,7 +911,7 @@ TEST_F(PointsWindow, TheMarkerSizeAndTheSmoothingAreKeptForTheNextStart) {
     smoothing->setCurrentIndex(4);
     emit smoothing->activated(4);
     EXPECT_EQ(project().MicSmoothing(), TFreqBands::fbOneThirdOctave);
-    project().SetIsProjectModified(false);
+    main()->Documents()->KeepAsSaved();
     stop();
     {
         TMemIniFile ini((appData() / "Pref.ini").string());

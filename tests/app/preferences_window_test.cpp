@@ -211,7 +211,7 @@ TEST_F(PreferencesWindow, TheDialogOpensOnItsTabsAndReadsFieldsInTheUnitsShown) 
     EXPECT_EQ(project().GPSCoordinates(), "Jos\u00E9");
     EXPECT_EQ(project().PRJCreatedBy(), "??");
 
-    project().SetIsProjectModified(false);
+    main()->Documents()->KeepAsSaved();
     stop();
     TMemIniFile ini((appData() / "Pref.ini").string());
     EXPECT_EQ(ini.ReadInteger("Options", "SPLSummationType", -1), 1);
@@ -435,7 +435,7 @@ TEST_F(PreferencesWindow, OnlyAKeyThatChangesAFieldMarksTheProjectModified) {
                 tabs->setCurrentIndex(i);
             }
         }
-        project().SetIsProjectModified(false);
+        main()->Documents()->KeepAsSaved();
         QCoreApplication::processEvents();
         ASSERT_TRUE(unmodified()) << name;
         ASSERT_TRUE(testing::GiveFocus(w)) << name;

@@ -362,6 +362,23 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
              stepUp(panelOf<TZoneFr>(zone)->PosXBegin);
          },
          true},
+        {"the zone's listening height retyped as it stands",
+         [&] {
+             showPage("VenueAndZonesTabItem");
+             QLineEdit* height = panelOf<TZoneFr>(zone)->AudienceLevelNB;
+             const float before = zone.ListenLevel();
+             typeInto(height, height->text());
+             ASSERT_EQ(zone.ListenLevel(), before);
+         },
+         false},
+        {"the zone's listening height typed",
+         [&] {
+             showPage("VenueAndZonesTabItem");
+             const float before = zone.ListenLevel();
+             typeInto(panelOf<TZoneFr>(zone)->AudienceLevelNB, QStringLiteral("1.6"));
+             ASSERT_NE(zone.ListenLevel(), before);
+         },
+         true},
         {"the ornament panel's position, turn and size",
          [&] {
              showPage("VenueAndZonesTabItem");

@@ -363,6 +363,15 @@ protected:
         std::filesystem::copy_file(sampleLibrary() / kindAndFile, to);
     }
 
+    // Work since the last save: an edit of what the project file keeps (its description), the caption
+    // showing it once the program has judged it.
+    void editProject() {
+        TAcousticProject& p = *main()->AcousticProject();
+        p.SetPRJDescription(p.PRJDescription() + "+");
+        ASSERT_TRUE(ProcessEventsUntil([&p] { return !p.ModifiedCheckPending(); }, 10000));
+        ASSERT_TRUE(p.IsProjectModified());
+    }
+
     // Types Text into a field and presses Enter, as a user does.
     static void typeInto(QLineEdit* Edit, const QString& Text) {
         ASSERT_TRUE(GiveFocus(Edit));
