@@ -10,14 +10,7 @@
 namespace vendrel {
 
 TModifiedWatch::TModifiedWatch(TAcousticProject& Project) : project_(Project) {
-    next_.setSingleShot(true);
-    next_.setInterval(0);
-    connect(&next_, &QTimer::timeout, this, [this] { judge(); });
-    project_.SetOnModifiedCheckWanted([this] {
-        if (!next_.isActive()) {
-            next_.start();
-        }
-    });
+    project_.SetOnModifiedCheckWanted([this] { post(); });
     qApp->installEventFilter(this);
 }
 
@@ -44,12 +37,27 @@ bool TModifiedWatch::eventFilter(QObject* Watched, QEvent* Event) {
     return false;
 }
 
+void TModifiedWatch::post() {
+    if (posted_) {
+        return;
+    }
+    posted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            posted_ = false;
+            judge();
+        },
+        Qt::QueuedConnection);
+}
+
 void TModifiedWatch::judge() {
     if (QApplication::activeModalWidget() != nullptr) {
         return;
     }
+    // Pending messages processed in the middle of an edit: the judgement comes once the edit is whole.
     if (QtDispatcher::Processing()) {
-        next_.start();
+        post();
         return;
     }
     project_.IsProjectModified();

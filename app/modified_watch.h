@@ -10,7 +10,6 @@
 // box's closing asks again).
 
 #include <QObject>
-#include <QTimer>
 
 namespace vendrel {
 
@@ -28,10 +27,12 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    // Posts the judgement, once, after what the event loop is delivering now.
+    void post();
     void judge();
 
     TAcousticProject& project_;
-    QTimer next_;
+    bool posted_ = false;
 };
 
 } // namespace vendrel

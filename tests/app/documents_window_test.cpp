@@ -399,7 +399,7 @@ TEST_F(DocumentsWindow, ASaveWhileAPastePlacesItsCopiesWritesNothingAndSaysWhy) 
 
     QTest::mouseClick(gl, Qt::LeftButton, Qt::NoModifier, to);
     QTRY_VERIFY(!main()->Editor()->State.IsPasting);
-    EXPECT_EQ(title().back(), '*');
+    EXPECT_TRUE(testing::ProcessEventsUntil([this] { return title().back() == '*'; }, 10000)) << title();
     QTest::keyClick(gl, Qt::Key_S, Qt::ControlModifier);
     EXPECT_NE(title().back(), '*');
     ASSERT_TRUE(docs().LoadProjectFile(hall.string()));

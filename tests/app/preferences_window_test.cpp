@@ -419,8 +419,10 @@ TEST_F(PreferencesWindow, TheProjectInformationTakesNoMoreThanTheFileKeeps) {
 }
 
 // Keys that change no field (a modifier alone, the keys that move the cursor or select, Ctrl+C, Tab) leave
-// the project unmodified and the caption without its "*"; a key that edits the text marks it.
-TEST_F(PreferencesWindow, OnlyAKeyThatChangesAFieldMarksTheProjectModified) {
+// the project unmodified and the caption without its "*"; so does a key that edits the text until the
+// value is taken. Taken, the project's name and description mark it; the temperature and humidity, which
+// the settings keep, do not.
+TEST_F(PreferencesWindow, OnlyAValueTheProjectKeepsMarksItModified) {
     ASSERT_TRUE(startWithLibrary());
     clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Project Info")});
     const auto unmodified = [this] {
@@ -453,11 +455,13 @@ TEST_F(PreferencesWindow, OnlyAKeyThatChangesAFieldMarksTheProjectModified) {
         QTest::keyClick(w, Qt::Key_End);
         QTest::keyClick(w, Qt::Key_1);
         QCoreApplication::processEvents();
-        EXPECT_TRUE(project().IsProjectModified()) << name;
-        EXPECT_TRUE(main()->windowTitle().endsWith(QLatin1Char('*'))) << name;
-        // Left, the field commits what was typed before the next one starts unmodified.
+        EXPECT_TRUE(unmodified()) << name << " took a digit";
+        // Left, the field and the dialog, the value is taken.
         QTest::keyClick(w, Qt::Key_Tab);
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+        ASSERT_TRUE(testing::ProcessEventsUntil([this] { return !project().ModifiedCheckPending(); }, 10000));
+        const bool kept = std::string(name) == "InstallNameEdit" || std::string(name) == "DescriptionMemo";
+        EXPECT_EQ(unmodified(), !kept) << name;
     }
 }
 

@@ -364,6 +364,7 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
          true},
         {"the zone's listening height retyped as it stands",
          [&] {
+             clickView(zoneSpot); // the height is handed to the zones selected
              showPage("VenueAndZonesTabItem");
              QLineEdit* height = panelOf<TZoneFr>(zone)->AudienceLevelNB;
              const float before = zone.ListenLevel();
@@ -373,9 +374,10 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
          false},
         {"the zone's listening height typed",
          [&] {
+             clickView(zoneSpot);
              showPage("VenueAndZonesTabItem");
              const float before = zone.ListenLevel();
-             typeInto(panelOf<TZoneFr>(zone)->AudienceLevelNB, QStringLiteral("1.6"));
+             typeInto(panelOf<TZoneFr>(zone)->AudienceLevelNB, QStringLiteral("2.4"));
              ASSERT_NE(zone.ListenLevel(), before);
          },
          true},

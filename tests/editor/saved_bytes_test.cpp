@@ -6,6 +6,8 @@
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
 #include "editor/kinds/zone_kind.h"
+#include "editor/objects/duplication.h"
+#include "editor/objects/gesture.h"
 #include "editor/objects/layers.h"
 #include "editor/objects/locking.h"
 #include "editor/objects/selection.h"
@@ -128,6 +130,16 @@ TEST_F(DocumentsFixture, TheProjectIsModifiedExactlyWhenASaveWouldWriteSomething
          },
          false},
         {"every object selected", [&] { ed.Locking.SelectAllAction.Execute(); }, false},
+        // The copies of the measurement points took the next preset colours.
+        {"a paste of every object taken back",
+         [&] {
+             ed.Locking.SelectAllAction.Execute();
+             ed.Duplication.CopyAction.Execute();
+             ed.Duplication.PasteAction.Execute();
+             ASSERT_TRUE(ed.Gesture.PlacingCopies());
+             ed.Gesture.TakeBack();
+         },
+         false},
         {"the 3D view turned",
          [&] {
              ed.Scene.Camera3D->SetRotationAngle(ed.Scene.Camera3D->RotationAngle() + TPoint3D{0, 20, 0});
