@@ -8,12 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -321,6 +319,14 @@ TEST_F(ModifiedWindow, EveryEditOfWhatTheProjectKeepsMarksItAndWhatChangesNothin
         }
         clickMainMenu(QString::fromLatin1(Title), captions);
     };
+    const std::function<void()> lockEverything = [&] {
+        menu("&Edit", {"Select All"});
+        menu("&Edit", {"Lock"});
+    };
+    const std::function<void()> autoSplay = [&] {
+        menu("&Edit", {"Select All"});
+        menu("&Project", {"AutoSplay Array in Selection"});
+    };
     const auto zoneRow = [this](size_t Zone) {
         main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::VenueAndZonesTabItem));
         return dynamic_cast<TZoneFr*>(PanelOf<IObjectPanel>(*project().MappingZones().at(Zone)));
@@ -436,12 +442,7 @@ TEST_F(ModifiedWindow, EveryEditOfWhatTheProjectKeepsMarksItAndWhatChangesNothin
          },
          false},
         // Locks: Edit > Lock, Unlock, Unlock All, Lock All Surfaces. The ornament has a lock of its own.
-        {"locks: Edit > Lock on everything",
-         [&] {
-             menu("&Edit", {"Select All"});
-             menu("&Edit", {"Lock"});
-         },
-         true},
+        {"locks: Edit > Lock on everything", lockEverything, true},
         {"locks: Edit > Lock on what is locked",
          [&] {
              menu("&Edit", {"Select Locked Objects"});
@@ -455,16 +456,7 @@ TEST_F(ModifiedWindow, EveryEditOfWhatTheProjectKeepsMarksItAndWhatChangesNothin
          },
          true},
         {"locks: Edit > Unlock All", [&] { menu("&Edit", {"Unlock All"}); }, true},
-        {"locks: Edit > Lock again on everything locked",
-         [&] {
-             menu("&Edit", {"Select All"});
-             menu("&Edit", {"Lock"});
-         },
-         false, Hall,
-         [&] {
-             menu("&Edit", {"Select All"});
-             menu("&Edit", {"Lock"});
-         }},
+        {"locks: Edit > Lock again on everything locked", lockEverything, false, Hall, lockEverything},
         {"locks: Edit > Lock All Surfaces", [&] { menu("&Edit", {"Lock All Surfaces"}); }, true},
         {"locks: Edit > Lock All Surfaces again", [&] { menu("&Edit", {"Lock All Surfaces"}); }, false, Hall,
          [&] { menu("&Edit", {"Lock All Surfaces"}); }},
@@ -597,16 +589,7 @@ TEST_F(ModifiedWindow, EveryEditOfWhatTheProjectKeepsMarksItAndWhatChangesNothin
         {"zone: its listening height retyped as it stands",
          [&] { typeInto(zoneRow(0)->AudienceLevelNB, zoneRow(0)->AudienceLevelNB->text()); }, false},
         // The line array.
-        {"line array: AutoSplay pressed again",
-         [&] {
-             menu("&Edit", {"Select All"});
-             menu("&Project", {"AutoSplay Array in Selection"});
-         },
-         false, Hall,
-         [&] {
-             menu("&Edit", {"Select All"});
-             menu("&Project", {"AutoSplay Array in Selection"});
-         }},
+        {"line array: AutoSplay pressed again", autoSplay, false, Hall, autoSplay},
         // The project's information and settings.
         {"information: the author typed",
          [&] {
@@ -809,18 +792,7 @@ TEST_F(ModifiedWindow, ALockAloneMakesEveryCommandThatLeavesTheProjectAskFirst) 
              clickMainMenu(QStringLiteral("&File"),
                            {QStringLiteral("Open Recent"), QString::fromStdString(file.string())});
          }},
-        {"a project dropped on the view",
-         [&] {
-             QWidget* view = main()->ViewportPanel()->GLView();
-             QMimeData data;
-             data.setUrls({QUrl::fromLocalFile(QString::fromStdString(other.string()))});
-             const QPoint at(view->width() / 2, view->height() / 2);
-             QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-             QCoreApplication::sendEvent(view, &enter);
-             ASSERT_TRUE(enter.isAccepted());
-             QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-             QCoreApplication::sendEvent(view, &drop);
-         }},
+        {"a project dropped on the view", [&] { dropOnTheView({other}); }},
         {"File > Exit", [&] { fileMenu(QStringLiteral("Exit")); }},
     };
     for (const auto& c : cases) {
