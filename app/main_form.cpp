@@ -8,6 +8,7 @@
 #include "app/fatal_signal_log.h"
 #include "app/file_drops.h"
 #include "app/input_query_form.h"
+#include "app/modified_watch.h"
 #include "app/options_form.h"
 #include "app/session_end.h"
 #include "app/status_links.h"
@@ -254,6 +255,7 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
                                                                     .PreCaption = preCaption_});
 
     project_->SetOnProjectModified([this](TAcousticProject&) { ProjectModifiedChanged(); });
+    modifiedWatch_ = std::make_unique<TModifiedWatch>(*project_);
 
     layout_->ApplyAppearance();
 
@@ -273,7 +275,7 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
 
     editor_->PanelSwitching.ShowPage(TMainPage::VenueAndZonesTabItem);
     commands_.DumpLogMenuItem.SetEnabled(fs::exists(fs::path(appDataPath_) / kDumpLogName));
-    project_->SetIsProjectModified(false);
+    documents_->KeepAsSaved();
 }
 
 void TMainForm::createModel() {
@@ -505,13 +507,14 @@ void TMainForm::ShowMainWindow() {
 void TMainForm::FormActivate() {
     if (firstActivation_) {
         firstActivation_ = false;
-        project_->SetIsProjectModified(false);
         about_.InitiatingSystem = false;
         editor_->State.DisableOnChange = false;
         editor_->Colors.DrawPaletteAxis(3, 22);
         viewport()->GLView()->setFocus();
         project_->SetMemInitial(OwnWorkingSetMB() - 33.0);
         ShowMemoryInfo();
+        // The project the program starts with is a new project: what it holds now is no edit.
+        documents_->KeepAsSaved();
         // The project named on the command line.
         if (!about_.ArchivoAsociado.empty() && fs::is_regular_file(about_.ArchivoAsociado)) {
             documents_->LoadProjectFile(about_.ArchivoAsociado);
@@ -817,7 +820,12 @@ TCrashHandler::TContext TMainForm::CrashContext() const {
 
 void TMainForm::InstallSessionEnd(TSessionEnd& End) {
     End.Context = [this] { return CrashContext(); };
-    End.IsModified = [this] { return project_->IsProjectModified(); };
+    // Copies being placed are no edit: taken back, as the backup would take them, before the judgement.
+    End.IsModified = [this] {
+        editor_->Gesture.TakeBack();
+        project_->RequestModifiedCheck();
+        return project_->IsProjectModified();
+    };
     End.SaveBackup = [this](const std::string& BackupPath, IFileSystem& Files) {
         documents_->SaveBackup(BackupPath, &Files);
     };

@@ -78,6 +78,7 @@ class TSessionEnd;
 class TWindowKeys;
 class TWindowReport;
 class TGestureBoundary;
+class TModifiedWatch;
 enum class TOptionsTab : uint8_t;
 struct TMemoryFigures;
 
@@ -350,6 +351,8 @@ private:
     // Every input of the program's windows while copies are being placed; made before the keys, whose
     // letter commands come first.
     std::unique_ptr<TGestureBoundary> boundary_;
+    // The caption's "*" on every edit, judged once a turn of the event loop.
+    std::unique_ptr<TModifiedWatch> modifiedWatch_;
     std::unique_ptr<TWindowLayout> layout_;
     std::unique_ptr<TWindowKeys> keys_;
     std::unique_ptr<TWindowMenus> menus_;

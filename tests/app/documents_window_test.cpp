@@ -367,7 +367,7 @@ TEST_F(DocumentsWindow, ASaveWhileAPastePlacesItsCopiesWritesNothingAndSaysWhy) 
     TAcousticProject& p = *main()->AcousticProject();
     const int zones = p.NMappingZones();
     ASSERT_GT(zones, 0);
-    main()->AcousticProject()->SetIsProjectModified(true);
+    editProject();
     ASSERT_TRUE(docs().SaveProjectFile(hall.string()));
     const std::vector<uint8_t> stored = testing::BytesOf(hall);
     TEditorGLView* gl = main()->ViewportPanel()->GLView();
@@ -399,7 +399,7 @@ TEST_F(DocumentsWindow, ASaveWhileAPastePlacesItsCopiesWritesNothingAndSaysWhy) 
 
     QTest::mouseClick(gl, Qt::LeftButton, Qt::NoModifier, to);
     QTRY_VERIFY(!main()->Editor()->State.IsPasting);
-    EXPECT_EQ(title().back(), '*');
+    EXPECT_TRUE(testing::ProcessEventsUntil([this] { return title().back() == '*'; }, 10000)) << title();
     QTest::keyClick(gl, Qt::Key_S, Qt::ControlModifier);
     EXPECT_NE(title().back(), '*');
     ASSERT_TRUE(docs().LoadProjectFile(hall.string()));
@@ -655,7 +655,7 @@ TEST_F(DocumentsWindow, TheViewTheListTheBarAndTheStatusLineFollowAtOnce) {
     PaintWatch watch(*ed.Scene.Viewport3D1, drawnCabinet);
     gl->installEventFilter(&watch);
     // Changed since the save: New asks first, and the answer is No.
-    main()->AcousticProject()->SetIsProjectModified(true);
+    editProject();
     boxes.answers = {TModalResult::mrNo};
     command("NewAction")->trigger();
     ASSERT_EQ(main()->AcousticProject()->NCabinets(), 0);
@@ -758,7 +758,7 @@ TEST_F(DocumentsWindow, AProjectOfEveryKindIsDrawnListedAndSavedWithoutItsMark) 
               30);
 
     // Saving by the File menu: "Save" writes the same file, the mark goes.
-    main()->AcousticProject()->SetIsProjectModified(true);
+    editProject();
     EXPECT_EQ(title().back(), '*');
     command("SaveAction")->trigger();
     EXPECT_TRUE(dialogs.requests.empty());
@@ -770,7 +770,7 @@ TEST_F(DocumentsWindow, AFailedSaveIsReportedAndKeepsTheOldFileTheNameAndTheMark
     ASSERT_TRUE(start());
     const fs::path hall = writeHall();
     ASSERT_TRUE(docs().LoadProjectFile(hall.string()));
-    main()->AcousticProject()->SetIsProjectModified(true);
+    editProject();
     const std::string before = title();
 
     // A folder the program cannot write to. Read-only permissions do not stop the super-user, so there
@@ -822,7 +822,7 @@ TEST_F(DocumentsWindow, ACancelledSaveKeepsTheProjectOnNewAndTheWindowOnClose) {
     const fs::path hall = writeHall();
     ASSERT_TRUE(docs().LoadProjectFile(hall.string()));
     docs().ActiveProjectFileName = docs().Info().DefaultProjectFileName(); // never saved
-    main()->AcousticProject()->SetIsProjectModified(true);
+    editProject();
 
     boxes.answers = {TModalResult::mrYes};
     dialogs.answers = {std::nullopt};
@@ -854,7 +854,7 @@ TEST_F(DocumentsWindow, AnExitOrATitleBarCloseWhoseSaveDidNotCompleteKeepsTheWin
     ASSERT_TRUE(start());
     ASSERT_TRUE(docs().LoadProjectFile(writeHall().string()));
     docs().ActiveProjectFileName = docs().Info().DefaultProjectFileName(); // never saved: Yes asks for a file
-    main()->AcousticProject()->SetIsProjectModified(true);
+    editProject();
     const std::string caption = title();
     ASSERT_EQ(caption.back(), '*');
     std::ofstream(root / "plain") << "x";
@@ -1304,7 +1304,7 @@ TEST_F(DocumentsWindow, AnImportedVenueAsksAboutSameNamedLayersAndTheWindowLists
     ASSERT_NE(venueList, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        p.SetIsProjectModified(false);
+        main()->Documents()->KeepAsSaved();
         command("NewAction")->trigger();
         ASSERT_EQ(p.NMappingZones(), 0);
         ed.Layers.AddLayer()->SetName("Stage");

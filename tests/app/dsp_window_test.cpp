@@ -392,7 +392,7 @@ TEST_F(DSPWindow,
     // The type the band has already, chosen again, leaves the project as it was; another one marks it
     // and draws its icon.
     TOnePeqFr* band = f->BandRows()[5];
-    project().SetIsProjectModified(false);
+    main()->Documents()->KeepAsSaved();
     ASSERT_FALSE(main()->windowTitle().endsWith(QLatin1Char('*')));
     const QImage bell = band->Icon();
     testing::ChooseComboItem(band->FiltertypeCombo, QStringLiteral("PEQ adap"));

@@ -144,7 +144,7 @@ protected:
         editor().Views.DefaultMouseActionExecute();
         editor().Views.TopViewActionExecute();
         editor().Views.ZoomSpinBox.SetValue(-20);
-        project().SetIsProjectModified(true);
+        editProject();
         ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
         QCoreApplication::processEvents();
         source = project().Cabinets()[0].get();

@@ -523,7 +523,7 @@ TEST_F(PointsWindow, ExitEndsTheInsertionAndClosesTheFloatingWindowsBeforeAsking
     QTRY_VERIFY(window->isVisible());
     QTest::mouseClick(child<QToolButton>("AddMicButton"), Qt::LeftButton);
     ASSERT_TRUE(editor().Adding.IsPlacing<TMicKind>());
-    project().SetIsProjectModified(true);
+    editProject();
 
     const auto exitFromTheMenu = [&] {
         QMenuBar* bar = main()->menuBar();
@@ -555,10 +555,10 @@ TEST_F(PointsWindow, ExitEndsTheInsertionAndClosesTheFloatingWindowsBeforeAsking
     EXPECT_FALSE(main()->isVisible());
 }
 
-// A colour picked with OK for a point (a new one) or for an overlay (the one it has) is a change of the
-// project: the caption marks it and File > Exit asks about saving it. Only a left click on a swatch
-// opens the picker.
-TEST_F(PointsWindow, AColourPickedForAPointOrAnOverlayIsAskedAboutAtExit) {
+// A new colour picked with OK for a point is a change of the project: the caption marks it and File >
+// Exit asks about saving it. The colour an overlay has, picked again, changes nothing and marks nothing.
+// Only a left click on a swatch opens the picker.
+TEST_F(PointsWindow, AColourPickedForAPointOrAnOverlayIsAskedAboutAtExitWhenItChangesOne) {
     ASSERT_TRUE(startInTopView());
     placePoints({{0, 0, 0}});
     ASSERT_EQ(project().NMics(), 1);
@@ -582,14 +582,16 @@ TEST_F(PointsWindow, AColourPickedForAPointOrAnOverlayIsAskedAboutAtExit) {
         QLabel* swatch;
         std::function<TAlphaColor()> colour;
         TAlphaColor picked;
+        bool marks;
     } cases[] = {
-        {"point, a new colour", rowOf(mic)->ColorRect, [&] { return mic.Color(); },
-         mic.Color() ^ 0x00FFFFFFu},
-        {"overlay, its own colour", overlayRow->ColorRect, [&] { return overlay.Color(); }, overlay.Color()},
+        {"point, a new colour", rowOf(mic)->ColorRect, [&] { return mic.Color(); }, mic.Color() ^ 0x00FFFFFFu,
+         true},
+        {"overlay, its own colour", overlayRow->ColorRect, [&] { return overlay.Color(); }, overlay.Color(),
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        project().SetIsProjectModified(false);
+        main()->Documents()->KeepAsSaved();
         QTRY_VERIFY(!main()->windowTitle().endsWith(QLatin1Char('*')));
         bool opened = false;
         bool chosen = false;
@@ -614,6 +616,12 @@ TEST_F(PointsWindow, AColourPickedForAPointOrAnOverlayIsAskedAboutAtExit) {
         QTest::mouseClick(c.swatch, Qt::LeftButton);
         QTRY_VERIFY(chosen);
         EXPECT_EQ(c.colour(), c.picked);
+        if (!c.marks) {
+            ASSERT_TRUE(
+                testing::ProcessEventsUntil([this] { return !project().ModifiedCheckPending(); }, 10000));
+            EXPECT_FALSE(main()->windowTitle().endsWith(QLatin1Char('*')));
+            continue;
+        }
         QTRY_VERIFY(main()->windowTitle().endsWith(QLatin1Char('*')));
         boxes.shown.clear();
         boxes.answers = {TModalResult::mrCancel};
@@ -911,7 +919,7 @@ TEST_F(PointsWindow, TheMarkerSizeAndTheSmoothingAreKeptForTheNextStart) {
     smoothing->setCurrentIndex(4);
     emit smoothing->activated(4);
     EXPECT_EQ(project().MicSmoothing(), TFreqBands::fbOneThirdOctave);
-    project().SetIsProjectModified(false);
+    main()->Documents()->KeepAsSaved();
     stop();
     {
         TMemIniFile ini((appData() / "Pref.ini").string());

@@ -211,7 +211,7 @@ TEST_F(PreferencesWindow, TheDialogOpensOnItsTabsAndReadsFieldsInTheUnitsShown) 
     EXPECT_EQ(project().GPSCoordinates(), "Jos\u00E9");
     EXPECT_EQ(project().PRJCreatedBy(), "??");
 
-    project().SetIsProjectModified(false);
+    main()->Documents()->KeepAsSaved();
     stop();
     TMemIniFile ini((appData() / "Pref.ini").string());
     EXPECT_EQ(ini.ReadInteger("Options", "SPLSummationType", -1), 1);
@@ -419,8 +419,10 @@ TEST_F(PreferencesWindow, TheProjectInformationTakesNoMoreThanTheFileKeeps) {
 }
 
 // Keys that change no field (a modifier alone, the keys that move the cursor or select, Ctrl+C, Tab) leave
-// the project unmodified and the caption without its "*"; a key that edits the text marks it.
-TEST_F(PreferencesWindow, OnlyAKeyThatChangesAFieldMarksTheProjectModified) {
+// the project unmodified and the caption without its "*"; so does a key that edits the text until the
+// value is taken. Taken, the project's name and description mark it; the temperature and humidity, which
+// the settings keep, do not.
+TEST_F(PreferencesWindow, OnlyAValueTheProjectKeepsMarksItModified) {
     ASSERT_TRUE(startWithLibrary());
     clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Project Info")});
     const auto unmodified = [this] {
@@ -435,7 +437,7 @@ TEST_F(PreferencesWindow, OnlyAKeyThatChangesAFieldMarksTheProjectModified) {
                 tabs->setCurrentIndex(i);
             }
         }
-        project().SetIsProjectModified(false);
+        main()->Documents()->KeepAsSaved();
         QCoreApplication::processEvents();
         ASSERT_TRUE(unmodified()) << name;
         ASSERT_TRUE(testing::GiveFocus(w)) << name;
@@ -453,11 +455,13 @@ TEST_F(PreferencesWindow, OnlyAKeyThatChangesAFieldMarksTheProjectModified) {
         QTest::keyClick(w, Qt::Key_End);
         QTest::keyClick(w, Qt::Key_1);
         QCoreApplication::processEvents();
-        EXPECT_TRUE(project().IsProjectModified()) << name;
-        EXPECT_TRUE(main()->windowTitle().endsWith(QLatin1Char('*'))) << name;
-        // Left, the field commits what was typed before the next one starts unmodified.
+        EXPECT_TRUE(unmodified()) << name << " took a digit";
+        // Left, the field and the dialog, the value is taken.
         QTest::keyClick(w, Qt::Key_Tab);
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+        ASSERT_TRUE(testing::ProcessEventsUntil([this] { return !project().ModifiedCheckPending(); }, 10000));
+        const bool kept = std::string(name) == "InstallNameEdit" || std::string(name) == "DescriptionMemo";
+        EXPECT_EQ(unmodified(), !kept) << name;
     }
 }
 

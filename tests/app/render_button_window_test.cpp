@@ -362,6 +362,25 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
              stepUp(panelOf<TZoneFr>(zone)->PosXBegin);
          },
          true},
+        {"the zone's listening height retyped as it stands",
+         [&] {
+             clickView(zoneSpot); // the height is handed to the zones selected
+             showPage("VenueAndZonesTabItem");
+             QLineEdit* height = panelOf<TZoneFr>(zone)->AudienceLevelNB;
+             const float before = zone.ListenLevel();
+             typeInto(height, height->text());
+             ASSERT_EQ(zone.ListenLevel(), before);
+         },
+         false},
+        {"the zone's listening height typed",
+         [&] {
+             clickView(zoneSpot);
+             showPage("VenueAndZonesTabItem");
+             const float before = zone.ListenLevel();
+             typeInto(panelOf<TZoneFr>(zone)->AudienceLevelNB, QStringLiteral("2.4"));
+             ASSERT_NE(zone.ListenLevel(), before);
+         },
+         true},
         {"the ornament panel's position, turn and size",
          [&] {
              showPage("VenueAndZonesTabItem");

@@ -7,11 +7,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPointer>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -21,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -51,6 +55,7 @@
 #include "app/program.h"
 #include "editor/editor.h"
 #include "editor/qt/map_bar.h"
+#include "editor/qt/viewport_panel.h"
 #include "platform/core/message_box.h"
 #include "platform/core/system_helpers.h"
 #include "platform/qt/unhandled_exception.h"
@@ -365,6 +370,32 @@ protected:
         const std::filesystem::path to = appData() / kindAndFile;
         std::filesystem::create_directories(to.parent_path());
         std::filesystem::copy_file(sampleLibrary() / kindAndFile, to);
+    }
+
+    // Work since the last save: an edit of what the project file keeps (its description), the caption
+    // showing it once the program has judged it.
+    void editProject() {
+        TAcousticProject& p = *main()->AcousticProject();
+        p.SetPRJDescription(p.PRJDescription() + "+");
+        ASSERT_TRUE(ProcessEventsUntil([&p] { return !p.ModifiedCheckPending(); }, 10000));
+        ASSERT_TRUE(p.IsProjectModified());
+    }
+
+    // Drops Files on the 3D view as a file manager does.
+    void dropOnTheView(const std::vector<std::filesystem::path>& Files) {
+        QWidget* view = main()->ViewportPanel()->GLView();
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const std::filesystem::path& f : Files) {
+            urls << QUrl::fromLocalFile(QString::fromStdString(f.string()));
+        }
+        data.setUrls(urls);
+        const QPoint at(view->width() / 2, view->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &drop);
     }
 
     // Types Text into a field and presses Enter, as a user does.

@@ -157,7 +157,7 @@ TEST_F(DocumentsFixture, ASavedSystemInsertsWithItsProcessesRenumberedCentredAnd
     EXPECT_EQ(p.CabArrays().front()->MySystem(), nullptr);
 
     // Into a new project with two processes of its own and a second layer active.
-    p.SetIsProjectModified(false);
+    docs->KeepAsSaved();
     docs->NewActionExecute();
     ed.Processes.NewDSPProcessAction.Execute();
     ed.Processes.NewDSPProcessAction.Execute();
@@ -718,7 +718,7 @@ TEST_F(DocumentsFixture, AnImportedVenueMergesSameNamedLayersOnlyWhenTheUserSays
         {"no layers", {}, "Hall.venue", {}, false, {global, "Stage", "Hall"}, "Hall", "Hall"},
     };
     for (const Case& c : cases) {
-        p.SetIsProjectModified(false);
+        docs->KeepAsSaved();
         docs->NewActionExecute();
         ed.Layers.AddLayer()->SetName("Stage");
         const fs::path file = path(c.fileName);
@@ -868,7 +868,7 @@ TEST_F(DocumentsFixture, DroppedFilesAreSortedByTheirEndingsAndOnlyFilesCount) {
     EXPECT_TRUE(imported.empty());
     EXPECT_EQ(p.NCabinets(), 1);
     f.boxes.shown.clear();
-    p.SetIsProjectModified(false);
+    docs->KeepAsSaved();
     f.boxes.answers = {TModalResult::mrOk};
     drops.FilesDragDrop({file("Box.cabinet"), file("Wall.PNG")});
     ASSERT_EQ(imported.size(), 1u);

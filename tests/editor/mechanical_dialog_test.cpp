@@ -55,7 +55,7 @@ struct DialogFixture : DocumentsFixture {
         a->SetNMotors(Origin == TOriginType::qzaFlyTwoPoints ? 2 : 1);
         a->RecalcMechanics();
         kind().InsertNewArray(a, nullptr, true);
-        f.project->SetIsProjectModified(false);
+        docs->KeepAsSaved();
         return a;
     }
     struct Flags {
