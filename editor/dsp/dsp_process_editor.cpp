@@ -160,9 +160,26 @@ void TDSPProcessEditor::Close() {
     }
     visible_ = false;
     View->Visible(false);
-    if (process_ != nullptr) {
-        View->Thumbnail();
+    TakePicture();
+}
+
+void TDSPProcessEditor::TakePicture() {
+    if (process_ == nullptr) {
+        return;
     }
+    ShowSinglePeqs(false, -1);
+    changed();
+    View->Thumbnail();
+    ShowSinglePeqs(true, -1);
+    changed();
+}
+
+void TDSPProcessEditor::PointerLeftWindow() {
+    if (process_ == nullptr) {
+        return;
+    }
+    ShowSinglePeqs(true, -1);
+    changed();
 }
 
 std::string TDSPProcessEditor::Caption() const {
