@@ -820,6 +820,47 @@ TEST_F(DSPWindow, TheReadOutMatchesTheCurveAfterAReleaseAndInAnotherProcessesEdi
     EXPECT_NEAR(other.shown, other.curve, 0.051);
 }
 
+// A handle dragged to the chart's left or right edge, or to its top: the read-out of its frequency and
+// gain that its label shows stands whole on the plot, beside the handle.
+TEST_F(DSPWindow, AHandlesReadOutStandsWholeOnThePlotAtItsEdges) {
+    ASSERT_TRUE(start());
+    addProcesses(1);
+    TDSPProcessForm* f = openEditor(1);
+    TChartView& chart = *f->ResponseChart;
+    const QRect plot = chart.PlotArea();
+    const struct {
+        int band;
+        QPointF to;
+    } cases[] = {
+        {0, QPointF(plot.left() + 1, chart.ValueToPixel(TChartAxis::Left, 6.0))},
+        {9, QPointF(plot.right() - 1, chart.ValueToPixel(TChartAxis::Left, -6.0))},
+        {9, QPointF(plot.right() - 1, plot.top() + 2)},
+    };
+    for (const auto& c : cases) {
+        const TDSPHandle& h = editor().Processes.Editor.Handles().at(static_cast<size_t>(c.band));
+        chartMouse(QEvent::MouseMove, pixelOf(h), Qt::NoButton);
+        chartMouse(QEvent::MouseButtonPress, pixelOf(h), Qt::LeftButton);
+        chartMouse(QEvent::MouseMove, c.to, Qt::LeftButton);
+        const QString label = QString::fromStdString(h.Label);
+        SCOPED_TRACE(label.toStdString());
+        ASSERT_TRUE(label.contains(QStringLiteral(" Hz  |  ")));
+        chart.Replot();
+        int found = 0;
+        for (const TChartText& t : chart.Texts()) {
+            // The read-out among the labels on the plot (the others are the handles' numbers).
+            if (t.Background != QColor(0x20, 0x20, 0x20) || t.Box.width() < 40) {
+                continue;
+            }
+            ++found;
+            EXPECT_TRUE(plot.contains(t.Box))
+                << "drawn at " << t.Box.x() << ", " << t.Box.y() << ", " << t.Box.width() << " x "
+                << t.Box.height() << " on a plot from " << plot.x() << " to " << plot.right();
+        }
+        EXPECT_EQ(found, 1);
+        chartMouse(QEvent::MouseButtonRelease, c.to, Qt::NoButton);
+    }
+}
+
 // A handle dragged on the editor's chart, then a click on the main window beside the editor: the chart
 // the pointer left for the main window goes on showing every handle.
 TEST_F(DSPWindow, AChartLeftForTheMainWindowAfterADragShowsEveryHandle) {
