@@ -66,6 +66,7 @@
 #include "panels/layer_list.h"
 #include "panels/line_array_panel.h"
 #include "panels/mechanical_form.h"
+#include "panels/row_list.h"
 #include "platform/core/camera.h"
 #include "platform/core/debug_log.h"
 #include "platform/core/file_dialog.h"
@@ -2516,6 +2517,28 @@ TEST_F(LineArrayWindow, ADecimalTypedIntoTheWizardsQuantityIsTakenAsTheNearestWh
     EXPECT_TRUE(boxTexts().empty());
     ASSERT_EQ(project().CabArrays().size(), 1u);
     EXPECT_EQ(project().CabArrays()[0]->NCabinets(), 7);
+}
+
+// In a window of 1280 x 800, a new array of more elements than its list shows opens its list at the
+// first row, whole under the column titles, with nothing scrolled out above it.
+TEST_F(LineArrayWindow, ANewArraysElementListOpensAtItsFirstRow) {
+    ASSERT_TRUE(startWithSeries());
+    main()->resize(1280, 800);
+    QCoreApplication::processEvents();
+    TCabArray* a = addWithWizard(8);
+    ASSERT_NE(a, nullptr);
+    TLineArrayConfigFr* panel = panelOf(*a);
+    ASSERT_TRUE(testing::ProcessEventsUntil([panel] { return panel->isVisible(); }, 5000));
+    TRowList* list = panel->Rows;
+    QWidget* view = list->Scroll()->viewport();
+    const auto rowAt = [&](size_t i) {
+        QWidget* row = panel->CabinetRows().at(i);
+        return QRect(row->mapTo(view, QPoint(0, 0)), row->size());
+    };
+    ASSERT_GT(rowAt(7).bottom(), view->height()) << "the list shows all eight rows: nothing to scroll";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rowAt(0).top(), 0) << "the first row stands " << -rowAt(0).top() << " px under the titles";
+    EXPECT_EQ(list->Scroll()->verticalScrollBar()->value(), 0);
 }
 
 } // namespace
