@@ -2541,5 +2541,31 @@ TEST_F(LineArrayWindow, ANewArraysElementListOpensAtItsFirstRow) {
     EXPECT_EQ(list->Scroll()->verticalScrollBar()->value(), 0);
 }
 
+// A decimal number typed into the wizard's quantity box, up to the longest one its range takes, shows
+// whole while it is typed: no digit scrolled out at the box's left edge or cut at its right.
+TEST_F(LineArrayWindow, TheWizardsQuantityBoxShowsADecimalTypedWhole) {
+    ASSERT_TRUE(startWithSeries());
+    bool driven = false;
+    whenShownModally<TArrayWizardDialog>([&](TArrayWizardDialog& Wizard) {
+        ASSERT_NO_FATAL_FAILURE(toModelPage(Wizard, QStringLiteral("Wide Array")));
+        auto* edit = Wizard.QuantityBox()->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        for (const char* typed : {"12.5", "99,5"}) {
+            ASSERT_NO_FATAL_FAILURE(typeQuantity(Wizard, QString::fromLatin1(typed), false));
+            ASSERT_EQ(edit->text().toStdString(), typed);
+            EXPECT_EQ(edit->cursorPositionAt(QPoint(3, edit->height() / 2)), 0)
+                << typed << ": its first digit is scrolled out of a box " << edit->width() << " wide";
+            EXPECT_EQ(edit->cursorPositionAt(QPoint(edit->width() - 3, edit->height() / 2)),
+                      edit->text().size())
+                << typed << ": its last digit is cut at the box's right edge";
+        }
+        driven = true;
+        Wizard.reject();
+    });
+    QTest::mouseClick(child<QToolButton>(main(), "NewArrayB"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(driven);
+}
+
 } // namespace
 } // namespace vendrel
