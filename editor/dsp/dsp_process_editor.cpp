@@ -167,18 +167,19 @@ void TDSPProcessEditor::TakePicture() {
     if (process_ == nullptr) {
         return;
     }
-    ShowSinglePeqs(false, -1);
-    changed();
+    showSections(false);
     View->Thumbnail();
-    ShowSinglePeqs(true, -1);
-    changed();
+    showSections(true);
 }
 
 void TDSPProcessEditor::PointerLeftWindow() {
-    if (process_ == nullptr) {
-        return;
+    if (process_ != nullptr) {
+        showSections(true);
     }
-    ShowSinglePeqs(true, -1);
+}
+
+void TDSPProcessEditor::showSections(bool Shown) {
+    ShowSinglePeqs(Shown, -1);
     changed();
 }
 

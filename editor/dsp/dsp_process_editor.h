@@ -222,6 +222,8 @@ private:
     TSOS* section(int32_t Index) const;
     void placeHandles();
     void changed();
+    // Every section curve and handle shown or hidden, and the chart told.
+    void showSections(bool Shown);
     void dragStep(double X, double Y, const IDSPChartAxes& Axes);
     void requestMaps();
     // The pointer read at (X, Y) on the chart, and the read-out written from the responses as they are.

@@ -119,17 +119,22 @@ protected:
         fs::create_directories(appData() / "Cabinets");
         fs::copy_file(sample / "Cabinets" / "SP12.cabinet", appData() / "Cabinets" / "SP12.cabinet");
     }
-    // A 20 x 10 m zone on the floor and a cabinet at At, added as the window adds them.
-    TCabinet* addZoneAndCabinet(const TPoint3D& At) {
+    // A zone on the floor from At, Width along X and Depth along Z, added as the window adds it.
+    void addZone(const TPoint3D& At, float Width, float Depth) {
         TEditor& ed = editor();
         EXPECT_NE(ed.Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Zone",
-                                                                .Position = TPoint3D(-10, 0, 0),
-                                                                .Width = 20,
-                                                                .Depth = 10,
+                                                                .Position = At,
+                                                                .Width = Width,
+                                                                .Depth = Depth,
                                                                 .Height = 0.1f,
                                                                 .Type = TSurfaceType::qzaRectangle,
                                                                 .Layer = ed.Layers.SelectedLayer}),
                   nullptr);
+    }
+    // A 20 x 10 m zone on the floor and a cabinet at At, added as the window adds them.
+    TCabinet* addZoneAndCabinet(const TPoint3D& At) {
+        addZone(TPoint3D(-10, 0, 0), 20, 10);
+        TEditor& ed = editor();
         return ed.Kinds.Get<TCabinetKind>()->AddNewCabinet(
             {.ModelName = "SP12", .Position = At, .Layer = ed.Layers.SelectedLayer});
     }
@@ -1510,7 +1515,11 @@ TEST_F(PointsWindow, TheResponseReadOutStandsWholeOnThePlotWhereverThePointerIs)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
         const QString before = readOut->text();
-        QTest::mouseMove(view.Plot(), c.at - view.Plot()->pos());
+        QWidget* plotWidget = view.Plot();
+        const QPointF at = c.at - plotWidget->pos();
+        QMouseEvent move(QEvent::MouseMove, at, plotWidget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(plotWidget, &move);
         ASSERT_TRUE(testing::ProcessEventsUntil(
             [&] { return !readOut->text().isEmpty() && readOut->text() != before; }, 5000));
         const QRect shown = readOut->geometry();
@@ -1532,15 +1541,8 @@ TEST_F(FirstStartScreenPointsWindow, TheRulersReadOutStandsWholeInTheViewBesideI
         << "run on a screen of 1000 x 700: VENDREL_XVFB_SCREEN=1000x700 tools/with_xvfb.sh ...";
     ASSERT_TRUE(startInTopView());
     // A floor wider than the view, which the ruler measures on wherever the pointer is.
+    addZone(TPoint3D(-20, 0, -20), 1000, 1000);
     TEditor& ed = editor();
-    ASSERT_NE(ed.Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Floor",
-                                                            .Position = TPoint3D(-20, 0, -20),
-                                                            .Width = 1000,
-                                                            .Depth = 1000,
-                                                            .Height = 0.1f,
-                                                            .Type = TSurfaceType::qzaRectangle,
-                                                            .Layer = ed.Layers.SelectedLayer}),
-              nullptr);
     QCoreApplication::processEvents();
     // The shortcut overlay closed: it lies over the view's top left corner.
     QTest::mouseClick(child<QToolButton>("CloseSCPath"), Qt::LeftButton);
