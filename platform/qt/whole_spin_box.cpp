@@ -2,6 +2,8 @@
 
 #include "platform/core/edit_helpers.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -64,6 +66,20 @@ void TWholeSpinBox::fixup(QString& Input) const {
     if (typedNumber(Input, value, inRange, whole)) {
         Input = prefix() + textFromValue(value) + suffix();
     }
+}
+
+int TWholeSpinBox::decimalRoom() const {
+    const QFontMetrics metrics(font());
+    return std::max(metrics.horizontalAdvance(QStringLiteral(".5")),
+                    metrics.horizontalAdvance(QStringLiteral(",5")));
+}
+
+QSize TWholeSpinBox::sizeHint() const {
+    return QSpinBox::sizeHint() + QSize(decimalRoom(), 0);
+}
+
+QSize TWholeSpinBox::minimumSizeHint() const {
+    return QSpinBox::minimumSizeHint() + QSize(decimalRoom(), 0);
 }
 
 int TWholeSpinBox::valueFromText(const QString& Text) const {

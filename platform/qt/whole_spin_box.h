@@ -16,8 +16,14 @@ public:
     QValidator::State validate(QString& Input, int& Pos) const override;
     void fixup(QString& Input) const override;
     int valueFromText(const QString& Text) const override;
+    // As wide as the range's longest number with a separator and a decimal typed after it (12.5 in a
+    // box of 1 to 99), so that the number typed shows whole until it is entered.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 private:
+    // The room a separator and one decimal take.
+    int decimalRoom() const;
     // The number typed between the prefix and the suffix, rounded to a whole one and limited to the
     // range; false when the text holds no number.
     bool typedNumber(const QString& Text, int& Value, bool& InRange, bool& Whole) const;
