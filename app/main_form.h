@@ -77,6 +77,7 @@ class TPictureFlowWindows;
 class TSessionEnd;
 class TWindowKeys;
 class TWindowReport;
+class TFieldNotes;
 class TGestureBoundary;
 enum class TOptionsTab : uint8_t;
 struct TMemoryFigures;
@@ -350,6 +351,9 @@ private:
     // Every input of the program's windows while copies are being placed; made before the keys, whose
     // letter commands come first.
     std::unique_ptr<TGestureBoundary> boundary_;
+    // Where the fields of the program's windows say why they refused or limited a typed number: the
+    // status line (and a note over a window of their own); it goes before the editor it speaks through.
+    std::unique_ptr<TFieldNotes> fieldNotes_;
     std::unique_ptr<TWindowLayout> layout_;
     std::unique_ptr<TWindowKeys> keys_;
     std::unique_ptr<TWindowMenus> menus_;

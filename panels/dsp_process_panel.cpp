@@ -2,6 +2,7 @@
 
 #include "acoustics/dsp_process.h"
 #include "dsp/biquad.h"
+#include "dsp/dsp_space.h"
 #include "dsp/gain_delay.h"
 #include "dsp/peqs.h"
 #include "editor/dsp/dsp_processes.h"
@@ -18,7 +19,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -424,6 +424,11 @@ TOnePeqFr::TOnePeqFr(IPanelHost& Host, TDSPProcessEditor& Editor, int Index, QWi
     freq.Format = "0";
     freq.Min = 1.0;
     freq.Max = 20000.0;
+    // What the section keeps: the frequency range of its DSP space.
+    freq.Limits = [this] {
+        const TDSPSpace* space = AsignedPEQ->DSPSpace();
+        return std::pair<double, double>(space->FrequencyMinValue(), space->FrequencyMaxValue());
+    };
     freq.Step = 100.0;
     freq.Get = [this] { return static_cast<double>(AsignedPEQ->Frequency()); };
     freq.Set = [this](double v) { editor_.SetSectionFrequency(Tag, static_cast<int32_t>(v)); };
@@ -446,10 +451,6 @@ TOnePeqFr::TOnePeqFr(IPanelHost& Host, TDSPProcessEditor& Editor, int Index, QWi
     grid->setHorizontalSpacing(2);
     grid->addWidget(unitLabel(QStringLiteral("Freq"), this), 0, 0);
     FreqNB = NumericField(QStringLiteral("FreqNB"), {}, freq, this);
-    // Whole hertz: digits, and one decimal separator, the typed number being rounded to whole hertz when
-    // entered rather than read with its separator dropped (1250.5 as 12505).
-    FreqNB->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*([.,][0-9]*)?")), FreqNB));
     grid->addWidget(FreqNB, 0, 1);
     grid->addWidget(unitLabel(QStringLiteral("Hz"), this), 0, 2);
     grid->addWidget(unitLabel(QStringLiteral("Q"), this), 1, 0);

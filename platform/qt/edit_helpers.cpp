@@ -35,12 +35,4 @@ double ReadAngleEdit(QLineEdit* Edit, double Min, double Max, const QString& For
     });
 }
 
-void FilterNumericKey(const QLineEdit* Edit, QChar& KeyChar, bool NoNegative, bool IntegerOnly,
-                      const QLocale& locale) {
-    char16_t key = KeyChar.unicode();
-    vendrel::FilterNumericKey(Edit->text().toStdString(), key, NoNegative, IntegerOnly,
-                              FormatSettingsOf(locale));
-    KeyChar = QChar(key);
-}
-
 } // namespace vendrel

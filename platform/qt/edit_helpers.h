@@ -21,8 +21,4 @@ double ReadFloatEdit(QLineEdit* Edit, double Min, double Max, const QString& For
 double ReadAngleEdit(QLineEdit* Edit, double Min, double Max, const QString& Format, double Default,
                      const QLocale& locale = QLocale());
 
-// Filters a key typed into the edit; KeyChar becomes QChar() when refused.
-void FilterNumericKey(const QLineEdit* Edit, QChar& KeyChar, bool NoNegative, bool IntegerOnly,
-                      const QLocale& locale = QLocale());
-
 } // namespace vendrel
