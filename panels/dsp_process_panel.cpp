@@ -56,19 +56,6 @@ TFieldDescriptor delayField(const std::function<TGenericDSPProcess*()>& Process,
     return f;
 }
 
-// A typed '-' in a delay field becomes a blank (a delay is never negative).
-bool minusToBlank(QObject* Watched, QEvent* Event, const QLineEdit* Delay) {
-    if (Watched != Delay || Event->type() != QEvent::KeyPress) {
-        return false;
-    }
-    auto* key = static_cast<QKeyEvent*>(Event);
-    if (key->text() != QLatin1String("-")) {
-        return false;
-    }
-    const_cast<QLineEdit*>(Delay)->insert(QStringLiteral(" "));
-    return true;
-}
-
 QLabel* unitLabel(const QString& Text, QWidget* Parent) {
     auto* l = new QLabel(Text, Parent);
     l->setStyleSheet(QStringLiteral("color: #DDDDDD;"));
@@ -270,9 +257,6 @@ bool TDSPFr::eventFilter(QObject* Watched, QEvent* Event) {
             processes_.Editor.RecalAllPEQS();
         }
     }
-    if (minusToBlank(Watched, Event, DelayNB)) {
-        return true;
-    }
     return TObjectPanel::eventFilter(Watched, Event);
 }
 
@@ -347,13 +331,6 @@ void TDSPProcessFields::UpdateValues() {
     NProcessLabel->setText(QString::number(processes_.Editor.AsignedProcess()->NumberID()));
 }
 
-bool TDSPProcessFields::eventFilter(QObject* Watched, QEvent* Event) {
-    if (minusToBlank(Watched, Event, DelayNB)) {
-        return true;
-    }
-    return TObjectPanel::eventFilter(Watched, Event);
-}
-
 // ---------------------------------------------------------------------------------------------------
 // A section's band row
 
@@ -424,10 +401,11 @@ TOnePeqFr::TOnePeqFr(IPanelHost& Host, TDSPProcessEditor& Editor, int Index, QWi
     freq.Format = "0";
     freq.Min = 1.0;
     freq.Max = 20000.0;
-    // What the section keeps: the frequency range of its DSP space.
+    // What the section keeps, within the frequency range of its DSP space.
     freq.Limits = [this] {
         const TDSPSpace* space = AsignedPEQ->DSPSpace();
-        return std::pair<double, double>(space->FrequencyMinValue(), space->FrequencyMaxValue());
+        return std::pair<double, double>(std::max(1.0, double(space->FrequencyMinValue())),
+                                         std::min(20000.0, double(space->FrequencyMaxValue())));
     };
     freq.Step = 100.0;
     freq.Get = [this] { return static_cast<double>(AsignedPEQ->Frequency()); };

@@ -2,10 +2,7 @@
 
 namespace vendrel {
 
-TDecimalSpinBox::TDecimalSpinBox(QWidget* Parent) : TTypedSpinBox<QDoubleSpinBox>(Parent) {
-    // A typed number goes to the program when it is entered, not with every key.
-    setKeyboardTracking(false);
-}
+TDecimalSpinBox::TDecimalSpinBox(QWidget* Parent) : TTypedSpinBox<QDoubleSpinBox>(Parent) {}
 
 TNumberField TDecimalSpinBox::Field() const {
     TNumberField f;

@@ -27,6 +27,9 @@ std::string TypedKeyRefusal(const QKeyEvent& Key);
 template <typename TBox> class TTypedSpinBox : public TBox {
 public:
     explicit TTypedSpinBox(QWidget* Parent) : TBox(Parent) {
+        // A typed number goes to the program when it is entered, not with every key: its first digits are
+        // never taken half-way, and a text refused when entered leaves the value it had before.
+        this->setKeyboardTracking(false);
         QObject::connect(this->lineEdit(), &QLineEdit::textEdited, this, [this] { typed_ = true; });
     }
 

@@ -9,8 +9,9 @@ namespace vendrel {
 
 // A spin box of whole numbers that reads what is typed into it as every whole-number field reads a typed
 // number (platform/core/typed_number.h): "12.500" is twelve thousand five hundred, "20.5" is rounded to
-// 21, when it is entered. A number out of the range is limited to it, and a text that is no number gives
-// the value back, each saying why; no key is refused while typing, so none is dropped silently.
+// 21, when it is entered (never while it is typed). A number out of the range is limited to it, and a text
+// that is no number gives the value back, each saying why; no key is refused while typing, so none is dropped
+// silently.
 class TWholeSpinBox : public TTypedSpinBox<QSpinBox> {
 public:
     explicit TWholeSpinBox(QWidget* Parent = nullptr);
