@@ -337,7 +337,7 @@ TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
         {"process editor: a band's frequency", false, true, 0, 20, 20000, "700",
          [&]() -> QWidget* { return bandRow()->FreqNB; },
          [&] { return double(process.PEQS()->Peqs[3]->Frequency()); }},
-        {"decimal spin box: the zoom", true, false, 1, -20, 20.1, "-7",
+        {"decimal spin box: the zoom", true, false, 1, -20, 700, "-7",
          [&]() -> QWidget* { return main()->ViewportPanel()->ZoomSpinBox(); },
          [&] { return editor().Views.ZoomSpinBox.Value(); }},
         {"whole-number spin box: the response chart's top", true, true, 0, -1000, 1000, "7",
@@ -424,7 +424,13 @@ TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
             } else {
                 const double factor = std::pow(10.0, f.Decimals);
                 const double rounded = std::round(*read * factor) / factor;
-                const double held = std::clamp(rounded, f.Min, f.Max);
+                // A spin box's range is its own (the zoom's follows the venue).
+                double min = f.Min, max = f.Max;
+                if (auto* box = qobject_cast<QDoubleSpinBox*>(field)) {
+                    min = box->minimum();
+                    max = box->maximum();
+                }
+                const double held = std::clamp(rounded, min, max);
                 EXPECT_NEAR(f.Held(), held, 1e-3);
                 const QString text = inLocale(QString::number(held, 'f', f.Decimals));
                 EXPECT_EQ(shown(field).toStdString(), text.toStdString());
