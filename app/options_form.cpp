@@ -5,10 +5,10 @@
 #include "files/library_scan.h"
 #include "files/project_file.h"
 #include "platform/qt/decimal_spin_box.h"
+#include "platform/qt/edit_helpers.h"
 #include "platform/qt/field_notes.h"
 #include "platform/qt/input_rules.h"
 #include "platform/qt/stored_text.h"
-#include "platform/qt/typed_spin_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>

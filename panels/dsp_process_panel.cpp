@@ -7,6 +7,8 @@
 #include "dsp/peqs.h"
 #include "editor/dsp/dsp_processes.h"
 #include "panels/row_list.h"
+#include "platform/qt/edit_helpers.h"
+#include "platform/qt/field_notes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -561,6 +563,14 @@ void TOnePeqFr::UpdateIcon() {
 }
 
 bool TOnePeqFr::eventFilter(QObject* Watched, QEvent* Event) {
+    // The frequency takes every key that can still lead to a number (a sign or a separator it then reads
+    // or refuses with the reason); a key that stands in no number is not typed, and the field says so.
+    if (Watched == FreqNB && Event->type() == QEvent::KeyPress) {
+        if (const std::string refusal = TypedKeyRefusal(*static_cast<QKeyEvent*>(Event)); !refusal.empty()) {
+            SayAboutField(FreqNB, refusal);
+            return true;
+        }
+    }
     if (AsignedPEQ != nullptr && Watched != this) {
         // A click gives the focus too: its press is the one entry.
         const bool entered = Event->type() == QEvent::MouseButtonPress ||

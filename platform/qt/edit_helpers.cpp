@@ -1,5 +1,8 @@
 #include "platform/qt/edit_helpers.h"
 
+#include "platform/core/typed_number.h"
+
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace vendrel {
@@ -33,6 +36,15 @@ double ReadAngleEdit(QLineEdit* Edit, double Min, double Max, const QString& For
     return ReadInto(Edit, locale, [&](const std::string& text, const TFormatSettings& fs) {
         return vendrel::ReadAngleEdit(text, Min, Max, Format.toStdString(), Default, fs);
     });
+}
+
+std::string TypedKeyRefusal(const QKeyEvent& Key) {
+    const QString text = Key.text();
+    if (text.isEmpty() || !text.at(0).isPrint() ||
+        (Key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
+        return {};
+    }
+    return KeyRefusal(text.toStdString());
 }
 
 } // namespace vendrel

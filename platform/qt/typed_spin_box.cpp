@@ -14,13 +14,4 @@ QString SpinBoxNumberText(const QString& Prefix, const QString& Suffix, const QS
     return Text.mid(from, to - from).trimmed();
 }
 
-std::string TypedKeyRefusal(const QKeyEvent& Key) {
-    const QString text = Key.text();
-    if (text.isEmpty() || !text.at(0).isPrint() ||
-        (Key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
-        return {};
-    }
-    return KeyRefusal(text.toStdString());
-}
-
 } // namespace vendrel

@@ -20,10 +20,6 @@ namespace vendrel {
 // The text between Prefix and Suffix, blanks of every kind around it left out.
 QString SpinBoxNumberText(const QString& Prefix, const QString& Suffix, const QString& Text);
 
-// Why a key typed into a number field is not typed (KeyRefusal); empty for a key without printable
-// text (a control, a shortcut).
-std::string TypedKeyRefusal(const QKeyEvent& Key);
-
 template <typename TBox> class TTypedSpinBox : public TBox {
 public:
     explicit TTypedSpinBox(QWidget* Parent) : TBox(Parent) {
