@@ -56,8 +56,8 @@ void TOffsetsDialog::Show(TOffsetsMode Mode) {
     View->Show(Mode);
 }
 
-void TOffsetsDialog::setText(TOffsetField F, const std::string& Text) {
-    this->Text(F) = Text;
+void TOffsetsDialog::setText(TOffsetField F, const std::string& Shown) {
+    Text(F) = Shown;
     kept_[static_cast<size_t>(F)] = number(F);
 }
 

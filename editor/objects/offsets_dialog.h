@@ -102,7 +102,7 @@ private:
     // Reads the field; its value kept is what it shows afterwards.
     bool normalize(TOffsetField F, bool Angle);
     // The fields' texts, and the values they held when the dialog last wrote them.
-    void setText(TOffsetField F, const std::string& Text);
+    void setText(TOffsetField F, const std::string& Shown);
 
     TOffsetsDialogDeps d_;
     std::array<std::string, OffsetFieldCount> texts_{"0.000", "1.000", "0.000", "0", "0", "0"};

@@ -334,7 +334,7 @@ TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
              return process.GraphicalInterface().ViewAs<TDSPFr>()->GainNB;
          },
          [&] { return process.Gain()->dB(); }},
-        {"process editor: a band's frequency", false, true, 0, 20, 20000, "700",
+        {"process editor: a band's frequency", true, true, 0, 20, 20000, "700",
          [&]() -> QWidget* { return bandRow()->FreqNB; },
          [&] { return double(process.PEQS()->Peqs[3]->Frequency()); }},
         {"decimal spin box: the zoom", true, false, 1, -20, 700, "-7",

@@ -24,6 +24,16 @@ struct Value {
     }
 };
 
+// A field of whole numbers from Min to Max.
+TFieldDescriptor wholeNumbers(double Min, double Max) {
+    TFieldDescriptor f;
+    f.Unit = TUnitKind::Count;
+    f.Format = "0";
+    f.Min = Min;
+    f.Max = Max;
+    return f;
+}
+
 TEST(FieldRules, TypedTextsAreReadLimitedRestoredAndCommittedOnlyWhenTheyChangeTheValue) {
     const TFormatSettings point{'.'};
     const TFormatSettings comma{','};
@@ -135,11 +145,7 @@ TEST(FieldRules, AFieldHandingItsTextOnReadsAnUnreadableTextAsItsFallback) {
     const TFormatSettings point{'.'};
     Value v;
     v.model = 50;
-    TFieldDescriptor percent;
-    percent.Unit = TUnitKind::Count;
-    percent.Format = "0";
-    percent.Min = 0;
-    percent.Max = 100;
+    TFieldDescriptor percent = wholeNumbers(0, 100);
     percent.AlwaysCommit = true;
     percent.Fallback = [] { return 100.0; };
     const TFieldDescriptor f = v.field(percent);
@@ -156,12 +162,7 @@ TEST(FieldRules, AWholeNumberFieldReadsThousands) {
     const TFormatSettings comma{','};
     Value v;
     v.model = 1000;
-    TFieldDescriptor frequency;
-    frequency.Unit = TUnitKind::Count;
-    frequency.Format = "0";
-    frequency.Min = 1;
-    frequency.Max = 20000;
-    const TFieldDescriptor f = v.field(frequency);
+    const TFieldDescriptor f = v.field(wholeNumbers(1, 20000));
     const struct {
         const char* typed;
         double model;
