@@ -46,6 +46,7 @@
 #include "platform/core/message_box.h"
 #include "platform/core/system_helpers.h"
 #include "platform/qt/color_pick_form.h"
+#include "platform/qt/field_notes.h"
 #include "platform/qt/unhandled_exception.h"
 #include "scene/color_helpers.h"
 
@@ -181,6 +182,8 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
     developerTools_ = std::make_unique<TDeveloperTools>(editor_->DeveloperToolsDeps());
     actions_ = std::make_unique<TActionTable>(this, &editor_->Gesture);
     boundary_ = std::make_unique<TGestureBoundary>(*this, editor_->Gesture, editor_->Events);
+    fieldNotes_ = std::make_unique<TFieldNotes>(
+        this, [this](const std::string& Words) { editor_->PanelSwitching.StatusLabel.SetText(Words); });
     layout_ = std::make_unique<TWindowLayout>(TWindowLayout::TParts{
         .Window = *this,
         .Editor = *editor_,

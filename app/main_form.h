@@ -77,6 +77,7 @@ class TPictureFlowWindows;
 class TSessionEnd;
 class TWindowKeys;
 class TWindowReport;
+class TFieldNotes;
 class TGestureBoundary;
 class TModifiedWatch;
 enum class TOptionsTab : uint8_t;
@@ -353,6 +354,9 @@ private:
     std::unique_ptr<TGestureBoundary> boundary_;
     // The caption's "*" on every edit, judged once a turn of the event loop.
     std::unique_ptr<TModifiedWatch> modifiedWatch_;
+    // Where the fields of the program's windows say why they refused or limited a typed number: the
+    // status line (and a note over a window of their own); it goes before the editor it speaks through.
+    std::unique_ptr<TFieldNotes> fieldNotes_;
     std::unique_ptr<TWindowLayout> layout_;
     std::unique_ptr<TWindowKeys> keys_;
     std::unique_ptr<TWindowMenus> menus_;

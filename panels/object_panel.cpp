@@ -4,6 +4,7 @@
 
 #include "editor/base/units.h"
 #include "platform/qt/field_commit.h"
+#include "platform/qt/field_notes.h"
 #include "platform/qt/stored_text.h"
 #include "scene/scene_object.h"
 
@@ -333,6 +334,10 @@ void TObjectPanel::runExit(Binding& B, const std::string& Text) {
                           shown->setText(QStr(Kept));
                       }
                   });
+    // Why the typed text was refused or limited, where the field was typed into.
+    if (shown != nullptr) {
+        SayAboutField(shown.data(), r.Note);
+    }
     if (r.Committed) {
         ++commits_;
         // What the field took is the project's; a text read back as the value held changed nothing.
@@ -628,18 +633,11 @@ bool TObjectPanel::eventFilter(QObject* Watched, QEvent* Event) {
         }
         return true;
     }
-    const QString text = key->text();
-    const QChar separator = QLatin1Char(host_.FormatSettings().DecimalSeparator);
-    if ((text == QLatin1String(".") || text == QLatin1String(",")) && text.at(0) != separator) {
-        // The separator typed counts as typing (textEdited) only where the field takes it: a field of
-        // whole numbers refuses it and nothing changed.
-        b->Edit->insert(separator);
-        return true;
-    }
     if (key->key() == kKeyUp || key->key() == kKeyDown) {
         const double step = key->key() == kKeyUp ? stepOf(*b) : -stepOf(*b);
         std::string stepped;
-        if (StepFieldText(StdStr(b->Edit->text()), step, StepFormat, host_.FormatSettings(), stepped)) {
+        if (StepFieldText(StdStr(b->Edit->text()), b->Field.Format, step, StepFormat, host_.FormatSettings(),
+                          stepped)) {
             b->Edited = false;
             QLineEdit* edit = b->Edit;
             // The commit marks the project and the maps when it takes a value (a step beyond the field's

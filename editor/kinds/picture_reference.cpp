@@ -210,21 +210,22 @@ void TPictureReference::MouseUp(double X, double Y, bool Shift) {
     UpdateScale();
 }
 
-void TPictureReference::LengthExit(const std::string& Text) {
-    const TEditRead read = ReadFloatEdit(Text, kLengthMin, kLengthMax, "0.00", 1.0, FormatSettings);
+std::string TPictureReference::LengthExit(const std::string& Text) {
+    const TEditRead read = ReadFloatEdit(Text, kLengthMin, kLengthMax, "0.00", lengthValue(), FormatSettings);
     ABLengthText = read.Text;
     // A field left with the number it showed keeps the length as it was, not as the field rounds it.
     if (read.Text != FormatFloatPattern("0.00", Length * LengthUnits, FormatSettings)) {
         Length = read.Value / LengthUnits;
     }
     if (Distpx <= 0.0) {
-        return; // no scale before the points differ
+        return read.Note; // no scale before the points differ
     }
     if (read.Text == FormatFloatPattern("0.00", MetersPerPixel * Distpx * LengthUnits, FormatSettings)) {
-        return;
+        return read.Note;
     }
     MetersPerPixel = Length / Distpx;
     NeedUpdateSize = true;
+    return read.Note;
 }
 
 std::string TPictureReference::ToleranceCaption() const {

@@ -72,11 +72,13 @@ public:
     void FormActivate(double DisplayWidth, double DisplayHeight);
     void RecalcFitRatio(double DisplayWidth, double DisplayHeight);
     void Preview();
-    void SetColorClick();                     // "Set Color": the next click picks a colour
-    void ClearClick();                        // "Clear": nothing is transparent
-    void ToleranceChanged(int32_t Value);     // a change of the tolerance field
-    void SetABPointsBClick();                 // "Set Two Ref Points"
-    void LengthExit(const std::string& Text); // leaving the length field
+    void SetColorClick();                 // "Set Color": the next click picks a colour
+    void ClearClick();                    // "Clear": nothing is transparent
+    void ToleranceChanged(int32_t Value); // a change of the tolerance field
+    void SetABPointsBClick();             // "Set Two Ref Points"
+    // Leaving the length field: the text read as every typed number is; one that is no number leaves the
+    // length as it was. Returns why the text was refused or limited (empty when it was taken).
+    std::string LengthExit(const std::string& Text);
     void MouseDown(double X, double Y, bool Shift);
     void MouseMove(double X, double Y, bool Shift);
     void MouseUp(double X, double Y, bool Shift);

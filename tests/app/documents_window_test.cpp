@@ -1237,6 +1237,24 @@ TEST_F(DocumentsWindow, ASoundSystemSavedThroughItsDialogsReopensInANewProject) 
     EXPECT_EQ(dialogs.requests.size(), 2u);
     EXPECT_EQ(fs::last_write_time(file), written);
 
+    // A version that is no number is refused where it was typed: the dialog stays, its field shows the
+    // version it had and a note over the dialog says why; nothing is written.
+    boxes.answers = {TModalResult::mrNo};
+    std::vector<std::string> refused;
+    whenShownModally<TQZInputQueryForm>([&refused](TQZInputQueryForm& w) {
+        w.Edit3->selectAll();
+        QTest::keyClicks(w.Edit3, QStringLiteral("abc"));
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        const auto* note = w.findChild<QLabel*>(QStringLiteral("FieldNote"));
+        refused = {w.isVisible() ? "shown" : "closed", w.Edit3->text().toStdString(),
+                   note != nullptr && note->isVisible() ? note->text().toStdString() : ""};
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+    });
+    command("SaveSoundSystemAction")->trigger();
+    EXPECT_EQ(refused, (std::vector<std::string>{"shown", "1", "Not changed: \"abc\" is not a number."}));
+    EXPECT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(fs::last_write_time(file), written);
+
     // Into a new project: every object selected in the active layer, the processes appended.
     boxes.answers = {TModalResult::mrNo}; // do not save the hall
     command("NewAction")->trigger();

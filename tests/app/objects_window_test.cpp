@@ -864,7 +864,7 @@ TEST_F(ObjectsWindow, TheZonePanelRenamesResizesUnmapsAndKeepsATrapeziumSlopeDef
     ASSERT_TRUE(testing::GiveFocus(opacity));
     opacity->selectAll();
     QTest::keyClicks(opacity, QStringLiteral("49,6"));
-    EXPECT_EQ(opacity->text(), QStringLiteral("49.6"));
+    EXPECT_EQ(opacity->text(), QStringLiteral("49,6")); // as typed: read when it is entered
     QCoreApplication::processEvents();
     EXPECT_FALSE(main()->windowTitle().endsWith(QLatin1Char('*')));
     EXPECT_EQ(editor().Render.RenderB.ImageIndex(), 41);
@@ -1465,12 +1465,12 @@ TEST_F(ObjectsWindow, CtrlMOpensTheOffsetsAtTheMouseAndItsOkTurnsTheSelectionAbo
     EXPECT_TRUE(dialog->findChild<QWidget*>(QStringLiteral("RotationGroupBox"))->isVisible());
     EXPECT_EQ(dialog->Field(TOffsetField::ZCabOffset)->text(), QStringLiteral("0.000"));
 
-    // Up steps the field and applies nothing; Enter commits the field and presses OK, the dialog's
-    // default button: a half turn of direction swaps the pair.
+    // Up steps the field (an angle in whole degrees, as it is read) and applies nothing; Enter commits the
+    // field and presses OK, the dialog's default button: a half turn of direction swaps the pair.
     QLineEdit* direction = dialog->Field(TOffsetField::RotYOffset);
     direction->setText(QStringLiteral("179"));
     QTest::keyClick(direction, Qt::Key_Up);
-    EXPECT_EQ(direction->text(), QStringLiteral("180.000"));
+    EXPECT_EQ(direction->text(), QStringLiteral("180"));
     EXPECT_EQ(a->Position(), TPoint3D(-5, 0, 0));
     const TPoint3D rc = a->RotationCenter();
     QTest::keyClick(direction, Qt::Key_Return);

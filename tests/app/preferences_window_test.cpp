@@ -163,9 +163,19 @@ TEST_F(PreferencesWindow, TheDialogOpensOnItsTabsAndReadsFieldsInTheUnitsShown) 
     enter("MaxLengthEdit", "100");
     EXPECT_EQ(medium().VenueLength(), 30);
     EXPECT_EQ(text("MaxLengthEdit"), QStringLiteral("98"));
+    // Below the least the venue holds (2 m, 7 ft): the least is taken, and the status line says why, as
+    // does a note over the dialog.
     enter("MaxLengthEdit", "0");
+    EXPECT_EQ(medium().VenueLength(), 2);
+    EXPECT_EQ(text("MaxLengthEdit"), QStringLiteral("7"));
+    const std::string why = "\"0\" lies below the smallest value, 7: 7 was taken.";
+    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), why);
+    const auto* note = form()->findChild<QLabel*>(QStringLiteral("FieldNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text().toStdString(), why);
+    enter("MaxLengthEdit", "100");
     EXPECT_EQ(medium().VenueLength(), 30);
-    EXPECT_EQ(text("MaxLengthEdit"), QStringLiteral("98"));
 
     // Saved and opened again in imperial: the fields show feet, and leaving each one changes nothing.
     const fs::path saved = root / "units.V3DPrj";

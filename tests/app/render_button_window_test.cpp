@@ -310,8 +310,7 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
              stepUp(form->BandRows()[0]->FreqNB);
          },
          true},
-        {"a letter, a sign and an exponent typed into a band's frequency in the process editor, which "
-         "takes only a positive number",
+        {"a letter typed into a band's frequency in the process editor, which stands in no number",
          [&] {
              TDSPProcessForm* form = processEditor();
              QLineEdit* freq = form->BandRows().at(0)->FreqNB;
@@ -319,8 +318,6 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
              ASSERT_TRUE(testing::GiveFocus(freq));
              QTest::keyClick(freq, Qt::Key_End);
              QTest::keyClick(freq, 'x');
-             QTest::keyClick(freq, '-');
-             QTest::keyClick(freq, 'e');
              QCoreApplication::processEvents();
              ASSERT_EQ(freq->text(), shown);
          },

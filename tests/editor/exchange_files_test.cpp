@@ -443,8 +443,9 @@ TEST_F(DocumentsFixture, AnInsertedArrayOverItsLimitsShowsItsWarningAndAnOpenedO
     }
 }
 
-// The version typed: a number that fits its byte, anything else 1; a number beyond 255 cannot be
-// stored and nothing is written. Cancelling the input dialog writes nothing and asks for no file.
+// The version typed, read as every whole number typed ("20.5" rounded, never stored as 1): a number that
+// fits its byte is stored; one beyond 255, or a text that is no number, cannot be stored and nothing is
+// written. Cancelling the input dialog writes nothing and asks for no file.
 TEST_F(DocumentsFixture, TheTypedSystemVersionIsStoredOrRefusedAndCancelWritesNothing) {
     TEditor& ed = *f.editor;
     ed.Kinds.Get<TCabinetKind>()->AddNewCabinet(
@@ -454,8 +455,8 @@ TEST_F(DocumentsFixture, TheTypedSystemVersionIsStoredOrRefusedAndCancelWritesNo
         std::optional<std::string> version; // none: the dialog is cancelled
         int stored;                         // -1: no file
     };
-    const std::vector<Case> cases = {{"7", 7},    {"abc", 1}, {"", 1},
-                                     {"300", -1}, {"-1", -1}, {std::nullopt, -1}};
+    const std::vector<Case> cases = {{"7", 7},    {"20.5", 21}, {"20,4", 20},  {"abc", -1},       {"", -1},
+                                     {"300", -1}, {"-1", -1},   {"1.000", -1}, {std::nullopt, -1}};
     TSoundSystems& systems = *docs->Systems;
     int n = 0;
     for (const Case& c : cases) {

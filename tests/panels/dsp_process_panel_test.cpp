@@ -99,10 +99,11 @@ TEST(DSPProcessRows, TypedValuesEndWhereTheBlocksAndSectionsKeepThem) {
         {"GainNB", false, "2", Qt::Key_Up, "3.0", gain, 3.0},
         {"DelayNB", false, "9000", 0, "208.33", samples, 10000},
         {"DelayNB", false, "1.234", 0, "1.23", samples, 59},
-        {"DelayNB", false, "-2", 0, "2.00", samples, 96}, // a typed minus is a blank
+        {"DelayNB", false, "-2", 0, "0.00", samples, 0}, // a typed minus is read: no delay is negative
         {"FreqNB", true, "10", 0, "20", freq, 20},
         {"FreqNB", true, "19950", Qt::Key_Up, "20000", freq, 20000},
-        {"FreqNB", true, "4k5", 0, "45", freq, 45}, // letters cannot be typed
+        {"FreqNB", true, "4k5", 0, "45", freq, 45},          // a letter is not typed (the field says so)
+        {"FreqNB", true, "12.500", 0, "12500", freq, 12500}, // thousands in a field of whole hertz
         {"QNB", true, "0.05", 0, "0.1", q, 0.1},
         {"GainNB", true, "17", 0, "17.0", band, 17.0},
         {"GainNB", true, "-17", 0, "-15.0", band, -15.0},
