@@ -1696,8 +1696,8 @@ TEST_F(UnderThePointer, ADraggedCopyOrObjectStaysUnderItThroughTheViewCommands) 
 }
 
 // While its button is held the view keeps the mouse, and moves come also from out of it: there an
-// Alt-drag's copy and a Shift-dragged cabinet stay where the view last drew them, and a release out there
-// puts them down at that place.
+// Alt-drag's copy and a Shift-dragged cabinet stay where the view last drew them, through a zoom or a view
+// switch too, and a release out there puts them down at that place.
 TEST_F(Copies, MovesOutOfTheViewLeaveADragWhereTheViewLastDrewIt) {
     TCabinet* cab = cabinet({0, -1, 0});
     TShiftState shift;
@@ -1719,6 +1719,10 @@ TEST_F(Copies, MovesOutOfTheViewLeaveADragWhereTheViewLastDrewIt) {
             f.viewport().MouseMove(keys, out.X, out.Y);
             EXPECT_LT(dragged->GraphicalObject->Position().Distance(drawn), 0.001f) << out.X << ", " << out.Y;
         }
+        // Nor does a zoom or a view switch bring them to a pointer out there.
+        ed.Views.ZoomItemIn.Execute();
+        ed.Views.SideViewAction.Execute();
+        EXPECT_LT(dragged->GraphicalObject->Position().Distance(drawn), 0.001f) << "a view command";
         f.viewport().MouseUp(TMouseButton::mbLeft, {}, w / 2, -40);
         expectReleased();
         EXPECT_LT(dragged->Position().Distance(drawn), 0.001f);
