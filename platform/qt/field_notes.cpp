@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -13,18 +14,35 @@ namespace vendrel {
 namespace {
 
 // A note laid over a window; it goes when the window is hidden, so a window shown again shows its
-// controls, not words said while it was open before.
+// controls, not words said while it was open before. It goes too when the control it stands under is
+// hidden (a tab or a step of the window left): it never stands over controls it does not speak of.
 class TNoteLabel : public QLabel {
 public:
     explicit TNoteLabel(QWidget* Window) : QLabel(Window) { Window->installEventFilter(this); }
 
+    void StandUnder(QWidget* Holder) {
+        if (holder_ == Holder) {
+            return;
+        }
+        if (holder_ != nullptr && holder_ != parent()) {
+            holder_->removeEventFilter(this);
+        }
+        holder_ = Holder;
+        if (Holder != parent()) {
+            Holder->installEventFilter(this);
+        }
+    }
+
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
-        if (Watched == parent() && Event->type() == QEvent::Hide) {
+        if ((Watched == parent() || Watched == holder_.data()) && Event->type() == QEvent::Hide) {
             hide();
         }
         return QLabel::eventFilter(Watched, Event);
     }
+
+private:
+    QPointer<QWidget> holder_;
 };
 
 } // namespace
@@ -43,6 +61,9 @@ QLabel* LayNoteOver(QWidget* Holder, const QString& Text, const char* Name) {
         note->setBackgroundRole(QPalette::ToolTipBase);
         // The controls under it still take their clicks.
         note->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    if (auto* laid = dynamic_cast<TNoteLabel*>(note)) {
+        laid->StandUnder(Holder);
     }
     note->setText(Text);
     const int margin = 4;
@@ -77,7 +98,15 @@ void TFieldNotes::Tell(QWidget* Field, const std::string& Words) const {
 }
 
 void SayAboutField(QWidget* Field, const std::string& Words) {
-    if (Field == nullptr || Words.empty() || QCoreApplication::closingDown()) {
+    if (Field == nullptr || QCoreApplication::closingDown()) {
+        return;
+    }
+    if (Words.empty()) {
+        // A number taken as typed: what the window said about an earlier one no longer holds.
+        if (auto* note = Field->window()->findChild<QLabel*>(QString::fromLatin1(kFieldNoteName),
+                                                             Qt::FindDirectChildrenOnly)) {
+            note->hide();
+        }
         return;
     }
     for (QWidget* w = Field; w != nullptr; w = w->parentWidget()) {
