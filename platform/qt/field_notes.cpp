@@ -85,17 +85,40 @@ QLabel* LayNoteOver(QWidget* Holder, const QString& Text, const char* Name) {
     return note;
 }
 
-TFieldNotes::TFieldNotes(QWidget* Keeper, TSay Say)
-    : QObject(Keeper), keeper_(Keeper), say_(std::move(Say)) {}
+TFieldNotes::TFieldNotes(QWidget* Keeper, TSay Say, TShown Shown)
+    : QObject(Keeper), keeper_(Keeper), say_(std::move(Say)), shown_(std::move(Shown)) {}
 
 void TFieldNotes::Tell(QWidget* Field, const std::string& Words) const {
     if (say_) {
         say_(Words);
+        said_ = Words;
     }
     if (Field->window() != keeper_->window()) {
         LayNoteOver(Field, QString::fromStdString(Words), kFieldNoteName);
     }
 }
+
+void TFieldNotes::Withdraw() const {
+    // Only the note itself goes: a message said since stays.
+    if (say_ && shown_ && !said_.empty() && shown_() == said_) {
+        say_({});
+    }
+    said_.clear();
+}
+
+namespace {
+
+// The keeper of Field's notes, if one keeps them.
+const TFieldNotes* notesOf(QWidget* Field) {
+    for (QWidget* w = Field; w != nullptr; w = w->parentWidget()) {
+        if (const auto* notes = w->findChild<TFieldNotes*>(QString(), Qt::FindDirectChildrenOnly)) {
+            return notes;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
 
 void SayAboutField(QWidget* Field, const std::string& Words) {
     if (Field == nullptr || QCoreApplication::closingDown()) {
@@ -107,13 +130,14 @@ void SayAboutField(QWidget* Field, const std::string& Words) {
                                                              Qt::FindDirectChildrenOnly)) {
             note->hide();
         }
+        if (const TFieldNotes* notes = notesOf(Field)) {
+            notes->Withdraw();
+        }
         return;
     }
-    for (QWidget* w = Field; w != nullptr; w = w->parentWidget()) {
-        if (const auto* notes = w->findChild<TFieldNotes*>(QString(), Qt::FindDirectChildrenOnly)) {
-            notes->Tell(Field, Words);
-            return;
-        }
+    if (const TFieldNotes* notes = notesOf(Field)) {
+        notes->Tell(Field, Words);
+        return;
     }
     LayNoteOver(Field, QString::fromStdString(Words), kFieldNoteName);
 }

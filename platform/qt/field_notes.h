@@ -25,14 +25,20 @@ class TFieldNotes : public QObject {
     Q_OBJECT
 public:
     using TSay = std::function<void(const std::string& Words)>;
-    // Keeps the notes of the fields within Keeper (and within the windows it owns); Say tells them.
-    TFieldNotes(QWidget* Keeper, TSay Say);
+    using TShown = std::function<std::string()>;
+    // Keeps the notes of the fields within Keeper (and within the windows it owns); Say tells them and
+    // Shown gives what Say's place shows now.
+    TFieldNotes(QWidget* Keeper, TSay Say, TShown Shown = {});
 
     void Tell(QWidget* Field, const std::string& Words) const;
+    // A text taken as typed: the last note goes where it still stands.
+    void Withdraw() const;
 
 private:
     QWidget* keeper_;
     TSay say_;
+    TShown shown_;
+    mutable std::string said_;
 };
 
 // The name of the note laid over a window that is not the keeper's.
