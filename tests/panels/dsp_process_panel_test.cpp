@@ -78,6 +78,22 @@ struct RowsFixture {
     }
 };
 
+// The process's row and the row of its band 3, showing the process's values.
+struct ProcessRows {
+    TDSPFr row;
+    TOnePeqFr bandRow;
+    explicit ProcessRows(RowsFixture& R)
+        : row(R.host, R.f.editor->Processes, nullptr),
+          bandRow(R.host, R.f.editor->Processes.Editor, 3, nullptr) {
+        row.AsignedProcess = R.process;
+        row.UpdateValues();
+        bandRow.AsignedProcess = R.process;
+        bandRow.AsignedPEQ = R.process->PEQS()->Peqs[3].get();
+        bandRow.UpdatePEQControls();
+    }
+    QWidget& Of(bool Band) { return Band ? static_cast<QWidget&>(bandRow) : static_cast<QWidget&>(row); }
+};
+
 TEST(DSPProcessRows, TypedValuesEndWhereTheBlocksAndSectionsKeepThem) {
     struct Case {
         const char* field;
@@ -111,14 +127,8 @@ TEST(DSPProcessRows, TypedValuesEndWhereTheBlocksAndSectionsKeepThem) {
     };
     for (const Case& c : cases) {
         RowsFixture r;
-        TDSPFr row(r.host, r.f.editor->Processes, nullptr);
-        row.AsignedProcess = r.process;
-        row.UpdateValues();
-        TOnePeqFr bandRow(r.host, r.f.editor->Processes.Editor, 3, nullptr);
-        bandRow.AsignedProcess = r.process;
-        bandRow.AsignedPEQ = r.process->PEQS()->Peqs[3].get();
-        bandRow.UpdatePEQControls();
-        QWidget& panel = c.band ? static_cast<QWidget&>(bandRow) : static_cast<QWidget&>(row);
+        ProcessRows rows(r);
+        QWidget& panel = rows.Of(c.band);
         auto* edit = panel.findChild<QLineEdit*>(QString::fromLatin1(c.field));
         ASSERT_NE(edit, nullptr) << c.field;
         if (c.key == 0) {
@@ -156,14 +166,8 @@ TEST(DSPProcessRows, AValueBeyondWhatTheProcessKeepsIsLimitedWithItsReason) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.field << " '" << c.typed << "'");
         RowsFixture r;
-        TDSPFr row(r.host, r.f.editor->Processes, nullptr);
-        row.AsignedProcess = r.process;
-        row.UpdateValues();
-        TOnePeqFr bandRow(r.host, r.f.editor->Processes.Editor, 3, nullptr);
-        bandRow.AsignedProcess = r.process;
-        bandRow.AsignedPEQ = r.process->PEQS()->Peqs[3].get();
-        bandRow.UpdatePEQControls();
-        QWidget& panel = c.band ? static_cast<QWidget&>(bandRow) : static_cast<QWidget&>(row);
+        ProcessRows rows(r);
+        QWidget& panel = rows.Of(c.band);
         auto* edit = panel.findChild<QLineEdit*>(QString::fromLatin1(c.field));
         ASSERT_NE(edit, nullptr);
         RowsFixture::type(edit, QString::fromLatin1(c.typed));
