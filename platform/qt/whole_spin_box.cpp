@@ -32,8 +32,10 @@ void TWholeSpinBox::fixup(QString& Input) const {
 
 int TWholeSpinBox::decimalRoom() const {
     const QFontMetrics metrics(font());
-    return std::max(metrics.horizontalAdvance(QStringLiteral(".5")),
-                    metrics.horizontalAdvance(QStringLiteral(",5")));
+    // A separator and three digits after the range's longest number: a decimal or a group of thousands
+    // typed ("12.5", "1.500") reads whole while it is typed, before the box limits or rounds it.
+    return std::max(metrics.horizontalAdvance(QStringLiteral(".000")),
+                    metrics.horizontalAdvance(QStringLiteral(",000")));
 }
 
 QSize TWholeSpinBox::sizeHint() const {

@@ -28,7 +28,7 @@ protected:
     TNumberField Field() const override;
 
 private:
-    // The room a separator and one decimal take.
+    // The room a separator and three digits take.
     int decimalRoom() const;
 };
 

@@ -2550,7 +2550,7 @@ TEST_F(LineArrayWindow, TheWizardsQuantityBoxShowsADecimalTypedWhole) {
         ASSERT_NO_FATAL_FAILURE(toModelPage(Wizard, QStringLiteral("Wide Array")));
         auto* edit = Wizard.QuantityBox()->findChild<QLineEdit*>();
         ASSERT_NE(edit, nullptr);
-        for (const char* typed : {"12.5", "99,5"}) {
+        for (const char* typed : {"12.5", "99,5", "1.500", "99,000"}) {
             ASSERT_NO_FATAL_FAILURE(typeQuantity(Wizard, QString::fromLatin1(typed), false));
             ASSERT_EQ(edit->text().toStdString(), typed);
             EXPECT_EQ(edit->cursorPositionAt(QPoint(3, edit->height() / 2)), 0)
