@@ -18,6 +18,8 @@ namespace {
 
 const char* const kStepsBack = "vendrelStepsBackFloatingWindows";
 const char* const kPlaced = "vendrelPlacedOnce";
+// The place a window was given, centred on the window it belongs to, while it has not moved since.
+const char* const kCentredAt = "vendrelCentredAt";
 
 bool stepsBackFor(const QWidget& Window) {
     return Window.isModal() || Window.property(kStepsBack).toBool();
@@ -31,6 +33,19 @@ bool isDialogLike(Qt::WindowType Type) {
 QScreen* screenOf(const QWidget* Window) {
     QScreen* screen = Window != nullptr ? Window->screen() : nullptr;
     return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
+
+// The window Window belongs to: its parent's, or the main window for one without a parent shown.
+const QWidget& ownerOf(const QWidget& Window, const QWidget& Main) {
+    const QWidget* parent = Window.parentWidget();
+    const QWidget* owner = parent != nullptr ? parent->window() : nullptr;
+    return owner != nullptr && owner != &Window && owner->isVisible() ? *owner : Main;
+}
+
+// Centred and not moved since, by the user or the program.
+bool stillCentred(const QWidget& Window) {
+    const QVariant at = Window.property(kCentredAt);
+    return at.isValid() && at.toRect() == Window.geometry();
 }
 
 } // namespace
@@ -100,6 +115,17 @@ bool TDialogWindows::eventFilter(QObject* Watched, QEvent* Event) {
         }
         return false;
     }
+    if (type == QEvent::Show && !unplaced_.empty() && !Watched->isWidgetType()) {
+        const auto it = unplaced_.find(Watched);
+        if (it != unplaced_.end()) {
+            const QPointer<QWidget> window = it->second;
+            unplaced_.erase(it);
+            if (window != nullptr && window->windowHandle() == Watched) {
+                place(*window);
+            }
+        }
+        return false;
+    }
     if (type == QEvent::Expose && !unframed_.empty()) {
         const auto it = unframed_.find(Watched);
         if (it != unframed_.end()) {
@@ -128,7 +154,13 @@ bool TDialogWindows::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 void TDialogWindows::shown(QWidget& Window) {
-    place(Window);
+    // A dialog or secondary window is placed once its own showing has run (Qt centres a dialog there, a
+    // message box takes its size) and before the window system maps it: when its native window shows.
+    if (isDialogLike(Window.windowType()) && Window.windowHandle() != nullptr) {
+        unplaced_[Window.windowHandle()] = &Window;
+    } else {
+        place(Window);
+    }
     if (!stepsBackFor(Window) || steps_.count(&Window) != 0) {
         return;
     }
@@ -148,6 +180,7 @@ void TDialogWindows::shown(QWidget& Window) {
 void TDialogWindows::hidden(QWidget& Window) {
     if (Window.windowHandle() != nullptr) {
         unframed_.erase(Window.windowHandle());
+        unplaced_.erase(Window.windowHandle());
     }
     keepPlace(Window);
     const auto it = steps_.find(&Window);
@@ -160,13 +193,20 @@ void TDialogWindows::hidden(QWidget& Window) {
     switching_ = false;
 }
 
-// The place a floating window had when it was closed becomes the program's own, so that it opens there
-// again: a place the user gave it through the window manager is none the program set, and Qt centres a
-// dialog on its parent again at each showing unless the program placed it.
+// A dialog hidden where it was centred, and not moved since, is centred again at its next showing, on
+// wherever its window is then, as Qt centres a dialog at each showing unless the program placed it. Any
+// other place a window had when it was hidden, a floating window's (one that stays on top) always,
+// becomes the program's own, so that it opens there again: a place the user gave it through the window
+// manager is none the program set, and the window system would map it again where the program last put
+// it.
 void TDialogWindows::keepPlace(QWidget& Window) {
-    if (Window.isModal() || !Window.isWindow() || !isDialogLike(Window.windowType()) ||
-        !Window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) ||
+    if (!Window.isWindow() || !isDialogLike(Window.windowType()) ||
         !Window.testAttribute(Qt::WA_WState_Created)) {
+        return;
+    }
+    const bool floating = !Window.isModal() && Window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (!floating && stillCentred(Window)) {
+        Window.setAttribute(Qt::WA_Moved, false);
         return;
     }
     Window.setGeometry(Window.geometry());
@@ -190,16 +230,19 @@ void TDialogWindows::place(QWidget& Window) {
     widenForCaption(Window);
     const QMargins margins = FrameAround(Window, main_);
     QRect wanted = Window.geometry().marginsAdded(margins);
-    // A dialog is centred on its parent by Qt; any other window that was never placed opens over the
-    // middle of the main window.
-    if (!Window.property(kPlaced).toBool() && !Window.testAttribute(Qt::WA_Moved) &&
-        qobject_cast<QDialog*>(&Window) == nullptr) {
-        wanted.moveCenter(main_->frameGeometry().center());
+    // A window without a place of its own opens centred on the window it belongs to, with its frame: a
+    // dialog at each showing (in place of Qt's centring, which has run by now and takes the frame only
+    // partly into account), any other window at its first.
+    const bool centred = !Window.testAttribute(Qt::WA_Moved) &&
+                         (qobject_cast<QDialog*>(&Window) != nullptr || !Window.property(kPlaced).toBool());
+    if (centred) {
+        wanted.moveCenter(ownerOf(Window, *main_).frameGeometry().center());
     }
     Window.setProperty(kPlaced, true);
     fit(Window, wanted, margins);
+    Window.setProperty(kCentredAt, centred ? QVariant(Window.geometry()) : QVariant());
     // A frame taken from the main window is the window manager's as it frames the main window now (a
-    // maximised window has no borders): once the window manager has framed the window, it is fitted
+    // maximised window has no borders): once the window manager has framed the window, it is placed
     // again with its own.
     if (FrameAround(Window, nullptr) != margins && Window.windowHandle() != nullptr) {
         unframed_[Window.windowHandle()] = &Window;
@@ -208,8 +251,17 @@ void TDialogWindows::place(QWidget& Window) {
 
 void TDialogWindows::framed(QWidget& Window) {
     const QMargins margins = FrameAround(Window, nullptr);
-    if (Window.isVisible() && !margins.isNull()) {
-        fit(Window, Window.geometry().marginsAdded(margins), margins);
+    if (!Window.isVisible() || margins.isNull() || main_ == nullptr) {
+        return;
+    }
+    QRect wanted = Window.geometry().marginsAdded(margins);
+    const bool centred = stillCentred(Window);
+    if (centred) {
+        wanted.moveCenter(ownerOf(Window, *main_).frameGeometry().center());
+    }
+    fit(Window, wanted, margins);
+    if (centred) {
+        Window.setProperty(kCentredAt, Window.geometry());
     }
 }
 

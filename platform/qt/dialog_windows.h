@@ -5,11 +5,12 @@
 //   the About command shows), the floating windows that stay on top become windows of normal style, so
 //   they never cover it; once it is hidden, whichever button closed it, they stay on top again, and
 //   the keys go back to the window that had them before it showed.
-// - A dialog or secondary window opens wholly on the screen that holds the main window: one shown for
-//   the first time without a position of its own is centred on the main window, and any that runs past
-//   the screen's free area is moved, and shrunk when it is larger, into it. A pop-up stays on the
-//   screen it opens on. A floating window (one that stays on top) closed by the user opens again where
-//   it was.
+// - A dialog or secondary window opens wholly on the screen that holds the main window. One without a
+//   place of its own opens with its frame centred on the window it belongs to (its parent's, else the
+//   main window): a dialog at every showing, unless the user or the program moved it since it was
+//   last centred, any other window at its first. One that runs past the screen's free area is moved,
+//   and shrunk when it is larger, into it. A pop-up stays on the screen it opens on. A floating window
+//   (one that stays on top) closed by the user opens again where it was.
 
 #include <QMargins>
 #include <QObject>
@@ -65,6 +66,9 @@ private:
     QPointer<QWidget> main_;
     // The windows shown now for which the floating windows stepped back, with what gives them back.
     std::map<QObject*, std::unique_ptr<TFloatingWindowsNormal>> steps_;
+    // The native windows of the dialogs and secondary windows shown, to be placed once they show (before
+    // the window system maps them).
+    std::map<QObject*, QPointer<QWidget>> unplaced_;
     // The native windows of the windows placed with a frame the window manager had not drawn yet, to
     // be fitted again once exposed (framed).
     std::map<QObject*, QPointer<QWidget>> unframed_;
