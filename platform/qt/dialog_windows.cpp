@@ -18,6 +18,8 @@ namespace {
 
 const char* const kStepsBack = "vendrelStepsBackFloatingWindows";
 const char* const kPlaced = "vendrelPlacedOnce";
+// Set while a window shows that is to be centred on the window it belongs to.
+const char* const kCentre = "vendrelCentre";
 // The place a window was given, centred on the window it belongs to, while it has not moved since.
 const char* const kCentredAt = "vendrelCentredAt";
 
@@ -40,6 +42,18 @@ const QWidget& ownerOf(const QWidget& Window, const QWidget& Main) {
     const QWidget* parent = Window.parentWidget();
     const QWidget* owner = parent != nullptr ? parent->window() : nullptr;
     return owner != nullptr && owner != &Window && owner->isVisible() ? *owner : Main;
+}
+
+// The window waiting in Waiting for its native window Native to show or be exposed, taken out of it: none
+// when no window waits for Native, or when the window has another native window by now.
+QWidget* takeWaiting(std::map<QObject*, QPointer<QWidget>>& Waiting, QObject* Native) {
+    const auto it = Waiting.find(Native);
+    if (it == Waiting.end()) {
+        return nullptr;
+    }
+    const QPointer<QWidget> window = it->second;
+    Waiting.erase(it);
+    return window != nullptr && window->windowHandle() == Native ? window.data() : nullptr;
 }
 
 // Centred and not moved since, by the user or the program.
@@ -115,25 +129,15 @@ bool TDialogWindows::eventFilter(QObject* Watched, QEvent* Event) {
         }
         return false;
     }
-    if (type == QEvent::Show && !unplaced_.empty() && !Watched->isWidgetType()) {
-        const auto it = unplaced_.find(Watched);
-        if (it != unplaced_.end()) {
-            const QPointer<QWidget> window = it->second;
-            unplaced_.erase(it);
-            if (window != nullptr && window->windowHandle() == Watched) {
-                place(*window);
-            }
+    if (type == QEvent::Show && !Watched->isWidgetType()) {
+        if (QWidget* window = takeWaiting(unplaced_, Watched)) {
+            place(*window);
         }
         return false;
     }
-    if (type == QEvent::Expose && !unframed_.empty()) {
-        const auto it = unframed_.find(Watched);
-        if (it != unframed_.end()) {
-            const QPointer<QWidget> window = it->second;
-            unframed_.erase(it);
-            if (window != nullptr && window->windowHandle() == Watched) {
-                framed(*window);
-            }
+    if (type == QEvent::Expose) {
+        if (QWidget* window = takeWaiting(unframed_, Watched)) {
+            framed(*window);
         }
         return false;
     }
@@ -154,12 +158,19 @@ bool TDialogWindows::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 void TDialogWindows::shown(QWidget& Window) {
-    // A dialog or secondary window is placed once its own showing has run (Qt centres a dialog there, a
-    // message box takes its size) and before the window system maps it: when its native window shows.
-    if (isDialogLike(Window.windowType()) && Window.windowHandle() != nullptr) {
+    if (Window.windowType() == Qt::Popup) {
+        keepPopupOnScreen(Window);
+    } else if (isDialogLike(Window.windowType()) && main_ != nullptr && Window.windowHandle() != nullptr) {
+        // Placed when its native window shows: after its own showing has run (a message box takes its
+        // size there) and before the window system maps it. One without a place of its own is centred
+        // then, in place of Qt's centring of a dialog, which takes the frame only partly into account;
+        // marked as placed from now, it is neither centred by Qt nor mapped where its native window
+        // was last put.
+        Window.setProperty(
+            kCentre, !Window.testAttribute(Qt::WA_Moved) &&
+                         (qobject_cast<QDialog*>(&Window) != nullptr || !Window.property(kPlaced).toBool()));
+        Window.setAttribute(Qt::WA_Moved);
         unplaced_[Window.windowHandle()] = &Window;
-    } else {
-        place(Window);
     }
     if (!stepsBackFor(Window) || steps_.count(&Window) != 0) {
         return;
@@ -212,29 +223,26 @@ void TDialogWindows::keepPlace(QWidget& Window) {
     Window.setGeometry(Window.geometry());
 }
 
-void TDialogWindows::place(QWidget& Window) {
-    const Qt::WindowType type = Window.windowType();
-    if (type == Qt::Popup) {
-        // A pop-up opens at the control it belongs to; it only keeps to that control's screen.
-        QScreen* screen = QGuiApplication::screenAt(Window.geometry().center());
-        const QRect area = (screen != nullptr ? screen : screenOf(main_))->availableGeometry();
-        const QRect fitted = FitInto(Window.geometry(), area, Window.minimumSize());
-        if (fitted != Window.geometry()) {
-            Window.setGeometry(fitted);
-        }
-        return;
+void TDialogWindows::keepPopupOnScreen(QWidget& Window) {
+    // A pop-up opens at the control it belongs to; it only keeps to that control's screen.
+    QScreen* screen = QGuiApplication::screenAt(Window.geometry().center());
+    const QRect area = (screen != nullptr ? screen : screenOf(main_))->availableGeometry();
+    const QRect fitted = FitInto(Window.geometry(), area, Window.minimumSize());
+    if (fitted != Window.geometry()) {
+        Window.setGeometry(fitted);
     }
-    if (!isDialogLike(type) || main_ == nullptr) {
+}
+
+void TDialogWindows::place(QWidget& Window) {
+    if (main_ == nullptr) {
         return;
     }
     widenForCaption(Window);
     const QMargins margins = FrameAround(Window, main_);
     QRect wanted = Window.geometry().marginsAdded(margins);
     // A window without a place of its own opens centred on the window it belongs to, with its frame: a
-    // dialog at each showing (in place of Qt's centring, which has run by now and takes the frame only
-    // partly into account), any other window at its first.
-    const bool centred = !Window.testAttribute(Qt::WA_Moved) &&
-                         (qobject_cast<QDialog*>(&Window) != nullptr || !Window.property(kPlaced).toBool());
+    // dialog at each showing, any other window at its first.
+    const bool centred = Window.property(kCentre).toBool();
     if (centred) {
         wanted.moveCenter(ownerOf(Window, *main_).frameGeometry().center());
     }

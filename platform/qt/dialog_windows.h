@@ -58,6 +58,7 @@ private:
     void shown(QWidget& Window);
     void hidden(QWidget& Window);
     void keepPlace(QWidget& Window);
+    void keepPopupOnScreen(QWidget& Window);
     void place(QWidget& Window);
     void framed(QWidget& Window);
     void fit(QWidget& Window, const QRect& Wanted, const QMargins& Margins);

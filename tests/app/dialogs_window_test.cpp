@@ -150,6 +150,22 @@ protected:
     std::vector<QWidget*> floating() const { return {processForm(), responseWindow()}; }
     static QRect screenArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
+    // A measurement point placed with the insertion tool in the middle of the top view, the only one:
+    // its row of the response window (null when none was placed).
+    TSingleMicFr* placePoint() {
+        QTest::keyClick(main(), Qt::Key_F3);
+        QTest::mouseClick(child<QToolButton>("AddMicButton"), Qt::LeftButton);
+        TEditorGLView* gl = main()->ViewportPanel()->GLView();
+        const QPoint middle = gl->rect().center();
+        QMouseEvent move(QEvent::MouseMove, middle, gl->mapToGlobal(middle), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(gl, &move);
+        QTest::mouseClick(gl, Qt::LeftButton, Qt::NoModifier, middle);
+        QTest::keyClick(gl, Qt::Key_Escape);
+        const auto& points = main()->AcousticProject()->Mics();
+        return points.size() == 1 ? dynamic_cast<TSingleMicFr*>(PanelOf<IObjectPanel>(*points[0])) : nullptr;
+    }
+
     // Chooses the main window's menu command of the action named Name by clicks.
     void clickCommand(const char* Name) {
         auto* action = child<QAction>(Name);
@@ -257,19 +273,9 @@ TEST_F(DialogWindows, TheFloatingWindowsStepBackWhileADialogShowsWhicheverButton
     }
 
     // A point's colour from its row in the detached response window, the picker's parent.
-    QTest::keyClick(main(), Qt::Key_F3);
-    QTest::mouseClick(child<QToolButton>("AddMicButton"), Qt::LeftButton);
-    TEditorGLView* gl = main()->ViewportPanel()->GLView();
-    const QPoint middle = gl->rect().center();
-    QMouseEvent move(QEvent::MouseMove, middle, gl->mapToGlobal(middle), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QCoreApplication::sendEvent(gl, &move);
-    QTest::mouseClick(gl, Qt::LeftButton, Qt::NoModifier, middle);
-    QTest::keyClick(gl, Qt::Key_Escape);
-    ASSERT_EQ(main()->AcousticProject()->NMics(), 1);
-    TMicPoint& mic = *main()->AcousticProject()->Mics()[0];
-    auto* row = dynamic_cast<TSingleMicFr*>(PanelOf<IObjectPanel>(mic));
+    TSingleMicFr* row = placePoint();
     ASSERT_NE(row, nullptr);
+    TMicPoint& mic = *main()->AcousticProject()->Mics()[0];
     ASSERT_EQ(row->window(), responseWindow());
     for (const bool confirm : {false, true}) {
         SCOPED_TRACE(confirm ? "point colour set" : "point colour cancelled");
@@ -323,13 +329,13 @@ TEST_F(DialogWindows, TheFloatingWindowsStepBackWhileADialogShowsWhicheverButton
     }
 
     // The array wizard and the sound systems' picker from the Project menu, with the response window
-    // over the middle of the screen: what the screen shows at their first button is that button.
+    // moved under their first button: what the screen shows there is that button.
     QWidget* responses = responseWindow();
-    responses->move(screenArea().center() - responses->rect().center());
-    QCoreApplication::processEvents();
     const auto shownAtItsPlace = [responses](QWidget* Button) {
         const QPoint middle = Button->mapToGlobal(Button->rect().center());
-        EXPECT_TRUE(responses->frameGeometry().contains(middle)) << "the response window lies elsewhere";
+        responses->move(middle - responses->rect().center());
+        EXPECT_TRUE(ProcessEventsUntil([&] { return responses->frameGeometry().contains(middle); }, 5000))
+            << "the response window lies elsewhere";
         EXPECT_EQ(QApplication::widgetAt(middle), Button);
     };
     checkWhileShown<TArrayWizardDialog>([this] { clickCommand("AddLineArrayAction"); },
@@ -584,23 +590,13 @@ TEST_F(WideScreenDialogs, EveryDialogOpensCentredOnTheWindowItBelongsTo) {
     });
 
     SCOPED_TRACE("a point's colour in the response window");
-    QTest::keyClick(main(), Qt::Key_F3);
-    QTest::mouseClick(child<QToolButton>("AddMicButton"), Qt::LeftButton);
-    TEditorGLView* gl = main()->ViewportPanel()->GLView();
-    const QPoint middle = gl->rect().center();
-    QMouseEvent move(QEvent::MouseMove, middle, gl->mapToGlobal(middle), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QCoreApplication::sendEvent(gl, &move);
-    QTest::mouseClick(gl, Qt::LeftButton, Qt::NoModifier, middle);
-    QTest::keyClick(gl, Qt::Key_Escape);
-    ASSERT_EQ(main()->AcousticProject()->NMics(), 1);
+    TSingleMicFr* row = placePoint();
+    ASSERT_NE(row, nullptr);
     auto* chart = main()->findChild<TResponseChartWidget*>();
     ASSERT_NE(chart, nullptr);
     QTest::mouseClick(chart->ExpandPath(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(responseWindow(), testing::WaitMs(5000)));
     ASSERT_TRUE(windowManager.Settle());
-    auto* row = dynamic_cast<TSingleMicFr*>(PanelOf<IObjectPanel>(*main()->AcousticProject()->Mics()[0]));
-    ASSERT_NE(row, nullptr);
     bool seen = false;
     whenShownModally<TColorPickForm>([&](TColorPickForm& Picker) {
         seen = true;
