@@ -163,13 +163,10 @@ void TDialogWindows::shown(QWidget& Window) {
     } else if (isDialogLike(Window.windowType()) && main_ != nullptr && Window.windowHandle() != nullptr) {
         // Placed when its native window shows: after its own showing has run (a message box takes its
         // size there) and before the window system maps it. One without a place of its own is centred
-        // then, in place of Qt's centring of a dialog, which takes the frame only partly into account;
-        // marked as placed from now, it is neither centred by Qt nor mapped where its native window
-        // was last put.
+        // then, in place of Qt's centring of a dialog, which takes the frame only partly into account.
         Window.setProperty(
             kCentre, !Window.testAttribute(Qt::WA_Moved) &&
                          (qobject_cast<QDialog*>(&Window) != nullptr || !Window.property(kPlaced).toBool()));
-        Window.setAttribute(Qt::WA_Moved);
         unplaced_[Window.windowHandle()] = &Window;
     }
     if (!stepsBackFor(Window) || steps_.count(&Window) != 0) {
@@ -248,6 +245,13 @@ void TDialogWindows::place(QWidget& Window) {
     }
     Window.setProperty(kPlaced, true);
     fit(Window, wanted, margins);
+    // The window system maps the window where its native window is: Qt moves that to a window's place
+    // only when the program placed the window, not when Qt centred a dialog, so a dialog whose place
+    // here is the one Qt gave it is moved there now.
+    QWindow* native = Window.windowHandle();
+    if (native != nullptr && native->geometry() != Window.geometry()) {
+        native->setGeometry(Window.geometry());
+    }
     Window.setProperty(kCentredAt, centred ? QVariant(Window.geometry()) : QVariant());
     // A frame taken from the main window is the window manager's as it frames the main window now (a
     // maximised window has no borders): once the window manager has framed the window, it is placed
