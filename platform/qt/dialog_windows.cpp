@@ -44,7 +44,7 @@ const QWidget& ownerOf(const QWidget& Window, const QWidget& Main) {
     return owner != nullptr && owner != &Window && owner->isVisible() ? *owner : Main;
 }
 
-// The window waiting in Waiting for its native window Native to show or be exposed, taken out of it: none
+// The window waiting in Waiting for its native window Native to show, taken out of it: none
 // when no window waits for Native, or when the window has another native window by now.
 QWidget* takeWaiting(std::map<QObject*, QPointer<QWidget>>& Waiting, QObject* Native) {
     const auto it = Waiting.find(Native);
@@ -135,18 +135,28 @@ bool TDialogWindows::eventFilter(QObject* Watched, QEvent* Event) {
         }
         return false;
     }
-    if (type == QEvent::Expose) {
-        if (QWidget* window = takeWaiting(unframed_, Watched)) {
-            framed(*window);
+    // Exposed, not the end of an exposure (a window hidden is no longer exposed).
+    if (type == QEvent::Expose && Watched->isWindowType() && static_cast<QWindow*>(Watched)->isExposed()) {
+        const auto it = unframed_.find(Watched);
+        if (it != unframed_.end()) {
+            const TFraming framing = it->second;
+            unframed_.erase(it);
+            if (framing.Window != nullptr && framing.Native == Watched &&
+                framing.Window->windowHandle() == Watched) {
+                framed(*framing.Window, framing);
+            }
         }
         return false;
     }
-    if ((type != QEvent::Show && type != QEvent::Hide) || switching_ || Event->spontaneous() ||
-        !Watched->isWidgetType()) {
+    if ((type != QEvent::Show && type != QEvent::Hide) || Event->spontaneous() || !Watched->isWidgetType()) {
         return false;
     }
     auto* window = static_cast<QWidget*>(Watched);
     if (!window->isWindow() || window == main_) {
+        return false;
+    }
+    if (switching_) {
+        holdWhileSwitched(*window, type == QEvent::Show);
         return false;
     }
     if (type == QEvent::Show) {
@@ -185,8 +195,28 @@ void TDialogWindows::shown(QWidget& Window) {
     });
 }
 
+// A floating window shown again with its new style gets a new native window, framed anew by the window
+// manager where the program put it: it is held there as a window placed as it shows.
+void TDialogWindows::holdWhileSwitched(QWidget& Window, bool Shown) {
+    QWindow* native = Window.windowHandle();
+    if (native == nullptr || !isDialogLike(Window.windowType())) {
+        return;
+    }
+    if (Shown) {
+        unframed_[native] = {&Window, native, Window.geometry(), false};
+    } else {
+        unframed_.erase(native);
+    }
+}
+
 void TDialogWindows::hidden(QWidget& Window) {
     if (Window.windowHandle() != nullptr) {
+        const auto framing = unframed_.find(Window.windowHandle());
+        // Hidden before it showed: the place it was given is where it was.
+        if (framing != unframed_.end() && framing->second.Window == &Window &&
+            framing->second.Native == Window.windowHandle() && Window.geometry() != framing->second.Given) {
+            Window.setGeometry(framing->second.Given);
+        }
         unframed_.erase(Window.windowHandle());
         unplaced_.erase(Window.windowHandle());
     }
@@ -253,15 +283,25 @@ void TDialogWindows::place(QWidget& Window) {
         native->setGeometry(Window.geometry());
     }
     Window.setProperty(kCentredAt, centred ? QVariant(Window.geometry()) : QVariant());
-    // A frame taken from the main window is the window manager's as it frames the main window now (a
-    // maximised window has no borders): once the window manager has framed the window, it is placed
-    // again with its own.
-    if (FrameAround(Window, nullptr) != margins && Window.windowHandle() != nullptr) {
-        unframed_[Window.windowHandle()] = &Window;
+    // Held at this place until the window manager has framed the window. A frame taken from the main
+    // window is the window manager's as it frames the main window now (a maximised window has no
+    // borders): the window is then placed again with its own.
+    if (native != nullptr) {
+        unframed_[native] = {&Window, native, Window.geometry(), FrameAround(Window, nullptr) != margins};
     }
 }
 
-void TDialogWindows::framed(QWidget& Window) {
+// While the window manager frames a window, Qt hears of the window's place as it stands at that moment,
+// on the way into the frame (the frame's first corner, the screen's top left, or the window's place
+// within the frame) and is told no more once the frame stands where the window was placed. Once exposed,
+// the window is framed, and moved by no user before: Qt is told its place again.
+void TDialogWindows::framed(QWidget& Window, const TFraming& Framing) {
+    if (Window.isVisible() && Window.geometry() != Framing.Given) {
+        Window.setGeometry(Framing.Given);
+    }
+    if (!Framing.Refit) {
+        return;
+    }
     const QMargins margins = FrameAround(Window, nullptr);
     if (!Window.isVisible() || margins.isNull() || main_ == nullptr) {
         return;

@@ -57,10 +57,12 @@ protected:
 private:
     void shown(QWidget& Window);
     void hidden(QWidget& Window);
+    void holdWhileSwitched(QWidget& Window, bool Shown);
     void keepPlace(QWidget& Window);
     void keepPopupOnScreen(QWidget& Window);
     void place(QWidget& Window);
-    void framed(QWidget& Window);
+    struct TFraming;
+    void framed(QWidget& Window, const TFraming& Framing);
     void fit(QWidget& Window, const QRect& Wanted, const QMargins& Margins);
     void widenForCaption(QWidget& Window);
 
@@ -70,9 +72,19 @@ private:
     // The native windows of the dialogs and secondary windows shown, to be placed once they show (before
     // the window system maps them).
     std::map<QObject*, QPointer<QWidget>> unplaced_;
-    // The native windows of the windows placed with a frame the window manager had not drawn yet, to
-    // be fitted again once exposed (framed).
-    std::map<QObject*, QPointer<QWidget>> unframed_;
+    // A window placed as it shows, until its native window is exposed: meanwhile the window manager
+    // frames it, and the places Qt hears for it then are the frame's on its way, not the window's.
+    struct TFraming {
+        QPointer<QWidget> Window;
+        // The native window placed (none once gone: a new one may take its address).
+        QPointer<QObject> Native;
+        // The place the window's area was given.
+        QRect Given;
+        // Placed with a frame taken from the main window: fitted again with its own.
+        bool Refit = false;
+    };
+    // The native windows of the windows placed, until exposed (framed).
+    std::map<QObject*, TFraming> unframed_;
     // Set while floating windows are shown again with their new style: those shows are no dialog's.
     bool switching_ = false;
 };

@@ -579,7 +579,9 @@ TEST_F(WideScreenDialogs, EveryDialogOpensCentredOnTheWindowItBelongsTo) {
     ASSERT_TRUE(windowManager.Settle());
     const QPoint put(80, 90);
     const std::vector<Opening> moved = {preferences, modal.back()};
+    // Taken by its title bar once the screen shows it, framed and drawn.
     openEach(moved, [&put](QWidget& Dialog) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog, testing::WaitMs(5000)));
         ASSERT_TRUE(ProcessEventsUntil([&Dialog] { return framed(&Dialog).has_value(); }, 5000));
         ASSERT_TRUE(testing::MoveByTheWindowManager(&Dialog, QRect(put, Dialog.size())));
     });
