@@ -94,19 +94,19 @@ void TPhysicalSpace::SetRelHumid(int32_t Value) {
 
 void TPhysicalSpace::SetVenueLength(int32_t Value) {
     if (Value != FVenueLength) {
-        FVenueLength = std::min(std::max(Value, 2), 2000);
+        FVenueLength = std::min(std::max(Value, kVenueMinMetres), kVenueMaxMetres);
     }
 }
 
 void TPhysicalSpace::SetVenueHeightVer(int32_t Value) {
     if (Value != FVenueHeightVer) {
-        FVenueHeightVer = std::min(std::max(Value, 2), 200);
+        FVenueHeightVer = std::min(std::max(Value, kVenueMinMetres), kVenueMaxHeightMetres);
     }
 }
 
 void TPhysicalSpace::SetVenueWidthHor(int32_t Value) {
     if (Value != FVenueWidthHor) {
-        FVenueWidthHor = std::min(std::max(Value, 2), 2000);
+        FVenueWidthHor = std::min(std::max(Value, kVenueMinMetres), kVenueMaxMetres);
     }
 }
 

@@ -48,6 +48,10 @@ public:
     int32_t RelHumid() const { return FRelHumid; }
     void SetRelHumid(int32_t Value);
     int32_t VenueLength() const { return FVenueLength; }
+    // The venue's dimensions are whole metres within these limits (the setters hold them there).
+    static constexpr int32_t kVenueMinMetres = 2;
+    static constexpr int32_t kVenueMaxMetres = 2000;      // length and width
+    static constexpr int32_t kVenueMaxHeightMetres = 200; // height
     void SetVenueLength(int32_t Value);
     int32_t VenueHeightVer() const { return FVenueHeightVer; }
     void SetVenueHeightVer(int32_t Value);

@@ -229,7 +229,50 @@ void TAcousticProject::SetLastLogString(std::string s) {
     lastLogString_ = std::move(s);
 }
 
+void TAcousticProject::SetModifiedJudge(TModifiedJudge Judge) {
+    FModifiedJudge = std::move(Judge);
+    FModifiedCheckPending = false;
+}
+
+bool TAcousticProject::IsProjectModified() {
+    if (FModifiedCheckPending && FModifiedJudge && !FJudgingModified) {
+        std::optional<bool> judged;
+        {
+            struct TJudging {
+                bool& Flag;
+                ~TJudging() { Flag = false; }
+            } const judging{FJudgingModified};
+            FJudgingModified = true;
+            judged = FModifiedJudge();
+        }
+        if (judged) {
+            SetProjectModifiedJudged(*judged);
+        }
+    }
+    return FIsProjectModified;
+}
+
 void TAcousticProject::SetIsProjectModified(bool Value) {
+    if (FModifiedJudge) {
+        RequestModifiedCheck();
+        return;
+    }
+    SetProjectModifiedJudged(Value);
+}
+
+void TAcousticProject::RequestModifiedCheck() {
+    // Whatever a judgement reads while it runs asks for nothing: it changes nothing.
+    if (FJudgingModified || !FModifiedJudge) {
+        return;
+    }
+    FModifiedCheckPending = true;
+    if (FOnModifiedCheckWanted) {
+        FOnModifiedCheckWanted();
+    }
+}
+
+void TAcousticProject::SetProjectModifiedJudged(bool Value) {
+    FModifiedCheckPending = false;
     if (Value == FIsProjectModified) {
         return;
     }

@@ -68,6 +68,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -444,7 +445,7 @@ public:
     // Raised on the user-interface thread when all maps are summed.
     const TOnReceibeAllMaps& OnReceiveAllMaps() const { return FOnReceibeAllMaps; }
     void SetOnReceiveAllMaps(TOnReceibeAllMaps Value) { FOnReceibeAllMaps = std::move(Value); }
-    // Raised by the IsProjectModified setter.
+    // Raised when the modified state changes.
     const TOnProjectModified& OnProjectModified() const { return FOnProjectModified; }
     void SetOnProjectModified(TOnProjectModified Value) { FOnProjectModified = std::move(Value); }
     // Runs when the maps shown stop being current: a zone's painted map cleared, or a cabinet's maps
@@ -452,8 +453,25 @@ public:
     // must not run queued calls.
     void SetOnMapsOutOfDate(std::function<void()> Value) { FOnMapsOutOfDate = std::move(Value); }
     void MapsOutOfDate();
-    bool IsProjectModified() const { return FIsProjectModified; }
+
+    // ---- Modified: whether a save would write something the project's file does not hold ----
+    // Without a judge (the model alone), a mark (true) sets the state and false clears it. The documents
+    // give the project their judge, which compares what a save would write with what the last save or
+    // open left: then every SetIsProjectModified, true or false, and every RequestModifiedCheck only
+    // asks for a judgement, the next read of IsProjectModified makes it, and the judge's own answers
+    // (a save, an open, a new project) come through SetProjectModifiedJudged. A judge that cannot judge
+    // now (nullopt: copies being placed, a file being opened) leaves the state as it was and the
+    // judgement asked for.
+    using TModifiedJudge = std::function<std::optional<bool>()>;
+    void SetModifiedJudge(TModifiedJudge Judge);
+    // Runs whenever a judgement is asked for: the window makes one per turn of its event loop, so that a
+    // drag's many marks cost one comparison a frame.
+    void SetOnModifiedCheckWanted(std::function<void()> Value) { FOnModifiedCheckWanted = std::move(Value); }
+    bool IsProjectModified();
     void SetIsProjectModified(bool Value);
+    void RequestModifiedCheck();
+    bool ModifiedCheckPending() const { return FModifiedCheckPending; }
+    void SetProjectModifiedJudged(bool Value);
 
     // ---- Prediction: recalculation, memory budget, averaged frequencies, summation, threads ----
     // Recalculation control.
@@ -677,6 +695,10 @@ private:
     std::unique_ptr<TWorkerThread> FAllMapsThread;
     TOnReceibeAllMaps FOnReceibeAllMaps;
     TOnProjectModified FOnProjectModified;
+    TModifiedJudge FModifiedJudge;
+    std::function<void()> FOnModifiedCheckWanted;
+    bool FModifiedCheckPending = false;
+    bool FJudgingModified = false;
     std::function<void()> FOnMappingZonesChanged;
     std::function<void()> FOnMapsOutOfDate;
     TPhysicalSpace* FPhysicalSpace = nullptr; // not owned

@@ -436,12 +436,15 @@ void announceZone(TAcousticProject& p, int32_t zoneId) {
 
 // A zone that takes no part in the sum gets its final state here (a picture or a zone without a map
 // is done, an inactive one summed); a zone already summed stays so. True when the zone is not summed.
+// An inactive zone (on a hidden layer) counts as summed so that the run can end, but the render computes
+// nothing for it: its level layer holds no levels of this render (cells of 0 where it was never summed).
 bool settledWithoutSum(TMappingZone& zone) {
     if (zone.SurfaceType() == TSurfaceType::qzaPicture || zone.MappingSides() == TMappingSides::qzaNoSPLMap) {
         zone.StoreMapState(TCalcState::qzaCalculated);
         return true;
     }
     if (!zone.Active()) {
+        zone.MapSum()->SetLevelsSummed(false);
         zone.StoreMapState(TCalcState::qzaIsSumed);
         return true;
     }
@@ -510,6 +513,8 @@ void startZoneSum(ZoneSum& zs) {
     if (sum.WidthPixels() != zs.W || sum.DepthPixels() != zs.D || sum.MapRealFreq().Empty()) {
         sum.SetZoneLength(std::max(sum.NFreqs(), 1), zs.W, zs.D);
     }
+    // Until every column is written the layer holds no levels of the zone as it stands.
+    sum.SetLevelsSummed(false);
     zs.re = &sum.MapRealFreq();
     zs.im = &sum.MapImagFreq();
     zs.zone->StoreMapState(TCalcState::qzaCalculating);
@@ -540,6 +545,7 @@ void storeZoneMaxima(const SumPlan& plan) {
             maxLevel = std::max(maxLevel, static_cast<double>(plan.columnMaxLevel[c]));
             maxCoarse = std::max(maxCoarse, plan.columnMaxCoarse[c]);
         }
+        zs.zone->MapSum()->SetLevelsSummed(true);
         if (plan.E) {
             zs.zone->StoreMaxdBEnergySum(maxLevel);
             // A zone narrower than one coarse cell has no coarse maximum: its estimate is the floor level.
@@ -850,7 +856,8 @@ void TAcousticProject::CompensateEnergySum(int32_t ZoneIndex, double dBComp) {
     for (int32_t z = first; z <= last; ++z) {
         TMappingZone& zone = *FMappingZones[static_cast<size_t>(z)];
         TZoneData& sum = *zone.MapSum();
-        if (sum.MapRealFreq().Empty()) {
+        // Cells that hold no levels of the render (an inactive zone's) are left as they are.
+        if (sum.MapRealFreq().Empty() || !sum.LevelsSummed()) {
             continue;
         }
         TMapLayers& level = sum.MapRealFreq();

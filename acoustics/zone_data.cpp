@@ -305,12 +305,14 @@ void TZoneData::SetZoneLength(int32_t NFreq, int32_t WidthPx, int32_t DepthPx) {
     FNFreqs = NFreq;
     FWidthPixels = WidthPx;
     FDepthPixels = DepthPx;
+    FLevelsSummed = false;
     // Fresh layers are cleared already.
     FMapRealFreq.Resize(NFreq, WidthPx, DepthPx);
     FMapImagFreq.Resize(NFreq, WidthPx, DepthPx);
 }
 
 void TZoneData::ClearData() {
+    FLevelsSummed = false;
     if (FMapRealFreq.Empty() || FMapImagFreq.Empty()) {
         return;
     }

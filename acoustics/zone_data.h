@@ -135,6 +135,11 @@ public:
     int32_t LowerCalcCounter() { return --FCalcCounter; }
     bool ZoneCalculated() const { return FZoneCalculated.load(); }
     void SetZoneCalculated(bool Value) { FZoneCalculated = Value; }
+    // A zone's sum only: layer 0 holds the levels that a summation wrote for the zone. A re-size or a
+    // clear leaves cells of 0, which are no levels; a zone that the summation settles without summing it
+    // (an inactive one) holds none of its render. Such cells count in no figure.
+    bool LevelsSummed() const { return FLevelsSummed.load(); }
+    void SetLevelsSummed(bool Value) { FLevelsSummed = Value; }
 
 private:
     TMapLayers FMapRealFreq;
@@ -143,6 +148,8 @@ private:
     // Shared with the owning cabinet's map thread.
     std::atomic<int32_t> FCalcCounter{0};
     std::atomic<bool> FZoneCalculated{false};
+    // Written by the summing thread, read by the user-interface thread once the zone is summed.
+    std::atomic<bool> FLevelsSummed{false};
     TAcousticProject* FMyAcousticProject; // not owned
     int32_t FDepthPixels = 0;
     int32_t FWidthPixels = 0;

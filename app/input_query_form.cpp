@@ -2,6 +2,8 @@
 
 #include "editor/documents/sound_systems.h"
 #include "files/record_headers.h"
+#include "platform/qt/edit_helpers.h"
+#include "platform/qt/field_notes.h"
 #include "platform/qt/stored_text.h"
 
 #include <QGridLayout>
@@ -42,7 +44,7 @@ TQZInputQueryForm::TQZInputQueryForm(QWidget* Parent) : QDialog(Parent) {
     Button2 = new QPushButton(QStringLiteral("Cancel"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button1, &QPushButton::clicked, this, &TQZInputQueryForm::save);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     auto* bar = new QHBoxLayout;
     bar->addStretch();
@@ -57,8 +59,27 @@ TQZInputQueryForm::TQZInputQueryForm(QWidget* Parent) : QDialog(Parent) {
     setTabOrder(Edit2, Edit1);
 }
 
+void TQZInputQueryForm::save() {
+    // The version is refused where it was typed: a text that is no number shows the version before
+    // again, one beyond the byte its file keeps shows the limit; the field says why and the dialog
+    // stays for the user to see it.
+    const TTypedNumber version = ReadSystemVersion(Edit3->text().toStdString(), FormatSettingsOf(locale()));
+    if (version.Taking != TNumberTaking::Refused) {
+        Edit3->setText(QString::number(static_cast<int>(version.Value)));
+    } else {
+        Edit3->setText(version_);
+    }
+    // Taken as typed, no words: what was said about an earlier text goes.
+    SayAboutField(Edit3, version.Reason);
+    if (version.Taking != TNumberTaking::Taken) {
+        return;
+    }
+    accept();
+}
+
 std::optional<TSystemInfo> TQZInputQueryForm::Ask(const QString& Caption, const TSystemInfo& Initial) {
     setWindowTitle(Caption);
+    version_ = QString::fromStdString(Initial.Version);
     Edit1->setText(QString::fromStdString(Initial.Name));
     Edit2->setText(QString::fromStdString(Initial.Description));
     Edit3->setText(QString::fromStdString(Initial.Version));

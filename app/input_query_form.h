@@ -4,6 +4,7 @@
 // question; each showing starts without a result, so only its "Save" button answers OK.
 
 #include <QDialog>
+#include <QString>
 
 #include <optional>
 #include <string>
@@ -28,6 +29,12 @@ public:
     QLineEdit* Edit3 = nullptr;     // "System version:"
     QPushButton* Button1 = nullptr; // "Save"
     QPushButton* Button2 = nullptr; // "Cancel"
+
+private:
+    // "Save": the dialog answers when the version typed is a whole number its file keeps.
+    void save();
+
+    QString version_; // the version the dialog was shown with
 };
 
 } // namespace vendrel

@@ -8,6 +8,7 @@
 #include "app/fatal_signal_log.h"
 #include "app/file_drops.h"
 #include "app/input_query_form.h"
+#include "app/modified_watch.h"
 #include "app/options_form.h"
 #include "app/session_end.h"
 #include "app/status_links.h"
@@ -45,6 +46,7 @@
 #include "platform/core/message_box.h"
 #include "platform/core/system_helpers.h"
 #include "platform/qt/color_pick_form.h"
+#include "platform/qt/field_notes.h"
 #include "platform/qt/unhandled_exception.h"
 #include "scene/color_helpers.h"
 
@@ -180,6 +182,9 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
     developerTools_ = std::make_unique<TDeveloperTools>(editor_->DeveloperToolsDeps());
     actions_ = std::make_unique<TActionTable>(this, &editor_->Gesture);
     boundary_ = std::make_unique<TGestureBoundary>(*this, editor_->Gesture, editor_->Events);
+    fieldNotes_ = std::make_unique<TFieldNotes>(
+        this, [this](const std::string& Words) { editor_->PanelSwitching.StatusLabel.SetText(Words); },
+        [this] { return editor_->PanelSwitching.StatusLabel.Text(); });
     layout_ = std::make_unique<TWindowLayout>(TWindowLayout::TParts{
         .Window = *this,
         .Editor = *editor_,
@@ -254,6 +259,7 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
                                                                     .PreCaption = preCaption_});
 
     project_->SetOnProjectModified([this](TAcousticProject&) { ProjectModifiedChanged(); });
+    modifiedWatch_ = std::make_unique<TModifiedWatch>(*project_);
 
     layout_->ApplyAppearance();
 
@@ -273,7 +279,7 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
 
     editor_->PanelSwitching.ShowPage(TMainPage::VenueAndZonesTabItem);
     commands_.DumpLogMenuItem.SetEnabled(fs::exists(fs::path(appDataPath_) / kDumpLogName));
-    project_->SetIsProjectModified(false);
+    documents_->KeepAsSaved();
 }
 
 void TMainForm::createModel() {
@@ -494,7 +500,7 @@ void TMainForm::ReadLibrary() {
 void TMainForm::ShowMainWindow() {
     show();
     // The frame is known once the window shows.
-    fitIntoScreen();
+    screenFit_.Fit();
     raise();
     activateWindow();
 }
@@ -505,13 +511,14 @@ void TMainForm::ShowMainWindow() {
 void TMainForm::FormActivate() {
     if (firstActivation_) {
         firstActivation_ = false;
-        project_->SetIsProjectModified(false);
         about_.InitiatingSystem = false;
         editor_->State.DisableOnChange = false;
         editor_->Colors.DrawPaletteAxis(3, 22);
         viewport()->GLView()->setFocus();
         project_->SetMemInitial(OwnWorkingSetMB() - 33.0);
         ShowMemoryInfo();
+        // The project the program starts with is a new project: what it holds now is no edit.
+        documents_->KeepAsSaved();
         // The project named on the command line.
         if (!about_.ArchivoAsociado.empty() && fs::is_regular_file(about_.ArchivoAsociado)) {
             documents_->LoadProjectFile(about_.ArchivoAsociado);
@@ -662,45 +669,12 @@ void TMainForm::ShowWindowState(const TAppSettings& Settings) {
     // A maximised window gets the stored size too, as the size it returns to when the user restores it:
     // without one it would fall back to its minimum, where the panels crowd each other.
     resize(Settings.Width, Settings.Height);
-    fitIntoScreen();
+    screenFit_.Fit();
     if (Settings.WindowState == 2) {
         setWindowState(windowState() | Qt::WindowMaximized);
     }
     if (MainTabControl()->isTabVisible(Settings.TabIndex)) {
         MainTabControl()->setCurrentIndex(Settings.TabIndex);
-    }
-}
-
-void TMainForm::fitIntoScreen() {
-    const QScreen* shownOn = screen();
-    if (shownOn == nullptr || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0) {
-        return;
-    }
-    const QRect area = shownOn->availableGeometry();
-    const QSize frame = frameGeometry().size() - geometry().size();
-    fittedFrame_ = frame;
-    // The program's own fit is no size the user chose: the stored size stays.
-    const QScopedValueRollback<bool> fitting(fitting_, true);
-    const QSize fitted = size().boundedTo(area.size() - frame).expandedTo(minimumSize());
-    if (fitted != size()) {
-        resize(fitted);
-    }
-    const QRect outer(frameGeometry().topLeft(), fitted + frame);
-    const int x =
-        std::clamp(outer.left(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
-    const int y =
-        std::clamp(outer.top(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
-    if (QPoint(x, y) != outer.topLeft()) {
-        move(x, y);
-    }
-}
-
-void TMainForm::fitWhenTheFrameChanged() {
-    // The window manager draws its frame (the title bar) some time after the window shows, in any
-    // state: the window is fitted again with it, once for each new frame, so a window the user moves
-    // partly off the screen stays where it was put.
-    if (isVisible() && frameGeometry().size() - geometry().size() != fittedFrame_) {
-        fitIntoScreen();
     }
 }
 
@@ -817,7 +791,12 @@ TCrashHandler::TContext TMainForm::CrashContext() const {
 
 void TMainForm::InstallSessionEnd(TSessionEnd& End) {
     End.Context = [this] { return CrashContext(); };
-    End.IsModified = [this] { return project_->IsProjectModified(); };
+    // Copies being placed are no edit: taken back, as the backup would take them, before the judgement.
+    End.IsModified = [this] {
+        editor_->Gesture.TakeBack();
+        project_->RequestModifiedCheck();
+        return project_->IsProjectModified();
+    };
     End.SaveBackup = [this](const std::string& BackupPath, IFileSystem& Files) {
         documents_->SaveBackup(BackupPath, &Files);
     };
@@ -960,7 +939,7 @@ void TMainForm::FormResize() {
     // window returns to when it is restored (the window system tells the state before the new size).
     const bool normal =
         (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) == 0;
-    if (settingsRead_ && !firstActivation_ && !fitting_ && normal && settingsIni_) {
+    if (settingsRead_ && !firstActivation_ && !screenFit_.Fitting() && normal && settingsIni_) {
         settingsIni_->WriteInteger(kMainSection, "Width", width());
         settingsIni_->WriteInteger(kMainSection, "Height", height());
     }
@@ -1081,12 +1060,12 @@ void TMainForm::changeEvent(QEvent* event) {
 void TMainForm::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     FormResize();
-    fitWhenTheFrameChanged();
+    screenFit_.FitWhenTheFrameChanged();
 }
 
 void TMainForm::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
-    fitWhenTheFrameChanged();
+    screenFit_.FitWhenTheFrameChanged();
 }
 
 } // namespace vendrel

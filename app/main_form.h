@@ -14,6 +14,7 @@
 #include "app/about_form.h"
 #include "app/crash_log.h"
 #include "app/main_menus.h"
+#include "app/screen_fit.h"
 #include "app/settings.h"
 #include "app/units_status.h"
 #include "app/update_client.h"
@@ -77,7 +78,9 @@ class TPictureFlowWindows;
 class TSessionEnd;
 class TWindowKeys;
 class TWindowReport;
+class TFieldNotes;
 class TGestureBoundary;
+class TModifiedWatch;
 enum class TOptionsTab : uint8_t;
 struct TMemoryFigures;
 
@@ -278,11 +281,6 @@ private:
     void wirePreferences();
     // A backup that the end of the last session saved is named in the status line, once.
     void announceSessionEndBackup();
-    // A size stored on a larger screen: the window, with its frame, made to fit the available area of
-    // the screen it opens on and moved wholly into it, so that no control lies out of reach.
-    void fitIntoScreen();
-    // Fits the window again when its frame is not the one of the last fit.
-    void fitWhenTheFrameChanged();
     // The closing's write of the settings (also at the end of the session); the file is written and the
     // settings object let go.
     void writeClosingSettings();
@@ -304,9 +302,7 @@ private:
     IDispatcher* dispatcher_;
     bool firstActivation_ = true;
     bool settingsRead_ = false;
-    // The frame (title bar and borders) the window was last fitted with, and whether a fit is running.
-    QSize fittedFrame_{0, 0};
-    bool fitting_ = false;
+    TScreenFit screenFit_{*this};
     bool closed_ = false;
     bool closingApplication_ = false;
     bool readingLibrary_ = false;
@@ -350,6 +346,11 @@ private:
     // Every input of the program's windows while copies are being placed; made before the keys, whose
     // letter commands come first.
     std::unique_ptr<TGestureBoundary> boundary_;
+    // The caption's "*" on every edit, judged once a turn of the event loop.
+    std::unique_ptr<TModifiedWatch> modifiedWatch_;
+    // Where the fields of the program's windows say why they refused or limited a typed number: the
+    // status line (and a note over a window of their own); it goes before the editor it speaks through.
+    std::unique_ptr<TFieldNotes> fieldNotes_;
     std::unique_ptr<TWindowLayout> layout_;
     std::unique_ptr<TWindowKeys> keys_;
     std::unique_ptr<TWindowMenus> menus_;

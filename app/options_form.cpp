@@ -6,6 +6,7 @@
 #include "files/project_file.h"
 #include "platform/qt/decimal_spin_box.h"
 #include "platform/qt/edit_helpers.h"
+#include "platform/qt/field_notes.h"
 #include "platform/qt/input_rules.h"
 #include "platform/qt/stored_text.h"
 
@@ -160,6 +161,8 @@ QLineEdit* TOptionsForm::numberEdit(QWidget* Parent, const char* Name) {
     auto* e = new QLineEdit(Parent);
     e->setObjectName(QString::fromLatin1(Name));
     e->setMaximumWidth(90);
+    // A key that can still lead to a number is typed (the number is read, or refused with its reason,
+    // when it is entered); another is not, and the field says so.
     e->installEventFilter(this);
     numberEdits_.push_back(e);
     markWhenEdited(e);
@@ -315,8 +318,6 @@ QGroupBox* TOptionsForm::environmentBox(QWidget* Tab) {
     envForm->addWidget(humidity, 1, 1);
     envForm->addWidget(label(environment, "%"), 1, 2);
     QLineEdit* temp = numberEdit(environment, "TempBox");
-    // Temperatures below zero are within the box's range.
-    signedEdit_ = temp;
     BindText(temp, p.TempBox, [this] { prefs_.TempBoxExit(); });
     QLabel* tempUnit = label(environment, "", "TempUnitLabel");
     BindText(tempUnit, p.TempUnitLabel);
@@ -570,20 +571,10 @@ bool TOptionsForm::eventFilter(QObject* Watched, QEvent* Event) {
     if (Event->type() == QEvent::Resize && grid_ != nullptr && Watched == grid_->viewport()) {
         fitLibraryColumns();
     }
-    if (Event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(Event);
-        // The number fields hold whole numbers, positive but for the temperature. A decimal separator can
-        // be typed: the number is rounded to a whole one when entered, never read with its separator
-        // dropped (68.5 as 685).
-        auto* edit = qobject_cast<QLineEdit*>(Watched);
-        if (edit != nullptr && numberEdits_.contains(edit) && !key->text().isEmpty()) {
-            QChar ch = key->text().at(0);
-            if (ch.unicode() >= 0x20 && ch.unicode() != 0x7F) {
-                FilterNumericKey(edit, ch, edit != signedEdit_, false);
-                if (ch.isNull()) {
-                    return true;
-                }
-            }
+    if (Event->type() == QEvent::KeyPress && numberEdits_.contains(Watched)) {
+        if (const std::string refusal = TypedKeyRefusal(*static_cast<QKeyEvent*>(Event)); !refusal.empty()) {
+            SayAboutField(static_cast<QWidget*>(Watched), refusal);
+            return true;
         }
     }
     return QDialog::eventFilter(Watched, Event);

@@ -89,8 +89,7 @@ private:
     QLabel* memAvailable_ = nullptr;
     QLabel* labelLib_ = nullptr;
     QGroupBox* gridLimits_ = nullptr;
-    QList<QObject*> numberEdits_;   // the fields of whole numbers
-    QObject* signedEdit_ = nullptr; // the one among them that takes a sign (the temperature)
+    QList<QObject*> numberEdits_; // the fields of whole numbers
     bool active_ = false;
 };
 

@@ -12,6 +12,7 @@
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "acoustics/source_point.h"
+#include "editor/documents/documents.h"
 #include "editor/editor.h"
 #include "platform/core/dispatcher.h"
 #include "platform/core/worker_thread.h"
@@ -27,6 +28,24 @@
 namespace vendrel::bench {
 
 constexpr int kVenueCabinets = 24;
+
+// The documents on an editor, as the window has them: every mark of the project then asks for a judgement
+// of its modified state (what a save would write, against what the last save wrote), which the window
+// makes once a turn of its event loop.
+inline std::unique_ptr<TDocuments> MakeDocuments(TEditor& Editor) {
+    TDocumentInfo info;
+    info.SoftwareName = "Vendrel";
+    info.ProjectFileExt = ".V3DPrj";
+    info.Version = {"3", "1", "0", "1"};
+    return std::make_unique<TDocuments>(Editor.DocumentsContext(), info);
+}
+
+// The end of a turn of the window's event loop: the judgement asked for is made.
+inline void EndOfTurn(TAcousticProject& Project) {
+    if (Project.ModifiedCheckPending()) {
+        Project.IsProjectModified();
+    }
+}
 
 // The cores this process may run on (taskset narrows them).
 inline int CoresAvailable() {
@@ -98,6 +117,7 @@ struct EditorBench {
     ManualDispatcher ui;
     std::unique_ptr<TAcousticProject> project = std::make_unique<TAcousticProject>(&medium, &ui);
     std::unique_ptr<TEditor> editor;
+    std::unique_ptr<TDocuments> docs;
 
     EditorBench() = default;
     EditorBench(const EditorBench&) = delete;
@@ -107,6 +127,7 @@ struct EditorBench {
     void MakeEditor() {
         editor = std::make_unique<TEditor>(*project, medium);
         editor->Initialize();
+        docs = MakeDocuments(*editor);
     }
 
     // Every worker stopped and waited for.
@@ -119,6 +140,7 @@ struct EditorBench {
 
     void Close() {
         StopWorkers();
+        docs.reset();
         editor.reset();
         project.reset();
     }
@@ -132,6 +154,7 @@ struct EditorBench {
                                          std::to_string(limitSeconds) + " seconds");
             }
             ui.Pump();
+            EndOfTurn(*project);
             std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
     }

@@ -11,6 +11,9 @@
 //    repainted: the process's response written once, the maps of its 4 cabinets computed again (the
 //    others' do not depend on it), one summation, the colouring. Goal: under 200 ms on 8 cores.
 //
+// The editor has its documents, as in the window: each figure includes the judgement of the project's
+// modified state (a save's bytes compared with the last save's) made once a turn after an edit.
+//
 // Run: build/bench/bench_dsp_editor (QT_QPA_PLATFORM=offscreen is set when no display is given).
 
 #include "acoustics/cabinet.h"
@@ -56,6 +59,7 @@ struct Editor {
     std::unique_ptr<TAcousticProject> project;
     std::unique_ptr<TCabModel> model;
     std::unique_ptr<TEditor> editor;
+    std::unique_ptr<TDocuments> docs; // the judgement of the modified state after each move, as the window's
     std::unique_ptr<TDSPProcessForm> form;
     std::vector<TCabinet*> cabinets;
     int summations = 0; // summation runs delivered
@@ -68,6 +72,7 @@ struct Editor {
         project->DSPSpaceForMicGraphs()->SetBandPerOctave(TFreqBands::fbOneFortyEigthOctave);
         editor = std::make_unique<TEditor>(*project, medium);
         editor->Initialize();
+        docs = bench::MakeDocuments(*editor);
         if (Venue) {
             bench::SetUpVenue(medium, *project);
             editor->Colors.PaletteItemClick(0);
@@ -113,6 +118,7 @@ struct Editor {
         project->AllMapsThread().CancelAndWait();
         project->ForEachCabinet([](TCabinet& c) { c.FreeMapThread(); });
         form.reset();
+        docs.reset();
         editor.reset();
         project.reset();
     }
@@ -138,6 +144,7 @@ struct Editor {
                 throw std::runtime_error("the maps were not repainted within two minutes");
             }
             ui.Pump();
+            bench::EndOfTurn(*project);
             std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
     }
@@ -188,6 +195,7 @@ std::vector<double> dragMoves(Editor& E, Between&& between, const TPredictionWai
         const auto t0 = std::chrono::steady_clock::now();
         send(plot, QEvent::MouseMove, start + QPointF(dx, -dx * 0.5), Qt::LeftButton);
         chart.Replot();
+        bench::EndOfTurn(*E.project);
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         if (Pauses != nullptr) {
@@ -258,10 +266,12 @@ void ReleaseToRepaintedMaps(benchmark::State& State) {
         send(plot, QEvent::MouseButtonPress, from, Qt::LeftButton);
         for (int i = 1; i <= 10; ++i) {
             send(plot, QEvent::MouseMove, from + (to - from) * i / 10, Qt::LeftButton);
+            bench::EndOfTurn(*e.project);
         }
         const int sums = e.summations;
         const auto start = std::chrono::steady_clock::now();
         send(plot, QEvent::MouseButtonRelease, to, Qt::NoButton);
+        bench::EndOfTurn(*e.project);
         e.pumpUntil([&] { return e.summations > sums && e.settled(); });
         State.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

@@ -4,6 +4,9 @@
 //  - InsertSoundSystem48: a sound system of 48 cabinets (two line arrays of 16 elements, 16 loose
 //    cabinets) on 4 processes inserted, drawn and selected, with its one recalculation. Goal: under 1 s.
 //  - ImportVenue120: a venue of 100 zones and 20 ornaments on two layers imported. Goal: under 1 s.
+//  - JudgeModified48: whether that 48-cabinet project is modified, judged as the window judges it once a
+//    turn of its event loop after an edit (a save's bytes compared with the last save's). Both figures
+//    above include one such judgement.
 //
 // The project is cleared between iterations, outside the timing.
 //
@@ -12,6 +15,7 @@
 #include "acoustics/memory_budget.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
+#include "bench_venue.h"
 #include "editor/documents/documents.h"
 #include "editor/documents/sound_systems.h"
 #include "editor/documents/venue_files.h"
@@ -179,7 +183,10 @@ void InsertSoundSystem48(benchmark::State& state) {
     const rSystemFile file = system48();
     for (auto _ : state) {
         std::optional<TBitmap> picture;
-        if (!scene.docs->Systems->InsertSoundSystem(file, picture) || scene.project->TotalCabinets() != 48) {
+        const bool inserted = scene.docs->Systems->InsertSoundSystem(file, picture);
+        // The window then judges whether the project changed, once.
+        bench::EndOfTurn(*scene.project);
+        if (!inserted || scene.project->TotalCabinets() != 48) {
             state.SkipWithError(("the sound system was not inserted: " +
                                  (scene.boxes.shown.empty() ? std::string() : scene.boxes.shown.back().text))
                                     .c_str());
@@ -198,6 +205,7 @@ void ImportVenue120(benchmark::State& state) {
     for (auto _ : state) {
         rVenueFile copy = file;
         scene.docs->Venues->ImportVenueFile("/tmp/Bench.venue", copy, false);
+        bench::EndOfTurn(*scene.project);
         if (scene.project->NMappingZones() != 100 || scene.project->NOrnaments() != 20) {
             state.SkipWithError("the venue was not imported");
             break;
@@ -208,6 +216,26 @@ void ImportVenue120(benchmark::State& state) {
     }
 }
 BENCHMARK(ImportVenue120)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One judgement of the modified state of the 48-cabinet sound system's project: the record a save would
+// write, its bytes, and their comparison with the last save's. The window makes at most one a turn of
+// its event loop, after an edit or an input.
+void JudgeModified48(benchmark::State& state) {
+    ExchangeScene scene;
+    std::optional<TBitmap> picture;
+    if (!scene.docs->Systems->InsertSoundSystem(system48(), picture)) {
+        state.SkipWithError("the sound system was not inserted");
+        return;
+    }
+    for (auto _ : state) {
+        scene.project->RequestModifiedCheck();
+        if (!scene.project->IsProjectModified()) {
+            state.SkipWithError("the inserted sound system left the project unmodified");
+            break;
+        }
+    }
+}
+BENCHMARK(JudgeModified48)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

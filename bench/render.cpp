@@ -13,6 +13,10 @@
 //  - DragReleaseToRepaint: the release of such a drag to the maps repainted, and the summation runs
 //    each release takes (goal: one).
 //
+// The editor has its documents, as in the window: each figure includes the judgement of the project's
+// modified state (a save's bytes compared with the last save's) that the window makes once a turn of its
+// event loop after an edit.
+//
 // Beside each figure the benchmark prints its goal and where a move waits: requested work not yet
 // begun (a pass or run asked for, until its thread starts it; calls queued for the user-interface
 // thread, until they run), an edit's pause for the workers, the coalescing delay, and the summing
@@ -112,6 +116,7 @@ void CabinetMoveToRepaint(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         cab.SetPosition({home.X + (away ? 0.5f : 0.0f), home.Y, home.Z});
         v.editor->Render.RenderButtonNeedsCalc(); // what the panel's commit does after the move
+        bench::EndOfTurn(*v.project);
         v.WaitRepainted();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(wall);
@@ -191,6 +196,7 @@ void DragWhileComputing(benchmark::State& state) {
             v.ui.Pump(); // the results of the last release arrive between the moves
             const auto t = Clock::now();
             drag.step(from + (to - from) * static_cast<float>(i) / 10);
+            bench::EndOfTurn(*v.project);
             const double ms = msSince(t);
             worstStep = std::max(worstStep, ms);
             stepSum += ms;
@@ -198,6 +204,7 @@ void DragWhileComputing(benchmark::State& state) {
         }
         const auto t = Clock::now();
         drag.release();
+        bench::EndOfTurn(*v.project);
         worstRelease = std::max(worstRelease, msSince(t));
     }
     v.WaitRepainted();
@@ -220,9 +227,11 @@ void DragReleaseToRepaint(benchmark::State& state) {
         drag.begin(27);
         for (int i = 1; i <= 10; ++i) {
             drag.step(27 + (away ? 0.05f : -0.05f) * static_cast<float>(i));
+            bench::EndOfTurn(*v.project);
         }
         const auto start = Clock::now();
         drag.release();
+        bench::EndOfTurn(*v.project);
         v.WaitRepainted();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         ++releases;

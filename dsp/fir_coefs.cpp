@@ -1,11 +1,11 @@
 // External taps of a FIR filter: from an array, a coefficient file (text or WAV) or one at a time.
 
 #include <algorithm>
-#include <cctype>
 
 #include "dsp/fir.h"
 #include "dsp/text_lines.h"
 #include "dsp/wav_reader.h"
+#include "platform/core/ascii_case.h"
 #include "platform/core/numeric.h"
 
 namespace vendrel {
@@ -29,9 +29,7 @@ bool hasWavExtension(const std::string& name) {
     if (dot == std::string::npos || name[dot] != '.') {
         return false;
     }
-    std::string ext = name.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext == ".wav";
+    return SameIgnoringAsciiCase(std::string_view(name).substr(dot), ".wav");
 }
 
 bool isBlank(char c) {

@@ -1,7 +1,6 @@
 #include "dsp/text_lines.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <iterator>

@@ -2,6 +2,7 @@
 
 #include "files/dxf_reader.h"
 #include "files/dxf_record_steps.h"
+#include "platform/core/ascii_case.h"
 
 namespace vendrel {
 
@@ -77,15 +78,6 @@ void SkipAppGroups(TDxfParser* p) {
             return;
         }
     }
-}
-
-std::string UpperAscii(std::string s) {
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return s;
 }
 
 } // namespace dxf_steps

@@ -2,6 +2,7 @@
 
 #include "files/dxf_reader.h"
 #include "files/dxf_record_steps.h"
+#include "platform/core/ascii_case.h"
 
 namespace vendrel {
 

@@ -24,7 +24,4 @@ inline bool PassOver(TDxfParser* p) {
 // misses its closing 102 ends at the next record's start.
 void SkipAppGroups(TDxfParser* p);
 
-// The text with its ASCII letters in capitals.
-std::string UpperAscii(std::string s);
-
 } // namespace vendrel::dxf_steps

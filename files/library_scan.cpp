@@ -10,6 +10,7 @@
 #include "files/library_models.h"
 #include "files/record_elements.h"
 #include "files/system_file.h"
+#include "platform/core/ascii_case.h"
 #include "platform/core/edit_helpers.h"
 #include "platform/core/image_decoder.h"
 #include "platform/core/material.h"
@@ -31,12 +32,14 @@ const char* const kHigher = "Higher File Version, Update your application";
 // State of a usable-looking file that could not be loaded (damaged, or data the prediction cannot use).
 const char* const kDamaged = "Invalid File";
 
-// The files of a folder's top level with the given extension ("" for every file), sorted by name.
+// The files of a folder's top level with the given extension in any letter case ("" for every file),
+// sorted by name.
 std::vector<fs::path> listFiles(const fs::path& folder, const std::string& extension) {
     std::vector<fs::path> files;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (entry.is_regular_file(ec) && (extension.empty() || entry.path().extension() == extension)) {
+        if (entry.is_regular_file(ec) &&
+            (extension.empty() || SameIgnoringAsciiCase(entry.path().extension().string(), extension))) {
             files.push_back(entry.path());
         }
     }
@@ -666,8 +669,8 @@ void TModelLibrary::OrganizeCabinetModels() {
 
 bool TModelLibrary::CheckDownloadedModel(const fs::path& File, std::string& Why) {
     const std::string name = File.filename().string();
-    const auto endsWith = [&name](const std::string& end) {
-        return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+    const auto endsWith = [&name](std::string_view end) {
+        return name.size() > end.size() && EndsIgnoringAsciiCase(name, end);
     };
     const bool cabinet = endsWith(".cabinet");
     const bool frame = endsWith(".rigging");
@@ -725,13 +728,13 @@ std::string TModelLibrary::RemoveLibraryFile(const TLibraryGridRow& Row) {
         failure = "no library file";
     } else {
         TLibraryKind kind = TLibraryKind::Texture;
-        if (Row.Type == ".cabinet") {
+        if (SameIgnoringAsciiCase(Row.Type, ".cabinet")) {
             kind = TLibraryKind::Cabinet;
-        } else if (Row.Type == ".rigging") {
+        } else if (SameIgnoringAsciiCase(Row.Type, ".rigging")) {
             kind = TLibraryKind::Frame;
-        } else if (Row.Type == ".system") {
+        } else if (SameIgnoringAsciiCase(Row.Type, ".system")) {
             kind = TLibraryKind::SoundSystem;
-        } else if (Row.Type == ".ornament") {
+        } else if (SameIgnoringAsciiCase(Row.Type, ".ornament")) {
             kind = TLibraryKind::Ornament;
         }
         const fs::path path = LibraryFolder(LibraryFolderName(kind)) / name;
@@ -746,10 +749,6 @@ std::string TModelLibrary::RemoveLibraryFile(const TLibraryGridRow& Row) {
 }
 
 void TModelLibrary::ImportFilesToLibrary(const std::vector<fs::path>& Files) {
-    auto endsWith = [](const std::string& s, const char* end) {
-        const std::string e(end);
-        return s.size() >= e.size() && s.compare(s.size() - e.size(), e.size(), e) == 0;
-    };
     for (const fs::path& file : Files) {
         status("Importing Files...");
         std::error_code ec;
@@ -759,21 +758,18 @@ void TModelLibrary::ImportFilesToLibrary(const std::vector<fs::path>& Files) {
         const std::string name = file.filename().string();
         const char* folder = nullptr;
         bool image = false;
-        if (endsWith(name, ".cabinet")) {
+        if (EndsIgnoringAsciiCase(name, ".cabinet")) {
             folder = kCabinets;
-        } else if (endsWith(name, ".rigging")) {
+        } else if (EndsIgnoringAsciiCase(name, ".rigging")) {
             folder = kRiggings;
-        } else if (endsWith(name, ".system")) {
+        } else if (EndsIgnoringAsciiCase(name, ".system")) {
             folder = kSoundSystems;
-        } else if (endsWith(name, ".ornament")) {
+        } else if (EndsIgnoringAsciiCase(name, ".ornament")) {
             folder = kOrnaments;
-        } else {
-            for (const char* e : {".png", ".PNG", ".jpeg", ".JPEG", ".jpg", ".JPG"}) {
-                if (endsWith(name, e)) {
-                    folder = kTextures;
-                    image = true;
-                }
-            }
+        } else if (EndsIgnoringAsciiCase(name, ".png") || EndsIgnoringAsciiCase(name, ".jpeg") ||
+                   EndsIgnoringAsciiCase(name, ".jpg")) {
+            folder = kTextures;
+            image = true;
         }
         if (folder == nullptr || (image && !FileDecodesAsImage(file))) {
             continue;

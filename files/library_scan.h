@@ -3,7 +3,8 @@
 // grid rows, the models loaded into the project's registries with their hidden 3D objects, pictures
 // and materials, the library sound systems with their names and pictures, the usable textures), the model
 // lookups by name, the cabinet-model menu as data, and the import of files into the library folders. The
-// shell shows the rows, the texts and the menu.
+// shell shows the rows, the texts and the menu. A file's kind is its extension in any ASCII letter case
+// (SP12.CABINET, copied from another system, is a cabinet model), under every locale.
 
 #include <filesystem>
 #include <functional>
@@ -107,8 +108,9 @@ public:
     // that the missing ones are recorded in ModelsNotFound.
     void CheckCabArrayModels(const rPRJCabArray& PRJCabArray);
     void OrganizeCabinetModels();
-    // Copies the files into their library folders by their endings, then reads the library and
-    // organises the menu.
+    // Copies the files into their library folders by their endings (".cabinet", ".rigging", ".system",
+    // ".ornament"; ".png", ".jpeg" and ".jpg" for a file that decodes as a picture), then reads the
+    // library and organises the menu.
     void ImportFilesToLibrary(const std::vector<std::filesystem::path>& Files);
 
     std::filesystem::path LibraryFolder(const char* Folder) const { return FAppDataPath / Folder; }

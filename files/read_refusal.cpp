@@ -1,5 +1,6 @@
 #include "files/read_refusal.h"
 
+#include "platform/core/ascii_case.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/byte_stream.h"
 
@@ -14,8 +15,8 @@ std::string FaultRefusalMessage(const std::filesystem::path& File, const std::st
                                 const std::string& SoftwareName, const std::string& Fault) {
     std::string sentence = Fault;
     // The checks word their findings to follow other words; on a line of their own they begin one.
-    if (!sentence.empty() && sentence.front() >= 'a' && sentence.front() <= 'z') {
-        sentence.front() = static_cast<char>(sentence.front() - 'a' + 'A');
+    if (!sentence.empty()) {
+        sentence.front() = UpperAscii(sentence.front());
     }
     return NotOurFileSentence(File, Kind, SoftwareName) + "\r\n" + sentence + ".";
 }

@@ -217,6 +217,7 @@ void TBeamSteeringFr::UpdateSingleBeamFrames() {
         BeamScrollBox->RemoveRow(row);
     }
     beamRows_.clear();
+    bool added = false;
     for (const auto& beam : c->SingleBeams()) {
         const auto it = std::find_if(kept.begin(), kept.end(), [&beam](const TSingleBeamFr* r) {
             return r->AsignedBeam == beam.get();
@@ -225,6 +226,7 @@ void TBeamSteeringFr::UpdateSingleBeamFrames() {
             beamRows_.push_back(*it);
             continue;
         }
+        added = true;
         auto* row = new TSingleBeamFr(Host(), commands_, BeamScrollBox->Rows());
         if (TAcousticProject* p = c->MyAcousticProject()) {
             p->RaiseUniqueID();
@@ -239,7 +241,9 @@ void TBeamSteeringFr::UpdateSingleBeamFrames() {
         row->UpdateValues();
     }
     BeamScrollBox->SortRows(std::vector<QWidget*>(beamRows_.begin(), beamRows_.end()));
-    if (!beamRows_.empty()) {
+    // A list filled for the first time (a new column, an opened project) opens at its first row; a beam
+    // added to the rows shown is scrolled into view.
+    if (added && !kept.empty()) {
         BeamScrollBox->ScrollTo(beamRows_.back());
     }
 }

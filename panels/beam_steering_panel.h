@@ -66,7 +66,8 @@ public:
     // IObjectPanel
     void UpdateLockUnlock() override;
 
-    // The beam rows follow the column's beams, in order, the last one scrolled into view.
+    // The beam rows follow the column's beams, in order; a beam added to the rows shown is scrolled into
+    // view.
     void UpdateSingleBeamFrames();
 
     QLineEdit* VQtyNB = nullptr;

@@ -2,10 +2,13 @@
 
 #include "acoustics/dsp_process.h"
 #include "dsp/biquad.h"
+#include "dsp/dsp_space.h"
 #include "dsp/gain_delay.h"
 #include "dsp/peqs.h"
 #include "editor/dsp/dsp_processes.h"
 #include "panels/row_list.h"
+#include "platform/qt/edit_helpers.h"
+#include "platform/qt/field_notes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +21,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -51,22 +53,20 @@ TFieldDescriptor delayField(const std::function<TGenericDSPProcess*()>& Process,
     f.Format = "0.00";
     f.Min = 0.0;
     f.Max = 9000.0;
+    // The delay line holds at most its samples: a longer delay is limited here, with its reason, not
+    // by the line unsaid.
+    f.Limits = [Process, Max = f.Max] {
+        const TGenericDSPProcess* p = Process();
+        if (p == nullptr) {
+            return std::pair<double, double>(0.0, Max);
+        }
+        const TDelay* d = p->Delay();
+        const double held = 1000.0 * d->MaxSamples() / d->DSPSpace()->iSampleRate();
+        return std::pair<double, double>(0.0, std::min(Max, held));
+    };
     f.Get = [Process] { return Process()->Delay()->ms(); };
     f.Set = [Process, Set](double v) { Set(*Process(), v); };
     return f;
-}
-
-// A typed '-' in a delay field becomes a blank (a delay is never negative).
-bool minusToBlank(QObject* Watched, QEvent* Event, const QLineEdit* Delay) {
-    if (Watched != Delay || Event->type() != QEvent::KeyPress) {
-        return false;
-    }
-    auto* key = static_cast<QKeyEvent*>(Event);
-    if (key->text() != QLatin1String("-")) {
-        return false;
-    }
-    const_cast<QLineEdit*>(Delay)->insert(QStringLiteral(" "));
-    return true;
 }
 
 QLabel* unitLabel(const QString& Text, QWidget* Parent) {
@@ -270,9 +270,6 @@ bool TDSPFr::eventFilter(QObject* Watched, QEvent* Event) {
             processes_.Editor.RecalAllPEQS();
         }
     }
-    if (minusToBlank(Watched, Event, DelayNB)) {
-        return true;
-    }
     return TObjectPanel::eventFilter(Watched, Event);
 }
 
@@ -347,13 +344,6 @@ void TDSPProcessFields::UpdateValues() {
     NProcessLabel->setText(QString::number(processes_.Editor.AsignedProcess()->NumberID()));
 }
 
-bool TDSPProcessFields::eventFilter(QObject* Watched, QEvent* Event) {
-    if (minusToBlank(Watched, Event, DelayNB)) {
-        return true;
-    }
-    return TObjectPanel::eventFilter(Watched, Event);
-}
-
 // ---------------------------------------------------------------------------------------------------
 // A section's band row
 
@@ -424,6 +414,12 @@ TOnePeqFr::TOnePeqFr(IPanelHost& Host, TDSPProcessEditor& Editor, int Index, QWi
     freq.Format = "0";
     freq.Min = 1.0;
     freq.Max = 20000.0;
+    // What the section keeps, within the frequency range of its DSP space.
+    freq.Limits = [this] {
+        const TDSPSpace* space = AsignedPEQ->DSPSpace();
+        return std::pair<double, double>(std::max(1.0, double(space->FrequencyMinValue())),
+                                         std::min(20000.0, double(space->FrequencyMaxValue())));
+    };
     freq.Step = 100.0;
     freq.Get = [this] { return static_cast<double>(AsignedPEQ->Frequency()); };
     freq.Set = [this](double v) { editor_.SetSectionFrequency(Tag, static_cast<int32_t>(v)); };
@@ -440,16 +436,17 @@ TOnePeqFr::TOnePeqFr(IPanelHost& Host, TDSPProcessEditor& Editor, int Index, QWi
     gain.Format = "0.0";
     gain.Min = -18.0;
     gain.Max = 18.0;
+    // What the section keeps: its gain is limited to its own range, which may be narrower.
+    gain.Limits = [this, Min = gain.Min, Max = gain.Max] {
+        return std::pair<double, double>(std::max(Min, AsignedPEQ->MinGain),
+                                         std::min(Max, AsignedPEQ->MaxGain));
+    };
     gain.Get = [this] { return AsignedPEQ->Gain(); };
     gain.Set = [this](double v) { editor_.SetSectionGain(Tag, v); };
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(2);
     grid->addWidget(unitLabel(QStringLiteral("Freq"), this), 0, 0);
     FreqNB = NumericField(QStringLiteral("FreqNB"), {}, freq, this);
-    // Whole hertz: digits, and one decimal separator, the typed number being rounded to whole hertz when
-    // entered rather than read with its separator dropped (1250.5 as 12505).
-    FreqNB->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*([.,][0-9]*)?")), FreqNB));
     grid->addWidget(FreqNB, 0, 1);
     grid->addWidget(unitLabel(QStringLiteral("Hz"), this), 0, 2);
     grid->addWidget(unitLabel(QStringLiteral("Q"), this), 1, 0);
@@ -582,6 +579,14 @@ void TOnePeqFr::UpdateIcon() {
 }
 
 bool TOnePeqFr::eventFilter(QObject* Watched, QEvent* Event) {
+    // The frequency takes every key that can still lead to a number (a sign or a separator it then reads
+    // or refuses with the reason); a key that stands in no number is not typed, and the field says so.
+    if (Watched == FreqNB && Event->type() == QEvent::KeyPress) {
+        if (const std::string refusal = TypedKeyRefusal(*static_cast<QKeyEvent*>(Event)); !refusal.empty()) {
+            SayAboutField(FreqNB, refusal);
+            return true;
+        }
+    }
     if (AsignedPEQ != nullptr && Watched != this) {
         // A click gives the focus too: its press is the one entry.
         const bool entered = Event->type() == QEvent::MouseButtonPress ||

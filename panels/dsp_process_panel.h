@@ -79,9 +79,6 @@ public:
     QLineEdit* GainNB = nullptr;
     QLineEdit* DelayNB = nullptr;
 
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-
 private:
     TDSPProcesses& processes_;
 };

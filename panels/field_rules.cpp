@@ -12,6 +12,10 @@ double factorOf(const TFieldDescriptor& Field, double LengthUnits) {
     return Field.Unit == TUnitKind::Length ? LengthUnits : 1.0;
 }
 
+std::pair<double, double> limitsOf(const TFieldDescriptor& Field) {
+    return Field.Limits ? Field.Limits() : std::pair{Field.Min, Field.Max};
+}
+
 } // namespace
 
 double ShownValue(const TFieldDescriptor& Field, double LengthUnits) {
@@ -31,27 +35,29 @@ std::string ShownText(const TFieldDescriptor& Field, double LengthUnits, const T
 std::pair<std::string, std::string> LimitTexts(const TFieldDescriptor& Field, double LengthUnits,
                                                const TFormatSettings& Settings) {
     const double limits = Field.LimitsInShownUnit ? 1.0 : factorOf(Field, LengthUnits);
-    return {FormatFloatPattern(Field.Format, Field.Min * limits, Settings),
-            FormatFloatPattern(Field.Format, Field.Max * limits, Settings)};
+    const auto [min, max] = limitsOf(Field);
+    return {FormatFloatPattern(Field.Format, min * limits, Settings),
+            FormatFloatPattern(Field.Format, max * limits, Settings)};
 }
 
 TExitResult ExitField(const TFieldDescriptor& Field, const std::string& Text, double LengthUnits,
                       const TFormatSettings& Settings,
                       const std::function<void(const std::string&)>& Showing) {
     if (Field.Guard && Field.Guard()) {
-        return {Text, false};
+        return {Text, false, {}};
     }
     const double factor = factorOf(Field, LengthUnits);
     const double current = ShownValue(Field, LengthUnits);
     const double limits = Field.LimitsInShownUnit ? 1.0 : factor;
-    const double min = Field.Min * limits;
-    const double max = Field.Max * limits;
+    const auto [least, most] = limitsOf(Field);
+    const double min = least * limits;
+    const double max = most * limits;
     const double fallback = Field.Fallback ? Field.Fallback() : current;
     const TEditRead read = Field.ReadAsAngle
                                ? ReadAngleEdit(Text, min, max, Field.Format, fallback, Settings)
                                : ReadFloatEdit(Text, min, max, Field.Format, fallback, Settings);
     if (!Field.AlwaysCommit && read.Text == FormatFloatPattern(Field.Format, current, Settings)) {
-        return {read.Text, false};
+        return {read.Text, false, read.Note};
     }
     double model = read.Value / factor;
     if (Field.Negated) {
@@ -66,7 +72,7 @@ TExitResult ExitField(const TFieldDescriptor& Field, const std::string& Text, do
     if (Field.FollowUps) {
         Field.FollowUps();
     }
-    return {read.Text, true};
+    return {read.Text, true, read.Note};
 }
 
 TFieldDescriptor OffsetField(const TFieldDescriptor& Field, double Offset) {
@@ -83,19 +89,16 @@ TFieldDescriptor OffsetField(const TFieldDescriptor& Field, double Offset) {
     return f;
 }
 
-bool StepFieldText(const std::string& Text, double Step, const std::string& StepFormat,
-                   const TFormatSettings& Settings, std::string& NewText) {
-    std::string typed = Text;
-    for (char& c : typed) {
-        if (c == '.' || c == ',') {
-            c = Settings.DecimalSeparator;
-        }
-    }
-    double v = 0.0;
-    if (!TryTextToFloat(typed, v, Settings)) {
+bool StepFieldText(const std::string& Text, const std::string& Format, double Step,
+                   const std::string& StepFormat, const TFormatSettings& Settings, std::string& NewText) {
+    const TNumberKind kind = PatternField(Format, 0, 0).Kind;
+    const std::optional<double> v = ReadNumberText(Text, kind);
+    if (!v) {
         return false;
     }
-    NewText = FormatFloatPattern(StepFormat, v + Step, Settings);
+    // A whole-number field steps in its own pattern: three decimals after a lone separator would read
+    // as thousands there.
+    NewText = FormatFloatPattern(kind == TNumberKind::Whole ? Format : StepFormat, *v + Step, Settings);
     return true;
 }
 

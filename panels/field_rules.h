@@ -10,6 +10,7 @@
 // object's value formatted the same way; so a second exit after Enter commits nothing.
 
 #include "platform/core/edit_helpers.h"
+#include "platform/core/typed_number.h"
 
 #include <functional>
 #include <string>
@@ -34,6 +35,9 @@ struct TFieldDescriptor {
     double Max = 2000.0;
     // The limits hold in the unit shown, whatever it is (a spacing of 0 .. 200 metres or feet).
     bool LimitsInShownUnit = false;
+    // The limits where the object holds them (in place of Min and Max): what it keeps is what the field
+    // takes, so a value beyond them is limited with its reason, not by the object unsaid.
+    std::function<std::pair<double, double>()> Limits;
     // The field shows the negated value (heights, the cabinets' turns).
     bool Negated = false;
     // The shown value is wrapped into (-180, 180].
@@ -69,6 +73,7 @@ std::pair<std::string, std::string> LimitTexts(const TFieldDescriptor& Field, do
 struct TExitResult {
     std::string Text;       // what the field shows afterwards
     bool Committed = false; // the setter and the follow-ups ran
+    std::string Note;       // why the typed text was refused or limited (empty: taken as typed)
 };
 
 // The exit rule on a typed text. Showing, when given, is told the text the field keeps before the
@@ -82,8 +87,9 @@ TExitResult ExitField(const TFieldDescriptor& Field, const std::string& Text, do
 // quantity the text shows.
 TFieldDescriptor OffsetField(const TFieldDescriptor& Field, double Offset);
 
-// Up and Down: the typed number plus Step, in StepFormat; false when the text is not a number.
-bool StepFieldText(const std::string& Text, double Step, const std::string& StepFormat,
-                   const TFormatSettings& Settings, std::string& NewText);
+// Up and Down: the number typed into a field of the format Format plus Step, in StepFormat (a field of
+// whole numbers: in Format); false when the text is not a number.
+bool StepFieldText(const std::string& Text, const std::string& Format, double Step,
+                   const std::string& StepFormat, const TFormatSettings& Settings, std::string& NewText);
 
 } // namespace vendrel

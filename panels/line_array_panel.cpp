@@ -443,8 +443,12 @@ void TLineArrayConfigFr::syncRows() {
     // (The table keeps the width of its columns, also as a process's name widens them later: the row
     // list asks for its rows' least width, so the columns beside it give way first and no column of the
     // table is cut or scrolled out of sight.)
-    if (added) {
+    // A list filled for the first time (a new array, an opened project) opens at its first row; a row
+    // added to the rows shown is scrolled into view.
+    if (added && !kept.empty()) {
         SortArrayCabinetsFrames();
+    } else if (added) {
+        Rows->SortRows(std::vector<QWidget*>(rows_.begin(), rows_.end()));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/viewport3d.h"
 #include "platform/qt/dialog_windows.h"
 #include "platform/qt/field_commit.h"
+#include "platform/qt/field_notes.h"
 #include "platform/qt/gl_view.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -19,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
@@ -122,9 +122,7 @@ QWidget* TMechanicalForm::buildViewSide(QSplitter& Splitter) {
     cableWeight_->setObjectName("CableWeight");
     cableWeight_->setToolTip("Weigth of one meter of cable");
     cableWeight_->setMaximumWidth(90);
-    // A number box: digits and one decimal separator, which the typing filter turns into the user's.
-    cableWeight_->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]*[.,]?[0-9]*")), cableWeight_));
+    // Every key is taken: the weight typed is read, or refused with its reason, when it is committed.
     cableWeight_->installEventFilter(this);
     cg->addWidget(cableWeight_, 1, 1);
     cableUnit_ = new QLabel(cable);
@@ -166,14 +164,6 @@ QWidget* TMechanicalForm::buildViewSide(QSplitter& Splitter) {
 void TMechanicalForm::connectControls() {
     connect(cableCheck_, &QCheckBox::clicked, this,
             [this](bool Checked) { dialog_.CableCheckBoxClick(Checked); });
-    connect(cableWeight_, &QLineEdit::textEdited, this, [this](const QString& Text) {
-        const QString filtered = QString::fromStdString(dialog_.FilterCableWeightText(Text.toStdString()));
-        if (filtered != Text) {
-            const int cursor = cableWeight_->cursorPosition();
-            cableWeight_->setText(filtered);
-            cableWeight_->setCursorPosition(cursor);
-        }
-    });
     connect(cableWeight_, &QLineEdit::editingFinished, this, [this] { commitCableWeight(); });
     connect(camX_, &QScrollBar::valueChanged, this, [this](int V) {
         if (!refreshing_) {
@@ -229,11 +219,12 @@ void TMechanicalForm::commitCableWeight() {
     }
     // The box shows the weight kept before the commit, whose warnings take the focus: a number out of
     // range as its limit, a text that is not a number as the weight it had.
-    const QString kept =
-        QString::fromStdString(dialog_.CableWeightKeptText(cableWeight_->text().toStdString()));
+    const std::string typed = cableWeight_->text().toStdString();
+    const QString kept = QString::fromStdString(dialog_.CableWeightKeptText(typed));
     if (cableWeight_->text() != kept) {
         cableWeight_->setText(kept);
     }
+    SayAboutField(cableWeight_, dialog_.CableWeightNote(typed));
     dialog_.CableWeightExit(kept.toStdString());
 }
 

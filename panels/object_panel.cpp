@@ -4,6 +4,7 @@
 
 #include "editor/base/units.h"
 #include "platform/qt/field_commit.h"
+#include "platform/qt/field_notes.h"
 #include "platform/qt/stored_text.h"
 #include "scene/scene_object.h"
 
@@ -277,14 +278,11 @@ QLineEdit* TObjectPanel::NumericField(const QString& Name, const QString& Hint, 
     edit->setToolTip(Hint);
     edit->installEventFilter(this);
     fields_.push_back({edit, std::move(Field), false});
+    // Typing asks whether the project changed; the maps shown stand until a value is taken (runExit).
     connect(edit, &QLineEdit::textEdited, this, [this, edit] {
         host_.MarkProjectModified();
-        Binding* b = bindingOf(edit);
-        if (b != nullptr) {
+        if (Binding* b = bindingOf(edit)) {
             b->Edited = true;
-        }
-        if (b == nullptr || b->Field.MarksRender) {
-            host_.RenderButtonNeedsCalc();
         }
     });
     connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
@@ -327,6 +325,7 @@ void TObjectPanel::runExit(Binding& B, const std::string& Text) {
     // The field shows the value it keeps before the setter runs: a message the setter shows takes the
     // focus, and the window repaints under it.
     const QPointer<QLineEdit> shown = edit;
+    const std::optional<double> before = valueShown(B);
     const TExitResult r =
         ExitField(written ? OffsetField(B.Field, offset) : B.Field, Text, host_.Units().LengthUnits,
                   host_.FormatSettings(), [shown](const std::string& Kept) {
@@ -335,11 +334,20 @@ void TObjectPanel::runExit(Binding& B, const std::string& Text) {
                           shown->setText(QStr(Kept));
                       }
                   });
+    // Why the typed text was refused or limited, where the field was typed into.
+    if (shown != nullptr) {
+        SayAboutField(shown.data(), r.Note);
+    }
     if (r.Committed) {
         ++commits_;
-        // What the field took is the project's (a typed text marked it already, a step with Up or Down
-        // marks it here); a text read back as the value held changed nothing.
+        // What the field took is the project's; a text read back as the value held changed nothing.
         host_.MarkProjectModified();
+        // The Render button needs a calculation only when an input of the maps changed: a value handed
+        // on as it was (the listening height retyped) leaves the maps standing. A setter that changes
+        // other objects than the one shown (a selection's zones) marks the maps itself.
+        if (B.Field.MarksRender && (!B.Field.Get || valueShown(B) != before)) {
+            host_.RenderButtonNeedsCalc();
+        }
     }
     {
         const QSignalBlocker block(edit);
@@ -364,6 +372,13 @@ void TObjectPanel::runExit(Binding& B, const std::string& Text) {
             }
         }
     }
+}
+
+std::optional<double> TObjectPanel::valueShown(const Binding& B) const {
+    if (!B.Field.Get || !ShowsObject()) {
+        return std::nullopt;
+    }
+    return B.Field.Get();
 }
 
 void TObjectPanel::ShowField(QLineEdit* Edit) {
@@ -618,26 +633,15 @@ bool TObjectPanel::eventFilter(QObject* Watched, QEvent* Event) {
         }
         return true;
     }
-    const QString text = key->text();
-    const QChar separator = QLatin1Char(host_.FormatSettings().DecimalSeparator);
-    if ((text == QLatin1String(".") || text == QLatin1String(",")) && text.at(0) != separator) {
-        // The separator typed counts as typing (textEdited) only where the field takes it: a field of
-        // whole numbers refuses it and nothing changed.
-        b->Edit->insert(separator);
-        return true;
-    }
     if (key->key() == kKeyUp || key->key() == kKeyDown) {
         const double step = key->key() == kKeyUp ? stepOf(*b) : -stepOf(*b);
         std::string stepped;
-        if (StepFieldText(StdStr(b->Edit->text()), step, StepFormat, host_.FormatSettings(), stepped)) {
+        if (StepFieldText(StdStr(b->Edit->text()), b->Field.Format, step, StepFormat, host_.FormatSettings(),
+                          stepped)) {
             b->Edited = false;
             QLineEdit* edit = b->Edit;
-            // The stepped text is a change of the field's text as a typed one is: the Render button
-            // needs a calculation before the commit runs. The project is marked by the commit, when it
-            // takes a value (a step beyond the field's limit is held at the value shown).
-            if (QStr(stepped) != edit->text() && b->Field.MarksRender) {
-                host_.RenderButtonNeedsCalc();
-            }
+            // The commit marks the project and the maps when it takes a value (a step beyond the field's
+            // limit is held at the value shown).
             {
                 const QSignalBlocker block(edit);
                 edit->setText(QStr(stepped));

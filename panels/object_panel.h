@@ -32,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,8 @@ private:
     // down to the field's own minimum.
     static void fitToText(TextBinding& B);
     double stepOf(const Binding& B) const;
+    // The value the field's object holds (none: no object shown, or a field without a getter).
+    std::optional<double> valueShown(const Binding& B) const;
 
     IPanelHost& host_;
     std::vector<Binding> fields_;

@@ -77,6 +77,13 @@ const TCornerAccess kCorners[4] = {
 constexpr int kXPartner[4] = {3, 2, 1, 0};
 constexpr int kYPartner[4] = {1, 0, 3, 2};
 
+// A corner's X (along the length) or Y radius as its box holds it: the zone's radius, or the side where
+// the side was cut below it.
+double heldRadius(const TMappingZone& Zone, int Corner, bool X) {
+    const TCornerAccess& a = kCorners[Corner];
+    return std::min((Zone.*(X ? a.X : a.Y))(), static_cast<double>(X ? Zone.Width() : Zone.Depth()));
+}
+
 } // namespace
 
 TZoneFr::TZoneFr(IPanelHost& Host, IZoneCommands& Commands, QWidget* Parent)
@@ -471,12 +478,8 @@ void TZoneFr::buildCorners() {
             r.Max = 250;
             r.MarksRender = false;
             r.Guard = [this] { return !eventsEnabled(); };
-            const TCornerAccess& a = kCorners[i];
             // A side cut below the radius shows the side until the box commits or a corner changes.
-            r.Get = [this, &a, X] {
-                return std::min((AsignedZone->*(X ? a.X : a.Y))(),
-                                static_cast<double>(X ? AsignedZone->Width() : AsignedZone->Depth()));
-            };
+            r.Get = [this, i, X] { return heldRadius(*AsignedZone, i, X); };
             r.Set = [this, i, X](double v) {
                 TMappingZone& z = *AsignedZone;
                 const TCornerAccess& a = kCorners[i];
@@ -522,19 +525,14 @@ void TZoneFr::cornerTypeChange() {
     if (z.SurfaceType() != TSurfaceType::qzaRectangle) {
         return;
     }
-    const double units = Host().Units().LengthUnits;
     for (int i = 0; i < 4; ++i) {
         const TCornerAccess& a = kCorners[i];
         (z.*a.SetFlag)(Corners[i].Enabled->isChecked());
         (z.*a.SetType)(static_cast<TCornerType>(std::max(Corners[i].Type->currentIndex(), 0)));
-        // The radii as their boxes show them (a side cut below a radius shows there first).
-        double v = 0.0;
-        if (TryTextToFloat(StdStr(Corners[i].XRadius->text()), v, Host().FormatSettings())) {
-            (z.*a.SetX)(v / units);
-        }
-        if (TryTextToFloat(StdStr(Corners[i].YRadius->text()), v, Host().FormatSettings())) {
-            (z.*a.SetY)(v / units);
-        }
+        // The radii as their boxes hold them: a side cut below a radius becomes the radius. The value
+        // is the zone's own, not the box's rounded text, so no unit or format takes a digit off it.
+        (z.*a.SetX)(heldRadius(z, i, true));
+        (z.*a.SetY)(heldRadius(z, i, false));
     }
     commands_.CornersChanged(z);
 }

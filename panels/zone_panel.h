@@ -15,8 +15,10 @@
 //
 // Corners: an X radius lies along the length, a Y radius along the width. A radius is at most its side,
 // and the partner on the same edge is cut so that both fit; a side cut below a radius shows the side in
-// that radius box until the box commits or a corner's box or type changes. Radius edits ask for no new
-// calculation. The texture controls act on every selected unlocked zone.
+// that radius box until the box commits or a corner's box or type changes, which stores the side. A
+// unit switch or another corner's change leaves every other radius as the zone keeps it (not as its box
+// rounds it). Radius edits ask for no new calculation. The texture controls act on every selected unlocked
+// zone.
 //
 // A drawn polygon has a row per point of its outline (number, X, Y shown negated, Z read only), in a
 // point list the panel keeps hidden; the rows follow every change of the points. A row's box that
@@ -137,7 +139,8 @@ private:
     void buildRotation(QLayout& Row);
     void buildCorners();
     void buildTexture();
-    // The corners' boxes and types stored in the zone (radii as their boxes show them) and drawn.
+    // The corners' boxes and types stored in the zone and drawn; each radius stays as the zone keeps it,
+    // or becomes the side cut below it.
     void cornerTypeChange();
     // The texture-side boxes with the clicked one taken in its new state.
     void textureSideClicked(QCheckBox* Clicked);

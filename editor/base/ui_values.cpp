@@ -128,6 +128,12 @@ void TUIText::SetText(const std::string& Value) {
     }
 }
 
+void TUIText::Note(const std::string& Words) const {
+    if (!Words.empty() && OnNote) {
+        OnNote(Words);
+    }
+}
+
 void TUIText::SetVisible(bool Value) {
     if (Value != FVisible) {
         FVisible = Value;

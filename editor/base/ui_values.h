@@ -119,8 +119,12 @@ public:
     void SetText(const std::string& Value);
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value);
+    // A field the user types a number into says why it refused or limited the text typed (nothing when
+    // Words is empty).
+    void Note(const std::string& Words) const;
 
     std::function<void()> OnMirror;
+    std::function<void(const std::string& Words)> OnNote; // the widget says Words
 
 private:
     std::string FText;

@@ -11,6 +11,7 @@
 #include "editor/base/editor_state.h"
 #include "editor/base/events.h"
 #include "editor/base/project_name.h"
+#include "editor/base/scopes.h"
 #include "editor/dsp/dsp_processes.h"
 #include "editor/library/library_picker.h"
 #include "editor/objects/gesture.h"
@@ -126,6 +127,7 @@ bool TDocuments::LoadProjectFile(const std::string& Name) {
     }
     // What the rebuild meets (a picture or a model not found) is told once the project is whole.
     THeldMessages told;
+    std::optional<TFlagScope> replacing(std::in_place, FReplacing);
     OpeningGuard guard(ed_.Project, st);
     const TLeftOut leftOut = loadRecord(FileName, file);
     guard.Done();
@@ -133,6 +135,11 @@ bool TDocuments::LoadProjectFile(const std::string& Name) {
     // The open cleared the scene first: every object there is now came from the file.
     AnnounceAdded({});
     ed_.Events.ProjectOpened.Raise();
+    replacing.reset();
+    // The project is its file's, unless the open left some of the file's objects out.
+    if (leftOut.Empty()) {
+        KeepAsSaved();
+    }
     told.Release();
     return true;
 }
@@ -161,8 +168,10 @@ void TDocuments::keepLeftOut(const std::string& FileName, const TLeftOut& LeftOu
     if (LeftOut.Empty()) {
         return;
     }
-    // The project shown is not the file: it stays marked modified, and a save over the file asks first.
-    ed_.Project.SetIsProjectModified(true);
+    // The project shown is not the file: it stays modified until saved, and a save over the file asks
+    // first.
+    FSaved.Forget();
+    ed_.Project.SetProjectModifiedJudged(true);
     View->DrawCaption();
     MessageBoxService().MessageDlg("This project opened without some of its objects, their models not being "
                                    "in the library:\r\n\r\n" +
@@ -327,7 +336,6 @@ void TDocuments::endOpen() {
     // The venue list shows what the project holds, not only what happens to be selected.
     ed_.PanelSwitching.ListAllVenueObjectsKeepingShown();
     st.IsOpeningProject = false;
-    p.SetIsProjectModified(false);
     View->DrawCaption();
 }
 

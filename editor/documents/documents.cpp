@@ -8,6 +8,7 @@
 #include "editor/base/editor_state.h"
 #include "editor/base/events.h"
 #include "editor/base/project_name.h"
+#include "editor/base/scopes.h"
 #include "editor/documents/dropped_files.h"
 #include "editor/documents/overlay_files.h"
 #include "editor/documents/sound_systems.h"
@@ -47,6 +48,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace vendrel {
 
@@ -145,14 +147,56 @@ TDocuments::TDocuments(const TDocumentsContext& Context, TDocumentInfo Info)
     Overlays = std::make_unique<TOverlayFiles>(*this, ed_.Points.Responses);
     ed_.Points.SaveOverlayAction.OnExecute = [this] { Overlays->SaveOverlayActionExecute(); };
     ed_.Points.ImportOverlayAction.OnExecute = [this] { Overlays->ImportOverlayActionExecute(); };
+    ed_.Project.SetModifiedJudge([this] { return JudgeModified(); });
+    KeepAsSaved();
 }
 
-TDocuments::~TDocuments() = default;
+TDocuments::~TDocuments() {
+    ed_.Project.SetModifiedJudge(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Modified
+
+std::vector<uint8_t> TDocuments::comparableNow() const {
+    std::unique_ptr<TTextureCopies> copies;
+    return TSavedBytes::Comparable(projectContents(ActiveProjectFileName, copies));
+}
+
+std::optional<bool> TDocuments::JudgeModified() {
+    // Copies being placed take no part in the project until they are dropped; a project being cleared or
+    // opened is not whole.
+    if (FReplacing || ed_.State.IsOpeningProject || ed_.Gesture.PlacingCopies()) {
+        return std::nullopt;
+    }
+    try {
+        return FSaved.Differs(comparableNow());
+    } catch (const std::exception&) {
+        // A project the format cannot hold is no file's.
+        return true;
+    }
+}
+
+void TDocuments::KeepAsSaved() {
+    keepSaved(nullptr);
+}
+
+void TDocuments::keepSaved(const rProjectFile* Record) {
+    try {
+        FSaved.Keep(Record != nullptr ? TSavedBytes::Comparable(*Record) : comparableNow());
+    } catch (const std::exception&) {
+        FSaved.Forget();
+        ed_.Project.SetProjectModifiedJudged(true);
+        return;
+    }
+    ed_.Project.SetProjectModifiedJudged(false);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Saving
 
 TModalResult TDocuments::AskSaveCurrentProject() {
+    ed_.Project.RequestModifiedCheck();
     if (!ed_.Project.IsProjectModified()) {
         return TModalResult::mrNo;
     }
@@ -251,8 +295,14 @@ std::string TDocuments::CheckProjectForSave() const {
 
 rProjectFile TDocuments::BuildProjectRecord(const std::string& F,
                                             std::unique_ptr<TTextureCopies>& Copies) const {
-    rProjectFile r;
+    rProjectFile r = projectContents(F, Copies);
     projectHeader(r.Header);
+    return r;
+}
+
+rProjectFile TDocuments::projectContents(const std::string& F,
+                                         std::unique_ptr<TTextureCopies>& Copies) const {
+    rProjectFile r;
     projectSettings(r.GlobalStaticData);
     projectCameras(r);
     for (const TQzLayer* layer : ed_.Layers.LayerList) {
@@ -361,15 +411,16 @@ void TDocuments::projectCameras(rProjectFile& r) const {
     r.Lights.assign(static_cast<size_t>(std::max(NLights, 0)), light);
 }
 
-void TDocuments::writeProject(const std::string& F, IFileSystem& Files) {
+rProjectFile TDocuments::writeProject(const std::string& F, IFileSystem& Files) {
     std::unique_ptr<TTextureCopies> copies;
-    const rProjectFile record = BuildProjectRecord(F, copies);
+    rProjectFile record = BuildProjectRecord(F, copies);
     SaveProjectRecord(F, record, Files);
     // The pictures go into the project's folder once the file is written: a save that fails creates no
     // folder beside the file and replaces no picture that the previous file shows.
     if (copies != nullptr) {
         copies->Copy();
     }
+    return record;
 }
 
 bool TDocuments::mayDropLeftOut(const std::string& F) const {
@@ -395,8 +446,9 @@ bool TDocuments::SaveProjectFile(const std::string& Name) {
         warn("The project cannot be saved: " + reason);
         return false;
     }
+    rProjectFile written;
     try {
-        writeProject(F, FileSystem != nullptr ? *FileSystem : LocalFileSystem());
+        written = writeProject(F, FileSystem != nullptr ? *FileSystem : LocalFileSystem());
     } catch (const std::exception& e) {
         // The file on the disk is the one before the save (the writer replaces it only when complete),
         // and the project keeps its name and its modified mark.
@@ -412,7 +464,7 @@ bool TDocuments::SaveProjectFile(const std::string& Name) {
     ActiveProjectFileName = F;
     CurrentFileVersionStr = "(" + std::to_string(FInfo.VersionByte(0, kProjectFileKind)) + "." +
                             std::to_string(FInfo.VersionByte(1, kProjectFileKind)) + ")";
-    ed_.Project.SetIsProjectModified(false);
+    keepSaved(&written);
     View->DrawCaption();
     UpdateMRUitems(F);
     ActualFolder = folderWithSeparator(fs::path(F));
@@ -468,6 +520,8 @@ void TDocuments::NewActionExecute() {
     View->SetStatusText("Creating New Project...");
     ed_.Selection.UnSelectAllObjects();
     ed_.HitTests.SetInputPlanesHitTest(false);
+    // Not judged until whole: the judgement then keeps what the new project holds.
+    std::optional<TFlagScope> replacing(std::in_place, FReplacing);
     {
         const auto cursor = TSmartCursor::HourGlass();
         ActiveProjectFileName = FInfo.DefaultProjectFileName();
@@ -484,10 +538,12 @@ void TDocuments::NewActionExecute() {
         ed_.Layers.GlobalLayer->SetName("Layer 0 (Global)");
         p.SetZonasCrecenParriba(true);
         p.SetEventsEnabled(true);
-        p.SetIsProjectModified(false);
         p.SetContinuousRender(continuous);
     }
     ed_.Events.ProjectCleared.Raise();
+    replacing.reset();
+    // A project never saved is modified once a save would write something else than this.
+    KeepAsSaved();
     View->SetStatusText(" ");
     ed_.Cursor.Set(crDefault);
     // A new project starts where a venue is drawn.

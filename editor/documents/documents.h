@@ -23,6 +23,7 @@
 
 #include "editor/base/ui_values.h"
 #include "editor/base/view_connection.h"
+#include "editor/documents/saved_bytes.h"
 #include "files/project_file.h"
 
 #include <array>
@@ -207,8 +208,16 @@ public:
     int32_t NCamerasUser = 0;
     int32_t NLights = 0;
 
+    // ---- Modified ----
+    // The project's judge of its modified state (TSavedBytes): whether a save now would write something
+    // else than the last save or open wrote, or, for a project never saved, than the new project held;
+    // nullopt while that cannot be told (copies being placed, a project being cleared or opened).
+    std::optional<bool> JudgeModified();
+    // The project as it stands is its file's (the window's start).
+    void KeepAsSaved();
+
     // ---- Saving ----
-    // The save question: mrNo without asking when the project is not modified.
+    // The save question, from a fresh judgement: mrNo without asking when the project is not modified.
     TModalResult AskSaveCurrentProject();
     // "Save": Save as for a never-saved project or a template. True when the project was saved.
     bool SaveActionExecute();
@@ -263,8 +272,13 @@ public:
     void AnnounceAdded(const std::unordered_set<const TQzControl3D*>& Before) const;
 
 private:
-    // The save itself: record, file, pictures. Raises on failure.
-    void writeProject(const std::string& F, IFileSystem& Files);
+    // The save itself: record, file, pictures; the record written. Raises on failure.
+    rProjectFile writeProject(const std::string& F, IFileSystem& Files);
+    // The bytes the modified state is judged by, of the project now under the active file's name.
+    std::vector<uint8_t> comparableNow() const;
+    // The saved state is Record (a save's) or, without one, the project now; a record the format
+    // cannot hold leaves the project modified.
+    void keepSaved(const rProjectFile* Record);
     // Asks to save before a command discards the project; false when the command must stop.
     bool askSaveBeforeOpening();
     bool openAndCheck(const std::string& FileName, rProjectFile& File);
@@ -289,6 +303,8 @@ private:
     void listLockedObjects();
     void endOpen();
     TQzLayer* layerAt(int32_t Index) const;
+    // The record of a save but for its header.
+    rProjectFile projectContents(const std::string& F, std::unique_ptr<TTextureCopies>& Copies) const;
     // The save's steps besides the kinds' records.
     void projectHeader(rPRJHeaderFile& Header) const;
     void projectSettings(rPRJStaticDataFile& Settings) const;
@@ -304,6 +320,10 @@ private:
     // What the last open left out, a line a kind, and the file that still holds it (empty: nothing).
     std::string FLeftOut;
     std::string FLeftOutFile;
+    // What the last save, open or new project left, as the modified state is judged.
+    TSavedBytes FSaved;
+    // A project being cleared or opened: not whole, not judged.
+    bool FReplacing = false;
 };
 
 } // namespace vendrel

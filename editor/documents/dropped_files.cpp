@@ -25,11 +25,11 @@
 #include "editor/views/hit_tests.h"
 #include "editor/views/view_cursor.h"
 #include "editor/views/views_cameras.h"
+#include "platform/core/ascii_case.h"
 #include "platform/core/file_dialog.h"
 #include "platform/core/message_box.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 namespace vendrel {
@@ -44,12 +44,6 @@ constexpr const char* kLibraryImportFilter =
     "Texture|*.jpeg|JPG "
     "Texture|*.jpg|All|*.*";
 
-std::string lowered(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
 } // namespace
 
 TDroppedFiles::TDroppedFiles(TDocuments& Documents) : docs_(Documents) {
@@ -58,26 +52,26 @@ TDroppedFiles::TDroppedFiles(TDocuments& Documents) : docs_(Documents) {
 
 TDroppedKind TDroppedFiles::KindOf(const std::string& Path) const {
     const std::string ext = fs::path(Path).extension().string();
-    if (ext == docs_.Info().ProjectFileExt) {
+    const auto is = [&ext](std::string_view Ext) { return SameIgnoringAsciiCase(ext, Ext); };
+    if (is(docs_.Info().ProjectFileExt)) {
         return TDroppedKind::Project;
     }
-    if (ext == ".venue") {
+    if (is(".venue")) {
         return TDroppedKind::Venue;
     }
-    if (ext == ".rigging") {
+    if (is(".rigging")) {
         return TDroppedKind::Rigging;
     }
-    if (ext == ".cabinet") {
+    if (is(".cabinet")) {
         return TDroppedKind::Cabinet;
     }
-    if (ext == ".ornament") {
+    if (is(".ornament")) {
         return TDroppedKind::Ornament;
     }
-    if (ext == ".system") {
+    if (is(".system")) {
         return TDroppedKind::System;
     }
-    const std::string lower = lowered(ext);
-    if (lower == ".png" || lower == ".jpeg" || lower == ".jpg") {
+    if (is(".png") || is(".jpeg") || is(".jpg")) {
         return TDroppedKind::Texture;
     }
     return TDroppedKind::None;

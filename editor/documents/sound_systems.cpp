@@ -41,10 +41,17 @@
 #include "scene/scene_object.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 
 namespace vendrel {
+
+TTypedNumber ReadSystemVersion(const std::string& Text, const TFormatSettings& Settings) {
+    TNumberField field;
+    field.Kind = TNumberKind::Whole;
+    field.Min = 0;
+    field.Max = 255;
+    return ReadTypedNumber(Text, field, Settings);
+}
 
 namespace fs = std::filesystem;
 
@@ -245,24 +252,18 @@ bool TSoundSystems::SaveSoundSystemActionExecute() {
     if (!typed) {
         return false;
     }
-    // A version that is no whole number stays 1; one that does not fit its byte cannot be stored.
-    int version = 1;
-    {
-        int value = 0;
-        const std::string& t = typed->Version;
-        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-        if (ec == std::errc() && end == t.data() + t.size() && !t.empty()) {
-            version = value;
-        }
-    }
-    if (version < 0 || version > 255) {
-        MessageBoxService().MessageDlg("The System version must be a whole number from 0 to 255.",
+    // A version that is no number, or does not fit its byte, cannot be stored (the window's dialog refuses
+    // it before; this holds for every caller).
+    const TTypedNumber version = ReadSystemVersion(typed->Version, ed.State.FormatSettings);
+    if (version.Taking != TNumberTaking::Taken) {
+        MessageBoxService().MessageDlg("Not saved: the System version \"" + typed->Version +
+                                           "\" is no whole number from 0 to 255.",
                                        TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
         return false;
     }
     system.SetName(typed->Name);
     system.SetDescription(typed->Description);
-    system.SetUpdateVersion(static_cast<uint8_t>(version));
+    system.SetUpdateVersion(static_cast<uint8_t>(version.Value));
 
     TFileDialogRequest request;
     request.Kind = TFileDialogKind::fdSave;

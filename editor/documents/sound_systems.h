@@ -17,6 +17,7 @@
 #include "editor/base/events.h"
 #include "editor/base/ui_values.h"
 #include "platform/core/bitmap.h"
+#include "platform/core/typed_number.h"
 
 #include <functional>
 #include <optional>
@@ -37,6 +38,10 @@ struct TSystemInfo {
     std::string Description;
     std::string Version = "1";
 };
+
+// The version typed for a sound system, read as every typed whole number is: its file keeps it in one
+// byte, 0 .. 255.
+TTypedNumber ReadSystemVersion(const std::string& Text, const TFormatSettings& Settings);
 
 class TSoundSystems {
 public:

@@ -28,6 +28,7 @@
 #include "files/project_check.h"
 #include "files/scene_records.h"
 #include "files/venue_file.h"
+#include "platform/core/ascii_case.h"
 #include "platform/core/cursor_service.h"
 #include "platform/core/file_dialog.h"
 #include "platform/core/message_box.h"
@@ -36,7 +37,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <filesystem>
 
 namespace vendrel {
@@ -50,9 +50,7 @@ constexpr const char* kVenueFilter = "Venue File|*.venue";
 // The name with every "(Global)" taken out, whatever its case; the blanks around it stay.
 std::string withoutGlobalMark(const std::string& Name) {
     static const std::string mark = "(global)";
-    std::string lower = Name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = LowerAscii(Name);
     std::string out;
     size_t at = 0;
     for (size_t found = lower.find(mark); found != std::string::npos; found = lower.find(mark, at)) {

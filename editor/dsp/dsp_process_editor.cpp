@@ -160,9 +160,27 @@ void TDSPProcessEditor::Close() {
     }
     visible_ = false;
     View->Visible(false);
-    if (process_ != nullptr) {
-        View->Thumbnail();
+    TakePicture();
+}
+
+void TDSPProcessEditor::TakePicture() {
+    if (process_ == nullptr) {
+        return;
     }
+    showSections(false);
+    View->Thumbnail();
+    showSections(true);
+}
+
+void TDSPProcessEditor::PointerLeftWindow() {
+    if (process_ != nullptr) {
+        showSections(true);
+    }
+}
+
+void TDSPProcessEditor::showSections(bool Shown) {
+    ShowSinglePeqs(Shown, -1);
+    changed();
 }
 
 std::string TDSPProcessEditor::Caption() const {

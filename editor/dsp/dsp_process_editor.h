@@ -118,6 +118,13 @@ public:
     bool Visible() const { return visible_; }
     void Show();
     void Close();
+    // The process row's picture: the chart of the sum alone, the section curves and handles hidden for
+    // it and shown again once it is taken, so that a window left open goes on showing them.
+    void TakePicture();
+    // The pointer left the window: every section's curve and handle shows again as it stands. Leaving
+    // the chart or a band row's control hides them only while the pointer is still on the window, so
+    // that the window left (for another window, for its title bar) never keeps the sum alone.
+    void PointerLeftWindow();
 
     // ---- Refreshes ----
     // Every section's coefficients and responses, the bank and the process.
@@ -215,6 +222,8 @@ private:
     TSOS* section(int32_t Index) const;
     void placeHandles();
     void changed();
+    // Every section curve and handle shown or hidden, and the chart told.
+    void showSections(bool Shown);
     void dragStep(double X, double Y, const IDSPChartAxes& Axes);
     void requestMaps();
     // The pointer read at (X, Y) on the chart, and the read-out written from the responses as they are.

@@ -226,8 +226,7 @@ void TDSPProcesses::DuplicateSelectedProcess() {
         AddInterfaceToDSPProcess(copy);
         Editor.Take(*copy);
         Editor.RecalAllPEQS();
-        Editor.ShowFreqResponse(false);
-        Editor.View->Thumbnail();
+        Editor.TakePicture();
     }
     UpdateProcessItems();
 }
@@ -286,8 +285,7 @@ void TDSPProcesses::ProcessLoaded(TGenericDSPProcess& Process) {
     Process.CalculateProcess();
     Editor.Take(Process);
     Editor.RecalAllPEQS();
-    Editor.ShowFreqResponse(false);
-    Editor.View->Thumbnail();
+    Editor.TakePicture();
 }
 
 void TDSPProcesses::RemoveAllProcesses() {
@@ -349,9 +347,8 @@ void TDSPProcesses::processEdited(TGenericDSPProcess& Process, bool Picture) {
     Process.CalculateProcess();
     if (Editor.AsignedProcess() == &Process) {
         Editor.RecalAllPEQS();
-        Editor.ShowFreqResponse(false);
         if (Picture) {
-            Editor.View->Thumbnail();
+            Editor.TakePicture();
         }
     }
     Process.CalculateMaps();

@@ -175,7 +175,7 @@ TCabinet* TGroupKind::CabinetOf3D(const TObject* Drawn) const {
 }
 
 TBoundingBox TGroupKind::Bounds(const TQzControl3D& Obj) const {
-    return TGroupCast::Of(Obj).GlobalBounds();
+    return TElementContainers::DrawnBounds(Obj, TGroupCast::Of(Obj).GlobalBounds());
 }
 
 void TGroupKind::BuildObj3D(TCluster& Group) {

@@ -99,6 +99,17 @@ std::optional<TPoint3D> TElementContainers::DropPlace(const TQzControl3D& Obj) c
     return PositionShownAndReadBack(drawn->Position(), svc_.State.Units.LengthUnits);
 }
 
+TBoundingBox TElementContainers::DrawnBounds(const TQzControl3D& Obj, const TBoundingBox& Elements) {
+    const TControl3D* container = Obj.GraphicalObject;
+    if (container == nullptr || Elements.IsEmpty()) {
+        return Elements;
+    }
+    // Place puts the container at the object's position, in the same frame: apart from a gesture's
+    // moves the two positions are equal and the box stays as it is.
+    const TPoint3D moved = container->Position() - Obj.Position();
+    return {Elements.Min + moved, Elements.Max + moved};
+}
+
 void TElementContainers::WriteBack(TQzControl3D& Obj) const {
     const std::optional<TPoint3D> p = DropPlace(Obj);
     if (!p) {

@@ -40,6 +40,11 @@ public:
     void WriteBack(TQzControl3D& Obj) const;
     // The position WriteBack would write now.
     std::optional<TPoint3D> DropPlace(const TQzControl3D& Obj) const;
+    // The object's bounds where its container draws it: Elements (the box of its elements, which stay
+    // where the object stands) moved as far as a drag, a paste or an Alt-drag has taken the container
+    // from the object's place. Until the drop writes the place back the container is the one that
+    // moves, and the selection's bounds must follow what the user sees under the pointer.
+    static TBoundingBox DrawnBounds(const TQzControl3D& Obj, const TBoundingBox& Elements);
     void MoveBy(TQzControl3D& Obj, const TPoint3D& D) const;
     void MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) const;
 

@@ -129,7 +129,7 @@ TCabinet* TLineArrayKind::CabinetOf3D(const TObject* Drawn) const {
 }
 
 TBoundingBox TLineArrayKind::Bounds(const TQzControl3D& Obj) const {
-    return Of(Obj).GlobalBounds();
+    return TElementContainers::DrawnBounds(Obj, Of(Obj).GlobalBounds());
 }
 
 std::string TLineArrayKind::TabText(const TQzControl3D& Obj) const {

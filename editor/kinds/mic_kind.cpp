@@ -199,6 +199,11 @@ void TMicKind::Remove(TQzControl3D& Obj) {
     x_.Points.RemoveMic(mic);
 }
 
+void TMicKind::TakeBack(TQzControl3D& Obj) {
+    x_.Points.GiveBackColor(Of(Obj));
+    Remove(Obj);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Copies
 

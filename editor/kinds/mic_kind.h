@@ -64,6 +64,8 @@ public:
     void MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) override;
     TQzControl3D* Duplicate(TQzControl3D& Obj, const TCopyPlacement& How) override;
     void Remove(TQzControl3D& Obj) override;
+    // A copy taken back gives back the preset colour it took: the project file keeps the next one.
+    void TakeBack(TQzControl3D& Obj) override;
     // Documents (mic_records.cpp)
     void SaveToProject(TProjectOut& Out) const override;
     void OpenFromProject(TProjectIn& In) override;

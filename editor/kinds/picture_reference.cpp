@@ -118,16 +118,12 @@ void TPictureReference::recalcRects() {
     EndRect = around(Endpoint);
 }
 
-double TPictureReference::lengthValue() const {
-    return ReadFloatEdit(ABLengthText, kLengthMin, kLengthMax, "0.00", 1.0, FormatSettings).Value;
-}
-
 void TPictureReference::UpdateScale() {
     const double dx = static_cast<double>(Endpoint.X) - Beginpoint.X;
     const double dy = static_cast<double>(Endpoint.Y) - Beginpoint.Y;
     Distpx = std::sqrt(dx * dx + dy * dy);
     // Two points in one place give no scale (rather than an infinite one).
-    MetersPerPixel = Distpx > 0.0 ? lengthValue() / LengthUnits / Distpx : 0.0;
+    MetersPerPixel = Distpx > 0.0 ? Length / Distpx : 0.0;
 }
 
 void TPictureReference::MouseDown(double X, double Y, bool Shift) {
@@ -214,17 +210,23 @@ void TPictureReference::MouseUp(double X, double Y, bool Shift) {
     UpdateScale();
 }
 
-void TPictureReference::LengthExit(const std::string& Text) {
-    const TEditRead read = ReadFloatEdit(Text, kLengthMin, kLengthMax, "0.00", 1.0, FormatSettings);
+std::string TPictureReference::LengthExit(const std::string& Text) {
+    const TEditRead read =
+        ReadFloatEdit(Text, kLengthMin, kLengthMax, "0.00", Length * LengthUnits, FormatSettings);
     ABLengthText = read.Text;
+    // A field left with the number it showed keeps the length as it was, not as the field rounds it.
+    if (read.Text != FormatFloatPattern("0.00", Length * LengthUnits, FormatSettings)) {
+        Length = read.Value / LengthUnits;
+    }
     if (Distpx <= 0.0) {
-        return; // no scale before the points differ
+        return read.Note; // no scale before the points differ
     }
     if (read.Text == FormatFloatPattern("0.00", MetersPerPixel * Distpx * LengthUnits, FormatSettings)) {
-        return;
+        return read.Note;
     }
-    MetersPerPixel = read.Value / LengthUnits / Distpx;
+    MetersPerPixel = Length / Distpx;
     NeedUpdateSize = true;
+    return read.Note;
 }
 
 std::string TPictureReference::ToleranceCaption() const {

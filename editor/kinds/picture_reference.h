@@ -31,7 +31,10 @@ public:
     bool NeedSetNewPoints = false;
     bool NeedUpdateSize = false;
 
-    // The length field (display units) and the units it is shown in.
+    // The length between the points (metres) and its field (display units, two decimals), with the units
+    // it is shown in. The field rounds the length; the length stays whole until the user changes the
+    // field's number.
+    double Length = 1.0;
     std::string ABLengthText = "1.00";
     double LengthUnits = 1.0;
     std::string LengthUnitText = "m";
@@ -69,11 +72,13 @@ public:
     void FormActivate(double DisplayWidth, double DisplayHeight);
     void RecalcFitRatio(double DisplayWidth, double DisplayHeight);
     void Preview();
-    void SetColorClick();                     // "Set Color": the next click picks a colour
-    void ClearClick();                        // "Clear": nothing is transparent
-    void ToleranceChanged(int32_t Value);     // a change of the tolerance field
-    void SetABPointsBClick();                 // "Set Two Ref Points"
-    void LengthExit(const std::string& Text); // leaving the length field
+    void SetColorClick();                 // "Set Color": the next click picks a colour
+    void ClearClick();                    // "Clear": nothing is transparent
+    void ToleranceChanged(int32_t Value); // a change of the tolerance field
+    void SetABPointsBClick();             // "Set Two Ref Points"
+    // Leaving the length field: the text read as every typed number is; one that is no number leaves the
+    // length as it was. Returns why the text was refused or limited (empty when it was taken).
+    std::string LengthExit(const std::string& Text);
     void MouseDown(double X, double Y, bool Shift);
     void MouseMove(double X, double Y, bool Shift);
     void MouseUp(double X, double Y, bool Shift);
@@ -98,7 +103,6 @@ private:
     // Snaps one reference point against the other while Shift is held.
     void snap(TRefPoint Which, bool Shift);
     void recalcRects();
-    double lengthValue() const;
 
     TBitmap auxBitmap_;
     TBitmap shown_;

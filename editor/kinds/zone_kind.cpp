@@ -345,12 +345,11 @@ void TZoneKind::ApplyModelRules(TQzControl3D& Obj) {
             zone.SetListenLevel(0.0f);
         }
     }
-    // The mapping choice brings back the thickness the zone had while it was mapped on one side.
-    const double u = svc_.State.Units.LengthUnits;
-    const TFormatSettings& fs = svc_.State.FormatSettings;
-    const double old = OldThikness(zone);
-    if (FormatFloatPattern("0.00", old * u, fs) != FormatFloatPattern("0.00", zone.Height() * u, fs)) {
-        SetZoneThickness(zone, ShownAndReadBack(std::clamp(old, 0.01, 250.0), u, "0.00"));
+    // The mapping choice brings back the thickness the zone had while it was mapped on one side, as the
+    // zone kept it: not as the thickness box rounds it in the unit now shown.
+    const double old = std::clamp(OldThikness(zone), 0.01, 250.0);
+    if (old != static_cast<double>(zone.Height())) {
+        SetZoneThickness(zone, old);
     }
     zone.ApplyTexture();
 }
@@ -756,6 +755,13 @@ double TZoneKind::slopeAsShown(const TMappingZone& Zone) const {
     return std::clamp(ShownAndReadBack(std::asin(ratio) * kDegPerRad, 1.0, "0.00"), -90.0, 90.0);
 }
 
+bool TZoneKind::heightGivesSlope(const TMappingZone& Zone) const {
+    const TFormatSettings& fs = svc_.State.FormatSettings;
+    return std::fabs(Zone.TrapezHeight()) <= Zone.Width() &&
+           FormatFloatPattern("0.00", slopeAsShown(Zone), fs) ==
+               FormatFloatPattern("0.00", WrapDegrees180(Zone.RotationAngle().Z), fs);
+}
+
 void TZoneKind::SetTrapeziumLength(TMappingZone& Zone, double Value) {
     SetZoneLength(Zone, Value);
     // The slope follows the new length, when it changes as the turn field shows it.
@@ -805,8 +811,11 @@ void TZoneKind::SetZoneRotation(TMappingZone& Zone, const TPoint3D& Value) {
         const THitPointsHeld held(svc_.Project);
         Zone.SetRotationAngle(Value);
         PlaceZoneObjects(Zone);
-        if (Zone.SurfaceType() == TSurfaceType::qzaTrapezium) {
-            // The height follows the slope, when it changes as the height field shows it.
+        // The height follows a slope that the kept height no longer gives (the slope was turned, or the
+        // length cut below the height), when it changes as the height field shows it. A height that gives
+        // the slope stays as the zone keeps it: computed again from the slope's two decimals it could
+        // show another hundredth in the unit now shown, and be cut to it, by another turn or a length.
+        if (Zone.SurfaceType() == TSurfaceType::qzaTrapezium && !heightGivesSlope(Zone)) {
             const double u = svc_.State.Units.LengthUnits;
             const TFormatSettings& fs = svc_.State.FormatSettings;
             const double height = std::sin(Zone.RotationAngle().Z / kDegPerRad) * Zone.Width();

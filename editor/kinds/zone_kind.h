@@ -281,6 +281,8 @@ private:
     // The slope of a trapezium as its Z-turn field shows it: the arcsine of height / length (the ratio
     // held to -1..1), degrees, two decimals.
     double slopeAsShown(const TMappingZone& Zone) const;
+    // The trapezium's height lies within its length and gives the slope its Z-turn field shows.
+    bool heightGivesSlope(const TMappingZone& Zone) const;
     void followBegin(TMappingZone& Zone, int Axis, double Delta) const;
     void changed(TMappingZone& Zone);
     // The steps of LoadZone: corners, sides and trapezium; the picture and its reference.

@@ -102,6 +102,7 @@ bool TZonePictureFlow::ScalePictureToZone(TMappingZone& Zone, bool NewPoints) {
     Reference.LengthUnits = units.LengthUnits;
     Reference.LengthUnitText = units.LengthUnitText;
     Reference.FormatSettings = deps_.State.FormatSettings;
+    Reference.Length = Zone.RefLength();
     Reference.ABLengthText =
         FormatFloatPattern("0.00", Zone.RefLength() * units.LengthUnits, deps_.State.FormatSettings);
     Reference.Distpx = std::hypot(Zone.RefEndX() - Zone.RefBeginX(), Zone.RefEndY() - Zone.RefBeginY());
@@ -117,9 +118,8 @@ bool TZonePictureFlow::ScalePictureToZone(TMappingZone& Zone, bool NewPoints) {
         Zone.SetRefBeginY(Reference.Beginpoint.Y);
         Zone.SetRefEndX(Reference.Endpoint.X);
         Zone.SetRefEndY(Reference.Endpoint.Y);
-        const TEditRead length =
-            ReadFloatEdit(Reference.ABLengthText, 0.01, 200.0, "0.00", 1.0, deps_.State.FormatSettings);
-        Zone.SetRefLength(static_cast<float>(length.Value / units.LengthUnits));
+        // The length as the dialog kept it: its field's two decimals in the unit shown do not cut it.
+        Zone.SetRefLength(static_cast<float>(Reference.Length));
         SetDimensionsInZone(Zone, Reference.MetersPerPixel, width, height);
     }
     deps_.Appearance.SetZoneTransparentOnSelection(Reference.ColorPicked, Reference.Tolerance,

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "files/library_scan.h"
+#include "platform/core/ascii_case.h"
 #include "platform/core/message_box.h"
 #include "platform/core/system_helpers.h"
 
@@ -15,8 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool endsWith(const std::string& s, const std::string& end) {
-    return s.size() > end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+// A name ending in End after at least one character of its own, in any letter case.
+bool endsWith(const std::string& s, std::string_view end) {
+    return s.size() > end.size() && EndsIgnoringAsciiCase(s, end);
 }
 
 std::string namesFollowedByComma(const std::vector<std::string>& Names, const std::string& Before) {
@@ -149,7 +151,7 @@ void TLibraryUpdates::offerNewerProgram(const TUpdateList& List) {
     }
     const std::string url = service_.BaseAddress + List.Installer;
     // Only a plain name lands in the private folder, and only over HTTPS.
-    if (!IsPlainInstallerName(List.Installer) || url.rfind("https://", 0) != 0 ||
+    if (!IsPlainInstallerName(List.Installer) || !StartsIgnoringAsciiCase(url, "https://") ||
         !makeFolder("vendrel_installer_XXXXXX")) {
         installerFailed();
         return;

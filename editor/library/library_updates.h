@@ -13,9 +13,9 @@
 //
 // A newer program is offered: on Yes its installer is downloaded over the same client into a private
 // folder of its own, started there as a program of its own (not waited for), and the program ends.
-// The installer's name must be a plain file name and its address HTTPS, or nothing is downloaded. A
-// download that fails is told and the program goes on as it is, without comparing the models (a newer
-// program may read them differently), as after No.
+// The installer's name must be a plain file name and its address HTTPS (the scheme in any letter case),
+// or nothing is downloaded. A download that fails is told and the program goes on as it is, without
+// comparing the models (a newer program may read them differently), as after No.
 
 #include <cstdint>
 #include <filesystem>
@@ -158,7 +158,7 @@ private:
 };
 
 // Whether a file name taken from a link is a plain name of a model file: not empty, no folder part,
-// ending in ".cabinet", ".rigging" or ".ornament".
+// ending in ".cabinet", ".rigging" or ".ornament" in any letter case.
 bool IsPlainModelFileName(const std::string& FileName);
 
 // Whether the installer's name from the list is a plain file name: not empty, no folder part, no "..",

@@ -20,6 +20,7 @@
 #include "platform/core/edit_helpers.h"
 #include "platform/core/message_box.h"
 #include "platform/core/shapes3d.h"
+#include "platform/core/typed_number.h"
 #include "platform/core/viewport3d.h"
 
 #include <algorithm>
@@ -478,14 +479,23 @@ void TMechanicalDialog::cableChanged() {
     }
 }
 
+TTypedNumber TMechanicalDialog::readCableWeight(const std::string& Text) const {
+    TNumberField field;
+    field.Min = kCableMin;
+    field.Max = kCableMax;
+    field.Decimals = 2;
+    return ReadTypedNumber(Text, field, deps_.State.FormatSettings);
+}
+
 std::string TMechanicalDialog::CableWeightKeptText(const std::string& Text) const {
-    const TFormatSettings& fmt = deps_.State.FormatSettings;
+    const TTypedNumber read = readCableWeight(Text);
     const double had = FArray != nullptr ? FArray->MechanicalData().CableWeightPerMeter : 0.0;
-    double value = 0.0;
-    if (!TryTextToFloat(Text, value, fmt) || !std::isfinite(value)) {
-        return FormatFloatPattern("0.00", had, fmt);
-    }
-    return FormatFloatPattern("0.00", std::clamp(value, kCableMin, kCableMax), fmt);
+    return FormatFloatPattern("0.00", read.Taking == TNumberTaking::Refused ? had : read.Value,
+                              deps_.State.FormatSettings);
+}
+
+std::string TMechanicalDialog::CableWeightNote(const std::string& Text) const {
+    return readCableWeight(Text).Reason;
 }
 
 std::string TMechanicalDialog::CableWeightLimitText() const {
@@ -511,10 +521,9 @@ void TMechanicalDialog::CableWeightExit(const std::string& Text) {
 
 std::string TMechanicalDialog::CableWeightStepped(const std::string& Text, double Delta) const {
     const TFormatSettings& fmt = deps_.State.FormatSettings;
-    double value = 0.0;
-    if (!TryTextToFloat(Text, value, fmt) || !std::isfinite(value)) {
-        value = FArray != nullptr ? FArray->MechanicalData().CableWeightPerMeter : 0.0;
-    }
+    const double value =
+        ReadNumberText(Text, TNumberKind::Decimal)
+            .value_or(FArray != nullptr ? FArray->MechanicalData().CableWeightPerMeter : 0.0);
     return FormatFloatPattern("0.00", std::clamp(value + Delta, kCableMin, kCableMax), fmt);
 }
 
@@ -522,18 +531,6 @@ std::string TMechanicalDialog::CableWeightStep(const std::string& Text, double D
     const std::string text = CableWeightStepped(Text, Delta);
     CableWeightExit(text);
     return text;
-}
-
-std::string TMechanicalDialog::FilterCableWeightText(const std::string& Text) const {
-    std::string out = Text;
-    for (char& c : out) {
-        if (c == '.' || c == ',') {
-            c = deps_.State.FormatSettings.DecimalSeparator;
-        } else if (c == '-') {
-            c = ' ';
-        }
-    }
-    return out;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -21,6 +21,8 @@
 #include "editor/mechanics/mechanical_view.h"
 #include "editor/mechanics/mechanics_memo.h"
 
+#include "platform/core/typed_number.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -117,8 +119,8 @@ public:
     // what the box shows: the weight the array has, in "0.00" (also after a text that is not a number).
     // A commit may tell warnings in message boxes.
     void CableWeightExit(const std::string& Text);
-    // What the box shows once Text is committed (the commit's CableWeightText), without committing:
-    // the box shows it before a commit's messages take the focus.
+    // What the box shows once Text (read as every typed number is) is committed (the commit's
+    // CableWeightText), without committing: the box shows it before a commit's messages take the focus.
     std::string CableWeightKeptText(const std::string& Text) const;
     // The widest text the box may show: its upper limit in "0.00".
     std::string CableWeightLimitText() const;
@@ -126,8 +128,8 @@ public:
     std::string CableWeightStep(const std::string& Text, double Delta);
     // The text Up or Down gives the box, without committing it.
     std::string CableWeightStepped(const std::string& Text, double Delta) const;
-    // The box's typing: "." and "," become the user's decimal separator, a "-" a blank.
-    std::string FilterCableWeightText(const std::string& Text) const;
+    // Why the box refuses or limits Text (empty when it takes it as typed).
+    std::string CableWeightNote(const std::string& Text) const;
 
     // ---- The camera ----
     void SetCameraOffsetX(double Value);
@@ -177,6 +179,8 @@ public:
     TCamera* Camera() const { return FCamera; }
 
 private:
+    // The cable weight typed into its box, read as every typed number is.
+    TTypedNumber readCableWeight(const std::string& Text) const;
     // The line array in edition (the object in edition of the kind that holds it), or null.
     TCabArray* arrayInEdition() const;
     void step(int32_t Step);

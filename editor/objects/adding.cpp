@@ -14,6 +14,7 @@
 #include "editor/views/views_cameras.h"
 #include "platform/core/cursor_service.h"
 #include "platform/core/message_box.h"
+#include "platform/core/viewport3d.h"
 #include "scene/scene_object.h"
 
 #include <cmath>
@@ -41,6 +42,8 @@ TAddObjects::TAddObjects(const TAddObjectsDeps& Deps) : d_(Deps) {
     // Choosing a mouse tool (the default one, or turning or panning the camera) ends a pending
     // insertion: the left button then does what the tool says, never places the waiting object.
     mouseTool_ = d_.Events.MouseToolChanged.Subscribe([this](TLeftMouseMode) { EndInsertionInViewPort3D(); });
+    viewChanged_ = d_.Events.ViewChanged.Subscribe([this](TViewType) { previewAgain(); });
+    cameraMoved_ = d_.Events.CameraMoved.Subscribe([this] { previewAgain(); });
     removing_ = d_.Events.ObjectRemoving.Subscribe(TRemovingOrder::ModelMenu,
                                                    [this](const TObjectKind*, TObject& Obj) {
                                                        if (PopupModelsTarget == &Obj) {
@@ -142,6 +145,7 @@ void TAddObjects::Arm(TObjectKind& Kind) {
         EndInsertionInViewPort3D();
     }
     pending_ = &Kind;
+    previewed_ = false;
     placer->Armed();
     if (placer->EveryInputPlane) {
         d_.HitTests.SetInputPlanesHitTest(true);
@@ -176,8 +180,20 @@ void TAddObjects::InsertingOnMouseDown(TControl3D* Sender, TShiftState Shift, co
 void TAddObjects::InsertingOnMouseMove(TControl3D* Sender, TShiftState Shift, const TPoint3D& RayPos,
                                        const TPoint3D& RayDir) {
     if (TPlacer* placer = pendingPlacer()) {
+        previewed_ = true;
         placer->Preview({Sender, Shift, RayPos, RayDir});
     }
+}
+
+void TAddObjects::previewAgain() {
+    TViewport3D* view = d_.Scene.Viewport3D1.get();
+    // Only a preview the pointer has shown follows it (armed from a menu, the placer waits for the
+    // pointer to come over the view), and never while a held button keeps the mouse for a node.
+    if (pendingPlacer() == nullptr || !previewed_ || view == nullptr || view->Captured() != nullptr) {
+        return;
+    }
+    const TPointF at = d_.Views.LastMouse();
+    view->MouseMove({}, at.X, at.Y);
 }
 
 bool TAddObjects::PressesAfterView() const {

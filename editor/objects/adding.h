@@ -143,11 +143,19 @@ private:
     // Runs a step of Kind's placer; what it added to Kind is raised as ObjectsAdded.
     template <typename Step> void placing(TObjectKind& Kind, Step&& Run);
 
+    // A switch to another view or a zoom moves the scene under a still pointer: the pending placer
+    // previews again where the pointer now is, as a move there would, so that its preview still shows
+    // what a press there places.
+    void previewAgain();
+
     TAddObjectsDeps d_;
     TObjectKind* pending_ = nullptr; // not owned
     bool placing_ = false;           // a placer's step runs
+    bool previewed_ = false;         // a move over the view reached the pending placer since it was armed
     TSubscription removing_;
     TSubscription mouseTool_;
+    TSubscription viewChanged_;
+    TSubscription cameraMoved_;
 };
 
 } // namespace vendrel

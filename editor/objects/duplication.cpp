@@ -381,6 +381,8 @@ void TDuplication::PasteActionExecute() {
 
 void TDuplication::jumpUnderPointer() {
     pastePlaneValid_ = false;
+    // From the camera as it stands now, towards the copies as they are drawn (the selection's bounds are
+    // taken again, the camera kept still).
     d_.Moving.BeginDragFromCamera();
     // The ray under the mouse, origin and direction both: a plan's rays all share one direction and
     // differ only in where they start.
@@ -409,12 +411,6 @@ void TDuplication::jumpUnderPointer() {
     }
     pastePlanePoint_ = q;
     pastePlaneValid_ = true;
-    {
-        // The copies' centre, the camera kept still: one that tracks the selection would go to the
-        // copies and leave the point under the pointer behind.
-        const TFlagScope still = d_.Views.HoldRotationCenter();
-        d_.Selection.RecomputeBounds();
-    }
     movePasted(q - d_.Selection.Bounds().Center());
     landPastedInPlan(pickPos.ToPoint3D(), towards);
 }

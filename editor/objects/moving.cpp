@@ -133,6 +133,13 @@ void TMoving::BeginDragSelection(const TVector3D& RayPos, const TVector3D& RayDi
 }
 
 void TMoving::BeginDragFromCamera() {
+    {
+        // The selection as it is drawn now: the moves since its bounds were taken (a drag's, a paste's
+        // or an Alt-drag's) went to the drawings alone. A camera that tracks the selection keeps still,
+        // or the point under the pointer would go with it.
+        const TFlagScope still = d_.Views.HoldRotationCenter();
+        d_.Selection.RecomputeBounds();
+    }
     const TCamera* camera = d_.Views.ActiveCamera();
     const TPoint3D eye = camera->AbsolutePosition();
     TPoint3D towards = d_.Selection.Bounds().Center() - eye;

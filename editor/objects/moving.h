@@ -123,8 +123,9 @@ public:
         pressPos_ = Pos;
         pressDir_ = Dir;
     }
-    // The mouse-down ray from the active camera towards the centre of the selection, then a drag start:
-    // the next plane move continues from the camera's new place.
+    // The mouse-down ray from the active camera towards the centre of the selection as it is drawn now
+    // (its bounds taken again), then a drag start: the next plane move continues from the camera's new
+    // place.
     void BeginDragFromCamera();
     // Every unlocked selected object at its offset plus the ray's drag point.
     void MoveSelectionOnPlane(const TVector3D& RayPos, const TVector3D& RayDir);

@@ -3,6 +3,7 @@
 #include "editor/base/editor_state.h"
 #include "editor/base/events.h"
 #include "platform/core/edit_helpers.h"
+#include "platform/core/typed_number.h"
 
 #include <algorithm>
 
@@ -15,16 +16,15 @@ constexpr std::array<TOffsetField, 3> PositionFields{TOffsetField::XCabOffset, T
 constexpr std::array<TOffsetField, 3> AngleFields{TOffsetField::RotXOffset, TOffsetField::RotZOffset,
                                                   TOffsetField::RotYOffset};
 
+// The angles are shown, and read, in whole degrees.
+bool isAngle(TOffsetField F) {
+    return std::find(AngleFields.begin(), AngleFields.end(), F) != AngleFields.end();
+}
+
 } // namespace
 
 TOffsetsDialog::TOffsetsDialog(const TOffsetsDialogDeps& Deps) : d_(Deps) {
-    const TFormatSettings& fs = d_.State.FormatSettings;
-    for (TOffsetField f : PositionFields) {
-        Text(f) = ReadFloatEdit(Text(f), -2000, 2000, "0.000", 0, fs).Text;
-    }
-    for (TOffsetField f : AngleFields) {
-        Text(f) = ReadAngleEdit(Text(f), -180, 180, "0", 0, fs).Text;
-    }
+    Normalize();
 }
 
 void TOffsetsDialog::Open(TOffsetsMode Mode) {
@@ -35,12 +35,11 @@ void TOffsetsDialog::Open(TOffsetsMode Mode) {
         Caption = "Move and Rotate selection";
         RotationVisible = true;
         Height = 280;
-        const TFormatSettings& fs = d_.State.FormatSettings;
         for (TOffsetField f : PositionFields) {
-            Text(f) = FormatFloatPattern("0.000", 0, fs);
+            setText(f, FormatFloatPattern("0.000", 0, d_.State.FormatSettings));
         }
         for (TOffsetField f : AngleFields) {
-            Text(f) = "0";
+            setText(f, "0");
         }
         break;
     }
@@ -57,20 +56,25 @@ void TOffsetsDialog::Show(TOffsetsMode Mode) {
     View->Show(Mode);
 }
 
+void TOffsetsDialog::setText(TOffsetField F, const std::string& Shown) {
+    Text(F) = Shown;
+    kept_[static_cast<size_t>(F)] = number(F);
+}
+
 double TOffsetsDialog::number(TOffsetField F) const {
-    // '.' and ',' both count as the decimal separator, as when a field is read; unreadable text is 0.
-    std::string t = Text(F);
-    std::replace(t.begin(), t.end(), ',', '.');
-    double v = 0.0;
-    return TryTextToFloat(t, v, TFormatSettings{'.'}) ? v : 0.0;
+    // A text the user typed and that is no number stands for the value the field held before.
+    return ReadNumberText(Text(F), isAngle(F) ? TNumberKind::Whole : TNumberKind::Decimal)
+        .value_or(kept_[static_cast<size_t>(F)]);
 }
 
 void TOffsetsDialog::KeyDown(TOffsetField F, TOffsetKey Key) {
     switch (Key) {
     case TOffsetKey::Up:
     case TOffsetKey::Down:
-        Text(F) = FormatFloatPattern("0.000", number(F) + (Key == TOffsetKey::Up ? 1.0 : -1.0),
-                                     d_.State.FormatSettings);
+        // An angle steps in whole degrees, as it is read: three decimals would read as thousands.
+        setText(F, FormatFloatPattern(isAngle(F) ? "0" : "0.000",
+                                      number(F) + (Key == TOffsetKey::Up ? 1.0 : -1.0),
+                                      d_.State.FormatSettings));
         break;
     case TOffsetKey::Enter:
         Normalize();
@@ -78,15 +82,28 @@ void TOffsetsDialog::KeyDown(TOffsetField F, TOffsetKey Key) {
     }
 }
 
-void TOffsetsDialog::Normalize() {
+bool TOffsetsDialog::normalize(TOffsetField F, bool Angle) {
     const TFormatSettings& fs = d_.State.FormatSettings;
     const double limit = 2000 * d_.State.Units.LengthUnits;
+    const double kept = kept_[static_cast<size_t>(F)];
+    const TEditRead read = Angle ? ReadAngleEdit(Text(F), -180, 180, "0", kept, fs)
+                                 : ReadFloatEdit(Text(F), -limit, limit, "0.000", kept, fs);
+    setText(F, read.Text);
+    if (!read.Note.empty()) {
+        View->Note(F, read.Note);
+    }
+    return !read.Refused;
+}
+
+bool TOffsetsDialog::Normalize() {
+    bool read = true;
     for (TOffsetField f : PositionFields) {
-        Text(f) = ReadFloatEdit(Text(f), -limit, limit, "0.000", 0, fs).Text;
+        read = normalize(f, false) && read;
     }
     for (TOffsetField f : AngleFields) {
-        Text(f) = ReadAngleEdit(Text(f), -180, 180, "0", 0, fs).Text;
+        read = normalize(f, true) && read;
     }
+    return read;
 }
 
 TPoint3D TOffsetsDialog::PositionOffset() const {
@@ -103,7 +120,9 @@ TPoint3D TOffsetsDialog::RotationOffset() const {
 }
 
 void TOffsetsDialog::Ok() {
-    Normalize();
+    if (!Normalize()) {
+        return;
+    }
     const TPoint3D zero{0, 0, 0};
     const TPoint3D p = PositionOffset();
     // A hidden rotation group offers nothing: its fields keep the turn of another command.
@@ -116,7 +135,7 @@ void TOffsetsDialog::Ok() {
 
 void TOffsetsDialog::UnitsChanged() {
     for (TOffsetField f : PositionFields) {
-        Text(f) = "0";
+        setText(f, "0");
     }
     PositionCaption = "Position Offset [ " + d_.State.Units.LengthUnitText + " ]";
 }

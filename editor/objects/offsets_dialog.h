@@ -42,6 +42,8 @@ class IOffsetsView {
 public:
     virtual ~IOffsetsView() = default;
     virtual void Show(TOffsetsMode) {}
+    // The field says why it refused or limited the number typed into it.
+    virtual void Note(TOffsetField, const std::string& /*Words*/) {}
 };
 
 struct TOffsetsDialogDeps {
@@ -77,17 +79,19 @@ public:
     // applied and the project is not marked modified.
     void KeyDown(TOffsetField F, TOffsetKey Key);
 
-    // The fields read, limited and rewritten: positions within +-2000 of the shown unit, "0.000",
-    // unreadable 0; angles folded into (-180, 180], "0", unreadable 0.
-    void Normalize();
+    // The fields read, limited and rewritten: positions within +-2000 of the shown unit, "0.000"; angles
+    // folded into (-180, 180], "0". A text that is no number gives the field's value before it back.
+    // Each field refused or limited says why; false when one was refused.
+    bool Normalize();
     // The offsets the fields hold, as the scene takes them: position in metres on the scene axes,
     // rotation in degrees about X, Y, Z.
     TPoint3D PositionOffset() const;
     TPoint3D RotationOffset() const;
 
-    // OK: the fields normalised; unless the offsets it shows are all zero (the rotation only while its
-    // group is shown), OffsetsAccepted is raised with the opening command ("Move / Rotate": moving turns
-    // the selection about its centre; a duplication: the copies, which take the position alone).
+    // OK: the fields normalised (nothing more when one was refused); unless the offsets it shows are all zero
+    // (the rotation only while its group is shown), OffsetsAccepted is raised with the opening command ("Move
+    // / Rotate": moving turns the selection about its centre; a duplication: the copies, which take the
+    // position alone).
     void Ok();
 
     // The unit system changed: the position fields become "0" and their group names the unit.
@@ -95,9 +99,14 @@ public:
 
 private:
     double number(TOffsetField F) const;
+    // Reads the field; its value kept is what it shows afterwards.
+    bool normalize(TOffsetField F, bool Angle);
+    // The fields' texts, and the values they held when the dialog last wrote them.
+    void setText(TOffsetField F, const std::string& Shown);
 
     TOffsetsDialogDeps d_;
     std::array<std::string, OffsetFieldCount> texts_{"0.000", "1.000", "0.000", "0", "0", "0"};
+    std::array<double, OffsetFieldCount> kept_{0, 1, 0, 0, 0, 0};
     TOffsetsMode mode_ = TOffsetsMode::Duplicate;
 };
 

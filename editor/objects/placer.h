@@ -1,10 +1,11 @@
 #pragma once
 // How the objects of one kind are placed by mouse: the kind's placer, which the one insertion tool
 // (TAddObjects: Arm, InsertingOnMouseMove/Down, EndInsertionInViewPort3D) drives. One placer at most
-// is pending. While it is, every move over the view asks it for a preview of what a press would place,
-// and every left press places one object; the insertion stays armed for the next press until the one
-// cancel ends it (Esc, a right click in the view, a new insertion, and every command that changes the
-// mode, the document or the selection). A kind supplies its placer through TObjectKind::Placer().
+// is pending. While it is, every move over the view asks it for a preview of what a press would place
+// (a switch to another view or a zoom asks again where the pointer stands), and every left press places
+// one object; the insertion stays armed for the next press until the one cancel ends it (Esc, a right
+// click in the view, a new insertion, and every command that changes the mode, the document or the
+// selection). A kind supplies its placer through TObjectKind::Placer().
 
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"

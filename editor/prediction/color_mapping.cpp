@@ -357,7 +357,10 @@ void TColorMapping::ShowMagnitudeRBChange() {
 
 void TColorMapping::SetLevelScale(double MaxdB, double RangedB) {
     TAcousticProject& p = deps_.Project;
-    p.SetMaxdBSPL(ValidMaxdB(MaxdB, MaxdBuEdit.Min(), p.MaxdBSPL()));
+    // A maximum within the box's limits enters as stored, its fraction included: a render with the
+    // levels normalised keeps the maximum it found, and a file that holds one is written back unchanged.
+    const bool withinBox = std::isfinite(MaxdB) && MaxdB >= MaxdBuEdit.Min() && MaxdB <= MaxdBuEdit.Max();
+    p.SetMaxdBSPL(withinBox ? MaxdB : ValidMaxdB(MaxdB, MaxdBuEdit.Min(), p.MaxdBSPL()));
     p.SetRangedBSPL(ValidRangedB(RangedB, p.RangedBSPL()));
     const TFlagScope quietMax(quietMax_);
     const TFlagScope quietRange(quietRange_);

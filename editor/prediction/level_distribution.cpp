@@ -141,8 +141,11 @@ std::vector<const TMappingZone*> DistributionZones(const TAcousticProject& Proje
 std::vector<std::span<const float>> SummedZoneLevels(const std::vector<const TMappingZone*>& Zones) {
     std::vector<std::span<const float>> levels;
     for (const TMappingZone* zone : Zones) {
+        // A zone counted as summed without a sum (an inactive one, or one re-sized since) holds no
+        // levels: its cells of 0 would count as levels of 0 dB.
         if (zone->MappingSides() == TMappingSides::qzaNoSPLMap ||
-            zone->MapState() != TCalcState::qzaIsSumed || zone->MapSum() == nullptr) {
+            zone->MapState() != TCalcState::qzaIsSumed || zone->MapSum() == nullptr ||
+            !zone->MapSum()->LevelsSummed()) {
             continue;
         }
         const TMapLayers& map = zone->MapSum()->MapRealFreq();

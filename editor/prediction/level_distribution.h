@@ -70,7 +70,8 @@ int32_t BarLabelStep(int32_t StepdB, double ChartWidth);
 // selected, otherwise every zone of the project.
 std::vector<const TMappingZone*> DistributionZones(const TAcousticProject& Project,
                                                    const TObjectList& Selection);
-// The level pixels of those zones that have a level map and are summed, one span per zone.
+// The level pixels of those zones that have a level map and are summed, one span per zone: only levels
+// a summation computed for the zone count, never the cells of a zone it settled without a sum.
 std::vector<std::span<const float>> SummedZoneLevels(const std::vector<const TMappingZone*>& Zones);
 
 // The distribution chart's values: redrawn after every calculation and when the zone selection, the tab

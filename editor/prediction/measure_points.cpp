@@ -69,6 +69,13 @@ void TMeasurePoints::ColorChanged(TMicPoint& Mic) {
 // ---------------------------------------------------------------------------------------------------
 // Adding and removing
 
+void TMeasurePoints::GiveBackColor(const TMicPoint& Mic) {
+    const auto last = static_cast<uint8_t>((NewMicColorID + 9) % 10);
+    if (Mic.Color() == DefaultMicColors[last % DefaultMicColors.size()]) {
+        NewMicColorID = last;
+    }
+}
+
 TMicPoint* TMeasurePoints::AddNewMeasurePoint(const TNewMeasurePoint& New) {
     TAcousticProject& p = deps_.Project;
     TQzLayer* layer = New.Layer;

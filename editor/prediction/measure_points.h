@@ -102,6 +102,9 @@ public:
     void AddInterfaceAndObjectsToMic(TMicPoint& Mic);
     // Row and series out, marker freed, then the project removes the point and numbers the rest.
     void RemoveMic(TMicPoint* Mic);
+    // A point made with the next preset colour and given up at once (a copy taken back), the last made:
+    // its colour is the next point's again.
+    void GiveBackColor(const TMicPoint& Mic);
     // The ticked rows' points (or overlays) removed.
     void RemoveTickedMics();
     void RemoveTickedOverlays();

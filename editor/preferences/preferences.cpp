@@ -20,6 +20,7 @@
 #include "platform/core/message_box.h"
 #include "platform/core/numeric.h"
 #include "platform/core/system_helpers.h"
+#include "platform/core/typed_number.h"
 #include "platform/core/viewport3d.h"
 #include "platform/core/windows1252.h"
 
@@ -326,16 +327,27 @@ void TPreferences::recalculateForEnvironment() {
 
 void TPreferences::HumidityBoxExit() {
     TPhysicalSpace& m = ed_.PhysicalSpace;
-    std::optional<int32_t> typed = ReadWholeTyping(HumidityBox.Text());
-    if (typed) {
-        typed = std::clamp(*typed, 1, 100);
-    }
+    // The medium holds 1 .. 100 %.
+    const std::optional<int32_t> typed = readWhole(HumidityBox, 1, 100);
     if (typed && *typed != m.RelHumid()) {
         m.SetRelHumid(*typed);
         recalculateForEnvironment();
     }
-    // What the medium kept (it holds 1 .. 100 %).
+    // What the medium kept.
     HumidityBox.SetText(std::to_string(m.RelHumid()));
+}
+
+std::optional<int32_t> TPreferences::readWhole(const TUIText& Field, int32_t Min, int32_t Max) const {
+    TNumberField field;
+    field.Kind = TNumberKind::Whole;
+    field.Min = Min;
+    field.Max = Max;
+    const TTypedNumber typed = ReadTypedNumber(Field.Text(), field, ed_.State.FormatSettings);
+    Field.Note(typed.Reason);
+    if (typed.Taking == TNumberTaking::Refused) {
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(typed.Value);
 }
 
 double TPreferences::temperatureShown() const {
@@ -362,10 +374,7 @@ bool TPreferences::objectsFitTemperature(int32_t Shown) const {
 
 void TPreferences::TempBoxExit() {
     TPhysicalSpace& m = ed_.PhysicalSpace;
-    std::optional<int32_t> typed = ReadWholeTyping(TempBox.Text());
-    if (typed) {
-        typed = std::clamp(*typed, kTempBoxMin, kTempBoxMax);
-    }
+    const std::optional<int32_t> typed = readWhole(TempBox, kTempBoxMin, kTempBoxMax);
     if (typed && *typed != RoundHalfEven<int32_t>(temperatureShown()) && objectsFitTemperature(*typed)) {
         if (IsMetric()) {
             m.SetTempCelsius(*typed);
@@ -385,15 +394,17 @@ std::string TPreferences::displayLength(int32_t Metres) const {
     return std::to_string(RoundHalfEven<int64_t>(Metres * ed_.State.Units.LengthUnits));
 }
 
-void TPreferences::gridLimitExit(TUIText& Field, int32_t Current, const std::function<void(int32_t)>& Apply,
+void TPreferences::gridLimitExit(TUIText& Field, int32_t Current, int32_t MaxMetres,
+                                 const std::function<void(int32_t)>& Apply,
                                  const std::function<int32_t()>& Kept) {
-    const std::optional<int32_t> typed = ReadWholeTyping(Field.Text());
-    if (typed) {
-        const double units = ed_.State.Units.LengthUnits > 0 ? ed_.State.Units.LengthUnits : 1.0;
-        const double metres = *typed / units;
-        // Whole metres; a length beyond any venue is held at the medium's largest.
-        const int32_t n = metres > 1e6 ? 1000000 : RoundHalfEven<int32_t>(metres);
-        if (n > 0 && n != Current) {
+    // Whole metres within what the medium holds, typed in the units shown.
+    const double units = ed_.State.Units.LengthUnits > 0 ? ed_.State.Units.LengthUnits : 1.0;
+    const auto shown = [units](int32_t Metres) { return RoundHalfEven<int32_t>(Metres * units); };
+    if (const std::optional<int32_t> typed =
+            readWhole(Field, shown(TPhysicalSpace::kVenueMinMetres), shown(MaxMetres))) {
+        const int32_t n =
+            std::clamp(RoundHalfEven<int32_t>(*typed / units), TPhysicalSpace::kVenueMinMetres, MaxMetres);
+        if (n != Current) {
             Apply(n);
         }
     }
@@ -404,22 +415,22 @@ void TPreferences::gridLimitExit(TUIText& Field, int32_t Current, const std::fun
 void TPreferences::MaxLengthEditExit() {
     TPhysicalSpace& m = ed_.PhysicalSpace;
     gridLimitExit(
-        MaxLengthEdit, m.VenueLength(), [this](int32_t n) { ed_.Grid.RecalculateVenueLength(n); },
-        [&m] { return m.VenueLength(); });
+        MaxLengthEdit, m.VenueLength(), TPhysicalSpace::kVenueMaxMetres,
+        [this](int32_t n) { ed_.Grid.RecalculateVenueLength(n); }, [&m] { return m.VenueLength(); });
 }
 
 void TPreferences::MaxWidthHEditExit() {
     TPhysicalSpace& m = ed_.PhysicalSpace;
     gridLimitExit(
-        MaxWidthHEdit, m.VenueWidthHor(), [this](int32_t n) { ed_.Grid.RecalculateVenueWidth(n); },
-        [&m] { return m.VenueWidthHor(); });
+        MaxWidthHEdit, m.VenueWidthHor(), TPhysicalSpace::kVenueMaxMetres,
+        [this](int32_t n) { ed_.Grid.RecalculateVenueWidth(n); }, [&m] { return m.VenueWidthHor(); });
 }
 
 void TPreferences::MaxHeightVEditExit() {
     TPhysicalSpace& m = ed_.PhysicalSpace;
     gridLimitExit(
-        MaxHeightVEdit, m.VenueHeightVer(), [this](int32_t n) { ed_.Grid.RecalculateVenueHeight(n); },
-        [&m] { return m.VenueHeightVer(); });
+        MaxHeightVEdit, m.VenueHeightVer(), TPhysicalSpace::kVenueMaxHeightMetres,
+        [this](int32_t n) { ed_.Grid.RecalculateVenueHeight(n); }, [&m] { return m.VenueHeightVer(); });
 }
 
 void TPreferences::MetricRadioButtonChange(bool Metric) {

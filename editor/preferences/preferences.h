@@ -263,9 +263,13 @@ public:
     bool IsMetric() const { return MetricRadioButton.Checked(); }
 
 private:
-    // A grid-limit field left: Current is the medium's dimension (whole metres), Apply sets a new one.
-    void gridLimitExit(TUIText& Field, int32_t Current, const std::function<void(int32_t)>& Apply,
-                       const std::function<int32_t()>& Kept);
+    // A grid-limit field left: Current is the medium's dimension (whole metres, at most MaxMetres),
+    // Apply sets a new one.
+    void gridLimitExit(TUIText& Field, int32_t Current, int32_t MaxMetres,
+                       const std::function<void(int32_t)>& Apply, const std::function<int32_t()>& Kept);
+    // The whole number typed into Field, limited to Min..Max; nothing when it is no number. The field
+    // says why it refused or limited the text.
+    std::optional<int32_t> readWhole(const TUIText& Field, int32_t Min, int32_t Max) const;
     std::string displayLength(int32_t Metres) const;
     double temperatureShown() const;
     void recalculateForEnvironment();

@@ -382,6 +382,11 @@ void TDSPProcessForm::changeEvent(QEvent* Event) {
     }
 }
 
+void TDSPProcessForm::leaveEvent(QEvent* Event) {
+    QWidget::leaveEvent(Event);
+    processes_.Editor.PointerLeftWindow();
+}
+
 void TDSPProcessForm::createResponseThumbnail() {
     TGenericDSPProcess* process = processes_.Editor.AsignedProcess();
     if (process == nullptr) {

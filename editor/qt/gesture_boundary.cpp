@@ -2,6 +2,7 @@
 
 #include "editor/objects/gesture.h"
 #include "editor/qt/ui_bindings.h"
+#include "platform/qt/field_notes.h"
 #include "platform/qt/input_rules.h"
 
 #include <QAbstractButton>
@@ -354,38 +355,9 @@ void TGestureBoundary::wait(QWidget* Control, const std::string& NotDone) {
     if (window == &main_) {
         return;
     }
-    // Another window: a note laid over it under the control, as wide as its words and the window allow.
-    QLabel* note = NoteOf(window);
-    if (note == nullptr) {
-        note = new QLabel(window);
-        note->setObjectName(QString::fromLatin1(kNoteName));
-        note->setWordWrap(true);
-        note->setMargin(4);
-        note->setFrameShape(QFrame::Box);
-        note->setAutoFillBackground(true);
-        note->setForegroundRole(QPalette::ToolTipText);
-        note->setBackgroundRole(QPalette::ToolTipBase);
-        // The controls under it still take their clicks (and wait, or go on, as their rules say).
-        note->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    // Esc there closes that window: the note says where the copies are dropped or taken back.
-    note->setText(QString::fromStdString(gesture_.WaitReasonInOtherWindow(NotDone)));
-    const int margin = 4;
-    const int room = std::max(1, window->width() - 2 * margin);
-    const int words =
-        note->fontMetrics().horizontalAdvance(note->text()) + 2 * (note->margin() + note->frameWidth()) + 2;
-    const int width = std::min(room, words);
-    const int height = note->heightForWidth(width);
-    note->resize(width, height > 0 ? height : note->sizeHint().height());
-    QPoint at = holder->mapTo(window, QPoint(0, holder->height()));
-    if (at.y() + note->height() > window->height() - margin) {
-        at.setY(holder->mapTo(window, QPoint(0, 0)).y() - note->height());
-    }
-    at.setX(std::clamp(at.x(), margin, std::max(margin, window->width() - note->width() - margin)));
-    at.setY(std::clamp(at.y(), margin, std::max(margin, window->height() - note->height() - margin)));
-    note->move(at);
-    note->raise();
-    note->show();
+    // Another window: a note laid over it under the control. Esc there closes that window: the note says
+    // where the copies are dropped or taken back.
+    LayNoteOver(holder, QString::fromStdString(gesture_.WaitReasonInOtherWindow(NotDone)), kNoteName);
 }
 
 void TGestureBoundary::hideNotes() {

@@ -1,6 +1,7 @@
 #include "editor/qt/offsets_window.h"
 
 #include "platform/qt/dialog_windows.h"
+#include "platform/qt/field_notes.h"
 #include "platform/qt/input_rules.h"
 
 #include <QCursor>
@@ -10,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -76,6 +76,14 @@ TOffsetsWindow::TOffsetsWindow(TOffsetsDialog& Dialog, QWidget* Parent)
     layout->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, [this] {
         takeTexts();
+        // The texts are read anew: what was said about them before goes, and a refusal says it again.
+        SayAboutField(Field(TOffsetField::XCabOffset), {});
+        // A text that is no number is refused where it was typed: the dialog stays, the field showing
+        // its value before and saying why.
+        if (!dialog_.Normalize()) {
+            Refill();
+            return;
+        }
         // Hidden first: the command it applies may open messages of its own.
         hide();
         dialog_.Ok();
@@ -88,6 +96,10 @@ TOffsetsWindow::TOffsetsWindow(TOffsetsDialog& Dialog, QWidget* Parent)
 
 void TOffsetsWindow::Show(TOffsetsMode) {
     ShowAt(QCursor::pos());
+}
+
+void TOffsetsWindow::Note(TOffsetField F, const std::string& Words) {
+    SayAboutField(Field(F), Words);
 }
 
 void TOffsetsWindow::Refill() {
@@ -130,11 +142,6 @@ bool TOffsetsWindow::eventFilter(QObject* Watched, QEvent* Event) {
             const auto field = static_cast<TOffsetField>(it - fields_.begin());
             auto* keyEvent = static_cast<QKeyEvent*>(Event);
             const int key = keyEvent->key();
-            if (keyEvent->text() == QStringLiteral(".") || keyEvent->text() == QStringLiteral(",")) {
-                // Either separator types the locale's.
-                (*it)->insert(QLocale().decimalPoint());
-                return true;
-            }
             if (key == Qt::Key_Up || key == Qt::Key_Down) {
                 takeTexts();
                 dialog_.KeyDown(field, key == Qt::Key_Up ? TOffsetKey::Up : TOffsetKey::Down);
@@ -143,11 +150,12 @@ bool TOffsetsWindow::eventFilter(QObject* Watched, QEvent* Event) {
             }
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 // The fields show what they hold; the key goes on to the dialog, whose default button,
-                // OK, it presses.
+                // OK, it presses, unless a field refused its text (it shows its value before and says
+                // why).
                 takeTexts();
-                dialog_.KeyDown(field, TOffsetKey::Enter);
+                const bool read = dialog_.Normalize();
                 Refill();
-                return false;
+                return !read;
             }
         }
     }

@@ -23,6 +23,7 @@ public:
     void ShowAt(const QPoint& ScreenPos);
     // The editor's command opens it at the mouse.
     void Show(TOffsetsMode Mode) override;
+    void Note(TOffsetField F, const std::string& Words) override;
     // The fields and captions follow the editor's texts.
     void Refill();
 

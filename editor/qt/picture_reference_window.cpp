@@ -1,7 +1,9 @@
 #include "editor/qt/picture_reference_window.h"
 
 #include "editor/kinds/picture_reference.h"
+#include "platform/core/typed_number.h"
 #include "platform/qt/field_commit.h"
+#include "platform/qt/field_notes.h"
 #include "platform/qt/whole_spin_box.h"
 
 #include <QFont>
@@ -356,25 +358,24 @@ void TPictureReferenceWindow::lengthExit() {
     if (!commit.Runs() || ref_ == nullptr) {
         return;
     }
-    ref_->LengthExit(ABLengthNB->text().toStdString());
+    const std::string note = ref_->LengthExit(ABLengthNB->text().toStdString());
     ABLengthNB->setText(QString::fromStdString(ref_->ABLengthText));
+    SayAboutField(ABLengthNB, note);
     mirror();
 }
 
 bool TPictureReferenceWindow::eventFilter(QObject* Watched, QEvent* Event) {
-    // Up and Down in the length field add or take 1 and leave it; a typed "-" is no sign.
+    // Up and Down in the length field add or take 1 and leave it. A typed "-" is taken as every key is:
+    // the length, which is never negative, is then limited with its reason.
     if (Watched == ABLengthNB && Event->type() == QEvent::KeyPress && ref_ != nullptr) {
         auto* key = static_cast<QKeyEvent*>(Event);
         if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
-            bool ok = false;
-            const double v = ABLengthNB->text().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-            if (ok) {
-                ABLengthNB->setText(QString::number(v + (key->key() == Qt::Key_Up ? 1.0 : -1.0), 'f', 2));
+            if (const std::optional<double> v =
+                    ReadNumberText(ABLengthNB->text().toStdString(), TNumberKind::Decimal)) {
+                ABLengthNB->setText(QString::fromStdString(
+                    FixedNumberText(*v + (key->key() == Qt::Key_Up ? 1.0 : -1.0), 2, ref_->FormatSettings)));
             }
             lengthExit();
-            return true;
-        }
-        if (key->text() == QLatin1String("-")) {
             return true;
         }
     }

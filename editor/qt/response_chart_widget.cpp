@@ -32,6 +32,9 @@ QColor toQColor(TAlphaColor c) {
     return QColor::fromRgba(c);
 }
 
+// A read-out under the pointer starts this far below it, clear of the pointer's arrow.
+constexpr int kBelowPointer = 20;
+
 const char* const kShortCuts =
     "Zoom In: Right Mouse (Top to Right)     Zoom Out: Right Mouse (Bottom to Left)    Pan:  Left Mouse";
 
@@ -288,7 +291,20 @@ void TResponseChartWidget::readout(QPointF Pos) {
                                              {.Min = left.Min, .Max = left.Max}, format);
     coord_->setText(QString::fromStdString(text));
     coord_->adjustSize();
-    coord_->move(int(Pos.x() - coord_->width() / 2.0), int(Pos.y() - 15));
+    // Centred over the pointer; near the plot's edges moved along them, and under the pointer where the
+    // plot has no room above it, so that it stands whole on the plot, clear of the axes' numbers and
+    // titles.
+    const QRect plot = view_->PlotArea();
+    const int w = coord_->width();
+    const int h = coord_->height();
+    int x = static_cast<int>(Pos.x() - w / 2.0);
+    x = std::max(plot.left(), std::min(x, plot.right() + 1 - w));
+    int y = static_cast<int>(Pos.y()) - 15;
+    if (y < plot.top()) {
+        y = static_cast<int>(Pos.y()) + kBelowPointer;
+    }
+    y = std::max(plot.top(), std::min(y, plot.bottom() + 1 - h));
+    coord_->move(x, y);
 }
 
 void TResponseChartWidget::resizeEvent(QResizeEvent* Event) {

@@ -2,6 +2,7 @@
 
 #include "platform/qt/decimal_spin_box.h"
 #include "platform/qt/field_commit.h"
+#include "platform/qt/field_notes.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -209,11 +210,19 @@ void BindText(QLineEdit* Widget, TUIText& Text, std::function<void()> OnEdited) 
         }
     };
     Text.OnMirror();
+    Text.OnNote = [w](const std::string& Words) {
+        if (w) {
+            SayAboutField(w, Words);
+        }
+    };
     QObject::connect(Widget, &QLineEdit::editingFinished, Widget, [w, &Text, OnEdited] {
         const TFieldCommit commit;
         if (!commit.Runs() || !w || w->text().toStdString() == Text.Text()) {
             return;
         }
+        // A text entered anew: what the window said about an earlier one no longer holds (the reading
+        // that follows says again what still holds).
+        SayAboutField(w, {});
         Text.SetText(w->text().toStdString());
         if (OnEdited) {
             OnEdited();

@@ -23,9 +23,17 @@
 #include <QStyleHints>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace vendrel {
 
 namespace {
+
+// The ruler read-out's boxes from the top (dX, dY, dZ, distance): their top edges this far above the
+// point the ruler gives (the mouse plus 2 pixels).
+constexpr qreal kRulerBoxUp[] = {64, 48, 32, 16};
+// Below the mouse the boxes start clear of the pointer's arrow.
+constexpr qreal kBelowPointer = 20;
 
 // The screenshot button's picture: a small camera, 28 x 24.
 QIcon cameraIcon() {
@@ -61,35 +69,67 @@ QStringList TRulerReadOutWidget::Texts() const {
             QString::fromStdString(r.Texts.DY), QString::fromStdString(r.Texts.DZ)};
 }
 
-void TRulerReadOutWidget::paintEvent(QPaintEvent*) {
+std::vector<QRectF> TRulerReadOutWidget::Boxes() const {
     const TRuler::TReadOut r = ruler_.ReadOut();
     if (!r.Visible) {
+        return {};
+    }
+    const QFontMetricsF metrics(font());
+    qreal wide = 0;
+    for (const std::string* text : {&r.Texts.Dist, &r.Texts.DX, &r.Texts.DY, &r.Texts.DZ}) {
+        wide = std::max(wide, metrics.horizontalAdvance(QString::fromStdString(*text)));
+    }
+    const QSizeF box(wide, metrics.height());
+    const qreal tall = kRulerBoxUp[0] - kRulerBoxUp[3] + box.height();
+    // The mouse itself, and the block of boxes on its right and above it as the ruler places them.
+    const QPointF mouse(r.X - 2, r.Y - 2);
+    qreal left = r.X;
+    qreal top = r.Y - kRulerBoxUp[0];
+    // On the other side of the mouse where the view has no room on this one; where it has room on
+    // neither, as far in as it goes.
+    if (left + box.width() > width()) {
+        left = mouse.x() - 2 - box.width();
+        if (left < 0) {
+            left = std::max<qreal>(0, width() - box.width());
+        }
+    }
+    if (top < 0) {
+        top = mouse.y() + kBelowPointer;
+    }
+    top = std::max<qreal>(0, std::min(top, height() - tall));
+    std::vector<QRectF> boxes;
+    for (const qreal up : kRulerBoxUp) {
+        boxes.emplace_back(QPointF(left, top + kRulerBoxUp[0] - up), box);
+    }
+    return boxes;
+}
+
+void TRulerReadOutWidget::paintEvent(QPaintEvent*) {
+    const QStringList texts = Texts();
+    const std::vector<QRectF> boxes = Boxes();
+    if (texts.size() != 4 || boxes.size() != 4) {
         return;
     }
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QFontMetricsF metrics(font());
-    const QString dist = QString::fromStdString(r.Texts.Dist);
-    const QSizeF box(metrics.horizontalAdvance(dist), metrics.height());
-    // Boxes from the top: dX red, dY green, dZ blue, the distance black at the mouse.
+    // Boxes from the top: dX red, dY green, dZ blue, the distance black.
     struct Line {
         QString Text;
         QColor Color;
-        qreal Up;
     };
-    const Line lines[] = {{QString::fromStdString(r.Texts.DX), QColor(0xFF, 0, 0), 64},
-                          {QString::fromStdString(r.Texts.DY), QColor(0, 0x80, 0), 48},
-                          {QString::fromStdString(r.Texts.DZ), QColor(0, 0, 0xFF), 32},
-                          {dist, QColor(0, 0, 0), 16}};
-    for (const Line& line : lines) {
-        const QRectF rect(QPointF(r.X, r.Y - line.Up), box);
+    const Line lines[] = {{texts[1], QColor(0xFF, 0, 0)},
+                          {texts[2], QColor(0, 0x80, 0)},
+                          {texts[3], QColor(0, 0, 0xFF)},
+                          {texts[0], QColor(0, 0, 0)}};
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const QRectF& rect = boxes[i];
         p.setOpacity(0.8);
         QPainterPath path;
         path.addRoundedRect(rect, 2, 2);
-        p.fillPath(path, line.Color);
+        p.fillPath(path, lines[i].Color);
         p.setOpacity(1.0);
         p.setPen(Qt::white);
-        p.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line.Text);
+        p.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lines[i].Text);
     }
 }
 

@@ -8,7 +8,10 @@
 #include "platform/core/cursor_service.h"
 #include "platform/qt/gl_view.h"
 
+#include <QRectF>
 #include <QWidget>
+
+#include <vector>
 
 class QDoubleSpinBox;
 class QScrollBar;
@@ -36,6 +39,11 @@ public:
     TRulerReadOutWidget(TRuler& Ruler, QWidget* Parent);
     // The four lines shown (distance, dX, dY, dZ); empty while nothing is shown.
     QStringList Texts() const;
+    // Where the four boxes are drawn (dX, dY, dZ, distance), in the widget's coordinates; empty while
+    // nothing is shown. They stand above and right of the mouse as the ruler places them, on its left
+    // where the view has no room for them on its right, and under it where it has none above: whole
+    // in the view wherever the mouse is.
+    std::vector<QRectF> Boxes() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,9 +1,9 @@
 #include "editor/views/screenshot_names.h"
 
 #include "acoustics/project.h"
+#include "platform/core/ascii_case.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace vendrel {
 
@@ -29,9 +29,8 @@ std::string ScreenshotProposedName(const std::string& InstallName, const std::st
 }
 
 std::filesystem::path ScreenshotFileName(const std::filesystem::path& Chosen) {
-    std::string ext = Chosen.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ext == ".jpeg" || ext == ".jpg") {
+    const std::string ext = Chosen.extension().string();
+    if (SameIgnoringAsciiCase(ext, ".jpeg") || SameIgnoringAsciiCase(ext, ".jpg")) {
         return Chosen;
     }
     std::filesystem::path named = Chosen;

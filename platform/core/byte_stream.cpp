@@ -180,11 +180,13 @@ void ByteWriter::I32(int32_t v) {
 void ByteWriter::I64(int64_t v) {
     StoreLE(Grow(8), static_cast<uint64_t>(v));
 }
+// A negative zero is written as zero, the same value: reading a file back may give either, and a file
+// written, read and written again then keeps its bytes.
 void ByteWriter::F32(float v) {
-    U32(std::bit_cast<uint32_t>(v));
+    U32(std::bit_cast<uint32_t>(v == 0.0f ? 0.0f : v));
 }
 void ByteWriter::F64(double v) {
-    StoreLE(Grow(8), std::bit_cast<uint64_t>(v));
+    StoreLE(Grow(8), std::bit_cast<uint64_t>(v == 0.0 ? 0.0 : v));
 }
 
 void ByteWriter::Bytes(std::span<const uint8_t> bytes) {

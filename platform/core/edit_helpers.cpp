@@ -1,6 +1,7 @@
 #include "platform/core/edit_helpers.h"
 
 #include "platform/core/numeric.h"
+#include "platform/core/typed_number.h"
 
 #include <charconv>
 #include <cmath>
@@ -75,57 +76,6 @@ bool TryTextToFloat(const std::string& Text, double& Value, const TFormatSetting
     }
     Value = v;
     return true;
-}
-
-TDecimalText ReadDecimalTyping(const std::string& Text) {
-    size_t i = Text.find_first_not_of(' ');
-    const size_t last = Text.find_last_not_of(' ');
-    if (i == std::string::npos) {
-        return {TDecimalTyping::Unfinished, 0.0};
-    }
-    std::string c;
-    if (Text[i] == '+' || Text[i] == '-') {
-        if (Text[i] == '-') {
-            c += '-';
-        }
-        ++i;
-    }
-    bool separator = false, digits = false;
-    for (; i <= last; ++i) {
-        const char ch = Text[i];
-        if (ch >= '0' && ch <= '9') {
-            digits = true;
-            c += ch;
-        } else if ((ch == '.' || ch == ',') && !separator) {
-            separator = true;
-            c += '.';
-        } else {
-            return {};
-        }
-    }
-    double v = 0.0;
-    if (!digits) {
-        return {TDecimalTyping::Unfinished, 0.0};
-    }
-    if (!TryTextToFloat(c, v, TFormatSettings{'.'})) {
-        return {};
-    }
-    return {TDecimalTyping::Number, v};
-}
-
-std::optional<int32_t> ReadWholeTyping(const std::string& Text) {
-    const TDecimalText read = ReadDecimalTyping(Text);
-    // Beyond 32 bits by far, and within the range the rounding pattern can fix to four decimals.
-    if (read.State != TDecimalTyping::Number || !(std::abs(read.Value) < 1e12)) {
-        return std::nullopt;
-    }
-    const TFormatSettings plain{'.'};
-    double rounded = 0.0;
-    if (!TryTextToFloat(FormatFloatPattern("0", read.Value, plain), rounded, plain) ||
-        rounded < std::numeric_limits<int32_t>::min() || rounded > std::numeric_limits<int32_t>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<int32_t>(rounded);
 }
 
 std::string FormatFloatPattern(const std::string& Format, double Value, const TFormatSettings& Settings) {
@@ -225,28 +175,11 @@ namespace {
 
 TEditRead ReadEdit(const std::string& Text, double Min, double Max, const std::string& Format, double Default,
                    const TFormatSettings& Settings, bool angle) {
-    std::string typed = Text;
-    for (char& ch : typed) {
-        if (ch == '.' || ch == ',') {
-            ch = Settings.DecimalSeparator;
-        }
-    }
-    double value = 0.0;
-    if (TryTextToFloat(typed, value, Settings)) {
-        if (angle) {
-            value = NormalizeAngle(value);
-        }
-        if (value < Min) {
-            value = Min;
-        }
-        if (value > Max) {
-            value = Max;
-        }
-    } else {
-        value = Default;
-    }
+    const TTypedNumber typed = ReadTypedNumber(Text, PatternField(Format, Min, Max, angle), Settings);
     TEditRead r;
-    r.Text = FormatFloatPattern(Format, value, Settings);
+    r.Note = typed.Reason;
+    r.Refused = typed.Taking == TNumberTaking::Refused;
+    r.Text = FormatFloatPattern(Format, r.Refused ? Default : typed.Value, Settings);
     if (!TryTextToFloat(r.Text, r.Value, Settings)) {
         throw std::invalid_argument("'" + r.Text + "' is not a valid floating point value");
     }
@@ -263,36 +196,6 @@ TEditRead ReadFloatEdit(const std::string& Text, double Min, double Max, const s
 TEditRead ReadAngleEdit(const std::string& Text, double Min, double Max, const std::string& Format,
                         double Default, const TFormatSettings& Settings) {
     return ReadEdit(Text, Min, Max, Format, Default, Settings, true);
-}
-
-void FilterNumericKey(const std::string& EditText, char16_t& KeyChar, bool NoNegative, bool IntegerOnly,
-                      const TFormatSettings& Settings) {
-    constexpr char16_t kBackspace = 8, kEnter = 13, kNone = 0;
-    const char16_t sep = static_cast<unsigned char>(Settings.DecimalSeparator);
-    const char16_t k = KeyChar;
-    const bool allowed =
-        k == kBackspace || k == kEnter || k == u',' || k == u'-' || k == u'.' || (k >= u'0' && k <= u'9');
-    if (!allowed) {
-        KeyChar = kNone;
-    }
-    if (IntegerOnly && (KeyChar == u',' || KeyChar == u'.')) {
-        KeyChar = kNone;
-    }
-    if (KeyChar == u'.' || KeyChar == u',') {
-        KeyChar = sep;
-    }
-    if (NoNegative && KeyChar == u'-') {
-        KeyChar = kNone;
-    }
-    if (KeyChar == sep && KeyChar != kNone && EditText.find(Settings.DecimalSeparator) != std::string::npos) {
-        KeyChar = kNone;
-    }
-    if (KeyChar == u'-' && EditText.find('-') != std::string::npos) {
-        KeyChar = kNone;
-    }
-    if (KeyChar == kEnter) {
-        KeyChar = kNone;
-    }
 }
 
 std::string SanitizeFileName(const std::string& Name) {

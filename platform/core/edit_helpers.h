@@ -22,11 +22,16 @@ TFormatSettings FormatSettingsFromLocale(const std::locale& loc);
 struct TEditRead {
     double Value = 0.0;
     std::string Text;
+    // Why the typed text was not taken as it stands: refused (Default shown instead) or limited. Empty
+    // when it was taken.
+    std::string Note;
+    bool Refused = false;
 };
 
-// Reads the typed text: '.' and ',' both count as the decimal separator; the value is limited to
-// Min..Max; unreadable text gives Default (which is not limited). The text is rewritten with the
-// pattern Format ("0", "0.0", "0.00", "0.000": that many decimals, no thousands separator).
+// Reads the typed text as every typed number is read (platform/core/typed_number.h), in a field shown
+// in the pattern Format ("0" a whole-number field, "0.0", "0.00", "0.000": that many decimals); the
+// value is limited to Min..Max; unreadable text gives Default (which is not limited). The text is
+// rewritten with the pattern (no thousands separator).
 TEditRead ReadFloatEdit(const std::string& Text, double Min, double Max, const std::string& Format,
                         double Default, const TFormatSettings& Settings);
 
@@ -37,25 +42,6 @@ TEditRead ReadAngleEdit(const std::string& Text, double Min, double Max, const s
 // Parses a number in the locale's notation (optional sign, digits, decimal separator, exponent;
 // blanks around it allowed); false when the text is not such a number or out of double's range.
 bool TryTextToFloat(const std::string& Text, double& Value, const TFormatSettings& Settings);
-
-// What a decimal field holds while a number is typed into it: digits with an optional leading sign and
-// at most one decimal separator, typed as '.' or ',' whatever the locale; neither is ever a thousands
-// separator, so a text with both, or with two of either, is no number. Blanks around it are allowed.
-enum class TDecimalTyping : uint8_t {
-    Number,     // a complete number: Value holds it
-    Unfinished, // nothing yet, or a sign or a separator without a digit
-    Refused,    // anything else: no number can be typed on from it
-};
-struct TDecimalText {
-    TDecimalTyping State = TDecimalTyping::Refused;
-    double Value = 0.0;
-};
-TDecimalText ReadDecimalTyping(const std::string& Text);
-
-// The whole number a whole-number field takes from its text: the digits typed, or a decimal number typed
-// with '.' or ',' rounded to the nearest whole number as the pattern "0" rounds it (half away from
-// zero). Nothing for any other text or for a number beyond 32 bits.
-std::optional<int32_t> ReadWholeTyping(const std::string& Text);
 
 // Formats Value with a "0", "0.0", "0.00" ... pattern after fixing it to four decimals (ties to
 // even); the pattern's last decimal is rounded half away from zero. Throws std::invalid_argument for
@@ -72,11 +58,6 @@ std::string FixedNumberText(double Value, int Decimals, const TFormatSettings& S
 
 // Folds an angle in degrees into (-180, 180].
 double NormalizeAngle(double Angle);
-
-// Filters a key typed into a numeric field whose current text is EditText; KeyChar becomes 0 when the
-// key is refused. Enter is always swallowed (the dialog handles it itself).
-void FilterNumericKey(const std::string& EditText, char16_t& KeyChar, bool NoNegative, bool IntegerOnly,
-                      const TFormatSettings& Settings);
 
 // Replaces the characters that file systems or the shell refuse in a file name by blanks.
 std::string SanitizeFileName(const std::string& Name);

@@ -1,9 +1,9 @@
 #include "platform/core/mem_ini_file.h"
 
+#include "platform/core/ascii_case.h"
 #include "platform/core/atomic_file.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -21,20 +21,13 @@ namespace {
 std::string trim(const std::string& s) {
     size_t b = 0;
     size_t e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b])) != 0) {
+    while (b < e && IsAsciiSpace(s[b])) {
         ++b;
     }
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])) != 0) {
+    while (e > b && IsAsciiSpace(s[e - 1])) {
         --e;
     }
     return s.substr(b, e - b);
-}
-
-bool equalNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 } // namespace
@@ -60,7 +53,7 @@ TMemIniFile::~TMemIniFile() {
 }
 
 bool TMemIniFile::same(const std::string& a, const std::string& b) const {
-    return FCaseSensitive ? a == b : equalNoCase(a, b);
+    return FCaseSensitive ? a == b : SameIgnoringAsciiCase(a, b);
 }
 
 const TMemIniFile::Section* TMemIniFile::findSection(const std::string& name) const {

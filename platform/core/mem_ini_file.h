@@ -2,9 +2,10 @@
 // An ini file held in memory: sections of "key=value" lines, read from a file or a text, changed in
 // memory and written back as a whole.
 //
-// Section and key names compare without regard to letter case unless the file is made case-sensitive;
-// values keep their case. Sections and keys keep the order in which they first appeared. Integers are
-// signed decimals (a leading '$' or "0x" reads as hexadecimal), booleans 1 and 0. Floats are written
+// Section and key names compare with their ASCII letters folded, whatever the process's locale, unless
+// the file is made case-sensitive; values keep their case. The blanks trimmed around lines and names are
+// the C locale's. Sections and keys keep the order in which they first appeared. Integers are signed
+// decimals (a leading '$' or "0x" reads as hexadecimal), booleans 1 and 0. Floats are written
 // with up to 15 significant digits and the decimal separator of FormatSettings (the user's notation
 // where the program sets it); they read back with either '.' or ',' as the decimal separator, so a
 // file written under one locale reads the same under any other. Only float reads take ',': an integer,

@@ -1,8 +1,8 @@
 #include "platform/core/report_writer.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "platform/core/ascii_case.h"
 #include "platform/core/unicode.h"
 
 namespace vendrel {
@@ -13,7 +13,7 @@ bool IsWebAddress(const std::string& Address) {
         if (c == ':') {
             return scheme == "http" || scheme == "https";
         }
-        scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        scheme += LowerAscii(c);
         if (scheme.size() > 5) {
             return false;
         }

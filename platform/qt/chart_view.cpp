@@ -575,19 +575,32 @@ void TChartView::placePointLabels() {
     if (area.isEmpty()) {
         return;
     }
-    const auto inside = [&area](const QCPItemText& T) {
-        const QRectF box(T.topLeft->pixelPosition(), T.bottomRight->pixelPosition());
-        return box.top() >= area.top() && box.bottom() <= area.bottom() + 1.0;
+    const auto box = [](const QCPItemText& T) {
+        return QRectF(T.topLeft->pixelPosition(), T.bottomRight->pixelPosition());
+    };
+    const auto inside = [&area, &box](const QCPItemText& T) {
+        return box(T).top() >= area.top() && box(T).bottom() <= area.bottom() + 1.0;
     };
     for (auto& [id, s] : series_) {
         for (QCPItemText* t : s.Labels) {
             placeLabel(*t, s.LabelDistance, false);
-            if (inside(*t)) {
-                continue;
-            }
-            placeLabel(*t, s.LabelDistance, true);
             if (!inside(*t)) {
-                placeLabel(*t, s.LabelDistance, false);
+                placeLabel(*t, s.LabelDistance, true);
+                if (!inside(*t)) {
+                    placeLabel(*t, s.LabelDistance, false);
+                }
+            }
+            // A label of a point near the plot's left or right edge (a handle's read-out at 20 Hz) moves
+            // along, off its centre, until it stands whole on the plot.
+            const QRectF drawn = box(*t);
+            double along = 0.0;
+            if (drawn.left() < area.left()) {
+                along = area.left() - drawn.left();
+            } else if (drawn.right() > area.right()) {
+                along = std::max(area.left() - drawn.left(), area.right() - drawn.right());
+            }
+            if (along != 0.0) {
+                t->position->setCoords(along, t->position->coords().y());
             }
         }
     }

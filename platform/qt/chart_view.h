@@ -121,7 +121,8 @@ public:
     // Where the labels of labelled points stand, centred on their point across: their bottom edge Pixels
     // above their point (negative: below it). 0 until set. A label the plot cannot hold there (its point
     // near the plot's top or bottom) stands as far on the other side of its point, clear of it by the
-    // gap its near edge had. The markers show whole on the plot's edges.
+    // gap its near edge had; one of a point near the plot's left or right edge moves along it, off its
+    // point's centre, until it stands whole on the plot. The markers show whole on the plot's edges.
     void SetLabelDistance(TSeriesId Id, double Pixels);
     // The markers of labelled points: circles, or triangles pointing left or right.
     enum class TMarker : uint8_t { Circle, TriangleLeft, TriangleRight };

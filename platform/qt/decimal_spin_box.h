@@ -1,17 +1,19 @@
 #pragma once
 // The spin box every decimal number box of the program is made of.
 
+#include "platform/qt/typed_spin_box.h"
+
 #include <QDoubleSpinBox>
 
 namespace vendrel {
 
-// A decimal spin box that reads what is typed into it as the program's other number fields read it:
-// '.' and ',' both stand for the decimal separator and show as the locale's, neither is ever taken for a
-// thousands separator (a text with two of them is refused, not misread), and a number with more
-// decimals than the box shows is rounded as a field of that many decimals rounds it. A typed number is
-// taken when it is entered (Enter, the box left, a step), never while it is typed: its first digits are
-// not limited to the range and taken half-way. A number out of the range is limited to it when entered.
-class TDecimalSpinBox : public QDoubleSpinBox {
+// A decimal spin box that reads what is typed into it as every typed number is read
+// (platform/core/typed_number.h); a box of no decimals is a whole-number field. The number shows with
+// the locale's separator and no thousands separator once it is entered, rounded to the box's decimals.
+// A typed number is taken when it is entered (Enter, the box left, a step), never while it is typed. A
+// number out of the range is limited to it, and a text that is no number gives the value back, each
+// saying why; no key is refused while typing, so none is dropped silently.
+class TDecimalSpinBox : public TTypedSpinBox<QDoubleSpinBox> {
 public:
     explicit TDecimalSpinBox(QWidget* Parent = nullptr);
 
@@ -20,12 +22,8 @@ public:
     double valueFromText(const QString& Text) const override;
     QString textFromValue(double Value) const override;
 
-private:
-    // The typed separators of the number made the locale's.
-    void showSeparators(QString& Text) const;
-    // The number typed, rounded to the box's decimals; false when the text holds no number.
-    bool typedNumber(const QString& Text, double& Value) const;
-    QChar separator() const;
+protected:
+    TNumberField Field() const override;
 };
 
 } // namespace vendrel

@@ -1,5 +1,8 @@
 #include "platform/qt/edit_helpers.h"
 
+#include "platform/core/typed_number.h"
+
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace vendrel {
@@ -35,12 +38,13 @@ double ReadAngleEdit(QLineEdit* Edit, double Min, double Max, const QString& For
     });
 }
 
-void FilterNumericKey(const QLineEdit* Edit, QChar& KeyChar, bool NoNegative, bool IntegerOnly,
-                      const QLocale& locale) {
-    char16_t key = KeyChar.unicode();
-    vendrel::FilterNumericKey(Edit->text().toStdString(), key, NoNegative, IntegerOnly,
-                              FormatSettingsOf(locale));
-    KeyChar = QChar(key);
+std::string TypedKeyRefusal(const QKeyEvent& Key) {
+    const QString text = Key.text();
+    if (text.isEmpty() || !text.at(0).isPrint() ||
+        (Key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
+        return {};
+    }
+    return KeyRefusal(text.toStdString());
 }
 
 } // namespace vendrel

@@ -7,6 +7,9 @@
 #include <QLocale>
 #include <QString>
 
+#include <string>
+
+class QKeyEvent;
 class QLineEdit;
 
 namespace vendrel {
@@ -21,8 +24,8 @@ double ReadFloatEdit(QLineEdit* Edit, double Min, double Max, const QString& For
 double ReadAngleEdit(QLineEdit* Edit, double Min, double Max, const QString& Format, double Default,
                      const QLocale& locale = QLocale());
 
-// Filters a key typed into the edit; KeyChar becomes QChar() when refused.
-void FilterNumericKey(const QLineEdit* Edit, QChar& KeyChar, bool NoNegative, bool IntegerOnly,
-                      const QLocale& locale = QLocale());
+// Why a key typed into a number field is not typed (KeyRefusal of platform/core/typed_number.h); empty
+// for a key that may be typed and for one without printable text (a control, a shortcut).
+std::string TypedKeyRefusal(const QKeyEvent& Key);
 
 } // namespace vendrel

@@ -47,7 +47,7 @@ TEST(Project, NewProjectHasTheDefaultOptionsGridsAndAverages) {
     EXPECT_FLOAT_EQ(p.MaxUsagePercent(), 0.999f);
     EXPECT_EQ(p.AllMapsState(), TCalcState::qzaNeedsCalculate);
     EXPECT_TRUE(p.EventsEnabled());
-    EXPECT_FALSE(p.IsProjectModified());
+    EXPECT_FALSE(f.project->IsProjectModified());
     EXPECT_EQ(f.medium.MyAcousticProject(), f.project.get());
     EXPECT_EQ(f.medium.FreqsNormalized().size(), 54u); // the one-octave centres, 31 .. 14000 Hz
 

@@ -6,12 +6,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -84,23 +82,6 @@ protected:
         ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
     }
 
-    // Drops Files on the 3D view as a file manager does.
-    void dropOnTheView(const std::vector<fs::path>& Files) {
-        QWidget* view = main()->ViewportPanel()->GLView();
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const fs::path& f : Files) {
-            urls << QUrl::fromLocalFile(QString::fromStdString(f.string()));
-        }
-        data.setUrls(urls);
-        const QPoint at(view->width() / 2, view->height() / 2);
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view, &enter);
-        ASSERT_TRUE(enter.isAccepted());
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view, &drop);
-    }
-
     RecordingFileDialog dialogs;
     TScopedFileDialogService dialogService{&dialogs};
 };
@@ -170,7 +151,7 @@ TEST_F(CancelledOpen, ACommandCancelledBeforeItLeavesTheProjectLeavesTheWindowsA
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.Name);
         ASSERT_TRUE(main()->Documents()->LoadProjectFile(hall.string()));
-        project().SetIsProjectModified(true);
+        editProject();
         ASSERT_NO_FATAL_FAILURE(openSecondaryWindows());
         boxes.shown.clear();
         boxes.answers = c.Answers;

@@ -9,13 +9,17 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "acoustics/beam_steering.h"
@@ -66,15 +70,47 @@ protected:
     // The text as the locale writes it: every '.' of Text becomes the locale's decimal separator.
     static QString inLocale(QString Text) { return Text.replace(QLatin1Char('.'), QLocale().decimalPoint()); }
 
-    // The field's old number selected and replaced by Typed, key by key; Enter is left to the caller.
-    static void typeOver(QWidget* Field, const QString& Typed) {
+    // The program started with a process and a zone, wide enough for the process editor's bands.
+    void startWithAProcessAndAZone() {
+        ASSERT_TRUE(start());
+        main()->resize(1600, 1000);
+        QTest::mouseClick(named<QToolButton>(main(), "AddProcessB"), Qt::LeftButton);
+        ASSERT_EQ(project().DSPProcessList().size(), 1u);
+        showPage(TMainPage::VenueAndZonesTabItem);
+        QTest::mouseClick(named<QToolButton>(main(), "AddSurfaceButton"), Qt::LeftButton);
+        ASSERT_EQ(project().NMappingZones(), 1);
+    }
+    // The zone alone selected and Move / Rotate opened by its keys in the view.
+    void openMoveAndRotate(TMappingZone& Zone, TOffsetsWindow& Offsets) {
+        showPage(TMainPage::VenueAndZonesTabItem);
+        editor().Selection.UnSelectAllObjects();
+        editor().Selection.Select(&Zone);
+        editor().Selection.UpdateAllSelection();
+        EXPECT_TRUE(testing::ActivateAsAClickDoes(main()));
+        QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_M, Qt::ControlModifier);
+        EXPECT_TRUE(testing::ProcessEventsUntil([&] { return Offsets.isVisible(); }, 5000));
+    }
+    // The field's old number selected and replaced by Typed, key by key (an empty Typed deletes it);
+    // characters beyond ASCII (the no-break spaces) come as the keyboard sends them, a key with its text.
+    // Enter is left to the caller.
+    static void typeOver(QWidget* Field, const QString& Text) {
         ASSERT_TRUE(testing::GiveFocus(Field));
         if (auto* edit = qobject_cast<QLineEdit*>(Field)) {
             edit->selectAll();
         } else {
             QTest::keyClick(Field, Qt::Key_A, Qt::ControlModifier);
         }
-        QTest::keyClicks(Field, Typed);
+        if (Text.isEmpty()) {
+            QTest::keyClick(Field, Qt::Key_Backspace);
+        }
+        for (const QChar c : Text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(Field, c.toLatin1());
+            } else {
+                QTest::sendKeyEvent(QTest::Press, Field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, Field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+        }
     }
     static QString shown(QWidget* Field) {
         if (auto* box = qobject_cast<QAbstractSpinBox*>(Field)) {
@@ -100,14 +136,8 @@ struct DecimalField {
 };
 
 TEST_P(DecimalFieldsWindow, EveryKindOfDecimalFieldTakesThePointAndTheCommaAsTheDecimalSeparator) {
-    ASSERT_TRUE(start());
-    main()->resize(1600, 1000);
-    QTest::mouseClick(named<QToolButton>(main(), "AddProcessB"), Qt::LeftButton);
-    ASSERT_EQ(project().DSPProcessList().size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(startWithAProcessAndAZone());
     TGenericDSPProcess& process = *project().DSPProcessList()[0];
-    showPage(TMainPage::VenueAndZonesTabItem);
-    QTest::mouseClick(named<QToolButton>(main(), "AddSurfaceButton"), Qt::LeftButton);
-    ASSERT_EQ(project().NMappingZones(), 1);
     TMappingZone& zone = *project().MappingZones()[0];
     auto* offsets = named<TOffsetsWindow>(main(), "DuplicationForm");
     float zoneX = 0;
@@ -142,14 +172,8 @@ TEST_P(DecimalFieldsWindow, EveryKindOfDecimalFieldTakesThePointAndTheCommaAsThe
          [&] { return process.Gain()->dB(); }, "2.5", 2.5, "2.5"},
         {"dialog: Move and Rotate's X offset",
          [&]() -> QWidget* {
-             showPage(TMainPage::VenueAndZonesTabItem);
-             editor().Selection.UnSelectAllObjects();
-             editor().Selection.Select(&zone);
-             editor().Selection.UpdateAllSelection();
              zoneX = zone.XYZBegin().X;
-             EXPECT_TRUE(testing::ActivateAsAClickDoes(main()));
-             QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_M, Qt::ControlModifier);
-             EXPECT_TRUE(testing::ProcessEventsUntil([&] { return offsets->isVisible(); }, 5000));
+             openMoveAndRotate(zone, *offsets);
              return offsets->Field(TOffsetField::XCabOffset);
          },
          [&] { return static_cast<double>(zone.XYZBegin().X - zoneX); }, "2.5", 2.5, "2.500"},
@@ -181,7 +205,7 @@ TEST_P(DecimalFieldsWindow, EveryKindOfDecimalFieldTakesThePointAndTheCommaAsThe
 }
 
 // Select all in Mic Size and type 0.3: nothing is taken while the number is typed (not the 0, which the
-// marker's least size would replace), and Enter takes the whole number.
+// marker's least size would replace), and Enter takes the whole number, shown in the locale's notation.
 TEST_P(DecimalFieldsWindow, MicSizeTakesNothingBeforeTheTypedNumberIsEntered) {
     ASSERT_TRUE(start());
     main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
@@ -191,8 +215,10 @@ TEST_P(DecimalFieldsWindow, MicSizeTakesNothingBeforeTheTypedNumberIsEntered) {
     ASSERT_NE(before, 0.3);
     typeOver(size, QStringLiteral("0"));
     EXPECT_EQ(size->text().toStdString(), "0");
+    // The keys show as typed: a separator made the locale's while typing would turn "1.000,5" into a
+    // text with two commas.
     QTest::keyClicks(size, QStringLiteral(".3"));
-    EXPECT_EQ(size->text().toStdString(), inLocale(QStringLiteral("0.3")).toStdString());
+    EXPECT_EQ(size->text().toStdString(), "0.3");
     EXPECT_EQ(editor().Points.MicSize(), before);
     QTest::keyClick(size, Qt::Key_Return);
     EXPECT_DOUBLE_EQ(editor().Points.MicSize(), 0.3);
@@ -249,6 +275,244 @@ TEST_P(DecimalFieldsWindow, WholeNumberFieldsRoundADecimalTypedWithEitherSeparat
             EXPECT_EQ(shown(field).toStdString(), QString::number(c.value).toStdString());
         }
     }
+    stop();
+}
+
+// One reading of a typed number in every kind of field, typed by keys into the real widgets: a lone '.'
+// or ',' is the decimal separator, but in a whole-number field one before exactly three digits separates
+// thousands; blanks of three kinds and an apostrophe separate thousands, and where '.' and ',' both stand
+// the last is the decimal one. A number beyond the field's range is limited and a text that is no number
+// leaves the field as it was; either way the status line says why, and a note over the field's window
+// where that is another window than the main one.
+struct TypedField {
+    const char* Name;
+    bool FiltersKeys; // a key that stands in no number is not typed (and the field says so)
+    bool Whole;
+    int Decimals;
+    double Min, Max;
+    QString Before; // typed and entered first: the value the field holds before each text
+    std::function<QWidget*()> Reach;
+    std::function<double()> Held;
+};
+
+struct TypedText {
+    QString Typed;
+    std::optional<double> Decimal; // what a decimal field reads; none: no number
+    std::optional<double> Whole;   // what a whole-number field reads
+};
+
+TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
+    ASSERT_NO_FATAL_FAILURE(startWithAProcessAndAZone());
+    TGenericDSPProcess& process = *project().DSPProcessList()[0];
+    TMappingZone& zone = *project().MappingZones()[0];
+    auto* offsets = named<TOffsetsWindow>(main(), "DuplicationForm");
+    const TPhysicalSpace& air = *main()->PhysicalSpace();
+    float zoneX = 0;
+    TDSPProcessForm* processEditor = nullptr;
+    const auto bandRow = [&]() -> TOnePeqFr* {
+        if (processEditor == nullptr || !processEditor->isVisible()) {
+            showPage(TMainPage::DSPTabItem);
+            QTest::mouseClick(process.GraphicalInterface().ViewAs<TDSPFr>()->NProcessLabel, Qt::LeftButton);
+            processEditor = named<TDSPProcessForm>(main(), "DSPProcessForm");
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(processEditor, testing::WaitMs(5000)));
+        }
+        return processEditor->BandRows().at(3);
+    };
+    const auto preference = [&](const char* Name) -> QWidget* {
+        if (!main()->OptionsForm()->isVisible()) {
+            clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Preferences")});
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(main()->OptionsForm(), testing::WaitMs(5000)));
+        }
+        return named<QLineEdit>(main()->OptionsForm(), Name);
+    };
+    auto* chartTop = named<QSpinBox>(main(), "MaxLeftSpinBox");
+
+    const std::vector<TypedField> fields = {
+        {"panel: a process row's gain", false, false, 1, -18, 18, "7",
+         [&]() -> QWidget* {
+             showPage(TMainPage::DSPTabItem);
+             return process.GraphicalInterface().ViewAs<TDSPFr>()->GainNB;
+         },
+         [&] { return process.Gain()->dB(); }},
+        {"process editor: a band's frequency", true, true, 0, 20, 20000, "700",
+         [&]() -> QWidget* { return bandRow()->FreqNB; },
+         [&] { return double(process.PEQS()->Peqs[3]->Frequency()); }},
+        {"decimal spin box: the zoom", true, false, 1, -20, 700, "-7",
+         [&]() -> QWidget* { return main()->ViewportPanel()->ZoomSpinBox(); },
+         [&] { return editor().Views.ZoomSpinBox.Value(); }},
+        {"whole-number spin box: the response chart's top", true, true, 0, -1000, 1000, "7",
+         [&]() -> QWidget* {
+             showPage(TMainPage::FreqRespTabItem);
+             return chartTop;
+         },
+         [&] { return double(chartTop->value()); }},
+        {"preferences: temperature", true, true, 0, -50, 400, "17", [&] { return preference("TempBox"); },
+         [&] { return air.TempCelsius(); }},
+        // Opened afresh at zero for each text (its OK closes it); what it holds is the zone's move.
+        {"dialog: Move and Rotate's X offset", false, false, 3, -2000, 2000, "",
+         [&]() -> QWidget* {
+             if (main()->OptionsForm()->isVisible()) {
+                 testing::CloseByTheWindowSystem(main()->OptionsForm());
+             }
+             if (!offsets->isVisible()) {
+                 openMoveAndRotate(zone, *offsets);
+             }
+             zoneX = zone.XYZBegin().X;
+             return offsets->Field(TOffsetField::XCabOffset);
+         },
+         [&] { return static_cast<double>(zone.XYZBegin().X - zoneX); }},
+    };
+    const QString nbsp(QChar(0x00A0)), nnbsp(QChar(0x202F));
+    const std::vector<TypedText> texts = {
+        {"2.5", 2.5, 3},
+        {"2,5", 2.5, 3},
+        {"12.500", 12.5, 12500},
+        {"12,500", 12.5, 12500},
+        {"1 000,5", 1000.5, 1001},
+        {"1" + nbsp + "000,5", 1000.5, 1001},
+        {"1" + nnbsp + "000,5", 1000.5, 1001},
+        {"1.000,5", 1000.5, 1001},
+        {"1,000.5", 1000.5, 1001},
+        {"1'000.5", 1000.5, 1001},
+        {"-0,25", -0.25, 0},
+        {"80.5,3", std::nullopt, std::nullopt},
+        {"abc", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+    };
+    const auto enter = [](QWidget* Field, const QString& Typed) {
+        typeOver(Field, Typed);
+        QTest::keyClick(Field, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    const auto status = [this] { return main()->StatusLabel()->text(); };
+
+    for (const TypedField& f : fields) {
+        for (const TypedText& t : texts) {
+            SCOPED_TRACE(::testing::Message() << f.Name << ", typed '" << t.Typed.toStdString() << "'");
+            QWidget* field = f.Reach();
+            ASSERT_NE(field, nullptr);
+            if (!f.Before.isEmpty()) {
+                enter(field, f.Before);
+                field = f.Reach();
+            }
+            const double before = f.Held();
+            const QString shownBefore = shown(field);
+            QWidget* window = field->window();
+            editor().PanelSwitching.StatusLabel.SetText("");
+            if (auto* note = window->findChild<QLabel*>(QStringLiteral("FieldNote"))) {
+                note->hide();
+            }
+
+            enter(field, t.Typed);
+            const std::optional<double> read = f.Whole ? t.Whole : t.Decimal;
+            const auto noteOver = [&]() -> QString {
+                auto* note = window->findChild<QLabel*>(QStringLiteral("FieldNote"));
+                return note != nullptr && note->isVisible() ? note->text() : QString();
+            };
+            if (!read) {
+                EXPECT_NEAR(f.Held(), before, 1e-3);
+                EXPECT_EQ(shown(field).toStdString(), shownBefore.toStdString());
+                if (t.Typed.isEmpty()) {
+                    EXPECT_EQ(status().toStdString(), "Not changed: no number was typed.");
+                } else if (f.FiltersKeys && t.Typed == QStringLiteral("abc")) {
+                    // Its letters were never typed: the field says so for the last one.
+                    EXPECT_EQ(status().toStdString(), "Not typed: \"c\" cannot stand in a number.");
+                } else {
+                    EXPECT_EQ(status(), QStringLiteral("Not changed: \"") + t.Typed +
+                                            QStringLiteral("\" is not a number."));
+                }
+            } else {
+                const double factor = std::pow(10.0, f.Decimals);
+                const double rounded = std::round(*read * factor) / factor;
+                // A spin box's range is its own (the zoom's follows the venue).
+                double min = f.Min, max = f.Max;
+                if (auto* box = qobject_cast<QDoubleSpinBox*>(field)) {
+                    min = box->minimum();
+                    max = box->maximum();
+                }
+                const double held = std::clamp(rounded, min, max);
+                EXPECT_NEAR(f.Held(), held, 1e-3);
+                const QString text = inLocale(QString::number(held, 'f', f.Decimals));
+                EXPECT_EQ(shown(field).toStdString(), text.toStdString());
+                if (held != rounded) {
+                    // Limited: the words name the text typed and the limit taken.
+                    EXPECT_TRUE(status().contains(QLatin1Char('"') + t.Typed + QLatin1Char('"')) &&
+                                status().endsWith(text + QStringLiteral(" was taken.")))
+                        << status().toStdString();
+                } else {
+                    EXPECT_TRUE(status().isEmpty()) << status().toStdString();
+                }
+            }
+            // Over another window, while it shows (the Move and Rotate dialog closes once it takes a number).
+            if (window != main() && window->isVisible()) {
+                EXPECT_EQ(noteOver().toStdString(), status().toStdString());
+            }
+        }
+    }
+    stop();
+}
+
+// Why a text was refused stands in the status line (and over the field's own window) until a number is
+// taken: then it goes, in the main window's panels and in the windows beside it alike, while a message
+// said since stays.
+TEST_P(DecimalFieldsWindow, ARefusalsWordsGoOnceANumberIsTaken) {
+    ASSERT_NO_FATAL_FAILURE(startWithAProcessAndAZone());
+    TGenericDSPProcess& process = *project().DSPProcessList()[0];
+    const auto status = [this] { return main()->StatusLabel()->text().toStdString(); };
+    const auto noteOver = [](QWidget* Window) {
+        auto* note = Window->findChild<QLabel*>(QStringLiteral("FieldNote"));
+        return note != nullptr && note->isVisible() ? note->text().toStdString() : std::string();
+    };
+    const auto enter = [](QWidget* Field, const QString& Typed) {
+        typeOver(Field, Typed);
+        QTest::keyClick(Field, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    const std::string refused = "Not changed: \"80.5,3\" is not a number.";
+
+    showPage(TMainPage::DSPTabItem);
+    QWidget* gain = process.GraphicalInterface().ViewAs<TDSPFr>()->GainNB;
+    enter(gain, QStringLiteral("80.5,3"));
+    EXPECT_EQ(status(), refused);
+    enter(gain, QStringLiteral("2,5"));
+    EXPECT_EQ(process.Gain()->dB(), 2.5);
+    EXPECT_EQ(status(), "");
+
+    QTest::mouseClick(process.GraphicalInterface().ViewAs<TDSPFr>()->NProcessLabel, Qt::LeftButton);
+    auto* processEditor = named<TDSPProcessForm>(main(), "DSPProcessForm");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(processEditor, testing::WaitMs(5000)));
+    QWidget* frequency = processEditor->BandRows().at(3)->FreqNB;
+    enter(frequency, QStringLiteral("80.5,3"));
+    EXPECT_EQ(status(), refused);
+    EXPECT_EQ(noteOver(processEditor), refused);
+    enter(frequency, QStringLiteral("1.500"));
+    EXPECT_EQ(process.PEQS()->Peqs[3]->Frequency(), 1500);
+    EXPECT_EQ(status(), "");
+    EXPECT_EQ(noteOver(processEditor), "");
+
+    // Words said after the refusal are not the refusal's: they stay.
+    enter(frequency, QStringLiteral("80.5,3"));
+    editor().PanelSwitching.StatusLabel.SetText("Saved.");
+    enter(frequency, QStringLiteral("700"));
+    EXPECT_EQ(status(), "Saved.");
+    testing::CloseByTheWindowSystem(processEditor);
+
+    // Move and Rotate reads its texts at OK: a refused one keeps the dialog open and says why; the zone
+    // moved by the next OK, the words go.
+    TMappingZone& zone = *project().MappingZones()[0];
+    auto* offsets = named<TOffsetsWindow>(main(), "DuplicationForm");
+    openMoveAndRotate(zone, *offsets);
+    auto* ok = named<QPushButton>(offsets, "Button1");
+    typeOver(offsets->Field(TOffsetField::XCabOffset), QStringLiteral("80.5,3"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_TRUE(offsets->isVisible());
+    EXPECT_EQ(status(), refused);
+    const float x = zone.XYZBegin().X;
+    typeOver(offsets->Field(TOffsetField::XCabOffset), QStringLiteral("2,5"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_FALSE(offsets->isVisible());
+    EXPECT_NEAR(zone.XYZBegin().X - x, 2.5, 1e-3);
+    EXPECT_EQ(status(), "");
     stop();
 }
 

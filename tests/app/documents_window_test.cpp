@@ -41,6 +41,7 @@
 #include "app/options_form.h"
 #include "app/program.h"
 #include "editor/documents/documents.h"
+#include "editor/documents/sound_systems.h"
 #include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/ornament_kind.h"
@@ -367,7 +368,7 @@ TEST_F(DocumentsWindow, ASaveWhileAPastePlacesItsCopiesWritesNothingAndSaysWhy) 
     TAcousticProject& p = *main()->AcousticProject();
     const int zones = p.NMappingZones();
     ASSERT_GT(zones, 0);
-    main()->AcousticProject()->SetIsProjectModified(true);
+    editProject();
     ASSERT_TRUE(docs().SaveProjectFile(hall.string()));
     const std::vector<uint8_t> stored = testing::BytesOf(hall);
     TEditorGLView* gl = main()->ViewportPanel()->GLView();
@@ -399,7 +400,7 @@ TEST_F(DocumentsWindow, ASaveWhileAPastePlacesItsCopiesWritesNothingAndSaysWhy) 
 
     QTest::mouseClick(gl, Qt::LeftButton, Qt::NoModifier, to);
     QTRY_VERIFY(!main()->Editor()->State.IsPasting);
-    EXPECT_EQ(title().back(), '*');
+    EXPECT_TRUE(testing::ProcessEventsUntil([this] { return title().back() == '*'; }, 10000)) << title();
     QTest::keyClick(gl, Qt::Key_S, Qt::ControlModifier);
     EXPECT_NE(title().back(), '*');
     ASSERT_TRUE(docs().LoadProjectFile(hall.string()));
@@ -655,7 +656,7 @@ TEST_F(DocumentsWindow, TheViewTheListTheBarAndTheStatusLineFollowAtOnce) {
     PaintWatch watch(*ed.Scene.Viewport3D1, drawnCabinet);
     gl->installEventFilter(&watch);
     // Changed since the save: New asks first, and the answer is No.
-    main()->AcousticProject()->SetIsProjectModified(true);
+    editProject();
     boxes.answers = {TModalResult::mrNo};
     command("NewAction")->trigger();
     ASSERT_EQ(main()->AcousticProject()->NCabinets(), 0);
@@ -758,7 +759,7 @@ TEST_F(DocumentsWindow, AProjectOfEveryKindIsDrawnListedAndSavedWithoutItsMark) 
               30);
 
     // Saving by the File menu: "Save" writes the same file, the mark goes.
-    main()->AcousticProject()->SetIsProjectModified(true);
+    editProject();
     EXPECT_EQ(title().back(), '*');
     command("SaveAction")->trigger();
     EXPECT_TRUE(dialogs.requests.empty());
@@ -770,7 +771,7 @@ TEST_F(DocumentsWindow, AFailedSaveIsReportedAndKeepsTheOldFileTheNameAndTheMark
     ASSERT_TRUE(start());
     const fs::path hall = writeHall();
     ASSERT_TRUE(docs().LoadProjectFile(hall.string()));
-    main()->AcousticProject()->SetIsProjectModified(true);
+    editProject();
     const std::string before = title();
 
     // A folder the program cannot write to. Read-only permissions do not stop the super-user, so there
@@ -822,7 +823,7 @@ TEST_F(DocumentsWindow, ACancelledSaveKeepsTheProjectOnNewAndTheWindowOnClose) {
     const fs::path hall = writeHall();
     ASSERT_TRUE(docs().LoadProjectFile(hall.string()));
     docs().ActiveProjectFileName = docs().Info().DefaultProjectFileName(); // never saved
-    main()->AcousticProject()->SetIsProjectModified(true);
+    editProject();
 
     boxes.answers = {TModalResult::mrYes};
     dialogs.answers = {std::nullopt};
@@ -854,7 +855,7 @@ TEST_F(DocumentsWindow, AnExitOrATitleBarCloseWhoseSaveDidNotCompleteKeepsTheWin
     ASSERT_TRUE(start());
     ASSERT_TRUE(docs().LoadProjectFile(writeHall().string()));
     docs().ActiveProjectFileName = docs().Info().DefaultProjectFileName(); // never saved: Yes asks for a file
-    main()->AcousticProject()->SetIsProjectModified(true);
+    editProject();
     const std::string caption = title();
     ASSERT_EQ(caption.back(), '*');
     std::ofstream(root / "plain") << "x";
@@ -1237,6 +1238,37 @@ TEST_F(DocumentsWindow, ASoundSystemSavedThroughItsDialogsReopensInANewProject) 
     EXPECT_EQ(dialogs.requests.size(), 2u);
     EXPECT_EQ(fs::last_write_time(file), written);
 
+    // A version that is no number is refused where it was typed: the dialog stays, its field shows the
+    // version it had and a note over the dialog says why; nothing is written.
+    boxes.answers = {TModalResult::mrNo};
+    std::vector<std::string> refused;
+    whenShownModally<TQZInputQueryForm>([&refused](TQZInputQueryForm& w) {
+        w.Edit3->selectAll();
+        QTest::keyClicks(w.Edit3, QStringLiteral("abc"));
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        const auto* note = w.findChild<QLabel*>(QStringLiteral("FieldNote"));
+        refused = {w.isVisible() ? "shown" : "closed", w.Edit3->text().toStdString(),
+                   note != nullptr && note->isVisible() ? note->text().toStdString() : ""};
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+    });
+    command("SaveSoundSystemAction")->trigger();
+    EXPECT_EQ(refused, (std::vector<std::string>{"shown", "1", "Not changed: \"abc\" is not a number."}));
+    EXPECT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(fs::last_write_time(file), written);
+    // A version taken after a refused one: the dialog closes with it and the words go from the status line.
+    whenShownModally<TQZInputQueryForm>([](TQZInputQueryForm& w) {
+        for (const char* version : {"abc", "4"}) {
+            w.Edit3->selectAll();
+            QTest::keyClicks(w.Edit3, QString::fromLatin1(version));
+            QTest::mouseClick(w.Button1, Qt::LeftButton);
+        }
+    });
+    const std::optional<TSystemInfo> taken =
+        main()->findChild<TQZInputQueryForm*>()->Ask(QStringLiteral("Set Sound System Info"), TSystemInfo{});
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(taken->Version, "4");
+    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), "");
+
     // Into a new project: every object selected in the active layer, the processes appended.
     boxes.answers = {TModalResult::mrNo}; // do not save the hall
     command("NewAction")->trigger();
@@ -1304,7 +1336,7 @@ TEST_F(DocumentsWindow, AnImportedVenueAsksAboutSameNamedLayersAndTheWindowLists
     ASSERT_NE(venueList, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        p.SetIsProjectModified(false);
+        main()->Documents()->KeepAsSaved();
         command("NewAction")->trigger();
         ASSERT_EQ(p.NMappingZones(), 0);
         ed.Layers.AddLayer()->SetName("Stage");
@@ -1391,12 +1423,12 @@ TEST_F(DocumentsWindow, DroppedFilesOnTheViewAndTheLibraryGridDoWhatTheirKindAsk
              return fs::exists(library / "Textures" / "Wall.PNG") && p.NCabArrays() == 0 &&
                     main()->OptionsForm()->isVisible();
          }},
-        {"a picture ending in mixed case on the grid: counted, not copied",
+        {"a picture ending in mixed case on the grid: counted and copied as well",
          grid,
          {drops / "Floor.Png"},
          {TModalResult::mrOk},
          {"Importing library files: \r\n\r\n0 Cabinets\r\n0 Riggings\r\n0 Ornaments\r\n1 Textures"},
-         [&] { return boxes.shown.size() == 1 && !fs::exists(library / "Textures" / "Floor.Png"); }},
+         [&] { return boxes.shown.size() == 1 && fs::exists(library / "Textures" / "Floor.Png"); }},
         {"a project and a venue on the view: the project opens, then the venue joins it",
          view,
          {drops / "Extra.venue", drops / "Hall.V3DPrj"},

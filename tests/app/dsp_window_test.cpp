@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -31,6 +33,7 @@
 #include "panels/row_list.h"
 #include "platform/qt/chart_view.h"
 #include "window_fixture.h"
+#include "window_manager.h"
 
 namespace vendrel {
 namespace {
@@ -129,6 +132,26 @@ protected:
         const TDSPSpace& grid = *ed.AsignedProcess()->DSPSpace();
         r.curve = ed.SumY().at(static_cast<size_t>(grid.FreqToPoint(r.hz)));
         return r;
+    }
+    // The section handles the X server shows on the editor's chart, each in its colour at its place.
+    int handlesShown() const {
+        TDSPProcessForm* f = form();
+        TChartView& chart = *f->ResponseChart;
+        chart.Replot();
+        const QImage shown = testing::ShownInWindow(*f, QRect(chart.mapTo(f, QPoint(0, 0)), chart.size()));
+        int n = 0;
+        for (const TDSPHandle& h : editor().Processes.Editor.Handles()) {
+            const QPoint at = pixelOf(h).toPoint();
+            const QColor want = testing::ColourOver(QColor::fromRgba(h.Color), 1.0 - h.Transparency / 100.0,
+                                                    QColor(0x20, 0x20, 0x20));
+            n += shown.valid(at) && testing::ColourDistance(shown.pixelColor(at), want) <= 6 ? 1 : 0;
+        }
+        return n;
+    }
+    // Awaits every handle of a new process's ten shown on the chart.
+    void expectEveryHandleShown(const char* When) const {
+        EXPECT_TRUE(testing::ProcessEventsUntil([this] { return handlesShown() == 10; }, 5000))
+            << When << ": " << handlesShown() << " handles shown of 10";
     }
     // Records the name of the next pop-up menu shown, and whether the editor window showed meanwhile,
     // then closes the menu.
@@ -392,7 +415,7 @@ TEST_F(DSPWindow,
     // The type the band has already, chosen again, leaves the project as it was; another one marks it
     // and draws its icon.
     TOnePeqFr* band = f->BandRows()[5];
-    project().SetIsProjectModified(false);
+    main()->Documents()->KeepAsSaved();
     ASSERT_FALSE(main()->windowTitle().endsWith(QLatin1Char('*')));
     const QImage bell = band->Icon();
     testing::ChooseComboItem(band->FiltertypeCombo, QStringLiteral("PEQ adap"));
@@ -613,7 +636,7 @@ TEST_F(DSPWindow, AProcessRowsPictureIsTheEditorsChartFromTheStartARightPressOpe
 }
 
 // The current band's curve stands out among the faint ones; the areas show no outline; the handles and
-// Q triangles take the hand; coming back to the editor shows the handles a row's commit hid; zoomed in,
+// Q triangles take the hand; a row's commit leaves the handles drawn in the editor; zoomed in,
 // the Q triangles stay on the chart, where they can be dragged.
 TEST_F(DSPWindow, TheCurrentBandStandsOutItsHandlesTakeTheHandAndItsTrianglesStayInAZoom) {
     ASSERT_TRUE(start());
@@ -688,7 +711,8 @@ TEST_F(DSPWindow, TheCurrentBandStandsOutItsHandlesTakeTheHandAndItsTrianglesSta
     EXPECT_EQ(cursorAt(pixelOf(ed.QRight()) + QPointF(2, 1)), Qt::PointingHandCursor);
     EXPECT_EQ(cursorAt(empty), Qt::ArrowCursor);
 
-    // A gain typed in the process's row hides the handles in the editor; back in the editor, they show.
+    // A gain typed in the process's row leaves the handles drawn in the editor beside it (the row's
+    // picture is taken of the sum alone); back in the editor, they show.
     const auto handleDrawn = [&] {
         chart.Replot();
         const TDSPHandle& h = ed.Handles()[4];
@@ -701,7 +725,7 @@ TEST_F(DSPWindow, TheCurrentBandStandsOutItsHandlesTakeTheHandAndItsTrianglesSta
     ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
     typeInto(rowOf(process(1))->GainNB, QStringLiteral("2"));
     ASSERT_EQ(process(1).Gain()->dB(), 2.0);
-    EXPECT_FALSE(handleDrawn());
+    EXPECT_TRUE(handleDrawn());
     ASSERT_TRUE(testing::ActivateAsAClickDoes(f));
     EXPECT_TRUE(handleDrawn());
 
@@ -794,6 +818,91 @@ TEST_F(DSPWindow, TheReadOutMatchesTheCurveAfterAReleaseAndInAnotherProcessesEdi
     EXPECT_EQ(other.hz, released.hz);
     EXPECT_GT(other.curve, 8.0);
     EXPECT_NEAR(other.shown, other.curve, 0.051);
+}
+
+// A handle dragged to the chart's left or right edge, or to its top: the read-out of its frequency and
+// gain that its label shows stands whole on the plot, beside the handle.
+TEST_F(DSPWindow, AHandlesReadOutStandsWholeOnThePlotAtItsEdges) {
+    ASSERT_TRUE(start());
+    addProcesses(1);
+    TDSPProcessForm* f = openEditor(1);
+    TChartView& chart = *f->ResponseChart;
+    const QRect plot = chart.PlotArea();
+    const struct {
+        int band;
+        QPointF to;
+    } cases[] = {
+        {0, QPointF(plot.left() + 1, chart.ValueToPixel(TChartAxis::Left, 6.0))},
+        {9, QPointF(plot.right() - 1, chart.ValueToPixel(TChartAxis::Left, -6.0))},
+        {9, QPointF(plot.right() - 1, plot.top() + 2)},
+    };
+    for (const auto& c : cases) {
+        const TDSPHandle& h = editor().Processes.Editor.Handles().at(static_cast<size_t>(c.band));
+        chartMouse(QEvent::MouseMove, pixelOf(h), Qt::NoButton);
+        chartMouse(QEvent::MouseButtonPress, pixelOf(h), Qt::LeftButton);
+        chartMouse(QEvent::MouseMove, c.to, Qt::LeftButton);
+        const QString label = QString::fromStdString(h.Label);
+        SCOPED_TRACE(label.toStdString());
+        ASSERT_TRUE(label.contains(QStringLiteral(" Hz  |  ")));
+        chart.Replot();
+        int found = 0;
+        for (const TChartText& t : chart.Texts()) {
+            // The read-out among the labels on the plot (the others are the handles' numbers).
+            if (t.Background != QColor(0x20, 0x20, 0x20) || t.Box.width() < 40) {
+                continue;
+            }
+            ++found;
+            EXPECT_TRUE(plot.contains(t.Box))
+                << "drawn at " << t.Box.x() << ", " << t.Box.y() << ", " << t.Box.width() << " x "
+                << t.Box.height() << " on a plot from " << plot.x() << " to " << plot.right();
+        }
+        EXPECT_EQ(found, 1);
+        chartMouse(QEvent::MouseButtonRelease, c.to, Qt::NoButton);
+    }
+}
+
+// A handle dragged on the editor's chart, then a click on the main window beside the editor: the chart
+// the pointer left for the main window goes on showing every handle.
+TEST_F(DSPWindow, AChartLeftForTheMainWindowAfterADragShowsEveryHandle) {
+    ASSERT_TRUE(start());
+    addProcesses(1);
+    TDSPProcessForm* f = openEditor(1);
+    TChartView& chart = *f->ResponseChart;
+    pointerTo(chart.mapToGlobal(chart.rect().center()));
+    expectEveryHandleShown("the pointer on the chart");
+    dragHandle(5, QPoint(20, -30));
+    ASSERT_GT(process(1).PEQS()->Peqs[5]->Gain(), 0.0);
+    QWidget* status = main()->statusBar();
+    const QPoint beside = status->mapToGlobal(status->rect().center());
+    ASSERT_FALSE(f->frameGeometry().contains(beside)) << "the editor covers the main window's status line";
+    pointerTo(beside);
+    QTest::mouseClick(status, Qt::LeftButton, Qt::NoModifier, status->rect().center());
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+    expectEveryHandleShown("the main window clicked");
+    stop();
+}
+
+// On the first start's screen under a window manager: the editor maximised by its title bar's button,
+// the pointer having crossed a band's field on its way there, shows every handle.
+class FirstStartScreenDSPWindow : public DSPWindow {};
+
+TEST_F(FirstStartScreenDSPWindow, TheEditorMaximisedByItsTitleBarShowsEveryHandle) {
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(1000, 700))
+        << "run on a screen of 1000 x 700: VENDREL_XVFB_SCREEN=1000x700 tools/with_xvfb.sh ...";
+    testing::TWindowManager windowManager;
+    ASSERT_TRUE(windowManager.Start());
+    ASSERT_TRUE(start());
+    addProcesses(1);
+    TDSPProcessForm* f = openEditor(1);
+    ASSERT_TRUE(windowManager.Settle());
+    expectEveryHandleShown("opened");
+    TOnePeqFr* band = f->BandRows().at(2);
+    pointerTo(band->GainNB->mapToGlobal(band->GainNB->rect().center()));
+    const QMargins frame = testing::FrameOf(f).value_or(QMargins());
+    pointerTo(QPoint(f->geometry().right() - 40, f->geometry().top() - frame.top() / 2));
+    ASSERT_TRUE(testing::MaximiseByTheWindowManager(f));
+    ASSERT_TRUE(windowManager.Settle());
+    expectEveryHandleShown("maximised");
 }
 
 } // namespace

@@ -583,7 +583,7 @@ TEST_P(GestureBoundary, EveryControlWaitsWithItsReasonOrChangesOnlyWhatIsShown) 
     ASSERT_TRUE(start());
     ASSERT_TRUE(openHall());
     // As saved: the caption without its "*", which nothing done while the copies are held may bring.
-    project().SetIsProjectModified(false);
+    main()->Documents()->KeepAsSaved();
     std::vector<QWidget*> windows;
     switch (c.Where) {
     case Surface::MainWindow:

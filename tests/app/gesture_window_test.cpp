@@ -30,11 +30,15 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "acoustics/beam_steering.h"
 #include "acoustics/cabinet.h"
+#include "acoustics/cluster.h"
+#include "acoustics/line_array.h"
 #include "acoustics/mapping_zone.h"
 #include "acoustics/mic_point.h"
 #include "acoustics/ornament.h"
@@ -48,13 +52,16 @@
 #include "editor/kinds/ornament_kind.h"
 #include "editor/kinds/zone_kind.h"
 #include "editor/objects/gesture.h"
+#include "editor/objects/object_kind.h"
 #include "editor/prediction/measure_points.h"
 #include "editor/qt/map_bar.h"
 #include "editor/qt/viewport_panel.h"
+#include "files/project_file.h"
 #include "panels/layer_list.h"
 #include "platform/core/bitmap.h"
 #include "platform/core/camera.h"
 #include "platform/core/file_dialog.h"
+#include "tests/editor/every_kind_project.h"
 #include "window_fixture.h"
 
 namespace vendrel {
@@ -137,7 +144,7 @@ protected:
         editor().Views.DefaultMouseActionExecute();
         editor().Views.TopViewActionExecute();
         editor().Views.ZoomSpinBox.SetValue(-20);
-        project().SetIsProjectModified(true);
+        editProject();
         ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
         QCoreApplication::processEvents();
         source = project().Cabinets()[0].get();
@@ -1345,6 +1352,164 @@ TEST_F(GestureWindow, ACopyOrAnObjectCarriedOutOfTheViewStaysWhereTheViewLastDre
         ASSERT_EQ(project().NCabinets(), 2 - (c.What == Carried::DraggedObject ? 1 : 0));
         EXPECT_LT(carried->Position().Distance(drawn), 0.001f) << "put down away from where it was drawn";
         EXPECT_GT(carried->Position().Distance(TPoint3D(0, -1, 0)), 0.5f) << "left at its source";
+    }
+}
+
+// The hall of every kind, whose objects are copied one at a time and pasted.
+class PastedKindsWindow : public GestureWindow {
+protected:
+    void SetUp() override {
+        ProgramWindow::SetUp();
+        installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
+    }
+    // A point of the view over the object (the first found on a grid over its box).
+    std::optional<QPoint> pointOver(TQzControl3D& Obj) const {
+        const QRectF r = onScreen(editor().Kinds.KindOf(&Obj)->Bounds(Obj), 0);
+        for (int i = 1; i < 8; ++i) {
+            for (int j = 1; j < 8; ++j) {
+                const QPoint p(static_cast<int>(r.left() + r.width() * i / 8),
+                               static_cast<int>(r.top() + r.height() * j / 8));
+                TControl3D* hit = editor().Scene.Viewport3D1->ObjectAtPoint(p.x(), p.y());
+                if (hit != nullptr && editor().Kinds.KindOf(&Obj)->ObjectOf3D(hit) == &Obj) {
+                    return p;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+    // The screen rectangle of a box, grown by a margin.
+    QRectF onScreen(const TBoundingBox& Box, double Margin) const {
+        QPointF low(1e9, 1e9);
+        QPointF high(-1e9, -1e9);
+        for (int i = 0; i < 8; ++i) {
+            const TPoint3D corner((i & 1) != 0 ? Box.Max.X : Box.Min.X, (i & 2) != 0 ? Box.Max.Y : Box.Min.Y,
+                                  (i & 4) != 0 ? Box.Max.Z : Box.Min.Z);
+            TPoint3D s;
+            editor().Scene.Viewport3D1->Camera()->WorldToScreen(corner, gl()->width(), gl()->height(), s);
+            low = {std::min<double>(low.x(), s.X), std::min<double>(low.y(), s.Y)};
+            high = {std::max<double>(high.x(), s.X), std::max<double>(high.y(), s.Y)};
+        }
+        return QRectF(low, high).adjusted(-Margin, -Margin, Margin, Margin);
+    }
+};
+
+// A copy of each kind pasted in the hall goes through the view keys F3 (turning the top view), F2, F4
+// and F1, the zoom keys I and O, the wheel over the view and a zoom typed into the box: in a plan the
+// centre of the copy as it is drawn stays under the pointer, in the 3D view the pointer stays over the
+// copy (it lands there as a drag of it would), and the click that drops it leaves it there. A line
+// array's, a cluster's and a column's copy went off the pointer by the way it had come from its source,
+// farther at each key.
+TEST_F(PastedKindsWindow, EveryKindsPastedCopyStaysUnderThePointerThroughTheViewKeys) {
+    ASSERT_TRUE(start());
+    const fs::path file = root / "Hall.V3DPrj";
+    SaveProjectRecord(file, testing::EveryKind());
+    QDoubleSpinBox* box = main()->ViewportPanel()->ZoomSpinBox();
+    ASSERT_NE(box, nullptr);
+    // The list of the keys laid over the view is closed: the wheel turns over the view.
+    auto* closeKeys = main()->findChild<QToolButton*>(QStringLiteral("CloseSCPath"));
+    ASSERT_NE(closeKeys, nullptr);
+    QTest::mouseClick(closeKeys, Qt::LeftButton);
+    const auto key = [this](Qt::Key Key) { return [this, Key] { QTest::keyClick(gl(), Key); }; };
+    const struct {
+        const char* name;
+        std::function<void()> give;
+    } commands[] = {
+        {"F3", key(Qt::Key_F3)},
+        {"I", key(Qt::Key_I)},
+        {"the wheel", [this] { testing::TurnWheel(gl(), held, 1); }},
+        {"F2", key(Qt::Key_F2)},
+        {"O", key(Qt::Key_O)},
+        {"a zoom typed into the box",
+         [&] {
+             ASSERT_TRUE(testing::GiveFocus(box));
+             box->selectAll();
+             QTest::keyClicks(box, box->value() < -27 ? QStringLiteral("-25") : QStringLiteral("-30"));
+             QTest::keyClick(box, Qt::Key_Tab);
+         }},
+        {"F4", key(Qt::Key_F4)},
+        {"the wheel", [this] { testing::TurnWheel(gl(), held, -1); }},
+        {"F1", key(Qt::Key_F1)},
+        {"I", key(Qt::Key_I)},
+        {"the wheel", [this] { testing::TurnWheel(gl(), held, 1); }},
+        {"F3", key(Qt::Key_F3)},
+        {"O", key(Qt::Key_O)},
+    };
+    const struct {
+        const char* name;
+        std::function<TQzControl3D*()> object;
+    } kinds[] = {
+        {"the line array", [this] { return project().CabArrays()[0].get(); }},
+        {"the cluster", [this] { return project().Clusters()[0].get(); }},
+        {"the steered column", [this] { return project().Beams()[0].get(); }},
+        {"the cabinet", [this] { return project().Cabinets()[0].get(); }},
+        {"the drawn zone", [this] { return project().MappingZones()[1].get(); }},
+        {"the ornament", [this] { return project().Ornaments()[0].get(); }},
+        {"the point", [this] { return project().Mics()[0].get(); }},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(main()->Documents()->LoadProjectFile(file.string()));
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+        // The array and the floor stand in a locked layer.
+        ASSERT_NO_FATAL_FAILURE(clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Unlock All")}));
+        // The hall opens in the top view.
+        ASSERT_EQ(project().ViewType(), TViewType::qzaTopView);
+        editor().Views.ZoomSpinBox.SetValue(-40);
+        QCoreApplication::processEvents();
+        TQzControl3D* source = k.object();
+        TObjectKind& kind = *editor().Kinds.KindOf(source);
+        // Selected alone by a click on it, copied and pasted with the pointer away from it.
+        const std::optional<QPoint> on = pointOver(*source);
+        ASSERT_TRUE(on.has_value());
+        moveOver(*on);
+        QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, *on);
+        ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{source});
+        QTest::keyClick(gl(), Qt::Key_C, Qt::ControlModifier);
+        held = QPoint(gl()->width() / 3, gl()->height() / 3);
+        moveOver(held);
+        QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(editor().State.IsPasting);
+        ASSERT_EQ(editor().Selection.Selected().Count(), 1);
+        auto* copy = dynamic_cast<TQzControl3D*>(editor().Selection.Selected().Items(0));
+        ASSERT_NE(copy, source);
+        // The copy's box as it is drawn: its source's, moved as far as the copy's drawing went from the
+        // source's (the copy is made where its source is).
+        const TBoundingBox sourceBox = kind.Bounds(*source);
+        const TPoint3D sourceDrawn = kind.DrawnObject(*source)->AbsolutePosition();
+        const auto drawnBox = [&]() -> TBoundingBox {
+            const TPoint3D moved = kind.DrawnObject(*copy)->AbsolutePosition() - sourceDrawn;
+            return {sourceBox.Min + moved, sourceBox.Max + moved};
+        };
+        const auto expectUnderPointer = [&](const std::string& When) {
+            if (project().ViewType() == TViewType::qzaThreeDView) {
+                EXPECT_TRUE(onScreen(drawnBox(), 3).contains(held)) << When;
+                return;
+            }
+            TPoint3D s;
+            editor().Scene.Viewport3D1->Camera()->WorldToScreen(drawnBox().Center(), gl()->width(),
+                                                                gl()->height(), s);
+            EXPECT_NEAR(s.X, held.x(), 3) << When;
+            EXPECT_NEAR(s.Y, held.y(), 3) << When;
+        };
+        expectUnderPointer("the paste");
+        int n = 0;
+        for (const auto& c : commands) {
+            c.give();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(editor().State.IsPasting) << c.name;
+            expectUnderPointer(c.name);
+            // The pointer goes elsewhere, and the copy with it.
+            ++n;
+            held =
+                QPoint(gl()->width() / 2 + (n % 2 == 0 ? -120 : 140), gl()->height() / 2 + n % 3 * 50 - 40);
+            moveOver(held);
+            expectUnderPointer(std::string("a move after ") + c.name);
+        }
+        QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, held);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(editor().State.IsPasting);
+        expectUnderPointer("the drop");
+        EXPECT_LT(kind.Bounds(*copy).Center().Distance(drawnBox().Center()), 0.002f) << "dropped elsewhere";
     }
 }
 

@@ -66,6 +66,7 @@
 #include "panels/layer_list.h"
 #include "panels/line_array_panel.h"
 #include "panels/mechanical_form.h"
+#include "panels/row_list.h"
 #include "platform/core/camera.h"
 #include "platform/core/debug_log.h"
 #include "platform/core/file_dialog.h"
@@ -2516,6 +2517,54 @@ TEST_F(LineArrayWindow, ADecimalTypedIntoTheWizardsQuantityIsTakenAsTheNearestWh
     EXPECT_TRUE(boxTexts().empty());
     ASSERT_EQ(project().CabArrays().size(), 1u);
     EXPECT_EQ(project().CabArrays()[0]->NCabinets(), 7);
+}
+
+// In a window of 1280 x 800, a new array of more elements than its list shows opens its list at the
+// first row, whole under the column titles, with nothing scrolled out above it.
+TEST_F(LineArrayWindow, ANewArraysElementListOpensAtItsFirstRow) {
+    ASSERT_TRUE(startWithSeries());
+    main()->resize(1280, 800);
+    QCoreApplication::processEvents();
+    TCabArray* a = addWithWizard(8);
+    ASSERT_NE(a, nullptr);
+    TLineArrayConfigFr* panel = panelOf(*a);
+    ASSERT_TRUE(testing::ProcessEventsUntil([panel] { return panel->isVisible(); }, 5000));
+    TRowList* list = panel->Rows;
+    QWidget* view = list->Scroll()->viewport();
+    const auto rowAt = [&](size_t i) {
+        QWidget* row = panel->CabinetRows().at(i);
+        return QRect(row->mapTo(view, QPoint(0, 0)), row->size());
+    };
+    ASSERT_GT(rowAt(7).bottom(), view->height()) << "the list shows all eight rows: nothing to scroll";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rowAt(0).top(), 0) << "the first row stands " << -rowAt(0).top() << " px under the titles";
+    EXPECT_EQ(list->Scroll()->verticalScrollBar()->value(), 0);
+}
+
+// A decimal number typed into the wizard's quantity box, up to the longest one its range takes, shows
+// whole while it is typed: no digit scrolled out at the box's left edge or cut at its right.
+TEST_F(LineArrayWindow, TheWizardsQuantityBoxShowsADecimalTypedWhole) {
+    ASSERT_TRUE(startWithSeries());
+    bool driven = false;
+    whenShownModally<TArrayWizardDialog>([&](TArrayWizardDialog& Wizard) {
+        ASSERT_NO_FATAL_FAILURE(toModelPage(Wizard, QStringLiteral("Wide Array")));
+        auto* edit = Wizard.QuantityBox()->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        for (const char* typed : {"12.5", "99,5"}) {
+            ASSERT_NO_FATAL_FAILURE(typeQuantity(Wizard, QString::fromLatin1(typed), false));
+            ASSERT_EQ(edit->text().toStdString(), typed);
+            EXPECT_EQ(edit->cursorPositionAt(QPoint(3, edit->height() / 2)), 0)
+                << typed << ": its first digit is scrolled out of a box " << edit->width() << " wide";
+            EXPECT_EQ(edit->cursorPositionAt(QPoint(edit->width() - 3, edit->height() / 2)),
+                      edit->text().size())
+                << typed << ": its last digit is cut at the box's right edge";
+        }
+        driven = true;
+        Wizard.reject();
+    });
+    QTest::mouseClick(child<QToolButton>(main(), "NewArrayB"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(driven);
 }
 
 } // namespace

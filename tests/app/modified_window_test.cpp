@@ -26,6 +26,7 @@
 #include "../editor/every_kind_project.h"
 #include "acoustics/cabinet.h"
 #include "acoustics/dsp_process.h"
+#include "acoustics/mapping_zone.h"
 #include "acoustics/mic_point.h"
 #include "acoustics/overlay.h"
 #include "acoustics/project.h"
@@ -33,6 +34,7 @@
 #include "dsp/biquad.h"
 #include "dsp/peqs.h"
 #include "editor/documents/documents.h"
+#include "editor/documents/saved_bytes.h"
 #include "editor/editor.h"
 #include "editor/objects/layers.h"
 #include "editor/qt/dsp_process_form.h"
@@ -43,6 +45,7 @@
 #include "panels/dsp_process_panel.h"
 #include "panels/layer_list.h"
 #include "panels/mic_panel.h"
+#include "panels/zone_panel.h"
 #include "platform/core/camera.h"
 #include "platform/core/file_dialog.h"
 #include "platform/qt/chart_view.h"
@@ -78,6 +81,19 @@ protected:
         return w;
     }
     QAction* command(const char* name) const { return child<QAction>(name); }
+    // Once the judgements the last input asked for are made.
+    void settle() {
+        ASSERT_TRUE(testing::ProcessEventsUntil([this] { return !project().ModifiedCheckPending(); }, 10000));
+    }
+    // What a save writes now (written as the session end's backup is, the project keeping its name and
+    // mark), as the modified state is judged: the views and the selection left out.
+    std::vector<uint8_t> savedNow(const char* Name) {
+        const fs::path file = root / Name;
+        main()->Documents()->SaveBackup(file.string());
+        rProjectFile r;
+        EXPECT_TRUE(OpenProjectRecord(file, r, "Vendrel"));
+        return TSavedBytes::Comparable(r);
+    }
 
     // A project holding only one process, used by no cabinet.
     static rProjectFile spareProcessProject() {
@@ -147,6 +163,7 @@ protected:
         for (const auto& b : boxes.shown) {
             asked.push_back(b.text);
         }
+        boxes.answers.clear();
         return asked;
     }
 };
@@ -198,9 +215,12 @@ TEST_F(ModifiedWindow, ADragInTheProcessEditorMarksTheProjectAlsoOnAProcessNoCab
 }
 
 // Every path that edits what the project file keeps marks the project: a drag, a typed value, a list, a
-// check box, a button, a dialog, on a process, a preset, a layer, an overlay, a measurement point, the
-// project's information and settings, none of them followed by a render. What changes nothing (a
-// dialog cancelled, a key the field refuses) leaves the project unmarked.
+// check box, a button, a dialog, a menu command, on a process, a preset, a lock, a layer, an overlay, a
+// measurement point, a zone, the project's information and settings, none of them followed by a render.
+// What changes nothing (a dialog cancelled, a key the field refuses, a value retyped, an item chosen
+// again, a lock on what is locked, a setting the preferences file keeps) leaves the project unmarked.
+// The mark is judged by what a save writes before and after the edit, and File > New asks exactly when
+// the project is marked.
 TEST_F(ModifiedWindow, EveryEditOfWhatTheProjectKeepsMarksItAndWhatChangesNothingDoesNot) {
     installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
     ASSERT_TRUE(start());
@@ -210,6 +230,7 @@ TEST_F(ModifiedWindow, EveryEditOfWhatTheProjectKeepsMarksItAndWhatChangesNothin
     for (rPRJLayer& layer : hall.Layers) {
         layer.IsLocked = false;
     }
+    hall.Ornaments[0].IsLocked = true;
     hall.Measures[0].Position = {0, -1.5f, 2}; // in the top view's middle
     hall.DSPProcess.push_back(modifiedWindowProcess("Spare", 6.0));
     hall.ProcessActive.push_back(true);
@@ -290,11 +311,41 @@ TEST_F(ModifiedWindow, EveryEditOfWhatTheProjectKeepsMarksItAndWhatChangesNothin
 
     // Settings are edited in a project of one process: no zone or source whose maps they would ask for.
     enum TIn { Hall, Bare, Point };
+    // The commands of the main window's menus, by their captions.
+    const auto menu = [this](const char* Title, std::initializer_list<const char*> Path) {
+        std::vector<QString> captions;
+        for (const char* caption : Path) {
+            captions.push_back(QString::fromLatin1(caption));
+        }
+        clickMainMenu(QString::fromLatin1(Title), captions);
+    };
+    const std::function<void()> lockEverything = [&] {
+        menu("&Edit", {"Select All"});
+        menu("&Edit", {"Lock"});
+    };
+    const std::function<void()> autoSplay = [&] {
+        menu("&Edit", {"Select All"});
+        menu("&Project", {"AutoSplay Array in Selection"});
+    };
+    const auto zoneRow = [this](size_t Zone) {
+        main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::VenueAndZonesTabItem));
+        return dynamic_cast<TZoneFr*>(PanelOf<IObjectPanel>(*project().MappingZones().at(Zone)));
+    };
+    const auto checkedPalette = [this] {
+        for (const TUIAction* item : editor().Colors.PaletteItems()) {
+            if (item->Checked()) {
+                return QString::fromStdString(item->Caption());
+            }
+        }
+        return QString();
+    };
     const struct {
         const char* what;
         std::function<void()> edit;
         bool marks;
         TIn in = Hall;
+        // Done and saved before the edit: what the edit is judged against.
+        std::function<void()> before = {};
     } cases[] = {
         // The process no cabinet uses: its row, its editor, the list's commands.
         {"process row: a name typed", [&] { typeInto(spareRow()->NameProcessEdit, QStringLiteral("Fill")); },
@@ -327,11 +378,15 @@ TEST_F(ModifiedWindow, EveryEditOfWhatTheProjectKeepsMarksItAndWhatChangesNothin
         {"process editor: Up in a band's frequency at its limit",
          [&] {
              QLineEdit* f = band(9)->FreqNB;
-             typeInto(f, QStringLiteral("20000"));
-             project().SetIsProjectModified(false);
              ASSERT_TRUE(testing::GiveFocus(f));
              QTest::keyClick(f, Qt::Key_Up);
              EXPECT_EQ(f->text(), QStringLiteral("20000"));
+         },
+         false, Hall, [&] { typeInto(band(9)->FreqNB, QStringLiteral("20000")); }},
+        {"process editor: a band's frequency retyped as it stands",
+         [&] {
+             QLineEdit* f = band(2)->FreqNB;
+             typeInto(f, f->text());
          },
          false},
         {"process editor: the process gain typed",
@@ -353,6 +408,17 @@ TEST_F(ModifiedWindow, EveryEditOfWhatTheProjectKeepsMarksItAndWhatChangesNothin
              QTest::mouseClick(child<QToolButton>("RemoveProcessB"), Qt::LeftButton);
          },
          true},
+        {"process row: letters typed into the gain and taken back",
+         [&] {
+             QLineEdit* gain = spareRow()->GainNB;
+             ASSERT_TRUE(testing::GiveFocus(gain));
+             QTest::keyClick(gain, Qt::Key_End);
+             QTest::keyClicks(gain, QStringLiteral("ab"));
+             QTest::keyClick(gain, Qt::Key_Backspace);
+             QTest::keyClick(gain, Qt::Key_Backspace);
+             QTest::keyClick(gain, Qt::Key_Return);
+         },
+         false},
         // A cabinet's preset and process.
         {"cabinet: another preset",
          [&] {
@@ -363,6 +429,37 @@ TEST_F(ModifiedWindow, EveryEditOfWhatTheProjectKeepsMarksItAndWhatChangesNothin
         {"cabinet: the unused process",
          [&] { testing::ChooseComboItem(cabinetRow()->ExtProcessComboBox, QStringLiteral("3 : Spare")); },
          true},
+        {"cabinet: the process it uses chosen again",
+         [&] {
+             QComboBox* list = cabinetRow()->ExtProcessComboBox;
+             testing::ChooseComboItem(list, list->currentText());
+         },
+         false},
+        {"cabinet: a position retyped as it stands",
+         [&] {
+             QLineEdit* x = cabinetRow()->XCabBox;
+             typeInto(x, x->text());
+         },
+         false},
+        // Locks: Edit > Lock, Unlock, Unlock All, Lock All Surfaces. The ornament has a lock of its own.
+        {"locks: Edit > Lock on everything", lockEverything, true},
+        {"locks: Edit > Lock on what is locked",
+         [&] {
+             menu("&Edit", {"Select Locked Objects"});
+             menu("&Edit", {"Lock"});
+         },
+         false},
+        {"locks: Edit > Unlock on everything",
+         [&] {
+             menu("&Edit", {"Select All"});
+             menu("&Edit", {"Unlock"});
+         },
+         true},
+        {"locks: Edit > Unlock All", [&] { menu("&Edit", {"Unlock All"}); }, true},
+        {"locks: Edit > Lock again on everything locked", lockEverything, false, Hall, lockEverything},
+        {"locks: Edit > Lock All Surfaces", [&] { menu("&Edit", {"Lock All Surfaces"}); }, true},
+        {"locks: Edit > Lock All Surfaces again", [&] { menu("&Edit", {"Lock All Surfaces"}); }, false, Hall,
+         [&] { menu("&Edit", {"Lock All Surfaces"}); }},
         // A layer.
         {"layer: renamed",
          [&] {
@@ -384,6 +481,18 @@ TEST_F(ModifiedWindow, EveryEditOfWhatTheProjectKeepsMarksItAndWhatChangesNothin
         {"layer: a colour picked", [&] { pickColour(stageRow()->ComboColorBox, 0xFF123456); }, true},
         {"layer: the colour picker cancelled", [&] { pickColour(stageRow()->ComboColorBox, std::nullopt); },
          false},
+        {"layer: the selection moved to another layer",
+         [&] {
+             menu("&Edit", {"Select All"});
+             menu("&Layers", {"Change Selection to Layer", "2: Hall"});
+         },
+         true},
+        {"layer: the current layer's objects moved to their own layer, none with a lock of its own",
+         [&] {
+             menu("&Edit", {"Select Objects in current Layer"});
+             menu("&Layers", {"Change Selection to Layer", "1: Stage"});
+         },
+         false, Hall, [&] { menu("&Edit", {"Unlock All"}); }},
         {"layer: hidden",
          [&] { QTest::mouseClick(main()->LayerListWidget()->TopFrame()->ViewCheckBox, Qt::LeftButton); },
          true},
@@ -397,6 +506,7 @@ TEST_F(ModifiedWindow, EveryEditOfWhatTheProjectKeepsMarksItAndWhatChangesNothin
         {"overlay: a colour picked", [&] { pickColour(overlayRow()->ColorRect, 0xFF654321); }, true},
         {"overlay: the colour picker cancelled", [&] { pickColour(overlayRow()->ColorRect, std::nullopt); },
          false},
+        {"overlay: its own colour picked", [&] { pickColour(overlayRow()->ColorRect, 0xFF00C0C0); }, false},
         {"overlay: hidden", [&] { QTest::mouseClick(overlayRow()->OverlayCB, Qt::LeftButton); }, true},
         {"overlay: imported",
          [&] {
@@ -449,6 +559,37 @@ TEST_F(ModifiedWindow, EveryEditOfWhatTheProjectKeepsMarksItAndWhatChangesNothin
          },
          true, Point},
         {"point: hidden", [&] { QTest::mouseClick(micRow()->ActiveCheckBox, Qt::LeftButton); }, true},
+        {"point: a position retyped as it stands",
+         [&] { typeInto(micRow()->MicXBox, micRow()->MicXBox->text()); }, false},
+        {"point: the response's smoothing chosen",
+         [&] {
+             micRow();
+             QComboBox* smoothing = child<QComboBox>("SmoothMagComboBox");
+             testing::ChooseComboItem(smoothing, smoothing->itemText(smoothing->currentIndex() == 0 ? 1 : 0));
+         },
+         false},
+        {"point: the response's smoothing chosen again",
+         [&] {
+             micRow();
+             QComboBox* smoothing = child<QComboBox>("SmoothMagComboBox");
+             testing::ChooseComboItem(smoothing, smoothing->currentText());
+         },
+         false},
+        // A zone.
+        {"zone: another corner type",
+         [&] { testing::ChooseComboItem(zoneRow(0)->Corners[0].Type, QStringLiteral("Bevel")); }, true},
+        {"zone: its corner type chosen again",
+         [&] {
+             QComboBox* type = zoneRow(0)->Corners[0].Type;
+             testing::ChooseComboItem(type, type->currentText());
+         },
+         false},
+        {"zone: Clear on a zone without a picture",
+         [&] { QTest::mouseClick(zoneRow(1)->CleartextureButton, Qt::LeftButton); }, false},
+        {"zone: its listening height retyped as it stands",
+         [&] { typeInto(zoneRow(0)->AudienceLevelNB, zoneRow(0)->AudienceLevelNB->text()); }, false},
+        // The line array.
+        {"line array: AutoSplay pressed again", autoSplay, false, Hall, autoSplay},
         // The project's information and settings.
         {"information: the author typed",
          [&] {
@@ -521,6 +662,11 @@ TEST_F(ModifiedWindow, EveryEditOfWhatTheProjectKeepsMarksItAndWhatChangesNothin
                            {QStringLiteral("Mapping Colors"), QStringLiteral("Red to Blue")});
          },
          true, Bare},
+        {"map bar: the palette checked chosen again",
+         [&] {
+             clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Mapping Colors"), checkedPalette()});
+         },
+         false, Bare},
         {"render: another resolution",
          [&] {
              clickMainMenu(QStringLiteral("&Options"),
@@ -578,6 +724,7 @@ TEST_F(ModifiedWindow, EveryEditOfWhatTheProjectKeepsMarksItAndWhatChangesNothin
     point.GlobalStaticData.NMics = 1;
     const fs::path pointFile = root / "Point.V3DPrj";
     SaveProjectRecord(pointFile, point);
+    const std::vector<std::string> ask = {"Do you want to Save the current project?"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(main()->Documents()->LoadProjectFile((c.in == Hall   ? hallFile
@@ -595,17 +742,76 @@ TEST_F(ModifiedWindow, EveryEditOfWhatTheProjectKeepsMarksItAndWhatChangesNothin
                 return true;
             },
             30000));
-        QCoreApplication::processEvents();
+        settle();
         ASSERT_FALSE(marked()) << main()->windowTitle().toStdString();
+        if (c.before) {
+            c.before();
+            ASSERT_TRUE(main()->Documents()->SaveProjectFile((root / "Before.V3DPrj").string()));
+            settle();
+            ASSERT_FALSE(marked()) << main()->windowTitle().toStdString();
+        }
+        const std::vector<uint8_t> before = savedNow("Copy before.V3DPrj");
         c.edit();
-        QCoreApplication::processEvents();
+        settle();
         EXPECT_EQ(marked(), c.marks) << main()->windowTitle().toStdString();
+        // The mark tells whether a save would write something new.
+        EXPECT_EQ(marked(), savedNow("Copy after.V3DPrj") != before);
         if (main()->OptionsForm()->isVisible()) {
             main()->OptionsForm()->close();
         }
         if (processEditor()->isVisible()) {
             processEditor()->close();
         }
+        EXPECT_EQ(newProjectAsks(), c.marks ? ask : std::vector<std::string>{});
+    }
+}
+
+// A change with no mark of its own (the locks) still makes every command that leaves the project ask
+// first: New, Open, Open Recent, a project dropped on the view and Exit, each answered Cancel, which keeps
+// the project and the window.
+TEST_F(ModifiedWindow, ALockAloneMakesEveryCommandThatLeavesTheProjectAskFirst) {
+    installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
+    ASSERT_TRUE(start());
+    rProjectFile hall = testing::EveryKind();
+    hall.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2); // no picture file
+    const fs::path file = root / "Hall.V3DPrj";
+    SaveProjectRecord(file, hall);
+    const fs::path other = root / "Other.V3DPrj";
+    SaveProjectRecord(other, hall);
+    RecordingFileDialog dialogs;
+    const TScopedFileDialogService dialogService(&dialogs);
+    const auto fileMenu = [this](const QString& Item) { clickMainMenu(QStringLiteral("&File"), {Item}); };
+    const struct {
+        const char* what;
+        std::function<void()> command;
+    } cases[] = {
+        {"File > New", [&] { fileMenu(command("NewAction")->text()); }},
+        {"File > Open", [&] { fileMenu(command("OpenAction")->text()); }},
+        {"File > Open Recent",
+         [&] {
+             clickMainMenu(QStringLiteral("&File"),
+                           {QStringLiteral("Open Recent"), QString::fromStdString(file.string())});
+         }},
+        {"a project dropped on the view", [&] { dropOnTheView({other}); }},
+        {"File > Exit", [&] { fileMenu(QStringLiteral("Exit")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(main()->Documents()->LoadProjectFile(file.string()));
+        settle();
+        ASSERT_FALSE(marked()) << main()->windowTitle().toStdString();
+        clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Unlock All")});
+        settle();
+        EXPECT_TRUE(marked()) << main()->windowTitle().toStdString();
+        boxes.shown.clear();
+        boxes.answers = {TModalResult::mrCancel};
+        c.command();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, "Do you want to Save the current project?");
+        EXPECT_TRUE(main()->isVisible());
+        EXPECT_EQ(project().NCabArrays(), 1);
+        EXPECT_TRUE(marked()) << main()->windowTitle().toStdString();
     }
 }
 

@@ -591,7 +591,7 @@ TEST_F(ObjectsWindow, TypedPositionCommitsOnceMovesTheDrawnCabinetAndMarksTheRen
     TCabinetsFr* row = rowOf(*cabinet);
     ASSERT_NE(row, nullptr);
     editor().Render.RenderB.SetImageIndex(41); // calculated
-    project().SetIsProjectModified(false);
+    main()->Documents()->KeepAsSaved();
     QLineEdit* x = row->XCabBox;
     ASSERT_TRUE(testing::GiveFocus(x));
     x->selectAll();
@@ -631,9 +631,9 @@ TEST_F(ObjectsWindow, TypedPositionCommitsOnceMovesTheDrawnCabinetAndMarksTheRen
 }
 
 // Keys that change no field (a modifier alone, the arrows and Home/End that move the cursor, Tab that
-// leaves the field) leave the project unmodified and the caption without its "*"; a typed letter or
-// digit marks it.
-TEST_F(ObjectsWindow, OnlyAKeyThatChangesAFieldMarksTheProjectModified) {
+// leaves the field) leave the project unmodified and the caption without its "*"; so does a typed digit
+// until the field takes it: Tab then marks the project.
+TEST_F(ObjectsWindow, OnlyAValueAFieldTakesMarksTheProjectModified) {
     ASSERT_TRUE(startWithCabinet());
     TCabinet* cabinet = addCabinet({1, 0, 2});
     TCabinetsFr* row = rowOf(*cabinet);
@@ -647,7 +647,7 @@ TEST_F(ObjectsWindow, OnlyAKeyThatChangesAFieldMarksTheProjectModified) {
     };
     for (QLineEdit* field : {row->XCabBox, zonePanel->ZoneNameEdit}) {
         const std::string name = field->objectName().toStdString();
-        project().SetIsProjectModified(false);
+        main()->Documents()->KeepAsSaved();
         QCoreApplication::processEvents();
         ASSERT_TRUE(unmodified()) << name;
         ASSERT_TRUE(testing::GiveFocus(field)) << name;
@@ -661,12 +661,14 @@ TEST_F(ObjectsWindow, OnlyAKeyThatChangesAFieldMarksTheProjectModified) {
         QCoreApplication::processEvents();
         EXPECT_TRUE(unmodified()) << name << " left by Tab";
         ASSERT_TRUE(testing::GiveFocus(field)) << name;
-        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClick(field, Qt::Key_Home);
         QTest::keyClicks(field, QStringLiteral("4"));
         QCoreApplication::processEvents();
+        EXPECT_TRUE(unmodified()) << name << " took a digit";
+        QTest::keyClick(field, Qt::Key_Tab);
+        EXPECT_TRUE(testing::ProcessEventsUntil([&] { return !unmodified(); }, 10000)) << name;
         EXPECT_TRUE(project().IsProjectModified()) << name;
         EXPECT_TRUE(main()->windowTitle().endsWith(QLatin1Char('*'))) << name;
-        QTest::keyClick(field, Qt::Key_Tab);
     }
 }
 
@@ -765,7 +767,7 @@ TEST_F(ObjectsWindow, RefillingACabinetRowChangesNothing) {
     cabinet->SetInternalDSPPreset(model.DSPPresets()[1]);
     cabinet->SetExternalDSPProcess(project().DSPProcessList()[0].get());
     editor().Render.RenderB.SetImageIndex(41); // calculated
-    project().SetIsProjectModified(false);
+    main()->Documents()->KeepAsSaved();
     TCabinetsFr* row = rowOf(*cabinet);
     row->UpdateValues();
     row->UpdateValues();
@@ -850,23 +852,28 @@ TEST_F(ObjectsWindow, TheZonePanelRenamesResizesUnmapsAndKeepsATrapeziumSlopeDef
     EXPECT_FALSE(panel->AudienceLevelNB->isEnabled());
     EXPECT_FLOAT_EQ(TZoneKind::ZoneSolid(zone)->ListeningOffset(), 0);
 
-    // The texture's opacity keys as the lengths beside it do: every key marks the project and the
-    // render, a comma types the decimal point, Up adds the position step (10 m chosen) and commits.
+    // The texture's opacity keys as the lengths beside it do: a comma types the decimal point, Up adds
+    // the position step (10 m chosen) and commits. What is typed marks neither the project nor the
+    // render until a value is taken.
     QComboBox* posStep = child<QComboBox>("GlobalPosStepsCB");
     ASSERT_TRUE(testing::GiveFocus(posStep));
     QTest::keyClick(posStep, Qt::Key_End);
     editor().Render.RenderB.SetImageIndex(41); // calculated
-    project().SetIsProjectModified(false);
+    main()->Documents()->KeepAsSaved();
     QLineEdit* opacity = panel->OpacityImageNumberBox;
     ASSERT_TRUE(testing::GiveFocus(opacity));
     opacity->selectAll();
     QTest::keyClicks(opacity, QStringLiteral("49,6"));
-    EXPECT_EQ(opacity->text(), QStringLiteral("49.6"));
-    EXPECT_TRUE(main()->windowTitle().endsWith(QLatin1Char('*')));
-    EXPECT_EQ(editor().Render.RenderB.ImageIndex(), 42); // out of date
+    EXPECT_EQ(opacity->text(), QStringLiteral("49,6")); // as typed: read when it is entered
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(main()->windowTitle().endsWith(QLatin1Char('*')));
+    EXPECT_EQ(editor().Render.RenderB.ImageIndex(), 41);
     QTest::keyClick(opacity, Qt::Key_Up);
     EXPECT_EQ(opacity->text(), QStringLiteral("60"));
     EXPECT_FLOAT_EQ(zone.ImgTextureOpacity(), 0.6f);
+    EXPECT_TRUE(testing::ProcessEventsUntil(
+        [this] { return main()->windowTitle().endsWith(QLatin1Char('*')); }, 10000));
+    EXPECT_EQ(editor().Render.RenderB.ImageIndex(), 42); // out of date
     // An unreadable opacity is a whole one.
     type(opacity, QStringLiteral("abc"));
     EXPECT_EQ(opacity->text(), QStringLiteral("100"));
@@ -1458,12 +1465,12 @@ TEST_F(ObjectsWindow, CtrlMOpensTheOffsetsAtTheMouseAndItsOkTurnsTheSelectionAbo
     EXPECT_TRUE(dialog->findChild<QWidget*>(QStringLiteral("RotationGroupBox"))->isVisible());
     EXPECT_EQ(dialog->Field(TOffsetField::ZCabOffset)->text(), QStringLiteral("0.000"));
 
-    // Up steps the field and applies nothing; Enter commits the field and presses OK, the dialog's
-    // default button: a half turn of direction swaps the pair.
+    // Up steps the field (an angle in whole degrees, as it is read) and applies nothing; Enter commits the
+    // field and presses OK, the dialog's default button: a half turn of direction swaps the pair.
     QLineEdit* direction = dialog->Field(TOffsetField::RotYOffset);
     direction->setText(QStringLiteral("179"));
     QTest::keyClick(direction, Qt::Key_Up);
-    EXPECT_EQ(direction->text(), QStringLiteral("180.000"));
+    EXPECT_EQ(direction->text(), QStringLiteral("180"));
     EXPECT_EQ(a->Position(), TPoint3D(-5, 0, 0));
     const TPoint3D rc = a->RotationCenter();
     QTest::keyClick(direction, Qt::Key_Return);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -24,6 +25,7 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -117,17 +119,22 @@ protected:
         fs::create_directories(appData() / "Cabinets");
         fs::copy_file(sample / "Cabinets" / "SP12.cabinet", appData() / "Cabinets" / "SP12.cabinet");
     }
-    // A 20 x 10 m zone on the floor and a cabinet at At, added as the window adds them.
-    TCabinet* addZoneAndCabinet(const TPoint3D& At) {
+    // A zone on the floor from At, Width along X and Depth along Z, added as the window adds it.
+    void addZone(const TPoint3D& At, float Width, float Depth) {
         TEditor& ed = editor();
         EXPECT_NE(ed.Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Zone",
-                                                                .Position = TPoint3D(-10, 0, 0),
-                                                                .Width = 20,
-                                                                .Depth = 10,
+                                                                .Position = At,
+                                                                .Width = Width,
+                                                                .Depth = Depth,
                                                                 .Height = 0.1f,
                                                                 .Type = TSurfaceType::qzaRectangle,
                                                                 .Layer = ed.Layers.SelectedLayer}),
                   nullptr);
+    }
+    // A 20 x 10 m zone on the floor and a cabinet at At, added as the window adds them.
+    TCabinet* addZoneAndCabinet(const TPoint3D& At) {
+        addZone(TPoint3D(-10, 0, 0), 20, 10);
+        TEditor& ed = editor();
         return ed.Kinds.Get<TCabinetKind>()->AddNewCabinet(
             {.ModelName = "SP12", .Position = At, .Layer = ed.Layers.SelectedLayer});
     }
@@ -523,7 +530,7 @@ TEST_F(PointsWindow, ExitEndsTheInsertionAndClosesTheFloatingWindowsBeforeAsking
     QTRY_VERIFY(window->isVisible());
     QTest::mouseClick(child<QToolButton>("AddMicButton"), Qt::LeftButton);
     ASSERT_TRUE(editor().Adding.IsPlacing<TMicKind>());
-    project().SetIsProjectModified(true);
+    editProject();
 
     const auto exitFromTheMenu = [&] {
         QMenuBar* bar = main()->menuBar();
@@ -555,10 +562,10 @@ TEST_F(PointsWindow, ExitEndsTheInsertionAndClosesTheFloatingWindowsBeforeAsking
     EXPECT_FALSE(main()->isVisible());
 }
 
-// A colour picked with OK for a point (a new one) or for an overlay (the one it has) is a change of the
-// project: the caption marks it and File > Exit asks about saving it. Only a left click on a swatch
-// opens the picker.
-TEST_F(PointsWindow, AColourPickedForAPointOrAnOverlayIsAskedAboutAtExit) {
+// A new colour picked with OK for a point is a change of the project: the caption marks it and File >
+// Exit asks about saving it. The colour an overlay has, picked again, changes nothing and marks nothing.
+// Only a left click on a swatch opens the picker.
+TEST_F(PointsWindow, AColourPickedForAPointOrAnOverlayIsAskedAboutAtExitWhenItChangesOne) {
     ASSERT_TRUE(startInTopView());
     placePoints({{0, 0, 0}});
     ASSERT_EQ(project().NMics(), 1);
@@ -582,14 +589,16 @@ TEST_F(PointsWindow, AColourPickedForAPointOrAnOverlayIsAskedAboutAtExit) {
         QLabel* swatch;
         std::function<TAlphaColor()> colour;
         TAlphaColor picked;
+        bool marks;
     } cases[] = {
-        {"point, a new colour", rowOf(mic)->ColorRect, [&] { return mic.Color(); },
-         mic.Color() ^ 0x00FFFFFFu},
-        {"overlay, its own colour", overlayRow->ColorRect, [&] { return overlay.Color(); }, overlay.Color()},
+        {"point, a new colour", rowOf(mic)->ColorRect, [&] { return mic.Color(); }, mic.Color() ^ 0x00FFFFFFu,
+         true},
+        {"overlay, its own colour", overlayRow->ColorRect, [&] { return overlay.Color(); }, overlay.Color(),
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        project().SetIsProjectModified(false);
+        main()->Documents()->KeepAsSaved();
         QTRY_VERIFY(!main()->windowTitle().endsWith(QLatin1Char('*')));
         bool opened = false;
         bool chosen = false;
@@ -614,6 +623,12 @@ TEST_F(PointsWindow, AColourPickedForAPointOrAnOverlayIsAskedAboutAtExit) {
         QTest::mouseClick(c.swatch, Qt::LeftButton);
         QTRY_VERIFY(chosen);
         EXPECT_EQ(c.colour(), c.picked);
+        if (!c.marks) {
+            ASSERT_TRUE(
+                testing::ProcessEventsUntil([this] { return !project().ModifiedCheckPending(); }, 10000));
+            EXPECT_FALSE(main()->windowTitle().endsWith(QLatin1Char('*')));
+            continue;
+        }
         QTRY_VERIFY(main()->windowTitle().endsWith(QLatin1Char('*')));
         boxes.shown.clear();
         boxes.answers = {TModalResult::mrCancel};
@@ -911,7 +926,7 @@ TEST_F(PointsWindow, TheMarkerSizeAndTheSmoothingAreKeptForTheNextStart) {
     smoothing->setCurrentIndex(4);
     emit smoothing->activated(4);
     EXPECT_EQ(project().MicSmoothing(), TFreqBands::fbOneThirdOctave);
-    project().SetIsProjectModified(false);
+    main()->Documents()->KeepAsSaved();
     stop();
     {
         TMemIniFile ini((appData() / "Pref.ini").string());
@@ -1477,6 +1492,111 @@ TEST_F(PointsWindow, ThePhaseHidingAndTheRecalculationWhileDraggingActAsTheyAreC
     EXPECT_TRUE(testing::ProcessEventsUntil([&] { return levelCurve() != before; }, 10000));
     QTest::mouseRelease(gl(), Qt::LeftButton, Qt::ShiftModifier, to);
     QCoreApplication::processEvents();
+}
+
+// The read-out beside the pointer stands whole on the plot wherever the pointer is on it: near the
+// plot's left edge clear of the level axis's numbers and title, near its right edge clear of the phase
+// axis's, near its top and its bottom, and in its corners.
+TEST_F(PointsWindow, TheResponseReadOutStandsWholeOnThePlotWhereverThePointerIs) {
+    withSampleCabinet();
+    ASSERT_TRUE(startInTopView());
+    ASSERT_NE(addZoneAndCabinet({0, -3, 2}), nullptr);
+    TMicPoint* mic = addPoint({2, -1.2f, 3});
+    ASSERT_NE(mic, nullptr);
+    ASSERT_GT(drawnCurve(*mic), 0);
+    auto* widget = child<TResponseChartWidget>("ResponseChart");
+    TChartView& view = *widget->Chart();
+    view.Replot();
+    const QRect plot = view.PlotArea();
+    QLabel* readOut = widget->CoordLabel();
+    const struct {
+        const char* where;
+        QPoint at;
+    } cases[] = {
+        {"at the left edge", {plot.left() + 3, plot.center().y()}},
+        {"at the right edge", {plot.right() - 3, plot.center().y()}},
+        {"at the top", {plot.center().x(), plot.top() + 3}},
+        {"at the bottom", {plot.center().x(), plot.bottom() - 3}},
+        {"in the top left corner", plot.topLeft() + QPoint(3, 3)},
+        {"in the bottom right corner", plot.bottomRight() - QPoint(3, 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const QString before = readOut->text();
+        QWidget* plotWidget = view.Plot();
+        const QPointF at = c.at - plotWidget->pos();
+        QMouseEvent move(QEvent::MouseMove, at, plotWidget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(plotWidget, &move);
+        ASSERT_TRUE(testing::ProcessEventsUntil(
+            [&] { return !readOut->text().isEmpty() && readOut->text() != before; }, 5000));
+        const QRect shown = readOut->geometry();
+        EXPECT_TRUE(plot.contains(shown)) << readOut->text().toStdString() << " at " << shown.x() << ", "
+                                          << shown.y() << " on a plot from " << plot.x() << ", " << plot.y();
+        for (const QRect& text : view.TextBoxes()) {
+            EXPECT_FALSE(text.intersects(shown)) << "over an axis's text at " << text.x() << ", " << text.y();
+        }
+    }
+}
+
+// On the first start's screen, the ruler's read-out in the top view stands whole in the view wherever
+// the pointer measures, in metres and in feet: beside the view's right edge and its top it turns to the
+// side of the pointer where it has room, as the X server shows it.
+class FirstStartScreenPointsWindow : public PointsWindow {};
+
+TEST_F(FirstStartScreenPointsWindow, TheRulersReadOutStandsWholeInTheViewBesideItsEdges) {
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(1000, 700))
+        << "run on a screen of 1000 x 700: VENDREL_XVFB_SCREEN=1000x700 tools/with_xvfb.sh ...";
+    ASSERT_TRUE(startInTopView());
+    // A floor wider than the view, which the ruler measures on wherever the pointer is.
+    addZone(TPoint3D(-20, 0, -20), 1000, 1000);
+    TEditor& ed = editor();
+    QCoreApplication::processEvents();
+    // The shortcut overlay closed: it lies over the view's top left corner.
+    QTest::mouseClick(child<QToolButton>("CloseSCPath"), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>("RulerB"), Qt::LeftButton);
+    const QRect view = gl()->rect();
+    moveTo(view.center());
+    QTest::mousePress(gl(), Qt::LeftButton, Qt::NoModifier, view.center());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ed.Grid.RulerBar().IsRulerPoint1Set);
+    TRulerReadOutWidget* readOut = gl()->RulerReadOut();
+    const struct {
+        const char* where;
+        QPoint at;
+    } cases[] = {
+        {"by the right edge", {view.right() - 2, view.center().y()}},
+        {"by the top", {view.center().x(), 2}},
+        {"in the top left corner", {2, 2}},
+        {"in the top right corner", {view.right() - 2, 2}},
+        {"in the bottom left corner", {2, view.bottom() - 2}},
+        {"in the bottom right corner", {view.right() - 2, view.bottom() - 2}},
+    };
+    for (const bool feet : {false, true}) {
+        if (feet) {
+            main()->Preferences()->ImperialRadioButton.Click();
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(feet ? "in feet, " : "in metres, ") + c.where);
+            moveTo(c.at);
+            const std::vector<QRectF> boxes = readOut->Boxes();
+            ASSERT_EQ(boxes.size(), 4u);
+            for (const QRectF& box : boxes) {
+                EXPECT_TRUE(QRectF(view).contains(box)) << "a box at " << box.x() << ", " << box.y() << ", "
+                                                        << box.width() << " x " << box.height();
+            }
+            // The dX box, red, where the read-out says it is.
+            const QPoint red = boxes.front().topLeft().toPoint() + QPoint(4, 4);
+            const auto shownRed = [&] {
+                const QImage shown =
+                    testing::ShownInWindow(*main(), QRect(gl()->mapTo(main(), red), QSize(1, 1)));
+                return !shown.isNull() && qRed(shown.pixel(0, 0)) > 180 && qGreen(shown.pixel(0, 0)) < 90 &&
+                       qBlue(shown.pixel(0, 0)) < 90;
+            };
+            EXPECT_TRUE(testing::ProcessEventsUntil(shownRed, 5000));
+        }
+    }
+    main()->Preferences()->MetricRadioButton.Click();
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -163,9 +164,19 @@ TEST_F(PreferencesWindow, TheDialogOpensOnItsTabsAndReadsFieldsInTheUnitsShown) 
     enter("MaxLengthEdit", "100");
     EXPECT_EQ(medium().VenueLength(), 30);
     EXPECT_EQ(text("MaxLengthEdit"), QStringLiteral("98"));
+    // Below the least the venue holds (2 m, 7 ft): the least is taken, and the status line says why, as
+    // does a note over the dialog.
     enter("MaxLengthEdit", "0");
+    EXPECT_EQ(medium().VenueLength(), 2);
+    EXPECT_EQ(text("MaxLengthEdit"), QStringLiteral("7"));
+    const std::string why = "\"0\" lies below the smallest value, 7: 7 was taken.";
+    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), why);
+    const auto* note = form()->findChild<QLabel*>(QStringLiteral("FieldNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text().toStdString(), why);
+    enter("MaxLengthEdit", "100");
     EXPECT_EQ(medium().VenueLength(), 30);
-    EXPECT_EQ(text("MaxLengthEdit"), QStringLiteral("98"));
 
     // Saved and opened again in imperial: the fields show feet, and leaving each one changes nothing.
     const fs::path saved = root / "units.V3DPrj";
@@ -211,11 +222,38 @@ TEST_F(PreferencesWindow, TheDialogOpensOnItsTabsAndReadsFieldsInTheUnitsShown) 
     EXPECT_EQ(project().GPSCoordinates(), "Jos\u00E9");
     EXPECT_EQ(project().PRJCreatedBy(), "??");
 
-    project().SetIsProjectModified(false);
+    main()->Documents()->KeepAsSaved();
     stop();
     TMemIniFile ini((appData() / "Pref.ini").string());
     EXPECT_EQ(ini.ReadInteger("Options", "SPLSummationType", -1), 1);
     EXPECT_FALSE(ini.ReadBool("Options", "MetricSystem", true));
+}
+
+// The note over the dialog that says why a typed number was refused or limited goes when the user has
+// gone on: a number taken as typed in any of its fields, or another tab chosen. It never stands beside
+// a value taken since, nor over a tab it does not speak of.
+TEST_F(PreferencesWindow, ANoteOverTheDialogGoesWithANumberTakenOrItsTabLeft) {
+    ASSERT_TRUE(startWithLibrary());
+    trigger("PreferMenuItem");
+    const auto note = [this] {
+        const auto* n = form()->findChild<QLabel*>(QStringLiteral("FieldNote"));
+        return n != nullptr && n->isVisible() ? n->text().toStdString() : std::string();
+    };
+    const std::string belowLeast = "\"0\" lies below the smallest value, 2: 2 was taken.";
+    enter("MaxLengthEdit", "0");
+    EXPECT_EQ(note(), belowLeast);
+    enter("TempBox", "21");
+    EXPECT_EQ(medium().TempCelsius(), 21.0);
+    EXPECT_EQ(note(), "");
+    enter("TempBox", "80.5,3");
+    EXPECT_EQ(note(), "Not changed: \"80.5,3\" is not a number.");
+    enter("MaxLengthEdit", "0");
+    EXPECT_EQ(note(), belowLeast);
+    QTabBar* bar = form()->OptionsTabControl()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->tabRect(static_cast<int>(TOptionsTab::ProjectInfo)).center());
+    ASSERT_EQ(form()->OptionsTabControl()->currentIndex(), static_cast<int>(TOptionsTab::ProjectInfo));
+    EXPECT_EQ(note(), "");
 }
 
 // What a run changes in the preferences, the unit system, the air the maps are computed in and the
@@ -419,8 +457,10 @@ TEST_F(PreferencesWindow, TheProjectInformationTakesNoMoreThanTheFileKeeps) {
 }
 
 // Keys that change no field (a modifier alone, the keys that move the cursor or select, Ctrl+C, Tab) leave
-// the project unmodified and the caption without its "*"; a key that edits the text marks it.
-TEST_F(PreferencesWindow, OnlyAKeyThatChangesAFieldMarksTheProjectModified) {
+// the project unmodified and the caption without its "*"; so does a key that edits the text until the
+// value is taken. Taken, the project's name and description mark it; the temperature and humidity, which
+// the settings keep, do not.
+TEST_F(PreferencesWindow, OnlyAValueTheProjectKeepsMarksItModified) {
     ASSERT_TRUE(startWithLibrary());
     clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Project Info")});
     const auto unmodified = [this] {
@@ -435,7 +475,7 @@ TEST_F(PreferencesWindow, OnlyAKeyThatChangesAFieldMarksTheProjectModified) {
                 tabs->setCurrentIndex(i);
             }
         }
-        project().SetIsProjectModified(false);
+        main()->Documents()->KeepAsSaved();
         QCoreApplication::processEvents();
         ASSERT_TRUE(unmodified()) << name;
         ASSERT_TRUE(testing::GiveFocus(w)) << name;
@@ -453,11 +493,13 @@ TEST_F(PreferencesWindow, OnlyAKeyThatChangesAFieldMarksTheProjectModified) {
         QTest::keyClick(w, Qt::Key_End);
         QTest::keyClick(w, Qt::Key_1);
         QCoreApplication::processEvents();
-        EXPECT_TRUE(project().IsProjectModified()) << name;
-        EXPECT_TRUE(main()->windowTitle().endsWith(QLatin1Char('*'))) << name;
-        // Left, the field commits what was typed before the next one starts unmodified.
+        EXPECT_TRUE(unmodified()) << name << " took a digit";
+        // Left, the field and the dialog, the value is taken.
         QTest::keyClick(w, Qt::Key_Tab);
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+        ASSERT_TRUE(testing::ProcessEventsUntil([this] { return !project().ModifiedCheckPending(); }, 10000));
+        const bool kept = std::string(name) == "InstallNameEdit" || std::string(name) == "DescriptionMemo";
+        EXPECT_EQ(unmodified(), !kept) << name;
     }
 }
 

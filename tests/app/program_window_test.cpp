@@ -119,7 +119,7 @@ TEST_F(ProgramWindow, TitleBarCloseWritesTheSettingsAndACancelledSaveKeepsTheWin
     EXPECT_FALSE(main()->PanelControls()->isVisible());
     EXPECT_TRUE(main()->ShowHideControlsCB()->isChecked());
     // A modified project asks first; Cancel keeps the window open.
-    main()->AcousticProject()->SetIsProjectModified(true);
+    editProject();
     boxes.answers = {TModalResult::mrCancel};
     EXPECT_FALSE(main()->close());
     EXPECT_TRUE(main()->isVisible());

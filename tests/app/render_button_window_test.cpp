@@ -310,8 +310,7 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
              stepUp(form->BandRows()[0]->FreqNB);
          },
          true},
-        {"a letter, a sign and an exponent typed into a band's frequency in the process editor, which "
-         "takes only a positive number",
+        {"a letter typed into a band's frequency in the process editor, which stands in no number",
          [&] {
              TDSPProcessForm* form = processEditor();
              QLineEdit* freq = form->BandRows().at(0)->FreqNB;
@@ -319,8 +318,6 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
              ASSERT_TRUE(testing::GiveFocus(freq));
              QTest::keyClick(freq, Qt::Key_End);
              QTest::keyClick(freq, 'x');
-             QTest::keyClick(freq, '-');
-             QTest::keyClick(freq, 'e');
              QCoreApplication::processEvents();
              ASSERT_EQ(freq->text(), shown);
          },
@@ -360,6 +357,25 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
          [&] {
              showPage("VenueAndZonesTabItem");
              stepUp(panelOf<TZoneFr>(zone)->PosXBegin);
+         },
+         true},
+        {"the zone's listening height retyped as it stands",
+         [&] {
+             clickView(zoneSpot); // the height is handed to the zones selected
+             showPage("VenueAndZonesTabItem");
+             QLineEdit* height = panelOf<TZoneFr>(zone)->AudienceLevelNB;
+             const float before = zone.ListenLevel();
+             typeInto(height, height->text());
+             ASSERT_EQ(zone.ListenLevel(), before);
+         },
+         false},
+        {"the zone's listening height typed",
+         [&] {
+             clickView(zoneSpot);
+             showPage("VenueAndZonesTabItem");
+             const float before = zone.ListenLevel();
+             typeInto(panelOf<TZoneFr>(zone)->AudienceLevelNB, QStringLiteral("2.4"));
+             ASSERT_NE(zone.ListenLevel(), before);
          },
          true},
         {"the ornament panel's position, turn and size",

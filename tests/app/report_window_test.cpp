@@ -620,7 +620,7 @@ TEST_F(ReportWindow, TheProcessChartsStopNoRenderUnderWayAndShowTheProcess) {
         std::function<void()> Run;
         ~AtEnd() { Run(); }
     } const stopFirst{[this] {
-        main()->AcousticProject()->SetIsProjectModified(false);
+        main()->Documents()->KeepAsSaved();
         stop();
     }};
     // Before each picture: the workers' pauses so far, and whether the map bar still shows the render
@@ -799,7 +799,7 @@ TEST_F(ReportWindow, ANewProjectShowsAndReportsNoneOfThePreviousProjectsInformat
     ASSERT_TRUE(start());
     ASSERT_TRUE(openHall());
     ASSERT_EQ(main()->AcousticProject()->PRJCreatedBy(), "Engineer");
-    main()->AcousticProject()->SetIsProjectModified(false);
+    main()->Documents()->KeepAsSaved();
     clickMainMenu(QStringLiteral("&File"), {QStringLiteral("New Project")});
     ASSERT_TRUE(main()->AcousticProject()->PRJCreatedBy().empty());
 

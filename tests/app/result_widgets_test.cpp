@@ -188,6 +188,7 @@ TEST_F(ResultWidgets, TheDistributionPanelDrawsTheBandsAndHidesWithoutData) {
 
     zone->MapSum()->MapRealFreq().Resize(1, zone->WidthPixels(), zone->DepthPixels());
     zone->MapSum()->MapRealFreq().Fill(90.0f);
+    zone->MapSum()->SetLevelsSummed(true);
     zone->StoreMapState(TCalcState::qzaIsSumed);
     project->SetMaxdBSPL(100);
     chart.ShowDistribution(steps);

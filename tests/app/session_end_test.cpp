@@ -284,7 +284,7 @@ TEST_F(SessionEndWindow, ABackupDuringAPasteHoldsNoCopyInsideItsSource) {
         QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
         ASSERT_TRUE(main()->Editor()->State.IsPasting);
         ASSERT_NE(objects(), before);
-        project.SetIsProjectModified(true);
+        project.SetPRJDescription("Edited while the copies are placed");
 
         const fs::path backup = projects() / c.Backup;
         if (c.Signal) {

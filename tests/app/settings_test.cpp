@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <map>
 #include <set>
 #include <string>
 
 #include "platform/core/mem_ini_file.h"
+#include "tests/platform/core/kept_locale.h"
 
 namespace vendrel {
 namespace {
@@ -185,11 +185,8 @@ TEST(Settings, TheAirIsKeptExactlyAndAnOlderFileReadsAsTheMediumsDefaults) {
 // and whichever reads it: the file keeps the writer's notation ("0,72" under a comma locale), and the
 // process's own C locale, which the toolkit sets to the user's, changes nothing.
 TEST(Settings, DecimalSettingsReadBackAcrossLocales) {
-    struct KeptSettingsLocale {
-        const std::string previous = std::setlocale(LC_ALL, nullptr);
-        ~KeptSettingsLocale() { std::setlocale(LC_ALL, previous.c_str()); }
-    } kept;
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+    const testing::KeptLocale kept;
+    if (!kept.Use("de_DE.UTF-8")) {
         GTEST_SKIP() << "German locale not installed";
     }
     TAppSettings closing;
@@ -204,7 +201,7 @@ TEST(Settings, DecimalSettingsReadBackAcrossLocales) {
     } rounds[] = {{"de_DE.UTF-8", ',', "C"}, {"C", '.', "de_DE.UTF-8"}, {"de_DE.UTF-8", ',', "de_DE.UTF-8"}};
     for (const auto& r : rounds) {
         SCOPED_TRACE(std::string(r.writer) + " writes, " + r.reader + " reads");
-        ASSERT_NE(std::setlocale(LC_ALL, r.writer), nullptr);
+        ASSERT_TRUE(kept.Use(r.writer));
         TMemIniFile written;
         written.FormatSettings.DecimalSeparator = r.separator;
         TSettingsDefaults first;
@@ -215,7 +212,7 @@ TEST(Settings, DecimalSettingsReadBackAcrossLocales) {
         EXPECT_EQ(written.ReadString("Options", "CoverageLinesLength", ""),
                   std::string("1") + r.separator + "5");
 
-        ASSERT_NE(std::setlocale(LC_ALL, r.reader), nullptr);
+        ASSERT_TRUE(kept.Use(r.reader));
         TMemIniFile read;
         read.SetText(written.Text());
         const TAppSettings s = ReadSettings(read, "", "en", 9);

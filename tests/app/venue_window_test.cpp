@@ -79,6 +79,15 @@ protected:
                                                              .Type = TSurfaceType::qzaRectangle,
                                                              .Layer = ed.Layers.SelectedLayer});
     }
+    // Starts the program on a rectangle zone 10 m long and 6 m wide, its panel showing the corners.
+    void startWithCorners(TMappingZone*& Zone, TZoneFr*& Panel) {
+        ASSERT_TRUE(start());
+        Zone = addZone(0, 10, 6);
+        QCoreApplication::processEvents();
+        Panel = panelOf(*Zone);
+        ASSERT_NE(Panel, nullptr);
+        QTRY_VERIFY(Panel->LayoutCorners->isVisible());
+    }
     // A PNG written by Qt of Width x Height pixels, the left half red and the right half blue.
     std::string png(const std::string& Name, int Width, int Height) {
         QImage image(Width, Height, QImage::Format_ARGB32);
@@ -217,12 +226,10 @@ TEST_F(VenueWindow, TheBeamSteeringPickerListsOnlyCapableModelsAndItsKeysAreTheM
 }
 
 TEST_F(VenueWindow, CornerRadiiFitTheirSidesAndASideCutBelowARadiusShowsInItsBox) {
-    ASSERT_TRUE(start());
-    TMappingZone& zone = *addZone(0, 10, 6);
-    QCoreApplication::processEvents();
-    TZoneFr* panel = panelOf(zone);
-    ASSERT_NE(panel, nullptr);
-    QTRY_VERIFY(panel->LayoutCorners->isVisible());
+    TMappingZone* rectangle = nullptr;
+    TZoneFr* panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startWithCorners(rectangle, panel));
+    TMappingZone& zone = *rectangle;
     TZoneFr::TCornerControls& topLeft = panel->Corners[0];
     TZoneFr::TCornerControls& topRight = panel->Corners[3];
     EXPECT_EQ(topLeft.Group->title(), QStringLiteral("Corner 1 [ m ]"));
@@ -249,6 +256,52 @@ TEST_F(VenueWindow, CornerRadiiFitTheirSidesAndASideCutBelowARadiusShowsInItsBox
     QTest::keyClick(topLeft.Type, Qt::Key_Home);
     EXPECT_EQ(zone.TLCornerType(), TCornerType::Round);
     EXPECT_DOUBLE_EQ(zone.TLXRadius(), 5.0);
+}
+
+// A corner radius is the zone's own value: a switch of units and another corner's change (a tick, a type
+// chosen, a radius typed, the same type chosen again) leave it as the zone keeps it, never as its box
+// rounds it in the other unit.
+TEST_F(VenueWindow, ACornerRadiusKeepsItsValueThroughUnitSwitchesAndOtherCornersChanges) {
+    TMappingZone* rectangle = nullptr;
+    TZoneFr* panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startWithCorners(rectangle, panel));
+    TMappingZone& zone = *rectangle;
+    const QChar separator = QLatin1Char(editor().State.FormatSettings.DecimalSeparator);
+    const auto shown = [separator](QString Text) { return Text.replace(QLatin1Char('.'), separator); };
+    TZoneFr::TCornerControls& topLeft = panel->Corners[0];
+    chooseLengthUnit(true);
+    QTest::mouseClick(topLeft.Enabled, Qt::LeftButton);
+    // 4.05 ft is 1.23444 m, shown "1.23" in metres, which is 4.04 ft; 3.33 ft shows "1.01" m, 3.31 ft.
+    type(topLeft.XRadius, QStringLiteral("4.05"));
+    type(topLeft.YRadius, QStringLiteral("3.33"));
+    const double x = zone.TLXRadius(), y = zone.TLYRadius();
+    ASSERT_NEAR(x, 4.05 * 0.3048, 1e-9);
+    ASSERT_NEAR(y, 3.33 * 0.3048, 1e-9);
+
+    const struct {
+        const char* Name;
+        std::function<void()> Act;
+    } changes[] = {
+        {"another corner ticked", [&] { QTest::mouseClick(panel->Corners[3].Enabled, Qt::LeftButton); }},
+        {"another corner's type chosen",
+         [&] { testing::ChooseComboItem(panel->Corners[2].Type, QStringLiteral("Inner Round")); }},
+        {"another corner's radius typed", [&] { type(panel->Corners[1].XRadius, QStringLiteral("1.5")); }},
+        {"the corner's own type chosen again",
+         [&] { testing::ChooseComboItem(topLeft.Type, topLeft.Type->currentText()); }},
+    };
+    for (const auto& c : changes) {
+        chooseLengthUnit(false);
+        EXPECT_EQ(topLeft.XRadius->text(), shown(QStringLiteral("1.23"))) << c.Name;
+        c.Act();
+        chooseLengthUnit(true);
+        EXPECT_EQ(topLeft.XRadius->text(), shown(QStringLiteral("4.05"))) << c.Name;
+        EXPECT_EQ(topLeft.YRadius->text(), shown(QStringLiteral("3.33"))) << c.Name;
+        EXPECT_EQ(zone.TLXRadius(), x) << c.Name;
+        EXPECT_EQ(zone.TLYRadius(), y) << c.Name;
+    }
+    EXPECT_TRUE(zone.CornerTopRight());
+    EXPECT_EQ(zone.BRCornerType(), TCornerType::InnerRound);
+    EXPECT_DOUBLE_EQ(zone.BLXRadius(), 1.5); // typed while metres were shown
 }
 
 TEST_F(VenueWindow, TheTextureGroupDressesTheUnlockedSelectedZones) {

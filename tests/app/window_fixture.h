@@ -7,17 +7,24 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPointer>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -44,9 +51,11 @@
 #include "acoustics/project.h"
 #include "app/about_form.h"
 #include "app/main_form.h"
+#include "app/options_form.h"
 #include "app/program.h"
 #include "editor/editor.h"
 #include "editor/qt/map_bar.h"
+#include "editor/qt/viewport_panel.h"
 #include "platform/core/message_box.h"
 #include "platform/core/system_helpers.h"
 #include "platform/qt/unhandled_exception.h"
@@ -363,6 +372,32 @@ protected:
         std::filesystem::copy_file(sampleLibrary() / kindAndFile, to);
     }
 
+    // Work since the last save: an edit of what the project file keeps (its description), the caption
+    // showing it once the program has judged it.
+    void editProject() {
+        TAcousticProject& p = *main()->AcousticProject();
+        p.SetPRJDescription(p.PRJDescription() + "+");
+        ASSERT_TRUE(ProcessEventsUntil([&p] { return !p.ModifiedCheckPending(); }, 10000));
+        ASSERT_TRUE(p.IsProjectModified());
+    }
+
+    // Drops Files on the 3D view as a file manager does.
+    void dropOnTheView(const std::vector<std::filesystem::path>& Files) {
+        QWidget* view = main()->ViewportPanel()->GLView();
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const std::filesystem::path& f : Files) {
+            urls << QUrl::fromLocalFile(QString::fromStdString(f.string()));
+        }
+        data.setUrls(urls);
+        const QPoint at(view->width() / 2, view->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &drop);
+    }
+
     // Types Text into a field and presses Enter, as a user does.
     static void typeInto(QLineEdit* Edit, const QString& Text) {
         ASSERT_TRUE(GiveFocus(Edit));
@@ -370,6 +405,25 @@ protected:
         QTest::keyClicks(Edit, Text);
         QTest::keyClick(Edit, Qt::Key_Return);
         QCoreApplication::processEvents();
+    }
+
+    // Chooses feet or metres as a user does: the preferences opened with their button, a click on the
+    // unit's radio button (on whichever tab holds it), the preferences closed and the main window active.
+    void chooseLengthUnit(bool Feet) {
+        QTest::mouseClick(main()->OptionsButton(), Qt::LeftButton);
+        TOptionsForm* options = main()->OptionsForm();
+        ASSERT_TRUE(ProcessEventsUntil([options] { return options->isVisible(); }, 10000));
+        auto* unit = options->findChild<QRadioButton*>(Feet ? QStringLiteral("ImperialRadioButton")
+                                                            : QStringLiteral("MetricRadioButton"));
+        ASSERT_NE(unit, nullptr);
+        QTabBar* tabs = options->OptionsTabControl()->tabBar();
+        for (int k = 0; k < tabs->count() && !unit->isVisible(); ++k) {
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(k).center());
+        }
+        QTest::mouseClick(unit, Qt::LeftButton, Qt::NoModifier, QPoint(6, unit->height() / 2));
+        options->close();
+        ASSERT_TRUE(ActivateAsAClickDoes(main()));
+        ASSERT_EQ(main()->Editor()->State.Units.LengthUnitText, Feet ? "ft" : "m");
     }
 
     // Switches continuous rendering off by Options > Continuous Render when it is on: the maps are

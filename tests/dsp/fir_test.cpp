@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "dsp/aplanator.h"
 #include "fir_tables.inc"
+#include "tests/platform/core/kept_locale.h"
 
 namespace vendrel {
 namespace {
@@ -201,12 +201,9 @@ TEST(FirFilter, LatencyOfExternalTapsAndItsText) {
     EXPECT_EQ(f.sLatency({}), "2.65 ms");
     // The separator given, whatever the process's C locale says (the program runs with the user's).
     {
-        struct KeptFirLocale {
-            const std::string previous = std::setlocale(LC_ALL, nullptr);
-            ~KeptFirLocale() { std::setlocale(LC_ALL, previous.c_str()); }
-        } kept;
+        const testing::KeptLocale kept;
         for (const char* name : {"de_DE.UTF-8", "C"}) {
-            if (std::setlocale(LC_ALL, name) != nullptr) {
+            if (kept.Use(name)) {
                 EXPECT_EQ(f.sLatency(TFormatSettings{','}), "2,65 ms") << name;
                 EXPECT_EQ(f.sLatency(TFormatSettings{'.'}), "2.65 ms") << name;
             }

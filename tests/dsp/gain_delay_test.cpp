@@ -1,10 +1,10 @@
 #include "dsp/gain_delay.h"
 
 #include "platform/core/numeric.h"
+#include "tests/platform/core/kept_locale.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <string>
 
@@ -132,11 +132,8 @@ TEST(Delay, MaximumAndTemperature) {
 // with the C library's locale set to the user's (a comma in Germany) and the C++ global locale left
 // classic, and its figures follow the window's locale alone.
 TEST(Delay, TextUsesTheGivenDecimalSeparatorWhateverTheProcessLocale) {
-    struct KeptDelayLocale {
-        const std::string previous = std::setlocale(LC_ALL, nullptr);
-        ~KeptDelayLocale() { std::setlocale(LC_ALL, previous.c_str()); }
-    } kept;
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+    const testing::KeptLocale kept;
+    if (!kept.Use("de_DE.UTF-8")) {
         GTEST_SKIP() << "German locale not installed";
     }
     TDSPSpace s;

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +16,7 @@
 
 #include "dsp/measure_files.h"
 #include "dsp/measure_system.h"
+#include "tests/platform/core/kept_locale.h"
 
 namespace vendrel {
 namespace {
@@ -485,11 +485,8 @@ TEST(MeasureImpulseTexts, ClioExportIsWrittenAndReadBack) {
 // The export's format fixes '.': a user whose locale writes decimal commas gets the same file, and it
 // reads back the same.
 TEST(MeasureImpulseTexts, ClioExportKeepsItsPointUnderACommaLocale) {
-    struct KeptExportLocale {
-        const std::string previous = std::setlocale(LC_ALL, nullptr);
-        ~KeptExportLocale() { std::setlocale(LC_ALL, previous.c_str()); }
-    } kept;
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+    const testing::KeptLocale kept;
+    if (!kept.Use("de_DE.UTF-8")) {
         GTEST_SKIP() << "German locale not installed";
     }
     TempDir dir;

@@ -91,7 +91,7 @@ struct DocumentsFixture : ::testing::Test {
         // The window builds its palette and switches continuous rendering off at start.
         f.editor->Colors.PaletteItemClick(0);
         f.project->SetContinuousRender(false);
-        f.project->SetIsProjectModified(false);
+        docs->KeepAsSaved();
     }
     ~DocumentsFixture() override {
         docs.reset();

@@ -206,7 +206,8 @@ struct OpenProjectFixture : DocumentsFixture {
         testing::WritePicture(path("Good/Hall/floor.png"), 4, 2, 0xFF112233);
         SaveProjectRecord(good, EveryKind());
         ASSERT_TRUE(docs->LoadProjectFile(good.string()));
-        f.project->SetIsProjectModified(true);
+        f.project->SetPRJDescription("Edited since");
+        ASSERT_TRUE(f.project->IsProjectModified());
         f.boxes.shown.clear();
     }
 

@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace vendrel {
 namespace {
@@ -411,12 +414,13 @@ TEST_F(ChartFixture, DraggingAHandleMovesItsSectionAndRecomputesTheMapsOnceAtThe
     EXPECT_EQ(maps, 1);
 }
 
-// A gain committed in the process's row leaves the editor's chart with the sum alone; coming back to the
-// window shows the sections again without computing the process, so no worker is stopped for it.
-TEST_F(ChartFixture, ARedrawShowsTheSectionsARowsCommitHidAndStopsNoWorker) {
+// The pointer's leaving the chart leaves it with the sum alone; coming back to the window shows the
+// sections again without computing the process, so no worker is stopped for it.
+TEST_F(ChartFixture, ARedrawShowsTheSectionsLeavingTheChartHidAndStopsNoWorker) {
     ed().SetSectionGain(5, 6.0);
     procs().SetProcessGain(process(1), 2.0);
     ASSERT_EQ(process(1).Gain()->dB(), 2.0);
+    ed().MouseLeave();
     EXPECT_EQ(std::count(ed().PeqCurveVisible().begin(), ed().PeqCurveVisible().end(), true), 0);
     EXPECT_FALSE(ed().Handles()[4].Visible);
 
@@ -433,6 +437,63 @@ TEST_F(ChartFixture, ARedrawShowsTheSectionsARowsCommitHidAndStopsNoWorker) {
     // The full recalculation does stop them: the count above would have seen it.
     ed().RecalAllPEQS();
     EXPECT_GT(waits.Count(TPredictionWait::WorkersStopped), 0u);
+}
+
+// Every picture of the process's row shows the sum alone (a row's commit, a duplicate, the window's
+// closing); the chart of the window left open goes on showing every section and handle, and so does
+// the chart the pointer left for another window, from a band's control or from the chart itself.
+TEST_F(ChartFixture, TheRowsPicturesShowTheSumAloneAndTheWindowLeftKeepsEverySection) {
+    struct Pictures : IProcessEditorView {
+        TDSPProcessEditor* Editor = nullptr;
+        std::vector<long> Shown; // the section curves and handles shown as each picture is taken
+        void Thumbnail() override {
+            const auto& curves = Editor->PeqCurveVisible();
+            Shown.push_back(std::count(curves.begin(), curves.end(), true) +
+                            std::count_if(Editor->Handles().begin(), Editor->Handles().end(),
+                                          [](const TDSPHandle& H) { return H.Visible; }));
+        }
+    } pictures;
+    pictures.Editor = &ed();
+    const TViewConnection<IProcessEditorView> connection(ed().View, pictures);
+    const auto shown = [this] {
+        return std::count(ed().PeqCurveVisible().begin(), ed().PeqCurveVisible().end(), true) +
+               std::count_if(ed().Handles().begin(), ed().Handles().end(),
+                             [](const TDSPHandle& H) { return H.Visible; });
+    };
+    procs().ShowProcessEditor(process(1));
+    ASSERT_EQ(shown(), 20);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> paths = {
+        {"a gain committed in the row", [this] { procs().SetProcessGain(process(1), 2.0); }},
+        {"the row's on/off", [this] { procs().SetProcessActive(process(1), false); }},
+        {"a duplicate",
+         [this] {
+             procs().SetProcessTicked(process(1), true);
+             procs().DuplicateSelectedProcess();
+         }},
+        {"the pointer off the chart, then off the window",
+         [this] {
+             ed().MouseLeave();
+             ed().PointerLeftWindow();
+         }},
+        {"the pointer off a band's control, then off the window",
+         [this] {
+             ed().ShowSinglePeqs(false, process(1).CurrentPeqNumber());
+             ed().PointerLeftWindow();
+         }},
+    };
+    for (const auto& [path, act] : paths) {
+        SCOPED_TRACE(path);
+        pictures.Shown.clear();
+        act();
+        for (const long p : pictures.Shown) {
+            EXPECT_EQ(p, 0) << "a picture with sections";
+        }
+        EXPECT_EQ(shown(), 20);
+    }
+    pictures.Shown.clear();
+    ed().Close();
+    EXPECT_EQ(pictures.Shown, std::vector<long>{0});
 }
 
 TEST_F(ChartFixture, QTrianglesWidenToTheRightAndTheHighestHandleWins) {

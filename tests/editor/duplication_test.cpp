@@ -35,6 +35,8 @@
 #include "render_fixture.h"
 #include "scene/scene_object.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -109,6 +111,32 @@ struct Copies : testing::DocumentsFixture {
         a->SetRotationAngle({0, direction, 0});
         ed.Kinds.Get<TLineArrayKind>()->InsertNewArray(a, ed.Layers.SelectedLayer, true);
         return a;
+    }
+    TCluster* cluster(const TPoint3D& at) {
+        TCabModel* wa8 = library->GetCabModelByName("WA8", "", "", false);
+        EXPECT_NE(wa8, nullptr);
+        project.AddCluster(std::make_unique<TCluster>(&f.medium, &project, wa8, wa8->DefaultPlacement()));
+        TCluster* c = project.Clusters().back().get();
+        c->SetNumberID(project.NClusters());
+        c->SetPosition(at);
+        ed.Kinds.Get<TClusterKind>()->InsertNewCluster(c, ed.Layers.SelectedLayer, true);
+        return c;
+    }
+    // A steered column of one beam over Model, which it must not outlive (removeColumns).
+    TBeamContainer* column(TCabModel& Model, const TPoint3D& at) {
+        project.AddBeamSteering(
+            std::make_unique<TBeamContainer>(&f.medium, &project, &Model, TCabPlacement::qzaVertical));
+        TBeamContainer* c = project.Beams().back().get();
+        c->SetNumberID(project.NBeamSteerings());
+        c->AddSingleBeam();
+        c->SetPosition(at);
+        ed.Kinds.Get<TBeamSteeringKind>()->InsertNewBeamSteeringInterface(c, ed.Layers.SelectedLayer, true);
+        return c;
+    }
+    void removeColumns() {
+        while (project.NBeamSteerings() > 0) {
+            ed.Kinds.Get<TBeamSteeringKind>()->RemoveBeamSteering(project.Beams().back().get());
+        }
     }
 
     void selectOnly(const std::vector<TObject*>& objects) {
@@ -477,8 +505,6 @@ TEST_F(Copies, SteeredColumnsAreCopiedWithTheirBeams) {
 // mouse.
 TEST_F(Copies, PastedGroupsHoldRenderingUntilTheyAreDropped) {
     zone(TSurfaceType::qzaRectangle, {-5, 0, -3}, {0, 0, 0});
-    TCabModel* wa8 = library->GetCabModelByName("WA8", "", "", false);
-    ASSERT_NE(wa8, nullptr);
     auto columnModel = testing::ColumnModel(f.medium, project, 8, 0.1);
     struct Case {
         const char* kind;
@@ -493,26 +519,12 @@ TEST_F(Copies, PastedGroupsHoldRenderingUntilTheyAreDropped) {
          [&] { return project.NCabArrays(); }},
         {"a cluster",
          [&]() -> TQzControl3D* {
-             project.AddCluster(
-                 std::make_unique<TCluster>(&f.medium, &project, wa8, wa8->DefaultPlacement()));
-             TCluster* c = project.Clusters().back().get();
-             c->SetNumberID(project.NClusters());
-             c->SetPosition({2, -3, 5});
-             ed.Kinds.Get<TClusterKind>()->InsertNewCluster(c, ed.Layers.SelectedLayer, true);
-             return c;
+             return cluster({2, -3, 5});
          },
          [&] { return project.NClusters(); }},
         {"a steered column",
          [&]() -> TQzControl3D* {
-             project.AddBeamSteering(std::make_unique<TBeamContainer>(&f.medium, &project, columnModel.get(),
-                                                                      TCabPlacement::qzaVertical));
-             TBeamContainer* column = project.Beams().back().get();
-             column->SetNumberID(project.NBeamSteerings());
-             column->AddSingleBeam();
-             column->SetPosition({2, -3, 5});
-             ed.Kinds.Get<TBeamSteeringKind>()->InsertNewBeamSteeringInterface(column,
-                                                                               ed.Layers.SelectedLayer, true);
-             return column;
+             return column(*columnModel, {2, -3, 5});
          },
          [&] { return project.NBeamSteerings(); }},
     };
@@ -537,9 +549,7 @@ TEST_F(Copies, PastedGroupsHoldRenderingUntilTheyAreDropped) {
         expectReleased();
         EXPECT_EQ(c.count(), before + 1);
     }
-    while (project.NBeamSteerings() > 0) {
-        ed.Kinds.Get<TBeamSteeringKind>()->RemoveBeamSteering(project.Beams().back().get());
-    }
+    removeColumns();
 }
 
 // Ctrl+D asks for the offsets once, then repeats them on the copies until the selection empties; a
@@ -1438,6 +1448,225 @@ TEST_F(Copies, DuringAPasteTheZoomMovesTheCameraAsTheBoxSaysAndTheCopyStaysUnder
         EXPECT_NEAR(drawn.X, floor.X, 0.01f);
         EXPECT_NEAR(drawn.Z, floor.Z, 0.01f);
         ASSERT_TRUE(ed.Duplication.CancelPaste());
+    }
+}
+
+// Whether a ray meets a box grown by a margin on every side.
+bool RayMeetsBox(const TPoint3D& Pos, const TPoint3D& Dir, const TBoundingBox& Box, float Margin) {
+    const float pos[] = {Pos.X, Pos.Y, Pos.Z};
+    const float dir[] = {Dir.X, Dir.Y, Dir.Z};
+    const float lo[] = {Box.Min.X - Margin, Box.Min.Y - Margin, Box.Min.Z - Margin};
+    const float hi[] = {Box.Max.X + Margin, Box.Max.Y + Margin, Box.Max.Z + Margin};
+    double enter = -1e30;
+    double leave = 1e30;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::fabs(dir[axis]) < 1e-9f) {
+            if (pos[axis] < lo[axis] || pos[axis] > hi[axis]) {
+                return false;
+            }
+            continue;
+        }
+        const double a = (lo[axis] - pos[axis]) / double(dir[axis]);
+        const double b = (hi[axis] - pos[axis]) / double(dir[axis]);
+        enter = std::max(enter, std::min(a, b));
+        leave = std::min(leave, std::max(a, b));
+    }
+    return enter <= leave;
+}
+
+// One object of each kind, off the origin and turned, and the view commands that go on while something
+// follows the pointer.
+struct UnderThePointer : Copies {
+    std::unique_ptr<TCabModel> columnModel = testing::ColumnModel(f.medium, project, 8, 0.1);
+    ~UnderThePointer() override { removeColumns(); }
+
+    struct Kind {
+        const char* name;
+        std::function<TQzControl3D*()> make;
+    };
+    std::vector<Kind> kinds() {
+        return {
+            {"a zone",
+             [this] {
+                 return zone(TSurfaceType::qzaRectangle, {-5, 0, -3}, {0, 15, 0});
+             }},
+            {"an ornament",
+             [this] {
+                 return ornament({-2, 0, 4}, {0, 30, 0});
+             }},
+            {"a cabinet",
+             [this] {
+                 return cabinet({0, -1, 0}, {0, 20, 5});
+             }},
+            {"a line array",
+             [this] {
+                 return array({2, -3, 5}, 20);
+             }},
+            {"a cluster",
+             [this] {
+                 return cluster({-3, -2, 6});
+             }},
+            {"a steered column",
+             [this] {
+                 return column(*columnModel, {4, -2, -3});
+             }},
+            {"a point",
+             [this] {
+                 return point({1, -1.2f, -2});
+             }},
+        };
+    }
+    // From the top view, turned by F3 once more, to the side, the front, the 3D and the top view again;
+    // in each the zoom keys, the wheel and the zoom box.
+    struct Command {
+        std::string name;
+        std::function<void()> give;
+    };
+    std::vector<Command> viewCommands() {
+        TViewsCameras* v = &ed.Views;
+        const struct {
+            const char* key;
+            TUIAction* action;
+        } views[] = {{"F3", &v->TopViewAction},
+                     {"F2", &v->SideViewAction},
+                     {"F4", &v->FrontViewAction},
+                     {"F1", &v->ThreeDviewAction},
+                     {"F3", &v->TopViewAction}};
+        std::vector<Command> commands;
+        for (const auto& view : views) {
+            const std::string in = std::string(" in the view of ") + view.key;
+            TUIAction* action = view.action;
+            commands.push_back({view.key, [action] { action->Execute(); }});
+            commands.push_back({"I" + in, [v] { v->ZoomItemIn.Execute(); }});
+            commands.push_back({"O" + in, [v] { v->ZoomItemOut.Execute(); }});
+            commands.push_back({"the wheel" + in, [v] { v->ViewportMouseWheel(nullptr, {}, -120); }});
+            commands.push_back({"the zoom box" + in, [v] { v->ZoomSpinBox.SetValue(-40); }});
+        }
+        return commands;
+    }
+    // The view's camera as it stands.
+    TMatrix3D camera() { return f.viewport().Camera()->AbsoluteMatrix(); }
+    // A point of the view away from its centre, another for each step.
+    TPointF pointerAt(int Step) {
+        const float x = 0.25f + 0.1f * static_cast<float>(Step % 6);
+        const float y = 0.7f - 0.08f * static_cast<float>(Step % 5);
+        return {x * f.viewport().ViewWidth(), y * f.viewport().ViewHeight()};
+    }
+
+    // What the view showed after a step: where the drawing of what follows the pointer was, the ray under
+    // the pointer, and whether the view was a plan.
+    struct Seen {
+        std::string after;
+        bool plan;
+        TPoint3D drawn;
+        TPoint3D rayPos;
+        TPoint3D rayDir;
+    };
+    Seen seen(const std::string& After, const TObjectKind& Kind, const TQzControl3D& Obj) {
+        TVector3D pos;
+        TVector3D dir;
+        f.viewport().Pick(ed.Views.LastMouse().X, ed.Views.LastMouse().Y, pos, dir);
+        return {After, project.ViewType() != TViewType::qzaThreeDView,
+                Kind.DrawnObject(Obj)->AbsolutePosition(), pos.ToPoint3D(), dir.ToPoint3D().Normalize()};
+    }
+    // Once Obj is dropped, its own box says where its drawing held it at each step: the ray under the
+    // pointer passes through it (in the 3D view it lands along that ray as a drag of it would, onto the
+    // floor rather than below it; a drag holds it by the point pressed). With Centred, in a plan its
+    // centre lies on that ray, as a paste puts it.
+    void expectUnderThePointer(const std::vector<Seen>& Steps, const TObjectKind& Kind,
+                               const TQzControl3D& Obj, bool Centred) {
+        const TBoundingBox box = Kind.Bounds(Obj);
+        ASSERT_FALSE(box.IsEmpty());
+        const TPoint3D dropped = Kind.DrawnObject(Obj)->AbsolutePosition();
+        for (const Seen& s : Steps) {
+            const TPoint3D moved = s.drawn - dropped;
+            if (Centred && s.plan) {
+                const TPoint3D centre = box.Center() + moved;
+                EXPECT_LT((centre - s.rayPos).CrossProduct(s.rayDir).Length(), 0.01f) << s.after;
+            } else {
+                EXPECT_TRUE(RayMeetsBox(s.rayPos, s.rayDir, {box.Min + moved, box.Max + moved}, 0.01f))
+                    << s.after;
+            }
+        }
+    }
+};
+
+// While a paste's copy follows the pointer, the view commands keep it there in every view, whatever its
+// kind: a switch to another view (F1 to F4, F3 again turning the top view), the zoom keys, the wheel and
+// the zoom box; the click that drops it leaves it there. An array's, a cluster's or a column's copy went
+// off by the way it had come from its source, farther at each command, and in the 3D view every kind's
+// copy went off after a switch to it or a zoom in it.
+TEST_F(UnderThePointer, APastedCopyOfEachKindStaysUnderItThroughTheViewCommands) {
+    for (const Kind& k : kinds()) {
+        SCOPED_TRACE(k.name);
+        ed.Views.TopViewAction.Execute();
+        TQzControl3D* source = k.make();
+        const TObjectKind& kind = *ed.Kinds.KindOf(source);
+        selectOnly({source});
+        ed.Duplication.CopyAction.Execute();
+        f.viewport().MouseMove({}, pointerAt(0).X, pointerAt(0).Y);
+        ed.Duplication.PasteAction.Execute();
+        ASSERT_EQ(selection().size(), 1u);
+        const auto* copy = dynamic_cast<TQzControl3D*>(selection()[0]);
+        ASSERT_NE(copy, source);
+        std::vector<Seen> steps{seen("the paste", kind, *copy)};
+        int step = 0;
+        for (const Command& c : viewCommands()) {
+            const TMatrix3D before = camera();
+            c.give();
+            EXPECT_FALSE(camera() == before) << c.name << " left the view as it was";
+            steps.push_back(seen(c.name, kind, *copy));
+            const TPointF to = pointerAt(++step);
+            f.viewport().MouseMove({}, to.X, to.Y);
+            steps.push_back(seen("a move after " + c.name, kind, *copy));
+        }
+        f.viewport().MouseUp(TMouseButton::mbLeft, {}, ed.Views.LastMouse().X, ed.Views.LastMouse().Y);
+        expectReleased();
+        steps.push_back(seen("the drop", kind, *copy));
+        expectUnderThePointer(steps, kind, *copy, true);
+    }
+}
+
+// An Alt-drag's copy, and an object dragged with Shift, go through the same view commands with the button
+// held: once the pointer moves again after a switch to another view or a zoom, in any view, what is
+// dragged is under it again, and the release drops it there. In the 3D view it went off by the way it had
+// come since the press.
+TEST_F(UnderThePointer, ADraggedCopyOrObjectIsUnderItAgainAtTheMoveAfterAViewCommand) {
+    TShiftState shift;
+    shift.Shift = true;
+    for (const TShiftState keys : {alt(), shift}) {
+        TShiftState held = keys;
+        held.Left = true;
+        for (const Kind& k : kinds()) {
+            SCOPED_TRACE(std::string(k.name) + (keys.Alt ? ", Alt-dragged" : ", dragged with Shift"));
+            ed.Views.TopViewAction.Execute();
+            ed.Views.ZoomSpinBox.SetValue(-40);
+            TQzControl3D* source = k.make();
+            const TObjectKind& kind = *ed.Kinds.KindOf(source);
+            selectOnly({source});
+            const TPointF at = screenOf(kind.Bounds(*source).Center());
+            f.viewport().MouseMove({}, at.X, at.Y);
+            f.viewport().MouseDown(TMouseButton::mbLeft, keys, at.X, at.Y);
+            f.viewport().MouseMove(held, at.X + 20, at.Y + 10);
+            ASSERT_EQ(selection().size(), 1u);
+            auto* dragged = dynamic_cast<TQzControl3D*>(selection()[0]);
+            ASSERT_EQ(dragged != source, keys.Alt);
+            std::vector<Seen> steps;
+            int step = 0;
+            for (const Command& c : viewCommands()) {
+                c.give();
+                const TPointF to = pointerAt(++step);
+                f.viewport().MouseMove(held, to.X, to.Y);
+                steps.push_back(seen("a move after " + c.name, kind, *dragged));
+            }
+            f.viewport().MouseUp(TMouseButton::mbLeft, {}, ed.Views.LastMouse().X, ed.Views.LastMouse().Y);
+            expectReleased();
+            expectUnderThePointer(steps, kind, *dragged, false);
+            // Nothing is left where the next source is pressed.
+            selectOnly(dragged == source ? std::vector<TObject*>{source}
+                                         : std::vector<TObject*>{source, dragged});
+            ed.Removal.RemoveSelectedObjects();
+        }
     }
 }
 

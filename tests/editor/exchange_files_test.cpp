@@ -26,6 +26,7 @@
 #include "files/venue_file.h"
 #include "platform/core/atomic_file.h"
 #include "scene/scene_object.h"
+#include "tests/platform/core/kept_locale.h"
 #include "tests/platform/core/wait_until.h"
 
 #include <cmath>
@@ -156,7 +157,7 @@ TEST_F(DocumentsFixture, ASavedSystemInsertsWithItsProcessesRenumberedCentredAnd
     EXPECT_EQ(p.CabArrays().front()->MySystem(), nullptr);
 
     // Into a new project with two processes of its own and a second layer active.
-    p.SetIsProjectModified(false);
+    docs->KeepAsSaved();
     docs->NewActionExecute();
     ed.Processes.NewDSPProcessAction.Execute();
     ed.Processes.NewDSPProcessAction.Execute();
@@ -442,8 +443,9 @@ TEST_F(DocumentsFixture, AnInsertedArrayOverItsLimitsShowsItsWarningAndAnOpenedO
     }
 }
 
-// The version typed: a number that fits its byte, anything else 1; a number beyond 255 cannot be
-// stored and nothing is written. Cancelling the input dialog writes nothing and asks for no file.
+// The version typed, read as every whole number typed ("20.5" rounded, never stored as 1): a number that
+// fits its byte is stored; one beyond 255, or a text that is no number, cannot be stored and nothing is
+// written. Cancelling the input dialog writes nothing and asks for no file.
 TEST_F(DocumentsFixture, TheTypedSystemVersionIsStoredOrRefusedAndCancelWritesNothing) {
     TEditor& ed = *f.editor;
     ed.Kinds.Get<TCabinetKind>()->AddNewCabinet(
@@ -453,8 +455,8 @@ TEST_F(DocumentsFixture, TheTypedSystemVersionIsStoredOrRefusedAndCancelWritesNo
         std::optional<std::string> version; // none: the dialog is cancelled
         int stored;                         // -1: no file
     };
-    const std::vector<Case> cases = {{"7", 7},    {"abc", 1}, {"", 1},
-                                     {"300", -1}, {"-1", -1}, {std::nullopt, -1}};
+    const std::vector<Case> cases = {{"7", 7},    {"20.5", 21}, {"20,4", 20},  {"abc", -1},       {"", -1},
+                                     {"300", -1}, {"-1", -1},   {"1.000", -1}, {std::nullopt, -1}};
     TSoundSystems& systems = *docs->Systems;
     int n = 0;
     for (const Case& c : cases) {
@@ -717,7 +719,7 @@ TEST_F(DocumentsFixture, AnImportedVenueMergesSameNamedLayersOnlyWhenTheUserSays
         {"no layers", {}, "Hall.venue", {}, false, {global, "Stage", "Hall"}, "Hall", "Hall"},
     };
     for (const Case& c : cases) {
-        p.SetIsProjectModified(false);
+        docs->KeepAsSaved();
         docs->NewActionExecute();
         ed.Layers.AddLayer()->SetName("Stage");
         const fs::path file = path(c.fileName);
@@ -837,10 +839,9 @@ TEST_F(DocumentsFixture, DroppedFilesAreSortedByTheirEndingsAndOnlyFilesCount) {
     };
     // What is usable while dragging.
     EXPECT_FALSE(drops.FilesDragOver({}));
-    EXPECT_FALSE(drops.FilesDragOver({"/a/notes.txt", "/a/Show.v3dprj"}));
+    EXPECT_FALSE(drops.FilesDragOver({"/a/notes.txt", "/a/Show.V3DPrj.bak"}));
     EXPECT_TRUE(drops.FilesDragOver({"/a/notes.txt", "/a/Wall.PNG"}));
     EXPECT_TRUE(drops.FilesDragOver({"/a/Wall.Png"}));
-    EXPECT_EQ(drops.KindOf("/a/Box.CABINET"), TDroppedKind::None);
 
     // One sound system is inserted into the open project.
     SaveSystemRecord(path("One.system"), ExchangeSmallSystem());
@@ -868,7 +869,7 @@ TEST_F(DocumentsFixture, DroppedFilesAreSortedByTheirEndingsAndOnlyFilesCount) {
     EXPECT_TRUE(imported.empty());
     EXPECT_EQ(p.NCabinets(), 1);
     f.boxes.shown.clear();
-    p.SetIsProjectModified(false);
+    docs->KeepAsSaved();
     f.boxes.answers = {TModalResult::mrOk};
     drops.FilesDragDrop({file("Box.cabinet"), file("Wall.PNG")});
     ASSERT_EQ(imported.size(), 1u);
@@ -884,6 +885,50 @@ TEST_F(DocumentsFixture, DroppedFilesAreSortedByTheirEndingsAndOnlyFilesCount) {
     EXPECT_NE(f.boxes.shown[0].text.find("Folder.system"), std::string::npos);
     EXPECT_NE(f.boxes.shown[0].text.find("not files"), std::string::npos);
     EXPECT_EQ(p.NCabinets(), 0);
+}
+
+// Files copied from another system may carry their endings in capitals. Under every locale, Turkish ones
+// included, whose small 'I' is no ASCII letter, an ending is known in any ASCII case; a letter outside
+// ASCII is another ending. Model files so named reach the library's import.
+TEST_F(DocumentsFixture, DroppedEndingsAreKnownInAnyCaseUnderEveryLocale) {
+    TDroppedFiles& drops = *docs->Drops;
+    testing::FakeDropsView dropsView;
+    const TViewConnection<IDropsView> dropsConnection(drops.View, dropsView);
+    const testing::KeptLocale kept;
+    const struct {
+        const char* name;
+        TDroppedKind kind;
+    } cases[] = {{"Show.v3dprj", TDroppedKind::Project},     {"Hall.VENUE", TDroppedKind::Venue},
+                 {"FRAME.RIGGING", TDroppedKind::Rigging},   {"SP12.CABINET", TDroppedKind::Cabinet},
+                 {"TRUSS.ORNAMENT", TDroppedKind::Ornament}, {"STAGE.SYSTEM", TDroppedKind::System},
+                 {"Wall.JPEG", TDroppedKind::Texture},       {"SP12.CAB\xC4\xB0NET", TDroppedKind::None},
+                 {"notes.TXT", TDroppedKind::None}};
+    for (const char* locale : {"C", "de_DE.UTF-8", "fr_FR.UTF-8", "tr_TR.UTF-8", "tr_TR"}) {
+        if (!kept.Use(locale)) {
+            continue;
+        }
+        for (const auto& c : cases) {
+            EXPECT_EQ(drops.KindOf("/a/" + std::string(c.name)), c.kind) << locale << " " << c.name;
+        }
+    }
+
+    (void)kept.Use("tr_TR.UTF-8"); // where the machine has it
+    for (const char* name : {"SP12.CABINET", "FRAME.RIGGING", "TRUSS.ORNAMENT"}) {
+        testing::WriteBytes(path(name), {1});
+    }
+    f.boxes.answers = {TModalResult::mrOk};
+    drops.FilesDragDrop(
+        {path("TRUSS.ORNAMENT").string(), path("FRAME.RIGGING").string(), path("SP12.CABINET").string()});
+    ASSERT_EQ(f.boxes.shown.size(), 1u);
+    EXPECT_EQ(f.boxes.shown[0].text.rfind("Importing library files: \r\n\r\n1 Cabinets\r\n1 Riggings\r\n1 "
+                                          "Ornaments\r\n0 Textures",
+                                          0),
+              0u)
+        << f.boxes.shown[0].text;
+    ASSERT_EQ(dropsView.imported.size(), 1u);
+    EXPECT_EQ(dropsView.imported[0],
+              (std::vector<std::string>{path("SP12.CABINET").string(), path("FRAME.RIGGING").string(),
+                                        path("TRUSS.ORNAMENT").string()}));
 }
 
 TEST_F(DocumentsFixture, ADroppedProjectOpensBeforeItsVenuesAndACancelledSaveDropsBoth) {

@@ -170,6 +170,49 @@ TEST(InsertionTool, ARegisteredKindIsPreviewedUnderTheMousePlacedOnEachPressAndE
     EXPECT_EQ(f.kind->pegs.size(), 2u);
 }
 
+// A switch to another view or a zoom moves the scene under a still pointer: the preview follows the
+// pointer to the point now under it, in every view, and a press there places what it shows. The
+// preview stayed where the last move had put it, away from the pointer and from what a press placed.
+TEST(InsertionTool, ThePreviewStaysUnderThePointerThroughTheViewCommands) {
+    PegFixture f;
+    TViewsCameras& v = f.editor->Views;
+    const struct {
+        const char* name;
+        std::function<void()> give;
+    } commands[] = {
+        {"F2", [&] { v.SideViewAction.Execute(); }},
+        {"I", [&] { v.ZoomItemIn.Execute(); }},
+        {"F4", [&] { v.FrontViewAction.Execute(); }},
+        {"O", [&] { v.ZoomItemOut.Execute(); }},
+        {"F1", [&] { v.ThreeDviewAction.Execute(); }},
+        {"the wheel", [&] { v.ViewportMouseWheel(nullptr, {}, -120); }},
+        {"the zoom box", [&] { v.ZoomSpinBox.SetValue(v.ZoomSpinBox.Value() - 10); }},
+        {"F3", [&] { v.TopViewAction.Execute(); }},
+    };
+    const auto offPointer = [&](const TPoint3D& p) {
+        TVector3D pos;
+        TVector3D dir;
+        f.viewport().Pick(v.LastMouse().X, v.LastMouse().Y, pos, dir);
+        return (p - pos.ToPoint3D()).CrossProduct(dir.ToPoint3D().Normalize()).Length();
+    };
+    f.editor->Adding.Arm(*f.kind);
+    f.moveTo({2, 0, 3});
+    for (const auto& c : commands) {
+        const TPoint3D before = f.placer().preview->Position();
+        c.give();
+        ASSERT_TRUE(f.placer().preview->Visible()) << c.name;
+        EXPECT_GT(f.placer().preview->Position().Distance(before), 0.01f) << c.name;
+        EXPECT_LT(offPointer(f.placer().preview->Position()), 1e-3f) << c.name;
+    }
+    const TPoint3D shown = f.placer().preview->Position();
+    TShiftState left;
+    left.Left = true;
+    f.viewport().MouseDown(TMouseButton::mbLeft, left, v.LastMouse().X, v.LastMouse().Y);
+    f.viewport().MouseUp(TMouseButton::mbLeft, {}, v.LastMouse().X, v.LastMouse().Y);
+    ASSERT_EQ(f.kind->pegs.size(), 1u);
+    expectNear(f.kind->pegs[0]->Position(), shown);
+}
+
 // Every path that ends the built-in insertions ends the peg's too, through the one cancel.
 TEST(InsertionTool, EveryCancelPathEndsTheRegisteredKindsPlacer) {
     struct Case {

@@ -388,6 +388,16 @@ TEST_F(UpdatesFixture, AnInstallerThatCannotBeHadIsToldAndTheProgramGoesOn) {
     f.ui.Pump();
     EXPECT_EQ(texts(), (std::vector<std::string>{question, failed}));
     EXPECT_TRUE(plain.fetched.empty());
+    // A scheme in capitals is HTTPS all the same: the installer is asked for (and not served).
+    MemoryTransport capitals(f.ui);
+    TLibraryUpdates upper(library, capitals, {"HTTPS://UPDATES.EXAMPLE/", "versions.txt", {3, 1, 0}});
+    capitals.listText = "3.2.0\nsetup.sh\n";
+    boxes.shown.clear();
+    boxes.answers = {TModalResult::mrYes, TModalResult::mrYes};
+    upper.ActualizaSoftware(false);
+    f.ui.Pump();
+    EXPECT_EQ(texts(), (std::vector<std::string>{question, failed}));
+    EXPECT_EQ(capitals.fetched, std::vector<std::string>{"HTTPS://UPDATES.EXAMPLE/setup.sh"});
 
     // A file the system cannot run.
     const std::string junk = "no program";
@@ -426,11 +436,11 @@ TEST(LibraryUpdates, OnlyPlainModelFileNamesAreDownloaded) {
     for (const char* bad : {"", "..", "../setup.sh", "a/setup.sh", "a\\setup.sh", "set..up", "setup\n.sh"}) {
         EXPECT_FALSE(IsPlainInstallerName(bad)) << bad;
     }
-    for (const char* ok : {"A.cabinet", "Frame 2.rigging", "Truss.ornament"}) {
+    for (const char* ok : {"A.cabinet", "Frame 2.rigging", "Truss.ornament", "A.CABINET", "TRUSS.ORNAMENT"}) {
         EXPECT_TRUE(IsPlainModelFileName(ok)) << ok;
     }
     for (const char* bad :
-         {"", ".", "..", "x.exe", ".cabinet", "a/b.cabinet", "a\\b.cabinet", "A.CABINET", "A.cabinet.exe"}) {
+         {"", ".", "..", "x.exe", ".cabinet", ".CABINET", "a/b.cabinet", "a\\b.cabinet", "A.cabinet.exe"}) {
         EXPECT_FALSE(IsPlainModelFileName(bad)) << bad;
     }
 }

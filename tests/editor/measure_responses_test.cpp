@@ -367,6 +367,7 @@ TEST_F(ResponsesFixture, TheDistributionCountsTheSelectedSummedZones) {
                                                        TSurfaceType::qzaRectangle, true);
         zone->MapSum()->MapRealFreq().Resize(1, zone->WidthPixels(), zone->DepthPixels());
         zone->MapSum()->MapRealFreq().Fill(level);
+        zone->MapSum()->SetLevelsSummed(true);
         zone->StoreMapState(TCalcState::qzaIsSumed);
         return zone;
     };

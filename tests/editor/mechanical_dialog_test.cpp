@@ -55,7 +55,7 @@ struct DialogFixture : DocumentsFixture {
         a->SetNMotors(Origin == TOriginType::qzaFlyTwoPoints ? 2 : 1);
         a->RecalcMechanics();
         kind().InsertNewArray(a, nullptr, true);
-        f.project->SetIsProjectModified(false);
+        docs->KeepAsSaved();
         return a;
     }
     struct Flags {
@@ -222,8 +222,20 @@ TEST_F(DialogFixture, TheCableBoxShowsTheWeightKept) {
         const char* typed;
         const char* shown;
         double kept;
-    } cases[] = {{"2.5", "2.50", 2.5}, {"", "2.50", 2.5}, {"x", "2.50", 2.5}, {"5000", "1000.00", 1000.0}};
+        const char* note;
+    } cases[] = {
+        {"2.5", "2.50", 2.5, ""},
+        {"", "2.50", 2.5, "Not changed: no number was typed."},
+        {"x", "2.50", 2.5, "Not changed: \"x\" is not a number."},
+        {"5000", "1000.00", 1000.0, "\"5000\" lies above the largest value, 1000.00: 1000.00 was taken."},
+        {"3,5", "3.50", 3.5, ""},
+        // The sign is read, not dropped: the weight is held at its least with the reason.
+        {"-0,25", "0.00", 0.0, "\"-0,25\" lies below the smallest value, 0.00: 0.00 was taken."},
+        {"1 000,5", "1000.00", 1000.0,
+         "\"1 000,5\" lies above the largest value, 1000.00: 1000.00 was taken."},
+    };
     for (const auto& c : cases) {
+        EXPECT_EQ(dialog.CableWeightNote(c.typed), c.note) << c.typed;
         dialog.CableWeightExit(c.typed);
         EXPECT_EQ(dialog.CableWeightText, c.shown) << c.typed;
         EXPECT_DOUBLE_EQ(a->MechanicalData().CableWeightPerMeter, c.kept) << c.typed;

@@ -65,11 +65,12 @@ TEST(OffsetsDialog, FieldsAreReadLimitedAndRewrittenAsTheyAreConfirmed) {
     } cases[] = {
         {TOffsetField::XCabOffset, true, "3000", "2000.000"},
         {TOffsetField::XCabOffset, false, "7000", "6561.680"}, // 2000 m in feet
-        {TOffsetField::YCabOffset, true, "abc", "0.000"},
+        {TOffsetField::YCabOffset, true, "abc", "0.000"},      // no number: the value before
+        {TOffsetField::XCabOffset, true, "1 000,5", "1000.500"},
         {TOffsetField::ZCabOffset, true, "1,23456", "1.235"},
         {TOffsetField::RotZOffset, true, "200", "-160"},
         {TOffsetField::RotYOffset, true, "-540", "180"},
-        {TOffsetField::RotYOffset, true, "x", "0"},
+        {TOffsetField::RotYOffset, true, "x", "180"}, // the value before, not 0
     };
     for (const Case& c : cases) {
         f.editor->State.Units = UnitSystemOf(c.metric);
@@ -77,10 +78,13 @@ TEST(OffsetsDialog, FieldsAreReadLimitedAndRewrittenAsTheyAreConfirmed) {
         d.KeyDown(c.field, TOffsetKey::Enter);
         EXPECT_EQ(d.Text(c.field), c.shown) << c.typed;
     }
-    // Up and Down step by one and show three decimals, angles too, until the fields are confirmed.
+    // Up and Down step by one; a length shows three decimals, an angle whole degrees, which Enter reads
+    // back as the angle stepped to (not "6.000", six thousand in a field of whole degrees).
     d.Text(TOffsetField::RotZOffset) = "5";
     d.KeyDown(TOffsetField::RotZOffset, TOffsetKey::Up);
-    EXPECT_EQ(d.Text(TOffsetField::RotZOffset), "6.000");
+    EXPECT_EQ(d.Text(TOffsetField::RotZOffset), "6");
+    d.KeyDown(TOffsetField::RotZOffset, TOffsetKey::Enter);
+    EXPECT_EQ(d.Text(TOffsetField::RotZOffset), "6");
     d.Text(TOffsetField::XCabOffset) = "2,5";
     d.KeyDown(TOffsetField::XCabOffset, TOffsetKey::Down);
     EXPECT_EQ(d.Text(TOffsetField::XCabOffset), "1.500");

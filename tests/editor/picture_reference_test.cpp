@@ -47,6 +47,30 @@ TEST_F(Reference, TwoPointsAndTheirLengthGiveTheScale) {
     EXPECT_EQ(dlg.LabelRect(), (TRectF{-50, 0, 550, 25}));
 }
 
+// The length typed is read as every typed number; a text that is no number leaves the length as it was
+// (not 1), one beyond the limits takes the limit, and each says why.
+TEST_F(Reference, ATypedLengthIsReadOrRefusedWithItsReason) {
+    dlg.FormatSettings = TFormatSettings{','};
+    place(0, 0, 500, 0);
+    const struct {
+        const char* typed;
+        const char* shown;
+        double metresPerPixel;
+        const char* note;
+    } cases[] = {
+        {"12,5", "12,50", 0.0125, ""},
+        {"1 000,5", "200,00", 0.2, "\"1 000,5\" lies above the largest value, 200,00: 200,00 was taken."},
+        {"2.5", "2,50", 0.0025, ""},
+        {"1 00,5", "2,50", 0.0025, "Not changed: \"1 00,5\" is not a number."},
+        {"-0,25", "0,01", 0.00001, "\"-0,25\" lies below the smallest value, 0,01: 0,01 was taken."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(dlg.LengthExit(c.typed), c.note) << c.typed;
+        EXPECT_EQ(dlg.ABLengthText, c.shown) << c.typed;
+        EXPECT_DOUBLE_EQ(dlg.MetersPerPixel, c.metresPerPixel) << c.typed;
+    }
+}
+
 TEST_F(Reference, PointsInOnePlaceGiveNoScale) {
     place(100, 100, 100, 100);
     EXPECT_DOUBLE_EQ(dlg.Distpx, 0);

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "../acoustics/column_fixture.h"
 #include "../files/library_fixture.h"
@@ -64,15 +66,29 @@ TEST(Preferences, GridLimitsAreReadInTheUnitsShownAndShowWhatTheVenueKept) {
         int32_t metres;
         const char* shown;
     };
-    for (const Case& c : {Case{"abc", 50, "164"}, Case{"100", 30, "98"}, Case{"0", 30, "98"},
-                          Case{"-20", 30, "98"}, Case{"99", 30, "98"}, Case{"12.5", 4, "13"},
+    // A length below the least (2 m, 7 ft) or beyond the most the venue holds takes that limit; a text
+    // that is no number leaves the length as it was; each says why.
+    std::vector<std::string> notes;
+    p.MaxLengthEdit.OnNote = [&notes](const std::string& Words) { notes.push_back(Words); };
+    for (const Case& c : {Case{"abc", 50, "164"}, Case{"100", 30, "98"}, Case{"0", 2, "7"},
+                          Case{"99", 30, "98"}, Case{"-20", 2, "7"}, Case{"12.5", 4, "13"},
                           Case{"1.2.5", 4, "13"}, Case{"3", 2, "7"}, Case{"99999", 2000, "6562"}}) {
         f.type(p.MaxLengthEdit, c.typed, &TPreferences::MaxLengthEditExit);
         EXPECT_EQ(f.medium.VenueLength(), c.metres) << c.typed;
         EXPECT_EQ(p.MaxLengthEdit.Text(), c.shown) << c.typed;
     }
+    EXPECT_EQ(notes,
+              (std::vector<std::string>{"Not changed: \"abc\" is not a number.",
+                                        "\"0\" lies below the smallest value, 7: 7 was taken.",
+                                        "\"-20\" lies below the smallest value, 7: 7 was taken.",
+                                        "Not changed: \"1.2.5\" is not a number.",
+                                        "\"3\" lies below the smallest value, 7: 7 was taken.",
+                                        "\"99999\" lies above the largest value, 6562: 6562 was taken."}));
     f.prefs->MetricRadioButtonChange(true);
     EXPECT_EQ(p.MaxLengthEdit.Text(), "2000");
+    // Thousands as a German user writes them: one thousand five hundred metres, not 1.5 rounded to 2.
+    f.type(p.MaxLengthEdit, "1.500", &TPreferences::MaxLengthEditExit);
+    EXPECT_EQ(f.medium.VenueLength(), 1500);
     f.type(p.MaxHeightVEdit, "500", &TPreferences::MaxHeightVEditExit);
     EXPECT_EQ(f.medium.VenueHeightVer(), 200);
     EXPECT_EQ(p.MaxHeightVEdit.Text(), "200");

@@ -363,6 +363,32 @@ TEST_F(PictureZones, TwoPointsAndTheirLengthSizeANewZone) {
     EXPECT_FLOAT_EQ(zone->Depth(), 2.5f);
 }
 
+// A reference length is the zone's own: typed as 4.05 ft, the dialog opened in metres shows it as 1.23
+// m, and a moved point with the field left as it shows keeps it whole; the scale follows the kept length.
+TEST_F(PictureZones, AReferenceLengthStaysWholeThroughItsFieldInAnotherUnit) {
+    files.answers = {picture("plan.png", TBitmap(100, 50, 0xFF808080)).string()};
+    f.editor->State.Units = UnitSystemOf(false);
+    user = [](TPictureReference& r) { points(r, {0, 0}, {100, 0}, "4.05"); };
+    TMappingZone* zone = addPictureZone();
+    ASSERT_NE(zone, nullptr);
+    const float kept = zone->RefLength();
+    ASSERT_NEAR(kept, 4.05 * 0.3048, 1e-6);
+    f.editor->State.Units = UnitSystemOf(true);
+    user = [](TPictureReference& r) {
+        EXPECT_EQ(r.ABLengthText, "1.23");
+        // The end point dragged from the picture's right edge to its middle.
+        r.MouseDown(200, 0, false);
+        r.MouseMove(100, 0, false);
+        r.MouseUp(100, 0, false);
+        r.LengthExit(r.ABLengthText);
+    };
+    flow.OptionsClick(*zone);
+    EXPECT_EQ(zone->RefLength(), kept);
+    EXPECT_DOUBLE_EQ(zone->RefEndX(), 50.0);
+    // 2.469 m over the whole picture, as the length field commits it: 2.47, not 2 x 1.23 = 2.46.
+    EXPECT_FLOAT_EQ(zone->Width(), 2.47f);
+}
+
 // A picture's scale sizes the zone as its length and width fields commit it: two decimals in the unit
 // shown, within the fields' 0.1 to 250 m; a trapezium's larger width takes the width.
 TEST_F(PictureZones, AScaleSizesTheZoneAsItsFieldsCommitIt) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
+#include "editor/base/units.h"
 #include "editor/kinds/zone_kind.h"
 #include "objects_fixture.h"
 #include "scene/zone_shapes.h"
@@ -50,6 +52,70 @@ TEST(ZoneCorners, APictureSizesItsZoneUpTo250Metres) {
     }
     EXPECT_EQ(MaxZoneSizeMessage(),
               "The maximum zone size (250meters) has been exceeded. Split up the drawing into smaller parts");
+}
+
+// The mapping choice brings back the thickness a zone had while mapped on one side as the zone kept it:
+// typed as 4.05 ft, it is not cut to the 1.23 m its box shows in metres (4.04 ft).
+TEST(ZoneKeptValues, TheMappingChoiceBringsBackTheKeptThicknessInEveryUnit) {
+    ObjectsFixture f;
+    TZoneKind& zones = *f.editor->Kinds.Get<TZoneKind>();
+    TMappingZone* z = zones.AddNewMappingZone(
+        {.Name = "Z", .Width = 10, .Depth = 6, .Height = 0.1f, .Type = TSurfaceType::qzaRectangle});
+    z->SetIsObjectSelected(true);
+    f.editor->Selection.Select(z);
+    f.editor->Selection.UpdateAllSelection();
+    ASSERT_EQ(z->MappingSides(), TMappingSides::qzaSPLOneSide);
+    f.state().Units = UnitSystemOf(false);
+    zones.SetZoneThickness(*z, 4.05 / f.state().Units.LengthUnits);
+    const float kept = z->Height();
+    zones.SetMappingSidesOnSelection(TMappingSides::qzaSPLTwoSide);
+    zones.SetZoneThickness(*z, 2 / f.state().Units.LengthUnits);
+    f.state().Units = UnitSystemOf(true);
+    zones.SetMappingSidesOnSelection(TMappingSides::qzaSPLOneSide);
+    EXPECT_EQ(z->Height(), kept);
+}
+
+// A trapezium's height and slope are two views of one slope. A turn about another axis and a new length
+// leave the height as the zone keeps it: typed as 1 ft (0.3048 m, 1.75 degrees on 10 m), computed again
+// from the slope's two decimals it was 0.3054 m (0.3057 m over 12 m), shown and cut as 0.31 in metres.
+TEST(ZoneKeptValues, AnotherTurnOrANewLengthLeavesATrapeziumsHeightAsKept) {
+    const struct {
+        const char* Name;
+        std::function<void(TZoneKind&, TMappingZone&)> Edit;
+        float Slope;
+    } edits[] = {
+        {"a turn about X",
+         [](TZoneKind& k, TMappingZone& z) {
+             const TPoint3D r = z.RotationAngle();
+             k.SetZoneRotation(z, {r.X + 5, r.Y, r.Z});
+         },
+         1.75f},
+        {"a new length", [](TZoneKind& k, TMappingZone& z) { k.SetTrapeziumLength(z, 12); }, 1.46f},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.Name);
+        ObjectsFixture f;
+        TZoneKind& zones = *f.editor->Kinds.Get<TZoneKind>();
+        TMappingZone* z = zones.AddNewMappingZone(
+            {.Name = "T", .Width = 10, .Depth = 6, .Height = 0.1f, .Type = TSurfaceType::qzaTrapezium});
+        ASSERT_NE(z, nullptr);
+        f.state().Units = UnitSystemOf(false);
+        zones.SetTrapeziumHeight(*z, 1 / f.state().Units.LengthUnits);
+        const double kept = z->TrapezHeight();
+        ASSERT_NEAR(kept, 0.3048, 1e-9);
+        ASSERT_FLOAT_EQ(z->RotationAngle().Z, 1.75f);
+        f.state().Units = UnitSystemOf(true);
+        e.Edit(zones, *z);
+        EXPECT_EQ(z->TrapezHeight(), kept);
+        EXPECT_FLOAT_EQ(z->RotationAngle().Z, e.Slope);
+        // A new slope still brings its height, as the height field shows it; a length cut below the
+        // height takes the height down with it.
+        const TPoint3D r = z->RotationAngle();
+        zones.SetZoneRotation(*z, {r.X, r.Y, 3.0f});
+        EXPECT_NEAR(z->TrapezHeight(), z->Width() > 11 ? 0.63 : 0.52, 1e-9);
+        zones.SetTrapeziumLength(*z, 0.5);
+        EXPECT_NEAR(z->TrapezHeight(), 0.5, 1e-6);
+    }
 }
 
 struct PolygonEdit : ::testing::Test {

@@ -1,11 +1,11 @@
 #include "files/dxf_scanner.h"
 
-#include <clocale>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "dxf_test_util.h"
+#include "tests/platform/core/kept_locale.h"
 
 namespace vendrel {
 namespace {
@@ -147,11 +147,8 @@ TEST(DxfTextScanner, ConvertsValuesByTheirCodesType) {
 
 TEST(DxfTextScanner, RealsIgnoreTheUsersLocale) {
     // The locale in force before comes back on every exit path, a throwing scanner's included.
-    struct KeptLocale {
-        const std::string previous = std::setlocale(LC_ALL, nullptr);
-        ~KeptLocale() { std::setlocale(LC_ALL, previous.c_str()); }
-    } kept;
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+    const testing::KeptLocale kept;
+    if (!kept.Use("de_DE.UTF-8")) {
         GTEST_SKIP() << "German locale not installed";
     }
     TextScan t(" 10\n2.5\n 20\n2,5\n");

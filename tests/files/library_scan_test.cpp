@@ -17,6 +17,7 @@
 #include "platform/core/material.h"
 #include "platform/core/mesh.h"
 #include "record_samples.h"
+#include "tests/platform/core/kept_locale.h"
 
 namespace vendrel {
 namespace {
@@ -155,7 +156,7 @@ TEST_F(ScanFixture, LookupsRecordMissingModelsOnceAndTheMenuGroupsModels) {
     EXPECT_EQ(lineArray.Items[0].Caption, "LA10 (90)");
 }
 
-TEST_F(ScanFixture, ImportCopiesByEndingAndReadsAgain) {
+TEST_F(ScanFixture, ImportCopiesByEndingInAnyCaseAndReadsAgain) {
     testing::TempDir outside;
     fs::copy_file(SampleLibraryDir() / "Cabinets" / "SB18.cabinet", outside.path / "Sub2.cabinet");
     fs::copy_file(SampleLibraryDir() / "Cabinets" / "SB18.cabinet", outside.path / "Upper.CABINET");
@@ -165,10 +166,61 @@ TEST_F(ScanFixture, ImportCopiesByEndingAndReadsAgain) {
     library.ImportFilesToLibrary({outside.path / "Sub2.cabinet", outside.path / "Upper.CABINET",
                                   outside.path / "fake.png", outside.path / "missing.cabinet"});
     EXPECT_TRUE(fs::exists(dir.path / "Cabinets" / "Sub2.cabinet"));
-    EXPECT_FALSE(fs::exists(dir.path / "Cabinets" / "Upper.CABINET"));
+    EXPECT_TRUE(fs::exists(dir.path / "Cabinets" / "Upper.CABINET"));
     EXPECT_FALSE(fs::exists(dir.path / "Textures" / "fake.png"));
-    EXPECT_EQ(f.project->ModelsDetected()->NModelsDetected(), 1);
+    EXPECT_EQ(f.project->ModelsDetected()->NModelsDetected(), 2);
     EXPECT_EQ(library.PopupModels.size(), 1u);
+}
+
+// Models copied from another system keep their names in capitals (SP12.CABINET, FRAME.RIGGING,
+// TRUSS.ORNAMENT, STAGE.SYSTEM). Under every locale, Turkish ones included, whose small 'I' is no ASCII
+// letter, the import files them by kind, the reading finds and loads them, and a removed row deletes its
+// file from its own folder.
+TEST(LibraryScan, ModelsNamedInCapitalsAreImportedReadAndRemovedUnderEveryLocale) {
+    const testing::KeptLocale kept;
+    const struct {
+        const char* sample;
+        const char* named;
+        const char* folder;
+    } files[] = {{"Cabinets/SP12.cabinet", "SP12.CABINET", "Cabinets"},
+                 {"Riggings/LA10-Frame.rigging", "FRAME.RIGGING", "Riggings"},
+                 {"Ornaments/Truss Block.ornament", "TRUSS.ORNAMENT", "Ornaments"},
+                 {"SoundSystems/Sample Stage.system", "STAGE.SYSTEM", "SoundSystems"}};
+    for (const char* name : {"C", "de_DE.UTF-8", "fr_FR.UTF-8", "tr_TR.UTF-8", "tr_TR"}) {
+        if (!kept.Use(name)) {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        testing::ModelFixture f;
+        testing::TempDir dir;
+        testing::TempDir outside;
+        std::vector<fs::path> offered;
+        for (const auto& file : files) {
+            fs::create_directories(dir.path / file.folder);
+            fs::copy_file(SampleLibraryDir() / file.sample, outside.path / file.named);
+            offered.push_back(outside.path / file.named);
+        }
+        TModelLibrary library(*f.project, dir.path, "Vendrel");
+        library.ImportFilesToLibrary(offered);
+        for (const auto& file : files) {
+            EXPECT_TRUE(fs::exists(dir.path / file.folder / file.named)) << file.named;
+        }
+        EXPECT_EQ(f.project->ModelsDetected()->NModelsDetected(), 1);
+        EXPECT_EQ(f.project->FramesDetected()->NFramesDetected(), 1);
+        EXPECT_EQ(f.project->OrnasDetected()->NOrnasDetected(), 1);
+        EXPECT_EQ(library.SoundSystemsList, std::vector<std::string>{"STAGE.SYSTEM"});
+        ASSERT_EQ(library.LibraryGrid.size(), 4u);
+        for (const TLibraryGridRow& row : library.LibraryGrid) {
+            EXPECT_EQ(row.State, "Available") << row.FileName;
+        }
+        const TLibraryGridRow frame =
+            *std::find_if(library.LibraryGrid.begin(), library.LibraryGrid.end(),
+                          [](const TLibraryGridRow& r) { return r.Type == ".RIGGING"; });
+        EXPECT_EQ(library.RemoveLibraryFile(frame), "");
+        EXPECT_FALSE(fs::exists(dir.path / "Riggings" / "FRAME.RIGGING"));
+        EXPECT_EQ(f.project->FramesDetected()->NFramesDetected(), 0);
+        EXPECT_EQ(library.LibraryGrid.size(), 3u);
+    }
 }
 
 // An update list that arrives after the reading (the check runs beside it) is compared with the headers
@@ -229,7 +281,11 @@ TEST_F(ScanFixture, DownloadedModelsAreCheckedByTheirKindsRule) {
         {put("Page.cabinet", std::vector<uint8_t>(page.begin(), page.end())), false, "damaged file"},
         {put("Six.cabinet", higher), false, "Higher File Version, Update your application"},
         {put("Setup.exe", good), false, "not a cabinet, rigging or ornament file"},
-        {put("Frame.RIGGING", good), false, "not a cabinet, rigging or ornament file"},
+        // An ending in capitals names the kind as well: a cabinet's file named as a rigging frame is
+        // judged by the frames' rule (version 3 only).
+        {put("TRUSS.ORNAMENT", FileBytes(SampleLibraryDir() / "Ornaments" / "Truss Block.ornament")), true,
+         ""},
+        {put("Frame.RIGGING", good), false, "Higher File Version, Update your application"},
     };
     for (const Case& c : cases) {
         std::string why;

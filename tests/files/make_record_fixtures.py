@@ -24,16 +24,17 @@ def u8(v):
     return struct.pack("<B", v)
 
 
+# A negative zero is written as zero, as the program writes it (the same value).
 def f32(v):
-    return struct.pack("<f", v)
+    return struct.pack("<f", v + 0.0)
 
 
 def f64(v):
-    return struct.pack("<d", v)
+    return struct.pack("<d", v + 0.0)
 
 
 def pt(x, y, z):
-    return struct.pack("<fff", x, y, z)
+    return struct.pack("<fff", x + 0.0, y + 0.0, z + 0.0)
 
 
 def pad(n):

@@ -24,6 +24,16 @@ struct Value {
     }
 };
 
+// A field of whole numbers from Min to Max.
+TFieldDescriptor wholeNumbers(double Min, double Max) {
+    TFieldDescriptor f;
+    f.Unit = TUnitKind::Count;
+    f.Format = "0";
+    f.Min = Min;
+    f.Max = Max;
+    return f;
+}
+
 TEST(FieldRules, TypedTextsAreReadLimitedRestoredAndCommittedOnlyWhenTheyChangeTheValue) {
     const TFormatSettings point{'.'};
     const TFormatSettings comma{','};
@@ -34,15 +44,24 @@ TEST(FieldRules, TypedTextsAreReadLimitedRestoredAndCommittedOnlyWhenTheyChangeT
         const char* shown;
         double model; // after the exit
         int commits;
+        const char* note; // why the text was refused or limited
     };
     const Case cases[] = {
-        {"1,5", 1.0, point, "1.500", 1.5, 1},
-        {"1.5", 1.0, comma, "1,500", 1.5, 1},
-        {"2500", 1.0, point, "2000.000", 2000.0, 1},                   // limited, shown with three decimals
-        {"-7000", 3.2808398950131235, point, "-6561.680", -2000.0, 1}, // limits in the shown unit
-        {"10", 3.2808398950131235, point, "10.000", 3.048, 1},         // feet stored as metres
-        {"abc", 1.0, point, "0.250", 0.25, 0},  // unreadable: the value again, no commit
-        {"0.25", 1.0, point, "0.250", 0.25, 0}, // unchanged: nothing committed
+        {"1,5", 1.0, point, "1.500", 1.5, 1, ""},
+        {"1.5", 1.0, comma, "1,500", 1.5, 1, ""},
+        {"1 000,5", 1.0, comma, "1000,500", 1000.5, 1, ""},
+        // limited, shown with three decimals
+        {"2500", 1.0, point, "2000.000", 2000.0, 1,
+         "\"2500\" lies above the largest value, 2000.000: 2000.000 was taken."},
+        // limits in the shown unit
+        {"-7000", 3.2808398950131235, comma, "-6561,680", -2000.0, 1,
+         "\"-7000\" lies below the smallest value, -6561,680: -6561,680 was taken."},
+        {"10", 3.2808398950131235, point, "10.000", 3.048, 1, ""}, // feet stored as metres
+        // unreadable: the value again, no commit
+        {"abc", 1.0, point, "0.250", 0.25, 0, "Not changed: \"abc\" is not a number."},
+        {"80.5,3", 1.0, comma, "0,250", 0.25, 0, "Not changed: \"80.5,3\" is not a number."},
+        {"", 1.0, point, "0.250", 0.25, 0, "Not changed: no number was typed."},
+        {"0.25", 1.0, point, "0.250", 0.25, 0, ""}, // unchanged: nothing committed
     };
     for (const Case& c : cases) {
         Value v;
@@ -52,6 +71,7 @@ TEST(FieldRules, TypedTextsAreReadLimitedRestoredAndCommittedOnlyWhenTheyChangeT
         const TFieldDescriptor f = v.field(length);
         const TExitResult r = ExitField(f, c.typed, c.lengthUnits, c.settings);
         EXPECT_EQ(r.Text, c.shown) << c.typed;
+        EXPECT_EQ(r.Note, c.note) << c.typed;
         EXPECT_NEAR(v.model, c.model, 1e-4) << c.typed; // read back from the shown text
         EXPECT_EQ(v.commits, c.commits) << c.typed;
         EXPECT_EQ(v.followUps, c.commits) << c.typed;
@@ -125,11 +145,7 @@ TEST(FieldRules, AFieldHandingItsTextOnReadsAnUnreadableTextAsItsFallback) {
     const TFormatSettings point{'.'};
     Value v;
     v.model = 50;
-    TFieldDescriptor percent;
-    percent.Unit = TUnitKind::Count;
-    percent.Format = "0";
-    percent.Min = 0;
-    percent.Max = 100;
+    TFieldDescriptor percent = wholeNumbers(0, 100);
     percent.AlwaysCommit = true;
     percent.Fallback = [] { return 100.0; };
     const TFieldDescriptor f = v.field(percent);
@@ -140,14 +156,43 @@ TEST(FieldRules, AFieldHandingItsTextOnReadsAnUnreadableTextAsItsFallback) {
     EXPECT_EQ(v.commits, 2);
 }
 
+// A field shown without decimals takes whole numbers: a lone separator before three digits separates
+// thousands, any other is a decimal one and the number is rounded.
+TEST(FieldRules, AWholeNumberFieldReadsThousands) {
+    const TFormatSettings comma{','};
+    Value v;
+    v.model = 1000;
+    const TFieldDescriptor f = v.field(wholeNumbers(1, 20000));
+    const struct {
+        const char* typed;
+        double model;
+        const char* note;
+    } cases[] = {
+        {"12.500", 12500, ""},
+        {"1.000", 1000, ""},
+        {"20,5", 21, ""},
+        {"25.000", 20000, "\"25.000\" lies above the largest value, 20000: 20000 was taken."},
+    };
+    for (const auto& c : cases) {
+        const TExitResult r = ExitField(f, c.typed, 1.0, comma);
+        EXPECT_DOUBLE_EQ(v.model, c.model) << c.typed;
+        EXPECT_EQ(r.Note, c.note) << c.typed;
+    }
+}
+
 TEST(FieldRules, UpAndDownStepTheNumberAsShown) {
     const TFormatSettings s{','};
     std::string text;
-    ASSERT_TRUE(StepFieldText("1,000", 0.5, "0.000", s, text));
+    ASSERT_TRUE(StepFieldText("1,000", "0.000", 0.5, "0.000", s, text));
     EXPECT_EQ(text, "1,500");
-    ASSERT_TRUE(StepFieldText("1.000", -2, "0.00", s, text));
+    ASSERT_TRUE(StepFieldText("1.000", "0.000", -2, "0.00", s, text));
     EXPECT_EQ(text, "-1,00");
-    EXPECT_FALSE(StepFieldText("abc", 1, "0.000", s, text));
+    // A whole-number field reads its thousands as it reads them when the number is entered.
+    // and steps in its own pattern, which reads back as the number stepped to.
+    ASSERT_TRUE(StepFieldText("12.500", "0", 100, "0.000", s, text));
+    EXPECT_EQ(text, "12600");
+    EXPECT_FALSE(StepFieldText("abc", "0.000", 1, "0.000", s, text));
+    EXPECT_FALSE(StepFieldText("1 000 0", "0", 1, "0", s, text));
 }
 
 } // namespace

@@ -195,31 +195,32 @@ TEST(ObjectPanels, ATypedCabinetFieldReachesTheModelAndAsksForItsFollowUp) {
          "12,5",
          [](const TCabinet& c) { return c.Position().X; },
          12.5,
-         {"RenderButtonNeedsCalc", "PlacementChanged"}},
+         {"PlacementChanged", "RenderButtonNeedsCalc"}},
         // The height is the negated scene Y.
         {"YCabBox",
          "3",
          [](const TCabinet& c) { return c.Position().Y; },
          -3.0,
-         {"RenderButtonNeedsCalc", "PlacementChanged"}},
+         {"PlacementChanged", "RenderButtonNeedsCalc"}},
         {"ZCabBox",
          "2500",
          [](const TCabinet& c) { return c.Position().Z; },
          2000.0,
-         {"RenderButtonNeedsCalc", "PlacementChanged"}},
+         {"PlacementChanged", "RenderButtonNeedsCalc"}},
         // A typed 190 is -170 shown, a turn of 170 about X.
         {"RotXCabBox",
          "190",
          [](const TCabinet& c) { return c.RotX(); },
          170.0,
-         {"RenderButtonNeedsCalc", "PlacementChanged"}},
+         {"PlacementChanged", "RenderButtonNeedsCalc"}},
         {"RotZCabBox",
          "30",
          [](const TCabinet& c) { return c.RotationAngle().Z; },
          -30.0,
-         {"RenderButtonNeedsCalc", "PlacementChanged"}},
-        // Unreadable text restores the value and commits nothing; typing it marked the Render button.
-        {"XCabBox", "abc", [](const TCabinet& c) { return c.Position().X; }, 0.0, {"RenderButtonNeedsCalc"}},
+         {"PlacementChanged", "RenderButtonNeedsCalc"}},
+        // Unreadable text restores the value and commits nothing: the maps stand, and so does the
+        // Render button.
+        {"XCabBox", "abc", [](const TCabinet& c) { return c.Position().X; }, 0.0, {}},
     };
     for (const Case& k : cases) {
         PanelFixture f;
@@ -433,7 +434,7 @@ TEST(ObjectPanels, FillingReadsOnlyAndTheProgramChangingObjectsBlocksEveryCommit
     EXPECT_TRUE(cabinet.Active());
     EXPECT_TRUE(row.ActiveCabCheckBox->isChecked());
     EXPECT_EQ(row.Commits(), 0);
-    EXPECT_EQ(f.host.calls, std::vector<std::string>{"RenderButtonNeedsCalc"}); // the typed text only
+    EXPECT_TRUE(f.host.calls.empty()); // the typed text changed nothing
 
     f.host.disableOnChange = false;
     f.host.calls.clear();
@@ -1440,7 +1441,7 @@ struct ShownClusterRows : ClusterPanelFixture {
 // A cluster of 100 x 100 has a row per cabinet, and a screenful of row widgets; a row edited after
 // the list was scrolled commits to its own cabinet, and the titles stand over the rows shown.
 // A measurement point's fields move the point and set its delay without marking the Render button;
-// a cabinet's typed and stepped positions mark it before their commit.
+// a cabinet's typed and stepped positions mark it as their commit moves the cabinet.
 TEST(ObjectPanels, APointsFieldsLeaveTheRenderButtonAndACabinetsMarkIt) {
     FillFixture f;
     TFillCase point = f.mic();
@@ -1466,7 +1467,7 @@ TEST(ObjectPanels, APointsFieldsLeaveTheRenderButtonAndACabinetsMarkIt) {
              [&] { PanelFixture::type(cabinetRow->ZCabBox, QStringLiteral("7")); }}) {
         f.host.calls.clear();
         edit();
-        EXPECT_EQ(f.host.calls, (std::vector<std::string>{"RenderButtonNeedsCalc", "PlacementChanged"}));
+        EXPECT_EQ(f.host.calls, (std::vector<std::string>{"PlacementChanged", "RenderButtonNeedsCalc"}));
     }
 }
 

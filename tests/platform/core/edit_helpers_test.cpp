@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <clocale>
 #include <locale>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "tests/platform/core/kept_locale.h"
 
 namespace vendrel {
 namespace {
@@ -29,10 +30,12 @@ TEST(ReadFloatEdit, ReadsLimitsFallsBackAndRewrites) {
     const std::vector<ReadCase> cases = {
         {"1.5", 0, 10, "0.00", 0, "1.50", 1.5},
         {"1,5", 0, 10, "0.00", 0, "1.50", 1.5},
-        {"2,5", 0, 2, "0.0", 0, "2.0", 2.0},       // above the range
-        {"-3", -1, 2, "0.0", 0, "-1.0", -1.0},     // below the range
-        {"abc", 0, 5, "0.00", 7, "7.00", 7.0},     // the fallback is not limited
-        {"1.234,5", 0, 1e6, "0.0", 3, "3.0", 3.0}, // both separators: unreadable
+        {"2,5", 0, 2, "0.0", 0, "2.0", 2.0},             // above the range
+        {"-3", -1, 2, "0.0", 0, "-1.0", -1.0},           // below the range
+        {"abc", 0, 5, "0.00", 7, "7.00", 7.0},           // the fallback is not limited
+        {"1.234,5", 0, 1e6, "0.0", 3, "1234.5", 1234.5}, // both separators: the last is the decimal one
+        {"80.5,3", 0, 1e6, "0.0", 3, "3.0", 3.0},        // a thousands separator between no groups
+        {"12.500", 0, 1e6, "0", 3, "12500", 12500},      // in a whole-number field, thousands
         {"", 0, 10, "0.0", 4, "4.0", 4.0},
         {"1e400", 0, 10, "0", 2, "2", 2.0},       // out of double's range
         {" 12.5 ", 0, 100, "0", 0, "13", 13.0},   // blanks around it; a tie rounds away from zero
@@ -115,10 +118,7 @@ TEST(PlainNumberText, ShortestFormWithUpTo15Digits) {
 // set to the user's, which may differ from the window's (a locale Qt knows but the system has not
 // installed): '.' stays '.' and ',' stays ',' under a comma locale as under C.
 TEST(ShownNumberText, OnlyTheGivenSeparatorWhateverTheProcessLocale) {
-    struct KeptHelpersLocale {
-        const std::string previous = std::setlocale(LC_ALL, nullptr);
-        ~KeptHelpersLocale() { std::setlocale(LC_ALL, previous.c_str()); }
-    } kept;
+    const testing::KeptLocale kept;
     const struct {
         double value;
         int decimals;
@@ -128,7 +128,7 @@ TEST(ShownNumberText, OnlyTheGivenSeparatorWhateverTheProcessLocale) {
                  {2.675, 2, "2.675", "2.67"}, {1.5e-7, 3, "1.5E-07", "0.000"},
                  {21.25, 0, "21.25", "21"},   {-0.0, 2, "0", "-0.00"}};
     for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "C"}) {
-        if (std::setlocale(LC_ALL, name) == nullptr) {
+        if (!kept.Use(name)) {
             continue;
         }
         for (const auto& c : cases) {
@@ -147,84 +147,6 @@ TEST(FormatFloatPattern, RejectsPatternsItDoesNotKnow) {
     EXPECT_THROW(FormatFloatPattern("#,##0.00", 1, kPoint), std::invalid_argument);
     EXPECT_THROW(FormatFloatPattern("0.", 1, kPoint), std::invalid_argument);
     EXPECT_EQ(FormatFloatPattern("00.0", 3.25, kPoint), "03.3");
-}
-
-TEST(FilterNumericKey, RefusesWhatANumericFieldCannotTake) {
-    const char16_t none = 0;
-    struct Case {
-        std::string text;
-        char16_t key;
-        bool noNegative, integerOnly;
-        TFormatSettings fs;
-        char16_t out;
-    };
-    const std::vector<Case> cases = {
-        {"", u'-', true, true, kPoint, none},      {"", u'.', true, true, kPoint, none},
-        {"", u',', true, true, kPoint, none},      {"", u'a', true, true, kPoint, none},
-        {"", u'7', true, true, kPoint, u'7'},      {"12", 8, true, true, kPoint, 8},
-        {"12", 13, true, true, kPoint, none},      {"12", 13, false, false, kPoint, none},
-        {"1", u'.', false, false, kComma, u','},   {"1", u',', false, false, kPoint, u'.'},
-        {"1,5", u'.', false, false, kComma, none}, {"1.5", u',', false, false, kComma, u','},
-        {"", u'-', false, false, kPoint, u'-'},    {"-1", u'-', false, false, kPoint, none},
-        {"1", u' ', false, false, kPoint, none},
-    };
-    for (const auto& c : cases) {
-        char16_t k = c.key;
-        FilterNumericKey(c.text, k, c.noNegative, c.integerOnly, c.fs);
-        EXPECT_EQ(k, c.out) << "text '" << c.text << "' key " << int(c.key);
-    }
-}
-
-TEST(ReadDecimalTyping, TakesEitherSeparatorAsTheDecimalOneAndNeitherForThousands) {
-    using enum TDecimalTyping;
-    struct Case {
-        std::string typed;
-        TDecimalTyping state;
-        double value;
-    };
-    const std::vector<Case> cases = {
-        {"2.5", Number, 2.5},     {"2,5", Number, 2.5},     {" -0,25 ", Number, -0.25}, {"+3", Number, 3},
-        {"1.234", Number, 1.234}, {"1,234", Number, 1.234}, {"5.", Number, 5},          {",5", Number, 0.5},
-        {"", Unfinished, 0},      {"-", Unfinished, 0},     {"-,", Unfinished, 0},      {".", Unfinished, 0},
-        {"1.234,5", Refused, 0},  {"1,234.5", Refused, 0},  {"1..2", Refused, 0},       {"1 234", Refused, 0},
-        {"2-", Refused, 0},       {"1e3", Refused, 0},      {"--1", Refused, 0},        {"12a", Refused, 0},
-    };
-    for (const Case& c : cases) {
-        const TDecimalText read = ReadDecimalTyping(c.typed);
-        EXPECT_EQ(read.State, c.state) << "'" << c.typed << "'";
-        if (c.state == Number) {
-            EXPECT_DOUBLE_EQ(read.Value, c.value) << "'" << c.typed << "'";
-        }
-    }
-}
-
-TEST(ReadWholeTyping, RoundsADecimalTypedWithEitherSeparatorAndRefusesTheRest) {
-    const struct {
-        std::string typed;
-        std::optional<int32_t> whole;
-    } cases[] = {
-        {"68", 68},
-        {"68.5", 69},
-        {"68,5", 69},
-        {"-0,5", -1},
-        {"40,4", 40},
-        {" 1250.5 ", 1251},
-        {"+7", 7},
-        {",5", 1},
-        {"2147483647", 2147483647},
-        {"-2147483648", -2147483647 - 1},
-        {"2147483648", std::nullopt},
-        {"99999999999999", std::nullopt},
-        {"", std::nullopt},
-        {"-", std::nullopt},
-        {"6.8.5", std::nullopt},
-        {"1.234,5", std::nullopt},
-        {"abc", std::nullopt},
-        {"1e3", std::nullopt},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ReadWholeTyping(c.typed), c.whole) << "'" << c.typed << "'";
-    }
 }
 
 TEST(SanitizeFileName, BlanksForbiddenCharacters) {

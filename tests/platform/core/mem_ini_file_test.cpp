@@ -4,10 +4,11 @@
 
 #include <unistd.h>
 
-#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "tests/platform/core/kept_locale.h"
 
 namespace vendrel {
 namespace {
@@ -37,6 +38,32 @@ TEST(MemIniFile, ReadsTypedValuesWithDefaultsForWhatDoesNotRead) {
     EXPECT_EQ(ini.ReadInteger("Options", "Bad", 7), 7);
     EXPECT_EQ(ini.ReadInteger("Options", "Missing", 7), 7);
     EXPECT_FALSE(ini.ValueExists("Options", "ignored"));
+}
+
+// A settings file written by hand or by another system names its sections and keys in capitals, with
+// Windows line ends. Under every locale (Turkish ones included, whose small 'I' is no ASCII letter) the
+// program's own names find them, and a value written back replaces the one there: one section, one key.
+TEST(MemIniFile, NamesInCapitalsAreTheProgramsNamesUnderEveryLocale) {
+    const testing::KeptLocale kept;
+    const std::string file = "[OPTIONS]\r\nMETRICSYSTEM=0\r\n  INTERFERENCESUPTO = 8000\r\n\r\n"
+                             "[MAINFORM]\r\nWIDTH=900\r\nLASTPATH=/home/u/Iğdır\r\n";
+    for (const char* name : {"C", "de_DE.UTF-8", "fr_FR.UTF-8", "tr_TR.UTF-8", "tr_TR"}) {
+        if (!kept.Use(name)) {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        TMemIniFile ini;
+        ini.SetText(file);
+        EXPECT_TRUE(ini.SectionExists("Options"));
+        EXPECT_FALSE(ini.ReadBool("Options", "MetricSystem", true));
+        EXPECT_EQ(ini.ReadInteger("Options", "InterferencesUpTo", 4000), 8000);
+        EXPECT_EQ(ini.ReadString("MainForm", "LastPath", ""), "/home/u/Iğdır");
+        ini.WriteBool("Options", "MetricSystem", true);
+        ini.WriteInteger("MainForm", "Width", 1000);
+        ini.DeleteKey("Options", "InterferencesUpTo");
+        EXPECT_EQ(ini.Text(),
+                  "[OPTIONS]\nMETRICSYSTEM=1\n\n[MAINFORM]\nWIDTH=1000\nLASTPATH=/home/u/Iğdır\n\n");
+    }
 }
 
 TEST(MemIniFile, IntegersOutsideThirtyTwoBitsGiveTheDefault) {
@@ -82,11 +109,8 @@ TEST(MemIniFile, WritesInTheCLocaleKeepsOrderAndSavesOnlyWhenAsked) {
 // a comma), and reads back the same values whatever notation and whatever process locale write and
 // read it. The process's C locale (which the program's toolkit sets to the user's) plays no part.
 TEST(MemIniFile, FloatsReadBackWhateverLocaleWroteAndReadsThem) {
-    struct KeptIniLocale {
-        const std::string previous = std::setlocale(LC_ALL, nullptr);
-        ~KeptIniLocale() { std::setlocale(LC_ALL, previous.c_str()); }
-    } kept;
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+    const testing::KeptLocale kept;
+    if (!kept.Use("de_DE.UTF-8")) {
         GTEST_SKIP() << "German locale not installed";
     }
     const double values[] = {0.72, 1.5, -3.25e-5, 1e20, 0.1, (70.0 - 32.0) * 5.0 / 9.0};
@@ -101,7 +125,7 @@ TEST(MemIniFile, FloatsReadBackWhateverLocaleWroteAndReadsThem) {
     for (const auto& r : rounds) {
         SCOPED_TRACE(std::string(r.writerLocale) + " writes with '" + r.separator + "', " + r.readerLocale +
                      " reads");
-        ASSERT_NE(std::setlocale(LC_ALL, r.writerLocale), nullptr);
+        ASSERT_TRUE(kept.Use(r.writerLocale));
         TMemIniFile writer;
         writer.FormatSettings.DecimalSeparator = r.separator;
         for (size_t i = 0; i < std::size(values); ++i) {
@@ -111,7 +135,7 @@ TEST(MemIniFile, FloatsReadBackWhateverLocaleWroteAndReadsThem) {
                            TMemIniFile::FormatFloat(values[5], writer.FormatSettings, 17));
         EXPECT_EQ(writer.ReadString("Options", "F0", ""), std::string("0") + r.separator + "72");
         EXPECT_EQ(writer.ReadString("Options", "F3", ""), "1e+20");
-        ASSERT_NE(std::setlocale(LC_ALL, r.readerLocale), nullptr);
+        ASSERT_TRUE(kept.Use(r.readerLocale));
         TMemIniFile reader;
         reader.SetText(writer.Text());
         for (size_t i = 0; i < std::size(values); ++i) {

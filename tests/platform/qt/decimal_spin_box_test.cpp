@@ -1,20 +1,24 @@
 #include "platform/qt/decimal_spin_box.h"
 
+#include "platform/qt/field_notes.h"
+#include "platform/qt/whole_spin_box.h"
 #include "tests/platform/qt/qt_app.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace vendrel {
 namespace {
 
 // Keys typed over the box's number, then Enter: what the box then holds and shows.
-TEST(DecimalSpinBox, ReadsWhatIsTypedAsEveryNumberFieldReadsIt) {
+TEST(DecimalSpinBox, ReadsWhatIsTypedAsEveryTypedNumberIsRead) {
     testing::EnsureQApplication();
     struct Case {
         const char* locale;
@@ -30,18 +34,27 @@ TEST(DecimalSpinBox, ReadsWhatIsTypedAsEveryNumberFieldReadsIt) {
         {"fr_FR", 0.1, 99, 1, "2.5", 2.5, "2,5 m"},
         {"C", 0.1, 99, 1, "1,5", 1.5, "1.5 m"},
         {"C", 0.1, 99, 1, "2.5", 2.5, "2.5 m"},
-        // A second separator is refused as it is typed: never a thousands separator.
-        {"de_DE", 0, 9999, 1, "1.234,5", 1.2, "1,2 m"},
-        {"C", 0, 9999, 1, "1,234.5", 1.2, "1.2 m"},
+        // Where both stand, the last separator is the decimal one; blanks and apostrophes separate
+        // thousands, whatever the locale.
+        {"de_DE", 0, 9999, 1, "1.234,5", 1234.5, "1234,5 m"},
+        {"C", 0, 9999, 1, "1,234.5", 1234.5, "1234.5 m"},
+        {"fr_FR", 0, 9999, 1, "1 000,5", 1000.5, "1000,5 m"},
+        {"C", 0, 9999, 1, "1'000.5", 1000.5, "1000.5 m"},
+        // A box of no decimals takes whole numbers: a lone separator before three digits separates
+        // thousands.
+        {"de_DE", -9999, 9999, 0, "1.000", 1000, "1000 m"},
         // More decimals than shown round as a field of that many decimals rounds; whole degrees too.
         {"de_DE", -360, 360, 0, "12,5", 13, "13 m"},
         {"C", 0.1, 99, 1, "2.55", 2.6, "2.6 m"},
-        // Out of the range: limited to it when entered; a minus sign where no negative number fits is
-        // refused.
+        // Out of the range: limited to it when entered, a minus sign where no negative number fits too
+        // (never dropped to read another number).
         {"de_DE", 0.1, 99, 1, "150", 99, "99,0 m"},
         {"de_DE", 0.1, 99, 1, "0", 0.1, "0,1 m"},
-        {"C", 0.1, 99, 1, "-2", 2, "2.0 m"},
+        {"C", 0.1, 99, 1, "-2", 0.1, "0.1 m"},
         {"C", -360, 360, 0, "-0", 0, "0 m"},
+        // No number: the value before.
+        {"C", 0.1, 99, 1, "80.5,3", 7, "7.0 m"},
+        {"de_DE", 0.1, 99, 1, "1 00", 7, "7,0 m"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.locale << " '" << c.typed.toStdString() << "'");
@@ -59,27 +72,66 @@ TEST(DecimalSpinBox, ReadsWhatIsTypedAsEveryNumberFieldReadsIt) {
     }
 }
 
-// A text holding a thousands separator is refused whole, as one pasted is; nothing reaches the program
-// before the number is entered, so its first digits are never taken (0 of 0.3 in a box from 0.1).
-TEST(DecimalSpinBox, RefusesThousandsSeparatorsAndTakesANumberOnlyWhenEntered) {
+// Every key that can lead to a number is typed as it is, and nothing reaches the program before the
+// number is entered, so its first digits are never taken (0 of 0.3 in a box from 0.1). A key that stands
+// in no number is not typed, and the box says so; so does Enter on a text that is no number, the box
+// showing its value again, and on one beyond the range, the box showing the limit.
+TEST(DecimalSpinBox, TakesANumberOnlyWhenEnteredAndSaysWhyItRefusesOrLimitsIt) {
     testing::EnsureQApplication();
     TDecimalSpinBox box;
     box.setLocale(QLocale(QStringLiteral("de_DE")));
     box.setDecimals(1);
     box.setRange(0.1, 1);
     box.setValue(0.5);
-    int pos = 0;
-    for (QString pasted : {QStringLiteral("1.234,5"), QStringLiteral("1,234.5"), QStringLiteral("1 234")}) {
-        EXPECT_EQ(box.validate(pasted, pos), QValidator::Invalid) << pasted.toStdString();
-    }
+    const auto note = [&box] {
+        const auto* label = box.findChild<QLabel*>(QString::fromLatin1(kFieldNoteName));
+        return label != nullptr ? label->text().toStdString() : std::string();
+    };
     const QSignalSpy changes(&box, &QDoubleSpinBox::valueChanged);
     QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(&box, QStringLiteral("0.3"));
-    EXPECT_EQ(box.text().toStdString(), "0,3");
+    EXPECT_EQ(box.text().toStdString(), "0.3");
     EXPECT_EQ(changes.count(), 0);
     QTest::keyClick(&box, Qt::Key_Return);
     ASSERT_EQ(changes.count(), 1);
     EXPECT_DOUBLE_EQ(changes.at(0).at(0).toDouble(), 0.3);
+    EXPECT_EQ(box.text().toStdString(), "0,3");
+    EXPECT_EQ(note(), "");
+
+    QTest::keyClicks(&box, QStringLiteral("x"));
+    EXPECT_EQ(box.text().toStdString(), "0,3");
+    EXPECT_EQ(note(), "Not typed: \"x\" cannot stand in a number.");
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&box, QStringLiteral("0,3,5"));
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(box.value(), 0.3);
+    EXPECT_EQ(box.text().toStdString(), "0,3");
+    EXPECT_EQ(note(), "Not changed: \"0,3,5\" is not a number.");
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&box, QStringLiteral("-0,25"));
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(box.value(), 0.1);
+    EXPECT_EQ(note(), "\"-0,25\" lies below the smallest value, 0,1: 0,1 was taken.");
+}
+
+// A whole-number box reads thousands and rounds a decimal number as every whole-number field does.
+TEST(WholeSpinBox, ReadsThousandsAndRoundsADecimalNumber) {
+    testing::EnsureQApplication();
+    const struct {
+        QString typed;
+        int value;
+    } cases[] = {{"12.500", 12500}, {"12,500", 12500}, {"20.5", 21},  {"-20,5", -21},
+                 {"1 000,5", 1001}, {"99.999", 50000}, {"1e3", 1000}, {"80.5,3", 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        TWholeSpinBox box;
+        box.setRange(-50000, 50000);
+        box.setValue(7);
+        QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&box, c.typed);
+        QTest::keyClick(&box, Qt::Key_Return);
+        EXPECT_EQ(box.value(), c.value);
+    }
 }
 
 } // namespace

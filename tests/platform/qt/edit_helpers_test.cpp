@@ -27,13 +27,10 @@ TEST(QtEditHelpers, ReadsAndRewritesTheFieldInTheLocale) {
     EXPECT_DOUBLE_EQ(ReadAngleEdit(&edit, -180, 180, "0", 0, english), -90.0);
     EXPECT_EQ(edit.text(), "-90");
 
-    edit.setText("1,5");
-    QChar key(',');
-    FilterNumericKey(&edit, key, false, false, german);
-    EXPECT_TRUE(key.isNull());
-    key = QChar('.');
-    FilterNumericKey(&edit, key, false, false, english);
-    EXPECT_EQ(key, QChar('.'));
+    // Thousands separated as a German user writes them; the field shows none.
+    edit.setText("1.000,5");
+    EXPECT_DOUBLE_EQ(ReadFloatEdit(&edit, 0, 1e4, "0.0", 0, german), 1000.5);
+    EXPECT_EQ(edit.text(), "1000,5");
 }
 
 } // namespace

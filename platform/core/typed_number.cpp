@@ -1,0 +1,262 @@
+#include "platform/core/typed_number.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace vendrel {
+
+namespace {
+
+// Numbers up to this size have room for four decimals in the fixed-point form the patterns round with.
+constexpr double kLargestPatterned = 1e14;
+
+// The length of the blank that starts at I (a space, a tab, a no-break space or a narrow no-break space
+// in UTF-8); 0 when none does.
+size_t blankAt(const std::string& Text, size_t I) {
+    const auto at = [&](size_t k) {
+        return I + k < Text.size() ? static_cast<unsigned char>(Text[I + k]) : 0u;
+    };
+    if (at(0) == ' ' || at(0) == '\t') {
+        return 1;
+    }
+    if (at(0) == 0xC2 && at(1) == 0xA0) {
+        return 2;
+    }
+    if (at(0) == 0xE2 && at(1) == 0x80 && at(2) == 0xAF) {
+        return 3;
+    }
+    return 0;
+}
+
+// The text without the blanks around it.
+std::string trimmed(const std::string& Text) {
+    size_t from = 0;
+    while (from < Text.size()) {
+        const size_t n = blankAt(Text, from);
+        if (n == 0) {
+            break;
+        }
+        from += n;
+    }
+    size_t to = Text.size();
+    // A blank ends at `to` when one starts 1, 2 or 3 bytes before it and is that long.
+    for (bool more = true; more && to > from;) {
+        more = false;
+        for (size_t n = 1; n <= 3 && n <= to - from; ++n) {
+            if (blankAt(Text, to - n) == n) {
+                to -= n;
+                more = true;
+                break;
+            }
+        }
+    }
+    return Text.substr(from, to - from);
+}
+
+bool isDigit(char C) {
+    return C >= '0' && C <= '9';
+}
+
+// The integer part's digits when its thousands separators (marked ' ') stand between groups of three
+// digits; nothing otherwise.
+std::optional<std::string> groupedDigits(const std::string& Part) {
+    if (Part.find(' ') == std::string::npos) {
+        return Part;
+    }
+    std::string digits;
+    size_t group = 0;
+    bool first = true;
+    for (const char c : Part) {
+        if (c == ' ') {
+            if (group == 0 || group > 3 || (!first && group != 3)) {
+                return std::nullopt;
+            }
+            first = false;
+            group = 0;
+        } else {
+            digits += c;
+            ++group;
+        }
+    }
+    if (group != 3) {
+        return std::nullopt;
+    }
+    return digits;
+}
+
+// The number rounded to Decimals as a field's pattern of that many decimals rounds it (half away from
+// zero); a number too large for the pattern is rounded to whole numbers the same way.
+double roundedTo(double Value, int Decimals) {
+    if (std::abs(Value) < kLargestPatterned) {
+        const std::string pattern =
+            Decimals > 0 ? "0." + std::string(static_cast<size_t>(Decimals), '0') : "0";
+        const TFormatSettings plain{'.'};
+        double rounded = Value;
+        if (TryTextToFloat(FormatFloatPattern(pattern, Value, plain), rounded, plain)) {
+            return rounded;
+        }
+        return Value;
+    }
+    const double whole = std::trunc(Value);
+    return std::abs(Value - whole) >= 0.5 ? whole + std::copysign(1.0, Value) : whole;
+}
+
+std::string limitText(double Limit, const TNumberField& Field, const TFormatSettings& Settings) {
+    const int decimals = Field.Kind == TNumberKind::Whole ? 0 : Field.Decimals;
+    if (decimals >= 0 && std::abs(Limit) < kLargestPatterned) {
+        return FormatFloatPattern(decimals > 0 ? "0." + std::string(static_cast<size_t>(decimals), '0') : "0",
+                                  Limit, Settings);
+    }
+    return PlainNumberText(Limit, Settings);
+}
+
+} // namespace
+
+std::optional<double> ReadNumberText(const std::string& Text, TNumberKind Kind) {
+    const std::string text = trimmed(Text);
+    size_t i = 0;
+    std::string c; // the number in C notation
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        if (text[i] == '-') {
+            c += '-';
+        }
+        ++i;
+    }
+    // The mantissa with every blank and apostrophe marked ' '.
+    std::string mantissa;
+    while (i < text.size() && text[i] != 'e' && text[i] != 'E') {
+        if (isDigit(text[i]) || text[i] == '.' || text[i] == ',') {
+            mantissa += text[i++];
+        } else if (text[i] == '\'') {
+            mantissa += ' ';
+            ++i;
+        } else if (const size_t blank = blankAt(text, i); blank > 0) {
+            mantissa += ' ';
+            i += blank;
+        } else {
+            return std::nullopt;
+        }
+    }
+    std::string exponent;
+    if (i < text.size()) {
+        exponent = text.substr(i + 1);
+        const size_t digitsFrom = !exponent.empty() && (exponent[0] == '+' || exponent[0] == '-') ? 1 : 0;
+        if (exponent.size() == digitsFrom ||
+            exponent.find_first_not_of("0123456789", digitsFrom) != std::string::npos) {
+            return std::nullopt;
+        }
+    }
+
+    // Which mark separates the decimals.
+    const size_t lastPoint = mantissa.rfind('.');
+    const size_t lastComma = mantissa.rfind(',');
+    size_t decimal = std::string::npos;
+    char thousands = 0;
+    if (lastPoint != std::string::npos && lastComma != std::string::npos) {
+        decimal = std::max(lastPoint, lastComma);
+        thousands = mantissa[decimal] == '.' ? ',' : '.';
+    } else if (const size_t last = std::min(lastPoint, lastComma); last != std::string::npos) {
+        const char mark = mantissa[last];
+        if (mantissa.find(mark) != last) {
+            thousands = mark; // standing twice or more
+        } else {
+            const size_t digitsAfter = mantissa.find_first_not_of("0123456789", last + 1);
+            const size_t run = (digitsAfter == std::string::npos ? mantissa.size() : digitsAfter) - last - 1;
+            if (Kind == TNumberKind::Whole && run == 3) {
+                thousands = mark;
+            } else {
+                decimal = last;
+            }
+        }
+    }
+    std::string whole = mantissa.substr(0, decimal);
+    const std::string fraction = decimal == std::string::npos ? std::string() : mantissa.substr(decimal + 1);
+    if (fraction.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    for (char& ch : whole) {
+        if (ch == thousands && thousands != 0) {
+            ch = ' ';
+        } else if (ch == '.' || ch == ',') {
+            return std::nullopt;
+        }
+    }
+    const std::optional<std::string> digits = groupedDigits(whole);
+    if (!digits || (digits->empty() && fraction.empty())) {
+        return std::nullopt;
+    }
+    c += digits->empty() ? "0" : *digits;
+    if (!fraction.empty()) {
+        c += '.' + fraction;
+    }
+    if (!exponent.empty()) {
+        c += 'e' + exponent;
+    }
+    double v = 0.0;
+    const auto [end, ec] = std::from_chars(c.data(), c.data() + c.size(), v);
+    if (ec != std::errc() || end != c.data() + c.size() || !std::isfinite(v)) {
+        return std::nullopt;
+    }
+    return Kind == TNumberKind::Whole ? roundedTo(v, 0) : v;
+}
+
+TTypedNumber ReadTypedNumber(const std::string& Text, const TNumberField& Field,
+                             const TFormatSettings& Settings) {
+    const std::string typed = trimmed(Text);
+    std::optional<double> read = ReadNumberText(typed, Field.Kind);
+    if (!read) {
+        return {TNumberTaking::Refused, 0.0,
+                typed.empty() ? std::string("Not changed: no number was typed.")
+                              : "Not changed: \"" + typed + "\" is not a number."};
+    }
+    double v = Field.Angle ? NormalizeAngle(*read) : *read;
+    if (Field.Kind == TNumberKind::Decimal && Field.Decimals >= 0) {
+        v = roundedTo(v, Field.Decimals);
+    }
+    if (v > Field.Max) {
+        const std::string limit = limitText(Field.Max, Field, Settings);
+        return {TNumberTaking::Limited, Field.Max,
+                "\"" + typed + "\" lies above the largest value, " + limit + ": " + limit + " was taken."};
+    }
+    if (v < Field.Min) {
+        const std::string limit = limitText(Field.Min, Field, Settings);
+        return {TNumberTaking::Limited, Field.Min,
+                "\"" + typed + "\" lies below the smallest value, " + limit + ": " + limit + " was taken."};
+    }
+    return {TNumberTaking::Taken, v, {}};
+}
+
+std::string KeyRefusal(const std::string& KeyText) {
+    for (size_t i = 0; i < KeyText.size();) {
+        if (const size_t blank = blankAt(KeyText, i); blank > 0) {
+            i += blank;
+            continue;
+        }
+        const char c = KeyText[i];
+        if (!isDigit(c) && std::string_view("+-.,eE'").find(c) == std::string_view::npos) {
+            return "Not typed: \"" + KeyText + "\" cannot stand in a number.";
+        }
+        ++i;
+    }
+    return {};
+}
+
+int PatternDecimals(const std::string& Format) {
+    const size_t point = Format.find('.');
+    return point == std::string::npos ? 0 : static_cast<int>(Format.size() - point - 1);
+}
+
+TNumberField PatternField(const std::string& Format, double Min, double Max, bool Angle) {
+    const int decimals = PatternDecimals(Format);
+    TNumberField f;
+    f.Kind = decimals == 0 ? TNumberKind::Whole : TNumberKind::Decimal;
+    f.Min = Min;
+    f.Max = Max;
+    f.Decimals = decimals;
+    f.Angle = Angle;
+    return f;
+}
+
+} // namespace vendrel

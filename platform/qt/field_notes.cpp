@@ -1,0 +1,145 @@
+#include "platform/qt/field_notes.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QWidget>
+
+#include <algorithm>
+#include <utility>
+
+namespace vendrel {
+
+namespace {
+
+// A note laid over a window; it goes when the window is hidden, so a window shown again shows its
+// controls, not words said while it was open before. It goes too when the control it stands under is
+// hidden (a tab or a step of the window left): it never stands over controls it does not speak of.
+class TNoteLabel : public QLabel {
+public:
+    explicit TNoteLabel(QWidget* Window) : QLabel(Window) { Window->installEventFilter(this); }
+
+    void StandUnder(QWidget* Holder) {
+        if (holder_ == Holder) {
+            return;
+        }
+        if (holder_ != nullptr && holder_ != parent()) {
+            holder_->removeEventFilter(this);
+        }
+        holder_ = Holder;
+        if (Holder != parent()) {
+            Holder->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if ((Watched == parent() || Watched == holder_.data()) && Event->type() == QEvent::Hide) {
+            hide();
+        }
+        return QLabel::eventFilter(Watched, Event);
+    }
+
+private:
+    QPointer<QWidget> holder_;
+};
+
+} // namespace
+
+QLabel* LayNoteOver(QWidget* Holder, const QString& Text, const char* Name) {
+    QWidget* window = Holder->window();
+    auto* note = window->findChild<QLabel*>(QString::fromLatin1(Name), Qt::FindDirectChildrenOnly);
+    if (note == nullptr) {
+        note = new TNoteLabel(window);
+        note->setObjectName(QString::fromLatin1(Name));
+        note->setWordWrap(true);
+        note->setMargin(4);
+        note->setFrameShape(QFrame::Box);
+        note->setAutoFillBackground(true);
+        note->setForegroundRole(QPalette::ToolTipText);
+        note->setBackgroundRole(QPalette::ToolTipBase);
+        // The controls under it still take their clicks.
+        note->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    if (auto* laid = dynamic_cast<TNoteLabel*>(note)) {
+        laid->StandUnder(Holder);
+    }
+    note->setText(Text);
+    const int margin = 4;
+    const int room = std::max(1, window->width() - 2 * margin);
+    const int words =
+        note->fontMetrics().horizontalAdvance(note->text()) + 2 * (note->margin() + note->frameWidth()) + 2;
+    const int width = std::min(room, words);
+    const int height = note->heightForWidth(width);
+    note->resize(width, height > 0 ? height : note->sizeHint().height());
+    QPoint at = Holder->mapTo(window, QPoint(0, Holder->height()));
+    if (at.y() + note->height() > window->height() - margin) {
+        at.setY(Holder->mapTo(window, QPoint(0, 0)).y() - note->height());
+    }
+    at.setX(std::clamp(at.x(), margin, std::max(margin, window->width() - note->width() - margin)));
+    at.setY(std::clamp(at.y(), margin, std::max(margin, window->height() - note->height() - margin)));
+    note->move(at);
+    note->raise();
+    note->show();
+    return note;
+}
+
+TFieldNotes::TFieldNotes(QWidget* Keeper, TSay Say, TShown Shown)
+    : QObject(Keeper), keeper_(Keeper), say_(std::move(Say)), shown_(std::move(Shown)) {}
+
+void TFieldNotes::Tell(QWidget* Field, const std::string& Words) const {
+    if (say_) {
+        say_(Words);
+        said_ = Words;
+    }
+    if (Field->window() != keeper_->window()) {
+        LayNoteOver(Field, QString::fromStdString(Words), kFieldNoteName);
+    }
+}
+
+void TFieldNotes::Withdraw() const {
+    // Only the note itself goes: a message said since stays.
+    if (say_ && shown_ && !said_.empty() && shown_() == said_) {
+        say_({});
+    }
+    said_.clear();
+}
+
+namespace {
+
+// The keeper of Field's notes, if one keeps them.
+const TFieldNotes* notesOf(QWidget* Field) {
+    for (QWidget* w = Field; w != nullptr; w = w->parentWidget()) {
+        if (const auto* notes = w->findChild<TFieldNotes*>(QString(), Qt::FindDirectChildrenOnly)) {
+            return notes;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void SayAboutField(QWidget* Field, const std::string& Words) {
+    if (Field == nullptr || QCoreApplication::closingDown()) {
+        return;
+    }
+    if (Words.empty()) {
+        // A number taken as typed: what the window said about an earlier one no longer holds.
+        if (auto* note = Field->window()->findChild<QLabel*>(QString::fromLatin1(kFieldNoteName),
+                                                             Qt::FindDirectChildrenOnly)) {
+            note->hide();
+        }
+        if (const TFieldNotes* notes = notesOf(Field)) {
+            notes->Withdraw();
+        }
+        return;
+    }
+    if (const TFieldNotes* notes = notesOf(Field)) {
+        notes->Tell(Field, Words);
+        return;
+    }
+    LayNoteOver(Field, QString::fromStdString(Words), kFieldNoteName);
+}
+
+} // namespace vendrel

@@ -1,0 +1,77 @@
+#pragma once
+// What the program's spin boxes share in reading a typed number: the one reading of typed numbers
+// (platform/core/typed_number.h) on the text between the box's prefix and suffix, and the words said
+// when the text typed is entered (Enter, the box left, a step) and refused or limited.
+
+#include "platform/core/typed_number.h"
+#include "platform/qt/edit_helpers.h"
+#include "platform/qt/field_notes.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QString>
+#include <QWidget>
+
+#include <string>
+
+namespace vendrel {
+
+// The text between Prefix and Suffix, blanks of every kind around it left out.
+QString SpinBoxNumberText(const QString& Prefix, const QString& Suffix, const QString& Text);
+
+template <typename TBox> class TTypedSpinBox : public TBox {
+public:
+    explicit TTypedSpinBox(QWidget* Parent) : TBox(Parent) {
+        // A typed number goes to the program when it is entered, not with every key: its first digits are
+        // never taken half-way, and a text refused when entered leaves the value it had before.
+        this->setKeyboardTracking(false);
+        QObject::connect(this->lineEdit(), &QLineEdit::textEdited, this, [this] { typed_ = true; });
+    }
+
+    void stepBy(int Steps) override {
+        entering();
+        TBox::stepBy(Steps);
+    }
+
+protected:
+    // The field the box is: its kind, range and decimals.
+    virtual TNumberField Field() const = 0;
+
+    // The box's text read as a typed number of its field.
+    TTypedNumber Read(const QString& Text) const {
+        return ReadTypedNumber(SpinBoxNumberText(this->prefix(), this->suffix(), Text).toStdString(), Field(),
+                               FormatSettingsOf(this->locale()));
+    }
+
+    void keyPressEvent(QKeyEvent* Event) override {
+        if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+            entering();
+        }
+        // A key that stands in no number is not typed, and the box says so.
+        if (const std::string refusal = TypedKeyRefusal(*Event); !refusal.empty()) {
+            SayAboutField(this, refusal);
+            Event->accept();
+            return;
+        }
+        TBox::keyPressEvent(Event);
+    }
+    void focusOutEvent(QFocusEvent* Event) override {
+        entering();
+        TBox::focusOutEvent(Event);
+    }
+
+private:
+    // The text typed since it was last entered is entered now: the box says why it refuses or limits it.
+    void entering() {
+        if (!typed_) {
+            return;
+        }
+        typed_ = false;
+        SayAboutField(this, Read(this->text()).Reason);
+    }
+
+    bool typed_ = false;
+};
+
+} // namespace vendrel

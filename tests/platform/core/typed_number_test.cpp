@@ -1,0 +1,159 @@
+#include "platform/core/typed_number.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vendrel::typed_number_test {
+namespace {
+
+constexpr const char* kNoBreak = "\xC2\xA0";           // U+00A0
+constexpr const char* kNarrowNoBreak = "\xE2\x80\xAF"; // U+202F
+
+// What a decimal and a whole-number field read from one text; nothing where the text is no number.
+struct ReadCase {
+    std::string typed;
+    std::optional<double> decimal;
+    std::optional<double> whole;
+};
+
+TEST(ReadNumberText, OneNotationForEveryField) {
+    const std::string nb = kNoBreak, nnb = kNarrowNoBreak;
+    const std::vector<ReadCase> cases = {
+        {"2.5", 2.5, 3},
+        {"2,5", 2.5, 3},
+        {"20.5", 20.5, 21},
+        {"-20,5", -20.5, -21},
+        {"12.500", 12.5, 12500},
+        {"12,500", 12.5, 12500},
+        {"1.5000", 1.5, 2},
+        {"1 000,5", 1000.5, 1001},
+        {"1" + nb + "000,5", 1000.5, 1001},
+        {"1" + nnb + "000,5", 1000.5, 1001},
+        {"-1 000,5", -1000.5, -1001},
+        {"1.000,5", 1000.5, 1001},
+        {"1,000.5", 1000.5, 1001},
+        {"1'000.5", 1000.5, 1001},
+        {"1.000.000", 1e6, 1e6},
+        {"1,000,000.25", 1000000.25, 1000000},
+        {"12 345 678", 12345678, 12345678},
+        {"-0,25", -0.25, 0},
+        {" +7 ", 7, 7},
+        {nb + "3,5" + nnb, 3.5, 4},
+        {"5.", 5, 5},
+        {",5", 0.5, 1},
+        {"1e3", 1000, 1000},
+        {"2,5E-1", 0.25, 0},
+        {"80.5,3", std::nullopt, std::nullopt},
+        {"1 00", std::nullopt, std::nullopt},
+        {"1  000", std::nullopt, std::nullopt},
+        {"1 000 0", std::nullopt, std::nullopt},
+        {"1,000.000,5", std::nullopt, std::nullopt},
+        {"1.000 5", std::nullopt, std::nullopt},
+        {"1..2", std::nullopt, std::nullopt},
+        {"abc", std::nullopt, std::nullopt},
+        {"12a", std::nullopt, std::nullopt},
+        {"2-", std::nullopt, std::nullopt},
+        {"--1", std::nullopt, std::nullopt},
+        {"1e", std::nullopt, std::nullopt},
+        {"1e400", std::nullopt, std::nullopt},
+        {"-", std::nullopt, std::nullopt},
+        {".", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {" ", std::nullopt, std::nullopt},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE("'" + c.typed + "'");
+        EXPECT_EQ(ReadNumberText(c.typed, TNumberKind::Decimal), c.decimal);
+        EXPECT_EQ(ReadNumberText(c.typed, TNumberKind::Whole), c.whole);
+    }
+}
+
+// A field takes the number, limits it with the reason, or refuses the text with the reason; the limits
+// are written in the field's decimals with the user's separator.
+TEST(ReadTypedNumber, TakesLimitsOrRefusesAndSaysWhy) {
+    const TNumberField length{TNumberKind::Decimal, 0.0, 10.0, 1};
+    const TNumberField frequency{TNumberKind::Whole, 20.0, 20000.0, 0};
+    const TNumberField angle{TNumberKind::Decimal, -90.0, 90.0, 1, true};
+    using enum TNumberTaking;
+    const struct {
+        const char* name;
+        TNumberField field;
+        TFormatSettings settings;
+        std::string typed;
+        TNumberTaking taking;
+        double value;
+        std::string reason;
+    } cases[] = {
+        {"in range", length, {','}, "2.5", Taken, 2.5, ""},
+        {"rounded to the shown decimals", length, {','}, "2,46", Taken, 2.5, ""},
+        {"a rounded number within the range", length, {'.'}, "10.04", Taken, 10.0, ""},
+        {"no negatives",
+         length,
+         {','},
+         "-0,25",
+         Limited,
+         0.0,
+         "\"-0,25\" lies below the smallest value, 0,0: 0,0 was taken."},
+        {"above",
+         length,
+         {'.'},
+         " 1 000,5 ",
+         Limited,
+         10.0,
+         "\"1 000,5\" lies above the largest value, 10.0: 10.0 was taken."},
+        {"thousands in a whole-number field", frequency, {','}, "12.500", Taken, 12500, ""},
+        {"one thousand hertz", frequency, {','}, "1.000", Taken, 1000, ""},
+        {"a whole-number field's limit",
+         frequency,
+         {','},
+         "25.000",
+         Limited,
+         20000,
+         "\"25.000\" lies above the largest value, 20000: 20000 was taken."},
+        {"no number", frequency, {'.'}, "80.5,3", Refused, 0.0, "Not changed: \"80.5,3\" is not a number."},
+        {"nothing typed", length, {'.'}, "  ", Refused, 0.0, "Not changed: no number was typed."},
+        {"an angle folds before it is limited", angle, {'.'}, "270", Taken, -90.0, ""},
+        {"a folded angle beyond the limit",
+         angle,
+         {'.'},
+         "-200",
+         Limited,
+         90.0,
+         "\"-200\" lies above the largest value, 90.0: 90.0 was taken."},
+        {"no limits", TNumberField{}, {'.'}, "-1e300", Taken, -1e300, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TTypedNumber read = ReadTypedNumber(c.typed, c.field, c.settings);
+        EXPECT_EQ(read.Taking, c.taking);
+        if (c.taking != Refused) {
+            EXPECT_DOUBLE_EQ(read.Value, c.value);
+        }
+        EXPECT_EQ(read.Reason, c.reason);
+    }
+}
+
+// A key filter lets through every key that can still lead to a number, and says why it drops another.
+TEST(KeyRefusal, RefusesOnlyWhatStandsInNoNumber) {
+    for (const std::string& key :
+         std::vector<std::string>{"7", "-", "+", ".", ",", "'", " ", "e", "E", std::string(kNoBreak),
+                                  std::string(kNarrowNoBreak)}) {
+        EXPECT_EQ(KeyRefusal(key), "") << key;
+    }
+    EXPECT_EQ(KeyRefusal("a"), "Not typed: \"a\" cannot stand in a number.");
+    EXPECT_EQ(KeyRefusal("1x"), "Not typed: \"1x\" cannot stand in a number.");
+    EXPECT_EQ(KeyRefusal("\xC3\xA9"), "Not typed: \"\xC3\xA9\" cannot stand in a number.");
+}
+
+TEST(PatternField, APatternWithoutDecimalsTakesWholeNumbers) {
+    EXPECT_EQ(PatternField("0", 0, 1).Kind, TNumberKind::Whole);
+    EXPECT_EQ(PatternField("0.00", 0, 1).Kind, TNumberKind::Decimal);
+    EXPECT_EQ(PatternField("0.00", 0, 1).Decimals, 2);
+}
+
+} // namespace
+} // namespace vendrel::typed_number_test
