@@ -214,8 +214,9 @@ void TDialogWindows::hidden(QWidget& Window) {
         const auto framing = unframed_.find(Window.windowHandle());
         // Hidden before it showed: the place it was given is where it was.
         if (framing != unframed_.end() && framing->second.Window == &Window &&
-            framing->second.Native == Window.windowHandle() && Window.geometry() != framing->second.Given) {
-            Window.setGeometry(framing->second.Given);
+            framing->second.Native == Window.windowHandle() &&
+            Window.geometry().topLeft() != framing->second.Given.topLeft()) {
+            Window.setGeometry(QRect(framing->second.Given.topLeft(), Window.size()));
         }
         unframed_.erase(Window.windowHandle());
         unplaced_.erase(Window.windowHandle());
@@ -296,8 +297,8 @@ void TDialogWindows::place(QWidget& Window) {
 // within the frame) and is told no more once the frame stands where the window was placed. Once exposed,
 // the window is framed, and moved by no user before: Qt is told its place again.
 void TDialogWindows::framed(QWidget& Window, const TFraming& Framing) {
-    if (Window.isVisible() && Window.geometry() != Framing.Given) {
-        Window.setGeometry(Framing.Given);
+    if (Window.isVisible() && Window.geometry().topLeft() != Framing.Given.topLeft()) {
+        Window.setGeometry(QRect(Framing.Given.topLeft(), Window.size()));
     }
     if (!Framing.Refit) {
         return;
