@@ -145,6 +145,16 @@ TAboutForm::TAboutForm(TStartData Data)
 
 TAboutForm::~TAboutForm() = default;
 
+void TAboutForm::ShowAbout(const QScreen* MainScreen) {
+    if (MainScreen != nullptr) {
+        move(MainScreen->availableGeometry().center() - rect().center());
+    }
+    show();
+    raise();
+    activateWindow();
+    FormActivate();
+}
+
 void TAboutForm::FormActivate() {
     if (InitiatingSystem && MainWindow.Connected()) {
         MainWindow->ReadStartSettings();

@@ -16,6 +16,7 @@
 
 class QLabel;
 class QProgressBar;
+class QScreen;
 
 namespace vendrel {
 
@@ -82,6 +83,9 @@ public:
     // First activation: settings, units, update check, library, main window; later ones refresh the
     // labels only.
     void FormActivate();
+    // The About command: the window shows again in the middle of MainScreen (the screen that holds the
+    // main window), and takes the keys as a window the user opens does: Esc closes it at once.
+    void ShowAbout(const QScreen* MainScreen);
     // Starts the update check, which runs beside the start and never holds it; without the service's
     // address it hides the preferences' update button and answers false.
     bool ActualizaSoftware();

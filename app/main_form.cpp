@@ -928,15 +928,7 @@ void TMainForm::DumpLogMenuItemClick() {
 }
 
 void TMainForm::AboutItemClick() {
-    // The About window opens in the middle of the screen that holds this window, and takes the keys as a
-    // window the user opens does: Esc closes it at once.
-    if (const QScreen* shownOn = screen()) {
-        about_.move(shownOn->availableGeometry().center() - about_.rect().center());
-    }
-    about_.show();
-    about_.raise();
-    about_.activateWindow();
-    about_.FormActivate();
+    about_.ShowAbout(screen());
 }
 
 void TMainForm::FormResize() {

@@ -163,19 +163,19 @@ function(vendrel_test_wait_scale exe)
     endif()
 endfunction()
 
-# The window tests of the suites named FirstStartScreen* need the screen of a first start on a small
-# display, 1000 x 700, which RandR cannot give a running Xvfb: they run in ctest entries of their own on
-# an X server of that size (tools/with_xvfb.sh takes it from VENDREL_XVFB_SCREEN), and nowhere else.
-set(VENDREL_FIRST_START_SUITES "FirstStartScreen")
-set(VENDREL_FIRST_START_SCREEN "VENDREL_XVFB_SCREEN=1000x700")
+# Window tests whose suites are named after a screen need an X server of that size, which RandR cannot
+# give a running Xvfb: FirstStartScreen* the small screen of a first start, 1000 x 700, WideScreen* a
+# wide office screen, 1600 x 1000. They run in ctest entries of their own on a server of that size
+# (tools/with_xvfb.sh takes it from VENDREL_XVFB_SCREEN), and nowhere else. Each entry: suite=screen.
+set(VENDREL_SCREEN_SUITES "FirstStartScreen=1000x700" "WideScreen=1600x1000")
 
-# vendrel_test(<folder> [QT] [FIRST_START_SCREEN] LIBS <targets...> [LABELS <labels...>]
+# vendrel_test(<folder> [QT] [SCREEN_SUITES] LIBS <targets...> [LABELS <labels...>]
 #              [ENV <VAR=value...>])
 # One GoogleTest executable per test folder from its *_test.cpp files; TEST_DATA_DIR points at the
-# folder so tests find their committed tables and fixtures. FIRST_START_SCREEN: the program's
-# FirstStartScreen* suites run on the first start's screen (above).
+# folder so tests find their committed tables and fixtures. SCREEN_SUITES: the program's suites named
+# after a screen run on that screen (above).
 function(vendrel_test folder)
-    cmake_parse_arguments(ARG "QT;FIRST_START_SCREEN" "" "LIBS;LABELS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "QT;SCREEN_SUITES" "" "LIBS;LABELS;ENV" ${ARGN})
     string(REPLACE "/" "_" exe "test_${folder}")
     file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*_test.cpp)
     if(NOT sources)
@@ -261,13 +261,20 @@ function(vendrel_test folder)
         endif()
         math(EXPR last "${VENDREL_TEST_SHARDS} - 1")
         set(shard_filter "")
-        if(ARG_FIRST_START_SCREEN)
-            set(shard_filter GTEST_FILTER=-${VENDREL_FIRST_START_SUITES}*)
-            # A few tests of one file: the cost of a file's window tests.
-            set(screen_env ${env} GTEST_FILTER=${VENDREL_FIRST_START_SUITES}* ${VENDREL_FIRST_START_SCREEN})
-            add_test(NAME ${exe}_first_start_screen COMMAND ${exe})
-            set_tests_properties(${exe}_first_start_screen PROPERTIES ${props} COST 10 ENVIRONMENT
-                "${screen_env}")
+        if(ARG_SCREEN_SUITES)
+            set(others "")
+            foreach(entry IN LISTS VENDREL_SCREEN_SUITES)
+                string(REPLACE "=" ";" pair "${entry}")
+                list(GET pair 0 suite)
+                list(GET pair 1 size)
+                list(APPEND others "${suite}*")
+                # A few tests of one file: the cost of a file's window tests.
+                set(screen_env ${env} GTEST_FILTER=${suite}* VENDREL_XVFB_SCREEN=${size})
+                add_test(NAME ${exe}_${suite} COMMAND ${exe})
+                set_tests_properties(${exe}_${suite} PROPERTIES ${props} COST 10 ENVIRONMENT "${screen_env}")
+            endforeach()
+            list(JOIN others ":" others)
+            set(shard_filter GTEST_FILTER=-${others})
         endif()
         foreach(shard RANGE ${last})
             set(shard_env ${env} GTEST_TOTAL_SHARDS=${VENDREL_TEST_SHARDS} GTEST_SHARD_INDEX=${shard}
@@ -280,20 +287,25 @@ function(vendrel_test folder)
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
     # The environment is set by a file that ctest reads after the tests are listed: a list given
     # through gtest_discover_tests' PROPERTIES loses all but its first entry.
-    if(env OR ARG_FIRST_START_SCREEN)
-        set(screen_env "${env}")
-        if(ARG_FIRST_START_SCREEN)
-            list(APPEND screen_env ${VENDREL_FIRST_START_SCREEN})
-        endif()
+    if(env OR ARG_SCREEN_SUITES)
         set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_environment.cmake)
-        file(WRITE ${env_file}
-             "foreach(test IN LISTS ${exe}_TESTS)\n"
-             "    if(\"\${test}\" MATCHES \"^${VENDREL_FIRST_START_SUITES}\")\n"
-             "        set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${screen_env}\")\n"
-             "    else()\n"
-             "        set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${env}\")\n"
-             "    endif()\n"
-             "endforeach()\n")
+        set(script "foreach(test IN LISTS ${exe}_TESTS)\n    set(screen_env \"${env}\")\n")
+        if(ARG_SCREEN_SUITES)
+            foreach(entry IN LISTS VENDREL_SCREEN_SUITES)
+                string(REPLACE "=" ";" pair "${entry}")
+                list(GET pair 0 suite)
+                list(GET pair 1 size)
+                set(screen_env ${env} VENDREL_XVFB_SCREEN=${size})
+                string(APPEND script
+                       "    if(\"\${test}\" MATCHES \"^${suite}\")\n"
+                       "        set(screen_env \"${screen_env}\")\n"
+                       "    endif()\n")
+            endforeach()
+        endif()
+        string(APPEND script
+               "    set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"\${screen_env}\")\n"
+               "endforeach()\n")
+        file(WRITE ${env_file} "${script}")
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
     endif()
 endfunction()

@@ -190,10 +190,6 @@ void TColorPickForm::SetColorPicked(TAlphaColor Value) {
 
 std::optional<TAlphaColor> TColorPickForm::Pick(TAlphaColor Current) {
     SetColorPicked(Current);
-    if (parentWidget() != nullptr) {
-        const QPoint centre = parentWidget()->window()->geometry().center();
-        move(centre - QPoint(width() / 2, height() / 2));
-    }
     if (exec() != QDialog::Accepted) {
         return std::nullopt;
     }

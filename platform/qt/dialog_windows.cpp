@@ -18,6 +18,10 @@ namespace {
 
 const char* const kStepsBack = "vendrelStepsBackFloatingWindows";
 const char* const kPlaced = "vendrelPlacedOnce";
+// Set while a window shows that is to be centred on the window it belongs to.
+const char* const kCentre = "vendrelCentre";
+// The place a window was given, centred on the window it belongs to, while it has not moved since.
+const char* const kCentredAt = "vendrelCentredAt";
 
 bool stepsBackFor(const QWidget& Window) {
     return Window.isModal() || Window.property(kStepsBack).toBool();
@@ -31,6 +35,31 @@ bool isDialogLike(Qt::WindowType Type) {
 QScreen* screenOf(const QWidget* Window) {
     QScreen* screen = Window != nullptr ? Window->screen() : nullptr;
     return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
+
+// The window Window belongs to: its parent's, or the main window for one without a parent shown.
+const QWidget& ownerOf(const QWidget& Window, const QWidget& Main) {
+    const QWidget* parent = Window.parentWidget();
+    const QWidget* owner = parent != nullptr ? parent->window() : nullptr;
+    return owner != nullptr && owner != &Window && owner->isVisible() ? *owner : Main;
+}
+
+// The window waiting in Waiting for its native window Native to show, taken out of it: none
+// when no window waits for Native, or when the window has another native window by now.
+QWidget* takeWaiting(std::map<QObject*, QPointer<QWidget>>& Waiting, QObject* Native) {
+    const auto it = Waiting.find(Native);
+    if (it == Waiting.end()) {
+        return nullptr;
+    }
+    const QPointer<QWidget> window = it->second;
+    Waiting.erase(it);
+    return window != nullptr && window->windowHandle() == Native ? window.data() : nullptr;
+}
+
+// Centred and not moved since, by the user or the program.
+bool stillCentred(const QWidget& Window) {
+    const QVariant at = Window.property(kCentredAt);
+    return at.isValid() && at.toRect() == Window.geometry();
 }
 
 } // namespace
@@ -100,23 +129,34 @@ bool TDialogWindows::eventFilter(QObject* Watched, QEvent* Event) {
         }
         return false;
     }
-    if (type == QEvent::Expose && !unframed_.empty()) {
+    if (type == QEvent::Show && !Watched->isWidgetType()) {
+        if (QWidget* window = takeWaiting(unplaced_, Watched)) {
+            place(*window);
+        }
+        return false;
+    }
+    // Exposed, not the end of an exposure (a window hidden is no longer exposed).
+    if (type == QEvent::Expose && Watched->isWindowType() && static_cast<QWindow*>(Watched)->isExposed()) {
         const auto it = unframed_.find(Watched);
         if (it != unframed_.end()) {
-            const QPointer<QWidget> window = it->second;
+            const TFraming framing = it->second;
             unframed_.erase(it);
-            if (window != nullptr && window->windowHandle() == Watched) {
-                framed(*window);
+            if (framing.Window != nullptr && framing.Native == Watched &&
+                framing.Window->windowHandle() == Watched) {
+                framed(*framing.Window, framing);
             }
         }
         return false;
     }
-    if ((type != QEvent::Show && type != QEvent::Hide) || switching_ || Event->spontaneous() ||
-        !Watched->isWidgetType()) {
+    if ((type != QEvent::Show && type != QEvent::Hide) || Event->spontaneous() || !Watched->isWidgetType()) {
         return false;
     }
     auto* window = static_cast<QWidget*>(Watched);
     if (!window->isWindow() || window == main_) {
+        return false;
+    }
+    if (switching_) {
+        holdWhileSwitched(*window, type == QEvent::Show);
         return false;
     }
     if (type == QEvent::Show) {
@@ -128,7 +168,17 @@ bool TDialogWindows::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 void TDialogWindows::shown(QWidget& Window) {
-    place(Window);
+    if (Window.windowType() == Qt::Popup) {
+        keepPopupOnScreen(Window);
+    } else if (isDialogLike(Window.windowType()) && main_ != nullptr && Window.windowHandle() != nullptr) {
+        // Placed when its native window shows: after its own showing has run (a message box takes its
+        // size there) and before the window system maps it. One without a place of its own is centred
+        // then, in place of Qt's centring of a dialog, which takes the frame only partly into account.
+        Window.setProperty(
+            kCentre, !Window.testAttribute(Qt::WA_Moved) &&
+                         (qobject_cast<QDialog*>(&Window) != nullptr || !Window.property(kPlaced).toBool()));
+        unplaced_[Window.windowHandle()] = &Window;
+    }
     if (!stepsBackFor(Window) || steps_.count(&Window) != 0) {
         return;
     }
@@ -145,9 +195,31 @@ void TDialogWindows::shown(QWidget& Window) {
     });
 }
 
+// A floating window shown again with its new style gets a new native window, framed anew by the window
+// manager where the program put it: it is held there as a window placed as it shows.
+void TDialogWindows::holdWhileSwitched(QWidget& Window, bool Shown) {
+    QWindow* native = Window.windowHandle();
+    if (native == nullptr || !isDialogLike(Window.windowType())) {
+        return;
+    }
+    if (Shown) {
+        unframed_[native] = {&Window, native, Window.geometry(), false};
+    } else {
+        unframed_.erase(native);
+    }
+}
+
 void TDialogWindows::hidden(QWidget& Window) {
     if (Window.windowHandle() != nullptr) {
+        const auto framing = unframed_.find(Window.windowHandle());
+        // Hidden before it showed: the place it was given is where it was.
+        if (framing != unframed_.end() && framing->second.Window == &Window &&
+            framing->second.Native == Window.windowHandle() &&
+            Window.geometry().topLeft() != framing->second.Given.topLeft()) {
+            Window.setGeometry(QRect(framing->second.Given.topLeft(), Window.size()));
+        }
         unframed_.erase(Window.windowHandle());
+        unplaced_.erase(Window.windowHandle());
     }
     keepPlace(Window);
     const auto it = steps_.find(&Window);
@@ -160,56 +232,89 @@ void TDialogWindows::hidden(QWidget& Window) {
     switching_ = false;
 }
 
-// The place a floating window had when it was closed becomes the program's own, so that it opens there
-// again: a place the user gave it through the window manager is none the program set, and Qt centres a
-// dialog on its parent again at each showing unless the program placed it.
+// A dialog hidden where it was centred, and not moved since, is centred again at its next showing, on
+// wherever its window is then, as Qt centres a dialog at each showing unless the program placed it. Any
+// other place a window had when it was hidden, a floating window's (one that stays on top) always,
+// becomes the program's own, so that it opens there again: a place the user gave it through the window
+// manager is none the program set, and the window system would map it again where the program last put
+// it.
 void TDialogWindows::keepPlace(QWidget& Window) {
-    if (Window.isModal() || !Window.isWindow() || !isDialogLike(Window.windowType()) ||
-        !Window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) ||
+    if (!Window.isWindow() || !isDialogLike(Window.windowType()) ||
         !Window.testAttribute(Qt::WA_WState_Created)) {
+        return;
+    }
+    const bool floating = !Window.isModal() && Window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (!floating && stillCentred(Window)) {
+        Window.setAttribute(Qt::WA_Moved, false);
         return;
     }
     Window.setGeometry(Window.geometry());
 }
 
-void TDialogWindows::place(QWidget& Window) {
-    const Qt::WindowType type = Window.windowType();
-    if (type == Qt::Popup) {
-        // A pop-up opens at the control it belongs to; it only keeps to that control's screen.
-        QScreen* screen = QGuiApplication::screenAt(Window.geometry().center());
-        const QRect area = (screen != nullptr ? screen : screenOf(main_))->availableGeometry();
-        const QRect fitted = FitInto(Window.geometry(), area, Window.minimumSize());
-        if (fitted != Window.geometry()) {
-            Window.setGeometry(fitted);
-        }
-        return;
+void TDialogWindows::keepPopupOnScreen(QWidget& Window) {
+    // A pop-up opens at the control it belongs to; it only keeps to that control's screen.
+    QScreen* screen = QGuiApplication::screenAt(Window.geometry().center());
+    const QRect area = (screen != nullptr ? screen : screenOf(main_))->availableGeometry();
+    const QRect fitted = FitInto(Window.geometry(), area, Window.minimumSize());
+    if (fitted != Window.geometry()) {
+        Window.setGeometry(fitted);
     }
-    if (!isDialogLike(type) || main_ == nullptr) {
+}
+
+void TDialogWindows::place(QWidget& Window) {
+    if (main_ == nullptr) {
         return;
     }
     widenForCaption(Window);
     const QMargins margins = FrameAround(Window, main_);
     QRect wanted = Window.geometry().marginsAdded(margins);
-    // A dialog is centred on its parent by Qt; any other window that was never placed opens over the
-    // middle of the main window.
-    if (!Window.property(kPlaced).toBool() && !Window.testAttribute(Qt::WA_Moved) &&
-        qobject_cast<QDialog*>(&Window) == nullptr) {
-        wanted.moveCenter(main_->frameGeometry().center());
+    // A window without a place of its own opens centred on the window it belongs to, with its frame: a
+    // dialog at each showing, any other window at its first.
+    const bool centred = Window.property(kCentre).toBool();
+    if (centred) {
+        wanted.moveCenter(ownerOf(Window, *main_).frameGeometry().center());
     }
     Window.setProperty(kPlaced, true);
     fit(Window, wanted, margins);
-    // A frame taken from the main window is the window manager's as it frames the main window now (a
-    // maximised window has no borders): once the window manager has framed the window, it is fitted
-    // again with its own.
-    if (FrameAround(Window, nullptr) != margins && Window.windowHandle() != nullptr) {
-        unframed_[Window.windowHandle()] = &Window;
+    // The window system maps the window where its native window is: Qt moves that to a window's place
+    // only when the program placed the window, not when Qt centred a dialog, so a dialog whose place
+    // here is the one Qt gave it is moved there now.
+    QWindow* native = Window.windowHandle();
+    if (native != nullptr && native->geometry() != Window.geometry()) {
+        native->setGeometry(Window.geometry());
+    }
+    Window.setProperty(kCentredAt, centred ? QVariant(Window.geometry()) : QVariant());
+    // Held at this place until the window manager has framed the window. A frame taken from the main
+    // window is the window manager's as it frames the main window now (a maximised window has no
+    // borders): the window is then placed again with its own.
+    if (native != nullptr) {
+        unframed_[native] = {&Window, native, Window.geometry(), FrameAround(Window, nullptr) != margins};
     }
 }
 
-void TDialogWindows::framed(QWidget& Window) {
+// While the window manager frames a window, Qt hears of the window's place as it stands at that moment,
+// on the way into the frame (the frame's first corner, the screen's top left, or the window's place
+// within the frame) and is told no more once the frame stands where the window was placed. Once exposed,
+// the window is framed, and moved by no user before: Qt is told its place again.
+void TDialogWindows::framed(QWidget& Window, const TFraming& Framing) {
+    if (Window.isVisible() && Window.geometry().topLeft() != Framing.Given.topLeft()) {
+        Window.setGeometry(QRect(Framing.Given.topLeft(), Window.size()));
+    }
+    if (!Framing.Refit) {
+        return;
+    }
     const QMargins margins = FrameAround(Window, nullptr);
-    if (Window.isVisible() && !margins.isNull()) {
-        fit(Window, Window.geometry().marginsAdded(margins), margins);
+    if (!Window.isVisible() || margins.isNull() || main_ == nullptr) {
+        return;
+    }
+    QRect wanted = Window.geometry().marginsAdded(margins);
+    const bool centred = stillCentred(Window);
+    if (centred) {
+        wanted.moveCenter(ownerOf(Window, *main_).frameGeometry().center());
+    }
+    fit(Window, wanted, margins);
+    if (centred) {
+        Window.setProperty(kCentredAt, Window.geometry());
     }
 }
 

@@ -5,11 +5,12 @@
 //   the About command shows), the floating windows that stay on top become windows of normal style, so
 //   they never cover it; once it is hidden, whichever button closed it, they stay on top again, and
 //   the keys go back to the window that had them before it showed.
-// - A dialog or secondary window opens wholly on the screen that holds the main window: one shown for
-//   the first time without a position of its own is centred on the main window, and any that runs past
-//   the screen's free area is moved, and shrunk when it is larger, into it. A pop-up stays on the
-//   screen it opens on. A floating window (one that stays on top) closed by the user opens again where
-//   it was.
+// - A dialog or secondary window opens wholly on the screen that holds the main window. One without a
+//   place of its own opens with its frame centred on the window it belongs to (its parent's, else the
+//   main window): a dialog at every showing, unless the user or the program moved it since it was
+//   last centred, any other window at its first. One that runs past the screen's free area is moved,
+//   and shrunk when it is larger, into it. A pop-up stays on the screen it opens on. A floating window
+//   (one that stays on top) closed by the user opens again where it was.
 
 #include <QMargins>
 #include <QObject>
@@ -56,18 +57,34 @@ protected:
 private:
     void shown(QWidget& Window);
     void hidden(QWidget& Window);
+    void holdWhileSwitched(QWidget& Window, bool Shown);
     void keepPlace(QWidget& Window);
+    void keepPopupOnScreen(QWidget& Window);
     void place(QWidget& Window);
-    void framed(QWidget& Window);
+    struct TFraming;
+    void framed(QWidget& Window, const TFraming& Framing);
     void fit(QWidget& Window, const QRect& Wanted, const QMargins& Margins);
     void widenForCaption(QWidget& Window);
 
     QPointer<QWidget> main_;
     // The windows shown now for which the floating windows stepped back, with what gives them back.
     std::map<QObject*, std::unique_ptr<TFloatingWindowsNormal>> steps_;
-    // The native windows of the windows placed with a frame the window manager had not drawn yet, to
-    // be fitted again once exposed (framed).
-    std::map<QObject*, QPointer<QWidget>> unframed_;
+    // The native windows of the dialogs and secondary windows shown, to be placed once they show (before
+    // the window system maps them).
+    std::map<QObject*, QPointer<QWidget>> unplaced_;
+    // A window placed as it shows, until its native window is exposed: meanwhile the window manager
+    // frames it, and the places Qt hears for it then are the frame's on its way, not the window's.
+    struct TFraming {
+        QPointer<QWidget> Window;
+        // The native window placed (none once gone: a new one may take its address).
+        QPointer<QObject> Native;
+        // The place the window's area was given.
+        QRect Given;
+        // Placed with a frame taken from the main window: fitted again with its own.
+        bool Refit = false;
+    };
+    // The native windows of the windows placed, until exposed (framed).
+    std::map<QObject*, TFraming> unframed_;
     // Set while floating windows are shown again with their new style: those shows are no dialog's.
     bool switching_ = false;
 };

@@ -1,8 +1,11 @@
 #include "platform/qt/floating_windows.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
+#include <QPointer>
+#include <QRect>
 #include <QScreen>
 #include <QWindow>
 
@@ -45,6 +48,37 @@ void keepPlaceOnMapping(QWidget& Window, const QRect& Place) {
     Window.setGeometry(Place);
 }
 
+// Asks for a shown window's place again once its native window is exposed: mapped, and framed by the
+// window manager. Asked for before, the two steps could meet the window manager halfway through framing
+// the window, which then kept it where the first step put it. Lives no longer than the native window,
+// and ends with its first exposure or its hiding.
+class TPlaceOnceMapped : public QObject {
+public:
+    TPlaceOnceMapped(QWidget& Window, const QRect& Place)
+        : QObject(Window.windowHandle()), window_(&Window), place_(Place) {
+        parent()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        const QEvent::Type type = Event->type();
+        const bool exposed = type == QEvent::Expose && static_cast<QWindow*>(Watched)->isExposed();
+        if (!exposed && type != QEvent::Hide) {
+            return false;
+        }
+        Watched->removeEventFilter(this);
+        deleteLater();
+        if (exposed && window_ != nullptr && window_->isVisible() && window_->windowHandle() == Watched) {
+            keepPlaceOnMapping(*window_, place_);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QRect place_;
+};
+
 // The style is changed on the hidden window, so the window system takes it with the window's next
 // mapping (a shown window is told it only through the window manager); a shown window is shown again.
 // Shown again, it does not take the keys: a window manager focuses each window it maps unless the
@@ -77,8 +111,8 @@ void setOnTop(QWidget& Window, bool OnTop, const std::optional<QRect>& Place) {
     }
     if (visible) {
         Window.show();
-        if (Place && titleBarOnScreen(Place->marginsAdded(frame))) {
-            keepPlaceOnMapping(Window, *Place);
+        if (Place && titleBarOnScreen(Place->marginsAdded(frame)) && Window.windowHandle() != nullptr) {
+            new TPlaceOnceMapped(Window, *Place);
         }
     }
     if (!Place || Window.testAttribute(Qt::WA_WState_Created)) {

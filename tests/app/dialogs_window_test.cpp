@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,13 +21,18 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "acoustics/dsp_process.h"
 #include "acoustics/mic_point.h"
 #include "acoustics/project.h"
+#include "app/input_query_form.h"
 #include "app/options_form.h"
 #include "editor/editor.h"
+#include "editor/kinds/cabinet_kind.h"
+#include "editor/objects/layers.h"
 #include "editor/qt/detached_window.h"
 #include "editor/qt/dsp_process_form.h"
 #include "editor/qt/library_picker_window.h"
@@ -40,6 +46,7 @@
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_message_box.h"
 #include "window_fixture.h"
+#include "window_manager.h"
 
 namespace vendrel {
 namespace {
@@ -142,6 +149,22 @@ protected:
     QWidget* responseWindow() const { return main()->ResponseWindow(); }
     std::vector<QWidget*> floating() const { return {processForm(), responseWindow()}; }
     static QRect screenArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+    // A measurement point placed with the insertion tool in the middle of the top view, the only one:
+    // its row of the response window (null when none was placed).
+    TSingleMicFr* placePoint() {
+        QTest::keyClick(main(), Qt::Key_F3);
+        QTest::mouseClick(child<QToolButton>("AddMicButton"), Qt::LeftButton);
+        TEditorGLView* gl = main()->ViewportPanel()->GLView();
+        const QPoint middle = gl->rect().center();
+        QMouseEvent move(QEvent::MouseMove, middle, gl->mapToGlobal(middle), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(gl, &move);
+        QTest::mouseClick(gl, Qt::LeftButton, Qt::NoModifier, middle);
+        QTest::keyClick(gl, Qt::Key_Escape);
+        const auto& points = main()->AcousticProject()->Mics();
+        return points.size() == 1 ? dynamic_cast<TSingleMicFr*>(PanelOf<IObjectPanel>(*points[0])) : nullptr;
+    }
 
     // Chooses the main window's menu command of the action named Name by clicks.
     void clickCommand(const char* Name) {
@@ -250,19 +273,9 @@ TEST_F(DialogWindows, TheFloatingWindowsStepBackWhileADialogShowsWhicheverButton
     }
 
     // A point's colour from its row in the detached response window, the picker's parent.
-    QTest::keyClick(main(), Qt::Key_F3);
-    QTest::mouseClick(child<QToolButton>("AddMicButton"), Qt::LeftButton);
-    TEditorGLView* gl = main()->ViewportPanel()->GLView();
-    const QPoint middle = gl->rect().center();
-    QMouseEvent move(QEvent::MouseMove, middle, gl->mapToGlobal(middle), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QCoreApplication::sendEvent(gl, &move);
-    QTest::mouseClick(gl, Qt::LeftButton, Qt::NoModifier, middle);
-    QTest::keyClick(gl, Qt::Key_Escape);
-    ASSERT_EQ(main()->AcousticProject()->NMics(), 1);
-    TMicPoint& mic = *main()->AcousticProject()->Mics()[0];
-    auto* row = dynamic_cast<TSingleMicFr*>(PanelOf<IObjectPanel>(mic));
+    TSingleMicFr* row = placePoint();
     ASSERT_NE(row, nullptr);
+    TMicPoint& mic = *main()->AcousticProject()->Mics()[0];
     ASSERT_EQ(row->window(), responseWindow());
     for (const bool confirm : {false, true}) {
         SCOPED_TRACE(confirm ? "point colour set" : "point colour cancelled");
@@ -316,13 +329,13 @@ TEST_F(DialogWindows, TheFloatingWindowsStepBackWhileADialogShowsWhicheverButton
     }
 
     // The array wizard and the sound systems' picker from the Project menu, with the response window
-    // over the middle of the screen: what the screen shows at their first button is that button.
+    // moved under their first button: what the screen shows there is that button.
     QWidget* responses = responseWindow();
-    responses->move(screenArea().center() - responses->rect().center());
-    QCoreApplication::processEvents();
     const auto shownAtItsPlace = [responses](QWidget* Button) {
         const QPoint middle = Button->mapToGlobal(Button->rect().center());
-        EXPECT_TRUE(responses->frameGeometry().contains(middle)) << "the response window lies elsewhere";
+        responses->move(middle - responses->rect().center());
+        EXPECT_TRUE(ProcessEventsUntil([&] { return responses->frameGeometry().contains(middle); }, 5000))
+            << "the response window lies elsewhere";
         EXPECT_EQ(QApplication::widgetAt(middle), Button);
     };
     checkWhileShown<TArrayWizardDialog>([this] { clickCommand("AddLineArrayAction"); },
@@ -378,6 +391,222 @@ TEST_F(DialogWindows, DialogsWindowsAndPopupsOpenWhollyOnTheScreen) {
     EXPECT_TRUE(inside(screenArea(), list->frameGeometry()));
     EXPECT_EQ(bands->view()->model()->index(0, 0).data().toString(), QStringLiteral("FullBand"));
     QTest::keyClick(bands->view(), Qt::Key_Escape);
+}
+
+// On a wide office screen, 1600 x 1000, under a window manager, with the main window away from the
+// screen's corner. These tests run on an X server of that size of their own (the suite's name asks for
+// it: cmake/Vendrel.cmake).
+class WideScreenDialogs : public DialogWindows {
+protected:
+    void SetUp() override {
+        DialogWindows::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(1600, 1000))
+            << "run on a screen of 1600 x 1000: VENDREL_XVFB_SCREEN=1600x1000 tools/with_xvfb.sh ...";
+    }
+
+    // Where the screen shows Window with the frame the window manager drew around it; none before the
+    // window manager framed it.
+    static std::optional<QRect> framed(QWidget* Window) {
+        const std::optional<QMargins> frame = testing::FrameOf(Window);
+        if (!frame) {
+            return std::nullopt;
+        }
+        return testing::ShownOnScreen(Window).marginsAdded(*frame);
+    }
+    static std::string describe(const std::optional<QRect>& R) {
+        if (!R) {
+            return "not framed";
+        }
+        return std::to_string(R->x()) + ", " + std::to_string(R->y()) + ", " + std::to_string(R->width()) +
+               " x " + std::to_string(R->height());
+    }
+
+    // Dialog shows framed wholly on the screen, its middle on the middle of Owner's frame (a pixel's
+    // rounding aside) where Across, and at Owner's middle height where not (a dialog kept on the screen
+    // beside a window partly past its edge).
+    static void expectCentredOn(QWidget* Dialog, QWidget* Owner, bool Across = true) {
+        const auto centred = [&] {
+            const std::optional<QRect> d = framed(Dialog), o = framed(Owner);
+            if (!d || !o || !screenArea().contains(*d)) {
+                return false;
+            }
+            const QPoint off = d->center() - o->center();
+            return std::abs(off.y()) <= 1 && (!Across || std::abs(off.x()) <= 1);
+        };
+        EXPECT_TRUE(ProcessEventsUntil(centred, 5000))
+            << Dialog->metaObject()->className() << " framed at " << describe(framed(Dialog)) << " over "
+            << describe(framed(Owner)) << " on a screen of " << screenArea().width() << " x "
+            << screenArea().height();
+    }
+
+    // A dialog of the program opened as the user opens it: Show runs While with it as it shows, then
+    // closes it as the user cancels it.
+    struct Opening {
+        const char* Name;
+        std::function<void(const std::function<void(QWidget&)>& While)> Show;
+    };
+};
+
+// Save As's file dialog, New's question to save, the preferences and their colour picker, a layer's
+// new name and the sound system's info box: each opens centred on the main window, wholly on the
+// screen; after the main window moved, the modal ones (the box and the picker shown again among them)
+// centred on its new place, the preferences, a floating window, where they were; next to the screen's
+// right edge, on the screen at the main window's height. The preferences and the info box moved by the
+// user open where the user put them; a point's colour picker opens centred on the response window it
+// was chosen in.
+TEST_F(WideScreenDialogs, EveryDialogOpensCentredOnTheWindowItBelongsTo) {
+    installSamples({"Cabinets", "Riggings"});
+    testing::TWindowManager windowManager;
+    ASSERT_TRUE(windowManager.Start());
+    ASSERT_TRUE(start());
+    QtFileDialog files(main());
+    const TScopedFileDialogService fileService(&files);
+    TEditor& ed = *main()->Editor();
+    // A cabinet for Save Sound System, and a zone: the project modified, New asks to save it.
+    ASSERT_NE(ed.Kinds.Get<TCabinetKind>()->AddNewCabinet(
+                  {.ModelName = "SP12", .Position = {1, 0, 2}, .Layer = ed.Layers.SelectedLayer}),
+              nullptr);
+    QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
+    // A layer of the user's, whose name the Layers menu asks for.
+    clickMainMenu(QStringLiteral("&Layers"), {child<QAction>("NewLayerAction")->text()});
+    ASSERT_TRUE(testing::MoveByTheWindowManager(main(), QRect(600, 150, 900, 640)));
+    ASSERT_TRUE(windowManager.Settle());
+
+    TOptionsForm* prefs = main()->OptionsForm();
+    const auto openPreferences = [&] {
+        if (!prefs->isVisible()) {
+            clickCommand("PreferMenuItem");
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(prefs, testing::WaitMs(5000)));
+            ASSERT_TRUE(windowManager.Settle());
+        }
+    };
+    const Opening preferences = {"the preferences", [&](const std::function<void(QWidget&)>& While) {
+                                     openPreferences();
+                                     While(*prefs);
+                                     prefs->close();
+                                 }};
+    const std::vector<Opening> modal = {
+        {"Save As's file dialog",
+         [this](const std::function<void(QWidget&)>& While) {
+             whenShownModally<QFileDialog>([&While](QFileDialog& Dialog) {
+                 While(Dialog);
+                 QTest::keyClick(&Dialog, Qt::Key_Escape);
+             });
+             clickCommand("SaveAsAction");
+         }},
+        {"New's question to save the project",
+         [this](const std::function<void(QWidget&)>& While) {
+             boxes.whileShown = [&While](QMessageBox& Box) { While(Box); };
+             boxes.answers = {TModalResult::mrCancel};
+             clickCommand("NewAction");
+             boxes.whileShown = nullptr;
+             EXPECT_EQ(main()->AcousticProject()->NMappingZones(), 1) << "the question's Cancel cleared it";
+         }},
+        {"the preferences' colour picker",
+         [&](const std::function<void(QWidget&)>& While) {
+             openPreferences();
+             whenShownModally<TColorPickForm>([&While](TColorPickForm& Picker) {
+                 While(Picker);
+                 QTest::keyClick(&Picker, Qt::Key_Escape);
+             });
+             QTest::mouseClick(prefs->SceneBackgroundColorB(), Qt::LeftButton);
+         }},
+        {"the layer's new name",
+         [this](const std::function<void(QWidget&)>& While) {
+             whenShownModally<QInputDialog>([&While](QInputDialog& Ask) {
+                 While(Ask);
+                 Ask.reject();
+             });
+             clickMainMenu(QStringLiteral("&Layers"), {child<QAction>("MainMenuChangeLayerName")->text()});
+         }},
+        {"Save Sound System's info box",
+         [this](const std::function<void(QWidget&)>& While) {
+             clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Select Sound Sources"),
+                                                     QStringLiteral("Select Single Cabinets")});
+             // No picture of the system.
+             boxes.answers = {TModalResult::mrNo};
+             whenShownModally<TQZInputQueryForm>([&While](TQZInputQueryForm& Info) {
+                 While(Info);
+                 QTest::mouseClick(Info.Button2, Qt::LeftButton);
+             });
+             clickCommand("SaveSoundSystemAction");
+         }},
+    };
+    // Shows each of Openings, While seeing each dialog as it shows.
+    const auto openEach = [&](const std::vector<Opening>& Openings,
+                              const std::function<void(QWidget&)>& While) {
+        for (const Opening& o : Openings) {
+            SCOPED_TRACE(o.Name);
+            bool seen = false;
+            o.Show([&](QWidget& Dialog) {
+                seen = true;
+                While(Dialog);
+            });
+            EXPECT_TRUE(seen);
+            // The next command is chosen in the main window.
+            ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+            ASSERT_TRUE(windowManager.Settle());
+        }
+    };
+
+    std::optional<QRect> prefsPlace;
+    openEach({preferences}, [&](QWidget& Prefs) {
+        expectCentredOn(&Prefs, main());
+        prefsPlace = framed(&Prefs);
+    });
+    openEach(modal, [this](QWidget& Dialog) { expectCentredOn(&Dialog, main()); });
+
+    SCOPED_TRACE("the main window moved");
+    prefs->close();
+    ASSERT_TRUE(testing::MoveByTheWindowManager(main(), QRect(40, 260, 900, 640)));
+    ASSERT_TRUE(windowManager.Settle());
+    openEach({preferences}, [&](QWidget& Prefs) {
+        EXPECT_TRUE(ProcessEventsUntil([&] { return framed(&Prefs) == prefsPlace; }, 5000))
+            << "framed at " << describe(framed(&Prefs)) << ", before at " << describe(prefsPlace);
+    });
+    openEach(modal, [this](QWidget& Dialog) { expectCentredOn(&Dialog, main()); });
+
+    SCOPED_TRACE("the main window partly past the screen's right edge");
+    ASSERT_TRUE(testing::MoveByTheWindowManager(main(), QRect(1300, 200, 900, 640)));
+    ASSERT_TRUE(windowManager.Settle());
+    openEach(modal, [this](QWidget& Dialog) { expectCentredOn(&Dialog, main(), false); });
+
+    SCOPED_TRACE("moved by the user");
+    ASSERT_TRUE(testing::MoveByTheWindowManager(main(), QRect(600, 150, 900, 640)));
+    ASSERT_TRUE(windowManager.Settle());
+    const QPoint put(80, 90);
+    const std::vector<Opening> moved = {preferences, modal.back()};
+    // Taken by its title bar once the screen shows it, framed and drawn.
+    openEach(moved, [&put](QWidget& Dialog) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog, testing::WaitMs(5000)));
+        ASSERT_TRUE(ProcessEventsUntil([&Dialog] { return framed(&Dialog).has_value(); }, 5000));
+        ASSERT_TRUE(testing::MoveByTheWindowManager(&Dialog, QRect(put, Dialog.size())));
+    });
+    openEach(moved, [&put](QWidget& Dialog) {
+        EXPECT_TRUE(
+            ProcessEventsUntil([&] { return testing::ShownOnScreen(&Dialog).topLeft() == put; }, 5000))
+            << "shown at " << describe(testing::ShownOnScreen(&Dialog));
+    });
+
+    SCOPED_TRACE("a point's colour in the response window");
+    TSingleMicFr* row = placePoint();
+    ASSERT_NE(row, nullptr);
+    auto* chart = main()->findChild<TResponseChartWidget*>();
+    ASSERT_NE(chart, nullptr);
+    QTest::mouseClick(chart->ExpandPath(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(responseWindow(), testing::WaitMs(5000)));
+    ASSERT_TRUE(windowManager.Settle());
+    bool seen = false;
+    whenShownModally<TColorPickForm>([&](TColorPickForm& Picker) {
+        seen = true;
+        expectCentredOn(&Picker, responseWindow());
+        QTest::keyClick(&Picker, Qt::Key_Escape);
+    });
+    QTest::mouseClick(row->ColorRect, Qt::LeftButton);
+    EXPECT_TRUE(seen);
 }
 
 } // namespace
