@@ -30,8 +30,9 @@ public:
     }
 
     void stepBy(int Steps) override {
-        entering();
+        const std::string words = entered();
         TBox::stepBy(Steps);
+        say(words);
     }
 
 protected:
@@ -45,9 +46,8 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* Event) override {
-        if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
-            entering();
-        }
+        const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+        const std::string words = enter ? entered() : std::string();
         // A key that stands in no number is not typed, and the box says so.
         if (const std::string refusal = TypedKeyRefusal(*Event); !refusal.empty()) {
             SayAboutField(this, refusal);
@@ -55,21 +55,27 @@ protected:
             return;
         }
         TBox::keyPressEvent(Event);
+        say(words);
     }
     void focusOutEvent(QFocusEvent* Event) override {
-        entering();
+        const std::string words = entered();
         TBox::focusOutEvent(Event);
+        say(words);
     }
 
 private:
-    // The text typed since it was last entered is entered now: the box says why it refuses or limits it.
-    void entering() {
+    // The text typed since it was last entered is entered now: why the box refuses or limits it, read
+    // before the box takes the text.
+    std::string entered() {
         if (!typed_) {
-            return;
+            return {};
         }
         typed_ = false;
-        SayAboutField(this, Read(this->text()).Reason);
+        return Read(this->text()).Reason;
     }
+    // Said once the box has taken the value: what that value changes (a recoloured map clears the
+    // status line) never hides the words.
+    void say(const std::string& Words) { SayAboutField(this, Words); }
 
     bool typed_ = false;
 };
