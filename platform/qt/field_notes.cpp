@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -13,25 +14,53 @@ namespace vendrel {
 namespace {
 
 // A note laid over a window; it goes when the window is hidden, so a window shown again shows its
-// controls, not words said while it was open before.
+// controls, not words said while it was open before. It goes too when the control it speaks of is
+// hidden or freed (a wizard's page turned, a panel closed): it never stands over controls it does not
+// speak of.
 class TNoteLabel : public QLabel {
 public:
     explicit TNoteLabel(QWidget* Window) : QLabel(Window) { Window->installEventFilter(this); }
+    ~TNoteLabel() override { QObject::disconnect(freed_); }
+
+    void speaksOf(QWidget* Holder) {
+        if (holder_ == Holder) {
+            return;
+        }
+        if (holder_ != nullptr && holder_ != parent()) {
+            holder_->removeEventFilter(this);
+        }
+        QObject::disconnect(freed_);
+        holder_ = Holder;
+        if (Holder != parent()) {
+            Holder->installEventFilter(this);
+        }
+        freed_ = connect(Holder, &QObject::destroyed, this, &QWidget::hide);
+    }
+    QWidget* holder() const { return holder_; }
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
-        if (Watched == parent() && Event->type() == QEvent::Hide) {
+        if ((Watched == parent() || Watched == holder_) && Event->type() == QEvent::Hide) {
             hide();
         }
         return QLabel::eventFilter(Watched, Event);
     }
+
+private:
+    QPointer<QWidget> holder_;
+    QMetaObject::Connection freed_;
 };
+
+TNoteLabel* noteOf(const QWidget* Window, const char* Name) {
+    return dynamic_cast<TNoteLabel*>(
+        Window->findChild<QLabel*>(QString::fromLatin1(Name), Qt::FindDirectChildrenOnly));
+}
 
 } // namespace
 
 QLabel* LayNoteOver(QWidget* Holder, const QString& Text, const char* Name) {
     QWidget* window = Holder->window();
-    auto* note = window->findChild<QLabel*>(QString::fromLatin1(Name), Qt::FindDirectChildrenOnly);
+    TNoteLabel* note = noteOf(window, Name);
     if (note == nullptr) {
         note = new TNoteLabel(window);
         note->setObjectName(QString::fromLatin1(Name));
@@ -44,6 +73,7 @@ QLabel* LayNoteOver(QWidget* Holder, const QString& Text, const char* Name) {
         // The controls under it still take their clicks.
         note->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    note->speaksOf(Holder);
     note->setText(Text);
     const int margin = 4;
     const int room = std::max(1, window->width() - 2 * margin);
@@ -77,7 +107,15 @@ void TFieldNotes::Tell(QWidget* Field, const std::string& Words) const {
 }
 
 void SayAboutField(QWidget* Field, const std::string& Words) {
-    if (Field == nullptr || Words.empty() || QCoreApplication::closingDown()) {
+    if (Field == nullptr || QCoreApplication::closingDown()) {
+        return;
+    }
+    if (Words.empty()) {
+        // The field took what was typed: what it said before no longer holds over it.
+        if (TNoteLabel* note = noteOf(Field->window(), kFieldNoteName);
+            note != nullptr && note->holder() == Field) {
+            note->hide();
+        }
         return;
     }
     for (QWidget* w = Field; w != nullptr; w = w->parentWidget()) {

@@ -18,7 +18,7 @@ namespace vendrel {
 
 // Lays a note over Holder's window under Holder (above it where there is no room below), as wide as its
 // words and the window allow, and shows it; the window's note of the same Name is reused. The note
-// goes when its window is hidden.
+// goes when its window or Holder is hidden, or Holder freed.
 QLabel* LayNoteOver(QWidget* Holder, const QString& Text, const char* Name);
 
 class TFieldNotes : public QObject {
@@ -38,7 +38,8 @@ private:
 // The name of the note laid over a window that is not the keeper's.
 inline constexpr const char* kFieldNoteName = "FieldNote";
 
-// A field says Words about the number typed into it (nothing when Words is empty).
+// A field says Words about the number typed into it; empty Words (the number was taken) take away the
+// note laid over its window about it.
 void SayAboutField(QWidget* Field, const std::string& Words);
 
 } // namespace vendrel

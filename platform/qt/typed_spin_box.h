@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 namespace vendrel {
@@ -30,7 +31,7 @@ public:
     }
 
     void stepBy(int Steps) override {
-        const std::string words = entered();
+        const std::optional<std::string> words = entered();
         TBox::stepBy(Steps);
         say(words);
     }
@@ -47,7 +48,7 @@ protected:
 
     void keyPressEvent(QKeyEvent* Event) override {
         const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
-        const std::string words = enter ? entered() : std::string();
+        const std::optional<std::string> words = enter ? entered() : std::nullopt;
         // A key that stands in no number is not typed, and the box says so.
         if (const std::string refusal = TypedKeyRefusal(*Event); !refusal.empty()) {
             SayAboutField(this, refusal);
@@ -58,24 +59,28 @@ protected:
         say(words);
     }
     void focusOutEvent(QFocusEvent* Event) override {
-        const std::string words = entered();
+        const std::optional<std::string> words = entered();
         TBox::focusOutEvent(Event);
         say(words);
     }
 
 private:
-    // The text typed since it was last entered is entered now: why the box refuses or limits it, read
-    // before the box takes the text.
-    std::string entered() {
+    // The text typed since it was last entered is entered now: why the box refuses or limits it (empty
+    // when it takes it), read before the box takes the text; nothing when no text was typed.
+    std::optional<std::string> entered() {
         if (!typed_) {
-            return {};
+            return std::nullopt;
         }
         typed_ = false;
         return Read(this->text()).Reason;
     }
     // Said once the box has taken the value: what that value changes (a recoloured map clears the
     // status line) never hides the words.
-    void say(const std::string& Words) { SayAboutField(this, Words); }
+    void say(const std::optional<std::string>& Words) {
+        if (Words) {
+            SayAboutField(this, *Words);
+        }
+    }
 
     bool typed_ = false;
 };

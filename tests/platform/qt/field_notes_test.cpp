@@ -38,7 +38,7 @@ TEST(FieldNotes, TheKeeperSaysThemAndAnotherWindowShowsThemOverIt) {
 
     SayAboutField(own, "Not changed: \"a\" is not a number.");
     SayAboutField(field, "\"5000\" lies above the largest value, 1000: 1000 was taken.");
-    SayAboutField(field, "");
+    SayAboutField(own, "");
     EXPECT_EQ(said,
               (std::vector<std::string>{"Not changed: \"a\" is not a number.",
                                         "\"5000\" lies above the largest value, 1000: 1000 was taken."}));
@@ -56,6 +56,49 @@ TEST(FieldNotes, TheKeeperSaysThemAndAnotherWindowShowsThemOverIt) {
     other.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
     EXPECT_FALSE(note->isVisible());
+}
+
+// A note stands over its window only while it speaks of a field the user sees: it goes when that field
+// takes a later number (and not when another field does), is hidden (a page turned) or freed.
+TEST(FieldNotes, ANoteGoesWhenItsFieldTakesANumberOrGoes) {
+    testing::EnsureQApplication();
+    QWidget main;
+    const TFieldNotes notes(&main, [](const std::string&) {});
+    QDialog other(&main);
+    auto* field = new QLineEdit(&other);
+    auto* beside = new QLineEdit(&other);
+    auto* layout = new QVBoxLayout(&other);
+    layout->addWidget(field);
+    layout->addWidget(beside);
+    other.resize(400, 200);
+    main.show();
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    const std::string words = "Not changed: \"abc\" is not a number.";
+    const auto noteShown = [&other] { return noteOver(other) != nullptr && noteOver(other)->isVisible(); };
+
+    SayAboutField(field, words);
+    ASSERT_TRUE(noteShown());
+    SayAboutField(beside, "");
+    EXPECT_TRUE(noteShown()) << "another field's number took away the note";
+    SayAboutField(field, "");
+    EXPECT_FALSE(noteShown()) << "the field took a number and still shows why it refused the last one";
+
+    SayAboutField(field, words);
+    ASSERT_TRUE(noteShown());
+    field->hide();
+    EXPECT_FALSE(noteShown()) << "the note stands where its field no longer is";
+
+    field->show();
+    SayAboutField(field, words);
+    ASSERT_TRUE(noteShown());
+    delete field;
+    EXPECT_FALSE(noteShown()) << "the note outlives its field";
+    // Laid again over another field, it goes with that one alone.
+    SayAboutField(beside, words);
+    ASSERT_TRUE(noteShown());
+    beside->hide();
+    EXPECT_FALSE(noteShown());
 }
 
 } // namespace
