@@ -1,9 +1,11 @@
 #include "platform/qt/field_notes.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -15,11 +17,15 @@ namespace {
 
 // A note laid over a window; it goes when the window is hidden, so a window shown again shows its
 // controls, not words said while it was open before. It goes too when the control it speaks of is
-// hidden or freed (a wizard's page turned, a panel closed): it never stands over controls it does not
-// speak of.
+// hidden or freed (a wizard's page turned, a panel closed), or the user goes on to another control of
+// the window (the focus leaving the field as it says why does not count): it never stands over the
+// control the user goes on with.
 class TNoteLabel : public QLabel {
 public:
-    explicit TNoteLabel(QWidget* Window) : QLabel(Window) { Window->installEventFilter(this); }
+    explicit TNoteLabel(QWidget* Window) : QLabel(Window) {
+        Window->installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Now) { focusMoved(Now); });
+    }
     ~TNoteLabel() override { QObject::disconnect(freed_); }
 
     void speaksOf(QWidget* Holder) {
@@ -37,6 +43,11 @@ public:
         freed_ = connect(Holder, &QObject::destroyed, this, &QWidget::hide);
     }
     QWidget* holder() const { return holder_; }
+    // Laid now: a focus change under way (a field left by Tab or Enter says why as it goes) leaves it.
+    void laid() {
+        fresh_ = true;
+        QTimer::singleShot(0, this, [this] { fresh_ = false; });
+    }
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
@@ -47,7 +58,23 @@ protected:
     }
 
 private:
+    // The user went on to another control of the window: the note no longer speaks of where they are.
+    void focusMoved(QWidget* Now) {
+        QWidget* window = parentWidget();
+        if (!isVisible() || Now == nullptr || Now->window() != window) {
+            return;
+        }
+        if (fresh_) {
+            fresh_ = false;
+            return;
+        }
+        if (Now != window && Now != holder_ && (holder_ == nullptr || !holder_->isAncestorOf(Now))) {
+            hide();
+        }
+    }
+
     QPointer<QWidget> holder_;
+    bool fresh_ = false;
     QMetaObject::Connection freed_;
 };
 
@@ -74,6 +101,7 @@ QLabel* LayNoteOver(QWidget* Holder, const QString& Text, const char* Name) {
         note->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     note->speaksOf(Holder);
+    note->laid();
     note->setText(Text);
     const int margin = 4;
     const int room = std::max(1, window->width() - 2 * margin);

@@ -1,6 +1,7 @@
 #include "platform/qt/field_notes.h"
 
 #include "tests/platform/qt/qt_app.h"
+#include "tests/platform/qt/qt_focus.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -58,8 +59,9 @@ TEST(FieldNotes, TheKeeperSaysThemAndAnotherWindowShowsThemOverIt) {
     EXPECT_FALSE(note->isVisible());
 }
 
-// A note stands over its window only while it speaks of a field the user sees: it goes when that field
-// takes a later number (and not when another field does), is hidden (a page turned) or freed.
+// A note stands over its window only while it speaks of a field the user is at: it goes when that field
+// takes a later number (and not when another field does), when the user moves on from it, and when it
+// is hidden (a page turned) or freed.
 TEST(FieldNotes, ANoteGoesWhenItsFieldTakesANumberOrGoes) {
     testing::EnsureQApplication();
     QWidget main;
@@ -83,6 +85,24 @@ TEST(FieldNotes, ANoteGoesWhenItsFieldTakesANumberOrGoes) {
     EXPECT_TRUE(noteShown()) << "another field's number took away the note";
     SayAboutField(field, "");
     EXPECT_FALSE(noteShown()) << "the field took a number and still shows why it refused the last one";
+
+    // The user going on to another field takes it away; a field that says why as the focus leaves it keeps
+    // its words.
+    ASSERT_TRUE(testing::GiveFocus(field));
+    SayAboutField(field, words);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(testing::GiveFocus(beside));
+    EXPECT_FALSE(noteShown()) << "the note stands over the field the user types into now";
+    QObject::connect(beside, &QLineEdit::editingFinished, beside, [&] { SayAboutField(beside, words); });
+    QTest::keyClicks(beside, QStringLiteral("abc"));
+    ASSERT_TRUE(testing::GiveFocus(field));
+    EXPECT_TRUE(noteShown()) << "the words said as the field was left went with the focus";
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(testing::GiveFocus(beside));
+    EXPECT_TRUE(noteShown()) << "back at the field it speaks of, the note went";
+    ASSERT_TRUE(testing::GiveFocus(field));
+    EXPECT_FALSE(noteShown());
+    beside->disconnect();
 
     SayAboutField(field, words);
     ASSERT_TRUE(noteShown());
