@@ -341,6 +341,13 @@ TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
         {"decimal spin box: the zoom", true, false, 1, -20, 700, "-7",
          [&]() -> QWidget* { return main()->ViewportPanel()->ZoomSpinBox(); },
          [&] { return editor().Views.ZoomSpinBox.Value(); }},
+        // Its least marker is 0.1: a smaller number takes it, and the words name it.
+        {"spin box: the mic size", true, false, 1, 0, 0, "",
+         [&]() -> QWidget* {
+             showPage(TMainPage::FreqRespTabItem);
+             return named<QDoubleSpinBox>(main(), "MicSizeNB");
+         },
+         [&] { return editor().Points.MicSize(); }},
         // Its number recolours the maps, which clears the status line: the words come after.
         {"spin box: the map bar's maximum", true, true, 0, 0, 0, "150",
          [&]() -> QWidget* { return main()->MapBar()->MaxdBuEdit(); },
