@@ -16,10 +16,10 @@ namespace vendrel {
 namespace {
 
 // A note laid over a window; it goes when the window is hidden, so a window shown again shows its
-// controls, not words said while it was open before. It goes too when the control it speaks of is
-// hidden or freed (a wizard's page turned, a panel closed), or the user goes on to another control of
-// the window (the focus leaving the field as it says why does not count): it never stands over the
-// control the user goes on with.
+// controls, not words said while it was open before. It goes too when the control it stands under is
+// hidden (a tab or a step of the window left) or freed, or the user goes on to another control of the
+// window (the focus leaving the control as it says why does not count): it never stands over controls
+// it does not speak of, nor over the one the user goes on with.
 class TNoteLabel : public QLabel {
 public:
     explicit TNoteLabel(QWidget* Window) : QLabel(Window) {
@@ -28,7 +28,10 @@ public:
     }
     ~TNoteLabel() override { QObject::disconnect(freed_); }
 
-    void speaksOf(QWidget* Holder) {
+    void StandUnder(QWidget* Holder) {
+        // Laid now: a focus change under way (a field left by Tab or Enter says why as it goes) leaves it.
+        fresh_ = true;
+        QTimer::singleShot(0, this, [this] { fresh_ = false; });
         if (holder_ == Holder) {
             return;
         }
@@ -42,16 +45,10 @@ public:
         }
         freed_ = connect(Holder, &QObject::destroyed, this, &QWidget::hide);
     }
-    QWidget* holder() const { return holder_; }
-    // Laid now: a focus change under way (a field left by Tab or Enter says why as it goes) leaves it.
-    void laid() {
-        fresh_ = true;
-        QTimer::singleShot(0, this, [this] { fresh_ = false; });
-    }
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
-        if ((Watched == parent() || Watched == holder_) && Event->type() == QEvent::Hide) {
+        if ((Watched == parent() || Watched == holder_.data()) && Event->type() == QEvent::Hide) {
             hide();
         }
         return QLabel::eventFilter(Watched, Event);
@@ -74,20 +71,15 @@ private:
     }
 
     QPointer<QWidget> holder_;
-    bool fresh_ = false;
     QMetaObject::Connection freed_;
+    bool fresh_ = false;
 };
-
-TNoteLabel* noteOf(const QWidget* Window, const char* Name) {
-    return dynamic_cast<TNoteLabel*>(
-        Window->findChild<QLabel*>(QString::fromLatin1(Name), Qt::FindDirectChildrenOnly));
-}
 
 } // namespace
 
 QLabel* LayNoteOver(QWidget* Holder, const QString& Text, const char* Name) {
     QWidget* window = Holder->window();
-    TNoteLabel* note = noteOf(window, Name);
+    auto* note = window->findChild<QLabel*>(QString::fromLatin1(Name), Qt::FindDirectChildrenOnly);
     if (note == nullptr) {
         note = new TNoteLabel(window);
         note->setObjectName(QString::fromLatin1(Name));
@@ -100,8 +92,9 @@ QLabel* LayNoteOver(QWidget* Holder, const QString& Text, const char* Name) {
         // The controls under it still take their clicks.
         note->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    note->speaksOf(Holder);
-    note->laid();
+    if (auto* laid = dynamic_cast<TNoteLabel*>(note)) {
+        laid->StandUnder(Holder);
+    }
     note->setText(Text);
     const int margin = 4;
     const int room = std::max(1, window->width() - 2 * margin);
@@ -122,35 +115,59 @@ QLabel* LayNoteOver(QWidget* Holder, const QString& Text, const char* Name) {
     return note;
 }
 
-TFieldNotes::TFieldNotes(QWidget* Keeper, TSay Say)
-    : QObject(Keeper), keeper_(Keeper), say_(std::move(Say)) {}
+TFieldNotes::TFieldNotes(QWidget* Keeper, TSay Say, TShown Shown)
+    : QObject(Keeper), keeper_(Keeper), say_(std::move(Say)), shown_(std::move(Shown)) {}
 
 void TFieldNotes::Tell(QWidget* Field, const std::string& Words) const {
     if (say_) {
         say_(Words);
+        said_ = Words;
     }
     if (Field->window() != keeper_->window()) {
         LayNoteOver(Field, QString::fromStdString(Words), kFieldNoteName);
     }
 }
 
+void TFieldNotes::Withdraw() const {
+    // Only the note itself goes: a message said since stays.
+    if (say_ && shown_ && !said_.empty() && shown_() == said_) {
+        say_({});
+    }
+    said_.clear();
+}
+
+namespace {
+
+// The keeper of Field's notes, if one keeps them.
+const TFieldNotes* notesOf(QWidget* Field) {
+    for (QWidget* w = Field; w != nullptr; w = w->parentWidget()) {
+        if (const auto* notes = w->findChild<TFieldNotes*>(QString(), Qt::FindDirectChildrenOnly)) {
+            return notes;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void SayAboutField(QWidget* Field, const std::string& Words) {
     if (Field == nullptr || QCoreApplication::closingDown()) {
         return;
     }
     if (Words.empty()) {
-        // The field took what was typed: what it said before no longer holds over it.
-        if (TNoteLabel* note = noteOf(Field->window(), kFieldNoteName);
-            note != nullptr && note->holder() == Field) {
+        // A number taken as typed: what the window said about an earlier one no longer holds.
+        if (auto* note = Field->window()->findChild<QLabel*>(QString::fromLatin1(kFieldNoteName),
+                                                             Qt::FindDirectChildrenOnly)) {
             note->hide();
+        }
+        if (const TFieldNotes* notes = notesOf(Field)) {
+            notes->Withdraw();
         }
         return;
     }
-    for (QWidget* w = Field; w != nullptr; w = w->parentWidget()) {
-        if (const auto* notes = w->findChild<TFieldNotes*>(QString(), Qt::FindDirectChildrenOnly)) {
-            notes->Tell(Field, Words);
-            return;
-        }
+    if (const TFieldNotes* notes = notesOf(Field)) {
+        notes->Tell(Field, Words);
+        return;
     }
     LayNoteOver(Field, QString::fromStdString(Words), kFieldNoteName);
 }

@@ -22,7 +22,8 @@ QLabel* noteOver(const QWidget& Window) {
 }
 
 // The keeper says every field's words; a field of another window it owns shows them over that window
-// too, and the note goes when that window is hidden. A field of the keeper's own window lays no note.
+// too, and the note goes when a number is taken or that window is hidden. A field of the keeper's own window
+// lays no note.
 TEST(FieldNotes, TheKeeperSaysThemAndAnotherWindowShowsThemOverIt) {
     testing::EnsureQApplication();
     QWidget main;
@@ -39,7 +40,6 @@ TEST(FieldNotes, TheKeeperSaysThemAndAnotherWindowShowsThemOverIt) {
 
     SayAboutField(own, "Not changed: \"a\" is not a number.");
     SayAboutField(field, "\"5000\" lies above the largest value, 1000: 1000 was taken.");
-    SayAboutField(own, "");
     EXPECT_EQ(said,
               (std::vector<std::string>{"Not changed: \"a\" is not a number.",
                                         "\"5000\" lies above the largest value, 1000: 1000 was taken."}));
@@ -52,6 +52,13 @@ TEST(FieldNotes, TheKeeperSaysThemAndAnotherWindowShowsThemOverIt) {
     EXPECT_TRUE(other.rect().contains(note->geometry()));
     EXPECT_GE(note->y(), field->mapTo(&other, QPoint(0, 0)).y());
 
+    // No words: a number taken as typed; the note about the earlier one goes, and nothing new is said.
+    SayAboutField(field, "");
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_EQ(said.size(), 2u);
+    SayAboutField(field, said.back());
+    ASSERT_TRUE(note->isVisible());
+
     other.hide();
     EXPECT_FALSE(note->isVisible());
     other.show();
@@ -59,10 +66,9 @@ TEST(FieldNotes, TheKeeperSaysThemAndAnotherWindowShowsThemOverIt) {
     EXPECT_FALSE(note->isVisible());
 }
 
-// A note stands over its window only while it speaks of a field the user is at: it goes when that field
-// takes a later number (and not when another field does), when the user moves on from it, and when it
-// is hidden (a page turned) or freed.
-TEST(FieldNotes, ANoteGoesWhenItsFieldTakesANumberOrGoes) {
+// A note stands over its window only while it speaks of a field the user is at: it goes when the user
+// moves on from that field to another control, and when the field is hidden (a page turned) or freed.
+TEST(FieldNotes, ANoteGoesWhenTheUserGoesOnOrItsFieldGoes) {
     testing::EnsureQApplication();
     QWidget main;
     const TFieldNotes notes(&main, [](const std::string&) {});
@@ -78,13 +84,6 @@ TEST(FieldNotes, ANoteGoesWhenItsFieldTakesANumberOrGoes) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
     const std::string words = "Not changed: \"abc\" is not a number.";
     const auto noteShown = [&other] { return noteOver(other) != nullptr && noteOver(other)->isVisible(); };
-
-    SayAboutField(field, words);
-    ASSERT_TRUE(noteShown());
-    SayAboutField(beside, "");
-    EXPECT_TRUE(noteShown()) << "another field's number took away the note";
-    SayAboutField(field, "");
-    EXPECT_FALSE(noteShown()) << "the field took a number and still shows why it refused the last one";
 
     // The user going on to another field takes it away; a field that says why as the focus leaves it keeps
     // its words.
