@@ -93,7 +93,8 @@ public:
     // size box, whose changes set the size while the project's events are on.
     double MicSize() const { return micSize_; }
     void SetMicSize(double Size);
-    TUIRange MicSizeNB{0.0, 1.0, 0.5, 0.1};
+    // The box takes the least size itself, so what it shows and says is the size kept.
+    TUIRange MicSizeNB{0.1, 1.0, 0.5, 0.1};
 
     // ---- Adding and removing ----
     // A point as New describes it, with its marker, row and series; its computation starts.

@@ -1,9 +1,11 @@
 #include "platform/qt/field_notes.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -15,22 +17,33 @@ namespace {
 
 // A note laid over a window; it goes when the window is hidden, so a window shown again shows its
 // controls, not words said while it was open before. It goes too when the control it stands under is
-// hidden (a tab or a step of the window left): it never stands over controls it does not speak of.
+// hidden (a tab or a step of the window left) or freed, or the user goes on to another control of the
+// window (the focus leaving the control as it says why does not count): it never stands over controls
+// it does not speak of, nor over the one the user goes on with.
 class TNoteLabel : public QLabel {
 public:
-    explicit TNoteLabel(QWidget* Window) : QLabel(Window) { Window->installEventFilter(this); }
+    explicit TNoteLabel(QWidget* Window) : QLabel(Window) {
+        Window->installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Now) { focusMoved(Now); });
+    }
+    ~TNoteLabel() override { QObject::disconnect(freed_); }
 
     void StandUnder(QWidget* Holder) {
+        // Laid now: a focus change under way (a field left by Tab or Enter says why as it goes) leaves it.
+        fresh_ = true;
+        QTimer::singleShot(0, this, [this] { fresh_ = false; });
         if (holder_ == Holder) {
             return;
         }
         if (holder_ != nullptr && holder_ != parent()) {
             holder_->removeEventFilter(this);
         }
+        QObject::disconnect(freed_);
         holder_ = Holder;
         if (Holder != parent()) {
             Holder->installEventFilter(this);
         }
+        freed_ = connect(Holder, &QObject::destroyed, this, &QWidget::hide);
     }
 
 protected:
@@ -42,7 +55,24 @@ protected:
     }
 
 private:
+    // The user went on to another control of the window: the note no longer speaks of where they are.
+    void focusMoved(QWidget* Now) {
+        QWidget* window = parentWidget();
+        if (!isVisible() || Now == nullptr || Now->window() != window) {
+            return;
+        }
+        if (fresh_) {
+            fresh_ = false;
+            return;
+        }
+        if (Now != window && Now != holder_ && (holder_ == nullptr || !holder_->isAncestorOf(Now))) {
+            hide();
+        }
+    }
+
     QPointer<QWidget> holder_;
+    QMetaObject::Connection freed_;
+    bool fresh_ = false;
 };
 
 } // namespace

@@ -18,7 +18,7 @@ namespace vendrel {
 
 // Lays a note over Holder's window under Holder (above it where there is no room below), as wide as its
 // words and the window allow, and shows it; the window's note of the same Name is reused. The note
-// goes when its window or Holder is hidden.
+// goes when its window or Holder is hidden, Holder freed, or the user goes on to another control.
 QLabel* LayNoteOver(QWidget* Holder, const QString& Text, const char* Name);
 
 class TFieldNotes : public QObject {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 namespace vendrel {
@@ -30,8 +31,9 @@ public:
     }
 
     void stepBy(int Steps) override {
-        entering();
+        const std::optional<std::string> words = entered();
         TBox::stepBy(Steps);
+        say(words);
     }
 
 protected:
@@ -45,9 +47,8 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* Event) override {
-        if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
-            entering();
-        }
+        const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+        const std::optional<std::string> words = enter ? entered() : std::nullopt;
         // A key that stands in no number is not typed, and the box says so.
         if (const std::string refusal = TypedKeyRefusal(*Event); !refusal.empty()) {
             SayAboutField(this, refusal);
@@ -55,20 +56,30 @@ protected:
             return;
         }
         TBox::keyPressEvent(Event);
+        say(words);
     }
     void focusOutEvent(QFocusEvent* Event) override {
-        entering();
+        const std::optional<std::string> words = entered();
         TBox::focusOutEvent(Event);
+        say(words);
     }
 
 private:
-    // The text typed since it was last entered is entered now: the box says why it refuses or limits it.
-    void entering() {
+    // The text typed since it was last entered is entered now: why the box refuses or limits it (empty
+    // when it takes it), read before the box takes the text; nothing when no text was typed.
+    std::optional<std::string> entered() {
         if (!typed_) {
-            return;
+            return std::nullopt;
         }
         typed_ = false;
-        SayAboutField(this, Read(this->text()).Reason);
+        return Read(this->text()).Reason;
+    }
+    // Said once the box has taken the value: what that value changes (a recoloured map clears the
+    // status line) never hides the words.
+    void say(const std::optional<std::string>& Words) {
+        if (Words) {
+            SayAboutField(this, *Words);
+        }
     }
 
     bool typed_ = false;

@@ -35,6 +35,7 @@
 #include "editor/preferences/preferences.h"
 #include "editor/qt/dsp_process_form.h"
 #include "editor/qt/library_picker_window.h"
+#include "editor/qt/map_bar.h"
 #include "editor/qt/offsets_window.h"
 #include "editor/qt/viewport_panel.h"
 #include "panels/beam_steering_panel.h"
@@ -340,6 +341,17 @@ TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
         {"decimal spin box: the zoom", true, false, 1, -20, 700, "-7",
          [&]() -> QWidget* { return main()->ViewportPanel()->ZoomSpinBox(); },
          [&] { return editor().Views.ZoomSpinBox.Value(); }},
+        // Its least marker is 0.1: a smaller number takes it, and the words name it.
+        {"spin box: the mic size", true, false, 1, 0, 0, "",
+         [&]() -> QWidget* {
+             showPage(TMainPage::FreqRespTabItem);
+             return named<QDoubleSpinBox>(main(), "MicSizeNB");
+         },
+         [&] { return editor().Points.MicSize(); }},
+        // Its number recolours the maps, which clears the status line: the words come after.
+        {"spin box: the map bar's maximum", true, true, 0, 0, 0, "150",
+         [&]() -> QWidget* { return main()->MapBar()->MaxdBuEdit(); },
+         [&] { return main()->MapBar()->MaxdBuEdit()->value(); }},
         {"whole-number spin box: the response chart's top", true, true, 0, -1000, 1000, "7",
          [&]() -> QWidget* {
              showPage(TMainPage::FreqRespTabItem);

@@ -506,6 +506,28 @@ TEST_F(DSPWindow, EnterCommitsAFieldAndTheKeysThatFollowReachTheWindowNotTheFiel
     stop();
 }
 
+// A band's field that limits a number says why in a note laid under it, over the field below; when the
+// user clicks that field to type on, the note goes and the field shows what it holds.
+TEST_F(DSPWindow, ABandsNoteGoesWhenTheUserClicksTheFieldItLiesOver) {
+    ASSERT_TRUE(start());
+    addProcesses(1);
+    TDSPProcessForm* f = openEditor(1);
+    TOnePeqFr* band = f->BandRows().at(5);
+    typeInto(band->QNB, QStringLiteral("-0.25"));
+    const auto* note = f->findChild<QLabel*>(QStringLiteral("FieldNote"));
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text().toStdString(), "\"-0.25\" lies below the smallest value, 0.1: 0.1 was taken.");
+    ASSERT_TRUE(
+        note->geometry().intersects(QRect(band->GainNB->mapTo(f, QPoint(0, 0)), band->GainNB->size())))
+        << "the note no longer lies over the gain field: this test shows nothing";
+
+    QTest::mouseClick(band->GainNB, Qt::LeftButton);
+    ASSERT_TRUE(testing::ProcessEventsUntil([band] { return band->GainNB->hasFocus(); }, 5000));
+    EXPECT_FALSE(note->isVisible());
+    stop();
+}
+
 // Esc closes the editor window as its close button does, from the window and from one of its fields; while a
 // handle is held Esc leaves the window open.
 TEST_F(DSPWindow, EscClosesTheEditorWindowButNotWhileAHandleIsHeld) {

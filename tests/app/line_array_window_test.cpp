@@ -2519,6 +2519,40 @@ TEST_F(LineArrayWindow, ADecimalTypedIntoTheWizardsQuantityIsTakenAsTheNearestWh
     EXPECT_EQ(project().CabArrays()[0]->NCabinets(), 7);
 }
 
+// What the quantity box says over the wizard stands only while it holds: a number taken later takes it
+// away, and so does the page turned, so no words stand over the next page's question.
+TEST_F(LineArrayWindow, TheQuantitysNoteGoesWhenANumberIsTakenOrThePageTurns) {
+    ASSERT_TRUE(startWithSeries());
+    bool driven = false;
+    whenShownModally<TArrayWizardDialog>([&](TArrayWizardDialog& Wizard) {
+        ASSERT_NO_FATAL_FAILURE(toModelPage(Wizard, QStringLiteral("Wide Array")));
+        const auto note = [&Wizard] {
+            const auto* shown = Wizard.findChild<QLabel*>(QStringLiteral("FieldNote"));
+            return shown != nullptr && shown->isVisible() ? shown->text().toStdString() : std::string();
+        };
+        ASSERT_NO_FATAL_FAILURE(typeQuantity(Wizard, QStringLiteral("-3"), true));
+        EXPECT_EQ(note(), "\"-3\" lies below the smallest value, 1: 1 was taken.");
+        ASSERT_NO_FATAL_FAILURE(typeQuantity(Wizard, QStringLiteral("5"), true));
+        EXPECT_EQ(note(), "");
+        ASSERT_NO_FATAL_FAILURE(typeQuantity(Wizard, QStringLiteral("abc"), true));
+        EXPECT_EQ(note(), "Not typed: \"c\" cannot stand in a number.");
+        QListWidgetItem* wa8 = wizardEntry(Wizard, QStringLiteral("WA8"));
+        ASSERT_NE(wa8, nullptr);
+        QTest::mouseClick(Wizard.ArrayListView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          Wizard.ArrayListView()->visualItemRect(wa8).center());
+        QTest::mouseClick(Wizard.NextB1(), Qt::LeftButton);
+        ASSERT_EQ(Wizard.Pages()->currentIndex(), 2);
+        EXPECT_EQ(note(), "");
+        driven = true;
+        QTest::mouseClick(Wizard.NoButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(child<QToolButton>(main(), "NewArrayB"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(driven);
+    ASSERT_EQ(project().CabArrays().size(), 1u);
+    EXPECT_EQ(project().CabArrays()[0]->NCabinets(), 5);
+}
+
 // In a window of 1280 x 800, a new array of more elements than its list shows opens its list at the
 // first row, whole under the column titles, with nothing scrolled out above it.
 TEST_F(LineArrayWindow, ANewArraysElementListOpensAtItsFirstRow) {
