@@ -501,7 +501,7 @@ void TMainForm::ReadLibrary() {
 void TMainForm::ShowMainWindow() {
     show();
     // The frame is known once the window shows.
-    fitIntoScreen();
+    screenFit_.Fit();
     raise();
     activateWindow();
 }
@@ -675,45 +675,12 @@ void TMainForm::ShowWindowState(const TAppSettings& Settings) {
     // A maximised window gets the stored size too, as the size it returns to when the user restores it:
     // without one it would fall back to its minimum, where the panels crowd each other.
     resize(Settings.Width, Settings.Height);
-    fitIntoScreen();
+    screenFit_.Fit();
     if (Settings.WindowState == 2) {
         setWindowState(windowState() | Qt::WindowMaximized);
     }
     if (MainTabControl()->isTabVisible(Settings.TabIndex)) {
         MainTabControl()->setCurrentIndex(Settings.TabIndex);
-    }
-}
-
-void TMainForm::fitIntoScreen() {
-    const QScreen* shownOn = screen();
-    if (shownOn == nullptr || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0) {
-        return;
-    }
-    const QRect area = shownOn->availableGeometry();
-    const QSize frame = frameGeometry().size() - geometry().size();
-    fittedFrame_ = frame;
-    // The program's own fit is no size the user chose: the stored size stays.
-    const QScopedValueRollback<bool> fitting(fitting_, true);
-    const QSize fitted = size().boundedTo(area.size() - frame).expandedTo(minimumSize());
-    if (fitted != size()) {
-        resize(fitted);
-    }
-    const QRect outer(frameGeometry().topLeft(), fitted + frame);
-    const int x =
-        std::clamp(outer.left(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
-    const int y =
-        std::clamp(outer.top(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
-    if (QPoint(x, y) != outer.topLeft()) {
-        move(x, y);
-    }
-}
-
-void TMainForm::fitWhenTheFrameChanged() {
-    // The window manager draws its frame (the title bar) some time after the window shows, in any
-    // state: the window is fitted again with it, once for each new frame, so a window the user moves
-    // partly off the screen stays where it was put.
-    if (isVisible() && frameGeometry().size() - geometry().size() != fittedFrame_) {
-        fitIntoScreen();
     }
 }
 
@@ -992,7 +959,7 @@ void TMainForm::FormResize() {
     // window returns to when it is restored (the window system tells the state before the new size).
     const bool normal =
         (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) == 0;
-    if (settingsRead_ && !firstActivation_ && !fitting_ && normal && settingsIni_) {
+    if (settingsRead_ && !firstActivation_ && !screenFit_.Fitting() && normal && settingsIni_) {
         settingsIni_->WriteInteger(kMainSection, "Width", width());
         settingsIni_->WriteInteger(kMainSection, "Height", height());
     }
@@ -1113,12 +1080,12 @@ void TMainForm::changeEvent(QEvent* event) {
 void TMainForm::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     FormResize();
-    fitWhenTheFrameChanged();
+    screenFit_.FitWhenTheFrameChanged();
 }
 
 void TMainForm::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
-    fitWhenTheFrameChanged();
+    screenFit_.FitWhenTheFrameChanged();
 }
 
 } // namespace vendrel

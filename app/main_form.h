@@ -14,6 +14,7 @@
 #include "app/about_form.h"
 #include "app/crash_log.h"
 #include "app/main_menus.h"
+#include "app/screen_fit.h"
 #include "app/settings.h"
 #include "app/units_status.h"
 #include "app/update_client.h"
@@ -280,11 +281,6 @@ private:
     void wirePreferences();
     // A backup that the end of the last session saved is named in the status line, once.
     void announceSessionEndBackup();
-    // A size stored on a larger screen: the window, with its frame, made to fit the available area of
-    // the screen it opens on and moved wholly into it, so that no control lies out of reach.
-    void fitIntoScreen();
-    // Fits the window again when its frame is not the one of the last fit.
-    void fitWhenTheFrameChanged();
     // The closing's write of the settings (also at the end of the session); the file is written and the
     // settings object let go.
     void writeClosingSettings();
@@ -306,9 +302,7 @@ private:
     IDispatcher* dispatcher_;
     bool firstActivation_ = true;
     bool settingsRead_ = false;
-    // The frame (title bar and borders) the window was last fitted with, and whether a fit is running.
-    QSize fittedFrame_{0, 0};
-    bool fitting_ = false;
+    TScreenFit screenFit_{*this};
     bool closed_ = false;
     bool closingApplication_ = false;
     bool readingLibrary_ = false;

@@ -211,7 +211,8 @@ void TPictureReference::MouseUp(double X, double Y, bool Shift) {
 }
 
 std::string TPictureReference::LengthExit(const std::string& Text) {
-    const TEditRead read = ReadFloatEdit(Text, kLengthMin, kLengthMax, "0.00", Length * LengthUnits, FormatSettings);
+    const TEditRead read =
+        ReadFloatEdit(Text, kLengthMin, kLengthMax, "0.00", Length * LengthUnits, FormatSettings);
     ABLengthText = read.Text;
     // A field left with the number it showed keeps the length as it was, not as the field rounds it.
     if (read.Text != FormatFloatPattern("0.00", Length * LengthUnits, FormatSettings)) {
