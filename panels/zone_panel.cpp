@@ -151,7 +151,7 @@ void TZoneFr::buildHeader(QWidget& Header, QVBoxLayout& Column) {
     form->addRow(Label16, MappingSidesCB);
     Label13 = label(QStringLiteral("Audience Listening Height"), header);
     TFieldDescriptor listen;
-    listen.Format = "0.0";
+    listen.Format = kListenLevelPattern;
     listen.Min = 0;
     listen.Max = 9;
     listen.AlwaysCommit = true;
@@ -159,8 +159,8 @@ void TZoneFr::buildHeader(QWidget& Header, QVBoxLayout& Column) {
     listen.Get = [this] { return AsignedZone->ListenLevel(); };
     listen.Set = [this](double v) {
         const double shown = v * this->Host().Units().LengthUnits;
-        commands_.SetListenLevelOnSelection(*AsignedZone,
-                                            FormatFloatPattern("0.0", shown, this->Host().FormatSettings()));
+        commands_.SetListenLevelOnSelection(
+            *AsignedZone, FormatFloatPattern(kListenLevelPattern, shown, this->Host().FormatSettings()));
     };
     AudienceLevelNB = NumericField(QStringLiteral("AudienceLevelNB"), QString(), listen, header);
     Label32 = label(QStringLiteral("m"), header);
@@ -617,7 +617,7 @@ void TZoneFr::buildTexture() {
     TFieldDescriptor opacityField;
     opacityField.Unit = TUnitKind::Count;
     opacityField.PositionStep = true;
-    opacityField.Format = "0";
+    opacityField.Format = kTextureOpacityPattern;
     opacityField.Min = 0;
     opacityField.Max = 100;
     opacityField.AlwaysCommit = true;
@@ -625,8 +625,8 @@ void TZoneFr::buildTexture() {
     opacityField.Guard = [this] { return !eventsEnabled(); };
     opacityField.Get = [this] { return AsignedZone->ImgTextureOpacity() * 100.0; };
     opacityField.Set = [this](double v) {
-        commands_.SetOpacityTextureOnSelection(*AsignedZone,
-                                               FormatFloatPattern("0", v, this->Host().FormatSettings()));
+        commands_.SetOpacityTextureOnSelection(
+            *AsignedZone, FormatFloatPattern(kTextureOpacityPattern, v, this->Host().FormatSettings()));
     };
     OpacityImageNumberBox =
         NumericField(QStringLiteral("OpacityImageNumberBox"), QString(), opacityField, ImageGroupBox);

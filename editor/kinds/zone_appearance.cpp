@@ -290,8 +290,11 @@ void TZoneAppearance::SetOpacityTextureOnSelection(const std::string& Text, TMap
         return;
     }
     auto cursor = TSmartCursor::HourGlass();
+    // The opacity as every zone's row shows it: a zone that shows it already is left alone.
+    const std::string shown = FormatFloatPattern(kTextureOpacityPattern, percent, st_.FormatSettings);
     for (TMappingZone* zone : ZonesActedOn(Shown)) {
-        if (Text == PlainNumberText(zone->ImgTextureOpacity() * 100, st_.FormatSettings)) {
+        if (FormatFloatPattern(kTextureOpacityPattern, zone->ImgTextureOpacity() * 100, st_.FormatSettings) ==
+            shown) {
             continue;
         }
         zone->SetImgTextureOpacity(percent * 0.01);

@@ -607,13 +607,13 @@ void TZoneKind::SetListenLevelOnSelection(TMappingZone& Zone, const std::string&
         return;
     }
     const double u = st.Units.LengthUnits;
-    // The level as every zone shows it, two decimals: a zone that shows it already is left alone.
-    const std::string shown = FormatFloatPattern("0.00", level, st.FormatSettings);
+    // The level as every zone's row shows it: a zone that shows it already is left alone.
+    const std::string shown = FormatFloatPattern(kListenLevelPattern, level, st.FormatSettings);
     for (TMappingZone* zone : ZoneAppearance->ZonesActedOn(&Zone)) {
         if (!svc_.Project.EventsEnabled()) {
             return;
         }
-        if (FormatFloatPattern("0.00", zone->ListenLevel() * u, st.FormatSettings) == shown) {
+        if (FormatFloatPattern(kListenLevelPattern, zone->ListenLevel() * u, st.FormatSettings) == shown) {
             continue;
         }
         zone->SetListenLevel(static_cast<float>(level / u));

@@ -90,13 +90,19 @@ struct TZoneSource {
     int32_t FileMajorVer = 0;
 };
 
+// How a zone's row shows its listening height and its texture opacity (percent). A value handed to the
+// zones leaves alone each zone whose row shows it already: the text a row shows, retyped, changes
+// nothing it keeps.
+inline constexpr const char* kListenLevelPattern = "0.0";
+inline constexpr const char* kTextureOpacityPattern = "0";
+
 // What the zone panel's fields start besides the generic follow-ups of IPanelHost. The commands named
 // "OnSelection" are given the panel's zone and act on what the panel shows: every selected unlocked zone
 // when the zone is one of the selection, the zone alone when it is not (TZoneAppearance::ZonesActedOn).
 class IZoneCommands {
 public:
     virtual ~IZoneCommands() = default;
-    // The listening height as typed applies to every selected unlocked zone.
+    // The listening height as typed applies to every zone acted on.
     virtual void SetListenLevelOnSelection(TMappingZone& Zone, const std::string& Text) = 0;
     virtual void SetMappingSidesOnSelection(TMappingZone& Zone, TMappingSides Value) = 0;
     // A begin coordinate (metres, as the zone stores it: Axis 0 X, 1 Y (the height), 2 Z); a polygon's
