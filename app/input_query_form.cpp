@@ -69,8 +69,9 @@ void TQZInputQueryForm::save() {
     } else {
         Edit3->setText(version_);
     }
+    // Taken as typed, no words: what was said about an earlier text goes.
+    SayAboutField(Edit3, version.Reason);
     if (version.Taking != TNumberTaking::Taken) {
-        SayAboutField(Edit3, version.Reason);
         return;
     }
     accept();

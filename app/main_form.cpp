@@ -185,7 +185,8 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
     actions_ = std::make_unique<TActionTable>(this, &editor_->Gesture);
     boundary_ = std::make_unique<TGestureBoundary>(*this, editor_->Gesture, editor_->Events);
     fieldNotes_ = std::make_unique<TFieldNotes>(
-        this, [this](const std::string& Words) { editor_->PanelSwitching.StatusLabel.SetText(Words); });
+        this, [this](const std::string& Words) { editor_->PanelSwitching.StatusLabel.SetText(Words); },
+        [this] { return editor_->PanelSwitching.StatusLabel.Text(); });
     layout_ = std::make_unique<TWindowLayout>(TWindowLayout::TParts{
         .Window = *this,
         .Editor = *editor_,

@@ -53,6 +53,17 @@ TFieldDescriptor delayField(const std::function<TGenericDSPProcess*()>& Process,
     f.Format = "0.00";
     f.Min = 0.0;
     f.Max = 9000.0;
+    // The delay line holds at most its samples: a longer delay is limited here, with its reason, not
+    // by the line unsaid.
+    f.Limits = [Process, Max = f.Max] {
+        const TGenericDSPProcess* p = Process();
+        if (p == nullptr) {
+            return std::pair<double, double>(0.0, Max);
+        }
+        const TDelay* d = p->Delay();
+        const double held = 1000.0 * d->MaxSamples() / d->DSPSpace()->iSampleRate();
+        return std::pair<double, double>(0.0, std::min(Max, held));
+    };
     f.Get = [Process] { return Process()->Delay()->ms(); };
     f.Set = [Process, Set](double v) { Set(*Process(), v); };
     return f;
@@ -425,6 +436,11 @@ TOnePeqFr::TOnePeqFr(IPanelHost& Host, TDSPProcessEditor& Editor, int Index, QWi
     gain.Format = "0.0";
     gain.Min = -18.0;
     gain.Max = 18.0;
+    // What the section keeps: its gain is limited to its own range, which may be narrower.
+    gain.Limits = [this, Min = gain.Min, Max = gain.Max] {
+        return std::pair<double, double>(std::max(Min, AsignedPEQ->MinGain),
+                                         std::min(Max, AsignedPEQ->MaxGain));
+    };
     gain.Get = [this] { return AsignedPEQ->Gain(); };
     gain.Set = [this](double v) { editor_.SetSectionGain(Tag, v); };
     auto* grid = new QGridLayout;

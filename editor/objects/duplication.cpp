@@ -19,6 +19,7 @@
 #include "editor/views/views_cameras.h"
 #include "platform/core/camera.h"
 #include "platform/core/cursor_service.h"
+#include "platform/core/viewport3d.h"
 #include "scene/scene_object.h"
 
 #include <algorithm>
@@ -103,20 +104,10 @@ TDuplication::TDuplication(const TDuplicationDeps& Deps) : d_(Deps) {
             DuplicateOffsetTag = 1;
         }
     });
-    // A paste goes on in the view the user switches to: its copies follow the pointer from the new
-    // camera on, on the new view's plane.
-    viewChanged_ = d_.Events.ViewChanged.Subscribe([this](TViewType) {
-        if (d_.State.IsPasting && !d_.Selection.Selected().IsEmpty()) {
-            jumpUnderPointer();
-        }
-    });
-    // So it does at the zoom the user chooses (the wheel, the zoom keys, the zoom box): the copies stay
-    // under the pointer as the camera comes nearer or goes farther.
-    cameraMoved_ = d_.Events.CameraMoved.Subscribe([this] {
-        if (d_.State.IsPasting && !d_.Selection.Selected().IsEmpty()) {
-            jumpUnderPointer();
-        }
-    });
+    // A paste, an Alt-drag and a drag go on in the view the user switches to, and at the zoom the user
+    // chooses (the wheel, the zoom keys, the zoom box): what follows the pointer stays under it.
+    viewChanged_ = d_.Events.ViewChanged.Subscribe([this](TViewType) { underPointerAgain(); });
+    cameraMoved_ = d_.Events.CameraMoved.Subscribe([this] { underPointerAgain(); });
     // Every entry of the copy and duplication lists.
     removing_ =
         d_.Events.ObjectRemoving.Subscribe(TRemovingOrder::Copies, [this](const TObjectKind*, TObject& Obj) {
@@ -379,6 +370,36 @@ void TDuplication::PasteActionExecute() {
     jumpUnderPointer();
 }
 
+void TDuplication::underPointerAgain() {
+    if (d_.State.IsPasting) {
+        if (!d_.Selection.Selected().IsEmpty()) {
+            jumpUnderPointer();
+        }
+        return;
+    }
+    // An Alt-drag's copies and the objects of a drag with Shift take the step a move to the still
+    // pointer would, from the camera as it now stands: a release before the next move drops them under
+    // the pointer. A pointer out of the view (the button held, the view keeps the mouse) is over nothing
+    // the view shows: they stay where the view last drew them, as they do at a move out there.
+    const bool altDragging = altDrag_ && altCopiesMade_;
+    TViewport3D* view = d_.Scene.Viewport3D1.get();
+    const TPointF at = d_.Views.LastMouse();
+    if ((!altDragging && !d_.Moving.DragUnderWay()) || view == nullptr || !view->ShowsPoint(at.X, at.Y)) {
+        return;
+    }
+    d_.Moving.BeginDragFromCamera();
+    TPoint3D pos;
+    TPoint3D towards;
+    if (!rayThrough(at, pos, towards)) {
+        return;
+    }
+    // In the order a move takes them.
+    if (altDragging) {
+        altDragStep(pos, towards);
+    }
+    d_.Moving.DragAlong(pos, towards);
+}
+
 void TDuplication::jumpUnderPointer() {
     pastePlaneValid_ = false;
     // From the camera as it stands now, towards the copies as they are drawn (the selection's bounds are
@@ -386,20 +407,16 @@ void TDuplication::jumpUnderPointer() {
     d_.Moving.BeginDragFromCamera();
     // The ray under the mouse, origin and direction both: a plan's rays all share one direction and
     // differ only in where they start.
-    TVector3D pickPos;
-    TVector3D pickDir;
-    d_.Scene.Viewport3D1->Pick(d_.Views.LastMouse().X, d_.Views.LastMouse().Y, pickPos, pickDir);
-    TPoint3D towards = pickDir.ToPoint3D();
-    const float length = std::sqrt(towards.X * towards.X + towards.Y * towards.Y + towards.Z * towards.Z);
-    if (!(length > 0) || !std::isfinite(length)) {
+    TPoint3D pos;
+    TPoint3D towards;
+    if (!rayThrough(d_.Views.LastMouse(), pos, towards)) {
         return;
     }
-    towards = towards / length;
-    moveRayPos_ = {pickPos.ToPoint3D(), 1};
-    moveRayDir_ = {towards.X, towards.Y, towards.Z, 0};
+    moveRayPos_ = {pos, 1};
+    moveRayDir_ = {towards, 0};
     if (d_.Project.ViewType() == TViewType::qzaThreeDView) {
         // The copies jump under the mouse and land as a drag of them would there.
-        placePasted(pickPos.ToPoint3D(), towards);
+        placePasted(pos, towards);
         return;
     }
     // In a 2D view the copies jump under the mouse: the centre of the selection onto the point of the
@@ -412,7 +429,7 @@ void TDuplication::jumpUnderPointer() {
     pastePlanePoint_ = q;
     pastePlaneValid_ = true;
     movePasted(q - d_.Selection.Bounds().Center());
-    landPastedInPlan(pickPos.ToPoint3D(), towards);
+    landPastedInPlan(pos, towards);
 }
 
 void TDuplication::movePasted(const TPoint3D& D) {
@@ -438,15 +455,25 @@ void TDuplication::PasteOnViewportMouseMove(float X, float Y) {
     if (creating_ || d_.Scene.Viewport3D1 == nullptr || !d_.Scene.Viewport3D1->ShowsPoint(X, Y)) {
         return;
     }
+    TPoint3D pos;
+    TPoint3D towards;
+    if (rayThrough({X, Y}, pos, towards)) {
+        followPointer(pos, towards);
+    }
+}
+
+bool TDuplication::rayThrough(const TPointF& At, TPoint3D& Pos, TPoint3D& Dir) const {
     TVector3D pickPos;
     TVector3D pickDir;
-    d_.Scene.Viewport3D1->Pick(X, Y, pickPos, pickDir);
+    d_.Scene.Viewport3D1->Pick(At.X, At.Y, pickPos, pickDir);
     const TPoint3D towards = pickDir.ToPoint3D();
     const float length = std::sqrt(towards.X * towards.X + towards.Y * towards.Y + towards.Z * towards.Z);
     if (!(length > 0) || !std::isfinite(length)) {
-        return;
+        return false;
     }
-    followPointer(pickPos.ToPoint3D(), towards / length);
+    Pos = pickPos.ToPoint3D();
+    Dir = towards / length;
+    return true;
 }
 
 void TDuplication::followPointer(const TPoint3D& RayPos, const TPoint3D& RayDir) {
@@ -659,14 +686,16 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
         d_.Moving.StartDragGesture();
         d_.Moving.BeginDragSelection(pressPos, pressDir);
     }
+    altDragStep(Sender->LocalToAbsolute3D(RayPos), Sender->LocalToAbsoluteDirection(RayDir));
+}
+
+void TDuplication::altDragStep(const TPoint3D& RayPos, const TPoint3D& RayDir) {
     auto* o = dynamic_cast<TQzControl3D*>(d_.ObjectMouse.Clicked());
     TObjectKind* kind = d_.Kinds.KindOf(o);
     if (o == nullptr || kind == nullptr || kind->DrawnObject(*o) == nullptr) {
         return;
     }
-    const TPoint3D P = Sender->LocalToAbsolute3D(RayPos);
-    const TPoint3D D = Sender->LocalToAbsoluteDirection(RayDir);
-    const std::optional<TDragStep> step = d_.Moving.StepAfterRay(*o, *kind, P, D);
+    const std::optional<TDragStep> step = d_.Moving.StepAfterRay(*o, *kind, RayPos, RayDir);
     if (!step) {
         return;
     }

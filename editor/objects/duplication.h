@@ -157,6 +157,8 @@ private:
     // DuplicateSelected; OfferHiddenLayer false where the command that leads here asked already.
     void duplicateSelected(TDuplicationType DupType, bool OfferHiddenLayer);
     void endGesture();
+    // The ray through a point of the view (scene coordinates, a unit direction); false for none.
+    bool rayThrough(const TPointF& At, TPoint3D& Pos, TPoint3D& Dir) const;
     // The mouse's ray (scene coordinates) recorded and, during a paste, followed by the pasted objects.
     void followPointer(const TPoint3D& RayPos, const TPoint3D& RayDir);
     // The copies still where they were made (only the locked ones with LockedOnly) are taken back; what
@@ -167,8 +169,14 @@ private:
     void takeBack(const std::vector<TObject*>& Copies);
     // Makes the given sources the selection again, as they were before a gesture copied them.
     void selectAgain(const std::vector<TObject*>& Sources);
+    // A view command moved the scene under a still pointer (another view, a zoom): a paste's copies
+    // jump under it, an Alt-drag's copies and a drag's objects take the step a move there would.
+    void underPointerAgain();
     // The pasted copies put under the mouse in the current view, as the paste puts them first.
     void jumpUnderPointer();
+    // The Alt-drag's copies moved as a drag of the copy that leads them along the ray (scene
+    // coordinates).
+    void altDragStep(const TPoint3D& RayPos, const TPoint3D& RayDir);
     // The pasted copies moved by D (scene axes), kept on the input plane of a 2D view.
     void movePasted(const TPoint3D& D);
     // In the 3D view the pasted copies land as a drag of their lead would along the ray (scene

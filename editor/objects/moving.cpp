@@ -317,11 +317,16 @@ void TMoving::MoveSelection(const TDragStep& Step) {
 }
 
 bool TMoving::RepeatLastDrag() {
+    // A copy: the step writes the last drag anew.
+    const TDragRay last = lastDrag_;
+    return DragAlong(last.Pos, last.Dir);
+}
+
+bool TMoving::DragAlong(const TPoint3D& RayPos, const TPoint3D& RayDir) {
     if (!lastDrag_.Valid) {
         return false;
     }
-    const TDragRay last = lastDrag_;
-    DragSelection(d_.ObjectMouse.Clicked(), last.Shift, last.Pos, last.Dir);
+    DragSelection(d_.ObjectMouse.Clicked(), lastDrag_.Shift, RayPos, RayDir);
     return true;
 }
 

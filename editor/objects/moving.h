@@ -147,6 +147,11 @@ public:
     // Runs the last drag step again with the object pressed last (a rule of the drag changed, as magnetic
     // snapping does); false when no drag is under way.
     bool RepeatLastDrag();
+    // A drag step under way (DragSelection moved, or would have moved, the selection at the last move).
+    bool DragUnderWay() const { return lastDrag_.Valid; }
+    // The drag under way takes the step a move along another ray (scene coordinates) would, with the
+    // keys of its last move; false when no drag is under way.
+    bool DragAlong(const TPoint3D& RayPos, const TPoint3D& RayDir);
     // The release: no drag step is repeated any more, and the gesture is over.
     void EndDrag();
     // Casts a scene ray against the snap candidates of every kind (unselected, visible objects) while

@@ -76,6 +76,8 @@ TOffsetsWindow::TOffsetsWindow(TOffsetsDialog& Dialog, QWidget* Parent)
     layout->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, [this] {
         takeTexts();
+        // The texts are read anew: what was said about them before goes, and a refusal says it again.
+        SayAboutField(Field(TOffsetField::XCabOffset), {});
         // A text that is no number is refused where it was typed: the dialog stays, the field showing
         // its value before and saying why.
         if (!dialog_.Normalize()) {

@@ -220,6 +220,9 @@ void BindText(QLineEdit* Widget, TUIText& Text, std::function<void()> OnEdited) 
         if (!commit.Runs() || !w || w->text().toStdString() == Text.Text()) {
             return;
         }
+        // A text entered anew: what the window said about an earlier one no longer holds (the reading
+        // that follows says again what still holds).
+        SayAboutField(w, {});
         Text.SetText(w->text().toStdString());
         if (OnEdited) {
             OnEdited();

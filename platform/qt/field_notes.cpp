@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -13,18 +14,35 @@ namespace vendrel {
 namespace {
 
 // A note laid over a window; it goes when the window is hidden, so a window shown again shows its
-// controls, not words said while it was open before.
+// controls, not words said while it was open before. It goes too when the control it stands under is
+// hidden (a tab or a step of the window left): it never stands over controls it does not speak of.
 class TNoteLabel : public QLabel {
 public:
     explicit TNoteLabel(QWidget* Window) : QLabel(Window) { Window->installEventFilter(this); }
 
+    void StandUnder(QWidget* Holder) {
+        if (holder_ == Holder) {
+            return;
+        }
+        if (holder_ != nullptr && holder_ != parent()) {
+            holder_->removeEventFilter(this);
+        }
+        holder_ = Holder;
+        if (Holder != parent()) {
+            Holder->installEventFilter(this);
+        }
+    }
+
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
-        if (Watched == parent() && Event->type() == QEvent::Hide) {
+        if ((Watched == parent() || Watched == holder_.data()) && Event->type() == QEvent::Hide) {
             hide();
         }
         return QLabel::eventFilter(Watched, Event);
     }
+
+private:
+    QPointer<QWidget> holder_;
 };
 
 } // namespace
@@ -43,6 +61,9 @@ QLabel* LayNoteOver(QWidget* Holder, const QString& Text, const char* Name) {
         note->setBackgroundRole(QPalette::ToolTipBase);
         // The controls under it still take their clicks.
         note->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    if (auto* laid = dynamic_cast<TNoteLabel*>(note)) {
+        laid->StandUnder(Holder);
     }
     note->setText(Text);
     const int margin = 4;
@@ -64,27 +85,59 @@ QLabel* LayNoteOver(QWidget* Holder, const QString& Text, const char* Name) {
     return note;
 }
 
-TFieldNotes::TFieldNotes(QWidget* Keeper, TSay Say)
-    : QObject(Keeper), keeper_(Keeper), say_(std::move(Say)) {}
+TFieldNotes::TFieldNotes(QWidget* Keeper, TSay Say, TShown Shown)
+    : QObject(Keeper), keeper_(Keeper), say_(std::move(Say)), shown_(std::move(Shown)) {}
 
 void TFieldNotes::Tell(QWidget* Field, const std::string& Words) const {
     if (say_) {
         say_(Words);
+        said_ = Words;
     }
     if (Field->window() != keeper_->window()) {
         LayNoteOver(Field, QString::fromStdString(Words), kFieldNoteName);
     }
 }
 
-void SayAboutField(QWidget* Field, const std::string& Words) {
-    if (Field == nullptr || Words.empty() || QCoreApplication::closingDown()) {
-        return;
+void TFieldNotes::Withdraw() const {
+    // Only the note itself goes: a message said since stays.
+    if (say_ && shown_ && !said_.empty() && shown_() == said_) {
+        say_({});
     }
+    said_.clear();
+}
+
+namespace {
+
+// The keeper of Field's notes, if one keeps them.
+const TFieldNotes* notesOf(QWidget* Field) {
     for (QWidget* w = Field; w != nullptr; w = w->parentWidget()) {
         if (const auto* notes = w->findChild<TFieldNotes*>(QString(), Qt::FindDirectChildrenOnly)) {
-            notes->Tell(Field, Words);
-            return;
+            return notes;
         }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void SayAboutField(QWidget* Field, const std::string& Words) {
+    if (Field == nullptr || QCoreApplication::closingDown()) {
+        return;
+    }
+    if (Words.empty()) {
+        // A number taken as typed: what the window said about an earlier one no longer holds.
+        if (auto* note = Field->window()->findChild<QLabel*>(QString::fromLatin1(kFieldNoteName),
+                                                             Qt::FindDirectChildrenOnly)) {
+            note->hide();
+        }
+        if (const TFieldNotes* notes = notesOf(Field)) {
+            notes->Withdraw();
+        }
+        return;
+    }
+    if (const TFieldNotes* notes = notesOf(Field)) {
+        notes->Tell(Field, Words);
+        return;
     }
     LayNoteOver(Field, QString::fromStdString(Words), kFieldNoteName);
 }

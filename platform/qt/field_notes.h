@@ -18,27 +18,34 @@ namespace vendrel {
 
 // Lays a note over Holder's window under Holder (above it where there is no room below), as wide as its
 // words and the window allow, and shows it; the window's note of the same Name is reused. The note
-// goes when its window is hidden.
+// goes when its window or Holder is hidden.
 QLabel* LayNoteOver(QWidget* Holder, const QString& Text, const char* Name);
 
 class TFieldNotes : public QObject {
     Q_OBJECT
 public:
     using TSay = std::function<void(const std::string& Words)>;
-    // Keeps the notes of the fields within Keeper (and within the windows it owns); Say tells them.
-    TFieldNotes(QWidget* Keeper, TSay Say);
+    using TShown = std::function<std::string()>;
+    // Keeps the notes of the fields within Keeper (and within the windows it owns); Say tells them and
+    // Shown gives what Say's place shows now.
+    TFieldNotes(QWidget* Keeper, TSay Say, TShown Shown = {});
 
     void Tell(QWidget* Field, const std::string& Words) const;
+    // A text taken as typed: the last note goes where it still stands.
+    void Withdraw() const;
 
 private:
     QWidget* keeper_;
     TSay say_;
+    TShown shown_;
+    mutable std::string said_;
 };
 
 // The name of the note laid over a window that is not the keeper's.
 inline constexpr const char* kFieldNoteName = "FieldNote";
 
-// A field says Words about the number typed into it (nothing when Words is empty).
+// A field says Words about the number typed into it; with no words (a number taken as typed) the note
+// its window showed about an earlier one goes.
 void SayAboutField(QWidget* Field, const std::string& Words);
 
 } // namespace vendrel

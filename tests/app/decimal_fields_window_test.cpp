@@ -479,6 +479,70 @@ TEST_P(DecimalFieldsWindow, UpAndDownOnATextThatIsNoNumberRefuseItAndSayWhy) {
     EXPECT_NE(x->text(), shownBefore);
 }
 
+// Why a text was refused stands in the status line (and over the field's own window) until a number is
+// taken: then it goes, in the main window's panels and in the windows beside it alike, while a message
+// said since stays.
+TEST_P(DecimalFieldsWindow, ARefusalsWordsGoOnceANumberIsTaken) {
+    ASSERT_NO_FATAL_FAILURE(startWithAProcessAndAZone());
+    TGenericDSPProcess& process = *project().DSPProcessList()[0];
+    const auto status = [this] { return main()->StatusLabel()->text().toStdString(); };
+    const auto noteOver = [](QWidget* Window) {
+        auto* note = Window->findChild<QLabel*>(QStringLiteral("FieldNote"));
+        return note != nullptr && note->isVisible() ? note->text().toStdString() : std::string();
+    };
+    const auto enter = [](QWidget* Field, const QString& Typed) {
+        typeOver(Field, Typed);
+        QTest::keyClick(Field, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    const std::string refused = "Not changed: \"80.5,3\" is not a number.";
+
+    showPage(TMainPage::DSPTabItem);
+    QWidget* gain = process.GraphicalInterface().ViewAs<TDSPFr>()->GainNB;
+    enter(gain, QStringLiteral("80.5,3"));
+    EXPECT_EQ(status(), refused);
+    enter(gain, QStringLiteral("2,5"));
+    EXPECT_EQ(process.Gain()->dB(), 2.5);
+    EXPECT_EQ(status(), "");
+
+    QTest::mouseClick(process.GraphicalInterface().ViewAs<TDSPFr>()->NProcessLabel, Qt::LeftButton);
+    auto* processEditor = named<TDSPProcessForm>(main(), "DSPProcessForm");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(processEditor, testing::WaitMs(5000)));
+    QWidget* frequency = processEditor->BandRows().at(3)->FreqNB;
+    enter(frequency, QStringLiteral("80.5,3"));
+    EXPECT_EQ(status(), refused);
+    EXPECT_EQ(noteOver(processEditor), refused);
+    enter(frequency, QStringLiteral("1.500"));
+    EXPECT_EQ(process.PEQS()->Peqs[3]->Frequency(), 1500);
+    EXPECT_EQ(status(), "");
+    EXPECT_EQ(noteOver(processEditor), "");
+
+    // Words said after the refusal are not the refusal's: they stay.
+    enter(frequency, QStringLiteral("80.5,3"));
+    editor().PanelSwitching.StatusLabel.SetText("Saved.");
+    enter(frequency, QStringLiteral("700"));
+    EXPECT_EQ(status(), "Saved.");
+    testing::CloseByTheWindowSystem(processEditor);
+
+    // Move and Rotate reads its texts at OK: a refused one keeps the dialog open and says why; the zone
+    // moved by the next OK, the words go.
+    TMappingZone& zone = *project().MappingZones()[0];
+    auto* offsets = named<TOffsetsWindow>(main(), "DuplicationForm");
+    openMoveAndRotate(zone, *offsets);
+    auto* ok = named<QPushButton>(offsets, "Button1");
+    typeOver(offsets->Field(TOffsetField::XCabOffset), QStringLiteral("80.5,3"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_TRUE(offsets->isVisible());
+    EXPECT_EQ(status(), refused);
+    const float x = zone.XYZBegin().X;
+    typeOver(offsets->Field(TOffsetField::XCabOffset), QStringLiteral("2,5"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_FALSE(offsets->isVisible());
+    EXPECT_NEAR(zone.XYZBegin().X - x, 2.5, 1e-3);
+    EXPECT_EQ(status(), "");
+    stop();
+}
+
 // The insert offsets' length fields show their zero with the locale's separator, as every other field
 // beside them, in each view that shows one.
 TEST_P(DecimalFieldsWindow, TheInsertOffsetLengthsShowTheLocalesSeparator) {

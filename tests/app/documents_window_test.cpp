@@ -43,6 +43,7 @@
 #include "app/options_form.h"
 #include "app/program.h"
 #include "editor/documents/documents.h"
+#include "editor/documents/sound_systems.h"
 #include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/ornament_kind.h"
@@ -1388,6 +1389,19 @@ TEST_F(DocumentsWindow, ASoundSystemSavedThroughItsDialogsReopensInANewProject) 
     EXPECT_EQ(refused, (std::vector<std::string>{"shown", "1", "Not changed: \"abc\" is not a number."}));
     EXPECT_EQ(dialogs.requests.size(), 2u);
     EXPECT_EQ(fs::last_write_time(file), written);
+    // A version taken after a refused one: the dialog closes with it and the words go from the status line.
+    whenShownModally<TQZInputQueryForm>([](TQZInputQueryForm& w) {
+        for (const char* version : {"abc", "4"}) {
+            w.Edit3->selectAll();
+            QTest::keyClicks(w.Edit3, QString::fromLatin1(version));
+            QTest::mouseClick(w.Button1, Qt::LeftButton);
+        }
+    });
+    const std::optional<TSystemInfo> taken =
+        main()->findChild<TQZInputQueryForm*>()->Ask(QStringLiteral("Set Sound System Info"), TSystemInfo{});
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(taken->Version, "4");
+    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), "");
 
     // Into a new project: every object selected in the active layer, the processes appended.
     boxes.answers = {TModalResult::mrNo}; // do not save the hall

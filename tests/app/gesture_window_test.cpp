@@ -1513,6 +1513,64 @@ TEST_F(PastedKindsWindow, EveryKindsPastedCopyStaysUnderThePointerThroughTheView
     }
 }
 
+// An Alt-drag's copy, and the cabinet itself dragged with Shift, go through a view key given with the
+// button held (Shift+I, or I and F1 once Alt is let go: Alt+I waits for the drop), in the top and the 3D
+// view: the release right after the key, with no move in between, drops it under the pointer. It was
+// dropped where the last move had drawn it, which the key had carried away from the pointer.
+TEST_F(PastedKindsWindow, ADragReleasedRightAfterAViewKeyDropsUnderThePointer) {
+    ASSERT_TRUE(startWithHall());
+    const struct {
+        Qt::Key View;
+        Qt::KeyboardModifier Drag; // held while the button is pressed and moved
+        Qt::KeyboardModifier Held; // held at the view key and the release
+        Qt::Key Key;
+    } cases[] = {
+        {Qt::Key_F3, Qt::AltModifier, Qt::NoModifier, Qt::Key_I},
+        {Qt::Key_F3, Qt::AltModifier, Qt::NoModifier, Qt::Key_F1},
+        {Qt::Key_F3, Qt::ShiftModifier, Qt::ShiftModifier, Qt::Key_I},
+        {Qt::Key_F3, Qt::ShiftModifier, Qt::ShiftModifier, Qt::Key_O},
+        {Qt::Key_F3, Qt::ShiftModifier, Qt::NoModifier, Qt::Key_F2},
+        {Qt::Key_F1, Qt::AltModifier, Qt::NoModifier, Qt::Key_O},
+        {Qt::Key_F1, Qt::ShiftModifier, Qt::ShiftModifier, Qt::Key_I},
+    };
+    QDoubleSpinBox* box = main()->ViewportPanel()->ZoomSpinBox();
+    for (const auto& c : cases) {
+        const bool alt = c.Drag == Qt::AltModifier;
+        SCOPED_TRACE(QKeySequence(c.View).toString().toStdString() +
+                     (alt ? ", Alt-drag, " : ", Shift-drag, ") +
+                     QKeySequence(c.Held | c.Key).toString().toStdString());
+        ASSERT_NO_FATAL_FAILURE(prepare());
+        QTest::keyClick(gl(), c.View);
+        QCoreApplication::processEvents();
+        const QPoint from = screenOf(source->Position());
+        held = from + QPoint(gl()->width() / 4, gl()->height() / 5);
+        QTest::mousePress(gl(), Qt::LeftButton, c.Drag, from);
+        moveOver(from + QPoint(dragDistance(), 0), Qt::LeftButton, c.Drag);
+        moveOver(held, Qt::LeftButton, c.Drag);
+        ASSERT_EQ(project().NCabinets(), alt ? 2 : 1);
+        TCabinet* dragged = alt ? project().Cabinets()[1].get() : source;
+        const TObjectKind& kind = *editor().Kinds.KindOf(dragged);
+        ASSERT_TRUE(onScreen(kind.Bounds(*dragged), 0).contains(held)) << "the move left it off the pointer";
+        const double zoom = box->value();
+        const TViewType view = project().ViewType();
+        QTest::keyClick(gl(), c.Key, c.Held);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(box->value() != zoom || project().ViewType() != view)
+            << "the key left the view as it was: " << status().toStdString();
+        QTest::mouseRelease(gl(), Qt::LeftButton, c.Held, held);
+        QCoreApplication::processEvents();
+        QTestPrivate::qtestMouseButtons = Qt::NoButton;
+        ASSERT_FALSE(editor().Duplication.AltDragUnderWay());
+        ASSERT_EQ(project().NCabinets(), alt ? 2 : 1);
+        EXPECT_TRUE(onScreen(kind.Bounds(*dragged), 0).contains(held)) << "dropped off the pointer";
+        if (project().ViewType() == TViewType::qzaTopView) {
+            // A plan holds the cabinet by the point pressed: its place is on the floor under the pointer.
+            EXPECT_NEAR(dragged->Position().X, floorAt(held).X, 0.05f);
+            EXPECT_NEAR(dragged->Position().Z, floorAt(held).Z, 0.05f);
+        }
+    }
+}
+
 struct CommandGroup {
     const char* Name; // a menu's title, "tools" or "keys"
     Placing How;

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -226,6 +227,33 @@ TEST_F(PreferencesWindow, TheDialogOpensOnItsTabsAndReadsFieldsInTheUnitsShown) 
     TMemIniFile ini((appData() / "Pref.ini").string());
     EXPECT_EQ(ini.ReadInteger("Options", "SPLSummationType", -1), 1);
     EXPECT_FALSE(ini.ReadBool("Options", "MetricSystem", true));
+}
+
+// The note over the dialog that says why a typed number was refused or limited goes when the user has
+// gone on: a number taken as typed in any of its fields, or another tab chosen. It never stands beside
+// a value taken since, nor over a tab it does not speak of.
+TEST_F(PreferencesWindow, ANoteOverTheDialogGoesWithANumberTakenOrItsTabLeft) {
+    ASSERT_TRUE(startWithLibrary());
+    trigger("PreferMenuItem");
+    const auto note = [this] {
+        const auto* n = form()->findChild<QLabel*>(QStringLiteral("FieldNote"));
+        return n != nullptr && n->isVisible() ? n->text().toStdString() : std::string();
+    };
+    const std::string belowLeast = "\"0\" lies below the smallest value, 2: 2 was taken.";
+    enter("MaxLengthEdit", "0");
+    EXPECT_EQ(note(), belowLeast);
+    enter("TempBox", "21");
+    EXPECT_EQ(medium().TempCelsius(), 21.0);
+    EXPECT_EQ(note(), "");
+    enter("TempBox", "80.5,3");
+    EXPECT_EQ(note(), "Not changed: \"80.5,3\" is not a number.");
+    enter("MaxLengthEdit", "0");
+    EXPECT_EQ(note(), belowLeast);
+    QTabBar* bar = form()->OptionsTabControl()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->tabRect(static_cast<int>(TOptionsTab::ProjectInfo)).center());
+    ASSERT_EQ(form()->OptionsTabControl()->currentIndex(), static_cast<int>(TOptionsTab::ProjectInfo));
+    EXPECT_EQ(note(), "");
 }
 
 // What a run changes in the preferences, the unit system, the air the maps are computed in and the

@@ -1628,22 +1628,31 @@ TEST_F(UnderThePointer, APastedCopyOfEachKindStaysUnderItThroughTheViewCommands)
 }
 
 // An Alt-drag's copy, and an object dragged with Shift, go through the same view commands with the button
-// held: once the pointer moves again after a switch to another view or a zoom, in any view, what is
-// dragged is under it again, and the release drops it there. In the 3D view it went off by the way it had
-// come since the press.
-TEST_F(UnderThePointer, ADraggedCopyOrObjectIsUnderItAgainAtTheMoveAfterAViewCommand) {
+// held: each switch to another view or zoom, in any view, brings what is dragged under the still pointer
+// as a move there would, the moves after it keep it there, and a release right after a command drops it
+// where the command put it. It stayed where the last move had drawn it, off the pointer, until the next
+// move, and a release with no move in between dropped it there. A plain drag (no key held) moves nothing,
+// nor do the view commands during it.
+TEST_F(UnderThePointer, ADraggedCopyOrObjectStaysUnderItThroughTheViewCommands) {
     TShiftState shift;
     shift.Shift = true;
-    for (const TShiftState keys : {alt(), shift}) {
+    for (const TShiftState keys : {alt(), shift, TShiftState{}}) {
         TShiftState held = keys;
         held.Left = true;
         for (const Kind& k : kinds()) {
-            SCOPED_TRACE(std::string(k.name) + (keys.Alt ? ", Alt-dragged" : ", dragged with Shift"));
+            SCOPED_TRACE(std::string(k.name) + (keys.Alt     ? ", Alt-dragged"
+                                                : keys.Shift ? ", dragged with Shift"
+                                                             : ", dragged with no key"));
             ed.Views.TopViewAction.Execute();
-            ed.Views.ZoomSpinBox.SetValue(-40);
             TQzControl3D* source = k.make();
             const TObjectKind& kind = *ed.Kinds.KindOf(source);
+            const TPoint3D placed = source->Position();
             selectOnly({source});
+            // The view turned by the F3s before shows the source wherever: it is framed, and pressed well
+            // inside the view.
+            ed.Views.ZoomToObjectBClick();
+            ed.Views.ZoomSpinBox.SetValue(-40);
+            const TPoint3D drawnAtPress = kind.DrawnObject(*source)->AbsolutePosition();
             const TPointF at = screenOf(kind.Bounds(*source).Center());
             f.viewport().MouseMove({}, at.X, at.Y);
             f.viewport().MouseDown(TMouseButton::mbLeft, keys, at.X, at.Y);
@@ -1651,17 +1660,33 @@ TEST_F(UnderThePointer, ADraggedCopyOrObjectIsUnderItAgainAtTheMoveAfterAViewCom
             ASSERT_EQ(selection().size(), 1u);
             auto* dragged = dynamic_cast<TQzControl3D*>(selection()[0]);
             ASSERT_EQ(dragged != source, keys.Alt);
+            const TPoint3D drawnFirst = kind.DrawnObject(*dragged)->AbsolutePosition();
+            const bool moves = keys.Alt || keys.Shift;
+            ASSERT_EQ(drawnFirst.Distance(drawnAtPress) > 0.01f, moves);
             std::vector<Seen> steps;
-            int step = 0;
-            for (const Command& c : viewCommands()) {
+            const std::vector<Command> commands = viewCommands();
+            for (size_t i = 0; i < commands.size(); ++i) {
+                const Command& c = commands[i];
                 c.give();
-                const TPointF to = pointerAt(++step);
+                steps.push_back(seen(c.name, kind, *dragged));
+                if (i + 1 == commands.size()) {
+                    break; // released right after the command
+                }
+                const TPointF to = pointerAt(static_cast<int>(i) + 1);
                 f.viewport().MouseMove(held, to.X, to.Y);
                 steps.push_back(seen("a move after " + c.name, kind, *dragged));
             }
             f.viewport().MouseUp(TMouseButton::mbLeft, {}, ed.Views.LastMouse().X, ed.Views.LastMouse().Y);
             expectReleased();
-            expectUnderThePointer(steps, kind, *dragged, false);
+            steps.push_back(seen("the drop", kind, *dragged));
+            if (moves) {
+                expectUnderThePointer(steps, kind, *dragged, false);
+            } else {
+                for (const Seen& s : steps) {
+                    EXPECT_LT(s.drawn.Distance(drawnFirst), 1e-4f) << s.after;
+                }
+                EXPECT_LT(dragged->Position().Distance(placed), 1e-4f);
+            }
             // Nothing is left where the next source is pressed.
             selectOnly(dragged == source ? std::vector<TObject*>{source}
                                          : std::vector<TObject*>{source, dragged});
@@ -1671,8 +1696,8 @@ TEST_F(UnderThePointer, ADraggedCopyOrObjectIsUnderItAgainAtTheMoveAfterAViewCom
 }
 
 // While its button is held the view keeps the mouse, and moves come also from out of it: there an
-// Alt-drag's copy and a Shift-dragged cabinet stay where the view last drew them, and a release out there
-// puts them down at that place.
+// Alt-drag's copy and a Shift-dragged cabinet stay where the view last drew them, through a zoom or a view
+// switch too, and a release out there puts them down at that place.
 TEST_F(Copies, MovesOutOfTheViewLeaveADragWhereTheViewLastDrewIt) {
     TCabinet* cab = cabinet({0, -1, 0});
     TShiftState shift;
@@ -1694,6 +1719,10 @@ TEST_F(Copies, MovesOutOfTheViewLeaveADragWhereTheViewLastDrewIt) {
             f.viewport().MouseMove(keys, out.X, out.Y);
             EXPECT_LT(dragged->GraphicalObject->Position().Distance(drawn), 0.001f) << out.X << ", " << out.Y;
         }
+        // Nor does a zoom or a view switch bring them to a pointer out there.
+        ed.Views.ZoomItemIn.Execute();
+        ed.Views.SideViewAction.Execute();
+        EXPECT_LT(dragged->GraphicalObject->Position().Distance(drawn), 0.001f) << "a view command";
         f.viewport().MouseUp(TMouseButton::mbLeft, {}, w / 2, -40);
         expectReleased();
         EXPECT_LT(dragged->Position().Distance(drawn), 0.001f);

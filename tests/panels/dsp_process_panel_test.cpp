@@ -78,6 +78,22 @@ struct RowsFixture {
     }
 };
 
+// The process's row and the row of its band 3, showing the process's values.
+struct ProcessRows {
+    TDSPFr row;
+    TOnePeqFr bandRow;
+    explicit ProcessRows(RowsFixture& R)
+        : row(R.host, R.f.editor->Processes, nullptr),
+          bandRow(R.host, R.f.editor->Processes.Editor, 3, nullptr) {
+        row.AsignedProcess = R.process;
+        row.UpdateValues();
+        bandRow.AsignedProcess = R.process;
+        bandRow.AsignedPEQ = R.process->PEQS()->Peqs[3].get();
+        bandRow.UpdatePEQControls();
+    }
+    QWidget& Of(bool Band) { return Band ? static_cast<QWidget&>(bandRow) : static_cast<QWidget&>(row); }
+};
+
 TEST(DSPProcessRows, TypedValuesEndWhereTheBlocksAndSectionsKeepThem) {
     struct Case {
         const char* field;
@@ -111,14 +127,8 @@ TEST(DSPProcessRows, TypedValuesEndWhereTheBlocksAndSectionsKeepThem) {
     };
     for (const Case& c : cases) {
         RowsFixture r;
-        TDSPFr row(r.host, r.f.editor->Processes, nullptr);
-        row.AsignedProcess = r.process;
-        row.UpdateValues();
-        TOnePeqFr bandRow(r.host, r.f.editor->Processes.Editor, 3, nullptr);
-        bandRow.AsignedProcess = r.process;
-        bandRow.AsignedPEQ = r.process->PEQS()->Peqs[3].get();
-        bandRow.UpdatePEQControls();
-        QWidget& panel = c.band ? static_cast<QWidget&>(bandRow) : static_cast<QWidget&>(row);
+        ProcessRows rows(r);
+        QWidget& panel = rows.Of(c.band);
         auto* edit = panel.findChild<QLineEdit*>(QString::fromLatin1(c.field));
         ASSERT_NE(edit, nullptr) << c.field;
         if (c.key == 0) {
@@ -131,6 +141,39 @@ TEST(DSPProcessRows, TypedValuesEndWhereTheBlocksAndSectionsKeepThem) {
         EXPECT_EQ(edit->text().toStdString(), c.shown) << c.field << " " << c.typed;
         EXPECT_NEAR(c.model(*r.process), c.expected, 1e-9) << c.field << " " << c.typed;
         EXPECT_GT(r.host.modified, 0);
+    }
+}
+
+// A value beyond what the delay line or a section keeps is limited where it was typed, and the field
+// says so, as it does at its own limits; a value within them says nothing.
+TEST(DSPProcessRows, AValueBeyondWhatTheProcessKeepsIsLimitedWithItsReason) {
+    const struct {
+        const char* field;
+        bool band; // a field of band row 3, else of the process row
+        const char* typed;
+        const char* shown;
+        const char* note;
+    } cases[] = {
+        {"DelayNB", false, "1000.5", "208.33",
+         "\"1000.5\" lies above the largest value, 208.33: 208.33 was taken."},
+        {"DelayNB", false, "208.34", "208.33",
+         "\"208.34\" lies above the largest value, 208.33: 208.33 was taken."},
+        {"DelayNB", false, "208.33", "208.33", ""},
+        {"GainNB", true, "-17", "-15.0", "\"-17\" lies below the smallest value, -15.0: -15.0 was taken."},
+        {"GainNB", true, "-15", "-15.0", ""},
+        {"GainNB", true, "17", "17.0", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.field << " '" << c.typed << "'");
+        RowsFixture r;
+        ProcessRows rows(r);
+        QWidget& panel = rows.Of(c.band);
+        auto* edit = panel.findChild<QLineEdit*>(QString::fromLatin1(c.field));
+        ASSERT_NE(edit, nullptr);
+        RowsFixture::type(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->text().toStdString(), c.shown);
+        const auto* note = panel.findChild<QLabel*>(QStringLiteral("FieldNote"));
+        EXPECT_EQ(note != nullptr && note->isVisibleTo(&panel) ? note->text().toStdString() : "", c.note);
     }
 }
 

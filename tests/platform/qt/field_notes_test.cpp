@@ -21,7 +21,8 @@ QLabel* noteOver(const QWidget& Window) {
 }
 
 // The keeper says every field's words; a field of another window it owns shows them over that window
-// too, and the note goes when that window is hidden. A field of the keeper's own window lays no note.
+// too, and the note goes when a number is taken or that window is hidden. A field of the keeper's own window
+// lays no note.
 TEST(FieldNotes, TheKeeperSaysThemAndAnotherWindowShowsThemOverIt) {
     testing::EnsureQApplication();
     QWidget main;
@@ -38,7 +39,6 @@ TEST(FieldNotes, TheKeeperSaysThemAndAnotherWindowShowsThemOverIt) {
 
     SayAboutField(own, "Not changed: \"a\" is not a number.");
     SayAboutField(field, "\"5000\" lies above the largest value, 1000: 1000 was taken.");
-    SayAboutField(field, "");
     EXPECT_EQ(said,
               (std::vector<std::string>{"Not changed: \"a\" is not a number.",
                                         "\"5000\" lies above the largest value, 1000: 1000 was taken."}));
@@ -50,6 +50,13 @@ TEST(FieldNotes, TheKeeperSaysThemAndAnotherWindowShowsThemOverIt) {
     // Within the window, under the field.
     EXPECT_TRUE(other.rect().contains(note->geometry()));
     EXPECT_GE(note->y(), field->mapTo(&other, QPoint(0, 0)).y());
+
+    // No words: a number taken as typed; the note about the earlier one goes, and nothing new is said.
+    SayAboutField(field, "");
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_EQ(said.size(), 2u);
+    SayAboutField(field, said.back());
+    ASSERT_TRUE(note->isVisible());
 
     other.hide();
     EXPECT_FALSE(note->isVisible());
