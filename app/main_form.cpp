@@ -47,6 +47,7 @@
 #include "platform/core/system_helpers.h"
 #include "platform/qt/color_pick_form.h"
 #include "platform/qt/field_notes.h"
+#include "platform/qt/typed_field.h"
 #include "platform/qt/unhandled_exception.h"
 #include "scene/color_helpers.h"
 
@@ -141,6 +142,7 @@ struct TMainForm::TEditorViews : IWindowView, IDocumentsView, IDropsView, IPrefe
         w.editor_->Processes.Editor.Close();
     }
     void ProcessMessages() override { w.ProcessMessages(); }
+    void TakeTypedField() override { TakeTypedText(); }
     std::optional<TSystemInfo> AskSystemInfo(const TSystemInfo& Initial) override {
         return w.inputQueryForm_->Ask(QStringLiteral("Set Sound System Info"), Initial);
     }
@@ -586,6 +588,8 @@ bool TMainForm::FormCloseQuery() {
     if (!editor_->Gesture.Admit(commands_.ExitAction)) {
         return false;
     }
+    // The text being typed is taken while the fields still commit: a closing window's fields do not.
+    TakeTypedText();
     closingApplication_ = true;
     editor_->State.ClosingApplication = true;
     const TModalResult answer = documents_->AskSaveCurrentProject();
@@ -594,6 +598,9 @@ bool TMainForm::FormCloseQuery() {
         (answer == TModalResult::mrYes && !documents_->SaveActionExecute())) {
         closingApplication_ = false;
         editor_->State.ClosingApplication = false;
+        // The caption was held while the window closed: it shows the project as the question judged it
+        // (modified by the text the field took).
+        DrawCaption();
         return false;
     }
     return true;
@@ -792,8 +799,14 @@ TCrashHandler::TContext TMainForm::CrashContext() const {
 void TMainForm::InstallSessionEnd(TSessionEnd& End) {
     End.Context = [this] { return CrashContext(); };
     // Copies being placed are no edit: taken back, as the backup would take them, before the judgement.
+    // The text being typed is: the field takes it first. Nobody is there to answer a box that taking
+    // it may show, which takes its default button.
     End.IsModified = [this] {
         editor_->Gesture.TakeBack();
+        {
+            const TScopedMessageBoxService unanswered(nullptr);
+            TakeTypedText();
+        }
         project_->RequestModifiedCheck();
         return project_->IsProjectModified();
     };

@@ -1,15 +1,11 @@
 #include "app/window_keys.h"
 
 #include "editor/editor.h"
+#include "platform/qt/typed_field.h"
 
-#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QWidget>
 
 #include <algorithm>
@@ -42,18 +38,6 @@ uint16_t editorKeyOf(int Key) {
     }
 }
 
-// Whether the control takes typed text: letters typed there are its text. A drop-down list that cannot
-// be edited, a list or a button takes none (they would only search their items).
-bool takesTypedText(const QWidget* Control) {
-    if (const auto* list = qobject_cast<const QComboBox*>(Control)) {
-        return list->isEditable();
-    }
-    return qobject_cast<const QLineEdit*>(Control) != nullptr ||
-           qobject_cast<const QAbstractSpinBox*>(Control) != nullptr ||
-           qobject_cast<const QPlainTextEdit*>(Control) != nullptr ||
-           qobject_cast<const QTextEdit*>(Control) != nullptr;
-}
-
 } // namespace
 
 // Sees every key on its way to the focused control, before the control takes it.
@@ -84,7 +68,7 @@ bool TWindowKeys::letterBeforeTheControl(QObject* Receiver, QKeyEvent* Event) {
     // Once, where the key is first delivered: the focused control, not a window and not a parent the
     // key goes on to.
     QWidget* focus = QApplication::focusWidget();
-    if (focus == nullptr || Receiver != focus || focus->isWindow() || takesTypedText(focus)) {
+    if (focus == nullptr || Receiver != focus || focus->isWindow() || TakesTypedText(focus)) {
         return false;
     }
     // A letter typed with Ctrl, Alt or Meta is not a letter key: the window's own path has it.
@@ -131,7 +115,7 @@ bool TWindowKeys::KeyPress(QKeyEvent* Event) {
     if (isShortcutOfAnAction(QKeySequence(Event->keyCombination()))) {
         return true;
     }
-    const bool textField = takesTypedText(QApplication::focusWidget());
+    const bool textField = TakesTypedText(QApplication::focusWidget());
     TShiftState shift;
     shift.Shift = Event->modifiers().testFlag(Qt::ShiftModifier);
     shift.Ctrl = Event->modifiers().testFlag(Qt::ControlModifier);

@@ -635,19 +635,23 @@ bool TObjectPanel::eventFilter(QObject* Watched, QEvent* Event) {
     }
     if (key->key() == kKeyUp || key->key() == kKeyDown) {
         const double step = key->key() == kKeyUp ? stepOf(*b) : -stepOf(*b);
+        const std::string typed = StdStr(b->Edit->text());
         std::string stepped;
-        if (StepFieldText(StdStr(b->Edit->text()), b->Field.Format, step, StepFormat, host_.FormatSettings(),
-                          stepped)) {
+        if (!StepFieldText(typed, b->Field.Format, step, StepFormat, host_.FormatSettings(), stepped)) {
+            // A text that is no number has nothing to step from: it is refused as leaving the field
+            // refuses it, the field showing the value it keeps (where the next step starts) and saying why.
             b->Edited = false;
-            QLineEdit* edit = b->Edit;
-            // The commit marks the project and the maps when it takes a value (a step beyond the field's
-            // limit is held at the value shown).
-            {
-                const QSignalBlocker block(edit);
-                edit->setText(QStr(stepped));
-            }
-            runExit(*b, stepped);
+            runExit(*b, typed);
+            return true;
         }
+        b->Edited = false;
+        // The commit marks the project and the maps when it takes a value (a step beyond the field's
+        // limit is held at the value shown).
+        {
+            const QSignalBlocker block(b->Edit);
+            b->Edit->setText(QStr(stepped));
+        }
+        runExit(*b, stepped);
         return true;
     }
     return QFrame::eventFilter(Watched, Event);

@@ -13,10 +13,11 @@
 //   objects) nor while its own guard holds.
 // - Every key typed into a field marks the project modified; '.' and ',' type the user's decimal
 //   separator; Up and Down add the position step (lengths), the rotation step (angles) or 1 (counts)
-//   to the number shown and commit at once. Enter commits a numeric field and takes the keyboard focus
-//   from it (and from a text field that asks for it), so the next key reaches the window, not the
-//   field. A user's change of a numeric field's text puts the Render
-//   button into its needs-calculation state.
+//   to the number shown and commit at once; a text that is no number is refused as leaving the field
+//   refuses it (the field shows the value it keeps and says why), and nothing is stepped. Enter
+//   commits a numeric field and takes the keyboard focus from it (and from a text field that asks for
+//   it), so the next key reaches the window, not the field. A user's change of a numeric field's text
+//   puts the Render button into its needs-calculation state.
 // - Filling reads only: ShowFields shows every declared field from the object's getters.
 // - A position or the turns are one field per scene axis on shared conventions (TAxisConventions): the
 //   order X, depth ("Y"), height ("Z"), the height negated where up is positive, turns wrapped.

@@ -143,7 +143,7 @@ void TZoneFr::buildHeader(QWidget& Header, QVBoxLayout& Column) {
     TChoiceField mapping;
     mapping.Get = [this] { return std::min(static_cast<int>(AsignedZone->MappingSides()), 1); };
     mapping.Set = [this](int index) {
-        commands_.SetMappingSidesOnSelection(static_cast<TMappingSides>(index));
+        commands_.SetMappingSidesOnSelection(*AsignedZone, static_cast<TMappingSides>(index));
     };
     mapping.Guard = [this] { return !eventsEnabled(); };
     MappingSidesCB = Choice(QStringLiteral("MappingSidesCB"), QString(), mapping, header);
@@ -151,7 +151,7 @@ void TZoneFr::buildHeader(QWidget& Header, QVBoxLayout& Column) {
     form->addRow(Label16, MappingSidesCB);
     Label13 = label(QStringLiteral("Audience Listening Height"), header);
     TFieldDescriptor listen;
-    listen.Format = "0.0";
+    listen.Format = kListenLevelPattern;
     listen.Min = 0;
     listen.Max = 9;
     listen.AlwaysCommit = true;
@@ -159,7 +159,8 @@ void TZoneFr::buildHeader(QWidget& Header, QVBoxLayout& Column) {
     listen.Get = [this] { return AsignedZone->ListenLevel(); };
     listen.Set = [this](double v) {
         const double shown = v * this->Host().Units().LengthUnits;
-        commands_.SetListenLevelOnSelection(FormatFloatPattern("0.0", shown, this->Host().FormatSettings()));
+        commands_.SetListenLevelOnSelection(
+            *AsignedZone, FormatFloatPattern(kListenLevelPattern, shown, this->Host().FormatSettings()));
     };
     AudienceLevelNB = NumericField(QStringLiteral("AudienceLevelNB"), QString(), listen, header);
     Label32 = label(QStringLiteral("m"), header);
@@ -578,8 +579,8 @@ void TZoneFr::buildTexture() {
     };
     act(AddPictureButton, [this](TMappingZone& z) { commands_.LoadPictureClick(z); });
     act(TransparentButton, [this](TMappingZone& z) { commands_.PictureOptionsClick(z); });
-    act(SetTextureButton, [this](TMappingZone&) { commands_.LibTextureClick(); });
-    act(CleartextureButton, [this](TMappingZone&) { commands_.SetZoneClearTextureOnSelection(); });
+    act(SetTextureButton, [this](TMappingZone& z) { commands_.LibTextureClick(z); });
+    act(CleartextureButton, [this](TMappingZone& z) { commands_.SetZoneClearTextureOnSelection(z); });
     act(SetColorButton, [this](TMappingZone& z) { commands_.SetColorClick(z); });
 
     auto* sides = new QHBoxLayout();
@@ -601,7 +602,8 @@ void TZoneFr::buildTexture() {
         QStringLiteral("RotTextureCB"), QString(),
         [this](int index) {
             if (index >= 0) {
-                commands_.SetZoneRotateTextureOnSelection(StdStr(RotTextureCB->itemText(index)));
+                commands_.SetZoneRotateTextureOnSelection(*AsignedZone,
+                                                          StdStr(RotTextureCB->itemText(index)));
             }
         },
         ImageGroupBox);
@@ -615,7 +617,7 @@ void TZoneFr::buildTexture() {
     TFieldDescriptor opacityField;
     opacityField.Unit = TUnitKind::Count;
     opacityField.PositionStep = true;
-    opacityField.Format = "0";
+    opacityField.Format = kTextureOpacityPattern;
     opacityField.Min = 0;
     opacityField.Max = 100;
     opacityField.AlwaysCommit = true;
@@ -623,7 +625,8 @@ void TZoneFr::buildTexture() {
     opacityField.Guard = [this] { return !eventsEnabled(); };
     opacityField.Get = [this] { return AsignedZone->ImgTextureOpacity() * 100.0; };
     opacityField.Set = [this](double v) {
-        commands_.SetOpacityTextureOnSelection(FormatFloatPattern("0", v, this->Host().FormatSettings()));
+        commands_.SetOpacityTextureOnSelection(
+            *AsignedZone, FormatFloatPattern(kTextureOpacityPattern, v, this->Host().FormatSettings()));
     };
     OpacityImageNumberBox =
         NumericField(QStringLiteral("OpacityImageNumberBox"), QString(), opacityField, ImageGroupBox);
@@ -639,6 +642,7 @@ void TZoneFr::textureSideClicked(QCheckBox*) {
         return;
     }
     commands_.SetTextureSideOnSelection(
+        *AsignedZone,
         {.Front = TexTopCB->isChecked(), .Back = TexBotCB->isChecked(), .Shaft = TexShaftCB->isChecked()});
 }
 

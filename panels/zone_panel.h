@@ -11,14 +11,16 @@
 //
 // Numeric commits run only while the project's events are enabled. What a field's commit implies (a
 // polygon following its begin corner, a trapezium's slope and height, the listening height and the
-// mapping choice of every selected zone) is a named call of the zone's kind (IZoneCommands).
+// mapping choice of every selected zone) is a named call of the zone's kind (IZoneCommands). What the
+// panel hands to the selection reaches the zone it shows in every case: the selection holding the zone,
+// or the zone alone when the selection does not hold it.
 //
 // Corners: an X radius lies along the length, a Y radius along the width. A radius is at most its side,
 // and the partner on the same edge is cut so that both fit; a side cut below a radius shows the side in
 // that radius box until the box commits or a corner's box or type changes, which stores the side. A
 // unit switch or another corner's change leaves every other radius as the zone keeps it (not as its box
 // rounds it). Radius edits ask for no new calculation. The texture controls act on every selected unlocked
-// zone.
+// zone (the zone alone when it is not selected).
 //
 // A drawn polygon has a row per point of its outline (number, X, Y shown negated, Z read only), in a
 // point list the panel keeps hidden; the rows follow every change of the points. A row's box that

@@ -196,6 +196,7 @@ void TDocuments::keepSaved(const rProjectFile* Record) {
 // Saving
 
 TModalResult TDocuments::AskSaveCurrentProject() {
+    View->TakeTypedField();
     ed_.Project.RequestModifiedCheck();
     if (!ed_.Project.IsProjectModified()) {
         return TModalResult::mrNo;
@@ -205,6 +206,7 @@ TModalResult TDocuments::AskSaveCurrentProject() {
 }
 
 bool TDocuments::SaveActionExecute() {
+    View->TakeTypedField();
     const fs::path current(ActiveProjectFileName);
     const bool named =
         !ActiveProjectFileName.empty() && ActiveProjectFileName != FInfo.DefaultProjectFileName();
@@ -255,6 +257,7 @@ bool TDocuments::ReadCheckedFile(const std::string& FileName, const std::string&
 }
 
 bool TDocuments::SaveAsActionExecute() {
+    View->TakeTypedField();
     TFileDialogRequest request;
     request.Kind = TFileDialogKind::fdSave;
     request.Filter = FInfo.ProjectFilter();

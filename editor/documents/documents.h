@@ -123,6 +123,9 @@ public:
     virtual void CloseSecondaryWindows() {}
     // Runs the pending queued calls with user input excluded.
     virtual void ProcessMessages() {}
+    // The field the user is typing into takes its text, as leaving it does (read, refused or limited),
+    // before a command judges or writes the project: a key, a close or a drop moves no focus.
+    virtual void TakeTypedField() {}
     // The input dialog "Set Sound System Info" shown modally over the given fields: the fields as the
     // user left them when "Save" closed it, nothing otherwise.
     virtual std::optional<TSystemInfo> AskSystemInfo(const TSystemInfo& Initial);
@@ -217,9 +220,12 @@ public:
     void KeepAsSaved();
 
     // ---- Saving ----
-    // The save question, from a fresh judgement: mrNo without asking when the project is not modified.
+    // The save question, from a fresh judgement of the project with the text being typed taken first:
+    // mrNo without asking when the project is not modified. Every command that leaves the project (New,
+    // Open, a recent file, a dropped project, the window's close) asks here.
     TModalResult AskSaveCurrentProject();
-    // "Save": Save as for a never-saved project or a template. True when the project was saved.
+    // "Save": Save as for a never-saved project or a template. True when the project was saved. Both
+    // saves write the text being typed, taken first.
     bool SaveActionExecute();
     // "Save as": the save dialog, the extension rule, then the save. True when saved.
     bool SaveAsActionExecute();

@@ -78,8 +78,14 @@ private:
 TZoneAppearance::TZoneAppearance(TEditorEvents& Events, TEditorState& State, const TSelection& Selection)
     : events_(Events), st_(State), selection_(Selection) {}
 
-std::vector<TMappingZone*> TZoneAppearance::selectedZones() const {
+std::vector<TMappingZone*> TZoneAppearance::ZonesActedOn(TMappingZone* Shown) const {
     std::vector<TMappingZone*> zones;
+    if (Shown != nullptr && !selection_.Selected().Contains(Shown)) {
+        if (!Shown->IsLocked()) {
+            zones.push_back(Shown);
+        }
+        return zones;
+    }
     for (TObject* o : selection_.Selected()) {
         auto* zone = dynamic_cast<TMappingZone*>(o);
         if (zone != nullptr && !zone->IsLocked()) {
@@ -157,9 +163,9 @@ void TZoneAppearance::showMemoryInfo() const {
     events_.MemoryChanged.Raise();
 }
 
-void TZoneAppearance::SetTextureSideOnSelection(const TExtrudedShapeSides& Sides) {
+void TZoneAppearance::SetTextureSideOnSelection(const TExtrudedShapeSides& Sides, TMappingZone* Shown) {
     auto cursor = TSmartCursor::HourGlass();
-    for (TMappingZone* zone : selectedZones()) {
+    for (TMappingZone* zone : ZonesActedOn(Shown)) {
         zone->SetTextureSides(Sides);
         zone->ApplyTexture();
         refreshPanel(*zone, false);
@@ -168,9 +174,9 @@ void TZoneAppearance::SetTextureSideOnSelection(const TExtrudedShapeSides& Sides
     showMemoryInfo();
 }
 
-void TZoneAppearance::SetZoneColorOnSelection(TAlphaColor Color) {
+void TZoneAppearance::SetZoneColorOnSelection(TAlphaColor Color, TMappingZone* Shown) {
     auto cursor = TSmartCursor::HourGlass();
-    for (TMappingZone* zone : selectedZones()) {
+    for (TMappingZone* zone : ZonesActedOn(Shown)) {
         if (zone->ImgTextureColor() == Color) {
             continue;
         }
@@ -180,14 +186,15 @@ void TZoneAppearance::SetZoneColorOnSelection(TAlphaColor Color) {
     TSmartCursor::Default();
 }
 
-bool TZoneAppearance::SetZonePictureOnSelection(const std::string& FileName) {
-    if (ZoneKind != nullptr && ZoneKind->NZonesSelected() == 0) {
+bool TZoneAppearance::SetZonePictureOnSelection(const std::string& FileName, TMappingZone* Shown) {
+    const std::vector<TMappingZone*> actedOn = ZonesActedOn(Shown);
+    if (actedOn.empty()) {
         showMemoryInfo();
         return true;
     }
     auto cursor = TSmartCursor::HourGlass();
     std::vector<TMappingZone*> zones;
-    for (TMappingZone* zone : selectedZones()) {
+    for (TMappingZone* zone : actedOn) {
         if (zone->ImageTexturePath() != FileName) {
             zones.push_back(zone);
         }
@@ -214,9 +221,10 @@ bool TZoneAppearance::SetZonePictureOnSelection(const std::string& FileName) {
     return true;
 }
 
-bool TZoneAppearance::SetZoneTextureOnSelection(const std::string& FileName, const std::string& Name) {
+bool TZoneAppearance::SetZoneTextureOnSelection(const std::string& FileName, const std::string& Name,
+                                                TMappingZone* Shown) {
     auto cursor = TSmartCursor::HourGlass();
-    const std::vector<TMappingZone*> zones = selectedZones();
+    const std::vector<TMappingZone*> zones = ZonesActedOn(Shown);
     TPictures pictures;
     for (TMappingZone* zone : zones) {
         if (zone->ImageTextureLibName() != Name) {
@@ -243,14 +251,14 @@ bool TZoneAppearance::SetZoneTextureOnSelection(const std::string& FileName, con
     return true;
 }
 
-bool TZoneAppearance::SetZoneRotateTextureOnSelection(const std::string& Text) {
+bool TZoneAppearance::SetZoneRotateTextureOnSelection(const std::string& Text, TMappingZone* Shown) {
     double rotation = 0.0;
     if (!TryTextToFloat(Text, rotation, st_.FormatSettings)) {
         return false;
     }
     auto cursor = TSmartCursor::HourGlass();
     std::vector<TMappingZone*> zones;
-    for (TMappingZone* zone : selectedZones()) {
+    for (TMappingZone* zone : ZonesActedOn(Shown)) {
         if (Text != PlainNumberText(zone->ImgTextureRot(), st_.FormatSettings)) {
             zones.push_back(zone);
         }
@@ -276,14 +284,17 @@ bool TZoneAppearance::SetZoneRotateTextureOnSelection(const std::string& Text) {
     return true;
 }
 
-void TZoneAppearance::SetOpacityTextureOnSelection(const std::string& Text) {
+void TZoneAppearance::SetOpacityTextureOnSelection(const std::string& Text, TMappingZone* Shown) {
     double percent = 0.0;
     if (!TryTextToFloat(Text, percent, st_.FormatSettings)) {
         return;
     }
     auto cursor = TSmartCursor::HourGlass();
-    for (TMappingZone* zone : selectedZones()) {
-        if (Text == PlainNumberText(zone->ImgTextureOpacity() * 100, st_.FormatSettings)) {
+    // The opacity as every zone's row shows it: a zone that shows it already is left alone.
+    const std::string shown = FormatFloatPattern(kTextureOpacityPattern, percent, st_.FormatSettings);
+    for (TMappingZone* zone : ZonesActedOn(Shown)) {
+        if (FormatFloatPattern(kTextureOpacityPattern, zone->ImgTextureOpacity() * 100, st_.FormatSettings) ==
+            shown) {
             continue;
         }
         zone->SetImgTextureOpacity(percent * 0.01);
@@ -293,10 +304,11 @@ void TZoneAppearance::SetOpacityTextureOnSelection(const std::string& Text) {
     TSmartCursor::Default();
 }
 
-bool TZoneAppearance::SetZoneTransparentOnSelection(TAlphaColor Color, int32_t Tolerance, bool Clear) {
+bool TZoneAppearance::SetZoneTransparentOnSelection(TAlphaColor Color, int32_t Tolerance, bool Clear,
+                                                    TMappingZone* Shown) {
     auto cursor = TSmartCursor::HourGlass();
     std::vector<TMappingZone*> zones;
-    for (TMappingZone* zone : selectedZones()) {
+    for (TMappingZone* zone : ZonesActedOn(Shown)) {
         if (zone->ImageTexture() != nullptr) {
             zones.push_back(zone);
         }
@@ -321,9 +333,9 @@ bool TZoneAppearance::SetZoneTransparentOnSelection(TAlphaColor Color, int32_t T
     return true;
 }
 
-void TZoneAppearance::SetZoneClearTextureOnSelection() {
+void TZoneAppearance::SetZoneClearTextureOnSelection(TMappingZone* Shown) {
     auto cursor = TSmartCursor::HourGlass();
-    for (TMappingZone* zone : selectedZones()) {
+    for (TMappingZone* zone : ZonesActedOn(Shown)) {
         if (zone->ImageTexture() != nullptr) {
             zone->SetImageTexture(nullptr);
             zone->SetImageTexturePath("");

@@ -2,7 +2,9 @@
 // The look of the selected zones, set from a zone panel: the faces that carry the texture, the plain
 // colour, a picture file, a library texture, the texture's rotation and opacity, its transparent
 // colour, and clearing it. Every command walks the selection in order and acts on each zone that is
-// not locked by its own lock; most leave a zone that already has the value alone.
+// not locked by its own lock; most leave a zone that already has the value alone. A command given the
+// zone whose panel it comes from (Shown) acts on what that panel shows: the selection when the zone is
+// one of it, the zone alone when it is not (a panel left in front of a zone the selection does not hold).
 //
 // A picture is read and decoded once, before any zone is touched; zones that show it the same way
 // (turned and made transparent alike) share one image, and so one texture.
@@ -42,20 +44,26 @@ public:
     // The application data folder, where the library textures lie.
     std::filesystem::path AppDataPath;
 
+    // The zones a command acts on: the unlocked zones of the selection, in order, when Shown is none or
+    // one of them; else Shown alone, when it is not locked.
+    std::vector<TMappingZone*> ZonesActedOn(TMappingZone* Shown) const;
+
     // The faces that carry the texture (front, the side walls, back).
-    void SetTextureSideOnSelection(const TExtrudedShapeSides& Sides);
-    void SetZoneColorOnSelection(TAlphaColor Color);
+    void SetTextureSideOnSelection(const TExtrudedShapeSides& Sides, TMappingZone* Shown = nullptr);
+    void SetZoneColorOnSelection(TAlphaColor Color, TMappingZone* Shown = nullptr);
     // A picture file on every selected zone that does not show it yet; false when it was refused.
-    bool SetZonePictureOnSelection(const std::string& FileName);
+    bool SetZonePictureOnSelection(const std::string& FileName, TMappingZone* Shown = nullptr);
     // A library texture (its file and its name) on every selected zone; false when it was refused.
-    bool SetZoneTextureOnSelection(const std::string& FileName, const std::string& Name);
+    bool SetZoneTextureOnSelection(const std::string& FileName, const std::string& Name,
+                                   TMappingZone* Shown = nullptr);
     // The texture rotation as the rotation list shows it ("0", "90", "-90", "180").
-    bool SetZoneRotateTextureOnSelection(const std::string& Text);
+    bool SetZoneRotateTextureOnSelection(const std::string& Text, TMappingZone* Shown = nullptr);
     // The opacity in percent, as the opacity field shows it.
-    void SetOpacityTextureOnSelection(const std::string& Text);
+    void SetOpacityTextureOnSelection(const std::string& Text, TMappingZone* Shown = nullptr);
     // The transparent colour and its tolerance; Clear: no colour is transparent.
-    bool SetZoneTransparentOnSelection(TAlphaColor Color, int32_t Tolerance, bool Clear);
-    void SetZoneClearTextureOnSelection();
+    bool SetZoneTransparentOnSelection(TAlphaColor Color, int32_t Tolerance, bool Clear,
+                                       TMappingZone* Shown = nullptr);
+    void SetZoneClearTextureOnSelection(TMappingZone* Shown = nullptr);
 
     // The file a zone's picture is read from again: its picture file, or its library texture; none
     // for a plain colour.
@@ -70,8 +78,6 @@ public:
 private:
     // Pictures as read, by file.
     using TPictures = std::map<std::filesystem::path, std::shared_ptr<const TBitmap>>;
-    // The unlocked zones of the selection, in order.
-    std::vector<TMappingZone*> selectedZones() const;
     // Reads each distinct file once; false (after telling the user) when one fails.
     bool readAll(const std::vector<std::filesystem::path>& Files, TPictures& Pictures) const;
     // The pictures that those of Zones that show one read from, each read once; false, with a message

@@ -599,7 +599,7 @@ void TZoneKind::MoveAndRotate(TQzControl3D& Obj, const TMoveAndRotate& M) {
 // ---------------------------------------------------------------------------------------------------
 // What the panel's fields start
 
-void TZoneKind::SetListenLevelOnSelection(const std::string& Text) {
+void TZoneKind::SetListenLevelOnSelection(TMappingZone& Zone, const std::string& Text) {
     TEditorState& st = svc_.State;
     auto cursor = TSmartCursor::HourGlass();
     double level = 0.0;
@@ -607,17 +607,13 @@ void TZoneKind::SetListenLevelOnSelection(const std::string& Text) {
         return;
     }
     const double u = st.Units.LengthUnits;
-    // The level as every zone shows it, two decimals: a zone that shows it already is left alone.
-    const std::string shown = FormatFloatPattern("0.00", level, st.FormatSettings);
-    for (TObject* o : std::vector<TObject*>(svc_.Selection.Selected().Raw())) {
-        TMappingZone* zone = Cast(o);
-        if (zone == nullptr || zone->IsLocked()) {
-            continue;
-        }
+    // The level as every zone's row shows it: a zone that shows it already is left alone.
+    const std::string shown = FormatFloatPattern(kListenLevelPattern, level, st.FormatSettings);
+    for (TMappingZone* zone : ZoneAppearance->ZonesActedOn(&Zone)) {
         if (!svc_.Project.EventsEnabled()) {
             return;
         }
-        if (FormatFloatPattern("0.00", zone->ListenLevel() * u, st.FormatSettings) == shown) {
+        if (FormatFloatPattern(kListenLevelPattern, zone->ListenLevel() * u, st.FormatSettings) == shown) {
             continue;
         }
         zone->SetListenLevel(static_cast<float>(level / u));
@@ -630,13 +626,9 @@ void TZoneKind::SetListenLevelOnSelection(const std::string& Text) {
     TSmartCursor::Default();
 }
 
-void TZoneKind::SetMappingSidesOnSelection(TMappingSides Value) {
+void TZoneKind::SetMappingSidesOnSelection(TMappingZone& Zone, TMappingSides Value) {
     auto cursor = TSmartCursor::HourGlass();
-    for (TObject* o : std::vector<TObject*>(svc_.Selection.Selected().Raw())) {
-        TMappingZone* zone = Cast(o);
-        if (zone == nullptr || zone->IsLocked()) {
-            continue;
-        }
+    for (TMappingZone* zone : ZoneAppearance->ZonesActedOn(&Zone)) {
         if (svc_.Project.IsCheckingMemory()) {
             return;
         }
@@ -838,20 +830,20 @@ void TZoneKind::ChangePolygonPoint(TMappingZone& Zone, int32_t PointNumber, doub
     ZoneEditing->ChangePolygonPoints(Zone, PointNumber, X, Y, Z);
 }
 
-void TZoneKind::SetTextureSideOnSelection(const TExtrudedShapeSides& Sides) {
-    ZoneAppearance->SetTextureSideOnSelection(Sides);
+void TZoneKind::SetTextureSideOnSelection(TMappingZone& Zone, const TExtrudedShapeSides& Sides) {
+    ZoneAppearance->SetTextureSideOnSelection(Sides, &Zone);
 }
 
-void TZoneKind::SetZoneRotateTextureOnSelection(const std::string& Text) {
-    ZoneAppearance->SetZoneRotateTextureOnSelection(Text);
+void TZoneKind::SetZoneRotateTextureOnSelection(TMappingZone& Zone, const std::string& Text) {
+    ZoneAppearance->SetZoneRotateTextureOnSelection(Text, &Zone);
 }
 
-void TZoneKind::SetOpacityTextureOnSelection(const std::string& Text) {
-    ZoneAppearance->SetOpacityTextureOnSelection(Text);
+void TZoneKind::SetOpacityTextureOnSelection(TMappingZone& Zone, const std::string& Text) {
+    ZoneAppearance->SetOpacityTextureOnSelection(Text, &Zone);
 }
 
-void TZoneKind::SetZoneClearTextureOnSelection() {
-    ZoneAppearance->SetZoneClearTextureOnSelection();
+void TZoneKind::SetZoneClearTextureOnSelection(TMappingZone& Zone) {
+    ZoneAppearance->SetZoneClearTextureOnSelection(&Zone);
 }
 
 void TZoneKind::LoadPictureClick(TMappingZone& Zone) {
@@ -862,8 +854,8 @@ void TZoneKind::PictureOptionsClick(TMappingZone& Zone) {
     PictureFlow->OptionsClick(Zone);
 }
 
-void TZoneKind::LibTextureClick() {
-    PictureFlow->LibTextureClick();
+void TZoneKind::LibTextureClick(TMappingZone& Zone) {
+    PictureFlow->LibTextureClick(&Zone);
 }
 
 void TZoneKind::SetColorClick(TMappingZone& Zone) {

@@ -90,13 +90,21 @@ struct TZoneSource {
     int32_t FileMajorVer = 0;
 };
 
-// What the zone panel's fields start besides the generic follow-ups of IPanelHost.
+// How a zone's row shows its listening height and its texture opacity (percent). A value handed to the
+// zones leaves alone each zone whose row shows it already: the text a row shows, retyped, changes
+// nothing it keeps.
+inline constexpr const char* kListenLevelPattern = "0.0";
+inline constexpr const char* kTextureOpacityPattern = "0";
+
+// What the zone panel's fields start besides the generic follow-ups of IPanelHost. The commands named
+// "OnSelection" are given the panel's zone and act on what the panel shows: every selected unlocked zone
+// when the zone is one of the selection, the zone alone when it is not (TZoneAppearance::ZonesActedOn).
 class IZoneCommands {
 public:
     virtual ~IZoneCommands() = default;
-    // The listening height as typed applies to every selected unlocked zone.
-    virtual void SetListenLevelOnSelection(const std::string& Text) = 0;
-    virtual void SetMappingSidesOnSelection(TMappingSides Value) = 0;
+    // The listening height as typed applies to every zone acted on.
+    virtual void SetListenLevelOnSelection(TMappingZone& Zone, const std::string& Text) = 0;
+    virtual void SetMappingSidesOnSelection(TMappingZone& Zone, TMappingSides Value) = 0;
     // A begin coordinate (metres, as the zone stores it: Axis 0 X, 1 Y (the height), 2 Z); a polygon's
     // points follow on the axis the current view gives the panel's row.
     virtual void SetZoneBegin(TMappingZone& Zone, int Axis, double Value) = 0;
@@ -118,14 +126,14 @@ public:
                                     double Z) = 0;
 
     // ---- The texture of every selected unlocked zone ----
-    virtual void SetTextureSideOnSelection(const TExtrudedShapeSides& Sides) = 0;
-    virtual void SetZoneRotateTextureOnSelection(const std::string& Text) = 0;
-    virtual void SetOpacityTextureOnSelection(const std::string& Text) = 0;
-    virtual void SetZoneClearTextureOnSelection() = 0;
+    virtual void SetTextureSideOnSelection(TMappingZone& Zone, const TExtrudedShapeSides& Sides) = 0;
+    virtual void SetZoneRotateTextureOnSelection(TMappingZone& Zone, const std::string& Text) = 0;
+    virtual void SetOpacityTextureOnSelection(TMappingZone& Zone, const std::string& Text) = 0;
+    virtual void SetZoneClearTextureOnSelection(TMappingZone& Zone) = 0;
     // The buttons that ask the user first: "Load", the options button, "Lib Texture", "Set Color".
     virtual void LoadPictureClick(TMappingZone& Zone) = 0;
     virtual void PictureOptionsClick(TMappingZone& Zone) = 0;
-    virtual void LibTextureClick() = 0;
+    virtual void LibTextureClick(TMappingZone& Zone) = 0;
     virtual void SetColorClick(TMappingZone& Zone) = 0;
 };
 
@@ -254,8 +262,8 @@ public:
     std::optional<TPoint3D> NewZoneBeside(const TQzControl3D& Obj) const override;
 
     // IZoneCommands
-    void SetListenLevelOnSelection(const std::string& Text) override;
-    void SetMappingSidesOnSelection(TMappingSides Value) override;
+    void SetListenLevelOnSelection(TMappingZone& Zone, const std::string& Text) override;
+    void SetMappingSidesOnSelection(TMappingZone& Zone, TMappingSides Value) override;
     void SetZoneBegin(TMappingZone& Zone, int Axis, double Value) override;
     void SetZoneLength(TMappingZone& Zone, double Value) override;
     void SetZoneDepth(TMappingZone& Zone, double Value) override;
@@ -266,13 +274,13 @@ public:
     void SetZoneRotation(TMappingZone& Zone, const TPoint3D& Value) override;
     void CornersChanged(TMappingZone& Zone) override;
     void ChangePolygonPoint(TMappingZone& Zone, int32_t PointNumber, double X, double Y, double Z) override;
-    void SetTextureSideOnSelection(const TExtrudedShapeSides& Sides) override;
-    void SetZoneRotateTextureOnSelection(const std::string& Text) override;
-    void SetOpacityTextureOnSelection(const std::string& Text) override;
-    void SetZoneClearTextureOnSelection() override;
+    void SetTextureSideOnSelection(TMappingZone& Zone, const TExtrudedShapeSides& Sides) override;
+    void SetZoneRotateTextureOnSelection(TMappingZone& Zone, const std::string& Text) override;
+    void SetOpacityTextureOnSelection(TMappingZone& Zone, const std::string& Text) override;
+    void SetZoneClearTextureOnSelection(TMappingZone& Zone) override;
     void LoadPictureClick(TMappingZone& Zone) override;
     void PictureOptionsClick(TMappingZone& Zone) override;
-    void LibTextureClick() override;
+    void LibTextureClick(TMappingZone& Zone) override;
     void SetColorClick(TMappingZone& Zone) override;
 
 private:

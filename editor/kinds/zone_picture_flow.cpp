@@ -41,11 +41,11 @@ void TZonePictureFlow::resetReference(TMappingZone& Zone, int32_t Width, double 
 
 void TZonePictureFlow::LoadClick(TMappingZone& Zone) {
     const std::optional<std::string> file = askPictureFile();
-    if (!file || !deps_.Appearance.SetZonePictureOnSelection(*file)) {
+    if (!file || !deps_.Appearance.SetZonePictureOnSelection(*file, &Zone)) {
         return;
     }
     if (Zone.ImageTexture() == nullptr) {
-        return; // the zone is not among the selected unlocked zones
+        return; // the zone is locked
     }
     resetReference(Zone, Zone.ImageTexture()->Width(), Zone.Width());
     Reference.SetABPointsBClick();
@@ -61,17 +61,18 @@ void TZonePictureFlow::OptionsClick(TMappingZone& Zone) {
     ScalePictureToZone(Zone, false);
 }
 
-void TZonePictureFlow::LibTextureClick() {
+void TZonePictureFlow::LibTextureClick(TMappingZone* Shown) {
     if (!deps_.Picker.ShowModal(TLibraryPickerMode::Texture) || deps_.Picker.Name.empty()) {
         return;
     }
     deps_.Appearance.SetZoneTextureOnSelection(
-        LibraryTextureFile(deps_.Appearance.AppDataPath, deps_.Picker.Name).string(), deps_.Picker.Name);
+        LibraryTextureFile(deps_.Appearance.AppDataPath, deps_.Picker.Name).string(), deps_.Picker.Name,
+        Shown);
 }
 
-void TZonePictureFlow::SetColorClick(const TMappingZone& Zone) {
+void TZonePictureFlow::SetColorClick(TMappingZone& Zone) {
     if (const std::optional<TAlphaColor> color = View->PickColor(Zone.ImgTextureColor())) {
-        deps_.Appearance.SetZoneColorOnSelection(*color);
+        deps_.Appearance.SetZoneColorOnSelection(*color, &Zone);
     }
 }
 
@@ -123,7 +124,7 @@ bool TZonePictureFlow::ScalePictureToZone(TMappingZone& Zone, bool NewPoints) {
         SetDimensionsInZone(Zone, Reference.MetersPerPixel, width, height);
     }
     deps_.Appearance.SetZoneTransparentOnSelection(Reference.ColorPicked, Reference.Tolerance,
-                                                   Reference.ClearTransparency);
+                                                   Reference.ClearTransparency, &Zone);
     return true;
 }
 

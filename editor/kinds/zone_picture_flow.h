@@ -56,18 +56,21 @@ public:
     // The reference dialog's state, kept from one use to the next.
     TPictureReference Reference;
 
+    // The buttons of the zone's panel act on what it shows: the selection holding the zone, or the zone
+    // alone (TZoneAppearance).
     // "Load": a picture file on every selected zone; this zone's reference points start at its top
     // edge with the zone's length, and the dialog asks for two new points.
     void LoadClick(TMappingZone& Zone);
     // The options button: the reference points and transparent colour of the zone's picture.
     void OptionsClick(TMappingZone& Zone);
-    // "Lib Texture": the texture chosen in the library picker on every selected zone.
-    void LibTextureClick();
+    // "Lib Texture": the texture chosen in the library picker on every selected zone (Shown's panel).
+    void LibTextureClick(TMappingZone* Shown = nullptr);
     // "Set Color": the colour picked from the zone's colour on every selected zone.
-    void SetColorClick(const TMappingZone& Zone);
+    void SetColorClick(TMappingZone& Zone);
 
     // Runs the reference dialog on the zone's picture and applies its result on OK: the reference
-    // points and length, the size (SetDimensionsInZone), the transparent colour of the selection. False
+    // points and length, the size (SetDimensionsInZone), the transparent colour of the selection (of the
+    // zone alone when it is not selected). False
     // when the zone has no picture, its file cannot be read (said) or the dialog was cancelled.
     bool ScalePictureToZone(TMappingZone& Zone, bool NewPoints);
     // A new picture zone asks for its picture. Cancelled, or a file that cannot be read (said): the zone

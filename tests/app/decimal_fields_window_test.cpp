@@ -40,6 +40,7 @@
 #include "editor/qt/viewport_panel.h"
 #include "panels/beam_steering_panel.h"
 #include "panels/dsp_process_panel.h"
+#include "panels/zone_panel.h"
 #include "window_fixture.h"
 
 namespace vendrel {
@@ -462,6 +463,32 @@ TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
         }
     }
     stop();
+}
+
+// Up and Down in a panel's field whose text is no number refuse the text as leaving the field refuses
+// it: the field shows the value it keeps and says why, and nothing is stepped. The next Up steps from
+// the value shown.
+TEST_P(DecimalFieldsWindow, UpAndDownOnATextThatIsNoNumberRefuseItAndSayWhy) {
+    ASSERT_NO_FATAL_FAILURE(startWithAProcessAndAZone());
+    TMappingZone& zone = *project().MappingZones()[0];
+    showPage(TMainPage::VenueAndZonesTabItem);
+    QLineEdit* x = dynamic_cast<TZoneFr*>(PanelOf<IObjectPanel>(zone))->PosXBegin;
+    const double before = zone.XBegin();
+    const QString shownBefore = x->text();
+    for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down}) {
+        SCOPED_TRACE(key == Qt::Key_Up ? "Up" : "Down");
+        typeOver(x, QStringLiteral("80.5,3"));
+        const QString typed = x->text();
+        editor().PanelSwitching.StatusLabel.SetText("");
+        QTest::keyClick(x, key);
+        EXPECT_EQ(x->text().toStdString(), shownBefore.toStdString());
+        EXPECT_EQ(zone.XBegin(), before);
+        EXPECT_EQ(main()->StatusLabel()->text(),
+                  QStringLiteral("Not changed: \"") + typed + QStringLiteral("\" is not a number."));
+    }
+    QTest::keyClick(x, Qt::Key_Up);
+    EXPECT_GT(zone.XBegin(), before);
+    EXPECT_NE(x->text(), shownBefore);
 }
 
 // Why a text was refused stands in the status line (and over the field's own window) until a number is

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,7 @@
 #include "acoustics/dsp_process.h"
 #include "acoustics/line_array.h"
 #include "acoustics/mapping_zone.h"
+#include "acoustics/mic_point.h"
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
 #include "app/input_query_form.h"
@@ -59,6 +61,7 @@
 #include "panels/cabinet_panel.h"
 #include "panels/dsp_process_panel.h"
 #include "panels/layer_list.h"
+#include "panels/mic_panel.h"
 #include "panels/ornament_panel.h"
 #include "panels/zone_panel.h"
 #include "platform/core/atomic_file.h"
@@ -901,6 +904,137 @@ TEST_F(DocumentsWindow, AnExitOrATitleBarCloseWhoseSaveDidNotCompleteKeepsTheWin
     boxes.answers = {TModalResult::mrNo};
     testing::CloseByTheWindowSystem(main());
     EXPECT_TRUE(testing::ProcessEventsUntil([this] { return !main()->isVisible(); }, 10000));
+}
+
+// The measurement point's X field of the project written by writeUnlockedHall, opened unmodified, with
+// Text typed into it and the focus left there: nothing took the text yet.
+class TypedNotTaken : public DocumentsWindow {
+protected:
+    QLineEdit* pointX() const {
+        main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
+        auto* row =
+            dynamic_cast<TSingleMicFr*>(PanelOf<IObjectPanel>(*main()->AcousticProject()->Mics().at(0)));
+        return row != nullptr ? row->MicXBox : nullptr;
+    }
+    float x() const { return main()->AcousticProject()->Mics().at(0)->Position().X; }
+    std::string shown(double Value) const {
+        return FormatFloatPattern("0.000", Value, main()->Editor()->State.FormatSettings);
+    }
+    void typeIntoHall(const QString& Text) {
+        ASSERT_TRUE(docs().LoadProjectFile(hall.string()));
+        QLineEdit* field = pointX();
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(testing::GiveFocus(field));
+        ASSERT_NE(title().back(), '*');
+        field->selectAll();
+        QTest::keyClicks(field, Text);
+        ASSERT_TRUE(field->hasFocus());
+    }
+    // A command by its key with Ctrl, pressed where the user types.
+    static std::function<void()> withCtrl(Qt::Key Key, Qt::KeyboardModifiers More = {}) {
+        return [Key, More] { QTest::keyClick(QApplication::focusWidget(), Key, Qt::ControlModifier | More); };
+    }
+
+    fs::path hall;
+};
+
+// Text typed into a field and not taken yet (no Enter, the field not left) is taken by every command that
+// leaves the project before the command asks about it, as leaving the field takes it: a command by its
+// key, by the menus, a project dropped on the view, the title bar's close. The question covers the
+// value typed, and Cancel keeps it, taken and shown as the field shows a value. A text the field refuses
+// is refused where it was typed, saying why, and the project it leaves unmodified is not asked about.
+TEST_F(TypedNotTaken, EveryCommandThatLeavesTheProjectAsksAboutIt) {
+    ASSERT_TRUE(start());
+    hall = writeUnlockedHall();
+    const struct {
+        const char* what;
+        std::function<void()> command;
+    } cases[] = {
+        {"Ctrl+N", withCtrl(Qt::Key_N)},
+        {"Ctrl+O", withCtrl(Qt::Key_O)},
+        {"File > Open Recent",
+         [this] {
+             clickMainMenu(QStringLiteral("&File"),
+                           {QStringLiteral("Open Recent"), QString::fromStdString(hall.string())});
+         }},
+        {"a project dropped on the view", [this] { dropFiles(main()->ViewportPanel()->GLView(), {hall}); }},
+        {"File > Exit", [this] { clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Exit")}); }},
+        {"the title bar's close", [this] { testing::CloseByTheWindowSystem(main()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(typeIntoHall(QStringLiteral("2,5")));
+        boxes.shown.clear();
+        boxes.answers = {TModalResult::mrCancel};
+        c.command();
+        ASSERT_TRUE(testing::ProcessEventsUntil(
+            [this] { return !boxes.shown.empty() && QApplication::activeModalWidget() == nullptr; }, 10000));
+        EXPECT_EQ(boxes.shown[0].text, "Do you want to Save the current project?");
+        EXPECT_TRUE(main()->isVisible());
+        EXPECT_EQ(x(), 2.5f);
+        EXPECT_EQ(pointX()->text().toStdString(), shown(2.5));
+        EXPECT_EQ(title().back(), '*');
+        EXPECT_TRUE(dialogs.requests.empty());
+    }
+
+    // Two decimal separators: no number. Ctrl+O opens its dialog (cancelled) without a question.
+    ASSERT_NO_FATAL_FAILURE(typeIntoHall(QStringLiteral("2,5,1")));
+    ASSERT_EQ(x(), 0.0f);
+    const std::string typed = pointX()->text().toStdString();
+    boxes.shown.clear();
+    dialogs.answers = {std::nullopt};
+    withCtrl(Qt::Key_O)();
+    ASSERT_TRUE(testing::ProcessEventsUntil([this] { return dialogs.requests.size() == 1; }, 10000));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(x(), 0.0f);
+    EXPECT_EQ(pointX()->text().toStdString(), shown(0.0));
+    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), "Not changed: \"" + typed + "\" is not a number.");
+    EXPECT_NE(title().back(), '*');
+}
+
+// A save writes the text being typed into a field, taken first as leaving the field takes it: Ctrl+S
+// over the project's file, Ctrl+Shift+S under another name, and the end of the session, whose backup
+// holds a project that only the typing modified.
+TEST_F(TypedNotTaken, ASaveAndTheSessionsEndWriteIt) {
+    ASSERT_TRUE(start());
+    hall = writeUnlockedHall();
+    int endedWith = -1;
+    const struct {
+        const char* what;
+        std::function<void()> command;
+        fs::path written;
+        bool marked; // the project is still modified afterwards
+    } cases[] = {
+        {"Ctrl+S", withCtrl(Qt::Key_S), hall, false},
+        {"Ctrl+Shift+S", withCtrl(Qt::Key_S, Qt::ShiftModifier), root / "Other.V3DPrj", false},
+        {"SIGTERM",
+         [&] {
+             program->SessionEnd().End = [&endedWith](int Code) { endedWith = Code; };
+             ASSERT_EQ(kill(getpid(), SIGTERM), 0);
+         },
+         root / "Hall Backup.V3DPrj", true},
+    };
+    double value = 2.5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        value += 1.0; // each save leaves Hall holding the value before
+        ASSERT_NO_FATAL_FAILURE(
+            typeIntoHall(QString::fromStdString(FormatFloatPattern("0.0", value, TFormatSettings{}))));
+        boxes.shown.clear();
+        dialogs.answers = {c.written.string()};
+        c.command();
+        // A backup is renamed into place once it is whole.
+        ASSERT_TRUE(testing::ProcessEventsUntil(
+            [&] { return fs::exists(c.written) && std::abs(x() - value) < 1e-6; }, 10000));
+        rProjectFile r;
+        ASSERT_TRUE(OpenProjectRecord(c.written, r, "Vendrel"));
+        ASSERT_EQ(r.Measures.size(), 2u);
+        EXPECT_EQ(r.Measures[0].Position.X, static_cast<float>(value));
+        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_EQ(pointX()->text().toStdString(), shown(value));
+        EXPECT_EQ(title().back() == '*', c.marked);
+    }
+    EXPECT_TRUE(testing::ProcessEventsUntil([&] { return endedWith == 128 + SIGTERM; }, 10000));
 }
 
 TEST_F(DocumentsWindow, ADroppedSoundSystemIsInsertedCentredDrawnAndSelected) {

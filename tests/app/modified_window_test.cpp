@@ -36,6 +36,7 @@
 #include "editor/documents/documents.h"
 #include "editor/documents/saved_bytes.h"
 #include "editor/editor.h"
+#include "editor/kinds/zone_kind.h"
 #include "editor/objects/layers.h"
 #include "editor/qt/dsp_process_form.h"
 #include "editor/qt/viewport_panel.h"
@@ -588,6 +589,14 @@ TEST_F(ModifiedWindow, EveryEditOfWhatTheProjectKeepsMarksItAndWhatChangesNothin
          [&] { QTest::mouseClick(zoneRow(1)->CleartextureButton, Qt::LeftButton); }, false},
         {"zone: its listening height retyped as it stands",
          [&] { typeInto(zoneRow(0)->AudienceLevelNB, zoneRow(0)->AudienceLevelNB->text()); }, false},
+        {"zone: its opacity retyped as it stands, a fraction of a percent kept",
+         [&] { typeInto(zoneRow(0)->OpacityImageNumberBox, zoneRow(0)->OpacityImageNumberBox->text()); },
+         false, Hall,
+         [&] {
+             TMappingZone& zone = *project().MappingZones()[0];
+             editor().Kinds.Get<TZoneKind>()->SetOpacityTextureOnSelection(zone, "49.6");
+             ASSERT_EQ(zoneRow(0)->OpacityImageNumberBox->text(), QStringLiteral("50"));
+         }},
         // The line array.
         {"line array: AutoSplay pressed again", autoSplay, false, Hall, autoSplay},
         // The project's information and settings.

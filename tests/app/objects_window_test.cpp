@@ -880,7 +880,7 @@ TEST_F(ObjectsWindow, TheZonePanelRenamesResizesUnmapsAndKeepsATrapeziumSlopeDef
     EXPECT_FLOAT_EQ(zone.ImgTextureOpacity(), 1.0f);
     // An opacity with a fraction of a percent reads the same in the box when the panel is filled and
     // after another of its fields commits.
-    editor().Kinds.Get<TZoneKind>()->SetOpacityTextureOnSelection("49.6");
+    editor().Kinds.Get<TZoneKind>()->SetOpacityTextureOnSelection(zone, "49.6");
     ASSERT_FLOAT_EQ(zone.ImgTextureOpacity(), 0.496f);
     EXPECT_EQ(opacity->text(), QStringLiteral("50"));
     type(panel->PosZBegin, QStringLiteral("6"));

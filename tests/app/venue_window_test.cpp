@@ -40,10 +40,12 @@
 #include "editor/kinds/zone_kind.h"
 #include "editor/kinds/zone_picture_flow.h"
 #include "editor/objects/scene_objects.h"
+#include "editor/objects/selection.h"
 #include "editor/qt/library_picker_window.h"
 #include "editor/qt/map_bar.h"
 #include "editor/qt/picture_reference_window.h"
 #include "editor/qt/viewport_panel.h"
+#include "files/venue_file.h"
 #include "panels/ornament_panel.h"
 #include "panels/zone_panel.h"
 #include "platform/core/camera.h"
@@ -359,6 +361,71 @@ TEST_F(VenueWindow, TheTextureGroupDressesTheUnlockedSelectedZones) {
     QTest::mouseClick(panel->CleartextureButton, Qt::LeftButton);
     EXPECT_EQ(zones[1]->ImageTexture(), nullptr);
     EXPECT_EQ(zones[1]->ImageTextureType(), TTextureType::qzaColor);
+}
+
+// A zone's panel hands what is typed or chosen in it to the zones it stands for: the selection when the
+// zone is one of it, the zone alone when it is not. A venue brought in by File > Import Venue leaves
+// the panel of its last zone in front with nothing selected: the listening height, the opacity and the
+// mapping typed or chosen there change that zone, and no other.
+TEST_F(VenueWindow, AZonePanelActsOnItsZoneAloneWhenTheSelectionDoesNotHoldIt) {
+    ASSERT_TRUE(start());
+    rVenueFile venue;
+    venue.Header.SoftType = "Vendrel";
+    venue.Header.FileMajorVer = kVenueFileMajorVer;
+    venue.Header.MajorVersion = 3;
+    venue.Header.MinorVersion = 1;
+    venue.GlobalStaticData.VenueLength = 60;
+    venue.GlobalStaticData.VenueHeightVer = 20;
+    venue.GlobalStaticData.VenueWidthHor = 40;
+    for (const char* name : {"Floor", "Stage"}) {
+        rPRJMappingZone zone;
+        zone.ZoneName = name;
+        zone.Width = 10;
+        zone.Depth = 6;
+        zone.Height = 0.1;
+        zone.Position = {name[0] == 'F' ? -10.0f : 10.0f, 0, 0};
+        zone.ZoneType = TSurfaceType::qzaRectangle;
+        zone.MappingSides = TMappingSides::qzaSPLOneSide;
+        zone.ListenLevel = 1.2f;
+        zone.ImgTextureOpacity = 1.0;
+        zone.Active = true;
+        venue.MappingZones.push_back(zone);
+    }
+    venue.GlobalStaticData.NMappingZones = 2;
+    const std::filesystem::path file = root / "Two.venue";
+    SaveVenueRecord(file, venue);
+    files.answers = {file.string()};
+    clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Import Venue")});
+    ASSERT_EQ(project().NMappingZones(), 2);
+    TMappingZone& floor = *project().MappingZones()[0];
+    TMappingZone& stage = *project().MappingZones()[1];
+    TZoneFr* panel = panelOf(stage);
+    QTRY_VERIFY(panel->AudienceLevelNB->isVisible());
+    ASSERT_TRUE(editor().Selection.Selected().IsEmpty());
+
+    type(panel->AudienceLevelNB, QStringLiteral("2,5"));
+    EXPECT_FLOAT_EQ(stage.ListenLevel(), 2.5f);
+    type(panel->OpacityImageNumberBox, QStringLiteral("40"));
+    EXPECT_DOUBLE_EQ(stage.ImgTextureOpacity(), 0.4);
+    testing::ChooseComboItem(panel->MappingSidesCB, QStringLiteral("Disabled"));
+    EXPECT_EQ(stage.MappingSides(), TMappingSides::qzaNoSPLMap);
+    EXPECT_FLOAT_EQ(floor.ListenLevel(), 1.2f);
+    EXPECT_DOUBLE_EQ(floor.ImgTextureOpacity(), 1.0);
+    EXPECT_EQ(floor.MappingSides(), TMappingSides::qzaSPLOneSide);
+    EXPECT_TRUE(editor().Selection.Selected().IsEmpty());
+
+    // Both zones selected: what the panel in front hands on reaches both.
+    clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Select All")});
+    ASSERT_TRUE(editor().Selection.Selected().Contains(&floor));
+    ASSERT_TRUE(editor().Selection.Selected().Contains(&stage));
+    QTRY_VERIFY(panelOf(floor)->isVisible() || panel->isVisible());
+    TZoneFr* front = panel->isVisible() ? panel : panelOf(floor);
+    testing::ChooseComboItem(front->MappingSidesCB, QStringLiteral("Enabled"));
+    EXPECT_EQ(stage.MappingSides(), TMappingSides::qzaSPLOneSide);
+    QTRY_VERIFY(front->AudienceLevelNB->isEnabled());
+    type(front->AudienceLevelNB, QStringLiteral("3"));
+    EXPECT_FLOAT_EQ(stage.ListenLevel(), 3.0f);
+    EXPECT_FLOAT_EQ(floor.ListenLevel(), 3.0f);
 }
 
 TEST_F(VenueWindow, APictureZoneIsDrawnToTheScaleOfTwoClickedPointsOrGoesOnCancel) {

@@ -160,9 +160,16 @@ struct FakeDocumentsView : IDocumentsView {
     void SetStatusText(const std::string& Text) override { statusTexts.push_back(Text); }
     void CreateMRUItems() override { ++menus; }
     void CloseSecondaryWindows() override { ++secondaryClosed; }
+    void TakeTypedField() override {
+        if (takeTyped) {
+            takeTyped();
+        }
+    }
     std::optional<TSystemInfo> AskSystemInfo(const TSystemInfo& Initial) override {
         return askSystemInfo ? askSystemInfo(Initial) : std::nullopt;
     }
+    // What the field being typed into commits when it is asked to take its text (unset: nothing).
+    std::function<void()> takeTyped;
     int captions = 0;
     std::vector<std::string> statusTexts;
     int menus = 0; // the recent-files menu rebuilt

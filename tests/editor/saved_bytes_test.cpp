@@ -202,5 +202,57 @@ TEST_F(DocumentsFixture, ASaveANewProjectAndAnOpenAreWhatTheProjectIsJudgedAgain
     EXPECT_FALSE(f.project->IsProjectModified());
 }
 
+// What the window's field being typed into commits when a command asks it to take its text is part of
+// the project before the command judges it: every command that leaves the project asks about it (and
+// Cancel keeps it), and both saves write it.
+TEST_F(DocumentsFixture, TheTextBeingTypedIsTakenBeforeACommandJudgesOrWritesTheProject) {
+    const fs::path file = path("Show/Hall.V3DPrj");
+    testing::WritePicture(path("Show/Hall/floor.png"), 4, 2, 0xFF112233);
+    SaveProjectRecord(file, EveryKind());
+    docsView.takeTyped = [this] { f.project->SetPRJDescription("Typed"); };
+    const struct {
+        const char* what;
+        std::function<void()> command;
+    } leaving[] = {
+        {"New", [this] { docs->NewAction.Execute(); }},
+        {"Open", [this] { docs->OpenAction.Execute(); }},
+        {"Open Template", [this] { docs->OpenTemplateItem.Execute(); }},
+        {"a recent file", [&] { docs->ReOpenItemClick(file.string()); }},
+    };
+    for (const auto& c : leaving) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(docs->LoadProjectFile(file.string()));
+        ASSERT_FALSE(f.project->IsProjectModified());
+        f.boxes.shown.clear();
+        f.boxes.answers = {TModalResult::mrCancel};
+        c.command();
+        ASSERT_EQ(f.boxes.shown.size(), 1u);
+        EXPECT_EQ(f.boxes.shown[0].text, "Do you want to Save the current project?");
+        EXPECT_EQ(f.project->PRJDescription(), "Typed");
+        EXPECT_TRUE(f.project->IsProjectModified());
+        EXPECT_TRUE(dialogs.requests.empty());
+    }
+    const struct {
+        const char* what;
+        std::function<bool()> save;
+        fs::path written;
+    } saves[] = {
+        {"Save", [this] { return docs->SaveActionExecute(); }, file},
+        {"Save as", [this] { return docs->SaveAsActionExecute(); }, path("Show/Other.V3DPrj")},
+    };
+    for (const auto& c : saves) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(docs->LoadProjectFile(file.string()));
+        f.project->SetPRJDescription("");
+        docs->KeepAsSaved();
+        dialogs.answers = {c.written.string()};
+        ASSERT_TRUE(c.save());
+        rProjectFile read;
+        ASSERT_TRUE(OpenProjectRecord(c.written, read, "Vendrel"));
+        EXPECT_EQ(read.GlobalStaticData.PRJDescription, "Typed");
+        EXPECT_FALSE(f.project->IsProjectModified());
+    }
+}
+
 } // namespace
 } // namespace vendrel::saved_bytes_test

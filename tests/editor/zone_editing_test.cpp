@@ -68,10 +68,10 @@ TEST(ZoneKeptValues, TheMappingChoiceBringsBackTheKeptThicknessInEveryUnit) {
     f.state().Units = UnitSystemOf(false);
     zones.SetZoneThickness(*z, 4.05 / f.state().Units.LengthUnits);
     const float kept = z->Height();
-    zones.SetMappingSidesOnSelection(TMappingSides::qzaSPLTwoSide);
+    zones.SetMappingSidesOnSelection(*z, TMappingSides::qzaSPLTwoSide);
     zones.SetZoneThickness(*z, 2 / f.state().Units.LengthUnits);
     f.state().Units = UnitSystemOf(true);
-    zones.SetMappingSidesOnSelection(TMappingSides::qzaSPLOneSide);
+    zones.SetMappingSidesOnSelection(*z, TMappingSides::qzaSPLOneSide);
     EXPECT_EQ(z->Height(), kept);
 }
 

@@ -123,10 +123,10 @@ struct FakeHost : IPanelHost {
 
 // The zone's commands as the zone panel calls them.
 struct FakeZoneCommands : IZoneCommands {
-    void SetListenLevelOnSelection(const std::string& Text) override {
+    void SetListenLevelOnSelection(TMappingZone&, const std::string& Text) override {
         calls.push_back("ListenLevel " + Text);
     }
-    void SetMappingSidesOnSelection(TMappingSides Value) override {
+    void SetMappingSidesOnSelection(TMappingZone&, TMappingSides Value) override {
         calls.push_back("MappingSides " + std::to_string(static_cast<int>(Value)));
     }
     void SetZoneBegin(TMappingZone&, int Axis, double Value) override { record("Begin", Axis, Value); }
@@ -145,20 +145,20 @@ struct FakeZoneCommands : IZoneCommands {
         std::snprintf(text, sizeof text, "Point %d %.4f %.4f %.4f", PointNumber, X, Y, Z);
         calls.push_back(text);
     }
-    void SetTextureSideOnSelection(const TExtrudedShapeSides& Sides) override {
+    void SetTextureSideOnSelection(TMappingZone&, const TExtrudedShapeSides& Sides) override {
         calls.push_back(std::string("Sides ") + (Sides.Front ? "1" : "0") + (Sides.Shaft ? "1" : "0") +
                         (Sides.Back ? "1" : "0"));
     }
-    void SetZoneRotateTextureOnSelection(const std::string& Text) override {
+    void SetZoneRotateTextureOnSelection(TMappingZone&, const std::string& Text) override {
         calls.push_back("TextureRotation " + Text);
     }
-    void SetOpacityTextureOnSelection(const std::string& Text) override {
+    void SetOpacityTextureOnSelection(TMappingZone&, const std::string& Text) override {
         calls.push_back("Opacity " + Text);
     }
-    void SetZoneClearTextureOnSelection() override { calls.push_back("Clear"); }
+    void SetZoneClearTextureOnSelection(TMappingZone&) override { calls.push_back("Clear"); }
     void LoadPictureClick(TMappingZone&) override { calls.push_back("Load"); }
     void PictureOptionsClick(TMappingZone&) override { calls.push_back("Options"); }
-    void LibTextureClick() override { calls.push_back("LibTexture"); }
+    void LibTextureClick(TMappingZone&) override { calls.push_back("LibTexture"); }
     void SetColorClick(TMappingZone&) override { calls.push_back("SetColor"); }
     void record(const char* what, int axis, double value) {
         char text[96];
