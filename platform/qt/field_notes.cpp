@@ -119,12 +119,14 @@ TFieldNotes::TFieldNotes(QWidget* Keeper, TSay Say, TShown Shown)
     : QObject(Keeper), keeper_(Keeper), say_(std::move(Say)), shown_(std::move(Shown)) {}
 
 void TFieldNotes::Tell(QWidget* Field, const std::string& Words) const {
+    // The words are kept first: saying them may change what Words refers to.
+    const std::string words = Words;
     if (say_) {
-        say_(Words);
-        said_ = Words;
+        say_(words);
+        said_ = words;
     }
     if (Field->window() != keeper_->window()) {
-        LayNoteOver(Field, QString::fromStdString(Words), kFieldNoteName);
+        LayNoteOver(Field, QString::fromStdString(words), kFieldNoteName);
     }
 }
 

@@ -56,7 +56,8 @@ TEST(FieldNotes, TheKeeperSaysThemAndAnotherWindowShowsThemOverIt) {
     SayAboutField(field, "");
     EXPECT_FALSE(note->isVisible());
     EXPECT_EQ(said.size(), 2u);
-    SayAboutField(field, said.back());
+    const std::string again = said.back();
+    SayAboutField(field, again);
     ASSERT_TRUE(note->isVisible());
 
     other.hide();
