@@ -33,7 +33,7 @@ QColor toQColor(TAlphaColor c) {
 }
 
 // A read-out under the pointer starts this far below it, clear of the pointer's arrow.
-constexpr int kBelowPointer = 20;
+constexpr int kReadOutBelowPointer = 20;
 
 const char* const kShortCuts =
     "Zoom In: Right Mouse (Top to Right)     Zoom Out: Right Mouse (Bottom to Left)    Pan:  Left Mouse";
@@ -301,7 +301,7 @@ void TResponseChartWidget::readout(QPointF Pos) {
     x = std::max(plot.left(), std::min(x, plot.right() + 1 - w));
     int y = static_cast<int>(Pos.y()) - 15;
     if (y < plot.top()) {
-        y = static_cast<int>(Pos.y()) + kBelowPointer;
+        y = static_cast<int>(Pos.y()) + kReadOutBelowPointer;
     }
     y = std::max(plot.top(), std::min(y, plot.bottom() + 1 - h));
     coord_->move(x, y);

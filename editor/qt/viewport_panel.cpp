@@ -33,7 +33,7 @@ namespace {
 // point the ruler gives (the mouse plus 2 pixels).
 constexpr qreal kRulerBoxUp[] = {64, 48, 32, 16};
 // Below the mouse the boxes start clear of the pointer's arrow.
-constexpr qreal kBelowPointer = 20;
+constexpr qreal kRulerBelowPointer = 20;
 
 // The screenshot button's picture: a small camera, 28 x 24.
 QIcon cameraIcon() {
@@ -94,7 +94,7 @@ std::vector<QRectF> TRulerReadOutWidget::Boxes() const {
         }
     }
     if (top < 0) {
-        top = mouse.y() + kBelowPointer;
+        top = mouse.y() + kRulerBelowPointer;
     }
     top = std::max<qreal>(0, std::min(top, height() - tall));
     std::vector<QRectF> boxes;
