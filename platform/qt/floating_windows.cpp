@@ -4,9 +4,11 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QRect>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -50,8 +52,10 @@ void keepPlaceOnMapping(QWidget& Window, const QRect& Place) {
 
 // Asks for a shown window's place again once its native window is exposed: mapped, and framed by the
 // window manager. Asked for before, the two steps could meet the window manager halfway through framing
-// the window, which then kept it where the first step put it. Lives no longer than the native window,
-// and ends with its first exposure or its hiding.
+// the window, which then kept it where the first step put it; and the window manager still moving the
+// window to the first step as the second comes may leave it there too: the window system's word that
+// the window stands on the first step's pixel asks for the place once more. Lives no longer than the
+// native window, and ends with the window at its place, asked for again, or hidden.
 class TPlaceOnceMapped : public QObject {
 public:
     TPlaceOnceMapped(QWidget& Window, const QRect& Place)
@@ -63,20 +67,47 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
         const QEvent::Type type = Event->type();
         const bool exposed = type == QEvent::Expose && static_cast<QWindow*>(Watched)->isExposed();
-        if (!exposed && type != QEvent::Hide) {
+        if (type == QEvent::Move && asked_) {
+            // The window system tells where the window went. Left on the first step's pixel (the window
+            // manager still moving the window there as the place was asked for), the place is asked for
+            // again once Qt has taken the move.
+            if (static_cast<QMoveEvent*>(Event)->pos() == place_.topLeft()) {
+                end();
+            } else if (static_cast<QMoveEvent*>(Event)->pos() == place_.translated(0, step()).topLeft()) {
+                QTimer::singleShot(0, this, [this] {
+                    if (window_ != nullptr && window_->isVisible() && window_->geometry() != place_) {
+                        window_->setGeometry(place_);
+                    }
+                    end();
+                });
+            }
             return false;
         }
-        Watched->removeEventFilter(this);
-        deleteLater();
-        if (exposed && window_ != nullptr && window_->isVisible() && window_->windowHandle() == Watched) {
-            keepPlaceOnMapping(*window_, place_);
+        if (type == QEvent::Hide) {
+            end();
+        } else if (exposed && !asked_) {
+            if (window_ != nullptr && window_->isVisible() && window_->windowHandle() == Watched) {
+                asked_ = true;
+                keepPlaceOnMapping(*window_, place_);
+            } else {
+                end();
+            }
         }
         return false;
     }
 
 private:
+    int step() const { return place_.top() > 0 ? -1 : 1; }
+    void end() {
+        if (parent() != nullptr) {
+            parent()->removeEventFilter(this);
+        }
+        deleteLater();
+    }
+
     QPointer<QWidget> window_;
     QRect place_;
+    bool asked_ = false;
 };
 
 // The style is changed on the hidden window, so the window system takes it with the window's next
