@@ -477,6 +477,11 @@ void TZoneFr::buildCorners() {
             r.Format = "0.00";
             r.Min = 0.1;
             r.Max = 250;
+            // A radius beyond its side is limited to the side where it is typed, and the field says so.
+            r.Limits = [this, X, Min = r.Min, Max = r.Max] {
+                const double side = X ? AsignedZone->Width() : AsignedZone->Depth();
+                return std::pair{Min, std::max(Min, std::min(Max, side))};
+            };
             r.MarksRender = false;
             r.Guard = [this] { return !eventsEnabled(); };
             // A side cut below the radius shows the side until the box commits or a corner changes.

@@ -306,6 +306,24 @@ TEST_F(VenueWindow, ACornerRadiusKeepsItsValueThroughUnitSwitchesAndOtherCorners
     EXPECT_DOUBLE_EQ(zone.BLXRadius(), 1.5); // typed while metres were shown
 }
 
+// A radius typed beyond its side is limited to the side where it was typed, and the status line names
+// the value the corner keeps, not the field's largest.
+TEST_F(VenueWindow, ARadiusBeyondItsSideIsLimitedToTheSideAndSaysSo) {
+    TMappingZone* rectangle = nullptr;
+    TZoneFr* panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startWithCorners(rectangle, panel));
+    TZoneFr::TCornerControls& topLeft = panel->Corners[0];
+    QTest::mouseClick(topLeft.Enabled, Qt::LeftButton);
+    type(topLeft.XRadius, QStringLiteral("1 000,5"));
+    EXPECT_DOUBLE_EQ(rectangle->TLXRadius(), rectangle->Width());
+    const QString side = topLeft.XRadius->text();
+    EXPECT_EQ(side,
+              QString::number(rectangle->Width(), 'f', 2)
+                  .replace(QLatin1Char('.'), QLatin1Char(editor().State.FormatSettings.DecimalSeparator)));
+    EXPECT_TRUE(main()->StatusLabel()->text().endsWith(side + QStringLiteral(" was taken.")))
+        << main()->StatusLabel()->text().toStdString();
+}
+
 TEST_F(VenueWindow, TheTextureGroupDressesTheUnlockedSelectedZones) {
     ASSERT_TRUE(start());
     TEditor& ed = editor();
