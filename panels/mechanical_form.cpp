@@ -220,6 +220,11 @@ void TMechanicalForm::commitCableWeight() {
     // The box shows the weight kept before the commit, whose warnings take the focus: a number out of
     // range as its limit, a text that is not a number as the weight it had.
     const std::string typed = cableWeight_->text().toStdString();
+    if (typed == dialog_.CableWeightText) {
+        // Nothing typed since the last commit (Enter's commit, then the focus it gives up): what the
+        // window said about the weight still holds.
+        return;
+    }
     const QString kept = QString::fromStdString(dialog_.CableWeightKeptText(typed));
     if (cableWeight_->text() != kept) {
         cableWeight_->setText(kept);

@@ -73,6 +73,7 @@
 #include "platform/core/shapes3d.h"
 #include "platform/core/viewport3d.h"
 #include "platform/core/worker_thread.h"
+#include "platform/qt/field_notes.h"
 #include "platform/qt/gl_view.h"
 #include "platform/qt/qt_message_box.h"
 #include "window_fixture.h"
@@ -2297,6 +2298,34 @@ TEST_F(MechanicalWindow, AnOverloadingCableWeightIsWarnedOfOnceWhateverLeavesThe
         }
         EXPECT_DOUBLE_EQ(a->MechanicalData().CableWeightPerMeter, c.used);
         EXPECT_TRUE(a->MechanicalData().WeightExceded);
+    }
+}
+
+// A cable weight out of range says why it took the limit, whether Tab or Enter leaves the box: Enter's
+// giving up the focus does not take the words back.
+TEST_F(MechanicalWindow, ACableWeightOutOfRangeSaysWhyWhateverLeavesTheBox) {
+    ASSERT_TRUE(startWithSeries());
+    TCabArray* a = addWithWizard(4);
+    ASSERT_NE(a, nullptr);
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Tab ? "Tab" : "Enter");
+        whileOpen([&] { QTest::mouseClick(panelOf(*a)->MechanicalViewB, Qt::LeftButton); },
+                  [&] {
+                      QLineEdit* box = form().CableWeight();
+                      ASSERT_TRUE(testing::GiveFocus(box));
+                      box->selectAll();
+                      QTest::keyClicks(box, QStringLiteral("5000"));
+                      QTest::keyClick(box, key);
+                      QCoreApplication::processEvents();
+                      EXPECT_EQ(box->text(), QStringLiteral("1000.00"));
+                      const auto* note = form().findChild<QLabel*>(QString::fromLatin1(kFieldNoteName),
+                                                                   Qt::FindDirectChildrenOnly);
+                      ASSERT_NE(note, nullptr) << "nothing said";
+                      EXPECT_TRUE(note->isVisible()) << "the words were taken back";
+                      EXPECT_EQ(note->text().toStdString(),
+                                "\"5000\" lies above the largest value, 1000.00: 1000.00 was taken.");
+                  });
+        EXPECT_DOUBLE_EQ(a->MechanicalData().CableWeightPerMeter, 1000.0);
     }
 }
 
