@@ -127,7 +127,23 @@ void TFieldNotes::Tell(QWidget* Field, const std::string& Words) const {
     }
     if (Field->window() != keeper_->window()) {
         LayNoteOver(Field, QString::fromStdString(words), kFieldNoteName);
+        if (away_ != Field->window()) {
+            if (away_ != nullptr) {
+                away_->removeEventFilter(const_cast<TFieldNotes*>(this));
+            }
+            away_ = Field->window();
+            away_->installEventFilter(const_cast<TFieldNotes*>(this));
+        }
     }
+}
+
+bool TFieldNotes::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == away_.data() && Event->type() == QEvent::Hide) {
+        away_->removeEventFilter(this);
+        away_.clear();
+        Withdraw();
+    }
+    return QObject::eventFilter(Watched, Event);
 }
 
 void TFieldNotes::Withdraw() const {

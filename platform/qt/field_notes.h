@@ -6,6 +6,7 @@
 // window.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -34,11 +35,17 @@ public:
     // A text taken as typed: the last note goes where it still stands.
     void Withdraw() const;
 
+protected:
+    // The window of a field that spoke closed (a dialog cancelled, or left with its number taken):
+    // its words no longer speak of anything on the screen.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
     QWidget* keeper_;
     TSay say_;
     TShown shown_;
     mutable std::string said_;
+    mutable QPointer<QWidget> away_;
 };
 
 // The name of the note laid over a window that is not the keeper's.

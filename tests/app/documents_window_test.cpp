@@ -1387,6 +1387,8 @@ TEST_F(DocumentsWindow, ASoundSystemSavedThroughItsDialogsReopensInANewProject) 
     });
     command("SaveSoundSystemAction")->trigger();
     EXPECT_EQ(refused, (std::vector<std::string>{"shown", "1", "Not changed: \"abc\" is not a number."}));
+    // Cancelled, the dialog takes its words along: they spoke of a field no longer on the screen.
+    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), "");
     EXPECT_EQ(dialogs.requests.size(), 2u);
     EXPECT_EQ(fs::last_write_time(file), written);
     // A version taken after a refused one: the dialog closes with it and the words go from the status line.
