@@ -56,8 +56,10 @@ TExitResult ExitField(const TFieldDescriptor& Field, const std::string& Text, do
     const TEditRead read = Field.ReadAsAngle
                                ? ReadAngleEdit(Text, min, max, Field.Format, fallback, Settings)
                                : ReadFloatEdit(Text, min, max, Field.Format, fallback, Settings);
+    // A text that is no number gives the field's own fallback, not the value it had: the words say so.
+    const std::string note = read.Refused && Field.Fallback ? FallbackReason(Text, read.Text) : read.Note;
     if (!Field.AlwaysCommit && read.Text == FormatFloatPattern(Field.Format, current, Settings)) {
-        return {read.Text, false, read.Note};
+        return {read.Text, false, note};
     }
     double model = read.Value / factor;
     if (Field.Negated) {
@@ -72,7 +74,11 @@ TExitResult ExitField(const TFieldDescriptor& Field, const std::string& Text, do
     if (Field.FollowUps) {
         Field.FollowUps();
     }
-    return {read.Text, true, read.Note};
+    return {read.Text, true, note};
+}
+
+std::string HeldText(const TFieldDescriptor& Field, double LengthUnits, const TFormatSettings& Settings) {
+    return FormatFloatPattern(Field.Format, ShownValue(Field, LengthUnits), Settings);
 }
 
 TFieldDescriptor OffsetField(const TFieldDescriptor& Field, double Offset) {

@@ -57,7 +57,8 @@ struct TFieldDescriptor {
     std::function<void(double)> Set; // to the object, in model units
     std::function<void()> FollowUps; // after the setter, in order
     std::function<bool()> Guard;     // true: the field commits nothing now
-    // The shown value an unreadable text stands for (empty: the object's value).
+    // The shown value an unreadable text stands for (empty: the object's value): taken with words that
+    // name it.
     std::function<double()> Fallback;
 };
 
@@ -81,6 +82,10 @@ struct TExitResult {
 TExitResult ExitField(const TFieldDescriptor& Field, const std::string& Text, double LengthUnits,
                       const TFormatSettings& Settings,
                       const std::function<void(const std::string&)>& Showing = {});
+
+// The object's value as the field reads a typed one, in its format (not the format it is filled in): what
+// a commit's text is compared with, to tell a value the object holds otherwise than it was taken.
+std::string HeldText(const TFieldDescriptor& Field, double LengthUnits, const TFormatSettings& Settings);
 
 // The field read from a text that shows the object's value less Offset (model units): its getter answers
 // the value less Offset and its setter adds Offset back, so the exit rule compares and commits in the

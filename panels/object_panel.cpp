@@ -3,6 +3,7 @@
 #include "panels/wrap_layout.h"
 
 #include "editor/base/units.h"
+#include "platform/core/typed_number.h"
 #include "platform/qt/field_commit.h"
 #include "platform/qt/field_notes.h"
 #include "platform/qt/stored_text.h"
@@ -326,18 +327,18 @@ void TObjectPanel::runExit(Binding& B, const std::string& Text) {
     // focus, and the window repaints under it.
     const QPointer<QLineEdit> shown = edit;
     const std::optional<double> before = valueShown(B);
+    const TFieldDescriptor field = written ? OffsetField(B.Field, offset) : B.Field;
+    const double units = host_.Units().LengthUnits;
     const TExitResult r =
-        ExitField(written ? OffsetField(B.Field, offset) : B.Field, Text, host_.Units().LengthUnits,
-                  host_.FormatSettings(), [shown](const std::string& Kept) {
-                      if (shown != nullptr) {
-                          const QSignalBlocker block(shown.data());
-                          shown->setText(QStr(Kept));
-                      }
-                  });
-    // Why the typed text was refused or limited, where the field was typed into.
-    if (shown != nullptr) {
-        SayAboutField(shown.data(), r.Note);
-    }
+        ExitField(field, Text, units, host_.FormatSettings(), [shown](const std::string& Kept) {
+            if (shown != nullptr) {
+                const QSignalBlocker block(shown.data());
+                shown->setText(QStr(Kept));
+            }
+        });
+    // Why the typed text was refused or limited, said where the field was typed into once it shows
+    // what its object holds.
+    std::string note = r.Note;
     if (r.Committed) {
         ++commits_;
         // What the field took is the project's; a text read back as the value held changed nothing.
@@ -371,6 +372,21 @@ void TObjectPanel::runExit(Binding& B, const std::string& Text) {
                 ShowField(other.Edit);
             }
         }
+        // The object holds another value than the field took (a limit another value sets, a rule of the
+        // object): the field shows the value held, whatever text it keeps, and the words name it.
+        if (field.Get) {
+            const std::string held = HeldText(field, units, host_.FormatSettings());
+            if (held != r.Text) {
+                if (keepsText || B.Written) {
+                    const QSignalBlocker block(edit);
+                    edit->setText(QStr(held));
+                }
+                note = HeldReason(Text, held, valueShown(B) == before);
+            }
+        }
+    }
+    if (shown != nullptr) {
+        SayAboutField(shown.data(), note);
     }
 }
 
@@ -459,11 +475,15 @@ void TObjectPanel::exitText(TextBinding& B) {
     }
     ++commits_;
     fitToText(B);
+    const QPointer<TObjectPanel> self = this;
     if (B.Field.Set) {
         B.Field.Set(StdStr(B.Edit->text()));
     }
     if (B.Field.FollowUps) {
         B.Field.FollowUps();
+    }
+    if (self != nullptr) {
+        showNumbersAgain();
     }
 }
 
@@ -497,12 +517,17 @@ QComboBox* TObjectPanel::Choice(const QString& Name, const QString& Hint, TChoic
                 continue;
             }
             ++commits_;
+            const QPointer<TObjectPanel> self = this;
             if (b.Field.Set) {
                 b.Field.Set(index);
             }
             if (b.Field.FollowUps) {
                 b.Field.FollowUps();
             }
+            if (self != nullptr) {
+                showNumbersAgain();
+            }
+            return;
         }
     });
     return box;
@@ -534,12 +559,17 @@ QCheckBox* TObjectPanel::CheckBox(const QString& Name, const QString& Text, TChe
                 continue;
             }
             ++commits_;
+            const QPointer<TObjectPanel> self = this;
             if (b.Field.Set) {
                 b.Field.Set(checked);
             }
             if (b.Field.FollowUps) {
                 b.Field.FollowUps();
             }
+            if (self != nullptr) {
+                showNumbersAgain();
+            }
+            return;
         }
     });
     return box;
@@ -550,6 +580,17 @@ QCheckBox* TObjectPanel::CheckBox(const QString& Name, const QString& Text,
     TCheckField field;
     field.Set = std::move(OnClicked);
     return CheckBox(Name, Text, std::move(field), Parent);
+}
+
+void TObjectPanel::showNumbersAgain() {
+    if (!ShowsObject()) {
+        return;
+    }
+    for (Binding& b : fields_) {
+        if (!b.Edited && !b.Written) {
+            ShowField(b.Edit);
+        }
+    }
 }
 
 void TObjectPanel::ShowFields() {

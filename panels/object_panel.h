@@ -266,6 +266,10 @@ private:
     // down to the field's own minimum.
     static void fitToText(TextBinding& B);
     double stepOf(const Binding& B) const;
+    // After a choice, a check or a text is committed, every numeric field shows what its object holds
+    // (a section's type may set its gain, a mounting a count), but one typed into and not yet entered
+    // or one whose text the editor wrote.
+    void showNumbersAgain();
     // The value the field's object holds (none: no object shown, or a field without a getter).
     std::optional<double> valueShown(const Binding& B) const;
 

@@ -327,6 +327,8 @@ void TPreferences::recalculateForEnvironment() {
 
 void TPreferences::HumidityBoxExit() {
     TPhysicalSpace& m = ed_.PhysicalSpace;
+    const std::string typedText = HumidityBox.Text();
+    const std::string before = std::to_string(m.RelHumid());
     // The medium holds 1 .. 100 %.
     const std::optional<int32_t> typed = readWhole(HumidityBox, 1, 100);
     if (typed && *typed != m.RelHumid()) {
@@ -334,7 +336,17 @@ void TPreferences::HumidityBoxExit() {
         recalculateForEnvironment();
     }
     // What the medium kept.
-    HumidityBox.SetText(std::to_string(m.RelHumid()));
+    showKept(HumidityBox, typedText, typed, before, std::to_string(m.RelHumid()));
+}
+
+void TPreferences::showKept(TUIText& Field, const std::string& Typed, std::optional<int32_t> Taken,
+                            const std::string& Before, const std::string& Kept) const {
+    Field.SetText(Kept);
+    // The medium keeps another value than the field took (a limit in metres, a temperature the objects
+    // refuse): the words name the value kept.
+    if (Taken && std::to_string(*Taken) != Kept) {
+        Field.Note(HeldReason(Typed, Kept, Kept == Before));
+    }
 }
 
 std::optional<int32_t> TPreferences::readWhole(const TUIText& Field, int32_t Min, int32_t Max) const {
@@ -374,6 +386,8 @@ bool TPreferences::objectsFitTemperature(int32_t Shown) const {
 
 void TPreferences::TempBoxExit() {
     TPhysicalSpace& m = ed_.PhysicalSpace;
+    const std::string typedText = TempBox.Text();
+    const std::string before = std::to_string(RoundHalfEven<int32_t>(temperatureShown()));
     const std::optional<int32_t> typed = readWhole(TempBox, kTempBoxMin, kTempBoxMax);
     if (typed && *typed != RoundHalfEven<int32_t>(temperatureShown()) && objectsFitTemperature(*typed)) {
         if (IsMetric()) {
@@ -387,7 +401,7 @@ void TPreferences::TempBoxExit() {
         }
         recalculateForEnvironment();
     }
-    TempBox.SetText(std::to_string(RoundHalfEven<int32_t>(temperatureShown())));
+    showKept(TempBox, typedText, typed, before, std::to_string(RoundHalfEven<int32_t>(temperatureShown())));
 }
 
 std::string TPreferences::displayLength(int32_t Metres) const {
@@ -400,8 +414,10 @@ void TPreferences::gridLimitExit(TUIText& Field, int32_t Current, int32_t MaxMet
     // Whole metres within what the medium holds, typed in the units shown.
     const double units = ed_.State.Units.LengthUnits > 0 ? ed_.State.Units.LengthUnits : 1.0;
     const auto shown = [units](int32_t Metres) { return RoundHalfEven<int32_t>(Metres * units); };
-    if (const std::optional<int32_t> typed =
-            readWhole(Field, shown(TPhysicalSpace::kVenueMinMetres), shown(MaxMetres))) {
+    const std::string typedText = Field.Text();
+    const std::optional<int32_t> typed =
+        readWhole(Field, shown(TPhysicalSpace::kVenueMinMetres), shown(MaxMetres));
+    if (typed) {
         const int32_t n =
             std::clamp(RoundHalfEven<int32_t>(*typed / units), TPhysicalSpace::kVenueMinMetres, MaxMetres);
         if (n != Current) {
@@ -409,7 +425,7 @@ void TPreferences::gridLimitExit(TUIText& Field, int32_t Current, int32_t MaxMet
         }
     }
     // The dimension as the medium kept it, in the units shown.
-    Field.SetText(displayLength(Kept()));
+    showKept(Field, typedText, typed, displayLength(Current), displayLength(Kept()));
 }
 
 void TPreferences::MaxLengthEditExit() {

@@ -270,6 +270,10 @@ private:
     // The whole number typed into Field, limited to Min..Max; nothing when it is no number. The field
     // says why it refused or limited the text.
     std::optional<int32_t> readWhole(const TUIText& Field, int32_t Min, int32_t Max) const;
+    // The field shows Kept, what the medium holds after a text typed (Typed, read as Taken; none: refused)
+    // was entered; Before is what it showed before.
+    void showKept(TUIText& Field, const std::string& Typed, std::optional<int32_t> Taken,
+                  const std::string& Before, const std::string& Kept) const;
     std::string displayLength(int32_t Metres) const;
     double temperatureShown() const;
     void recalculateForEnvironment();

@@ -1,5 +1,6 @@
 #include "editor/qt/offsets_window.h"
 
+#include "platform/core/typed_number.h"
 #include "platform/qt/dialog_windows.h"
 #include "platform/qt/field_notes.h"
 #include "platform/qt/input_rules.h"
@@ -75,9 +76,12 @@ TOffsetsWindow::TOffsetsWindow(TOffsetsDialog& Dialog, QWidget* Parent)
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, [this] {
-        takeTexts();
-        // The texts are read anew: what was said about them before goes, and a refusal says it again.
-        SayAboutField(Field(TOffsetField::XCabOffset), {});
+        // Texts typed since they were last read are read anew: what was said about them before goes, and
+        // a refusal or a limit says it again. Texts read as they stand (Enter presses OK) keep their words.
+        if (takeTexts()) {
+            SayAboutField(Field(TOffsetField::XCabOffset), {});
+            said_ = {};
+        }
         // A text that is no number is refused where it was typed: the dialog stays, the field showing
         // its value before and saying why.
         if (!dialog_.Normalize()) {
@@ -85,9 +89,17 @@ TOffsetsWindow::TOffsetsWindow(TOffsetsDialog& Dialog, QWidget* Parent)
             return;
         }
         // Hidden first: the command it applies may open messages of its own.
+        const std::array<std::string, OffsetFieldCount> said = said_;
         hide();
         dialog_.Ok();
         Refill();
+        // What was said about a number taken (a limit) names what the command applied: it stays in the
+        // status line over what the command says of itself (the copies selected).
+        for (size_t f = 0; f < said.size(); ++f) {
+            if (!said[f].empty() && !RefusesTheText(said[f])) {
+                SayAboutField(fields_[f], said[f]);
+            }
+        }
     });
     connect(cancel, &QPushButton::clicked, this, [this] { hide(); });
     Refill();
@@ -99,6 +111,7 @@ void TOffsetsWindow::Show(TOffsetsMode) {
 }
 
 void TOffsetsWindow::Note(TOffsetField F, const std::string& Words) {
+    said_[static_cast<size_t>(F)] = Words;
     SayAboutField(Field(F), Words);
 }
 
@@ -112,13 +125,18 @@ void TOffsetsWindow::Refill() {
     Field(TOffsetField::RotZOffset)->setEnabled(true);
 }
 
-void TOffsetsWindow::takeTexts() {
+bool TOffsetsWindow::takeTexts() {
+    bool typed = false;
     for (const TFieldRow& row : FieldRows) {
-        dialog_.Text(row.Field) = Field(row.Field)->text().toStdString();
+        const std::string text = Field(row.Field)->text().toStdString();
+        typed = typed || text != dialog_.Text(row.Field);
+        dialog_.Text(row.Field) = text;
     }
+    return typed;
 }
 
 void TOffsetsWindow::ShowAt(const QPoint& ScreenPos) {
+    said_ = {};
     Refill();
     // As wide as the caption needs in the title bar, also when the dialog shows again while open.
     setFixedSize(std::max(dialog_.Width, TDialogWindows::CaptionWidth(*this)), dialog_.Height);

@@ -9,6 +9,7 @@
 #include <QDialog>
 
 #include <array>
+#include <string>
 
 class QGroupBox;
 class QLineEdit;
@@ -33,10 +34,13 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-    void takeTexts();
+    // The editor takes the fields' texts; true when one differs from the text it held.
+    bool takeTexts();
 
     TOffsetsDialog& dialog_;
     std::array<QLineEdit*, OffsetFieldCount> fields_{};
+    // The words each field said since OK was last pressed.
+    std::array<std::string, OffsetFieldCount> said_{};
     QGroupBox* positionGroup_ = nullptr;
     QGroupBox* rotationGroup_ = nullptr;
     TViewConnection<IOffsetsView> connection_;

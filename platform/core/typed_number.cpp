@@ -9,6 +9,10 @@ namespace vendrel {
 
 namespace {
 
+// How the words begin that refuse a text typed (the field keeps its value) or a key (it is not typed).
+const std::string kNotChanged = "Not changed: ";
+const std::string kNotTyped = "Not typed: ";
+
 // Numbers up to this size have room for four decimals in the fixed-point form the patterns round with.
 constexpr double kLargestPatterned = 1e14;
 
@@ -208,8 +212,8 @@ TTypedNumber ReadTypedNumber(const std::string& Text, const TNumberField& Field,
     std::optional<double> read = ReadNumberText(typed, Field.Kind);
     if (!read) {
         return {TNumberTaking::Refused, 0.0,
-                typed.empty() ? std::string("Not changed: no number was typed.")
-                              : "Not changed: \"" + typed + "\" is not a number."};
+                typed.empty() ? kNotChanged + "no number was typed."
+                              : kNotChanged + "\"" + typed + "\" is not a number."};
     }
     double v = Field.Angle ? NormalizeAngle(*read) : *read;
     if (Field.Kind == TNumberKind::Decimal && Field.Decimals >= 0) {
@@ -228,6 +232,21 @@ TTypedNumber ReadTypedNumber(const std::string& Text, const TNumberField& Field,
     return {TNumberTaking::Taken, v, {}};
 }
 
+std::string HeldReason(const std::string& Typed, const std::string& Held, bool Kept) {
+    const std::string typed = "\"" + trimmed(Typed) + "\" cannot be held here: ";
+    return Kept ? kNotChanged + typed + Held + " was kept." : typed + Held + " was taken.";
+}
+
+std::string FallbackReason(const std::string& Typed, const std::string& Fallback) {
+    const std::string typed = trimmed(Typed);
+    return (typed.empty() ? std::string("No number was typed") : "\"" + typed + "\" is not a number") + ": " +
+           Fallback + " was taken.";
+}
+
+bool RefusesTheText(const std::string& Words) {
+    return Words.rfind(kNotChanged, 0) == 0 || Words.rfind(kNotTyped, 0) == 0;
+}
+
 std::string KeyRefusal(const std::string& KeyText) {
     for (size_t i = 0; i < KeyText.size();) {
         if (const size_t blank = blankAt(KeyText, i); blank > 0) {
@@ -236,7 +255,7 @@ std::string KeyRefusal(const std::string& KeyText) {
         }
         const char c = KeyText[i];
         if (!isDigit(c) && std::string_view("+-.,eE'").find(c) == std::string_view::npos) {
-            return "Not typed: \"" + KeyText + "\" cannot stand in a number.";
+            return kNotTyped + "\"" + KeyText + "\" cannot stand in a number.";
         }
         ++i;
     }

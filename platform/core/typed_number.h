@@ -58,6 +58,20 @@ std::optional<double> ReadNumberText(const std::string& Text, TNumberKind Kind);
 TTypedNumber ReadTypedNumber(const std::string& Text, const TNumberField& Field,
                              const TFormatSettings& Settings);
 
+// The words about a number typed into a field that its object holds otherwise, once the field has taken
+// it (a limit set by another value, a rule of the object): Typed as it was typed, Held the value the
+// object holds as the field shows it. Kept: the object holds the value it had before (nothing changed).
+std::string HeldReason(const std::string& Typed, const std::string& Held, bool Kept);
+
+// The words about a text that is no number in a field that then takes a value of its own (Fallback, as
+// the field shows it), not the one it had.
+std::string FallbackReason(const std::string& Typed, const std::string& Fallback);
+
+// Whether a field's words refuse the text typed (the field keeps its value, or the key was not typed),
+// rather than name a value the field took: such words speak of a text no longer on the screen once
+// the window it was typed in closes.
+bool RefusesTheText(const std::string& Words);
+
 // Why a key typed into a number field is refused: its text (UTF-8) holds a character that stands in no
 // number as typed numbers are read (digits, '+', '-', '.', ',', 'e', 'E', an apostrophe, blanks of the
 // three kinds). Empty when the key may be typed: a key filter lets every such key through, so none is

@@ -1,5 +1,7 @@
 #include "platform/qt/field_notes.h"
 
+#include "platform/core/typed_number.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -125,7 +127,8 @@ void TFieldNotes::Tell(QWidget* Field, const std::string& Words) const {
         say_(words);
         said_ = words;
     }
-    if (Field->window() != keeper_->window()) {
+    // A note laid over a closed window would stand there when it shows again.
+    if (Field->window() != keeper_->window() && Field->window()->isVisible()) {
         LayNoteOver(Field, QString::fromStdString(words), kFieldNoteName);
         if (away_ != Field->window()) {
             if (away_ != nullptr) {
@@ -141,7 +144,10 @@ bool TFieldNotes::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == away_.data() && Event->type() == QEvent::Hide) {
         away_->removeEventFilter(this);
         away_.clear();
-        Withdraw();
+        // Words that name a value taken speak of what the project holds: they stay.
+        if (RefusesTheText(said_)) {
+            Withdraw();
+        }
     }
     return QObject::eventFilter(Watched, Event);
 }

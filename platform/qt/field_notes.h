@@ -36,8 +36,9 @@ public:
     void Withdraw() const;
 
 protected:
-    // The window of a field that spoke closed (a dialog cancelled, or left with its number taken):
-    // its words no longer speak of anything on the screen.
+    // The window of a field that spoke closed (a dialog cancelled, or left with its number taken): words
+    // that refused a text no longer speak of anything on the screen and go; words that name a value
+    // taken (a limit, a value the object holds otherwise) stay.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:

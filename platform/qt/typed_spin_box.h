@@ -31,7 +31,11 @@ public:
     }
 
     void stepBy(int Steps) override {
-        const std::optional<std::string> words = entered();
+        // A step goes from the number typed: the value it gives is not the one typed.
+        std::optional<TEntered> words = entered();
+        if (words) {
+            words->Taken.reset();
+        }
         TBox::stepBy(Steps);
         say(words);
     }
@@ -48,7 +52,7 @@ protected:
 
     void keyPressEvent(QKeyEvent* Event) override {
         const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
-        const std::optional<std::string> words = enter ? entered() : std::nullopt;
+        const std::optional<TEntered> words = enter ? entered() : std::nullopt;
         // A key that stands in no number is not typed, and the box says so.
         if (const std::string refusal = TypedKeyRefusal(*Event); !refusal.empty()) {
             SayAboutField(this, refusal);
@@ -59,27 +63,50 @@ protected:
         say(words);
     }
     void focusOutEvent(QFocusEvent* Event) override {
-        const std::optional<std::string> words = entered();
+        const std::optional<TEntered> words = entered();
         TBox::focusOutEvent(Event);
         say(words);
     }
 
 private:
-    // The text typed since it was last entered is entered now: why the box refuses or limits it (empty
-    // when it takes it), read before the box takes the text; nothing when no text was typed.
-    std::optional<std::string> entered() {
+    // A text entered: why the box refuses or limits it (empty when it takes it as typed), and the value
+    // the box takes from it (none: refused).
+    struct TEntered {
+        std::string Typed;
+        std::string Words;
+        std::optional<double> Taken;
+        QString Before; // the value shown before, in the box's notation
+    };
+    // The text typed since it was last entered is entered now, read before the box takes it; nothing
+    // when no text was typed.
+    std::optional<TEntered> entered() {
         if (!typed_) {
             return std::nullopt;
         }
         typed_ = false;
-        return Read(this->text()).Reason;
+        const QString typed = SpinBoxNumberText(this->prefix(), this->suffix(), this->text());
+        const TTypedNumber read = Read(this->text());
+        TEntered e{typed.toStdString(), read.Reason, std::nullopt, this->textFromValue(this->value())};
+        if (read.Taking != TNumberTaking::Refused) {
+            e.Taken = read.Value;
+        }
+        return e;
     }
     // Said once the box has taken the value: what that value changes (a recoloured map clears the
-    // status line) never hides the words.
-    void say(const std::optional<std::string>& Words) {
-        if (Words) {
-            SayAboutField(this, *Words);
+    // status line) never hides the words. Where what the box took was changed by what it sets (a limit
+    // another value gives), the box shows the value held and the words name it.
+    void say(const std::optional<TEntered>& Entered) {
+        if (!Entered) {
+            return;
         }
+        std::string words = Entered->Words;
+        if (Entered->Taken) {
+            const QString held = this->textFromValue(this->value());
+            if (held != this->textFromValue(static_cast<decltype(this->value())>(*Entered->Taken))) {
+                words = HeldReason(Entered->Typed, held.toStdString(), held == Entered->Before);
+            }
+        }
+        SayAboutField(this, words);
     }
 
     bool typed_ = false;

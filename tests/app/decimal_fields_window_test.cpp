@@ -120,6 +120,16 @@ protected:
         }
         return qobject_cast<QLineEdit*>(Field)->text();
     }
+    // The number a field shows, without a spin box's unit.
+    static QString shownNumber(QWidget* Field) {
+        if (auto* box = qobject_cast<QDoubleSpinBox*>(Field)) {
+            return box->cleanText();
+        }
+        if (auto* box = qobject_cast<QSpinBox*>(Field)) {
+            return box->cleanText();
+        }
+        return shown(Field);
+    }
 
 private:
     QLocale userLocale_;
@@ -295,6 +305,10 @@ struct TypedField {
     QString Before; // typed and entered first: the value the field holds before each text
     std::function<QWidget*()> Reach;
     std::function<double()> Held;
+    // What the object holds of a number the field took, where another value limits it (none: the number).
+    std::function<double(double)> Limit = {};
+    // What a text that is no number gives (none: the field keeps its value).
+    std::optional<double> Fallback = std::nullopt;
 };
 
 struct TypedText {
@@ -307,6 +321,23 @@ TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
     ASSERT_NO_FATAL_FAILURE(startWithAProcessAndAZone());
     TGenericDSPProcess& process = *project().DSPProcessList()[0];
     TMappingZone& zone = *project().MappingZones()[0];
+    QTest::mouseClick(named<QToolButton>(main(), "AddTrapeziumButton"), Qt::LeftButton);
+    ASSERT_EQ(project().NMappingZones(), 2);
+    TMappingZone& trapezium = *project().MappingZones()[1];
+    // The trapezium alone selected, its panel shown.
+    const auto trapeziumPanel = [&] {
+        if (main()->OptionsForm()->isVisible()) {
+            testing::CloseByTheWindowSystem(main()->OptionsForm());
+        }
+        showPage(TMainPage::VenueAndZonesTabItem);
+        if (!trapezium.IsObjectSelected() || zone.IsObjectSelected()) {
+            editor().Selection.UnSelectAllObjects();
+            editor().Selection.Select(&trapezium);
+            editor().Selection.UpdateAllSelection();
+            QCoreApplication::processEvents();
+        }
+        return dynamic_cast<TZoneFr*>(PanelOf<IObjectPanel>(trapezium));
+    };
     auto* offsets = named<TOffsetsWindow>(main(), "DuplicationForm");
     const TPhysicalSpace& air = *main()->PhysicalSpace();
     float zoneX = 0;
@@ -327,6 +358,12 @@ TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
         }
         return named<QLineEdit>(main()->OptionsForm(), Name);
     };
+    const auto mapMaximum = [&]() -> QWidget* {
+        preference("TempBox");
+        auto* tabs = named<QTabWidget>(main()->OptionsForm(), "OptionsTabControl");
+        tabs->setCurrentWidget(named<QWidget>(main()->OptionsForm(), "MapConfigTabItem"));
+        return named<QDoubleSpinBox>(main()->OptionsForm(), "MaxdBuEdit");
+    };
     auto* chartTop = named<QSpinBox>(main(), "MaxLeftSpinBox");
 
     const std::vector<TypedField> fields = {
@@ -336,6 +373,23 @@ TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
              return process.GraphicalInterface().ViewAs<TDSPFr>()->GainNB;
          },
          [&] { return process.Gain()->dB(); }},
+        // A text that is no number gives a whole opacity, and the words say so.
+        {"panel: a zone's opacity",
+         false,
+         true,
+         0,
+         0,
+         100,
+         "40",
+         [&]() -> QWidget* { return trapeziumPanel()->OpacityImageNumberBox; },
+         [&] { return trapezium.ImgTextureOpacity() * 100.0; },
+         {},
+         100.0},
+        // The trapezium's length limits its height.
+        {"panel: a trapezium's height", false, false, 2, -100, 100, "7",
+         [&]() -> QWidget* { return trapeziumPanel()->TrapezHeightEdit; },
+         [&] { return trapezium.TrapezHeight(); },
+         [&](double v) { return std::clamp(v, -double(trapezium.Width()), double(trapezium.Width())); }},
         {"process editor: a band's frequency", true, true, 0, 20, 20000, "700",
          [&]() -> QWidget* { return bandRow()->FreqNB; },
          [&] { return double(process.PEQS()->Peqs[3]->Frequency()); }},
@@ -361,6 +415,10 @@ TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
          [&] { return double(chartTop->value()); }},
         {"preferences: temperature", true, true, 0, -50, 400, "17", [&] { return preference("TempBox"); },
          [&] { return air.TempCelsius(); }},
+        // The map bar lifts a maximum below the normalised minimum to it.
+        {"preferences: the map's maximum", true, true, 0, 6, 200, "150", mapMaximum,
+         [&] { return editor().Colors.MaxdBuEdit.Value(); },
+         [&](double v) { return std::max(v, main()->Preferences()->NormalizedMinNB.Value()); }},
         // Opened afresh at zero for each text (its OK closes it); what it holds is the zone's move.
         {"dialog: Move and Rotate's X offset", false, false, 3, -2000, 2000, "",
          [&]() -> QWidget* {
@@ -388,6 +446,8 @@ TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
         {"1,000.5", 1000.5, 1001},
         {"1'000.5", 1000.5, 1001},
         {"-0,25", -0.25, 0},
+        {"25 000", 25000, 25000},
+        {"-25 000", -25000, -25000},
         {"80.5,3", std::nullopt, std::nullopt},
         {"abc", std::nullopt, std::nullopt},
         {"", std::nullopt, std::nullopt},
@@ -409,7 +469,7 @@ TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
                 field = f.Reach();
             }
             const double before = f.Held();
-            const QString shownBefore = shown(field);
+            const QString shownBefore = shownNumber(field);
             QWidget* window = field->window();
             editor().PanelSwitching.StatusLabel.SetText("");
             if (auto* note = window->findChild<QLabel*>(QStringLiteral("FieldNote"))) {
@@ -422,9 +482,17 @@ TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
                 auto* note = window->findChild<QLabel*>(QStringLiteral("FieldNote"));
                 return note != nullptr && note->isVisible() ? note->text() : QString();
             };
-            if (!read) {
+            if (!read && f.Fallback) {
+                EXPECT_NEAR(f.Held(), *f.Fallback, 1e-3);
+                const QString text = inLocale(QString::number(*f.Fallback, 'f', f.Decimals));
+                EXPECT_EQ(shownNumber(field).toStdString(), text.toStdString());
+                EXPECT_EQ(status(), (t.Typed.isEmpty() ? QStringLiteral("No number was typed")
+                                                       : QLatin1Char('"') + t.Typed +
+                                                             QStringLiteral("\" is not a number")) +
+                                        QStringLiteral(": ") + text + QStringLiteral(" was taken."));
+            } else if (!read) {
                 EXPECT_NEAR(f.Held(), before, 1e-3);
-                EXPECT_EQ(shown(field).toStdString(), shownBefore.toStdString());
+                EXPECT_EQ(shownNumber(field).toStdString(), shownBefore.toStdString());
                 if (t.Typed.isEmpty()) {
                     EXPECT_EQ(status().toStdString(), "Not changed: no number was typed.");
                 } else if (f.FiltersKeys && t.Typed == QStringLiteral("abc")) {
@@ -443,12 +511,14 @@ TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
                     min = box->minimum();
                     max = box->maximum();
                 }
-                const double held = std::clamp(rounded, min, max);
+                const double taken = std::clamp(rounded, min, max);
+                const double held = f.Limit ? f.Limit(taken) : taken;
                 EXPECT_NEAR(f.Held(), held, 1e-3);
                 const QString text = inLocale(QString::number(held, 'f', f.Decimals));
-                EXPECT_EQ(shown(field).toStdString(), text.toStdString());
+                EXPECT_EQ(shownNumber(field).toStdString(), text.toStdString());
                 if (held != rounded) {
-                    // Limited: the words name the text typed and the limit taken.
+                    // Limited, by the field or by another value: the words name the text typed and the
+                    // value held, also once the field's window has closed.
                     EXPECT_TRUE(status().contains(QLatin1Char('"') + t.Typed + QLatin1Char('"')) &&
                                 status().endsWith(text + QStringLiteral(" was taken.")))
                         << status().toStdString();
@@ -460,6 +530,61 @@ TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
             if (window != main() && window->isVisible()) {
                 EXPECT_EQ(noteOver().toStdString(), status().toStdString());
             }
+        }
+    }
+
+    // Duplicate (Ctrl+D) takes an offset beyond its limit as the limit once OK is pressed: the copy lies
+    // there, and the words naming it stay in the status line after the dialog closes.
+    {
+        SCOPED_TRACE("Duplicate's X offset");
+        if (offsets->isVisible()) {
+            QTest::mouseClick(named<QPushButton>(offsets, "Button2"), Qt::LeftButton);
+        }
+        editor().Selection.UnSelectAllObjects();
+        editor().Selection.Select(&zone);
+        editor().Selection.UpdateAllSelection();
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+        QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_D, Qt::ControlModifier);
+        ASSERT_TRUE(testing::ProcessEventsUntil([&] { return offsets->isVisible(); }, 5000));
+        const int zones = project().NMappingZones();
+        const float x = zone.XYZBegin().X;
+        editor().PanelSwitching.StatusLabel.SetText("");
+        enter(offsets->Field(TOffsetField::XCabOffset), QStringLiteral("2 500"));
+        ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !offsets->isVisible(); }, 5000));
+        ASSERT_EQ(project().NMappingZones(), zones + 1);
+        EXPECT_NEAR(project().MappingZones().back()->XYZBegin().X - x, 2000.0, 1e-2);
+        EXPECT_EQ(status().toStdString(),
+                  (QStringLiteral("\"2 500\" lies above the largest value, ") +
+                   inLocale(QStringLiteral("2000.000: 2000.000")) + QStringLiteral(" was taken."))
+                      .toStdString());
+    }
+
+    // A band's type chosen in its row: the section's design may set its gain (a low pass holds none),
+    // and the gain field shows what the section holds after each choice.
+    {
+        SCOPED_TRACE("a band's type");
+        TOnePeqFr* row = bandRow();
+        const TSOS& section = *process.PEQS()->Peqs[3];
+        ASSERT_TRUE(testing::GiveFocus(row->FiltertypeCombo));
+        while (row->FiltertypeCombo->currentIndex() > 0) {
+            QTest::keyClick(row->FiltertypeCombo, Qt::Key_Up);
+        }
+        enter(row->GainNB, QStringLiteral("6"));
+        ASSERT_EQ(section.Gain(), 6.0);
+        const auto gainShown = [&] {
+            return inLocale(QString::number(section.Gain(), 'f', 1)).toStdString();
+        };
+        ASSERT_TRUE(testing::GiveFocus(row->FiltertypeCombo));
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(row->FiltertypeCombo, Qt::Key_Down);
+            EXPECT_EQ(row->GainNB->text().toStdString(), gainShown())
+                << row->FiltertypeCombo->currentText().toStdString();
+        }
+        ASSERT_EQ(row->FiltertypeCombo->currentText(), QStringLiteral("LP"));
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(row->FiltertypeCombo, Qt::Key_Up);
+            EXPECT_EQ(row->GainNB->text().toStdString(), gainShown())
+                << row->FiltertypeCombo->currentText().toStdString();
         }
     }
     stop();

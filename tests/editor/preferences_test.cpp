@@ -67,7 +67,8 @@ TEST(Preferences, GridLimitsAreReadInTheUnitsShownAndShowWhatTheVenueKept) {
         const char* shown;
     };
     // A length below the least (2 m, 7 ft) or beyond the most the venue holds takes that limit; a text
-    // that is no number leaves the length as it was; each says why.
+    // that is no number leaves the length as it was; one the venue keeps in other whole metres than
+    // typed shows them; each says why.
     std::vector<std::string> notes;
     p.MaxLengthEdit.OnNote = [&notes](const std::string& Words) { notes.push_back(Words); };
     for (const Case& c : {Case{"abc", 50, "164"}, Case{"100", 30, "98"}, Case{"0", 2, "7"},
@@ -79,7 +80,9 @@ TEST(Preferences, GridLimitsAreReadInTheUnitsShownAndShowWhatTheVenueKept) {
     }
     EXPECT_EQ(notes,
               (std::vector<std::string>{"Not changed: \"abc\" is not a number.",
+                                        "\"100\" cannot be held here: 98 was taken.",
                                         "\"0\" lies below the smallest value, 7: 7 was taken.",
+                                        "\"99\" cannot be held here: 98 was taken.",
                                         "\"-20\" lies below the smallest value, 7: 7 was taken.",
                                         "Not changed: \"1.2.5\" is not a number.",
                                         "\"3\" lies below the smallest value, 7: 7 was taken.",

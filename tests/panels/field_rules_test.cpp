@@ -154,6 +154,9 @@ TEST(FieldRules, AFieldHandingItsTextOnReadsAnUnreadableTextAsItsFallback) {
     EXPECT_EQ(r.Text, "100");
     EXPECT_DOUBLE_EQ(v.model, 100.0);
     EXPECT_EQ(v.commits, 2);
+    // The words name the value taken, not a refusal that keeps the value before.
+    EXPECT_EQ(r.Note, "\"abc\" is not a number: 100 was taken.");
+    EXPECT_EQ(ExitField(f, " ", 1.0, point).Note, "No number was typed: 100 was taken.");
 }
 
 // A field shown without decimals takes whole numbers: a lone separator before three digits separates

@@ -149,6 +149,31 @@ TEST(KeyRefusal, RefusesOnlyWhatStandsInNoNumber) {
     EXPECT_EQ(KeyRefusal("\xC3\xA9"), "Not typed: \"\xC3\xA9\" cannot stand in a number.");
 }
 
+// Words that refuse a text (the field keeps its value) are told from words that name a value taken (a
+// limit, a fallback, a value the object holds otherwise): only the first go once the window they were
+// said in closes.
+TEST(RefusesTheText, TellsARefusalFromWordsThatNameAValueTaken) {
+    const TNumberField length{TNumberKind::Decimal, 0.0, 10.0, 1};
+    const TFormatSettings comma{','};
+    const struct {
+        std::string words;
+        bool refuses;
+    } cases[] = {
+        {ReadTypedNumber("abc", length, comma).Reason, true},
+        {ReadTypedNumber("", length, comma).Reason, true},
+        {KeyRefusal("a"), true},
+        {HeldReason(" 50 ", "30,00", true), true},
+        {ReadTypedNumber("1 000,5", length, comma).Reason, false},
+        {HeldReason(" 50 ", "30,00", false), false},
+        {FallbackReason("abc", "100"), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RefusesTheText(c.words), c.refuses) << c.words;
+    }
+    EXPECT_EQ(HeldReason(" 50 ", "30,00", false), "\"50\" cannot be held here: 30,00 was taken.");
+    EXPECT_EQ(HeldReason("50", "7,00", true), "Not changed: \"50\" cannot be held here: 7,00 was kept.");
+}
+
 TEST(PatternField, APatternWithoutDecimalsTakesWholeNumbers) {
     EXPECT_EQ(PatternField("0", 0, 1).Kind, TNumberKind::Whole);
     EXPECT_EQ(PatternField("0.00", 0, 1).Kind, TNumberKind::Decimal);
