@@ -1512,9 +1512,11 @@ TEST_F(LineArrayWindow, TheWizardsPreviewDrawsWhatStaysWhileAQuantityIsRefused) 
         ASSERT_TRUE(clickModel(QStringLiteral("WA8S")));
         EXPECT_EQ(quantity->text(), QStringLiteral("4"));
         EXPECT_EQ(project().CabArrays()[0]->NCabinets(), 4);
-        // Five are refused again.
+        // Five are refused again: the box shows the four the array keeps, and the words name them.
         typeQuantity(QStringLiteral("5"));
         EXPECT_EQ(quantity->text(), QStringLiteral("4"));
+        EXPECT_EQ(main()->StatusLabel()->text().toStdString(),
+                  "Not changed: \"5\" cannot be held here: 4 was kept.");
         QTest::mouseClick(Wizard.NextB1(), Qt::LeftButton);
         ASSERT_EQ(Wizard.Pages()->currentIndex(), 2);
         driven = true;
@@ -2204,11 +2206,18 @@ TEST_F(MechanicalWindow, NotesInTheMemoStayWhileTheViewPansAndTheCableBoxShowsTh
                 const char* typed;
                 const char* shown;
                 double used;
-            } cases[] = {{"2,5", "2.50", 2.5}, {"abc", "2.50", 2.5}, {"5000", "1000.00", 1000.0}};
+                const char* said;
+            } cases[] = {{"2,5", "2.50", 2.5, ""},
+                         {"abc", "2.50", 2.5, "Not changed: \"abc\" is not a number."},
+                         {"5000", "1000.00", 1000.0,
+                          "\"5000\" lies above the largest value, 1000.00: 1000.00 was taken."}};
             for (const auto& c : cases) {
                 SCOPED_TRACE(c.typed);
                 type(form().CableWeight(), QString::fromLatin1(c.typed));
                 EXPECT_EQ(form().CableWeight()->text().toStdString(), c.shown);
+                if (*c.said != '\0') {
+                    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), c.said);
+                }
                 EXPECT_EQ(
                     memoLine(QStringLiteral("  Aproximated Cable Weight")).toStdString(),
                     (QStringLiteral("  Aproximated Cable Weight\t= ") + kg(c.used * top)).toStdString());
