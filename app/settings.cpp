@@ -155,6 +155,7 @@ TAppSettings ReadSettings(TMemIniFile& Ini, const std::string& ProjectFolder, co
     s.MagneticObjects = Ini.ReadBool(kOptions, "MagneticObjects", true);
     s.Temperature = clampFloat(Ini.ReadFloat(kOptions, "Temperature", 25.0), -50.0, 400.0);
     s.RelHumidity = clampInt(Ini.ReadInteger(kOptions, "RelHumidity", 50), 1, 100);
+    s.AirLoss = Ini.ReadBool(kOptions, "AirLoss", true);
     return s;
 }
 
@@ -188,6 +189,9 @@ void WriteClosingSettings(TMemIniFile& Ini, const TAppSettings& S, const std::st
     }
     if (S.RelHumidity != air.RelHumidity || Ini.ValueExists(kOptions, "RelHumidity")) {
         Ini.WriteInteger(kOptions, "RelHumidity", S.RelHumidity);
+    }
+    if (S.AirLoss != air.AirLoss || Ini.ValueExists(kOptions, "AirLoss")) {
+        Ini.WriteBool(kOptions, "AirLoss", S.AirLoss);
     }
 }
 

@@ -66,6 +66,7 @@ struct TAppSettings {
     // reads as.
     double Temperature = 25.0; // degrees Celsius, -50..400 (the temperature box's range in Celsius)
     int32_t RelHumidity = 50;  // percent, 1..100
+    bool AirLoss = true;       // air absorption in the maps, written as the air is
     // Venue (whole metres)
     int32_t DefaultLength = 300;
     int32_t DefaultHeight = 50;

@@ -134,6 +134,7 @@ void TWindowSettings::applyPreferences() {
     stored.CalcMicOnMouseMove = s.CalcMicOnMouseMove;
     stored.TemperatureCelsius = s.Temperature;
     stored.RelHumidity = s.RelHumidity;
+    stored.AirLoss = s.AirLoss;
     t_.Preferences.ReadSettings(stored);
     ed.Grid.DrawGrid();
     t_.DeveloperTools.SelectLanguage(s.Language);
@@ -208,6 +209,7 @@ void TWindowSettings::collectPreferences() {
     s.CalcMicOnMouseMove = shown.CalcMicOnMouseMove;
     s.Temperature = shown.TemperatureCelsius;
     s.RelHumidity = shown.RelHumidity;
+    s.AirLoss = shown.AirLoss;
 }
 
 } // namespace vendrel

@@ -608,6 +608,8 @@ void TPreferences::ReadSettings(const TStored& S) {
     // the maps it gave then.
     ed_.PhysicalSpace.SetTempCelsius(S.TemperatureCelsius);
     ed_.PhysicalSpace.SetRelHumid(S.RelHumidity);
+    ed_.PhysicalSpace.SetAirLoss(S.AirLoss);
+    ed_.Render.AirAbsoptionItem.SetChecked(S.AirLoss);
     ShowEnvironment();
 }
 
@@ -628,6 +630,7 @@ TPreferences::TStored TPreferences::Current() const {
     s.CalcMicOnMouseMove = CalcMicOnMouseMoveCB.Checked();
     s.TemperatureCelsius = ed_.PhysicalSpace.TempCelsius();
     s.RelHumidity = ed_.PhysicalSpace.RelHumid();
+    s.AirLoss = ed_.PhysicalSpace.AirLoss();
     return s;
 }
 

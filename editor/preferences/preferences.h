@@ -236,12 +236,14 @@ public:
         double CoverageLinesLength = 0.3;
         bool MetricSystem = true;
         bool CalcMicOnMouseMove = false;
-        // The air the maps are computed in (the project file does not keep it).
+        // The air the maps are computed in, and whether they include its absorption (the project file
+        // keeps neither).
         double TemperatureCelsius = 25.0;
         int32_t RelHumidity = 50;
+        bool AirLoss = true;
     };
     // Fills from the settings and applies what they rule (the resolution, the colours, the grid
-    // opacity, the coverage lines, the medium's air); nothing is written back.
+    // opacity, the coverage lines, the medium's air and its absorption); nothing is written back.
     void ReadSettings(const TStored& Stored);
     // The values the dialog writes back when the window closes (the air as the medium holds it).
     TStored Current() const;

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -256,11 +257,12 @@ TEST_F(PreferencesWindow, ANoteOverTheDialogGoesWithANumberTakenOrItsTabLeft) {
     EXPECT_EQ(note(), "");
 }
 
-// What a run changes in the preferences, the unit system, the air the maps are computed in and the
-// window's size are there at the next start, in the window and in Pref.ini, whether the run ends by
-// File > Exit or by the end of the session (SIGTERM). The second run starts in imperial units and
-// keeps them. A temperature typed in Fahrenheit is a fraction of a degree Celsius: the medium holds
-// the very same air after the new start, so the maps are those it gave.
+// What a run changes in the preferences (every switch, box and list the user reaches, the air
+// absorption switch too, which changes nothing a save writes and so marks nothing), the unit system,
+// the air the maps are computed in and the window's size are there at the next start, in the window and
+// in Pref.ini, whether the run ends by File > Exit or by the end of the session (SIGTERM). The second run
+// starts in imperial units and keeps them. A temperature typed in Fahrenheit is a fraction of a degree
+// Celsius: the medium holds the very same air after the new start, so the maps are those it gave.
 TEST_F(PreferencesWindow, WhatARunChangesIsThereAtTheNextStartWhetherExitOrTheSessionEndsIt) {
     const struct {
         bool bySignal;
@@ -273,9 +275,15 @@ TEST_F(PreferencesWindow, WhatARunChangesIsThereAtTheNextStartWhetherExitOrTheSe
         QSize size;
         int fahrenheit;
         int humidity;
+        bool airAbsorption;
+        bool energy;
+        bool autoScale;
+        int colorSteps;
+        int palette;
+        int opacityKey; // Home or End on the grid opacity's slider
     } rounds[] = {
-        {false, false, 40, 2.5, 70, 2, true, {1100, 760}, 70, 55},
-        {true, true, 35, 1.5, 90, 0, false, {1040, 720}, 5, 100},
+        {false, false, 40, 2.5, 70, 2, true, {1100, 760}, 70, 55, false, true, false, 2, 3, Qt::Key_End},
+        {true, true, 35, 1.5, 90, 0, false, {1040, 720}, 5, 100, true, false, true, 1, 1, Qt::Key_Home},
     };
     ASSERT_TRUE(start());
     for (const auto& r : rounds) {
@@ -298,10 +306,23 @@ TEST_F(PreferencesWindow, WhatARunChangesIsThereAtTheNextStartWhetherExitOrTheSe
         enter("HumidityBox", QString::number(r.humidity));
         const double celsius = medium().TempCelsius();
         ASSERT_NEAR(celsius, (r.fahrenheit - 32.0) * 5.0 / 9.0, 1e-9);
+        // The air absorption switch changes nothing a save writes: the caption stays without its mark.
+        main()->Documents()->KeepAsSaved();
+        tickTo("AirCompBox", r.airAbsorption);
+        ASSERT_TRUE(testing::ProcessEventsUntil([this] { return !project().ModifiedCheckPending(); }, 10000));
+        EXPECT_FALSE(main()->windowTitle().endsWith(QLatin1Char('*')));
+        auto* opacity = field<QSlider>("OpacityBar");
+        ASSERT_TRUE(testing::GiveFocus(opacity));
+        QTest::keyClick(opacity, static_cast<Qt::Key>(r.opacityKey));
+        const double opacityLeft = r.opacityKey == Qt::Key_End ? 1.0 : 0.0;
         QTabWidget* tabs = form()->OptionsTabControl();
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
                           tabs->tabBar()->tabRect(static_cast<int>(TOptionsTab::MapConfig)).center());
         typeNumber("NormalizedMinNB", QString::number(r.normalizedMinimum));
+        clickRadio(r.energy ? "EnergyRB" : "ComplexSumRB");
+        tickTo("AutoScaleCheckBox", r.autoScale);
+        chooseByKeys(field<QComboBox>("ColorStepsComboBox"), r.colorSteps);
+        chooseByKeys(field<QComboBox>("ColorMapComboBox"), r.palette);
         ASSERT_TRUE(testing::ResizeByTheWindowSystem(main(), r.size));
 
         if (r.bySignal) {
@@ -331,6 +352,8 @@ TEST_F(PreferencesWindow, WhatARunChangesIsThereAtTheNextStartWhetherExitOrTheSe
         }
 
         ASSERT_TRUE(start());
+        clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Preferences")});
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form(), testing::WaitMs(5000)));
         EXPECT_EQ(field<QCheckBox>("HidePhaseCheckBox")->isChecked(), r.hidePhase);
         EXPECT_EQ(field<QDoubleSpinBox>("PhaseThresholdNB")->value(), r.threshold);
         EXPECT_EQ(field<QCheckBox>("CalcMicOnMouseMoveCB")->isChecked(), r.mouseMove);
@@ -344,6 +367,22 @@ TEST_F(PreferencesWindow, WhatARunChangesIsThereAtTheNextStartWhetherExitOrTheSe
         EXPECT_EQ(medium().RelHumid(), r.humidity);
         EXPECT_EQ(text("TempBox"), QString::number(r.fahrenheit));
         EXPECT_EQ(text("HumidityBox"), QString::number(r.humidity));
+        EXPECT_EQ(field<QCheckBox>("AirCompBox")->isChecked(), r.airAbsorption);
+        EXPECT_EQ(main()->findChild<QAction*>(QStringLiteral("AirAbsoptionItem"))->isChecked(),
+                  r.airAbsorption);
+        EXPECT_EQ(medium().AirLoss(), r.airAbsorption);
+        EXPECT_EQ(field<QSlider>("OpacityBar")->value(), static_cast<int>(opacityLeft * 100));
+        EXPECT_EQ(field<QRadioButton>("EnergyRB")->isChecked(), r.energy);
+        EXPECT_EQ(field<QRadioButton>("ComplexSumRB")->isChecked(), !r.energy);
+        EXPECT_EQ(project().PressureSumType(),
+                  r.energy ? TPressureSumType::qzaEnergySum : TPressureSumType::qzaComplexSum);
+        EXPECT_EQ(field<QCheckBox>("AutoScaleCheckBox")->isChecked(), r.autoScale);
+        EXPECT_EQ(project().SPLNormalized(), r.autoScale);
+        EXPECT_EQ(field<QComboBox>("ColorStepsComboBox")->currentIndex(), r.colorSteps);
+        EXPECT_EQ(
+            main()->MapBar()->findChild<QComboBox*>(QStringLiteral("ColorStepsComboBox"))->currentIndex(),
+            r.colorSteps);
+        EXPECT_EQ(field<QComboBox>("ColorMapComboBox")->currentIndex(), r.palette);
         // The map bar's maximum goes no lower than the normalised minimum.
         QDoubleSpinBox* maximum = main()->MapBar()->MaxdBuEdit();
         ASSERT_TRUE(testing::GiveFocus(maximum));

@@ -153,32 +153,38 @@ TEST(Settings, ReadingSetsTheMetricSystemAgainAndPlainValuesGoBackLimited) {
     EXPECT_FALSE(ini.ValueExists("Options", "GlobalMoveInc"));
 }
 
-// The air the maps are computed in is kept between runs: a file of an earlier version, without it,
-// reads as the medium's own air (25 degrees, 50 %); a temperature set in Fahrenheit, a fraction of a
+// The air the maps are computed in, and whether they include its absorption, are kept between runs: a
+// file of an earlier version, without them, reads as the medium's own air (25 degrees, 50 %, absorption
+// included); a temperature set in Fahrenheit, a fraction of a
 // degree Celsius, reads back as the very same number, so the maps after a new start are those before.
 TEST(Settings, TheAirIsKeptExactlyAndAnOlderFileReadsAsTheMediumsDefaults) {
     TMemIniFile older;
     const TAppSettings defaults = ReadSettings(older, "", "en", 9);
     EXPECT_EQ(defaults.Temperature, 25.0);
     EXPECT_EQ(defaults.RelHumidity, 50);
+    EXPECT_TRUE(defaults.AirLoss);
 
     // A run that keeps the medium's air writes none.
     TMemIniFile ini;
     WriteClosingSettings(ini, defaults, "/p");
     EXPECT_FALSE(ini.ValueExists("Options", "Temperature"));
     EXPECT_FALSE(ini.ValueExists("Options", "RelHumidity"));
+    EXPECT_FALSE(ini.ValueExists("Options", "AirLoss"));
 
     TAppSettings s;
     s.Temperature = (70.0 - 32.0) * 5.0 / 9.0;
     s.RelHumidity = 55;
+    s.AirLoss = false;
     WriteClosingSettings(ini, s, "/p");
     const TAppSettings read = ReadSettings(ini, "", "en", 9);
     EXPECT_EQ(read.Temperature, s.Temperature);
     EXPECT_EQ(read.RelHumidity, 55);
+    EXPECT_FALSE(read.AirLoss);
     // Set back to the medium's air, which the file then holds.
     WriteClosingSettings(ini, defaults, "/p");
     EXPECT_EQ(ReadSettings(ini, "", "en", 9).Temperature, 25.0);
     EXPECT_EQ(ReadSettings(ini, "", "en", 9).RelHumidity, 50);
+    EXPECT_TRUE(ReadSettings(ini, "", "en", 9).AirLoss);
 }
 
 // Every decimal setting a run closes with is there at the next start, whichever locale wrote the file
