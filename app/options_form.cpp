@@ -49,8 +49,8 @@ QLabel* label(QWidget* parent, const char* text, const char* name = nullptr) {
     return l;
 }
 
-// An edit of free text mirrored both ways as the user types (the project information, which reaches
-// the project when the dialog loses the focus). It takes no more characters than the project file
+// An edit of free text mirrored both ways as the user types (the project information, which the project
+// takes as it is typed). It takes no more characters than the project file
 // keeps, and shows them as the file keeps them, so what it shows is what a save and an open give back.
 void bindFreeText(QLineEdit* edit, TUIText& text, size_t Capacity) {
     edit->setMaxLength(static_cast<int>(Capacity));
@@ -185,8 +185,6 @@ void TOptionsForm::markWhenEdited(QWidget* Field) {
     const auto edited = [this] { prefs_.FieldEdited(); };
     if (auto* edit = qobject_cast<QLineEdit*>(Field)) {
         connect(edit, &QLineEdit::textEdited, this, edited);
-    } else if (auto* text = qobject_cast<QPlainTextEdit*>(Field)) {
-        connect(text, &QPlainTextEdit::textChanged, this, edited);
     } else if (auto* box = qobject_cast<QDoubleSpinBox*>(Field)) {
         connect(box, &QDoubleSpinBox::textChanged, this, edited);
     }
@@ -367,7 +365,7 @@ QWidget* TOptionsForm::buildProjectInfoTab() {
         auto* e = new QLineEdit(tab);
         e->setObjectName(QString::fromLatin1(name));
         bindFreeText(e, text, kProjectInfoCapacity);
-        markWhenEdited(e);
+        connect(e, &QLineEdit::textEdited, this, [this] { prefs_.ProjectInfoEdited(); });
         form->addRow(QString::fromUtf8(caption), e);
     };
     edit("Project Name:", "InstallNameEdit", p.InstallNameEdit);
@@ -378,7 +376,7 @@ QWidget* TOptionsForm::buildProjectInfoTab() {
     // Tab leaves the description for the next field, as it leaves the other fields; it types nothing.
     memo->setTabChangesFocus(true);
     bindFreeText(memo, p.DescriptionMemo, kProjectDescriptionCapacity);
-    markWhenEdited(memo);
+    connect(memo, &QPlainTextEdit::textChanged, this, [this] { prefs_.ProjectInfoEdited(); });
     form->addRow(QStringLiteral("Description:"), memo);
     return tab;
 }

@@ -212,10 +212,18 @@ TProjectInfo TPreferences::ProjectInfo() const {
 }
 
 void TPreferences::FormDeactivate() {
-    TProjectInfo info = ProjectInfo();
     if (InstallNameEdit.Text().empty()) {
-        InstallNameEdit.SetText(info.InstallationName);
+        InstallNameEdit.SetText(ProjectInfo().InstallationName);
     }
+    takeProjectInfo();
+}
+
+void TPreferences::ProjectInfoEdited() {
+    takeProjectInfo();
+}
+
+void TPreferences::takeProjectInfo() {
+    TProjectInfo info = ProjectInfo();
     TAcousticProject& p = ed_.Project;
     p.SetInstallationName(std::move(info.InstallationName));
     p.SetGPSCoordinates(std::move(info.GPSCoordinates));
@@ -611,6 +619,8 @@ void TPreferences::ReadSettings(const TStored& S) {
     ed_.PhysicalSpace.SetAirLoss(S.AirLoss);
     ed_.Render.AirAbsoptionItem.SetChecked(S.AirLoss);
     ShowEnvironment();
+    // The copies of the map bar show what the settings gave it before the dialog is first activated.
+    showMapBar();
 }
 
 TPreferences::TStored TPreferences::Current() const {

@@ -174,11 +174,12 @@ public:
     // ---- Dialog events ----
     // Each time the dialog gets the focus: the mapping choices and the memory figures as they are now.
     void FormActivate();
-    // The dialog loses the focus: the project information reaches the project. A name left empty is
-    // the new project's, and the field shows it.
+    // The dialog loses the focus: a name left empty is the new project's, and the field shows it.
     void FormDeactivate();
-    // The "Project Info" fields fitted to what the project file holds: what FormDeactivate gives the
-    // project, and what a report prints before the dialog was left.
+    // The user changed a "Project Info" field: the project holds what the fields show at every key, so
+    // the caption's mark, a save and the end of the session see the text being typed.
+    void ProjectInfoEdited();
+    // The "Project Info" fields fitted to what the project file holds: what the project is given.
     TProjectInfo ProjectInfo() const;
 
     // ---- Handlers ("Preferences" tab) ----
@@ -290,6 +291,8 @@ private:
     void showMapBar();
     // The "Project Info" fields as the project keeps them.
     void showIdentity();
+    // The project takes the "Project Info" fields.
+    void takeProjectInfo();
     void bind();
 
     TPreferencesDeps ed_;

@@ -205,7 +205,7 @@ TEST_F(PreferencesWindow, TheDialogOpensOnItsTabsAndReadsFieldsInTheUnitsShown) 
     EXPECT_TRUE(field<QRadioButton>("EnergyRB")->isChecked());
     EXPECT_FALSE(field<QRadioButton>("ComplexSumRB")->isChecked());
 
-    // Project information reaches the project when the dialog loses the focus.
+    // Project information reaches the project as it is typed, as much of it as the file keeps.
     trigger("ProjectInfoItem");
     QLineEdit* name = field<QLineEdit>("InstallNameEdit");
     ASSERT_TRUE(testing::GiveFocus(name));
@@ -496,9 +496,9 @@ TEST_F(PreferencesWindow, TheProjectInformationTakesNoMoreThanTheFileKeeps) {
 }
 
 // Keys that change no field (a modifier alone, the keys that move the cursor or select, Ctrl+C, Tab) leave
-// the project unmodified and the caption without its "*"; so does a key that edits the text until the
-// value is taken. Taken, the project's name and description mark it; the temperature and humidity, which
-// the settings keep, do not.
+// the project unmodified and the caption without its "*". A key that edits the project's name or
+// description marks it at once: the project holds the text as it is typed. One that edits the temperature
+// or the humidity does not, nor does the value when taken: the settings keep the air.
 TEST_F(PreferencesWindow, OnlyAValueTheProjectKeepsMarksItModified) {
     ASSERT_TRUE(startWithLibrary());
     clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Project Info")});
@@ -531,13 +531,13 @@ TEST_F(PreferencesWindow, OnlyAValueTheProjectKeepsMarksItModified) {
         // A digit typed at the end edits every field (a Backspace would not edit the empty description).
         QTest::keyClick(w, Qt::Key_End);
         QTest::keyClick(w, Qt::Key_1);
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(unmodified()) << name << " took a digit";
+        ASSERT_TRUE(testing::ProcessEventsUntil([this] { return !project().ModifiedCheckPending(); }, 10000));
+        const bool kept = std::string(name) == "InstallNameEdit" || std::string(name) == "DescriptionMemo";
+        EXPECT_EQ(unmodified(), !kept) << name << " took a digit";
         // Left, the field and the dialog, the value is taken.
         QTest::keyClick(w, Qt::Key_Tab);
         ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
         ASSERT_TRUE(testing::ProcessEventsUntil([this] { return !project().ModifiedCheckPending(); }, 10000));
-        const bool kept = std::string(name) == "InstallNameEdit" || std::string(name) == "DescriptionMemo";
         EXPECT_EQ(unmodified(), !kept) << name;
     }
 }

@@ -25,6 +25,7 @@
 #include "../editor/every_kind_project.h"
 #include "acoustics/project.h"
 #include "app/crash_log.h"
+#include "app/options_form.h"
 #include "app/session_end.h"
 #include "editor/documents/documents.h"
 #include "editor/qt/viewport_panel.h"
@@ -308,6 +309,44 @@ TEST_F(SessionEndWindow, ABackupDuringAPasteHoldsNoCopyInsideItsSource) {
                   before)
             << "the backup holds the copies";
     }
+}
+
+// Text typed into Options > Project Info, the dialog never left: the caption shows the mark while the
+// user types, and the end of the session saves the project with the text as its backup.
+TEST_F(SessionEndWindow, TheProjectInformationBeingTypedIsInTheBackup) {
+    const SessionSignalsAtDefault defaults;
+    ASSERT_TRUE(start());
+    clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Project Info")});
+    TOptionsForm* options = main()->OptionsForm();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(options, testing::WaitMs(5000)));
+    const struct {
+        const char* field;
+        QString typed;
+    } fields[] = {{"CoordinatesEdit", QStringLiteral("Plaza Mayor")},
+                  {"CreatedEdit", QStringLiteral("Ana")},
+                  {"DescriptionMemo", QStringLiteral("Two towers, one balcony.")}};
+    for (const auto& f : fields) {
+        auto* w = options->findChild<QWidget*>(QString::fromLatin1(f.field));
+        ASSERT_NE(w, nullptr) << f.field;
+        ASSERT_TRUE(testing::GiveFocus(w)) << f.field;
+        QTest::keyClicks(w, f.typed);
+        ASSERT_TRUE(testing::ProcessEventsUntil(
+            [this] { return main()->windowTitle().endsWith(QLatin1Char('*')); }, 10000))
+            << f.field << " typed, no mark";
+    }
+    ASSERT_TRUE(options->isActiveWindow());
+
+    int endedWith = -1;
+    program->SessionEnd().End = [&endedWith](int Code) { endedWith = Code; };
+    ASSERT_EQ(kill(getpid(), SIGTERM), 0);
+    QTRY_VERIFY(endedWith != -1);
+    program.reset();
+    rProjectFile saved;
+    ASSERT_EQ(ReadProjectFile(ReadWholeFile(projects() / "NewProject Backup.V3DPrj"), "Vendrel", saved),
+              TProjectOpen::Opened);
+    EXPECT_EQ(saved.GlobalStaticData.GPSCoordinates, "Plaza Mayor");
+    EXPECT_EQ(saved.GlobalStaticData.PRJCreatedBy, "Ana");
+    EXPECT_EQ(saved.GlobalStaticData.PRJDescription, "Two towers, one balcony.");
 }
 
 // The program itself, ended by SIGTERM with nothing modified, writes nothing (no backup, no log line;
