@@ -7,6 +7,7 @@
 #include "acoustics/project.h"
 #include "app/about_form.h"
 #include "app/window_layout.h"
+#include "editor/base/scopes.h"
 #include "editor/documents/documents.h"
 #include "editor/editor.h"
 #include "editor/mechanics/mechanical_dialog.h"
@@ -99,14 +100,16 @@ private:
 
 // What the report's pictures change in the window, taken when the guard is made and given back when it
 // goes, on every path: the mechanical view and the array drawn in it, the objects in edition, the
-// view shown, and the process editor's chart style and axes. (The response chart gives its overlays
+// view shown (its cameras kept as they stand meanwhile: the views come back as the user left them), and
+// the process editor's chart style and axes. (The response chart gives its overlays
 // back itself; the report's progress gives back the status line and the bar.) Only what differs is
 // set again: choosing a 2D view again would turn it round.
 class TReportRestore {
 public:
     TReportRestore(TEditor& Ed, TAcousticProject& Project, TDSPProcessForm* Form)
-        : ed_(Ed), project_(Project), form_(Form), view_(Project.ViewType()), inEdition_(inEdition(Ed)),
-          mechanicalView_(Ed.State.MechanicalView), mechanicalShown_(Ed.Mechanical.IsShown()) {
+        : ed_(Ed), project_(Project), form_(Form), cameras_(Ed.Views.KeepCameras()),
+          view_(Project.ViewType()), inEdition_(inEdition(Ed)), mechanicalView_(Ed.State.MechanicalView),
+          mechanicalShown_(Ed.Mechanical.IsShown()) {
         if (form_ != nullptr) {
             white_ = form_->WhiteStyleShown();
             const TChartView& chart = *form_->ResponseChart;
@@ -171,6 +174,8 @@ private:
     TEditor& ed_;
     TAcousticProject& project_;
     TDSPProcessForm* form_;
+    // Held until the view is given back, in the destructor's body.
+    const TFlagScope cameras_;
     TViewType view_;
     std::vector<std::pair<TObjectKind*, TQzControl3D*>> inEdition_;
     bool mechanicalView_;

@@ -129,7 +129,12 @@ bool TDocuments::LoadProjectFile(const std::string& Name) {
     THeldMessages told;
     std::optional<TFlagScope> replacing(std::in_place, FReplacing);
     OpeningGuard guard(ed_.Project, st);
-    const TLeftOut leftOut = loadRecord(FileName, file);
+    TLeftOut leftOut;
+    {
+        // Every view shows as it was saved.
+        const TFlagScope cameras = ed_.Views.KeepCameras();
+        leftOut = loadRecord(FileName, file);
+    }
     guard.Done();
     keepLeftOut(FileName, leftOut);
     // The open cleared the scene first: every object there is now came from the file.

@@ -335,7 +335,9 @@ void TViewsCameras::ShowView(TViewType View) {
 void TViewsCameras::CheckValidAngleOfView() {
     TCamera* camera = ActiveCamera();
     const float limit = ed_.Project.ViewType() == TViewType::qzaThreeDView ? 23.0f : 1.0f;
-    if (camera->AngleOfView() > limit) {
+    // The narrowing is a step of the user's zoom and view switches, not of a view shown with its
+    // cameras kept (an open would change the view saved, a report the view left).
+    if (camera->AngleOfView() > limit && !camerasKept_) {
         camera->SetAngleOfView(camera->AngleOfView() - 5.0f);
     }
     zoom_.PerspectiveCoeff = camera->AngleOfView() / 45.0;
@@ -757,6 +759,11 @@ void TViewsCameras::SetRotationCenter() {
         const TPoint3D c = ed_.Selection.Bounds().Center();
         for (TDummy* pivot : {sc.Cam3DDummyY, sc.CamFrontDummy, sc.CamSideDummy, sc.CamTopDummy}) {
             pivot->SetPosition(c);
+        }
+        // Cameras kept keep their pan: an opened project's pivots stand where they stood when it was
+        // saved.
+        if (camerasKept_) {
+            return;
         }
         for (TCamera* camera : {sc.Camera3D, sc.CameraFront, sc.CameraSide, sc.CameraTop}) {
             SetCameraPanXY(camera, 0, 0);

@@ -238,6 +238,10 @@ public:
     // Held for a block that changes the selection under the mouse in the middle of a gesture: the view
     // keeps still, so what the mouse holds stays under it. Released when the returned scope ends.
     [[nodiscard]] TFlagScope HoldRotationCenter() { return TFlagScope(rotationCenterHeld_); }
+    // Held while views are shown with their cameras as they stand: an open shows every view as it was
+    // saved, the report gives the views back as the user left them. No angle of view is narrowed, and
+    // a camera that tracks the selection keeps its pan. Released when the returned scope ends.
+    [[nodiscard]] TFlagScope KeepCameras() { return TFlagScope(camerasKept_); }
     void CenterSelItemClick();
     void CameraOnSelectionBClick();
     void CamRotBClick();
@@ -273,6 +277,7 @@ private:
     int dragDistance_ = 0;
     TLeftMouseMode mouseMode_ = TLeftMouseMode::lmmDefault;
     bool rotationCenterHeld_ = false;
+    bool camerasKept_ = false;
     double canvasOldX_ = 0.0;
     double canvasOldY_ = 0.0;
     struct TZoom {

@@ -273,6 +273,78 @@ TEST_F(DocumentsWindow, AVenueMadeInTheWindowIsSavedReopenedFromTheRecentFilesAn
     EXPECT_EQ(testing::BytesOf(hall), saved);
 }
 
+// A project opens showing every view as it was saved, whichever view it was saved in and whatever the
+// angle of view of its cameras (a camera zoomed far out widens its angle): opened and saved at once from
+// the menus, the file keeps every byte.
+TEST_F(DocumentsWindow, AProjectOpensWithEveryViewAsSavedAndAnOpenAndASaveKeepItsBytes) {
+    ASSERT_TRUE(start());
+    const fs::path file = projects() / "Views.V3DPrj";
+    fs::create_directories(projects());
+    ASSERT_TRUE(docs().SaveProjectFile(file.string()));
+    rProjectFile r;
+    ASSERT_TRUE(OpenProjectRecord(file, r, "Vendrel"));
+    const struct {
+        const char* angles;
+        double threeD; // the 3D camera's angle of view, degrees
+        TPoint3D threeDAt;
+        double plan; // the side, top and front cameras' angle
+        TPoint3D planAt;
+        float turned; // the plans' pivots turned by half a turn (0 or 180)
+    } angles[] = {
+        {"narrow", 23, {0.5f, 0.25f, -12}, 1, {1.5f, -0.5f, -400}, 0},
+        {"wide", 59, {2.5f, -1.25f, -8.5f}, 42, {3, -2, -300}, 180},
+    };
+    for (const TViewType view :
+         {TViewType::qzaThreeDView, TViewType::qzaTopView, TViewType::qzaFrontView, TViewType::qzaSideView}) {
+        for (const auto& a : angles) {
+            SCOPED_TRACE(std::string(a.angles) + " angles, saved in view " +
+                         std::to_string(static_cast<int>(view)));
+            rPRJStaticDataFile& s = r.GlobalStaticData;
+            s.ViewType = view;
+            s.Camera3D.AngleOfView = a.threeD;
+            s.Camera3D.Position = a.threeDAt;
+            s.Camera3D.DummyPos = {315, 40 + a.turned, 0};
+            for (rPRJCamera* plan : {&s.CameraSide, &s.CameraTop, &s.CameraFront}) {
+                plan->AngleOfView = a.plan;
+                plan->Position = a.planAt;
+            }
+            s.CameraSide.DummyRotY = a.turned;
+            s.CameraTop.DummyRotX = 270 - a.turned;
+            s.CameraFront.DummyRotY = 270 - a.turned;
+            SaveProjectRecord(file, r);
+            const std::vector<uint8_t> saved = testing::BytesOf(file);
+
+            dialogs.answers = {file.string()};
+            clickMainMenu(QStringLiteral("&File"), {command("OpenAction")->text()});
+            ASSERT_EQ(docs().ActiveProjectFileName, file.string());
+            clickMainMenu(QStringLiteral("&File"), {command("SaveAction")->text()});
+            rProjectFile again;
+            ASSERT_TRUE(OpenProjectRecord(file, again, "Vendrel"));
+            const auto cameras = [](const rPRJStaticDataFile& d) {
+                std::string text;
+                for (const rPRJCamera* c : {&d.Camera3D, &d.CameraSide, &d.CameraTop, &d.CameraFront}) {
+                    text += c->Name + ": " + std::to_string(c->AngleOfView) + " deg at (" +
+                            std::to_string(c->Position.X) + ", " + std::to_string(c->Position.Y) + ", " +
+                            std::to_string(c->Position.Z) + "), turned (" + std::to_string(c->Rotation.X) +
+                            ", " + std::to_string(c->DummyPos.X) + ", " + std::to_string(c->DummyPos.Y) +
+                            ", " + std::to_string(c->DummyRotX) + ", " + std::to_string(c->DummyRotY) + ")\n";
+                }
+                return text;
+            };
+            EXPECT_EQ(cameras(again.GlobalStaticData), cameras(s));
+            EXPECT_TRUE(testing::BytesOf(file) == saved) << "the file changed";
+            EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+        }
+    }
+    // The report draws every view and gives the window back as it was: its cameras too.
+    const std::vector<uint8_t> saved = testing::BytesOf(file);
+    dialogs.answers = {(projects() / "Views report").string()};
+    clickMainMenu(QStringLiteral("&File"), {command("SaveReportAction")->text()});
+    ASSERT_TRUE(fs::exists(projects() / "Views report.pdf"));
+    clickMainMenu(QStringLiteral("&File"), {command("SaveAction")->text()});
+    EXPECT_TRUE(testing::BytesOf(file) == saved) << "the report changed the cameras";
+}
+
 // A file opened and a file saved in this session are still the recent files after File > Exit: the
 // next start lists them, most recent first, and opens the first from the menu.
 TEST_F(DocumentsWindow, TheRecentFilesOfASessionOutliveItsExit) {
