@@ -24,8 +24,7 @@ int main(int argc, char** argv) {
         if (!program.Create()) {
             return 1;
         }
-        program.Start();
-        return QApplication::exec();
+        return program.Run();
     } catch (const std::exception& e) {
         // An error before the main window could take over its reporting.
         MessageBoxService().MessageDlg(std::string("The program cannot start: ") + e.what(),

@@ -32,8 +32,14 @@ TProgram::TProgram(TStartOptions Options) : options_(std::move(Options)) {
         SetMessageBoxService(&boxes_);
         SetFileDialogService(&dialogs_);
     }
-    crash_.Terminate = [] { QCoreApplication::exit(1); };
-    session_.End = [](int ExitCode) { QCoreApplication::exit(ExitCode); };
+    // An end leaves every event loop running (a box's, a dialog's, the program's own) and keeps its code
+    // for a loop not yet running.
+    const auto end = [this](int ExitCode) {
+        endedWith_ = ExitCode;
+        QCoreApplication::exit(ExitCode);
+    };
+    crash_.Terminate = [end] { end(1); };
+    session_.End = end;
     // The model is whole only once no handler is processing pending messages.
     session_.Busy = [] { return QtDispatcher::Processing(); };
     SetImageDecoderService(&decoder_);
@@ -84,6 +90,15 @@ void TProgram::Start() {
     if (main_->isVisible()) {
         main_->FormActivate();
     }
+}
+
+int TProgram::Run() {
+    Start();
+    // The event loop forgets an end asked for before it runs.
+    if (endedWith_) {
+        return *endedWith_;
+    }
+    return QCoreApplication::exec();
 }
 
 } // namespace vendrel

@@ -1,7 +1,7 @@
 #pragma once
 // The program's start: the services of the Qt side, the data files, the start window and the main
 // window in their order, and the start window's first activation, which ends with the main window
-// shown. main() runs this and then the event loop; the window tests run the same start.
+// shown. main() runs this and then the event loop (Run); the window tests run the same start.
 
 #include "app/crash_log.h"
 #include "app/session_end.h"
@@ -13,6 +13,7 @@
 #include "platform/qt/qt_message_box.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ public:
     // Shows the start window and runs its first activation; the main window is shown at its end and
     // activated once.
     void Start();
+    // Start, then the event loop until the program ends; the exit code. An end asked for during the
+    // start (the session ended, or an error ended the program, while a box of the start stood: the file
+    // named on the command line tells of a missing model) ends the program before the loop would run.
+    int Run();
 
     TAboutForm* About() const { return about_.get(); }
     TMainForm* Main() const { return main_.get(); }
@@ -60,6 +65,8 @@ private:
     TCrashHandler crash_;
     // SIGTERM, SIGHUP, SIGINT and the desktop session's end save a modified project and end the program.
     TSessionEnd session_;
+    // The exit code of an end asked for, whatever event loops were running then.
+    std::optional<int> endedWith_;
     std::unique_ptr<TAboutForm> about_;
     std::unique_ptr<TMainForm> main_;
     // Every dialog shown from now on steps the floating windows back and opens on the main window's

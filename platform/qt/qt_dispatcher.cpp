@@ -125,4 +125,12 @@ bool QtDispatcher::Processing() {
     return processingDepth > 0;
 }
 
+QtDispatcher::TModalLoop::TModalLoop() : saved_(processingDepth) {
+    processingDepth = 0;
+}
+
+QtDispatcher::TModalLoop::~TModalLoop() {
+    processingDepth = saved_;
+}
+
 } // namespace vendrel

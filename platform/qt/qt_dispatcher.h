@@ -27,6 +27,21 @@ public:
     // inside a handler (a dropped file's open) waits until it is false.
     static bool Processing();
 
+    // Held while a modal box runs its own event loop. A box shows only over a whole state, so a box
+    // that a pending call shows while messages are processed stands above that processing: for its
+    // life nothing counts as processing (what its own loop processes counts again), and work waiting
+    // for the handler to return (the end of the session) need not wait for the box to be answered.
+    class TModalLoop {
+    public:
+        TModalLoop();
+        ~TModalLoop();
+        TModalLoop(const TModalLoop&) = delete;
+        TModalLoop& operator=(const TModalLoop&) = delete;
+
+    private:
+        int saved_;
+    };
+
 private:
     QObject* target_;
     bool busy_ = false;

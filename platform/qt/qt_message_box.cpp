@@ -1,5 +1,7 @@
 #include "platform/qt/qt_message_box.h"
 
+#include "platform/qt/qt_dispatcher.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -82,7 +84,10 @@ TModalResult QtMessageBox::MessageDlg(const std::string& text, TMsgDlgType type,
             box.setDefaultButton(b);
         }
     }
-    box.exec();
+    {
+        const QtDispatcher::TModalLoop modal;
+        box.exec();
+    }
     const auto it = which.find(box.clickedButton());
     if (it == which.end()) {
         return hasCancel ? TModalResult::mrCancel : TModalResult::mrNone;

@@ -3,9 +3,13 @@
 // closing writes them; a second signal during the save ends the program at once without a half-written
 // file.
 
+#include <QApplication>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -17,21 +21,30 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "../editor/every_kind_project.h"
+#include "acoustics/dsp_process.h"
 #include "acoustics/project.h"
 #include "app/crash_log.h"
 #include "app/options_form.h"
 #include "app/session_end.h"
+#include "editor/base/main_pages.h"
 #include "editor/documents/documents.h"
+#include "editor/qt/map_bar.h"
 #include "editor/qt/viewport_panel.h"
 #include "files/project_file.h"
 #include "files/scene_records.h"
+#include "panels/dsp_process_panel.h"
 #include "platform/core/atomic_file.h"
+#include "platform/core/file_dialog.h"
+#include "platform/qt/qt_dispatcher.h"
+#include "platform/qt/qt_file_dialog.h"
+#include "platform/qt/qt_message_box.h"
 #include "window_fixture.h"
 
 namespace vendrel {
@@ -347,6 +360,162 @@ TEST_F(SessionEndWindow, TheProjectInformationBeingTypedIsInTheBackup) {
     EXPECT_EQ(saved.GlobalStaticData.GPSCoordinates, "Plaza Mayor");
     EXPECT_EQ(saved.GlobalStaticData.PRJCreatedBy, "Ana");
     EXPECT_EQ(saved.GlobalStaticData.PRJDescription, "Two towers, one balcony.");
+}
+
+// The end of the session ends the program whatever stands in its way, after its backup: the program's
+// real box telling of a model missing from the file named on the command line (the start's box, before
+// the program's event loop runs), the same box at an open from the menus, New's save question, a file
+// dialog, the preferences and the process editor open, a render under way. The program's run returns
+// 128 + the signal, and dump.log names it.
+TEST_F(SessionEndWindow, ASignalEndsTheProgramWhateverBoxDialogOrWorkIsUnderWay) {
+    const SessionSignalsAtDefault defaults;
+    const fs::path hallFile = projects() / "Hall.V3DPrj";
+    rProjectFile hall = testing::EveryKind();
+    hall.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2); // no picture file
+    fs::create_directories(hallFile.parent_path());
+    SaveProjectRecord(hallFile, hall);
+    const fs::path frame = appData() / "Riggings" / "LA10-Frame.rigging";
+    const fs::path frameAside = root / "LA10-Frame.rigging";
+    const std::string missingFrame = "Rigging Frame \"LA10-Frame\" was not found in Library";
+    // Every box is the program's own, and nobody answers it.
+    QtMessageBox realBoxes;
+    const TScopedMessageBoxService unanswered(&realBoxes);
+    QtFileDialog realDialogs;
+    RecordingFileDialog recorded;
+    const auto boxSays = [](const std::string& Text) {
+        return [Text] {
+            const auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            return box != nullptr && box->isVisible() && box->text().toStdString() == Text;
+        };
+    };
+    const auto clickMenu = [this](const char* Menu, const char* Item) {
+        clickMainMenu(QString::fromLatin1(Menu), {QString::fromLatin1(Item)});
+    };
+    const struct {
+        const char* what;
+        int signal;
+        bool frameMissing;
+        bool commandLine; // the hall named on the command line
+        IFileDialog* dialogs;
+        std::function<void()> act; // in the event loop, after the start
+        std::function<bool()> ready;
+        const char* backup;
+    } cases[] = {
+        {"the start's box about the file named on the command line",
+         SIGTERM,
+         true,
+         true,
+         &recorded,
+         {},
+         boxSays(missingFrame),
+         "Hall Backup.V3DPrj"},
+        {"the box of an open from the menus", SIGHUP, true, false, &recorded,
+         [&] {
+             recorded.answers = {hallFile.string()};
+             clickMenu("&File", "Open Project");
+         },
+         boxSays(missingFrame), "Hall Backup.V3DPrj"},
+        {"New's save question", SIGINT, false, false, &recorded,
+         [&] {
+             editProject();
+             clickMenu("&File", "New Project");
+         },
+         boxSays("Do you want to Save the current project?"), "NewProject Backup.V3DPrj"},
+        {"a file dialog", SIGTERM, false, false, &realDialogs,
+         [&] {
+             editProject();
+             clickMenu("&File", "Save as");
+         },
+         [] {
+             const QWidget* dialog = QApplication::activeModalWidget();
+             return dialog != nullptr && dialog->isVisible() && dialog->inherits("QFileDialog");
+         },
+         "NewProject Backup.V3DPrj"},
+        {"the preferences and the process editor open", SIGHUP, false, false, &recorded,
+         [&] {
+             main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::DSPTabItem));
+             QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("AddProcessB")),
+                               Qt::LeftButton);
+             TGenericDSPProcess& process = *main()->AcousticProject()->DSPProcessList().at(0);
+             QTest::mouseClick(process.GraphicalInterface().ViewAs<TDSPFr>()->NProcessLabel, Qt::LeftButton);
+             clickMenu("&Options", "Preferences");
+         },
+         [this] {
+             const auto* editor = main()->findChild<QWidget*>(QStringLiteral("DSPProcessForm"));
+             return editor != nullptr && editor->isVisible() && main()->OptionsForm()->isVisible();
+         },
+         "NewProject Backup.V3DPrj"},
+        {"a render under way", SIGINT, false, true, &recorded,
+         [this] {
+             // The finest maps: the render lasts.
+             clickMainMenu(QStringLiteral("&Options"),
+                           {QStringLiteral("Render Resolution"), QStringLiteral("Highest")});
+             QTest::mouseClick(main()->MapBar()->RenderB(), Qt::LeftButton);
+         },
+         [this] { return main()->MapBar()->RenderingIndicator()->isVisible(); }, "Hall Backup.V3DPrj"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const fs::path& f : {appData() / kDumpLogName, projects() / "Hall Backup.V3DPrj",
+                                  projects() / "NewProject Backup.V3DPrj"}) {
+            fs::remove(f);
+        }
+        if (c.frameMissing && fs::exists(frame)) {
+            fs::rename(frame, frameAside);
+        } else if (!c.frameMissing && fs::exists(frameAside)) {
+            fs::rename(frameAside, frame);
+        }
+        const TScopedFileDialogService dialogService(c.dialogs);
+        TStartOptions options;
+        options.ProgramFolder = VENDREL_PROGRAM_DIR;
+        options.QtMessageBoxes = false;
+        if (c.commandLine) {
+            options.Arguments = {hallFile.string()};
+        }
+        program = std::make_unique<TProgram>(options);
+        ASSERT_TRUE(program->Create());
+        realBoxes.SetParent(main());
+        realDialogs.SetParent(main());
+        // The signal once what the case waits for stands; the run is given up if the program goes on.
+        QTimer signal;
+        signal.setInterval(5);
+        QObject::connect(&signal, &QTimer::timeout, [&] {
+            if (c.ready()) {
+                signal.stop();
+                kill(getpid(), c.signal);
+            }
+        });
+        signal.start();
+        // The act once the program waits for the user: its window shown and active, no box up, no
+        // handler processing messages (the start's own run them).
+        QTimer act;
+        act.setInterval(5);
+        QObject::connect(&act, &QTimer::timeout, [&] {
+            if (main()->isVisible() && main()->isActiveWindow() &&
+                QApplication::activeModalWidget() == nullptr && !QtDispatcher::Processing()) {
+                act.stop();
+                c.act();
+            }
+        });
+        if (c.act) {
+            act.start();
+        }
+        QTimer givenUp;
+        givenUp.setSingleShot(true);
+        QObject::connect(&givenUp, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+        givenUp.start(testing::WaitMs(30000));
+        const int ended = program->Run();
+        givenUp.stop();
+        signal.stop();
+        act.stop();
+        EXPECT_EQ(ended, 128 + c.signal) << "the program went on";
+        const std::string log = sessionTextOf(appData() / kDumpLogName);
+        EXPECT_TRUE(fs::exists(projects() / c.backup));
+        EXPECT_NE(log.find(" Ended by " + TSessionEnd::CauseOf(c.signal) + ": the modified project "),
+                  std::string::npos)
+            << log;
+        program.reset();
+    }
 }
 
 // The program itself, ended by SIGTERM with nothing modified, writes nothing (no backup, no log line;

@@ -1,4 +1,5 @@
 #include "platform/qt/qt_dispatcher.h"
+#include "platform/qt/qt_message_box.h"
 
 #include "platform/core/worker_thread.h"
 
@@ -6,12 +7,15 @@
 #include "tests/platform/qt/qt_wait.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QDropEvent>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -113,6 +117,35 @@ TEST_F(QtDispatcherTest, ProcessingPendingMessagesRepaintsButRefusesDropsAndDoes
     EXPECT_FALSE(QtDispatcher::Processing());
     dispatcher().ProcessMessages();
     EXPECT_EQ(nested, 1);
+}
+
+// The program's message box shown by a pending call while messages are processed stands above that
+// processing: for the box's life nothing counts as processing (the end of the session, which waits for a
+// handler processing messages to return, need not wait for the box to be answered); once it is answered
+// the call goes on inside the processing again.
+TEST_F(QtDispatcherTest, ABoxShownWhileMessagesAreProcessedStandsAboveTheProcessing) {
+    bool duringBox = true;
+    bool afterBox = false;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            return;
+        }
+        answer.stop();
+        duringBox = QtDispatcher::Processing();
+        box->button(QMessageBox::Ok)->click();
+    });
+    dispatcher().Queue([&] {
+        answer.start();
+        QtMessageBox(nullptr).MessageDlg("Rendering failed.", TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        afterBox = QtDispatcher::Processing();
+    });
+    dispatcher().ProcessMessages();
+    EXPECT_FALSE(duringBox);
+    EXPECT_TRUE(afterBox);
+    EXPECT_FALSE(QtDispatcher::Processing());
 }
 
 // The event dispatcher of a thread that never runs: it notes the scheduling policy of whoever wakes it,
