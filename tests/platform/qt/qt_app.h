@@ -10,7 +10,9 @@ inline void EnsureQApplication() {
         static int argc = 1;
         static char name[] = "test_platform_qt";
         static char* argv[] = {name, nullptr};
-        static QApplication app(argc, argv);
+        // Never destroyed: at exit Qt's own storage (a message box's icons among it) is gone before a
+        // static application would be.
+        new QApplication(argc, argv);
     }
 }
 
