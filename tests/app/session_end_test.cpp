@@ -109,6 +109,13 @@ protected:
     TDocuments& docs() const { return *main()->Documents(); }
     fs::path projects() const { return root / "home" / "Documents" / "Vendrel Projects"; }
     QString status() const { return main()->StatusLabel()->text(); }
+    // The every-kind project written as File, without its zone's picture file.
+    static void writeHall(const fs::path& File) {
+        rProjectFile hall = testing::EveryKind();
+        hall.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
+        fs::create_directories(File.parent_path());
+        SaveProjectRecord(File, hall);
+    }
 };
 
 // A modified project, open from its file or never saved, is saved as its backup when a signal or the
@@ -149,10 +156,7 @@ TEST_F(SessionEndWindow, ASignalSavesTheModifiedProjectAsItsBackupAndTheNextStar
         SCOPED_TRACE(cause);
         fs::remove(appData() / kDumpLogName);
         ASSERT_NO_FATAL_FAILURE(nextStart());
-        rProjectFile hall = testing::EveryKind();
-        hall.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2); // no picture file
-        fs::create_directories(hallFile.parent_path());
-        SaveProjectRecord(hallFile, hall);
+        writeHall(hallFile);
         ASSERT_TRUE(docs().LoadProjectFile(hallFile.string()));
         if (c.neverSaved) {
             docs().ActiveProjectFileName = docs().Info().DefaultProjectFileName();
@@ -200,10 +204,7 @@ TEST_F(SessionEndWindow, ASignalSavesTheModifiedProjectAsItsBackupAndTheNextStar
 TEST_F(SessionEndWindow, ALaterBackupNeverReplacesAnEarlierOne) {
     const SessionSignalsAtDefault defaults;
     const fs::path hallFile = projects() / "Hall.V3DPrj";
-    rProjectFile hall = testing::EveryKind();
-    hall.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2); // no picture file
-    fs::create_directories(hallFile.parent_path());
-    SaveProjectRecord(hallFile, hall);
+    writeHall(hallFile);
     const auto openModified = [&](const std::string& Installation) {
         ASSERT_TRUE(docs().LoadProjectFile(hallFile.string()));
         main()->AcousticProject()->SetInstallationName(Installation);
@@ -266,10 +267,7 @@ TEST_F(SessionEndWindow, ALaterBackupNeverReplacesAnEarlierOne) {
 TEST_F(SessionEndWindow, ABackupDuringAPasteHoldsNoCopyInsideItsSource) {
     const SessionSignalsAtDefault defaults;
     const fs::path hallFile = projects() / "Hall.V3DPrj";
-    rProjectFile hall = testing::EveryKind();
-    hall.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2); // no picture file
-    fs::create_directories(hallFile.parent_path());
-    SaveProjectRecord(hallFile, hall);
+    writeHall(hallFile);
     const struct {
         const char* Name;
         bool Signal; // else an error reaching the window
@@ -370,10 +368,7 @@ TEST_F(SessionEndWindow, TheProjectInformationBeingTypedIsInTheBackup) {
 TEST_F(SessionEndWindow, ASignalEndsTheProgramWhateverBoxDialogOrWorkIsUnderWay) {
     const SessionSignalsAtDefault defaults;
     const fs::path hallFile = projects() / "Hall.V3DPrj";
-    rProjectFile hall = testing::EveryKind();
-    hall.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2); // no picture file
-    fs::create_directories(hallFile.parent_path());
-    SaveProjectRecord(hallFile, hall);
+    writeHall(hallFile);
     const fs::path frame = appData() / "Riggings" / "LA10-Frame.rigging";
     const fs::path frameAside = root / "LA10-Frame.rigging";
     const std::string missingFrame = "Rigging Frame \"LA10-Frame\" was not found in Library";
