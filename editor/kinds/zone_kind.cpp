@@ -141,21 +141,32 @@ void TZoneKind::SetSelected(TQzControl3D& Obj, bool Selected) const {
 
 void TZoneKind::ApplyLayer(TQzControl3D& Obj) {
     if (const TQzLayer* layer = Obj.MyLayer()) {
-        // Through the setter: a running calculation sees the zone leave or join it.
-        Of(Obj).SetActive(layer->Visible());
+        // Through the setter: a running calculation sees the zone leave or join it. A zone that comes
+        // into view from a hidden layer is calculated again, as one whose layer is shown.
+        showZone(Of(Obj), layer->Visible());
     }
     TObjectKind::ApplyLayer(Obj);
 }
 
 void TZoneKind::LayerShown(TQzControl3D& Obj, bool Visible) {
-    TMappingZone& zone = Of(Obj);
-    zone.SetActive(Visible);
-    if (Visible) {
-        zone.SetMapState(TCalcState::qzaNeedsCalculate);
-    }
+    showZone(Of(Obj), Visible);
     TObjectKind::LayerShown(Obj, Visible);
     if (auto* panel = PanelOf<IObjectPanel>(Obj)) {
         panel->UpdateValues();
+    }
+}
+
+void TZoneKind::showZone(TMappingZone& Zone, bool Visible) const {
+    const bool shown = Visible && !Zone.Active();
+    Zone.SetActive(Visible);
+    if (!shown) {
+        return;
+    }
+    // Hidden, it took no part in the renders: its levels are those of none, or of a render before.
+    Zone.SetMapState(TCalcState::qzaNeedsCalculate);
+    if (Zone.HasLevelMap() && Zone.MapState() != TCalcState::qzaIsSumed) {
+        // The view shows it without its levels: the maps on screen are not all there.
+        svc_.Events.MapsOutOfDate.Raise();
     }
 }
 

@@ -286,6 +286,9 @@ public:
 private:
     // The hints and actions of the add commands.
     void bindAddCommands();
+    // The zone joins the calculation with its layer shown, or leaves it hidden; shown from hidden, it
+    // is calculated again, and the Render button says so while the view shows it without its levels.
+    void showZone(TMappingZone& Zone, bool Visible) const;
     // The slope of a trapezium as its Z-turn field shows it: the arcsine of height / length (the ratio
     // held to -1..1), degrees, two decimals.
     double slopeAsShown(const TMappingZone& Zone) const;

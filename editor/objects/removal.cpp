@@ -53,6 +53,10 @@ void TRemoval::DeleteActionExecute() {
     }
     project.ReCalculateAllMics();
     project.SumAllCalculatedMaps();
+    // The zones left are summed again from the maps the cabinets hold: a zone or a piece of scenery
+    // taken away leaves the other zones' levels as they are, and they stay on screen. A source taken
+    // away has cleared the maps and marked them out of date already.
+    ed_.Events.CalculatedMapsResummed.Raise();
 }
 
 void TRemoval::RemoveSelectedObjects() {

@@ -54,7 +54,8 @@ public:
     TViewSlot<IRemovalView> View;
 
     // Asks "Delete all selected (and not locked) objects? (n)" and removes every unprotected selected
-    // object on Yes, recalculating once for all.
+    // object on Yes, recalculating once for all: the maps left are summed again, and while they were
+    // current (no source went) they stay on screen and the Render button as it is.
     void DeleteActionExecute();
     // The same without the question.
     void RemoveSelectedObjects();

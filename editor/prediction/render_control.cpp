@@ -314,7 +314,7 @@ void TRenderControl::ShowProjectState() {
     RenderB.SetIndicatorEnabled(false);
     RenderB.SetIndicatorVisible(false);
     const bool continuous = p.ContinuousRender();
-    const bool current = p.AllMapsState() == TCalcState::qzaCalculated && !mapsLost_;
+    const bool current = p.AllMapsState() == TCalcState::qzaCalculated && !mapsLost_ && zonesInViewMapped();
     if (current) {
         RenderB.SetImageIndex(kImageCalculated);
         RenderB.SetStyleLookup(continuous ? kStyleNeutral : kStyleGreen);
@@ -323,6 +323,21 @@ void TRenderControl::ShowProjectState() {
         RenderB.SetStyleLookup(continuous ? kStyleNeutral : kStyleRed);
     }
     raise(current ? TRenderState::Calculated : TRenderState::NeedsCalc);
+}
+
+bool TRenderControl::zonesInViewMapped() const {
+    // What the view draws: a zone's levels show only while its sum is ready, and a zone on a hidden
+    // layer is not drawn.
+    for (const auto& zone : deps_.Project.MappingZones()) {
+        if (!zone->HasLevelMap() || !zone->Active()) {
+            continue;
+        }
+        if (zone->MapState() != TCalcState::qzaIsSumed || zone->MapSum() == nullptr ||
+            !zone->MapSum()->LevelsSummed()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void TRenderControl::RenderButtonCalculated() {

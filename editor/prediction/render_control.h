@@ -171,6 +171,9 @@ private:
     void showNeedsCalc();
     void showStatus(const std::string& Text);
 
+    // Every zone the view shows that carries a level map shows its summed levels: the maps on screen
+    // can be current only then.
+    bool zonesInViewMapped() const;
     // RenderStateChanged with S, once per change of state (every arrival of the maps).
     void raise(TRenderState S);
 

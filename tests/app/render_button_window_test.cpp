@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,17 +47,20 @@
 #include "editor/kinds/mic_kind.h"
 #include "editor/kinds/ornament_kind.h"
 #include "editor/kinds/zone_kind.h"
+#include "editor/qt/distribution_panel.h"
 #include "editor/qt/dsp_process_form.h"
 #include "editor/qt/offsets_window.h"
 #include "editor/qt/viewport_panel.h"
 #include "panels/cabinet_panel.h"
 #include "panels/cluster_panel.h"
 #include "panels/dsp_process_panel.h"
+#include "panels/layer_list.h"
 #include "panels/mic_panel.h"
 #include "panels/ornament_panel.h"
 #include "panels/zone_panel.h"
 #include "platform/core/bitmap.h"
 #include "platform/core/camera.h"
+#include "platform/core/file_dialog.h"
 #include "window_fixture.h"
 
 namespace vendrel {
@@ -67,6 +71,10 @@ using testing::ProgramWindow;
 // The Render button's fill, which the style shades: green (#2E7D3E) when the maps are current, red
 // (#8C2E2E) when a calculation is needed.
 enum class TButtonFill { Green, Red, Other };
+
+void PrintTo(TButtonFill Fill, std::ostream* Out) {
+    *Out << (Fill == TButtonFill::Green ? "green" : Fill == TButtonFill::Red ? "red" : "another colour");
+}
 
 TButtonFill buttonFillOf(QColor c) {
     if (c.green() > c.red() + 40 && c.green() > c.blue() + 20) {
@@ -588,6 +596,160 @@ TEST_F(RenderButtonWindow, EveryEditThatClearsOrInvalidatesTheMapsTurnsTheButton
         ASSERT_EQ(editor().Scene.Viewport3D1->Camera(), editor().Scene.CameraTop);
         const TButtonFill shown = c.marks && !c.mapsKept ? TButtonFill::Red : TButtonFill::Green;
         EXPECT_EQ(buttonFillOf(renderButtonFill()), shown) << renderButtonFill().name().toStdString();
+    }
+}
+
+// The button shows the maps current (green) only while the view shows every zone with its map, whatever
+// command took a map from it: Delete on scenery or on one zone of two leaves the other zones' maps on
+// screen (their levels do not depend on it) and the button green, where the maps went and the button
+// stayed green; a layer shown, or a zone moved out of a hidden layer, brings a zone into view that the
+// last render did not cover, which turns the button, where it stayed green; locks, continuous rendering
+// switched on and off, an open and the removal of a source agree with what the maps show. A view change
+// shows the same.
+TEST_F(RenderButtonWindow, ItIsGreenOnlyWhileEveryZoneInViewShowsItsMap) {
+    installSample("Cabinets/SP12.cabinet");
+    installSamples({"Ornaments"});
+    ASSERT_TRUE(startOnDemandWithAZone());
+    QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
+    ASSERT_EQ(project().NMappingZones(), 2);
+    // The second zone beside the first, both in sight.
+    showPage("VenueAndZonesTabItem");
+    typeInto(panelOf<TZoneFr>(*project().MappingZones()[1])->PosXBegin, QStringLiteral("-55"));
+    editor().Views.ZoomSpinBox.SetValue(-90);
+    ASSERT_NE(addCabinet(), nullptr);
+    TOrnament* ornament = addOrnament();
+    ASSERT_NE(ornament, nullptr);
+    const auto secondZone = [this] { return project().MappingZones().back().get(); };
+    // The zones the view shows without a level map on them.
+    const auto unmapped = [this] {
+        std::vector<int> zones;
+        for (const auto& z : project().MappingZones()) {
+            if (z->GraphicalObject != nullptr && z->GraphicalObject->Visible() &&
+                !isPaletteColour(viewPixel(spotOn(*z)))) {
+                zones.push_back(z->ZoneIndexID() + 1);
+            }
+        }
+        return ::testing::PrintToString(zones);
+    };
+    const auto deleteAt = [this](const TPoint3D& At) {
+        clickView(At);
+        ASSERT_EQ(editor().Selection.Selected().Count(), 1);
+        boxes.answers.push_back(TModalResult::mrYes);
+        activateMain();
+        QTest::keyClick(gl(), Qt::Key_Delete);
+        QCoreApplication::processEvents();
+    };
+    TLayerList* layers = main()->LayerListWidget();
+    RecordingFileDialog dialogs;
+    const TScopedFileDialogService dialogService(&dialogs);
+    const std::string file = (root / "Two zones").string();
+
+    struct Case {
+        const char* name;
+        std::function<void()> prepare; // before the render
+        std::function<void()> edit;
+        TButtonFill shown;
+    };
+    const std::vector<Case> cases = {
+        {"Delete on the ornament", [] {},
+         [&] {
+             deleteAt(ornament->Position() + ornament->Model()->OriginCenter());
+             ASSERT_EQ(project().NOrnaments(), 0);
+         },
+         TButtonFill::Green},
+        {"the layer of the second zone shown, hidden at the render",
+         [&] {
+             // Ctrl+K: the zone goes into a layer of its own, which becomes the active one and is hidden.
+             clickView(spotOn(*secondZone()));
+             activateMain();
+             QTest::keyClick(gl(), Qt::Key_K, Qt::ControlModifier);
+             ASSERT_EQ(secondZone()->MyLayer(), editor().Layers.SelectedLayer);
+             QTest::mouseClick(layers->TopFrame()->ViewCheckBox, Qt::LeftButton);
+             ASSERT_FALSE(secondZone()->MyLayer()->Visible());
+         },
+         [&] {
+             QTest::mouseClick(layers->TopFrame()->ViewCheckBox, Qt::LeftButton);
+             ASSERT_TRUE(secondZone()->GraphicalObject->Visible());
+         },
+         TButtonFill::Red},
+        {"the second zone moved out of its hidden layer",
+         [&] { QTest::mouseClick(layers->TopFrame()->ViewCheckBox, Qt::LeftButton); },
+         [&] {
+             clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Select Hidden Objects")});
+             ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{secondZone()});
+             clickMainMenu(QStringLiteral("&Layers"), {QStringLiteral("Change Selection to Layer"),
+                                                       QStringLiteral("0: Layer 0 (Global)")});
+             ASSERT_TRUE(secondZone()->GraphicalObject->Visible());
+         },
+         TButtonFill::Red},
+        {"the active layer locked and unlocked", [] {},
+         [&] {
+             QTest::mouseClick(layers->TopFrame()->LockButton, Qt::LeftButton);
+             QTest::mouseClick(layers->TopFrame()->LockButton, Qt::LeftButton);
+         },
+         TButtonFill::Green},
+        {"Delete on the second zone", [] {},
+         [&] {
+             deleteAt(spotOn(*secondZone()));
+             ASSERT_EQ(project().NMappingZones(), 1);
+             // The distribution shows the levels of the zone left.
+             showPage("DistributionTabItem");
+             TDistributionPanel* panel = main()->DistributionPanel();
+             EXPECT_TRUE(testing::ProcessEventsUntil(
+                 [panel] { return !panel->NoDataLabel()->isVisibleTo(panel); }, 10000));
+         },
+         TButtonFill::Green},
+        {"Continuous Render switched on, and off once it has rendered", [] {},
+         [&] {
+             clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Continuous Render")});
+             ASSERT_TRUE(project().ContinuousRender());
+             QToolButton* button = main()->MapBar()->RenderB();
+             ASSERT_TRUE(testing::ProcessEventsUntil(
+                 [&] {
+                     return button->property("imageIndex").toInt() == 41 &&
+                            !main()->MapBar()->RenderingIndicator()->isVisible();
+                 },
+                 30000));
+             renderOnDemand();
+         },
+         TButtonFill::Green},
+        {"the project saved and opened again", [] {},
+         [&] {
+             dialogs.answers = {file};
+             clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Save as")});
+             dialogs.answers = {file + ".V3DPrj"};
+             clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Open Project")});
+             ASSERT_EQ(project().NMappingZones(), 1);
+         },
+         TButtonFill::Red},
+        {"Delete on the cabinet", [] {},
+         [&] {
+             deleteAt(project().Cabinets()[0]->Position());
+             ASSERT_EQ(project().NCabinets(), 0);
+         },
+         TButtonFill::Red},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        ASSERT_TRUE(renderAndWait());
+        ASSERT_EQ(buttonFillOf(renderButtonFill()), TButtonFill::Green);
+        ASSERT_EQ(unmapped(), "{}");
+        c.edit();
+        // The button agrees with what the view shows once the maps summed again have arrived.
+        const auto agrees = [&] {
+            const TButtonFill fill = buttonFillOf(renderButtonFill());
+            return fill == TButtonFill::Red || (fill == TButtonFill::Green && unmapped() == "{}");
+        };
+        EXPECT_TRUE(testing::ProcessEventsUntil(agrees, 10000)) << "zones without their map: " << unmapped();
+        EXPECT_EQ(buttonFillOf(renderButtonFill()), c.shown) << renderButtonFill().name().toStdString();
+        // A view change shows the same.
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+        QTest::keyClick(main(), Qt::Key_F2);
+        QTest::keyClick(main(), Qt::Key_F3);
+        ASSERT_EQ(editor().Scene.Viewport3D1->Camera(), editor().Scene.CameraTop);
+        EXPECT_TRUE(agrees()) << "zones without their map: " << unmapped();
+        EXPECT_EQ(buttonFillOf(renderButtonFill()), c.shown) << renderButtonFill().name().toStdString();
     }
 }
 
