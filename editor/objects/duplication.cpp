@@ -402,8 +402,10 @@ void TDuplication::underPointerAgain() {
 
 void TDuplication::jumpUnderPointer() {
     pastePlaneValid_ = false;
-    // From the camera as it stands now, towards the copies as they are drawn (the selection's bounds are
-    // taken again, the camera kept still).
+    // From the camera as it stands now, towards the centre of the copies as they are drawn (the
+    // selection's bounds are taken again, the camera kept still): the point a paste holds under the
+    // pointer in every view.
+    d_.Moving.ForgetGrabbedPoint();
     d_.Moving.BeginDragFromCamera();
     // The ray under the mouse, origin and direction both: a plan's rays all share one direction and
     // differ only in where they start.
@@ -428,7 +430,7 @@ void TDuplication::jumpUnderPointer() {
     }
     pastePlanePoint_ = q;
     pastePlaneValid_ = true;
-    movePasted(q - d_.Selection.Bounds().Center());
+    movePasted(q - d_.Moving.GrabbedPoint().value_or(d_.Selection.Bounds().Center()));
     landPastedInPlan(pos, towards);
 }
 
@@ -540,9 +542,12 @@ void TDuplication::placePasted(const TPoint3D& RayPos, const TPoint3D& RayDir) {
         const TPoint3D floor = d_.InputPlanes.AbsoluteRayToInputPlane({RayPos, 1}, {RayDir, 0}, none);
         if (!std::isnan(floor.X) && d_.InputPlanes.OnFloorShown(floor)) {
             const TPoint3D up = kind->DragDisplacement(*lead, floor, kind->DragAnchor(*lead));
-            // The scene's Y points down: a displacement up to the floor is one of negative Y.
-            if (up.Y < -0.0005f && std::isfinite(up.X) && std::isfinite(up.Y) && std::isfinite(up.Z)) {
-                d_.Moving.MoveSelectionByDelta(up);
+            // The scene's Y points down: a displacement up to the floor is one of negative Y. The copies
+            // rise along the ray, their centre kept under the pointer.
+            const std::optional<TPoint3D> step = d_.Moving.HoldGrabbed(RayPos, RayDir, up);
+            if (up.Y < -0.0005f && step && std::isfinite(step->X) && std::isfinite(step->Y) &&
+                std::isfinite(step->Z)) {
+                d_.Moving.MoveSelectionByDelta(*step);
             }
         }
     }
@@ -684,7 +689,7 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
         TVector3D pressDir;
         d_.Scene.Viewport3D1->Pick(altPress_.X, altPress_.Y, pressPos, pressDir);
         d_.Moving.StartDragGesture();
-        d_.Moving.BeginDragSelection(pressPos, pressDir);
+        d_.Moving.BeginDragSelection(pressPos, pressDir, altGrabbed_);
     }
     altDragStep(Sender->LocalToAbsolute3D(RayPos), Sender->LocalToAbsoluteDirection(RayDir));
 }

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -126,10 +127,14 @@ public:
     bool CancelPaste();
 
     // ---- Alt-drag ----
-    // An Alt press on a selected object at this mouse point: the first move elsewhere copies (the object
-    // handler passes on moves only once the pointer has gone the drag distance), and the copies follow
-    // the pointer from this point.
-    void ArmAltDrag(const TPointF& Press) { altPress_ = Press; }
+    // An Alt press on a selected object at this mouse point, meeting it at Grabbed (scene coordinates;
+    // none: its centre): the first move elsewhere copies (the object handler passes on moves only once
+    // the pointer has gone the drag distance), and the copies follow the pointer from this point, the
+    // pressed point of the pressed object's copy held under it.
+    void ArmAltDrag(const TPointF& Press, std::optional<TPoint3D> Grabbed = std::nullopt) {
+        altPress_ = Press;
+        altGrabbed_ = Grabbed;
+    }
     // An Alt-drag moves its copies (they are made at its first move).
     bool AltDragUnderWay() const { return altDrag_; }
     bool AltDragCopiesMade() const { return altCopiesMade_; }
@@ -200,6 +205,7 @@ private:
     bool pastePlaneValid_ = false;
     // The Alt press's mouse point, and the ray of the last move during a paste (scene coordinates).
     TPointF altPress_;
+    std::optional<TPoint3D> altGrabbed_;
     TVector3D moveRayPos_;
     TVector3D moveRayDir_;
     bool copied_ = false;        // something was copied since the start

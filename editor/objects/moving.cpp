@@ -78,16 +78,81 @@ void TMoving::ShowMagnetic() {
 // ---------------------------------------------------------------------------------------------------
 // The drag
 
-double TMoving::heldDistance(const TVector3D& RayPos) const {
-    // The pressed object when it is dragged (selected), else the whole selection, as from the camera.
+std::optional<TPoint3D> TMoving::heldCentre() const {
+    // The pressed object when it is dragged (selected), else the whole selection.
     const TObject* pressed = d_.ObjectMouse.Clicked();
     const bool byPressed = pressed != nullptr && d_.Selection.Selected().Contains(pressed);
-    if ((!byPressed && d_.Selection.Selected().IsEmpty()) || RayPos.W == 0) {
-        return 0;
+    if (!byPressed && d_.Selection.Selected().IsEmpty()) {
+        return std::nullopt;
     }
-    const TPoint3D held = (byPressed ? d_.Selection.BoundsOf(pressed) : d_.Selection.Bounds()).Center();
-    const double d = held.Distance(RayPos.ToPoint3D() / RayPos.W);
-    return std::isfinite(d) ? d : 0;
+    return (byPressed ? d_.Selection.BoundsOf(pressed) : d_.Selection.Bounds()).Center();
+}
+
+const TQzControl3D* TMoving::grabLead() const {
+    const TObject* pressed = d_.ObjectMouse.Clicked();
+    const TQzControl3D* first = nullptr;
+    for (TObject* o : d_.Selection.Selected()) {
+        auto* obj = dynamic_cast<const TQzControl3D*>(o);
+        const TObjectKind* kind = d_.Kinds.KindOf(o);
+        if (obj == nullptr || kind == nullptr || kind->DrawnObject(*obj) == nullptr) {
+            continue;
+        }
+        if (o == pressed) {
+            return obj;
+        }
+        if (first == nullptr) {
+            first = obj;
+        }
+    }
+    return first;
+}
+
+std::optional<TPoint3D> TMoving::GrabbedPoint() const {
+    if (grabLead_ == nullptr || !d_.Selection.Selected().Contains(grabLead_)) {
+        return std::nullopt;
+    }
+    const TObjectKind* kind = d_.Kinds.KindOf(grabLead_);
+    const TControl3D* drawn = kind != nullptr ? kind->DrawnObject(*grabLead_) : nullptr;
+    if (drawn == nullptr) {
+        return std::nullopt;
+    }
+    return drawn->AbsolutePosition() + grabFromDrawn_;
+}
+
+std::optional<TPoint3D> TMoving::HoldGrabbed(const TPoint3D& RayPos, const TPoint3D& RayDir,
+                                             const TPoint3D& AnchorStep) const {
+    const std::optional<TPoint3D> grabbed = GrabbedPoint();
+    if (!grabbed) {
+        return AnchorStep;
+    }
+    const TPoint3D& g = *grabbed;
+    if (d_.Project.ViewType() != TViewType::qzaThreeDView) {
+        // Every point of a plan's ray lies under the pointer: the grabbed point goes to the ray's point
+        // nearest it, which differs from it only over the plan's axes.
+        const double dd =
+            double(RayDir.X) * RayDir.X + double(RayDir.Y) * RayDir.Y + double(RayDir.Z) * RayDir.Z;
+        if (!(dd > 0)) {
+            return AnchorStep;
+        }
+        const TPoint3D w = g - RayPos;
+        const double t = (double(w.X) * RayDir.X + double(w.Y) * RayDir.Y + double(w.Z) * RayDir.Z) / dd;
+        const TPoint3D onRay = RayPos + RayDir * static_cast<float>(t);
+        const TViewBasis& basis = d_.Views.Basis();
+        return AnchorStep.Scale(basis.InvMoveMask) + (onRay - g).Scale(basis.MoveMask);
+    }
+    // The 3D view: the anchor takes the height the step gives it, and the grabbed point, that much
+    // higher or lower with it, lies on the ray there.
+    const double level = double(g.Y) + AnchorStep.Y;
+    if (std::fabs(RayDir.Y) < 1e-6f) {
+        return std::nullopt;
+    }
+    const double t = (level - RayPos.Y) / RayDir.Y;
+    if (!(t > 0) || !std::isfinite(t)) {
+        return std::nullopt;
+    }
+    const TPoint3D p(static_cast<float>(RayPos.X + t * RayDir.X), static_cast<float>(level),
+                     static_cast<float>(RayPos.Z + t * RayDir.Z));
+    return p - g;
 }
 
 TPoint3D TMoving::dragPoint(const TVector3D& RayPos, const TVector3D& RayDir, bool ZoneFrame) const {
@@ -116,9 +181,34 @@ void TMoving::StartDragGesture() {
     d_.Project.SetInteractiveEdit(true);
 }
 
-void TMoving::BeginDragSelection(const TVector3D& RayPos, const TVector3D& RayDir) {
+void TMoving::BeginDragSelection(const TVector3D& RayPos, const TVector3D& RayDir,
+                                 std::optional<TPoint3D> Grabbed) {
     offsets_.clear();
-    heldDistance_ = heldDistance(RayPos);
+    heldDistance_ = 0;
+    grabLead_ = nullptr;
+    const TPoint3D origin = RayPos.W != 0 ? RayPos.ToPoint3D() / RayPos.W : RayPos.ToPoint3D();
+    const TPoint3D towards = RayDir.ToPoint3D();
+    if (!Grabbed && RayPos.W != 0) {
+        // The point of the ray nearest the centre of what is held.
+        const double dd =
+            double(towards.X) * towards.X + double(towards.Y) * towards.Y + double(towards.Z) * towards.Z;
+        if (const std::optional<TPoint3D> centre = heldCentre(); centre && dd > 0) {
+            const TPoint3D w = *centre - origin;
+            const double t =
+                (double(w.X) * towards.X + double(w.Y) * towards.Y + double(w.Z) * towards.Z) / dd;
+            Grabbed = origin + towards * static_cast<float>(t);
+        }
+    }
+    if (Grabbed && std::isfinite(Grabbed->X) && std::isfinite(Grabbed->Y) && std::isfinite(Grabbed->Z)) {
+        if (const TQzControl3D* lead = grabLead()) {
+            grabLead_ = lead;
+            grabFromDrawn_ = *Grabbed - d_.Kinds.KindOf(lead)->DrawnObject(*lead)->AbsolutePosition();
+        }
+        // The drag holds the selection at the grabbed point's distance: a plane move keeps that point on
+        // the ray.
+        const double d = RayPos.W != 0 ? Grabbed->Distance(origin) : 0;
+        heldDistance_ = std::isfinite(d) ? d : 0;
+    }
     for (TObject* o : d_.Selection.Selected()) {
         auto* obj = dynamic_cast<TQzControl3D*>(o);
         TObjectKind* kind = d_.Kinds.KindOf(o);
@@ -142,7 +232,10 @@ void TMoving::BeginDragFromCamera() {
     }
     const TCamera* camera = d_.Views.ActiveCamera();
     const TPoint3D eye = camera->AbsolutePosition();
-    TPoint3D towards = d_.Selection.Bounds().Center() - eye;
+    // The point the drag holds stays the one it holds; a gesture that holds none yet holds the centre
+    // of the selection.
+    const TPoint3D held = GrabbedPoint().value_or(d_.Selection.Bounds().Center());
+    TPoint3D towards = held - eye;
     const float length = std::sqrt(towards.X * towards.X + towards.Y * towards.Y + towards.Z * towards.Z);
     if (length > 0) {
         towards = towards / length;
@@ -150,7 +243,7 @@ void TMoving::BeginDragFromCamera() {
     // A point and a direction, as a press's ray is: the plane moves that follow take the same form.
     pressPos_ = {eye, 1};
     pressDir_ = {towards, 0};
-    BeginDragSelection(pressPos_, pressDir_);
+    BeginDragSelection(pressPos_, pressDir_, held);
 }
 
 void TMoving::MoveSelectionOnPlane(const TVector3D& RayPos, const TVector3D& RayDir) {
@@ -282,9 +375,21 @@ void TMoving::DragSelection(TObject* Pressed, TShiftState Shift, const TPoint3D&
 
 std::optional<TDragStep> TMoving::StepAfterRay(const TQzControl3D& Pressed, const TObjectKind& Kind,
                                                const TPoint3D& RayPos, const TPoint3D& RayDir) const {
+    const bool threeD = d_.Project.ViewType() == TViewType::qzaThreeDView;
+    const TDragStep overSphere{.OnPlane = true, .RayPos = {RayPos, 1}, .RayDir = {RayDir, 0}};
+    // The step that brings the object's anchor to Target made into the one that keeps the point grabbed
+    // under the pointer; in the 3D view, a ray that does not reach the height the anchor goes to moves
+    // over the sphere about the camera.
+    const auto holding = [&](const TPoint3D& AnchorStep) -> TDragStep {
+        const std::optional<TPoint3D> step = HoldGrabbed(RayPos, RayDir, AnchorStep);
+        if (!step || !std::isfinite(step->X) || !std::isfinite(step->Y) || !std::isfinite(step->Z)) {
+            return threeD ? overSphere : TDragStep{.Delta = AnchorStep};
+        }
+        return TDragStep{.Delta = *step};
+    };
     TMagneticHit hit;
     if (MagneticSnap(RayPos, RayDir, hit)) {
-        return TDragStep{.Delta = Kind.DragDisplacement(Pressed, hit.Point, Kind.DragAnchor(Pressed))};
+        return holding(Kind.DragDisplacement(Pressed, hit.Point, Kind.DragAnchor(Pressed)));
     }
     const TPoint3D none(NAN, NAN, NAN);
     const TPoint3D plane = d_.InputPlanes.AbsoluteRayToInputPlane({RayPos, 1}, {RayDir, 0}, none);
@@ -293,9 +398,8 @@ std::optional<TDragStep> TMoving::StepAfterRay(const TQzControl3D& Pressed, cons
     // pointer only where the view draws the floor (its grid): towards the horizon the floor's point
     // runs off to a kilometre, out of sight, and there the object follows the pointer as it does
     // without magnetic snapping.
-    if (d_.Project.ViewType() == TViewType::qzaThreeDView &&
-        (!magnetic_ || std::isnan(plane.X) || !d_.InputPlanes.OnFloorShown(plane))) {
-        return TDragStep{.OnPlane = true, .RayPos = {RayPos, 1}, .RayDir = {RayDir, 0}};
+    if (threeD && (!magnetic_ || std::isnan(plane.X) || !d_.InputPlanes.OnFloorShown(plane))) {
+        return overSphere;
     }
     // In a plan, a ray that meets no input plane moves nothing.
     if (std::isnan(plane.X)) {
@@ -305,7 +409,7 @@ std::optional<TDragStep> TMoving::StepAfterRay(const TQzControl3D& Pressed, cons
     if (Kind.MasksAnchor()) {
         anchor = anchor.Scale(d_.Views.Basis().MoveMask);
     }
-    return TDragStep{.Delta = Kind.DragDisplacement(Pressed, Kind.DragTarget(Pressed, plane), anchor)};
+    return holding(Kind.DragDisplacement(Pressed, Kind.DragTarget(Pressed, plane), anchor));
 }
 
 void TMoving::MoveSelection(const TDragStep& Step) {
@@ -332,10 +436,14 @@ bool TMoving::DragAlong(const TPoint3D& RayPos, const TPoint3D& RayDir) {
 
 void TMoving::EndDrag() {
     lastDrag_.Valid = false;
+    grabLead_ = nullptr;
     d_.Project.SetInteractiveEdit(false);
 }
 
 void TMoving::Forget(const TObject* Obj) {
+    if (grabLead_ == Obj) {
+        grabLead_ = nullptr;
+    }
     offsets_.erase(dynamic_cast<const TQzControl3D*>(Obj));
     held_.erase(dynamic_cast<const TQzControl3D*>(Obj));
 }

@@ -112,10 +112,26 @@ public:
     // the release that ends it the prediction leaves cores to the window.
     void StartDragGesture();
     // Stores the drag offset of every selected object against the ray's drag point (scene coordinates),
-    // and the distance from the ray's origin at which the drag holds the selection: the centre of the
-    // pressed object when it is selected, else of the selection. No gesture begins by it: a camera that
-    // moves takes the drag along from its new place, dragging or not.
-    void BeginDragSelection(const TVector3D& RayPos, const TVector3D& RayDir);
+    // and the point the drag holds under the pointer (the grabbed point): Grabbed, a point of the ray
+    // (where a press met the object), else the point of the ray nearest the centre of the pressed object
+    // when it is selected, else of the selection. The grabbed point moves with the selection until the
+    // drag ends. No gesture begins by it: a camera that moves takes the drag along from its new place,
+    // dragging or not.
+    void BeginDragSelection(const TVector3D& RayPos, const TVector3D& RayDir,
+                            std::optional<TPoint3D> Grabbed = std::nullopt);
+    // The point of the selection held under the pointer, as the selection is drawn now (scene
+    // coordinates); none without a drag, a paste or an Alt-drag under way.
+    std::optional<TPoint3D> GrabbedPoint() const;
+    // No point is held any more: the next drag start from the camera holds the selection's centre.
+    void ForgetGrabbedPoint() { grabLead_ = nullptr; }
+    // The step that brings the anchor of Lead where a drag would put it (AnchorStep: onto a point
+    // snapped onto, the plane of the view, the floor) made into the step that keeps the grabbed point
+    // under the pointer's ray (scene coordinates). In a plan the grabbed point goes onto the ray over the
+    // plan's axes, and along the view's depth as AnchorStep goes. In the 3D view the anchor takes the
+    // height AnchorStep gives it and the grabbed point lies on the ray; none when the ray does not
+    // reach that height in front of the camera. AnchorStep itself without a grabbed point.
+    std::optional<TPoint3D> HoldGrabbed(const TPoint3D& RayPos, const TPoint3D& RayDir,
+                                        const TPoint3D& AnchorStep) const;
     // The ray of the press that starts a drag (scene coordinates).
     const TVector3D& PressRayPos() const { return pressPos_; }
     const TVector3D& PressRayDir() const { return pressDir_; }
@@ -123,9 +139,9 @@ public:
         pressPos_ = Pos;
         pressDir_ = Dir;
     }
-    // The mouse-down ray from the active camera towards the centre of the selection as it is drawn now
-    // (its bounds taken again), then a drag start: the next plane move continues from the camera's new
-    // place.
+    // The mouse-down ray from the active camera towards the grabbed point as the selection is drawn now,
+    // or without one towards the centre of the selection (its bounds taken again), then a drag start
+    // that holds that point: the next plane move continues from the camera's new place.
     void BeginDragFromCamera();
     // Every unlocked selected object at its offset plus the ray's drag point.
     void MoveSelectionOnPlane(const TVector3D& RayPos, const TVector3D& RayDir);
@@ -199,8 +215,12 @@ private:
     };
 
     TPoint3D dragPoint(const TVector3D& RayPos, const TVector3D& RayDir, bool ZoneFrame) const;
-    // How far from a ray's origin (a point) the drag holds the selection; 0 for nothing to hold.
-    double heldDistance(const TVector3D& RayPos) const;
+    // The centre of what a drag holds: the pressed object when it is selected, else the selection; none
+    // for an empty selection.
+    std::optional<TPoint3D> heldCentre() const;
+    // The selected object, with a drawn object, that the grabbed point moves with: the pressed one when
+    // it is selected, else the first.
+    const TQzControl3D* grabLead() const;
 
     TMovingDeps d_;
     bool magnetic_ = true;
@@ -209,6 +229,9 @@ private:
     TVector3D pressPos_;
     TVector3D pressDir_;
     double heldDistance_ = 0; // of the drag under way
+    // The grabbed point, kept as its offset from the drawn object of a selected object it moves with.
+    const TQzControl3D* grabLead_ = nullptr;
+    TPoint3D grabFromDrawn_{0, 0, 0};
     TDragRay lastDrag_;
     std::unordered_map<const TQzControl3D*, TPoint3D> offsets_;
     // The objects held (HeldPlace); the panel of one shows its place again as it moves or is let go.

@@ -16,6 +16,7 @@
 #include "scene/scene_object.h"
 
 #include <cmath>
+#include <optional>
 
 namespace vendrel {
 
@@ -72,10 +73,15 @@ void TObjectMouse::ObjectMouseDown(TObjectKind& Kind, TControl3D* Sender, TMouse
         addedOne_ = true;
     };
     if (Button == TMouseButton::mbLeft && Shift.Alt) {
-        // Arms a duplication: the other selected objects stay selected; the first move copies.
+        // Arms a duplication: the other selected objects stay selected; the first move copies. The copy
+        // of the pressed object is held under the pointer where the press meets the object.
         Kind.State.Clicked = true;
         clicked_ = obj;
-        d_.Duplication.ArmAltDrag({X, Y});
+        std::optional<TPoint3D> grabbed;
+        if (TPoint3D hit; Sender->RayCastIntersect(RayPos, RayDir, hit)) {
+            grabbed = hit;
+        }
+        d_.Duplication.ArmAltDrag({X, Y}, grabbed);
         if (!obj->IsObjectSelected()) {
             append();
         }
@@ -98,7 +104,12 @@ void TObjectMouse::ObjectMouseDown(TObjectKind& Kind, TControl3D* Sender, TMouse
         TVector3D rayDir;
         d_.Scene.Viewport3D1->Pick(X, Y, rayPos, rayDir);
         d_.Moving.SetPressRay(rayPos, rayDir);
-        d_.Moving.BeginDragSelection(d_.Moving.PressRayPos(), d_.Moving.PressRayDir());
+        // Where that ray meets the pressed object: the point the drag holds under the pointer.
+        std::optional<TPoint3D> grabbed;
+        if (TPoint3D hit; Sender->RayCastIntersectAbsolute(rayPos.ToPoint3D(), rayDir.ToPoint3D(), hit)) {
+            grabbed = hit;
+        }
+        d_.Moving.BeginDragSelection(d_.Moving.PressRayPos(), d_.Moving.PressRayDir(), grabbed);
     };
     if ((Button == TMouseButton::mbLeft || right) && !Kind.SelectionStepBlocked()) {
         clicked_ = obj;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -508,11 +509,11 @@ TEST_F(GestureWindow, ANewOrAnOpenAnsweredNoDuringAPasteLeavesNoPasteBehind) {
     }
 }
 
-// A paste in the 3D view lands where a drag of its copy would: with magnetic snapping on, onto the zone
-// under the pointer (a cabinet hung high above it is not left hidden under it) or onto the floor where
-// the view draws its grid; never below the floor the pointer is on, also with magnetic snapping off and
-// the copy's source far beyond that point of the floor, where the copy, held at its source's distance
-// from the camera, would otherwise end.
+// A paste in the 3D view lands where a drag of its copy would, its centre under the pointer: with
+// magnetic snapping on, onto the zone under the pointer (a cabinet hung high above it is not left hidden
+// under it) or onto the floor where the view draws its grid; never below the floor the pointer is on,
+// also with magnetic snapping off and the copy's source far beyond that point of the floor, where the
+// copy, held at its source's distance from the camera, would otherwise end.
 TEST_F(GestureWindow, APasteInTheThreeDViewLandsWhereThePointerIs) {
     installSample("Ornaments/Truss Block.ornament");
     ASSERT_TRUE(start());
@@ -610,15 +611,13 @@ TEST_F(GestureWindow, APasteInTheThreeDViewLandsWhereThePointerIs) {
         auto* copy = dynamic_cast<TQzControl3D*>(editor().Selection.Selected().Items(0));
         ASSERT_NE(copy, c.Source);
         const TPoint3D anchor = anchorOf(*copy);
-        // Under the pointer, on what the pointer is on (the scene's Y points down).
-        EXPECT_LE((screenOf(anchor) - at).manhattanLength(), 3);
+        // Its centre under the pointer, as a paste holds it in every view; its anchor on what the pointer
+        // is on (the scene's Y points down).
+        EXPECT_LE((screenOf(kindBoundsCentre(*copy)) - at).manhattanLength(), 3);
         if (c.OnTheZone) {
             EXPECT_NEAR(anchor.Y, face, 0.02f) << "not on the zone's face";
         } else {
-            const TPoint3D floor = floorAt(at);
             EXPECT_NEAR(anchor.Y, 0.0f, 0.02f) << "not on the floor";
-            EXPECT_NEAR(anchor.X, floor.X, 0.05f);
-            EXPECT_NEAR(anchor.Z, floor.Z, 0.05f);
         }
     }
 }
@@ -1394,11 +1393,11 @@ protected:
 };
 
 // A copy of each kind pasted in the hall goes through the view keys F3 (turning the top view), F2, F4
-// and F1, the zoom keys I and O, the wheel over the view and a zoom typed into the box: in a plan the
-// centre of the copy as it is drawn stays under the pointer, in the 3D view the pointer stays over the
-// copy (it lands there as a drag of it would), and the click that drops it leaves it there. A line
-// array's, a cluster's and a column's copy went off the pointer by the way it had come from its source,
-// farther at each key.
+// and F1, the zoom keys I and O, the wheel over the view and a zoom typed into the box: in every view
+// the centre of the copy as it is drawn stays under the pointer (in the 3D view it lands there as a drag
+// of it would), and the click that drops it leaves it there. A line array's, a cluster's and a column's
+// copy went off the pointer by the way it had come from its source, farther at each key; in the 3D view
+// the copy's anchor (a zone's corner) went under the pointer, so that it jumped at the next plan's key.
 TEST_F(PastedKindsWindow, EveryKindsPastedCopyStaysUnderThePointerThroughTheViewKeys) {
     ASSERT_TRUE(start());
     const fs::path file = root / "Hall.V3DPrj";
@@ -1481,10 +1480,6 @@ TEST_F(PastedKindsWindow, EveryKindsPastedCopyStaysUnderThePointerThroughTheView
             return {sourceBox.Min + moved, sourceBox.Max + moved};
         };
         const auto expectUnderPointer = [&](const std::string& When) {
-            if (project().ViewType() == TViewType::qzaThreeDView) {
-                EXPECT_TRUE(onScreen(drawnBox(), 3).contains(held)) << When;
-                return;
-            }
             TPoint3D s;
             editor().Scene.Viewport3D1->Camera()->WorldToScreen(drawnBox().Center(), gl()->width(),
                                                                 gl()->height(), s);
@@ -1510,6 +1505,151 @@ TEST_F(PastedKindsWindow, EveryKindsPastedCopyStaysUnderThePointerThroughTheView
         ASSERT_FALSE(editor().State.IsPasting);
         expectUnderPointer("the drop");
         EXPECT_LT(kind.Bounds(*copy).Center().Distance(drawnBox().Center()), 0.002f) << "dropped elsewhere";
+    }
+}
+
+// An object of each kind, pressed anywhere on it and dragged with Shift, or dragged with Alt (its copy),
+// in each view, keeps the point pressed under the pointer: through the moves, a view key given with the
+// button held (3D view to the top view, and on), and the release. A zone's corner, a group's origin, a
+// model's anchor jumped to the pointer instead: a zone dragged 100 px to the left went metres to the
+// right.
+TEST_F(PastedKindsWindow, EveryKindKeepsThePointPressedUnderThePointerWhenDragged) {
+    ASSERT_TRUE(start());
+    // The hall with a trapezium and a picture surface beside its zones, its cluster and column hung
+    // apart above the zone they stood in (the 3D view sees them from above).
+    const fs::path file = root / "Hall.V3DPrj";
+    rProjectFile hall = testing::EveryKind();
+    hall.Clusters[0].Position = {-3, -4, 8};
+    hall.Beams[0].Main.Position = {4, -4, 8};
+    rPRJMappingZone trapezium = hall.MappingZones[0];
+    trapezium.ZoneName = "Ramp";
+    trapezium.ZoneType = TSurfaceType::qzaTrapezium;
+    trapezium.Position = {12, 0, -12};
+    trapezium.Rotation = {0, 30, 0};
+    trapezium.Width = 8;
+    trapezium.Depth = 6;
+    trapezium.TrapezWidth1 = 8;
+    trapezium.TrapezWidth2 = 4;
+    trapezium.TrapezHeight = 6;
+    trapezium.ImageTextureType = TTextureType::qzaColor;
+    trapezium.ImageFileName.clear();
+    rPRJMappingZone picture = trapezium;
+    picture.ZoneName = "Plan";
+    picture.ZoneType = TSurfaceType::qzaPicture;
+    picture.Position = {-16, 0, -14};
+    picture.Rotation = {0, 0, 0};
+    picture.Width = 6;
+    picture.Depth = 4;
+    picture.MappingSides = TMappingSides::qzaNoSPLMap;
+    picture.ListenLevel = 0;
+    picture.ImageTextureType = TTextureType::qzaLoadedImage;
+    picture.ImageFileName = "plan.png";
+    picture.ImgTextureOpacity = 1;
+    hall.MappingZones.push_back(trapezium);
+    hall.MappingZones.push_back(picture);
+    hall.GlobalStaticData.NMappingZones = static_cast<int32_t>(hall.MappingZones.size());
+    SaveProjectRecord(file, hall);
+    // The zones are dragged in the hall with each zone raked both ways: the side and the front view, which
+    // see a flat zone edge on, see its face to press.
+    const fs::path raked = root / "Raked.V3DPrj";
+    for (rPRJMappingZone& zone : hall.MappingZones) {
+        zone.Rotation.X = 10;
+        zone.Rotation.Z = 10;
+    }
+    SaveProjectRecord(raked, hall);
+    for (const char* name : {"plan.png", "floor.png"}) {
+        QImage image(60, 40, QImage::Format_RGB32);
+        image.fill(QColor(0x30, 0x90, 0xC0));
+        ASSERT_TRUE(image.save(QString::fromStdString((root / name).string())));
+    }
+    const struct {
+        const char* name;
+        std::function<TQzControl3D*()> object;
+        const fs::path& in;
+    } kinds[] = {
+        {"the cabinet", [this] { return project().Cabinets()[0].get(); }, file},
+        {"the line array", [this] { return project().CabArrays()[0].get(); }, file},
+        {"the cluster", [this] { return project().Clusters()[0].get(); }, file},
+        {"the steered column", [this] { return project().Beams()[0].get(); }, file},
+        {"the zone", [this] { return project().MappingZones()[0].get(); }, raked},
+        {"the drawn zone", [this] { return project().MappingZones()[1].get(); }, raked},
+        {"the trapezium", [this] { return project().MappingZones()[2].get(); }, raked},
+        {"the picture surface", [this] { return project().MappingZones()[3].get(); }, raked},
+        {"the ornament", [this] { return project().Ornaments()[0].get(); }, file},
+        {"the point", [this] { return project().Mics()[0].get(); }, file},
+    };
+    // Each view, and the view its key gives during the drag.
+    const struct {
+        const char* name;
+        Qt::Key key;
+        TViewType type;
+        Qt::Key then;
+    } views[] = {
+        {"the top view", Qt::Key_F3, TViewType::qzaTopView, Qt::Key_F1},
+        {"the side view", Qt::Key_F2, TViewType::qzaSideView, Qt::Key_F3},
+        {"the front view", Qt::Key_F4, TViewType::qzaFrontView, Qt::Key_F2},
+        {"the 3D view", Qt::Key_F1, TViewType::qzaThreeDView, Qt::Key_F3},
+    };
+    for (const auto& k : kinds) {
+        for (const auto& v : views) {
+            SCOPED_TRACE(std::string(k.name) + " in " + v.name);
+            ASSERT_TRUE(main()->Documents()->LoadProjectFile(k.in.string()));
+            ASSERT_EQ(project().NMappingZones(), 4);
+            ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+            ASSERT_NO_FATAL_FAILURE(clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Unlock All")}));
+            editor().Views.ZoomSpinBox.SetValue(-40);
+            QCoreApplication::processEvents();
+            TQzControl3D* source = k.object();
+            const TObjectKind& kind = *editor().Kinds.KindOf(source);
+            // Selected by a click on it in the top view the hall opens in.
+            const std::optional<QPoint> onTop = pointOver(*source);
+            ASSERT_TRUE(onTop.has_value());
+            moveOver(*onTop);
+            QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, *onTop);
+            ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{source});
+            for (const Qt::KeyboardModifier how : {Qt::ShiftModifier, Qt::AltModifier}) {
+                SCOPED_TRACE(how == Qt::ShiftModifier ? "dragged with Shift" : "Alt-dragged");
+                // Seen in the view (its key pressed again would turn a plan over), framed.
+                if (project().ViewType() != v.type) {
+                    QTest::keyClick(gl(), v.key);
+                }
+                QTest::keyClick(gl(), Qt::Key_F);
+                QCoreApplication::processEvents();
+                ASSERT_EQ(project().ViewType(), v.type);
+                const std::optional<QPoint> at = pointOver(*source);
+                ASSERT_TRUE(at.has_value());
+                // The point of the object under the pointer.
+                TPoint3D pressed;
+                ASSERT_NE(editor().Scene.Viewport3D1->ObjectAtPoint(at->x(), at->y(), &pressed), nullptr);
+                const TPoint3D drawnAtPress = kind.DrawnObject(*source)->AbsolutePosition();
+                const int objects = static_cast<int>(editor().Selection.Selected().Count());
+                moveOver(*at);
+                QTest::mousePress(gl(), Qt::LeftButton, how, *at);
+                held = *at;
+                for (const QPoint& by : {QPoint(-dragDistance(), 0), QPoint(-50, 10), QPoint(-100, 30)}) {
+                    held = *at + by;
+                    moveOver(held, Qt::LeftButton, how);
+                }
+                ASSERT_EQ(editor().Selection.Selected().Count(), objects);
+                auto* dragged = dynamic_cast<TQzControl3D*>(editor().Selection.Selected().Last());
+                ASSERT_NE(dragged, nullptr);
+                ASSERT_EQ(dragged == source, how == Qt::ShiftModifier);
+                // Where the pressed point is drawn now.
+                const auto pressedNow = [&] {
+                    return screenOf(pressed + kind.DrawnObject(*dragged)->AbsolutePosition() - drawnAtPress);
+                };
+                EXPECT_LE((pressedNow() - held).manhattanLength(), 3) << "after the moves";
+                // A view key with the button held, then the release.
+                QTest::keyClick(gl(), v.then);
+                QCoreApplication::processEvents();
+                EXPECT_LE((pressedNow() - held).manhattanLength(), 3) << "after the view key";
+                QTest::mouseRelease(gl(), Qt::LeftButton, Qt::NoModifier, held);
+                QCoreApplication::processEvents();
+                QTestPrivate::qtestMouseButtons = Qt::NoButton;
+                EXPECT_LE((pressedNow() - held).manhattanLength(), 3) << "after the release";
+                ASSERT_FALSE(editor().Duplication.AltDragUnderWay());
+            }
+        }
     }
 }
 

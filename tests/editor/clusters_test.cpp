@@ -263,9 +263,10 @@ TEST(Clusters, APressOnACabinetSelectsItsClusterAndShiftDragsIt) {
     EXPECT_TRUE(c->IsMovingOBJ3D());
     EXPECT_EQ(c->Position(), start);
     const TPoint3D drawn = c->GraphicalObject->Position();
-    // The cluster's origin follows the mouse, as a loose cabinet's does.
-    EXPECT_NEAR(drawn.X, at.X + 2.34567f, 0.02f);
-    EXPECT_NEAR(drawn.Z, at.Z + 1.5f, 0.02f);
+    // The point pressed stays under the mouse, as a loose cabinet's does: the cluster goes as far as the
+    // mouse went, its origin no nearer the mouse than it was.
+    EXPECT_NEAR(drawn.X, start.X + 2.34567f, 0.02f);
+    EXPECT_NEAR(drawn.Z, start.Z + 1.5f, 0.02f);
     EXPECT_FLOAT_EQ(drawn.Y, start.Y);
     f.viewport().MouseUp(TMouseButton::mbLeft, {}, to.X, to.Y);
     EXPECT_FALSE(c->IsMovingOBJ3D());
