@@ -543,11 +543,12 @@ void TDuplication::placePasted(const TPoint3D& RayPos, const TPoint3D& RayDir) {
         if (!std::isnan(floor.X) && d_.InputPlanes.OnFloorShown(floor)) {
             const TPoint3D up = kind->DragDisplacement(*lead, floor, kind->DragAnchor(*lead));
             // The scene's Y points down: a displacement up to the floor is one of negative Y. The copies
-            // rise along the ray, their centre kept under the pointer.
-            const std::optional<TPoint3D> step = d_.Moving.HoldGrabbed(RayPos, RayDir, up);
-            if (up.Y < -0.0005f && step && std::isfinite(step->X) && std::isfinite(step->Y) &&
-                std::isfinite(step->Z)) {
-                d_.Moving.MoveSelectionByDelta(*step);
+            // rise along the ray, their centre kept under the pointer; along a ray that grazes the floor
+            // they go onto the floor's point under it.
+            const TPoint3D step =
+                d_.Moving.HoldGrabbed(RayPos, RayDir, floor, up, /*OntoSurface=*/false).value_or(up);
+            if (up.Y < -0.0005f && std::isfinite(step.X) && std::isfinite(step.Y) && std::isfinite(step.Z)) {
+                d_.Moving.MoveSelectionByDelta(step);
             }
         }
     }

@@ -120,17 +120,17 @@ std::optional<TPoint3D> TMoving::GrabbedPoint() const {
 }
 
 std::optional<TPoint3D> TMoving::HoldGrabbed(const TPoint3D& RayPos, const TPoint3D& RayDir,
-                                             const TPoint3D& AnchorStep) const {
+                                             const TPoint3D& Target, const TPoint3D& AnchorStep,
+                                             bool OntoSurface) const {
     const std::optional<TPoint3D> grabbed = GrabbedPoint();
     if (!grabbed) {
         return AnchorStep;
     }
     const TPoint3D& g = *grabbed;
+    const double dd = double(RayDir.X) * RayDir.X + double(RayDir.Y) * RayDir.Y + double(RayDir.Z) * RayDir.Z;
     if (d_.Project.ViewType() != TViewType::qzaThreeDView) {
         // Every point of a plan's ray lies under the pointer: the grabbed point goes to the ray's point
         // nearest it, which differs from it only over the plan's axes.
-        const double dd =
-            double(RayDir.X) * RayDir.X + double(RayDir.Y) * RayDir.Y + double(RayDir.Z) * RayDir.Z;
         if (!(dd > 0)) {
             return AnchorStep;
         }
@@ -140,19 +140,25 @@ std::optional<TPoint3D> TMoving::HoldGrabbed(const TPoint3D& RayPos, const TPoin
         const TViewBasis& basis = d_.Views.Basis();
         return AnchorStep.Scale(basis.InvMoveMask) + (onRay - g).Scale(basis.MoveMask);
     }
-    // The 3D view: the anchor takes the height the step gives it, and the grabbed point, that much
-    // higher or lower with it, lies on the ray there.
-    const double level = double(g.Y) + AnchorStep.Y;
-    if (std::fabs(RayDir.Y) < 1e-6f) {
-        return std::nullopt;
+    // The 3D view: the anchor takes the height of the target, and the grabbed point, that much higher or
+    // lower with it, lies on the ray there. Along a ray that grazes that height the point runs off far
+    // from the target: then the grabbed point goes onto a surface met itself, and no step lands on the
+    // floor.
+    const TPoint3D grab = g - (Target - AnchorStep); // from the anchor to the grabbed point
+    const double level = double(Target.Y) + grab.Y;
+    if (std::fabs(RayDir.Y) >= 1e-6f) {
+        const double t = (level - RayPos.Y) / RayDir.Y;
+        const TPoint3D p(static_cast<float>(RayPos.X + t * RayDir.X), static_cast<float>(level),
+                         static_cast<float>(RayPos.Z + t * RayDir.Z));
+        const double reach = std::max<double>(grab.Length(), 0.1 * Target.Distance(RayPos));
+        if (t > 0 && std::isfinite(t) && p.Distance(Target) <= reach) {
+            return p - g;
+        }
     }
-    const double t = (level - RayPos.Y) / RayDir.Y;
-    if (!(t > 0) || !std::isfinite(t)) {
-        return std::nullopt;
+    if (OntoSurface) {
+        return Target - g;
     }
-    const TPoint3D p(static_cast<float>(RayPos.X + t * RayDir.X), static_cast<float>(level),
-                     static_cast<float>(RayPos.Z + t * RayDir.Z));
-    return p - g;
+    return std::nullopt;
 }
 
 TPoint3D TMoving::dragPoint(const TVector3D& RayPos, const TVector3D& RayDir, bool ZoneFrame) const {
@@ -196,18 +202,29 @@ void TMoving::BeginDragSelection(const TVector3D& RayPos, const TVector3D& RayDi
             const TPoint3D w = *centre - origin;
             const double t =
                 (double(w.X) * towards.X + double(w.Y) * towards.Y + double(w.Z) * towards.Z) / dd;
-            Grabbed = origin + towards * static_cast<float>(t);
+            if (t > 0) {
+                Grabbed = origin + towards * static_cast<float>(t);
+            } else {
+                // Nothing held ahead of the ray: the selection's distance all the same.
+                heldDistance_ = std::isfinite(w.Length()) ? w.Length() : 0;
+            }
         }
     }
+    // The plane moves go from the ray towards the grabbed point, at its distance: they keep that point on
+    // the ray under the pointer. (A camera that tracks the selection may have moved since the press met
+    // the object: the point pressed no longer lies on the ray under the still pointer.)
+    TVector3D held = RayDir;
     if (Grabbed && std::isfinite(Grabbed->X) && std::isfinite(Grabbed->Y) && std::isfinite(Grabbed->Z)) {
         if (const TQzControl3D* lead = grabLead()) {
             grabLead_ = lead;
             grabFromDrawn_ = *Grabbed - d_.Kinds.KindOf(lead)->DrawnObject(*lead)->AbsolutePosition();
         }
-        // The drag holds the selection at the grabbed point's distance: a plane move keeps that point on
-        // the ray.
-        const double d = RayPos.W != 0 ? Grabbed->Distance(origin) : 0;
-        heldDistance_ = std::isfinite(d) ? d : 0;
+        const TPoint3D to = *Grabbed - origin;
+        const double d = to.Length();
+        if (RayPos.W != 0 && d > 0 && std::isfinite(d)) {
+            heldDistance_ = d;
+            held = {to / static_cast<float>(d), 0};
+        }
     }
     for (TObject* o : d_.Selection.Selected()) {
         auto* obj = dynamic_cast<TQzControl3D*>(o);
@@ -218,7 +235,7 @@ void TMoving::BeginDragSelection(const TVector3D& RayPos, const TVector3D& RayDi
         }
         const bool zone = kind->Frame == TDrawnFrame::ZoneFrame;
         const TPoint3D p = zone ? fromZoneFrame(drawn->Position()) : drawn->Position();
-        offsets_[obj] = p - dragPoint(RayPos, RayDir, zone);
+        offsets_[obj] = p - dragPoint(RayPos, held, zone);
     }
 }
 
@@ -378,10 +395,11 @@ std::optional<TDragStep> TMoving::StepAfterRay(const TQzControl3D& Pressed, cons
     const bool threeD = d_.Project.ViewType() == TViewType::qzaThreeDView;
     const TDragStep overSphere{.OnPlane = true, .RayPos = {RayPos, 1}, .RayDir = {RayDir, 0}};
     // The step that brings the object's anchor to Target made into the one that keeps the point grabbed
-    // under the pointer; in the 3D view, a ray that does not reach the height the anchor goes to moves
-    // over the sphere about the camera.
-    const auto holding = [&](const TPoint3D& AnchorStep) -> TDragStep {
-        const std::optional<TPoint3D> step = HoldGrabbed(RayPos, RayDir, AnchorStep);
+    // under the pointer; in the 3D view, where that lands on nothing, the step over the sphere about the
+    // camera.
+    const auto holding = [&](const TPoint3D& Target, const TPoint3D& AnchorStep,
+                             bool OntoSurface) -> TDragStep {
+        const std::optional<TPoint3D> step = HoldGrabbed(RayPos, RayDir, Target, AnchorStep, OntoSurface);
         if (!step || !std::isfinite(step->X) || !std::isfinite(step->Y) || !std::isfinite(step->Z)) {
             return threeD ? overSphere : TDragStep{.Delta = AnchorStep};
         }
@@ -389,7 +407,7 @@ std::optional<TDragStep> TMoving::StepAfterRay(const TQzControl3D& Pressed, cons
     };
     TMagneticHit hit;
     if (MagneticSnap(RayPos, RayDir, hit)) {
-        return holding(Kind.DragDisplacement(Pressed, hit.Point, Kind.DragAnchor(Pressed)));
+        return holding(hit.Point, Kind.DragDisplacement(Pressed, hit.Point, Kind.DragAnchor(Pressed)), true);
     }
     const TPoint3D none(NAN, NAN, NAN);
     const TPoint3D plane = d_.InputPlanes.AbsoluteRayToInputPlane({RayPos, 1}, {RayDir, 0}, none);
@@ -409,7 +427,7 @@ std::optional<TDragStep> TMoving::StepAfterRay(const TQzControl3D& Pressed, cons
     if (Kind.MasksAnchor()) {
         anchor = anchor.Scale(d_.Views.Basis().MoveMask);
     }
-    return holding(Kind.DragDisplacement(Pressed, Kind.DragTarget(Pressed, plane), anchor));
+    return holding(plane, Kind.DragDisplacement(Pressed, Kind.DragTarget(Pressed, plane), anchor), false);
 }
 
 void TMoving::MoveSelection(const TDragStep& Step) {

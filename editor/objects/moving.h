@@ -111,12 +111,13 @@ public:
     // A gesture that moves objects with the mouse begins (a drag's move, a paste, an Alt-drag): until
     // the release that ends it the prediction leaves cores to the window.
     void StartDragGesture();
-    // Stores the drag offset of every selected object against the ray's drag point (scene coordinates),
-    // and the point the drag holds under the pointer (the grabbed point): Grabbed, a point of the ray
-    // (where a press met the object), else the point of the ray nearest the centre of the pressed object
-    // when it is selected, else of the selection. The grabbed point moves with the selection until the
-    // drag ends. No gesture begins by it: a camera that moves takes the drag along from its new place,
-    // dragging or not.
+    // Stores the point the drag holds under the pointer (the grabbed point): Grabbed (where a press met
+    // the object; a camera that tracks the selection may have moved it off the ray since), else the
+    // point of the ray nearest the centre of the pressed object when it is selected, else of the
+    // selection; and the drag offset of every selected object against the drag point of the ray from the
+    // ray's origin towards the grabbed point (scene coordinates). The grabbed point moves with the
+    // selection until the drag ends. No gesture begins by it: a camera that moves takes the drag along
+    // from its new place, dragging or not.
     void BeginDragSelection(const TVector3D& RayPos, const TVector3D& RayDir,
                             std::optional<TPoint3D> Grabbed = std::nullopt);
     // The point of the selection held under the pointer, as the selection is drawn now (scene
@@ -124,14 +125,17 @@ public:
     std::optional<TPoint3D> GrabbedPoint() const;
     // No point is held any more: the next drag start from the camera holds the selection's centre.
     void ForgetGrabbedPoint() { grabLead_ = nullptr; }
-    // The step that brings the anchor of Lead where a drag would put it (AnchorStep: onto a point
-    // snapped onto, the plane of the view, the floor) made into the step that keeps the grabbed point
-    // under the pointer's ray (scene coordinates). In a plan the grabbed point goes onto the ray over the
-    // plan's axes, and along the view's depth as AnchorStep goes. In the 3D view the anchor takes the
-    // height AnchorStep gives it and the grabbed point lies on the ray; none when the ray does not
-    // reach that height in front of the camera. AnchorStep itself without a grabbed point.
+    // The step that brings the anchor of the selection's lead where a drag would put it (AnchorStep:
+    // onto Target, a point of the pointer's ray: a point snapped onto, OntoSurface, or of the plane of the
+    // view, the floor) made into the step that keeps the grabbed point under the pointer (scene
+    // coordinates). In a plan the grabbed point goes onto the ray over the plan's axes, and along the
+    // view's depth as AnchorStep goes. In the 3D view the anchor takes Target's height and the grabbed
+    // point lies on the ray; where the ray grazes that height, so that the point would run off far from
+    // Target, the grabbed point goes onto the surface snapped onto, and onto the floor not at all
+    // (none). AnchorStep itself without a grabbed point.
     std::optional<TPoint3D> HoldGrabbed(const TPoint3D& RayPos, const TPoint3D& RayDir,
-                                        const TPoint3D& AnchorStep) const;
+                                        const TPoint3D& Target, const TPoint3D& AnchorStep,
+                                        bool OntoSurface) const;
     // The ray of the press that starts a drag (scene coordinates).
     const TVector3D& PressRayPos() const { return pressPos_; }
     const TVector3D& PressRayDir() const { return pressDir_; }

@@ -72,15 +72,17 @@ void TObjectMouse::ObjectMouseDown(TObjectKind& Kind, TControl3D* Sender, TMouse
         sel.UpdateLastSelection();
         addedOne_ = true;
     };
+    // Where the press meets the object (scene coordinates): the point a drag from here holds under the
+    // pointer.
+    std::optional<TPoint3D> grabbed;
+    if (TPoint3D hit; Sender->RayCastIntersect(RayPos, RayDir, hit)) {
+        grabbed = hit;
+    }
     if (Button == TMouseButton::mbLeft && Shift.Alt) {
         // Arms a duplication: the other selected objects stay selected; the first move copies. The copy
-        // of the pressed object is held under the pointer where the press meets the object.
+        // of the pressed object is held under the pointer where the press met it.
         Kind.State.Clicked = true;
         clicked_ = obj;
-        std::optional<TPoint3D> grabbed;
-        if (TPoint3D hit; Sender->RayCastIntersect(RayPos, RayDir, hit)) {
-            grabbed = hit;
-        }
         d_.Duplication.ArmAltDrag({X, Y}, grabbed);
         if (!obj->IsObjectSelected()) {
             append();
@@ -104,11 +106,6 @@ void TObjectMouse::ObjectMouseDown(TObjectKind& Kind, TControl3D* Sender, TMouse
         TVector3D rayDir;
         d_.Scene.Viewport3D1->Pick(X, Y, rayPos, rayDir);
         d_.Moving.SetPressRay(rayPos, rayDir);
-        // Where that ray meets the pressed object: the point the drag holds under the pointer.
-        std::optional<TPoint3D> grabbed;
-        if (TPoint3D hit; Sender->RayCastIntersectAbsolute(rayPos.ToPoint3D(), rayDir.ToPoint3D(), hit)) {
-            grabbed = hit;
-        }
         d_.Moving.BeginDragSelection(d_.Moving.PressRayPos(), d_.Moving.PressRayDir(), grabbed);
     };
     if ((Button == TMouseButton::mbLeft || right) && !Kind.SelectionStepBlocked()) {

@@ -1511,8 +1511,7 @@ TEST_F(PastedKindsWindow, EveryKindsPastedCopyStaysUnderThePointerThroughTheView
 // An object of each kind, pressed anywhere on it and dragged with Shift, or dragged with Alt (its copy),
 // in each view, keeps the point pressed under the pointer: through the moves, a view key given with the
 // button held (3D view to the top view, and on), and the release. A zone's corner, a group's origin, a
-// model's anchor jumped to the pointer instead: a zone dragged 100 px to the left went metres to the
-// right.
+// model's anchor jumped to the pointer instead: a zone dragged 100 px to the left went metres to the right.
 TEST_F(PastedKindsWindow, EveryKindKeepsThePointPressedUnderThePointerWhenDragged) {
     ASSERT_TRUE(start());
     // The hall with a trapezium and a picture surface beside its zones, its cluster and column hung
@@ -1591,24 +1590,25 @@ TEST_F(PastedKindsWindow, EveryKindKeepsThePointPressedUnderThePointerWhenDragge
         {"the 3D view", Qt::Key_F1, TViewType::qzaThreeDView, Qt::Key_F3},
     };
     for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(main()->Documents()->LoadProjectFile(k.in.string()));
+        ASSERT_EQ(project().NMappingZones(), 4);
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+        ASSERT_NO_FATAL_FAILURE(clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Unlock All")}));
+        editor().Views.ZoomSpinBox.SetValue(-40);
+        QCoreApplication::processEvents();
+        TQzControl3D* source = k.object();
+        const TObjectKind& kind = *editor().Kinds.KindOf(source);
+        // Selected by a click on it in the top view the hall opens in.
+        const std::optional<QPoint> onTop = pointOver(*source);
+        ASSERT_TRUE(onTop.has_value());
+        moveOver(*onTop);
+        QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, *onTop);
         for (const auto& v : views) {
-            SCOPED_TRACE(std::string(k.name) + " in " + v.name);
-            ASSERT_TRUE(main()->Documents()->LoadProjectFile(k.in.string()));
-            ASSERT_EQ(project().NMappingZones(), 4);
-            ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
-            ASSERT_NO_FATAL_FAILURE(clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Unlock All")}));
-            editor().Views.ZoomSpinBox.SetValue(-40);
-            QCoreApplication::processEvents();
-            TQzControl3D* source = k.object();
-            const TObjectKind& kind = *editor().Kinds.KindOf(source);
-            // Selected by a click on it in the top view the hall opens in.
-            const std::optional<QPoint> onTop = pointOver(*source);
-            ASSERT_TRUE(onTop.has_value());
-            moveOver(*onTop);
-            QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, *onTop);
-            ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{source});
+            SCOPED_TRACE(v.name);
             for (const Qt::KeyboardModifier how : {Qt::ShiftModifier, Qt::AltModifier}) {
                 SCOPED_TRACE(how == Qt::ShiftModifier ? "dragged with Shift" : "Alt-dragged");
+                ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{source});
                 // Seen in the view (its key pressed again would turn a plan over), framed.
                 if (project().ViewType() != v.type) {
                     QTest::keyClick(gl(), v.key);
@@ -1622,15 +1622,14 @@ TEST_F(PastedKindsWindow, EveryKindKeepsThePointPressedUnderThePointerWhenDragge
                 TPoint3D pressed;
                 ASSERT_NE(editor().Scene.Viewport3D1->ObjectAtPoint(at->x(), at->y(), &pressed), nullptr);
                 const TPoint3D drawnAtPress = kind.DrawnObject(*source)->AbsolutePosition();
-                const int objects = static_cast<int>(editor().Selection.Selected().Count());
                 moveOver(*at);
                 QTest::mousePress(gl(), Qt::LeftButton, how, *at);
                 held = *at;
-                for (const QPoint& by : {QPoint(-dragDistance(), 0), QPoint(-50, 10), QPoint(-100, 30)}) {
+                for (const QPoint& by : {QPoint(-dragDistance(), 0), QPoint(-100, 30)}) {
                     held = *at + by;
                     moveOver(held, Qt::LeftButton, how);
                 }
-                ASSERT_EQ(editor().Selection.Selected().Count(), objects);
+                ASSERT_EQ(editor().Selection.Selected().Count(), 1);
                 auto* dragged = dynamic_cast<TQzControl3D*>(editor().Selection.Selected().Last());
                 ASSERT_NE(dragged, nullptr);
                 ASSERT_EQ(dragged == source, how == Qt::ShiftModifier);
@@ -1639,15 +1638,17 @@ TEST_F(PastedKindsWindow, EveryKindKeepsThePointPressedUnderThePointerWhenDragge
                     return screenOf(pressed + kind.DrawnObject(*dragged)->AbsolutePosition() - drawnAtPress);
                 };
                 EXPECT_LE((pressedNow() - held).manhattanLength(), 3) << "after the moves";
-                // A view key with the button held, then the release.
+                // A view key with the button held.
                 QTest::keyClick(gl(), v.then);
                 QCoreApplication::processEvents();
                 EXPECT_LE((pressedNow() - held).manhattanLength(), 3) << "after the view key";
                 QTest::mouseRelease(gl(), Qt::LeftButton, Qt::NoModifier, held);
                 QCoreApplication::processEvents();
                 QTestPrivate::qtestMouseButtons = Qt::NoButton;
-                EXPECT_LE((pressedNow() - held).manhattanLength(), 3) << "after the release";
                 ASSERT_FALSE(editor().Duplication.AltDragUnderWay());
+                EXPECT_LE((pressedNow() - held).manhattanLength(), 3) << "after the release";
+                // The copy dropped is the selection: the next drag is its own.
+                source = dragged;
             }
         }
     }

@@ -307,7 +307,8 @@ TEST_F(PlacementWindow, RotateAndPanEndAWaitingCabinetAndTheOrnamentPickerGivesT
 
 // In a nearly level 3D view that tracks the selection, with magnetic snapping on as the program starts:
 // a drag of an ornament and an Alt-drag of it, whose pointer goes from the ornament up past the
-// horizon, keep the ornament or its copy under the pointer at its distance from the camera. Nothing is
+// horizon, keep the point pressed of the ornament or its copy under the pointer at its distance from the
+// camera. Nothing is
 // under the pointer to land on: the floor's point under it lies far beyond the grid the view draws
 // (towards the horizon it runs off to a kilometre) and above the horizon there is none. The Alt-drag's
 // copy starts under the pointer, and the release keeps it where it was drawn.
@@ -354,8 +355,16 @@ TEST_F(PlacementWindow, ADragPastTheHorizonLeavesTheObjectAheadOfTheCamera) {
         QCoreApplication::processEvents();
         const QPoint from = screenOf(anchorOf(*ornament));
         ASSERT_TRUE(gl()->rect().contains(from));
-        const float before = ahead(anchorOf(*ornament));
-        const float distance = eyeDistance(anchorOf(*ornament));
+        // The point of the ornament the press meets, and where it is drawn as the ornament or its copy
+        // moves.
+        TPoint3D pressed;
+        ASSERT_NE(editor().Scene.Viewport3D1->ObjectAtPoint(from.x(), from.y(), &pressed), nullptr);
+        const TPoint3D placed = ornament->GraphicalObject->AbsolutePosition();
+        const auto pressedOf = [&](const TOrnament& O) {
+            return pressed + O.GraphicalObject->AbsolutePosition() - placed;
+        };
+        const float before = ahead(pressed);
+        const float distance = eyeDistance(pressed);
         ASSERT_GT(before, 1);
         const auto move = [&](const QPoint& P) {
             QMouseEvent ev(QEvent::MouseMove, P, gl()->mapToGlobal(P), Qt::NoButton, Qt::LeftButton, keys);
@@ -377,16 +386,18 @@ TEST_F(PlacementWindow, ADragPastTheHorizonLeavesTheObjectAheadOfTheCamera) {
         move(begun);
         ASSERT_EQ(project().Ornaments().size(), keys == Qt::AltModifier ? count + 1 : count);
         TOrnament& dragged = *project().Ornaments().back();
-        const QPoint shown = screenOf(anchorOf(dragged));
+        const QPoint shown = screenOf(pressedOf(dragged));
         EXPECT_LE((shown - begun).manhattanLength(), 6)
             << shown.x() << "," << shown.y() << " from " << from.x() << "," << from.y();
         // Up from the ornament to the top of the view.
         for (int y = begun.y() - 40; y > 10; y -= 40) {
             move(QPoint(from.x() + 3, y));
-            EXPECT_GT(ahead(anchorOf(dragged)), before * 0.5f)
+            EXPECT_GT(ahead(pressedOf(dragged)), before * 0.5f)
                 << "at y " << y << " (horizon behind the pointer?)";
-            EXPECT_NEAR(eyeDistance(anchorOf(dragged)), distance, 0.1f * distance)
+            EXPECT_NEAR(eyeDistance(pressedOf(dragged)), distance, 0.1f * distance)
                 << "at y " << y << " (thrown towards the horizon?)";
+            EXPECT_LE((screenOf(pressedOf(dragged)) - QPoint(from.x() + 3, y)).manhattanLength(), 3)
+                << "at y " << y;
         }
         // The pointer went well above the horizon: its ray rises (the scene's Y points down).
         ASSERT_LT(rayAt(QPoint(from.x() + 3, 12)).Y, -0.05f);
@@ -397,7 +408,7 @@ TEST_F(PlacementWindow, ADragPastTheHorizonLeavesTheObjectAheadOfTheCamera) {
         EXPECT_EQ(main()->StatusLabel()->text().indexOf(QStringLiteral("taken back")), -1)
             << main()->StatusLabel()->text().toStdString();
         const TOrnament& kept = *project().Ornaments().back();
-        EXPECT_NEAR((kept.Position() + anchor).Distance(eye), distance, 0.1f * distance);
+        EXPECT_NEAR((pressed + kept.Position() - placed).Distance(eye), distance, 0.1f * distance);
     }
 }
 
@@ -441,10 +452,10 @@ TEST_F(PlacementWindow, APastedCopyStartsAheadOfTheCameraWithTheOriginBehindIt) 
 // towards the horizon over the floor beyond the grid, onto the horizon and past it (the camera tilted
 // down), or above the horizon (the camera tilted up), with the camera tracking the selection and
 // without. The press is on an ornament beside the selected one, so a tracking camera goes to the new
-// selection at the press. A plain drag moves nothing. The ornament, or the Alt-drag's copy, follows the
-// pointer over the sphere about the camera it lies on; with magnetic snapping it lands on the floor
-// under the pointer where the view draws the floor, and where nothing is under the pointer it follows
-// the pointer as it does without. It never lands beyond what the view shows (behind or beside the
+// selection at the press. A plain drag moves nothing. The ornament, or the Alt-drag's copy, keeps the
+// point pressed under the pointer, over the sphere about the camera that point lies on; with magnetic
+// snapping it lands on the floor where the view draws the floor, and where nothing is under the pointer
+// it follows the pointer as it does without. It never lands beyond what the view shows (behind or beside the
 // camera, or farther than its own distance and the grid's far corner), the release keeps it where it
 // was drawn, copies too, and leaves the camera where it stands.
 TEST_F(PlacementWindow, DragsFollowThePointerOnBothSidesOfTheHorizonAndStayAheadOfTheCamera) {
@@ -626,10 +637,15 @@ TEST_F(PlacementWindow, DragsFollowThePointerOnBothSidesOfTheHorizonAndStayAhead
                     QCoreApplication::processEvents();
                 };
                 moveTo(from);
+                // The point of the ornament the press meets.
+                TPoint3D pressed;
+                ASSERT_NE(editor().Scene.Viewport3D1->ObjectAtPoint(from.x(), from.y(), &pressed), nullptr);
+                const auto pressedOf = [&](const TOrnament& O) {
+                    return pressed + O.GraphicalObject->AbsolutePosition() - placed;
+                };
                 QTest::mousePress(gl(), Qt::LeftButton, keys, from);
-                // Where the pressed ornament is drawn as the camera now stands, and how far from the eye.
-                const QPoint shownAtPress = screenOf(anchorOf(*second));
-                const float distanceAtPress = eyeDistance(anchorOf(*second));
+                // How far from the eye the point pressed is as the camera now stands.
+                const float distanceAtPress = eyeDistance(pressed);
                 // Aside by the drag distance: the drag begins.
                 move(from + QPoint(dragDistance(), 0));
                 const bool copies = keys == Qt::AltModifier;
@@ -642,7 +658,7 @@ TEST_F(PlacementWindow, DragsFollowThePointerOnBothSidesOfTheHorizonAndStayAhead
                 }
                 for (const QPoint& p : path) {
                     move(p);
-                    const QPoint shown = screenOf(anchorOf(dragged));
+                    const QPoint shown = screenOf(pressedOf(dragged));
                     const TPoint3D at = anchorOf(dragged);
                     const std::string where = "at " + std::to_string(p.x()) + "," + std::to_string(p.y()) +
                                               " shown at " + std::to_string(shown.x()) + "," +
@@ -651,13 +667,13 @@ TEST_F(PlacementWindow, DragsFollowThePointerOnBothSidesOfTheHorizonAndStayAhead
                     EXPECT_LT(eyeDistance(at), reach + 2) << where << " (beyond what the view shows)";
                     switch (expected) {
                     case Then::Follows:
-                        // As the pointer moved from the press, at its distance from the camera.
-                        EXPECT_LE((shown - shownAtPress - (p - from)).manhattanLength(),
-                                  3 + (p - from).manhattanLength() / 20)
+                        // The point pressed under the pointer, at its distance from the camera.
+                        EXPECT_LE((shown - p).manhattanLength(), 3) << where;
+                        EXPECT_NEAR(eyeDistance(pressedOf(dragged)), distanceAtPress, 0.1f * distanceAtPress)
                             << where;
-                        EXPECT_NEAR(eyeDistance(at), distanceAtPress, 0.1f * distanceAtPress) << where;
                         break;
                     case Then::LandsOnTheFloor:
+                        // The point pressed under the pointer, the ornament's anchor on the floor.
                         EXPECT_LE((shown - p).manhattanLength(), 3) << where;
                         EXPECT_NEAR(at.Y, 0, 0.01f) << where;
                         break;
