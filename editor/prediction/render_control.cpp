@@ -326,6 +326,11 @@ void TRenderControl::ShowProjectState() {
 }
 
 bool TRenderControl::zonesInViewMapped() const {
+    // Copies being placed take no part in the project until they are dropped: the maps keep the state
+    // they had (their drop marks the button).
+    if (!deps_.Project.AllowRendering()) {
+        return true;
+    }
     // What the view draws: a zone's levels show only while its sum is ready, and a zone on a hidden
     // layer is not drawn.
     for (const auto& zone : deps_.Project.MappingZones()) {
