@@ -185,7 +185,6 @@ void TPreferences::showMapBar() {
     }
     ColorStepsComboBox.SetItemIndex(ed_.Colors.ColorStepsComboBox.ItemIndex());
     MaxdBuEdit.SetValue(ed_.Colors.MaxdBuEdit.Value());
-    // The map bar's range reaches 54 dB, this box 48: the box shows its limit and writes nothing.
     SPLRangeBox.SetValue(ed_.Colors.SPLRangeBox.Value());
     AutoScaleCheckBox.SetChecked(ed_.Project.SPLNormalized());
 }

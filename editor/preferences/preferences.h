@@ -160,7 +160,9 @@ public:
     TUIAction AutoScaleCheckBox{"Automatic (normalized maximum)"};
     TUIChoice ColorStepsComboBox{{"None", "1 dB", "3 dB", "6 dB"}, 0};
     TUIChoice ColorMapComboBox{{"Vendrel", "Fire", "Wide Fire", "Red to Blue", "Vendrel Compress"}, 0};
-    TUIRange SPLRangeBox{6, 48, 24, 6};
+    // The map bar's range and maximum as they are: the limits of the map bar's boxes, so each shows the
+    // value the project holds.
+    TUIRange SPLRangeBox{6, 54, 24, 6};
     TUIRange MaxdBuEdit{6, 200, 110, 1};
     TUIRange NormalizedMinNB{60, 100, 80, 1};
     TUIAction ContRenderRadioButton{"Continuous Render"};

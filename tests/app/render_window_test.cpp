@@ -402,6 +402,11 @@ TEST_F(RenderWindow, TheDistributionChartAndThePreferencesFollowTheMapBarsScaleA
         return QColor::fromRgba(project().MappingColors()[static_cast<size_t>(k * 300 / (range / 3))]);
     };
 
+    // The widest range the map bar takes: the preferences' box shows it as the project holds it.
+    typeInto(bar().SPLRangeBox(), "54");
+    ASSERT_EQ(project().RangedBSPL(), 54);
+    EXPECT_EQ(chart.BarCount(), 18);
+    EXPECT_EQ(preference<QDoubleSpinBox>("SPLRangeBox")->cleanText(), QStringLiteral("54"));
     typeInto(bar().SPLRangeBox(), "24");
     EXPECT_EQ(chart.BarCount(), 8);
     EXPECT_EQ(preference<QDoubleSpinBox>("SPLRangeBox")->value(), 24);

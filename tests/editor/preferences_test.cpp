@@ -208,11 +208,13 @@ TEST(Preferences, MappingChoicesReachTheProjectAndTheSettings) {
     EXPECT_DOUBLE_EQ(f.editor->Grid.Opacity(), 0.55);
     EXPECT_DOUBLE_EQ(f.ini.ReadFloat("Options", "OpacityGrid", -1), 0.55);
 
-    // Activation shows the map bar's range, held at this box's 48 dB, and writes nothing back.
+    // Activation shows the map bar's range as the project holds it, its widest too, and writes nothing
+    // back.
     f.editor->Colors.SPLRangeBox.SetValue(54);
     p.FormActivate();
-    EXPECT_EQ(p.SPLRangeBox.Value(), 48);
+    EXPECT_EQ(p.SPLRangeBox.Value(), 54);
     EXPECT_EQ(f.editor->Colors.SPLRangeBox.Value(), 54);
+    EXPECT_EQ(f.project->RangedBSPL(), 54);
     p.SPLRangeBox.SetValue(30);
     EXPECT_EQ(f.editor->Colors.SPLRangeBox.Value(), 30);
 
