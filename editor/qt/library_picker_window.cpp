@@ -154,9 +154,12 @@ void TLibraryPickerWindow::placeBesideMainWindow() {
         return;
     }
     const QRect frame = main->frameGeometry();
-    // The window's own frame, or before its first showing the one the window manager will draw.
+    // The window's own frame, or before its first showing the one the window manager will draw. The
+    // window's area is placed within it: a place given for the frame's corner the window system takes
+    // for the area's while it does not know the frame.
     const QMargins own = TDialogWindows::FrameAround(*this, main);
-    move(std::max(0, frame.left() - (width() + own.left() + own.right())), frame.top());
+    const QPoint corner(std::max(0, frame.left() - (width() + own.left() + own.right())), frame.top());
+    setGeometry(QRect(corner + QPoint(own.left(), own.top()), size()));
 }
 
 void TLibraryPickerWindow::ShowItems() {

@@ -117,8 +117,14 @@ QMargins TDialogWindows::FrameAround(const QWidget& Window, const QWidget* Main)
     const auto drawnAround = [](const QWidget& W) {
         const QRect frame = W.frameGeometry();
         const QRect inside = W.geometry();
-        return QMargins(inside.left() - frame.left(), inside.top() - frame.top(),
-                        frame.right() - inside.right(), frame.bottom() - inside.bottom());
+        const QMargins around(inside.left() - frame.left(), inside.top() - frame.top(),
+                              frame.right() - inside.right(), frame.bottom() - inside.bottom());
+        // While the window manager frames a window anew, the window system may tell of a frame smaller
+        // than the window itself (one pixel, at the window's corner): no frame is known then, and a
+        // window centred with it would open with its corner at the middle of its owner.
+        const bool inward =
+            around.left() < 0 || around.top() < 0 || around.right() < 0 || around.bottom() < 0;
+        return inward ? QMargins() : around;
     };
     const QMargins own = drawnAround(Window);
     if (!own.isNull() || Main == nullptr || Main == &Window ||
