@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QImage>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +46,7 @@
 #include "editor/qt/dsp_process_form.h"
 #include "editor/qt/library_picker_window.h"
 #include "editor/qt/offsets_window.h"
+#include "editor/qt/picture_reference_window.h"
 #include "editor/qt/response_chart_widget.h"
 #include "editor/qt/viewport_panel.h"
 #include "panels/array_wizard_dialog.h"
@@ -499,17 +501,17 @@ protected:
     }
 };
 
-// Every window of the program opens where it belongs, wherever the main window stands, as long as the
-// user has not moved it: the preferences, the detached response and distribution pages and the process
-// editor (floating windows), Save As's file dialog, New's question to save, the preferences' colour
-// picker, a layer's new name, the sound system's info box, a zone's library texture picker, the
-// mechanical data and the array wizard, centred on the main window; the ornaments' and the sound systems'
-// library pickers beside it; the offsets of Move / Rotate at the pointer; the About window in the middle
-// of the screen. So once more after the main window moved, however they were closed (a picker placed beside
-// the main window opens centred for a zone's texture after it), and next to the screen's right edge on the
-// screen at the main window's height. A window moved by the user opens where the user put it, also after
-// the picker stood beside the main window for another use; a point's colour picker opens centred on the
-// response window it was chosen in.
+// Every window of the program opens where it belongs, wherever the main window stands, as long as the user
+// has not moved it: the preferences, the detached response and distribution pages and the process editor
+// (floating windows), Save As's file dialog, New's question to save, the preferences' colour picker, a
+// layer's new name, the sound system's info box, a zone's library texture picker, the mechanical data, the
+// array wizard and a picture zone's reference, centred on the main window; the ornaments' and the sound
+// systems' library pickers beside it; the offsets of Move / Rotate at the pointer; the About window in the
+// middle of the screen. So once more after the main window moved, however they were closed (a picker placed
+// beside the main window opens centred for a zone's texture after it), and next to the screen's right edge
+// on the screen at the main window's height. A window moved by the user opens where the user put it, also
+// after the picker stood beside the main window for another use; a point's colour picker opens centred on
+// the response window it was chosen in.
 TEST_F(WideScreenDialogs, EveryDialogOpensCentredOnTheWindowItBelongsTo) {
     installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
     installSample("SoundSystems/Sample Stage.system");
@@ -532,7 +534,6 @@ TEST_F(WideScreenDialogs, EveryDialogOpensCentredOnTheWindowItBelongsTo) {
     // A zone more: the project modified, New asks to save it.
     QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
     TMappingZone* zone = project.MappingZones().back().get();
-    const int zones = project.NMappingZones();
     // A layer of the user's, whose name the Layers menu asks for.
     clickMainMenu(QStringLiteral("&Layers"), {child<QAction>("NewLayerAction")->text()});
     ASSERT_TRUE(testing::MoveByTheWindowManager(main(), QRect(600, 150, 900, 640)));
@@ -630,6 +631,7 @@ TEST_F(WideScreenDialogs, EveryDialogOpensCentredOnTheWindowItBelongsTo) {
          }},
         {"New's question to save the project",
          [&](const std::function<void(QWidget&)>& While) {
+             const int zones = project.NMappingZones();
              boxes.whileShown = [&While](QMessageBox& Box) { While(Box); };
              boxes.answers = {TModalResult::mrCancel};
              clickCommand("NewAction");
@@ -667,6 +669,22 @@ TEST_F(WideScreenDialogs, EveryDialogOpensCentredOnTheWindowItBelongsTo) {
                                          clickCommand("ShowMechanicalItem");
                                      }),
         modalWindow<TArrayWizardDialog>("the array wizard", [this] { clickCommand("AddLineArrayAction"); }),
+        {"the picture reference of a new picture zone",
+         [&](const std::function<void(QWidget&)>& While) {
+             RecordingFileDialog pictures;
+             const TScopedFileDialogService pictureFiles(&pictures);
+             QImage picture(200, 100, QImage::Format_ARGB32);
+             picture.fill(Qt::gray);
+             const fs::path plan = root / "plan.png";
+             ASSERT_TRUE(picture.save(QString::fromStdString(plan.string())));
+             pictures.answers = {plan.string()};
+             whenShownModally<TPictureReferenceWindow>([&While](TPictureReferenceWindow& Reference) {
+                 While(Reference);
+                 QTest::mouseClick(Reference.CancelButton, Qt::LeftButton);
+             });
+             ed.PanelSwitching.ShowPage(TMainPage::VenueAndZonesTabItem);
+             QTest::mouseClick(child<QToolButton>("AddPictureSurfaceButton"), Qt::LeftButton);
+         }},
     };
     const Opening about = {"the About window",
                            [this](const std::function<void(QWidget&)>& While) {
