@@ -365,14 +365,28 @@ TEST(SelectionEvents, ACommandOnHundredsOfObjectsTellsTheFollowersOnceAndStacksT
         return all;
     };
     fills();
+    // The project's progress bar moves on with the panels made or freed, and is given back to the
+    // calculation at the command's end as it was: the calculation counts its cabinets on from it.
+    struct Bar : IProgressBar {
+        void SetMax(double v) override { max = v; }
+        void SetValue(double v) override {
+            value = v;
+            peak = std::max(peak, v);
+        }
+        double Value() const override { return value; }
+        void SetStyleLookup(const std::string&) override {}
+        double max = 0, value = 0, peak = 0;
+    } bar;
+    f.project->SetProgressBar(&bar);
     struct Command {
         const char* name;
         std::function<void()> run;
         int selected;
+        int progress = 0; // the bar's farthest value during the command (the panels made or freed)
     };
     const std::vector<Command> commands = {
         {"Select All", [&] { ed.Locking.SelectAllAction.Execute(); }, n},
-        {"Ctrl+D", [&] { ed.Duplication.DuplicateSelected(TDuplicationType::qzaDupOffset); }, n},
+        {"Ctrl+D", [&] { ed.Duplication.DuplicateSelected(TDuplicationType::qzaDupOffset); }, n, n},
         {"Lock", [&] { ed.Locking.LockSelAction.Execute(); }, n},
         {"Unlock", [&] { ed.Locking.UnlockSelAction.Execute(); }, n},
         {"Select Single Cabinets", [&] { ed.Kinds.Get<TCabinetKind>()->SelectSingleCabsAction.Execute(); },
@@ -384,12 +398,18 @@ TEST(SelectionEvents, ACommandOnHundredsOfObjectsTellsTheFollowersOnceAndStacksT
              f.boxes.answers.push_back(TModalResult::mrYes);
              ed.Removal.DeleteActionExecute();
          },
-         0},
+         0, 2 * n},
     };
     for (const Command& c : commands) {
         SCOPED_TRACE(c.name);
         f.panels.sorts = 0;
+        bar.SetMax(f.project->TotalCabinets());
+        bar.SetValue(7);
+        bar.peak = 0;
         c.run();
+        EXPECT_EQ(bar.peak, c.progress);
+        EXPECT_EQ(bar.value, 7);
+        EXPECT_EQ(bar.max, f.project->TotalCabinets());
         EXPECT_EQ(ed.Selection.Selected().Count(), c.selected);
         EXPECT_LE(changesIn(follower.take()), 1);
         // (Once as the objects come or go, once as the selection shows them.)
@@ -398,6 +418,7 @@ TEST(SelectionEvents, ACommandOnHundredsOfObjectsTellsTheFollowersOnceAndStacksT
         EXPECT_LE(fills(), 4 * 2 * n);
     }
     EXPECT_EQ(f.project->Cabinets().size(), 0u);
+    f.project->SetProgressBar(nullptr);
 }
 
 // The same for the documents' commands: an open and a sound system's insert of hundreds of cabinets
