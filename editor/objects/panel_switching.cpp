@@ -209,8 +209,10 @@ void TPanelSwitching::ZonesListBoxClick() {
         return;
     }
     auto* object = dynamic_cast<TQzControl3D*>(ZonesTabControl.Items(tab).TagObject);
-    if (object != nullptr && !ed_.State.IsPasting && !ed_.Selection.Selected().Contains(object)) {
-        // The object picked becomes the selection, as a click on it in the view makes it: the
+    const TObjectList& selected = ed_.Selection.Selected();
+    const bool alone = selected.Count() == 1 && selected.Contains(object);
+    if (object != nullptr && !ed_.State.IsPasting && !alone) {
+        // The object picked becomes the selection, also when it was one of several selected: the
         // commands, the status line and the panel act on the object the list shows. The list keeps
         // its items, so that the next pick (or the arrow keys) can reach the others.
         std::vector<TUIListBox::TItem> items;
