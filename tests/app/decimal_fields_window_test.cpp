@@ -587,6 +587,26 @@ TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
                 << row->FiltertypeCombo->currentText().toStdString();
         }
     }
+
+    // A limit another field sets: the normalised minimum raised above the map's maximum raises the
+    // maximum the project holds with it, both maximum boxes show it, and the words name it.
+    {
+        SCOPED_TRACE("the map's maximum under a raised normalised minimum");
+        auto* maximum = named<QDoubleSpinBox>(main()->OptionsForm(), "MaxdBuEdit");
+        mapMaximum();
+        auto* minimum = named<QDoubleSpinBox>(main()->OptionsForm(), "NormalizedMinNB");
+        enter(minimum, QStringLiteral("80"));
+        enter(maximum, QStringLiteral("90"));
+        ASSERT_EQ(project().MaxdBSPL(), 90.0);
+        editor().PanelSwitching.StatusLabel.SetText("");
+        enter(minimum, QStringLiteral("95"));
+        EXPECT_EQ(project().MaxdBSPL(), 95.0);
+        EXPECT_EQ(shownNumber(maximum).toStdString(), "95");
+        EXPECT_EQ(main()->MapBar()->MaxdBuEdit()->value(), 95.0);
+        EXPECT_EQ(status().toStdString(),
+                  "The maximum, 90 dB, lies below the normalized minimum: 95 dB was taken.");
+        enter(minimum, QStringLiteral("80"));
+    }
     stop();
 }
 
