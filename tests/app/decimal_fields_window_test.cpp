@@ -607,6 +607,28 @@ TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
                   "The maximum, 90 dB, lies below the normalized minimum: 95 dB was taken.");
         enter(minimum, QStringLiteral("80"));
     }
+    // A limit another field sets: a trapezium's length typed below its height cuts the height to it,
+    // the height field shows it and the words name it.
+    {
+        SCOPED_TRACE("a trapezium's height under a shorter length");
+        TZoneFr* panel = trapeziumPanel();
+        enter(panel->TrapezHeightEdit, QStringLiteral("7"));
+        ASSERT_NEAR(trapezium.TrapezHeight(), 7.0, 1e-4);
+        editor().PanelSwitching.StatusLabel.SetText("");
+        enter(panel->LengthTrapezEdit, QStringLiteral("5"));
+        EXPECT_NEAR(trapezium.TrapezHeight(), 5.0, 1e-4);
+        EXPECT_EQ(shownNumber(panel->TrapezHeightEdit).toStdString(),
+                  inLocale(QStringLiteral("5.00")).toStdString());
+        EXPECT_EQ(status().toStdString(), (QStringLiteral("The height, ") + inLocale(QStringLiteral("7.00")) +
+                                           QStringLiteral(", lies beyond the length: ") +
+                                           inLocale(QStringLiteral("5.00")) + QStringLiteral(" was taken."))
+                                              .toStdString());
+        // A length that leaves the height whole says nothing of it.
+        editor().PanelSwitching.StatusLabel.SetText("");
+        enter(panel->LengthTrapezEdit, QStringLiteral("30"));
+        EXPECT_NEAR(trapezium.TrapezHeight(), 5.0, 1e-4);
+        EXPECT_TRUE(status().isEmpty()) << status().toStdString();
+    }
     stop();
 }
 
