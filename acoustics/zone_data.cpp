@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -20,8 +21,12 @@ namespace vendrel {
 namespace {
 
 // Blocks of at least this size are mapped from the system rather than taken from the heap: the heap
-// would clear a re-used block by writing it, and may keep a freed one.
-constexpr size_t kMappedBlockBytes = size_t{1} << 20;
+// would clear a re-used block by writing it, and keeps a freed one. A cabinet's map of a large zone at
+// a coarse pixel (a few hundred kilobytes) is such a block: from the heap, the maps of a project that
+// went were kept by the heap, and the next project's maps, cleared there, became resident before any
+// was computed, so that every open of a large project added its maps' size to the process. The size is
+// the C library's own first threshold for mapping a block (a page rounded up costs at most 3 %).
+constexpr size_t kMappedBlockBytes = size_t{128} << 10;
 // Blocks are cleared by the pool's threads in pieces of this size.
 constexpr size_t kClearPieceBytes = size_t{1} << 20;
 
@@ -149,6 +154,9 @@ private:
     size_t limit_ = 0;
 };
 
+// The bytes of the map blocks alive.
+std::atomic<size_t> heldBytes{0};
+
 KeptBlocks& keptBlocks() {
     static KeptBlocks* const blocks = new KeptBlocks; // outlives every map freed at exit
     return *blocks;
@@ -183,9 +191,14 @@ void ReleaseKeptMapBlocks() {
     keptBlocks().GiveAllBack();
 }
 
+size_t MapBlocksHeldBytes() {
+    return heldBytes.load();
+}
+
 void TMapLayers::FreeCells::operator()(float* p) const {
-    if (mappedBytes > 0) {
-        keptBlocks().Give(p, mappedBytes);
+    heldBytes -= bytes;
+    if (mapped) {
+        keptBlocks().Give(p, bytes);
     } else {
         std::free(p);
     }
@@ -204,22 +217,25 @@ void TMapLayers::takeClearedBlock(size_t cells) {
         if (void* kept = keptBlocks().Take(length, stale)) {
             // Its pages are in place: the cells they held are cleared here, on every core, instead of
             // the pages being faulted in one by one.
-            cells_ = std::unique_ptr<float, FreeCells>(static_cast<float*>(kept), FreeCells{length});
+            cells_ = std::unique_ptr<float, FreeCells>(static_cast<float*>(kept), FreeCells{length, true});
             clearCells(cells_.get(), std::min(cells, stale / sizeof(float)));
         } else {
             void* block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (block == MAP_FAILED) {
-                throw std::bad_alloc();
+            if (block != MAP_FAILED) {
+                cells_ =
+                    std::unique_ptr<float, FreeCells>(static_cast<float*>(block), FreeCells{length, true});
             }
-            cells_ = std::unique_ptr<float, FreeCells>(static_cast<float*>(block), FreeCells{length});
+            // Refused (the system's count of mappings reached), the heap gives it below.
         }
-    } else {
+    }
+    if (!cells_) {
         auto* block = static_cast<float*>(std::calloc(cells, sizeof(float)));
         if (block == nullptr) {
             throw std::bad_alloc();
         }
-        cells_ = std::unique_ptr<float, FreeCells>(block, FreeCells{0});
+        cells_ = std::unique_ptr<float, FreeCells>(block, FreeCells{bytes, false});
     }
+    heldBytes += cells_.get_deleter().bytes;
     size_ = cells;
 }
 

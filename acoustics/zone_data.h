@@ -77,12 +77,13 @@ private:
     int32_t d_ = 0;
     // Cleared memory from the system: the pages of a large map are not touched (and so not written)
     // before the map is computed, so a cabinet or a zone is added without waiting for its maps' memory.
-    // `mappedBytes` is the length of a block mapped from the system, 0 for one from the heap.
+    // `bytes` is the block's length; `mapped` tells a block mapped from the system from one of the heap.
     struct FreeCells {
-        FreeCells() noexcept : mappedBytes(0) {}
-        explicit FreeCells(size_t bytes) noexcept : mappedBytes(bytes) {}
+        FreeCells() noexcept = default;
+        FreeCells(size_t Bytes, bool Mapped) noexcept : bytes(Bytes), mapped(Mapped) {}
         void operator()(float* p) const;
-        size_t mappedBytes;
+        size_t bytes = 0;
+        bool mapped = false;
     };
     std::unique_ptr<float, FreeCells> cells_;
     size_t size_ = 0;
@@ -96,6 +97,8 @@ private:
 void SetKeptMapBlocksLimit(size_t Bytes);
 size_t KeptMapBlocksBytes();
 void ReleaseKeptMapBlocks();
+// The bytes of every map block that maps of the process hold now (kept blocks not counted).
+size_t MapBlocksHeldBytes();
 
 class TZoneData {
 public:

@@ -40,9 +40,25 @@ void TProgressBarLink::show() {
     if (!bar_) {
         return;
     }
-    const int max = static_cast<int>(max_);
-    bar_->setRange(0, std::max(max, 1));
-    bar_->setValue(max > 0 ? static_cast<int>(value_) : 0);
+    const int max = std::max(static_cast<int>(max_), 1);
+    const int value = max_ >= 1 ? static_cast<int>(value_) : 0;
+    if (bar_->minimum() == 0 && bar_->maximum() == max && bar_->value() == value) {
+        return;
+    }
+    // The bar would draw itself, and the whole window with it, at each change of its range or value.
+    bar_->setUpdatesEnabled(false);
+    bar_->setRange(0, max);
+    bar_->setValue(value);
+    bar_->setUpdatesEnabled(true);
+    if (!busy_.isValid()) {
+        // The event loop's next turn ends the stretch.
+        busy_.start();
+        QMetaObject::invokeMethod(
+            &turns_, [this] { busy_.invalidate(); }, Qt::QueuedConnection);
+    } else if (busy_.elapsed() >= kRepaintMs && (!drawn_.isValid() || drawn_.elapsed() >= kRepaintMs)) {
+        bar_->repaint();
+        drawn_.start();
+    }
 }
 
 void TStatusLabelLink::SetText(const std::string& text) {

@@ -4,6 +4,8 @@
 
 #include "acoustics/project.h"
 
+#include <QElapsedTimer>
+#include <QObject>
 #include <QPointer>
 
 #include <string>
@@ -16,7 +18,11 @@ class TUIText;
 
 // The project's progress: a maximum and a value held within 0..maximum. A maximum of 0 is an empty
 // bar, never Qt's busy animation (a range of 0..0), which would run on for as long as nothing
-// happens.
+// happens. The bar is drawn with the window's next paint; only while the user-interface thread has
+// been working for kRepaintMs without returning to the event loop is it drawn at once, at most every
+// kRepaintMs, so that long work shows its progress. (A bar drawn at once draws every part of the window
+// waiting to be drawn, the 3D view too: a command of a few hundred reports would draw the window as
+// often.)
 class TProgressBarLink : public IProgressBar {
 public:
     explicit TProgressBarLink(QProgressBar* Bar);
@@ -27,12 +33,17 @@ public:
     // groove (a style sheet with only the chunk would paint the groove white).
     void SetStyleLookup(const std::string& style) override;
 
+    static constexpr int kRepaintMs = 500;
+
 private:
     void show();
 
     QPointer<QProgressBar> bar_;
     double max_ = 0;
     double value_ = 0;
+    QElapsedTimer busy_;  // since the first report the event loop has not seen yet
+    QElapsedTimer drawn_; // since the bar was last drawn at once
+    QObject turns_;       // the context of the call that ends a busy stretch
 };
 
 // The status line has one value, the editor's: every writer goes through it, so that the line never

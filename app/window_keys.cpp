@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QWidget>
 
 #include <algorithm>
@@ -47,8 +48,11 @@ public:
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
-        return Event->type() == QEvent::KeyPress &&
-               keys_.letterBeforeTheControl(Watched, static_cast<QKeyEvent*>(Event));
+        if (Event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        auto* key = static_cast<QKeyEvent*>(Event);
+        return keys_.letterBeforeTheControl(Watched, key) || keys_.escapeBeforeTheMenuBar(Watched, key);
     }
 
 private:
@@ -86,6 +90,20 @@ bool TWindowKeys::letterBeforeTheControl(QObject* Receiver, QKeyEvent* Event) {
     const bool other = std::any_of(otherWindows_.begin(), otherWindows_.end(),
                                    [window](const QPointer<QWidget>& w) { return w == window; });
     return other && (RunShortcut(Event) || KeyPress(Event));
+}
+
+bool TWindowKeys::escapeBeforeTheMenuBar(QObject* Receiver, QKeyEvent* Event) {
+    if (Event->key() != Qt::Key_Escape || Event->modifiers() != Qt::NoModifier) {
+        return false;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    auto* window = qobject_cast<QMainWindow*>(&window_);
+    QWidget* bar = window != nullptr ? window->menuWidget() : nullptr;
+    if (focus == nullptr || Receiver != focus || bar == nullptr || focus == bar ||
+        !bar->isAncestorOf(focus)) {
+        return false;
+    }
+    return KeyPress(Event);
 }
 
 bool TWindowKeys::isShortcutOfAnAction(const QKeySequence& Keys) const {

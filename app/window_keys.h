@@ -4,8 +4,10 @@
 // holds the plain letter keys with their commands (editor/input/key_commands.h). While a field that takes
 // typed text has the focus (a line edit, a number box, an editable list, a text box), letters are the
 // field's text; whatever else has the focus (a drop-down list, a list, a button), the letter keys are the
-// window's commands, also where that control would take the letter for a search of its own. Keys typed in
-// the program's other windows (the detached pages, the library picker) are the main window's.
+// window's commands, also where that control would take the letter for a search of its own. Esc is the
+// window's wherever the focus stands: the menu bar, which would take it from the lists in its corner (the
+// band and its centre frequency) to leave a menu it has not opened, never sees it. Keys typed in the
+// program's other windows (the detached pages, the library picker) are the main window's.
 
 #include <QPointer>
 
@@ -45,6 +47,9 @@ private:
     // A letter key on its way to the focused control (Receiver): the command of its row runs when that
     // control takes no typed text. True when the command ran (the control does not see the key).
     bool letterBeforeTheControl(QObject* Receiver, QKeyEvent* Event);
+    // Esc on its way to a control in the menu bar's corner: the window's key handler has it (true when
+    // it used it), before the menu bar would take it.
+    bool escapeBeforeTheMenuBar(QObject* Receiver, QKeyEvent* Event);
 
     QWidget& window_;
     TEditor& ed_;

@@ -52,10 +52,10 @@ TKindServices TEditor::KindServices() {
 }
 
 TDocumentsContext TEditor::DocumentsContext() {
-    return {Project,   PhysicalSpace, Links,       Events, State,          Kinds,   Layers,
-            Selection, Locking,       ObjectMouse, Adding, PanelSwitching, Removal, Scene,
-            Views,     Grid,          HitTests,    Cursor, Colors,         Render,  Points,
-            Processes, Picker,        Duplication, Gesture};
+    return {Project,   PhysicalSpace, Links,       Events,  State,          Kinds,   Layers,
+            Selection, Locking,       ObjectMouse, Adding,  PanelSwitching, Removal, Scene,
+            Views,     Grid,          HitTests,    Cursor,  Colors,         Render,  Points,
+            Processes, Picker,        Duplication, Gesture, Objects};
 }
 
 TPreferencesDeps TEditor::PreferencesDeps() {

@@ -216,7 +216,8 @@ public:
                       .State = State,
                       .Kinds = Kinds,
                       .Selection = Selection,
-                      .Duplication = Duplication}};
+                      .Duplication = Duplication,
+                      .Objects = Objects}};
     TPanelSwitching PanelSwitching{{.Events = Events,
                                     .State = State,
                                     .Kinds = Kinds,
@@ -239,7 +240,8 @@ public:
                               .InputPlanes = InputPlanes,
                               .HitTests = HitTests,
                               .Cursor = Cursor,
-                              .Scene = Scene}};
+                              .Scene = Scene,
+                              .Objects = Objects}};
     // The gesture under way (a paste, an Alt-drag, an insertion) and the gate every command passes.
     TGesture Gesture{{.Events = Events,
                       .State = State,

@@ -109,8 +109,31 @@ namespace {
 const QString kLooseCabinetPresetHint = QStringLiteral("Internal DSP Preset of the Cabinet");
 } // namespace
 
-TCabinetsFr::TCabinetsFr(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host, Parent) {
+TCabinetsFr::TCabinetsFr(IPanelHost& Host, QWidget* Parent, bool MakeLater) : TObjectPanel(Host, Parent) {
     setObjectName(QStringLiteral("CabinetFrame"));
+    BackgroundRect = this;
+    setAutoFillBackground(true);
+    paintBackground(false);
+    if (!MakeLater) {
+        MakeControls();
+    }
+}
+
+void TCabinetsFr::Make() {
+    if (made_) {
+        return;
+    }
+    if (TRowList* list = RowListOf(*this); list != nullptr && list->MakeRow(this)) {
+        return;
+    }
+    MakeControls();
+}
+
+void TCabinetsFr::MakeControls() {
+    if (made_) {
+        return;
+    }
+    made_ = true;
     // Four parts, one line where the list is wide enough: the cabinet (on/off, lock, layer), its model,
     // its place (position and turns) and its choices (placement, directivity, preset, process,
     // selection). In a narrower list the later parts go onto further lines, so that no control waits
@@ -118,8 +141,6 @@ TCabinetsFr::TCabinetsFr(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host,
     auto* row = new TWrapLayout(this);
     row->setContentsMargins(2, 1, 2, 1);
     row->setSpacing(3);
-    BackgroundRect = this;
-    setAutoFillBackground(true);
     for (const auto add : {&TCabinetsFr::addHeader, &TCabinetsFr::addModel, &TCabinetsFr::addPlacement,
                            &TCabinetsFr::addChoices}) {
         auto* part = new QHBoxLayout;
@@ -128,7 +149,15 @@ TCabinetsFr::TCabinetsFr(IPanelHost& Host, QWidget* Parent) : TObjectPanel(Host,
         (this->*add)(*part);
         row->addLayout(part);
     }
-    paintBackground(false);
+    if (filled_) {
+        UpdateValues();
+    }
+    {
+        const QSignalBlocker block(SelCheckBox);
+        SelCheckBox->setChecked(ticked_);
+    }
+    // The controls made take the row's colours (a flat button its text colour).
+    PaintRowBackground(*this, selected_);
 }
 
 void TCabinetsFr::addHeader(QHBoxLayout& Row) {
@@ -282,6 +311,7 @@ std::vector<QWidget*> TCabinetsFr::TitledFields() const {
 }
 
 void TCabinetsFr::paintBackground(bool Selected) {
+    selected_ = Selected;
     PaintRowBackground(*this, Selected);
 }
 
@@ -294,6 +324,15 @@ void TCabinetsFr::UpdateValues() {
     if (cabinet == nullptr) {
         return;
     }
+    if (!made_) {
+        // Filled once made; meanwhile the tick and the look follow the cabinet's selection, as a fill
+        // sets them.
+        filled_ = true;
+        ticked_ = cabinet->IsObjectSelected();
+        paintBackground(cabinet->IsObjectSelected());
+        return;
+    }
+    filled_ = true;
     const TFillScope fill(*this);
     const TCabModel* model = cabinet->Model();
     ShowLayer(*cabinet);
@@ -325,7 +364,7 @@ void TCabinetsFr::mousePressEvent(QMouseEvent* Event) {
 }
 
 void TCabinetsFr::UpdateLockUnlock() {
-    if (AsignedCabinet == nullptr) {
+    if (AsignedCabinet == nullptr || !made_) {
         return;
     }
     const bool locked = AsignedCabinet->IsLocked() ||
@@ -339,35 +378,35 @@ void TCabinetsFr::UpdateLockUnlock() {
 }
 
 void TCabinetsFr::ShowSelected(bool Checked) {
-    const QSignalBlocker block(SelCheckBox);
-    SelCheckBox->setChecked(Checked);
+    ShowTicked(Checked);
     paintBackground(Checked);
 }
 
 void TCabinetsFr::ShowTicked(bool Ticked) {
-    const QSignalBlocker block(SelCheckBox);
-    SelCheckBox->setChecked(Ticked);
+    ticked_ = Ticked;
+    if (made_) {
+        const QSignalBlocker block(SelCheckBox);
+        SelCheckBox->setChecked(Ticked);
+    }
 }
 
 bool TCabinetsFr::IsRowTicked() const {
-    return SelCheckBox->isChecked();
+    return made_ ? SelCheckBox->isChecked() : ticked_;
 }
 
 void TCabinetsFr::SetRowVisible(bool Visible) {
-    setVisible(Visible);
+    SetListRowVisible(*this, Visible);
 }
 
 bool TCabinetsFr::IsRowShown() const {
-    // Shown in the list, whichever page is in front.
-    return !isHidden();
+    // Shown in the list, whichever page is in front (or about to be, once the list lays its rows out).
+    const TRowList* list = RowListOf(*this);
+    return list != nullptr ? list->RowShown(this) : !isHidden();
 }
 
 void TCabinetsFr::ScrollIntoView() {
-    for (QWidget* p = parentWidget(); p != nullptr; p = p->parentWidget()) {
-        if (auto* list = qobject_cast<TRowList*>(p)) {
-            list->ScrollTo(this);
-            return;
-        }
+    if (TRowList* list = RowListOf(*this)) {
+        list->ScrollTo(this);
     }
 }
 

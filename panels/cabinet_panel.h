@@ -48,11 +48,22 @@ void ShowPresetHint(QComboBox& List, const TCabinet& Cabinet, const QString& Hin
 // page: the field the style leaves the name holds the widest name whole.
 void KeepProcessNamesWhole(QComboBox& List);
 
+// A row's controls are made once, when the row first shows near its list's window (TRowList::AddLazyRow
+// and MakeControls), so that a list of hundreds of cabinets makes a screenful of them. Until then the row
+// keeps its selection box's tick and the look of its object's selection, and fills nothing; made, it
+// fills at once from its cabinet.
 class TCabinetsFr : public TObjectPanel {
     Q_OBJECT
 public:
-    // The row shows no cabinet until AsignedCabinet is set and UpdateValues runs.
-    TCabinetsFr(IPanelHost& Host, QWidget* Parent);
+    // The row shows no cabinet until AsignedCabinet is set and UpdateValues runs. MakeLater: its
+    // controls are made by MakeControls (the cabinet list's rows), else at once.
+    TCabinetsFr(IPanelHost& Host, QWidget* Parent, bool MakeLater = false);
+
+    // Makes the row's controls (once); a row already filled is filled from its cabinet.
+    void MakeControls();
+    bool ControlsMade() const { return made_; }
+    // Makes the row's controls now, through its list where it stands in one (the list measures them).
+    void Make();
 
     TCabinet* AsignedCabinet = nullptr; // not owned
 
@@ -106,6 +117,11 @@ private:
     void addChoices(QHBoxLayout& Row);
     void paintBackground(bool Selected);
     void extProcessChosen(int Index);
+
+    bool made_ = false;
+    bool filled_ = false;   // UpdateValues ran before the controls were made
+    bool ticked_ = false;   // the selection box's tick while the controls are not made
+    bool selected_ = false; // the row's look
 };
 
 } // namespace vendrel

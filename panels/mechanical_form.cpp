@@ -313,7 +313,7 @@ void TMechanicalForm::fitMemoColumn() {
     if (isVisible() && area.isValid()) {
         const QRect fitted = TDialogWindows::FitInto(frameGeometry(), area, frameGeometry().size());
         if (fitted.topLeft() != frameGeometry().topLeft()) {
-            move(fitted.topLeft());
+            TDialogWindows::MoveShown(*this, fitted.topLeft());
         }
     }
 }

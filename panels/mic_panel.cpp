@@ -240,7 +240,7 @@ void TSingleMicFr::ShowSelected(bool Selected) {
 }
 
 void TSingleMicFr::SetRowVisible(bool Visible) {
-    setVisible(Visible);
+    SetListRowVisible(*this, Visible);
 }
 
 void TSingleMicFr::ScrollIntoView() {

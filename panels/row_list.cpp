@@ -26,19 +26,27 @@ QColor RowDarkText() {
 }
 
 void PaintRowBackground(QWidget& Row, bool Selected) {
-    QPalette pal = Row.palette();
     const QColor background = QColor::fromRgba(Selected ? 0xFF87949F : 0xFF454B55);
-    pal.setColor(QPalette::Window, background);
     const QColor text =
         IsLightRowColor(background) ? RowDarkText() : QApplication::palette().color(QPalette::WindowText);
-    pal.setColor(QPalette::Active, QPalette::WindowText, text);
-    pal.setColor(QPalette::Inactive, QPalette::WindowText, text);
-    Row.setPalette(pal);
+    // (A palette set again, even unchanged, goes down to every control of the row: a selection of
+    // hundreds of rows sets only those that change.)
+    const QPalette& now = Row.palette();
+    if (now.color(QPalette::Window) != background ||
+        now.color(QPalette::Active, QPalette::WindowText) != text ||
+        now.color(QPalette::Inactive, QPalette::WindowText) != text) {
+        QPalette pal = now;
+        pal.setColor(QPalette::Window, background);
+        pal.setColor(QPalette::Active, QPalette::WindowText, text);
+        pal.setColor(QPalette::Inactive, QPalette::WindowText, text);
+        Row.setPalette(pal);
+    }
     // A row in a scroll area's viewport would otherwise take the viewport's role (Base) for its fill.
     Row.setBackgroundRole(QPalette::Window);
     // A flat button (a lock's mark) writes its text on the row's colour, as a label does.
     for (QToolButton* flat : Row.findChildren<QToolButton*>()) {
-        if (flat->autoRaise()) {
+        if (flat->autoRaise() && (flat->palette().color(QPalette::Active, QPalette::ButtonText) != text ||
+                                  flat->palette().color(QPalette::Inactive, QPalette::ButtonText) != text)) {
             QPalette own = flat->palette();
             own.setColor(QPalette::Active, QPalette::ButtonText, text);
             own.setColor(QPalette::Inactive, QPalette::ButtonText, text);
@@ -122,6 +130,9 @@ void TColumnTitles::Place() {
         }
         const int top = field->mapTo(header_.window(), QPoint(0, 0)).y();
         shown.push_back({k, top, top + field->height()});
+    }
+    if (shown.empty()) {
+        return;
     }
     std::vector<TShown> byTop = shown;
     std::stable_sort(byTop.begin(), byTop.end(),
@@ -275,6 +286,23 @@ void TColumnTitles::SetWidget(size_t Column, QWidget* Widget) {
 // ---------------------------------------------------------------------------------------------------
 // A list of the caller's rows
 
+TRowList* RowListOf(const QWidget& Row) {
+    for (QWidget* p = Row.parentWidget(); p != nullptr; p = p->parentWidget()) {
+        if (auto* list = qobject_cast<TRowList*>(p)) {
+            return list->Rows() == Row.parentWidget() ? list : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void SetListRowVisible(QWidget& Row, bool Visible) {
+    if (TRowList* list = RowListOf(Row)) {
+        list->SetRowVisible(&Row, Visible);
+    } else {
+        Row.setVisible(Visible);
+    }
+}
+
 TRowList::TRowList(const std::vector<QString>& Titles, QWidget* Parent) : QWidget(Parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -293,34 +321,358 @@ TRowList::TRowList(const std::vector<QString>& Titles, QWidget* Parent) : QWidge
     scroll_->setWidget(rows_);
     outer->addWidget(scroll_);
     rows_->installEventFilter(this);
+    // A scroll brings rows into the window: they are made before they are painted.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (unmade_ > 0 && !held_) {
+            makeRowsNearWindow();
+        }
+    });
 }
 
 void TRowList::AddRow(QWidget* Row, std::vector<QWidget*> Columns) {
     titles_->FitFields(Columns);
     Row->setParent(rows_);
+    holdLayout();
     layout_->insertWidget(layout_->count() - 1, Row);
-    entries_.push_back({Row, std::move(Columns)});
+    showNew(Row);
+    entries_.push_back({Row, std::move(Columns), {}});
     Row->installEventFilter(this);
 }
 
+void TRowList::AddLazyRow(QWidget* Row, std::function<std::vector<QWidget*>()> Make) {
+    Row->setParent(rows_);
+    holdLayout();
+    layout_->insertWidget(layout_->count() - 1, Row);
+    showNew(Row);
+    entries_.push_back({Row, {}, std::move(Make)});
+    ++unmade_;
+    Row->installEventFilter(this);
+    if (static_cast<int>(entries_.size()) <= kRowsMadeAtOnce) {
+        make(entries_.back());
+        return;
+    }
+    if (unmadeHeight_ > 0) {
+        Row->setFixedHeight(unmadeHeight_);
+    }
+    requestMaking();
+}
+
+TRowList::Entry* TRowList::entryOf(const QWidget* Row) {
+    const auto it =
+        std::find_if(entries_.begin(), entries_.end(), [Row](const Entry& e) { return e.Row == Row; });
+    return it != entries_.end() ? &*it : nullptr;
+}
+
+const TRowList::Entry* TRowList::entryOf(const QWidget* Row) const {
+    const auto it =
+        std::find_if(entries_.begin(), entries_.end(), [Row](const Entry& e) { return e.Row == Row; });
+    return it != entries_.end() ? &*it : nullptr;
+}
+
+void TRowList::make(Entry& E) {
+    if (!E.Make) {
+        return;
+    }
+    const std::function<std::vector<QWidget*>()> makeRow = std::move(E.Make);
+    E.Make = nullptr;
+    --unmade_;
+    E.Row->setMinimumHeight(0);
+    E.Row->setMaximumHeight(QWIDGETSIZE_MAX);
+    QWidget* row = E.Row;
+    std::vector<QWidget*> columns = makeRow();
+    if (!row->isHidden()) {
+        // The controls made show as they would have in a row made before it showed: at once, while the
+        // rows' layout waits (each shown alone would lay out every row).
+        holdLayout();
+        for (QObject* child : row->children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (w != nullptr && !w->isWindow() && w->isHidden() &&
+                !w->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+                w->show();
+            }
+        }
+    }
+    titles_->FitFields(columns);
+    // (The row's entry may have moved while its controls were made.)
+    if (Entry* made = entryOf(row)) {
+        made->Columns = std::move(columns);
+    }
+    titles_->Request();
+}
+
+bool TRowList::MakeRow(QWidget* Row) {
+    Entry* e = entryOf(Row);
+    if (e == nullptr) {
+        return false;
+    }
+    make(*e);
+    return true;
+}
+
+bool TRowList::IsRowMade(const QWidget* Row) const {
+    const Entry* e = entryOf(Row);
+    return e != nullptr && !e->Make;
+}
+
+int TRowList::MadeRowCount() const {
+    return static_cast<int>(entries_.size()) - unmade_;
+}
+
+void TRowList::requestMaking() {
+    if (making_ || unmade_ == 0) {
+        return;
+    }
+    making_ = true;
+    QMetaObject::invokeMethod(
+        rows_, [this] { makeRowsNearWindow(); }, Qt::QueuedConnection);
+}
+
+void TRowList::makeRowsNearWindow() {
+    making_ = false;
+    if (unmade_ == 0 || held_) {
+        return; // (the layout's release asks again)
+    }
+    if (static_cast<int>(entries_.size()) <= kRowsMadeAtOnce) {
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            make(entries_[i]);
+        }
+        return;
+    }
+    // A list out of sight has no window: its rows are made once it shows (or when they are scrolled to).
+    if (!rows_->isVisible()) {
+        return;
+    }
+    layout_->activate();
+    fitUnmadeRows();
+    // The window, and two rows above and below it: a row tabbed into from the window's edge is made
+    // already (a scroll makes the rows it brings in before they are drawn).
+    const int height = std::max(scroll_->viewport()->height(), 1);
+    const int beside = 2 * std::max(unmadeHeight_, 1);
+    const QRect near(0, -rows_->y() - beside, std::max(rows_->width(), 1), height + 2 * beside);
+    std::vector<QWidget*> due;
+    for (const Entry& e : entries_) {
+        if (e.Make && !e.Row->isHidden() && e.Row->geometry().intersects(near)) {
+            due.push_back(e.Row);
+        }
+    }
+    for (QWidget* row : due) {
+        MakeRow(row);
+    }
+    if (!due.empty()) {
+        // The rows made take their own heights: once laid out again, the rows then near are made.
+        fitUnmadeRows();
+        requestMaking();
+    }
+}
+
+void TRowList::fitUnmadeRows() {
+    if (unmade_ == 0) {
+        return;
+    }
+    int height = 0;
+    for (const Entry& e : entries_) {
+        if (!e.Make && !e.Row->isHidden()) {
+            const int width = rows_->contentsRect().width();
+            height = e.Row->hasHeightForWidth() && width > 0 ? e.Row->heightForWidth(width)
+                                                             : e.Row->sizeHint().height();
+            break;
+        }
+    }
+    if (height <= 0 || height == unmadeHeight_) {
+        return;
+    }
+    unmadeHeight_ = height;
+    for (const Entry& e : entries_) {
+        if (e.Make) {
+            e.Row->setFixedHeight(height);
+        }
+    }
+}
+
 void TRowList::ShareWidth(QWidget* Row, QWidget* Part, int Least) {
-    shared_.push_back({Row, Part, Least});
-    shareWidths();
+    // Measured once as it comes, and again only when its own row changes.
+    SharedPart part{Part, Part->objectName(), Least, Part->sizeHint().width()};
+    SharedColumn& column = columns_[part.Column];
+    column.Asked.insert(part.Asked);
+    const int widest = *column.Asked.rbegin();
+    giveWidth(part, std::max(widest, column.Given));
+    if (widest != column.Given) {
+        requestSharing();
+    }
+    shared_[Row].push_back(std::move(part));
+}
+
+void TRowList::giveWidth(const SharedPart& Part, int Widest) const {
+    if (Part.Part != nullptr) {
+        Part.Part->setMinimumWidth(std::max(Widest, Part.Least));
+    }
+}
+
+void TRowList::measureShared(QWidget* Row) {
+    const auto it = shared_.find(Row);
+    if (it == shared_.end()) {
+        return;
+    }
+    for (SharedPart& part : it->second) {
+        if (part.Part == nullptr) {
+            continue;
+        }
+        const int asked = part.Part->sizeHint().width();
+        if (asked == part.Asked) {
+            continue;
+        }
+        SharedColumn& column = columns_[part.Column];
+        column.Asked.erase(column.Asked.find(part.Asked));
+        column.Asked.insert(asked);
+        part.Asked = asked;
+        if (*column.Asked.rbegin() != column.Given) {
+            requestSharing();
+        }
+    }
+}
+
+void TRowList::forgetShared(QWidget* Row) {
+    const auto it = shared_.find(Row);
+    if (it == shared_.end()) {
+        return;
+    }
+    for (const SharedPart& part : it->second) {
+        SharedColumn& column = columns_[part.Column];
+        column.Asked.erase(column.Asked.find(part.Asked));
+        if ((column.Asked.empty() ? -1 : *column.Asked.rbegin()) != column.Given) {
+            requestSharing();
+        }
+    }
+    shared_.erase(it);
+}
+
+void TRowList::requestSharing() {
+    if (sharing_) {
+        return;
+    }
+    sharing_ = true;
+    // The rows are the call's context: a list freed before it runs takes the call with it.
+    QMetaObject::invokeMethod(
+        rows_, [this] { shareWidths(); }, Qt::QueuedConnection);
 }
 
 void TRowList::shareWidths() {
-    // The parts of one name (a column: the layers' names, the models') share the widest of them.
-    std::map<QString, int> widest;
-    for (const SharedPart& s : shared_) {
-        if (s.Part != nullptr) {
-            int& w = widest[s.Part->objectName()];
-            w = std::max(w, s.Part->sizeHint().width());
+    // The parts of one name (a column: the layers' names, the models') share the widest of them: the
+    // columns whose widest changed give it to each of their parts.
+    sharing_ = false;
+    std::vector<QString> changed;
+    for (auto it = columns_.begin(); it != columns_.end();) {
+        SharedColumn& column = it->second;
+        if (column.Asked.empty()) {
+            it = columns_.erase(it);
+            continue;
+        }
+        if (*column.Asked.rbegin() != column.Given) {
+            column.Given = *column.Asked.rbegin();
+            changed.push_back(it->first);
+        }
+        ++it;
+    }
+    if (changed.empty()) {
+        return;
+    }
+    for (const auto& [row, parts] : shared_) {
+        for (const SharedPart& part : parts) {
+            if (std::find(changed.begin(), changed.end(), part.Column) != changed.end()) {
+                giveWidth(part, columns_[part.Column].Given);
+            }
         }
     }
-    for (const SharedPart& s : shared_) {
-        if (s.Part != nullptr) {
-            s.Part->setMinimumWidth(std::max(widest[s.Part->objectName()], s.Least));
+}
+
+void TRowList::holdLayout() {
+    // A list out of sight lays out nothing until it shows.
+    if (held_ || !rows_->isVisible()) {
+        return;
+    }
+    held_ = true;
+    layout_->setEnabled(false);
+    QMetaObject::invokeMethod(
+        rows_, [this] { releaseLayout(); }, Qt::QueuedConnection);
+}
+
+void TRowList::showNew(QWidget* Row) {
+    // Shown as the layout would show it once control is back in the event loop (unless it was hidden
+    // on purpose): with the rows shown by the hundred, while the layout waits.
+    if (Row->isHidden() && !Row->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        showLater(Row);
+    }
+}
+
+void TRowList::showLater(QWidget* Row) {
+    holdLayout();
+    // Out of sight, a show only marks the row; a list of a few rows shows them at once.
+    if (!rows_->isVisible() || static_cast<int>(entries_.size()) < kRowsMadeAtOnce) {
+        Row->show();
+        return;
+    }
+    if (std::find(toShow_.begin(), toShow_.end(), Row) == toShow_.end()) {
+        toShow_.push_back(Row);
+    }
+}
+
+bool TRowList::RowShown(const QWidget* Row) const {
+    return !Row->isHidden() || std::find(toShow_.begin(), toShow_.end(), Row) != toShow_.end();
+}
+
+void TRowList::showWaiting() {
+    if (toShow_.empty()) {
+        return;
+    }
+    std::vector<QPointer<QWidget>> rows = std::move(toShow_);
+    toShow_.clear();
+    // A row shown alone in a shown list asks the window system where the pointer is (to tell the row
+    // under it that the pointer entered): rows shown by the hundred ask once, shown with the list
+    // around them. Not while a control of the list holds the keyboard or the mouse, which the list's
+    // hiding would take from it.
+    const QWidget* focus = QApplication::focusWidget();
+    const QWidget* grabber = QWidget::mouseGrabber();
+    const bool together =
+        rows.size() > 1 && rows_->isVisible() && !(focus != nullptr && rows_->isAncestorOf(focus)) &&
+        !(grabber != nullptr && rows_->isAncestorOf(grabber)) && QApplication::mouseButtons() == Qt::NoButton;
+    if (together) {
+        rows_->hide();
+    }
+    for (const QPointer<QWidget>& row : rows) {
+        if (row != nullptr) {
+            row->show();
         }
+    }
+    if (together) {
+        rows_->show();
+    }
+}
+
+void TRowList::releaseLayout() {
+    if (!held_) {
+        return;
+    }
+    showWaiting();
+    held_ = false;
+    layout_->setEnabled(true);
+    layout_->invalidate();
+    layout_->activate();
+    // The scroll area takes the rows' new height.
+    QCoreApplication::postEvent(rows_, new QEvent(QEvent::LayoutRequest));
+    requestMaking();
+}
+
+void TRowList::SetRowVisible(QWidget* Row, bool Visible) {
+    if (Visible) {
+        if (Row->isHidden()) {
+            showLater(Row);
+        }
+        return;
+    }
+    std::erase(toShow_, Row);
+    if (!Row->isHidden()) {
+        holdLayout();
+        Row->hide();
     }
 }
 
@@ -328,20 +680,24 @@ void TRowList::RemoveRow(QWidget* Row) {
     const auto it =
         std::find_if(entries_.begin(), entries_.end(), [Row](const Entry& e) { return e.Row == Row; });
     if (it != entries_.end()) {
+        if (it->Make) {
+            --unmade_;
+        }
         entries_.erase(it);
+        // A list back to a few dozen rows makes them all.
+        if (static_cast<int>(entries_.size()) <= kRowsMadeAtOnce) {
+            requestMaking();
+        }
     }
-    const auto gone =
-        std::remove_if(shared_.begin(), shared_.end(), [Row](const SharedPart& s) { return s.Row == Row; });
-    if (gone != shared_.end()) {
-        shared_.erase(gone, shared_.end());
-        shareWidths();
-    }
+    forgetShared(Row);
+    std::erase(toShow_, Row);
+    holdLayout();
     layout_->removeWidget(Row);
     // Hidden and freed later under its parent: taking it out of the window now would walk the
     // window's whole focus chain once per row.
     Row->hide();
     Row->deleteLater();
-    titles_->Place();
+    titles_->Request();
 }
 
 void TRowList::SortRows(const std::vector<QWidget*>& Order) {
@@ -355,6 +711,7 @@ void TRowList::SortRows(const std::vector<QWidget*>& Order) {
         if (layout_->indexOf(row) < 0) {
             continue;
         }
+        holdLayout();
         layout_->removeWidget(row);
         layout_->insertWidget(at++, row);
     }
@@ -362,11 +719,13 @@ void TRowList::SortRows(const std::vector<QWidget*>& Order) {
 
 void TRowList::ScrollTo(QWidget* Row) {
     // A row just added shows, and the rows are laid out around it, only once control is back in the
-    // event loop: shown (unless it was hidden on purpose) and laid out now, with the scroll area taking
-    // the rows' new height, it can be scrolled to at once.
+    // event loop: shown (unless it was hidden on purpose), made and laid out now, with the scroll area
+    // taking the rows' new height, it can be scrolled to at once.
+    releaseLayout();
     if (Row->isHidden() && !Row->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
         Row->show();
     }
+    MakeRow(Row);
     layout_->activate();
     QEvent relayout(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(scroll_, &relayout);
@@ -407,10 +766,13 @@ bool TRowList::eventFilter(QObject* Watched, QEvent* Event) {
     }
     if (t == QEvent::LayoutRequest && Watched != rows_ && !shared_.empty()) {
         // A row's name changed: the parts the rows share follow the widest.
-        shareWidths();
+        measureShared(static_cast<QWidget*>(Watched));
     }
     if (t == QEvent::LayoutRequest || t == QEvent::Show || t == QEvent::Hide) {
         updateGeometry();
+    }
+    if (Watched == rows_ && (t == QEvent::LayoutRequest || t == QEvent::Resize || t == QEvent::Show)) {
+        requestMaking();
     }
     return QWidget::eventFilter(Watched, Event);
 }
@@ -418,7 +780,7 @@ bool TRowList::eventFilter(QObject* Watched, QEvent* Event) {
 int TRowList::RowsWidth() const {
     int widest = 0;
     for (const Entry& e : entries_) {
-        if (!e.Row->isHidden()) {
+        if (!e.Row->isHidden() && !e.Make) {
             widest = std::max(widest, std::max(e.Row->minimumWidth(), e.Row->minimumSizeHint().width()));
         }
     }
@@ -444,9 +806,10 @@ std::vector<QWidget*> TRowList::firstShownColumns() const {
         if (row == nullptr || !row->isVisibleTo(rows_)) {
             continue;
         }
+        // (A row not made yet stands under the titles of the rows made.)
         const auto it =
             std::find_if(entries_.begin(), entries_.end(), [row](const Entry& e) { return e.Row == row; });
-        if (it != entries_.end()) {
+        if (it != entries_.end() && !it->Make) {
             return it->Columns;
         }
     }

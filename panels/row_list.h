@@ -6,14 +6,23 @@
 // and frees a row it is asked to remove once control is back in the event loop (a row may remove
 // itself from one of its own handlers).
 //
-// Lists that can grow to thousands of rows (a cluster's cabinets) use TRowWindow (row_window.h),
-// which makes widgets only for the rows in its window.
+// A list that grows to hundreds of rows (the loose cabinets) adds them as rows made later (AddLazyRow):
+// a row's controls are made when it first stands in or next to the shown list's window (two rows above
+// and below it, so that Tab from the window's edge reaches the next row), or when it is scrolled to;
+// until then it is an empty row of the height the rows made take. A list of a few rows makes them all
+// at once. Rows shown by the hundred to a shown list show together once control is back in the event
+// loop (a list of a few rows shows them at once). Lists that can grow to thousands of rows of one
+// shape (a cluster's cabinets) use TRowWindow (row_window.h), which makes widgets only for the rows in
+// its window.
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 class QColor;
@@ -73,6 +82,12 @@ void PaintRowBackground(QWidget& Row, bool Selected);
 bool IsLightRowColor(QColor Background);
 QColor RowDarkText();
 
+class TRowList;
+// The row list that holds Row among its rows, or null.
+TRowList* RowListOf(const QWidget& Row);
+// Shows or hides Row in its list (TRowList::SetRowVisible), or as a widget outside a list.
+void SetListRowVisible(QWidget& Row, bool Visible);
+
 class TRowList : public QWidget {
     Q_OBJECT
 public:
@@ -80,12 +95,28 @@ public:
 
     // Appends a row; Columns are its fields under the titles, in the titles' order.
     void AddRow(QWidget* Row, std::vector<QWidget*> Columns);
+    // Appends a row whose controls Make makes when the row first comes near the list's window (see
+    // above); Make returns its fields under the titles and may share the widths of its parts.
+    void AddLazyRow(QWidget* Row, std::function<std::vector<QWidget*>()> Make);
+    // Makes a row's controls now, if it was added to be made later; false for a row not of this list.
+    bool MakeRow(QWidget* Row);
+    // Whether the row's controls are made.
+    bool IsRowMade(const QWidget* Row) const;
+    // The rows made so far.
+    int MadeRowCount() const;
+    // A list of at most this many rows makes every row at once.
+    static constexpr int kRowsMadeAtOnce = 16;
     // A part of the row (a name) that takes one width in every row, at least Least: the width the
     // widest of them asks for, so that it shows whole in each and the columns after it stand in line
     // from row to row. Parts of one object name are one column; a row may share several.
     void ShareWidth(QWidget* Row, QWidget* Part, int Least);
     // Takes the row out at once and frees it later.
     void RemoveRow(QWidget* Row);
+    // Shows or hides a row. Rows shown, hidden, added, removed or sorted by the hundred in one command
+    // are shown and laid out once, when control is back in the event loop (ScrollTo at once).
+    void SetRowVisible(QWidget* Row, bool Visible);
+    // Whether the list shows the row, or will once control is back in the event loop.
+    bool RowShown(const QWidget* Row) const;
     // Stacks the rows in the given order (rows not listed keep their place after them).
     void SortRows(const std::vector<QWidget*>& Order);
     // Scrolls the list so that the row stands in its middle.
@@ -120,16 +151,45 @@ private:
     struct Entry {
         QWidget* Row = nullptr;
         std::vector<QWidget*> Columns;
+        std::function<std::vector<QWidget*>()> Make; // set until the row's controls are made
     };
     struct SharedPart {
-        QWidget* Row = nullptr; // compared only
         QPointer<QWidget> Part;
+        QString Column; // the part's name: parts of one name share their widest
         int Least = 0;
+        int Asked = 0; // the width the part asked for when last measured
+    };
+    // The widths the parts of one name ask for, and the width they were last given.
+    struct SharedColumn {
+        std::multiset<int> Asked;
+        int Given = -1;
     };
     // The fields of the first row shown, in layout order.
     std::vector<QWidget*> firstShownColumns() const;
-    // Gives the shared parts the width the widest of them asks for.
+    // The row's shared parts measured again (its name changed): its columns follow their widest.
+    void measureShared(QWidget* Row);
+    void forgetShared(QWidget* Row);
+    // The part takes the width of its column's widest (at least its own least).
+    void giveWidth(const SharedPart& Part, int Widest) const;
+    // Every part of the columns whose widest changed takes it, once control is back in the event loop.
+    void requestSharing();
     void shareWidths();
+    // The rows' layout waits until control is back in the event loop: a row shown to a shown list
+    // would otherwise lay out every row at once, each time.
+    void holdLayout();
+    void releaseLayout();
+    // Rows shown to a shown list wait for the layout's release, and show together.
+    void showNew(QWidget* Row);
+    void showLater(QWidget* Row);
+    void showWaiting();
+    Entry* entryOf(const QWidget* Row);
+    const Entry* entryOf(const QWidget* Row) const;
+    void make(Entry& E);
+    // Makes the rows shown that stand in or near the window; asked for after every layout and scroll.
+    void requestMaking();
+    void makeRowsNearWindow();
+    // Rows not made yet take the height of the rows made.
+    void fitUnmadeRows();
 
     QWidget* header_ = nullptr;
     std::unique_ptr<TColumnTitles> titles_;
@@ -137,7 +197,15 @@ private:
     QWidget* rows_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
     std::vector<Entry> entries_;
-    std::vector<SharedPart> shared_;
+    // The shared parts by their row, and the columns by name.
+    std::unordered_map<QWidget*, std::vector<SharedPart>> shared_;
+    std::map<QString, SharedColumn> columns_;
+    bool sharing_ = false;                  // a sharing is requested
+    bool held_ = false;                     // the rows' layout waits for the event loop
+    std::vector<QPointer<QWidget>> toShow_; // rows shown once the layout is released
+    bool making_ = false;                   // a pass making the rows near the window is requested
+    int unmade_ = 0;                        // rows whose controls are not made yet
+    int unmadeHeight_ = 0;                  // the height they take
 };
 
 } // namespace vendrel

@@ -200,12 +200,52 @@ void TUIChoice::UserSelect(int Value) {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// Mirrors held
+
+namespace {
+int mirrorHolds = 0;
+std::vector<const std::function<void()>*> mirrorsWaiting;
+} // namespace
+
+TUIMirrorHold::TUIMirrorHold() {
+    ++mirrorHolds;
+}
+
+TUIMirrorHold::~TUIMirrorHold() {
+    if (--mirrorHolds > 0) {
+        return;
+    }
+    // (A mirror may change another control, which then mirrors at once.)
+    const std::vector<const std::function<void()>*> waiting = std::move(mirrorsWaiting);
+    mirrorsWaiting.clear();
+    for (const std::function<void()>* mirror : waiting) {
+        if (*mirror) {
+            (*mirror)();
+        }
+    }
+}
+
+void TUIMirrorHold::Mirror(const std::function<void()>& Mirror) {
+    if (mirrorHolds == 0) {
+        if (Mirror) {
+            Mirror();
+        }
+        return;
+    }
+    if (std::find(mirrorsWaiting.begin(), mirrorsWaiting.end(), &Mirror) == mirrorsWaiting.end()) {
+        mirrorsWaiting.push_back(&Mirror);
+    }
+}
+
+void TUIMirrorHold::Forget(const std::function<void()>& Mirror) {
+    std::erase(mirrorsWaiting, &Mirror);
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Tabs
 
 void TUITabs::mirror() const {
-    if (OnMirror) {
-        OnMirror();
-    }
+    TUIMirrorHold::Mirror(OnMirror);
 }
 
 const TUITabs::TItem& TUITabs::Items(int i) const {
@@ -296,9 +336,7 @@ void TUITabs::Click(int Index) {
 // List box
 
 void TUIListBox::mirror() const {
-    if (OnMirror) {
-        OnMirror();
-    }
+    TUIMirrorHold::Mirror(OnMirror);
 }
 
 const TUIListBox::TItem& TUIListBox::Items(int i) const {

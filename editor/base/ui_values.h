@@ -175,8 +175,28 @@ private:
 // carries (not owned) and a visibility, and the active tab (-1: none). The window keeps one page per
 // tab: OnAdded and OnDeleted tell it where a page comes or goes, OnMirror that captions, visibility or
 // the active tab changed.
+// Holds the mirrors of the tab controls and list boxes while a command changes them item by item: a
+// control changed under the hold mirrors once, when the outermost hold ends, so that what the window
+// shows of it is rebuilt once, not once per item.
+class TUIMirrorHold {
+public:
+    TUIMirrorHold();
+    ~TUIMirrorHold();
+    TUIMirrorHold(const TUIMirrorHold&) = delete;
+    TUIMirrorHold& operator=(const TUIMirrorHold&) = delete;
+    // Mirrors through Mirror now, or once at the hold's end while a hold is open.
+    static void Mirror(const std::function<void()>& Mirror);
+    // A control going takes its mirror out of those waiting.
+    static void Forget(const std::function<void()>& Mirror);
+};
+
 class TUITabs {
 public:
+    TUITabs() = default;
+    ~TUITabs() { TUIMirrorHold::Forget(OnMirror); }
+    TUITabs(const TUITabs&) = delete;
+    TUITabs& operator=(const TUITabs&) = delete;
+
     struct TItem {
         std::string Text;
         TObject* TagObject = nullptr;
@@ -217,6 +237,11 @@ private:
 // A list of texts, each with a whole-number tag, and the selected item (-1: none).
 class TUIListBox {
 public:
+    TUIListBox() = default;
+    ~TUIListBox() { TUIMirrorHold::Forget(OnMirror); }
+    TUIListBox(const TUIListBox&) = delete;
+    TUIListBox& operator=(const TUIListBox&) = delete;
+
     struct TItem {
         std::string Text;
         int64_t Tag = 0;

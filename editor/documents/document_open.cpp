@@ -22,6 +22,7 @@
 #include "editor/objects/object_mouse.h"
 #include "editor/objects/panel_switching.h"
 #include "editor/objects/removal.h"
+#include "editor/objects/scene_objects.h"
 #include "editor/objects/selection.h"
 #include "editor/prediction/color_mapping.h"
 #include "editor/prediction/measure_points.h"
@@ -154,8 +155,12 @@ TLeftOut TDocuments::loadRecord(const std::string& FileName, const rProjectFile&
     TLeftOut leftOut;
     {
         // The whole rebuild is one edit of what the workers read: none runs until the scene is
-        // complete.
+        // complete. Each kind's rows are stacked once, at the end.
         const TWorkersPause pause(ed_.Project);
+        const size_t objects = ObjectsNow().size() + File.Cabinets.size() + File.CabArrays.size() +
+                               File.MappingZones.size() + File.Ornaments.size() + File.Clusters.size() +
+                               File.Beams.size() + File.Measures.size();
+        const TSceneObjects::THold rows(ed_.Objects, &ed_.Project, objects);
         ClearProject();
         loadProjectSettings(File);
         TProjectIn in{File, FileName, FInfo.AppDataPath, [this](int32_t Index) { return layerAt(Index); },

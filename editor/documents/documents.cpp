@@ -587,6 +587,8 @@ void TDocuments::ClearProject() {
 
     // The closed project's map blocks are not kept for the next one: the figure below is the program's.
     p.GiveBackKeptMapMemory();
+    // What the cleared objects freed goes back to the system, not kept by the heap for the next project.
+    TrimWorkingSet();
     p.SetMemInitial(OwnWorkingSetMB());
     p.SetDontSumAllMaps(false);
 }

@@ -47,6 +47,7 @@ class TDuplication;
 class TGesture;
 class TKindRegistry;
 class TLayers;
+class TSceneObjects;
 class TSelection;
 class TLocking;
 class TObjectMouse;
@@ -107,7 +108,8 @@ struct TDocumentsContext {
     TDSPProcesses& Processes;
     TLibraryPicker& Picker;
     TDuplication& Duplication;
-    TGesture& Gesture; // ended before the project is cleared or written as a backup
+    TGesture& Gesture;      // ended before the project is cleared or written as a backup
+    TSceneObjects& Objects; // the rows are stacked once per open or insert
 };
 
 // What the documents ask of the window. Without a window: no caption, no status text, no menu, nothing

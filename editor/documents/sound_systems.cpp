@@ -19,6 +19,7 @@
 #include "editor/objects/object_mouse.h"
 #include "editor/objects/panel_switching.h"
 #include "editor/objects/removal.h"
+#include "editor/objects/scene_objects.h"
 #include "editor/objects/selection.h"
 #include "editor/prediction/color_mapping.h"
 #include "editor/prediction/measure_points.h"
@@ -355,13 +356,18 @@ bool TSoundSystems::InsertSoundSystem(const rSystemFile& File, std::optional<TBi
     // What the objects meet on their way in (an array over its limits) is told once the system is in
     // place, or once a failed insert has taken out what it had brought.
     THeldMessages told;
-    if (!insertObjects(File)) {
-        Picture.reset();
-        docs_.View->SetStatusText(" ");
-        told.Release();
-        return false;
+    {
+        // One edit of what the workers read, objects and recalculation: the workers start once, at
+        // its end, rather than start for the objects and stop again for the recalculation.
+        const TWorkersPause pause(ed.Project);
+        if (!insertObjects(File)) {
+            Picture.reset();
+            docs_.View->SetStatusText(" ");
+            told.Release();
+            return false;
+        }
+        systemInserted();
     }
-    systemInserted();
     docs_.AnnounceAdded(before);
     told.Release();
     return true;
@@ -434,6 +440,12 @@ bool TSoundSystems::insertObjects(const rSystemFile& File) {
                  added,
                  [this](TQzControl3D& Obj) { selectInserted(Obj); }};
 
+    // Each object inserted joins the selection and its list of rows; the selection is announced once
+    // and the rows stacked once, at the end.
+    const TSceneObjects::THold rows(ed.Objects, &p,
+                                    File.Cabinets.size() + File.CabArrays.size() + File.Clusters.size() +
+                                        File.Ornaments.size() + File.Beams.size());
+    const TSelection::THold hold(ed.Selection);
     const bool events = p.EventsEnabled();
     const bool hitPoints = p.CalcHitPointEnabled();
     p.SetEventsEnabled(false);

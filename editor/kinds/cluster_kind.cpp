@@ -522,6 +522,8 @@ void TClusterKind::ExplodeClusterActionExecute() {
     TAcousticProject& p = svc_.Project;
     const bool events = p.EventsEnabled();
     p.SetEventsEnabled(false);
+    // The cabinets made join the selection; it is announced once, at the end.
+    const TSelection::THold hold(svc_.Selection);
     // From the end: the cabinets made are appended and each cluster leaves the list.
     for (int i = svc_.Selection.Selected().Count() - 1; i >= 0; --i) {
         if (i >= svc_.Selection.Selected().Count()) {

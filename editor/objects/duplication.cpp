@@ -184,6 +184,10 @@ void TDuplication::DuplicateSymYActionExecute() {
 TDuplication::TCopies TDuplication::copyList(const std::vector<TObject*>& Sources, TDuplicationType DupType,
                                              bool InPlace) {
     TCopies copies;
+    // Each copy joins the selection as it is made, its row at the end of its list; the selection is
+    // announced once and the rows stacked once, at the end.
+    const TSceneObjects::THold rows(d_.Objects, &d_.Project, Sources.size());
+    const TSelection::THold hold(d_.Selection);
     TCopyPlacement how;
     how.Type = DupType;
     how.InPlace = InPlace;
@@ -257,6 +261,8 @@ void TDuplication::duplicateSelected(TDuplicationType DupType, bool OfferHiddenL
     TCopies copies;
     {
         const TFlagScope inert(st.DisableOnChange);
+        // The copies become the selection, announced once.
+        const TSelection::THold hold(d_.Selection);
         const TObjectList& from =
             DupType == TDuplicationType::qzaPaste ? clipboard_ : d_.Selection.Selected();
         sources = from.Raw();
@@ -306,6 +312,7 @@ void TDuplication::CreateDuplicationObjects(const std::vector<TObject*>& Objects
     for (TObject* o : sources) {
         lastSources_.Add(o);
     }
+    const TSelection::THold hold(d_.Selection);
     d_.Selection.UnSelectAllObjects();
     {
         const TWorkersPause pause(d_.Project);

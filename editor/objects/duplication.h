@@ -75,6 +75,7 @@ struct TDuplicationDeps {
     THitTests& HitTests;
     TViewCursor& Cursor;
     TEditorScene& Scene;
+    TSceneObjects& Objects; // the copies' rows are stacked once per command
 };
 
 class TDuplication : public ICopiedObjects {

@@ -189,6 +189,7 @@ void TLocking::MappingZonesNotify() {
 
 void TLocking::SelectKinds(const std::function<bool(const TObjectKind&)>& Pick) {
     const auto cursor = TSmartCursor::HourGlass();
+    const TSelection::THold hold(ed_.Selection);
     ed_.Selection.ClearList();
     const std::vector<TObjectKind*> kinds = ed_.Kinds.InOrder(TKindOrder::Select);
     for (TObjectKind* kind : kinds) {

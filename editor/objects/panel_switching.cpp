@@ -52,6 +52,8 @@ void TPanelSwitching::ShowPage(TMainPage Page) {
 }
 
 void TPanelSwitching::ShowSelectionForEdition(int StartID) {
+    // The tabs and the venue list change object by object: the window shows them once, at the end.
+    const TUIMirrorHold mirrors;
     if (StartID < 1) {
         for (TUITabs* tabs : KindTabs()) {
             for (int i = 0; i < tabs->Count(); ++i) {
@@ -138,6 +140,7 @@ std::string TPanelSwitching::SelectionSummary() const {
 }
 
 void TPanelSwitching::ListAllVenueObjectsKeepingShown() {
+    const TUIMirrorHold mirrors;
     const int shown = ZonesTabControl.TabIndex();
     listAllVenueObjects();
     if (shown < 0 || shown >= ZonesTabControl.Count()) {
@@ -185,6 +188,7 @@ void TPanelSwitching::Label8Click() {
 }
 
 void TPanelSwitching::ListSelectedVenueObjects() {
+    const TUIMirrorHold mirrors;
     ZonesListBox.Clear();
     for (TObject* o : ed_.Selection.Selected()) {
         const TObjectKind* kind = ed_.Kinds.KindOf(o);
@@ -209,8 +213,10 @@ void TPanelSwitching::ZonesListBoxClick() {
         return;
     }
     auto* object = dynamic_cast<TQzControl3D*>(ZonesTabControl.Items(tab).TagObject);
-    if (object != nullptr && !ed_.State.IsPasting && !ed_.Selection.Selected().Contains(object)) {
-        // The object picked becomes the selection, as a click on it in the view makes it: the
+    const TObjectList& selected = ed_.Selection.Selected();
+    const bool alone = selected.Count() == 1 && selected.Contains(object);
+    if (object != nullptr && !ed_.State.IsPasting && !alone) {
+        // The object picked becomes the selection, also when it was one of several selected: the
         // commands, the status line and the panel act on the object the list shows. The list keeps
         // its items, so that the next pick (or the arrow keys) can reach the others.
         std::vector<TUIListBox::TItem> items;
@@ -240,6 +246,7 @@ void TPanelSwitching::DeleteVenueTab(const TObject* Obj) {
     if (tab < 0) {
         return;
     }
+    const TUIMirrorHold mirrors;
     ZonesTabControl.Delete(tab);
     // The items name their tabs by index.
     for (int i = ZonesListBox.Count() - 1; i >= 0; --i) {
@@ -261,6 +268,7 @@ void TPanelSwitching::ShowVenueItemText(int Tab, const std::string& Text) {
 }
 
 void TPanelSwitching::sortTabs(TUITabs& Tabs) {
+    const TUIMirrorHold mirrors;
     for (int i = 0; i < Tabs.Count(); ++i) {
         auto* obj = dynamic_cast<TQzControl3D*>(Tabs.Items(i).TagObject);
         if (const TObjectKind* kind = ed_.Kinds.KindOf(obj)) {

@@ -72,10 +72,10 @@ public:
     void FollowVenueRemoval();
     void ListSelectedVenueObjects();
     // The venue list's selected item shows and highlights the object of its tab (none: no highlight).
-    // An object outside the selection becomes the selection alone, as a click on it in the view makes
-    // it; one of the selection leaves it as it is, and so does every pick while a paste follows the
-    // mouse. The list keeps its items. A key released in the list does the same, so moving through it
-    // picks each object in turn.
+    // The object becomes the selection alone, also one of a larger selection (Select All, a band): what
+    // the panel shows is what the commands act on. Every pick while a paste follows the mouse leaves the
+    // copies the selection. The list keeps its items. A key that moves to another item in the list does
+    // the same, so moving through it picks each object in turn.
     void ZonesListBoxClick();
     void ZonesListBoxKeyUp();
     // "2 Objects Selected, 1 Cabinets, 1 Zones", or empty with nothing selected (counted beforehand).

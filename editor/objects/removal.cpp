@@ -5,6 +5,7 @@
 #include "editor/base/scopes.h"
 #include "editor/objects/duplication.h"
 #include "editor/objects/kind_registry.h"
+#include "editor/objects/scene_objects.h"
 #include "editor/objects/selection.h"
 #include "platform/core/message_box.h"
 #include "scene/scene_object.h"
@@ -88,8 +89,10 @@ void TRemoval::RemoveSelectedObjects() {
 
 void TRemoval::RemoveObjectByClass(const std::vector<TObject*>& Objects) {
     // One pause for every object: each removal would otherwise stop every worker and start them
-    // again, and the user-interface thread would wait for every worker once per object.
+    // again, and the user-interface thread would wait for every worker once per object. The rows left
+    // are stacked once.
     const TWorkersPause pause(ed_.Project);
+    const TSceneObjects::THold rows(ed_.Objects, &ed_.Project, Objects.size());
     for (auto it = Objects.rbegin(); it != Objects.rend(); ++it) {
         auto* object = dynamic_cast<TQzControl3D*>(*it);
         TObjectKind* kind = ed_.Kinds.KindOf(*it);
@@ -111,6 +114,7 @@ void TRemoval::RemoveTicked(const TUIAction& Command) {
         const TFlagScope removing(st.DisableOnChange);
         const EventsHeldBack events(project);
         const TWorkersPause pause(project);
+        const TSceneObjects::THold rows(ed_.Objects);
         for (TObjectKind* kind : kindsOf(&TKindCommands::RemoveTicked, &Command)) {
             std::vector<TQzControl3D*> ticked;
             kind->ForEachObject([&](TQzControl3D& obj) {

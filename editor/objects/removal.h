@@ -26,6 +26,7 @@ class TObject;
 class TObjectKind;
 class TQzControl3D;
 class TDuplication;
+class TSceneObjects;
 class TSelection;
 struct TKindCommands;
 
@@ -44,6 +45,7 @@ struct TRemovalDeps {
     TKindRegistry& Kinds;
     TSelection& Selection;
     TDuplication& Duplication; // the copied objects
+    TSceneObjects& Objects;    // the rows are stacked once per command
 };
 
 class TRemoval {

@@ -5,6 +5,8 @@
 #include "editor/objects/kind_registry.h"
 #include "platform/core/mesh.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace vendrel {
@@ -43,6 +45,7 @@ IObjectPanel* TSceneObjects::AttachPanel(TObjectKind& Kind, TQzControl3D& Obj, c
                                          int TabIndex, bool Fill) {
     IObjectPanel* panel = Panels->NewPanel(Obj, {&Kind, Kind.ClassName(), Name, TabIndex});
     vendrel::AttachPanel(Obj, panel);
+    stepDone();
     Kind.ApplyModelRules(Obj);
     if (!Fill) {
         return panel;
@@ -61,10 +64,59 @@ void TSceneObjects::FreePanel(TQzControl3D& Obj) {
     if (panel != nullptr) {
         Panels->FreePanel(panel);
     }
+    stepDone();
+}
+
+TSceneObjects::THold::THold(TSceneObjects& Objects, TAcousticProject* Project, size_t Count)
+    : objects_(Objects) {
+    if (objects_.held_++ > 0 || Project == nullptr || Project->ProgressBar() == nullptr || Count < 2) {
+        return;
+    }
+    IProgressBar* bar = Project->ProgressBar();
+    objects_.progressOf_ = Project;
+    objects_.valueBefore_ = bar->Value();
+    objects_.count_ = Count;
+    objects_.done_ = 0;
+    bar->SetMax(static_cast<double>(Count));
+    bar->SetValue(0);
+}
+
+void TSceneObjects::stepDone() {
+    if (progressOf_ == nullptr) {
+        return;
+    }
+    if (IProgressBar* bar = progressOf_->ProgressBar()) {
+        // (The kinds set the bar's maximum to the project's cabinets as they add or remove one.)
+        bar->SetMax(static_cast<double>(count_));
+        bar->SetValue(static_cast<double>(++done_));
+    }
+}
+
+TSceneObjects::THold::~THold() {
+    if (--objects_.held_ > 0) {
+        return;
+    }
+    if (TAcousticProject* project = std::exchange(objects_.progressOf_, nullptr)) {
+        if (IProgressBar* bar = project->ProgressBar()) {
+            bar->SetMax(project->TotalCabinets());
+            bar->SetValue(objects_.valueBefore_);
+        }
+    }
+    const std::vector<TObjectKind*> kinds = std::move(objects_.unsorted_);
+    objects_.unsorted_.clear();
+    for (TObjectKind* kind : kinds) {
+        objects_.SortRows(*kind);
+    }
 }
 
 void TSceneObjects::SortRows(TObjectKind& Kind) {
     if (!Panels.Connected()) {
+        return;
+    }
+    if (held_ > 0) {
+        if (std::find(unsorted_.begin(), unsorted_.end(), &Kind) == unsorted_.end()) {
+            unsorted_.push_back(&Kind);
+        }
         return;
     }
     std::vector<IObjectPanel*> rows;

@@ -14,9 +14,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vendrel {
 
+class TAcousticProject;
 class TKindRegistry;
 class TObjectKind;
 class TQzControl3D;
@@ -58,8 +60,24 @@ public:
                               bool Fill = true);
     // The object forgets its panel and the window frees it.
     void FreePanel(TQzControl3D& Obj);
-    // The kind's rows stand in the order of the project's list.
+    // The kind's rows stand in the order of the project's list (under a hold: once the hold ends).
     void SortRows(TObjectKind& Kind);
+    // Holds the rows' re-stacking while a command adds or removes objects by the hundred: each kind
+    // asked for meanwhile is re-stacked once, when the outermost hold ends, not once per object. With
+    // the project and the count of objects the command adds or removes, each panel made or freed
+    // meanwhile moves the project's progress bar on (the bar draws itself while the command lasts
+    // long); at the hold's end the bar counts the project's cabinets again, at the value it had, for
+    // the calculation's workers count on it.
+    class THold {
+    public:
+        explicit THold(TSceneObjects& Objects, TAcousticProject* Project = nullptr, size_t Count = 0);
+        ~THold();
+        THold(const THold&) = delete;
+        THold& operator=(const THold&) = delete;
+
+    private:
+        TSceneObjects& objects_;
+    };
     // The panel shows the object again (it only reads).
     void RefreshPanel(TQzControl3D& Obj);
     // After an edit made outside the panel: the drawings take the object's placement and look, the
@@ -73,6 +91,14 @@ public:
 private:
     TKindRegistry& kinds_;
     int32_t nameID_ = 0;
+    int held_ = 0;
+    std::vector<TObjectKind*> unsorted_;     // kinds whose rows wait for the hold's end
+    TAcousticProject* progressOf_ = nullptr; // the outermost hold's project, whose bar shows its progress
+    double valueBefore_ = 0;                 // the bar's value before the hold
+    size_t count_ = 0;                       // the panels the hold expects made or freed, and those done
+    size_t done_ = 0;
+    // A panel made or freed under a hold.
+    void stepDone();
 };
 
 } // namespace vendrel

@@ -9,6 +9,7 @@
 #include "editor/views/views_cameras.h"
 
 #include <algorithm>
+#include <exception>
 #include <typeinfo>
 
 namespace vendrel {
@@ -83,8 +84,31 @@ void TSelection::SelectAlone(TObject* Obj) {
     UpdateLastSelection();
 }
 
+TSelection::THold::THold(TSelection& Selection)
+    : selection_(Selection), unwinding_(std::uncaught_exceptions()) {
+    ++selection_.held_;
+}
+
+TSelection::THold::~THold() {
+    TSelection& s = selection_;
+    if (--s.held_ > 0 || !s.due_) {
+        return;
+    }
+    s.due_ = false;
+    // The list changed under the hold, whatever told the followers of a recount meanwhile. A command
+    // that fails half-way leaves the update to the next one (the selection stays marked changed).
+    s.changed_ = true;
+    if (std::uncaught_exceptions() == unwinding_) {
+        s.update(0);
+    }
+}
+
 void TSelection::update(int StartIndex) {
     if (!changed_) {
+        return;
+    }
+    if (held_ > 0) {
+        due_ = true;
         return;
     }
     recount(StartIndex, true);

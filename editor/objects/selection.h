@@ -49,6 +49,24 @@ class TSelection : public IFramedSelection {
 public:
     explicit TSelection(const TSelectionDeps& Deps);
 
+    // Holds the followers' updates while a command changes the selection object by object (copies
+    // made, a select command, a sound system inserted): the updates asked for meanwhile become one,
+    // for the whole list, made when the outermost hold ends. A command on N objects then announces
+    // its selection once, not once per object to followers that each walk every object.
+    class THold {
+    public:
+        explicit THold(TSelection& Selection);
+        ~THold();
+        THold(const THold&) = delete;
+        THold& operator=(const THold&) = delete;
+
+    private:
+        TSelection& selection_;
+        int unwinding_;
+    };
+    // Whether a hold is open.
+    bool Held() const { return held_ > 0; }
+
     // The selected objects in the order of their selection. Every change of the list marks the
     // selection changed.
     const TObjectList& Selected() const { return selected_; }
@@ -126,6 +144,8 @@ private:
     TSelectionDeps ed_;
     TObjectList selected_;
     bool changed_ = false; // set by every change of the list, cleared once the followers were told
+    int held_ = 0;         // open holds
+    bool due_ = false;     // an update was asked for under a hold
     TQzControl3D* highLight_ = nullptr;
     TBoundingBox boundsBox_; // the selection's global bounds (CalcSelectionBounding)
     TSubscription removing_;

@@ -82,15 +82,20 @@ public:
     }
 
     IObjectPanel* NewPanel(TQzControl3D& Obj, const TPanelRequest& Request, TPageParts& Parts) override {
-        auto* row = new TCabinetsFr(pages_.Editor().PanelHost, Parts.Rows->Rows());
+        auto* row = new TCabinetsFr(pages_.Editor().PanelHost, Parts.Rows->Rows(), true);
         row->setObjectName(QString::fromStdString(Request.Name));
         row->AsignedCabinet = &static_cast<TCabinet&>(Obj);
         row->OnCabinetMenu = [this](const QPoint& At) { PopupMenu(true, At); };
-        Parts.Rows->AddRow(row, row->TitledFields());
-        // The layer's name and the model's show whole in every row, the columns after them in line from
-        // row to row.
-        Parts.Rows->ShareWidth(row, row->LayerNameLabel(), kLayerNameLeast);
-        Parts.Rows->ShareWidth(row, row->ModelCabEdit, kModelNameLeast);
+        // The row's controls are made when it comes near the list's window.
+        TRowList* list = Parts.Rows;
+        list->AddLazyRow(row, [row, list] {
+            row->MakeControls();
+            // The layer's name and the model's show whole in every row, the columns after them in line
+            // from row to row.
+            list->ShareWidth(row, row->LayerNameLabel(), kLayerNameLeast);
+            list->ShareWidth(row, row->ModelCabEdit, kModelNameLeast);
+            return row->TitledFields();
+        });
         return row;
     }
 

@@ -7,6 +7,7 @@
 #include "platform/core/mesh.h"
 #include "platform/core/node3d.h"
 #include "platform/core/viewport3d.h"
+#include "platform/qt/dialog_windows.h"
 #include "platform/qt/gl_renderer.h"
 
 #include <QHBoxLayout>
@@ -153,7 +154,12 @@ void TLibraryPickerWindow::placeBesideMainWindow() {
         return;
     }
     const QRect frame = main->frameGeometry();
-    move(std::max(0, frame.left() - frameGeometry().width()), frame.top());
+    // The window's own frame, or before its first showing the one the window manager will draw. The
+    // window's area is placed within it: a place given for the frame's corner the window system takes
+    // for the area's while it does not know the frame.
+    const QMargins own = TDialogWindows::FrameAround(*this, main);
+    const QPoint corner(std::max(0, frame.left() - (width() + own.left() + own.right())), frame.top());
+    setGeometry(QRect(corner + QPoint(own.left(), own.top()), size()));
 }
 
 void TLibraryPickerWindow::ShowItems() {

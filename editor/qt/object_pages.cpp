@@ -118,7 +118,9 @@ private:
     const QListWidget& list_;
 };
 
-// The venue list takes the editor's item on a click and on a key released in it.
+// The venue list takes the editor's item on a click on an item, and on a key released in it that moved
+// to another item (an arrow, Home, End, a name's first letter): a key that runs a command there (Ctrl+A,
+// Delete, Ctrl+D) leaves the selection to the command, and a click beside the items picks nothing.
 class ZonesList : public QListWidget {
 public:
     ZonesList(TEditor& ed, QWidget* parent) : QListWidget(parent), ed_(ed) {
@@ -131,11 +133,18 @@ public:
 protected:
     void keyReleaseEvent(QKeyEvent* e) override {
         QListWidget::keyReleaseEvent(e);
+        const int row = currentRow();
+        if (row >= 0 && row == ed_.PanelSwitching.ZonesListBox.ItemIndex()) {
+            return;
+        }
         take();
         ed_.PanelSwitching.ZonesListBoxKeyUp();
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         QListWidget::mouseReleaseEvent(e);
+        if (currentRow() >= 0 && !indexAt(e->position().toPoint()).isValid()) {
+            return;
+        }
         take();
         ed_.PanelSwitching.ZonesListBoxClick();
     }

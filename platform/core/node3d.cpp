@@ -4,6 +4,7 @@
 #include "platform/core/raycast.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 namespace vendrel {
@@ -14,9 +15,22 @@ TMatrix3D NodeRotationMatrix(const TPoint3D& a) {
            TMatrix3D::CreateRotationX(rad(a.X));
 }
 
-TControl3D::TControl3D(TComponent* AOwner) : TComponent(AOwner) {}
+namespace {
+
+std::atomic<int64_t> nodesAlive{0};
+
+} // namespace
+
+TControl3D::TControl3D(TComponent* AOwner) : TComponent(AOwner) {
+    ++nodesAlive;
+}
+
+int64_t TControl3D::NodesAlive() {
+    return nodesAlive.load();
+}
 
 TControl3D::~TControl3D() {
+    --nodesAlive;
     notifyDetaching(true);
     if (FParent != nullptr) {
         auto& siblings = FParent->FChildren;

@@ -32,6 +32,7 @@
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,6 +56,8 @@ class TControl3D : public TComponent {
 public:
     explicit TControl3D(TComponent* AOwner = nullptr);
     ~TControl3D() override;
+    // The nodes alive in the process now.
+    static int64_t NodesAlive();
 
     // --- Parent and children (placement; not ownership) ---
     TControl3D* Parent() const { return FParent; }

@@ -3,7 +3,6 @@
 #include "platform/qt/floating_windows.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QScreen>
@@ -17,11 +16,13 @@ namespace vendrel {
 namespace {
 
 const char* const kStepsBack = "vendrelStepsBackFloatingWindows";
-const char* const kPlaced = "vendrelPlacedOnce";
 // Set while a window shows that is to be centred on the window it belongs to.
 const char* const kCentre = "vendrelCentre";
-// The place a window was given, centred on the window it belongs to, while it has not moved since.
-const char* const kCentredAt = "vendrelCentredAt";
+// The place (the area's rectangle) a window was given as it showed this time; none before it is placed.
+const char* const kGivenAt = "vendrelGivenAt";
+// The place of the area where the user last put a window, through the window manager; none while the user
+// has never moved it.
+const char* const kUserPut = "vendrelUserPut";
 
 bool stepsBackFor(const QWidget& Window) {
     return Window.isModal() || Window.property(kStepsBack).toBool();
@@ -56,10 +57,24 @@ QWidget* takeWaiting(std::map<QObject*, QPointer<QWidget>>& Waiting, QObject* Na
     return window != nullptr && window->windowHandle() == Native ? window.data() : nullptr;
 }
 
-// Centred and not moved since, by the user or the program.
+// Centred and not moved or resized since, by the user or the program.
 bool stillCentred(const QWidget& Window) {
-    const QVariant at = Window.property(kCentredAt);
-    return at.isValid() && at.toRect() == Window.geometry();
+    const QVariant at = Window.property(kGivenAt);
+    return Window.property(kCentre).toBool() && at.isValid() && at.toRect() == Window.geometry();
+}
+
+// Placed as it showed, and since taken elsewhere by the user: the program moves a shown window only as
+// it is framed (which sets the place given anew), so another corner is one the window manager gave it
+// at the user's word. A size changed alone is no move. A place the program gave by the frame's corner
+// before the window manager had framed the window (a move of the window), the window system takes as
+// the frame's: once framed, the frame stands there and the window's area within it.
+bool movedByTheUser(const QWidget& Window) {
+    const QVariant at = Window.property(kGivenAt);
+    if (!at.isValid()) {
+        return false;
+    }
+    const QPoint given = at.toRect().topLeft();
+    return given != Window.geometry().topLeft() && given != Window.frameGeometry().topLeft();
 }
 
 } // namespace
@@ -82,6 +97,14 @@ void TDialogWindows::StepBackWhileShown(QWidget* Window) {
     }
 }
 
+void TDialogWindows::MoveShown(QWidget& Window, const QPoint& FrameTopLeft) {
+    const bool given = Window.property(kGivenAt).isValid() && !movedByTheUser(Window);
+    Window.move(FrameTopLeft);
+    if (given) {
+        Window.setProperty(kGivenAt, Window.geometry());
+    }
+}
+
 QRect TDialogWindows::FitInto(const QRect& Frame, const QRect& Area, const QSize& Minimum) {
     const QSize size = Frame.size().boundedTo(Area.size()).expandedTo(Minimum);
     // Too wide or too tall even at its smallest: its top left corner stays on the area.
@@ -94,8 +117,14 @@ QMargins TDialogWindows::FrameAround(const QWidget& Window, const QWidget* Main)
     const auto drawnAround = [](const QWidget& W) {
         const QRect frame = W.frameGeometry();
         const QRect inside = W.geometry();
-        return QMargins(inside.left() - frame.left(), inside.top() - frame.top(),
-                        frame.right() - inside.right(), frame.bottom() - inside.bottom());
+        const QMargins around(inside.left() - frame.left(), inside.top() - frame.top(),
+                              frame.right() - inside.right(), frame.bottom() - inside.bottom());
+        // While the window manager frames a window anew, the window system may tell of a frame smaller
+        // than the window itself (one pixel, at the window's corner): no frame is known then, and a
+        // window centred with it would open with its corner at the middle of its owner.
+        const bool inward =
+            around.left() < 0 || around.top() < 0 || around.right() < 0 || around.bottom() < 0;
+        return inward ? QMargins() : around;
     };
     const QMargins own = drawnAround(Window);
     if (!own.isNull() || Main == nullptr || Main == &Window ||
@@ -172,11 +201,11 @@ void TDialogWindows::shown(QWidget& Window) {
         keepPopupOnScreen(Window);
     } else if (isDialogLike(Window.windowType()) && main_ != nullptr && Window.windowHandle() != nullptr) {
         // Placed when its native window shows: after its own showing has run (a message box takes its
-        // size there) and before the window system maps it. One without a place of its own is centred
-        // then, in place of Qt's centring of a dialog, which takes the frame only partly into account.
-        Window.setProperty(
-            kCentre, !Window.testAttribute(Qt::WA_Moved) &&
-                         (qobject_cast<QDialog*>(&Window) != nullptr || !Window.property(kPlaced).toBool()));
+        // size there) and before the window system maps it. One without a place of its own (neither the
+        // user's nor one the program gave it for this showing) is centred then, in place of Qt's
+        // centring of a dialog, which takes the frame only partly into account.
+        Window.setProperty(kCentre, !Window.testAttribute(Qt::WA_Moved));
+        Window.setProperty(kGivenAt, QVariant());
         unplaced_[Window.windowHandle()] = &Window;
     }
     if (!stepsBackFor(Window) || steps_.count(&Window) != 0) {
@@ -232,23 +261,32 @@ void TDialogWindows::hidden(QWidget& Window) {
     switching_ = false;
 }
 
-// A dialog hidden where it was centred, and not moved since, is centred again at its next showing, on
-// wherever its window is then, as Qt centres a dialog at each showing unless the program placed it. Any
-// other place a window had when it was hidden, a floating window's (one that stays on top) always,
-// becomes the program's own, so that it opens there again: a place the user gave it through the window
-// manager is none the program set, and the window system would map it again where the program last put
-// it.
+// Where a window opens next, decided as it is hidden (a floating window stepped back and shown again by
+// a box is not hidden here). One the user moved while it showed keeps that place as the program's own, so
+// that it opens there again: a place the user gave it through the window manager is none the program set,
+// and the window system would map it again where the program last put it. One the user left where it
+// opened goes back to where the user last put it, if ever, and is otherwise centred again at its next
+// showing, on wherever the window it belongs to is then: a place the program gave it for one showing
+// (the library picker's beside the main window) is not kept for the next.
 void TDialogWindows::keepPlace(QWidget& Window) {
     if (!Window.isWindow() || !isDialogLike(Window.windowType()) ||
         !Window.testAttribute(Qt::WA_WState_Created)) {
         return;
     }
-    const bool floating = !Window.isModal() && Window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    if (!floating && stillCentred(Window)) {
-        Window.setAttribute(Qt::WA_Moved, false);
+    // Hidden before it was placed: it keeps what it had.
+    if (!Window.property(kGivenAt).isValid()) {
         return;
     }
-    Window.setGeometry(Window.geometry());
+    if (movedByTheUser(Window)) {
+        Window.setProperty(kUserPut, Window.geometry());
+    }
+    Window.setProperty(kGivenAt, QVariant());
+    const QVariant put = Window.property(kUserPut);
+    if (put.isValid()) {
+        Window.setGeometry(QRect(put.toRect().topLeft(), Window.size()));
+    } else {
+        Window.setAttribute(Qt::WA_Moved, false);
+    }
 }
 
 void TDialogWindows::keepPopupOnScreen(QWidget& Window) {
@@ -268,13 +306,12 @@ void TDialogWindows::place(QWidget& Window) {
     widenForCaption(Window);
     const QMargins margins = FrameAround(Window, main_);
     QRect wanted = Window.geometry().marginsAdded(margins);
-    // A window without a place of its own opens centred on the window it belongs to, with its frame: a
-    // dialog at each showing, any other window at its first.
+    // A window without a place of its own opens centred on the window it belongs to, with its frame, at
+    // each showing.
     const bool centred = Window.property(kCentre).toBool();
     if (centred) {
         wanted.moveCenter(ownerOf(Window, *main_).frameGeometry().center());
     }
-    Window.setProperty(kPlaced, true);
     fit(Window, wanted, margins);
     // The window system maps the window where its native window is: Qt moves that to a window's place
     // only when the program placed the window, not when Qt centred a dialog, so a dialog whose place
@@ -283,7 +320,7 @@ void TDialogWindows::place(QWidget& Window) {
     if (native != nullptr && native->geometry() != Window.geometry()) {
         native->setGeometry(Window.geometry());
     }
-    Window.setProperty(kCentredAt, centred ? QVariant(Window.geometry()) : QVariant());
+    Window.setProperty(kGivenAt, Window.geometry());
     // Held at this place until the window manager has framed the window. A frame taken from the main
     // window is the window manager's as it frames the main window now (a maximised window has no
     // borders): the window is then placed again with its own.
@@ -308,13 +345,14 @@ void TDialogWindows::framed(QWidget& Window, const TFraming& Framing) {
         return;
     }
     QRect wanted = Window.geometry().marginsAdded(margins);
-    const bool centred = stillCentred(Window);
-    if (centred) {
+    if (stillCentred(Window)) {
         wanted.moveCenter(ownerOf(Window, *main_).frameGeometry().center());
     }
+    // Fitted with its own frame: the place the program gives it, unless the user took it elsewhere.
+    const bool given = !movedByTheUser(Window);
     fit(Window, wanted, margins);
-    if (centred) {
-        Window.setProperty(kCentredAt, Window.geometry());
+    if (given) {
+        Window.setProperty(kGivenAt, Window.geometry());
     }
 }
 

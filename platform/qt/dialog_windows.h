@@ -5,12 +5,11 @@
 //   the About command shows), the floating windows that stay on top become windows of normal style, so
 //   they never cover it; once it is hidden, whichever button closed it, they stay on top again, and
 //   the keys go back to the window that had them before it showed.
-// - A dialog or secondary window opens wholly on the screen that holds the main window. One without a
-//   place of its own opens with its frame centred on the window it belongs to (its parent's, else the
-//   main window): a dialog at every showing, unless the user or the program moved it since it was
-//   last centred, any other window at its first. One that runs past the screen's free area is moved,
-//   and shrunk when it is larger, into it. A pop-up stays on the screen it opens on. A floating window
-//   (one that stays on top) closed by the user opens again where it was.
+// - A dialog or secondary window opens wholly on the screen that holds the main window: where the
+//   program placed it for this showing (the library picker beside the main window), else where the user
+//   last put it, else with its frame centred on the window it belongs to (its parent's, else the main
+//   window), at every showing, wherever that window stands then. One that runs past the screen's free
+//   area is moved, and shrunk when it is larger, into it. A pop-up stays on the screen it opens on.
 
 #include <QMargins>
 #include <QObject>
@@ -37,6 +36,11 @@ public:
 
     // The floating windows step back while Window shows, as they do for a modal one.
     static void StepBackWhileShown(QWidget* Window);
+
+    // The program moves a shown window's frame to FrameTopLeft (a window grown past the screen's edge
+    // moved back onto it): where the user has not moved the window since it showed, the new place is the
+    // program's, and the window opens where it belongs again next time.
+    static void MoveShown(QWidget& Window, const QPoint& FrameTopLeft);
 
     // Where a window of frame rectangle Frame goes to lie wholly inside Area: moved the least, and cut
     // to the area's size (never below Minimum, the smallest frame it allows) when larger.

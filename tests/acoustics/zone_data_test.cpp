@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model_fixture.h"
 #include "platform/core/numeric.h"
@@ -183,6 +187,49 @@ TEST(ZoneData, GivenBackBlocksServeLaterSizesWithinTheLimit) {
     notKept.Resize(14, 300, 200);
     notKept.Release();
     EXPECT_EQ(KeptMapBlocksBytes(), 0u);
+}
+
+// The maps of a project that went leave nothing resident behind them: a cabinet's map of a large zone at
+// a coarse pixel (3 frequencies of 224 x 128 pixels, 336 kB) taken after the maps of the project before
+// were given back (and the kept blocks with them, as a clear gives them back) holds no page before it is
+// computed, whatever the heap's own threshold for mapping a block (it moves up once the process frees a
+// large block of its own, as the window does early). From the heap, a freed map's pages stay with the
+// process and the next map is cleared by writing them: every open of a large project added its maps'
+// size to the process before any map was computed. The last one is read as zeros all the same.
+TEST(ZoneData, AMapTakenAfterTheMapsBeforeItWentHoldsNoPageBeforeItIsComputed) {
+#if defined(VENDREL_ADDRESS_SANITIZED)
+    GTEST_SKIP() << "the address checker's heap gives every map";
+#endif
+    {
+        std::vector<char> large(size_t{16} << 20);
+        std::fill(large.begin(), large.end(), 'x');
+        ASSERT_EQ(large.back(), 'x');
+    }
+    const auto residentPages = [](const TMapLayers& l) {
+        const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+        const auto begin = reinterpret_cast<uintptr_t>(l.data()) / page * page;
+        const auto end = reinterpret_cast<uintptr_t>(l.data() + l.size());
+        std::vector<unsigned char> in((end - begin + page - 1) / page);
+        EXPECT_EQ(mincore(reinterpret_cast<void*>(begin), end - begin, in.data()), 0);
+        return std::count_if(in.begin(), in.end(), [](unsigned char c) { return (c & 1) != 0; });
+    };
+    SetKeptMapBlocksLimit(size_t{64} << 20);
+    std::vector<TMapLayers> project(8);
+    for (TMapLayers& map : project) {
+        map.Resize(3, 224, 128);
+        map.Fill(-1.0f);
+    }
+    project.clear();
+    ReleaseKeptMapBlocks();
+    std::vector<TMapLayers> next(8);
+    for (TMapLayers& map : next) {
+        map.Resize(3, 224, 128);
+        EXPECT_EQ(residentPages(map), 0);
+    }
+    EXPECT_TRUE(std::all_of(next.back().data(), next.back().data() + next.back().size(),
+                            [](float v) { return v == 0.0f; }));
+    next.clear();
+    ReleaseKeptMapBlocks();
 }
 
 TEST(ZoneData, MaxLevelReadsLayerZeroFromZero) {

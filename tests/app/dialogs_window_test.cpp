@@ -1,9 +1,11 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QImage>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,24 +27,36 @@
 #include <string>
 #include <vector>
 
+#include "../editor/every_kind_project.h"
+#include "acoustics/cabinet.h"
 #include "acoustics/dsp_process.h"
+#include "acoustics/line_array.h"
+#include "acoustics/mapping_zone.h"
 #include "acoustics/mic_point.h"
 #include "acoustics/project.h"
 #include "app/input_query_form.h"
 #include "app/options_form.h"
+#include "editor/documents/documents.h"
 #include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/objects/layers.h"
+#include "editor/objects/selection.h"
 #include "editor/qt/detached_window.h"
+#include "editor/qt/distribution_panel.h"
 #include "editor/qt/dsp_process_form.h"
 #include "editor/qt/library_picker_window.h"
+#include "editor/qt/offsets_window.h"
+#include "editor/qt/picture_reference_window.h"
 #include "editor/qt/response_chart_widget.h"
 #include "editor/qt/viewport_panel.h"
 #include "panels/array_wizard_dialog.h"
 #include "panels/dsp_process_panel.h"
+#include "panels/mechanical_form.h"
 #include "panels/mic_panel.h"
+#include "panels/zone_panel.h"
 #include "platform/core/file_dialog.h"
 #include "platform/qt/color_pick_form.h"
+#include "platform/qt/dialog_windows.h"
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_message_box.h"
 #include "window_fixture.h"
@@ -424,56 +438,110 @@ protected:
                " x " + std::to_string(R->height());
     }
 
-    // Dialog shows framed wholly on the screen, its middle on the middle of Owner's frame (a pixel's
-    // rounding aside) where Across, and at Owner's middle height where not (a dialog kept on the screen
-    // beside a window partly past its edge).
-    static void expectCentredOn(QWidget* Dialog, QWidget* Owner, bool Across = true) {
-        const auto centred = [&] {
-            const std::optional<QRect> d = framed(Dialog), o = framed(Owner);
-            if (!d || !o || !screenArea().contains(*d)) {
-                return false;
-            }
-            const QPoint off = d->center() - o->center();
-            return std::abs(off.y()) <= 1 && (!Across || std::abs(off.x()) <= 1);
+    // Where a window opens: centred on the window it belongs to, beside the main window (its frame's
+    // right edge at the main window's left edge, its top at the main window's top, never left of the
+    // screen), in the middle of the screen, or at the pointer; moved onto the screen as far as its frame
+    // would run past an edge.
+    enum class Place : uint8_t { Centred, Beside, ScreenMiddle, AtPointer };
+    static std::optional<QRect> wantedFrame(QWidget* Dialog, QWidget* Owner, Place Where) {
+        const std::optional<QRect> d = framed(Dialog), o = framed(Owner);
+        if (!d || !o) {
+            return std::nullopt;
+        }
+        QRect wanted = *d;
+        switch (Where) {
+        case Place::Centred:
+            wanted.moveCenter(o->center());
+            break;
+        case Place::Beside:
+            wanted.moveTopLeft(QPoint(std::max(0, o->left() - d->width()), o->top()));
+            break;
+        case Place::ScreenMiddle:
+            wanted.moveCenter(screenArea().center());
+            break;
+        case Place::AtPointer:
+            wanted.moveTopLeft(QCursor::pos());
+            break;
+        }
+        return TDialogWindows::FitInto(wanted, screenArea(), wanted.size());
+    }
+    // Dialog shows framed where Where puts it with Owner where it stands (a pixel's rounding aside).
+    static void expectAt(QWidget* Dialog, QWidget* Owner, Place Where = Place::Centred) {
+        const auto there = [&] {
+            const std::optional<QRect> d = framed(Dialog), w = wantedFrame(Dialog, Owner, Where);
+            return d && w && d->size() == w->size() && std::abs(d->x() - w->x()) <= 1 &&
+                   std::abs(d->y() - w->y()) <= 1;
         };
-        EXPECT_TRUE(ProcessEventsUntil(centred, 5000))
-            << Dialog->metaObject()->className() << " framed at " << describe(framed(Dialog)) << " over "
+        EXPECT_TRUE(ProcessEventsUntil(there, 5000))
+            << Dialog->metaObject()->className() << " framed at " << describe(framed(Dialog))
+            << ", wanted at " << describe(wantedFrame(Dialog, Owner, Where)) << ", the main window at "
             << describe(framed(Owner)) << " on a screen of " << screenArea().width() << " x "
             << screenArea().height();
     }
 
-    // A dialog of the program opened as the user opens it: Show runs While with it as it shows, then
-    // closes it as the user cancels it.
+    // A window of the program opened as the user opens it: Show runs While with it as it shows, then
+    // closes it as the user does. Where says where it opens.
     struct Opening {
         const char* Name;
         std::function<void(const std::function<void(QWidget&)>& While)> Show;
+        Place Where = Place::Centred;
     };
+    // A modal window of class W opened by Open as the user opens it, and cancelled by Esc.
+    template <typename W>
+    Opening modalWindow(const char* Name, std::function<void()> Open, Place Where = Place::Centred) {
+        return {Name,
+                [this, Open](const std::function<void(QWidget&)>& While) {
+                    whenShownModally<W>([&While](W& Dialog) {
+                        While(Dialog);
+                        QTest::keyClick(&Dialog, Qt::Key_Escape);
+                    });
+                    Open();
+                },
+                Where};
+    }
 };
 
-// Save As's file dialog, New's question to save, the preferences and their colour picker, a layer's
-// new name and the sound system's info box: each opens centred on the main window, wholly on the
-// screen; after the main window moved, the modal ones (the box and the picker shown again among them)
-// centred on its new place, the preferences, a floating window, where they were; next to the screen's
-// right edge, on the screen at the main window's height. The preferences and the info box moved by the
-// user open where the user put them; a point's colour picker opens centred on the response window it
-// was chosen in.
+// Every window of the program opens where it belongs, wherever the main window stands, as long as the user
+// has not moved it: the preferences, the detached response and distribution pages and the process editor
+// (floating windows), Save As's file dialog, New's question to save, the preferences' colour picker, a
+// layer's new name, the sound system's info box, a zone's library texture picker, the mechanical data, the
+// array wizard and a picture zone's reference, centred on the main window; the ornaments' and the sound
+// systems' library pickers beside it; the offsets of Move / Rotate at the pointer; the About window in the
+// middle of the screen. So once more after the main window moved, however they were closed (a picker placed
+// beside the main window opens centred for a zone's texture after it), and next to the screen's right edge
+// on the screen at the main window's height. A window moved by the user opens where the user put it, also
+// after the picker stood beside the main window for another use; a point's colour picker opens centred on
+// the response window it was chosen in.
 TEST_F(WideScreenDialogs, EveryDialogOpensCentredOnTheWindowItBelongsTo) {
-    installSamples({"Cabinets", "Riggings"});
+    installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
+    installSample("SoundSystems/Sample Stage.system");
     testing::TWindowManager windowManager;
     ASSERT_TRUE(windowManager.Start());
     ASSERT_TRUE(start());
     QtFileDialog files(main());
     const TScopedFileDialogService fileService(&files);
+    // Every kind of object: an array for its mechanical data, a zone for its texture, loose cabinets for
+    // Save Sound System and Move / Rotate, a process for its editor.
+    const fs::path every = root / "Every.V3DPrj";
+    SaveProjectRecord(every, testing::EveryKind());
+    ASSERT_TRUE(main()->Documents()->LoadProjectFile(every.string()));
     TEditor& ed = *main()->Editor();
-    // A cabinet for Save Sound System, and a zone: the project modified, New asks to save it.
-    ASSERT_NE(ed.Kinds.Get<TCabinetKind>()->AddNewCabinet(
-                  {.ModelName = "SP12", .Position = {1, 0, 2}, .Layer = ed.Layers.SelectedLayer}),
-              nullptr);
+    TAcousticProject& project = *main()->AcousticProject();
+    ed.Locking.UnlockAllAction.Execute();
+    ASSERT_FALSE(project.CabArrays().empty());
+    ASSERT_FALSE(project.Cabinets().empty());
+    ASSERT_GE(project.NDSPProcess(), 1);
+    // A zone more: the project modified, New asks to save it.
     QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
+    TMappingZone* zone = project.MappingZones().back().get();
     // A layer of the user's, whose name the Layers menu asks for.
     clickMainMenu(QStringLiteral("&Layers"), {child<QAction>("NewLayerAction")->text()});
     ASSERT_TRUE(testing::MoveByTheWindowManager(main(), QRect(600, 150, 900, 640)));
     ASSERT_TRUE(windowManager.Settle());
+    const auto selectAlone = [&ed](TObject* Object) {
+        ed.Selection.SelectAlone(Object);
+        QCoreApplication::processEvents();
+    };
 
     TOptionsForm* prefs = main()->OptionsForm();
     const auto openPreferences = [&] {
@@ -483,11 +551,75 @@ TEST_F(WideScreenDialogs, EveryDialogOpensCentredOnTheWindowItBelongsTo) {
             ASSERT_TRUE(windowManager.Settle());
         }
     };
-    const Opening preferences = {"the preferences", [&](const std::function<void(QWidget&)>& While) {
-                                     openPreferences();
-                                     While(*prefs);
-                                     prefs->close();
-                                 }};
+    // A window that stays open beside the main window until the user closes it by its title bar.
+    const auto floatingWindow = [&](const char* Name, std::function<QWidget*()> Window,
+                                    std::function<void()> Open, Place Where = Place::Centred) {
+        return Opening{Name,
+                       [&windowManager, Window, Open](const std::function<void(QWidget&)>& While) {
+                           Open();
+                           QWidget* w = Window();
+                           ASSERT_NE(w, nullptr);
+                           ASSERT_TRUE(QTest::qWaitForWindowExposed(w, testing::WaitMs(5000)));
+                           ASSERT_TRUE(windowManager.Settle());
+                           While(*w);
+                           testing::CloseByTheWindowSystem(w);
+                           ASSERT_TRUE(ProcessEventsUntil([w] { return !w->isVisible(); }, 5000));
+                       },
+                       Where};
+    };
+    const Opening preferences = floatingWindow(
+        "the preferences", [prefs] { return prefs; }, [this] { clickCommand("PreferMenuItem"); });
+    const Opening distribution = floatingWindow(
+        "the distribution window", [this] { return main()->DistributionWindow(); },
+        [this] { QTest::mouseClick(main()->DistributionPanel()->ExpandPath(), Qt::LeftButton); });
+    const Opening ornaments = floatingWindow(
+        "the ornaments' library picker",
+        [this] { return main()->findChild<TLibraryPickerWindow*>(QStringLiteral("LibPickerForm")); },
+        [this, &ed] {
+            ed.PanelSwitching.ShowPage(TMainPage::VenueAndZonesTabItem);
+            QTest::mouseClick(child<QToolButton>("AddOrnamentButton"), Qt::LeftButton);
+        },
+        Place::Beside);
+    const Opening texture = modalWindow<TLibraryPickerWindow>("a zone's library texture picker", [&] {
+        selectAlone(zone);
+        auto* panel = dynamic_cast<TZoneFr*>(PanelOf<IObjectPanel>(*zone));
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(ProcessEventsUntil([panel] { return panel->SetTextureButton->isVisible(); }, 5000));
+        QTest::mouseClick(panel->SetTextureButton, Qt::LeftButton);
+    });
+    const Opening soundSystemInfo = {
+        "Save Sound System's info box", [this](const std::function<void(QWidget&)>& While) {
+            clickMainMenu(QStringLiteral("&Edit"),
+                          {QStringLiteral("Select Sound Sources"), QStringLiteral("Select Single Cabinets")});
+            // No picture of the system.
+            boxes.answers = {TModalResult::mrNo};
+            whenShownModally<TQZInputQueryForm>([&While](TQZInputQueryForm& Info) {
+                While(Info);
+                QTest::mouseClick(Info.Button2, Qt::LeftButton);
+            });
+            clickCommand("SaveSoundSystemAction");
+        }};
+    const std::vector<Opening> floating = {
+        preferences,
+        floatingWindow(
+            "the response window", [this] { return responseWindow(); },
+            [this] {
+                QTest::mouseClick(main()->findChild<TResponseChartWidget*>()->ExpandPath(), Qt::LeftButton);
+            }),
+        distribution,
+        floatingWindow(
+            "the process editor", [this] { return processForm(); },
+            [this] { QTest::mouseClick(rowOf(0)->NProcessLabel, Qt::LeftButton); }),
+        ornaments,
+        floatingWindow(
+            "the offsets of Move / Rotate",
+            [this] { return main()->findChild<TOffsetsWindow*>(QStringLiteral("DuplicationForm")); },
+            [&] {
+                selectAlone(project.Cabinets()[0].get());
+                clickCommand("ApplyOfssetAction");
+            },
+            Place::AtPointer),
+    };
     const std::vector<Opening> modal = {
         {"Save As's file dialog",
          [this](const std::function<void(QWidget&)>& While) {
@@ -498,12 +630,13 @@ TEST_F(WideScreenDialogs, EveryDialogOpensCentredOnTheWindowItBelongsTo) {
              clickCommand("SaveAsAction");
          }},
         {"New's question to save the project",
-         [this](const std::function<void(QWidget&)>& While) {
+         [&](const std::function<void(QWidget&)>& While) {
+             const int zones = project.NMappingZones();
              boxes.whileShown = [&While](QMessageBox& Box) { While(Box); };
              boxes.answers = {TModalResult::mrCancel};
              clickCommand("NewAction");
              boxes.whileShown = nullptr;
-             EXPECT_EQ(main()->AcousticProject()->NMappingZones(), 1) << "the question's Cancel cleared it";
+             EXPECT_EQ(project.NMappingZones(), zones) << "the question's Cancel cleared it";
          }},
         {"the preferences' colour picker",
          [&](const std::function<void(QWidget&)>& While) {
@@ -513,6 +646,8 @@ TEST_F(WideScreenDialogs, EveryDialogOpensCentredOnTheWindowItBelongsTo) {
                  QTest::keyClick(&Picker, Qt::Key_Escape);
              });
              QTest::mouseClick(prefs->SceneBackgroundColorB(), Qt::LeftButton);
+             testing::CloseByTheWindowSystem(prefs);
+             ASSERT_TRUE(ProcessEventsUntil([prefs] { return !prefs->isVisible(); }, 5000));
          }},
         {"the layer's new name",
          [this](const std::function<void(QWidget&)>& While) {
@@ -522,28 +657,54 @@ TEST_F(WideScreenDialogs, EveryDialogOpensCentredOnTheWindowItBelongsTo) {
              });
              clickMainMenu(QStringLiteral("&Layers"), {child<QAction>("MainMenuChangeLayerName")->text()});
          }},
-        {"Save Sound System's info box",
-         [this](const std::function<void(QWidget&)>& While) {
-             clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Select Sound Sources"),
-                                                     QStringLiteral("Select Single Cabinets")});
-             // No picture of the system.
-             boxes.answers = {TModalResult::mrNo};
-             whenShownModally<TQZInputQueryForm>([&While](TQZInputQueryForm& Info) {
-                 While(Info);
-                 QTest::mouseClick(Info.Button2, Qt::LeftButton);
+        soundSystemInfo,
+        // After the ornaments' picker stood beside the main window.
+        texture,
+        modalWindow<TLibraryPickerWindow>(
+            "the sound systems' library picker", [this] { clickCommand("OpenLibSoundSystemAction"); },
+            Place::Beside),
+        modalWindow<TMechanicalForm>("the mechanical data",
+                                     [&] {
+                                         selectAlone(project.CabArrays()[0].get());
+                                         clickCommand("ShowMechanicalItem");
+                                     }),
+        modalWindow<TArrayWizardDialog>("the array wizard", [this] { clickCommand("AddLineArrayAction"); }),
+        {"the picture reference of a new picture zone",
+         [&](const std::function<void(QWidget&)>& While) {
+             RecordingFileDialog pictures;
+             const TScopedFileDialogService pictureFiles(&pictures);
+             QImage picture(200, 100, QImage::Format_ARGB32);
+             picture.fill(Qt::gray);
+             const fs::path plan = root / "plan.png";
+             ASSERT_TRUE(picture.save(QString::fromStdString(plan.string())));
+             pictures.answers = {plan.string()};
+             whenShownModally<TPictureReferenceWindow>([&While](TPictureReferenceWindow& Reference) {
+                 While(Reference);
+                 QTest::mouseClick(Reference.CancelButton, Qt::LeftButton);
              });
-             clickCommand("SaveSoundSystemAction");
+             ed.PanelSwitching.ShowPage(TMainPage::VenueAndZonesTabItem);
+             QTest::mouseClick(child<QToolButton>("AddPictureSurfaceButton"), Qt::LeftButton);
          }},
     };
-    // Shows each of Openings, While seeing each dialog as it shows.
+    const Opening about = {"the About window",
+                           [this](const std::function<void(QWidget&)>& While) {
+                               clickCommand("AboutItem");
+                               QWidget* w = program->About();
+                               ASSERT_TRUE(QTest::qWaitForWindowExposed(w, testing::WaitMs(5000)));
+                               While(*w);
+                               QTest::mouseClick(w, Qt::LeftButton);
+                               ASSERT_FALSE(w->isVisible());
+                           },
+                           Place::ScreenMiddle};
+    // Shows each of Openings, While seeing each window as it shows.
     const auto openEach = [&](const std::vector<Opening>& Openings,
-                              const std::function<void(QWidget&)>& While) {
+                              const std::function<void(QWidget&, Place)>& While) {
         for (const Opening& o : Openings) {
             SCOPED_TRACE(o.Name);
             bool seen = false;
             o.Show([&](QWidget& Dialog) {
                 seen = true;
-                While(Dialog);
+                While(Dialog, o.Where);
             });
             EXPECT_TRUE(seen);
             // The next command is chosen in the main window.
@@ -551,48 +712,47 @@ TEST_F(WideScreenDialogs, EveryDialogOpensCentredOnTheWindowItBelongsTo) {
             ASSERT_TRUE(windowManager.Settle());
         }
     };
+    const auto whereItBelongs = [this](QWidget& Dialog, Place Where) { expectAt(&Dialog, main(), Where); };
+    std::vector<Opening> all = floating;
+    all.insert(all.end(), modal.begin(), modal.end());
+    all.push_back(about);
 
-    std::optional<QRect> prefsPlace;
-    openEach({preferences}, [&](QWidget& Prefs) {
-        expectCentredOn(&Prefs, main());
-        prefsPlace = framed(&Prefs);
-    });
-    openEach(modal, [this](QWidget& Dialog) { expectCentredOn(&Dialog, main()); });
+    openEach(all, whereItBelongs);
 
     SCOPED_TRACE("the main window moved");
-    prefs->close();
     ASSERT_TRUE(testing::MoveByTheWindowManager(main(), QRect(40, 260, 900, 640)));
     ASSERT_TRUE(windowManager.Settle());
-    openEach({preferences}, [&](QWidget& Prefs) {
-        EXPECT_TRUE(ProcessEventsUntil([&] { return framed(&Prefs) == prefsPlace; }, 5000))
-            << "framed at " << describe(framed(&Prefs)) << ", before at " << describe(prefsPlace);
-    });
-    openEach(modal, [this](QWidget& Dialog) { expectCentredOn(&Dialog, main()); });
+    openEach(all, whereItBelongs);
 
     SCOPED_TRACE("the main window partly past the screen's right edge");
     ASSERT_TRUE(testing::MoveByTheWindowManager(main(), QRect(1300, 200, 900, 640)));
     ASSERT_TRUE(windowManager.Settle());
-    openEach(modal, [this](QWidget& Dialog) { expectCentredOn(&Dialog, main(), false); });
+    openEach(modal, whereItBelongs);
 
     SCOPED_TRACE("moved by the user");
     ASSERT_TRUE(testing::MoveByTheWindowManager(main(), QRect(600, 150, 900, 640)));
     ASSERT_TRUE(windowManager.Settle());
     const QPoint put(80, 90);
-    const std::vector<Opening> moved = {preferences, modal.back()};
+    const std::vector<Opening> moved = {preferences, distribution, texture, soundSystemInfo};
     // Taken by its title bar once the screen shows it, framed and drawn.
-    openEach(moved, [&put](QWidget& Dialog) {
+    openEach(moved, [&put](QWidget& Dialog, Place) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog, testing::WaitMs(5000)));
         ASSERT_TRUE(ProcessEventsUntil([&Dialog] { return framed(&Dialog).has_value(); }, 5000));
         ASSERT_TRUE(testing::MoveByTheWindowManager(&Dialog, QRect(put, Dialog.size())));
     });
-    openEach(moved, [&put](QWidget& Dialog) {
+    // The picker stands beside the main window for the ornaments meanwhile.
+    openEach({ornaments}, whereItBelongs);
+    ASSERT_TRUE(testing::MoveByTheWindowManager(main(), QRect(40, 260, 900, 640)));
+    ASSERT_TRUE(windowManager.Settle());
+    openEach(moved, [&put](QWidget& Dialog, Place) {
         EXPECT_TRUE(
             ProcessEventsUntil([&] { return testing::ShownOnScreen(&Dialog).topLeft() == put; }, 5000))
             << "shown at " << describe(testing::ShownOnScreen(&Dialog));
     });
 
     SCOPED_TRACE("a point's colour in the response window");
-    TSingleMicFr* row = placePoint();
+    ASSERT_FALSE(project.Mics().empty());
+    auto* row = dynamic_cast<TSingleMicFr*>(PanelOf<IObjectPanel>(*project.Mics()[0]));
     ASSERT_NE(row, nullptr);
     auto* chart = main()->findChild<TResponseChartWidget*>();
     ASSERT_NE(chart, nullptr);
@@ -602,7 +762,7 @@ TEST_F(WideScreenDialogs, EveryDialogOpensCentredOnTheWindowItBelongsTo) {
     bool seen = false;
     whenShownModally<TColorPickForm>([&](TColorPickForm& Picker) {
         seen = true;
-        expectCentredOn(&Picker, responseWindow());
+        expectAt(&Picker, responseWindow());
         QTest::keyClick(&Picker, Qt::Key_Escape);
     });
     QTest::mouseClick(row->ColorRect, Qt::LeftButton);

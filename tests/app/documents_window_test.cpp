@@ -39,6 +39,7 @@
 #include "acoustics/mic_point.h"
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
+#include "acoustics/zone_data.h"
 #include "app/input_query_form.h"
 #include "app/options_form.h"
 #include "app/program.h"
@@ -68,6 +69,9 @@
 #include "platform/core/camera.h"
 #include "platform/core/file_dialog.h"
 #include "platform/core/mem_ini_file.h"
+#include "platform/core/node3d.h"
+#include "platform/qt/gl_renderer.h"
+#include "platform/qt/gl_view.h"
 #include "window_fixture.h"
 
 namespace vendrel {
@@ -840,6 +844,59 @@ TEST_F(DocumentsWindow, AProjectOfEveryKindIsDrawnListedAndSavedWithoutItsMark) 
     EXPECT_TRUE(dialogs.requests.empty());
     EXPECT_NE(title().back(), '*');
     EXPECT_FALSE(main()->AcousticProject()->IsProjectModified());
+}
+
+// A project cleared by File > New gives back what the window held for it: the rows of its objects'
+// panels, the copies of its meshes and pictures on the graphics card, its maps and its scene nodes. Each
+// round opens the project from the recent files and clears it by New as a user does, and leaves what
+// the round before it left.
+TEST_F(DocumentsWindow, NewGivesBackTheRowsTheCardsCopiesTheMapsAndTheNodesOfTheProject) {
+    ASSERT_TRUE(start());
+    const fs::path hall = writeHall();
+    ASSERT_TRUE(docs().LoadProjectFile(hall.string()));
+    const int cabinets = main()->AcousticProject()->TotalCabinets();
+    ASSERT_GT(cabinets, 0);
+    clickMainMenu(QStringLiteral("&File"), {QStringLiteral("New Project")});
+    TGLRenderer& renderer = main()->ViewportPanel()->GLView()->Renderer();
+    struct Held {
+        qsizetype widgets;
+        int meshes, textures;
+        size_t maps;
+        int64_t nodes;
+    };
+    // What the window holds once its event loop has delivered what the command left for it (the rows
+    // it frees later) and the view has drawn a frame since (the card's copies of what went go with it).
+    const auto held = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const int64_t frames = renderer.Stats().Frames;
+        main()->ViewportPanel()->GLView()->update();
+        EXPECT_TRUE(testing::ProcessEventsUntil([&] { return renderer.Stats().Frames > frames; }, 10000));
+        const TGLRenderStats card = renderer.Stats();
+        return Held{QApplication::allWidgets().size(), card.MeshesHeld, card.TexturesHeld,
+                    MapBlocksHeldBytes() + KeptMapBlocksBytes(), TControl3D::NodesAlive()};
+    };
+    std::vector<Held> cleared;
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        clickMainMenu(QStringLiteral("&File"),
+                      {QStringLiteral("Open Recent"), QString::fromStdString(hall.string())});
+        ASSERT_EQ(main()->AcousticProject()->TotalCabinets(), cabinets);
+        const Held open = held();
+        clickMainMenu(QStringLiteral("&File"), {QStringLiteral("New Project")});
+        EXPECT_TRUE(boxes.shown.empty());
+        ASSERT_EQ(main()->AcousticProject()->TotalCabinets(), 0);
+        cleared.push_back(held());
+        EXPECT_LT(cleared.back().widgets, open.widgets);
+        EXPECT_LT(cleared.back().meshes, open.meshes);
+        EXPECT_LT(cleared.back().nodes, open.nodes);
+        EXPECT_EQ(cleared.back().maps, 0u);
+    }
+    for (size_t i = 1; i < cleared.size(); ++i) {
+        EXPECT_EQ(cleared[i].widgets, cleared[0].widgets) << i;
+        EXPECT_EQ(cleared[i].meshes, cleared[0].meshes) << i;
+        EXPECT_EQ(cleared[i].textures, cleared[0].textures) << i;
+        EXPECT_EQ(cleared[i].nodes, cleared[0].nodes) << i;
+    }
 }
 
 TEST_F(DocumentsWindow, AFailedSaveIsReportedAndKeepsTheOldFileTheNameAndTheMark) {

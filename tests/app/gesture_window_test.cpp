@@ -4,7 +4,9 @@
 // status line, or goes on beside it; nothing acts on a copy still held at its source's place, and the
 // copy, once dropped, lies where the pointer put it.
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QImage>
@@ -893,6 +895,91 @@ TEST_F(GestureWindow, CopiesBeingPlacedEndAWaitingInsertionFirst) {
         }
         EXPECT_EQ(project().NMics(), 0) << "a click placed a point";
         EXPECT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{zone});
+    }
+}
+
+// Esc ends what is under way wherever the keys stand: with the band's list or its centre frequencies in
+// the menu bar's corner focused (the program hands the keys to the frequencies after each band choice),
+// Esc ends the placing of measurement points, whose status line says "Esc to finish", and takes a pasted
+// copy back; the keys stay in the list.
+TEST_F(GestureWindow, EscEndsWhatIsUnderWayWhileAListInTheMenuBarHasTheKeys) {
+    ASSERT_TRUE(startWithHall());
+    QWidget* corner = main()->menuBar()->cornerWidget();
+    ASSERT_NE(corner, nullptr);
+    auto* bands = corner->findChild<QComboBox*>(QStringLiteral("FreqBandsCombo"));
+    auto* freqs = corner->findChild<QComboBox*>(QStringLiteral("FreqsCombo"));
+    ASSERT_TRUE(bands != nullptr && freqs != nullptr);
+    struct Keys {
+        const char* Name;
+        QComboBox* List;
+        std::function<void()> Give;
+    };
+    const std::vector<Keys> lists = {
+        {"the centre frequencies, after a band chosen by clicks", freqs,
+         [bands] { testing::ChooseComboItem(bands, QStringLiteral("1/3 Octave")); }},
+        {"the band list, opened and closed again with Esc", bands,
+         [bands] {
+             QTest::mouseClick(bands, Qt::LeftButton);
+             ASSERT_TRUE(testing::ProcessEventsUntil([bands] { return bands->view()->isVisible(); }, 5000));
+             QTest::keyClick(bands->view(), Qt::Key_Escape);
+             ASSERT_TRUE(testing::ProcessEventsUntil([bands] { return !bands->view()->isVisible(); }, 5000));
+         }},
+    };
+    const auto press = [this](QKeyCombination Keys) {
+        QTest::keyClick(main()->windowHandle(), Keys.key(), Keys.keyboardModifiers());
+        QCoreApplication::processEvents();
+    };
+    const auto floor = [this] { return screenOf(source->Position() + TPoint3D(4, 0, -3)); };
+    // Begun before the keys go to the list, or after: the lists wait while copies are being placed, and
+    // the keys go on to the pasted copy there.
+    struct UnderWay {
+        const char* Name;
+        bool KeysFirst;
+        std::function<void()> Begin;
+        std::function<void()> CheckEnded;
+    };
+    const std::vector<UnderWay> ways = {
+        {"measurement points waiting to be placed", false,
+         [this] {
+             main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::FreqRespTabItem));
+             QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("AddMicButton")),
+                               Qt::LeftButton);
+             ASSERT_TRUE(status().contains(QStringLiteral("Esc to finish"))) << status().toStdString();
+         },
+         [&] {
+             EXPECT_FALSE(status().contains(QStringLiteral("Esc to finish"))) << status().toStdString();
+             moveOver(floor());
+             QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, floor());
+             EXPECT_EQ(project().NMics(), 0) << "a click placed a point";
+         }},
+        {"a pasted copy following the pointer", true,
+         [&] {
+             moveOver(screenOf(source->Position()));
+             press(Qt::ControlModifier | Qt::Key_V);
+             moveOver(floor());
+             ASSERT_TRUE(editor().State.IsPasting);
+         },
+         [this] {
+             EXPECT_FALSE(editor().State.IsPasting);
+             EXPECT_EQ(project().NCabinets(), 1);
+         }},
+    };
+    for (const Keys& keys : lists) {
+        for (const UnderWay& way : ways) {
+            SCOPED_TRACE(std::string(keys.Name) + ", " + way.Name);
+            ASSERT_NO_FATAL_FAILURE(prepare());
+            if (way.KeysFirst) {
+                ASSERT_NO_FATAL_FAILURE(keys.Give());
+                ASSERT_NO_FATAL_FAILURE(way.Begin());
+            } else {
+                ASSERT_NO_FATAL_FAILURE(way.Begin());
+                ASSERT_NO_FATAL_FAILURE(keys.Give());
+            }
+            ASSERT_TRUE(keys.List->hasFocus());
+            press(Qt::Key_Escape);
+            EXPECT_TRUE(keys.List->hasFocus());
+            way.CheckEnded();
+        }
     }
 }
 

@@ -1409,6 +1409,12 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
                     settle();
                     check(main(), where + " / " + list->item(k)->text().toStdString());
                 }
+                // A pick makes its object the selection: every object is selected again, so that the
+                // other pages show every panel.
+                if (list->count() > 0) {
+                    QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_A, Qt::ControlModifier);
+                    settle();
+                }
             }
         }
         // The process editor of the new process: its ten bands stand side by side, each read whole.

@@ -1251,6 +1251,31 @@ TEST_F(ObjectsWindow, AVenueListPickSelectsTheObjectThatDeleteAndCtrlDThenTake) 
         return left;
     };
 
+    // Every object selected by Ctrl+A, then the stage picked from the whole list: the stage alone is the
+    // selection, and Delete asks about it alone. Ctrl+A pressed with the keys in the list selects every
+    // object again, which the keys released there leave as it is: Delete asks about them all.
+    ASSERT_TRUE(testing::GiveFocus(gl()));
+    QTest::keyClick(gl(), Qt::Key_A, Qt::ControlModifier);
+    const QString everything = status->text();
+    ASSERT_EQ(everything, QStringLiteral("4 Objects Selected, 3 Zones, 1 Ornaments"));
+    listAll();
+    pick("Stage");
+    EXPECT_EQ(selection(), std::vector<TObject*>{stage});
+    EXPECT_EQ(status->text(), QStringLiteral("1 Objects Selected, 1 Zones"));
+    EXPECT_TRUE(panelOf(*stage)->isVisible());
+    boxes.answers.push_back(TModalResult::mrNo);
+    QTest::keyClick(list, Qt::Key_Delete);
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back().text, "Delete all selected (and not locked) objects? (1)");
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(status->text(), everything);
+    boxes.answers.push_back(TModalResult::mrNo);
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(boxes.shown.back().text, "Delete all selected (and not locked) objects? (4)");
+    ASSERT_EQ(project().NMappingZones(), 3);
+    click({0, 0, -8});
+    ASSERT_TRUE(selection().empty());
+
     // The stage clicked in the view, the floor picked from the whole list: the floor is the selection,
     // and the Delete key pressed in the list takes it, not the stage.
     click(TZoneKind::ZoneSolid(*stage)->LocalToAbsolute3D({0, 0, 0}));
@@ -1315,6 +1340,20 @@ TEST_F(ObjectsWindow, AVenueListPickSelectsTheObjectThatDeleteAndCtrlDThenTake) 
     QTest::keyClick(gl(), Qt::Key_Escape);
     QTRY_VERIFY(!editor().State.IsPasting);
     EXPECT_EQ(zonesLeft(), std::vector<TObject*>{stage});
+
+    // Ctrl+A, then the stage picked: Ctrl+D copies the stage alone.
+    ASSERT_TRUE(testing::GiveFocus(gl()));
+    QTest::keyClick(gl(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(status->text(), QStringLiteral("3 Objects Selected, 1 Zones, 2 Ornaments"));
+    listAll();
+    pick("Stage");
+    EXPECT_EQ(status->text(), QStringLiteral("1 Objects Selected, 1 Zones"));
+    QTest::keyClick(list, Qt::Key_D, Qt::ControlModifier);
+    QTRY_VERIFY(offsets->isVisible());
+    offsets->Field(TOffsetField::ZCabOffset)->setText(QStringLiteral("2.000"));
+    QTest::mouseClick(offsets->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    QTRY_COMPARE(project().NMappingZones(), 2);
+    EXPECT_EQ(project().NOrnaments(), 2);
 }
 
 // "List All Venue Objects" (the Edit menu's command, the page's button or a click on the list's label

@@ -14,6 +14,7 @@
 #include "acoustics/project.h"
 #include "acoustics/response_grids.h"
 #include "acoustics/user_preset.h"
+#include "acoustics/zone_data.h"
 #include "dsp/gain_delay.h"
 #include "dsp/peqs.h"
 #include "editor/kinds/zone_kind.h"
@@ -23,6 +24,7 @@
 #include "platform/core/material.h"
 #include "platform/core/mem_ini_file.h"
 #include "platform/core/mesh.h"
+#include "platform/core/node3d.h"
 #include "scene/cone_marker.h"
 #include "scene/scene_object.h"
 
@@ -187,6 +189,39 @@ TEST_F(DocumentsFixture, AProjectOfEveryKindOpensAndSavesBackFieldByField) {
     EXPECT_EQ(saved.Measures, expected.Measures);
     EXPECT_EQ(saved.Overlays, expected.Overlays);
     EXPECT_EQ(saved, expected);
+}
+
+// A project cleared by New, or by the open of the next one, gives back what it held: every map of its
+// cabinets, arrays, clusters, columns and zones, with no block kept for a later project, and every scene
+// node of its objects. The second round finds what the first left (what the editor made once for good).
+TEST_F(DocumentsFixture, AClearedProjectGivesBackItsMapsAndItsSceneNodes) {
+    const fs::path file = path("Show/Hall.V3DPrj");
+    fs::create_directories(file.parent_path());
+    testing::WritePicture(path("Show/Hall/floor.png"), 4, 2, 0xFF112233);
+    SaveProjectRecord(file, EveryKind());
+    struct Held {
+        size_t maps;
+        int64_t nodes;
+    };
+    const auto held = [] {
+        return Held{MapBlocksHeldBytes() + KeptMapBlocksBytes(), TControl3D::NodesAlive()};
+    };
+    std::vector<Held> cleared;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(docs->LoadProjectFile(file.string()));
+        const Held open = held();
+        ASSERT_TRUE(docs->LoadProjectFile(file.string()));
+        EXPECT_EQ(held().maps, open.maps);
+        EXPECT_EQ(held().nodes, open.nodes);
+        docs->NewActionExecute();
+        ASSERT_EQ(f.project->TotalCabinets(), 0);
+        cleared.push_back(held());
+        EXPECT_EQ(cleared.back().maps, 0u);
+        EXPECT_GT(open.maps, 0u);
+        EXPECT_LT(cleared.back().nodes, open.nodes);
+    }
+    EXPECT_EQ(cleared[1].nodes, cleared[0].nodes);
 }
 
 } // namespace

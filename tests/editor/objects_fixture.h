@@ -27,11 +27,15 @@ struct FakeCabinetPanel : IObjectPanel {
     void ShowSelected(bool c) override { checked = c; }
     void ShowTicked(bool t) override { checked = t; }
     bool IsRowTicked() const override { return checked; }
-    void SetRowVisible(bool v) override { visible = v; }
+    void SetRowVisible(bool v) override {
+        visible = v;
+        ++shownOrHidden;
+    }
     bool IsRowShown() const override { return visible; }
     TCabinet* cabinet;
     std::string name;
     int fills = 0;
+    int shownOrHidden = 0; // times the row was shown or hidden
     bool checked = false;
     bool visible = true;
 };
@@ -66,10 +70,11 @@ struct FakePanels : IObjectPanels {
                       [panel](const auto& p) { return static_cast<IObjectPanel*>(p.get()) == panel; });
         std::erase_if(zones, [panel](const auto& p) { return static_cast<IObjectPanel*>(p.get()) == panel; });
     }
-    void SortRows(const TObjectKind&, const std::vector<IObjectPanel*>&) override {}
+    void SortRows(const TObjectKind&, const std::vector<IObjectPanel*>&) override { ++sorts; }
     std::vector<std::unique_ptr<FakeCabinetPanel>> cabinets;
     std::vector<std::unique_ptr<FakeZonePanel>> zones;
     int freed = 0;
+    int sorts = 0; // times a kind's rows were stacked
 };
 
 struct ObjectsFixture : EditorFixture {

@@ -15,12 +15,14 @@
 #include "acoustics/mic_point.h"
 #include "acoustics/ornament.h"
 #include "documents_fixture.h"
+#include "editor/documents/sound_systems.h"
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/cluster_kind.h"
 #include "editor/kinds/line_array_kind.h"
 #include "editor/kinds/zone_kind.h"
 #include "every_kind_project.h"
 #include "files/project_file.h"
+#include "files/system_file.h"
 #include "objects_fixture.h"
 
 namespace vendrel {
@@ -317,7 +319,7 @@ TEST(SelectionEvents, ARecountTellsTheCountsAndTheStatusLineButLeavesTheBoundsAn
     EXPECT_EQ(f.editor->Selection.Bounds().Max, bounds.Max);
 }
 
-TEST(SelectionEvents, SelectAllTellsTheFollowersOncePerObjectAdded) {
+TEST(SelectionEvents, SelectAllTellsTheFollowersOnceWithEveryObject) {
     ObjectsFixture f;
     f.topView();
     addCabinet(f, {-3, 0, 0});
@@ -326,18 +328,128 @@ TEST(SelectionEvents, SelectAllTellsTheFollowersOncePerObjectAdded) {
     SelectionFollower follower(*f.editor);
 
     f.editor->Locking.SelectAllAction.Execute();
-    const std::vector<std::string> seen = follower.take();
-    ASSERT_EQ(seen.size(), 3u) << ::testing::PrintToString(seen);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(seen[static_cast<size_t>(i)].rfind(
-                      "changed " + std::to_string(i) + " full (" + std::to_string(i + 1) + " selected", 0),
-                  0u)
-            << seen[static_cast<size_t>(i)];
-    }
-    EXPECT_EQ(f.editor->PanelSwitching.StatusLabel.Text(), "3 Objects Selected, 2 Cabinets, 1 Zones");
+    EXPECT_EQ(follower.take(),
+              std::vector<std::string>{
+                  "changed 0 full (3 selected, status '3 Objects Selected, 2 Cabinets, 1 Zones')"});
+    EXPECT_TRUE(f.panels.cabinets[0]->visible);
+    EXPECT_TRUE(f.panels.cabinets[1]->visible);
     // Nothing changed: a second update tells nobody.
     f.editor->Selection.UpdateAllSelection();
     EXPECT_TRUE(follower.take().empty());
+}
+
+// The selection's changes among what the follower saw.
+int changesIn(const std::vector<std::string>& Seen) {
+    return static_cast<int>(std::count_if(Seen.begin(), Seen.end(),
+                                          [](const std::string& s) { return s.rfind("changed", 0) == 0; }));
+}
+
+// A command on hundreds of objects changes the selection once and tells its followers once, and stacks
+// each kind's rows once: each follower (the panels, the status line, the commands, the rows' boxes)
+// walks the whole selection or every row, so a command telling them of each object, or stacking the rows
+// for each, would cost the square of its objects.
+TEST(SelectionEvents, ACommandOnHundredsOfObjectsTellsTheFollowersOnceAndStacksTheRowsOnce) {
+    ObjectsFixture f;
+    f.topView();
+    constexpr int n = 300;
+    for (int i = 0; i < n; ++i) {
+        addCabinet(f, {static_cast<float>(i % 20) * 1.5f, 0, static_cast<float>(i / 20) * 1.5f});
+    }
+    TEditor& ed = *f.editor;
+    SelectionFollower follower(ed);
+    const auto fills = [&] {
+        int all = 0;
+        for (const auto& panel : f.panels.cabinets) {
+            all += std::exchange(panel->fills, 0) + std::exchange(panel->shownOrHidden, 0);
+        }
+        return all;
+    };
+    fills();
+    // The project's progress bar moves on with the panels made or freed, and is given back to the
+    // calculation at the command's end as it was: the calculation counts its cabinets on from it.
+    struct Bar : IProgressBar {
+        void SetMax(double v) override { max = v; }
+        void SetValue(double v) override {
+            value = v;
+            peak = std::max(peak, v);
+        }
+        double Value() const override { return value; }
+        void SetStyleLookup(const std::string&) override {}
+        double max = 0, value = 0, peak = 0;
+    } bar;
+    f.project->SetProgressBar(&bar);
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+        int selected;
+        int progress = 0; // the bar's farthest value during the command (the panels made or freed)
+    };
+    const std::vector<Command> commands = {
+        {"Select All", [&] { ed.Locking.SelectAllAction.Execute(); }, n},
+        {"Ctrl+D", [&] { ed.Duplication.DuplicateSelected(TDuplicationType::qzaDupOffset); }, n, n},
+        {"Lock", [&] { ed.Locking.LockSelAction.Execute(); }, n},
+        {"Unlock", [&] { ed.Locking.UnlockSelAction.Execute(); }, n},
+        {"Select Single Cabinets", [&] { ed.Kinds.Get<TCabinetKind>()->SelectSingleCabsAction.Execute(); },
+         2 * n},
+        {"the cabinet list's header box", [&] { ed.Kinds.Get<TCabinetKind>()->SelCabCheckBoxClick(false); },
+         2 * n},
+        {"Delete",
+         [&] {
+             f.boxes.answers.push_back(TModalResult::mrYes);
+             ed.Removal.DeleteActionExecute();
+         },
+         0, 2 * n},
+    };
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.name);
+        f.panels.sorts = 0;
+        bar.SetMax(f.project->TotalCabinets());
+        bar.SetValue(7);
+        bar.peak = 0;
+        c.run();
+        EXPECT_EQ(bar.peak, c.progress);
+        EXPECT_EQ(bar.value, 7);
+        EXPECT_EQ(bar.max, f.project->TotalCabinets());
+        EXPECT_EQ(ed.Selection.Selected().Count(), c.selected);
+        EXPECT_LE(changesIn(follower.take()), 1);
+        // (Once as the objects come or go, once as the selection shows them.)
+        EXPECT_LE(f.panels.sorts, 2);
+        // Each row filled, shown or hidden a few times at most, not once per other object.
+        EXPECT_LE(fills(), 4 * 2 * n);
+    }
+    EXPECT_EQ(f.project->Cabinets().size(), 0u);
+    f.project->SetProgressBar(nullptr);
+}
+
+// The same for the documents' commands: an open and a sound system's insert of hundreds of cabinets
+// tell the selection's followers a few times, whatever the count.
+TEST_F(DocumentsFixture, AnOpenAndAnInsertOfHundredsOfCabinetsTellTheSelectionsFollowersAFewTimes) {
+    constexpr int n = 300;
+    rProjectFile project = testing::EveryKind();
+    rSystemFile system;
+    system.Header.SoftType = "Vendrel";
+    system.Header.FileMajorVer = 1;
+    system.Header.MajorVersion = 3;
+    system.Header.MinorVersion = 1;
+    system.Header.Name = "Delays";
+    for (int i = 0; i < n; ++i) {
+        rPRJCabinet cab = project.Cabinets[0];
+        cab.Position = {static_cast<float>(i % 20), -4, static_cast<float>(i / 20)};
+        cab.ExtDSPid = 0;
+        project.Cabinets.push_back(cab);
+        system.Cabinets.push_back(cab);
+    }
+    project.GlobalStaticData.NCabinets = static_cast<int32_t>(project.Cabinets.size());
+    system.GlobalStaticData.NCabinets = n;
+    SaveProjectRecord(path("Many.V3DPrj"), project);
+    SaveSystemRecord(path("Many.system"), system);
+    SelectionFollower follower(*f.editor);
+
+    ASSERT_TRUE(docs->LoadProjectFile(path("Many.V3DPrj").string()));
+    EXPECT_LE(changesIn(follower.take()), 3);
+    ASSERT_TRUE(docs->Systems->OpenSoundSystemFile(path("Many.system").string()));
+    EXPECT_EQ(f.editor->Selection.Selected().Count(), n);
+    EXPECT_LE(changesIn(follower.take()), 3);
 }
 
 TEST(SelectionEvents, ADeleteAnnouncesEachObjectWhileWholeThenUpdatesTheSelectionOnce) {

@@ -1,0 +1,546 @@
+// A stadium's count of objects in the whole window: the real program (its main window with every page
+// and panel, the OpenGL view) at 1600 x 1000, one zone of 100 x 60 m, continuous rendering on, the
+// objects' pages shown. Each figure is the time from the key (or the command) until the window's event
+// loop has delivered everything the command left for it (the rows laid out and freed, the column
+// titles placed, the caption's judgement): until the window answers again.
+//
+//  - SelectAll/N: Ctrl+A with N loose cabinets. Goal: under 100 ms at 512.
+//  - DuplicateAll/N: Ctrl+D of all N (the offsets repeated, no dialog). Goal: under 500 ms at 512.
+//  - DeleteHalf/N: Delete of N / 2 of them, the question answered Yes. Goal: under 300 ms for 256.
+//  - Open/N: the saved project of N cabinets opened. Goal: under 1.5 s at 512.
+//  - InsertSystem64/N: a sound system of 64 loose cabinets inserted beside the N. Goal: under 200 ms.
+//  - DuplicateArrays/16: Ctrl+D of 16 line arrays of 12 elements. Goal: under 500 ms.
+// Each at 256 and 512 so that the growth shows: 512 at most 2.3 x 256.
+//
+// Between iterations, untimed, the scene goes back to its N cabinets and the maps are awaited.
+//
+// Run (an X server of 1600 x 1000 of its own):
+//   VENDREL_XVFB_SCREEN=1600x1000 tools/with_xvfb.sh build/bench/bench_stadium
+// The files alone, for a try in the real program: build/bench/bench_stadium --write-files=DIR writes
+// Stadium256/512/1024.V3DPrj, Arrays.V3DPrj and Delays.system into DIR.
+
+#include "acoustics/cabinet.h"
+#include "acoustics/line_array.h"
+#include "acoustics/project.h"
+#include "app/main_form.h"
+#include "app/program.h"
+#include "editor/documents/documents.h"
+#include "editor/documents/sound_systems.h"
+#include "editor/editor.h"
+#include "editor/qt/viewport_panel.h"
+#include "files/project_file.h"
+#include "files/system_file.h"
+#include "platform/core/message_box.h"
+#include "platform/core/system_helpers.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+using namespace vendrel;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The processor time of the calling thread (the user-interface thread's share of a step: what the
+// machine's other load does not stretch).
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Times a step: the wall time it returns, the user-interface thread's processor time it keeps.
+class TStep {
+public:
+    TStep() : wall_(Clock::now()), cpu_(threadSeconds()) {}
+    double Wall() const { return std::chrono::duration<double>(Clock::now() - wall_).count(); }
+    double Cpu() const { return threadSeconds() - cpu_; }
+
+private:
+    Clock::time_point wall_;
+    double cpu_;
+};
+
+rPRJHeaderFile header() {
+    rPRJHeaderFile h;
+    h.SoftType = "Vendrel";
+    h.FileMajorVer = kProjectFileMajorVer;
+    h.MajorVersion = 3;
+    h.MinorVersion = 1;
+    h.BuildVersion = 123;
+    return h;
+}
+
+// A project of one zone of 100 x 60 m and the objects Fill adds.
+rProjectFile stadium(const std::function<void(rProjectFile&)>& Fill) {
+    rProjectFile p;
+    p.Header = header();
+    rPRJStaticDataFile& s = p.GlobalStaticData;
+    s.InstallationName = "Stadium";
+    s.VenueLength = 120;
+    s.VenueHeightVer = 30;
+    s.VenueWidthHor = 80;
+    s.MappingColorsRes = 300;
+    s.MappingBandsType = static_cast<TMappingBands>(2);
+    s.FreqToEvaluate = 1000;
+    s.SelectedFreqPoint = 4;
+    s.ViewType = static_cast<TViewType>(1);
+    s.RefreshTimeMsec = 500;
+    s.RenderQuality = static_cast<TRenderQuality>(1);
+    s.MaxdBSPL = 110;
+    s.RangedBSPL = 36;
+    s.PressureSumType = static_cast<TPressureSumType>(1);
+    s.ColorMapStepsdB = 3;
+    s.MappingColors = "MapFire";
+    s.DistributionStepsdB = 6;
+    s.CameraSide = {"Side Camera", {0, 0, 0}, {2, -3, -400}, {0, 0, 0}, 1, 0, 180};
+    s.CameraTop = {"Top Camera", {0, 0, 0}, {1, 4, -380}, {0, 0, 0}, 1, 270, 0};
+    s.Camera3D = {"3D Camera", {-20, 30, 0}, {0, -2, -40}, {0, 0, 0}, 23, 0, 0};
+    s.CameraFront = {"Front Camera", {0, 0, 0}, {0, 1, -300}, {0, 0, 0}, 1, 0, 90};
+    p.Layers = {{"Layer 0 (Global)", 0, 0xFFFF00FF, false, true, true}};
+    s.NLayers = 1;
+    rPRJMappingZone zone;
+    zone.ZoneName = "Field";
+    zone.Position = {-50, 0, 0};
+    zone.Width = 100;
+    zone.Depth = 60;
+    zone.Height = 0.1;
+    zone.Active = true;
+    zone.ListenLevel = 1.2;
+    zone.ImgTextureOpacity = 1;
+    zone.ImageTextureType = static_cast<TTextureType>(2);
+    p.MappingZones = {zone};
+    s.NMappingZones = 1;
+    Fill(p);
+    s.NCabinets = static_cast<int32_t>(p.Cabinets.size());
+    s.NCabArrays = static_cast<int32_t>(p.CabArrays.size());
+    return p;
+}
+
+rPRJCabinet looseCabinet(int I, int Count) {
+    // A grid over the zone, 3 m up: 32 across.
+    const int across = 32;
+    const int rows = (Count + across - 1) / across;
+    rPRJCabinet cab;
+    cab.ModelName = "SP12";
+    cab.BrandName = "Sample Acoustics";
+    cab.Position = {-46.5f + 3.0f * static_cast<float>(I % across), -3.0f,
+                    4.0f + 52.0f * static_cast<float>(I / across) / static_cast<float>(std::max(rows, 1))};
+    cab.Active = true;
+    return cab;
+}
+
+rProjectFile looseCabinets(int N) {
+    return stadium([N](rProjectFile& p) {
+        for (int i = 0; i < N; ++i) {
+            p.Cabinets.push_back(looseCabinet(i, N));
+        }
+    });
+}
+
+rProjectFile lineArrays(int Arrays, int Elements) {
+    return stadium([=](rProjectFile& p) {
+        for (int a = 0; a < Arrays; ++a) {
+            rPRJCabArray array;
+            array.ClusterName = "Array " + std::to_string(a + 1);
+            array.Position = {-45.0f + 6.0f * static_cast<float>(a), -12, a % 2 == 0 ? 2.0f : 58.0f};
+            array.Rotation = {0, a % 2 == 0 ? 0.0f : 180.0f, 0};
+            array.Active = true;
+            for (int k = 0; k < Elements; ++k) {
+                rPRJArrayItem item;
+                item.ClassName = "TCabinet";
+                item.ModelName = "LA10";
+                item.VariantName = "90";
+                item.BrandName = "Sample Acoustics";
+                item.Active = true;
+                item.IntPresetid = 1;
+                item.Rotation = {0, 0, k == 0 ? 0.0f : 2.0f};
+                array.ItemList.push_back(item);
+            }
+            p.CabArrays.push_back(array);
+        }
+    });
+}
+
+rSystemFile systemOf(int N) {
+    rSystemFile s;
+    s.Header.SoftType = "Vendrel";
+    s.Header.FileMajorVer = 1;
+    s.Header.MajorVersion = 3;
+    s.Header.MinorVersion = 1;
+    s.Header.Name = "Delays";
+    for (int i = 0; i < N; ++i) {
+        rPRJCabinet cab = looseCabinet(i, N);
+        cab.Position.Y = -6;
+        s.Cabinets.push_back(cab);
+    }
+    s.GlobalStaticData.NCabinets = N;
+    return s;
+}
+
+// The benchmark's files, into Folder.
+void writeFiles(const fs::path& Folder) {
+    fs::create_directories(Folder);
+    for (int i = 0; i < 3; ++i) {
+        SaveProjectRecord(Folder / ("Stadium" + std::to_string(256 << i) + ".V3DPrj"),
+                          looseCabinets(256 << i));
+    }
+    SaveProjectRecord(Folder / "Arrays.V3DPrj", lineArrays(16, 12));
+    SaveSystemRecord(Folder / "Delays.system", systemOf(64));
+}
+
+// The real program, started as main() starts it, on a fresh application data folder holding the sample
+// library's cabinets.
+struct Window {
+    fs::path root;
+    RecordingMessageBox boxes;
+    std::unique_ptr<TProgram> program;
+    int loaded = -1; // the cabinets of the project last opened (-1: another project)
+
+    Window() {
+        root = fs::temp_directory_path() / ("vendrel_stadium_" + std::to_string(getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "home");
+        const fs::path cabinets = root / "appdata" / "Vendrel" / "Cabinets";
+        fs::create_directories(cabinets);
+        for (const char* model : {"SP12.cabinet", "LA10.cabinet"}) {
+            fs::copy_file(fs::path(SAMPLE_LIBRARY_DIR) / "Cabinets" / model, cabinets / model);
+        }
+        qputenv("HOME", QByteArray::fromStdString((root / "home").string()));
+        qputenv("APPDATA", QByteArray::fromStdString((root / "appdata").string()));
+        SetProgramFileVersion(3, 1, 0, 123);
+        SetMessageBoxService(&boxes);
+        TStartOptions options;
+        options.ProgramFolder = VENDREL_PROGRAM_DIR;
+        options.QtMessageBoxes = false;
+        program = std::make_unique<TProgram>(options);
+        if (!program->Create()) {
+            throw std::runtime_error("the program did not start");
+        }
+        program->Start();
+        main().showMaximized();
+        settle();
+        writeFiles(root);
+    }
+    ~Window() {
+        program.reset();
+        SetMessageBoxService(nullptr);
+        fs::remove_all(root);
+    }
+
+    TMainForm& main() const { return *program->Main(); }
+    TEditor& editor() const { return *main().Editor(); }
+    TDocuments& docs() const { return *main().Documents(); }
+    TAcousticProject& project() const { return *main().AcousticProject(); }
+    QWidget* gl() const { return main().ViewportPanel()->GLView(); }
+    fs::path file(int N) const { return root / ("Stadium" + std::to_string(N) + ".V3DPrj"); }
+    fs::path arraysFile() const { return root / "Arrays.V3DPrj"; }
+    fs::path systemFile() const { return root / "Delays.system"; }
+
+    // Until the event loop has delivered everything posted so far, and what that posted in turn: the
+    // window answers again.
+    static void settle() {
+        for (int round = 0; round < 3; ++round) {
+            bool done = false;
+            QTimer::singleShot(0, [&done] { done = true; });
+            while (!done) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    // Until the maps of every zone are calculated and coloured (continuous rendering).
+    void awaitMaps() {
+        const auto limit = Clock::now() + std::chrono::minutes(5);
+        const auto& render = editor().Render.RenderB;
+        while (render.ImageIndex() != 41 || render.IndicatorVisible()) {
+            if (Clock::now() > limit) {
+                throw std::runtime_error("the maps were not repainted within 5 minutes");
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        settle();
+    }
+
+    void renderContinuously() {
+        if (!project().ContinuousRender()) {
+            editor().Render.RenderBClick();
+            awaitMaps();
+            editor().Render.ContinuousRenderItem.SetChecked(true);
+            editor().Render.ContinuousRenderItemClick();
+        }
+        awaitMaps();
+    }
+
+    // (Not inlined: a profile finds the timed steps by name.)
+    [[gnu::noinline]] double open(const fs::path& File) {
+        const TStep step;
+        if (!docs().LoadProjectFile(File.string())) {
+            throw std::runtime_error("the project did not open: " + File.string());
+        }
+        settle();
+        uiCpu = step.Cpu();
+        uiWall = step.Wall();
+        return uiWall;
+    }
+
+    // The project of N loose cabinets as saved, nothing selected, its maps shown.
+    void atCabinets(int N) {
+        if (loaded != N || project().Cabinets().size() != static_cast<size_t>(N)) {
+            open(file(N));
+            loaded = N;
+        }
+        editor().Selection.UnSelectAllObjects();
+        settle();
+        renderContinuously();
+    }
+
+    [[gnu::noinline]] double key(int Key, Qt::KeyboardModifiers Mods = Qt::NoModifier) {
+        const TStep step;
+        QTest::keyClick(gl(), static_cast<Qt::Key>(Key), Mods);
+        settle();
+        uiCpu = step.Cpu();
+        uiWall = step.Wall();
+        return uiWall;
+    }
+
+    void selectAll() {
+        editor().Locking.SelectAllActionExecute();
+        settle();
+    }
+
+    [[gnu::noinline]] double insertSystem(bool& Inserted) {
+        const TStep step;
+        Inserted = docs().Systems->OpenSoundSystemFile(systemFile().string());
+        settle();
+        uiCpu = step.Cpu();
+        uiWall = step.Wall();
+        return uiWall;
+    }
+
+    // Selects the loose cabinets [From, To), as clicks with Ctrl would.
+    void selectCabinets(int From, int To) {
+        TEditor& ed = editor();
+        ed.Selection.UnSelectAllObjects();
+        for (int i = From; i < To; ++i) {
+            TCabinet* c = project().Cabinets()[static_cast<size_t>(i)].get();
+            ed.Kinds.KindOf(c)->SetSelected(*c, true);
+            ed.Selection.Select(c);
+        }
+        ed.Selection.UpdateAllSelection();
+        settle();
+    }
+
+    // The next Ctrl+D repeats the offsets of the last duplication without its dialog, as after a first
+    // Ctrl+D whose dialog was confirmed: the offsets are taken by one duplication of the first object,
+    // whose copy goes; then the selection is made.
+    void armRepeatedOffsets(const std::function<void()>& Select) {
+        TEditor& ed = editor();
+        if (!armed) {
+            ed.OffsetsDialog.Text(TOffsetField::XCabOffset) = "0.500";
+            ed.OffsetsDialog.Text(TOffsetField::YCabOffset) = "0.000";
+            ed.OffsetsDialog.Text(TOffsetField::ZCabOffset) = "0.500";
+            ed.Selection.SelectAlone(firstObject());
+            ed.Duplication.DuplicateSelected(TDuplicationType::qzaDupOffset);
+            removeSelection();
+            armed = true;
+        }
+        Select();
+        ed.Duplication.DuplicateOffsetTag = 2;
+    }
+    TObject* firstObject() const {
+        if (!project().Cabinets().empty()) {
+            return project().Cabinets().front().get();
+        }
+        return project().CabArrays().front().get();
+    }
+    bool armed = false;
+    double uiWall = 0; // the last timed step: its wall time and the user-interface thread's processor time
+    double uiCpu = 0;
+
+    // Each step's figures into the benchmark's counters: the mean of the user-interface thread's
+    // processor time, and the least wall and processor times (the step on a machine others leave alone).
+    void count(benchmark::State& State) const {
+        State.counters["ui_cpu_ms"] += 1000 * uiCpu;
+        const auto least = [&State](const char* Name, double Value) {
+            auto it = State.counters.find(Name);
+            if (it == State.counters.end() || Value < it->second.value) {
+                State.counters[Name] = Value;
+            }
+        };
+        least("min_ms", 1000 * uiWall);
+        least("min_ui_cpu_ms", 1000 * uiCpu);
+    }
+    static void summarise(benchmark::State& State) {
+        State.counters["ui_cpu_ms"] /= static_cast<double>(State.iterations());
+    }
+
+    // Removes the selection without a question.
+    void removeSelection() {
+        editor().Removal.RemoveSelectedObjects();
+        settle();
+    }
+};
+
+Window* theWindow = nullptr;
+
+Window& window() {
+    return *theWindow;
+}
+
+void SelectAll(benchmark::State& state) {
+    Window& w = window();
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        w.atCabinets(n);
+        state.SetIterationTime(w.key(Qt::Key_A, Qt::ControlModifier));
+        w.count(state);
+        if (w.editor().Selection.Selected().Count() != n + 1) {
+            state.SkipWithError("Ctrl+A did not select every object");
+        }
+    }
+    Window::summarise(state);
+    state.SetLabel("goal: under 100 ms at 512");
+}
+
+void DuplicateAll(benchmark::State& state) {
+    Window& w = window();
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        w.atCabinets(n);
+        w.armRepeatedOffsets([&] { w.selectCabinets(0, n); });
+        state.SetIterationTime(w.key(Qt::Key_D, Qt::ControlModifier));
+        w.count(state);
+        if (w.project().Cabinets().size() != static_cast<size_t>(2 * n)) {
+            state.SkipWithError("Ctrl+D did not copy every cabinet");
+        }
+        w.removeSelection();
+        w.awaitMaps();
+    }
+    Window::summarise(state);
+    state.SetLabel("goal: under 500 ms at 512");
+}
+
+void DeleteHalf(benchmark::State& state) {
+    Window& w = window();
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        w.atCabinets(n);
+        w.selectCabinets(n / 2, n);
+        w.boxes.answers = {TModalResult::mrYes};
+        state.SetIterationTime(w.key(Qt::Key_Delete));
+        w.count(state);
+        if (w.project().Cabinets().size() != static_cast<size_t>(n - n / 2)) {
+            state.SkipWithError("Delete did not remove the half selected");
+        }
+        w.loaded = -1;
+    }
+    Window::summarise(state);
+    state.SetLabel("goal: under 300 ms for 256 of 512");
+}
+
+void Open(benchmark::State& state) {
+    Window& w = window();
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        w.atCabinets(n);
+        state.SetIterationTime(w.open(w.file(n)));
+        w.count(state);
+        if (w.project().Cabinets().size() != static_cast<size_t>(n)) {
+            state.SkipWithError("the open did not bring every cabinet");
+        }
+    }
+    Window::summarise(state);
+    state.SetLabel("goal: under 1.5 s at 512");
+}
+
+void InsertSystem64(benchmark::State& state) {
+    Window& w = window();
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        w.atCabinets(n);
+        bool inserted = false;
+        state.SetIterationTime(w.insertSystem(inserted));
+        w.count(state);
+        if (!inserted || w.project().Cabinets().size() != static_cast<size_t>(n + 64)) {
+            state.SkipWithError("the sound system was not inserted");
+        }
+        w.removeSelection();
+        w.awaitMaps();
+    }
+    Window::summarise(state);
+    state.SetLabel("goal: under 200 ms");
+}
+
+void DuplicateArrays(benchmark::State& state) {
+    Window& w = window();
+    for (auto _ : state) {
+        w.open(w.arraysFile());
+        w.loaded = -1;
+        w.renderContinuously();
+        w.armRepeatedOffsets([&] {
+            TEditor& ed = w.editor();
+            ed.Selection.UnSelectAllObjects();
+            for (const auto& a : w.project().CabArrays()) {
+                ed.Kinds.KindOf(a.get())->SetSelected(*a, true);
+                ed.Selection.Select(a.get());
+            }
+            ed.Selection.UpdateAllSelection();
+            Window::settle();
+        });
+        state.SetIterationTime(w.key(Qt::Key_D, Qt::ControlModifier));
+        w.count(state);
+        if (w.project().CabArrays().size() != 32) {
+            state.SkipWithError("Ctrl+D did not copy every line array");
+        }
+        w.removeSelection();
+        w.awaitMaps();
+    }
+    Window::summarise(state);
+    state.SetLabel("goal: under 500 ms");
+}
+
+} // namespace
+
+BENCHMARK(SelectAll)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(DuplicateAll)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(DeleteHalf)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(Open)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(InsertSystem64)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(DuplicateArrays)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+int main(int argc, char** argv) {
+    const std::string filesOnly = "--write-files=";
+    if (argc > 1 && std::string(argv[1]).rfind(filesOnly, 0) == 0) {
+        writeFiles(std::string(argv[1]).substr(filesOnly.size()));
+        return 0;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Window w;
+    theWindow = &w;
+    benchmark::RunSpecifiedBenchmarks();
+    theWindow = nullptr;
+    benchmark::Shutdown();
+    return 0;
+}
