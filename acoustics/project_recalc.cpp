@@ -101,6 +101,9 @@ void TAcousticProject::zoneMapsLost(int32_t Zone) {
 
 void TAcousticProject::ClearZoneMapLengthToAllCabs(int32_t Zone) {
     const TWorkersPause pause(*this);
+    if (Zone == FHeldZoneMaps.zone) {
+        FHeldZoneMaps.pending = false; // released is the last word
+    }
     ForEachCabinet([Zone](TCabinet& cab) {
         TZoneData& data = *At(cab.MapData(), Zone);
         data.MapRealFreq().Release();
@@ -113,8 +116,24 @@ void TAcousticProject::SetZoneMapLengthToAllCabs(int32_t Zone) {
     const TWorkersPause pause(*this);
     const TMappingZone& zone = *At(FMappingZones, Zone);
     const int32_t w = zone.WidthPixels(), d = zone.DepthPixels(), nf = FNFreqsAverage;
-    ForEachCabinet([&](TCabinet& cab) { At(cab.MapData(), Zone)->SetZoneLength(nf, w, d); });
+    if (Zone == FHeldZoneMaps.zone) {
+        FHeldZoneMaps.pending = true;
+        FHeldZoneMaps.nf = nf;
+        FHeldZoneMaps.w = w;
+        FHeldZoneMaps.d = d;
+    } else {
+        ForEachCabinet([&](TCabinet& cab) { At(cab.MapData(), Zone)->SetZoneLength(nf, w, d); });
+    }
     zoneMapsLost(Zone);
+}
+
+void TAcousticProject::sizeHeldZoneMaps() {
+    const HeldZoneMaps held = FHeldZoneMaps;
+    FHeldZoneMaps = HeldZoneMaps{};
+    if (held.pending) {
+        ForEachCabinet(
+            [&](TCabinet& cab) { At(cab.MapData(), held.zone)->SetZoneLength(held.nf, held.w, held.d); });
+    }
 }
 
 void TAcousticProject::SetAllCabsNeedsCalculateMapsInZone(int32_t ZoneIndex) {
