@@ -15,6 +15,7 @@
 #include "acoustics/project.h"
 #include "acoustics/sound_system.h"
 #include "acoustics/vector_math.h"
+#include "acoustics/zone_data.h"
 #include "platform/core/dispatcher.h"
 #include "platform/core/numeric.h"
 #include "platform/core/worker_thread.h"
@@ -99,6 +100,17 @@ void TAcousticProject::zoneMapsLost(int32_t Zone) {
     FAllMapsState = TCalcState::qzaNeedsCalculate;
 }
 
+namespace {
+
+// Every cabinet's buffer of zone Zone.
+std::vector<TZoneData*> cabinetsZoneData(TAcousticProject& Project, int32_t Zone) {
+    std::vector<TZoneData*> data;
+    Project.ForEachCabinet([&](TCabinet& cab) { data.push_back(At(cab.MapData(), Zone).get()); });
+    return data;
+}
+
+} // namespace
+
 void TAcousticProject::ClearZoneMapLengthToAllCabs(int32_t Zone) {
     const TWorkersPause pause(*this);
     if (Zone == FHeldZoneMaps.zone) {
@@ -122,7 +134,7 @@ void TAcousticProject::SetZoneMapLengthToAllCabs(int32_t Zone) {
         FHeldZoneMaps.w = w;
         FHeldZoneMaps.d = d;
     } else {
-        ForEachCabinet([&](TCabinet& cab) { At(cab.MapData(), Zone)->SetZoneLength(nf, w, d); });
+        TZoneData::SetZoneLengthAll(cabinetsZoneData(*this, Zone), nf, w, d);
     }
     zoneMapsLost(Zone);
 }
@@ -131,8 +143,7 @@ void TAcousticProject::sizeHeldZoneMaps() {
     const HeldZoneMaps held = FHeldZoneMaps;
     FHeldZoneMaps = HeldZoneMaps{};
     if (held.pending) {
-        ForEachCabinet(
-            [&](TCabinet& cab) { At(cab.MapData(), held.zone)->SetZoneLength(held.nf, held.w, held.d); });
+        TZoneData::SetZoneLengthAll(cabinetsZoneData(*this, held.zone), held.nf, held.w, held.d);
     }
 }
 
