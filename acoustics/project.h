@@ -745,6 +745,16 @@ private:
     // Every cabinet's buffer of the zone was replaced: each cabinet needs that map again and the
     // zone's sum is not current (the workers are paused).
     void zoneMapsLost(int32_t Zone);
+    // While a zone is built (its size set piece by piece, its memory checked), every cabinet's buffer
+    // for it is sized once, at the end, to the last size asked for: each size set on the way would
+    // take and clear a map for every cabinet.
+    struct HeldZoneMaps {
+        int32_t zone = -1;    // the zone being built, -1 for none
+        bool pending = false; // a size was asked for and not given yet
+        int32_t nf = 0, w = 0, d = 0;
+    };
+    HeldZoneMaps FHeldZoneMaps;
+    void sizeHeldZoneMaps();
     // Every zone's bitmap and sum and every cabinet's buffers sized for NFreqsAverage layers.
     void sizeBuffersForFreqsAverage();
     void fillMicMagReadIndex();

@@ -15,6 +15,7 @@
 #include "acoustics/project.h"
 #include "acoustics/sound_system.h"
 #include "acoustics/vector_math.h"
+#include "acoustics/zone_data.h"
 #include "platform/core/dispatcher.h"
 #include "platform/core/numeric.h"
 #include "platform/core/worker_thread.h"
@@ -99,8 +100,22 @@ void TAcousticProject::zoneMapsLost(int32_t Zone) {
     FAllMapsState = TCalcState::qzaNeedsCalculate;
 }
 
+namespace {
+
+// Every cabinet's buffer of zone Zone.
+std::vector<TZoneData*> cabinetsZoneData(TAcousticProject& Project, int32_t Zone) {
+    std::vector<TZoneData*> data;
+    Project.ForEachCabinet([&](TCabinet& cab) { data.push_back(At(cab.MapData(), Zone).get()); });
+    return data;
+}
+
+} // namespace
+
 void TAcousticProject::ClearZoneMapLengthToAllCabs(int32_t Zone) {
     const TWorkersPause pause(*this);
+    if (Zone == FHeldZoneMaps.zone) {
+        FHeldZoneMaps.pending = false; // released is the last word
+    }
     ForEachCabinet([Zone](TCabinet& cab) {
         TZoneData& data = *At(cab.MapData(), Zone);
         data.MapRealFreq().Release();
@@ -113,8 +128,23 @@ void TAcousticProject::SetZoneMapLengthToAllCabs(int32_t Zone) {
     const TWorkersPause pause(*this);
     const TMappingZone& zone = *At(FMappingZones, Zone);
     const int32_t w = zone.WidthPixels(), d = zone.DepthPixels(), nf = FNFreqsAverage;
-    ForEachCabinet([&](TCabinet& cab) { At(cab.MapData(), Zone)->SetZoneLength(nf, w, d); });
+    if (Zone == FHeldZoneMaps.zone) {
+        FHeldZoneMaps.pending = true;
+        FHeldZoneMaps.nf = nf;
+        FHeldZoneMaps.w = w;
+        FHeldZoneMaps.d = d;
+    } else {
+        TZoneData::SetZoneLengthAll(cabinetsZoneData(*this, Zone), nf, w, d);
+    }
     zoneMapsLost(Zone);
+}
+
+void TAcousticProject::sizeHeldZoneMaps() {
+    const HeldZoneMaps held = FHeldZoneMaps;
+    FHeldZoneMaps = HeldZoneMaps{};
+    if (held.pending) {
+        TZoneData::SetZoneLengthAll(cabinetsZoneData(*this, held.zone), held.nf, held.w, held.d);
+    }
 }
 
 void TAcousticProject::SetAllCabsNeedsCalculateMapsInZone(int32_t ZoneIndex) {

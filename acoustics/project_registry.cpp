@@ -112,18 +112,32 @@ TMappingZone* TAcousticProject::AddMappingZone(const std::string& Name, const TP
     const TWorkersPause pause(*this);
     const auto cursor = TSmartCursor::HourGlass();
     RegistryBreadcrumb(*this, "AddMappingZone");
-    TMappingZone* zone =
-        TMappingZone::Create(FPhysicalSpace, this, Name, Position3D, Rotation3D, static_cast<float>(Width),
-                             static_cast<float>(Depth), static_cast<float>(Height), IsSelected, ZoneType,
-                             FZoneCreationColor, IsActive);
-    RaiseUniqueID();
-    zone->SetXBegin(Position3D.X);
-    zone->SetYBegin(Position3D.Y);
-    zone->SetZBegin(Position3D.Z);
-    if (!FIsCheckingMemory) {
-        zone->CheckMemoryOnChangeZone(static_cast<float>(Width), static_cast<float>(Depth));
+    // The cabinets' buffers for the new zone are sized once it stands whole (see HeldZoneMaps).
+    const int32_t index = NMappingZones();
+    FHeldZoneMaps = HeldZoneMaps{.zone = index};
+    TMappingZone* zone = nullptr;
+    try {
+        zone = TMappingZone::Create(FPhysicalSpace, this, Name, Position3D, Rotation3D,
+                                    static_cast<float>(Width), static_cast<float>(Depth),
+                                    static_cast<float>(Height), IsSelected, ZoneType, FZoneCreationColor,
+                                    IsActive);
+        RaiseUniqueID();
+        zone->SetXBegin(Position3D.X);
+        zone->SetYBegin(Position3D.Y);
+        zone->SetZBegin(Position3D.Z);
+        if (!FIsCheckingMemory) {
+            zone->CheckMemoryOnChangeZone(static_cast<float>(Width), static_cast<float>(Depth));
+        }
+        zone->SetDimensions(static_cast<float>(Width), static_cast<float>(Depth));
+        sizeHeldZoneMaps();
+    } catch (...) {
+        FHeldZoneMaps = HeldZoneMaps{};
+        if (index < NMappingZones()) {
+            // The zone stays with no buffers rather than with buffers of a size it does not have.
+            ClearZoneMapLengthToAllCabs(index);
+        }
+        throw;
     }
-    zone->SetDimensions(static_cast<float>(Width), static_cast<float>(Depth));
     if (ZoneType != TSurfaceType::qzaPicture) {
         zone->SetMapState(TCalcState::qzaNeedsCalculate);
         FAllMapsState = TCalcState::qzaNeedsCalculate;

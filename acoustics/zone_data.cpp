@@ -204,7 +204,7 @@ void TMapLayers::FreeCells::operator()(float* p) const {
     }
 }
 
-void TMapLayers::takeClearedBlock(size_t cells) {
+void TMapLayers::takeClearedBlock(size_t cells, std::vector<Stale>* Uncleared) {
     cells_.reset();
     size_ = 0;
     if (cells == 0) {
@@ -218,7 +218,12 @@ void TMapLayers::takeClearedBlock(size_t cells) {
             // Its pages are in place: the cells they held are cleared here, on every core, instead of
             // the pages being faulted in one by one.
             cells_ = std::unique_ptr<float, FreeCells>(static_cast<float*>(kept), FreeCells{length, true});
-            clearCells(cells_.get(), std::min(cells, stale / sizeof(float)));
+            const size_t held = std::min(cells, stale / sizeof(float));
+            if (Uncleared != nullptr) {
+                Uncleared->push_back({cells_.get(), held});
+            } else {
+                clearCells(cells_.get(), held);
+            }
         } else {
             void* block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (block != MAP_FAILED) {
@@ -255,6 +260,56 @@ void TMapLayers::Resize(int32_t nf, int32_t w, int32_t d) {
     nf_ = nf;
     w_ = w;
     d_ = d;
+}
+
+void TMapLayers::clearStale(const std::vector<Stale>& Cells) {
+    constexpr size_t piece = kClearPieceBytes / sizeof(float);
+    std::vector<Stale> pieces;
+    size_t total = 0;
+    for (const Stale& c : Cells) {
+        for (size_t from = 0; from < c.n; from += piece) {
+            pieces.push_back({c.cells + from, std::min(piece, c.n - from)});
+        }
+        total += c.n;
+    }
+    if (total <= 2 * piece) {
+        for (const Stale& p : pieces) {
+            std::fill_n(p.cells, p.n, 0.0f);
+        }
+        return;
+    }
+    parallelColumns(static_cast<int32_t>(pieces.size()), 1, [&pieces](int32_t begin, int32_t end) {
+        for (int32_t i = begin; i < end; ++i) {
+            const Stale& p = pieces[static_cast<size_t>(i)];
+            std::fill_n(p.cells, p.n, 0.0f);
+        }
+    });
+}
+
+void TMapLayers::ResizeAll(const std::vector<TMapLayers*>& Layers, int32_t nf, int32_t w, int32_t d) {
+    if (nf < 0 || w < 0 || d < 0) {
+        throw ERangeError();
+    }
+    const size_t cells = CheckedMul<size_t>(
+        CheckedMul<size_t>(static_cast<size_t>(nf), static_cast<size_t>(w)), static_cast<size_t>(d));
+    std::vector<Stale> stale;
+    try {
+        for (TMapLayers* layers : Layers) {
+            if (cells == layers->size_ && cells > 0) {
+                stale.push_back({layers->cells_.get(), layers->size_});
+            } else {
+                layers->takeClearedBlock(cells, &stale);
+            }
+            layers->nf_ = nf;
+            layers->w_ = w;
+            layers->d_ = d;
+        }
+    } catch (...) {
+        // What was taken before the failure holds cleared cells all the same.
+        clearStale(stale);
+        throw;
+    }
+    clearStale(stale);
 }
 
 TMapLayers::TMapLayers(const TMapLayers& Other) {
@@ -325,6 +380,21 @@ void TZoneData::SetZoneLength(int32_t NFreq, int32_t WidthPx, int32_t DepthPx) {
     // Fresh layers are cleared already.
     FMapRealFreq.Resize(NFreq, WidthPx, DepthPx);
     FMapImagFreq.Resize(NFreq, WidthPx, DepthPx);
+}
+
+void TZoneData::SetZoneLengthAll(const std::vector<TZoneData*>& Data, int32_t NFreq, int32_t WidthPx,
+                                 int32_t DepthPx) {
+    std::vector<TMapLayers*> layers;
+    layers.reserve(2 * Data.size());
+    for (TZoneData* data : Data) {
+        data->FNFreqs = NFreq;
+        data->FWidthPixels = WidthPx;
+        data->FDepthPixels = DepthPx;
+        data->FLevelsSummed = false;
+        layers.push_back(&data->FMapRealFreq);
+        layers.push_back(&data->FMapImagFreq);
+    }
+    TMapLayers::ResizeAll(layers, NFreq, WidthPx, DepthPx);
 }
 
 void TZoneData::ClearData() {

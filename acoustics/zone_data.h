@@ -40,6 +40,10 @@ public:
 
     // Re-sizes to nf x w x d cells, all 0. Raises ERangeError for a negative or overflowing count.
     void Resize(int32_t nf, int32_t w, int32_t d);
+    // Resize of every one of Layers, with their cells to clear (blocks taken back, or a block kept at
+    // its size) cleared together on every core rather than layer by layer: one clear for a command that
+    // sizes a map per cabinet.
+    static void ResizeAll(const std::vector<TMapLayers*>& Layers, int32_t nf, int32_t w, int32_t d);
     // Drops every cell and gives the memory back.
     void Release();
     void Fill(float v);
@@ -69,8 +73,16 @@ private:
                static_cast<size_t>(y);
     }
     void checkIndex(int32_t m, int32_t x, int32_t y) const;
-    // Takes a block of `cells` cells, all 0, in place of the present one (none for 0 cells).
-    void takeClearedBlock(size_t cells);
+    // Cells still to be cleared.
+    struct Stale {
+        float* cells;
+        size_t n;
+    };
+    // Takes a block of `cells` cells, all 0, in place of the present one (none for 0 cells). With
+    // `Uncleared`, the cells that a block taken back still holds are listed there for the caller to
+    // clear instead of being cleared here.
+    void takeClearedBlock(size_t cells, std::vector<Stale>* Uncleared = nullptr);
+    static void clearStale(const std::vector<Stale>& Cells);
 
     int32_t nf_ = 0;
     int32_t w_ = 0;
@@ -109,6 +121,9 @@ public:
               int32_t DepthPixels, int32_t ID);
 
     void SetZoneLength(int32_t NFreq, int32_t WidthPx, int32_t DepthPx);
+    // SetZoneLength of every one of Data, their layers sized together (see TMapLayers::ResizeAll).
+    static void SetZoneLengthAll(const std::vector<TZoneData*>& Data, int32_t NFreq, int32_t WidthPx,
+                                 int32_t DepthPx);
     void ClearData();
 
     int32_t NFreqs() const { return FNFreqs; }

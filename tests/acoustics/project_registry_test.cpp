@@ -7,6 +7,7 @@
 #include "acoustics/overlay.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
+#include "acoustics/zone_data.h"
 #include "platform/core/debug_log.h"
 #include "platform/core/dispatcher.h"
 #include "platform/core/geometry3d.h"
@@ -115,6 +116,33 @@ TEST_F(RegistryFixture, RemovingAZoneRenumbersTheRestAndDropsItsCabinetBuffers) 
     EXPECT_EQ(cab->MapData()[2]->ZoneID(), 2);
     EXPECT_EQ(cab->MapData()[2]->WidthPixels(), d->WidthPixels());
     EXPECT_EQ(cab->MapData()[2]->DepthPixels(), d->DepthPixels());
+}
+
+// A new zone's width and depth are set one after the other while it is built, and its memory checked:
+// every cabinet's buffer for it is sized once the zone stands whole, to that whole size, cleared and
+// waiting for its map.
+TEST_F(RegistryFixture, ANewZoneSizesEveryCabinetsBufferToItsWholeSize) {
+    TCabinet* a = cabinet();
+    TCabinet* b = cabinet();
+    medium.StorePixelToMeters(0.01);
+    ReleaseKeptMapBlocks();
+    SetKeptMapBlocksLimit(size_t{1} << 30);
+    TMappingZone* wide = project->AddMappingZone("Wide", TPoint3D(0, 0, 0), TPoint3D(0, 0, 0), 70, 0.5, 0.1,
+                                                 false, TSurfaceType::qzaRectangle, true);
+    EXPECT_EQ(KeptMapBlocksBytes(), 0u);
+    ASSERT_EQ(wide->WidthPixels(), 7000);
+    ASSERT_EQ(wide->DepthPixels(), 50);
+    for (TCabinet* cab : {a, b}) {
+        const TZoneData& data = *cab->MapData().at(0);
+        EXPECT_EQ(data.MapRealFreq().Width(), 7000);
+        EXPECT_EQ(data.MapRealFreq().Depth(), 50);
+        EXPECT_EQ(data.MapImagFreq().size(), data.MapRealFreq().size());
+        EXPECT_EQ(data.MapRealFreq().NFreqs(), project->NFreqsAverage());
+        EXPECT_FALSE(data.ZoneCalculated());
+        EXPECT_EQ(data.MapRealFreq().At(project->NFreqsAverage() - 1, 6999, 49), 0.0f);
+    }
+    ReleaseKeptMapBlocks();
+    SetKeptMapBlocksLimit(0);
 }
 
 TEST_F(RegistryFixture, RemovingAProcessHandsItsCabinetsTheBypass) {

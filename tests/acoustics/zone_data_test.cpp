@@ -189,6 +189,60 @@ TEST(ZoneData, GivenBackBlocksServeLaterSizesWithinTheLimit) {
     EXPECT_EQ(KeptMapBlocksBytes(), 0u);
 }
 
+// Sizing the maps of many cabinets at once leaves each as its own re-size would: every cell 0, whether
+// its block was taken back written by an earlier map (the large one among many), kept at the same size
+// with its map in it, or fresh. Written blocks of any size are among them (pieces and a remainder).
+TEST(ZoneData, MapsSizedTogetherAreClearedAsEachAlone) {
+    const auto filled = [](TMapLayers& l, float v) { std::fill_n(l.data(), l.size(), v); };
+    const auto allZero = [](const TMapLayers& l) {
+        return std::all_of(l.data(), l.data() + l.size(), [](float v) { return v == 0.0f; });
+    };
+    ReleaseKeptMapBlocks();
+    SetKeptMapBlocksLimit(size_t{256} << 20);
+    std::vector<TMapLayers> maps(12);
+    for (size_t i = 0; i < maps.size(); ++i) {
+        maps[i].Resize(5, 300 + static_cast<int32_t>(i) * 37, 180);
+        filled(maps[i], 1.5f + static_cast<float>(i));
+    }
+    // Half given back written: the maps sized next take them.
+    for (size_t i = 0; i < maps.size(); i += 2) {
+        maps[i].Release();
+    }
+    std::vector<TMapLayers> fresh(6);
+    std::vector<TMapLayers*> all;
+    for (auto& m : fresh) {
+        all.push_back(&m);
+    }
+    for (size_t i = 1; i < maps.size(); i += 2) {
+        all.push_back(&maps[i]);
+    }
+    TMapLayers same;
+    same.Resize(5, 400, 250);
+    filled(same, -3.0f);
+    all.push_back(&same);
+    TMapLayers::ResizeAll(all, 5, 400, 250);
+    for (const TMapLayers* m : all) {
+        EXPECT_EQ(m->size(), 5u * 400u * 250u);
+        EXPECT_EQ(m->NFreqs(), 5);
+        EXPECT_EQ(m->Width(), 400);
+        EXPECT_EQ(m->Depth(), 250);
+        EXPECT_TRUE(allZero(*m));
+    }
+    // A few small ones, cleared on this thread.
+    TMapLayers a, b;
+    a.Resize(1, 3, 4);
+    filled(a, 7.0f);
+    TMapLayers::ResizeAll({&a, &b}, 1, 3, 4);
+    EXPECT_TRUE(allZero(a));
+    EXPECT_TRUE(allZero(b));
+    EXPECT_THROW(TMapLayers::ResizeAll({&a}, -1, 3, 4), ERangeError);
+    for (TMapLayers* m : all) {
+        m->Release();
+    }
+    ReleaseKeptMapBlocks();
+    SetKeptMapBlocksLimit(0);
+}
+
 // The maps of a project that went leave nothing resident behind them: a cabinet's map of a large zone at
 // a coarse pixel (3 frequencies of 224 x 128 pixels, 336 kB) taken after the maps of the project before
 // were given back (and the kept blocks with them, as a clear gives them back) holds no page before it is
