@@ -16,6 +16,25 @@ std::pair<double, double> limitsOf(const TFieldDescriptor& Field) {
     return Field.Limits ? Field.Limits() : std::pair{Field.Min, Field.Max};
 }
 
+// The limits in the unit shown, each the nearest value the field's decimals show within them: a limit
+// rounded outward would let the object take a value beyond it (a thickness of at least 0.01 m has its
+// least in feet at 0.0328, which two decimals round to 0.03 ft, 0.009 m), and the object's own rule
+// would change it again at the next open.
+std::pair<double, double> shownLimits(const TFieldDescriptor& Field, double LengthUnits) {
+    const double factor = Field.LimitsInShownUnit ? 1.0 : factorOf(Field, LengthUnits);
+    const auto [least, most] = limitsOf(Field);
+    const double min = least * factor;
+    const double max = most * factor;
+    const double step = std::pow(10.0, -PatternDecimals(Field.Format));
+    // A limit within a millionth of a step of a value shown is that value (a product's last bit).
+    const double inMin = std::ceil(min / step - 1e-6) * step;
+    const double inMax = std::floor(max / step + 1e-6) * step;
+    if (!std::isfinite(inMin) || !std::isfinite(inMax) || inMin > inMax) {
+        return {min, max};
+    }
+    return {inMin, inMax};
+}
+
 } // namespace
 
 double ShownValue(const TFieldDescriptor& Field, double LengthUnits) {
@@ -34,10 +53,8 @@ std::string ShownText(const TFieldDescriptor& Field, double LengthUnits, const T
 
 std::pair<std::string, std::string> LimitTexts(const TFieldDescriptor& Field, double LengthUnits,
                                                const TFormatSettings& Settings) {
-    const double limits = Field.LimitsInShownUnit ? 1.0 : factorOf(Field, LengthUnits);
-    const auto [min, max] = limitsOf(Field);
-    return {FormatFloatPattern(Field.Format, min * limits, Settings),
-            FormatFloatPattern(Field.Format, max * limits, Settings)};
+    const auto [min, max] = shownLimits(Field, LengthUnits);
+    return {FormatFloatPattern(Field.Format, min, Settings), FormatFloatPattern(Field.Format, max, Settings)};
 }
 
 TExitResult ExitField(const TFieldDescriptor& Field, const std::string& Text, double LengthUnits,
@@ -48,10 +65,7 @@ TExitResult ExitField(const TFieldDescriptor& Field, const std::string& Text, do
     }
     const double factor = factorOf(Field, LengthUnits);
     const double current = ShownValue(Field, LengthUnits);
-    const double limits = Field.LimitsInShownUnit ? 1.0 : factor;
-    const auto [least, most] = limitsOf(Field);
-    const double min = least * limits;
-    const double max = most * limits;
+    const auto [min, max] = shownLimits(Field, LengthUnits);
     const double fallback = Field.Fallback ? Field.Fallback() : current;
     const TEditRead read = Field.ReadAsAngle
                                ? ReadAngleEdit(Text, min, max, Field.Format, fallback, Settings)

@@ -57,6 +57,9 @@ struct TFieldDescriptor {
     std::function<void(double)> Set; // to the object, in model units
     std::function<void()> FollowUps; // after the setter, in order
     std::function<bool()> Guard;     // true: the field commits nothing now
+    // Words about another value the setter limited with this one (a trapezium's length cuts the height
+    // beyond it), said after the field's own: empty when it limited none.
+    std::function<std::string()> LimitedBeside;
     // The shown value an unreadable text stands for (empty: the object's value): taken with words that
     // name it.
     std::function<double()> Fallback;

@@ -385,6 +385,12 @@ void TObjectPanel::runExit(Binding& B, const std::string& Text) {
             }
         }
     }
+    if (r.Committed && B.Field.LimitedBeside) {
+        const std::string beside = B.Field.LimitedBeside();
+        if (!beside.empty()) {
+            note = note.empty() ? beside : note + " " + beside;
+        }
+    }
     if (shown != nullptr) {
         SayAboutField(shown.data(), note);
     }

@@ -24,6 +24,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
 
 namespace vendrel {
 
@@ -261,7 +264,20 @@ void TZoneFr::buildDimensions(QLayout& Row) {
     auto* trapez = new QFormLayout(DimmenTrapezGroupBox);
     TFieldDescriptor trapezLength = length;
     trapezLength.Guard = guard;
-    trapezLength.Set = [this](double v) { commands_.SetTrapeziumLength(*AsignedZone, v); };
+    // A length below the height cuts the height to it: the words name the height the trapezium keeps.
+    trapezLength.Set = [this](double v) {
+        const double height = AsignedZone->TrapezHeight();
+        commands_.SetTrapeziumLength(*AsignedZone, v);
+        heightCut_.clear();
+        if (std::fabs(AsignedZone->TrapezHeight()) < std::fabs(height)) {
+            const double u = Host().Units().LengthUnits;
+            const TFormatSettings& fs = Host().FormatSettings();
+            heightCut_ = "The height, " + FormatFloatPattern("0.00", height * u, fs) +
+                         ", lies beyond the length: " +
+                         FormatFloatPattern("0.00", AsignedZone->TrapezHeight() * u, fs) + " was taken.";
+        }
+    };
+    trapezLength.LimitedBeside = [this] { return std::exchange(heightCut_, std::string()); };
     LengthTrapezEdit =
         NumericField(QStringLiteral("LengthTrapezEdit"), QString(), trapezLength, DimmenTrapezGroupBox);
     trapez->addRow(QStringLiteral("Lenght"), LengthTrapezEdit);

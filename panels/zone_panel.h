@@ -28,6 +28,7 @@
 
 #include "panels/object_panel.h"
 
+#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -153,6 +154,8 @@ private:
 
     IZoneCommands& commands_;
     std::vector<TVertexRow> vertexRows_;
+    // Words about the height the last length typed cut, until they are said.
+    std::string heightCut_;
 };
 
 } // namespace vendrel

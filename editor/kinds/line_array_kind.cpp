@@ -62,7 +62,7 @@ TLineArrayKind::TLineArrayKind(const TKindServices& Services, const TExtras& Ext
         const bool fromSelection = action == &AutoSplashMenuItem;
         action->Hint = "AutoSplay Array over selected zones";
         action->OnExecute = [this, fromSelection] {
-            if (TCabArray* shown = ArrayOfActiveTab(); shown != nullptr && !fromSelection) {
+            if (TCabArray* shown = ArrayShown(); shown != nullptr && !fromSelection) {
                 svc_.Kinds.SetInEdition(shown);
             }
             AutoSplayer.ArrayAutoSplayActionExecute(fromSelection);
@@ -80,8 +80,8 @@ TLineArrayKind::TLineArrayKind(const TKindServices& Services, const TExtras& Ext
 
 TLineArrayKind::~TLineArrayKind() = default;
 
-TCabArray* TLineArrayKind::ArrayOfActiveTab() const {
-    return vendrel::ArrayOfActiveTab(svc_.PanelSwitching.LineArrayTabControl);
+TCabArray* TLineArrayKind::ArrayShown() const {
+    return ArrayOfShownTab(svc_.PanelSwitching.LineArrayTabControl);
 }
 
 void TLineArrayKind::ArrayAimed(TCabArray& Array) {
@@ -270,7 +270,7 @@ void TLineArrayKind::RemoveArray(TCabArray* theArray, TMapSums Sums) {
         p.CabArrays()[i]->SetNumberID(static_cast<int32_t>(i) + 1);
     }
     svc_.PanelSwitching.SortArrayTabs();
-    State.Current = ArrayOfActiveTab();
+    State.Current = ArrayOfActiveTab(svc_.PanelSwitching.LineArrayTabControl);
     if (p.ProgressBar() != nullptr) {
         p.ProgressBar()->SetMax(p.TotalCabinets());
     }

@@ -185,9 +185,9 @@ public:
     void ApplyModelRules(TQzControl3D& Obj) override;
 
 private:
-    // The splay aims the array of the active tab; the aimed array's drawing and panel follow
+    // The splay aims the array whose panel is shown; the aimed array's drawing and panel follow
     // (IAutoSplayOwner).
-    TCabArray* ArrayOfActiveTab() const override;
+    TCabArray* ArrayShown() const override;
     void ArrayAimed(TCabArray& Array) override;
     TQzExtrudedShape3D* ZoneSolid(const TMappingZone& Zone) const override;
     void enableAutoSplay();

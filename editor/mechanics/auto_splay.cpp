@@ -161,10 +161,6 @@ std::vector<TMappingZone*> TAutoSplay::commandZones() const {
 }
 
 void TAutoSplay::ArrayAutoSplayActionExecute(bool FromSelection) {
-    const std::vector<TMappingZone*> zones = commandZones();
-    if (zones.empty()) {
-        return;
-    }
     std::vector<TCabArray*> arrays;
     if (FromSelection) {
         for (TObject* obj : FSelection.Selected()) {
@@ -172,8 +168,17 @@ void TAutoSplay::ArrayAutoSplayActionExecute(bool FromSelection) {
                 arrays.push_back(a);
             }
         }
-    } else if (TCabArray* a = owner_.ArrayOfActiveTab()) {
+    } else if (TCabArray* a = owner_.ArrayShown()) {
         arrays.push_back(a);
+    }
+    // Only an array the user sees is aimed: one whose panel is hidden (a selection without it) is not.
+    if (arrays.empty()) {
+        MessageBoxService().ShowMessage("AutoSplay: no line array is selected. Select the array to aim.");
+        return;
+    }
+    const std::vector<TMappingZone*> zones = commandZones();
+    if (zones.empty()) {
+        return;
     }
     for (TCabArray* a : arrays) {
         if (a->MountingType() == TArrayMounting::qzaFlown) {

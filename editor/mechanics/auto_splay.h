@@ -41,8 +41,9 @@ std::vector<int32_t> ShareCabinets(const std::vector<double>& Weights, int32_t N
 class IAutoSplayOwner {
 public:
     virtual ~IAutoSplayOwner() = default;
-    // The line array of the active tab of the line-array page, null for none (no tab, or a cluster's).
-    virtual TCabArray* ArrayOfActiveTab() const { return nullptr; }
+    // The line array whose panel the line-array page shows, null for none (no tab shown, or a
+    // cluster's).
+    virtual TCabArray* ArrayShown() const { return nullptr; }
     // The array's tilt and splays changed: its panel shows them and its drawing follows.
     virtual void ArrayAimed(TCabArray&) {}
     // The splay index chosen for a cabinet (its row's choice).
@@ -57,8 +58,8 @@ public:
                IAutoSplayOwner* Owner = nullptr);
 
     // The command: with FromSelection (the scene menu's item) every selected flown array, otherwise
-    // the array of the active tab when it flies; over the selected predictable zones, or every predictable
-    // zone of the project when none is selected.
+    // the array whose panel is shown when it flies; over the selected predictable zones, or every
+    // predictable zone of the project when none is selected. Without an array, a box says so.
     void ArrayAutoSplayActionExecute(bool FromSelection);
     // The same over theArray alone (an array panel's button), when it flies.
     void ArrayAutoSplay(TCabArray& theArray);

@@ -272,4 +272,11 @@ TCabArray* ArrayOfActiveTab(const TUITabs& LineArrayTabs) {
     return dynamic_cast<TCabArray*>(LineArrayTabs.ActiveObject());
 }
 
+TCabArray* ArrayOfShownTab(const TUITabs& LineArrayTabs) {
+    const int tab = LineArrayTabs.TabIndex();
+    return tab >= 0 && tab < LineArrayTabs.Count() && LineArrayTabs.Items(tab).Visible
+               ? ArrayOfActiveTab(LineArrayTabs)
+               : nullptr;
+}
+
 } // namespace vendrel

@@ -53,6 +53,9 @@ void SetArrayCabinetActive(TCabArray& Array, TCabinet& Cabinet, bool Active);
 // The line array of the active tab of the line-array page's tabs (which hold clusters too); null for
 // none (no active tab, or another object's).
 TCabArray* ArrayOfActiveTab(const TUITabs& LineArrayTabs);
+// The line array whose panel the page shows: that of the active tab while the tab is shown. A selection
+// without the array hides its tab but leaves it active, and then no array is shown.
+TCabArray* ArrayOfShownTab(const TUITabs& LineArrayTabs);
 
 // On/Off of the whole array: the array and every cabinet take the opposite of the array's state.
 void ToggleArrayActive(TCabArray& Array);

@@ -527,9 +527,24 @@ void TPreferences::MaxdBuEditChange() {
     if (filling_) {
         return;
     }
-    ed_.Colors.MaxdBuEdit.SetMin(NormalizedMinNB.Value());
-    ed_.Colors.MaxdBuEdit.SetValue(MaxdBuEdit.Value());
-    // A maximum below the bar's minimum is raised there; this box shows what the bar kept.
+    TUIRange& bar = ed_.Colors.MaxdBuEdit;
+    bar.SetMin(NormalizedMinNB.Value());
+    bar.SetValue(MaxdBuEdit.Value());
+    // A maximum below the bar's minimum is raised there. A minimum raised above the maximum the project
+    // holds raises that maximum with it, as the bar's box already shows (its range clamps it without the
+    // change event): the project holds what the boxes show, and the words name it.
+    TAcousticProject& p = ed_.Project;
+    const double held = p.MaxdBSPL();
+    if (std::isfinite(held) && held < bar.Min()) {
+        ed_.Colors.MaxdBuEditChange();
+        if (p.MaxdBSPL() != held && p.StatusLabel() != nullptr) {
+            const TFormatSettings& fs = ed_.State.FormatSettings;
+            const std::string raised = FormatFloatPattern("0", p.MaxdBSPL(), fs) + " dB";
+            p.StatusLabel()->SetText("The maximum, " + FormatFloatPattern("0", held, fs) +
+                                     " dB, lies below the normalized minimum: " + raised + " was taken.");
+        }
+    }
+    // This box shows what the bar kept.
     showMapBar();
 }
 

@@ -587,6 +587,48 @@ TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
                 << row->FiltertypeCombo->currentText().toStdString();
         }
     }
+
+    // A limit another field sets: the normalised minimum raised above the map's maximum raises the
+    // maximum the project holds with it, both maximum boxes show it, and the words name it.
+    {
+        SCOPED_TRACE("the map's maximum under a raised normalised minimum");
+        auto* maximum = named<QDoubleSpinBox>(main()->OptionsForm(), "MaxdBuEdit");
+        mapMaximum();
+        auto* minimum = named<QDoubleSpinBox>(main()->OptionsForm(), "NormalizedMinNB");
+        enter(minimum, QStringLiteral("80"));
+        enter(maximum, QStringLiteral("90"));
+        ASSERT_EQ(project().MaxdBSPL(), 90.0);
+        editor().PanelSwitching.StatusLabel.SetText("");
+        enter(minimum, QStringLiteral("95"));
+        EXPECT_EQ(project().MaxdBSPL(), 95.0);
+        EXPECT_EQ(shownNumber(maximum).toStdString(), "95");
+        EXPECT_EQ(main()->MapBar()->MaxdBuEdit()->value(), 95.0);
+        EXPECT_EQ(status().toStdString(),
+                  "The maximum, 90 dB, lies below the normalized minimum: 95 dB was taken.");
+        enter(minimum, QStringLiteral("80"));
+    }
+    // A limit another field sets: a trapezium's length typed below its height cuts the height to it,
+    // the height field shows it and the words name it.
+    {
+        SCOPED_TRACE("a trapezium's height under a shorter length");
+        TZoneFr* panel = trapeziumPanel();
+        enter(panel->TrapezHeightEdit, QStringLiteral("7"));
+        ASSERT_NEAR(trapezium.TrapezHeight(), 7.0, 1e-4);
+        editor().PanelSwitching.StatusLabel.SetText("");
+        enter(panel->LengthTrapezEdit, QStringLiteral("5"));
+        EXPECT_NEAR(trapezium.TrapezHeight(), 5.0, 1e-4);
+        EXPECT_EQ(shownNumber(panel->TrapezHeightEdit).toStdString(),
+                  inLocale(QStringLiteral("5.00")).toStdString());
+        EXPECT_EQ(status().toStdString(), (QStringLiteral("The height, ") + inLocale(QStringLiteral("7.00")) +
+                                           QStringLiteral(", lies beyond the length: ") +
+                                           inLocale(QStringLiteral("5.00")) + QStringLiteral(" was taken."))
+                                              .toStdString());
+        // A length that leaves the height whole says nothing of it.
+        editor().PanelSwitching.StatusLabel.SetText("");
+        enter(panel->LengthTrapezEdit, QStringLiteral("30"));
+        EXPECT_NEAR(trapezium.TrapezHeight(), 5.0, 1e-4);
+        EXPECT_TRUE(status().isEmpty()) << status().toStdString();
+    }
     stop();
 }
 

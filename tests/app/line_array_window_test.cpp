@@ -1034,7 +1034,7 @@ TEST_F(LineArrayWindow, AutoSplayAimsTheArrayInFrontTheSameWayEveryTime) {
     EXPECT_NE(hungFrom[2], hungFrom[1]);
     expectDrawnAsPlaced(*a);
 
-    // A new cluster's tab in front: nothing is aimed.
+    // A new cluster's tab in front: nothing is aimed, and a box says why.
     chooseSplay(*panel->CabinetRows().back(), QStringLiteral("10"));
     const std::string chosen = aimShown(*a);
     addClusterByMenu();
@@ -1042,11 +1042,12 @@ TEST_F(LineArrayWindow, AutoSplayAimsTheArrayInFrontTheSameWayEveryTime) {
     ASSERT_FALSE(panel->isVisible());
     boxes.shown.clear();
     autoSplay();
+    EXPECT_EQ(boxesShown(),
+              std::vector<std::string>{"AutoSplay: no line array is selected. Select the array to aim."});
     click(middleOf(*a->CabinetList()[2]));
     ASSERT_TRUE(panel->isVisible());
     EXPECT_EQ(aimShown(*a), chosen);
     EXPECT_EQ(aimShown(*b), second);
-    EXPECT_EQ(boxesShown(), std::vector<std::string>{});
 }
 
 // Two arrays selected show two tabs; a click on a tab puts its array in edition. The tilt and the
@@ -1234,6 +1235,38 @@ TEST_F(LineArrayWindow, ThePageShowsTheObjectOfTheTabChosenInTheStrip) {
     clickMainMenu(QStringLiteral("&Project"), {QStringLiteral("AutoSplay Array in Selection")});
     EXPECT_NE(splays(*a), before);
     EXPECT_EQ(splays(*b), before);
+
+    // Array 2's tab at the front, then the floor alone selected: the line-array page shows no array, and
+    // its button and the menu aim none (array 2 stays as it was) and say why.
+    clickTab(1)();
+    ASSERT_EQ(seen(), "Array 2: Right");
+    clickMainMenu(QStringLiteral("&Edit"),
+                  {QStringLiteral("Select Venue Objects"), QStringLiteral("Select Surfaces")});
+    ASSERT_EQ(selection().size(), 1u);
+    QTabBar* pages = main()->MainTabControl()->tabBar();
+    const int arrays = main()->MainTabControl()->indexOf(child<QWidget>(main(), "LineArrayTabItem"));
+    ASSERT_GE(arrays, 0);
+    QTest::mouseClick(pages, Qt::LeftButton, Qt::NoModifier, pages->tabRect(arrays).center());
+    auto* button = child<QAbstractButton>(main(), "ArrayAutoSplayB");
+    ASSERT_TRUE(testing::ProcessEventsUntil([button] { return button->isVisible(); }, 10000));
+    EXPECT_FALSE(panelOf(*a)->isVisible());
+    EXPECT_FALSE(panelOf(*b)->isVisible());
+    const std::string unaimed = "AutoSplay: no line array is selected. Select the array to aim.";
+    const std::vector<std::pair<const char*, std::function<void()>>> commands{
+        {"the page's button", [button] { QTest::mouseClick(button, Qt::LeftButton); }},
+        {"the Project menu",
+         [this] {
+             clickMainMenu(QStringLiteral("&Project"), {QStringLiteral("AutoSplay Array in Selection")});
+         }},
+    };
+    for (const auto& [how, command] : commands) {
+        boxes.shown.clear();
+        command();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(splays(*b), before) << how;
+        ASSERT_EQ(boxes.shown.size(), 1u) << how;
+        EXPECT_EQ(boxes.shown[0].text, unaimed) << how;
+    }
 }
 
 // Ten asked of a model flown eight at most: the wizard says so and builds eight, which hang within

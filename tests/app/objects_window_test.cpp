@@ -293,6 +293,32 @@ TEST_F(ObjectsWindow, AddPutsTwoZonesWithTheirTabsAndTheFirstShowsTheColourOfAnU
     second.GraphicalObject->SetVisible(true);
 }
 
+// A zone's thickness typed below its least in feet (0.01 m is 0.0328 ft): the field takes the least value
+// its two decimals show within the limit and the words name it, so the zone holds a thickness an open
+// keeps: the project opened and saved again gives the same bytes.
+TEST_F(ObjectsWindow, AThicknessTypedBelowItsLeastInFeetIsWhatAnOpenKeeps) {
+    ASSERT_TRUE(startWithCabinet());
+    chooseLengthUnit(true);
+    QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(project().NMappingZones(), 1);
+    TMappingZone& zone = *project().MappingZones()[0];
+    TZoneFr* panel = panelOf(zone);
+    ASSERT_TRUE(panel != nullptr && panel->isVisible());
+    typeInto(panel->HeightEdit, QStringLiteral("-0.25"));
+    EXPECT_EQ(panel->HeightEdit->text().toStdString(), "0.04");
+    EXPECT_EQ(child<QLabel>("StatusLabel")->text().toStdString(),
+              "\"-0.25\" lies below the smallest value, 0.04: 0.04 was taken.");
+    EXPECT_GE(zone.Height(), 0.01f);
+    const fs::path file = root / "Thin.V3DPrj";
+    ASSERT_TRUE(main()->Documents()->SaveProjectFile(file.string()));
+    const std::vector<uint8_t> saved = testing::BytesOf(file);
+    ASSERT_TRUE(main()->Documents()->LoadProjectFile(file.string()));
+    ASSERT_TRUE(main()->Documents()->SaveProjectFile(file.string()));
+    EXPECT_TRUE(testing::BytesOf(file) == saved);
+    chooseLengthUnit(false);
+}
+
 TEST_F(ObjectsWindow, AnArmedCabinetLandsWhereTheRayMeetsTheFloorAndAClickOnItsTopStacksTheNext) {
     ASSERT_TRUE(startWithCabinet());
     armCabinet();

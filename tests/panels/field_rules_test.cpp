@@ -53,9 +53,9 @@ TEST(FieldRules, TypedTextsAreReadLimitedRestoredAndCommittedOnlyWhenTheyChangeT
         // limited, shown with three decimals
         {"2500", 1.0, point, "2000.000", 2000.0, 1,
          "\"2500\" lies above the largest value, 2000.000: 2000.000 was taken."},
-        // limits in the shown unit
-        {"-7000", 3.2808398950131235, comma, "-6561,680", -2000.0, 1,
-         "\"-7000\" lies below the smallest value, -6561,680: -6561,680 was taken."},
+        // limits in the shown unit, each the nearest value shown within it (2000 m is 6561.67979 ft)
+        {"-7000", 3.2808398950131235, comma, "-6561,679", -6561.679 / 3.2808398950131235, 1,
+         "\"-7000\" lies below the smallest value, -6561,679: -6561,679 was taken."},
         {"10", 3.2808398950131235, point, "10.000", 3.048, 1, ""}, // feet stored as metres
         // unreadable: the value again, no commit
         {"abc", 1.0, point, "0.250", 0.25, 0, "Not changed: \"abc\" is not a number."},
@@ -133,7 +133,22 @@ TEST(FieldRules, AFieldFilledInItsOwnFormatReadsAndLimitsInTheTypedFormat) {
 
     TFieldDescriptor length;
     EXPECT_EQ(LimitTexts(length, 3.2808398950131235, point),
-              std::make_pair(std::string("-6561.680"), std::string("6561.680")));
+              std::make_pair(std::string("-6561.679"), std::string("6561.679")));
+    // A least value the decimals shown cannot hold is taken at the next value they show above it, so
+    // the object never takes less than its least (0.01 m is 0.0328 ft: 0.03 ft would hold 0.009 m).
+    Value thin;
+    thin.model = 1.0;
+    TFieldDescriptor thickness;
+    thickness.Format = "0.00";
+    thickness.Min = 0.01;
+    thickness.Max = 250;
+    const TFieldDescriptor t = thin.field(thickness);
+    EXPECT_EQ(LimitTexts(t, 3.2808398950131235, point).first, "0.04");
+    const TExitResult least = ExitField(t, "-0.25", 3.2808398950131235, point);
+    EXPECT_EQ(least.Text, "0.04");
+    EXPECT_EQ(least.Note, "\"-0.25\" lies below the smallest value, 0.04: 0.04 was taken.");
+    EXPECT_GE(thin.model, 0.01);
+    EXPECT_EQ(LimitTexts(t, 1.0, point), std::make_pair(std::string("0.01"), std::string("250.00")));
     length.LimitsInShownUnit = true;
     EXPECT_EQ(LimitTexts(length, 3.2808398950131235, point),
               std::make_pair(std::string("-2000.000"), std::string("2000.000")));
