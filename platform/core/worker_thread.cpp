@@ -57,6 +57,69 @@ void applyName(const std::string& name) {
     (void)pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
 }
 
+// Threads that ran a worker's loop and now wait for the next worker. A project's cabinets come and go
+// by the hundred (a duplication, a removal, an open), and a thread made and joined for each would map,
+// clear and unmap its stack every time; a carrier that finished one worker's loop takes the next one.
+// At most kMaxIdle wait; a carrier beyond them ends. Left alive at exit (never destroyed): a carrier
+// may still be leaving its loop while the program's statics go.
+class CarrierPool {
+public:
+    static CarrierPool& instance() {
+        static CarrierPool* const pool = new CarrierPool;
+        return *pool;
+    }
+
+    // Runs Job on an idle carrier, or on a new one when none waits. Fresh: on a new thread that ends
+    // after it (a worker that promises a new thread for each start).
+    void Run(std::function<void()> job, bool fresh) {
+        if (!fresh) {
+            const std::lock_guard lock(mutex_);
+            if (!idle_.empty()) {
+                Carrier* c = idle_.back();
+                idle_.pop_back();
+                c->job = std::move(job);
+                c->wake.notify_one();
+                return;
+            }
+        }
+        auto* c = new Carrier;
+        c->job = std::move(job);
+        c->fresh = fresh;
+        std::thread([this, c] { carrierMain(c); }).detach();
+    }
+
+private:
+    static constexpr size_t kMaxIdle = 512;
+
+    struct Carrier {
+        std::function<void()> job;
+        std::condition_variable wake;
+        bool fresh = false;
+    };
+
+    void carrierMain(Carrier* c) {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            std::function<void()> job = std::move(c->job);
+            c->job = nullptr;
+            lock.unlock();
+            job();
+            job = nullptr;
+            lock.lock();
+            if (c->fresh || idle_.size() >= kMaxIdle) {
+                break;
+            }
+            idle_.push_back(c);
+            c->wake.wait(lock, [c] { return static_cast<bool>(c->job); });
+        }
+        lock.unlock();
+        delete c;
+    }
+
+    std::mutex mutex_;
+    std::vector<Carrier*> idle_;
+};
+
 } // namespace
 
 void SetIdlePriorityEnabled(bool enabled) {
@@ -99,13 +162,12 @@ TWorkerThread::~TWorkerThread() {
         suspended_ = false;
     }
     wake_.notify_all();
-    if (thread_.joinable()) {
-        if (thread_.get_id() == std::this_thread::get_id()) {
-            thread_.detach();
-        } else {
-            thread_.join();
-        }
+    if (IsCurrentThread()) {
+        return; // the loop leaves once the handler returns
     }
+    // The loop has left once it marks its end (under the mutex, its last touch of this object).
+    std::unique_lock lock(mutex_);
+    stoppedCv_.wait(lock, [this] { return threadEnded_.load(); });
 }
 
 bool TWorkerThread::IsCurrentThread() const {
@@ -121,12 +183,9 @@ void TWorkerThread::ensureThread(std::unique_lock<std::mutex>&) {
     if (!threadEnded_) {
         return;
     }
-    // A terminated thread has left its loop once threadEnded_ is set; joining it is short.
-    if (thread_.joinable()) {
-        thread_.join();
-    }
+    // A terminated loop marked its end under the mutex held here: it no longer touches this object.
     threadEnded_ = false;
-    thread_ = std::thread([this] { threadMain(); });
+    CarrierPool::instance().Run([this] { threadMain(); }, StopMode == TThreadStopMode::smTerminate);
 }
 
 void TWorkerThread::Start() {
@@ -363,12 +422,14 @@ void TWorkerThread::threadMain() {
         if (StopMode == TThreadStopMode::smTerminate && !shutdown_) {
             threadEnded_ = true;
             threadId_ = std::thread::id{};
+            stoppedCv_.notify_all();
             return;
         }
     }
     inSequence_ = false;
     active_ = false;
     threadEnded_ = true;
+    threadId_ = std::thread::id{};
     stoppedCv_.notify_all();
 }
 

@@ -187,8 +187,7 @@ private:
     std::string name_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::condition_variable stoppedCv_;
-    std::thread thread_;
+    std::condition_variable stoppedCv_; // also told when the loop has left (threadEnded_)
     std::atomic<std::thread::id> threadId_{};
     std::atomic<bool> active_{false};
     std::atomic<bool> startPending_{false};

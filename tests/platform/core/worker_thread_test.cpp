@@ -7,10 +7,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <sched.h>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace vendrel;
 using namespace std::chrono_literals;
@@ -243,6 +247,58 @@ TEST(WorkerThread, DestroyingARunningThreadCancelsAndJoinsIt) {
         ASSERT_TRUE(eventually([&] { return started.load(); }));
     }
     EXPECT_TRUE(left);
+}
+
+// Workers come and go by the hundred (a project's cabinets): each runs its own handler under its own
+// name on a thread no other live worker uses, and one destroyed while its pass runs has left it.
+TEST(WorkerThread, WorkersMadeAndDestroyedByTheHundredRunTheirOwnPassesAlone) {
+    constexpr int kWorkers = 200;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::unique_ptr<TWorkerThread>> workers;
+        std::vector<std::atomic<int>> passes(kWorkers);
+        std::vector<std::thread::id> threads(kWorkers);
+        std::atomic<int> wrongName{0}, running{0};
+        std::atomic<bool> release{false};
+        for (int i = 0; i < kWorkers; ++i) {
+            const std::string name = "W" + std::to_string(round) + "_" + std::to_string(i);
+            workers.push_back(std::make_unique<TWorkerThread>(name));
+            workers.back()->OnRun = [&, i, name](TWorkerThread& self) {
+                char seen[16] = {};
+                pthread_getname_np(pthread_self(), seen, sizeof(seen));
+                if (name != seen) {
+                    ++wrongName;
+                }
+                threads[i] = std::this_thread::get_id();
+                ++passes[i];
+                ++running;
+                // The odd ones stay in their pass until cancelled by their destruction.
+                while (i % 2 == 1 && self.CheckPoint() && !release) {
+                    std::this_thread::sleep_for(100us);
+                }
+                --running;
+            };
+            workers.back()->Start();
+        }
+        ASSERT_TRUE(eventually([&] { return running.load() == kWorkers / 2; }));
+        for (int i = 0; i < kWorkers; i += 2) {
+            workers[static_cast<size_t>(i)]->WaitForStopped();
+        }
+        for (int i = 0; i < kWorkers; ++i) {
+            EXPECT_EQ(passes[static_cast<size_t>(i)], 1) << i;
+            for (int j = 1; j < kWorkers; j += 2) {
+                // The running ones hold their threads: nobody else ran there meanwhile.
+                if (j != i && i % 2 == 1) {
+                    EXPECT_NE(threads[static_cast<size_t>(i)], threads[static_cast<size_t>(j)]);
+                }
+            }
+        }
+        EXPECT_EQ(wrongName, 0);
+        for (int i = 1; i < kWorkers; i += 2) {
+            workers[static_cast<size_t>(i)].reset(); // cancels the pass and waits until it has left
+        }
+        EXPECT_EQ(running, 0);
+        workers.clear();
+    }
 }
 
 // A pass runs below the normal priority (SCHED_IDLE where this process may leave it again, SCHED_BATCH
