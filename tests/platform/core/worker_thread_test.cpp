@@ -62,12 +62,13 @@ TEST(WorkerThread, EachStartRunsTheHandlerOnceAndReportsStopped) {
 }
 
 TEST(WorkerThread, TerminateModeRunsOnAFreshThreadEachStartAndSuspendModeReusesIt) {
-    // A thread-local counter starts at 0 on every new thread.
+    // A thread-local counter starts at 0 on every new thread; a kept thread may have run earlier workers'
+    // passes, so the second pass is judged against the first.
     struct Case {
         TThreadStopMode mode;
-        int secondPassSees;
+        bool sameThread;
     };
-    for (const Case c : {Case{TThreadStopMode::smTerminate, 1}, Case{TThreadStopMode::smSuspend, 2}}) {
+    for (const Case c : {Case{TThreadStopMode::smTerminate, false}, Case{TThreadStopMode::smSuspend, true}}) {
         TWorkerThread t("Mode");
         t.StopMode = c.mode;
         std::atomic<int> seen{0};
@@ -77,9 +78,15 @@ TEST(WorkerThread, TerminateModeRunsOnAFreshThreadEachStartAndSuspendModeReusesI
         };
         t.Start();
         t.WaitForStopped();
+        const int first = seen;
         t.Start();
         t.WaitForStopped();
-        EXPECT_EQ(seen, c.secondPassSees);
+        if (c.sameThread) {
+            EXPECT_EQ(seen, first + 1);
+        } else {
+            EXPECT_EQ(first, 1);
+            EXPECT_EQ(seen, 1);
+        }
     }
 }
 
