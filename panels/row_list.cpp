@@ -442,8 +442,30 @@ void TRowList::makeRowsNearWindow() {
     if (!rows_->isVisible()) {
         return;
     }
-    layout_->activate();
+    if (placing_) {
+        return; // (the scroll area taking the rows' height moved the window: this pass goes on)
+    }
+    placing_ = true;
     fitUnmadeRows();
+    if (unmadeHeight_ == 0) {
+        // No row made shows yet to give the height of the rows not made: the first shown is made.
+        for (Entry& e : entries_) {
+            if (e.Make && !e.Row->isHidden()) {
+                make(e);
+                break;
+            }
+        }
+        releaseLayout(); // (the row made held it)
+        fitUnmadeRows();
+    }
+    // The rows take their places in their whole height: until the scroll area takes the layout's
+    // request, the rows' widget keeps its former height, and the rows squeezed into it would all seem
+    // to stand in the window (an open of hundreds of cabinets made every row).
+    layout_->activate();
+    QEvent relayout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(scroll_, &relayout);
+    layout_->activate();
+    placing_ = false;
     // The window, and two rows above and below it: a row tabbed into from the window's edge is made
     // already (a scroll makes the rows it brings in before they are drawn).
     const int height = std::max(scroll_->viewport()->height(), 1);

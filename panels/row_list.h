@@ -204,6 +204,7 @@ private:
     bool held_ = false;                     // the rows' layout waits for the event loop
     std::vector<QPointer<QWidget>> toShow_; // rows shown once the layout is released
     bool making_ = false;                   // a pass making the rows near the window is requested
+    bool placing_ = false;                  // the rows are being placed before such a pass
     int unmade_ = 0;                        // rows whose controls are not made yet
     int unmadeHeight_ = 0;                  // the height they take
 };

@@ -1,0 +1,112 @@
+// A list of hundreds of rows makes the controls of the rows in and beside its window only: after a
+// first filling, after the rows are taken out and hundreds come again (an open), and as it scrolls.
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "panels/row_list.h"
+
+namespace vendrel {
+namespace {
+
+void ensureRowsApplication() {
+    if (QApplication::instance() == nullptr) {
+        static int argc = 1;
+        static char name[] = "test_panels";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv); // never destroyed, as the other panel tests' application
+    }
+}
+
+void settle() {
+    for (int i = 0; i < 10; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+    }
+}
+
+struct Rows {
+    TRowList* list = nullptr;
+    std::vector<QWidget*> rows;
+    std::vector<bool> made;
+
+    // Count rows whose controls (a name and two numbers) are made when the list asks.
+    void add(int Count) {
+        rows.clear();
+        made.assign(static_cast<size_t>(Count), false);
+        for (int i = 0; i < Count; ++i) {
+            auto* row = new QWidget();
+            rows.push_back(row);
+            list->AddLazyRow(row, [this, row, i] {
+                made[static_cast<size_t>(i)] = true;
+                auto* line = new QHBoxLayout(row);
+                line->setContentsMargins(2, 2, 2, 2);
+                std::vector<QWidget*> columns;
+                for (const char* text : {"Cabinet", "1.00", "2.00"}) {
+                    auto* field = new QLineEdit(QString::fromUtf8(text), row);
+                    line->addWidget(field);
+                    columns.push_back(field);
+                }
+                return columns;
+            });
+        }
+    }
+    void removeAll() {
+        for (QWidget* row : rows) {
+            list->RemoveRow(row);
+        }
+        rows.clear();
+        made.clear();
+    }
+    int madeCount() const { return static_cast<int>(std::count(made.begin(), made.end(), true)); }
+};
+
+TEST(RowList, HundredsOfRowsMakeOnlyTheRowsInAndBesideTheWindowFilledAgainOrScrolled) {
+    ensureRowsApplication();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    Rows r;
+    r.list = new TRowList({"Name", "X", "Y"}, &window);
+    layout->addWidget(r.list);
+    window.resize(700, 400);
+    window.show();
+    settle();
+    // A window of about a dozen rows: those, two beside it each way, and the first few made at once.
+    const int most = 40;
+
+    r.add(512);
+    settle();
+    EXPECT_TRUE(r.made.front());
+    EXPECT_LE(r.madeCount(), most) << "first filling";
+    EXPECT_FALSE(r.made.back());
+
+    // Taken out and filled again while shown, as an open of the project does.
+    for (int pass = 0; pass < 2; ++pass) {
+        r.removeAll();
+        settle();
+        r.add(512);
+        settle();
+        EXPECT_TRUE(r.made.front());
+        EXPECT_LE(r.madeCount(), most) << "filled again, pass " << pass;
+    }
+
+    // Scrolled to the end: the last rows made, those between still not.
+    QScrollBar* bar = r.list->Scroll()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    settle();
+    EXPECT_TRUE(r.made.back());
+    EXPECT_FALSE(r.made[256]);
+    EXPECT_LE(r.madeCount(), 2 * most);
+}
+
+} // namespace
+} // namespace vendrel
