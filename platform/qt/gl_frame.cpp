@@ -103,11 +103,27 @@ public:
         FView = viewOf(*viewport.Camera(), pixels);
         collectItems();
         orderItems();
+        streamInOrder();
         FState.Stream.Write(FGl, FStream);
         beginDrawing();
         setLights(viewport.Lights());
-        for (const Item& item : FItems) {
-            drawItem(item);
+        for (size_t i = 0; i < FItems.size();) {
+            const Item& item = FItems[i];
+            if (item.Mesh != nullptr) {
+                drawMesh(item);
+                ++i;
+                continue;
+            }
+            // Lines and boxes drawn alike one after another go to the card in one call: a stadium's
+            // hundreds of cabinets draw their outlines at once rather than one by one.
+            size_t next = i + 1;
+            GLsizei count = item.Count;
+            while (next < FItems.size() && drawnAlike(item, FItems[next])) {
+                count += FItems[next].Count;
+                ++next;
+            }
+            drawStream(item, count);
+            i = next;
         }
         endDrawing();
     }
@@ -218,12 +234,13 @@ private:
                    const TPoint3D& centre) {
         Item item;
         item.Command = &c;
-        item.Matrix = c.Matrix;
         item.Mode = mode;
         item.First = static_cast<GLint>(FStream.size() / 3);
         item.Count = static_cast<GLsizei>(points.size());
+        // Into scene coordinates here: items of different objects then draw in one call.
         for (const TPoint3D& p : points) {
-            FStream.insert(FStream.end(), {p.X, p.Y, p.Z});
+            const TPoint3D q = p * c.Matrix;
+            FStream.insert(FStream.end(), {q.X, q.Y, q.Z});
         }
         item.Translucent = c.Opacity < 0.999f || AlphaOf(c.Color) < 255;
         item.Distance = (centre * c.Matrix).Distance(FView.Eye);
@@ -318,16 +335,37 @@ private:
         FGl.glUniform1i(p.Texture, 0);
     }
 
-    void drawItem(const Item& item) {
-        FGl.glDepthMask(item.Command->ZWrite && !item.Translucent ? GL_TRUE : GL_FALSE);
-        if (item.Mesh != nullptr) {
-            drawMesh(item);
-        } else {
-            drawStream(item);
+    static bool writesDepth(const Item& item) { return item.Command->ZWrite && !item.Translucent; }
+
+    static std::array<float, 4> strokeColor(const Item& item) {
+        auto color = rgba(item.Command->Color);
+        color[3] *= std::clamp(item.Command->Opacity, 0.0f, 1.0f);
+        return color;
+    }
+
+    // Whether Next, following Item, draws as a continuation of it (its vertices follow Item's).
+    static bool drawnAlike(const Item& item, const Item& next) {
+        return next.Mesh == nullptr && next.Mode == item.Mode && writesDepth(next) == writesDepth(item) &&
+               strokeColor(next) == strokeColor(item);
+    }
+
+    // The stream's vertices in the order the items are drawn: items drawn one after another stand one
+    // after another.
+    void streamInOrder() {
+        std::vector<float> ordered;
+        ordered.reserve(FStream.size());
+        for (Item& item : FItems) {
+            if (item.Mesh == nullptr) {
+                const auto from = FStream.begin() + 3 * static_cast<std::ptrdiff_t>(item.First);
+                item.First = static_cast<GLint>(ordered.size() / 3);
+                ordered.insert(ordered.end(), from, from + 3 * static_cast<std::ptrdiff_t>(item.Count));
+            }
         }
+        FStream.swap(ordered);
     }
 
     void drawMesh(const Item& item) {
+        FGl.glDepthMask(writesDepth(item) ? GL_TRUE : GL_FALSE);
         const MeshProgram& p = FState.Shaders.Mesh;
         const TMaterial& m = *item.Material;
         use(p.Id);
@@ -356,16 +394,16 @@ private:
         FGl.glDrawElements(GL_TRIANGLES, item.Mesh->IndexCount, GL_UNSIGNED_INT, nullptr);
     }
 
-    void drawStream(const Item& item) {
+    // Item's stream and Count vertices in all from its first (the items drawn alike after it).
+    void drawStream(const Item& item, GLsizei count) {
+        FGl.glDepthMask(writesDepth(item) ? GL_TRUE : GL_FALSE);
         const LineProgram& p = FState.Shaders.Line;
         use(p.Id);
-        const TMatrix3D mvp = item.Matrix * FView.ViewProjection;
-        FGl.glUniformMatrix4fv(p.MVP, 1, GL_FALSE, glMatrix(mvp));
-        auto color = rgba(item.Command->Color);
-        color[3] *= std::clamp(item.Command->Opacity, 0.0f, 1.0f);
-        FGl.glUniform4fv(p.Color, 1, color.data());
+        // (The stream's vertices stand in scene coordinates.)
+        FGl.glUniformMatrix4fv(p.MVP, 1, GL_FALSE, glMatrix(FView.ViewProjection));
+        FGl.glUniform4fv(p.Color, 1, strokeColor(item).data());
         FGl.glBindVertexArray(FState.Stream.Vao());
-        FGl.glDrawArrays(item.Mode, item.First, item.Count);
+        FGl.glDrawArrays(item.Mode, item.First, count);
     }
 
     QOpenGLFunctions_3_3_Core& FGl;
