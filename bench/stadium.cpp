@@ -10,6 +10,9 @@
 //  - Open/N: the saved project of N cabinets opened. Goal: under 1.5 s at 512.
 //  - InsertSystem64/N: a sound system of 64 loose cabinets inserted beside the N. Goal: under 200 ms.
 //  - DuplicateArrays/16: Ctrl+D of 16 line arrays of 12 elements. Goal: under 500 ms.
+//  - Report/N: File > Save Report of the project of N cabinets; its counter still_ms is the longest
+//    stretch during which the status line (its progress bar and its text) was not painted again: how
+//    long the window stands still without showing progress. Goal: under 500 ms.
 // Each at 256 and 512 so that the growth shows: 512 at most 2.3 x 256.
 //
 // Between iterations, untimed, the scene goes back to its N cabinets and the maps are awaited.
@@ -21,6 +24,7 @@
 
 #include "acoustics/cabinet.h"
 #include "acoustics/line_array.h"
+#include "acoustics/mapping_zone.h"
 #include "acoustics/project.h"
 #include "app/main_form.h"
 #include "app/program.h"
@@ -30,10 +34,13 @@
 #include "editor/qt/viewport_panel.h"
 #include "files/project_file.h"
 #include "files/system_file.h"
+#include "platform/core/file_dialog.h"
 #include "platform/core/message_box.h"
 #include "platform/core/system_helpers.h"
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -123,6 +130,7 @@ rProjectFile stadium(const std::function<void(rProjectFile&)>& Fill) {
     zone.Depth = 60;
     zone.Height = 0.1;
     zone.Active = true;
+    zone.MappingSides = TMappingSides::qzaSPLOneSide;
     zone.ListenLevel = 1.2;
     zone.ImgTextureOpacity = 1;
     zone.ImageTextureType = static_cast<TTextureType>(2);
@@ -519,6 +527,74 @@ void DuplicateArrays(benchmark::State& state) {
     state.SetLabel("goal: under 500 ms");
 }
 
+// The longest stretch between two paints of the status line's widgets while it watches.
+class TStillWatch : public QObject {
+public:
+    explicit TStillWatch(QWidget& StatusBar) : bar_(StatusBar) {
+        for (QWidget* w : bar_.findChildren<QWidget*>()) {
+            w->installEventFilter(this);
+        }
+        bar_.installEventFilter(this);
+        last_ = Clock::now();
+    }
+    ~TStillWatch() override {
+        for (QWidget* w : bar_.findChildren<QWidget*>()) {
+            w->removeEventFilter(this);
+        }
+        bar_.removeEventFilter(this);
+    }
+    // Until now, the command's end.
+    double LongestMs() {
+        mark();
+        return 1000 * longest_;
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint) {
+            mark();
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    void mark() {
+        const auto now = Clock::now();
+        longest_ = std::max(longest_, std::chrono::duration<double>(now - last_).count());
+        last_ = now;
+    }
+    QWidget& bar_;
+    Clock::time_point last_;
+    double longest_ = 0;
+};
+
+void Report(benchmark::State& state) {
+    Window& w = window();
+    const int n = static_cast<int>(state.range(0));
+    RecordingFileDialog files;
+    const TScopedFileDialogService dialogs(&files);
+    const fs::path pdf = w.root / "Report.pdf";
+    for (auto _ : state) {
+        w.atCabinets(n);
+        fs::remove(pdf);
+        files.answers = {pdf.string()};
+        TStillWatch still(*w.main().statusBar());
+        const TStep step;
+        w.main().SaveReportActionExecute();
+        Window::settle();
+        state.SetIterationTime(step.Wall());
+        const double longest = still.LongestMs();
+        auto it = state.counters.find("still_ms");
+        if (it == state.counters.end() || longest > it->second.value) {
+            state.counters["still_ms"] = longest;
+        }
+        if (!fs::exists(pdf)) {
+            state.SkipWithError("the report was not written");
+        }
+    }
+    state.SetLabel("goal: still_ms under 500");
+}
+
 } // namespace
 
 BENCHMARK(SelectAll)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -527,6 +603,7 @@ BENCHMARK(DeleteHalf)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->UseMan
 BENCHMARK(Open)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(InsertSystem64)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(DuplicateArrays)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(Report)->Arg(512)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 int main(int argc, char** argv) {
     const std::string filesOnly = "--write-files=";
