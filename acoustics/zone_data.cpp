@@ -219,12 +219,9 @@ void TMapLayers::takeClearedBlock(size_t cells, std::vector<Stale>* Uncleared) {
             // the pages being faulted in one by one.
             cells_ = std::unique_ptr<float, FreeCells>(static_cast<float*>(kept), FreeCells{length, true});
             const size_t held = std::min(cells, stale / sizeof(float));
-            // A map taken alone (a new cabinet's) gives the earlier cells' pages back instead: they come
-            // back cleared as the thread that computes the map writes them, not on the thread making
-            // the cabinet (hundreds of copies cleared a gigabyte there before they showed).
             if (Uncleared != nullptr) {
                 Uncleared->push_back({cells_.get(), held});
-            } else if (madvise(kept, roundToPages(held * sizeof(float)), MADV_DONTNEED) != 0) {
+            } else {
                 clearCells(cells_.get(), held);
             }
         } else {

@@ -286,41 +286,30 @@ TEST(ZoneData, AMapTakenAfterTheMapsBeforeItWentHoldsNoPageBeforeItIsComputed) {
     ReleaseKeptMapBlocks();
 }
 
-// A new cabinet's map taken from the blocks earlier maps left reads cleared, and its earlier pages are
-// given back rather than cleared by the thread that makes the cabinet.
-TEST(ZoneData, AMapTakenAloneFromAKeptBlockReadsClearedAndHoldsNoneOfItsEarlierPages) {
-#if defined(VENDREL_ADDRESS_SANITIZED)
-    GTEST_SKIP() << "the address checker's heap gives every map";
-#endif
-    const auto residentPages = [](const TMapLayers& l) {
-        const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-        const auto begin = reinterpret_cast<uintptr_t>(l.data()) / page * page;
-        const auto end = reinterpret_cast<uintptr_t>(l.data() + l.size());
-        std::vector<unsigned char> in((end - begin + page - 1) / page);
-        EXPECT_EQ(mincore(reinterpret_cast<void*>(begin), end - begin, in.data()), 0);
-        return std::count_if(in.begin(), in.end(), [](unsigned char c) { return (c & 1) != 0; });
-    };
+// A new cabinet's map taken from the blocks earlier maps left reads cleared: in a block of its size,
+// in a larger one, and in a smaller one grown.
+TEST(ZoneData, AMapTakenAloneFromAKeptBlockReadsClearedWhateverTheBlocksSize) {
     SetKeptMapBlocksLimit(size_t{64} << 20);
+    const auto cleared = [](const TMapLayers& map) {
+        return std::all_of(map.data(), map.data() + map.size(), [](float v) { return v == 0.0f; });
+    };
     std::vector<TMapLayers> copies(8);
     for (TMapLayers& map : copies) {
         map.Resize(3, 224, 128);
         map.Fill(-1.0f);
     }
-    copies.clear(); // (the copies deleted: their blocks kept)
-    ASSERT_GT(KeptMapBlocksBytes(), 0u);
+    copies.clear(); // (the copies deleted: their blocks kept where blocks are mapped)
     std::vector<TMapLayers> next(8);
     for (TMapLayers& map : next) {
         map.Resize(3, 224, 128);
-        EXPECT_EQ(residentPages(map), 0);
-        EXPECT_TRUE(std::all_of(map.data(), map.data() + map.size(), [](float v) { return v == 0.0f; }));
+        EXPECT_TRUE(cleared(map));
+        map.Fill(-1.0f);
     }
-    // A smaller map in a larger kept block, and a larger one grown from a smaller block.
     next.clear();
-    for (const auto& [w, d] : {std::pair{100, 128}, std::pair{300, 128}}) {
+    for (const auto& [w, d] : {std::pair{100, 128}, std::pair{300, 128}, std::pair{224, 128}}) {
         TMapLayers map;
         map.Resize(3, w, d);
-        EXPECT_TRUE(std::all_of(map.data(), map.data() + map.size(), [](float v) { return v == 0.0f; }))
-            << w << " x " << d;
+        EXPECT_TRUE(cleared(map)) << w << " x " << d;
         map.Fill(-2.0f);
     }
     ReleaseKeptMapBlocks();
