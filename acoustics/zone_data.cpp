@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -59,48 +61,62 @@ size_t roundToPages(size_t bytes) {
 
 // Mapped blocks given back by maps that went or changed size, kept with their pages in place up to
 // a limit so that a map of a later size takes them instead of one page fault per page written. Any
-// thread may give or take (the summing thread sizes the zones' sums).
+// thread may give or take (the summing thread sizes the zones' sums). A thread of its own clears the
+// blocks kept, one after another, so that a map taking a block cleared already has nothing to clear
+// (hundreds of copies made after hundreds of cabinets went would otherwise clear their blocks on the
+// thread that makes them).
 class KeptBlocks {
 public:
-    // A kept block for `bytes` (page-rounded): the smallest that holds them, its tail beyond them given
-    // back, or else the largest, grown by fresh pages (which come cleared). Null when none is kept.
-    // `stale` is set to the bytes at its start that hold earlier cells.
+    // A kept block for `bytes` (page-rounded): the smallest cleared one that holds them, else the
+    // smallest that holds them, its tail beyond them given back, or else the largest, grown by fresh
+    // pages (which come cleared). Null when none is kept. `stale` is set to the bytes at its start that
+    // hold earlier cells.
     void* Take(size_t bytes, size_t& stale) {
-        void* block = nullptr;
-        size_t length = 0;
+        Block taken;
         {
             const std::lock_guard lock(mutex_);
             auto best = blocks_.end();
+            const auto better = [&](auto it) {
+                if (best == blocks_.end()) {
+                    return true;
+                }
+                if (it->clean != best->clean) {
+                    return it->clean;
+                }
+                return it->length < best->length;
+            };
             for (auto it = blocks_.begin(); it != blocks_.end(); ++it) {
-                if (it->second >= bytes && (best == blocks_.end() || it->second < best->second)) {
+                if (!it->busy && it->length >= bytes && better(it)) {
                     best = it;
                 }
             }
             if (best == blocks_.end()) {
-                best = std::max_element(blocks_.begin(), blocks_.end(),
-                                        [](const auto& a, const auto& b) { return a.second < b.second; });
+                for (auto it = blocks_.begin(); it != blocks_.end(); ++it) {
+                    if (!it->busy && (best == blocks_.end() || it->length > best->length)) {
+                        best = it;
+                    }
+                }
             }
             if (best == blocks_.end()) {
                 return nullptr;
             }
-            block = best->first;
-            length = best->second;
-            kept_ -= length;
+            taken = *best;
+            kept_ -= taken.length;
             blocks_.erase(best);
         }
-        if (length >= bytes) {
-            if (length > bytes) {
-                munmap(static_cast<char*>(block) + bytes, length - bytes);
+        if (taken.length >= bytes) {
+            if (taken.length > bytes) {
+                munmap(static_cast<char*>(taken.at) + bytes, taken.length - bytes);
             }
-            stale = bytes;
-            return block;
+            stale = taken.clean ? 0 : bytes;
+            return taken.at;
         }
-        void* grown = mremap(block, length, bytes, MREMAP_MAYMOVE);
+        void* grown = mremap(taken.at, taken.length, bytes, MREMAP_MAYMOVE);
         if (grown == MAP_FAILED) {
-            munmap(block, length);
+            munmap(taken.at, taken.length);
             return nullptr;
         }
-        stale = length;
+        stale = taken.clean ? 0 : taken.length;
         return grown;
     }
     // Keeps the block while the limit allows, else gives it back to the system.
@@ -108,8 +124,12 @@ public:
         {
             const std::lock_guard lock(mutex_);
             if (kept_ + bytes <= limit_) {
-                blocks_.emplace_back(block, bytes);
+                blocks_.push_back({block, bytes});
                 kept_ += bytes;
+                if (!cleaning_) {
+                    cleaning_ = true;
+                    startCleaner();
+                }
                 return;
             }
         }
@@ -117,30 +137,26 @@ public:
     }
     // The limit; blocks beyond it are given back at once (0 gives every block back).
     void SetLimit(size_t bytes) {
-        std::vector<std::pair<void*, size_t>> out;
+        std::vector<Block> out;
         {
             const std::lock_guard lock(mutex_);
             limit_ = bytes;
             while (kept_ > limit_) {
                 out.push_back(blocks_.front());
-                kept_ -= blocks_.front().second;
+                kept_ -= blocks_.front().length;
                 blocks_.erase(blocks_.begin());
             }
         }
-        for (const auto& [block, length] : out) {
-            munmap(block, length);
-        }
+        unmap(out);
     }
     void GiveAllBack() {
-        std::vector<std::pair<void*, size_t>> out;
+        std::vector<Block> out;
         {
             const std::lock_guard lock(mutex_);
             out.swap(blocks_);
             kept_ = 0;
         }
-        for (const auto& [block, length] : out) {
-            munmap(block, length);
-        }
+        unmap(out);
     }
     size_t Kept() const {
         const std::lock_guard lock(mutex_);
@@ -148,10 +164,64 @@ public:
     }
 
 private:
+    struct Block {
+        void* at = nullptr;
+        size_t length = 0;
+        bool clean = false; // its cells are cleared
+        bool busy = false;  // being cleared: the cleaner gives it back (or frees it, when taken out)
+    };
+
+    // Blocks taken out while being cleared are freed by the cleaner once it is done with them.
+    static void unmap(const std::vector<Block>& Blocks) {
+        for (const Block& b : Blocks) {
+            if (!b.busy) {
+                munmap(b.at, b.length);
+            }
+        }
+    }
+
+    // Runs until no kept block is left to clear (a later block given starts it again).
+    void startCleaner() {
+        try {
+            std::thread([this] { clean(); }).detach();
+        } catch (...) {
+            cleaning_ = false; // no thread to be had: maps taking blocks clear them themselves
+        }
+    }
+
+    void clean() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            const auto dirty = std::find_if(blocks_.begin(), blocks_.end(),
+                                            [](const Block& b) { return !b.clean && !b.busy; });
+            if (dirty == blocks_.end()) {
+                cleaning_ = false;
+                return;
+            }
+            dirty->busy = true;
+            const Block block = *dirty;
+            lock.unlock();
+            std::memset(block.at, 0, block.length);
+            lock.lock();
+            const auto it = std::find_if(blocks_.begin(), blocks_.end(),
+                                         [&block](const Block& b) { return b.at == block.at && b.busy; });
+            if (it != blocks_.end()) {
+                it->busy = false;
+                it->clean = true;
+            } else {
+                // Taken out meanwhile to be given back to the system.
+                lock.unlock();
+                munmap(block.at, block.length);
+                lock.lock();
+            }
+        }
+    }
+
     mutable std::mutex mutex_;
-    std::vector<std::pair<void*, size_t>> blocks_; // oldest first
+    std::vector<Block> blocks_; // oldest first
     size_t kept_ = 0;
     size_t limit_ = 0;
+    bool cleaning_ = false; // the cleaner runs
 };
 
 // The bytes of the map blocks alive.

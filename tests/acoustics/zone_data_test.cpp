@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model_fixture.h"
@@ -312,6 +314,32 @@ TEST(ZoneData, AMapTakenAloneFromAKeptBlockReadsClearedWhateverTheBlocksSize) {
         EXPECT_TRUE(cleared(map)) << w << " x " << d;
         map.Fill(-2.0f);
     }
+    ReleaseKeptMapBlocks();
+    SetKeptMapBlocksLimit(0);
+}
+
+// Maps made and freed by the hundred on several threads at once, while the kept blocks are cleared
+// behind them: every map taken reads cleared.
+TEST(ZoneData, MapsMadeAndFreedOnSeveralThreadsWhileKeptBlocksAreClearedReadCleared) {
+    SetKeptMapBlocksLimit(size_t{64} << 20);
+    std::atomic<int> dirty{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&dirty, t] {
+            for (int i = 0; i < 60; ++i) {
+                TMapLayers map;
+                map.Resize(3, 200 + 8 * ((i + t) % 5), 128);
+                if (!std::all_of(map.data(), map.data() + map.size(), [](float v) { return v == 0.0f; })) {
+                    ++dirty;
+                }
+                map.Fill(-1.0f);
+            }
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(dirty.load(), 0);
     ReleaseKeptMapBlocks();
     SetKeptMapBlocksLimit(0);
 }
