@@ -1,6 +1,7 @@
 #include "acoustics/zone_data.h"
 
 #include <sys/mman.h>
+#include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -180,6 +181,31 @@ private:
         }
     }
 
+    // Clears the pages of a block that are in memory. Without swap space a page out of memory was
+    // never written (or was given back): it reads as zero, and writing it would bring it in (a block
+    // of a map never computed would take its whole size for nothing).
+    static void clearHeldPages(void* At, size_t Length) {
+        struct sysinfo system {};
+        const size_t page = pageBytes();
+        std::vector<unsigned char> in(Length / page);
+        if (sysinfo(&system) != 0 || system.totalswap > 0 || mincore(At, Length, in.data()) != 0) {
+            std::memset(At, 0, Length);
+            return;
+        }
+        for (size_t i = 0; i < in.size();) {
+            if ((in[i] & 1) == 0) {
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            while (end < in.size() && (in[end] & 1) != 0) {
+                ++end;
+            }
+            std::memset(static_cast<char*>(At) + i * page, 0, (end - i) * page);
+            i = end;
+        }
+    }
+
     // Runs until no kept block is left to clear (a later block given starts it again).
     void startCleaner() {
         try {
@@ -201,7 +227,7 @@ private:
             dirty->busy = true;
             const Block block = *dirty;
             lock.unlock();
-            std::memset(block.at, 0, block.length);
+            clearHeldPages(block.at, block.length);
             lock.lock();
             const auto it = std::find_if(blocks_.begin(), blocks_.end(),
                                          [&block](const Block& b) { return b.at == block.at && b.busy; });
