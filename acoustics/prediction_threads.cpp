@@ -289,7 +289,9 @@ void TCabinet::FMapThreadRun(TWorkerThread* Sender) {
                     bar->SetMax(totalCab);
                     bar->SetValue(bar->Value() + 1);
                 }
-                if (project.StatusLabel() != nullptr && bar != nullptr) {
+                // A render that stopped keeps the words saying why: a pass that ended just before the
+                // stop is told after it (the summing thread may give up before this call is run).
+                if (project.StatusLabel() != nullptr && bar != nullptr && !project.AbortCalculation()) {
                     project.StatusLabel()->SetText("Processed Cabinet : " + floatText(bar->Value()));
                 }
             });
