@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -47,6 +48,23 @@ bool mapsBlocksFromTheSystem() {
 #endif
 }
 
+// The thread checker does not follow mremap: the pages of a block moved by it keep the checker's record
+// of their earlier writes at their old place, and a block mapped there later is taken for a race. There,
+// a kept block too small is given back and a fresh one mapped instead of growing it.
+bool growsBlocksInPlace() {
+#if defined(__SANITIZE_THREAD__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    return false;
+#else
+    return true;
+#endif
+#else
+    return true;
+#endif
+}
+
 size_t pageBytes() {
     static const size_t page = [] {
         const long p = sysconf(_SC_PAGESIZE);
@@ -70,40 +88,50 @@ class KeptBlocks {
 public:
     // A kept block for `bytes` (page-rounded): the smallest cleared one that holds them, else the
     // smallest that holds them, its tail beyond them given back, or else the largest, grown by fresh
-    // pages (which come cleared). Null when none is kept. `stale` is set to the bytes at its start that
-    // hold earlier cells.
+    // pages (which come cleared). A block being cleared counts as cleared: the taker waits for the
+    // cleaner to finish it (no longer than clearing it itself), so which block a map takes does not
+    // hang on how far the cleaner has come. Null when none is kept. `stale` is set to the bytes at its
+    // start that hold earlier cells.
     void* Take(size_t bytes, size_t& stale) {
         Block taken;
         {
-            const std::lock_guard lock(mutex_);
-            auto best = blocks_.end();
-            const auto better = [&](auto it) {
-                if (best == blocks_.end()) {
-                    return true;
-                }
-                if (it->clean != best->clean) {
-                    return it->clean;
-                }
-                return it->length < best->length;
-            };
-            for (auto it = blocks_.begin(); it != blocks_.end(); ++it) {
-                if (!it->busy && it->length >= bytes && better(it)) {
-                    best = it;
-                }
-            }
-            if (best == blocks_.end()) {
+            std::unique_lock lock(mutex_);
+            for (;;) {
+                auto best = blocks_.end();
+                const auto better = [&](auto it) {
+                    if (best == blocks_.end()) {
+                        return true;
+                    }
+                    const bool cleared = it->clean || it->busy;
+                    if (cleared != (best->clean || best->busy)) {
+                        return cleared;
+                    }
+                    return it->length < best->length;
+                };
                 for (auto it = blocks_.begin(); it != blocks_.end(); ++it) {
-                    if (!it->busy && (best == blocks_.end() || it->length > best->length)) {
+                    if (it->length >= bytes && better(it)) {
                         best = it;
                     }
                 }
+                if (best == blocks_.end()) {
+                    for (auto it = blocks_.begin(); it != blocks_.end(); ++it) {
+                        if (best == blocks_.end() || it->length > best->length) {
+                            best = it;
+                        }
+                    }
+                }
+                if (best == blocks_.end()) {
+                    return nullptr;
+                }
+                if (best->busy) {
+                    cleaned_.wait(lock); // then choose again: other threads may have taken or given
+                    continue;
+                }
+                taken = *best;
+                kept_ -= taken.length;
+                blocks_.erase(best);
+                break;
             }
-            if (best == blocks_.end()) {
-                return nullptr;
-            }
-            taken = *best;
-            kept_ -= taken.length;
-            blocks_.erase(best);
         }
         if (taken.length >= bytes) {
             if (taken.length > bytes) {
@@ -111,6 +139,12 @@ public:
             }
             stale = taken.clean ? 0 : bytes;
             return taken.at;
+        }
+        if (!growsBlocksInPlace()) {
+            munmap(taken.at, taken.length);
+            void* fresh = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            stale = 0;
+            return fresh == MAP_FAILED ? nullptr : fresh;
         }
         void* grown = mremap(taken.at, taken.length, bytes, MREMAP_MAYMOVE);
         if (grown == MAP_FAILED) {
@@ -169,7 +203,8 @@ private:
         void* at = nullptr;
         size_t length = 0;
         bool clean = false; // its cells are cleared
-        bool busy = false;  // being cleared: the cleaner gives it back (or frees it, when taken out)
+        bool busy = false;  // being cleared: the cleaner gives it back (or frees it, when given back
+                            // to the system meanwhile)
     };
 
     // Blocks taken out while being cleared are freed by the cleaner once it is done with them.
@@ -240,10 +275,12 @@ private:
                 munmap(block.at, block.length);
                 lock.lock();
             }
+            cleaned_.notify_all(); // a taker waiting for it chooses again
         }
     }
 
     mutable std::mutex mutex_;
+    std::condition_variable cleaned_; // a block being cleared was cleared
     std::vector<Block> blocks_; // oldest first
     size_t kept_ = 0;
     size_t limit_ = 0;
