@@ -222,12 +222,16 @@ void TSingleBeam::SetActive(bool Value) {
 }
 
 void TSingleBeam::invalidateMaps() {
+    // Cleared first, then asked for, in one pause (a render ending between would be left unsummed).
+    const TWorkersPause pause(FMyAcousticProject);
+    if (FMyAcousticProject != nullptr) {
+        FMyAcousticProject->ClearAllMaps();
+    }
     for (TCabinet* cab : FCabinetList) {
         cab->NeedsReCalculateMapInZone(-1);
     }
     if (FMyAcousticProject != nullptr) {
         FMyAcousticProject->ReCalculateAllMics();
-        FMyAcousticProject->ClearAllMaps();
     }
 }
 

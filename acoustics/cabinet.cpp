@@ -542,6 +542,12 @@ void TCabinet::RecalcAbsolute() {
     FXpixAbs = abs.X / pixel;
     FYpixAbs = -abs.Y / pixel;
     FZpixAbs = abs.Z / pixel;
+    // The maps on show are cleared before this cabinet's maps are asked for, in the same pause: the
+    // render that follows sums and paints them. Cleared after the request (as the matrix change came
+    // after this), a render that ended meanwhile was left unsummed with nothing to sum it again.
+    if (FMyAcousticProject != nullptr) {
+        FMyAcousticProject->ClearAllMaps();
+    }
     NeedsReCalculateMapInZone(-1);
     if (FMyAcousticProject != nullptr) {
         FMyAcousticProject->ReCalculateAllMics();
@@ -550,10 +556,7 @@ void TCabinet::RecalcAbsolute() {
 }
 
 void TCabinet::MatrixChanged() {
-    TQzControl3D::MatrixChanged();
-    if (FMyAcousticProject != nullptr) {
-        FMyAcousticProject->ClearAllMaps();
-    }
+    TQzControl3D::MatrixChanged(); // the maps were cleared as the new place was taken (RecalcAbsolute)
 }
 
 // ---- Aiming hit point ----

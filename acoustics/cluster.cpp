@@ -427,10 +427,8 @@ void TCluster::MatrixChanged() {
     if (ChildrenCount() > 0) {
         PropagateClusterRotation(this, ax, ay, az);
     }
+    // Each cabinet below cleared the maps as it took its new place, before asking for its own.
     TQzControl3D::MatrixChanged();
-    if (FMyAcousticProject != nullptr) {
-        FMyAcousticProject->ClearAllMaps();
-    }
 }
 
 void TCluster::RotationChanged() {

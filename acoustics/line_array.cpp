@@ -917,10 +917,8 @@ void TCabArray::MatrixChanged() {
         FYp = (FPhysicalSpace->VenueHeightVer() + abs.Y) / pixel;
         FZp = abs.Z / pixel;
     }
+    // Each cabinet below cleared the maps as it took its new place, before asking for its own.
     TQzControl3D::MatrixChanged();
-    if (FMyAcousticProject != nullptr) {
-        FMyAcousticProject->ClearAllMaps();
-    }
 }
 
 void TCabArray::RotationChanged() {

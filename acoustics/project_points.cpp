@@ -72,12 +72,12 @@ void TAcousticProject::RemoveSingleBeam(TSingleBeam* SingleBeam) {
         container->AssignSourcesOnBeams();
     }
     owned.reset();
-    // Cabinets left in no beam radiate unsteered from now on.
+    // Cabinets left in no beam radiate unsteered from now on (the maps on show cleared first).
+    ClearAllMaps();
     for (TCabinet* cab : cabinets) {
         cab->NeedsReCalculateMapInZone(-1);
     }
     ReCalculateAllMics();
-    ClearAllMaps();
 }
 
 } // namespace vendrel

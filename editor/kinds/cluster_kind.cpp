@@ -118,13 +118,17 @@ bool TGroupKind::SwitchSource(TQzControl3D& Obj, bool On) {
         return false;
     }
     // What the group's panel does on its On/Off: the group and every cabinet take the state, the maps
-    // are cleared and the Render button asks for a calculation.
-    group->SetActive(On);
-    for (TCabinet* cabinet : group->CabinetList()) {
-        cabinet->SetActive(On);
+    // are cleared and the Render button asks for a calculation. The maps are cleared before the sums
+    // are asked for, in one pause: a render ending between would be left unsummed.
+    {
+        const TWorkersPause pause(svc_.Project);
+        svc_.Project.ClearAllMaps();
+        group->SetActive(On);
+        for (TCabinet* cabinet : group->CabinetList()) {
+            cabinet->SetActive(On);
+        }
     }
     Appearance(Obj);
-    svc_.Project.ClearAllMaps();
     svc_.Events.MapsOutOfDate.Raise();
     if (auto* panel = PanelOf<IObjectPanel>(Obj)) {
         panel->UpdateValues();

@@ -18,6 +18,7 @@
 #include "platform/core/geometry3d.h"
 #include "platform/core/message_box.h"
 #include "platform/core/worker_thread.h"
+#include "scene/scene_object.h"
 #include "tests/platform/core/busy_cores.h"
 #include "tests/platform/core/wait_until.h"
 
@@ -27,6 +28,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -756,6 +758,51 @@ TEST_F(PredictionContract, AMoveThatInterruptsAPassLeavesNoZoneSummedFromTheOldP
     Scene fresh;
     renderFromScratch(fresh, plan, s.project->RenderQuality());
     expectSameLevels(s, fresh);
+}
+
+// A node placed below an array or a cluster after its cabinets: brought up to date after them as the
+// parent moves, it lets the render the move asked for finish there (the user-interface thread held up
+// at that point, as a loaded machine may hold it) before the parent's own change handler runs.
+struct RenderFinisher : TQzControl3D {
+    std::function<void()> finish;
+    void RecalcAbsolute() override {
+        TQzControl3D::RecalcAbsolute();
+        if (finish) {
+            finish();
+        }
+    }
+};
+
+// Whatever the edit's own steps that come after its requests, a move of a cabinet, an array or a cluster
+// whose render ended meanwhile stays rendered: the zones are summed and show the new levels. (The maps'
+// clearing came last, after the render it had asked for could end: every zone was left unsummed, with
+// nothing to sum it again, and the render never settled.)
+TEST_F(PredictionContract, AMoveWhoseRenderEndsBeforeTheMovesLastStepStaysRendered) {
+    for (const bool array : {true, false}) {
+        SCOPED_TRACE(array ? "an array" : "a cluster");
+        Scene s;
+        // As the window does: the maps delivered are painted.
+        s.project->SetOnReceiveAllMaps([](TAcousticProject& p) {
+            p.SetForceCalculation(false);
+            for (const auto& zone : p.MappingZones()) {
+                zone->SetIsMapCleared(false);
+            }
+        });
+        addZone(s, {TPoint3D(-5, 0, 2), TPoint3D(0, 0, 0), 10, 6});
+        TQzControl3D* parent = array ? static_cast<TQzControl3D*>(addArray(s, {{0, 1}, {2}, 3, TPoint3D(0, -3, 0)}))
+                                     : addCluster(s, {2, 1, TClusterDistribution::qzaLinear, 0.2f, 10,
+                                                      TPoint3D(0, -3, 0), TPoint3D(0, 0, 0)});
+        ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
+        RenderFinisher finisher;
+        finisher.SetParent(parent);
+        bool finished = false;
+        finisher.finish = [&] { finished = s.pumpUntil([&s] { return s.settled(); }, 60); };
+        parent->SetPosition(TPoint3D(1, -3, 0.5f));
+        finisher.finish = nullptr;
+        ASSERT_TRUE(finished) << s.describe();
+        EXPECT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
+        finisher.SetParent(nullptr);
+    }
 }
 
 // Summed by energy (several cabinets), the levels carry one offset for every zone. A zone summed again

@@ -145,8 +145,17 @@ struct PredictionContract : testing::DocumentsFixture {
             s += " cab " + std::to_string(int(c.MapState())) + "/" + std::to_string(c.MapThreadActive());
         });
         for (const auto& z : project.MappingZones()) {
-            s += " zone " + std::to_string(int(z->MapState()));
+            s += " zone " + std::to_string(int(z->MapState())) + (z->HasLevelMap() ? "" : " (no map)") +
+                 (z->Active() ? "" : " (inactive)");
         }
+        const auto flag = [&s](const char* name, bool on) { s += on ? std::string(" ") + name : ""; };
+        flag("continuous", project.ContinuousRender());
+        flag("forced", project.ForceCalculation());
+        flag("aborted", project.AbortCalculation());
+        flag("events-off", !project.EventsEnabled());
+        flag("rendering-held", !project.AllowRendering());
+        flag("not-summing", project.DontSumAllMaps());
+        flag("paused", project.WorkersPaused());
         return s + " log " + project.LastLogString();
     }
     // Runs queued calls until pred holds; false after the time limit.
