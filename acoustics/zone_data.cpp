@@ -88,34 +88,30 @@ class KeptBlocks {
 public:
     // A kept block for `bytes` (page-rounded): the smallest cleared one that holds them, else the
     // smallest that holds them, its tail beyond them given back, or else the largest, grown by fresh
-    // pages (which come cleared). A block being cleared counts as cleared: the taker waits for the
-    // cleaner to finish it (no longer than clearing it itself), so which block a map takes does not
-    // hang on how far the cleaner has come. Null when none is kept. `stale` is set to the bytes at its
-    // start that hold earlier cells.
+    // pages (which come cleared). A block being cleared is taken only when no other would do: the taker
+    // waits for the cleaner to finish it (no longer than clearing it itself) rather than passing it
+    // over, so that a kept block is taken whatever the cleaner's progress. (Preferred to the blocks not
+    // yet cleared, it would pace maps sized by the hundred to the one cleaner, where their own clearing
+    // runs on every core.) Null when none is kept. `stale` is set to the bytes at its start that hold
+    // earlier cells.
     void* Take(size_t bytes, size_t& stale) {
         Block taken;
         {
             std::unique_lock lock(mutex_);
             for (;;) {
+                // Cleared first, then to be cleared, then being cleared.
+                const auto rank = [](auto it) { return it->clean ? 0 : it->busy ? 2 : 1; };
                 auto best = blocks_.end();
-                const auto better = [&](auto it) {
-                    if (best == blocks_.end()) {
-                        return true;
-                    }
-                    const bool cleared = it->clean || it->busy;
-                    if (cleared != (best->clean || best->busy)) {
-                        return cleared;
-                    }
-                    return it->length < best->length;
-                };
                 for (auto it = blocks_.begin(); it != blocks_.end(); ++it) {
-                    if (it->length >= bytes && better(it)) {
+                    if (it->length >= bytes && (best == blocks_.end() || rank(it) < rank(best) ||
+                                                (rank(it) == rank(best) && it->length < best->length))) {
                         best = it;
                     }
                 }
                 if (best == blocks_.end()) {
                     for (auto it = blocks_.begin(); it != blocks_.end(); ++it) {
-                        if (best == blocks_.end() || it->length > best->length) {
+                        if (best == blocks_.end() || (best->busy && !it->busy) ||
+                            (best->busy == it->busy && it->length > best->length)) {
                             best = it;
                         }
                     }
@@ -281,7 +277,7 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable cleaned_; // a block being cleared was cleared
-    std::vector<Block> blocks_; // oldest first
+    std::vector<Block> blocks_;       // oldest first
     size_t kept_ = 0;
     size_t limit_ = 0;
     bool cleaning_ = false; // the cleaner runs

@@ -789,9 +789,10 @@ TEST_F(PredictionContract, AMoveWhoseRenderEndsBeforeTheMovesLastStepStaysRender
             }
         });
         addZone(s, {TPoint3D(-5, 0, 2), TPoint3D(0, 0, 0), 10, 6});
-        TQzControl3D* parent = array ? static_cast<TQzControl3D*>(addArray(s, {{0, 1}, {2}, 3, TPoint3D(0, -3, 0)}))
-                                     : addCluster(s, {2, 1, TClusterDistribution::qzaLinear, 0.2f, 10,
-                                                      TPoint3D(0, -3, 0), TPoint3D(0, 0, 0)});
+        TQzControl3D* parent =
+            array ? static_cast<TQzControl3D*>(addArray(s, {{0, 1}, {2}, 3, TPoint3D(0, -3, 0)}))
+                  : addCluster(s, {2, 1, TClusterDistribution::qzaLinear, 0.2f, 10, TPoint3D(0, -3, 0),
+                                   TPoint3D(0, 0, 0)});
         ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
         RenderFinisher finisher;
         finisher.SetParent(parent);
