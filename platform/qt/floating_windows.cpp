@@ -54,8 +54,10 @@ void keepPlaceOnMapping(QWidget& Window, const QRect& Place) {
 // window manager. Asked for before, the two steps could meet the window manager halfway through framing
 // the window, which then kept it where the first step put it; and the window manager still moving the
 // window to the first step as the second comes may leave it there too: the window system's word that
-// the window stands on the first step's pixel asks for the place once more. Lives no longer than the
-// native window, and ends with the window at its place, asked for again, or hidden.
+// the window stands on the first step's pixel asks for the place once more. Word of the place itself
+// may come before that (a move the window manager made earlier, told late), so the watch goes on until
+// the first step's pixel has been told and answered. Lives no longer than the native window, and ends
+// once the window went elsewhere (the user moved it), after the answered step, or when it is hidden.
 class TPlaceOnceMapped : public QObject {
 public:
     TPlaceOnceMapped(QWidget& Window, const QRect& Place)
@@ -70,16 +72,23 @@ protected:
         if (type == QEvent::Move && asked_) {
             // The window system tells where the window went. Left on the first step's pixel (the window
             // manager still moving the window there as the place was asked for), the place is asked for
-            // again once Qt has taken the move.
-            if (static_cast<QMoveEvent*>(Event)->pos() == place_.topLeft()) {
-                end();
-            } else if (static_cast<QMoveEvent*>(Event)->pos() == place_.translated(0, step()).topLeft()) {
+            // again once Qt has taken the move (a few times at most: a window manager that holds the
+            // window there is not asked for ever).
+            const QPoint at = static_cast<QMoveEvent*>(Event)->pos();
+            if (at == place_.topLeft()) {
+                if (answered_) {
+                    end();
+                }
+            } else if (at == place_.translated(0, step()).topLeft() && answers_ < 3) {
+                ++answers_;
                 QTimer::singleShot(0, this, [this] {
                     if (window_ != nullptr && window_->isVisible() && window_->geometry() != place_) {
                         window_->setGeometry(place_);
                     }
-                    end();
+                    answered_ = true;
                 });
+            } else {
+                end();
             }
             return false;
         }
@@ -108,6 +117,8 @@ private:
     QPointer<QWidget> window_;
     QRect place_;
     bool asked_ = false;
+    int answers_ = 0;       // the place asked for again after word of the first step's pixel
+    bool answered_ = false; // and Qt took that word before asking
 };
 
 // The style is changed on the hidden window, so the window system takes it with the window's next
