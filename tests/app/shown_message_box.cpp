@@ -3,17 +3,24 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
 #include "platform/qt/qt_message_box.h"
 #include "tests/platform/core/wait_until.h"
+#include "tests/platform/qt/qt_focus.h"
+#include "tests/platform/qt/qt_wait.h"
 
 namespace vendrel::testing {
 
@@ -123,6 +130,72 @@ private:
     bool settled_ = false;
 };
 
+xcb_connection_t* connection() {
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+// The window the X server sends the keys to now (asked of it: the answer follows every request the
+// program made before, the hiding of a box among them).
+xcb_window_t keysWindow() {
+    xcb_connection_t* c = connection();
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const xcb_window_t focus = reply != nullptr ? reply->focus : static_cast<xcb_window_t>(XCB_NONE);
+    std::free(reply);
+    return focus;
+}
+
+// Whether the program has heard where the X server sends the keys: the window it counts focused is
+// that one, or none of its windows when the keys go elsewhere.
+bool focusHeard() {
+    const xcb_window_t keys = keysWindow();
+    if (const QWindow* w = QGuiApplication::focusWindow(); w != nullptr) {
+        return w->handle() != nullptr && w->winId() == keys;
+    }
+    for (const QWindow* w : QGuiApplication::topLevelWindows()) {
+        if (w->handle() != nullptr && w->winId() == keys) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// After a box has gone, waits until the activation has landed and the program has heard of it, by
+// order rather than by time. A window manager gives the keys back to the window the box came over;
+// the bare X server of the tests gives them to none when the box it sent them to goes, and ignores a
+// request of the program stamped with an event's time older than that change, so the program may
+// be left with no active window, a while after the box's loop has ended. The test then does what
+// the window manager does: it gives that window the keys, stamped with the server's own time. (The
+// window's native window is asked of its QWindow: a floating window stepped back under the box has a
+// new one, which QWidget::winId() may not name yet.) The window may go meanwhile: it is followed by a
+// guarded pointer.
+void awaitActivationAfterBox(const QPointer<QWidget>& WasActive) {
+    QElapsedTimer given;
+    const bool settled = ProcessEventsUntil(
+        [&] {
+            if (!focusHeard()) {
+                return false;
+            }
+            const QWidget* active = QApplication::activeWindow();
+            if ((active != nullptr && active->isVisible()) || WasActive == nullptr ||
+                !WasActive->isVisible()) {
+                return true;
+            }
+            if (!given.isValid() || given.elapsed() > 500) {
+                xcb_set_input_focus(connection(), XCB_INPUT_FOCUS_PARENT,
+                                    static_cast<xcb_window_t>(WasActive->window()->windowHandle()->winId()),
+                                    XCB_CURRENT_TIME);
+                xcb_flush(connection());
+                given.start();
+            }
+            return false;
+        },
+        10000);
+    if (!settled) {
+        ADD_FAILURE() << "the activation never came back after a box (active: "
+                      << NameOf(QApplication::activeWindow()) << ")";
+    }
+}
+
 } // namespace
 
 TModalResult ShownMessageBox::MessageDlg(const std::string& text, TMsgDlgType type,
@@ -140,10 +213,7 @@ TModalResult ShownMessageBox::MessageDlg(const std::string& text, TMsgDlgType ty
         const Answerer answerer(visibleBoxes(), answer, text, whileShown);
         result = box.MessageDlg(text, type, buttons, Default);
     }
-    // A window manager gives the activation back to the window the box came over.
-    if (!wasActive.isNull() && wasActive->isVisible() && QApplication::activeWindow() == nullptr) {
-        wasActive->activateWindow();
-    }
+    awaitActivationAfterBox(wasActive);
     return result;
 }
 
