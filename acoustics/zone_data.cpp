@@ -34,35 +34,38 @@ constexpr size_t kMappedBlockBytes = size_t{128} << 10;
 // Blocks are cleared by the pool's threads in pieces of this size.
 constexpr size_t kClearPieceBytes = size_t{1} << 20;
 
-bool mapsBlocksFromTheSystem() {
+// The sanitizers this build runs under, as the compilers tell them (GCC by macros, clang by features).
+enum class TSanitizer { None, Address, Thread };
+
+constexpr TSanitizer sanitizer() {
 #if defined(__SANITIZE_ADDRESS__)
-    return false; // heap blocks carry the address checker's guards
+    return TSanitizer::Address;
+#elif defined(__SANITIZE_THREAD__)
+    return TSanitizer::Thread;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-    return false;
+    return TSanitizer::Address;
+#elif __has_feature(thread_sanitizer)
+    return TSanitizer::Thread;
 #else
-    return true;
+    return TSanitizer::None;
 #endif
 #else
-    return true;
+    return TSanitizer::None;
 #endif
+}
+
+// Heap blocks carry the address or memory checker's guards: under either, maps are never mapped from
+// the system.
+bool mapsBlocksFromTheSystem() {
+    return sanitizer() != TSanitizer::Address;
 }
 
 // The thread checker does not follow mremap: the pages of a block moved by it keep the checker's record
 // of their earlier writes at their old place, and a block mapped there later is taken for a race. There,
 // a kept block too small is given back and a fresh one mapped instead of growing it.
 bool growsBlocksInPlace() {
-#if defined(__SANITIZE_THREAD__)
-    return false;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-    return false;
-#else
-    return true;
-#endif
-#else
-    return true;
-#endif
+    return sanitizer() != TSanitizer::Thread;
 }
 
 size_t pageBytes() {
