@@ -13,11 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
 #include "platform/qt/qt_message_box.h"
+#include "tests/app/x_keys.h"
 #include "tests/platform/core/wait_until.h"
 #include "tests/platform/qt/qt_focus.h"
 #include "tests/platform/qt/qt_wait.h"
@@ -130,35 +130,6 @@ private:
     bool settled_ = false;
 };
 
-xcb_connection_t* connection() {
-    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
-// The window the X server sends the keys to now (asked of it: the answer follows every request the
-// program made before, the hiding of a box among them).
-xcb_window_t keysWindow() {
-    xcb_connection_t* c = connection();
-    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
-    const xcb_window_t focus = reply != nullptr ? reply->focus : static_cast<xcb_window_t>(XCB_NONE);
-    std::free(reply);
-    return focus;
-}
-
-// Whether the program has heard where the X server sends the keys: the window it counts focused is
-// that one, or none of its windows when the keys go elsewhere.
-bool focusHeard() {
-    const xcb_window_t keys = keysWindow();
-    if (const QWindow* w = QGuiApplication::focusWindow(); w != nullptr) {
-        return w->handle() != nullptr && w->winId() == keys;
-    }
-    for (const QWindow* w : QGuiApplication::topLevelWindows()) {
-        if (w->handle() != nullptr && w->winId() == keys) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // After a box has gone, waits until the activation has landed and the program has heard of it, by
 // order rather than by time. A window manager gives the keys back to the window the box came over;
 // the bare X server of the tests gives them to none when the box it sent them to goes, and ignores a
@@ -172,7 +143,7 @@ void awaitActivationAfterBox(const QPointer<QWidget>& WasActive) {
     QElapsedTimer given;
     const bool settled = ProcessEventsUntil(
         [&] {
-            if (!focusHeard()) {
+            if (!KeysHeard(KeysWindow())) {
                 return false;
             }
             const QWidget* active = QApplication::activeWindow();
@@ -181,10 +152,10 @@ void awaitActivationAfterBox(const QPointer<QWidget>& WasActive) {
                 return true;
             }
             if (!given.isValid() || given.elapsed() > 500) {
-                xcb_set_input_focus(connection(), XCB_INPUT_FOCUS_PARENT,
+                xcb_set_input_focus(XConnection(), XCB_INPUT_FOCUS_PARENT,
                                     static_cast<xcb_window_t>(WasActive->window()->windowHandle()->winId()),
                                     XCB_CURRENT_TIME);
-                xcb_flush(connection());
+                xcb_flush(XConnection());
                 given.start();
             }
             return false;

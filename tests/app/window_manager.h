@@ -29,6 +29,7 @@
 #include <cstring>
 #include <optional>
 
+#include "tests/app/x_keys.h"
 #include "tests/platform/qt/qt_wait.h"
 
 extern char** environ;
@@ -83,9 +84,8 @@ public:
             xcb_window_t keys = XCB_NONE;
             const bool heard = ProcessEventsUntil(
                 [&keys] {
-                    keys = inputFocus();
-                    const QWindow* w = QGuiApplication::focusWindow();
-                    return w != nullptr ? w->winId() == keys : !isProgramWindow(keys);
+                    keys = KeysWindow();
+                    return KeysHeard(keys);
                 },
                 10000);
             if (!heard) {
@@ -124,22 +124,6 @@ private:
         std::free(reply);
         return found;
     }
-    static xcb_window_t inputFocus() {
-        xcb_connection_t* c = connection();
-        xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
-        const xcb_window_t focus = reply != nullptr ? reply->focus : static_cast<xcb_window_t>(XCB_NONE);
-        std::free(reply);
-        return focus;
-    }
-    static bool isProgramWindow(xcb_window_t Window) {
-        for (const QWindow* w : QGuiApplication::topLevelWindows()) {
-            if (w->handle() != nullptr && w->winId() == Window) {
-                return true;
-            }
-        }
-        return false;
-    }
-
     bool running() {
         if (pid_ <= 0) {
             return false;
