@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 
 namespace vendrel::gl {
 
@@ -51,6 +52,10 @@ TPoint3D cubeCorner(const TDrawCommand& c, int i) {
             c.P1.Z + ((i & 4) ? 0.5f : -0.5f) * c.P2.Z};
 }
 
+// Meshes of at most this many vertices without a texture are drawn from the frame's batch, many in one
+// call, rather than each from a copy on the card.
+constexpr size_t kBatchedVertices = 256;
+
 // The camera's side of the frame.
 struct FrameView {
     TMatrix3D ViewProjection;
@@ -87,6 +92,7 @@ struct Item {
     GLenum Mode = GL_LINES; // lines and boxes: their vertices in the frame's stream
     GLint First = 0;
     GLsizei Count = 0;
+    bool Batched = false; // a small mesh: its vertices in the frame's batch, First and Count
     bool Translucent = false;
     bool Screen = false; // Matrix takes the mesh straight to clip coordinates; texels copied 1:1
     float Distance = 0;  // of its centre from the eye
@@ -105,8 +111,10 @@ public:
         orderItems();
         streamInOrder();
         FState.Stream.Write(FGl, FStream);
+        FState.Batch.Write(FGl, FBatch);
         beginDrawing();
-        setLights(viewport.Lights());
+        setLights(FState.Shaders.Mesh, viewport.Lights());
+        setLights(FState.Shaders.Batched, viewport.Lights());
         for (size_t i = 0; i < FItems.size();) {
             const Item& item = FItems[i];
             if (item.Mesh != nullptr) {
@@ -114,8 +122,23 @@ public:
                 ++i;
                 continue;
             }
-            // Lines and boxes drawn alike one after another go to the card in one call: a stadium's
-            // hundreds of cabinets draw their outlines at once rather than one by one.
+            if (item.Batched) {
+                // Small meshes one after another, of whatever material, in one call (their triangles
+                // drawn in their order): a stadium's cabinets draw at once rather than one by one.
+                size_t next = i + 1;
+                GLsizei count = item.Count;
+                while (next < FItems.size() && FItems[next].Batched &&
+                       writesDepth(FItems[next]) == writesDepth(item)) {
+                    count += FItems[next].Count;
+                    ++next;
+                }
+                drawBatch(item, count);
+                i = next;
+                continue;
+            }
+            // Lines and boxes drawn alike one after another, of whatever colour, go to the card in one
+            // call: a stadium's hundreds of cabinets draw their outlines and coverage lines at once rather
+            // than one by one.
             size_t next = i + 1;
             GLsizei count = item.Count;
             while (next < FItems.size() && drawnAlike(item, FItems[next])) {
@@ -157,6 +180,12 @@ private:
         item.Command = &c;
         item.Material = &c.Material;
         item.Matrix = c.Matrix;
+        const TMaterial& material = c.Material;
+        if (c.Mesh->VertexBuffer.size() <= kBatchedVertices &&
+            (material.Kind == TMaterialKind::mkColor || !material.Texture || material.Texture->IsEmpty())) {
+            addBatched(item);
+            return;
+        }
         item.Mesh = &FState.Meshes.Get(FGl, *c.Mesh);
         if (item.Mesh->IndexCount == 0) {
             return;
@@ -173,6 +202,59 @@ private:
                            (item.Texture != nullptr && item.Texture->Translucent);
         item.Distance = (item.Mesh->Centre * c.Matrix).Distance(FView.Eye);
         FItems.push_back(item);
+    }
+
+    // A small untextured mesh: its valid triangles' vertices into the batch, in scene coordinates.
+    void addBatched(Item& item) {
+        const TDrawCommand& c = *item.Command;
+        const TMeshData& mesh = *c.Mesh;
+        const TMaterial& m = c.Material;
+        const auto normals = normalMatrix(c.Matrix);
+        BatchVertex v{};
+        bytes(m.Color, v.Color);
+        bytes(m.Diffuse, v.Diffuse);
+        bytes(m.Ambient, v.Ambient);
+        bytes(m.Emissive, v.Emissive);
+        bytes(m.Specular, v.Specular);
+        v.Shininess = static_cast<float>(m.Shininess);
+        v.Opacity = std::clamp(c.Opacity, 0.0f, 1.0f);
+        v.Kind = static_cast<int32_t>(m.Kind);
+        item.Batched = true;
+        item.First = static_cast<GLint>(FBatch.size());
+        for (int k = 0; k < mesh.TriangleCount(); ++k) {
+            if (!mesh.IsValidTriangle(k)) {
+                continue;
+            }
+            for (int j = 0; j < 3; ++j) {
+                const auto index = static_cast<size_t>(mesh.IndexBuffer[static_cast<size_t>(3 * k + j)]);
+                const TMeshVertex& from = mesh.VertexBuffer[index];
+                const TPoint3D p = from.Position * c.Matrix;
+                const TPoint3D& n = from.Normal;
+                v.Position[0] = p.X;
+                v.Position[1] = p.Y;
+                v.Position[2] = p.Z;
+                // The row vector times the normal matrix, as the mesh program turns it.
+                for (size_t col = 0; col < 3; ++col) {
+                    v.Normal[col] = n.X * normals[col] + n.Y * normals[3 + col] + n.Z * normals[6 + col];
+                }
+                FBatch.push_back(v);
+            }
+        }
+        item.Count = static_cast<GLsizei>(FBatch.size()) - item.First;
+        if (item.Count == 0) {
+            return;
+        }
+        const TAlphaColor own = m.Kind == TMaterialKind::mkColor ? m.Color : m.Diffuse;
+        item.Translucent = c.Opacity < 0.999f || (m.Kind != TMaterialKind::mkTexture && AlphaOf(own) < 255);
+        item.Distance = (mesh.BoundingBox().Center() * c.Matrix).Distance(FView.Eye);
+        FItems.push_back(item);
+    }
+
+    static void bytes(TAlphaColor c, uint8_t (&out)[4]) {
+        out[0] = static_cast<uint8_t>(RedOf(c));
+        out[1] = static_cast<uint8_t>(GreenOf(c));
+        out[2] = static_cast<uint8_t>(BlueOf(c));
+        out[3] = static_cast<uint8_t>(AlphaOf(c));
     }
 
     void addText(const TDrawCommand& c) {
@@ -235,12 +317,20 @@ private:
         Item item;
         item.Command = &c;
         item.Mode = mode;
-        item.First = static_cast<GLint>(FStream.size() / 3);
+        item.First = static_cast<GLint>(FStream.size());
         item.Count = static_cast<GLsizei>(points.size());
-        // Into scene coordinates here: items of different objects then draw in one call.
+        // Into scene coordinates here, each vertex with its colour: items of different objects then draw
+        // in one call.
+        StreamVertex v{};
+        auto color = rgba(c.Color);
+        color[3] *= std::clamp(c.Opacity, 0.0f, 1.0f);
+        std::copy(color.begin(), color.end(), v.Color);
         for (const TPoint3D& p : points) {
             const TPoint3D q = p * c.Matrix;
-            FStream.insert(FStream.end(), {q.X, q.Y, q.Z});
+            v.Position[0] = q.X;
+            v.Position[1] = q.Y;
+            v.Position[2] = q.Z;
+            FStream.push_back(v);
         }
         item.Translucent = c.Opacity < 0.999f || AlphaOf(c.Color) < 255;
         item.Distance = (centre * c.Matrix).Distance(FView.Eye);
@@ -304,8 +394,7 @@ private:
     }
 
     // The mesh program's state that holds for the whole frame: lights, eye, texture unit.
-    void setLights(const std::vector<TSceneLight>& lights) {
-        const MeshProgram& p = FState.Shaders.Mesh;
+    void setLights(const MeshProgram& p, const std::vector<TSceneLight>& lights) {
         use(p.Id);
         const int count = std::min<int>(static_cast<int>(lights.size()), kMaxLights);
         std::array<GLint, kMaxLights> type{};
@@ -337,31 +426,33 @@ private:
 
     static bool writesDepth(const Item& item) { return item.Command->ZWrite && !item.Translucent; }
 
-    static std::array<float, 4> strokeColor(const Item& item) {
-        auto color = rgba(item.Command->Color);
-        color[3] *= std::clamp(item.Command->Opacity, 0.0f, 1.0f);
-        return color;
-    }
-
     // Whether Next, following Item, draws as a continuation of it (its vertices follow Item's).
     static bool drawnAlike(const Item& item, const Item& next) {
-        return next.Mesh == nullptr && next.Mode == item.Mode && writesDepth(next) == writesDepth(item) &&
-               strokeColor(next) == strokeColor(item);
+        return next.Mesh == nullptr && !next.Batched && next.Mode == item.Mode &&
+               writesDepth(next) == writesDepth(item);
     }
 
     // The stream's vertices in the order the items are drawn: items drawn one after another stand one
     // after another.
     void streamInOrder() {
-        std::vector<float> ordered;
-        ordered.reserve(FStream.size());
+        std::vector<StreamVertex> stream;
+        stream.reserve(FStream.size());
+        std::vector<BatchVertex> batch;
+        batch.reserve(FBatch.size());
+        const auto move = [](Item& item, const auto& from, auto& to) {
+            const auto first = from.begin() + item.First;
+            item.First = static_cast<GLint>(to.size());
+            to.insert(to.end(), first, first + item.Count);
+        };
         for (Item& item : FItems) {
-            if (item.Mesh == nullptr) {
-                const auto from = FStream.begin() + 3 * static_cast<std::ptrdiff_t>(item.First);
-                item.First = static_cast<GLint>(ordered.size() / 3);
-                ordered.insert(ordered.end(), from, from + 3 * static_cast<std::ptrdiff_t>(item.Count));
+            if (item.Batched) {
+                move(item, FBatch, batch);
+            } else if (item.Mesh == nullptr) {
+                move(item, FStream, stream);
             }
         }
-        FStream.swap(ordered);
+        FStream.swap(stream);
+        FBatch.swap(batch);
     }
 
     void drawMesh(const Item& item) {
@@ -394,6 +485,18 @@ private:
         FGl.glDrawElements(GL_TRIANGLES, item.Mesh->IndexCount, GL_UNSIGNED_INT, nullptr);
     }
 
+    // Item's batch and Count vertices in all from its first (the batched items after it).
+    void drawBatch(const Item& item, GLsizei count) {
+        FGl.glDepthMask(writesDepth(item) ? GL_TRUE : GL_FALSE);
+        const MeshProgram& p = FState.Shaders.Batched;
+        use(p.Id);
+        FGl.glUniformMatrix4fv(p.MVP, 1, GL_FALSE, glMatrix(FView.ViewProjection));
+        FGl.glUniform1i(p.HasTexture, 0);
+        FGl.glBindTexture(GL_TEXTURE_2D, 0);
+        FGl.glBindVertexArray(FState.Batch.Vao());
+        FGl.glDrawArrays(GL_TRIANGLES, item.First, count);
+    }
+
     // Item's stream and Count vertices in all from its first (the items drawn alike after it).
     void drawStream(const Item& item, GLsizei count) {
         FGl.glDepthMask(writesDepth(item) ? GL_TRUE : GL_FALSE);
@@ -401,7 +504,6 @@ private:
         use(p.Id);
         // (The stream's vertices stand in scene coordinates.)
         FGl.glUniformMatrix4fv(p.MVP, 1, GL_FALSE, glMatrix(FView.ViewProjection));
-        FGl.glUniform4fv(p.Color, 1, strokeColor(item).data());
         FGl.glBindVertexArray(FState.Stream.Vao());
         FGl.glDrawArrays(item.Mode, item.First, count);
     }
@@ -412,7 +514,8 @@ private:
     FrameView FView;
     QSize FPixels;
     std::vector<Item> FItems;
-    std::vector<float> FStream;
+    std::vector<StreamVertex> FStream;
+    std::vector<BatchVertex> FBatch;
     GLuint FProgram = 0;
 };
 
@@ -460,13 +563,13 @@ TScreenText PlaceScreenText(const TDrawCommand& Text, const TMatrix3D& ViewProje
     return place;
 }
 
-void StreamBuffer::Create(QOpenGLFunctions_3_3_Core& gl) {
+void StreamBuffer::Create(QOpenGLFunctions_3_3_Core& gl,
+                          const std::function<void(QOpenGLFunctions_3_3_Core&)>& Layout) {
     gl.glGenVertexArrays(1, &FVao);
     gl.glGenBuffers(1, &FVbo);
     gl.glBindVertexArray(FVao);
     gl.glBindBuffer(GL_ARRAY_BUFFER, FVbo);
-    gl.glEnableVertexAttribArray(kPositionAttribute);
-    gl.glVertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    Layout(gl);
     gl.glBindVertexArray(0);
 }
 
@@ -477,14 +580,50 @@ void StreamBuffer::Release(QOpenGLFunctions_3_3_Core& gl) {
     FVbo = 0;
 }
 
-void StreamBuffer::Write(QOpenGLFunctions_3_3_Core& gl, const std::vector<float>& Positions) {
-    if (Positions.empty()) {
+void StreamBuffer::write(QOpenGLFunctions_3_3_Core& gl, const void* Data, size_t Bytes) {
+    if (Bytes == 0) {
         return;
     }
     gl.glBindBuffer(GL_ARRAY_BUFFER, FVbo);
-    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Positions.size() * sizeof(float)),
-                    Positions.data(), GL_STREAM_DRAW);
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Bytes), Data, GL_STREAM_DRAW);
 }
+
+namespace {
+
+const void* offset(size_t Bytes) {
+    return reinterpret_cast<const void*>(Bytes);
+}
+
+void floats(QOpenGLFunctions_3_3_Core& gl, GLuint Index, GLint Size, GLsizei Stride, size_t Offset) {
+    gl.glEnableVertexAttribArray(Index);
+    gl.glVertexAttribPointer(Index, Size, GL_FLOAT, GL_FALSE, Stride, offset(Offset));
+}
+
+void linesLayout(QOpenGLFunctions_3_3_Core& gl) {
+    constexpr GLsizei stride = sizeof(StreamVertex);
+    floats(gl, kPositionAttribute, 3, stride, offsetof(StreamVertex, Position));
+    floats(gl, kColorAttribute, 4, stride, offsetof(StreamVertex, Color));
+}
+
+void batchLayout(QOpenGLFunctions_3_3_Core& gl) {
+    constexpr GLsizei stride = sizeof(BatchVertex);
+    const auto colour = [&](GLuint index, size_t at) {
+        gl.glEnableVertexAttribArray(index);
+        gl.glVertexAttribPointer(index, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset(at));
+    };
+    floats(gl, kPositionAttribute, 3, stride, offsetof(BatchVertex, Position));
+    floats(gl, kNormalAttribute, 3, stride, offsetof(BatchVertex, Normal));
+    colour(kColorAttribute, offsetof(BatchVertex, Color));
+    colour(kDiffuseAttribute, offsetof(BatchVertex, Diffuse));
+    colour(kAmbientAttribute, offsetof(BatchVertex, Ambient));
+    colour(kEmissiveAttribute, offsetof(BatchVertex, Emissive));
+    colour(kSpecularAttribute, offsetof(BatchVertex, Specular));
+    floats(gl, kShininessOpacityAttribute, 2, stride, offsetof(BatchVertex, Shininess));
+    gl.glEnableVertexAttribArray(kKindAttribute);
+    gl.glVertexAttribIPointer(kKindAttribute, 1, GL_INT, stride, offset(offsetof(BatchVertex, Kind)));
+}
+
+} // namespace
 
 GpuState::GpuState() : TextQuad(unitQuad()) {}
 
@@ -492,7 +631,8 @@ bool GpuState::Create(QOpenGLFunctions_3_3_Core& gl) {
     if (!Shaders.Create(gl)) {
         return false;
     }
-    Stream.Create(gl);
+    Stream.Create(gl, linesLayout);
+    Batch.Create(gl, batchLayout);
     return true;
 }
 
@@ -501,6 +641,7 @@ void GpuState::Release(QOpenGLFunctions_3_3_Core& gl) {
     Textures.Release(gl);
     Texts.Clear();
     Stream.Release(gl);
+    Batch.Release(gl);
     Shaders.Release(gl);
 }
 

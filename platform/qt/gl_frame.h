@@ -9,6 +9,9 @@
 #include <QRect>
 #include <QSize>
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace vendrel {
@@ -18,15 +21,35 @@ struct TDrawCommand;
 
 namespace vendrel::gl {
 
-// The buffer that takes each frame's lines and boxes (positions only), written once per frame.
+// A vertex of the lines and boxes: in scene coordinates, with its colour (its opacity applied).
+struct StreamVertex {
+    float Position[3];
+    float Color[4]; // RGBA
+};
+
+// A vertex of the small meshes drawn together: in scene coordinates, with its mesh's material.
+struct BatchVertex {
+    float Position[3];
+    float Normal[3];
+    uint8_t Color[4], Diffuse[4], Ambient[4], Emissive[4], Specular[4]; // RGBA
+    float Shininess;
+    float Opacity;
+    int32_t Kind;
+};
+
+// A buffer written once per frame, of vertices laid out by the function given at its creation.
 class StreamBuffer {
 public:
-    void Create(QOpenGLFunctions_3_3_Core& gl);
+    void Create(QOpenGLFunctions_3_3_Core& gl, const std::function<void(QOpenGLFunctions_3_3_Core&)>& Layout);
     void Release(QOpenGLFunctions_3_3_Core& gl);
-    void Write(QOpenGLFunctions_3_3_Core& gl, const std::vector<float>& Positions);
+    template <class Vertex> void Write(QOpenGLFunctions_3_3_Core& gl, const std::vector<Vertex>& Vertices) {
+        write(gl, Vertices.data(), Vertices.size() * sizeof(Vertex));
+    }
     GLuint Vao() const { return FVao; }
 
 private:
+    void write(QOpenGLFunctions_3_3_Core& gl, const void* Data, size_t Bytes);
+
     GLuint FVao = 0;
     GLuint FVbo = 0;
 };
@@ -39,7 +62,8 @@ struct GpuState {
     GpuMeshes Meshes;
     GpuTextures Textures;
     TextImages Texts;
-    StreamBuffer Stream;
+    StreamBuffer Stream; // lines and boxes
+    StreamBuffer Batch;  // small meshes
     // A unit square in the XY plane about the origin, (0, 0) texture corner at (-0.5, -0.5): each text
     // request draws it scaled to its plane.
     TMeshData TextQuad;

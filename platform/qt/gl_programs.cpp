@@ -6,19 +6,53 @@ namespace vendrel::gl {
 
 namespace {
 
-const char* const kMeshVertexShader = R"(#version 330 core
+// The mesh shaders' sources follow the version line and, for the batched program, a definition of
+// BATCHED: its vertices stand in scene coordinates and carry their material, so that meshes of several
+// materials draw in one call, in their order.
+const char* const kMeshVertexShader = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 uniform mat4 uMVP;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
 out vec3 vPos;
 out vec3 vNormal;
 out vec2 vUV;
+#ifdef BATCHED
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aDiffuse;
+layout(location = 5) in vec4 aAmbient;
+layout(location = 6) in vec4 aEmissive;
+layout(location = 7) in vec4 aSpecular;
+layout(location = 8) in vec2 aShininessOpacity;
+layout(location = 9) in int aKind;
+flat out int vKind;
+flat out vec4 vColor;
+flat out vec4 vDiffuse;
+flat out vec4 vAmbient;
+flat out vec4 vEmissive;
+flat out vec4 vSpecular;
+flat out float vShininess;
+flat out float vOpacity;
+#else
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+#endif
 void main() {
+#ifdef BATCHED
+    vPos = aPos;
+    vNormal = aNormal;
+    vKind = aKind;
+    vColor = aColor;
+    vDiffuse = aDiffuse;
+    vAmbient = aAmbient;
+    vEmissive = aEmissive;
+    vSpecular = aSpecular;
+    vShininess = aShininessOpacity.x;
+    vOpacity = aShininessOpacity.y;
+#else
     vPos = (uModel * vec4(aPos, 1.0)).xyz;
     vNormal = uNormalMat * aNormal;
+#endif
     vUV = aUV;
     gl_Position = uMVP * vec4(aPos, 1.0);
 }
@@ -29,10 +63,28 @@ void main() {
 // light; the sum is clamped per channel. A texture on a light material takes the place of the diffuse
 // colour and tints the clamped sum, so a face in full light shows the image's own colours and a face
 // turned away from the lights shows them darker, never lighter.
-const char* const kMeshFragmentShader = R"(#version 330 core
+const char* const kMeshFragmentShader = R"(
 in vec3 vPos;
 in vec3 vNormal;
 in vec2 vUV;
+#ifdef BATCHED
+flat in int vKind;
+flat in vec4 vColor;
+flat in vec4 vDiffuse;
+flat in vec4 vAmbient;
+flat in vec4 vEmissive;
+flat in vec4 vSpecular;
+flat in float vShininess;
+flat in float vOpacity;
+#define uKind vKind
+#define uColor vColor
+#define uDiffuse vDiffuse
+#define uAmbient vAmbient
+#define uEmissive vEmissive
+#define uSpecular vSpecular
+#define uShininess vShininess
+#define uOpacity vOpacity
+#else
 uniform int uKind;
 uniform vec4 uColor;
 uniform vec4 uDiffuse;
@@ -40,9 +92,10 @@ uniform vec4 uAmbient;
 uniform vec4 uEmissive;
 uniform vec4 uSpecular;
 uniform float uShininess;
+uniform float uOpacity;
+#endif
 uniform bool uHasTexture;
 uniform sampler2D uTexture;
-uniform float uOpacity;
 uniform vec3 uEye;
 uniform vec3 uEyeDir;
 uniform int uLightCount;
@@ -102,21 +155,27 @@ void main() {
 }
 )";
 
-const char* const kLineVertexShader = R"(#version 330 core
+const char* const kLineVertexShader = R"(
 layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 aColor;
 uniform mat4 uMVP;
-void main() { gl_Position = uMVP * vec4(aPos, 1.0); }
+flat out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uMVP * vec4(aPos, 1.0);
+}
 )";
 
-const char* const kLineFragmentShader = R"(#version 330 core
-uniform vec4 uColor;
+const char* const kLineFragmentShader = R"(
+flat in vec4 vColor;
 out vec4 fragColor;
-void main() { fragColor = uColor; }
+void main() { fragColor = vColor; }
 )";
 
-GLuint compileShader(QOpenGLFunctions_3_3_Core& gl, GLenum type, const char* source) {
+GLuint compileShader(QOpenGLFunctions_3_3_Core& gl, GLenum type, const char* source, const char* prefix) {
     const GLuint shader = gl.glCreateShader(type);
-    gl.glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {prefix, source};
+    gl.glShaderSource(shader, 2, parts, nullptr);
     gl.glCompileShader(shader);
     GLint ok = 0;
     gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -130,9 +189,11 @@ GLuint compileShader(QOpenGLFunctions_3_3_Core& gl, GLenum type, const char* sou
     return shader;
 }
 
-GLuint linkProgram(QOpenGLFunctions_3_3_Core& gl, const char* vertexSource, const char* fragmentSource) {
-    const GLuint vertex = compileShader(gl, GL_VERTEX_SHADER, vertexSource);
-    const GLuint fragment = compileShader(gl, GL_FRAGMENT_SHADER, fragmentSource);
+// Prefix: the version line and the definitions that choose a variant.
+GLuint linkProgram(QOpenGLFunctions_3_3_Core& gl, const char* vertexSource, const char* fragmentSource,
+                   const char* prefix = "#version 330 core\n") {
+    const GLuint vertex = compileShader(gl, GL_VERTEX_SHADER, vertexSource, prefix);
+    const GLuint fragment = compileShader(gl, GL_FRAGMENT_SHADER, fragmentSource, prefix);
     if (vertex == 0 || fragment == 0) {
         gl.glDeleteShader(vertex);
         gl.glDeleteShader(fragment);
@@ -186,22 +247,26 @@ void locateUniforms(QOpenGLFunctions_3_3_Core& gl, MeshProgram& p) {
 
 bool Programs::Create(QOpenGLFunctions_3_3_Core& gl) {
     Mesh.Id = linkProgram(gl, kMeshVertexShader, kMeshFragmentShader);
+    Batched.Id =
+        linkProgram(gl, kMeshVertexShader, kMeshFragmentShader, "#version 330 core\n#define BATCHED\n");
     Line.Id = linkProgram(gl, kLineVertexShader, kLineFragmentShader);
-    if (Mesh.Id == 0 || Line.Id == 0) {
+    if (Mesh.Id == 0 || Batched.Id == 0 || Line.Id == 0) {
         Release(gl);
         return false;
     }
     locateUniforms(gl, Mesh);
+    locateUniforms(gl, Batched);
     Line.MVP = gl.glGetUniformLocation(Line.Id, "uMVP");
-    Line.Color = gl.glGetUniformLocation(Line.Id, "uColor");
     return true;
 }
 
 void Programs::Release(QOpenGLFunctions_3_3_Core& gl) {
     // Deleting program 0 is a no-op.
     gl.glDeleteProgram(Mesh.Id);
+    gl.glDeleteProgram(Batched.Id);
     gl.glDeleteProgram(Line.Id);
     Mesh = {};
+    Batched = {};
     Line = {};
 }
 

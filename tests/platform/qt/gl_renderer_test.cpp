@@ -183,6 +183,52 @@ TEST_F(SceneFixture, AnImageOnALitFaceIsTintedByTheClampedLight) {
     expectColor(pixelAt(renderer.RenderToImage(view, kImageSize), kZoneFront), 0xFF4080C0, 2, "full light");
 }
 
+// Small meshes are drawn many in one call: each keeps its own material, its opacity, its turn and its
+// place in the order (a later one covers an earlier one in the same plane), as when each is drawn alone.
+TEST_F(SceneFixture, SmallMeshesDrawnTogetherLookAsEachDrawnAlone) {
+    TColorMaterialSource green(&view);
+    green.SetColor(0xFF00C000);
+    TColorMaterialSource seeThrough(&view);
+    seeThrough.SetColor(0x800000FF);
+    TMaterialSource* const materials[] = {&green, &red, &seeThrough, &green, &red, &seeThrough};
+    std::vector<std::unique_ptr<TCustomMesh>> squares;
+    for (size_t i = 0; i < std::size(materials); ++i) {
+        auto square = std::make_unique<TCustomMesh>(&view);
+        square->SetParent(&view);
+        square->Data = texturedSquare(1.6f);
+        // Each overlaps the one before it by a third, in the same plane, some turned about their normal.
+        square->SetPosition({-4.0f + 1.1f * static_cast<float>(i), 2.8f, 0});
+        square->SetRotationAngle({0, 0, i % 2 == 0 ? 0.0f : 30.0f});
+        square->SetOpacity(i == 4 ? 0.5f : 1.0f);
+        square->SetMaterialSource(materials[i]);
+        squares.push_back(std::move(square));
+    }
+    TGLRenderer renderer;
+    const QImage together = renderer.RenderToImage(view, kImageSize);
+    ASSERT_FALSE(together.isNull());
+    // The same meshes, too large to be drawn together (vertices no triangle uses).
+    for (auto& square : squares) {
+        square->Data.VertexBuffer.resize(1000, square->Data.VertexBuffer.back());
+    }
+    const QImage alone = renderer.RenderToImage(view, kImageSize);
+    ASSERT_FALSE(alone.isNull());
+    int differing = 0;
+    for (int y = 0; y < together.height(); ++y) {
+        for (int x = 0; x < together.width(); ++x) {
+            const QColor a = together.pixelColor(x, y), b = alone.pixelColor(x, y);
+            differing += std::abs(a.red() - b.red()) > 2 || std::abs(a.green() - b.green()) > 2 ||
+                         std::abs(a.blue() - b.blue()) > 2;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    // And what is drawn is what was asked: the first square green, the see-through one blended with the
+    // background.
+    expectColor(pixelAt(together, {-4.5f, 2.8f, 0}), 0xFF00C000, 2, "first square");
+    const QColor blended = pixelAt(together, {-1.85f, 2.8f, 0});
+    EXPECT_GT(blended.blue(), 100);
+    EXPECT_LT(blended.blue(), 200);
+}
+
 TEST_F(SceneFixture, UploadsOnlyWhatChangedSinceTheLastFrame) {
     TText3D label(&view);
     label.SetParent(&view);
@@ -217,10 +263,18 @@ TEST_F(SceneFixture, UploadsOnlyWhatChangedSinceTheLastFrame) {
          },
          0, 0},
         {"change a material's colour", [&] { red.SetDiffuse(0xFFFE0000); }, 0, 0},
+        // A small mesh without an image is drawn from the frame's own vertices: nothing to write.
         {"move every vertex of the zone out of sight",
          [&] {
              for (TMeshVertex& v : zone.Data.VertexBuffer) {
                  v.Position.Y += 50;
+             }
+         },
+         0, 0},
+        {"mirror the picture on its quad",
+         [&] {
+             for (TMeshVertex& v : quad.Data.VertexBuffer) {
+                 v.TexCoord0.U = 1 - v.TexCoord0.U;
              }
          },
          1, 0},
@@ -251,6 +305,7 @@ TEST_F(SceneFixture, UploadsOnlyWhatChangedSinceTheLastFrame) {
         TCustomMesh extra(&view);
         extra.SetParent(&view);
         extra.Data = texturedSquare(1);
+        extra.SetMaterialSource(&picture);
         renderer.RenderToImage(view, kImageSize);
         EXPECT_EQ(renderer.Stats().MeshesHeld, held + 1);
     }
