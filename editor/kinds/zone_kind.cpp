@@ -544,16 +544,15 @@ std::optional<TPoint3D> TZoneKind::DropPlace(const TQzControl3D& Obj) const {
         return std::nullopt;
     }
     // The begin corner as the panel's rows show it and read it back: "X" the holder's X, "Z" (the
-    // height) minus its Z, "Y" minus its Y, each with the holder's rotation centre.
+    // height) minus its Z, "Y" minus its Y, each with the holder's rotation centre. The holder stands
+    // at the begin corner as stored, whichever way the zones grow: adding the listening level on the
+    // way back raised a zone by its level at every drag, paste or copy.
     const double u = svc_.State.Units.LengthUnits;
     const TPoint3D p = holder->Position();
     const TPoint3D rc = holder->RotationCenter();
     const double x = ShownAndReadBack(double(p.X) + rc.X, u, "0.000");
-    double y = ShownAndReadBack(-(double(p.Z) + rc.Z), u, "0.000");
+    const double y = ShownAndReadBack(-(double(p.Z) + rc.Z), u, "0.000");
     const double z = ShownAndReadBack(-double(p.Y) + rc.Y, u, "0.000");
-    if (!svc_.Project.ZonasCrecenParriba()) {
-        y += zone.ListenLevel();
-    }
     return TPoint3D(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
 }
 

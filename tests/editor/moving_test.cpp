@@ -294,6 +294,70 @@ TEST(VenueList, AKeyUpInAnEmptyListClearsTheHighlight) {
     EXPECT_EQ(ed.Selection.HighLighted(), nullptr);
 }
 
+// A Shift-drag in a plan moves a zone only along the plan's two axes: the third, its height in the top
+// view, stays as the user set it.
+TEST(ShiftDrag, AZoneKeepsTheAxisThePlanDoesNotShow) {
+    MovingFixture f;
+    TEditor& ed = *f.editor;
+    ed.Keys.MainFormKeyDown('M', u'm', {}, false);
+    ASSERT_FALSE(ed.Moving.Magnetic());
+    TMappingZone* z = ed.Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Balcony",
+                                                                    .Position = {1, -3, 2},
+                                                                    .Width = 6,
+                                                                    .Depth = 4,
+                                                                    .Height = 0,
+                                                                    .Type = TSurfaceType::qzaRectangle,
+                                                                    .Layer = ed.Layers.SelectedLayer});
+    ASSERT_NE(z, nullptr);
+    z->SetListenLevel(1.2f);
+    struct Case {
+        void (TViewsCameras::*view)();
+        int kept; // 0 X, 1 Y, 2 Z of the zone's begin point
+        bool growUp;
+    } cases[] = {{&TViewsCameras::TopViewActionExecute, 1, true},
+                 {&TViewsCameras::TopViewActionExecute, 1, false}};
+    for (const Case& c : cases) {
+        ed.Project.SetZonasCrecenParriba(c.growUp);
+        (ed.Views.*c.view)();
+        ed.Views.ZoomSpinBox.SetValue(-20);
+        f.select({z});
+        const TPoint3D before = z->XYZBegin();
+        const TPointF from = f.screenOf(TZoneKind::ZoneSolid(*z)->LocalToAbsolute3D({0, 0, 0}));
+        TShiftState drag;
+        drag.Shift = true;
+        drag.Left = true;
+        f.viewport().MouseDown(TMouseButton::mbLeft, drag, from.X, from.Y);
+        f.viewport().MouseMove(drag, from.X + 30, from.Y + 20);
+        f.viewport().MouseUp(TMouseButton::mbLeft, {}, from.X + 30, from.Y + 20);
+        const TPoint3D after = z->XYZBegin();
+        const float b[] = {before.X, before.Y, before.Z}, a[] = {after.X, after.Y, after.Z};
+        const std::string where =
+            "view " + std::to_string(int(ed.Project.ViewType())) + (c.growUp ? " growing up" : "");
+        EXPECT_NEAR(a[c.kept], b[c.kept], 1e-4) << where;
+        EXPECT_GT(std::abs(a[(c.kept + 1) % 3] - b[(c.kept + 1) % 3]) +
+                      std::abs(a[(c.kept + 2) % 3] - b[(c.kept + 2) % 3]),
+                  0.1f)
+            << where;
+    }
+    // An Alt-drag's copy stands at its source's height.
+    ASSERT_FALSE(ed.Project.ZonasCrecenParriba());
+    ed.Selection.UnSelectAllObjects();
+    const float height = z->YBegin();
+    const TPointF from = f.screenOf(TZoneKind::ZoneSolid(*z)->LocalToAbsolute3D({0, 0, 0}));
+    TShiftState copy;
+    copy.Alt = true;
+    copy.Left = true;
+    f.viewport().MouseDown(TMouseButton::mbLeft, copy, from.X, from.Y);
+    ASSERT_EQ(f.selection(), std::vector<TObject*>{z});
+    f.viewport().MouseMove(copy, from.X + 40, from.Y);
+    ASSERT_EQ(ed.Project.MappingZones().size(), 2u);
+    f.viewport().MouseMove(copy, from.X + 60, from.Y + 10);
+    f.viewport().MouseUp(TMouseButton::mbLeft, {}, from.X + 60, from.Y + 10);
+    ASSERT_EQ(ed.Project.MappingZones().size(), 2u);
+    EXPECT_NEAR(ed.Project.MappingZones()[1]->YBegin(), height, 1e-4);
+    EXPECT_NEAR(z->YBegin(), height, 1e-4);
+}
+
 TEST(Magnetic, ADraggedCabinetLandsOnTheTopOfTheOneUnderTheMouseNeverOnItselfAndMMovesItAgain) {
     MovingFixture f;
     f.topView();
