@@ -7,6 +7,8 @@
 //  - SelectAll/N: Ctrl+A with N loose cabinets. Goal: under 100 ms at 512.
 //  - DuplicateAll/N: Ctrl+D of all N (the offsets repeated, no dialog). Goal: under 500 ms at 512.
 //  - DeleteHalf/N: Delete of N / 2 of them, the question answered Yes. Goal: under 300 ms for 256.
+//  - New/N: File > New with the project of N cabinets rendered and unmodified. Goal: under 500 ms (no
+//    freeze longer than half a second).
 //  - Open/N: the saved project of N cabinets opened. Goal: under 1.5 s at 512.
 //  - InsertSystem64/N: a sound system of 64 loose cabinets inserted beside the N. Goal: under 200 ms.
 //  - DuplicateArrays/16: Ctrl+D of 16 line arrays of 12 elements. Goal: under 500 ms.
@@ -322,6 +324,15 @@ struct Window {
         renderContinuously();
     }
 
+    [[gnu::noinline]] double newProject() {
+        const TStep step;
+        docs().NewActionExecute();
+        settle();
+        uiCpu = step.Cpu();
+        uiWall = step.Wall();
+        return uiWall;
+    }
+
     [[gnu::noinline]] double key(int Key, Qt::KeyboardModifiers Mods = Qt::NoModifier) {
         const TStep step;
         QTest::keyClick(gl(), static_cast<Qt::Key>(Key), Mods);
@@ -466,6 +477,22 @@ void DeleteHalf(benchmark::State& state) {
     state.SetLabel("goal: under 300 ms for 256 of 512");
 }
 
+void New(benchmark::State& state) {
+    Window& w = window();
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        w.atCabinets(n);
+        state.SetIterationTime(w.newProject());
+        w.count(state);
+        w.loaded = -1;
+        if (!w.project().Cabinets().empty()) {
+            state.SkipWithError("New left cabinets");
+        }
+    }
+    Window::summarise(state);
+    state.SetLabel("goal: under 500 ms at 512");
+}
+
 void Open(benchmark::State& state) {
     Window& w = window();
     const int n = static_cast<int>(state.range(0));
@@ -600,6 +627,7 @@ void Report(benchmark::State& state) {
 BENCHMARK(SelectAll)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(DuplicateAll)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(DeleteHalf)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(New)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(Open)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(InsertSystem64)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(DuplicateArrays)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
