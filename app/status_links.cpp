@@ -2,7 +2,9 @@
 
 #include "editor/base/ui_values.h"
 
+#include <QEvent>
 #include <QProgressBar>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -56,8 +58,67 @@ void TProgressBarLink::show() {
         QMetaObject::invokeMethod(
             &turns_, [this] { busy_.invalidate(); }, Qt::QueuedConnection);
     } else if (busy_.elapsed() >= kRepaintMs && (!drawn_.isValid() || drawn_.elapsed() >= kRepaintMs)) {
-        bar_->repaint();
+        TStatusPacer::PaintNow(bar_);
         drawn_.start();
+    }
+}
+
+namespace {
+const QString kPacerName = QStringLiteral("StatusPacer");
+} // namespace
+
+TStatusPacer::TStatusPacer(QWidget* Bar) : QObject(Bar), bar_(Bar) {
+    // Found by its name: the class has no meta-object of its own for findChild to tell it by.
+    setObjectName(kPacerName);
+    resume_.setSingleShot(true);
+    connect(&resume_, &QTimer::timeout, this, [this] { resume(); });
+    Bar->installEventFilter(this);
+}
+
+void TStatusPacer::PaintNow(QWidget* Widget) {
+    for (QWidget* w = Widget; w != nullptr; w = w->parentWidget()) {
+        if (auto* pacer =
+                static_cast<TStatusPacer*>(w->findChild<QObject*>(kPacerName, Qt::FindDirectChildrenOnly))) {
+            pacer->resume_.stop();
+            pacer->resume();
+            w->repaint();
+            return;
+        }
+    }
+    if (Widget != nullptr) {
+        Widget->repaint();
+    }
+}
+
+bool TStatusPacer::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == bar_ && Event->type() == QEvent::Paint) {
+        // A second paint within kPaceMs: changes come fast; the bar takes none until the pace's end,
+        // when it is painted once with what it then holds. (Not from within this paint: its widgets are
+        // being drawn.)
+        if (painted_.isValid() && painted_.elapsed() < kPaceMs && !paused_) {
+            paused_ = true;
+            resume_.start(kPaceMs);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (paused_ && bar_) {
+                        bar_->setUpdatesEnabled(false);
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+        painted_.start();
+    }
+    return false;
+}
+
+void TStatusPacer::resume() {
+    if (paused_) {
+        paused_ = false;
+        if (bar_) {
+            // (Painted again whether or not anything changed: at most once a pace.)
+            bar_->setUpdatesEnabled(true);
+        }
     }
 }
 

@@ -7,10 +7,12 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <string>
 
 class QProgressBar;
+class QWidget;
 
 namespace vendrel {
 
@@ -44,6 +46,31 @@ private:
     QElapsedTimer busy_;  // since the first report the event loop has not seen yet
     QElapsedTimer drawn_; // since the bar was last drawn at once
     QObject turns_;       // the context of the call that ends a busy stretch
+};
+
+// The status bar painted at most once every kPaceMs while what it shows changes faster: a render reports
+// every cabinet's map, and with the OpenGL view in the window each paint of the bar composes the whole
+// window again (in software several milliseconds each, a tenth of a second for a sound system's insert).
+// What the bar's widgets hold changes at once; only their painting waits, and the last change shows
+// within kPaceMs. Long work outside the event loop paints the bar at once through PaintNow.
+class TStatusPacer : public QObject {
+public:
+    explicit TStatusPacer(QWidget* Bar);
+    // Paints the bar of Widget (the bar itself or one of its widgets) now, paced or not.
+    static void PaintNow(QWidget* Widget);
+
+    static constexpr int kPaceMs = 100;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void resume();
+
+    QPointer<QWidget> bar_;
+    QElapsedTimer painted_; // since the bar was last painted
+    QTimer resume_;
+    bool paused_ = false;
 };
 
 // The status line has one value, the editor's: every writer goes through it, so that the line never

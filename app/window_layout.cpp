@@ -1,6 +1,7 @@
 #include "app/window_layout.h"
 
 #include "acoustics/project.h"
+#include "app/status_links.h"
 #include "app/units_status.h"
 #include "editor/editor.h"
 #include "editor/qt/detached_window.h"
@@ -317,6 +318,7 @@ void TWindowLayout::SetStatusTip(const QString& Tip) {
 
 void TWindowLayout::buildStatusBar() {
     QStatusBar* bar = window_.statusBar();
+    new TStatusPacer(bar);
     statusLabel_ = new TStatusLine(bar);
     statusLabel_->setObjectName(QStringLiteral("StatusLabel"));
     BindText(statusLabel_, ed_.PanelSwitching.StatusLabel);

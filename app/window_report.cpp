@@ -6,6 +6,7 @@
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "app/about_form.h"
+#include "app/status_links.h"
 #include "app/window_layout.h"
 #include "editor/base/scopes.h"
 #include "editor/documents/documents.h"
@@ -90,7 +91,7 @@ public:
 private:
     void paint() {
         if (widgets_ != nullptr && widgets_->isVisible()) {
-            widgets_->repaint();
+            TStatusPacer::PaintNow(widgets_);
         }
     }
     IProgressBar* bar_;

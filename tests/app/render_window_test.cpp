@@ -7,12 +7,15 @@
 #include <QDoubleSpinBox>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -339,6 +342,52 @@ TEST_F(RenderWindow, TheProgressBarIsNeverBusyAndAFinishedRenderFillsIt) {
     ASSERT_TRUE(clickRenderAndWait());
     EXPECT_GT(shown->maximum(), 0);
     EXPECT_EQ(shown->value(), shown->maximum());
+}
+
+// Whether the screen shows Widget as it now draws itself (a gradient drawn apart may differ by a level).
+bool screenShows(QWidget* Widget) {
+    const QImage own = Widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect at(Widget->mapToGlobal(QPoint(0, 0)), Widget->size());
+    const QImage screen = QGuiApplication::primaryScreen()
+                              ->grabWindow(0, at.x(), at.y(), at.width(), at.height())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+    if (screen.size() != own.size()) {
+        return false;
+    }
+    for (int y = 0; y < own.height(); ++y) {
+        for (int x = 0; x < own.width(); ++x) {
+            const QRgb a = own.pixel(x, y), b = screen.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 ||
+                std::abs(qBlue(a) - qBlue(b)) > 2) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A render's reports come faster than the status line is painted: the line and the bar hold each report
+// at once and the screen shows the last one a moment later.
+TEST_F(RenderWindow, TheStatusLineShowsTheLastOfReportsThatComeFasterThanItIsPainted) {
+    startWithModel();
+    auto* bar = main()->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
+    auto* line = main()->findChild<QLabel*>(QStringLiteral("StatusLabel"));
+    ASSERT_TRUE(bar != nullptr && line != nullptr);
+    IProgressBar& progress = *project().ProgressBar();
+    progress.SetMax(40);
+    progress.SetValue(0);
+    for (int k = 1; k <= 40; ++k) {
+        progress.SetValue(k);
+        project().StatusLabel()->SetText("Processed Cabinet : " + std::to_string(k));
+        EXPECT_EQ(bar->value(), k);
+        EXPECT_EQ(line->text(), QString::fromStdString("Processed Cabinet : " + std::to_string(k)));
+        QTest::qWait(4);
+    }
+    EXPECT_TRUE(testing::ProcessEventsUntil([&] { return screenShows(bar) && screenShows(line); }, 5000));
+    // And a text of its own afterwards shows too.
+    project().StatusLabel()->SetText("Rendering stopped");
+    EXPECT_TRUE(testing::ProcessEventsUntil([&] { return screenShows(line); }, 5000));
 }
 
 TEST_F(RenderWindow, StepsAndRangeRecolourAndReachTheSettings) {
