@@ -46,6 +46,14 @@ const TMaterial& textMaterial() {
     return material;
 }
 
+// A box's edges and faces by their corners (see cubeCorner).
+constexpr int kCubeEdges = 12;
+constexpr int kCubeEdgeCorners[kCubeEdges][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
+                                                 {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+constexpr int kCubeFaces = 6;
+constexpr int kCubeFaceCorners[kCubeFaces][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                                 {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+
 // A corner of the box of a cube request: bit 0, 1, 2 of i pick the high side along X, Y, Z.
 TPoint3D cubeCorner(const TDrawCommand& c, int i) {
     return {c.P1.X + ((i & 1) ? 0.5f : -0.5f) * c.P2.X, c.P1.Y + ((i & 2) ? 0.5f : -0.5f) * c.P2.Y,
@@ -109,7 +117,7 @@ public:
         FView = viewOf(*viewport.Camera(), pixels);
         collectItems();
         orderItems();
-        streamInOrder();
+        writeVertices();
         FState.Stream.Write(FGl, FStream);
         FState.Batch.Write(FGl, FBatch);
         beginDrawing();
@@ -163,13 +171,13 @@ private:
                 addText(c);
                 break;
             case TDrawKind::dkLine:
-                addStream(c, GL_LINES, {c.P1, c.P2}, (c.P1 + c.P2) * 0.5f);
+                addStream(c, GL_LINES, 2, (c.P1 + c.P2) * 0.5f);
                 break;
             case TDrawKind::dkWireCube:
-                addStream(c, GL_LINES, wireCube(c), c.P1);
+                addStream(c, GL_LINES, 2 * kCubeEdges, c.P1);
                 break;
             case TDrawKind::dkSolidCube:
-                addStream(c, GL_TRIANGLES, solidCube(c), c.P1);
+                addStream(c, GL_TRIANGLES, 6 * kCubeFaces, c.P1);
                 break;
             }
         }
@@ -204,8 +212,29 @@ private:
         FItems.push_back(item);
     }
 
-    // A small untextured mesh: its valid triangles' vertices into the batch, in scene coordinates.
+    // A small untextured mesh, drawn from the frame's batch (its vertices written once the order is
+    // known).
     void addBatched(Item& item) {
+        const TDrawCommand& c = *item.Command;
+        const TMeshData& mesh = *c.Mesh;
+        const TMaterial& m = c.Material;
+        int valid = 0;
+        for (int k = 0; k < mesh.TriangleCount(); ++k) {
+            valid += mesh.IsValidTriangle(k) ? 1 : 0;
+        }
+        if (valid == 0) {
+            return;
+        }
+        item.Batched = true;
+        item.Count = 3 * valid;
+        const TAlphaColor own = m.Kind == TMaterialKind::mkColor ? m.Color : m.Diffuse;
+        item.Translucent = c.Opacity < 0.999f || (m.Kind != TMaterialKind::mkTexture && AlphaOf(own) < 255);
+        item.Distance = (mesh.BoundingBox().Center() * c.Matrix).Distance(FView.Eye);
+        FItems.push_back(item);
+    }
+
+    // Its valid triangles' vertices in scene coordinates, each with the mesh's material.
+    void writeBatched(Item& item) {
         const TDrawCommand& c = *item.Command;
         const TMeshData& mesh = *c.Mesh;
         const TMaterial& m = c.Material;
@@ -219,7 +248,6 @@ private:
         v.Shininess = static_cast<float>(m.Shininess);
         v.Opacity = std::clamp(c.Opacity, 0.0f, 1.0f);
         v.Kind = static_cast<int32_t>(m.Kind);
-        item.Batched = true;
         item.First = static_cast<GLint>(FBatch.size());
         for (int k = 0; k < mesh.TriangleCount(); ++k) {
             if (!mesh.IsValidTriangle(k)) {
@@ -240,14 +268,6 @@ private:
                 FBatch.push_back(v);
             }
         }
-        item.Count = static_cast<GLsizei>(FBatch.size()) - item.First;
-        if (item.Count == 0) {
-            return;
-        }
-        const TAlphaColor own = m.Kind == TMaterialKind::mkColor ? m.Color : m.Diffuse;
-        item.Translucent = c.Opacity < 0.999f || (m.Kind != TMaterialKind::mkTexture && AlphaOf(own) < 255);
-        item.Distance = (mesh.BoundingBox().Center() * c.Matrix).Distance(FView.Eye);
-        FItems.push_back(item);
     }
 
     static void bytes(TAlphaColor c, uint8_t (&out)[4]) {
@@ -312,52 +332,53 @@ private:
         FItems.push_back(item);
     }
 
-    void addStream(const TDrawCommand& c, GLenum mode, const std::vector<TPoint3D>& points,
-                   const TPoint3D& centre) {
+    void addStream(const TDrawCommand& c, GLenum mode, GLsizei count, const TPoint3D& centre) {
         Item item;
         item.Command = &c;
         item.Mode = mode;
-        item.First = static_cast<GLint>(FStream.size());
-        item.Count = static_cast<GLsizei>(points.size());
-        // Into scene coordinates here, each vertex with its colour: items of different objects then draw
-        // in one call.
-        StreamVertex v{};
-        auto color = rgba(c.Color);
-        color[3] *= std::clamp(c.Opacity, 0.0f, 1.0f);
-        std::copy(color.begin(), color.end(), v.Color);
-        for (const TPoint3D& p : points) {
-            const TPoint3D q = p * c.Matrix;
-            v.Position[0] = q.X;
-            v.Position[1] = q.Y;
-            v.Position[2] = q.Z;
-            FStream.push_back(v);
-        }
+        item.Count = count;
         item.Translucent = c.Opacity < 0.999f || AlphaOf(c.Color) < 255;
         item.Distance = (centre * c.Matrix).Distance(FView.Eye);
         FItems.push_back(item);
     }
 
-    static std::vector<TPoint3D> wireCube(const TDrawCommand& c) {
-        static const int edges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
-                                         {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-        std::vector<TPoint3D> points;
-        for (const auto& e : edges) {
-            points.push_back(cubeCorner(c, e[0]));
-            points.push_back(cubeCorner(c, e[1]));
-        }
-        return points;
-    }
-
-    static std::vector<TPoint3D> solidCube(const TDrawCommand& c) {
-        static const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                                        {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
-        std::vector<TPoint3D> points;
-        for (const auto& f : faces) {
-            for (int k : {f[0], f[1], f[2], f[2], f[3], f[0]}) {
-                points.push_back(cubeCorner(c, k));
+    // A line's or a box's vertices in scene coordinates, each with its colour: items of different
+    // objects then draw in one call.
+    void writeStream(Item& item) {
+        const TDrawCommand& c = *item.Command;
+        item.First = static_cast<GLint>(FStream.size());
+        StreamVertex v{};
+        auto color = rgba(c.Color);
+        color[3] *= std::clamp(c.Opacity, 0.0f, 1.0f);
+        std::copy(color.begin(), color.end(), v.Color);
+        const auto add = [&](const TPoint3D& p) {
+            const TPoint3D q = p * c.Matrix;
+            v.Position[0] = q.X;
+            v.Position[1] = q.Y;
+            v.Position[2] = q.Z;
+            FStream.push_back(v);
+        };
+        switch (c.Kind) {
+        case TDrawKind::dkLine:
+            add(c.P1);
+            add(c.P2);
+            break;
+        case TDrawKind::dkWireCube:
+            for (const auto& e : kCubeEdgeCorners) {
+                add(cubeCorner(c, e[0]));
+                add(cubeCorner(c, e[1]));
             }
+            break;
+        case TDrawKind::dkSolidCube:
+            for (const auto& f : kCubeFaceCorners) {
+                for (int k : {f[0], f[1], f[2], f[2], f[3], f[0]}) {
+                    add(cubeCorner(c, k));
+                }
+            }
+            break;
+        default:
+            break;
         }
-        return points;
     }
 
     // Opaque items first in scene order, then translucent ones from the farthest to the nearest.
@@ -432,27 +453,24 @@ private:
                writesDepth(next) == writesDepth(item);
     }
 
-    // The stream's vertices in the order the items are drawn: items drawn one after another stand one
-    // after another.
-    void streamInOrder() {
-        std::vector<StreamVertex> stream;
-        stream.reserve(FStream.size());
-        std::vector<BatchVertex> batch;
-        batch.reserve(FBatch.size());
-        const auto move = [](Item& item, const auto& from, auto& to) {
-            const auto first = from.begin() + item.First;
-            item.First = static_cast<GLint>(to.size());
-            to.insert(to.end(), first, first + item.Count);
-        };
+    // The streams' vertices in the order the items are drawn: items drawn one after another stand one
+    // after another. (Into the buffers the renderer keeps: a stadium's frame holds megabytes of them.)
+    void writeVertices() {
+        FStream.clear();
+        FBatch.clear();
+        size_t stream = 0, batch = 0;
+        for (const Item& item : FItems) {
+            (item.Batched ? batch : stream) += item.Mesh == nullptr ? static_cast<size_t>(item.Count) : 0;
+        }
+        FStream.reserve(stream);
+        FBatch.reserve(batch);
         for (Item& item : FItems) {
             if (item.Batched) {
-                move(item, FBatch, batch);
+                writeBatched(item);
             } else if (item.Mesh == nullptr) {
-                move(item, FStream, stream);
+                writeStream(item);
             }
         }
-        FStream.swap(stream);
-        FBatch.swap(batch);
     }
 
     void drawMesh(const Item& item) {
@@ -514,8 +532,8 @@ private:
     FrameView FView;
     QSize FPixels;
     std::vector<Item> FItems;
-    std::vector<StreamVertex> FStream;
-    std::vector<BatchVertex> FBatch;
+    std::vector<StreamVertex>& FStream = FState.StreamVertices;
+    std::vector<BatchVertex>& FBatch = FState.BatchVertices;
     GLuint FProgram = 0;
 };
 
@@ -642,6 +660,8 @@ void GpuState::Release(QOpenGLFunctions_3_3_Core& gl) {
     Texts.Clear();
     Stream.Release(gl);
     Batch.Release(gl);
+    StreamVertices = {};
+    BatchVertices = {};
     Shaders.Release(gl);
 }
 

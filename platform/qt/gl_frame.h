@@ -64,6 +64,9 @@ struct GpuState {
     TextImages Texts;
     StreamBuffer Stream; // lines and boxes
     StreamBuffer Batch;  // small meshes
+    // The frame's vertices of both, kept from frame to frame with their room.
+    std::vector<StreamVertex> StreamVertices;
+    std::vector<BatchVertex> BatchVertices;
     // A unit square in the XY plane about the origin, (0, 0) texture corner at (-0.5, -0.5): each text
     // request draws it scaled to its plane.
     TMeshData TextQuad;
