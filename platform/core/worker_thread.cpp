@@ -88,6 +88,11 @@ public:
         std::thread([this, c] { carrierMain(c); }).detach();
     }
 
+    size_t IdleCount() {
+        const std::lock_guard lock(mutex_);
+        return idle_.size();
+    }
+
 private:
     static constexpr size_t kMaxIdle = 512;
 
@@ -121,6 +126,10 @@ private:
 };
 
 } // namespace
+
+int IdleWorkerThreads() {
+    return static_cast<int>(CarrierPool::instance().IdleCount());
+}
 
 void SetIdlePriorityEnabled(bool enabled) {
     idlePriority = enabled;
@@ -419,7 +428,10 @@ void TWorkerThread::threadMain() {
         inSequence_ = false;
         active_ = false;
         stoppedCv_.notify_all();
-        if (StopMode == TThreadStopMode::smTerminate && !shutdown_) {
+        // A stopped worker gives its thread back: a parked worker holds none, and the next start (its
+        // own or a new worker's) takes a waiting thread instead of making one. A project's hundreds of
+        // cabinets each have a worker; holding a thread each, every cabinet added made one.
+        if (!shutdown_) {
             threadEnded_ = true;
             threadId_ = std::thread::id{};
             stoppedCv_.notify_all();

@@ -27,9 +27,12 @@ namespace vendrel {
 class IDispatcher;
 
 enum class TThreadStopMode : uint8_t {
-    smSuspend,   // a stopped thread stays parked and the next start resumes it
-    smTerminate, // a stopped thread ends; the next start creates a new one
+    smSuspend,   // a stopped worker gives its thread to the next start, its own or another worker's
+    smTerminate, // a stopped worker's thread ends; the next start runs on a new one
 };
+
+// The threads waiting for a worker's next start.
+int IdleWorkerThreads();
 
 enum class TThreadPriority : uint8_t {
     // SCHED_IDLE where the process may leave it again (it must, to raise a waited-for pass: with

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <pthread.h>
@@ -61,33 +63,60 @@ TEST(WorkerThread, EachStartRunsTheHandlerOnceAndReportsStopped) {
     EXPECT_EQ(t.PassCount(), 3u);
 }
 
-TEST(WorkerThread, TerminateModeRunsOnAFreshThreadEachStartAndSuspendModeReusesIt) {
-    // A thread-local counter starts at 0 on every new thread; a kept thread may have run earlier workers'
-    // passes, so the second pass is judged against the first.
-    struct Case {
-        TThreadStopMode mode;
-        bool sameThread;
+TEST(WorkerThread, TerminateModeRunsOnAFreshThreadEachStart) {
+    // A thread-local counter starts at 0 on every new thread.
+    TWorkerThread t("Mode");
+    t.StopMode = TThreadStopMode::smTerminate;
+    std::atomic<int> seen{0};
+    t.OnRun = [&](TWorkerThread&) {
+        thread_local int passesOnThisThread = 0;
+        seen = ++passesOnThisThread;
     };
-    for (const Case c : {Case{TThreadStopMode::smTerminate, false}, Case{TThreadStopMode::smSuspend, true}}) {
-        TWorkerThread t("Mode");
-        t.StopMode = c.mode;
-        std::atomic<int> seen{0};
-        t.OnRun = [&](TWorkerThread&) {
-            thread_local int passesOnThisThread = 0;
-            seen = ++passesOnThisThread;
-        };
+    for (int pass = 0; pass < 2; ++pass) {
         t.Start();
         t.WaitForStopped();
-        const int first = seen;
-        t.Start();
-        t.WaitForStopped();
-        if (c.sameThread) {
-            EXPECT_EQ(seen, first + 1);
-        } else {
-            EXPECT_EQ(first, 1);
-            EXPECT_EQ(seen, 1);
-        }
+        EXPECT_EQ(seen, 1);
     }
+}
+
+// Stopped workers hold no thread: ten rounds of 64 new workers whose passes run at once keep all 640
+// workers on the threads of one round; a parked worker starts again as before.
+TEST(WorkerThread, StoppedWorkersHoldNoThreadAndNewOnesRunOnTheThreadsTheyLeft) {
+    constexpr int kWorkers = 64;
+    const auto threads = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                             std::filesystem::directory_iterator{});
+    };
+    std::vector<std::unique_ptr<TWorkerThread>> workers;
+    std::ptrdiff_t afterFirst = 0;
+    for (int round = 0; round < 10; ++round) {
+        // The round's passes run all at once: each needs a thread of its own.
+        std::atomic<int> running{0};
+        std::atomic<bool> release{false};
+        for (int i = 0; i < kWorkers; ++i) {
+            workers.push_back(std::make_unique<TWorkerThread>("Round"));
+            workers.back()->OnRun = [&](TWorkerThread&) {
+                ++running;
+                while (!release) {
+                    std::this_thread::sleep_for(100us);
+                }
+            };
+            workers.back()->Start();
+        }
+        ASSERT_TRUE(eventually([&] { return running.load() == kWorkers; }));
+        release = true;
+        for (auto it = workers.end() - kWorkers; it != workers.end(); ++it) {
+            (*it)->WaitForStopped();
+        }
+        if (round == 0) {
+            afterFirst = threads();
+        }
+        ASSERT_TRUE(eventually([] { return IdleWorkerThreads() >= kWorkers; }));
+    }
+    EXPECT_LE(threads(), afterFirst);
+    workers.front()->Start();
+    workers.front()->WaitForStopped();
+    EXPECT_EQ(workers.front()->PassCount(), 2u);
 }
 
 TEST(WorkerThread, AStartDuringAPassGivesExactlyOneMorePass) {
