@@ -382,7 +382,7 @@ TEST_F(RenderWindow, TheStatusLineShowsTheLastOfReportsThatComeFasterThanItIsPai
         project().StatusLabel()->SetText("Processed Cabinet : " + std::to_string(k));
         EXPECT_EQ(bar->value(), k);
         EXPECT_EQ(line->text(), QString::fromStdString("Processed Cabinet : " + std::to_string(k)));
-        QTest::qWait(4);
+        QCoreApplication::processEvents(); // the reports delivered and painted as they come
     }
     EXPECT_TRUE(testing::ProcessEventsUntil([&] { return screenShows(bar) && screenShows(line); }, 5000));
     // And a text of its own afterwards shows too.
