@@ -819,8 +819,7 @@ bool TMappingZone::CheckMemoryOnChangeZone(float WidthIncrement, float DepthIncr
         CheckedMul(RoundHalfEven<int64_t>(static_cast<double>(WidthIncrement) / p),
                    RoundHalfEven<int64_t>(static_cast<double>(DepthIncrement) / p)));
     double need = project.CalcMemoryIncrementAllMaps(n);
-    if (need <= project.MaxMemoryToUse() ||
-        (project.GiveBackKeptMapMemory() && need <= project.MaxMemoryToUse())) {
+    if (project.MapsFitBudget(need, true)) {
         return false;
     }
     // Already beyond the coarsest quality: nothing can be coarsened, so the maps are kept as they are

@@ -445,9 +445,17 @@ void TAcousticProject::RaiseUniqueID() {
     FUniqueID = CheckedAdd(FUniqueID, 1);
 }
 
-void TAcousticProject::RefreshMemoryFigures() {
+void TAcousticProject::RefreshMemoryFigures(bool CountMapPages) {
     ReadMemoryFiguresMB(FMemInstalled, FMemAvailable, FMemUsed);
+    FMemMapsNotInMemory = BytesToMB(static_cast<int64_t>(MapBlocksNotInMemoryBytes(CountMapPages)));
     keepMapBlocksWithinBudget();
+}
+
+bool TAcousticProject::countMapPagesExactly() {
+    const double before = FMemMapsNotInMemory;
+    FMemMapsNotInMemory = BytesToMB(static_cast<int64_t>(MapBlocksNotInMemoryBytes(true)));
+    keepMapBlocksWithinBudget();
+    return FMemMapsNotInMemory < before;
 }
 
 void TAcousticProject::keepMapBlocksWithinBudget() const {
@@ -468,8 +476,10 @@ bool TAcousticProject::GiveBackKeptMapMemory() {
     return true;
 }
 
-bool TAcousticProject::MapsFitBudget(double NeedMB) {
-    return MaxMemoryToUse() > NeedMB || (GiveBackKeptMapMemory() && MaxMemoryToUse() > NeedMB);
+bool TAcousticProject::MapsFitBudget(double NeedMB, bool OrEqual) {
+    const auto fits = [&] { return MaxMemoryToUse() > NeedMB || (OrEqual && MaxMemoryToUse() == NeedMB); };
+    // The figures read again after the kept blocks went keep the walk's count.
+    return fits() || (countMapPagesExactly() && fits()) || (GiveBackKeptMapMemory() && fits());
 }
 
 void TAcousticProject::SetAbortCalculation(bool Value) {

@@ -365,14 +365,16 @@ public:
     double MemAvailable() const { return FMemAvailable; }
     double MemUsed() const { return FMemUsed; }
     // Reads the machine's figures again (they stay as they were when the query fails); the map blocks
-    // kept for re-use are bounded by the budget read.
-    void RefreshMemoryFigures();
+    // kept for re-use are bounded by the budget read. With `CountMapPages`, the maps' pages not yet in
+    // memory are counted exactly (a walk of every map's pages) rather than by the count kept.
+    void RefreshMemoryFigures(bool CountMapPages = false);
     // Gives the map blocks kept for re-use back to the system (under a pause, the summation's running
     // sums too) and reads the figures again; false when none were kept. Trim Memory, the close of the
     // project and a budget that does not fit run it.
     bool GiveBackKeptMapMemory();
-    // The maps' need fits the budget, once the kept map blocks are given back if it did not.
-    bool MapsFitBudget(double NeedMB);
+    // The maps' need fits the budget: if not by the figures read, then by the maps' pages counted
+    // exactly, then once the kept map blocks are given back.
+    bool MapsFitBudget(double NeedMB, bool OrEqual = false);
     // The budget's guaranteed reserve; 0 makes the budget compute it again.
     double MemMinGuaranteed() const { return FMemMinGuaranteed; }
     void SetMemMinGuaranteed(double Value) { FMemMinGuaranteed = Value; }
@@ -380,7 +382,9 @@ public:
     // Set while a memory check runs: checks started meanwhile are skipped.
     bool IsCheckingMemory() const { return FIsCheckingMemory; }
     void SetIsCheckingMemory(bool Value) { FIsCheckingMemory = Value; }
-    double MaxMemoryToUse() const { return FMemAvailable - FMemMinGuaranteed; }
+    // What the maps may still take: the available memory less the reserve and less the maps' blocks the
+    // system has not given yet (sized, not computed: the available memory counts them as free).
+    double MaxMemoryToUse() const { return FMemAvailable - FMemMapsNotInMemory - FMemMinGuaranteed; }
     double MemTotal() const;
 
     // ---- Measurement points ----
@@ -675,6 +679,9 @@ private:
     double FMemAvailable = 0.0;
     double FMemUsed = 0.0;
     double FMemMinGuaranteed = 0.0;
+    // MB of the maps' blocks not in memory, by the count kept as blocks come (never below the truth)
+    // or, once a check needed it, by a walk of their pages.
+    double FMemMapsNotInMemory = 0.0;
     double FMemUsedbyTheApp = 0.0;
     bool FIsCheckingMemory = false;
     TFreqBands FMicSmoothing = TFreqBands::fbOneTwelveOctave;
@@ -762,6 +769,8 @@ private:
     void followMicGraphGrid();
     // The limit of the kept map blocks follows the budget last read.
     void keepMapBlocksWithinBudget() const;
+    // Counts the maps' pages not in memory by walking them; true when that lowered the count.
+    bool countMapPagesExactly();
     // The summing thread should run: continuous or forced rendering or a one-time summation asked,
     // events on, sums not held back, sources and a zone present, and the summed maps not current (or a
     // forced or one-time run).

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -289,6 +290,82 @@ private:
 // The bytes of the map blocks alive.
 std::atomic<size_t> heldBytes{0};
 
+// The map blocks alive, by address, each with its length and the bytes of its pages that were not in
+// memory when last asked (all of them when it came). Their sum, kept as blocks come and go, never falls
+// below the truth: a page only enters memory between two walks (without swap space), so a block's count
+// from the last walk holds at most what it still lacks.
+class HeldBlocks {
+public:
+    void Add(const void* At, size_t Bytes) {
+        const std::lock_guard lock(mutex_);
+        const auto [it, added] = blocks_.try_emplace(At, Block{Bytes, Bytes});
+        if (!added) {
+            pending_ -= it->second.pending;
+            it->second = Block{Bytes, Bytes};
+        }
+        pending_ += Bytes;
+    }
+    void Remove(const void* At) {
+        const std::lock_guard lock(mutex_);
+        const auto it = blocks_.find(At);
+        if (it != blocks_.end()) {
+            pending_ -= it->second.pending;
+            blocks_.erase(it);
+        }
+    }
+    size_t Pending() const {
+        const std::lock_guard lock(mutex_);
+        return pending_;
+    }
+    // Walks every block's pages and counts those not in memory. Without swap space such a page was
+    // never written since it was mapped: the system gives it only when the map is computed, and counts
+    // it nowhere before. With swap space a page out of memory may be swapped out: it is counted too (it
+    // takes memory again when the map is read).
+    size_t Walk() {
+        const size_t page = pageBytes();
+        constexpr size_t kPagesAtOnce = size_t{1} << 16;
+        std::vector<unsigned char> in;
+        const std::lock_guard lock(mutex_);
+        pending_ = 0;
+        for (auto& [at, block] : blocks_) {
+            // The whole pages within the block (a heap block shares its edge pages with others).
+            const auto begin = reinterpret_cast<uintptr_t>(at);
+            const uintptr_t first = (begin + page - 1) / page * page;
+            const uintptr_t end = (begin + block.bytes) / page * page;
+            size_t out = block.bytes - (end > first ? end - first : 0);
+            for (uintptr_t from = first; from < end;) {
+                const size_t pages = std::min(kPagesAtOnce, (end - from) / page);
+                in.resize(pages);
+                if (mincore(reinterpret_cast<void*>(from), pages * page, in.data()) != 0) {
+                    out += pages * page; // unknown: counted as still to be given
+                } else {
+                    out += static_cast<size_t>(std::count_if(in.begin(), in.end(),
+                                                             [](unsigned char c) { return (c & 1) == 0; })) *
+                           page;
+                }
+                from += pages * page;
+            }
+            block.pending = out;
+            pending_ += out;
+        }
+        return pending_;
+    }
+
+private:
+    struct Block {
+        size_t bytes = 0;
+        size_t pending = 0;
+    };
+    mutable std::mutex mutex_;
+    std::unordered_map<const void*, Block> blocks_;
+    size_t pending_ = 0;
+};
+
+HeldBlocks& heldBlocks() {
+    static HeldBlocks* const blocks = new HeldBlocks; // outlives every map freed at exit
+    return *blocks;
+}
+
 KeptBlocks& keptBlocks() {
     static KeptBlocks* const blocks = new KeptBlocks; // outlives every map freed at exit
     return *blocks;
@@ -327,7 +404,12 @@ size_t MapBlocksHeldBytes() {
     return heldBytes.load();
 }
 
+size_t MapBlocksNotInMemoryBytes(bool Walk) {
+    return Walk ? heldBlocks().Walk() : heldBlocks().Pending();
+}
+
 void TMapLayers::FreeCells::operator()(float* p) const {
+    heldBlocks().Remove(p);
     heldBytes -= bytes;
     if (mapped) {
         keptBlocks().Give(p, bytes);
@@ -374,6 +456,7 @@ void TMapLayers::takeClearedBlock(size_t cells, std::vector<Stale>* Uncleared) {
     }
     heldBytes += cells_.get_deleter().bytes;
     size_ = cells;
+    heldBlocks().Add(cells_.get(), cells_.get_deleter().bytes);
 }
 
 void TMapLayers::Resize(int32_t nf, int32_t w, int32_t d) {

@@ -111,6 +111,12 @@ size_t KeptMapBlocksBytes();
 void ReleaseKeptMapBlocks();
 // The bytes of every map block that maps of the process hold now (kept blocks not counted).
 size_t MapBlocksHeldBytes();
+// Of those, the bytes whose pages are not in memory: a map sized but not yet computed holds its block
+// without the system having given it (the system's available memory still counts it as free), and
+// takes it when computed. With `Walk`, every held block's pages are looked at (the exact figure, for a
+// check that needs it); without, the figure of the last walk with every block come since counted whole,
+// which is never below the truth.
+size_t MapBlocksNotInMemoryBytes(bool Walk);
 
 class TZoneData {
 public:

@@ -69,7 +69,7 @@ private:
 } // namespace
 
 TMemoryFigures MemoryFiguresOf(TAcousticProject& Project, double PixelToMeters) {
-    Project.RefreshMemoryFigures();
+    Project.RefreshMemoryFigures(true);
     TMemoryFigures f;
     f.ProcessMB = OwnWorkingSetMB();
     f.MemInitialMB = Project.MemInitial();

@@ -2,6 +2,8 @@
 #include "acoustics/memory_budget.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
+#include "acoustics/zone_data.h"
+#include "model_fixture.h"
 #include "platform/core/geometry3d.h"
 
 #include <gtest/gtest.h>
@@ -122,4 +124,49 @@ TEST_F(BudgetFixture, KeptMapBlocksGoBackWhenTheBudgetAsks) {
     keepOne();
     project.FreeClass();
     EXPECT_EQ(KeptMapBlocksBytes(), 0u);
+}
+
+// A cabinet's maps are sized as it comes but take the system's memory only when computed, so the
+// memory the system reports available still counts them as free. Cabinets added one by one must not
+// hold more maps than the budget (a render would then take more than the machine has), and maps once
+// computed must not count twice (the system already counts them as used).
+TEST(ProjectMemory, MapsSizedButNotComputedCountAgainstTheBudgetAndComputedOnesOnce) {
+#if defined(VENDREL_ADDRESS_SANITIZED)
+    GTEST_SKIP() << "the address checker's heap gives every map";
+#endif
+    vendrel::testing::ModelFixture f;
+    TAcousticProject& project = *f.project;
+    project.SetMemMinGuaranteed(0);
+    project.SetContinuousRender(false); // maps sized, none computed
+    f.addZone(30, 20);
+    const double pixel = f.medium.PixelToMeters();
+    const double perCabinet = project.CalcMemoryInMapsNCabinets(pixel, 1);
+    f.availableMB = project.CalcMemoryInSumMaps(pixel) + 10.5 * perCabinet;
+    project.RefreshMemoryFigures();
+    for (int i = 0; i < 30; ++i) {
+        f.addCabinet();
+        EXPECT_LE(static_cast<double>(MapBlocksHeldBytes()) / 1048576.0, f.availableMB) << "cabinet " << i;
+    }
+    EXPECT_EQ(f.shown(TMsgDlgType::mtInformation), 1u);
+    EXPECT_GT(f.medium.PixelToMeters(), pixel);
+
+    // Every map computed: the system's figure now holds them, the budget no longer does.
+    const auto compute = [](TZoneData& data) {
+        data.MapRealFreq().Fill(1.0f);
+        data.MapImagFreq().Fill(1.0f);
+    };
+    for (const auto& cabinet : project.Cabinets()) {
+        for (const auto& data : cabinet->MapData()) {
+            compute(*data);
+        }
+    }
+    for (const auto& zone : project.MappingZones()) {
+        compute(*zone->MapSum());
+    }
+    const double coarse = f.medium.PixelToMeters();
+    f.availableMB = 3 * project.CalcMemoryInMapsNCabinets(coarse, 1);
+    f.boxes.shown.clear();
+    f.addCabinet();
+    EXPECT_EQ(f.medium.PixelToMeters(), coarse);
+    EXPECT_TRUE(f.boxes.shown.empty());
 }
