@@ -26,6 +26,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 namespace vendrel {
 
@@ -117,6 +118,7 @@ TDuplication::TDuplication(const TDuplicationDeps& Deps) : d_(Deps) {
             }
             // The copies of the gesture under way hold only those that exist.
             std::erase(created_, &Obj);
+            lastCopies_.erase(&Obj);
             std::erase_if(madeAt_, [&Obj](const auto& m) { return m.first == &Obj; });
         });
 }
@@ -161,9 +163,11 @@ void TDuplication::DuplicateOffsetActionExecute() {
     // One offer of a hidden active layer for the key: the duplication now does not ask again, nor the
     // dialog's OK for a layer this answer kept hidden.
     d_.Insertion.CheckIfAddingOnInvisibleLayer();
-    // The offsets are repeated only while the dialog still holds those of the last duplication: a Move /
-    // Rotate or a change of units since rewrote its fields, so it asks again.
-    if (DuplicateOffsetTag == 1 || d_.OffsetsDialog.PositionOffset() != repeatedOffset_) {
+    // The offsets are repeated only while the dialog still holds those of the last duplication (a Move /
+    // Rotate or a change of units since rewrote its fields, so it asks again), and only on its copies:
+    // repeated on their sources as well, or on other objects, they would put copies onto the copies.
+    if (DuplicateOffsetTag == 1 || d_.OffsetsDialog.PositionOffset() != repeatedOffset_ ||
+        !selectionIsLastCopies()) {
         const TQzLayer* layer = d_.Layers.SelectedLayer;
         keptHiddenAtKey_ = layer != nullptr && !layer->Visible() ? layer : nullptr;
         d_.OffsetsDialog.Show(TOffsetsMode::Duplicate);
@@ -171,6 +175,21 @@ void TDuplication::DuplicateOffsetActionExecute() {
         duplicateSelected(TDuplicationType::qzaDupOffset, false);
     }
     d_.Events.MemoryChanged.Raise();
+}
+
+bool TDuplication::selectionIsLastCopies() const {
+    const TObjectList& selected = d_.Selection.Selected();
+    if (lastCopies_.empty() || static_cast<size_t>(selected.Count()) < lastCopies_.size()) {
+        return false;
+    }
+    std::unordered_set<const TObject*> met;
+    for (const TObject* o : selected) {
+        if (!lastCopies_.contains(o)) {
+            return false;
+        }
+        met.insert(o);
+    }
+    return met.size() == lastCopies_.size();
 }
 
 void TDuplication::DuplicateSymXActionExecute() {
@@ -283,6 +302,12 @@ void TDuplication::duplicateSelected(TDuplicationType DupType, bool OfferHiddenL
     // An offset duplication is repeated by the next Ctrl+D; a mirror asks again.
     DuplicateOffsetTag = DupType == TDuplicationType::qzaDupOffset ? 2 : 1;
     repeatedOffset_ = d_.OffsetsDialog.PositionOffset();
+    lastCopies_.clear();
+    if (DupType == TDuplicationType::qzaDupOffset) {
+        for (const auto& [kind, objects] : copies) {
+            lastCopies_.insert(objects.begin(), objects.end());
+        }
+    }
     releaseCalculations(true);
     raiseAdded(copies);
 }

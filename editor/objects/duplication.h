@@ -29,6 +29,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -96,7 +97,10 @@ public:
 
     // Ctrl+D: the first time (the action's tag is 1) the offsets dialog opens at the mouse; after an
     // offset duplication the next one repeats its offsets on the copies until the selection empties,
-    // as long as the dialog's fields still hold them.
+    // as long as the dialog's fields still hold them and the selection is still those copies, all of
+    // them and nothing else. Any other selection (the sources with their copies, every cabinet, a
+    // paste's or an Alt-drag's copies) is asked for its offsets: the last ones would put its copies
+    // onto objects already there.
     void DuplicateOffsetActionExecute();
     void DuplicateSymXActionExecute();
     void DuplicateSymYActionExecute();
@@ -215,6 +219,10 @@ private:
     bool altCopiesMade_ = false; // its copies are made
     // The position offset (scene axes, metres) of the last offset duplication, which Ctrl+D repeats.
     TPoint3D repeatedOffset_{0, 0, 0};
+    // The copies the last offset duplication made, those that exist (a removal takes them out); empty
+    // after any other duplication. Ctrl+D repeats the offsets only on a selection of exactly these.
+    std::unordered_set<const TObject*> lastCopies_;
+    bool selectionIsLastCopies() const;
     // The active layer that Ctrl+D, opening the offsets dialog, left hidden after its offer (compared,
     // never followed): the dialog's OK does not offer it again.
     const TQzLayer* keptHiddenAtKey_ = nullptr;

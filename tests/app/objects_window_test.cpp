@@ -2347,7 +2347,12 @@ TEST_F(ObjectsWindow, AnAltDragOntoAHiddenActiveLayerAsksToShowItFirst) {
     EXPECT_EQ(project().Cabinets()[1]->MyLayer(), layer);
 }
 
-TEST_F(ObjectsWindow, CtrlDAsksForTheOffsetsOnceAndThenRepeatsThem) {
+// Ctrl+D asks for its offsets once and repeats them on the copies. Once the selection is more than those
+// copies (Select All Cabinets: the source and every copy), it asks again, the last offsets shown: repeated,
+// they would put the copies of the source and of the first copy onto the copies already there. Its OK
+// copies the whole selection; the next Ctrl+D repeats on those copies, and the file saved holds every
+// cabinet at a place of its own.
+TEST_F(ObjectsWindow, CtrlDAsksForTheOffsetsOnceAndThenRepeatsThemOnlyOnTheLastCopies) {
     ASSERT_TRUE(startWithCabinet());
     TCabinet* a = addCabinet({0, 0, 0});
     click(a->Position());
@@ -2384,6 +2389,46 @@ TEST_F(ObjectsWindow, CtrlDAsksForTheOffsetsOnceAndThenRepeatsThem) {
     EXPECT_NEAR(project().Cabinets()[2]->Position().Z, 2, 1e-4);
     EXPECT_EQ(selection(), std::vector<TObject*>{project().Cabinets()[2].get()});
     EXPECT_EQ(a->Position(), TPoint3D(0, 0, 0));
+
+    clickMainMenu(QStringLiteral("&Edit"),
+                  {QStringLiteral("Select Sound Sources"), QStringLiteral("Select All Cabinets")});
+    ASSERT_EQ(selection().size(), 3u);
+    QTest::keyClick(gl(), Qt::Key_D, Qt::ControlModifier);
+    QTRY_VERIFY(dialog->isVisible());
+    EXPECT_EQ(project().NCabinets(), 3);
+    EXPECT_EQ(dialog->Field(TOffsetField::ZCabOffset)->text().toStdString(),
+              FormatFloatPattern("0.000", 1, editor().State.FormatSettings));
+    for (const auto& [field, typed] : {std::pair{TOffsetField::XCabOffset, QStringLiteral("4")},
+                                       std::pair{TOffsetField::ZCabOffset, QStringLiteral("0")}}) {
+        QLineEdit* edit = dialog->Field(field);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, typed);
+    }
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    QTRY_COMPARE(project().NCabinets(), 6);
+    QTRY_VERIFY(!dialog->isVisible());
+    QTest::keyClick(gl(), Qt::Key_D, Qt::ControlModifier);
+    QTRY_COMPARE(project().NCabinets(), 9);
+    EXPECT_FALSE(dialog->isVisible());
+
+    const fs::path file = root / "Copies.V3DPrj";
+    ASSERT_TRUE(main()->Documents()->SaveProjectFile(file.string()));
+    rProjectFile saved;
+    ASSERT_TRUE(OpenProjectRecord(file, saved, "Vendrel"));
+    std::vector<std::array<long, 3>> places;
+    for (const rPRJCabinet& c : saved.Cabinets) {
+        places.push_back({std::lround(c.Position.X * 1000), std::lround(c.Position.Y * 1000),
+                          std::lround(c.Position.Z * 1000)});
+    }
+    std::sort(places.begin(), places.end());
+    std::vector<std::array<long, 3>> expected;
+    for (long across : {0, 4000, 8000}) {
+        for (long deep : {0, 1000, 2000}) {
+            expected.push_back({across, 0, deep});
+        }
+    }
+    EXPECT_EQ(places, expected);
 }
 
 // Enter in a field of the duplication's offsets commits the field and presses OK, as a dialog's default

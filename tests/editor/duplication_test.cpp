@@ -595,6 +595,150 @@ TEST_F(Copies, CtrlDAsksOnceThenRepeatsUntilTheSelectionEmpties) {
     expectReleased();
 }
 
+// Ctrl+D repeats the last offsets without asking only on a selection of exactly the copies they made,
+// of every kind, also once a click or a drag of them has kept them selected. Any other selection is
+// asked for its offsets, which the OK applies to it: repeated on the sources with their copies (every
+// object, every cabinet), the copies of the sources would fall onto the first copies; a paste's or an
+// Alt-drag's copies, or a part of the copies, are no repeat either.
+TEST_F(Copies, CtrlDRepeatsItsOffsetsOnlyOnTheCopiesItMadeLast) {
+    const std::vector<TObject*> sources = {cabinet({0, -1, 0}), array({12, -3, 6}, 0), cluster({-12, -3, 6}),
+                                           zone(TSurfaceType::qzaRectangle, {-30, 0, -30}, {0, 0, 0}),
+                                           point({6, -1.5f, -10})};
+    TUIAction& ctrlD = ed.Selection.DuplicateOffsetAction;
+    const auto objects = [&] {
+        return project.NCabinets() + project.NCabArrays() + project.NClusters() + project.NMappingZones() +
+               project.NMics();
+    };
+    // The copies the first Ctrl+D of each row made, and the cabinet's among them.
+    std::vector<TObject*> copies;
+    TObject* cabinetCopy = nullptr;
+    const auto at = [&](TObject* o) {
+        return dynamic_cast<TQzControl3D*>(o)->GraphicalObject->LocalToAbsolute3D({0, 0, 0});
+    };
+    TShiftState ctrl;
+    ctrl.Ctrl = true;
+    TShiftState held = alt();
+    held.Left = true;
+    // An Alt-drag of the copies, dropped away or back where it began (its copies taken back).
+    const auto altDrag = [&](bool Away) {
+        const TPoint3D on = at(cabinetCopy);
+        const TPoint3D to = Away ? on + TPoint3D(4, 0, 5) : on;
+        press(on, alt());
+        move(on + TPoint3D(1, 0, 0), held);
+        move(to, held);
+        release(to);
+    };
+    struct Case {
+        const char* change;
+        std::function<void()> run;
+        bool repeats;
+    };
+    const Case cases[] = {
+        {"none", [] {}, true},
+        {"Select All", [&] { ed.Locking.SelectAllAction.Execute(); }, false},
+        {"Select All Cabinets", [&] { ed.Locking.SelectAllCabsAction.Execute(); }, false},
+        {"a source added by a Ctrl-click",
+         [&] {
+             press(at(sources[0]), ctrl);
+             release(at(sources[0]));
+         },
+         false},
+        {"a copy taken out by a Ctrl-click",
+         [&] {
+             press(at(cabinetCopy), ctrl);
+             release(at(cabinetCopy));
+         },
+         false},
+        {"a source clicked",
+         [&] {
+             press(at(sources[0]), {});
+             release(at(sources[0]));
+         },
+         false},
+        {"emptied by a click on the floor, the copies selected again",
+         [&] {
+             press({8, 0, -20}, {});
+             release({8, 0, -20});
+             ASSERT_TRUE(selection().empty());
+             selectOnly(copies);
+         },
+         false},
+        {"the copies copied and pasted",
+         [&] {
+             ed.Duplication.CopyAction.Execute();
+             move({20, 0, 20});
+             ed.Duplication.PasteAction.Execute();
+             move({24, 0, 24});
+             release({24, 0, 24});
+         },
+         false},
+        {"the copies Alt-dragged", [&] { altDrag(true); }, false},
+        {"an Alt-drag of the copies taken back, which emptied the selection meanwhile",
+         [&] { altDrag(false); }, false},
+        {"a copy clicked",
+         [&] {
+             press(at(cabinetCopy), {});
+             release(at(cabinetCopy));
+         },
+         true},
+        {"the copies dragged",
+         [&] {
+             TShiftState shift;
+             shift.Shift = true;
+             const TPoint3D on = at(cabinetCopy);
+             press(on, shift);
+             shift.Left = true;
+             move(on + TPoint3D(1, 0, 0), shift);
+             move(on + TPoint3D(3, 0, 5), shift);
+             release(on + TPoint3D(3, 0, 5));
+             EXPECT_GT(at(cabinetCopy).Z, on.Z + 4);
+         },
+         true},
+        {"the line arrays' mirror", [&] { ed.Kinds.Get<TLineArrayKind>()->DuplicateArraySymYB.Execute(); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        selectOnly(sources);
+        const int before = objects();
+        ctrlD.Execute();
+        ASSERT_EQ(objects(), before) << "the sources were copied without asking";
+        ed.OffsetsDialog.Ok();
+        ASSERT_EQ(objects(), before + 5);
+        copies = selection();
+        cabinetCopy = project.Cabinets().back().get();
+        c.run();
+        expectReleased();
+        const int selected = ed.Selection.Selected().Count();
+        ASSERT_GT(selected, 0);
+        const int made = objects();
+        ctrlD.Execute();
+        EXPECT_EQ(objects(), c.repeats ? made + 5 : made);
+        if (!c.repeats) {
+            ed.OffsetsDialog.Ok();
+            EXPECT_EQ(objects(), made + selected) << "the offsets asked for copy the selection";
+        }
+        expectReleased();
+        // Every copy goes; the sources stay for the next change.
+        std::vector<TObject*> extra;
+        const auto collect = [&](const auto& list) {
+            for (const auto& o : list) {
+                if (std::find(sources.begin(), sources.end(), o.get()) == sources.end()) {
+                    extra.push_back(o.get());
+                }
+            }
+        };
+        collect(project.Cabinets());
+        collect(project.CabArrays());
+        collect(project.Clusters());
+        collect(project.MappingZones());
+        collect(project.Mics());
+        selectOnly(extra);
+        ed.Removal.RemoveSelectedObjects();
+        ASSERT_EQ(objects(), 5);
+    }
+}
+
 // Every command that copies the selection at once into the active layer offers a hidden one first,
 // once: both mirrors, the line arrays' own mirror button and a paste; the copies go in as answered.
 TEST_F(Copies, EveryCopyingCommandOffersAHiddenActiveLayerOnce) {
