@@ -5,13 +5,14 @@
 // titles placed, the caption's judgement): until the window answers again.
 //
 //  - SelectAll/N: Ctrl+A with N loose cabinets. Goal: under 100 ms at 512.
-//  - DuplicateAll/N: Ctrl+D of all N (the offsets repeated, no dialog). Goal: under 500 ms at 512.
+//  - DuplicateAll/N: Ctrl+D of all N, the OK of its offsets timed. Goal: under 500 ms at 512.
 //  - DeleteHalf/N: Delete of N / 2 of them, the question answered Yes. Goal: under 300 ms for 256.
 //  - New/N: File > New with the project of N cabinets rendered and unmodified. Goal: under 500 ms (no
 //    freeze longer than half a second).
 //  - Open/N: the saved project of N cabinets opened. Goal: under 1.5 s at 512.
 //  - InsertSystem64/N: a sound system of 64 loose cabinets inserted beside the N. Goal: under 200 ms.
-//  - DuplicateArrays/16: Ctrl+D of 16 line arrays of 12 elements. Goal: under 500 ms.
+//  - DuplicateArrays/16: Ctrl+D of 16 line arrays of 12 elements, the OK of its offsets timed. Goal:
+//    under 500 ms.
 //  - Report/N: File > Save Report of the project of N cabinets; its counter still_ms is the longest
 //    stretch during which the status line (its progress bar and its text) was not painted again: how
 //    long the window stands still without showing progress. Goal: under 500 ms.
@@ -33,6 +34,8 @@
 #include "editor/documents/documents.h"
 #include "editor/documents/sound_systems.h"
 #include "editor/editor.h"
+#include "editor/objects/offsets_dialog.h"
+#include "editor/qt/offsets_window.h"
 #include "editor/qt/viewport_panel.h"
 #include "files/project_file.h"
 #include "files/system_file.h"
@@ -42,6 +45,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -369,30 +373,58 @@ struct Window {
         settle();
     }
 
-    // The next Ctrl+D repeats the offsets of the last duplication without its dialog, as after a first
-    // Ctrl+D whose dialog was confirmed: the offsets are taken by one duplication of the first object,
-    // whose copy goes; then the selection is made.
-    void armRepeatedOffsets(const std::function<void()>& Select) {
+    // Ctrl+D of the selection Select makes, untimed: the offsets open (X 0.5, depth 0.5); a selection that
+    // is not the last duplication's copies is always asked for them. The step timed is their OK.
+    void openOffsets(const std::function<void()>& Select) {
         TEditor& ed = editor();
-        if (!armed) {
-            ed.OffsetsDialog.Text(TOffsetField::XCabOffset) = "0.500";
-            ed.OffsetsDialog.Text(TOffsetField::YCabOffset) = "0.000";
-            ed.OffsetsDialog.Text(TOffsetField::ZCabOffset) = "0.500";
-            ed.Selection.SelectAlone(firstObject());
-            ed.Duplication.DuplicateSelected(TDuplicationType::qzaDupOffset);
-            removeSelection();
-            armed = true;
-        }
+        ed.OffsetsDialog.Text(TOffsetField::XCabOffset) = "0.500";
+        ed.OffsetsDialog.Text(TOffsetField::YCabOffset) = "0.000";
+        ed.OffsetsDialog.Text(TOffsetField::ZCabOffset) = "0.500";
         Select();
-        ed.Duplication.DuplicateOffsetTag = 2;
-    }
-    TObject* firstObject() const {
-        if (!project().Cabinets().empty()) {
-            return project().Cabinets().front().get();
+        QTest::keyClick(gl(), Qt::Key_D, Qt::ControlModifier);
+        settle();
+        if (!offsets().isVisible()) {
+            throw std::runtime_error("Ctrl+D did not open its offsets");
         }
-        return project().CabArrays().front().get();
     }
-    bool armed = false;
+    TOffsetsWindow& offsets() const {
+        auto* dialog = main().findChild<TOffsetsWindow*>(QStringLiteral("DuplicationForm"));
+        if (dialog == nullptr) {
+            throw std::runtime_error("no offsets dialog");
+        }
+        return *dialog;
+    }
+    // (Not inlined: a profile finds the timed steps by name.)
+    [[gnu::noinline]] double okOffsets() {
+        auto* ok = offsets().findChild<QPushButton*>(QStringLiteral("Button1"));
+        if (ok == nullptr) {
+            throw std::runtime_error("no OK in the offsets");
+        }
+        const TStep step;
+        QTest::mouseClick(ok, Qt::LeftButton);
+        settle();
+        uiCpu = step.Cpu();
+        uiWall = step.Wall();
+        activateMain();
+        return uiWall;
+    }
+    // The keys go to the main window again once the offsets are gone, as a window manager gives it the
+    // activation back (the X server of the benchmark runs none): asked until the program sees it.
+    void activateMain() {
+        const auto limit = Clock::now() + std::chrono::seconds(10);
+        auto asked = Clock::now() - std::chrono::seconds(1);
+        while (QApplication::activeWindow() != &main()) {
+            if (Clock::now() > limit) {
+                throw std::runtime_error("the main window did not take the activation back");
+            }
+            if (Clock::now() - asked > std::chrono::milliseconds(500)) {
+                main().activateWindow();
+                asked = Clock::now();
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        settle();
+    }
     double uiWall = 0; // the last timed step: its wall time and the user-interface thread's processor time
     double uiCpu = 0;
 
@@ -446,8 +478,8 @@ void DuplicateAll(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         w.atCabinets(n);
-        w.armRepeatedOffsets([&] { w.selectCabinets(0, n); });
-        state.SetIterationTime(w.key(Qt::Key_D, Qt::ControlModifier));
+        w.openOffsets([&] { w.selectCabinets(0, n); });
+        state.SetIterationTime(w.okOffsets());
         w.count(state);
         if (w.project().Cabinets().size() != static_cast<size_t>(2 * n)) {
             state.SkipWithError("Ctrl+D did not copy every cabinet");
@@ -532,7 +564,7 @@ void DuplicateArrays(benchmark::State& state) {
         w.open(w.arraysFile());
         w.loaded = -1;
         w.renderContinuously();
-        w.armRepeatedOffsets([&] {
+        w.openOffsets([&] {
             TEditor& ed = w.editor();
             ed.Selection.UnSelectAllObjects();
             for (const auto& a : w.project().CabArrays()) {
@@ -542,7 +574,7 @@ void DuplicateArrays(benchmark::State& state) {
             ed.Selection.UpdateAllSelection();
             Window::settle();
         });
-        state.SetIterationTime(w.key(Qt::Key_D, Qt::ControlModifier));
+        state.SetIterationTime(w.okOffsets());
         w.count(state);
         if (w.project().CabArrays().size() != 32) {
             state.SkipWithError("Ctrl+D did not copy every line array");
