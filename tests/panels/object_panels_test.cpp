@@ -919,9 +919,10 @@ TEST(ObjectPanels, LargeCountsTypedInAGroupsPanelRunTheMemoryBudgetFirst) {
     TBeamSteeringKind& columns = *f.editor->Kinds.Get<TBeamSteeringKind>();
     columns.InsertNewBeamSteeringInterface(&column, nullptr, true);
 
-    TScopedMemoryFiguresSource small([](double& installed, double& available, double& used) {
+    double availableMB = 1;
+    TScopedMemoryFiguresSource small([&availableMB](double& installed, double& available, double& used) {
         installed = 1024;
-        available = 1;
+        available = availableMB;
         used = installed - available;
         return true;
     });
@@ -941,6 +942,10 @@ TEST(ObjectPanels, LargeCountsTypedInAGroupsPanelRunTheMemoryBudgetFirst) {
         EXPECT_EQ(budgetMessages(), 1);
         EXPECT_GT(f.medium.PixelToMeters(), pixel);
     }
+    // The maps back at a finer size, for the cluster's count to coarsen them again.
+    availableMB = 1e6;
+    f.project->SetRenderQuality(TRenderQuality::qzaLow);
+    availableMB = 1;
     {
         TClusterFr panel(f.editor->PanelHost, clusters, nullptr);
         panel.Assign(cluster);
