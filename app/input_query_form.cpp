@@ -61,8 +61,8 @@ TQZInputQueryForm::TQZInputQueryForm(QWidget* Parent) : QDialog(Parent) {
 
 void TQZInputQueryForm::save() {
     // The version is refused where it was typed: a text that is no number shows the version before
-    // again, one beyond the byte its file keeps shows the limit; the field says why and the dialog
-    // stays for the user to see it.
+    // again, one beyond the byte its file keeps shows the limit, one with decimals the whole number; the
+    // field says why and the dialog stays for the user to see it.
     const TTypedNumber version = ReadSystemVersion(Edit3->text().toStdString(), FormatSettingsOf(locale()));
     if (version.Taking != TNumberTaking::Refused) {
         Edit3->setText(QString::number(static_cast<int>(version.Value)));
@@ -71,7 +71,7 @@ void TQZInputQueryForm::save() {
     }
     // Taken as typed, no words: what was said about an earlier text goes.
     SayAboutField(Edit3, version.Reason);
-    if (version.Taking != TNumberTaking::Taken) {
+    if (!version.Reason.empty()) {
         return;
     }
     accept();
@@ -86,6 +86,9 @@ std::optional<TSystemInfo> TQZInputQueryForm::Ask(const QString& Caption, const 
     // A result of an earlier showing never answers this one.
     setResult(QDialog::Rejected);
     if (exec() != QDialog::Accepted) {
+        // Nothing is saved: words about a version the field took (a limit, the whole number of one typed
+        // with decimals) go with the dialog.
+        SayAboutField(Edit3, {});
         return std::nullopt;
     }
     return TSystemInfo{Edit1->text().toStdString(), Edit2->text().toStdString(), Edit3->text().toStdString()};

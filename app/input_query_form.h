@@ -31,7 +31,7 @@ public:
     QPushButton* Button2 = nullptr; // "Cancel"
 
 private:
-    // "Save": the dialog answers when the version typed is a whole number its file keeps.
+    // "Save": the dialog answers when the version typed is, as typed, a whole number its file keeps.
     void save();
 
     QString version_; // the version the dialog was shown with

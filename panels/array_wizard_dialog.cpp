@@ -5,6 +5,7 @@
 #include "platform/core/bitmap.h"
 #include "platform/core/viewport3d.h"
 #include "platform/qt/field_commit.h"
+#include "platform/qt/field_notes.h"
 #include "platform/qt/gl_view.h"
 #include "platform/qt/whole_spin_box.h"
 
@@ -440,6 +441,11 @@ void TArrayWizardDialog::done(int Result) {
     // number typed there and not entered goes to no array, and tells nothing over a closing window.
     closing_ = true;
     QDialog::done(Result);
+    // Cancelled, no array takes the count: words about a count the box took (a limit, a rounding) go
+    // with the wizard.
+    if (Result != QDialog::Accepted) {
+        SayAboutField(quantity_, {});
+    }
 }
 
 void TArrayWizardDialog::Refresh() {

@@ -116,9 +116,11 @@ bool StepFieldText(const std::string& Text, const std::string& Format, double St
     if (!v) {
         return false;
     }
-    // A whole-number field steps in its own pattern: three decimals after a lone separator would read
-    // as thousands there.
-    NewText = FormatFloatPattern(kind == TNumberKind::Whole ? Format : StepFormat, *v + Step, Settings);
+    // A field steps in its own pattern where it keeps fewer decimals than the step's: a step is no number
+    // typed, so the field has nothing more to round and say. In a whole-number field three decimals after
+    // a lone separator would read as thousands, too.
+    const bool own = kind == TNumberKind::Whole || PatternDecimals(Format) < PatternDecimals(StepFormat);
+    NewText = FormatFloatPattern(own ? Format : StepFormat, *v + Step, Settings);
     return true;
 }
 

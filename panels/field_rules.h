@@ -77,7 +77,7 @@ std::pair<std::string, std::string> LimitTexts(const TFieldDescriptor& Field, do
 struct TExitResult {
     std::string Text;       // what the field shows afterwards
     bool Committed = false; // the setter and the follow-ups ran
-    std::string Note;       // why the typed text was refused or limited (empty: taken as typed)
+    std::string Note;       // why the typed text was refused, limited or rounded (empty: taken as typed)
 };
 
 // The exit rule on a typed text. Showing, when given, is told the text the field keeps before the
@@ -95,8 +95,8 @@ std::string HeldText(const TFieldDescriptor& Field, double LengthUnits, const TF
 // quantity the text shows.
 TFieldDescriptor OffsetField(const TFieldDescriptor& Field, double Offset);
 
-// Up and Down: the number typed into a field of the format Format plus Step, in StepFormat (a field of
-// whole numbers: in Format); false when the text is not a number.
+// Up and Down: the number typed into a field of the format Format plus Step, in StepFormat (in Format
+// where it has fewer decimals, a field of whole numbers among them); false when the text is not a number.
 bool StepFieldText(const std::string& Text, const std::string& Format, double Step,
                    const std::string& StepFormat, const TFormatSettings& Settings, std::string& NewText);
 

@@ -324,6 +324,11 @@ bool TPictureReferenceWindow::Run(TPictureReference& Reference) {
     const bool ok = exec() == QDialog::Accepted;
     Image1->SetReference(nullptr);
     ref_ = nullptr;
+    if (!ok) {
+        // The zone takes nothing: words about a number a field took (a limit, a rounding) go with the
+        // dialog.
+        SayAboutField(ABLengthNB, {});
+    }
     return ok;
 }
 

@@ -22,8 +22,8 @@ TFormatSettings FormatSettingsFromLocale(const std::locale& loc);
 struct TEditRead {
     double Value = 0.0;
     std::string Text;
-    // Why the typed text was not taken as it stands: refused (Default shown instead) or limited. Empty
-    // when it was taken.
+    // Why the typed text was not taken as it stands: refused (Default shown instead), limited, or rounded
+    // to the pattern's decimals. Empty when it was taken as typed.
     std::string Note;
     bool Refused = false;
 };

@@ -107,18 +107,18 @@ double roundedTo(double Value, int Decimals) {
     return std::abs(Value - whole) >= 0.5 ? whole + std::copysign(1.0, Value) : whole;
 }
 
-std::string limitText(double Limit, const TNumberField& Field, const TFormatSettings& Settings) {
+// A number as the field writes it: a limit, or the value it took.
+std::string fieldText(double Value, const TNumberField& Field, const TFormatSettings& Settings) {
     const int decimals = Field.Kind == TNumberKind::Whole ? 0 : Field.Decimals;
-    if (decimals >= 0 && std::abs(Limit) < kLargestPatterned) {
+    if (decimals >= 0 && std::abs(Value) < kLargestPatterned) {
         return FormatFloatPattern(decimals > 0 ? "0." + std::string(static_cast<size_t>(decimals), '0') : "0",
-                                  Limit, Settings);
+                                  Value, Settings);
     }
-    return PlainNumberText(Limit, Settings);
+    return PlainNumberText(Value, Settings);
 }
 
-} // namespace
-
-std::optional<double> ReadNumberText(const std::string& Text, TNumberKind Kind) {
+// The number Text stands for, unlimited and unrounded (Kind tells how a lone separator reads).
+std::optional<double> readNumber(const std::string& Text, TNumberKind Kind) {
     const std::string text = trimmed(Text);
     size_t i = 0;
     std::string c; // the number in C notation
@@ -203,31 +203,53 @@ std::optional<double> ReadNumberText(const std::string& Text, TNumberKind Kind) 
     if (ec != std::errc() || end != c.data() + c.size() || !std::isfinite(v)) {
         return std::nullopt;
     }
-    return Kind == TNumberKind::Whole ? roundedTo(v, 0) : v;
+    return v;
+}
+
+} // namespace
+
+std::optional<double> ReadNumberText(const std::string& Text, TNumberKind Kind) {
+    const std::optional<double> v = readNumber(Text, Kind);
+    return v && Kind == TNumberKind::Whole ? roundedTo(*v, 0) : v;
 }
 
 TTypedNumber ReadTypedNumber(const std::string& Text, const TNumberField& Field,
                              const TFormatSettings& Settings) {
     const std::string typed = trimmed(Text);
-    std::optional<double> read = ReadNumberText(typed, Field.Kind);
+    const std::optional<double> read = readNumber(typed, Field.Kind);
     if (!read) {
         return {TNumberTaking::Refused, 0.0,
                 typed.empty() ? kNotChanged + "no number was typed."
                               : kNotChanged + "\"" + typed + "\" is not a number."};
     }
-    double v = Field.Angle ? NormalizeAngle(*read) : *read;
-    if (Field.Kind == TNumberKind::Decimal && Field.Decimals >= 0) {
-        v = roundedTo(v, Field.Decimals);
+    // The decimals the field keeps; a number typed with more is rounded to them. Whether it was is told
+    // from the number as typed: an angle's fold may leave a last bit that no decimal typed stands for.
+    const int decimals = Field.Kind == TNumberKind::Whole ? 0 : Field.Decimals;
+    const bool rounded = decimals >= 0 && roundedTo(*read, decimals) != *read;
+    double v = *read;
+    if (Field.Kind == TNumberKind::Whole) {
+        v = roundedTo(v, 0);
+    }
+    if (Field.Angle) {
+        v = NormalizeAngle(v);
+    }
+    if (Field.Kind == TNumberKind::Decimal && decimals >= 0) {
+        v = roundedTo(v, decimals);
     }
     if (v > Field.Max) {
-        const std::string limit = limitText(Field.Max, Field, Settings);
+        const std::string limit = fieldText(Field.Max, Field, Settings);
         return {TNumberTaking::Limited, Field.Max,
                 "\"" + typed + "\" lies above the largest value, " + limit + ": " + limit + " was taken."};
     }
     if (v < Field.Min) {
-        const std::string limit = limitText(Field.Min, Field, Settings);
+        const std::string limit = fieldText(Field.Min, Field, Settings);
         return {TNumberTaking::Limited, Field.Min,
                 "\"" + typed + "\" lies below the smallest value, " + limit + ": " + limit + " was taken."};
+    }
+    if (rounded) {
+        return {TNumberTaking::Taken, v,
+                "\"" + typed + "\" has more decimals than the field keeps: " + fieldText(v, Field, Settings) +
+                    " was taken."};
     }
     return {TNumberTaking::Taken, v, {}};
 }

@@ -29,7 +29,7 @@ struct TNumberField {
     double Min = -std::numeric_limits<double>::infinity();
     double Max = std::numeric_limits<double>::infinity();
     // The decimals the field shows: the number read is rounded to them, half away from zero, before it
-    // is compared with the limits, and the limits a reason names are written with them. Negative: the
+    // is compared with the limits, and the values a reason names are written with them. Negative: the
     // number is not rounded (a whole-number field rounds to whole numbers whatever this says).
     int Decimals = -1;
     // An angle: the number is folded into (-180, 180] before it is limited.
@@ -37,7 +37,7 @@ struct TNumberField {
 };
 
 enum class TNumberTaking : uint8_t {
-    Taken,   // the number typed, within the limits
+    Taken,   // the number typed, within the limits (rounded to the field's decimals)
     Limited, // the number typed lay beyond a limit: the limit is taken
     Refused, // no number: the field keeps its value
 };
@@ -45,8 +45,9 @@ enum class TNumberTaking : uint8_t {
 struct TTypedNumber {
     TNumberTaking Taking = TNumberTaking::Refused;
     double Value = 0.0; // what the field takes (Taken, Limited)
-    // What the field says, for Limited and Refused: the text as typed and the reason ("Not changed:
-    // "80.5,3" is not a number.").
+    // What the field says, for Limited and Refused, and for a number Taken that had more decimals than the
+    // field keeps: the text as typed and the reason ("Not changed: "80.5,3" is not a number.", ""1,75"
+    // has more decimals than the field keeps: 1,8 was taken."). Empty: taken as typed.
     std::string Reason;
 };
 

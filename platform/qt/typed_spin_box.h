@@ -1,7 +1,7 @@
 #pragma once
 // What the program's spin boxes share in reading a typed number: the one reading of typed numbers
 // (platform/core/typed_number.h) on the text between the box's prefix and suffix, and the words said
-// when the text typed is entered (Enter, the box left, a step) and refused or limited.
+// when the text typed is entered (Enter, the box left, a step) and refused, limited or rounded.
 
 #include "platform/core/typed_number.h"
 #include "platform/qt/edit_helpers.h"
@@ -69,8 +69,8 @@ protected:
     }
 
 private:
-    // A text entered: why the box refuses or limits it (empty when it takes it as typed), and the value
-    // the box takes from it (none: refused).
+    // A text entered: why the box refuses, limits or rounds it (empty when it takes it as typed), and the
+    // value the box takes from it (none: refused).
     struct TEntered {
         std::string Typed;
         std::string Words;

@@ -3,6 +3,8 @@
 // shows the locale's separator once the number is entered.
 
 #include <QAbstractSpinBox>
+#include <QAction>
+#include <QClipboard>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -41,6 +44,7 @@
 #include "panels/beam_steering_panel.h"
 #include "panels/dsp_process_panel.h"
 #include "panels/zone_panel.h"
+#include "platform/core/file_dialog.h"
 #include "window_fixture.h"
 
 namespace vendrel {
@@ -114,6 +118,17 @@ protected:
             }
         }
     }
+    // The field's number replaced by Typed, then Enter.
+    static void enter(QWidget* Field, const QString& Typed) {
+        typeOver(Field, Typed);
+        QTest::keyClick(Field, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    // What the note laid over Window says; empty when none shows.
+    static std::string noteOver(QWidget* Window) {
+        auto* note = Window->findChild<QLabel*>(QStringLiteral("FieldNote"));
+        return note != nullptr && note->isVisible() ? note->text().toStdString() : std::string();
+    }
     static QString shown(QWidget* Field) {
         if (auto* box = qobject_cast<QAbstractSpinBox*>(Field)) {
             return box->text();
@@ -133,6 +148,13 @@ protected:
 
 private:
     QLocale userLocale_;
+};
+
+// The same under the locales of the rounding words, and with a project saved and opened again.
+class RoundedFieldsWindow : public DecimalFieldsWindow {
+protected:
+    RecordingFileDialog dialogs;
+    TScopedFileDialogService dialogService{&dialogs};
 };
 
 // One field of each kind: how the user reaches it, what the program then holds, a number typed with '.'
@@ -239,7 +261,7 @@ TEST_P(DecimalFieldsWindow, MicSizeTakesNothingBeforeTheTypedNumberIsEntered) {
 }
 
 // Whole-number fields: a number typed with '.' or ',' is rounded to the whole number, never read with
-// its separator dropped (20.5 as 205).
+// its separator dropped (20.5 as 205), and the status line says so.
 TEST_P(DecimalFieldsWindow, WholeNumberFieldsRoundADecimalTypedWithEitherSeparator) {
     ASSERT_TRUE(start());
     main()->resize(1600, 1000);
@@ -285,6 +307,10 @@ TEST_P(DecimalFieldsWindow, WholeNumberFieldsRoundADecimalTypedWithEitherSeparat
             QCoreApplication::processEvents();
             EXPECT_EQ(c.held(), c.value);
             EXPECT_EQ(shown(field).toStdString(), QString::number(c.value).toStdString());
+            EXPECT_EQ(main()->StatusLabel()->text(),
+                      QLatin1Char('"') + typed +
+                          QStringLiteral("\" has more decimals than the field keeps: ") +
+                          QString::number(c.value) + QStringLiteral(" was taken."));
         }
     }
     stop();
@@ -293,9 +319,10 @@ TEST_P(DecimalFieldsWindow, WholeNumberFieldsRoundADecimalTypedWithEitherSeparat
 // One reading of a typed number in every kind of field, typed by keys into the real widgets: a lone '.'
 // or ',' is the decimal separator, but in a whole-number field one before exactly three digits separates
 // thousands; blanks of three kinds and an apostrophe separate thousands, and where '.' and ',' both stand
-// the last is the decimal one. A number beyond the field's range is limited and a text that is no number
-// leaves the field as it was; either way the status line says why, and a note over the field's window
-// where that is another window than the main one.
+// the last is the decimal one. A number beyond the field's range is limited, one with more decimals than
+// the field keeps is rounded to them, and a text that is no number leaves the field as it was; each time
+// the status line says why, and a note over the field's window where that is another window than the
+// main one.
 struct TypedField {
     const char* Name;
     bool FiltersKeys; // a key that stands in no number is not typed (and the field says so)
@@ -448,14 +475,10 @@ TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
         {"-0,25", -0.25, 0},
         {"25 000", 25000, 25000},
         {"-25 000", -25000, -25000},
+        {"2,4567", 2.4567, 2},
         {"80.5,3", std::nullopt, std::nullopt},
         {"abc", std::nullopt, std::nullopt},
         {"", std::nullopt, std::nullopt},
-    };
-    const auto enter = [](QWidget* Field, const QString& Typed) {
-        typeOver(Field, Typed);
-        QTest::keyClick(Field, Qt::Key_Return);
-        QCoreApplication::processEvents();
     };
     const auto status = [this] { return main()->StatusLabel()->text(); };
 
@@ -505,6 +528,11 @@ TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
             } else {
                 const double factor = std::pow(10.0, f.Decimals);
                 const double rounded = std::round(*read * factor) / factor;
+                // More decimals typed than the field keeps: a whole-number field reads them as the
+                // nearest whole number (thousands read as the decimal field reads decimals are none).
+                const bool hasMoreDecimals =
+                    f.Whole ? *t.Decimal != std::trunc(*t.Decimal) && *read == std::round(*t.Decimal)
+                            : rounded != *read;
                 // A spin box's range is its own (the zoom's follows the venue).
                 double min = f.Min, max = f.Max;
                 if (auto* box = qobject_cast<QDoubleSpinBox*>(field)) {
@@ -522,6 +550,11 @@ TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
                     EXPECT_TRUE(status().contains(QLatin1Char('"') + t.Typed + QLatin1Char('"')) &&
                                 status().endsWith(text + QStringLiteral(" was taken.")))
                         << status().toStdString();
+                } else if (hasMoreDecimals) {
+                    // Rounded to the field's decimals: said as a limit is.
+                    EXPECT_EQ(status(), QLatin1Char('"') + t.Typed +
+                                            QStringLiteral("\" has more decimals than the field keeps: ") +
+                                            text + QStringLiteral(" was taken."));
                 } else {
                     EXPECT_TRUE(status().isEmpty()) << status().toStdString();
                 }
@@ -632,6 +665,142 @@ TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
     stop();
 }
 
+// A number typed with more decimals than its field keeps, as a user meets it in a panel's field of one
+// decimal, a whole-number field in a window of its own, a whole-number field of the preferences and a
+// spin box: entered by Enter, by Tab or after a paste, the same text again once its value is held, the
+// field shows the value the program holds and the status line says it was rounded (over the field's
+// window too where that is not the main one); a number that fits takes the words away. The project's
+// values show the same after a save and a reopen.
+struct RoundedField {
+    const char* Name;
+    std::function<QWidget*()> Reach;
+    std::function<double()> Held;
+    QString Before; // a number that fits, typed first and last
+    QString Typed;  // more decimals than the field keeps ('.' standing for the locale's separator)
+    QString Shown;  // what the field shows of it, and the value the program holds
+    bool Saved;     // the project file keeps it
+};
+
+TEST_P(RoundedFieldsWindow, ADecimalBeyondTheFieldsOwnIsRoundedAndSaid) {
+    ASSERT_NO_FATAL_FAILURE(startWithAProcessAndAZone());
+    TDSPProcessForm* processEditor = nullptr;
+    const auto band = [&]() -> QWidget* {
+        if (processEditor == nullptr || !processEditor->isVisible()) {
+            showPage(TMainPage::DSPTabItem);
+            QTest::mouseClick(
+                project().DSPProcessList()[0]->GraphicalInterface().ViewAs<TDSPFr>()->NProcessLabel,
+                Qt::LeftButton);
+            processEditor = named<TDSPProcessForm>(main(), "DSPProcessForm");
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(processEditor, testing::WaitMs(5000)));
+        }
+        return processEditor->BandRows().at(3)->FreqNB;
+    };
+    const auto closeOtherWindows = [&] {
+        for (QWidget* w :
+             {static_cast<QWidget*>(main()->OptionsForm()), static_cast<QWidget*>(processEditor)}) {
+            if (w != nullptr && w->isVisible()) {
+                testing::CloseByTheWindowSystem(w);
+                EXPECT_TRUE(testing::ProcessEventsUntil([w] { return !w->isVisible(); }, 5000));
+            }
+        }
+    };
+    const auto zonePanel = [&] {
+        closeOtherWindows();
+        showPage(TMainPage::VenueAndZonesTabItem);
+        return dynamic_cast<TZoneFr*>(PanelOf<IObjectPanel>(*project().MappingZones()[0]));
+    };
+    const auto preference = [&](const char* Name) -> QWidget* {
+        if (!main()->OptionsForm()->isVisible()) {
+            clickMainMenu(QStringLiteral("&Options"), {QStringLiteral("Preferences")});
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(main()->OptionsForm(), testing::WaitMs(5000)));
+        }
+        return named<QLineEdit>(main()->OptionsForm(), Name);
+    };
+    const std::vector<RoundedField> fields = {
+        {"panel: a zone's listening height", [&]() -> QWidget* { return zonePanel()->AudienceLevelNB; },
+         [&] { return double(project().MappingZones()[0]->ListenLevel()); }, "1.5", "1.75", "1.8", true},
+        {"process editor: a band's frequency", band,
+         [&] { return double(project().DSPProcessList()[0]->PEQS()->Peqs[3]->Frequency()); }, "1000",
+         "1250.5", "1251", true},
+        {"preferences: temperature", [&] { return preference("TempBox"); },
+         [&] { return main()->PhysicalSpace()->TempCelsius(); }, "17", "18.5", "19", false},
+        {"spin box: the mic size",
+         [&]() -> QWidget* {
+             closeOtherWindows();
+             showPage(TMainPage::FreqRespTabItem);
+             return named<QDoubleSpinBox>(main(), "MicSizeNB");
+         },
+         [&] { return editor().Points.MicSize(); }, "0.5", "0.35", "0.4", false},
+    };
+    const auto status = [this] { return main()->StatusLabel()->text().toStdString(); };
+    // The text typed, pasted or typed again: each way the field takes and says the same.
+    enum class Way { Enter, Tab, Paste };
+    for (const RoundedField& f : fields) {
+        SCOPED_TRACE(f.Name);
+        editor().PanelSwitching.StatusLabel.SetText("");
+        enter(f.Reach(), inLocale(f.Before));
+        EXPECT_EQ(status(), "");
+        for (const Way way : {Way::Enter, Way::Tab, Way::Paste}) {
+            SCOPED_TRACE(way == Way::Enter ? "Enter" : way == Way::Tab ? "Tab" : "pasted");
+            // Either separator stands for the decimal one.
+            const QString typed = way == Way::Tab ? f.Typed : inLocale(f.Typed);
+            QWidget* field = f.Reach();
+            editor().PanelSwitching.StatusLabel.SetText("");
+            if (way == Way::Paste) {
+                QGuiApplication::clipboard()->setText(typed);
+                ASSERT_NO_FATAL_FAILURE(typeOver(field, QString()));
+                QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+                ASSERT_EQ(shown(field).toStdString(), typed.toStdString());
+            } else {
+                ASSERT_NO_FATAL_FAILURE(typeOver(field, typed));
+            }
+            QTest::keyClick(field, way == Way::Tab ? Qt::Key_Tab : Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_NEAR(f.Held(), f.Shown.toDouble(), 1e-5);
+            EXPECT_EQ(shownNumber(field).toStdString(), inLocale(f.Shown).toStdString());
+            const std::string words =
+                "\"" + typed.toStdString() +
+                "\" has more decimals than the field keeps: " + inLocale(f.Shown).toStdString() +
+                " was taken.";
+            EXPECT_EQ(status(), words);
+            if (field->window() != main()) {
+                EXPECT_EQ(noteOver(field->window()), words);
+            }
+        }
+        // A number that fits is taken as typed: the words go.
+        enter(f.Reach(), inLocale(f.Before));
+        EXPECT_NEAR(f.Held(), f.Before.toDouble(), 1e-5);
+        EXPECT_EQ(status(), "");
+    }
+
+    // Saved and opened again, the project's fields show what it holds.
+    for (const RoundedField& f : fields) {
+        if (f.Saved) {
+            enter(f.Reach(), inLocale(f.Typed));
+        }
+    }
+    closeOtherWindows();
+    const std::filesystem::path file = root / "rounded.V3DPrj";
+    dialogs.answers = {file.string()};
+    clickMainMenu(QStringLiteral("&File"), {named<QAction>(main(), "SaveAsAction")->text()});
+    ASSERT_TRUE(testing::ProcessEventsUntil([&] { return std::filesystem::exists(file); }, 10000));
+    clickMainMenu(QStringLiteral("&File"), {named<QAction>(main(), "NewAction")->text()});
+    ASSERT_TRUE(testing::ProcessEventsUntil([&] { return project().NMappingZones() == 0; }, 10000));
+    dialogs.answers = {file.string()};
+    clickMainMenu(QStringLiteral("&File"), {named<QAction>(main(), "OpenAction")->text()});
+    ASSERT_TRUE(testing::ProcessEventsUntil(
+        [&] { return project().NMappingZones() == 1 && project().DSPProcessList().size() == 1; }, 10000));
+    for (const RoundedField& f : fields) {
+        if (f.Saved) {
+            SCOPED_TRACE(::testing::Message() << f.Name << ", reopened");
+            QWidget* field = f.Reach();
+            EXPECT_NEAR(f.Held(), f.Shown.toDouble(), 1e-5);
+            EXPECT_EQ(shownNumber(field).toStdString(), inLocale(f.Shown).toStdString());
+        }
+    }
+    stop();
+}
+
 // Up and Down in a panel's field whose text is no number refuse the text as leaving the field refuses
 // it: the field shows the value it keeps and says why, and nothing is stepped. The next Up steps from
 // the value shown.
@@ -665,15 +834,6 @@ TEST_P(DecimalFieldsWindow, ARefusalsWordsGoOnceANumberIsTaken) {
     ASSERT_NO_FATAL_FAILURE(startWithAProcessAndAZone());
     TGenericDSPProcess& process = *project().DSPProcessList()[0];
     const auto status = [this] { return main()->StatusLabel()->text().toStdString(); };
-    const auto noteOver = [](QWidget* Window) {
-        auto* note = Window->findChild<QLabel*>(QStringLiteral("FieldNote"));
-        return note != nullptr && note->isVisible() ? note->text().toStdString() : std::string();
-    };
-    const auto enter = [](QWidget* Field, const QString& Typed) {
-        typeOver(Field, Typed);
-        QTest::keyClick(Field, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    };
     const std::string refused = "Not changed: \"80.5,3\" is not a number.";
 
     showPage(TMainPage::DSPTabItem);
@@ -757,11 +917,6 @@ TEST_P(DecimalFieldsWindow, ARefusedSteeringOrCountNamesTheBeamsAnglesInTheLocal
     ASSERT_TRUE(testing::ProcessEventsUntil([panel] { return panel->isVisible(); }, 10000));
     ASSERT_EQ(panel->BeamRows().size(), 1u);
     QLineEdit* angle = panel->BeamRows()[0]->AngleBox;
-    const auto enter = [](QLineEdit* Field, const QString& Typed) {
-        typeOver(Field, Typed);
-        QTest::keyClick(Field, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    };
     const QString angles = QStringLiteral("30.0 deg with a spread of 0.0 deg: ");
     const struct {
         const char* name;
@@ -803,6 +958,11 @@ TEST_P(DecimalFieldsWindow, ARefusedSteeringOrCountNamesTheBeamsAnglesInTheLocal
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, DecimalFieldsWindow, ::testing::Values("de_DE", "fr_FR", "C"),
+                         [](const ::testing::TestParamInfo<const char*>& Info) {
+                             return std::string(Info.param);
+                         });
+// Swiss German too: '.' for decimals, an apostrophe between thousands.
+INSTANTIATE_TEST_SUITE_P(Locales, RoundedFieldsWindow, ::testing::Values("de_DE", "fr_FR", "de_CH", "C"),
                          [](const ::testing::TestParamInfo<const char*>& Info) {
                              return std::string(Info.param);
                          });

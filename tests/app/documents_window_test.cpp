@@ -1520,6 +1520,26 @@ TEST_F(DocumentsWindow, ASoundSystemSavedThroughItsDialogsReopensInANewProject) 
     EXPECT_EQ(main()->StatusLabel()->text().toStdString(), "");
     EXPECT_EQ(dialogs.requests.size(), 2u);
     EXPECT_EQ(fs::last_write_time(file), written);
+    // A version with decimals is taken as the whole number nearest to it, shown and said, and the dialog
+    // stays for the user to see it; cancelled, it saves nothing and takes the words along.
+    boxes.answers = {TModalResult::mrNo};
+    std::vector<std::string> rounded;
+    whenShownModally<TQZInputQueryForm>([&rounded, this](TQZInputQueryForm& w) {
+        w.Edit3->selectAll();
+        QTest::keyClicks(w.Edit3, QStringLiteral("3,5"));
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        const auto* note = w.findChild<QLabel*>(QStringLiteral("FieldNote"));
+        rounded = {w.isVisible() ? "shown" : "closed", w.Edit3->text().toStdString(),
+                   note != nullptr && note->isVisible() ? note->text().toStdString() : "",
+                   main()->StatusLabel()->text().toStdString()};
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+    });
+    command("SaveSoundSystemAction")->trigger();
+    const std::string roundedWords = "\"3,5\" has more decimals than the field keeps: 4 was taken.";
+    EXPECT_EQ(rounded, (std::vector<std::string>{"shown", "4", roundedWords, roundedWords}));
+    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), "");
+    EXPECT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(fs::last_write_time(file), written);
     // A version taken after a refused one: the dialog closes with it and the words go from the status line.
     whenShownModally<TQZInputQueryForm>([](TQZInputQueryForm& w) {
         for (const char* version : {"abc", "4"}) {

@@ -2558,8 +2558,8 @@ TEST_F(MechanicalWindow, MapsRenderedBeforeOpeningAreThereAndRenderAlikeAfterClo
 }
 
 // A decimal number typed into the wizard's quantity box, with either separator, is taken as the whole
-// number nearest to it, never as its digits run together (6.5 as 65); the array is built with what the
-// box shows.
+// number nearest to it, never as its digits run together (6.5 as 65), and the status line says so; the
+// array is built with what the box shows.
 TEST_F(LineArrayWindow, ADecimalTypedIntoTheWizardsQuantityIsTakenAsTheNearestWholeNumber) {
     ASSERT_TRUE(startWithSeries());
     bool driven = false;
@@ -2576,6 +2576,9 @@ TEST_F(LineArrayWindow, ADecimalTypedIntoTheWizardsQuantityIsTakenAsTheNearestWh
         for (const auto& c : cases) {
             ASSERT_NO_FATAL_FAILURE(typeQuantity(Wizard, QString::fromLatin1(c.typed), true));
             EXPECT_EQ(Wizard.QuantityBox()->text().toStdString(), c.shown) << c.typed;
+            EXPECT_EQ(main()->StatusLabel()->text().toStdString(),
+                      "\"" + std::string(c.typed) + "\" has more decimals than the field keeps: " + c.shown +
+                          " was taken.");
         }
         QTest::mouseClick(Wizard.NextB1(), Qt::LeftButton);
         ASSERT_EQ(Wizard.Pages()->currentIndex(), 2);
@@ -2647,7 +2650,8 @@ TEST_F(LineArrayWindow, ANewArraysElementListOpensAtItsFirstRow) {
 }
 
 // A decimal number typed into the wizard's quantity box, up to the longest one its range takes, shows
-// whole while it is typed: no digit scrolled out at the box's left edge or cut at its right.
+// whole while it is typed: no digit scrolled out at the box's left edge or cut at its right. Entered, it
+// is taken whole and said; the wizard cancelled builds nothing and takes the words along.
 TEST_F(LineArrayWindow, TheWizardsQuantityBoxShowsADecimalTypedWhole) {
     ASSERT_TRUE(startWithSeries());
     bool driven = false;
@@ -2664,12 +2668,17 @@ TEST_F(LineArrayWindow, TheWizardsQuantityBoxShowsADecimalTypedWhole) {
                       edit->text().size())
                 << typed << ": its last digit is cut at the box's right edge";
         }
+        ASSERT_NO_FATAL_FAILURE(typeQuantity(Wizard, QStringLiteral("12.5"), true));
+        EXPECT_EQ(main()->StatusLabel()->text().toStdString(),
+                  "\"12.5\" has more decimals than the field keeps: 13 was taken.");
         driven = true;
-        Wizard.reject();
+        QTest::keyClick(Wizard.QuantityBox(), Qt::Key_Escape);
     });
     QTest::mouseClick(child<QToolButton>(main(), "NewArrayB"), Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_TRUE(driven);
+    EXPECT_TRUE(project().CabArrays().empty());
+    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), "");
 }
 
 } // namespace

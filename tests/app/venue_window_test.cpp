@@ -534,7 +534,8 @@ TEST_F(VenueWindow, APictureZoneIsDrawnToTheScaleOfTwoClickedPointsOrGoesOnCance
 
 // While the reference points are set a magnifier shows the picture around the mouse four times larger,
 // silver past the picture's edge, coral lines crossing at the mouse, in the top corner away from the
-// mouse; it goes once the second point is placed and "Set Two Ref Points" shows it again.
+// mouse; it goes once the second point is placed and "Set Two Ref Points" shows it again. Cancelled, the
+// dialog scales nothing and leaves no words about its length.
 TEST_F(VenueWindow, TheMagnifierFollowsTheMouseWhileTheReferencePointsAreSet) {
     ASSERT_TRUE(start());
     auto* add = main()->findChild<QToolButton*>(QStringLiteral("AddPictureSurfaceButton"));
@@ -585,10 +586,17 @@ TEST_F(VenueWindow, TheMagnifierFollowsTheMouseWhileTheReferencePointsAreSet) {
                     << offset.x() << "," << offset.y();
             }
         }
+        // A length with more decimals than the field keeps is rounded and said; Cancel takes nothing,
+        // and the words go with the dialog.
+        type(w.ABLengthNB, QStringLiteral("12.345"));
+        EXPECT_EQ(w.ABLengthNB->text().toStdString(), "12.35");
+        EXPECT_EQ(main()->StatusLabel()->text().toStdString(),
+                  "\"12.345\" has more decimals than the field keeps: 12.35 was taken.");
         QTest::mouseClick(w.CancelButton, Qt::LeftButton);
     });
     QTest::mouseClick(add, Qt::LeftButton);
     EXPECT_TRUE(seen);
+    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), "");
 }
 
 // "Lib Texture" through the library picker dresses the unlocked selected zones: the view shows the

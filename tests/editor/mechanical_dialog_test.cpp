@@ -213,8 +213,8 @@ TEST_F(DialogFixture, CableSettingsStayWithTheArray) {
     dialog.FormClose();
 }
 
-// After a commit the cable box shows the weight the array kept: a number out of range as its limit, a
-// text that is not a number as the weight it had.
+// After a commit the cable box shows the weight the array kept: a number out of range as its limit, one
+// with more decimals than the box keeps rounded to them, a text that is not a number as the weight it had.
 TEST_F(DialogFixture, TheCableBoxShowsTheWeightKept) {
     TCabArray* a = array("WA-Frame", 3);
     ASSERT_TRUE(dialog.Open(*a));
@@ -229,6 +229,7 @@ TEST_F(DialogFixture, TheCableBoxShowsTheWeightKept) {
         {"x", "2.50", 2.5, "Not changed: \"x\" is not a number."},
         {"5000", "1000.00", 1000.0, "\"5000\" lies above the largest value, 1000.00: 1000.00 was taken."},
         {"3,5", "3.50", 3.5, ""},
+        {"3,456", "3.46", 3.46, "\"3,456\" has more decimals than the field keeps: 3.46 was taken."},
         // The sign is read, not dropped: the weight is held at its least with the reason.
         {"-0,25", "0.00", 0.0, "\"-0,25\" lies below the smallest value, 0.00: 0.00 was taken."},
         {"1 000,5", "1000.00", 1000.0,

@@ -48,7 +48,8 @@ TEST_F(Reference, TwoPointsAndTheirLengthGiveTheScale) {
 }
 
 // The length typed is read as every typed number; a text that is no number leaves the length as it was
-// (not 1), one beyond the limits takes the limit, and each says why.
+// (not 1), one beyond the limits takes the limit, one with more decimals than the field keeps is rounded
+// to them, and each says why.
 TEST_F(Reference, ATypedLengthIsReadOrRefusedWithItsReason) {
     dlg.FormatSettings = TFormatSettings{','};
     place(0, 0, 500, 0);
@@ -59,6 +60,7 @@ TEST_F(Reference, ATypedLengthIsReadOrRefusedWithItsReason) {
         const char* note;
     } cases[] = {
         {"12,5", "12,50", 0.0125, ""},
+        {"12,345", "12,35", 0.01235, "\"12,345\" has more decimals than the field keeps: 12,35 was taken."},
         {"1 000,5", "200,00", 0.2, "\"1 000,5\" lies above the largest value, 200,00: 200,00 was taken."},
         {"2.5", "2,50", 0.0025, ""},
         {"1 00,5", "2,50", 0.0025, "Not changed: \"1 00,5\" is not a number."},

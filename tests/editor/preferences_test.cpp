@@ -68,7 +68,7 @@ TEST(Preferences, GridLimitsAreReadInTheUnitsShownAndShowWhatTheVenueKept) {
     };
     // A length below the least (2 m, 7 ft) or beyond the most the venue holds takes that limit; a text
     // that is no number leaves the length as it was; one the venue keeps in other whole metres than
-    // typed shows them; each says why.
+    // typed shows them; one with decimals is taken whole; each says why.
     std::vector<std::string> notes;
     p.MaxLengthEdit.OnNote = [&notes](const std::string& Words) { notes.push_back(Words); };
     for (const Case& c : {Case{"abc", 50, "164"}, Case{"100", 30, "98"}, Case{"0", 2, "7"},
@@ -84,6 +84,7 @@ TEST(Preferences, GridLimitsAreReadInTheUnitsShownAndShowWhatTheVenueKept) {
                                         "\"0\" lies below the smallest value, 7: 7 was taken.",
                                         "\"99\" cannot be held here: 98 was taken.",
                                         "\"-20\" lies below the smallest value, 7: 7 was taken.",
+                                        "\"12.5\" has more decimals than the field keeps: 13 was taken.",
                                         "Not changed: \"1.2.5\" is not a number.",
                                         "\"3\" lies below the smallest value, 7: 7 was taken.",
                                         "\"99999\" lies above the largest value, 6562: 6562 was taken."}));

@@ -44,7 +44,7 @@ TEST(FieldRules, TypedTextsAreReadLimitedRestoredAndCommittedOnlyWhenTheyChangeT
         const char* shown;
         double model; // after the exit
         int commits;
-        const char* note; // why the text was refused or limited
+        const char* note; // why the text was refused, limited or rounded
     };
     const Case cases[] = {
         {"1,5", 1.0, point, "1.500", 1.5, 1, ""},
@@ -62,6 +62,11 @@ TEST(FieldRules, TypedTextsAreReadLimitedRestoredAndCommittedOnlyWhenTheyChangeT
         {"80.5,3", 1.0, comma, "0,250", 0.25, 0, "Not changed: \"80.5,3\" is not a number."},
         {"", 1.0, point, "0.250", 0.25, 0, "Not changed: no number was typed."},
         {"0.25", 1.0, point, "0.250", 0.25, 0, ""}, // unchanged: nothing committed
+        // more decimals than shown: rounded, and said so, whether or not it changes the value
+        {"1.2345", 1.0, point, "1.235", 1.235, 1,
+         "\"1.2345\" has more decimals than the field keeps: 1.235 was taken."},
+        {"0,2504", 1.0, comma, "0,250", 0.25, 0,
+         "\"0,2504\" has more decimals than the field keeps: 0,250 was taken."},
     };
     for (const Case& c : cases) {
         Value v;
@@ -188,7 +193,7 @@ TEST(FieldRules, AWholeNumberFieldReadsThousands) {
     } cases[] = {
         {"12.500", 12500, ""},
         {"1.000", 1000, ""},
-        {"20,5", 21, ""},
+        {"20,5", 21, "\"20,5\" has more decimals than the field keeps: 21 was taken."},
         {"25.000", 20000, "\"25.000\" lies above the largest value, 20000: 20000 was taken."},
     };
     for (const auto& c : cases) {
@@ -205,6 +210,11 @@ TEST(FieldRules, UpAndDownStepTheNumberAsShown) {
     EXPECT_EQ(text, "1,500");
     ASSERT_TRUE(StepFieldText("1.000", "0.000", -2, "0.00", s, text));
     EXPECT_EQ(text, "-1,00");
+    // A field of fewer decimals than the step's steps in its own: its exit has nothing to round.
+    ASSERT_TRUE(StepFieldText("1,75", "0.0", 0.1, "0.000", s, text));
+    EXPECT_EQ(text, "1,9");
+    ASSERT_TRUE(StepFieldText("1,8", "0.0", 0.01, "0.000", s, text));
+    EXPECT_EQ(text, "1,8");
     // A whole-number field reads its thousands as it reads them when the number is entered.
     // and steps in its own pattern, which reads back as the number stepped to.
     ASSERT_TRUE(StepFieldText("12.500", "0", 100, "0.000", s, text));

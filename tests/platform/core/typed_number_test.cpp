@@ -72,8 +72,9 @@ TEST(ReadNumberText, OneNotationForEveryField) {
     }
 }
 
-// A field takes the number, limits it with the reason, or refuses the text with the reason; the limits
-// are written in the field's decimals with the user's separator.
+// A field takes the number, limits it with the reason, or refuses the text with the reason; a number
+// with more decimals than the field keeps is taken rounded, and the words say so. The values said are
+// written in the field's decimals with the user's separator.
 TEST(ReadTypedNumber, TakesLimitsOrRefusesAndSaysWhy) {
     const TNumberField length{TNumberKind::Decimal, 0.0, 10.0, 1};
     const TNumberField frequency{TNumberKind::Whole, 20.0, 20000.0, 0};
@@ -89,8 +90,43 @@ TEST(ReadTypedNumber, TakesLimitsOrRefusesAndSaysWhy) {
         std::string reason;
     } cases[] = {
         {"in range", length, {','}, "2.5", Taken, 2.5, ""},
-        {"rounded to the shown decimals", length, {','}, "2,46", Taken, 2.5, ""},
-        {"a rounded number within the range", length, {'.'}, "10.04", Taken, 10.0, ""},
+        {"a last decimal of nought", length, {','}, "2,50", Taken, 2.5, ""},
+        {"rounded to the shown decimals",
+         length,
+         {','},
+         "2.46",
+         Taken,
+         2.5,
+         "\"2.46\" has more decimals than the field keeps: 2,5 was taken."},
+        {"a rounded number within the range",
+         length,
+         {'.'},
+         "10.04",
+         Taken,
+         10.0,
+         "\"10.04\" has more decimals than the field keeps: 10.0 was taken."},
+        {"rounded to nought from below",
+         length,
+         {','},
+         "-0,04",
+         Taken,
+         0.0,
+         "\"-0,04\" has more decimals than the field keeps: 0,0 was taken."},
+        {"rounded beyond the range: the limit is said",
+         length,
+         {'.'},
+         "10.06",
+         Limited,
+         10.0,
+         "\"10.06\" lies above the largest value, 10.0: 10.0 was taken."},
+        {"a whole-number field rounds a decimal",
+         frequency,
+         {','},
+         "1250.5",
+         Taken,
+         1251,
+         "\"1250.5\" has more decimals than the field keeps: 1251 was taken."},
+        {"an exponent that leaves no decimal", frequency, {'.'}, "2.5e2", Taken, 250, ""},
         {"no negatives",
          length,
          {','},
@@ -117,6 +153,14 @@ TEST(ReadTypedNumber, TakesLimitsOrRefusesAndSaysWhy) {
         {"no number", frequency, {'.'}, "80.5,3", Refused, 0.0, "Not changed: \"80.5,3\" is not a number."},
         {"nothing typed", length, {'.'}, "  ", Refused, 0.0, "Not changed: no number was typed."},
         {"an angle folds before it is limited", angle, {'.'}, "270", Taken, -90.0, ""},
+        {"a fold keeps the decimals typed", angle, {'.'}, "370.3", Taken, 10.3, ""},
+        {"a whole angle rounds before it folds",
+         TNumberField{TNumberKind::Whole, -180.0, 180.0, 0, true},
+         {'.'},
+         "180.4",
+         Taken,
+         180.0,
+         "\"180.4\" has more decimals than the field keeps: 180 was taken."},
         {"a folded angle beyond the limit",
          angle,
          {'.'},
@@ -164,6 +208,7 @@ TEST(RefusesTheText, TellsARefusalFromWordsThatNameAValueTaken) {
         {KeyRefusal("a"), true},
         {HeldReason(" 50 ", "30,00", true), true},
         {ReadTypedNumber("1 000,5", length, comma).Reason, false},
+        {ReadTypedNumber("2,46", length, comma).Reason, false},
         {HeldReason(" 50 ", "30,00", false), false},
         {FallbackReason("abc", "100"), false},
     };
