@@ -678,7 +678,13 @@ void TRowList::releaseLayout() {
     held_ = false;
     layout_->setEnabled(true);
     layout_->invalidate();
-    layout_->activate();
+    // A list put out of sight while its layout waited (a command that showed its page for a moment and
+    // then brought another to the front) lays its rows out when it shows again: laid out now, they
+    // would be squeezed into the height the rows' widget had, and the scroll area, out of sight too,
+    // would never hear of their new height, nor would it once the list shows with its layout done.
+    if (rows_->isVisible()) {
+        layout_->activate();
+    }
     // The scroll area takes the rows' new height.
     QCoreApplication::postEvent(rows_, new QEvent(QEvent::LayoutRequest));
     requestMaking();

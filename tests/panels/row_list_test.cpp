@@ -1,5 +1,6 @@
 // A list of hundreds of rows makes the controls of the rows in and beside its window only: after a
-// first filling, after the rows are taken out and hundreds come again (an open), and as it scrolls.
+// first filling, after the rows are taken out and hundreds come again (an open), and as it scrolls. A
+// list put out of sight while its rows wait to be laid out lays them out as it shows again.
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "panels/row_list.h"
@@ -106,6 +108,47 @@ TEST(RowList, HundredsOfRowsMakeOnlyTheRowsInAndBesideTheWindowFilledAgainOrScro
     EXPECT_TRUE(r.made.back());
     EXPECT_FALSE(r.made[256]);
     EXPECT_LE(r.madeCount(), 2 * most);
+}
+
+// Rows shown to a shown list wait for the event loop to be laid out; a list put out of sight before
+// then (a command showed its page for a moment, then brought another page to the front) shows them
+// whole once it shows again, under a scroll bar that reaches the last of them.
+TEST(RowList, RowsShownToAListPutOutOfSightRightAfterShowWholeWhenItShowsAgain) {
+    ensureRowsApplication();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* page = new QWidget(&window);
+    auto* pageLayout = new QVBoxLayout(page);
+    layout->addWidget(page);
+    Rows r;
+    r.list = new TRowList({"Name", "X", "Y"}, page);
+    pageLayout->addWidget(r.list);
+    window.resize(700, 200);
+    window.show();
+    // As many rows as the list makes at once, none shown.
+    r.add(TRowList::kRowsMadeAtOnce);
+    settle();
+    for (QWidget* row : r.rows) {
+        r.list->SetRowVisible(row, false);
+    }
+    settle();
+
+    for (QWidget* row : r.rows) {
+        r.list->SetRowVisible(row, true);
+    }
+    page->hide();
+    settle();
+    page->show();
+    settle();
+    const QWidget* rows = r.list->Rows();
+    EXPECT_GE(rows->height(), rows->minimumSizeHint().height());
+    const auto squeezed = std::count_if(r.rows.begin(), r.rows.end(), [](const QWidget* row) {
+        return row->height() < row->sizeHint().height();
+    });
+    EXPECT_EQ(squeezed, 0) << "rows lower than their fields";
+    const QScrollBar* bar = r.list->Scroll()->verticalScrollBar();
+    EXPECT_EQ(bar->maximum(), rows->height() - r.list->Scroll()->viewport()->height());
+    EXPECT_GT(bar->maximum(), 0);
 }
 
 } // namespace
