@@ -409,18 +409,19 @@ TEST_F(LineArrayWindow, TheWizardInsertsAnArrayWithItsTabPanelRowsAndDrawingThat
     EXPECT_EQ(panel->CabinetRows().size(), 6u);
     expectDrawnAsPlaced(*a);
 
-    // One more cabinet over a zone, the memory free checked for its maps alone: with room for them the
-    // maps keep their resolution; short of it they get coarser, and the render-resolution menu ticks
-    // the quality they now have.
+    // One more cabinet over a zone, the memory free beyond the maps not yet computed (they take theirs
+    // when rendered) checked for its maps: with room for them the maps keep their resolution; short of
+    // it they get coarser, and the render-resolution menu ticks the quality they now have.
     editor().Kinds.Get<TZoneKind>()->AddNewZoneButtonClick(TNewZoneKind::Rectangle);
     const TRenderQuality quality = project().RenderQuality();
     ASSERT_NE(quality, TRenderQuality::qzaVeryLow);
     const double oneCabinet =
         project().CalcMemoryInMapsNCabinets(project().PhysicalSpace()->PixelToMeters(), 1);
     const auto addWithFreeMemory = [&](double FreeMB) {
-        const TScopedMemoryFiguresSource free([FreeMB](double& installed, double& available, double& used) {
+        const double notComputedMB = static_cast<double>(MapBlocksNotInMemoryBytes(true)) / 1048576.0;
+        const TScopedMemoryFiguresSource free([=](double& installed, double& available, double& used) {
             installed = 16384;
-            available = FreeMB;
+            available = notComputedMB + FreeMB;
             used = installed - available;
             return true;
         });
