@@ -719,6 +719,8 @@ void TAcousticProject::RecalcHitPoints() {
 }
 
 void TAcousticProject::RescaleObjectsToPixelSize() {
+    // Every cabinet takes its new pixel place under one pause, not under one each.
+    const TWorkersPause pause(*this);
     const double px = FPhysicalSpace->PixelToMeters();
     if (FModelsDetected) {
         for (auto& model : FModelsDetected->CabModel()) {

@@ -9,10 +9,17 @@
 //  - DeleteHalf/N: Delete of N / 2 of them, the question answered Yes. Goal: under 300 ms for 256.
 //  - New/N: File > New with the project of N cabinets rendered and unmodified. Goal: under 500 ms (no
 //    freeze longer than half a second).
-//  - Open/N: the saved project of N cabinets opened. Goal: under 1.5 s at 512.
+//  - Open/N: the saved project of N cabinets opened. Goal: under 1.5 s at 512. Its counters still_ms
+//    and stall_ms are the longest stretches during which the status line was not painted and the event
+//    loop did not turn (see Report and ArrowMove).
 //  - InsertSystem64/N: a sound system of 64 loose cabinets inserted beside the N. Goal: under 200 ms.
 //  - DuplicateArrays/16: Ctrl+D of 16 line arrays of 12 elements, the OK of its offsets timed. Goal:
 //    under 500 ms.
+//  - ArrowMove/N/Z: the key Right (then Left, and so on) with every one of N cabinets selected in the
+//    top view, the project of Z zones (one of 100 x 60 m, or three of 100 x 20 m side by side) rendered
+//    continuously: the move, and what the maps' new calculation leaves on the window's thread. Goal:
+//    under 500 ms at 512 over three zones. Its counter stall_ms is the window's longest freeze from the
+//    key until the maps calculated again are shown (the move's own included).
 //  - Report/N: File > Save Report of the project of N cabinets; its counter still_ms is the longest
 //    stretch during which the status line (its progress bar and its text) was not painted again: how
 //    long the window stands still without showing progress. Goal: under 500 ms.
@@ -23,7 +30,8 @@
 // Run (an X server of 1600 x 1000 of its own):
 //   VENDREL_XVFB_SCREEN=1600x1000 tools/with_xvfb.sh build/bench/bench_stadium
 // The files alone, for a try in the real program: build/bench/bench_stadium --write-files=DIR writes
-// Stadium256/512/1024.V3DPrj, Arrays.V3DPrj and Delays.system into DIR.
+// Stadium256/512/1024.V3DPrj, Stadium256x3/512x3.V3DPrj (three zones), Arrays.V3DPrj and
+// Delays.system into DIR.
 
 #include "acoustics/cabinet.h"
 #include "acoustics/line_array.h"
@@ -101,8 +109,9 @@ rPRJHeaderFile header() {
     return h;
 }
 
-// A project of one zone of 100 x 60 m and the objects Fill adds.
-rProjectFile stadium(const std::function<void(rProjectFile&)>& Fill) {
+// A project of one zone of 100 x 60 m (or of Zones zones that share its area, side by side in depth)
+// and the objects Fill adds.
+rProjectFile stadium(const std::function<void(rProjectFile&)>& Fill, int Zones = 1) {
     rProjectFile p;
     p.Header = header();
     rPRJStaticDataFile& s = p.GlobalStaticData;
@@ -140,8 +149,16 @@ rProjectFile stadium(const std::function<void(rProjectFile&)>& Fill) {
     zone.ListenLevel = 1.2;
     zone.ImgTextureOpacity = 1;
     zone.ImageTextureType = static_cast<TTextureType>(2);
-    p.MappingZones = {zone};
-    s.NMappingZones = 1;
+    for (int z = 0; z < Zones; ++z) {
+        rPRJMappingZone part = zone;
+        if (Zones > 1) {
+            part.ZoneName = "Field " + std::to_string(z + 1);
+            part.Depth = zone.Depth / static_cast<float>(Zones);
+            part.Position.Z = zone.Position.Z + part.Depth * static_cast<float>(z);
+        }
+        p.MappingZones.push_back(part);
+    }
+    s.NMappingZones = Zones;
     Fill(p);
     s.NCabinets = static_cast<int32_t>(p.Cabinets.size());
     s.NCabArrays = static_cast<int32_t>(p.CabArrays.size());
@@ -161,12 +178,14 @@ rPRJCabinet looseCabinet(int I, int Count) {
     return cab;
 }
 
-rProjectFile looseCabinets(int N) {
-    return stadium([N](rProjectFile& p) {
-        for (int i = 0; i < N; ++i) {
-            p.Cabinets.push_back(looseCabinet(i, N));
-        }
-    });
+rProjectFile looseCabinets(int N, int Zones = 1) {
+    return stadium(
+        [N](rProjectFile& p) {
+            for (int i = 0; i < N; ++i) {
+                p.Cabinets.push_back(looseCabinet(i, N));
+            }
+        },
+        Zones);
 }
 
 rProjectFile lineArrays(int Arrays, int Elements) {
@@ -216,6 +235,10 @@ void writeFiles(const fs::path& Folder) {
         SaveProjectRecord(Folder / ("Stadium" + std::to_string(256 << i) + ".V3DPrj"),
                           looseCabinets(256 << i));
     }
+    for (int i = 0; i < 2; ++i) {
+        SaveProjectRecord(Folder / ("Stadium" + std::to_string(256 << i) + "x3.V3DPrj"),
+                          looseCabinets(256 << i, 3));
+    }
     SaveProjectRecord(Folder / "Arrays.V3DPrj", lineArrays(16, 12));
     SaveSystemRecord(Folder / "Delays.system", systemOf(64));
 }
@@ -226,7 +249,8 @@ struct Window {
     fs::path root;
     RecordingMessageBox boxes;
     std::unique_ptr<TProgram> program;
-    int loaded = -1; // the cabinets of the project last opened (-1: another project)
+    int loaded = -1;     // the cabinets of the project last opened (-1: another project)
+    int loadedZones = 1; // and its zones
 
     Window() {
         root = fs::temp_directory_path() / ("vendrel_stadium_" + std::to_string(getpid()));
@@ -264,7 +288,10 @@ struct Window {
     TDocuments& docs() const { return *main().Documents(); }
     TAcousticProject& project() const { return *main().AcousticProject(); }
     QWidget* gl() const { return main().ViewportPanel()->GLView(); }
-    fs::path file(int N) const { return root / ("Stadium" + std::to_string(N) + ".V3DPrj"); }
+    fs::path file(int N, int Zones = 1) const {
+        return root /
+               ("Stadium" + std::to_string(N) + (Zones > 1 ? "x" + std::to_string(Zones) : "") + ".V3DPrj");
+    }
     fs::path arraysFile() const { return root / "Arrays.V3DPrj"; }
     fs::path systemFile() const { return root / "Delays.system"; }
 
@@ -317,11 +344,12 @@ struct Window {
         return uiWall;
     }
 
-    // The project of N loose cabinets as saved, nothing selected, its maps shown.
-    void atCabinets(int N) {
-        if (loaded != N || project().Cabinets().size() != static_cast<size_t>(N)) {
-            open(file(N));
+    // The project of N loose cabinets (over Zones zones) as saved, nothing selected, its maps shown.
+    void atCabinets(int N, int Zones = 1) {
+        if (loaded != N || loadedZones != Zones || project().Cabinets().size() != static_cast<size_t>(N)) {
+            open(file(N, Zones));
             loaded = N;
+            loadedZones = Zones;
         }
         editor().Selection.UnSelectAllObjects();
         settle();
@@ -458,6 +486,80 @@ Window& window() {
     return *theWindow;
 }
 
+// The longest stretch between two paints of the status line's widgets while it watches.
+class TStillWatch : public QObject {
+public:
+    explicit TStillWatch(QWidget& StatusBar) : bar_(StatusBar) {
+        for (QWidget* w : bar_.findChildren<QWidget*>()) {
+            w->installEventFilter(this);
+        }
+        bar_.installEventFilter(this);
+        last_ = Clock::now();
+    }
+    ~TStillWatch() override {
+        for (QWidget* w : bar_.findChildren<QWidget*>()) {
+            w->removeEventFilter(this);
+        }
+        bar_.removeEventFilter(this);
+    }
+    // Until now, the command's end.
+    double LongestMs() {
+        mark();
+        return 1000 * longest_;
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint) {
+            mark();
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    void mark() {
+        const auto now = Clock::now();
+        longest_ = std::max(longest_, std::chrono::duration<double>(now - last_).count());
+        last_ = now;
+    }
+    QWidget& bar_;
+    Clock::time_point last_;
+    double longest_ = 0;
+};
+
+// The longest stretch during which the window's event loop did not turn (a timer of 5 ms not served)
+// while it watches: how long the window stood frozen.
+class TStallWatch {
+public:
+    TStallWatch() {
+        last_ = Clock::now();
+        QObject::connect(&timer_, &QTimer::timeout, [this] { mark(); });
+        timer_.start(5);
+    }
+    double LongestMs() {
+        mark();
+        return 1000 * longest_;
+    }
+
+private:
+    void mark() {
+        const auto now = Clock::now();
+        longest_ = std::max(longest_, std::chrono::duration<double>(now - last_).count());
+        last_ = now;
+    }
+    QTimer timer_;
+    Clock::time_point last_;
+    double longest_ = 0;
+};
+
+// The largest of Value over the iterations, into the counter Name.
+void countLargest(benchmark::State& State, const char* Name, double Value) {
+    auto it = State.counters.find(Name);
+    if (it == State.counters.end() || Value > it->second.value) {
+        State.counters[Name] = Value;
+    }
+}
+
 void SelectAll(benchmark::State& state) {
     Window& w = window();
     const int n = static_cast<int>(state.range(0));
@@ -530,8 +632,12 @@ void Open(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         w.atCabinets(n);
+        TStillWatch still(*w.main().statusBar());
+        TStallWatch stalls;
         state.SetIterationTime(w.open(w.file(n)));
         w.count(state);
+        countLargest(state, "still_ms", still.LongestMs());
+        countLargest(state, "stall_ms", stalls.LongestMs());
         if (w.project().Cabinets().size() != static_cast<size_t>(n)) {
             state.SkipWithError("the open did not bring every cabinet");
         }
@@ -586,46 +692,30 @@ void DuplicateArrays(benchmark::State& state) {
     state.SetLabel("goal: under 500 ms");
 }
 
-// The longest stretch between two paints of the status line's widgets while it watches.
-class TStillWatch : public QObject {
-public:
-    explicit TStillWatch(QWidget& StatusBar) : bar_(StatusBar) {
-        for (QWidget* w : bar_.findChildren<QWidget*>()) {
-            w->installEventFilter(this);
+void ArrowMove(benchmark::State& state) {
+    Window& w = window();
+    const int n = static_cast<int>(state.range(0));
+    const int zones = static_cast<int>(state.range(1));
+    bool right = true;
+    for (auto _ : state) {
+        w.atCabinets(n, zones);
+        w.selectCabinets(0, n);
+        const float x = w.project().Cabinets().front()->Position().X;
+        TStallWatch stalls;
+        state.SetIterationTime(w.key(right ? Qt::Key_Right : Qt::Key_Left));
+        w.count(state);
+        if (w.project().Cabinets().front()->Position().X == x) {
+            state.SkipWithError("the arrow key did not move the cabinets");
         }
-        bar_.installEventFilter(this);
-        last_ = Clock::now();
+        right = !right;
+        // The maps calculated again after the move, and coloured: the window's longest freeze from the
+        // key until then.
+        w.awaitMaps();
+        countLargest(state, "stall_ms", stalls.LongestMs());
     }
-    ~TStillWatch() override {
-        for (QWidget* w : bar_.findChildren<QWidget*>()) {
-            w->removeEventFilter(this);
-        }
-        bar_.removeEventFilter(this);
-    }
-    // Until now, the command's end.
-    double LongestMs() {
-        mark();
-        return 1000 * longest_;
-    }
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override {
-        if (Event->type() == QEvent::Paint) {
-            mark();
-        }
-        return QObject::eventFilter(Watched, Event);
-    }
-
-private:
-    void mark() {
-        const auto now = Clock::now();
-        longest_ = std::max(longest_, std::chrono::duration<double>(now - last_).count());
-        last_ = now;
-    }
-    QWidget& bar_;
-    Clock::time_point last_;
-    double longest_ = 0;
-};
+    Window::summarise(state);
+    state.SetLabel("goal: under 500 ms at 512 over three zones");
+}
 
 void Report(benchmark::State& state) {
     Window& w = window();
@@ -642,11 +732,7 @@ void Report(benchmark::State& state) {
         w.main().SaveReportActionExecute();
         Window::settle();
         state.SetIterationTime(step.Wall());
-        const double longest = still.LongestMs();
-        auto it = state.counters.find("still_ms");
-        if (it == state.counters.end() || longest > it->second.value) {
-            state.counters["still_ms"] = longest;
-        }
+        countLargest(state, "still_ms", still.LongestMs());
         if (!fs::exists(pdf)) {
             state.SkipWithError("the report was not written");
         }
@@ -663,6 +749,14 @@ BENCHMARK(New)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->UseManualTime
 BENCHMARK(Open)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(InsertSystem64)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(DuplicateArrays)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(ArrowMove)
+    ->Args({256, 1})
+    ->Args({512, 1})
+    ->Args({256, 3})
+    ->Args({512, 3})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 BENCHMARK(Report)->Arg(512)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 int main(int argc, char** argv) {

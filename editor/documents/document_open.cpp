@@ -322,17 +322,23 @@ void TDocuments::listLockedObjects() {
 void TDocuments::endOpen() {
     TAcousticProject& p = ed_.Project;
     TEditorState& st = ed_.State;
-    p.SetEventsEnabled(true);
-    p.SetCalcHitPointEnabled(true);
-    p.RecalcHitPoints();
-    p.SetDontCalcMICS(false);
-    p.ReCalculateAllMics();
-    View->ProcessMessages();
-    if (p.ContinuousRender()) {
-        const auto cursor = TSmartCursor::HourGlass();
-        p.SetForceCalculation(true);
-        p.SetAllCabsNeedsCalculateMapsInZone(-1);
-        p.SetForceCalculation(false);
+    {
+        // The maps the events held back and the render asked for below start once, at the pause's end:
+        // started with the events' return, every cabinet's pass would be stopped and waited for again
+        // by the render's request.
+        const TWorkersPause pause(p);
+        p.SetEventsEnabled(true);
+        p.SetCalcHitPointEnabled(true);
+        p.RecalcHitPoints();
+        p.SetDontCalcMICS(false);
+        p.ReCalculateAllMics();
+        View->ProcessMessages();
+        if (p.ContinuousRender()) {
+            const auto cursor = TSmartCursor::HourGlass();
+            p.SetForceCalculation(true);
+            p.SetAllCabsNeedsCalculateMapsInZone(-1);
+            p.SetForceCalculation(false);
+        }
     }
     if (p.NMics() > 0) {
         p.ReCalculateAllMics();

@@ -235,6 +235,8 @@ void TDSPProcesses::AssignDSPProcessToSelection(TGenericDSPProcess* Process) {
     if (Process == nullptr) {
         return;
     }
+    // The workers stop once for the whole selection, not once per cabinet.
+    const TWorkersPause pause(deps_.Project);
     for (TObject* obj : deps_.Selection.Selected()) {
         if (const TObjectKind* kind = deps_.Kinds.KindOf(obj)) {
             kind->ForEachCabinet(*static_cast<TQzControl3D*>(obj), [&](TCabinet& cab) {
@@ -263,6 +265,7 @@ void TDSPProcesses::CreateGroupProcesses(const std::string& Prefix, const std::v
     }
     const std::vector<TCabinet*> cabinets = Cabinets;
     const auto count = static_cast<int32_t>(cabinets.size());
+    const TWorkersPause pause(deps_.Project);
     for (int32_t k = 0; k < count; k += GroupSize) {
         TGenericDSPProcess* p = newProcess();
         std::string label;

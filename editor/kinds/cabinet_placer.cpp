@@ -54,7 +54,9 @@ bool TCabinetKind::ModelChosen(TObject* Target, int32_t ModelTag) {
     if (cabinet == nullptr) {
         return false;
     }
-    // The cabinet whose panel opened the menu, then every selected loose cabinet.
+    // The cabinet whose panel opened the menu, then every selected loose cabinet; the workers stop
+    // once for all of them, not once per cabinet.
+    const TWorkersPause pause(svc_.Project);
     ChangeCabinetModel(*cabinet, ModelTag);
     for (TObject* o : std::vector<TObject*>(svc_.Selection.Selected().Raw())) {
         if (TCabinet* selected = Cast(o)) {

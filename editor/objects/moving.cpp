@@ -531,6 +531,9 @@ void TMoving::ArrowKeyMove(TArrowKey Key) {
     const TPoint3D d = ArrowDisplacement(Key);
     std::vector<TQzControl3D*> placed;
     {
+        // One pause for the whole selection: each object's new place would otherwise stop every
+        // worker and start them again, once per object.
+        const TWorkersPause pause(d_.Project);
         const THitPointsHeld held(d_.Project);
         for (TObject* o : selection) {
             auto* obj = dynamic_cast<TQzControl3D*>(o);
@@ -573,14 +576,18 @@ void TMoving::MoveAndRotate(const std::vector<TObject*>& Objects, const TPoint3D
     }
     const TMoveAndRotate m{Offset, Rotation, box.Center()};
     std::vector<TQzControl3D*> placed;
-    for (TObject* o : Objects) {
-        auto* obj = dynamic_cast<TQzControl3D*>(o);
-        TObjectKind* kind = d_.Kinds.KindOf(o);
-        if (obj == nullptr || kind == nullptr || obj->IsLocked()) {
-            continue;
+    {
+        // One pause for all of them, as for a move by the arrow keys.
+        const TWorkersPause pause(d_.Project);
+        for (TObject* o : Objects) {
+            auto* obj = dynamic_cast<TQzControl3D*>(o);
+            TObjectKind* kind = d_.Kinds.KindOf(o);
+            if (obj == nullptr || kind == nullptr || obj->IsLocked()) {
+                continue;
+            }
+            kind->MoveAndRotate(*obj, m);
+            placed.push_back(obj);
         }
-        kind->MoveAndRotate(*obj, m);
-        placed.push_back(obj);
     }
     d_.Project.RecalcHitPoints();
     d_.Events.PlacementChanged.Raise(placed);

@@ -74,21 +74,24 @@ TSceneObjects::THold::THold(TSceneObjects& Objects, TAcousticProject* Project, s
     }
     IProgressBar* bar = Project->ProgressBar();
     objects_.progressOf_ = Project;
+    objects_.bar_ = bar;
+    objects_.label_ = Project->StatusLabel();
     objects_.valueBefore_ = bar->Value();
     objects_.count_ = Count;
     objects_.done_ = 0;
+    // The bar and the status line are the command's while the hold lasts: what else reports on them
+    // meanwhile (a kind counting the project's cabinets as it adds or removes one, a clear, the
+    // colouring of no zone as an open takes its settings and its end of words) would show instead of
+    // the command's progress and its words.
+    Project->SetProgressBar(nullptr);
+    Project->SetStatusLabel(nullptr);
     bar->SetMax(static_cast<double>(Count));
     bar->SetValue(0);
 }
 
 void TSceneObjects::stepDone() {
-    if (progressOf_ == nullptr) {
-        return;
-    }
-    if (IProgressBar* bar = progressOf_->ProgressBar()) {
-        // (The kinds set the bar's maximum to the project's cabinets as they add or remove one.)
-        bar->SetMax(static_cast<double>(count_));
-        bar->SetValue(static_cast<double>(++done_));
+    if (bar_ != nullptr) {
+        bar_->SetValue(static_cast<double>(++done_));
     }
 }
 
@@ -97,10 +100,11 @@ TSceneObjects::THold::~THold() {
         return;
     }
     if (TAcousticProject* project = std::exchange(objects_.progressOf_, nullptr)) {
-        if (IProgressBar* bar = project->ProgressBar()) {
-            bar->SetMax(project->TotalCabinets());
-            bar->SetValue(objects_.valueBefore_);
-        }
+        IProgressBar* bar = std::exchange(objects_.bar_, nullptr);
+        project->SetProgressBar(bar);
+        project->SetStatusLabel(std::exchange(objects_.label_, nullptr));
+        bar->SetMax(project->TotalCabinets());
+        bar->SetValue(objects_.valueBefore_);
     }
     const std::vector<TObjectKind*> kinds = std::move(objects_.unsorted_);
     objects_.unsorted_.clear();

@@ -19,6 +19,8 @@
 namespace vendrel {
 
 class TAcousticProject;
+class IProgressBar;
+class IStatusLabel;
 class TKindRegistry;
 class TObjectKind;
 class TQzControl3D;
@@ -66,8 +68,9 @@ public:
     // asked for meanwhile is re-stacked once, when the outermost hold ends, not once per object. With
     // the project and the count of objects the command adds or removes, each panel made or freed
     // meanwhile moves the project's progress bar on (the bar draws itself while the command lasts
-    // long); at the hold's end the bar counts the project's cabinets again, at the value it had, for
-    // the calculation's workers count on it.
+    // long), and nothing else sets the bar or the project's status words meanwhile; at the hold's end
+    // the bar counts the project's cabinets again, at the value it had, for the calculation's workers
+    // count on it.
     class THold {
     public:
         explicit THold(TSceneObjects& Objects, TAcousticProject* Project = nullptr, size_t Count = 0);
@@ -94,6 +97,8 @@ private:
     int held_ = 0;
     std::vector<TObjectKind*> unsorted_;     // kinds whose rows wait for the hold's end
     TAcousticProject* progressOf_ = nullptr; // the outermost hold's project, whose bar shows its progress
+    IProgressBar* bar_ = nullptr;            // that bar and the project's status line, taken from the
+    IStatusLabel* label_ = nullptr;          // project while the hold lasts
     double valueBefore_ = 0;                 // the bar's value before the hold
     size_t count_ = 0;                       // the panels the hold expects made or freed, and those done
     size_t done_ = 0;

@@ -181,6 +181,16 @@ std::vector<std::span<const float>> TDistributionChart::countedLevels() const {
     if (project_.NMappingZones() == 0) {
         return {};
     }
+    // The selected zones are zones of the project: while none of these holds levels (the maps out of
+    // date, as they are for each object of a moved selection in turn), none of those does either, and
+    // the selection, which may hold hundreds of objects, is not walked.
+    std::vector<const TMappingZone*> zones;
+    for (const auto& zone : project_.MappingZones()) {
+        zones.push_back(zone.get());
+    }
+    if (SummedZoneLevels(zones).empty()) {
+        return {};
+    }
     return SummedZoneLevels(DistributionZones(project_, selection_));
 }
 

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -844,6 +845,42 @@ TEST_F(DocumentsWindow, AProjectOfEveryKindIsDrawnListedAndSavedWithoutItsMark) 
     EXPECT_TRUE(dialogs.requests.empty());
     EXPECT_NE(title().back(), '*');
     EXPECT_FALSE(main()->AcousticProject()->IsProjectModified());
+
+    // Opened again from the recent files over itself, the project shows the open's progress at every
+    // turn the open gives the window: the status line names the file, and the bar, counting the objects
+    // that go and those that come, moves on and never back (a clear, the colouring of no zone as the
+    // settings are taken and each kind counting its cabinets emptied the line and the bar).
+    auto* bar = main()->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
+    ASSERT_NE(bar, nullptr);
+    struct Shown {
+        std::string text;
+        int value, maximum;
+    };
+    std::vector<Shown> turns;
+    std::function<void()> watch = [&] {
+        if (ed.State.IsOpeningProject) {
+            turns.push_back({main()->StatusLabel()->text().toStdString(), bar->value(), bar->maximum()});
+        }
+        QTimer::singleShot(0, main(), watch);
+    };
+    QTimer::singleShot(0, main(), watch);
+    QCoreApplication::processEvents();
+    clickMainMenu(QStringLiteral("&File"),
+                  {QStringLiteral("Open Recent"), main()->ReOpenItem()->actions().front()->text()});
+    ASSERT_FALSE(turns.empty());
+    const int objects = turns.front().maximum;
+    int before = 0, within = 0;
+    for (const Shown& t : turns) {
+        SCOPED_TRACE(std::to_string(t.value) + " of " + std::to_string(t.maximum));
+        EXPECT_EQ(t.text, "Opening File: " + hall.string());
+        if (t.maximum != objects) {
+            continue; // the objects are in: the bar counts the cabinets a render reports on (8 here)
+        }
+        EXPECT_GE(t.value, before);
+        before = t.value;
+        within += t.value > 0 && t.value < objects ? 1 : 0;
+    }
+    EXPECT_GE(within, 1);
 }
 
 // A project cleared by File > New gives back what the window held for it: the rows of its objects'

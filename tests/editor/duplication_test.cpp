@@ -929,10 +929,12 @@ TEST_F(Copies, EscCancelsAPasteAndAPasteOfRemovedSourcesMakesNothing) {
 }
 
 // A project of every kind loses one kind after another; after each removal the rest is copied, pasted,
-// dropped by a click, saved and opened again, with the points' workers running. Each removal, paste and
-// release stops the workers once, however many objects it touches (once per object, the user-interface
-// thread waited for every worker again and again: with many points the release seemed to hang).
-TEST_F(Copies, EveryKindRemovedInTurnLeavesTheRestCopiedPastedSavedAndReopened) {
+// dropped by a click, moved, saved and opened again, with the points' workers running. Each removal,
+// paste, release, move (an arrow key, typed offsets) and process assigned to the selection stops the
+// workers once, however many objects it touches (once per object, the user-interface thread waited
+// for every worker again and again: with many points the release seemed to hang, and an arrow key
+// froze the window for a second with a stadium's cabinets selected).
+TEST_F(Copies, EveryKindRemovedInTurnLeavesTheRestCopiedPastedMovedSavedAndReopened) {
     const std::filesystem::path file = openEveryKind();
     ed.Locking.UnlockAllAction.Execute();
     project.SetContinuousRender(true);
@@ -997,6 +999,37 @@ TEST_F(Copies, EveryKindRemovedInTurnLeavesTheRestCopiedPastedSavedAndReopened) 
         EXPECT_EQ(pauses(), 1u);
         expectReleased();
         EXPECT_EQ(counts(), doubled);
+
+        std::vector<TObject*> everything;
+        for (const Kind& k : kinds) {
+            const std::vector<TObject*> objects = k.objects();
+            everything.insert(everything.end(), objects.begin(), objects.end());
+        }
+        selectOnly(everything);
+        const auto moved = [&](const char* How, const std::function<void()>& Move) {
+            SCOPED_TRACE(How);
+            std::vector<TPoint3D> places;
+            for (TObject* o : everything) {
+                places.push_back(dynamic_cast<TQzControl3D&>(*o).Position());
+            }
+            waits.Clear();
+            Move();
+            EXPECT_EQ(pauses(), everything.empty() ? 0u : 1u); // nothing left to move: nothing stops
+            size_t still = 0;
+            for (size_t i = 0; i < everything.size(); ++i) {
+                still += dynamic_cast<TQzControl3D&>(*everything[i]).Position() == places[i] ? 1 : 0;
+            }
+            EXPECT_EQ(still, 0u);
+        };
+        moved("the key Right", [&] { EXPECT_TRUE(ed.Keys.MainFormKeyDown(39, 0, {}, false)); });
+        moved("Move / Rotate", [&] {
+            ed.Selection.ApplyOfssetAction.Execute();
+            ed.OffsetsDialog.Text(TOffsetField::XCabOffset) = "1.000";
+            ed.OffsetsDialog.Ok();
+        });
+        waits.Clear();
+        ed.Processes.AssignDSPProcessToSelection(project.DSPProcessList().front().get());
+        EXPECT_EQ(pauses(), 1u);
         f.ui.Pump();
         ASSERT_TRUE(docs->SaveProjectFile(file.string()));
         ASSERT_TRUE(docs->LoadProjectFile(file.string()));
