@@ -384,16 +384,22 @@ void TDuplication::PasteActionExecute() {
     if (d_.Insertion.IsInsertigInViewPort3D()) {
         d_.Insertion.EndInsertionInViewPort3D();
     }
+    d_.State.IsPasting = true;
+    pastePlaneValid_ = false;
+    d_.Insertion.CheckIfAddingOnInvisibleLayer();
+    placeCopiesOf(clipboard_.Raw());
+}
+
+void TDuplication::placeCopiesOf(const std::vector<TObject*>& Sources) {
     TEditorState& st = d_.State;
     st.IsPasting = true;
     pastePlaneValid_ = false;
-    d_.Insertion.CheckIfAddingOnInvisibleLayer();
     d_.HitTests.SetInputPlanesHitTest(true);
     TAcousticProject& project = d_.Project;
     project.SetDontSumAllMaps(true);
     project.SetDontCalcMICS(true);
     st.DisableOnChange = true;
-    CreateDuplicationObjects(clipboard_.Raw());
+    CreateDuplicationObjects(Sources);
     if (d_.Selection.Selected().IsEmpty()) {
         // Every copied object is gone: nothing to move (the release ends the paste).
         return;
@@ -512,7 +518,9 @@ bool TDuplication::rayThrough(const TPointF& At, TPoint3D& Pos, TPoint3D& Dir) c
 
 void TDuplication::followPointer(const TPoint3D& RayPos, const TPoint3D& RayDir) {
     TEditorState& st = d_.State;
-    if (copied_) {
+    // Recorded once something was copied, and whenever copies are placed (an Alt-drag's, shown into a
+    // hidden active layer, follow the pointer with nothing copied).
+    if (copied_ || st.IsPasting) {
         moveRayDir_ = {RayDir, 0};
         moveRayPos_ = {RayPos, 1};
     }
@@ -686,12 +694,7 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
         d_.Insertion.EndInsertionInViewPort3D();
     }
     if (!altDrag_ && d_.Layers.SelectedLayer != nullptr && !d_.Layers.SelectedLayer->Visible()) {
-        // The copies would go into a hidden layer: the question every copying command asks comes
-        // first. Its box takes the pointer, and the button is let go to answer it: this press copies
-        // nothing, and the next Alt-drag copies into the layer as the answer left it (a layer kept
-        // hidden is asked about again, as copies into it would not be seen).
-        d_.ObjectMouse.SetClicked(nullptr);
-        d_.Insertion.CheckIfAddingOnInvisibleLayer();
+        altDragOntoHiddenLayer();
         return;
     }
     altDrag_ = true;
@@ -725,6 +728,32 @@ void TDuplication::AltDragDuplicate(TControl3D* Sender, TShiftState Shift, float
         d_.Moving.BeginDragSelection(pressPos, pressDir, altGrabbed_);
     }
     altDragStep(Sender->LocalToAbsolute3D(RayPos), Sender->LocalToAbsoluteDirection(RayDir));
+}
+
+void TDuplication::altDragOntoHiddenLayer() {
+    // The question every copying command asks comes first. Its box takes the pointer, and with it the
+    // button's release (or the button is let go to answer it): the drag cannot carry copies any more.
+    d_.ObjectMouse.SetClicked(nullptr);
+    d_.Insertion.CheckIfAddingOnInvisibleLayer();
+    TUIText& status = d_.PanelSwitching.StatusLabel;
+    const TQzLayer* layer = d_.Layers.SelectedLayer;
+    if (layer != nullptr && !layer->Visible()) {
+        // Copies into a layer kept hidden would not be seen: none are made, and the next Alt-drag asks
+        // again.
+        status.SetText("Not copied: the active layer stays hidden.");
+        return;
+    }
+    // Shown, the layer takes the copies as a paste places them: they follow the pointer from where it is
+    // now, a click (or the release of a button still held) drops them, Esc takes them back. Showing the
+    // layer took its own members out of the selection: the rest is copied.
+    if (d_.Selection.Selected().IsEmpty()) {
+        return;
+    }
+    placeCopiesOf(d_.Selection.Selected().Raw());
+    if (d_.State.IsPasting) {
+        placingNote_ = "Active layer shown: click drops the copies, Esc takes them back.";
+        status.SetText(placingNote_);
+    }
 }
 
 void TDuplication::altDragStep(const TPoint3D& RayPos, const TPoint3D& RayDir) {
@@ -876,6 +905,12 @@ void TDuplication::endGesture() {
         d_.HitTests.SetInputPlanesHitTest(false);
     }
     d_.Cursor.Set(crDefault);
+    // What the status line said of the copies being placed no longer holds once they are down or gone.
+    TUIText& status = d_.PanelSwitching.StatusLabel;
+    if (!placingNote_.empty() && status.Text() == placingNote_) {
+        status.SetText(d_.PanelSwitching.SelectionSummary());
+    }
+    placingNote_.clear();
     d_.Events.GestureEnded.Raise();
 }
 

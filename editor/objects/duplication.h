@@ -16,6 +16,11 @@
 // they were. A pending insertion ends as a paste or an Alt-drag begins. In the 3D view a paste's copies
 // land as a drag of the first of them would (objects/moving.h), and never below the floor the pointer is
 // on.
+//
+// Every copying command asks first whether to show a hidden active layer. An Alt-drag asks at its first
+// move, and the box takes the button's release with the pointer: answered Yes, its copies are placed as
+// a paste's (they follow the pointer, a click drops them, Esc takes them back); answered No, nothing is
+// copied. The status line says which.
 
 #include "editor/base/editor_state.h"
 #include "editor/base/events.h"
@@ -184,6 +189,12 @@ private:
     void underPointerAgain();
     // The pasted copies put under the mouse in the current view, as the paste puts them first.
     void jumpUnderPointer();
+    // Copies of Sources made in place and placed as a paste's: they follow the pointer until a click
+    // drops them. The question about a hidden active layer has been asked.
+    void placeCopiesOf(const std::vector<TObject*>& Sources);
+    // An Alt-drag's first move while the active layer is hidden: the question asked, the copies placed
+    // as a paste's into the layer shown, none into a layer kept hidden; the status line says which.
+    void altDragOntoHiddenLayer();
     // The Alt-drag's copies moved as a drag of the copy that leads them along the ray (scene
     // coordinates).
     void altDragStep(const TPoint3D& RayPos, const TPoint3D& RayDir);
@@ -217,6 +228,8 @@ private:
     bool creating_ = false;      // copies are being made
     bool altDrag_ = false;       // an Alt-drag moves its copies
     bool altCopiesMade_ = false; // its copies are made
+    // What the status line was told of the copies being placed, taken back at the gesture's end.
+    std::string placingNote_;
     // The position offset (scene axes, metres) of the last offset duplication, which Ctrl+D repeats.
     TPoint3D repeatedOffset_{0, 0, 0};
     // The copies the last offset duplication made, those that exist (a removal takes them out); empty

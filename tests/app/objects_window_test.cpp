@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -2289,11 +2290,13 @@ TEST_F(ObjectsWindow, CtrlKMovesTheSelectionIntoANewLayerAlsoWithTheBaseLayerAlo
     QTRY_COMPARE(main()->LayerListWidget()->TopFrame()->LayerNameLabel->text(), QStringLiteral("Layer 1"));
 }
 
-// An Alt-drag while the active layer is hidden asks, as Ctrl+V and Ctrl+D ask, whether to show it: the
-// box takes the pointer, so that press copies nothing. No leaves the layer hidden; Yes shows it as its
-// box does (its zone is drawn again and takes part in the calculation, the heading's box is ticked), and
-// the next Alt-drag copies into it.
-TEST_F(ObjectsWindow, AnAltDragOntoAHiddenActiveLayerAsksToShowItFirst) {
+// An Alt-drag while the active layer is hidden asks, as Ctrl+V and Ctrl+D ask, whether to show it. The
+// box takes the pointer in the middle of the drag: the user lets the button go to answer with the mouse
+// (the release goes to the box, never to the view), or answers with the keyboard and still holds it.
+// Yes shows the layer as its box does (its zone drawn again, the heading's box ticked) and the drag's
+// copy follows the pointer into it until a click, or the release of the button still held, drops it
+// there. No leaves the layer hidden and copies nothing; the status line says which.
+TEST_F(ObjectsWindow, AnAltDragOntoAHiddenActiveLayerAsksToShowItAndCopiesAsAnswered) {
     ASSERT_TRUE(startWithCabinet());
     project().SetContinuousRender(false);
     TLayers& layers = editor().Layers;
@@ -2308,43 +2311,100 @@ TEST_F(ObjectsWindow, AnAltDragOntoAHiddenActiveLayerAsksToShowItFirst) {
     TCabinet* a = editor().Kinds.Get<TCabinetKind>()->AddNewCabinet(
         {.ModelName = "SP12", .Position = centre + TPoint3D(6, -1, 0), .Layer = layers.GlobalLayer});
     ASSERT_NE(a, nullptr);
+    const TPoint3D source = a->Position();
     const QColor noMap = QColor::fromRgba(zone.NoMapColor());
     const auto zoneShown = [&] { return drawnAt(centre, noMap); };
     ASSERT_TRUE(gl()->IsReady());
-    QTRY_VERIFY(zoneShown());
-    QTest::mouseClick(list->TopFrame()->ViewCheckBox, Qt::LeftButton);
-    ASSERT_FALSE(layer->Visible());
-    QTRY_VERIFY(!zoneShown());
-
-    // Where the cabinet is drawn now (a camera that tracks the selection went to it).
-    const auto dragCabinet = [&] {
-        const QPoint at = screenOf(a->Position());
-        dragWith(Qt::AltModifier, at, at + QPoint(60, 40));
-    };
+    QLabel* status = main()->StatusLabel();
     const std::string question = "Active Layer is not visible.\r\n\r\nDo you want to do it visible?";
-    boxes.shown.clear();
-    boxes.answers = {TModalResult::mrNo};
-    dragCabinet();
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, question);
-    EXPECT_EQ(project().NCabinets(), 1);
-    EXPECT_FALSE(layer->Visible());
-    EXPECT_FALSE(editor().Duplication.AltDragUnderWay());
 
-    boxes.answers = {TModalResult::mrYes};
-    dragCabinet();
-    ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(project().NCabinets(), 1) << "the press the box took copied";
-    EXPECT_TRUE(layer->Visible());
-    EXPECT_TRUE(zone.Active());
-    EXPECT_EQ(zone.MapState(), TCalcState::qzaNeedsCalculate);
-    QTRY_VERIFY(list->TopFrame()->ViewCheckBox->isChecked());
-    QTRY_VERIFY(zoneShown());
+    struct Case {
+        const char* name;
+        TModalResult answer;
+        bool letGoToAnswer; // the button's release comes while the box is up
+    };
+    const Case cases[] = {
+        {"No", TModalResult::mrNo, true},
+        {"Yes, the button let go to answer", TModalResult::mrYes, true},
+        {"Yes, the button still held", TModalResult::mrYes, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (layer->Visible()) {
+            QTest::mouseClick(list->TopFrame()->ViewCheckBox, Qt::LeftButton);
+        }
+        ASSERT_FALSE(layer->Visible());
+        QTRY_VERIFY(!zoneShown());
+        click(a->Position());
+        ASSERT_EQ(selection(), std::vector<TObject*>{a});
+        const int cabinets = project().NCabinets();
+        const size_t asked = boxes.shown.size();
 
-    dragCabinet();
-    EXPECT_EQ(boxes.shown.size(), 2u);
-    ASSERT_EQ(project().NCabinets(), 2);
-    EXPECT_EQ(project().Cabinets()[1]->MyLayer(), layer);
+        // Where the cabinet is drawn now (a camera that tracks the selection went to it).
+        const QPoint at = screenOf(a->Position());
+        const QPoint moved = at + QPoint(12, 8); // past the drag distance
+        const QPoint drop = at + QPoint(60, 40);
+        boxes.answers = {c.answer};
+        boxes.whileShown = [&](QMessageBox&) {
+            if (c.letGoToAnswer) {
+                // Through the window system, as the X server sends it: the box keeps it from the view.
+                QTest::mouseRelease(main()->windowHandle(), Qt::LeftButton, Qt::AltModifier,
+                                    gl()->mapTo(main(), moved));
+            }
+        };
+        QTest::mousePress(gl(), Qt::LeftButton, Qt::AltModifier, at);
+        QMouseEvent first(QEvent::MouseMove, moved, gl()->mapToGlobal(moved), Qt::NoButton, Qt::LeftButton,
+                          Qt::AltModifier);
+        QCoreApplication::sendEvent(gl(), &first);
+        boxes.whileShown = nullptr;
+        ASSERT_EQ(boxes.shown.size(), asked + 1);
+        EXPECT_EQ(boxes.shown.back().text, question);
+
+        if (c.answer == TModalResult::mrNo) {
+            EXPECT_EQ(status->text().toStdString(), "Not copied: the active layer stays hidden.");
+            EXPECT_FALSE(layer->Visible());
+            moveTo(drop);
+            QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, drop);
+            EXPECT_EQ(project().NCabinets(), cabinets);
+            EXPECT_FALSE(list->TopFrame()->ViewCheckBox->isChecked());
+            continue;
+        }
+        EXPECT_TRUE(layer->Visible());
+        EXPECT_TRUE(zone.Active());
+        EXPECT_EQ(zone.MapState(), TCalcState::qzaNeedsCalculate);
+        QTRY_VERIFY(list->TopFrame()->ViewCheckBox->isChecked());
+        QTRY_VERIFY(zoneShown());
+        ASSERT_EQ(project().NCabinets(), cabinets + 1) << "the drag's copy follows the pointer";
+        TCabinet* copy = project().Cabinets().back().get();
+        const auto drawnCentre = [&] { return editor().Kinds.KindOf(copy)->Bounds(*copy).Center(); };
+        if (c.letGoToAnswer) {
+            EXPECT_EQ(status->text().toStdString(),
+                      "Active layer shown: click drops the copies, Esc takes them back.");
+            moveTo(drop);
+        } else {
+            QMouseEvent held(QEvent::MouseMove, drop, gl()->mapToGlobal(drop), Qt::NoButton, Qt::LeftButton,
+                             Qt::AltModifier);
+            QCoreApplication::sendEvent(gl(), &held);
+        }
+        // The copy is drawn under the pointer.
+        const TPoint3D under = drawnCentre();
+        EXPECT_LE((screenOf(under) - drop).manhattanLength(), 4);
+        if (c.letGoToAnswer) {
+            QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, drop);
+        } else {
+            QTest::mouseRelease(gl(), Qt::LeftButton, Qt::AltModifier, drop);
+        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(project().NCabinets(), cabinets + 1);
+        // Dropped where it was drawn under the pointer, into the shown layer, its row saying so; the
+        // source where it was.
+        EXPECT_NEAR(drawnCentre().Distance(under), 0.0f, 1e-3f);
+        ASSERT_NE(rowOf(*copy), nullptr);
+        EXPECT_EQ(rowOf(*copy)->LayerNameLabel()->text(), QStringLiteral("Layer 1"));
+        EXPECT_EQ(copy->MyLayer(), layer);
+        EXPECT_NEAR(a->Position().Distance(source), 0.0f, 1e-4f);
+        EXPECT_EQ(status->text().toStdString(), "1 Objects Selected, 1 Cabinets");
+    }
 }
 
 // Ctrl+D asks for its offsets once and repeats them on the copies. Once the selection is more than those

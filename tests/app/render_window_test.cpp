@@ -314,6 +314,76 @@ TEST_F(RenderWindow, RenderWithoutAZoneDoesNothingAndEscAbortsARunningRender) {
     EXPECT_NE(zone.MapMaterial()->Material().Texture, texture);
 }
 
+// Esc stops a running render wherever the keyboard focus is in the main window: a panel's field being
+// typed in, a list, the view, the page tabs, or where a click on Render leaves it (the Render button
+// takes no focus itself). In the preferences, a dialog left open beside the window, Esc only closes the
+// dialog and the render goes on to its maps. The keys come through the window system, as the X server
+// sends them, each handled before the event loop runs again.
+TEST_F(RenderWindow, EscStopsARunningRenderWhereverTheFocusIsInTheMainWindow) {
+    startWithModel();
+    QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("AddSurfaceButton")), Qt::LeftButton);
+    ASSERT_EQ(project().NMappingZones(), 1);
+    addCabinet({0, -6, 0});
+    // What the map bar shows of a running render: "Rendering..." under the button and the indicator.
+    const auto rendering = [&] {
+        return bar().RenderingIndicator()->isVisible() && bar().RenderBLabel()->isVisible() &&
+               bar().RenderBLabel()->text() == QStringLiteral("Rendering...");
+    };
+    const auto stopped = [&] {
+        bool done = project().AllMapsThread().Stopped();
+        project().ForEachCabinet([&](TCabinet& c) { done = done && !c.MapThreadActive(); });
+        return done;
+    };
+    // The new zone's panel, shown on its page.
+    QLineEdit* name = nullptr;
+    ASSERT_TRUE(testing::ProcessEventsUntil(
+        [&] {
+            name = main()->findChild<QLineEdit*>(QStringLiteral("ZoneNameEdit"));
+            return name != nullptr && name->isVisible();
+        },
+        10000));
+    struct Case {
+        const char* name;
+        QWidget* focus; // null: where the click on Render put it
+    };
+    const Case cases[] = {
+        {"a panel's field being typed in", name},
+        {"the zones' list", main()->findChild<QWidget*>(QStringLiteral("ZonesListBox"))},
+        {"the view", gl()},
+        {"the page tabs", main()->MainTabControl()->tabBar()},
+        {"the Render button clicked", nullptr},
+    };
+    // The results are delivered through the event loop, which does not run from the click on Render
+    // until the key has been handled: the render is running when the key comes.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseClick(bar().RenderB(), Qt::LeftButton);
+        ASSERT_TRUE(rendering());
+        if (c.focus != nullptr) {
+            c.focus->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), c.focus);
+            if (c.focus == name) {
+                QTest::keyClicks(name, QStringLiteral("x"));
+            }
+        }
+        QTest::keyClick(main()->windowHandle(), Qt::Key_Escape);
+        EXPECT_FALSE(bar().RenderingIndicator()->isVisible());
+        EXPECT_FALSE(bar().RenderBLabel()->isVisible());
+        EXPECT_EQ(bar().RenderB()->property("imageIndex").toInt(), 42); // a render is needed
+        QTRY_VERIFY_WITH_TIMEOUT(stopped(), 30000);
+    }
+
+    QTest::mouseClick(main()->OptionsButton(), Qt::LeftButton);
+    TOptionsForm* options = main()->OptionsForm();
+    ASSERT_TRUE(testing::ProcessEventsUntil([options] { return options->isVisible(); }, 10000));
+    QTest::mouseClick(bar().RenderB(), Qt::LeftButton);
+    ASSERT_TRUE(rendering());
+    QTest::keyClick(options->windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(options->isVisible());
+    // The key reached the dialog while the render ran; the render ends with its maps (green).
+    EXPECT_TRUE(waitCalculated()) << "Esc in the preferences stopped the render";
+}
+
 // An empty project's progress is an empty bar, never Qt's endless busy bar; a value stays within the
 // maximum and a finished render fills the bar.
 TEST_F(RenderWindow, TheProgressBarIsNeverBusyAndAFinishedRenderFillsIt) {
