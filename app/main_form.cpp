@@ -518,7 +518,7 @@ void TMainForm::FormActivate() {
         editor_->Colors.DrawPaletteAxis(3, 22);
         viewport()->GLView()->setFocus();
         project_->SetMemInitial(OwnWorkingSetMB() - 33.0);
-        ShowMemoryInfo();
+        showMemoryInfoNow();
         // The project the program starts with is a new project: what it holds now is no edit.
         documents_->KeepAsSaved();
         // The project named on the command line.
@@ -528,7 +528,7 @@ void TMainForm::FormActivate() {
         announceSessionEndBackup();
         return;
     }
-    ShowMemoryInfo();
+    showMemoryInfoNow();
     RectModified()->setVisible(project_->IsProjectModified());
     DrawCaption();
     commands_.DumpLogMenuItem.SetEnabled(fs::exists(fs::path(appDataPath_) / kDumpLogName));
@@ -987,6 +987,22 @@ void TMainForm::UpdatePosStepsUnits() {
 }
 
 void TMainForm::ShowMemoryInfo() {
+    // A command that adds or removes objects by the hundred asks at each one; the figures walk every
+    // map's pages, so they are read once, when the command has given the window back.
+    if (memoryInfoPosted_) {
+        return;
+    }
+    memoryInfoPosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            memoryInfoPosted_ = false;
+            showMemoryInfoNow();
+        },
+        Qt::QueuedConnection);
+}
+
+void TMainForm::showMemoryInfoNow() {
     TAcousticProject& p = *project_;
     if (p.IsCheckingMemory()) {
         return;

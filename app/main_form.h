@@ -281,6 +281,7 @@ private:
     void wirePreferences();
     // A backup that the end of the last session saved is named in the status line, once.
     void announceSessionEndBackup();
+    void showMemoryInfoNow();
     // The closing's write of the settings (also at the end of the session); the file is written and the
     // settings object let go.
     void writeClosingSettings();
@@ -301,6 +302,7 @@ private:
     TAboutForm& about_;
     IDispatcher* dispatcher_;
     bool firstActivation_ = true;
+    bool memoryInfoPosted_ = false;
     bool settingsRead_ = false;
     TScreenFit screenFit_{*this};
     bool closed_ = false;

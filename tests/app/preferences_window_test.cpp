@@ -566,7 +566,9 @@ TEST_F(PreferencesWindow, UnitsMemoryAndTheDeveloperTools) {
     // 0.15 GB left for the maps.
     project().SetMemMinGuaranteed(8192.0 - 0.15 * 1024.0);
     main()->ShowMemoryInfo();
-    EXPECT_EQ(form()->MemAvailableLabel()->text(), QStringLiteral("0.150 Gb"));
+    EXPECT_TRUE(testing::ProcessEventsUntil(
+        [this] { return form()->MemAvailableLabel()->text() == QStringLiteral("0.150 Gb"); }, 5000))
+        << form()->MemAvailableLabel()->text().toStdString();
     EXPECT_NE(form()->MemAvailableLabel()->styleSheet().indexOf(QStringLiteral("#ff6060")), -1);
     EXPECT_EQ(field<QLabel>("MemInstalledLabel")->text(), QStringLiteral("16.0 Gb"));
 
