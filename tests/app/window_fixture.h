@@ -292,9 +292,11 @@ protected:
             GTEST_SKIP() << "needs an X server, platform is "
                          << QGuiApplication::platformName().toStdString();
         }
+        // A parameterised test's name holds '/': the folder is one level, so the tear-down leaves nothing.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
         root = std::filesystem::temp_directory_path() /
-               ("vendrel_window_" + std::to_string(getpid()) + "_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("vendrel_window_" + std::to_string(getpid()) + "_" + name);
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "home");
         qputenv("HOME", QByteArray::fromStdString((root / "home").string()));
