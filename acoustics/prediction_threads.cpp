@@ -77,7 +77,11 @@ TWorkerThread& TCabinet::MapThread() {
         FMapThread->OnRun = [this](TWorkerThread& t) { FMapThreadRun(&t); };
         FMapThread->OnStopped = [this](TWorkerThread& t) { CabinetMapThreadStopped(&t); };
         // A pass waiting for its turn leaves at once.
-        FMapThread->OnCancel = [this](TWorkerThread&) { FMyAcousticProject->wakeCabinetPasses(); };
+        FMapThread->OnCancel = [this](TWorkerThread&) {
+            if (!FMyAcousticProject->cancelsBatched_.load()) {
+                FMyAcousticProject->wakeCabinetPasses();
+            }
+        };
         FMapThread->OnException = [this](TWorkerThread&, const std::string& message) {
             // The run failed inside the kernel: the cabinet must not stay "calculating", or the
             // summation would wait for it until its time limit.
@@ -425,6 +429,21 @@ void TAcousticProject::SetInteractiveEdit(bool Value) {
     if (interactiveEdit_.exchange(Value) && !Value) {
         wakeCabinetPasses(); // more passes may compute at once now
     }
+}
+
+void TAcousticProject::cancelCabinetPasses() {
+    struct Batch {
+        std::atomic<bool>& batched;
+        explicit Batch(std::atomic<bool>& b) : batched(b) { batched = true; }
+        ~Batch() { batched = false; }
+    };
+    {
+        const Batch batch(cancelsBatched_);
+        for (TCabinet* cab : cabinetsOfProject_) {
+            cab->CancelForEdit();
+        }
+    }
+    wakeCabinetPasses();
 }
 
 void TAcousticProject::wakeCabinetPasses() {

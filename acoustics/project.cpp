@@ -73,9 +73,7 @@ void TAcousticProject::beginPause() {
     if (summing) {
         FAllMapsThread->Cancel();
     }
-    for (TCabinet* cab : cabinetsOfProject_) {
-        cab->CancelForEdit();
-    }
+    cancelCabinetPasses();
     for (TMicPoint* mic : pointsOfProject_) {
         mic->CancelForEdit();
     }

@@ -830,6 +830,9 @@ private:
     void leaveCabinetPass();
     // Wakes the passes waiting for their turn to look at their cancellation and the abort flag.
     void wakeCabinetPasses();
+    // Asks every cabinet's pass to leave, then wakes the waiting ones once: each cancel's own wake
+    // would rouse every waiting pass, once per cabinet (hundreds of threads, hundreds of times).
+    void cancelCabinetPasses();
 
     TLifetime lifetime_;
     int32_t pauseDepth_ = 0; // nesting of TWorkersPause (user-interface thread)
@@ -879,6 +882,7 @@ private:
     std::multiset<uint64_t> passesWaiting_; // their tickets; guarded by passTurnMutex_
     std::atomic<uint64_t> passTickets_{0};
     std::atomic<bool> interactiveEdit_{false};
+    std::atomic<bool> cancelsBatched_{false}; // cancelCabinetPasses wakes once at its end
 
     mutable std::mutex logMutex_;
     std::string lastLogString_;

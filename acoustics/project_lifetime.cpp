@@ -152,7 +152,7 @@ void TAcousticProject::FreeClass() {
     if (FAllMapsThread != nullptr) {
         FAllMapsThread->Cancel();
     }
-    ForEachCabinet([](TCabinet& cab) { cab.CancelForEdit(); });
+    cancelCabinetPasses();
     for (TMicPoint* mic : pointsOfProject_) {
         mic->CancelForEdit();
     }

@@ -36,6 +36,7 @@
 #include "acoustics/cabinet.h"
 #include "acoustics/line_array.h"
 #include "acoustics/mapping_zone.h"
+#include "acoustics/prediction_waits.h"
 #include "acoustics/project.h"
 #include "app/main_form.h"
 #include "app/program.h"
@@ -717,6 +718,35 @@ void ArrowMove(benchmark::State& state) {
     state.SetLabel("goal: under 500 ms at 512 over three zones");
 }
 
+// The arrow key held down: ten keys, each as soon as the window took the last, while the maps of the
+// moves before are being calculated. Per key.
+void ArrowHeld(benchmark::State& state) {
+    Window& w = window();
+    const int n = static_cast<int>(state.range(0));
+    const int zones = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        w.atCabinets(n, zones);
+        w.selectCabinets(0, n);
+        TStallWatch stalls;
+        TPredictionWaitTotals waits;
+        double total = 0;
+        {
+            const TScopedPredictionWaitHook hook(&waits);
+            for (int k = 0; k < 10; ++k) {
+                total += w.key(Qt::Key_Right);
+            }
+        }
+        countLargest(state, "pause_ms", 1000 * waits.Seconds(TPredictionWait::WorkersStopped) / 10);
+        countLargest(state, "pauses", static_cast<double>(waits.Count(TPredictionWait::WorkersStopped)));
+        state.SetIterationTime(total / 10);
+        w.count(state);
+        w.awaitMaps();
+        countLargest(state, "stall_ms", stalls.LongestMs());
+    }
+    Window::summarise(state);
+    state.SetLabel("per key");
+}
+
 void Report(benchmark::State& state) {
     Window& w = window();
     const int n = static_cast<int>(state.range(0));
@@ -757,6 +787,7 @@ BENCHMARK(ArrowMove)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
+BENCHMARK(ArrowHeld)->Args({512, 3})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(Report)->Arg(512)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 int main(int argc, char** argv) {
