@@ -62,8 +62,8 @@ void TWindowSettings::applyRendering() {
     if (const int32_t tag = s.RenderQualityTag(); tag != 0) {
         ed.Render.RenderItemClick(tag);
     }
-    // Continuous rendering is switched off at start; the setting records it.
-    ed.Render.ContinuousRenderItem.SetChecked(false);
+    // Continuous rendering as the user left it (off at the first start).
+    ed.Render.ContinuousRenderItem.SetChecked(s.ContinuousRender);
     ed.Render.ContinuousRenderItemClick();
     ed.Colors.PaletteItemClick(s.MappingColors);
     ed.Colors.ColorStepsComboBox.SetItemIndex(s.ColorSteps);

@@ -217,7 +217,7 @@ TEST_F(ProgramWindow, AnExceptionInAnEventIsLoggedReportedAndEndsTheProgram) {
 
 // The steps chosen in the view tools' selectors are the ones the next start shows, also on a first start
 // (whose file holds neither step); so are the colour steps chosen on the colour bar, also after a project
-// whose steps are none of the bar's was opened.
+// whose steps are none of the bar's was opened; and continuous rendering switched on.
 TEST_F(ProgramWindow, TheStepsChosenByClicksAreThereAfterExitAndRestart) {
     ASSERT_TRUE(start());
     const fs::path twoDecibels = root / "two dB steps.V3DPrj";
@@ -236,6 +236,11 @@ TEST_F(ProgramWindow, TheStepsChosenByClicksAreThereAfterExitAndRestart) {
     ASSERT_EQ(pos->currentText(), QStringLiteral("10 cm"));
     ASSERT_TRUE(main()->Documents()->LoadProjectFile(twoDecibels.string()));
     ASSERT_EQ(colours->currentIndex(), -1);
+    QAction* continuous = main()->findChild<QAction*>(QStringLiteral("ContinuousRenderItem"));
+    ASSERT_NE(continuous, nullptr);
+    ASSERT_FALSE(continuous->isChecked());
+    clickMainMenu(QStringLiteral("&Options"), {continuous->text()});
+    ASSERT_TRUE(main()->AcousticProject()->ContinuousRender());
     QAction* exit = main()->findChild<QAction*>(QStringLiteral("ExitAction"));
     ASSERT_NE(exit, nullptr);
     boxes.answers = {TModalResult::mrNo}; // a changed step marks the project: no save
@@ -250,6 +255,8 @@ TEST_F(ProgramWindow, TheStepsChosenByClicksAreThereAfterExitAndRestart) {
     EXPECT_EQ(rot->currentText().toStdString(), "45\u00BA");
     colours = main()->MapBar()->findChild<QComboBox*>(QStringLiteral("ColorStepsComboBox"));
     EXPECT_EQ(colours->currentText().toStdString(), "6 dB");
+    EXPECT_TRUE(main()->findChild<QAction*>(QStringLiteral("ContinuousRenderItem"))->isChecked());
+    EXPECT_TRUE(main()->AcousticProject()->ContinuousRender());
 }
 
 // What a window manager does about frames, as far as the program can see it: it tells which frame
