@@ -206,6 +206,36 @@ std::optional<double> readNumber(const std::string& Text, TNumberKind Kind) {
     return v;
 }
 
+// A decimal field's text of one to three digits, then the mark that the user's notation groups thousands
+// with (not its decimal separator) and three digits reads alike as decimals and as thousands: to a
+// German user "1.500" is 1500, to the field's one notation 1.5. The words that refuse it, naming both;
+// nothing for any other text.
+std::optional<std::string> ambiguousThousands(const std::string& Typed, const TNumberField& Field,
+                                              const TFormatSettings& Settings) {
+    if (Field.Kind != TNumberKind::Decimal) {
+        return std::nullopt;
+    }
+    const size_t from = !Typed.empty() && (Typed[0] == '+' || Typed[0] == '-') ? 1 : 0;
+    const std::string body = Typed.substr(from);
+    const size_t mark = body.find_first_of(".,");
+    // A thousands group never starts with a nought: "0.125" is read as decimals in every notation.
+    if (mark == std::string::npos || mark == 0 || mark > 3 || body.size() != mark + 4 || body[0] == '0' ||
+        body[mark] == Settings.DecimalSeparator ||
+        !std::all_of(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(mark), isDigit) ||
+        !std::all_of(body.begin() + static_cast<std::ptrdiff_t>(mark) + 1, body.end(), isDigit)) {
+        return std::nullopt;
+    }
+    const double sign = Typed[0] == '-' ? -1.0 : 1.0;
+    std::string digits = body;
+    digits.erase(mark, 1);
+    const double thousands = sign * std::stod(digits);
+    const double decimals = thousands / 1000.0;
+    const std::string small = PlainNumberText(decimals, Settings);
+    const std::string large = PlainNumberText(thousands, Settings);
+    return kNotChanged + "\"" + Typed + "\" reads as " + small + " or as " + large + ": type " + small +
+           " or " + large + ".";
+}
+
 } // namespace
 
 std::optional<double> ReadNumberText(const std::string& Text, TNumberKind Kind) {
@@ -216,6 +246,9 @@ std::optional<double> ReadNumberText(const std::string& Text, TNumberKind Kind) 
 TTypedNumber ReadTypedNumber(const std::string& Text, const TNumberField& Field,
                              const TFormatSettings& Settings) {
     const std::string typed = trimmed(Text);
+    if (std::optional<std::string> words = ambiguousThousands(typed, Field, Settings)) {
+        return {TNumberTaking::Refused, 0.0, std::move(*words)};
+    }
     const std::optional<double> read = readNumber(typed, Field.Kind);
     if (!read) {
         return {TNumberTaking::Refused, 0.0,

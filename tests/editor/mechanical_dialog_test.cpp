@@ -229,7 +229,9 @@ TEST_F(DialogFixture, TheCableBoxShowsTheWeightKept) {
         {"x", "2.50", 2.5, "Not changed: \"x\" is not a number."},
         {"5000", "1000.00", 1000.0, "\"5000\" lies above the largest value, 1000.00: 1000.00 was taken."},
         {"3,5", "3.50", 3.5, ""},
-        {"3,456", "3.46", 3.46, "\"3,456\" has more decimals than the field keeps: 3.46 was taken."},
+        // Read alike as thousands and as decimals with a '.' notation: refused, naming both.
+        {"3,456", "3.50", 3.5, "Not changed: \"3,456\" reads as 3.456 or as 3456: type 3.456 or 3456."},
+        {"3,4567", "3.46", 3.46, "\"3,4567\" has more decimals than the field keeps: 3.46 was taken."},
         // The sign is read, not dropped: the weight is held at its least with the reason.
         {"-0,25", "0.00", 0.0, "\"-0,25\" lies below the smallest value, 0.00: 0.00 was taken."},
         {"1 000,5", "1000.00", 1000.0,
