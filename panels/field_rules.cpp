@@ -71,7 +71,11 @@ TExitResult ExitField(const TFieldDescriptor& Field, const std::string& Text, do
                                ? ReadAngleEdit(Text, min, max, Field.Format, fallback, Settings)
                                : ReadFloatEdit(Text, min, max, Field.Format, fallback, Settings);
     // A text that is no number gives the field's own fallback, not the value it had: the words say so.
-    const std::string note = read.Refused && Field.Fallback ? FallbackReason(Text, read.Text) : read.Note;
+    const std::string note =
+        read.Refused && Field.Fallback
+            ? FallbackReason(Text, read.Text, PatternField(Field.Format, min, max, Field.ReadAsAngle),
+                             Settings)
+            : read.Note;
     if (!Field.AlwaysCommit && read.Text == FormatFloatPattern(Field.Format, current, Settings)) {
         return {read.Text, false, note};
     }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 namespace vendrel {
 
@@ -12,6 +13,9 @@ namespace {
 // How the words begin that refuse a text typed (the field keeps its value) or a key (it is not typed).
 const std::string kNotChanged = "Not changed: ";
 const std::string kNotTyped = "Not typed: ";
+
+// The right single quotation mark in UTF-8, which the Swiss notation groups thousands with.
+const std::string kRightQuote = "\xE2\x80\x99";
 
 // Numbers up to this size have room for four decimals in the fixed-point form the patterns round with.
 constexpr double kLargestPatterned = 1e14;
@@ -136,6 +140,9 @@ std::optional<double> readNumber(const std::string& Text, TNumberKind Kind) {
         } else if (text[i] == '\'') {
             mantissa += ' ';
             ++i;
+        } else if (text.compare(i, 3, kRightQuote) == 0) {
+            mantissa += ' '; // the Swiss notation's thousands separator as the system writes it
+            i += 3;
         } else if (const size_t blank = blankAt(text, i); blank > 0) {
             mantissa += ' ';
             i += blank;
@@ -208,10 +215,10 @@ std::optional<double> readNumber(const std::string& Text, TNumberKind Kind) {
 
 // A decimal field's text of one to three digits, then the mark that the user's notation groups thousands
 // with (not its decimal separator) and three digits reads alike as decimals and as thousands: to a
-// German user "1.500" is 1500, to the field's one notation 1.5. The words that refuse it, naming both;
+// German user "1.500" is 1500, to the field's one notation 1.5. Both readings as the user writes them;
 // nothing for any other text.
-std::optional<std::string> ambiguousThousands(const std::string& Typed, const TNumberField& Field,
-                                              const TFormatSettings& Settings) {
+std::optional<std::pair<std::string, std::string>>
+thousandsOrDecimals(const std::string& Typed, const TNumberField& Field, const TFormatSettings& Settings) {
     if (Field.Kind != TNumberKind::Decimal) {
         return std::nullopt;
     }
@@ -229,11 +236,8 @@ std::optional<std::string> ambiguousThousands(const std::string& Typed, const TN
     std::string digits = body;
     digits.erase(mark, 1);
     const double thousands = sign * std::stod(digits);
-    const double decimals = thousands / 1000.0;
-    const std::string small = PlainNumberText(decimals, Settings);
-    const std::string large = PlainNumberText(thousands, Settings);
-    return kNotChanged + "\"" + Typed + "\" reads as " + small + " or as " + large + ": type " + small +
-           " or " + large + ".";
+    return std::make_pair(PlainNumberText(thousands / 1000.0, Settings),
+                          PlainNumberText(thousands, Settings));
 }
 
 } // namespace
@@ -246,8 +250,11 @@ std::optional<double> ReadNumberText(const std::string& Text, TNumberKind Kind) 
 TTypedNumber ReadTypedNumber(const std::string& Text, const TNumberField& Field,
                              const TFormatSettings& Settings) {
     const std::string typed = trimmed(Text);
-    if (std::optional<std::string> words = ambiguousThousands(typed, Field, Settings)) {
-        return {TNumberTaking::Refused, 0.0, std::move(*words)};
+    if (const auto readings = thousandsOrDecimals(typed, Field, Settings)) {
+        const auto& [small, large] = *readings;
+        return {TNumberTaking::Refused, 0.0,
+                kNotChanged + "\"" + typed + "\" reads as " + small + " or as " + large + ": type " + small +
+                    " or " + large + "."};
     }
     const std::optional<double> read = readNumber(typed, Field.Kind);
     if (!read) {
@@ -292,8 +299,13 @@ std::string HeldReason(const std::string& Typed, const std::string& Held, bool K
     return Kept ? kNotChanged + typed + Held + " was kept." : typed + Held + " was taken.";
 }
 
-std::string FallbackReason(const std::string& Typed, const std::string& Fallback) {
+std::string FallbackReason(const std::string& Typed, const std::string& Fallback, const TNumberField& Field,
+                           const TFormatSettings& Settings) {
     const std::string typed = trimmed(Typed);
+    if (const auto readings = thousandsOrDecimals(typed, Field, Settings)) {
+        return "\"" + typed + "\" reads as " + readings->first + " or as " + readings->second + ": " +
+               Fallback + " was taken.";
+    }
     return (typed.empty() ? std::string("No number was typed") : "\"" + typed + "\" is not a number") + ": " +
            Fallback + " was taken.";
 }
@@ -306,6 +318,10 @@ std::string KeyRefusal(const std::string& KeyText) {
     for (size_t i = 0; i < KeyText.size();) {
         if (const size_t blank = blankAt(KeyText, i); blank > 0) {
             i += blank;
+            continue;
+        }
+        if (KeyText.compare(i, 3, kRightQuote) == 0) {
+            i += 3;
             continue;
         }
         const char c = KeyText[i];

@@ -65,8 +65,10 @@ TTypedNumber ReadTypedNumber(const std::string& Text, const TNumberField& Field,
 std::string HeldReason(const std::string& Typed, const std::string& Held, bool Kept);
 
 // The words about a text that is no number in a field that then takes a value of its own (Fallback, as
-// the field shows it), not the one it had.
-std::string FallbackReason(const std::string& Typed, const std::string& Fallback);
+// the field shows it), not the one it had; a number that reads alike as thousands and as decimals in the
+// user's notation (Settings) names both readings.
+std::string FallbackReason(const std::string& Typed, const std::string& Fallback, const TNumberField& Field,
+                           const TFormatSettings& Settings);
 
 // Whether a field's words refuse the text typed (the field keeps its value, or the key was not typed),
 // rather than name a value the field took: such words speak of a text no longer on the screen once

@@ -505,7 +505,28 @@ TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
                 auto* note = window->findChild<QLabel*>(QStringLiteral("FieldNote"));
                 return note != nullptr && note->isVisible() ? note->text() : QString();
             };
-            if (!read && f.Fallback) {
+            // Read alike as thousands and as decimals in the locale's notation (its mark is not the
+            // locale's decimal separator): a decimal field refuses it, naming both readings.
+            const bool bothWays =
+                !f.Whole && (t.Typed == QStringLiteral("12.500") || t.Typed == QStringLiteral("12,500")) &&
+                t.Typed.mid(2, 1) != QLocale().decimalPoint();
+            const QString readings = QLatin1Char('"') + t.Typed + QStringLiteral("\" reads as ") +
+                                     inLocale(QStringLiteral("12.5")) + QStringLiteral(" or as 12500");
+            if (bothWays && f.Fallback) {
+                EXPECT_NEAR(f.Held(), *f.Fallback, 1e-3);
+                const QString text = inLocale(QString::number(*f.Fallback, 'f', f.Decimals));
+                EXPECT_EQ(shownNumber(field).toStdString(), text.toStdString());
+                EXPECT_EQ(
+                    status().toStdString(),
+                    (readings + QStringLiteral(": ") + text + QStringLiteral(" was taken.")).toStdString());
+            } else if (bothWays) {
+                EXPECT_NEAR(f.Held(), before, 1e-3);
+                EXPECT_EQ(shownNumber(field).toStdString(), shownBefore.toStdString());
+                EXPECT_EQ(status().toStdString(),
+                          (QStringLiteral("Not changed: ") + readings + QStringLiteral(": type ") +
+                           inLocale(QStringLiteral("12.5")) + QStringLiteral(" or 12500."))
+                              .toStdString());
+            } else if (!read && f.Fallback) {
                 EXPECT_NEAR(f.Held(), *f.Fallback, 1e-3);
                 const QString text = inLocale(QString::number(*f.Fallback, 'f', f.Decimals));
                 EXPECT_EQ(shownNumber(field).toStdString(), text.toStdString());

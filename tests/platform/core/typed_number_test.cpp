@@ -37,6 +37,9 @@ TEST(ReadNumberText, OneNotationForEveryField) {
         {"1.000,5", 1000.5, 1001},
         {"1,000.5", 1000.5, 1001},
         {"1'000.5", 1000.5, 1001},
+        {"1\xE2\x80\x99"
+         "000.5",
+         1000.5, 1001},
         {"1.000.000", 1e6, 1e6},
         {"1,000,000.25", 1000000.25, 1000000},
         {"12 345 678", 12345678, 12345678},
@@ -207,8 +210,8 @@ TEST(ReadTypedNumber, TakesLimitsOrRefusesAndSaysWhy) {
 // A key filter lets through every key that can still lead to a number, and says why it drops another.
 TEST(KeyRefusal, RefusesOnlyWhatStandsInNoNumber) {
     for (const std::string& key :
-         std::vector<std::string>{"7", "-", "+", ".", ",", "'", " ", "e", "E", std::string(kNoBreak),
-                                  std::string(kNarrowNoBreak)}) {
+         std::vector<std::string>{"7", "-", "+", ".", ",", "'", "\xE2\x80\x99", " ", "e", "E",
+                                  std::string(kNoBreak), std::string(kNarrowNoBreak)}) {
         EXPECT_EQ(KeyRefusal(key), "") << key;
     }
     EXPECT_EQ(KeyRefusal("a"), "Not typed: \"a\" cannot stand in a number.");
@@ -233,8 +236,12 @@ TEST(RefusesTheText, TellsARefusalFromWordsThatNameAValueTaken) {
         {ReadTypedNumber("1 000,5", length, comma).Reason, false},
         {ReadTypedNumber("2,46", length, comma).Reason, false},
         {HeldReason(" 50 ", "30,00", false), false},
-        {FallbackReason("abc", "100"), false},
+        {FallbackReason("abc", "100", {}, {}), false},
+        {ReadTypedNumber("1.500", length, comma).Reason, true},
     };
+    EXPECT_EQ(FallbackReason(" 1.500", "0,00", length, comma),
+              "\"1.500\" reads as 1,5 or as 1500: 0,00 was taken.");
+    EXPECT_EQ(FallbackReason("1.500", "0.00", length, {'.'}), "\"1.500\" is not a number: 0.00 was taken.");
     for (const auto& c : cases) {
         EXPECT_EQ(RefusesTheText(c.words), c.refuses) << c.words;
     }
