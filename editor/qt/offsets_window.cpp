@@ -153,6 +153,18 @@ void TOffsetsWindow::ShowAt(const QPoint& ScreenPos) {
     activateWindow();
 }
 
+bool TOffsetsWindow::event(QEvent* Event) {
+    // A tool window lets the keys its controls leave go on to its parent's shortcuts: the main window's
+    // commands would run (a view switched, the selection copied or removed, a message box over the dialog)
+    // while the user types into the offsets. Claimed here, such a key comes back to the control that has
+    // the focus as a key of the dialog (Esc closes it, Enter presses OK, the others do nothing).
+    if (Event->type() == QEvent::ShortcutOverride) {
+        Event->accept();
+        return true;
+    }
+    return QDialog::event(Event);
+}
+
 bool TOffsetsWindow::eventFilter(QObject* Watched, QEvent* Event) {
     if (Event->type() == QEvent::KeyPress) {
         const auto it = std::find(fields_.begin(), fields_.end(), Watched);

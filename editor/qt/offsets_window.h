@@ -2,7 +2,8 @@
 // The offsets dialog's window: a tool window on top of the main window, shown without being modal,
 // mirroring the editor's TOffsetsDialog (its six texts, caption, size and rotation group). Its fields
 // step with Up and Down; OK, the default button, applies the command that opened it, and Enter in a field
-// rewrites the fields and presses OK.
+// rewrites the fields and presses OK. The keys typed while it has them are its own: the main window's
+// shortcuts (F1, Ctrl+D, Delete...) run from the main window only, a click away.
 
 #include "editor/objects/offsets_dialog.h"
 
@@ -31,6 +32,7 @@ public:
     QLineEdit* Field(TOffsetField F) const { return fields_[static_cast<size_t>(F)]; }
 
 protected:
+    bool event(QEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:

@@ -1259,6 +1259,13 @@ TEST_F(ObjectsWindow, AVenueListPickSelectsTheObjectThatDeleteAndCtrlDThenTake) 
     QTest::keyClick(gl(), Qt::Key_A, Qt::ControlModifier);
     const QString everything = status->text();
     ASSERT_EQ(everything, QStringLiteral("4 Objects Selected, 3 Zones, 1 Ornaments"));
+    // The list names every venue object selected, one item current: the one whose panel is in front.
+    const QStringList all = {QStringLiteral("Zone 1: Floor"), QStringLiteral("Zone 2: Stage"),
+                             QStringLiteral("Zone 3: Bar"), QStringLiteral("Orna 1: Truss")};
+    EXPECT_EQ(listed(), all);
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(), all[3]);
+    EXPECT_FALSE(panelOf(*bar)->isVisible());
     listAll();
     pick("Stage");
     EXPECT_EQ(selection(), std::vector<TObject*>{stage});
@@ -1282,8 +1289,6 @@ TEST_F(ObjectsWindow, AVenueListPickSelectsTheObjectThatDeleteAndCtrlDThenTake) 
     click(TZoneKind::ZoneSolid(*stage)->LocalToAbsolute3D({0, 0, 0}));
     ASSERT_EQ(selection(), std::vector<TObject*>{stage});
     listAll();
-    const QStringList all = {QStringLiteral("Zone 1: Floor"), QStringLiteral("Zone 2: Stage"),
-                             QStringLiteral("Zone 3: Bar"), QStringLiteral("Orna 1: Truss")};
     ASSERT_EQ(listed(), all);
     pick("Floor");
     EXPECT_EQ(selection(), std::vector<TObject*>{floor});
@@ -2602,6 +2607,70 @@ TEST_F(ObjectsWindow, CtrlDOffersAHiddenActiveLayerOncePerKey) {
     QTRY_COMPARE(project().NCabinets(), 3);
     EXPECT_EQ(offers(), 2);
     EXPECT_FALSE(layer->Visible());
+}
+
+// The keys typed in Ctrl+D's offsets are the dialog's, wherever its focus stands (a field, OK): the main
+// window's shortcuts switch no view, offer the hidden active layer no second time over the dialog, and
+// copy, select or remove nothing. The dialog stays open, and Enter in its X field then copies.
+TEST_F(ObjectsWindow, TheKeysTypedInTheOffsetsRunNoneOfTheMainWindowsCommands) {
+    ASSERT_TRUE(startWithCabinet());
+    TCabinet* a = addCabinet({0, 0, 0});
+    ASSERT_NE(addCabinet({4, 0, 0}), nullptr);
+    TQzLayer* layer = secondLayerByCtrlL();
+    ASSERT_NE(layer, nullptr);
+    QTest::mouseClick(main()->LayerListWidget()->TopFrame()->ViewCheckBox, Qt::LeftButton);
+    ASSERT_FALSE(layer->Visible());
+    click(a->Position());
+    ASSERT_EQ(selection(), std::vector<TObject*>{a});
+    auto* dialog = main()->findChild<TOffsetsWindow*>(QStringLiteral("DuplicationForm"));
+    ASSERT_NE(dialog, nullptr);
+    boxes.answers = {TModalResult::mrNo};
+    QTest::keyClick(gl(), Qt::Key_D, Qt::ControlModifier);
+    QTRY_VERIFY(dialog->isVisible());
+    QTRY_VERIFY(dialog->isActiveWindow());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    QLabel* status = main()->StatusLabel();
+    const std::string selected = status->text().toStdString();
+    ASSERT_EQ(selected, "1 Objects Selected, 1 Cabinets");
+    // The View menu's check marks: the top view, as the program starts.
+    QAction* threeD = main()->findChild<QAction*>(QStringLiteral("ThreeDviewAction"));
+    QAction* topView = main()->findChild<QAction*>(QStringLiteral("TopViewAction"));
+    ASSERT_TRUE(threeD != nullptr && topView != nullptr);
+    ASSERT_TRUE(topView->isChecked());
+    ASSERT_FALSE(threeD->isChecked());
+
+    QLineEdit* x = dialog->Field(TOffsetField::XCabOffset);
+    QWidget* ok = dialog->findChild<QPushButton*>(QStringLiteral("Button1"));
+    const struct {
+        const char* Name;
+        QWidget* Focus;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Mods;
+    } keys[] = {{"F1 in the X field", x, Qt::Key_F1, Qt::NoModifier},
+                {"Ctrl+D in the X field", x, Qt::Key_D, Qt::ControlModifier},
+                {"F1 on OK", ok, Qt::Key_F1, Qt::NoModifier},
+                {"Ctrl+D on OK", ok, Qt::Key_D, Qt::ControlModifier},
+                {"Ctrl+A on OK", ok, Qt::Key_A, Qt::ControlModifier},
+                {"Delete on OK", ok, Qt::Key_Delete, Qt::NoModifier}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.Name);
+        ASSERT_TRUE(testing::GiveFocus(k.Focus));
+        QTest::keyClick(k.Focus, k.Key, k.Mods);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(threeD->isChecked());
+        EXPECT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(status->text().toStdString(), selected);
+        EXPECT_EQ(project().NCabinets(), 2);
+    }
+
+    ASSERT_TRUE(testing::GiveFocus(x));
+    x->selectAll();
+    QTest::keyClicks(x, QStringLiteral("2"));
+    QTest::keyClick(x, Qt::Key_Return);
+    QTRY_COMPARE(project().NCabinets(), 3);
+    EXPECT_NEAR(project().Cabinets()[2]->Position().X, 2, 1e-4);
+    EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
 // Ctrl+D's offsets are not modal: an active layer hidden from its row while they are open is offered
