@@ -2922,6 +2922,140 @@ TEST_F(ObjectsWindow, AnAltDragLeavesTheSourceAndDropsItsCopy) {
     EXPECT_TRUE(project().CalcHitPointEnabled());
 }
 
+// Four cabinets standing on a large zone are taken by a Ctrl+Shift band; an Alt-drag then starts on a
+// spot of the zone or on a cabinet. A press on the unselected zone adds it to the selection (the others
+// stay selected) and the five are copied; on a selected cabinet the four are. Every copy lands as far
+// from its source as the pointer went, the zone's too, and the copies are there, where they were
+// dropped, once the project is saved and opened again.
+TEST_F(ObjectsWindow, AnAltDragFromAZoneUnderSelectedCabinetsMovesEveryCopyWithThePointer) {
+    ASSERT_TRUE(startWithCabinet());
+    TZoneKind& zones = *editor().Kinds.Get<TZoneKind>();
+    TMappingZone* field = zones.AddNewMappingZone({.Name = "Field",
+                                                   .Position = {-6, 0, 0},
+                                                   .Width = 12,
+                                                   .Depth = 12,
+                                                   .Height = 0.1f,
+                                                   .Layer = editor().Layers.SelectedLayer});
+    ASSERT_NE(field, nullptr);
+    const TPoint3D centre = TZoneKind::ZoneSolid(*field)->LocalToAbsolute3D({0, 0, 0});
+    for (const float dx : {-3.0f, -1.0f, 1.0f, 3.0f}) {
+        ASSERT_NE(addCabinet({centre.X + dx, 0, centre.Z + 3}), nullptr);
+    }
+    const fs::path file = root / "Field.V3DPrj";
+    ASSERT_TRUE(main()->Documents()->SaveProjectFile(file.string()));
+    // Each object's place as stored: a cabinet's position, a zone's begin corner.
+    using Places = std::vector<std::array<float, 4>>;
+    const auto places = [this] {
+        Places all;
+        for (const auto& c : project().Cabinets()) {
+            all.push_back({0, c->Position().X, c->Position().Y, c->Position().Z});
+        }
+        for (const auto& z : project().MappingZones()) {
+            all.push_back({1, z->XYZBegin().X, z->XYZBegin().Y, z->XYZBegin().Z});
+        }
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const auto centreOf = [](TObject* o) {
+        if (auto* zone = dynamic_cast<TMappingZone*>(o)) {
+            return TZoneKind::ZoneSolid(*zone)->LocalToAbsolute3D({0, 0, 0});
+        }
+        return dynamic_cast<TCabinet*>(o)->Position();
+    };
+
+    // A spot of the zone away from the cabinets, and the first cabinet.
+    const TPoint3D onField(centre.X, centre.Y, centre.Z - 3);
+    const TPoint3D onCabinet(centre.X - 3, 0, centre.Z + 3);
+    const struct {
+        const char* name;
+        Qt::KeyboardModifiers keys;
+        TPoint3D pressed;
+        int cabinets; // copied
+        int zones;
+        const char* status;
+    } cases[] = {
+        {"Alt on the zone", Qt::AltModifier, onField, 4, 1, "5 Objects Selected, 4 Cabinets, 1 Zones"},
+        {"Shift+Alt on the zone", Qt::ShiftModifier | Qt::AltModifier, onField, 4, 1,
+         "5 Objects Selected, 4 Cabinets, 1 Zones"},
+        {"Ctrl+Alt on the zone", Qt::ControlModifier | Qt::AltModifier, onField, 4, 1,
+         "5 Objects Selected, 4 Cabinets, 1 Zones"},
+        {"Alt on a selected cabinet", Qt::AltModifier, onCabinet, 4, 0, "4 Objects Selected, 4 Cabinets"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(main()->Documents()->LoadProjectFile(file.string()));
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+        ASSERT_EQ(project().NCabinets(), 4);
+        ASSERT_EQ(project().NMappingZones(), 1);
+        TMappingZone* source = project().MappingZones()[0].get();
+        // The camera stays where it is (its button let up): the spots stay where the view shows them.
+        for (QToolButton* b : main()->findChildren<QToolButton*>()) {
+            if (b->text() == QStringLiteral("Camera tracks selected objects") && b->isVisible() &&
+                b->isChecked()) {
+                QTest::mouseClick(b, Qt::LeftButton);
+            }
+        }
+        ASSERT_FALSE(editor().Views.CameraOnSelectionB.Checked());
+        // The band starts on the zone and takes the four cabinets alone.
+        dragWith(Qt::ControlModifier | Qt::ShiftModifier, screenOf({centre.X - 4.5f, 0, centre.Z + 1.5f}),
+                 screenOf({centre.X + 4.5f, 0, centre.Z + 4.5f}));
+        ASSERT_EQ(main()->StatusLabel()->text().toStdString(), "4 Objects Selected, 4 Cabinets");
+        const QPoint from = screenOf(c.pressed);
+        TPoint3D pressed;
+        TControl3D* under = editor().Scene.Viewport3D1->ObjectAtPoint(from.x(), from.y(), &pressed);
+        ASSERT_NE(under, nullptr);
+        ASSERT_EQ(c.pressed == onField, zones.ObjectOf3D(under) == source);
+        std::vector<std::pair<TObject*, TPoint3D>> sources{{source, centreOf(source)}};
+        for (const auto& cab : project().Cabinets()) {
+            sources.emplace_back(cab.get(), centreOf(cab.get()));
+        }
+
+        const QPoint to = from + QPoint(150, -90);
+        ASSERT_TRUE(editor().Scene.Viewport3D1->ShowsPoint(to.x(), to.y()));
+        moveTo(from);
+        dragWith(c.keys, from, to);
+        ASSERT_FALSE(editor().Duplication.AltDragUnderWay());
+        EXPECT_EQ(project().NCabinets(), 4 + c.cabinets);
+        EXPECT_EQ(project().NMappingZones(), 1 + c.zones);
+        EXPECT_EQ(main()->StatusLabel()->text().toStdString(), c.status);
+        for (const auto& [o, was] : sources) {
+            EXPECT_LT(centreOf(o).Distance(was), 1e-3f) << "a source moved";
+        }
+        const std::vector<TObject*> copies = selection();
+        ASSERT_EQ(copies.size(), static_cast<size_t>(c.cabinets + c.zones));
+        // The offset that holds the pressed point under the pointer; every copy is a source moved by it.
+        const auto offsets = [&](TObject* copy) {
+            std::vector<TPoint3D> all;
+            for (const auto& [o, was] : sources) {
+                if (editor().Kinds.KindOf(o) == editor().Kinds.KindOf(copy)) {
+                    all.push_back(centreOf(copy) - was);
+                }
+            }
+            return all;
+        };
+        std::optional<TPoint3D> offset;
+        for (TObject* copy : copies) {
+            for (const TPoint3D& d : offsets(copy)) {
+                if ((screenOf(pressed + d) - to).manhattanLength() <= 3) {
+                    offset = d;
+                }
+            }
+        }
+        ASSERT_TRUE(offset.has_value()) << "no copy holds the pressed point under the pointer";
+        for (TObject* copy : copies) {
+            const std::vector<TPoint3D> d = offsets(copy);
+            EXPECT_TRUE(std::any_of(d.begin(), d.end(),
+                                    [&](const TPoint3D& e) { return e.Distance(*offset) < 2e-3f; }))
+                << editor().Kinds.KindOf(copy)->ClassName() << " copy off the pointer";
+        }
+        const Places after = places();
+        const fs::path copied = root / "Copied.V3DPrj";
+        ASSERT_TRUE(main()->Documents()->SaveProjectFile(copied.string()));
+        ASSERT_TRUE(main()->Documents()->LoadProjectFile(copied.string()));
+        EXPECT_EQ(places(), after);
+    }
+}
+
 // A paste while the active layer is locked (its row's lock button) makes locked copies that cannot
 // follow the pointer: the click that drops them takes them back and the status line says so, naming the
 // lock, so that no copy is left unseen inside its source; the source is selected again.
