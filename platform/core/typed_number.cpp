@@ -235,7 +235,9 @@ thousandsOrDecimals(const std::string& Typed, const TNumberField& Field, const T
     const double sign = Typed[0] == '-' ? -1.0 : 1.0;
     std::string digits = body;
     digits.erase(mark, 1);
-    const double thousands = sign * std::stod(digits);
+    double whole = 0.0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), whole); // digits only: it reads them all
+    const double thousands = sign * whole;
     return std::make_pair(PlainNumberText(thousands / 1000.0, Settings),
                           PlainNumberText(thousands, Settings));
 }

@@ -360,6 +360,8 @@ TEST_F(RenderWindow, EscStopsARunningRenderWhereverTheFocusIsInTheMainWindow) {
         QTest::mouseClick(bar().RenderB(), Qt::LeftButton);
         ASSERT_TRUE(rendering());
         if (c.focus != nullptr) {
+            // The focus given inside the main window is the application's only while that window is active.
+            ASSERT_TRUE(QTest::qWaitForWindowActive(main(), testing::WaitMs(5000)));
             c.focus->setFocus(Qt::TabFocusReason);
             ASSERT_EQ(QApplication::focusWidget(), c.focus);
             if (c.focus == name) {
