@@ -104,9 +104,17 @@ std::vector<QRectF> TRulerReadOutWidget::Boxes() const {
     return boxes;
 }
 
+void TRulerReadOutWidget::FollowFrame() {
+    if (Texts() != paintedTexts_ || Boxes() != paintedBoxes_) {
+        update();
+    }
+}
+
 void TRulerReadOutWidget::paintEvent(QPaintEvent*) {
     const QStringList texts = Texts();
     const std::vector<QRectF> boxes = Boxes();
+    paintedTexts_ = texts;
+    paintedBoxes_ = boxes;
     if (texts.size() != 4 || boxes.size() != 4) {
         return;
     }
@@ -159,8 +167,8 @@ void TEditorGLView::paintGL() {
     } catch (...) {
         ReportUnhandledException(this);
     }
-    // The read-out follows each frame of the view.
-    readOut_->update();
+    // The read-out follows each frame of the view that changed it.
+    readOut_->FollowFrame();
 }
 
 void TEditorGLView::resizeEvent(QResizeEvent* event) {

@@ -44,12 +44,17 @@ public:
     // where the view has no room for them on its right, and under it where it has none above: whole
     // in the view wherever the mouse is.
     std::vector<QRectF> Boxes() const;
+    // Asks for a paint when the texts or their boxes differ from those last painted: a frame of the view
+    // that left the read-out as it was composes the window once, not twice.
+    void FollowFrame();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     TRuler& ruler_;
+    QStringList paintedTexts_;
+    std::vector<QRectF> paintedBoxes_;
 };
 
 // The OpenGL view: an exception while drawing goes to the crash handler instead of through Qt. Over it
