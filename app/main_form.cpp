@@ -214,7 +214,9 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
     offsetsWindow_ = new TOffsetsWindow(editor_->OffsetsDialog, this);
 
     projectProgress_ = std::make_unique<TProgressBarLink>(layout_->ProgressBar());
-    projectStatus_ = std::make_unique<TStatusLabelLink>(editor_->PanelSwitching.StatusLabel);
+    projectStatus_ = std::make_unique<TStatusLabelLink>(editor_->PanelSwitching.StatusLabel, [this] {
+        return fieldNotes_ ? fieldNotes_->Standing() : std::string();
+    });
     project_->SetProgressBar(projectProgress_.get());
     project_->SetStatusLabel(projectStatus_.get());
 

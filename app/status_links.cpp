@@ -123,7 +123,21 @@ void TStatusPacer::resume() {
 }
 
 void TStatusLabelLink::SetText(const std::string& text) {
-    status_.SetText(text);
+    const std::string standing = standing_ ? standing_() : std::string();
+    const bool blank = text.find_first_not_of(' ') == std::string::npos;
+    if (!blank) {
+        if (!standing.empty() && status_.Text() == standing) {
+            passedOver_ = true;
+        }
+        written_ = text;
+        status_.SetText(text);
+        return;
+    }
+    // Words withdrawn meanwhile (a number taken as typed since) leave standing empty.
+    const bool giveBack = passedOver_ && !standing.empty() && status_.Text() == written_;
+    passedOver_ = false;
+    written_ = giveBack ? standing : text;
+    status_.SetText(written_);
 }
 
 } // namespace vendrel

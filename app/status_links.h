@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <string>
 
 class QProgressBar;
@@ -74,14 +75,21 @@ private:
 };
 
 // The status line has one value, the editor's: every writer goes through it, so that the line never
-// keeps a text its value no longer holds.
+// keeps a text its value no longer holds. The project's progress (a render's counts) passes over the
+// words a field said about the number typed into it: when the progress ends by clearing the line, and
+// nothing else was written there meanwhile, the words the field still stands by come back.
 class TStatusLabelLink : public IStatusLabel {
 public:
-    explicit TStatusLabelLink(TUIText& Status) : status_(Status) {}
+    using TStanding = std::function<std::string()>;
+    explicit TStatusLabelLink(TUIText& Status, TStanding Standing = {})
+        : status_(Status), standing_(std::move(Standing)) {}
     void SetText(const std::string& text) override;
 
 private:
     TUIText& status_;
+    TStanding standing_;
+    std::string written_;     // the last text this link wrote
+    bool passedOver_ = false; // a field's words stood on the line when the progress wrote over them
 };
 
 } // namespace vendrel

@@ -34,6 +34,8 @@ public:
     void Tell(QWidget* Field, const std::string& Words) const;
     // A text taken as typed: the last note goes where it still stands.
     void Withdraw() const;
+    // The words last told and not withdrawn since (empty when none stand).
+    const std::string& Standing() const { return said_; }
 
 protected:
     // The window of a field that spoke closed (a dialog cancelled, or left with its number taken): words

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
@@ -46,6 +47,8 @@ void chooseByClicks(QComboBox* Box, const QString& Item) {
     ASSERT_NE(Box, nullptr);
     const int index = Box->findText(Item);
     ASSERT_GE(index, 0) << Item.toStdString();
+    QElapsedTimer opened;
+    opened.start();
     QTest::mouseClick(Box, Qt::LeftButton);
     ASSERT_TRUE(
         testing::ProcessEventsUntil([] { return QApplication::activePopupWidget() != nullptr; }, 5000));
@@ -53,6 +56,12 @@ void chooseByClicks(QComboBox* Box, const QString& Item) {
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window(), testing::WaitMs(5000)));
     const QRect item = view->visualRect(view->model()->index(index, 0));
+    // The list takes a release within a double click's time of the press that opened it as the end of
+    // that press and stays open: a hand that chooses takes longer.
+    const qint64 early = QApplication::doubleClickInterval() + 50 - opened.elapsed();
+    if (early > 0) {
+        QTest::qWait(static_cast<int>(early));
+    }
     QTest::mouseMove(view->viewport(), item.center());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
     ASSERT_TRUE(

@@ -1021,6 +1021,43 @@ TEST_F(RenderWindow, APanelCommitMarksTheRenderNeededAndAUnitsRefreshOfThePanels
     EXPECT_FLOAT_EQ(zone.Width(), 16.0f);
 }
 
+// With continuous rendering the render a commit starts writes its progress over the status line: once
+// it ends, the words the field said about the number typed come back, and a number taken as typed
+// since leaves the line empty.
+TEST_F(RenderWindow, TheWordsAFieldSaidStandAfterTheRenderItsCommitStarted) {
+    startWithModel();
+    TMappingZone& zone = addZone();
+    addCabinet({0, -6, 0});
+    ASSERT_TRUE(clickRenderAndWait());
+    QAction* continuous = main()->findChild<QAction*>(QStringLiteral("ContinuousRenderItem"));
+    ASSERT_NE(continuous, nullptr);
+    continuous->trigger();
+    ASSERT_TRUE(project().ContinuousRender());
+    ASSERT_TRUE(waitCalculated());
+    TZoneFr* panel = dynamic_cast<TZoneFr*>(PanelOf<IObjectPanel>(zone));
+    ASSERT_NE(panel, nullptr);
+    const auto status = [this] { return main()->StatusLabel()->text().toStdString(); };
+    const auto typeLength = [&](const QString& Typed) {
+        ASSERT_TRUE(testing::GiveFocus(panel->LengthEdit));
+        panel->LengthEdit->selectAll();
+        QTest::keyClicks(panel->LengthEdit, Typed);
+        QTest::keyClick(panel->LengthEdit, Qt::Key_Tab);
+        ASSERT_TRUE(testing::ProcessEventsUntil(
+            [&] { return project().AllMapsState() == TCalcState::qzaCalculated; }, 30000));
+        ASSERT_TRUE(waitCalculated());
+        QCoreApplication::processEvents();
+    };
+
+    typeLength(QStringLiteral("18.123"));
+    EXPECT_FLOAT_EQ(zone.Width(), 18.12f);
+    const std::string words = "\"18.123\" has more decimals than the field keeps: 18.12 was taken.";
+    EXPECT_EQ(status(), words);
+
+    typeLength(QStringLiteral("17"));
+    EXPECT_FLOAT_EQ(zone.Width(), 17.0f);
+    EXPECT_EQ(QString::fromStdString(status()).trimmed().toStdString(), "");
+}
+
 // Every size a trapezium's panel accepts renders: a side below one map pixel gets one pixel, the
 // other zone's map is not touched, and no message reaches the user.
 TEST_F(RenderWindow, EverySizeAZonePanelAcceptsRendersAndLeavesTheOtherZones) {
