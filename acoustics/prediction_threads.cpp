@@ -296,7 +296,7 @@ void TCabinet::FMapThreadRun(TWorkerThread* Sender) {
                 // A render that stopped keeps the words saying why: a pass that ended just before the
                 // stop is told after it (the summing thread may give up before this call is run).
                 if (project.StatusLabel() != nullptr && bar != nullptr && !project.AbortCalculation()) {
-                    project.StatusLabel()->SetText("Processed Cabinet : " + floatText(bar->Value()));
+                    project.StatusLabel()->SetProgressText("Processed Cabinet : " + floatText(bar->Value()));
                 }
             });
             // The call runs later on the user-interface thread, where the cabinet may have been removed
@@ -510,7 +510,7 @@ void TAcousticProject::deliverAllMaps(uint64_t generation, bool statusText) {
         return; // a later run is summing; it delivers its own result
     }
     if (statusText && FStatusLabel != nullptr) {
-        FStatusLabel->SetText("SPL to Color...");
+        FStatusLabel->SetProgressText("SPL to Color...");
     }
     if (FOnReceibeAllMaps) {
         FOnReceibeAllMaps(*this);

@@ -138,6 +138,9 @@ class IStatusLabel {
 public:
     virtual ~IStatusLabel() = default;
     virtual void SetText(const std::string& text) = 0;
+    // A count of work going on (a render's cabinets and zones): passing words, which the blank text
+    // that ends the work takes away again.
+    virtual void SetProgressText(const std::string& text) { SetText(text); }
 };
 
 class TAcousticProject;

@@ -429,7 +429,7 @@ void announceZone(TAcousticProject& p, int32_t zoneId) {
             p.ProgressBar()->SetStyleLookup("progressbarvendrelstyle");
         }
         if (p.StatusLabel() != nullptr) {
-            p.StatusLabel()->SetText("Calculating Maps in Zone : " + std::to_string(zoneId));
+            p.StatusLabel()->SetProgressText("Calculating Maps in Zone : " + std::to_string(zoneId));
         }
     });
 }

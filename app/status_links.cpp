@@ -122,19 +122,21 @@ void TStatusPacer::resume() {
     }
 }
 
-void TStatusLabelLink::SetText(const std::string& text) {
-    const std::string standing = standing_ ? standing_() : std::string();
-    const bool blank = text.find_first_not_of(' ') == std::string::npos;
-    if (!blank) {
-        if (!standing.empty() && status_.Text() == standing) {
-            passedOver_ = true;
-        }
-        written_ = text;
-        status_.SetText(text);
-        return;
+void TStatusLabelLink::SetProgressText(const std::string& text) {
+    if (!passedOver_) {
+        const std::string standing = standing_ ? standing_() : std::string();
+        passedOver_ = !standing.empty() && status_.Text() == standing;
     }
-    // Words withdrawn meanwhile (a number taken as typed since) leave standing empty.
-    const bool giveBack = passedOver_ && !standing.empty() && status_.Text() == written_;
+    written_ = text;
+    status_.SetText(text);
+}
+
+void TStatusLabelLink::SetText(const std::string& text) {
+    const bool blank = text.find_first_not_of(' ') == std::string::npos;
+    // Words withdrawn meanwhile (a number taken as typed since) leave none standing; a message written
+    // over the progress (the line no longer shows it) stays.
+    const std::string standing = blank && passedOver_ && standing_ ? standing_() : std::string();
+    const bool giveBack = !standing.empty() && status_.Text() == written_;
     passedOver_ = false;
     written_ = giveBack ? standing : text;
     status_.SetText(written_);

@@ -77,13 +77,14 @@ private:
 // The status line has one value, the editor's: every writer goes through it, so that the line never
 // keeps a text its value no longer holds. The project's progress (a render's counts) passes over the
 // words a field said about the number typed into it: when the progress ends by clearing the line, and
-// nothing else was written there meanwhile, the words the field still stands by come back.
+// no message was written there meanwhile, the words the field still stands by come back.
 class TStatusLabelLink : public IStatusLabel {
 public:
     using TStanding = std::function<std::string()>;
     explicit TStatusLabelLink(TUIText& Status, TStanding Standing = {})
         : status_(Status), standing_(std::move(Standing)) {}
     void SetText(const std::string& text) override;
+    void SetProgressText(const std::string& text) override;
 
 private:
     TUIText& status_;

@@ -152,7 +152,7 @@ void TColorMapping::ApplySPLColorMapping() {
             p.ProgressBar()->SetValue(p.ProgressBar()->Value() + 1);
         }
         if (p.StatusLabel() != nullptr) {
-            p.StatusLabel()->SetText("Color Mapping in Zone : " + std::to_string(zone.ZoneIndexID()));
+            p.StatusLabel()->SetProgressText("Color Mapping in Zone : " + std::to_string(zone.ZoneIndexID()));
         }
         ApplySPLColorMappingInZone(zone);
     }

@@ -1,0 +1,86 @@
+#include "app/status_links.h"
+
+#include "editor/base/ui_values.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vendrel {
+namespace {
+
+// The status line through the project's link while a field's words stand (or not): a render's progress
+// passes over them and its blank end gives them back, unless a message was written over the progress,
+// another writer took the line (the end clears it, giving nothing back), or the words were withdrawn
+// meanwhile.
+TEST(StatusLabelLink, TheProgressGivesBackTheWordsAFieldStandsBy) {
+    const std::string words = "\"18.123\" has more decimals than the field keeps: 18.12 was taken.";
+    struct Step {
+        enum { Progress, Message, Blank, Other, Withdraw } Kind;
+        std::string Text;
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        std::string shown;
+    } cases[] = {
+        {"progress, then its end",
+         {{Step::Progress, "Processed Cabinet : 1"}, {Step::Progress, "Z"}, {Step::Blank, ""}},
+         words},
+        {"a blank of spaces ends it too",
+         {{Step::Progress, "Processed Cabinet : 1"}, {Step::Blank, " "}},
+         words},
+        {"a message over the progress stays",
+         {{Step::Progress, "Processed Cabinet : 1"},
+          {Step::Message, "The maximum was raised."},
+          {Step::Blank, ""}},
+         ""},
+        {"another writer took the line",
+         {{Step::Progress, "Processed Cabinet : 1"}, {Step::Other, "Saved."}, {Step::Blank, ""}},
+         ""},
+        {"the words withdrawn meanwhile",
+         {{Step::Progress, "Processed Cabinet : 1"}, {Step::Withdraw, ""}, {Step::Blank, ""}},
+         ""},
+        {"a second render after the words came back",
+         {{Step::Progress, "A"}, {Step::Blank, ""}, {Step::Progress, "B"}, {Step::Blank, ""}},
+         words},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TUIText status;
+        std::string standing = words;
+        status.SetText(words);
+        TStatusLabelLink link(status, [&] { return standing; });
+        for (const Step& s : c.steps) {
+            switch (s.Kind) {
+            case Step::Progress:
+                link.SetProgressText(s.Text);
+                break;
+            case Step::Message:
+                link.SetText(s.Text);
+                break;
+            case Step::Blank:
+                link.SetText(s.Text);
+                break;
+            case Step::Other:
+                status.SetText(s.Text);
+                break;
+            case Step::Withdraw:
+                standing.clear();
+                break;
+            }
+        }
+        EXPECT_EQ(status.Text() == " " ? std::string() : status.Text(), c.shown);
+    }
+    // With no words standing, the progress's end leaves the line blank.
+    TUIText status;
+    TStatusLabelLink link(status, [] { return std::string(); });
+    link.SetProgressText("Processed Cabinet : 1");
+    link.SetText("");
+    EXPECT_EQ(status.Text(), "");
+}
+
+} // namespace
+} // namespace vendrel
