@@ -238,7 +238,7 @@ void TCabinet::FMapThreadRun(TWorkerThread* Sender) {
     // However the pass ends, the summing thread waiting for this cabinet looks again.
     struct PassEnd {
         TAcousticProject& project;
-        ~PassEnd() { project.signalWaiters(); }
+        ~PassEnd() { project.signalSumming(); }
     } const passEnd{project};
     if (project.AbortCalculation()) {
         return;
@@ -385,44 +385,50 @@ void TAcousticProject::CabinetMapsArrived() {
     ExecuteAllMapsThread();
 }
 
-void TAcousticProject::signalWaiters() {
+void TAcousticProject::signalSumming() {
     // Taking the mutex orders the change the waiter looks for before its wake-up. The user-interface
     // thread takes it too (a cancel, an abort): beside passes the scheduler may starve.
     { const TLockBesideLoweredPasses lock(signalMutex_); }
     signal_.notify_all();
+}
+
+void TAcousticProject::signalWaiters() {
+    signalSumming();
     wakeCabinetPasses(); // an abort ends the passes waiting for their turn too
+}
+
+void TAcousticProject::wakeHeadPass() {
+    if (!passesWaiting_.empty() && cabinetPassesComputing_ < cabinetPassesAtOnce(interactiveEdit_.load())) {
+        passesWaiting_.begin()->second->Turn.notify_one();
+    }
 }
 
 bool TAcousticProject::enterCabinetPass(const TWorkerThread& Sender, uint64_t Ticket) {
     std::unique_lock lock(passTurnMutex_);
     const auto leave = [&] { return Sender.Cancelled() || FAbortCalculation; };
-    passesWaiting_.insert(Ticket);
-    passTurn_.wait(lock, [&] {
+    PassWaiter waiter;
+    // After the passes of an equal ticket: the queue keeps the order they asked in.
+    const auto place = passesWaiting_.emplace(Ticket, &waiter);
+    waiter.Turn.wait(lock, [&] {
         return (cabinetPassesComputing_ < cabinetPassesAtOnce(interactiveEdit_.load()) &&
-                *passesWaiting_.begin() == Ticket) ||
+                passesWaiting_.begin() == place) ||
                leave();
     });
-    passesWaiting_.erase(passesWaiting_.find(Ticket));
+    passesWaiting_.erase(place);
     const bool entered = !leave();
     if (entered) {
         ++cabinetPassesComputing_;
     }
-    // The next in the queue looks again when a turn is free for it too.
-    const bool next =
-        !passesWaiting_.empty() && cabinetPassesComputing_ < cabinetPassesAtOnce(interactiveEdit_.load());
-    lock.unlock();
-    if (next) {
-        passTurn_.notify_all();
-    }
+    // The next in the queue looks again when a turn is free for it too. Woken under the lock: a waiter
+    // leaves the queue, and its wake with it, only under the lock.
+    wakeHeadPass();
     return entered;
 }
 
 void TAcousticProject::leaveCabinetPass() {
-    {
-        const std::lock_guard lock(passTurnMutex_);
-        --cabinetPassesComputing_;
-    }
-    passTurn_.notify_all();
+    const std::lock_guard lock(passTurnMutex_);
+    --cabinetPassesComputing_;
+    wakeHeadPass();
 }
 
 void TAcousticProject::SetInteractiveEdit(bool Value) {
@@ -447,10 +453,13 @@ void TAcousticProject::cancelCabinetPasses() {
 }
 
 void TAcousticProject::wakeCabinetPasses() {
-    // Taking the mutex orders the flag the waiter looks for before its wake-up. The user-interface
-    // thread takes it too (a cancel, the end of a drag): beside passes the scheduler may starve.
-    { const TLockBesideLoweredPasses lock(passTurnMutex_); }
-    passTurn_.notify_all();
+    // Under the mutex the flag the waiter looks for is ordered before its wake-up, and no waiter leaves
+    // the queue. The user-interface thread takes it too (a cancel, the end of a drag): beside passes the
+    // scheduler may starve.
+    const TLockBesideLoweredPasses lock(passTurnMutex_);
+    for (const auto& waiting : passesWaiting_) {
+        waiting.second->Turn.notify_one();
+    }
 }
 
 bool TAcousticProject::summingWanted() const {

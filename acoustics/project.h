@@ -66,6 +66,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -821,8 +822,11 @@ private:
     bool sumUntilSettled(TWorkerThread& Sender, uint64_t Generation, int32_t ZoneIndex);
     // OnceAsked: the one-time summations this run answers with its maps (0: none).
     void publishAllMaps(TWorkerThread& Sender, uint64_t Generation, uint64_t OnceAsked);
-    // Wakes the summing thread's waits: a cabinet's pass ended, an abort, a cancelled run.
+    // Wakes the summing thread's waits and the passes waiting for their turn: an abort, a cancelled run.
     void signalWaiters();
+    // Wakes the summing thread's waits alone: a cabinet's pass ended (the pass's turn, if it had one,
+    // went to the next pass as it left it).
+    void signalSumming();
     // The turns of the cabinet passes (a few compute at once). A pass waits for its turn; false when
     // its thread was cancelled or the calculation aborted meanwhile (then it has no turn to leave).
     // Turns go to the waiting passes in the order they were asked for (their tickets): a render asks
@@ -880,9 +884,18 @@ private:
     std::mutex signalMutex_;
     std::condition_variable signal_;
     std::mutex passTurnMutex_;
-    std::condition_variable passTurn_;
-    int32_t cabinetPassesComputing_ = 0;    // guarded by passTurnMutex_
-    std::multiset<uint64_t> passesWaiting_; // their tickets; guarded by passTurnMutex_
+    int32_t cabinetPassesComputing_ = 0; // guarded by passTurnMutex_
+    // A pass waiting for its turn sleeps on a wake of its own: a turn set free wakes the pass at the head
+    // of the queue alone (one wake of every waiting pass at each pass's end made hundreds of threads
+    // look hundreds of times a render).
+    struct PassWaiter {
+        std::condition_variable Turn;
+    };
+    // The waiting passes by ticket, each on its own thread's stack while it waits; guarded by
+    // passTurnMutex_, and woken only under it.
+    std::multimap<uint64_t, PassWaiter*> passesWaiting_;
+    // The head of the queue, woken when a turn is free for it (passTurnMutex_ held).
+    void wakeHeadPass();
     std::atomic<uint64_t> passTickets_{0};
     std::atomic<bool> interactiveEdit_{false};
     std::atomic<bool> cancelsBatched_{false}; // cancelCabinetPasses wakes once at its end
