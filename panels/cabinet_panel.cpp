@@ -84,8 +84,9 @@ void ShowPresetHint(QComboBox& List, const TCabinet& Cabinet, const QString& Hin
 }
 
 void KeepProcessNamesWhole(QComboBox& List) {
-    List.setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    const auto fitNames = [box = &List] {
+    // The width only grows: the names added or changed are measured, not the whole list at each one.
+    // (The list's own adjustment to its contents would make its drop-down list with each row.)
+    const auto fitNames = [box = &List](int First, int Last) {
         QStyleOptionComboBox opt;
         opt.initFrom(box);
         opt.rect = QRect(0, 0, 200, box->height());
@@ -94,15 +95,19 @@ void KeepProcessNamesWhole(QComboBox& List) {
                       ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box)
                       .width();
         int widest = 0;
-        for (int i = 0; i < box->count(); ++i) {
+        for (int i = std::max(First, 0); i <= Last && i < box->count(); ++i) {
             widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
         }
         // (The style draws the name a pixel in from each side of its field.)
         box->setMinimumWidth(std::max(box->minimumWidth(), widest + chrome + 2));
     };
     QAbstractItemModel* names = List.model();
-    QObject::connect(names, &QAbstractItemModel::rowsInserted, &List, fitNames);
-    QObject::connect(names, &QAbstractItemModel::dataChanged, &List, fitNames);
+    QObject::connect(names, &QAbstractItemModel::rowsInserted, &List,
+                     [fitNames](const QModelIndex&, int First, int Last) { fitNames(First, Last); });
+    QObject::connect(names, &QAbstractItemModel::dataChanged, &List,
+                     [fitNames](const QModelIndex& TopLeft, const QModelIndex& BottomRight) {
+                         fitNames(TopLeft.row(), BottomRight.row());
+                     });
 }
 
 namespace {
@@ -287,9 +292,11 @@ void TCabinetsFr::addChoices(QHBoxLayout& Row) {
                                 QStringLiteral("External DSP Process (User Process)"), process, this);
     ExtProcessComboBox->setMinimumWidth(110);
     KeepProcessNamesWhole(*ExtProcessComboBox);
+    QStringList names;
     for (const std::string& name : Host().ExtDSPProcessNames()) {
-        ExtProcessComboBox->addItem(QStr(name));
+        names.append(QStr(name));
     }
+    ExtProcessComboBox->addItems(names);
     Row.addWidget(ExtProcessComboBox);
     TCheckField selected;
     selected.Get = [this] { return AsignedCabinet->IsObjectSelected(); };

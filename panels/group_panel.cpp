@@ -148,9 +148,11 @@ void TGroupCabinetRow::AddProcessChoice(QHBoxLayout& Row) {
         Choice(QStringLiteral("ExtProcessComboBox"), QStringLiteral("External DSP Process"), process, this);
     ExtProcessComboBox->setMinimumWidth(110);
     KeepProcessNamesWhole(*ExtProcessComboBox);
+    QStringList names;
     for (const std::string& name : Host().ExtDSPProcessNames()) {
-        ExtProcessComboBox->addItem(QStr(name));
+        names.append(QStr(name));
     }
+    ExtProcessComboBox->addItems(names);
     Row.addWidget(ExtProcessComboBox);
 }
 

@@ -617,9 +617,19 @@ void TObjectPanel::ShowFields() {
     for (ChoiceBinding& b : choices_) {
         const QSignalBlocker block(b.Box);
         if (b.Field.Items) {
-            b.Box->clear();
+            // Filled again only when the items changed, and at once: a panel shown again, and each of a
+            // stadium's rows made, filled every list item by item.
+            QStringList items;
             for (const std::string& item : b.Field.Items()) {
-                b.Box->addItem(QStr(item));
+                items.append(QStr(item));
+            }
+            bool same = b.Box->count() == items.size();
+            for (int i = 0; same && i < items.size(); ++i) {
+                same = b.Box->itemText(i) == items[i];
+            }
+            if (!same) {
+                b.Box->clear();
+                b.Box->addItems(items);
             }
         }
         if (b.Field.Get) {

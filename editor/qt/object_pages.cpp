@@ -348,6 +348,10 @@ void TObjectPages::buildTabStack(TPageParts& Parts, TUITabs& Tabs) {
     }
     Tabs.OnAdded = [parts](int index) {
         auto* page = new QWidget(parts->Tabs);
+        // A page out of sight is kept from updates of its own: the stack's switch to another page turns
+        // its updates off and on again, which walks every widget of every page that does not keep them
+        // off itself (a stadium's arrays: every page walked at each array added).
+        page->setUpdatesEnabled(false);
         auto* layout = new QVBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
         parts->TabPages.insert(parts->TabPages.begin() + index, page);
@@ -370,12 +374,15 @@ void TObjectPages::buildTabStack(TPageParts& Parts, TUITabs& Tabs) {
                     continue;
                 }
                 const QString text = QString::fromStdString(tabs->Items(i).Text);
-                if (shown < strip->count()) {
-                    strip->setTabText(shown, text);
-                } else {
+                // Each change of a tab lays the strip out again: only what changed is changed.
+                if (shown >= strip->count()) {
                     strip->addTab(text);
+                } else if (strip->tabText(shown) != text) {
+                    strip->setTabText(shown, text);
                 }
-                strip->setTabData(shown, i);
+                if (strip->tabData(shown).toInt() != i || !strip->tabData(shown).isValid()) {
+                    strip->setTabData(shown, i);
+                }
                 current = i == index ? shown : current;
                 ++shown;
             }
@@ -391,9 +398,16 @@ void TObjectPages::buildTabStack(TPageParts& Parts, TUITabs& Tabs) {
         if (index >= 0 && index < static_cast<int>(parts->TabPages.size()) && tabs->Items(index).Visible) {
             shown = parts->TabPages[static_cast<size_t>(index)];
         }
-        if (shown != parts->Tabs->currentWidget()) {
-            GiveUpFocusOfPage(parts->Tabs->currentWidget());
+        QWidget* before = parts->Tabs->currentWidget();
+        if (shown != before) {
+            GiveUpFocusOfPage(before);
+            if (shown != blank) {
+                shown->setUpdatesEnabled(true);
+            }
             parts->Tabs->setCurrentWidget(shown);
+            if (before != nullptr && before != blank) {
+                before->setUpdatesEnabled(false);
+            }
         }
     };
     hooks_.Add(Tabs.OnAdded);
