@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 
 namespace vendrel {
 
@@ -128,9 +129,29 @@ bool TWindowKeys::RunShortcut(QKeyEvent* Event) {
     return false;
 }
 
+bool TWindowKeys::staleRepeat(const QKeyEvent* Event) {
+    // Keys made inside the program (no time stamp) are never dropped.
+    if (Event->timestamp() == 0) {
+        return false;
+    }
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    const int64_t delay = now - static_cast<int64_t>(Event->timestamp());
+    if (!leastKeyDelay_ || delay < *leastKeyDelay_) {
+        leastKeyDelay_ = delay;
+    }
+    const bool arrow = Event->key() == Qt::Key_Left || Event->key() == Qt::Key_Right ||
+                       Event->key() == Qt::Key_Up || Event->key() == Qt::Key_Down;
+    return arrow && Event->isAutoRepeat() && delay - *leastKeyDelay_ > kStaleRepeatMs;
+}
+
 bool TWindowKeys::KeyPress(QKeyEvent* Event) {
     // A key that is a command's shortcut ran that command already.
     if (isShortcutOfAnAction(QKeySequence(Event->keyCombination()))) {
+        return true;
+    }
+    if (staleRepeat(Event)) {
         return true;
     }
     const bool textField = TakesTypedText(QApplication::focusWidget());

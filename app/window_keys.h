@@ -11,7 +11,9 @@
 
 #include <QPointer>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QKeyEvent;
@@ -33,6 +35,8 @@ public:
 
     // A key pressed in the main window; false when nothing used it.
     bool KeyPress(QKeyEvent* Event);
+    // How long a held arrow key's repeat may have waited for the window before it is dropped.
+    static constexpr int64_t kStaleRepeatMs = 100;
     void KeyRelease(QKeyEvent* Event);
     // A key pressed in another window: an enabled command's shortcut runs the command (true); any other
     // key is for KeyPress.
@@ -50,10 +54,17 @@ private:
     // Esc on its way to a control in the menu bar's corner: the window's key handler has it (true when
     // it used it), before the menu bar would take it.
     bool escapeBeforeTheMenuBar(QObject* Receiver, QKeyEvent* Event);
+    // A held arrow key's repeat that waited in the queue while the window moved hundreds of objects: the
+    // moves it would add go on after the key is let go. Such a repeat is dropped (the held key moves
+    // as often as the window can answer); a key's first press never is.
+    bool staleRepeat(const QKeyEvent* Event);
 
     QWidget& window_;
     TEditor& ed_;
     std::vector<QPointer<QWidget>> otherWindows_;
+    // The least delay seen between a key's time stamp (the display's clock) and its delivery, in
+    // milliseconds of the steady clock: the delivery of a key that did not wait.
+    std::optional<int64_t> leastKeyDelay_;
     std::unique_ptr<TLetterKeys> letters_;
 };
 

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <functional>
 
@@ -506,6 +507,54 @@ TEST_F(ObjectsWindow, AfterARenderEveryModelMenuLayerMenuAndPickerChosenByClicks
             EXPECT_EQ(editor().Render.RenderB.ImageIndex(), 42); // out of date
         }
         QTRY_VERIFY(popup("PopupModels") == nullptr && popup("PopupChangeLayer") == nullptr);
+    }
+}
+
+// A held arrow key over hundreds of objects repeats faster than the window moves them: a repeat that
+// waited for the window moves nothing, so the selection stops when the key is let go; a repeat that did
+// not wait, and a key's first press whatever its wait, each move it a step. (The display's clock is not
+// the program's: only the differences between the keys' waits count.)
+TEST_F(ObjectsWindow, AHeldArrowKeysRepeatThatWaitedForTheWindowMovesNothing) {
+    installSamples({"Cabinets", "Riggings"});
+    ASSERT_TRUE(startOnDemandWithAZone());
+    TCabinet* cabinet = addCabinet({1, 0, 2});
+    ASSERT_NE(cabinet, nullptr);
+    click(cabinet->Position());
+    ASSERT_EQ(selection(), std::vector<TObject*>{cabinet});
+    const auto now = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    const int64_t start = now();
+    const auto right = [&](bool Repeat, int64_t Stamp) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), Repeat);
+        key.setTimestamp(static_cast<quint64>(Stamp));
+        QCoreApplication::sendEvent(gl(), &key);
+        QCoreApplication::processEvents();
+    };
+    float x = cabinet->Position().X;
+    right(false, start);
+    const float step = cabinet->Position().X - x;
+    ASSERT_GT(step, 0.0f);
+    // Stamps ahead of the first press's by far: that repeat waited least of all keys, whatever the
+    // machine's pace; the next ones waited a second longer than it.
+    const struct {
+        const char* what;
+        bool repeat;
+        int64_t stamp;
+        int steps;
+    } keys[] = {
+        {"a repeat that did not wait", true, start + 100000, 1},
+        {"a repeat that waited a second", true, start + 99000, 0},
+        {"another", true, start + 99000, 0},
+        {"a first press that waited a second", false, start + 99000, 1},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        x = cabinet->Position().X;
+        right(k.repeat, k.stamp);
+        EXPECT_NEAR(cabinet->Position().X - x, k.steps * step, 1e-4);
     }
 }
 
