@@ -581,7 +581,17 @@ void TObjectPages::FreePanel(IObjectPanel* Panel) {
     // Out of its page at once, freed once the event loop runs: the panel may be freeing itself from one
     // of its own handlers.
     widget->hide();
-    widget->setParent(nullptr);
+    QWidget* window = widget->window();
+    if (window != widget) {
+        if (freed_ == nullptr || freed_->window() != window) {
+            freed_ = new QWidget(window);
+            freed_->setObjectName(QStringLiteral("FreedPanels"));
+            freed_->hide();
+        }
+        widget->setParent(freed_);
+    } else {
+        widget->setParent(nullptr);
+    }
     widget->deleteLater();
 }
 

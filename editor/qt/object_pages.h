@@ -14,6 +14,7 @@
 #include "editor/qt/ui_bindings.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <array>
 #include <map>
@@ -151,6 +152,10 @@ private:
     QListWidget* zonesList_ = nullptr;
     QWidget* venueColumn_ = nullptr; // the venue objects' column beside the commands
     QWidget* label8_ = nullptr;
+    // Panels freed wait here, hidden, for the event loop to delete them: out of their pages at once, and
+    // still in their window (taken out of it, each would walk the focus chain of every widget of the
+    // window: a stadium's arrays removed at once walked it hundreds of times).
+    QPointer<QWidget> freed_;
     // The editor's objects get their panels here while the pages live.
     TViewConnection<IObjectPanels> panelsView_;
     // The tab stacks' and the zone list's mirrors, emptied first when the pages go.
