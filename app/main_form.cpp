@@ -46,6 +46,7 @@
 #include "platform/core/message_box.h"
 #include "platform/core/system_helpers.h"
 #include "platform/qt/color_pick_form.h"
+#include "platform/qt/edit_helpers.h"
 #include "platform/qt/field_notes.h"
 #include "platform/qt/typed_field.h"
 #include "platform/qt/unhandled_exception.h"
@@ -300,10 +301,7 @@ void TMainForm::createModel() {
     editorViews_ = std::make_unique<TEditorViews>(*this);
     editorViews_->window = TViewConnection<IWindowView>(editor_->Window, *editorViews_);
     editor_->State.DisableOnChange = true;
-    editor_->State.FormatSettings.DecimalSeparator = QLocale().decimalPoint().at(0).toLatin1();
-    if (editor_->State.FormatSettings.DecimalSeparator == 0) {
-        editor_->State.FormatSettings.DecimalSeparator = '.';
-    }
+    editor_->State.FormatSettings = FormatSettingsOf(QLocale());
 
     editor_->State.Units = UnitSystemOf(true);
 }

@@ -116,13 +116,13 @@ TFieldDescriptor OffsetField(const TFieldDescriptor& Field, double Offset) {
 bool StepFieldText(const std::string& Text, const std::string& Format, double Step,
                    const std::string& StepFormat, const TFormatSettings& Settings, std::string& NewText) {
     const TNumberKind kind = PatternField(Format, 0, 0).Kind;
-    const std::optional<double> v = ReadNumberText(Text, kind);
+    const std::optional<double> v = ReadNumberText(Text, kind, Settings);
     if (!v) {
         return false;
     }
     // A field steps in its own pattern where it keeps fewer decimals than the step's: a step is no number
     // typed, so the field has nothing more to round and say. In a whole-number field three decimals after
-    // a lone separator would read as thousands, too.
+    // a lone separator would read as thousands, or two ways, too.
     const bool own = kind == TNumberKind::Whole || PatternDecimals(Format) < PatternDecimals(StepFormat);
     NewText = FormatFloatPattern(own ? Format : StepFormat, *v + Step, Settings);
     return true;

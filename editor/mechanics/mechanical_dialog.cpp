@@ -522,7 +522,7 @@ void TMechanicalDialog::CableWeightExit(const std::string& Text) {
 std::string TMechanicalDialog::CableWeightStepped(const std::string& Text, double Delta) const {
     const TFormatSettings& fmt = deps_.State.FormatSettings;
     const double value =
-        ReadNumberText(Text, TNumberKind::Decimal)
+        ReadNumberText(Text, TNumberKind::Decimal, fmt)
             .value_or(FArray != nullptr ? FArray->MechanicalData().CableWeightPerMeter : 0.0);
     return FormatFloatPattern("0.00", std::clamp(value + Delta, kCableMin, kCableMax), fmt);
 }

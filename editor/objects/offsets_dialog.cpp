@@ -63,7 +63,8 @@ void TOffsetsDialog::setText(TOffsetField F, const std::string& Shown) {
 
 double TOffsetsDialog::number(TOffsetField F) const {
     // A text the user typed and that is no number stands for the value the field held before.
-    return ReadNumberText(Text(F), isAngle(F) ? TNumberKind::Whole : TNumberKind::Decimal)
+    return ReadNumberText(Text(F), isAngle(F) ? TNumberKind::Whole : TNumberKind::Decimal,
+                          d_.State.FormatSettings)
         .value_or(kept_[static_cast<size_t>(F)]);
 }
 
@@ -71,7 +72,8 @@ void TOffsetsDialog::KeyDown(TOffsetField F, TOffsetKey Key) {
     switch (Key) {
     case TOffsetKey::Up:
     case TOffsetKey::Down:
-        // An angle steps in whole degrees, as it is read: three decimals would read as thousands.
+        // An angle steps in whole degrees, as it is read: three decimals would read as thousands, or two
+        // ways.
         setText(F, FormatFloatPattern(isAngle(F) ? "0" : "0.000",
                                       number(F) + (Key == TOffsetKey::Up ? 1.0 : -1.0),
                                       d_.State.FormatSettings));

@@ -375,8 +375,8 @@ bool TPictureReferenceWindow::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == ABLengthNB && Event->type() == QEvent::KeyPress && ref_ != nullptr) {
         auto* key = static_cast<QKeyEvent*>(Event);
         if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
-            if (const std::optional<double> v =
-                    ReadNumberText(ABLengthNB->text().toStdString(), TNumberKind::Decimal)) {
+            if (const std::optional<double> v = ReadNumberText(ABLengthNB->text().toStdString(),
+                                                               TNumberKind::Decimal, ref_->FormatSettings)) {
                 ABLengthNB->setText(QString::fromStdString(
                     FixedNumberText(*v + (key->key() == Qt::Key_Up ? 1.0 : -1.0), 2, ref_->FormatSettings)));
             }

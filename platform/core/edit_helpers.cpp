@@ -14,7 +14,9 @@ namespace vendrel {
 
 TFormatSettings FormatSettingsFromLocale(const std::locale& loc) {
     TFormatSettings fs;
-    fs.DecimalSeparator = std::use_facet<std::numpunct<char>>(loc).decimal_point();
+    const auto& punct = std::use_facet<std::numpunct<char>>(loc);
+    fs.DecimalSeparator = punct.decimal_point();
+    fs.ThousandsSeparator = std::string(1, punct.thousands_sep());
     return fs;
 }
 

@@ -7,15 +7,26 @@
 #include <locale>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace vendrel {
 
 // The locale settings that number text depends on.
 struct TFormatSettings {
+    TFormatSettings() = default;
+    // A notation of its decimal separator alone ({','}), or of both.
+    TFormatSettings(char Decimal, std::string Thousands = {})
+        : DecimalSeparator(Decimal), ThousandsSeparator(std::move(Thousands)) {}
+
     char DecimalSeparator = '.';
+    // What the notation groups thousands with, in UTF-8: "." in German, "," in English, a right quotation
+    // mark in Swiss German, a narrow no-break space in French. Empty: the one of '.' and ',' that is not
+    // the decimal separator.
+    std::string ThousandsSeparator;
 };
 
-// The decimal separator of a C++ locale (for example std::locale("de_DE.UTF-8") gives ',').
+// The decimal and thousands separators of a C++ locale (for example std::locale("de_DE.UTF-8") gives ','
+// and ".").
 TFormatSettings FormatSettingsFromLocale(const std::locale& loc);
 
 // What a read leaves in the field and hands back: the value is the shown text read back.

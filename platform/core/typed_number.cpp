@@ -121,8 +121,20 @@ std::string fieldText(double Value, const TNumberField& Field, const TFormatSett
     return PlainNumberText(Value, Settings);
 }
 
-// The number Text stands for, unlimited and unrounded (Kind tells how a lone separator reads).
-std::optional<double> readNumber(const std::string& Text, TNumberKind Kind) {
+// The one of '.' and ',' that the notation groups thousands with; 0 when it groups them with neither (a
+// blank, a quotation mark).
+char thousandsMark(const TFormatSettings& Settings) {
+    const std::string& separator = Settings.ThousandsSeparator;
+    const char mark = separator.empty()       ? (Settings.DecimalSeparator == ',' ? '.' : ',')
+                      : separator.size() == 1 ? separator[0]
+                                              : 0;
+    return (mark == '.' || mark == ',') && mark != Settings.DecimalSeparator ? mark : 0;
+}
+
+// The number Text stands for, unlimited and unrounded. A lone separator is a decimal one but in a
+// whole-number field, where Thousands (the user's thousands mark, 0: none) followed by exactly three
+// digits separates thousands.
+std::optional<double> readNumber(const std::string& Text, TNumberKind Kind, char Thousands) {
     const std::string text = trimmed(Text);
     size_t i = 0;
     std::string c; // the number in C notation
@@ -175,7 +187,7 @@ std::optional<double> readNumber(const std::string& Text, TNumberKind Kind) {
         } else {
             const size_t digitsAfter = mantissa.find_first_not_of("0123456789", last + 1);
             const size_t run = (digitsAfter == std::string::npos ? mantissa.size() : digitsAfter) - last - 1;
-            if (Kind == TNumberKind::Whole && run == 3) {
+            if (Kind == TNumberKind::Whole && run == 3 && mark == Thousands) {
                 thousands = mark;
             } else {
                 decimal = last;
@@ -213,21 +225,21 @@ std::optional<double> readNumber(const std::string& Text, TNumberKind Kind) {
     return v;
 }
 
-// A decimal field's text of one to three digits, then the mark that the user's notation groups thousands
-// with (not its decimal separator) and three digits reads alike as decimals and as thousands: to a
-// German user "1.500" is 1500, to the field's one notation 1.5. Both readings as the user writes them;
-// nothing for any other text.
+// A text of one to three digits, a mark and three digits reads alike as decimals and as thousands where
+// the field would read it otherwise than the user's notation may: a decimal field reads "1.500" as 1.5,
+// to a German user it is 1500; a whole-number field reads thousands only after the notation's own
+// thousands mark, so to a Swiss or a French user, or in C, "1.500" reads as 2 or as 1500. Both readings
+// as the user writes them, the decimal one as the field takes it; nothing for any other text.
 std::optional<std::pair<std::string, std::string>>
 thousandsOrDecimals(const std::string& Typed, const TNumberField& Field, const TFormatSettings& Settings) {
-    if (Field.Kind != TNumberKind::Decimal) {
-        return std::nullopt;
-    }
     const size_t from = !Typed.empty() && (Typed[0] == '+' || Typed[0] == '-') ? 1 : 0;
     const std::string body = Typed.substr(from);
     const size_t mark = body.find_first_of(".,");
-    // A thousands group never starts with a nought: "0.125" is read as decimals in every notation.
+    // A thousands group never starts with a nought: "0.125" reads one way, as decimals wherever the field
+    // reads no thousands after its mark.
     if (mark == std::string::npos || mark == 0 || mark > 3 || body.size() != mark + 4 || body[0] == '0' ||
-        body[mark] == Settings.DecimalSeparator ||
+        (Field.Kind == TNumberKind::Decimal ? body[mark] == Settings.DecimalSeparator
+                                            : body[mark] == thousandsMark(Settings)) ||
         !std::all_of(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(mark), isDigit) ||
         !std::all_of(body.begin() + static_cast<std::ptrdiff_t>(mark) + 1, body.end(), isDigit)) {
         return std::nullopt;
@@ -238,14 +250,21 @@ thousandsOrDecimals(const std::string& Typed, const TNumberField& Field, const T
     double whole = 0.0;
     std::from_chars(digits.data(), digits.data() + digits.size(), whole); // digits only: it reads them all
     const double thousands = sign * whole;
-    return std::make_pair(PlainNumberText(thousands / 1000.0, Settings),
-                          PlainNumberText(thousands, Settings));
+    const double decimals =
+        Field.Kind == TNumberKind::Whole ? roundedTo(thousands / 1000.0, 0) : thousands / 1000.0;
+    return std::make_pair(PlainNumberText(decimals, Settings), PlainNumberText(thousands, Settings));
 }
 
 } // namespace
 
-std::optional<double> ReadNumberText(const std::string& Text, TNumberKind Kind) {
-    const std::optional<double> v = readNumber(Text, Kind);
+std::optional<double> ReadNumberText(const std::string& Text, TNumberKind Kind,
+                                     const TFormatSettings& Settings) {
+    TNumberField field;
+    field.Kind = Kind;
+    if (Kind == TNumberKind::Whole && thousandsOrDecimals(trimmed(Text), field, Settings)) {
+        return std::nullopt;
+    }
+    const std::optional<double> v = readNumber(Text, Kind, thousandsMark(Settings));
     return v && Kind == TNumberKind::Whole ? roundedTo(*v, 0) : v;
 }
 
@@ -258,7 +277,7 @@ TTypedNumber ReadTypedNumber(const std::string& Text, const TNumberField& Field,
                 kNotChanged + "\"" + typed + "\" reads as " + small + " or as " + large + ": type " + small +
                     " or " + large + "."};
     }
-    const std::optional<double> read = readNumber(typed, Field.Kind);
+    const std::optional<double> read = readNumber(typed, Field.Kind, thousandsMark(Settings));
     if (!read) {
         return {TNumberTaking::Refused, 0.0,
                 typed.empty() ? kNotChanged + "no number was typed."

@@ -3,9 +3,14 @@
 // box, a dialog's edit. It either takes a value or refuses the text, and words why.
 //
 // The notation: an optional sign, digits, a decimal part, an optional exponent ("1e3"), blanks around it.
-// - A lone '.' or ',' is the decimal separator in every locale. In a whole-number field, one followed by
-//   exactly three digits separates thousands ("12.500" is 12500); any other is a decimal separator and
-//   the number is rounded to the nearest whole one, half away from zero ("20.5" is 21).
+// - A lone '.' or ',' is the decimal separator in every locale. In a whole-number field, the one the
+//   user's notation groups thousands with, followed by exactly three digits, separates thousands
+//   ("12.500" is 12500 to a German user, "12,500" to an English one); any other is a decimal separator
+//   and the number is rounded to the nearest whole one, half away from zero ("20.5" is 21).
+// - One to three digits (the first no nought), a lone mark and three digits that the field would read
+//   otherwise than the user's notation may read it are refused, and the words name both readings: a
+//   decimal field's "1.500" to a German user, a whole-number field's "1.500" to an English, a Swiss or
+//   a French one ("1.500" reads as 2 or as 1500).
 // - Where '.' and ',' both stand, the last one is the decimal separator and the other separates
 //   thousands ("1.000,5", "1,000.5"); one of them standing twice or more separates thousands.
 // - A blank (space, no-break space, narrow no-break space) or an apostrophe separates thousands.
@@ -51,9 +56,11 @@ struct TTypedNumber {
     std::string Reason;
 };
 
-// The number Text stands for in a field of the kind, unlimited and unrounded (a whole-number field
-// rounds it); nothing when it is not a number.
-std::optional<double> ReadNumberText(const std::string& Text, TNumberKind Kind);
+// The number Text stands for in a field of the kind, in the notation of Settings, unlimited and unrounded
+// (a whole-number field rounds it); nothing when it is not a number, or when a whole-number field refuses
+// it as reading alike as thousands and as decimals.
+std::optional<double> ReadNumberText(const std::string& Text, TNumberKind Kind,
+                                     const TFormatSettings& Settings);
 
 // Reads a typed text for Field; the limits a reason names are written in the notation of Settings.
 TTypedNumber ReadTypedNumber(const std::string& Text, const TNumberField& Field,

@@ -13,6 +13,7 @@ TFormatSettings FormatSettingsOf(const QLocale& locale) {
     if (sep.size() == 1 && sep.at(0).unicode() < 0x80) {
         fs.DecimalSeparator = static_cast<char>(sep.at(0).unicode());
     }
+    fs.ThousandsSeparator = locale.groupSeparator().toStdString();
     return fs;
 }
 

@@ -14,7 +14,8 @@ class QLineEdit;
 
 namespace vendrel {
 
-// The decimal separator of a Qt locale ('.' when it is not a single ASCII character).
+// The decimal separator of a Qt locale ('.' when it is not a single ASCII character) and its thousands
+// separator.
 TFormatSettings FormatSettingsOf(const QLocale& locale = QLocale());
 
 // Reads the edit's text, writes the checked number back in the pattern and returns it (see the core

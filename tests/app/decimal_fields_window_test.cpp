@@ -317,12 +317,13 @@ TEST_P(DecimalFieldsWindow, WholeNumberFieldsRoundADecimalTypedWithEitherSeparat
 }
 
 // One reading of a typed number in every kind of field, typed by keys into the real widgets: a lone '.'
-// or ',' is the decimal separator, but in a whole-number field one before exactly three digits separates
-// thousands; blanks of three kinds and an apostrophe separate thousands, and where '.' and ',' both stand
-// the last is the decimal one. A number beyond the field's range is limited, one with more decimals than
-// the field keeps is rounded to them, and a text that is no number leaves the field as it was; each time
-// the status line says why, and a note over the field's window where that is another window than the
-// main one.
+// or ',' is the decimal separator, but in a whole-number field the one the locale groups thousands with,
+// before exactly three digits, separates thousands; a text that reads alike as thousands and as
+// decimals in the locale is refused, the words naming both readings; blanks of three kinds and an apostrophe
+// separate thousands, and where '.' and ',' both stand the last is the decimal one. A number beyond the
+// field's range is limited, one with more decimals than the field keeps is rounded to them, and a text that
+// is no number leaves the field as it was; each time the status line says why, and a note over the field's
+// window where that is another window than the main one.
 struct TypedField {
     const char* Name;
     bool FiltersKeys; // a key that stands in no number is not typed (and the field says so)
@@ -460,7 +461,7 @@ TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
          },
          [&] { return static_cast<double>(zone.XYZBegin().X - zoneX); }},
     };
-    const QString nbsp(QChar(0x00A0)), nnbsp(QChar(0x202F));
+    const QString nbsp(QChar(0x00A0)), nnbsp(QChar(0x202F)), rightQuote(QChar(0x2019));
     const std::vector<TypedText> texts = {
         {"2.5", 2.5, 3},
         {"2,5", 2.5, 3},
@@ -472,6 +473,7 @@ TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
         {"1.000,5", 1000.5, 1001},
         {"1,000.5", 1000.5, 1001},
         {"1'000.5", 1000.5, 1001},
+        {"12" + rightQuote + "500", 12500, 12500},
         {"-0,25", -0.25, 0},
         {"25 000", 25000, 25000},
         {"-25 000", -25000, -25000},
@@ -505,13 +507,17 @@ TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
                 auto* note = window->findChild<QLabel*>(QStringLiteral("FieldNote"));
                 return note != nullptr && note->isVisible() ? note->text() : QString();
             };
-            // Read alike as thousands and as decimals in the locale's notation (its mark is not the
-            // locale's decimal separator): a decimal field refuses it, naming both readings.
+            // Read alike as thousands and as decimals in the locale's notation: a decimal field refuses
+            // it where its mark is not the locale's decimal separator, a whole-number field where it is
+            // not the locale's thousands separator; the words name both readings, a whole-number
+            // field's decimal one as it would take it.
+            const QString mark = t.Typed.mid(2, 1);
             const bool bothWays =
-                !f.Whole && (t.Typed == QStringLiteral("12.500") || t.Typed == QStringLiteral("12,500")) &&
-                t.Typed.mid(2, 1) != QLocale().decimalPoint();
-            const QString readings = QLatin1Char('"') + t.Typed + QStringLiteral("\" reads as ") +
-                                     inLocale(QStringLiteral("12.5")) + QStringLiteral(" or as 12500");
+                (t.Typed == QStringLiteral("12.500") || t.Typed == QStringLiteral("12,500")) &&
+                (f.Whole ? mark != QLocale().groupSeparator() : mark != QLocale().decimalPoint());
+            const QString decimals = f.Whole ? QStringLiteral("13") : inLocale(QStringLiteral("12.5"));
+            const QString readings = QLatin1Char('"') + t.Typed + QStringLiteral("\" reads as ") + decimals +
+                                     QStringLiteral(" or as 12500");
             if (bothWays && f.Fallback) {
                 EXPECT_NEAR(f.Held(), *f.Fallback, 1e-3);
                 const QString text = inLocale(QString::number(*f.Fallback, 'f', f.Decimals));
@@ -523,8 +529,8 @@ TEST_P(DecimalFieldsWindow, EveryKindOfFieldReadsATypedNumberOneWayOrSaysWhy) {
                 EXPECT_NEAR(f.Held(), before, 1e-3);
                 EXPECT_EQ(shownNumber(field).toStdString(), shownBefore.toStdString());
                 EXPECT_EQ(status().toStdString(),
-                          (QStringLiteral("Not changed: ") + readings + QStringLiteral(": type ") +
-                           inLocale(QStringLiteral("12.5")) + QStringLiteral(" or 12500."))
+                          (QStringLiteral("Not changed: ") + readings + QStringLiteral(": type ") + decimals +
+                           QStringLiteral(" or 12500."))
                               .toStdString());
             } else if (!read && f.Fallback) {
                 EXPECT_NEAR(f.Held(), *f.Fallback, 1e-3);
@@ -872,7 +878,8 @@ TEST_P(DecimalFieldsWindow, ARefusalsWordsGoOnceANumberIsTaken) {
     enter(frequency, QStringLiteral("80.5,3"));
     EXPECT_EQ(status(), refused);
     EXPECT_EQ(noteOver(processEditor), refused);
-    enter(frequency, QStringLiteral("1.500"));
+    // One thousand five hundred hertz as the locale groups thousands.
+    enter(frequency, QStringLiteral("1") + QLocale().groupSeparator() + QStringLiteral("500"));
     EXPECT_EQ(process.PEQS()->Peqs[3]->Frequency(), 1500);
     EXPECT_EQ(status(), "");
     EXPECT_EQ(noteOver(processEditor), "");
@@ -978,7 +985,8 @@ TEST_P(DecimalFieldsWindow, ARefusedSteeringOrCountNamesTheBeamsAnglesInTheLocal
     stop();
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, DecimalFieldsWindow, ::testing::Values("de_DE", "fr_FR", "C"),
+// Swiss German too: '.' for decimals, a right quotation mark between thousands.
+INSTANTIATE_TEST_SUITE_P(Locales, DecimalFieldsWindow, ::testing::Values("de_DE", "fr_FR", "de_CH", "C"),
                          [](const ::testing::TestParamInfo<const char*>& Info) {
                              return std::string(Info.param);
                          });

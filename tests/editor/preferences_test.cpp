@@ -91,8 +91,17 @@ TEST(Preferences, GridLimitsAreReadInTheUnitsShownAndShowWhatTheVenueKept) {
     f.prefs->MetricRadioButtonChange(true);
     EXPECT_EQ(p.MaxLengthEdit.Text(), "2000");
     // Thousands as a German user writes them: one thousand five hundred metres, not 1.5 rounded to 2.
+    f.state().FormatSettings = TFormatSettings{',', "."};
     f.type(p.MaxLengthEdit, "1.500", &TPreferences::MaxLengthEditExit);
     EXPECT_EQ(f.medium.VenueLength(), 1500);
+    // To a Swiss user '.' separates decimals and ’ groups thousands: the text reads two ways, and the
+    // length stays as it was.
+    f.state().FormatSettings = TFormatSettings{'.', "\u2019"};
+    notes.clear();
+    f.type(p.MaxLengthEdit, "1.800", &TPreferences::MaxLengthEditExit);
+    EXPECT_EQ(f.medium.VenueLength(), 1500);
+    EXPECT_EQ(notes,
+              std::vector<std::string>{"Not changed: \"1.800\" reads as 2 or as 1800: type 2 or 1800."});
     f.type(p.MaxHeightVEdit, "500", &TPreferences::MaxHeightVEditExit);
     EXPECT_EQ(f.medium.VenueHeightVer(), 200);
     EXPECT_EQ(p.MaxHeightVEdit.Text(), "200");

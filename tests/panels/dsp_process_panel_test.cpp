@@ -119,7 +119,7 @@ TEST(DSPProcessRows, TypedValuesEndWhereTheBlocksAndSectionsKeepThem) {
         {"FreqNB", true, "10", 0, "20", freq, 20},
         {"FreqNB", true, "19950", Qt::Key_Up, "20000", freq, 20000},
         {"FreqNB", true, "4k5", 0, "45", freq, 45},          // a letter is not typed (the field says so)
-        {"FreqNB", true, "12.500", 0, "12500", freq, 12500}, // thousands in a field of whole hertz
+        {"FreqNB", true, "12,500", 0, "12500", freq, 12500}, // thousands in a field of whole hertz
         {"QNB", true, "0.05", 0, "0.1", q, 0.1},
         {"GainNB", true, "17", 0, "17.0", band, 17.0},
         {"GainNB", true, "-17", 0, "-15.0", band, -15.0},

@@ -177,10 +177,17 @@ TEST(FieldRules, AFieldHandingItsTextOnReadsAnUnreadableTextAsItsFallback) {
     // The words name the value taken, not a refusal that keeps the value before.
     EXPECT_EQ(r.Note, "\"abc\" is not a number: 100 was taken.");
     EXPECT_EQ(ExitField(f, " ", 1.0, point).Note, "No number was typed: 100 was taken.");
+    // Thousands or decimals to a Swiss user: the fallback, and the words name both readings.
+    v.model = 50;
+    const TExitResult swiss = ExitField(f, "12.500", 1.0, TFormatSettings{'.', "\u2019"});
+    EXPECT_EQ(swiss.Text, "100");
+    EXPECT_DOUBLE_EQ(v.model, 100.0);
+    EXPECT_EQ(swiss.Note, "\"12.500\" reads as 13 or as 12500: 100 was taken.");
 }
 
 // A field shown without decimals takes whole numbers: a lone separator before three digits separates
-// thousands, any other is a decimal one and the number is rounded.
+// thousands where the notation groups with it (refused as reading two ways where it does not), any other
+// is a decimal one and the number is rounded.
 TEST(FieldRules, AWholeNumberFieldReadsThousands) {
     const TFormatSettings comma{','};
     Value v;
@@ -195,6 +202,7 @@ TEST(FieldRules, AWholeNumberFieldReadsThousands) {
         {"1.000", 1000, ""},
         {"20,5", 21, "\"20,5\" has more decimals than the field keeps: 21 was taken."},
         {"25.000", 20000, "\"25.000\" lies above the largest value, 20000: 20000 was taken."},
+        {"1,500", 20000, "Not changed: \"1,500\" reads as 2 or as 1500: type 2 or 1500."},
     };
     for (const auto& c : cases) {
         const TExitResult r = ExitField(f, c.typed, 1.0, comma);
@@ -219,6 +227,9 @@ TEST(FieldRules, UpAndDownStepTheNumberAsShown) {
     // and steps in its own pattern, which reads back as the number stepped to.
     ASSERT_TRUE(StepFieldText("12.500", "0", 100, "0.000", s, text));
     EXPECT_EQ(text, "12600");
+    // Where the notation groups thousands with neither mark, the text reads two ways, as when entered.
+    EXPECT_FALSE(StepFieldText("12.500", "0", 100, "0.000", TFormatSettings{'.', "\u2019"}, text));
+    EXPECT_FALSE(StepFieldText("12,500", "0", 100, "0.000", s, text));
     EXPECT_FALSE(StepFieldText("abc", "0.000", 1, "0.000", s, text));
     EXPECT_FALSE(StepFieldText("1 000 0", "0", 1, "0", s, text));
 }

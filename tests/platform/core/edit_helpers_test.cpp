@@ -30,12 +30,12 @@ TEST(ReadFloatEdit, ReadsLimitsFallsBackAndRewrites) {
     const std::vector<ReadCase> cases = {
         {"1.5", 0, 10, "0.00", 0, "1.50", 1.5},
         {"1,5", 0, 10, "0.00", 0, "1.50", 1.5},
-        {"2,5", 0, 2, "0.0", 0, "2.0", 2.0},             // above the range
-        {"-3", -1, 2, "0.0", 0, "-1.0", -1.0},           // below the range
-        {"abc", 0, 5, "0.00", 7, "7.00", 7.0},           // the fallback is not limited
-        {"1.234,5", 0, 1e6, "0.0", 3, "1234.5", 1234.5}, // both separators: the last is the decimal one
-        {"80.5,3", 0, 1e6, "0.0", 3, "3.0", 3.0},        // a thousands separator between no groups
-        {"12.500", 0, 1e6, "0", 3, "12500", 12500},      // in a whole-number field, thousands
+        {"2,5", 0, 2, "0.0", 0, "2.0", 2.0},                  // above the range
+        {"-3", -1, 2, "0.0", 0, "-1.0", -1.0},                // below the range
+        {"abc", 0, 5, "0.00", 7, "7.00", 7.0},                // the fallback is not limited
+        {"1.234,5", 0, 1e6, "0.0", 3, "1234.5", 1234.5},      // both separators: the last is the decimal one
+        {"80.5,3", 0, 1e6, "0.0", 3, "3.0", 3.0},             // a thousands separator between no groups
+        {"12.345.500", 0, 1e8, "0", 3, "12345500", 12345500}, // a mark standing twice: thousands
         {"", 0, 10, "0.0", 4, "4.0", 4.0},
         {"1e400", 0, 10, "0", 2, "2", 2.0},       // out of double's range
         {" 12.5 ", 0, 100, "0", 0, "13", 13.0},   // blanks around it; a tie rounds away from zero
@@ -62,6 +62,15 @@ TEST(ReadFloatEdit, ReadsLimitsFallsBackAndRewrites) {
         EXPECT_EQ(q.Text, commaText);
         EXPECT_DOUBLE_EQ(q.Value, c.value);
     }
+    // A lone mark before three digits in a whole-number field: thousands where the notation groups
+    // thousands with it, else read two ways and refused for the fallback.
+    const TEditRead thousands = ReadFloatEdit("12.500", 0, 1e6, "0", 3, kComma);
+    EXPECT_EQ(thousands.Text, "12500");
+    EXPECT_TRUE(thousands.Note.empty()) << thousands.Note;
+    const TEditRead twoWays = ReadFloatEdit("12.500", 0, 1e6, "0", 3, kPoint);
+    EXPECT_TRUE(twoWays.Refused);
+    EXPECT_EQ(twoWays.Text, "3");
+    EXPECT_EQ(twoWays.Note, "Not changed: \"12.500\" reads as 13 or as 12500: type 13 or 12500.");
 }
 
 TEST(ReadFloatEdit, UsesTheSeparatorOfAGermanLocale) {
@@ -73,9 +82,11 @@ TEST(ReadFloatEdit, UsesTheSeparatorOfAGermanLocale) {
     }
     const TFormatSettings fs = FormatSettingsFromLocale(de);
     EXPECT_EQ(fs.DecimalSeparator, ',');
+    EXPECT_EQ(fs.ThousandsSeparator, ".");
     const TEditRead r = ReadFloatEdit("1.5", 0, 10, "0.00", 0, fs);
     EXPECT_EQ(r.Text, "1,50");
     EXPECT_DOUBLE_EQ(r.Value, 1.5);
+    EXPECT_EQ(ReadFloatEdit("1.500", 0, 1e6, "0", 0, fs).Text, "1500");
 }
 
 TEST(ReadAngleEdit, FoldsBeforeLimiting) {

@@ -12,8 +12,16 @@ namespace {
 
 constexpr const char* kNoBreak = "\xC2\xA0";           // U+00A0
 constexpr const char* kNarrowNoBreak = "\xE2\x80\xAF"; // U+202F
+constexpr const char* kRightQuote = "\xE2\x80\x99";    // U+2019
 
-// What a decimal and a whole-number field read from one text; nothing where the text is no number.
+// The notations the tests read in: each one's decimal separator and what it groups thousands with.
+const TFormatSettings kC{'.', ","};
+const TFormatSettings kGerman{',', "."};
+const TFormatSettings kSwiss{'.', kRightQuote};
+const TFormatSettings kFrench{',', kNarrowNoBreak};
+
+// What a decimal and a whole-number field read from one text, alike in every notation; nothing where the
+// text is no number.
 struct ReadCase {
     std::string typed;
     std::optional<double> decimal;
@@ -27,8 +35,6 @@ TEST(ReadNumberText, OneNotationForEveryField) {
         {"2,5", 2.5, 3},
         {"20.5", 20.5, 21},
         {"-20,5", -20.5, -21},
-        {"12.500", 12.5, 12500},
-        {"12,500", 12.5, 12500},
         {"1.5000", 1.5, 2},
         {"1 000,5", 1000.5, 1001},
         {"1" + nb + "000,5", 1000.5, 1001},
@@ -68,10 +74,44 @@ TEST(ReadNumberText, OneNotationForEveryField) {
         {"", std::nullopt, std::nullopt},
         {" ", std::nullopt, std::nullopt},
     };
-    for (const ReadCase& c : cases) {
+    for (const TFormatSettings& notation : {kC, kGerman, kSwiss, kFrench}) {
+        for (const ReadCase& c : cases) {
+            SCOPED_TRACE("'" + c.typed + "' in the notation grouping with '" + notation.ThousandsSeparator +
+                         "'");
+            EXPECT_EQ(ReadNumberText(c.typed, TNumberKind::Decimal, notation), c.decimal);
+            EXPECT_EQ(ReadNumberText(c.typed, TNumberKind::Whole, notation), c.whole);
+        }
+    }
+}
+
+// A lone mark before three digits: a decimal field reads decimals in every notation; a whole-number field
+// reads thousands only after the mark the notation groups thousands with, and none where the text reads
+// as thousands or as decimals (up to three digits before the mark, the first no nought).
+TEST(ReadNumberText, AWholeNumberFieldReadsThousandsAfterTheNotationsOwnMark) {
+    const struct {
+        std::string typed;
+        double decimal;
+        std::optional<double> c, german, swiss, french; // what a whole-number field reads
+    } cases[] = {
+        {"12.500", 12.5, std::nullopt, 12500, std::nullopt, std::nullopt},
+        {"12,500", 12.5, 12500, std::nullopt, std::nullopt, std::nullopt},
+        {"-1.500", -1.5, std::nullopt, -1500, std::nullopt, std::nullopt},
+        {" 999,999 ", 999.999, 999999, std::nullopt, std::nullopt, std::nullopt},
+        {"0.125", 0.125, 0, 125, 0, 0},
+        {"12345.500", 12345.5, 12346, std::nullopt, 12346, 12346},
+    };
+    for (const auto& c : cases) {
         SCOPED_TRACE("'" + c.typed + "'");
-        EXPECT_EQ(ReadNumberText(c.typed, TNumberKind::Decimal), c.decimal);
-        EXPECT_EQ(ReadNumberText(c.typed, TNumberKind::Whole), c.whole);
+        for (const TFormatSettings& notation : {kC, kGerman, kSwiss, kFrench}) {
+            EXPECT_EQ(ReadNumberText(c.typed, TNumberKind::Decimal, notation), c.decimal);
+        }
+        EXPECT_EQ(ReadNumberText(c.typed, TNumberKind::Whole, kC), c.c);
+        EXPECT_EQ(ReadNumberText(c.typed, TNumberKind::Whole, kGerman), c.german);
+        EXPECT_EQ(ReadNumberText(c.typed, TNumberKind::Whole, kSwiss), c.swiss);
+        EXPECT_EQ(ReadNumberText(c.typed, TNumberKind::Whole, kFrench), c.french);
+        // A notation of its decimal separator alone groups with the other mark.
+        EXPECT_EQ(ReadNumberText(c.typed, TNumberKind::Whole, {'.'}), c.c);
+        EXPECT_EQ(ReadNumberText(c.typed, TNumberKind::Whole, {','}), c.german);
     }
 }
 
@@ -82,6 +122,7 @@ TEST(ReadTypedNumber, TakesLimitsOrRefusesAndSaysWhy) {
     const TNumberField length{TNumberKind::Decimal, 0.0, 10.0, 1};
     const TNumberField frequency{TNumberKind::Whole, 20.0, 20000.0, 0};
     const TNumberField angle{TNumberKind::Decimal, -90.0, 90.0, 1, true};
+    const TNumberField temperature{TNumberKind::Whole, -50.0, 400.0, 0};
     using enum TNumberTaking;
     const struct {
         const char* name;
@@ -168,6 +209,31 @@ TEST(ReadTypedNumber, TakesLimitsOrRefusesAndSaysWhy) {
          0.0,
          "Not changed: \"-12,500\" reads as -12.5 or as -12500: type -12.5 or -12500."},
         {"the user's own decimal separator", length, {'.'}, "1.500", Taken, 1.5, ""},
+        {"Swiss decimals", length, kSwiss, "1.500", Taken, 1.5, ""},
+        {"Swiss thousands or decimals", length, kSwiss, "1,500", Refused, 0.0,
+         "Not changed: \"1,500\" reads as 1.5 or as 1500: type 1.5 or 1500."},
+        {"French thousands or decimals", length, kFrench, "1.500", Refused, 0.0,
+         "Not changed: \"1.500\" reads as 1,5 or as 1500: type 1,5 or 1500."},
+        {"thousands in a whole-number field, C", frequency, kC, "12,500", Taken, 12500, ""},
+        {"a whole-number field: thousands or decimals, C", temperature, kC, "1.500", Refused, 0.0,
+         "Not changed: \"1.500\" reads as 2 or as 1500: type 2 or 1500."},
+        {"a whole-number field: thousands or decimals, German", frequency, kGerman, "12,500", Refused, 0.0,
+         "Not changed: \"12,500\" reads as 13 or as 12500: type 13 or 12500."},
+        {"a whole-number field: the Swiss decimal separator", temperature, kSwiss, "1.500", Refused, 0.0,
+         "Not changed: \"1.500\" reads as 2 or as 1500: type 2 or 1500."},
+        {"a whole-number field: a mark the Swiss never group with", temperature, kSwiss, "-2,500", Refused,
+         0.0, "Not changed: \"-2,500\" reads as -3 or as -2500: type -3 or -2500."},
+        {"Swiss thousands in a whole-number field", frequency, kSwiss, "1'500", Taken, 1500, ""},
+        {"a whole-number field: the French decimal separator", frequency, kFrench, "12,500", Refused, 0.0,
+         "Not changed: \"12,500\" reads as 13 or as 12500: type 13 or 12500."},
+        {"a whole-number field: a mark the French never group with", frequency, kFrench, "12.500", Refused,
+         0.0, "Not changed: \"12.500\" reads as 13 or as 12500: type 13 or 12500."},
+        {"French thousands in a whole-number field", frequency, kFrench,
+         std::string("12") + kNarrowNoBreak + "500", Taken, 12500, ""},
+        {"a whole-number field: a nought before the mark is no thousands group", temperature, kC, "0.125",
+         Taken, 0, "\"0.125\" has more decimals than the field keeps: 0 was taken."},
+        {"a whole-number field: four decimals", temperature, kSwiss, "1.5000", Taken, 2,
+         "\"1.5000\" has more decimals than the field keeps: 2 was taken."},
         {"not three decimals", length, {','}, "1.50", Taken, 1.5, ""},
         {"thousands and decimals",
          length,
@@ -224,6 +290,7 @@ TEST(KeyRefusal, RefusesOnlyWhatStandsInNoNumber) {
 // said in closes.
 TEST(RefusesTheText, TellsARefusalFromWordsThatNameAValueTaken) {
     const TNumberField length{TNumberKind::Decimal, 0.0, 10.0, 1};
+    const TNumberField percent{TNumberKind::Whole, 0.0, 100.0, 0};
     const TFormatSettings comma{','};
     const struct {
         std::string words;
@@ -238,10 +305,17 @@ TEST(RefusesTheText, TellsARefusalFromWordsThatNameAValueTaken) {
         {HeldReason(" 50 ", "30,00", false), false},
         {FallbackReason("abc", "100", {}, {}), false},
         {ReadTypedNumber("1.500", length, comma).Reason, true},
+        {ReadTypedNumber("1.500", percent, kSwiss).Reason, true},
     };
     EXPECT_EQ(FallbackReason(" 1.500", "0,00", length, comma),
               "\"1.500\" reads as 1,5 or as 1500: 0,00 was taken.");
     EXPECT_EQ(FallbackReason("1.500", "0.00", length, {'.'}), "\"1.500\" is not a number: 0.00 was taken.");
+    // A whole-number field names its decimal reading as it would take it.
+    EXPECT_EQ(FallbackReason("12.500 ", "100", percent, kSwiss),
+              "\"12.500\" reads as 13 or as 12500: 100 was taken.");
+    EXPECT_EQ(FallbackReason("12,500", "100", percent, kFrench),
+              "\"12,500\" reads as 13 or as 12500: 100 was taken.");
+    EXPECT_EQ(FallbackReason("x", "100", percent, kGerman), "\"x\" is not a number: 100 was taken.");
     for (const auto& c : cases) {
         EXPECT_EQ(RefusesTheText(c.words), c.refuses) << c.words;
     }

@@ -41,8 +41,16 @@ TEST(DecimalSpinBox, ReadsWhatIsTypedAsEveryTypedNumberIsRead) {
         {"fr_FR", 0, 9999, 1, "1 000,5", 1000.5, "1000,5 m"},
         {"C", 0, 9999, 1, "1'000.5", 1000.5, "1000.5 m"},
         // A box of no decimals takes whole numbers: a lone separator before three digits separates
-        // thousands.
+        // thousands where the locale groups thousands with it, and reads two ways elsewhere (refused).
         {"de_DE", -9999, 9999, 0, "1.000", 1000, "1000 m"},
+        {"de_CH", -9999, 9999, 0, "1.000", 7, "7 m"},
+        {"fr_FR", -9999, 9999, 0, "1,000", 7, "7 m"},
+        {"de_CH", -9999, 9999, 0, "1'000", 1000, "1000 m"},
+        // The Swiss and the French decimal separator; the mark neither groups with reads two ways.
+        {"de_CH", 0.1, 99, 1, "1.500", 1.5, "1.5 m"},
+        {"de_CH", 0.1, 99, 1, "1,500", 7, "7.0 m"},
+        {"fr_FR", 0.1, 99, 1, "1,500", 1.5, "1,5 m"},
+        {"fr_FR", 0.1, 99, 1, "1.500", 7, "7,0 m"},
         // More decimals than shown round as a field of that many decimals rounds; whole degrees too.
         {"de_DE", -360, 360, 0, "12,5", 13, "13 m"},
         {"C", 0.1, 99, 1, "2.55", 2.6, "2.6 m"},
@@ -114,23 +122,51 @@ TEST(DecimalSpinBox, TakesANumberOnlyWhenEnteredAndSaysWhyItRefusesOrLimitsIt) {
     EXPECT_EQ(note(), "\"-0,25\" lies below the smallest value, 0,1: 0,1 was taken.");
 }
 
-// A whole-number box reads thousands and rounds a decimal number as every whole-number field does.
+// A whole-number box reads thousands after the mark its locale groups them with and rounds a decimal
+// number, as every whole-number field does; a text that reads alike as thousands and as decimals in the
+// locale is refused, the box naming both readings.
 TEST(WholeSpinBox, ReadsThousandsAndRoundsADecimalNumber) {
     testing::EnsureQApplication();
     const struct {
+        const char* locale;
         QString typed;
         int value;
-    } cases[] = {{"12.500", 12500}, {"12,500", 12500}, {"20.5", 21},  {"-20,5", -21},
-                 {"1 000,5", 1001}, {"99.999", 50000}, {"1e3", 1000}, {"80.5,3", 7}};
+        bool twoWays = false; // refused: reads as 13 or as 12500
+    } cases[] = {
+        {"de_DE", "12.500", 12500},
+        {"de_DE", "12,500", 7, true},
+        {"C", "12,500", 12500},
+        {"C", "12.500", 7, true},
+        {"de_CH", "12.500", 7, true},
+        {"de_CH", "12,500", 7, true},
+        {"de_CH", "12'500", 12500},
+        {"fr_FR", "12,500", 7, true},
+        {"fr_FR", "12.500", 7, true},
+        {"fr_FR", "12 500", 12500},
+        {"C", "20.5", 21},
+        {"de_DE", "-20,5", -21},
+        {"C", "1 000,5", 1001},
+        {"de_DE", "99.999", 50000},
+        {"C", "1e3", 1000},
+        {"C", "80.5,3", 7},
+        {"de_CH", "0.125", 0},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed.toStdString());
+        SCOPED_TRACE(::testing::Message() << c.locale << " '" << c.typed.toStdString() << "'");
         TWholeSpinBox box;
+        box.setLocale(QLocale(QString::fromLatin1(c.locale)));
         box.setRange(-50000, 50000);
         box.setValue(7);
         QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(&box, c.typed);
         QTest::keyClick(&box, Qt::Key_Return);
         EXPECT_EQ(box.value(), c.value);
+        if (c.twoWays) {
+            const auto* note = box.findChild<QLabel*>(QString::fromLatin1(kFieldNoteName));
+            ASSERT_NE(note, nullptr);
+            EXPECT_EQ(note->text(), QStringLiteral("Not changed: \"") + c.typed +
+                                        QStringLiteral("\" reads as 13 or as 12500: type 13 or 12500."));
+        }
     }
 }
 
