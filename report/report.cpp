@@ -100,7 +100,12 @@ bool GeneratePdfReport(const TReportContext& Context, IReportPictures& Pictures,
     try {
         report.Write(fileNamePart(chosen));
         step = "Writing the file";
-        const std::vector<uint8_t> bytes = Writer.EndDocument();
+        // The bar and the status line painted again while the file's bytes are made.
+        const std::vector<uint8_t> bytes = Writer.EndDocumentShowing([&Context] {
+            if (Context.ProgressBar != nullptr) {
+                Context.ProgressBar->SetValue(Context.ProgressBar->Value());
+            }
+        });
         WriteFileAtomically(reportFileName, bytes);
     } catch (const std::exception& e) {
         if (step.empty()) {

@@ -87,6 +87,12 @@ public:
     virtual void NewPage() = 0;
     // Ends the document and gives the bytes of its file.
     virtual std::vector<uint8_t> EndDocument() = 0;
+    // Ends it as EndDocument does; a writer that takes long over it calls Waiting on the calling thread
+    // now and then meanwhile, so that the caller shows it is still at work.
+    virtual std::vector<uint8_t> EndDocumentShowing(const std::function<void()>& Waiting) {
+        (void)Waiting;
+        return EndDocument();
+    }
 
     // The state later drawing uses: the font of texts, the fill of rectangles and the alignment of
     // texts drawn into a rectangle (gtaLeading at the start).

@@ -9,8 +9,10 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <map>
 #include <utility>
 
@@ -379,7 +381,18 @@ void TPdfWriter::NewPage() {
 }
 
 std::vector<uint8_t> TPdfWriter::EndDocument() {
-    HPDF_SaveToStream(d_->pdf);
+    return EndDocumentShowing({});
+}
+
+std::vector<uint8_t> TPdfWriter::EndDocumentShowing(const std::function<void()>& Waiting) {
+    // Only this thread touches the document meanwhile: it waits for the writing thread.
+    std::future<void> saved = std::async(std::launch::async, [this] { HPDF_SaveToStream(d_->pdf); });
+    while (saved.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready) {
+        if (Waiting) {
+            Waiting();
+        }
+    }
+    saved.get();
     d_->check("be completed");
     HPDF_UINT32 size = HPDF_GetStreamSize(d_->pdf);
     std::vector<uint8_t> bytes(size);

@@ -38,6 +38,9 @@ public:
     void BeginDocument(const TReportDocumentInfo& Info) override;
     void NewPage() override;
     std::vector<uint8_t> EndDocument() override;
+    // The file's bytes are written (compressed) on a thread of their own: a report of hundreds of pages
+    // took seconds over them, the window still meanwhile.
+    std::vector<uint8_t> EndDocumentShowing(const std::function<void()>& Waiting) override;
 
     void SetFont(const TReportFont& Font) override;
     void SetFill(TAlphaColor Color) override;
