@@ -129,27 +129,48 @@ bool TWindowKeys::RunShortcut(QKeyEvent* Event) {
     return false;
 }
 
-bool TWindowKeys::staleRepeat(const QKeyEvent* Event) {
-    // Keys made inside the program (no time stamp) are never dropped.
-    if (Event->timestamp() == 0) {
+namespace {
+
+int64_t steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool isArrow(const QKeyEvent* Event) {
+    return Event->key() == Qt::Key_Left || Event->key() == Qt::Key_Right || Event->key() == Qt::Key_Up ||
+           Event->key() == Qt::Key_Down;
+}
+
+} // namespace
+
+std::optional<int64_t> TWindowKeys::displayNow() const {
+    if (!leastKeyDelay_) {
+        return std::nullopt;
+    }
+    return steadyMs() - *leastKeyDelay_;
+}
+
+bool TWindowKeys::staleRepeat(const QKeyEvent* Event) const {
+    if (!isArrow(Event) || !Event->isAutoRepeat() || Event->timestamp() == 0 || !leastKeyDelay_) {
         return false;
     }
-    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now().time_since_epoch())
-                            .count();
-    const int64_t delay = now - static_cast<int64_t>(Event->timestamp());
-    if (!leastKeyDelay_ || delay < *leastKeyDelay_) {
-        leastKeyDelay_ = delay;
-    }
-    const bool arrow = Event->key() == Qt::Key_Left || Event->key() == Qt::Key_Right ||
-                       Event->key() == Qt::Key_Up || Event->key() == Qt::Key_Down;
-    return arrow && Event->isAutoRepeat() && delay - *leastKeyDelay_ > kStaleRepeatMs;
+    const auto stamp = static_cast<int64_t>(Event->timestamp());
+    const int64_t waited = steadyMs() - stamp - *leastKeyDelay_;
+    return waited > kStaleRepeatMs || (movedUntil_ && stamp <= *movedUntil_);
 }
 
 bool TWindowKeys::KeyPress(QKeyEvent* Event) {
     // A key that is a command's shortcut ran that command already.
     if (isShortcutOfAnAction(QKeySequence(Event->keyCombination()))) {
         return true;
+    }
+    // Keys made inside the program (no time stamp) are never dropped nor counted.
+    if (Event->timestamp() != 0) {
+        const int64_t delay = steadyMs() - static_cast<int64_t>(Event->timestamp());
+        if (!leastKeyDelay_ || delay < *leastKeyDelay_) {
+            leastKeyDelay_ = delay;
+        }
     }
     if (staleRepeat(Event)) {
         return true;
@@ -161,7 +182,11 @@ bool TWindowKeys::KeyPress(QKeyEvent* Event) {
     shift.Alt = Event->modifiers().testFlag(Qt::AltModifier);
     const QString text = Event->text();
     const char16_t ch = text.size() == 1 ? static_cast<char16_t>(text.at(0).unicode()) : u'\0';
-    return ed_.Keys.MainFormKeyDown(editorKeyOf(Event->key()), ch, shift, textField);
+    const bool used = ed_.Keys.MainFormKeyDown(editorKeyOf(Event->key()), ch, shift, textField);
+    if (isArrow(Event) && Event->timestamp() != 0) {
+        movedUntil_ = displayNow();
+    }
+    return used;
 }
 
 void TWindowKeys::KeyRelease(QKeyEvent* Event) {

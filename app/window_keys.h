@@ -36,7 +36,7 @@ public:
     // A key pressed in the main window; false when nothing used it.
     bool KeyPress(QKeyEvent* Event);
     // How long a held arrow key's repeat may have waited for the window before it is dropped.
-    static constexpr int64_t kStaleRepeatMs = 100;
+    static constexpr int64_t kStaleRepeatMs = 50;
     void KeyRelease(QKeyEvent* Event);
     // A key pressed in another window: an enabled command's shortcut runs the command (true); any other
     // key is for KeyPress.
@@ -56,8 +56,11 @@ private:
     bool escapeBeforeTheMenuBar(QObject* Receiver, QKeyEvent* Event);
     // A held arrow key's repeat that waited in the queue while the window moved hundreds of objects: the
     // moves it would add go on after the key is let go. Such a repeat is dropped (the held key moves
-    // as often as the window can answer); a key's first press never is.
-    bool staleRepeat(const QKeyEvent* Event);
+    // as often as the window can answer): one that came before the last arrow's move ended, or that
+    // waited longer than kStaleRepeatMs; a key's first press never is.
+    bool staleRepeat(const QKeyEvent* Event) const;
+    // The display's clock now, as the least delay seen reads it; nothing before a key with a stamp.
+    std::optional<int64_t> displayNow() const;
 
     QWidget& window_;
     TEditor& ed_;
@@ -65,6 +68,8 @@ private:
     // The least delay seen between a key's time stamp (the display's clock) and its delivery, in
     // milliseconds of the steady clock: the delivery of a key that did not wait.
     std::optional<int64_t> leastKeyDelay_;
+    // When the last arrow key's move ended, on the display's clock.
+    std::optional<int64_t> movedUntil_;
     std::unique_ptr<TLetterKeys> letters_;
 };
 

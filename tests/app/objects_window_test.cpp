@@ -511,8 +511,9 @@ TEST_F(ObjectsWindow, AfterARenderEveryModelMenuLayerMenuAndPickerChosenByClicks
 }
 
 // A held arrow key over hundreds of objects repeats faster than the window moves them: a repeat that
-// waited for the window moves nothing, so the selection stops when the key is let go; a repeat that did
-// not wait, and a key's first press whatever its wait, each move it a step. (The display's clock is not
+// waited for the window, or came while it made the step before, moves nothing, so the selection stops
+// when the key is let go; a repeat that did not wait, and a key's first press whatever its wait, each
+// move it a step. (The display's clock is not
 // the program's: only the differences between the keys' waits count.)
 TEST_F(ObjectsWindow, AHeldArrowKeysRepeatThatWaitedForTheWindowMovesNothing) {
     installSamples({"Cabinets", "Riggings"});
@@ -546,6 +547,7 @@ TEST_F(ObjectsWindow, AHeldArrowKeysRepeatThatWaitedForTheWindowMovesNothing) {
         int steps;
     } keys[] = {
         {"a repeat that did not wait", true, start + 100000, 1},
+        {"a repeat that came before that step was made", true, start + 100000, 0},
         {"a repeat that waited a second", true, start + 99000, 0},
         {"another", true, start + 99000, 0},
         {"a first press that waited a second", false, start + 99000, 1},
