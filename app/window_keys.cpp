@@ -151,13 +151,12 @@ std::optional<int64_t> TWindowKeys::displayNow() const {
     return steadyMs() - *leastKeyDelay_;
 }
 
-bool TWindowKeys::staleRepeat(const QKeyEvent* Event) const {
-    if (!isArrow(Event) || !Event->isAutoRepeat() || Event->timestamp() == 0 || !leastKeyDelay_) {
+bool TWindowKeys::staleRepeat(const QKeyEvent* Event, int64_t Delay) const {
+    if (!isArrow(Event) || !Event->isAutoRepeat() || !leastKeyDelay_) {
         return false;
     }
-    const auto stamp = static_cast<int64_t>(Event->timestamp());
-    const int64_t waited = steadyMs() - stamp - *leastKeyDelay_;
-    return waited > kStaleRepeatMs || (movedUntil_ && stamp <= *movedUntil_);
+    return Delay - *leastKeyDelay_ > kStaleRepeatMs ||
+           (movedUntil_ && static_cast<int64_t>(Event->timestamp()) <= *movedUntil_);
 }
 
 bool TWindowKeys::KeyPress(QKeyEvent* Event) {
@@ -171,9 +170,9 @@ bool TWindowKeys::KeyPress(QKeyEvent* Event) {
         if (!leastKeyDelay_ || delay < *leastKeyDelay_) {
             leastKeyDelay_ = delay;
         }
-    }
-    if (staleRepeat(Event)) {
-        return true;
+        if (staleRepeat(Event, delay)) {
+            return true;
+        }
     }
     const bool textField = TakesTypedText(QApplication::focusWidget());
     TShiftState shift;

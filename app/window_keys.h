@@ -58,7 +58,8 @@ private:
     // moves it would add go on after the key is let go. Such a repeat is dropped (the held key moves
     // as often as the window can answer): one that came before the last arrow's move ended, or that
     // waited longer than kStaleRepeatMs; a key's first press never is.
-    bool staleRepeat(const QKeyEvent* Event) const;
+    // Delay: how long after its stamp the key is delivered.
+    bool staleRepeat(const QKeyEvent* Event, int64_t Delay) const;
     // The display's clock now, as the least delay seen reads it; nothing before a key with a stamp.
     std::optional<int64_t> displayNow() const;
 

@@ -380,7 +380,7 @@ void TObjectPages::buildTabStack(TPageParts& Parts, TUITabs& Tabs) {
                 } else if (strip->tabText(shown) != text) {
                     strip->setTabText(shown, text);
                 }
-                if (strip->tabData(shown).toInt() != i || !strip->tabData(shown).isValid()) {
+                if (strip->tabData(shown) != QVariant(i)) {
                     strip->setTabData(shown, i);
                 }
                 current = i == index ? shown : current;

@@ -18,7 +18,7 @@ namespace {
 TEST(StatusLabelLink, TheProgressGivesBackTheWordsAFieldStandsBy) {
     const std::string words = "\"18.123\" has more decimals than the field keeps: 18.12 was taken.";
     struct Step {
-        enum { Progress, Message, Blank, Other, Withdraw } Kind;
+        enum { Progress, Line, Other, Withdraw } Kind;
         std::string Text;
     };
     const struct {
@@ -27,24 +27,24 @@ TEST(StatusLabelLink, TheProgressGivesBackTheWordsAFieldStandsBy) {
         std::string shown;
     } cases[] = {
         {"progress, then its end",
-         {{Step::Progress, "Processed Cabinet : 1"}, {Step::Progress, "Z"}, {Step::Blank, ""}},
+         {{Step::Progress, "Processed Cabinet : 1"}, {Step::Progress, "Z"}, {Step::Line, ""}},
          words},
         {"a blank of spaces ends it too",
-         {{Step::Progress, "Processed Cabinet : 1"}, {Step::Blank, " "}},
+         {{Step::Progress, "Processed Cabinet : 1"}, {Step::Line, " "}},
          words},
         {"a message over the progress stays",
          {{Step::Progress, "Processed Cabinet : 1"},
-          {Step::Message, "The maximum was raised."},
-          {Step::Blank, ""}},
+          {Step::Line, "The maximum was raised."},
+          {Step::Line, ""}},
          ""},
         {"another writer took the line",
-         {{Step::Progress, "Processed Cabinet : 1"}, {Step::Other, "Saved."}, {Step::Blank, ""}},
+         {{Step::Progress, "Processed Cabinet : 1"}, {Step::Other, "Saved."}, {Step::Line, ""}},
          ""},
         {"the words withdrawn meanwhile",
-         {{Step::Progress, "Processed Cabinet : 1"}, {Step::Withdraw, ""}, {Step::Blank, ""}},
+         {{Step::Progress, "Processed Cabinet : 1"}, {Step::Withdraw, ""}, {Step::Line, ""}},
          ""},
         {"a second render after the words came back",
-         {{Step::Progress, "A"}, {Step::Blank, ""}, {Step::Progress, "B"}, {Step::Blank, ""}},
+         {{Step::Progress, "A"}, {Step::Line, ""}, {Step::Progress, "B"}, {Step::Line, ""}},
          words},
     };
     for (const auto& c : cases) {
@@ -58,10 +58,7 @@ TEST(StatusLabelLink, TheProgressGivesBackTheWordsAFieldStandsBy) {
             case Step::Progress:
                 link.SetProgressText(s.Text);
                 break;
-            case Step::Message:
-                link.SetText(s.Text);
-                break;
-            case Step::Blank:
+            case Step::Line:
                 link.SetText(s.Text);
                 break;
             case Step::Other:
