@@ -239,6 +239,9 @@ struct TEditorEvents {
     // A paste or an Alt-drag ended: its copies were dropped or taken back. Raised by TDuplication, once
     // the calculations it held are released.
     TEvent<> GestureEnded;
+    // The reason said for an input that waited for the copies being placed no longer stands: an input
+    // went on since. Raised by TGesture; the notes laid over other windows follow.
+    TEvent<> GestureWordsWithdrawn;
 };
 
 } // namespace vendrel

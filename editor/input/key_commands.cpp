@@ -93,6 +93,8 @@ bool TKeyCommands::keyDown(uint16_t Key, char16_t KeyChar) {
             }
         } else {
             MoveCameraWithArrowKey(arrow);
+            // The camera turns or pans beside copies being placed.
+            d_.Gesture.WentOn();
         }
         return true;
     }

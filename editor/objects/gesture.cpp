@@ -17,6 +17,7 @@ TGesture::TGesture(const TGestureDeps& Deps) : d_(Deps) {
             status.SetText(d_.PanelSwitching.SelectionSummary());
         }
         waited_.clear();
+        shownBefore_.clear();
     });
 }
 
@@ -61,12 +62,32 @@ std::string TGesture::WaitReasonInOtherWindow(const std::string& NotDone) const 
 }
 
 void TGesture::say(const std::string& Text) {
+    TUIText& status = d_.PanelSwitching.StatusLabel;
+    // Words that follow words of waiting replace them: what the line showed before them comes back.
+    if (waited_.empty() || status.Text() != waited_) {
+        shownBefore_ = status.Text();
+    }
     waited_ = Text;
-    d_.PanelSwitching.StatusLabel.SetText(Text);
+    status.SetText(Text);
+}
+
+void TGesture::WentOn() {
+    if (waited_.empty()) {
+        return;
+    }
+    // Unless something else has been said since.
+    TUIText& status = d_.PanelSwitching.StatusLabel;
+    if (status.Text() == waited_) {
+        status.SetText(shownBefore_);
+    }
+    waited_.clear();
+    shownBefore_.clear();
+    d_.Events.GestureWordsWithdrawn.Raise();
 }
 
 bool TGesture::Admit(TDuringGesture Rule, const std::string& NotDone) {
     if (Rule == TDuringGesture::GoesOn) {
+        WentOn();
         return true;
     }
     switch (UnderWay()) {

@@ -6,8 +6,10 @@
 //
 // Every command the user gives passes here before it runs (ICommandGate) and is treated by its rule
 // (TUIAction::DuringGesture): ended first as Esc ends it, waited for with the reason in the status line,
-// or run beside it. When the copies are dropped or taken back, the status line sums up the selection
-// again in place of the reason.
+// or run beside it. An input has one answer: the reason said for an earlier one that waited is taken
+// back as soon as an input goes on (WentOn), so that nothing that acts stands under words of waiting.
+// When the copies are dropped or taken back, the status line sums up the selection again in place of the
+// reason.
 // Every press in the view passes here first (TakePress): while copies are being placed, no press reaches
 // what lies under the pointer.
 // Esc ends the gesture here; the clearing of the project and the backups of the session's end and the
@@ -52,6 +54,11 @@ public:
     // Whether copies are being placed (a paste or an Alt-drag): then every input the program's windows
     // get passes the window's one boundary (editor/qt/gesture_boundary.h).
     bool PlacingCopies() const;
+    // An input went on beside the gesture (a command whose rule lets it run, a key that turns the camera,
+    // a control that only shows): the reason said for an input that waited before no longer stands in
+    // the status line, which shows again what it showed before, nor over another window
+    // (GestureWordsWithdrawn).
+    void WentOn();
     // The words of a control that waits for the copies: NotDone, then what ends the wait ("Not changed:
     // click drops the pasted objects, Esc takes them back."); empty while no copies are being placed.
     std::string WaitReason(const std::string& NotDone) const;
@@ -84,8 +91,9 @@ private:
     void say(const std::string& Text);
 
     TGestureDeps d_;
-    // What the status line was given last by a command that waited.
+    // What the status line was given last by a command that waited, and what it showed before.
     std::string waited_;
+    std::string shownBefore_;
     TSubscription ended_;
 };
 

@@ -157,6 +157,8 @@ TGestureBoundary::TGestureBoundary(QWidget& Main, TGesture& Gesture, TEditorEven
     // The window's keys are the editor's: its key handler decides each key through the commands' rules.
     SetInputRule(&main_, TInputRule::DecidesItself);
     ended_ = Events.GestureEnded.Subscribe([this] { hideNotes(); });
+    // An input that went on since: the reasons of those that waited before no longer stand.
+    withdrawn_ = Events.GestureWordsWithdrawn.Subscribe([this] { hideNotes(); });
     qApp->installEventFilter(this);
 }
 
@@ -287,7 +289,20 @@ bool TGestureBoundary::key(QWidget* Control, QKeyEvent* Event) {
         }
         return !admitMenuItem(menu, activates(Event) ? menu->activeAction() : itemOfLetter(menu, Event));
     }
-    if (InputRuleOf(Control) != TInputRule::Acts) {
+    // A key the focused control leaves goes on to the widgets that hold it: where that control decides
+    // itself what its keys do (the view), its window decides too (the view's arrows turn the camera or
+    // wait for the copies with the arrows' own words).
+    if (const QWidget* focus = QApplication::focusWidget(); focus != nullptr && focus != Control &&
+                                                            Control->isAncestorOf(focus) &&
+                                                            InputRuleOf(focus) == TInputRule::DecidesItself) {
+        return false;
+    }
+    if (const TInputRule rule = InputRuleOf(Control); rule != TInputRule::Acts) {
+        // A control that only shows takes the key beside the copies (the editor's own windows decide
+        // themselves what their keys do).
+        if (rule != TInputRule::DecidesItself && Event->type() == QEvent::KeyPress) {
+            gesture_.WentOn();
+        }
         return false;
     }
     if (GatedCommandOf(Control) != nullptr) {
@@ -306,7 +321,10 @@ bool TGestureBoundary::key(QWidget* Control, QKeyEvent* Event) {
 }
 
 bool TGestureBoundary::admit(QWidget* Control, bool ShowReason) {
-    if (InputRuleOf(Control) != TInputRule::Acts) {
+    if (const TInputRule rule = InputRuleOf(Control); rule != TInputRule::Acts) {
+        if (rule != TInputRule::DecidesItself) {
+            gesture_.WentOn();
+        }
         return true;
     }
     if (TGatedCommand* command = GatedCommandOf(Control)) {

@@ -8,7 +8,8 @@
 // shortcut that any window of the program gets (the main window, its floating windows, a dialog left
 // open beside them) before the control does, and applies the control's rule (platform/qt/input_rules.h):
 // - a control that changes only what is shown (scroll bars, page tabs, zoom, camera, a detach button)
-//   goes on, as the place that makes it says;
+//   goes on, as the place that makes it says, and the reason said for an input that waited before goes
+//   (one input, one answer: nothing that acts stands under words of waiting);
 // - the 3D view, whose own click drops the copies and whose Esc takes them back, and a window whose
 //   keys are the editor's commands decide themselves;
 // - a command's button or menu item asks the command gate, which ends the gesture first, lets it run
@@ -74,6 +75,7 @@ private:
     QPointer<QWidget> pressed_;
     unsigned long pressedAt_ = 0;
     TSubscription ended_;
+    TSubscription withdrawn_;
 };
 
 } // namespace vendrel

@@ -58,12 +58,15 @@
 #include "editor/objects/object_kind.h"
 #include "editor/prediction/measure_points.h"
 #include "editor/qt/map_bar.h"
+#include "editor/qt/offsets_window.h"
 #include "editor/qt/viewport_panel.h"
 #include "files/project_file.h"
+#include "panels/dsp_process_panel.h"
 #include "panels/layer_list.h"
 #include "platform/core/bitmap.h"
 #include "platform/core/camera.h"
 #include "platform/core/file_dialog.h"
+#include "platform/qt/typed_field.h"
 #include "tests/editor/every_kind_project.h"
 #include "window_fixture.h"
 
@@ -1852,6 +1855,185 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandGroup{"&Options", Placing::AltDrag}, CommandGroup{"&Help", Placing::AltDrag},
                       CommandGroup{"keys", Placing::AltDrag}),
     groupName);
+
+// Every letter key while a pasted copy follows the pointer, with the keys in the view, in the copy's panel
+// field, in the venue's object list, in the band list of the menu bar's corner, in the Move / Rotate dialog
+// left open and in the process editor: each key has one answer. A key that goes on (Magnetic, the zooms)
+// acts and stands under no words of waiting, also where a key before it waited and said so; a key that
+// waits changes nothing (the field keeps its text, the lists their choice) and says why where it was
+// typed. Wherever the window's commands take the letters, the answer is the one the view gives; the
+// process editor's letters are its own (without a paste they are text or nothing), and wait.
+TEST_F(GestureWindow, ALetterDuringAPasteActsOrWaitsWithOneAnswerWhereverTheKeysAre) {
+    ASSERT_TRUE(startWithHall());
+    editor().Processes.NewDSPProcessAction.Click();
+    ASSERT_EQ(project().DSPProcessList().size(), 1u);
+    QWidget* corner = main()->menuBar()->cornerWidget();
+    ASSERT_NE(corner, nullptr);
+    struct Keys {
+        const char* Name;
+        bool WindowsLetters; // the main window's commands take the letters there
+        // Opens what holds the keys before the paste; gives them the keys during it.
+        std::function<void()> Open;
+        std::function<QWidget*()> Holder;
+    };
+    const auto dialogField = [this] {
+        return static_cast<QWidget*>(main()->OffsetsWindow()->Field(TOffsetField{}));
+    };
+    QWidget* processEditor = main()->findChild<QWidget*>(QStringLiteral("DSPProcessForm"));
+    ASSERT_NE(processEditor, nullptr);
+    const std::vector<Keys> holders = {
+        {"the view", true, [] {}, [this] { return static_cast<QWidget*>(gl()); }},
+        {"the copy's panel field", true, [] {},
+         [this] {
+             main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::CabinetsTabItem));
+             auto* panel = dynamic_cast<QWidget*>(PanelOf<IObjectPanel>(*copy));
+             return panel != nullptr
+                        ? static_cast<QWidget*>(panel->findChild<QLineEdit*>(QStringLiteral("XCabBox")))
+                        : nullptr;
+         }},
+        {"the venue's object list", true, [] {},
+         [this] {
+             main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::VenueAndZonesTabItem));
+             return main()->findChild<QWidget*>(QStringLiteral("ZonesListBox"));
+         }},
+        {"the band list", true, [] {},
+         [corner] {
+             return static_cast<QWidget*>(corner->findChild<QComboBox*>(QStringLiteral("FreqBandsCombo")));
+         }},
+        {"the Move / Rotate dialog left open", true,
+         [this] {
+             moveOver(screenOf(source->Position()));
+             QTest::keyClick(gl(), Qt::Key_M, Qt::ControlModifier);
+             ASSERT_TRUE(
+                 testing::ProcessEventsUntil([this] { return main()->OffsetsWindow()->isVisible(); }, 10000));
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(main()->OffsetsWindow(), testing::WaitMs(5000)));
+         },
+         dialogField},
+        {"the process editor", false,
+         [this, processEditor] {
+             main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::DSPTabItem));
+             const TDSPFr* row = project().DSPProcessList()[0]->GraphicalInterface().ViewAs<TDSPFr>();
+             ASSERT_NE(row, nullptr);
+             QTest::mouseClick(row->NProcessLabel, Qt::LeftButton);
+             ASSERT_TRUE(
+                 testing::ProcessEventsUntil([processEditor] { return processEditor->isVisible(); }, 10000));
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(processEditor, testing::WaitMs(5000)));
+         },
+         [processEditor] {
+             return static_cast<QWidget*>(processEditor->findChildren<QLineEdit*>().value(0));
+         }},
+    };
+    // What a key may change: the commands' states, the view, the copy and its source, and what the
+    // control that has the keys holds.
+    const auto heldNow = [this](QWidget* Keys) {
+        std::vector<std::string> held = {
+            std::string("magnetic ") + (editor().Moving.Magnetic() ? "on" : "off"),
+            std::string("listening ") +
+                (editor().Render.UseListeningPlaneFoRaysMenuItem.Checked() ? "on" : "off"),
+            "zoom box " + std::to_string(editor().Views.ZoomSpinBox.Value()),
+            "camera " + std::to_string(editor().Scene.Viewport3D1->Camera()->Position().Z) + " " +
+                std::to_string(editor().Scene.Viewport3D1->Camera()->AngleOfView()),
+            "objects " + std::to_string(project().NCabinets()) + " " +
+                std::to_string(project().NMappingZones()),
+            std::string(editor().State.IsPasting ? "pasting" : "not pasting"),
+            "selected " + std::to_string(editor().Selection.Selected().Count()),
+            "render " + main()->MapBar()->RenderB()->property("styleLookup").toString().toStdString()};
+        for (const TCabinet* c : {source, copy}) {
+            held.push_back("cabinet at " + std::to_string(c->Position().X) + " " +
+                           std::to_string(c->Position().Z) + (c->Active() ? " on" : " off"));
+        }
+        if (const auto* field = qobject_cast<const QLineEdit*>(Keys)) {
+            held.push_back("field " + field->text().toStdString());
+        } else if (const auto* list = qobject_cast<const QComboBox*>(Keys)) {
+            held.push_back("list " + std::to_string(list->currentIndex()));
+        } else if (const auto* items = qobject_cast<const QAbstractItemView*>(Keys)) {
+            held.push_back("items " + std::to_string(items->currentIndex().row()));
+        }
+        return held;
+    };
+    // Whether words of waiting stand where the keys are: the status line, or a note over another window.
+    const auto wordsOfWaiting = [this](QWidget* Keys) {
+        if (status().endsWith(QString::fromLatin1(TGesture::kPasteWaits))) {
+            return true;
+        }
+        for (const QLabel* note : Keys->window()->findChildren<QLabel*>()) {
+            if (note->isVisible() &&
+                note->text().endsWith(QString::fromLatin1(TGesture::kPasteWaitsInOtherWindow))) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    // The letters of the main window's commands.
+    const QString commands = QStringLiteral("RCLMFIOSEDY");
+    std::map<QChar, bool> actsInTheView;
+    for (const Keys& keys : holders) {
+        SCOPED_TRACE(keys.Name);
+        ASSERT_NO_FATAL_FAILURE(prepare());
+        ASSERT_NO_FATAL_FAILURE(keys.Open());
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+        ASSERT_NO_FATAL_FAILURE(begin(Placing::Paste));
+        QWidget* holder = keys.Holder();
+        ASSERT_NE(holder, nullptr);
+        ASSERT_TRUE(testing::GiveFocus(holder));
+        // A key that waits said so before the first letter: the words stand until something goes on.
+        QTest::keyClick(holder, Qt::Key_R);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(wordsOfWaiting(holder)) << status().toStdString();
+        for (const QChar letter : letters) {
+            SCOPED_TRACE(std::string("the key ") + letter.toLatin1());
+            const std::vector<std::string> before = heldNow(holder);
+            QTest::keyClick(holder, static_cast<Qt::Key>(letter.unicode()));
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(editor().State.IsPasting) << "the letter ended the paste";
+            ASSERT_TRUE(holder->hasFocus());
+            const bool acted = heldNow(holder) != before;
+            const bool words = wordsOfWaiting(holder);
+            EXPECT_FALSE(acted && words) << "acted under words of waiting: " << status().toStdString();
+            // A letter of a command, or typed into a field, acts or says why it waits; another letter does
+            // nothing, as it does without a paste.
+            if (commands.contains(letter) || TakesTypedText(holder)) {
+                EXPECT_TRUE(acted || words) << "did nothing and said nothing";
+            } else {
+                EXPECT_FALSE(acted);
+            }
+            if (holder == gl()) {
+                actsInTheView[letter] = acted;
+            } else if (keys.WindowsLetters) {
+                EXPECT_EQ(acted, actsInTheView[letter]) << "answered otherwise than in the view";
+            }
+        }
+        QTest::keyClick(main()->windowHandle(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(editor().State.IsPasting);
+    }
+    // Magnetic and the zooms go on beside the paste; the other letters' commands wait for it.
+    EXPECT_TRUE(actsInTheView[QLatin1Char('M')]);
+    EXPECT_TRUE(actsInTheView[QLatin1Char('I')]);
+    EXPECT_TRUE(actsInTheView[QLatin1Char('O')]);
+    EXPECT_FALSE(actsInTheView[QLatin1Char('R')]);
+
+    // The other keys that go on beside a paste take the words back too: a view's key, and an arrow that
+    // turns the 3D view's camera.
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    ASSERT_NO_FATAL_FAILURE(begin(Placing::Paste));
+    ASSERT_TRUE(testing::GiveFocus(gl()));
+    for (const Qt::Key key : {Qt::Key_F1, Qt::Key_Left}) {
+        QTest::keyClick(gl(), Qt::Key_R);
+        ASSERT_TRUE(wordsOfWaiting(gl()));
+        const std::vector<std::string> before = heldNow(gl());
+        const float turned = editor().Scene.Cam3DDummyY->RotationAngle().Y;
+        QTest::keyClick(gl(), key);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(heldNow(gl()) != before || editor().Scene.Cam3DDummyY->RotationAngle().Y != turned)
+            << QKeySequence(key).toString().toStdString();
+        EXPECT_FALSE(wordsOfWaiting(gl()))
+            << QKeySequence(key).toString().toStdString() << ": " << status().toStdString();
+    }
+    EXPECT_EQ(project().ViewType(), TViewType::qzaThreeDView);
+    QTest::keyClick(gl(), Qt::Key_Escape);
+}
 
 } // namespace
 } // namespace vendrel
