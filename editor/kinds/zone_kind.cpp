@@ -90,6 +90,7 @@ TZoneKind::TZoneKind(const TKindServices& Services, const TExtras& Extras)
     Mouse.SetsRotationCenter = false;
     Mouse.Popup = TPopupStep::BeforeInsertion;
     Mouse.Insertion = TInsertionStep::AfterPopup;
+    Mouse.LandsOnSurfaces = false;
 }
 
 TZoneKind::~TZoneKind() = default;

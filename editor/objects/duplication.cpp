@@ -119,7 +119,7 @@ TDuplication::TDuplication(const TDuplicationDeps& Deps) : d_(Deps) {
             // The copies of the gesture under way hold only those that exist.
             std::erase(created_, &Obj);
             lastCopies_.erase(&Obj);
-            std::erase_if(madeAt_, [&Obj](const auto& m) { return m.first == &Obj; });
+            std::erase_if(madeAt_, [&Obj](const TMadeCopy& m) { return m.Copy == &Obj; });
         });
 }
 
@@ -353,7 +353,8 @@ void TDuplication::CreateDuplicationObjects(const std::vector<TObject*>& Objects
         TObjectKind* kind = d_.Kinds.KindOf(copy);
         if (const TControl3D* drawn =
                 kind != nullptr && object != nullptr ? kind->DrawnObject(*object) : nullptr) {
-            madeAt_.emplace_back(copy, drawn->Position());
+            madeAt_.push_back({copy, drawn->Position(),
+                               -kind->DragDisplacement(*object, {0, 0, 0}, kind->DragAnchor(*object))});
         }
     }
     d_.Selection.UpdateAllSelection();
@@ -439,6 +440,7 @@ void TDuplication::underPointerAgain() {
 }
 
 void TDuplication::jumpUnderPointer() {
+    unsettlePasted();
     pastePlaneValid_ = false;
     // From the camera as it stands now, towards the centre of the copies as they are drawn (the
     // selection's bounds are taken again, the camera kept still): the point a paste holds under the
@@ -469,7 +471,7 @@ void TDuplication::jumpUnderPointer() {
     pastePlanePoint_ = q;
     pastePlaneValid_ = true;
     movePasted(q - d_.Moving.GrabbedPoint().value_or(d_.Selection.Bounds().Center()));
-    landPastedInPlan(pos, towards);
+    settlePasted();
 }
 
 void TDuplication::movePasted(const TPoint3D& D) {
@@ -540,12 +542,14 @@ void TDuplication::followPointer(const TPoint3D& RayPos, const TPoint3D& RayDir)
     if (std::isnan(q.X)) {
         return;
     }
+    // The copies move over the view's plane from where the pointer put them, their depth kept.
+    unsettlePasted();
     if (pastePlaneValid_) {
         movePasted(q - pastePlanePoint_);
     }
     pastePlanePoint_ = q;
     pastePlaneValid_ = true;
-    landPastedInPlan(RayPos, RayDir);
+    settlePasted();
 }
 
 TQzControl3D* TDuplication::pasteLead(TObjectKind*& Kind) const {
@@ -568,6 +572,7 @@ void TDuplication::placePasted(const TPoint3D& RayPos, const TPoint3D& RayDir) {
     if (lead == nullptr) {
         return;
     }
+    unsettlePasted();
     // As a drag of the lead copy: onto what magnetic snapping meets under the pointer, onto the floor
     // where the view draws it, else over the sphere about the camera at the copies' distance.
     const std::optional<TDragStep> step = d_.Moving.StepAfterRay(*lead, *kind, RayPos, RayDir);
@@ -592,26 +597,77 @@ void TDuplication::placePasted(const TPoint3D& RayPos, const TPoint3D& RayDir) {
             }
         }
     }
+    settlePasted();
     d_.Scene.Repaint();
 }
 
-void TDuplication::landPastedInPlan(const TPoint3D& RayPos, const TPoint3D& RayDir) {
-    TObjectKind* kind = nullptr;
-    const TQzControl3D* lead = pasteLead(kind);
-    TMagneticHit hit;
-    if (lead == nullptr || !d_.Moving.MagneticSnap(RayPos, RayDir, hit)) {
+void TDuplication::settlePasted() {
+    if (!d_.Moving.Magnetic()) {
         return;
     }
-    // The plane's axes stay where the pointer put the copies; along the view's depth they go where a
-    // drag of the lead would put it onto the surface met, not left inside it at their sources' height.
-    const TPoint3D full = kind->DragDisplacement(*lead, hit.Point, kind->DragAnchor(*lead));
-    const TPoint3D depth = full.Scale(d_.Views.Basis().InvMoveMask);
-    if (!std::isfinite(depth.X) || !std::isfinite(depth.Y) || !std::isfinite(depth.Z)) {
-        return;
+    // Half a millimetre: what the panels' millimetres show as one place.
+    constexpr float kTolerance = 0.0005f;
+    // A plan's copies land along the view's depth, which the pointer leaves to them (onto what the view
+    // shows in front of them); the 3D view's, which follow their lead, straight down, onto the top of
+    // what stands under them. The scene's Y points down.
+    const bool threeD = d_.Project.ViewType() == TViewType::qzaThreeDView;
+    const TPoint3D along =
+        threeD ? TPoint3D(0, 1, 0) : d_.Views.ActiveCamera()->LocalToAbsoluteDirection({0, 0, 1}).Normalize();
+    TObjectKind* leadKind = nullptr;
+    const TQzControl3D* lead = pasteLead(leadKind);
+    for (TObject* o : d_.Selection.Selected()) {
+        auto* copy = dynamic_cast<TQzControl3D*>(o);
+        const TObjectKind* kind = d_.Kinds.KindOf(o);
+        const auto made =
+            std::find_if(madeAt_.begin(), madeAt_.end(), [o](const TMadeCopy& m) { return m.Copy == o; });
+        // The 3D view's lead goes where the pointer puts it.
+        if (copy == nullptr || kind == nullptr || made == madeAt_.end() || (threeD && copy == lead)) {
+            continue;
+        }
+        // The anchor in scene coordinates: the point a drag puts onto Target is Target less the
+        // displacement that takes it there.
+        const TPoint3D anchor = -kind->DragDisplacement(*copy, {0, 0, 0}, kind->DragAnchor(*copy));
+        TPoint3D lift(0, 0, 0);
+        if (kind->Mouse.LandsOnSurfaces) {
+            if (const auto first = d_.Moving.FirstAlong(anchor, along)) {
+                // Where the line meets the object, and how far the object reaches, from the anchor along
+                // the line: the anchor lies inside it when the object begins before it and ends after it.
+                const TBoundingBox& b = first->second;
+                float reach = -1e30f;
+                for (int k = 0; k < 8; ++k) {
+                    const TPoint3D corner((k & 1) != 0 ? b.Max.X : b.Min.X, (k & 2) != 0 ? b.Max.Y : b.Min.Y,
+                                          (k & 4) != 0 ? b.Max.Z : b.Min.Z);
+                    reach = std::max(reach, (corner - anchor).DotProduct(along));
+                }
+                if (const float met = (first->first - anchor).DotProduct(along);
+                    met < -kTolerance && reach > kTolerance) {
+                    lift = along * met;
+                }
+            }
+        }
+        // None of the 3D view's copies is left below the ground, unless its source's anchor stood lower.
+        const float ground = std::max(0.0f, made->Anchor.Y);
+        if (threeD && anchor.Y + lift.Y > ground + kTolerance) {
+            lift.Y = ground - anchor.Y;
+        }
+        if (lift != TPoint3D(0, 0, 0) && std::isfinite(lift.X) && std::isfinite(lift.Y) &&
+            std::isfinite(lift.Z) && d_.Moving.MoveObjectByDelta(*copy, *kind, lift)) {
+            made->Lift = lift;
+        }
     }
-    if (std::fabs(depth.X) + std::fabs(depth.Y) + std::fabs(depth.Z) > 0.0005f) {
-        d_.Moving.MoveSelectionByDelta(depth);
-        d_.Scene.Repaint();
+}
+
+void TDuplication::unsettlePasted() {
+    for (TMadeCopy& made : madeAt_) {
+        if (made.Lift == TPoint3D(0, 0, 0)) {
+            continue;
+        }
+        // Every copy listed still exists (a removal takes it out of the list).
+        auto* copy = dynamic_cast<TQzControl3D*>(const_cast<TObject*>(made.Copy));
+        if (const TObjectKind* kind = d_.Kinds.KindOf(made.Copy); copy != nullptr && kind != nullptr) {
+            d_.Moving.MoveObjectByDelta(*copy, *kind, -made.Lift);
+        }
+        made.Lift = {0, 0, 0};
     }
 }
 
@@ -800,12 +856,12 @@ std::string TDuplication::takeBackUnmovedCopies(bool LockedOnly) {
     int locked = 0;
     for (TObject* o : created_) {
         const auto made =
-            std::find_if(madeAt_.begin(), madeAt_.end(), [o](const auto& m) { return m.first == o; });
+            std::find_if(madeAt_.begin(), madeAt_.end(), [o](const TMadeCopy& m) { return m.Copy == o; });
         auto* object = dynamic_cast<TQzControl3D*>(o);
         TObjectKind* kind = d_.Kinds.KindOf(o);
         const TControl3D* drawn = kind != nullptr && object != nullptr ? kind->DrawnObject(*object) : nullptr;
         if (made != madeAt_.end() && drawn != nullptr && (!LockedOnly || object->IsLocked()) &&
-            drawn->Position().Distance(made->second) < kUnmoved) {
+            drawn->Position().Distance(made->Drawn) < kUnmoved) {
             unmoved.push_back(o);
             locked += object->IsLocked() ? 1 : 0;
         }

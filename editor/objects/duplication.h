@@ -15,7 +15,8 @@
 // up) go as if they had not been made, the maps on screen, the Render button and the caption's "*" as
 // they were. A pending insertion ends as a paste or an Alt-drag begins. In the 3D view a paste's copies
 // land as a drag of the first of them would (objects/moving.h), and never below the floor the pointer is
-// on.
+// on; in a plan they keep the height their view keeps. With magnetic snapping on, a copy left inside what
+// stands under it lands on top of it, and no copy ends below the ground (settlePasted).
 //
 // Every copying command asks first whether to show a hidden active layer. An Alt-drag asks at its first
 // move, and the box takes the button's release with the pointer: answered Yes, its copies are placed as
@@ -203,9 +204,16 @@ private:
     // In the 3D view the pasted copies land as a drag of their lead would along the ray (scene
     // coordinates); never below the floor the view draws under the pointer.
     void placePasted(const TPoint3D& RayPos, const TPoint3D& RayDir);
-    // In a plan the pasted copies, moved over the view's plane, land along the view's depth on what
-    // magnetic snapping meets under the pointer, as a drag of their lead would (scene coordinates).
-    void landPastedInPlan(const TPoint3D& RayPos, const TPoint3D& RayDir);
+    // With magnetic snapping on, each pasted copy, as the pointer's step left it, is settled on its own:
+    // one whose anchor (the point a drag puts onto surfaces) lies inside an object is put onto that
+    // object's face. A plan lands its copies along its depth, which the pointer leaves to them (the top
+    // view: straight down, onto the top of a riser or a cabinet), so every copy keeps the height or depth
+    // its view keeps unless it would stand inside something. The 3D view's copies other than their lead
+    // land straight down, and none of them ends below the ground (height 0), unless its source's anchor
+    // stood lower.
+    void settlePasted();
+    // The lifts of the last settling taken back: the copies stand where the pointer's step put them.
+    void unsettlePasted();
     // The copy that leads a paste's copies, and its kind; null for none.
     TQzControl3D* pasteLead(TObjectKind*& Kind) const;
 
@@ -214,8 +222,15 @@ private:
     TObjectList lastSources_;
     // The copies the paste or Alt-drag under way made, those that exist (a removal takes them out).
     std::vector<TObject*> created_;
-    // Where the copies in place were made: their drawn positions then.
-    std::vector<std::pair<const TObject*, TPoint3D>> madeAt_;
+    // Where the copies in place were made: their drawn positions and anchors then (the point a drag puts
+    // onto surfaces, scene coordinates); and how far settling lifted them last (scene axes).
+    struct TMadeCopy {
+        const TObject* Copy;
+        TPoint3D Drawn;
+        TPoint3D Anchor;
+        TPoint3D Lift{0, 0, 0};
+    };
+    std::vector<TMadeCopy> madeAt_;
     // The mouse's last point on the view's input plane during a paste.
     TPoint3D pastePlanePoint_{0, 0, 0};
     bool pastePlaneValid_ = false;

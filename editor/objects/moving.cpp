@@ -282,16 +282,22 @@ void TMoving::MoveSelectionOnPlane(const TVector3D& RayPos, const TVector3D& Ray
 void TMoving::MoveSelectionByDelta(const TPoint3D& D) {
     for (TObject* o : d_.Selection.Selected()) {
         auto* obj = dynamic_cast<TQzControl3D*>(o);
-        TObjectKind* kind = d_.Kinds.KindOf(o);
-        TControl3D* drawn = kind != nullptr && obj != nullptr ? kind->DrawnObject(*obj) : nullptr;
-        if (drawn == nullptr || (kind->Mouse.DragTestsLock && TRemoval::IsProtected(*obj))) {
-            continue;
+        if (const TObjectKind* kind = d_.Kinds.KindOf(o); kind != nullptr && obj != nullptr) {
+            MoveObjectByDelta(*obj, *kind, D);
         }
-        // No rounding and no step: the drawing follows the mouse exactly.
-        const TPoint3D d = kind->Frame == TDrawnFrame::ZoneFrame ? TPoint3D(D.X, -D.Z, D.Y) : D;
-        drawn->SetPosition(drawn->Position() + d);
-        hold(*obj);
     }
+}
+
+bool TMoving::MoveObjectByDelta(TQzControl3D& Obj, const TObjectKind& Kind, const TPoint3D& D) {
+    TControl3D* drawn = Kind.DrawnObject(Obj);
+    if (drawn == nullptr || (Kind.Mouse.DragTestsLock && TRemoval::IsProtected(Obj))) {
+        return false;
+    }
+    // No rounding and no step: the drawing follows the mouse exactly.
+    const TPoint3D d = Kind.Frame == TDrawnFrame::ZoneFrame ? TPoint3D(D.X, -D.Z, D.Y) : D;
+    drawn->SetPosition(drawn->Position() + d);
+    hold(Obj);
+    return true;
 }
 
 void TMoving::hold(TQzControl3D& Obj) {
@@ -600,6 +606,40 @@ void TMoving::ApplyOfssetActionExecute() {
 
 // ---------------------------------------------------------------------------------------------------
 // Magnetic snapping
+
+std::optional<std::pair<TPoint3D, TBoundingBox>> TMoving::FirstAlong(const TPoint3D& P,
+                                                                     const TPoint3D& Dir) const {
+    // Beyond the scene's farthest reach (the input planes reach 1000 m), near enough for single precision.
+    constexpr float kFarBack = 2000.0f;
+    const TPoint3D from = P - Dir * kFarBack;
+    std::optional<std::pair<TPoint3D, TBoundingBox>> top;
+    bool ended = false;
+    const auto tryCandidate = [&](TControl3D* drawn, TControl3D* candidate) {
+        if (drawn == nullptr || !drawn->AbsoluteVisible()) {
+            return true;
+        }
+        if (candidate == nullptr) {
+            ended = true;
+            return false;
+        }
+        TPoint3D hit;
+        if (!candidate->RayCastIntersect(candidate->AbsoluteToLocal3D(from),
+                                         candidate->AbsoluteToLocalDirection(Dir), hit)) {
+            return true;
+        }
+        if (!top || (hit - from).DotProduct(Dir) < (top->first - from).DotProduct(Dir)) {
+            top = std::pair(hit, candidate->GlobalBounds());
+        }
+        return true;
+    };
+    for (TObjectKind* kind : d_.Kinds.InOrder(TKindOrder::Snap)) {
+        kind->ForEachSnapCandidate(tryCandidate);
+        if (ended) {
+            break;
+        }
+    }
+    return top;
+}
 
 bool TMoving::MagneticSnap(const TPoint3D& RayPos, const TPoint3D& RayDir, TMagneticHit& Hit) const {
     if (!magnetic_) {

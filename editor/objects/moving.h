@@ -21,6 +21,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace vendrel {
@@ -151,6 +152,8 @@ public:
     void MoveSelectionOnPlane(const TVector3D& RayPos, const TVector3D& RayDir);
     // Every unlocked selected object's drawn position plus D (scene axes, metres).
     void MoveSelectionByDelta(const TPoint3D& D);
+    // The same for one object (of Kind): false when it may not move (no drawn object, locked).
+    bool MoveObjectByDelta(TQzControl3D& Obj, const TObjectKind& Kind, const TPoint3D& D);
     // The drag step of a move, on a ray in scene coordinates: while the left button and Shift are held
     // (Ctrl not) and Pressed (the object pressed last) is selected and may move, the selection follows
     // the ray: onto the object snapped onto, or onto the input plane of the view.
@@ -178,6 +181,11 @@ public:
     // magnetic snapping is on; true on any hit, with the hit nearest to the camera in Hit (untouched
     // otherwise; the first of equally near hits wins).
     bool MagneticSnap(const TPoint3D& RayPos, const TPoint3D& RayDir, TMagneticHit& Hit) const;
+    // The first point of the snap candidates that the line through P along Dir meets, coming from far
+    // back along Dir (scene coordinates, Dir a unit vector), whatever magnetic snapping is set to, with
+    // the bounds of the object met there: along the scene's Y (which points down) the top of what stands
+    // under or around P. None where the line meets nothing.
+    std::optional<std::pair<TPoint3D, TBoundingBox>> FirstAlong(const TPoint3D& P, const TPoint3D& Dir) const;
     // When Moved: every selected object, and every object a drag step held that left the selection
     // since, takes its drawn position as its panel shows it; then the cabinets' hit points are
     // recomputed. Nothing when not Moved. Either way no object is held any more.

@@ -134,6 +134,8 @@ struct TMouseRows {
     bool ReleaseNeedsObject = false;     // a release over no object of the kind does nothing at all
     bool ReleaseOnPressedObject = false; // the release works on the object pressed last
     bool RepaintAfterRelease = false;
+    // A pasted copy left inside what stands under it is lifted onto it (a surface itself keeps its place).
+    bool LandsOnSurfaces = true;
 };
 
 // The frame a kind's drawn object lies in. Zones hang in the zones' frame, whose axes are exchanged

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -3798,6 +3799,184 @@ TEST_F(ObjectsWindow, RenamedVenueObjectsAreListedAsAnOpenListsThem) {
     listAll();
     EXPECT_EQ(listed(), renamed);
 }
+
+// The project of every kind, everything selected, copied and pasted with magnetic snapping on (as the
+// program starts): in the top view every copy keeps its source's height, as its panel shows it in the
+// user's notation (a cluster standing on the ground stays there, a flown array up); in the side, front
+// and 3D views, where the pointer takes the copies up and down, no copy ends below the ground, however
+// low the pointer drops them. Two cabinets standing on the floor, pasted with one over a riser, land
+// each on what stands under it: the one on the riser, the other on the floor.
+class PastedHeightsWindow : public ObjectsWindow, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        ObjectsWindow::SetUp();
+        QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
+    }
+    void TearDown() override {
+        ObjectsWindow::TearDown();
+        QLocale::setDefault(QLocale(QLocale::C));
+    }
+    // The height a panel shows (its number read in the user's notation), or NaN.
+    static double shownHeight(const TQzControl3D& O) {
+        auto* panel = dynamic_cast<QWidget*>(PanelOf<IObjectPanel>(O));
+        if (panel == nullptr) {
+            return NAN;
+        }
+        for (const char* name : {"YCabBox", "ArraySelY", "PosY", "MicYBox", "PosYBegin"}) {
+            if (const auto* field = panel->findChild<QLineEdit*>(QString::fromLatin1(name))) {
+                bool ok = false;
+                const double v = QLocale().toDouble(field->text(), &ok);
+                return ok ? v : NAN;
+            }
+        }
+        return NAN;
+    }
+};
+
+TEST_P(PastedHeightsWindow, APasteKeepsItsHeightWhereTheViewKeepsItAndLandsNothingBelowTheGround) {
+    ASSERT_TRUE(startWithEveryKind());
+    ASSERT_TRUE(editor().Moving.Magnetic());
+    const fs::path file = everyKindFile();
+    // What the view keeps of a copy's place: its height (the top view), its depth (the side view keeps
+    // the scene's Z, the front view its X), or nothing (the 3D view, where no copy may end below the
+    // ground).
+    enum class Kept : uint8_t { Height, Z, X, AboveGround };
+    struct View {
+        Qt::Key Key;
+        const char* Name;
+        TPoint3D DropAt; // where the pointer drops the copies' middle
+        Kept Keeps;
+    };
+    const View views[] = {{Qt::Key_F3, "top view", {25, 0, 0}, Kept::Height},
+                          {Qt::Key_F2, "side view", {30, -4, 0}, Kept::Z},
+                          {Qt::Key_F4, "front view", {0, -4, 30}, Kept::X},
+                          {Qt::Key_F1, "3D view", {25, 0, 4}, Kept::AboveGround}};
+    for (const View& view : views) {
+        SCOPED_TRACE(view.Name);
+        ASSERT_TRUE(main()->Documents()->LoadProjectFile(file.string()));
+        editor().Locking.UnlockAllAction.Execute();
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+        QTest::keyClick(main(), view.Key);
+        editor().Views.ZoomSpinBox.SetValue(view.Key == Qt::Key_F1 ? -120 : -60);
+        QCoreApplication::processEvents();
+        QTest::keyClick(gl(), Qt::Key_A, Qt::ControlModifier);
+        // Every object selected (those shown), by kind, with its height as shown.
+        std::vector<std::pair<TObjectKind*, std::vector<TQzControl3D*>>> sources;
+        std::vector<TQzControl3D*> existing;
+        for (TObjectKind* kind : editor().Kinds.All()) {
+            std::vector<TQzControl3D*> selected;
+            kind->ForEachObject([&](TQzControl3D& o) {
+                existing.push_back(&o);
+                if (o.IsObjectSelected()) {
+                    selected.push_back(&o);
+                }
+            });
+            sources.emplace_back(kind, selected);
+        }
+        std::map<const TQzControl3D*, double> was;
+        for (const auto& [kind, objects] : sources) {
+            for (TQzControl3D* o : objects) {
+                was[o] = shownHeight(*o);
+            }
+        }
+        QTest::keyClick(gl(), Qt::Key_C, Qt::ControlModifier);
+        moveTo(screenOf({0, 0, 0}));
+        QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(editor().State.IsPasting);
+        const QPoint drop = screenOf(view.DropAt);
+        ASSERT_TRUE(gl()->rect().contains(drop));
+        moveTo(drop + QPoint(-20, -10));
+        moveTo(drop);
+        QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, drop);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(editor().State.IsPasting);
+        // Each kind's copies come after the objects there were, the n-th copying its n-th source.
+        for (const auto& [kind, objects] : sources) {
+            std::vector<TQzControl3D*> copies;
+            kind->ForEachObject([&](TQzControl3D& o) {
+                if (std::find(existing.begin(), existing.end(), &o) == existing.end()) {
+                    copies.push_back(&o);
+                }
+            });
+            ASSERT_EQ(copies.size(), objects.size()) << typeid(*kind).name();
+            for (size_t k = 0; k < objects.size(); ++k) {
+                const TQzControl3D& copy = *copies[k];
+                const double height = was[objects[k]];
+                const std::string what = std::string(typeid(copy).name()) + " " + std::to_string(k);
+                EXPECT_GT(copy.Position().Distance(objects[k]->Position()), 5.0f) << what << " was not moved";
+                switch (view.Keeps) {
+                case Kept::Height:
+                    EXPECT_NEAR(shownHeight(copy), height, 0.0015) << what;
+                    break;
+                case Kept::Z:
+                    EXPECT_NEAR(copy.Position().Z, objects[k]->Position().Z, 0.0015) << what;
+                    break;
+                case Kept::X:
+                    EXPECT_NEAR(copy.Position().X, objects[k]->Position().X, 0.0015) << what;
+                    break;
+                case Kept::AboveGround:
+                    EXPECT_GE(shownHeight(copy), std::min(0.0, height) - 0.0015)
+                        << what << " below the ground";
+                    break;
+                }
+            }
+        }
+    }
+}
+
+TEST_P(PastedHeightsWindow, EachPastedCopyLandsOnWhatStandsUnderIt) {
+    ASSERT_TRUE(startWithCabinet());
+    ASSERT_TRUE(editor().Moving.Magnetic());
+    TMappingZone* riser =
+        editor().Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Riser",
+                                                            .Position = {2, 0, -8},
+                                                            .Width = 4,
+                                                            .Depth = 4,
+                                                            .Height = 0.5f,
+                                                            .Type = TSurfaceType::qzaRectangle,
+                                                            .Layer = editor().Layers.SelectedLayer});
+    TCabinet* a = addCabinet({-3, 0, 0});
+    TCabinet* b = addCabinet({3, 0, 0});
+    ASSERT_TRUE(riser != nullptr && a != nullptr && b != nullptr);
+    const TBoundingBox riserBox = editor().Kinds.KindOf(riser)->Bounds(*riser);
+    editor().Views.ZoomSpinBox.SetValue(-40);
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+    // The camera stays still (its button let up): the points stay where the view shows them.
+    editor().Views.CameraOnSelectionB.Click();
+    ASSERT_FALSE(editor().Views.CameraOnSelectionB.Checked());
+    click(a->Position());
+    click(b->Position(), Qt::ControlModifier);
+    ASSERT_EQ(selection().size(), 2u);
+    QTest::keyClick(gl(), Qt::Key_C, Qt::ControlModifier);
+    moveTo(screenOf({0, 0, 0}));
+    QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(editor().State.IsPasting);
+    // The copies' middle beside the riser's: b's copy over the riser's middle, a's copy 6 m from it, over
+    // the floor.
+    const TPoint3D middle = riserBox.Center();
+    const QPoint drop = screenOf({middle.X - 3, 0, middle.Z});
+    ASSERT_TRUE(gl()->rect().contains(drop)) << middle.X << " " << middle.Z;
+    moveTo(drop + QPoint(10, 0));
+    moveTo(drop);
+    QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, drop);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(project().NCabinets(), 4);
+    const TCabinet& copyA = *project().Cabinets()[2];
+    const TCabinet& copyB = *project().Cabinets()[3];
+    EXPECT_NEAR(copyA.Position().Z, middle.Z, 0.1);
+    EXPECT_NEAR(copyB.Position().Z, middle.Z, 0.1);
+    ASSERT_TRUE(IsPointInBox(
+        TBoundingBox{{riserBox.Min.X, -10, riserBox.Min.Z}, {riserBox.Max.X, 10, riserBox.Max.Z}},
+        copyB.Position()));
+    // Heights as the rows show them: on the riser's top, and on the floor as its source.
+    EXPECT_NEAR(shownHeight(copyB), 0.5 + shownHeight(*b), 0.0015);
+    EXPECT_NEAR(shownHeight(copyA), shownHeight(*a), 0.0015);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, PastedHeightsWindow, ::testing::Values("C", "de_CH"),
+                         [](const ::testing::TestParamInfo<const char*>& Info) {
+                             return std::string(Info.param) == "C" ? std::string("C") : std::string("de_CH");
+                         });
 
 } // namespace
 } // namespace vendrel
