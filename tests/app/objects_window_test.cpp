@@ -3856,6 +3856,8 @@ TEST_P(PastedHeightsWindow, APasteKeepsItsHeightWhereTheViewKeepsItAndLandsNothi
         ASSERT_TRUE(main()->Documents()->LoadProjectFile(file.string()));
         editor().Locking.UnlockAllAction.Execute();
         ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+        // The view chosen from another one: chosen again, a plan would turn half a turn.
+        QTest::keyClick(main(), view.Key == Qt::Key_F1 ? Qt::Key_F2 : Qt::Key_F1);
         QTest::keyClick(main(), view.Key);
         editor().Views.ZoomSpinBox.SetValue(view.Key == Qt::Key_F1 ? -120 : -60);
         QCoreApplication::processEvents();
